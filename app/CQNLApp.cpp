@@ -27,7 +27,7 @@ bool CQNLApp::ShowProgressChange(int value)
 {
     // Windows belong to the user-interface thread: a call from inside a parallel region (a
     // caller that forgot to switch the display off) changes nothing.
-    if (omp_in_parallel())
+    if (omp_get_level() > 0)
         return false;
     m_nLastProgress = value;
     QnlUI().ShowProgress(value);

@@ -19,5 +19,5 @@ void CQNLCommandRows::Register(int id, CQNLCommandRow row)
 const CQNLCommandRow* CQNLCommandRows::Find(int id) const
 {
     auto it = m_Rows.find(id);
-    return it == m_Rows.end() ? nullptr : &it->second;
+    return it == m_Rows.end() || !it->second ? nullptr : &it->second;
 }

@@ -17,7 +17,7 @@ public:
     // The one table, with every row the program provides.
     static CQNLCommandRows& Get();
 
-    // Adds or replaces the row of a command id.
+    // Adds or replaces the row of a command id (an empty row removes it).
     void Register(int id, CQNLCommandRow row);
     // The row of a command id, or null.
     const CQNLCommandRow* Find(int id) const;
