@@ -51,13 +51,18 @@ void CObjectSelectionDlg::Create()
         m_ChosenIds = m_ListedIds;
 }
 
-std::vector<CQNLObject*> CObjectSelectionDlg::GetListedObjects() const
+std::vector<CQNLObject*> CObjectSelectionDlg::ObjectsOf(const std::vector<int>& ids) const
 {
     std::vector<CQNLObject*> objects;
-    for (int id : m_ListedIds)
+    for (int id : ids)
         if (CQNLObject* o = m_pDoc->m_Objects.FindById(id))
             objects.push_back(o);
     return objects;
+}
+
+std::vector<CQNLObject*> CObjectSelectionDlg::GetListedObjects() const
+{
+    return ObjectsOf(m_ListedIds);
 }
 
 int CObjectSelectionDlg::ChooseObjects(const std::vector<CQNLObject*>& objects)
@@ -73,11 +78,7 @@ int CObjectSelectionDlg::ChooseObjects(const std::vector<CQNLObject*>& objects)
 
 std::vector<CQNLObject*> CObjectSelectionDlg::GetChosenObjects() const
 {
-    std::vector<CQNLObject*> objects;
-    for (int id : m_ChosenIds)
-        if (CQNLObject* o = m_pDoc->m_Objects.FindById(id))
-            objects.push_back(o);
-    return objects;
+    return ObjectsOf(m_ChosenIds);
 }
 
 void CObjectSelectionDlg::OnOK()

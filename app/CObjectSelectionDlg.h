@@ -62,6 +62,8 @@ protected:
     // Closing: the tool ends (tool-active flag 0), a confirmed choice runs the pending command,
     // and the dialog deletes itself.
     void DestroyWindow();
+    // The objects of the ids that are still in the document, in order.
+    std::vector<CQNLObject*> ObjectsOf(const std::vector<int>& ids) const;
 
     CQNLDoc* m_pDoc;
     int m_nTemplateId = 324;
