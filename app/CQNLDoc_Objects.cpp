@@ -23,6 +23,13 @@ bool ListContains(const CQNLDataStructure& list, const CQNLObject* object)
     return false;
 }
 
+// Appends the objects of one category and returns the size of out afterwards.
+int CollectCategory(const CQNLDoc& doc, int category, std::vector<CQNLObject*>& out)
+{
+    doc.CollectByTypeList(kCategoryTypes[category], out);
+    return static_cast<int>(out.size());
+}
+
 } // namespace
 
 void CQNLDoc::AddObject(CQNLObject* source, CQNLObject* object, int keepSource)
@@ -105,26 +112,22 @@ void CQNLDoc::CollectByTypeList(const std::vector<int>& types, std::vector<CQNLO
 
 int CQNLDoc::CollectCloudObjects(std::vector<CQNLObject*>& out) const
 {
-    CollectByTypeList(kCategoryTypes[0], out);
-    return static_cast<int>(out.size());
+    return CollectCategory(*this, 0, out);
 }
 
 int CQNLDoc::CollectMeshObjects(std::vector<CQNLObject*>& out) const
 {
-    CollectByTypeList(kCategoryTypes[1], out);
-    return static_cast<int>(out.size());
+    return CollectCategory(*this, 1, out);
 }
 
 int CQNLDoc::CollectCurveObjects(std::vector<CQNLObject*>& out) const
 {
-    CollectByTypeList(kCategoryTypes[2], out);
-    return static_cast<int>(out.size());
+    return CollectCategory(*this, 2, out);
 }
 
 int CQNLDoc::CollectPrimitiveObjects(std::vector<CQNLObject*>& out) const
 {
-    CollectByTypeList(kCategoryTypes[3], out);
-    return static_cast<int>(out.size());
+    return CollectCategory(*this, 3, out);
 }
 
 void CQNLDoc::SetCastConstDisplayMode(int displayMode)
