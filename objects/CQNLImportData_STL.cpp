@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "core/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
@@ -32,8 +33,10 @@ struct CWaitCursor {
 void CQNLImportData::SetProgress(int perMille)
 {
     // Progress also lets the views repaint; a cancel request is not honoured by the readers.
-    QnlUI().ShowProgress(perMille);
-    QnlUI().PumpEventsCheckCancel();
+    if (CQNLApp* app = QnlGetApp())
+        app->SetProgress(perMille);
+    else
+        QnlUI().ShowProgress(perMille);
 }
 
 bool CQNLImportData::OpenForReading(CFile& file, const std::string& path)
