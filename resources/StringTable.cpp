@@ -7,6 +7,7 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {264, "Undo "},
     {265, "\tCtrl+Z"},
     {266, "Undo"},
+    {277, "Points: %d\nTriangles: %d\nAverage edge length: %.4f\n"},
 };
 
 const unsigned g_QnlStringTableSize = sizeof(g_QnlStringTable) / sizeof(g_QnlStringTable[0]);
