@@ -1,4 +1,6 @@
-// CRegMathCore: orthogonal-distance fit of an ellipse in the plane. The parameters are
+// CRegMathCore: orthogonal-distance fit of an ellipse in the plane. The per-point loops stay
+// serial: every point makes ten small LAPACK solves, which contend badly inside parallel
+// regions, and the fits see a few hundred points. The parameters are
 // (cx, cy, a, b, theta): centre, semi-axes along the ellipse's own X and Y axes, and the angle
 // from the global X axis to the ellipse's X axis.
 
@@ -76,7 +78,6 @@ int CRegMathCore::EllipseResiduals(int mode, const CMathMatrix& points, const CM
         return 1;
     const double c = std::cos(params[4]), s = std::sin(params[4]);
     const int n = points.GetRows();
-#pragma omp parallel for schedule(static)
     for (int i = 0; i < n; i++) {
         CMathVector local(2), foot(2);
         ToLocal(params, points(i, 0), points(i, 1), local[0], local[1]);
@@ -94,7 +95,6 @@ int CRegMathCore::EllipseJacobian(int mode, const CMathMatrix& points, const CMa
     const double c = std::cos(params[4]), s = std::sin(params[4]);
     const double a = params[2], b = params[3], a2 = a * a, b2 = b * b;
     const int n = points.GetRows();
-#pragma omp parallel for schedule(static)
     for (int i = 0; i < n; i++) {
         CMathVector local(2), foot(2);
         ToLocal(params, points(i, 0), points(i, 1), local[0], local[1]);
