@@ -1,0 +1,43 @@
+#pragma once
+// One-step undo of the document: the ids of the objects the current step added and the objects
+// it removed (owned here). Undo swaps the two sets, so a second Undo redoes.
+
+#include <string>
+#include <vector>
+
+class CQNLObject;
+class CQNLDoc;
+
+class CQNLUndo {
+public:
+    CQNLUndo() = default;
+    virtual ~CQNLUndo();
+    CQNLUndo(const CQNLUndo&) = delete;
+    CQNLUndo& operator=(const CQNLUndo&) = delete;
+
+    // Starts a new step: the previous step's kept objects are deleted for good.
+    void Begin(std::string name);
+    void RecordCreatedId(unsigned int id);
+    // Takes ownership of an object the caller has just unlinked from the document.
+    void StoreObject(CQNLObject* object);
+    // Forgets the step (ids and kept objects); the name stays but is no longer shown.
+    void Clear();
+    // 1 and the step name when the step holds anything; -1 and an empty text otherwise.
+    int GetMenuName(std::string& name) const;
+    // Puts the kept objects back into the document and takes the created ones out.
+    void Undo();
+
+    void SetDocument(CQNLDoc* doc) { m_pDoc = doc; }
+    const std::vector<unsigned int>& GetCreatedIds() const { return m_CreatedIds; }
+    const std::vector<CQNLObject*>& GetKeptObjects() const { return m_KeptObjects; }
+    // Forgets a kept object without deleting it (the document took it back by other means).
+    void ReleaseKeptObject(CQNLObject* object);
+
+private:
+    void DeleteKeptObjects();
+
+    std::vector<unsigned int> m_CreatedIds;
+    std::vector<CQNLObject*> m_KeptObjects;
+    std::string m_Name;
+    CQNLDoc* m_pDoc = nullptr;
+};

@@ -1,0 +1,48 @@
+#include "platform/QnlPaths.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace {
+
+std::filesystem::path g_programFolder;
+
+std::filesystem::path HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    return home && *home ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
+}
+
+std::filesystem::path XdgFolder(const char* variable, const char* fallback)
+{
+    const char* value = std::getenv(variable);
+    std::filesystem::path base = (value && *value) ? std::filesystem::path(value) : HomeFolder() / fallback;
+    return base / "Tarvok Systems";
+}
+
+} // namespace
+
+std::filesystem::path QnlProgramFolder()
+{
+    if (g_programFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        g_programFolder = ec ? std::filesystem::current_path() : exe.parent_path();
+    }
+    return g_programFolder;
+}
+
+void SetQnlProgramFolder(const std::filesystem::path& folder)
+{
+    g_programFolder = folder;
+}
+
+std::filesystem::path QnlConfigFolder()
+{
+    return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
+
+std::filesystem::path QnlDataFolder()
+{
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}

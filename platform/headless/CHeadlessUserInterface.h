@@ -1,0 +1,47 @@
+#pragma once
+// Headless back end of the user-interface service: message boxes are answered from a queue of
+// scripted answers (or a default answer), and every text shown, status text and progress value
+// is recorded so that tests can check what the user would have seen.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/CQNLUserInterface.h"
+
+class CHeadlessUserInterface : public CQNLUserInterface {
+public:
+    int MessageBox(const std::string& text, unsigned type) override;
+    void SetStatusText(const std::string& text, int pane) override;
+    void ShowProgress(int perMille) override;
+    bool PumpEventsCheckCancel() override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    bool FileDialog(const CQNLFileDialogRequest& request, std::vector<std::string>& paths) override;
+    bool FolderDialog(const std::string& title, const std::string& start, std::string& folder) override;
+
+    // Forgets every record and script.
+    void Reset();
+
+    // Script: answers given to the next message boxes, in order. When the queue is empty the
+    // answer is IDOK for OK-style boxes and IDYES for Yes/No boxes.
+    std::deque<int> m_Answers;
+    // Script: the result of the next file dialogs (an empty entry means Cancel).
+    std::deque<std::vector<std::string>> m_FileDialogAnswers;
+    // Script: the next folder dialogs (an empty entry means Cancel).
+    std::deque<std::string> m_FolderDialogAnswers;
+    // Script: PumpEventsCheckCancel answers true once this many calls have been made (-1 never).
+    int m_CancelAfterPumps = -1;
+
+    // Records.
+    std::vector<std::string> m_Messages;
+    std::vector<unsigned> m_MessageTypes;
+    std::vector<CQNLFileDialogRequest> m_FileDialogs;
+    std::string m_StatusText[4];
+    std::vector<int> m_Progress;
+    int m_PumpCalls = 0;
+    int m_WaitCursorDepth = 0;
+};
+
+// The process-wide headless back end (the default service).
+CHeadlessUserInterface& HeadlessUI();

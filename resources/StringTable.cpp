@@ -1,0 +1,12 @@
+// English texts of the string table, by resource id. Add entries in id order.
+#include "platform/CQNLStringTable.h"
+
+const CQNLStringEntry g_QnlStringTable[] = {
+    {257, "MRU-File %s no longer valid!"},
+    {258, "Unable to load %s!"},
+    {264, "Undo "},
+    {265, "\tCtrl+Z"},
+    {266, "Undo"},
+};
+
+const unsigned g_QnlStringTableSize = sizeof(g_QnlStringTable) / sizeof(g_QnlStringTable[0]);

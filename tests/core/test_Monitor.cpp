@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <omp.h>
+#include <sstream>
+
+#include "core/CQNLMonitor.h"
+#include "platform/CQNLOutputSink.h"
+#include "platform/StrFormat.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CRecordingSink : public CQNLOutputSink {
+public:
+    void AppendText(const std::string& text) override { m_Text += text; }
+    void ClearText() override { m_Text.clear(); }
+    void Destroy() override { delete this; }
+    std::string m_Text;
+};
+
+} // namespace
+
+TEST(Monitor, TimerLineFormatAndReturnedSeconds)
+{
+    auto dir = TestTempDir("monitor-timer");
+    CQNLMonitor monitor({dir});
+    int t = monitor.StartTimer();
+    EXPECT_EQ(t, 0);
+    double s = monitor.LogElapsed(t, "X");
+    monitor.FlushLog();
+    std::string log = ReadAll(dir / "Logfile.txt");
+    EXPECT_EQ(log, "X: " + std::string(StrFormat("%.3f", s)) + " sec.\n");
+    EXPECT_GE(s, 0.0);
+    EXPECT_GE(monitor.GetElapsed(t), s) << "reading a timer leaves its stamp";
+}
+
+TEST(Monitor, TimerRingResetsAfter10000)
+{
+    auto dir = TestTempDir("monitor-ring");
+    CQNLMonitor monitor({dir});
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_EQ(monitor.StartTimer(), i);
+    EXPECT_EQ(monitor.StartTimer(), 0);
+    EXPECT_EQ(monitor.StartTimer(), 1);
+    monitor.FlushLog();
+    EXPECT_EQ(ReadAll(dir / "Logfile.txt"), "Monitor out of timers, reset!!!\n");
+    EXPECT_EQ(monitor.GetElapsed(10000), -1.0);
+    EXPECT_EQ(monitor.GetElapsed(-1), -1.0);
+    EXPECT_GE(monitor.GetElapsed(9999), 0.0);
+    EXPECT_EQ(monitor.LogElapsed(10000, "bad"), -1.0);
+}
+
+TEST(Monitor, DisabledMonitorWritesNothing)
+{
+    auto dir = TestTempDir("monitor-disabled");
+    CQNLMonitor monitor({dir});
+    monitor.m_bEnabled = false;
+    EXPECT_EQ(monitor.StartTimer(), 0);
+    EXPECT_EQ(monitor.LogElapsed(0, "X"), 0.0);
+    EXPECT_EQ(monitor.GetElapsed(0), 0.0);
+    monitor.Log("text\n");
+    EXPECT_EQ(monitor.LogText("text\n"), 0);
+    monitor.LogFormat("%d\n", 5);
+    monitor.FlushLog();
+    EXPECT_EQ(ReadAll(dir / "Logfile.txt"), "");
+}
+
+TEST(Monitor, FormatIsCutAt999Characters)
+{
+    auto dir = TestTempDir("monitor-format");
+    CQNLMonitor monitor({dir});
+    std::string big(1500, 'a');
+    monitor.LogFormat("%s", big.c_str());
+    monitor.LogFormat("%.2f|%d\n", 1.5, 7);
+    monitor.FlushLog();
+    EXPECT_EQ(ReadAll(dir / "Logfile.txt"), std::string(999, 'a') + "1.50|7\n");
+}
+
+TEST(Monitor, SecondStartTruncatesTheLog)
+{
+    auto dir = TestTempDir("monitor-truncate");
+    {
+        CQNLMonitor first({dir});
+        first.Log("first run\n");
+    }
+    CQNLMonitor second({dir});
+    second.Log("second\n");
+    second.FlushLog();
+    EXPECT_EQ(ReadAll(dir / "Logfile.txt"), "second\n");
+}
+
+TEST(Monitor, ReadOnlyProgramFolderFallsBackToTheNextFolder)
+{
+    auto dir = TestTempDir("monitor-fallback");
+    std::filesystem::path blocked = dir / "not-a-folder";
+    std::ofstream(blocked) << "a file where the folder should be";
+    CQNLMonitor monitor({blocked, dir / "data"});
+    monitor.Log("kept\n");
+    monitor.FlushLog();
+    EXPECT_EQ(monitor.GetLogPath(), dir / "data" / "Logfile.txt");
+    EXPECT_EQ(ReadAll(dir / "data" / "Logfile.txt"), "kept\n");
+}
+
+TEST(Monitor, OutputWindowEchoRules)
+{
+    auto dir = TestTempDir("monitor-window");
+    CRecordingSink* sink = nullptr;
+    SetQnlOutputSinkFactory([&sink] { return sink = new CRecordingSink; });
+    CQNLMonitor monitor({dir});
+    monitor.ShowOutputWindow();
+    ASSERT_EQ(monitor.GetOutputWindow(), sink);
+
+    monitor.Log("both\n");
+    monitor.m_bEchoToWindow = false;
+    monitor.Log("file only\n");
+    monitor.m_bEchoToWindow = true;
+#pragma omp parallel num_threads(2)
+    {
+        if (omp_get_thread_num() == 1)
+            monitor.Log("thread 1\n");
+    }
+    monitor.FlushLog();
+    EXPECT_EQ(sink->m_Text, "both\n");
+    std::string log = ReadAll(dir / "Logfile.txt");
+    EXPECT_NE(log.find("file only\n"), std::string::npos);
+    if (omp_get_max_threads() > 1)
+        EXPECT_NE(log.find("thread 1\n"), std::string::npos);
+
+    monitor.CloseOutputWindow();
+    EXPECT_EQ(monitor.GetOutputWindow(), nullptr);
+    SetQnlOutputSinkFactory(nullptr);
+}
