@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <vector>
 
 #include "core/CMathCsrMatrix.h"
 #include "core/CMathFloatSpMatrix.h"
 #include "core/CMathFloatVector.h"
+#include "core/CQNLMonitor.h"
+#include "tests/support/TestSupport.h"
 
 TEST(CMathCsrMatrix, OneBasedRowsWithSortedColumns)
 {
@@ -110,4 +115,32 @@ TEST(CMathFloatVector, SparseSolveOfGridLaplacian)
     for (int i = 0; i < n; i++)
         worst = std::max(worst, std::fabs(x[i] - known[i]));
     EXPECT_LT(worst, 2e-3);
+}
+
+TEST(CMathFloatVector, SparseSolveLogsItsPhasesUnlessQuiet)
+{
+    const auto dir = TestTempDir("sparse-log");
+    CQNLMonitor monitor({dir});
+    CMathFloatSpMatrix A(2);
+    A[0][0] = 2.0f;
+    A[0][1] = 1.0f;
+    A[1][0] = 1.0f;
+    A[1][1] = 3.0f;
+    CMathFloatVector b(2), x(2);
+    b[0] = 3.0f;
+    b[1] = 5.0f;
+    x.m_pMonitor = &monitor;
+    ASSERT_EQ(x.SolveSparse(A, b, true), 0);
+    ASSERT_EQ(x.SolveSparse(A, b, false), 0);
+    monitor.FlushLog();
+    std::ifstream in(dir / "Logfile.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    // One quiet solve logs nothing; the other logs its five lines in order.
+    EXPECT_TRUE(std::regex_match(text.str(), std::regex("\nReordering completed \\.\\.\\. "
+                                                        "\nNumber of nonzeros in factors = [0-9]+"
+                                                        "\nNumber of factorization MFLOPS = [0-9]+"
+                                                        "\nFactorization completed \\.\\.\\. "
+                                                        "\nSolve completed \\.\\.\\. \n")))
+        << text.str();
 }
