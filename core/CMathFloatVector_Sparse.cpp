@@ -52,19 +52,20 @@ int CMathFloatVector::SolveSparse(const CMathFloatSpMatrix& A, const CMathFloatV
     int status = umfpack_di_symbolic(n, n, starts.data(), cols.data(), csr.m_a.data(), &handles.symbolic, control, info);
     if (status != UMFPACK_OK)
         return -1;
-    if (!quiet) {
-        const double factorNonZeros = info[UMFPACK_LNZ_ESTIMATE] + info[UMFPACK_UNZ_ESTIMATE] - n;
+    if (!quiet)
         m_pMonitor->LogText("\nReordering completed ... ");
-        m_pMonitor->LogFormat("\nNumber of nonzeros in factors = %d", static_cast<int>(factorNonZeros));
-        m_pMonitor->LogFormat("\nNumber of factorization MFLOPS = %d", static_cast<int>(info[UMFPACK_FLOPS_ESTIMATE] / 1e6));
-    }
 
-    // A singular matrix comes back as a warning; it is a failure here.
+    // A singular matrix comes back as a warning; it is a failure here. UMFPACK knows the fill
+    // and the operation count only as upper bounds after the analysis, so the two statistics
+    // are logged from the factorization's exact figures.
     status = umfpack_di_numeric(starts.data(), cols.data(), csr.m_a.data(), handles.symbolic, &handles.numeric, control, info);
     if (status != UMFPACK_OK)
         return -1;
-    if (!quiet)
+    if (!quiet) {
+        m_pMonitor->LogFormat("\nNumber of nonzeros in factors = %d", static_cast<int>(info[UMFPACK_LNZ] + info[UMFPACK_UNZ] - n));
+        m_pMonitor->LogFormat("\nNumber of factorization MFLOPS = %d", static_cast<int>(info[UMFPACK_FLOPS] / 1e6));
         m_pMonitor->LogText("\nFactorization completed ... ");
+    }
 
     status = umfpack_di_solve(UMFPACK_At, starts.data(), cols.data(), csr.m_a.data(), x.data(), rhs.data(), handles.numeric, control, info);
     if (status != UMFPACK_OK || !std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); }))

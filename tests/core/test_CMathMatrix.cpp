@@ -5,12 +5,9 @@
 #include "core/CMathMatrix.h"
 #include "core/CMathSpMatrix.h"
 #include "core/CMathVector.h"
+#include "core/CQNLPt.h"
 
 namespace {
-
-struct Pt {
-    float x, y, z;
-};
 
 // A band matrix of the given shape with distinct non-zero band elements.
 CMathSpMatrix MakeBand(int rows, int cols, int kl, int ku, double seed)
@@ -33,8 +30,13 @@ double DenseAt(const CMathSpMatrix& A, int i, int j)
 
 TEST(CMathMatrix, FromPointsAndFill)
 {
-    Pt p[3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
-    std::vector<Pt*> pts{&p[0], &p[1], &p[2]};
+    CQNLPt p[3];
+    for (int i = 0; i < 3; i++) {
+        p[i].x = 3.0f * i + 1;
+        p[i].y = 3.0f * i + 2;
+        p[i].z = 3.0f * i + 3;
+    }
+    std::vector<CQNLPt*> pts{&p[0], &p[1], &p[2]};
     CMathMatrix M(pts);
     int rows, cols;
     M.GetSize(rows, cols);
