@@ -303,29 +303,30 @@ TEST(CRegMathCore, SegmentProjectionJacobianMatchesFiniteDifferences)
     const double X[3] = {0.3, 1.2, -0.5}, A[3] = {0, 0, 0}, B[3] = {2, 0.5, 0.1};
     CMathMatrix J(3, 6);
     ASSERT_EQ(rc.SegmentProjectionJacobian(X, A, B, J), 0);
-    auto project = [&](const double* a, const double* b, double* out) {
+    // Projection point as a function of the six coordinates (A, B).
+    auto project = [&](const double* ab, double* out) {
         double d[3], L = 0, s = 0;
         for (int k = 0; k < 3; k++) {
-            d[k] = b[k] - a[k];
+            d[k] = ab[3 + k] - ab[k];
             L += d[k] * d[k];
-            s += (X[k] - a[k]) * d[k];
+            s += (X[k] - ab[k]) * d[k];
         }
         for (int k = 0; k < 3; k++)
-            out[k] = a[k] + s / L * d[k];
+            out[k] = ab[k] + s / L * d[k];
     };
     for (int c = 0; c < 6; c++) {
-        double ap[3], am[3], bp[3], bm[3], pp[3], pm[3];
+        double plus[6], minus[6], pp[3], pm[3];
         for (int k = 0; k < 3; k++) {
-            ap[k] = am[k] = A[k];
-            bp[k] = bm[k] = B[k];
+            plus[k] = minus[k] = A[k];
+            plus[3 + k] = minus[3 + k] = B[k];
         }
         const double h = 1e-6;
-        (c < 3 ? ap : bp)[c % 3] += h;
-        (c < 3 ? am : bm)[c % 3] -= h;
-        project(ap, bp, pp);
-        project(am, bm, pm);
+        plus[c] += h;
+        minus[c] -= h;
+        project(plus, pp);
+        project(minus, pm);
         for (int i = 0; i < 3; i++)
-            EXPECT_NEAR(J(i, c), (pp[i] - pm[i]) / (2 * h), 1e-7);
+            EXPECT_NEAR(J(i, c), (pp[i] - pm[i]) / (2 * h), 1e-7) << i << "," << c;
     }
     // A zero-length segment projects onto A.
     ASSERT_EQ(rc.SegmentProjectionJacobian(X, A, A, J), 0);
