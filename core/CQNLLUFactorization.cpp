@@ -183,26 +183,25 @@ void CQNLLUFactorization::MoveSegment(int node, int capacity)
     StorageAppend(node);
 }
 
-int CQNLLUFactorization::EnlargeRow(int i, int capacity)
+int CQNLLUFactorization::EnlargeSegment(int node, int capacity)
 {
     if (m_nSvEnd - m_nSvBeg < capacity) {
         DefragStorage();
         if (m_nSvEnd - m_nSvBeg < capacity)
             return -1;
     }
-    MoveSegment(i, capacity);
+    MoveSegment(node, capacity);
     return 0;
+}
+
+int CQNLLUFactorization::EnlargeRow(int i, int capacity)
+{
+    return EnlargeSegment(i, capacity);
 }
 
 int CQNLLUFactorization::EnlargeColumn(int j, int capacity)
 {
-    if (m_nSvEnd - m_nSvBeg < capacity) {
-        DefragStorage();
-        if (m_nSvEnd - m_nSvBeg < capacity)
-            return -1;
-    }
-    MoveSegment(m_n + j, capacity);
-    return 0;
+    return EnlargeSegment(m_n + j, capacity);
 }
 
 void CQNLLUFactorization::StorageRemove(int node)
@@ -230,28 +229,27 @@ void CQNLLUFactorization::StorageAppend(int node)
     m_nSvTail = node;
 }
 
-void CQNLLUFactorization::RemoveFromRow(int i, int j)
+// Deletes the entry with the given index from the segment [start, start + len); the
+// segment's last entry takes its place (lists are unordered).
+void CQNLLUFactorization::RemoveEntry(int start, int& len, int index)
 {
-    const int start = m_vrPtr[i], last = start + m_vrLen[i] - 1;
+    const int last = start + len - 1;
     for (int e = start; e <= last; e++) {
-        if (m_svInd[e] == j) {
+        if (m_svInd[e] == index) {
             m_svInd[e] = m_svInd[last];
             m_svVal[e] = m_svVal[last];
-            m_vrLen[i]--;
+            len--;
             return;
         }
     }
 }
 
+void CQNLLUFactorization::RemoveFromRow(int i, int j)
+{
+    RemoveEntry(m_vrPtr[i], m_vrLen[i], j);
+}
+
 void CQNLLUFactorization::RemoveFromColumn(int j, int i)
 {
-    const int start = m_vcPtr[j], last = start + m_vcLen[j] - 1;
-    for (int e = start; e <= last; e++) {
-        if (m_svInd[e] == i) {
-            m_svInd[e] = m_svInd[last];
-            m_svVal[e] = m_svVal[last];
-            m_vcLen[j]--;
-            return;
-        }
-    }
+    RemoveEntry(m_vcPtr[j], m_vcLen[j], i);
 }

@@ -65,11 +65,15 @@ private:
     void RowExclude(int i);
     void ColInclude(int j);
     void ColExclude(int j);
+    static void ListInclude(std::vector<int>& head, std::vector<int>& prev, std::vector<int>& next, int k, int count);
+    static void ListExclude(std::vector<int>& head, std::vector<int>& prev, std::vector<int>& next, int k, int count);
     void StorageRemove(int node);
     void StorageAppend(int node);
+    void RemoveEntry(int start, int& len, int index);
     void RemoveFromRow(int i, int j);
     void RemoveFromColumn(int j, int i);
     void MoveSegment(int node, int capacity);
+    int EnlargeSegment(int node, int capacity);
 
     int m_n = 0;
     int m_bValid = 0;

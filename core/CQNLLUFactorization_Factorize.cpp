@@ -453,44 +453,44 @@ int CQNLLUFactorization::BuildRowsOfF()
     return 0;
 }
 
+// The active rows and columns hang in doubly linked lists by their count of entries; a row or
+// column joins at the front of its list.
+void CQNLLUFactorization::ListInclude(std::vector<int>& head, std::vector<int>& prev, std::vector<int>& next, int k, int count)
+{
+    prev[k] = 0;
+    next[k] = head[count];
+    if (next[k] != 0)
+        prev[next[k]] = k;
+    head[count] = k;
+}
+
+void CQNLLUFactorization::ListExclude(std::vector<int>& head, std::vector<int>& prev, std::vector<int>& next, int k, int count)
+{
+    if (prev[k] == 0)
+        head[count] = next[k];
+    else
+        next[prev[k]] = next[k];
+    if (next[k] != 0)
+        prev[next[k]] = prev[k];
+}
+
 void CQNLLUFactorization::RowInclude(int i)
 {
-    const int len = m_vrLen[i];
-    m_rsPrev[i] = 0;
-    m_rsNext[i] = m_rsHead[len];
-    if (m_rsNext[i] != 0)
-        m_rsPrev[m_rsNext[i]] = i;
-    m_rsHead[len] = i;
+    ListInclude(m_rsHead, m_rsPrev, m_rsNext, i, m_vrLen[i]);
 }
 
 void CQNLLUFactorization::RowExclude(int i)
 {
-    if (m_rsPrev[i] == 0)
-        m_rsHead[m_vrLen[i]] = m_rsNext[i];
-    else
-        m_rsNext[m_rsPrev[i]] = m_rsNext[i];
-    if (m_rsNext[i] != 0)
-        m_rsPrev[m_rsNext[i]] = m_rsPrev[i];
+    ListExclude(m_rsHead, m_rsPrev, m_rsNext, i, m_vrLen[i]);
 }
 
 void CQNLLUFactorization::ColInclude(int j)
 {
-    const int len = m_vcLen[j];
-    m_csPrev[j] = 0;
-    m_csNext[j] = m_csHead[len];
-    if (m_csNext[j] != 0)
-        m_csPrev[m_csNext[j]] = j;
-    m_csHead[len] = j;
+    ListInclude(m_csHead, m_csPrev, m_csNext, j, m_vcLen[j]);
 }
 
 void CQNLLUFactorization::ColExclude(int j)
 {
-    if (m_colAside[j])
-        return;  // already out of the lists
-    if (m_csPrev[j] == 0)
-        m_csHead[m_vcLen[j]] = m_csNext[j];
-    else
-        m_csNext[m_csPrev[j]] = m_csNext[j];
-    if (m_csNext[j] != 0)
-        m_csPrev[m_csNext[j]] = m_csPrev[j];
+    if (!m_colAside[j])  // a column put aside is out of the lists already
+        ListExclude(m_csHead, m_csPrev, m_csNext, j, m_vcLen[j]);
 }

@@ -60,6 +60,14 @@ void FillRandom(DenseProvider& A, int n, std::mt19937& rng, double density)
     }
 }
 
+DenseProvider Identity(int n)
+{
+    DenseProvider I(n);
+    for (int i = 1; i <= n; i++)
+        I.At(i, i) = 1.0;
+    return I;
+}
+
 std::vector<double> RandomVector(int n, std::mt19937& rng)
 {
     std::uniform_real_distribution<double> u(-2.0, 2.0);
@@ -107,9 +115,7 @@ TEST(CQNLLUFactorization, SolvesMatchDenseLapack)
 TEST(CQNLLUFactorization, IdentityNeedsNoMultipliers)
 {
     const int n = 6;
-    DenseProvider A(n);
-    for (int i = 1; i <= n; i++)
-        A.At(i, i) = 1.0;
+    DenseProvider A = Identity(n);
     CQNLLUFactorization lu;
     lu.SetColumnProvider(&A);
     ASSERT_EQ(lu.Create(n), 0);
@@ -232,9 +238,7 @@ TEST(CQNLBaseMatrix, FiftyUpdatesThenRefactorization)
 TEST(CQNLBaseMatrix, StructurallySingularUpdateFails)
 {
     const int m = 3;
-    DenseProvider B(m);
-    for (int i = 1; i <= m; i++)
-        B.At(i, i) = 1.0;
+    DenseProvider B = Identity(m);
     CQNLBaseMatrix basis;
     basis.GetLU().SetColumnProvider(&B);
     ASSERT_EQ(basis.Create(m), 0);
