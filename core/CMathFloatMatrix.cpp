@@ -23,7 +23,7 @@ void CMathFloatMatrix::Resize(int rows, int cols)
 
 void CMathFloatMatrix::Copy(const CMathFloatMatrix& other)
 {
-    std::copy(other.m_Data.begin(), other.m_Data.end(), m_Data.begin());
+    std::copy_n(other.m_Data.begin(), std::min(other.m_Data.size(), m_Data.size()), m_Data.begin());
 }
 
 void CMathFloatMatrix::SetZero()

@@ -9,14 +9,17 @@ CMathFloatVector::CMathFloatVector(int size) : m_Data(static_cast<size_t>(std::m
 
 CMathFloatVector::~CMathFloatVector() = default;
 
+// Copies stop at the end of the shorter vector: a caller's mismatch never writes outside.
 void CMathFloatVector::Copy(const CMathFloatVector& other)
 {
-    std::copy(other.m_Data.begin(), other.m_Data.end(), m_Data.begin());
+    std::copy_n(other.m_Data.begin(), std::min(other.m_Data.size(), m_Data.size()), m_Data.begin());
 }
 
 void CMathFloatVector::GetSegment(CMathFloatVector& out, int start) const
 {
-    std::copy_n(m_Data.begin() + start, out.m_nSize, out.m_Data.begin());
+    if (start < 0 || static_cast<size_t>(start) >= m_Data.size())
+        return;
+    std::copy_n(m_Data.begin() + start, std::min(out.m_Data.size(), m_Data.size() - start), out.m_Data.begin());
 }
 
 void CMathFloatVector::SetZero()
@@ -60,13 +63,17 @@ void CMathFloatVector::MultiplyAdd(const CMathFloatMatrix& A, const CMathFloatVe
     const int one = 1;
     int m = A.GetRows(), n = A.GetCols(), lda = std::max(1, A.GetRows());
     sgemv_("n", &m, &n, &unit, A.GetData(), &lda, x.GetData(), &one, &unit, y.GetData(), &one, 1);
-    std::copy(y.m_Data.begin(), y.m_Data.end(), m_Data.begin());
+    Copy(y);
 }
 
 int CMathFloatVector::SolveLinear(CMathFloatMatrix& A, CMathFloatVector& b)
 {
     int n = b.m_nSize, lda = std::max(1, n), info = 0;
     const int nrhs = 1;
+    if (A.GetRows() != n || A.GetCols() != n) {  // LAPACK would read outside A
+        SetZero();
+        return -1;
+    }
     std::vector<int> pivots(static_cast<size_t>(std::max(n, 1)));
     sgetrf_(&n, &n, A.GetData(), &lda, pivots.data(), &info);
     if (info == 0)
@@ -75,7 +82,7 @@ int CMathFloatVector::SolveLinear(CMathFloatMatrix& A, CMathFloatVector& b)
         SetZero();
         return -1;
     }
-    std::copy(b.m_Data.begin(), b.m_Data.end(), m_Data.begin());
+    Copy(b);
     return 0;
 }
 
@@ -83,7 +90,7 @@ int CMathFloatVector::SolveLeastSquares(CMathFloatMatrix& A, CMathFloatVector& b
 {
     int m = A.GetRows(), n = A.GetCols(), lda = std::max(1, m), rank = 0, info = 0;
     const int nrhs = 1;
-    if (m < n) {  // b has no room for n unknowns: LAPACK would refuse it as well
+    if (m < n || b.m_nSize < m || m_nSize < n) {  // no room for n unknowns
         SetZero();
         return -1;
     }

@@ -19,7 +19,7 @@ public:
     CMathFloatVector(const CMathFloatVector&) = delete;
     CMathFloatVector& operator=(const CMathFloatVector&) = delete;
 
-    // this[i] = other[i] for i < other.size; this vector is at least as long.
+    // this[i] = other[i] for i < other.size (and i < this.size).
     void Copy(const CMathFloatVector& other);
     // out[i] = this[start + i] for i < out.size.
     void GetSegment(CMathFloatVector& out, int start) const;
@@ -34,12 +34,13 @@ public:
     // y = A * x + y (y is changed), then this[i] = y[i] for i < y.size.
     void MultiplyAdd(const CMathFloatMatrix& A, const CMathFloatVector& x, CMathFloatVector& y);
     // Solves the square system A x = b (n = b.size) into this vector. A is overwritten with its
-    // LU factors and b with the solution. Returns 0, or -1 for a singular A: this vector is
-    // then all zeros and b is left as it was.
+    // LU factors and b with the solution. Returns 0, or -1 for a singular A (or one that is
+    // not n x n): this vector is then all zeros and b is left as it was.
     int SolveLinear(CMathFloatMatrix& A, CMathFloatVector& b);
     // Least-squares solution of A x ~ b (A is m x n with m >= n, b has m elements) into the
     // first n elements of this vector; dependent columns give the minimum-norm solution. A and
-    // b are overwritten. Returns 0, or -1 when LAPACK rejects the problem (this is then zero).
+    // b are overwritten. Returns 0, or -1 for fewer rows than unknowns or vectors too short
+    // (this is then zero).
     int SolveLeastSquares(CMathFloatMatrix& A, CMathFloatVector& b);
     // Solves the sparse square system A x = b (n = b.size) with the sparse direct solver and
     // puts x into this vector. Returns 0, or -1 when the system is singular or ill-formed (this
