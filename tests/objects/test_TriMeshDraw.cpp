@@ -17,7 +17,7 @@ class TriMeshDraw : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MeshTestApp() = CQNLApp();
+        App().m_bIgnoreTextures = App().m_bIgnoreColors = App().m_bIgnoreUndercut = 0;
         QNL_REQUIRE_GL(m_Context);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
