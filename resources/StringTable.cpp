@@ -8,6 +8,7 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {265, "\tCtrl+Z"},
     {266, "Undo"},
     {277, "Points: %d\nTriangles: %d\nAverage edge length: %.4f\n"},
+    {278, "Points: %d\nAverage Pointdistance: %f\n"},
 };
 
 const unsigned g_QnlStringTableSize = sizeof(g_QnlStringTable) / sizeof(g_QnlStringTable[0]);
