@@ -95,17 +95,6 @@ float Spread(const benchmark::State& state)
     return static_cast<float>(state.range(1)) * 0.001f;
 }
 
-// Per-query figures of a batch.
-void ReportBatch(benchmark::State& state, int threads, const char* name, int count)
-{
-    state.counters[name] = count;
-    state.counters["threads"] = threads;
-    state.counters["us_per_query"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kQueries * 1e-6,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.SetItemsProcessed(state.iterations() * kQueries);
-}
-
 void BM_GridBuild(benchmark::State& state)
 {
     CObjTriMesh* mesh = Scan();
@@ -124,52 +113,54 @@ void BM_GridBuild(benchmark::State& state)
 }
 BENCHMARK(BM_GridBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_NearestPoint(benchmark::State& state)
+// Runs kQueries queries per iteration on the requested threads; query(grid, point, direction)
+// returns 1 for a query that found something.
+template <class QueryFn>
+void RunBatch(benchmark::State& state, const char* counted, QueryFn&& query)
 {
     CObjTriMesh* mesh = Scan();
     if (!mesh) {
         state.SkipWithError("benchmark scan not available");
         return;
     }
-    const CQNLMeshGrid* grid = mesh->GetMeshGrid();
+    const CQNLMeshGrid& grid = *mesh->GetMeshGrid();
     const Queries& q = MakeQueries(Spread(state));
     const int threads = Threads(state);
-    int found = 0;
+    int count = 0;
     for (auto _ : state) {
-        found = 0;
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1024) reduction(+ : found)
-        for (int i = 0; i < kQueries; ++i) {
-            float s, t, dist;
-            int code;
-            found += grid->FindClosestTriangle(&q.points[3 * i], 5.0f, s, t, dist, code, 0) != nullptr;
-        }
+        count = 0;
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1024) reduction(+ : count)
+        for (int i = 0; i < kQueries; ++i)
+            count += query(grid, &q.points[3 * i], &q.directions[3 * i]);
     }
-    ReportBatch(state, threads, "found", found);
+    state.counters[counted] = count;
+    state.counters["threads"] = threads;
+    state.counters["us_per_query"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kQueries * 1e-6,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * kQueries);
+}
+
+// Nearest surface point within 5 mm.
+void BM_NearestPoint(benchmark::State& state)
+{
+    RunBatch(state, "found", [](const CQNLMeshGrid& grid, const float* point, const float*) {
+        float s, t, dist;
+        int code;
+        return grid.FindClosestTriangle(point, 5.0f, s, t, dist, code, 0) != nullptr ? 1 : 0;
+    });
 }
 BENCHMARK(BM_NearestPoint)->ArgsProduct({{1, 0}, {100, 1000}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// First triangle hit along the ray.
 void BM_FirstHitOnRay(benchmark::State& state)
 {
-    CObjTriMesh* mesh = Scan();
-    if (!mesh) {
-        state.SkipWithError("benchmark scan not available");
-        return;
-    }
-    const CQNLMeshGrid* grid = mesh->GetMeshGrid();
-    const Queries& q = MakeQueries(Spread(state));
-    const int threads = Threads(state);
-    int hits = 0;
-    for (auto _ : state) {
-        hits = 0;
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1024) reduction(+ : hits)
-        for (int i = 0; i < kQueries; ++i) {
-            int tri;
-            float hit[3];
-            grid->FirstHitOnRay(&q.points[3 * i], &q.directions[3 * i], tri, hit);
-            hits += tri >= 0;
-        }
-    }
-    ReportBatch(state, threads, "hits", hits);
+    RunBatch(state, "hits", [](const CQNLMeshGrid& grid, const float* origin, const float* dir) {
+        int tri;
+        float hit[3];
+        grid.FirstHitOnRay(origin, dir, tri, hit);
+        return tri >= 0 ? 1 : 0;
+    });
 }
 BENCHMARK(BM_FirstHitOnRay)->ArgsProduct({{1, 0}, {100, 1000}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
