@@ -1,6 +1,18 @@
 #include "geometry/CQNLPtCloudFunc.h"
 
+#include <omp.h>
+
 #include "objects/CObjPtCloud.h"
+
+namespace {
+
+// One thread for small clouds, all processors otherwise (the program-wide rule).
+int ThreadsFor(size_t count)
+{
+    return count < 1000 ? 1 : omp_get_num_procs();
+}
+
+} // namespace
 
 CQNLPtCloudFunc::CQNLPtCloudFunc() = default;
 
@@ -39,13 +51,19 @@ void CQNLPtCloudFunc::InverseTransformCloud(CObjPtCloud* src, CObjPtCloud* dst, 
 void CQNLPtCloudFunc::TransformCloudImpl(CObjPtCloud* src, CObjPtCloud* dst, const float* R,
                                          const float* t, bool inverse)
 {
+    const int n = static_cast<int>(src->m_Points.size());
+    // Every point is moved on its own: the loop writes pre-sized slots in parallel.
+    auto move = [&](const CQNLPt& p, CQNLPt& q) {
+        if (inverse)
+            InverseTransformPoint(&p, &q, R, t);
+        else
+            TransformPoint(&p, &q, R, t);
+    };
     if (src == dst) {
-        for (CQNLPt& p : dst->m_Points) {
-            if (inverse)
-                InverseTransformPoint(&p, &p, R, t);
-            else
-                TransformPoint(&p, &p, R, t);
-        }
+        std::vector<CQNLPt>& P = dst->m_Points;
+#pragma omp parallel for num_threads(ThreadsFor(P.size()))
+        for (int i = 0; i < n; ++i)
+            move(P[i], P[i]);
         // The points moved: the grid no longer fits and the centre is stale; the average
         // point distance is unchanged by a rigid motion.
         dst->DeleteGrid();
@@ -54,19 +72,15 @@ void CQNLPtCloudFunc::TransformCloudImpl(CObjPtCloud* src, CObjPtCloud* dst, con
         return;
     }
     dst->Clear();
-    dst->m_Points.reserve(src->m_Points.size());
     dst->m_fAvgPointDistance = src->GetAvgPointDistance();
     if (!inverse)
         dst->m_nScanId = src->m_nScanId;
-    for (const CQNLPt& p : src->m_Points) {
-        // The whole record is carried over: colours of a colour scan and the per-point marks
-        // belong to the points wherever they are moved.
-        CQNLPt q = p;
-        if (inverse)
-            InverseTransformPoint(&p, &q, R, t);
-        else
-            TransformPoint(&p, &q, R, t);
-        dst->m_Points.push_back(q);
-    }
+    // The whole record is carried over: colours of a colour scan and the per-point marks
+    // belong to the points wherever they are moved.
+    dst->m_Points = src->m_Points;
+    std::vector<CQNLPt>& P = dst->m_Points;
+#pragma omp parallel for num_threads(ThreadsFor(P.size()))
+    for (int i = 0; i < n; ++i)
+        move(P[i], P[i]);
     dst->CalcBoundingBox();
 }

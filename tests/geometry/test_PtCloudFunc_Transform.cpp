@@ -93,7 +93,7 @@ TEST(PtCloudFuncTransform, IntoAnotherCloudKeepsColoursStatesAndCarriesCaches)
     Rigid T;
     CQNLPtCloudFunc f;
     CObjPtCloud src;
-    RandomPolyline(src, 40, 5);
+    RandomPolyline(src, 1500, 5); // above 1000 points: the parallel path
     AddNormals(src);
     src.m_nScanId = 7;
     CObjPtCloud dst;
@@ -102,13 +102,13 @@ TEST(PtCloudFuncTransform, IntoAnotherCloudKeepsColoursStatesAndCarriesCaches)
     dst.AddPoint(Pt(100, 100, 100)); // cleared first
     f.TransformCloud(&src, &dst, T.R, T.t);
 
-    ASSERT_EQ(dst.GetNumPoints(), 40);
+    ASSERT_EQ(dst.GetNumPoints(), 1500);
     EXPECT_EQ(dst.GetName(), "target");
     EXPECT_EQ(dst.m_nScanId, 7);
     EXPECT_GT(src.m_fAvgPointDistance, 0.0f) << "computed on the source first";
     EXPECT_EQ(dst.m_fAvgPointDistance, src.m_fAvgPointDistance);
     float box[6] = {1e9f, -1e9f, 1e9f, -1e9f, 1e9f, -1e9f};
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 1500; ++i) {
         const CQNLPt& s = src.m_Points[i];
         const CQNLPt& d = dst.m_Points[i];
         double e[3], en[3];
@@ -138,9 +138,9 @@ TEST(PtCloudFuncTransform, IntoAnotherCloudKeepsColoursStatesAndCarriesCaches)
     CObjPtCloud back;
     back.m_nScanId = 3;
     f.InverseTransformCloud(&dst, &back, T.R, T.t);
-    ASSERT_EQ(back.GetNumPoints(), 40);
+    ASSERT_EQ(back.GetNumPoints(), 1500);
     EXPECT_EQ(back.m_nScanId, 3);
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 1500; ++i) {
         EXPECT_NEAR(back.m_Points[i].x, src.m_Points[i].x, 1e-4);
         EXPECT_NEAR(back.m_Points[i].y, src.m_Points[i].y, 1e-4);
         EXPECT_NEAR(back.m_Points[i].z, src.m_Points[i].z, 1e-4);
