@@ -27,6 +27,7 @@
 #include "core/CQNLPt.h"
 
 class CObjPtCloud;
+class CQNLObject;
 
 class CQNLPtCloudFunc : public CQNLBase {
 public:
@@ -83,6 +84,10 @@ public:
     // sized to the fractions). Returns the number of fractions.
     int PointsAtLengthFractions(const CObjPtCloud* pl, CObjPtCloud* out,
                                 const std::vector<float>& fractions, std::vector<int>& segments);
+    // Framework command 33322 "Reverse Order" (CQNLPtCloudFunc_Commands.cpp): after the
+    // keep-old-data dialog, one undo step in which every selected polyline is replaced (or,
+    // keeping old data, joined) by a reversed copy in group "Reversed".
+    void ReverseOrderCommand(const std::vector<CQNLObject*>& selection);
 
     // ---- Resampling, densifying and thinning (CQNLPtCloudFunc_Resample.cpp) ------------------
     // If source and destination are one object, the source is read from a copy.

@@ -22,6 +22,7 @@
 #include "objects/CObjSplineCurve.h"
 
 class CObjPtCloud;
+class CQNLObject;
 class CObjTriMesh;
 
 class CQNLSmoother : public CQNLBase {
@@ -58,6 +59,13 @@ public:
     // middle element is pulled back onto the sphere of that radius around it.
     void WindowMean(const std::vector<float>& wx, const std::vector<float>& wy,
                     const std::vector<float>& wz, float limit, float* out);
+
+    // Framework command 33136 "Smooth Polyline" (CQNLSmoother_Commands.cpp): after the
+    // "Smooth Polyline" dialog (filter, mask size = half window, closed, iterations, limit), one
+    // undo step in which every selected polyline gets a smoothed copy in group "Smoothed" with
+    // the source's display mode and the closed display flag of the "Closed" choice; the source
+    // stays only with "Keep old data".
+    void SmoothPolylineCommand(const std::vector<CQNLObject*>& selection);
 
     // ---- Splines and curve normals (CQNLSmoother_Spline.cpp) --------------------------------
 
