@@ -45,6 +45,16 @@ TEST(PtCloudFuncMeasure, PolylineLength)
     EXPECT_EQ(f.PolylineLength(&pl, 1), 0.0f);
     pl.Clear();
     EXPECT_EQ(f.PolylineLength(&pl, 0), 0.0f);
+    // Random walks: the sum of the segment lengths, with and without the closing one.
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        RandomPolyline(pl, 30, seed);
+        double open = 0;
+        for (int i = 0; i + 1 < 30; ++i)
+            open += Dist(pl.m_Points[i], pl.m_Points[i + 1]);
+        EXPECT_NEAR(f.PolylineLength(&pl, 0), open, 1e-4);
+        EXPECT_NEAR(f.PolylineLength(&pl, 1), open + Dist(pl.m_Points[29], pl.m_Points[0]), 1e-4);
+        EXPECT_NEAR(f.PolylineLengthBetween(&pl, 0, 29), open, 1e-4);
+    }
     // Repeated points add nothing.
     SetPoints(pl, {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 2, 0}});
     EXPECT_FLOAT_EQ(f.PolylineLength(&pl, 0), 3.0f);
