@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/CQNLApp.h"
 #include "platform/CQNLUserInterface.h"
 
 namespace {
 
-// The application's m_bHistogramRefine: set to 1 by the application object and never changed.
+// The application's refine switch; 1 (its fixed value) where no application runs.
 bool HistogramRefineEnabled()
 {
-    return true;
+    const CQNLApp* app = QnlGetApp();
+    return !app || app->m_bHistogramRefine != 0;
 }
 
 } // namespace
