@@ -21,6 +21,7 @@
 //   to R^T n.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/CQNLBase.h"
@@ -28,6 +29,7 @@
 
 class CObjPtCloud;
 class CQNLObject;
+class CQNLDoc;
 
 class CQNLPtCloudFunc : public CQNLBase {
 public:
@@ -88,6 +90,11 @@ public:
     // keep-old-data dialog, one undo step in which every selected polyline is replaced (or,
     // keeping old data, joined) by a reversed copy in group "Reversed".
     void ReverseOrderCommand(const std::vector<CQNLObject*>& selection);
+    // The frame of the polyline commands: begins the undo step, shows the wait cursor while
+    // work runs on every selected point list, in selection order (other objects are skipped).
+    static void RunPolylineCommand(CQNLDoc* doc, std::string stepName,
+                                   const std::vector<CQNLObject*>& selection,
+                                   const std::function<void(CObjPtCloud*)>& work);
 
     // ---- Resampling, densifying and thinning (CQNLPtCloudFunc_Resample.cpp) ------------------
     // If source and destination are one object, the source is read from a copy.

@@ -17,17 +17,23 @@ void CQNLPtCloudFunc::ReverseOrderCommand(const std::vector<CQNLObject*>& select
     dlg.m_nKeepOldData = (m_pApp && m_pApp->m_nKOD == 1) ? 1 : 0;
     if (dlg.DoModal() != IDOK)
         return;
-    m_pDoc->m_Undo.Begin("Reverse Order");
-    QnlUI().BeginWaitCursor();
-    for (CQNLObject* object : selection) {
-        auto* polyline = dynamic_cast<CObjPtCloud*>(object);
-        if (!polyline)
-            continue;
+    RunPolylineCommand(m_pDoc, "Reverse Order", selection, [&](CObjPtCloud* polyline) {
         auto* reversed = new CObjPtCloud(*polyline);
         reversed->ReverseOrder();
         m_pDoc->AddObject(polyline, reversed, dlg.m_nKeepOldData);
         reversed->SetGroupName("Reversed");
-    }
+    });
+}
+
+void CQNLPtCloudFunc::RunPolylineCommand(CQNLDoc* doc, std::string stepName,
+                                         const std::vector<CQNLObject*>& selection,
+                                         const std::function<void(CObjPtCloud*)>& work)
+{
+    doc->m_Undo.Begin(std::move(stepName));
+    QnlUI().BeginWaitCursor();
+    for (CQNLObject* object : selection)
+        if (auto* polyline = dynamic_cast<CObjPtCloud*>(object))
+            work(polyline);
     QnlUI().EndWaitCursor();
 }
 

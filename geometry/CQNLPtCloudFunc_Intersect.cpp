@@ -70,7 +70,9 @@ void CQNLPtCloudFunc::ForEachCrossing2D(const std::vector<CQNLPt>& P,
             if (bk[0] > bs[1] || bk[1] < bs[0] || bk[2] > bs[3] || bk[3] < bs[2])
                 continue;
             float X[3];
-            if (m_pMath->IntersectSegments2D(&P[s].x, &P[s + 1].x, &P[k].x, &P[(k + 1) % n].x, X) == 0)
+            const CQNLPt& C = P[k];
+            const CQNLPt& D = P[(k + 1) % n];
+            if (m_pMath->IntersectSegments2D(&P[s].x, &P[s + 1].x, &C.x, &D.x, X) == 0)
                 onCrossing(s, k);
         }
     }

@@ -3,6 +3,7 @@
 #include "app/CQNLApp.h"
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "geometry/CQNLPtCloudFunc.h"
 #include "meshops/CQNLSmoother.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/CQNLUserInterface.h"
@@ -17,27 +18,23 @@ void CQNLSmoother::SmoothPolylineCommand(const std::vector<CQNLObject*>& selecti
     dlg.m_nKeepOldData = (m_pApp && m_pApp->m_nKOD == 1) ? 1 : 0;
     if (dlg.DoModal() != IDOK)
         return;
-    m_pDoc->m_Undo.Begin("Smooth Polyline");
-    QnlUI().BeginWaitCursor();
-    for (CQNLObject* object : selection) {
-        auto* polyline = dynamic_cast<CObjPtCloud*>(object);
-        if (!polyline)
-            continue;
+    auto smooth = [&](CObjPtCloud* polyline) {
         // Starts as a copy: a polyline too short for the window stays as it is instead of
         // being replaced by an empty one.
         auto* smoothed = new CObjPtCloud(*polyline);
         // The mask size is the half window: a mask of 3 filters over 7 points.
         SmoothPolyline(polyline, dlg.m_nMedian ? 2 : 1, dlg.m_nMaskSize, dlg.m_nClosed, smoothed,
                        dlg.m_nIterations, dlg.m_fLimit);
+        const int displayMode = polyline->GetDisplayMode();
         m_pDoc->AddObject(polyline, smoothed, dlg.m_nKeepOldData);
         smoothed->SetGroupName("Smoothed");
-        smoothed->SetDisplayMode(polyline->GetDisplayMode());
+        smoothed->SetDisplayMode(displayMode);
         if (dlg.m_nClosed)
             smoothed->m_DisplayFlags |= CObjPtCloud::kFlagLineClosed;
         else
             smoothed->m_DisplayFlags &= static_cast<unsigned char>(~CObjPtCloud::kFlagLineClosed);
-    }
-    QnlUI().EndWaitCursor();
+    };
+    CQNLPtCloudFunc::RunPolylineCommand(m_pDoc, "Smooth Polyline", selection, smooth);
 }
 
 void RegisterSmootherCommandRows(CQNLCommandRows& rows)

@@ -228,7 +228,8 @@ bool CObjSplineCurve::Read(CFile& file)
         return false;
     }
     std::vector<float> knots(static_cast<size_t>(count));
-    if (count > 0 && file.Read(knots.data(), sizeof(float) * knots.size()) != sizeof(float) * knots.size()) {
+    const uint64_t knotBytes = sizeof(float) * knots.size();
+    if (count > 0 && file.Read(knots.data(), knotBytes) != knotBytes) {
         Clear();
         return false;
     }
