@@ -140,12 +140,15 @@ CQNLPt* CQNLCloudGrid::FindNearest(const float* q, float maxDist, const CQNLPt* 
     if (!(maxDist >= 0.0f) || m_Cubes.empty())
         return nullptr;
     const int centre[3] = {CubeIndex(q[0], 0), CubeIndex(q[1], 1), CubeIndex(q[2], 2)};
-    // Once a shell covers the whole grid on every axis, further shells revisit the same cubes,
-    // so the shell count is limited there (this keeps huge distances from looping).
-    long long reach = 0;
-    for (int axis = 0; axis < 3; ++axis)
-        reach = std::max({reach, std::llabs(centre[axis]),
-                          std::llabs(static_cast<long long>(centre[axis]) - (m_nCubes[axis] - 1))});
+    // Shells that do not yet reach the grid on some axis hold no cube, and once a shell covers
+    // the whole grid on every axis further shells revisit the same cubes: the walk runs between
+    // the two (this keeps far queries and huge distances from looping).
+    long long first = 0, reach = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const long long c = centre[axis], last = m_nCubes[axis] - 1;
+        first = std::max(first, c > last ? c - last : (c < 0 ? -c : 0));
+        reach = std::max({reach, std::llabs(c), std::llabs(c - last)});
+    }
     const float shells = std::ceil(maxDist / m_fCubeSize);
     const int S = static_cast<int>(std::min<long long>(
         reach, static_cast<long long>(std::min(shells, kMaxCube))));
@@ -153,7 +156,7 @@ CQNLPt* CQNLCloudGrid::FindNearest(const float* q, float maxDist, const CQNLPt* 
 
     const CQNLPt* best = nullptr;
     float bestD = 0.0f;
-    for (int s = 0; s <= S; ++s) {
+    for (int s = static_cast<int>(first); s <= S; ++s) {
         if (best) {
             const float gap = static_cast<float>(s - 1) * m_fCubeSize;
             if (gap * gap > bestD)
