@@ -7,9 +7,13 @@
 
 namespace {
 
-// A regular grid holds one allocated cell per slot; this bounds it (about 4 million cells)
-// whatever cell size a caller asks for.
-constexpr long long kMaxRegularCells = 1LL << 22;
+// A regular grid holds one allocated cell per slot; whatever cell size a caller asks for, it
+// holds at most 16 cells per point (at least 4096, at most about 4 million cells). Coarser
+// cells keep every query's answer and only make it visit more points.
+long long MaxRegularCells(long long points)
+{
+    return std::clamp(16 * points, 4096LL, 1LL << 22);
+}
 
 } // namespace
 
@@ -93,7 +97,7 @@ void CObjPointCloudGrid::Fill()
 {
     m_pCloud->GetBoundingBox(m_Box[0], m_Box[1], m_Box[2], m_Box[3], m_Box[4], m_Box[5]);
     const long long n = m_pCloud->GetNumPoints();
-    SizeCells(m_Box, m_fRequestedSize, std::max(n / 10, 1LL), kMaxRegularCells, m_Count, m_CellSize);
+    SizeCells(m_Box, m_fRequestedSize, std::max(n / 10, 1LL), MaxRegularCells(n), m_Count, m_CellSize);
     m_nCells = m_Count[0] * m_Count[1] * m_Count[2];
     m_Cells.clear();
     m_Cells.resize(static_cast<size_t>(m_nCells));
