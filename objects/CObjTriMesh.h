@@ -213,6 +213,10 @@ public:
     // valueColours is 1), red and green raised by 0.1 for vertices holding every bit of mask.
     void DrawShadedFlagged(int mask, unsigned char valueColours);
 
+    // Threads for a parallel loop over that many elements: 1 below 1000, else one per
+    // processor (the program-wide rule; results never depend on it).
+    static int ThreadCount(size_t elements);
+
     // ---- Data ----------------------------------------------------------------------------
 
     // Crease data: ascending indices of triangles with a split corner normal, the valid flag,
@@ -261,6 +265,8 @@ private:
     // Drops what depends on the triangles or positions (edges, grid, crease data, cached
     // lengths, centre) and marks the display list out of date.
     void DropDerivedData();
+    // Releases the display-list name (CObjTriMesh_Draw.cpp); no GL call when none was reserved.
+    void ReleaseDisplayList();
     void CopyGeometryFrom(const CObjTriMesh& source);
     // Reads a current mesh record into local vectors; false when it does not fit the file.
     bool ReadRecord(CFile& file, std::vector<CQNLPt>& points, std::vector<CQNLMeshTri>& triangles,
@@ -276,11 +282,13 @@ private:
     // Drawing helpers (CObjTriMesh_Draw*.cpp).
     void DrawByMode(int mode);
     void DrawMarkedPoints(int step);
-    void DrawFlat();
+    // Flat (one normal per triangle) or Gouraud drawing with the colouring the texture flag,
+    // the display flags and the vertex colours select.
+    void DrawSurface(bool gouraud);
     void DrawWireOverlay();
     void DrawTransparent();
-    void DrawGouraud();
-    // Walks the triangles with crease or vertex normals, sending colour(vertex) first.
-    template <class ColourFn> void EmitGouraudTriangles(ColourFn&& colour);
-    void EmitFlatTriangles(int negativeColour, bool stateColours, bool vertexColours);
+    // Send every triangle with its own normal (flat) or with its crease or vertex normals
+    // (Gouraud); corner(triangle, corner, point) runs before each vertex (colour, texture).
+    template <class CornerFn> void EmitFlatTriangles(CornerFn&& corner);
+    template <class CornerFn> void EmitGouraudTriangles(CornerFn&& corner);
 };

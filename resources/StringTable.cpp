@@ -7,6 +7,7 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {264, "Undo "},
     {265, "\tCtrl+Z"},
     {266, "Undo"},
+    {277, "Points: %d\nTriangles: %d\nAverage edge length: %.4f\n"},
     {278, "Points: %d\nAverage Pointdistance: %f\n"},
 };
 
