@@ -52,16 +52,7 @@ float CQNLMathCore::PointLineDistance(const float* P, const float* A, const floa
     Sub(B, A, e);
     Sub(P, A, w);
     const float ee = Dot(e, e);
-    const float tt = ee == 0.0f ? 0.0f : Dot(w, e) / ee;
-    float f[3];
-    for (int k = 0; k < 3; ++k)
-        f[k] = A[k] + tt * e[k];
-    const float dist = std::sqrt(SquaredDistance(P, f));
-    *t = tt;
-    foot[0] = f[0];
-    foot[1] = f[1];
-    foot[2] = f[2];
-    return dist;
+    return FootAndDistance(P, A, e, ee == 0.0f ? 0.0f : Dot(w, e) / ee, t, foot);
 }
 
 double CQNLMathCore::PointSegmentDistanceSq(const float* P, const float* A, const float* B,

@@ -300,6 +300,12 @@ private:
     // component of n does not name, in double; false when the triangle collapses there.
     static bool ProjectedWeights(const float* X, const float* A, const float* B, const float* C,
                                  const float* n, double* w) noexcept;
+    // ProjectedWeights, and all three weights within 0..1.
+    static bool WeightsInside(const float* X, const float* A, const float* B, const float* C,
+                              const float* n, double* w) noexcept;
+    // Writes t and the foot Q + t e; returns |P - foot|.
+    float FootAndDistance(const float* P, const float* Q, const float* e, float t, float* tOut,
+                          float* foot) const noexcept;
     // R = c I + (1 - c) a a^T + s [a]x: rotation about unit axis a with cosine c and sine s.
     static void AxisRotation(const float* a, float c, float s, float* R) noexcept;
     void RotationFromToThreshold(const float* f, const float* g, bool tolerant,
@@ -379,16 +385,7 @@ inline float CQNLMathCore::ProjectPointOnPlane(const float* P, const float* Q, c
 inline float CQNLMathCore::ProjectPointOnLine(const float* P, const float* Q, const float* D,
                                               float* t, float* foot) const noexcept
 {
-    const float tt = SignedPlaneDistance(P, Q, D);
-    float f[3];
-    for (int k = 0; k < 3; ++k)
-        f[k] = Q[k] + tt * D[k];
-    const float dist = std::sqrt(SquaredDistance(P, f));
-    *t = tt;
-    foot[0] = f[0];
-    foot[1] = f[1];
-    foot[2] = f[2];
-    return dist;
+    return FootAndDistance(P, Q, D, SignedPlaneDistance(P, Q, D), t, foot);
 }
 
 inline float CQNLMathCore::PointLineDistanceSq(const float* P, const float* Q,
@@ -401,6 +398,20 @@ inline float CQNLMathCore::PointLineDistanceSq(const float* P, const float* Q,
         w[k] -= t * D[k];
     const float s = Dot(w, w);
     return s > 0.0f ? s : 0.0f;
+}
+
+inline float CQNLMathCore::FootAndDistance(const float* P, const float* Q, const float* e,
+                                           float t, float* tOut, float* foot) const noexcept
+{
+    float f[3];
+    for (int k = 0; k < 3; ++k)
+        f[k] = Q[k] + t * e[k];
+    const float dist = std::sqrt(SquaredDistance(P, f));
+    *tOut = t;
+    foot[0] = f[0];
+    foot[1] = f[1];
+    foot[2] = f[2];
+    return dist;
 }
 
 inline void CQNLMathCore::TransformPoint(const float* p, float* out, const float* R,

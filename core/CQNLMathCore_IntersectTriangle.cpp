@@ -73,20 +73,39 @@ void RelativeTo(const float* p, const float* origin, double* out)
         out[k] = double(p[k]) - origin[k];
 }
 
+// Corners a, b, c of triangle ABC relative to origin, and the signed volumes of the direction
+// q against them; false when their signs put the line outside the triangle.
+bool VolumesAgree(const float* origin, const double* q, const float* A, const float* B,
+                  const float* C, double* a, double* b, double* c, double* Vd, float* V)
+{
+    RelativeTo(A, origin, a);
+    RelativeTo(B, origin, b);
+    RelativeTo(C, origin, c);
+    SignedVolumes(q, a, b, c, Vd, V);
+    return !SignsDisagree(V);
+}
+
 } // namespace
+
+bool CQNLMathCore::WeightsInside(const float* X, const float* A, const float* B,
+                                 const float* C, const float* n, double* w) noexcept
+{
+    if (!ProjectedWeights(X, A, B, C, n, w))
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (!(w[k] >= 0.0 && w[k] <= 1.0)) // NaN-safe: a NaN weight is outside
+            return false;
+    return true;
+}
 
 bool CQNLMathCore::IntersectRayTriangle(const float* O, const float* d, const float* A,
                                         const float* B, const float* C, const float* n, float* X,
                                         float* tau, int* code) const noexcept
 {
-    double q[3] = {d[0], d[1], d[2]}, a[3], b[3], c[3];
-    RelativeTo(A, O, a);
-    RelativeTo(B, O, b);
-    RelativeTo(C, O, c);
-    double Vd[3];
+    const double q[3] = {d[0], d[1], d[2]};
+    double a[3], b[3], c[3], Vd[3];
     float V[3];
-    SignedVolumes(q, a, b, c, Vd, V);
-    if (SignsDisagree(V))
+    if (!VolumesAgree(O, q, A, B, C, a, b, c, Vd, V))
         return false;
     if (!IntersectLinePlane(O, d, A, n, X))
         return false;
@@ -106,15 +125,10 @@ bool CQNLMathCore::IntersectSegmentTriangle(const float* P, const float* Q, cons
                                             const float* B, const float* C, float* X,
                                             int* code) const noexcept
 {
-    double q[3], a[3], b[3], c[3];
-    RelativeTo(Q, P, q);
-    RelativeTo(A, P, a);
-    RelativeTo(B, P, b);
-    RelativeTo(C, P, c);
-    double Vd[3];
+    double q[3], a[3], b[3], c[3], Vd[3];
     float V[3];
-    SignedVolumes(q, a, b, c, Vd, V);
-    if (SignsDisagree(V))
+    RelativeTo(Q, P, q);
+    if (!VolumesAgree(P, q, A, B, C, a, b, c, Vd, V))
         return false;
     // Signed heights of P and Q over the triangle's plane, scaled by twice its area.
     const double hPd = -Triple(a, b, c);
@@ -144,23 +158,12 @@ bool CQNLMathCore::IntersectSegmentTriangleN(const float* A, const float* B, con
                                              const float* Q, const float* R, const float* n,
                                              float* X, float* weights) const noexcept
 {
-    float e[3], pa[3];
-    Sub(B, A, e);
-    Sub(P, A, pa);
-    const float m = Dot(n, e);
-    if (m == 0.0f)
+    // The crossing with the triangle's plane (through P), kept in X also when it lies outside.
+    if (!IntersectSegmentPlane(A, B, P, n, X))
         return false;
-    const float lambda = Dot(n, pa) / m;
-    if (!(lambda >= 0.0f && lambda <= 1.0f))
-        return false;
-    for (int k = 0; k < 3; ++k)
-        X[k] = A[k] + lambda * e[k];
     double w[3];
-    if (!ProjectedWeights(X, P, Q, R, n, w))
+    if (!WeightsInside(X, P, Q, R, n, w))
         return false;
-    for (double wk : w)
-        if (!(wk >= 0.0 && wk <= 1.0))
-            return false;
     weights[0] = float(w[0]);
     weights[1] = float(w[1]);
     weights[2] = float(w[2]);
@@ -182,11 +185,8 @@ bool CQNLMathCore::PointInTriangleProjected(const float* X, const float* A, cons
                                             int* code) const noexcept
 {
     double w[3];
-    if (!ProjectedWeights(X, A, B, C, n, w))
+    if (!WeightsInside(X, A, B, C, n, w))
         return false;
-    for (double wk : w)
-        if (!(wk >= 0.0 && wk <= 1.0))
-            return false;
     const double alpha = w[0], beta = w[1], gamma = w[2];
     if (beta == 0.0 && gamma == 0.0)
         *code = 4;

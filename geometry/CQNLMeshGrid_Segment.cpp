@@ -78,9 +78,9 @@ void CQNLMeshGrid::CollectOnSegment(const float* P, const float* E,
                 CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
                 float X[3];
                 int cc;
-                if (!m_pMath->IntersectSegmentTriangle(P, &m_pMesh->m_Points[T.v[0]].x,
+                if (!m_pMath->IntersectSegmentTriangle(P, E, &m_pMesh->m_Points[T.v[0]].x,
                                                        &m_pMesh->m_Points[T.v[1]].x,
-                                                       &m_pMesh->m_Points[T.v[2]].x, E, X, &cc))
+                                                       &m_pMesh->m_Points[T.v[2]].x, X, &cc))
                     continue;
                 tris.push_back(&T);
                 codes.push_back(cc);

@@ -15,7 +15,7 @@ namespace {
 struct Cluster {
     double sum[3] = {0, 0, 0};
     int count = 0;
-    int first = 0; // first member vertex: its colour and state are kept
+    int first = 0; // first member vertex: its normal and colour are kept
     int index = -1; // index in the reduced mesh, -1 while no kept triangle uses it
 };
 
@@ -102,6 +102,7 @@ int CQNLMeshDecimation::Decimate(CObjTriMesh* source, float tolerance, int mode,
         p.x = static_cast<float>(c.sum[0] / c.count);
         p.y = static_cast<float>(c.sum[1] / c.count);
         p.z = static_cast<float>(c.sum[2] / c.count);
+        p.state = 0;
         reducedPoints.push_back(p);
     }
     std::vector<CQNLMeshTri> reducedTriangles(kept.size());
