@@ -1,74 +1,51 @@
 #include "app/CQNLDoc.h"
 
-#include <initializer_list>
+#include <algorithm>
+#include <unordered_set>
 
+#include "app/CQNLApp.h"
+#include "app/CQNLDocView.h"
+#include "app/CQNLSelectionDialogs.h"
 #include "core/CQNLObject.h"
 #include "platform/CQNLStringTable.h"
-
-namespace {
-// Type codes of the four object categories, in category order.
-const std::initializer_list<int> kCategoryTypes[4] = {
-    {17, 1}, {15, 2}, {5, 8, 9, 6}, {3, 4, 7, 11, 12, 10, 13}};
-} // namespace
 
 CQNLDoc::CQNLDoc()
 {
     m_Undo.SetDocument(this);
+    if (const CQNLApp* app = QnlGetApp())
+        std::fill(std::begin(m_nMosaic), std::end(m_nMosaic), app->m_nMosaicOn);
 }
 
 CQNLDoc::~CQNLDoc()
 {
+    QnlSelectionDialogs().CloseAll(*this);
     // The undo step may hold objects; it must go before the list so that neither deletes an
     // object the other still refers to (they never share objects).
     m_Undo.Clear();
 }
 
-void CQNLDoc::AddObject(CQNLObject* source, CQNLObject* object, int keepSource)
+void CQNLDoc::AddView(CQNLDocView* view)
 {
-    if (!object)
-        return;
-    m_Objects.Add(object);
-    object->SetVisible(1);
-    if (!source) {
-        object->SetColorIndex(object->GetId());
-        return;
-    }
-    object->SetName(source->GetName());
-    object->SetGroupName(source->GetGroupName());
-    object->SetLinkTag(source->GetLinkTag());
-    object->SetVisible(1);
-    if (object->GetType() == source->GetType()) {
-        object->SetColor(source->GetColor());
-        object->SetDisplayMode(source->GetDisplayMode());
-        object->m_DisplayFlags = source->m_DisplayFlags;
-    }
-    object->SetColorIndex(source->GetColorIndex());
-    object->SetPointSize(source->GetPointSize());
-    object->m_Attributes = source->m_Attributes;
-    object->m_ConstructionRecord = source->m_ConstructionRecord;
-    m_Undo.RecordCreatedId(static_cast<unsigned int>(object->GetId()));
-    if (keepSource != 1)
-        m_Undo.StoreObject(m_Objects.UnlinkById(source->GetId()));
+    if (view && std::find(m_Views.begin(), m_Views.end(), view) == m_Views.end())
+        m_Views.push_back(view);
 }
 
-void CQNLDoc::InsertObject(CQNLObject* object)
+void CQNLDoc::RemoveView(CQNLDocView* view)
 {
-    m_Objects.Append(object);
-    ApplyMosaicFlags();
+    m_Views.erase(std::remove(m_Views.begin(), m_Views.end(), view), m_Views.end());
 }
 
-void CQNLDoc::ApplyMosaicFlags()
+void CQNLDoc::UpdateAllViews(int hint)
 {
-    for (int category = 0; category < 4; ++category)
-        for (int type : kCategoryTypes[category])
-            for (CQNLObject* o = m_Objects.GetFirst(); o; o = o->GetNext())
-                if (o->GetType() == type)
-                    o->m_nColorMode = m_nMosaic[category];
+    for (CQNLDocView* view : m_Views)
+        view->OnUpdate(hint);
 }
 
 void CQNLDoc::OnUndo()
 {
     m_Undo.Undo();
+    // What the undo step holds now has just left the document.
+    ForgetObjects(m_Undo.GetKeptObjects());
 }
 
 bool CQNLDoc::OnUpdateUndo(std::string& text) const
@@ -79,4 +56,28 @@ bool CQNLDoc::OnUpdateUndo(std::string& text) const
     if (m_nToolActive == 1 && m_nPendingCommand == -1)
         return false;
     return state == 1;
+}
+
+void CQNLDoc::ForgetObjects(const std::vector<CQNLObject*>& objects)
+{
+    if (objects.empty())
+        return;
+    const std::unordered_set<const CQNLObject*> gone(objects.begin(), objects.end());
+    for (std::vector<CQNLObject*>* selection : {&m_Selection1, &m_Selection2, &m_Selection3})
+        std::erase_if(*selection, [&](const CQNLObject* o) { return gone.count(o) != 0; });
+}
+
+void CQNLDoc::DropStaleSelections()
+{
+    std::unordered_set<const CQNLObject*> present;
+    for (const CQNLObject* o = m_Objects.GetFirst(); o; o = o->GetNext())
+        present.insert(o);
+    for (std::vector<CQNLObject*>* selection : {&m_Selection1, &m_Selection2, &m_Selection3})
+        std::erase_if(*selection, [&](const CQNLObject* o) { return present.count(o) == 0; });
+}
+
+int CQNLDoc::ForceObjectSelection() const
+{
+    const CQNLApp* app = QnlGetApp();
+    return app ? app->m_nForceObjSel : 0;
 }

@@ -1,40 +1,157 @@
 #pragma once
-// The document: owns the workspace object list and its one-step undo, and adds, replaces and
-// re-inserts objects for the commands.
+// The document: owns every workspace object through its object list, holds the one-step undo
+// and the order record, and connects a command to its input objects: it collects a command's
+// candidates, records the pending command and its selection stage, lets the user choose in a
+// selection dialog (or takes a single candidate at once) and runs the command dispatcher on the
+// chosen objects.
 
 #include <string>
+#include <vector>
 
+#include "app/OrderRecord.h"
 #include "core/CQNLDataStructure.h"
 #include "core/CQNLUndo.h"
 
 class CQNLObject;
+class CQNLDocView;
 
 class CQNLDoc {
 public:
+    // Mosaic flags start from the installed application's "MosaicOn" (0 without one).
     CQNLDoc();
+    // Closes open selection dialogs (nothing runs), then frees the objects and the undo step.
     virtual ~CQNLDoc();
     CQNLDoc(const CQNLDoc&) = delete;
     CQNLDoc& operator=(const CQNLDoc&) = delete;
 
-    // Adds a new object (owned from now on). With a source it takes the source's names and
-    // display attributes, is recorded in the current undo step and, unless keepSource is 1,
-    // replaces the source (which the undo step keeps).
+    // --- Framework document -------------------------------------------------------------
+    // The default new-document step; objects, order and undo are left alone.
+    bool OnNewDocument() { return true; }
+    // The framework's modified flag (the order's unsaved changes are m_bOrderModified).
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+
+    // Views that receive UpdateAllViews (not owned).
+    void AddView(CQNLDocView* view);
+    void RemoveView(CQNLDocView* view);
+    // Hint 0: each view fits its camera, then redraws; hint 1: redraw only.
+    void UpdateAllViews(int hint);
+
+    // --- Objects (CQNLDoc_Objects.cpp) ----------------------------------------------------
+    // Adds a new object (owned from now on) with a new id that is also its palette index,
+    // visible. With a source it takes the source's names, link tag, palette index, point size,
+    // integer list and construction record (colour, display mode and flags only from a source
+    // of the same type), is recorded in the current undo step and, unless keepSource is 1,
+    // replaces the source, which moves into the undo step. No view is updated.
     void AddObject(CQNLObject* source, CQNLObject* object, int keepSource);
     // Re-inserts an object that keeps its id, then reapplies the mosaic flags.
     void InsertObject(CQNLObject* object);
     // Sets the colour mode of every object of each category to that category's mosaic flag.
     void ApplyMosaicFlags();
+    // Takes an object out of the document into the current undo step (Undo puts it back);
+    // stage selections forget it. False when the object is not in the document.
+    bool MoveObjectToUndo(CQNLObject* object);
+    // Empties the document (Clear All, New Order, Open Order): deletes every object, clears the
+    // order record, the order-modified flag, the undo step and the stage selections.
+    void DeleteAllObjects();
 
-    // Undo command: swaps the undo step.
+    // Appends the objects matching a type list: objects in list order, for each the entries in
+    // their order; an object matches an entry equal to its type code, or an entry -1 when it is
+    // not locked; it is appended once per matching entry.
+    void CollectByTypeList(const std::vector<int>& types, std::vector<CQNLObject*>& out) const;
+    // The four categories: append their objects and return the size of out afterwards.
+    int CollectCloudObjects(std::vector<CQNLObject*>& out) const;
+    int CollectMeshObjects(std::vector<CQNLObject*>& out) const;
+    int CollectCurveObjects(std::vector<CQNLObject*>& out) const;
+    int CollectPrimitiveObjects(std::vector<CQNLObject*>& out) const;
+    // Gives every unlocked object of group "CastConst" and every unlocked "RetentionOffset" the
+    // display mode. No view update.
+    void SetCastConstDisplayMode(int displayMode);
+    // Sets the visible flag of every object named "RetentionOffset", locked ones included.
+    void SetRetentionOffsetVisible(int visible);
+    // Colour chooser for the objects, starting from their common colour (white when they
+    // differ); OK colours them all, Cancel changes nothing. No view update.
+    void ChangeObjectColor(const std::vector<CQNLObject*>& objects);
+    // Point-size dialog for the objects, starting from the first object's whole-number size (1
+    // when the whole-number sizes differ); the dialog changes the sizes while it is open, OK
+    // keeps them, Cancel gives every object its own earlier size back.
+    void ChangeObjectPointSize(const std::vector<CQNLObject*>& objects);
+    // Rename dialog for each object in turn: OK stores name and group, Cancel ends the loop.
+    void RenameObjects(const std::vector<CQNLObject*>& objects);
+    // Empties out; for each reference the first candidate of the type list with the reference's
+    // name (case-sensitive) and a group name whose lower-case form equals group (given in lower
+    // case). True when every reference found one.
+    bool FindObjectsByNameAndGroup(const std::vector<int>& types, const std::vector<CQNLObject*>& references,
+                                   std::vector<CQNLObject*>& out, std::string group) const;
+
+    // --- Candidates and selection stages (CQNLDoc_Candidates.cpp) -------------------------
+    // Candidate collectors: append to out and return its size afterwards.
+    // The type-list objects whose id is not that of an object of the exclusion list (may be null).
+    int CollectCandidatesExcluding(const std::vector<int>& types, std::vector<CQNLObject*>& out,
+                                   const std::vector<CQNLObject*>* exclusion) const;
+    // The type-list objects with that visible flag, except those named "RetentionOffset".
+    int CollectCandidatesByVisibility(const std::vector<int>& types, std::vector<CQNLObject*>& out, int visible) const;
+    // The type-list objects not drawn in that display mode.
+    int CollectCandidatesByTypes(const std::vector<int>& types, std::vector<CQNLObject*>& out, int displayMode) const;
+
+    // Stage-1 set-ups: collect the candidates, then StartSelection.
+    void SetupCommandByTypes(std::string prompt, const std::vector<int>& types, int command, int displayMode);
+    void SetupCommandByGroup(std::string prompt, std::string group, int command, int mode);
+    // As SetupCommandByGroup, keeping only objects with a construction record that are not
+    // named "FinalConstruction".
+    void SetupCommandByGroupElements(std::string prompt, std::string group, int command, int mode);
+    // The common steps: no candidate does nothing; otherwise the command becomes pending with
+    // the stage; one candidate with "ForceObjSel" 0 is chosen and the command runs at once, else
+    // the selection dialog of the mode (1 single, others multi) opens with the prompt.
+    void StartSelection(std::string prompt, const std::vector<CQNLObject*>& candidates, int command, int stage,
+                        int mode);
+    // The dispatcher's request for the next stage: kind 0 or 1 offers the type-list objects not
+    // in the exclusion list, kind 2 the hidden and kind 3 the shown objects; then the common
+    // steps with the kind as selection mode.
+    void AskNextSelection(std::string prompt, const std::vector<int>& types, int command, int stage, int kind,
+                          const std::vector<CQNLObject*>* exclusion);
+    // Copies the objects into the vector of the current stage (1, 2 or 3; others: nothing).
+    void SetStageSelection(const std::vector<CQNLObject*>& objects);
+
+    // --- Dispatcher (CQNLDoc_Dispatch.cpp) --------------------------------------------------
+    // Runs the pending command for the current stage on the stage selections. Selections are
+    // first checked against the object list: an object no longer in the document is dropped.
+    // A command without a row in this build is reported to the user and nothing runs.
+    void ExecutePendingCommand();
+
+    // --- Undo ---------------------------------------------------------------------------------
+    // Undo command: swaps the undo step; objects it takes out leave the stage selections.
     void OnUndo();
     // Undo menu entry: its text ("Undo <step>\tCtrl+Z") and whether it is enabled.
     bool OnUpdateUndo(std::string& text) const;
 
-    CQNLDataStructure m_Objects;
-    CQNLUndo m_Undo;
     // Mosaic flag per object category: 0 point clouds, 1 meshes, 2 curves, 3 primitives.
     int m_nMosaic[4] = {0, 0, 0, 0};
-    unsigned char m_bOrderModified = 0;
+    CQNLUndo m_Undo;
+    CQNLDataStructure m_Objects;
+    OrderRecord m_Order;
+    // 1 while a tool dialog (a selection dialog too) is open.
     int m_nToolActive = 0;
+    // False while the curve-definition dialog is open.
+    bool m_bModelToggles = true;
     int m_nPendingCommand = -1;
+    // Selection stage being filled: 1 to 3, 0 none.
+    int m_nStage = 0;
+    // Objects chosen for the stages (borrowed from the object list).
+    std::vector<CQNLObject*> m_Selection1;
+    std::vector<CQNLObject*> m_Selection2;
+    std::vector<CQNLObject*> m_Selection3;
+    // The order has changes not saved yet.
+    bool m_bOrderModified = false;
+
+private:
+    // The stage selections forget the objects (they left the document).
+    void ForgetObjects(const std::vector<CQNLObject*>& objects);
+    // The stage selections keep only objects that are in the object list.
+    void DropStaleSelections();
+    // The installed application's "ForceObjSel" (0 without an application).
+    int ForceObjectSelection() const;
+
+    bool m_bModified = false;
+    std::vector<CQNLDocView*> m_Views;
 };

@@ -93,6 +93,27 @@ void CQNLQTrafo::MakeTrafoFromAngles(double a, double b, double c, double ttx, d
     SetFromMatrix(r, ttx, tty, ttz);
 }
 
+void CQNLQTrafo::SetRotationAboutAxis(double px, double py, double pz, double ax, double ay, double az,
+                                      double angle)
+{
+    const double len = std::sqrt(ax * ax + ay * ay + az * az);
+    if (len > 0)
+        ax /= len, ay /= len, az /= len;
+    else
+        angle = 0;
+    const double c = std::cos(angle), s = std::sin(angle), k = 1 - c;
+    // Axis-angle matrix R[i][j] = k a_i a_j + c delta_ij - s eps_ijk a_k, handed over column by column.
+    const double r[9] = {
+        k * ax * ax + c,      k * ay * ax + s * az, k * az * ax - s * ay, // column 0
+        k * ax * ay - s * az, k * ay * ay + c,      k * az * ay + s * ax, // column 1
+        k * ax * az + s * ay, k * ay * az - s * ax, k * az * az + c,      // column 2
+    };
+    SetFromMatrix(r, 0, 0, 0);
+    tx = px - (R(0, 0) * px + R(0, 1) * py + R(0, 2) * pz);
+    ty = py - (R(1, 0) * px + R(1, 1) * py + R(1, 2) * pz);
+    tz = pz - (R(2, 0) * px + R(2, 1) * py + R(2, 2) * pz);
+}
+
 void CQNLQTrafo::TransformPoint(float& px, float& py, float& pz) const
 {
     const double X = px, Y = py, Z = pz;

@@ -1,6 +1,7 @@
 #pragma once
 // A rigid transformation held as a unit quaternion (w, x, y, z), a translation and the rotation
-// matrix of the quaternion, stored column by column (R00, R10, R20, R01, ..., R22).
+// matrix of the quaternion. The matrix is stored row by row as the transpose M of the usual
+// rotation matrix R (M[j][i] = R[i][j]), that is R column by column: R00, R10, R20, R01, ...
 // A point maps to R p + t, a normal to R n.
 
 #include "core/CQNLBase.h"
@@ -21,6 +22,10 @@ public:
     CQNLQTrafo Multiply(const CQNLQTrafo& other) const;
     // R = Rz(a) Ry(b) Rx(c) (radians) and t = (tx, ty, tz).
     void MakeTrafoFromAngles(double a, double b, double c, double tx, double ty, double tz);
+    // Rotation by angle (radians, counter-clockwise looking against the axis) about the axis
+    // (ax, ay, az) through the point p: t = p - R p. The axis is normalised here; a zero axis
+    // gives the identity.
+    void SetRotationAboutAxis(double px, double py, double pz, double ax, double ay, double az, double angle);
 
     // Maps a point (rotation and translation) or a normal (rotation only), in place.
     void TransformPoint(float& x, float& y, float& z) const;

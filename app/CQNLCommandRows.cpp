@@ -1,0 +1,23 @@
+#include "app/CQNLCommandRows.h"
+
+CQNLCommandRows::CQNLCommandRows()
+{
+    RegisterDocumentCommandRows(*this);
+}
+
+CQNLCommandRows& CQNLCommandRows::Get()
+{
+    static CQNLCommandRows rows;
+    return rows;
+}
+
+void CQNLCommandRows::Register(int id, CQNLCommandRow row)
+{
+    m_Rows[id] = std::move(row);
+}
+
+const CQNLCommandRow* CQNLCommandRows::Find(int id) const
+{
+    auto it = m_Rows.find(id);
+    return it == m_Rows.end() || !it->second ? nullptr : &it->second;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The command dispatcher's table: one row per framework command id. A row runs the document's
+// pending command for its current stage (an operation on the stage selections, a tool dialog,
+// or a request for the next stage) and answers whether the run ends by updating all views with
+// hint 1 (true) or returns without updating them (false). The subsystems that provide commands
+// add their rows; an id without a row is a command this build does not offer.
+
+#include <functional>
+#include <map>
+
+class CQNLDoc;
+
+using CQNLCommandRow = std::function<bool(CQNLDoc& doc)>;
+
+class CQNLCommandRows {
+public:
+    // The one table, with every row the program provides.
+    static CQNLCommandRows& Get();
+
+    // Adds or replaces the row of a command id (an empty row removes it).
+    void Register(int id, CQNLCommandRow row);
+    // The row of a command id, or null.
+    const CQNLCommandRow* Find(int id) const;
+
+private:
+    CQNLCommandRows();
+
+    std::map<int, CQNLCommandRow> m_Rows;
+};
+
+// Rows of the object and display commands that work on the document itself.
+void RegisterDocumentCommandRows(CQNLCommandRows& rows);

@@ -1,0 +1,102 @@
+// The command dispatcher's entry and the rows of the commands that work on the document's
+// objects themselves (delete, show and hide, colours, point size, display modes).
+#include "app/CQNLDoc.h"
+
+#include <algorithm>
+
+#include "app/CQNLCommandRows.h"
+#include "core/CQNLMonitor.h"
+#include "core/CQNLObject.h"
+#include "platform/CQNLStringTable.h"
+#include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
+
+void CQNLDoc::ExecutePendingCommand()
+{
+    // The selections come from dialogs that may have stayed open while objects were deleted or
+    // undone: only objects still in the document reach a command.
+    DropStaleSelections();
+    const CQNLCommandRow* row = CQNLCommandRows::Get().Find(m_nPendingCommand);
+    if (!row) {
+        CQNLMonitor::GetInstance()->LogFormat("Command %d is not available in this version.\n", m_nPendingCommand);
+        AfxMessageBox(StrFormat("Command %d is not available in this version.", m_nPendingCommand),
+                      MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if ((*row)(*this))
+        UpdateAllViews(1);
+}
+
+namespace {
+
+// Delete: the chosen objects leave the document into one undo step named "Delete Objects",
+// each with its companions (a retention area with its "RetentionOffset", a telescopic crown
+// with its "MinWallThicknessDone" and "GapNoGo"); the order counts as modified.
+bool DeleteChosenObjects(CQNLDoc& doc)
+{
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> kCompanions = {
+        {"RetentionArea", {"RetentionOffset"}},
+        {"Telescopic Crown", {"MinWallThicknessDone", "GapNoGo"}},
+    };
+    doc.m_Undo.Begin(QnlLoadString(267));
+    QnlUI().BeginWaitCursor();
+    const std::vector<CQNLObject*> chosen = doc.m_Selection1;
+    std::vector<CQNLObject*> removed;
+    auto remove = [&](CQNLObject* o) {
+        if (o && std::find(removed.begin(), removed.end(), o) == removed.end() && doc.MoveObjectToUndo(o))
+            removed.push_back(o);
+    };
+    for (CQNLObject* o : chosen) {
+        std::vector<CQNLObject*> partners;
+        for (const auto& [name, companions] : kCompanions)
+            if (o->GetName() == name)
+                for (const std::string& companion : companions)
+                    partners.push_back(doc.m_Objects.FindPartner(companion, o));
+        remove(o);
+        for (CQNLObject* partner : partners)
+            remove(partner);
+    }
+    doc.m_bOrderModified = true;
+    QnlUI().EndWaitCursor();
+    return true;
+}
+
+// Show and Hide: the visible flag of each chosen object; "FixedModel" takes the retention
+// offset with it.
+bool SetChosenVisible(CQNLDoc& doc, int visible)
+{
+    for (CQNLObject* o : doc.m_Selection1) {
+        o->SetVisible(visible);
+        if (o->GetName() == "FixedModel")
+            doc.SetRetentionOffsetVisible(visible);
+    }
+    return true;
+}
+
+bool SetChosenDisplayMode(CQNLDoc& doc, int displayMode)
+{
+    for (CQNLObject* o : doc.m_Selection1)
+        o->SetDisplayMode(displayMode);
+    return true;
+}
+
+} // namespace
+
+void RegisterDocumentCommandRows(CQNLCommandRows& rows)
+{
+    rows.Register(32827, DeleteChosenObjects);
+    rows.Register(33042, [](CQNLDoc& doc) { return SetChosenVisible(doc, 1); });
+    rows.Register(33043, [](CQNLDoc& doc) { return SetChosenVisible(doc, 0); });
+    rows.Register(33067, [](CQNLDoc& doc) {
+        doc.ChangeObjectColor(doc.m_Selection1);
+        return true;
+    });
+    rows.Register(33068, [](CQNLDoc& doc) {
+        doc.ChangeObjectPointSize(doc.m_Selection1);
+        return true;
+    });
+    // Mesh display modes: points, wireframe, flat, Gouraud, transparent, flat with wireframe.
+    const std::pair<int, int> meshModes[] = {{33050, 3}, {33051, 4}, {33054, 6}, {33055, 12}, {33056, 11}, {33215, 14}};
+    for (const auto& [id, mode] : meshModes)
+        rows.Register(id, [mode](CQNLDoc& doc) { return SetChosenDisplayMode(doc, mode); });
+}

@@ -1,0 +1,6 @@
+#include "app/OrderRecord.h"
+
+void OrderRecord::Clear()
+{
+    *this = OrderRecord();
+}
