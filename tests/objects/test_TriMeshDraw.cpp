@@ -17,7 +17,8 @@ class TriMeshDraw : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MeshTestApp() = CQNLApp();
+        CQNLApp& app = MeshTestApp();
+        app.m_bIgnoreTextures = app.m_bIgnoreColors = app.m_bIgnoreUndercut = 0;
         QNL_REQUIRE_GL(m_Context);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
