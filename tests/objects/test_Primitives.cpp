@@ -440,8 +440,10 @@ TEST(Primitives, Picking)
 
 TEST(Primitives, DuplicateAddsACopyToTheDocument)
 {
-    CQNLDoc& doc = TestDocument();
     CObjCircle* circle = new CObjCircle();
+    // The document the objects of this process captured (the test support installs one).
+    ASSERT_NE(circle->m_pDoc, nullptr);
+    CQNLDoc& doc = *circle->m_pDoc;
     circle->SetGroupName("Fitted circle");
     circle->SetCenterPoint(1, 2, 3);
     circle->SetNormal(0, 1, 0);
