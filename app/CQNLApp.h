@@ -78,7 +78,7 @@ public:
     int m_nOcclusionPlot = 0;                 // occlusion-plot state 0 to 3
     int m_nMaterialThickness = 0;             // material-thickness tool state
     // Switches of the main frame's commands "Ignore Textures", "Ignore Colors" and "Ignore
-    // Undercut" (one byte each, off at start, not stored in the profile).
+    // Undercut" (off at start, not stored in the profile).
     unsigned char m_bIgnoreTextures = 0;
     unsigned char m_bIgnoreColors = 0;
     unsigned char m_bIgnoreUndercut = 0;

@@ -90,6 +90,8 @@ private:
     // normals and box.
     void BuildWeldedMesh(const std::vector<float>& coords, CObjTriMesh* mesh);
     int ReadBinarySTL(CFile& file, uint32_t count, CObjTriMesh* mesh);
+    // Opens a regular file for reading; false (logged) otherwise.
+    bool OpenForReading(CFile& file, const std::string& path);
     // Per-mille progress in the status bar.
     static void SetProgress(int perMille);
     // The shared body of the two wrappers.
