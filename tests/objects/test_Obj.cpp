@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "app/CQNLDoc.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLImportData.h"
-#include "tests/support/TestDocument.h"
+#include "tests/support/TriMeshFixtures.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-const bool kDocumentInstalled = (TestDocument(), true);
+const bool kDocumentInstalled = (MeshTestDocument(), true);
 
 int Read(const std::string& content, CObjTriMesh& mesh)
 {

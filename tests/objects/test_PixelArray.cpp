@@ -4,14 +4,15 @@
 #include <cmath>
 #include <vector>
 
+#include "app/CQNLDoc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLPixelArray.h"
-#include "tests/support/TestDocument.h"
+#include "tests/support/TriMeshFixtures.h"
 
 namespace {
 
-const bool kDocumentInstalled = (TestDocument(), true);
+const bool kDocumentInstalled = (MeshTestDocument(), true);
 
 CQNLPt GridPt(int row, int column, float spacing, float z = 0.0f)
 {

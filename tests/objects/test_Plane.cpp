@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "core/CQNLQTrafo.h"
+#include "app/CQNLDoc.h"
 #include "objects/CObjPlane.h"
 #include "platform/CFile.h"
-#include "tests/support/TestDocument.h"
+#include "tests/support/TriMeshFixtures.h"
 
 namespace {
 
-const bool kDocumentInstalled = (TestDocument(), true);
+const bool kDocumentInstalled = (MeshTestDocument(), true);
 
 std::vector<float> Corners(const CObjPlane& plane)
 {

@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "app/CQNLDoc.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLImportData.h"
-#include "tests/support/TestDocument.h"
+#include "tests/support/TriMeshFixtures.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-const bool kDocumentInstalled = (TestDocument(), true);
+const bool kDocumentInstalled = (MeshTestDocument(), true);
 
 // Bytes of a binary PLY body, written in the chosen byte order.
 class CBody {

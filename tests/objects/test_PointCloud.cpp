@@ -8,15 +8,16 @@
 #include <tuple>
 #include <vector>
 
+#include "app/CQNLDoc.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPointCloudGrid.h"
 #include "objects/CObjPointCloudHashGrid.h"
 #include "platform/CFile.h"
-#include "tests/support/TestDocument.h"
+#include "tests/support/TriMeshFixtures.h"
 
 namespace {
 
-const bool kDocumentInstalled = (TestDocument(), true);
+const bool kDocumentInstalled = (MeshTestDocument(), true);
 
 // A cloud of nx x ny x nz points on a lattice of the given spacing, box computed.
 std::unique_ptr<CObjPointCloud> Lattice(int nx, int ny, int nz, float spacing)

@@ -21,11 +21,11 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjSphere.h"
 #include "platform/CFile.h"
-#include "tests/support/TestDocument.h"
+#include "tests/support/TriMeshFixtures.h"
 
 namespace {
 
-const bool kDocumentInstalled = (TestDocument(), true);
+const bool kDocumentInstalled = (MeshTestDocument(), true);
 
 std::vector<float> Box(const CQNLObject& o)
 {

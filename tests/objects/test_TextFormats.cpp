@@ -8,17 +8,18 @@
 #include <vector>
 
 #include "app/CQNLApp.h"
+#include "app/CQNLDoc.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLImportData.h"
 #include "platform/CQNLAppContext.h"
-#include "tests/support/TestDocument.h"
+#include "tests/support/TriMeshFixtures.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-const bool kDocumentInstalled = (TestDocument(), true);
+const bool kDocumentInstalled = (MeshTestDocument(), true);
 
 std::string Write(const std::string& name, const std::string& content)
 {
