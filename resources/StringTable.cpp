@@ -2,6 +2,7 @@
 #include "platform/CQNLStringTable.h"
 
 const CQNLStringEntry g_QnlStringTable[] = {
+    {169, "Untitled"},
     {257, "MRU-File %s no longer valid!"},
     {258, "Unable to load %s!"},
     {264, "Undo "},
