@@ -8,6 +8,8 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {265, "\tCtrl+Z"},
     {266, "Undo"},
     {267, "Delete Objects"},
+    {277, "Points: %d\nTriangles: %d\nAverage edge length: %.4f\n"},
+    {278, "Points: %d\nAverage Pointdistance: %f\n"},
     {279, "Please select just one object!"},
 };
 

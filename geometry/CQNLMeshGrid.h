@@ -1,0 +1,209 @@
+#pragma once
+// Search grid over the triangles of one triangle mesh: a sparse grid of equal cubes found
+// through a 64 x 64 x 64 hash table, each occupied cube listing (in increasing order) the
+// indices of the triangles that overlap it. It answers nearest-surface, radius, ray, segment
+// and plane queries. The mesh builds it on demand, owns it and deletes it whenever its
+// triangles or points change; a grid never changes after its constructor.
+//
+// Conventions:
+// - Triangles are indices into the mesh's triangle vector; results that are triangles are
+//   pointers into that vector.
+// - A closest point is A + s (B - A) + t (C - A) over the positions A, B, C of corners 0, 1, 2.
+// - Position code on a triangle: 0 inside, 1 edge A-B, 2 edge B-C, 3 edge C-A, 4 at A, 5 at B,
+//   6 at C.
+// Concurrency: the nearest, side and first-hit queries and GetTrianglesOnSegmentMT /
+// GetTrianglesOnLine may be called from any number of threads at once; the queries that use
+// point or triangle marks or the grid's scratch vectors serve one caller at a time.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/CQNLBase.h"
+
+class CObjTriMesh;
+struct CQNLMeshTri;
+struct CQNLPt;
+
+// One occupied cube of the grid.
+struct CMeshGridCube {
+    int ix = 0, iy = 0, iz = 0; // covers box minimum + (index .. index + 1) x cube size per axis
+    int next = -1;              // next cube of the same hash bucket, -1 at the end of the chain
+    int first = 0;              // position of the cube's first triangle index
+    int count = 0;              // number of triangles of the cube
+};
+
+class CQNLMeshGrid : public CQNLBase {
+public:
+    static constexpr int kHashDim = 64;
+    static constexpr int kHashSize = kHashDim * kHashDim * kHashDim;
+
+    // Builds the grid over the mesh's triangles from the mesh's stored bounding box, enlarged
+    // by 0.001 x cube size on every side. A cube size of 0 or less (or not finite) becomes 1.
+    // The mesh must outlive the grid and keep its triangles and points unchanged.
+    CQNLMeshGrid(CObjTriMesh* pMesh, float cubeSize);
+    ~CQNLMeshGrid() override;
+
+    // The cube size the grid was built with (after the replacement of a size <= 0).
+    float GetCubeSize() const { return m_fCubeSize; }
+    // The grid box (the mesh's box enlarged): xmin, xmax, ymin, ymax, zmin, zmax.
+    void GetGridBox(float box[6]) const;
+    // Cube counts per axis and the number of occupied cubes.
+    void GetCubeCounts(int& nx, int& ny, int& nz) const;
+    int GetNumCubes() const { return static_cast<int>(m_Cubes.size()); }
+    // The occupied cube (i, j, k), or null when no triangle overlaps it.
+    const CMeshGridCube* FindCube(int i, int j, int k) const;
+    // The triangle indices of an occupied cube, in increasing order.
+    const int* GetCubeTriangles(const CMeshGridCube& cube) const { return &m_TriIndices[cube.first]; }
+
+    // ---- Nearest queries (CQNLMeshGrid_Nearest.cpp) ------------------------------------------
+
+    // Nearest triangle to point P within maxDist: returns it (null when none lies within the
+    // distance or maxDist < 0) with the closest point's s, t, position code and distance;
+    // with nSigned 1 the distance is negative on the side the normals point away from (needs
+    // the mesh's edge list for points nearest to an edge or corner). s, t and code may be
+    // written even when null is returned. Ties keep the triangle found first.
+    CQNLMeshTri* FindClosestTriangle(const float* P, float maxDist, float& s, float& t,
+                                     float& dist, int& code, int nSigned) const;
+    // As FindClosestTriangle among the triangles whose stored normal has a non-negative dot
+    // product with dir.
+    CQNLMeshTri* FindClosestFacingTriangle(const float* P, const float* dir, float maxDist,
+                                           float& s, float& t, float& dist, int& code,
+                                           int nSigned) const;
+    // +1 when P lies on the side the normals point to, seen from its closest point (s, t,
+    // code) on triangle T, else -1. Edges and corners consult the mesh's edge list; without
+    // one the triangle's own normal decides.
+    int SideOfClosestPoint(const float* P, const CQNLMeshTri* T, float s, float t,
+                           int code) const;
+    // Appends the mesh vertices within radius r of (x, y, z), each once; returns the size of
+    // out. Expects state 0 on every point and leaves it so. One caller at a time.
+    int GetVerticesInRadius(float x, float y, float z, std::vector<CQNLPt*>& out, float r);
+    // Appends the triangles whose closest point lies within r of (x, y, z), each once;
+    // returns the number appended. Uses triangle flags (flag 0 = not yet taken; the taken ones
+    // are reset to 0). One caller at a time.
+    int GetTrianglesInRadius(float x, float y, float z, std::vector<CQNLMeshTri*>& out, float r);
+
+    // ---- Ray and segment queries (CQNLMeshGrid_Ray.cpp, CQNLMeshGrid_Segment.cpp) ----------
+
+    // First triangle hit by the ray from O along d: returns the distance from O to the hit
+    // with its triangle index, point and (when code is not null) position code. Hits up to
+    // 0.001 x cube size behind O count (a ray starting on the surface finds it at distance 0).
+    // Without a hit nTri is -1 and the result is the distance to the point where the walk
+    // entered (O outside) or left (O inside) the grid box, written to hit; -1.0 when the line
+    // misses the grid box or the box lies behind O (hit then untouched). hit may alias O.
+    float FirstHitOnRay(const float* O, const float* d, int& nTri, float* hit,
+                        int* code = nullptr) const;
+    // First triangle crossed between P and E: 0 with its index, point and code, else -1 and
+    // nTri -1 (zero-length segment, box missed, box beyond E, no crossing).
+    int FirstHitOnSegment(const float* P, const float* E, int& nTri, float* hit,
+                          int* code = nullptr) const;
+    // Appends every triangle crossed by segment PE in walk order (within a cube in triangle
+    // order), each once, with its position code and crossing point (x, y, z appended to pts).
+    // Uses triangle flags: flag 1 at entry excludes a triangle; tested triangles leave with 0.
+    // One caller at a time.
+    void GetTrianglesOnSegment(const float* P, const float* E, std::vector<CQNLMeshTri*>& tris,
+                               std::vector<int>& codes, std::vector<float>& pts);
+    // As GetTrianglesOnSegment without touching triangle flags: any number of threads may call
+    // it at once.
+    void GetTrianglesOnSegmentMT(const float* P, const float* E, std::vector<CQNLMeshTri*>& tris,
+                                 std::vector<int>& codes, std::vector<float>& pts) const;
+    // Every triangle crossed by the line through P along d inside the grid box enlarged by
+    // 0.001893, listed from the first reported box face (x-min, x-max, y-min, y-max, z-min,
+    // z-max order) to the second; nothing when the line misses the box. Thread-safe.
+    void GetTrianglesOnLine(const float* P, const float* d, std::vector<CQNLMeshTri*>& tris,
+                            std::vector<int>& codes, std::vector<float>& pts) const;
+    // The name the mesh's line intersection uses for GetTrianglesOnLine.
+    void GetTrianglesOnClippedSegment(const float* P, const float* d,
+                                      std::vector<CQNLMeshTri*>& tris, std::vector<int>& codes,
+                                      std::vector<float>& pts) const
+    {
+        GetTrianglesOnLine(P, d, tris, codes, pts);
+    }
+
+    // ---- Plane queries (CQNLMeshGrid_Plane.cpp) ----------------------------------------------
+
+    // Empties out and lists the cubes (in cube order) with 1 to 7 corners on the positive side
+    // of the plane through Q with normal n.
+    void CollectCubesOnPlane(const float* Q, const float* n,
+                             std::vector<const CMeshGridCube*>& out) const;
+    // Empties out and lists the triangles with 1 or 2 corners on the positive side of the
+    // plane through Q with unit normal n. Triangles of the cut cubes leave with flag 0. One
+    // caller at a time.
+    void GetTrianglesOnPlane(const float* Q, const float* n, std::vector<CQNLMeshTri*>& out);
+
+private:
+    // Marks and listed indices of one running GetTrianglesOnSegmentMT call.
+    struct CSegmentScratch {
+        std::vector<uint64_t> bits;
+        std::vector<int> listed;
+    };
+    // A running walk of the digital differential analyser through the cubes.
+    struct CGridWalk {
+        int c[3];
+        int step[3];
+        float tMax[3];
+        float tDelta[3];
+    };
+
+    void BuildParallel();
+    // Per axis the cubes a triangle's corners span, clamped to the grid; false for a
+    // triangle with a non-finite corner.
+    bool CubeRangeOfTriangle(int tri, int* lo, int* hi) const;
+    int FindOrCreateCube(int i, int j, int k);
+    static int HashOf(int i, int j, int k);
+
+    // Cube coordinate of v along an axis, not clamped to the grid (kept in int range).
+    int CubeCoord(float v, int axis) const;
+    // True when p lies in a cube of the grid, with its coordinates in c.
+    bool CubeOfPoint(const float* p, int* c) const;
+    // Squared distance from P to the cube's extent (0 inside).
+    float CubeDistanceSq(const float* P, const CMeshGridCube& cube) const;
+    // The shell search of both nearest queries; dir null accepts every triangle.
+    CQNLMeshTri* FindClosest(const float* P, const float* dir, float maxDist, float& s,
+                             float& t, float& dist, int& code, int nSigned) const;
+    // Calls fn(triangle indices, count) for every occupied cube of the range c - r .. c + r.
+    template <class CubeFn>
+    void ForEachCubeNear(const float* c, float r, CubeFn&& fn) const;
+    void AddClosestInCube(const CMeshGridCube* cube, const float* P, const float* dir,
+                          float limitSq, int& best, float& bestSq, float& s, float& t,
+                          int& code) const;
+
+    // Starts a walk in cube c from point W along d; axes whose next boundary lies farther than
+    // parameter R are never crossed.
+    void StartWalk(const float* W, const float* d, float R, const int* c, CGridWalk& w) const;
+    // The axis the walk crosses next (ties go to x, then y).
+    static int NextAxis(const CGridWalk& w);
+    // Steps along axis a; false when the walk leaves the grid.
+    bool StepWalk(CGridWalk& w, int a) const;
+    // Nearest crossing at or ahead of W (parameter >= 0) of the line W + t d with a triangle
+    // of the cube: its distance to W, or -1 when there is none.
+    float IntersectRayWithCube(const float* W, const float* d, const CMeshGridCube& cube,
+                               int& nTri, float* hit, float& tHit, int& code) const;
+    // Sets up the segment walk from P to E: unit direction u, length L and first cube;
+    // false when the segment is empty or misses the grid.
+    bool StartSegment(const float* P, const float* E, float* u, float& L, CGridWalk& w) const;
+    // The walk of both triangle-listing segment queries; isNew(tri) marks and tells whether a
+    // triangle is tested for the first time in this call.
+    template <class MarkFn>
+    void CollectOnSegment(const float* P, const float* E, std::vector<CQNLMeshTri*>& tris,
+                          std::vector<int>& codes, std::vector<float>& pts, MarkFn&& isNew) const;
+
+    std::unique_ptr<CSegmentScratch> AcquireScratch() const;
+    void ReleaseScratch(std::unique_ptr<CSegmentScratch> scratch) const;
+
+    float m_fCubeSize = 1.0f;
+    CObjTriMesh* m_pMesh = nullptr;
+    float m_Box[6] = {0, 0, 0, 0, 0, 0};
+    int m_n[3] = {0, 0, 0};
+    std::vector<CMeshGridCube> m_Cubes;
+    std::vector<int> m_HashHeads;
+    std::vector<int> m_TriIndices;
+    std::vector<CQNLMeshTri*> m_TriScratch;
+    std::vector<const CMeshGridCube*> m_CubeScratch;
+    std::vector<CQNLPt*> m_PtScratch;
+    // Scratch of the thread-safe segment walk: a pool of idle mark sets that grows to the
+    // largest number of concurrent callers, whatever the number of threads or teams.
+    mutable std::mutex m_ScratchLock;
+    mutable std::vector<std::unique_ptr<CSegmentScratch>> m_IdleScratch;
+};

@@ -1,0 +1,385 @@
+// Construction, copying, derived-data rules, cached lengths, centre, box, rigid transforms,
+// information text, duplication and the mesh record.
+#include "objects/CObjTriMesh.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/CQNLDoc.h"
+#include "core/CQNLMonitor.h"
+#include "core/CQNLQTrafo.h"
+#include "geometry/CQNLMeshEdges.h"
+#include "geometry/CQNLMeshFunc.h"
+#include "platform/CFile.h"
+#include "platform/CQNLStringTable.h"
+#include "platform/StrFormat.h"
+
+int CObjTriMesh::ThreadCount(size_t elements)
+{
+    return elements < 1000 ? 1 : omp_get_num_procs();
+}
+
+CObjTriMesh::CObjTriMesh()
+{
+    m_nType = kTriMesh;
+    m_nDisplayMode = kGouraud;
+    m_nColor = 0xC0C0C0;
+}
+
+CObjTriMesh::CObjTriMesh(const CObjTriMesh& source) : CObjTriMesh()
+{
+    CopyGeometryFrom(source);
+    CopyAttributes(&source);
+    m_nId = source.m_nId;
+    m_nType = source.m_nType;
+    m_Name = source.m_Name;
+    m_nVisible = source.m_nVisible;
+    m_nDisplayMode = source.m_nDisplayMode;
+    m_LinkTag = source.m_LinkTag;
+    m_Annotation = source.m_Annotation;
+    m_fPointSize = source.m_fPointSize;
+    m_GroupName = source.m_GroupName;
+    m_nColor = source.m_nColor;
+    m_nColorIndex = source.m_nColorIndex;
+    m_DisplayFlags = source.m_DisplayFlags;
+    std::copy(source.m_Center, source.m_Center + 3, m_Center);
+    m_bCenterValid = source.m_bCenterValid;
+    m_fTransparency = source.m_fTransparency;
+    m_nColorMode = source.m_nColorMode;
+}
+
+CObjTriMesh& CObjTriMesh::operator=(const CObjTriMesh& source)
+{
+    if (&source == this)
+        return *this;
+    Clear();
+    CopyGeometryFrom(source);
+    CopyAttributes(&source);
+    return *this;
+}
+
+CObjTriMesh::~CObjTriMesh()
+{
+    DeleteMeshGrid();
+    delete m_pEdges;
+    ReleaseDisplayList();
+    delete m_pReducedMesh;
+}
+
+void CObjTriMesh::CopyGeometryFrom(const CObjTriMesh& source)
+{
+    m_Points = source.m_Points;
+    m_Triangles = source.m_Triangles;
+    m_fAvgEdgeLength = source.m_fAvgEdgeLength;
+    m_fMaxEdgeLength = source.m_fMaxEdgeLength;
+    m_bDisplayListStale = true;
+}
+
+void CObjTriMesh::DropDerivedData()
+{
+    DeleteEdges();
+    DeleteMeshGrid();
+    m_fAvgEdgeLength = m_fMaxEdgeLength = -1.0f;
+    m_bCenterValid = false;
+    m_bDisplayListStale = true;
+}
+
+void CObjTriMesh::Clear()
+{
+    m_Triangles.clear();
+    m_Points.clear();
+    DropDerivedData();
+    delete m_pReducedMesh;
+    m_pReducedMesh = nullptr;
+}
+
+void CObjTriMesh::Append(const CObjTriMesh* other)
+{
+    if (other->m_Points.empty() && other->m_Triangles.empty())
+        return;
+    // Copies first, so that appending a mesh to itself reads what it held before.
+    const std::vector<CQNLPt> points = other->m_Points;
+    std::vector<CQNLMeshTri> triangles = other->m_Triangles;
+    const int shift = GetNumPoints();
+    for (CQNLMeshTri& t : triangles)
+        for (int& v : t.v)
+            v += shift;
+    m_Points.insert(m_Points.end(), points.begin(), points.end());
+    m_Triangles.insert(m_Triangles.end(), triangles.begin(), triangles.end());
+    DropDerivedData();
+}
+
+void CObjTriMesh::Swap(CObjTriMesh* other)
+{
+    if (other == this)
+        return;
+    m_Triangles.swap(other->m_Triangles);
+    m_Points.swap(other->m_Points);
+    std::swap_ranges(m_Box, m_Box + 6, other->m_Box);
+    std::swap(m_fAvgEdgeLength, other->m_fAvgEdgeLength);
+    std::swap(m_fMaxEdgeLength, other->m_fMaxEdgeLength);
+    for (CObjTriMesh* mesh : {this, other}) {
+        mesh->DeleteEdges();
+        mesh->DeleteMeshGrid();
+        mesh->m_bDisplayListStale = true;
+    }
+}
+
+void CObjTriMesh::SetReducedMesh(CObjTriMesh* reduced)
+{
+    if (reduced == m_pReducedMesh)
+        return;
+    delete m_pReducedMesh;
+    m_pReducedMesh = reduced;
+}
+
+// ---- Cached lengths ------------------------------------------------------------------------
+
+float CObjTriMesh::GetAverageEdgeLength()
+{
+    if (m_fAvgEdgeLength < 0.0f)
+        CalcAvgEdgeLength();
+    return m_fAvgEdgeLength;
+}
+
+void CObjTriMesh::CalcAvgEdgeLength()
+{
+    if (m_Triangles.empty()) {
+        m_fAvgEdgeLength = 1.0f;
+        return;
+    }
+    // Each triangle's three lengths are single precision; the running sum is double so that a
+    // mesh of millions of triangles does not lose its small contributions to rounding.
+    const CQNLPt* p = m_Points.data();
+    double sum = 0.0;
+    for (const CQNLMeshTri& t : m_Triangles) {
+        const float* A = &p[t.v[0]].x;
+        const float* B = &p[t.v[1]].x;
+        const float* C = &p[t.v[2]].x;
+        sum += std::sqrt(m_pMath->SquaredDistance(A, B)) + std::sqrt(m_pMath->SquaredDistance(B, C)) +
+               std::sqrt(m_pMath->SquaredDistance(C, A));
+    }
+    m_fAvgEdgeLength = static_cast<float>(sum / (3.0 * static_cast<double>(m_Triangles.size())));
+}
+
+void CObjTriMesh::CalcMaxEdgeLength()
+{
+    if (m_Triangles.empty())
+        return;
+    const CQNLPt* p = m_Points.data();
+    const CQNLMeshTri& first = m_Triangles.front();
+    float maximum = m_pMath->SquaredDistance(&p[first.v[0]].x, &p[first.v[1]].x);
+    for (const CQNLMeshTri& t : m_Triangles)
+        for (int k = 0; k < 3; ++k)
+            maximum = std::max(maximum, m_pMath->SquaredDistance(&p[t.v[k]].x, &p[t.v[(k + 1) % 3]].x));
+    m_fMaxEdgeLength = std::sqrt(maximum);
+}
+
+// ---- Edge topology ---------------------------------------------------------------------------
+
+void CObjTriMesh::BuildEdges()
+{
+    delete m_pEdges;
+    m_pEdges = nullptr;
+    m_pEdges = new CQNLMeshEdges(this);
+}
+
+void CObjTriMesh::UpdateEdges()
+{
+    // A structure built over vectors that have since been reallocated or resized would point
+    // into freed memory: it is rebuilt like a missing one.
+    if (!m_pEdges || !m_pEdges->MatchesMesh())
+        BuildEdges();
+}
+
+void CObjTriMesh::DeleteEdges()
+{
+    delete m_pEdges;
+    m_pEdges = nullptr;
+    m_bCreaseValid = false;
+}
+
+// ---- Centre, box and transforms ---------------------------------------------------------------
+
+int CObjTriMesh::CalcCenter()
+{
+    m_Center[0] = m_Center[1] = m_Center[2] = 0.0f;
+    if (!m_Points.empty()) {
+        const float c[3] = {(m_Box[0] + m_Box[1]) / 2, (m_Box[2] + m_Box[3]) / 2, (m_Box[4] + m_Box[5]) / 2};
+        float sum[3] = {0, 0, 0};
+        for (const CQNLPt& p : m_Points) {
+            sum[0] += p.x - c[0];
+            sum[1] += p.y - c[1];
+            sum[2] += p.z - c[2];
+        }
+        const float n = static_cast<float>(m_Points.size());
+        for (int k = 0; k < 3; ++k)
+            m_Center[k] = c[k] + sum[k] / n;
+    }
+    m_bCenterValid = true;
+    return 0;
+}
+
+void CObjTriMesh::CalcBoundingBox()
+{
+    if (m_Points.empty()) {
+        SetBoundingBox(0, 0, 0, 0, 0, 0);
+        return;
+    }
+    float b[6] = {m_Points[0].x, m_Points[0].x, m_Points[0].y, m_Points[0].y, m_Points[0].z, m_Points[0].z};
+    for (const CQNLPt& p : m_Points) {
+        b[0] = std::min(b[0], p.x), b[1] = std::max(b[1], p.x);
+        b[2] = std::min(b[2], p.y), b[3] = std::max(b[3], p.y);
+        b[4] = std::min(b[4], p.z), b[5] = std::max(b[5], p.z);
+    }
+    SetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+}
+
+namespace {
+
+// n = R n (or R^T n), in double, stored as float.
+inline void Rotate(const CQNLQTrafo& q, bool transpose, float& x, float& y, float& z)
+{
+    const double v[3] = {x, y, z};
+    double r[3];
+    for (int i = 0; i < 3; ++i)
+        r[i] = transpose ? q.R(0, i) * v[0] + q.R(1, i) * v[1] + q.R(2, i) * v[2]
+                         : q.R(i, 0) * v[0] + q.R(i, 1) * v[1] + q.R(i, 2) * v[2];
+    x = static_cast<float>(r[0]), y = static_cast<float>(r[1]), z = static_cast<float>(r[2]);
+}
+
+} // namespace
+
+void CObjTriMesh::Transform(const CQNLQTrafo& trafo)
+{
+    const long long n = GetNumPoints(), m = GetNumTriangles();
+    CQNLPt* p = m_Points.data();
+#pragma omp parallel for schedule(static) num_threads(ThreadCount(n))
+    for (long long i = 0; i < n; ++i) {
+        const double x = p[i].x, y = p[i].y, z = p[i].z;
+        p[i].x = static_cast<float>(trafo.R(0, 0) * x + trafo.R(0, 1) * y + trafo.R(0, 2) * z + trafo.tx);
+        p[i].y = static_cast<float>(trafo.R(1, 0) * x + trafo.R(1, 1) * y + trafo.R(1, 2) * z + trafo.ty);
+        p[i].z = static_cast<float>(trafo.R(2, 0) * x + trafo.R(2, 1) * y + trafo.R(2, 2) * z + trafo.tz);
+        Rotate(trafo, false, p[i].nx, p[i].ny, p[i].nz);
+    }
+    CQNLMeshTri* t = m_Triangles.data();
+#pragma omp parallel for schedule(static) num_threads(ThreadCount(m))
+    for (long long i = 0; i < m; ++i)
+        Rotate(trafo, false, t[i].nx, t[i].ny, t[i].nz);
+    for (size_t i = 0; i + 2 < m_CreaseNormals.size(); i += 3)
+        Rotate(trafo, false, m_CreaseNormals[i], m_CreaseNormals[i + 1], m_CreaseNormals[i + 2]);
+    m_bDisplayListStale = true;
+}
+
+void CObjTriMesh::TransformInverse(const CQNLQTrafo& trafo)
+{
+    const long long n = GetNumPoints(), m = GetNumTriangles();
+    CQNLPt* p = m_Points.data();
+    const float t0 = static_cast<float>(trafo.tx), t1 = static_cast<float>(trafo.ty), t2 = static_cast<float>(trafo.tz);
+#pragma omp parallel for schedule(static) num_threads(ThreadCount(n))
+    for (long long i = 0; i < n; ++i) {
+        p[i].x -= t0, p[i].y -= t1, p[i].z -= t2;
+        Rotate(trafo, true, p[i].x, p[i].y, p[i].z);
+        Rotate(trafo, true, p[i].nx, p[i].ny, p[i].nz);
+    }
+    CQNLMeshTri* t = m_Triangles.data();
+#pragma omp parallel for schedule(static) num_threads(ThreadCount(m))
+    for (long long i = 0; i < m; ++i)
+        Rotate(trafo, true, t[i].nx, t[i].ny, t[i].nz);
+    for (size_t i = 0; i + 2 < m_CreaseNormals.size(); i += 3)
+        Rotate(trafo, true, m_CreaseNormals[i], m_CreaseNormals[i + 1], m_CreaseNormals[i + 2]);
+    m_bDisplayListStale = true;
+}
+
+// ---- Information and duplication ----------------------------------------------------------------
+
+void CObjTriMesh::GetInfo(std::string& text)
+{
+    text = StrFormat(QnlLoadString(277).c_str(), GetNumPoints(), GetNumTriangles(), GetAverageEdgeLength());
+    CQNLMeshFunc func;
+    const int euler = func.EulerCharacteristic(this);
+    const float area = func.Area(this);
+    const float volume = func.Volume(this);
+    m_pMonitor->LogFormat("Volume: %f\nArea: %f\nEuler Characteristic: %d\n", volume, area, euler);
+}
+
+int CObjTriMesh::Duplicate()
+{
+    if (!m_pDoc)
+        return -1;
+    CObjTriMesh* copy = new CObjTriMesh;
+    *copy = *this;
+    m_pDoc->AddObject(this, copy, 1);
+    copy->SetGroupName("Copied");
+    copy->SetDisplayMode(GetDisplayMode());
+    return 0;
+}
+
+// ---- Mesh record ------------------------------------------------------------------------------
+
+namespace {
+constexpr uint64_t kPointRecordBytes = 32;
+constexpr uint64_t kTriangleRecordBytes = 28;
+} // namespace
+
+bool CObjTriMesh::Write(CFile& file)
+{
+    bool ok = file.WriteValue(static_cast<int32_t>(m_Points.size())) &&
+              file.WriteValue(static_cast<int32_t>(m_Triangles.size()));
+    for (size_t i = 0; ok && i < m_Points.size(); ++i) {
+        const CQNLPt& p = m_Points[i];
+        ok = file.Write(&p.x, 12) && file.Write(&p.nx, 12) && file.WriteValue(p.state) && file.WriteValue(p.colour);
+    }
+    for (size_t i = 0; ok && i < m_Triangles.size(); ++i) {
+        const CQNLMeshTri& t = m_Triangles[i];
+        ok = file.Write(t.v, 12) && file.Write(&t.nx, 12) && file.WriteValue(t.flag);
+    }
+    return ok && file.WriteValue(m_fAvgEdgeLength) && file.WriteValue(m_fMaxEdgeLength);
+}
+
+bool CObjTriMesh::ReadRecord(CFile& file, std::vector<CQNLPt>& points, std::vector<CQNLMeshTri>& triangles,
+                             float lengths[2])
+{
+    int32_t n = 0, m = 0;
+    if (!file.ReadValue(n) || !file.ReadValue(m) || n < 0 || m < 0)
+        return false;
+    // The counts must fit the bytes that are left before anything is allocated.
+    const uint64_t needed = kPointRecordBytes * static_cast<uint64_t>(n) + kTriangleRecordBytes * static_cast<uint64_t>(m) + 8;
+    if (needed > file.BytesLeft())
+        return false;
+    points.resize(n);
+    for (CQNLPt& p : points)
+        if (file.Read(&p.x, 12) != 12 || file.Read(&p.nx, 12) != 12 || !file.ReadValue(p.state) ||
+            !file.ReadValue(p.colour))
+            return false;
+    triangles.resize(m);
+    const int64_t total = static_cast<int64_t>(m_Points.size()) + n;
+    for (CQNLMeshTri& t : triangles) {
+        if (file.Read(t.v, 12) != 12 || file.Read(&t.nx, 12) != 12 || !file.ReadValue(t.flag))
+            return false;
+        for (int v : t.v)
+            if (v < 0 || v >= total)
+                return false;
+    }
+    return file.ReadValue(lengths[0]) && file.ReadValue(lengths[1]);
+}
+
+bool CObjTriMesh::Read(CFile& file)
+{
+    std::vector<CQNLPt> points;
+    std::vector<CQNLMeshTri> triangles;
+    float lengths[2];
+    if (!ReadRecord(file, points, triangles, lengths))
+        return false;
+    m_Points.insert(m_Points.end(), points.begin(), points.end());
+    m_Triangles.insert(m_Triangles.end(), triangles.begin(), triangles.end());
+    DeleteEdges();
+    DeleteMeshGrid();
+    m_fAvgEdgeLength = lengths[0];
+    m_fMaxEdgeLength = lengths[1];
+    m_bDisplayListStale = true;
+    return true;
+}

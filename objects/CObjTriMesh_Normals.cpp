@@ -1,0 +1,174 @@
+// Triangle, vertex and crease normals.
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/CQNLMeshEdges.h"
+#include "objects/CObjTriMesh.h"
+
+int CObjTriMesh::CalcNormal(const float* p0, const float* p1, const float* p2, float* n) const
+{
+    const float u[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+    const float v[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+    n[0] = u[1] * v[2] - u[2] * v[1];
+    n[1] = u[2] * v[0] - u[0] * v[2];
+    n[2] = u[0] * v[1] - u[1] * v[0];
+    return m_pMath->Normalize(n[0], n[1], n[2]);
+}
+
+void CObjTriMesh::CalcTriangleNormal(int triangle, float* n) const
+{
+    const CQNLMeshTri& t = m_Triangles[triangle];
+    CalcNormal(&m_Points[t.v[0]].x, &m_Points[t.v[1]].x, &m_Points[t.v[2]].x, n);
+}
+
+void CObjTriMesh::CalcTriangleNormals()
+{
+    const int m = GetNumTriangles();
+    CQNLMeshTri* t = m_Triangles.data();
+#pragma omp parallel for schedule(static) num_threads(ThreadCount(m))
+    for (int i = 0; i < m; ++i)
+        CalcTriangleNormal(i, &t[i].nx);
+    m_bDisplayListStale = true;
+}
+
+void CObjTriMesh::CalcVertexNormal(int vertex, float* n) const
+{
+    // The triangles of a vertex come in increasing index, so the sum is always formed in the
+    // same order, whichever thread computes it.
+    n[0] = n[1] = n[2] = 0.0f;
+    if (!m_pEdges)
+        return;
+    const int* around;
+    const int count = m_pEdges->GetVertexTriangleIndices(vertex, around);
+    for (int i = 0; i < count; ++i) {
+        const CQNLMeshTri& t = m_Triangles[around[i]];
+        n[0] += t.nx;
+        n[1] += t.ny;
+        n[2] += t.nz;
+    }
+    m_pMath->Normalize(n[0], n[1], n[2]);
+}
+
+void CObjTriMesh::CalcVertexNormals()
+{
+    // Each vertex sums the unit normals of its triangles in triangle order, which is exactly
+    // the single-thread accumulation; per-vertex work makes the result independent of the
+    // number of threads. The vertex-triangle relation comes from the edge topology.
+    UpdateEdges();
+    const int n = GetNumPoints();
+    CQNLPt* p = m_Points.data();
+#pragma omp parallel for schedule(static) num_threads(ThreadCount(m_Triangles.size()))
+    for (int i = 0; i < n; ++i)
+        CalcVertexNormal(i, &p[i].nx);
+    m_bDisplayListStale = true;
+}
+
+void CObjTriMesh::CalcNormals()
+{
+    CalcTriangleNormals();
+    CalcVertexNormals();
+    CalcCreaseNormals();
+}
+
+void CObjTriMesh::UpdateVertexNormals(const std::vector<int>& vertices)
+{
+    CalcTriangleNormals();
+    UpdateEdges();
+    const int count = static_cast<int>(vertices.size());
+    CQNLPt* p = m_Points.data();
+#pragma omp parallel for schedule(static) num_threads(ThreadCount(count))
+    for (int i = 0; i < count; ++i)
+        CalcVertexNormal(vertices[i], &p[vertices[i]].nx);
+    m_CreaseTriangles.clear();
+    m_CreaseNormals.clear();
+    m_CornerNormalIndices.clear();
+    m_bDisplayListStale = true;
+}
+
+void CObjTriMesh::TransformCreaseNormals(const float* R, bool inverse)
+{
+    const float zero[3] = {0, 0, 0};
+    for (size_t i = 0; i + 2 < m_CreaseNormals.size(); i += 3) {
+        float* n = &m_CreaseNormals[i];
+        if (inverse)
+            m_pMath->InverseTransformPoint(n, n, R, zero);
+        else
+            m_pMath->TransformPoint(n, n, R, zero);
+    }
+    m_bDisplayListStale = true;
+}
+
+void CObjTriMesh::CalcCreaseNormals()
+{
+    if (m_DisplayFlags & 4)
+        return;
+    const float threshold = static_cast<float>(std::cos(0.5235987769232856));
+    m_CreaseTriangles.clear();
+    m_CreaseNormals.clear();
+    m_CornerNormalIndices.clear();
+    m_bCreaseValid = true;
+    m_bDisplayListStale = true;
+    UpdateEdges();
+
+    // Split corner normals per vertex. Static scheduling hands each thread one block of
+    // vertices in order, so joining the thread lists in thread order gives vertex order.
+    const int n = GetNumPoints();
+    const CQNLMeshTri* base = m_Triangles.data();
+    const CQNLPt* pts = m_Points.data();
+    const int threads = ThreadCount(m_Triangles.size());
+    std::vector<std::vector<CVertexNrv>> perThread(threads);
+#pragma omp parallel num_threads(threads)
+    {
+        std::vector<CVertexNrv>& records = perThread[omp_get_thread_num()];
+        std::vector<const CQNLMeshTri*> around;
+#pragma omp for schedule(static)
+        for (int i = 0; i < n; ++i) {
+            const int* indices;
+            const int count = m_pEdges->GetVertexTriangleIndices(i, indices);
+            around.clear();
+            for (int k = 0; k < count; ++k)
+                around.push_back(base + indices[k]);
+            bool sharp = false;
+            for (int a = 0; a < count && !sharp; ++a)
+                for (int b = a + 1; b < count && !sharp; ++b)
+                    sharp = around[a]->nx * around[b]->nx + around[a]->ny * around[b]->ny +
+                                around[a]->nz * around[b]->nz < threshold;
+            if (!sharp)
+                continue;
+            for (const CQNLMeshTri* l : around) {
+                float s[3] = {0, 0, 0};
+                for (const CQNLMeshTri* q : around) {
+                    if (l->nx * q->nx + l->ny * q->ny + l->nz * q->nz < threshold)
+                        continue;
+                    const float area = m_pMath->TriangleArea(&pts[q->v[0]].x, &pts[q->v[1]].x, &pts[q->v[2]].x);
+                    s[0] += q->nx * area;
+                    s[1] += q->ny * area;
+                    s[2] += q->nz * area;
+                }
+                m_pMath->Normalize(s[0], s[1], s[2]);
+                const int corner = l->v[0] == i ? 0 : l->v[1] == i ? 1 : 2;
+                records.emplace_back(3 * static_cast<int>(l - base) + corner, s[0], s[1], s[2]);
+            }
+        }
+    }
+    std::vector<CVertexNrv> records;
+    for (const auto& part : perThread)
+        records.insert(records.end(), part.begin(), part.end());
+    std::stable_sort(records.begin(), records.end(),
+                     [](const CVertexNrv& a, const CVertexNrv& b) { return a.m_nCorner < b.m_nCorner; });
+
+    int current = -1;
+    for (const CVertexNrv& r : records) {
+        const int t = r.m_nCorner / 3;
+        if (t != current) {
+            current = t;
+            m_CreaseTriangles.push_back(t);
+            m_CornerNormalIndices.insert(m_CornerNormalIndices.end(), 3, -1);
+        }
+        const int index = static_cast<int>(m_CreaseNormals.size() / 3);
+        m_CreaseNormals.insert(m_CreaseNormals.end(), r.m_Normal, r.m_Normal + 3);
+        m_CornerNormalIndices[m_CornerNormalIndices.size() - 3 + r.m_nCorner % 3] = index;
+    }
+}
