@@ -17,7 +17,9 @@ class TriMeshDraw : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MeshTestApp() = CQNLApp();
+        MeshTestApp().m_bIgnoreTextures = 0;
+        MeshTestApp().m_bIgnoreColors = 0;
+        MeshTestApp().m_bIgnoreUndercut = 0;
         QNL_REQUIRE_GL(m_Context);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
