@@ -35,6 +35,8 @@ public:
     virtual void CameraToTopView() = 0;
     virtual void CameraToFrontView() = 0;
     virtual void CameraToLeftView() = 0;
+    // Makes the view's OpenGL context current.
+    virtual void MakeCurrent() = 0;
     // Invalidates the whole view and paints it at once.
     virtual void Redraw() = 0;
     // The main window was moved: the active element's OnViewResized.

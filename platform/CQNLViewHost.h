@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CQNLCommandTarget.h"
 #include "platform/QnlVirtualKeys.h"
 
 // One mouse event of a pane.
@@ -53,15 +54,6 @@ struct CQNLViewImage {
     int height = 0;
     int rowBytes = 0;
     std::vector<uint8_t> pixels;
-};
-
-// The state of one menu or tool-bar command as its update handler sets it.
-struct CQNLCmdUI {
-    unsigned id = 0;
-    bool enabled = true;
-    int check = 0;            // 0 not ticked, 1 ticked
-    bool textChanged = false; // the handler replaced the item text
-    std::string text;
 };
 
 // What a pane offers the view it hosts.
@@ -118,10 +110,8 @@ public:
 };
 
 // The framework's view as a pane drives it. All calls come on the user-interface thread.
-class CQNLViewClient {
+class CQNLViewClient : public CQNLCommandTarget {
 public:
-    virtual ~CQNLViewClient() = default;
-
     // The pane the client lives in (null when the pane goes away). Called before OnInitGL.
     virtual void AttachHost(CQNLViewHost* host) = 0;
     // The context exists and is current, the fonts are built.
@@ -136,10 +126,8 @@ public:
     virtual void OnKey(const CQNLKeyEvent& event) = 0;
     virtual void OnTimer(int id) = 0;
 
-    // Commands of the menus, tool bars and accelerators, offered to the active view first:
-    // true when the view handled the command (or, for the update, set its state).
-    virtual bool OnCommand(unsigned id) { return false; }
-    virtual bool OnUpdateCommand(CQNLCmdUI& cmdUI) { return false; }
+    // Commands of the menus, tool bars and accelerators come to the active view first through
+    // CQNLCommandTarget::OnCommand and OnUpdateCommand.
 };
 
 // Where an image of imageWidth x imageHeight is printed on a page of pageWidth x pageHeight

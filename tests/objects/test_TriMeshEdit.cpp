@@ -230,8 +230,9 @@ TEST(TriMeshEdit, CollectTrianglesInRadiusMatchesDisc)
     for (const CQNLMeshTri& t : mesh.m_Triangles) {
         const bool inside = expected.count(&mesh.m_Points[t.v[0]]) || expected.count(&mesh.m_Points[t.v[1]]) ||
                             expected.count(&mesh.m_Points[t.v[2]]);
-        if (inside)
+        if (inside) {
             EXPECT_TRUE(reached.count(&t));
+        }
     }
     for (const CQNLPt& p : mesh.m_Points)
         EXPECT_EQ(p.state, 1);
