@@ -102,7 +102,7 @@ public:
 
     // ---- Context and drawing (CQNLView_Draw.cpp) -----------------------------------------------
     // Makes the view's context current (nothing before the view has a pane).
-    void MakeCurrent();
+    void MakeCurrent() override;
     // One paint: the full scene, or the cached frame with the tool overlay; no nested paint.
     void OnDraw();
     // The full scene in screen order (context current).
