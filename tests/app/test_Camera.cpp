@@ -3,12 +3,15 @@
 // conversions between window and world.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "app/COpenGLFunc.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLInteractionElement.h"
 #include "app/CStorableVP.h"
+#include "objects/CObjPointCloud.h"
 #include "tests/support/CTestObject.h"
 
 namespace {
@@ -327,4 +330,49 @@ TEST(CameraFit, ResetViewTurnsToTheTopViewAndPictureCameraFramesTheQuad)
     cam.Project(0, 0, 0, wx, wy);
     EXPECT_NEAR(wx, 50, 1);
     EXPECT_NEAR(wy, 50, 1);
+}
+
+TEST(CameraCloudPick, NearestIndexedCloudPointToTheViewRayFirstOfEqualsWins)
+{
+    CQNLDoc doc;
+    auto cloudOf = [&](std::vector<std::array<float, 3>> points) {
+        auto* cloud = new CObjPointCloud(0, true);
+        for (const auto& p : points)
+            cloud->AddPoint(p[0], p[1], p[2]);
+        doc.m_Objects.Add(cloud);
+        return cloud;
+    };
+    auto* mesh = new CTestObject("Mesh");
+    doc.m_Objects.Add(mesh);
+    CObjPointCloud* empty = cloudOf({});
+    CObjPointCloud* first = cloudOf({{5, 0, 0}, {1, 1, 7}, {-1, 1, -3}});
+    CObjPointCloud* hidden = cloudOf({{0, 0, 0}});
+    hidden->SetVisible(0);
+    CObjPointCloud* later = cloudOf({{1, -1, 2}, {0.5f, 0, 0}});
+
+    COpenGLFunc cam; // top view: the ray runs along z
+    const float ray[3] = {0, 0, 10};
+    float p[3];
+    int index = -1;
+    float distance = -1;
+    EXPECT_FALSE(cam.NearestCloudPointToRay(mesh, ray, p, index, distance));
+    EXPECT_FALSE(cam.NearestCloudPointToRay(empty, ray, p, index, distance));
+    ASSERT_TRUE(cam.NearestCloudPointToRay(first, ray, p, index, distance));
+    EXPECT_EQ(index, 1); // (1, 1) and (-1, 1) lie equally far from the ray
+    EXPECT_FLOAT_EQ(distance, std::sqrt(2.0f));
+    EXPECT_EQ(p[2], 7);
+
+    CQNLObject* object = nullptr;
+    cam.PickNearestCloudPoint(&doc, object, index, p, ray[0], ray[1], ray[2]);
+    EXPECT_EQ(object, later);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(p[0], 0.5f);
+    // A later object at the same distance does not replace the earlier one.
+    later->m_Points[1]->x = 1;
+    later->m_Points[1]->y = 1;
+    cam.PickNearestCloudPoint(&doc, object, index, p, ray[0], ray[1], ray[2]);
+    EXPECT_EQ(object, first);
+    CQNLDoc none;
+    cam.PickNearestCloudPoint(&none, object, index, p, ray[0], ray[1], ray[2]);
+    EXPECT_EQ(object, nullptr);
 }

@@ -4,7 +4,10 @@
 #include "tests/app/ViewTestSupport.h"
 
 #include "app/COpenGLFunc.h"
+#include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
+
+#include <cmath>
 
 namespace {
 
@@ -244,6 +247,42 @@ TEST_F(ViewDraw, MarkersAndDebugObjectsAreDrawnAndClearedWithControlRightClick)
     EXPECT_TRUE(View().m_TemporaryObjects.empty());
     Paint();
     EXPECT_EQ(Host().Pixel(32, 32), (std::vector<int>{255, 255, 255}));
+}
+
+TEST_F(ViewDraw, MarkerCirclesAndDebugCopiesOfCloudsTakeThePaletteColour)
+{
+    QNL_REQUIRE_VIEW_GL();
+    Fit(); // the box -10..10: 20 / sqrt(3) world units across half the view
+    const float centre[3] = {0, 0, 0}, normal[3] = {0, 0, 1};
+    View().AddMarkerCircle(centre, normal, 5, 1);
+    Paint();
+    const int r = static_cast<int>(5 / (10 * std::sqrt(3.0f)) * 32 + 0.5f);
+    bool blue = false;
+    for (int x = 30 + r; x <= 34 + r; ++x)
+        blue = blue || Host().Pixel(x, 32) == std::vector<int>{0, 0, 255};
+    EXPECT_TRUE(blue);
+
+    CObjPointCloud cloud(0, false);
+    CQNLPoint a(1, 2, 3), b(4, 5, 6);
+    cloud.AddPointRef(&a);
+    cloud.AddPointRef(&b);
+    cloud.SetPointSize(3);
+    cloud.SetColor(0x123456);
+    View().AddDebugPointsOfCloud(&cloud, -1, -1);
+    View().AddDebugPointsOfCloud(&cloud, 7, 12);
+    ASSERT_EQ(View().GetDebugObjects().size(), 2u);
+    const auto* own = dynamic_cast<const CObjPtCloud*>(View().GetDebugObjects()[0]);
+    const auto* palette = dynamic_cast<const CObjPtCloud*>(View().GetDebugObjects()[1]);
+    ASSERT_TRUE(own && palette);
+    EXPECT_EQ(own->GetNumPoints(), 2);
+    EXPECT_EQ(own->m_Points[1].z, 6);
+    EXPECT_EQ(own->GetPointSize(), 3);
+    EXPECT_EQ(own->GetColor(), 0x123456);
+    EXPECT_EQ(own->GetDisplayMode(), CQNLObject::kPoints);
+    EXPECT_EQ(palette->GetPointSize(), 7);
+    EXPECT_EQ(palette->GetColor(), 0xFFFF00);
+    View().ClearDebugObjects();
+    EXPECT_TRUE(View().GetDebugObjects().empty());
 }
 
 TEST_F(ViewDraw, TitleShowsPatientAndJobId)
