@@ -12,7 +12,7 @@ CQNLMeshEdges::CQNLMeshEdges(CObjTriMesh* mesh) : m_pMesh(mesh)
 
 void CQNLMeshEdges::Build()
 {
-    std::vector<CQNLMeshTri>& tris = m_pMesh->m_Triangles;
+    const std::vector<CQNLMeshTri>& tris = m_pMesh->m_Triangles;
     const int n = m_pMesh->GetNumPoints();
     const int m = m_pMesh->GetNumTriangles();
     m_pBuiltTriangles = tris.data();
@@ -28,31 +28,43 @@ void CQNLMeshEdges::Build()
             ++m_VertexOffsets[v + 1];
     for (int i = 1; i <= n; ++i)
         m_VertexOffsets[i] += m_VertexOffsets[i - 1];
-    m_VertexTriangles.assign(m_VertexOffsets[n], nullptr);
+    m_VertexTriangles.resize(m_VertexOffsets[n]);
     std::vector<int> cursor(m_VertexOffsets.begin(), m_VertexOffsets.end() - 1);
-    for (CQNLMeshTri& t : tris)
-        for (int v : t.v)
-            m_VertexTriangles[cursor[v]++] = &t;
+    for (int t = 0; t < m; ++t)
+        for (int v : tris[t].v)
+            m_VertexTriangles[cursor[v]++] = t;
 
     // Neighbour across edge (a, b): among the triangles around a that also contain b, other
     // than the triangle itself, the one of highest index (the last in a's run). Each triangle
     // writes only its own three entries, so any thread count gives the same result.
-    m_TriNeighbours.assign(3 * static_cast<size_t>(m), nullptr);
-    CQNLMeshTri* const base = tris.data();
+    m_TriNeighbours.resize(3 * static_cast<size_t>(m));
+    const CQNLMeshTri* base = tris.data();
 #pragma omp parallel for schedule(static) num_threads(CObjTriMesh::ThreadCount(m))
     for (int t = 0; t < m; ++t) {
         const CQNLMeshTri& tri = base[t];
         for (int k = 0; k < 3; ++k) {
             const int a = tri.v[k], b = tri.v[(k + 1) % 3];
-            CQNLMeshTri* found = nullptr;
+            int found = -1;
             for (int i = m_VertexOffsets[a]; i < m_VertexOffsets[a + 1]; ++i) {
-                CQNLMeshTri* q = m_VertexTriangles[i];
-                if (q != &tri && (q->v[0] == b || q->v[1] == b || q->v[2] == b))
+                const int q = m_VertexTriangles[i];
+                const int* v = base[q].v;
+                if (q != t && (v[0] == b || v[1] == b || v[2] == b))
                     found = q;
             }
             m_TriNeighbours[3 * static_cast<size_t>(t) + k] = found;
         }
     }
+}
+
+const CQNLMeshTri& CQNLMeshEdges::Triangle(int i) const
+{
+    return m_pMesh->m_Triangles[m_VertexTriangles[i]];
+}
+
+CQNLMeshTri* CQNLMeshEdges::GetNeighbour(int triangle, int edge) const
+{
+    const int q = GetNeighbourIndex(triangle, edge);
+    return q < 0 ? nullptr : &m_pMesh->m_Triangles[q];
 }
 
 bool CQNLMeshEdges::MatchesMesh() const
@@ -63,15 +75,17 @@ bool CQNLMeshEdges::MatchesMesh() const
 
 int CQNLMeshEdges::GetVertexTriangles(int vertex, std::vector<CQNLMeshTri*>& out) const
 {
+    CQNLMeshTri* base = m_pMesh->m_Triangles.data();
     const int begin = m_VertexOffsets[vertex], end = m_VertexOffsets[vertex + 1];
-    out.insert(out.end(), m_VertexTriangles.begin() + begin, m_VertexTriangles.begin() + end);
+    for (int i = begin; i < end; ++i)
+        out.push_back(base + m_VertexTriangles[i]);
     return end - begin;
 }
 
 int CQNLMeshEdges::GetTriangleNeighbours(int triangle, std::vector<CQNLMeshTri*>& out) const
 {
-    const auto first = m_TriNeighbours.begin() + 3 * static_cast<size_t>(triangle);
-    out.insert(out.end(), first, first + 3);
+    for (int k = 0; k < 3; ++k)
+        out.push_back(GetNeighbour(triangle, k));
     return 3;
 }
 
@@ -80,7 +94,7 @@ void CQNLMeshEdges::CollectRing(int vertex, std::vector<CQNLPt*>& out)
 {
     CQNLPt* points = m_pMesh->m_Points.data();
     for (int i = m_VertexOffsets[vertex]; i < m_VertexOffsets[vertex + 1]; ++i)
-        for (int v : m_VertexTriangles[i]->v)
+        for (int v : Triangle(i).v)
             if (points[v].state == 0) {
                 points[v].state = 1;
                 out.push_back(&points[v]);
@@ -105,7 +119,7 @@ int CQNLMeshEdges::GetVertexNeighboursMarked(int vertex, std::vector<CQNLPt*>& o
     CQNLPt* points = m_pMesh->m_Points.data();
     marks[vertex] = true;
     for (int i = m_VertexOffsets[vertex]; i < m_VertexOffsets[vertex + 1]; ++i)
-        for (int v : m_VertexTriangles[i]->v)
+        for (int v : Triangle(i).v)
             if (!marks[v]) {
                 marks[v] = true;
                 out.push_back(&points[v]);
@@ -122,12 +136,12 @@ int CQNLMeshEdges::GetVertexNeighboursKeepState(int vertex, std::vector<CQNLPt*>
     const int begin = m_VertexOffsets[vertex], end = m_VertexOffsets[vertex + 1];
     m_StateScratch.clear();
     for (int i = begin; i < end; ++i)
-        for (int v : m_VertexTriangles[i]->v)
+        for (int v : Triangle(i).v)
             m_StateScratch.push_back(points[v].state);
     m_StateScratch.push_back(points[vertex].state);
 
     for (int i = begin; i < end; ++i)
-        for (int v : m_VertexTriangles[i]->v)
+        for (int v : Triangle(i).v)
             points[v].state = 0;
     points[vertex].state = 1;
     CollectRing(vertex, out);
@@ -135,7 +149,7 @@ int CQNLMeshEdges::GetVertexNeighboursKeepState(int vertex, std::vector<CQNLPt*>
     // Restore in the order saved: each triangle's three corners, then the centre.
     size_t s = 0;
     for (int i = begin; i < end; ++i)
-        for (int v : m_VertexTriangles[i]->v)
+        for (int v : Triangle(i).v)
             points[v].state = m_StateScratch[s++];
     points[vertex].state = m_StateScratch[s];
     return static_cast<int>(out.size());
@@ -149,7 +163,7 @@ int CQNLMeshEdges::GetEdgesBetween(int a, int b, int ids[2]) const
     const CQNLMeshTri* base = m_pMesh->m_Triangles.data();
     int count = 0;
     for (int i = m_VertexOffsets[a]; i < m_VertexOffsets[a + 1] && count < 2; ++i) {
-        const CQNLMeshTri* t = m_VertexTriangles[i];
+        const CQNLMeshTri* t = &Triangle(i);
         int k = -1;
         for (int c = 0; c < 3; ++c)
             if (t->v[c] == b)

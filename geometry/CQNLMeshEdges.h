@@ -3,9 +3,10 @@
 // triangle, the triangle across each of its three edges. Edge k of a triangle runs from its
 // corner k to corner (k + 1) mod 3 and is named by the edge id 3 x triangle + k.
 //
-// Both relations are flat arrays with offsets, built by counting and prefix sums. Pointers
-// point into the mesh's vectors: the structure is valid only while the mesh's triangles and
-// points are neither changed nor reallocated (the mesh drops it on every such change).
+// Both relations are flat arrays of triangle indices with offsets, built by counting and prefix
+// sums; the queries hand out pointers into the mesh's vectors. The structure is valid only
+// while the mesh's triangles and points are neither changed nor reallocated (the mesh drops it
+// on every such change).
 
 #include <vector>
 
@@ -46,16 +47,27 @@ public:
     int GetEdgesBetween(int a, int b, int ids[2]) const;
 
     // The neighbour across edge k of triangle t (null for an open edge).
-    CQNLMeshTri* GetNeighbour(int triangle, int edge) const { return m_TriNeighbours[3 * triangle + edge]; }
+    CQNLMeshTri* GetNeighbour(int triangle, int edge) const;
+    // Index of the neighbour across edge k of triangle t (-1 for an open edge).
+    int GetNeighbourIndex(int triangle, int edge) const { return m_TriNeighbours[3 * static_cast<size_t>(triangle) + edge]; }
+    // The indices of the triangles around the vertex (increasing): sets first and returns the
+    // count. Read-only, allocation-free form of GetVertexTriangles for hot loops.
+    int GetVertexTriangleIndices(int vertex, const int*& first) const
+    {
+        first = m_VertexTriangles.data() + m_VertexOffsets[vertex];
+        return m_VertexOffsets[vertex + 1] - m_VertexOffsets[vertex];
+    }
     // True while the mesh's vectors are the ones the structure was built over (same storage
     // and sizes); false after the mesh reallocated or resized them.
     bool MatchesMesh() const;
 
 private:
     void CollectRing(int vertex, std::vector<CQNLPt*>& out);
+    // The triangle at position i of the vertex-triangle array.
+    const CQNLMeshTri& Triangle(int i) const;
 
-    std::vector<CQNLMeshTri*> m_TriNeighbours;
-    std::vector<CQNLMeshTri*> m_VertexTriangles;
+    std::vector<int> m_TriNeighbours;
+    std::vector<int> m_VertexTriangles;
     std::vector<int> m_VertexOffsets;
     std::vector<int> m_StateScratch;
     CObjTriMesh* m_pMesh;

@@ -4,31 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "core/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
 
-struct Cluster {
-    double sum[3] = {0, 0, 0};
-    int count = 0;
-    int first = 0; // first member vertex: its normal and colour are kept
-    int index = -1; // index in the reduced mesh, -1 while no kept triangle uses it
-};
-
-// Hash of three integers (cube coordinates or cluster ids).
-struct TripleHash {
-    template <class T> size_t operator()(const std::array<T, 3>& a) const
-    {
-        uint64_t h = 0xCBF29CE484222325ull;
-        for (T v : a)
-            h = (h ^ static_cast<uint64_t>(v)) * 0x100000001B3ull;
-        return static_cast<size_t>(h ^ (h >> 29));
-    }
-};
+using Cube = std::array<int64_t, 3>;
 
 } // namespace
 
@@ -38,8 +20,9 @@ int CQNLMeshDecimation::Decimate(CObjTriMesh* source, float tolerance, int mode,
     if (!(tolerance > 0.0f) || source->m_Triangles.empty())
         return -1;
     const std::vector<CQNLPt>& points = source->m_Points;
+    const std::vector<CQNLMeshTri>& triangles = source->m_Triangles;
     std::vector<uint8_t> used(points.size(), 0);
-    for (const CQNLMeshTri& t : source->m_Triangles)
+    for (const CQNLMeshTri& t : triangles)
         for (int v : t.v)
             used[v] = 1;
     float lo[3] = {0, 0, 0};
@@ -52,63 +35,79 @@ int CQNLMeshDecimation::Decimate(CObjTriMesh* source, float tolerance, int mode,
             first = false;
         }
 
-    // Cluster the used vertices, numbering cubes in vertex order.
-    std::vector<int> clusterOf(points.size(), -1);
-    std::vector<Cluster> clusters;
-    std::unordered_map<std::array<int64_t, 3>, int, TripleHash> cubes;
-    cubes.reserve(points.size());
+    // Sort the used vertices by their cube; each run of one cube becomes a cluster, numbered
+    // in cube order.
+    std::vector<std::pair<Cube, int>> byCube;
+    byCube.reserve(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
         if (!used[i])
             continue;
-        const float* p = &points[i].x;
-        std::array<int64_t, 3> cell;
+        Cube c;
         for (int k = 0; k < 3; ++k)
-            cell[k] = static_cast<int64_t>(std::floor((static_cast<double>(p[k]) - lo[k]) / tolerance));
-        auto [it, inserted] = cubes.try_emplace(cell, static_cast<int>(clusters.size()));
-        if (inserted) {
-            clusters.emplace_back();
-            clusters.back().first = static_cast<int>(i);
-        }
-        Cluster& c = clusters[it->second];
-        for (int k = 0; k < 3; ++k)
-            c.sum[k] += p[k];
-        ++c.count;
-        clusterOf[i] = it->second;
+            c[k] = static_cast<int64_t>(std::floor((static_cast<double>((&points[i].x)[k]) - lo[k]) / tolerance));
+        byCube.emplace_back(c, static_cast<int>(i));
     }
+    std::sort(byCube.begin(), byCube.end());
+    std::vector<int> clusterOf(points.size(), -1);
+    std::vector<int> clusterStart;
+    for (size_t i = 0; i < byCube.size(); ++i) {
+        if (i == 0 || byCube[i].first != byCube[i - 1].first)
+            clusterStart.push_back(static_cast<int>(i));
+        clusterOf[byCube[i].second] = static_cast<int>(clusterStart.size()) - 1;
+    }
+    clusterStart.push_back(static_cast<int>(byCube.size()));
 
-    // Keep the triangles whose corners lie in three different cubes, each cube triple once.
-    std::vector<std::array<int, 3>> kept;
-    kept.reserve(source->m_Triangles.size());
-    std::unordered_set<std::array<int, 3>, TripleHash> seen;
-    seen.reserve(source->m_Triangles.size());
-    for (const CQNLMeshTri& t : source->m_Triangles) {
-        const std::array<int, 3> c = {clusterOf[t.v[0]], clusterOf[t.v[1]], clusterOf[t.v[2]]};
+    // Keep the triangles whose corners lie in three different cubes, each cube triple once
+    // (the first in triangle order), in triangle order.
+    std::vector<std::pair<std::array<int, 3>, int>> candidates;
+    candidates.reserve(triangles.size());
+    for (size_t i = 0; i < triangles.size(); ++i) {
+        std::array<int, 3> c = {clusterOf[triangles[i].v[0]], clusterOf[triangles[i].v[1]], clusterOf[triangles[i].v[2]]};
         if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0])
             continue;
-        std::array<int, 3> sorted = c;
-        std::sort(sorted.begin(), sorted.end());
-        if (seen.insert(sorted).second)
-            kept.push_back(c);
+        std::sort(c.begin(), c.end());
+        candidates.emplace_back(c, static_cast<int>(i));
     }
-    for (const auto& c : kept)
-        for (int id : c)
-            clusters[id].index = 0;
+    std::sort(candidates.begin(), candidates.end());
+    std::vector<uint8_t> keep(triangles.size(), 0);
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (i == 0 || candidates[i].first != candidates[i - 1].first)
+            keep[candidates[i].second] = 1;
+
+    // Reduced points: the mean of each cluster that a kept triangle uses, with the normal and
+    // colour of its first vertex.
+    const int numClusters = static_cast<int>(clusterStart.size()) - 1;
+    std::vector<int> newIndex(numClusters, -1);
+    for (size_t i = 0; i < triangles.size(); ++i)
+        if (keep[i])
+            for (int v : triangles[i].v)
+                newIndex[clusterOf[v]] = 0;
     std::vector<CQNLPt> reducedPoints;
-    for (Cluster& c : clusters) {
-        if (c.index < 0)
+    for (int c = 0; c < numClusters; ++c) {
+        if (newIndex[c] < 0)
             continue;
-        c.index = static_cast<int>(reducedPoints.size());
-        CQNLPt p = points[c.first];
-        p.x = static_cast<float>(c.sum[0] / c.count);
-        p.y = static_cast<float>(c.sum[1] / c.count);
-        p.z = static_cast<float>(c.sum[2] / c.count);
+        newIndex[c] = static_cast<int>(reducedPoints.size());
+        double sum[3] = {0, 0, 0};
+        for (int i = clusterStart[c]; i < clusterStart[c + 1]; ++i)
+            for (int k = 0; k < 3; ++k)
+                sum[k] += (&points[byCube[i].second].x)[k];
+        const double count = clusterStart[c + 1] - clusterStart[c];
+        CQNLPt p = points[byCube[clusterStart[c]].second];
+        p.x = static_cast<float>(sum[0] / count);
+        p.y = static_cast<float>(sum[1] / count);
+        p.z = static_cast<float>(sum[2] / count);
         p.state = 0;
         reducedPoints.push_back(p);
     }
-    std::vector<CQNLMeshTri> reducedTriangles(kept.size());
-    for (size_t i = 0; i < kept.size(); ++i)
-        for (int k = 0; k < 3; ++k)
-            reducedTriangles[i].v[k] = clusters[kept[i][k]].index;
+    std::vector<CQNLMeshTri> reducedTriangles;
+    reducedTriangles.reserve(candidates.size());
+    for (size_t i = 0; i < triangles.size(); ++i)
+        if (keep[i]) {
+            CQNLMeshTri t;
+            for (int k = 0; k < 3; ++k)
+                t.v[k] = newIndex[clusterOf[triangles[i].v[k]]];
+            reducedTriangles.push_back(t);
+        }
 
     const int before = source->GetNumTriangles();
     destination->Clear();

@@ -40,12 +40,13 @@ void CObjTriMesh::CalcVertexNormal(int vertex, float* n) const
     n[0] = n[1] = n[2] = 0.0f;
     if (!m_pEdges)
         return;
-    std::vector<CQNLMeshTri*> around;
-    m_pEdges->GetVertexTriangles(vertex, around);
-    for (const CQNLMeshTri* t : around) {
-        n[0] += t->nx;
-        n[1] += t->ny;
-        n[2] += t->nz;
+    const int* around;
+    const int count = m_pEdges->GetVertexTriangleIndices(vertex, around);
+    for (int i = 0; i < count; ++i) {
+        const CQNLMeshTri& t = m_Triangles[around[i]];
+        n[0] += t.nx;
+        n[1] += t.ny;
+        n[2] += t.nz;
     }
     m_pMath->Normalize(n[0], n[1], n[2]);
 }
@@ -58,23 +59,9 @@ void CObjTriMesh::CalcVertexNormals()
     UpdateEdges();
     const int n = GetNumPoints();
     CQNLPt* p = m_Points.data();
-#pragma omp parallel num_threads(ThreadCount(m_Triangles.size()))
-    {
-        std::vector<CQNLMeshTri*> around;
-#pragma omp for schedule(static)
-        for (int i = 0; i < n; ++i) {
-            around.clear();
-            m_pEdges->GetVertexTriangles(i, around);
-            float s[3] = {0, 0, 0};
-            for (const CQNLMeshTri* t : around) {
-                s[0] += t->nx;
-                s[1] += t->ny;
-                s[2] += t->nz;
-            }
-            m_pMath->Normalize(s[0], s[1], s[2]);
-            p[i].nx = s[0], p[i].ny = s[1], p[i].nz = s[2];
-        }
-    }
+#pragma omp parallel for schedule(static) num_threads(ThreadCount(m_Triangles.size()))
+    for (int i = 0; i < n; ++i)
+        CalcVertexNormal(i, &p[i].nx);
     m_bDisplayListStale = true;
 }
 
@@ -135,11 +122,14 @@ void CObjTriMesh::CalcCreaseNormals()
 #pragma omp parallel num_threads(threads)
     {
         std::vector<CVertexNrv>& records = perThread[omp_get_thread_num()];
-        std::vector<CQNLMeshTri*> around;
+        std::vector<const CQNLMeshTri*> around;
 #pragma omp for schedule(static)
         for (int i = 0; i < n; ++i) {
+            const int* indices;
+            const int count = m_pEdges->GetVertexTriangleIndices(i, indices);
             around.clear();
-            const int count = m_pEdges->GetVertexTriangles(i, around);
+            for (int k = 0; k < count; ++k)
+                around.push_back(base + indices[k]);
             bool sharp = false;
             for (int a = 0; a < count && !sharp; ++a)
                 for (int b = a + 1; b < count && !sharp; ++b)
