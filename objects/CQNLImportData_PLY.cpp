@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <omp.h>
 #include <string>
 #include <vector>
 
@@ -128,7 +127,8 @@ PlyLayout LayoutOf(const PlyElement& e)
 struct PlyData {
     std::vector<CQNLPt> points;
     std::vector<int> vertexColour;
-    std::vector<std::array<int, 3>> triangles;
+    std::vector<CQNLMeshTri> triangles;
+    // The colour of the face each triangle comes from (-1 none); empty while no face has one.
     std::vector<int> faceColour;
     std::string error;
 };
@@ -144,10 +144,18 @@ bool AddFace(PlyData& data, const std::vector<double>& indices, int colour, long
             data.error = "a face refers to a vertex that does not exist";
             return false;
         }
+    // Face colours are kept from the first coloured face on (earlier triangles get -1).
+    const bool track = colour >= 0 || !data.faceColour.empty();
+    if (track)
+        data.faceColour.resize(data.triangles.size(), -1);
     for (size_t k = 2; k < indices.size(); ++k) {
-        data.triangles.push_back({static_cast<int>(indices[0]), static_cast<int>(indices[k - 1]),
-                                  static_cast<int>(indices[k])});
-        data.faceColour.push_back(colour);
+        CQNLMeshTri t;
+        t.v[0] = static_cast<int>(indices[0]);
+        t.v[1] = static_cast<int>(indices[k - 1]);
+        t.v[2] = static_cast<int>(indices[k]);
+        data.triangles.push_back(t);
+        if (track)
+            data.faceColour.push_back(colour);
     }
     return true;
 }
@@ -279,7 +287,7 @@ private:
     size_t m_nPos = 0, m_nEnd = 0;
 };
 
-// Fixed-size vertex records in blocks, each block decoded in parallel into pre-sized slots.
+// Fixed-size vertex records in blocks (the decoding is memory-bound: one thread does it).
 bool ReadBinaryVertices(CBinaryBody& body, const PlyElement& e, const PlyLayout& layout, PlyData& data)
 {
     const int size = e.FixedSize();
@@ -297,7 +305,6 @@ bool ReadBinaryVertices(CBinaryBody& body, const PlyElement& e, const PlyLayout&
         const size_t base = data.points.size();
         data.points.resize(base + n);
         data.vertexColour.resize(base + n);
-#pragma omp parallel for schedule(static) num_threads(n < 1000 ? 1 : omp_get_num_procs())
         for (long long i = 0; i < n; ++i) {
             const unsigned char* r = bytes + i * size;
             CQNLPt& p = data.points[base + i];
@@ -524,9 +531,9 @@ int CQNLImportData::ReadPLY(std::string path, CObjTriMesh* mesh)
 
     // Colours: the vertex's own, else that of the first face using it, else the default.
     std::vector<int>& colour = data.vertexColour;
-    for (size_t t = 0; t < data.triangles.size(); ++t)
+    for (size_t t = 0; t < data.faceColour.size(); ++t)
         if (data.faceColour[t] >= 0)
-            for (int v : data.triangles[t])
+            for (int v : data.triangles[t].v)
                 if (colour[v] < 0)
                     colour[v] = data.faceColour[t];
     bool coloured = false;
@@ -535,13 +542,16 @@ int CQNLImportData::ReadPLY(std::string path, CObjTriMesh* mesh)
             data.points[i].colour = colour[i];
             coloured = true;
         }
-    const int base = mesh->GetNumPoints();
-    mesh->m_Points.insert(mesh->m_Points.end(), data.points.begin(), data.points.end());
-    mesh->m_Triangles.reserve(mesh->m_Triangles.size() + data.triangles.size());
-    for (const auto& t : data.triangles) {
-        CQNLMeshTri tri;
-        tri.v[0] = base + t[0], tri.v[1] = base + t[1], tri.v[2] = base + t[2];
-        mesh->AddTriangle(tri);
+    if (mesh->GetNumPoints() == 0 && mesh->GetNumTriangles() == 0) {
+        mesh->m_Points.swap(data.points);
+        mesh->m_Triangles.swap(data.triangles);
+    } else {
+        const int base = mesh->GetNumPoints();
+        for (CQNLMeshTri& t : data.triangles)
+            for (int& v : t.v)
+                v += base;
+        mesh->m_Points.insert(mesh->m_Points.end(), data.points.begin(), data.points.end());
+        mesh->m_Triangles.insert(mesh->m_Triangles.end(), data.triangles.begin(), data.triangles.end());
     }
     QnlUI().SetStatusText("Calculating normals...", 0);
     mesh->CalcNormals();
