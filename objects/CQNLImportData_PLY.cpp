@@ -13,6 +13,7 @@
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLImportData.h"
 #include "objects/CQNLTextLineReader.h"
+#include "objects/ImportSupport.h"
 #include "platform/CFile.h"
 #include "platform/CQNLUserInterface.h"
 
@@ -487,22 +488,14 @@ const PlyElement* CheckElements(const PlyHeader& header, std::string& error)
     return vertex;
 }
 
-// The wait cursor for the lifetime of the object.
-struct CWaitCursor {
-    CWaitCursor() { QnlUI().BeginWaitCursor(); }
-    ~CWaitCursor() { QnlUI().EndWaitCursor(); }
-};
-
 } // namespace
 
 int CQNLImportData::ReadPLY(std::string path, CObjTriMesh* mesh)
 {
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeBinary)) {
-        m_pMonitor->LogFormat("PLY import: cannot open %s\n", path.c_str());
+    if (!QnlImport::OpenForReading(m_pMonitor, file, path, "PLY", true))
         return -1;
-    }
-    CWaitCursor wait;
+    QnlImport::CWaitCursor wait;
     QnlUI().SetStatusText("Loading data...", 0);
     PlyHeader header;
     PlyData data;
@@ -522,11 +515,8 @@ int CQNLImportData::ReadPLY(std::string path, CObjTriMesh* mesh)
         data.error = "the faces give no triangle";
         ok = false;
     }
-    if (!ok) {
-        m_pMonitor->LogFormat("PLY import: %s: %s\n", path.c_str(), data.error.c_str());
-        QnlUI().SetStatusText("Ready", 0);
-        return -1;
-    }
+    if (!ok)
+        return QnlImport::Failed(m_pMonitor, "PLY", path, data.error);
     file.Close();
 
     // Colours: the vertex's own, else that of the first face using it, else the default.
@@ -542,22 +532,6 @@ int CQNLImportData::ReadPLY(std::string path, CObjTriMesh* mesh)
             data.points[i].colour = colour[i];
             coloured = true;
         }
-    if (mesh->GetNumPoints() == 0 && mesh->GetNumTriangles() == 0) {
-        mesh->m_Points.swap(data.points);
-        mesh->m_Triangles.swap(data.triangles);
-    } else {
-        const int base = mesh->GetNumPoints();
-        for (CQNLMeshTri& t : data.triangles)
-            for (int& v : t.v)
-                v += base;
-        mesh->m_Points.insert(mesh->m_Points.end(), data.points.begin(), data.points.end());
-        mesh->m_Triangles.insert(mesh->m_Triangles.end(), data.triangles.begin(), data.triangles.end());
-    }
-    QnlUI().SetStatusText("Calculating normals...", 0);
-    mesh->CalcNormals();
-    mesh->CalcBoundingBox();
-    if (coloured)
-        mesh->m_bVertexColors = true;
-    QnlUI().SetStatusText("Ready", 0);
+    QnlImport::FinishMesh(mesh, data.points, data.triangles, coloured, false, false);
     return 0;
 }
