@@ -141,7 +141,7 @@ using Record = std::vector<std::vector<double>>;
 bool AddFace(PlyData& data, const std::vector<double>& indices, int colour, long long vertices)
 {
     for (double v : indices)
-        if (!(v >= 0 && v < static_cast<double>(vertices))) {
+        if (!(v >= 0 && v < static_cast<double>(vertices)) || v != std::floor(v)) {
             data.error = "a face refers to a vertex that does not exist";
             return false;
         }
