@@ -2,6 +2,13 @@
 #include "platform/CQNLStringTable.h"
 
 const CQNLStringEntry g_QnlStringTable[] = {
+    {145, "Functions"},
+    {146, "Viewer"},
+    {147, "Rendering"},
+    {169, "Untitled"},
+    {199, "Casting"},
+    {201, "Ready"},
+    {223, "Error loading data!"},
     {257, "MRU-File %s no longer valid!"},
     {258, "Unable to load %s!"},
     {264, "Undo "},

@@ -1,0 +1,28 @@
+#include "app/CQNLViewFrame.h"
+
+#include "app/CMainFrame.h"
+#include "app/CQNLView.h"
+
+void QnlSetFrameInteractionElement(CQNLView* view, CQNLInteractionElement* element)
+{
+    if (CMainFrame* frame = QnlMainFrame()) {
+        frame->SetInteractionElement(element);
+        return;
+    }
+    if (!view)
+        return;
+    view->SetActiveElement(element);
+    view->Redraw();
+}
+
+int QnlFrameModellingToolMode()
+{
+    const CMainFrame* frame = QnlMainFrame();
+    return frame ? frame->GetToolMode() : 0;
+}
+
+void QnlSetMainWindowTitle(const std::string& title)
+{
+    if (CMainFrame* frame = QnlMainFrame())
+        frame->SetTitle(title);
+}

@@ -1,0 +1,262 @@
+#pragma once
+// The dialog base of every dialog of the program, modal or modeless. A dialog is built from a
+// template (platform/CQNLDialogTemplate.h) and handles its messages by control id: init, OK,
+// Cancel, button clicked, edit changed, selection changed, slider moved, timer, close. Its code
+// reads and writes controls by id (text, int, float in the dialog's own format, check state,
+// list entries and selection, slider and progress positions, enable, show).
+//
+// The values of all controls are kept here; a back end (a CQNLDialogPeer) shows them. The Qt
+// back end builds real widgets and feeds the user's input into the User... operations; the
+// headless back end (the default) shows nothing, so a test sets controls and presses buttons
+// through the same User... operations and reads the results.
+//
+// Modal: DoModal() returns the value given to EndDialog (IDOK, IDCANCEL, ...). Modeless:
+// Create(), ShowWindow(), DestroyWindow(); a modeless dialog that owns itself deletes itself in
+// PostNcDestroy.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/CQNLDialogTemplate.h"
+#include "platform/CQNLUserInterface.h"
+
+class CQNLDialog;
+
+// ShowWindow arguments.
+enum : int { SW_HIDE = 0, SW_SHOW = 5 };
+
+// One control's state.
+struct CQNLControlState {
+    CQNLControlTemplate tmpl;
+    std::string text;
+    int check = 0;                 // check box and radio: 0, 1 (2 indeterminate)
+    std::vector<std::string> items; // list box, combo box, drop list
+    std::vector<intptr_t> itemData;
+    std::vector<bool> selected;    // list box entries selected (multiple selection)
+    int curSel = -1;               // selected or caret entry, -1 none
+    int rangeMin = 0;              // slider and progress range
+    int rangeMax = 100;
+    int pos = 0;
+    bool enabled = true;
+    bool visible = true;
+};
+
+// What changed in a control, for the back end (bits).
+enum : unsigned {
+    kChangedText = 1u << 0,
+    kChangedCheck = 1u << 1,
+    kChangedItems = 1u << 2,
+    kChangedSelection = 1u << 3,
+    kChangedRange = 1u << 4,
+    kChangedPos = 1u << 5,
+    kChangedEnabled = 1u << 6,
+    kChangedVisible = 1u << 7,
+};
+
+// The back end of one dialog: shows it and reports the user's input back through the dialog's
+// User... operations.
+class CQNLDialogPeer {
+public:
+    virtual ~CQNLDialogPeer() = default;
+    // Builds the window and its controls from the dialog's control states (not shown yet).
+    virtual bool Create(bool modal) = 0;
+    // Shows the modal window and runs until EndModal; returns its result.
+    virtual int RunModal() = 0;
+    virtual void EndModal(int result) = 0;
+    virtual void Show(bool show) = 0;
+    virtual bool IsShown() const = 0;
+    // Removes the window; no input reaches the dialog afterwards.
+    virtual void Destroy() = 0;
+    // A control's state changed in the program (what: kChanged... bits).
+    virtual void ControlChanged(int id, unsigned what) = 0;
+    virtual void CaptionChanged() = 0;
+    virtual void SetFocusTo(int id) = 0;
+    virtual void StartTimer(int id, int milliseconds) = 0;
+    virtual void KillTimer(int id) = 0;
+    // The window's outer rectangle in screen pixels, and moving it (size kept when cx, cy < 0).
+    virtual void GetWindowRect(int& left, int& top, int& right, int& bottom) const = 0;
+    virtual void MoveWindow(int left, int top, int cx, int cy) = 0;
+};
+
+// Creates the back end of a dialog.
+using CQNLDialogPeerFactory = std::function<std::unique_ptr<CQNLDialogPeer>(CQNLDialog&)>;
+// Installs the back end of all dialogs created from now on (null: the headless default).
+void SetQnlDialogPeerFactory(CQNLDialogPeerFactory factory);
+
+class CQNLDialog {
+public:
+    // A dialog of the program's template with that resource id.
+    explicit CQNLDialog(int templateId, CQNLDialog* parent = nullptr);
+    // A dialog of a template the caller keeps alive.
+    explicit CQNLDialog(const CQNLDialogTemplate& dialogTemplate, CQNLDialog* parent = nullptr);
+    virtual ~CQNLDialog();
+    CQNLDialog(const CQNLDialog&) = delete;
+    CQNLDialog& operator=(const CQNLDialog&) = delete;
+
+    // ---- Life -------------------------------------------------------------------------
+    // Runs the dialog modally: window, OnInitDialog, input until EndDialog; returns the value
+    // given to EndDialog. -1 when the template is missing or the window cannot be made.
+    virtual int DoModal();
+    // Creates the modeless window and runs OnInitDialog; shows it unless the template is
+    // hidden. False when the template is missing or the window cannot be made.
+    virtual bool Create(int templateId = 0, CQNLDialog* parent = nullptr);
+    bool ShowWindow(int show);
+    // Removes a modeless window: OnDestroy, the window goes, then PostNcDestroy (where a
+    // self-owning dialog deletes itself). Nothing when there is no window.
+    bool DestroyWindow();
+    // Ends the dialog: a modal one returns result from DoModal; a modeless one is destroyed.
+    void EndDialog(int result);
+    bool IsWindow() const { return m_bHasWindow; }
+    bool IsModal() const { return m_bModal; }
+    bool IsWindowVisible() const;
+    int GetTemplateId() const { return m_Template.id; }
+    const CQNLDialogTemplate& GetTemplate() const { return m_Template; }
+    CQNLDialog* GetParent() const { return m_pParent; }
+
+    // ---- Handlers by control id (override; defaults below) ----------------------------------
+    // After the window and its controls exist. Return true to let the focus go to the first
+    // control. Default: true.
+    virtual bool OnInitDialog();
+    // Default: EndDialog(IDOK) / EndDialog(IDCANCEL).
+    virtual void OnOK();
+    virtual void OnCancel();
+    // A push button, check box or radio button was clicked (after its check state changed).
+    // Default: the handler registered with OnClicked for the id; IDOK runs OnOK and IDCANCEL
+    // OnCancel when none is registered.
+    virtual void OnButtonClicked(int id);
+    // The text of an edit control (or the edit field of a combo box) changed, by the user or by
+    // the program. Default: the registered handler.
+    virtual void OnEditChanged(int id);
+    // The selection of a list box, combo box or drop list changed by the user. Default: the
+    // registered handler.
+    virtual void OnSelectionChanged(int id);
+    // The user moved a slider to pos. Default: the registered handler.
+    virtual void OnSliderMoved(int id, int pos);
+    virtual void OnTimer(int timerId);
+    // The window's close box. Default: OnCancel.
+    virtual void OnClose();
+    // Enter or Esc reached the dialog (not taken by a multi-line edit). Default: Enter presses
+    // the default button (IDOK when none is marked), except in tool dialogs where it does
+    // nothing; Esc runs OnCancel.
+    virtual void OnDialogKey(unsigned key);
+    // The window is about to go / has gone (modeless). Defaults: nothing.
+    virtual void OnDestroy() {}
+    virtual void PostNcDestroy() {}
+
+    // Handler registration, read like a message map in the constructor of a dialog.
+    void OnClicked(int id, std::function<void()> handler) { m_ClickHandlers[id] = std::move(handler); }
+    void OnEditChange(int id, std::function<void()> handler) { m_EditHandlers[id] = std::move(handler); }
+    void OnSelChange(int id, std::function<void()> handler) { m_SelHandlers[id] = std::move(handler); }
+    void OnSlider(int id, std::function<void(int)> handler) { m_SliderHandlers[id] = std::move(handler); }
+
+    // ---- Control access by id ---------------------------------------------------------------
+    // Unknown ids read as empty / 0 and ignore writes.
+    bool HasControl(int id) const { return FindControl(id) != nullptr; }
+    std::string GetDlgItemText(int id) const;
+    // Sets the text (an edit control then sends its change notice, as it would on Windows).
+    void SetDlgItemText(int id, const std::string& text);
+    // The text as an integer; ok (when given) tells whether it held one. Reads 0 when not.
+    int GetDlgItemInt(int id, bool* ok = nullptr) const;
+    void SetDlgItemInt(int id, int value);
+    // Reads the text as a "%f" number (C locale); false and value unchanged when it holds none.
+    bool GetDlgItemFloat(int id, float& value) const;
+    bool GetDlgItemDouble(int id, double& value) const;
+    // Shows the value in the dialog's float format (m_FloatFormat, "%.3f" unless changed).
+    void SetDlgItemFloat(int id, double value);
+    int IsDlgButtonChecked(int id) const;
+    void CheckDlgButton(int id, int check);
+    // Checks button check of the ids first..last and unchecks the others.
+    void CheckRadioButton(int firstId, int lastId, int checkId);
+    // The checked id among first..last, 0 when none.
+    int GetCheckedRadioButton(int firstId, int lastId) const;
+
+    // Lists (list box, combo box, drop list). Indices from 0; -1 (LB_ERR) when out of range.
+    int AddString(int id, const std::string& text);
+    int InsertString(int id, int index, const std::string& text);
+    int DeleteString(int id, int index);
+    void ResetContent(int id);
+    int GetCount(int id) const;
+    std::string GetLBText(int id, int index) const;
+    int FindStringExact(int id, const std::string& text) const;
+    void SetItemData(int id, int index, intptr_t data);
+    intptr_t GetItemData(int id, int index) const;
+    int GetCurSel(int id) const;
+    // Selects one entry (-1 none); a combo box shows its text. No change notice.
+    int SetCurSel(int id, int index);
+    // Multiple selection.
+    bool GetSel(int id, int index) const;
+    void SetSel(int id, int index, bool select);
+    std::vector<int> GetSelItems(int id) const;
+
+    // Slider and progress bar.
+    void SetRange(int id, int minimum, int maximum);
+    void GetRange(int id, int& minimum, int& maximum) const;
+    void SetPos(int id, int pos);
+    int GetPos(int id) const;
+
+    void EnableDlgItem(int id, bool enable);
+    bool IsDlgItemEnabled(int id) const;
+    void ShowDlgItem(int id, bool show);
+    bool IsDlgItemVisible(int id) const;
+    void GotoDlgCtrl(int id);
+
+    void SetWindowText(const std::string& caption);
+    const std::string& GetWindowText() const { return m_Caption; }
+    // Timers of the dialog: OnTimer(timerId) every period until KillTimer.
+    void SetTimer(int timerId, int milliseconds);
+    void KillTimer(int timerId);
+    bool HasTimer(int timerId) const;
+    // Window placement in screen pixels (modeless tool dialogs place themselves).
+    void GetWindowRect(int& left, int& top, int& right, int& bottom) const;
+    void MoveWindow(int left, int top, int cx = -1, int cy = -1);
+
+    // ---- The user's input (called by the back end; tests call them directly) -----------------
+    // Each acts only on an enabled, visible control of an open dialog and then sends the
+    // notice the user's action sends. False when the action was not possible.
+    bool UserSetText(int id, const std::string& text);
+    bool UserClick(int id);
+    bool UserSelect(int id, int index);                         // list box, combo box, drop list
+    bool UserSelectItems(int id, const std::vector<int>& indices); // multiple-selection list box
+    bool UserMoveSlider(int id, int pos);
+    bool UserTimer(int timerId);
+    bool UserKey(unsigned key);
+    bool UserClose();
+
+    // The control states in template order (back ends build from them).
+    const std::vector<CQNLControlState>& GetControls() const { return m_Controls; }
+    const CQNLControlState* FindControl(int id) const;
+
+    // Format of SetDlgItemFloat.
+    std::string m_FloatFormat = "%.3f";
+
+protected:
+    CQNLControlState* FindControl(int id);
+    // Whether the control can take the user's input now.
+    bool AcceptsInput(const CQNLControlState* control) const;
+
+private:
+    void LoadTemplate(const CQNLDialogTemplate& dialogTemplate);
+    bool MakeWindow(bool modal);
+    void Changed(int id, unsigned what);
+    void SetCheckAndGroup(CQNLControlState& radio);
+    int DefaultButtonId() const;
+
+    CQNLDialogTemplate m_Template;
+    bool m_bTemplateFound = false;
+    CQNLDialog* m_pParent;
+    std::string m_Caption;
+    std::vector<CQNLControlState> m_Controls;
+    std::unique_ptr<CQNLDialogPeer> m_pPeer;
+    bool m_bHasWindow = false;
+    bool m_bModal = false;
+    bool m_bEnded = false;
+    int m_nModalResult = IDCANCEL;
+    std::vector<int> m_Timers;
+    std::map<int, std::function<void()>> m_ClickHandlers;
+    std::map<int, std::function<void()>> m_EditHandlers;
+    std::map<int, std::function<void()>> m_SelHandlers;
+    std::map<int, std::function<void(int)>> m_SliderHandlers;
+};

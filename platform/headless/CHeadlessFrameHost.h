@@ -1,0 +1,68 @@
+#pragma once
+// Headless back end of the main window: no window, the frame's requests are kept in memory
+// (bars shown, right column, pane sizes, title, timers, menu texts), so tests drive the main
+// frame and read what the window would show. Its panes are headless view hosts.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/CQNLFrameHost.h"
+#include "platform/headless/CHeadlessViewHost.h"
+
+class CHeadlessFrameHost : public CQNLFrameHost {
+public:
+    // A window of the given client size for the splitter.
+    explicit CHeadlessFrameHost(int width = 1200, int height = 800) : m_nWidth(width), m_nHeight(height) {}
+
+    void SetEvents(CQNLFrameEvents* events) override { m_pEvents = events; }
+    bool CreateBars(const std::vector<CQNLMenuItem>& menu, const std::vector<CQNLToolBarTemplate>& bars,
+                    const std::vector<CQNLAccelerator>& accelerators) override;
+    bool CreatePane(int pane, CQNLViewClient* client) override;
+    void ShowRightColumn(bool show) override;
+    bool IsRightColumnShown() const override { return m_bRightColumn; }
+    void ArrangeHalves() override;
+    void GetSplitterSizes(int& leftWidth, int& totalWidth, int& topHeight, int& totalHeight) const override;
+    bool IsBarVisible(int bar) const override;
+    void ShowBar(int bar, bool show) override;
+    void SetTitle(const std::string& title) override { m_Title = title; }
+    std::string GetTitle() const override { return m_Title; }
+    void StartTimer(int id, int milliseconds) override { m_Timers[id] = milliseconds; }
+    void KillTimer(int id) override { m_Timers.erase(id); }
+    void InsertMenuItems(int menu, int position, const std::vector<CQNLMenuItem>& items) override;
+    std::vector<std::string> GetMenuTexts(int menu) const override;
+    void RemoveMenu(int position) override;
+    std::string SaveBarState() const override;
+    bool RestoreBarState(const std::string& state) override;
+    void Show(bool maximised) override { m_bShown = true; m_bMaximised = maximised; }
+    void Close() override;
+    bool OpenDocumentFile(const std::string& path) override;
+
+    // Test side: resizes the window (the frame hears of it), fires a timer, drops files.
+    void Resize(int width, int height);
+    bool FireTimer(int id);
+    CHeadlessViewHost* Pane(int pane) { return m_Panes[pane].get(); }
+
+    CQNLFrameEvents* m_pEvents = nullptr;
+    std::vector<CQNLMenuItem> m_Menu;
+    std::vector<CQNLToolBarTemplate> m_Bars;
+    std::vector<CQNLAccelerator> m_Accelerators;
+    std::map<int, int> m_Timers;
+    std::vector<std::string> m_OpenedDocuments;
+    bool m_bShown = false;
+    bool m_bMaximised = false;
+    bool m_bClosed = false;
+
+private:
+    void SetPaneSizes();
+
+    int m_nWidth;
+    int m_nHeight;
+    bool m_bRightColumn = true;
+    bool m_bVisible[5] = {true, true, true, true, true};
+    int m_nLeftWidth = 0;
+    int m_nTopHeight = 0;
+    std::string m_Title;
+    std::unique_ptr<CHeadlessViewHost> m_Panes[3];
+};

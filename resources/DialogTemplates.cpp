@@ -1,0 +1,16 @@
+// The program's dialog templates, found by their resource id (QnlFindDialogTemplate).
+#include <vector>
+
+#include "platform/CQNLDialogTemplate.h"
+
+namespace {
+// 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
+// work through the views alone.
+const CQNLDialogTemplate kEmptyTool{357, "", 23, 23, kDialogToolWindow | kDialogHidden, {}};
+} // namespace
+
+const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
+{
+    static const std::vector<const CQNLDialogTemplate*> templates = {&kEmptyTool};
+    return templates;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The program's bitmap resources by id: the overlay picture of the views (491, 32 bits per
+// pixel with alpha) and the three pictures of the views' picture modes (395, 330, 371, 24 bits
+// per pixel). Pixels are stored as a device-independent bitmap holds them: bottom row first,
+// BGR or BGRA bytes, each row padded to a multiple of four bytes.
+
+#include <cstdint>
+#include <vector>
+
+struct CQNLBitmap {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0; // 24 or 32
+    int rowBytes = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// Fills the bitmap of the resource id; false (bitmap emptied) for an id the program has not.
+bool QnlLoadBitmap(int id, CQNLBitmap& bitmap);
