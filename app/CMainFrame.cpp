@@ -36,6 +36,13 @@ CMainFrame::~CMainFrame()
         g_pMainFrame = nullptr;
 }
 
+void CMainFrame::DetachHost()
+{
+    if (m_pHost)
+        m_pHost->SetEvents(nullptr);
+    m_pHost = nullptr;
+}
+
 // ---- Creation -------------------------------------------------------------------------------
 
 const std::vector<CQNLMenuItem>& CMainFrame::LoadBitmapMenu()

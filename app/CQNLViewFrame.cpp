@@ -1,9 +1,14 @@
 #include "app/CQNLViewFrame.h"
 
+#include "app/CMainFrame.h"
 #include "app/CQNLView.h"
 
 void QnlSetFrameInteractionElement(CQNLView* view, CQNLInteractionElement* element)
 {
+    if (CMainFrame* frame = QnlMainFrame(); frame && frame->GetLeftView()) {
+        frame->SetInteractionElement(element);
+        return;
+    }
     if (!view)
         return;
     view->SetActiveElement(element);
@@ -12,7 +17,12 @@ void QnlSetFrameInteractionElement(CQNLView* view, CQNLInteractionElement* eleme
 
 int QnlFrameModellingToolMode()
 {
-    return 0;
+    const CMainFrame* frame = QnlMainFrame();
+    return frame ? frame->GetToolMode() : 0;
 }
 
-void QnlSetMainWindowTitle(const std::string& title) {}
+void QnlSetMainWindowTitle(const std::string& title)
+{
+    if (CMainFrame* frame = QnlMainFrame())
+        frame->SetTitle(title);
+}
