@@ -725,6 +725,8 @@ bool CQNLDialog::UserClick(int id)
         Changed(id, kChangedCheck);
     } else if (c->tmpl.kind == CQNLControlKind::kRadio) {
         SetCheckAndGroup(*c);
+        // A click on the checked radio leaves it checked, whatever the widget did.
+        Changed(id, kChangedCheck);
     }
     OnButtonClicked(id);
     return true;
