@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <cstdlib>
+
 #include "platform/StrFormat.h"
 #include "platform/qt/QnlQtBackEnd.h"
 
@@ -11,11 +13,14 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QnlQtPrepareApplication();
-    QApplication application(argc, argv);
+    auto* application = new QApplication(argc, argv);
     SetNumericLocaleC();
     QApplication::setApplicationName("Casting");
     QnlQtInstallBackEnd();
     const int result = RUN_ALL_TESTS();
     QnlQtRemoveBackEnd();
-    return result;
+    // The application stays until the process ends: the OpenGL driver then stays loaded, so
+    // that the sanitizer build can tell the driver's own memory (suppressed) from the program's.
+    (void)application;
+    std::exit(result);
 }

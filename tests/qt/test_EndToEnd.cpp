@@ -28,6 +28,11 @@ QImage RunProgram(const std::filesystem::path& folder, const QStringList& argume
     environment.insert("QNL_SNAPSHOT", image);
     environment.insert("XDG_CONFIG_HOME", QString::fromStdString((folder / "config").string()));
     environment.insert("XDG_DATA_HOME", QString::fromStdString((folder / "data").string()));
+    // In the sanitizer build the program unloads the OpenGL driver when it ends, and the
+    // driver's known leaks can then not be told from the program's: leaks are checked in this
+    // process (the QtProgram tests run the same code), memory errors in both.
+    const QString asan = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", asan.isEmpty() ? "detect_leaks=0" : asan + ":detect_leaks=0");
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QNL_CASTING_EXE, arguments);

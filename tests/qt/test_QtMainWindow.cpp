@@ -127,8 +127,9 @@ TEST_F(QtProgram, WindowBarsAndStatusBar)
     QMenu* help = menus[9]->menu();
     emit help->aboutToShow();
     for (QAction* action : help->actions()) {
-        if (action->text() == "&Contents\tF1")
+        if (action->text() == "&Contents\tF1") {
             EXPECT_TRUE(action->isEnabled());
+        }
     }
     QMenu* file = menus[0]->menu();
     emit file->aboutToShow();

@@ -11,7 +11,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <clocale>
+
 #include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
 #include "platform/qt/CQtMainWindow.h"
 #include "platform/qt/CQtUserInterface.h"
 #include "platform/CQNLFrameTemplate.h"
@@ -123,4 +126,15 @@ TEST(QtUserInterface, DrainingKeepsPaintingDropsInputAndNoticesEsc)
     QApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     EXPECT_TRUE(QnlUI().PumpEventsCheckCancel());
     EXPECT_FALSE(QnlUI().PumpEventsCheckCancel());
+}
+
+TEST(QtUserInterface, NumbersStayInTheCLocaleUnderTheQtApplication)
+{
+    // The test runs under a comma-decimal locale when one is installed (see CMakeLists.txt);
+    // the application was created, then the numeric locale was set back to "C".
+    EXPECT_STREQ(std::localeconv()->decimal_point, ".");
+    float value = 0;
+    ASSERT_TRUE(ParseFloatC("2.5", value));
+    EXPECT_FLOAT_EQ(value, 2.5f);
+    EXPECT_EQ(StrFormat("%.3f", 1.25), "1.250");
 }
