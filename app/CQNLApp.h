@@ -82,6 +82,9 @@ public:
     unsigned char m_bIgnoreTextures = 0;
     unsigned char m_bIgnoreColors = 0;
     unsigned char m_bIgnoreUndercut = 0;
+    // Millimetres per grid step of the rotation scanner ("Resolution" of its options; 0 until
+    // set there), read by the grid scan reader.
+    float m_fScannerResolution = 0.0f;
 
     // Service state.
     CQNLMonitor* m_pMonitor = nullptr;

@@ -24,6 +24,7 @@ class CQNLDoc;
 class CQNLInteractionElement;
 class CQNLObject;
 class CObjPtCloud;
+class CObjPointCloud;
 class CObjTriMesh;
 struct CQNLPt;
 
@@ -102,7 +103,7 @@ public:
 
     // ---- Context and drawing (CQNLView_Draw.cpp) -----------------------------------------------
     // Makes the view's context current (nothing before the view has a pane).
-    void MakeCurrent();
+    void MakeCurrent() override;
     // One paint: the full scene, or the cached frame with the tool overlay; no nested paint.
     void OnDraw();
     // The full scene in screen order (context current).
@@ -134,6 +135,11 @@ public:
     void AddMarkerPointXYZ(float x, float y, float z, float size, int r, int g, int b);
     void AddMarkerLine(const float* start, const float* end, float width, int colorIndex);
     void AddMarkerLineOfPts(const CQNLPt& start, const CQNLPt& end, float width, int colorIndex);
+    // A circle of the palette colour in list C.
+    void AddMarkerCircle(const float* center, const float* normal, float radius, int colorIndex);
+    // A point list with the points of an indexed point cloud, its display mode, its point size
+    // (size -1) or size, its colour (index -1) or the palette colour.
+    void AddDebugPointsOfCloud(const CObjPointCloud* cloud, float size, int colorIndex);
     // A copy of the point list, with its point size (-1: the list's own) and palette colour
     // (-1: the list's own), as points (kind < 1), a polyline (1) or a closed polyline (2).
     void AddDebugCloud(const CObjPtCloud* cloud, float size, int colorIndex, int kind);

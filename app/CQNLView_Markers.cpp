@@ -2,6 +2,8 @@
 #include "app/CQNLView.h"
 
 #include "core/CQNLObject.h"
+#include "objects/CObjCircle.h"
+#include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
@@ -74,6 +76,35 @@ CObjTriMesh* CQNLView::MarkerMesh()
     if (!m_pMarkerMesh)
         m_pMarkerMesh = new CObjTriMesh;
     return m_pMarkerMesh;
+}
+
+void CQNLView::AddMarkerCircle(const float* center, const float* normal, float radius, int colorIndex)
+{
+    auto* circle = new CObjCircle;
+    circle->SetCenterPoint(center[0], center[1], center[2]);
+    circle->SetNormal(normal[0], normal[1], normal[2]);
+    circle->SetRadius(radius);
+    circle->SetColor(ColorFromIndex(colorIndex));
+    m_MarkerCircles.push_back(circle);
+}
+
+void CQNLView::AddDebugPointsOfCloud(const CObjPointCloud* cloud, float size, int colorIndex)
+{
+    if (!cloud)
+        return;
+    auto* points = new CObjPtCloud;
+    for (const CQNLPoint* q : cloud->m_Points) {
+        CQNLPt p;
+        p.x = q->x;
+        p.y = q->y;
+        p.z = q->z;
+        points->AddPoint(p);
+    }
+    points->CalcBoundingBox();
+    points->SetDisplayMode(cloud->GetDisplayMode());
+    points->SetPointSize(size == -1 ? cloud->GetPointSize() : size);
+    points->SetColor(colorIndex == -1 ? cloud->GetColor() : ColorFromIndex(colorIndex));
+    m_DebugObjects.push_back(points);
 }
 
 void CQNLView::AddDebugCloud(const CObjPtCloud* cloud, float size, int colorIndex, int kind)

@@ -22,6 +22,9 @@ public:
     int WriteBinarySTL(std::string path, const CObjTriMesh* mesh);
 
 private:
+    // Per-mille progress in the status bar (through the application when there is one).
+    void SetProgress(int perMille);
+
     CQNLApp* m_pApp;
     CQNLView* m_pView;
     CQNLDoc* m_pDoc;

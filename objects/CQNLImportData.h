@@ -11,6 +11,8 @@
 #include "core/CQNLBase.h"
 
 class CFile;
+class CObjPointCloud;
+class CObjPtCloud;
 class CObjTriMesh;
 
 class CQNLImportData : public CQNLBase {
@@ -38,11 +40,58 @@ public:
     // The same with ReadSTLAscii.
     CObjTriMesh* ImportSTLAsciiFile(std::string path, std::string name);
 
+    // ---- PLY, OBJ, own binary mesh, text points and grid scans --------------------------
+    // Each mesh reader fills the mesh (new points after any it holds), computes normals and
+    // box and returns 0; -1 when the file cannot be opened or holds no valid mesh of its
+    // format (every count and index is checked against the file and the point list), with
+    // the mesh unchanged and the reason in the log.
+    // PLY: ASCII, binary little- and big-endian; vertex x, y, z (any numeric type) and colour
+    // red, green, blue; faces as index lists (polygons are split into fans); further elements
+    // and properties are skipped. Vertices without a colour of their own take the colour of the
+    // first face that uses them when the faces carry colours. The vertex-colour flag is set
+    // when the file gives colours.
+    int ReadPLY(std::string path, CObjTriMesh* mesh);
+    // OBJ: "v x y z [r g b]" (colour fractions 0..1; integers 0..255 after a comment holding
+    // "intcolors") and "f" lines of vertex numbers ("a", "a/t", "a//n", "a/t/n"; polygons are
+    // split into fans); points no triangle uses are dropped. Other lines are ignored.
+    int ReadOBJ(std::string path, CObjTriMesh* mesh);
+    // The program's own binary mesh file: int32 point count, int32 triangle count, the
+    // positions (three float32 each), the index triples (three int32 each).
+    int ReadBinaryMesh(std::string path, CObjTriMesh* mesh);
+    // Import wrappers: a new mesh read by the reader, added to the document (the PLY and OBJ
+    // wrappers not with the do-not-add flag) as name in group "Imported"; null when the read
+    // fails.
+    CObjTriMesh* ImportPLYFile(std::string path, std::string name);
+    CObjTriMesh* ImportOBJFile(std::string path, std::string name);
+    CObjTriMesh* ImportBinaryMeshFile(std::string path, std::string name);
+    // Appends the points "x y z" (further numbers on a line are ignored, blank lines skipped)
+    // of a text file to the cloud; -1, with nothing appended, when the file cannot be opened or
+    // a line does not start with three numbers.
+    int ReadASCIIPoints(std::string path, CObjPointCloud* cloud);
+    // Appends the points of a grid scan text file to the point list (x = -i s, y = -j s, z = v s
+    // for each value v != 0 at row i, column j; state i << 16 | j; s the scanner resolution of
+    // the application) and sets its average point distance to s and its scan id to rows << 16 |
+    // columns. With a transform (twelve floats: rotation row by row, translation) it is filled
+    // from the file's transform line or trailing values (identity when there are none).
+    // -1, with nothing appended, when the file cannot be opened, has no grid line, a size of
+    // 65536 rows or columns or more, fewer values than the grid needs, or the application has
+    // no positive scanner resolution.
+    int ReadGridScanFile(std::string path, CObjPtCloud* cloud, float* transform);
+    // The transform of the angles (a, b, c) and the translation t (three floats each) as twelve
+    // floats, rotation row by row then translation (-t.y, -t.x, t.z); logged.
+    void AnglesToTransform(const float* angles, const float* translation, float* transform);
+
 private:
+    // Creates a mesh, reads it with the reader and adds it (unless the do-not-add flag applies)
+    // as name in group "Imported"; null, the mesh deleted, when the read fails.
+    CObjTriMesh* ImportReadMesh(std::string path, std::string name, int (CQNLImportData::*reader)(std::string, CObjTriMesh*),
+                                bool honourDoNotAdd);
     // Fills the mesh from triangle-soup coordinates (nine floats per triangle), then edges,
     // normals and box.
     void BuildWeldedMesh(const std::vector<float>& coords, CObjTriMesh* mesh);
     int ReadBinarySTL(CFile& file, uint32_t count, CObjTriMesh* mesh);
+    // Opens a regular file for reading; false (logged) otherwise.
+    bool OpenForReading(CFile& file, const std::string& path);
     // Per-mille progress in the status bar.
     static void SetProgress(int perMille);
     // The shared body of the two wrappers.

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
+#include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "core/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
@@ -11,12 +14,13 @@
 #include "objects/CQNLVertexWelder.h"
 #include "platform/CFile.h"
 #include "platform/CQNLUserInterface.h"
+#include "platform/QnlMemory.h"
 
 namespace {
 
 constexpr uint64_t kHeaderSize = 84;  // 80 header bytes and the triangle count
 constexpr uint64_t kFacetSize = 50;   // normal, three corners, attribute word
-constexpr uint32_t kFacetsPerRead = 65536;
+constexpr uint32_t kFacetsPerRead = 16384;
 
 // The wait cursor for the lifetime of the object.
 struct CWaitCursor {
@@ -29,17 +33,28 @@ struct CWaitCursor {
 void CQNLImportData::SetProgress(int perMille)
 {
     // Progress also lets the views repaint; a cancel request is not honoured by the readers.
-    QnlUI().ShowProgress(perMille);
-    QnlUI().PumpEventsCheckCancel();
+    if (CQNLApp* app = QnlGetApp())
+        app->SetProgress(perMille);
+    else
+        QnlUI().ShowProgress(perMille);
+}
+
+bool CQNLImportData::OpenForReading(CFile& file, const std::string& path)
+{
+    // Only regular files: a folder or a device has no length to trust and may never end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) || !file.Open(path, CFile::modeRead | CFile::typeBinary)) {
+        m_pMonitor->LogFormat("STL import: cannot open %s\n", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 int CQNLImportData::ReadSTL(std::string path, CObjTriMesh* mesh)
 {
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeBinary)) {
-        m_pMonitor->LogFormat("STL import: cannot open %s\n", path.c_str());
+    if (!OpenForReading(file, path))
         return -1;
-    }
     const uint64_t length = file.GetLength();
     uint32_t count = 0;
     const bool hasCount = length >= kHeaderSize && file.Seek(80, CFile::begin) && file.ReadValue(count);
@@ -61,7 +76,9 @@ int CQNLImportData::ReadBinarySTL(CFile& file, uint32_t count, CObjTriMesh* mesh
         return -1;
     }
     // The count has been checked against the file length, so it may size the buffers.
-    std::vector<float> coords(static_cast<size_t>(count) * 9);
+    std::vector<float> coords;
+    QnlReservePrefaulted(coords, static_cast<size_t>(count) * 9);
+    coords.resize(static_cast<size_t>(count) * 9);
     std::vector<unsigned char> buffer(static_cast<size_t>(std::min(count, kFacetsPerRead)) * kFacetSize);
     bool ok = file.Seek(static_cast<int64_t>(kHeaderSize), CFile::begin);
     for (uint32_t done = 0; ok && done < count;) {
@@ -98,7 +115,7 @@ void CQNLImportData::BuildWeldedMesh(const std::vector<float>& coords, CObjTriMe
     // Points in order of first appearance (normal 0, default colour, state 0), then the
     // triangles in file order; indices continue after points the mesh may already hold.
     const int base = mesh->GetNumPoints();
-    mesh->m_Points.reserve(mesh->m_Points.size() + first.size());
+    QnlReservePrefaulted(mesh->m_Points, mesh->m_Points.size() + first.size());
     for (uint32_t v : first) {
         CQNLPt p;
         p.x = coords[3 * static_cast<size_t>(v)];
@@ -106,7 +123,7 @@ void CQNLImportData::BuildWeldedMesh(const std::vector<float>& coords, CObjTriMe
         p.z = coords[3 * static_cast<size_t>(v) + 2];
         mesh->AddPoint(p);
     }
-    mesh->m_Triangles.reserve(mesh->m_Triangles.size() + vertices / 3);
+    QnlReservePrefaulted(mesh->m_Triangles, mesh->m_Triangles.size() + vertices / 3);
     for (size_t t = 0; t + 2 < vertices; t += 3) {
         CQNLMeshTri triangle;
         for (int k = 0; k < 3; ++k)

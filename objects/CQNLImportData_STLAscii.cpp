@@ -13,14 +13,15 @@
 #include "objects/CQNLImportData.h"
 #include "platform/CFile.h"
 #include "platform/CQNLUserInterface.h"
+#include "platform/QnlMemory.h"
 #include "platform/StrFormat.h"
 
 namespace {
 
 constexpr size_t kBlockSize = size_t(16) << 20;
 constexpr int kPiecesPerBlock = 64;
-// A line longer than this cannot be a sensible vertex line; longer ones are skipped unread
-// unless they start with the keyword (then the file is refused), so memory stays bounded.
+// A line longer than this cannot be a sensible vertex line: a longer vertex line makes the file
+// unreadable, other long lines are skipped unread, so memory stays bounded.
 constexpr size_t kMaxLine = 65536;
 
 bool IsSpace(char c)
@@ -73,6 +74,8 @@ bool ParseLines(const char* s, const char* e, std::vector<float>& out)
         while (p < lineEnd && IsSpace(*p))
             ++p;
         if (IsVertexLine(p, lineEnd)) {
+            if (static_cast<size_t>(lineEnd - p) > kMaxLine)
+                return false;
             p += 6;
             float v[3];
             for (float& x : v)
@@ -116,17 +119,16 @@ bool ParseBlock(const char* s, const char* e, std::vector<float>& out)
 int CQNLImportData::ReadSTLAscii(std::string path, CObjTriMesh* mesh)
 {
     CFile file;
-    if (!file.Open(path, CFile::modeRead)) {
-        m_pMonitor->LogFormat("STL import: cannot open %s\n", path.c_str());
+    if (!OpenForReading(file, path))
         return -1;
-    }
     const uint64_t length = file.GetLength();
     QnlUI().SetStatusText(StrFormat("Loading %s (%llu Bytes)", std::filesystem::path(path).filename().c_str(),
                                     static_cast<unsigned long long>(length)),
                           0);
 
     std::vector<float> coords;
-    coords.reserve(static_cast<size_t>(length / 188) * 9); // about one triangle per 188 bytes
+    // About one triangle per 188 bytes; only a first guess, so it is capped.
+    QnlReservePrefaulted(coords, static_cast<size_t>(std::min<uint64_t>(length / 188, uint64_t(1) << 24)) * 9);
     std::vector<char> block;
     std::vector<char> chunk(kBlockSize);
     bool skipping = false; // inside an over-long line that is not a vertex line

@@ -8,12 +8,13 @@
 #include "geometry/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/CFile.h"
-#include "tests/support/TestDocument.h"
+#include "app/CQNLDoc.h"
+#include "tests/support/TriMeshFixtures.h"
 
 namespace {
 
 // The document exists before any framework object of this executable is constructed.
-const bool kDocumentInstalled = (TestDocument(), true);
+const bool kDocumentInstalled = (MeshTestDocument(), true);
 
 CQNLPt Pt(float x, float y, float z, int state = 0)
 {
@@ -396,7 +397,7 @@ TEST(PtCloud, CopiesTakeWhatTheirKindPromises)
 
 TEST(PtCloud, DuplicateAddsACopyInGroupCopied)
 {
-    CQNLDoc& doc = TestDocument();
+    CQNLDoc& doc = MeshTestDocument();
     CObjPtCloud* source = MakeCloud({Pt(0, 0, 0), Pt(1, 0, 0)});
     source->SetName("Border");
     source->SetGroupName("Defined");

@@ -17,9 +17,8 @@ class TriMeshDraw : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MeshTestApp().m_bIgnoreTextures = 0;
-        MeshTestApp().m_bIgnoreColors = 0;
-        MeshTestApp().m_bIgnoreUndercut = 0;
+        CQNLApp& app = MeshTestApp();
+        app.m_bIgnoreTextures = app.m_bIgnoreColors = app.m_bIgnoreUndercut = 0;
         QNL_REQUIRE_GL(m_Context);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();

@@ -99,6 +99,15 @@ bool CGLTestContext::Fail(std::string reason)
     return false;
 }
 
+void CGLTestContext::MakeCurrent() const
+{
+    if (!m_bValid)
+        return;
+    eglMakeCurrent(m_pDisplay, m_pSurface, m_pSurface, m_pContext);
+    if (m_nFramebuffer)
+        glBindFramebuffer(GL_FRAMEBUFFER, m_nFramebuffer);
+}
+
 void CGLTestContext::ReadPixel(int x, int y, int rgb[3]) const
 {
     unsigned char px[4] = {0, 0, 0, 0};

@@ -20,6 +20,8 @@ public:
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
 
+    // Makes this context current again (tests with several contexts switch between them).
+    void MakeCurrent() const;
     // The RGB colour (0..255 each) of the pixel (x, y), y counted from the bottom row.
     void ReadPixel(int x, int y, int rgb[3]) const;
 

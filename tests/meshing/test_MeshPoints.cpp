@@ -1,0 +1,130 @@
+// The raster search of grid scans.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "core/CQNLQTrafo.h"
+#include "meshing/CQNLMeshPoints.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CQNLPixelArray.h"
+
+namespace {
+
+// A range image of rows x columns, steps sx along the columns and sy along the rows, heights
+// of a smooth surface (or 0), some cells missing, moved by the transformation.
+void MakeScan(CObjPtCloud& cloud, int rows, int columns, float sx, float sy, float height,
+              const CQNLQTrafo& trafo, std::vector<std::pair<int, int>>& kept)
+{
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            if ((r * 7 + c * 3) % 11 == 0)
+                continue;
+            CQNLPt p;
+            p.x = c * sx;
+            p.y = r * sy;
+            p.z = height * std::sin(0.3f * c) * std::cos(0.2f * r) + 0.02f * height * c;
+            trafo.TransformPoint(p.x, p.y, p.z);
+            p.state = 12345;
+            cloud.AddPoint(p);
+            kept.push_back({r, c});
+        }
+}
+
+// Whether the found raster is the true one up to the symmetries of the lattice: every pair of
+// points that are neighbours in a true row or column is one step apart in the found raster,
+// along a fixed found axis.
+void ExpectSameRaster(const CObjPtCloud& cloud, const std::vector<std::pair<int, int>>& kept, int rows, int columns)
+{
+    std::map<std::pair<int, int>, int> index;
+    for (size_t i = 0; i < kept.size(); ++i)
+        index[kept[i]] = static_cast<int>(i);
+    auto found = [&](int i) {
+        const int s = cloud.m_Points[i].state;
+        return std::make_pair((s >> 16) & 0xFFFF, s & 0xFFFF);
+    };
+    for (int axis = 0; axis < 2; ++axis) {
+        std::pair<int, int> step{0, 0};
+        bool first = true;
+        for (const auto& [rc, i] : index) {
+            const std::pair<int, int> next = axis ? std::make_pair(rc.first, rc.second + 1)
+                                                  : std::make_pair(rc.first + 1, rc.second);
+            const auto it = index.find(next);
+            if (it == index.end())
+                continue;
+            const auto a = found(i), b = found(it->second);
+            const std::pair<int, int> d{b.first - a.first, b.second - a.second};
+            ASSERT_EQ(std::abs(d.first) + std::abs(d.second), 1);
+            if (first)
+                step = d;
+            first = false;
+            ASSERT_EQ(d, step);
+        }
+    }
+    const int found_rows = (cloud.m_nScanId >> 16) & 0xFFFF, found_cols = cloud.m_nScanId & 0xFFFF;
+    EXPECT_TRUE((found_rows == rows && found_cols == columns) || (found_rows == columns && found_cols == rows))
+        << found_rows << " x " << found_cols;
+}
+
+} // namespace
+
+TEST(MeshPoints, FindsTheRasterOfTurnedScans)
+{
+    struct Case {
+        float sx, sy, height;
+        double a, b, c;
+    };
+    const Case cases[] = {
+        {0.5f, 0.5f, 0.0f, 0.3, -0.2, 0.9},   // flat, tilted
+        {0.5f, 0.8f, 3.0f, 0.0, 0.0, 0.0},    // curved, seen along z, unequal steps
+        {0.25f, 0.25f, 2.0f, 1.1, 0.4, -0.6}, // curved and turned
+    };
+    for (const Case& k : cases) {
+        CQNLQTrafo t;
+        t.MakeTrafoFromAngles(k.a, k.b, k.c, 10, -5, 3);
+        CObjPtCloud cloud;
+        std::vector<std::pair<int, int>> kept;
+        MakeScan(cloud, 30, 40, k.sx, k.sy, k.height, t, kept);
+        CQNLMeshPoints meshing;
+        float spacing = 0;
+        ASSERT_EQ(meshing.CalcPixelIndices(&cloud, spacing), 0) << k.sx << " " << k.height;
+        EXPECT_NEAR(spacing, cloud.GetAvgPointDistance(), 1e-6f);
+        ExpectSameRaster(cloud, kept, 30, 40);
+
+        // The table built without indices finds the same raster.
+        for (CQNLPt& p : cloud.m_Points)
+            p.state = 0;
+        CQNLPixelArray table;
+        ASSERT_TRUE(table.BuildFromCloud(&cloud, false));
+        EXPECT_EQ(table.GetWidth() * table.GetHeight(), 1200);
+    }
+}
+
+TEST(MeshPoints, RefusesCloudsWithoutRaster)
+{
+    CObjPtCloud cloud;
+    std::srand(5);
+    for (int i = 0; i < 500; ++i) {
+        CQNLPt p;
+        p.x = std::rand() % 10000 / 1000.0f;
+        p.y = std::rand() % 10000 / 1000.0f;
+        p.z = std::rand() % 10000 / 1000.0f;
+        p.state = 9;
+        cloud.AddPoint(p);
+    }
+    cloud.m_nScanId = 77;
+    CQNLMeshPoints meshing;
+    float spacing = -3;
+    EXPECT_EQ(meshing.CalcPixelIndices(&cloud, spacing), -1);
+    EXPECT_EQ(spacing, -3);
+    EXPECT_EQ(cloud.m_nScanId, 77);
+    for (const CQNLPt& p : cloud.m_Points)
+        ASSERT_EQ(p.state, 0);
+    CObjPtCloud three;
+    three.AddPoint(CQNLPt{});
+    EXPECT_EQ(meshing.CalcPixelIndices(&three, spacing), -1);
+    CQNLPixelArray table;
+    EXPECT_FALSE(table.BuildFromCloud(&cloud, false));
+}
