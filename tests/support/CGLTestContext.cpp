@@ -89,7 +89,8 @@ CGLTestContext::~CGLTestContext()
         eglDestroySurface(m_pDisplay, m_pSurface);
     if (m_pContext)
         eglDestroyContext(m_pDisplay, m_pContext);
-    eglTerminate(m_pDisplay);
+    // The display stays initialised for the rest of the process: terminating it unloads the
+    // driver, whose own small allocations would then show up as leaks under the sanitizer.
 }
 
 bool CGLTestContext::Fail(std::string reason)
