@@ -9,6 +9,7 @@
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLImportData.h"
 #include "tests/support/TriMeshFixtures.h"
+#include "tests/objects/FormatTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -17,8 +18,7 @@ const bool kDocumentInstalled = (MeshTestDocument(), true);
 
 int Read(const std::string& content, CObjTriMesh& mesh)
 {
-    const std::string path = (TestTempDir("obj") / "t.obj").string();
-    std::ofstream(path, std::ios::binary) << content;
+    const std::string path = WriteFormatTestFile("t.obj", content);
     CQNLImportData importer;
     return importer.ReadOBJ(path, &mesh);
 }

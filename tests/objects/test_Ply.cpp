@@ -16,6 +16,7 @@
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLImportData.h"
 #include "tests/support/TriMeshFixtures.h"
+#include "tests/objects/FormatTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -44,9 +45,7 @@ private:
 
 std::string Write(const std::string& name, const std::string& content)
 {
-    const std::string path = (TestTempDir("ply") / name).string();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    return WriteFormatTestFile(name, content);
 }
 
 // The square (0,0,0) (1,0,0) (1,1,0) (0,1,0) with coloured corners, as two triangles.
@@ -211,7 +210,7 @@ TEST(Ply, BrokenFilesFailCleanly)
     }
     CObjTriMesh mesh;
     CQNLImportData importer;
-    EXPECT_EQ(importer.ReadPLY((TestTempDir("ply") / "missing.ply").string(), &mesh), -1);
+    EXPECT_EQ(importer.ReadPLY((FormatTestDir() / "missing.ply").string(), &mesh), -1);
 }
 
 TEST(Ply, ImportWrapperAddsToTheDocument)
