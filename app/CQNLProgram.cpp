@@ -104,10 +104,14 @@ void CQNLProgram::Exit()
 bool CQNLProgram::OpenFile(const std::string& path)
 {
     const std::string ext = LowerExtension(path);
-    if (ext == ".stl") {
-        CQNLImportData importer;
-        return importer.ImportSTLFile(path, std::filesystem::path(path).stem().string()) != nullptr;
-    }
+    const std::string name = std::filesystem::path(path).stem().string();
+    CQNLImportData importer;
+    if (ext == ".stl")
+        return importer.ImportSTLFile(path, name) != nullptr;
+    if (ext == ".ply")
+        return importer.ImportPLYFile(path, name) != nullptr;
+    if (ext == ".obj")
+        return importer.ImportOBJFile(path, name) != nullptr;
     return false;
 }
 

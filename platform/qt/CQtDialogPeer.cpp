@@ -21,7 +21,6 @@
 
 #include "platform/QnlVirtualKeys.h"
 #include "platform/qt/CQtMainWindow.h"
-#include "platform/qt/CQtViewPane.h"
 
 namespace {
 using K = CQNLControlKind;
@@ -399,10 +398,7 @@ bool CQtDialogPeer::IsShown() const
 
 void CQtDialogPeer::Destroy()
 {
-    // A timer may be ending the dialog from its own tick: timers go when the event loop runs.
-    for (auto& timer : m_Timers)
-        timer.second.release()->deleteLater();
-    m_Timers.clear();
+    m_Timers.Clear();
     m_pLink->dialog = nullptr;
     if (!m_pWindow)
         return;
@@ -433,25 +429,16 @@ void CQtDialogPeer::SetFocusTo(int id)
 
 void CQtDialogPeer::StartTimer(int id, int milliseconds)
 {
-    auto& timer = m_Timers[id];
-    if (!timer) {
-        timer = std::make_unique<QTimer>();
-        std::shared_ptr<CQtDialogLink> link = m_pLink;
-        QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [link, id] {
-            if (link->dialog && !QnlQtEventsPumping())
-                link->dialog->UserTimer(id);
-        });
-    }
-    timer->start(std::max(milliseconds, 0));
+    std::shared_ptr<CQtDialogLink> link = m_pLink;
+    m_Timers.Start(id, milliseconds, [link](int tick) {
+        if (link->dialog)
+            link->dialog->UserTimer(tick);
+    });
 }
 
 void CQtDialogPeer::KillTimer(int id)
 {
-    auto it = m_Timers.find(id);
-    if (it == m_Timers.end())
-        return;
-    it->second.release()->deleteLater();
-    m_Timers.erase(it);
+    m_Timers.Kill(id);
 }
 
 void CQtDialogPeer::GetWindowRect(int& left, int& top, int& right, int& bottom) const

@@ -11,8 +11,7 @@
 #include <memory>
 
 #include "platform/CQNLDialog.h"
-
-class QTimer;
+#include "platform/qt/CQtTimers.h"
 
 // What the widgets' signal handlers share with the peer: the dialog, until the peer goes.
 struct CQtDialogLink {
@@ -71,7 +70,7 @@ private:
     std::shared_ptr<CQtDialogLink> m_pLink;
     CQtDialogWindow* m_pWindow = nullptr;
     std::map<int, QWidget*> m_Widgets;
-    std::map<int, std::unique_ptr<QTimer>> m_Timers;
+    CQtTimers m_Timers;
     double m_fBaseX = 6;
     double m_fBaseY = 13;
 };

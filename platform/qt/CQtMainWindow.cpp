@@ -80,7 +80,7 @@ CQtMainWindow::CQtMainWindow(QWidget* parent) : QMainWindow(parent)
 
 CQtMainWindow::~CQtMainWindow()
 {
-    m_Timers.clear();
+    m_Timers.Clear();
     if (g_pMainWindow == this)
         g_pMainWindow = nullptr;
 }
@@ -349,24 +349,15 @@ std::string CQtMainWindow::GetTitle() const
 
 void CQtMainWindow::StartTimer(int id, int milliseconds)
 {
-    auto& timer = m_Timers[id];
-    if (!timer) {
-        timer = std::make_unique<QTimer>();
-        connect(timer.get(), &QTimer::timeout, this, [this, id] {
-            if (!QnlQtEventsPumping() && m_pEvents)
-                m_pEvents->OnFrameTimer(id);
-        });
-    }
-    timer->start(std::max(milliseconds, 0));
+    m_Timers.Start(id, milliseconds, [this](int tick) {
+        if (m_pEvents)
+            m_pEvents->OnFrameTimer(tick);
+    });
 }
 
 void CQtMainWindow::KillTimer(int id)
 {
-    auto it = m_Timers.find(id);
-    if (it == m_Timers.end())
-        return;
-    it->second.release()->deleteLater();
-    m_Timers.erase(it);
+    m_Timers.Kill(id);
 }
 
 void CQtMainWindow::Show(bool maximised)

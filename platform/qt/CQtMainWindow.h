@@ -7,11 +7,10 @@
 
 #include <QMainWindow>
 
-#include <map>
-#include <memory>
 #include <vector>
 
 #include "platform/CQNLFrameHost.h"
+#include "platform/qt/CQtTimers.h"
 
 class QAction;
 class QLabel;
@@ -85,7 +84,7 @@ private:
     QLabel* m_pStatusPanes[2] = {nullptr, nullptr};
     QProgressBar* m_pProgress = nullptr;
     QTimer* m_pToolBarUpdate = nullptr;
-    std::map<int, std::unique_ptr<QTimer>> m_Timers;
+    CQtTimers m_Timers;
 };
 
 // The program's main window (null while none exists); dialogs use it as their parent.

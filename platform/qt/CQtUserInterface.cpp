@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "platform/qt/CQtMainWindow.h"
-#include "platform/qt/CQtViewPane.h"
+#include "platform/qt/CQtTimers.h"
 
 namespace {
 // Swallows the user's input while the queue is drained; remembers an ESC press.

@@ -10,7 +10,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <set>
@@ -19,7 +18,6 @@
 #include "platform/qt/CQtBitmapFonts.h"
 
 namespace {
-bool g_bPumping = false;
 
 // The whole keyboard as the program has seen it: an application-wide filter notes every key
 // press and release, whichever window had the focus.
@@ -163,16 +161,6 @@ bool QnlQtIsKeyDown(unsigned key)
     return CKeyboardState::Get().IsDown(key);
 }
 
-bool QnlQtEventsPumping()
-{
-    return g_bPumping;
-}
-
-void QnlQtSetEventsPumping(bool pumping)
-{
-    g_bPumping = pumping;
-}
-
 CQtViewPane::CQtViewPane(CQNLViewClient* client, int paneIndex, CQNLFrameEvents* events, QWidget* parent)
     : QOpenGLWidget(parent), m_pClient(client), m_nPaneIndex(paneIndex), m_pEvents(events)
 {
@@ -186,7 +174,7 @@ CQtViewPane::CQtViewPane(CQNLViewClient* client, int paneIndex, CQNLFrameEvents*
 
 CQtViewPane::~CQtViewPane()
 {
-    m_Timers.clear();
+    m_Timers.Clear();
     ReleaseContext();
     // The context goes with the base class: no call back into this part of the object.
     if (context())
@@ -306,25 +294,15 @@ bool CQtViewPane::IsKeyDown(unsigned key) const
 
 void CQtViewPane::StartTimer(int id, int milliseconds)
 {
-    auto& timer = m_Timers[id];
-    if (!timer) {
-        timer = std::make_unique<QTimer>();
-        connect(timer.get(), &QTimer::timeout, this, [this, id] {
-            if (!QnlQtEventsPumping() && m_pClient)
-                m_pClient->OnTimer(id);
-        });
-    }
-    timer->start(std::max(milliseconds, 0));
+    m_Timers.Start(id, milliseconds, [this](int tick) {
+        if (m_pClient)
+            m_pClient->OnTimer(tick);
+    });
 }
 
 void CQtViewPane::KillTimer(int id)
 {
-    auto it = m_Timers.find(id);
-    if (it == m_Timers.end())
-        return;
-    // The timer may be killed from its own tick: let Qt finish the emission first.
-    it->second.release()->deleteLater();
-    m_Timers.erase(it);
+    m_Timers.Kill(id);
 }
 
 bool CQtViewPane::CreateFonts()

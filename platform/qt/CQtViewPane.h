@@ -7,12 +7,9 @@
 
 #include <QOpenGLWidget>
 
-#include <map>
-#include <memory>
-
 #include "platform/CQNLViewHost.h"
+#include "platform/qt/CQtTimers.h"
 
-class QTimer;
 class CQNLFrameEvents;
 
 class CQtViewPane : public QOpenGLWidget, public CQNLViewHost {
@@ -70,13 +67,10 @@ private:
     CQNLFrameEvents* m_pEvents;
     bool m_bInitialised = false;
     bool m_bCaptured = false;
-    std::map<int, std::unique_ptr<QTimer>> m_Timers;
+    CQtTimers m_Timers;
 };
 
 // The Windows virtual-key code of a Qt key (0 when it has none).
 unsigned QnlVirtualKeyOfQt(int qtKey, Qt::KeyboardModifiers modifiers);
 // The keys held down now, as far as the application has seen them.
 bool QnlQtIsKeyDown(unsigned key);
-// While long operations drain the event queue, the program's own timers do not fire.
-bool QnlQtEventsPumping();
-void QnlQtSetEventsPumping(bool pumping);

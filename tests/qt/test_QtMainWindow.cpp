@@ -18,6 +18,7 @@
 #include <GL/gl.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "app/CQNLDoc.h"
 #include "app/CQNLProgram.h"
@@ -203,9 +204,14 @@ TEST_F(QtProgram, DroppedMeshIsLoadedAndDrawn)
     const QRect area(10, 40, empty.width() - 20, empty.height() - 120); // away from tripod and overlay
     EXPECT_LT(PixelsOffBackground(empty, area), area.width() * area.height() / 200);
 
+    const std::string ply = (m_Folder / "plate.ply").string();
+    std::ofstream(ply) << "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                          "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+                          "end_header\n30 0 0\n40 0 0\n30 10 0\n3 0 1 2\n";
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(WriteTetrahedron(m_Folder))),
-                  QUrl::fromLocalFile(QString::fromStdString((m_Folder / "missing.stl").string()))});
+                  QUrl::fromLocalFile(QString::fromStdString((m_Folder / "missing.stl").string())),
+                  QUrl::fromLocalFile(QString::fromStdString(ply))});
     // A drag enters the window, then drops (Qt delivers the drop to the accepting target).
     QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_pWindow.get(), &enter);
@@ -213,8 +219,9 @@ TEST_F(QtProgram, DroppedMeshIsLoadedAndDrawn)
     QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_pWindow.get(), &drop);
     CQNLDoc* doc = m_pProgram->GetDocument();
-    ASSERT_EQ(doc->m_Objects.GetCount(), 1) << "the readable file is opened, the missing one skipped";
+    ASSERT_EQ(doc->m_Objects.GetCount(), 2) << "the readable files are opened, the missing one skipped";
     EXPECT_EQ(doc->m_Objects.GetFirst()->GetName(), "tetra");
+    EXPECT_EQ(doc->m_Objects.GetFirst()->GetNext()->GetName(), "plate");
 
     const QImage drawn = left->grabFramebuffer();
     EXPECT_GT(PixelsOffBackground(drawn, area), area.width() * area.height() / 20)
