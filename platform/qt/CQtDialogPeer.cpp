@@ -16,11 +16,13 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <map>
 
 #include "platform/QnlVirtualKeys.h"
 #include "platform/qt/CQtMainWindow.h"
+#include "platform/qt/CQtViewPane.h"
 
 namespace {
 using K = CQNLControlKind;
@@ -81,6 +83,21 @@ void CQtDialogWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     dialog->UserKey(VK_RETURN);
+}
+
+void CQtDialogWindow::wheelEvent(QWheelEvent* event)
+{
+    CQNLDialog* dialog = m_pLink->dialog;
+    CQtViewPane* pane = QnlQtActivePane();
+    if (!dialog || !(dialog->GetTemplate().style & kDialogToolWindow) || !pane) {
+        QDialog::wheelEvent(event);
+        return;
+    }
+    const QPointF centre(pane->width() / 2.0, pane->height() / 2.0);
+    QWheelEvent forwarded(centre, pane->mapToGlobal(centre), event->pixelDelta(), event->angleDelta(),
+                          event->buttons(), event->modifiers(), event->phase(), event->inverted());
+    QApplication::sendEvent(pane, &forwarded);
+    event->accept();
 }
 
 void CQtDialogWindow::closeEvent(QCloseEvent* event)

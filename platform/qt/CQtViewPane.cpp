@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -18,6 +19,7 @@
 #include "platform/qt/CQtBitmapFonts.h"
 
 namespace {
+QPointer<CQtViewPane> g_pActivePane;
 
 // The whole keyboard as the program has seen it: an application-wide filter notes every key
 // press and release, whichever window had the focus.
@@ -154,6 +156,11 @@ unsigned QnlVirtualKeyOfQt(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Comma: return 0xBC;
     default: return 0;
     }
+}
+
+CQtViewPane* QnlQtActivePane()
+{
+    return g_pActivePane.data();
 }
 
 bool QnlQtIsKeyDown(unsigned key)
@@ -364,6 +371,7 @@ void CQtViewPane::SendMouse(QMouseEvent* event, CQNLMouseEvent::Kind kind)
 
 void CQtViewPane::mousePressEvent(QMouseEvent* event)
 {
+    g_pActivePane = this;
     if (m_pEvents)
         m_pEvents->OnPaneActivated(m_nPaneIndex);
     SendMouse(event, CQNLMouseEvent::kButtonDown);
@@ -431,6 +439,7 @@ void CQtViewPane::keyReleaseEvent(QKeyEvent* event)
 
 void CQtViewPane::focusInEvent(QFocusEvent* event)
 {
+    g_pActivePane = this;
     if (m_pEvents)
         m_pEvents->OnPaneActivated(m_nPaneIndex);
     QOpenGLWidget::focusInEvent(event);

@@ -74,3 +74,5 @@ private:
 unsigned QnlVirtualKeyOfQt(int qtKey, Qt::KeyboardModifiers modifiers);
 // The keys held down now, as far as the application has seen them.
 bool QnlQtIsKeyDown(unsigned key);
+// The pane that last got a click or the focus (null when none is left).
+CQtViewPane* QnlQtActivePane();

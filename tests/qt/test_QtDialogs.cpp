@@ -14,9 +14,11 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "platform/CQNLDialog.h"
 #include "platform/qt/CQtDialogPeer.h"
+#include "platform/qt/CQtViewPane.h"
 
 namespace {
 enum { IDC_WIDTH = 2001, IDC_CLOSED, IDC_MODE_A, IDC_MODE_B, IDC_KIND, IDC_OBJECTS, IDC_SIZE, IDC_FRAME };
@@ -212,5 +214,48 @@ TEST(QtDialogs, ModalDialogRunsUntilTheUserClicksOK)
     CClaspDlg cancelled(kPlain);
     QTimer::singleShot(0, [&cancelled] { QTest::keyClick(QnlQtDialogPeer(cancelled)->Window(), Qt::Key_Escape); });
     EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    QApplication::processEvents();
+}
+
+TEST(QtDialogs, WheelOverAToolDialogTurnsInTheActiveView)
+{
+    // A pane with a client that records its wheel turns.
+    struct CWheelClient : CQNLViewClient {
+        void AttachHost(CQNLViewHost*) override {}
+        void OnInitGL() override {}
+        void OnDestroyGL() override {}
+        void OnResize(int, int) override {}
+        void OnPaint() override {}
+        void OnMouse(const CQNLMouseEvent& e) override
+        {
+            if (e.kind == CQNLMouseEvent::kWheel)
+                m_Deltas.push_back(e.wheelDelta);
+        }
+        void OnKey(const CQNLKeyEvent&) override {}
+        void OnTimer(int) override {}
+        std::vector<int> m_Deltas;
+    } client;
+    CQtViewPane pane(&client, 0, nullptr);
+    pane.resize(200, 150);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    QTest::mouseClick(&pane, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    ASSERT_EQ(QnlQtActivePane(), &pane);
+
+    auto turn = [](QWidget* window) {
+        QWheelEvent wheel(QPointF(5, 5), window->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window, &wheel);
+    };
+    CClaspDlg tool(kTool);
+    ASSERT_TRUE(tool.Create());
+    turn(QnlQtDialogPeer(tool)->Window());
+    EXPECT_EQ(client.m_Deltas, std::vector<int>{120});
+    CClaspDlg plain(kPlain);
+    ASSERT_TRUE(plain.Create());
+    turn(QnlQtDialogPeer(plain)->Window());
+    EXPECT_EQ(client.m_Deltas.size(), 1u) << "an ordinary dialog keeps its wheel";
+    tool.DestroyWindow();
+    plain.DestroyWindow();
     QApplication::processEvents();
 }
