@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "app/CQNLApp.h"
+#include "app/CQNLDisplaySettings.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLInteractionElement.h"
 #include "core/CQNLObject.h"
@@ -17,24 +17,6 @@
 #include "objects/CObjTriMesh.h"
 
 namespace {
-
-// The application's settings a paint reads (all 0 without an application).
-struct ViewSettings {
-    int hiddenLine = 0, reduce = 0, inverse = 0, defaultPtSize = 0, grid = 0;
-};
-
-ViewSettings CurrentViewSettings()
-{
-    ViewSettings s;
-    if (const CQNLApp* app = QnlGetApp()) {
-        s.hiddenLine = app->m_nHiddenLine;
-        s.reduce = app->m_nReduce;
-        s.inverse = app->m_nInverse;
-        s.defaultPtSize = app->m_nDefaultPtSize;
-        s.grid = app->m_nGrid;
-    }
-    return s;
-}
 
 // OpenGL colour of a Windows colour value (red in the low byte).
 void ColorRefToRgb(int c, float* rgb)
@@ -109,7 +91,7 @@ void CQNLView::OnDraw()
 
 void CQNLView::Render()
 {
-    const ViewSettings s = CurrentViewSettings();
+    const CQNLDisplaySettings s = CQNLDisplaySettings::Current();
     m_OpenGLFunc.BeginFrame(true);
     if (m_nPictureMode >= 1 && m_nPictureMode <= 3) {
         DrawPicture();
@@ -145,7 +127,7 @@ void CQNLView::Render()
 void CQNLView::RenderScene()
 {
     MakeCurrent();
-    const ViewSettings s = CurrentViewSettings();
+    const CQNLDisplaySettings s = CQNLDisplaySettings::Current();
     if (s.hiddenLine == 1)
         glEnable(GL_DEPTH_TEST);
     else
@@ -183,7 +165,7 @@ void CQNLView::SetObjectColor(const CQNLObject* o, bool material, bool whiteToBl
 
 void CQNLView::DrawObjectPasses(int pass)
 {
-    if (CurrentViewSettings().hiddenLine == 1) {
+    if (CQNLDisplaySettings::Current().hiddenLine == 1) {
         DrawOtherObjects(pass);
         DrawShadedObjects(pass);
     } else {
@@ -196,7 +178,7 @@ void CQNLView::DrawOtherObjects(int pass)
 {
     if (!m_pDocument)
         return;
-    const bool inverse = CurrentViewSettings().inverse == 1;
+    const bool inverse = CQNLDisplaySettings::Current().inverse == 1;
     for (CQNLObject* o = m_pDocument->m_Objects.GetFirst(); o; o = o->GetNext()) {
         if (!IsDrawnObject(o) || IsShadedMode(o) || o->GetDisplayMode() == CQNLObject::kTransparent)
             continue;
@@ -280,7 +262,7 @@ void CQNLView::DrawViewLists()
 
 void CQNLView::DrawMarkers()
 {
-    const int ptSize = CurrentViewSettings().defaultPtSize;
+    const int ptSize = CQNLDisplaySettings::Current().defaultPtSize;
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_LIGHTING);
     if (m_pMarkerMesh) {
@@ -447,7 +429,7 @@ void CQNLView::DrawLabelAt(const float* point, std::string text)
     glDisable(GL_LINE_STIPPLE);
     glLineWidth(1);
 
-    glPointSize(static_cast<float>(CurrentViewSettings().defaultPtSize + 3));
+    glPointSize(static_cast<float>(CQNLDisplaySettings::Current().defaultPtSize + 3));
     glColor3f(1, 0.1f, 0.7f);
     glBegin(GL_POINTS);
     glVertex3fv(point);
