@@ -89,7 +89,8 @@ CGLTestContext::~CGLTestContext()
         eglDestroySurface(m_pDisplay, m_pSurface);
     if (m_pContext)
         eglDestroyContext(m_pDisplay, m_pContext);
-    eglTerminate(m_pDisplay);
+    // The display stays initialised: terminating it unloads the driver, which leaves a few
+    // allocations behind that the leak checker reports; the next context reuses the display.
 }
 
 bool CGLTestContext::Fail(std::string reason)
@@ -115,4 +116,13 @@ void CGLTestContext::ReadPixel(int x, int y, int rgb[3]) const
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
     for (int k = 0; k < 3; ++k)
         rgb[k] = px[k];
+}
+
+// Leaks the sanitizer build's leak checker reports in the software OpenGL driver, not in our
+// code: the driver's selection-mode state (about 512 KB, once per context, whatever the number
+// of selection renders) is not freed when the context is destroyed. Only the driver's own
+// allocations are suppressed; every program that makes a test context links this.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\n";
 }
