@@ -251,11 +251,28 @@ inline void Rotate(const CQNLQTrafo& q, bool transpose, float& x, float& y, floa
     x = static_cast<float>(r[0]), y = static_cast<float>(r[1]), z = static_cast<float>(r[2]);
 }
 
+// Every point, triangle and crease normal n becomes R n (transpose: R^T n).
+void RotateNormals(CObjTriMesh& mesh, const CQNLQTrafo& trafo, bool transpose)
+{
+    const long long n = mesh.GetNumPoints(), m = mesh.GetNumTriangles();
+    CQNLPt* p = mesh.m_Points.data();
+#pragma omp parallel for schedule(static) num_threads(CObjTriMesh::ThreadCount(n))
+    for (long long i = 0; i < n; ++i)
+        Rotate(trafo, transpose, p[i].nx, p[i].ny, p[i].nz);
+    CQNLMeshTri* t = mesh.m_Triangles.data();
+#pragma omp parallel for schedule(static) num_threads(CObjTriMesh::ThreadCount(m))
+    for (long long i = 0; i < m; ++i)
+        Rotate(trafo, transpose, t[i].nx, t[i].ny, t[i].nz);
+    std::vector<float>& crease = mesh.m_CreaseNormals;
+    for (size_t i = 0; i + 2 < crease.size(); i += 3)
+        Rotate(trafo, transpose, crease[i], crease[i + 1], crease[i + 2]);
+}
+
 } // namespace
 
 void CObjTriMesh::Transform(const CQNLQTrafo& trafo)
 {
-    const long long n = GetNumPoints(), m = GetNumTriangles();
+    const long long n = GetNumPoints();
     CQNLPt* p = m_Points.data();
 #pragma omp parallel for schedule(static) num_threads(ThreadCount(n))
     for (long long i = 0; i < n; ++i) {
@@ -263,34 +280,22 @@ void CObjTriMesh::Transform(const CQNLQTrafo& trafo)
         p[i].x = static_cast<float>(trafo.R(0, 0) * x + trafo.R(0, 1) * y + trafo.R(0, 2) * z + trafo.tx);
         p[i].y = static_cast<float>(trafo.R(1, 0) * x + trafo.R(1, 1) * y + trafo.R(1, 2) * z + trafo.ty);
         p[i].z = static_cast<float>(trafo.R(2, 0) * x + trafo.R(2, 1) * y + trafo.R(2, 2) * z + trafo.tz);
-        Rotate(trafo, false, p[i].nx, p[i].ny, p[i].nz);
     }
-    CQNLMeshTri* t = m_Triangles.data();
-#pragma omp parallel for schedule(static) num_threads(ThreadCount(m))
-    for (long long i = 0; i < m; ++i)
-        Rotate(trafo, false, t[i].nx, t[i].ny, t[i].nz);
-    for (size_t i = 0; i + 2 < m_CreaseNormals.size(); i += 3)
-        Rotate(trafo, false, m_CreaseNormals[i], m_CreaseNormals[i + 1], m_CreaseNormals[i + 2]);
+    RotateNormals(*this, trafo, false);
     m_bDisplayListStale = true;
 }
 
 void CObjTriMesh::TransformInverse(const CQNLQTrafo& trafo)
 {
-    const long long n = GetNumPoints(), m = GetNumTriangles();
+    const long long n = GetNumPoints();
     CQNLPt* p = m_Points.data();
     const float t0 = static_cast<float>(trafo.tx), t1 = static_cast<float>(trafo.ty), t2 = static_cast<float>(trafo.tz);
 #pragma omp parallel for schedule(static) num_threads(ThreadCount(n))
     for (long long i = 0; i < n; ++i) {
         p[i].x -= t0, p[i].y -= t1, p[i].z -= t2;
         Rotate(trafo, true, p[i].x, p[i].y, p[i].z);
-        Rotate(trafo, true, p[i].nx, p[i].ny, p[i].nz);
     }
-    CQNLMeshTri* t = m_Triangles.data();
-#pragma omp parallel for schedule(static) num_threads(ThreadCount(m))
-    for (long long i = 0; i < m; ++i)
-        Rotate(trafo, true, t[i].nx, t[i].ny, t[i].nz);
-    for (size_t i = 0; i + 2 < m_CreaseNormals.size(); i += 3)
-        Rotate(trafo, true, m_CreaseNormals[i], m_CreaseNormals[i + 1], m_CreaseNormals[i + 2]);
+    RotateNormals(*this, trafo, true);
     m_bDisplayListStale = true;
 }
 

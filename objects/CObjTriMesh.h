@@ -6,8 +6,9 @@
 // Sources by topic: CObjTriMesh.cpp (construction, copying, caches, centre, box, transforms,
 // info, duplication, record), CObjTriMesh_Normals.cpp, CObjTriMesh_Edit.cpp (removal, copying,
 // extraction, region growing), CObjTriMesh_Query.cpp (exhaustive queries), CObjTriMesh_Grid.cpp
-// (everything that needs the search grid), CObjTriMesh_Draw*.cpp (drawing, display list,
-// picking), CObjTriMesh_Reduced.cpp (reduced-detail copy).
+// (everything that needs the search grid), CObjTriMesh_Draw.cpp (drawing and display list, with
+// the colour rules of CObjTriMesh_Colours.h), CObjTriMesh_Pick.cpp (picking),
+// CObjTriMesh_Reduced.cpp (reduced-detail copy).
 
 #include <string>
 #include <vector>

@@ -5,7 +5,6 @@
 #include "app/CQNLApp.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CObjTriMesh_Colours.h"
-#include "platform/CQNLProfile.h"
 
 namespace {
 
@@ -23,8 +22,8 @@ DrawSwitches CurrentSwitches(const CQNLApp* app)
         s.ignoreTextures = app->m_bIgnoreTextures;
         s.ignoreColors = app->m_bIgnoreColors;
         s.ignoreUndercut = app->m_bIgnoreUndercut;
+        s.defaultPtSize = app->m_nDefaultPtSize;
     }
-    s.defaultPtSize = QnlProfile().GetProfileInt("Settings", "DefaultPtSize", 0);
     return s;
 }
 

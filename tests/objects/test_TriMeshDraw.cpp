@@ -17,8 +17,7 @@ class TriMeshDraw : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CQNLApp& app = MeshTestApp();
-        app.m_bIgnoreTextures = app.m_bIgnoreColors = app.m_bIgnoreUndercut = 0;
+        App().m_bIgnoreTextures = App().m_bIgnoreColors = App().m_bIgnoreUndercut = 0;
         QNL_REQUIRE_GL(m_Context);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();

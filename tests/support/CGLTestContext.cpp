@@ -89,8 +89,8 @@ CGLTestContext::~CGLTestContext()
         eglDestroySurface(m_pDisplay, m_pSurface);
     if (m_pContext)
         eglDestroyContext(m_pDisplay, m_pContext);
-    // The display stays initialised: terminating it unloads the driver, which leaves a few
-    // allocations behind that the leak checker reports; the next context reuses the display.
+    // The display stays initialised for the rest of the process: terminating it unloads the
+    // driver, whose own small allocations would then show up as leaks under the sanitizer.
 }
 
 bool CGLTestContext::Fail(std::string reason)

@@ -1,0 +1,42 @@
+#pragma once
+// The BLAS and LAPACK routines the matrix classes call, declared through their Fortran
+// interface: every argument by address, 32-bit integers, column-major arrays. Character
+// arguments carry the hidden length arguments that gfortran-built libraries expect at the end.
+
+#include <cstddef>
+
+extern "C" {
+
+// Single precision
+void sgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k,
+            const float* alpha, const float* a, const int* lda, const float* b, const int* ldb,
+            const float* beta, float* c, const int* ldc, std::size_t lta, std::size_t ltb);
+void sgemv_(const char* trans, const int* m, const int* n, const float* alpha, const float* a,
+            const int* lda, const float* x, const int* incx, const float* beta, float* y,
+            const int* incy, std::size_t lt);
+void sgetrf_(const int* m, const int* n, float* a, const int* lda, int* ipiv, int* info);
+void sgetrs_(const char* trans, const int* n, const int* nrhs, const float* a, const int* lda,
+             const int* ipiv, float* b, const int* ldb, int* info, std::size_t lt);
+void sgbtrf_(const int* m, const int* n, const int* kl, const int* ku, float* ab,
+             const int* ldab, int* ipiv, int* info);
+void sgbtrs_(const char* trans, const int* n, const int* kl, const int* ku, const int* nrhs,
+             const float* ab, const int* ldab, const int* ipiv, float* b, const int* ldb,
+             int* info, std::size_t lt);
+void sgelsx_(const int* m, const int* n, const int* nrhs, float* a, const int* lda, float* b,
+             const int* ldb, int* jpvt, const float* rcond, int* rank, float* work, int* info);
+
+// Double precision
+void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
+             const int* ipiv, double* b, const int* ldb, int* info, std::size_t lt);
+void dgbtrf_(const int* m, const int* n, const int* kl, const int* ku, double* ab,
+             const int* ldab, int* ipiv, int* info);
+void dgbtrs_(const char* trans, const int* n, const int* kl, const int* ku, const int* nrhs,
+             const double* ab, const int* ldab, const int* ipiv, double* b, const int* ldb,
+             int* info, std::size_t lt);
+void dgelsx_(const int* m, const int* n, const int* nrhs, double* a, const int* lda, double* b,
+             const int* ldb, int* jpvt, const double* rcond, int* rank, double* work, int* info);
+void dgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, double* a,
+             const int* lda, double* s, double* u, const int* ldu, double* vt, const int* ldvt,
+             double* work, const int* lwork, int* info, std::size_t lju, std::size_t ljvt);
+}
