@@ -137,6 +137,16 @@ public:
     // returns false (mesh unchanged) for a truncated or inconsistent record.
     bool Read(CFile& file) override;
     bool Write(CFile& file) override;
+    // The older mesh records (CObjTriMesh_Record.cpp), appended like Read and refused the same
+    // way: the version-17 record (28-byte points without colour, then the triangles and the
+    // cached lengths; colours 0xC0C0C0) and the oldest record (24-byte points and triangles of
+    // position / indices and normal; state, flag and colour take their start values, the
+    // cached lengths stay).
+    bool ReadV17(CFile& file);
+    bool ReadOld(CFile& file);
+    // Writes the program's own binary mesh file (counts, positions, index triples); false when
+    // the file cannot be created or written.
+    bool WriteBinaryMesh(std::string path) const;
     // Box of the point positions ((0, 0, 0) widened for a mesh without points).
     void CalcBoundingBox() override;
 
@@ -272,6 +282,8 @@ private:
     // Reads a current mesh record into local vectors; false when it does not fit the file.
     bool ReadRecord(CFile& file, std::vector<CQNLPt>& points, std::vector<CQNLMeshTri>& triangles,
                     float lengths[2]);
+    // ReadV17 (version17) or ReadOld.
+    bool ReadOlderRecord(CFile& file, bool version17);
     // Fills the target with the listed triangles and the points they use (shared steps of the
     // two extraction operations).
     void ExtractInto(const std::vector<CQNLMeshTri*>& triangles, CObjTriMesh* target);

@@ -1,6 +1,7 @@
 // OBJ import: colour forms, face forms, unused vertices, broken files, shared scans.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLImportData.h"
 #include "tests/support/TriMeshFixtures.h"
+#include "tests/objects/FormatTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -17,8 +19,7 @@ const bool kDocumentInstalled = (MeshTestDocument(), true);
 
 int Read(const std::string& content, CObjTriMesh& mesh)
 {
-    const std::string path = (TestTempDir("obj") / "t.obj").string();
-    std::ofstream(path, std::ios::binary) << content;
+    const std::string path = WriteFormatTestFile("t.obj", content);
     CQNLImportData importer;
     return importer.ReadOBJ(path, &mesh);
 }
@@ -86,6 +87,20 @@ TEST(Obj, BrokenFilesFailCleanly)
         EXPECT_EQ(mesh.GetNumPoints(), 0) << what;
         EXPECT_EQ(mesh.GetNumTriangles(), 0) << what;
     }
+}
+
+// Numbers are read with a decimal point whatever the user's locale says.
+TEST(Obj, NumbersIgnoreTheLocale)
+{
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no German locale installed";
+    CObjTriMesh mesh;
+    const int result = Read("v 0.5 0 0 0.5 0.25 1.0\nv 1.5 0 0\nv 0 1.25 0\nf 1 2 3\n", mesh);
+    std::setlocale(LC_NUMERIC, "C");
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(mesh.m_Points[0].x, 0.5f);
+    EXPECT_EQ(mesh.m_Points[2].y, 1.25f);
+    EXPECT_EQ(mesh.m_Points[0].colour, 0x7F3FFF);
 }
 
 TEST(Obj, SharedScans)

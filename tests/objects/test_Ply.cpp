@@ -16,6 +16,7 @@
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLImportData.h"
 #include "tests/support/TriMeshFixtures.h"
+#include "tests/objects/FormatTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -44,9 +45,7 @@ private:
 
 std::string Write(const std::string& name, const std::string& content)
 {
-    const std::string path = (TestTempDir("ply") / name).string();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    return WriteFormatTestFile(name, content);
 }
 
 // The square (0,0,0) (1,0,0) (1,1,0) (0,1,0) with coloured corners, as two triangles.
@@ -198,6 +197,9 @@ TEST(Ply, BrokenFilesFailCleanly)
         {"ascii file ends early", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
                                   "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
                                   "end_header\n0 0 0\n1 0 0\n1 1 0\n"},
+        {"ascii index not whole", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                                  "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+                                  "end_header\n0 0 0\n1 0 0\n1 1 0\n3 0 1.5 2\n"},
         {"ascii index beyond", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
                                "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
                                "end_header\n0 0 0\n1 0 0\n1 1 0\n3 0 1 3\n"},
@@ -211,7 +213,7 @@ TEST(Ply, BrokenFilesFailCleanly)
     }
     CObjTriMesh mesh;
     CQNLImportData importer;
-    EXPECT_EQ(importer.ReadPLY((TestTempDir("ply") / "missing.ply").string(), &mesh), -1);
+    EXPECT_EQ(importer.ReadPLY((FormatTestDir() / "missing.ply").string(), &mesh), -1);
 }
 
 TEST(Ply, ImportWrapperAddsToTheDocument)

@@ -15,6 +15,7 @@
 #include "objects/CQNLImportData.h"
 #include "platform/CQNLAppContext.h"
 #include "tests/support/TriMeshFixtures.h"
+#include "tests/objects/FormatTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -23,9 +24,7 @@ const bool kDocumentInstalled = (MeshTestDocument(), true);
 
 std::string Write(const std::string& name, const std::string& content)
 {
-    const std::string path = (TestTempDir("text-formats") / name).string();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    return WriteFormatTestFile(name, content);
 }
 
 template <class T> void Put(std::string& s, T v)
@@ -116,7 +115,7 @@ TEST(TextPoints, ReadsThreeNumbersPerLine)
     CObjPointCloud broken(2, true);
     EXPECT_EQ(importer.ReadASCIIPoints(Write("bad.xyz", "1 2 3\n4 5\n6 7 8\n"), &broken), -1);
     EXPECT_EQ(broken.GetNumPoints(), 0);
-    EXPECT_EQ(importer.ReadASCIIPoints((TestTempDir("text-formats") / "none.xyz").string(), &broken), -1);
+    EXPECT_EQ(importer.ReadASCIIPoints((FormatTestDir() / "none.xyz").string(), &broken), -1);
 }
 
 TEST(TextPoints, SharedNormalsFile)
