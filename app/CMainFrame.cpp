@@ -36,6 +36,13 @@ CMainFrame::~CMainFrame()
         g_pMainFrame = nullptr;
 }
 
+void CMainFrame::DetachHost()
+{
+    if (m_pHost)
+        m_pHost->SetEvents(nullptr);
+    m_pHost = nullptr;
+}
+
 // ---- Creation -------------------------------------------------------------------------------
 
 const std::vector<CQNLMenuItem>& CMainFrame::LoadBitmapMenu()
@@ -203,10 +210,11 @@ void CMainFrame::OnFrameTimer(int id)
 
 void CMainFrame::OnDropFiles(const std::vector<std::string>& paths)
 {
-    // Every file is tried, in the order given; the results are not examined.
+    // Every file is tried, in the order given; the results are not examined. Paths are taken
+    // whole: a path cut to a length limit would name another file.
     for (const std::string& path : paths)
         if (m_OpenFile)
-            m_OpenFile(path.substr(0, 260));
+            m_OpenFile(path);
     UpdateAllViews(0);
 }
 

@@ -42,6 +42,8 @@ public:
     static const std::vector<CQNLMenuItem>& LoadBitmapMenu();
     // The frame is the application's main window from construction until destruction.
     CQNLFrameHost* GetHost() const { return m_pHost; }
+    // Lets go of the window before it is destroyed (no more events from it).
+    void DetachHost();
     CQNLDoc* GetDocument() const { return m_pDoc; }
 
     // ---- Services to tools and views (CMainFrame.cpp) -------------------------------------

@@ -78,7 +78,8 @@ public:
     int m_nOcclusionPlot = 0;                 // occlusion-plot state 0 to 3
     int m_nMaterialThickness = 0;             // material-thickness tool state
     int m_bHistogramRefine = 1;               // Otsu thresholds refine their split (always 1)
-    // "Ignore Textures", "Ignore Colors", "Ignore Undercut": read by the mesh drawing.
+    // Switches of the main frame's commands "Ignore Textures", "Ignore Colors" and "Ignore
+    // Undercut" (off at start, not stored in the profile), read by the mesh drawing.
     unsigned char m_bIgnoreTextures = 0;
     unsigned char m_bIgnoreColors = 0;
     unsigned char m_bIgnoreUndercut = 0;

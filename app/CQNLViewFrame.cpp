@@ -5,7 +5,7 @@
 
 void QnlSetFrameInteractionElement(CQNLView* view, CQNLInteractionElement* element)
 {
-    if (CMainFrame* frame = QnlMainFrame()) {
+    if (CMainFrame* frame = QnlMainFrame(); frame && frame->GetLeftView()) {
         frame->SetInteractionElement(element);
         return;
     }

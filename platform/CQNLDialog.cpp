@@ -274,9 +274,9 @@ const CQNLControlState* CQNLDialog::FindControl(int id) const
     return nullptr;
 }
 
-CQNLControlState* CQNLDialog::FindControl(int id)
+CQNLControlState* CQNLDialog::MutableControl(int id)
 {
-    return const_cast<CQNLControlState*>(static_cast<const CQNLDialog*>(this)->FindControl(id));
+    return const_cast<CQNLControlState*>(FindControl(id));
 }
 
 void CQNLDialog::Changed(int id, unsigned what)
@@ -297,7 +297,7 @@ std::string CQNLDialog::GetDlgItemText(int id) const
 
 void CQNLDialog::SetDlgItemText(int id, const std::string& text)
 {
-    CQNLControlState* c = FindControl(id);
+    CQNLControlState* c = MutableControl(id);
     if (!c)
         return;
     if (c->tmpl.kind == CQNLControlKind::kDropList) {
@@ -355,7 +355,7 @@ int CQNLDialog::IsDlgButtonChecked(int id) const
 
 void CQNLDialog::CheckDlgButton(int id, int check)
 {
-    CQNLControlState* c = FindControl(id);
+    CQNLControlState* c = MutableControl(id);
     if (!c || c->check == check)
         return;
     c->check = check;
@@ -408,7 +408,7 @@ void CQNLDialog::SetCheckAndGroup(CQNLControlState& radio)
 
 int CQNLDialog::AddString(int id, const std::string& text)
 {
-    CQNLControlState* c = FindControl(id);
+    CQNLControlState* c = MutableControl(id);
     if (!c || !IsList(*c))
         return -1;
     int index = static_cast<int>(c->items.size());
@@ -419,7 +419,7 @@ int CQNLDialog::AddString(int id, const std::string& text)
 
 int CQNLDialog::InsertString(int id, int index, const std::string& text)
 {
-    CQNLControlState* c = FindControl(id);
+    CQNLControlState* c = MutableControl(id);
     if (!c || !IsList(*c))
         return -1;
     const int count = static_cast<int>(c->items.size());
@@ -436,7 +436,7 @@ int CQNLDialog::InsertString(int id, int index, const std::string& text)
 
 int CQNLDialog::DeleteString(int id, int index)
 {
-    CQNLControlState* c = FindControl(id);
+    CQNLControlState* c = MutableControl(id);
     if (!c || !IsList(*c) || index < 0 || index >= static_cast<int>(c->items.size()))
         return -1;
     c->items.erase(c->items.begin() + index);
@@ -452,7 +452,7 @@ int CQNLDialog::DeleteString(int id, int index)
 
 void CQNLDialog::ResetContent(int id)
 {
-    CQNLControlState* c = FindControl(id);
+    CQNLControlState* c = MutableControl(id);
     if (!c || !IsList(*c))
         return;
     c->items.clear();
@@ -489,7 +489,7 @@ int CQNLDialog::FindStringExact(int id, const std::string& text) const
 
 void CQNLDialog::SetItemData(int id, int index, intptr_t data)
 {
-    CQNLControlState* c = FindControl(id);
+    CQNLControlState* c = MutableControl(id);
     if (c && IsList(*c) && index >= 0 && index < static_cast<int>(c->items.size()))
         c->itemData[index] = data;
 }
@@ -510,7 +510,7 @@ int CQNLDialog::GetCurSel(int id) const
 
 int CQNLDialog::SetCurSel(int id, int index)
 {
-    CQNLControlState* c = FindControl(id);
+    CQNLControlState* c = MutableControl(id);
     if (!c || !IsList(*c))
         return -1;
     if (index < -1 || index >= static_cast<int>(c->items.size()))
@@ -538,7 +538,7 @@ bool CQNLDialog::GetSel(int id, int index) const
 
 void CQNLDialog::SetSel(int id, int index, bool select)
 {
-    CQNLControlState* c = FindControl(id);
+    CQNLControlState* c = MutableControl(id);
     if (!c || !IsList(*c))
         return;
     if (!IsMultiSel(*c)) {
@@ -575,7 +575,7 @@ std::vector<int> CQNLDialog::GetSelItems(int id) const
 
 void CQNLDialog::SetRange(int id, int minimum, int maximum)
 {
-    CQNLControlState* c = FindControl(id);
+    CQNLControlState* c = MutableControl(id);
     if (!c)
         return;
     if (maximum < minimum)
@@ -600,7 +600,7 @@ void CQNLDialog::GetRange(int id, int& minimum, int& maximum) const
 
 void CQNLDialog::SetPos(int id, int pos)
 {
-    CQNLControlState* c = FindControl(id);
+    CQNLControlState* c = MutableControl(id);
     if (!c)
         return;
     c->pos = std::clamp(pos, c->rangeMin, c->rangeMax);
@@ -617,7 +617,7 @@ int CQNLDialog::GetPos(int id) const
 
 void CQNLDialog::EnableDlgItem(int id, bool enable)
 {
-    CQNLControlState* c = FindControl(id);
+    CQNLControlState* c = MutableControl(id);
     if (!c || c->enabled == enable)
         return;
     c->enabled = enable;
@@ -632,7 +632,7 @@ bool CQNLDialog::IsDlgItemEnabled(int id) const
 
 void CQNLDialog::ShowDlgItem(int id, bool show)
 {
-    CQNLControlState* c = FindControl(id);
+    CQNLControlState* c = MutableControl(id);
     if (!c || c->visible == show)
         return;
     c->visible = show;
@@ -704,7 +704,7 @@ bool CQNLDialog::AcceptsInput(const CQNLControlState* control) const
 
 bool CQNLDialog::UserSetText(int id, const std::string& text)
 {
-    CQNLControlState* c = FindControl(id);
+    CQNLControlState* c = MutableControl(id);
     if (!AcceptsInput(c) || !HasEditField(*c) || (c->tmpl.style & kStyleReadOnly))
         return false;
     if (c->text != text) {
@@ -717,7 +717,7 @@ bool CQNLDialog::UserSetText(int id, const std::string& text)
 
 bool CQNLDialog::UserClick(int id)
 {
-    CQNLControlState* c = FindControl(id);
+    CQNLControlState* c = MutableControl(id);
     if (!AcceptsInput(c) || !IsButton(*c))
         return false;
     if (c->tmpl.kind == CQNLControlKind::kCheckBox) {
@@ -725,6 +725,8 @@ bool CQNLDialog::UserClick(int id)
         Changed(id, kChangedCheck);
     } else if (c->tmpl.kind == CQNLControlKind::kRadio) {
         SetCheckAndGroup(*c);
+        // A click on the checked radio leaves it checked, whatever the widget did.
+        Changed(id, kChangedCheck);
     }
     OnButtonClicked(id);
     return true;
@@ -732,7 +734,7 @@ bool CQNLDialog::UserClick(int id)
 
 bool CQNLDialog::UserSelect(int id, int index)
 {
-    CQNLControlState* c = FindControl(id);
+    CQNLControlState* c = MutableControl(id);
     if (!AcceptsInput(c) || !IsList(*c) || index < 0 || index >= static_cast<int>(c->items.size()))
         return false;
     if (IsMultiSel(*c))
@@ -744,7 +746,7 @@ bool CQNLDialog::UserSelect(int id, int index)
 
 bool CQNLDialog::UserSelectItems(int id, const std::vector<int>& indices)
 {
-    CQNLControlState* c = FindControl(id);
+    CQNLControlState* c = MutableControl(id);
     if (!AcceptsInput(c) || !IsList(*c))
         return false;
     const int count = static_cast<int>(c->items.size());
@@ -767,7 +769,7 @@ bool CQNLDialog::UserSelectItems(int id, const std::vector<int>& indices)
 
 bool CQNLDialog::UserMoveSlider(int id, int pos)
 {
-    CQNLControlState* c = FindControl(id);
+    CQNLControlState* c = MutableControl(id);
     if (!AcceptsInput(c) || c->tmpl.kind != CQNLControlKind::kSlider)
         return false;
     pos = std::clamp(pos, c->rangeMin, c->rangeMax);

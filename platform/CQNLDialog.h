@@ -233,11 +233,11 @@ public:
     std::string m_FloatFormat = "%.3f";
 
 protected:
-    CQNLControlState* FindControl(int id);
     // Whether the control can take the user's input now.
     bool AcceptsInput(const CQNLControlState* control) const;
 
 private:
+    CQNLControlState* MutableControl(int id);
     void LoadTemplate(const CQNLDialogTemplate& dialogTemplate);
     bool MakeWindow(bool modal);
     void Changed(int id, unsigned what);

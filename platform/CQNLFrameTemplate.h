@@ -9,6 +9,12 @@
 // One menu entry: a command (id and text, an accelerator label after a tab), a separator (id 0,
 // no text) or a popup (id 0, a title and entries).
 struct CQNLMenuItem {
+    CQNLMenuItem() = default;
+    CQNLMenuItem(unsigned itemId, std::string itemText, std::vector<CQNLMenuItem> items = {})
+        : id(itemId), text(std::move(itemText)), popup(std::move(items))
+    {
+    }
+
     unsigned id = 0;
     std::string text;
     std::vector<CQNLMenuItem> popup;

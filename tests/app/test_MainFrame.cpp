@@ -357,7 +357,8 @@ TEST_F(MainFrameTest, DroppedFilesOpenInOrderThenOneRedraw)
         return p != "b.ply"; // a failing file does not stop the others
     };
     View(kLeftPane).m_Hints.clear();
-    m_pFrame->OnDropFiles({"a.stl", "b.ply", "c.stl"});
-    EXPECT_EQ(opened, (std::vector<std::string>{"a.stl", "b.ply", "c.stl"}));
+    const std::string deep = "/" + std::string(300, 'd') + "/c.stl"; // longer than 260 characters
+    m_pFrame->OnDropFiles({"a.stl", "b.ply", deep});
+    EXPECT_EQ(opened, (std::vector<std::string>{"a.stl", "b.ply", deep})) << "paths are not cut short";
     EXPECT_EQ(View(kLeftPane).m_Hints, std::vector<int>{0});
 }

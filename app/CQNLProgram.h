@@ -1,0 +1,54 @@
+#pragma once
+// The running program without its window system: the application object (settings read from
+// the profile), the document and the main frame, installed as the application context. Start
+// creates the frame in a window (any CQNLFrameHost), opens the files named on the command line
+// and offers a left-behind autosave; Exit writes the settings back and removes the autosave
+// file. main() adds the Qt window and the event loop; tests run it on the headless window.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CMainFrame.h"
+#include "platform/CQNLAppContext.h"
+
+class CQNLApp;
+class CQNLDoc;
+
+class CQNLProgram : public CQNLAppContext {
+public:
+    // Reads "Settings", creates the document and installs the context.
+    CQNLProgram();
+    // Views, document and application go; the context is taken out.
+    ~CQNLProgram() override;
+    CQNLProgram(const CQNLProgram&) = delete;
+    CQNLProgram& operator=(const CQNLProgram&) = delete;
+
+    // Frame, bars and views in the window (without "TestFunc"), shown maximised when
+    // "Startmaxwnd" is 1, the bar layout restored from the second start on, each file opened
+    // by its extension ("Unable to load %s!" when it cannot be read), the autosave offer when
+    // "autosave.tmp" lies in the order folder. False when the frame cannot be made.
+    bool Start(CQNLFrameHost* host, const CMainFrame::ViewFactory& factory, const std::vector<std::string>& files);
+    // Writes "Settings", deletes "autosave.tmp" in the order folder and lets go of the window
+    // (call before the window is destroyed).
+    void Exit();
+
+    // Opens one file by its extension: STL, PLY and OBJ become a mesh of the document named
+    // after the file (group "Imported"). False when the file was not read or its kind is not
+    // known.
+    bool OpenFile(const std::string& path);
+    // OpenFile for a file named on the command line: on failure the user is told, else all
+    // views are fitted to the objects.
+    bool OpenFileByPath(const std::string& path);
+
+    CQNLDoc* GetDocument() const override { return m_pDoc.get(); }
+    CQNLView* GetActiveView() const override;
+    CQNLApp* GetApp() const override { return m_pApp.get(); }
+    CMainFrame* Frame() const { return m_pFrame.get(); }
+
+private:
+    std::unique_ptr<CQNLApp> m_pApp;
+    std::unique_ptr<CQNLDoc> m_pDoc;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    CQNLFrameHost* m_pHost = nullptr;
+};

@@ -1,0 +1,489 @@
+#include "platform/qt/CQtDialogPeer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <map>
+
+#include "platform/QnlVirtualKeys.h"
+#include "platform/qt/CQtMainWindow.h"
+#include "platform/qt/CQtViewPane.h"
+
+namespace {
+using K = CQNLControlKind;
+
+std::map<const CQNLDialog*, CQtDialogPeer*>& Peers()
+{
+    static std::map<const CQNLDialog*, CQtDialogPeer*> peers;
+    return peers;
+}
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// Dialog texts mark mnemonics with '&' as Qt does; static texts show them too.
+QString StaticText(const std::string& text)
+{
+    return Q(text);
+}
+} // namespace
+
+CQtDialogPeer* QnlQtDialogPeer(const CQNLDialog& dialog)
+{
+    auto it = Peers().find(&dialog);
+    return it == Peers().end() ? nullptr : it->second;
+}
+
+// ---- The window -----------------------------------------------------------------------------
+
+CQtDialogWindow::CQtDialogWindow(std::shared_ptr<CQtDialogLink> link, QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags), m_pLink(std::move(link))
+{
+}
+
+void CQtDialogWindow::Finish(int result)
+{
+    QDialog::done(result);
+}
+
+void CQtDialogWindow::keyPressEvent(QKeyEvent* event)
+{
+    CQNLDialog* dialog = m_pLink->dialog;
+    const int key = event->key();
+    if (!dialog || (key != Qt::Key_Escape && key != Qt::Key_Return && key != Qt::Key_Enter) ||
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (key == Qt::Key_Escape) {
+        dialog->UserKey(VK_ESCAPE);
+        return;
+    }
+    // Enter on a focused push button presses that button; elsewhere it is the dialog's key.
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && !button->isCheckable()) {
+        button->click();
+        return;
+    }
+    dialog->UserKey(VK_RETURN);
+}
+
+void CQtDialogWindow::wheelEvent(QWheelEvent* event)
+{
+    CQNLDialog* dialog = m_pLink->dialog;
+    CQtViewPane* pane = QnlQtActivePane();
+    if (!dialog || !(dialog->GetTemplate().style & kDialogToolWindow) || !pane) {
+        QDialog::wheelEvent(event);
+        return;
+    }
+    const QPointF centre(pane->width() / 2.0, pane->height() / 2.0);
+    QWheelEvent forwarded(centre, pane->mapToGlobal(centre), event->pixelDelta(), event->angleDelta(),
+                          event->buttons(), event->modifiers(), event->phase(), event->inverted());
+    QApplication::sendEvent(pane, &forwarded);
+    event->accept();
+}
+
+void CQtDialogWindow::closeEvent(QCloseEvent* event)
+{
+    // The dialog decides (its OnClose); the window goes only through Destroy or Finish.
+    event->ignore();
+    if (CQNLDialog* dialog = m_pLink->dialog)
+        dialog->UserClose();
+}
+
+void CQtDialogWindow::reject()
+{
+    if (CQNLDialog* dialog = m_pLink->dialog)
+        dialog->UserClose();
+}
+
+// ---- The peer ---------------------------------------------------------------------------------
+
+CQtDialogPeer::CQtDialogPeer(CQNLDialog& dialog) : m_Dialog(dialog), m_pLink(std::make_shared<CQtDialogLink>())
+{
+    m_pLink->dialog = &dialog;
+    Peers()[&dialog] = this;
+}
+
+CQtDialogPeer::~CQtDialogPeer()
+{
+    Destroy();
+    auto it = Peers().find(&m_Dialog);
+    if (it != Peers().end() && it->second == this)
+        Peers().erase(it);
+}
+
+QRect CQtDialogPeer::ToPixels(int x, int y, int cx, int cy) const
+{
+    auto px = [this](int units) { return static_cast<int>(units * m_fBaseX / 4 + 0.5); };
+    auto py = [this](int units) { return static_cast<int>(units * m_fBaseY / 8 + 0.5); };
+    return QRect(px(x), py(y), px(cx), py(cy));
+}
+
+bool CQtDialogPeer::Create(bool modal)
+{
+    const CQNLDialogTemplate& t = m_Dialog.GetTemplate();
+    const bool tool = (t.style & kDialogToolWindow) != 0;
+    Qt::WindowFlags flags = (tool ? Qt::Tool : Qt::Dialog) | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+    if (!(t.style & kDialogNoClose))
+        flags |= Qt::WindowCloseButtonHint;
+    m_pWindow = new CQtDialogWindow(m_pLink, QnlQtMainWindow(), flags);
+    m_pWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_pWindow->setModal(modal);
+    m_pWindow->setWindowTitle(Q(m_Dialog.GetWindowText()));
+
+    // Dialog units: a quarter of the average character width, an eighth of the line height.
+    const QFontMetrics metrics(m_pWindow->font());
+    m_fBaseX = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0;
+    m_fBaseY = metrics.height();
+    const QRect client = ToPixels(0, 0, t.cx, t.cy);
+    m_pWindow->setFixedSize(client.width(), client.height());
+
+    std::vector<QWidget*> groupBoxes;
+    for (const CQNLControlState& control : m_Dialog.GetControls()) {
+        QWidget* widget = MakeWidget(control);
+        const CQNLControlTemplate& c = control.tmpl;
+        widget->setGeometry(ToPixels(c.x, c.y, c.cx, c.cy));
+        if (c.kind == K::kGroupBox)
+            groupBoxes.push_back(widget);
+        if (c.id != IDC_STATIC)
+            m_Widgets[c.id] = widget;
+        Apply(control, ~0u);
+        Connect(widget, control);
+    }
+    // Frames lie behind the controls they surround.
+    for (QWidget* box : groupBoxes)
+        box->lower();
+    return true;
+}
+
+QWidget* CQtDialogPeer::MakeWidget(const CQNLControlState& control)
+{
+    const CQNLControlTemplate& c = control.tmpl;
+    QWidget* parent = m_pWindow;
+    switch (c.kind) {
+    case K::kStatic: {
+        auto* label = new QLabel(StaticText(c.text), parent);
+        label->setWordWrap(true);
+        label->setAlignment(((c.style & kStyleCenter) ? Qt::AlignHCenter
+                             : (c.style & kStyleRight) ? Qt::AlignRight
+                                                       : Qt::AlignLeft) |
+                            Qt::AlignTop);
+        if (c.style & kStyleBorder)
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        return label;
+    }
+    case K::kGroupBox:
+        return new QGroupBox(Q(c.text), parent);
+    case K::kPushButton:
+    case K::kIconButton: {
+        auto* button = new QPushButton(Q(c.text), parent);
+        // Enter is the dialog's key (see the window's key handling).
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        return button;
+    }
+    case K::kEdit:
+    case K::kRichEdit:
+        if (c.style & kStyleMultiLine || c.kind == K::kRichEdit) {
+            auto* edit = new QPlainTextEdit(parent);
+            edit->setReadOnly(c.style & kStyleReadOnly || c.kind == K::kRichEdit);
+            return edit;
+        } else {
+            auto* edit = new QLineEdit(parent);
+            edit->setReadOnly(c.style & kStyleReadOnly);
+            if (c.style & kStylePassword)
+                edit->setEchoMode(QLineEdit::Password);
+            if (c.style & kStyleNumber)
+                edit->setInputMask("");
+            return edit;
+        }
+    case K::kCheckBox:
+        if (c.style & kStylePushLike) {
+            auto* button = new QPushButton(Q(c.text), parent);
+            button->setCheckable(true);
+            button->setAutoDefault(false);
+            return button;
+        }
+        return new QCheckBox(Q(c.text), parent);
+    case K::kRadio: {
+        auto* radio = new QRadioButton(Q(c.text), parent);
+        radio->setAutoExclusive(false); // the dialog keeps the groups
+        return radio;
+    }
+    case K::kComboBox:
+    case K::kDropList: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(c.kind == K::kComboBox);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        return combo;
+    }
+    case K::kListBox: {
+        auto* list = new QListWidget(parent);
+        list->setSelectionMode((c.style & kStyleMultiSel) ? QAbstractItemView::ExtendedSelection
+                                                          : QAbstractItemView::SingleSelection);
+        return list;
+    }
+    case K::kSlider:
+        return new QSlider((c.style & kStyleVertical) ? Qt::Vertical : Qt::Horizontal, parent);
+    case K::kProgress: {
+        auto* bar = new QProgressBar(parent);
+        bar->setTextVisible(false);
+        bar->setOrientation((c.style & kStyleVertical) ? Qt::Vertical : Qt::Horizontal);
+        return bar;
+    }
+    default: {
+        // Kinds not built yet: an empty frame; the values live in the dialog.
+        auto* frame = new QFrame(parent);
+        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+        return frame;
+    }
+    }
+}
+
+void CQtDialogPeer::Connect(QWidget* widget, const CQNLControlState& control)
+{
+    const int id = control.tmpl.id;
+    if (id == IDC_STATIC)
+        return;
+    std::shared_ptr<CQtDialogLink> link = m_pLink;
+    // After an input the dialog may be gone (a handler destroyed it): only a refused input
+    // looks at the dialog again, to show its unchanged state.
+    auto refused = [link, id] {
+        if (CQNLDialog* dialog = link->dialog)
+            if (CQtDialogPeer* peer = QnlQtDialogPeer(*dialog))
+                if (const CQNLControlState* c = dialog->FindControl(id))
+                    peer->Apply(*c, ~0u);
+    };
+    QObject* guard = m_pWindow;
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        QObject::connect(button, &QAbstractButton::clicked, guard, [link, id, refused] {
+            if (link->dialog && !link->dialog->UserClick(id))
+                refused();
+        });
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        QObject::connect(line, &QLineEdit::textEdited, guard, [link, id, refused](const QString& text) {
+            if (link->dialog && !link->dialog->UserSetText(id, text.toStdString()))
+                refused();
+        });
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+        QObject::connect(edit, &QPlainTextEdit::textChanged, guard, [link, id, edit, refused] {
+            if (link->dialog && !link->dialog->UserSetText(id, edit->toPlainText().toStdString()))
+                refused();
+        });
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        QObject::connect(combo, &QComboBox::activated, guard, [link, id, refused](int index) {
+            if (link->dialog && !link->dialog->UserSelect(id, index))
+                refused();
+        });
+        if (QLineEdit* line = combo->lineEdit())
+            QObject::connect(line, &QLineEdit::textEdited, guard, [link, id, refused](const QString& text) {
+                if (link->dialog && !link->dialog->UserSetText(id, text.toStdString()))
+                    refused();
+            });
+    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        QObject::connect(list, &QListWidget::itemSelectionChanged, guard, [link, id, list, refused] {
+            std::vector<int> rows;
+            for (int row = 0; row < list->count(); ++row)
+                if (list->item(row)->isSelected())
+                    rows.push_back(row);
+            if (link->dialog && !link->dialog->UserSelectItems(id, rows))
+                refused();
+        });
+    } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
+        QObject::connect(slider, &QSlider::valueChanged, guard, [link, id, refused](int value) {
+            if (link->dialog && !link->dialog->UserMoveSlider(id, value))
+                refused();
+        });
+    }
+}
+
+void CQtDialogPeer::Apply(const CQNLControlState& control, unsigned what)
+{
+    auto it = m_Widgets.find(control.tmpl.id);
+    if (it == m_Widgets.end())
+        return;
+    QWidget* widget = it->second;
+    const QSignalBlocker block(widget);
+    if (what & kChangedEnabled)
+        widget->setEnabled(control.enabled);
+    if (what & kChangedVisible)
+        widget->setVisible(control.visible);
+
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        if ((what & kChangedText) && line->text() != Q(control.text))
+            line->setText(Q(control.text));
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+        if ((what & kChangedText) && edit->toPlainText() != Q(control.text))
+            edit->setPlainText(Q(control.text));
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        const QSignalBlocker blockEdit(combo->lineEdit());
+        if (what & kChangedItems) {
+            combo->clear();
+            for (const std::string& item : control.items)
+                combo->addItem(Q(item));
+        }
+        if (what & (kChangedSelection | kChangedItems))
+            combo->setCurrentIndex(control.curSel);
+        if ((what & (kChangedText | kChangedItems | kChangedSelection)) && combo->isEditable())
+            combo->setEditText(Q(control.text));
+    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        if (what & kChangedItems) {
+            list->clear();
+            for (const std::string& item : control.items)
+                list->addItem(Q(item));
+        }
+        if (what & (kChangedSelection | kChangedItems)) {
+            for (int row = 0; row < list->count(); ++row) {
+                const bool selected = (control.tmpl.style & kStyleMultiSel) ? control.selected[row]
+                                                                            : row == control.curSel;
+                list->item(row)->setSelected(selected);
+            }
+            if (control.curSel >= 0 && control.curSel < list->count())
+                list->setCurrentRow(control.curSel, QItemSelectionModel::NoUpdate);
+        }
+    } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
+        if (what & kChangedRange)
+            slider->setRange(control.rangeMin, control.rangeMax);
+        if (what & (kChangedPos | kChangedRange))
+            slider->setValue(control.pos);
+    } else if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
+        if (what & kChangedRange)
+            bar->setRange(control.rangeMin, control.rangeMax);
+        if (what & (kChangedPos | kChangedRange))
+            bar->setValue(control.pos);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        if (what & kChangedText)
+            button->setText(Q(control.text));
+        if ((what & kChangedCheck) && button->isCheckable())
+            button->setChecked(control.check != 0);
+    } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+        if (what & kChangedText)
+            box->setTitle(Q(control.text));
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (what & kChangedText)
+            label->setText(StaticText(control.text));
+    }
+}
+
+int CQtDialogPeer::RunModal()
+{
+    if (!m_pWindow)
+        return IDCANCEL;
+    return m_pWindow->exec();
+}
+
+void CQtDialogPeer::EndModal(int result)
+{
+    if (m_pWindow)
+        m_pWindow->Finish(result);
+}
+
+void CQtDialogPeer::Show(bool show)
+{
+    if (!m_pWindow)
+        return;
+    if (show) {
+        m_pWindow->show();
+        m_pWindow->raise();
+    } else {
+        m_pWindow->hide();
+    }
+}
+
+bool CQtDialogPeer::IsShown() const
+{
+    return m_pWindow && m_pWindow->isVisible();
+}
+
+void CQtDialogPeer::Destroy()
+{
+    m_Timers.Clear();
+    m_pLink->dialog = nullptr;
+    if (!m_pWindow)
+        return;
+    m_pWindow->hide();
+    // The window may be in one of its own signal handlers: it goes when the event loop runs.
+    m_pWindow->deleteLater();
+    m_pWindow = nullptr;
+    m_Widgets.clear();
+}
+
+void CQtDialogPeer::ControlChanged(int id, unsigned what)
+{
+    if (const CQNLControlState* control = m_Dialog.FindControl(id))
+        Apply(*control, what);
+}
+
+void CQtDialogPeer::CaptionChanged()
+{
+    if (m_pWindow)
+        m_pWindow->setWindowTitle(Q(m_Dialog.GetWindowText()));
+}
+
+void CQtDialogPeer::SetFocusTo(int id)
+{
+    if (QWidget* widget = Widget(id))
+        widget->setFocus(Qt::OtherFocusReason);
+}
+
+void CQtDialogPeer::StartTimer(int id, int milliseconds)
+{
+    std::shared_ptr<CQtDialogLink> link = m_pLink;
+    m_Timers.Start(id, milliseconds, [link](int tick) {
+        if (link->dialog)
+            link->dialog->UserTimer(tick);
+    });
+}
+
+void CQtDialogPeer::KillTimer(int id)
+{
+    m_Timers.Kill(id);
+}
+
+void CQtDialogPeer::GetWindowRect(int& left, int& top, int& right, int& bottom) const
+{
+    left = top = right = bottom = 0;
+    if (!m_pWindow)
+        return;
+    const QRect frame = m_pWindow->frameGeometry();
+    left = frame.left();
+    top = frame.top();
+    right = frame.left() + frame.width();
+    bottom = frame.top() + frame.height();
+}
+
+void CQtDialogPeer::MoveWindow(int left, int top, int cx, int cy)
+{
+    if (!m_pWindow)
+        return;
+    m_pWindow->move(left, top);
+    if (cx >= 0 && cy >= 0) {
+        // The frame size given; the client keeps the window decorations' share.
+        const QSize decoration = m_pWindow->frameGeometry().size() - m_pWindow->size();
+        m_pWindow->setFixedSize(std::max(cx - decoration.width(), 0), std::max(cy - decoration.height(), 0));
+    }
+}
+
+QWidget* CQtDialogPeer::Widget(int id) const
+{
+    auto it = m_Widgets.find(id);
+    return it == m_Widgets.end() ? nullptr : it->second;
+}

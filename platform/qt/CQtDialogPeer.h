@@ -1,0 +1,81 @@
+#pragma once
+// Qt back end of the dialog layer: builds a QDialog with real widgets from a dialog's template
+// (positions and sizes from dialog units through the dialog font's base units), keeps them equal
+// to the dialog's control states and feeds the user's input into the dialog's User...
+// operations. Enter and Esc go to the dialog's key handling (so a tool dialog's Enter presses
+// nothing and its Esc goes to the tool); the close box to its close handling.
+
+#include <QDialog>
+
+#include <map>
+#include <memory>
+
+#include "platform/CQNLDialog.h"
+#include "platform/qt/CQtTimers.h"
+
+// What the widgets' signal handlers share with the peer: the dialog, until the peer goes.
+struct CQtDialogLink {
+    CQNLDialog* dialog = nullptr;
+};
+
+class CQtDialogWindow : public QDialog {
+    Q_OBJECT
+public:
+    CQtDialogWindow(std::shared_ptr<CQtDialogLink> link, QWidget* parent, Qt::WindowFlags flags);
+
+    // Lets done() through (the program ended the dialog).
+    void Finish(int result);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    // The wheel over a tool dialog (not taken by a control) turns in the active view.
+    void wheelEvent(QWheelEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void accept() override {}
+
+private:
+    std::shared_ptr<CQtDialogLink> m_pLink;
+};
+
+class CQtDialogPeer : public CQNLDialogPeer {
+public:
+    explicit CQtDialogPeer(CQNLDialog& dialog);
+    ~CQtDialogPeer() override;
+
+    bool Create(bool modal) override;
+    int RunModal() override;
+    void EndModal(int result) override;
+    void Show(bool show) override;
+    bool IsShown() const override;
+    void Destroy() override;
+    void ControlChanged(int id, unsigned what) override;
+    void CaptionChanged() override;
+    void SetFocusTo(int id) override;
+    void StartTimer(int id, int milliseconds) override;
+    void KillTimer(int id) override;
+    void GetWindowRect(int& left, int& top, int& right, int& bottom) const override;
+    void MoveWindow(int left, int top, int cx, int cy) override;
+
+    // The widget of a control (tests look at what the user sees), null when none.
+    QWidget* Widget(int id) const;
+    QDialog* Window() const { return m_pWindow; }
+
+private:
+    QWidget* MakeWidget(const CQNLControlState& control);
+    void Connect(QWidget* widget, const CQNLControlState& control);
+    // Shows the control's state in its widget (signals blocked).
+    void Apply(const CQNLControlState& control, unsigned what);
+    QRect ToPixels(int x, int y, int cx, int cy) const;
+
+    CQNLDialog& m_Dialog;
+    std::shared_ptr<CQtDialogLink> m_pLink;
+    CQtDialogWindow* m_pWindow = nullptr;
+    std::map<int, QWidget*> m_Widgets;
+    CQtTimers m_Timers;
+    double m_fBaseX = 6;
+    double m_fBaseY = 13;
+};
+
+// The Qt dialog back end of a dialog created while it is installed (for tests), or null.
+CQtDialogPeer* QnlQtDialogPeer(const CQNLDialog& dialog);

@@ -1,0 +1,447 @@
+#include "platform/qt/CQtMainWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+#include "platform/CQNLStringTable.h"
+#include "platform/qt/CQtViewPane.h"
+
+namespace {
+CQtMainWindow* g_pMainWindow = nullptr;
+constexpr int kButtonSize = 32;
+
+// A 32 x 32 button image: the initials of the command's tool tip on a tile.
+QIcon MakeButtonIcon(const QString& tip)
+{
+    QString initials;
+    for (const QString& word : tip.split(' ', Qt::SkipEmptyParts)) {
+        const QChar c = word.at(0);
+        if (c.isLetterOrNumber())
+            initials += c.toUpper();
+        if (initials.size() == 3)
+            break;
+    }
+    if (initials.isEmpty())
+        initials = "?";
+    QPixmap pixmap(kButtonSize, kButtonSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(70, 80, 110));
+    painter.setBrush(QColor(222, 228, 240));
+    painter.drawRoundedRect(QRectF(1.5, 1.5, kButtonSize - 3, kButtonSize - 3), 5, 5);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(initials.size() > 2 ? 10 : 13);
+    painter.setFont(font);
+    painter.setPen(QColor(30, 40, 80));
+    painter.drawText(QRect(0, 0, kButtonSize, kButtonSize), Qt::AlignCenter, initials);
+    return QIcon(pixmap);
+}
+
+unsigned CommandId(const QAction* action)
+{
+    return action->data().toUInt();
+}
+} // namespace
+
+CQtMainWindow* QnlQtMainWindow()
+{
+    return g_pMainWindow;
+}
+
+CQtMainWindow::CQtMainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    g_pMainWindow = this;
+    setAcceptDrops(true);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+    m_pOuter = new QSplitter(Qt::Horizontal, this);
+    m_pOuter->setChildrenCollapsible(false);
+    m_pRight = new QSplitter(Qt::Vertical, m_pOuter);
+    m_pRight->setChildrenCollapsible(false);
+    m_pOuter->addWidget(m_pRight);
+    setCentralWidget(m_pOuter);
+    resize(1000, 700);
+}
+
+CQtMainWindow::~CQtMainWindow()
+{
+    m_Timers.Clear();
+    if (g_pMainWindow == this)
+        g_pMainWindow = nullptr;
+}
+
+void CQtMainWindow::SetEvents(CQNLFrameEvents* events)
+{
+    m_pEvents = events;
+    for (CQtViewPane* pane : m_pPanes)
+        if (pane)
+            pane->SetEvents(events);
+}
+
+// ---- Menus, bars, accelerators --------------------------------------------------------------
+
+QAction* CQtMainWindow::MakeCommandAction(unsigned id, const QString& text)
+{
+    auto* action = new QAction(text, this);
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, action] { RunCommand(CommandId(action)); });
+    return action;
+}
+
+void CQtMainWindow::RunCommand(unsigned id)
+{
+    if (!m_pEvents)
+        return;
+    // As with accelerators on Windows, a disabled command is not sent.
+    CQNLCmdUI ui;
+    ui.id = id;
+    m_pEvents->OnUpdateCommand(ui);
+    if (ui.enabled)
+        m_pEvents->OnCommand(id);
+}
+
+void CQtMainWindow::UpdateAction(QAction* action)
+{
+    const unsigned id = CommandId(action);
+    if (!m_pEvents || id == 0)
+        return;
+    CQNLCmdUI ui;
+    ui.id = id;
+    m_pEvents->OnUpdateCommand(ui);
+    action->setEnabled(ui.enabled);
+    if (ui.check || action->isCheckable()) {
+        action->setCheckable(true);
+        action->setChecked(ui.check != 0);
+    }
+    if (ui.textChanged)
+        action->setText(QString::fromStdString(ui.text));
+}
+
+void CQtMainWindow::FillMenu(QMenu* menu, const std::vector<CQNLMenuItem>& items)
+{
+    for (const CQNLMenuItem& item : items) {
+        if (item.IsSeparator()) {
+            menu->addSeparator();
+        } else if (item.IsPopup()) {
+            FillMenu(menu->addMenu(QString::fromStdString(item.text)), item.popup);
+        } else {
+            // Tab-separated accelerator labels show as the item's shortcut text.
+            menu->addAction(MakeCommandAction(item.id, QString::fromStdString(item.text)));
+        }
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        for (QAction* action : menu->actions())
+            UpdateAction(action);
+    });
+}
+
+bool CQtMainWindow::CreateBars(const std::vector<CQNLMenuItem>& menu, const std::vector<CQNLToolBarTemplate>& bars,
+                               const std::vector<CQNLAccelerator>& accelerators)
+{
+    for (const CQNLMenuItem& popup : menu)
+        FillMenu(menuBar()->addMenu(QString::fromStdString(popup.text)), popup.popup);
+
+    for (size_t i = 0; i < bars.size(); ++i) {
+        const CQNLToolBarTemplate& t = bars[i];
+        const QString title = QString::fromStdString(QnlLoadString(t.titleStringId));
+        auto* bar = new QToolBar(title, this);
+        bar->setObjectName(QString("ToolBar%1").arg(t.controlId));
+        bar->setIconSize(QSize(kButtonSize, kButtonSize));
+        bar->setMovable(true);
+        for (unsigned id : t.buttons) {
+            if (id == 0) {
+                bar->addSeparator();
+                continue;
+            }
+            const QString tip = QString::fromStdString(QnlCommandTip(id));
+            QAction* action = MakeCommandAction(id, tip);
+            action->setIcon(MakeButtonIcon(tip));
+            action->setToolTip(tip);
+            bar->addAction(action);
+        }
+        // Functions and Viewer share the first row; Rendering starts the second.
+        if (i == 2)
+            addToolBarBreak(Qt::TopToolBarArea);
+        addToolBar(Qt::TopToolBarArea, bar);
+        m_Bars.push_back(bar);
+    }
+    if (m_Bars.size() != 4)
+        return false;
+
+    for (const CQNLAccelerator& a : accelerators) {
+        QAction* action = MakeCommandAction(a.id, QString::fromStdString(QnlCommandTip(a.id)));
+        action->setShortcut(QKeySequence(QString::fromStdString(a.keys)));
+        // Arrow keys belong to the main window (dialog controls keep theirs); the others stay
+        // active while a tool dialog has the focus.
+        const bool arrow = a.keys == "Up" || a.keys == "Down" || a.keys == "Left" || a.keys == "Right";
+        action->setShortcutContext(arrow ? Qt::WindowShortcut : Qt::ApplicationShortcut);
+        addAction(action);
+    }
+
+    QStatusBar* status = statusBar();
+    for (int pane = 0; pane < 2; ++pane)
+        m_pStatusPanes[pane] = new QLabel(this);
+    m_pStatusPanes[1]->setFixedWidth(600);
+    m_pProgress = new QProgressBar(this);
+    m_pProgress->setRange(0, 1000);
+    m_pProgress->setValue(0);
+    m_pProgress->setTextVisible(false);
+    m_pProgress->setFixedWidth(200);
+    status->addWidget(m_pStatusPanes[0], 1);
+    status->addPermanentWidget(m_pStatusPanes[1]);
+    status->addPermanentWidget(m_pProgress);
+
+    // The tool-bar buttons follow their commands' state, as the idle update did.
+    m_pToolBarUpdate = new QTimer(this);
+    connect(m_pToolBarUpdate, &QTimer::timeout, this, &CQtMainWindow::UpdateToolBarButtons);
+    m_pToolBarUpdate->start(250);
+    return true;
+}
+
+void CQtMainWindow::UpdateToolBarButtons()
+{
+    if (QnlQtEventsPumping())
+        return;
+    for (QToolBar* bar : m_Bars)
+        if (bar->isVisible())
+            for (QAction* action : bar->actions())
+                UpdateAction(action);
+}
+
+QToolBar* CQtMainWindow::Bar(int bar) const
+{
+    return bar >= 0 && bar < static_cast<int>(m_Bars.size()) ? m_Bars[bar] : nullptr;
+}
+
+bool CQtMainWindow::IsBarVisible(int bar) const
+{
+    if (bar == kStatusBar)
+        return !statusBar()->isHidden();
+    const QToolBar* b = Bar(bar);
+    return b && !b->isHidden();
+}
+
+void CQtMainWindow::ShowBar(int bar, bool show)
+{
+    if (bar == kStatusBar)
+        statusBar()->setVisible(show);
+    else if (QToolBar* b = Bar(bar))
+        b->setVisible(show);
+}
+
+void CQtMainWindow::InsertMenuItems(int menu, int position, const std::vector<CQNLMenuItem>& items)
+{
+    const QList<QAction*> top = menuBar()->actions();
+    if (menu < 0 || menu >= top.size() || !top[menu]->menu())
+        return;
+    QMenu* popup = top[menu]->menu();
+    const QList<QAction*> entries = popup->actions();
+    QAction* before = position >= 0 && position < entries.size() ? entries[position] : nullptr;
+    for (const CQNLMenuItem& item : items) {
+        if (item.IsSeparator())
+            popup->insertSeparator(before);
+        else
+            popup->insertAction(before, MakeCommandAction(item.id, QString::fromStdString(item.text)));
+    }
+}
+
+std::vector<std::string> CQtMainWindow::GetMenuTexts(int menu) const
+{
+    std::vector<std::string> texts;
+    const QList<QAction*> top = menuBar()->actions();
+    if (menu < 0 || menu >= top.size() || !top[menu]->menu())
+        return texts;
+    for (const QAction* action : top[menu]->menu()->actions())
+        texts.push_back(action->isSeparator() ? std::string() : action->text().toStdString());
+    return texts;
+}
+
+void CQtMainWindow::RemoveMenu(int position)
+{
+    const QList<QAction*> top = menuBar()->actions();
+    if (position >= 0 && position < top.size())
+        menuBar()->removeAction(top[position]);
+}
+
+std::string CQtMainWindow::SaveBarState() const
+{
+    return saveState().toBase64().toStdString();
+}
+
+bool CQtMainWindow::RestoreBarState(const std::string& state)
+{
+    if (state.empty())
+        return false;
+    return restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
+}
+
+// ---- Panes and splitters --------------------------------------------------------------------
+
+bool CQtMainWindow::CreatePane(int pane, CQNLViewClient* client)
+{
+    if (pane < kLeftPane || pane > kRightBottomPane || m_pPanes[pane] || !client)
+        return false;
+    auto* view = new CQtViewPane(client, pane, m_pEvents);
+    m_pPanes[pane] = view;
+    if (pane == kLeftPane) {
+        m_pOuter->insertWidget(0, view);
+        view->setMinimumSize(100, 100);
+    } else {
+        m_pRight->addWidget(view);
+    }
+    return true;
+}
+
+void CQtMainWindow::ShowRightColumn(bool show)
+{
+    m_pRight->setVisible(show);
+}
+
+bool CQtMainWindow::IsRightColumnShown() const
+{
+    return !m_pRight->isHidden();
+}
+
+void CQtMainWindow::ArrangeHalves()
+{
+    const int width = m_pOuter->width();
+    const int height = m_pRight->height() > 0 ? m_pRight->height() : m_pOuter->height();
+    m_pOuter->setSizes({std::max(width / 2, 0), std::max(width - width / 2, 0)});
+    m_pRight->setSizes({std::max(height / 2, 0), std::max(height - height / 2, 0)});
+}
+
+void CQtMainWindow::GetSplitterSizes(int& leftWidth, int& totalWidth, int& topHeight, int& totalHeight) const
+{
+    const QList<int> outer = m_pOuter->sizes();
+    const QList<int> right = m_pRight->sizes();
+    leftWidth = outer.isEmpty() ? 0 : outer[0];
+    totalWidth = m_pOuter->width();
+    topHeight = right.isEmpty() ? 0 : right[0];
+    totalHeight = m_pRight->height();
+}
+
+// ---- Window ---------------------------------------------------------------------------------
+
+void CQtMainWindow::SetTitle(const std::string& title)
+{
+    setWindowTitle(QString::fromStdString(title));
+}
+
+std::string CQtMainWindow::GetTitle() const
+{
+    return windowTitle().toStdString();
+}
+
+void CQtMainWindow::StartTimer(int id, int milliseconds)
+{
+    m_Timers.Start(id, milliseconds, [this](int tick) {
+        if (m_pEvents)
+            m_pEvents->OnFrameTimer(tick);
+    });
+}
+
+void CQtMainWindow::KillTimer(int id)
+{
+    m_Timers.Kill(id);
+}
+
+void CQtMainWindow::Show(bool maximised)
+{
+    if (maximised)
+        showMaximized();
+    else
+        show();
+}
+
+void CQtMainWindow::Close()
+{
+    close();
+}
+
+bool CQtMainWindow::OpenDocumentFile(const std::string& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+void CQtMainWindow::SetStatusText(const std::string& text, int pane)
+{
+    if (pane < 0 || pane > 1 || !m_pStatusPanes[pane])
+        return;
+    m_pStatusPanes[pane]->setText(QString::fromStdString(text));
+    m_pStatusPanes[pane]->repaint();
+}
+
+std::string CQtMainWindow::GetStatusText(int pane) const
+{
+    if (pane < 0 || pane > 1 || !m_pStatusPanes[pane])
+        return std::string();
+    return m_pStatusPanes[pane]->text().toStdString();
+}
+
+void CQtMainWindow::SetProgress(int perMille)
+{
+    if (m_pProgress)
+        m_pProgress->setValue(std::clamp(perMille, 0, 1000));
+}
+
+int CQtMainWindow::GetProgress() const
+{
+    return m_pProgress ? m_pProgress->value() : 0;
+}
+
+void CQtMainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_pEvents && !m_pEvents->OnFrameClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void CQtMainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (m_pEvents)
+        m_pEvents->OnFrameMove();
+}
+
+void CQtMainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_pEvents)
+        m_pEvents->OnFrameSize();
+}
+
+void CQtMainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CQtMainWindow::dropEvent(QDropEvent* event)
+{
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths.push_back(url.toLocalFile().toStdString());
+    if (paths.empty())
+        return;
+    event->acceptProposedAction();
+    if (m_pEvents)
+        m_pEvents->OnDropFiles(paths);
+}

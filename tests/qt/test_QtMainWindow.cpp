@@ -1,0 +1,229 @@
+// The program in its Qt main window, in this process: frame, bars, status bar, the three view
+// panes with their OpenGL contexts and fonts, the split layout, commands, dropped files and the
+// drawing of a loaded mesh.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QOpenGLContext>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
+
+#include <GL/gl.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "app/CQNLDoc.h"
+#include "app/CQNLProgram.h"
+#include "app/CQNLView.h"
+#include "core/CQNLObject.h"
+#include "platform/CFile.h"
+#include "platform/CQNLProfile.h"
+#include "platform/qt/CQtMainWindow.h"
+#include "platform/qt/CQtViewPane.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+// A binary STL of a closed tetrahedron of 20 mm.
+std::string WriteTetrahedron(const std::filesystem::path& folder)
+{
+    const float p[4][3] = {{0, 0, 0}, {20, 0, 0}, {0, 20, 0}, {0, 0, 20}};
+    const int faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+    const std::string path = (folder / "tetra.stl").string();
+    CFile file;
+    file.Open(path, CFile::modeCreate | CFile::modeWrite);
+    char header[80] = {};
+    file.Write(header, sizeof(header));
+    file.WriteValue(uint32_t{4});
+    for (const auto& f : faces) {
+        const float normal[3] = {0, 0, 0};
+        file.Write(normal, sizeof(normal));
+        for (int corner : f)
+            file.Write(p[corner], sizeof(p[corner]));
+        file.WriteValue(uint16_t{0});
+    }
+    file.Close();
+    return path;
+}
+
+// Pixels of an image that differ clearly from the colour of their row's first pixel (the
+// background gradient runs from top to bottom, so a row's background is one colour).
+int PixelsOffBackground(const QImage& image, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QColor row = image.pixelColor(area.left(), y);
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - row.red()) + std::abs(c.green() - row.green()) + std::abs(c.blue() - row.blue()) > 60)
+                ++count;
+        }
+    }
+    return count;
+}
+
+class QtProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Folder = TestTempDir("qt-program");
+        SetQnlProfilePath(m_Folder / "Casting.ini");
+        QnlProfile().WriteProfileInt("Settings", "Startmaxwnd", 0);
+        m_pProgram = std::make_unique<CQNLProgram>();
+        m_pWindow = std::make_unique<CQtMainWindow>();
+        m_pWindow->resize(900, 700);
+        ASSERT_TRUE(m_pProgram->Start(m_pWindow.get(), [] { return std::make_unique<CQNLView>(); }, {}));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pWindow.get()));
+    }
+    void TearDown() override
+    {
+        m_pProgram->Exit();
+        m_pWindow.reset();
+        m_pProgram.reset();
+        QApplication::processEvents();
+    }
+    QAction* ActionWithShortcut(const char* keys)
+    {
+        for (QAction* action : m_pWindow->actions())
+            if (action->shortcut() == QKeySequence(keys))
+                return action;
+        return nullptr;
+    }
+
+    std::filesystem::path m_Folder;
+    std::unique_ptr<CQNLProgram> m_pProgram;
+    std::unique_ptr<CQtMainWindow> m_pWindow;
+};
+} // namespace
+
+TEST_F(QtProgram, WindowBarsAndStatusBar)
+{
+    QList<QAction*> menus = m_pWindow->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 10) << "TestFunc is removed at start";
+    EXPECT_EQ(menus[0]->text(), "&File");
+    EXPECT_EQ(menus[9]->text(), "&Help");
+    const QList<QToolBar*> bars = m_pWindow->findChildren<QToolBar*>();
+    ASSERT_EQ(bars.size(), 4);
+    QStringList titles;
+    for (QToolBar* bar : bars)
+        titles << bar->windowTitle();
+    EXPECT_TRUE(titles.contains("Functions") && titles.contains("Viewer") && titles.contains("Rendering") &&
+                titles.contains("Casting"));
+    QProgressBar* progress = m_pWindow->statusBar()->findChild<QProgressBar*>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->maximum(), 1000);
+    EXPECT_EQ(progress->width(), 200);
+    EXPECT_EQ(m_pWindow->GetStatusText(0), "Ready");
+    EXPECT_EQ(m_pWindow->windowTitle(), "Untitled - Merovan CAD") << "set by the views' update";
+
+    // A menu's entries follow their update handlers when it opens: commands without a handler
+    // are disabled, the frame's own are not.
+    QMenu* help = menus[9]->menu();
+    emit help->aboutToShow();
+    for (QAction* action : help->actions()) {
+        if (action->text() == "&Contents\tF1") {
+            EXPECT_TRUE(action->isEnabled());
+        }
+    }
+    QMenu* file = menus[0]->menu();
+    emit file->aboutToShow();
+    for (QAction* action : file->actions()) {
+        if (action->text() == "Print Pre&view") {
+            EXPECT_FALSE(action->isEnabled());
+        }
+    }
+
+    // The accelerator Ctrl+Shift+E adds the workspace entries to the File menu once.
+    QAction* workspace = ActionWithShortcut("Ctrl+Shift+E");
+    ASSERT_NE(workspace, nullptr);
+    workspace->trigger();
+    workspace->trigger();
+    const std::vector<std::string> texts = m_pWindow->GetMenuTexts(0);
+    ASSERT_GT(texts.size(), 10u);
+    EXPECT_EQ(texts[6], "Open Workspace");
+    EXPECT_EQ(texts[10], "Print Pre&view");
+
+    // Bar toggles through the frame's commands.
+    m_pProgram->Frame()->OnCommand(CMainFrame::ID_VIEW_CASTING_BAR);
+    EXPECT_FALSE(m_pWindow->IsBarVisible(kCastingBar));
+    m_pProgram->Frame()->OnCommand(CMainFrame::ID_VIEW_STATUS_BAR);
+    EXPECT_TRUE(m_pWindow->statusBar()->isHidden());
+}
+
+TEST_F(QtProgram, PanesHaveSharedContextsFontsAndTheSplitLayout)
+{
+    CQtViewPane* left = m_pWindow->Pane(kLeftPane);
+    ASSERT_NE(left, nullptr);
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_FALSE(m_pWindow->Pane(kRightTopPane)->isVisible());
+    left->makeCurrent();
+    ASSERT_NE(left->context(), nullptr);
+    const QSurfaceFormat format = left->context()->format();
+    EXPECT_EQ(format.profile() == QSurfaceFormat::CoreProfile, false) << "a compatibility context";
+    EXPECT_TRUE(glIsList(1000 + 'A')) << "font 0";
+    EXPECT_TRUE(glIsList(1256 + 'A')) << "font 1";
+    EXPECT_TRUE(glIsList(1512 + 254)) << "font 2, last character";
+    EXPECT_FALSE(glIsList(1512 + 255));
+
+    m_pProgram->Frame()->OnCommand(CMainFrame::ID_SPLIT);
+    QApplication::processEvents();
+    CQtViewPane* top = m_pWindow->Pane(kRightTopPane);
+    CQtViewPane* bottom = m_pWindow->Pane(kRightBottomPane);
+    EXPECT_TRUE(top->isVisible());
+    EXPECT_TRUE(bottom->isVisible());
+    EXPECT_TRUE(QOpenGLContext::areSharing(left->context(), top->context()));
+    int leftWidth = 0, width = 0, topHeight = 0, height = 0;
+    m_pWindow->GetSplitterSizes(leftWidth, width, topHeight, height);
+    EXPECT_NEAR(leftWidth, width / 2, 4);
+    EXPECT_NEAR(topHeight, height / 2, 4);
+    auto* rightTop = dynamic_cast<CQNLView*>(m_pProgram->Frame()->GetRightTopView());
+    ASSERT_NE(rightTop, nullptr);
+    EXPECT_EQ(rightTop->GetMouseMode(), 6);
+    EXPECT_EQ(top->cursor().shape(), Qt::CrossCursor) << "the tool cursor";
+
+    // Resizing the window while split keeps equal halves.
+    m_pWindow->resize(1000, 760);
+    QApplication::processEvents();
+    m_pWindow->GetSplitterSizes(leftWidth, width, topHeight, height);
+    EXPECT_NEAR(leftWidth, width / 2, 4);
+    m_pProgram->Frame()->OnCommand(CMainFrame::ID_SPLIT);
+    EXPECT_FALSE(top->isVisible());
+}
+
+TEST_F(QtProgram, DroppedMeshIsLoadedAndDrawn)
+{
+    CQtViewPane* left = m_pWindow->Pane(kLeftPane);
+    const QImage empty = left->grabFramebuffer();
+    const QRect area(10, 40, empty.width() - 20, empty.height() - 120); // away from tripod and overlay
+    EXPECT_LT(PixelsOffBackground(empty, area), area.width() * area.height() / 200);
+
+    const std::string ply = (m_Folder / "plate.ply").string();
+    std::ofstream(ply) << "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                          "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+                          "end_header\n30 0 0\n40 0 0\n30 10 0\n3 0 1 2\n";
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(WriteTetrahedron(m_Folder))),
+                  QUrl::fromLocalFile(QString::fromStdString((m_Folder / "missing.stl").string())),
+                  QUrl::fromLocalFile(QString::fromStdString(ply))});
+    // A drag enters the window, then drops (Qt delivers the drop to the accepting target).
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_pWindow.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_pWindow.get(), &drop);
+    CQNLDoc* doc = m_pProgram->GetDocument();
+    ASSERT_EQ(doc->m_Objects.GetCount(), 2) << "the readable files are opened, the missing one skipped";
+    EXPECT_EQ(doc->m_Objects.GetFirst()->GetName(), "tetra");
+    EXPECT_EQ(doc->m_Objects.GetFirst()->GetNext()->GetName(), "plate");
+
+    const QImage drawn = left->grabFramebuffer();
+    EXPECT_GT(PixelsOffBackground(drawn, area), area.width() * area.height() / 20)
+        << "the fitted tetrahedron covers a good part of the view";
+}
