@@ -225,7 +225,7 @@ private:
     void DrawObjectPasses(int pass);
     void DrawOtherObjects(int pass);
     void DrawShadedObjects(int pass);
-    void DrawTransparentPass(int pass);
+    void DrawTransparentPass();
     void DrawLabels();
     void DrawViewLists();
     void DrawMarkers();

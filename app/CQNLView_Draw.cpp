@@ -105,7 +105,7 @@ void CQNLView::Render()
                                                                                          : CQNLObject::kDrawFull;
         DrawObjectPasses(pass);
         ElementDrawOverlay();
-        DrawTransparentPass(pass);
+        DrawTransparentPass();
         if (m_nLabelsOn)
             DrawLabels();
         DrawViewLists();
@@ -133,7 +133,7 @@ void CQNLView::RenderScene()
     else
         glDisable(GL_DEPTH_TEST);
     DrawObjectPasses(CQNLObject::kDrawFull);
-    DrawTransparentPass(CQNLObject::kDrawFull);
+    DrawTransparentPass();
     if (m_nLabelsOn)
         DrawLabels();
     ElementDrawOverlay();
@@ -204,31 +204,20 @@ void CQNLView::DrawShadedObjects(int pass)
     }
 }
 
-void CQNLView::DrawTransparentPass(int pass)
+void CQNLView::DrawTransparentPass()
 {
     if (!m_pDocument)
         return;
-    // Until the object list sorts the transparent triangles of all objects by depth, each
-    // transparent mesh draws itself blended, with depth writes off.
-    bool any = false;
-    for (CQNLObject* o = m_pDocument->m_Objects.GetFirst(); o; o = o->GetNext()) {
-        if (!IsDrawnObject(o) || o->GetDisplayMode() != CQNLObject::kTransparent || o->GetType() != CQNLObject::kTriMesh)
-            continue;
-        if (!any) {
-            glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            any = true;
-        }
-        float rgba[4] = {0, 0, 0, 0.5f};
-        ColorRefToRgb(o->m_nColorMode == 1 ? ColorFromIndex(o->GetColorIndex()) : o->GetColor(), rgba);
-        glColor4fv(rgba);
-        glMaterialfv(GL_FRONT, GL_DIFFUSE, rgba);
-        o->Draw(pass, 0);
+    // The triangles of all transparent objects sorted by depth from the world point under the
+    // top-left corner along the view direction, drawn back to front without depth writes.
+    float eye[3], dir[3];
+    m_OpenGLFunc.UnProject(0, 0, 0.1, eye[0], eye[1], eye[2]);
+    m_OpenGLFunc.GetViewDirection(dir);
+    if (m_pDocument->m_Objects.CollectTransparentTriangles(eye, dir, m_nHiddenObjectId) > 0) {
+        glDepthMask(GL_FALSE);
+        m_pDocument->m_Objects.DrawTransparentTriangles();
+        glDepthMask(GL_TRUE);
     }
-    if (any)
-        glPopAttrib();
 }
 
 void CQNLView::DrawLabels()
