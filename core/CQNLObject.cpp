@@ -28,6 +28,24 @@ int CQNLObject::CalcCenter()
     return 0;
 }
 
+void CQNLObject::CalcCenterOfPoints(const std::vector<CQNLPt>& points)
+{
+    m_Center[0] = m_Center[1] = m_Center[2] = 0.0f;
+    if (!points.empty()) {
+        const float c[3] = {(m_Box[0] + m_Box[1]) / 2, (m_Box[2] + m_Box[3]) / 2, (m_Box[4] + m_Box[5]) / 2};
+        float sum[3] = {0, 0, 0};
+        for (const CQNLPt& p : points) {
+            sum[0] += p.x - c[0];
+            sum[1] += p.y - c[1];
+            sum[2] += p.z - c[2];
+        }
+        const float n = static_cast<float>(points.size());
+        for (int k = 0; k < 3; ++k)
+            m_Center[k] = c[k] + sum[k] / n;
+    }
+    m_bCenterValid = true;
+}
+
 void CQNLObject::SetDisplayMode(int mode)
 {
     m_nDisplayMode = mode;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CQNLBase.h"
+#include "core/CQNLPt.h"
 #include "objects/CQNLConstructionRecord.h"
 
 class CFile;
@@ -130,6 +131,11 @@ public:
     CQNLConstructionRecord m_ConstructionRecord;
 
 protected:
+    // The centre of a point set into the cached centre (marked valid): the mean of the points,
+    // summed relative to the middle of the bounding box to keep float sums small; (0, 0, 0) for
+    // no points.
+    void CalcCenterOfPoints(const std::vector<CQNLPt>& points);
+
     int m_nId = 0;
     int m_nType = 0;
     std::string m_Name;

@@ -114,20 +114,7 @@ CObjPtCloud::~CObjPtCloud() = default;
 
 int CObjPtCloud::CalcCenter()
 {
-    m_Center[0] = m_Center[1] = m_Center[2] = 0.0f;
-    if (m_Points.empty())
-        return 0;
-    const float c[3] = {(m_Box[0] + m_Box[1]) / 2, (m_Box[2] + m_Box[3]) / 2, (m_Box[4] + m_Box[5]) / 2};
-    float sum[3] = {0, 0, 0};
-    for (const CQNLPt& p : m_Points) {
-        sum[0] += p.x - c[0];
-        sum[1] += p.y - c[1];
-        sum[2] += p.z - c[2];
-    }
-    const float n = static_cast<float>(m_Points.size());
-    for (int k = 0; k < 3; ++k)
-        m_Center[k] = c[k] + sum[k] / n;
-    m_bCenterValid = true;
+    CalcCenterOfPoints(m_Points);
     return 0;
 }
 
