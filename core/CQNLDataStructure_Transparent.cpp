@@ -15,15 +15,17 @@
 namespace {
 
 // The mesh whose triangles the pass shows for an object: a mesh's reduced copy when it has
-// one, else the mesh; a plane's patch mesh; null for any other object.
+// one, else the mesh; a plane's patch mesh; null for any other object (also for an object that
+// carries a mesh's or plane's type code without being one).
 CObjTriMesh* PassMesh(CQNLObject* o)
 {
     if (o->GetType() == CQNLObject::kTriMesh) {
-        CObjTriMesh* mesh = static_cast<CObjTriMesh*>(o);
-        return mesh->GetReducedMesh() ? mesh->GetReducedMesh() : mesh;
+        if (CObjTriMesh* mesh = dynamic_cast<CObjTriMesh*>(o))
+            return mesh->GetReducedMesh() ? mesh->GetReducedMesh() : mesh;
+    } else if (o->GetType() == CQNLObject::kPlane) {
+        if (CObjPlane* plane = dynamic_cast<CObjPlane*>(o))
+            return plane->GetPatchMesh();
     }
-    if (o->GetType() == CQNLObject::kPlane)
-        return static_cast<CObjPlane*>(o)->GetPatchMesh();
     return nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "objects/CObjSphere.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/support/CGLTestContext.h"
+#include "tests/support/CTestObject.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
@@ -94,8 +95,14 @@ TEST_F(TransparentPass, CollectsVisibleUnlockedTransparentMeshesAndPlanes)
     CObjTriMesh* opaque = Square(0, 0x00FF00);
     CObjPlane* plane = new CObjPlane(0);
     CObjSphere* sphere = new CObjSphere(0);
-    for (CQNLObject* o : std::initializer_list<CQNLObject*>{near, far, hidden, locked, opaque, plane, sphere})
+    // Objects that carry a mesh's or a plane's type code without being one add nothing.
+    CTestObject* posingMesh = new CTestObject("Mesh", "", CQNLObject::kTriMesh);
+    CTestObject* posingPlane = new CTestObject("Plane", "", CQNLObject::kPlane);
+    for (CQNLObject* o :
+         std::initializer_list<CQNLObject*>{near, far, hidden, locked, opaque, plane, sphere, posingMesh, posingPlane})
         m_List.Add(o);
+    posingMesh->SetDisplayMode(CQNLObject::kTransparent);
+    posingPlane->SetDisplayMode(CQNLObject::kTransparent);
     hidden->SetVisible(0);
     locked->m_nEditLock = 1;
     opaque->SetDisplayMode(CQNLObject::kGouraud);
