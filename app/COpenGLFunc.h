@@ -163,6 +163,9 @@ public:
 private:
     // The view-direction snap of ApplyProjection.
     void SnapViewDirection();
+    // Turns the axes a and b by angle (radians) about the axis through the rotation point;
+    // ApplyProjection.
+    void RotateAbout(const float* axis, double angle, float* a, float* b);
     // Recomputes the camera's own projection and model-view matrices (column-major).
     void ComputeMatrices();
     // The current matrices and viewport: the context's when attached, else the camera's.

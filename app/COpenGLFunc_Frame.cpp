@@ -7,27 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/CQNLApp.h"
+#include "app/CQNLDisplaySettings.h"
 #include "resources/QnlBitmaps.h"
 
 namespace {
-
-// The application's display settings the frame drawing reads (all 0 without an application).
-struct FrameSettings {
-    int inverse = 0, modern = 0;
-    float reflection = 0;
-};
-
-FrameSettings CurrentSettings()
-{
-    FrameSettings s;
-    if (const CQNLApp* app = QnlGetApp()) {
-        s.inverse = app->m_nInverse;
-        s.modern = app->m_nModern;
-        s.reflection = app->m_fReflection;
-    }
-    return s;
-}
 
 void SetSpecular(float value)
 {
@@ -81,7 +64,7 @@ void Band(const float* a, float ya, const float* b, float yb)
 void COpenGLFunc::AttachContext()
 {
     m_bContext = true;
-    const FrameSettings s = CurrentSettings();
+    const CQNLDisplaySettings s = CQNLDisplaySettings::Current();
     const float frontDiffuse[4] = {0.1f, 0.1f, 0.1f, 1}, frontAmbient[4] = {0.1f, 0.1f, 0.1f, 1};
     const float backDiffuse[4] = {0.3f, 0.3f, 0.3f, 1}, backAmbient[4] = {0.1f, 0.2f, 0.1f, 1};
     const float modelAmbient[4] = {0.3f, 0.3f, 0.3f, 1};
@@ -110,7 +93,7 @@ void COpenGLFunc::AttachContext()
 
 void COpenGLFunc::BeginFrame(bool clearDepth)
 {
-    const FrameSettings s = CurrentSettings();
+    const CQNLDisplaySettings s = CQNLDisplaySettings::Current();
     if (s.inverse == 1)
         glClearColor(1, 1, 1, 1);
     else
@@ -149,7 +132,7 @@ void COpenGLFunc::DrawBackground()
 
 void COpenGLFunc::DrawAxes()
 {
-    const FrameSettings s = CurrentSettings();
+    const CQNLDisplaySettings s = CQNLDisplaySettings::Current();
     const float size = m_fSceneSize * m_fZoom;
     const float u = size / 20, h = size / 50, m = size / 200, B = size / 60, E = h / 3;
     SetSpecular(0);

@@ -18,13 +18,6 @@ double Dot(const float* a, const float* b)
     return static_cast<double>(a[0]) * b[0] + static_cast<double>(a[1]) * b[1] + static_cast<double>(a[2]) * b[2];
 }
 
-// Replaces the vectors by R v (rotation part of the transformation only).
-void RotateVectors(const CQNLQTrafo& trafo, float* a, float* b)
-{
-    trafo.TransformNormal(a[0], a[1], a[2]);
-    trafo.TransformNormal(b[0], b[1], b[2]);
-}
-
 } // namespace
 
 // ---- Rotations --------------------------------------------------------------------------------
@@ -61,26 +54,26 @@ void COpenGLFunc::RotateFree(int dx, int dy)
     ApplyProjection();
 }
 
+void COpenGLFunc::RotateAbout(const float* axis, double angle, float* a, float* b)
+{
+    // The rotation runs through the rotation point; only the two axes turn, the centre stays.
+    CQNLQTrafo trafo;
+    trafo.SetRotationAboutAxis(m_RotPoint[0], m_RotPoint[1], m_RotPoint[2], axis[0], axis[1], axis[2], angle);
+    trafo.TransformNormal(a[0], a[1], a[2]);
+    trafo.TransformNormal(b[0], b[1], b[2]);
+    ApplyProjection();
+}
+
 void COpenGLFunc::RotateAboutScreenX(int dx, int dy)
 {
-    if (m_nViewportHeight <= 0)
-        return;
-    CQNLQTrafo trafo;
-    trafo.SetRotationAboutAxis(m_RotPoint[0], m_RotPoint[1], m_RotPoint[2], m_Right[0], m_Right[1], m_Right[2],
-                               -dy * kPi / m_nViewportHeight);
-    RotateVectors(trafo, m_Up, m_View);
-    ApplyProjection();
+    if (m_nViewportHeight > 0)
+        RotateAbout(m_Right, -dy * kPi / m_nViewportHeight, m_Up, m_View);
 }
 
 void COpenGLFunc::RotateAboutScreenY(int dx)
 {
-    if (m_nViewportWidth <= 0)
-        return;
-    CQNLQTrafo trafo;
-    trafo.SetRotationAboutAxis(m_RotPoint[0], m_RotPoint[1], m_RotPoint[2], m_Up[0], m_Up[1], m_Up[2],
-                               -dx * kPi / m_nViewportWidth);
-    RotateVectors(trafo, m_Right, m_View);
-    ApplyProjection();
+    if (m_nViewportWidth > 0)
+        RotateAbout(m_Up, -dx * kPi / m_nViewportWidth, m_Right, m_View);
 }
 
 void COpenGLFunc::RotateAboutViewAxis(int dx, int dy)
@@ -88,11 +81,7 @@ void COpenGLFunc::RotateAboutViewAxis(int dx, int dy)
     if (m_nViewportWidth <= 0 || m_nViewportHeight <= 0)
         return;
     const double d = -dy * kPi / m_nViewportHeight, e = dx * kPi / m_nViewportWidth;
-    CQNLQTrafo trafo;
-    trafo.SetRotationAboutAxis(m_RotPoint[0], m_RotPoint[1], m_RotPoint[2], m_View[0], m_View[1], m_View[2],
-                               std::fabs(d) > std::fabs(e) ? d : e);
-    RotateVectors(trafo, m_Right, m_Up);
-    ApplyProjection();
+    RotateAbout(m_View, std::fabs(d) > std::fabs(e) ? d : e, m_Right, m_Up);
 }
 
 // ---- Move and zoom ------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 CQNLCommandRows::CQNLCommandRows()
 {
     RegisterDocumentCommandRows(*this);
+    RegisterPtCloudFuncCommandRows(*this);
+    RegisterSmootherCommandRows(*this);
 }
 
 CQNLCommandRows& CQNLCommandRows::Get()

@@ -30,3 +30,6 @@ private:
 
 // Rows of the object and display commands that work on the document itself.
 void RegisterDocumentCommandRows(CQNLCommandRows& rows);
+// Rows of the polyline commands ("Reverse Order"; "Smooth Polyline").
+void RegisterPtCloudFuncCommandRows(CQNLCommandRows& rows);
+void RegisterSmootherCommandRows(CQNLCommandRows& rows);

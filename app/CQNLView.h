@@ -225,7 +225,7 @@ private:
     void DrawObjectPasses(int pass);
     void DrawOtherObjects(int pass);
     void DrawShadedObjects(int pass);
-    void DrawTransparentPass(int pass);
+    void DrawTransparentPass();
     void DrawLabels();
     void DrawViewLists();
     void DrawMarkers();
@@ -242,8 +242,11 @@ private:
     void TakeCapture();
     void ReleaseCaptureFlag();
     bool InsideClient(int x, int y) const;
-    void CameraDrag(int x, int y);
-    void CameraMove(int x, int y);
+    // One step of a camera drag: rotation by mouse mode, or a pan; the first step takes the
+    // capture and anchors.
+    void CameraFollow(int x, int y, bool pan);
+    // A move in the manipulation state with the left (drag) or right button.
+    void ManipulationMove(int x, int y, int cx, int cy, unsigned flags, bool rightButton);
     // One arrow-key camera step in direction (sx, sy) by mouse mode.
     void ArrowStep(int sx, int sy);
     void CheckHiddenKeys();

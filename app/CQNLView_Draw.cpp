@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "app/CQNLApp.h"
+#include "app/CQNLDisplaySettings.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLInteractionElement.h"
 #include "core/CQNLObject.h"
@@ -17,24 +17,6 @@
 #include "objects/CObjTriMesh.h"
 
 namespace {
-
-// The application's settings a paint reads (all 0 without an application).
-struct ViewSettings {
-    int hiddenLine = 0, reduce = 0, inverse = 0, defaultPtSize = 0, grid = 0;
-};
-
-ViewSettings CurrentViewSettings()
-{
-    ViewSettings s;
-    if (const CQNLApp* app = QnlGetApp()) {
-        s.hiddenLine = app->m_nHiddenLine;
-        s.reduce = app->m_nReduce;
-        s.inverse = app->m_nInverse;
-        s.defaultPtSize = app->m_nDefaultPtSize;
-        s.grid = app->m_nGrid;
-    }
-    return s;
-}
 
 // OpenGL colour of a Windows colour value (red in the low byte).
 void ColorRefToRgb(int c, float* rgb)
@@ -109,7 +91,7 @@ void CQNLView::OnDraw()
 
 void CQNLView::Render()
 {
-    const ViewSettings s = CurrentViewSettings();
+    const CQNLDisplaySettings s = CQNLDisplaySettings::Current();
     m_OpenGLFunc.BeginFrame(true);
     if (m_nPictureMode >= 1 && m_nPictureMode <= 3) {
         DrawPicture();
@@ -123,7 +105,7 @@ void CQNLView::Render()
                                                                                          : CQNLObject::kDrawFull;
         DrawObjectPasses(pass);
         ElementDrawOverlay();
-        DrawTransparentPass(pass);
+        DrawTransparentPass();
         if (m_nLabelsOn)
             DrawLabels();
         DrawViewLists();
@@ -145,13 +127,13 @@ void CQNLView::Render()
 void CQNLView::RenderScene()
 {
     MakeCurrent();
-    const ViewSettings s = CurrentViewSettings();
+    const CQNLDisplaySettings s = CQNLDisplaySettings::Current();
     if (s.hiddenLine == 1)
         glEnable(GL_DEPTH_TEST);
     else
         glDisable(GL_DEPTH_TEST);
     DrawObjectPasses(CQNLObject::kDrawFull);
-    DrawTransparentPass(CQNLObject::kDrawFull);
+    DrawTransparentPass();
     if (m_nLabelsOn)
         DrawLabels();
     ElementDrawOverlay();
@@ -183,7 +165,7 @@ void CQNLView::SetObjectColor(const CQNLObject* o, bool material, bool whiteToBl
 
 void CQNLView::DrawObjectPasses(int pass)
 {
-    if (CurrentViewSettings().hiddenLine == 1) {
+    if (CQNLDisplaySettings::Current().hiddenLine == 1) {
         DrawOtherObjects(pass);
         DrawShadedObjects(pass);
     } else {
@@ -196,7 +178,7 @@ void CQNLView::DrawOtherObjects(int pass)
 {
     if (!m_pDocument)
         return;
-    const bool inverse = CurrentViewSettings().inverse == 1;
+    const bool inverse = CQNLDisplaySettings::Current().inverse == 1;
     for (CQNLObject* o = m_pDocument->m_Objects.GetFirst(); o; o = o->GetNext()) {
         if (!IsDrawnObject(o) || IsShadedMode(o) || o->GetDisplayMode() == CQNLObject::kTransparent)
             continue;
@@ -222,31 +204,20 @@ void CQNLView::DrawShadedObjects(int pass)
     }
 }
 
-void CQNLView::DrawTransparentPass(int pass)
+void CQNLView::DrawTransparentPass()
 {
     if (!m_pDocument)
         return;
-    // Until the object list sorts the transparent triangles of all objects by depth, each
-    // transparent mesh draws itself blended, with depth writes off.
-    bool any = false;
-    for (CQNLObject* o = m_pDocument->m_Objects.GetFirst(); o; o = o->GetNext()) {
-        if (!IsDrawnObject(o) || o->GetDisplayMode() != CQNLObject::kTransparent || o->GetType() != CQNLObject::kTriMesh)
-            continue;
-        if (!any) {
-            glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            any = true;
-        }
-        float rgba[4] = {0, 0, 0, 0.5f};
-        ColorRefToRgb(o->m_nColorMode == 1 ? ColorFromIndex(o->GetColorIndex()) : o->GetColor(), rgba);
-        glColor4fv(rgba);
-        glMaterialfv(GL_FRONT, GL_DIFFUSE, rgba);
-        o->Draw(pass, 0);
+    // The triangles of all transparent objects sorted by depth from the world point under the
+    // top-left corner along the view direction, drawn back to front without depth writes.
+    float eye[3], dir[3];
+    m_OpenGLFunc.UnProject(0, 0, 0.1, eye[0], eye[1], eye[2]);
+    m_OpenGLFunc.GetViewDirection(dir);
+    if (m_pDocument->m_Objects.CollectTransparentTriangles(eye, dir, m_nHiddenObjectId) > 0) {
+        glDepthMask(GL_FALSE);
+        m_pDocument->m_Objects.DrawTransparentTriangles();
+        glDepthMask(GL_TRUE);
     }
-    if (any)
-        glPopAttrib();
 }
 
 void CQNLView::DrawLabels()
@@ -280,7 +251,7 @@ void CQNLView::DrawViewLists()
 
 void CQNLView::DrawMarkers()
 {
-    const int ptSize = CurrentViewSettings().defaultPtSize;
+    const int ptSize = CQNLDisplaySettings::Current().defaultPtSize;
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_LIGHTING);
     if (m_pMarkerMesh) {
@@ -447,7 +418,7 @@ void CQNLView::DrawLabelAt(const float* point, std::string text)
     glDisable(GL_LINE_STIPPLE);
     glLineWidth(1);
 
-    glPointSize(static_cast<float>(CurrentViewSettings().defaultPtSize + 3));
+    glPointSize(static_cast<float>(CQNLDisplaySettings::Current().defaultPtSize + 3));
     glColor3f(1, 0.1f, 0.7f);
     glBegin(GL_POINTS);
     glVertex3fv(point);

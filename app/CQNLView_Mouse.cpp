@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "app/CQNLApp.h"
+#include "app/CQNLDisplaySettings.h"
 #include "app/CQNLInteractionElement.h"
 #include "app/CQNLViewFrame.h"
 #include "resources/QnlBitmaps.h"
@@ -18,12 +18,6 @@ namespace {
 bool Shift(unsigned flags)
 {
     return (flags & MK_SHIFT) != 0;
-}
-
-int ReduceSetting()
-{
-    const CQNLApp* app = QnlGetApp();
-    return app ? app->m_nReduce : 0;
 }
 
 // Letters held together for the hidden key functions.
@@ -221,7 +215,7 @@ void CQNLView::OnMouseMove(int x, int y, unsigned flags)
         case kStatePicking:
         case kStateShiftTool:
             if (!shift)
-                CameraDrag(x, y);
+                CameraFollow(x, y, false);
             return;
         case kStateRectangle:
             if (!m_nCapture)
@@ -230,25 +224,10 @@ void CQNLView::OnMouseMove(int x, int y, unsigned flags)
                 e->OnDrag(cx, cy, flags);
             return;
         case kStateManipulation:
-            if (shift) {
-                // SHIFT hands the drag back to the camera: the element's drag ends once.
-                if (!m_bShiftLatch) {
-                    if (e)
-                        e->OnDragEnd(cx, cy);
-                    m_nCapture = 0;
-                    m_bShiftLatch = true;
-                }
-                CameraDrag(x, y);
-            } else {
-                m_bShiftLatch = false;
-                if (!m_nCapture)
-                    TakeCapture();
-                if (e)
-                    e->OnDrag(cx, cy, flags);
-            }
+            ManipulationMove(x, y, cx, cy, flags, false);
             return;
         default:
-            CameraDrag(x, y);
+            CameraFollow(x, y, false);
             return;
         }
     }
@@ -256,43 +235,54 @@ void CQNLView::OnMouseMove(int x, int y, unsigned flags)
         return;
     switch (m_nInteractionState) {
     case kStateNone:
-        CameraMove(x, y);
+        CameraFollow(x, y, true);
         break;
     case kStatePicking:
         if (!shift)
-            CameraMove(x, y);
+            CameraFollow(x, y, true);
         break;
     case kStateShiftTool:
         if (!shift)
-            CameraMove(x, y);
+            CameraFollow(x, y, true);
         else if (!m_nCapture)
             TakeCapture();
         else if (e)
             e->OnRightDrag(cx, cy, flags);
         break;
     case kStateManipulation:
-        if (shift) {
-            if (!m_bShiftLatch) {
-                if (e)
-                    e->OnTransformEnd(cx, cy);
-                m_nCapture = 0;
-                m_bShiftLatch = true;
-            }
-            CameraMove(x, y);
-        } else {
-            m_bShiftLatch = false;
-            if (!m_nCapture)
-                TakeCapture();
-            if (e)
-                e->OnRightDrag(cx, cy, flags);
-        }
+        ManipulationMove(x, y, cx, cy, flags, true);
         break;
     default:
         break;
     }
 }
 
-void CQNLView::CameraDrag(int x, int y)
+void CQNLView::ManipulationMove(int x, int y, int cx, int cy, unsigned flags, bool rightButton)
+{
+    CQNLInteractionElement* e = m_pActiveElement;
+    if (Shift(flags)) {
+        // SHIFT hands the drag back to the camera: the element's drag ends once per press.
+        if (!m_bShiftLatch) {
+            if (e && rightButton)
+                e->OnTransformEnd(cx, cy);
+            else if (e)
+                e->OnDragEnd(cx, cy);
+            m_nCapture = 0;
+            m_bShiftLatch = true;
+        }
+        CameraFollow(x, y, rightButton);
+        return;
+    }
+    m_bShiftLatch = false;
+    if (!m_nCapture)
+        TakeCapture();
+    if (e && rightButton)
+        e->OnRightDrag(cx, cy, flags);
+    else if (e)
+        e->OnDrag(cx, cy, flags);
+}
+
+void CQNLView::CameraFollow(int x, int y, bool pan)
 {
     if (!m_nCapture) {
         TakeCapture();
@@ -303,40 +293,19 @@ void CQNLView::CameraDrag(int x, int y)
     if (InsideClient(x, y)) {
         MakeCurrent();
         const int dx = x - m_nAnchorX, dy = y - m_nAnchorY;
-        switch (m_nMouseMode) {
-        case kModeRotateX:
+        if (pan)
+            m_OpenGLFunc.Move(dx, dy);
+        else if (m_nMouseMode == kModeRotateX)
             m_OpenGLFunc.RotateAboutScreenX(dx, dy);
-            break;
-        case kModeRotateY:
+        else if (m_nMouseMode == kModeRotateY)
             m_OpenGLFunc.RotateAboutScreenY(dx);
-            break;
-        case kModeRotateZ:
+        else if (m_nMouseMode == kModeRotateZ)
             m_OpenGLFunc.RotateAboutViewAxis(dx, dy);
-            break;
-        default:
+        else
             m_OpenGLFunc.RotateFree(dx, dy);
-            break;
-        }
         Redraw();
     }
     // Outside the view the drag only re-anchors, so the camera does not jump on re-entry.
-    m_nAnchorX = x;
-    m_nAnchorY = y;
-}
-
-void CQNLView::CameraMove(int x, int y)
-{
-    if (!m_nCapture) {
-        TakeCapture();
-        m_nAnchorX = x;
-        m_nAnchorY = y;
-        return;
-    }
-    if (InsideClient(x, y)) {
-        MakeCurrent();
-        m_OpenGLFunc.Move(x - m_nAnchorX, y - m_nAnchorY);
-        Redraw();
-    }
     m_nAnchorX = x;
     m_nAnchorY = y;
 }
@@ -356,7 +325,7 @@ void CQNLView::OnMouseWheel(unsigned flags, int delta, int screenX, int screenY)
     m_nCapture = 1;
     Redraw();
     m_nCapture = 0;
-    if (ReduceSetting() == 1 && m_pHost) {
+    if (CQNLDisplaySettings::Current().reduce == 1 && m_pHost) {
         m_pHost->KillTimer(kRedrawTimer);
         m_pHost->StartTimer(kRedrawTimer, kRedrawDelay);
         m_bRedrawTimer = true;

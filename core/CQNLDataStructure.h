@@ -45,9 +45,27 @@ public:
     // Renames group names so that no two objects share a display name (Cut, Cut_2, Cut_3).
     void MakeDisplayNamesUnique();
 
+    // Transparent pass (CQNLDataStructure_Transparent.cpp). Collects one record per triangle of
+    // every visible, unlocked mesh (its reduced copy when it has one) and plane (its patch mesh)
+    // of display mode 11 other than the excluded id, with depth (centroid - eye) . viewDir, and
+    // sorts them by depth, smallest first; returns their number. The view passes the direction
+    // towards the viewer, so the farthest triangles come first.
+    int CollectTransparentTriangles(const float* eye, const float* viewDir, int excludedId);
+    // Draws the collected triangles in their order with blending (alpha 1 - transparency) and
+    // lighting in their objects' colours; the caller switches depth writing off around it.
+    void DrawTransparentTriangles();
+
 private:
+    // One triangle of the transparent pass.
+    struct CTransparentRecord {
+        int objectId;
+        int triangle;
+        float depth;
+    };
+
     CQNLObject* m_pHead = nullptr;
     CQNLObject* m_pTail = nullptr;
     int m_nCount = 0;
     int m_nNextId = 0;
+    std::vector<CTransparentRecord> m_TransparentRecords;
 };

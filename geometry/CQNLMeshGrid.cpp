@@ -67,7 +67,10 @@ int CQNLMeshGrid::HashOf(int i, int j, int k)
 
 const CMeshGridCube* CQNLMeshGrid::FindCube(int i, int j, int k) const
 {
-    for (int c = m_HashHeads[HashOf(i, j, k)]; c >= 0; c = m_Cubes[c].next) {
+    const int bucket = HashOf(i, j, k);
+    if (!((m_BucketUsed[bucket >> 6] >> (bucket & 63)) & 1))
+        return nullptr;
+    for (int c = m_HashHeads[bucket]; c >= 0; c = m_Cubes[c].next) {
         const CMeshGridCube& cube = m_Cubes[c];
         if (cube.ix == i && cube.iy == j && cube.iz == k)
             return &cube;
@@ -114,9 +117,8 @@ bool CQNLMeshGrid::CubeOfPoint(const float* p, int* c) const
     return inside;
 }
 
-float CQNLMeshGrid::CubeDistanceSq(const float* P, const CMeshGridCube& cube) const
+float CQNLMeshGrid::CubeDistanceSq(const float* P, const int* idx) const
 {
-    const int idx[3] = {cube.ix, cube.iy, cube.iz};
     float sum = 0.0f;
     for (int a = 0; a < 3; ++a) {
         const float lo = m_Box[2 * a] + idx[a] * m_fCubeSize;
@@ -206,6 +208,7 @@ void CQNLMeshGrid::BuildParallel()
     m_pMonitor->LogElapsed(timerPhase, "Cube overlaps");
 
     m_HashHeads.assign(kHashSize, -1);
+    m_BucketUsed.assign(kHashSize / 64, 0);
     m_Cubes.reserve(1000);
     if (error != 0)
         return; // a failed worker leaves a grid without cubes, on which every query finds nothing
@@ -218,6 +221,9 @@ void CQNLMeshGrid::BuildParallel()
             ++m_Cubes[c].count;
             cubeOfOverlap[q++] = c;
         }
+    for (int bucket = 0; bucket < kHashSize; ++bucket)
+        if (m_HashHeads[bucket] >= 0)
+            m_BucketUsed[bucket >> 6] |= uint64_t{1} << (bucket & 63);
     m_pMonitor->LogElapsed(timerPhase, "Creating cubes");
 
     const int missing = static_cast<int>(std::count(overlaps.begin(), overlaps.end(), 0));

@@ -15,6 +15,7 @@
 // GetTrianglesOnLine may be called from any number of threads at once; the queries that use
 // point or triangle marks or the grid's scratch vectors serve one caller at a time.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -157,18 +158,42 @@ private:
     int CubeCoord(float v, int axis) const;
     // True when p lies in a cube of the grid, with its coordinates in c.
     bool CubeOfPoint(const float* p, int* c) const;
-    // Squared distance from P to the cube's extent (0 inside).
-    float CubeDistanceSq(const float* P, const CMeshGridCube& cube) const;
+    // Squared distance from P to the extent of cube idx (0 inside).
+    float CubeDistanceSq(const float* P, const int* idx) const;
     // The shell search of both nearest queries; dir null accepts every triangle.
     CQNLMeshTri* FindClosest(const float* P, const float* dir, float maxDist, float& s,
                              float& t, float& dist, int& code, int nSigned) const;
     // Calls fn(triangle indices, count) for every occupied cube of the range c - r .. c + r.
     template <class CubeFn>
     void ForEachCubeNear(const float* c, float r, CubeFn&& fn) const;
-    void AddClosestInCube(const CMeshGridCube* cube, const float* P, const float* dir,
-                          float limitSq, int& best, float& bestSq, float& s, float& t,
-                          int& code) const;
+    // Running state of one nearest search: the query, the best triangle so far (its s, t and
+    // code go straight to the caller's outputs) and the triangles tested already.
+    struct CClosestSearch {
+        static constexpr int kTestedBits = 10;
+        static constexpr int kTestedSlots = 1 << kTestedBits;
+        static constexpr int kMaxTested = kTestedSlots * 5 / 8;
+        CClosestSearch(const float* p, const float* d, float limit, float& sOut, float& tOut,
+                       int& codeOut)
+            : P(p), dir(d), limitSq(limit), s(sOut), t(tOut), code(codeOut)
+        {
+            std::fill(tested, tested + kTestedSlots, -1);
+        }
+        // True the first time the triangle is met (then it is recorded).
+        bool FirstTest(int tri);
 
+        const float* P;
+        const float* dir; // null: every triangle competes
+        float limitSq;
+        float& s;
+        float& t;
+        int& code;
+        int best = -1;
+        float bestSq = 0.0f;
+        int nTested = 0;
+        int tested[kTestedSlots];
+    };
+    // Visits cube c of a shell: its triangles compete when the cube is near enough.
+    void AddClosestInCube(const int* c, CClosestSearch& search) const;
     // Starts a walk in cube c from point W along d; axes whose next boundary lies farther than
     // parameter R are never crossed.
     void StartWalk(const float* W, const float* d, float R, const int* c, CGridWalk& w) const;
@@ -198,6 +223,9 @@ private:
     int m_n[3] = {0, 0, 0};
     std::vector<CMeshGridCube> m_Cubes;
     std::vector<int> m_HashHeads;
+    // One bit per bucket, set when it holds a cube: most look-ups of empty space end here,
+    // in a table small enough to stay in the cache.
+    std::vector<uint64_t> m_BucketUsed;
     std::vector<int> m_TriIndices;
     std::vector<CQNLMeshTri*> m_TriScratch;
     std::vector<const CMeshGridCube*> m_CubeScratch;

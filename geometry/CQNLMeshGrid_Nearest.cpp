@@ -57,16 +57,15 @@ CQNLMeshTri* CQNLMeshGrid::FindClosest(const float* P, const float* dir, float m
     const long long lastShell =
         static_cast<long long>(std::min(static_cast<double>(coverShell), shells));
 
-    int best = -1;
-    float bestSq = 0.0f;
+    CClosestSearch search{P, dir, limitSq, s, t, code};
     auto visit = [&](long long i, long long j, long long k) {
-        AddClosestInCube(FindCube(static_cast<int>(i), static_cast<int>(j), static_cast<int>(k)),
-                         P, dir, limitSq, best, bestSq, s, t, code);
+        const int c[3] = {static_cast<int>(i), static_cast<int>(j), static_cast<int>(k)};
+        AddClosestInCube(c, search);
     };
     for (long long j = firstShell; j <= lastShell; ++j) {
-        if (best >= 0) {
+        if (search.best >= 0) {
             const float reach = (j - 1) * m_fCubeSize;
-            if (reach * reach > bestSq)
+            if (reach * reach > search.bestSq)
                 break;
         }
         long long lo[3], hi[3];
@@ -95,41 +94,59 @@ CQNLMeshTri* CQNLMeshGrid::FindClosest(const float* P, const float* dir, float m
                     visit(x, y, hi[2]);
             }
     }
-    if (best < 0 || bestSq > limitSq)
+    if (search.best < 0 || search.bestSq > limitSq)
         return nullptr;
-    CQNLMeshTri* T = &m_pMesh->m_Triangles[best];
-    dist = std::sqrt(bestSq);
+    CQNLMeshTri* T = &m_pMesh->m_Triangles[search.best];
+    dist = std::sqrt(search.bestSq);
     if (nSigned == 1)
         dist *= static_cast<float>(SideOfClosestPoint(P, T, s, t, code));
     return T;
 }
 
-void CQNLMeshGrid::AddClosestInCube(const CMeshGridCube* cube, const float* P, const float* dir,
-                                    float limitSq, int& best, float& bestSq, float& s, float& t,
-                                    int& code) const
+bool CQNLMeshGrid::CClosestSearch::FirstTest(int tri)
 {
-    if (!cube)
+    if (nTested >= kMaxTested)
+        return true; // table full: later triangles are tested again, which changes nothing
+    unsigned slot = (static_cast<unsigned>(tri) * 2654435761u) >> (32 - kTestedBits);
+    while (tested[slot] >= 0) {
+        if (tested[slot] == tri)
+            return false;
+        slot = (slot + 1) & (kTestedSlots - 1);
+    }
+    tested[slot] = tri;
+    ++nTested;
+    return true;
+}
+
+void CQNLMeshGrid::AddClosestInCube(const int* c, CClosestSearch& search) const
+{
+    // The distance test needs only the coordinates: a cube too far away is not looked up.
+    const float cubeSq = CubeDistanceSq(search.P, c);
+    if (cubeSq > search.limitSq || (search.best >= 0 && cubeSq > search.bestSq))
         return;
-    const float cubeSq = CubeDistanceSq(P, *cube);
-    if (cubeSq > limitSq || (best >= 0 && cubeSq > bestSq))
+    const CMeshGridCube* cube = FindCube(c[0], c[1], c[2]);
+    if (!cube)
         return;
     const int* tri = GetCubeTriangles(*cube);
     for (int e = 0; e < cube->count; ++e) {
         const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
-        if (dir && Dot(&T.nx, dir) < 0.0f)
+        if (search.dir && Dot(&T.nx, search.dir) < 0.0f)
+            continue;
+        // A triangle listed by several cubes gives the same distance again: it could not win.
+        if (!search.FirstTest(tri[e]))
             continue;
         float ss, tt;
         int cc;
-        const float dSq = m_pMath->PointTriangleDistanceSq(P, &m_pMesh->m_Points[T.v[0]].x,
+        const float dSq = m_pMath->PointTriangleDistanceSq(search.P, &m_pMesh->m_Points[T.v[0]].x,
                                                            &m_pMesh->m_Points[T.v[1]].x,
                                                            &m_pMesh->m_Points[T.v[2]].x, &ss,
                                                            &tt, &cc);
-        if (best < 0 || dSq < bestSq) {
-            best = tri[e];
-            bestSq = dSq;
-            s = ss;
-            t = tt;
-            code = cc;
+        if (search.best < 0 || dSq < search.bestSq) {
+            search.best = tri[e];
+            search.bestSq = dSq;
+            search.s = ss;
+            search.t = tt;
+            search.code = cc;
         }
     }
 }

@@ -64,8 +64,7 @@ CObjPtCloud* CObjCircle::GetSamples()
 {
     if (m_pSamples->m_Points.empty()) {
         UpdateSamples(kCircleSamples, m_pSamples.get());
-        m_pSamples->m_DisplayFlags |= CObjPtCloud::kFlagLineClosed;
-        m_pSamples->SetDisplayMode(kPolyline);
+        QnlPrimitive::MarkClosedPolyline(*m_pSamples);
     }
     return m_pSamples.get();
 }
@@ -73,9 +72,7 @@ CObjPtCloud* CObjCircle::GetSamples()
 float CObjCircle::PickDistance(const float* origin, const float* dir, float tol2, int& element, int& second,
                                float* hit)
 {
-    const float d = GetSamples()->PickPolylineDistance(origin, dir, tol2, element, second, hit);
-    element = second = -1;
-    return d;
+    return QnlPrimitive::PickSamples(*GetSamples(), origin, dir, tol2, element, second, hit);
 }
 
 void CObjCircle::Transform(const CQNLQTrafo& trafo)
@@ -98,15 +95,8 @@ int CObjCircle::Duplicate()
 
 void CObjCircle::Draw(int mode, int labelPass)
 {
-    if (mode != kDrawFull && mode != kDrawReduced && mode != kDrawHighlight)
+    if (!QnlPrimitive::DrawSamples(*this, *GetSamples(), mode))
         return;
-    CObjPtCloud* samples = GetSamples();
-    if (mode == kDrawHighlight) {
-        DrawBoundingBox();
-        QnlPrimitive::SetHighlightColour();
-    }
-    samples->SetPointSize(m_fPointSize);
-    samples->Draw(kDrawFull, 0);
     glPointSize(static_cast<float>(QnlPrimitive::DefaultPtSize() + 3));
     glBegin(GL_POINTS);
     glVertex3fv(m_Centre);
@@ -143,7 +133,5 @@ bool CObjCircle::Write(CFile& file)
 
 void CObjCircle::CalcBoundingBox()
 {
-    CObjPtCloud* samples = GetSamples();
-    samples->CalcBoundingBox();
-    QnlPrimitive::CopyBox(*samples, *this);
+    QnlPrimitive::BoxFromSamples(*GetSamples(), *this);
 }

@@ -95,8 +95,7 @@ CObjPtCloud* CObjEllipse::GetSamples()
 {
     if (m_pSamples->m_Points.empty()) {
         UpdateSamples(kEllipseSamples, m_pSamples.get());
-        m_pSamples->m_DisplayFlags |= CObjPtCloud::kFlagLineClosed;
-        m_pSamples->SetDisplayMode(kPolyline);
+        QnlPrimitive::MarkClosedPolyline(*m_pSamples);
     }
     return m_pSamples.get();
 }
@@ -104,9 +103,7 @@ CObjPtCloud* CObjEllipse::GetSamples()
 float CObjEllipse::PickDistance(const float* origin, const float* dir, float tol2, int& element, int& second,
                                 float* hit)
 {
-    const float d = GetSamples()->PickPolylineDistance(origin, dir, tol2, element, second, hit);
-    element = second = -1;
-    return d;
+    return QnlPrimitive::PickSamples(*GetSamples(), origin, dir, tol2, element, second, hit);
 }
 
 void CObjEllipse::Transform(const CQNLQTrafo& trafo)
@@ -133,15 +130,8 @@ int CObjEllipse::Duplicate()
 
 void CObjEllipse::Draw(int mode, int labelPass)
 {
-    if (mode != kDrawFull && mode != kDrawReduced && mode != kDrawHighlight)
+    if (!QnlPrimitive::DrawSamples(*this, *GetSamples(), mode))
         return;
-    CObjPtCloud* samples = GetSamples();
-    if (mode == kDrawHighlight) {
-        DrawBoundingBox();
-        QnlPrimitive::SetHighlightColour();
-    }
-    samples->SetPointSize(m_fPointSize);
-    samples->Draw(kDrawFull, 0);
     // The ends of axis A and axis B are the first two samples of a four-sample run.
     float ends[2][3];
     SamplePoints(4, 0, 2, ends[0]);
@@ -186,7 +176,5 @@ bool CObjEllipse::Write(CFile& file)
 
 void CObjEllipse::CalcBoundingBox()
 {
-    CObjPtCloud* samples = GetSamples();
-    samples->CalcBoundingBox();
-    QnlPrimitive::CopyBox(*samples, *this);
+    QnlPrimitive::BoxFromSamples(*GetSamples(), *this);
 }

@@ -81,6 +81,24 @@ int CObjPointCloudGrid::ClampedCell(float value, float min, float size, int coun
     return static_cast<int>(f);
 }
 
+void CObjPointCloudGrid::RadiusCells(const float* box, const float* cellSize, const int* count, const float* q,
+                                     float radius, int* lo, int* hi)
+{
+    for (int a = 0; a < 3; ++a) {
+        lo[a] = ClampedCell(q[a] - radius, box[2 * a], cellSize[a], count[a]);
+        hi[a] = ClampedCell(q[a] + radius, box[2 * a], cellSize[a], count[a]);
+    }
+}
+
+void CObjPointCloudGrid::AppendWithin(const std::vector<CQNLPoint*>& cell, const float* q, float r2, CObjPointCloud* out)
+{
+    for (CQNLPoint* p : cell) {
+        const float dx = p->x - q[0], dy = p->y - q[1], dz = p->z - q[2];
+        if (dx * dx + dy * dy + dz * dz < r2)
+            out->AddPointRef(p);
+    }
+}
+
 CObjPointCloudGrid::CObjPointCloudGrid(CObjPointCloud* cloud, float cellSize)
     : m_pCloud(cloud), m_fRequestedSize(cellSize)
 {
@@ -142,17 +160,9 @@ void CObjPointCloudGrid::GetPointsInRadiusXYZ(float x, float y, float z, CObjPoi
         return;
     const float q[3] = {x, y, z};
     int lo[3], hi[3];
-    for (int a = 0; a < 3; ++a) {
-        lo[a] = CellIndex(q[a] - radius, a);
-        hi[a] = CellIndex(q[a] + radius, a);
-    }
-    const float r2 = radius * radius;
+    RadiusCells(m_Box, m_CellSize, m_Count, q, radius, lo, hi);
     for (int ix = lo[0]; ix <= hi[0]; ++ix)
         for (int iy = lo[1]; iy <= hi[1]; ++iy)
             for (int iz = lo[2]; iz <= hi[2]; ++iz)
-                for (CQNLPoint* p : GetCell(ix, iy, iz)->m_Points) {
-                    const float dx = p->x - x, dy = p->y - y, dz = p->z - z;
-                    if (dx * dx + dy * dy + dz * dz < r2)
-                        out->AddPointRef(p);
-                }
+                AppendWithin(GetCell(ix, iy, iz)->m_Points, q, radius * radius, out);
 }

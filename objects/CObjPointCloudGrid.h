@@ -46,6 +46,11 @@ public:
                           int* count, float* size);
     // floor((value - min) / size) clamped to [0, count - 1] (0 for a value that is no number).
     static int ClampedCell(float value, float min, float size, int count);
+    // The clamped cell ranges lo..hi per axis of the box around q of half-width radius.
+    static void RadiusCells(const float* box, const float* cellSize, const int* count, const float* q, float radius,
+                            int* lo, int* hi);
+    // Appends to out the points of the cell whose squared distance from q is below r2.
+    static void AppendWithin(const std::vector<CQNLPoint*>& cell, const float* q, float r2, CObjPointCloud* out);
 
 private:
     // Cell index of a coordinate on one axis, clamped to the grid.

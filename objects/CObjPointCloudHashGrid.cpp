@@ -70,23 +70,12 @@ void CObjPointCloudHashGrid::GetPointsInRadiusXYZ(float x, float y, float z, COb
         return;
     const float q[3] = {x, y, z};
     int lo[3], hi[3];
-    for (int a = 0; a < 3; ++a) {
-        lo[a] = CellIndex(q[a] - radius, a);
-        hi[a] = CellIndex(q[a] + radius, a);
-    }
-    const float r2 = radius * radius;
+    CObjPointCloudGrid::RadiusCells(m_Box, m_CellSize, m_Count, q, radius, lo, hi);
     for (int ix = lo[0]; ix <= hi[0]; ++ix)
         for (int iy = lo[1]; iy <= hi[1]; ++iy)
-            for (int iz = lo[2]; iz <= hi[2]; ++iz) {
-                const Cell* cell = FindCell(ix, iy, iz);
-                if (!cell)
-                    continue;
-                for (CQNLPoint* p : cell->points) {
-                    const float dx = p->x - x, dy = p->y - y, dz = p->z - z;
-                    if (dx * dx + dy * dy + dz * dz < r2)
-                        out->AddPointRef(p);
-                }
-            }
+            for (int iz = lo[2]; iz <= hi[2]; ++iz)
+                if (const Cell* cell = FindCell(ix, iy, iz))
+                    CObjPointCloudGrid::AppendWithin(cell->points, q, radius * radius, out);
 }
 
 CQNLPoint* CObjPointCloudHashGrid::GetFirstCellCentroid()

@@ -7,21 +7,22 @@
 #include <cmath>
 
 #include "app/COpenGLTextDraw.h"
+#include "app/CQNLApp.h"
 #include "objects/CObjPtCloud.h"
-#include "platform/CQNLProfile.h"
 #include "platform/StrFormat.h"
 
 namespace {
 
 // The application's display settings "DefaultPtSize" (added to every point size) and
-// "DispSampling" (only every n-th point of a list is drawn; at least 1).
-int DefaultPtSize()
+// "DispSampling" (only every n-th point of a list is drawn; at least 1); without an
+// application 0 and 1.
+int DefaultPtSize(const CQNLApp* app)
 {
-    return QnlProfile().GetProfileInt("Settings", "DefaultPtSize", 0);
+    return app ? app->m_nDefaultPtSize : 0;
 }
-int DispSampling()
+int DispSampling(const CQNLApp* app)
 {
-    return std::max(1, QnlProfile().GetProfileInt("Settings", "DispSampling", 1));
+    return app ? std::max(1, app->m_nDispSampling) : 1;
 }
 
 // World length of a screen distance in the current view: the distance between the points
@@ -116,8 +117,8 @@ void CObjPtCloud::Draw(int mode, int labelPass)
 
 void CObjPtCloud::DrawPoints(int kind)
 {
-    const int defaultSize = DefaultPtSize();
-    const int step = (kind == 2) ? 10 : DispSampling();
+    const int defaultSize = DefaultPtSize(m_pApp);
+    const int step = (kind == 2) ? 10 : DispSampling(m_pApp);
     const float factor = (kind == 16) ? 4.0f : 1.0f;
     if (m_DisplayFlags & kFlag3D) {
         DrawPointSpheres(step, kind == 16 ? 2.0f : 1.0f);
@@ -148,7 +149,7 @@ void CObjPtCloud::DrawPolyline()
 {
     glLineWidth(m_fPointSize);
     if (m_Points.size() == 1) {
-        const int defaultSize = DefaultPtSize();
+        const int defaultSize = DefaultPtSize(m_pApp);
         glPointSize(m_fPointSize + 3.0f + static_cast<float>(defaultSize));
         glBegin(GL_POINTS);
         glVertex3fv(&m_Points[0].x);
@@ -245,7 +246,7 @@ void CObjPtCloud::DrawNormals()
 
 void CObjPtCloud::DrawPointNumbers()
 {
-    const size_t step = static_cast<size_t>(DispSampling());
+    const size_t step = static_cast<size_t>(DispSampling(m_pApp));
     glColor3f(0.0f, 0.5f, 0.25f);
     for (size_t i = 0; i < m_Points.size(); i += step) {
         glRasterPos3fv(&m_Points[i].x);

@@ -273,26 +273,25 @@ void CQNLConstructionRecord::UnpackMesh(size_t offset, CObjTriMesh* mesh, bool c
     mesh->CalcBoundingBox();
 }
 
-bool CQNLConstructionRecord::UnpackTriMesh(size_t& offset, CObjTriMesh* mesh) const
+bool CQNLConstructionRecord::UnpackMeshItem(size_t& offset, CObjTriMesh* mesh, bool coloured) const
 {
     size_t end = offset;
-    if (!SkipMeshBlock(end, false))
+    if (!SkipMeshBlock(end, coloured))
         return false;
     if (mesh)
-        UnpackMesh(offset, mesh, false);
+        UnpackMesh(offset, mesh, coloured);
     offset = end;
     return true;
 }
 
+bool CQNLConstructionRecord::UnpackTriMesh(size_t& offset, CObjTriMesh* mesh) const
+{
+    return UnpackMeshItem(offset, mesh, false);
+}
+
 bool CQNLConstructionRecord::UnpackColoredTriMesh(size_t& offset, CObjTriMesh* mesh) const
 {
-    size_t end = offset;
-    if (!SkipMeshBlock(end, true))
-        return false;
-    if (mesh)
-        UnpackMesh(offset, mesh, true);
-    offset = end;
-    return true;
+    return UnpackMeshItem(offset, mesh, true);
 }
 
 bool CQNLConstructionRecord::UnpackIntList(size_t& offset, std::vector<float>* values) const

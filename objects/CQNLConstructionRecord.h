@@ -174,6 +174,17 @@ private:
     // expects a checked block).
     void PackMesh(size_t& offset, const CObjTriMesh* mesh, bool coloured);
     void UnpackMesh(size_t offset, CObjTriMesh* mesh, bool coloured) const;
+    bool UnpackMeshItem(size_t& offset, CObjTriMesh* mesh, bool coloured) const;
+    // The items of the elements swept along a curve (finish line, clasp): drawn line, control
+    // curve, swept curve, swept values, element mesh.
+    static size_t SweptItemsSize(const CObjPtCloud* drawnLine, const CObjPtCloud* controlCurve,
+                                 const CObjPtCloud* sweptCurve, const std::vector<float>* sweptValues,
+                                 const CObjTriMesh* element);
+    void PackSweptItems(size_t offset, const CObjPtCloud* drawnLine, const CObjPtCloud* controlCurve,
+                        const CObjPtCloud* sweptCurve, const std::vector<float>* sweptValues,
+                        const CObjTriMesh* element);
+    void UnpackSweptItems(size_t offset, CObjPtCloud* drawnLine, CObjPtCloud* controlCurve,
+                          CObjPtCloud* sweptCurve, std::vector<float>* sweptValues, CObjTriMesh* element) const;
     // The reader's first step: kOtherType for another element type, kCorrupt when the items
     // after the header do not fill the data exactly, else kRead.
     int Open(int type, size_t header, std::string_view items) const;

@@ -4,6 +4,36 @@
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLConstructionRecord.h"
 
+size_t CQNLConstructionRecord::SweptItemsSize(const CObjPtCloud* drawnLine, const CObjPtCloud* controlCurve,
+                                              const CObjPtCloud* sweptCurve, const std::vector<float>* sweptValues,
+                                              const CObjTriMesh* element)
+{
+    return PtCloudSize(drawnLine) + PtCloudSize(controlCurve) + PtCloudSize(sweptCurve) +
+           ValueListSize(sweptValues) + TriMeshSize(element);
+}
+
+void CQNLConstructionRecord::PackSweptItems(size_t offset, const CObjPtCloud* drawnLine,
+                                            const CObjPtCloud* controlCurve, const CObjPtCloud* sweptCurve,
+                                            const std::vector<float>* sweptValues, const CObjTriMesh* element)
+{
+    PackPtCloud(offset, drawnLine);
+    PackPtCloud(offset, controlCurve);
+    PackPtCloud(offset, sweptCurve);
+    PackValueList(offset, sweptValues);
+    PackTriMesh(offset, element);
+}
+
+void CQNLConstructionRecord::UnpackSweptItems(size_t offset, CObjPtCloud* drawnLine, CObjPtCloud* controlCurve,
+                                              CObjPtCloud* sweptCurve, std::vector<float>* sweptValues,
+                                              CObjTriMesh* element) const
+{
+    UnpackPtCloud(offset, drawnLine);
+    UnpackPtCloud(offset, controlCurve);
+    UnpackPtCloud(offset, sweptCurve);
+    UnpackIntList(offset, sweptValues);
+    UnpackTriMesh(offset, element);
+}
+
 // ---- Finish line. Version 2: 0 width, 4 height, 8 angle, 12 offset, 16 adjust mode,
 // 20 smoothing; version 1 lacks the offset (0 width, 4 height, 8 angle, 12 adjust mode,
 // 16 smoothing). Then: drawn line, control curve, swept curve, swept values, element mesh. -----
@@ -13,21 +43,14 @@ void CQNLConstructionRecord::SetFinishLine(float width, float height, int angle,
                                            const CObjPtCloud* controlCurve, const CObjPtCloud* sweptCurve,
                                            const std::vector<float>* sweptValues, const CObjTriMesh* element)
 {
-    Begin(kFinishLine, 2,
-          24 + PtCloudSize(drawnLine) + PtCloudSize(controlCurve) + PtCloudSize(sweptCurve) +
-              ValueListSize(sweptValues) + TriMeshSize(element));
+    Begin(kFinishLine, 2, 24 + SweptItemsSize(drawnLine, controlCurve, sweptCurve, sweptValues, element));
     Put<float>(0, width);
     Put<float>(4, height);
     Put<int32_t>(8, angle);
     Put<float>(12, offset);
     Put<int32_t>(16, adjustMode);
     Put<int32_t>(20, smoothing);
-    size_t at = 24;
-    PackPtCloud(at, drawnLine);
-    PackPtCloud(at, controlCurve);
-    PackPtCloud(at, sweptCurve);
-    PackValueList(at, sweptValues);
-    PackTriMesh(at, element);
+    PackSweptItems(24, drawnLine, controlCurve, sweptCurve, sweptValues, element);
 }
 
 int CQNLConstructionRecord::GetFinishLine(float* width, float* height, int* angle, float* offset, int* adjustMode,
@@ -46,12 +69,7 @@ int CQNLConstructionRecord::GetFinishLine(float* width, float* height, int* angl
     Out(offset, current ? At<float>(12) : 0.0f);
     Out(adjustMode, At<int32_t>(current ? 16 : 12));
     Out(smoothing, At<int32_t>(current ? 20 : 16));
-    size_t at = header;
-    UnpackPtCloud(at, drawnLine);
-    UnpackPtCloud(at, controlCurve);
-    UnpackPtCloud(at, sweptCurve);
-    UnpackIntList(at, sweptValues);
-    UnpackTriMesh(at, element);
+    UnpackSweptItems(header, drawnLine, controlCurve, sweptCurve, sweptValues, element);
     return kRead;
 }
 
@@ -65,9 +83,7 @@ void CQNLConstructionRecord::SetClasp(float halfWidth, float height, float offse
                                       const CObjPtCloud* controlCurve, const CObjPtCloud* sweptCurve,
                                       const std::vector<float>* sweptValues, const CObjTriMesh* element)
 {
-    Begin(kClasp, 2,
-          32 + PtCloudSize(drawnLine) + PtCloudSize(controlCurve) + PtCloudSize(sweptCurve) +
-              ValueListSize(sweptValues) + TriMeshSize(element));
+    Begin(kClasp, 2, 32 + SweptItemsSize(drawnLine, controlCurve, sweptCurve, sweptValues, element));
     Put<float>(0, halfWidth);
     Put<float>(4, height);
     Put<float>(8, offset);
@@ -76,12 +92,7 @@ void CQNLConstructionRecord::SetClasp(float halfWidth, float height, float offse
     Put<int32_t>(20, type);
     Put<int32_t>(24, adjustMode);
     Put<int32_t>(28, smoothing);
-    size_t at = 32;
-    PackPtCloud(at, drawnLine);
-    PackPtCloud(at, controlCurve);
-    PackPtCloud(at, sweptCurve);
-    PackValueList(at, sweptValues);
-    PackTriMesh(at, element);
+    PackSweptItems(32, drawnLine, controlCurve, sweptCurve, sweptValues, element);
 }
 
 int CQNLConstructionRecord::GetClasp(float* halfWidth, float* height, float* offset, int* mode, int* profile,
@@ -116,12 +127,7 @@ int CQNLConstructionRecord::GetClasp(float* halfWidth, float* height, float* off
     Out(type, At<int32_t>(fields + 12));
     Out(adjustMode, At<int32_t>(fields + 16));
     Out(smoothing, At<int32_t>(fields + 20));
-    size_t at = header;
-    UnpackPtCloud(at, drawnLine);
-    UnpackPtCloud(at, controlCurve);
-    UnpackPtCloud(at, sweptCurve);
-    UnpackIntList(at, sweptValues);
-    UnpackTriMesh(at, element);
+    UnpackSweptItems(header, drawnLine, controlCurve, sweptCurve, sweptValues, element);
     return kRead;
 }
 

@@ -9,15 +9,11 @@
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLImportData.h"
 #include "objects/CQNLTextLineReader.h"
+#include "objects/ImportSupport.h"
 #include "platform/CFile.h"
 #include "platform/CQNLUserInterface.h"
 
 namespace {
-
-struct CWaitCursor {
-    CWaitCursor() { QnlUI().BeginWaitCursor(); }
-    ~CWaitCursor() { QnlUI().EndWaitCursor(); }
-};
 
 // The colour of a vertex line's fourth to sixth numbers: fractions 0..1 (trunc(c 255) modulo
 // 256, in single precision) or, in the marked form, integers of which the low byte counts.
@@ -44,11 +40,9 @@ bool CornerNumber(std::string_view word, long long& number)
 int CQNLImportData::ReadOBJ(std::string path, CObjTriMesh* mesh)
 {
     CFile file;
-    if (!file.Open(path, CFile::modeRead)) {
-        m_pMonitor->LogFormat("OBJ import: cannot open %s\n", path.c_str());
+    if (!QnlImport::OpenForReading(m_pMonitor, file, path, "OBJ", false))
         return -1;
-    }
-    CWaitCursor wait;
+    QnlImport::CWaitCursor wait;
     QnlUI().SetStatusText("Loading data...", 0);
     CQNLTextLineReader lines(file);
     std::vector<CQNLPt> points;
@@ -115,37 +109,19 @@ int CQNLImportData::ReadOBJ(std::string path, CObjTriMesh* mesh)
                 error = "a face refers to vertex " + std::to_string(v + 1) + " of " + std::to_string(points.size());
     if (error.empty() && triangles.empty())
         error = "the file has no faces";
-    if (!error.empty()) {
-        m_pMonitor->LogFormat("OBJ import: %s: %s\n", path.c_str(), error.c_str());
-        QnlUI().SetStatusText("Ready", 0);
-        return -1;
-    }
+    if (!error.empty())
+        return QnlImport::Failed(m_pMonitor, "OBJ", path, error);
     file.Close();
-    const int base = mesh->GetNumPoints();
-    mesh->m_Points.insert(mesh->m_Points.end(), points.begin(), points.end());
-    for (CQNLMeshTri& t : triangles) {
-        for (int& v : t.v)
-            v += base;
-        mesh->AddTriangle(t);
-    }
-    mesh->RemoveNonTrianglePoints();
-    QnlUI().SetStatusText("Calculating normals...", 0);
-    mesh->CalcNormals();
-    mesh->CalcBoundingBox();
-    if (coloured)
-        mesh->m_bVertexColors = true;
-    QnlUI().SetStatusText("Ready", 0);
+    QnlImport::FinishMesh(mesh, points, triangles, coloured, true, false);
     return 0;
 }
 
 int CQNLImportData::ReadBinaryMesh(std::string path, CObjTriMesh* mesh)
 {
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeBinary)) {
-        m_pMonitor->LogFormat("Binary mesh import: cannot open %s\n", path.c_str());
+    if (!QnlImport::OpenForReading(m_pMonitor, file, path, "Binary mesh", true))
         return -1;
-    }
-    CWaitCursor wait;
+    QnlImport::CWaitCursor wait;
     QnlUI().SetStatusText("Loading data...", 0);
     int32_t counts[2] = {-1, -1};
     std::vector<float> xyz;
@@ -165,30 +141,17 @@ int CQNLImportData::ReadBinaryMesh(std::string path, CObjTriMesh* mesh)
     for (size_t i = 0; error.empty() && i < indices.size(); ++i)
         if (indices[i] < 0 || indices[i] >= counts[0])
             error = "a triangle refers to a point that does not exist";
-    if (!error.empty()) {
-        m_pMonitor->LogFormat("Binary mesh import: %s: %s\n", path.c_str(), error.c_str());
-        QnlUI().SetStatusText("Ready", 0);
-        return -1;
-    }
+    if (!error.empty())
+        return QnlImport::Failed(m_pMonitor, "Binary mesh", path, error);
     file.Close();
-    const int base = mesh->GetNumPoints();
-    mesh->m_Triangles.reserve(mesh->m_Triangles.size() + static_cast<size_t>(counts[1]));
-    mesh->m_Points.reserve(mesh->m_Points.size() + static_cast<size_t>(counts[0]));
-    for (size_t i = 0; i < xyz.size(); i += 3) {
-        CQNLPt p;
-        p.x = xyz[i], p.y = xyz[i + 1], p.z = xyz[i + 2];
-        mesh->AddPoint(p);
-    }
-    for (size_t i = 0; i < indices.size(); i += 3) {
-        CQNLMeshTri t;
-        t.v[0] = base + indices[i], t.v[1] = base + indices[i + 1], t.v[2] = base + indices[i + 2];
-        mesh->AddTriangle(t);
-    }
-    QnlUI().SetStatusText("Calculating normals...", 0);
-    mesh->UpdateEdges();
-    mesh->CalcNormals();
-    mesh->CalcBoundingBox();
-    QnlUI().SetStatusText("Ready", 0);
+    std::vector<CQNLPt> points(static_cast<size_t>(counts[0]));
+    for (size_t i = 0; i < points.size(); ++i)
+        points[i].x = xyz[3 * i], points[i].y = xyz[3 * i + 1], points[i].z = xyz[3 * i + 2];
+    std::vector<CQNLMeshTri> triangles(static_cast<size_t>(counts[1]));
+    for (size_t i = 0; i < triangles.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            triangles[i].v[k] = indices[3 * i + k];
+    QnlImport::FinishMesh(mesh, points, triangles, false, false, true);
     return 0;
 }
 
@@ -196,7 +159,7 @@ CObjTriMesh* CQNLImportData::ImportReadMesh(std::string path, std::string name,
                                             int (CQNLImportData::*reader)(std::string, CObjTriMesh*),
                                             bool honourDoNotAdd)
 {
-    CWaitCursor wait;
+    QnlImport::CWaitCursor wait;
     CObjTriMesh* mesh = new CObjTriMesh();
     if ((this->*reader)(std::move(path), mesh) != 0) {
         delete mesh;

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <omp.h>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLImportData.h"
 #include "objects/CQNLTextLineReader.h"
+#include "objects/ImportSupport.h"
 #include "platform/CFile.h"
 #include "platform/CQNLUserInterface.h"
 
@@ -128,7 +128,8 @@ PlyLayout LayoutOf(const PlyElement& e)
 struct PlyData {
     std::vector<CQNLPt> points;
     std::vector<int> vertexColour;
-    std::vector<std::array<int, 3>> triangles;
+    std::vector<CQNLMeshTri> triangles;
+    // The colour of the face each triangle comes from (-1 none); empty while no face has one.
     std::vector<int> faceColour;
     std::string error;
 };
@@ -140,14 +141,22 @@ using Record = std::vector<std::vector<double>>;
 bool AddFace(PlyData& data, const std::vector<double>& indices, int colour, long long vertices)
 {
     for (double v : indices)
-        if (!(v >= 0 && v < static_cast<double>(vertices))) {
+        if (!(v >= 0 && v < static_cast<double>(vertices)) || v != std::floor(v)) {
             data.error = "a face refers to a vertex that does not exist";
             return false;
         }
+    // Face colours are kept from the first coloured face on (earlier triangles get -1).
+    const bool track = colour >= 0 || !data.faceColour.empty();
+    if (track)
+        data.faceColour.resize(data.triangles.size(), -1);
     for (size_t k = 2; k < indices.size(); ++k) {
-        data.triangles.push_back({static_cast<int>(indices[0]), static_cast<int>(indices[k - 1]),
-                                  static_cast<int>(indices[k])});
-        data.faceColour.push_back(colour);
+        CQNLMeshTri t;
+        t.v[0] = static_cast<int>(indices[0]);
+        t.v[1] = static_cast<int>(indices[k - 1]);
+        t.v[2] = static_cast<int>(indices[k]);
+        data.triangles.push_back(t);
+        if (track)
+            data.faceColour.push_back(colour);
     }
     return true;
 }
@@ -279,7 +288,7 @@ private:
     size_t m_nPos = 0, m_nEnd = 0;
 };
 
-// Fixed-size vertex records in blocks, each block decoded in parallel into pre-sized slots.
+// Fixed-size vertex records in blocks (the decoding is memory-bound: one thread does it).
 bool ReadBinaryVertices(CBinaryBody& body, const PlyElement& e, const PlyLayout& layout, PlyData& data)
 {
     const int size = e.FixedSize();
@@ -297,7 +306,6 @@ bool ReadBinaryVertices(CBinaryBody& body, const PlyElement& e, const PlyLayout&
         const size_t base = data.points.size();
         data.points.resize(base + n);
         data.vertexColour.resize(base + n);
-#pragma omp parallel for schedule(static) num_threads(n < 1000 ? 1 : omp_get_num_procs())
         for (long long i = 0; i < n; ++i) {
             const unsigned char* r = bytes + i * size;
             CQNLPt& p = data.points[base + i];
@@ -480,22 +488,14 @@ const PlyElement* CheckElements(const PlyHeader& header, std::string& error)
     return vertex;
 }
 
-// The wait cursor for the lifetime of the object.
-struct CWaitCursor {
-    CWaitCursor() { QnlUI().BeginWaitCursor(); }
-    ~CWaitCursor() { QnlUI().EndWaitCursor(); }
-};
-
 } // namespace
 
 int CQNLImportData::ReadPLY(std::string path, CObjTriMesh* mesh)
 {
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeBinary)) {
-        m_pMonitor->LogFormat("PLY import: cannot open %s\n", path.c_str());
+    if (!QnlImport::OpenForReading(m_pMonitor, file, path, "PLY", true))
         return -1;
-    }
-    CWaitCursor wait;
+    QnlImport::CWaitCursor wait;
     QnlUI().SetStatusText("Loading data...", 0);
     PlyHeader header;
     PlyData data;
@@ -515,18 +515,15 @@ int CQNLImportData::ReadPLY(std::string path, CObjTriMesh* mesh)
         data.error = "the faces give no triangle";
         ok = false;
     }
-    if (!ok) {
-        m_pMonitor->LogFormat("PLY import: %s: %s\n", path.c_str(), data.error.c_str());
-        QnlUI().SetStatusText("Ready", 0);
-        return -1;
-    }
+    if (!ok)
+        return QnlImport::Failed(m_pMonitor, "PLY", path, data.error);
     file.Close();
 
     // Colours: the vertex's own, else that of the first face using it, else the default.
     std::vector<int>& colour = data.vertexColour;
-    for (size_t t = 0; t < data.triangles.size(); ++t)
+    for (size_t t = 0; t < data.faceColour.size(); ++t)
         if (data.faceColour[t] >= 0)
-            for (int v : data.triangles[t])
+            for (int v : data.triangles[t].v)
                 if (colour[v] < 0)
                     colour[v] = data.faceColour[t];
     bool coloured = false;
@@ -535,19 +532,6 @@ int CQNLImportData::ReadPLY(std::string path, CObjTriMesh* mesh)
             data.points[i].colour = colour[i];
             coloured = true;
         }
-    const int base = mesh->GetNumPoints();
-    mesh->m_Points.insert(mesh->m_Points.end(), data.points.begin(), data.points.end());
-    mesh->m_Triangles.reserve(mesh->m_Triangles.size() + data.triangles.size());
-    for (const auto& t : data.triangles) {
-        CQNLMeshTri tri;
-        tri.v[0] = base + t[0], tri.v[1] = base + t[1], tri.v[2] = base + t[2];
-        mesh->AddTriangle(tri);
-    }
-    QnlUI().SetStatusText("Calculating normals...", 0);
-    mesh->CalcNormals();
-    mesh->CalcBoundingBox();
-    if (coloured)
-        mesh->m_bVertexColors = true;
-    QnlUI().SetStatusText("Ready", 0);
+    QnlImport::FinishMesh(mesh, data.points, data.triangles, coloured, false, false);
     return 0;
 }

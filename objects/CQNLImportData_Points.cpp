@@ -10,6 +10,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CQNLImportData.h"
 #include "objects/CQNLTextLineReader.h"
+#include "objects/ImportSupport.h"
 #include "platform/CFile.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
@@ -40,10 +41,8 @@ private:
 int CQNLImportData::ReadASCIIPoints(std::string path, CObjPointCloud* cloud)
 {
     CFile file;
-    if (!file.Open(path, CFile::modeRead)) {
-        m_pMonitor->LogFormat("Point import: cannot open %s\n", path.c_str());
+    if (!QnlImport::OpenForReading(m_pMonitor, file, path, "Point", false))
         return -1;
-    }
     const uint64_t length = file.GetLength();
     QnlUI().SetStatusText(StrFormat("Loading %s (%i Bytes)", std::filesystem::path(path).stem().c_str(),
                                     static_cast<int>(std::min<uint64_t>(length, INT32_MAX))),
@@ -114,10 +113,8 @@ int CQNLImportData::ReadGridScanFile(std::string path, CObjPtCloud* cloud, float
         return -1;
     }
     CFile file;
-    if (!file.Open(path, CFile::modeRead)) {
-        m_pMonitor->LogFormat("Grid scan import: cannot open %s\n", path.c_str());
+    if (!QnlImport::OpenForReading(m_pMonitor, file, path, "Grid scan", false))
         return -1;
-    }
     CQNLTextLineReader lines(file);
     std::string_view line;
     if (!lines.ReadLine(line))

@@ -10,6 +10,7 @@
 #include "core/CQNLObject.h"
 #include "core/CQNLQTrafo.h"
 #include "fitting/CFitMath.h"
+#include "objects/CObjPtCloud.h"
 #include "platform/CFile.h"
 #include "platform/CQNLProfile.h"
 #include "platform/StrFormat.h"
@@ -179,6 +180,39 @@ int AddDuplicate(CQNLObject* source, CQNLObject* copy, const std::string& group)
     copy->SetGroupName(group);
     copy->SetDisplayMode(source->GetDisplayMode());
     return 0;
+}
+
+void MarkClosedPolyline(CObjPtCloud& samples)
+{
+    samples.m_DisplayFlags |= CObjPtCloud::kFlagLineClosed;
+    samples.SetDisplayMode(CQNLObject::kPolyline);
+}
+
+float PickSamples(CObjPtCloud& samples, const float* origin, const float* dir, float tol2, int& element, int& second,
+                  float* hit)
+{
+    const float d = samples.PickPolylineDistance(origin, dir, tol2, element, second, hit);
+    element = second = -1;
+    return d;
+}
+
+bool DrawSamples(CQNLObject& object, CObjPtCloud& samples, int mode)
+{
+    if (mode != CQNLObject::kDrawFull && mode != CQNLObject::kDrawReduced && mode != CQNLObject::kDrawHighlight)
+        return false;
+    if (mode == CQNLObject::kDrawHighlight) {
+        object.DrawBoundingBox();
+        SetHighlightColour();
+    }
+    samples.SetPointSize(object.GetPointSize());
+    samples.Draw(CQNLObject::kDrawFull, 0);
+    return true;
+}
+
+void BoxFromSamples(CObjPtCloud& samples, CQNLObject& object)
+{
+    samples.CalcBoundingBox();
+    CopyBox(samples, object);
 }
 
 void CopyBox(const CQNLObject& source, CQNLObject& copy)

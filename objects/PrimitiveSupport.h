@@ -9,6 +9,7 @@
 #include "core/CQNLObject.h"
 
 class CFile;
+class CObjPtCloud;
 class CQNLQTrafo;
 
 namespace QnlPrimitive {
@@ -113,6 +114,18 @@ bool WriteBytes(CFile& file, const void* buffer, size_t size);
 // recorded in the undo step), then sets its group name and the source's display mode.
 // 0, or -1 (copy deleted) when the source belongs to no document.
 int AddDuplicate(CQNLObject* source, CQNLObject* copy, const std::string& group);
+// Curve-like primitives (circle, ellipse) keep their samples as a closed polyline:
+// MarkClosedPolyline makes a freshly filled sample cloud one (display mode 5, "Line closed");
+// PickSamples picks it as a polyline (element and position code -1); DrawSamples draws it in
+// the object's point size after, in pass 7, the box and the highlight colour; false for passes
+// that draw nothing.
+void MarkClosedPolyline(CObjPtCloud& samples);
+float PickSamples(CObjPtCloud& samples, const float* origin, const float* dir, float tol2, int& element, int& second,
+                  float* hit);
+bool DrawSamples(CQNLObject& object, CObjPtCloud& samples, int mode);
+// Stores the box of the cloud's points as the object's box.
+void BoxFromSamples(CObjPtCloud& samples, CQNLObject& object);
+
 // Gives the copy the box of the source.
 void CopyBox(const CQNLObject& source, CQNLObject& copy);
 // The group of a copied primitive: the source's group followed by ", copied".

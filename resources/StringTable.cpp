@@ -18,6 +18,8 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {277, "Points: %d\nTriangles: %d\nAverage edge length: %.4f\n"},
     {278, "Points: %d\nAverage Pointdistance: %f\n"},
     {279, "Please select just one object!"},
+    {33136, "Smoothes using arithmetic filter\nArithmetic Smoothing"},
+    {33322, "Reverses order.\nReverse"},
 };
 
 const unsigned g_QnlStringTableSize = sizeof(g_QnlStringTable) / sizeof(g_QnlStringTable[0]);

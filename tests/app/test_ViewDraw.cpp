@@ -6,6 +6,8 @@
 #include "app/COpenGLFunc.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "tests/support/TriMeshFixtures.h"
 
 #include <cmath>
 
@@ -170,6 +172,31 @@ TEST_F(ViewDraw, CachedFrameReplacesTheSceneUntilAResizeRendersAndCachesTheNewSi
     EXPECT_EQ(Host().Pixel(32, 32), (std::vector<int>{0, 0, 255}));
     View().DropCachedFrame();
     EXPECT_FALSE(View().HasCachedFrame());
+}
+
+TEST_F(ViewDraw, TransparentMeshesAreBlendedBackToFrontUnlessHiddenInThisView)
+{
+    QNL_REQUIRE_VIEW_GL();
+    auto sheet = [&](float z, int colour) {
+        auto* mesh = new CObjTriMesh;
+        MakeSheet(*mesh, 2, 2, 1.0f, z, -1, -1);
+        mesh->SetColor(colour);
+        mesh->SetDisplayMode(CQNLObject::kTransparent);
+        Doc().AddObject(nullptr, mesh, 0);
+        return mesh;
+    };
+    sheet(0.5f, 0xFF0000);                    // blue, nearer to the viewer, added first
+    CObjTriMesh* back = sheet(0, 0x0000FF);   // red behind it
+    Fit();
+    Paint();
+    std::vector<int> both = Host().Pixel(32, 32);
+    EXPECT_GT(both[2], both[0]) << "the nearer blue sheet is blended last";
+    EXPECT_LT(both[0], 255);
+    View().SetHiddenObjectId(back->GetId());
+    Paint();
+    const std::vector<int> front = Host().Pixel(32, 32);
+    EXPECT_EQ(front[0], front[1]) << "no red without the hidden sheet";
+    EXPECT_GT(front[2], front[0]);
 }
 
 TEST_F(ViewDraw, NestedPaintIsIgnored)

@@ -66,7 +66,7 @@ std::unique_ptr<CObjTriMesh> SheetOfTriangles(int count)
 {
     std::unique_ptr<CObjTriMesh> mesh = WavySheet(23, 0.5f, 1.5f);
     mesh->m_Triangles.resize(count);
-    FinishMesh(*mesh);
+    mesh->CalcBoundingBox();
     return mesh;
 }
 

@@ -80,13 +80,13 @@ TEST(MeshGridNearest, EdgeCases)
 {
     // Two triangles sharing the edge (1,0,0)-(0,1,0) in the plane z = 0.
     auto mesh = std::make_unique<CObjTriMesh>();
-    AddPoint(*mesh, 0, 0, 0);
-    AddPoint(*mesh, 1, 0, 0);
-    AddPoint(*mesh, 0, 1, 0);
-    AddPoint(*mesh, 1, 1, 0);
-    AddTriangle(*mesh, 0, 1, 2);
-    AddTriangle(*mesh, 1, 3, 2);
-    FinishMesh(*mesh);
+    AddTestPoint(*mesh, 0, 0, 0);
+    AddTestPoint(*mesh, 1, 0, 0);
+    AddTestPoint(*mesh, 0, 1, 0);
+    AddTestPoint(*mesh, 1, 1, 0);
+    AddTestTriangle(*mesh, 0, 1, 2);
+    AddTestTriangle(*mesh, 1, 3, 2);
+    mesh->CalcBoundingBox();
     CQNLMeshGrid grid(mesh.get(), 0.4f);
     struct Case {
         const char* name;
@@ -175,13 +175,13 @@ TEST(MeshGridNearest, SignedDistanceOnSphere)
 TEST(MeshGridNearest, SideOnDisagreeingEdge)
 {
     auto mesh = std::make_unique<CObjTriMesh>();
-    AddPoint(*mesh, 0, 0, 0);
-    AddPoint(*mesh, 1, 0, 0);
-    AddPoint(*mesh, 0, 1, 0);
-    AddPoint(*mesh, 1, 1, -0.5f);
-    AddTriangle(*mesh, 0, 1, 2);
-    AddTriangle(*mesh, 1, 3, 2);
-    FinishMesh(*mesh);
+    AddTestPoint(*mesh, 0, 0, 0);
+    AddTestPoint(*mesh, 1, 0, 0);
+    AddTestPoint(*mesh, 0, 1, 0);
+    AddTestPoint(*mesh, 1, 1, -0.5f);
+    AddTestTriangle(*mesh, 0, 1, 2);
+    AddTestTriangle(*mesh, 1, 3, 2);
+    mesh->CalcBoundingBox();
     mesh->m_Triangles[0].nx = 0, mesh->m_Triangles[0].ny = 0, mesh->m_Triangles[0].nz = 1;
     mesh->m_Triangles[1].nx = 0.6f, mesh->m_Triangles[1].ny = 0, mesh->m_Triangles[1].nz = -0.8f;
     mesh->BuildEdges();

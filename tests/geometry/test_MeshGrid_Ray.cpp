@@ -67,9 +67,12 @@ TEST(MeshGridRay, RandomRaysMatchBruteForce)
             }
             ++hits;
             ASSERT_GE(tri, 0) << "ray " << i;
-            // From outside the grid the walk starts at the box entry: float rounding only.
-            const float tol = 1e-5f * (1.0f + dist);
-            EXPECT_NEAR(dist, Distance(O, ref), tol);
+            // From outside the grid the walk starts at the box entry, a point rounded off the
+            // line: the hit moves by that rounding, divided by the cosine at grazing angles.
+            const CQNLMeshTri& T = mesh.m_Triangles[refTri];
+            const float cosine = std::fabs(T.nx * d[0] + T.ny * d[1] + T.nz * d[2]) / len;
+            const float tol = 1e-5f * (1.0f + dist) / std::max(cosine, 0.01f);
+            EXPECT_NEAR(dist, Distance(O, ref), tol) << "ray " << i;
             EXPECT_NEAR(Distance(hit, ref), 0.0f, tol); // another triangle only at a shared point
         }
         EXPECT_GT(hits, 100);

@@ -1,6 +1,7 @@
 // OBJ import: colour forms, face forms, unused vertices, broken files, shared scans.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -86,6 +87,20 @@ TEST(Obj, BrokenFilesFailCleanly)
         EXPECT_EQ(mesh.GetNumPoints(), 0) << what;
         EXPECT_EQ(mesh.GetNumTriangles(), 0) << what;
     }
+}
+
+// Numbers are read with a decimal point whatever the user's locale says.
+TEST(Obj, NumbersIgnoreTheLocale)
+{
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no German locale installed";
+    CObjTriMesh mesh;
+    const int result = Read("v 0.5 0 0 0.5 0.25 1.0\nv 1.5 0 0\nv 0 1.25 0\nf 1 2 3\n", mesh);
+    std::setlocale(LC_NUMERIC, "C");
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(mesh.m_Points[0].x, 0.5f);
+    EXPECT_EQ(mesh.m_Points[2].y, 1.25f);
+    EXPECT_EQ(mesh.m_Points[0].colour, 0x7F3FFF);
 }
 
 TEST(Obj, SharedScans)

@@ -3,18 +3,22 @@
 #include <GL/gl.h>
 
 #include "objects/CObjPtCloud.h"
-#include "platform/CQNLProfile.h"
+#include "app/CQNLApp.h"
 #include "tests/support/CGLTestContext.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/TriMeshFixtures.h"
 
 namespace {
+
+// The application exists before any framework object of this executable is constructed.
+const bool kApplicationInstalled = (MeshTestApp(), true);
 
 // A 64 x 64 view of the square [-1, 1]^2 (one pixel is 1/32), cleared to black, drawing white.
 class PtCloudDraw : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetQnlProfilePath(TestTempDir("PtCloudDraw") / "Casting.ini");
+        MeshTestApp().m_nDispSampling = 1;
+        MeshTestApp().m_nDefaultPtSize = 0;
         if (!m_Context.IsValid())
             return;
         glMatrixMode(GL_PROJECTION);
@@ -69,7 +73,7 @@ TEST_F(PtCloudDraw, PointsEveryNthAndNothingForOtherPasses)
     EXPECT_TRUE(Lit(Px(0.5f), Px(0.0f)));
 
     // "DispSampling" 2 draws points 0 and 2 only.
-    QnlProfile().WriteProfileInt("Settings", "DispSampling", 2);
+    MeshTestApp().m_nDispSampling = 2;
     glClear(GL_COLOR_BUFFER_BIT);
     cloud.Draw(CQNLObject::kDrawFull, 0);
     EXPECT_TRUE(Lit(Px(-0.5f), Px(0.0f)));

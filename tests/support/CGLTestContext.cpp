@@ -117,3 +117,12 @@ void CGLTestContext::ReadPixel(int x, int y, int rgb[3]) const
     for (int k = 0; k < 3; ++k)
         rgb[k] = px[k];
 }
+
+// Leaks the sanitizer build's leak checker reports in the software OpenGL driver, not in our
+// code: the driver's selection-mode state (about 512 KB, once per context, whatever the number
+// of selection renders) is not freed when the context is destroyed. Only the driver's own
+// allocations are suppressed; every program that makes a test context links this.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\n";
+}

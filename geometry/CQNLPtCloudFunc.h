@@ -1,0 +1,164 @@
+#pragma once
+// Toolbox for point lists: polylines (curves drawn on models, detected or cut from meshes)
+// and point clouds. Callers construct one on the stack (or keep one as a member), call a few
+// operations and destroy it; no result of one call survives into the next.
+//
+// Polyline conventions shared by every operation:
+// - A polyline is a CObjPtCloud whose point order is the curve order. Whether it is closed is
+//   an argument (a byte, 1 = closed) or fixed by the operation; it is never stored in the
+//   object. A closed polyline does not repeat its first point; its closing segment runs from
+//   the last point back to the first.
+// - Segment i runs from point i to point i + 1 (point 0 for the closing segment). Lengths are
+//   Euclidean in 3-D unless an operation says "in x-y".
+// - Points an operation creates (interpolated, averaged) carry the computed position, a
+//   computed normal where the operation says so, colour 0xC0C0C0 and state 0 unless the
+//   operation says otherwise; points copied from the input are copied whole.
+// - An output cloud is cleared only where the operation says so; otherwise results are
+//   appended. After an operation has changed an output's points it recomputes the output's
+//   bounding box unless it says otherwise.
+// - Rigid transforms are a rotation R of nine floats row by row and a translation t: a
+//   position p maps to R p + t and a normal n to R n; the inverse maps p to R^T (p - t) and n
+//   to R^T n.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/CQNLBase.h"
+#include "core/CQNLPt.h"
+
+class CObjPtCloud;
+class CQNLObject;
+class CQNLDoc;
+
+class CQNLPtCloudFunc : public CQNLBase {
+public:
+    CQNLPtCloudFunc();
+    ~CQNLPtCloudFunc() override;
+
+    // ---- Rigid transforms (CQNLPtCloudFunc.cpp) -------------------------------------------
+
+    // Writes R p + t and R n of the source into the destination and copies the state; the
+    // destination's colour is not touched. Source and destination may be the same record.
+    void TransformPoint(const CQNLPt* src, CQNLPt* dst, const float* R, const float* t);
+    // As TransformPoint with R^T (p - t) and R^T n.
+    void InverseTransformPoint(const CQNLPt* src, CQNLPt* dst, const float* R, const float* t);
+    // Transforms a cloud in place (dst == src: the grid is dropped, the centre marked stale and
+    // the box recomputed) or into another cloud, which is cleared and receives the transformed
+    // points with their states and colours, the source's average point distance (computed
+    // first when unknown) and scan id; the destination's other attributes stay.
+    void TransformCloud(CObjPtCloud* src, CObjPtCloud* dst, const float* R, const float* t);
+    // As TransformCloud with the inverse transform; into another cloud the destination keeps
+    // its own scan id.
+    void InverseTransformCloud(CObjPtCloud* src, CObjPtCloud* dst, const float* R, const float* t);
+
+    // ---- Measures and queries (CQNLPtCloudFunc_Measure.cpp) ----------------------------------
+
+    // Length of the polyline; the closing segment counts when closed is 1 and there are at
+    // least 3 points. 0 for fewer than 2 points.
+    float PolylineLength(const CObjPtCloud* pl, unsigned char closed);
+    // Arc length from point 'from' to point 'to' along the open polyline: 'to' is clamped to
+    // the last point, a negative 'from' to the first; 0 when to <= from.
+    float PolylineLengthBetween(const CObjPtCloud* pl, int from, int to);
+    // Nearest point on the polyline's segments (closing segment when closed is 1): its foot,
+    // the arc length from point 0 to it and the segment index; the first segment wins ties.
+    // One point: that point, length 0, segment 0. No points: segment -1, length -1, no foot.
+    void ClosestPointOnPolyline(const float* pos, const CObjPtCloud* pl, float* foot,
+                                float& arcLength, int& segment, unsigned char closed);
+    // Distance from pos to the polyline's segments (closing segment when closed is 1 and there
+    // are more than 2 points), the foot written to 'foot' when given; -1 without any segment.
+    float DistanceToPolyline(const float* pos, const CObjPtCloud* pl, unsigned char closed,
+                             float* foot = nullptr);
+    // Whether the polyline, taken as closed, turns counter-clockwise in x-y (z ignored), by the
+    // sum of its signed turning angles; zero-length segments do not turn. False for fewer than
+    // 3 points.
+    bool IsCounterClockwiseXY(const CObjPtCloud* pl);
+    // Reverses a polyline of more than 2 points that turns clockwise in x-y.
+    void MakeCounterClockwiseXY(CObjPtCloud* pl);
+    // First crossing of the x-y ray from origin along dir with the polyline's segments (the
+    // closing one when closed is nonzero): returns the ray parameter (in units of |dir|) and
+    // writes the crossing, its z interpolated along the segment; -1 (nothing written) when the
+    // ray crosses no segment.
+    float NearestSegmentToLine(const float* origin, const float* dir, const CObjPtCloud* pl,
+                               unsigned char closed, float* pos);
+    // Appends to out, for every fraction f, the point at f x the closed length of the polyline
+    // (normal interpolated and normalised) and stores its segment in segments[i] (the vector is
+    // sized to the fractions). Returns the number of fractions.
+    int PointsAtLengthFractions(const CObjPtCloud* pl, CObjPtCloud* out,
+                                const std::vector<float>& fractions, std::vector<int>& segments);
+    // Framework command 33322 "Reverse Order" (CQNLPtCloudFunc_Commands.cpp): after the
+    // keep-old-data dialog, one undo step in which every selected polyline is replaced (or,
+    // keeping old data, joined) by a reversed copy in group "Reversed".
+    void ReverseOrderCommand(const std::vector<CQNLObject*>& selection);
+    // The frame of the polyline commands: begins the undo step, shows the wait cursor while
+    // work runs on every selected point list, in selection order (other objects are skipped).
+    static void RunPolylineCommand(CQNLDoc* doc, std::string stepName,
+                                   const std::vector<CQNLObject*>& selection,
+                                   const std::function<void(CObjPtCloud*)>& work);
+
+    // ---- Resampling, densifying and thinning (CQNLPtCloudFunc_Resample.cpp) ------------------
+    // If source and destination are one object, the source is read from a copy.
+
+    // Appends n points s apart along the polyline taken as closed, from point 0 on; targets
+    // past the closed length lie on the extension of the closing segment. No box update.
+    void ResamplePolyline(const CObjPtCloud* pl, CObjPtCloud* out, int n, float s);
+    // Appends n points evenly spaced around the polyline taken as closed, from point 0 on.
+    void ResampleByCount(const CObjPtCloud* pl, CObjPtCloud* out, int n);
+    // Appends points exactly s apart around the polyline taken as closed, from point 0 on; at
+    // least minCount points (evenly spaced) when the curve is too short for that.
+    void ResampleBySpacing(const CObjPtCloud* pl, CObjPtCloud* out, float s, int minCount);
+    // Appends n - 1 points at steps of L / (n - 1) along the open polyline from point 0 on and,
+    // with keepEnd 1, a copy of the last point (so n points that end on the curve's end).
+    void ResampleOpenPolyline(const CObjPtCloud* pl, CObjPtCloud* out, int n, int keepEnd);
+    // Replaces out by the first point, at most one point per segment wherever the accumulated
+    // length reaches the step, and the last point. A step <= 0 or fewer than 2 points copy.
+    void ResampleByStep(const CObjPtCloud* pl, CObjPtCloud* out, float x);
+    // Replaces out by the polyline's positions with points inserted at multiples of x into
+    // every segment at least x long. Output points carry positions only. A step of 0 or
+    // fewer than 2 points copy.
+    void Densify(const CObjPtCloud* pl, CObjPtCloud* out, float x);
+    // Appends one point per run of consecutive points whose squared distance from the run's
+    // first point is below limitSq: the run's mean (average 1) or its first position, state 1
+    // when any run point has state 1, else -1.
+    void ThinSequence(const CObjPtCloud* pts, CObjPtCloud* out, float limitSq, int average);
+
+    // ---- Self-intersections and enclosed area (CQNLPtCloudFunc_Intersect.cpp) ----------------
+
+    // Cuts loops out of a 3-D polyline wherever two non-neighbouring segments come within the
+    // tolerance (a negative tolerance: a tenth of the longest segment). Returns the number of
+    // points removed; out (which may be pl) receives the kept points, or a copy when none was
+    // removed.
+    int RemoveSelfIntersections(const CObjPtCloud* pl, CObjPtCloud* out, float tolerance,
+                                unsigned char closed);
+    // Cuts loops out of the polyline, taken as closed, wherever two segments cross in x-y.
+    // Returns the number of crossings; out (which may be pl) as for RemoveSelfIntersections.
+    int FindSelfIntersection2D(const CObjPtCloud* pl, CObjPtCloud* out);
+    // Whether the polyline, taken as closed and flattened to x-y, has a positive signed area
+    // once its loops are cut away. The polyline is not changed.
+    bool HasPositiveAreaXY(const CObjPtCloud* pl);
+    // Area enclosed by a closed 3-D polyline: its points are laid into their least-squares
+    // plane and the area is estimated from 1000 reproducible random samples of their box.
+    // 0 when no plane can be fitted.
+    float AreaOfClosedPolyline(const CObjPtCloud* pl);
+
+private:
+    void TransformCloudImpl(CObjPtCloud* src, CObjPtCloud* dst, const float* R, const float* t,
+                            bool inverse);
+    // Length of the segment from A to B.
+    static float SegmentLength(const CQNLPt& A, const CQNLPt& B);
+    // The point A + w (B - A): position, normal interpolated the same way and normalised
+    // (a zero normal stays zero), default colour, state 0.
+    CQNLPt InterpolatePoint(const CQNLPt& A, const CQNLPt& B, float w) const;
+    // pl itself, or a copy of its points in 'copy' when pl is the output object.
+    static const CObjPtCloud* SourceApartFrom(const CObjPtCloud* pl, const CObjPtCloud* out,
+                                              CObjPtCloud& copy);
+    // Result of the loop cutters: out (which may be pl) is cleared and receives the points
+    // whose keep mark is set, or becomes a copy of pl when every point is kept.
+    static void WriteKeptPoints(const CObjPtCloud* pl, CObjPtCloud* out,
+                                const std::vector<char>& keep);
+    // Calls onCrossing(s, k) for every pair of segments s < k of the closed polyline that do
+    // not share a point (k >= s + 2, the closing segment not against segment 0) and cross in
+    // x-y, in the order s, then k.
+    void ForEachCrossing2D(const std::vector<CQNLPt>& P,
+                           const std::function<void(int, int)>& onCrossing);
+};

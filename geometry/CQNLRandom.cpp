@@ -1,0 +1,73 @@
+#include "geometry/CQNLRandom.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace {
+
+// State of the process-wide generator. An atomic word keeps concurrent use free of data
+// races; the sequence itself is one sequence for the whole process.
+std::atomic<uint32_t> g_RandState{1};
+
+} // namespace
+
+void QnlSrand(unsigned int seed)
+{
+    g_RandState.store(seed, std::memory_order_relaxed);
+}
+
+int QnlRand()
+{
+    // The classic 32-bit LCG of the 15-bit C run-time generators (multiplier 214013,
+    // increment 2531011), returning bits 16..30 of the new state.
+    uint32_t state = g_RandState.load(std::memory_order_relaxed);
+    uint32_t next;
+    do {
+        next = state * 214013u + 2531011u;
+    } while (!g_RandState.compare_exchange_weak(state, next, std::memory_order_relaxed));
+    return static_cast<int>((next >> 16) & 0x7FFFu);
+}
+
+CQNLRandom::CQNLRandom(int range, int seed)
+{
+    QnlSrand(seed < 0 ? 1u : static_cast<unsigned int>(seed));
+    SetRange(range);
+}
+
+CQNLRandom::~CQNLRandom()
+{
+    m_Drawn.clear();
+}
+
+void CQNLRandom::SetRange(int range)
+{
+    m_Drawn.clear();
+    m_nRange = range <= 0 ? 1 : range;
+    m_dScale = m_nRange <= QNL_RAND_MAX ? 32768.0 / m_nRange : 1073741824.0 / m_nRange;
+}
+
+int CQNLRandom::Next()
+{
+    double value;
+    if (m_nRange <= QNL_RAND_MAX) {
+        value = QnlRand();
+    } else {
+        const int high = QnlRand();
+        value = static_cast<double>((high << 15) + QnlRand());
+    }
+    const int result = static_cast<int>(value / m_dScale);
+    // value / scale < range in exact arithmetic; keep the bound under rounding as well.
+    return result < m_nRange ? result : m_nRange - 1;
+}
+
+int CQNLRandom::NextUnused()
+{
+    if (static_cast<int>(m_Drawn.size()) >= m_nRange)
+        m_Drawn.clear();
+    int value;
+    do {
+        value = Next();
+    } while (m_Drawn.count(value) != 0);
+    m_Drawn.emplace(value, static_cast<int>(m_Drawn.size()));
+    return value;
+}

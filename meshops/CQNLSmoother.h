@@ -1,0 +1,117 @@
+#pragma once
+// Smoothing of polylines: window filters of positions and normals (arithmetic mean with an
+// optional movement limit, or component-wise median), the same filter kept from sinking into
+// a mesh, resampling through interpolating splines, and normals turned perpendicular to the
+// curve. Callers construct one on the stack, call an operation or two and destroy it.
+//
+// Polylines are CObjPtCloud objects in curve order; whether one is closed is an argument of
+// every call. The window filters read and write positions and normals only: colour and state
+// of every point stay. Filter parameters shared by the three filters:
+// - filter type: 1 arithmetic mean, any other value component-wise median;
+// - half window b: a window holds the 2b + 1 points centred on the filtered one; closed
+//   polylines wrap round, open ones shrink the window symmetrically at their ends, so the
+//   first and last points of an open polyline never move;
+// - iterations n: passes (0 or less: none); each pass sees only the positions at its start;
+// - limit (mm): negative is unlimited; otherwise the mean moves a point by at most limit / n
+//   per pass; the median ignores it.
+
+#include <functional>
+#include <vector>
+
+#include "core/CQNLBase.h"
+#include "objects/CObjSplineCurve.h"
+
+class CObjPtCloud;
+class CQNLObject;
+class CObjTriMesh;
+
+class CQNLSmoother : public CQNLBase {
+public:
+    CQNLSmoother();
+    ~CQNLSmoother() override;
+
+    // ---- Window filters (CQNLSmoother.cpp) -------------------------------------------------
+
+    // Filters the positions and, while all normals have a squared length within 0.9 .. 1.1,
+    // the normals (renormalised) of the polyline; the result is assigned to dst (which may be
+    // src), whose grid is dropped and box recomputed. Fewer than 2b + 1 points: dst is not
+    // written.
+    void SmoothPolyline(CObjPtCloud* src, int filterType, int b, int closed, CObjPtCloud* dst,
+                        int iterations, float limit);
+    // As SmoothPolyline, but a point takes its filtered position only where that lies no
+    // deeper below the mesh surface (signed distance within 1 mm, positive on the normals'
+    // side) than its old one; a point with no surface within 1 mm of either stays. The mesh's
+    // search grid must exist.
+    void SmoothPolylineOnMesh(CObjPtCloud* src, CObjTriMesh* mesh, int filterType, int b,
+                              int closed, CObjPtCloud* dst, int iterations, float limit);
+    // Filters only the normals (passes whose normals are not all of unit length change
+    // nothing); dst (which may be src) receives the result, positions, grid and box as they
+    // were.
+    void SmoothPolylineNormals(CObjPtCloud* src, int filterType, int b, int closed,
+                               CObjPtCloud* dst, int iterations, float limit);
+    // Fills wx, wy, wz (emptied first) with the window of point i from the value lists: the
+    // 2b + 1 values around i (closed, wrapping), or i - h .. i + h with h the smallest of b, i
+    // and N - 1 - i (open). The middle element is point i's own value.
+    void GatherWindow(int i, int closed, int b, const std::vector<float>& x,
+                      const std::vector<float>& y, const std::vector<float>& z,
+                      std::vector<float>& wx, std::vector<float>& wy, std::vector<float>& wz);
+    // Mean of the window; with a limit of 0 or more, a mean farther than the limit from the
+    // middle element is pulled back onto the sphere of that radius around it.
+    void WindowMean(const std::vector<float>& wx, const std::vector<float>& wy,
+                    const std::vector<float>& wz, float limit, float* out);
+
+    // Framework command 33136 "Smooth Polyline" (CQNLSmoother_Commands.cpp): after the
+    // "Smooth Polyline" dialog (filter, mask size = half window, closed, iterations, limit), one
+    // undo step in which every selected polyline gets a smoothed copy in group "Smoothed" with
+    // the source's display mode and the closed display flag of the "Closed" choice; the source
+    // stays only with "Keep old data".
+    void SmoothPolylineCommand(const std::vector<CQNLObject*>& selection);
+
+    // ---- Splines and curve normals (CQNLSmoother_Spline.cpp) --------------------------------
+
+    // Resamples the polyline at the spacing through an interpolating cubic spline (optional
+    // end tangents fix its directions at the ends); the samples include both end points, the
+    // samples at the input points carry state 1, the others 0. pts and dst may be one object.
+    // When no spline can be built (fewer than two distinct points) dst receives the points.
+    void SmoothPolylineBySpline(CObjPtCloud* pts, const float* startTangent,
+                                const float* endTangent, float spacing, CObjPtCloud* dst);
+    // As SmoothPolylineBySpline with about count samples.
+    void SmoothPolylineBySplineCount(CObjPtCloud* pts, const float* startTangent,
+                                     const float* endTangent, int count, CObjPtCloud* dst);
+    // One spline segment per pair of neighbouring points (and from the last to the first when
+    // closed is 1), sampled at the spacing and joined so every source point appears once (a
+    // closed result ends with a copy of its first point). A point of state 1 gives its normal
+    // as the curve's tangent there. Source points have state 1 in dst, inner samples 0.
+    void InterpolatePolylineSegments(CObjPtCloud* src, float spacing, CObjPtCloud* dst,
+                                     unsigned char closed);
+    // Turns every normal perpendicular to the curve's local direction (central differences,
+    // wrapping when closed is 1) and renormalises it; positions stay. dst may be src.
+    void OrthogonalizePolylineNormals(CObjPtCloud* src, int closed, CObjPtCloud* dst);
+
+    // The spline the spline operations clear, build and sample on every call.
+    CObjSplineCurve m_WorkSpline;
+
+private:
+    // Whether a point may move from its pass-start position to its filtered one.
+    using MoveCheck = std::function<bool(const float* from, const float* to)>;
+    // The filter of SmoothPolyline and SmoothPolylineOnMesh; allowMove, when given, vetoes
+    // single moves.
+    void SmoothPolylineImpl(CObjPtCloud* src, const MoveCheck& allowMove, int filterType, int b,
+                            int closed, CObjPtCloud* dst, int iterations, float limit);
+    // One pass of the filter over the normals of work; false (nothing changed) when a normal
+    // is not of unit length.
+    bool FilterNormalsPass(CObjPtCloud& work, int filterType, int b, int closed, float limit);
+    // Filters every point's value triple (x, y, z lists, values at pass start) into out.
+    void FilterPass(const std::vector<float>& x, const std::vector<float>& y,
+                    const std::vector<float>& z, int filterType, int b, int closed, float limit,
+                    std::vector<float>& out);
+    // Median of each window list, component by component.
+    static void WindowMedian(std::vector<float>& wx, std::vector<float>& wy,
+                             std::vector<float>& wz, float* out);
+    // The spline samples (or the points themselves when no spline could be built) into dst.
+    void SampleWorkSpline(CObjPtCloud* pts, const float* startTangent, const float* endTangent,
+                          float spacing, int count, CObjPtCloud* dst);
+
+    // Scratch lists of the filters, sized once per call.
+    std::vector<float> m_X, m_Y, m_Z, m_Wx, m_Wy, m_Wz, m_Out;
+};
