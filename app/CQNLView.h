@@ -290,7 +290,6 @@ private:
     CObjPtCloud* m_pMarkerPoints = nullptr;
     int m_nAnimationState = 3;
     float m_fStartZoom = 1.0f;
-    bool m_bAnimationTimer = false;
     bool m_bRedrawTimer = false;
     int m_nCursorKind = 0;
     CQNLDoc* m_pDocument = nullptr;

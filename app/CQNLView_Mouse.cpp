@@ -424,7 +424,6 @@ void CQNLView::StartAnimation()
     m_nAnimationState = 0;
     m_fStartZoom = m_OpenGLFunc.GetZoom();
     m_pHost->StartTimer(kAnimationTimer, kAnimationPeriod);
-    m_bAnimationTimer = true;
 }
 
 // ---- Arrow keys ------------------------------------------------------------------------------------
@@ -522,7 +521,6 @@ void CQNLView::OnTimer(int id)
             m_OpenGLFunc.SetZoom(m_fStartZoom, true);
             if (m_pHost)
                 m_pHost->KillTimer(kAnimationTimer);
-            m_bAnimationTimer = false;
             m_nAnimationState = 3;
         }
         Redraw();

@@ -49,7 +49,7 @@ TEST_F(ViewDraw, ShadedObjectsComeFirstUnlessHiddenLineThenTheElementOverlayBefo
     QNL_REQUIRE_VIEW_GL();
     AddQuad("Lines", 0, 1, 0, 1, CQNLObject::kWireframe);
     CRecordingObject* shaded = AddQuad("Shaded", 1, 2, 0, 1, CQNLObject::kGouraud);
-    AddQuad("Glass", 2, 3, 0, 1, CQNLObject::kTransparent)->SetType(CQNLObject::kPlane);
+    AddQuad("Glass", 2, 3, 0, 1, CQNLObject::kTransparent)->SetType(CQNLObject::kSphere);
     CRecordingElement tool;
     View().SetActiveElement(&tool);
     View().SetLabelsOn(1);

@@ -1,5 +1,7 @@
 #include "tests/support/CGLTestContext.h"
 
+#include <cstdlib>
+
 #define GL_GLEXT_PROTOTYPES
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -8,6 +10,10 @@
 
 CGLTestContext::CGLTestContext(int width, int height) : m_nWidth(width), m_nHeight(height)
 {
+    // The software rasteriser draws on the calling thread: the tests' small images gain nothing
+    // from its worker threads, and the sanitizer build's leak check at exit cannot always stop
+    // them. A value set from outside is kept.
+    setenv("LP_NUM_THREADS", "0", 0);
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     EGLDisplay display = EGL_NO_DISPLAY;
