@@ -130,6 +130,8 @@ public:
     std::vector<CHalfEdgeVertex> m_Vertices;
     std::vector<float> m_FaceNormals;
     int m_nTriangles = 0;
+    // Walk marks of the link repair, one per half-edge; clear between operations.
+    std::vector<bool> m_Marks;
 
 private:
     // Checks the twins just built: every twin runs the edge backwards and points back, and
@@ -148,7 +150,6 @@ private:
     CHalfEdge* RepairWalk(CHalfEdge* l, bool forward);
 
     std::vector<CHalfEdge*> m_Scratch;
-    std::vector<bool> m_Marks;
 };
 
 // The start (target of Prev) and end (target) vertex records of the half-edge.
