@@ -178,7 +178,9 @@ void BM_HalfEdgeRefuseNonManifold(benchmark::State& state)
 }
 BENCHMARK(BM_HalfEdgeRefuseNonManifold)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SplitIntoParts(benchmark::State& state)
+// Times make(scan) on the scan as read; the objects it returns are counted and deleted untimed.
+template <class T, class Make>
+void TimeOnScan(benchmark::State& state, const char* counter, Make&& make)
 {
     CObjTriMesh* mesh = Scan();
     if (!mesh) {
@@ -186,43 +188,38 @@ void BM_SplitIntoParts(benchmark::State& state)
         return;
     }
     mesh->UpdateEdges();
-    CQNLMeshFunc func;
-    size_t parts = 0;
+    size_t count = 0;
     for (auto _ : state) {
-        std::vector<CObjTriMesh*> out;
-        func.SplitIntoParts(mesh, out);
+        std::vector<T*> out = make(mesh);
         state.PauseTiming();
-        parts = out.size();
-        for (CObjTriMesh* p : out)
-            delete p;
+        count = out.size();
+        for (T* object : out)
+            delete object;
         state.ResumeTiming();
     }
     Counters(state, mesh);
-    state.counters["parts"] = static_cast<double>(parts);
+    state.counters[counter] = static_cast<double>(count);
+}
+
+void BM_SplitIntoParts(benchmark::State& state)
+{
+    CQNLMeshFunc func;
+    TimeOnScan<CObjTriMesh>(state, "parts", [&](CObjTriMesh* mesh) {
+        std::vector<CObjTriMesh*> parts;
+        func.SplitIntoParts(mesh, parts);
+        return parts;
+    });
 }
 BENCHMARK(BM_SplitIntoParts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BorderLoops(benchmark::State& state)
 {
-    CObjTriMesh* mesh = Scan();
-    if (!mesh) {
-        state.SkipWithError("benchmark scan not available");
-        return;
-    }
-    mesh->UpdateEdges();
     CQNLMeshFunc func;
-    size_t loops = 0;
-    for (auto _ : state) {
-        std::vector<CObjPtCloud*> out;
-        func.GetBorders(mesh, out);
-        state.PauseTiming();
-        loops = out.size();
-        for (CObjPtCloud* c : out)
-            delete c;
-        state.ResumeTiming();
-    }
-    Counters(state, mesh);
-    state.counters["loops"] = static_cast<double>(loops);
+    TimeOnScan<CObjPtCloud>(state, "loops", [&](CObjTriMesh* mesh) {
+        std::vector<CObjPtCloud*> loops;
+        func.GetBorders(mesh, loops);
+        return loops;
+    });
 }
 BENCHMARK(BM_BorderLoops)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -10,6 +10,8 @@
 // collapse ring, collapses, link repair, needle removal), CQNLHalfEdgeStructure_Swap.cpp (edge
 // swap, caps, fold-overs).
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "core/CQNLBase.h"
@@ -144,6 +146,22 @@ private:
     void RetargetFan(const std::vector<CHalfEdge*>& fan, CHalfEdgeVertex* k, CHalfEdge* skip);
     // Writes the predicted normals into the ring's triangles (step shared by both collapses).
     void ApplyRingNormals(const std::vector<CHalfEdge*>& list, const std::vector<float>& normals);
+    // The steps both collapses share once the kept vertex K and the removed vertex R are known:
+    // walks R's fan (-1 with nothing changed when it fails), sets the ring normals, re-points
+    // R's incoming half-edges to K, removes h and the listed half-edges (nulls skipped) into the
+    // list, relinks K and R, joins the pairs as twins, repairs the links, appends K's fan and
+    // lowers the triangle count. 0.
+    int MergeEnds(CHalfEdge* h, CHalfEdgeVertex* K, CHalfEdgeVertex* R, std::vector<CHalfEdge*>& list,
+                  const std::vector<float>& normals, std::initializer_list<CHalfEdge*> removed,
+                  const std::vector<std::pair<CHalfEdge*, CHalfEdge*>>& joins,
+                  const std::vector<CHalfEdgeVertex*>& repair, int triangles);
+    // True when h and the two other half-edges of its triangle (returned) are live.
+    bool LiveTriangle(CHalfEdge* h, CHalfEdge*& next, CHalfEdge*& prev)
+    {
+        next = Next(h);
+        prev = Next(next);
+        return h->m_pTarget && next->m_pTarget && prev->m_pTarget;
+    }
     // Makes a and b (either may be null) twins of each other.
     static void Join(CHalfEdge* a, CHalfEdge* b);
     // One direction of the link repair walk from l; returns where it stopped.

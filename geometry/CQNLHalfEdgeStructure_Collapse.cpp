@@ -160,31 +160,11 @@ int CQNLHalfEdgeStructure::CollapseHalfEdge(CHalfEdge* h, std::vector<CHalfEdge*
     CHalfEdgeVertex* R = B;
     if (B->m_nState == 4)
         std::swap(K, R);
-    // The removed vertex's fan is walked before anything changes, so a failed walk leaves the
-    // structure as it was.
-    std::vector<CHalfEdge*> fan;
-    if (GetOutgoingHalfEdges(R, fan) < 0)
-        return -1;
-    ApplyRingNormals(list, normals);
-    RetargetFan(fan, K, h);
-
-    h->m_pTarget = nullptr;
-    list.clear();
-    for (CHalfEdge* q : {t, Prev(h), t ? Prev(t) : nullptr, Next(h), t ? Next(t) : nullptr})
-        if (q) {
-            q->m_pTarget = nullptr;
-            list.push_back(q);
-        }
-    if (K->m_pLink && !K->m_pLink->m_pTarget)
-        K->m_pLink = R->m_pLink;
-    R->m_pLink = nullptr;
-    Join(X1, Y1);
+    std::vector<std::pair<CHalfEdge*, CHalfEdge*>> joins = {{X1, Y1}};
     if (t)
-        Join(Y2, X2);
-    RepairVertexLinks({K, C, D});
-    GetVertexFan(K, list);
-    m_nTriangles -= t ? 2 : 1;
-    return 0;
+        joins.push_back({Y2, X2});
+    return MergeEnds(h, K, R, list, normals, {t, Prev(h), t ? Prev(t) : nullptr, Next(h), t ? Next(t) : nullptr},
+                     joins, {K, C, D}, t ? 2 : 1);
 }
 
 int CQNLHalfEdgeStructure::CollapseBorderHalfEdge(CHalfEdge* h, std::vector<CHalfEdge*>& list,
@@ -196,8 +176,16 @@ int CQNLHalfEdgeStructure::CollapseBorderHalfEdge(CHalfEdge* h, std::vector<CHal
     // A twin would be left pointing at a removed half-edge: only true border edges are taken.
     if (h->m_pTwin || !K || !R || !C)
         return -1;
-    CHalfEdge* X1 = Prev(h)->m_pTwin;
-    CHalfEdge* Y1 = Next(h)->m_pTwin;
+    return MergeEnds(h, K, R, list, normals, {Prev(h), Next(h)}, {{Prev(h)->m_pTwin, Next(h)->m_pTwin}}, {K, C}, 1);
+}
+
+int CQNLHalfEdgeStructure::MergeEnds(CHalfEdge* h, CHalfEdgeVertex* K, CHalfEdgeVertex* R, std::vector<CHalfEdge*>& list,
+                                     const std::vector<float>& normals, std::initializer_list<CHalfEdge*> removed,
+                                     const std::vector<std::pair<CHalfEdge*, CHalfEdge*>>& joins,
+                                     const std::vector<CHalfEdgeVertex*>& repair, int triangles)
+{
+    // The removed vertex's fan is walked before anything changes, so a failed walk leaves the
+    // structure as it was.
     std::vector<CHalfEdge*> fan;
     if (GetOutgoingHalfEdges(R, fan) < 0)
         return -1;
@@ -206,17 +194,19 @@ int CQNLHalfEdgeStructure::CollapseBorderHalfEdge(CHalfEdge* h, std::vector<CHal
 
     h->m_pTarget = nullptr;
     list.clear();
-    for (CHalfEdge* q : {Prev(h), Next(h)}) {
-        q->m_pTarget = nullptr;
-        list.push_back(q);
-    }
+    for (CHalfEdge* q : removed)
+        if (q) {
+            q->m_pTarget = nullptr;
+            list.push_back(q);
+        }
     if (K->m_pLink && !K->m_pLink->m_pTarget)
         K->m_pLink = R->m_pLink;
     R->m_pLink = nullptr;
-    Join(X1, Y1);
-    RepairVertexLinks({K, C});
+    for (const auto& [a, b] : joins)
+        Join(a, b);
+    RepairVertexLinks(repair);
     GetVertexFan(K, list);
-    m_nTriangles -= 1;
+    m_nTriangles -= triangles;
     return 0;
 }
 
@@ -258,9 +248,8 @@ int CQNLHalfEdgeStructure::RemoveNeedles(float ratio)
     std::vector<CHalfEdge*> candidates;
     for (CHalfEdge& e : m_HalfEdges) {
         CHalfEdge* h = &e;
-        CHalfEdge* n = Next(h);
-        CHalfEdge* p = Next(n);
-        if (!h->m_pTarget || !n->m_pTarget || !p->m_pTarget)
+        CHalfEdge *n, *p;
+        if (!LiveTriangle(h, n, p))
             continue;
         const float own = m_pMath->SquaredDistance(Pos(p->m_pTarget), Pos(h->m_pTarget));
         const float next = m_pMath->SquaredDistance(Pos(h->m_pTarget), Pos(n->m_pTarget));

@@ -64,9 +64,8 @@ int CQNLHalfEdgeStructure::SwapCaps(float angleLimit)
     int swaps = 0;
     for (CHalfEdge& e : m_HalfEdges) {
         CHalfEdge* h = &e;
-        CHalfEdge* n = Next(h);
-        CHalfEdge* p = Next(n);
-        if (!h->m_pTarget || !n->m_pTarget || !p->m_pTarget)
+        CHalfEdge *n, *p;
+        if (!LiveTriangle(h, n, p))
             continue;
         // The angle at the corner opposite h.
         if (m_pMath->AngleAtVertex(Pos(h->m_pTarget), Pos(n->m_pTarget), Pos(p->m_pTarget)) >= angleLimit)
