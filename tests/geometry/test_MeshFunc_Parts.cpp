@@ -171,9 +171,11 @@ TEST(MeshFuncParts, BorderLoopsOfTheIntraoralScan)
         closablePieces += ok;
     EXPECT_GE(static_cast<int>(loops.clouds.size()), closablePieces);
     EXPECT_GT(closablePieces, 0);
-    for (const auto& e : border)
-        if (closable[find(e[1])])
+    for (const auto& e : border) {
+        if (closable[find(e[1])]) {
             EXPECT_TRUE(covered.count(e[0])) << "edge " << e[0];
+        }
+    }
 }
 
 TEST(MeshFuncParts, MergeMeshes)
