@@ -293,13 +293,15 @@ TEST_F(ViewInput, UpdateHandlersDisableViewCommandsWhileDrawing)
         View().SetInteractionState(state);
         for (unsigned id : {32788u, 32791u, 32792u, 32797u, 32805u, 33296u, 33302u, 32799u})
             EXPECT_FALSE(update(id).first) << id << " in state " << state;
-        for (unsigned id : {32786u, 33308u, 33309u, 33310u})
+        // Rotations, and the commands without conditions (Store Viewport, Snap Screen, Draw
+        // Origin, arrow keys, printing), stay enabled.
+        for (unsigned id : {32786u, 33308u, 33309u, 33310u, 32828u, 33158u, 33348u, 32793u, 57607u, 57608u, 57609u})
             EXPECT_TRUE(update(id).first) << id << " in state " << state;
     }
     View().SetInteractionState(CQNLView::kStatePicking);
     EXPECT_TRUE(update(33296).first);
     CQNLCmdUI other;
-    other.id = 33158;
+    other.id = 33621; // New Order: not the view's
     EXPECT_FALSE(View().OnUpdateCommand(other));
 }
 
