@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QProgressBar>
 #include <QSplitter>
@@ -15,9 +16,11 @@
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -285,4 +288,48 @@ TEST_F(QtProgram, HelpTextIsLetteredInTheViewAndSnapScreenCopiesTheViewToTheClip
             if ((copied.pixel(x, y) & 0xFFFFFF) != (plain.pixel(x, y) & 0xFFFFFF))
                 ++differing;
     EXPECT_LT(differing, plain.width() * h / 100) << "the copy is the view as drawn";
+}
+
+TEST_F(QtProgram, WheelAndDragsInAPaneMoveThatViewsCamera)
+{
+    ASSERT_TRUE(m_pProgram->OpenFileByPath(WriteTetrahedron(m_Folder)));
+    CQtViewPane* pane = m_pWindow->Pane(kLeftPane);
+    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    ASSERT_NE(view, nullptr);
+    const QPointF at(pane->width() / 2.0, pane->height() / 2.0);
+
+    // One notch away from the user magnifies by 1.06.
+    const float zoom = view->m_OpenGLFunc.GetZoom();
+    QWheelEvent wheel(at, pane->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane, &wheel);
+    EXPECT_NEAR(view->m_OpenGLFunc.GetZoom(), zoom / 1.06f, 1e-5);
+
+    // A left drag rotates, a right drag pans; the release gives the capture back.
+    auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, p, pane->mapToGlobal(p), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(pane, &e);
+    };
+    float view0[3], view1[3], centre0[3], centre1[3];
+    view->m_OpenGLFunc.GetViewDirection(view0);
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, at + QPointF(1, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, at + QPointF(41, 0), Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(view->HasCapture());
+    send(QEvent::MouseButtonRelease, at + QPointF(41, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(view->HasCapture());
+    view->m_OpenGLFunc.GetViewDirection(view1);
+    EXPECT_GT(std::fabs(view1[0] - view0[0]), 0.05f) << "turned about the up axis";
+
+    view->m_OpenGLFunc.GetCenter(centre0);
+    view->m_OpenGLFunc.GetViewDirection(view0);
+    send(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseMove, at + QPointF(0, 1), Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseMove, at + QPointF(0, 31), Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, at + QPointF(0, 31), Qt::RightButton, Qt::NoButton);
+    view->m_OpenGLFunc.GetCenter(centre1);
+    view->m_OpenGLFunc.GetViewDirection(view1);
+    EXPECT_GT(std::fabs(centre1[0] - centre0[0]) + std::fabs(centre1[1] - centre0[1]) + std::fabs(centre1[2] - centre0[2]),
+              0.1f);
+    EXPECT_EQ(std::vector<float>(view1, view1 + 3), std::vector<float>(view0, view0 + 3)) << "a pan does not turn";
 }
