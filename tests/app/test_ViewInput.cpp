@@ -3,6 +3,7 @@
 // update handlers.
 #include "tests/app/ViewTestSupport.h"
 
+#include "app/CMainFrame.h"
 #include "app/COpenGLFunc.h"
 
 #include <cmath>
@@ -357,4 +358,38 @@ TEST_F(ViewInput, CenterViewRefitsEveryViewAndResetViewOnlyItsOwn)
     View().m_OpenGLFunc.GetViewDirection(view);
     EXPECT_FLOAT_EQ(view[2], 1);
     EXPECT_FLOAT_EQ(second.m_OpenGLFunc.GetZoom(), 3);
+}
+
+TEST_F(ViewInput, MiddlePressPicksAndTheModellingModeMakesItAMiddlePickAndGivesTheWheelToTheSlider)
+{
+    QNL_REQUIRE_VIEW_GL();
+    View().SetInteractionState(CQNLView::kStatePicking);
+    ViewLog().clear();
+    View().OnMButtonDown(32, 32, MK_MBUTTON);
+    EXPECT_EQ(ToolCalls(), (Calls{"E:BeforePick", "E:Pick Model 0 0", "E:MButtonDown"}));
+
+    // A frame in modelling-tool mode 2 (middle-button picking).
+    CMainFrame frame(nullptr);
+    frame.SetToolModeMiddlePick();
+    ViewLog().clear();
+    View().OnMButtonDown(32, 32, MK_MBUTTON);
+    EXPECT_EQ(ToolCalls(), (Calls{"E:BeforePick", "E:MiddlePick Model 0", "E:MButtonDown"}));
+
+    // The wheel: the element first, then the slider; a slider step keeps the camera.
+    COpenGLFunc& cam = View().m_OpenGLFunc;
+    const float zoom = cam.GetZoom();
+    ViewLog().clear();
+    m_Tool.m_nSliderAnswer = 1;
+    View().OnMouseWheel(0, 120, 0, 0);
+    EXPECT_EQ(ToolCalls(), (Calls{"E:Wheel", "E:Slider 120"}));
+    EXPECT_FLOAT_EQ(cam.GetZoom(), zoom);
+    m_Tool.m_nSliderAnswer = 0;
+    View().OnMouseWheel(0, 120, 0, 0);
+    EXPECT_NEAR(cam.GetZoom(), zoom / 1.06f, 1e-6f) << "an unused wheel still zooms";
+
+    // Outside the modelling mode the slider is not asked.
+    frame.ClearToolMode();
+    ViewLog().clear();
+    View().OnMouseWheel(0, -120, 0, 0);
+    EXPECT_EQ(ToolCalls(), (Calls{"E:Wheel"}));
 }
