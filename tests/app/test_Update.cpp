@@ -198,6 +198,7 @@ TEST_F(Update, ASetupThatFailsAnyCheckNeverRuns)
         m_App.m_UpdatePublicKey = m_Key.PublicKeyBase64();
         c.spoil();
         EXPECT_EQ(m_App.DownloadAndRunSetup(), -1) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(m_Folder / "data" / "Tarvok Systems" / "Ruvalto" / "Setup.exe")) << c.what;
     }
     EXPECT_TRUE(m_Started.empty());
 }
