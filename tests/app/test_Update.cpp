@@ -20,55 +20,6 @@
 
 namespace {
 
-// A signing key of the test's own and the base64 DER text of its public half.
-class CSigningKey {
-public:
-    CSigningKey() : m_pKey(EVP_EC_gen("P-256")) {}
-    ~CSigningKey() { EVP_PKEY_free(m_pKey); }
-    std::string PublicKeyBase64() const
-    {
-        unsigned char* der = nullptr;
-        const int length = i2d_PUBKEY(m_pKey, &der);
-        std::string text(static_cast<size_t>(4 * ((length + 2) / 3)) + 1, '\0');
-        const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), der, length);
-        OPENSSL_free(der);
-        text.resize(static_cast<size_t>(n));
-        return text;
-    }
-    std::string Sign(const std::string& data) const
-    {
-        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-        size_t length = 0;
-        EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, m_pKey);
-        EVP_DigestSign(ctx, nullptr, &length, reinterpret_cast<const unsigned char*>(data.data()), data.size());
-        std::string signature(length, '\0');
-        EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(signature.data()), &length,
-                       reinterpret_cast<const unsigned char*>(data.data()), data.size());
-        EVP_MD_CTX_free(ctx);
-        signature.resize(length);
-        return signature;
-    }
-
-private:
-    EVP_PKEY* m_pKey;
-};
-
-// The download sum as defined for the server's ".cks" files, for a file held in memory.
-unsigned ExpectedChecksum(const std::string& bytes)
-{
-    const int step = static_cast<int>(bytes.size()) / 25;
-    unsigned holder = 0, sum = 0;
-    for (int k = 1; k <= 24; ++k) {
-        const size_t at = static_cast<size_t>(k * step);
-        if (at < bytes.size())
-            holder = (holder & 0xFF00u) | static_cast<unsigned char>(bytes[at]);
-        if (at + 1 < bytes.size())
-            holder = (holder & 0x00FFu) | (static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8);
-        sum += holder;
-    }
-    return sum;
-}
-
 std::string SetupBytes(size_t size)
 {
     std::string bytes(size, '\0');
@@ -103,13 +54,7 @@ protected:
     void TearDown() override { unsetenv("XDG_DATA_HOME"); }
 
     // A complete, correct release on the server.
-    void Publish(const std::string& setup)
-    {
-        m_pServer->Serve("/CurVersion.txt", "4.2\r\n");
-        m_pServer->Serve("/Merovan_CAD_Demo_Setup.exe", setup);
-        m_pServer->Serve("/Merovan_CAD_Demo_Setup.cks", std::to_string(ExpectedChecksum(setup)) + "\r\n");
-        m_pServer->Serve("/Merovan_CAD_Demo_Setup.sig", m_Key.Sign(setup));
-    }
+    void Publish(const std::string& setup) { PublishRelease(*m_pServer, m_Key, setup); }
 
     std::filesystem::path m_Folder;
     CSigningKey m_Key;
