@@ -92,14 +92,15 @@ bool CQNLProgram::Start(CQNLFrameHost* host, const CMainFrame::ViewFactory& fact
     host->Show(m_pApp->m_nStartmaxwnd == 1);
     if (m_pApp->m_nRegVersionCtr == 1)
         host->RestoreBarState(QnlProfile().GetProfileString("ToolBars", "State", ""));
-    for (const std::string& file : files)
-        OpenFileByPath(file);
 
-    // The algorithm objects' context: document, active view and application.
+    // The algorithm objects' context: document, active view and application. It must be in
+    // place before a file is opened: the importer adds its objects to the captured document.
     CQNLAfxObject* afx = CQNLAfxObject::GetInstance();
     afx->m_pDoc = m_pDoc.get();
     afx->m_pView = GetActiveView();
     afx->m_pApp = m_pApp.get();
+    for (const std::string& file : files)
+        OpenFileByPath(file);
     QnlSrand(static_cast<unsigned>(std::clock()));
     if (m_pApp->m_UserName.empty())
         if (const char* user = std::getenv("USER"))

@@ -210,6 +210,8 @@ TEST_F(Startup, CommandLineFilesAndRecentFiles)
     CQNLApp& app = *m_pProgram->GetApp();
     ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
     EXPECT_EQ(HeadlessUI().m_Messages[0], "Unable to load " + missing + "!");
+    ASSERT_NE(m_pProgram->GetDocument()->m_Objects.GetFirst(), nullptr) << "the file's mesh is in the document";
+    EXPECT_EQ(m_pProgram->GetDocument()->m_Objects.GetFirst()->GetName(), "tri");
     ASSERT_EQ(app.m_RecentFiles.GetSize(), 1) << "a file that did not load is not listed";
     EXPECT_EQ(app.m_RecentFiles[0], stl.string());
 
