@@ -366,19 +366,21 @@ TEST(TriMesh, CentreAndInfo)
 
 TEST(TriMesh, DuplicateAddsCopiedObject)
 {
+    // The shared test document may hold objects of earlier tests of this process: the copy is
+    // the one object added after the mesh.
     CQNLDoc& doc = MeshTestDocument();
+    const int before = doc.m_Objects.GetCount();
     CObjTriMesh* mesh = new CObjTriMesh;
     MakeCube(*mesh);
     mesh->SetName("Crown");
     mesh->SetDisplayMode(CQNLObject::kFlat);
     doc.AddObject(nullptr, mesh, 0);
     EXPECT_EQ(mesh->Duplicate(), 0);
+    ASSERT_EQ(doc.m_Objects.GetCount(), before + 2);
     CQNLObject* copy = nullptr;
-    int count = 0;
-    for (CQNLObject* o = doc.m_Objects.GetFirst(); o; o = o->GetNext(), ++count)
-        if (o != mesh)
+    for (CQNLObject* o = doc.m_Objects.GetFirst(); o; o = o->GetNext())
+        if (o != mesh && o->GetId() > mesh->GetId())
             copy = o;
-    ASSERT_EQ(count, 2);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetGroupName(), "Copied");
     EXPECT_EQ(copy->GetName(), "Crown");
