@@ -516,7 +516,12 @@ int CQNLImportData::ReadPLY(std::string path, CObjTriMesh* mesh)
     const PlyElement* vertex = nullptr;
     bool ok = ReadHeader(lines, header, data.error) && (vertex = CheckElements(header, data.error)) != nullptr;
     if (ok) {
+        // Room for what the file can hold at most (a vertex takes at least 4 bytes, a triangle of
+        // a face at least 8), never more than the header promises.
         data.points.reserve(static_cast<size_t>(std::min<long long>(vertex->count, file.GetLength() / 4)));
+        for (const PlyElement& e : header.elements)
+            if (e.name == "face")
+                data.triangles.reserve(static_cast<size_t>(std::min<long long>(e.count, file.GetLength() / 8)));
         if (header.format == PlyFormat::kAscii) {
             ok = ReadAsciiBody(lines, header, data, vertex->count);
         } else {
