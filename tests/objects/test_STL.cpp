@@ -14,6 +14,7 @@
 #include "objects/CQNLImportData.h"
 #include "platform/CQNLOutputSink.h"
 #include "tests/objects/FormatTestFiles.h"
+#include "tests/objects/LogCapture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -152,15 +153,6 @@ std::string AsciiStl(const CObjTriMesh& mesh)
     return text + "endsolid test\n";
 }
 
-class CRecordingSink : public CQNLOutputSink {
-public:
-    explicit CRecordingSink(std::string& text) : m_Text(text) {}
-    void AppendText(const std::string& text) override { m_Text += text; }
-    void ClearText() override { m_Text.clear(); }
-    void Destroy() override { delete this; }
-    std::string& m_Text;
-};
-
 } // namespace
 
 TEST(STL, BinaryFileWeldsExactlyEqualCorners)
@@ -291,9 +283,8 @@ TEST(STL, EmptyBinaryFileIsAnEmptyMeshButNoImport)
 
 TEST(STL, ImportWrappersAddAnImportedMeshAndLogTheTime)
 {
-    std::string log;
-    SetQnlOutputSinkFactory([&log] { return new CRecordingSink(log); });
-    CQNLMonitor::GetInstance()->ShowOutputWindow();
+    const CMonitorLogCapture capture;
+    const std::string& log = capture.Text();
 
     CQNLDoc& doc = MeshTestDocument();
     const int before = doc.m_Objects.GetCount();
@@ -324,9 +315,6 @@ TEST(STL, ImportWrappersAddAnImportedMeshAndLogTheTime)
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(doc.m_Objects.GetCount(), before + 2);
     delete own;
-
-    CQNLMonitor::GetInstance()->CloseOutputWindow();
-    SetQnlOutputSinkFactory(nullptr);
 }
 
 TEST(STL, BinaryWriterLayoutAndRoundTrip)

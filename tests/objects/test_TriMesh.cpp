@@ -14,6 +14,7 @@
 #include "geometry/CQNLMeshGrid.h"
 #include "platform/CFile.h"
 #include "platform/StrFormat.h"
+#include "tests/objects/LogCapture.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
@@ -350,14 +351,12 @@ TEST(TriMesh, CentreAndInfo)
     EXPECT_FLOAT_EQ(c[2], 1.0f);
 
     std::string text;
+    const CMonitorLogCapture capture;
     cube.GetInfo(text);
     const double avg = (2 + 2 + 2 * std::sqrt(2.0)) / 3;
     EXPECT_EQ(text, StrFormat("Points: 8\nTriangles: 12\nAverage edge length: %.4f\n", avg));
     // Volume, area and Euler characteristic go to the log only.
-    CQNLMonitor* monitor = CQNLMonitor::GetInstance();
-    monitor->FlushLog();
-    std::ifstream log(monitor->GetLogPath());
-    const std::string content((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const std::string& content = capture.Text();
     const size_t at = content.rfind("Volume: 8.000000\nArea: ");
     ASSERT_NE(at, std::string::npos);
     EXPECT_NEAR(std::stod(content.substr(at + 23)), 24.0, 1e-4); // Heron's formula in float
