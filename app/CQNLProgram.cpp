@@ -63,6 +63,7 @@ bool CQNLProgram::Start(CQNLFrameHost* host, const CMainFrame::ViewFactory& fact
     m_pHost = host;
     m_pFrame = std::make_unique<CMainFrame>(m_pApp.get());
     m_pFrame->m_OpenFile = [this](const std::string& path) { return OpenFile(path); };
+    m_pFrame->AddCommandTarget(&m_pDoc->m_OrderCommands);
     if (m_pFrame->OnCreate(host) != 0 || !m_pFrame->OnCreateClient(m_pDoc.get(), factory))
         return false;
     host->RemoveMenu(9); // "TestFunc"
