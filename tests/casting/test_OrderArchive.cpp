@@ -3,6 +3,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjSphere.h"
 #include "objects/CObjTriMesh.h"
+#include "objects/CQNLImportData.h"
 #include "platform/CFile.h"
 #include "platform/CQNLZipArchive.h"
 #include "tests/casting/OrderFixture.h"
@@ -404,4 +405,33 @@ TEST_F(OrderArchiveTest, OrdersSavedInOneSecondGetTheirOwnArchivesAndAMissingInd
     std::filesystem::remove(InFolder("Index.tlb"));
     EXPECT_EQ(CCastIO().SaveOrder(), 0);
     EXPECT_EQ(IndexNames(), std::vector<std::string>{second});
+}
+
+TEST_F(OrderArchiveTest, RealScanSurvivesSaveAndReopen)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    CObjTriMesh* scan = CQNLImportData().ImportSTLFile(SharedDataPath("dental/upper_ios_100k.stl"), "WorkModel");
+    ASSERT_NE(scan, nullptr);
+    ASSERT_GT(scan->GetNumTriangles(), 50000);
+    const std::vector<CQNLPt> points = scan->m_Points;
+    const std::vector<CQNLMeshTri> triangles = scan->m_Triangles;
+    Doc().m_Order = Order("00100", "Scan", "");
+    ASSERT_EQ(CCastIO().SaveOrder(), 0);
+    const std::string name = Doc().m_Order.m_ArchiveFileName;
+
+    Restart();
+    ASSERT_EQ(CCastIO().OpenOrderFile(name), 0);
+    auto* mesh = dynamic_cast<CObjTriMesh*>(Doc().m_Objects.FindByName("WorkModel"));
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->m_Points.size(), points.size());
+    ASSERT_EQ(mesh->m_Triangles.size(), triangles.size());
+    for (size_t i = 0; i < points.size(); i += 997)
+        EXPECT_TRUE(mesh->m_Points[i].x == points[i].x && mesh->m_Points[i].y == points[i].y &&
+                    mesh->m_Points[i].z == points[i].z)
+            << i;
+    for (size_t i = 0; i < triangles.size(); i += 997)
+        EXPECT_TRUE(std::equal(std::begin(triangles[i].v), std::end(triangles[i].v), mesh->m_Triangles[i].v)) << i;
+    float box[6];
+    mesh->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    EXPECT_LT(box[0], box[1]) << "the reopened mesh has its box";
 }
