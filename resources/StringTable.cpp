@@ -20,6 +20,7 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {223, "Error loading data!"},
     {224, "Do you want to load this file?"},
     {225, "Autosave file dectected"},
+    {254, "Selected language extension not found.\nUsing English as default."},
     {257, "MRU-File %s no longer valid!"},
     {258, "Unable to load %s!"},
     {260, "%s o'clock"},
@@ -30,6 +31,8 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {277, "Points: %d\nTriangles: %d\nAverage edge length: %.4f\n"},
     {278, "Points: %d\nAverage Pointdistance: %f\n"},
     {279, "Please select just one object!"},
+    {313, "Dimensions resetted!"},
+    {393, "Downloading update failed!"},
     {33136, "Smoothes using arithmetic filter\nArithmetic Smoothing"},
     {33322, "Reverses order.\nReverse"},
 };
