@@ -65,6 +65,8 @@ bool CQNLProgram::Start(CQNLFrameHost* host, const CMainFrame::ViewFactory& fact
     m_pFrame->m_OpenFile = [this](const std::string& path) { return OpenFile(path); };
     if (m_pFrame->OnCreate(host) != 0 || !m_pFrame->OnCreateClient(m_pDoc.get(), factory))
         return false;
+    // The document's message map comes after the active view's.
+    m_pFrame->AddCommandTarget(m_pDoc.get());
     host->RemoveMenu(9); // "TestFunc"
     host->Show(m_pApp->m_nStartmaxwnd == 1);
     if (m_pApp->m_nRegVersionCtr == 1)
