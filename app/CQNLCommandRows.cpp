@@ -5,6 +5,8 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterDocumentCommandRows(*this);
     RegisterPtCloudFuncCommandRows(*this);
     RegisterSmootherCommandRows(*this);
+    RegisterFrameworkToolRows(*this);
+    RegisterCastingToolRows(*this);
 }
 
 CQNLCommandRows& CQNLCommandRows::Get()

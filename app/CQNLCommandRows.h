@@ -33,3 +33,7 @@ void RegisterDocumentCommandRows(CQNLCommandRows& rows);
 // Rows of the polyline commands ("Reverse Order"; "Smooth Polyline").
 void RegisterPtCloudFuncCommandRows(CQNLCommandRows& rows);
 void RegisterSmootherCommandRows(CQNLCommandRows& rows);
+// Rows that hand the chosen objects to the framework's distance tools and to the casting
+// finishing tools and Edit Element.
+void RegisterFrameworkToolRows(CQNLCommandRows& rows);
+void RegisterCastingToolRows(CQNLCommandRows& rows);

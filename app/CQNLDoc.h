@@ -12,16 +12,17 @@
 #include "app/OrderRecord.h"
 #include "core/CQNLDataStructure.h"
 #include "core/CQNLUndo.h"
+#include "platform/CQNLCommandTarget.h"
 
 class CQNLObject;
 class CQNLDocView;
 
-class CQNLDoc {
+class CQNLDoc : public CQNLCommandTarget {
 public:
     // Mosaic flags start from the installed application's "MosaicOn" (0 without one).
     CQNLDoc();
     // Closes open selection dialogs (nothing runs), then frees the objects and the undo step.
-    virtual ~CQNLDoc();
+    ~CQNLDoc() override;
     CQNLDoc(const CQNLDoc&) = delete;
     CQNLDoc& operator=(const CQNLDoc&) = delete;
 
@@ -144,6 +145,63 @@ public:
     void OnUndo();
     // Undo menu entry: its text ("Undo <step>\tCtrl+Z") and whether it is enabled.
     bool OnUpdateUndo(std::string& text) const;
+
+    // --- Message map (CQNLDocCommandMap.cpp) -------------------------------------------------
+    // Runs a menu, tool-bar or accelerator command of the document's message map; false when
+    // the document does not handle the id.
+    bool OnCommand(unsigned id) override;
+    // The command's update handler: enabled, ticked, text.
+    bool OnUpdateCommand(CQNLCmdUI& cmdUI) override;
+
+    // --- Framework object and display commands (CQNLDoc_Framework.cpp) ---------------------
+    // Update shared by many commands: disabled while a tool is open, otherwise enabled when at
+    // least one object matches the type list ({-1}: any unlocked object).
+    void EnableIfAnyOfTypes(CQNLCmdUI& cmdUI, const std::vector<int>& types) const;
+    // Appends the visible objects whose type equals an entry (an entry -1 takes any visible
+    // object, locked ones too); returns the size of out afterwards.
+    int CollectVisibleByTypes(const std::vector<int>& types, std::vector<CQNLObject*>& out) const;
+    // Undo (a second Undo redoes), then all views redraw. Its menu text "Undo <step>\tCtrl+Z",
+    // enabled when the step holds something; while a tool is open disabled, text kept.
+    void OnEditUndo();
+    void OnUpdateEditUndo(CQNLCmdUI& cmdUI);
+    // Clear All: after the save question, empties the document, resets the active view, takes
+    // the mosaic flags from the setting "MosaicOn" again and fits all views.
+    void OnClearAll();
+
+    // --- Casting commands (CQNLDoc_Casting.cpp, CQNLDoc_CastingToggles.cpp) ------------------
+    // The model surface: the unlocked "GingivaModel" when preferred and present, else the
+    // unlocked "FixedModel", else null.
+    CQNLObject* FindModelObject(bool preferGingiva) const;
+    // Update handlers shared by several casting commands.
+    void OnUpdateConstructionCommands(CQNLCmdUI& cmdUI);
+    void OnUpdateLibraryCommands(CQNLCmdUI& cmdUI);
+    void OnUpdateFinishingCommands(CQNLCmdUI& cmdUI);
+    void OnUpdateAnatomicTools(CQNLCmdUI& cmdUI);
+    // Occlusion plot and material thickness: open the tool, or tell the open one to close or to
+    // switch its antagonist display, by the application's state.
+    void OnOcclusionPlot();
+    void OnMaterialThickness();
+    // Telescopic Crown: chooses the target (model or visible primary crown) and opens the
+    // curve definition on it; nothing when neither is visible.
+    void OnTelescopicCrown();
+    // Edit Element: single pick among the editable "CastConst" elements.
+    void OnEditElement();
+    // Switches the application's add-control-points flag.
+    void OnAddControlPoints();
+    // Visibility toggles (CQNLDoc_CastingToggles.cpp); each redraws all views.
+    // Every object but "RetentionOffset" flips its visibility; the retention offset follows
+    // "FixedModel".
+    void OnToggleShowHide();
+    // "FixedModel": shown -> hidden (with the primary crowns) -> transparent -> shown.
+    void OnToggleModel();
+    // Steps through the model and the primary crowns, one shown at a time.
+    void OnTogglePrimaryCrowns();
+    // Steps all, first only, second only, ..., last only, all through the telescopic crowns.
+    void OnToggleTelescopicCrowns();
+    // The element being edited takes the highlight colour, or gets its own colour back.
+    void OnHighlightConstruction();
+    // Colour of the highlighted element before Highlight Construction changed it.
+    int m_nHighlightSavedColor = 0;
 
     // Mosaic flag per object category: 0 point clouds, 1 meshes, 2 curves, 3 primitives.
     int m_nMosaic[4] = {0, 0, 0, 0};
