@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/CQNLOrderCommands.h"
 #include "app/OrderRecord.h"
 #include "core/CQNLDataStructure.h"
 #include "core/CQNLUndo.h"
@@ -137,8 +136,6 @@ public:
     // Update rules: no tool active; Save Order also needs a Job-ID.
     bool OnUpdateWhenNoTool() const { return m_nToolActive != 1; }
     bool OnUpdateSaveOrder() const { return m_nToolActive != 1 && !m_Order.m_JobId.empty(); }
-    // The order commands as a command target of the main frame.
-    CQNLOrderCommands m_OrderCommands{*this};
 
     // --- Undo ---------------------------------------------------------------------------------
     // Undo command: swaps the undo step; objects it takes out leave the stage selections.

@@ -1,47 +1,16 @@
 // The document's order commands: New Order, Open Order, Save Order, the question whether to
 // save before the order is discarded, and the autosave the order and construction tools call
 // after each finished step. The storage itself is the order archive service CCastIO.
-#include <filesystem>
-
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLDocCommandMap.h"
+#include "app/CQNLDocCommandSupport.h"
 #include "app/CQNLView.h"
 #include "casting/CCastIO.h"
 #include "casting/CCastOrderDialogs.h"
-#include "platform/CQNLAppContext.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
-
-namespace {
-CQNLView* ActiveView()
-{
-    CQNLAppContext* context = QnlAppContext();
-    return context ? context->GetActiveView() : nullptr;
-}
-
-// The order folder before New or Open Order touches it: a set folder gets its index brought
-// to the current format; without one the user chooses it ("You did not select a database
-// folder!..." and false when none was chosen).
-bool EnsureOrderFolder()
-{
-    CQNLApp* app = QnlGetApp();
-    if (!app)
-        return false;
-    if (!app->m_ArchivePath.empty()) {
-        CCastIO io;
-        io.CheckOrderIndex();
-        return true;
-    }
-    std::string folder;
-    if (QnlUI().FolderDialog(QnlLoadString(170), "", folder) && !folder.empty()) {
-        app->m_ArchivePath = folder;
-        return true;
-    }
-    AfxMessageBox(QnlLoadString(171));
-    return false;
-}
-} // namespace
 
 bool CQNLDoc::AskSaveOrder()
 {
@@ -73,11 +42,12 @@ void CQNLDoc::AutoSave()
 // and the order. False when the command stops.
 static bool DiscardForNewOrder(CQNLDoc& doc)
 {
-    if (!doc.AskSaveOrder() || !EnsureOrderFolder())
+    CQNLApp* app = QnlGetApp();
+    if (!doc.AskSaveOrder() || !app || !app->EnsureDatabaseFolder())
         return false;
     if (doc.m_Objects.GetCount() > 0) {
         doc.DeleteAllObjects();
-        if (CQNLView* view = ActiveView()) {
+        if (CQNLView* view = QnlActiveView()) {
             view->OnResetView();
             view->ClearAllMarkers();
         }
@@ -115,22 +85,9 @@ void CQNLDoc::OnSaveOrder()
         m_bOrderModified = false;
 }
 
-bool CQNLOrderCommands::OnCommand(unsigned id)
+void RegisterOrderDocCommands(CQNLDocCommandMap& map)
 {
-    switch (id) {
-    case ID_NEW_ORDER: m_Doc.OnNewOrder(); return true;
-    case ID_OPEN_ORDER: m_Doc.OnOpenOrder(); return true;
-    case ID_SAVE_ORDER: m_Doc.OnSaveOrder(); return true;
-    default: return false;
-    }
-}
-
-bool CQNLOrderCommands::OnUpdateCommand(CQNLCmdUI& cmdUI)
-{
-    switch (cmdUI.id) {
-    case ID_NEW_ORDER:
-    case ID_OPEN_ORDER: cmdUI.Enable(m_Doc.OnUpdateWhenNoTool()); return true;
-    case ID_SAVE_ORDER: cmdUI.Enable(m_Doc.OnUpdateSaveOrder()); return true;
-    default: return false;
-    }
+    map.Register(33621, {&CQNLDoc::OnNewOrder, [](CQNLDoc& doc, CQNLCmdUI& ui) { ui.Enable(doc.OnUpdateWhenNoTool()); }});
+    map.Register(33615, {&CQNLDoc::OnOpenOrder, [](CQNLDoc& doc, CQNLCmdUI& ui) { ui.Enable(doc.OnUpdateWhenNoTool()); }});
+    map.Register(33625, {&CQNLDoc::OnSaveOrder, [](CQNLDoc& doc, CQNLCmdUI& ui) { ui.Enable(doc.OnUpdateSaveOrder()); }});
 }

@@ -75,9 +75,10 @@ public:
     // the order record from "Info" and "Info2"; archiveName receives the name of an "Ofn: "
     // entry (unchanged without one). All or nothing: on -1 document and order are unchanged.
     int OpenOrderArchive(const std::string& path, std::string& archiveName);
-    // Loads "autosave.tmp" of the order folder as the current order; on failure the document
-    // is emptied and the views reset. 0 or -1 (the caller shows "Error loading data!").
-    int LoadAutosave();
+    // Loads the autosave (path, or "autosave.tmp" of the order folder when empty) as the
+    // current order; on failure the document is emptied and the views reset. 0 or -1 (the
+    // caller shows "Error loading data!"). The file itself is left where it is.
+    int LoadAutosave(const std::string& path = std::string());
     // True when "autosave.tmp" exists in the order folder.
     bool AutosaveExists() const;
     // "autosave.tmp" in the order folder (empty when no order folder is set).

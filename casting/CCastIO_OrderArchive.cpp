@@ -226,13 +226,13 @@ int CCastIO::OpenOrderArchive(const std::string& path, std::string& archiveName)
     return 0;
 }
 
-int CCastIO::LoadAutosave()
+int CCastIO::LoadAutosave(const std::string& path)
 {
     if (!m_pDoc)
         return -1;
     BeginBusy(193);
     std::string archiveName;
-    const int result = OpenOrderArchive(AutosavePath(), archiveName);
+    const int result = OpenOrderArchive(path.empty() ? AutosavePath() : path, archiveName);
     EndBusy();
     if (result < 0) {
         DiscardDocument();

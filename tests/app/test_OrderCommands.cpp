@@ -185,17 +185,14 @@ TEST_F(OrderCommandTest, CommandsAreEnabledByTheirRules)
         for (unsigned id : {33621u, 33615u, 33625u}) {
             CQNLCmdUI ui;
             ui.id = id;
-            EXPECT_TRUE(Doc().m_OrderCommands.OnUpdateCommand(ui));
+            EXPECT_TRUE(Doc().OnUpdateCommand(ui));
             EXPECT_EQ(ui.enabled, id == 33625u ? c.save : c.newOpen) << id;
         }
     }
-    CQNLCmdUI other;
-    other.id = 32910;
-    EXPECT_FALSE(Doc().m_OrderCommands.OnUpdateCommand(other));
 
     // The Save Order command id runs the save.
     Doc().m_nToolActive = 0;
     MakeModifiedOrder("Ann");
-    EXPECT_TRUE(Doc().m_OrderCommands.OnCommand(33625));
+    EXPECT_TRUE(Doc().OnCommand(33625));
     EXPECT_EQ(ArchiveCount(), 1u);
 }
