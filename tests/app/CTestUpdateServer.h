@@ -12,6 +12,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,6 +28,8 @@ class CTestUpdateServer {
 public:
     CTestUpdateServer(bool tls, const std::filesystem::path& folder) : m_bTls(tls)
     {
+        // A client that stops a download closes the connection under the server's writes.
+        ::signal(SIGPIPE, SIG_IGN);
         m_Socket = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;

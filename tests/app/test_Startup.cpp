@@ -154,8 +154,9 @@ TEST_F(Startup, LanguageChoiceFallsBackToEnglish)
         EXPECT_EQ(app.SelectLanguage(), c.inForce);
         EXPECT_EQ(app.m_nLanguage, c.inForce);
         ASSERT_EQ(HeadlessUI().m_Messages.size(), c.message ? 1u : 0u);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(HeadlessUI().m_Messages[0], "Selected language extension not found.\nUsing English as default.");
+        }
         EXPECT_EQ(QnlLoadString(201), c.inForce == 1 ? "Bereit" : "Ready");
         if (c.inForce == 1) {
             EXPECT_EQ(QnlLoadString(258), "Kann %s nicht laden!\n");
