@@ -17,9 +17,16 @@ namespace {
 
 const std::string kScan = std::string(QNL_SHARED_DATA_DIR) + "/dental/upper_ios_100k.stl";
 
-// A session whose document holds the scan, with an order folder in /tmp.
-std::unique_ptr<CQNLHeadlessSession> SessionWithScan(const std::filesystem::path& folder)
+// A session whose document holds the scan, with a fresh order folder in the temporary folder;
+// null (the benchmark marked skipped) without the scan.
+std::unique_ptr<CQNLHeadlessSession> SessionWithScan(benchmark::State& state, const char* name)
 {
+    if (!std::filesystem::exists(kScan)) {
+        state.SkipWithError("shared scan folder absent");
+        return nullptr;
+    }
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     SetQnlProfilePath(folder / "Casting.ini");
     auto session = std::make_unique<CQNLHeadlessSession>();
@@ -31,31 +38,25 @@ std::unique_ptr<CQNLHeadlessSession> SessionWithScan(const std::filesystem::path
 
 void BM_SaveOrder(benchmark::State& state)
 {
-    if (!std::filesystem::exists(kScan)) {
-        state.SkipWithError("shared scan folder absent");
+    auto session = SessionWithScan(state, "qnl-bench-order-save");
+    if (!session)
         return;
-    }
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qnl-bench-order-save";
-    std::filesystem::remove_all(folder);
-    auto session = SessionWithScan(folder);
     for (auto _ : state)
         benchmark::DoNotOptimize(CCastIO().SaveOrder());
     state.counters["bytes"] = static_cast<double>(
-        std::filesystem::file_size(folder / session->Doc().m_Order.m_ArchiveFileName));
+        std::filesystem::file_size(std::filesystem::path(session->App().m_ArchivePath) /
+                                   session->Doc().m_Order.m_ArchiveFileName));
 }
 BENCHMARK(BM_SaveOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenOrder(benchmark::State& state)
 {
-    if (!std::filesystem::exists(kScan)) {
-        state.SkipWithError("shared scan folder absent");
+    auto session = SessionWithScan(state, "qnl-bench-order-open");
+    if (!session)
         return;
-    }
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qnl-bench-order-open";
-    std::filesystem::remove_all(folder);
-    auto session = SessionWithScan(folder);
     CCastIO().SaveOrder();
-    const std::string path = (folder / session->Doc().m_Order.m_ArchiveFileName).string();
+    const std::string path =
+        (std::filesystem::path(session->App().m_ArchivePath) / session->Doc().m_Order.m_ArchiveFileName).string();
     for (auto _ : state) {
         state.PauseTiming();
         session->Doc().DeleteAllObjects();

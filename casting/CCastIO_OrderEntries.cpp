@@ -8,30 +8,17 @@
 #include <cstring>
 #include <memory>
 
+#include "casting/CCastIORecord.h"
 #include "core/CQNLObject.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLObjectFactory.h"
 #include "platform/CFile.h"
 
+using namespace QnlCastIO;
+
 namespace {
 const std::string kLinkSeparator = "___1893___";
-
-void PutInt(std::vector<unsigned char>& b, int32_t v)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(&v);
-    b.insert(b.end(), p, p + 4);
-}
-void PutFloat(std::vector<unsigned char>& b, float v)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(&v);
-    b.insert(b.end(), p, p + 4);
-}
-void PutBytes(std::vector<unsigned char>& b, const void* data, size_t n)
-{
-    const auto* p = static_cast<const unsigned char*>(data);
-    b.insert(b.end(), p, p + n);
-}
 
 bool GetInt(CMemFile& f, int32_t& v)
 {
@@ -63,14 +50,11 @@ template <class T> bool GetInts(CMemFile& f, std::vector<T>& items, int T::*fiel
 
 void CCastIO::BuildInfoRecord(std::vector<unsigned char>& buffer, const OrderRecord& order)
 {
-    const std::string* texts[6] = {&order.m_JobId,      &order.m_Patient,  &order.m_CreationDate,
-                                   &order.m_Technician, &order.m_SaveDate, &order.m_SaveTime};
     buffer.clear();
-    for (const std::string* t : texts)
-        PutInt(buffer, static_cast<int32_t>(t->size()));
-    PutInt(buffer, order.m_nState);
-    for (const std::string* t : texts)
-        PutBytes(buffer, t->data(), t->size());
+    PutTextRecord(buffer,
+                  {&order.m_JobId, &order.m_Patient, &order.m_CreationDate, &order.m_Technician, &order.m_SaveDate,
+                   &order.m_SaveTime},
+                  order.m_nState);
 }
 
 void CCastIO::BuildInfo2Record(std::vector<unsigned char>& buffer, const std::string& dentist,

@@ -10,7 +10,10 @@
 
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
+#include "casting/CCastIORecord.h"
 #include "core/CQNLMonitor.h"
+
+using namespace QnlCastIO;
 
 namespace {
 constexpr int32_t kIndexMarker = 1893;
@@ -61,11 +64,6 @@ void ParseIndexRecords(const std::vector<unsigned char>& bytes, size_t offset, i
     }
 }
 
-void AppendInt(std::vector<unsigned char>& buffer, int32_t value)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(&value);
-    buffer.insert(buffer.end(), p, p + 4);
-}
 } // namespace
 
 std::string CCastIO::OrderIndexPath() const
@@ -97,15 +95,11 @@ void CCastIO::ReadOrderIndexOld(const std::string& indexPath, std::vector<OrderR
 
 void CCastIO::BuildIndexRecord(std::vector<unsigned char>& buffer, const OrderRecord& order)
 {
-    const std::string* texts[9] = {&order.m_JobId,    &order.m_Patient,  &order.m_CreationDate,
-                                   &order.m_Technician, &order.m_SaveDate, &order.m_SaveTime,
-                                   &order.m_ArchiveFileName, &order.m_Dentist, &order.m_Comment};
     buffer.clear();
-    for (const std::string* text : texts)
-        AppendInt(buffer, static_cast<int32_t>(text->size()));
-    AppendInt(buffer, order.m_nState);
-    for (const std::string* text : texts)
-        buffer.insert(buffer.end(), text->begin(), text->end());
+    PutTextRecord(buffer,
+                  {&order.m_JobId, &order.m_Patient, &order.m_CreationDate, &order.m_Technician, &order.m_SaveDate,
+                   &order.m_SaveTime, &order.m_ArchiveFileName, &order.m_Dentist, &order.m_Comment},
+                  order.m_nState);
 }
 
 bool CCastIO::WriteOrderIndex(const std::vector<OrderRecord>& records) const
@@ -114,7 +108,7 @@ bool CCastIO::WriteOrderIndex(const std::vector<OrderRecord>& records) const
     if (path.empty())
         return false;
     std::vector<unsigned char> bytes;
-    AppendInt(bytes, kIndexMarker);
+    PutInt(bytes, kIndexMarker);
     std::vector<unsigned char> record;
     for (const OrderRecord& r : records) {
         BuildIndexRecord(record, r);

@@ -80,14 +80,18 @@ protected:
         r.m_nState = state;
         return r;
     }
-    // The archive names of the index records, in file order.
-    std::vector<std::string> IndexNames()
+    // The records of the order folder's index, in file order.
+    std::vector<OrderRecord> IndexRecords()
     {
         CCastIO io;
         std::vector<OrderRecord> records;
         io.ReadOrderIndex(InFolder("Index.tlb"), records);
+        return records;
+    }
+    std::vector<std::string> IndexNames()
+    {
         std::vector<std::string> names;
-        for (const OrderRecord& r : records)
+        for (const OrderRecord& r : IndexRecords())
             names.push_back(r.m_ArchiveFileName);
         return names;
     }

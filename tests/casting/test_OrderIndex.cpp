@@ -60,8 +60,7 @@ TEST_F(OrderIndexTest, OldFormatIsConvertedOnceWithEmptyDentistAndComment)
     io.CheckOrderIndex();
     const std::vector<unsigned char> converted = ReadBytes(InFolder("Index.tlb"));
     EXPECT_EQ(IntAt(converted, 0), 1893);
-    std::vector<OrderRecord> records;
-    io.ReadOrderIndex(InFolder("Index.tlb"), records);
+    const std::vector<OrderRecord> records = IndexRecords();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].m_CreationDate, "01.02.2023");
     EXPECT_EQ(records[0].m_Technician, "Tom");
@@ -119,8 +118,7 @@ TEST_F(OrderIndexTest, UpdateRewritesOnlyTheLastMatchingRecord)
     Doc().m_Order = Order("9", "updated", "a.zvc", 2);
     CCastIO io;
     EXPECT_EQ(io.UpdateOrderIndex(), 0);
-    std::vector<OrderRecord> records;
-    io.ReadOrderIndex(InFolder("Index.tlb"), records);
+    const std::vector<OrderRecord> records = IndexRecords();
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].m_Patient, "first");
     EXPECT_EQ(records[1].m_Patient, "other");
