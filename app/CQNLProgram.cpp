@@ -87,6 +87,8 @@ bool CQNLProgram::Start(CQNLFrameHost* host, const CMainFrame::ViewFactory& fact
     m_pFrame->m_LoadAutosave = [this](const std::string& path) { return QnlLoadAutosave(*m_pDoc, path); };
     if (m_pFrame->OnCreate(host) != 0 || !m_pFrame->OnCreateClient(m_pDoc.get(), factory))
         return false;
+    // The document's message map comes after the active view's.
+    m_pFrame->AddCommandTarget(m_pDoc.get());
     m_pFrame->AddCommandTarget(m_pApp.get());
     host->RemoveMenu(9); // "TestFunc"
     host->Show(m_pApp->m_nStartmaxwnd == 1);

@@ -1,14 +1,19 @@
-// The order archive's entry points as long as this build has no order archive: nothing can be
-// loaded, so the autosave stays on disk for a build that can read it, and there is no index
-// to check. The order archive replaces this file.
+// The order archive's entry points for the application shell: the autosave offer at start-up
+// and the order-index check before New and Open Order.
 #include "app/QnlOrderServices.h"
 
-#include "core/CQNLMonitor.h"
+#include "casting/CCastIO.h"
 
-bool QnlLoadAutosave(CQNLDoc&, const std::string& path)
+bool QnlLoadAutosave(CQNLDoc& doc, const std::string& path)
 {
-    CQNLMonitor::GetInstance()->LogFormat("Order archive not available: %s kept.\n", path.c_str());
-    return false;
+    CCastIO io;
+    io.m_pDoc = &doc;
+    return io.LoadAutosave(path) == 0;
 }
 
-void QnlCheckOrderIndex(const std::string&) {}
+// The folder is the application's order folder, which the archive service reads itself.
+void QnlCheckOrderIndex(const std::string&)
+{
+    CCastIO io;
+    io.CheckOrderIndex();
+}
