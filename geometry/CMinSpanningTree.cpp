@@ -1,0 +1,160 @@
+#include "geometry/CMinSpanningTree.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "app/CQNLApp.h"
+#include "core/CQNLMonitor.h"
+#include "geometry/CRiemannianGraph.h"
+
+namespace {
+
+// A key whose unsigned order is the float order (negative values and NaNs included).
+uint32_t SortKey(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+}
+
+// Edge positions in ascending weight, equal weights in edge order: a stable radix sort in two
+// passes of 16 bits, so the order is the same on every machine and thread count.
+std::vector<uint32_t> SortEdgesByWeight(const std::vector<CRiemannianGraphEdge>& edges)
+{
+    const size_t m = edges.size();
+    std::vector<uint32_t> keys(m), order(m), swap(m);
+    for (size_t e = 0; e < m; ++e) {
+        keys[e] = SortKey(edges[e].weight);
+        order[e] = static_cast<uint32_t>(e);
+    }
+    std::vector<size_t> start(65537);
+    for (int shift : {0, 16}) {
+        std::fill(start.begin(), start.end(), 0);
+        for (size_t e = 0; e < m; ++e)
+            ++start[((keys[order[e]] >> shift) & 0xFFFFu) + 1];
+        for (size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        for (size_t e = 0; e < m; ++e)
+            swap[start[(keys[order[e]] >> shift) & 0xFFFFu]++] = order[e];
+        order.swap(swap);
+    }
+    return order;
+}
+
+} // namespace
+
+CMinSpanningTree::~CMinSpanningTree()
+{
+    FreeStorage();
+}
+
+CMinSpanningTree& CMinSpanningTree::Build(CRiemannianGraph& graph, bool silent)
+{
+    const int c = graph.GetNumNodes();
+    const size_t m = graph.m_Edges.size();
+    m_Roots.clear();
+    m_TreeNodes.assign(static_cast<size_t>(c), CSpanningTreeNode());
+    m_Sets.assign(static_cast<size_t>(c), CSpanningTreeSet());
+    m_SetTable.assign(static_cast<size_t>(c), nullptr);
+    for (int i = 0; i < c; ++i) {
+        m_TreeNodes[i].point = graph.m_Nodes[i];
+        m_Sets[i].representative = i;
+        m_Sets[i].node = &m_TreeNodes[i];
+        m_SetTable[i] = &m_Sets[i];
+    }
+    if (c == 0)
+        return *this;
+
+    const std::vector<uint32_t> order = SortEdgesByWeight(graph.m_Edges);
+    for (size_t j = 0; j < m; ++j) {
+        if (!silent && m_pApp)
+            m_pApp->SetProgress(static_cast<int>(j * 1000 / m));
+        const CRiemannianGraphEdge& edge = graph.m_Edges[order[j]];
+        const int a = edge.first, b = edge.second;
+        const int ra = m_SetTable[a]->representative, rb = m_SetTable[b]->representative;
+        if (ra == rb)
+            continue;
+        const int sa = m_SetTable[ra]->size, sb = m_SetTable[rb]->size;
+        if (sa < sb) {
+            MergeSets(b, a);
+            m_SetTable[rb]->size += sa;
+        } else {
+            MergeSets(a, b);
+            m_SetTable[ra]->size += sb;
+        }
+    }
+    for (int i = 0; i < c; ++i)
+        if (!m_Sets[i].members.empty())
+            m_Roots.push_back(&m_TreeNodes[i]);
+    if (m_Roots.size() > 1 && m_pMonitor)
+        m_pMonitor->LogFormat("Warning, minimum spanning tree has %i independend surfaces!\n",
+                              static_cast<int>(m_Roots.size()));
+    if (!silent && m_pApp)
+        m_pApp->SetProgress(0);
+    MakeRooted();
+    return *this;
+}
+
+void CMinSpanningTree::MergeSets(int keep, int absorb)
+{
+    m_TreeNodes[keep].neighbours.push_back(&m_TreeNodes[absorb]);
+    m_TreeNodes[absorb].neighbours.push_back(&m_TreeNodes[keep]);
+    CSpanningTreeSet* R = m_SetTable[m_SetTable[keep]->representative];
+    CSpanningTreeSet* A = m_SetTable[m_SetTable[absorb]->representative];
+    A->representative = R->representative;
+    R->members.push_back(A);
+    for (CSpanningTreeSet* x : A->members) {
+        x->representative = R->representative;
+        R->members.push_back(x);
+    }
+    std::vector<CSpanningTreeSet*>().swap(A->members);
+}
+
+void CMinSpanningTree::MakeRooted()
+{
+    std::vector<std::pair<CSpanningTreeNode*, CSpanningTreeNode*>> stack; // node, parent
+    for (CSpanningTreeNode* root : m_Roots) {
+        stack.emplace_back(root, nullptr);
+        while (!stack.empty()) {
+            auto [node, parent] = stack.back();
+            stack.pop_back();
+            auto& next = node->neighbours;
+            if (parent)
+                next.erase(std::remove(next.begin(), next.end(), parent), next.end());
+            for (CSpanningTreeNode* child : next)
+                stack.emplace_back(child, node);
+        }
+    }
+}
+
+void CMinSpanningTree::OrientNormals()
+{
+    // Every node is taken from the stack after its parent has made its normal final.
+    std::vector<CSpanningTreeNode*> stack;
+    for (CSpanningTreeNode* root : m_Roots) {
+        stack.push_back(root);
+        while (!stack.empty()) {
+            CSpanningTreeNode* node = stack.back();
+            stack.pop_back();
+            const CQNLPt& p = *node->point;
+            for (CSpanningTreeNode* child : node->neighbours) {
+                CQNLPt& q = *child->point;
+                if (p.nx * q.nx + p.ny * q.ny + p.nz * q.nz < 0.0f) {
+                    q.nx = -q.nx;
+                    q.ny = -q.ny;
+                    q.nz = -q.nz;
+                }
+                stack.push_back(child);
+            }
+        }
+    }
+}
+
+void CMinSpanningTree::FreeStorage()
+{
+    std::vector<CSpanningTreeNode*>().swap(m_Roots);
+    std::vector<CSpanningTreeSet*>().swap(m_SetTable);
+    std::vector<CSpanningTreeNode>().swap(m_TreeNodes);
+    std::vector<CSpanningTreeSet>().swap(m_Sets);
+}
