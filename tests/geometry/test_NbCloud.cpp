@@ -145,12 +145,10 @@ TEST(NbCloud, SignedNormalVariation)
             EXPECT_EQ(p.state, -2);
         const int ib = bFirst ? 0 : 2;
         for (int i = 0; i < 3; ++i)
-            if (i != ib)
+            if (i != ib) {
                 EXPECT_EQ(values[i], 0.0f);
-        if (bFirst)
-            EXPECT_NE(values[ib], 0.0f);
-        else
-            EXPECT_EQ(values[ib], 0.0f);
+            }
+        EXPECT_EQ(values[ib] != 0.0f, bFirst);
     }
 }
 
