@@ -11,7 +11,7 @@ namespace QnlNeighbourhoods {
 
 // Points per block: the queries of one block run in parallel, then their results are handed
 // on in order on the calling thread.
-constexpr int kBlock = 8192;
+constexpr int kBlock = 32768;
 
 // For i = 0 .. n - 1: query(i, list) fills the emptied list (it must be safe to call from
 // several threads at once); sink(i, list) then receives it on the calling thread, in

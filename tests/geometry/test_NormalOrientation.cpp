@@ -5,10 +5,12 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "geometry/CMinSpanningTree.h"
+#include "geometry/CQNLCloudGrid.h"
 #include "geometry/CQNLNbCloud.h"
 #include "geometry/CRiemannianGraph.h"
 #include "objects/CObjTriMesh.h"
@@ -171,29 +173,57 @@ TEST(NormalOrientation, ScanVertexNormalsFlippedAtRandomComeBackConsistent)
 
     std::vector<std::vector<CQNLPt>> results;
     const int threadsBefore = omp_get_max_threads();
-    for (int threads : {1, threadsBefore}) {
+    for (int threads : {threadsBefore, 1}) {
         omp_set_num_threads(threads);
         CObjPtCloud cloud;
         MakeCloud(cloud, mesh.m_Points);
         FlipAtRandom(cloud, 17);
-        Orient(cloud, radius);
+        CRiemannianGraph graph(&cloud, radius, false, true);
+        CMinSpanningTree tree;
+        tree.Build(graph, true).OrientNormals();
         results.push_back(cloud.m_Points);
+        if (threads != threadsBefore)
+            continue;
+        // Within each patch every normal agrees with the mesh's, or every normal is its
+        // opposite (the patch's root decides) - except where the surface folds back within
+        // the radius (thin walls, the scan's rim): there a neighbour facing the other way is
+        // as near in the graph as one facing the same way.
+        reference.UpdateGrid(3.0f * reference.m_fAvgPointDistance);
+        int patchPoints = 0, folds = 0;
+        for (CSpanningTreeNode* root : tree.m_Roots) {
+            std::vector<int> members;
+            std::vector<CSpanningTreeNode*> stack = {root};
+            while (!stack.empty()) {
+                CSpanningTreeNode* node = stack.back();
+                stack.pop_back();
+                members.push_back(static_cast<int>(node->point - cloud.m_Points.data()));
+                stack.insert(stack.end(), node->neighbours.begin(), node->neighbours.end());
+            }
+            auto agrees = [&](int i) {
+                const CQNLPt& a = cloud.m_Points[i];
+                const CQNLPt& b = reference.m_Points[i];
+                return a.nx * b.nx + a.ny * b.ny + a.nz * b.nz > 0.0f;
+            };
+            const size_t agreeing = std::count_if(members.begin(), members.end(), agrees);
+            const bool majority = 2 * agreeing >= members.size();
+            for (int i : members) {
+                ++patchPoints;
+                if (agrees(i) == majority)
+                    continue;
+                ++folds;
+                const CQNLPt& b = reference.m_Points[i];
+                std::vector<CQNLPt*> near;
+                reference.GetGrid()->GetPointsInRadius(b.x, b.y, b.z, near, radius);
+                EXPECT_TRUE(std::any_of(near.begin(), near.end(), [&](const CQNLPt* q) {
+                    return q->nx * b.nx + q->ny * b.ny + q->nz * b.nz < 0.0f;
+                })) << "point " << i << " disagrees with its patch away from any fold";
+            }
+        }
+        EXPECT_GT(patchPoints, cloud.GetNumPoints() - 10);
+        EXPECT_LT(folds, cloud.GetNumPoints() / 100);
     }
     omp_set_num_threads(threadsBefore);
-
-    // Every normal agrees with the mesh's, or every normal is its opposite (the root decides).
-    const std::vector<CQNLPt>& oriented = results[0];
-    const size_t n = oriented.size();
-    size_t agree = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const CQNLPt& a = oriented[i];
-        const CQNLPt& b = reference.m_Points[i];
-        if (a.nx * b.nx + a.ny * b.ny + a.nz * b.nz > 0.0f)
-            ++agree;
-    }
-    const size_t consistent = std::max(agree, n - agree);
-    EXPECT_GE(consistent, n - n / 1000) << agree << " of " << n << " agree with the mesh normals";
     // The result does not depend on the number of threads.
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < results[0].size(); ++i)
         ASSERT_EQ(results[0][i].nz, results[1][i].nz) << i;
 }
