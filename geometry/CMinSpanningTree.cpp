@@ -18,28 +18,33 @@ uint32_t SortKey(float value)
     return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
 }
 
-// Edge positions in ascending weight, equal weights in edge order: a stable radix sort in two
-// passes of 16 bits, so the order is the same on every machine and thread count.
-std::vector<uint32_t> SortEdgesByWeight(const std::vector<CRiemannianGraphEdge>& edges)
+// An edge reduced to what the forest needs, with its weight as a sortable key.
+struct SortedEdge {
+    uint32_t key;
+    int first, second;
+};
+
+// The edges in ascending weight, equal weights in edge order: a stable radix sort in three
+// passes of 11 bits over compact records, so the order is the same on every machine and
+// thread count and the forest then reads the edges front to back.
+std::vector<SortedEdge> SortEdgesByWeight(const std::vector<CRiemannianGraphEdge>& edges)
 {
     const size_t m = edges.size();
-    std::vector<uint32_t> keys(m), order(m), swap(m);
-    for (size_t e = 0; e < m; ++e) {
-        keys[e] = SortKey(edges[e].weight);
-        order[e] = static_cast<uint32_t>(e);
-    }
-    std::vector<size_t> start(65537);
-    for (int shift : {0, 16}) {
+    std::vector<SortedEdge> sorted(m), swap(m);
+    for (size_t e = 0; e < m; ++e)
+        sorted[e] = {SortKey(edges[e].weight), edges[e].first, edges[e].second};
+    std::vector<size_t> start(2049);
+    for (int shift : {0, 11, 22}) {
         std::fill(start.begin(), start.end(), 0);
-        for (size_t e = 0; e < m; ++e)
-            ++start[((keys[order[e]] >> shift) & 0xFFFFu) + 1];
+        for (const SortedEdge& e : sorted)
+            ++start[((e.key >> shift) & 0x7FFu) + 1];
         for (size_t b = 1; b < start.size(); ++b)
             start[b] += start[b - 1];
-        for (size_t e = 0; e < m; ++e)
-            swap[start[(keys[order[e]] >> shift) & 0xFFFFu]++] = order[e];
-        order.swap(swap);
+        for (const SortedEdge& e : sorted)
+            swap[start[(e.key >> shift) & 0x7FFu]++] = e;
+        sorted.swap(swap);
     }
-    return order;
+    return sorted;
 }
 
 } // namespace
@@ -66,13 +71,17 @@ CMinSpanningTree& CMinSpanningTree::Build(CRiemannianGraph& graph, bool silent)
     if (c == 0)
         return *this;
 
-    const std::vector<uint32_t> order = SortEdgesByWeight(graph.m_Edges);
+    const std::vector<SortedEdge> sorted = SortEdgesByWeight(graph.m_Edges);
+    // The representatives also in one flat array: the test for a common set, made for every
+    // edge, then reads two neighbouring ints instead of two set records.
+    m_Representatives.resize(static_cast<size_t>(c));
+    for (int i = 0; i < c; ++i)
+        m_Representatives[i] = i;
     for (size_t j = 0; j < m; ++j) {
         if (!silent && m_pApp)
             m_pApp->SetProgress(static_cast<int>(j * 1000 / m));
-        const CRiemannianGraphEdge& edge = graph.m_Edges[order[j]];
-        const int a = edge.first, b = edge.second;
-        const int ra = m_SetTable[a]->representative, rb = m_SetTable[b]->representative;
+        const int a = sorted[j].first, b = sorted[j].second;
+        const int ra = m_Representatives[a], rb = m_Representatives[b];
         if (ra == rb)
             continue;
         const int sa = m_SetTable[ra]->size, sb = m_SetTable[rb]->size;
@@ -84,6 +93,7 @@ CMinSpanningTree& CMinSpanningTree::Build(CRiemannianGraph& graph, bool silent)
             m_SetTable[ra]->size += sb;
         }
     }
+    std::vector<int>().swap(m_Representatives);
     for (int i = 0; i < c; ++i)
         if (!m_Sets[i].members.empty())
             m_Roots.push_back(&m_TreeNodes[i]);
@@ -100,12 +110,16 @@ void CMinSpanningTree::MergeSets(int keep, int absorb)
 {
     m_TreeNodes[keep].neighbours.push_back(&m_TreeNodes[absorb]);
     m_TreeNodes[absorb].neighbours.push_back(&m_TreeNodes[keep]);
-    CSpanningTreeSet* R = m_SetTable[m_SetTable[keep]->representative];
-    CSpanningTreeSet* A = m_SetTable[m_SetTable[absorb]->representative];
-    A->representative = R->representative;
+    const int r = m_Representatives[keep];
+    const int absorbed = m_Representatives[absorb];
+    CSpanningTreeSet* R = m_SetTable[r];
+    CSpanningTreeSet* A = m_SetTable[absorbed];
+    A->representative = r;
+    m_Representatives[absorbed] = r;
     R->members.push_back(A);
     for (CSpanningTreeSet* x : A->members) {
-        x->representative = R->representative;
+        x->representative = r;
+        m_Representatives[x - m_Sets.data()] = r;
         R->members.push_back(x);
     }
     std::vector<CSpanningTreeSet*>().swap(A->members);
@@ -157,4 +171,5 @@ void CMinSpanningTree::FreeStorage()
     std::vector<CSpanningTreeSet*>().swap(m_SetTable);
     std::vector<CSpanningTreeNode>().swap(m_TreeNodes);
     std::vector<CSpanningTreeSet>().swap(m_Sets);
+    std::vector<int>().swap(m_Representatives);
 }

@@ -40,6 +40,9 @@ public:
     std::vector<CSpanningTreeSet> m_Sets;
 
 private:
+    // The representative of every node (the same as its set record's), while building.
+    std::vector<int> m_Representatives;
+
     // Records the accepted edge keep-absorb at both end nodes and moves the absorbed node's
     // set into the kept node's set.
     void MergeSets(int keep, int absorb);
