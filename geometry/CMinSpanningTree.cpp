@@ -24,24 +24,29 @@ struct SortedEdge {
     int first, second;
 };
 
-// The edges in ascending weight, equal weights in edge order: a stable radix sort in three
-// passes of 11 bits over compact records, so the order is the same on every machine and
-// thread count and the forest then reads the edges front to back.
+// The edges in ascending weight, equal weights in edge order: a stable radix sort in four
+// passes of 8 bits over compact records (a pass whose digit is the same for every key is
+// skipped), so the order is the same on every machine and thread count and the forest then
+// reads the edges front to back.
 std::vector<SortedEdge> SortEdgesByWeight(const std::vector<CRiemannianGraphEdge>& edges)
 {
     const size_t m = edges.size();
     std::vector<SortedEdge> sorted(m), swap(m);
-    for (size_t e = 0; e < m; ++e)
-        sorted[e] = {SortKey(edges[e].weight), edges[e].first, edges[e].second};
-    std::vector<size_t> start(2049);
-    for (int shift : {0, 11, 22}) {
-        std::fill(start.begin(), start.end(), 0);
-        for (const SortedEdge& e : sorted)
-            ++start[((e.key >> shift) & 0x7FFu) + 1];
-        for (size_t b = 1; b < start.size(); ++b)
+    size_t count[4][257] = {};
+    for (size_t e = 0; e < m; ++e) {
+        const uint32_t key = SortKey(edges[e].weight);
+        sorted[e] = {key, edges[e].first, edges[e].second};
+        for (int d = 0; d < 4; ++d)
+            ++count[d][((key >> (8 * d)) & 0xFFu) + 1];
+    }
+    for (int d = 0; d < 4; ++d) {
+        size_t* start = count[d];
+        if (std::find(start + 1, start + 257, m) != start + 257)
+            continue; // every key has the same digit
+        for (int b = 1; b < 257; ++b)
             start[b] += start[b - 1];
         for (const SortedEdge& e : sorted)
-            swap[start[(e.key >> shift) & 0x7FFu]++] = e;
+            swap[start[(e.key >> (8 * d)) & 0xFFu]++] = e;
         sorted.swap(swap);
     }
     return sorted;
