@@ -147,7 +147,8 @@ class GreyValueTiff : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_Dir = TestTempDir("GreyValueTiff");
+        // One folder per test: ctest runs the tests of this suite side by side.
+        m_Dir = TestTempDir(std::string("GreyValueTiff_") + testing::UnitTest::GetInstance()->current_test_info()->name());
         MeshTestApp().m_DataPath = m_Dir.string();
     }
     void TearDown() override { MeshTestApp().m_DataPath.clear(); }
