@@ -18,6 +18,7 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {277, "Points: %d\nTriangles: %d\nAverage edge length: %.4f\n"},
     {278, "Points: %d\nAverage Pointdistance: %f\n"},
     {279, "Please select just one object!"},
+    {32986, "Inverts all normals\nInvert Normals"},
     {33136, "Smoothes using arithmetic filter\nArithmetic Smoothing"},
     {33322, "Reverses order.\nReverse"},
 };
