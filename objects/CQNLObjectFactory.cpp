@@ -12,6 +12,7 @@
 #include "objects/CObjSphere.h"
 #include "objects/CObjSplineCurve.h"
 #include "objects/CObjTriMesh.h"
+#include "objects/CObjTriangCloud.h"
 
 CQNLObject* CreateObjectOfType(int type)
 {
@@ -28,6 +29,7 @@ CQNLObject* CreateObjectOfType(int type)
     case CQNLObject::kCone: return new CObjCone(0);
     case CQNLObject::kBox: return new CObjBox(0);
     case CQNLObject::kPointCloud: return new CObjPointCloud(0, true);
+    case CQNLObject::kTriangCloud: return new CObjTriangCloud(0, true);
     default: return nullptr;
     }
 }
