@@ -6,6 +6,7 @@
 // application pointer of CQNLBase.
 
 #include <string>
+#include <vector>
 
 #include "app/CSharedData.h"
 
@@ -33,6 +34,11 @@ public:
             return false;
         return ShowProgressChange(value);
     }
+
+    // ---- Recent files (CQNLApp_RecentFiles.cpp) ----------------------------------------------
+    // Puts the path at the top of the recent-file list (at most ten, each once).
+    void AddToRecentFileList(const std::string& path);
+    std::vector<std::string> m_RecentFiles;
 
     // Reads the section "Settings" of the profile into the members (missing keys take their
     // defaults; the fixed switches take their fixed values).

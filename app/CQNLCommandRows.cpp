@@ -5,6 +5,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterDocumentCommandRows(*this);
     RegisterPtCloudFuncCommandRows(*this);
     RegisterSmootherCommandRows(*this);
+    RegisterFileCommandRows(*this);
 }
 
 CQNLCommandRows& CQNLCommandRows::Get()
