@@ -4,6 +4,7 @@
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
+#include "core/CQNLMonitor.h"
 #include "core/CQNLObject.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLImportData.h"

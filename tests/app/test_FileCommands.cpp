@@ -61,8 +61,9 @@ protected:
     std::string Stl(const std::string& name, float x)
     {
         const std::string v = std::to_string(x);
-        return Write(name, "solid t\nfacet normal 0 0 1\nouter loop\nvertex " + v + " 0 0\nvertex " + v +
-                               " 1 0\nvertex 1 " + v + " 0\nendloop\nendfacet\nendsolid t\n");
+        const std::string w = std::to_string(x + 1);
+        return Write(name, "solid t\nfacet normal 0 0 1\nouter loop\nvertex " + v + " 0 0\nvertex " + w +
+                               " 0 0\nvertex " + v + " 1 0\nendloop\nendfacet\nendsolid t\n");
     }
     CObjSphere* AddSphere(const std::string& name)
     {
