@@ -5,14 +5,23 @@
 #include "objects/CObjBSplineCurve.h"
 #include "objects/CObjPtCloud.h"
 
+int CCalcBSplineCurve::Dimension() const
+{
+    const CObjBSplineCurve& c = *m_pCurve;
+    const int N = c.GetNumControlPoints();
+    const int p = c.GetDegree();
+    if (N == 0 || p < 0 || c.GetNumKnots() != N + p + 1)
+        return 0;
+    return c.GetControlPoints()->GetCols();
+}
+
 bool CCalcBSplineCurve::Evaluate(double x, double* out) const
 {
     const CObjBSplineCurve& c = *m_pCurve;
     const int N = c.GetNumControlPoints();
-    const int K = c.GetNumKnots();
     const int p = c.GetDegree();
-    const int dim = c.GetControlPoints() ? c.GetControlPoints()->GetCols() : 0;
-    if (N == 0 || p < 0 || K != N + p + 1 || dim == 0)
+    const int dim = Dimension();
+    if (dim == 0)
         return false;
     auto take = [&](int row) {
         for (int k = 0; k < dim; ++k)
@@ -59,8 +68,8 @@ void CCalcBSplineCurve::SampleCurve(int count, CObjPtCloud* cloud) const
     const int N = c.GetNumControlPoints();
     const int K = c.GetNumKnots();
     const int p = c.GetDegree();
-    const int dim = c.GetControlPoints() ? c.GetControlPoints()->GetCols() : 0;
-    if (N == 0 || p < 0 || K != N + p + 1 || dim == 0)
+    const int dim = Dimension();
+    if (dim == 0)
         return;
     std::vector<double> value(static_cast<size_t>(dim));
     auto append = [&](const double* v) {

@@ -25,5 +25,9 @@ public:
     void SampleCurve(int count, CObjPtCloud* cloud) const;
 
 private:
+    // The number of coordinates when knots, degree and control points fit together
+    // (knots = control points + degree + 1, at least one control point), else 0.
+    int Dimension() const;
+
     CObjBSplineCurve* m_pCurve;
 };

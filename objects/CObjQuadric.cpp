@@ -189,22 +189,19 @@ void CObjQuadric::DrawWireframe()
     SampleCounts(nx, ny);
     const float ex = m_Extents[0], ey = m_Extents[1];
     const QnlPrimitive::CWireframe wire(m_fPointSize);
-    auto stripAlongX = [&](float y) {
+    // A line strip at the fixed value of one local coordinate, along the other.
+    auto strip = [&](bool alongX, float fixed) {
+        const int n = alongX ? nx : ny;
         glBegin(GL_LINE_STRIP);
-        for (int i = 0; i < nx; ++i) {
-            const float x = SampleAt(i, nx, ex);
+        for (int i = 0; i < n; ++i) {
+            const float s = SampleAt(i, n, alongX ? ex : ey);
+            const float x = alongX ? s : fixed, y = alongX ? fixed : s;
             glVertex3f(x, y, EvaluateHeight(x, y));
         }
         glEnd();
     };
-    auto stripAlongY = [&](float x) {
-        glBegin(GL_LINE_STRIP);
-        for (int j = 0; j < ny; ++j) {
-            const float y = SampleAt(j, ny, ey);
-            glVertex3f(x, y, EvaluateHeight(x, y));
-        }
-        glEnd();
-    };
+    auto stripAlongX = [&](float y) { strip(true, y); };
+    auto stripAlongY = [&](float x) { strip(false, x); };
     stripAlongX(-ey / 2);
     stripAlongX(ey / 2);
     stripAlongY(-ex / 2);

@@ -118,6 +118,9 @@ private:
     int LoadWorkspace(const std::string& path, bool legacy, int addMode, bool replace);
     // Moves the read objects into the document with unique ids.
     void InsertWorkspaceObjects(CQNLWorkspaceContents& contents);
+    // The open dialog of the workspace commands with the filter; on OK the chosen path, which
+    // also gives the new data folder.
+    bool AskWorkspacePath(const std::string& filter, std::string& path);
     // When the document has objects, asks "Do you really want to delete all objects?"; false
     // on No.
     bool ConfirmEmptyDocument();

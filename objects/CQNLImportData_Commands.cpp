@@ -79,21 +79,27 @@ void CQNLImportData::EmptyDocument()
     m_pDoc->UpdateAllViews(0);
 }
 
-void CQNLImportData::OpenWorkspace()
+bool CQNLImportData::AskWorkspacePath(const std::string& filter, std::string& path)
 {
-    // The question comes first; the document is emptied only once the file has been read.
-    if (!ConfirmEmptyDocument())
-        return;
     CQNLFileDialogRequest request;
     request.title = "Open Workspace";
-    request.filter = "Quarnel Workspace (*.qnw;*.qws)|*.qnw;*.qws|";
+    request.filter = filter;
     request.folder = DataFolder();
     request.defaultExtension = "qnw";
     std::vector<std::string> paths;
     if (!QnlUI().FileDialog(request, paths) || paths.empty())
-        return;
-    const std::string& path = paths.front();
+        return false;
+    path = paths.front();
     SetDataFolder(FolderOf(path));
+    return true;
+}
+
+void CQNLImportData::OpenWorkspace()
+{
+    // The question comes first; the document is emptied only once the file has been read.
+    std::string path;
+    if (!ConfirmEmptyDocument() || !AskWorkspacePath("Quarnel Workspace (*.qnw;*.qws)|*.qnw;*.qws|", path))
+        return;
     const std::string ext = LowerExtension(path);
     const int result = ext == "qws" ? LoadWorkspace(path, true, 0, true)
                        : ext == "qnw" ? LoadWorkspace(path, false, 0, true)
@@ -109,16 +115,9 @@ void CQNLImportData::AddWorkspace()
 {
     if (m_pDoc)
         m_pDoc->m_Undo.Clear();
-    CQNLFileDialogRequest request;
-    request.title = "Open Workspace";
-    request.filter = "Quarnel Workspace (*.qnw)|*.qnw|";
-    request.folder = DataFolder();
-    request.defaultExtension = "qnw";
-    std::vector<std::string> paths;
-    if (!QnlUI().FileDialog(request, paths) || paths.empty())
+    std::string path;
+    if (!AskWorkspacePath("Quarnel Workspace (*.qnw)|*.qnw|", path))
         return;
-    const std::string& path = paths.front();
-    SetDataFolder(FolderOf(path));
     if (ReadWorkspace(path, 1) != 0) {
         ReportLoadFailure(path);
         return;
