@@ -242,7 +242,8 @@ public:
     const unsigned char* Take(size_t n)
     {
         if (m_nEnd - m_nPos < n) {
-            std::memmove(m_Buffer.data(), m_Buffer.data() + m_nPos, m_nEnd - m_nPos);
+            if (m_nEnd > m_nPos) // an empty buffer may have no data pointer
+                std::memmove(m_Buffer.data(), m_Buffer.data() + m_nPos, m_nEnd - m_nPos);
             m_nEnd -= m_nPos;
             m_nPos = 0;
             if (m_Buffer.size() < std::max(n, kChunk))
