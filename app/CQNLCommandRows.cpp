@@ -5,6 +5,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterDocumentCommandRows(*this);
     RegisterPtCloudFuncCommandRows(*this);
     RegisterSmootherCommandRows(*this);
+    RegisterMeshFuncCommandRows(*this);
     RegisterFileCommandRows(*this);
 }
 

@@ -33,5 +33,7 @@ void RegisterDocumentCommandRows(CQNLCommandRows& rows);
 // Rows of the polyline commands ("Reverse Order"; "Smooth Polyline").
 void RegisterPtCloudFuncCommandRows(CQNLCommandRows& rows);
 void RegisterSmootherCommandRows(CQNLCommandRows& rows);
+// Rows of the mesh toolbox commands ("Invert Normals").
+void RegisterMeshFuncCommandRows(CQNLCommandRows& rows);
 // Rows of the file commands (Open Workspace, Add Workspace, Import, Export).
 void RegisterFileCommandRows(CQNLCommandRows& rows);

@@ -25,6 +25,7 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {32809, "Opens a Casting workspace\nOpen Workspace"},
     {32870, "Imports an object\nImport"},
     {32876, "Exports an object\nExport"},
+    {32986, "Inverts all normals\nInvert Normals"},
     {33136, "Smoothes using arithmetic filter\nArithmetic Smoothing"},
     {33181, "Adds a Casting workspace\nAdd Workspace"},
     {33322, "Reverses order.\nReverse"},
