@@ -18,6 +18,7 @@
 #include "objects/CObjPlane.h"
 #include "objects/CObjQuadric.h"
 #include "objects/CObjSphere.h"
+#include "tests/objects/SplineFixtures.h"
 #include "tests/support/CGLTestContext.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -220,23 +221,7 @@ TEST_F(PrimitivesDraw, QuadricAndSplineSurface)
     CObjBSplineSurface surface(2);
     Draw(surface, CQNLObject::kDrawFull);
     EXPECT_FALSE(Lit(32, 32));
-    auto net = [](double a, double b, double c, double d) {
-        auto* m = new CMathMatrix(2, 2);
-        (*m)(0, 0) = a, (*m)(0, 1) = b, (*m)(1, 0) = c, (*m)(1, 1) = d;
-        return m;
-    };
-    auto knots = [] {
-        auto* v = new CMathVector(4);
-        (*v)[2] = (*v)[3] = 1.0;
-        return v;
-    };
-    surface.SetDegreeU(1);
-    surface.SetDegreeV(1);
-    surface.SetNetX(net(-2, -2, 2, 2));
-    surface.SetNetY(net(-2, 2, -2, 2));
-    surface.SetNetZ(net(0, 0, 0, 0));
-    surface.SetKnotsU(knots());
-    surface.SetKnotsV(knots());
+    MakeBilinearPatch(surface, {-2, -2, 2, 2}, {-2, 2, -2, 2}, {0, 0, 0, 0});
     surface.SetDisplayMode(CQNLObject::kFlat);
     Draw(surface, CQNLObject::kDrawFull);
     EXPECT_TRUE(Lit(32 + 8, 32 + 8));

@@ -10,6 +10,7 @@
 #include "fitting/CCalcFitQuadric.h"
 #include "platform/CFile.h"
 #include "tests/geometry/PolylineFixtures.h"
+#include "tests/objects/SplineFixtures.h"
 
 using namespace fixtures;
 
@@ -141,23 +142,7 @@ TEST(BSplineSurface, IsoCurvesAndEmptyRecord)
 {
     CObjBSplineSurface s(3);
     EXPECT_TRUE(s.GetCalculator().IsoCurveU(0.5).empty()) << "no nets: nothing to evaluate";
-    auto net = [](double a, double b, double c, double d) {
-        auto* m = new CMathMatrix(2, 2);
-        (*m)(0, 0) = a, (*m)(0, 1) = b, (*m)(1, 0) = c, (*m)(1, 1) = d;
-        return m;
-    };
-    auto knots = [] {
-        auto* v = new CMathVector(4);
-        (*v)[2] = (*v)[3] = 1.0;
-        return v;
-    };
-    s.SetDegreeU(1);
-    s.SetDegreeV(1);
-    s.SetNetX(net(0, 0, 2, 2));
-    s.SetNetY(net(0, 4, 0, 4));
-    s.SetNetZ(net(0, 1, 1, 2));
-    s.SetKnotsU(knots());
-    s.SetKnotsV(knots());
+    MakeBilinearPatch(s, {0, 0, 2, 2}, {0, 4, 0, 4}, {0, 1, 1, 2});
     ASSERT_TRUE(s.IsEvaluable());
     const std::vector<float> u = s.GetCalculator().IsoCurveU(0.25);
     ASSERT_EQ(u.size(), 6u);
