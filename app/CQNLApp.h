@@ -38,6 +38,10 @@ public:
         return ShowProgressChange(value);
     }
 
+    // ---- Recent files (CQNLApp_RecentFiles.cpp) ----------------------------------------------
+    // Puts the path at the top of the recent-file list (at most ten, each once).
+    void AddToRecentFileList(const std::string& path);
+
     // Reads the section "Settings" of the profile into the members (missing keys take their
     // defaults; the fixed switches take their fixed values).
     void ReadSettings();

@@ -8,6 +8,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterMeshFuncCommandRows(*this);
     RegisterFrameworkToolRows(*this);
     RegisterCastingToolRows(*this);
+    RegisterFileCommandRows(*this);
 }
 
 CQNLCommandRows& CQNLCommandRows::Get()

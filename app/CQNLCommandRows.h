@@ -39,3 +39,5 @@ void RegisterMeshFuncCommandRows(CQNLCommandRows& rows);
 // finishing tools and Edit Element.
 void RegisterFrameworkToolRows(CQNLCommandRows& rows);
 void RegisterCastingToolRows(CQNLCommandRows& rows);
+// Rows of the file commands (Open Workspace, Add Workspace, Import, Export).
+void RegisterFileCommandRows(CQNLCommandRows& rows);

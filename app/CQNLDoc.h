@@ -136,6 +136,14 @@ public:
     // Update rules: no tool active; Save Order also needs a Job-ID.
     bool OnUpdateWhenNoTool() const { return m_nToolActive != 1; }
     bool OnUpdateSaveOrder() const { return m_nToolActive != 1 && !m_Order.m_JobId.empty(); }
+    // --- Files (CQNLDoc_Files.cpp) -----------------------------------------------------------
+    // Open Workspace (32809), Add Workspace (33181) and Import (32870, then all views are
+    // updated) through an importer on the stack.
+    void OnOpenWorkspace();
+    void OnAddWorkspace();
+    void OnImport();
+    // The three are disabled while a tool is active.
+    bool OnUpdateFileCommand() const { return m_nToolActive != 1; }
 
     // --- Undo ---------------------------------------------------------------------------------
     // Undo command: swaps the undo step; objects it takes out leave the stage selections.

@@ -143,16 +143,8 @@ void CQNLProgram::Exit()
 
 bool CQNLProgram::OpenFile(const std::string& path)
 {
-    const std::string ext = LowerExtension(path);
-    const std::string name = std::filesystem::path(path).stem().string();
     CQNLImportData importer;
-    if (ext == ".stl")
-        return importer.ImportSTLFile(path, name) != nullptr;
-    if (ext == ".ply")
-        return importer.ImportPLYFile(path, name) != nullptr;
-    if (ext == ".obj")
-        return importer.ImportOBJFile(path, name) != nullptr;
-    return false;
+    return importer.OpenFile(path);
 }
 
 bool CQNLProgram::OpenFileByPath(const std::string& path)
@@ -161,7 +153,9 @@ bool CQNLProgram::OpenFileByPath(const std::string& path)
         AfxMessageBox(StrFormat(QnlLoadString(258).c_str(), path.c_str()));
         return false;
     }
-    m_pApp->m_RecentFiles.Add(path);
-    m_pDoc->UpdateAllViews(0);
+    // A workspace has shown its own camera.
+    const std::string ext = LowerExtension(path);
+    if (ext != ".qnw" && ext != ".qws")
+        m_pDoc->UpdateAllViews(0);
     return true;
 }

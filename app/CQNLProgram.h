@@ -37,8 +37,9 @@ public:
     // before the window is destroyed).
     void Exit();
 
-    // Opens one file by its extension: STL, PLY and OBJ become a mesh of the document named
-    // after the file (group "Imported"). False when the file was not read or its kind is not
+    // Opens one file by its extension (CQNLImportData::OpenFile): STL, PLY and OBJ become a
+    // mesh of the document named after the file (group "Imported"), QNW and QWS workspaces
+    // replace the document after asking. False when the file was not read or its kind is not
     // known.
     bool OpenFile(const std::string& path);
     // OpenFile for a file named on the command line: on failure the user is told, else all

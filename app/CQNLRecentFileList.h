@@ -19,6 +19,7 @@ public:
     void Remove(int index);
     int GetSize() const { return static_cast<int>(m_Paths.size()); }
     const std::string& operator[](int index) const { return m_Paths[static_cast<size_t>(index)]; }
+    const std::vector<std::string>& Paths() const { return m_Paths; }
 
 private:
     std::vector<std::string> m_Paths;
