@@ -60,10 +60,12 @@ TEST(EndToEnd, ProgramOpensAScanAndDrawsIt)
     ASSERT_FALSE(model.isNull());
     ASSERT_EQ(empty.size(), model.size()) << "both runs lay the window out alike";
 
-    // Pixels that the model changed, and where they lie.
+    // Pixels that the model changed below the menus and tool bars, and where they lie (the
+    // tool-bar buttons follow the document: a loaded model enables some of them).
+    constexpr int kBarsHeight = 114; // the menu bar and two rows of tool bars
     int changed = 0;
     QRect box;
-    for (int y = 0; y < model.height(); ++y)
+    for (int y = kBarsHeight; y < model.height(); ++y)
         for (int x = 0; x < model.width(); ++x) {
             const QColor a = empty.pixelColor(x, y), b = model.pixelColor(x, y);
             if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 60) {
@@ -77,6 +79,5 @@ TEST(EndToEnd, ProgramOpensAScanAndDrawsIt)
     // The arch lies inside the view, centred horizontally (the camera fits it).
     const QPoint centre = box.center();
     EXPECT_NEAR(centre.x(), model.width() / 2, model.width() / 8);
-    EXPECT_GT(box.top(), 60) << "menus and tool bars are unchanged";
     EXPECT_LT(box.bottom(), model.height() - 20) << "the status bar is unchanged";
 }
