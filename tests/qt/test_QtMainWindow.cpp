@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QOpenGLContext>
@@ -28,6 +29,7 @@
 #include "platform/CQNLProfile.h"
 #include "platform/qt/CQtMainWindow.h"
 #include "platform/qt/CQtViewPane.h"
+#include "tests/support/CTestObject.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -101,6 +103,19 @@ protected:
     std::unique_ptr<CQNLProgram> m_pProgram;
     std::unique_ptr<CQtMainWindow> m_pWindow;
 };
+// The action of a menu entry after the menu was opened (its update handlers ran).
+QAction* MenuEntry(CQtMainWindow& window, const char* menu, const char* text)
+{
+    for (QAction* top : window.menuBar()->actions())
+        if (top->text() == menu) {
+            emit top->menu()->aboutToShow();
+            for (QAction* action : top->menu()->actions())
+                if (action->text().startsWith(text))
+                    return action;
+        }
+    return nullptr;
+}
+
 } // namespace
 
 TEST_F(QtProgram, WindowBarsAndStatusBar)
@@ -226,4 +241,23 @@ TEST_F(QtProgram, DroppedMeshIsLoadedAndDrawn)
     const QImage drawn = left->grabFramebuffer();
     EXPECT_GT(PixelsOffBackground(drawn, area), area.width() * area.height() / 20)
         << "the fitted tetrahedron covers a good part of the view";
+}
+
+TEST_F(QtProgram, DocumentMenusFollowTheDocumentAndAcceleratorsReachIt)
+{
+    CQNLDoc& doc = *m_pProgram->GetDocument();
+    QAction* clasp = MenuEntry(*m_pWindow, "&Construction", "Clasp");
+    ASSERT_NE(clasp, nullptr);
+    EXPECT_FALSE(clasp->isEnabled());
+    auto* model = new CTestObject("FixedModel");
+    doc.AddObject(nullptr, model, 0);
+    EXPECT_TRUE(MenuEntry(*m_pWindow, "&Construction", "Clasp")->isEnabled());
+    // Grid is ticked through the document's update.
+    MenuEntry(*m_pWindow, "&View", "Draw Grid")->trigger();
+    EXPECT_TRUE(MenuEntry(*m_pWindow, "&View", "Draw Grid")->isChecked());
+    // The accelerator S runs Toggle Show/Hide.
+    QAction* toggle = ActionWithShortcut("S");
+    ASSERT_NE(toggle, nullptr);
+    toggle->trigger();
+    EXPECT_EQ(model->IsVisible(), 0);
 }
