@@ -120,6 +120,23 @@ public:
     // A command without a row in this build is reported to the user and nothing runs.
     void ExecutePendingCommand();
 
+    // --- Order commands (CQNLDoc_Orders.cpp) ----------------------------------------------
+    // True when the current order may be discarded: unmodified, or the user answered No, or
+    // Yes and the order was saved. Cancel, or a failed save ("Error saving changes!"): false.
+    bool AskSaveOrder();
+    // Writes the autosave file; a failure shows "Error saving data!". The modified flag stays.
+    void AutoSave();
+    // New Order: ask to save, make sure the order folder is set, empty the document and the
+    // order, then open the "Create Order" dialog.
+    void OnNewOrder();
+    // Open Order: as New Order, then the order list and the chosen archive.
+    void OnOpenOrder();
+    // Save Order: only with unsaved changes; "Error saving changes!" keeps the flag set.
+    void OnSaveOrder();
+    // Update rules: no tool active; Save Order also needs a Job-ID.
+    bool OnUpdateWhenNoTool() const { return m_nToolActive != 1; }
+    bool OnUpdateSaveOrder() const { return m_nToolActive != 1 && !m_Order.m_JobId.empty(); }
+
     // --- Undo ---------------------------------------------------------------------------------
     // Undo command: swaps the undo step; objects it takes out leave the stage selections.
     void OnUndo();

@@ -6,6 +6,7 @@ CQNLDocCommandMap::CQNLDocCommandMap()
 {
     RegisterFrameworkDocCommands(*this);
     RegisterCastingDocCommands(*this);
+    RegisterOrderDocCommands(*this);
 }
 
 CQNLDocCommandMap& CQNLDocCommandMap::Get()

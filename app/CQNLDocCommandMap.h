@@ -40,3 +40,5 @@ void RegisterFrameworkDocCommands(CQNLDocCommandMap& map);
 void RegisterCastingDocCommands(CQNLDocCommandMap& map);
 void RegisterCastingToggleCommands(CQNLDocCommandMap& map);
 void RegisterExportCastingCommand(CQNLDocCommandMap& map);
+// Entries of the order commands New Order, Open Order and Save Order (CQNLDoc_Orders.cpp).
+void RegisterOrderDocCommands(CQNLDocCommandMap& map);

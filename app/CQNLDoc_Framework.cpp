@@ -143,15 +143,6 @@ void OpenTool(CQNLDoc& doc, EQnlTool tool, const char* command, std::vector<CQNL
     CQNLToolEntryPoints::Get().Open(doc, {tool, command, 0, std::move(objects)});
 }
 
-// Clear All throws the current order away. Until the order archive's save question is part of
-// the build, an order with unsaved changes is only discarded when the user agrees.
-bool ConfirmDiscardOrder(const CQNLDoc& doc)
-{
-    if (!doc.m_bOrderModified)
-        return true;
-    return AfxMessageBox("The order has changes that are not saved. Discard them?", MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
-
 // A flag switched by its command: 1 becomes 0, anything else 1.
 template <class T> void Flip(T& flag)
 {
@@ -196,7 +187,7 @@ void CQNLDoc::OnUpdateEditUndo(CQNLCmdUI& cmdUI)
 
 void CQNLDoc::OnClearAll()
 {
-    if (!ConfirmDiscardOrder(*this))
+    if (!AskSaveOrder())
         return;
     DeleteAllObjects();
     if (CQNLView* view = QnlActiveView()) {
