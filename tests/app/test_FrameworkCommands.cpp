@@ -53,16 +53,19 @@ TEST_F(FrameworkCommands, ClearAllEmptiesTheDocumentAndResetsTheMosaic)
     EXPECT_TRUE(HeadlessUI().m_Messages.empty());
 }
 
-TEST_F(FrameworkCommands, ClearAllKeepsAChangedOrderUnlessTheUserAgrees)
+TEST_F(FrameworkCommands, ClearAllAsksAboutAChangedOrderAndCancelKeepsIt)
 {
     Start();
     Add("A");
     Doc().m_bOrderModified = true;
-    HeadlessUI().m_Answers.push_back(IDNO);
+    HeadlessUI().m_Answers.push_back(IDCANCEL);
     Run(32900);
     EXPECT_EQ(Doc().m_Objects.GetCount(), 1);
     EXPECT_TRUE(Doc().m_bOrderModified);
-    HeadlessUI().m_Answers.push_back(IDYES);
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Do you want to save your changes to Untitled?");
+    // No throws the changes away.
+    HeadlessUI().m_Answers.push_back(IDNO);
     Run(32900);
     EXPECT_EQ(Doc().m_Objects.GetCount(), 0);
     EXPECT_FALSE(Doc().m_bOrderModified);
