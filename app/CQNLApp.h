@@ -177,6 +177,8 @@ public:
     // Before an order command touches the order folder: checks its index, or asks for a folder
     // when none is set. False when the user chose none (after "You did not select...").
     bool EnsureDatabaseFolder();
+    // The folder browser with the title: true and the chosen folder, false when cancelled.
+    bool BrowseForFolder(std::string& path, const std::string& title);
     // Opens a recent file (1 to 10); a file that cannot be read is reported and removed.
     bool OnFileMru(int entry);
     // Command 33707: PEEK defaults on when off (any value but 1), else off.

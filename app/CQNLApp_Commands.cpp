@@ -210,12 +210,21 @@ bool CQNLApp::EnsureDatabaseFolder()
         return true;
     }
     std::string folder;
-    if (QnlUI().FolderDialog(QnlLoadString(170), "", folder) && !folder.empty()) {
+    if (BrowseForFolder(folder, QnlLoadString(170))) {
         m_ArchivePath = folder;
         return true;
     }
     AfxMessageBox(QnlLoadString(171));
     return false;
+}
+
+bool CQNLApp::BrowseForFolder(std::string& path, const std::string& title)
+{
+    std::string folder;
+    if (!QnlUI().FolderDialog(title, "", folder) || folder.empty())
+        return false;
+    path = folder;
+    return true;
 }
 
 void CQNLApp::OnTogglePeekDefaults()

@@ -45,14 +45,6 @@ bool ParseVersion(const std::string& text, int v[3])
     return std::sscanf(text.c_str(), "%d.%d.%d", &v[0], &v[1], &v[2]) >= 1;
 }
 
-int CloseKeepErrno(int fd)
-{
-    const int saved = errno;
-    const int r = ::close(fd);
-    errno = saved;
-    return r;
-}
-
 // The download sum of an open file (see ComputeDownloadChecksum).
 unsigned ChecksumOfDescriptor(int fd)
 {
@@ -219,23 +211,28 @@ int CQNLApp::DownloadAndRunSetup()
     int fd = ::open(setupPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return -1;
+    // Nothing unchecked is left lying about after a failure.
+    auto fail = [&setupPath](int code) {
+        ::unlink(setupPath.c_str());
+        return code;
+    };
     DLCallbackHandler callback(*this);
     CQNLDownloadOptions setupOptions = options;
     setupOptions.maxBytes = kMaxSetupBytes;
     setupOptions.progress = [&callback](uint64_t now, uint64_t total) { return callback.OnProgress(now, total); };
     const CQNLDownloadResult got = QnlDownloadToFile(base + ".exe", fd, setupOptions);
     if (::close(fd) != 0 && got == CQNLDownloadResult::kOk)
-        return -1;
+        return fail(-1);
     if (got != CQNLDownloadResult::kOk)
-        return got == CQNLDownloadResult::kAborted ? 1 : -1;
+        return fail(got == CQNLDownloadResult::kAborted ? 1 : -1);
 
     std::string checksumText, signature;
     options.maxBytes = 4096;
     if (QnlDownloadToMemory(base + ".cks", checksumText, options) != CQNLDownloadResult::kOk)
-        return -1;
+        return fail(-1);
     options.maxBytes = 65536;
     if (QnlDownloadToMemory(base + ".sig", signature, options) != CQNLDownloadResult::kOk)
-        return -1;
+        return fail(-1);
     unsigned expected = 0;
     if (std::sscanf(FirstLine(checksumText).c_str(), "%u", &expected) != 1)
         expected = 0;
@@ -243,13 +240,13 @@ int CQNLApp::DownloadAndRunSetup()
     // From here on the file is only read through this descriptor: what is checked is what runs.
     fd = ::open(setupPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return -1;
+        return fail(-1);
     struct stat st {};
     const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
     if (!ours || ChecksumOfDescriptor(fd) != expected ||
         !QnlVerifyFileSignature(fd, signature, m_UpdatePublicKey, kMaxSetupBytes) || ::fchmod(fd, 0700) != 0) {
-        CloseKeepErrno(fd);
-        return -1;
+        ::close(fd);
+        return fail(-1);
     }
     const bool started = m_RunSetup ? m_RunSetup(fd, setupPath) : StartDetached(fd, setupPath);
     ::close(fd);

@@ -10,8 +10,10 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,6 +29,8 @@ class CTestUpdateServer {
 public:
     CTestUpdateServer(bool tls, const std::filesystem::path& folder) : m_bTls(tls)
     {
+        // A client that stops a download closes the connection under the server's writes.
+        ::signal(SIGPIPE, SIG_IGN);
         m_Socket = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -172,3 +176,62 @@ private:
     std::atomic<bool> m_bStop{false};
     std::thread m_Thread;
 };
+
+// A signing key of the test's own and the base64 DER text of its public half.
+class CSigningKey {
+public:
+    CSigningKey() : m_pKey(EVP_EC_gen("P-256")) {}
+    ~CSigningKey() { EVP_PKEY_free(m_pKey); }
+    std::string PublicKeyBase64() const
+    {
+        unsigned char* der = nullptr;
+        const int length = i2d_PUBKEY(m_pKey, &der);
+        std::string text(static_cast<size_t>(4 * ((length + 2) / 3)) + 1, '\0');
+        const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), der, length);
+        OPENSSL_free(der);
+        text.resize(static_cast<size_t>(n));
+        return text;
+    }
+    std::string Sign(const std::string& data) const
+    {
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        size_t length = 0;
+        EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, m_pKey);
+        EVP_DigestSign(ctx, nullptr, &length, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+        std::string signature(length, '\0');
+        EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(signature.data()), &length,
+                       reinterpret_cast<const unsigned char*>(data.data()), data.size());
+        EVP_MD_CTX_free(ctx);
+        signature.resize(length);
+        return signature;
+    }
+
+private:
+    EVP_PKEY* m_pKey;
+};
+
+// The download sum as defined for the server's ".cks" files, for a file held in memory.
+inline unsigned ExpectedChecksum(const std::string& bytes)
+{
+    const int step = static_cast<int>(bytes.size()) / 25;
+    unsigned holder = 0, sum = 0;
+    for (int k = 1; k <= 24; ++k) {
+        const size_t at = static_cast<size_t>(k * step);
+        if (at < bytes.size())
+            holder = (holder & 0xFF00u) | static_cast<unsigned char>(bytes[at]);
+        if (at + 1 < bytes.size())
+            holder = (holder & 0x00FFu) | (static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8);
+        sum += holder;
+    }
+    return sum;
+}
+
+// A complete, correct release of setup as version on the server.
+inline void PublishRelease(CTestUpdateServer& server, const CSigningKey& key, const std::string& setup,
+                           const std::string& version = "4.2")
+{
+    server.Serve("/CurVersion.txt", version + "\r\n");
+    server.Serve("/Merovan_CAD_Demo_Setup.exe", setup);
+    server.Serve("/Merovan_CAD_Demo_Setup.cks", std::to_string(ExpectedChecksum(setup)) + "\r\n");
+    server.Serve("/Merovan_CAD_Demo_Setup.sig", key.Sign(setup));
+}

@@ -9,6 +9,7 @@
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "platform/headless/CHeadlessFrameHost.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/CTestUpdateServer.h"
 
 namespace {
 
@@ -154,8 +155,9 @@ TEST_F(Startup, LanguageChoiceFallsBackToEnglish)
         EXPECT_EQ(app.SelectLanguage(), c.inForce);
         EXPECT_EQ(app.m_nLanguage, c.inForce);
         ASSERT_EQ(HeadlessUI().m_Messages.size(), c.message ? 1u : 0u);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(HeadlessUI().m_Messages[0], "Selected language extension not found.\nUsing English as default.");
+        }
         EXPECT_EQ(QnlLoadString(201), c.inForce == 1 ? "Bereit" : "Ready");
         if (c.inForce == 1) {
             EXPECT_EQ(QnlLoadString(258), "Kann %s nicht laden!\n");
@@ -240,4 +242,44 @@ TEST_F(Startup, CommandLineFilesAndRecentFiles)
     CQNLRecentFileList stored;
     stored.ReadList();
     EXPECT_EQ(stored.GetSize(), 3);
+}
+
+TEST_F(Startup, UpdateOfferComesFirstAndEndingForItKeepsTheAutosave)
+{
+    LeaveAutosave();
+    CTestUpdateServer server(true, m_Folder);
+    CSigningKey key;
+    PublishRelease(server, key, "setup bytes of version 4.2");
+    QnlProfile().WriteProfileString("Update", "BaseAddress", server.BaseUrl());
+    QnlProfile().WriteProfileString("Update", "PublicKey", key.PublicKeyBase64());
+    m_pProgram = std::make_unique<CQNLProgram>();
+    m_pHost = std::make_unique<CHeadlessFrameHost>();
+    CQNLApp& app = *m_pProgram->GetApp();
+    app.m_UpdateCAFile = server.CAFile();
+    int starts = 0;
+    app.m_RunSetup = [&](int, const std::string&) { return ++starts > 0; };
+    auto start = [&] { return m_pProgram->Start(m_pHost.get(), [] { return std::make_unique<CNullView>(); }, {}); };
+
+    // "No": start-up goes on.
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDCANCEL); });
+    ASSERT_TRUE(start());
+    ASSERT_EQ(HeadlessDialogs().m_ModalTemplates, (std::vector<int>{642}));
+    EXPECT_TRUE(m_pHost->m_bShown);
+    Stop();
+    ASSERT_TRUE(std::filesystem::exists(Autosave()));
+
+    // "Yes": the verified setup starts and the program ends before any window; the autosave
+    // that nobody was asked about stays for the next start.
+    m_pProgram = std::make_unique<CQNLProgram>();
+    m_pHost = std::make_unique<CHeadlessFrameHost>();
+    m_pProgram->GetApp()->m_UpdateCAFile = server.CAFile();
+    m_pProgram->GetApp()->m_RunSetup = [&](int, const std::string&) { return ++starts > 0; };
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDOK); });
+    EXPECT_FALSE(start());
+    EXPECT_TRUE(m_pProgram->EndedForUpdate());
+    EXPECT_EQ(starts, 1);
+    EXPECT_FALSE(m_pHost->m_bShown);
+    Stop();
+    EXPECT_TRUE(std::filesystem::exists(Autosave()));
+    EXPECT_EQ(QnlProfile().GetProfileInt("Settings", "RegVersionCtr", 0), 1) << "settings are still written";
 }

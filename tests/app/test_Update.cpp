@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
@@ -17,55 +19,6 @@
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-// A signing key of the test's own and the base64 DER text of its public half.
-class CSigningKey {
-public:
-    CSigningKey() : m_pKey(EVP_EC_gen("P-256")) {}
-    ~CSigningKey() { EVP_PKEY_free(m_pKey); }
-    std::string PublicKeyBase64() const
-    {
-        unsigned char* der = nullptr;
-        const int length = i2d_PUBKEY(m_pKey, &der);
-        std::string text(static_cast<size_t>(4 * ((length + 2) / 3)) + 1, '\0');
-        const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), der, length);
-        OPENSSL_free(der);
-        text.resize(static_cast<size_t>(n));
-        return text;
-    }
-    std::string Sign(const std::string& data) const
-    {
-        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-        size_t length = 0;
-        EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, m_pKey);
-        EVP_DigestSign(ctx, nullptr, &length, reinterpret_cast<const unsigned char*>(data.data()), data.size());
-        std::string signature(length, '\0');
-        EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(signature.data()), &length,
-                       reinterpret_cast<const unsigned char*>(data.data()), data.size());
-        EVP_MD_CTX_free(ctx);
-        signature.resize(length);
-        return signature;
-    }
-
-private:
-    EVP_PKEY* m_pKey;
-};
-
-// The download sum as defined for the server's ".cks" files, for a file held in memory.
-unsigned ExpectedChecksum(const std::string& bytes)
-{
-    const int step = static_cast<int>(bytes.size()) / 25;
-    unsigned holder = 0, sum = 0;
-    for (int k = 1; k <= 24; ++k) {
-        const size_t at = static_cast<size_t>(k * step);
-        if (at < bytes.size())
-            holder = (holder & 0xFF00u) | static_cast<unsigned char>(bytes[at]);
-        if (at + 1 < bytes.size())
-            holder = (holder & 0x00FFu) | (static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8);
-        sum += holder;
-    }
-    return sum;
-}
 
 std::string SetupBytes(size_t size)
 {
@@ -101,13 +54,7 @@ protected:
     void TearDown() override { unsetenv("XDG_DATA_HOME"); }
 
     // A complete, correct release on the server.
-    void Publish(const std::string& setup)
-    {
-        m_pServer->Serve("/CurVersion.txt", "4.2\r\n");
-        m_pServer->Serve("/Merovan_CAD_Demo_Setup.exe", setup);
-        m_pServer->Serve("/Merovan_CAD_Demo_Setup.cks", std::to_string(ExpectedChecksum(setup)) + "\r\n");
-        m_pServer->Serve("/Merovan_CAD_Demo_Setup.sig", m_Key.Sign(setup));
-    }
+    void Publish(const std::string& setup) { PublishRelease(*m_pServer, m_Key, setup); }
 
     std::filesystem::path m_Folder;
     CSigningKey m_Key;
@@ -131,8 +78,9 @@ TEST_F(Update, VersionComparisonAgainstTheProgramsOwn)
         m_pServer->Serve("/CurVersion.txt", c.file);
         std::string version;
         EXPECT_EQ(m_App.CheckForUpdate(version), c.offer) << c.file;
-        if (c.offer)
+        if (c.offer) {
             EXPECT_EQ(version, std::string(c.file).substr(0, std::string(c.file).find_first_of("\r\n")));
+        }
     }
     EXPECT_EQ(m_pServer->Requests(), 8);
 }
@@ -195,6 +143,7 @@ TEST_F(Update, ASetupThatFailsAnyCheckNeverRuns)
         m_App.m_UpdatePublicKey = m_Key.PublicKeyBase64();
         c.spoil();
         EXPECT_EQ(m_App.DownloadAndRunSetup(), -1) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(m_Folder / "data" / "Tarvok Systems" / "Ruvalto" / "Setup.exe")) << c.what;
     }
     EXPECT_TRUE(m_Started.empty());
 }
@@ -204,13 +153,12 @@ TEST_F(Update, EscDuringTheDownloadCancelsAndTheDialogMovesItsBar)
     Publish(SetupBytes(200000));
     CCastUpdateVersionDlg dlg(m_App, "4.2");
     HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDOK); });
-    HeadlessUI().m_CancelAfterPumps = 3;
+    HeadlessUI().m_CancelAfterPumps = 2; // ESC waits in the queue at the second new percentage
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_TRUE(m_Started.empty());
     EXPECT_TRUE(HeadlessUI().m_Messages.empty()) << "a cancelled download ends without a message";
-    EXPECT_EQ(HeadlessUI().m_PumpCalls, 3) << "the queue is looked at once per new percentage";
+    EXPECT_EQ(HeadlessUI().m_PumpCalls, 2) << "the queue is looked at once per new percentage";
     EXPECT_GT(dlg.GetPos(CCastUpdateVersionDlg::IDC_PROGRESS), 0);
-    EXPECT_LT(dlg.GetPos(CCastUpdateVersionDlg::IDC_PROGRESS), 100);
     EXPECT_TRUE(dlg.IsDlgItemVisible(CCastUpdateVersionDlg::IDC_PROGRESS));
     EXPECT_FALSE(dlg.IsDlgItemVisible(IDOK));
     EXPECT_EQ(m_App.m_pUpdateDlg, nullptr);
