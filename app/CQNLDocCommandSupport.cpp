@@ -6,7 +6,7 @@
 
 bool QnlNoTool(const CQNLDoc& doc)
 {
-    return doc.m_nToolActive != 1;
+    return doc.OnUpdateWhenNoTool();
 }
 
 bool QnlHasObject(const CQNLDoc& doc, const std::string& name)
@@ -53,5 +53,5 @@ CQNLInteractionElement* QnlActiveElement()
 
 void QnlEnableWhenNoTool(const CQNLDoc& doc, CQNLCmdUI& cmdUI)
 {
-    cmdUI.Enable(QnlNoTool(doc));
+    cmdUI.Enable(doc.OnUpdateWhenNoTool());
 }

@@ -209,9 +209,9 @@ void RegisterFrameworkDocCommands(CQNLDocCommandMap& map)
     };
 
     map.Register(57643, {&Doc::OnEditUndo, &Doc::OnUpdateEditUndo});
-    map.Register(32870, {[](Doc& doc) { OpenTool(doc, EQnlTool::kImport, "Import"); }, whenNoTool});
-    map.Register(32809, {[](Doc& doc) { OpenTool(doc, EQnlTool::kOpenWorkspace, "Open Workspace"); }, whenNoTool});
-    map.Register(33181, {[](Doc& doc) { OpenTool(doc, EQnlTool::kAddWorkspace, "Add Workspace"); }, whenNoTool});
+    map.Register(32870, {&Doc::OnImport, whenNoTool});
+    map.Register(32809, {&Doc::OnOpenWorkspace, whenNoTool});
+    map.Register(33181, {&Doc::OnAddWorkspace, whenNoTool});
     map.Register(32900, {&Doc::OnClearAll, anyOf(kAnyUnlocked)});
     map.Register(32825, {[](Doc& doc) {
                              // Every object, locked ones included, in list order.

@@ -49,9 +49,6 @@ enum class EQnlTool {
     kAnatomicReduction,     // CCastTestAnatomicReductionDlg (596)
     kAnatomicReduction2,    // CCastTelCrown::AnatomicReduction
     // Framework tools.
-    kImport,                // the import command of the file readers
-    kOpenWorkspace,
-    kAddWorkspace,
     kObjectInfo,            // CObjInformationDlg (329)
     kRectangularZoom,       // CRectZoomDlg (357)
     kSetRotationPoint,      // CSetRotationPointDlg (357)

@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include "app/CObjectSelectionSinDlg.h"
+#include "app/CQNLInteractionElement.h"
+#include "app/CQNLView.h"
+#include "platform/CQNLAppContext.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -548,4 +551,35 @@ TEST_F(CastingCommands, ExportCastingWritesTheCastingAndMarksTheOrderExported)
     EXPECT_EQ(Doc().m_Order.m_nState, 2);
     ASSERT_FALSE(HeadlessUI().m_Messages.empty());
     EXPECT_EQ(HeadlessUI().m_Messages.back(), "Error exporting the casting!");
+}
+
+TEST_F(CastingCommands, OpenOcclusionAndThicknessDisplaysAreClosedOrSwitchedThroughTheViewTool)
+{
+    Start();
+    RecordTools();
+    AddScene({kAntagonist, kFixed, Element("Clasp")});
+    CQNLView view(&Doc());
+    CQNLFixedAppContext context(&Doc(), &view, &App());
+    SetQnlAppContext(&context);
+    struct Tool : CQNLInteractionElement {
+        void CloseTool() override { ++m_nCloses; }
+        void ToggleAntagonist() override { ++m_nToggles; }
+        int m_nCloses = 0, m_nToggles = 0;
+    } tool;
+    view.SetActiveElement(&tool);
+    const struct {
+        int occlusion, closes, toggles;
+    } steps[] = {{1, 1, 0}, {2, 1, 1}, {3, 1, 2}};
+    for (const auto& s : steps) {
+        App().m_nOcclusionPlot = s.occlusion;
+        Run(33626);
+        EXPECT_EQ(tool.m_nCloses, s.closes) << s.occlusion;
+        EXPECT_EQ(tool.m_nToggles, s.toggles) << s.occlusion;
+    }
+    App().m_nMaterialThickness = 1;
+    Run(33662);
+    EXPECT_EQ(tool.m_nCloses, 2);
+    EXPECT_TRUE(m_Requests.empty());
+    view.SetActiveElement(nullptr);
+    SetQnlAppContext(m_pSession.get());
 }

@@ -53,7 +53,7 @@ TEST_F(FrameworkCommands, ClearAllEmptiesTheDocumentAndResetsTheMosaic)
     EXPECT_TRUE(HeadlessUI().m_Messages.empty());
 }
 
-TEST_F(FrameworkCommands, ClearAllAsksToSaveAChangedOrder)
+TEST_F(FrameworkCommands, ClearAllAsksAboutAChangedOrderAndCancelKeepsIt)
 {
     Start();
     Add("A");
@@ -63,6 +63,9 @@ TEST_F(FrameworkCommands, ClearAllAsksToSaveAChangedOrder)
     EXPECT_EQ(HeadlessUI().m_Messages.back(), "Do you want to save your changes to Untitled?");
     EXPECT_EQ(Doc().m_Objects.GetCount(), 1);
     EXPECT_TRUE(Doc().m_bOrderModified);
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Do you want to save your changes to Untitled?");
+    // No throws the changes away.
     HeadlessUI().m_Answers.push_back(IDNO);
     Run(32900);
     EXPECT_EQ(Doc().m_Objects.GetCount(), 0);
@@ -261,8 +264,7 @@ TEST_F(FrameworkCommands, MissingFrameworkToolsSaySoOnce)
     const struct {
         unsigned id;
         const char* text;
-    } cases[] = {{32870, "Import"}, {32809, "Open Workspace"}, {33181, "Add Workspace"}, {32825, "Object Info"},
-                 {32910, "Rectangular Zoom"}, {32909, "Set Rotation Point"}, {32926, "Point Distance 3D"},
+    } cases[] = {{32825, "Object Info"}, {32910, "Rectangular Zoom"}, {32909, "Set Rotation Point"}, {32926, "Point Distance 3D"},
                  {33500, "Point Distance 2D"}};
     for (const auto& c : cases) {
         HeadlessUI().m_Messages.clear();
@@ -271,5 +273,27 @@ TEST_F(FrameworkCommands, MissingFrameworkToolsSaySoOnce)
         ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u) << c.text;
         EXPECT_EQ(HeadlessUI().m_Messages[0], std::string(c.text) + " is not available in this version.");
         EXPECT_EQ(Doc().m_Objects.GetCount(), 1);
+    }
+}
+
+// The file commands of the menu reach the importer: each opens its file dialog (cancelled here)
+// and leaves the document as it was.
+TEST_F(FrameworkCommands, FileCommandsOpenTheirFileDialogs)
+{
+    Start();
+    Add("M");
+    const struct {
+        unsigned id;
+        const char* title;
+    } cases[] = {{32870, "Import Objects"}, {32809, "Open Workspace"}, {33181, "Open Workspace"}};
+    for (const auto& c : cases) {
+        HeadlessUI().m_FileDialogs.clear();
+        HeadlessUI().m_Answers.push_back(IDYES); // Open Workspace first asks to empty the document
+        EXPECT_TRUE(Update(c.id).enabled) << c.id;
+        Run(c.id);
+        ASSERT_EQ(HeadlessUI().m_FileDialogs.size(), 1u) << c.id;
+        EXPECT_EQ(HeadlessUI().m_FileDialogs[0].title, c.title);
+        EXPECT_EQ(Doc().m_Objects.GetCount(), 1) << c.id;
+        HeadlessUI().m_Answers.clear();
     }
 }
