@@ -225,7 +225,7 @@ TEST_F(Startup, CommandLineFilesAndRecentFiles)
     EXPECT_EQ(HeadlessUI().m_Messages[0], "MRU-File " + (m_Folder / "d.stl").string() + " no longer valid!");
     ASSERT_EQ(app.m_RecentFiles.GetSize(), 3);
     EXPECT_EQ(app.m_RecentFiles[2], stl.string());
-    EXPECT_TRUE(app.OnFileMru(3));
+    EXPECT_TRUE(app.OnFileMru(3)); // opening a file puts it first
     EXPECT_FALSE(app.OnFileMru(9)) << "an entry beyond the list does nothing";
 
     // While a tool is open the entries are greyed; the list is stored at exit.
@@ -239,7 +239,7 @@ TEST_F(Startup, CommandLineFilesAndRecentFiles)
     ui.id = 57616;
     m_pProgram->Frame()->OnUpdateCommand(ui);
     EXPECT_TRUE(ui.enabled);
-    EXPECT_EQ(ui.text, "&1 " + (m_Folder / "b.stl").string());
+    EXPECT_EQ(ui.text, "&1 " + stl.string());
     Stop();
     CQNLRecentFileList stored;
     stored.ReadList();
