@@ -7,8 +7,12 @@
 // (inversion and the orientation test), CQNLMeshFunc_Checks.cpp (multi-edge and same-triangle
 // tests), CQNLMeshFunc_HoleBorders.cpp (plane of a polyline and the small border operations of
 // hole filling), CQNLMeshFunc_Borders.cpp (border loops), CQNLMeshFunc_Parts.cpp (merging,
-// splitting and growing parts), CQNLMeshFunc_Transform.cpp (rigid transforms).
+// splitting and growing parts), CQNLMeshFunc_Transform.cpp (rigid transforms),
+// CQNLMeshFunc_Repairs.cpp (degenerate triangles, fold-overs, single vertex connections,
+// small holes), CQNLMeshFunc_Cleanup.cpp (topology clean-up), CQNLMeshFunc_MeshChecks.cpp
+// (the six mesh checks).
 
+#include <string>
 #include <vector>
 
 #include "core/CQNLBase.h"
@@ -115,6 +119,78 @@ public:
     // The inverse: p' = R^T (p - t), n' = R^T n.
     void InverseTransformMesh(CObjTriMesh* source, CObjTriMesh* destination, const float* R, const float* t);
 
+    // ---- Local repairs (CQNLMeshFunc_Repairs.cpp) ---------------------------------------------
+
+    // Collapses needle edges (shorter than ratio x another edge of their triangle; ratio <= 0:
+    // none) and swaps cap edges (opposite angle >= angle radians; <= 0: none) in the half-edge
+    // form of the source, written into the destination (may be the source) with edges and
+    // normals rebuilt; an unchanged mesh is copied as it is. 0, or -1 with the destination
+    // untouched when the source is no oriented two-manifold or a pass fails.
+    int RemoveDegenerateTriangles(CObjTriMesh* source, float ratio, float angle, CObjTriMesh* destination);
+    // Swaps edges of inner fold-overs (normal angle in radians) in the half-edge form, then
+    // removes border triangles folded by at least the angle; box, edges and normals of the
+    // destination rebuilt. 0, or -1 with the destination untouched (build or pass failed).
+    int CorrectFoldOvers(CObjTriMesh* source, float angle, CObjTriMesh* destination);
+    // Drops triangles that repeat a vertex index, then gives every extra triangle fan meeting at
+    // a vertex its own copy of that vertex (moved 0.001893 towards the fan's first triangle).
+    // A source without triangles leaves the destination untouched. Returns 0.
+    int RemoveSingleVertexConnections(CObjTriMesh* source, CObjTriMesh* destination);
+    // Labels the fans of vertex v among its listed triangles 0, 1, ... in labels (one int per
+    // mesh triangle) and appends one moved copy of v per fan after the first; returns the
+    // number of fans. Needs the edge topology.
+    int LabelVertexFans(CObjTriMesh* mesh, int v, const std::vector<CQNLMeshTri*>& triangles,
+                        std::vector<int>& labels, std::vector<CQNLPt>& newPoints);
+    // Grows orientation marks (+1 / -1 in the flags) from the stacked triangles over neighbours
+    // of flag 0: same mark across an oppositely run edge (that mark's counter grows), the other
+    // mark otherwise. Every popped triangle is appended to reached when given.
+    void PropagateOrientation(CObjTriMesh* mesh, std::vector<CQNLMeshTri*>& stack, int& plusCount,
+                              int& minusCount, std::vector<CQNLMeshTri*>* reached = nullptr);
+    // Appends the triangle (two for four points) that closes a border loop of three (four)
+    // points whose states are border edge ids, run against the border; normals set, flag 0.
+    // Nothing is appended for a point without a valid edge id.
+    void CloseThreeSidedHole(CObjTriMesh* mesh, CObjPtCloud* polyline, std::vector<CQNLMeshTri>& out);
+    void CloseFourSidedHole(CObjTriMesh* mesh, CObjPtCloud* polyline, std::vector<CQNLMeshTri>& out);
+
+    // ---- Topology clean-up (CQNLMeshFunc_Cleanup.cpp) -----------------------------------------
+
+    // RemoveSingleVertexConnections; the int is not used. Returns 0.
+    int ClearSingleVertexConnections(CObjTriMesh* source, CObjTriMesh* destination, int unused);
+    // Edges used by more than two triangles, each once from its lower vertex: the edge ids of
+    // the triangle sides on them (list emptied first) and one multiplicity per edge (appended).
+    // Returns the multiplicity list's size. Builds the edge topology when missing.
+    int FindMultiEdges(CObjTriMesh* mesh, std::vector<int>& edgeIds, std::vector<int>& multiplicities);
+    // Deletes every triangle with a side on a multi-edge (into the destination, may be the
+    // source); an unchanged mesh is copied. Returns the number of sides found.
+    int RemoveMultiEdges(CObjTriMesh* source, CObjTriMesh* destination);
+    // Orients each edge-connected part consistently (the larger orientation class wins, the
+    // seed's class is flipped on a tie); triangles on multi-edges keep theirs. Into the
+    // destination (may be the source) with edges, normals and box rebuilt; flags are scratch.
+    void AlignNormals(CObjTriMesh* source, CObjTriMesh* destination);
+    // Part labels (edge-connected, in seeding order) into the triangle flags; sizes receives the
+    // vertex count of each part (a shared vertex counts for the first part using it).
+    void LabelParts(CObjTriMesh* mesh, std::vector<int>& sizes);
+    // Removes parts with fewer vertices than the minimum (negative: the largest part's size).
+    // Returns 0.
+    int RemovePartsSmallerThan(CObjTriMesh* source, CObjTriMesh* destination, float minimum);
+    // Appends one new mesh per part (connected over edges, or over vertices when the bool is
+    // set); positions and states copied, normals, boxes and topology left to the caller.
+    void SplitIntoMeshes(CObjTriMesh* mesh, std::vector<CObjTriMesh*>& meshes, bool overVertices);
+    // Closes every border loop of three or four points in place (no point added); a mesh of
+    // exactly three triangles is left alone.
+    void FillSmallHoles(CObjTriMesh* mesh);
+
+    // ---- Mesh checks (CQNLMeshFunc_MeshChecks.cpp) -------------------------------------------
+    // Each takes a mesh whose edge topology is built, appends the defects' points (triangles)
+    // to the output, logs a report and returns (and stores in result) a one-line summary that
+    // counts what this call appended. The mesh is not changed.
+
+    std::string CheckOpenEdges(std::string& result, CObjPtCloud* output, CObjTriMesh* mesh);
+    std::string CheckMultiNeighbourEdges(std::string& result, CObjPtCloud* output, CObjTriMesh* mesh);
+    std::string CheckSingleVertexConnections(std::string& result, CObjPtCloud* output, CObjTriMesh* mesh);
+    std::string CheckInconsistentNormals(std::string& result, CObjPtCloud* output, CObjTriMesh* mesh);
+    std::string CheckRedundantTriangles(std::string& result, std::vector<CQNLMeshTri*>& output, CObjTriMesh* mesh);
+    std::string CheckDegeneratedTriangles(std::string& result, CObjPtCloud* output, CObjTriMesh* mesh);
+
 private:
     // Both transforms: inverse selects R^T (p - t).
     void ApplyRigid(CObjTriMesh* source, CObjTriMesh* destination, const float* R, const float* t, bool inverse);
@@ -126,6 +202,9 @@ private:
     // Mesh vertex of a border point whose state is an edge id (the edge's start), or -1 when
     // the state is no edge id of the mesh.
     static int BorderPointVertex(const CObjTriMesh* mesh, const CQNLPt& point);
+    // The closing triangle of three border points (see CloseThreeSidedHole); false when a
+    // point has no valid edge id.
+    bool HoleTriangle(CObjTriMesh* mesh, const CQNLPt& a, const CQNLPt& b, const CQNLPt& c, CQNLMeshTri& out);
 
     // Working storage of the plane-section and umbrella-sampling operations.
     std::vector<CQNLMeshTri*> m_TriangleScratch;
