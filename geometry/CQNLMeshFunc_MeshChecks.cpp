@@ -130,7 +130,20 @@ std::string CQNLMeshFunc::CheckMultiNeighbourEdges(std::string& result, CObjPtCl
     Findings found = CollectInOrder(mesh->GetNumPoints(), [&](int v, Findings& f) {
         const int* first;
         const int n = edges->GetVertexTriangleIndices(v, first);
-        std::vector<int> ring;
+        // Fast path: no higher neighbour shared by more than two triangles around v.
+        static thread_local std::vector<int> others, ring;
+        others.clear();
+        for (int i = 0; i < n; ++i)
+            for (int c : tris[first[i]].v)
+                if (c > v)
+                    others.push_back(c);
+        std::sort(others.begin(), others.end());
+        bool crowded = false;
+        for (size_t i = 2; i < others.size() && !crowded; ++i)
+            crowded = others[i] == others[i - 2];
+        if (!crowded)
+            return;
+        ring.clear();
         for (int i = 0; i < n; ++i)
             for (int c : tris[first[i]].v)
                 if (c != v && std::find(ring.begin(), ring.end(), c) == ring.end())
@@ -163,7 +176,8 @@ std::string CQNLMeshFunc::CheckSingleVertexConnections(std::string& result, CObj
         if (n < 2)
             return;
         // A closed fan has as many other vertices as triangles, an open fan one more.
-        std::vector<int> others;
+        static thread_local std::vector<int> others;
+        others.clear();
         for (int i = 0; i < n; ++i)
             for (int c : tris[first[i]].v)
                 if (c != v)
