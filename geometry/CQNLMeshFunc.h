@@ -7,7 +7,10 @@
 // (inversion and the orientation test), CQNLMeshFunc_Checks.cpp (multi-edge and same-triangle
 // tests), CQNLMeshFunc_HoleBorders.cpp (plane of a polyline and the small border operations of
 // hole filling), CQNLMeshFunc_Borders.cpp (border loops), CQNLMeshFunc_Parts.cpp (merging,
-// splitting and growing parts), CQNLMeshFunc_Transform.cpp (rigid transforms).
+// splitting and growing parts), CQNLMeshFunc_Transform.cpp (rigid transforms),
+// CQNLMeshFunc_Filters.cpp (small parts and triangle filters), CQNLMeshFunc_JoinPolylines.cpp
+// (joining polylines), CQNLMeshFunc_PlaneSection.cpp (plane sections),
+// CQNLMeshFunc_PlaneCut.cpp (cutting at a plane and polyline crossings).
 
 #include <vector>
 
@@ -105,6 +108,42 @@ public:
     // corners. The used source points must have state -1 and get it back; the source
     // triangles taken get flag 0.
     void CopyPartPoints(CObjTriMesh* source, CObjTriMesh* part);
+
+    // ---- Small parts and triangle filters (CQNLMeshFunc_Filters.cpp) -------------------------
+
+    // Removes every edge-connected part with fewer triangles than the minimum (negative: the
+    // size of the largest part) into the destination (may be the source). Kept triangles carry
+    // their part label (parts numbered by lowest triangle) as flag; a separate source keeps its
+    // labels with -1 on the removed parts. Drops the source's edge topology.
+    void RemoveSmallParts(CObjTriMesh* source, CObjTriMesh* destination, int minTriangles);
+    // Copies into the destination the triangles whose three vertices lie strictly on the
+    // positive side of the plane (unit normal), never cutting one; each destination point's
+    // state is its source index, flags 0, edges and normals rebuilt. Returns 0.
+    int KeepTrianglesAbovePlane(CObjTriMesh* source, const float* point, const float* normal,
+                                CObjTriMesh* destination);
+    // Drops from the list (order not kept) every triangle with no vertex within the radius
+    // (inclusive) of the point; the listed vertices' states end 1 (out of reach) or 2 (within).
+    void KeepTrianglesNearPoint(CObjTriMesh* mesh, std::vector<CQNLMeshTri*>& triangles,
+                                const float* point, float radius);
+    // Copies the source without the triangles that repeat a vertex index into the destination
+    // (may be the source); triangles flagged -1 before stay and are -1 in the destination.
+    // Returns how many were removed.
+    int RemoveIndexDegenerateTriangles(CObjTriMesh* source, CObjTriMesh* destination);
+    // Removes border triangles (an open edge) whose stored normal makes an angle of at least
+    // the given one (radians) with a neighbour's; into the destination (may be the mesh).
+    // Returns 0. Triangle normals must be current.
+    int RemoveBorderFoldOvers(CObjTriMesh* mesh, float angle, CObjTriMesh* destination);
+    // The list names adjacent triangles two by two; counts the triangles judged inconsistent
+    // (more list entries than neighbours - 2), each at its first pair. Leaves -1 entries.
+    int CountInconsistentTriangles(std::vector<int>& pairs, CObjTriMesh* mesh);
+
+    // ---- Polyline joining (CQNLMeshFunc_JoinPolylines.cpp) -----------------------------------
+
+    // Joins the polylines closest end first until one is left in the list (the others are
+    // deleted; the list's owner owns the survivor). A positive squared gap limit that the
+    // closest pair exceeds drops the shorter of the two instead of joining. Point records are
+    // copied whole. Polylines without points are dropped.
+    void JoinPolylines(std::vector<CObjPtCloud*>& polylines, float gapLimitSq);
 
     // ---- Rigid transforms (CQNLMeshFunc_Transform.cpp) ---------------------------------------
 
