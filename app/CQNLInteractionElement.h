@@ -83,6 +83,9 @@ public:
     virtual void ToggleAntagonist() {}
     // Asked before the document closes; false refuses.
     virtual bool CanClose(int ask) { return true; }
+    // The modelling tool's slider step by the wheel, asked while the frame's modelling-tool
+    // mode is 2 (after OnMouseWheel); nonzero consumes the wheel.
+    virtual int OnWheelChangeSlider(int delta) { return 0; }
 
     // ---- Operations of the element ----------------------------------------------------------
 

@@ -212,8 +212,8 @@ public:
     // Renders the view off-screen into image (with the white background of "Inverse" when
     // printing). False when there is no pane or no memory for the image.
     bool RenderImage(CQNLViewImage& image, bool forPrinting);
-    // Print (dialog), print without dialog and print preview of the view's image.
-    void OnPrint(bool preview);
+    // Prints the view's image on white: after the print dialog, without it, or as a preview.
+    void OnPrint(CQNLPrintMode mode);
 
     // The camera and OpenGL service.
     COpenGLFunc m_OpenGLFunc;

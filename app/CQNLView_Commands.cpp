@@ -69,6 +69,12 @@ const struct {
     {kCmdXZProjection, &COpenGLFunc::SetBackView},     {kCmdIsometricView, &COpenGLFunc::SetIsometricView},
 };
 
+// Commands of the view without conditions: Store Viewport, Snap Screen, Draw Origin, the
+// arrow keys and printing.
+const unsigned kAlwaysEnabledCommands[] = {kCmdStoreViewport, kCmdSnapScreen, kCmdDrawOrigin, kCmdArrowUp,
+                                           kCmdArrowDown,     kCmdArrowLeft,  kCmdArrowRight, kCmdPrint,
+                                           kCmdPrintDirect,   kCmdPrintPreview};
+
 } // namespace
 
 bool CQNLView::OnCommand(unsigned id)
@@ -117,11 +123,13 @@ bool CQNLView::OnCommand(unsigned id)
         OnArrowRight();
         return true;
     case kCmdPrint:
+        OnPrint(CQNLPrintMode::kDialog);
+        return true;
     case kCmdPrintDirect:
-        OnPrint(false);
+        OnPrint(CQNLPrintMode::kDirect);
         return true;
     case kCmdPrintPreview:
-        OnPrint(true);
+        OnPrint(CQNLPrintMode::kPreview);
         return true;
     default:
         return false;
@@ -155,6 +163,12 @@ bool CQNLView::OnUpdateCommand(CQNLCmdUI& cmdUI)
         cmdUI.enabled = m_nInteractionState == kStateNone && m_StoredViewport.m_nStored != 0;
         return true;
     }
+    // The view's other commands can always be chosen.
+    for (const unsigned id : kAlwaysEnabledCommands)
+        if (id == cmdUI.id) {
+            cmdUI.enabled = true;
+            return true;
+        }
     return false;
 }
 
@@ -251,10 +265,10 @@ void CQNLView::OnSnapScreen()
         m_pHost->PutImageOnClipboard(image);
 }
 
-void CQNLView::OnPrint(bool preview)
+void CQNLView::OnPrint(CQNLPrintMode mode)
 {
     CQNLViewImage image;
     if (RenderImage(image, true))
-        m_pHost->PrintImage(image, preview);
+        m_pHost->PrintImage(image, mode);
     Redraw();
 }

@@ -319,6 +319,8 @@ void CQNLView::OnMouseWheel(unsigned flags, int delta, int screenX, int screenY)
     const bool wheelZoom = m_pActiveElement && m_pActiveElement->m_bWheelZoom;
     if (InDrawingState() && !wheelZoom)
         return;
+    if (m_pActiveElement && QnlFrameModellingToolMode() == 2 && m_pActiveElement->OnWheelChangeSlider(delta) != 0)
+        return;
     MakeCurrent();
     m_OpenGLFunc.Zoom(delta / 4, 0);
     // One repaint in the reduced pass; the full-quality repaint follows after the last step.

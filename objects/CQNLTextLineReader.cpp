@@ -83,7 +83,8 @@ bool CQNLTextLineReader::ReadLine(std::string_view& line)
     for (;;) {
         const char* begin = m_Buffer.data() + m_nStart;
         const size_t avail = m_nEnd - m_nStart;
-        const char* nl = static_cast<const char*>(std::memchr(begin + searched, '\n', avail - searched));
+        const char* nl =
+            avail > searched ? static_cast<const char*>(std::memchr(begin + searched, '\n', avail - searched)) : nullptr;
         if (nl || (m_bEof && avail > 0)) {
             const size_t length = nl ? static_cast<size_t>(nl - begin) : avail;
             if (length > m_nMaxLine) {

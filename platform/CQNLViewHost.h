@@ -56,6 +56,10 @@ struct CQNLViewImage {
     std::vector<uint8_t> pixels;
 };
 
+// How a view's image is printed: after the print dialog, straight to the default printer, or
+// in a print preview.
+enum class CQNLPrintMode { kDialog, kDirect, kPreview };
+
 // What a pane offers the view it hosts.
 class CQNLViewHost {
 public:
@@ -101,9 +105,9 @@ public:
 
     // Puts the image on the clipboard as a bitmap; false when it could not.
     virtual bool PutImageOnClipboard(const CQNLViewImage& image) = 0;
-    // Prints the image fitted to the page (QnlFitImageToPage) after the print dialog; preview
-    // shows a print preview instead. False when cancelled or when printing failed.
-    virtual bool PrintImage(const CQNLViewImage& image, bool preview) = 0;
+    // Prints the image fitted to the page (QnlFitImageToPage), in the given mode. False when
+    // cancelled, when there is no printer or when printing failed.
+    virtual bool PrintImage(const CQNLViewImage& image, CQNLPrintMode mode) = 0;
     // Plays a wave resource of the program asynchronously; silently nothing where no sound
     // can be played.
     virtual void PlayWaveResource(int resourceId) = 0;

@@ -14,9 +14,10 @@ bool CHeadlessViewHost::PutImageOnClipboard(const CQNLViewImage& image)
     return true;
 }
 
-bool CHeadlessViewHost::PrintImage(const CQNLViewImage& image, bool)
+bool CHeadlessViewHost::PrintImage(const CQNLViewImage& image, CQNLPrintMode mode)
 {
     m_Printed = image;
+    m_PrintMode = mode;
     return true;
 }
 

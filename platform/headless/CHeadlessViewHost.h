@@ -29,7 +29,7 @@ public:
     void KillTimer(int id) override { m_Timers.erase(id); }
     bool CreateFonts() override { return false; }
     bool PutImageOnClipboard(const CQNLViewImage& image) override;
-    bool PrintImage(const CQNLViewImage& image, bool preview) override;
+    bool PrintImage(const CQNLViewImage& image, CQNLPrintMode mode) override;
     void PlayWaveResource(int) override {}
 
     // Test side: a new size (the client hears of it), holding keys.
@@ -53,4 +53,5 @@ public:
     // The last image put on the clipboard and printed (a print answers true).
     CQNLViewImage m_Clipboard;
     CQNLViewImage m_Printed;
+    CQNLPrintMode m_PrintMode = CQNLPrintMode::kDialog;
 };

@@ -326,14 +326,21 @@ bool CQtViewPane::PutImageOnClipboard(const CQNLViewImage& image)
     return true;
 }
 
-bool CQtViewPane::PrintImage(const CQNLViewImage& image, bool preview)
+bool CQtViewPane::PrintImage(const CQNLViewImage& image, CQNLPrintMode mode)
 {
     if (!ImageIsValid(image))
         return false;
     const QImage picture = ToQImage(image);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
-    if (preview) {
+    if (mode == CQNLPrintMode::kDirect) {
+        // The default printer without a dialog; nothing when the system has no printer.
+        if (!printer.isValid() || printer.printerName().isEmpty())
+            return false;
+        PaintOnPage(&printer, picture);
+        return true;
+    }
+    if (mode == CQNLPrintMode::kPreview) {
         QPrintPreviewDialog dialog(&printer, window());
         connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                 [&picture](QPrinter* p) { PaintOnPage(p, picture); });

@@ -37,7 +37,7 @@ public:
     void KillTimer(int id) override;
     bool CreateFonts() override;
     bool PutImageOnClipboard(const CQNLViewImage& image) override;
-    bool PrintImage(const CQNLViewImage& image, bool preview) override;
+    bool PrintImage(const CQNLViewImage& image, CQNLPrintMode mode) override;
     void PlayWaveResource(int resourceId) override;
 
     CQNLViewClient* Client() const { return m_pClient; }

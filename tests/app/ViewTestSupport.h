@@ -107,9 +107,15 @@ public:
         return m_nWheelAnswer;
     }
     void OnLButtonDblClk(unsigned, int, int) override { Log("LButtonDblClk"); }
+    int OnWheelChangeSlider(int delta) override
+    {
+        Log("Slider " + std::to_string(delta));
+        return m_nSliderAnswer;
+    }
     bool WantsCameraDrag() override { return m_bWantsCameraDrag; }
 
     int m_nWheelAnswer = 0;
+    int m_nSliderAnswer = 0;
     bool m_bWantsCameraDrag = false;
 };
 

@@ -378,4 +378,14 @@ TEST_F(ViewDraw, PrintingRendersOnWhiteWhileTheScreenKeepsItsBackground)
     // The screen (repainted after printing) shows the gradient behind a white object.
     EXPECT_NE(Host().Pixel(outX, y), (std::vector<int>{255, 255, 255}));
     EXPECT_EQ(Host().Pixel(inX, y), (std::vector<int>{255, 255, 255}));
+
+    // Print, print without dialog: the same image, each in its own mode.
+    const std::vector<uint8_t> previewPixels = image.pixels; // image goes with the next print
+    View().OnCommand(57607);
+    View().OnCommand(57608);
+    ASSERT_EQ(Host().m_PrintModes.size(), 3u);
+    EXPECT_EQ(Host().m_PrintModes[0], CQNLPrintMode::kPreview);
+    EXPECT_EQ(Host().m_PrintModes[1], CQNLPrintMode::kDialog);
+    EXPECT_EQ(Host().m_PrintModes[2], CQNLPrintMode::kDirect);
+    EXPECT_EQ(Host().m_Printed[2].pixels, previewPixels);
 }

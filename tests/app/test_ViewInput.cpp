@@ -3,6 +3,7 @@
 // update handlers.
 #include "tests/app/ViewTestSupport.h"
 
+#include "app/CMainFrame.h"
 #include "app/COpenGLFunc.h"
 
 #include <cmath>
@@ -293,13 +294,15 @@ TEST_F(ViewInput, UpdateHandlersDisableViewCommandsWhileDrawing)
         View().SetInteractionState(state);
         for (unsigned id : {32788u, 32791u, 32792u, 32797u, 32805u, 33296u, 33302u, 32799u})
             EXPECT_FALSE(update(id).first) << id << " in state " << state;
-        for (unsigned id : {32786u, 33308u, 33309u, 33310u})
+        // Rotations, and the commands without conditions (Store Viewport, Snap Screen, Draw
+        // Origin, arrow keys, printing), stay enabled.
+        for (unsigned id : {32786u, 33308u, 33309u, 33310u, 32828u, 33158u, 33348u, 32793u, 57607u, 57608u, 57609u})
             EXPECT_TRUE(update(id).first) << id << " in state " << state;
     }
     View().SetInteractionState(CQNLView::kStatePicking);
     EXPECT_TRUE(update(33296).first);
     CQNLCmdUI other;
-    other.id = 33158;
+    other.id = 33621; // New Order: not the view's
     EXPECT_FALSE(View().OnUpdateCommand(other));
 }
 
@@ -355,4 +358,38 @@ TEST_F(ViewInput, CenterViewRefitsEveryViewAndResetViewOnlyItsOwn)
     View().m_OpenGLFunc.GetViewDirection(view);
     EXPECT_FLOAT_EQ(view[2], 1);
     EXPECT_FLOAT_EQ(second.m_OpenGLFunc.GetZoom(), 3);
+}
+
+TEST_F(ViewInput, MiddlePressPicksAndTheModellingModeMakesItAMiddlePickAndGivesTheWheelToTheSlider)
+{
+    QNL_REQUIRE_VIEW_GL();
+    View().SetInteractionState(CQNLView::kStatePicking);
+    ViewLog().clear();
+    View().OnMButtonDown(32, 32, MK_MBUTTON);
+    EXPECT_EQ(ToolCalls(), (Calls{"E:BeforePick", "E:Pick Model 0 0", "E:MButtonDown"}));
+
+    // A frame in modelling-tool mode 2 (middle-button picking).
+    CMainFrame frame(nullptr);
+    frame.SetToolModeMiddlePick();
+    ViewLog().clear();
+    View().OnMButtonDown(32, 32, MK_MBUTTON);
+    EXPECT_EQ(ToolCalls(), (Calls{"E:BeforePick", "E:MiddlePick Model 0", "E:MButtonDown"}));
+
+    // The wheel: the element first, then the slider; a slider step keeps the camera.
+    COpenGLFunc& cam = View().m_OpenGLFunc;
+    const float zoom = cam.GetZoom();
+    ViewLog().clear();
+    m_Tool.m_nSliderAnswer = 1;
+    View().OnMouseWheel(0, 120, 0, 0);
+    EXPECT_EQ(ToolCalls(), (Calls{"E:Wheel", "E:Slider 120"}));
+    EXPECT_FLOAT_EQ(cam.GetZoom(), zoom);
+    m_Tool.m_nSliderAnswer = 0;
+    View().OnMouseWheel(0, 120, 0, 0);
+    EXPECT_NEAR(cam.GetZoom(), zoom / 1.06f, 1e-6f) << "an unused wheel still zooms";
+
+    // Outside the modelling mode the slider is not asked.
+    frame.ClearToolMode();
+    ViewLog().clear();
+    View().OnMouseWheel(0, -120, 0, 0);
+    EXPECT_EQ(ToolCalls(), (Calls{"E:Wheel"}));
 }

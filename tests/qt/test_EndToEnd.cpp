@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "tests/support/TestSupport.h"
 
@@ -18,10 +19,15 @@ std::string ScanPath(const std::string& relative)
     return dir && *dir ? std::string(dir) + "/" + relative : SharedDataPath(relative);
 }
 
-// Runs the program with the arguments and a fresh profile; returns its window image (null
-// when the program did not end by itself or saved nothing).
-QImage RunProgram(const std::filesystem::path& folder, const QStringList& arguments)
+// Runs the program with the arguments and a fresh profile (with "Split" 1: the three-view
+// layout); returns its window image (null when the program did not end by itself or saved
+// nothing).
+QImage RunProgram(const std::filesystem::path& folder, const QStringList& arguments, bool split = false)
 {
+    if (split) {
+        std::filesystem::create_directories(folder / "config" / "Tarvok Systems");
+        std::ofstream(folder / "config" / "Tarvok Systems" / "Casting.ini") << "[Settings]\nSplit=1\n";
+    }
     const QString image = QString::fromStdString((folder / "window.png").string());
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -46,6 +52,23 @@ QImage RunProgram(const std::filesystem::path& folder, const QStringList& argume
     EXPECT_EQ(program.exitCode(), 0);
     return QImage(image);
 }
+
+// Pixels of the area that clearly differ between the two images; box (optional) gets their
+// bounding box.
+int ChangedPixels(const QImage& a, const QImage& b, const QRect& area, QRect* box = nullptr)
+{
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 60) {
+                ++changed;
+                if (box)
+                    *box |= QRect(x, y, 1, 1);
+            }
+        }
+    return changed;
+}
 } // namespace
 
 TEST(EndToEnd, ProgramOpensAScanAndDrawsIt)
@@ -61,16 +84,8 @@ TEST(EndToEnd, ProgramOpensAScanAndDrawsIt)
     ASSERT_EQ(empty.size(), model.size()) << "both runs lay the window out alike";
 
     // Pixels that the model changed, and where they lie.
-    int changed = 0;
     QRect box;
-    for (int y = 0; y < model.height(); ++y)
-        for (int x = 0; x < model.width(); ++x) {
-            const QColor a = empty.pixelColor(x, y), b = model.pixelColor(x, y);
-            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 60) {
-                ++changed;
-                box |= QRect(x, y, 1, 1);
-            }
-        }
+    const int changed = ChangedPixels(empty, model, model.rect(), &box);
     const double fraction = static_cast<double>(changed) / (model.width() * model.height());
     EXPECT_GT(fraction, 0.05) << "the fitted arch covers a good part of the view";
     EXPECT_LT(fraction, 0.8);
@@ -79,4 +94,26 @@ TEST(EndToEnd, ProgramOpensAScanAndDrawsIt)
     EXPECT_NEAR(centre.x(), model.width() / 2, model.width() / 8);
     EXPECT_GT(box.top(), 60) << "menus and tool bars are unchanged";
     EXPECT_LT(box.bottom(), model.height() - 20) << "the status bar is unchanged";
+}
+
+TEST(EndToEnd, WithTheSplitLayoutTheScanIsDrawnInAllThreeViews)
+{
+    const std::string scan = ScanPath("dental/lower_full_16k.ply");
+    if (!std::filesystem::exists(scan))
+        GTEST_SKIP() << "shared scan folder absent: " << scan;
+
+    const QImage empty = RunProgram(TestTempDir("e2e-split-empty"), {}, true);
+    const QImage model = RunProgram(TestTempDir("e2e-split-model"), {QString::fromStdString(scan)}, true);
+    ASSERT_FALSE(empty.isNull());
+    ASSERT_FALSE(model.isNull());
+    ASSERT_EQ(empty.size(), model.size());
+    // Left view (top camera), right-top (front) and right-bottom (left camera): the model
+    // changes a share of each. The halves of the window stand for the panes.
+    const int w = model.width(), h = model.height();
+    const QRect left(0, 0, w / 2 - 10, h), rightTop(w / 2 + 10, 0, w / 2 - 10, h / 2 - 10),
+        rightBottom(w / 2 + 10, h / 2 + 10, w / 2 - 10, h / 2 - 10);
+    for (const QRect& pane : {left, rightTop, rightBottom}) {
+        const double fraction = static_cast<double>(ChangedPixels(empty, model, pane)) / (pane.width() * pane.height());
+        EXPECT_GT(fraction, 0.02) << "pane at " << pane.x() << ", " << pane.y();
+    }
 }

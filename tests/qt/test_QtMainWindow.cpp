@@ -5,8 +5,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QProgressBar>
 #include <QSplitter>
@@ -14,13 +16,16 @@
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
 #include "app/CQNLDoc.h"
+#include "app/CQNLInteractionElement.h"
 #include "app/CQNLProgram.h"
 #include "app/CQNLView.h"
 #include "core/CQNLObject.h"
@@ -123,8 +128,8 @@ TEST_F(QtProgram, WindowBarsAndStatusBar)
     EXPECT_EQ(m_pWindow->GetStatusText(0), "Ready");
     EXPECT_EQ(m_pWindow->windowTitle(), "Untitled - Merovan CAD") << "set by the views' update";
 
-    // A menu's entries follow their update handlers when it opens: commands without a handler
-    // are disabled, the frame's own are not.
+    // A menu's entries follow their update handlers when it opens: the frame's own commands
+    // and the view's printing (which has no conditions) are enabled.
     QMenu* help = menus[9]->menu();
     emit help->aboutToShow();
     for (QAction* action : help->actions()) {
@@ -134,11 +139,14 @@ TEST_F(QtProgram, WindowBarsAndStatusBar)
     }
     QMenu* file = menus[0]->menu();
     emit file->aboutToShow();
+    int found = 0;
     for (QAction* action : file->actions()) {
         if (action->text() == "Print Pre&view") {
-            EXPECT_FALSE(action->isEnabled());
+            EXPECT_TRUE(action->isEnabled()) << "the view prints";
+            ++found;
         }
     }
+    EXPECT_EQ(found, 1);
 
     // The accelerator Ctrl+Shift+E adds the workspace entries to the File menu once.
     QAction* workspace = ActionWithShortcut("Ctrl+Shift+E");
@@ -226,4 +234,102 @@ TEST_F(QtProgram, DroppedMeshIsLoadedAndDrawn)
     const QImage drawn = left->grabFramebuffer();
     EXPECT_GT(PixelsOffBackground(drawn, area), area.width() * area.height() / 20)
         << "the fitted tetrahedron covers a good part of the view";
+}
+
+namespace {
+// A tool that shows its help lines in its own view.
+class CHelpTool : public CQNLInteractionElement {
+public:
+    void DrawOverlay() override
+    {
+        if (m_pDrawingView == m_pView && m_bHelpShown)
+            DrawHelpText();
+    }
+};
+} // namespace
+
+TEST_F(QtProgram, HelpTextIsLetteredInTheViewAndSnapScreenCopiesTheViewToTheClipboard)
+{
+    ASSERT_TRUE(m_pProgram->OpenFileByPath(WriteTetrahedron(m_Folder)));
+    CQtViewPane* left = m_pWindow->Pane(kLeftPane);
+    const QImage plain = left->grabFramebuffer();
+
+    // Three help lines in the Qt-rendered bitmap font: the band from 50 to 80 + 18 pixels above
+    // the bottom edge gets letter pixels, the rest of the view stays as it was.
+    CHelpTool tool;
+    tool.m_HelpTexts = {"Shift + left button: pick", "I: help on/off", "ESC: close"};
+    tool.m_bHelpShown = true;
+    m_pProgram->Frame()->SetInteractionElement(&tool);
+    const QImage lettered = left->grabFramebuffer();
+    m_pProgram->Frame()->SetInteractionElement(nullptr);
+    ASSERT_EQ(plain.size(), lettered.size());
+    const int h = plain.height();
+    int inBand = 0, outside = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            if (plain.pixel(x, y) == lettered.pixel(x, y))
+                continue;
+            const bool band = x >= 10 && x < 10 + 26 * 18 && y > h - 50 - 2 * 15 - 20 && y <= h - 50 + 6;
+            ++(band ? inBand : outside);
+        }
+    EXPECT_GT(inBand, 200) << "the three lines are drawn";
+    EXPECT_EQ(outside, 0);
+
+    // Snap Screen (Ctrl+C) puts the active view's image on the clipboard, top row first.
+    QApplication::clipboard()->clear();
+    QAction* snap = ActionWithShortcut("Ctrl+C");
+    ASSERT_NE(snap, nullptr);
+    snap->trigger();
+    const QImage copied = QApplication::clipboard()->image();
+    ASSERT_EQ(copied.size(), plain.size());
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if ((copied.pixel(x, y) & 0xFFFFFF) != (plain.pixel(x, y) & 0xFFFFFF))
+                ++differing;
+    EXPECT_LT(differing, plain.width() * h / 100) << "the copy is the view as drawn";
+}
+
+TEST_F(QtProgram, WheelAndDragsInAPaneMoveThatViewsCamera)
+{
+    ASSERT_TRUE(m_pProgram->OpenFileByPath(WriteTetrahedron(m_Folder)));
+    CQtViewPane* pane = m_pWindow->Pane(kLeftPane);
+    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    ASSERT_NE(view, nullptr);
+    const QPointF at(pane->width() / 2.0, pane->height() / 2.0);
+
+    // One notch away from the user magnifies by 1.06.
+    const float zoom = view->m_OpenGLFunc.GetZoom();
+    QWheelEvent wheel(at, pane->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane, &wheel);
+    EXPECT_NEAR(view->m_OpenGLFunc.GetZoom(), zoom / 1.06f, 1e-5);
+
+    // A left drag rotates, a right drag pans; the release gives the capture back.
+    auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, p, pane->mapToGlobal(p), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(pane, &e);
+    };
+    float view0[3], view1[3], centre0[3], centre1[3];
+    view->m_OpenGLFunc.GetViewDirection(view0);
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, at + QPointF(1, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, at + QPointF(41, 0), Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(view->HasCapture());
+    send(QEvent::MouseButtonRelease, at + QPointF(41, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(view->HasCapture());
+    view->m_OpenGLFunc.GetViewDirection(view1);
+    EXPECT_GT(std::fabs(view1[0] - view0[0]), 0.05f) << "turned about the up axis";
+
+    view->m_OpenGLFunc.GetCenter(centre0);
+    view->m_OpenGLFunc.GetViewDirection(view0);
+    send(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseMove, at + QPointF(0, 1), Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseMove, at + QPointF(0, 31), Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, at + QPointF(0, 31), Qt::RightButton, Qt::NoButton);
+    view->m_OpenGLFunc.GetCenter(centre1);
+    view->m_OpenGLFunc.GetViewDirection(view1);
+    EXPECT_GT(std::fabs(centre1[0] - centre0[0]) + std::fabs(centre1[1] - centre0[1]) + std::fabs(centre1[2] - centre0[2]),
+              0.1f);
+    EXPECT_EQ(std::vector<float>(view1, view1 + 3), std::vector<float>(view0, view0 + 3)) << "a pan does not turn";
 }

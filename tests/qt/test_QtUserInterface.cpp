@@ -110,6 +110,8 @@ TEST(QtUserInterface, DrainingKeepsPaintingDropsInputAndNoticesEsc)
     CCountingWidget widget;
     widget.resize(100, 100);
     widget.show();
+    // Only an exposed window paints: wait for the X server to map it.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     QApplication::processEvents();
     const int paints = widget.m_nPaints;
 

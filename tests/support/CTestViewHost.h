@@ -85,9 +85,10 @@ public:
         m_Clipboard.push_back(image);
         return true;
     }
-    bool PrintImage(const CQNLViewImage& image, bool preview) override
+    bool PrintImage(const CQNLViewImage& image, CQNLPrintMode mode) override
     {
         m_Printed.push_back(image);
+        m_PrintModes.push_back(mode);
         return true;
     }
     void PlayWaveResource(int resourceId) override { m_Sounds.push_back(resourceId); }
@@ -102,6 +103,7 @@ public:
     int m_nTimerStarts = 0;
     std::vector<CQNLViewImage> m_Clipboard;
     std::vector<CQNLViewImage> m_Printed;
+    std::vector<CQNLPrintMode> m_PrintModes;
     std::vector<int> m_Sounds;
 
 private:
