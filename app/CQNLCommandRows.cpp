@@ -6,6 +6,8 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterPtCloudFuncCommandRows(*this);
     RegisterSmootherCommandRows(*this);
     RegisterMeshFuncCommandRows(*this);
+    RegisterFrameworkToolRows(*this);
+    RegisterCastingToolRows(*this);
 }
 
 CQNLCommandRows& CQNLCommandRows::Get()

@@ -8,6 +8,9 @@
 // tests), CQNLMeshFunc_HoleBorders.cpp (plane of a polyline and the small border operations of
 // hole filling), CQNLMeshFunc_Borders.cpp (border loops), CQNLMeshFunc_Parts.cpp (merging,
 // splitting and growing parts), CQNLMeshFunc_Transform.cpp (rigid transforms),
+// CQNLMeshFunc_Filters.cpp (small parts and triangle filters), CQNLMeshFunc_JoinPolylines.cpp
+// (joining polylines), CQNLMeshFunc_PlaneSection.cpp (plane sections),
+// CQNLMeshFunc_PlaneCut.cpp (cutting at a plane and polyline crossings),
 // CQNLMeshFunc_Repairs.cpp (degenerate triangles, fold-overs, single vertex connections,
 // small holes), CQNLMeshFunc_Cleanup.cpp (topology clean-up), CQNLMeshFunc_MeshChecks.cpp
 // (the six mesh checks).
@@ -110,6 +113,80 @@ public:
     // triangles taken get flag 0.
     void CopyPartPoints(CObjTriMesh* source, CObjTriMesh* part);
 
+    // ---- Small parts and triangle filters (CQNLMeshFunc_Filters.cpp) -------------------------
+
+    // Removes every edge-connected part with fewer triangles than the minimum (negative: the
+    // size of the largest part) into the destination (may be the source). Kept triangles carry
+    // their part label (parts numbered by lowest triangle) as flag; a separate source keeps its
+    // labels with -1 on the removed parts. Drops the source's edge topology.
+    void RemoveSmallParts(CObjTriMesh* source, CObjTriMesh* destination, int minTriangles);
+    // Copies into the destination the triangles whose three vertices lie strictly on the
+    // positive side of the plane (unit normal), never cutting one; each destination point's
+    // state is its source index, flags 0, edges and normals rebuilt. Returns 0.
+    int KeepTrianglesAbovePlane(CObjTriMesh* source, const float* point, const float* normal,
+                                CObjTriMesh* destination);
+    // Drops from the list (order not kept) every triangle with no vertex within the radius
+    // (inclusive) of the point; the listed vertices' states end 1 (out of reach) or 2 (within).
+    void KeepTrianglesNearPoint(CObjTriMesh* mesh, std::vector<CQNLMeshTri*>& triangles,
+                                const float* point, float radius);
+    // Copies the source without the triangles that repeat a vertex index into the destination
+    // (may be the source); triangles flagged -1 before stay and are -1 in the destination.
+    // Returns how many were removed.
+    int RemoveIndexDegenerateTriangles(CObjTriMesh* source, CObjTriMesh* destination);
+    // Removes border triangles (an open edge) whose stored normal makes an angle of at least
+    // the given one (radians) with a neighbour's; into the destination (may be the mesh).
+    // Returns 0. Triangle normals must be current.
+    int RemoveBorderFoldOvers(CObjTriMesh* mesh, float angle, CObjTriMesh* destination);
+    // The list names adjacent triangles two by two; counts the triangles judged inconsistent
+    // (more list entries than neighbours - 2), each at its first pair. Leaves -1 entries.
+    int CountInconsistentTriangles(std::vector<int>& pairs, CObjTriMesh* mesh);
+
+    // ---- Polyline joining (CQNLMeshFunc_JoinPolylines.cpp) -----------------------------------
+
+    // Joins the polylines closest end first until one is left in the list (the others are
+    // deleted; the list's owner owns the survivor). A positive squared gap limit that the
+    // closest pair exceeds drops the shorter of the two instead of joining. Point records are
+    // copied whole. Polylines without points are dropped.
+    void JoinPolylines(std::vector<CObjPtCloud*>& polylines, float gapLimitSq);
+
+    // ---- Plane sections (CQNLMeshFunc_PlaneSection.cpp) --------------------------------------
+
+    // Appends one new contour per section curve of the plane (unit normal) through the mesh, in
+    // the order of each curve's lowest crossing triangle. Points lie on the crossed edges in
+    // walking order; states are edge ids (or triangle indices when edgeIds is false); a closed
+    // contour repeats its first position at the end. Contours run counter-clockwise seen from
+    // the normal's side for outward normals. Triangle flags are restored; the caller owns them.
+    void PlaneSection(CObjTriMesh* mesh, const float* point, const float* normal,
+                      std::vector<CObjPtCloud*>& contours, bool edgeIds);
+    // The whole section joined into one polyline (states are triangle indices) assigned to the
+    // output; the output is untouched when the plane misses the mesh.
+    void PlaneSectionJoined(CObjTriMesh* mesh, const float* point, const float* normal, CObjPtCloud* output);
+    // The section of the triangles the search grid reports on the plane (within the radius of
+    // the plane point when it is positive): the longest contour, or all contours joined (end
+    // points state 1, the others -1), into the output; untouched when nothing is crossed.
+    void PlaneSectionNearPlane(CObjTriMesh* mesh, const float* point, const float* normal,
+                               CObjPtCloud* output, float radius, bool longestOnly);
+    // As PlaneSection over the grid's band of triangles on the plane; states name the source
+    // mesh's edges or triangles. Contours already in the vector are left as they are.
+    void PlaneSectionContours(CObjTriMesh* mesh, const float* point, const float* normal,
+                              std::vector<CObjPtCloud*>& contours, bool edgeIds);
+
+    // ---- Plane cut and polyline crossings (CQNLMeshFunc_PlaneCut.cpp) ------------------------
+
+    // Keeps the part of the mesh on the positive side of the plane, cutting the crossing
+    // triangles with one shared new point per cut edge; into the output (may be the mesh),
+    // with box, edges and normals rebuilt. Returns 0.
+    int CutMeshByPlane(CObjTriMesh* mesh, const float* point, const float* normal, CObjTriMesh* output);
+    // Appends where the polyline (closed: 1) pierces the mesh to the output and returns how
+    // many; with a null output returns 1 when there is any crossing, else 0. Too short a
+    // polyline gives 0. Builds the search grid (cell = average edge length) when needed.
+    int IntersectPolylineWithMesh(CObjTriMesh* mesh, CObjPtCloud* polyline, int closed, CObjPtCloud* output);
+    // Projects the polyline points from first to last (cyclic; last included when closed is 1)
+    // along the normals interpolated between those of the two end points and appends the
+    // surface hits within 2 mm to the output. The mesh's search grid must exist.
+    void ProjectPolylineStretch(CObjTriMesh* mesh, CObjPtCloud* polyline, int first, int last,
+                                int closed, CObjPtCloud* output);
+
     // ---- Rigid transforms (CQNLMeshFunc_Transform.cpp) ---------------------------------------
 
     // p' = R p + t, n' = R n (R nine floats row by row) for points, triangle normals and crease
@@ -192,6 +269,13 @@ public:
     std::string CheckDegeneratedTriangles(std::string& result, CObjPtCloud* output, CObjTriMesh* mesh);
 
 private:
+    // Reverses a traced contour whose first segment does not run counter-clockwise about the
+    // plane normal on the surface of its triangle (states are edge ids).
+    void OrientContour(CObjTriMesh* mesh, const float* normal, std::vector<CQNLPt>& line);
+    // Section of the grid's band of triangles on the plane (near the point within a positive
+    // radius) with states renumbered into the source mesh; contours appended.
+    void SectionOfBand(CObjTriMesh* mesh, const float* point, const float* normal, float radius,
+                       std::vector<CObjPtCloud*>& contours, bool edgeIds);
     // Both transforms: inverse selects R^T (p - t).
     void ApplyRigid(CObjTriMesh* source, CObjTriMesh* destination, const float* R, const float* t, bool inverse);
     // The grow loop shared by GrowMeshOverEdges and GrowMeshOverVertices.

@@ -68,25 +68,6 @@ uint64_t PairKey(int a, int b)
     return (static_cast<uint64_t>(static_cast<uint32_t>(std::min(a, b))) << 32) | static_cast<uint32_t>(std::max(a, b));
 }
 
-// Counts the triangles of the pair list (two adjacent triangles per pair) that occur in more
-// pairs than they have edge neighbours minus 2, each triangle once.
-int CountListedInconsistent(const CObjTriMesh* mesh, std::vector<int> listed)
-{
-    std::sort(listed.begin(), listed.end());
-    int count = 0;
-    for (size_t i = 0; i < listed.size();) {
-        size_t j = i;
-        while (j < listed.size() && listed[j] == listed[i])
-            ++j;
-        int neighbours = 0;
-        for (int k = 0; k < 3; ++k)
-            neighbours += mesh->GetEdges()->GetNeighbourIndex(listed[i], k) >= 0;
-        count += static_cast<int>(j - i) > neighbours - 2;
-        i = j;
-    }
-    return count;
-}
-
 // Writes the report (header, blocks or "None\n" when nothing was found, closing line) and the result line.
 std::string Finish(CQNLMonitor* monitor, const char* header, const std::string& report, bool none,
                    std::string& result, std::string line)
@@ -245,7 +226,7 @@ std::string CQNLMeshFunc::CheckInconsistentNormals(std::string& result, CObjPtCl
     }
     CopyVertices(mesh, vertices, output);
     return Finish(m_pMonitor, "Inconsistent normals:\n", report, vertices.empty(), result,
-                  StrFormat("Triangles with inconsistent normals: %d", CountListedInconsistent(mesh, pairs)));
+                  StrFormat("Triangles with inconsistent normals: %d", CountInconsistentTriangles(pairs, mesh)));
 }
 
 std::string CQNLMeshFunc::CheckRedundantTriangles(std::string& result, std::vector<CQNLMeshTri*>& output,

@@ -32,61 +32,6 @@ int DirectedEdge(const CQNLMeshTri& t, int a, int b)
     return -1;
 }
 
-// Copies the triangles without a repeated vertex index (and the points they use) from the
-// source into the destination (a different source keeps its flags). Returns how many were dropped;
-// with none dropped the destination becomes a plain copy.
-int DropIndexDegenerateTriangles(CObjTriMesh* source, CObjTriMesh* destination)
-{
-    std::vector<int> saved;
-    saved.reserve(source->m_Triangles.size());
-    int removed = 0;
-    for (const CQNLMeshTri& t : source->m_Triangles) {
-        saved.push_back(t.flag);
-        removed += t.v[0] == t.v[1] || t.v[1] == t.v[2] || t.v[0] == t.v[2];
-    }
-    if (removed == 0) {
-        if (source != destination)
-            *destination = *source;
-        return 0;
-    }
-    // Flags become 0 / -1 for the copy (the destination's flags are scratch afterwards).
-    for (CQNLMeshTri& t : source->m_Triangles)
-        t.flag = t.v[0] == t.v[1] || t.v[1] == t.v[2] || t.v[0] == t.v[2] ? -1 : 0;
-    source->CopyUnmarkedTo(destination);
-    if (source != destination)
-        for (size_t i = 0; i < saved.size(); ++i)
-            source->m_Triangles[i].flag = saved[i];
-    return removed;
-}
-
-// Deletes the triangles with an open edge whose stored normal turns from a neighbour's by at
-// least the angle (radians), in place or by copying the rest into the destination.
-void DropBorderFoldOvers(CObjTriMesh* mesh, float angle, CObjTriMesh* destination)
-{
-    const float c = std::cos(angle);
-    mesh->UpdateEdges();
-    const CQNLMeshEdges* edges = mesh->GetEdges();
-    const int nt = mesh->GetNumTriangles();
-    CQNLMeshTri* tris = mesh->m_Triangles.data();
-    // Each worker writes only its own triangle's flag and reads the stored normals.
-#pragma omp parallel for schedule(static) num_threads(CObjTriMesh::ThreadCount(nt))
-    for (int t = 0; t < nt; ++t) {
-        int nb[3];
-        bool open = false;
-        for (int k = 0; k < 3; ++k) {
-            nb[k] = edges->GetNeighbourIndex(t, k);
-            open = open || nb[k] < 0;
-        }
-        bool fold = false;
-        if (open)
-            for (int n : nb)
-                if (n >= 0 && tris[n].nx * tris[t].nx + tris[n].ny * tris[t].ny + tris[n].nz * tris[t].nz <= c)
-                    fold = true;
-        tris[t].flag = fold ? -1 : 0;
-    }
-    mesh->CopyUnmarkedTo(destination);
-}
-
 // Box, edge topology and normals of a mesh whose triangles were just replaced.
 void RefreshMesh(CObjTriMesh* mesh)
 {
@@ -154,7 +99,7 @@ int CQNLMeshFunc::CorrectFoldOvers(CObjTriMesh* source, float angle, CObjTriMesh
         he.WriteToMesh(destination);
         work = destination;
     }
-    DropBorderFoldOvers(work, angle, destination);
+    RemoveBorderFoldOvers(work, angle, destination);
     RefreshMesh(destination);
     return 0;
 }
@@ -216,7 +161,7 @@ int CQNLMeshFunc::RemoveSingleVertexConnections(CObjTriMesh* source, CObjTriMesh
     if (source->m_Triangles.empty())
         return 0;
     const int total = m_pMonitor->StartTimer();
-    const int removed = DropIndexDegenerateTriangles(source, destination);
+    const int removed = RemoveIndexDegenerateTriangles(source, destination);
     CObjTriMesh* mesh = removed > 0 ? destination : source;
     int step = m_pMonitor->StartTimer();
     mesh->UpdateEdges();

@@ -46,7 +46,7 @@ public:
     // format (every count and index is checked against the file and the point list), with
     // the mesh unchanged and the reason in the log.
     // PLY: ASCII, binary little- and big-endian; vertex x, y, z (any numeric type) and colour
-    // red, green, blue; faces as index lists (polygons are split into fans); further elements
+    // red, green, blue (by name, else the first three uchar properties); faces as index lists (polygons are split into fans); further elements
     // and properties are skipped. Vertices without a colour of their own take the colour of the
     // first face that uses them when the faces carry colours. The vertex-colour flag is set
     // when the file gives colours.

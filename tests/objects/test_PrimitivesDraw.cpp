@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/CQNLApp.h"
 #include "objects/CObjBox.h"
 #include "objects/CObjCircle.h"
 #include "objects/CObjCone.h"
@@ -149,6 +150,13 @@ TEST_F(PrimitivesDraw, CurvesAndLines)
     EXPECT_TRUE(LitNear(32 + 24, 32)); // on the circle
     EXPECT_TRUE(Lit(32, 32));          // the centre point
     EXPECT_FALSE(Lit(32 + 12, 32));    // inside the circle
+    // The centre point is "DefaultPtSize" + 3 pixels wide, as the options last set it.
+    EXPECT_FALSE(Lit(32 + 3, 32));
+    MeshTestApp().m_nDefaultPtSize = 6;
+    Draw(circle, CQNLObject::kDrawFull);
+    MeshTestApp().m_nDefaultPtSize = 0;
+    EXPECT_TRUE(Lit(32 + 3, 32));
+    EXPECT_TRUE(Lit(32 - 3, 32));
 
     CObjEllipse ellipse(1);
     ellipse.SetNormal(0, 0, 1);
