@@ -62,6 +62,20 @@ int TrianglesOnEdge(const CObjTriMesh* mesh, int a, int b)
     return count;
 }
 
+// The corners above `lowest` of the listed triangles, sorted, with repetitions (a per-thread
+// buffer, valid until the next call on the same thread).
+const std::vector<int>& SortedCorners(const CQNLMeshTri* tris, const int* first, int n, int lowest)
+{
+    static thread_local std::vector<int> corners;
+    corners.clear();
+    for (int i = 0; i < n; ++i)
+        for (int c : tris[first[i]].v)
+            if (c > lowest)
+                corners.push_back(c);
+    std::sort(corners.begin(), corners.end());
+    return corners;
+}
+
 // Key of an unordered vertex pair.
 uint64_t PairKey(int a, int b)
 {
@@ -112,19 +126,13 @@ std::string CQNLMeshFunc::CheckMultiNeighbourEdges(std::string& result, CObjPtCl
         const int* first;
         const int n = edges->GetVertexTriangleIndices(v, first);
         // Fast path: no higher neighbour shared by more than two triangles around v.
-        static thread_local std::vector<int> others, ring;
-        others.clear();
-        for (int i = 0; i < n; ++i)
-            for (int c : tris[first[i]].v)
-                if (c > v)
-                    others.push_back(c);
-        std::sort(others.begin(), others.end());
+        const std::vector<int>& others = SortedCorners(tris, first, n, v);
         bool crowded = false;
         for (size_t i = 2; i < others.size() && !crowded; ++i)
             crowded = others[i] == others[i - 2];
         if (!crowded)
             return;
-        ring.clear();
+        std::vector<int> ring;
         for (int i = 0; i < n; ++i)
             for (int c : tris[first[i]].v)
                 if (c != v && std::find(ring.begin(), ring.end(), c) == ring.end())
@@ -157,14 +165,10 @@ std::string CQNLMeshFunc::CheckSingleVertexConnections(std::string& result, CObj
         if (n < 2)
             return;
         // A closed fan has as many other vertices as triangles, an open fan one more.
-        static thread_local std::vector<int> others;
-        others.clear();
-        for (int i = 0; i < n; ++i)
-            for (int c : tris[first[i]].v)
-                if (c != v)
-                    others.push_back(c);
-        std::sort(others.begin(), others.end());
-        const int distinct = static_cast<int>(std::unique(others.begin(), others.end()) - others.begin());
+        const std::vector<int>& corners = SortedCorners(tris, first, n, -1);
+        int distinct = 0;
+        for (size_t i = 0; i < corners.size(); ++i)
+            distinct += corners[i] != v && (i == 0 || corners[i] != corners[i - 1]);
         if (distinct <= n + 1)
             return;
         f.vertices.push_back(v);
