@@ -39,3 +39,5 @@ void RegisterMeshFuncCommandRows(CQNLCommandRows& rows);
 // finishing tools and Edit Element.
 void RegisterFrameworkToolRows(CQNLCommandRows& rows);
 void RegisterCastingToolRows(CQNLCommandRows& rows);
+// Makes Edit Element's tool reopen the element's own tool (CQNLDoc_EditElement.cpp).
+void RegisterEditElementTool();

@@ -183,6 +183,10 @@ public:
     void OnTelescopicCrown();
     // Edit Element: single pick among the editable "CastConst" elements.
     void OnEditElement();
+    // Edit Element (CQNLDoc_EditElement.cpp): reopens the tool that built the element, by the
+    // type code of its construction record, with the objects that tool works on and the element
+    // as the one it edits. A code outside 0 to 11 does nothing.
+    void EditConstructionElement(CQNLObject* element);
     // Switches the application's add-control-points flag.
     void OnAddControlPoints();
     // Visibility toggles (CQNLDoc_CastingToggles.cpp); each redraws all views.
