@@ -75,7 +75,8 @@ struct CQNLToolRequest {
     std::vector<CQNLObject*> objects;
     // A second switch of some tools (the curve definition's follow-model flag).
     int option = 0;
-    // The element a tool reopens in edit mode (Edit Element); null for a new element.
+    // The element a tool edits: the one Edit Element reopens, the crown Import Crown read;
+    // null for a new element.
     CQNLObject* edited = nullptr;
 };
 
