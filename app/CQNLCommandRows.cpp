@@ -1,5 +1,7 @@
 #include "app/CQNLCommandRows.h"
 
+#include "app/CQNLToolEntryPoints.h"
+
 CQNLCommandRows::CQNLCommandRows()
 {
     RegisterDocumentCommandRows(*this);
@@ -9,6 +11,9 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterFrameworkToolRows(*this);
     RegisterCastingToolRows(*this);
     RegisterFileCommandRows(*this);
+    // Edit Element's row hands the element to this opener unless a tool took its place.
+    if (!CQNLToolEntryPoints::Get().IsAvailable(EQnlTool::kEditElement))
+        RegisterEditElementTool();
 }
 
 CQNLCommandRows& CQNLCommandRows::Get()

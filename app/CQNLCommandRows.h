@@ -41,3 +41,5 @@ void RegisterFrameworkToolRows(CQNLCommandRows& rows);
 void RegisterCastingToolRows(CQNLCommandRows& rows);
 // Rows of the file commands (Open Workspace, Add Workspace, Import, Export).
 void RegisterFileCommandRows(CQNLCommandRows& rows);
+// Makes Edit Element's tool reopen the element's own tool (CQNLDoc_EditElement.cpp).
+void RegisterEditElementTool();

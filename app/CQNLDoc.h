@@ -13,6 +13,7 @@
 #include "core/CQNLUndo.h"
 #include "platform/CQNLCommandTarget.h"
 
+class CObjTriMesh;
 class CQNLObject;
 class CQNLDocView;
 
@@ -191,6 +192,18 @@ public:
     void OnTelescopicCrown();
     // Edit Element: single pick among the editable "CastConst" elements.
     void OnEditElement();
+    // Edit Element (CQNLDoc_EditElement.cpp): reopens the tool that built the element, by the
+    // type code of its construction record, with the objects that tool works on and the element
+    // as the one it edits. A code outside 0 to 11 does nothing.
+    void EditConstructionElement(CQNLObject* element);
+    // Import Crown (CQNLDoc_ImportCrown.cpp): asks for a crown STL, adds it as "Telescopic
+    // Crown" in group "CastConstIP" (undo step "Import Crown"), hides everything but the target
+    // and opens the crown's spacing dialog on the target. Without that dialog, or when the file
+    // is cancelled or unreadable, the document stays as it was.
+    void ImportCrown(CQNLObject* target);
+    // Reads the crown file the user picks into the empty mesh and moves it by "JawMainTrafo"
+    // when present; 0, or -1 when cancelled or unreadable ("Error importing crown!" shown).
+    int ImportCrownFile(CObjTriMesh* mesh);
     // Switches the application's add-control-points flag.
     void OnAddControlPoints();
     // Visibility toggles (CQNLDoc_CastingToggles.cpp); each redraws all views.

@@ -327,7 +327,7 @@ void RegisterCastingDocCommands(CQNLDocCommandMap& map)
     map.Register(33672, {&Doc::OnTelescopicCrown, construction});
     map.Register(33709, {[](Doc& doc) {
                              if (CQNLObject* target = CrownTarget(doc))
-                                 CQNLToolEntryPoints::Get().Open(doc, {EQnlTool::kImportCrown, "Import Crown", 0, {target}});
+                                 doc.ImportCrown(target);
                          },
                          construction});
     map.Register(33701, {&Doc::OnEditElement, when([](const Doc& d) {

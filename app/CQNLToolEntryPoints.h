@@ -33,6 +33,12 @@ enum class EQnlTool {
     kImportCrown,           // CCastImportCrownDlg (264) after the crown file was read
     kAutomatedConstruction, // CCastAutoLineDetection::RunAutomatedConstruction
     kMarkingColors,         // CCastMarkingColorsDlg (645)
+    // Element dialogs that Edit Element reopens directly (they find their surface themselves).
+    kOcclusalRest,          // CCastOccRestDlg (498)
+    kRetentionAreaLJ,       // CCastRetentionAreaLJDlg (506)
+    kUpperBase,             // CCastOKBaseDlg (496)
+    kRetentionArea,         // CCastRetentionAreaDlg (112)
+    kTelCrownWizard,        // CCastTelCrownWizardDlg (546)
     kEditElement,           // the tool that built the element, in edit mode
     // Finishing.
     kMergeElements,         // CCastFinalize::MergeElements
@@ -66,6 +72,9 @@ struct CQNLToolRequest {
     std::vector<CQNLObject*> objects;
     // A second switch of some tools (the curve definition's follow-model flag).
     int option = 0;
+    // The element a tool edits: the one Edit Element reopens, the crown Import Crown read;
+    // null for a new element.
+    CQNLObject* edited = nullptr;
 };
 
 using CQNLToolOpener = std::function<void(CQNLDoc& doc, const CQNLToolRequest& request)>;

@@ -278,6 +278,9 @@ private:
                        std::vector<CObjPtCloud*>& contours, bool edgeIds);
     // Both transforms: inverse selects R^T (p - t).
     void ApplyRigid(CObjTriMesh* source, CObjTriMesh* destination, const float* R, const float* t, bool inverse);
+    // Sets every triangle's flag to the label of its edge-connected part (parts numbered in
+    // the order of their lowest triangle) and returns the number of parts.
+    int LabelParts(CObjTriMesh* mesh);
     // The grow loop shared by GrowMeshOverEdges and GrowMeshOverVertices.
     void GrowMesh(CObjTriMesh* source, CObjTriMesh* target, std::vector<CQNLMeshTri*>& stack, bool overVertices);
 

@@ -10,20 +10,9 @@
 
 void CQNLMeshFunc::RemoveSmallParts(CObjTriMesh* source, CObjTriMesh* destination, int minTriangles)
 {
-    source->UpdateEdges();
-    for (CQNLMeshTri& t : source->m_Triangles)
-        t.flag = -1;
     m_pMonitor->LogFormat("Remove outliers: min number of triangles = %d\n", minTriangles);
     const int timer = m_pMonitor->StartTimer();
-
-    int labels = 0;
-    std::vector<CQNLMeshTri*> stack;
-    for (CQNLMeshTri& t : source->m_Triangles)
-        if (t.flag == -1) {
-            t.flag = labels;
-            stack.push_back(&t);
-            GrowPartOverEdges(source, labels++, stack);
-        }
+    const int labels = LabelParts(source);
     m_pMonitor->LogElapsed(timer, "  Growing");
     m_pMonitor->LogFormat("Remove outliers: %d parts\n", labels);
     source->DeleteEdges();
