@@ -56,10 +56,16 @@ void CQNLDoc::ImportCrown(CQNLObject* target)
         delete crown;
         return;
     }
+    std::vector<std::pair<int, int>> hidden;
     for (CQNLObject* o = m_Objects.GetFirst(); o; o = o->GetNext())
-        if (o != target)
+        if (o != target) {
+            hidden.emplace_back(o->GetId(), o->IsVisible());
             o->SetVisible(0);
+        }
     m_Undo.Begin(QnlLoadString(400));
+    // Undo shows again what the import hid.
+    for (const auto& [id, visible] : hidden)
+        m_Undo.RecordVisibility(id, visible);
     AddObject(nullptr, crown, 0);
     m_Undo.RecordCreatedId(static_cast<unsigned int>(crown->GetId()));
     crown->SetName("Telescopic Crown");

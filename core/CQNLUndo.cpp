@@ -19,6 +19,7 @@ void CQNLUndo::DeleteKeptObjects()
 void CQNLUndo::Begin(std::string name)
 {
     m_CreatedIds.clear();
+    m_Visibility.clear();
     DeleteKeptObjects();
     m_Name = std::move(name);
 }
@@ -34,15 +35,21 @@ void CQNLUndo::StoreObject(CQNLObject* object)
         m_KeptObjects.push_back(object);
 }
 
+void CQNLUndo::RecordVisibility(int id, int visible)
+{
+    m_Visibility.emplace_back(id, visible);
+}
+
 void CQNLUndo::Clear()
 {
     m_CreatedIds.clear();
+    m_Visibility.clear();
     DeleteKeptObjects();
 }
 
 int CQNLUndo::GetMenuName(std::string& name) const
 {
-    if (m_CreatedIds.empty() && m_KeptObjects.empty()) {
+    if (m_CreatedIds.empty() && m_KeptObjects.empty() && m_Visibility.empty()) {
         name.clear();
         return -1;
     }
@@ -72,6 +79,13 @@ void CQNLUndo::Undo()
             if (CQNLObject* o = m_pDoc->m_Objects.UnlinkById(static_cast<int>(id)))
                 m_KeptObjects.push_back(o);
         m_CreatedIds = restoredIds;
+        // Swap each recorded visibility with the current one, so a second Undo redoes.
+        for (auto& [id, visible] : m_Visibility)
+            if (CQNLObject* o = m_pDoc->m_Objects.FindById(id)) {
+                const int current = o->IsVisible();
+                o->SetVisible(visible);
+                visible = current;
+            }
     }
     m_Name = QnlLoadString(266);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// One-step undo of the document: the ids of the objects the current step added and the objects
-// it removed (owned here). Undo swaps the two sets, so a second Undo redoes.
+// One-step undo of the document: the ids of the objects the current step added, the objects it
+// removed (owned here) and the visibility of objects it hid or showed. Undo swaps each of them,
+// so a second Undo redoes.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class CQNLObject;
@@ -18,6 +20,8 @@ public:
     // Starts a new step: the previous step's kept objects are deleted for good.
     void Begin(std::string name);
     void RecordCreatedId(unsigned int id);
+    // Remembers the visibility an object had before the step changed it; Undo gives it back.
+    void RecordVisibility(int id, int visible);
     // Takes ownership of an object the caller has just unlinked from the document.
     void StoreObject(CQNLObject* object);
     // Forgets the step (ids and kept objects); the name stays but is no longer shown.
@@ -38,6 +42,7 @@ private:
 
     std::vector<unsigned int> m_CreatedIds;
     std::vector<CQNLObject*> m_KeptObjects;
+    std::vector<std::pair<int, int>> m_Visibility; // object id, visibility to restore
     std::string m_Name;
     CQNLDoc* m_pDoc = nullptr;
 };

@@ -74,13 +74,20 @@ TEST_F(ImportCrown, CrownGoesOnTheShownPrimaryCrownOfATransparentModel)
     EXPECT_EQ(model->IsVisible(), 0);
     EXPECT_EQ(other->IsVisible(), 0);
     EXPECT_EQ(primary->IsVisible(), 1);
-    // Undo takes the crown out again.
+    // Undo takes the crown out again and shows what the import hid; a second Undo redoes.
     std::string undo;
     ASSERT_TRUE(Doc().OnUpdateUndo(undo));
     EXPECT_EQ(undo.find("Import Crown") != std::string::npos, true);
     Doc().OnUndo();
     EXPECT_EQ(Crown(), nullptr);
     EXPECT_EQ(Doc().m_Objects.GetCount(), before);
+    EXPECT_EQ(model->IsVisible(), 1);
+    EXPECT_EQ(other->IsVisible(), 1);
+    EXPECT_EQ(primary->IsVisible(), 1);
+    Doc().OnUndo();
+    EXPECT_NE(Crown(), nullptr);
+    EXPECT_EQ(model->IsVisible(), 0);
+    EXPECT_EQ(other->IsVisible(), 0);
 }
 
 TEST_F(ImportCrown, CancelOrABadFileChangesNothing)
