@@ -112,16 +112,7 @@ void CQNLMeshFunc::AlignNormals(CObjTriMesh* source, CObjTriMesh* destination)
 void CQNLMeshFunc::LabelParts(CObjTriMesh* mesh, std::vector<int>& sizes)
 {
     const int timer = m_pMonitor->StartTimer();
-    mesh->UpdateEdges();
-    for (CQNLMeshTri& t : mesh->m_Triangles)
-        t.flag = -1;
-    int labels = 0;
-    std::vector<CQNLMeshTri*> stack;
-    for (CQNLMeshTri& t : mesh->m_Triangles)
-        if (t.flag == -1) {
-            stack.assign(1, &t);
-            GrowPartOverEdges(mesh, labels++, stack);
-        }
+    const int labels = LabelParts(mesh);
     std::vector<int> states;
     states.reserve(mesh->m_Points.size());
     for (CQNLPt& p : mesh->m_Points) {

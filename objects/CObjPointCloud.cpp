@@ -1,4 +1,5 @@
 #include "objects/CObjPointCloud.h"
+#include "objects/PointBox.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -261,18 +262,7 @@ bool CObjPointCloud::Write(CFile& file)
 
 void CObjPointCloud::CalcBoundingBox()
 {
-    if (m_Points.empty()) {
-        SetBoundingBox(0, 0, 0, 0, 0, 0);
-        return;
-    }
-    float box[6] = {m_Points[0]->x, m_Points[0]->x, m_Points[0]->y, m_Points[0]->y, m_Points[0]->z, m_Points[0]->z};
-    for (const CQNLPoint* p : m_Points) {
-        box[0] = std::min(box[0], p->x);
-        box[1] = std::max(box[1], p->x);
-        box[2] = std::min(box[2], p->y);
-        box[3] = std::max(box[3], p->y);
-        box[4] = std::min(box[4], p->z);
-        box[5] = std::max(box[5], p->z);
-    }
+    float box[6];
+    QnlBoxOfPoints(m_Points, box);
     SetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
 }
