@@ -6,6 +6,8 @@
 // removed beforehand (untimed). Skipped when the scan can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchScan.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +28,6 @@
 
 namespace {
 
-const char* const kScanPath = "/tmp/upper_1m6.stl";
 
 // Marks with flag -1 every triangle on an edge used more than twice or twice in one direction,
 // and at each vertex every triangle outside the edge-connected fan of its lowest triangle.
@@ -70,23 +71,10 @@ void MarkNonManifold(CObjTriMesh& mesh)
     }
 }
 
-CObjTriMesh* LoadScan()
-{
-    if (!std::filesystem::exists(kScanPath)) {
-        const std::string tool = std::string(QNL_SHARED_DATA_DIR) + "/../tools/make-bench-scan";
-        if (std::filesystem::exists(tool))
-            std::system((tool + " >&2").c_str());
-    }
-    auto mesh = std::make_unique<CObjTriMesh>();
-    if (!std::filesystem::exists(kScanPath) || CQNLImportData(1).ReadSTL(kScanPath, mesh.get()) != 0)
-        return nullptr;
-    return mesh.release();
-}
-
 // The scan as read; null when not available.
 CObjTriMesh* Scan()
 {
-    static std::unique_ptr<CObjTriMesh> scan(LoadScan());
+    static std::unique_ptr<CObjTriMesh> scan(ReadBenchScan());
     return scan.get();
 }
 

@@ -5,6 +5,8 @@
 // it repaired as counters. Skipped when a scan can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchScan.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,27 +21,13 @@
 
 namespace {
 
-const char* const kScanPath = "/tmp/upper_1m6.stl";
 const std::string kIntraoralScan = std::string(QNL_SHARED_DATA_DIR) + "/dental/upper_ios_100k.stl";
-
-std::unique_ptr<CObjTriMesh> ReadScan(const std::string& path)
-{
-    auto mesh = std::make_unique<CObjTriMesh>();
-    if (!std::filesystem::exists(path) || CQNLImportData(1).ReadSTL(path, mesh.get()) != 0)
-        return nullptr;
-    return mesh;
-}
 
 // The benchmark scan with its edge topology; null when not available.
 CObjTriMesh* Scan()
 {
     static std::unique_ptr<CObjTriMesh> scan = []() {
-        if (!std::filesystem::exists(kScanPath)) {
-            const std::string tool = std::string(QNL_SHARED_DATA_DIR) + "/../tools/make-bench-scan";
-            if (std::filesystem::exists(tool))
-                std::system((tool + " >&2").c_str());
-        }
-        auto mesh = ReadScan(kScanPath);
+        auto mesh = ReadBenchScan();
         if (mesh)
             mesh->BuildEdges();
         return mesh;
@@ -92,7 +80,7 @@ BENCHMARK(BM_MeshCheck)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRea
 // clean-up, before the alignment and after it.
 void BM_CleanupIntraoralScan(benchmark::State& state)
 {
-    static std::unique_ptr<CObjTriMesh> scan = ReadScan(kIntraoralScan);
+    static std::unique_ptr<CObjTriMesh> scan = ReadBenchMesh(kIntraoralScan);
     if (!scan) {
         state.SkipWithError("intraoral scan not available");
         return;

@@ -6,6 +6,8 @@
 // can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchScan.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,20 +26,14 @@
 namespace {
 
 constexpr int kQueries = 1000000;
-const char* const kScanPath = "/tmp/upper_1m6.stl";
 
 // The scan with its grid at three times the average edge length (the usual cube size); null
 // when the scan is not available.
 CObjTriMesh* Scan()
 {
     static std::unique_ptr<CObjTriMesh> scan = []() -> std::unique_ptr<CObjTriMesh> {
-        if (!std::filesystem::exists(kScanPath)) {
-            const std::string tool = std::string(QNL_SHARED_DATA_DIR) + "/../tools/make-bench-scan";
-            if (std::filesystem::exists(tool))
-                std::system((tool + " >&2").c_str());
-        }
-        auto mesh = std::make_unique<CObjTriMesh>();
-        if (!std::filesystem::exists(kScanPath) || CQNLImportData(1).ReadSTL(kScanPath, mesh.get()) != 0)
+        auto mesh = ReadBenchScan();
+        if (!mesh)
             return nullptr;
         mesh->BuildMeshGrid(3.0f * mesh->GetAverageEdgeLength());
         std::fprintf(stderr, "scan: %d triangles, cube size %.4f mm, %d cubes\n",

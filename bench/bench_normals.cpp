@@ -7,6 +7,8 @@
 // Skipped when the scan can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchScan.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,21 +26,16 @@
 
 namespace {
 
-const char* const kScanPath = "/tmp/upper_1m6.stl";
 
 // The scan's vertices with their normals, about half of them flipped; null when the scan is
 // not available.
 const CObjPtCloud* Scan()
 {
     static std::unique_ptr<CObjPtCloud> scan = []() -> std::unique_ptr<CObjPtCloud> {
-        if (!std::filesystem::exists(kScanPath)) {
-            const std::string tool = std::string(QNL_SHARED_DATA_DIR) + "/../tools/make-bench-scan";
-            if (std::filesystem::exists(tool))
-                std::system((tool + " >&2").c_str());
-        }
-        CObjTriMesh mesh;
-        if (!std::filesystem::exists(kScanPath) || CQNLImportData(1).ReadSTL(kScanPath, &mesh) != 0)
+        const std::unique_ptr<CObjTriMesh> scanMesh = ReadBenchScan();
+        if (!scanMesh)
             return nullptr;
+        const CObjTriMesh& mesh = *scanMesh;
         auto cloud = std::make_unique<CObjPtCloud>();
         cloud->m_Points = mesh.m_Points;
         QnlSrand(3);

@@ -1,0 +1,32 @@
+#pragma once
+// The 1.6 M-triangle benchmark scan: /tmp/upper_1m6.stl, made from the shared 100 k-triangle
+// scan by ../shared/tools/make-bench-scan when it is missing.
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "objects/CObjTriMesh.h"
+#include "objects/CQNLImportData.h"
+
+inline const char* const kBenchScanPath = "/tmp/upper_1m6.stl";
+
+// Reads an STL scan; null when the file is missing or cannot be read.
+inline std::unique_ptr<CObjTriMesh> ReadBenchMesh(const std::string& path)
+{
+    auto mesh = std::make_unique<CObjTriMesh>();
+    if (!std::filesystem::exists(path) || CQNLImportData(1).ReadSTL(path, mesh.get()) != 0)
+        return nullptr;
+    return mesh;
+}
+
+// The benchmark scan, made first when missing; null when it can be neither found nor made.
+inline std::unique_ptr<CObjTriMesh> ReadBenchScan()
+{
+    if (!std::filesystem::exists(kBenchScanPath)) {
+        const std::string tool = std::string(QNL_SHARED_DATA_DIR) + "/../tools/make-bench-scan";
+        if (std::filesystem::exists(tool))
+            std::system((tool + " >&2").c_str());
+    }
+    return ReadBenchMesh(kBenchScanPath);
+}
