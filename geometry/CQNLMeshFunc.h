@@ -9,6 +9,7 @@
 // hole filling), CQNLMeshFunc_Borders.cpp (border loops), CQNLMeshFunc_Parts.cpp (merging,
 // splitting and growing parts), CQNLMeshFunc_Transform.cpp (rigid transforms).
 
+#include <string>
 #include <vector>
 
 #include "core/CQNLBase.h"
@@ -114,6 +115,20 @@ public:
     void TransformMesh(CObjTriMesh* source, CObjTriMesh* destination, const float* R, const float* t);
     // The inverse: p' = R^T (p - t), n' = R^T n.
     void InverseTransformMesh(CObjTriMesh* source, CObjTriMesh* destination, const float* R, const float* t);
+
+    // ---- Self-intersection test (CQNLMeshFunc_SelfIntersect.cpp) -----------------------------
+
+    // Tests every mesh edge (inner edges once) against the triangles it crosses, in parallel;
+    // triangles sharing an end vertex of the edge do not count. With an output cloud every
+    // crossing point is appended (zero normal, state = id of the piercing edge, in triangle
+    // order) and the cloud's point count is returned; without one the answer is 1 (the mesh
+    // intersects itself) or 0. -1 when a worker failed (output untouched). Builds the mesh's
+    // box, search grid (one average edge length) and edge topology when missing.
+    int FindSelfIntersections(CObjTriMesh* mesh, CObjPtCloud* output);
+    // Appends both end points of every edge whose two triangles have stored normals with a
+    // negative dot product (each vertex pair once) to the output (expected empty) and logs
+    // the check; returns "Edges at Deviated Normals: %d". Builds the edge topology when missing.
+    std::string CheckDeviatedNormals(CObjPtCloud* output, CObjTriMesh* mesh);
 
 private:
     // Both transforms: inverse selects R^T (p - t).
