@@ -130,11 +130,41 @@ public:
     // the check; returns "Edges at Deviated Normals: %d". Builds the edge topology when missing.
     std::string CheckDeviatedNormals(CObjPtCloud* output, CObjTriMesh* mesh);
 
+    // ---- Surface sampling (CQNLMeshFunc_Sampling.cpp) ----------------------------------------
+    // The samplers reseed the process-wide generator with the mesh's point count, so the same
+    // mesh always gives the same sample. Results are appended; out clouds are never cleared.
+
+    // Random points spread over the triangles in proportion to area (the first triangle gets
+    // at least one while the cloud is empty) until the cloud holds `wanted` points: positions
+    // inside their triangle, normals interpolated from the vertex normals, state = the
+    // triangle's flag. Sets the has-normals flag and the box.
+    void RandomSampleMesh(CObjTriMesh* mesh, CObjPtCloud* out, int wanted);
+    // About three random points per (spacing / 1.1)^2 of area (at most 2,000,000), thinned so
+    // that kept points lie spacing / 1.1 apart, each with the mean normal of the points it
+    // absorbed. 0, or -1 (nothing added) for a spacing that is not positive and finite.
+    int SampleMeshSpaced(CObjTriMesh* mesh, float spacing, CObjPtCloud* out);
+    // 2.5 random points per spacing^2 of area (at most 2,000,000), thinned with the spacing,
+    // a kept point absorbing only neighbours whose normal dot product with its own is at
+    // least minDot: curved regions keep more points. 0, or -1 as SampleMeshSpaced.
+    int SampleMeshCurvature(CObjTriMesh* mesh, float spacing, CObjPtCloud* out, float minDot);
+    // One point per triangle at its centroid with the normal of the plane fitted to the
+    // vertices within radius (region grown over edges), turned to the triangle's side; a
+    // triangle with fewer than three such vertices gives none. Leaves triangle flags and point
+    // states at 1. A negative radius appends the triangles' stored normals as positions.
+    void TriangleCentresWithNormals(CObjTriMesh* mesh, CObjPtCloud* out, float radius);
+
 private:
     // Both transforms: inverse selects R^T (p - t).
     void ApplyRigid(CObjTriMesh* source, CObjTriMesh* destination, const float* R, const float* t, bool inverse);
     // The grow loop shared by GrowMeshOverEdges and GrowMeshOverVertices.
     void GrowMesh(CObjTriMesh* source, CObjTriMesh* target, std::vector<CQNLMeshTri*>& stack, bool overVertices);
+
+    // Sum of the triangle areas in triangle order; with areas, each triangle's area too.
+    float SurfaceArea(const CObjTriMesh* mesh, std::vector<float>* areas) const;
+    // Appends to out the points of raw in order, each unless a kept point lies within s (with
+    // minDot: one whose normal agrees); without minDot a kept point's normal becomes the
+    // normalised mean of the normals it absorbed.
+    void ThinSample(const CObjPtCloud& raw, float s, const float* minDot, CObjPtCloud* out);
 
     // Swaps corners 1 and 2 of every triangle.
     static void ReverseTriangles(CObjTriMesh* mesh);
