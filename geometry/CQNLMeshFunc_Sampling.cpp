@@ -23,6 +23,20 @@ void Corner(const CQNLPt& p, float* out)
     out[2] = p.z;
 }
 
+// A produced point: position, normal, default colour and the state.
+CQNLPt SamplePoint(const float* p, const float* n, int state)
+{
+    CQNLPt pt{};
+    pt.x = p[0];
+    pt.y = p[1];
+    pt.z = p[2];
+    pt.nx = n[0];
+    pt.ny = n[1];
+    pt.nz = n[2];
+    pt.state = state;
+    return pt;
+}
+
 // Number of random points drawn for a thinned sample: factor x area / spacing^2, capped.
 int RawSampleCount(double factor, double area, double spacing)
 {
@@ -97,15 +111,7 @@ void CQNLMeshFunc::RandomSampleMesh(CObjTriMesh* mesh, CObjPtCloud* out, int wan
             m_pMath->BarycentricPoint(A, B, C, u, v, p);
             m_pMath->BarycentricPoint(NA, NB, NC, u, v, n);
             m_pMath->Normalize(n[0], n[1], n[2]);
-            CQNLPt pt{};
-            pt.x = p[0];
-            pt.y = p[1];
-            pt.z = p[2];
-            pt.nx = n[0];
-            pt.ny = n[1];
-            pt.nz = n[2];
-            pt.state = tri.flag;
-            out->AddPoint(pt);
+            out->AddPoint(SamplePoint(p, n, tri.flag));
         }
     }
     out->m_bHasNormals = true;
@@ -256,13 +262,6 @@ void CQNLMeshFunc::TriangleCentresWithNormals(CObjTriMesh* mesh, CObjPtCloud* ou
         Corner(mesh->m_Points[tri.v[1]], B);
         Corner(mesh->m_Points[tri.v[2]], C);
         m_pMath->BarycentricPoint(A, B, C, 1.0f / 3.0f, 1.0f / 3.0f, p);
-        CQNLPt pt{};
-        pt.x = p[0];
-        pt.y = p[1];
-        pt.z = p[2];
-        pt.nx = n[0];
-        pt.ny = n[1];
-        pt.nz = n[2];
-        out->AddPoint(pt);
+        out->AddPoint(SamplePoint(p, n, 0));
     }
 }
