@@ -153,6 +153,13 @@ public:
     // states at 1. A negative radius appends the triangles' stored normals as positions.
     void TriangleCentresWithNormals(CObjTriMesh* mesh, CObjPtCloud* out, float radius);
 
+    // ---- Generated meshes (CQNLMeshFunc_Generate.cpp) ----------------------------------------
+
+    // Appends to the (empty) output the regular icosahedron on the sphere of the radius around
+    // the centre, each triangle split into four per level (0 to 10 levels; other values are
+    // clamped): 10 x 4^L + 2 points, 20 x 4^L outward triangles, box, edges and normals built.
+    void MakeIcosphere(const float* centre, float radius, int levels, CObjTriMesh* out);
+
 private:
     // Both transforms: inverse selects R^T (p - t).
     void ApplyRigid(CObjTriMesh* source, CObjTriMesh* destination, const float* R, const float* t, bool inverse);

@@ -1,0 +1,96 @@
+// The mesh toolbox: generated meshes (the subdivided icosahedron sphere).
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "core/CQNLMonitor.h"
+#include "geometry/CQNLMeshFunc.h"
+
+namespace {
+
+// More levels than this would ask for more than 20 million triangles.
+constexpr int kMaxIcosphereLevels = 10;
+
+} // namespace
+
+void CQNLMeshFunc::MakeIcosphere(const float* centre, float radius, int levels, CObjTriMesh* out)
+{
+    const float f = (1.0f + std::sqrt(5.0f)) / 2.0f;
+    const float scale = 1.0f / std::sqrt(f * f + 1.0f);
+    const float corners[12][3] = {{f, 1, 0}, {-f, 1, 0}, {f, -1, 0}, {-f, -1, 0}, {1, 0, f}, {1, 0, -f},
+                                  {-1, 0, f}, {-1, 0, -f}, {0, f, 1}, {0, -f, 1}, {0, f, -1}, {0, -f, -1}};
+    const int faces[20][3] = {{0, 8, 4}, {1, 10, 7}, {2, 9, 11}, {7, 3, 1}, {0, 5, 10}, {3, 9, 6}, {3, 11, 9},
+                              {8, 6, 4}, {2, 4, 9}, {3, 7, 11}, {4, 2, 0}, {9, 4, 6}, {2, 11, 5}, {0, 10, 8},
+                              {5, 0, 2}, {10, 5, 7}, {1, 6, 8}, {1, 8, 10}, {6, 1, 3}, {11, 7, 5}};
+    for (const auto& c : corners) {
+        CQNLPt p{};
+        p.x = c[0] * scale;
+        p.y = c[1] * scale;
+        p.z = c[2] * scale;
+        out->AddPoint(p);
+    }
+    for (const auto& v : faces) {
+        CQNLMeshTri t{};
+        t.v[0] = v[0];
+        t.v[1] = v[1];
+        t.v[2] = v[2];
+        out->AddTriangle(t);
+    }
+    m_pMonitor->LogFormat("Pts: %d, tris: %d\n", out->GetNumPoints(), out->GetNumTriangles());
+
+    std::map<std::pair<int, int>, int> midpoints;
+    // The unit-length midpoint of edge (a, b), created once per edge and level.
+    const auto midpoint = [&](int a, int b) {
+        const auto key = std::minmax(a, b);
+        const auto found = midpoints.find(key);
+        if (found != midpoints.end())
+            return found->second;
+        const CQNLPt &A = out->m_Points[a], &B = out->m_Points[b];
+        float m[3] = {(A.x + B.x) * 0.5f, (A.y + B.y) * 0.5f, (A.z + B.z) * 0.5f};
+        m_pMath->Normalize(m[0], m[1], m[2]);
+        CQNLPt p{};
+        p.x = m[0];
+        p.y = m[1];
+        p.z = m[2];
+        out->AddPoint(p);
+        midpoints.emplace(key, out->GetNumPoints() - 1);
+        return out->GetNumPoints() - 1;
+    };
+    levels = std::clamp(levels, 0, kMaxIcosphereLevels);
+    for (int level = 0; level < levels; ++level) {
+        midpoints.clear();
+        const int n = out->GetNumTriangles();
+        // Midpoints in triangle order, each edge taken where it runs upwards.
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < 3; ++k) {
+                const int a = out->m_Triangles[i].v[k], b = out->m_Triangles[i].v[(k + 1) % 3];
+                if (b >= a)
+                    midpoint(a, b);
+            }
+        for (int i = 0; i < n; ++i) {
+            const int a = out->m_Triangles[i].v[0], b = out->m_Triangles[i].v[1], c = out->m_Triangles[i].v[2];
+            const int ab = midpoint(a, b), bc = midpoint(b, c), ca = midpoint(c, a);
+            const int children[4][3] = {{ab, bc, ca}, {a, ab, ca}, {b, bc, ab}, {c, ca, bc}};
+            for (int k = 0; k < 4; ++k) {
+                CQNLMeshTri t{};
+                t.v[0] = children[k][0];
+                t.v[1] = children[k][1];
+                t.v[2] = children[k][2];
+                if (k == 0)
+                    out->m_Triangles[i] = t;
+                else
+                    out->AddTriangle(t);
+            }
+        }
+        m_pMonitor->LogFormat("Pts: %d, tris: %d\n", out->GetNumPoints(), out->GetNumTriangles());
+    }
+    for (CQNLPt& p : out->m_Points) {
+        p.x = centre[0] + radius * p.x;
+        p.y = centre[1] + radius * p.y;
+        p.z = centre[2] + radius * p.z;
+    }
+    out->CalcBoundingBox();
+    out->BuildEdges();
+    out->CalcNormals();
+}
