@@ -159,6 +159,12 @@ public:
     // the centre, each triangle split into four per level (0 to 10 levels; other values are
     // clamped): 10 x 4^L + 2 points, 20 x 4^L outward triangles, box, edges and normals built.
     void MakeIcosphere(const float* centre, float radius, int levels, CObjTriMesh* out);
+    // Inserts every cloud point (its state names the mesh triangle holding it) as a new vertex:
+    // the triangle, or the child of its earlier splits that holds the point, is split into
+    // three. Every triangle descending from entry triangle t0 carries t0 in its flag; the
+    // first takes t0's slot, the others are appended. Points naming no triangle are skipped.
+    // Drops edges, grid, cached lengths and centre. Triangle flags must not be -1 on entry.
+    void SubdivideWithPoints(CObjTriMesh* mesh, const CObjPtCloud* cloud);
 
 private:
     // Both transforms: inverse selects R^T (p - t).
