@@ -238,6 +238,9 @@ void CMainFrame::OnFrameSize()
 
 bool CMainFrame::OnFrameClose()
 {
+    // An order with unsaved changes is offered for saving first; Cancel keeps the window.
+    if (m_pDoc && !m_pDoc->AskSaveOrder())
+        return false;
     if (m_pHost)
         QnlProfile().WriteProfileString("Toolbars", "State", m_pHost->SaveBarState());
     return true;

@@ -1,11 +1,19 @@
 #include "app/CQNLCommandRows.h"
 
+#include "app/CQNLToolEntryPoints.h"
+
 CQNLCommandRows::CQNLCommandRows()
 {
     RegisterDocumentCommandRows(*this);
     RegisterPtCloudFuncCommandRows(*this);
     RegisterSmootherCommandRows(*this);
     RegisterMeshFuncCommandRows(*this);
+    RegisterFrameworkToolRows(*this);
+    RegisterCastingToolRows(*this);
+    RegisterFileCommandRows(*this);
+    // Edit Element's row hands the element to this opener unless a tool took its place.
+    if (!CQNLToolEntryPoints::Get().IsAvailable(EQnlTool::kEditElement))
+        RegisterEditElementTool();
 }
 
 CQNLCommandRows& CQNLCommandRows::Get()

@@ -35,3 +35,11 @@ void RegisterPtCloudFuncCommandRows(CQNLCommandRows& rows);
 void RegisterSmootherCommandRows(CQNLCommandRows& rows);
 // Rows of the mesh toolbox commands ("Invert Normals").
 void RegisterMeshFuncCommandRows(CQNLCommandRows& rows);
+// Rows that hand the chosen objects to the framework's distance tools and to the casting
+// finishing tools and Edit Element.
+void RegisterFrameworkToolRows(CQNLCommandRows& rows);
+void RegisterCastingToolRows(CQNLCommandRows& rows);
+// Rows of the file commands (Open Workspace, Add Workspace, Import, Export).
+void RegisterFileCommandRows(CQNLCommandRows& rows);
+// Makes Edit Element's tool reopen the element's own tool (CQNLDoc_EditElement.cpp).
+void RegisterEditElementTool();

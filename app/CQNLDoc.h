@@ -11,16 +11,18 @@
 #include "app/OrderRecord.h"
 #include "core/CQNLDataStructure.h"
 #include "core/CQNLUndo.h"
+#include "platform/CQNLCommandTarget.h"
 
+class CObjTriMesh;
 class CQNLObject;
 class CQNLDocView;
 
-class CQNLDoc {
+class CQNLDoc : public CQNLCommandTarget {
 public:
     // Mosaic flags start from the installed application's "MosaicOn" (0 without one).
     CQNLDoc();
     // Closes open selection dialogs (nothing runs), then frees the objects and the undo step.
-    virtual ~CQNLDoc();
+    ~CQNLDoc() override;
     CQNLDoc(const CQNLDoc&) = delete;
     CQNLDoc& operator=(const CQNLDoc&) = delete;
 
@@ -119,11 +121,105 @@ public:
     // A command without a row in this build is reported to the user and nothing runs.
     void ExecutePendingCommand();
 
+    // --- Order commands (CQNLDoc_Orders.cpp) ----------------------------------------------
+    // True when the current order may be discarded: unmodified, or the user answered No, or
+    // Yes and the order was saved. Cancel, or a failed save ("Error saving changes!"): false.
+    bool AskSaveOrder();
+    // Writes the autosave file; a failure shows "Error saving data!". The modified flag stays.
+    void AutoSave();
+    // New Order: ask to save, make sure the order folder is set, empty the document and the
+    // order, then open the "Create Order" dialog.
+    void OnNewOrder();
+    // Open Order: as New Order, then the order list and the chosen archive.
+    void OnOpenOrder();
+    // Save Order: only with unsaved changes; "Error saving changes!" keeps the flag set.
+    void OnSaveOrder();
+    // Update rules: no tool active; Save Order also needs a Job-ID.
+    bool OnUpdateWhenNoTool() const { return m_nToolActive != 1; }
+    bool OnUpdateSaveOrder() const { return m_nToolActive != 1 && !m_Order.m_JobId.empty(); }
+    // --- Files (CQNLDoc_Files.cpp) -----------------------------------------------------------
+    // Open Workspace (32809), Add Workspace (33181) and Import (32870, then all views are
+    // updated) through an importer on the stack.
+    void OnOpenWorkspace();
+    void OnAddWorkspace();
+    void OnImport();
+    // The three are disabled while a tool is active.
+    bool OnUpdateFileCommand() const { return m_nToolActive != 1; }
+
     // --- Undo ---------------------------------------------------------------------------------
     // Undo command: swaps the undo step; objects it takes out leave the stage selections.
     void OnUndo();
     // Undo menu entry: its text ("Undo <step>\tCtrl+Z") and whether it is enabled.
     bool OnUpdateUndo(std::string& text) const;
+
+    // --- Message map (CQNLDocCommandMap.cpp) -------------------------------------------------
+    // Runs a menu, tool-bar or accelerator command of the document's message map; false when
+    // the document does not handle the id.
+    bool OnCommand(unsigned id) override;
+    // The command's update handler: enabled, ticked, text.
+    bool OnUpdateCommand(CQNLCmdUI& cmdUI) override;
+
+    // --- Framework object and display commands (CQNLDoc_Framework.cpp) ---------------------
+    // Update shared by many commands: disabled while a tool is open, otherwise enabled when at
+    // least one object matches the type list ({-1}: any unlocked object).
+    void EnableIfAnyOfTypes(CQNLCmdUI& cmdUI, const std::vector<int>& types) const;
+    // Appends the visible objects whose type equals an entry (an entry -1 takes any visible
+    // object, locked ones too); returns the size of out afterwards.
+    int CollectVisibleByTypes(const std::vector<int>& types, std::vector<CQNLObject*>& out) const;
+    // Undo (a second Undo redoes), then all views redraw. Its menu text "Undo <step>\tCtrl+Z",
+    // enabled when the step holds something; while a tool is open disabled, text kept.
+    void OnEditUndo();
+    void OnUpdateEditUndo(CQNLCmdUI& cmdUI);
+    // Clear All: after the save question, empties the document, resets the active view, takes
+    // the mosaic flags from the setting "MosaicOn" again and fits all views.
+    void OnClearAll();
+
+    // --- Casting commands (CQNLDoc_Casting.cpp, CQNLDoc_CastingToggles.cpp) ------------------
+    // The model surface: the unlocked "GingivaModel" when preferred and present, else the
+    // unlocked "FixedModel", else null.
+    CQNLObject* FindModelObject(bool preferGingiva) const;
+    // Update handlers shared by several casting commands.
+    void OnUpdateConstructionCommands(CQNLCmdUI& cmdUI);
+    void OnUpdateLibraryCommands(CQNLCmdUI& cmdUI);
+    void OnUpdateFinishingCommands(CQNLCmdUI& cmdUI);
+    void OnUpdateAnatomicTools(CQNLCmdUI& cmdUI);
+    // Occlusion plot and material thickness: open the tool, or tell the open one to close or to
+    // switch its antagonist display, by the application's state.
+    void OnOcclusionPlot();
+    void OnMaterialThickness();
+    // Telescopic Crown: chooses the target (model or visible primary crown) and opens the
+    // curve definition on it; nothing when neither is visible.
+    void OnTelescopicCrown();
+    // Edit Element: single pick among the editable "CastConst" elements.
+    void OnEditElement();
+    // Edit Element (CQNLDoc_EditElement.cpp): reopens the tool that built the element, by the
+    // type code of its construction record, with the objects that tool works on and the element
+    // as the one it edits. A code outside 0 to 11 does nothing.
+    void EditConstructionElement(CQNLObject* element);
+    // Import Crown (CQNLDoc_ImportCrown.cpp): asks for a crown STL, adds it as "Telescopic
+    // Crown" in group "CastConstIP" (undo step "Import Crown"), hides everything but the target
+    // and opens the crown's spacing dialog on the target. Without that dialog, or when the file
+    // is cancelled or unreadable, the document stays as it was.
+    void ImportCrown(CQNLObject* target);
+    // Reads the crown file the user picks into the empty mesh and moves it by "JawMainTrafo"
+    // when present; 0, or -1 when cancelled or unreadable ("Error importing crown!" shown).
+    int ImportCrownFile(CObjTriMesh* mesh);
+    // Switches the application's add-control-points flag.
+    void OnAddControlPoints();
+    // Visibility toggles (CQNLDoc_CastingToggles.cpp); each redraws all views.
+    // Every object but "RetentionOffset" flips its visibility; the retention offset follows
+    // "FixedModel".
+    void OnToggleShowHide();
+    // "FixedModel": shown -> hidden (with the primary crowns) -> transparent -> shown.
+    void OnToggleModel();
+    // Steps through the model and the primary crowns, one shown at a time.
+    void OnTogglePrimaryCrowns();
+    // Steps all, first only, second only, ..., last only, all through the telescopic crowns.
+    void OnToggleTelescopicCrowns();
+    // The element being edited takes the highlight colour, or gets its own colour back.
+    void OnHighlightConstruction();
+    // Colour of the highlighted element before Highlight Construction changed it.
+    int m_nHighlightSavedColor = 0;
 
     // Mosaic flag per object category: 0 point clouds, 1 meshes, 2 curves, 3 primitives.
     int m_nMosaic[4] = {0, 0, 0, 0};

@@ -19,6 +19,7 @@ void SetCapturedContext(CQNLDoc* doc, CQNLApp* app)
 CQNLHeadlessSession::CQNLHeadlessSession() : m_pApp(std::make_unique<CQNLApp>())
 {
     m_pApp->ReadSettings();
+    m_pApp->LoadConstructionDefaults();
     m_pApp->m_pMonitor = CQNLMonitor::GetInstance();
     // The document is created with the application already installed (it reads "MosaicOn").
     SetQnlAppContext(this);

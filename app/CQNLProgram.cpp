@@ -1,14 +1,19 @@
 #include "app/CQNLProgram.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
+#include "app/CCastUpdateVersionDlg.h"
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLFrameView.h"
 #include "app/CQNLView.h"
+#include "app/QnlOrderServices.h"
 #include "core/CQNLAfxObject.h"
 #include "core/CQNLMonitor.h"
+#include "geometry/CQNLRandom.h"
 #include "objects/CQNLImportData.h"
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLStringTable.h"
@@ -17,8 +22,6 @@
 #include "platform/StrFormat.h"
 
 namespace {
-const char* const kHelpFiles[] = {"Casting.chm", "Casting_d.chm", "Casting_f.chm", "Casting_e.chm", "Casting_I.chm"};
-
 std::string LowerExtension(const std::string& path)
 {
     std::string ext = std::filesystem::path(path).extension().string();
@@ -30,10 +33,13 @@ std::string LowerExtension(const std::string& path)
 CQNLProgram::CQNLProgram() : m_pApp(std::make_unique<CQNLApp>())
 {
     m_pApp->m_ProgramFolder = QnlProgramFolder().string();
+    m_pApp->GetUpdateFolder();
+    m_pApp->m_RecentFiles.ReadList();
     m_pApp->ReadSettings();
-    if (m_pApp->m_nLanguage < 0 || m_pApp->m_nLanguage > 4)
-        m_pApp->m_nLanguage = 0;
+    m_pApp->LoadConstructionDefaults();
+    m_pApp->ReadUpdateSettings();
     m_pApp->m_pMonitor = CQNLMonitor::GetInstance();
+    m_pApp->m_OpenFile = [this](const std::string& path) { return OpenFile(path); };
     SetQnlAppContext(this);
     m_pDoc = std::make_unique<CQNLDoc>();
 }
@@ -60,59 +66,85 @@ CQNLView* CQNLProgram::GetActiveView() const
 bool CQNLProgram::Start(CQNLFrameHost* host, const CMainFrame::ViewFactory& factory,
                         const std::vector<std::string>& files)
 {
+    // An autosave left by a run that did not end normally stays until the user was asked.
+    std::error_code error;
+    m_bAutosavePending = !m_pApp->m_ArchivePath.empty() &&
+                         std::filesystem::exists(std::filesystem::path(m_pApp->m_ArchivePath) / "autosave.tmp", error);
+
+    m_pApp->SelectLanguage();
+    if (OfferUpdate()) {
+        m_bEndedForUpdate = true;
+        return false;
+    }
+
     m_pHost = host;
     m_pFrame = std::make_unique<CMainFrame>(m_pApp.get());
     m_pFrame->m_OpenFile = [this](const std::string& path) { return OpenFile(path); };
+    m_pFrame->m_AutosavePrompt = [this](const std::string& path) {
+        m_bAutosavePending = false; // asked now: Yes loads it, No deletes it
+        return CMainFrame::AutosavePrompt(path);
+    };
+    m_pFrame->m_LoadAutosave = [this](const std::string& path) { return QnlLoadAutosave(*m_pDoc, path); };
     if (m_pFrame->OnCreate(host) != 0 || !m_pFrame->OnCreateClient(m_pDoc.get(), factory))
         return false;
+    // The document's message map comes after the active view's.
+    m_pFrame->AddCommandTarget(m_pDoc.get());
+    m_pFrame->AddCommandTarget(m_pApp.get());
     host->RemoveMenu(9); // "TestFunc"
     host->Show(m_pApp->m_nStartmaxwnd == 1);
     if (m_pApp->m_nRegVersionCtr == 1)
         host->RestoreBarState(QnlProfile().GetProfileString("ToolBars", "State", ""));
 
-    // The algorithm objects' context: document, active view and application.
+    // The algorithm objects' context: document, active view and application. It must be in
+    // place before a file is opened: the importer adds its objects to the captured document.
     CQNLAfxObject* afx = CQNLAfxObject::GetInstance();
     afx->m_pDoc = m_pDoc.get();
     afx->m_pView = GetActiveView();
     afx->m_pApp = m_pApp.get();
-
-    m_pApp->m_HelpFilePath =
-        (std::filesystem::path(m_pApp->m_ProgramFolder) / kHelpFiles[m_pApp->m_nLanguage]).string();
-    m_pApp->SetStatusText(QnlLoadString(201), 0);
-    m_pDoc->UpdateAllViews(0);
     for (const std::string& file : files)
         OpenFileByPath(file);
+    QnlSrand(static_cast<unsigned>(std::clock()));
+    if (m_pApp->m_UserName.empty())
+        if (const char* user = std::getenv("USER"))
+            m_pApp->m_UserName = std::string(user).substr(0, 256);
+    m_pApp->m_HelpFilePath = m_pApp->HelpFilePath();
+    m_pApp->SetStatusText(QnlLoadString(201), 0);
+    m_pDoc->UpdateAllViews(0);
 
-    std::error_code error;
-    if (!m_pApp->m_ArchivePath.empty() && std::filesystem::exists(m_pFrame->AutosavePath(), error))
+    if (m_bAutosavePending)
         m_pFrame->StartAutosaveTimer();
     return true;
+}
+
+bool CQNLProgram::OfferUpdate()
+{
+    std::string version;
+    if (!m_pApp->CheckForUpdate(version))
+        return false;
+    CCastUpdateVersionDlg dlg(*m_pApp, version);
+    return dlg.DoModal() == IDOK;
 }
 
 void CQNLProgram::Exit()
 {
     m_pApp->WriteSettings();
-    if (!m_pApp->m_ArchivePath.empty()) {
+    m_pApp->SaveConstructionDefaults();
+    m_pApp->m_RecentFiles.WriteList();
+    if (!m_pApp->m_ArchivePath.empty() && !m_bAutosavePending) {
         std::error_code ignored;
         std::filesystem::remove(std::filesystem::path(m_pApp->m_ArchivePath) / "autosave.tmp", ignored);
     }
-    if (m_pFrame)
+    if (m_pFrame) {
+        m_pFrame->RemoveCommandTarget(m_pApp.get());
         m_pFrame->DetachHost();
+    }
     m_pHost = nullptr;
 }
 
 bool CQNLProgram::OpenFile(const std::string& path)
 {
-    const std::string ext = LowerExtension(path);
-    const std::string name = std::filesystem::path(path).stem().string();
     CQNLImportData importer;
-    if (ext == ".stl")
-        return importer.ImportSTLFile(path, name) != nullptr;
-    if (ext == ".ply")
-        return importer.ImportPLYFile(path, name) != nullptr;
-    if (ext == ".obj")
-        return importer.ImportOBJFile(path, name) != nullptr;
-    return false;
+    return importer.OpenFile(path);
 }
 
 bool CQNLProgram::OpenFileByPath(const std::string& path)
@@ -121,6 +153,9 @@ bool CQNLProgram::OpenFileByPath(const std::string& path)
         AfxMessageBox(StrFormat(QnlLoadString(258).c_str(), path.c_str()));
         return false;
     }
-    m_pDoc->UpdateAllViews(0);
+    // A workspace has shown its own camera.
+    const std::string ext = LowerExtension(path);
+    if (ext != ".qnw" && ext != ".qws")
+        m_pDoc->UpdateAllViews(0);
     return true;
 }

@@ -17,24 +17,29 @@ class CQNLDoc;
 
 class CQNLProgram : public CQNLAppContext {
 public:
-    // Reads "Settings", creates the document and installs the context.
+    // Reads "Settings", "CASTCONST", the update settings and the recent files, creates the
+    // document and installs the context.
     CQNLProgram();
     // Views, document and application go; the context is taken out.
     ~CQNLProgram() override;
     CQNLProgram(const CQNLProgram&) = delete;
     CQNLProgram& operator=(const CQNLProgram&) = delete;
 
-    // Frame, bars and views in the window (without "TestFunc"), shown maximised when
-    // "Startmaxwnd" is 1, the bar layout restored from the second start on, each file opened
-    // by its extension ("Unable to load %s!" when it cannot be read), the autosave offer when
-    // "autosave.tmp" lies in the order folder. False when the frame cannot be made.
+    // The user-interface language (English with a message when its file is missing), the
+    // update offer, then frame, bars and views in the window (without "TestFunc"), shown
+    // maximised when "Startmaxwnd" is 1, the bar layout restored from the second start on,
+    // each file opened by its extension ("Unable to load %s!" when it cannot be read), the
+    // autosave offer when "autosave.tmp" lies in the order folder. False when the frame cannot
+    // be made or when the program ends for an update (EndedForUpdate).
     bool Start(CQNLFrameHost* host, const CMainFrame::ViewFactory& factory, const std::vector<std::string>& files);
-    // Writes "Settings", deletes "autosave.tmp" in the order folder and lets go of the window
-    // (call before the window is destroyed).
+    // Writes "Settings", "CASTCONST" and the recent files, deletes "autosave.tmp" in the order
+    // folder unless the user has not been asked about it yet, and lets go of the window (call
+    // before the window is destroyed).
     void Exit();
 
-    // Opens one file by its extension: STL, PLY and OBJ become a mesh of the document named
-    // after the file (group "Imported"). False when the file was not read or its kind is not
+    // Opens one file by its extension (CQNLImportData::OpenFile): STL, PLY and OBJ become a
+    // mesh of the document named after the file (group "Imported"), QNW and QWS workspaces
+    // replace the document after asking. False when the file was not read or its kind is not
     // known.
     bool OpenFile(const std::string& path);
     // OpenFile for a file named on the command line: on failure the user is told, else all
@@ -45,10 +50,17 @@ public:
     CQNLView* GetActiveView() const override;
     CQNLApp* GetApp() const override { return m_pApp.get(); }
     CMainFrame* Frame() const { return m_pFrame.get(); }
+    // True when Start ended because the update's setup was started.
+    bool EndedForUpdate() const { return m_bEndedForUpdate; }
 
 private:
+    // The update check and, for a newer version, the offer; true when the setup runs.
+    bool OfferUpdate();
+
     std::unique_ptr<CQNLApp> m_pApp;
     std::unique_ptr<CQNLDoc> m_pDoc;
     std::unique_ptr<CMainFrame> m_pFrame;
     CQNLFrameHost* m_pHost = nullptr;
+    bool m_bAutosavePending = false; // an autosave lies there and the user was not asked yet
+    bool m_bEndedForUpdate = false;
 };

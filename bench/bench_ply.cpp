@@ -1,18 +1,19 @@
 // PLY reading of a large coloured scan and the cloud grid's queries on its points. The scan is
-// made once per run from the shared 100 k-triangle PLY scan by two 1-to-4 midpoint
-// subdivisions (about 0.8 M vertices, 1.6 M triangles), coloured by height bands, and written as
-// binary little-endian and ASCII PLY files into the temporary folder.
+// /tmp/upper_1m6.stl (1.6 M triangles, about 0.8 M vertices), made by
+// ../shared/tools/make-bench-scan from the shared 100 k-triangle scan; it is read once per run,
+// coloured by height bands and written as binary little-endian and ASCII PLY files of this
+// process into the temporary folder (removed at the end of the run).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "geometry/CQNLCloudGrid.h"
@@ -22,100 +23,86 @@
 
 namespace {
 
-// One 1-to-4 midpoint subdivision (shared edge midpoints made once).
-void Subdivide(CObjTriMesh& mesh)
-{
-    std::map<std::pair<int, int>, int> middle;
-    auto mid = [&](int a, int b) {
-        const std::pair<int, int> key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
-        const auto found = middle.find(key);
-        if (found != middle.end())
-            return found->second;
-        CQNLPt p;
-        p.x = (mesh.m_Points[a].x + mesh.m_Points[b].x) * 0.5f;
-        p.y = (mesh.m_Points[a].y + mesh.m_Points[b].y) * 0.5f;
-        p.z = (mesh.m_Points[a].z + mesh.m_Points[b].z) * 0.5f;
-        mesh.AddPoint(p);
-        return middle[key] = mesh.GetNumPoints() - 1;
-    };
-    std::vector<CQNLMeshTri> triangles;
-    triangles.reserve(mesh.m_Triangles.size() * 4);
-    for (const CQNLMeshTri& t : std::vector<CQNLMeshTri>(mesh.m_Triangles)) {
-        const int a = t.v[0], b = t.v[1], c = t.v[2];
-        const int ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
-        for (const std::array<int, 3>& f : {std::array<int, 3>{a, ab, ca}, std::array<int, 3>{ab, b, bc},
-                                            std::array<int, 3>{ca, bc, c}, std::array<int, 3>{ab, bc, ca}}) {
-            CQNLMeshTri n;
-            n.v[0] = f[0], n.v[1] = f[1], n.v[2] = f[2];
-            triangles.push_back(n);
-        }
-    }
-    mesh.m_Triangles.swap(triangles);
-}
+constexpr const char* kBenchScan = "/tmp/upper_1m6.stl";
 
 struct CBenchScan {
     std::string binaryPath, asciiPath;
     std::unique_ptr<CObjPtCloud> cloud;
     int vertices = 0, triangles = 0;
+    ~CBenchScan()
+    {
+        std::error_code ignored;
+        if (!binaryPath.empty())
+            std::filesystem::remove(binaryPath, ignored);
+        if (!asciiPath.empty())
+            std::filesystem::remove(asciiPath, ignored);
+    }
 };
+
+// Writes the mesh as binary and ASCII PLY with height-band colours.
+void WritePlyFiles(const CObjTriMesh& mesh, const std::string& binaryPath, const std::string& asciiPath)
+{
+    float b[6];
+    mesh.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+    const std::string header = "element vertex " + std::to_string(mesh.GetNumPoints()) +
+                               "\nproperty float x\nproperty float y\nproperty float z\nproperty uchar red\n"
+                               "property uchar green\nproperty uchar blue\nelement face " +
+                               std::to_string(mesh.GetNumTriangles()) +
+                               "\nproperty list uchar int vertex_indices\nend_header\n";
+    std::ofstream binary(binaryPath, std::ios::binary), ascii(asciiPath);
+    binary << "ply\nformat binary_little_endian 1.0\n" << header;
+    ascii << "ply\nformat ascii 1.0\n" << header;
+    for (const CQNLPt& p : mesh.m_Points) {
+        const int band = static_cast<int>((p.z - b[4]) / (b[5] - b[4] + 1e-6f) * 8.0f);
+        const unsigned char rgb[3] = {static_cast<unsigned char>(band * 31), static_cast<unsigned char>(255 - band * 20),
+                                      static_cast<unsigned char>(band * 13)};
+        binary.write(reinterpret_cast<const char*>(&p.x), 12);
+        binary.write(reinterpret_cast<const char*>(rgb), 3);
+        ascii << p.x << ' ' << p.y << ' ' << p.z << ' ' << int(rgb[0]) << ' ' << int(rgb[1]) << ' ' << int(rgb[2])
+              << '\n';
+    }
+    for (const CQNLMeshTri& t : mesh.m_Triangles) {
+        const unsigned char three = 3;
+        binary.write(reinterpret_cast<const char*>(&three), 1);
+        binary.write(reinterpret_cast<const char*>(t.v), 12);
+        ascii << "3 " << t.v[0] << ' ' << t.v[1] << ' ' << t.v[2] << '\n';
+    }
+}
+
+// Reads the bench scan and writes its PLY files; false (nothing set) when it cannot be read.
+bool MakeScan(CBenchScan& s)
+{
+    CObjTriMesh mesh;
+    if (CQNLImportData(1).ReadSTL(kBenchScan, &mesh) != 0) {
+        std::fprintf(stderr, "cannot read %s: make it with ../shared/tools/make-bench-scan\n", kBenchScan);
+        return false;
+    }
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    const std::string tag = std::to_string(static_cast<long>(getpid()));
+    s.binaryPath = (dir / ("qnl_bench_scan_" + tag + ".ply")).string();
+    s.asciiPath = (dir / ("qnl_bench_scan_ascii_" + tag + ".ply")).string();
+    WritePlyFiles(mesh, s.binaryPath, s.asciiPath);
+    s.vertices = mesh.GetNumPoints();
+    s.triangles = mesh.GetNumTriangles();
+    s.cloud = std::make_unique<CObjPtCloud>();
+    s.cloud->m_Points = mesh.m_Points;
+    s.cloud->CalcBoundingBox();
+    std::fprintf(stderr, "bench scan: %d vertices, %d triangles\n", s.vertices, s.triangles);
+    return true;
+}
 
 const CBenchScan& Scan()
 {
-    static CBenchScan scan = [] {
-        CBenchScan s;
-        const std::string source = std::string(QNL_SHARED_DATA_DIR) + "/dental/upper_ios_100k.ply";
-        CObjTriMesh mesh;
-        if (CQNLImportData(1).ReadPLY(source, &mesh) != 0) {
-            std::fprintf(stderr, "cannot read %s\n", source.c_str());
-            return s;
-        }
-        Subdivide(mesh);
-        Subdivide(mesh);
-        mesh.CalcBoundingBox();
-        float b[6];
-        mesh.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
-        const std::filesystem::path dir = std::filesystem::temp_directory_path();
-        s.binaryPath = (dir / "qnl_bench_scan.ply").string();
-        s.asciiPath = (dir / "qnl_bench_scan_ascii.ply").string();
-        const std::string header = "element vertex " + std::to_string(mesh.GetNumPoints()) +
-                                   "\nproperty float x\nproperty float y\nproperty float z\nproperty uchar red\n"
-                                   "property uchar green\nproperty uchar blue\nelement face " +
-                                   std::to_string(mesh.GetNumTriangles()) +
-                                   "\nproperty list uchar int vertex_indices\nend_header\n";
-        std::ofstream binary(s.binaryPath, std::ios::binary), ascii(s.asciiPath);
-        binary << "ply\nformat binary_little_endian 1.0\n" << header;
-        ascii << "ply\nformat ascii 1.0\n" << header;
-        for (const CQNLPt& p : mesh.m_Points) {
-            // Height bands as colour labels.
-            const int band = static_cast<int>((p.z - b[4]) / (b[5] - b[4] + 1e-6f) * 8.0f);
-            const unsigned char rgb[3] = {static_cast<unsigned char>(band * 31), static_cast<unsigned char>(255 - band * 20),
-                                          static_cast<unsigned char>(band * 13)};
-            binary.write(reinterpret_cast<const char*>(&p.x), 12);
-            binary.write(reinterpret_cast<const char*>(rgb), 3);
-            ascii << p.x << ' ' << p.y << ' ' << p.z << ' ' << int(rgb[0]) << ' ' << int(rgb[1]) << ' ' << int(rgb[2])
-                  << '\n';
-        }
-        for (const CQNLMeshTri& t : mesh.m_Triangles) {
-            const unsigned char three = 3;
-            binary.write(reinterpret_cast<const char*>(&three), 1);
-            binary.write(reinterpret_cast<const char*>(t.v), 12);
-            ascii << "3 " << t.v[0] << ' ' << t.v[1] << ' ' << t.v[2] << '\n';
-        }
-        s.vertices = mesh.GetNumPoints();
-        s.triangles = mesh.GetNumTriangles();
-        s.cloud = std::make_unique<CObjPtCloud>();
-        s.cloud->m_Points = mesh.m_Points;
-        s.cloud->CalcBoundingBox();
-        std::fprintf(stderr, "bench scan: %d vertices, %d triangles\n", s.vertices, s.triangles);
-        return s;
-    }();
+    static CBenchScan scan;
+    static const bool made = MakeScan(scan);
+    (void)made;
     return scan;
 }
 
 void ReadPly(benchmark::State& state, const std::string& path)
 {
     if (path.empty()) {
-        state.SkipWithError("no shared scan");
+        state.SkipWithError("no bench scan");
         return;
     }
     for (auto _ : state) {
@@ -158,7 +145,7 @@ std::vector<std::array<float, 3>> Queries(int n)
 void BM_CloudGridBuild(benchmark::State& state)
 {
     if (!Scan().cloud) {
-        state.SkipWithError("no shared scan");
+        state.SkipWithError("no bench scan");
         return;
     }
     for (auto _ : state) {
@@ -172,7 +159,7 @@ void BM_CloudGridBuild(benchmark::State& state)
 void BM_CloudGridRadius(benchmark::State& state)
 {
     if (!Scan().cloud) {
-        state.SkipWithError("no shared scan");
+        state.SkipWithError("no bench scan");
         return;
     }
     const CQNLCloudGrid grid(Scan().cloud.get(), 0.3f);
@@ -192,7 +179,7 @@ void BM_CloudGridRadius(benchmark::State& state)
 void BM_CloudGridNearest(benchmark::State& state)
 {
     if (!Scan().cloud) {
-        state.SkipWithError("no shared scan");
+        state.SkipWithError("no bench scan");
         return;
     }
     const CQNLCloudGrid grid(Scan().cloud.get(), 0.3f);

@@ -43,15 +43,10 @@ struct CPassColours {
             const float s = v / 1000.0f;
             CTriMeshColours::Set(c, 0.75f + 0.25f * s, 0.75f - 0.75f * s, 1.0f - s);
         } else if (flags == 16) {
-            const float s = v / 1000.0f;
             if (v <= 0)
                 rule.Base(p, c);
-            else if (s <= 0.25f)
-                CTriMeshColours::Set(c, 4 * s, 1, 0);
-            else if (s <= 0.5f)
-                CTriMeshColours::Set(c, 1, 1 - 4 * (s - 0.25f), 0);
             else
-                CTriMeshColours::Set(c, 1, 0, 0);
+                rule.Quarter(v / 1000.0f, p, c);
         } else if (flags != 0 && v < 0) {
             if (flags == 1)
                 CTriMeshColours::Set(c, 218 / 255.0f, 133 / 255.0f, 250 / 255.0f);

@@ -7,7 +7,13 @@
 // (inversion and the orientation test), CQNLMeshFunc_Checks.cpp (multi-edge and same-triangle
 // tests), CQNLMeshFunc_HoleBorders.cpp (plane of a polyline and the small border operations of
 // hole filling), CQNLMeshFunc_Borders.cpp (border loops), CQNLMeshFunc_Parts.cpp (merging,
-// splitting and growing parts), CQNLMeshFunc_Transform.cpp (rigid transforms).
+// splitting and growing parts), CQNLMeshFunc_Transform.cpp (rigid transforms),
+// CQNLMeshFunc_Filters.cpp (small parts and triangle filters), CQNLMeshFunc_JoinPolylines.cpp
+// (joining polylines), CQNLMeshFunc_PlaneSection.cpp (plane sections),
+// CQNLMeshFunc_PlaneCut.cpp (cutting at a plane and polyline crossings),
+// CQNLMeshFunc_Repairs.cpp (degenerate triangles, fold-overs, single vertex connections,
+// small holes), CQNLMeshFunc_Cleanup.cpp (topology clean-up), CQNLMeshFunc_MeshChecks.cpp
+// (the six mesh checks).
 
 #include <string>
 #include <vector>
@@ -107,6 +113,80 @@ public:
     // triangles taken get flag 0.
     void CopyPartPoints(CObjTriMesh* source, CObjTriMesh* part);
 
+    // ---- Small parts and triangle filters (CQNLMeshFunc_Filters.cpp) -------------------------
+
+    // Removes every edge-connected part with fewer triangles than the minimum (negative: the
+    // size of the largest part) into the destination (may be the source). Kept triangles carry
+    // their part label (parts numbered by lowest triangle) as flag; a separate source keeps its
+    // labels with -1 on the removed parts. Drops the source's edge topology.
+    void RemoveSmallParts(CObjTriMesh* source, CObjTriMesh* destination, int minTriangles);
+    // Copies into the destination the triangles whose three vertices lie strictly on the
+    // positive side of the plane (unit normal), never cutting one; each destination point's
+    // state is its source index, flags 0, edges and normals rebuilt. Returns 0.
+    int KeepTrianglesAbovePlane(CObjTriMesh* source, const float* point, const float* normal,
+                                CObjTriMesh* destination);
+    // Drops from the list (order not kept) every triangle with no vertex within the radius
+    // (inclusive) of the point; the listed vertices' states end 1 (out of reach) or 2 (within).
+    void KeepTrianglesNearPoint(CObjTriMesh* mesh, std::vector<CQNLMeshTri*>& triangles,
+                                const float* point, float radius);
+    // Copies the source without the triangles that repeat a vertex index into the destination
+    // (may be the source); triangles flagged -1 before stay and are -1 in the destination.
+    // Returns how many were removed.
+    int RemoveIndexDegenerateTriangles(CObjTriMesh* source, CObjTriMesh* destination);
+    // Removes border triangles (an open edge) whose stored normal makes an angle of at least
+    // the given one (radians) with a neighbour's; into the destination (may be the mesh).
+    // Returns 0. Triangle normals must be current.
+    int RemoveBorderFoldOvers(CObjTriMesh* mesh, float angle, CObjTriMesh* destination);
+    // The list names adjacent triangles two by two; counts the triangles judged inconsistent
+    // (more list entries than neighbours - 2), each at its first pair. Leaves -1 entries.
+    int CountInconsistentTriangles(std::vector<int>& pairs, CObjTriMesh* mesh);
+
+    // ---- Polyline joining (CQNLMeshFunc_JoinPolylines.cpp) -----------------------------------
+
+    // Joins the polylines closest end first until one is left in the list (the others are
+    // deleted; the list's owner owns the survivor). A positive squared gap limit that the
+    // closest pair exceeds drops the shorter of the two instead of joining. Point records are
+    // copied whole. Polylines without points are dropped.
+    void JoinPolylines(std::vector<CObjPtCloud*>& polylines, float gapLimitSq);
+
+    // ---- Plane sections (CQNLMeshFunc_PlaneSection.cpp) --------------------------------------
+
+    // Appends one new contour per section curve of the plane (unit normal) through the mesh, in
+    // the order of each curve's lowest crossing triangle. Points lie on the crossed edges in
+    // walking order; states are edge ids (or triangle indices when edgeIds is false); a closed
+    // contour repeats its first position at the end. Contours run counter-clockwise seen from
+    // the normal's side for outward normals. Triangle flags are restored; the caller owns them.
+    void PlaneSection(CObjTriMesh* mesh, const float* point, const float* normal,
+                      std::vector<CObjPtCloud*>& contours, bool edgeIds);
+    // The whole section joined into one polyline (states are triangle indices) assigned to the
+    // output; the output is untouched when the plane misses the mesh.
+    void PlaneSectionJoined(CObjTriMesh* mesh, const float* point, const float* normal, CObjPtCloud* output);
+    // The section of the triangles the search grid reports on the plane (within the radius of
+    // the plane point when it is positive): the longest contour, or all contours joined (end
+    // points state 1, the others -1), into the output; untouched when nothing is crossed.
+    void PlaneSectionNearPlane(CObjTriMesh* mesh, const float* point, const float* normal,
+                               CObjPtCloud* output, float radius, bool longestOnly);
+    // As PlaneSection over the grid's band of triangles on the plane; states name the source
+    // mesh's edges or triangles. Contours already in the vector are left as they are.
+    void PlaneSectionContours(CObjTriMesh* mesh, const float* point, const float* normal,
+                              std::vector<CObjPtCloud*>& contours, bool edgeIds);
+
+    // ---- Plane cut and polyline crossings (CQNLMeshFunc_PlaneCut.cpp) ------------------------
+
+    // Keeps the part of the mesh on the positive side of the plane, cutting the crossing
+    // triangles with one shared new point per cut edge; into the output (may be the mesh),
+    // with box, edges and normals rebuilt. Returns 0.
+    int CutMeshByPlane(CObjTriMesh* mesh, const float* point, const float* normal, CObjTriMesh* output);
+    // Appends where the polyline (closed: 1) pierces the mesh to the output and returns how
+    // many; with a null output returns 1 when there is any crossing, else 0. Too short a
+    // polyline gives 0. Builds the search grid (cell = average edge length) when needed.
+    int IntersectPolylineWithMesh(CObjTriMesh* mesh, CObjPtCloud* polyline, int closed, CObjPtCloud* output);
+    // Projects the polyline points from first to last (cyclic; last included when closed is 1)
+    // along the normals interpolated between those of the two end points and appends the
+    // surface hits within 2 mm to the output. The mesh's search grid must exist.
+    void ProjectPolylineStretch(CObjTriMesh* mesh, CObjPtCloud* polyline, int first, int last,
+                                int closed, CObjPtCloud* output);
+
     // ---- Rigid transforms (CQNLMeshFunc_Transform.cpp) ---------------------------------------
 
     // p' = R p + t, n' = R n (R nine floats row by row) for points, triangle normals and crease
@@ -166,9 +246,91 @@ public:
     // Drops edges, grid, cached lengths and centre. Triangle flags must not be -1 on entry.
     void SubdivideWithPoints(CObjTriMesh* mesh, const CObjPtCloud* cloud);
 
+    // ---- Local repairs (CQNLMeshFunc_Repairs.cpp) ---------------------------------------------
+
+    // Collapses needle edges (shorter than ratio x another edge of their triangle; ratio <= 0:
+    // none) and swaps cap edges (opposite angle >= angle radians; <= 0: none) in the half-edge
+    // form of the source, written into the destination (may be the source) with edges and
+    // normals rebuilt; an unchanged mesh is copied as it is. 0, or -1 with the destination
+    // untouched when the source is no oriented two-manifold or a pass fails.
+    int RemoveDegenerateTriangles(CObjTriMesh* source, float ratio, float angle, CObjTriMesh* destination);
+    // Swaps edges of inner fold-overs (normal angle in radians) in the half-edge form, then
+    // removes border triangles folded by at least the angle; box, edges and normals of the
+    // destination rebuilt. 0, or -1 with the destination untouched (build or pass failed).
+    int CorrectFoldOvers(CObjTriMesh* source, float angle, CObjTriMesh* destination);
+    // Drops triangles that repeat a vertex index, then gives every extra triangle fan meeting at
+    // a vertex its own copy of that vertex (moved 0.001893 towards the fan's first triangle).
+    // A source without triangles leaves the destination untouched. Returns 0.
+    int RemoveSingleVertexConnections(CObjTriMesh* source, CObjTriMesh* destination);
+    // Labels the fans of vertex v among its listed triangles 0, 1, ... in labels (one int per
+    // mesh triangle) and appends one moved copy of v per fan after the first; returns the
+    // number of fans. Needs the edge topology.
+    int LabelVertexFans(CObjTriMesh* mesh, int v, const std::vector<CQNLMeshTri*>& triangles,
+                        std::vector<int>& labels, std::vector<CQNLPt>& newPoints);
+    // Grows orientation marks (+1 / -1 in the flags) from the stacked triangles over neighbours
+    // of flag 0: same mark across an oppositely run edge (that mark's counter grows), the other
+    // mark otherwise. Every popped triangle is appended to reached when given.
+    void PropagateOrientation(CObjTriMesh* mesh, std::vector<CQNLMeshTri*>& stack, int& plusCount,
+                              int& minusCount, std::vector<CQNLMeshTri*>* reached = nullptr);
+    // Appends the triangle (two for four points) that closes a border loop of three (four)
+    // points whose states are border edge ids, run against the border; normals set, flag 0.
+    // Nothing is appended for a point without a valid edge id.
+    void CloseThreeSidedHole(CObjTriMesh* mesh, CObjPtCloud* polyline, std::vector<CQNLMeshTri>& out);
+    void CloseFourSidedHole(CObjTriMesh* mesh, CObjPtCloud* polyline, std::vector<CQNLMeshTri>& out);
+
+    // ---- Topology clean-up (CQNLMeshFunc_Cleanup.cpp) -----------------------------------------
+
+    // RemoveSingleVertexConnections; the int is not used. Returns 0.
+    int ClearSingleVertexConnections(CObjTriMesh* source, CObjTriMesh* destination, int unused);
+    // Edges used by more than two triangles, each once from its lower vertex: the edge ids of
+    // the triangle sides on them (list emptied first) and one multiplicity per edge (appended).
+    // Returns the multiplicity list's size. Builds the edge topology when missing.
+    int FindMultiEdges(CObjTriMesh* mesh, std::vector<int>& edgeIds, std::vector<int>& multiplicities);
+    // Deletes every triangle with a side on a multi-edge (into the destination, may be the
+    // source); an unchanged mesh is copied. Returns the number of sides found.
+    int RemoveMultiEdges(CObjTriMesh* source, CObjTriMesh* destination);
+    // Orients each edge-connected part consistently (the larger orientation class wins, the
+    // seed's class is flipped on a tie); triangles on multi-edges keep theirs. Into the
+    // destination (may be the source) with edges, normals and box rebuilt; flags are scratch.
+    void AlignNormals(CObjTriMesh* source, CObjTriMesh* destination);
+    // Part labels (edge-connected, in seeding order) into the triangle flags; sizes receives the
+    // vertex count of each part (a shared vertex counts for the first part using it).
+    void LabelParts(CObjTriMesh* mesh, std::vector<int>& sizes);
+    // Removes parts with fewer vertices than the minimum (negative: the largest part's size).
+    // Returns 0.
+    int RemovePartsSmallerThan(CObjTriMesh* source, CObjTriMesh* destination, float minimum);
+    // Appends one new mesh per part (connected over edges, or over vertices when the bool is
+    // set); positions and states copied, normals, boxes and topology left to the caller.
+    void SplitIntoMeshes(CObjTriMesh* mesh, std::vector<CObjTriMesh*>& meshes, bool overVertices);
+    // Closes every border loop of three or four points in place (no point added); a mesh of
+    // exactly three triangles is left alone.
+    void FillSmallHoles(CObjTriMesh* mesh);
+
+    // ---- Mesh checks (CQNLMeshFunc_MeshChecks.cpp) -------------------------------------------
+    // Each takes a mesh whose edge topology is built, appends the defects' points (triangles)
+    // to the output, logs a report and returns (and stores in result) a one-line summary that
+    // counts what this call appended. The mesh is not changed.
+
+    std::string CheckOpenEdges(std::string& result, CObjPtCloud* output, CObjTriMesh* mesh);
+    std::string CheckMultiNeighbourEdges(std::string& result, CObjPtCloud* output, CObjTriMesh* mesh);
+    std::string CheckSingleVertexConnections(std::string& result, CObjPtCloud* output, CObjTriMesh* mesh);
+    std::string CheckInconsistentNormals(std::string& result, CObjPtCloud* output, CObjTriMesh* mesh);
+    std::string CheckRedundantTriangles(std::string& result, std::vector<CQNLMeshTri*>& output, CObjTriMesh* mesh);
+    std::string CheckDegeneratedTriangles(std::string& result, CObjPtCloud* output, CObjTriMesh* mesh);
+
 private:
+    // Reverses a traced contour whose first segment does not run counter-clockwise about the
+    // plane normal on the surface of its triangle (states are edge ids).
+    void OrientContour(CObjTriMesh* mesh, const float* normal, std::vector<CQNLPt>& line);
+    // Section of the grid's band of triangles on the plane (near the point within a positive
+    // radius) with states renumbered into the source mesh; contours appended.
+    void SectionOfBand(CObjTriMesh* mesh, const float* point, const float* normal, float radius,
+                       std::vector<CObjPtCloud*>& contours, bool edgeIds);
     // Both transforms: inverse selects R^T (p - t).
     void ApplyRigid(CObjTriMesh* source, CObjTriMesh* destination, const float* R, const float* t, bool inverse);
+    // Sets every triangle's flag to the label of its edge-connected part (parts numbered in
+    // the order of their lowest triangle) and returns the number of parts.
+    int LabelParts(CObjTriMesh* mesh);
     // The grow loop shared by GrowMeshOverEdges and GrowMeshOverVertices.
     void GrowMesh(CObjTriMesh* source, CObjTriMesh* target, std::vector<CQNLMeshTri*>& stack, bool overVertices);
 
@@ -184,6 +346,9 @@ private:
     // Mesh vertex of a border point whose state is an edge id (the edge's start), or -1 when
     // the state is no edge id of the mesh.
     static int BorderPointVertex(const CObjTriMesh* mesh, const CQNLPt& point);
+    // The closing triangle of three border points (see CloseThreeSidedHole); false when a
+    // point has no valid edge id.
+    bool HoleTriangle(CObjTriMesh* mesh, const CQNLPt& a, const CQNLPt& b, const CQNLPt& c, CQNLMeshTri& out);
 
     // Working storage of the plane-section and umbrella-sampling operations.
     std::vector<CQNLMeshTri*> m_TriangleScratch;

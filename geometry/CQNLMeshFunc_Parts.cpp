@@ -65,15 +65,11 @@ void CQNLMeshFunc::GrowPartOverEdges(CObjTriMesh* mesh, int label, std::vector<C
     }
 }
 
-void CQNLMeshFunc::SplitIntoParts(CObjTriMesh* mesh, std::vector<CObjTriMesh*>& parts)
+int CQNLMeshFunc::LabelParts(CObjTriMesh* mesh)
 {
-    const int m = mesh->GetNumTriangles();
-    if (m == 0)
-        return;
     mesh->UpdateEdges();
     for (CQNLMeshTri& t : mesh->m_Triangles)
         t.flag = -1;
-    const int timer = m_pMonitor->StartTimer();
     int labels = 0;
     std::vector<CQNLMeshTri*> stack;
     for (CQNLMeshTri& t : mesh->m_Triangles)
@@ -82,6 +78,16 @@ void CQNLMeshFunc::SplitIntoParts(CObjTriMesh* mesh, std::vector<CObjTriMesh*>& 
             stack.push_back(&t);
             GrowPartOverEdges(mesh, labels++, stack);
         }
+    return labels;
+}
+
+void CQNLMeshFunc::SplitIntoParts(CObjTriMesh* mesh, std::vector<CObjTriMesh*>& parts)
+{
+    const int m = mesh->GetNumTriangles();
+    if (m == 0)
+        return;
+    const int timer = m_pMonitor->StartTimer();
+    const int labels = LabelParts(mesh);
     m_pMonitor->LogElapsed(timer, "Growing");
     m_pMonitor->FlushLog();
 

@@ -141,6 +141,18 @@ public:
     // 0 when no plane can be fitted.
     float AreaOfClosedPolyline(const CObjPtCloud* pl);
 
+    // ---- Orientation test (CQNLPtCloudFunc_Orientation.cpp) ------------------------------------
+
+    // Whether the cloud's normals point outward, judged by 50 rays from outside its stored
+    // bounding box towards its centre (the directions are the same on every call: the
+    // process-wide generator is reseeded with 1): each ray's first surface point (the point
+    // nearest to the box entry within 3 x the average point distance of the ray) counts as
+    // outward when its normal faces against the ray. When fewer than half of the rays that
+    // found a point count as outward every normal is negated and false is returned; otherwise
+    // (also for an empty cloud or when no ray found a point) nothing changes and true is
+    // returned.
+    bool CheckCloudOrientation(CObjPtCloud* cloud);
+
 private:
     void TransformCloudImpl(CObjPtCloud* src, CObjPtCloud* dst, const float* R, const float* t,
                             bool inverse);

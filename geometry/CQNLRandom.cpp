@@ -62,12 +62,14 @@ int CQNLRandom::Next()
 
 int CQNLRandom::NextUnused()
 {
-    if (static_cast<int>(m_Drawn.size()) >= m_nRange)
+    // The entry records how many values the record held when the call began.
+    const int held = static_cast<int>(m_Drawn.size());
+    if (held >= m_nRange)
         m_Drawn.clear();
     int value;
     do {
         value = Next();
     } while (m_Drawn.count(value) != 0);
-    m_Drawn.emplace(value, static_cast<int>(m_Drawn.size()));
+    m_Drawn.emplace(value, held);
     return value;
 }

@@ -97,7 +97,7 @@ void CObjCircle::Draw(int mode, int labelPass)
 {
     if (!QnlPrimitive::DrawSamples(*this, *GetSamples(), mode))
         return;
-    glPointSize(static_cast<float>(QnlPrimitive::DefaultPtSize() + 3));
+    glPointSize(static_cast<float>(QnlPrimitive::DefaultPtSize(m_pApp) + 3));
     glBegin(GL_POINTS);
     glVertex3fv(m_Centre);
     glEnd();

@@ -194,8 +194,8 @@ void CObjPointCloud::Draw(int mode, int labelPass)
 
 void CObjPointCloud::DrawPoints(int kind)
 {
-    const int defaultSize = QnlPrimitive::DefaultPtSize();
-    const size_t step = kind == 2 ? 10 : static_cast<size_t>(QnlPrimitive::DispSampling());
+    const int defaultSize = QnlPrimitive::DefaultPtSize(m_pApp);
+    const size_t step = kind == 2 ? 10 : static_cast<size_t>(QnlPrimitive::DispSampling(m_pApp));
     glPointSize(m_fPointSize + static_cast<float>(defaultSize));
     glBegin(GL_POINTS);
     for (size_t i = 0; i < m_Points.size(); i += step)
@@ -210,7 +210,7 @@ void CObjPointCloud::DrawPolyline()
         return;
     glLineWidth(m_fPointSize);
     if (m_Points.size() == 1) {
-        const int defaultSize = QnlPrimitive::DefaultPtSize();
+        const int defaultSize = QnlPrimitive::DefaultPtSize(m_pApp);
         glPointSize(m_fPointSize + 3.0f + static_cast<float>(defaultSize));
         glBegin(GL_POINTS);
         glVertex3f(m_Points[0]->x, m_Points[0]->y, m_Points[0]->z);

@@ -9,21 +9,13 @@
 #include "app/COpenGLTextDraw.h"
 #include "app/CQNLApp.h"
 #include "objects/CObjPtCloud.h"
+#include "objects/PrimitiveSupport.h"
 #include "platform/StrFormat.h"
 
 namespace {
 
-// The application's display settings "DefaultPtSize" (added to every point size) and
-// "DispSampling" (only every n-th point of a list is drawn; at least 1); without an
-// application 0 and 1.
-int DefaultPtSize(const CQNLApp* app)
-{
-    return app ? app->m_nDefaultPtSize : 0;
-}
-int DispSampling(const CQNLApp* app)
-{
-    return app ? std::max(1, app->m_nDispSampling) : 1;
-}
+using QnlPrimitive::DefaultPtSize;
+using QnlPrimitive::DispSampling;
 
 // World length of a screen distance in the current view: the distance between the points
 // under the window positions (0, 0) and (pixels, 0) at depth 0.1.

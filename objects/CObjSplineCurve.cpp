@@ -245,3 +245,56 @@ bool CObjSplineCurve::Read(CFile& file)
     m_Samples.Clear();
     return true;
 }
+
+float CObjSplineCurve::PickDistance(const float* origin, const float* dir, float tol2, int& element, int& second,
+                                    float* hit)
+{
+    if (m_Samples.m_Points.empty())
+        Sample(&m_Samples, 1000);
+    return m_Samples.PickPolylineDistance(origin, dir, tol2, element, second, hit);
+}
+
+float CObjSplineCurve::BasisFunction(int i, int k, float x)
+{
+    const std::vector<float>& t = m_Knots;
+    const int K = static_cast<int>(t.size());
+    const int N = m_ControlPoints.GetNumPoints();
+    const int p = K - N - 1;
+    const int q = k - 2;
+    if (q < 0 || i < 0 || i + q + 1 >= K)
+        return 0.0f;
+    if (q == p && i == N - 1 && x == t[K - 1])
+        return 1.0f;
+    if (q == 0)
+        return t[i] <= x && x < t[i + 1] ? 1.0f : 0.0f;
+    // The index tests stand for the zero-length intervals at the ends of a clamped vector.
+    float a = 0.0f, b = 0.0f;
+    if (p < i + q && i < N && t[i + q] != t[i])
+        a = (x - t[i]) / (t[i + q] - t[i]);
+    if (p < i + q + 1 && i + 1 < N && t[i + q + 1] != t[i + 1])
+        b = (t[i + q + 1] - x) / (t[i + q + 1] - t[i + 1]);
+    return (a != 0.0f ? a * BasisFunction(i, k - 1, x) : 0.0f) +
+           (b != 0.0f ? b * BasisFunction(i + 1, k - 1, x) : 0.0f);
+}
+
+int CObjSplineCurve::CalcDerivative(CObjSplineCurve* result)
+{
+    const int N = m_ControlPoints.GetNumPoints();
+    const int K = static_cast<int>(m_Knots.size());
+    const int p = GetDegree();
+    if (p < 1 || N < 1 || result == this)
+        return -1;
+    result->Clear();
+    result->m_Knots.assign(m_Knots.begin() + 1, m_Knots.begin() + (K - 1));
+    const std::vector<CQNLPt>& P = m_ControlPoints.m_Points;
+    for (int i = 0; i + 1 < N; ++i) {
+        const float d = m_Knots[i + p + 1] - m_Knots[i + 1];
+        const float f = d != 0.0f ? p / d : 0.0f;
+        CQNLPt q;
+        q.x = f * (P[i + 1].x - P[i].x);
+        q.y = f * (P[i + 1].y - P[i].y);
+        q.z = f * (P[i + 1].z - P[i].z);
+        result->m_ControlPoints.AddPoint(q);
+    }
+    return 0;
+}

@@ -18,6 +18,9 @@ public:
     CObjSplineCurve();
     ~CObjSplineCurve() override;
 
+    // The samples (made with 1000 points when there are none yet) picked as an open polyline.
+    float PickDistance(const float* origin, const float* dir, float tol2, int& element, int& second,
+                       float* hit) override;
     // Draws the samples (made with 1000 points when there are none yet) as a polyline with the
     // curve's point size; the highlight pass adds the bounding box. No label.
     void Draw(int mode, int labelPass) override;
@@ -41,6 +44,13 @@ public:
     // the first one below the first usable knot, else de Boor's algorithm on the knot span
     // containing x (searched from the cached span, which is updated).
     void Evaluate(float x, float& px, float& py, float& pz);
+    // The B-spline basis function of index i and degree k - 2 at parameter x (callers pass
+    // k = 5 for cubic curves); 1 for the last function of the curve's degree at the last knot.
+    // 0 for k < 2 and for an index outside the knot vector.
+    float BasisFunction(int i, int k, float x);
+    // The derivative curve into result (cleared first): knots t[1] .. t[K-2], control points
+    // p (P[i+1] - P[i]) / (t[i+p+1] - t[i+1]). 0, or -1 (result untouched) below degree 1.
+    int CalcDerivative(CObjSplineCurve* result);
     // Replaces the cloud's points by about count samples spread over the knot spans by their
     // parameter length: every span's start point (state 1; the first is a copy of the first
     // control point), inner points (state 0), and a copy of the last control point (state 1).

@@ -133,11 +133,11 @@ public:
     // "Points/Triangles/Average edge length" text; volume, area and Euler characteristic to the
     // log.
     void GetInfo(std::string& text) override;
-    // The mesh record: counts, points, triangles, cached lengths. Read appends to the mesh and
+    // The mesh record (CObjTriMesh_Record.cpp): counts, points, triangles, cached lengths. Read appends to the mesh and
     // returns false (mesh unchanged) for a truncated or inconsistent record.
     bool Read(CFile& file) override;
     bool Write(CFile& file) override;
-    // The older mesh records (CObjTriMesh_Record.cpp), appended like Read and refused the same
+    // The older mesh records, appended like Read and refused the same
     // way: the version-17 record (28-byte points without colour, then the triangles and the
     // cached lengths; colours 0xC0C0C0) and the oldest record (24-byte points and triangles of
     // position / indices and normal; state, flag and colour take their start values, the
@@ -279,11 +279,9 @@ private:
     // Releases the display-list name (CObjTriMesh_Draw.cpp); no GL call when none was reserved.
     void ReleaseDisplayList();
     void CopyGeometryFrom(const CObjTriMesh& source);
-    // Reads a current mesh record into local vectors; false when it does not fit the file.
-    bool ReadRecord(CFile& file, std::vector<CQNLPt>& points, std::vector<CQNLMeshTri>& triangles,
-                    float lengths[2]);
-    // ReadV17 (version17) or ReadOld.
-    bool ReadOlderRecord(CFile& file, bool version17);
+    // Read, ReadV17 and ReadOld: a record of the layout, appended to the mesh; false (mesh
+    // unchanged) when it does not fit the file or names a point the mesh will not have.
+    bool ReadLayoutRecord(CFile& file, int layout);
     // Fills the target with the listed triangles and the points they use (shared steps of the
     // two extraction operations).
     void ExtractInto(const std::vector<CQNLMeshTri*>& triangles, CObjTriMesh* target);

@@ -1,5 +1,5 @@
-// The older layouts of the mesh record (version 17 and the oldest) and the program's own
-// binary mesh file. The current record is CObjTriMesh::Read / Write.
+// The mesh record in its three layouts (current, version 17 and the oldest) and the program's
+// own binary mesh file.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -12,10 +12,18 @@ namespace {
 // What a record layout stores besides positions, normals and indices.
 struct RecordLayout {
     bool pointState;
+    bool pointColour;
     bool triangleFlag;
     bool lengths;
-    size_t PointBytes() const { return 24 + (pointState ? 4 : 0); }
+    size_t PointBytes() const { return 24 + (pointState ? 4 : 0) + (pointColour ? 4 : 0); }
     size_t TriangleBytes() const { return 24 + (triangleFlag ? 4 : 0); }
+};
+
+enum { kCurrent, kVersion17, kOldest };
+const RecordLayout kLayouts[] = {
+    {true, true, true, true},    // current: 32-byte points, 28-byte triangles, lengths
+    {true, false, true, true},   // version 17: points without colour
+    {false, false, false, false} // oldest: positions and normals only
 };
 
 template <class T> T Take(const unsigned char*& at)
@@ -28,13 +36,14 @@ template <class T> T Take(const unsigned char*& at)
 
 // Reads a record of the layout into fresh vectors: false when the counts are negative, the
 // file is shorter than they say or an index names no point of the mesh-to-be (existing points
-// plus the record's).
-bool ReadLayout(CFile& file, const RecordLayout& layout, size_t existingPoints, std::vector<CQNLPt>& points,
+// plus the record's). Fields the layout lacks keep the start values of CQNLPt / CQNLMeshTri.
+bool ReadRecord(CFile& file, const RecordLayout& layout, size_t existingPoints, std::vector<CQNLPt>& points,
                 std::vector<CQNLMeshTri>& triangles, float* lengths)
 {
     int32_t n = 0, m = 0;
     if (!file.ReadValue(n) || !file.ReadValue(m) || n < 0 || m < 0)
         return false;
+    // The counts must fit the bytes that are left before anything is allocated.
     const uint64_t bytes = layout.PointBytes() * static_cast<uint64_t>(n) +
                            layout.TriangleBytes() * static_cast<uint64_t>(m) + (layout.lengths ? 8 : 0);
     if (bytes > file.BytesLeft())
@@ -50,6 +59,8 @@ bool ReadLayout(CFile& file, const RecordLayout& layout, size_t existingPoints, 
             f[k] = Take<float>(at);
         if (layout.pointState)
             p.state = Take<int32_t>(at);
+        if (layout.pointColour)
+            p.colour = Take<int32_t>(at);
     }
     triangles.resize(static_cast<size_t>(m));
     const int64_t total = static_cast<int64_t>(existingPoints) + n;
@@ -74,29 +85,62 @@ bool ReadLayout(CFile& file, const RecordLayout& layout, size_t existingPoints, 
 
 } // namespace
 
+bool CObjTriMesh::Write(CFile& file)
+{
+    const RecordLayout& layout = kLayouts[kCurrent];
+    std::vector<unsigned char> buffer(8 + layout.PointBytes() * m_Points.size() +
+                                      layout.TriangleBytes() * m_Triangles.size() + 8);
+    unsigned char* at = buffer.data();
+    auto put = [&at](const void* data, size_t size) {
+        std::memcpy(at, data, size);
+        at += size;
+    };
+    const int32_t counts[2] = {GetNumPoints(), GetNumTriangles()};
+    put(counts, 8);
+    for (const CQNLPt& p : m_Points) {
+        put(&p.x, 24);
+        put(&p.state, 4);
+        put(&p.colour, 4);
+    }
+    for (const CQNLMeshTri& t : m_Triangles) {
+        put(t.v, 12);
+        put(&t.nx, 12);
+        put(&t.flag, 4);
+    }
+    put(&m_fAvgEdgeLength, 4);
+    put(&m_fMaxEdgeLength, 4);
+    return file.Write(buffer.data(), buffer.size());
+}
+
+bool CObjTriMesh::Read(CFile& file)
+{
+    return ReadLayoutRecord(file, kCurrent);
+}
+
 bool CObjTriMesh::ReadV17(CFile& file)
 {
-    return ReadOlderRecord(file, true);
+    return ReadLayoutRecord(file, kVersion17);
 }
 
 bool CObjTriMesh::ReadOld(CFile& file)
 {
-    return ReadOlderRecord(file, false);
+    return ReadLayoutRecord(file, kOldest);
 }
 
-bool CObjTriMesh::ReadOlderRecord(CFile& file, bool version17)
+bool CObjTriMesh::ReadLayoutRecord(CFile& file, int layoutIndex)
 {
+    const RecordLayout& layout = kLayouts[layoutIndex];
     std::vector<CQNLPt> points;
     std::vector<CQNLMeshTri> triangles;
     float lengths[2];
-    const RecordLayout layout{version17, version17, version17};
-    if (!ReadLayout(file, layout, m_Points.size(), points, triangles, lengths))
+    if (!ReadRecord(file, layout, m_Points.size(), points, triangles, lengths))
         return false;
     m_Points.insert(m_Points.end(), points.begin(), points.end());
     m_Triangles.insert(m_Triangles.end(), triangles.begin(), triangles.end());
     DeleteEdges();
     DeleteMeshGrid();
-    if (version17) {
+    // The oldest layout stores no edge lengths: the caches stay as they were.
+    if (layout.lengths) {
         m_fAvgEdgeLength = lengths[0];
         m_fMaxEdgeLength = lengths[1];
     }

@@ -3,8 +3,10 @@
 // constructs one on its stack, calls one operation and destroys it.
 
 #include <string>
+#include <vector>
 
 class CObjTriMesh;
+class CQNLObject;
 class CQNLDoc;
 class CQNLView;
 class CQNLApp;
@@ -20,6 +22,21 @@ public:
     // attribute word 0 (84 + 50 n bytes). 0 on success; -1 when the file cannot be created or
     // written, or a triangle names a point the mesh does not have (no file is left behind).
     int WriteBinarySTL(std::string path, const CObjTriMesh* mesh);
+
+    // ---- Commands (CQNLExportData_Commands.cpp) ----------------------------------------------
+    // Export: for each object in order the save dialog (Cancel ends the command); a mesh given
+    // a ".stl" name is written as binary STL. A file that is not written (a write failure, an
+    // object that is no mesh, another extension) is reported with "Error saving data!".
+    void ExportSelected(const std::vector<CQNLObject*>& objects);
+    // The save dialog for one object, in the data folder, proposing the object's name (at most
+    // 512 characters); for a mesh with the STL filter and default extension "stl". On OK: the
+    // chosen path, its extension (without the dot, as typed) and the new data folder; true.
+    bool ExportSTLDialog(std::string& path, std::string& extension, CQNLObject* object);
+    // Writes the binary point-slice file: a 256-byte header text ("Binary point cloud slices, "
+    // and the local time, padded with blanks), int32 slice count, then per slice its int32
+    // point count and x, y, z float32 per point. Each slice holds x, y, z per point. 0, or -1
+    // when the file cannot be created or written (no message).
+    int WriteBinaryPointCloud(std::string path, const std::vector<std::vector<float>>& slices);
 
 private:
     // Per-mille progress in the status bar (through the application when there is one).

@@ -12,6 +12,7 @@
 
 class CFile;
 class CObjPointCloud;
+struct CQNLWorkspaceContents;
 class CObjPtCloud;
 class CObjTriMesh;
 
@@ -46,7 +47,7 @@ public:
     // format (every count and index is checked against the file and the point list), with
     // the mesh unchanged and the reason in the log.
     // PLY: ASCII, binary little- and big-endian; vertex x, y, z (any numeric type) and colour
-    // red, green, blue; faces as index lists (polygons are split into fans); further elements
+    // red, green, blue (by name, else the first three uchar properties); faces as index lists (polygons are split into fans); further elements
     // and properties are skipped. Vertices without a colour of their own take the colour of the
     // first face that uses them when the faces carry colours. The vertex-colour flag is set
     // when the file gives colours.
@@ -81,7 +82,58 @@ public:
     // floats, rotation row by row then translation (-t.y, -t.x, t.z); logged.
     void AnglesToTransform(const float* angles, const float* translation, float* transform);
 
+    // ---- Workspace files (CQNLImportData_Workspace.cpp) --------------------------------------
+    // Reads a workspace file ("*.qnw") whole and, only when the read is complete and valid,
+    // adds its objects to the document (ids stored in the file are kept unless the document or
+    // the file already uses them; such objects get new ids). addMode 0 then notifies the views
+    // and shows the stored camera; addMode 1 keeps the camera. 0, or -1 with the document
+    // unchanged (the reason in GetLastError()) when the file cannot be opened or read.
+    int ReadWorkspace(std::string path, int addMode);
+    // The same for an older workspace file ("*.qws"), always with its camera.
+    int ReadLegacyWorkspace(std::string path);
+    // Why the last workspace read failed.
+    const std::string& GetLastError() const { return m_LastError; }
+
+    // ---- Commands (CQNLImportData_Commands.cpp) -----------------------------------------------
+    // Open Workspace: asks before the document's objects are replaced, shows the open dialog
+    // ("*.qnw;*.qws") and replaces the document by the file's objects and camera. Cancel, No or
+    // a file that cannot be read leave the document as it was (a failed read is reported).
+    void OpenWorkspace();
+    // Add Workspace: empties the undo step, shows the open dialog ("*.qnw") and adds the file's
+    // objects to the document, keeping the camera; a failed read is reported.
+    void AddWorkspace();
+    // Import: the open dialog for several files; the chosen files in ascending name order:
+    // "stl" becomes a mesh named after the file in group "Imported", "qnw" joins the document
+    // with its camera. Each file that cannot be loaded (also one of another extension) is
+    // reported; the loaded ones enter the recent-file list.
+    void ImportObjects();
+    // Opens one file by its (lower-cased) extension: stl, ply, obj as a mesh; qnw, qws replace
+    // the document after asking (No answers true and loads nothing). True when something was
+    // loaded; then the path enters the recent-file list and its folder becomes the data folder.
+    bool OpenFile(std::string path);
+
 private:
+    // Reads the workspace and, on success, empties the document first when replace is set,
+    // then adds the objects (see ReadWorkspace). 0 or -1.
+    int LoadWorkspace(const std::string& path, bool legacy, int addMode, bool replace);
+    // Moves the read objects into the document with unique ids.
+    void InsertWorkspaceObjects(CQNLWorkspaceContents& contents);
+    // The open dialog of the workspace commands with the filter; on OK the chosen path, which
+    // also gives the new data folder.
+    bool AskWorkspacePath(const std::string& filter, std::string& path);
+    // When the document has objects, asks "Do you really want to delete all objects?"; false
+    // on No.
+    bool ConfirmEmptyDocument();
+    // Clears the active view's temporary drawing objects, deletes every object, the order
+    // record, the order-modified flag and the undo step, and notifies the views.
+    void EmptyDocument();
+    // The data folder (start of every file dialog) and the recent-file list of the application.
+    std::string DataFolder() const;
+    void SetDataFolder(const std::string& folder);
+    void AddToRecentFiles(const std::string& path);
+    // "Unable to load %s!" with the path.
+    static void ReportLoadFailure(const std::string& path);
+
     // Creates a mesh, reads it with the reader and adds it (unless the do-not-add flag applies)
     // as name in group "Imported"; null, the mesh deleted, when the read fails.
     CObjTriMesh* ImportReadMesh(std::string path, std::string name, int (CQNLImportData::*reader)(std::string, CObjTriMesh*),
@@ -98,4 +150,5 @@ private:
     CObjTriMesh* ImportMesh(std::string path, std::string name, bool asciiOnly);
 
     unsigned char m_bDoNotAdd = 0;
+    std::string m_LastError;
 };

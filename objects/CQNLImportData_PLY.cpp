@@ -108,13 +108,26 @@ PlyLayout LayoutOf(const PlyElement& e)
     l.position[0] = e.Find("x");
     l.position[1] = e.Find("y");
     l.position[2] = e.Find("z");
-    l.colour[0] = e.Find("red", "diffuse_red");
-    l.colour[1] = e.Find("green", "diffuse_green");
-    l.colour[2] = e.Find("blue", "diffuse_blue");
+    static const char* const kColourNames[3][3] = {
+        {"red", "diffuse_red", "r"}, {"green", "diffuse_green", "g"}, {"blue", "diffuse_blue", "b"}};
+    for (int c = 0; c < 3; ++c) {
+        l.colour[c] = e.Find(kColourNames[c][0], kColourNames[c][1]);
+        if (l.colour[c] < 0)
+            l.colour[c] = e.Find(kColourNames[c][2]);
+        if (l.colour[c] >= 0 && e.properties[l.colour[c]].isList)
+            l.colour[c] = -1;
+    }
+    // Vertices whose colour channels have no known names take the first three byte
+    // properties as red, green and blue, as files of the scanners that write them expect.
+    if (e.name == "vertex" && !l.HasColour()) {
+        int found = 0;
+        for (size_t k = 0; k < e.properties.size() && found < 3; ++k)
+            if (!e.properties[k].isList && e.properties[k].type == PlyType::kUInt8)
+                l.colour[found++] = static_cast<int>(k);
+        if (found < 3)
+            l.colour[0] = l.colour[1] = l.colour[2] = -1;
+    }
     l.list = e.Find("vertex_indices", "vertex_index");
-    for (int& c : l.colour)
-        if (c >= 0 && e.properties[c].isList)
-            c = -1;
     for (int& c : l.position)
         if (c >= 0 && e.properties[c].isList)
             c = -1;
@@ -242,7 +255,8 @@ public:
     const unsigned char* Take(size_t n)
     {
         if (m_nEnd - m_nPos < n) {
-            std::memmove(m_Buffer.data(), m_Buffer.data() + m_nPos, m_nEnd - m_nPos);
+            if (m_nEnd > m_nPos)
+                std::memmove(m_Buffer.data(), m_Buffer.data() + m_nPos, m_nEnd - m_nPos);
             m_nEnd -= m_nPos;
             m_nPos = 0;
             if (m_Buffer.size() < std::max(n, kChunk))
@@ -503,7 +517,12 @@ int CQNLImportData::ReadPLY(std::string path, CObjTriMesh* mesh)
     const PlyElement* vertex = nullptr;
     bool ok = ReadHeader(lines, header, data.error) && (vertex = CheckElements(header, data.error)) != nullptr;
     if (ok) {
+        // Room for what the file can hold at most (a vertex takes at least 4 bytes, a triangle of
+        // a face at least 8), never more than the header promises.
         data.points.reserve(static_cast<size_t>(std::min<long long>(vertex->count, file.GetLength() / 4)));
+        for (const PlyElement& e : header.elements)
+            if (e.name == "face")
+                data.triangles.reserve(static_cast<size_t>(std::min<long long>(e.count, file.GetLength() / 8)));
         if (header.format == PlyFormat::kAscii) {
             ok = ReadAsciiBody(lines, header, data, vertex->count);
         } else {

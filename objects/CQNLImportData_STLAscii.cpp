@@ -96,7 +96,7 @@ bool ParseBlock(const char* s, const char* e, std::vector<float>& out)
     cuts[0] = s;
     for (int i = 1; i < kPiecesPerBlock; ++i) {
         const char* at = std::max(cuts[i - 1], s + (e - s) * i / kPiecesPerBlock);
-        const char* nl = static_cast<const char*>(std::memchr(at, '\n', e - at));
+        const char* nl = e > at ? static_cast<const char*>(std::memchr(at, '\n', e - at)) : nullptr;
         cuts[i] = nl ? nl + 1 : e;
     }
     cuts[kPiecesPerBlock] = e;

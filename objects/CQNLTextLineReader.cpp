@@ -83,7 +83,6 @@ bool CQNLTextLineReader::ReadLine(std::string_view& line)
     for (;;) {
         const char* begin = m_Buffer.data() + m_nStart;
         const size_t avail = m_nEnd - m_nStart;
-        // Nothing to search in an empty buffer (its data may be null).
         const char* nl =
             avail > searched ? static_cast<const char*>(std::memchr(begin + searched, '\n', avail - searched)) : nullptr;
         if (nl || (m_bEof && avail > 0)) {

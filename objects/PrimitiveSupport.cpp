@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "app/COpenGLTextDraw.h"
+#include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "core/CQNLObject.h"
 #include "core/CQNLQTrafo.h"
 #include "fitting/CFitMath.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/CFile.h"
-#include "platform/CQNLProfile.h"
 #include "platform/StrFormat.h"
 
 namespace QnlPrimitive {
@@ -61,14 +61,14 @@ float InPlaneTurn(const CQNLQTrafo& trafo, const float* oldDir, const float* new
     return std::atan2(b, a);
 }
 
-int DefaultPtSize()
+int DefaultPtSize(const CQNLApp* app)
 {
-    return QnlProfile().GetProfileInt("Settings", "DefaultPtSize", 0);
+    return app ? app->m_nDefaultPtSize : 0;
 }
 
-int DispSampling()
+int DispSampling(const CQNLApp* app)
 {
-    return std::max(1, QnlProfile().GetProfileInt("Settings", "DispSampling", 1));
+    return app ? std::max(1, app->m_nDispSampling) : 1;
 }
 
 CWireframe::CWireframe(float pointSize)

@@ -15,3 +15,10 @@ struct CQNLStringEntry {
 // The built-in English table and its size (defined in resources/StringTable.cpp).
 extern const CQNLStringEntry g_QnlStringTable[];
 extern const unsigned g_QnlStringTableSize;
+
+// Replaces texts of the table from a language file: one entry a line, "id<TAB>text", with "\n"
+// and "\t" standing for a line break and a tab; other lines are passed over. False (and the
+// table unchanged) when the file cannot be read or holds no entry.
+bool QnlLoadLanguageFile(const std::string& path);
+// Back to the built-in English texts.
+void QnlResetLanguage();

@@ -3,6 +3,11 @@
 
 #include "platform/CQNLDialogTemplate.h"
 
+// Templates kept in their own files.
+extern const CQNLDialogTemplate kUpdateVersionTemplate;
+extern const CQNLDialogTemplate kFileTypesTemplate;
+extern const CQNLDialogTemplate kAboutTemplate;
+
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
 // work through the views alone.
@@ -11,6 +16,6 @@ const CQNLDialogTemplate kEmptyTool{357, "", 23, 23, kDialogToolWindow | kDialog
 
 const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
 {
-    static const std::vector<const CQNLDialogTemplate*> templates = {&kEmptyTool};
+    static const std::vector<const CQNLDialogTemplate*> templates = {&kEmptyTool, &kUpdateVersionTemplate, &kFileTypesTemplate, &kAboutTemplate};
     return templates;
 }

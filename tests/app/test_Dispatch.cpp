@@ -20,11 +20,11 @@ TEST_F(DispatchTest, CommandWithoutRowSaysSoAndChangesNothing)
 {
     CQNLDoc& doc = Start();
     CTestObject* a = Add("A");
-    doc.SetupCommandByTypes("Select", {2}, 32926, 0); // Point Distance 3D: not in this build
-    EXPECT_EQ(doc.m_nPendingCommand, 32926);
+    doc.SetupCommandByTypes("Select", {2}, 38999, 0); // an id without a row in this build
+    EXPECT_EQ(doc.m_nPendingCommand, 38999);
     EXPECT_EQ(doc.m_Selection1, (std::vector<CQNLObject*>{a}));
     ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
-    EXPECT_EQ(HeadlessUI().m_Messages[0], "Command 32926 is not available in this version.");
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Command 38999 is not available in this version.");
     EXPECT_TRUE(m_View.m_Hints.empty());
 }
 

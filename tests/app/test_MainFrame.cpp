@@ -362,3 +362,21 @@ TEST_F(MainFrameTest, DroppedFilesOpenInOrderThenOneRedraw)
     EXPECT_EQ(opened, (std::vector<std::string>{"a.stl", "b.ply", deep})) << "paths are not cut short";
     EXPECT_EQ(View(kLeftPane).m_Hints, std::vector<int>{0});
 }
+
+TEST_F(MainFrameTest, ClosingAsksToSaveAChangedOrder)
+{
+    Create(0);
+    App().m_ArchivePath = TestTempDir("frame-close-order").string();
+    Add("WorkModel");
+    Doc().m_Order.m_JobId = "00001";
+    Doc().m_Order.m_Patient = "Ann";
+    Doc().m_bOrderModified = true;
+    HeadlessUI().m_Answers = {IDCANCEL};
+    EXPECT_FALSE(m_pFrame->OnFrameClose()) << "Cancel keeps the window and the order";
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Do you want to save your changes to Ann?"});
+    EXPECT_TRUE(Doc().m_bOrderModified);
+    HeadlessUI().m_Answers = {IDYES};
+    EXPECT_TRUE(m_pFrame->OnFrameClose());
+    EXPECT_FALSE(Doc().m_bOrderModified);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(App().m_ArchivePath) / Doc().m_Order.m_ArchiveFileName));
+}

@@ -1,15 +1,39 @@
 #pragma once
-// Files written by the file-format tests: each test writes into a folder of its own (tests run
-// in parallel processes), emptied once when the test first asks for it.
+// Files written by the file-format tests. Every folder belongs to one test of one process: the
+// process id is part of its name, so that test runs in parallel (ctest -j, the same test binary
+// run from several builds or work trees at once) never empty or overwrite each other's files.
+// The folders a process made are removed when it ends.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "tests/support/TestSupport.h"
 
+// A fresh, empty folder of this process for the name.
+inline std::filesystem::path ProcessTempDir(const std::string& name)
+{
+    struct CMadeFolders {
+        std::vector<std::filesystem::path> folders;
+        ~CMadeFolders()
+        {
+            std::error_code ignored;
+            for (const std::filesystem::path& f : folders)
+                std::filesystem::remove_all(f, ignored);
+        }
+    };
+    static CMadeFolders made;
+    const std::filesystem::path dir = TestTempDir(name + "-" + std::to_string(static_cast<long>(getpid())));
+    made.folders.push_back(dir);
+    return dir;
+}
+
+// The folder of the running test, emptied once when the test first asks for it.
 inline std::filesystem::path FormatTestDir()
 {
     static std::string current;
@@ -18,7 +42,7 @@ inline std::filesystem::path FormatTestDir()
     const std::string name = std::string(info->test_suite_name()) + "-" + info->name();
     if (name != current) {
         current = name;
-        dir = TestTempDir(name);
+        dir = ProcessTempDir(name);
     }
     return dir;
 }

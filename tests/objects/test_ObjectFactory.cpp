@@ -9,7 +9,7 @@
 // Every stored type code gives an object that reports that code; unknown codes give none.
 TEST(ObjectFactory, CreatesEveryStoredKindAndRefusesUnknownCodes)
 {
-    for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 17}) {
+    for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 17}) {
         std::unique_ptr<CQNLObject> object(CreateObjectOfType(type));
         ASSERT_NE(object, nullptr) << type;
         EXPECT_EQ(object->GetType(), type);

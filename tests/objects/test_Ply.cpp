@@ -139,6 +139,39 @@ TEST(Ply, AsciiBodies)
     EXPECT_TRUE(fan.m_bVertexColors);
 }
 
+// Which vertex properties give the colour: the channel names, else the first three bytes.
+TEST(Ply, ColourChannelsByNameOrPosition)
+{
+    struct Case {
+        const char* properties; // after x, y, z
+        const char* values;     // of every vertex, after its position
+        int colour;             // -1: no colour, the mesh keeps its object colour
+    };
+    const Case cases[] = {
+        {"uchar red|uchar green|uchar blue", "200 100 50", 0xC86432},
+        {"uchar diffuse_red|uchar diffuse_green|uchar diffuse_blue", "200 100 50", 0xC86432},
+        {"uchar r|uchar g|uchar b", "200 100 50", 0xC86432},
+        {"uchar alpha|uchar red|uchar green|uchar blue", "9 200 100 50", 0xC86432},
+        {"uchar c0|uchar c1|uchar c2|uchar c3", "200 100 50 9", 0xC86432},
+        {"float red|float green|float blue", "1 0.5 0", 0xFF7F00},
+        {"uchar flag|uchar quality", "1 2", -1},
+    };
+    for (const Case& c : cases) {
+        std::string header = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                             "property float z\n";
+        std::string properties = c.properties;
+        for (size_t at = 0; (at = properties.find('|', at)) != std::string::npos;)
+            properties.replace(at, 1, "\nproperty ");
+        header += "property " + properties + "\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n";
+        const std::string body = std::string("0 0 0 ") + c.values + "\n1 0 0 " + c.values + "\n0 1 0 " + c.values +
+                                 "\n3 0 1 2\n";
+        CObjTriMesh mesh;
+        ASSERT_EQ(Read(header + body, mesh), 0) << c.properties;
+        EXPECT_EQ(mesh.m_Points[2].colour, c.colour < 0 ? 0xC0C0C0 : c.colour) << c.properties;
+        EXPECT_EQ(mesh.m_bVertexColors, c.colour >= 0) << c.properties;
+    }
+}
+
 TEST(Ply, SkipsWhatItDoesNotUse)
 {
     // Four floats and a byte per vertex (x, y, z, w, flag), a per-face int32 after the list:

@@ -44,7 +44,8 @@ std::vector<unsigned char> Record(CQNLObject& o)
 std::vector<float> Floats(const std::vector<unsigned char>& bytes, size_t from, size_t count)
 {
     std::vector<float> out(count);
-    std::memcpy(out.data(), bytes.data() + from, count * sizeof(float));
+    if (count > 0)
+        std::memcpy(out.data(), bytes.data() + from, count * sizeof(float));
     return out;
 }
 

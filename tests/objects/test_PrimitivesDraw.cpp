@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/CQNLApp.h"
+#include "objects/CObjBSplineSurface.h"
 #include "objects/CObjBox.h"
 #include "objects/CObjCircle.h"
 #include "objects/CObjCone.h"
@@ -15,7 +17,9 @@
 #include "objects/CObjEllipse.h"
 #include "objects/CObjLine.h"
 #include "objects/CObjPlane.h"
+#include "objects/CObjQuadric.h"
 #include "objects/CObjSphere.h"
+#include "tests/objects/SplineFixtures.h"
 #include "tests/support/CGLTestContext.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -149,6 +153,13 @@ TEST_F(PrimitivesDraw, CurvesAndLines)
     EXPECT_TRUE(LitNear(32 + 24, 32)); // on the circle
     EXPECT_TRUE(Lit(32, 32));          // the centre point
     EXPECT_FALSE(Lit(32 + 12, 32));    // inside the circle
+    // The centre point is "DefaultPtSize" + 3 pixels wide, as the options last set it.
+    EXPECT_FALSE(Lit(32 + 3, 32));
+    MeshTestApp().m_nDefaultPtSize = 6;
+    Draw(circle, CQNLObject::kDrawFull);
+    MeshTestApp().m_nDefaultPtSize = 0;
+    EXPECT_TRUE(Lit(32 + 3, 32));
+    EXPECT_TRUE(Lit(32 - 3, 32));
 
     CObjEllipse ellipse(1);
     ellipse.SetNormal(0, 0, 1);
@@ -195,4 +206,36 @@ TEST_F(PrimitivesDraw, AxisFramesOfCylinderAndCone)
     cylinder.SetDisplayMode(CQNLObject::kFlat);
     Draw(cylinder, CQNLObject::kDrawFull);
     EXPECT_TRUE(LitNear(32, 32 + 12));
+}
+
+// The quadric patch shaded covers its rectangle only; its wireframe runs along the border.
+// The B-spline surface draws its NURBS patch and iso-curves, and nothing without its nets.
+TEST_F(PrimitivesDraw, QuadricAndSplineSurface)
+{
+    CObjQuadric quadric(1);
+    const float centre[3] = {0, 0, 0}, up[3] = {0, 0, 1}, bowl[5] = {0.05f, 0, 0.05f, 0, 0};
+    quadric.SetCenterPoint(centre);
+    quadric.SetNormal(up);
+    quadric.SetCoefficients(bowl);
+    quadric.SetExtents(4, 2);
+    Draw(quadric, CQNLObject::kDrawFull);
+    EXPECT_TRUE(Lit(32, 32));
+    EXPECT_TRUE(Lit(32 + 14, 32));
+    EXPECT_FALSE(Lit(32, 32 + 12)); // beyond extent 2 along y
+    Draw(quadric, CQNLObject::kDrawReduced);
+    EXPECT_TRUE(LitNear(32 + 16, 32)); // the border at x = 2
+    EXPECT_FALSE(Lit(32 + 8, 32 + 4)); // inside the patch, away from the middle lines
+
+    CObjBSplineSurface surface(2);
+    Draw(surface, CQNLObject::kDrawFull);
+    EXPECT_FALSE(Lit(32, 32));
+    MakeBilinearPatch(surface, {-2, -2, 2, 2}, {-2, 2, -2, 2}, {0, 0, 0, 0});
+    surface.SetDisplayMode(CQNLObject::kFlat);
+    Draw(surface, CQNLObject::kDrawFull);
+    EXPECT_TRUE(Lit(32 + 8, 32 + 8));
+    EXPECT_FALSE(Lit(32 + 20, 32)); // beyond x = 2
+    surface.SetDisplayMode(CQNLObject::kSurfaceWireframe);
+    Draw(surface, CQNLObject::kDrawFull);
+    EXPECT_TRUE(LitNear(32, 32));          // the iso-curves through the middle
+    EXPECT_FALSE(Lit(32 + 8, 32 + 8));     // between them
 }

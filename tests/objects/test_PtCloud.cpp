@@ -408,9 +408,11 @@ TEST(PtCloud, DuplicateAddsACopyInGroupCopied)
     EXPECT_EQ(doc.m_Objects.GetCount(), before + 1);
     EXPECT_EQ(doc.m_Objects.FindById(source->GetId()), source);
     CObjPtCloud* copy = nullptr;
+    // The shared test document may hold copies made by earlier tests of this process: this
+    // copy is the one added after the source.
     for (CQNLObject* o = doc.m_Objects.GetFirst(); o; o = o->GetNext())
-        if (o->GetGroupName() == "Copied")
-            copy = static_cast<CObjPtCloud*>(o);
+        if (o->GetGroupName() == "Copied" && o->GetId() > source->GetId())
+            copy = dynamic_cast<CObjPtCloud*>(o);
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy->GetId(), source->GetId());
     EXPECT_EQ(copy->GetName(), "Border");

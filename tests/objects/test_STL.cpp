@@ -13,6 +13,8 @@
 #include "objects/CQNLExportData.h"
 #include "objects/CQNLImportData.h"
 #include "platform/CQNLOutputSink.h"
+#include "tests/objects/FormatTestFiles.h"
+#include "tests/objects/LogCapture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -25,7 +27,7 @@ using Facet = std::array<float, 9>;
 
 std::string WriteFile(const std::string& test, const std::string& name, const Bytes& bytes)
 {
-    const std::filesystem::path path = TestTempDir(test + "_" + name) / name;
+    const std::filesystem::path path = ProcessTempDir(test + "_" + name) / name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path.string();
 }
@@ -151,15 +153,6 @@ std::string AsciiStl(const CObjTriMesh& mesh)
     return text + "endsolid test\n";
 }
 
-class CRecordingSink : public CQNLOutputSink {
-public:
-    explicit CRecordingSink(std::string& text) : m_Text(text) {}
-    void AppendText(const std::string& text) override { m_Text += text; }
-    void ClearText() override { m_Text.clear(); }
-    void Destroy() override { delete this; }
-    std::string& m_Text;
-};
-
 } // namespace
 
 TEST(STL, BinaryFileWeldsExactlyEqualCorners)
@@ -241,7 +234,7 @@ TEST(STL, BrokenFilesAreFailures)
     CObjTriMesh mesh;
     EXPECT_EQ(importer.ReadSTL("/nonexistent/folder/x.stl", &mesh), -1);
     EXPECT_EQ(importer.ReadSTLAscii("/nonexistent/folder/x.stl", &mesh), -1);
-    EXPECT_EQ(importer.ReadSTL(TestTempDir("STLBrokenDir").string(), &mesh), -1);
+    EXPECT_EQ(importer.ReadSTL(ProcessTempDir("STLBrokenDir").string(), &mesh), -1);
 }
 
 TEST(STL, AsciiVertexLines)
@@ -290,9 +283,8 @@ TEST(STL, EmptyBinaryFileIsAnEmptyMeshButNoImport)
 
 TEST(STL, ImportWrappersAddAnImportedMeshAndLogTheTime)
 {
-    std::string log;
-    SetQnlOutputSinkFactory([&log] { return new CRecordingSink(log); });
-    CQNLMonitor::GetInstance()->ShowOutputWindow();
+    const CMonitorLogCapture capture;
+    const std::string& log = capture.Text();
 
     CQNLDoc& doc = MeshTestDocument();
     const int before = doc.m_Objects.GetCount();
@@ -323,16 +315,13 @@ TEST(STL, ImportWrappersAddAnImportedMeshAndLogTheTime)
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(doc.m_Objects.GetCount(), before + 2);
     delete own;
-
-    CQNLMonitor::GetInstance()->CloseOutputWindow();
-    SetQnlOutputSinkFactory(nullptr);
 }
 
 TEST(STL, BinaryWriterLayoutAndRoundTrip)
 {
     CObjTriMesh mesh;
     MakeIcosphere(mesh, 1, 2.0f, {1, 2, 3});
-    const std::filesystem::path dir = TestTempDir("STLWrite");
+    const std::filesystem::path dir = ProcessTempDir("STLWrite");
     const std::string path = (dir / "out.stl").string();
     CQNLExportData exporter;
     ASSERT_EQ(exporter.WriteBinarySTL(path, &mesh), 0);
@@ -392,7 +381,7 @@ TEST(STL, RealScans)
         {"general/Spider_ascii.stl", 722, 1368, 72},
         {"general/sphereWithHole.stl", 146, 285, 9},
     };
-    const std::filesystem::path dir = TestTempDir("STLReal");
+    const std::filesystem::path dir = ProcessTempDir("STLReal");
     for (const auto& scan : scans) {
         SCOPED_TRACE(scan.file);
         const std::string path = SharedDataPath(scan.file);

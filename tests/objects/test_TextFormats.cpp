@@ -16,6 +16,7 @@
 #include "platform/CQNLAppContext.h"
 #include "tests/support/TriMeshFixtures.h"
 #include "tests/objects/FormatTestFiles.h"
+#include "tests/objects/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -132,10 +133,13 @@ TEST(GridScan, ReadsTheGridAndItsTransform)
     const float s = 0.25f;
     const CScannerApp app(s);
     CQNLImportData importer;
+    const CMonitorLogCapture log;
 
     // The documented example: 2 rows, 3 columns, values 0 1 0 / 0 0 2.
     CObjPtCloud cloud;
-    ASSERT_EQ(importer.ReadGridScanFile(Write("g.dat", "2  3\n0 1 0\n0 0\n2\n"), &cloud, nullptr), 0);
+    const std::string grid = Write("g.dat", "2  3\n0 1 0\n0 0\n2\n");
+    ASSERT_EQ(importer.ReadGridScanFile(grid, &cloud, nullptr), 0);
+    EXPECT_TRUE(log.Has("Size = 3 x 2\n" + grid + ": 2 points\n")) << log.Text();
     ASSERT_EQ(cloud.GetNumPoints(), 2);
     EXPECT_EQ(cloud.m_Points[0].x, 0.0f);
     EXPECT_EQ(cloud.m_Points[0].y, -s);
@@ -153,6 +157,11 @@ TEST(GridScan, ReadsTheGridAndItsTransform)
     CObjPtCloud moved;
     ASSERT_EQ(importer.ReadGridScanFile(Write("t.dat", "4 8 12 0 0 0\n1 1\n5\n"), &moved, t), 0);
     EXPECT_EQ(std::vector<float>(t, t + 12), (std::vector<float>{1, 0, 0, 0, 1, 0, 0, 0, 1, -2, -1, 3}));
+    // "%.3f" prints the negative zeros of -sin(0) cos(0) and -sin(0) cos(0) - ... as "-0.000".
+    EXPECT_TRUE(log.Has("Angle = 0.000, 0.000, 0.000, translation = 4.000, 8.000, 12.000\n"
+                        "T = 1.000, 0.000, -0.000, 0.000, 1.000, 0.000, 0.000, -0.000, 1.000, -2.000, -1.000, 3.000\n"
+                        "Size = 1 x 1\n"))
+        << log.Text();
     // Trailing twelve values when the file has no transform line; the identity without them.
     CObjPtCloud tail;
     ASSERT_EQ(importer.ReadGridScanFile(Write("u.dat", "1 1\n5\n0 1 0 1 0 0 0 0 1 7 8 9\n"), &tail, t), 0);

@@ -14,6 +14,7 @@
 #include "geometry/CQNLMeshGrid.h"
 #include "platform/CFile.h"
 #include "platform/StrFormat.h"
+#include "tests/objects/LogCapture.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
@@ -350,14 +351,12 @@ TEST(TriMesh, CentreAndInfo)
     EXPECT_FLOAT_EQ(c[2], 1.0f);
 
     std::string text;
+    const CMonitorLogCapture capture;
     cube.GetInfo(text);
     const double avg = (2 + 2 + 2 * std::sqrt(2.0)) / 3;
     EXPECT_EQ(text, StrFormat("Points: 8\nTriangles: 12\nAverage edge length: %.4f\n", avg));
     // Volume, area and Euler characteristic go to the log only.
-    CQNLMonitor* monitor = CQNLMonitor::GetInstance();
-    monitor->FlushLog();
-    std::ifstream log(monitor->GetLogPath());
-    const std::string content((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const std::string& content = capture.Text();
     const size_t at = content.rfind("Volume: 8.000000\nArea: ");
     ASSERT_NE(at, std::string::npos);
     EXPECT_NEAR(std::stod(content.substr(at + 23)), 24.0, 1e-4); // Heron's formula in float
@@ -366,19 +365,21 @@ TEST(TriMesh, CentreAndInfo)
 
 TEST(TriMesh, DuplicateAddsCopiedObject)
 {
+    // The shared test document may hold objects of earlier tests of this process: the copy is
+    // the one object added after the mesh.
     CQNLDoc& doc = MeshTestDocument();
+    const int before = doc.m_Objects.GetCount();
     CObjTriMesh* mesh = new CObjTriMesh;
     MakeCube(*mesh);
     mesh->SetName("Crown");
     mesh->SetDisplayMode(CQNLObject::kFlat);
     doc.AddObject(nullptr, mesh, 0);
     EXPECT_EQ(mesh->Duplicate(), 0);
+    ASSERT_EQ(doc.m_Objects.GetCount(), before + 2);
     CQNLObject* copy = nullptr;
-    int count = 0;
-    for (CQNLObject* o = doc.m_Objects.GetFirst(); o; o = o->GetNext(), ++count)
-        if (o != mesh)
+    for (CQNLObject* o = doc.m_Objects.GetFirst(); o; o = o->GetNext())
+        if (o != mesh && o->GetId() > mesh->GetId())
             copy = o;
-    ASSERT_EQ(count, 2);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetGroupName(), "Copied");
     EXPECT_EQ(copy->GetName(), "Crown");

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/CQNLMonitor.h"
+#include "tests/objects/LogCapture.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
@@ -127,6 +128,7 @@ TEST(TriMeshEdit, CopyUnmarkedKeepsOrderAndStates)
 
 TEST(TriMeshEdit, RemoveNonTrianglePointsKeepsOrderAndLogs)
 {
+    const CMonitorLogCapture capture;
     CObjTriMesh mesh;
     AddTestPoint(mesh, 5, 5, 5); // unused
     MakeSheet(mesh, 1, 1);
@@ -149,10 +151,7 @@ TEST(TriMeshEdit, RemoveNonTrianglePointsKeepsOrderAndLogs)
     EXPECT_EQ(Shape(withGaps), shape);
 
     mesh.RemoveNonTrianglePoints(); // nothing to remove: still logged
-    CQNLMonitor* monitor = CQNLMonitor::GetInstance();
-    monitor->FlushLog();
-    std::ifstream log(monitor->GetLogPath());
-    const std::string content((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const std::string& content = capture.Text();
     EXPECT_NE(content.find("#pts: 9, #non-tri pts: 5\n"), std::string::npos);
     EXPECT_NE(content.find("#pts: 4, #non-tri pts: 0\n"), std::string::npos);
 }

@@ -83,16 +83,18 @@ TEST(EndToEnd, ProgramOpensAScanAndDrawsIt)
     ASSERT_FALSE(model.isNull());
     ASSERT_EQ(empty.size(), model.size()) << "both runs lay the window out alike";
 
-    // Pixels that the model changed, and where they lie.
+    // Pixels that the model changed below the menus and tool bars, and where they lie (the
+    // tool-bar buttons follow the document: a loaded model enables some of them).
+    constexpr int kBarsHeight = 114; // the menu bar and two rows of tool bars
     QRect box;
-    const int changed = ChangedPixels(empty, model, model.rect(), &box);
+    const int changed =
+        ChangedPixels(empty, model, QRect(0, kBarsHeight, model.width(), model.height() - kBarsHeight), &box);
     const double fraction = static_cast<double>(changed) / (model.width() * model.height());
     EXPECT_GT(fraction, 0.05) << "the fitted arch covers a good part of the view";
     EXPECT_LT(fraction, 0.8);
     // The arch lies inside the view, centred horizontally (the camera fits it).
     const QPoint centre = box.center();
     EXPECT_NEAR(centre.x(), model.width() / 2, model.width() / 8);
-    EXPECT_GT(box.top(), 60) << "menus and tool bars are unchanged";
     EXPECT_LT(box.bottom(), model.height() - 20) << "the status bar is unchanged";
 }
 

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -33,6 +34,7 @@
 #include "platform/CQNLProfile.h"
 #include "platform/qt/CQtMainWindow.h"
 #include "platform/qt/CQtViewPane.h"
+#include "tests/support/CTestObject.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -106,6 +108,19 @@ protected:
     std::unique_ptr<CQNLProgram> m_pProgram;
     std::unique_ptr<CQtMainWindow> m_pWindow;
 };
+// The action of a menu entry after the menu was opened (its update handlers ran).
+QAction* MenuEntry(CQtMainWindow& window, const char* menu, const char* text)
+{
+    for (QAction* top : window.menuBar()->actions())
+        if (top->text() == menu) {
+            emit top->menu()->aboutToShow();
+            for (QAction* action : top->menu()->actions())
+                if (action->text().startsWith(text))
+                    return action;
+        }
+    return nullptr;
+}
+
 } // namespace
 
 TEST_F(QtProgram, WindowBarsAndStatusBar)
@@ -332,4 +347,23 @@ TEST_F(QtProgram, WheelAndDragsInAPaneMoveThatViewsCamera)
     EXPECT_GT(std::fabs(centre1[0] - centre0[0]) + std::fabs(centre1[1] - centre0[1]) + std::fabs(centre1[2] - centre0[2]),
               0.1f);
     EXPECT_EQ(std::vector<float>(view1, view1 + 3), std::vector<float>(view0, view0 + 3)) << "a pan does not turn";
+}
+
+TEST_F(QtProgram, DocumentMenusFollowTheDocumentAndAcceleratorsReachIt)
+{
+    CQNLDoc& doc = *m_pProgram->GetDocument();
+    QAction* clasp = MenuEntry(*m_pWindow, "&Construction", "Clasp");
+    ASSERT_NE(clasp, nullptr);
+    EXPECT_FALSE(clasp->isEnabled());
+    auto* model = new CTestObject("FixedModel");
+    doc.AddObject(nullptr, model, 0);
+    EXPECT_TRUE(MenuEntry(*m_pWindow, "&Construction", "Clasp")->isEnabled());
+    // Grid is ticked through the document's update.
+    MenuEntry(*m_pWindow, "&View", "Draw Grid")->trigger();
+    EXPECT_TRUE(MenuEntry(*m_pWindow, "&View", "Draw Grid")->isChecked());
+    // The accelerator S runs Toggle Show/Hide.
+    QAction* toggle = ActionWithShortcut("S");
+    ASSERT_NE(toggle, nullptr);
+    toggle->trigger();
+    EXPECT_EQ(model->IsVisible(), 0);
 }

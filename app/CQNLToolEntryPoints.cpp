@@ -1,0 +1,32 @@
+#include "app/CQNLToolEntryPoints.h"
+
+#include "core/CQNLMonitor.h"
+#include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
+
+CQNLToolEntryPoints& CQNLToolEntryPoints::Get()
+{
+    static CQNLToolEntryPoints table;
+    return table;
+}
+
+void CQNLToolEntryPoints::Register(EQnlTool tool, CQNLToolOpener opener)
+{
+    if (opener)
+        m_Openers[tool] = std::move(opener);
+    else
+        m_Openers.erase(tool);
+}
+
+bool CQNLToolEntryPoints::Open(CQNLDoc& doc, const CQNLToolRequest& request) const
+{
+    auto it = m_Openers.find(request.tool);
+    if (it == m_Openers.end()) {
+        const std::string text = StrFormat("%s is not available in this version.", request.command.c_str());
+        CQNLMonitor::GetInstance()->LogFormat("%s\n", text.c_str());
+        AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    it->second(doc, request);
+    return true;
+}

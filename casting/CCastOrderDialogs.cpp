@@ -1,0 +1,7 @@
+#include "casting/CCastOrderDialogs.h"
+
+CCastOrderDialogs& QnlCastOrderDialogs()
+{
+    static CCastOrderDialogs dialogs;
+    return dialogs;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Tensor-product B-spline surface (type code 10): degrees in u and v, three control nets
+// (x, y, z; one row per control index in u, one column per index in v) and the knot vectors
+// in u and v. Drawn with the GLU NURBS renderer. The surface has no record: Read and Write
+// transfer nothing and report success.
+
+#include <memory>
+#include <string>
+
+#include "core/CMathMatrix.h"
+#include "core/CMathVector.h"
+#include "core/CQNLObject.h"
+#include "fitting/CCalcBSplineSurface.h"
+
+class CObjBSplineSurface : public CQNLObject {
+public:
+    // Type 10, display mode 13; no nets, no knots, degrees 0.
+    explicit CObjBSplineSurface(int id);
+    ~CObjBSplineSurface() override;
+
+    int GetDimension() const { return m_nDimension; }
+    void SetDimension(int dimension) { m_nDimension = dimension; }
+    int GetDegreeU() const { return m_nDegreeU; }
+    void SetDegreeU(int degree) { m_nDegreeU = degree; }
+    int GetDegreeV() const { return m_nDegreeV; }
+    void SetDegreeV(int degree) { m_nDegreeV = degree; }
+    // The setters take ownership and delete what they replace.
+    CMathMatrix* GetNetX() const { return m_pNetX.get(); }
+    CMathMatrix* GetNetY() const { return m_pNetY.get(); }
+    CMathMatrix* GetNetZ() const { return m_pNetZ.get(); }
+    void SetNetX(CMathMatrix* net) { m_pNetX.reset(net); }
+    void SetNetY(CMathMatrix* net) { m_pNetY.reset(net); }
+    void SetNetZ(CMathMatrix* net) { m_pNetZ.reset(net); }
+    CMathVector* GetKnotsU() const { return m_pKnotsU.get(); }
+    CMathVector* GetKnotsV() const { return m_pKnotsV.get(); }
+    void SetKnotsU(CMathVector* knots) { m_pKnotsU.reset(knots); }
+    void SetKnotsV(CMathVector* knots) { m_pKnotsV.reset(knots); }
+    const CCalcBSplineSurface& GetCalculator() const { return m_Calc; }
+    // All three nets present with one shape, and knot vectors of rows + degree-u + 1 and
+    // columns + degree-v + 1 values (what the renderer and the iso-curves need).
+    bool IsEvaluable() const;
+
+    // Pass 1 with display mode 6: the NURBS surface, lit; pass 1 with display mode 13, pass 2
+    // and pass 7 (after box and highlight colour): three iso-curves in each direction at
+    // parameters 0, 0.5 and 1. Nothing without all three nets or with knots that do not fit.
+    void Draw(int mode, int labelPass) override;
+    // Leaves the text as it is.
+    void GetInfo(std::string& text) override;
+    // Transfer nothing; true.
+    bool Read(CFile& file) override;
+    bool Write(CFile& file) override;
+    // Leaves the box as the producer set it.
+    void CalcBoundingBox() override;
+
+private:
+    void DrawSurface();
+    void DrawIsoCurves();
+
+    int m_nDimension = 0;
+    int m_nDegreeU = 0;
+    int m_nDegreeV = 0;
+    std::unique_ptr<CMathMatrix> m_pNetX;
+    std::unique_ptr<CMathMatrix> m_pNetY;
+    std::unique_ptr<CMathMatrix> m_pNetZ;
+    std::unique_ptr<CMathVector> m_pKnotsU;
+    std::unique_ptr<CMathVector> m_pKnotsV;
+    CCalcBSplineSurface m_Calc;
+};

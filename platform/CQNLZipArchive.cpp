@@ -1,0 +1,304 @@
+#include "platform/CQNLZipArchive.h"
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <ctime>
+#include <random>
+
+namespace {
+constexpr size_t kChunk = 1 << 20;
+constexpr int kHeaderLength = 12;
+
+// The traditional PKWARE stream cipher: three keys stirred by every plain byte.
+class CZipCipher {
+public:
+    explicit CZipCipher(const std::string& password)
+    {
+        for (unsigned char c : password)
+            Update(c);
+    }
+    unsigned char Encrypt(unsigned char plain)
+    {
+        const unsigned char cipher = plain ^ KeyByte();
+        Update(plain);
+        return cipher;
+    }
+    unsigned char Decrypt(unsigned char cipher)
+    {
+        const unsigned char plain = cipher ^ KeyByte();
+        Update(plain);
+        return plain;
+    }
+
+private:
+    static uint32_t Crc(uint32_t crc, unsigned char b)
+    {
+        static const z_crc_t* table = get_crc_table();
+        return static_cast<uint32_t>(table[(crc ^ b) & 0xFF]) ^ (crc >> 8);
+    }
+    unsigned char KeyByte() const
+    {
+        const uint32_t t = (m_Keys[2] | 2) & 0xFFFF;
+        return static_cast<unsigned char>(((t * (t ^ 1)) >> 8) & 0xFF);
+    }
+    void Update(unsigned char c)
+    {
+        m_Keys[0] = Crc(m_Keys[0], c);
+        m_Keys[1] = (m_Keys[1] + (m_Keys[0] & 0xFF)) * 134775813u + 1;
+        m_Keys[2] = Crc(m_Keys[2], static_cast<unsigned char>(m_Keys[1] >> 24));
+    }
+    uint32_t m_Keys[3] = {0x12345678u, 0x23456789u, 0x34567890u};
+};
+
+uLong Crc32Of(const unsigned char* p, size_t length)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (size_t done = 0; done < length;) {
+        const uInt chunk = static_cast<uInt>(std::min(length - done, kChunk));
+        crc = crc32(crc, p + done, chunk);
+        done += chunk;
+    }
+    return crc;
+}
+
+// Raw deflate (no zlib header) of the whole buffer, appended to out.
+bool Deflate(const unsigned char* p, size_t length, std::vector<unsigned char>& out)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    size_t done = 0;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (z.avail_in == 0 && done < length) {
+            const size_t chunk = std::min(length - done, kChunk);
+            z.next_in = const_cast<Bytef*>(p + done);
+            z.avail_in = static_cast<uInt>(chunk);
+            done += chunk;
+        }
+        const size_t old = out.size();
+        out.resize(old + kChunk);
+        z.next_out = out.data() + old;
+        z.avail_out = static_cast<uInt>(kChunk);
+        status = deflate(&z, done == length ? Z_FINISH : Z_NO_FLUSH);
+        out.resize(old + kChunk - z.avail_out);
+        if (status == Z_BUF_ERROR)
+            status = Z_OK; // no progress possible in this round: feed more input or output
+    }
+    deflateEnd(&z);
+    return status == Z_STREAM_END;
+}
+
+// Raw inflate of the whole buffer; fails when the output would exceed limit bytes.
+bool Inflate(const std::vector<unsigned char>& in, size_t offset, uint64_t limit, std::vector<unsigned char>& out)
+{
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return false;
+    size_t done = offset;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (z.avail_in == 0 && done < in.size()) {
+            const size_t chunk = std::min(in.size() - done, kChunk);
+            z.next_in = const_cast<Bytef*>(in.data() + done);
+            z.avail_in = static_cast<uInt>(chunk);
+            done += chunk;
+        }
+        if (out.size() > limit)
+            break;
+        const size_t old = out.size();
+        out.resize(old + kChunk);
+        z.next_out = out.data() + old;
+        z.avail_out = static_cast<uInt>(kChunk);
+        status = inflate(&z, Z_NO_FLUSH);
+        out.resize(old + kChunk - z.avail_out);
+        if (status == Z_BUF_ERROR && z.avail_in == 0 && done == in.size())
+            break; // the data ended before the stream did
+        if (status == Z_BUF_ERROR)
+            status = Z_OK;
+    }
+    inflateEnd(&z);
+    return status == Z_STREAM_END && out.size() <= limit;
+}
+} // namespace
+
+CQNLZipWriter::~CQNLZipWriter()
+{
+    Close();
+}
+
+bool CQNLZipWriter::Create(const std::string& path, const std::string& password)
+{
+    Close();
+    m_pZip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    m_Password = password;
+    return m_pZip != nullptr;
+}
+
+bool CQNLZipWriter::AddEntry(const std::string& name, const void* bytes, size_t length)
+{
+    if (!m_pZip || (length > 0 && !bytes))
+        return false;
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    const uLong crc = Crc32Of(p, length);
+    const bool encrypt = !m_Password.empty();
+
+    // Encryption header (ten random bytes and the two high bytes of the CRC), then the
+    // deflated data, all through the cipher.
+    std::vector<unsigned char> data;
+    if (encrypt) {
+        static std::mt19937 random(static_cast<unsigned>(std::time(nullptr)) ^ std::random_device{}());
+        for (int i = 0; i < kHeaderLength - 2; ++i)
+            data.push_back(static_cast<unsigned char>(random() & 0xFF));
+        data.push_back(static_cast<unsigned char>((crc >> 16) & 0xFF));
+        data.push_back(static_cast<unsigned char>((crc >> 24) & 0xFF));
+    }
+    if (!Deflate(p, length, data))
+        return false;
+    if (encrypt) {
+        CZipCipher cipher(m_Password);
+        for (unsigned char& c : data)
+            c = cipher.Encrypt(c);
+    }
+
+    zip_fileinfo info{};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local)) {
+        info.tmz_date.tm_sec = local.tm_sec;
+        info.tmz_date.tm_min = local.tm_min;
+        info.tmz_date.tm_hour = local.tm_hour;
+        info.tmz_date.tm_mday = local.tm_mday;
+        info.tmz_date.tm_mon = local.tm_mon;
+        info.tmz_date.tm_year = local.tm_year + 1900;
+    }
+    const int zip64 = length >= 0xFFFFFFFFull || data.size() >= 0xFFFFFFFFull ? 1 : 0;
+    if (zipOpenNewFileInZip4_64(m_pZip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                0, encrypt ? 1 : 0, zip64) != ZIP_OK)
+        return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < data.size();) {
+        const unsigned chunk = static_cast<unsigned>(std::min(data.size() - done, kChunk));
+        ok = zipWriteInFileInZip(m_pZip, data.data() + done, chunk) == ZIP_OK;
+        done += chunk;
+    }
+    return zipCloseFileInZipRaw64(m_pZip, length, crc) == ZIP_OK && ok;
+}
+
+bool CQNLZipWriter::Close()
+{
+    if (!m_pZip)
+        return false;
+    const bool ok = zipClose(m_pZip, nullptr) == ZIP_OK;
+    m_pZip = nullptr;
+    return ok;
+}
+
+CQNLZipReader::~CQNLZipReader()
+{
+    Close();
+}
+
+bool CQNLZipReader::Open(const std::string& path, const std::string& password)
+{
+    Close();
+    m_pZip = unzOpen64(path.c_str());
+    if (!m_pZip)
+        return false;
+    m_Password = password;
+    for (int status = unzGoToFirstFile(m_pZip); status == UNZ_OK; status = unzGoToNextFile(m_pZip)) {
+        unz_file_info64 info{};
+        char name[1024];
+        unz64_file_pos pos{};
+        if (unzGetCurrentFileInfo64(m_pZip, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK ||
+            info.size_filename >= sizeof(name) || unzGetFilePos64(m_pZip, &pos) != UNZ_OK) {
+            Close();
+            return false;
+        }
+        Entry entry;
+        entry.name.assign(name, info.size_filename);
+        entry.size = info.uncompressed_size;
+        entry.position[0] = pos.pos_in_zip_directory;
+        entry.position[1] = pos.num_of_file;
+        entry.crc = info.crc;
+        entry.flag = info.flag;
+        entry.dosDate = info.dosDate;
+        entry.method = static_cast<int>(info.compression_method);
+        m_Entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+void CQNLZipReader::Close()
+{
+    if (m_pZip)
+        unzClose(m_pZip);
+    m_pZip = nullptr;
+    m_Entries.clear();
+}
+
+bool CQNLZipReader::Extract(size_t index, std::vector<unsigned char>& bytes)
+{
+    bytes.clear();
+    if (!m_pZip || index >= m_Entries.size())
+        return false;
+    const Entry& entry = m_Entries[index];
+    if (entry.method != 0 && entry.method != Z_DEFLATED)
+        return false;
+    unz64_file_pos pos{entry.position[0], entry.position[1]};
+    int method = 0, level = 0;
+    if (unzGoToFilePos64(m_pZip, &pos) != UNZ_OK || unzOpenCurrentFile2(m_pZip, &method, &level, 1) != UNZ_OK)
+        return false;
+    // The raw (encrypted, compressed) data, as much as the file really holds.
+    std::vector<unsigned char> raw;
+    bool ok = true;
+    for (;;) {
+        const size_t old = raw.size();
+        raw.resize(old + kChunk);
+        const int got = unzReadCurrentFile(m_pZip, raw.data() + old, static_cast<unsigned>(kChunk));
+        raw.resize(old + (got > 0 ? got : 0));
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+    }
+    unzCloseCurrentFile(m_pZip);
+    if (!ok)
+        return false;
+
+    size_t offset = 0;
+    if (entry.flag & 1) {
+        if (raw.size() < kHeaderLength)
+            return false;
+        CZipCipher cipher(m_Password);
+        for (unsigned char& c : raw)
+            c = cipher.Decrypt(c);
+        // The last header byte checks the password: the CRC's high byte, or with a data
+        // descriptor the high byte of the file time.
+        const unsigned char check = (entry.flag & 8) ? static_cast<unsigned char>((entry.dosDate >> 8) & 0xFF)
+                                                     : static_cast<unsigned char>((entry.crc >> 24) & 0xFF);
+        if (raw[kHeaderLength - 1] != check)
+            return false;
+        offset = kHeaderLength;
+    }
+    if (entry.method == 0) {
+        if (raw.size() - offset != entry.size)
+            return false;
+        bytes.assign(raw.begin() + static_cast<std::ptrdiff_t>(offset), raw.end());
+    } else {
+        bytes.reserve(static_cast<size_t>(std::min<uint64_t>(entry.size, 64u << 20)));
+        if (!Inflate(raw, offset, entry.size, bytes)) {
+            bytes.clear();
+            return false;
+        }
+    }
+    if (bytes.size() != entry.size || Crc32Of(bytes.data(), bytes.size()) != entry.crc) {
+        bytes.clear();
+        return false;
+    }
+    return true;
+}

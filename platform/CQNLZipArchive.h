@@ -1,0 +1,68 @@
+#pragma once
+// Password-protected zip archives (deflate, traditional PKWARE encryption) as the order and
+// library archives use them: a writer that adds whole entries from memory and a reader that
+// lists the entries and extracts one whole entry into memory. Standard zip tools open the
+// archives with the same password.
+//
+// minizip writes and reads the zip container; compression and the traditional encryption are
+// done here on the raw entry data, because the distribution's minizip build reads zlib's CRC
+// table with the wrong element size and so encrypts with wrong keys on 64-bit machines.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CQNLZipWriter {
+public:
+    CQNLZipWriter() = default;
+    // Closes the archive when still open (its result is then lost: call Close to know it).
+    ~CQNLZipWriter();
+    CQNLZipWriter(const CQNLZipWriter&) = delete;
+    CQNLZipWriter& operator=(const CQNLZipWriter&) = delete;
+
+    // Creates (or replaces) the archive file; entries are encrypted with the password (none
+    // when it is empty). False when the file cannot be created.
+    bool Create(const std::string& path, const std::string& password);
+    // Adds one entry, deflate-compressed, from a buffer. False when it could not be written.
+    bool AddEntry(const std::string& name, const void* bytes, size_t length);
+    // Writes the central directory and closes the file. False when that failed or nothing is
+    // open.
+    bool Close();
+
+private:
+    void* m_pZip = nullptr;
+    std::string m_Password;
+};
+
+class CQNLZipReader {
+public:
+    struct Entry {
+        std::string name;
+        uint64_t size = 0;       // uncompressed size from the archive directory
+        uint64_t position[2] = {0, 0};
+        unsigned long crc = 0;
+        unsigned long flag = 0;  // general-purpose flags (bit 0 encrypted, bit 3 data descriptor)
+        unsigned long dosDate = 0;
+        int method = 0;          // 0 stored, 8 deflate
+    };
+
+    CQNLZipReader() = default;
+    ~CQNLZipReader();
+    CQNLZipReader(const CQNLZipReader&) = delete;
+    CQNLZipReader& operator=(const CQNLZipReader&) = delete;
+
+    // Opens the archive and reads its directory. False when the file is missing or is not a
+    // readable zip archive.
+    bool Open(const std::string& path, const std::string& password);
+    void Close();
+    const std::vector<Entry>& Entries() const { return m_Entries; }
+    // Extracts the whole entry. False for a wrong password, damaged data (check sum) or data
+    // whose length differs from the directory's size; memory grows only with data actually
+    // decompressed, so a lying directory cannot make it allocate more.
+    bool Extract(size_t index, std::vector<unsigned char>& bytes);
+
+private:
+    void* m_pZip = nullptr;
+    std::string m_Password;
+    std::vector<Entry> m_Entries;
+};

@@ -1,0 +1,118 @@
+#include <fstream>
+#include <sstream>
+
+#include "app/CQNLFileTypesDlg.h"
+#include "objects/CObjPtCloud.h"
+#include "platform/headless/CHeadlessDialogPeer.h"
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+class AppCommands : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        HeadlessDialogs().Reset();
+    }
+    static std::string ReadAll(const std::filesystem::path& path)
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+} // namespace
+
+TEST_F(AppCommands, RegisterFileTypesOffersTheSortedListAndWritesTheChosenOnes)
+{
+    Start();
+    const std::vector<std::string> expected = {".asc", ".ast", ".den", ".jdt", ".msh", ".off", ".ois",
+                                               ".pcr", ".qnw", ".sbp", ".sbt", ".stl", ".tcr", ".xyz"};
+    EXPECT_EQ(CQNLApp::RegisterableExtensions(), expected);
+
+    const std::filesystem::path home = TestTempDir("register-home");
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    App().m_ProgramFolder = "/opt/lab \"tools\"/100%";
+    std::vector<std::string> offered;
+    HeadlessDialogs().m_ModalScript.push_back([&](CQNLDialog& d) {
+        for (int i = 0; i < d.GetCount(CQNLFileTypesDlg::IDC_LIST); ++i)
+            offered.push_back(d.GetLBText(CQNLFileTypesDlg::IDC_LIST, i));
+        d.UserSelectItems(CQNLFileTypesDlg::IDC_LIST, {11, 9});
+        d.UserClick(IDOK);
+    });
+    ASSERT_TRUE(App().OnCommand(33499));
+    EXPECT_EQ(offered, expected);
+    const std::string mime = ReadAll(home / "mime" / "packages" / "quarnel-document.xml");
+    EXPECT_NE(mime.find("<glob pattern=\"*.stl\"/>"), std::string::npos);
+    EXPECT_NE(mime.find("<glob pattern=\"*.sbp\"/>"), std::string::npos);
+    EXPECT_EQ(mime.find("*.asc"), std::string::npos) << "only the chosen extensions";
+    EXPECT_NE(mime.find("<comment>Quarnel 3D Data</comment>"), std::string::npos);
+    const std::string desktop = ReadAll(home / "applications" / "quarnel-document.desktop");
+    EXPECT_NE(desktop.find("MimeType=application/x-quarnel-document;\n"), std::string::npos);
+    // Quotes, and percent signs of the path are escaped for the Exec key; %f is the file.
+    EXPECT_NE(desktop.find("Exec=\"/opt/lab \\\\\"tools\\\\\"/100%%/casting\" %f\n"), std::string::npos) << desktop;
+
+    // Cancel writes nothing.
+    std::filesystem::remove_all(home);
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDCANCEL); });
+    EXPECT_FALSE(App().OnRegisterFileTypes());
+    EXPECT_FALSE(std::filesystem::exists(home / "applications"));
+    unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(AppCommands, DisplayTogglesRedrawAllViews)
+{
+    Start();
+    auto* cloud = new CObjPtCloud;
+    cloud->SetName("Cloud");
+    cloud->m_bHasNormals = true;
+    Doc().AddObject(nullptr, cloud, 0);
+    CTestObject* mesh = Add("Mesh");
+    mesh->m_DisplayFlags = 9;
+
+    App().OnCommand(110);
+    EXPECT_EQ(mesh->m_DisplayFlags, 1);
+    EXPECT_EQ(cloud->m_DisplayFlags & 8, 8);
+    App().OnCommand(110);
+    EXPECT_EQ(mesh->m_DisplayFlags, 9);
+    EXPECT_EQ(cloud->m_DisplayFlags & 8, 0);
+
+    const int inverse = App().m_nInverse;
+    App().OnCommand(107);
+    EXPECT_EQ(App().m_nInverse, 1 - inverse);
+    EXPECT_EQ(m_View.m_Hints, (std::vector<int>{1, 1, 1}));
+
+    CQNLCmdUI ui;
+    ui.id = 33707;
+    App().m_nPeekDefaults = 1;
+    ASSERT_TRUE(App().OnUpdateCommand(ui));
+    EXPECT_EQ(ui.check, 1);
+}
+
+TEST_F(AppCommands, DatabaseFolderIsAskedForOnce)
+{
+    Start();
+    HeadlessUI().m_FolderDialogAnswers = {""};
+    EXPECT_FALSE(App().EnsureDatabaseFolder());
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "You did not select a database folder! The application won't run correctly!");
+    HeadlessUI().m_FolderDialogAnswers = {"/data/orders"};
+    EXPECT_TRUE(App().EnsureDatabaseFolder());
+    EXPECT_EQ(App().m_ArchivePath, "/data/orders");
+    EXPECT_TRUE(App().EnsureDatabaseFolder()) << "a chosen folder is not asked for again";
+    EXPECT_TRUE(HeadlessUI().m_FolderDialogAnswers.empty());
+}
+
+TEST_F(AppCommands, ToolsOfLaterModulesSaySoPlainly)
+{
+    Start();
+    for (unsigned id : {32829u, 33115u, 33170u, 33214u, 33281u, 33356u}) {
+        HeadlessUI().Reset();
+        ASSERT_TRUE(App().OnCommand(id)) << id;
+        ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u) << id;
+        EXPECT_NE(HeadlessUI().m_Messages[0].find("not available"), std::string::npos) << id;
+    }
+}

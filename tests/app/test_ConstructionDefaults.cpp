@@ -1,0 +1,103 @@
+#include "tests/app/AppFixture.h"
+
+#include "platform/StrFormat.h"
+
+namespace {
+using ConstructionDefaults = AppFixture;
+const char kCast[] = "CASTCONST";
+} // namespace
+
+TEST_F(ConstructionDefaults, FirstStartGivesTheTableAndExitWritesSixDecimals)
+{
+    CQNLApp app;
+    app.LoadConstructionDefaults();
+    // The two keys whose built-in values have three decimals take their two-decimal texts.
+    EXPECT_FLOAT_EQ(app.m_fDefConnectorXRad, 0.62f);
+    EXPECT_FLOAT_EQ(app.m_fDefTransSpacing, 0.03f);
+    EXPECT_FLOAT_EQ(app.m_fDefOkRetAreaDiameter, 2.0f);
+    EXPECT_FLOAT_EQ(app.m_fDefUpperBaseEnhanceWidth, 10.0f);
+    EXPECT_FLOAT_EQ(app.m_fDefLowerBaseHeight, 1.5f);
+    EXPECT_FLOAT_EQ(app.m_fDefFinishLineOffset, 0.0f);
+    EXPECT_FLOAT_EQ(app.m_fDefCrownDiameter, 16.0f);
+    EXPECT_FLOAT_EQ(app.m_fDefDistRedDepth, 0.1f);
+    EXPECT_EQ(app.m_nStoreDimensions, 1);
+    EXPECT_EQ(app.m_nPeekDefaults, 0);
+    EXPECT_EQ(app.m_nDefColRA, 0xDFCDD6);
+    EXPECT_EQ(app.m_nCompareBase, 111);
+    EXPECT_EQ(app.m_nDefColFL, 0xE3F9FE);
+    EXPECT_EQ(app.m_nCompareFL, 25);
+
+    ASSERT_TRUE(app.SaveConstructionDefaults());
+    CQNLProfile& p = QnlProfile();
+    EXPECT_EQ(p.GetProfileString(kCast, "DefClaspDiameter"), "2.000000");
+    EXPECT_EQ(p.GetProfileString(kCast, "DefConnectorXRad"), "0.620000");
+    EXPECT_EQ(p.GetProfileString(kCast, "DefFinIntensity"), "50.000000");
+    EXPECT_EQ(p.GetProfileInt(kCast, "DefColClasp", 0), 0x4B53FE);
+    EXPECT_EQ(p.GetProfileInt(kCast, "CompareOR", 0), 90);
+
+    CQNLApp again;
+    again.m_fDefClaspHeight = -1;
+    again.LoadConstructionDefaults();
+    EXPECT_FLOAT_EQ(again.m_fDefClaspHeight, 1.0f) << "a written profile reads back the same";
+    EXPECT_FLOAT_EQ(again.m_fDefConnectorXRad, 0.62f);
+}
+
+TEST_F(ConstructionDefaults, StoredValuesCrownResetAndBadTexts)
+{
+    CQNLProfile& p = QnlProfile();
+    p.WriteProfileInt(kCast, "StoreDimensions", 0);
+    p.WriteProfileString(kCast, "DefCrownAngle", "45.000000");
+    p.WriteProfileString(kCast, "DefCrownDiameter", "12.5");
+    p.WriteProfileString(kCast, "DefClaspDiameter", "2.5");
+    p.WriteProfileString(kCast, "DefFinRad", "wide");
+    p.WriteProfileInt(kCast, "CompareRA", -50);
+    p.WriteProfileInt(kCast, "PeekDefaults", 5);
+    CQNLApp app;
+    app.LoadConstructionDefaults();
+    EXPECT_FLOAT_EQ(app.m_fDefCrownAngle, 60.0f) << "StoreDimensions 0 restores the crown values";
+    EXPECT_FLOAT_EQ(app.m_fDefCrownDiameter, 16.0f);
+    EXPECT_FLOAT_EQ(app.m_fDefClaspDiameter, 2.5f) << "other stored dimensions stay in the members";
+    EXPECT_EQ(app.m_fDefFinRad, 0.0f) << "an unreadable text leaves the member at 0";
+    EXPECT_EQ(app.m_nCompareRA, -50) << "marking off, tolerance 50";
+
+    // PEEK toggles: 5 (edited by hand) becomes 1, then 0, then 1.
+    app.OnTogglePeekDefaults();
+    EXPECT_EQ(app.m_nPeekDefaults, 1);
+    app.OnTogglePeekDefaults();
+    EXPECT_EQ(app.m_nPeekDefaults, 0);
+}
+
+TEST_F(ConstructionDefaults, ResetDimensionsTakesTheBuiltInValuesAndLeavesIntegers)
+{
+    CQNLApp app;
+    app.LoadConstructionDefaults();
+    app.m_fDefConnectorXRad = 3;
+    app.m_fDefTransSpacing = 3;
+    app.m_fDefMWTPL = 9;
+    app.m_nDefColOR = 0x123456;
+    app.m_nStoreDimensions = 0;
+    app.ResetDimensions();
+    EXPECT_FLOAT_EQ(app.m_fDefConnectorXRad, 0.618f);
+    EXPECT_FLOAT_EQ(app.m_fDefTransSpacing, 0.025f);
+    EXPECT_FLOAT_EQ(app.m_fDefMWTPL, 0.3f);
+    EXPECT_EQ(app.m_nDefColOR, 0x123456);
+    EXPECT_EQ(app.m_nStoreDimensions, 0);
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Dimensions resetted!");
+}
+
+TEST_F(ConstructionDefaults, MarkingColoursAreWrittenAloneDuringTheRun)
+{
+    CQNLApp app;
+    app.LoadConstructionDefaults();
+    app.m_nDefColBase = 0x00FF00;
+    app.m_nCompareBase = -111;
+    app.m_fDefClaspDiameter = 7;
+    ASSERT_TRUE(app.SaveMarkingColors());
+    CQNLProfile& p = QnlProfile();
+    EXPECT_EQ(p.GetProfileInt(kCast, "DefColBase", 0), 0x00FF00);
+    EXPECT_EQ(p.GetProfileInt(kCast, "CompareBase", 0), -111);
+    EXPECT_EQ(p.GetProfileInt(kCast, "CompareFL", 0), 25);
+    EXPECT_EQ(p.GetProfileString(kCast, "DefClaspDiameter", "missing"), "missing");
+    EXPECT_EQ(p.GetProfileString(kCast, "StoreDimensions", "missing"), "missing");
+}

@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "app/CQNLApp.h"
+#include "app/CQNLCommandRows.h"
+#include "app/CQNLDoc.h"
+#include "app/CQNLHeadlessSession.h"
+#include "objects/CObjSphere.h"
+#include "objects/CObjTriMesh.h"
+#include "objects/CQNLExportData.h"
+#include "objects/CQNLImportData.h"
+#include "platform/CQNLProfile.h"
+#include "platform/headless/CHeadlessUserInterface.h"
+#include "tests/objects/WorkspaceBytes.h"
+#include "tests/support/TestSupport.h"
+
+using namespace wsbytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HeadlessUI().Reset();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_Dir = TestTempDir("files-" + name);
+        SetQnlProfilePath(m_Dir / "Casting.ini");
+        m_pSession = std::make_unique<CQNLHeadlessSession>();
+    }
+    void TearDown() override { m_pSession.reset(); }
+
+    CQNLDoc& Doc() { return m_pSession->Doc(); }
+    CQNLApp& App() { return m_pSession->App(); }
+
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = (m_Dir / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    // A version-18 workspace with spheres of the given stored ids, named "S<id>".
+    std::string Workspace(const std::string& name, const std::vector<int>& ids)
+    {
+        Bytes b = FileStart(18, false, static_cast<int>(ids.size()));
+        for (int id : ids) {
+            Common c;
+            c.name = "S" + std::to_string(id);
+            b.i32(7);
+            b += HeaderUpTo(3, c);
+            b += HeaderV17Tail(id, {}, "", false, nullptr, true, 0);
+            b += Sphere(1.0f + id);
+        }
+        return Write(name, b.s);
+    }
+    // An ASCII STL with one triangle shifted by x.
+    std::string Stl(const std::string& name, float x)
+    {
+        const std::string v = std::to_string(x);
+        const std::string w = std::to_string(x + 1);
+        return Write(name, "solid t\nfacet normal 0 0 1\nouter loop\nvertex " + v + " 0 0\nvertex " + w +
+                               " 0 0\nvertex " + v + " 1 0\nendloop\nendfacet\nendsolid t\n");
+    }
+    CObjSphere* AddSphere(const std::string& name)
+    {
+        auto* s = new CObjSphere(0);
+        Doc().AddObject(nullptr, s, 0);
+        s->SetName(name);
+        return s;
+    }
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        for (CQNLObject* o = Doc().m_Objects.GetFirst(); o; o = o->GetNext())
+            names.push_back(o->GetName());
+        return names;
+    }
+
+    fs::path m_Dir;
+    std::unique_ptr<CQNLHeadlessSession> m_pSession;
+};
+
+} // namespace
+
+// Open Workspace asks before replacing objects; No, Cancel and a broken file leave the
+// document as it was; a good file replaces it, with its stored ids, the data folder and the
+// recent-file list updated. The extension is taken in any case.
+TEST_F(FileCommands, OpenWorkspace)
+{
+    const std::string good = Workspace("good.QNW", {3, 8});
+    const std::string broken = Write("broken.qnw", Bytes().i32(18).zeros(20).s);
+
+    // Empty document: no question.
+    HeadlessUI().m_FileDialogAnswers.push_back({good});
+    Doc().OnOpenWorkspace();
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    ASSERT_EQ(HeadlessUI().m_FileDialogs.size(), 1u);
+    EXPECT_EQ(HeadlessUI().m_FileDialogs[0].title, "Open Workspace");
+    EXPECT_NE(HeadlessUI().m_FileDialogs[0].filter.find("*.qnw;*.qws"), std::string::npos);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"S3", "S8"}));
+    EXPECT_EQ(Doc().m_Objects.FindById(8)->GetName(), "S8");
+    EXPECT_EQ(App().m_DataPath, m_Dir.string());
+    ASSERT_EQ(App().m_RecentFiles.GetSize(), 1);
+
+    // No: nothing shown, nothing changed.
+    HeadlessUI().Reset();
+    HeadlessUI().m_Answers.push_back(IDNO);
+    Doc().OnOpenWorkspace();
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Do you really want to delete all objects?");
+    EXPECT_TRUE(HeadlessUI().m_FileDialogs.empty());
+    EXPECT_EQ(Names().size(), 2u);
+
+    // Yes, then Cancel: the document stays as it was.
+    HeadlessUI().Reset();
+    HeadlessUI().m_Answers.push_back(IDYES);
+    Doc().OnOpenWorkspace();
+    EXPECT_EQ(Names().size(), 2u);
+
+    // Yes, then a broken file: reported, document unchanged, not a recent file.
+    HeadlessUI().Reset();
+    HeadlessUI().m_Answers.push_back(IDYES);
+    HeadlessUI().m_FileDialogAnswers.push_back({broken});
+    Doc().OnOpenWorkspace();
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 2u);
+    EXPECT_EQ(HeadlessUI().m_Messages[1], "Unable to load " + broken + "!");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"S3", "S8"}));
+    EXPECT_EQ(App().m_RecentFiles.GetSize(), 1);
+
+    // Yes and a good file: the old objects are replaced.
+    AddSphere("Old");
+    HeadlessUI().Reset();
+    HeadlessUI().m_Answers.push_back(IDYES);
+    HeadlessUI().m_FileDialogAnswers.push_back({Workspace("other.qnw", {1})});
+    Doc().OnOpenWorkspace();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"S1"}));
+    EXPECT_EQ(App().m_RecentFiles.GetSize(), 2);
+}
+
+// Adding a workspace keeps stored ids that are free and renumbers the others, so no id is
+// used twice; the next new object gets an id above all of them.
+TEST_F(FileCommands, AddWorkspaceNeverDuplicatesIds)
+{
+    AddSphere("A"); // id 0
+    AddSphere("B"); // id 1
+    HeadlessUI().m_FileDialogAnswers.push_back({Workspace("add.qnw", {0, 5, 5})});
+    Doc().OnAddWorkspace();
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    ASSERT_EQ(Doc().m_Objects.GetCount(), 5);
+    std::set<int> ids;
+    for (CQNLObject* o = Doc().m_Objects.GetFirst(); o; o = o->GetNext())
+        EXPECT_TRUE(ids.insert(o->GetId()).second) << o->GetName() << " id " << o->GetId();
+    EXPECT_EQ(Doc().m_Objects.FindById(5)->GetName(), "S5");
+    EXPECT_EQ(*ids.rbegin(), 7);
+    auto* next = new CObjSphere(0);
+    Doc().AddObject(nullptr, next, 0);
+    EXPECT_EQ(next->GetId(), 8);
+
+    // A broken file adds nothing and is reported.
+    HeadlessUI().m_FileDialogAnswers.push_back({Write("short.qnw", FileStart(18, false, 2).s + "xx")});
+    Doc().OnAddWorkspace();
+    EXPECT_EQ(Doc().m_Objects.GetCount(), 6);
+    EXPECT_EQ(HeadlessUI().m_Messages.size(), 1u);
+}
+
+// Import takes the files in ascending name order into group "Imported"; files that do not
+// load are reported and stay out of the recent-file list.
+TEST_F(FileCommands, ImportOrderAndFailures)
+{
+    const std::string b = Stl("b.stl", 3), A = Stl("A.stl", 1), a = Stl("a.stl", 2);
+    const std::string bad = Write("bad.stl", "solid x\nvertex 1 2\nendsolid\n");
+    const std::string other = Write("notes.txt", "1 2 3\n");
+    HeadlessUI().m_FileDialogAnswers.push_back({b, bad, A, other, a});
+    Doc().OnImport();
+    ASSERT_EQ(HeadlessUI().m_FileDialogs.size(), 1u);
+    EXPECT_TRUE(HeadlessUI().m_FileDialogs[0].multiple);
+    EXPECT_EQ(HeadlessUI().m_FileDialogs[0].title, "Import Objects");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "a", "b"}));
+    for (CQNLObject* o = Doc().m_Objects.GetFirst(); o; o = o->GetNext())
+        EXPECT_EQ(o->GetGroupName(), "Imported");
+    EXPECT_EQ(HeadlessUI().m_Messages,
+              (std::vector<std::string>{"Unable to load " + bad + "!", "Unable to load " + other + "!"}));
+    EXPECT_EQ(App().m_RecentFiles.Paths(), (std::vector<std::string>{b, a, A}));
+}
+
+// Opening by extension: any case of "stl"; unknown kinds fail; a workspace asks first and a
+// No loads nothing but is no failure.
+TEST_F(FileCommands, OpenFileByExtension)
+{
+    CQNLImportData importer;
+    const std::string upper = Stl("UPPER.STL", 0);
+    EXPECT_TRUE(importer.OpenFile(upper));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"UPPER"}));
+    EXPECT_EQ(App().m_RecentFiles.Paths(), (std::vector<std::string>{upper}));
+    EXPECT_FALSE(importer.OpenFile(Write("x.abc", "1")));
+    EXPECT_FALSE(importer.OpenFile((m_Dir / "missing.stl").string()));
+
+    const std::string ws = Workspace("w.qnw", {2});
+    HeadlessUI().m_Answers.push_back(IDNO);
+    EXPECT_TRUE(importer.OpenFile(ws));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"UPPER"}));
+    HeadlessUI().m_Answers.push_back(IDYES);
+    EXPECT_TRUE(importer.OpenFile(ws));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"S2"}));
+    EXPECT_EQ(App().m_RecentFiles[0], ws);
+}
+
+// Export through its command row: Cancel in the first dialog writes nothing and offers no
+// further object; a non-mesh is not written and the user is told; a mesh becomes binary STL.
+TEST_F(FileCommands, Export)
+{
+    CQNLImportData importer;
+    ASSERT_TRUE(importer.OpenFile(Stl("m1.stl", 0)));
+    ASSERT_TRUE(importer.OpenFile(Stl("m2.stl", 1)));
+    CObjSphere* sphere = AddSphere("Ball");
+    std::vector<CQNLObject*> meshes;
+    for (CQNLObject* o = Doc().m_Objects.GetFirst(); o; o = o->GetNext())
+        if (o->GetType() == CQNLObject::kTriMesh)
+            meshes.push_back(o);
+    const CQNLCommandRow* row = CQNLCommandRows::Get().Find(32876);
+    ASSERT_NE(row, nullptr);
+
+    Doc().m_Selection1 = meshes;
+    (*row)(Doc());
+    EXPECT_EQ(HeadlessUI().m_FileDialogs.size(), 1u) << "Cancel ends the command";
+    EXPECT_EQ(HeadlessUI().m_FileDialogs[0].title, "Export Casting");
+    EXPECT_EQ(HeadlessUI().m_FileDialogs[0].fileName, "m1");
+    EXPECT_EQ(HeadlessUI().m_FileDialogs[0].filter, "STL-Files (*.stl)|*.stl|");
+
+    HeadlessUI().Reset();
+    const std::string ballPath = (m_Dir / "ball.stl").string();
+    const std::string meshPath = (m_Dir / "out.stl").string();
+    HeadlessUI().m_FileDialogAnswers = {{ballPath}, {meshPath}};
+    Doc().m_Selection1 = {sphere, meshes[1]};
+    (*row)(Doc());
+    EXPECT_EQ(HeadlessUI().m_FileDialogs[0].filter, "") << "no filter for a non-mesh";
+    EXPECT_FALSE(fs::exists(ballPath));
+    EXPECT_EQ(HeadlessUI().m_Messages, (std::vector<std::string>{"Error saving data!"}));
+    ASSERT_TRUE(fs::exists(meshPath));
+    EXPECT_EQ(fs::file_size(meshPath), 84u + 50u);
+}
+
+// Real scans: import, export as binary STL, import again: the same triangles.
+TEST_F(FileCommands, RoundTripOfRealScans)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    for (const char* scan : {"dental/lower_full_16k.stl", "dental/upper_gap_16k.ply", "dental/arch_12k.obj",
+                             "dental/upper_ios_100k.stl"}) {
+        SCOPED_TRACE(scan);
+        Doc().DeleteAllObjects();
+        CQNLImportData importer;
+        ASSERT_TRUE(importer.OpenFile(SharedDataPath(scan)));
+        auto* first = static_cast<CObjTriMesh*>(Doc().m_Objects.GetFirst());
+        const std::string out = (m_Dir / "round.stl").string();
+        HeadlessUI().m_FileDialogAnswers.push_back({out});
+        CQNLExportData().ExportSelected({first});
+        ASSERT_TRUE(importer.OpenFile(out));
+        auto* again = static_cast<CObjTriMesh*>(first->GetNext());
+        ASSERT_NE(again, nullptr);
+        ASSERT_EQ(again->GetNumTriangles(), first->GetNumTriangles());
+        for (int t = 0; t < first->GetNumTriangles(); ++t)
+            for (int k = 0; k < 3; ++k) {
+                const CQNLPt& p = first->m_Points[first->m_Triangles[t].v[k]];
+                const CQNLPt& q = again->m_Points[again->m_Triangles[t].v[k]];
+                ASSERT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z) << "triangle " << t;
+            }
+    }
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+}
+
+// The point-slice file: 260 + 4 S + 12 P bytes and its header text.
+TEST_F(FileCommands, PointSliceFile)
+{
+    const std::string path = (m_Dir / "slices.pcr").string();
+    CQNLExportData exporter;
+    ASSERT_EQ(exporter.WriteBinaryPointCloud(path, {{1, 2, 3, 4, 5, 6}, {}, {7, 8, 9}}), 0);
+    EXPECT_EQ(fs::file_size(path), 260u + 4u * 3 + 12u * 3);
+    std::ifstream in(path, std::ios::binary);
+    std::string header(256, '\0');
+    in.read(header.data(), 256);
+    EXPECT_EQ(header.rfind("Binary point cloud slices, ", 0), 0u);
+    EXPECT_EQ(header.back(), ' ');
+    EXPECT_EQ(exporter.WriteBinaryPointCloud((m_Dir / "no" / "x.pcr").string(), {}), -1);
+}

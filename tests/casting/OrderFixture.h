@@ -1,0 +1,111 @@
+#pragma once
+// A headless application and document with an order folder of its own per test, and helpers to
+// restart the session (a new run of the program on the same folder) and to handle raw files.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CQNLApp.h"
+#include "app/CQNLDoc.h"
+#include "app/CQNLHeadlessSession.h"
+#include "casting/CCastIO.h"
+#include "platform/CQNLProfile.h"
+#include "platform/headless/CHeadlessUserInterface.h"
+#include "tests/support/TestSupport.h"
+
+class OrderFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HeadlessUI().Reset();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_Root = TestTempDir("order-" + name);
+        m_Folder = m_Root / "orders";
+        std::filesystem::create_directories(m_Folder);
+        SetQnlProfilePath(m_Root / "Casting.ini");
+        Restart();
+    }
+    void TearDown() override { m_pSession.reset(); }
+
+    // A new session on the same order folder (as after a restart of the program).
+    void Restart()
+    {
+        m_pSession.reset();
+        m_pSession = std::make_unique<CQNLHeadlessSession>();
+        m_pSession->App().m_ArchivePath = m_Folder.string();
+    }
+    CQNLDoc& Doc() { return m_pSession->Doc(); }
+    CQNLApp& App() { return m_pSession->App(); }
+    std::string InFolder(const std::string& name) const { return (m_Folder / name).string(); }
+
+public:
+    static std::vector<unsigned char> ReadBytes(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void WriteBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes)
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    static void PutInt(std::vector<unsigned char>& b, int32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<unsigned char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
+    }
+    static void PutText(std::vector<unsigned char>& b, const std::string& text) { b.insert(b.end(), text.begin(), text.end()); }
+    static int32_t IntAt(const std::vector<unsigned char>& b, size_t offset)
+    {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= static_cast<uint32_t>(b.at(offset + i)) << (8 * i);
+        return static_cast<int32_t>(v);
+    }
+
+protected:
+    static OrderRecord Order(std::string job, std::string patient, std::string archive, int state = 1)
+    {
+        OrderRecord r;
+        r.m_JobId = std::move(job);
+        r.m_Patient = std::move(patient);
+        r.m_ArchiveFileName = std::move(archive);
+        r.m_nState = state;
+        return r;
+    }
+    // The records of the order folder's index, in file order.
+    std::vector<OrderRecord> IndexRecords()
+    {
+        CCastIO io;
+        std::vector<OrderRecord> records;
+        io.ReadOrderIndex(InFolder("Index.tlb"), records);
+        return records;
+    }
+    std::vector<std::string> IndexNames()
+    {
+        std::vector<std::string> names;
+        for (const OrderRecord& r : IndexRecords())
+            names.push_back(r.m_ArchiveFileName);
+        return names;
+    }
+    // Appends records through the document's order, as first saves do.
+    void AppendOrders(const std::vector<OrderRecord>& orders)
+    {
+        for (const OrderRecord& o : orders) {
+            Doc().m_Order = o;
+            CCastIO io;
+            ASSERT_EQ(io.AppendIndexRecord(), 0);
+        }
+    }
+
+    std::unique_ptr<CQNLHeadlessSession> m_pSession;
+    std::filesystem::path m_Root;
+    std::filesystem::path m_Folder;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// Small broken meshes for the check, repair and clean-up tests, and a comparison of two meshes'
+// numbering and positions.
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TriMeshFixtures.h"
+
+namespace repairfixtures {
+
+// Three triangles sharing the edge 0-1 (a fin).
+inline void MakeFin(CObjTriMesh& m)
+{
+    AddTestPoint(m, 0, 0, 0), AddTestPoint(m, 1, 0, 0), AddTestPoint(m, 0.5f, 1, 0);
+    AddTestPoint(m, 0.5f, -1, 0), AddTestPoint(m, 0.5f, 0, 1);
+    AddTestTriangle(m, 0, 1, 2), AddTestTriangle(m, 1, 0, 3), AddTestTriangle(m, 1, 0, 4);
+}
+
+// Two triangles touching only at vertex 0 (a bow-tie).
+inline void MakeBowTie(CObjTriMesh& m)
+{
+    AddTestPoint(m, 0, 0, 0), AddTestPoint(m, 1, 1, 0), AddTestPoint(m, -1, 1, 0);
+    AddTestPoint(m, -1, -1, 0), AddTestPoint(m, 1, -1, 0);
+    AddTestTriangle(m, 0, 1, 2), AddTestTriangle(m, 0, 3, 4);
+}
+
+// Two triangles sharing the edge 0-1, both running it 0 -> 1 (one is flipped).
+inline void MakeFold(CObjTriMesh& m)
+{
+    AddTestPoint(m, 0, 0, 0), AddTestPoint(m, 1, 0, 0), AddTestPoint(m, 0.5f, 1, 0), AddTestPoint(m, 0.5f, -1, 0);
+    AddTestTriangle(m, 0, 1, 2), AddTestTriangle(m, 0, 1, 3);
+}
+
+// The same vertex indices and positions, triangle by triangle and point by point.
+inline void ExpectSameMesh(const CObjTriMesh& a, const CObjTriMesh& b)
+{
+    ASSERT_EQ(a.GetNumTriangles(), b.GetNumTriangles());
+    ASSERT_EQ(a.GetNumPoints(), b.GetNumPoints());
+    for (int t = 0; t < a.GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(a.m_Triangles[t].v[k], b.m_Triangles[t].v[k]) << "triangle " << t;
+    for (int i = 0; i < a.GetNumPoints(); ++i) {
+        ASSERT_EQ(a.m_Points[i].x, b.m_Points[i].x) << "point " << i;
+        ASSERT_EQ(a.m_Points[i].y, b.m_Points[i].y) << "point " << i;
+        ASSERT_EQ(a.m_Points[i].z, b.m_Points[i].z) << "point " << i;
+    }
+}
+
+} // namespace repairfixtures
