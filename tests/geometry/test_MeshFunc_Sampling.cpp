@@ -99,8 +99,9 @@ TEST(MeshFuncSampling, RandomSampleCounts)
             cloud.AddPoint(CQNLPt{});
         func.RandomSampleMesh(&mesh, &cloud, c.wanted);
         ASSERT_EQ(cloud.GetNumPoints(), c.after);
-        if (c.firstState >= 0)
+        if (c.firstState >= 0) {
             EXPECT_EQ(cloud.m_Points[0].state, c.firstState);
+        }
     }
     // A single triangle takes every point.
     CObjTriMesh one;
