@@ -196,6 +196,56 @@ public:
     // The inverse: p' = R^T (p - t), n' = R^T n.
     void InverseTransformMesh(CObjTriMesh* source, CObjTriMesh* destination, const float* R, const float* t);
 
+    // ---- Self-intersection test (CQNLMeshFunc_SelfIntersect.cpp) -----------------------------
+
+    // Tests every mesh edge (inner edges once) against the triangles it crosses, in parallel;
+    // triangles sharing an end vertex of the edge do not count. With an output cloud every
+    // crossing point is appended (zero normal, state = id of the piercing edge, in triangle
+    // order) and the cloud's point count is returned; without one the answer is 1 (the mesh
+    // intersects itself) or 0. -1 when a worker failed (output untouched). Builds the mesh's
+    // box, search grid (one average edge length) and edge topology when missing.
+    int FindSelfIntersections(CObjTriMesh* mesh, CObjPtCloud* output);
+    // Appends both end points of every edge whose two triangles have stored normals with a
+    // negative dot product (each vertex pair once) to the output (expected empty) and logs
+    // the check; returns "Edges at Deviated Normals: %d". Builds the edge topology when missing.
+    std::string CheckDeviatedNormals(CObjPtCloud* output, CObjTriMesh* mesh);
+
+    // ---- Surface sampling (CQNLMeshFunc_Sampling.cpp) ----------------------------------------
+    // The samplers reseed the process-wide generator with the mesh's point count, so the same
+    // mesh always gives the same sample. Results are appended; out clouds are never cleared.
+
+    // Random points spread over the triangles in proportion to area (the first triangle gets
+    // at least one while the cloud is empty) until the cloud holds `wanted` points: positions
+    // inside their triangle, normals interpolated from the vertex normals, state = the
+    // triangle's flag. Sets the has-normals flag and the box.
+    void RandomSampleMesh(CObjTriMesh* mesh, CObjPtCloud* out, int wanted);
+    // About three random points per (spacing / 1.1)^2 of area (at most 2,000,000), thinned so
+    // that kept points lie spacing / 1.1 apart, each with the mean normal of the points it
+    // absorbed. 0, or -1 (nothing added) for a spacing that is not positive and finite.
+    int SampleMeshSpaced(CObjTriMesh* mesh, float spacing, CObjPtCloud* out);
+    // 2.5 random points per spacing^2 of area (at most 2,000,000), thinned with the spacing,
+    // a kept point absorbing only neighbours whose normal dot product with its own is at
+    // least minDot: curved regions keep more points. 0, or -1 as SampleMeshSpaced.
+    int SampleMeshCurvature(CObjTriMesh* mesh, float spacing, CObjPtCloud* out, float minDot);
+    // One point per triangle at its centroid with the normal of the plane fitted to the
+    // vertices within radius (region grown over edges), turned to the triangle's side; a
+    // triangle with fewer than three such vertices gives none. Leaves triangle flags and point
+    // states at 1. A negative radius appends the triangles' stored normals as positions.
+    void TriangleCentresWithNormals(CObjTriMesh* mesh, CObjPtCloud* out, float radius);
+
+    // ---- Generated meshes (CQNLMeshFunc_Generate.cpp) ----------------------------------------
+
+    // Appends to the (empty) output the regular icosahedron on the sphere of the radius around
+    // the centre, each triangle split into four per level (0 to 10 levels; other values are
+    // clamped): 10 x 4^L + 2 points, 20 x 4^L outward triangles, box, edges and normals built.
+    void MakeIcosphere(const float* centre, float radius, int levels, CObjTriMesh* out);
+    // Inserts every cloud point (its state names the mesh triangle holding it) as a new vertex:
+    // the triangle, or the child of its earlier splits that holds the point, is split into
+    // three. Every triangle descending from entry triangle t0 carries t0 in its flag; the
+    // first takes t0's slot, the others are appended. Points naming no triangle are skipped.
+    // Drops edges, grid, cached lengths and centre. Triangle flags must not be -1 on entry.
+    void SubdivideWithPoints(CObjTriMesh* mesh, const CObjPtCloud* cloud);
+
     // ---- Local repairs (CQNLMeshFunc_Repairs.cpp) ---------------------------------------------
 
     // Collapses needle edges (shorter than ratio x another edge of their triangle; ratio <= 0:
@@ -283,6 +333,13 @@ private:
     int LabelParts(CObjTriMesh* mesh);
     // The grow loop shared by GrowMeshOverEdges and GrowMeshOverVertices.
     void GrowMesh(CObjTriMesh* source, CObjTriMesh* target, std::vector<CQNLMeshTri*>& stack, bool overVertices);
+
+    // Sum of the triangle areas in triangle order; with areas, each triangle's area too.
+    float SurfaceArea(const CObjTriMesh* mesh, std::vector<float>* areas) const;
+    // Appends to out the points of raw in order, each unless a kept point lies within s (with
+    // minDot: one whose normal agrees); without minDot a kept point's normal becomes the
+    // normalised mean of the normals it absorbed.
+    void ThinSample(const CObjPtCloud& raw, float s, const float* minDot, CObjPtCloud* out);
 
     // Swaps corners 1 and 2 of every triangle.
     static void ReverseTriangles(CObjTriMesh* mesh);
