@@ -81,17 +81,20 @@ int CQNLCTImage::LoadImageFile(const std::string& name, int kind)
 
 int CQNLCTImage::LoadPicture(const std::string& name)
 {
-    const std::unique_ptr<CQNLRgbImage> picture = CQNLRgbImage::CreateFromFile(QnlProgramFolder() / name);
+    // The side limit is checked from the header, before a large picture's pixels are read.
+    CQNLRgbImage::Status status;
+    const std::unique_ptr<CQNLRgbImage> picture =
+        CQNLRgbImage::CreateFromFile(QnlProgramFolder() / name, kMaxPictureSide, &status);
+    if (status == CQNLRgbImage::Status::TooLarge) {
+        AfxMessageBox("Image too large!");
+        return -1;
+    }
     if (!picture) {
         AfxMessageBox(StrFormat("Error reading file %s!", name.c_str()));
         return -1;
     }
     const int rows = picture->GetHeight();
     const int columns = picture->GetWidth();
-    if (rows > kMaxPictureSide || columns > kMaxPictureSide) {
-        AfxMessageBox("Image too large!");
-        return -1;
-    }
     Resize(rows, columns, 0.0f, 0);
     const std::vector<unsigned char>& rgb = picture->GetData();
     for (size_t k = 0; k < m_Values.size(); ++k)

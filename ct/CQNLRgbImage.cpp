@@ -1,15 +1,12 @@
 #include "ct/CQNLRgbImage.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <limits>
 
 namespace {
 
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kMinInfoHeaderSize = 40;
-// Largest side the reader accepts; keeps every size product well inside 64 bits and the
-// pixel buffer inside what an int can count.
-constexpr int64_t kMaxSide = 32768;
 
 uint16_t U16(const unsigned char* p)
 {
@@ -24,14 +21,20 @@ uint32_t U32(const unsigned char* p)
 
 } // namespace
 
-std::unique_ptr<CQNLRgbImage> CQNLRgbImage::CreateFromFile(const std::filesystem::path& path)
+std::unique_ptr<CQNLRgbImage> CQNLRgbImage::CreateFromFile(const std::filesystem::path& path, int maxSide,
+                                                           Status* status)
 {
+    Status result = Status::Unreadable;
+    std::unique_ptr<CQNLRgbImage> image;
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
-        return nullptr;
-    auto image = std::make_unique<CQNLRgbImage>();
-    if (!image->Read(file))
-        return nullptr;
+    if (file.Open(path, CFile::modeRead | CFile::typeBinary)) {
+        image = std::make_unique<CQNLRgbImage>();
+        result = image->Read(file, maxSide);
+        if (result != Status::Ok)
+            image.reset();
+    }
+    if (status)
+        *status = result;
     return image;
 }
 
@@ -41,24 +44,24 @@ void CQNLRgbImage::FreeData()
     m_nWidth = m_nHeight = 0;
 }
 
-bool CQNLRgbImage::Read(CFile& file)
+CQNLRgbImage::Status CQNLRgbImage::Read(CFile& file, int maxSide)
 {
     FreeData();
-    if (!ReadPixels(file)) {
+    const Status status = ReadPixels(file, std::min(maxSide, kMaxSide));
+    if (status != Status::Ok)
         FreeData();
-        return false;
-    }
-    return true;
+    return status;
 }
 
-bool CQNLRgbImage::ReadPixels(CFile& file)
+CQNLRgbImage::Status CQNLRgbImage::ReadPixels(CFile& file, int maxSide)
 {
+    constexpr Status fail = Status::Unreadable;
     const uint64_t length = file.GetLength();
     unsigned char head[kFileHeaderSize + kMinInfoHeaderSize];
     if (!file.Seek(0, CFile::begin) || file.Read(head, sizeof(head)) != sizeof(head))
-        return false;
+        return fail;
     if (head[0] != 'B' || head[1] != 'M')
-        return false;
+        return fail;
     const uint32_t pixelOffset = U32(head + 10);
     const unsigned char* info = head + kFileHeaderSize;
     const uint32_t infoSize = U32(info);
@@ -69,12 +72,14 @@ bool CQNLRgbImage::ReadPixels(CFile& file)
     const uint32_t compression = U32(info + 16);
     const uint32_t colorsUsed = U32(info + 32);
     if (infoSize < kMinInfoHeaderSize || planes != 1 || compression != 0)
-        return false;
+        return fail;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
-        return false;
+        return fail;
     const int64_t height = std::llabs(static_cast<int64_t>(rawHeight));
-    if (width <= 0 || height == 0 || width > kMaxSide || height > kMaxSide)
-        return false;
+    if (width <= 0 || height == 0)
+        return fail;
+    if (width > maxSide || height > maxSide)
+        return Status::TooLarge;
     const bool bottomUp = rawHeight > 0;
 
     // Palette of the indexed formats, right after the info header and before the pixels.
@@ -84,28 +89,28 @@ bool CQNLRgbImage::ReadPixels(CFile& file)
         const uint32_t maxColors = 1u << bits;
         paletteCount = colorsUsed == 0 ? maxColors : colorsUsed;
         if (paletteCount > maxColors)
-            return false;
+            return fail;
         const uint64_t paletteStart = uint64_t(kFileHeaderSize) + infoSize;
         const uint64_t paletteEnd = paletteStart + uint64_t(paletteCount) * 4;
         if (paletteEnd > pixelOffset || paletteEnd > length)
-            return false;
+            return fail;
         palette.resize(size_t(paletteCount) * 4);
         if (!file.Seek(static_cast<int64_t>(paletteStart), CFile::begin) ||
             file.Read(palette.data(), palette.size()) != palette.size())
-            return false;
+            return fail;
     }
 
     const uint64_t stride = ((uint64_t(width) * bits + 31) / 32) * 4;
     if (uint64_t(pixelOffset) + stride * uint64_t(height) > length)
-        return false;
+        return fail;
     if (!file.Seek(pixelOffset, CFile::begin))
-        return false;
+        return fail;
 
     m_Data.assign(size_t(width) * size_t(height) * 3, 0);
     std::vector<unsigned char> row(stride);
     for (int64_t fileRow = 0; fileRow < height; ++fileRow) {
         if (file.Read(row.data(), row.size()) != row.size())
-            return false;
+            return fail;
         // Rows leave the reader bottom row first.
         const int64_t target = bottomUp ? fileRow : height - 1 - fileRow;
         unsigned char* out = m_Data.data() + size_t(target) * size_t(width) * 3;
@@ -121,7 +126,7 @@ bool CQNLRgbImage::ReadPixels(CFile& file)
             const unsigned shift = 8 - bits - unsigned(bitPos % 8);
             const uint32_t index = (row[bitPos / 8] >> shift) & ((1u << bits) - 1);
             if (index >= paletteCount)
-                return false;
+                return fail;
             const unsigned char* p = palette.data() + size_t(index) * 4;
             out[0] = p[2];
             out[1] = p[1];
@@ -130,5 +135,5 @@ bool CQNLRgbImage::ReadPixels(CFile& file)
     }
     m_nWidth = width;
     m_nHeight = static_cast<int>(height);
-    return true;
+    return Status::Ok;
 }

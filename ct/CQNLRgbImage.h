@@ -13,13 +13,19 @@
 
 class CQNLRgbImage {
 public:
-    // Opens the bitmap at the path and reads it. Null when the file cannot be opened or is not
-    // a readable bitmap (wrong header, unsupported format, sizes that do not fit the file).
-    static std::unique_ptr<CQNLRgbImage> CreateFromFile(const std::filesystem::path& path);
+    enum class Status { Ok, Unreadable, TooLarge };
+    // Largest side the reader ever accepts.
+    static constexpr int kMaxSide = 32768;
 
-    // Reads a bitmap from the file's start. True when the picture was read; after a failure the
+    // Opens the bitmap at the path and reads it. Null when the file cannot be opened or is not
+    // a readable bitmap (wrong header, unsupported format, sizes that do not fit the file), or
+    // when a side exceeds maxSide (status TooLarge; checked before any pixel is read).
+    static std::unique_ptr<CQNLRgbImage> CreateFromFile(const std::filesystem::path& path,
+                                                        int maxSide = kMaxSide, Status* status = nullptr);
+
+    // Reads a bitmap from the file's start, refusing sides above maxSide. After a failure the
     // image holds no pixels and its sizes are 0.
-    bool Read(CFile& file);
+    Status Read(CFile& file, int maxSide = kMaxSide);
 
     // Releases the pixels; the sizes become 0.
     void FreeData();
@@ -30,7 +36,7 @@ public:
     const std::vector<unsigned char>& GetData() const { return m_Data; }
 
 private:
-    bool ReadPixels(CFile& file);
+    Status ReadPixels(CFile& file, int maxSide);
 
     int m_nWidth = 0;
     int m_nHeight = 0;
