@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "core/CQNLMonitor.h"
 #include "ct/CQNLCTImage.h"
 #include "ct/CQNLRgbImage.h"
 #include "platform/CFile.h"
@@ -24,6 +25,8 @@ class CTImageLoad : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The log stays where it is when the program folder moves to the scratch folder.
+        CQNLMonitor::GetInstance();
         m_Folder = TestTempDir("ct_image");
         SetQnlProgramFolder(m_Folder);
         HeadlessUI().Reset();
@@ -84,6 +87,14 @@ TEST_F(CTImageLoad, SidesUpTo2048LoadAndLargerAreRefused)
         EXPECT_EQ(HeadlessUI().m_Messages[0], "Image too large!");
         EXPECT_TRUE(image.m_Values.empty());
     }
+    // A header that claims a huge picture is refused before any pixel is read.
+    Bytes header = MakeBmp(2, 2, 24, white);
+    Put(header, 22, 0x80000000u, 4);
+    header.resize(54);
+    HeadlessUI().Reset();
+    EXPECT_EQ(LoadBmp(header, image), -1);
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Image too large!");
 }
 
 // Every truncation of a good bitmap and every broken header field is a reported failure
@@ -105,8 +116,8 @@ TEST_F(CTImageLoad, BrokenBitmapsAreReportedAndLeaveTheImageEmpty)
     broken.push_back(patched(14, 12, 4));           // header too small
     broken.push_back(patched(18, 0, 4));            // zero width
     broken.push_back(patched(18, 0x80000000u, 4));  // negative width
-    broken.push_back(patched(22, 0x80000000u, 4));  // height of INT_MIN
-    broken.push_back(patched(22, 100000, 4));       // rows the file does not hold
+    broken.push_back(patched(22, 0, 4));            // zero height
+    broken.push_back(patched(22, 2000, 4));         // rows the file does not hold
     broken.push_back(patched(26, 2, 2));            // two planes
     broken.push_back(patched(28, 16, 2));           // unsupported depth
     broken.push_back(patched(30, 1, 4));            // compressed
