@@ -27,7 +27,9 @@ protected:
     {
         // The log stays where it is when the program folder moves to the scratch folder.
         CQNLMonitor::GetInstance();
-        m_Folder = TestTempDir("ct_image");
+        // One folder per test: ctest runs the tests side by side.
+        m_Folder = TestTempDir(std::string("ct_image_") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         SetQnlProgramFolder(m_Folder);
         HeadlessUI().Reset();
     }
