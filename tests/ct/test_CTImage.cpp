@@ -2,6 +2,7 @@
 // files, raw slices, and the size checks and results of the computing operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -279,4 +280,45 @@ TEST(CTImageCompute, SubsampleTakesEveryStepthPixelAndChecksTheSource)
     EXPECT_EQ(copy.m_Values, before);
     EXPECT_EQ(copy.CopyFrom(source), -1);
     EXPECT_EQ(copy.m_Values, before);
+}
+
+// The bit-packed and 32-bit layouts: 1 bit per pixel with a two-colour palette (most
+// significant bit first) and BGRA quadruples.
+TEST(RgbImage, OneBitAndThirtyTwoBitPixels)
+{
+    auto header = [](int width, int bits, uint32_t paletteBytes, size_t pixelBytes) {
+        Bytes b(54 + paletteBytes + pixelBytes, 0);
+        b[0] = 'B';
+        b[1] = 'M';
+        Put(b, 10, 54 + paletteBytes, 4);
+        Put(b, 14, 40, 4);
+        Put(b, 18, static_cast<uint32_t>(width), 4);
+        Put(b, 22, 1, 4);
+        Put(b, 26, 1, 2);
+        Put(b, 28, static_cast<uint32_t>(bits), 2);
+        return b;
+    };
+    Bytes mono = header(10, 1, 8, 4);
+    Put(mono, 54, 0x000000, 4);
+    Put(mono, 58, 0x3366FF, 4); // blue 0xFF, green 0x66, red 0x33
+    mono[62] = 0xA0;             // pixels 0 and 2 set
+    mono[63] = 0xC0;             // pixels 8 and 9 set
+    CMemFile file;
+    file.Write(mono.data(), mono.size());
+    CQNLRgbImage image;
+    ASSERT_EQ(image.Read(file), CQNLRgbImage::Status::Ok);
+    ASSERT_EQ(image.GetWidth(), 10);
+    for (int x = 0; x < 10; ++x) {
+        const bool set = x == 0 || x == 2 || x == 8 || x == 9;
+        EXPECT_EQ(image.GetData()[3 * x], set ? 0x33 : 0) << x;
+        EXPECT_EQ(image.GetData()[3 * x + 2], set ? 0xFF : 0) << x;
+    }
+
+    Bytes quad = header(2, 32, 0, 8);
+    const unsigned char pixels[8] = {1, 2, 3, 99, 4, 5, 6, 99};
+    std::copy(pixels, pixels + 8, quad.begin() + 54);
+    CMemFile file32;
+    file32.Write(quad.data(), quad.size());
+    ASSERT_EQ(image.Read(file32), CQNLRgbImage::Status::Ok);
+    EXPECT_EQ(image.GetData(), (std::vector<unsigned char>{3, 2, 1, 6, 5, 4}));
 }
