@@ -12,21 +12,12 @@
 #include "ct/CQNLCTVolume.h"
 #include "platform/CFile.h"
 #include "tests/ct/CtTestFiles.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
 using namespace ct_test;
 
 namespace {
-
-std::string LogText()
-{
-    CQNLMonitor* monitor = CQNLMonitor::GetInstance();
-    monitor->FlushLog();
-    std::ifstream log(monitor->GetLogPath());
-    std::stringstream text;
-    text << log.rdbuf();
-    return text.str();
-}
 
 // A 3 x 2 x 4 volume whose filled slices hold 100 z + 10 y + x.
 void FillNumbered(CQNLCTVolume& v, int slices)
@@ -85,6 +76,7 @@ TEST(CTVolume, OneByteVoxelsWidenInOrderAtTheGivenSlice)
 
 TEST(CTVolume, ReadSlicesRefusesSlicesOutsideTheArrayAndShortFiles)
 {
+    CMonitorLogCapture log;
     CQNLCTVolume v;
     FillNumbered(v, 2);
     EXPECT_EQ(v.Voxel(2, 1, 1), 112);
@@ -95,10 +87,10 @@ TEST(CTVolume, ReadSlicesRefusesSlicesOutsideTheArrayAndShortFiles)
         file.Seek(0, CFile::begin);
         EXPECT_EQ(v.ReadSlices(file, first, count), -1);
     }
-    EXPECT_NE(LogText().find("Cannot read file: array too small\n"), std::string::npos);
+    EXPECT_NE(log.Text().find("Cannot read file: array too small\n"), std::string::npos);
     file.Seek(2, CFile::begin); // two slices wanted, one slice and a bit available
     EXPECT_EQ(v.ReadSlices(file, 2, 2), -1);
-    EXPECT_NE(LogText().find("Reading file failed\n"), std::string::npos);
+    EXPECT_NE(log.Text().find("Reading file failed\n"), std::string::npos);
     EXPECT_EQ(v.GetFilledSlices(), 2);
 
     CQNLCTVolume empty;
@@ -108,6 +100,7 @@ TEST(CTVolume, ReadSlicesRefusesSlicesOutsideTheArrayAndShortFiles)
 
 TEST(CTVolume, CopySlicesChecksBothVolumesAndChangesNothingOnFailure)
 {
+    CMonitorLogCapture log;
     CQNLCTVolume source, target;
     FillNumbered(source, 3);
     ASSERT_EQ(target.Allocate(3, 2, 4, 2), 0);
@@ -119,9 +112,9 @@ TEST(CTVolume, CopySlicesChecksBothVolumesAndChangesNothingOnFailure)
 
     const std::vector<int16_t> before(target.GetVoxels(), target.GetVoxels() + 24);
     EXPECT_EQ(target.CopySlices(source, 2, 2, 0), -1); // source has 3 filled slices
-    EXPECT_NE(LogText().find("Cannot copy slices: array in too small\n"), std::string::npos);
+    EXPECT_NE(log.Text().find("Cannot copy slices: array in too small\n"), std::string::npos);
     EXPECT_EQ(target.CopySlices(source, 0, 2, 3), -1); // target full
-    EXPECT_NE(LogText().find("Cannot copy slices: array out too small\n"), std::string::npos);
+    EXPECT_NE(log.Text().find("Cannot copy slices: array out too small\n"), std::string::npos);
     EXPECT_EQ(target.CopySlices(source, -1, 1, 0), -1);
     CQNLCTVolume narrow;
     ASSERT_EQ(narrow.Allocate(2, 2, 8, 2), 0);

@@ -11,6 +11,7 @@
 
 #include "core/CQNLMonitor.h"
 #include "tests/geometry/MeshGridTestMeshes.h"
+#include "tests/support/LogCapture.h"
 
 using namespace meshgrid_test;
 
@@ -157,15 +158,10 @@ TEST(MeshGridBuild, TriangleOutsideStaleBoxIsReportedAndInvisible)
     std::unique_ptr<CObjTriMesh> mesh =
         SoupMesh({{0, 0, 0, 1, 0, 0, 0, 1, 0}, {50, 50, 0, 51, 50, 0, 50, 51, 0}});
     mesh->SetBoundingBox(0, 1, 0, 1, -0.5f, 0.5f);
-    CQNLMonitor* monitor = CQNLMonitor::GetInstance();
-    monitor->m_bEnabled = true;
+    CQNLMonitor::GetInstance()->m_bEnabled = true;
+    CMonitorLogCapture log;
     CQNLMeshGrid grid(mesh.get(), 0.5f);
-    monitor->FlushLog();
-
-    std::ifstream log(monitor->GetLogPath());
-    std::stringstream text;
-    text << log.rdbuf();
-    EXPECT_NE(text.str().find("Grid insertion: 1 triangles not inserted !\n"), std::string::npos);
+    EXPECT_TRUE(log.Has("Grid insertion: 1 triangles not inserted !\n"));
     const float near0[3] = {0.2f, 0.2f, 0.1f}, near1[3] = {50.2f, 50.2f, 0.1f};
     float s, t, dist;
     int code;

@@ -14,7 +14,7 @@
 #include "objects/CQNLImportData.h"
 #include "platform/CQNLOutputSink.h"
 #include "tests/objects/FormatTestFiles.h"
-#include "tests/objects/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 

@@ -16,7 +16,7 @@
 #include "platform/CQNLAppContext.h"
 #include "tests/support/TriMeshFixtures.h"
 #include "tests/objects/FormatTestFiles.h"
-#include "tests/objects/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "geometry/CQNLMeshGrid.h"
 #include "platform/CFile.h"
 #include "platform/StrFormat.h"
-#include "tests/objects/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {

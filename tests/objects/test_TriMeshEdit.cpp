@@ -7,7 +7,7 @@
 #include <set>
 
 #include "core/CQNLMonitor.h"
-#include "tests/objects/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
