@@ -12,7 +12,7 @@
 #include "tests/app/AppFixture.h"
 
 // One object of a scene.
-struct ObjSpec {
+struct ObjEntry {
     std::string name;
     std::string group = "";
     int type = CQNLObject::kTriMesh;
@@ -56,7 +56,7 @@ protected:
     // The single candidate is taken at once (the setting's default, written to be explicit).
     static void WriteForceObjSel0() { QnlProfile().WriteProfileInt("Settings", "ForceObjSel", 0); }
 
-    CTestObject* AddSpec(const ObjSpec& s)
+    CTestObject* AddEntry(const ObjEntry& s)
     {
         CTestObject* o = Add(s.name, s.group, s.type);
         o->SetVisible(s.visible);
@@ -65,11 +65,11 @@ protected:
         o->m_nEditLock = s.locked;
         return o;
     }
-    std::vector<CTestObject*> AddScene(const std::vector<ObjSpec>& scene)
+    std::vector<CTestObject*> AddScene(const std::vector<ObjEntry>& scene)
     {
         std::vector<CTestObject*> objects;
-        for (const ObjSpec& s : scene)
-            objects.push_back(AddSpec(s));
+        for (const ObjEntry& s : scene)
+            objects.push_back(AddEntry(s));
         return objects;
     }
 

@@ -15,16 +15,16 @@ namespace {
 
 using CastingCommands = DocCommandFixture;
 
-const ObjSpec kWork{"WorkModel"};
-const ObjSpec kDir{"InsertionDir", "", CQNLObject::kPtCloud};
-const ObjSpec kBlocked{"BlockedModel"};
-const ObjSpec kFixed{"FixedModel"};
-const ObjSpec kAntagonist{"Antagonist"};
-ObjSpec Element(std::string name, int elementType = 4) { return {std::move(name), "CastConst", 2, 1, 12, elementType}; }
+const ObjEntry kWork{"WorkModel"};
+const ObjEntry kDir{"InsertionDir", "", CQNLObject::kPtCloud};
+const ObjEntry kBlocked{"BlockedModel"};
+const ObjEntry kFixed{"FixedModel"};
+const ObjEntry kAntagonist{"Antagonist"};
+ObjEntry Element(std::string name, int elementType = 4) { return {std::move(name), "CastConst", 2, 1, 12, elementType}; }
 
 // A scene and what the app and document hold besides the objects.
 struct Scene {
-    std::vector<ObjSpec> objects;
+    std::vector<ObjEntry> objects;
     int toolActive = 0;
     int occlusion = 0;
     int thickness = 0;
@@ -41,9 +41,9 @@ struct UpdateCase {
     int checked = 0;
 };
 
-const std::vector<ObjSpec> kPrepared = {kWork, kDir, kBlocked, kFixed};
+const std::vector<ObjEntry> kPrepared = {kWork, kDir, kBlocked, kFixed};
 
-std::vector<ObjSpec> With(std::vector<ObjSpec> base, const std::vector<ObjSpec>& more)
+std::vector<ObjEntry> With(std::vector<ObjEntry> base, const std::vector<ObjEntry>& more)
 {
     base.insert(base.end(), more.begin(), more.end());
     return base;
@@ -262,8 +262,8 @@ TEST_F(CastingCommands, ElementPicksOfferTheConstructionElements)
     WriteForceObjSel0();
     Start();
     RecordTools();
-    CTestObject* clasp = AddSpec(Element("Clasp"));
-    AddSpec({"Other", "CastConstIP"});
+    CTestObject* clasp = AddEntry(Element("Clasp"));
+    AddEntry({"Other", "CastConstIP"});
     // One element: the command runs at once on it.
     const struct {
         unsigned id;
@@ -281,7 +281,7 @@ TEST_F(CastingCommands, ElementPicksOfferTheConstructionElements)
     }
     // Two elements: the selection dialog with the command's title; Remove Penetration picks
     // several, the others one.
-    AddSpec(Element("Rest", 5));
+    AddEntry(Element("Rest", 5));
     const struct {
         unsigned id;
         const char* title;
@@ -311,7 +311,7 @@ TEST_F(CastingCommands, EditElementOffersOnlyElementsWithARecord)
     Start();
     RecordTools();
     AddScene({Element("FinalConstruction", 4), Element("Line", -1)});
-    CTestObject* base = AddSpec(Element("Lower Base", 4));
+    CTestObject* base = AddEntry(Element("Lower Base", 4));
     // The only editable element is taken at once; the tool learns the element's type code.
     Run(33701);
     ASSERT_EQ(m_Requests.size(), 1u);
@@ -325,7 +325,7 @@ TEST_F(CastingCommands, VisibilityCyclesStepShownHiddenTransparent)
     Start();
     // The first object decides for the whole set, whatever the others show.
     const std::vector<CTestObject*> set = AddScene({Element("A"), {"RetentionOffset", "", 2, 0, 11}, Element("B")});
-    CTestObject* model = AddSpec(kFixed);
+    CTestObject* model = AddEntry(kFixed);
     const struct {
         int visible, mode;
     } steps[] = {{0, 12}, {1, 11}, {1, 12}, {0, 12}};
@@ -341,9 +341,9 @@ TEST_F(CastingCommands, VisibilityCyclesStepShownHiddenTransparent)
         EXPECT_EQ(m_View.m_Hints.back(), 1);
     }
     // The other cycles work on their own names only.
-    CTestObject* mask = AddSpec({"GingivaMask"});
-    CTestObject* wax = AddSpec({"Wax-Up"});
-    CTestObject* thickness = AddSpec({"MinWallThicknessDone"});
+    CTestObject* mask = AddEntry({"GingivaMask"});
+    CTestObject* wax = AddEntry({"Wax-Up"});
+    CTestObject* thickness = AddEntry({"MinWallThicknessDone"});
     Run(33669);
     EXPECT_EQ(mask->IsVisible(), 0);
     EXPECT_EQ(wax->IsVisible(), 1);
@@ -357,8 +357,8 @@ TEST_F(CastingCommands, VisibilityCyclesStepShownHiddenTransparent)
 TEST_F(CastingCommands, ToggleModelHidesThePrimaryCrownsOnlyWithTheOpaqueModel)
 {
     Start();
-    CTestObject* model = AddSpec(kFixed);
-    CTestObject* cone = AddSpec({"Cone", "ConeSegmented", 2, 1, 11});
+    CTestObject* model = AddEntry(kFixed);
+    CTestObject* cone = AddEntry({"Cone", "ConeSegmented", 2, 1, 11});
     Run(33674);
     EXPECT_EQ(model->IsVisible(), 0);
     EXPECT_EQ(cone->IsVisible(), 0);
@@ -376,7 +376,7 @@ TEST_F(CastingCommands, ToggleModelHidesThePrimaryCrownsOnlyWithTheOpaqueModel)
 TEST_F(CastingCommands, PrimaryAndTelescopicCrownCyclesShowOneAtATime)
 {
     Start();
-    CTestObject* model = AddSpec(kFixed);
+    CTestObject* model = AddEntry(kFixed);
     const std::vector<CTestObject*> cones = AddScene({{"C0", "ConeSegmented"}, {"C1", "ConeSegmented"}});
     // Model, crown 0, crown 1, model.
     const std::vector<std::vector<int>> primary = {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
@@ -392,7 +392,7 @@ TEST_F(CastingCommands, PrimaryAndTelescopicCrownCyclesShowOneAtATime)
     // Three telescopic crowns: all, first, second, third, all.
     const std::vector<CTestObject*> crowns = AddScene({Element("Telescopic Crown", 10), Element("Telescopic Crown", 10),
                                                        Element("Telescopic Crown", 10)});
-    AddSpec({"Telescopic Crown", "CastConstIP"}); // not a finished element: never touched
+    AddEntry({"Telescopic Crown", "CastConstIP"}); // not a finished element: never touched
     const std::vector<std::vector<int>> telescopic = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
     for (const auto& expected : telescopic) {
         Run(33693);
@@ -408,7 +408,7 @@ TEST_F(CastingCommands, PrimaryAndTelescopicCrownCyclesShowOneAtATime)
 TEST_F(CastingCommands, ASingleTelescopicCrownSwitchesOnAndOff)
 {
     Start();
-    CTestObject* crown = AddSpec(Element("Telescopic Crown", 10));
+    CTestObject* crown = AddEntry(Element("Telescopic Crown", 10));
     Run(33693);
     EXPECT_EQ(crown->IsVisible(), 0);
     Run(33693);
@@ -418,7 +418,7 @@ TEST_F(CastingCommands, ASingleTelescopicCrownSwitchesOnAndOff)
 TEST_F(CastingCommands, HighlightConstructionSavesAndRestoresTheColour)
 {
     Start();
-    CTestObject* element = AddSpec({"Clasp", "CastConstIP"});
+    CTestObject* element = AddEntry({"Clasp", "CastConstIP"});
     element->SetColor(0x123456);
     Run(33657);
     EXPECT_EQ(element->GetColor(), 0x434396);
@@ -429,10 +429,10 @@ TEST_F(CastingCommands, HighlightConstructionSavesAndRestoresTheColour)
 TEST_F(CastingCommands, ToggleShowHideFlipsEverythingAndTheOffsetFollowsTheModel)
 {
     Start();
-    CTestObject* model = AddSpec(kFixed);
-    CTestObject* offset = AddSpec({"RetentionOffset", "", 2, 1});
-    CTestObject* hidden = AddSpec({"Hidden", "", 2, 0});
-    CTestObject* locked = AddSpec({"Locked", "", 2, 1, 12, -1, 1});
+    CTestObject* model = AddEntry(kFixed);
+    CTestObject* offset = AddEntry({"RetentionOffset", "", 2, 1});
+    CTestObject* hidden = AddEntry({"Hidden", "", 2, 0});
+    CTestObject* locked = AddEntry({"Locked", "", 2, 1, 12, -1, 1});
     Run(33069);
     EXPECT_EQ(model->IsVisible(), 0);
     EXPECT_EQ(offset->IsVisible(), 0);
@@ -464,10 +464,10 @@ TEST_F(CastingCommands, TelescopicCrownChoosesItsTarget)
         SCOPED_TRACE(c.what);
         Start();
         RecordTools();
-        CTestObject* model = AddSpec({"FixedModel", "", 2, c.modelVisible, c.modelMode});
-        AddSpec({"C0", "ConeSegmented", 2, 0});
-        AddSpec({"C1", "ConeSegmented", 2, c.crownVisible});
-        CTestObject* other = AddSpec(kAntagonist);
+        CTestObject* model = AddEntry({"FixedModel", "", 2, c.modelVisible, c.modelMode});
+        AddEntry({"C0", "ConeSegmented", 2, 0});
+        AddEntry({"C1", "ConeSegmented", 2, c.crownVisible});
+        CTestObject* other = AddEntry(kAntagonist);
         m_Requests.clear();
         m_RequestNames.clear();
         m_View.m_Hints.clear();

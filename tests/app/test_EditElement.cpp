@@ -7,7 +7,7 @@ namespace {
 
 using EditElement = DocCommandFixture;
 
-ObjSpec Element(std::string name, int code, int locked = 0)
+ObjEntry Element(std::string name, int code, int locked = 0)
 {
     return {std::move(name), "CastConst", CQNLObject::kTriMesh, 1, CQNLObject::kGouraud, code, locked};
 }
@@ -19,11 +19,11 @@ TEST_F(EditElement, EachCodeReopensItsToolWithItsObjects)
     Start();
     RecordTools();
     RegisterEditElementTool();
-    CTestObject* fixed = AddSpec({"FixedModel"});
-    CTestObject* gingiva = AddSpec({"GingivaModel"});
-    CTestObject* element = AddSpec(Element("Clasp", 4));
-    CTestObject* crown = AddSpec(Element("Telescopic Crown", 10));
-    AddSpec(Element("Locked", 2, 1));
+    CTestObject* fixed = AddEntry({"FixedModel"});
+    CTestObject* gingiva = AddEntry({"GingivaModel"});
+    CTestObject* element = AddEntry(Element("Clasp", 4));
+    CTestObject* crown = AddEntry(Element("Telescopic Crown", 10));
+    AddEntry(Element("Locked", 2, 1));
     (void)fixed;
     const std::vector<CQNLObject*> all = {element, crown};
     const std::vector<CQNLObject*> crowns = {crown};
@@ -74,10 +74,10 @@ TEST_F(EditElement, CommandReopensTheOnlyElementAtOnce)
     Start();
     RecordTools();
     RegisterEditElementTool();
-    CTestObject* fixed = AddSpec({"FixedModel"});
-    AddSpec(Element("FinalConstruction", 4));
-    AddSpec(Element("Line", -1));
-    CTestObject* base = AddSpec(Element("Lower Base", 4));
+    CTestObject* fixed = AddEntry({"FixedModel"});
+    AddEntry(Element("FinalConstruction", 4));
+    AddEntry(Element("Line", -1));
+    CTestObject* base = AddEntry(Element("Lower Base", 4));
     Run(33701);
     // The lower base goes back to the clasp dialog, which takes its mode from the record.
     ASSERT_EQ(m_Requests.size(), 1u);

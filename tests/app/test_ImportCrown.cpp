@@ -36,9 +36,9 @@ TEST_F(ImportCrown, CrownGoesOnTheShownPrimaryCrownOfATransparentModel)
 {
     Start();
     RecordTools();
-    CTestObject* model = AddSpec({"FixedModel", "", CQNLObject::kTriMesh, 1, CQNLObject::kTransparent});
-    CTestObject* primary = AddSpec({"Cone", "ConeSegmented"});
-    CTestObject* other = AddSpec({"Antagonist"});
+    CTestObject* model = AddEntry({"FixedModel", "", CQNLObject::kTriMesh, 1, CQNLObject::kTransparent});
+    CTestObject* primary = AddEntry({"Cone", "ConeSegmented"});
+    CTestObject* other = AddEntry({"Antagonist"});
     // A rotation of 90 degrees about z and a shift, as the insertion direction stores it.
     auto* frame = new CObjPtCloud;
     CQNLPt p0{}, p1{};
@@ -94,8 +94,8 @@ TEST_F(ImportCrown, CancelOrABadFileChangesNothing)
 {
     Start();
     RecordTools();
-    CTestObject* model = AddSpec({"FixedModel"});
-    CTestObject* other = AddSpec({"Antagonist"});
+    CTestObject* model = AddEntry({"FixedModel"});
+    CTestObject* other = AddEntry({"Antagonist"});
     const std::filesystem::path bad = TestTempDir("import-crown") / "bad.stl";
     std::ofstream(bad) << "not a crown";
     struct Case { std::vector<std::string> answer; size_t messages; };

@@ -21,7 +21,7 @@ struct Entry {
 };
 
 // What a test file holds; the defaults describe a good 5 x 4 image in two strips.
-struct TiffSpec {
+struct TiffLayout {
     bool bigEndian = false;
     char mark1 = 0, mark2 = 0; // override of the byte-order mark (0: from bigEndian)
     uint16_t magic = 42;
@@ -64,7 +64,7 @@ private:
     bool m_Big;
 };
 
-std::vector<unsigned char> MakeTiff(const TiffSpec& s)
+std::vector<unsigned char> MakeTiff(const TiffLayout& s)
 {
     Writer w(s.bigEndian);
     w.Append(8);
@@ -189,60 +189,60 @@ TEST_F(GreyValueTiff, ReadsStripLayoutsInBothByteOrders)
     for (const Case& c : cases)
         for (bool big : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (big ? " (big-endian)" : " (little-endian)"));
-            TiffSpec spec;
-            spec.bigEndian = big;
-            spec.width = c.width;
-            spec.height = c.height;
-            spec.rowsPerStrip = c.rowsPerStrip;
-            spec.stripType = c.stripType;
+            TiffLayout layout;
+            layout.bigEndian = big;
+            layout.width = c.width;
+            layout.height = c.height;
+            layout.rowsPerStrip = c.rowsPerStrip;
+            layout.stripType = c.stripType;
             C256GreyValueTiff tiff;
-            ASSERT_EQ(tiff.Load(Put(MakeTiff(spec))), 0);
+            ASSERT_EQ(tiff.Load(Put(MakeTiff(layout))), 0);
             ExpectImage(tiff, c.width, c.height);
         }
 }
 
 TEST_F(GreyValueTiff, OptionalEntriesAndPhotometricZero)
 {
-    TiffSpec spec;
-    spec.photometric = 0;
-    spec.resolutionTags = false;
-    spec.withRowsPerStrip = false; // the format's default: all rows in one strip
-    spec.rowsPerStrip = spec.height;
+    TiffLayout layout;
+    layout.photometric = 0;
+    layout.resolutionTags = false;
+    layout.withRowsPerStrip = false; // the format's default: all rows in one strip
+    layout.rowsPerStrip = layout.height;
     C256GreyValueTiff tiff;
-    ASSERT_EQ(tiff.Load(Put(MakeTiff(spec))), 0);
+    ASSERT_EQ(tiff.Load(Put(MakeTiff(layout))), 0);
     EXPECT_EQ(tiff.GetPhotometricInterpretation(), 0);
-    ExpectImage(tiff, spec.width, spec.height); // bytes delivered as stored, not inverted
+    ExpectImage(tiff, layout.width, layout.height); // bytes delivered as stored, not inverted
 }
 
 TEST_F(GreyValueTiff, RefusesUnsupportedOrInconsistentFiles)
 {
     struct Case {
         const char* what;
-        void (*change)(TiffSpec&);
+        void (*change)(TiffLayout&);
     };
     const Case cases[] = {
-        {"mark 0x49 0x4D", [](TiffSpec& s) { s.mark1 = 0x49, s.mark2 = 0x4D; }},
-        {"magic 43", [](TiffSpec& s) { s.magic = 43; }},
-        {"16 bits per sample", [](TiffSpec& s) { s.bits = 16; }},
-        {"LZW compression", [](TiffSpec& s) { s.compression = 5; }},
-        {"RGB photometric interpretation", [](TiffSpec& s) { s.photometric = 2; }},
-        {"resolution unit 4", [](TiffSpec& s) { s.resolutionUnit = 4; }},
-        {"a strip too many", [](TiffSpec& s) { s.stripCountDelta = 1; }},
-        {"a strip too few", [](TiffSpec& s) { s.stripCountDelta = -1; }},
-        {"no image width", [](TiffSpec& s) { s.withWidth = false; }},
-        {"strips longer than the image", [](TiffSpec& s) { s.lastCountDelta = 3; }},
-        {"strips shorter than the image", [](TiffSpec& s) { s.lastCountDelta = -3; }},
-        {"a strip beyond the end of the file", [](TiffSpec& s) { s.lastOffsetOverride = 0xFFFFFF00u; }},
-        {"rows per strip 0", [](TiffSpec& s) { s.rowsPerStrip = 0; }},
+        {"mark 0x49 0x4D", [](TiffLayout& s) { s.mark1 = 0x49, s.mark2 = 0x4D; }},
+        {"magic 43", [](TiffLayout& s) { s.magic = 43; }},
+        {"16 bits per sample", [](TiffLayout& s) { s.bits = 16; }},
+        {"LZW compression", [](TiffLayout& s) { s.compression = 5; }},
+        {"RGB photometric interpretation", [](TiffLayout& s) { s.photometric = 2; }},
+        {"resolution unit 4", [](TiffLayout& s) { s.resolutionUnit = 4; }},
+        {"a strip too many", [](TiffLayout& s) { s.stripCountDelta = 1; }},
+        {"a strip too few", [](TiffLayout& s) { s.stripCountDelta = -1; }},
+        {"no image width", [](TiffLayout& s) { s.withWidth = false; }},
+        {"strips longer than the image", [](TiffLayout& s) { s.lastCountDelta = 3; }},
+        {"strips shorter than the image", [](TiffLayout& s) { s.lastCountDelta = -3; }},
+        {"a strip beyond the end of the file", [](TiffLayout& s) { s.lastOffsetOverride = 0xFFFFFF00u; }},
+        {"rows per strip 0", [](TiffLayout& s) { s.rowsPerStrip = 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TiffSpec spec;
-        c.change(spec);
-        if (spec.rowsPerStrip == 0) {
+        TiffLayout layout;
+        c.change(layout);
+        if (layout.rowsPerStrip == 0) {
             // Built with two rows per strip, then the stored value is set to 0.
-            spec.rowsPerStrip = 2;
-            std::vector<unsigned char> bytes = MakeTiff(spec);
+            layout.rowsPerStrip = 2;
+            std::vector<unsigned char> bytes = MakeTiff(layout);
             const uint32_t dir = bytes[4] | (bytes[5] << 8);
             for (uint32_t at = dir + 2; at + 12 <= bytes.size(); at += 12)
                 if (bytes[at] == (278 & 0xFF) && bytes[at + 1] == (278 >> 8)) {
@@ -254,7 +254,7 @@ TEST_F(GreyValueTiff, RefusesUnsupportedOrInconsistentFiles)
             continue;
         }
         C256GreyValueTiff tiff;
-        EXPECT_EQ(tiff.Load(Put(MakeTiff(spec))), -1);
+        EXPECT_EQ(tiff.Load(Put(MakeTiff(layout))), -1);
         EXPECT_EQ(tiff.GetPixels(), nullptr);
         EXPECT_EQ(tiff.GetWidth(), 0);
     }
@@ -264,10 +264,10 @@ TEST_F(GreyValueTiff, RefusesUnsupportedOrInconsistentFiles)
 
 TEST_F(GreyValueTiff, EveryTruncationFailsCleanly)
 {
-    TiffSpec spec;
-    spec.stripType = 4;
-    spec.height = 5; // three strips, lists at an offset after the pixels
-    const std::vector<unsigned char> good = MakeTiff(spec);
+    TiffLayout layout;
+    layout.stripType = 4;
+    layout.height = 5; // three strips, lists at an offset after the pixels
+    const std::vector<unsigned char> good = MakeTiff(layout);
     for (size_t length = 0; length < good.size(); ++length) {
         C256GreyValueTiff tiff;
         ASSERT_EQ(tiff.Load(Put(std::vector<unsigned char>(good.begin(), good.begin() + length))), -1) << length;
@@ -275,5 +275,5 @@ TEST_F(GreyValueTiff, EveryTruncationFailsCleanly)
     }
     C256GreyValueTiff tiff;
     ASSERT_EQ(tiff.Load(Put(good)), 0);
-    ExpectImage(tiff, spec.width, spec.height);
+    ExpectImage(tiff, layout.width, layout.height);
 }
