@@ -1,11 +1,11 @@
 #include "app/CMainFrame.h"
 
-#include <ctime>
 #include <filesystem>
 
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLFrameView.h"
+#include "casting/CCastIO.h"
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
@@ -175,19 +175,7 @@ std::string CMainFrame::AutosavePath() const
 
 std::string CMainFrame::AutosavePrompt(const std::string& path)
 {
-    std::string prompt = "Autosave file dectected";
-    std::error_code error;
-    const auto written = std::filesystem::last_write_time(path, error);
-    if (!error) {
-        const auto system = std::chrono::file_clock::to_sys(written);
-        const std::time_t t = std::chrono::system_clock::to_time_t(
-            std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
-        std::tm local{};
-        char text[64];
-        if (localtime_r(&t, &local) && std::strftime(text, sizeof(text), ", created on %x, %X", &local) > 0)
-            prompt += text;
-    }
-    return prompt + ".\nDo you want to load this file?";
+    return CCastIO::AutosavePromptFor(path);
 }
 
 void CMainFrame::OnFrameTimer(int id)

@@ -86,6 +86,8 @@ public:
     // The question of the autosave offer: "Autosave file dectected", the file's time when it
     // can be read, then "Do you want to load this file?".
     std::string GetAutosavePrompt() const;
+    // The same question for the autosave file at path (its date left out when unreadable).
+    static std::string AutosavePromptFor(const std::string& path);
     // Opens the order archive of that name in the order folder as the current order (the
     // document is expected empty): on failure the document is emptied and "Error reading
     // order!" shown. 0 or -1.

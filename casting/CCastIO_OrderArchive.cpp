@@ -248,9 +248,14 @@ int CCastIO::LoadAutosave(const std::string& path)
 
 std::string CCastIO::GetAutosavePrompt() const
 {
+    return AutosavePromptFor(AutosavePath());
+}
+
+std::string CCastIO::AutosavePromptFor(const std::string& path)
+{
     std::string prompt = QnlLoadString(225);
     std::error_code error;
-    const auto written = std::filesystem::last_write_time(AutosavePath(), error);
+    const auto written = std::filesystem::last_write_time(path, error);
     if (!error) {
         const auto system = std::chrono::file_clock::to_sys(written);
         const std::time_t t = std::chrono::system_clock::to_time_t(
