@@ -39,7 +39,9 @@ const CObjTriMesh* HoledScan()
     return scan.get();
 }
 
-void BM_FindHoles(benchmark::State& state)
+// Runs op (mesh -> counter value) on a fresh copy of the holed scan per iteration, the copy
+// untimed, and reports the last value under the counter's name.
+template <class Op> void RunOnCopies(benchmark::State& state, const char* counter, Op op)
 {
     const CObjTriMesh* scan = HoledScan();
     if (!scan) {
@@ -47,37 +49,30 @@ void BM_FindHoles(benchmark::State& state)
         return;
     }
     CQNLMonitor::GetInstance()->m_bEnabled = false;
-    int holes = 0;
+    int value = 0;
     for (auto _ : state) {
         state.PauseTiming();
         CObjTriMesh mesh(*scan);
         state.ResumeTiming();
-        CQNLFillHole2 filler;
-        holes = filler.FindHoles(&mesh);
-        benchmark::DoNotOptimize(holes);
+        value = op(mesh);
+        benchmark::DoNotOptimize(value);
     }
-    state.counters["holes"] = holes;
+    state.counters[counter] = value;
+}
+
+void BM_FindHoles(benchmark::State& state)
+{
+    RunOnCopies(state, "holes", [](CObjTriMesh& mesh) { return CQNLFillHole2().FindHoles(&mesh); });
 }
 BENCHMARK(BM_FindHoles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FillAllHoles(benchmark::State& state)
 {
-    const CObjTriMesh* scan = HoledScan();
-    if (!scan) {
-        state.SkipWithError("benchmark scan not available");
-        return;
-    }
-    CQNLMonitor::GetInstance()->m_bEnabled = false;
-    int added = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        CObjTriMesh mesh(*scan);
-        state.ResumeTiming();
-        CQNLFillHole2 filler;
-        filler.FillAllHoles(&mesh, &mesh, 10.0f);
-        added = mesh.GetNumTriangles() - scan->GetNumTriangles();
-    }
-    state.counters["triangles_added"] = added;
+    RunOnCopies(state, "triangles_added", [](CObjTriMesh& mesh) {
+        const int before = mesh.GetNumTriangles();
+        CQNLFillHole2().FillAllHoles(&mesh, &mesh, 10.0f);
+        return mesh.GetNumTriangles() - before;
+    });
 }
 BENCHMARK(BM_FillAllHoles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
