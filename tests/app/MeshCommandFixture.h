@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,10 +47,17 @@ protected:
     CQNLDoc& Doc() { return m_pSession->Doc(); }
     CQNLApp& App() { return m_pSession->App(); }
 
-    // Reads a scan of the shared data into a mesh.
+    // A scan of the shared data as read from its file (each file is read once per process).
     static void ReadScan(const char* file, CObjTriMesh& mesh)
     {
-        ASSERT_EQ(CQNLImportData(1).ReadSTL(SharedDataPath(std::string("dental/") + file), &mesh), 0) << file;
+        static std::map<std::string, std::unique_ptr<CObjTriMesh>> scans;
+        std::unique_ptr<CObjTriMesh>& scan = scans[file];
+        if (!scan) {
+            auto read = std::make_unique<CObjTriMesh>();
+            ASSERT_EQ(CQNLImportData(1).ReadSTL(SharedDataPath(std::string("dental/") + file), read.get()), 0) << file;
+            scan = std::move(read);
+        }
+        mesh = *scan;
     }
     // Adds a scan to the document under the name, group "Scan".
     CObjTriMesh* AddScan(const char* file, std::string name)
