@@ -134,11 +134,22 @@ int CQNLClipMesh::FootPointsAlongNormals(const CObjPtCloud* polyline, CObjTriMes
     for (const CQNLPt& p : polyline->m_Points) {
         const float pos[3] = {p.x, p.y, p.z};
         const float n[3] = {p.nx, p.ny, p.nz};
-        const float back[3] = {-n[0], -n[1], -n[2]};
+        // The ray starts where the line along the normal enters the box, behind the point.
         float start[3] = {pos[0], pos[1], pos[2]};
-        float X[3];
-        if (m_pMath->IntersectRayBox(pos, back, b[0], b[1], b[2], b[3], b[4], b[5], X, nullptr))
-            start[0] = X[0], start[1] = X[1], start[2] = X[2];
+        float hits[2][3] = {{pos[0], pos[1], pos[2]}, {pos[0], pos[1], pos[2]}};
+        int faces[2];
+        const bool both = m_pMath->IntersectLineBox(pos, n, b[0], b[1], b[2], b[3], b[4], b[5], hits[0],
+                                                    hits[1], &faces[0], &faces[1]);
+        float earliest = 0.0f;
+        for (int h = 0; h < (both ? 2 : 1); ++h) { // a missed box leaves hits at the point
+            float d[3];
+            Vec3Sub(hits[h], pos, d);
+            const float along = Vec3Dot(d, n);
+            if (along < earliest) {
+                earliest = along;
+                start[0] = hits[h][0], start[1] = hits[h][1], start[2] = hits[h][2];
+            }
+        }
         int tri = -1;
         float hit[3];
         grid->FirstHitOnRay(start, n, tri, hit);
