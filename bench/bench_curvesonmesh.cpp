@@ -8,6 +8,7 @@
 
 #include "bench/BenchScan.h"
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -65,19 +66,22 @@ CurveScene* Scene()
     return scene.mesh && scene.curve.GetNumPoints() >= 3 ? &scene : nullptr;
 }
 
-void Quiet()
+// The scene with the log silenced (QNL_BENCH_LOG set keeps it), or null after marking the
+// benchmark skipped.
+CurveScene* ReadyScene(benchmark::State& state)
 {
-    CQNLMonitor::GetInstance()->m_bEnabled = getenv("QNL_BENCH_LOG") != nullptr;
+    CurveScene* s = Scene();
+    if (!s)
+        state.SkipWithError("benchmark scan not available");
+    CQNLMonitor::GetInstance()->m_bEnabled = std::getenv("QNL_BENCH_LOG") != nullptr;
+    return s;
 }
 
 void BM_ProjectClosedCurve(benchmark::State& state)
 {
-    CurveScene* s = Scene();
-    if (!s) {
-        state.SkipWithError("benchmark scan not available");
+    CurveScene* s = ReadyScene(state);
+    if (!s)
         return;
-    }
-    Quiet();
     int points = 0;
     for (auto _ : state) {
         CObjPtCloud out;
@@ -92,12 +96,9 @@ BENCHMARK(BM_ProjectClosedCurve)->Unit(benchmark::kMillisecond);
 
 void BM_OffsetCurveOnScan(benchmark::State& state)
 {
-    CurveScene* s = Scene();
-    if (!s) {
-        state.SkipWithError("benchmark scan not available");
+    CurveScene* s = ReadyScene(state);
+    if (!s)
         return;
-    }
-    Quiet();
     const float offset = static_cast<float>(state.range(0)) / 10.0f;
     int result = 0, points = 0;
     for (auto _ : state) {
@@ -113,12 +114,9 @@ BENCHMARK(BM_OffsetCurveOnScan)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
 
 void BM_FitSplineOnScan(benchmark::State& state)
 {
-    CurveScene* s = Scene();
-    if (!s) {
-        state.SkipWithError("benchmark scan not available");
+    CurveScene* s = ReadyScene(state);
+    if (!s)
         return;
-    }
-    Quiet();
     // The spline wants a finer search grid than the projection: build it before timing.
     s->mesh->UpdateMeshGrid(s->mesh->GetAverageEdgeLength());
     int points = 0;

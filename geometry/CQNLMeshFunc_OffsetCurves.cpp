@@ -148,12 +148,7 @@ int CQNLMeshFunc::OffsetCurveOnMesh(CObjPtCloud* curve, int onMesh, CObjTriMesh*
                 output->Clear();
                 return -1;
             }
-            CQNLPt q{};
-            q.x = crossing.x;
-            q.y = crossing.y;
-            q.z = crossing.z;
-            q.state = 3 * current + entry;
-            output->AddPoint(q);
+            output->AddPoint(Vec3CurvePoint(&crossing.x, nullptr, 3 * current + entry));
             mesh->m_Triangles[current].flag = 1;
             const int neighbour = edges->GetNeighbourIndex(current, entry);
             if (neighbour < 0)
