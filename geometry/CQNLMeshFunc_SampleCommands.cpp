@@ -1,0 +1,121 @@
+// The mesh toolbox's framework commands "Merge Meshes", "Make Dense Pointcloud" and "Sample
+// Mesh": a parameter dialog, then one undo step under the wait cursor with a status text.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/CQNLApp.h"
+#include "app/CQNLCommandRows.h"
+#include "app/CQNLDoc.h"
+#include "geometry/CQNLMeshFunc.h"
+#include "geometry/CQNLToolboxCommand.h"
+#include "objects/CObjPtCloud.h"
+#include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
+#include "tools/CKODDlg.h"
+#include "tools/CSingleParamInputDlg.h"
+
+namespace {
+
+// Largest dense point cloud: the random sampler's own cap for the points it draws.
+constexpr int kMaxDensePoints = 2000000;
+
+} // namespace
+
+void CQNLMeshFunc::MergeMeshesCommand(const std::vector<CQNLObject*>& selection)
+{
+    if (!m_pDoc)
+        return;
+    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
+    if (meshes.empty())
+        return;
+    CKODDlg dlg;
+    dlg.m_Caption = "Merge Meshes";
+    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
+    if (dlg.DoModal() != IDOK)
+        return;
+    CQNLToolboxCommand command(*m_pDoc, "Merge", "Merging Meshes...");
+    auto* merged = new CObjTriMesh;
+    MergeMeshes(meshes, merged);
+    // Named and coloured after the first mesh, which stays until the inputs are removed below.
+    command.AddResult(meshes.front(), merged, 1, "Merged", true);
+    if (dlg.m_nKeepOldData != 1)
+        for (CObjTriMesh* mesh : meshes)
+            command.MoveToUndo(mesh);
+}
+
+void CQNLMeshFunc::MakeDensePointCloudCommand(const std::vector<CQNLObject*>& selection)
+{
+    if (!m_pDoc)
+        return;
+    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
+    if (meshes.empty())
+        return;
+    CSingleParamInputDlg dlg;
+    dlg.m_Caption = "Make Dense Pointcloud";
+    dlg.m_Label = "Size of Sample:";
+    dlg.m_Unit = "Points              ";
+    dlg.m_fValue = 1000.0f;
+    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
+    if (dlg.DoModal() != IDOK)
+        return;
+    // A count outside the sampler's range would overflow the integer or exhaust memory.
+    if (!(dlg.m_fValue >= 1.0f && dlg.m_fValue < kMaxDensePoints + 1.0f)) {
+        CQNLToolboxCommand::Refuse(
+            StrFormat("The size of sample must lie between 1 and %d points.", kMaxDensePoints));
+        return;
+    }
+    const int wanted = static_cast<int>(dlg.m_fValue);
+    CQNLToolboxCommand command(*m_pDoc, "Dense Pointcloud", "Making Dense Pointcloud...");
+    for (CObjTriMesh* mesh : meshes) {
+        auto* cloud = new CObjPtCloud;
+        RandomSampleMesh(mesh, cloud, wanted);
+        command.AddResult(mesh, cloud, dlg.m_nKeepOldData, "Densed", false);
+    }
+}
+
+void CQNLMeshFunc::SampleMeshCommand(const std::vector<CQNLObject*>& selection)
+{
+    if (!m_pDoc)
+        return;
+    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
+    if (meshes.empty())
+        return;
+    CSingleParamInputDlg dlg;
+    dlg.m_Caption = "Sample Mesh";
+    dlg.m_Label = "Resolution:       ";
+    dlg.m_Unit = "mm            ";
+    dlg.m_fValue = m_pApp ? m_pApp->m_fExpRes : 0.0f;
+    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
+    if (dlg.DoModal() != IDOK)
+        return;
+    // The sampler draws points in proportion to 1 / spacing^2: a spacing must be positive.
+    if (!(dlg.m_fValue > 0.0f) || !std::isfinite(dlg.m_fValue)) {
+        CQNLToolboxCommand::Refuse("The resolution must be greater than 0 mm.");
+        return;
+    }
+    CQNLToolboxCommand command(*m_pDoc, "Sample Mesh", "Sampling Mesh...");
+    for (CObjTriMesh* mesh : meshes) {
+        auto* cloud = new CObjPtCloud;
+        SampleMeshSpaced(mesh, dlg.m_fValue, cloud);
+        command.AddResult(mesh, cloud, dlg.m_nKeepOldData, "Sampled", false);
+    }
+}
+
+void RegisterMeshSampleCommandRows(CQNLCommandRows& rows)
+{
+    const auto row = [](void (CQNLMeshFunc::*command)(const std::vector<CQNLObject*>&)) {
+        return [command](CQNLDoc& doc) {
+            CQNLMeshFunc func;
+            func.m_pDoc = &doc;
+            (func.*command)(doc.m_Selection1);
+            return true;
+        };
+    };
+    // Merge Meshes needs two objects; with fewer nothing runs and the views stay as they are.
+    rows.Register(33074, [merge = row(&CQNLMeshFunc::MergeMeshesCommand)](CQNLDoc& doc) {
+        return doc.m_Selection1.size() >= 2 && merge(doc);
+    });
+    rows.Register(32920, row(&CQNLMeshFunc::MakeDensePointCloudCommand));
+    rows.Register(33191, row(&CQNLMeshFunc::SampleMeshCommand));
+}
