@@ -1,6 +1,7 @@
 // The mesh toolbox's framework commands "Merge Meshes", "Make Dense Pointcloud" and "Sample
 // Mesh": a parameter dialog, then one undo step under the wait cursor with a status text.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,37 @@ namespace {
 
 // Largest dense point cloud: the random sampler's own cap for the points it draws.
 constexpr int kMaxDensePoints = 2000000;
+
+// The sampling commands' one-value dialog with the "Keep old data" box from the setting: the
+// selected meshes after OK, empty when there is none or on Cancel.
+std::vector<CObjTriMesh*> AskSampleParameter(const std::vector<CQNLObject*>& selection, CSingleParamInputDlg& dlg,
+                                             const char* caption, const char* label, const char* unit, float value)
+{
+    std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
+    if (meshes.empty())
+        return meshes;
+    dlg.m_Caption = caption;
+    dlg.m_Label = label;
+    dlg.m_Unit = unit;
+    dlg.m_fValue = value;
+    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
+    if (dlg.DoModal() != IDOK)
+        meshes.clear();
+    return meshes;
+}
+
+// One undo step: per mesh a new cloud filled by sample, added with the mesh as its source.
+void AddSampledClouds(CQNLDoc& doc, const std::vector<CObjTriMesh*>& meshes, const std::string& step,
+                      const std::string& status, int keepSource, const std::string& group,
+                      const std::function<void(CObjTriMesh*, CObjPtCloud*)>& sample)
+{
+    CQNLToolboxCommand command(doc, step, status);
+    for (CObjTriMesh* mesh : meshes) {
+        auto* cloud = new CObjPtCloud;
+        sample(mesh, cloud);
+        command.AddResult(mesh, cloud, keepSource, group, false);
+    }
+}
 
 } // namespace
 
@@ -48,16 +80,10 @@ void CQNLMeshFunc::MakeDensePointCloudCommand(const std::vector<CQNLObject*>& se
 {
     if (!m_pDoc)
         return;
-    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
-    if (meshes.empty())
-        return;
     CSingleParamInputDlg dlg;
-    dlg.m_Caption = "Make Dense Pointcloud";
-    dlg.m_Label = "Size of Sample:";
-    dlg.m_Unit = "Points              ";
-    dlg.m_fValue = 1000.0f;
-    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
-    if (dlg.DoModal() != IDOK)
+    const std::vector<CObjTriMesh*> meshes =
+        AskSampleParameter(selection, dlg, "Make Dense Pointcloud", "Size of Sample:", "Points              ", 1000.0f);
+    if (meshes.empty())
         return;
     // A count outside the sampler's range would overflow the integer or exhaust memory.
     if (!(dlg.m_fValue >= 1.0f && dlg.m_fValue < kMaxDensePoints + 1.0f)) {
@@ -66,40 +92,26 @@ void CQNLMeshFunc::MakeDensePointCloudCommand(const std::vector<CQNLObject*>& se
         return;
     }
     const int wanted = static_cast<int>(dlg.m_fValue);
-    CQNLToolboxCommand command(*m_pDoc, "Dense Pointcloud", "Making Dense Pointcloud...");
-    for (CObjTriMesh* mesh : meshes) {
-        auto* cloud = new CObjPtCloud;
-        RandomSampleMesh(mesh, cloud, wanted);
-        command.AddResult(mesh, cloud, dlg.m_nKeepOldData, "Densed", false);
-    }
+    AddSampledClouds(*m_pDoc, meshes, "Dense Pointcloud", "Making Dense Pointcloud...", dlg.m_nKeepOldData, "Densed",
+                     [&](CObjTriMesh* mesh, CObjPtCloud* cloud) { RandomSampleMesh(mesh, cloud, wanted); });
 }
 
 void CQNLMeshFunc::SampleMeshCommand(const std::vector<CQNLObject*>& selection)
 {
     if (!m_pDoc)
         return;
-    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
-    if (meshes.empty())
-        return;
     CSingleParamInputDlg dlg;
-    dlg.m_Caption = "Sample Mesh";
-    dlg.m_Label = "Resolution:       ";
-    dlg.m_Unit = "mm            ";
-    dlg.m_fValue = m_pApp ? m_pApp->m_fExpRes : 0.0f;
-    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
-    if (dlg.DoModal() != IDOK)
+    const std::vector<CObjTriMesh*> meshes = AskSampleParameter(selection, dlg, "Sample Mesh", "Resolution:       ",
+                                                                "mm            ", m_pApp ? m_pApp->m_fExpRes : 0.0f);
+    if (meshes.empty())
         return;
     // The sampler draws points in proportion to 1 / spacing^2: a spacing must be positive.
     if (!(dlg.m_fValue > 0.0f) || !std::isfinite(dlg.m_fValue)) {
         CQNLToolboxCommand::Refuse("The resolution must be greater than 0 mm.");
         return;
     }
-    CQNLToolboxCommand command(*m_pDoc, "Sample Mesh", "Sampling Mesh...");
-    for (CObjTriMesh* mesh : meshes) {
-        auto* cloud = new CObjPtCloud;
-        SampleMeshSpaced(mesh, dlg.m_fValue, cloud);
-        command.AddResult(mesh, cloud, dlg.m_nKeepOldData, "Sampled", false);
-    }
+    AddSampledClouds(*m_pDoc, meshes, "Sample Mesh", "Sampling Mesh...", dlg.m_nKeepOldData, "Sampled",
+                     [&](CObjTriMesh* mesh, CObjPtCloud* cloud) { SampleMeshSpaced(mesh, dlg.m_fValue, cloud); });
 }
 
 void RegisterMeshSampleCommandRows(CQNLCommandRows& rows)
