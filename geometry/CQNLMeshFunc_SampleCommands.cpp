@@ -13,7 +13,6 @@
 #include "objects/CObjPtCloud.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
-#include "tools/CKODDlg.h"
 #include "tools/CSingleParamInputDlg.h"
 
 namespace {
@@ -61,17 +60,15 @@ void CQNLMeshFunc::MergeMeshesCommand(const std::vector<CQNLObject*>& selection)
     const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
     if (meshes.empty())
         return;
-    CKODDlg dlg;
-    dlg.m_Caption = "Merge Meshes";
-    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
-    if (dlg.DoModal() != IDOK)
+    const int keep = CQNLToolboxCommand::AskKeepOldData("Merge Meshes");
+    if (keep < 0)
         return;
     CQNLToolboxCommand command(*m_pDoc, "Merge", "Merging Meshes...");
     auto* merged = new CObjTriMesh;
     MergeMeshes(meshes, merged);
     // Named and coloured after the first mesh, which stays until the inputs are removed below.
     command.AddResult(meshes.front(), merged, 1, "Merged", true);
-    if (dlg.m_nKeepOldData != 1)
+    if (keep != 1)
         for (CObjTriMesh* mesh : meshes)
             command.MoveToUndo(mesh);
 }
