@@ -1,0 +1,207 @@
+// Parallel edge division. Edges are found by sorting the half-edges on their vertex pair, so
+// open, inner and non-manifold edges are each divided once and every triangle sharing an edge
+// uses the same new points. New points get their indices from a prefix sum over the edges and
+// result triangles go to pre-sized slots per source triangle: the output is the same for any
+// thread count.
+
+#include "meshops/CQNLRefineMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "core/CQNLMonitor.h"
+#include "objects/CObjTriMesh.h"
+
+namespace {
+struct CHalfEdge {
+    uint64_t key; // lower vertex in the high word
+    int id;       // 3 x triangle + k
+};
+
+float Distance(const CQNLPt& a, const CQNLPt& b)
+{
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, dz = double(b.z) - a.z;
+    return static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+}
+
+// Shape quality of a triangle, 1 for equilateral, 0 for degenerate.
+double EarQuality(const CQNLPt& a, const CQNLPt& b, const CQNLPt& c)
+{
+    const double ux = double(b.x) - a.x, uy = double(b.y) - a.y, uz = double(b.z) - a.z;
+    const double vx = double(c.x) - a.x, vy = double(c.y) - a.y, vz = double(c.z) - a.z;
+    const double wx = double(c.x) - b.x, wy = double(c.y) - b.y, wz = double(c.z) - b.z;
+    const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
+    const double area2 = std::sqrt(cx * cx + cy * cy + cz * cz);
+    const double squares = ux * ux + uy * uy + uz * uz + vx * vx + vy * vy + vz * vz + wx * wx + wy * wy + wz * wz;
+    if (squares <= 0.0 || area2 <= 1e-9 * squares)
+        return 0.0;
+    return 2.0 * std::sqrt(3.0) * area2 / squares;
+}
+
+// Triangulates the convex polygon (vertex indices into points, in order) by clipping the best
+// ear each time, so a collinear corner is clipped only when no proper ear is left: that
+// happens only for a polygon of a degenerate source triangle, whose pieces then stay
+// degenerate but keep the mesh closed along the divided edges. Writes corners - 2 triangles.
+void TriangulatePolygon(const std::vector<CQNLPt>& points, std::vector<int> polygon, CQNLMeshTri* out,
+                        const CQNLMeshTri& source)
+{
+    const auto n0 = polygon.size();
+    size_t written = 0;
+    std::vector<double> quality(n0);
+    auto evaluate = [&](size_t i) {
+        const size_t n = polygon.size();
+        quality[i] = EarQuality(points[polygon[(i + n - 1) % n]], points[polygon[i]], points[polygon[(i + 1) % n]]);
+    };
+    for (size_t i = 0; i < n0; ++i)
+        evaluate(i);
+    while (polygon.size() > 3) {
+        size_t best = 0;
+        for (size_t i = 1; i < polygon.size(); ++i)
+            if (quality[i] > quality[best])
+                best = i;
+        const size_t n = polygon.size();
+        CQNLMeshTri t = source;
+        t.v[0] = polygon[(best + n - 1) % n];
+        t.v[1] = polygon[best];
+        t.v[2] = polygon[(best + 1) % n];
+        out[written++] = t;
+        polygon.erase(polygon.begin() + static_cast<std::ptrdiff_t>(best));
+        quality.erase(quality.begin() + static_cast<std::ptrdiff_t>(best));
+        const size_t m = polygon.size();
+        evaluate((best + m - 1) % m);
+        evaluate(best % m);
+    }
+    CQNLMeshTri t = source;
+    t.v[0] = polygon[0];
+    t.v[1] = polygon[1];
+    t.v[2] = polygon[2];
+    out[written] = t;
+}
+} // namespace
+
+int CQNLRefineMesh::RefineParallel(CObjTriMesh* source, CObjTriMesh* destination, float maxEdgeLength,
+                                   unsigned char keepBorders)
+{
+    if (!source || !destination || source == destination || !(maxEdgeLength > 0.0f) ||
+        !destination->m_Points.empty() || !destination->m_Triangles.empty())
+        return -1;
+    const int timer = m_pMonitor->StartTimer();
+    const std::vector<CQNLPt>& sp = source->m_Points;
+    const std::vector<CQNLMeshTri>& st = source->m_Triangles;
+    const int64_t nTriangles = static_cast<int64_t>(st.size());
+    const int64_t nSourcePoints = static_cast<int64_t>(sp.size());
+    for (const CQNLMeshTri& t : st)
+        for (int v : t.v)
+            if (v < 0 || v >= nSourcePoints)
+                return -1;
+
+    // Edges: half-edges sorted on their vertex pair, one edge per run of equal keys.
+    std::vector<CHalfEdge> halfEdges(static_cast<size_t>(3 * nTriangles));
+#pragma omp parallel for schedule(static)
+    for (int64_t t = 0; t < nTriangles; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const uint64_t a = static_cast<uint32_t>(st[t].v[k]), b = static_cast<uint32_t>(st[t].v[(k + 1) % 3]);
+            halfEdges[3 * t + k] = {std::min(a, b) << 32 | std::max(a, b), static_cast<int>(3 * t + k)};
+        }
+    std::sort(halfEdges.begin(), halfEdges.end(), [](const CHalfEdge& l, const CHalfEdge& r) {
+        return l.key != r.key ? l.key < r.key : l.id < r.id;
+    });
+    std::vector<int> edgeOfHalfEdge(halfEdges.size());
+    std::vector<uint64_t> edgeKeys;
+    std::vector<int> edgeUses;
+    for (size_t i = 0; i < halfEdges.size(); ++i) {
+        if (i == 0 || halfEdges[i].key != halfEdges[i - 1].key) {
+            edgeKeys.push_back(halfEdges[i].key);
+            edgeUses.push_back(0);
+        }
+        ++edgeUses.back();
+        edgeOfHalfEdge[halfEdges[i].id] = static_cast<int>(edgeKeys.size()) - 1;
+    }
+
+    // Pieces per edge and the index of each edge's first new point (prefix sum).
+    const int64_t nEdges = static_cast<int64_t>(edgeKeys.size());
+    std::vector<int64_t> pieces(nEdges), firstPoint(nEdges + 1);
+#pragma omp parallel for schedule(static)
+    for (int64_t e = 0; e < nEdges; ++e) {
+        const bool open = edgeUses[e] == 1;
+        const CQNLPt& a = sp[edgeKeys[e] >> 32];
+        const CQNLPt& b = sp[edgeKeys[e] & 0xFFFFFFFFu];
+        const double n = std::ceil(double(Distance(a, b)) / maxEdgeLength);
+        pieces[e] = (open && keepBorders == 1) || !(n > 1.0) ? 1 : static_cast<int64_t>(std::min(n, 1e6));
+    }
+    firstPoint[0] = nSourcePoints;
+    for (int64_t e = 0; e < nEdges; ++e)
+        firstPoint[e + 1] = firstPoint[e] + pieces[e] - 1;
+    if (firstPoint[nEdges] > INT32_MAX)
+        return -1;
+
+    // Triangles per source triangle: corners - 2, with corners = 3 + the new points on its sides.
+    std::vector<int64_t> firstTriangle(nTriangles + 1);
+    firstTriangle[0] = 0;
+    for (int64_t t = 0; t < nTriangles; ++t) {
+        int64_t corners = 3;
+        for (int k = 0; k < 3; ++k)
+            corners += pieces[edgeOfHalfEdge[3 * t + k]] - 1;
+        firstTriangle[t + 1] = firstTriangle[t] + corners - 2;
+    }
+
+    std::vector<CQNLPt>& dp = destination->m_Points;
+    std::vector<CQNLMeshTri>& dt = destination->m_Triangles;
+    dp.resize(static_cast<size_t>(firstPoint[nEdges]));
+    dt.resize(static_cast<size_t>(firstTriangle[nTriangles]));
+    std::copy(sp.begin(), sp.end(), dp.begin());
+#pragma omp parallel for schedule(static)
+    for (int64_t e = 0; e < nEdges; ++e) {
+        const CQNLPt& a = sp[edgeKeys[e] >> 32];
+        const CQNLPt& b = sp[edgeKeys[e] & 0xFFFFFFFFu];
+        const int64_t n = pieces[e];
+        for (int64_t k = 1; k < n; ++k) {
+            const float s = static_cast<float>(k) / static_cast<float>(n);
+            CQNLPt p;
+            p.x = a.x + s * (b.x - a.x);
+            p.y = a.y + s * (b.y - a.y);
+            p.z = a.z + s * (b.z - a.z);
+            float nx = s * b.nx + (1 - s) * a.nx, ny = s * b.ny + (1 - s) * a.ny, nz = s * b.nz + (1 - s) * a.nz;
+            const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+            if (length > 0.0f) {
+                nx /= length;
+                ny /= length;
+                nz /= length;
+            }
+            p.nx = nx;
+            p.ny = ny;
+            p.nz = nz;
+            p.colour = 0xC0C0C0;
+            p.state = 0;
+            dp[static_cast<size_t>(firstPoint[e] + k - 1)] = p;
+        }
+    }
+
+#pragma omp parallel
+    {
+        std::vector<int> polygon;
+#pragma omp for schedule(static)
+        for (int64_t t = 0; t < nTriangles; ++t) {
+            polygon.clear();
+            for (int k = 0; k < 3; ++k) {
+                const int corner = st[t].v[k];
+                polygon.push_back(corner);
+                const int e = edgeOfHalfEdge[3 * t + k];
+                const int64_t count = pieces[e] - 1;
+                // Edge points are numbered from the lower vertex; walk them from this corner.
+                const bool forward = static_cast<uint64_t>(static_cast<uint32_t>(corner)) == (edgeKeys[e] >> 32);
+                for (int64_t i = 0; i < count; ++i)
+                    polygon.push_back(static_cast<int>(firstPoint[e] + (forward ? i : count - 1 - i)));
+            }
+            TriangulatePolygon(dp, polygon, &dt[static_cast<size_t>(firstTriangle[t])], st[t]);
+        }
+    }
+    destination->DeleteEdges();
+    destination->CalcBoundingBox();
+    m_pMonitor->LogElapsed(timer, "Refine " + std::to_string(sp.size()) + " -> " + std::to_string(dp.size()) +
+                                      " points, " + std::to_string(st.size()) + " -> " + std::to_string(dt.size()) +
+                                      " tris");
+    return 0;
+}
