@@ -41,43 +41,60 @@ double EarQuality(const CQNLPt& a, const CQNLPt& b, const CQNLPt& c)
 }
 
 // Triangulates the convex polygon (vertex indices into points, in order) by clipping the best
-// ear each time, so a collinear corner is clipped only when no proper ear is left: that
-// happens only for a polygon of a degenerate source triangle, whose pieces then stay
-// degenerate but keep the mesh closed along the divided edges. Writes corners - 2 triangles.
+// ear each time. Its vertices lie on the sides of one triangle, so many are collinear: an ear
+// is taken only when it has an area and the polygon left behind still has three corners that
+// are not collinear; such an ear always exists while the polygon has an area. A polygon of a
+// degenerate source triangle has none: it is then cut into pieces that stay degenerate but
+// keep the mesh closed along the divided edges. Writes corners - 2 triangles to out.
 void TriangulatePolygon(const std::vector<CQNLPt>& points, std::vector<int> polygon, CQNLMeshTri* out,
                         const CQNLMeshTri& source)
 {
-    const auto n0 = polygon.size();
     size_t written = 0;
-    std::vector<double> quality(n0);
-    auto evaluate = [&](size_t i) {
-        const size_t n = polygon.size();
-        quality[i] = EarQuality(points[polygon[(i + n - 1) % n]], points[polygon[i]], points[polygon[(i + 1) % n]]);
-    };
-    for (size_t i = 0; i < n0; ++i)
-        evaluate(i);
-    while (polygon.size() > 3) {
-        size_t best = 0;
-        for (size_t i = 1; i < polygon.size(); ++i)
-            if (quality[i] > quality[best])
-                best = i;
-        const size_t n = polygon.size();
+    auto emit = [&](int a, int b, int c) {
         CQNLMeshTri t = source;
-        t.v[0] = polygon[(best + n - 1) % n];
-        t.v[1] = polygon[best];
-        t.v[2] = polygon[(best + 1) % n];
+        t.v[0] = a;
+        t.v[1] = b;
+        t.v[2] = c;
         out[written++] = t;
-        polygon.erase(polygon.begin() + static_cast<std::ptrdiff_t>(best));
-        quality.erase(quality.begin() + static_cast<std::ptrdiff_t>(best));
-        const size_t m = polygon.size();
-        evaluate((best + m - 1) % m);
-        evaluate(best % m);
+    };
+    auto quality = [&](size_t prev, size_t at, size_t next) {
+        return EarQuality(points[polygon[prev]], points[polygon[at]], points[polygon[next]]);
+    };
+    std::vector<double> q(polygon.size());
+    int corners = 0; // vertices with a proper ear
+    for (size_t i = 0, n = polygon.size(); i < n; ++i) {
+        q[i] = quality((i + n - 1) % n, i, (i + 1) % n);
+        corners += q[i] > 0.0;
     }
-    CQNLMeshTri t = source;
-    t.v[0] = polygon[0];
-    t.v[1] = polygon[1];
-    t.v[2] = polygon[2];
-    out[written] = t;
+    while (polygon.size() > 3) {
+        const size_t n = polygon.size();
+        size_t best = 0;
+        double bestQuality = -1.0, bestPrev = 0.0, bestNext = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t prev = (i + n - 1) % n, next = (i + 1) % n;
+            const size_t prevPrev = (prev + n - 1) % n, nextNext = (next + 1) % n;
+            // The neighbours' ears once i is gone.
+            const double newPrev = quality(prevPrev, prev, next);
+            const double newNext = quality(prev, next, nextNext);
+            const int left = corners - (q[i] > 0.0) - (q[prev] > 0.0) - (q[next] > 0.0) + (newPrev > 0.0) + (newNext > 0.0);
+            const bool proper = q[i] > 0.0 && left >= 3;
+            const double score = proper ? q[i] : (corners < 3 ? 0.0 : -1.0);
+            if (score > bestQuality) {
+                bestQuality = score;
+                best = i;
+                bestPrev = newPrev;
+                bestNext = newNext;
+            }
+        }
+        const size_t prev = (best + n - 1) % n, next = (best + 1) % n;
+        emit(polygon[prev], polygon[best], polygon[next]);
+        corners += -(q[best] > 0.0) - (q[prev] > 0.0) - (q[next] > 0.0) + (bestPrev > 0.0) + (bestNext > 0.0);
+        q[prev] = bestPrev;
+        q[next] = bestNext;
+        polygon.erase(polygon.begin() + static_cast<std::ptrdiff_t>(best));
+        q.erase(q.begin() + static_cast<std::ptrdiff_t>(best));
+    }
+    emit(polygon[0], polygon[1], polygon[2]);
 }
 } // namespace
 
