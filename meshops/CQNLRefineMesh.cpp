@@ -15,6 +15,9 @@
 #include "objects/CObjTriMesh.h"
 
 namespace {
+// Below this many triangles the loops run on the calling thread.
+constexpr int64_t kParallelMin = 2000;
+
 struct CHalfEdge {
     uint64_t key; // lower vertex in the high word
     int id;       // 3 x triangle + k
@@ -26,7 +29,9 @@ float Distance(const CQNLPt& a, const CQNLPt& b)
     return static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
-// Shape quality of a triangle, 1 for equilateral, 0 for degenerate.
+// Shape quality of a triangle, 1 for equilateral, 0 for degenerate. New edge points are
+// rounded to float, so three points of one side are collinear only up to that rounding; a
+// quality below 1e-5 counts as collinear.
 double EarQuality(const CQNLPt& a, const CQNLPt& b, const CQNLPt& c)
 {
     const double ux = double(b.x) - a.x, uy = double(b.y) - a.y, uz = double(b.z) - a.z;
@@ -35,9 +40,8 @@ double EarQuality(const CQNLPt& a, const CQNLPt& b, const CQNLPt& c)
     const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
     const double area2 = std::sqrt(cx * cx + cy * cy + cz * cz);
     const double squares = ux * ux + uy * uy + uz * uz + vx * vx + vy * vy + vz * vz + wx * wx + wy * wy + wz * wz;
-    if (squares <= 0.0 || area2 <= 1e-9 * squares)
-        return 0.0;
-    return 2.0 * std::sqrt(3.0) * area2 / squares;
+    const double quality = squares > 0.0 ? 2.0 * std::sqrt(3.0) * area2 / squares : 0.0;
+    return quality < 1e-5 ? 0.0 : quality;
 }
 
 // Triangulates the convex polygon (vertex indices into points, in order) by clipping the best
@@ -116,7 +120,7 @@ int CQNLRefineMesh::RefineParallel(CObjTriMesh* source, CObjTriMesh* destination
 
     // Edges: half-edges sorted on their vertex pair, one edge per run of equal keys.
     std::vector<CHalfEdge> halfEdges(static_cast<size_t>(3 * nTriangles));
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nTriangles > kParallelMin)
     for (int64_t t = 0; t < nTriangles; ++t)
         for (int k = 0; k < 3; ++k) {
             const uint64_t a = static_cast<uint32_t>(st[t].v[k]), b = static_cast<uint32_t>(st[t].v[(k + 1) % 3]);
@@ -140,7 +144,7 @@ int CQNLRefineMesh::RefineParallel(CObjTriMesh* source, CObjTriMesh* destination
     // Pieces per edge and the index of each edge's first new point (prefix sum).
     const int64_t nEdges = static_cast<int64_t>(edgeKeys.size());
     std::vector<int64_t> pieces(nEdges), firstPoint(nEdges + 1);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nTriangles > kParallelMin)
     for (int64_t e = 0; e < nEdges; ++e) {
         const bool open = edgeUses[e] == 1;
         const CQNLPt& a = sp[edgeKeys[e] >> 32];
@@ -169,7 +173,7 @@ int CQNLRefineMesh::RefineParallel(CObjTriMesh* source, CObjTriMesh* destination
     dp.resize(static_cast<size_t>(firstPoint[nEdges]));
     dt.resize(static_cast<size_t>(firstTriangle[nTriangles]));
     std::copy(sp.begin(), sp.end(), dp.begin());
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nTriangles > kParallelMin)
     for (int64_t e = 0; e < nEdges; ++e) {
         const CQNLPt& a = sp[edgeKeys[e] >> 32];
         const CQNLPt& b = sp[edgeKeys[e] & 0xFFFFFFFFu];
@@ -196,7 +200,7 @@ int CQNLRefineMesh::RefineParallel(CObjTriMesh* source, CObjTriMesh* destination
         }
     }
 
-#pragma omp parallel
+#pragma omp parallel if (nTriangles > kParallelMin)
     {
         std::vector<int> polygon;
 #pragma omp for schedule(static)
