@@ -248,3 +248,34 @@ TEST_F(ScanImportTest, RefinementStopsOnceNothingChanges)
 }
 
 } // namespace
+
+namespace {
+TEST_F(ScanImportTest, ScanFileDialogStartsInAndRemembersTheDataFolder)
+{
+    const std::filesystem::path scans = m_Root / "scans";
+    std::filesystem::create_directories(scans);
+    std::ofstream(scans / "Upper Jaw.stl") << "solid x\n";
+    App().m_DataPath = m_Root.string();
+
+    HeadlessUI().m_FileDialogAnswers.push_back({(scans / "Upper Jaw.stl").string()});
+    std::string path, title;
+    ASSERT_TRUE(CCastIO().SelectScanFile("Select Work Model", path, title));
+    EXPECT_EQ(path, (scans / "Upper Jaw.stl").string());
+    EXPECT_EQ(title, "Upper Jaw");
+    EXPECT_EQ(App().m_DataPath, scans.string());
+    const CQNLFileDialogRequest& request = HeadlessUI().m_FileDialogs.back();
+    EXPECT_EQ(request.title, "Select Work Model");
+    EXPECT_EQ(request.folder, m_Root.string());
+    EXPECT_EQ(request.defaultExtension, "stl");
+    EXPECT_NE(request.filter.find("*.stl;*.ply;*.obj"), std::string::npos);
+
+    // Cancel, and a file that does not exist, leave everything as it was.
+    for (const std::vector<std::string>& answer : {std::vector<std::string>{}, {(scans / "gone.stl").string()}}) {
+        HeadlessUI().m_FileDialogAnswers.push_back(answer);
+        std::string p = "unchanged", t = "unchanged";
+        EXPECT_FALSE(CCastIO().SelectScanFile("Select Work Model", p, t));
+        EXPECT_EQ(p, "unchanged");
+        EXPECT_EQ(App().m_DataPath, scans.string());
+    }
+}
+} // namespace
