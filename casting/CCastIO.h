@@ -1,6 +1,7 @@
 #pragma once
 // The order archive service: the order index "Index.tlb" of the order folder, the
-// password-protected order archives "%lu.zvc" and the autosave copy "autosave.tmp". A function
+// password-protected order archives "%lu.zvc" and the autosave copy "autosave.tmp"; also the
+// library archive "SurfData.bin" of prepared parts and the scan and geometry import. A function
 // class without fields of its own: a caller constructs it on its stack, calls one operation and
 // destroys it. The document, the application (order folder "ArchivePath") and the active view
 // come from the application context (CQNLBase).

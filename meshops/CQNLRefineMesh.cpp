@@ -50,8 +50,8 @@ double EarQuality(const CQNLPt& a, const CQNLPt& b, const CQNLPt& c)
 // are not collinear; such an ear always exists while the polygon has an area. A polygon of a
 // degenerate source triangle has none: it is then cut into pieces that stay degenerate but
 // keep the mesh closed along the divided edges. Writes corners - 2 triangles to out.
-void TriangulatePolygon(const std::vector<CQNLPt>& points, std::vector<int> polygon, CQNLMeshTri* out,
-                        const CQNLMeshTri& source)
+void TriangulatePolygon(const std::vector<CQNLPt>& points, std::vector<int>& polygon, std::vector<double>& q,
+                        CQNLMeshTri* out, const CQNLMeshTri& source)
 {
     size_t written = 0;
     auto emit = [&](int a, int b, int c) {
@@ -64,7 +64,7 @@ void TriangulatePolygon(const std::vector<CQNLPt>& points, std::vector<int> poly
     auto quality = [&](size_t prev, size_t at, size_t next) {
         return EarQuality(points[polygon[prev]], points[polygon[at]], points[polygon[next]]);
     };
-    std::vector<double> q(polygon.size());
+    q.resize(polygon.size());
     int corners = 0; // vertices with a proper ear
     for (size_t i = 0, n = polygon.size(); i < n; ++i) {
         q[i] = quality((i + n - 1) % n, i, (i + 1) % n);
@@ -203,8 +203,14 @@ int CQNLRefineMesh::RefineParallel(CObjTriMesh* source, CObjTriMesh* destination
 #pragma omp parallel if (nTriangles > kParallelMin)
     {
         std::vector<int> polygon;
+        std::vector<double> quality;
 #pragma omp for schedule(static)
         for (int64_t t = 0; t < nTriangles; ++t) {
+            CQNLMeshTri* out = &dt[static_cast<size_t>(firstTriangle[t])];
+            if (firstTriangle[t + 1] - firstTriangle[t] == 1) { // no side divided
+                *out = st[t];
+                continue;
+            }
             polygon.clear();
             for (int k = 0; k < 3; ++k) {
                 const int corner = st[t].v[k];
@@ -216,7 +222,7 @@ int CQNLRefineMesh::RefineParallel(CObjTriMesh* source, CObjTriMesh* destination
                 for (int64_t i = 0; i < count; ++i)
                     polygon.push_back(static_cast<int>(firstPoint[e] + (forward ? i : count - 1 - i)));
             }
-            TriangulatePolygon(dp, polygon, &dt[static_cast<size_t>(firstTriangle[t])], st[t]);
+            TriangulatePolygon(dp, polygon, quality, out, st[t]);
         }
     }
     destination->DeleteEdges();
