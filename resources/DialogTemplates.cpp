@@ -7,6 +7,8 @@
 extern const CQNLDialogTemplate kUpdateVersionTemplate;
 extern const CQNLDialogTemplate kFileTypesTemplate;
 extern const CQNLDialogTemplate kAboutTemplate;
+// Parameter dialogs of the toolbox commands.
+extern const CQNLDialogTemplate kKeepOldDataTemplate, kSingleParamInputTemplate, kDoubleParamTemplate, kClipMeshTemplate;
 extern const CQNLDialogTemplate kOptionsTemplate;
 
 namespace {
@@ -18,6 +20,7 @@ const CQNLDialogTemplate kEmptyTool{357, "", 23, 23, kDialogToolWindow | kDialog
 const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
 {
     static const std::vector<const CQNLDialogTemplate*> templates = {&kEmptyTool, &kUpdateVersionTemplate, &kFileTypesTemplate, &kAboutTemplate,
-                                                                        &kOptionsTemplate};
+        &kKeepOldDataTemplate, &kSingleParamInputTemplate, &kDoubleParamTemplate, &kClipMeshTemplate,
+        &kOptionsTemplate};
     return templates;
 }
