@@ -175,6 +175,11 @@ public:
     // Tests replace it; the default starts it as a detached process.
     std::function<bool(int fd, const std::string& path)> m_RunSetup;
 
+    // ---- Input before the windows (CQNLApp_Splash.cpp) ---------------------------------------
+    // While the start-up picture is shown, a key or a mouse button pressed anywhere closes it
+    // and is consumed (true); every other message goes on (false).
+    bool PreTranslateMessage(unsigned message);
+
     // ---- Application commands (CQNLApp_Commands.cpp) ------------------------------------------
     bool OnCommand(unsigned id) override;
     bool OnUpdateCommand(CQNLCmdUI& cmdUI) override;

@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "app/COptionDlg.h"
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLFileTypesDlg.h"
@@ -132,9 +133,11 @@ bool CQNLApp::OnCommand(unsigned id)
         about.DoModal();
         return true;
     }
-    case ID_OPTIONS:
-        QnlModalDialogUnavailable("Options");
+    case ID_OPTIONS: {
+        COptionDlg options;
+        options.DoModal();
         return true;
+    }
     case ID_TOGGLE_OUTPUT:
         if (CQNLMonitor* monitor = CQNLMonitor::GetInstance(); monitor->GetOutputWindow())
             monitor->CloseOutputWindow();

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/CCastUpdateVersionDlg.h"
+#include "app/CSplashWindow.h"
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLFrameView.h"
@@ -77,7 +78,12 @@ bool CQNLProgram::Start(CQNLFrameHost* host, const CMainFrame::ViewFactory& fact
         return false;
     }
 
+    // The start-up picture until 3 s have passed or the first key or mouse button.
     m_pHost = host;
+    CQNLApp* app = m_pApp.get();
+    host->SetMessageFilter([app](unsigned message) { return app->PreTranslateMessage(message); });
+    CSplashWindow::ShowSplash(host, 3000);
+
     m_pFrame = std::make_unique<CMainFrame>(m_pApp.get());
     m_pFrame->m_OpenFile = [this](const std::string& path) { return OpenFile(path); };
     m_pFrame->m_AutosavePrompt = [this](const std::string& path) {
@@ -133,6 +139,10 @@ void CQNLProgram::Exit()
     if (!m_pApp->m_ArchivePath.empty() && !m_bAutosavePending) {
         std::error_code ignored;
         std::filesystem::remove(std::filesystem::path(m_pApp->m_ArchivePath) / "autosave.tmp", ignored);
+    }
+    if (m_pHost) {
+        CSplashWindow::DestroySplash();
+        m_pHost->SetMessageFilter(nullptr);
     }
     if (m_pFrame) {
         m_pFrame->RemoveCommandTarget(m_pApp.get());

@@ -1,6 +1,7 @@
 #pragma once
 // The order archive service: the order index "Index.tlb" of the order folder, the
-// password-protected order archives "%lu.zvc" and the autosave copy "autosave.tmp". A function
+// password-protected order archives "%lu.zvc" and the autosave copy "autosave.tmp"; also the
+// library archive "SurfData.bin" of prepared parts and the scan and geometry import. A function
 // class without fields of its own: a caller constructs it on its stack, calls one operation and
 // destroys it. The document, the application (order folder "ArchivePath") and the active view
 // come from the application context (CQNLBase).
@@ -10,6 +11,8 @@
 // Reading an archive is all or nothing: the document changes only when every entry was read.
 // File names taken from an archive or from the index must name a file inside the order folder.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -122,6 +125,37 @@ public:
     static bool ReadPointCloudGeometry(CMemFile& entry, CObjPtCloud* cloud);
     static bool ReadMeshGeometry(CMemFile& entry, CObjTriMesh* mesh, bool colours);
 
+    // ---- Library archive and scan import (CCastIO_Library.cpp, CCastIO_Import.cpp) -----------
+    // Default of the library-archive password (the setting "LibraryArchivePassword" in
+    // "Settings"); 20 characters, both percent signs included.
+    static constexpr const char* kDefaultLibraryPassword = "Wq5nTb8R%%2xm9HsPa6?";
+    // The library-archive password: the setting, or the default when it is missing or empty.
+    static std::string LibraryArchivePassword();
+    // "SurfData.bin" in the program folder.
+    static std::string LibraryArchivePath();
+    // Fills the given empty mesh with the library part of that file name (entry names compared
+    // without regard to case; the kind ".ois" or ".lit" comes from the requested name). 0, or
+    // -1 with the mesh unchanged when the archive cannot be opened, no entry has the name, the
+    // kind is another or the entry is damaged.
+    int LoadLibraryPart(const std::string& fileName, CObjTriMesh* mesh);
+    // Extract and decode one entry of the open archive into the mesh (vertices and triangles
+    // appended, indices as stored); 0, or -1 with the mesh unchanged.
+    int ReadOisPart(CQNLZipReader& archive, size_t entryIndex, uint64_t entrySize, CObjTriMesh* mesh);
+    int ReadLitPart(CQNLZipReader& archive, size_t entryIndex, uint64_t entrySize, CObjTriMesh* mesh);
+    // Modal scan file dialog starting in "DataPath": true with the full path and the file
+    // title when a file was chosen ("DataPath" then becomes its folder), false when cancelled.
+    bool SelectScanFile(const std::string& title, std::string& path, std::string& fileTitle);
+    // Reads a scan (.stl, .ply, .obj) into the given empty mesh and prepares it: single vertex
+    // connections and all parts but the largest removed, with fillHoles 1 every hole but the
+    // largest filled, a fine scan reduced. 0 or -1 (the mesh is then the caller's to delete).
+    int ImportScan(const std::string& path, CObjTriMesh* mesh, int fillHoles);
+    // Reads an STL file (whatever its extension) into the given empty mesh, cleans it, refines
+    // and reduces it and fills every hole. 0 or -1.
+    int ImportGeometry(const std::string& path, CObjTriMesh* mesh);
+    // Refines the mesh (edges up to 0.2 mm, at most 10 passes) and reduces it again in place.
+    // 0 or -1.
+    int RefineImportedMesh(CObjTriMesh* mesh);
+
 private:
     // Writes the whole document (entries "37Object%d", "Info", "Info2" and, for the autosave,
     // "Ofn: <name>") to a temporary file and renames it to path. False when any of it failed
@@ -140,6 +174,7 @@ private:
     std::string OrderFolderPath(const std::string& fileName) const;
     // Wait cursor, view cursor kind 2 and a status text; EndBusy undoes it with "Ready".
     void BeginBusy(int statusText);
+    void BeginBusy(const std::string& statusText);
     void EndBusy();
     // Empties document, order and modified flag, resets the active view and updates the views.
     void DiscardDocument();

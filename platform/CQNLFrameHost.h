@@ -4,6 +4,8 @@
 // panes; the frame tells it what to show and receives its events (commands, timers, dropped
 // files, moves, sizes, close) through CQNLFrameEvents.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,19 @@ enum : int {
     kLeftPane = 0,
     kRightTopPane = 1,
     kRightBottomPane = 2,
+};
+
+// Input messages that the program's message filter sees before any window does (the values of
+// the Windows messages of the design).
+enum : unsigned {
+    WM_KEYDOWN = 0x0100,
+    WM_SYSKEYDOWN = 0x0104,
+    WM_LBUTTONDOWN = 0x0201,
+    WM_RBUTTONDOWN = 0x0204,
+    WM_MBUTTONDOWN = 0x0207,
+    WM_NCLBUTTONDOWN = 0x00A1,
+    WM_NCRBUTTONDOWN = 0x00A4,
+    WM_NCMBUTTONDOWN = 0x00A7,
 };
 
 // What the window reports to the frame.
@@ -89,4 +104,22 @@ public:
     virtual void Close() = 0;
     // Opens a document file with the desktop's viewer (the help file); false when it cannot.
     virtual bool OpenDocumentFile(const std::string& path) = 0;
+
+    // ---- Start-up picture and input filter ---------------------------------------------------
+    // Shows the picture (pixels as a device-independent bitmap holds them: bottom row first,
+    // BGR or BGRA, rows of rowBytes) in a frameless window of its size on top of everything,
+    // centred on the screen, and paints it at once. With timeout > 0, onTimeout runs once after
+    // that many milliseconds unless the window was closed before. False when no window could
+    // be made (a back end without windows shows nothing).
+    virtual bool ShowSplash(int width, int height, int bitsPerPixel, int rowBytes,
+                            const std::vector<uint8_t>& pixels, int timeout, std::function<void()> onTimeout)
+    {
+        (void)width, (void)height, (void)bitsPerPixel, (void)rowBytes, (void)pixels, (void)timeout, (void)onTimeout;
+        return false;
+    }
+    // Removes the picture window (nothing when none is shown).
+    virtual void CloseSplash() {}
+    // The program's filter of input messages (WM_KEYDOWN ...), asked before the message reaches
+    // its window; true consumes it. Null removes the filter.
+    virtual void SetMessageFilter(std::function<bool(unsigned message)> filter) { (void)filter; }
 };

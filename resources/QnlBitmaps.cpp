@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -65,6 +67,59 @@ void MakePicture(CQNLBitmap& b, int kind)
     }
 }
 
+// Glyphs of a 5 x 7 pixel font for the splash texts, one byte per row (bit 4 the left column).
+struct CGlyph {
+    char c;
+    uint8_t rows[7];
+};
+const CGlyph kGlyphs[] = {
+    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}},
+    {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}}, {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
+    {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}},
+    {'N', {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}}, {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+    {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}}, {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}},
+    {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}}, {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}},
+};
+
+// Draws text centred horizontally with its top at row top (counted from the picture's top),
+// each font pixel scale x scale picture pixels; characters without a glyph stay blank.
+void DrawText(CQNLBitmap& b, const char* text, int top, int scale, const uint8_t bgr[3])
+{
+    const int advance = 6 * scale;
+    const int width = static_cast<int>(std::char_traits<char>::length(text)) * advance - scale;
+    int left = (b.width - width) / 2;
+    for (const char* c = text; *c; ++c, left += advance) {
+        const CGlyph* glyph = std::find_if(std::begin(kGlyphs), std::end(kGlyphs), [c](const CGlyph& g) { return g.c == *c; });
+        if (glyph == std::end(kGlyphs))
+            continue;
+        for (int row = 0; row < 7 * scale; ++row)
+            for (int column = 0; column < 5 * scale; ++column)
+                if (glyph->rows[row / scale] & (0x10 >> (column / scale))) {
+                    uint8_t* p = Pixel(b, left + column, b.height - 1 - (top + row));
+                    std::copy(bgr, bgr + 3, p);
+                }
+    }
+}
+
+// Splash: the program's name and version in white on a blue gradient with a light frame.
+void MakeSplash(CQNLBitmap& b)
+{
+    Allocate(b, 420, 220, 24);
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x) {
+            uint8_t* p = Pixel(b, x, y);
+            const bool frame = x < 4 || y < 4 || x >= b.width - 4 || y >= b.height - 4;
+            p[0] = static_cast<uint8_t>(frame ? 0xE8 : 0x70 + y * 0x60 / b.height);
+            p[1] = static_cast<uint8_t>(frame ? 0xD8 : 0x38 + y * 0x40 / b.height);
+            p[2] = static_cast<uint8_t>(frame ? 0xC8 : 0x18 + y * 0x20 / b.height);
+        }
+    const uint8_t white[3] = {0xFF, 0xFF, 0xFF};
+    const uint8_t pale[3] = {0xF0, 0xDC, 0xC8};
+    DrawText(b, "MEROVAN CAD", 60, 5, white);
+    DrawText(b, "VERSION 4.1", 140, 3, pale);
+}
+
 } // namespace
 
 bool QnlLoadBitmap(int id, CQNLBitmap& bitmap)
@@ -82,6 +137,9 @@ bool QnlLoadBitmap(int id, CQNLBitmap& bitmap)
         return true;
     case 371:
         MakePicture(bitmap, 2);
+        return true;
+    case 489:
+        MakeSplash(bitmap);
         return true;
     default:
         return false;

@@ -146,3 +146,43 @@ bool CHeadlessFrameHost::FireTimer(int id)
     m_pEvents->OnFrameTimer(id);
     return true;
 }
+
+bool CHeadlessFrameHost::ShowSplash(int width, int height, int bitsPerPixel, int rowBytes,
+                                    const std::vector<uint8_t>& pixels, int timeout, std::function<void()> onTimeout)
+{
+    if (width <= 0 || height <= 0 || (bitsPerPixel != 24 && bitsPerPixel != 32) ||
+        pixels.size() < static_cast<size_t>(rowBytes) * static_cast<size_t>(height))
+        return false;
+    m_bSplashShown = true;
+    m_nSplashWidth = width;
+    m_nSplashHeight = height;
+    m_nSplashTimeout = timeout;
+    m_SplashTimeout = timeout > 0 ? std::move(onTimeout) : nullptr;
+    m_Events.push_back("splash shown");
+    return true;
+}
+
+void CHeadlessFrameHost::CloseSplash()
+{
+    if (!m_bSplashShown)
+        return;
+    m_bSplashShown = false;
+    m_SplashTimeout = nullptr;
+    m_Events.push_back("splash closed");
+}
+
+bool CHeadlessFrameHost::FireSplashTimeout()
+{
+    if (!m_bSplashShown || !m_SplashTimeout)
+        return false;
+    // The time-out runs once; the handler usually closes the window.
+    std::function<void()> handler = std::move(m_SplashTimeout);
+    m_SplashTimeout = nullptr;
+    handler();
+    return true;
+}
+
+bool CHeadlessFrameHost::SendInputMessage(unsigned message)
+{
+    return m_MessageFilter && m_MessageFilter(message);
+}

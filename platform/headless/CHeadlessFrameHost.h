@@ -35,14 +35,27 @@ public:
     void RemoveMenu(int position) override;
     std::string SaveBarState() const override;
     bool RestoreBarState(const std::string& state) override;
-    void Show(bool maximised) override { m_bShown = true; m_bMaximised = maximised; }
+    void Show(bool maximised) override
+    {
+        m_bShown = true;
+        m_bMaximised = maximised;
+        m_Events.push_back("window shown");
+    }
     void Close() override;
     bool OpenDocumentFile(const std::string& path) override;
+    bool ShowSplash(int width, int height, int bitsPerPixel, int rowBytes, const std::vector<uint8_t>& pixels,
+                    int timeout, std::function<void()> onTimeout) override;
+    void CloseSplash() override;
+    void SetMessageFilter(std::function<bool(unsigned message)> filter) override { m_MessageFilter = std::move(filter); }
 
     // Test side: resizes the window (the frame hears of it), fires a timer, drops files.
     void Resize(int width, int height);
     bool FireTimer(int id);
     CHeadlessViewHost* Pane(int pane) { return m_Panes[pane].get(); }
+    // Test side of the start-up picture: the time-out elapses (false when no timer runs), an
+    // input message arrives (true when the program's filter consumed it).
+    bool FireSplashTimeout();
+    bool SendInputMessage(unsigned message);
 
     CQNLFrameEvents* m_pEvents = nullptr;
     std::vector<CQNLMenuItem> m_Menu;
@@ -53,6 +66,13 @@ public:
     bool m_bShown = false;
     bool m_bMaximised = false;
     bool m_bClosed = false;
+    // The start-up picture while it is shown: its size and time-out.
+    bool m_bSplashShown = false;
+    int m_nSplashWidth = 0;
+    int m_nSplashHeight = 0;
+    int m_nSplashTimeout = 0;
+    // What the window did, in order: "splash shown", "splash closed", "window shown".
+    std::vector<std::string> m_Events;
 
 private:
     void SetPaneSizes();
@@ -65,4 +85,6 @@ private:
     int m_nTopHeight = 0;
     std::string m_Title;
     std::unique_ptr<CHeadlessViewHost> m_Panes[3];
+    std::function<void()> m_SplashTimeout;
+    std::function<bool(unsigned)> m_MessageFilter;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/CQNLFrameHost.h"
+#include "platform/qt/CQtSplashWindow.h"
 #include "platform/qt/CQtTimers.h"
 
 class QAction;
@@ -50,6 +51,13 @@ public:
     void Show(bool maximised) override;
     void Close() override;
     bool OpenDocumentFile(const std::string& path) override;
+    bool ShowSplash(int width, int height, int bitsPerPixel, int rowBytes, const std::vector<uint8_t>& pixels,
+                    int timeout, std::function<void()> onTimeout) override
+    {
+        return m_Splash.Show(width, height, bitsPerPixel, rowBytes, pixels, timeout, std::move(onTimeout));
+    }
+    void CloseSplash() override { m_Splash.Close(); }
+    void SetMessageFilter(std::function<bool(unsigned message)> filter) override { m_InputFilter.SetFilter(std::move(filter)); }
 
     // Status bar.
     void SetStatusText(const std::string& text, int pane);
@@ -85,6 +93,8 @@ private:
     QProgressBar* m_pProgress = nullptr;
     QTimer* m_pToolBarUpdate = nullptr;
     CQtTimers m_Timers;
+    CQtSplashWindow m_Splash;
+    CQtInputFilter m_InputFilter;
 };
 
 // The program's main window (null while none exists); dialogs use it as their parent.

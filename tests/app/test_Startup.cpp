@@ -4,6 +4,8 @@
 #include "app/CMainFrame.h"
 #include "app/CQNLFrameView.h"
 #include "app/CQNLProgram.h"
+#include "app/CSplashWindow.h"
+#include "resources/QnlBitmaps.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/QnlPaths.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
@@ -284,4 +286,73 @@ TEST_F(Startup, UpdateOfferComesFirstAndEndingForItKeepsTheAutosave)
     Stop();
     EXPECT_TRUE(std::filesystem::exists(Autosave()));
     EXPECT_EQ(QnlProfile().GetProfileInt("Settings", "RegVersionCtr", 0), 1) << "settings are still written";
+}
+
+// The start-up picture comes before the main window and goes at the first key.
+TEST_F(Startup, SplashShowsBeforeTheWindowAndTheFirstKeyClosesIt)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_GE(m_pHost->m_Events.size(), 2u);
+    EXPECT_EQ(m_pHost->m_Events[0], "splash shown");
+    EXPECT_EQ(m_pHost->m_Events[1], "window shown");
+    EXPECT_EQ(m_pHost->m_nSplashTimeout, 3000);
+    EXPECT_TRUE(CSplashWindow::IsShown());
+
+    EXPECT_FALSE(m_pHost->SendInputMessage(0x0200)) << "a mouse move leaves it";
+    EXPECT_TRUE(m_pHost->m_bSplashShown);
+    EXPECT_TRUE(m_pHost->SendInputMessage(WM_KEYDOWN)) << "the key that closes it is consumed";
+    EXPECT_FALSE(m_pHost->m_bSplashShown);
+    EXPECT_FALSE(CSplashWindow::IsShown());
+    EXPECT_EQ(m_pHost->m_Events.back(), "splash closed");
+    EXPECT_FALSE(m_pHost->SendInputMessage(WM_KEYDOWN)) << "later keys reach the windows";
+    EXPECT_FALSE(m_pHost->FireSplashTimeout());
+}
+
+TEST_F(Startup, SplashGoesAfterItsTimeOutOrAtExit)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(m_pHost->FireSplashTimeout());
+    EXPECT_FALSE(m_pHost->m_bSplashShown);
+    EXPECT_FALSE(CSplashWindow::IsShown());
+    EXPECT_FALSE(m_pHost->SendInputMessage(WM_LBUTTONDOWN));
+    Stop();
+
+    // Still shown when the program ends: the exit takes it down with the window.
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(CSplashWindow::IsShown());
+    CHeadlessFrameHost* host = m_pHost.get();
+    m_pProgram->Exit();
+    EXPECT_FALSE(CSplashWindow::IsShown());
+    EXPECT_FALSE(host->m_bSplashShown);
+    EXPECT_FALSE(host->SendInputMessage(WM_KEYDOWN)) << "no filter after exit";
+    m_pProgram.reset();
+    m_pHost.reset();
+}
+
+TEST(Splash, EveryKeyAndButtonPressClosesIt)
+{
+    const unsigned closing[] = {WM_KEYDOWN,      WM_SYSKEYDOWN,    WM_LBUTTONDOWN,   WM_RBUTTONDOWN,
+                                WM_MBUTTONDOWN,  WM_NCLBUTTONDOWN, WM_NCRBUTTONDOWN, WM_NCMBUTTONDOWN};
+    CQNLApp app;
+    for (unsigned message : closing) {
+        CHeadlessFrameHost host;
+        CSplashWindow::ShowSplash(&host, 0);
+        ASSERT_TRUE(host.m_bSplashShown);
+        EXPECT_FALSE(host.FireSplashTimeout()) << "time-out 0 starts no timer";
+        EXPECT_FALSE(app.PreTranslateMessage(0x0101)) << "a key release leaves it";
+        EXPECT_TRUE(app.PreTranslateMessage(message)) << message;
+        EXPECT_FALSE(host.m_bSplashShown) << message;
+    }
+    // The picture: the program's name in white on a darker ground.
+    CQNLBitmap picture;
+    ASSERT_TRUE(QnlLoadBitmap(489, picture));
+    EXPECT_EQ(picture.bitsPerPixel, 24);
+    int white = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = &picture.pixels[static_cast<size_t>(y) * picture.rowBytes + 3 * x];
+            white += p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF;
+        }
+    EXPECT_GT(white, 500);
+    EXPECT_LT(white, picture.width * picture.height / 4);
 }

@@ -28,6 +28,7 @@
 #include "app/CQNLDoc.h"
 #include "app/CQNLInteractionElement.h"
 #include "app/CQNLProgram.h"
+#include "app/CSplashWindow.h"
 #include "app/CQNLView.h"
 #include "core/CQNLObject.h"
 #include "platform/CFile.h"
@@ -366,4 +367,31 @@ TEST_F(QtProgram, DocumentMenusFollowTheDocumentAndAcceleratorsReachIt)
     ASSERT_NE(toggle, nullptr);
     toggle->trigger();
     EXPECT_EQ(model->IsVisible(), 0);
+}
+
+// The start-up picture is a window of its own on top; the first key press closes it and goes
+// nowhere else (its accelerator does not run), the next one runs as usual.
+TEST_F(QtProgram, SplashTakesTheFirstKeyPress)
+{
+    QWidget* splash = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->windowFlags() & Qt::SplashScreen) == Qt::SplashScreen)
+            splash = w;
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->size(), QSize(420, 220));
+    const QImage picture = splash->grab().toImage();
+    EXPECT_GT(PixelsOffBackground(picture, QRect(0, 60, 420, 40)), 500) << "the program's name is lettered";
+
+    QAction* toggle = ActionWithShortcut("S");
+    ASSERT_NE(toggle, nullptr);
+    int runs = 0;
+    QObject::connect(toggle, &QAction::triggered, [&runs] { ++runs; });
+    m_pWindow->activateWindow();
+    QTest::keyClick(m_pWindow.get(), Qt::Key_S);
+    QApplication::processEvents();
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(CSplashWindow::IsShown());
+    QTest::keyClick(m_pWindow.get(), Qt::Key_S);
+    QApplication::processEvents();
+    EXPECT_EQ(runs, 1);
 }

@@ -1,0 +1,70 @@
+// Scan import on the 1.6 M-triangle benchmark scan (/tmp/upper_1m6.stl, made by
+// ../shared/tools/make-bench-scan when missing): the edge division that the geometry import
+// repeats, and the whole scan import (read, clean-up, hole filling, reduction check). Skipped
+// when the scan can be neither found nor made.
+#include <benchmark/benchmark.h>
+
+#include "bench/BenchScan.h"
+
+#include "casting/CCastIO.h"
+#include "core/CQNLMonitor.h"
+#include "meshops/CQNLRefineMesh.h"
+#include "objects/CObjTriMesh.h"
+
+namespace {
+
+const CObjTriMesh* Scan()
+{
+    static std::unique_ptr<CObjTriMesh> scan = ReadBenchScan();
+    return scan.get();
+}
+
+// One pass dividing every edge longer than 0.75 x the average edge length.
+void BM_RefineParallel(benchmark::State& state)
+{
+    const CObjTriMesh* scan = Scan();
+    if (!scan) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    CQNLMonitor::GetInstance()->m_bEnabled = false;
+    CObjTriMesh source(*scan);
+    source.CalcAvgEdgeLength();
+    const float length = 0.75f * source.GetAverageEdgeLength();
+    int triangles = 0;
+    for (auto _ : state) {
+        CObjTriMesh refined;
+        if (CQNLRefineMesh().RefineParallel(&source, &refined, length, 0) != 0) {
+            state.SkipWithError("refinement failed");
+            return;
+        }
+        triangles = refined.GetNumTriangles();
+        benchmark::DoNotOptimize(triangles);
+    }
+    state.counters["triangles_out"] = triangles;
+}
+BENCHMARK(BM_RefineParallel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole import with hole filling, from the file.
+void BM_ImportScan(benchmark::State& state)
+{
+    if (!Scan()) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    CQNLMonitor::GetInstance()->m_bEnabled = false;
+    int triangles = 0;
+    for (auto _ : state) {
+        CObjTriMesh mesh;
+        if (CCastIO().ImportScan(kBenchScanPath, &mesh, 1) != 0) {
+            state.SkipWithError("import failed");
+            return;
+        }
+        triangles = mesh.GetNumTriangles();
+    }
+    state.counters["triangles"] = triangles;
+}
+BENCHMARK(BM_ImportScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+}  // namespace
+BENCHMARK_MAIN();
