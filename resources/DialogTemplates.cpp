@@ -7,6 +7,7 @@
 extern const CQNLDialogTemplate kUpdateVersionTemplate;
 extern const CQNLDialogTemplate kFileTypesTemplate;
 extern const CQNLDialogTemplate kAboutTemplate;
+extern const CQNLDialogTemplate kNewOrderTemplate, kOpenOrderTemplate;
 
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
@@ -16,6 +17,7 @@ const CQNLDialogTemplate kEmptyTool{357, "", 23, 23, kDialogToolWindow | kDialog
 
 const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
 {
-    static const std::vector<const CQNLDialogTemplate*> templates = {&kEmptyTool, &kUpdateVersionTemplate, &kFileTypesTemplate, &kAboutTemplate};
+    static const std::vector<const CQNLDialogTemplate*> templates = {&kEmptyTool, &kUpdateVersionTemplate, &kFileTypesTemplate, &kAboutTemplate,
+        &kNewOrderTemplate, &kOpenOrderTemplate};
     return templates;
 }
