@@ -53,11 +53,16 @@ bool CCastIO::ReplaceWithTemporary(const std::string& path)
 
 void CCastIO::BeginBusy(int statusText)
 {
+    BeginBusy(QnlLoadString(statusText));
+}
+
+void CCastIO::BeginBusy(const std::string& statusText)
+{
     QnlUI().BeginWaitCursor();
     if (m_pView)
         m_pView->SetCursorKind(2);
     if (m_pApp)
-        m_pApp->SetStatusText(QnlLoadString(statusText), 0);
+        m_pApp->SetStatusText(statusText, 0);
 }
 
 void CCastIO::EndBusy()

@@ -173,6 +173,7 @@ private:
     std::string OrderFolderPath(const std::string& fileName) const;
     // Wait cursor, view cursor kind 2 and a status text; EndBusy undoes it with "Ready".
     void BeginBusy(int statusText);
+    void BeginBusy(const std::string& statusText);
     void EndBusy();
     // Empties document, order and modified flag, resets the active view and updates the views.
     void DiscardDocument();

@@ -1,0 +1,32 @@
+#include "casting/QnlVertexColourTransfer.h"
+
+#include <cstdint>
+
+#include "geometry/CQNLCloudGrid.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+
+void TransferVertexColours(CObjTriMesh* mesh, CObjPtCloud* list, float radius)
+{
+    if (!mesh || !list || list->m_Points.empty())
+        return;
+    int64_t sum[3] = {0, 0, 0};
+    for (const CQNLPt& p : list->m_Points) {
+        sum[0] += (p.colour >> 16) & 0xFF;
+        sum[1] += (p.colour >> 8) & 0xFF;
+        sum[2] += p.colour & 0xFF;
+    }
+    const int64_t count = static_cast<int64_t>(list->m_Points.size());
+    const int mean = static_cast<int>((sum[0] / count) << 16 | (sum[1] / count) << 8 | (sum[2] / count));
+
+    list->CalcBoundingBox();
+    const CQNLCloudGrid grid(list, 3.0f * list->GetAvgPointDistance());
+    std::vector<CQNLPt>& points = mesh->m_Points;
+    const int64_t n = static_cast<int64_t>(points.size());
+#pragma omp parallel for schedule(static)
+    for (int64_t i = 0; i < n; ++i) {
+        CQNLPt& p = points[i];
+        const CQNLPt* nearest = grid.FindNearestPoint(p.x, p.y, p.z, radius);
+        p.colour = nearest ? (nearest->colour & 0xFFFFFF) : mean;
+    }
+}
