@@ -79,7 +79,7 @@ TEST_F(OpenOrderDialog, ListsTheIndexInColumnsWithTheFirstRowMarked)
                           dlg.GetItemText(Dlg::IDC_ORDER_LIST, 0, 3), dlg.GetItemText(Dlg::IDC_ORDER_LIST, 0, 4),
                           dlg.GetItemText(Dlg::IDC_ORDER_LIST, 0, 5), dlg.GetItemText(Dlg::IDC_ORDER_LIST, 0, 6)}),
                   (Rows_t{"00001", "05.03.2024", "Dr. Gray", "anna", "Preparing", "Cab crown"}));
-        EXPECT_EQ(dlg.GetCurSel(Dlg::IDC_ORDER_LIST), 1) << "the first order of the index, marked, moved with the sort";
+        EXPECT_EQ(dlg.GetCurSel(Dlg::IDC_ORDER_LIST), 0);
         EXPECT_TRUE(dlg.IsDlgItemEnabled(IDOK));
         // The columns share the list's width; the last takes the rest.
         int sum = 0;
