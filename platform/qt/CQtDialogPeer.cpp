@@ -53,6 +53,14 @@ CQtDialogPeer* QnlQtDialogPeer(const CQNLDialog& dialog)
     return it == Peers().end() ? nullptr : it->second;
 }
 
+CQNLDialog* QnlQtDialogOfWindow(const QWidget* window)
+{
+    for (const auto& [dialog, peer] : Peers())
+        if (window && peer->Window() == window)
+            return const_cast<CQNLDialog*>(dialog);
+    return nullptr;
+}
+
 // ---- The window -----------------------------------------------------------------------------
 
 CQtDialogWindow::CQtDialogWindow(std::shared_ptr<CQtDialogLink> link, QWidget* parent, Qt::WindowFlags flags)

@@ -92,3 +92,5 @@ private:
 
 // The Qt dialog back end of a dialog created while it is installed (for tests), or null.
 CQtDialogPeer* QnlQtDialogPeer(const CQNLDialog& dialog);
+// The dialog shown in a window (a modal dialog found as the active modal widget), or null.
+CQNLDialog* QnlQtDialogOfWindow(const QWidget* window);
