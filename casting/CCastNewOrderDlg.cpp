@@ -1,9 +1,11 @@
+// The "Create Order" dialog: start values, the three scan imports, OK and Cancel.
 #include "casting/CCastNewOrderDlg.h"
 
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
 #include "casting/CCastIO.h"
+#include "casting/QnlOrderTexts.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/StrFormat.h"
@@ -11,15 +13,7 @@
 namespace {
 // The wax-up's colour (red 240, green 235, blue 129).
 constexpr int kWaxUpColour = 0x81EBF0;
-
-std::string Trimmed(const std::string& text)
-{
-    const char* blanks = " \t\r\n\v\f";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
+using QnlOrderTexts::Trimmed;
 } // namespace
 
 CCastNewOrderDlg::CCastNewOrderDlg(CQNLDialog* parent) : CInteractionDlg(492, parent)

@@ -6,23 +6,10 @@
 
 #include "casting/CCastIO.h"
 #include "casting/CCastOpenOrderDlg.h"
+#include "casting/QnlOrderTexts.h"
 
 namespace {
-std::string Trimmed(const std::string& text)
-{
-    const char* blanks = " \t\r\n\v\f";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-std::string LowerTrimmed(const std::string& text)
-{
-    std::string lower = Trimmed(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower;
-}
+using QnlOrderTexts::LowerTrimmed;
 
 // Day, month and year of a "%d.%d.%d" date; false unless all three numbers were read.
 bool ParseDate(const std::string& text, int& day, int& month, int& year)
