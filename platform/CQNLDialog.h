@@ -58,7 +58,7 @@ enum : unsigned {
     kChangedPos = 1u << 5,
     kChangedEnabled = 1u << 6,
     kChangedVisible = 1u << 7,
-    kChangedColumns = 1u << 8,
+    kChangedColumns = 1u << 9, // report list: columns, their titles and widths
 };
 
 // The back end of one dialog: shows it and reports the user's input back through the dialog's
