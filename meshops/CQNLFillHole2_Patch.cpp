@@ -1,6 +1,7 @@
 // Building one hole's patch (triangulate, refine, smooth or fair) and appending patches to the
 // host mesh.
 
+#include <algorithm>
 #include <exception>
 
 #include "meshops/CQNLFillHole2.h"
@@ -16,6 +17,14 @@ int HostVertex(const CObjTriMesh* host, int edgeId)
     if (edgeId < 0 || edgeId / 3 >= host->GetNumTriangles())
         return -1;
     return host->m_Triangles[static_cast<size_t>(edgeId / 3)].v[edgeId % 3];
+}
+
+// Room for extra more elements; a vector that must grow grows by half at least, so that holes
+// merged one by one do not copy the host's storage once per hole.
+template <class T> void ReserveFor(std::vector<T>& v, size_t extra)
+{
+    if (v.size() + extra > v.capacity())
+        v.reserve(std::max(v.size() + extra, v.capacity() + v.capacity() / 2));
 }
 
 }  // namespace
@@ -99,8 +108,8 @@ void CQNLFillHole2::AppendPatch(CObjTriMesh* patch)
         if (p.state < 0)
             ++fresh;
     }
-    m_pHost->m_Points.reserve(m_pHost->m_Points.size() + fresh);
-    m_pHost->m_Triangles.reserve(m_pHost->m_Triangles.size() + patch->m_Triangles.size());
+    ReserveFor(m_pHost->m_Points, fresh);
+    ReserveFor(m_pHost->m_Triangles, patch->m_Triangles.size());
     for (const CQNLMeshTri& tri : patch->m_Triangles) {
         CQNLMeshTri added = tri;
         for (int k = 0; k < 3; ++k) {

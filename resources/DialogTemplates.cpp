@@ -7,6 +7,9 @@
 extern const CQNLDialogTemplate kUpdateVersionTemplate;
 extern const CQNLDialogTemplate kFileTypesTemplate;
 extern const CQNLDialogTemplate kAboutTemplate;
+// Parameter dialogs of the toolbox commands.
+extern const CQNLDialogTemplate kKeepOldDataTemplate, kSingleParamInputTemplate, kDoubleParamTemplate, kClipMeshTemplate;
+// The order dialogs.
 extern const CQNLDialogTemplate kNewOrderTemplate, kOpenOrderTemplate;
 
 namespace {
@@ -18,6 +21,7 @@ const CQNLDialogTemplate kEmptyTool{357, "", 23, 23, kDialogToolWindow | kDialog
 const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
 {
     static const std::vector<const CQNLDialogTemplate*> templates = {&kEmptyTool, &kUpdateVersionTemplate, &kFileTypesTemplate, &kAboutTemplate,
+        &kKeepOldDataTemplate, &kSingleParamInputTemplate, &kDoubleParamTemplate, &kClipMeshTemplate,
         &kNewOrderTemplate, &kOpenOrderTemplate};
     return templates;
 }

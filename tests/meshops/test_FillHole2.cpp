@@ -12,6 +12,7 @@
 #include "meshops/CQNLFillHole2.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CQNLImportData.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -104,6 +105,17 @@ TEST(FillHole2, ClosesAnOpenCubeWatertightAndConsistent)
     EXPECT_EQ(closed.m_Triangles[10].flag, -2);
     EXPECT_EQ(closed.m_Triangles[11].flag, -2);
     EXPECT_EQ(CountEdges(open).open, 4);
+
+    // A triangle repeating a vertex is dropped by the clean-up after the first pass, which
+    // then looks for holes again; the result is the same closed cube.
+    AddTestTriangle(open, 6, 6, 7);
+    CQNLFillHole2 again;
+    CMonitorLogCapture log;
+    ASSERT_EQ(again.FillAllHoles(&open, &open, 10.0f), 0);
+    EXPECT_NE(log.Text().find("Pass II, Holes: 0"), std::string::npos) << log.Text();
+    EXPECT_EQ(open.GetNumTriangles(), 12);
+    const EdgeCensus inPlace = CountEdges(open);
+    EXPECT_EQ(inPlace.open + inPlace.inconsistent + inPlace.nonManifold, 0);
 }
 
 TEST(FillHole2, AreaLimitIsStrictAndClosedMeshesStayUnchanged)
