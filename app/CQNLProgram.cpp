@@ -12,6 +12,7 @@
 #include "app/CQNLFrameView.h"
 #include "app/CQNLView.h"
 #include "app/QnlOrderServices.h"
+#include "casting/CCastOrderDialogs.h"
 #include "core/CQNLAfxObject.h"
 #include "core/CQNLMonitor.h"
 #include "geometry/CQNLRandom.h"
@@ -43,6 +44,7 @@ CQNLProgram::CQNLProgram() : m_pApp(std::make_unique<CQNLApp>())
     m_pApp->m_OpenFile = [this](const std::string& path) { return OpenFile(path); };
     SetQnlAppContext(this);
     m_pDoc = std::make_unique<CQNLDoc>();
+    QnlInstallOrderDialogs();
 }
 
 CQNLProgram::~CQNLProgram()

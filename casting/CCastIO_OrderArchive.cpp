@@ -15,6 +15,7 @@
 #include "casting/CCastOrderDialogs.h"
 #include "core/CQNLMonitor.h"
 #include "core/CQNLObject.h"
+#include "objects/CObjTriMesh.h"
 #include "platform/CFile.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
@@ -282,6 +283,9 @@ int CCastIO::OpenOrderFile(const std::string& archiveFileName)
         AfxMessageBox(QnlLoadString(192));
         return -1;
     }
+    // The finished model's display list is built anew in its display mode at its next draw.
+    if (auto* fixed = dynamic_cast<CObjTriMesh*>(m_pDoc->m_Objects.FindByName("FixedModel")))
+        fixed->InvalidateDisplayList();
     m_pDoc->UpdateAllViews(0);
     m_pDoc->m_bOrderModified = false;
     m_pDoc->m_Order.m_ArchiveFileName = archiveFileName;

@@ -18,7 +18,7 @@ CQNLDialogPeerFactory& PeerFactory()
 bool IsList(const CQNLControlState& c)
 {
     return c.tmpl.kind == CQNLControlKind::kListBox || c.tmpl.kind == CQNLControlKind::kComboBox ||
-           c.tmpl.kind == CQNLControlKind::kDropList;
+           c.tmpl.kind == CQNLControlKind::kDropList || c.tmpl.kind == CQNLControlKind::kReportList;
 }
 
 bool IsButton(const CQNLControlState& c)
@@ -35,7 +35,8 @@ bool HasEditField(const CQNLControlState& c)
 
 bool IsMultiSel(const CQNLControlState& c)
 {
-    return c.tmpl.kind == CQNLControlKind::kListBox && (c.tmpl.style & kStyleMultiSel);
+    return (c.tmpl.kind == CQNLControlKind::kListBox || c.tmpl.kind == CQNLControlKind::kReportList) &&
+           (c.tmpl.style & kStyleMultiSel);
 }
 
 template <class Map, class... Args>
@@ -235,6 +236,21 @@ void CQNLDialog::OnSliderMoved(int id, int pos)
 
 void CQNLDialog::OnTimer(int) {}
 
+void CQNLDialog::OnColumnClicked(int id, int column)
+{
+    CallHandler(m_ColumnHandlers, id, column);
+}
+
+void CQNLDialog::OnDoubleClicked(int id)
+{
+    CallHandler(m_DblClkHandlers, id);
+}
+
+bool CQNLDialog::PreTranslateKey(unsigned)
+{
+    return false;
+}
+
 void CQNLDialog::OnClose()
 {
     OnCancel();
@@ -281,8 +297,19 @@ CQNLControlState* CQNLDialog::MutableControl(int id)
 
 void CQNLDialog::Changed(int id, unsigned what)
 {
-    if (m_pPeer)
+    const CQNLControlState* c = FindControl(id);
+    if (m_pPeer && (!c || c->redraw))
         m_pPeer->ControlChanged(id, what);
+}
+
+void CQNLDialog::SetRedraw(int id, bool redraw)
+{
+    CQNLControlState* c = MutableControl(id);
+    if (!c || c->redraw == redraw)
+        return;
+    c->redraw = redraw;
+    if (redraw)
+        Changed(id, kChangedText | kChangedItems | kChangedSelection | kChangedColumns);
 }
 
 std::string CQNLDialog::GetDlgItemText(int id) const
@@ -428,6 +455,8 @@ int CQNLDialog::InsertString(int id, int index, const std::string& text)
     c->items.insert(c->items.begin() + index, text);
     c->itemData.insert(c->itemData.begin() + index, 0);
     c->selected.insert(c->selected.begin() + index, false);
+    if (c->tmpl.kind == CQNLControlKind::kReportList)
+        c->subItems.insert(c->subItems.begin() + index, std::vector<std::string>());
     if (c->curSel >= index)
         ++c->curSel;
     Changed(id, kChangedItems | kChangedSelection);
@@ -442,6 +471,8 @@ int CQNLDialog::DeleteString(int id, int index)
     c->items.erase(c->items.begin() + index);
     c->itemData.erase(c->itemData.begin() + index);
     c->selected.erase(c->selected.begin() + index);
+    if (index < static_cast<int>(c->subItems.size()))
+        c->subItems.erase(c->subItems.begin() + index);
     if (c->curSel == index)
         c->curSel = -1;
     else if (c->curSel > index)
@@ -458,6 +489,7 @@ void CQNLDialog::ResetContent(int id)
     c->items.clear();
     c->itemData.clear();
     c->selected.clear();
+    c->subItems.clear();
     c->curSel = -1;
     Changed(id, kChangedItems | kChangedSelection);
 }
@@ -789,11 +821,45 @@ bool CQNLDialog::UserTimer(int timerId)
     return true;
 }
 
-bool CQNLDialog::UserKey(unsigned key)
+bool CQNLDialog::UserKey(unsigned key, bool previewed)
 {
     if (!m_bHasWindow || m_bEnded)
         return false;
-    OnDialogKey(key);
+    if (!previewed && PreTranslateKey(key))
+        return true;
+    // The preview may have ended the dialog.
+    if (m_bHasWindow && !m_bEnded)
+        OnDialogKey(key);
+    return true;
+}
+
+bool CQNLDialog::UserPreviewKey(unsigned key)
+{
+    if (!m_bHasWindow || m_bEnded)
+        return false;
+    return PreTranslateKey(key);
+}
+
+bool CQNLDialog::UserColumnClick(int id, int column)
+{
+    CQNLControlState* c = MutableControl(id);
+    if (!AcceptsInput(c) || c->tmpl.kind != CQNLControlKind::kReportList || column < 0 ||
+        column >= static_cast<int>(c->columns.size()))
+        return false;
+    OnColumnClicked(id, column);
+    return true;
+}
+
+bool CQNLDialog::UserDoubleClick(int id, int index)
+{
+    CQNLControlState* c = MutableControl(id);
+    if (!AcceptsInput(c) || !IsList(*c) || index < 0 || index >= static_cast<int>(c->items.size()))
+        return false;
+    // The first click of the two selects the entry (when it was not already).
+    if ((!GetSel(id, index) || c->curSel != index) && !UserSelect(id, index))
+        return false;
+    if (m_bHasWindow && !m_bEnded) // the selection's handler may have ended a modal dialog
+        OnDoubleClicked(id);
     return true;
 }
 

@@ -34,8 +34,11 @@ struct CQNLControlState {
     CQNLControlTemplate tmpl;
     std::string text;
     int check = 0;                 // check box and radio: 0, 1 (2 indeterminate)
-    std::vector<std::string> items; // list box, combo box, drop list
+    std::vector<std::string> items; // list box, combo box, drop list; report list: column 0
     std::vector<intptr_t> itemData;
+    std::vector<std::vector<std::string>> subItems; // report list: texts of columns 1... per row
+    std::vector<std::string> columns;               // report list: column titles
+    std::vector<int> columnWidths;                  // report list: widths in dialog units
     std::vector<bool> selected;    // list box entries selected (multiple selection)
     int curSel = -1;               // selected or caret entry, -1 none
     int rangeMin = 0;              // slider and progress range
@@ -43,6 +46,7 @@ struct CQNLControlState {
     int pos = 0;
     bool enabled = true;
     bool visible = true;
+    bool redraw = true;            // off: the back end is not told of changes (SetRedraw)
 };
 
 // What changed in a control, for the back end (bits).
@@ -56,6 +60,7 @@ enum : unsigned {
     kChangedEnabled = 1u << 6,
     kChangedVisible = 1u << 7,
     kChangedLook = 1u << 8, // an owner-drawn control asks to be drawn again
+    kChangedColumns = 1u << 9, // report list: columns, their titles and widths
 };
 
 // The back end of one dialog: shows it and reports the user's input back through the dialog's
@@ -150,6 +155,14 @@ public:
     // The user moved a slider to pos. Default: the registered handler.
     virtual void OnSliderMoved(int id, int pos);
     virtual void OnTimer(int timerId);
+    // A report list's column header was clicked. Default: the registered handler.
+    virtual void OnColumnClicked(int id, int column);
+    // A list entry was double-clicked (it is the selected entry by then). Default: the
+    // registered handler.
+    virtual void OnDoubleClicked(int id);
+    // Every key press in the dialog, whichever control has the focus, comes here first; true
+    // takes the key (the control and the dialog's key handling do not see it). Default: false.
+    virtual bool PreTranslateKey(unsigned key);
     // The window's close box. Default: OnCancel.
     virtual void OnClose();
     // Enter or Esc reached the dialog (not taken by a multi-line edit). Default: Enter presses
@@ -165,6 +178,8 @@ public:
     void OnEditChange(int id, std::function<void()> handler) { m_EditHandlers[id] = std::move(handler); }
     void OnSelChange(int id, std::function<void()> handler) { m_SelHandlers[id] = std::move(handler); }
     void OnSlider(int id, std::function<void(int)> handler) { m_SliderHandlers[id] = std::move(handler); }
+    void OnHeaderClick(int id, std::function<void(int)> handler) { m_ColumnHandlers[id] = std::move(handler); }
+    void OnDblClk(int id, std::function<void()> handler) { m_DblClkHandlers[id] = std::move(handler); }
 
     // ---- Control access by id ---------------------------------------------------------------
     // Unknown ids read as empty / 0 and ignore writes.
@@ -187,7 +202,7 @@ public:
     // The checked id among first..last, 0 when none.
     int GetCheckedRadioButton(int firstId, int lastId) const;
 
-    // Lists (list box, combo box, drop list). Indices from 0; -1 (LB_ERR) when out of range.
+    // Lists (list box, combo box, drop list, report list). Indices from 0; -1 (LB_ERR) when out of range.
     int AddString(int id, const std::string& text);
     int InsertString(int id, int index, const std::string& text);
     int DeleteString(int id, int index);
@@ -205,11 +220,32 @@ public:
     void SetSel(int id, int index, bool select);
     std::vector<int> GetSelItems(int id) const;
 
+    // Report lists: a list whose rows have a text per column. Rows are the list entries above
+    // (AddString, InsertString and the rest act on whole rows, their text is column 0).
+    // Inserts a column (at the end when column is out of range); returns its index.
+    int InsertColumn(int id, int column, const std::string& title, int width = 0);
+    int GetColumnCount(int id) const;
+    // Column widths in dialog units.
+    void SetColumnWidth(int id, int column, int width);
+    int GetColumnWidth(int id, int column) const;
+    // The width inside the list's frame that the columns share, in dialog units.
+    int GetListClientWidth(int id) const;
+    // A cell's text; false when row or column does not exist.
+    bool SetItemText(int id, int row, int column, const std::string& text);
+    std::string GetItemText(int id, int row, int column) const;
+    // Orders the rows by their item data: compare(a, b) < 0 puts a first. Rows that compare
+    // equal keep their order; the selection stays with its row.
+    void SortItems(int id, const std::function<int(intptr_t, intptr_t)>& compare);
+
     // Slider and progress bar.
     void SetRange(int id, int minimum, int maximum);
     void GetRange(int id, int& minimum, int& maximum) const;
     void SetPos(int id, int pos);
     int GetPos(int id) const;
+
+    // Off: a control's changes are not shown while a list is being refilled; on again shows
+    // its whole state once.
+    void SetRedraw(int id, bool redraw);
 
     void EnableDlgItem(int id, bool enable);
     bool IsDlgItemEnabled(int id) const;
@@ -236,7 +272,13 @@ public:
     bool UserSelectItems(int id, const std::vector<int>& indices); // multiple-selection list box
     bool UserMoveSlider(int id, int pos);
     bool UserTimer(int timerId);
-    bool UserKey(unsigned key);
+    // A key press in the dialog: PreTranslateKey first, then (Enter, Esc) the dialog's key
+    // handling. previewed: PreTranslateKey has already declined this press.
+    bool UserKey(unsigned key, bool previewed = false);
+    // Only the PreTranslateKey step of a key press on a control; true when the dialog took it.
+    bool UserPreviewKey(unsigned key);
+    bool UserColumnClick(int id, int column);          // report list header
+    bool UserDoubleClick(int id, int index);           // selects the entry, then the notice
     bool UserClose();
 
     // The control states in template order (back ends build from them).
@@ -311,4 +353,6 @@ private:
     std::map<int, CQNLOwnerDrawControl*> m_OwnerDraw;
     int m_nCaptureId = 0;
     CQNLTipBox m_TipBox;
+    std::map<int, std::function<void(int)>> m_ColumnHandlers;
+    std::map<int, std::function<void()>> m_DblClkHandlers;
 };

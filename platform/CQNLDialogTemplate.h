@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-// Control kinds. Kinds after kProgress are named for the dialogs that will need them; a back
-// end shows a kind it does not know yet as an empty frame and keeps its values in memory.
+// Control kinds. Kinds after kProgress (except kReportList) are named for the dialogs that will
+// need them; a back end shows a kind it does not know yet as an empty frame and keeps its
+// values in memory.
 enum class CQNLControlKind {
     kStatic,     // static text
     kGroupBox,   // frame with a title around other controls
@@ -26,7 +27,7 @@ enum class CQNLControlKind {
     kBitmap,
     kIconButton,
     kRichEdit,
-    kReportList,
+    kReportList, // built: rows with a text per column under a clickable header
     kTab,
     kColorSwatch,
     kCustomArea,

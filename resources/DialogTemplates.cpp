@@ -10,6 +10,8 @@ extern const CQNLDialogTemplate kAboutTemplate;
 // Parameter dialogs of the toolbox commands.
 extern const CQNLDialogTemplate kKeepOldDataTemplate, kSingleParamInputTemplate, kDoubleParamTemplate, kClipMeshTemplate;
 extern const CQNLDialogTemplate kOptionsTemplate;
+// The order dialogs.
+extern const CQNLDialogTemplate kNewOrderTemplate, kOpenOrderTemplate;
 
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
@@ -21,6 +23,6 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
 {
     static const std::vector<const CQNLDialogTemplate*> templates = {&kEmptyTool, &kUpdateVersionTemplate, &kFileTypesTemplate, &kAboutTemplate,
         &kKeepOldDataTemplate, &kSingleParamInputTemplate, &kDoubleParamTemplate, &kClipMeshTemplate,
-        &kOptionsTemplate};
+        &kOptionsTemplate, &kNewOrderTemplate, &kOpenOrderTemplate};
     return templates;
 }

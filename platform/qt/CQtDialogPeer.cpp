@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWheelEvent>
 
 #include <map>
@@ -52,6 +54,14 @@ CQtDialogPeer* QnlQtDialogPeer(const CQNLDialog& dialog)
     return it == Peers().end() ? nullptr : it->second;
 }
 
+CQNLDialog* QnlQtDialogOfWindow(const QWidget* window)
+{
+    for (const auto& [dialog, peer] : Peers())
+        if (window && peer->Window() == window)
+            return const_cast<CQNLDialog*>(dialog);
+    return nullptr;
+}
+
 // ---- The window -----------------------------------------------------------------------------
 
 CQtDialogWindow::CQtDialogWindow(std::shared_ptr<CQtDialogLink> link, QWidget* parent, Qt::WindowFlags flags)
@@ -64,10 +74,44 @@ void CQtDialogWindow::Finish(int result)
     QDialog::done(result);
 }
 
+bool CQtDialogWindow::IsPreviewed(const QKeyEvent* event) const
+{
+    // Key events live on the stack: the address alone may be an earlier press's.
+    return event == m_Previewed.event && event->timestamp() == m_Previewed.timestamp &&
+           event->key() == m_Previewed.key;
+}
+
+bool CQtDialogWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // A key press on one of the dialog's controls: the dialog sees it first, once (a press
+    // that a control passes on climbs through its parents). Its release ends the press.
+    if (event->type() == QEvent::KeyRelease)
+        m_Previewed = {};
+    if (event->type() == QEvent::KeyPress && m_pLink->dialog) {
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        if (!IsPreviewed(keyEvent)) {
+            m_Previewed = {keyEvent, keyEvent->timestamp(), keyEvent->key()};
+            const unsigned key = QnlVirtualKeyOfQt(keyEvent->key(), keyEvent->modifiers());
+            if (key != 0 && m_pLink->dialog->UserPreviewKey(key))
+                return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void CQtDialogWindow::keyPressEvent(QKeyEvent* event)
 {
     CQNLDialog* dialog = m_pLink->dialog;
     const int key = event->key();
+    const bool previewed = IsPreviewed(event);
+    m_Previewed = {};
+    if (dialog && !previewed && !(key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        const unsigned virtualKey = QnlVirtualKeyOfQt(key, event->modifiers());
+        if (virtualKey != 0 && dialog->UserPreviewKey(virtualKey)) {
+            event->accept();
+            return;
+        }
+    }
     if (!dialog || (key != Qt::Key_Escape && key != Qt::Key_Return && key != Qt::Key_Enter) ||
         event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
         QDialog::keyPressEvent(event);
@@ -75,7 +119,7 @@ void CQtDialogWindow::keyPressEvent(QKeyEvent* event)
     }
     event->accept();
     if (key == Qt::Key_Escape) {
-        dialog->UserKey(VK_ESCAPE);
+        dialog->UserKey(VK_ESCAPE, previewed);
         return;
     }
     // Enter on a focused push button presses that button; elsewhere it is the dialog's key.
@@ -83,7 +127,7 @@ void CQtDialogWindow::keyPressEvent(QKeyEvent* event)
         button->click();
         return;
     }
-    dialog->UserKey(VK_RETURN);
+    dialog->UserKey(VK_RETURN, previewed);
 }
 
 void CQtDialogWindow::wheelEvent(QWheelEvent* event)
@@ -172,6 +216,9 @@ bool CQtDialogPeer::Create(bool modal)
     // Frames lie behind the controls they surround.
     for (QWidget* box : groupBoxes)
         box->lower();
+    // Key presses on every control reach the dialog first.
+    for (QWidget* child : m_pWindow->findChildren<QWidget*>())
+        child->installEventFilter(m_pWindow);
     return true;
 }
 
@@ -247,6 +294,20 @@ QWidget* CQtDialogPeer::MakeWidget(const CQNLControlState& control)
                                                           : QAbstractItemView::SingleSelection);
         return list;
     }
+    case K::kReportList: {
+        auto* list = new QTreeWidget(parent);
+        list->setRootIsDecorated(false);
+        list->setItemsExpandable(false);
+        list->setUniformRowHeights(true);
+        list->setSortingEnabled(false); // the dialog sorts
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->setSelectionMode((c.style & kStyleMultiSel) ? QAbstractItemView::ExtendedSelection
+                                                          : QAbstractItemView::SingleSelection);
+        list->header()->setSectionsClickable(true);
+        list->header()->setStretchLastSection(false);
+        list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return list;
+    }
     case K::kSlider:
         return new QSlider((c.style & kStyleVertical) ? Qt::Vertical : Qt::Horizontal, parent);
     case K::kProgress: {
@@ -313,6 +374,23 @@ void CQtDialogPeer::Connect(QWidget* widget, const CQNLControlState& control)
             if (link->dialog && !link->dialog->UserSelectItems(id, rows))
                 refused();
         });
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
+        QObject::connect(tree, &QTreeWidget::itemSelectionChanged, guard, [link, id, tree, refused] {
+            std::vector<int> rows;
+            for (int row = 0; row < tree->topLevelItemCount(); ++row)
+                if (tree->topLevelItem(row)->isSelected())
+                    rows.push_back(row);
+            if (link->dialog && !link->dialog->UserSelectItems(id, rows))
+                refused();
+        });
+        QObject::connect(tree, &QTreeWidget::itemDoubleClicked, guard, [link, id, tree](QTreeWidgetItem* item, int) {
+            if (link->dialog)
+                link->dialog->UserDoubleClick(id, tree->indexOfTopLevelItem(item));
+        });
+        QObject::connect(tree->header(), &QHeaderView::sectionClicked, guard, [link, id](int column) {
+            if (link->dialog)
+                link->dialog->UserColumnClick(id, column);
+        });
     } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
         QObject::connect(slider, &QSlider::valueChanged, guard, [link, id, refused](int value) {
             if (link->dialog && !link->dialog->UserMoveSlider(id, value))
@@ -367,6 +445,8 @@ void CQtDialogPeer::Apply(const CQNLControlState& control, unsigned what)
             if (control.curSel >= 0 && control.curSel < list->count())
                 list->setCurrentRow(control.curSel, QItemSelectionModel::NoUpdate);
         }
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
+        ApplyReportList(*tree, control, what);
     } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
         if (what & kChangedRange)
             slider->setRange(control.rangeMin, control.rangeMax);
@@ -388,6 +468,42 @@ void CQtDialogPeer::Apply(const CQNLControlState& control, unsigned what)
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         if (what & kChangedText)
             label->setText(StaticText(control.text));
+    }
+}
+
+void CQtDialogPeer::ApplyReportList(QTreeWidget& tree, const CQNLControlState& control, unsigned what)
+{
+    if (what & kChangedColumns) {
+        QStringList titles;
+        for (const std::string& title : control.columns)
+            titles << Q(title);
+        tree.setColumnCount(std::max<int>(static_cast<int>(control.columns.size()), 1));
+        tree.setHeaderLabels(titles);
+        tree.setHeaderHidden(control.columns.empty());
+        for (size_t column = 0; column < control.columnWidths.size(); ++column)
+            tree.setColumnWidth(static_cast<int>(column), ToPixels(0, 0, control.columnWidths[column], 0).width());
+    }
+    if (what & (kChangedItems | kChangedColumns)) {
+        tree.clear();
+        QList<QTreeWidgetItem*> rows;
+        for (size_t row = 0; row < control.items.size(); ++row) {
+            QStringList texts{Q(control.items[row])};
+            if (row < control.subItems.size())
+                for (const std::string& text : control.subItems[row])
+                    texts << Q(text);
+            rows.append(new QTreeWidgetItem(texts));
+        }
+        tree.addTopLevelItems(rows);
+    }
+    if (what & (kChangedSelection | kChangedItems | kChangedColumns)) {
+        const bool multiple = control.tmpl.style & kStyleMultiSel;
+        for (int row = 0; row < tree.topLevelItemCount(); ++row)
+            tree.topLevelItem(row)->setSelected(multiple ? static_cast<bool>(control.selected[row]) : row == control.curSel);
+        if (control.curSel >= 0 && control.curSel < tree.topLevelItemCount()) {
+            QTreeWidgetItem* current = tree.topLevelItem(control.curSel);
+            tree.setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+            tree.scrollToItem(current);
+        }
     }
 }
 

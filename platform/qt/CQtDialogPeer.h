@@ -6,6 +6,7 @@
 // nothing and its Esc goes to the tool); the close box to its close handling.
 
 #include <QDialog>
+#include <QTreeWidget>
 
 #include <map>
 #include <memory>
@@ -27,6 +28,8 @@ public:
     void Finish(int result);
 
 protected:
+    // Key presses on the dialog's controls go to the dialog's PreTranslateKey first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // The wheel over a tool dialog (not taken by a control) turns in the active view.
     void wheelEvent(QWheelEvent* event) override;
@@ -35,7 +38,16 @@ protected:
     void accept() override {}
 
 private:
+    // Whether the press is the one last shown to the dialog's PreTranslateKey.
+    bool IsPreviewed(const QKeyEvent* event) const;
+
     std::shared_ptr<CQtDialogLink> m_pLink;
+    // The key press last shown to the dialog (compared, never dereferenced).
+    struct {
+        const QKeyEvent* event = nullptr;
+        quint64 timestamp = 0;
+        int key = 0;
+    } m_Previewed;
 };
 
 class CQtDialogPeer : public CQNLDialogPeer {
@@ -74,6 +86,7 @@ private:
     void Connect(QWidget* widget, const CQNLControlState& control);
     // Shows the control's state in its widget (signals blocked).
     void Apply(const CQNLControlState& control, unsigned what);
+    void ApplyReportList(QTreeWidget& tree, const CQNLControlState& control, unsigned what);
     QRect ToPixels(int x, int y, int cx, int cy) const;
 
     CQNLDialog& m_Dialog;
@@ -89,3 +102,5 @@ private:
 
 // The Qt dialog back end of a dialog created while it is installed (for tests), or null.
 CQtDialogPeer* QnlQtDialogPeer(const CQNLDialog& dialog);
+// The dialog shown in a window (a modal dialog found as the active modal widget), or null.
+CQNLDialog* QnlQtDialogOfWindow(const QWidget* window);

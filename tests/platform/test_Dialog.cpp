@@ -344,3 +344,78 @@ TEST_F(DialogTest, KeysTimersAndModelessLife)
     closed->UserClose();
     EXPECT_EQ(s_Deleted, 3);
 }
+
+TEST_F(DialogTest, ReportListRowsColumnsSortingAndNotices)
+{
+    enum { IDC_ORDERS = 1101 };
+    const CQNLDialogTemplate t{9003, "Orders", 200, 120, 0,
+                               {{IDC_ORDERS, K::kReportList, "", 7, 7, 186, 80, 0},
+                                {IDC_NAME, K::kEdit, "", 7, 90, 60, 12, 0},
+                                {IDOK, K::kPushButton, "OK", 100, 100, 40, 14, kStyleDefault}}};
+    struct COrdersDlg : CQNLDialog {
+        explicit COrdersDlg(const CQNLDialogTemplate& t) : CQNLDialog(t)
+        {
+            OnHeaderClick(IDC_ORDERS, [this](int column) { m_Log.push_back("header:" + std::to_string(column)); });
+            OnDblClk(IDC_ORDERS, [this] { m_Log.push_back("dblclk:" + std::to_string(GetCurSel(IDC_ORDERS))); });
+            OnSelChange(IDC_ORDERS, [this] { m_Log.push_back("sel:" + std::to_string(GetCurSel(IDC_ORDERS))); });
+        }
+        bool PreTranslateKey(unsigned key) override
+        {
+            if (key != VK_DELETE)
+                return false;
+            m_Log.push_back("delete");
+            return true;
+        }
+        void OnDialogKey(unsigned key) override
+        {
+            m_Log.push_back("key:" + std::to_string(key));
+            CQNLDialog::OnDialogKey(key);
+        }
+        std::vector<std::string> m_Log;
+    };
+    COrdersDlg dlg(t);
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(dlg.InsertColumn(IDC_ORDERS, 0, "Job-ID", 40), 0);
+    EXPECT_EQ(dlg.InsertColumn(IDC_ORDERS, 5, "Comment"), 1) << "past the end: appended";
+    EXPECT_EQ(dlg.InsertColumn(IDC_ORDERS, 1, "Patient"), 1);
+    EXPECT_EQ(dlg.GetColumnCount(IDC_ORDERS), 3);
+    EXPECT_EQ(dlg.GetColumnWidth(IDC_ORDERS, 0), 40);
+    EXPECT_EQ(dlg.GetListClientWidth(IDC_ORDERS), 182);
+    // Rows: column 0 is the entry's text, the others are cells kept with their row.
+    const char* rows[][3] = {{"3", "Cab", "c"}, {"1", "Abel", "a"}, {"2", "ab", "b"}};
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_EQ(dlg.AddString(IDC_ORDERS, rows[row][0]), row);
+        EXPECT_TRUE(dlg.SetItemText(IDC_ORDERS, row, 1, rows[row][1]));
+        EXPECT_TRUE(dlg.SetItemText(IDC_ORDERS, row, 2, rows[row][2]));
+        dlg.SetItemData(IDC_ORDERS, row, 10 * (3 - row)); // 30, 20, 10
+    }
+    EXPECT_FALSE(dlg.SetItemText(IDC_ORDERS, 3, 1, "x"));
+    EXPECT_FALSE(dlg.SetItemText(IDC_ORDERS, 0, 3, "x"));
+    EXPECT_EQ(dlg.InsertString(IDC_ORDERS, 0, "9"), 0);
+    EXPECT_EQ(dlg.GetItemText(IDC_ORDERS, 0, 1), "") << "a new row has empty cells";
+    EXPECT_EQ(dlg.GetItemText(IDC_ORDERS, 1, 1), "Cab");
+    dlg.DeleteString(IDC_ORDERS, 0);
+    EXPECT_EQ(dlg.GetItemText(IDC_ORDERS, 0, 2), "c");
+
+    // Sorting by item data: the rows move whole, the selection with its row, ties keep order.
+    dlg.SetCurSel(IDC_ORDERS, 0); // "3"
+    dlg.SortItems(IDC_ORDERS, [](intptr_t a, intptr_t b) { return static_cast<int>(a - b); });
+    EXPECT_EQ(dlg.GetItemText(IDC_ORDERS, 0, 1), "ab");
+    EXPECT_EQ(dlg.GetItemText(IDC_ORDERS, 1, 0), "1");
+    EXPECT_EQ(dlg.GetItemText(IDC_ORDERS, 2, 2), "c");
+    EXPECT_EQ(dlg.GetCurSel(IDC_ORDERS), 2);
+    dlg.SortItems(IDC_ORDERS, [](intptr_t, intptr_t) { return 0; });
+    EXPECT_EQ(dlg.GetLBText(IDC_ORDERS, 0), "2");
+
+    // The user's header clicks, double clicks (which select first) and keys.
+    EXPECT_TRUE(dlg.UserColumnClick(IDC_ORDERS, 2));
+    EXPECT_FALSE(dlg.UserColumnClick(IDC_ORDERS, 3));
+    EXPECT_TRUE(dlg.UserDoubleClick(IDC_ORDERS, 1));
+    EXPECT_FALSE(dlg.UserDoubleClick(IDC_ORDERS, 3));
+    EXPECT_TRUE(dlg.UserKey(VK_DELETE));
+    EXPECT_FALSE(dlg.UserPreviewKey('X'));
+    EXPECT_TRUE(dlg.UserKey(VK_ESCAPE));
+    EXPECT_EQ(dlg.m_Log, (std::vector<std::string>{"header:2", "sel:1", "dblclk:1", "delete", "key:27"}));
+    dlg.ResetContent(IDC_ORDERS);
+    EXPECT_EQ(dlg.GetItemText(IDC_ORDERS, 0, 1), "");
+}

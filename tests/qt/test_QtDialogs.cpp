@@ -12,11 +12,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QHeaderView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWheelEvent>
 
 #include "platform/CQNLDialog.h"
+#include "platform/QnlVirtualKeys.h"
 #include "platform/qt/CQtDialogPeer.h"
 #include "platform/qt/CQtViewPane.h"
 
@@ -257,5 +260,73 @@ TEST(QtDialogs, WheelOverAToolDialogTurnsInTheActiveView)
     EXPECT_EQ(client.m_Deltas.size(), 1u) << "an ordinary dialog keeps its wheel";
     tool.DestroyWindow();
     plain.DestroyWindow();
+    QApplication::processEvents();
+}
+
+TEST(QtDialogs, ReportListShowsColumnsAndRowsAndKeysReachTheDialogFirst)
+{
+    enum { IDC_LIST = 2101, IDC_MASK };
+    const CQNLDialogTemplate t{9103, "Orders", 200, 120, 0,
+                               {{IDC_LIST, K::kReportList, "", 7, 7, 186, 80, 0},
+                                {IDC_MASK, K::kEdit, "", 7, 92, 60, 12, 0},
+                                {IDOK, K::kPushButton, "OK", 140, 100, 50, 14, kStyleDefault}}};
+    struct COrdersDlg : CQNLDialog {
+        explicit COrdersDlg(const CQNLDialogTemplate& t) : CQNLDialog(t)
+        {
+            OnHeaderClick(IDC_LIST, [this](int column) { m_Log.push_back("header:" + std::to_string(column)); });
+            OnDblClk(IDC_LIST, [this] { m_Log.push_back("dblclk:" + std::to_string(GetCurSel(IDC_LIST))); });
+        }
+        bool PreTranslateKey(unsigned key) override
+        {
+            m_Log.push_back("pre:" + std::to_string(key));
+            return key == VK_DELETE;
+        }
+        void OnCancel() override
+        {
+            m_Log.push_back("cancel");
+            CQNLDialog::OnCancel();
+        }
+        std::vector<std::string> m_Log;
+    } dlg(t);
+    ASSERT_TRUE(dlg.Create());
+    dlg.InsertColumn(IDC_LIST, 0, "Job-ID", 60);
+    dlg.InsertColumn(IDC_LIST, 1, "Patient", 60);
+    for (const char* job : {"00001", "00002"}) {
+        const int row = dlg.AddString(IDC_LIST, job);
+        dlg.SetItemText(IDC_LIST, row, 1, row == 0 ? "Abel" : "Cab");
+    }
+    dlg.SetCurSel(IDC_LIST, 1);
+    auto* tree = qobject_cast<QTreeWidget*>(QnlQtDialogPeer(dlg)->Widget(IDC_LIST));
+    ASSERT_NE(tree, nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(tree->columnCount(), 2);
+    EXPECT_EQ(tree->headerItem()->text(1), "Patient");
+    EXPECT_GT(tree->columnWidth(0), 60) << "dialog units become pixels";
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(1)->text(1), "Cab");
+    EXPECT_TRUE(tree->topLevelItem(1)->isSelected());
+
+    // Header click and double click on the first row (which selects it).
+    QHeaderView* header = tree->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    const QRect first = tree->visualItemRect(tree->topLevelItem(0));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+    EXPECT_EQ(dlg.GetCurSel(IDC_LIST), 0);
+    ASSERT_GE(dlg.m_Log.size(), 2u);
+    EXPECT_EQ(dlg.m_Log[0], "header:1");
+    EXPECT_EQ(dlg.m_Log.back(), "dblclk:0");
+
+    // In the edit: Del goes to the dialog only, a letter to both, Esc once to each.
+    auto* mask = qobject_cast<QLineEdit*>(QnlQtDialogPeer(dlg)->Widget(IDC_MASK));
+    dlg.m_Log.clear();
+    QTest::keyClicks(mask, "ab");
+    mask->setCursorPosition(0);
+    QTest::keyClick(mask, Qt::Key_Delete);
+    EXPECT_EQ(mask->text(), "ab") << "the dialog took Del";
+    QTest::keyClick(mask, Qt::Key_Escape);
+    EXPECT_EQ(dlg.m_Log, (std::vector<std::string>{"pre:65", "pre:66", "pre:46", "pre:27", "cancel"}));
+    EXPECT_FALSE(dlg.IsWindow());
     QApplication::processEvents();
 }
