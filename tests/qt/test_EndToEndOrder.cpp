@@ -25,6 +25,7 @@
 #include "app/CQNLDoc.h"
 #include "app/CQNLInteractionElement.h"
 #include "app/CQNLProgram.h"
+#include "app/CSplashWindow.h"
 #include "app/CQNLView.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLDialog.h"
@@ -45,6 +46,10 @@ struct CProgramRun {
         started = program->Start(window.get(), [] { return std::make_unique<CQNLView>(); }, {});
         if (started)
             started = QTest::qWaitForWindowExposed(window.get());
+        // The start-up picture takes the first key press, as it does for the user.
+        if (started && CSplashWindow::IsShown())
+            QTest::keyClick(window.get(), Qt::Key_Shift);
+        started = started && !CSplashWindow::IsShown();
     }
     // Quitting: settings written, the autosave removed, the window and the program gone.
     ~CProgramRun()
