@@ -35,6 +35,8 @@ public:
         float m_fSize = -1.0f;
         CObjPtCloud* m_pBoundary = nullptr;
         CObjTriMesh* m_pPatch = nullptr;
+        // The patch has been appended to the host; a later merge does not append it again.
+        bool m_bMerged = false;
     };
 
     CQNLFillHole2();
@@ -110,6 +112,11 @@ protected:
     void TriangleWeight(int s, int v, int e, float& dihedral, float& area);
     // Appends the triangles of span (s, e) from the split table to the current patch.
     void BuildTriangles(int s, int e);
+    // Unit normal of the host triangle whose border edge leaves boundary point i (zero when
+    // the point carries no valid edge id).
+    void RimNormal(int i, float* n) const;
+    // Unit normal of the triangle that the best triangulation of span (a, b) puts on edge a-b.
+    void SpanNormal(int a, int b, float* n) const;
 
     // ---- Smoothing and fairing (CQNLFillHole2_Fairing.cpp) -----------------------------------
 
@@ -136,6 +143,8 @@ protected:
     std::vector<float> m_Dihedral;
     std::vector<float> m_Area;
     std::vector<int> m_Split;
+    int m_nTableSize = 0;
+    std::vector<float> m_RimNormals;    // 3 per boundary point
     CQNLMeshFunc m_MeshFunc;
     CQNLPtCloudFunc m_PtCloudFunc;
 };
