@@ -20,17 +20,35 @@ namespace {
 // lengths from a new vertex.
 constexpr int kSmoothingPasses = 10;
 constexpr float kSmoothingReach = 3.0f;
+// Rounds of cutting and filling at most.
+constexpr int kMaxRounds = 5;
 
 } // namespace
 
 int CQNLRepairMesh::RemoveSelfIntersections(CObjTriMesh* source, CObjTriMesh* destination, int smallPartLimit)
 {
-    m_nDeletedTriangles = 0;
+    const int timer = m_pMonitor->StartTimer();
+    int crossings = 0;
+    m_nDeletedTriangles = RepairRound(source, destination, smallPartLimit, -1, crossings);
+    // A patch can cross what is left of the surface near it; further rounds cut it out again
+    // from a wider gap, as long as the number of crossings goes down.
+    for (int round = 1, deleted = m_nDeletedTriangles; round < kMaxRounds && deleted > 0; ++round) {
+        deleted = RepairRound(destination, destination, smallPartLimit, crossings, crossings);
+        m_nDeletedTriangles += deleted;
+    }
+    m_pMonitor->LogElapsed(timer, "**** Total ****");
+    return 0;
+}
+
+int CQNLRepairMesh::RepairRound(CObjTriMesh* source, CObjTriMesh* destination, int smallPartLimit,
+                                int crossingLimit, int& crossingCount)
+{
     const int timer = m_pMonitor->StartTimer();
     CQNLMeshFunc func;
     CObjPtCloud crossings;
     // Builds the box, search grid and edges of the source; -1 (a failed search) changes nothing.
-    if (func.FindSelfIntersections(source, &crossings) <= 0) {
+    crossingCount = func.FindSelfIntersections(source, &crossings);
+    if (crossingCount <= 0 || (crossingLimit >= 0 && crossingCount >= crossingLimit)) {
         if (destination != source)
             *destination = *source;
         m_pMonitor->LogElapsed(timer, "**** 0 SIs");
@@ -59,7 +77,7 @@ int CQNLRepairMesh::RemoveSelfIntersections(CObjTriMesh* source, CObjTriMesh* de
     for (int t = 0; t < nTris; ++t)
         source->m_Triangles[t].flag = cut[t] ? -1 : 0;
     source->CopyUnmarkedTo(destination);
-    m_nDeletedTriangles = nTris - destination->GetNumTriangles();
+    const int deleted = nTris - destination->GetNumTriangles();
     if (destination != source)
         for (int i = 0; i < nPoints; ++i)
             source->m_Points[i].state = states[i];
@@ -70,12 +88,12 @@ int CQNLRepairMesh::RemoveSelfIntersections(CObjTriMesh* source, CObjTriMesh* de
         keptOnBorder[i] = oldBorder[p.state];
         p.state = states[p.state];
     }
-    m_pMonitor->LogFormat("Deleted %d tris\n", m_nDeletedTriangles);
+    m_pMonitor->LogFormat("Deleted %d tris\n", deleted);
 
     FillNewGaps(destination, keptOnBorder);
     for (size_t i = first; i < destination->m_Points.size(); ++i)
         destination->m_Points[i].state = 0;
-    m_pMonitor->LogElapsed(timer, StrFormat("**** %d SIs", m_nDeletedTriangles));
+    m_pMonitor->LogElapsed(timer, StrFormat("**** %d SIs", deleted));
 
     if (destination->GetNumPoints() > first) {
         CObjPtCloud added;
@@ -89,8 +107,7 @@ int CQNLRepairMesh::RemoveSelfIntersections(CObjTriMesh* source, CObjTriMesh* de
     func.RemovePartsSmallerThan(destination, destination, static_cast<float>(smallPartLimit));
     destination->BuildEdges();
     destination->CalcNormals();
-    m_pMonitor->LogElapsed(timer, "**** Total ****");
-    return 0;
+    return deleted;
 }
 
 std::vector<unsigned char> CQNLRepairMesh::CrossingTriangles(CObjTriMesh* mesh, const CObjPtCloud& crossings)

@@ -23,10 +23,11 @@ public:
     // Repairs the self-intersections of the source into the destination (may be the source):
     // deletes the crossing triangles and one ring of triangles around them, fills the gaps,
     // smooths the vertices within three average edge lengths of the new ones (10 passes) and
-    // removes the parts with fewer vertices than the limit (negative: all but the largest).
-    // A mesh without self-intersections is copied unchanged. Point states of the surviving
-    // vertices are kept; triangle flags are scratch. Returns 0 in every case; how many
-    // triangles were deleted is then GetDeletedTriangles().
+    // removes the parts with fewer vertices than the limit (negative: all but the largest);
+    // repeated (at most five rounds) while the result still crosses itself at fewer places
+    // than before. A mesh without self-intersections is copied unchanged. Point states of
+    // the surviving vertices are kept; triangle flags are scratch. Returns 0 in every case;
+    // how many triangles were deleted is then GetDeletedTriangles().
     int RemoveSelfIntersections(CObjTriMesh* source, CObjTriMesh* destination, int smallPartLimit);
     // Triangles deleted by the last RemoveSelfIntersections (0: the mesh was left as it was).
     int GetDeletedTriangles() const { return m_nDeletedTriangles; }
@@ -38,6 +39,11 @@ public:
                             const std::vector<unsigned char>* skip, std::vector<CQNLPt*>& list);
 
 private:
+    // One round of RemoveSelfIntersections; returns the number of triangles it deleted. The
+    // crossing points found are counted into crossingCount; with a crossing limit of 0 or
+    // more, a count not below it leaves the mesh alone (the rounds make no headway).
+    int RepairRound(CObjTriMesh* source, CObjTriMesh* destination, int smallPartLimit, int crossingLimit,
+                    int& crossingCount);
     // Flags (one per triangle) of the triangles to cut out: those holding a piercing edge,
     // those it pierces, and one ring around them. The search grid and edges must exist.
     std::vector<unsigned char> CrossingTriangles(CObjTriMesh* mesh, const CObjPtCloud& crossings);
