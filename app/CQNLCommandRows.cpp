@@ -8,6 +8,8 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterPtCloudFuncCommandRows(*this);
     RegisterSmootherCommandRows(*this);
     RegisterMeshFuncCommandRows(*this);
+    RegisterMeshRepairCommandRows(*this);
+    RegisterMeshSampleCommandRows(*this);
     RegisterFrameworkToolRows(*this);
     RegisterCastingToolRows(*this);
     RegisterFileCommandRows(*this);

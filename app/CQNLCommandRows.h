@@ -35,6 +35,12 @@ void RegisterPtCloudFuncCommandRows(CQNLCommandRows& rows);
 void RegisterSmootherCommandRows(CQNLCommandRows& rows);
 // Rows of the mesh toolbox commands ("Invert Normals").
 void RegisterMeshFuncCommandRows(CQNLCommandRows& rows);
+// Rows of the mesh toolbox's merge and sampling commands ("Merge Meshes", "Dense Pointcloud",
+// "Sample Mesh").
+void RegisterMeshSampleCommandRows(CQNLCommandRows& rows);
+// Rows of the mesh repair and part commands (degenerate triangles, fold-overs, split, clip,
+// single vertex connections, align normals, small parts, multi-edges, small holes).
+void RegisterMeshRepairCommandRows(CQNLCommandRows& rows);
 // Rows that hand the chosen objects to the framework's distance tools and to the casting
 // finishing tools and Edit Element.
 void RegisterFrameworkToolRows(CQNLCommandRows& rows);

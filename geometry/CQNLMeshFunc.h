@@ -15,7 +15,9 @@
 // small holes), CQNLMeshFunc_Cleanup.cpp (topology clean-up), CQNLMeshFunc_MeshChecks.cpp
 // (the six mesh checks), CQNLMeshFunc_SelfIntersect.cpp (self-intersection test),
 // CQNLMeshFunc_MeshRepair.cpp (thin walls, mesh repair), CQNLMeshFunc_Generate.cpp and
-// CQNLMeshFunc_Capsule.cpp (generated meshes).
+// CQNLMeshFunc_Capsule.cpp (generated meshes), CQNLMeshFunc_OffsetCurves.cpp (offset curves
+// and splines on meshes), CQNLMeshFunc_RepairCommands.cpp and CQNLMeshFunc_PartCommands.cpp
+// (the framework commands of the repairs, splitting and clipping).
 
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 
 class CObjPtCloud;
 class CQNLObject;
+class CQNLSegmentGrid;
 
 class CQNLMeshFunc : public CQNLBase {
 public:
@@ -189,6 +192,34 @@ public:
     void ProjectPolylineStretch(CObjTriMesh* mesh, CObjPtCloud* polyline, int first, int last,
                                 int closed, CObjPtCloud* output);
 
+    // ---- Offset curves and splines on meshes (CQNLMeshFunc_OffsetCurves.cpp) ------------------
+
+    // The closed curve on the mesh surface that keeps the distance offset (mm, positive) on the
+    // right-hand side of the closed curve (seen against the mesh normals): one point per
+    // crossed mesh edge (state = edge id), running in the curve's direction. With onMesh 1 the
+    // curve already lies on the mesh with edge ids in its states; otherwise it is projected
+    // first (the input is not changed). 0, or -1 (output empty; untouched for fewer than three
+    // points or a failed projection). Uses the triangle flags as visited marks.
+    int OffsetCurveOnMesh(CObjPtCloud* curve, int onMesh, CObjTriMesh* mesh, float offset,
+                          CObjPtCloud* output);
+    // One step of the offset march: the crossing of the offset level on an edge of the
+    // triangle other than entryEdge (values and labels: per-vertex caches of the call, values
+    // filled where missing). On success entryEdge becomes the crossed edge; -1 when no other
+    // edge is crossed.
+    int OffsetCrossingInTriangle(CObjPtCloud* curve, float offset, CObjTriMesh* mesh, int triangle,
+                                 std::vector<float>& values, std::vector<int>& labels,
+                                 int& entryEdge, CQNLPt& point);
+    // 2 when the point lies on the offset (right-hand) side of the closed curve, 1 on the near
+    // side, -1 when no mesh triangle lies within 5 x offset of its foot point on the curve.
+    // The mesh's search grid must exist.
+    int SideOfCurve(const float* point, float offset, CObjTriMesh* mesh, CObjPtCloud* curve);
+    // A dense spline through the polyline (points every spacing mm, closed when closed is 1)
+    // laid onto the mesh stretch by stretch between the polyline points that lie within 1 mm
+    // of the surface; an open polyline stays open. Fills the output; returns 0 (the output is
+    // empty when no polyline point lies near the mesh).
+    int FitSplineOnMesh(CObjPtCloud* polyline, CObjTriMesh* mesh, float spacing, unsigned char closed,
+                        CObjPtCloud* output);
+
     // ---- Rigid transforms (CQNLMeshFunc_Transform.cpp) ---------------------------------------
 
     // p' = R p + t, n' = R n (R nine floats row by row) for points, triangle normals and crease
@@ -273,6 +304,27 @@ public:
     // Drops edges, grid, cached lengths and centre. Triangle flags must not be -1 on entry.
     void SubdivideWithPoints(CObjTriMesh* mesh, const CObjPtCloud* cloud);
 
+    // ---- Umbrella sampling and the merge and sampling commands -------------------------------
+    // (CQNLMeshFunc_Umbrella.cpp, CQNLMeshFunc_SampleCommands.cpp)
+
+    // Appends to the output a copy of every chosen vertex (state = its mesh index): vertices are
+    // chosen in a spread from each free vertex in index order so that no two chosen ones share
+    // an edge and every vertex is chosen or next to a chosen one; unused vertices are always
+    // chosen. Point states are kept; the edge topology is built when missing; output box set.
+    void UmbrellaSampling(CObjTriMesh* mesh, CObjPtCloud* output);
+    // Command "Merge Meshes": the meshes of the selection (two at least) joined into one new mesh
+    // of group "Merged" named after the first; the inputs leave into the undo step "Merge"
+    // unless "Keep old data" is ticked. Cancel changes nothing.
+    void MergeMeshesCommand(const std::vector<CQNLObject*>& selection);
+    // Command "Make Dense Pointcloud": per selected mesh a cloud of the asked number of random
+    // surface points (group "Densed"), replacing the mesh unless "Keep old data" is ticked.
+    // A count below 1 or above the sampler's limit is refused with a message.
+    void MakeDensePointCloudCommand(const std::vector<CQNLObject*>& selection);
+    // Command "Sample Mesh": per selected mesh a cloud sampled with the asked spacing in mm
+    // (group "Sampled"), replacing the mesh unless "Keep old data" is ticked. A spacing that is
+    // not positive is refused with a message.
+    void SampleMeshCommand(const std::vector<CQNLObject*>& selection);
+
     // ---- Local repairs (CQNLMeshFunc_Repairs.cpp) ---------------------------------------------
 
     // Collapses needle edges (shorter than ratio x another edge of their triangle; ratio <= 0:
@@ -345,6 +397,36 @@ public:
     std::string CheckRedundantTriangles(std::string& result, std::vector<CQNLMeshTri*>& output, CObjTriMesh* mesh);
     std::string CheckDegeneratedTriangles(std::string& result, CObjPtCloud* output, CObjTriMesh* mesh);
 
+    // ---- Repair and part commands (CQNLMeshFunc_RepairCommands.cpp, _PartCommands.cpp) ---------
+    // Framework commands on the stage-1 selection of the document (m_pDoc): each asks for its
+    // parameters (Cancel: no change), then works on every mesh of the selection in order under
+    // one undo step and hands its results to the document. Objects of other kinds are passed
+    // over; a selection without a mesh is refused with a message and changes nothing.
+
+    // 33112: needle and cap triangles removed (ratio and angle in degrees asked); group
+    // "Cleaned". A mesh that cannot be treated is reported and stays.
+    void RemoveDegenerateTrianglesCommand(const std::vector<CQNLObject*>& selection);
+    // 33538: fold-overs steeper than the angle asked (degrees) corrected; group "Cleaned".
+    void CorrectFoldOversCommand(const std::vector<CQNLObject*>& selection);
+    // 33258: every extra triangle fan at a vertex gets its own vertex; replaces the mesh, group
+    // "Cleaned". No dialog.
+    void ClearSingleVertexConnectionsCommand(const std::vector<CQNLObject*>& selection);
+    // 33548: triangles on edges of more than two triangles removed; group "Cleaned".
+    void RemoveMultiEdgesCommand(const std::vector<CQNLObject*>& selection);
+    // 33434: holes of three or four border edges closed; group "Filled".
+    void FillSmallHolesCommand(const std::vector<CQNLObject*>& selection);
+    // 33275: each part oriented consistently; group "Normals Aligned".
+    void AlignNormalsCommand(const std::vector<CQNLObject*>& selection);
+    // 33445: parts with fewer vertices than the size asked removed; group "Filtered".
+    void RemoveSmallPartsCommand(const std::vector<CQNLObject*>& selection);
+    // 32970: each mesh of two or more edge-connected parts becomes one mesh per part (groups
+    // "Part 1", "Part 2", ..., palette colours 0, 1, ...); a mesh of one part stays as it is.
+    void SplitMeshesCommand(const std::vector<CQNLObject*>& selection);
+    // 33249: the part of each mesh on the positive side of the plane asked (centre, normal)
+    // replaces the mesh, group "Clipped". A zero normal, or a plane that leaves nothing of a
+    // mesh, is reported and changes nothing.
+    void ClipMeshCommand(const std::vector<CQNLObject*>& selection);
+
 private:
     // Reverses a traced contour whose first segment does not run counter-clockwise about the
     // plane normal on the surface of its triangle (states are edge ids).
@@ -378,6 +460,10 @@ private:
     // The closing triangle of three border points (see CloseThreeSidedHole); false when a
     // point has no valid edge id.
     bool HoleTriangle(CObjTriMesh* mesh, const CQNLPt& a, const CQNLPt& b, const CQNLPt& c, CQNLMeshTri& out);
+
+    // During OffsetCurveOnMesh: the segment grid of its working curve, which the distance
+    // queries of OffsetCrossingInTriangle use for that curve (null otherwise).
+    const CQNLSegmentGrid* m_pOffsetCurveGrid = nullptr;
 
     // Working storage of the plane-section and umbrella-sampling operations.
     std::vector<CQNLMeshTri*> m_TriangleScratch;

@@ -7,6 +7,8 @@
 extern const CQNLDialogTemplate kUpdateVersionTemplate;
 extern const CQNLDialogTemplate kFileTypesTemplate;
 extern const CQNLDialogTemplate kAboutTemplate;
+// Parameter dialogs of the toolbox commands.
+extern const CQNLDialogTemplate kKeepOldDataTemplate, kSingleParamInputTemplate, kDoubleParamTemplate, kClipMeshTemplate;
 
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
@@ -16,6 +18,7 @@ const CQNLDialogTemplate kEmptyTool{357, "", 23, 23, kDialogToolWindow | kDialog
 
 const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
 {
-    static const std::vector<const CQNLDialogTemplate*> templates = {&kEmptyTool, &kUpdateVersionTemplate, &kFileTypesTemplate, &kAboutTemplate};
+    static const std::vector<const CQNLDialogTemplate*> templates = {&kEmptyTool, &kUpdateVersionTemplate, &kFileTypesTemplate, &kAboutTemplate,
+        &kKeepOldDataTemplate, &kSingleParamInputTemplate, &kDoubleParamTemplate, &kClipMeshTemplate};
     return templates;
 }

@@ -1,18 +1,21 @@
 #pragma once
-// Modal dialog 137: a caption set by the caller and the single check "Keep old data" (control
-// 1015), filled before DoModal and read after IDOK.
+// Modal dialog 137: a caption set by the caller (shown when not empty) and the single check
+// "Keep old data" (control 1015). The caller fills both before DoModal and reads the check
+// (0 or 1) after IDOK.
 
 #include <string>
 
-#include "app/CQNLModalScript.h"
+#include "platform/CQNLDialog.h"
 
-class CKODDlg {
+class CKODDlg : public CQNLDialog {
 public:
-    CKODDlg() = default;
-    virtual ~CKODDlg() = default;
+    enum { IDD = 137, IDC_KEEP_OLD_DATA = 1015 };
 
-    int DoModal() { return CQNLModalScript<CKODDlg>::Run(*this, m_Caption); }
+    CKODDlg() : CQNLDialog(IDD) {}
+
+    bool OnInitDialog() override;
+    void OnOK() override;
 
     std::string m_Caption;
-    int m_nKeepOldData = 0; // check 1015 "Keep old data"
+    int m_nKeepOldData = 0;
 };

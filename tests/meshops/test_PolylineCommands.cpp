@@ -3,6 +3,7 @@
 #include "meshops/CQNLSmoother.h"
 #include "tests/geometry/PolylineFixtures.h"
 #include "tests/meshops/CommandSession.h"
+#include "platform/headless/CHeadlessDialogPeer.h"
 #include "tools/CKODDlg.h"
 #include "tools/CSmoothPolylineDlg.h"
 
@@ -12,7 +13,7 @@ class PolylineCommands : public CommandSession {
 protected:
     void TearDown() override
     {
-        CQNLModalScript<CKODDlg>::Clear();
+        HeadlessDialogs().Reset();
         CQNLModalScript<CSmoothPolylineDlg>::Clear();
         CommandSession::TearDown();
     }
@@ -26,10 +27,10 @@ TEST_F(PolylineCommands, ReverseOrderReplacesOrKeepsTheSource)
     CObjPtCloud* b = AddPolyline(pl, "LineB");
     std::string caption;
     int startChecked = -1;
-    CQNLModalScript<CKODDlg>::Push([&](CKODDlg& dlg) {
-        caption = dlg.m_Caption;
-        startChecked = dlg.m_nKeepOldData;
-        return IDOK;
+    HeadlessDialogs().m_ModalScript.push_back([&](CQNLDialog& dlg) {
+        caption = dlg.GetWindowText();
+        startChecked = dlg.IsDlgButtonChecked(CKODDlg::IDC_KEEP_OLD_DATA);
+        dlg.UserClick(IDOK);
     });
     Run(33322, {a, b});
     EXPECT_EQ(caption, "Reverse Order");
@@ -53,14 +54,14 @@ TEST_F(PolylineCommands, ReverseOrderReplacesOrKeepsTheSource)
     // With "KOD" 1 the check starts set and the source stays; Cancel changes nothing.
     App().m_nKOD = 1;
     CQNLObject* first = Doc().m_Objects.GetFirst();
-    CQNLModalScript<CKODDlg>::Push([&](CKODDlg& dlg) {
-        startChecked = dlg.m_nKeepOldData;
-        return IDOK;
+    HeadlessDialogs().m_ModalScript.push_back([&](CQNLDialog& dlg) {
+        startChecked = dlg.IsDlgButtonChecked(CKODDlg::IDC_KEEP_OLD_DATA);
+        dlg.UserClick(IDOK);
     });
     Run(33322, {first});
     EXPECT_EQ(startChecked, 1);
     EXPECT_EQ(Doc().m_Objects.GetCount(), 3);
-    CQNLModalScript<CKODDlg>::Push([](CKODDlg&) { return IDCANCEL; });
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& dlg) { dlg.UserClick(IDCANCEL); });
     Run(33322, {first});
     EXPECT_EQ(Doc().m_Objects.GetCount(), 3);
 }

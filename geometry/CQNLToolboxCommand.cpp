@@ -1,0 +1,109 @@
+#include "geometry/CQNLToolboxCommand.h"
+
+#include "app/CQNLApp.h"
+#include "app/CQNLDoc.h"
+#include "objects/CObjTriMesh.h"
+#include "platform/CQNLUserInterface.h"
+#include "tools/CKODDlg.h"
+
+const char* const CQNLToolboxCommand::kNoMesh = "Please select a mesh!";
+
+void CQNLToolboxCommand::ShowStatus(const std::string& text)
+{
+    if (CQNLApp* app = QnlGetApp())
+        app->SetStatusText(text, 0);
+    else
+        QnlUI().SetStatusText(text, 0);
+}
+
+CQNLToolboxCommand::CQNLToolboxCommand(CQNLDoc& doc, std::string stepName, std::string statusText)
+    : m_Doc(doc), m_StepName(std::move(stepName)), m_bStatus(!statusText.empty())
+{
+    QnlUI().BeginWaitCursor();
+    if (m_bStatus)
+        ShowStatus(statusText);
+}
+
+CQNLToolboxCommand::~CQNLToolboxCommand()
+{
+    QnlUI().EndWaitCursor();
+    if (m_bStatus)
+        ShowStatus("Ready");
+}
+
+int CQNLToolboxCommand::KeepOldDataDefault()
+{
+    const CQNLApp* app = QnlGetApp();
+    return app && app->m_nKOD == 1 ? 1 : 0;
+}
+
+int CQNLToolboxCommand::AskKeepOldData(const std::string& caption, int start)
+{
+    CKODDlg dlg;
+    dlg.m_Caption = caption;
+    dlg.m_nKeepOldData = start;
+    return dlg.DoModal() == IDOK ? dlg.m_nKeepOldData : -1;
+}
+
+std::vector<CObjTriMesh*> CQNLToolboxCommand::SelectedMeshes(const std::vector<CQNLObject*>& selection)
+{
+    std::vector<CObjTriMesh*> meshes;
+    for (CQNLObject* object : selection)
+        if (auto* mesh = dynamic_cast<CObjTriMesh*>(object))
+            meshes.push_back(mesh);
+    if (meshes.empty())
+        Refuse(kNoMesh);
+    return meshes;
+}
+
+bool CQNLToolboxCommand::Refuse(const std::string& why)
+{
+    AfxMessageBox(why, MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+void CQNLToolboxCommand::AddResult(CQNLObject* source, CQNLObject* result, int keepSource, const std::string& group,
+                                   bool sourceDisplayMode)
+{
+    BeginStep();
+    const int displayMode = source->GetDisplayMode();
+    result->CalcBoundingBox();
+    m_Doc.AddObject(source, result, keepSource);
+    result->SetGroupName(group);
+    if (sourceDisplayMode)
+        result->SetDisplayMode(displayMode);
+}
+
+void CQNLToolboxCommand::ForEachMesh(const std::vector<CObjTriMesh*>& meshes, int keepSource, const std::string& group,
+                                     bool sourceDisplayMode, const std::string& failMessage,
+                                     const std::function<int(CObjTriMesh*, CObjTriMesh*)>& work)
+{
+    for (CObjTriMesh* mesh : meshes) {
+        auto* result = new CObjTriMesh;
+        if (work(mesh, result) == 0)
+            AddResult(mesh, result, keepSource, group, sourceDisplayMode);
+        else
+            Fail(result, failMessage);
+    }
+}
+
+void CQNLToolboxCommand::MoveToUndo(CQNLObject* source)
+{
+    BeginStep();
+    m_Doc.MoveObjectToUndo(source);
+}
+
+void CQNLToolboxCommand::Fail(CQNLObject* result, const std::string& message)
+{
+    delete result;
+    if (!message.empty())
+        AfxMessageBox(message, MB_OK | MB_ICONWARNING);
+}
+
+void CQNLToolboxCommand::BeginStep()
+{
+    if (m_bStepBegun)
+        return;
+    m_Doc.m_Undo.Begin(m_StepName);
+    m_bStepBegun = true;
+}

@@ -1,0 +1,83 @@
+// Dialog templates of the toolbox commands' parameter dialogs: "Keep old data" alone, one value,
+// two values, and the clipping plane.
+#include "platform/CQNLDialogTemplate.h"
+#include "platform/CQNLUserInterface.h"
+
+// 137: a caption set by the command and the "Keep old data" check.
+extern const CQNLDialogTemplate kKeepOldDataTemplate{
+    137,
+    "Options",
+    150,
+    50,
+    0,
+    {
+        {1015, CQNLControlKind::kCheckBox, "Keep old data", 10, 10, 130, 10},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 17, 29, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 83, 29, 50, 14},
+    },
+};
+
+// 221: one value between its label and its unit, and the "Keep old data" check. The label is
+// wide enough for the longest texts the commands give it.
+extern const CQNLDialogTemplate kSingleParamInputTemplate{
+    221,
+    "",
+    260,
+    66,
+    0,
+    {
+        {1136, CQNLControlKind::kStatic, "", 7, 10, 104, 10},
+        {1137, CQNLControlKind::kEdit, "", 114, 8, 50, 14},
+        {1248, CQNLControlKind::kStatic, "", 168, 10, 86, 10},
+        {1087, CQNLControlKind::kCheckBox, "Keep old data", 7, 28, 120, 10},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 74, 45, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 136, 45, 50, 14},
+    },
+};
+
+// 235: two values, each between its label and its unit, and the "Keep Old Data" check.
+extern const CQNLDialogTemplate kDoubleParamTemplate{
+    235,
+    "",
+    200,
+    84,
+    0,
+    {
+        {1003, CQNLControlKind::kStatic, "", 7, 10, 70, 10},
+        {1182, CQNLControlKind::kEdit, "", 80, 8, 50, 14},
+        {1004, CQNLControlKind::kStatic, "", 134, 10, 60, 10},
+        {1523, CQNLControlKind::kStatic, "", 7, 28, 70, 10},
+        {1183, CQNLControlKind::kEdit, "", 80, 26, 50, 14},
+        {1524, CQNLControlKind::kStatic, "", 134, 28, 60, 10},
+        {1087, CQNLControlKind::kCheckBox, "Keep Old Data", 7, 46, 120, 10},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 44, 63, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 106, 63, 50, 14},
+    },
+};
+
+// 386: the clipping plane as a point and a normal.
+extern const CQNLDialogTemplate kClipMeshTemplate{
+    386,
+    "Clip Mesh",
+    190,
+    104,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kGroupBox, "Center", 7, 7, 86, 70},
+        {IDC_STATIC, CQNLControlKind::kStatic, "X", 14, 22, 10, 10},
+        {1224, CQNLControlKind::kEdit, "", 28, 20, 58, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Y", 14, 40, 10, 10},
+        {1225, CQNLControlKind::kEdit, "", 28, 38, 58, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Z", 14, 58, 10, 10},
+        {1226, CQNLControlKind::kEdit, "", 28, 56, 58, 14},
+        {IDC_STATIC, CQNLControlKind::kGroupBox, "Normal", 97, 7, 86, 70},
+        {IDC_STATIC, CQNLControlKind::kStatic, "X", 104, 22, 10, 10},
+        {1154, CQNLControlKind::kEdit, "", 118, 20, 58, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Y", 104, 40, 10, 10},
+        {1155, CQNLControlKind::kEdit, "", 118, 38, 58, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Z", 104, 58, 10, 10},
+        {1156, CQNLControlKind::kEdit, "", 118, 56, 58, 14},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 39, 84, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 101, 84, 50, 14},
+    },
+};

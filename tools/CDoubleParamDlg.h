@@ -1,0 +1,40 @@
+#pragma once
+// Modal dialog 235: two float values (edits 1182 and 1183), each with a label (statics 1003 and
+// 1523) and a unit text (statics 1004 and 1524), and the check "Keep Old Data" (1087). All texts
+// are empty and the values 0 after construction; the caller sets them before DoModal and reads
+// values and check (0 or 1) after IDOK. The dialog places itself at the right edge of the
+// active view.
+
+#include <string>
+
+#include "platform/CQNLDialog.h"
+
+class CDoubleParamDlg : public CQNLDialog {
+public:
+    enum {
+        IDD = 235,
+        IDC_LABEL1 = 1003,
+        IDC_UNIT1 = 1004,
+        IDC_VALUE1 = 1182,
+        IDC_VALUE2 = 1183,
+        IDC_LABEL2 = 1523,
+        IDC_UNIT2 = 1524,
+        IDC_KEEP_OLD_DATA = 1087,
+    };
+
+    CDoubleParamDlg() : CQNLDialog(IDD) {}
+
+    bool OnInitDialog() override;
+    // Takes both values and the check; a value that is no number is refused with a message and
+    // the dialog stays open.
+    void OnOK() override;
+
+    std::string m_Caption;
+    std::string m_Label1;
+    std::string m_Unit1;
+    float m_fValue1 = 0.0f;
+    std::string m_Label2;
+    std::string m_Unit2;
+    float m_fValue2 = 0.0f;
+    int m_nKeepOldData = 0;
+};

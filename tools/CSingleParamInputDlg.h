@@ -1,0 +1,27 @@
+#pragma once
+// Modal dialog 221: one float value (edit 1137) with a label (static 1136) and a unit text
+// (static 1248) in front of and behind it, and the check "Keep old data" (1087). The caller sets
+// caption, texts, value and check before DoModal and reads value and check (0 or 1) after IDOK.
+// The dialog places itself at the right edge of the active view.
+
+#include <string>
+
+#include "platform/CQNLDialog.h"
+
+class CSingleParamInputDlg : public CQNLDialog {
+public:
+    enum { IDD = 221, IDC_LABEL = 1136, IDC_VALUE = 1137, IDC_UNIT = 1248, IDC_KEEP_OLD_DATA = 1087 };
+
+    CSingleParamInputDlg() : CQNLDialog(IDD) {}
+
+    bool OnInitDialog() override;
+    // Takes the value and the check; a value that is no number is refused with a message and
+    // the dialog stays open.
+    void OnOK() override;
+
+    std::string m_Caption;
+    std::string m_Label;
+    std::string m_Unit;
+    float m_fValue = 0.0f;
+    int m_nKeepOldData = 0;
+};

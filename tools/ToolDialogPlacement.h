@@ -1,0 +1,9 @@
+#pragma once
+// Placement of the small parameter dialogs: beside the model, at the right edge of the active
+// view, so that the view stays visible while the user types.
+
+class CQNLDialog;
+
+// Moves the dialog so that its right edge lies on the right edge of the active view and its top
+// on the view's top. Nothing when there is no active view (headless programs, tests).
+void QnlPlaceAtActiveViewRightEdge(CQNLDialog& dialog);
