@@ -31,7 +31,10 @@ void CQNLPtCloudFunc::RunPolylineCommand(CQNLDoc* doc, std::string stepName,
 {
     doc->m_Undo.Begin(std::move(stepName));
     QnlUI().BeginWaitCursor();
-    for (CQNLObject* object : selection)
+    // The work may move a source into the undo step, which takes it out of the document's
+    // selection lists; the caller's list can be one of them, so the loop runs on a copy.
+    const std::vector<CQNLObject*> objects = selection;
+    for (CQNLObject* object : objects)
         if (auto* polyline = dynamic_cast<CObjPtCloud*>(object))
             work(polyline);
     QnlUI().EndWaitCursor();
