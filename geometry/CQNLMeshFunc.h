@@ -13,7 +13,7 @@
 // CQNLMeshFunc_PlaneCut.cpp (cutting at a plane and polyline crossings),
 // CQNLMeshFunc_Repairs.cpp (degenerate triangles, fold-overs, single vertex connections,
 // small holes), CQNLMeshFunc_Cleanup.cpp (topology clean-up), CQNLMeshFunc_MeshChecks.cpp
-// (the six mesh checks).
+// (the six mesh checks), CQNLMeshFunc_OffsetCurves.cpp (offset curves and splines on meshes).
 
 #include <string>
 #include <vector>
@@ -186,6 +186,34 @@ public:
     // surface hits within 2 mm to the output. The mesh's search grid must exist.
     void ProjectPolylineStretch(CObjTriMesh* mesh, CObjPtCloud* polyline, int first, int last,
                                 int closed, CObjPtCloud* output);
+
+    // ---- Offset curves and splines on meshes (CQNLMeshFunc_OffsetCurves.cpp) ------------------
+
+    // The closed curve on the mesh surface that keeps the distance offset (mm, positive) on the
+    // right-hand side of the closed curve (seen against the mesh normals): one point per
+    // crossed mesh edge (state = edge id), running in the curve's direction. With onMesh 1 the
+    // curve already lies on the mesh with edge ids in its states; otherwise it is projected
+    // first (the input is not changed). 0, or -1 (output empty; untouched for fewer than three
+    // points or a failed projection). Uses the triangle flags as visited marks.
+    int OffsetCurveOnMesh(CObjPtCloud* curve, int onMesh, CObjTriMesh* mesh, float offset,
+                          CObjPtCloud* output);
+    // One step of the offset march: the crossing of the offset level on an edge of the
+    // triangle other than entryEdge (values and labels: per-vertex caches of the call, values
+    // filled where missing). On success entryEdge becomes the crossed edge; -1 when no other
+    // edge is crossed.
+    int OffsetCrossingInTriangle(CObjPtCloud* curve, float offset, CObjTriMesh* mesh, int triangle,
+                                 std::vector<float>& values, std::vector<int>& labels,
+                                 int& entryEdge, CQNLPt& point);
+    // 2 when the point lies on the offset (right-hand) side of the closed curve, 1 on the near
+    // side, -1 when no mesh triangle lies within 5 x offset of its foot point on the curve.
+    // The mesh's search grid must exist.
+    int SideOfCurve(const float* point, float offset, CObjTriMesh* mesh, CObjPtCloud* curve);
+    // A dense spline through the polyline (points every spacing mm, closed when closed is 1)
+    // laid onto the mesh stretch by stretch between the polyline points that lie within 1 mm
+    // of the surface; an open polyline stays open. Fills the output; returns 0 (the output is
+    // empty when no polyline point lies near the mesh).
+    int FitSplineOnMesh(CObjPtCloud* polyline, CObjTriMesh* mesh, float spacing, unsigned char closed,
+                        CObjPtCloud* output);
 
     // ---- Rigid transforms (CQNLMeshFunc_Transform.cpp) ---------------------------------------
 
