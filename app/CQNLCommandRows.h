@@ -35,6 +35,9 @@ void RegisterPtCloudFuncCommandRows(CQNLCommandRows& rows);
 void RegisterSmootherCommandRows(CQNLCommandRows& rows);
 // Rows of the mesh toolbox commands ("Invert Normals").
 void RegisterMeshFuncCommandRows(CQNLCommandRows& rows);
+// Rows of the mesh toolbox commands on curves and scans (intersection with lines, offset and
+// spline on a mesh, segmentation by patches, umbrella sampling, mesh repair).
+void RegisterMeshCurveScanCommandRows(CQNLCommandRows& rows);
 // Rows that hand the chosen objects to the framework's distance tools and to the casting
 // finishing tools and Edit Element.
 void RegisterFrameworkToolRows(CQNLCommandRows& rows);
