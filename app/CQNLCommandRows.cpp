@@ -8,6 +8,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterPtCloudFuncCommandRows(*this);
     RegisterSmootherCommandRows(*this);
     RegisterMeshFuncCommandRows(*this);
+    RegisterMeshRepairCommandRows(*this);
     RegisterFrameworkToolRows(*this);
     RegisterCastingToolRows(*this);
     RegisterFileCommandRows(*this);

@@ -38,6 +38,9 @@ void RegisterMeshFuncCommandRows(CQNLCommandRows& rows);
 // Rows of the mesh toolbox commands on curves and scans (intersection with lines, offset and
 // spline on a mesh, segmentation by patches, umbrella sampling, mesh repair).
 void RegisterMeshCurveScanCommandRows(CQNLCommandRows& rows);
+// Rows of the mesh repair and part commands (degenerate triangles, fold-overs, split, clip,
+// single vertex connections, align normals, small parts, multi-edges, small holes).
+void RegisterMeshRepairCommandRows(CQNLCommandRows& rows);
 // Rows that hand the chosen objects to the framework's distance tools and to the casting
 // finishing tools and Edit Element.
 void RegisterFrameworkToolRows(CQNLCommandRows& rows);

@@ -13,7 +13,9 @@
 // CQNLMeshFunc_PlaneCut.cpp (cutting at a plane and polyline crossings),
 // CQNLMeshFunc_Repairs.cpp (degenerate triangles, fold-overs, single vertex connections,
 // small holes), CQNLMeshFunc_Cleanup.cpp (topology clean-up), CQNLMeshFunc_MeshChecks.cpp
-// (the six mesh checks), CQNLMeshFunc_OffsetCurves.cpp (offset curves and splines on meshes).
+// (the six mesh checks), CQNLMeshFunc_OffsetCurves.cpp (offset curves and splines on meshes),
+// CQNLMeshFunc_RepairCommands.cpp and CQNLMeshFunc_PartCommands.cpp (the framework commands of
+// the repairs, splitting and clipping).
 
 #include <string>
 #include <vector>
@@ -380,6 +382,36 @@ public:
     // point order. Returns the number of points assigned. Progress is shown per block.
     int SegmentCloudByPatches(CObjPointCloud* cloud, CObjTriMesh* patches, float radius,
                               std::vector<CObjPointCloud*>& segments);
+
+    // ---- Repair and part commands (CQNLMeshFunc_RepairCommands.cpp, _PartCommands.cpp) ---------
+    // Framework commands on the stage-1 selection of the document (m_pDoc): each asks for its
+    // parameters (Cancel: no change), then works on every mesh of the selection in order under
+    // one undo step and hands its results to the document. Objects of other kinds are passed
+    // over; a selection without a mesh is refused with a message and changes nothing.
+
+    // 33112: needle and cap triangles removed (ratio and angle in degrees asked); group
+    // "Cleaned". A mesh that cannot be treated is reported and stays.
+    void RemoveDegenerateTrianglesCommand(const std::vector<CQNLObject*>& selection);
+    // 33538: fold-overs steeper than the angle asked (degrees) corrected; group "Cleaned".
+    void CorrectFoldOversCommand(const std::vector<CQNLObject*>& selection);
+    // 33258: every extra triangle fan at a vertex gets its own vertex; replaces the mesh, group
+    // "Cleaned". No dialog.
+    void ClearSingleVertexConnectionsCommand(const std::vector<CQNLObject*>& selection);
+    // 33548: triangles on edges of more than two triangles removed; group "Cleaned".
+    void RemoveMultiEdgesCommand(const std::vector<CQNLObject*>& selection);
+    // 33434: holes of three or four border edges closed; group "Filled".
+    void FillSmallHolesCommand(const std::vector<CQNLObject*>& selection);
+    // 33275: each part oriented consistently; group "Normals Aligned".
+    void AlignNormalsCommand(const std::vector<CQNLObject*>& selection);
+    // 33445: parts with fewer vertices than the size asked removed; group "Filtered".
+    void RemoveSmallPartsCommand(const std::vector<CQNLObject*>& selection);
+    // 32970: each mesh of two or more edge-connected parts becomes one mesh per part (groups
+    // "Part 1", "Part 2", ..., palette colours 0, 1, ...); a mesh of one part stays as it is.
+    void SplitMeshesCommand(const std::vector<CQNLObject*>& selection);
+    // 33249: the part of each mesh on the positive side of the plane asked (centre, normal)
+    // replaces the mesh, group "Clipped". A zero normal, or a plane that leaves nothing of a
+    // mesh, is reported and changes nothing.
+    void ClipMeshCommand(const std::vector<CQNLObject*>& selection);
 
 private:
     // Reverses a traced contour whose first segment does not run counter-clockwise about the

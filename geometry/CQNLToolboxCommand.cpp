@@ -46,6 +46,8 @@ std::vector<CObjTriMesh*> CQNLToolboxCommand::SelectedMeshes(const std::vector<C
     for (CQNLObject* object : selection)
         if (auto* mesh = dynamic_cast<CObjTriMesh*>(object))
             meshes.push_back(mesh);
+    if (meshes.empty())
+        Refuse(kNoMesh);
     return meshes;
 }
 
@@ -65,6 +67,19 @@ void CQNLToolboxCommand::AddResult(CQNLObject* source, CQNLObject* result, int k
     result->SetGroupName(group);
     if (sourceDisplayMode)
         result->SetDisplayMode(displayMode);
+}
+
+void CQNLToolboxCommand::ForEachMesh(const std::vector<CObjTriMesh*>& meshes, int keepSource, const std::string& group,
+                                     bool sourceDisplayMode, const std::string& failMessage,
+                                     const std::function<int(CObjTriMesh*, CObjTriMesh*)>& work)
+{
+    for (CObjTriMesh* mesh : meshes) {
+        auto* result = new CObjTriMesh;
+        if (work(mesh, result) == 0)
+            AddResult(mesh, result, keepSource, group, sourceDisplayMode);
+        else
+            Fail(result, failMessage);
+    }
 }
 
 void CQNLToolboxCommand::MoveToUndo(CQNLObject* source)

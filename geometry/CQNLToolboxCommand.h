@@ -5,7 +5,7 @@
 // display mode). A command runs on the user-interface thread:
 //
 //     std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
-//     if (meshes.empty()) return (void)CQNLToolboxCommand::Refuse(kNoMesh);
+//     if (meshes.empty()) return; // refused with a message
 //     ... parameter dialog; Cancel returns ...
 //     CQNLToolboxCommand command(*m_pDoc, "Step name", "Working...");
 //     for (CObjTriMesh* mesh : meshes) { ... command.AddResult(mesh, result, keep, "Group", true); }
@@ -13,6 +13,7 @@
 // The undo step begins with the first change, so a command that changes nothing (every object
 // failed, nothing to split) leaves the document and its previous undo step as they were.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ public:
     // The start state of a "Keep old data" box: 1 when the application's "KOD" setting is 1.
     static int KeepOldDataDefault();
     // The meshes of the selection in selection order (a copy: the document may change the
-    // selection while the command replaces objects). Other kinds are left out.
+    // selection while the command replaces objects). Other kinds are left out; when no mesh is
+    // left the user is told so (kNoMesh) and the list is empty.
     static std::vector<CObjTriMesh*> SelectedMeshes(const std::vector<CQNLObject*>& selection);
     // Tells the user why a command does not run; nothing else happens. Returns false.
     static bool Refuse(const std::string& why);
@@ -49,6 +51,13 @@ public:
     // One object failed: the result is deleted and the message, when not empty, is shown.
     // The command goes on with the next object.
     static void Fail(CQNLObject* result, const std::string& message);
+
+    // The common loop of the mesh commands: for each mesh a new mesh, work(mesh, result) with 0
+    // for success; success adds the result (AddResult with the arguments given), anything else
+    // is a failure of that mesh (Fail with the message, empty: none).
+    void ForEachMesh(const std::vector<CObjTriMesh*>& meshes, int keepSource, const std::string& group,
+                     bool sourceDisplayMode, const std::string& failMessage,
+                     const std::function<int(CObjTriMesh* mesh, CObjTriMesh* result)>& work);
 
     // Whether the command has changed the document.
     bool Changed() const { return m_bStepBegun; }

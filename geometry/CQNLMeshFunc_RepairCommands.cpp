@@ -1,0 +1,163 @@
+// The framework commands of the mesh repairs and clean-ups: degenerate triangles, fold-overs,
+// single vertex connections, multi-edges, small holes, normals and small parts.
+
+#include "core/CQNLMonitor.h"
+#include "geometry/CQNLMeshFunc.h"
+#include "geometry/CQNLToolboxCommand.h"
+#include "platform/CQNLUserInterface.h"
+#include "tools/CDoubleParamDlg.h"
+#include "tools/CKODDlg.h"
+#include "tools/CSingleParamInputDlg.h"
+
+namespace {
+
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+
+// The "Keep old data" dialog with the caption; the box starts from the "KOD" setting. Returns
+// the box state after OK, -1 after Cancel.
+int AskKeepOldData(const char* caption)
+{
+    CKODDlg dlg;
+    dlg.m_Caption = caption;
+    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
+    return dlg.DoModal() == IDOK ? dlg.m_nKeepOldData : -1;
+}
+
+// The one-value dialog; false after Cancel.
+bool AskValue(CSingleParamInputDlg& dlg, const char* caption, const char* label, const char* unit, float value,
+              int keepOldData)
+{
+    dlg.m_Caption = caption;
+    dlg.m_Label = label;
+    dlg.m_Unit = unit;
+    dlg.m_fValue = value;
+    dlg.m_nKeepOldData = keepOldData;
+    return dlg.DoModal() == IDOK;
+}
+
+} // namespace
+
+void CQNLMeshFunc::RemoveDegenerateTrianglesCommand(const std::vector<CQNLObject*>& selection)
+{
+    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
+    if (!m_pDoc || meshes.empty())
+        return;
+    CDoubleParamDlg dlg;
+    dlg.m_Caption = "Remove Degenerate Tris";
+    dlg.m_Label1 = "Max ratio:";
+    dlg.m_fValue1 = 0.1f;
+    dlg.m_Label2 = "Max angle:";
+    dlg.m_Unit2 = "\xC2\xB0";
+    dlg.m_fValue2 = 150.0f;
+    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
+    if (dlg.DoModal() != IDOK)
+        return;
+    const float ratio = dlg.m_fValue1, angle = dlg.m_fValue2 * kDegreesToRadians;
+    CQNLToolboxCommand command(*m_pDoc, "Remove Degenerate Triangles");
+    command.ForEachMesh(meshes, dlg.m_nKeepOldData, "Cleaned", true, "Removing degenerate tris failed!",
+                        [&](CObjTriMesh* mesh, CObjTriMesh* result) {
+                            return RemoveDegenerateTriangles(mesh, ratio, angle, result);
+                        });
+}
+
+void CQNLMeshFunc::CorrectFoldOversCommand(const std::vector<CQNLObject*>& selection)
+{
+    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
+    if (!m_pDoc || meshes.empty())
+        return;
+    CSingleParamInputDlg dlg;
+    if (!AskValue(dlg, "Correct Fold-Overs", "Max allowed normal angle:", "\xC2\xB0     ", 90.0f,
+                  CQNLToolboxCommand::KeepOldDataDefault()))
+        return;
+    const float angle = dlg.m_fValue * kDegreesToRadians;
+    CQNLToolboxCommand command(*m_pDoc, "Correct fold-overs");
+    command.ForEachMesh(meshes, dlg.m_nKeepOldData, "Cleaned", true, "Correcting fold-overs failed!",
+                        [&](CObjTriMesh* mesh, CObjTriMesh* result) { return CorrectFoldOvers(mesh, angle, result); });
+}
+
+void CQNLMeshFunc::ClearSingleVertexConnectionsCommand(const std::vector<CQNLObject*>& selection)
+{
+    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
+    if (!m_pDoc || meshes.empty())
+        return;
+    CQNLToolboxCommand command(*m_pDoc, "Clear Single Vertex Connections", "Processing...");
+    // A mesh without triangles has nothing to clear and would be replaced by an empty one.
+    command.ForEachMesh(meshes, 0, "Cleaned", false, "", [&](CObjTriMesh* mesh, CObjTriMesh* result) {
+        return mesh->GetNumTriangles() == 0 ? -1 : RemoveSingleVertexConnections(mesh, result);
+    });
+}
+
+void CQNLMeshFunc::RemoveMultiEdgesCommand(const std::vector<CQNLObject*>& selection)
+{
+    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
+    if (!m_pDoc || meshes.empty())
+        return;
+    const int keep = AskKeepOldData("Remove multi-edges");
+    if (keep < 0)
+        return;
+    CQNLToolboxCommand command(*m_pDoc, "Remove multi-edges");
+    command.ForEachMesh(meshes, keep, "Cleaned", true, "", [&](CObjTriMesh* mesh, CObjTriMesh* result) {
+        RemoveMultiEdges(mesh, result);
+        return 0;
+    });
+}
+
+void CQNLMeshFunc::FillSmallHolesCommand(const std::vector<CQNLObject*>& selection)
+{
+    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
+    if (!m_pDoc || meshes.empty())
+        return;
+    const int keep = AskKeepOldData("Fill Small Holes");
+    if (keep < 0)
+        return;
+    CQNLToolboxCommand command(*m_pDoc, "Fill Small Holes", "Filling small holes...");
+    command.ForEachMesh(meshes, keep, "Filled", true, "", [&](CObjTriMesh* mesh, CObjTriMesh* result) {
+        *result = *mesh;
+        FillSmallHoles(result);
+        return 0;
+    });
+}
+
+void CQNLMeshFunc::AlignNormalsCommand(const std::vector<CQNLObject*>& selection)
+{
+    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
+    if (!m_pDoc || meshes.empty())
+        return;
+    const int keep = AskKeepOldData("Align Normals");
+    if (keep < 0)
+        return;
+    const int timer = m_pMonitor->StartTimer();
+    {
+        CQNLToolboxCommand command(*m_pDoc, "Align Normals", "Alinging...");
+        // The result joins the document beside its source, which then leaves into the undo
+        // step when it is not kept.
+        command.ForEachMesh(meshes, 1, "Normals Aligned", true, "", [&](CObjTriMesh* mesh, CObjTriMesh* result) {
+            AlignNormals(mesh, result);
+            return 0;
+        });
+        if (keep != 1)
+            for (CObjTriMesh* mesh : meshes)
+                command.MoveToUndo(mesh);
+    }
+    m_pMonitor->LogElapsed(timer, "Aligning Normals");
+}
+
+void CQNLMeshFunc::RemoveSmallPartsCommand(const std::vector<CQNLObject*>& selection)
+{
+    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
+    if (!m_pDoc || meshes.empty())
+        return;
+    // The size is compared with the number of distinct vertices of each part.
+    CSingleParamInputDlg dlg;
+    if (!AskValue(dlg, "Remove Small Parts", "Minimum Size:", "Vertices", 1000.0f, 0))
+        return;
+    const int timer = m_pMonitor->StartTimer();
+    {
+        CQNLToolboxCommand command(*m_pDoc, "Remove Small Parts", "Removing small parts...");
+        command.ForEachMesh(meshes, dlg.m_nKeepOldData, "Filtered", true, "",
+                            [&](CObjTriMesh* mesh, CObjTriMesh* result) {
+                                return RemovePartsSmallerThan(mesh, result, dlg.m_fValue);
+                            });
+    }
+    m_pMonitor->LogElapsed(timer, "Removing small parts");
+}
