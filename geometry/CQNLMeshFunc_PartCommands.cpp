@@ -53,19 +53,20 @@ void CQNLMeshFunc::ClipMeshCommand(const std::vector<CQNLObject*>& selection)
     const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
     if (!m_pDoc || meshes.empty())
         return;
-    // The status text shows while the plane is asked for; the command's end (or Cancel) sets
-    // "Ready" again.
-    CQNLToolboxCommand command(*m_pDoc, "Clip Mesh", "Clipping Mesh...");
+    // The status text shows while the plane is asked for; Cancel sets "Ready" again.
+    CQNLToolboxCommand::ShowStatus("Clipping Mesh...");
     CClipMeshDlg dlg;
     dlg.m_fNormalZ = 1.0f;
-    if (dlg.DoModal() != IDOK)
-        return;
+    const bool ok = dlg.DoModal() == IDOK;
     const float centre[3] = {dlg.m_fCenterX, dlg.m_fCenterY, dlg.m_fCenterZ};
     float normal[3] = {dlg.m_fNormalX, dlg.m_fNormalY, dlg.m_fNormalZ};
-    if (m_MathCore.Normalize(normal[0], normal[1], normal[2]) != 0) {
-        CQNLToolboxCommand::Refuse("The normal of the clipping plane must not be zero.");
+    if (!ok || m_MathCore.Normalize(normal[0], normal[1], normal[2]) != 0) {
+        if (ok)
+            CQNLToolboxCommand::Refuse("The normal of the clipping plane must not be zero.");
+        CQNLToolboxCommand::ShowStatus("Ready");
         return;
     }
+    CQNLToolboxCommand command(*m_pDoc, "Clip Mesh", "Clipping Mesh...");
     for (CObjTriMesh* mesh : meshes) {
         auto* result = new CObjTriMesh;
         // A plane with the whole mesh behind it would leave an empty mesh in its place.

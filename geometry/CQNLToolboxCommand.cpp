@@ -7,17 +7,13 @@
 
 const char* const CQNLToolboxCommand::kNoMesh = "Please select a mesh!";
 
-namespace {
-
-void ShowStatus(const std::string& text)
+void CQNLToolboxCommand::ShowStatus(const std::string& text)
 {
     if (CQNLApp* app = QnlGetApp())
         app->SetStatusText(text, 0);
     else
         QnlUI().SetStatusText(text, 0);
 }
-
-} // namespace
 
 CQNLToolboxCommand::CQNLToolboxCommand(CQNLDoc& doc, std::string stepName, std::string statusText)
     : m_Doc(doc), m_StepName(std::move(stepName)), m_bStatus(!statusText.empty())

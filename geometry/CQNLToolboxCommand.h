@@ -38,6 +38,8 @@ public:
     static std::vector<CObjTriMesh*> SelectedMeshes(const std::vector<CQNLObject*>& selection);
     // Tells the user why a command does not run; nothing else happens. Returns false.
     static bool Refuse(const std::string& why);
+    // Pane 0 of the status bar (for a text shown before the command's parameters are asked).
+    static void ShowStatus(const std::string& text);
     // The reason given when a selection holds no mesh.
     static const char* const kNoMesh;
 
