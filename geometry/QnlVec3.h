@@ -1,0 +1,22 @@
+#pragma once
+// Three-float vector arithmetic for the curve-on-mesh code (positions and normals stored as
+// x, y, z floats in a row, as in CQNLPt and CQNLMeshTri).
+
+inline void Vec3Sub(const float* a, const float* b, float* out)
+{
+    out[0] = a[0] - b[0];
+    out[1] = a[1] - b[1];
+    out[2] = a[2] - b[2];
+}
+
+inline float Vec3Dot(const float* a, const float* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+inline void Vec3Cross(const float* a, const float* b, float* out)
+{
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
