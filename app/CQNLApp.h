@@ -248,6 +248,9 @@ public:
     // Millimetres per grid step of the rotation scanner ("Resolution" of its options; 0 until
     // set there), read by the grid scan reader.
     float m_fScannerResolution = 0.0f;
+    // "Cloud Export Resolution:" of the scan module's options in mm (0 until they are confirmed);
+    // the start value of "Sample Mesh".
+    float m_fExpRes = 0.0f;
 
     // Service state.
     CQNLMonitor* m_pMonitor = nullptr;

@@ -38,6 +38,9 @@ void RegisterMeshFuncCommandRows(CQNLCommandRows& rows);
 // Rows of the mesh toolbox commands on curves and scans (intersection with lines, offset and
 // spline on a mesh, segmentation by patches, umbrella sampling, mesh repair).
 void RegisterMeshCurveScanCommandRows(CQNLCommandRows& rows);
+// Rows of the mesh toolbox's merge and sampling commands ("Merge Meshes", "Dense Pointcloud",
+// "Sample Mesh").
+void RegisterMeshSampleCommandRows(CQNLCommandRows& rows);
 // Rows of the mesh repair and part commands (degenerate triangles, fold-overs, split, clip,
 // single vertex connections, align normals, small parts, multi-edges, small holes).
 void RegisterMeshRepairCommandRows(CQNLCommandRows& rows);

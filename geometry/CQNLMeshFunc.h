@@ -277,6 +277,27 @@ public:
     // Drops edges, grid, cached lengths and centre. Triangle flags must not be -1 on entry.
     void SubdivideWithPoints(CObjTriMesh* mesh, const CObjPtCloud* cloud);
 
+    // ---- Umbrella sampling and the merge and sampling commands -------------------------------
+    // (CQNLMeshFunc_Umbrella.cpp, CQNLMeshFunc_SampleCommands.cpp)
+
+    // Appends to the output a copy of every chosen vertex (state = its mesh index): vertices are
+    // chosen in a spread from each free vertex in index order so that no two chosen ones share
+    // an edge and every vertex is chosen or next to a chosen one; unused vertices are always
+    // chosen. Point states are kept; the edge topology is built when missing; output box set.
+    void UmbrellaSampling(CObjTriMesh* mesh, CObjPtCloud* output);
+    // Command "Merge Meshes": the meshes of the selection (two at least) joined into one new mesh
+    // of group "Merged" named after the first; the inputs leave into the undo step "Merge"
+    // unless "Keep old data" is ticked. Cancel changes nothing.
+    void MergeMeshesCommand(const std::vector<CQNLObject*>& selection);
+    // Command "Make Dense Pointcloud": per selected mesh a cloud of the asked number of random
+    // surface points (group "Densed"), replacing the mesh unless "Keep old data" is ticked.
+    // A count below 1 or above the sampler's limit is refused with a message.
+    void MakeDensePointCloudCommand(const std::vector<CQNLObject*>& selection);
+    // Command "Sample Mesh": per selected mesh a cloud sampled with the asked spacing in mm
+    // (group "Sampled"), replacing the mesh unless "Keep old data" is ticked. A spacing that is
+    // not positive is refused with a message.
+    void SampleMeshCommand(const std::vector<CQNLObject*>& selection);
+
     // ---- Local repairs (CQNLMeshFunc_Repairs.cpp) ---------------------------------------------
 
     // Collapses needle edges (shorter than ratio x another edge of their triangle; ratio <= 0:

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/CQNLDialogTemplate.h"
+#include "platform/CQNLOwnerDraw.h"
 #include "platform/CQNLUserInterface.h"
 
 class CQNLDialog;
@@ -54,6 +55,7 @@ enum : unsigned {
     kChangedPos = 1u << 5,
     kChangedEnabled = 1u << 6,
     kChangedVisible = 1u << 7,
+    kChangedLook = 1u << 8, // an owner-drawn control asks to be drawn again
 };
 
 // The back end of one dialog: shows it and reports the user's input back through the dialog's
@@ -79,6 +81,18 @@ public:
     // The window's outer rectangle in screen pixels, and moving it (size kept when cx, cy < 0).
     virtual void GetWindowRect(int& left, int& top, int& right, int& bottom) const = 0;
     virtual void MoveWindow(int left, int top, int cx, int cy) = 0;
+
+    // ---- Owner-drawn controls and the tip box (defaults: no window geometry of its own) ------
+    // A control's rectangle in the dialog's client pixels; false: the dialog reckons it.
+    virtual bool GetControlRect(int /*id*/, CQNLRect& /*rect*/) const { return false; }
+    // The client area's top-left corner in screen pixels; false: the window's corner.
+    virtual bool GetClientOrigin(CQNLPoint& /*origin*/) const { return false; }
+    // Extent of a text in the dialog's font; false: the dialog reckons it.
+    virtual bool MeasureText(const std::string& /*text*/, int& /*cx*/, int& /*cy*/) const { return false; }
+    // The control (0: none) takes the mouse capture.
+    virtual void SetCapture(int /*id*/) {}
+    // The dialog's tip box (GetTipBox) was saved, drawn or taken away.
+    virtual void TipBoxChanged() {}
 };
 
 // Creates the back end of a dialog.
@@ -232,6 +246,41 @@ public:
     // Format of SetDlgItemFloat.
     std::string m_FloatFormat = "%.3f";
 
+    // ---- Owner-drawn controls and the tip box (CQNLDialog_OwnerDraw.cpp) ---------------------
+    // A box drawn over the dialog's client area (the hover text of an icon button): the pixels
+    // under it are kept while it shows and come back when it goes.
+    struct CQNLTipBox {
+        bool saved = false; // the pixels under rect are kept
+        bool drawn = false; // the box is on screen
+        CQNLRect rect;      // client pixels
+        std::string text;
+        COLORREF pen = 0;
+        COLORREF fill = 0;
+    };
+    // Attaches the program's drawing and mouse handling to a control (not owned; null
+    // detaches) and has it drawn.
+    void SetOwnerDraw(int id, CQNLOwnerDrawControl* control);
+    CQNLOwnerDrawControl* GetOwnerDraw(int id) const;
+    // Has the control drawn again.
+    void InvalidateControl(int id);
+    // The control's rectangle in client pixels (empty for an unknown id).
+    CQNLRect GetDlgItemRect(int id) const;
+    // Between screen pixels and client pixels.
+    CQNLPoint ClientToScreen(CQNLPoint point) const;
+    CQNLRect ScreenToClient(CQNLRect rect) const;
+    // The control that holds the mouse capture (0 none).
+    void SetCapture(int id);
+    void ReleaseCapture() { SetCapture(0); }
+    int GetCapture() const { return m_nCaptureId; }
+    // Extent of a text in the dialog's font.
+    void MeasureText(const std::string& text, int& cx, int& cy) const;
+    // Keeps the pixels under the rectangle; draws the box (pen frame, fill, text centred) over
+    // them; gives them back (the box goes). Restoring without saved pixels does nothing.
+    void SaveTipBackground(const CQNLRect& rect);
+    void DrawTipBox(const std::string& text, COLORREF pen, COLORREF fill);
+    void RestoreTipBackground();
+    const CQNLTipBox& GetTipBox() const { return m_TipBox; }
+
 protected:
     // Whether the control can take the user's input now.
     bool AcceptsInput(const CQNLControlState* control) const;
@@ -259,4 +308,7 @@ private:
     std::map<int, std::function<void()>> m_EditHandlers;
     std::map<int, std::function<void()>> m_SelHandlers;
     std::map<int, std::function<void(int)>> m_SliderHandlers;
+    std::map<int, CQNLOwnerDrawControl*> m_OwnerDraw;
+    int m_nCaptureId = 0;
+    CQNLTipBox m_TipBox;
 };

@@ -21,6 +21,7 @@
 #include <map>
 
 #include "platform/QnlVirtualKeys.h"
+#include "platform/qt/CQtIconButton.h"
 #include "platform/qt/CQtMainWindow.h"
 #include "platform/qt/CQtViewPane.h"
 
@@ -192,8 +193,13 @@ QWidget* CQtDialogPeer::MakeWidget(const CQNLControlState& control)
     }
     case K::kGroupBox:
         return new QGroupBox(Q(c.text), parent);
-    case K::kPushButton:
     case K::kIconButton: {
+        auto* button = new CQtIconButton(m_pLink, c.id, Q(c.text), parent);
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        return button;
+    }
+    case K::kPushButton: {
         auto* button = new QPushButton(Q(c.text), parent);
         // Enter is the dialog's key (see the window's key handling).
         button->setAutoDefault(false);
@@ -326,6 +332,8 @@ void CQtDialogPeer::Apply(const CQNLControlState& control, unsigned what)
         widget->setEnabled(control.enabled);
     if (what & kChangedVisible)
         widget->setVisible(control.visible);
+    if (what & kChangedLook)
+        widget->update();
 
     if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         if ((what & kChangedText) && line->text() != Q(control.text))
@@ -424,6 +432,8 @@ void CQtDialogPeer::Destroy()
     m_pWindow->deleteLater();
     m_pWindow = nullptr;
     m_Widgets.clear();
+    m_pTipBox = nullptr;
+    m_nCaptureId = 0;
 }
 
 void CQtDialogPeer::ControlChanged(int id, unsigned what)
@@ -486,4 +496,66 @@ QWidget* CQtDialogPeer::Widget(int id) const
 {
     auto it = m_Widgets.find(id);
     return it == m_Widgets.end() ? nullptr : it->second;
+}
+
+// ---- Owner-drawn controls -----------------------------------------------------------------------
+
+bool CQtDialogPeer::GetControlRect(int id, CQNLRect& rect) const
+{
+    const QWidget* widget = Widget(id);
+    if (!widget)
+        return false;
+    const QRect g = widget->geometry();
+    rect = {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    return true;
+}
+
+bool CQtDialogPeer::GetClientOrigin(CQNLPoint& origin) const
+{
+    if (!m_pWindow)
+        return false;
+    const QPoint p = m_pWindow->mapToGlobal(QPoint(0, 0));
+    origin = {p.x(), p.y()};
+    return true;
+}
+
+bool CQtDialogPeer::MeasureText(const std::string& text, int& cx, int& cy) const
+{
+    if (!m_pWindow)
+        return false;
+    const QFontMetrics metrics(m_pWindow->font());
+    cx = metrics.horizontalAdvance(Q(text));
+    cy = metrics.height();
+    return true;
+}
+
+void CQtDialogPeer::SetCapture(int id)
+{
+    if (QWidget* previous = Widget(m_nCaptureId); previous && QWidget::mouseGrabber() == previous)
+        previous->releaseMouse();
+    m_nCaptureId = id;
+    if (QWidget* widget = Widget(id); widget && widget->isVisible())
+        widget->grabMouse();
+}
+
+void CQtDialogPeer::TipBoxChanged()
+{
+    if (!m_pWindow)
+        return;
+    const CQNLDialog::CQNLTipBox& box = m_Dialog.GetTipBox();
+    if (!box.saved) {
+        // The box may go while a control paints: it is deleted when the event loop runs.
+        if (m_pTipBox) {
+            m_pTipBox->hide();
+            m_pTipBox->deleteLater();
+        }
+        m_pTipBox = nullptr;
+        return;
+    }
+    if (!m_pTipBox)
+        m_pTipBox = new CQtTipBox(m_pLink, m_pWindow);
+    m_pTipBox->setGeometry(box.rect.left, box.rect.top, box.rect.Width(), box.rect.Height());
+    m_pTipBox->setVisible(box.drawn);
+    m_pTipBox->raise();
+    m_pTipBox->update();
 }

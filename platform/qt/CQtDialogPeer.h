@@ -56,10 +56,18 @@ public:
     void KillTimer(int id) override;
     void GetWindowRect(int& left, int& top, int& right, int& bottom) const override;
     void MoveWindow(int left, int top, int cx, int cy) override;
+    // Owner-drawn controls: widget geometry, the window's font, the mouse grab and the tip box.
+    bool GetControlRect(int id, CQNLRect& rect) const override;
+    bool GetClientOrigin(CQNLPoint& origin) const override;
+    bool MeasureText(const std::string& text, int& cx, int& cy) const override;
+    void SetCapture(int id) override;
+    void TipBoxChanged() override;
 
     // The widget of a control (tests look at what the user sees), null when none.
     QWidget* Widget(int id) const;
     QDialog* Window() const { return m_pWindow; }
+    // The tip box's widget while the dialog keeps one, else null.
+    QWidget* TipBox() const { return m_pTipBox; }
 
 private:
     QWidget* MakeWidget(const CQNLControlState& control);
@@ -72,6 +80,8 @@ private:
     std::shared_ptr<CQtDialogLink> m_pLink;
     CQtDialogWindow* m_pWindow = nullptr;
     std::map<int, QWidget*> m_Widgets;
+    QWidget* m_pTipBox = nullptr;
+    int m_nCaptureId = 0;
     CQtTimers m_Timers;
     double m_fBaseX = 6;
     double m_fBaseY = 13;
