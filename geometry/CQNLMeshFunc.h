@@ -13,9 +13,11 @@
 // CQNLMeshFunc_PlaneCut.cpp (cutting at a plane and polyline crossings),
 // CQNLMeshFunc_Repairs.cpp (degenerate triangles, fold-overs, single vertex connections,
 // small holes), CQNLMeshFunc_Cleanup.cpp (topology clean-up), CQNLMeshFunc_MeshChecks.cpp
-// (the six mesh checks), CQNLMeshFunc_OffsetCurves.cpp (offset curves and splines on meshes),
-// CQNLMeshFunc_RepairCommands.cpp and CQNLMeshFunc_PartCommands.cpp (the framework commands of
-// the repairs, splitting and clipping).
+// (the six mesh checks), CQNLMeshFunc_SelfIntersect.cpp (self-intersection test),
+// CQNLMeshFunc_MeshRepair.cpp (thin walls, mesh repair), CQNLMeshFunc_Generate.cpp and
+// CQNLMeshFunc_Capsule.cpp (generated meshes), CQNLMeshFunc_OffsetCurves.cpp (offset curves
+// and splines on meshes), CQNLMeshFunc_RepairCommands.cpp and CQNLMeshFunc_PartCommands.cpp
+// (the framework commands of the repairs, splitting and clipping).
 
 #include <string>
 #include <vector>
@@ -241,6 +243,22 @@ public:
     // the check; returns "Edges at Deviated Normals: %d". Builds the edge topology when missing.
     std::string CheckDeviatedNormals(CObjPtCloud* output, CObjTriMesh* mesh);
 
+    // ---- Thin walls and the mesh repair (CQNLMeshFunc_MeshRepair.cpp) ------------------------
+
+    // Removes the triangles at every vertex that has surface behind it between 0.01 and the
+    // wall distance along its inward (negated) vertex normal, into the destination (may be the
+    // source); then fills the destination's holes below the hole area (mm²) and removes its
+    // parts of fewer vertices than the minimum. Returns how many triangles the thin-wall step
+    // removed (0 for a wall distance that is not positive). Builds the source's search grid.
+    int RemoveThinWalls(CObjTriMesh* source, CObjTriMesh* destination, float wallDistance,
+                        float maxHoleSize, int minPartSize);
+    // The "Repair Mesh" command's work: on a copy of the source the self-intersections are
+    // repaired and the thin walls removed; when either changed it, the vertices new to it and
+    // those within 1 mm of them are smoothed on the surface into the destination, otherwise
+    // the destination becomes a copy of the source. Returns 0.
+    int RepairMesh(CObjTriMesh* source, CObjTriMesh* destination, float wallDistance,
+                   float maxHoleSize, int minPartSize);
+
     // ---- Surface sampling (CQNLMeshFunc_Sampling.cpp) ----------------------------------------
     // The samplers reseed the process-wide generator with the mesh's point count, so the same
     // mesh always gives the same sample. Results are appended; out clouds are never cleared.
@@ -270,6 +288,15 @@ public:
     // the centre, each triangle split into four per level (0 to 10 levels; other values are
     // clamped): 10 x 4^L + 2 points, 20 x 4^L outward triangles, box, edges and normals built.
     void MakeIcosphere(const float* centre, float radius, int levels, CObjTriMesh* out);
+    // (CQNLMeshFunc_Capsule.cpp) The upper half of that sphere (max(levels, 2) levels) around
+    // the centre: pole on +z, open rim at the centre's height, outward triangles. 0, or -1
+    // (output untouched) for a radius that is not positive and finite.
+    int MakeHemisphere(const float* centre, float radius, int levels, CObjTriMesh* out);
+    // A closed capsule into the (empty) output: a cylinder of the radius from start to end in
+    // layers about as high as its rim segments are long, with a half sphere (4 levels) at
+    // each end; outward triangles, normals built. 0, or -1 (output untouched) for a radius
+    // that is not positive and finite or end points that coincide or are not finite.
+    int MakeTubeMesh(const float* start, const float* end, float radius, CObjTriMesh* out);
     // Inserts every cloud point (its state names the mesh triangle holding it) as a new vertex:
     // the triangle, or the child of its earlier splits that holds the point, is split into
     // three. Every triangle descending from entry triangle t0 carries t0 in its flag; the

@@ -2,7 +2,8 @@
 // Smoothing of polylines: window filters of positions and normals (arithmetic mean with an
 // optional movement limit, or component-wise median), the same filter kept from sinking into
 // a mesh, resampling through interpolating splines, and normals turned perpendicular to the
-// curve. Callers construct one on the stack, call an operation or two and destroy it.
+// curve; and the umbrella smoothing of mesh vertices that keeps them on the surface.
+// Callers construct one on the stack, call an operation or two and destroy it.
 //
 // Polylines are CObjPtCloud objects in curve order; whether one is closed is an argument of
 // every call. The window filters read and write positions and normals only: colour and state
@@ -24,6 +25,8 @@
 class CObjPtCloud;
 class CQNLObject;
 class CObjTriMesh;
+struct CQNLMeshTri;
+struct CQNLPt;
 
 class CQNLSmoother : public CQNLBase {
 public:
@@ -90,6 +93,25 @@ public:
 
     // The spline the spline operations clear, build and sample on every call.
     CObjSplineCurve m_WorkSpline;
+
+    // ---- Smoothing of mesh vertices on the surface (CQNLSmoother_Surface.cpp) ---------------
+
+    // Umbrella smoothing that keeps vertices on the surface: in every pass each free vertex
+    // moves to the mean of its one-ring (start-of-pass positions) projected onto the nearest
+    // triangle of its own fan. With a vertex list (pointers into src's points) only the listed
+    // vertices move, border or not; without one every vertex except the border corners moves.
+    // The result is assigned to dst (may be src) with box, normals and caches renewed.
+    void SmoothMeshOnSurface(CObjTriMesh* src, CObjTriMesh* dst, int passes,
+                             const std::vector<CQNLPt*>* vertices);
+    // Replaces point (3 floats) by its closest point on the triangles around vertex i, whose
+    // corners below i are read from current (moved in this pass) and the others from start
+    // (3 floats per vertex each); the earlier of equally near triangles wins. 0, or -1 (point
+    // unchanged) for a vertex without triangles. Needs the mesh's edge topology.
+    int ProjectToVertexRing(CObjTriMesh* mesh, int i, float* point, const float* start,
+                            const float* current);
+
+    // Scratch list of ProjectToVertexRing: the triangles around the vertex.
+    std::vector<CQNLMeshTri*> m_RingTriangles;
 
 private:
     // Whether a point may move from its pass-start position to its filtered one.

@@ -89,6 +89,10 @@ public:
     // The current edge topology / search grid (null when not built); owned by the mesh.
     CQNLMeshEdges* GetEdges() const { return m_pEdges; }
     CQNLMeshGrid* GetMeshGrid() const { return m_pMeshGrid; }
+    // Drops what depends on the triangles or positions (edges, grid, crease data, cached
+    // lengths, centre) and marks the display list out of date. For code that changes the
+    // points or triangles through the vectors.
+    void DropDerivedData();
 
     // ---- Normals -----------------------------------------------------------------------------
 
@@ -273,9 +277,6 @@ private:
     DisplayListInputs CurrentDisplayListInputs(int mode) const;
     DisplayListInputs m_ListInputs;
 
-    // Drops what depends on the triangles or positions (edges, grid, crease data, cached
-    // lengths, centre) and marks the display list out of date.
-    void DropDerivedData();
     // Releases the display-list name (CObjTriMesh_Draw.cpp); no GL call when none was reserved.
     void ReleaseDisplayList();
     void CopyGeometryFrom(const CObjTriMesh& source);

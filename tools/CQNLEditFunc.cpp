@@ -1,5 +1,7 @@
 #include "tools/CQNLEditFunc.h"
 
+#include <utility>
+
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
@@ -8,4 +10,27 @@ void CQNLEditFunc::CopyMeshVerticesToPtCloud(const CObjTriMesh* mesh, CObjPtClou
     cloud->m_Points.insert(cloud->m_Points.end(), mesh->m_Points.begin(), mesh->m_Points.end());
     cloud->m_bHasNormals = true;
     cloud->CalcBoundingBox();
+}
+
+void CQNLEditFunc::FlipTriMesh(CObjTriMesh* source, CObjTriMesh* destination, bool negateX, bool negateY,
+                               bool negateZ)
+{
+    if (destination != source)
+        *destination = *source;
+    const float sx = negateX ? -1.0f : 1.0f, sy = negateY ? -1.0f : 1.0f, sz = negateZ ? -1.0f : 1.0f;
+    for (CQNLPt& p : destination->m_Points) {
+        p.x *= sx, p.y *= sy, p.z *= sz;
+        p.nx *= sx, p.ny *= sy, p.nz *= sz;
+    }
+    for (CQNLMeshTri& t : destination->m_Triangles)
+        t.nx *= sx, t.ny *= sy, t.nz *= sz;
+    const bool reverse = (negateX + negateY + negateZ) % 2 == 1;
+    destination->DropDerivedData();
+    if (reverse) {
+        for (CQNLMeshTri& t : destination->m_Triangles)
+            std::swap(t.v[1], t.v[2]);
+        destination->BuildEdges();
+        destination->CalcNormals();
+    }
+    destination->CalcBoundingBox();
 }
