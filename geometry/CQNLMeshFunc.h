@@ -424,6 +424,13 @@ public:
     // "Splitted". Points out of reach of every patch belong to no segment.
     void SegmentationUsingPatchesCommand(const std::vector<CQNLObject*>& clouds,
                                          const std::vector<CQNLObject*>& patches);
+    // "Sample Mesh" (umbrella sampling): the vertices of every selected mesh thinned so that no
+    // two taken ones are neighbours, as a point cloud in group "Sampled".
+    void SampleMeshUmbrellaCommand(const std::vector<CQNLObject*>& selection);
+    // "Repair Mesh": every selected mesh, repaired with the wall distance 0.75, the largest hole
+    // size 7 and the smallest part size 1000, is replaced by the repaired copy, group
+    // "Repaired". No dialog.
+    void RepairMeshCommand(const std::vector<CQNLObject*>& selection);
     // The core of the segmentation: the patches merged into one mesh whose triangle flags hold
     // the patch index and whose search grid is built; each cloud point within radius of the
     // merged surface is appended (a copy) to the segment of its closest triangle's patch, in

@@ -66,4 +66,16 @@ void RegisterMeshCurveScanCommandRows(CQNLCommandRows& rows)
                                          return !AcceptSelection<CObjPtCloud>(s, kNoPolyline, kOnePolyline).empty();
                                      },
                                      &CQNLMeshFunc::FitSplineCurveCommand));
+    rows.Register(33315, [](CQNLDoc& doc) {
+        CQNLMeshFunc func;
+        func.m_pDoc = &doc;
+        func.SampleMeshUmbrellaCommand(doc.m_Selection1);
+        return true;
+    });
+    rows.Register(33550, [](CQNLDoc& doc) {
+        CQNLMeshFunc func;
+        func.m_pDoc = &doc;
+        func.RepairMeshCommand(doc.m_Selection1);
+        return true;
+    });
 }

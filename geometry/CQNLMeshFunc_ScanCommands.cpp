@@ -1,5 +1,6 @@
 // Commands on whole scans: "Segmentation Using Patches" cuts scan clouds into one segment per
-// nominal surface patch, each point going to the patch whose surface lies closest to it.
+// nominal surface patch, each point going to the patch whose surface lies closest to it; "Sample
+// Mesh" (umbrella sampling) and "Repair Mesh" make one new object of each selected mesh.
 
 #include <omp.h>
 
@@ -12,7 +13,9 @@
 #include "geometry/CQNLMeshGrid.h"
 #include "geometry/ToolboxSelection.h"
 #include "objects/CObjPointCloud.h"
+#include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "tools/CKODDlg.h"
 #include "tools/CSingleParamInputDlg.h"
 
 using namespace toolbox;
@@ -117,4 +120,37 @@ void CQNLMeshFunc::SegmentationUsingPatchesCommand(const std::vector<CQNLObject*
             command.MoveToUndo(scan);
     }
     m_pMonitor->LogElapsed(total, "\nSegmentation");
+}
+
+void CQNLMeshFunc::SampleMeshUmbrellaCommand(const std::vector<CQNLObject*>& selection)
+{
+    if (!m_pDoc)
+        return;
+    const std::vector<CObjTriMesh*> meshes = AcceptSelection<CObjTriMesh>(selection, CQNLToolboxCommand::kNoMesh);
+    if (meshes.empty())
+        return;
+    CKODDlg dlg;
+    dlg.m_Caption = "Sample Mesh";
+    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
+    if (dlg.DoModal() != IDOK)
+        return;
+    CQNLToolboxCommand command(*m_pDoc, "Sample Mesh Umbrella");
+    for (CObjTriMesh* mesh : meshes) {
+        auto* samples = new CObjPtCloud;
+        UmbrellaSampling(mesh, samples);
+        command.AddResult(mesh, samples, dlg.m_nKeepOldData, "Sampled", false);
+    }
+}
+
+void CQNLMeshFunc::RepairMeshCommand(const std::vector<CQNLObject*>& selection)
+{
+    if (!m_pDoc)
+        return;
+    const std::vector<CObjTriMesh*> meshes = AcceptSelection<CObjTriMesh>(selection, CQNLToolboxCommand::kNoMesh);
+    if (meshes.empty())
+        return;
+    CQNLToolboxCommand command(*m_pDoc, "Repair Mesh", "Repairing Mesh...");
+    command.ForEachMesh(meshes, 0, "Repaired", true, "", [this](CObjTriMesh* mesh, CObjTriMesh* result) {
+        return RepairMesh(mesh, result, 0.75f, 7.0f, 1000);
+    });
 }
