@@ -10,7 +10,9 @@
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/StrFormat.h"
+#include "geometry/CQNLMeshFunc.h"
 #include "tests/app/MeshCommandFixture.h"
+#include "tests/meshops/CurveOnMeshChecks.h"
 
 namespace {
 
@@ -323,4 +325,193 @@ TEST_F(CurveScanCommands, SegmentationUsingPatchesSortsEachPointToItsNearestPatc
     Doc().OnUndo();
     EXPECT_EQ(Names(Objects()), (std::vector<std::string>{"Patch 1", "Patch 2", "Patch 3", "Far", "Even", "Odd"}))
         << "Undo puts the clouds back (at the end) and takes the segments out";
+}
+
+namespace {
+
+// A closed section contour of the scan (states are edge ids of the scan) without its repeated
+// last point: the longest one of the first plane, from the top of the box downwards along
+// each axis in turn, whose section has a closed contour of at least 20 points.
+void ClosedSectionLoop(CObjTriMesh& scan, CObjPtCloud& loop)
+{
+    scan.CalcBoundingBox();
+    float box[6];
+    scan.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    for (int axis : {2, 1, 0})
+        for (int side : {1, 0})
+            for (float depth = 0.5f; depth < 6.0f && loop.m_Points.empty(); depth += 0.5f) {
+                float centre[3] = {0.5f * (box[0] + box[1]), 0.5f * (box[2] + box[3]), 0.5f * (box[4] + box[5])};
+                float normal[3] = {0, 0, 0};
+                normal[axis] = 1;
+                centre[axis] = side ? box[2 * axis + 1] - depth : box[2 * axis] + depth;
+                std::vector<CObjPtCloud*> contours;
+                CQNLMeshFunc().PlaneSection(&scan, centre, normal, contours, true);
+                for (CObjPtCloud* c : contours) {
+                    const CQNLPt& a = c->m_Points.front();
+                    const CQNLPt& b = c->m_Points.back();
+                    const bool closed = c->GetNumPoints() > 20 && a.x == b.x && a.y == b.y && a.z == b.z;
+                    if (closed && c->GetNumPoints() - 1 > loop.GetNumPoints())
+                        loop.m_Points.assign(c->m_Points.begin(), c->m_Points.end() - 1);
+                    delete c;
+                }
+            }
+}
+
+float DistanceToPolyline(const CObjPtCloud& line, const CQNLPt& p)
+{
+    float best = std::numeric_limits<float>::max();
+    for (const CQNLPt& q : line.m_Points)
+        best = std::min(best, std::hypot(p.x - q.x, p.y - q.y, p.z - q.z));
+    return best;
+}
+
+} // namespace
+
+// A closed loop on the scan (a section around a cusp) is offset by 0.5 mm along the surface,
+// once with the scan's edge ids in its states and once with states that name no edge (that
+// one is projected onto the scan first); both offsets lie on the scan's edges about 0.5 mm
+// from the loop, and the loops stay (the box starts on).
+TEST_F(CurveScanCommands, OffsetPolylineOnMeshTakesLinesOnTheMeshAndProjectsOthers)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    CObjTriMesh* scan = AddScan("lower_full_16k.stl", "Lower");
+    float box[6];
+    scan->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    CObjPtCloud loop;
+    ClosedSectionLoop(*scan, loop);
+    ASSERT_GE(loop.GetNumPoints(), 20);
+    std::vector<std::array<float, 3>> points;
+    for (const CQNLPt& p : loop.m_Points)
+        points.push_back({p.x, p.y, p.z});
+    CObjPtCloud* onMesh = AddPolyline(points, "On mesh", true);
+    for (size_t i = 0; i < loop.m_Points.size(); ++i)
+        onMesh->m_Points[i].state = loop.m_Points[i].state;
+    CObjPtCloud* loose = AddPolyline(points, "Loose", true);
+    for (CQNLPt& p : loose->m_Points)
+        p.state = -1;
+
+    HeadlessDialogs().m_ModalScript.push_back([this](CQNLDialog& d) {
+        m_Caption = d.GetWindowText();
+        m_Texts = {d.GetDlgItemText(1136), d.GetDlgItemText(1248)};
+        m_nKeepStart = d.IsDlgButtonChecked(1087);
+        d.UserSetText(1137, "0.5");
+        d.UserClick(IDOK);
+    });
+    Doc().SetupCommandByTypes("Select Lines", {1}, 33449, -1);
+    Choose("Select Lines", {onMesh, loose});
+    EXPECT_EQ(m_Caption, "Offset Polyline On Mesh");
+    EXPECT_EQ(m_Texts, (std::vector<std::string>{"Offset:                ", "mm"}));
+    EXPECT_EQ(m_nKeepStart, 1);
+
+    std::vector<CQNLObject*> offsets;
+    for (CQNLObject* o : Objects())
+        if (o->GetGroupName() == "Offset")
+            offsets.push_back(o);
+    ASSERT_EQ(Names(offsets), (std::vector<std::string>{"On mesh", "Loose"}));
+    EXPECT_EQ(Doc().m_Objects.GetCount(), 5) << "scan and loops stay";
+    for (CQNLObject* o : offsets) {
+        SCOPED_TRACE(o->GetName());
+        auto* offset = dynamic_cast<CObjPtCloud*>(o);
+        ASSERT_NE(offset, nullptr);
+        ASSERT_GT(offset->GetNumPoints(), 10);
+        curve_checks::ExpectPointsOnTheirEdges(*scan, *offset);
+        for (const CQNLPt& p : offset->m_Points) {
+            EXPECT_GT(DistanceToPolyline(loop, p), 0.2f);
+            EXPECT_LT(DistanceToPolyline(loop, p), 1.0f);
+        }
+    }
+    EXPECT_EQ(UndoText(), "Undo Offset\tCtrl+Z");
+    EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
+}
+
+// A coarse polyline on the scan becomes a dense closed yellow 3-D spline on its surface that
+// replaces the polyline when the box is cleared; a polyline far from the scan is reported and
+// changes nothing.
+TEST_F(CurveScanCommands, FitSplineCurveLaysADenseClosedSplineOnTheMesh)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    CObjTriMesh* scan = AddScan("lower_full_16k.stl", "Lower");
+    float box[6];
+    scan->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    CObjPtCloud loop;
+    ClosedSectionLoop(*scan, loop);
+    ASSERT_GE(loop.GetNumPoints(), 20);
+    std::vector<std::array<float, 3>> coarse;
+    for (size_t i = 0; i < loop.m_Points.size(); i += loop.m_Points.size() / 6)
+        coarse.push_back({loop.m_Points[i].x, loop.m_Points[i].y, loop.m_Points[i].z});
+    CObjPtCloud* line = AddPolyline(coarse, "Margin", false);
+    CObjPtCloud* far = AddPolyline({{box[1] + 50, box[3], box[5]}, {box[1] + 60, box[3], box[5]}}, "Far", false);
+
+    AnswerAndRecord(0);
+    Doc().SetupCommandByTypes("Select Line", {1}, 33593, -1);
+    Choose("Select Line", {line});
+    EXPECT_EQ(m_Caption, "Fit Splinecurve");
+    EXPECT_EQ(m_nKeepStart, 1);
+    ASSERT_EQ(Names(Objects()), (std::vector<std::string>{"Lower", "Far", "Margin"}));
+    auto* spline = dynamic_cast<CObjPtCloud*>(Objects().back());
+    ASSERT_NE(spline, nullptr);
+    EXPECT_EQ(spline->GetGroupName(), "Fitted Curve");
+    EXPECT_EQ(spline->GetDisplayMode(), CQNLObject::kPolyline);
+    EXPECT_EQ(spline->GetColor(), 0xFFFF);
+    EXPECT_EQ(spline->GetPointSize(), 3.0f);
+    EXPECT_EQ(spline->m_DisplayFlags & (CObjPtCloud::kFlagLineClosed | CObjPtCloud::kFlag3D),
+              CObjPtCloud::kFlagLineClosed | CObjPtCloud::kFlag3D);
+    EXPECT_GT(spline->GetNumPoints(), 5 * static_cast<int>(coarse.size()));
+    for (const CQNLPt& p : spline->m_Points) {
+        const float q[3] = {p.x, p.y, p.z};
+        EXPECT_LT(SurfaceDistance(*scan, q), 0.01f);
+    }
+    EXPECT_EQ(UndoText(), "Undo Fit Splinecurve\tCtrl+Z");
+
+    HeadlessUI().m_Messages.clear();
+    AnswerAndRecord(0);
+    Doc().SetupCommandByTypes("Select Line", {1}, 33593, -1);
+    Choose("Select Line", {far});
+    EXPECT_EQ(HeadlessUI().m_Messages, (std::vector<std::string>{"The curve does not lie on the mesh!"}));
+    EXPECT_EQ(Names(Objects()), (std::vector<std::string>{"Lower", "Far", "Margin"}));
+    EXPECT_EQ(UndoText(), "Undo Fit Splinecurve\tCtrl+Z") << "the earlier step is still there";
+}
+
+// Umbrella sampling and Repair Mesh on a mesh and a cloud chosen together: only the mesh is
+// worked on, the cloud stays as it was.
+TEST_F(CurveScanCommands, SampleAndRepairWorkOnTheMeshesOfTheSelectionOnly)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    CObjTriMesh* scan = AddScan("lower_full_16k.stl", "Lower");
+    scan->SetDisplayMode(CQNLObject::kFlat);
+    CObjPtCloud* cloud = AddPolyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, "Cloud", false);
+
+    AnswerAndRecord(1);
+    RunOn(33315, {scan, cloud});
+    EXPECT_EQ(m_Caption, "Sample Mesh");
+    ASSERT_EQ(Names(Objects()), (std::vector<std::string>{"Lower", "Cloud", "Lower"}));
+    auto* samples = dynamic_cast<CObjPtCloud*>(Objects().back());
+    ASSERT_NE(samples, nullptr);
+    EXPECT_EQ(samples->GetGroupName(), "Sampled");
+    std::vector<char> taken(scan->GetNumPoints(), 0);
+    for (const CQNLPt& p : samples->m_Points) {
+        ASSERT_GE(p.state, 0);
+        ASSERT_LT(p.state, scan->GetNumPoints());
+        EXPECT_EQ(p.x, scan->m_Points[p.state].x);
+        taken[p.state] = 1;
+    }
+    for (const CQNLMeshTri& t : scan->m_Triangles)
+        EXPECT_LE(taken[t.v[0]] + taken[t.v[1]] + taken[t.v[2]], 1) << "no two samples are neighbours";
+    EXPECT_EQ(UndoText(), "Undo Sample Mesh Umbrella\tCtrl+Z");
+    EXPECT_EQ(cloud->GetNumPoints(), 3);
+
+    Objects().back()->SetName("Samples");
+    RunOn(33550, {scan, cloud});
+    ASSERT_EQ(Names(Objects()), (std::vector<std::string>{"Cloud", "Samples", "Lower"})) << "the scan replaced";
+    auto* repaired = dynamic_cast<CObjTriMesh*>(Objects().back());
+    ASSERT_NE(repaired, nullptr);
+    EXPECT_EQ(repaired->GetGroupName(), "Repaired");
+    EXPECT_EQ(repaired->GetDisplayMode(), CQNLObject::kFlat);
+    EXPECT_GT(repaired->GetNumTriangles(), scan->GetNumTriangles() / 2);
+    EXPECT_EQ(cloud->GetNumPoints(), 3);
+    EXPECT_EQ(UndoText(), "Undo Repair Mesh\tCtrl+Z");
+    EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
+    Doc().OnUndo();
+    EXPECT_EQ(Names(Objects()), (std::vector<std::string>{"Cloud", "Samples", "Lower"}));
+    EXPECT_EQ(Objects().back(), scan) << "Undo brings the scan back";
 }
