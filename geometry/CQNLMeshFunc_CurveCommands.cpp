@@ -8,8 +8,6 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
-#include "tools/CKODDlg.h"
-#include "tools/CSingleParamInputDlg.h"
 
 using namespace toolbox;
 
@@ -39,17 +37,15 @@ void CQNLMeshFunc::IntersectMeshWithLinesCommand(const std::vector<CQNLObject*>&
     const std::vector<CObjPtCloud*> lines = AcceptSelection<CObjPtCloud>(polylines, kNoPolyline);
     if (lines.empty())
         return;
-    CKODDlg dlg;
-    dlg.m_Caption = "Intersect Mesh with Lines";
-    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
-    if (dlg.DoModal() != IDOK)
+    const int keep = AskKeepOldData("Intersect Mesh with Lines", CQNLToolboxCommand::KeepOldDataDefault());
+    if (keep < 0)
         return;
     CQNLToolboxCommand command(*m_pDoc, "Intersection", "Intersecting mesh with lines...");
     for (CObjPtCloud* line : lines) {
         auto* crossings = new CObjPtCloud;
         const int closed = (line->m_DisplayFlags & CObjPtCloud::kFlagLineClosed) ? 1 : 0;
         if (IntersectPolylineWithMesh(mesh[0], line, closed, crossings) > 0) {
-            command.AddResult(line, crossings, dlg.m_nKeepOldData, "Intersection", false);
+            command.AddResult(line, crossings, keep, "Intersection", false);
             crossings->SetDisplayMode(CQNLObject::kPoints);
         } else {
             CQNLToolboxCommand::Fail(crossings, "");
@@ -69,12 +65,7 @@ void CQNLMeshFunc::OffsetPolylineOnMeshCommand(const std::vector<CQNLObject*>& p
     if (mesh.empty())
         return;
     CSingleParamInputDlg dlg;
-    dlg.m_Caption = "Offset Polyline On Mesh";
-    dlg.m_Label = "Offset:                ";
-    dlg.m_Unit = "mm";
-    dlg.m_fValue = 1.0f;
-    dlg.m_nKeepOldData = 1;
-    if (dlg.DoModal() != IDOK)
+    if (!AskValue(dlg, "Offset Polyline On Mesh", "Offset:                ", "mm", 1.0f, 1))
         return;
     CQNLToolboxCommand command(*m_pDoc, "Offset", "Offsetting curve...");
     for (CObjPtCloud* line : lines) {
@@ -99,10 +90,8 @@ void CQNLMeshFunc::FitSplineCurveCommand(const std::vector<CQNLObject*>& polylin
     const std::vector<CObjTriMesh*> mesh = AcceptSelection<CObjTriMesh>(meshes, CQNLToolboxCommand::kNoMesh, kOneMesh);
     if (mesh.empty())
         return;
-    CKODDlg dlg;
-    dlg.m_Caption = "Fit Splinecurve";
-    dlg.m_nKeepOldData = 1;
-    if (dlg.DoModal() != IDOK)
+    const int keep = AskKeepOldData("Fit Splinecurve", 1);
+    if (keep < 0)
         return;
     auto* spline = new CObjPtCloud;
     {
@@ -113,7 +102,7 @@ void CQNLMeshFunc::FitSplineCurveCommand(const std::vector<CQNLObject*>& polylin
         if (m_pView)
             m_pView->SetCursorKind(0);
         if (!spline->m_Points.empty()) {
-            command.AddResult(line[0], spline, dlg.m_nKeepOldData, "Fitted Curve", false);
+            command.AddResult(line[0], spline, keep, "Fitted Curve", false);
             spline->SetPointSize(3.0f);
             spline->SetColor(0xFFFF);
             spline->m_DisplayFlags |= CObjPtCloud::kFlagLineClosed | CObjPtCloud::kFlag3D;

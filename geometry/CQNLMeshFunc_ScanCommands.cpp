@@ -15,15 +15,13 @@
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "tools/CKODDlg.h"
-#include "tools/CSingleParamInputDlg.h"
 
 using namespace toolbox;
 
 namespace {
 
 // Points whose nearest patch is looked up in parallel between two progress updates.
-constexpr int kSegmentationBlock = 4096;
+constexpr int kSegmentationBlock = 32768;
 
 } // namespace
 
@@ -43,7 +41,7 @@ int CQNLMeshFunc::SegmentCloudByPatches(CObjPointCloud* cloud, CObjTriMesh* patc
             m_pApp->SetProgress(static_cast<int>(static_cast<long long>(first) * 1000 / count));
         // The nearest-triangle query is read-only on the grid: the block's points are looked up
         // by all workers, each writing only its own slot.
-#pragma omp parallel for schedule(dynamic, 256)
+#pragma omp parallel for schedule(dynamic, 512)
         for (int i = 0; i < n; ++i) {
             const CQNLPoint* p = cloud->GetPoint(first + i);
             const float P[3] = {p->x, p->y, p->z};
@@ -77,12 +75,8 @@ void CQNLMeshFunc::SegmentationUsingPatchesCommand(const std::vector<CQNLObject*
     if (meshes.empty())
         return;
     CSingleParamInputDlg dlg;
-    dlg.m_Caption = "Segmentation Using Patches";
-    dlg.m_Label = "Search radius:";
-    dlg.m_Unit = "* avg. Pointdistance";
-    dlg.m_fValue = 1.5f;
-    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
-    if (dlg.DoModal() != IDOK)
+    if (!AskValue(dlg, "Segmentation Using Patches", "Search radius:", "* avg. Pointdistance", 1.5f,
+                  CQNLToolboxCommand::KeepOldDataDefault()))
         return;
 
     const int total = m_pMonitor->StartTimer();
@@ -129,16 +123,14 @@ void CQNLMeshFunc::SampleMeshUmbrellaCommand(const std::vector<CQNLObject*>& sel
     const std::vector<CObjTriMesh*> meshes = AcceptSelection<CObjTriMesh>(selection, CQNLToolboxCommand::kNoMesh);
     if (meshes.empty())
         return;
-    CKODDlg dlg;
-    dlg.m_Caption = "Sample Mesh";
-    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
-    if (dlg.DoModal() != IDOK)
+    const int keep = AskKeepOldData("Sample Mesh", CQNLToolboxCommand::KeepOldDataDefault());
+    if (keep < 0)
         return;
     CQNLToolboxCommand command(*m_pDoc, "Sample Mesh Umbrella");
     for (CObjTriMesh* mesh : meshes) {
         auto* samples = new CObjPtCloud;
         UmbrellaSampling(mesh, samples);
-        command.AddResult(mesh, samples, dlg.m_nKeepOldData, "Sampled", false);
+        command.AddResult(mesh, samples, keep, "Sampled", false);
     }
 }
 

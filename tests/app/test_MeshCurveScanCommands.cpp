@@ -375,8 +375,6 @@ TEST_F(CurveScanCommands, OffsetPolylineOnMeshTakesLinesOnTheMeshAndProjectsOthe
 {
     QNL_REQUIRE_SHARED_DATA();
     CObjTriMesh* scan = AddScan("lower_full_16k.stl", "Lower");
-    float box[6];
-    scan->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
     CObjPtCloud loop;
     ClosedSectionLoop(*scan, loop);
     ASSERT_GE(loop.GetNumPoints(), 20);
