@@ -28,6 +28,7 @@
 class CObjPointCloud;
 class CObjPtCloud;
 class CQNLObject;
+class CQNLSegmentGrid;
 
 class CQNLMeshFunc : public CQNLBase {
 public:
@@ -499,6 +500,10 @@ private:
     // The closing triangle of three border points (see CloseThreeSidedHole); false when a
     // point has no valid edge id.
     bool HoleTriangle(CObjTriMesh* mesh, const CQNLPt& a, const CQNLPt& b, const CQNLPt& c, CQNLMeshTri& out);
+
+    // During OffsetCurveOnMesh: the segment grid of its working curve, which the distance
+    // queries of OffsetCrossingInTriangle use for that curve (null otherwise).
+    const CQNLSegmentGrid* m_pOffsetCurveGrid = nullptr;
 
     // Working storage of the plane-section and umbrella-sampling operations.
     std::vector<CQNLMeshTri*> m_TriangleScratch;

@@ -6,6 +6,7 @@
 
 #include "geometry/CQNLMeshFunc.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/CQNLMonitor.h"
@@ -14,6 +15,7 @@
 #include "geometry/CQNLMeshGrid.h"
 #include "geometry/CQNLPtCloudFunc.h"
 #include "geometry/CQNLRandom.h"
+#include "geometry/CQNLSegmentGrid.h"
 #include "meshops/CQNLClipMesh.h"
 #include "meshops/CQNLSmoother.h"
 #include "objects/CObjPtCloud.h"
@@ -76,6 +78,13 @@ int CQNLMeshFunc::OffsetCurveOnMesh(CObjPtCloud* curve, int onMesh, CObjTriMesh*
     }
     const std::vector<CQNLPt>& P = C->m_Points;
     const int n = C->GetNumPoints();
+    // The curve's distance is asked at every vertex the march touches: through a segment grid.
+    const CQNLSegmentGrid curveGrid(C, 1, std::max(offset, 2.0f * mesh->GetAverageEdgeLength()));
+    struct GridInUse {
+        const CQNLSegmentGrid*& slot;
+        ~GridInUse() { slot = nullptr; }
+    } inUse{m_pOffsetCurveGrid};
+    m_pOffsetCurveGrid = &curveGrid;
 
     // Which end of the edge under each curve point lies on which side.
     std::vector<int> labels(mesh->m_Points.size(), kUnlabelled);
@@ -139,12 +148,7 @@ int CQNLMeshFunc::OffsetCurveOnMesh(CObjPtCloud* curve, int onMesh, CObjTriMesh*
                 output->Clear();
                 return -1;
             }
-            CQNLPt q{};
-            q.x = crossing.x;
-            q.y = crossing.y;
-            q.z = crossing.z;
-            q.state = 3 * current + entry;
-            output->AddPoint(q);
+            output->AddPoint(Vec3CurvePoint(&crossing.x, nullptr, 3 * current + entry));
             mesh->m_Triangles[current].flag = 1;
             const int neighbour = edges->GetNeighbourIndex(current, entry);
             if (neighbour < 0)
@@ -223,7 +227,10 @@ int CQNLMeshFunc::OffsetCrossingInTriangle(CObjPtCloud* curve, float offset, COb
         const int v = tri.v[k];
         if (labels[v] == kValueKnown)
             continue;
-        const float dist = cloudFunc.DistanceToPolyline(&mesh->m_Points[v].x, curve, 1);
+        const float* pos = &mesh->m_Points[v].x;
+        const float dist = m_pOffsetCurveGrid && m_pOffsetCurveGrid->GetPolyline() == curve
+                               ? m_pOffsetCurveGrid->Distance(pos)
+                               : cloudFunc.DistanceToPolyline(pos, curve, 1);
         const float value = (labels[v] == kNearSide ? -dist : dist) - offset;
         values[v] = AwayFromZero(value, offset);
         labels[v] = kValueKnown;

@@ -9,17 +9,14 @@
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
 #include "tools/CClipMeshDlg.h"
-#include "tools/CKODDlg.h"
 
 void CQNLMeshFunc::SplitMeshesCommand(const std::vector<CQNLObject*>& selection)
 {
     const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
     if (!m_pDoc || meshes.empty())
         return;
-    CKODDlg dlg;
-    dlg.m_Caption = "Split Meshes";
-    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
-    if (dlg.DoModal() != IDOK)
+    const int keep = CQNLToolboxCommand::AskKeepOldData("Split Meshes");
+    if (keep < 0)
         return;
     const int timer = m_pMonitor->StartTimer();
     {
@@ -41,7 +38,7 @@ void CQNLMeshFunc::SplitMeshesCommand(const std::vector<CQNLObject*>& selection)
                 command.AddResult(mesh, part, 1, StrFormat("Part %d", static_cast<int>(i) + 1), true);
                 part->SetColorIndex(static_cast<int>(i));
             }
-            if (dlg.m_nKeepOldData != 1)
+            if (keep != 1)
                 command.MoveToUndo(mesh);
         }
     }

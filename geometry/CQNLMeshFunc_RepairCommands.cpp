@@ -1,26 +1,33 @@
 // The framework commands of the mesh repairs and clean-ups: degenerate triangles, fold-overs,
 // single vertex connections, multi-edges, small holes, normals and small parts.
 
+#include <functional>
+
 #include "core/CQNLMonitor.h"
 #include "geometry/CQNLMeshFunc.h"
 #include "geometry/CQNLToolboxCommand.h"
 #include "platform/CQNLUserInterface.h"
 #include "tools/CDoubleParamDlg.h"
-#include "tools/CKODDlg.h"
 #include "tools/CSingleParamInputDlg.h"
 
 namespace {
 
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
-// The "Keep old data" dialog with the caption; the box starts from the "KOD" setting. Returns
-// the box state after OK, -1 after Cancel.
-int AskKeepOldData(const char* caption)
+// The commands whose one parameter is the "Keep old data" box: the box asked for, then each
+// mesh's result from work under the undo step, with the source's display mode.
+void RunWithKeepBox(CQNLDoc* doc, const std::vector<CQNLObject*>& selection, const char* caption, const char* step,
+                    const char* status, const char* group,
+                    const std::function<int(CObjTriMesh*, CObjTriMesh*)>& work)
 {
-    CKODDlg dlg;
-    dlg.m_Caption = caption;
-    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
-    return dlg.DoModal() == IDOK ? dlg.m_nKeepOldData : -1;
+    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
+    if (!doc || meshes.empty())
+        return;
+    const int keep = CQNLToolboxCommand::AskKeepOldData(caption);
+    if (keep < 0)
+        return;
+    CQNLToolboxCommand command(*doc, step, status);
+    command.ForEachMesh(meshes, keep, group, true, "", work);
 }
 
 // The one-value dialog; false after Cancel.
@@ -89,33 +96,21 @@ void CQNLMeshFunc::ClearSingleVertexConnectionsCommand(const std::vector<CQNLObj
 
 void CQNLMeshFunc::RemoveMultiEdgesCommand(const std::vector<CQNLObject*>& selection)
 {
-    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
-    if (!m_pDoc || meshes.empty())
-        return;
-    const int keep = AskKeepOldData("Remove multi-edges");
-    if (keep < 0)
-        return;
-    CQNLToolboxCommand command(*m_pDoc, "Remove multi-edges");
-    command.ForEachMesh(meshes, keep, "Cleaned", true, "", [&](CObjTriMesh* mesh, CObjTriMesh* result) {
-        RemoveMultiEdges(mesh, result);
-        return 0;
-    });
+    RunWithKeepBox(m_pDoc, selection, "Remove multi-edges", "Remove multi-edges", "", "Cleaned",
+                   [&](CObjTriMesh* mesh, CObjTriMesh* result) {
+                       RemoveMultiEdges(mesh, result);
+                       return 0;
+                   });
 }
 
 void CQNLMeshFunc::FillSmallHolesCommand(const std::vector<CQNLObject*>& selection)
 {
-    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
-    if (!m_pDoc || meshes.empty())
-        return;
-    const int keep = AskKeepOldData("Fill Small Holes");
-    if (keep < 0)
-        return;
-    CQNLToolboxCommand command(*m_pDoc, "Fill Small Holes", "Filling small holes...");
-    command.ForEachMesh(meshes, keep, "Filled", true, "", [&](CObjTriMesh* mesh, CObjTriMesh* result) {
-        *result = *mesh;
-        FillSmallHoles(result);
-        return 0;
-    });
+    RunWithKeepBox(m_pDoc, selection, "Fill Small Holes", "Fill Small Holes", "Filling small holes...", "Filled",
+                   [&](CObjTriMesh* mesh, CObjTriMesh* result) {
+                       *result = *mesh;
+                       FillSmallHoles(result);
+                       return 0;
+                   });
 }
 
 void CQNLMeshFunc::AlignNormalsCommand(const std::vector<CQNLObject*>& selection)
@@ -123,7 +118,7 @@ void CQNLMeshFunc::AlignNormalsCommand(const std::vector<CQNLObject*>& selection
     const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
     if (!m_pDoc || meshes.empty())
         return;
-    const int keep = AskKeepOldData("Align Normals");
+    const int keep = CQNLToolboxCommand::AskKeepOldData("Align Normals");
     if (keep < 0)
         return;
     const int timer = m_pMonitor->StartTimer();

@@ -4,6 +4,7 @@
 #include "app/CQNLDoc.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
+#include "tools/CKODDlg.h"
 
 const char* const CQNLToolboxCommand::kNoMesh = "Please select a mesh!";
 
@@ -34,6 +35,14 @@ int CQNLToolboxCommand::KeepOldDataDefault()
 {
     const CQNLApp* app = QnlGetApp();
     return app && app->m_nKOD == 1 ? 1 : 0;
+}
+
+int CQNLToolboxCommand::AskKeepOldData(const std::string& caption, int start)
+{
+    CKODDlg dlg;
+    dlg.m_Caption = caption;
+    dlg.m_nKeepOldData = start;
+    return dlg.DoModal() == IDOK ? dlg.m_nKeepOldData : -1;
 }
 
 std::vector<CObjTriMesh*> CQNLToolboxCommand::SelectedMeshes(const std::vector<CQNLObject*>& selection)

@@ -32,6 +32,9 @@ public:
 
     // The start state of a "Keep old data" box: 1 when the application's "KOD" setting is 1.
     static int KeepOldDataDefault();
+    // The "Keep old data" dialog (CKODDlg) with the caption and the box's start state; the box
+    // state (0 or 1) after OK, -1 after Cancel.
+    static int AskKeepOldData(const std::string& caption, int start = KeepOldDataDefault());
     // The meshes of the selection in selection order (a copy: the document may change the
     // selection while the command replaces objects). Other kinds are left out; when no mesh is
     // left the user is told so (kNoMesh) and the list is empty.

@@ -20,20 +20,6 @@ namespace {
 constexpr float kFootInset = 0.001f;
 constexpr float kHalfPi = 1.5707964f;
 
-CQNLPt CurvePoint(const float* p, const float* n, int state)
-{
-    CQNLPt q{};
-    q.x = p[0];
-    q.y = p[1];
-    q.z = p[2];
-    q.nx = n[0];
-    q.ny = n[1];
-    q.nz = n[2];
-    q.colour = 0xC0C0C0;
-    q.state = state;
-    return q;
-}
-
 } // namespace
 
 int QnlNeighbourEdge(const CObjTriMesh* mesh, int t, int k, int* neighbour)
@@ -108,7 +94,7 @@ int CQNLClipMesh::FootPointsInRadius(const CObjPtCloud* polyline, CObjTriMesh* m
         const float len = std::sqrt(Vec3Dot(d, d));
         for (int k = 0; k < 3; ++k)
             foot[k] = len < kFootInset ? c[k] : foot[k] + kFootInset * d[k] / len;
-        records.push_back(CurvePoint(foot, &tri->nx, 3 * t));
+        records.push_back(Vec3CurvePoint(foot, &tri->nx, 3 * t));
     }
     m_pMonitor->LogFormat("#points = %d, #foot points = %d\n", polyline->GetNumPoints(),
                           static_cast<int>(records.size()));
@@ -158,7 +144,7 @@ int CQNLClipMesh::FootPointsAlongNormals(const CObjPtCloud* polyline, CObjTriMes
         // Only a triangle that faces the ray counts.
         if (m_pMath->AngleBetween(n, &mesh->m_Triangles[tri].nx) < kHalfPi)
             continue;
-        records.push_back(CurvePoint(hit, n, 3 * tri));
+        records.push_back(Vec3CurvePoint(hit, n, 3 * tri));
     }
     m_pMonitor->LogFormat("#points = %d, #foot points = %d\n", polyline->GetNumPoints(),
                           static_cast<int>(records.size()));

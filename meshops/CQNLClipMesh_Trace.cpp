@@ -96,13 +96,7 @@ float CQNLClipMesh::TracePlaneSection(CObjTriMesh* mesh, const CQNLPt& A, const 
             const int next = CrossTriangle(mesh, current, &A.x, &B.x, m, tolerance, X, edge, nextEntry, forward);
             if (next < 0)
                 break;
-            CQNLPt p{};
-            p.x = X[0];
-            p.y = X[1];
-            p.z = X[2];
-            p.colour = 0xC0C0C0;
-            p.state = edge + 3 * current;
-            output->AddPoint(p);
+            output->AddPoint(Vec3CurvePoint(X, nullptr, edge + 3 * current));
             length += std::sqrt(m_pMath->SquaredDistance(previous, X));
             for (int c = 0; c < 3; ++c)
                 previous[c] = X[c];
