@@ -9,6 +9,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterSmootherCommandRows(*this);
     RegisterMeshFuncCommandRows(*this);
     RegisterMeshRepairCommandRows(*this);
+    RegisterMeshSampleCommandRows(*this);
     RegisterFrameworkToolRows(*this);
     RegisterCastingToolRows(*this);
     RegisterFileCommandRows(*this);
