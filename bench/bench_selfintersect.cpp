@@ -1,4 +1,4 @@
-// Self-intersection test on the 1.6 M-triangle benchmark scan (/tmp/upper_1m6.stl, made by
+// Self-intersection test and mesh repair on the 1.6 M-triangle benchmark scan (/tmp/upper_1m6.stl, made by
 // ../shared/tools/make-bench-scan when missing) and on the real 100 k-triangle intraoral scan:
 // the full test with every crossing point listed, and the yes/no form. The search grid and the
 // edge topology are built once before timing (the first call builds them, later calls reuse
@@ -76,9 +76,35 @@ void RunTest(benchmark::State& state, CObjTriMesh* mesh)
 void BM_SelfIntersectBenchScan(benchmark::State& state) { RunTest(state, BenchScan()); }
 void BM_SelfIntersectRealScan(benchmark::State& state) { RunTest(state, RealScan()); }
 
+// The "Repair Mesh" command's work with its parameters (wall distance 0.75 mm, holes below
+// 7 mm², parts below 1000 vertices) into a new mesh: self-intersection repair, thin walls,
+// smoothing around the new vertices.
+void RunRepair(benchmark::State& state, CObjTriMesh* mesh)
+{
+    if (!mesh) {
+        state.SkipWithError("scan not available");
+        return;
+    }
+    CQNLMeshFunc func;
+    int triangles = 0;
+    for (auto _ : state) {
+        CObjTriMesh repaired;
+        func.RepairMesh(mesh, &repaired, 0.75f, 7.0f, 1000);
+        triangles = repaired.GetNumTriangles();
+        benchmark::DoNotOptimize(triangles);
+    }
+    state.counters["triangles"] = mesh->GetNumTriangles();
+    state.counters["repaired"] = triangles;
+}
+
+void BM_RepairMeshBenchScan(benchmark::State& state) { RunRepair(state, BenchScan()); }
+void BM_RepairMeshRealScan(benchmark::State& state) { RunRepair(state, RealScan()); }
+
 } // namespace
 
 BENCHMARK(BM_SelfIntersectBenchScan)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SelfIntersectRealScan)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RepairMeshBenchScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_RepairMeshRealScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 BENCHMARK_MAIN();

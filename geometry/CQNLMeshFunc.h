@@ -492,6 +492,8 @@ private:
     // normalised mean of the normals it absorbed.
     void ThinSample(const CObjPtCloud& raw, float s, const float* minDot, CObjPtCloud* out);
 
+    // Every point p becomes centre + radius p (normals stay); derived data dropped, box renewed.
+    static void ScaleFromOrigin(CObjTriMesh* mesh, const float* centre, float radius);
     // Swaps corners 1 and 2 of every triangle.
     static void ReverseTriangles(CObjTriMesh* mesh);
     // Mesh vertex of a border point whose state is an edge id (the edge's start), or -1 when

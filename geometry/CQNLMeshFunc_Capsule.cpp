@@ -50,13 +50,7 @@ int CQNLMeshFunc::MakeHemisphere(const float* centre, float radius, int levels, 
         tri.flag = below ? -1 : 0;
     }
     out->DeleteMarkedTriangles();
-    for (CQNLPt& p : out->m_Points) {
-        p.x = centre[0] + radius * p.x;
-        p.y = centre[1] + radius * p.y;
-        p.z = centre[2] + radius * p.z;
-    }
-    out->DropDerivedData();
-    out->CalcBoundingBox();
+    ScaleFromOrigin(out, centre, radius);
     return 0;
 }
 

@@ -87,12 +87,7 @@ void CQNLMeshFunc::MakeIcosphere(const float* centre, float radius, int levels, 
         }
         m_pMonitor->LogFormat("Pts: %d, tris: %d\n", out->GetNumPoints(), out->GetNumTriangles());
     }
-    for (CQNLPt& p : out->m_Points) {
-        p.x = centre[0] + radius * p.x;
-        p.y = centre[1] + radius * p.y;
-        p.z = centre[2] + radius * p.z;
-    }
-    out->CalcBoundingBox();
+    ScaleFromOrigin(out, centre, radius);
     out->BuildEdges();
     out->CalcNormals();
 }
@@ -175,4 +170,15 @@ void CQNLMeshFunc::SubdivideWithPoints(CObjTriMesh* mesh, const CObjPtCloud* clo
     mesh->m_Points = std::move(points);
     mesh->m_Triangles = std::move(triangles);
     mesh->InvalidateDisplayList();
+}
+
+void CQNLMeshFunc::ScaleFromOrigin(CObjTriMesh* mesh, const float* centre, float radius)
+{
+    for (CQNLPt& p : mesh->m_Points) {
+        p.x = centre[0] + radius * p.x;
+        p.y = centre[1] + radius * p.y;
+        p.z = centre[2] + radius * p.z;
+    }
+    mesh->DropDerivedData();
+    mesh->CalcBoundingBox();
 }

@@ -91,10 +91,12 @@ int CQNLMeshGrid::FindOrCreateCube(int i, int j, int k)
     cube.ix = i;
     cube.iy = j;
     cube.iz = k;
-    // The link may point into m_Cubes: write it before the vector can move.
-    *link = static_cast<int>(m_Cubes.size());
+    // The link may point into m_Cubes: write it before the vector can move, and do not read
+    // it after.
+    const int index = static_cast<int>(m_Cubes.size());
+    *link = index;
     m_Cubes.push_back(cube);
-    return *link;
+    return index;
 }
 
 int CQNLMeshGrid::CubeCoord(float v, int axis) const
