@@ -37,7 +37,7 @@ void CQNLMeshFunc::IntersectMeshWithLinesCommand(const std::vector<CQNLObject*>&
     const std::vector<CObjPtCloud*> lines = AcceptSelection<CObjPtCloud>(polylines, kNoPolyline);
     if (lines.empty())
         return;
-    const int keep = AskKeepOldData("Intersect Mesh with Lines", CQNLToolboxCommand::KeepOldDataDefault());
+    const int keep = CQNLToolboxCommand::AskKeepOldData("Intersect Mesh with Lines");
     if (keep < 0)
         return;
     CQNLToolboxCommand command(*m_pDoc, "Intersection", "Intersecting mesh with lines...");
@@ -90,7 +90,7 @@ void CQNLMeshFunc::FitSplineCurveCommand(const std::vector<CQNLObject*>& polylin
     const std::vector<CObjTriMesh*> mesh = AcceptSelection<CObjTriMesh>(meshes, CQNLToolboxCommand::kNoMesh, kOneMesh);
     if (mesh.empty())
         return;
-    const int keep = AskKeepOldData("Fit Splinecurve", 1);
+    const int keep = CQNLToolboxCommand::AskKeepOldData("Fit Splinecurve", 1);
     if (keep < 0)
         return;
     auto* spline = new CObjPtCloud;

@@ -91,8 +91,7 @@ void CQNLMeshFunc::SegmentationUsingPatchesCommand(const std::vector<CQNLObject*
     work.BuildMeshGrid(3.0f * work.GetAverageEdgeLength());
     m_pMonitor->LogElapsed(preparing, "Preparing patches");
     m_pMonitor->LogFormat("%d Patches contain %d triangles\n\n", static_cast<int>(meshes.size()), work.GetNumTriangles());
-    if (m_pApp)
-        m_pApp->SetStatusText("Segmentation...", 0);
+    CQNLToolboxCommand::ShowStatus("Segmentation...");
 
     for (CObjPointCloud* scan : scans) {
         std::vector<CObjPointCloud*> segments;
@@ -123,7 +122,7 @@ void CQNLMeshFunc::SampleMeshUmbrellaCommand(const std::vector<CQNLObject*>& sel
     const std::vector<CObjTriMesh*> meshes = AcceptSelection<CObjTriMesh>(selection, CQNLToolboxCommand::kNoMesh);
     if (meshes.empty())
         return;
-    const int keep = AskKeepOldData("Sample Mesh", CQNLToolboxCommand::KeepOldDataDefault());
+    const int keep = CQNLToolboxCommand::AskKeepOldData("Sample Mesh");
     if (keep < 0)
         return;
     CQNLToolboxCommand command(*m_pDoc, "Sample Mesh Umbrella");

@@ -2,14 +2,13 @@
 // Checks of the selections the curve and scan commands of the mesh toolbox receive from the
 // dispatcher: the objects of the kind a command works on, and the refusal (with the reason told
 // to the user) of a selection without one, or with more than one where one is needed; and the
-// two parameter questions these commands ask.
+// one-value question two of these commands ask.
 
 #include <string>
 #include <vector>
 
 #include "core/CQNLObject.h"
 #include "geometry/CQNLToolboxCommand.h"
-#include "tools/CKODDlg.h"
 #include "tools/CSingleParamInputDlg.h"
 
 namespace toolbox {
@@ -46,16 +45,6 @@ std::vector<T*> AcceptSelection(const std::vector<CQNLObject*>& selection, const
         out.clear();
     }
     return out;
-}
-
-// The "Keep old data" dialog with the caption and the box's start state: the box after OK, -1
-// after Cancel.
-inline int AskKeepOldData(const char* caption, int keepStart)
-{
-    CKODDlg dlg;
-    dlg.m_Caption = caption;
-    dlg.m_nKeepOldData = keepStart;
-    return dlg.DoModal() == IDOK ? dlg.m_nKeepOldData : -1;
 }
 
 // The one-value dialog filled with the texts, the start value and the box's start state;
