@@ -5,6 +5,7 @@
 #include "app/CQNLView.h"
 #include "geometry/CQNLMeshFunc.h"
 #include "geometry/ToolboxSelection.h"
+#include "tools/CSingleParamInputDlg.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
@@ -65,7 +66,7 @@ void CQNLMeshFunc::OffsetPolylineOnMeshCommand(const std::vector<CQNLObject*>& p
     if (mesh.empty())
         return;
     CSingleParamInputDlg dlg;
-    if (!AskValue(dlg, "Offset Polyline On Mesh", "Offset:                ", "mm", 1.0f, 1))
+    if (!CQNLToolboxCommand::AskValue(dlg, "Offset Polyline On Mesh", "Offset:                ", "mm", 1.0f, 1))
         return;
     CQNLToolboxCommand command(*m_pDoc, "Offset", "Offsetting curve...");
     for (CObjPtCloud* line : lines) {

@@ -12,6 +12,7 @@
 #include "geometry/CQNLMeshFunc.h"
 #include "geometry/CQNLMeshGrid.h"
 #include "geometry/ToolboxSelection.h"
+#include "tools/CSingleParamInputDlg.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -75,7 +76,7 @@ void CQNLMeshFunc::SegmentationUsingPatchesCommand(const std::vector<CQNLObject*
     if (meshes.empty())
         return;
     CSingleParamInputDlg dlg;
-    if (!AskValue(dlg, "Segmentation Using Patches", "Search radius:", "* avg. Pointdistance", 1.5f,
+    if (!CQNLToolboxCommand::AskValue(dlg, "Segmentation Using Patches", "Search radius:", "* avg. Pointdistance", 1.5f,
                   CQNLToolboxCommand::KeepOldDataDefault()))
         return;
 

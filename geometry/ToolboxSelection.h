@@ -1,15 +1,12 @@
 #pragma once
 // Checks of the selections the curve and scan commands of the mesh toolbox receive from the
 // dispatcher: the objects of the kind a command works on, and the refusal (with the reason told
-// to the user) of a selection without one, or with more than one where one is needed; and the
-// one-value question two of these commands ask.
+// to the user) of a selection without one, or with more than one where one is needed.
 
-#include <string>
 #include <vector>
 
 #include "core/CQNLObject.h"
 #include "geometry/CQNLToolboxCommand.h"
-#include "tools/CSingleParamInputDlg.h"
 
 namespace toolbox {
 
@@ -45,19 +42,6 @@ std::vector<T*> AcceptSelection(const std::vector<CQNLObject*>& selection, const
         out.clear();
     }
     return out;
-}
-
-// The one-value dialog filled with the texts, the start value and the box's start state;
-// false after Cancel (the dialog then holds what the user left in it).
-inline bool AskValue(CSingleParamInputDlg& dlg, const char* caption, const char* label, const char* unit, float value,
-                     int keepStart)
-{
-    dlg.m_Caption = caption;
-    dlg.m_Label = label;
-    dlg.m_Unit = unit;
-    dlg.m_fValue = value;
-    dlg.m_nKeepOldData = keepStart;
-    return dlg.DoModal() == IDOK;
 }
 
 } // namespace toolbox
