@@ -99,7 +99,7 @@ void CIconButton::DrawItem(const CQNLDrawItem& item)
         }
     }
     const int push = selected ? 1 : 0;
-    for (CQNLPoint* p : {&layout.text, &layout.icon})
+    for (CQNLScreenPoint* p : {&layout.text, &layout.icon})
         *p = {r.left + p->x + push, r.top + p->y + push};
 
     if (disabled) {
@@ -136,7 +136,7 @@ void CIconButton::DrawItem(const CQNLDrawItem& item)
     m_Layout = std::move(layout);
 }
 
-void CIconButton::OnNcHitTest(CQNLPoint screen)
+void CIconButton::OnNcHitTest(CQNLScreenPoint screen)
 {
     if (!m_bHoverEnabled || m_bHoverShown || !Host() || !m_pParent)
         return;
@@ -147,7 +147,7 @@ void CIconButton::OnNcHitTest(CQNLPoint screen)
     m_bHoverShown = 1;
 }
 
-void CIconButton::OnMouseMove(CQNLPoint client)
+void CIconButton::OnMouseMove(CQNLScreenPoint client)
 {
     if (!m_bHoverShown || !m_pParent)
         return;

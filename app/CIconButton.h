@@ -30,17 +30,17 @@ public:
     void DrawItem(const CQNLDrawItem& item) override;
     // With hover on and no box shown: remembers the pointer, takes the mouse capture and shows
     // the hover box there.
-    void OnNcHitTest(CQNLPoint screen) override;
+    void OnNcHitTest(CQNLScreenPoint screen) override;
     // The pointer outside the button (client pixels) takes a shown box away and releases the
     // capture.
-    void OnMouseMove(CQNLPoint client) override;
+    void OnMouseMove(CQNLScreenPoint client) override;
 
     // Where DrawItem puts caption and icon: what it computed last (for the back ends' tests).
     struct Layout {
         std::string caption; // without its "&"
         int mnemonic = -1;   // index of the underlined character in caption, -1 none
-        CQNLPoint text;      // caption's top-left corner
-        CQNLPoint icon;      // icon's top-left corner
+        CQNLScreenPoint text;      // caption's top-left corner
+        CQNLScreenPoint icon;      // icon's top-left corner
         int iconId = 0;      // icon drawn (0 none)
     };
     const Layout& GetLayout() const { return m_Layout; }
@@ -62,7 +62,7 @@ public:
     unsigned char m_bHoverEnabled = 0;
     unsigned char m_bHoverShown = 0;
     int m_HoverSize[2] = {0, 0};  // text extent plus 4 each way
-    CQNLPoint m_PointerPoint;     // screen point where the pointer entered
+    CQNLScreenPoint m_PointerPoint;     // screen point where the pointer entered
     CQNLRect m_HoverRect;         // box in host client pixels
 
 private:

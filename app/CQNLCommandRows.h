@@ -35,6 +35,9 @@ void RegisterPtCloudFuncCommandRows(CQNLCommandRows& rows);
 void RegisterSmootherCommandRows(CQNLCommandRows& rows);
 // Rows of the mesh toolbox commands ("Invert Normals").
 void RegisterMeshFuncCommandRows(CQNLCommandRows& rows);
+// Rows of the mesh toolbox commands on curves and scans (intersection with lines, offset and
+// spline on a mesh, segmentation by patches, umbrella sampling, mesh repair).
+void RegisterMeshCurveScanCommandRows(CQNLCommandRows& rows);
 // Rows of the mesh toolbox's merge and sampling commands ("Merge Meshes", "Dense Pointcloud",
 // "Sample Mesh").
 void RegisterMeshSampleCommandRows(CQNLCommandRows& rows);

@@ -25,6 +25,7 @@
 #include "core/CQNLBase.h"
 #include "objects/CObjTriMesh.h"
 
+class CObjPointCloud;
 class CObjPtCloud;
 class CQNLObject;
 class CQNLSegmentGrid;
@@ -396,6 +397,47 @@ public:
     std::string CheckInconsistentNormals(std::string& result, CObjPtCloud* output, CObjTriMesh* mesh);
     std::string CheckRedundantTriangles(std::string& result, std::vector<CQNLMeshTri*>& output, CObjTriMesh* mesh);
     std::string CheckDegeneratedTriangles(std::string& result, CObjPtCloud* output, CObjTriMesh* mesh);
+
+    // ---- Commands on curves and scans (CQNLMeshFunc_CurveCommands.cpp,
+    //      CQNLMeshFunc_ScanCommands.cpp; dispatcher rows in CQNLMeshFunc_CurveScanRows.cpp) -----
+    // Each asks for its parameters, then records one undo step and adds its results through the
+    // document with the selected object as source. A selection the command cannot work on is
+    // refused with a message before anything is asked or changed.
+
+    // "Intersect Mesh with Lines": the crossings of every selected polyline (closed when its
+    // "Line closed" flag is set) with the one mesh of the first selection, as point clouds in
+    // group "Intersection"; a polyline that does not cross the mesh gives nothing.
+    void IntersectMeshWithLinesCommand(const std::vector<CQNLObject*>& meshes,
+                                       const std::vector<CQNLObject*>& polylines);
+    // "Offset Polyline On Mesh": for every selected polyline the closed curve on the one mesh
+    // of the second selection that keeps the offset asked; group "Offset". A polyline whose
+    // point states are no edge ids of that mesh is projected onto it first; a failed offset
+    // gives nothing.
+    void OffsetPolylineOnMeshCommand(const std::vector<CQNLObject*>& polylines,
+                                     const std::vector<CQNLObject*>& meshes);
+    // "Fit Splinecurve": a closed dense spline (0.1 mm) through the one selected polyline laid
+    // onto the one mesh of the second selection; group "Fitted Curve", yellow, drawn as a closed
+    // 3-D line. A polyline with no point near the mesh gives nothing and is reported.
+    void FitSplineCurveCommand(const std::vector<CQNLObject*>& polylines, const std::vector<CQNLObject*>& meshes);
+    // "Segmentation Using Patches": every scan cloud (indexed point cloud) is cut into one
+    // segment per patch mesh, a point going to the patch closest to it within the search radius
+    // (a factor of the cloud's average point distance); segments take the patch's name, group
+    // "Splitted". Points out of reach of every patch belong to no segment.
+    void SegmentationUsingPatchesCommand(const std::vector<CQNLObject*>& clouds,
+                                         const std::vector<CQNLObject*>& patches);
+    // "Sample Mesh" (umbrella sampling): the vertices of every selected mesh thinned so that no
+    // two taken ones are neighbours, as a point cloud in group "Sampled".
+    void SampleMeshUmbrellaCommand(const std::vector<CQNLObject*>& selection);
+    // "Repair Mesh": every selected mesh, repaired with the wall distance 0.75, the largest hole
+    // size 7 and the smallest part size 1000, is replaced by the repaired copy, group
+    // "Repaired". No dialog.
+    void RepairMeshCommand(const std::vector<CQNLObject*>& selection);
+    // The core of the segmentation: the patches merged into one mesh whose triangle flags hold
+    // the patch index and whose search grid is built; each cloud point within radius of the
+    // merged surface is appended (a copy) to the segment of its closest triangle's patch, in
+    // point order. Returns the number of points assigned. Progress is shown per block.
+    int SegmentCloudByPatches(CObjPointCloud* cloud, CObjTriMesh* patches, float radius,
+                              std::vector<CObjPointCloud*>& segments);
 
     // ---- Repair and part commands (CQNLMeshFunc_RepairCommands.cpp, _PartCommands.cpp) ---------
     // Framework commands on the stage-1 selection of the document (m_pDoc): each asks for its

@@ -30,18 +30,6 @@ void RunWithKeepBox(CQNLDoc* doc, const std::vector<CQNLObject*>& selection, con
     command.ForEachMesh(meshes, keep, group, true, "", work);
 }
 
-// The one-value dialog; false after Cancel.
-bool AskValue(CSingleParamInputDlg& dlg, const char* caption, const char* label, const char* unit, float value,
-              int keepOldData)
-{
-    dlg.m_Caption = caption;
-    dlg.m_Label = label;
-    dlg.m_Unit = unit;
-    dlg.m_fValue = value;
-    dlg.m_nKeepOldData = keepOldData;
-    return dlg.DoModal() == IDOK;
-}
-
 } // namespace
 
 void CQNLMeshFunc::RemoveDegenerateTrianglesCommand(const std::vector<CQNLObject*>& selection)
@@ -73,7 +61,7 @@ void CQNLMeshFunc::CorrectFoldOversCommand(const std::vector<CQNLObject*>& selec
     if (!m_pDoc || meshes.empty())
         return;
     CSingleParamInputDlg dlg;
-    if (!AskValue(dlg, "Correct Fold-Overs", "Max allowed normal angle:", "\xC2\xB0     ", 90.0f,
+    if (!CQNLToolboxCommand::AskValue(dlg, "Correct Fold-Overs", "Max allowed normal angle:", "\xC2\xB0     ", 90.0f,
                   CQNLToolboxCommand::KeepOldDataDefault()))
         return;
     const float angle = dlg.m_fValue * kDegreesToRadians;
@@ -144,7 +132,7 @@ void CQNLMeshFunc::RemoveSmallPartsCommand(const std::vector<CQNLObject*>& selec
         return;
     // The size is compared with the number of distinct vertices of each part.
     CSingleParamInputDlg dlg;
-    if (!AskValue(dlg, "Remove Small Parts", "Minimum Size:", "Vertices", 1000.0f, 0))
+    if (!CQNLToolboxCommand::AskValue(dlg, "Remove Small Parts", "Minimum Size:", "Vertices", 1000.0f, 0))
         return;
     const int timer = m_pMonitor->StartTimer();
     {

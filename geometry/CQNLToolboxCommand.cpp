@@ -5,6 +5,7 @@
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 #include "tools/CKODDlg.h"
+#include "tools/CSingleParamInputDlg.h"
 
 const char* const CQNLToolboxCommand::kNoMesh = "Please select a mesh!";
 
@@ -43,6 +44,17 @@ int CQNLToolboxCommand::AskKeepOldData(const std::string& caption, int start)
     dlg.m_Caption = caption;
     dlg.m_nKeepOldData = start;
     return dlg.DoModal() == IDOK ? dlg.m_nKeepOldData : -1;
+}
+
+bool CQNLToolboxCommand::AskValue(CSingleParamInputDlg& dlg, const char* caption, const char* label, const char* unit,
+                                  float value, int keepStart)
+{
+    dlg.m_Caption = caption;
+    dlg.m_Label = label;
+    dlg.m_Unit = unit;
+    dlg.m_fValue = value;
+    dlg.m_nKeepOldData = keepStart;
+    return dlg.DoModal() == IDOK;
 }
 
 std::vector<CObjTriMesh*> CQNLToolboxCommand::SelectedMeshes(const std::vector<CQNLObject*>& selection)

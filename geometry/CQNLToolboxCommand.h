@@ -20,6 +20,7 @@
 class CQNLDoc;
 class CQNLObject;
 class CObjTriMesh;
+class CSingleParamInputDlg;
 
 class CQNLToolboxCommand {
 public:
@@ -35,6 +36,10 @@ public:
     // The "Keep old data" dialog (CKODDlg) with the caption and the box's start state; the box
     // state (0 or 1) after OK, -1 after Cancel.
     static int AskKeepOldData(const std::string& caption, int start = KeepOldDataDefault());
+    // The one-value dialog (CSingleParamInputDlg) filled with the caption, label, unit, start
+    // value and the box's start state; false after Cancel. The caller reads value and box.
+    static bool AskValue(CSingleParamInputDlg& dlg, const char* caption, const char* label, const char* unit,
+                         float value, int keepStart);
     // The meshes of the selection in selection order (a copy: the document may change the
     // selection while the command replaces objects). Other kinds are left out; when no mesh is
     // left the user is told so (kNoMesh) and the list is empty.

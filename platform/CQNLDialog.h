@@ -91,7 +91,7 @@ public:
     // A control's rectangle in the dialog's client pixels; false: the dialog reckons it.
     virtual bool GetControlRect(int /*id*/, CQNLRect& /*rect*/) const { return false; }
     // The client area's top-left corner in screen pixels; false: the window's corner.
-    virtual bool GetClientOrigin(CQNLPoint& /*origin*/) const { return false; }
+    virtual bool GetClientOrigin(CQNLScreenPoint& /*origin*/) const { return false; }
     // Extent of a text in the dialog's font; false: the dialog reckons it.
     virtual bool MeasureText(const std::string& /*text*/, int& /*cx*/, int& /*cy*/) const { return false; }
     // The control (0: none) takes the mouse capture.
@@ -308,7 +308,7 @@ public:
     // The control's rectangle in client pixels (empty for an unknown id).
     CQNLRect GetDlgItemRect(int id) const;
     // Between screen pixels and client pixels.
-    CQNLPoint ClientToScreen(CQNLPoint point) const;
+    CQNLScreenPoint ClientToScreen(CQNLScreenPoint point) const;
     CQNLRect ScreenToClient(CQNLRect rect) const;
     // The control that holds the mouse capture (0 none).
     void SetCapture(int id);

@@ -66,9 +66,9 @@ CQNLRect CQNLDialog::GetDlgItemRect(int id) const
     return rect;
 }
 
-CQNLPoint CQNLDialog::ClientToScreen(CQNLPoint point) const
+CQNLScreenPoint CQNLDialog::ClientToScreen(CQNLScreenPoint point) const
 {
-    CQNLPoint origin;
+    CQNLScreenPoint origin;
     if (!m_pPeer || !m_pPeer->GetClientOrigin(origin)) {
         int right = 0, bottom = 0;
         GetWindowRect(origin.x, origin.y, right, bottom);
@@ -78,7 +78,7 @@ CQNLPoint CQNLDialog::ClientToScreen(CQNLPoint point) const
 
 CQNLRect CQNLDialog::ScreenToClient(CQNLRect rect) const
 {
-    const CQNLPoint origin = ClientToScreen({0, 0});
+    const CQNLScreenPoint origin = ClientToScreen({0, 0});
     rect.Offset(-origin.x, -origin.y);
     return rect;
 }

@@ -27,7 +27,7 @@ COLORREF QnlGetSysColor(int index);
 // The system icon size (both ways).
 constexpr int kQnlSystemIconSize = 32;
 
-struct CQNLPoint {
+struct CQNLScreenPoint {
     int x = 0;
     int y = 0;
 };
@@ -39,7 +39,7 @@ struct CQNLRect {
     int bottom = 0;
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
-    bool Contains(CQNLPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    bool Contains(CQNLScreenPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
     void Offset(int dx, int dy)
     {
         left += dx;
@@ -99,8 +99,8 @@ public:
     virtual void DrawItem(const CQNLDrawItem& item) = 0;
     // The pointer is over the control (screen pixels); not sent while the control holds the
     // mouse capture.
-    virtual void OnNcHitTest(CQNLPoint /*screen*/) {}
+    virtual void OnNcHitTest(CQNLScreenPoint /*screen*/) {}
     // The pointer moved over the control, or anywhere while it holds the capture (pixels from
     // the control's top-left corner).
-    virtual void OnMouseMove(CQNLPoint /*client*/) {}
+    virtual void OnMouseMove(CQNLScreenPoint /*client*/) {}
 };

@@ -626,7 +626,7 @@ bool CQtDialogPeer::GetControlRect(int id, CQNLRect& rect) const
     return true;
 }
 
-bool CQtDialogPeer::GetClientOrigin(CQNLPoint& origin) const
+bool CQtDialogPeer::GetClientOrigin(CQNLScreenPoint& origin) const
 {
     if (!m_pWindow)
         return false;

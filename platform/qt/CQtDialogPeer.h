@@ -70,7 +70,7 @@ public:
     void MoveWindow(int left, int top, int cx, int cy) override;
     // Owner-drawn controls: widget geometry, the window's font, the mouse grab and the tip box.
     bool GetControlRect(int id, CQNLRect& rect) const override;
-    bool GetClientOrigin(CQNLPoint& origin) const override;
+    bool GetClientOrigin(CQNLScreenPoint& origin) const override;
     bool MeasureText(const std::string& text, int& cx, int& cy) const override;
     void SetCapture(int id) override;
     void TipBoxChanged() override;

@@ -100,7 +100,7 @@ TEST_F(IconButton, CaptionAndIconPositions)
     m_Next.m_nIconWidth = m_Next.m_nIconHeight = 16;
     struct Case {
         int iconId, iconPos;
-        CQNLPoint text, icon;
+        CQNLScreenPoint text, icon;
     };
     const Case cases[] = {
         {7, 0, {51, 13}, {6, 12}},  // icon left
