@@ -28,30 +28,31 @@ struct CommandCase {
     const char* group;   // group of the results
     bool keepBox;        // the dialog's "Keep old data" box decides
     int boxStartWithKOD; // the box's start with the "KOD" setting 1, -1 no box
+    bool status;         // shows a status text and then "Ready"
     Expected expected;
 };
 
 const std::vector<CommandCase>& Cases()
 {
     static const std::vector<CommandCase> cases = {
-        {33112, 235, "Remove Degenerate Tris", "Remove Degenerate Triangles", "Cleaned", true, 1,
+        {33112, 235, "Remove Degenerate Tris", "Remove Degenerate Triangles", "Cleaned", true, 1, false,
          [](CQNLMeshFunc& f, CObjTriMesh& s, CObjTriMesh& o) { f.RemoveDegenerateTriangles(&s, 0.1f, 150 * kDegree, &o); }},
-        {33538, 221, "Correct Fold-Overs", "Correct fold-overs", "Cleaned", true, 1,
+        {33538, 221, "Correct Fold-Overs", "Correct fold-overs", "Cleaned", true, 1, false,
          [](CQNLMeshFunc& f, CObjTriMesh& s, CObjTriMesh& o) { f.CorrectFoldOvers(&s, 90 * kDegree, &o); }},
-        {33249, 386, "Clip Mesh", "Clip Mesh", "Clipped", false, -1,
+        {33249, 386, "Clip Mesh", "Clip Mesh", "Clipped", false, -1, true,
          [](CQNLMeshFunc& f, CObjTriMesh& s, CObjTriMesh& o) {
              const float centre[3] = {0, 0, 0}, normal[3] = {0, 0, 1};
              f.CutMeshByPlane(&s, centre, normal, &o);
          }},
-        {33258, 0, "", "Clear Single Vertex Connections", "Cleaned", false, -1,
+        {33258, 0, "", "Clear Single Vertex Connections", "Cleaned", false, -1, true,
          [](CQNLMeshFunc& f, CObjTriMesh& s, CObjTriMesh& o) { f.RemoveSingleVertexConnections(&s, &o); }},
-        {33275, 137, "Align Normals", "Align Normals", "Normals Aligned", true, 1,
+        {33275, 137, "Align Normals", "Align Normals", "Normals Aligned", true, 1, true,
          [](CQNLMeshFunc& f, CObjTriMesh& s, CObjTriMesh& o) { f.AlignNormals(&s, &o); }},
-        {33445, 221, "Remove Small Parts", "Remove Small Parts", "Filtered", true, 0,
+        {33445, 221, "Remove Small Parts", "Remove Small Parts", "Filtered", true, 0, true,
          [](CQNLMeshFunc& f, CObjTriMesh& s, CObjTriMesh& o) { f.RemovePartsSmallerThan(&s, &o, 1000); }},
-        {33548, 137, "Remove multi-edges", "Remove multi-edges", "Cleaned", true, 1,
+        {33548, 137, "Remove multi-edges", "Remove multi-edges", "Cleaned", true, 1, false,
          [](CQNLMeshFunc& f, CObjTriMesh& s, CObjTriMesh& o) { f.RemoveMultiEdges(&s, &o); }},
-        {33434, 137, "Fill Small Holes", "Fill Small Holes", "Filled", true, 1,
+        {33434, 137, "Fill Small Holes", "Fill Small Holes", "Filled", true, 1, true,
          [](CQNLMeshFunc& f, CObjTriMesh& s, CObjTriMesh& o) {
              o = s;
              f.FillSmallHoles(&o);
@@ -77,6 +78,7 @@ TEST_F(MeshRepairCommands, EachCommandReplacesOrKeepsTheScanUnderItsUndoStep)
             CObjTriMesh* scan = AddScan("lower_full_16k.stl", "Lower");
             if (c.dialog)
                 AnswerOK(keep);
+            HeadlessUI().m_StatusText[0] = "before";
             Run(c.id);
 
             if (c.dialog) {
@@ -97,7 +99,7 @@ TEST_F(MeshRepairCommands, EachCommandReplacesOrKeepsTheScanUnderItsUndoStep)
             EXPECT_EQ(Objects().size(), sourceStays ? 2u : 1u);
             EXPECT_EQ(Objects()[0] == scan, sourceStays);
             EXPECT_EQ(UndoText(), std::string("Undo ") + c.step + "\tCtrl+Z");
-            EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
+            EXPECT_EQ(HeadlessUI().m_StatusText[0], c.status ? "Ready" : "before");
             EXPECT_EQ(HeadlessUI().m_WaitCursorDepth, 0);
             EXPECT_TRUE(HeadlessUI().m_Messages.empty());
 
