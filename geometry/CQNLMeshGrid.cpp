@@ -252,23 +252,13 @@ void CQNLMeshGrid::BuildParallel()
                           m_pMonitor->GetElapsed(timerBuild));
 }
 
-std::unique_ptr<CQNLMeshGrid::CSegmentScratch> CQNLMeshGrid::AcquireScratch() const
+CQNLMeshGrid::CSegmentScratch& CQNLMeshGrid::ThreadScratch() const
 {
-    {
-        std::lock_guard<std::mutex> lock(m_ScratchLock);
-        if (!m_IdleScratch.empty()) {
-            std::unique_ptr<CSegmentScratch> scratch = std::move(m_IdleScratch.back());
-            m_IdleScratch.pop_back();
-            return scratch;
-        }
-    }
-    auto scratch = std::make_unique<CSegmentScratch>();
-    scratch->bits.assign((m_pMesh->m_Triangles.size() + 63) / 64, 0);
+    // One mark set per thread, shared by every grid the thread queries: a query leaves its bits
+    // clear, so the set only has to grow to the largest mesh. No lock on the query path.
+    thread_local CSegmentScratch scratch;
+    const size_t words = (m_pMesh->m_Triangles.size() + 63) / 64;
+    if (scratch.bits.size() < words)
+        scratch.bits.resize(words, 0);
     return scratch;
-}
-
-void CQNLMeshGrid::ReleaseScratch(std::unique_ptr<CSegmentScratch> scratch) const
-{
-    std::lock_guard<std::mutex> lock(m_ScratchLock);
-    m_IdleScratch.push_back(std::move(scratch));
 }

@@ -17,8 +17,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 #include "core/CQNLBase.h"
@@ -214,8 +212,8 @@ private:
     void CollectOnSegment(const float* P, const float* E, std::vector<CQNLMeshTri*>& tris,
                           std::vector<int>& codes, std::vector<float>& pts, MarkFn&& isNew) const;
 
-    std::unique_ptr<CSegmentScratch> AcquireScratch() const;
-    void ReleaseScratch(std::unique_ptr<CSegmentScratch> scratch) const;
+    // The calling thread's mark set, with room for this grid's triangles and every bit clear.
+    CSegmentScratch& ThreadScratch() const;
 
     float m_fCubeSize = 1.0f;
     CObjTriMesh* m_pMesh = nullptr;
@@ -230,8 +228,4 @@ private:
     std::vector<CQNLMeshTri*> m_TriScratch;
     std::vector<const CMeshGridCube*> m_CubeScratch;
     std::vector<CQNLPt*> m_PtScratch;
-    // Scratch of the thread-safe segment walk: a pool of idle mark sets that grows to the
-    // largest number of concurrent callers, whatever the number of threads or teams.
-    mutable std::mutex m_ScratchLock;
-    mutable std::vector<std::unique_ptr<CSegmentScratch>> m_IdleScratch;
 };
