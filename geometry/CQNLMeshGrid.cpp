@@ -59,10 +59,13 @@ void CQNLMeshGrid::GetCubeCounts(int& nx, int& ny, int& nz) const
     nz = m_n[2];
 }
 
-int CQNLMeshGrid::HashOf(int i, int j, int k)
+int CQNLMeshGrid::HashOf(int i, int j, int k) const
 {
-    return (std::abs(k) & (kHashDim - 1)) +
-           kHashDim * ((std::abs(j) & (kHashDim - 1)) + kHashDim * (std::abs(i) & (kHashDim - 1)));
+    // Each coordinate times an odd 64-bit constant; the top bits of the sum mix all three.
+    const uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(i)) * 0x9E3779B97F4A7C15ull +
+                       static_cast<uint64_t>(static_cast<uint32_t>(j)) * 0xC2B2AE3D27D4EB4Full +
+                       static_cast<uint64_t>(static_cast<uint32_t>(k)) * 0x165667B19E3779F9ull;
+    return static_cast<int>(h >> (64 - m_HashBits));
 }
 
 const CMeshGridCube* CQNLMeshGrid::FindCube(int i, int j, int k) const
@@ -209,8 +212,13 @@ void CQNLMeshGrid::BuildParallel()
     m_pMonitor->m_bEnabled = monitorWasEnabled;
     m_pMonitor->LogElapsed(timerPhase, "Cube overlaps");
 
-    m_HashHeads.assign(kHashSize, -1);
-    m_BucketUsed.assign(kHashSize / 64, 0);
+    // About one bucket per two overlaps: a cube holds several triangles, so chains stay short.
+    m_HashBits = kMinHashBits;
+    while (m_HashBits < kMaxHashBits && (1ll << (m_HashBits + 1)) <= total)
+        ++m_HashBits;
+    const int hashSize = 1 << m_HashBits;
+    m_HashHeads.assign(hashSize, -1);
+    m_BucketUsed.assign(hashSize / 64, 0);
     m_Cubes.reserve(1000);
     if (error != 0)
         return; // a failed worker leaves a grid without cubes, on which every query finds nothing
@@ -223,7 +231,7 @@ void CQNLMeshGrid::BuildParallel()
             ++m_Cubes[c].count;
             cubeOfOverlap[q++] = c;
         }
-    for (int bucket = 0; bucket < kHashSize; ++bucket)
+    for (int bucket = 0; bucket < hashSize; ++bucket)
         if (m_HashHeads[bucket] >= 0)
             m_BucketUsed[bucket >> 6] |= uint64_t{1} << (bucket & 63);
     m_pMonitor->LogElapsed(timerPhase, "Creating cubes");

@@ -35,8 +35,10 @@ struct CMeshGridCube {
 
 class CQNLMeshGrid : public CQNLBase {
 public:
-    static constexpr int kHashDim = 64;
-    static constexpr int kHashSize = kHashDim * kHashDim * kHashDim;
+    // Bounds of the number of hash buckets (powers of two); between them the table grows with
+    // the number of triangle-cube overlaps, so chains stay short on million-triangle scans.
+    static constexpr int kMinHashBits = 16;
+    static constexpr int kMaxHashBits = 26;
 
     // Builds the grid over the mesh's triangles from the mesh's stored bounding box, enlarged
     // by 0.001 x cube size on every side. A cube size of 0 or less (or not finite) becomes 1.
@@ -150,7 +152,7 @@ private:
     // triangle with a non-finite corner.
     bool CubeRangeOfTriangle(int tri, int* lo, int* hi) const;
     int FindOrCreateCube(int i, int j, int k);
-    static int HashOf(int i, int j, int k);
+    int HashOf(int i, int j, int k) const;
 
     // Cube coordinate of v along an axis, not clamped to the grid (kept in int range).
     int CubeCoord(float v, int axis) const;
@@ -220,6 +222,7 @@ private:
     float m_Box[6] = {0, 0, 0, 0, 0, 0};
     int m_n[3] = {0, 0, 0};
     std::vector<CMeshGridCube> m_Cubes;
+    int m_HashBits = kMinHashBits;
     std::vector<int> m_HashHeads;
     // One bit per bucket, set when it holds a cube: most look-ups of empty space end here,
     // in a table small enough to stay in the cache.
