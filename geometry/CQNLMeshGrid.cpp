@@ -10,6 +10,7 @@
 #include <omp.h>
 
 #include "core/CQNLMonitor.h"
+#include "geometry/QnlCubeHash.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
@@ -61,11 +62,7 @@ void CQNLMeshGrid::GetCubeCounts(int& nx, int& ny, int& nz) const
 
 int CQNLMeshGrid::HashOf(int i, int j, int k) const
 {
-    // Each coordinate times an odd 64-bit constant; the top bits of the sum mix all three.
-    const uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(i)) * 0x9E3779B97F4A7C15ull +
-                       static_cast<uint64_t>(static_cast<uint32_t>(j)) * 0xC2B2AE3D27D4EB4Full +
-                       static_cast<uint64_t>(static_cast<uint32_t>(k)) * 0x165667B19E3779F9ull;
-    return static_cast<int>(h >> (64 - m_HashBits));
+    return QnlCubeHash::Of(i, j, k, m_HashBits);
 }
 
 const CMeshGridCube* CQNLMeshGrid::FindCube(int i, int j, int k) const
@@ -212,10 +209,8 @@ void CQNLMeshGrid::BuildParallel()
     m_pMonitor->m_bEnabled = monitorWasEnabled;
     m_pMonitor->LogElapsed(timerPhase, "Cube overlaps");
 
-    // About one bucket per two overlaps: a cube holds several triangles, so chains stay short.
-    m_HashBits = kMinHashBits;
-    while (m_HashBits < kMaxHashBits && (1ll << (m_HashBits + 1)) <= total)
-        ++m_HashBits;
+    // There are at most as many cubes as overlaps.
+    m_HashBits = QnlCubeHash::BitsFor(total);
     const int hashSize = 1 << m_HashBits;
     m_HashHeads.assign(hashSize, -1);
     m_BucketUsed.assign(hashSize / 64, 0);

@@ -1,6 +1,6 @@
 #pragma once
 // Search grid over the triangles of one triangle mesh: a sparse grid of equal cubes found
-// through a 64 x 64 x 64 hash table, each occupied cube listing (in increasing order) the
+// through a hash table sized to the grid (QnlCubeHash.h), each occupied cube listing (in increasing order) the
 // indices of the triangles that overlap it. It answers nearest-surface, radius, ray, segment
 // and plane queries. The mesh builds it on demand, owns it and deletes it whenever its
 // triangles or points change; a grid never changes after its constructor.
@@ -35,10 +35,6 @@ struct CMeshGridCube {
 
 class CQNLMeshGrid : public CQNLBase {
 public:
-    // Bounds of the number of hash buckets (powers of two); between them the table grows with
-    // the number of triangle-cube overlaps, so chains stay short on million-triangle scans.
-    static constexpr int kMinHashBits = 16;
-    static constexpr int kMaxHashBits = 26;
 
     // Builds the grid over the mesh's triangles from the mesh's stored bounding box, enlarged
     // by 0.001 x cube size on every side. A cube size of 0 or less (or not finite) becomes 1.
@@ -222,7 +218,7 @@ private:
     float m_Box[6] = {0, 0, 0, 0, 0, 0};
     int m_n[3] = {0, 0, 0};
     std::vector<CMeshGridCube> m_Cubes;
-    int m_HashBits = kMinHashBits;
+    int m_HashBits = 12;
     std::vector<int> m_HashHeads;
     // One bit per bucket, set when it holds a cube: most look-ups of empty space end here,
     // in a table small enough to stay in the cache.
