@@ -78,27 +78,6 @@ const CMeshGridCube* CQNLMeshGrid::FindCube(int i, int j, int k) const
     return nullptr;
 }
 
-int CQNLMeshGrid::FindOrCreateCube(int i, int j, int k)
-{
-    int* link = &m_HashHeads[HashOf(i, j, k)];
-    while (*link >= 0) {
-        const CMeshGridCube& cube = m_Cubes[*link];
-        if (cube.ix == i && cube.iy == j && cube.iz == k)
-            return *link;
-        link = &m_Cubes[*link].next;
-    }
-    CMeshGridCube cube;
-    cube.ix = i;
-    cube.iy = j;
-    cube.iz = k;
-    // The link may point into m_Cubes: write it before the vector can move, and do not read
-    // it after.
-    const int index = static_cast<int>(m_Cubes.size());
-    *link = index;
-    m_Cubes.push_back(cube);
-    return index;
-}
-
 int CQNLMeshGrid::CubeCoord(float v, int axis) const
 {
     const double c = std::floor((v - m_Box[2 * axis]) / m_fCubeSize);
@@ -218,14 +197,12 @@ void CQNLMeshGrid::BuildParallel()
     if (error != 0)
         return; // a failed worker leaves a grid without cubes, on which every query finds nothing
 
-    std::vector<int> cubeOfOverlap(static_cast<size_t>(total));
-    size_t q = 0;
-    for (const std::vector<int>& list : lists)
-        for (size_t e = 0; e < list.size(); e += 4) {
-            const int c = FindOrCreateCube(list[e + 1], list[e + 2], list[e + 3]);
-            ++m_Cubes[c].count;
-            cubeOfOverlap[q++] = c;
-        }
+    std::vector<int> cubeOfOverlap;
+    if (!CreateCubes(lists, static_cast<size_t>(total), cubeOfOverlap)) {
+        m_HashHeads.assign(hashSize, -1);
+        m_Cubes.clear();
+        return; // as for a failed worker above
+    }
     for (int bucket = 0; bucket < hashSize; ++bucket)
         if (m_HashHeads[bucket] >= 0)
             m_BucketUsed[bucket >> 6] |= uint64_t{1} << (bucket & 63);
@@ -244,7 +221,7 @@ void CQNLMeshGrid::BuildParallel()
     }
     // The quadruples run through the triangles in increasing order, so every cube receives its
     // triangles in increasing order.
-    q = 0;
+    size_t q = 0;
     for (const std::vector<int>& list : lists)
         for (size_t e = 0; e < list.size(); e += 4) {
             CMeshGridCube& cube = m_Cubes[cubeOfOverlap[q++]];

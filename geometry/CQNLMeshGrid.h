@@ -147,7 +147,10 @@ private:
     // Per axis the cubes a triangle's corners span, clamped to the grid; false for a
     // triangle with a non-finite corner.
     bool CubeRangeOfTriangle(int tri, int* lo, int* hi) const;
-    int FindOrCreateCube(int i, int j, int k);
+    // Creates the cubes of the overlap lists (quadruples triangle, i, j, k; read in list order),
+    // numbered by their first overlap, with their triangle counts and hash chains; gives each
+    // overlap its cube. False (nothing created) when a worker failed.
+    bool CreateCubes(const std::vector<std::vector<int>>& lists, size_t total, std::vector<int>& cubeOfOverlap);
     int HashOf(int i, int j, int k) const;
 
     // Cube coordinate of v along an axis, not clamped to the grid (kept in int range).
