@@ -37,17 +37,19 @@ bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_
                     int* link = &m_HashHeads[bucket];
                     while (*link >= 0 && !(cubes[*link].ix == i && cubes[*link].iy == j && cubes[*link].iz == k))
                         link = &cubes[*link].next;
-                    if (*link < 0) {
+                    int c = *link;
+                    if (c < 0) {
                         CMeshGridCube cube;
                         cube.ix = i;
                         cube.iy = j;
                         cube.iz = k;
-                        // The link may point into cubes: write it before the vector can move.
-                        *link = static_cast<int>(cubes.size());
+                        // The link may point into cubes: write it before the vector can move,
+                        // and do not read it after.
+                        c = static_cast<int>(cubes.size());
+                        *link = c;
                         cubes.push_back(cube);
                         first[q] = 1;
                     }
-                    const int c = *link;
                     ++cubes[c].count;
                     cubeOfOverlap[q] = c;
                     partOf[q] = static_cast<unsigned char>(part);
