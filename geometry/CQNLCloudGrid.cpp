@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "geometry/QnlCubeHash.h"
 #include "objects/CObjPtCloud.h"
 
 namespace {
@@ -79,9 +80,9 @@ int CQNLCloudGrid::CubeIndex(float value, int axis) const
     return SaturatedFloor((value - m_Box[2 * axis]) / m_fCubeSize);
 }
 
-int CQNLCloudGrid::Bucket(int ix, int iy, int iz)
+int CQNLCloudGrid::Bucket(int ix, int iy, int iz) const
 {
-    return 4096 * (std::abs(ix) & 63) + 64 * (std::abs(iy) & 63) + (std::abs(iz) & 63);
+    return QnlCubeHash::Of(ix, iy, iz, m_HashBits);
 }
 
 void CQNLCloudGrid::Build(size_t n)
@@ -91,7 +92,9 @@ void CQNLCloudGrid::Build(size_t n)
         m_nCubes[axis] = (span == span) ? static_cast<int>(std::clamp(span, 0.0f, kMaxCube)) + 1 : 1;
     }
     m_ScratchPoints.reserve(1000);
-    m_HashHeads.assign(kHashSize, -1);
+    // There are at most as many cubes as points.
+    m_HashBits = QnlCubeHash::BitsFor(static_cast<long long>(n));
+    m_HashHeads.assign(size_t{1} << m_HashBits, -1);
     m_Cubes.reserve(1000);
     std::vector<int32_t> cubeOf(n);
     for (size_t i = 0; i < n; ++i) {

@@ -5,8 +5,8 @@
 // marked points), points within a radius, in a cylinder or in a slab, points near a ray,
 // picking a surface point along a view ray, and one representative point per cube.
 //
-// Only cubes that hold points exist; they are found through a fixed hash of 64 x 64 x 64
-// buckets on the low six bits of their coordinates. The grid keeps indices into its source
+// Only cubes that hold points exist; they are found through a hash table sized to the number
+// of points (QnlCubeHash.h). The grid keeps indices into its source
 // and does not follow later changes of the points: the owner deletes and rebuilds it after
 // such changes.
 //
@@ -38,9 +38,6 @@ struct CCloudGridCube {
 
 class CQNLCloudGrid : public CQNLBase {
 public:
-    static constexpr int kHashDim = 64;
-    static constexpr int kHashSize = kHashDim * kHashDim * kHashDim;
-
     // A cloud grid over every point of the cloud, inside the cloud's stored bounding box
     // (unchanged, no margin). A cube size of 0 or less (or not a number) becomes 1.
     CQNLCloudGrid(CObjPtCloud* cloud, float cubeSize);
@@ -121,7 +118,7 @@ private:
     const CCloudGridCube* FindCube(int ix, int iy, int iz) const;
     // Cube coordinate of a coordinate on one axis (saturated, never undefined).
     int CubeIndex(float value, int axis) const;
-    static int Bucket(int ix, int iy, int iz);
+    int Bucket(int ix, int iy, int iz) const;
     // Source point of an index (cloud grid: the cloud's vector, list grid: the list).
     CQNLPt& PointAt(int32_t index) const;
     size_t SourceSize() const;
@@ -146,6 +143,7 @@ private:
     float m_Box[6] = {0, 0, 0, 0, 0, 0};
     int m_nCubes[3] = {1, 1, 1};
     std::vector<CCloudGridCube> m_Cubes;
+    int m_HashBits = 12;
     std::vector<int32_t> m_HashHeads;
     std::vector<int32_t> m_PointIndices;
     std::vector<CQNLPt*> m_ScratchPoints;

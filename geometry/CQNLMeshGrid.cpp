@@ -10,6 +10,7 @@
 #include <omp.h>
 
 #include "core/CQNLMonitor.h"
+#include "geometry/QnlCubeHash.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
@@ -59,10 +60,9 @@ void CQNLMeshGrid::GetCubeCounts(int& nx, int& ny, int& nz) const
     nz = m_n[2];
 }
 
-int CQNLMeshGrid::HashOf(int i, int j, int k)
+int CQNLMeshGrid::HashOf(int i, int j, int k) const
 {
-    return (std::abs(k) & (kHashDim - 1)) +
-           kHashDim * ((std::abs(j) & (kHashDim - 1)) + kHashDim * (std::abs(i) & (kHashDim - 1)));
+    return QnlCubeHash::Of(i, j, k, m_HashBits);
 }
 
 const CMeshGridCube* CQNLMeshGrid::FindCube(int i, int j, int k) const
@@ -76,27 +76,6 @@ const CMeshGridCube* CQNLMeshGrid::FindCube(int i, int j, int k) const
             return &cube;
     }
     return nullptr;
-}
-
-int CQNLMeshGrid::FindOrCreateCube(int i, int j, int k)
-{
-    int* link = &m_HashHeads[HashOf(i, j, k)];
-    while (*link >= 0) {
-        const CMeshGridCube& cube = m_Cubes[*link];
-        if (cube.ix == i && cube.iy == j && cube.iz == k)
-            return *link;
-        link = &m_Cubes[*link].next;
-    }
-    CMeshGridCube cube;
-    cube.ix = i;
-    cube.iy = j;
-    cube.iz = k;
-    // The link may point into m_Cubes: write it before the vector can move, and do not read
-    // it after.
-    const int index = static_cast<int>(m_Cubes.size());
-    *link = index;
-    m_Cubes.push_back(cube);
-    return index;
 }
 
 int CQNLMeshGrid::CubeCoord(float v, int axis) const
@@ -209,21 +188,22 @@ void CQNLMeshGrid::BuildParallel()
     m_pMonitor->m_bEnabled = monitorWasEnabled;
     m_pMonitor->LogElapsed(timerPhase, "Cube overlaps");
 
-    m_HashHeads.assign(kHashSize, -1);
-    m_BucketUsed.assign(kHashSize / 64, 0);
+    // There are at most as many cubes as overlaps.
+    m_HashBits = QnlCubeHash::BitsFor(total);
+    const int hashSize = 1 << m_HashBits;
+    m_HashHeads.assign(hashSize, -1);
+    m_BucketUsed.assign(hashSize / 64, 0);
     m_Cubes.reserve(1000);
     if (error != 0)
         return; // a failed worker leaves a grid without cubes, on which every query finds nothing
 
-    std::vector<int> cubeOfOverlap(static_cast<size_t>(total));
-    size_t q = 0;
-    for (const std::vector<int>& list : lists)
-        for (size_t e = 0; e < list.size(); e += 4) {
-            const int c = FindOrCreateCube(list[e + 1], list[e + 2], list[e + 3]);
-            ++m_Cubes[c].count;
-            cubeOfOverlap[q++] = c;
-        }
-    for (int bucket = 0; bucket < kHashSize; ++bucket)
+    std::vector<int> cubeOfOverlap;
+    if (!CreateCubes(lists, static_cast<size_t>(total), cubeOfOverlap)) {
+        m_HashHeads.assign(hashSize, -1);
+        m_Cubes.clear();
+        return; // as for a failed worker above
+    }
+    for (int bucket = 0; bucket < hashSize; ++bucket)
         if (m_HashHeads[bucket] >= 0)
             m_BucketUsed[bucket >> 6] |= uint64_t{1} << (bucket & 63);
     m_pMonitor->LogElapsed(timerPhase, "Creating cubes");
@@ -241,7 +221,7 @@ void CQNLMeshGrid::BuildParallel()
     }
     // The quadruples run through the triangles in increasing order, so every cube receives its
     // triangles in increasing order.
-    q = 0;
+    size_t q = 0;
     for (const std::vector<int>& list : lists)
         for (size_t e = 0; e < list.size(); e += 4) {
             CMeshGridCube& cube = m_Cubes[cubeOfOverlap[q++]];
@@ -252,23 +232,13 @@ void CQNLMeshGrid::BuildParallel()
                           m_pMonitor->GetElapsed(timerBuild));
 }
 
-std::unique_ptr<CQNLMeshGrid::CSegmentScratch> CQNLMeshGrid::AcquireScratch() const
+CQNLMeshGrid::CSegmentScratch& CQNLMeshGrid::ThreadScratch() const
 {
-    {
-        std::lock_guard<std::mutex> lock(m_ScratchLock);
-        if (!m_IdleScratch.empty()) {
-            std::unique_ptr<CSegmentScratch> scratch = std::move(m_IdleScratch.back());
-            m_IdleScratch.pop_back();
-            return scratch;
-        }
-    }
-    auto scratch = std::make_unique<CSegmentScratch>();
-    scratch->bits.assign((m_pMesh->m_Triangles.size() + 63) / 64, 0);
+    // One mark set per thread, shared by every grid the thread queries: a query leaves its bits
+    // clear, so the set only has to grow to the largest mesh. No lock on the query path.
+    thread_local CSegmentScratch scratch;
+    const size_t words = (m_pMesh->m_Triangles.size() + 63) / 64;
+    if (scratch.bits.size() < words)
+        scratch.bits.resize(words, 0);
     return scratch;
-}
-
-void CQNLMeshGrid::ReleaseScratch(std::unique_ptr<CSegmentScratch> scratch) const
-{
-    std::lock_guard<std::mutex> lock(m_ScratchLock);
-    m_IdleScratch.push_back(std::move(scratch));
 }

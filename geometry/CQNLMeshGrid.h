@@ -1,6 +1,6 @@
 #pragma once
 // Search grid over the triangles of one triangle mesh: a sparse grid of equal cubes found
-// through a 64 x 64 x 64 hash table, each occupied cube listing (in increasing order) the
+// through a hash table sized to the grid (QnlCubeHash.h), each occupied cube listing (in increasing order) the
 // indices of the triangles that overlap it. It answers nearest-surface, radius, ray, segment
 // and plane queries. The mesh builds it on demand, owns it and deletes it whenever its
 // triangles or points change; a grid never changes after its constructor.
@@ -17,8 +17,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 #include "core/CQNLBase.h"
@@ -37,8 +35,6 @@ struct CMeshGridCube {
 
 class CQNLMeshGrid : public CQNLBase {
 public:
-    static constexpr int kHashDim = 64;
-    static constexpr int kHashSize = kHashDim * kHashDim * kHashDim;
 
     // Builds the grid over the mesh's triangles from the mesh's stored bounding box, enlarged
     // by 0.001 x cube size on every side. A cube size of 0 or less (or not finite) becomes 1.
@@ -151,8 +147,11 @@ private:
     // Per axis the cubes a triangle's corners span, clamped to the grid; false for a
     // triangle with a non-finite corner.
     bool CubeRangeOfTriangle(int tri, int* lo, int* hi) const;
-    int FindOrCreateCube(int i, int j, int k);
-    static int HashOf(int i, int j, int k);
+    // Creates the cubes of the overlap lists (quadruples triangle, i, j, k; read in list order),
+    // numbered by their first overlap, with their triangle counts and hash chains; gives each
+    // overlap its cube. False (nothing created) when a worker failed.
+    bool CreateCubes(const std::vector<std::vector<int>>& lists, size_t total, std::vector<int>& cubeOfOverlap);
+    int HashOf(int i, int j, int k) const;
 
     // Cube coordinate of v along an axis, not clamped to the grid (kept in int range).
     int CubeCoord(float v, int axis) const;
@@ -214,14 +213,15 @@ private:
     void CollectOnSegment(const float* P, const float* E, std::vector<CQNLMeshTri*>& tris,
                           std::vector<int>& codes, std::vector<float>& pts, MarkFn&& isNew) const;
 
-    std::unique_ptr<CSegmentScratch> AcquireScratch() const;
-    void ReleaseScratch(std::unique_ptr<CSegmentScratch> scratch) const;
+    // The calling thread's mark set, with room for this grid's triangles and every bit clear.
+    CSegmentScratch& ThreadScratch() const;
 
     float m_fCubeSize = 1.0f;
     CObjTriMesh* m_pMesh = nullptr;
     float m_Box[6] = {0, 0, 0, 0, 0, 0};
     int m_n[3] = {0, 0, 0};
     std::vector<CMeshGridCube> m_Cubes;
+    int m_HashBits = 12;
     std::vector<int> m_HashHeads;
     // One bit per bucket, set when it holds a cube: most look-ups of empty space end here,
     // in a table small enough to stay in the cache.
@@ -230,8 +230,4 @@ private:
     std::vector<CQNLMeshTri*> m_TriScratch;
     std::vector<const CMeshGridCube*> m_CubeScratch;
     std::vector<CQNLPt*> m_PtScratch;
-    // Scratch of the thread-safe segment walk: a pool of idle mark sets that grows to the
-    // largest number of concurrent callers, whatever the number of threads or teams.
-    mutable std::mutex m_ScratchLock;
-    mutable std::vector<std::unique_ptr<CSegmentScratch>> m_IdleScratch;
 };

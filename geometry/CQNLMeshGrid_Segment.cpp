@@ -114,9 +114,20 @@ void CQNLMeshGrid::GetTrianglesOnSegmentMT(const float* P, const float* E,
                                            std::vector<CQNLMeshTri*>& tris,
                                            std::vector<int>& codes, std::vector<float>& pts) const
 {
-    std::unique_ptr<CSegmentScratch> scratch = AcquireScratch();
-    std::vector<uint64_t>& bits = scratch->bits;
-    std::vector<int>& listed = scratch->listed;
+    CSegmentScratch& scratch = ThreadScratch();
+    std::vector<uint64_t>& bits = scratch.bits;
+    std::vector<int>& listed = scratch.listed;
+    // The bits are cleared however the walk ends, so the next query finds the set clear.
+    struct ClearMarks {
+        std::vector<uint64_t>& bits;
+        std::vector<int>& listed;
+        ~ClearMarks()
+        {
+            for (int t : listed)
+                bits[static_cast<size_t>(t) >> 6] = 0;
+            listed.clear();
+        }
+    } clear{bits, listed};
     CollectOnSegment(P, E, tris, codes, pts, [&](int t) {
         uint64_t& word = bits[static_cast<size_t>(t) >> 6];
         const uint64_t mask = uint64_t{1} << (t & 63);
@@ -126,10 +137,6 @@ void CQNLMeshGrid::GetTrianglesOnSegmentMT(const float* P, const float* E,
         listed.push_back(t);
         return true;
     });
-    for (int t : listed)
-        bits[static_cast<size_t>(t) >> 6] = 0;
-    listed.clear();
-    ReleaseScratch(std::move(scratch));
 }
 
 void CQNLMeshGrid::GetTrianglesOnLine(const float* P, const float* d,

@@ -195,3 +195,32 @@ TEST(MeshGridPlane, CornerSides)
     grid.GetTrianglesOnPlane(Q, n, out);
     EXPECT_EQ(out, (std::vector<CQNLMeshTri*>{&mesh->m_Triangles[0], &mesh->m_Triangles[1]}));
 }
+
+// Each thread keeps one mark set for every grid it queries: the same threads alternate between a
+// small coarse grid and a large grid finer than 64 cubes per axis, and still get the serial answers.
+TEST(MeshGridSegment, ThreadsAlternatingBetweenGridsMatchSerial)
+{
+    std::unique_ptr<CObjTriMesh> small = IcoSphere(10.0f, 1), large = IcoSphere(10.0f, 5);
+    CQNLMeshGrid coarse(small.get(), 3.0f * AverageEdge(*small));
+    CQNLMeshGrid fine(large.get(), 0.5f * AverageEdge(*large));
+    int nx, ny, nz;
+    fine.GetCubeCounts(nx, ny, nz);
+    ASSERT_GT(nx, 64);
+    CQNLMeshGrid* grids[3] = {&coarse, &fine, &coarse};
+    const int n = 600;
+    std::vector<float> P, E;
+    RandomSegments(n, 41, P, E);
+    std::vector<Crossings> serial(3 * n), parallel(3 * n);
+    for (int i = 0; i < 3 * n; ++i) {
+        Crossings& s = serial[i];
+        grids[i % 3]->GetTrianglesOnSegment(&P[3 * (i / 3)], &E[3 * (i / 3)], s.tris, s.codes, s.pts);
+    }
+#pragma omp parallel for num_threads(8) schedule(static, 3)
+    for (int i = 0; i < 3 * n; ++i) {
+        Crossings& s = parallel[i];
+        grids[i % 3]->GetTrianglesOnSegmentMT(&P[3 * (i / 3)], &E[3 * (i / 3)], s.tris, s.codes, s.pts);
+    }
+    EXPECT_EQ(parallel, serial);
+    const auto crossing = [](const Crossings& c) { return !c.tris.empty(); };
+    EXPECT_GT(std::count_if(serial.begin(), serial.end(), crossing), n);
+}
