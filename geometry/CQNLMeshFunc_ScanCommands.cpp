@@ -120,7 +120,7 @@ void CQNLMeshFunc::SampleMeshUmbrellaCommand(const std::vector<CQNLObject*>& sel
 {
     if (!m_pDoc)
         return;
-    const std::vector<CObjTriMesh*> meshes = AcceptSelection<CObjTriMesh>(selection, CQNLToolboxCommand::kNoMesh);
+    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
     if (meshes.empty())
         return;
     const int keep = CQNLToolboxCommand::AskKeepOldData("Sample Mesh");
@@ -138,7 +138,7 @@ void CQNLMeshFunc::RepairMeshCommand(const std::vector<CQNLObject*>& selection)
 {
     if (!m_pDoc)
         return;
-    const std::vector<CObjTriMesh*> meshes = AcceptSelection<CObjTriMesh>(selection, CQNLToolboxCommand::kNoMesh);
+    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
     if (meshes.empty())
         return;
     CQNLToolboxCommand command(*m_pDoc, "Repair Mesh", "Repairing Mesh...");

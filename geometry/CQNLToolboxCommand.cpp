@@ -1,4 +1,5 @@
 #include "geometry/CQNLToolboxCommand.h"
+#include "geometry/ToolboxSelection.h"
 
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
@@ -59,13 +60,7 @@ bool CQNLToolboxCommand::AskValue(CSingleParamInputDlg& dlg, const char* caption
 
 std::vector<CObjTriMesh*> CQNLToolboxCommand::SelectedMeshes(const std::vector<CQNLObject*>& selection)
 {
-    std::vector<CObjTriMesh*> meshes;
-    for (CQNLObject* object : selection)
-        if (auto* mesh = dynamic_cast<CObjTriMesh*>(object))
-            meshes.push_back(mesh);
-    if (meshes.empty())
-        Refuse(kNoMesh);
-    return meshes;
+    return toolbox::AcceptSelection<CObjTriMesh>(selection, kNoMesh);
 }
 
 bool CQNLToolboxCommand::Refuse(const std::string& why)
