@@ -1,12 +1,11 @@
 // Scan and geometry import: the scan file dialog, reading a scan or a closed part into a mesh
 // and preparing it for the casting work, and the refine-and-reduce step of imported parts.
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "app/CQNLApp.h"
 #include "casting/CCastIO.h"
+#include "casting/QnlOrderTexts.h"
 #include "casting/QnlVertexColourTransfer.h"
 #include "core/CQNLMonitor.h"
 #include "geometry/CQNLMeshFunc.h"
@@ -52,17 +51,11 @@ private:
     int m_nTimer = 0;
 };
 
+// The reader's key: the text after the last point of the path, trimmed and lower-cased.
 std::string TrimmedLowerExtension(const std::string& path)
 {
     const size_t point = path.rfind('.');
-    std::string extension = point == std::string::npos ? std::string() : path.substr(point + 1);
-    auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-    while (!extension.empty() && blank(extension.back()))
-        extension.pop_back();
-    extension.erase(extension.begin(), std::find_if_not(extension.begin(), extension.end(), blank));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
+    return point == std::string::npos ? std::string() : QnlOrderTexts::LowerTrimmed(path.substr(point + 1));
 }
 
 // Single vertex connections and every part but the largest removed, each step logged with the

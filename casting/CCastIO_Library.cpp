@@ -1,24 +1,16 @@
 // Library archive "SurfData.bin" in the program folder: prepared parts (library teeth ".lit",
 // shape and retention elements ".ois") looked up by file name.
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "casting/CCastIO.h"
+#include "casting/QnlOrderTexts.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLZipArchive.h"
 #include "platform/QnlPaths.h"
 
 namespace {
-std::string LowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The kind of a requested name: the lower-cased text after its last point; empty when there
 // is no point or the point is the first character.
 std::string PartKind(const std::string& name)
@@ -26,7 +18,7 @@ std::string PartKind(const std::string& name)
     const size_t point = name.rfind('.');
     if (point == std::string::npos || point == 0)
         return std::string();
-    return LowerCase(name.substr(point + 1));
+    return QnlOrderTexts::Lower(name.substr(point + 1));
 }
 
 // A bounds-checked little-endian reader over one extracted entry.
@@ -137,11 +129,11 @@ int CCastIO::LoadLibraryPart(const std::string& fileName, CObjTriMesh* mesh)
     CQNLZipReader archive;
     if (!archive.Open(LibraryArchivePath(), LibraryArchivePassword()))
         return -1;
-    const std::string wanted = LowerCase(fileName);
+    const std::string wanted = QnlOrderTexts::Lower(fileName);
     const std::vector<CQNLZipReader::Entry>& entries = archive.Entries();
     int result = -1;
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (LowerCase(entries[i].name) != wanted)
+        if (QnlOrderTexts::Lower(entries[i].name) != wanted)
             continue;
         const std::string kind = PartKind(fileName);
         if (kind == "ois")

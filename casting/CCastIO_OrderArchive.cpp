@@ -3,8 +3,6 @@
 // nothing.
 #include "casting/CCastIO.h"
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "casting/CCastOrderDialogs.h"
+#include "casting/QnlOrderTexts.h"
 #include "core/CQNLMonitor.h"
 #include "core/CQNLObject.h"
 #include "objects/CObjTriMesh.h"
@@ -23,12 +22,6 @@
 #include "platform/StrFormat.h"
 
 namespace {
-std::string LowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 bool StartsWith(const std::string& text, const char* prefix)
 {
     return text.rfind(prefix, 0) == 0;
@@ -165,7 +158,7 @@ int CCastIO::OpenOrderArchive(const std::string& path, std::string& archiveName)
     std::vector<unsigned char> bytes;
     const std::vector<CQNLZipReader::Entry>& entries = zip.Entries();
     for (size_t i = 0; ok && i < entries.size(); ++i) {
-        const std::string name = LowerCase(entries[i].name);
+        const std::string name = QnlOrderTexts::Lower(entries[i].name);
         int kind = 0; // -1 "info", -2 "info2", else the object layout 1, 35 or 37; 0 not read
         if (name == "info")
             kind = -1;

@@ -1,6 +1,7 @@
 #pragma once
-// Order texts as the order dialogs compare and store them: white space cut off at both ends,
-// and lower-cased (ANSI letters) for comparisons that ignore letter case.
+// Texts as the order and library services compare and store them: white space cut off at both
+// ends, and lower-cased (ANSI letters) for comparisons that ignore letter case (order masks,
+// archive entry names, file extensions).
 
 #include <algorithm>
 #include <cctype>
@@ -17,11 +18,15 @@ inline std::string Trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+inline std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
 inline std::string LowerTrimmed(const std::string& text)
 {
-    std::string lower = Trimmed(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower;
+    return Lower(Trimmed(text));
 }
 
 } // namespace QnlOrderTexts
