@@ -1,7 +1,6 @@
 #include "tools/CQNLEditFunc.h"
 
-#include <utility>
-
+#include "geometry/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
@@ -26,11 +25,7 @@ void CQNLEditFunc::FlipTriMesh(CObjTriMesh* source, CObjTriMesh* destination, bo
         t.nx *= sx, t.ny *= sy, t.nz *= sz;
     const bool reverse = (negateX + negateY + negateZ) % 2 == 1;
     destination->DropDerivedData();
-    if (reverse) {
-        for (CQNLMeshTri& t : destination->m_Triangles)
-            std::swap(t.v[1], t.v[2]);
-        destination->BuildEdges();
-        destination->CalcNormals();
-    }
+    if (reverse)
+        CQNLMeshFunc().InvertNormals(destination);
     destination->CalcBoundingBox();
 }
