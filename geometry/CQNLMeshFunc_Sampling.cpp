@@ -9,6 +9,7 @@
 #include "fitting/CCalcFitPlane.h"
 #include "geometry/CQNLMeshFunc.h"
 #include "geometry/CQNLRandom.h"
+#include "geometry/QnlVec3.h"
 #include "objects/CObjPtCloud.h"
 
 namespace {
@@ -21,20 +22,6 @@ void Corner(const CQNLPt& p, float* out)
     out[0] = p.x;
     out[1] = p.y;
     out[2] = p.z;
-}
-
-// A produced point: position, normal, default colour and the state.
-CQNLPt SamplePoint(const float* p, const float* n, int state)
-{
-    CQNLPt pt{};
-    pt.x = p[0];
-    pt.y = p[1];
-    pt.z = p[2];
-    pt.nx = n[0];
-    pt.ny = n[1];
-    pt.nz = n[2];
-    pt.state = state;
-    return pt;
 }
 
 // Number of random points drawn for a thinned sample: factor x area / spacing^2, capped.
@@ -111,7 +98,7 @@ void CQNLMeshFunc::RandomSampleMesh(CObjTriMesh* mesh, CObjPtCloud* out, int wan
             m_pMath->BarycentricPoint(A, B, C, u, v, p);
             m_pMath->BarycentricPoint(NA, NB, NC, u, v, n);
             m_pMath->Normalize(n[0], n[1], n[2]);
-            out->AddPoint(SamplePoint(p, n, tri.flag));
+            out->AddPoint(Vec3CurvePoint(p, n, tri.flag));
         }
     }
     out->m_bHasNormals = true;
@@ -262,6 +249,6 @@ void CQNLMeshFunc::TriangleCentresWithNormals(CObjTriMesh* mesh, CObjPtCloud* ou
         Corner(mesh->m_Points[tri.v[1]], B);
         Corner(mesh->m_Points[tri.v[2]], C);
         m_pMath->BarycentricPoint(A, B, C, 1.0f / 3.0f, 1.0f / 3.0f, p);
-        out->AddPoint(SamplePoint(p, n, 0));
+        out->AddPoint(Vec3CurvePoint(p, n, 0));
     }
 }

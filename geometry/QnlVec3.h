@@ -1,6 +1,7 @@
 #pragma once
 // Three-float vector arithmetic for the curve-on-mesh code (positions and normals stored as
-// x, y, z floats in a row, as in CQNLPt and CQNLMeshTri), and the points that code produces.
+// x, y, z floats in a row, as in CQNLPt and CQNLMeshTri), and the points that this code and the
+// surface sampling produce.
 
 #include "core/CQNLPt.h"
 
@@ -23,8 +24,8 @@ inline void Vec3Cross(const float* a, const float* b, float* out)
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
-// A curve point: position, normal (zero when null), default colour and the state (an edge id
-// or triangle code).
+// A produced point: position, normal (zero when null), default colour and the state (an edge
+// id, triangle code or flag).
 inline CQNLPt Vec3CurvePoint(const float* p, const float* n, int state)
 {
     CQNLPt q{};
