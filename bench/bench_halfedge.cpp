@@ -106,7 +106,7 @@ CObjTriMesh* ManifoldScan()
 void Counters(benchmark::State& state, const CObjTriMesh* mesh)
 {
     state.counters["triangles"] = mesh->GetNumTriangles();
-    state.counters["threads"] = omp_get_num_procs();
+    state.counters["threads"] = omp_get_max_threads();
 }
 
 void BM_HalfEdgeBuild(benchmark::State& state)

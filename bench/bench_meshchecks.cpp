@@ -71,7 +71,7 @@ void BM_MeshCheck(benchmark::State& state)
     f.m_pMonitor->m_bEnabled = true;
     state.SetLabel(which == 6 ? "all six" : kCheckNames[which]);
     state.counters["triangles"] = mesh->GetNumTriangles();
-    state.counters["threads"] = omp_get_num_procs();
+    state.counters["threads"] = omp_get_max_threads();
 }
 BENCHMARK(BM_MeshCheck)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
 

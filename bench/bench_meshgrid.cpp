@@ -1,164 +1,266 @@
-// Mesh grid on the 1.6 M-triangle benchmark scan (/tmp/upper_1m6.stl, made by
-// ../shared/tools/make-bench-scan when missing): the grid build, and batches of 10^6 nearest
-// surface point and 10^6 first-hit ray queries, on one thread and on all processors. Query
-// points lie within 0.1 mm (a projection onto the model) or 1 mm (ten edge lengths) of a
-// random vertex in each axis; rays start there in random directions. Skipped when the scan
-// can be neither found nor made.
+// Mesh grid and cloud grid on the 1.6 M-triangle benchmark scan (/tmp/upper_1m6.stl, made by
+// ../shared/tools/make-bench-scan when missing). Builds are measured apart from the queries;
+// every query batch holds 10^6 queries of one of these sets (fixed seeds):
+// - RandomRays: origins uniform in the scan's bounding box, directions uniform;
+// - AimedRays: origins 2 mm above a random surface point along its triangle's normal, aimed
+//   back at the surface, tilted up to 30 degrees from the normal;
+// - NearPoints: points up to 1 mm off a random surface point (uniform in the ball), for the
+//   closest surface point within 1 mm and the nearest vertex within 1 mm (cloud grid over the
+//   scan's vertices, cubes of 3 and of 12 times the average point distance).
+// The first argument of a query batch is the number of threads. Skipped when the scan can be
+// neither found nor made.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchScan.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <omp.h>
 #include <random>
-#include <string>
 #include <vector>
 
+#include "geometry/CQNLCloudGrid.h"
 #include "geometry/CQNLMeshGrid.h"
+#include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLImportData.h"
 
 namespace {
 
 constexpr int kQueries = 1000000;
 
-// The scan with its grid at three times the average edge length (the usual cube size); null
-// when the scan is not available.
-CObjTriMesh* Scan()
-{
-    static std::unique_ptr<CObjTriMesh> scan = []() -> std::unique_ptr<CObjTriMesh> {
-        auto mesh = ReadBenchScan();
-        if (!mesh)
-            return nullptr;
-        mesh->BuildMeshGrid(3.0f * mesh->GetAverageEdgeLength());
-        std::fprintf(stderr, "scan: %d triangles, cube size %.4f mm, %d cubes\n",
-                     mesh->GetNumTriangles(), mesh->GetMeshGrid()->GetCubeSize(),
-                     mesh->GetMeshGrid()->GetNumCubes());
-        return mesh;
-    }();
-    return scan.get();
-}
-
-// Query points within `spread` of random vertices in each axis and random unit directions,
-// fixed seed.
-struct Queries {
-    std::vector<float> points, directions;
+struct BenchData {
+    std::unique_ptr<CObjTriMesh> mesh;
+    std::unique_ptr<CObjPtCloud> vertices; // the scan's vertices as a cloud
+    float pointDistance = 0.0f;
+    std::vector<float> randomO, randomD, aimedO, aimedD, nearP;
 };
 
-const Queries& MakeQueries(float spread)
+void RandomUnit(std::mt19937& rng, float* d)
 {
-    static std::map<float, Queries> cache;
-    Queries& q = cache[spread];
-    if (!q.points.empty())
-        return q;
-    const CObjTriMesh* mesh = Scan();
-    std::mt19937 rng(2024);
-    std::uniform_int_distribution<int> vertex(0, mesh->GetNumPoints() - 1);
-    std::uniform_real_distribution<float> offset(-spread, spread);
     std::normal_distribution<float> normal(0.0f, 1.0f);
-    q.points.resize(3 * kQueries);
-    q.directions.resize(3 * kQueries);
-    for (int i = 0; i < kQueries; ++i) {
-        const CQNLPt& p = mesh->m_Points[vertex(rng)];
-        q.points[3 * i] = p.x + offset(rng);
-        q.points[3 * i + 1] = p.y + offset(rng);
-        q.points[3 * i + 2] = p.z + offset(rng);
-        float* d = &q.directions[3 * i];
-        float len = 0.0f;
-        while (len < 1e-3f) {
-            d[0] = normal(rng), d[1] = normal(rng), d[2] = normal(rng);
-            len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    float len = 0.0f;
+    while (len < 1e-3f) {
+        d[0] = normal(rng), d[1] = normal(rng), d[2] = normal(rng);
+        len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    }
+    d[0] /= len, d[1] /= len, d[2] /= len;
+}
+
+// A random point on a random triangle, with the triangle's unit normal.
+void SurfacePoint(const CObjTriMesh& mesh, std::mt19937& rng, float* P, float* n)
+{
+    const CQNLMeshTri& T = mesh.m_Triangles[std::uniform_int_distribution<int>(0, mesh.GetNumTriangles() - 1)(rng)];
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    float u = unit(rng), v = unit(rng);
+    if (u + v > 1.0f)
+        u = 1.0f - u, v = 1.0f - v;
+    const float* A = &mesh.m_Points[T.v[0]].x;
+    const float* B = &mesh.m_Points[T.v[1]].x;
+    const float* C = &mesh.m_Points[T.v[2]].x;
+    for (int a = 0; a < 3; ++a)
+        P[a] = A[a] + u * (B[a] - A[a]) + v * (C[a] - A[a]);
+    const float len = std::sqrt(T.nx * T.nx + T.ny * T.ny + T.nz * T.nz);
+    n[0] = T.nx / len, n[1] = T.ny / len, n[2] = T.nz / len;
+}
+
+// The scan, its grid at three times the average edge length (the usual cube size), its vertex
+// cloud and the query sets; null mesh when the scan is not available.
+const BenchData& Data()
+{
+    static BenchData data = [] {
+        BenchData d;
+        d.mesh = ReadBenchScan();
+        if (!d.mesh)
+            return d;
+        CObjTriMesh& mesh = *d.mesh;
+        mesh.BuildMeshGrid(3.0f * mesh.GetAverageEdgeLength());
+        d.vertices = std::make_unique<CObjPtCloud>();
+        for (const CQNLPt& p : mesh.m_Points)
+            d.vertices->AddPoint(p);
+        d.vertices->CalcBoundingBox();
+        d.pointDistance = d.vertices->GetAvgPointDistance();
+        std::fprintf(stderr, "scan: %d triangles, cube size %.4f mm, %d cubes; point distance %.4f mm\n",
+                     mesh.GetNumTriangles(), mesh.GetMeshGrid()->GetCubeSize(), mesh.GetMeshGrid()->GetNumCubes(),
+                     d.pointDistance);
+
+        float box[6];
+        mesh.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+        std::mt19937 rng(2024);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const float pi = 3.14159265f;
+        for (std::vector<float>* v : {&d.randomO, &d.randomD, &d.aimedO, &d.aimedD, &d.nearP})
+            v->resize(3 * kQueries);
+        for (int i = 0; i < kQueries; ++i) {
+            float* O = &d.randomO[3 * i];
+            for (int a = 0; a < 3; ++a)
+                O[a] = box[2 * a] + unit(rng) * (box[2 * a + 1] - box[2 * a]);
+            RandomUnit(rng, &d.randomD[3 * i]);
+
+            // Aimed: 2 mm above the surface, back along the normal tilted by up to 30 degrees.
+            float P[3], n[3], side[3];
+            SurfacePoint(mesh, rng, P, n);
+            RandomUnit(rng, side);
+            const float along = side[0] * n[0] + side[1] * n[1] + side[2] * n[2];
+            float sideLen = 0.0f;
+            for (int a = 0; a < 3; ++a) {
+                side[a] -= along * n[a];
+                sideLen += side[a] * side[a];
+            }
+            sideLen = std::sqrt(sideLen);
+            const float tilt = std::tan(unit(rng) * pi / 6.0f);
+            float* A = &d.aimedO[3 * i];
+            float* D = &d.aimedD[3 * i];
+            for (int a = 0; a < 3; ++a) {
+                A[a] = P[a] + 2.0f * n[a];
+                D[a] = -n[a] + (sideLen > 1e-6f ? tilt * side[a] / sideLen : 0.0f);
+            }
+
+            // Near: uniform in the 1 mm ball around a surface point.
+            SurfacePoint(mesh, rng, P, n);
+            RandomUnit(rng, side);
+            const float r = std::cbrt(unit(rng));
+            for (int a = 0; a < 3; ++a)
+                d.nearP[3 * i + a] = P[a] + r * side[a];
         }
-        d[0] /= len, d[1] /= len, d[2] /= len;
+        return d;
+    }();
+    return data;
+}
+
+// Runs kQueries queries per iteration on the requested number of threads; query(i) returns 1
+// for a query that found something. Reports the count and the time per query in nanoseconds.
+template <class QueryFn> void RunBatch(benchmark::State& state, const char* counted, QueryFn&& query)
+{
+    const int threads = static_cast<int>(state.range(0));
+    int count = 0;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        count = 0;
+        const auto start = std::chrono::steady_clock::now();
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1024) reduction(+ : count)
+        for (int i = 0; i < kQueries; ++i)
+            count += query(i);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    return q;
+    state.counters[counted] = count;
+    state.counters["threads"] = threads;
+    state.counters["ns_per_query"] = seconds * 1e9 / (static_cast<double>(state.iterations()) * kQueries);
+    state.SetItemsProcessed(state.iterations() * kQueries);
 }
 
-// Threads of a batch: the first argument, or all processors for 0.
-int Threads(const benchmark::State& state)
+bool HaveScan(benchmark::State& state)
 {
-    return state.range(0) > 0 ? static_cast<int>(state.range(0)) : omp_get_num_procs();
+    if (Data().mesh)
+        return true;
+    state.SkipWithError("benchmark scan not available");
+    return false;
 }
 
-// Spread of the query points in mm: the second argument in micrometres.
-float Spread(const benchmark::State& state)
+void BM_MeshGridBuild(benchmark::State& state)
 {
-    return static_cast<float>(state.range(1)) * 0.001f;
-}
-
-void BM_GridBuild(benchmark::State& state)
-{
-    CObjTriMesh* mesh = Scan();
-    if (!mesh) {
-        state.SkipWithError("benchmark scan not available");
+    if (!HaveScan(state))
         return;
-    }
+    CObjTriMesh* mesh = Data().mesh.get();
     const float size = mesh->GetMeshGrid()->GetCubeSize();
+    const int threads = static_cast<int>(state.range(0));
+    const int before = omp_get_max_threads();
+    omp_set_num_threads(threads);
     for (auto _ : state) {
         CQNLMeshGrid grid(mesh, size);
         benchmark::DoNotOptimize(grid.GetNumCubes());
     }
+    omp_set_num_threads(before);
     state.counters["triangles"] = mesh->GetNumTriangles();
-    state.counters["threads"] = omp_get_num_procs();
-    state.SetItemsProcessed(state.iterations() * mesh->GetNumTriangles());
-}
-BENCHMARK(BM_GridBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Runs kQueries queries per iteration on the requested threads; query(grid, point, direction)
-// returns 1 for a query that found something.
-template <class QueryFn>
-void RunBatch(benchmark::State& state, const char* counted, QueryFn&& query)
-{
-    CObjTriMesh* mesh = Scan();
-    if (!mesh) {
-        state.SkipWithError("benchmark scan not available");
-        return;
-    }
-    const CQNLMeshGrid& grid = *mesh->GetMeshGrid();
-    const Queries& q = MakeQueries(Spread(state));
-    const int threads = Threads(state);
-    int count = 0;
-    for (auto _ : state) {
-        count = 0;
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1024) reduction(+ : count)
-        for (int i = 0; i < kQueries; ++i)
-            count += query(grid, &q.points[3 * i], &q.directions[3 * i]);
-    }
-    state.counters[counted] = count;
     state.counters["threads"] = threads;
-    state.counters["us_per_query"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kQueries * 1e-6,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.SetItemsProcessed(state.iterations() * kQueries);
 }
+BENCHMARK(BM_MeshGridBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Nearest surface point within 5 mm.
-void BM_NearestPoint(benchmark::State& state)
+// Cloud grid over the scan's vertices; the second argument is the cube size in average point
+// distances.
+void BM_CloudGridBuild(benchmark::State& state)
 {
-    RunBatch(state, "found", [](const CQNLMeshGrid& grid, const float* point, const float*) {
-        float s, t, dist;
-        int code;
-        return grid.FindClosestTriangle(point, 5.0f, s, t, dist, code, 0) != nullptr ? 1 : 0;
-    });
+    if (!HaveScan(state))
+        return;
+    const int threads = static_cast<int>(state.range(0));
+    const int before = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    for (auto _ : state) {
+        CQNLCloudGrid grid(Data().vertices.get(), static_cast<float>(state.range(1)) * Data().pointDistance);
+        benchmark::DoNotOptimize(grid.GetNumCubes());
+    }
+    omp_set_num_threads(before);
+    state.counters["threads"] = threads;
 }
-BENCHMARK(BM_NearestPoint)->ArgsProduct({{1, 0}, {100, 1000}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CloudGridBuild)->ArgsProduct({{1, 8}, {3, 12}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// First triangle hit along the ray.
-void BM_FirstHitOnRay(benchmark::State& state)
+void BM_RandomRays(benchmark::State& state)
 {
-    RunBatch(state, "hits", [](const CQNLMeshGrid& grid, const float* origin, const float* dir) {
+    if (!HaveScan(state))
+        return;
+    const CQNLMeshGrid& grid = *Data().mesh->GetMeshGrid();
+    const float* O = Data().randomO.data();
+    const float* D = Data().randomD.data();
+    RunBatch(state, "hits", [&](int i) {
         int tri;
         float hit[3];
-        grid.FirstHitOnRay(origin, dir, tri, hit);
+        grid.FirstHitOnRay(O + 3 * i, D + 3 * i, tri, hit);
         return tri >= 0 ? 1 : 0;
     });
 }
-BENCHMARK(BM_FirstHitOnRay)->ArgsProduct({{1, 0}, {100, 1000}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RandomRays)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AimedRays(benchmark::State& state)
+{
+    if (!HaveScan(state))
+        return;
+    const CQNLMeshGrid& grid = *Data().mesh->GetMeshGrid();
+    const float* O = Data().aimedO.data();
+    const float* D = Data().aimedD.data();
+    RunBatch(state, "hits", [&](int i) {
+        int tri;
+        float hit[3];
+        grid.FirstHitOnRay(O + 3 * i, D + 3 * i, tri, hit);
+        return tri >= 0 ? 1 : 0;
+    });
+}
+BENCHMARK(BM_AimedRays)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Closest surface point within 1 mm.
+void BM_ClosestPoints(benchmark::State& state)
+{
+    if (!HaveScan(state))
+        return;
+    const CQNLMeshGrid& grid = *Data().mesh->GetMeshGrid();
+    const float* P = Data().nearP.data();
+    RunBatch(state, "found", [&](int i) {
+        float s, t, dist;
+        int code;
+        return grid.FindClosestTriangle(P + 3 * i, 1.0f, s, t, dist, code, 0) != nullptr ? 1 : 0;
+    });
+}
+BENCHMARK(BM_ClosestPoints)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Nearest vertex within 1 mm; the second argument is the cube size in average point distances.
+void BM_NearestVertices(benchmark::State& state)
+{
+    if (!HaveScan(state))
+        return;
+    static std::unique_ptr<CQNLCloudGrid> grid;
+    static long long gridFactor = 0;
+    if (gridFactor != state.range(1)) {
+        gridFactor = state.range(1);
+        grid = std::make_unique<CQNLCloudGrid>(Data().vertices.get(),
+                                               static_cast<float>(gridFactor) * Data().pointDistance);
+    }
+    const float* P = Data().nearP.data();
+    RunBatch(state, "found", [&](int i) {
+        const float* q = P + 3 * i;
+        return grid->FindNearestPoint(q[0], q[1], q[2], 1.0f) != nullptr ? 1 : 0;
+    });
+}
+BENCHMARK(BM_NearestVertices)->ArgsProduct({{1, 8}, {3, 12}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

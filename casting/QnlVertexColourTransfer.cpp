@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/QnlThreads.h"
 #include "geometry/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -23,7 +24,7 @@ void TransferVertexColours(CObjTriMesh* mesh, CObjPtCloud* list, float radius)
     const CQNLCloudGrid grid(list, 3.0f * list->GetAvgPointDistance());
     std::vector<CQNLPt>& points = mesh->m_Points;
     const int64_t n = static_cast<int64_t>(points.size());
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(n), 512))
     for (int64_t i = 0; i < n; ++i) {
         CQNLPt& p = points[i];
         const CQNLPt* nearest = grid.FindNearestPoint(p.x, p.y, p.z, radius);

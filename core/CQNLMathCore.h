@@ -160,8 +160,11 @@ public:
     // face.
     bool IntersectRayBox(const float* O, const float* d, float xmin, float xmax, float ymin,
                          float ymax, float zmin, float zmax, float* X, int* face) const noexcept;
-    // The first two face hits (in face order) of the whole line through P along d; true when
-    // there are two. With one hit only, first and firstFace hold it and false is returned.
+    // The two points where the whole line through P along d meets the box: first is the first
+    // face hit in face order, second the face hit farthest from it (the other end of the chord,
+    // also for a line through an edge or a corner, which meets several faces at one point);
+    // true when there are two hits. With one hit only, first and firstFace hold it and false is
+    // returned.
     bool IntersectLineBox(const float* P, const float* d, float xmin, float xmax, float ymin,
                           float ymax, float zmin, float zmax, float* first, float* second,
                           int* firstFace, int* secondFace) const noexcept;

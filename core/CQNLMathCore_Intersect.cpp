@@ -4,6 +4,8 @@
 #include "core/CQNLMathCore.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -16,10 +18,11 @@ struct BoxFace {
 constexpr BoxFace kBoxFaces[6] = {{0, false, 4}, {0, true, 2}, {1, false, 1},
                                   {1, true, 3},  {2, false, 5}, {2, true, 6}};
 
-// Hit H of the line O + tau d on one face, within the box bounds (bounds included); a direction
-// component below 1e-6 skips the face, and aheadOnly skips hits with tau < 0.
+// Hit H of the line O + tau d on one face, within the box bounds widened by slack on each side
+// (bounds included); a direction component below 1e-6 skips the face, and aheadOnly skips hits
+// with tau < 0.
 bool BoxFaceHit(const float* O, const float* d, const float* lo, const float* hi,
-                const BoxFace& face, bool aheadOnly, float* H)
+                const BoxFace& face, bool aheadOnly, float* H, const float* slack = nullptr)
 {
     const int k = face.axis;
     if (std::fabs(double(d[k])) < 1e-6)
@@ -31,9 +34,11 @@ bool BoxFaceHit(const float* O, const float* d, const float* lo, const float* hi
     for (int j = 0; j < 3; ++j)
         H[j] = O[j] + tau * d[j];
     H[k] = w;
-    for (int j = 0; j < 3; ++j)
-        if (j != k && !(H[j] >= lo[j] && H[j] <= hi[j]))
+    for (int j = 0; j < 3; ++j) {
+        const float s = slack ? slack[j] : 0.0f;
+        if (j != k && !(H[j] >= lo[j] - s && H[j] <= hi[j] + s))
             return false;
+    }
     return true;
 }
 
@@ -165,19 +170,37 @@ bool CQNLMathCore::IntersectLineBox(const float* P, const float* d, float xmin, 
                                     int* secondFace) const noexcept
 {
     const float lo[3] = {xmin, ymin, zmin}, hi[3] = {xmax, ymax, zmax};
-    bool haveFirst = false;
+    // A line through an edge of the box meets both faces of the edge there; rounding may put
+    // each hit a hair outside the other face's bounds and lose the entry altogether. A few
+    // units in the last place of slack keep it.
+    float slack[3];
+    for (int j = 0; j < 3; ++j)
+        slack[j] = 4.0f * std::numeric_limits<float>::epsilon() * std::max(std::fabs(lo[j]), std::fabs(hi[j]));
+    bool haveFirst = false, haveSecond = false;
+    float farthest = 0.0f;
     for (const BoxFace& f : kBoxFaces) {
         if (!haveFirst) {
-            if (BoxFaceHit(P, d, lo, hi, f, false, first)) {
+            if (BoxFaceHit(P, d, lo, hi, f, false, first, slack)) {
                 *firstFace = f.code;
                 haveFirst = true;
             }
-        } else if (BoxFaceHit(P, d, lo, hi, f, false, second)) {
+            continue;
+        }
+        // A line through an edge or a corner of the box hits two or three faces there, at
+        // (nearly) the first point: the second point is the face hit farthest from the first,
+        // so that such a line still gets its true exit (or entry) and not the same point twice.
+        float H[3];
+        if (!BoxFaceHit(P, d, lo, hi, f, false, H, slack))
+            continue;
+        const float s = SquaredDistance(H, first);
+        if (!haveSecond || s > farthest) {
+            farthest = s;
+            haveSecond = true;
+            std::copy(H, H + 3, second);
             *secondFace = f.code;
-            return true;
         }
     }
-    return false;
+    return haveSecond;
 }
 
 bool CQNLMathCore::TriangleBoxOverlap(const float* boxMin, const float* size, const float* A,

@@ -7,6 +7,7 @@
 #include "core/CMathMatrix.h"
 #include "core/CMathVector.h"
 #include "core/CRegMathCore.h"
+#include "core/QnlThreads.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ int CRegMathCore::PolylineResiduals(const CMathMatrix& points, const CMathVector
     if (m < 2)
         return 1;
     jacobian.Fill(0.0);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(n), 256))
     for (int i = 0; i < n; i++) {
         const double X[3] = {points(i, 0), points(i, 1), points(i, 2)};
         int bestSeg = 0;

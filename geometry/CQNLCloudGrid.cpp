@@ -114,6 +114,11 @@ void CQNLCloudGrid::Build(size_t n)
         CCloudGridCube& cube = m_Cubes[cubeOf[i]];
         m_PointIndices[cube.first + cube.count++] = static_cast<int32_t>(i);
     }
+    m_CubeIndex.Build(m_nCubes, m_Cubes.size(), [this](size_t c, int* p) {
+        p[0] = m_Cubes[c].ix;
+        p[1] = m_Cubes[c].iy;
+        p[2] = m_Cubes[c].iz;
+    });
 }
 
 int CQNLCloudGrid::FindOrCreateCube(int ix, int iy, int iz)
@@ -137,6 +142,10 @@ int CQNLCloudGrid::FindOrCreateCube(int ix, int iy, int iz)
 
 const CCloudGridCube* CQNLCloudGrid::FindCube(int ix, int iy, int iz) const
 {
+    if (m_CubeIndex.IsDense()) {
+        const int c = m_CubeIndex.Find(ix, iy, iz);
+        return c < 0 ? nullptr : &m_Cubes[c];
+    }
     for (int c = m_HashHeads[Bucket(ix, iy, iz)]; c >= 0; c = m_Cubes[c].next) {
         const CCloudGridCube& cube = m_Cubes[c];
         if (cube.ix == ix && cube.iy == iy && cube.iz == iz)
@@ -168,9 +177,6 @@ template <class Filter> CQNLPt* CQNLCloudGrid::FindNearest(const float* q, float
     // Visits one cube: skipped when absent or when its box is farther than the limit or the
     // best point so far; its accepted points replace the best when strictly nearer.
     auto visit = [&](int ix, int iy, int iz) {
-        const CCloudGridCube* cube = FindCube(ix, iy, iz);
-        if (!cube)
-            return;
         const int index[3] = {ix, iy, iz};
         float boxD = 0.0f;
         for (int axis = 0; axis < 3; ++axis) {
@@ -179,7 +185,11 @@ template <class Filter> CQNLPt* CQNLCloudGrid::FindNearest(const float* q, float
             const float d = (q[axis] < lo) ? lo - q[axis] : (q[axis] > hi ? q[axis] - hi : 0.0f);
             boxD += d * d;
         }
+        // The distance needs only the cube's position: a cube too far away is not looked up.
         if (boxD > maxDist2 || (best && boxD > bestD))
+            return;
+        const CCloudGridCube* cube = FindCube(ix, iy, iz);
+        if (!cube)
             return;
         for (int k = 0; k < cube->count; ++k) {
             const CQNLPt& p = PointAt(m_PointIndices[cube->first + k]);

@@ -5,8 +5,9 @@
 // marked points), points within a radius, in a cylinder or in a slab, points near a ray,
 // picking a surface point along a view ray, and one representative point per cube.
 //
-// Only cubes that hold points exist; they are found through a hash table sized to the number
-// of points (QnlCubeHash.h). The grid keeps indices into its source
+// Only cubes that hold points exist; they are created through a hash table sized to the number
+// of points (QnlCubeHash.h) and found through a dense cube index (CQNLCubeIndex.h), so that an
+// empty cube costs one bit test. The grid keeps indices into its source
 // and does not follow later changes of the points: the owner deletes and rebuilds it after
 // such changes.
 //
@@ -23,6 +24,7 @@
 
 #include "core/CQNLBase.h"
 #include "core/CQNLPt.h"
+#include "geometry/CQNLCubeIndex.h"
 
 class CObjPtCloud;
 
@@ -145,6 +147,8 @@ private:
     std::vector<CCloudGridCube> m_Cubes;
     int m_HashBits = 12;
     std::vector<int32_t> m_HashHeads;
+    // Dense look-up of the cubes; empty for a box far too large for its cubes (then the hash).
+    CQNLCubeIndex m_CubeIndex;
     std::vector<int32_t> m_PointIndices;
     std::vector<CQNLPt*> m_ScratchPoints;
     std::vector<CCloudGridCube*> m_ScratchCubes;

@@ -9,6 +9,7 @@
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "core/CQNLMonitor.h"
+#include "core/QnlThreads.h"
 #include "geometry/CQNLMeshFunc.h"
 #include "geometry/CQNLMeshGrid.h"
 #include "geometry/ToolboxSelection.h"
@@ -42,7 +43,7 @@ int CQNLMeshFunc::SegmentCloudByPatches(CObjPointCloud* cloud, CObjTriMesh* patc
             m_pApp->SetProgress(static_cast<int>(static_cast<long long>(first) * 1000 / count));
         // The nearest-triangle query is read-only on the grid: the block's points are looked up
         // by all workers, each writing only its own slot.
-#pragma omp parallel for schedule(dynamic, 512)
+#pragma omp parallel for schedule(dynamic, 512) num_threads(QnlThreads::For(static_cast<size_t>(n), 512))
         for (int i = 0; i < n; ++i) {
             const CQNLPoint* p = cloud->GetPoint(first + i);
             const float P[3] = {p->x, p->y, p->z};

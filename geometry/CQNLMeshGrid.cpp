@@ -10,6 +10,7 @@
 #include <omp.h>
 
 #include "core/CQNLMonitor.h"
+#include "core/QnlThreads.h"
 #include "geometry/QnlCubeHash.h"
 #include "objects/CObjTriMesh.h"
 
@@ -67,6 +68,10 @@ int CQNLMeshGrid::HashOf(int i, int j, int k) const
 
 const CMeshGridCube* CQNLMeshGrid::FindCube(int i, int j, int k) const
 {
+    if (m_CubeIndex.IsDense()) {
+        const int c = m_CubeIndex.Find(i, j, k);
+        return c < 0 ? nullptr : &m_Cubes[c];
+    }
     const int bucket = HashOf(i, j, k);
     if (!((m_BucketUsed[bucket >> 6] >> (bucket & 63)) & 1))
         return nullptr;
@@ -137,7 +142,7 @@ void CQNLMeshGrid::BuildParallel()
     std::vector<int> overlaps(m, 0);
     int error = 0;
     long long total = 0;
-    const int nThreads = m < 1000 ? 1 : std::max(1, omp_get_num_procs());
+    const int nThreads = QnlThreads::For(static_cast<size_t>(m));
     // Per thread: quadruples (triangle, i, j, k) in increasing triangle order.
     std::vector<std::vector<int>> lists(nThreads);
 
@@ -148,6 +153,7 @@ void CQNLMeshGrid::BuildParallel()
 
     const float size = m_fCubeSize;
     const float sizes[3] = {size, size, size};
+    m_TriSpheres.assign(4 * static_cast<size_t>(m), 0.0f);
 #pragma omp parallel num_threads(nThreads) reduction(+ : total)
     {
         std::vector<int>& list = lists[omp_get_thread_num()];
@@ -168,6 +174,15 @@ void CQNLMeshGrid::BuildParallel()
                 const float* A = &m_pMesh->m_Points[T.v[0]].x;
                 const float* B = &m_pMesh->m_Points[T.v[1]].x;
                 const float* C = &m_pMesh->m_Points[T.v[2]].x;
+                float* sphere = &m_TriSpheres[4 * static_cast<size_t>(t)];
+                float r2 = 0.0f;
+                for (int a = 0; a < 3; ++a)
+                    sphere[a] = (A[a] + B[a] + C[a]) / 3.0f;
+                for (const float* V : {A, B, C})
+                    r2 = std::max(r2, (V[0] - sphere[0]) * (V[0] - sphere[0]) + (V[1] - sphere[1]) * (V[1] - sphere[1]) +
+                                          (V[2] - sphere[2]) * (V[2] - sphere[2]));
+                // Widened by far more than the rounding of the centre and the radius.
+                sphere[3] = std::sqrt(r2) * 1.0001f + 1e-6f;
                 for (int i = lo[0]; i <= hi[0]; ++i)
                     for (int j = lo[1]; j <= hi[1]; ++j)
                         for (int k = lo[2]; k <= hi[2]; ++k) {
@@ -206,6 +221,11 @@ void CQNLMeshGrid::BuildParallel()
     for (int bucket = 0; bucket < hashSize; ++bucket)
         if (m_HashHeads[bucket] >= 0)
             m_BucketUsed[bucket >> 6] |= uint64_t{1} << (bucket & 63);
+    m_CubeIndex.Build(m_n, m_Cubes.size(), [this](size_t c, int* p) {
+        p[0] = m_Cubes[c].ix;
+        p[1] = m_Cubes[c].iy;
+        p[2] = m_Cubes[c].iz;
+    });
     m_pMonitor->LogElapsed(timerPhase, "Creating cubes");
 
     const int missing = static_cast<int>(std::count(overlaps.begin(), overlaps.end(), 0));

@@ -1,7 +1,8 @@
 #pragma once
-// Search grid over the triangles of one triangle mesh: a sparse grid of equal cubes found
-// through a hash table sized to the grid (QnlCubeHash.h), each occupied cube listing (in increasing order) the
-// indices of the triangles that overlap it. It answers nearest-surface, radius, ray, segment
+// Search grid over the triangles of one triangle mesh: a sparse grid of equal cubes, created
+// through a hash table sized to the grid (QnlCubeHash.h) and found through a dense cube index
+// (CQNLCubeIndex.h: one bit test per empty cube), each occupied cube listing (in increasing
+// order) the indices of the triangles that overlap it. It answers nearest-surface, radius, ray, segment
 // and plane queries. The mesh builds it on demand, owns it and deletes it whenever its
 // triangles or points change; a grid never changes after its constructor.
 //
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "core/CQNLBase.h"
+#include "geometry/CQNLCubeIndex.h"
 
 class CObjTriMesh;
 struct CQNLMeshTri;
@@ -135,6 +137,9 @@ private:
         std::vector<uint64_t> bits;
         std::vector<int> listed;
     };
+    // Exact line-triangle results of the running ray query, so that a triangle listed by
+    // several cubes on the ray is tested once per ray (one table per thread).
+    struct CRayMailbox;
     // A running walk of the digital differential analyser through the cubes.
     struct CGridWalk {
         int c[3];
@@ -201,9 +206,16 @@ private:
     // Steps along axis a; false when the walk leaves the grid.
     bool StepWalk(CGridWalk& w, int a) const;
     // Nearest crossing at or ahead of W (parameter >= 0) of the line W + t d with a triangle
-    // of the cube: its distance to W, or -1 when there is none.
-    float IntersectRayWithCube(const float* W, const float* d, const CMeshGridCube& cube,
-                               int& nTri, float* hit, float& tHit, int& code) const;
+    // of the cube: its distance to W, or -1 when there is none. dn is d of unit length; the
+    // exact results are kept in the ray's mailbox.
+    float IntersectRayWithCube(const float* W, const float* d, const float* dn,
+                               const CMeshGridCube& cube, CRayMailbox& mailbox, int& nTri,
+                               float* hit, float& tHit, int& code) const;
+    // The calling thread's mailbox, emptied for a new ray.
+    static CRayMailbox& StartRay();
+    // False when the line through W along the unit direction dn surely misses triangle tri
+    // (its bounding sphere), or, with aheadOnly, when the triangle surely lies behind W.
+    bool LineMayCross(int tri, const float* W, const float* dn, bool aheadOnly) const;
     // Sets up the segment walk from P to E: unit direction u, length L and first cube;
     // false when the segment is empty or misses the grid.
     bool StartSegment(const float* P, const float* E, float* u, float& L, CGridWalk& w) const;
@@ -226,7 +238,12 @@ private:
     // One bit per bucket, set when it holds a cube: most look-ups of empty space end here,
     // in a table small enough to stay in the cache.
     std::vector<uint64_t> m_BucketUsed;
+    // Dense look-up of the cubes; empty for a box far too large for its cubes (then the hash).
+    CQNLCubeIndex m_CubeIndex;
     std::vector<int> m_TriIndices;
+    // Per triangle the centre of its corners and a radius that holds them (4 floats): the
+    // cheap float tests that spare the exact ray and distance tests most triangles of a cube.
+    std::vector<float> m_TriSpheres;
     std::vector<CQNLMeshTri*> m_TriScratch;
     std::vector<const CMeshGridCube*> m_CubeScratch;
     std::vector<CQNLPt*> m_PtScratch;

@@ -1,5 +1,6 @@
 // Nearest-surface and radius queries of the mesh grid: shells of cubes grow around the query
-// cube until the next shell cannot hold anything nearer than the best triangle so far.
+// cube until the next shell cannot hold anything nearer than the best triangle so far; a
+// triangle whose bounding sphere lies beyond the best distance is not measured.
 
 #include <algorithm>
 #include <cmath>
@@ -132,6 +133,19 @@ void CQNLMeshGrid::AddClosestInCube(const int* c, CClosestSearch& search) const
         const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
         if (search.dir && Dot(&T.nx, search.dir) < 0.0f)
             continue;
+        // A triangle whose bounding sphere lies farther than the best distance cannot be nearer.
+        // The margin is far beyond the rounding of the float distance routine, whose error
+        // grows with the squared size of the triangle and its distance: what is passed over
+        // could not have come out smaller than the best even by rounding.
+        if (search.best >= 0) {
+            const float* S = &m_TriSpheres[4 * static_cast<size_t>(tri[e])];
+            const float v[3] = {S[0] - search.P[0], S[1] - search.P[1], S[2] - search.P[2]};
+            const float centre = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            const float lower = centre - S[3];
+            const float scale = centre + 3.0f * S[3];
+            if (lower > 0.0f && lower * lower > search.bestSq + 1e-5f * scale * scale)
+                continue;
+        }
         // A triangle listed by several cubes gives the same distance again: it could not win.
         if (!search.FirstTest(tri[e]))
             continue;

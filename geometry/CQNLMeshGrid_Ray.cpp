@@ -1,5 +1,10 @@
 // First hit along a ray: a 3-D digital differential analyser visits the cubes pierced by the
 // line in order and stops at the first cube whose nearest crossing lies before its exit.
+// Empty cubes cost one bit test of the dense cube index; in an occupied cube a float test
+// against each triangle's bounding sphere passes over the triangles the line surely misses,
+// and the exact test of the others is kept in a per-ray mailbox, so that a triangle listed by
+// several cubes is tested once per ray. Both only spare work: the crossings compared, their
+// order and the answer are those of testing every triangle of every cube.
 
 #include <algorithm>
 #include <cmath>
@@ -41,20 +46,100 @@ bool CQNLMeshGrid::StepWalk(CGridWalk& w, int a) const
     return true;
 }
 
-float CQNLMeshGrid::IntersectRayWithCube(const float* W, const float* d,
-                                         const CMeshGridCube& cube, int& nTri, float* hit,
-                                         float& tHit, int& code) const
+struct CQNLMeshGrid::CRayMailbox {
+    static constexpr int kBits = 9;
+    static constexpr int kSlots = 1 << kBits;
+    static constexpr int kMaxFilled = kSlots * 3 / 4;
+    struct Entry {
+        int tri;
+        int code;
+        float X[3];
+        float tau;
+        bool hit;
+    };
+    uint32_t ray = 0;
+    int filled = 0;
+    uint32_t stamp[kSlots] = {}; // a slot belongs to the running ray when its stamp is `ray`
+    Entry entries[kSlots];
+
+    // The entry of triangle tri: found (true) or a free slot for it (false); null when the
+    // table is full, and the triangle is simply tested again.
+    Entry* Find(int tri, bool& found)
+    {
+        unsigned slot = (static_cast<unsigned>(tri) * 2654435761u) >> (32 - kBits);
+        while (stamp[slot] == ray) {
+            if (entries[slot].tri == tri) {
+                found = true;
+                return &entries[slot];
+            }
+            slot = (slot + 1) & (kSlots - 1);
+        }
+        found = false;
+        if (filled >= kMaxFilled)
+            return nullptr;
+        ++filled;
+        stamp[slot] = ray;
+        entries[slot].tri = tri;
+        return &entries[slot];
+    }
+};
+
+CQNLMeshGrid::CRayMailbox& CQNLMeshGrid::StartRay()
+{
+    thread_local CRayMailbox mailbox;
+    if (++mailbox.ray == 0) { // the stamps wrapped round: forget them all
+        std::fill(mailbox.stamp, mailbox.stamp + CRayMailbox::kSlots, 0u);
+        mailbox.ray = 1;
+    }
+    mailbox.filled = 0;
+    return mailbox;
+}
+
+bool CQNLMeshGrid::LineMayCross(int tri, const float* W, const float* dn, bool aheadOnly) const
+{
+    const float* S = &m_TriSpheres[4 * static_cast<size_t>(tri)];
+    const float v[3] = {S[0] - W[0], S[1] - W[1], S[2] - W[2]};
+    const float cx = v[1] * dn[2] - v[2] * dn[1];
+    const float cy = v[2] * dn[0] - v[0] * dn[2];
+    const float cz = v[0] * dn[1] - v[1] * dn[0];
+    // Far more than the rounding of these few float operations and of the exact test's
+    // crossing point, so that no triangle the exact test would accept is passed over.
+    const float slack = 1e-5f * (std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]) + std::fabs(W[0]) +
+                                 std::fabs(W[1]) + std::fabs(W[2])) + 1e-6f;
+    const float reach = S[3] + slack;
+    if (cx * cx + cy * cy + cz * cz > reach * reach)
+        return false;
+    return !(aheadOnly && v[0] * dn[0] + v[1] * dn[1] + v[2] * dn[2] < -reach);
+}
+
+float CQNLMeshGrid::IntersectRayWithCube(const float* W, const float* d, const float* dn,
+                                         const CMeshGridCube& cube, CRayMailbox& mailbox,
+                                         int& nTri, float* hit, float& tHit, int& code) const
 {
     const int* tri = GetCubeTriangles(cube);
     float bestSq = -1.0f;
     for (int e = 0; e < cube.count; ++e) {
-        const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
-        float X[3], tau;
-        int cc;
-        if (!m_pMath->IntersectRayTriangle(W, d, &m_pMesh->m_Points[T.v[0]].x,
-                                           &m_pMesh->m_Points[T.v[1]].x,
-                                           &m_pMesh->m_Points[T.v[2]].x, &T.nx, X, &tau, &cc))
+        // A triangle the line surely misses has no crossing. (Its side of W is left to the exact
+        // test: along a line almost in a triangle's plane its crossing point may lie far off.)
+        if (!LineMayCross(tri[e], W, dn, false))
             continue;
+        bool known = false;
+        CRayMailbox::Entry* entry = mailbox.Find(tri[e], known);
+        CRayMailbox::Entry fresh;
+        if (!entry)
+            entry = &fresh;
+        if (!known) {
+            const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
+            entry->hit = m_pMath->IntersectRayTriangle(W, d, &m_pMesh->m_Points[T.v[0]].x,
+                                                       &m_pMesh->m_Points[T.v[1]].x,
+                                                       &m_pMesh->m_Points[T.v[2]].x, &T.nx, entry->X,
+                                                       &entry->tau, &entry->code);
+        }
+        if (!entry->hit)
+            continue;
+        const float* X = entry->X;
+        const float tau = entry->tau;
+        const int cc = entry->code;
         // Only crossings at or ahead of W compete: a nearer crossing behind W must not hide
         // one ahead of it in the same cube.
         if (!(tau >= 0.0f))
@@ -95,6 +180,8 @@ float CQNLMeshGrid::FirstHitOnRay(const float* O, const float* d, int& nTri, flo
     if ((exit[0] - W[0]) * d[0] + (exit[1] - W[1]) * d[1] + (exit[2] - W[2]) * d[2] < 0.0f)
         return -1.0f; // the box lies behind the start
 
+    const float dn[3] = {d[0] / len, d[1] / len, d[2] / len};
+    CRayMailbox& mailbox = StartRay();
     int c[3];
     const float* start = W;
     const float* noHit = exit;
@@ -112,7 +199,7 @@ float CQNLMeshGrid::FirstHitOnRay(const float* O, const float* d, int& nTri, flo
         if (const CMeshGridCube* cube = FindCube(w.c[0], w.c[1], w.c[2])) {
             int tri = -1, cc = 0;
             float X[3], tHit = 0.0f;
-            if (IntersectRayWithCube(start, d, *cube, tri, X, tHit, cc) >= 0.0f && tHit >= 0.0f &&
+            if (IntersectRayWithCube(start, d, dn, *cube, mailbox, tri, X, tHit, cc) >= 0.0f && tHit >= 0.0f &&
                 tHit <= w.tMax[0] && tHit <= w.tMax[1] && tHit <= w.tMax[2]) {
                 nTri = tri;
                 std::copy(X, X + 3, hit);

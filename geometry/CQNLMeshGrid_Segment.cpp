@@ -1,6 +1,8 @@
 // Segment and line queries of the mesh grid: the same cube walk as the ray, bounded by the
 // segment's end; the listing queries test each triangle once per call, marking it either with
-// its flag (one caller at a time) or in a mark set of their own (any number of threads).
+// its flag (one caller at a time) or in a mark set of their own (any number of threads). A
+// float test against the triangle's bounding sphere spares the exact test of the triangles the
+// segment's line surely misses.
 
 #include <algorithm>
 #include <cmath>
@@ -41,11 +43,12 @@ int CQNLMeshGrid::FirstHitOnSegment(const float* P, const float* E, int& nTri, f
     CGridWalk w;
     if (!StartSegment(P, E, u, L, w))
         return -1;
+    CRayMailbox& mailbox = StartRay();
     for (;;) {
         if (const CMeshGridCube* cube = FindCube(w.c[0], w.c[1], w.c[2])) {
             int tri = -1, cc = 0;
             float X[3], tHit = 0.0f;
-            if (IntersectRayWithCube(P, u, *cube, tri, X, tHit, cc) >= 0.0f && tHit >= 0.0f &&
+            if (IntersectRayWithCube(P, u, u, *cube, mailbox, tri, X, tHit, cc) >= 0.0f && tHit >= 0.0f &&
                 tHit <= w.tMax[0] && tHit <= w.tMax[1] && tHit <= w.tMax[2] && tHit <= L) {
                 nTri = tri;
                 std::copy(X, X + 3, hit);
@@ -73,7 +76,7 @@ void CQNLMeshGrid::CollectOnSegment(const float* P, const float* E,
         if (const CMeshGridCube* cube = FindCube(w.c[0], w.c[1], w.c[2])) {
             const int* tri = GetCubeTriangles(*cube);
             for (int e = 0; e < cube->count; ++e) {
-                if (!isNew(tri[e]))
+                if (!isNew(tri[e]) || !LineMayCross(tri[e], P, u, true))
                     continue;
                 CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
                 float X[3];

@@ -2,6 +2,8 @@
 
 #include <omp.h>
 
+#include "core/QnlThreads.h"
+
 #include "objects/CObjPtCloud.h"
 
 namespace {
@@ -9,7 +11,7 @@ namespace {
 // One thread for small clouds, all processors otherwise (the program-wide rule).
 int ThreadsFor(size_t count)
 {
-    return count < 1000 ? 1 : omp_get_num_procs();
+    return QnlThreads::For(count);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <omp.h>
 
+#include "core/QnlThreads.h"
+
 #include "app/CQNLDoc.h"
 #include "core/CQNLQTrafo.h"
 #include "geometry/CQNLCloudGrid.h"
@@ -17,7 +19,7 @@ namespace {
 // One thread for small lists, all processors otherwise (the program-wide rule).
 int ThreadsFor(size_t count)
 {
-    return count < 1000 ? 1 : omp_get_num_procs();
+    return QnlThreads::For(count);
 }
 
 constexpr size_t kRecordPointSize = 28; // position, normal, state

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <omp.h>
+
+#include "core/QnlThreads.h"
 #include <vector>
 
 #include "objects/CObjPtCloud.h"
@@ -23,7 +25,7 @@ void RayMeasures(const CQNLPt& p, const float* O, const float* D, float& ray2, f
 
 int ThreadsFor(size_t count)
 {
-    return count < 1000 ? 1 : omp_get_num_procs();
+    return QnlThreads::For(count);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/CQNLDoc.h"
 #include "core/CQNLMonitor.h"
 #include "core/CQNLQTrafo.h"
+#include "core/QnlThreads.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/CQNLMeshFunc.h"
 #include "platform/CFile.h"
@@ -19,7 +20,7 @@
 
 int CObjTriMesh::ThreadCount(size_t elements)
 {
-    return elements < 1000 ? 1 : omp_get_num_procs();
+    return QnlThreads::For(elements);
 }
 
 CObjTriMesh::CObjTriMesh()

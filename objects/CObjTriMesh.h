@@ -228,8 +228,8 @@ public:
     // valueColours is 1), red and green raised by 0.1 for vertices holding every bit of mask.
     void DrawShadedFlagged(int mask, unsigned char valueColours);
 
-    // Threads for a parallel loop over that many elements: 1 below 1000, else one per
-    // processor (the program-wide rule; results never depend on it).
+    // Threads for a parallel loop over that many elements (QnlThreads::For: the calling
+    // thread alone for small inputs, at most the OpenMP limit; results never depend on it).
     static int ThreadCount(size_t elements);
 
     // ---- Data ----------------------------------------------------------------------------

@@ -102,7 +102,7 @@ bool ParseBlock(const char* s, const char* e, std::vector<float>& out)
     cuts[kPiecesPerBlock] = e;
     std::vector<float> pieces[kPiecesPerBlock];
     bool ok[kPiecesPerBlock];
-    const int threads = (e - s) < 65536 ? 1 : omp_get_num_procs();
+    const int threads = (e - s) < 65536 ? 1 : std::max(1, omp_get_max_threads());
 #pragma omp parallel for num_threads(threads) schedule(dynamic)
     for (int i = 0; i < kPiecesPerBlock; ++i)
         ok[i] = ParseLines(cuts[i], cuts[i + 1], pieces[i]);

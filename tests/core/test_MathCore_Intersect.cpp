@@ -118,6 +118,28 @@ TEST(MathCoreBoxes, LineAgainstBox)
         EXPECT_TRUE(VecNear(second, {2, 0.5f, 0.5f}));
         EXPECT_EQ(f2, 2);
     }
+    // Lines through an edge of the box meet two faces at one point there: the second point is
+    // the other end of the chord, not the edge point again.
+    struct EdgeCase {
+        const char* what;
+        Vec3 P, d, first, second;
+        int f1, f2;
+    };
+    const EdgeCase edgeCases[] = {
+        {"entering through the x-min/y-min edge", {0, 0, 0.5f}, {1, 1, 0}, {0, 0, 0.5f}, {1, 1, 0.5f}, 4, 3},
+        {"leaving through the x-max/y-max edge", {1, 0, 0.5f}, {1, 1, 0}, {2, 1, 0.5f}, {1, 0, 0.5f}, 2, 1},
+        {"through two opposite edges", {0, 0, 0}, {2, 1, 1}, {0, 0, 0}, {2, 1, 1}, 4, 2},
+    };
+    for (const EdgeCase& c : edgeCases) {
+        SCOPED_TRACE(c.what);
+        float first[3], second[3];
+        int f1 = 0, f2 = 0;
+        ASSERT_TRUE(math.IntersectLineBox(c.P.data(), c.d.data(), 0, 2, 0, 1, 0, 1, first, second, &f1, &f2));
+        EXPECT_TRUE(VecNear(first, c.first));
+        EXPECT_TRUE(VecNear(second, c.second));
+        EXPECT_EQ(f1, c.f1);
+        EXPECT_EQ(f2, c.f2);
+    }
     // A line passing beside the box.
     const Vec3 Pmiss{-1, 5, 0.5f};
     float first[3], second[3];

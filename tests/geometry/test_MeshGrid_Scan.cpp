@@ -135,3 +135,136 @@ TEST_F(MeshGridScan, SegmentCrossingsMatchBruteForce)
     }
     EXPECT_GT(total, 30u);
 }
+
+namespace {
+
+// Brute force over all triangles for many rays: a bounding-sphere test in double with a wide
+// margin leaves out only triangles far from the line, the math core's line-triangle test
+// decides the others. The nearest crossing at or ahead of W wins, the lower index on equal
+// squared distances.
+class BruteRays {
+public:
+    explicit BruteRays(const CObjTriMesh& mesh) : m_Mesh(mesh)
+    {
+        for (const CQNLMeshTri& T : mesh.m_Triangles) {
+            double c[3], r2 = 0.0;
+            for (int a = 0; a < 3; ++a)
+                c[a] = (double(Pos(mesh, T, 0)[a]) + Pos(mesh, T, 1)[a] + Pos(mesh, T, 2)[a]) / 3.0;
+            for (int k = 0; k < 3; ++k) {
+                double d2 = 0.0;
+                for (int a = 0; a < 3; ++a)
+                    d2 += (Pos(mesh, T, k)[a] - c[a]) * (Pos(mesh, T, k)[a] - c[a]);
+                r2 = std::max(r2, d2);
+            }
+            m_Spheres.insert(m_Spheres.end(), {c[0], c[1], c[2], std::sqrt(r2) + 1e-3});
+        }
+    }
+    // Triangle index (-1 for none) and crossing point of the ray from W along unit d.
+    int FirstHit(const float* W, const float* d, float* hit) const
+    {
+        CQNLMathCore math;
+        int best = -1;
+        float bestSq = 0.0f;
+        for (size_t i = 0; i < m_Mesh.m_Triangles.size(); ++i) {
+            const double* S = &m_Spheres[4 * i];
+            const double v[3] = {S[0] - W[0], S[1] - W[1], S[2] - W[2]};
+            const double along = v[0] * d[0] + v[1] * d[1] + v[2] * d[2];
+            if (v[0] * v[0] + v[1] * v[1] + v[2] * v[2] - along * along > S[3] * S[3])
+                continue;
+            const CQNLMeshTri& T = m_Mesh.m_Triangles[i];
+            float X[3], tau;
+            int code;
+            if (!math.IntersectRayTriangle(W, d, Pos(m_Mesh, T, 0), Pos(m_Mesh, T, 1), Pos(m_Mesh, T, 2), &T.nx,
+                                           X, &tau, &code) ||
+                !(tau >= 0.0f))
+                continue;
+            const float dSq = math.SquaredDistance(W, X);
+            if (best < 0 || dSq < bestSq) {
+                best = static_cast<int>(i);
+                bestSq = dSq;
+                std::copy(X, X + 3, hit);
+            }
+        }
+        return best;
+    }
+
+private:
+    const CObjTriMesh& m_Mesh;
+    std::vector<double> m_Spheres;
+};
+
+} // namespace
+
+// Two large ray sets, as the casting tools cast them: rays from anywhere in the scan's box in
+// any direction (most of them miss), and rays from 2 mm above the surface aimed back at it,
+// tilted up to 30 degrees. Every answer is the brute-force one: the same triangle, and for a
+// ray starting in the grid box the very same point and distance (a ray from outside starts its
+// walk where it enters the box, so its point may differ by rounding).
+TEST_F(MeshGridScan, RaySetsMatchBruteForce)
+{
+    const BruteRays brute(*mesh);
+    float box[6];
+    mesh->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    constexpr int kRays = 3000;
+    std::vector<float> O(6 * kRays), D(6 * kRays);
+    std::mt19937 rng(59);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 0; i < kRays; ++i) {
+        for (int a = 0; a < 3; ++a)
+            O[3 * i + a] = box[2 * a] + unit(rng) * (box[2 * a + 1] - box[2 * a]);
+        RandomDirection(rng, &D[3 * i]);
+        // Aimed: above the centre of a random triangle, back along its normal, tilted.
+        const CQNLMeshTri& T = mesh->m_Triangles[std::uniform_int_distribution<int>(0, mesh->GetNumTriangles() - 1)(rng)];
+        float n[3] = {T.nx, T.ny, T.nz}, side[3];
+        const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        RandomDirection(rng, side);
+        const float tilt = std::tan(unit(rng) * 0.5235988f);
+        float* A = &O[3 * (kRays + i)];
+        float* d = &D[3 * (kRays + i)];
+        for (int a = 0; a < 3; ++a) {
+            n[a] /= len;
+            A[a] = (Pos(*mesh, T, 0)[a] + Pos(*mesh, T, 1)[a] + Pos(*mesh, T, 2)[a]) / 3.0f + 2.0f * n[a];
+            d[a] = -n[a] + tilt * side[a];
+        }
+        const float dl = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (int a = 0; a < 3; ++a)
+            d[a] /= dl;
+    }
+    const CQNLMathCore math;
+    const float back = 0.001f * grid->GetCubeSize();
+    float gridBox[6];
+    grid->GetGridBox(gridBox);
+    int hits[2] = {0, 0}, wrong = 0;
+#pragma omp parallel for schedule(dynamic, 16) reduction(+ : wrong)
+    for (int i = 0; i < 2 * kRays; ++i) {
+        const float* o = &O[3 * i];
+        const float* d = &D[3 * i];
+        int tri;
+        float hit[3];
+        const float dist = grid->FirstHitOnRay(o, d, tri, hit);
+        const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const float W[3] = {o[0] - back / len * d[0], o[1] - back / len * d[1], o[2] - back / len * d[2]};
+        float ref[3];
+        const int refTri = brute.FirstHit(W, d, ref);
+        bool inside = true;
+        for (int a = 0; a < 3; ++a)
+            inside = inside && W[a] > gridBox[2 * a] && W[a] < gridBox[2 * a + 1];
+        const bool samePoint = inside ? hit[0] == ref[0] && hit[1] == ref[1] && hit[2] == ref[2] &&
+                                            dist == std::sqrt(math.SquaredDistance(o, ref))
+                                      : math.SquaredDistance(hit, ref) < 1e-8f;
+        const bool same = tri == refTri && (tri < 0 || samePoint);
+        if (!same) {
+#pragma omp critical
+            ADD_FAILURE() << "ray " << i << ": triangle " << tri << ", brute force " << refTri;
+            ++wrong;
+        }
+        if (refTri >= 0) {
+#pragma omp atomic
+            ++hits[i / kRays];
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // Both sets exercise what they are meant to: some random rays hit, nearly all aimed ones.
+    EXPECT_GT(hits[0], kRays / 20);
+    EXPECT_GT(hits[1], kRays * 9 / 10);
+}

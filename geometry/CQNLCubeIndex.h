@@ -1,0 +1,102 @@
+#pragma once
+// Dense look-up of the occupied cubes of a sparse grid. The grid is cut into blocks of 4 x 4 x 4
+// cubes; every block keeps a 64-bit word with one bit per occupied cube and the rank of its
+// first occupied cube, so that finding a cube (or learning that it is empty) costs one bit
+// test and a population count instead of a walk along a hash chain. Walks through empty space
+// test only the bit. The grids keep their own cube numbering (creation order): the index maps
+// a cube's position to that number.
+//
+// The dense table needs one word and one int per block of the grid's box: when the box holds
+// far more blocks than there are occupied cubes (a tiny cube size over a large box), the index
+// stays empty and the grid goes on finding its cubes through its hash.
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CQNLCubeIndex {
+public:
+    // Builds the index over a grid of n[0] x n[1] x n[2] cubes from the occupied cubes' positions
+    // (coords(c, ijk) writes the position of cube c, c = 0 .. count - 1). Positions outside the
+    // grid are left out. Leaves the index empty when the box is too large for its cube count.
+    template <class CoordsFn> void Build(const int* n, size_t count, CoordsFn&& coords);
+
+    // True when the dense table exists (otherwise the caller looks its cubes up by hash).
+    bool IsDense() const { return !m_Masks.empty(); }
+
+    // Number of the cube at (i, j, k), or -1 when it is empty or outside the grid. Dense only.
+    int Find(int i, int j, int k) const
+    {
+        if (static_cast<unsigned>(i) >= m_n[0] || static_cast<unsigned>(j) >= m_n[1] ||
+            static_cast<unsigned>(k) >= m_n[2])
+            return -1;
+        const size_t b = BlockOf(i, j, k);
+        const uint64_t mask = m_Masks[b];
+        const int bit = BitOf(i, j, k);
+        if (!((mask >> bit) & 1))
+            return -1;
+        return m_Order[m_Base[b] + std::popcount(mask & ((uint64_t{1} << bit) - 1))];
+    }
+
+private:
+    size_t BlockOf(int i, int j, int k) const
+    {
+        return (static_cast<size_t>(i >> 2) * m_Blocks[1] + static_cast<size_t>(j >> 2)) * m_Blocks[2] +
+               static_cast<size_t>(k >> 2);
+    }
+    static int BitOf(int i, int j, int k) { return ((i & 3) << 4) | ((j & 3) << 2) | (k & 3); }
+
+    unsigned m_n[3] = {0, 0, 0};
+    size_t m_Blocks[3] = {0, 0, 0};
+    std::vector<uint64_t> m_Masks; // one bit per occupied cube of each block
+    std::vector<int32_t> m_Base;   // rank of the block's first occupied cube in m_Order
+    std::vector<int32_t> m_Order;  // cube numbers in block order, within a block in bit order
+};
+
+template <class CoordsFn> void CQNLCubeIndex::Build(const int* n, size_t count, CoordsFn&& coords)
+{
+    m_Masks.clear();
+    m_Base.clear();
+    m_Order.clear();
+    size_t blocks = 1;
+    for (int a = 0; a < 3; ++a) {
+        if (n[a] <= 0)
+            return;
+        m_n[a] = static_cast<unsigned>(n[a]);
+        m_Blocks[a] = (static_cast<size_t>(n[a]) + 3) / 4;
+        blocks *= m_Blocks[a];
+        if (blocks > (size_t{1} << 40))
+            return;
+    }
+    // At most one block (12 bytes) per two occupied cubes, or 64 k blocks for a small grid.
+    if (blocks > std::max<size_t>(size_t{1} << 16, 2 * count))
+        return;
+    m_Masks.assign(blocks, 0);
+    for (size_t c = 0; c < count; ++c) {
+        int p[3];
+        coords(c, p);
+        if (static_cast<unsigned>(p[0]) >= m_n[0] || static_cast<unsigned>(p[1]) >= m_n[1] ||
+            static_cast<unsigned>(p[2]) >= m_n[2])
+            continue;
+        m_Masks[BlockOf(p[0], p[1], p[2])] |= uint64_t{1} << BitOf(p[0], p[1], p[2]);
+    }
+    m_Base.assign(blocks, 0);
+    int32_t running = 0;
+    for (size_t b = 0; b < blocks; ++b) {
+        m_Base[b] = running;
+        running += std::popcount(m_Masks[b]);
+    }
+    m_Order.assign(static_cast<size_t>(running), -1);
+    for (size_t c = 0; c < count; ++c) {
+        int p[3];
+        coords(c, p);
+        if (static_cast<unsigned>(p[0]) >= m_n[0] || static_cast<unsigned>(p[1]) >= m_n[1] ||
+            static_cast<unsigned>(p[2]) >= m_n[2])
+            continue;
+        const size_t b = BlockOf(p[0], p[1], p[2]);
+        const int bit = BitOf(p[0], p[1], p[2]);
+        m_Order[m_Base[b] + std::popcount(m_Masks[b] & ((uint64_t{1} << bit) - 1))] = static_cast<int32_t>(c);
+    }
+}
