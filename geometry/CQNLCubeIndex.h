@@ -40,14 +40,23 @@ public:
         return m_Order[m_Base[b] + std::popcount(mask & ((uint64_t{1} << bit) - 1))];
     }
 
+    // The occupancy word of the block holding cube (i, j, k) (0 outside the grid) and the bit
+    // of the cube in it. Dense only.
+    uint64_t BlockMask(int i, int j, int k) const
+    {
+        if (static_cast<unsigned>(i) >= m_n[0] || static_cast<unsigned>(j) >= m_n[1] ||
+            static_cast<unsigned>(k) >= m_n[2])
+            return 0;
+        return m_Masks[BlockOf(i, j, k)];
+    }
+    static int BitOf(int i, int j, int k) { return ((i & 3) << 4) | ((j & 3) << 2) | (k & 3); }
+
 private:
     size_t BlockOf(int i, int j, int k) const
     {
         return (static_cast<size_t>(i >> 2) * m_Blocks[1] + static_cast<size_t>(j >> 2)) * m_Blocks[2] +
                static_cast<size_t>(k >> 2);
     }
-    static int BitOf(int i, int j, int k) { return ((i & 3) << 4) | ((j & 3) << 2) | (k & 3); }
-
     unsigned m_n[3] = {0, 0, 0};
     size_t m_Blocks[3] = {0, 0, 0};
     std::vector<uint64_t> m_Masks; // one bit per occupied cube of each block

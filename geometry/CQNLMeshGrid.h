@@ -146,6 +146,8 @@ private:
         int step[3];
         float tMax[3];
         float tDelta[3];
+        int block[3] = {-1, -1, -1}; // the 4 x 4 x 4 block whose occupancy word is in mask
+        uint64_t mask = 0;
     };
 
     void BuildParallel();
@@ -205,6 +207,11 @@ private:
     static int NextAxis(const CGridWalk& w);
     // Steps along axis a; false when the walk leaves the grid.
     bool StepWalk(CGridWalk& w, int a) const;
+    // Steps on to the next cube that may hold triangles, passing over empty ones with a bit
+    // test; false when the walk leaves the grid or its next crossing lies beyond limit.
+    bool StepToOccupied(CGridWalk& w, float limit) const;
+    // False when the walk's cube surely holds no triangle.
+    bool MayBeOccupied(CGridWalk& w) const;
     // Nearest crossing at or ahead of W (parameter >= 0) of the line W + t d with a triangle
     // of the cube: its distance to W, or -1 when there is none. dn is d of unit length; the
     // exact results are kept in the ray's mailbox.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geometry/CQNLMeshGrid.h"
 #include "objects/CObjTriMesh.h"
@@ -112,6 +113,29 @@ bool CQNLMeshGrid::LineMayCross(int tri, const float* W, const float* dn, bool a
     return !(aheadOnly && v[0] * dn[0] + v[1] * dn[1] + v[2] * dn[2] < -reach);
 }
 
+bool CQNLMeshGrid::MayBeOccupied(CGridWalk& w) const
+{
+    if (!m_CubeIndex.IsDense())
+        return true;
+    const int b[3] = {w.c[0] >> 2, w.c[1] >> 2, w.c[2] >> 2};
+    if (b[0] != w.block[0] || b[1] != w.block[1] || b[2] != w.block[2]) {
+        std::copy(b, b + 3, w.block);
+        w.mask = m_CubeIndex.BlockMask(w.c[0], w.c[1], w.c[2]);
+    }
+    return (w.mask >> CQNLCubeIndex::BitOf(w.c[0], w.c[1], w.c[2])) & 1;
+}
+
+bool CQNLMeshGrid::StepToOccupied(CGridWalk& w, float limit) const
+{
+    for (;;) {
+        const int a = NextAxis(w);
+        if (w.tMax[a] > limit || !StepWalk(w, a))
+            return false;
+        if (MayBeOccupied(w))
+            return true;
+    }
+}
+
 float CQNLMeshGrid::IntersectRayWithCube(const float* W, const float* d, const float* dn,
                                          const CMeshGridCube& cube, CRayMailbox& mailbox,
                                          int& nTri, float* hit, float& tHit, int& code) const
@@ -208,7 +232,7 @@ float CQNLMeshGrid::FirstHitOnRay(const float* O, const float* d, int& nTri, flo
                 return std::sqrt(m_pMath->SquaredDistance(o, X));
             }
         }
-        if (!StepWalk(w, NextAxis(w)))
+        if (!StepToOccupied(w, std::numeric_limits<float>::infinity()))
             break;
     }
     const float X[3] = {noHit[0], noHit[1], noHit[2]};

@@ -57,8 +57,7 @@ int CQNLMeshGrid::FirstHitOnSegment(const float* P, const float* E, int& nTri, f
                 return 0;
             }
         }
-        const int a = NextAxis(w);
-        if (w.tMax[a] > L || !StepWalk(w, a))
+        if (!StepToOccupied(w, L))
             return -1; // the segment ends in this cube, or the walk left the grid
     }
 }
@@ -90,8 +89,7 @@ void CQNLMeshGrid::CollectOnSegment(const float* P, const float* E,
                 pts.insert(pts.end(), X, X + 3);
             }
         }
-        const int a = NextAxis(w);
-        if (w.tMax[a] > L || !StepWalk(w, a))
+        if (!StepToOccupied(w, L))
             return;
     }
 }
