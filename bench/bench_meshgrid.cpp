@@ -195,35 +195,29 @@ void BM_CloudGridBuild(benchmark::State& state)
 }
 BENCHMARK(BM_CloudGridBuild)->ArgsProduct({{1, 8}, {3, 12}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RandomRays(benchmark::State& state)
+// First hits of the rays of one set.
+void RunRays(benchmark::State& state, const std::vector<float>& origins, const std::vector<float>& directions)
 {
     if (!HaveScan(state))
         return;
     const CQNLMeshGrid& grid = *Data().mesh->GetMeshGrid();
-    const float* O = Data().randomO.data();
-    const float* D = Data().randomD.data();
     RunBatch(state, "hits", [&](int i) {
         int tri;
         float hit[3];
-        grid.FirstHitOnRay(O + 3 * i, D + 3 * i, tri, hit);
+        grid.FirstHitOnRay(&origins[3 * i], &directions[3 * i], tri, hit);
         return tri >= 0 ? 1 : 0;
     });
+}
+
+void BM_RandomRays(benchmark::State& state)
+{
+    RunRays(state, Data().randomO, Data().randomD);
 }
 BENCHMARK(BM_RandomRays)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AimedRays(benchmark::State& state)
 {
-    if (!HaveScan(state))
-        return;
-    const CQNLMeshGrid& grid = *Data().mesh->GetMeshGrid();
-    const float* O = Data().aimedO.data();
-    const float* D = Data().aimedD.data();
-    RunBatch(state, "hits", [&](int i) {
-        int tri;
-        float hit[3];
-        grid.FirstHitOnRay(O + 3 * i, D + 3 * i, tri, hit);
-        return tri >= 0 ? 1 : 0;
-    });
+    RunRays(state, Data().aimedO, Data().aimedD);
 }
 BENCHMARK(BM_AimedRays)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 

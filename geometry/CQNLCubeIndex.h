@@ -82,15 +82,18 @@ template <class CoordsFn> void CQNLCubeIndex::Build(const int* n, size_t count, 
     // At most one block (12 bytes) per two occupied cubes, or 64 k blocks for a small grid.
     if (blocks > std::max<size_t>(size_t{1} << 16, 2 * count))
         return;
+    // Calls fn(block, bit, cube) for every cube inside the grid.
+    auto forEachCube = [&](auto&& fn) {
+        for (size_t c = 0; c < count; ++c) {
+            int p[3];
+            coords(c, p);
+            if (static_cast<unsigned>(p[0]) < m_n[0] && static_cast<unsigned>(p[1]) < m_n[1] &&
+                static_cast<unsigned>(p[2]) < m_n[2])
+                fn(BlockOf(p[0], p[1], p[2]), BitOf(p[0], p[1], p[2]), c);
+        }
+    };
     m_Masks.assign(blocks, 0);
-    for (size_t c = 0; c < count; ++c) {
-        int p[3];
-        coords(c, p);
-        if (static_cast<unsigned>(p[0]) >= m_n[0] || static_cast<unsigned>(p[1]) >= m_n[1] ||
-            static_cast<unsigned>(p[2]) >= m_n[2])
-            continue;
-        m_Masks[BlockOf(p[0], p[1], p[2])] |= uint64_t{1} << BitOf(p[0], p[1], p[2]);
-    }
+    forEachCube([&](size_t b, int bit, size_t) { m_Masks[b] |= uint64_t{1} << bit; });
     m_Base.assign(blocks, 0);
     int32_t running = 0;
     for (size_t b = 0; b < blocks; ++b) {
@@ -98,14 +101,7 @@ template <class CoordsFn> void CQNLCubeIndex::Build(const int* n, size_t count, 
         running += std::popcount(m_Masks[b]);
     }
     m_Order.assign(static_cast<size_t>(running), -1);
-    for (size_t c = 0; c < count; ++c) {
-        int p[3];
-        coords(c, p);
-        if (static_cast<unsigned>(p[0]) >= m_n[0] || static_cast<unsigned>(p[1]) >= m_n[1] ||
-            static_cast<unsigned>(p[2]) >= m_n[2])
-            continue;
-        const size_t b = BlockOf(p[0], p[1], p[2]);
-        const int bit = BitOf(p[0], p[1], p[2]);
+    forEachCube([&](size_t b, int bit, size_t c) {
         m_Order[m_Base[b] + std::popcount(m_Masks[b] & ((uint64_t{1} << bit) - 1))] = static_cast<int32_t>(c);
-    }
+    });
 }
