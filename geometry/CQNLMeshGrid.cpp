@@ -153,7 +153,7 @@ void CQNLMeshGrid::BuildParallel()
 
     const float size = m_fCubeSize;
     const float sizes[3] = {size, size, size};
-    m_TriSpheres.assign(4 * static_cast<size_t>(m), 0.0f);
+    std::vector<float> spheres(4 * static_cast<size_t>(m), 0.0f);
 #pragma omp parallel num_threads(nThreads) reduction(+ : total)
     {
         std::vector<int>& list = lists[omp_get_thread_num()];
@@ -174,7 +174,7 @@ void CQNLMeshGrid::BuildParallel()
                 const float* A = &m_pMesh->m_Points[T.v[0]].x;
                 const float* B = &m_pMesh->m_Points[T.v[1]].x;
                 const float* C = &m_pMesh->m_Points[T.v[2]].x;
-                float* sphere = &m_TriSpheres[4 * static_cast<size_t>(t)];
+                float* sphere = &spheres[4 * static_cast<size_t>(t)];
                 float r2 = 0.0f;
                 for (int a = 0; a < 3; ++a)
                     sphere[a] = (A[a] + B[a] + C[a]) / 3.0f;
@@ -247,6 +247,12 @@ void CQNLMeshGrid::BuildParallel()
             CMeshGridCube& cube = m_Cubes[cubeOfOverlap[q++]];
             m_TriIndices[cube.first + cube.count++] = list[e];
         }
+    // The triangles' spheres in cube order, so that a query reads them one after another.
+    m_TriSpheres.resize(4 * static_cast<size_t>(total));
+    const long long entries = total;
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+    for (long long q = 0; q < entries; ++q)
+        std::copy_n(&spheres[4 * static_cast<size_t>(m_TriIndices[q])], 4, &m_TriSpheres[4 * static_cast<size_t>(q)]);
     m_pMonitor->LogElapsed(timerPhase, "Storing tris");
     m_pMonitor->LogFormat("Parallel grid (%d threads): %.3f sec\n", nThreads,
                           m_pMonitor->GetElapsed(timerBuild));

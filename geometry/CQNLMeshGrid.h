@@ -17,6 +17,7 @@
 // point or triangle marks or the grid's scratch vectors serve one caller at a time.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -178,12 +179,18 @@ private:
         static constexpr int kTestedBits = 10;
         static constexpr int kTestedSlots = 1 << kTestedBits;
         static constexpr int kMaxTested = kTestedSlots * 5 / 8;
+        // The table of tested triangles is the calling thread's; a slot belongs to this search
+        // when its stamp is the search's, so no search has to clear it.
+        struct CTestedTable {
+            uint32_t search = 0;
+            uint32_t stamp[kTestedSlots] = {};
+            int tri[kTestedSlots];
+        };
         CClosestSearch(const float* p, const float* d, float limit, float& sOut, float& tOut,
-                       int& codeOut)
-            : P(p), dir(d), limitSq(limit), s(sOut), t(tOut), code(codeOut)
-        {
-            std::fill(tested, tested + kTestedSlots, -1);
-        }
+                       int& codeOut);
+        // The calling thread's table, made ready for a new search.
+        static CTestedTable& StartTable();
+
         // True the first time the triangle is met (then it is recorded).
         bool FirstTest(int tri);
 
@@ -196,7 +203,7 @@ private:
         int best = -1;
         float bestSq = 0.0f;
         int nTested = 0;
-        int tested[kTestedSlots];
+        CTestedTable& tested;
     };
     // Visits cube c of a shell: its triangles compete when the cube is near enough.
     void AddClosestInCube(const int* c, CClosestSearch& search) const;
@@ -204,14 +211,62 @@ private:
     // parameter R are never crossed.
     void StartWalk(const float* W, const float* d, float R, const int* c, CGridWalk& w) const;
     // The axis the walk crosses next (ties go to x, then y).
-    static int NextAxis(const CGridWalk& w);
+    static int NextAxis(const CGridWalk& w)
+    {
+        if (w.tMax[0] <= w.tMax[1] && w.tMax[0] <= w.tMax[2])
+            return 0;
+        return w.tMax[1] <= w.tMax[2] ? 1 : 2;
+    }
     // Steps along axis a; false when the walk leaves the grid.
-    bool StepWalk(CGridWalk& w, int a) const;
+    bool StepWalk(CGridWalk& w, int a) const
+    {
+        w.c[a] += w.step[a];
+        if (w.c[a] < 0 || w.c[a] >= m_n[a])
+            return false;
+        w.tMax[a] += w.tDelta[a];
+        return true;
+    }
+    // In an empty block: makes at once the steps that take the walk out of the block, with the
+    // very values step after step would give (each axis adds its tDelta as often as it steps;
+    // the steps of the three axes interleave by their tMax, ties to x, then y). 1 when the walk
+    // stands in the next block, 0 when it ends in this one (it leaves the grid or passes
+    // limit), -1 when the values are not finite (the caller then steps one by one).
+    int SkipEmptyBlock(CGridWalk& w, float limit) const;
+    // False when the walk's cube surely holds no triangle.
+    bool MayBeOccupied(CGridWalk& w) const
+    {
+        if (!m_CubeIndex.IsDense())
+            return true;
+        if ((w.c[0] >> 2) != w.block[0] || (w.c[1] >> 2) != w.block[1] || (w.c[2] >> 2) != w.block[2]) {
+            for (int a = 0; a < 3; ++a)
+                w.block[a] = w.c[a] >> 2;
+            w.mask = m_CubeIndex.BlockMask(w.c[0], w.c[1], w.c[2]);
+        }
+        return (w.mask >> CQNLCubeIndex::BitOf(w.c[0], w.c[1], w.c[2])) & 1;
+    }
     // Steps on to the next cube that may hold triangles, passing over empty ones with a bit
     // test; false when the walk leaves the grid or its next crossing lies beyond limit.
-    bool StepToOccupied(CGridWalk& w, float limit) const;
-    // False when the walk's cube surely holds no triangle.
-    bool MayBeOccupied(CGridWalk& w) const;
+    bool StepToOccupied(CGridWalk& w, float limit) const
+    {
+        for (;;) {
+            if (w.mask == 0 && m_CubeIndex.IsDense() && w.block[0] == (w.c[0] >> 2) &&
+                w.block[1] == (w.c[1] >> 2) && w.block[2] == (w.c[2] >> 2)) {
+                const int skipped = SkipEmptyBlock(w, limit);
+                if (skipped == 0)
+                    return false;
+                if (skipped == 1) {
+                    if (MayBeOccupied(w))
+                        return true;
+                    continue;
+                }
+            }
+            const int a = NextAxis(w);
+            if (w.tMax[a] > limit || !StepWalk(w, a))
+                return false;
+            if (MayBeOccupied(w))
+                return true;
+        }
+    }
     // Nearest crossing at or ahead of W (parameter >= 0) of the line W + t d with a triangle
     // of the cube: its distance to W, or -1 when there is none. dn is d of unit length; the
     // exact results are kept in the ray's mailbox.
@@ -220,9 +275,29 @@ private:
                                float* hit, float& tHit, int& code) const;
     // The calling thread's mailbox, emptied for a new ray.
     static CRayMailbox& StartRay();
-    // False when the line through W along the unit direction dn surely misses triangle tri
-    // (its bounding sphere), or, with aheadOnly, when the triangle surely lies behind W.
-    bool LineMayCross(int tri, const float* W, const float* dn, bool aheadOnly) const;
+    // False when the line through W along the unit direction dn surely misses the triangle
+    // with bounding sphere S (centre, radius), or, with aheadOnly, when the triangle surely
+    // lies behind W.
+    static bool LineMayCross(const float* S, const float* W, const float* dn, bool aheadOnly)
+    {
+        const float v[3] = {S[0] - W[0], S[1] - W[1], S[2] - W[2]};
+        const float cx = v[1] * dn[2] - v[2] * dn[1];
+        const float cy = v[2] * dn[0] - v[0] * dn[2];
+        const float cz = v[0] * dn[1] - v[1] * dn[0];
+        // Far more than the rounding of these few float operations and of the exact test's
+        // crossing point, so that no triangle the exact test would accept is passed over.
+        const float slack = 1e-5f * (std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]) + std::fabs(W[0]) +
+                                     std::fabs(W[1]) + std::fabs(W[2])) + 1e-6f;
+        const float reach = S[3] + slack;
+        if (cx * cx + cy * cy + cz * cz > reach * reach)
+            return false;
+        return !(aheadOnly && v[0] * dn[0] + v[1] * dn[1] + v[2] * dn[2] < -reach);
+    }
+    // The bounding sphere of the e-th triangle of a cube.
+    const float* CubeSphere(const CMeshGridCube& cube, int e) const
+    {
+        return &m_TriSpheres[4 * static_cast<size_t>(cube.first + e)];
+    }
     // Sets up the segment walk from P to E: unit direction u, length L and first cube;
     // false when the segment is empty or misses the grid.
     bool StartSegment(const float* P, const float* E, float* u, float& L, CGridWalk& w) const;
@@ -248,8 +323,9 @@ private:
     // Dense look-up of the cubes; empty for a box far too large for its cubes (then the hash).
     CQNLCubeIndex m_CubeIndex;
     std::vector<int> m_TriIndices;
-    // Per triangle the centre of its corners and a radius that holds them (4 floats): the
-    // cheap float tests that spare the exact ray and distance tests most triangles of a cube.
+    // Beside every entry of m_TriIndices, the centre of the triangle's corners and a radius
+    // that holds them (4 floats): read in cube order, they let cheap float tests spare the
+    // exact ray and distance tests most triangles of a cube.
     std::vector<float> m_TriSpheres;
     std::vector<CQNLMeshTri*> m_TriScratch;
     std::vector<const CMeshGridCube*> m_CubeScratch;

@@ -104,17 +104,34 @@ CQNLMeshTri* CQNLMeshGrid::FindClosest(const float* P, const float* dir, float m
     return T;
 }
 
+CQNLMeshGrid::CClosestSearch::CClosestSearch(const float* p, const float* d, float limit, float& sOut,
+                                             float& tOut, int& codeOut)
+    : P(p), dir(d), limitSq(limit), s(sOut), t(tOut), code(codeOut), tested(StartTable())
+{
+}
+
+CQNLMeshGrid::CClosestSearch::CTestedTable& CQNLMeshGrid::CClosestSearch::StartTable()
+{
+    thread_local CTestedTable table;
+    if (++table.search == 0) { // the stamps wrapped round: forget them all
+        std::fill(table.stamp, table.stamp + kTestedSlots, 0u);
+        table.search = 1;
+    }
+    return table;
+}
+
 bool CQNLMeshGrid::CClosestSearch::FirstTest(int tri)
 {
     if (nTested >= kMaxTested)
         return true; // table full: later triangles are tested again, which changes nothing
     unsigned slot = (static_cast<unsigned>(tri) * 2654435761u) >> (32 - kTestedBits);
-    while (tested[slot] >= 0) {
-        if (tested[slot] == tri)
+    while (tested.stamp[slot] == tested.search) {
+        if (tested.tri[slot] == tri)
             return false;
         slot = (slot + 1) & (kTestedSlots - 1);
     }
-    tested[slot] = tri;
+    tested.stamp[slot] = tested.search;
+    tested.tri[slot] = tri;
     ++nTested;
     return true;
 }
@@ -138,7 +155,7 @@ void CQNLMeshGrid::AddClosestInCube(const int* c, CClosestSearch& search) const
         // grows with the squared size of the triangle and its distance: what is passed over
         // could not have come out smaller than the best even by rounding.
         if (search.best >= 0) {
-            const float* S = &m_TriSpheres[4 * static_cast<size_t>(tri[e])];
+            const float* S = CubeSphere(*cube, e);
             const float v[3] = {S[0] - search.P[0], S[1] - search.P[1], S[2] - search.P[2]};
             const float centre = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
             const float lower = centre - S[3];

@@ -31,20 +31,47 @@ void CQNLMeshGrid::StartWalk(const float* W, const float* d, float R, const int*
     }
 }
 
-int CQNLMeshGrid::NextAxis(const CGridWalk& w)
+int CQNLMeshGrid::SkipEmptyBlock(CGridWalk& w, float limit) const
 {
-    if (w.tMax[0] <= w.tMax[1] && w.tMax[0] <= w.tMax[2])
+    int k[3];
+    float T[3];
+    bool leavesGrid[3];
+    for (int a = 0; a < 3; ++a) {
+        // Steps along a until the walk leaves the block or the grid; T[a] is the tMax at which
+        // the last of them is made.
+        const int toBlock = w.step[a] > 0 ? 4 - (w.c[a] & 3) : (w.c[a] & 3) + 1;
+        const int toGrid = w.step[a] > 0 ? m_n[a] - w.c[a] : w.c[a] + 1;
+        k[a] = std::min(toBlock, toGrid);
+        leavesGrid[a] = toGrid <= toBlock;
+        float t = w.tMax[a];
+        for (int i = 1; i < k[a]; ++i)
+            t += w.tDelta[a];
+        if (!std::isfinite(t) || !std::isfinite(w.tDelta[a]))
+            return -1;
+        T[a] = t;
+    }
+    int e = 0;
+    for (int a = 1; a < 3; ++a)
+        if (T[a] < T[e])
+            e = a;
+    // The block is empty: ending anywhere in it finds what ending at its exit finds, nothing.
+    if (T[e] > limit || leavesGrid[e])
         return 0;
-    return w.tMax[1] <= w.tMax[2] ? 1 : 2;
-}
-
-bool CQNLMeshGrid::StepWalk(CGridWalk& w, int a) const
-{
-    w.c[a] += w.step[a];
-    if (w.c[a] < 0 || w.c[a] >= m_n[a])
-        return false;
-    w.tMax[a] += w.tDelta[a];
-    return true;
+    for (int b = 0; b < 3; ++b) {
+        if (b == e)
+            continue;
+        int j = 0;
+        float t = w.tMax[b];
+        while (j < k[b] && (t < T[e] || (t == T[e] && b < e))) {
+            t += w.tDelta[b];
+            ++j;
+        }
+        w.c[b] += j * w.step[b];
+        w.tMax[b] = t;
+    }
+    w.c[e] += k[e] * w.step[e];
+    w.tMax[e] = T[e] + w.tDelta[e];
+    return 1;
 }
 
 struct CQNLMeshGrid::CRayMailbox {
@@ -96,46 +123,6 @@ CQNLMeshGrid::CRayMailbox& CQNLMeshGrid::StartRay()
     return mailbox;
 }
 
-bool CQNLMeshGrid::LineMayCross(int tri, const float* W, const float* dn, bool aheadOnly) const
-{
-    const float* S = &m_TriSpheres[4 * static_cast<size_t>(tri)];
-    const float v[3] = {S[0] - W[0], S[1] - W[1], S[2] - W[2]};
-    const float cx = v[1] * dn[2] - v[2] * dn[1];
-    const float cy = v[2] * dn[0] - v[0] * dn[2];
-    const float cz = v[0] * dn[1] - v[1] * dn[0];
-    // Far more than the rounding of these few float operations and of the exact test's
-    // crossing point, so that no triangle the exact test would accept is passed over.
-    const float slack = 1e-5f * (std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]) + std::fabs(W[0]) +
-                                 std::fabs(W[1]) + std::fabs(W[2])) + 1e-6f;
-    const float reach = S[3] + slack;
-    if (cx * cx + cy * cy + cz * cz > reach * reach)
-        return false;
-    return !(aheadOnly && v[0] * dn[0] + v[1] * dn[1] + v[2] * dn[2] < -reach);
-}
-
-bool CQNLMeshGrid::MayBeOccupied(CGridWalk& w) const
-{
-    if (!m_CubeIndex.IsDense())
-        return true;
-    const int b[3] = {w.c[0] >> 2, w.c[1] >> 2, w.c[2] >> 2};
-    if (b[0] != w.block[0] || b[1] != w.block[1] || b[2] != w.block[2]) {
-        std::copy(b, b + 3, w.block);
-        w.mask = m_CubeIndex.BlockMask(w.c[0], w.c[1], w.c[2]);
-    }
-    return (w.mask >> CQNLCubeIndex::BitOf(w.c[0], w.c[1], w.c[2])) & 1;
-}
-
-bool CQNLMeshGrid::StepToOccupied(CGridWalk& w, float limit) const
-{
-    for (;;) {
-        const int a = NextAxis(w);
-        if (w.tMax[a] > limit || !StepWalk(w, a))
-            return false;
-        if (MayBeOccupied(w))
-            return true;
-    }
-}
-
 float CQNLMeshGrid::IntersectRayWithCube(const float* W, const float* d, const float* dn,
                                          const CMeshGridCube& cube, CRayMailbox& mailbox,
                                          int& nTri, float* hit, float& tHit, int& code) const
@@ -145,7 +132,7 @@ float CQNLMeshGrid::IntersectRayWithCube(const float* W, const float* d, const f
     for (int e = 0; e < cube.count; ++e) {
         // A triangle the line surely misses has no crossing. (Its side of W is left to the exact
         // test: along a line almost in a triangle's plane its crossing point may lie far off.)
-        if (!LineMayCross(tri[e], W, dn, false))
+        if (!LineMayCross(CubeSphere(cube, e), W, dn, false))
             continue;
         bool known = false;
         CRayMailbox::Entry* entry = mailbox.Find(tri[e], known);

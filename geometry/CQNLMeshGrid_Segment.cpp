@@ -75,7 +75,7 @@ void CQNLMeshGrid::CollectOnSegment(const float* P, const float* E,
         if (const CMeshGridCube* cube = FindCube(w.c[0], w.c[1], w.c[2])) {
             const int* tri = GetCubeTriangles(*cube);
             for (int e = 0; e < cube->count; ++e) {
-                if (!isNew(tri[e]) || !LineMayCross(tri[e], P, u, true))
+                if (!isNew(tri[e]) || !LineMayCross(CubeSphere(*cube, e), P, u, true))
                     continue;
                 CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
                 float X[3];
