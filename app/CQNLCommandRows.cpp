@@ -11,6 +11,8 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterMeshRepairCommandRows(*this);
     RegisterMeshSampleCommandRows(*this);
     RegisterFrameworkToolRows(*this);
+    RegisterEditFuncCommandRows(*this);
+    RegisterEditToolRows(*this);
     RegisterCastingToolRows(*this);
     RegisterFileCommandRows(*this);
     // Mesh toolbox commands on curves and scans.
