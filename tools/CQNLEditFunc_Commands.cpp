@@ -145,8 +145,8 @@ void CQNLEditFunc::AlignView(CQNLObject* object)
     float w[3] = {d[1] * u[2] - d[2] * u[1], d[2] * u[0] - d[0] * u[2], d[0] * u[1] - d[1] * u[0]};
     if (m_pMath->Normalize(w[0], w[1], w[2]) != 0)
         return;
+    // The view is drawn again at once with the new axes.
     m_pView->SetCameraAxes(u, w, d);
-    m_pView->Redraw();
 }
 
 void CQNLEditFunc::ConvertPtCloudToPointCloud(const std::vector<CQNLObject*>& selection)

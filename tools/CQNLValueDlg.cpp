@@ -1,6 +1,31 @@
 #include "tools/CQNLValueDlg.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
 #include "platform/StrFormat.h"
+
+namespace {
+
+// The whole text as a decimal integer, spaces around it allowed.
+bool ParseInt(const std::string& text, int& value)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(begin, &end, 10);
+    if (end == begin || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+        return false;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    if (*end != '\0')
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+} // namespace
 
 void CQNLValueDlg::BindFloat(int id, float* value)
 {
@@ -58,9 +83,8 @@ void CQNLValueDlg::OnOK()
                 refusal = StrFormat("Please enter a number between %g and %g.", b.lo, b.hi);
             read[i] = v;
         } else if (b.kind == Kind::kInt) {
-            bool ok = false;
-            const int v = GetDlgItemInt(b.id, &ok);
-            if (!ok)
+            int v = 0;
+            if (!ParseInt(GetDlgItemText(b.id), v))
                 refusal = "Please enter an integer.";
             else if (b.ranged && (v < b.lo || v > b.hi))
                 refusal = StrFormat("Please enter an integer between %g and %g.", b.lo, b.hi);

@@ -80,9 +80,10 @@ TEST(EditFuncPointSets, ThinKeepsEveryStepthPointAndTheirExtent)
         MakeIndexedLine(source, 10);
         CQNLEditFunc().ThinPointCloud(&source, &thinned, c.step);
         EXPECT_EQ(Xs(thinned), c.xs);
+        // A single point's box is widened by 0.01 on each side of its thin axes.
         const std::vector<float> box = Box(thinned);
-        EXPECT_EQ(box[1], c.xs.back());
-        EXPECT_EQ(box[3], 2.0f * c.xs.back());
+        EXPECT_NEAR(box[1], c.xs.back(), 0.011f);
+        EXPECT_NEAR(box[3], 2.0f * c.xs.back(), 0.011f);
     }
     // An empty source leaves the points as they were and a zero box.
     CObjPointCloud empty(0, true), output(0, true);
@@ -115,11 +116,12 @@ TEST(EditFuncPointSets, MergeAppendsInOrderAndKeepsNormalsOnlyWhenAllHaveThem)
     b.CalcBoundingBox();
     edit.MergePointClouds(&merged, {&a, &b});
     EXPECT_EQ(Xs(merged), (std::vector<float>{0, 1, 2, -4}));
+    // b's stored box is its single point widened by 0.01.
     const std::vector<float> box = Box(merged);
-    EXPECT_EQ(box[0], -4.0f);
+    EXPECT_NEAR(box[0], -4.01f, 1e-5f);
     EXPECT_EQ(box[1], 2.0f);
     EXPECT_EQ(box[3], 4.0f);
-    EXPECT_GT(box[5], 7.0f - 0.02f);
+    EXPECT_NEAR(box[5], 7.01f, 1e-5f);
 }
 
 TEST(EditFuncPointSets, RandomSampleDrawsDistinctRecordsReproducibly)
@@ -142,9 +144,10 @@ TEST(EditFuncPointSets, RandomSampleDrawsDistinctRecordsReproducibly)
     edit.RandomSample(&source, &s1, 20);
     edit.RandomSample(&other, &s2, 20);
     ASSERT_EQ(s1.GetNumPoints(), 20);
-    EXPECT_EQ(States(s1), States(s2));
-    EXPECT_EQ(std::set<int>(States(s1).begin(), States(s1).end()).size(), 20u);
-    EXPECT_NE(States(s1), std::vector<int>(States(all).begin(), States(all).begin() + 20)); // not in order
+    const std::vector<int> drawn = States(s1), inOrder = States(all);
+    EXPECT_EQ(drawn, States(s2));
+    EXPECT_EQ(std::set<int>(drawn.begin(), drawn.end()).size(), 20u);
+    EXPECT_NE(drawn, std::vector<int>(inOrder.begin(), inOrder.begin() + 20));
 
     // A count above the size but below 2^30 gives every record once, in a random order.
     CObjPtCloud perm;
@@ -159,7 +162,7 @@ TEST(EditFuncPointSets, RandomSampleDrawsDistinctRecordsReproducibly)
     edit.RandomSample(&source, &none, 0);
     EXPECT_EQ(none.GetNumPoints(), 0);
     edit.RandomSamplePoints(source.m_Points, &records, 20);
-    EXPECT_EQ(States(records), States(s1));
+    EXPECT_EQ(States(records), drawn);
     EXPECT_FALSE(records.m_bHasNormals);
 }
 
