@@ -30,10 +30,6 @@ private:
 
 // Rows of the object and display commands that work on the document itself.
 void RegisterDocumentCommandRows(CQNLCommandRows& rows);
-// Rows of the editing commands (Delete, Reverse Direction, Align View, Rotate, New->Old Cloud)
-// and of the measuring and information tools.
-void RegisterEditFuncCommandRows(CQNLCommandRows& rows);
-void RegisterEditToolRows(CQNLCommandRows& rows);
 // Rows of the polyline commands ("Reverse Order"; "Smooth Polyline").
 void RegisterPtCloudFuncCommandRows(CQNLCommandRows& rows);
 void RegisterSmootherCommandRows(CQNLCommandRows& rows);
