@@ -302,3 +302,17 @@ extern const CQNLDialogTemplate kTrevoOffsetTemplate{
         {IDCANCEL, CQNLControlKind::kPushButton, "Abbrechen", 120, 92, 50, 14},
     },
 };
+
+// 10: the colour chooser with its two buttons.
+extern const CQNLDialogTemplate kColorTemplate{
+    10,
+    "Color",
+    300,
+    236,
+    0,
+    {
+        {709, CQNLControlKind::kColorChooser, "", 4, 4, 292, 206},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 180, 216, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 240, 216, 50, 14},
+    },
+};

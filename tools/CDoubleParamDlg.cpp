@@ -1,6 +1,6 @@
 #include "tools/CDoubleParamDlg.h"
 
-#include "tools/ToolDialogPlacement.h"
+#include "app/ToolDialogPlacement.h"
 
 CDoubleParamDlg::CDoubleParamDlg() : CQNLValueDlg(IDD)
 {

@@ -1,7 +1,7 @@
 #include "tools/CEditRemoveOutliersDlg.h"
 
 #include "geometry/CQNLToolboxCommand.h"
-#include "tools/ToolDialogPlacement.h"
+#include "app/ToolDialogPlacement.h"
 
 CEditRemoveOutliersDlg::CEditRemoveOutliersDlg() : CQNLValueDlg(IDD)
 {

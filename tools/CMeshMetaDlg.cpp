@@ -1,7 +1,7 @@
 #include "tools/CMeshMetaDlg.h"
 
 #include "geometry/CQNLToolboxCommand.h"
-#include "tools/ToolDialogPlacement.h"
+#include "app/ToolDialogPlacement.h"
 
 CMeshMetaDlg::CMeshMetaDlg() : CQNLValueDlg(IDD)
 {

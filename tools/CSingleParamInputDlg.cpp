@@ -1,6 +1,6 @@
 #include "tools/CSingleParamInputDlg.h"
 
-#include "tools/ToolDialogPlacement.h"
+#include "app/ToolDialogPlacement.h"
 
 bool CSingleParamInputDlg::OnInitDialog()
 {

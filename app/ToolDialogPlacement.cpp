@@ -1,4 +1,4 @@
-#include "tools/ToolDialogPlacement.h"
+#include "app/ToolDialogPlacement.h"
 
 #include "app/CQNLDocCommandSupport.h"
 #include "app/CQNLView.h"
