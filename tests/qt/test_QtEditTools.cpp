@@ -16,6 +16,7 @@
 #include "app/CQNLDoc.h"
 #include "app/CQNLProgram.h"
 #include "app/CQNLView.h"
+#include "app/CSplashWindow.h"
 #include "platform/CQNLProfile.h"
 #include "platform/qt/CQtMainWindow.h"
 #include "platform/qt/CQtViewPane.h"
@@ -65,6 +66,10 @@ TEST(QtEditTools, PointDistance3DByTwoShiftPicksOnAScan)
     window->resize(900, 700);
     ASSERT_TRUE(program->Start(window.get(), [] { return std::make_unique<CQNLView>(); }, {}));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // The start-up picture takes the first key press, as it does for the user.
+    if (CSplashWindow::IsShown())
+        QTest::keyClick(window.get(), Qt::Key_Shift);
+    ASSERT_FALSE(CSplashWindow::IsShown());
     ASSERT_TRUE(program->OpenFileByPath(scan));
     CQtViewPane* pane = window->Pane(kLeftPane);
     auto* view = dynamic_cast<CQNLView*>(pane->Client());

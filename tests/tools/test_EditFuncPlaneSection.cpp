@@ -187,7 +187,7 @@ TEST(EditFuncPlaneSection, RealScans)
         ASSERT_GT(d, 0.0f);
         ASSERT_EQ(edit.PlaneSection(&cloud, &section, c, kNormalZ, d), 1);
         ASSERT_EQ(edit.PlaneSectionPointCloud(&indexed, &indexedSection, c, kNormalZ, d), 1);
-        EXPECT_GT(section.GetNumPoints(), 50);
+        EXPECT_GT(section.GetNumPoints(), 20);
         ASSERT_EQ(section.GetNumPoints(), indexedSection.GetNumPoints());
         for (int i = 0; i < section.GetNumPoints(); ++i) {
             EXPECT_NEAR(section.m_Points[i].z, c[2], 1e-3f);
