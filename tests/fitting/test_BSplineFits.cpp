@@ -151,7 +151,7 @@ TEST(BSplineCurveFits, LeastSquaresSizesAndFit)
         EXPECT_EQ(c.GetControlPointCoord(0, 0), helix[0].x);
         EXPECT_EQ(c.GetControlPointCoord(count - 1, 2), helix.back().z);
         CObjPtCloud samples;
-        c.GetCalculator().SampleCurve(20, &samples);
+        c.GetCalculator().SampleCurve(400, &samples);
         for (const V& h : helix) {
             float best = 1e30f;
             for (const CQNLPt& s : samples.m_Points)
