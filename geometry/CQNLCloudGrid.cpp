@@ -177,6 +177,9 @@ template <class Filter> CQNLPt* CQNLCloudGrid::FindNearest(const float* q, float
     // Visits one cube: skipped when absent or when its box is farther than the limit or the
     // best point so far; its accepted points replace the best when strictly nearer.
     auto visit = [&](int ix, int iy, int iz) {
+        const CCloudGridCube* cube = FindCube(ix, iy, iz);
+        if (!cube)
+            return;
         const int index[3] = {ix, iy, iz};
         float boxD = 0.0f;
         for (int axis = 0; axis < 3; ++axis) {
@@ -185,11 +188,7 @@ template <class Filter> CQNLPt* CQNLCloudGrid::FindNearest(const float* q, float
             const float d = (q[axis] < lo) ? lo - q[axis] : (q[axis] > hi ? q[axis] - hi : 0.0f);
             boxD += d * d;
         }
-        // The distance needs only the cube's position: a cube too far away is not looked up.
         if (boxD > maxDist2 || (best && boxD > bestD))
-            return;
-        const CCloudGridCube* cube = FindCube(ix, iy, iz);
-        if (!cube)
             return;
         for (int k = 0; k < cube->count; ++k) {
             const CQNLPt& p = PointAt(m_PointIndices[cube->first + k]);

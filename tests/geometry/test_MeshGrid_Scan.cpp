@@ -268,3 +268,33 @@ TEST_F(MeshGridScan, RaySetsMatchBruteForce)
     EXPECT_GT(hits[0], kRays / 20);
     EXPECT_GT(hits[1], kRays * 9 / 10);
 }
+
+// A ray whose line runs through an edge of the grid box (the x-min/y-min edge, behind the
+// origin): the box test met the two faces of that edge at one point, which became both entry
+// and exit, so the walk took the box to lie behind the start and answered -1 for a ray that
+// hits the scan 2 mm ahead. The grid has the cube size of the 1.6 M-triangle benchmark scan
+// (the same surface subdivided), where the fault showed first.
+TEST_F(MeshGridScan, RayThroughAnEdgeOfTheGridBoxHits)
+{
+    CQNLMeshGrid edgeGrid(mesh, 0.274458051f);
+    const float O[3] = {-0x1.2deaacp+4f, -0x1.01948p+3f, 0x1.789c3ap+4f};
+    const float d[3] = {0.57674f, 0.81578f, 0.04336f};
+    int tri = -1;
+    float hit[3];
+    const float dist = edgeGrid.FirstHitOnRay(O, d, tri, hit);
+    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const float back = 0.001f * edgeGrid.GetCubeSize() / len;
+    const float W[3] = {O[0] - back * d[0], O[1] - back * d[1], O[2] - back * d[2]};
+    float ref[3];
+    const int refTri = BruteFirstHit(*mesh, W, d, 1e30f, ref);
+    ASSERT_GE(refTri, 0);
+    EXPECT_EQ(tri, refTri);
+    EXPECT_NEAR(dist, std::sqrt(CQNLMathCore().SquaredDistance(O, ref)), 1e-5f);
+    EXPECT_LT(dist, 3.0f);
+    // The whole line through the box lists that crossing too.
+    std::vector<CQNLMeshTri*> tris;
+    std::vector<int> codes;
+    std::vector<float> pts;
+    edgeGrid.GetTrianglesOnLine(O, d, tris, codes, pts);
+    EXPECT_NE(std::find(tris.begin(), tris.end(), &mesh->m_Triangles[refTri]), tris.end());
+}
