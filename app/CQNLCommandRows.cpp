@@ -13,6 +13,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterFrameworkToolRows(*this);
     RegisterCastingToolRows(*this);
     RegisterFileCommandRows(*this);
+    RegisterMeshingCommandRows(*this);
     // Mesh toolbox commands on curves and scans.
     RegisterMeshCurveScanCommandRows(*this);
     // Edit Element's row hands the element to this opener unless a tool took its place.
