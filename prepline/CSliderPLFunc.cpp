@@ -42,6 +42,11 @@ CQNLPt Crossing(const float* a, const float* b, float da, float db)
 }
 } // namespace
 
+float CSliderPLFunc::SliderOffset(int position, float r)
+{
+    return 2.0f * r * static_cast<float>(50 - position) / 50.0f - r;
+}
+
 void CSliderPLFunc::PrepareMesh(CObjTriMesh* mesh)
 {
     m_pMesh = mesh;

@@ -40,6 +40,9 @@ public:
     // Writes the source moved by the offset into the output curve; |offset| < 0.001 gives
     // back the source exactly.
     void MoveCurve(float offset);
+    // The offset of a slider position 0 ... 50 for the largest offset r: +r at 0, -r at 50,
+    // 2r (50 - position) / 50 - r in between (the dialogs' slider scale).
+    static float SliderOffset(int position, float r);
 
     // Steps.
     int TraceLocalSection(CObjTriMesh* mesh, const float* P, const float* T, SliderSection& section, float radius2);
