@@ -8,8 +8,8 @@
 
 #include "core/CCancelException.h"
 #include "core/CQNLMonitor.h"
-#include "geometry/QnlVec3.h"
 #include "geometry/CQNLPtCloudFunc.h"
+#include "geometry/QnlVec3.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"

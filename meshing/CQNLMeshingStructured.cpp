@@ -26,6 +26,16 @@ void RotateWithClosingPoint(const CObjPtCloud* line, int shift, CObjPtCloud* out
         out->m_Points.push_back(line->m_Points[static_cast<size_t>((shift + k) % n)]);
     out->m_Points.push_back(out->m_Points.front());
 }
+
+// A strip triangle: zero normal, flag 0.
+void AddStripTriangle(CObjTriMesh* mesh, int a, int b, int c)
+{
+    CQNLMeshTri tri;
+    tri.v[0] = a;
+    tri.v[1] = b;
+    tri.v[2] = c;
+    mesh->AddTriangle(tri);
+}
 } // namespace
 
 void CQNLMeshingStructured::CostMatrix::Resize(int w, int h)
@@ -229,13 +239,6 @@ void CQNLMeshingStructured::BuildStrip(CObjPtCloud* line1, CObjPtCloud* line2, c
     if (p == 0)
         return;
     const bool isClosed = (closed & 0xFF) != 0;
-    const auto addTriangle = [mesh](int a, int b, int c) {
-        CQNLMeshTri tri;
-        tri.v[0] = a;
-        tri.v[1] = b;
-        tri.v[2] = c;
-        mesh->AddTriangle(tri);
-    };
     mesh->AddPoint(line1->m_Points[static_cast<size_t>(pairs[0])]);
     mesh->AddPoint(line2->m_Points[static_cast<size_t>(pairs[1])]);
     int c1 = 0;
@@ -249,7 +252,7 @@ void CQNLMeshingStructured::BuildStrip(CObjPtCloud* line1, CObjPtCloud* line2, c
                 v = mesh->GetNumPoints();
                 mesh->AddPoint(line2->m_Points[static_cast<size_t>(j)]);
             }
-            addTriangle(c1, c2, v);
+            AddStripTriangle(mesh, c1, c2, v);
             c2 = v;
         } else {
             int v = 0;
@@ -257,7 +260,7 @@ void CQNLMeshingStructured::BuildStrip(CObjPtCloud* line1, CObjPtCloud* line2, c
                 v = mesh->GetNumPoints();
                 mesh->AddPoint(line1->m_Points[static_cast<size_t>(i)]);
             }
-            addTriangle(c1, c2, v);
+            AddStripTriangle(mesh, c1, c2, v);
             c1 = v;
         }
     }
@@ -272,16 +275,8 @@ void CQNLMeshingStructured::BuildLadder(CObjPtCloud* line1, CObjPtCloud* line2, 
         mesh->AddPoint(line2->m_Points[static_cast<size_t>(pairs[2 * t + 1])]);
     }
     for (int t = 0; t + 1 < p; ++t) {
-        CQNLMeshTri a;
-        a.v[0] = 2 * t;
-        a.v[1] = 2 * t + 1;
-        a.v[2] = 2 * t + 3;
-        mesh->AddTriangle(a);
-        CQNLMeshTri b;
-        b.v[0] = 2 * t;
-        b.v[1] = 2 * t + 3;
-        b.v[2] = 2 * t + 2;
-        mesh->AddTriangle(b);
+        AddStripTriangle(mesh, 2 * t, 2 * t + 1, 2 * t + 3);
+        AddStripTriangle(mesh, 2 * t, 2 * t + 3, 2 * t + 2);
     }
 }
 

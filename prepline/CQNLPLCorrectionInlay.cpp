@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "geometry/QnlVec3.h"
 #include "geometry/CQNLMeshGrid.h"
 #include "geometry/CQNLPtCloudFunc.h"
+#include "geometry/QnlVec3.h"
 #include "meshops/CQNLSmoother.h"
 #include "objects/CObjTriMesh.h"
 
@@ -71,17 +71,25 @@ void CQNLPLCorrectionInlay::ViewPlaneFoot(const float* P, const float* Q, float*
     m_pMath->ProjectPointOnPlane(P, Q, m_PickDir, foot);
 }
 
-bool CQNLPLCorrectionInlay::PickCurvePoint(const float* origin, const float* dir, float radius2, int& index,
-                                           float* point)
+bool CQNLPLCorrectionInlay::PickCurveSegment(const float* origin, const float* dir, float radius2, int& index,
+                                             float* hit)
 {
     SetViewDirection(dir);
     int second = -1;
-    float hit[3];
     index = -1;
     if (!m_pCurve || m_pCurve->PickPolylineDistance(origin, dir, radius2, index, second, hit) < 0.0f || index < 0) {
         index = -1;
         return false;
     }
+    return true;
+}
+
+bool CQNLPLCorrectionInlay::PickCurvePoint(const float* origin, const float* dir, float radius2, int& index,
+                                           float* point)
+{
+    float hit[3];
+    if (!PickCurveSegment(origin, dir, radius2, index, hit))
+        return false;
     ViewPlaneFoot(hit, origin, point);
     return true;
 }
@@ -89,14 +97,9 @@ bool CQNLPLCorrectionInlay::PickCurvePoint(const float* origin, const float* dir
 bool CQNLPLCorrectionInlay::PickVisibleCurvePoint(const float* origin, const float* dir, float radius2, int& index,
                                                   float* point)
 {
-    SetViewDirection(dir);
-    int second = -1;
     float hit[3];
-    index = -1;
-    if (!m_pCurve || m_pCurve->PickPolylineDistance(origin, dir, radius2, index, second, hit) < 0.0f || index < 0) {
-        index = -1;
+    if (!PickCurveSegment(origin, dir, radius2, index, hit))
         return false;
-    }
     if (m_pModelMesh && m_pModelMesh->GetMeshGrid()) {
         int triangle = -1;
         float surface[3];

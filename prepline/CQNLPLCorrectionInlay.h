@@ -120,6 +120,9 @@ public:
     float m_fPickRadius2 = 0.0f;
 
 private:
+    // The curve segment picked by the ray (stored as the pick direction): its first index and
+    // the picked position on the curve; false with index -1.
+    bool PickCurveSegment(const float* origin, const float* dir, float radius2, int& index, float* hit);
     // Foot of P in the view plane through Q.
     void ViewPlaneFoot(const float* P, const float* Q, float* foot) const;
     // Spacing from the curve's closed length and point count (2 points or more).

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "core/CQNLMonitor.h"
-#include "geometry/QnlVec3.h"
 #include "geometry/CQNLMeshGrid.h"
 #include "geometry/CQNLPtCloudFunc.h"
+#include "geometry/QnlVec3.h"
 #include "objects/CObjTriMesh.h"
 #include "prepline/CQNLPLCorrectionInlay.h"
+#include "prepline/PLSurfaceSnap.h"
 
 namespace {
 // Hits on faces at a smaller angle to the pick direction face away from the viewer.
@@ -69,26 +70,11 @@ bool CQNLPLCorrectionInlay::FindNearestCurvePoint(const float* X, float radius2,
 
 void CQNLPLCorrectionInlay::SnapCurveToModel(CObjPtCloud* curve)
 {
-    const CQNLMeshGrid* grid = m_pModelMesh ? m_pModelMesh->GetMeshGrid() : nullptr;
-    if (!grid)
+    if (!m_pModelMesh || !m_pModelMesh->GetMeshGrid())
         return;
-    for (CQNLPt& p : curve->m_Points) {
-        float s;
-        float t;
-        float distance;
-        int code;
-        const CQNLMeshTri* tri = grid->FindClosestTriangle(&p.x, m_fSpacing, s, t, distance, code, 1);
-        if (!tri)
-            continue;
-        p.nx = tri->nx;
-        p.ny = tri->ny;
-        p.nz = tri->nz;
-        if (distance <= 0.0f) {
-            const auto& P = m_pModelMesh->m_Points;
-            m_pMath->BarycentricPoint(&P[static_cast<size_t>(tri->v[0])].x, &P[static_cast<size_t>(tri->v[1])].x,
-                                      &P[static_cast<size_t>(tri->v[2])].x, s, t, &p.x);
-        }
-    }
+    // Points on the outer side keep their position; points below are lifted onto the surface.
+    for (CQNLPt& p : curve->m_Points)
+        SnapPointToMesh(*m_pModelMesh, *m_pMath, m_fSpacing, true, p);
 }
 
 void CQNLPLCorrectionInlay::ProjectStrokeOntoModel(const CObjPtCloud* stroke, CObjPtCloud* out)

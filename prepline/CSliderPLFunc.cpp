@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "core/CQNLMonitor.h"
-#include "geometry/QnlVec3.h"
 #include "geometry/CQNLCloudGrid.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/CQNLMeshGrid.h"
 #include "geometry/CQNLPtCloudFunc.h"
+#include "geometry/QnlVec3.h"
 #include "objects/CObjTriMesh.h"
+#include "prepline/PLSurfaceSnap.h"
 
 namespace {
 constexpr int kSamples = 100;
@@ -271,23 +272,10 @@ void CSliderPLFunc::WalkAlongSection(const float* P, const SliderSection& sectio
 
 void CSliderPLFunc::SnapPointsToMesh(CObjPtCloud* curve)
 {
-    const CQNLMeshGrid* grid = m_pMesh ? m_pMesh->GetMeshGrid() : nullptr;
-    if (!grid)
+    if (!m_pMesh || !m_pMesh->GetMeshGrid())
         return;
-    for (CQNLPt& p : curve->m_Points) {
-        float s;
-        float t;
-        float distance;
-        int code;
-        const CQNLMeshTri* tri = grid->FindClosestTriangle(&p.x, kSnapDistance, s, t, distance, code, 0);
-        if (!tri)
-            continue;
-        m_pMath->BarycentricPoint(Vertex(m_pMesh, tri->v[0]), Vertex(m_pMesh, tri->v[1]), Vertex(m_pMesh, tri->v[2]), s,
-                                  t, &p.x);
-        p.nx = tri->nx;
-        p.ny = tri->ny;
-        p.nz = tri->nz;
-    }
+    for (CQNLPt& p : curve->m_Points)
+        SnapPointToMesh(*m_pMesh, *m_pMath, kSnapDistance, false, p);
 }
 
 int CSliderPLFunc::RemoveSelfIntersections(const CObjPtCloud* L, CObjPtCloud* out)

@@ -106,6 +106,29 @@ inline bool SurfaceCircle(CQNLPLCorrectionInlay& tool, const CView& view, int n,
     return found;
 }
 
+// A scan with a freehand closed line drawn on it: the scan (edges built), the view, the circle
+// of the view plane that was carried onto the scan (its radius fraction and shift) and the
+// carried line. The tool is initialised on the scan with curve as its current curve.
+struct CScanLine {
+    CObjTriMesh mesh;
+    CView view;
+    float fraction = 0;
+    float dx = 0;
+    CObjPtCloud drawn;
+};
+inline bool DrawScanLine(const CObjTriMesh& scan, CQNLPLCorrectionInlay& tool, CObjPtCloud& curve, CScanLine& line)
+{
+    line.mesh = scan;
+    line.mesh.UpdateEdges();
+    line.view = FrontView(line.mesh);
+    tool.InitStump(&curve, &line.mesh);
+    CObjPtCloud circle;
+    if (!SurfaceCircle(tool, line.view, 400, circle, line.fraction, line.dx))
+        return false;
+    tool.AppendProjectedStroke(&circle, &line.drawn);
+    return line.drawn.GetNumPoints() > 50;
+}
+
 // Signed distance from the point to the mesh surface within the limit (negative inside,
 // through the mesh's search grid and edges); found is false when no triangle is that near.
 inline float SurfaceDistance(const CObjTriMesh& mesh, const float* p, bool& found, float limit = 1.0f)

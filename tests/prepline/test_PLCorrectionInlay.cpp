@@ -412,20 +412,16 @@ TEST(PLCorrectionInlay, StrokesOnRealScansStayOnTheSurface)
         SCOPED_TRACE(file);
         const CObjTriMesh* scan = sections::Scan(file);
         ASSERT_NE(scan, nullptr);
-        CObjTriMesh mesh(*scan);
-        mesh.UpdateEdges();
-        const CView view = FrontView(mesh);
         CObjPtCloud curve;
         CQNLPLCorrectionInlay tool;
-        tool.InitStump(&curve, &mesh);
         // A freehand closed line: a circle of the view plane carried onto the scan.
-        CObjPtCloud circle;
-        float fraction;
-        float dx;
-        ASSERT_TRUE(SurfaceCircle(tool, view, 400, circle, fraction, dx));
-        CObjPtCloud drawn;
-        tool.AppendProjectedStroke(&circle, &drawn);
-        ASSERT_GT(drawn.GetNumPoints(), 50);
+        CScanLine scanLine;
+        ASSERT_TRUE(DrawScanLine(*scan, tool, curve, scanLine));
+        CObjTriMesh& mesh = scanLine.mesh;
+        const CView& view = scanLine.view;
+        const float fraction = scanLine.fraction;
+        const float dx = scanLine.dx;
+        CObjPtCloud& drawn = scanLine.drawn;
         tool.OrientAndSetCurve(&drawn);
         CQNLPtCloudFunc func;
         EXPECT_TRUE(func.HasPositiveAreaXY(&curve));

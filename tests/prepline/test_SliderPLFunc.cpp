@@ -182,19 +182,13 @@ TEST(SliderPLFunc, MovesOnRealScansStayOnTheSurface)
         SCOPED_TRACE(file);
         const CObjTriMesh* scan = sections::Scan(file);
         ASSERT_NE(scan, nullptr);
-        CObjTriMesh mesh(*scan);
-        mesh.UpdateEdges();
-        const CView view = FrontView(mesh);
         // The line: a circle of the view plane carried onto the scan by the correction tool.
         CObjPtCloud line;
         CQNLPLCorrectionInlay tool;
-        tool.InitStump(&line, &mesh);
-        CObjPtCloud circle;
-        float fraction;
-        float dx;
-        ASSERT_TRUE(SurfaceCircle(tool, view, 400, circle, fraction, dx));
-        CObjPtCloud drawn;
-        tool.AppendProjectedStroke(&circle, &drawn);
+        CScanLine scanLine;
+        ASSERT_TRUE(DrawScanLine(*scan, tool, line, scanLine));
+        CObjTriMesh& mesh = scanLine.mesh;
+        const CObjPtCloud& drawn = scanLine.drawn;
         CQNLPtCloudFunc func;
         func.ResampleByCount(&drawn, &line, 300);
         int next = 0;
