@@ -113,8 +113,9 @@ TEST(PLCorrectionInlay, CurvePointsHiddenBehindTheSurface)
         float point[3];
         EXPECT_EQ(tool.PickVisibleCurvePoint(origin, kDown, 0.01f, index, point), c.visible) << c.depth << " " << c.x;
         EXPECT_EQ(index, c.visible ? 0 : -1);
-        if (c.visible)
+        if (c.visible) {
             EXPECT_FLOAT_EQ(point[2], 8.0f);
+        }
         // The plain pick does not look at the surface.
         EXPECT_TRUE(tool.PickCurvePoint(origin, kDown, 0.01f, index, point));
         EXPECT_EQ(tool.m_PickDir[2], -1.0f);

@@ -118,8 +118,9 @@ TEST(SliderPLFunc, MovesOnASheetKeepControlPointsAndNeverAccumulate)
         std::set<int> controls;
         for (const CQNLPt& p : curve.m_Points) {
             EXPECT_NEAR(std::fabs(Radius(p) - 3.0f), 0.5f, 0.01f);
-            if (p.state >= 0)
+            if (p.state >= 0) {
                 EXPECT_TRUE(controls.insert(p.state).second);
+            }
         }
         EXPECT_EQ(controls, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
         radius[pass] = Radius(curve.m_Points[0]);
