@@ -263,12 +263,10 @@ int CQNLMeshPolygon::MeshPolygon(CObjPtCloud* polygon, CObjTriMesh* mesh, const 
     if (normal) {
         std::copy(normal, normal + 3, plane);
     } else {
-        std::vector<CQNLPt*> points;
-        for (CQNLPt& p : polygon->m_Points)
-            points.push_back(&p);
         CCalcFitPlane fit;
         float centre[3];
-        if (points.size() < 3 || fit.FitPlanePtrs(points, centre, plane) != 0)
+        polygon->CalcBoundingBox();
+        if (polygon->GetNumPoints() < 3 || fit.FitPlane(polygon, centre, plane) != 0)
             return -1;
     }
     std::vector<CQNLMeshTri> triangles;
