@@ -6,6 +6,8 @@
 // and of the measuring and information tools; the editing tools provide them.
 void RegisterEditFuncCommandRows(CQNLCommandRows& rows);
 void RegisterEditToolRows(CQNLCommandRows& rows);
+// Rows of the polyline and polygon meshers (meshing/commands/).
+void RegisterMeshingCommandRows(CQNLCommandRows& rows);
 
 CQNLCommandRows::CQNLCommandRows()
 {

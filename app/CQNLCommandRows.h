@@ -48,8 +48,6 @@ void RegisterMeshRepairCommandRows(CQNLCommandRows& rows);
 // finishing tools and Edit Element.
 void RegisterFrameworkToolRows(CQNLCommandRows& rows);
 void RegisterCastingToolRows(CQNLCommandRows& rows);
-// Rows of the polyline and polygon meshers ("Mesh Polylines", "Mesh Polygons").
-void RegisterMeshingCommandRows(CQNLCommandRows& rows);
 // Rows of the file commands (Open Workspace, Add Workspace, Import, Export).
 void RegisterFileCommandRows(CQNLCommandRows& rows);
 // Makes Edit Element's tool reopen the element's own tool (CQNLDoc_EditElement.cpp).
