@@ -12,6 +12,8 @@ extern const CQNLDialogTemplate kKeepOldDataTemplate, kSingleParamInputTemplate,
 extern const CQNLDialogTemplate kOptionsTemplate;
 // The order dialogs.
 extern const CQNLDialogTemplate kNewOrderTemplate, kOpenOrderTemplate;
+// The object-selection dialogs.
+extern const CQNLDialogTemplate kObjectSelectionTemplate, kObjectSelectionSinTemplate;
 
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
@@ -23,6 +25,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
 {
     static const std::vector<const CQNLDialogTemplate*> templates = {&kEmptyTool, &kUpdateVersionTemplate, &kFileTypesTemplate, &kAboutTemplate,
         &kKeepOldDataTemplate, &kSingleParamInputTemplate, &kDoubleParamTemplate, &kClipMeshTemplate,
-        &kOptionsTemplate, &kNewOrderTemplate, &kOpenOrderTemplate};
+        &kOptionsTemplate, &kNewOrderTemplate, &kOpenOrderTemplate, &kObjectSelectionTemplate,
+        &kObjectSelectionSinTemplate};
     return templates;
 }

@@ -4,6 +4,8 @@
 
 class CQNLDialog;
 
+// The active view's rectangle in screen pixels; false when there is no active view.
+bool QnlActiveViewScreenRect(int& left, int& top, int& right, int& bottom);
 // Moves the dialog so that its right edge lies on the right edge of the active view and its top
 // on the view's top. Nothing when there is no active view (headless programs, tests).
 void QnlPlaceAtActiveViewRightEdge(CQNLDialog& dialog);
