@@ -363,6 +363,8 @@ void CQtMainWindow::Show(bool maximised)
         showMaximized();
     else
         show();
+    // The start-up picture stays in front of the main window until it goes.
+    m_Splash.Raise();
 }
 
 void CQtMainWindow::Close()
