@@ -361,8 +361,8 @@ void CQtDialogPeer::Connect(QWidget* widget, const CQNLControlState& control)
                     peer->Apply(*c, ~0u);
     };
     QObject* guard = m_pWindow;
-    if (auto* link = dynamic_cast<CQtClickLabel*>(widget)) {
-        link->m_OnClick = [link = m_pLink, id] {
+    if (auto* clickable = dynamic_cast<CQtClickLabel*>(widget)) {
+        clickable->m_OnClick = [link, id] {
             if (link->dialog)
                 link->dialog->UserClick(id);
         };

@@ -51,12 +51,14 @@ TEST_F(LoadFailures, EachFailureIsReportedWithItsReasonInTheLog)
         const std::string path = WriteBytes(folder, c.name, c.bytes);
         HeadlessUI().m_FileDialogAnswers = {{path}};
         CQNLImportData importer;
-        if (std::string(c.name).ends_with(".ply"))
-            EXPECT_FALSE(importer.OpenFile(path)) << "opened by its extension";
-        else
+        // A PLY file is opened by its extension (command line, recent files); the others go
+        // through Import, which reports each failure.
+        if (std::string(c.name).ends_with(".ply")) {
+            EXPECT_FALSE(importer.OpenFile(path));
+        } else {
             importer.ImportObjects();
-        if (!std::string(c.name).ends_with(".ply"))
             EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Unable to load " + path + "!"});
+        }
         EXPECT_TRUE(log.Has(c.reason)) << log.Text();
         EXPECT_NE(log.Text().find(path), std::string::npos) << "the line names the file: " << log.Text();
         EXPECT_EQ(Doc().m_Objects.GetCount(), 0);
