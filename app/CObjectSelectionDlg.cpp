@@ -109,9 +109,7 @@ void CObjectSelectionDlg::HideFilter()
 {
     SetDlgItemText(IDC_SEL_FILTER_BUTTON, QnlLoadString(268));
     m_bFilterShown = false;
-    int left, top, right, bottom;
-    GetWindowRect(left, top, right, bottom);
-    MoveWindow(left, top, right - left, m_nCollapsedHeight);
+    ResizeWindow(true);
     for (int id : {IDC_SEL_FILTER_GROUP, IDC_SEL_SHOW_LABEL, IDC_SEL_IGNORE_HIDDEN, IDC_SEL_TYPE_FILTER})
         EnableDlgItem(id, false);
 }
@@ -123,9 +121,20 @@ void CObjectSelectionDlg::ShowFilter()
     for (int id : {IDC_SEL_FILTER_GROUP, IDC_SEL_SHOW_LABEL, IDC_SEL_TYPE_FILTER})
         EnableDlgItem(id, true);
     EnableDlgItem(IDC_SEL_IGNORE_HIDDEN, m_nSelectionMode == 0 || m_nSelectionMode == 1);
+    ResizeWindow(false);
+}
+
+void CObjectSelectionDlg::ResizeWindow(bool collapse)
+{
+    if (collapse == m_bWindowCollapsed)
+        return;
+    // By the difference of the two heights: the window decorations, which a back end may only
+    // know once the window shows, stay out of the sum.
+    const int difference = (m_FullRect[3] - m_FullRect[1]) - m_nCollapsedHeight;
     int left, top, right, bottom;
     GetWindowRect(left, top, right, bottom);
-    MoveWindow(left, top, right - left, m_FullRect[3] - m_FullRect[1]);
+    MoveWindow(left, top, right - left, bottom - top + (collapse ? -difference : difference));
+    m_bWindowCollapsed = collapse;
 }
 
 void CObjectSelectionDlg::FillTypeFilter()

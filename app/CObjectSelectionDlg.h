@@ -92,12 +92,15 @@ protected:
     bool IsSingleList() const;
     // Indices of the chosen entries: the single list's current entry, else the selected ones.
     std::vector<int> ChosenEntries() const;
+    // The window keeps left, top and width and takes the collapsed or the full height.
+    void ResizeWindow(bool collapse);
     // Leaves the document's pending command as it is (confirmed) or drops it.
     void FinishCommand();
 
     int m_FullRect[4] = {0, 0, 0, 0};
     int m_nCollapsedHeight = 0;
     bool m_bFilterShown = false;
+    bool m_bWindowCollapsed = false;
     int m_nTypeFilter = 0;
     bool m_bConfirmed = false;
     std::vector<int> m_CandidateIds;

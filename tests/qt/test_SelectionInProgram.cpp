@@ -84,6 +84,7 @@ TEST_F(SelectionInProgram, HideObjectsShowsItsDialogAndGivesTheCommandsBack)
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(run.Doc().m_Objects.GetCount(), 2);
     EXPECT_TRUE(MenuEntryEnabled(run, "&File", "New Order"));
+    EXPECT_TRUE(MenuEntryEnabled(run, "&Help", "&About")) << "not grey";
 
     // The window manager's close box: nothing runs, and the commands come back.
     ASSERT_TRUE(run.Choose("Hide Objects", "&Objects"));
