@@ -57,14 +57,6 @@ protected:
     }
 };
 
-std::vector<std::string> Names(const std::vector<CQNLObject*>& objects)
-{
-    std::vector<std::string> names;
-    for (const CQNLObject* o : objects)
-        names.push_back(o->GetName());
-    return names;
-}
-
 } // namespace
 
 TEST_F(SelectionDlgTest, OpensCollapsedAndTheFilterButtonChangesTheHeight)
@@ -143,7 +135,7 @@ TEST_F(SelectionDlgTest, CategoriesFollowTheCandidatesAndFilterTheList)
     // not picked in a view (only visible entries are the element's pick list).
     dlg->UserSelect(IDC_SEL_TYPE_FILTER, dlg->FindStringExact(IDC_SEL_TYPE_FILTER, "Geometric Primitives"));
     ASSERT_TRUE(dlg->UserClick(IDC_SEL_IGNORE_HIDDEN));
-    EXPECT_EQ(Names(dlg->GetListedObjects()), (std::vector<std::string>{"Axis", "Occlusal"}));
+    EXPECT_EQ(ObjectNames(dlg->GetListedObjects()), (std::vector<std::string>{"Axis", "Occlusal"}));
     EXPECT_EQ(dlg->GetObjects(), (std::vector<CQNLObject*>{line}));
     dlg->ChooseObjects({plane});
     dlg->UserClick(IDOK);
