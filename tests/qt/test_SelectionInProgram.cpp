@@ -44,6 +44,12 @@ CObjectSelectionDlg* ShownSelectionDialog()
     return dlg;
 }
 
+// The entries of the dialog's list.
+int ObjectCount(const CObjectSelectionDlg& dlg)
+{
+    return dlg.GetCount(IDC_SEL_LIST);
+}
+
 // The highlight lists of the three views.
 std::vector<std::vector<unsigned>> Highlights()
 {
@@ -128,6 +134,11 @@ TEST_F(SelectionInProgram, HideObjectsShowsItsDialogAndGivesTheCommandsBack)
     EXPECT_EQ(run.Doc().m_nToolActive, 0);
     EXPECT_TRUE(MenuEntryEnabled(run, "&File", "New Order")) << "the order commands are back";
     EXPECT_TRUE(MenuEntryEnabled(run, "&File", "&Import"));
+
+    // Quitting while a selection dialog is open closes it before the views go.
+    ASSERT_TRUE(run.Choose("Point Distance 3D", "&Objects"));
+    ASSERT_NE(ShownSelectionDialog(), nullptr);
+    EXPECT_EQ(ObjectCount(*CObjectSelectionDlg::GetOpenDialog()), 1) << "the hidden scan is left out";
 }
 
 TEST_F(SelectionInProgram, TheStartUpPictureIsOnTheScreenUntilAKeyIsPressed)
