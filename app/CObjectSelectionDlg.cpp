@@ -280,7 +280,6 @@ void CObjectSelectionDlg::FinishCommand()
         return;
     if (!m_bConfirmed) {
         m_pDoc->m_nPendingCommand = -1;
-        m_pDoc->m_nStage = 0;
         return;
     }
     // A command that fails with an exception must not leave a pending command behind, nor let
@@ -289,7 +288,6 @@ void CObjectSelectionDlg::FinishCommand()
         m_pDoc->ExecutePendingCommand();
     } catch (const std::exception& error) {
         m_pDoc->m_nPendingCommand = -1;
-        m_pDoc->m_nStage = 0;
         CQNLMonitor::GetInstance()->LogFormat("Command failed: %s\n", error.what());
         AfxMessageBox(std::string("Command failed: ") + error.what(), MB_OK | MB_ICONERROR);
     }
