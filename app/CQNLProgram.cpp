@@ -139,6 +139,9 @@ bool CQNLProgram::OfferUpdate()
 
 void CQNLProgram::Exit()
 {
+    // An open selection dialog ends (its command does not run) while its views still exist.
+    if (m_pDoc)
+        QnlSelectionDialogs().CloseAll(*m_pDoc);
     m_pApp->WriteSettings();
     m_pApp->SaveConstructionDefaults();
     m_pApp->m_RecentFiles.WriteList();

@@ -598,6 +598,8 @@ void CQtDialogPeer::Destroy()
 
 void CQtDialogPeer::ControlChanged(int id, unsigned what)
 {
+    if (!m_pWindow)
+        return;
     if (const CQNLControlState* control = m_Dialog.FindControl(id))
         Apply(*control, what);
 }
