@@ -1,6 +1,6 @@
 #include "tools/CSingleParamInputDlg.h"
 
-#include "tools/ToolDialogPlacement.h"
+#include "app/ToolDialogPlacement.h"
 
 namespace {
 // The rectangle moved to x with the width cx; its rows stay.
@@ -12,19 +12,11 @@ CQNLRect AtX(const CQNLRect& rect, int x, int cx)
 
 bool CSingleParamInputDlg::OnInitDialog()
 {
-    SetDlgItemFloat(IDC_VALUE, m_fValue);
-    CheckDlgButton(IDC_KEEP_OLD_DATA, m_nKeepOldData ? 1 : 0);
+    CQNLValueDlg::OnInitDialog();
     if (!m_Caption.empty())
         SetWindowText(m_Caption);
-    SetDlgItemText(IDC_LABEL, m_Label);
-    SetDlgItemText(IDC_UNIT, m_Unit);
     // Right edge on the view's right edge, one pixel above its top, the size kept.
-    int viewLeft, viewTop, viewRight, viewBottom;
-    if (QnlActiveViewScreenRect(viewLeft, viewTop, viewRight, viewBottom)) {
-        int left, top, right, bottom;
-        GetWindowRect(left, top, right, bottom);
-        MoveWindow(viewRight - (right - left), viewTop - 1);
-    }
+    QnlPlaceAtActiveViewRightEdge(*this, 0, -1);
     LayoutControls();
     return true;
 }
@@ -57,17 +49,4 @@ void CSingleParamInputDlg::LayoutControls()
         MoveWindow(viewRight - width, viewTop - 1, width, bottom - top);
     else
         MoveWindow(left, top, width, bottom - top);
-}
-
-void CSingleParamInputDlg::OnOK()
-{
-    float value = 0.0f;
-    if (!GetDlgItemFloat(IDC_VALUE, value)) {
-        AfxMessageBox("Please enter a number.");
-        GotoDlgCtrl(IDC_VALUE);
-        return;
-    }
-    m_fValue = value;
-    m_nKeepOldData = IsDlgButtonChecked(IDC_KEEP_OLD_DATA) ? 1 : 0;
-    EndDialog(IDOK);
 }

@@ -1,15 +1,16 @@
 #pragma once
 // Modal dialog 221: one float value (edit 1137) with a label (static 1136) and a unit text
 // (static 1248) in front of and behind it, and the check "Keep old data" (1087). The caller sets
-// caption, texts, value and check before DoModal and reads value and check (0 or 1) after IDOK.
-// The dialog is exactly as wide as its texts need (LayoutControls) and sits with its right edge
-// on the active view's right edge, its top one pixel above the view's top.
+// caption, texts, value and check before DoModal and reads value and check (0 or 1) after IDOK;
+// a value that is no number is refused with a message and the dialog stays open. The dialog is
+// exactly as wide as its texts need (LayoutControls) and sits with its right edge on the active
+// view's right edge, its top one pixel above the view's top.
 
 #include <string>
 
-#include "platform/CQNLDialog.h"
+#include "tools/CQNLValueDlg.h"
 
-class CSingleParamInputDlg : public CQNLDialog {
+class CSingleParamInputDlg : public CQNLValueDlg {
 public:
     enum {
         IDD = 221,
@@ -20,12 +21,15 @@ public:
         IDC_ORIGIN = 1247,
     };
 
-    CSingleParamInputDlg() : CQNLDialog(IDD) {}
+    CSingleParamInputDlg() : CQNLValueDlg(IDD)
+    {
+        BindText(IDC_LABEL, &m_Label);
+        BindText(IDC_UNIT, &m_Unit);
+        BindFloat(IDC_VALUE, &m_fValue);
+        BindCheck(IDC_KEEP_OLD_DATA, &m_nKeepOldData);
+    }
 
     bool OnInitDialog() override;
-    // Takes the value and the check; a value that is no number is refused with a message and
-    // the dialog stays open.
-    void OnOK() override;
     // Label at x 7 with its text's size, edit after it (lw + 12), unit after that
     // (lw + ew + 17) with its text's width; dialog width W = lw + ew + uw + 31; the check
     // centred, OK at 14, Cancel W - its width - 21 (client pixels, rows unchanged); then the

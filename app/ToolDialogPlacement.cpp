@@ -1,4 +1,4 @@
-#include "tools/ToolDialogPlacement.h"
+#include "app/ToolDialogPlacement.h"
 
 #include "app/CQNLDocCommandSupport.h"
 #include "app/CQNLView.h"
@@ -18,11 +18,11 @@ bool QnlActiveViewScreenRect(int& left, int& top, int& right, int& bottom)
     return true;
 }
 
-void QnlPlaceAtActiveViewRightEdge(CQNLDialog& dialog)
+void QnlPlaceAtActiveViewRightEdge(CQNLDialog& dialog, int dx, int dy)
 {
     int viewLeft, viewTop, viewRight, viewBottom, left, top, right, bottom;
     if (!QnlActiveViewScreenRect(viewLeft, viewTop, viewRight, viewBottom))
         return;
     dialog.GetWindowRect(left, top, right, bottom);
-    dialog.MoveWindow(viewRight - (right - left), viewTop);
+    dialog.MoveWindow(viewRight - (right - left) + dx, viewTop + dy);
 }
