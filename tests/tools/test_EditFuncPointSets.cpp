@@ -10,10 +10,10 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CObjTriangCloud.h"
-#include "objects/CQNLImportData.h"
 #include "objects/CSTLDuplexPoint.h"
 #include "objects/CSTLDuplexTriangle.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/EditFuncScans.h"
 #include "tests/support/TriMeshFixtures.h"
 #include "tools/CQNLEditFunc.h"
 
@@ -269,12 +269,10 @@ TEST(EditFuncPointSets, CopiesBetweenTheObjectKinds)
 TEST(EditFuncPointSets, RealScans)
 {
     QNL_REQUIRE_SHARED_DATA();
-    for (const char* file : {"dental/upper_ios_100k.ply", "dental/lower_full_16k.stl"}) {
+    for (const char* file : kEditFuncScans) {
         SCOPED_TRACE(file);
         CObjTriMesh mesh;
-        const std::string path = SharedDataPath(file);
-        CQNLImportData importer;
-        ASSERT_EQ(path.ends_with(".ply") ? importer.ReadPLY(path, &mesh) : importer.ReadSTL(path, &mesh), 0);
+        ASSERT_EQ(ReadEditFuncScan(file, mesh), 0);
         CQNLEditFunc edit;
         CObjPtCloud cloud;
         edit.CopyMeshVerticesToPtCloud(&mesh, &cloud);
