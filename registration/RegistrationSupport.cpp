@@ -1,0 +1,47 @@
+#include "registration/RegistrationSupport.h"
+
+#include "geometry/CQNLMeshFunc.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "tools/CQNLEditFunc.h"
+
+float QnlAvgPointDistance(CQNLObject* object)
+{
+    if (object->GetType() == 1) {
+        auto* cloud = static_cast<CObjPtCloud*>(object);
+        if (cloud->m_fAvgPointDistance < 0.0f)
+            cloud->CalcAvgPointDistance();
+        return cloud->m_fAvgPointDistance;
+    }
+    if (object->GetType() == 2)
+        return static_cast<CObjTriMesh*>(object)->GetAverageEdgeLength();
+    return -1.0f;
+}
+
+void QnlRandomSample(CQNLObject* object, CObjPtCloud* sample, int count)
+{
+    sample->m_Points.reserve(static_cast<size_t>(count > 0 ? count : 0));
+    if (object->GetType() == 1) {
+        CQNLEditFunc edit;
+        edit.RandomSample(static_cast<CObjPtCloud*>(object), sample, count);
+    } else if (object->GetType() == 2) {
+        CQNLMeshFunc meshFunc;
+        meshFunc.RandomSampleMesh(static_cast<CObjTriMesh*>(object), sample, count);
+    }
+}
+
+void QnlUpdateSearchGrid(CQNLObject* object, float cellSize)
+{
+    if (object->GetType() == 1)
+        static_cast<CObjPtCloud*>(object)->UpdateGrid(cellSize);
+    else if (object->GetType() == 2)
+        static_cast<CObjTriMesh*>(object)->UpdateMeshGrid(cellSize);
+}
+
+void QnlBoxCentre(const CQNLObject* object, float* centre)
+{
+    float b[6];
+    object->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+    for (int k = 0; k < 3; ++k)
+        centre[k] = (b[2 * k] + b[2 * k + 1]) / 2.0f;
+}
