@@ -1,5 +1,8 @@
 #include "registration/CQNLCorrespondenceSearch.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <omp.h>
 
 #include "core/CQNLMeshTri.h"
@@ -26,7 +29,8 @@ void RotateBack(const float* R, const float* v, float* out)
 
 int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample, const float* R, const float* t,
                                    float radius, float normalRadius, float limit2, bool useNormals,
-                                   std::vector<float>& samples, std::vector<float>& targets)
+                                   std::vector<float>& samples, std::vector<float>& targets,
+                                   std::vector<int>* meshHints)
 {
     const int n = sample.GetNumPoints();
     const int type = target->GetType();
@@ -62,12 +66,29 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
     std::vector<char> accepted(static_cast<size_t>(n), 0);
     if (mesh) {
         const CQNLMeshGrid* grid = mesh->GetMeshGrid();
+        const int triangles = mesh->GetNumTriangles();
+        if (meshHints && meshHints->size() != static_cast<size_t>(n))
+            meshHints->assign(static_cast<size_t>(n), -1);
 #pragma omp parallel for schedule(dynamic, 256) if (n >= kParallelQueries)
         for (int i = 0; i < n; ++i) {
             const float* q = &query[3 * static_cast<size_t>(i)];
             float s = 0, u = 0, dist = 0;
             int code = -1;
-            const CQNLMeshTri* T = grid->FindClosestTriangle(q, radius, s, u, dist, code, 0);
+            float bound = radius;
+            const int hint = meshHints ? (*meshHints)[i] : -1;
+            if (hint >= 0 && hint < triangles) {
+                // The last triangle's distance, a little enlarged against rounding, bounds the
+                // search: the closest triangle lies at most that far away.
+                const CQNLMeshTri& H = mesh->m_Triangles[hint];
+                float hs, ht;
+                int hc;
+                const float d2 = m_pMath->PointTriangleDistanceSq(q, &mesh->m_Points[H.v[0]].x, &mesh->m_Points[H.v[1]].x,
+                                                                  &mesh->m_Points[H.v[2]].x, &hs, &ht, &hc);
+                bound = std::min(radius, std::sqrt(d2) * 1.0001f + 1e-6f);
+            }
+            const CQNLMeshTri* T = grid->FindClosestTriangle(q, bound, s, u, dist, code, 0);
+            if (meshHints)
+                (*meshHints)[i] = T ? static_cast<int>(T - mesh->m_Triangles.data()) : -1;
             if (!T || code != 0)
                 continue;
             const float* A = &mesh->m_Points[T->v[0]].x;

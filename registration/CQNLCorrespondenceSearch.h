@@ -17,6 +17,11 @@
 // The target may be placed in the common frame by (R, t): a query p is searched at
 // R^T (p - t) and its foot returned as R foot + t.
 //
+// Mesh hints: a caller that searches the same sample again and again (an iteration) may keep
+// one int per sample point, the triangle found last time (-1 none). Its distance bounds the
+// next search, which then looks at fewer cubes; the closest triangle within the radius is the
+// same with or without the hint.
+//
 // Threads: the grid queries and projections run in parallel into one slot per query; the
 // normals of the target's points are computed on one thread in query order, so the result is
 // the same on any number of threads.
@@ -39,5 +44,5 @@ public:
     // Returns the number of pairs appended.
     int Find(CQNLObject* target, const CObjPtCloud& sample, const float* R, const float* t,
              float radius, float normalRadius, float limit2, bool useNormals,
-             std::vector<float>& samples, std::vector<float>& targets);
+             std::vector<float>& samples, std::vector<float>& targets, std::vector<int>* meshHints = nullptr);
 };

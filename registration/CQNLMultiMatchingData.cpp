@@ -60,7 +60,7 @@ void CQNLMultiMatchingData::PrepareClouds(const std::vector<CQNLObject*>& object
         QnlRandomSample(object, record.sample.get(), sampleSize);
         if (m_bVerbose)
             m_pMonitor->LogFormat("- Random sample: %d points\n", record.sample->GetNumPoints());
-        QnlUpdateSearchGrid(object, 10.0f * record.avgPointDistance);
+        QnlUpdateSearchGrid(object, record.avgPointDistance);
     }
     if (m_bVerbose)
         m_pMonitor->LogElapsed(timer, "\n*** Preparing clouds");

@@ -43,7 +43,7 @@ void CRegiMatchingData::PrepareReference(CQNLObject* reference)
         m_fNormalRadius = 3.5f * avg;
         m_fDistanceLimit = 2.0f * avg;
     }
-    QnlUpdateSearchGrid(reference, 10.0f * avg);
+    QnlUpdateSearchGrid(reference, avg);
 }
 
 void CRegiMatchingData::PrepareClouds(CQNLObject* reference, const std::vector<CQNLObject*>& moving,
@@ -89,6 +89,7 @@ void CRegiMatchingData::SetSample(const CObjPtCloud& cloud)
 {
     OneMatchRecord& record = m_Records.at(0);
     record.sample = std::make_unique<CObjPtCloud>(cloud);
+    record.meshHints.clear();
     ResetTransform(record);
 }
 
@@ -107,10 +108,10 @@ void CRegiMatchingData::SetSearchRadii(float factor)
 
 bool CRegiMatchingData::FindCorrespondences(int record, std::vector<float>& samples, std::vector<float>& targets)
 {
-    const OneMatchRecord& r = m_Records.at(static_cast<size_t>(record));
+    OneMatchRecord& r = m_Records.at(static_cast<size_t>(record));
     CQNLCorrespondenceSearch search;
     const int pairs = search.Find(m_pReference, *r.sample, nullptr, nullptr, m_SearchRadii[record], m_fNormalRadius,
-                                  m_fDistanceLimit * m_fDistanceLimit, false, samples, targets);
+                                  m_fDistanceLimit * m_fDistanceLimit, false, samples, targets, &r.meshHints);
     return pairs >= m_nMinPairs;
 }
 
@@ -153,7 +154,11 @@ void CRegiMatchingData::ApplySolution(const CMathFloatVector& solution)
         for (int i = 0; i < 3; ++i)
             t[i] = s[i] + m_Centre[i] - (R(i, 0) * m_Centre[0] + R(i, 1) * m_Centre[1] + R(i, 2) * m_Centre[2]);
         if (record.sample) {
-            for (CQNLPt& p : record.sample->m_Points) {
+            std::vector<CQNLPt>& points = record.sample->m_Points;
+            const int count = static_cast<int>(points.size());
+#pragma omp parallel for schedule(static) if (count >= 1000)
+            for (int i = 0; i < count; ++i) {
+                CQNLPt& p = points[i];
                 const float x = p.x, y = p.y, z = p.z;
                 p.x = R(0, 0) * x + R(0, 1) * y + R(0, 2) * z + t[0];
                 p.y = R(1, 0) * x + R(1, 1) * y + R(1, 2) * z + t[1];

@@ -34,6 +34,9 @@ public:
         float avgPointDistance = -1.0f;
         std::unique_ptr<CMathFloatMatrix> rotation;    // 3 x 3, column by column
         std::unique_ptr<CMathFloatVector> translation; // 3
+        // Per sample point the mesh triangle found last (a search hint; see
+        // CQNLCorrespondenceSearch), emptied with every new sample.
+        std::vector<int> meshHints;
     };
 
     CRegiMatchingData() = default;

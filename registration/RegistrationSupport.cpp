@@ -1,5 +1,7 @@
 #include "registration/RegistrationSupport.h"
 
+#include <algorithm>
+
 #include "geometry/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -20,8 +22,9 @@ float QnlAvgPointDistance(CQNLObject* object)
 
 void QnlRandomSample(CQNLObject* object, CObjPtCloud* sample, int count)
 {
-    sample->m_Points.reserve(static_cast<size_t>(count > 0 ? count : 0));
     if (object->GetType() == 1) {
+        auto* cloud = static_cast<CObjPtCloud*>(object);
+        sample->m_Points.reserve(static_cast<size_t>(std::clamp(count, 0, cloud->GetNumPoints())));
         CQNLEditFunc edit;
         edit.RandomSample(static_cast<CObjPtCloud*>(object), sample, count);
     } else if (object->GetType() == 2) {
@@ -30,12 +33,12 @@ void QnlRandomSample(CQNLObject* object, CObjPtCloud* sample, int count)
     }
 }
 
-void QnlUpdateSearchGrid(CQNLObject* object, float cellSize)
+void QnlUpdateSearchGrid(CQNLObject* object, float avgPointDistance)
 {
     if (object->GetType() == 1)
-        static_cast<CObjPtCloud*>(object)->UpdateGrid(cellSize);
+        static_cast<CObjPtCloud*>(object)->UpdateGrid(10.0f * avgPointDistance);
     else if (object->GetType() == 2)
-        static_cast<CObjTriMesh*>(object)->UpdateMeshGrid(cellSize);
+        static_cast<CObjTriMesh*>(object)->UpdateMeshGrid(2.0f * avgPointDistance);
 }
 
 void QnlBoxCentre(const CQNLObject* object, float* centre)

@@ -12,7 +12,10 @@ float QnlAvgPointDistance(CQNLObject* object);
 // Appends a random sample of about count points of the cloud (distinct points) or the mesh
 // (points on its surface) to the sample; the same object gives the same sample every time.
 void QnlRandomSample(CQNLObject* object, CObjPtCloud* sample, int count);
-// Builds the object's search grid with the cell size (kept when it has that size already).
-void QnlUpdateSearchGrid(CQNLObject* object, float cellSize);
+// Builds the object's search grid for the correspondence search (kept when it has that size
+// already): a cloud's cells are 10 average point distances; a mesh's cells are 2 average edge
+// lengths, since a closest-triangle query tests every triangle of the cubes it visits and
+// finer cubes find the same triangle after far fewer tests.
+void QnlUpdateSearchGrid(CQNLObject* object, float avgPointDistance);
 // (min + max) / 2 of the stored bounding box, per axis.
 void QnlBoxCentre(const CQNLObject* object, float* centre);

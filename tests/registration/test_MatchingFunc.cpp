@@ -8,7 +8,7 @@
 #include "core/CMathFloatMatrix.h"
 #include "core/CMathFloatVector.h"
 #include "registration/CQNLMatchingFunc.h"
-#include "LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 

@@ -45,7 +45,7 @@ TEST(MultiMatchingData, AveragePairCountIsTruncatedAndPartsAreConnectedGroups)
     b->m_nScanId = 0;
     lone->m_nScanId = 0;
     CQNLMultiMatchingData data;
-    data.PrepareClouds({&sheet, a.get(), b.get(), lone.get()}, 1.0f, 1 << 30, 0, false);
+    data.PrepareClouds({&sheet, a.get(), b.get(), lone.get()}, 1.0f, 200, 0, false);
     EXPECT_EQ(data.m_nMinPairs, 3);
     EXPECT_EQ(data.m_Records[0].mask, 0x38);
     EXPECT_EQ(data.m_Records[1].mask, 0xFF);

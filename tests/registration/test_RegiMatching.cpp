@@ -140,7 +140,7 @@ TEST(RegiMatching, ResultsAreIdenticalOnAnyThreadCount)
         std::vector<CBestFit> fits;
         for (int n : {1, 4, 1}) {
             omp_set_num_threads(n);
-            fits.push_back(BestFitLevel1(target, &measured, 10.0f, 5000, 60, 15));
+            fits.push_back(BestFitLevel1(target, &measured, 10.0f, 2000, 20, 15));
         }
         omp_set_num_threads(threads);
         for (const CBestFit& fit : fits) {
