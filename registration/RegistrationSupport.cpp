@@ -36,7 +36,7 @@ void QnlRandomSample(CQNLObject* object, CObjPtCloud* sample, int count)
 void QnlUpdateSearchGrid(CQNLObject* object, float avgPointDistance)
 {
     if (object->GetType() == 1)
-        static_cast<CObjPtCloud*>(object)->UpdateGrid(10.0f * avgPointDistance);
+        static_cast<CObjPtCloud*>(object)->UpdateGrid(2.0f * avgPointDistance);
     else if (object->GetType() == 2)
         static_cast<CObjTriMesh*>(object)->UpdateMeshGrid(2.0f * avgPointDistance);
 }

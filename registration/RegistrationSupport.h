@@ -13,9 +13,9 @@ float QnlAvgPointDistance(CQNLObject* object);
 // (points on its surface) to the sample; the same object gives the same sample every time.
 void QnlRandomSample(CQNLObject* object, CObjPtCloud* sample, int count);
 // Builds the object's search grid for the correspondence search (kept when it has that size
-// already): a cloud's cells are 10 average point distances; a mesh's cells are 2 average edge
-// lengths, since a closest-triangle query tests every triangle of the cubes it visits and
-// finer cubes find the same triangle after far fewer tests.
+// already) with cells of 2 average point distances (mesh: edge lengths): a nearest query tests
+// every point or triangle of the cubes it visits, and finer cubes find the same nearest one
+// after far fewer tests.
 void QnlUpdateSearchGrid(CQNLObject* object, float avgPointDistance);
 // (min + max) / 2 of the stored bounding box, per axis.
 void QnlBoxCentre(const CQNLObject* object, float* centre);

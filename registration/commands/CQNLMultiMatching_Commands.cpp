@@ -73,38 +73,45 @@ void CQNLMultiMatching::RestoreObjects(const std::vector<CQNLObject*>& objects)
     m_pView->Redraw();
 }
 
-void CQNLMultiMatching::ConvertPointClouds(const std::vector<CQNLObject*>& objects, std::vector<CQNLObject*>& converted,
-                                           std::vector<CQNLObject*>& temporaries)
+namespace {
+
+// Replaces each object of the type by a temporary record cloud that copy fills, with the
+// object's scan id; other objects pass unchanged.
+template <class Source, class Copy>
+void ConvertObjects(int type, const std::vector<CQNLObject*>& objects, std::vector<CQNLObject*>& converted,
+                    std::vector<CQNLObject*>& temporaries, Copy copy)
 {
-    CQNLEditFunc edit;
     for (CQNLObject* object : objects) {
-        if (object->GetType() != 17) {
+        if (object->GetType() != type) {
             converted.push_back(object);
             continue;
         }
         auto* cloud = new CObjPtCloud();
-        edit.CopyPointCloudToPtCloud(static_cast<CObjPointCloud*>(object), cloud);
+        copy(static_cast<Source*>(object), cloud);
         cloud->m_nScanId = object->m_nScanId;
         converted.push_back(cloud);
         temporaries.push_back(cloud);
     }
 }
 
+} // namespace
+
+void CQNLMultiMatching::ConvertPointClouds(const std::vector<CQNLObject*>& objects, std::vector<CQNLObject*>& converted,
+                                           std::vector<CQNLObject*>& temporaries)
+{
+    CQNLEditFunc edit;
+    ConvertObjects<CObjPointCloud>(17, objects, converted, temporaries, [&](CObjPointCloud* source, CObjPtCloud* cloud) {
+        edit.CopyPointCloudToPtCloud(source, cloud);
+    });
+}
+
 void CQNLMultiMatching::ConvertMeshes(const std::vector<CQNLObject*>& objects, std::vector<CQNLObject*>& converted,
                                       std::vector<CQNLObject*>& temporaries)
 {
     CQNLEditFunc edit;
-    for (CQNLObject* object : objects) {
-        if (object->GetType() != 2) {
-            converted.push_back(object);
-            continue;
-        }
-        auto* cloud = new CObjPtCloud();
-        edit.CopyMeshVerticesToPtCloud(static_cast<CObjTriMesh*>(object), cloud);
-        cloud->m_nScanId = object->m_nScanId;
-        converted.push_back(cloud);
-        temporaries.push_back(cloud);
-    }
+    ConvertObjects<CObjTriMesh>(2, objects, converted, temporaries, [&](CObjTriMesh* source, CObjPtCloud* cloud) {
+        edit.CopyMeshVerticesToPtCloud(source, cloud);
+    });
 }
 
 void CQNLMultiMatching::AddTransformedPtCloud(CObjPtCloud* cloud, const float* translation, const float* rotation,

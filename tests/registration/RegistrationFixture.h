@@ -106,4 +106,17 @@ inline void RowsOf(const float* transform12, float* R)
             R[3 * r + c] = transform12[3 * c + r];
 }
 
+// A scan as the nominal object and its copy turned 2 degrees and moved 0.5 mm as the measured.
+struct CMovedScan {
+    explicit CMovedScan(const std::string& file) : scan(Scan(file)), motion(TwoDegreesHalfMillimetre(scan))
+    {
+        nominal = scan;
+        nominal.CalcBoundingBox();
+        Moved(scan, motion, measured);
+    }
+    const CObjTriMesh& scan;
+    CMotion motion;
+    CObjTriMesh nominal, measured;
+};
+
 } // namespace regtest

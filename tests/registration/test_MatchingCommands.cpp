@@ -63,7 +63,7 @@ TEST_F(MatchingCommands, MatchCloudsReplacesEveryObjectUnderOneUndoStep)
     CObjPtCloud* moving = AddVertexCloud(moved, "Moving");
     CQNLMultiMatching matcher;
     matcher.m_bShowProgress = false;
-    ASSERT_EQ(matcher.MatchClouds({moving, fixed}, 5.0f, 3.5f, 1000, 1, 10, 1), 0);
+    ASSERT_EQ(matcher.MatchClouds({moving, fixed}, 5.0f, 3.5f, 500, 1, 10, 1), 0);
     EXPECT_EQ(UndoName(), "Matching");
     const std::vector<CQNLObject*> matched = ObjectsInGroup("Matched");
     ASSERT_EQ(matched.size(), 2u);

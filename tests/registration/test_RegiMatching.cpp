@@ -50,18 +50,12 @@ TEST(RegiMatching, BestFitRecoversTwoDegreesAndHalfAMillimetreOnRealScans)
 {
     for (const char* file : {"lower_full_16k.ply", "upper_ios_100k.stl"}) {
         SCOPED_TRACE(file);
-        const CObjTriMesh& scan = Scan(file);
-        CObjTriMesh nominal;
-        nominal = scan;
-        nominal.CalcBoundingBox();
-        const CMotion motion = TwoDegreesHalfMillimetre(scan);
-        CObjTriMesh measured;
-        Moved(scan, motion, measured);
-        const CBestFit fit = BestFitLevel1(&nominal, &measured, 10.0f, 500, 200, 15);
+        CMovedScan c(file);
+        const CBestFit fit = BestFitLevel1(&c.nominal, &c.measured, 10.0f, 500, 200, 15);
         ASSERT_EQ(fit.result, 0);
         float R[9], rms, largest;
         RowsOf(fit.transform, R);
-        RecoveryError(scan, motion, R, fit.transform + 9, rms, largest);
+        RecoveryError(c.scan, c.motion, R, fit.transform + 9, rms, largest);
         EXPECT_LT(rms, 0.02f) << "largest " << largest;
         EXPECT_LT(fit.distance, 0.02f);
         EXPECT_GE(fit.pairs, 15);
@@ -72,15 +66,10 @@ TEST(RegiMatching, BestFitRecoversTwoDegreesAndHalfAMillimetreOnRealScans)
 // the maximum given.
 TEST(RegiMatching, BestFitLevel1IterationCountsFollowTheStopRule)
 {
-    const CObjTriMesh& scan = Scan("lower_full_16k.ply");
-    CObjTriMesh nominal;
-    nominal = scan;
-    nominal.CalcBoundingBox();
-    CObjTriMesh measured;
-    Moved(scan, TwoDegreesHalfMillimetre(scan), measured);
+    CMovedScan c("lower_full_16k.ply");
     {
         CMonitorLogCapture log;
-        BestFitLevel1(&nominal, &measured, 10.0f, 500, 200, 15, true);
+        BestFitLevel1(&c.nominal, &c.measured, 10.0f, 500, 200, 15, true);
         const int iterations = Count(log.Text(), "\n*** Iteration ");
         EXPECT_GE(iterations, 51);
         EXPECT_LT(iterations, 200);
@@ -88,25 +77,19 @@ TEST(RegiMatching, BestFitLevel1IterationCountsFollowTheStopRule)
     }
     {
         CMonitorLogCapture log;
-        BestFitLevel1(&nominal, &measured, 10.0f, 500, 30, 15, true);
+        BestFitLevel1(&c.nominal, &c.measured, 10.0f, 500, 30, 15, true);
         EXPECT_EQ(Count(log.Text(), "\n*** Iteration "), 30);
     }
 }
 
 TEST(RegiMatching, BestFitTwoLevelsRecoversTheMotionAndPassesBothLevels)
 {
-    const CObjTriMesh& scan = Scan("lower_full_16k.ply");
-    CObjTriMesh nominal;
-    nominal = scan;
-    nominal.CalcBoundingBox();
-    const CMotion motion = TwoDegreesHalfMillimetre(scan);
-    CObjTriMesh measured;
-    Moved(scan, motion, measured);
+    CMovedScan c("lower_full_16k.ply");
     CMonitorLogCapture log;
     CQNLRegiMatching matcher;
     float transform[12], distance;
     int pairs;
-    ASSERT_EQ(matcher.BestFitTwoLevels(&nominal, {&measured}, 10.0f, 500, 200, 15, false, true, transform, distance,
+    ASSERT_EQ(matcher.BestFitTwoLevels(&c.nominal, {&c.measured}, 10.0f, 500, 200, 15, false, true, transform, distance,
                                        pairs),
               0);
     const std::string& text = log.Text();
@@ -116,31 +99,26 @@ TEST(RegiMatching, BestFitTwoLevelsRecoversTheMotionAndPassesBothLevels)
     EXPECT_GE(Count(text.substr(level2), "\n*** Iteration "), 41);
     float R[9], rms, largest;
     RowsOf(transform, R);
-    RecoveryError(scan, motion, R, transform + 9, rms, largest);
+    RecoveryError(c.scan, c.motion, R, transform + 9, rms, largest);
     EXPECT_LT(rms, 0.02f);
 }
 
 // The result does not depend on the number of threads, and a run repeats exactly.
 TEST(RegiMatching, ResultsAreIdenticalOnAnyThreadCount)
 {
-    const CObjTriMesh& scan = Scan("upper_ios_100k.stl");
-    CObjTriMesh nominal;
-    nominal = scan;
-    nominal.CalcBoundingBox();
-    CObjTriMesh measured;
-    Moved(scan, TwoDegreesHalfMillimetre(scan), measured);
+    CMovedScan c("upper_ios_100k.stl");
     // A cloud target too, whose normals the search computes on demand.
     CObjPtCloud cloud;
-    for (const CQNLPt& p : scan.m_Points)
+    for (const CQNLPt& p : c.scan.m_Points)
         cloud.AddPoint(p);
     cloud.CalcBoundingBox();
     const int threads = omp_get_max_threads();
-    for (CQNLObject* target : {static_cast<CQNLObject*>(&nominal), static_cast<CQNLObject*>(&cloud)}) {
+    for (CQNLObject* target : {static_cast<CQNLObject*>(&c.nominal), static_cast<CQNLObject*>(&cloud)}) {
         SCOPED_TRACE(target->GetType());
         std::vector<CBestFit> fits;
         for (int n : {1, 4, 1}) {
             omp_set_num_threads(n);
-            fits.push_back(BestFitLevel1(target, &measured, 10.0f, 2000, 20, 15));
+            fits.push_back(BestFitLevel1(target, &c.measured, 10.0f, 2000, 20, 15));
         }
         omp_set_num_threads(threads);
         for (const CBestFit& fit : fits) {
