@@ -14,7 +14,6 @@
 #include "geometry/CQNLMeshFunc.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLImportData.h"
-#include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
 namespace regtest {
@@ -33,10 +32,9 @@ inline const CObjTriMesh& Scan(const std::string& file)
     if (!scan) {
         scan = std::make_unique<CObjTriMesh>();
         const std::string path = SharedDataPath("dental/" + file);
-        CMonitorLogCapture log;
         CQNLImportData reader(1);
         const int result = file.ends_with(".ply") ? reader.ReadPLY(path, scan.get()) : reader.ReadSTL(path, scan.get());
-        EXPECT_EQ(result, 0) << file << ": " << log.Text();
+        EXPECT_EQ(result, 0) << path;
         scan->CalcBoundingBox();
     }
     return *scan;

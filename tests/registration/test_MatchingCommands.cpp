@@ -97,7 +97,7 @@ TEST_F(MatchingCommands, MatchingFailuresLeaveTheDocumentAndItsUndoStep)
     CQNLMultiMatching matcher;
     EXPECT_EQ(matcher.MatchClouds({a}, 5.0f, 3.5f, 500, 1, 10, 0), -3);
     EXPECT_EQ(matcher.MatchMeshes({a, b}, 5.0f, 3.5f, 500, 1, 10, 0), -3);
-    EXPECT_TRUE(m_pLog->Has("JUST SINGLE OBJECTS, NO MATCHING!!!!\n"));
+    EXPECT_TRUE(m_pLog->Has("JUST SINGLE OBJECTS, NO MATCHING!!!!\n")) << m_pLog->Text();
     EXPECT_EQ(UndoName(), "Earlier step");
     EXPECT_EQ(Objects().size(), 2u);
     EXPECT_EQ(a->IsVisible(), 1);
