@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "analysis/curvature/CQNLCurvaturePlot.h"
+#include "analysis/CQNLCurvaturePlot.h"
 #include "objects/CObjPointCloud.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TriMeshFixtures.h"

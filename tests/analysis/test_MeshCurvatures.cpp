@@ -7,7 +7,7 @@
 #include <omp.h>
 #include <vector>
 
-#include "analysis/curvature/CQNLCurvatures.h"
+#include "analysis/CQNLCurvatures.h"
 #include "geometry/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CQNLImportData.h"

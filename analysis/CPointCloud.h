@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/curvature/CPointCloudHashGrid.h"
+#include "analysis/CPointCloudHashGrid.h"
 
 template <class P>
 class CPointCloud {

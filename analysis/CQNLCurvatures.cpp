@@ -1,9 +1,9 @@
-#include "analysis/curvature/CQNLCurvatures.h"
+#include "analysis/CQNLCurvatures.h"
 
 #include <cmath>
 #include <omp.h>
 
-#include "analysis/curvature/CurvatureServices.h"
+#include "analysis/CurvatureServices.h"
 #include "core/CQNLMonitor.h"
 #include "core/CQNLPt.h"
 #include "fitting/CCalcFitPlane.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/curvature/CPointCloud.h"
-#include "analysis/curvature/CTemplatePointCloudFunc.h"
+#include "analysis/CPointCloud.h"
+#include "analysis/CTemplatePointCloudFunc.h"
 #include "core/CFloatHistogram.h"
 #include "core/CQNLBase.h"
 

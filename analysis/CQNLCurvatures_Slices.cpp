@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "analysis/curvature/CQNLCurvatures.h"
+#include "analysis/CQNLCurvatures.h"
 #include "core/CQNLPt.h"
 #include "core/QNLLapack.h"
 #include "geometry/CQNLMeshEdges.h"

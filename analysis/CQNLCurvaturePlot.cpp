@@ -1,4 +1,4 @@
-#include "analysis/curvature/CQNLCurvaturePlot.h"
+#include "analysis/CQNLCurvaturePlot.h"
 
 #include "core/CQNLMonitor.h"
 #include "objects/CObjPointCloud.h"

@@ -1,4 +1,4 @@
-#include "analysis/curvature/CurvatureServices.h"
+#include "analysis/CurvatureServices.h"
 
 #include <cmath>
 #include <cstdio>

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "analysis/curvature/CSliceCurvature.h"
+#include "analysis/CSliceCurvature.h"
 #include "core/CQNLBase.h"
 
 class CObjTriMesh;

@@ -14,8 +14,8 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/curvature/CPointCloud.h"
-#include "analysis/curvature/CurvatureServices.h"
+#include "analysis/CPointCloud.h"
+#include "analysis/CurvatureServices.h"
 #include "core/CQNLBase.h"
 #include "core/CQNLMonitor.h"
 #include "objects/CObjPointCloud.h"
