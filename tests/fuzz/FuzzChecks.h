@@ -1,0 +1,30 @@
+#pragma once
+// Checks the fuzz targets make after each read: what a reader promises about its result and,
+// after a refusal, about the object passed in. A broken promise aborts, which the fuzzer
+// reports like a crash.
+
+#include <cstdlib>
+
+#include "objects/CObjTriMesh.h"
+
+namespace QnlFuzz {
+
+inline void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// A mesh read into an empty mesh: untouched after a refusal, else every corner names a point.
+inline void CheckMeshRead(int result, const CObjTriMesh& mesh)
+{
+    if (result != 0) {
+        Require(mesh.GetNumPoints() == 0 && mesh.GetNumTriangles() == 0);
+        return;
+    }
+    for (const CQNLMeshTri& t : mesh.m_Triangles)
+        for (int v : t.v)
+            Require(v >= 0 && v < mesh.GetNumPoints());
+}
+
+} // namespace QnlFuzz
