@@ -150,8 +150,11 @@ int CCastIO::OpenOrderArchive(const std::string& path, std::string& archiveName)
     if (!m_pDoc)
         return -1;
     CQNLZipReader zip;
-    if (!zip.Open(path, OrderArchivePassword()))
+    if (!zip.Open(path, OrderArchivePassword())) {
+        if (m_pMonitor)
+            m_pMonitor->LogFormat("Order archive %s cannot be opened\n", path.c_str());
         return -1;
+    }
     OrderRecord order = m_pDoc->m_Order;
     std::vector<CReadObject> objects;
     std::string ofn;

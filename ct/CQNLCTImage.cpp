@@ -84,8 +84,11 @@ int CQNLCTImage::LoadPicture(const std::string& name)
 {
     // The side limit is checked from the header, before a large picture's pixels are read.
     CQNLRgbImage::Status status;
+    std::string error;
     const std::unique_ptr<CQNLRgbImage> picture =
-        CQNLRgbImage::CreateFromFile(QnlProgramFolder() / name, kMaxPictureSide, &status);
+        CQNLRgbImage::CreateFromFile(QnlProgramFolder() / name, kMaxPictureSide, &status, &error);
+    if (!picture)
+        CQNLMonitor::GetInstance()->LogFormat("Bitmap import: %s: %s\n", name.c_str(), error.c_str());
     if (status == CQNLRgbImage::Status::TooLarge) {
         AfxMessageBox("Image too large!");
         return -1;

@@ -217,8 +217,10 @@ int C256GreyValueTiff::Load(std::string name, int maxSide)
     if (!m_File.Open(path, CFile::modeRead | CFile::typeBinary))
         return Fail("the file cannot be opened");
     m_nFileLength = m_File.GetLength();
+    // The reason, unless the directory check has given one already.
     auto fail = [this](const char* reason) {
-        Fail(reason);
+        if (reason)
+            Fail(reason);
         EndLoading();
         std::vector<unsigned char>().swap(m_Pixels);
         m_nWidth = m_nHeight = 0;
@@ -228,7 +230,7 @@ int C256GreyValueTiff::Load(std::string name, int maxSide)
     if (directory == 0)
         return fail("the file has no TIFF header");
     if (ReadDirectory(directory, maxSide) != 0)
-        return fail("");
+        return fail(nullptr);
     try {
         m_Pixels.resize(static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight));
     } catch (const std::bad_alloc&) {

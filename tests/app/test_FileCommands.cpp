@@ -15,6 +15,7 @@
 #include "platform/CQNLProfile.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/objects/WorkspaceBytes.h"
+#include "tests/support/ObjectIds.h"
 #include "tests/support/TestSupport.h"
 
 using namespace wsbytes;
@@ -179,9 +180,7 @@ TEST_F(FileCommands, AddWorkspaceRenumbersIdsBeyondTheBound)
     ASSERT_EQ(Doc().m_Objects.GetCount(), 4);
     ASSERT_NE(Doc().m_Objects.FindById(bound), nullptr);
     EXPECT_EQ(Doc().m_Objects.FindById(bound)->GetName(), "S" + std::to_string(bound));
-    std::set<int> ids;
-    for (CQNLObject* o = Doc().m_Objects.GetFirst(); o; o = o->GetNext())
-        EXPECT_TRUE(ids.insert(o->GetId()).second) << o->GetName() << " id " << o->GetId();
+    const std::set<int> ids = DistinctObjectIds(Doc().m_Objects);
     EXPECT_GE(*ids.begin(), 0);
     EXPECT_LE(*ids.rbegin(), bound + 2);
     auto* next = new CObjSphere(0);

@@ -9,6 +9,7 @@
 #include "platform/CFile.h"
 #include "platform/CQNLZipArchive.h"
 #include "tests/casting/OrderFixture.h"
+#include "tests/support/ObjectIds.h"
 
 namespace {
 
@@ -210,9 +211,7 @@ TEST_F(OrderArchiveTest, StoredIdsBeyondTheBoundAreRenumbered)
     ASSERT_EQ(Doc().m_Objects.GetCount(), 3);
     ASSERT_NE(Doc().m_Objects.FindById(bound), nullptr);
     EXPECT_EQ(Doc().m_Objects.FindById(bound)->GetName(), "M" + std::to_string(bound));
-    std::set<int> ids;
-    for (CQNLObject* o = Doc().m_Objects.GetFirst(); o; o = o->GetNext())
-        EXPECT_TRUE(ids.insert(o->GetId()).second) << o->GetName() << " id " << o->GetId();
+    const std::set<int> ids = DistinctObjectIds(Doc().m_Objects);
     EXPECT_GE(*ids.begin(), 0);
     EXPECT_LE(*ids.rbegin(), bound);
     auto* added = new CObjPtCloud();

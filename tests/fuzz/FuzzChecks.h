@@ -5,7 +5,11 @@
 
 #include <cstdlib>
 
+#include <string>
+
 #include "objects/CObjTriMesh.h"
+#include "objects/CQNLImportData.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 namespace QnlFuzz {
 
@@ -25,6 +29,18 @@ inline void CheckMeshRead(int result, const CObjTriMesh& mesh)
     for (const CQNLMeshTri& t : mesh.m_Triangles)
         for (int v : t.v)
             Require(v >= 0 && v < mesh.GetNumPoints());
+}
+
+// The input as a mesh file of the extension, read by the importer's reader into an empty mesh.
+inline int ReadMeshFile(const uint8_t* data, size_t size, const char* extension,
+                        int (CQNLImportData::*reader)(std::string, CObjTriMesh*))
+{
+    Setup();
+    const std::string path = WriteInput(data, size, extension);
+    CQNLImportData importer(1);
+    CObjTriMesh mesh;
+    CheckMeshRead((importer.*reader)(path, &mesh), mesh);
+    return 0;
 }
 
 } // namespace QnlFuzz

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace QnlFuzz {
 
@@ -14,5 +15,10 @@ void Setup();
 // Writes the input to this process's input file (named with the extension) and returns its
 // path; the readers under test open it by name.
 std::string WriteInput(const uint8_t* data, size_t size, const char* extension);
+// The input behind its first byte (the byte that picks a reader or a layout).
+inline std::vector<unsigned char> AfterSelector(const uint8_t* data, size_t size)
+{
+    return std::vector<unsigned char>(data + 1, data + size);
+}
 
 } // namespace QnlFuzz

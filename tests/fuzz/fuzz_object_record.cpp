@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Kind& kind = kKinds[data[0] % (sizeof(kKinds) / sizeof(kKinds[0]))];
     std::unique_ptr<CQNLObject> object(CreateObjectOfType(kind.type));
     QnlFuzz::Require(object != nullptr);
-    CMemFile file(std::vector<unsigned char>(data + 1, data + size));
+    CMemFile file(QnlFuzz::AfterSelector(data, size));
     bool ok = false;
     if (kind.layout == Layout::Current)
         ok = object->Read(file);

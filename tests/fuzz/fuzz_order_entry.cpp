@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     QnlFuzz::Setup();
-    CMemFile entry(std::vector<unsigned char>(data + 1, data + size));
+    CMemFile entry(QnlFuzz::AfterSelector(data, size));
     OrderRecord order;
     std::vector<CCastIO::CReadObject> objects;
     switch (data[0] % 5) {

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     QnlFuzz::Setup();
-    CMemFile file(std::vector<unsigned char>(data + 1, data + size));
+    CMemFile file(QnlFuzz::AfterSelector(data, size));
     CQNLWorkspaceReader reader;
     CQNLWorkspaceContents contents;
     if (!reader.Read(file, (data[0] & 1) != 0, contents))
