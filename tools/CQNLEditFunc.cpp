@@ -1,6 +1,6 @@
 #include "tools/CQNLEditFunc.h"
 
-#include "geometry/CQNLMeshFunc.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
