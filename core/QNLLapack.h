@@ -22,6 +22,9 @@ void sgbtrf_(const int* m, const int* n, const int* kl, const int* ku, float* ab
 void sgbtrs_(const char* trans, const int* n, const int* kl, const int* ku, const int* nrhs,
              const float* ab, const int* ldab, const int* ipiv, float* b, const int* ldb,
              int* info, std::size_t lt);
+void sgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, float* a,
+             const int* lda, float* s, float* u, const int* ldu, float* vt, const int* ldvt,
+             float* work, const int* lwork, int* info, std::size_t lju, std::size_t ljvt);
 void sgelsx_(const int* m, const int* n, const int* nrhs, float* a, const int* lda, float* b,
              const int* ldb, int* jpvt, const float* rcond, int* rank, float* work, int* info);
 

@@ -1,38 +1,28 @@
 #include "fitting/CCalcFitPlane.h"
 
-#include <cstddef>
+#include "fitting/FitMoments.h"
+#include "objects/CObjPointCloud.h"
+#include "objects/CObjPtCloud.h"
 
-extern "C" void sgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, float* a,
-                        const int* lda, float* s, float* u, const int* ldu, float* vt,
-                        const int* ldvt, float* work, const int* lwork, int* info, size_t jobuLen,
-                        size_t jobvtLen);
+void CCalcFitPlane::CalcCentroid(const float* xyz, int count, float* centre)
+{
+    if (xyz == nullptr)
+        count = 0;
+    QnlFit::BoxCentredMean(count, QnlFit::ArrayCoords(xyz), centre);
+}
 
 void CCalcFitPlane::CalcPtrsCentroid(const std::vector<CQNLPt*>& points, float* centre)
 {
-    centre[0] = centre[1] = centre[2] = 0.0f;
-    if (points.empty())
-        return;
-    float lo[3] = {points[0]->x, points[0]->y, points[0]->z};
-    float hi[3] = {lo[0], lo[1], lo[2]};
-    for (const CQNLPt* p : points) {
-        const float c[3] = {p->x, p->y, p->z};
-        for (int k = 0; k < 3; ++k) {
-            if (c[k] < lo[k])
-                lo[k] = c[k];
-            if (c[k] > hi[k])
-                hi[k] = c[k];
-        }
-    }
-    const float b[3] = {(lo[0] + hi[0]) * 0.5f, (lo[1] + hi[1]) * 0.5f, (lo[2] + hi[2]) * 0.5f};
-    float sum[3] = {0, 0, 0};
-    for (const CQNLPt* p : points) {
-        sum[0] += p->x - b[0];
-        sum[1] += p->y - b[1];
-        sum[2] += p->z - b[2];
-    }
-    const float count = static_cast<float>(points.size());
-    for (int k = 0; k < 3; ++k)
-        centre[k] = sum[k] / count + b[k];
+    QnlFit::BoxCentredMean(static_cast<int>(points.size()), QnlFit::PtrCoords(points), centre);
+}
+
+int CCalcFitPlane::FitPlane(CObjPtCloud* points, float* centre, float* normal)
+{
+    const int n = points->GetNumPoints();
+    if (n < 3)
+        return -1;
+    points->GetCenter(centre);
+    return QnlFit::FitDirection(n, QnlFit::ListCoords(points), centre, false, normal);
 }
 
 int CCalcFitPlane::FitPlanePtrs(const std::vector<CQNLPt*>& points, float* centre, float* normal)
@@ -40,29 +30,34 @@ int CCalcFitPlane::FitPlanePtrs(const std::vector<CQNLPt*>& points, float* centr
     if (points.size() < 3)
         return -1;
     CalcPtrsCentroid(points, centre);
+    return QnlFit::FitDirection(static_cast<int>(points.size()), QnlFit::PtrCoords(points), centre, false,
+                                normal);
+}
 
-    float sxx = 0, syy = 0, szz = 0, sxy = 0, sxz = 0, syz = 0;
-    for (const CQNLPt* p : points) {
-        const float dx = p->x - centre[0], dy = p->y - centre[1], dz = p->z - centre[2];
-        sxx += dx * dx;
-        syy += dy * dy;
-        szz += dz * dz;
-        sxy += dx * dy;
-        sxz += dx * dz;
-        syz += dy * dz;
-    }
-    // Symmetric scatter matrix, column by column.
-    float a[9] = {sxx, sxy, sxz, sxy, syy, syz, sxz, syz, szz};
-    float s[3], u[9], vt[9], work[100];
-    const int three = 3, lwork = 100;
-    int info = 0;
-    sgesvd_("A", "N", &three, &three, a, &three, s, u, &three, vt, &three, work, &lwork, &info, 1, 1);
-    if (info != 0)
+int CCalcFitPlane::FitPlanePtrArray(const CObjPointCloud* points, float* centre, float* normal)
+{
+    const int n = points->GetNumPoints();
+    if (n < 3)
         return -1;
-    // Singular values come in decreasing order: the third left singular vector is the
-    // direction of least spread.
-    normal[0] = u[6];
-    normal[1] = u[7];
-    normal[2] = u[8];
+    QnlFit::ReferenceMean(points, centre);
+    return QnlFit::FitDirection(n, QnlFit::RefCoords(points), centre, false, normal);
+}
+
+int CCalcFitPlane::FitPlaneArray(const float* xyz, int count, float* centre, float* normal)
+{
+    if (xyz == nullptr || count < 3)
+        return -1;
+    CalcCentroid(xyz, count, centre);
+    return QnlFit::FitDirection(count, QnlFit::ArrayCoords(xyz), centre, false, normal);
+}
+
+int CCalcFitPlane::PointPlaneDistance(const float* p, const float* q, const float* n, int& side, float* foot,
+                                      float& distance)
+{
+    const float d = (p[0] - q[0]) * n[0] + (p[1] - q[1]) * n[1] + (p[2] - q[2]) * n[2];
+    side = d > 0.0f ? 1 : (d < 0.0f ? -1 : 0);
+    for (int k = 0; k < 3; ++k)
+        foot[k] = p[k] - d * n[k];
+    distance = d < 0.0f ? -d : d;
     return 0;
 }

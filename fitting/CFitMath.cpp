@@ -1,44 +1,74 @@
 #include "fitting/CFitMath.h"
 
-#include <algorithm>
 #include <cmath>
 
-int CFitMath::RotationToDirection(const float* n, float* m) const
+#include "core/CMathFloatVector.h"
+#include "fitting/CCalcFitPlane.h"
+#include "objects/CObjPointCloud.h"
+
+int CFitMath::RotationToDirection(const float* d, float* R) const
 {
-    const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (!(len >= 1e-4f))
+    const float x = d[0], y = d[1], z = d[2];
+    const float L = std::sqrt(x * x + y * y + z * z);
+    if (!(L >= 1e-4f))
         return -1;
-    const float w[3] = {n[0] / len, n[1] / len, n[2] / len};
-    if (w[2] > 0.9999f && w[2] < 1.0001f) {
+    const float zn = z / L;
+    const double znd = zn;
+    if (znd > 0.9999 && znd < 1.0001) {
         const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-        std::copy(identity, identity + 9, m);
+        for (int k = 0; k < 9; ++k)
+            R[k] = identity[k];
         return 0;
     }
-    if (w[2] > -1.0001f && w[2] < -0.9999f) {
+    if (znd > -1.0001 && znd < -0.9999) {
         const float flip[9] = {1, 0, 0, 0, -1, 0, 0, 0, -1};
-        std::copy(flip, flip + 9, m);
+        for (int k = 0; k < 9; ++k)
+            R[k] = flip[k];
         return 0;
     }
-    // Axis a = z x w normalised, angle acos(w_z): R = c I + (1 - c) a a^T + s [a]x. The rows
-    // u and v of the result are the first two columns of R, w its third column.
-    float ax = -w[1], ay = w[0];
-    const float alen = std::sqrt(ax * ax + ay * ay);
-    ax /= alen;
-    ay /= alen;
-    const float c = std::clamp(w[2], -1.0f, 1.0f);
-    const float s = std::sqrt(std::max(0.0f, 1.0f - c * c));
-    const float t = 1.0f - c;
-    // R e_x = (c + t ax^2, t ax ay, -s ay); R e_y = (t ax ay, c + t ay^2, s ax).
-    m[0] = c + t * ax * ax;
-    m[1] = t * ax * ay;
-    m[2] = -s * ay;
-    m[3] = t * ax * ay;
-    m[4] = c + t * ay * ay;
-    m[5] = s * ax;
-    m[6] = w[0];
-    m[7] = w[1];
-    m[8] = w[2];
+    // Axis d x z = (y, -x, 0) / L, normalised.
+    float ax = y / L, ay = -x / L;
+    const float l = std::sqrt(ax * ax + ay * ay);
+    if (!(static_cast<double>(l) > 1e-7))
+        return 1;
+    ax /= l;
+    ay /= l;
+    const float angle = std::acos(zn);
+    const float c = std::cos(angle), s = std::sin(angle), k = 1.0f - c;
+    // Rodrigues rotation about (ax, ay, 0).
+    R[0] = k * ax * ax + c;
+    R[1] = k * ax * ay;
+    R[2] = ay * s;
+    R[3] = k * ay * ax;
+    R[4] = k * ay * ay + c;
+    R[5] = -ax * s;
+    R[6] = -ay * s;
+    R[7] = ax * s;
+    R[8] = c;
     return 0;
+}
+
+int CFitMath::PlaneToSpace(const float* n, const float* o, float u, float v, float* out) const
+{
+    float R[9];
+    if (RotationToDirection(n, R) != 0)
+        return -1;
+    for (int k = 0; k < 3; ++k)
+        out[k] = o[k] + u * R[k] + v * R[3 + k];
+    return 0;
+}
+
+void CFitMath::ProjectPointOnLine(const float* p, const float* a, const float* b, float& t, float* foot,
+                                  float& dist2) const
+{
+    const float e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    t = ((p[0] - a[0]) * e[0] + (p[1] - a[1]) * e[1] + (p[2] - a[2]) * e[2]) /
+        (e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+    dist2 = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        foot[k] = a[k] + t * e[k];
+        dist2 += (p[k] - foot[k]) * (p[k] - foot[k]);
+    }
 }
 
 void CFitMath::MakeRotation2D(float angle, float* m) const
@@ -56,4 +86,55 @@ void CFitMath::Rotate2D(const float* m, float& x, float& y) const
     const float ry = m[2] * x + m[3] * y;
     x = rx;
     y = ry;
+}
+
+void CFitMath::InverseRotate2D(const float* m, float& x, float& y) const
+{
+    const float rx = m[0] * x + m[2] * y;
+    const float ry = m[1] * x + m[3] * y;
+    x = rx;
+    y = ry;
+}
+
+int CFitMath::ProjectPtrsToPlane2D(const CObjPointCloud* cloud, CMathFloatVector* uv, float* normal,
+                                   float* centre) const
+{
+    CCalcFitPlane plane;
+    float c[3], n[3], R[9];
+    if (plane.FitPlanePtrArray(cloud, c, n) != 0 || RotationToDirection(n, R) != 0)
+        return -1;
+    float* out = uv->GetData();
+    const int count = cloud->GetNumPoints();
+    for (int i = 0; i < count; ++i) {
+        float p[3];
+        cloud->m_Points[static_cast<std::size_t>(i)]->GetCoords(p[0], p[1], p[2]);
+        const float d[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
+        out[2 * i] = d[0] * R[0] + d[1] * R[1] + d[2] * R[2];
+        out[2 * i + 1] = d[0] * R[3] + d[1] * R[4] + d[2] * R[5];
+    }
+    for (int k = 0; k < 3; ++k) {
+        centre[k] = c[k];
+        normal[k] = n[k];
+    }
+    return 0;
+}
+
+void CFitMath::SampleCurvePoints(const CObjPointCloud* cloud, int count, CObjPointCloud* dest) const
+{
+    if (cloud == nullptr)
+        return;
+    const int n = cloud->GetNumPoints();
+    auto append = [&](int index) {
+        float x, y, z;
+        cloud->m_Points[static_cast<std::size_t>(index)]->GetCoords(x, y, z);
+        dest->AddPoint(x, y, z);
+    };
+    if (count < n - 1) {
+        int sum = 0;
+        for (int i = 0; i < count; ++i, sum += n - 1)
+            append(static_cast<int>(static_cast<float>(sum) / static_cast<float>(count)));
+    } else {
+        for (int i = 0; i < n; ++i)
+            append(i);
+    }
 }

@@ -8,113 +8,109 @@
 
 namespace {
 
-struct V3 {
-    double x = 0, y = 0, z = 0;
-};
-
-V3 Of(const CQNLPt& p)
+float Chord(const CQNLPt& a, const CQNLPt& b)
 {
-    return {p.x, p.y, p.z};
-}
-V3 operator-(const V3& a, const V3& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-V3 operator+(const V3& a, const V3& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-V3 operator*(double s, const V3& a)
-{
-    return {s * a.x, s * a.y, s * a.z};
-}
-double Length(const V3& a)
-{
-    return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+    const float s = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z);
+    return s > 0.0f ? std::sqrt(s) : 0.0f;
 }
 
-CQNLPt ControlPoint(const V3& v)
+// The knots of the chord parameters: 0 four times, each inner running sum `times` times, all
+// divided by the total, then 1 four times. Returns the total chord length.
+float ChordKnots(const std::vector<CQNLPt>& P, int times, std::vector<float>& knots)
 {
-    CQNLPt q;
-    q.x = static_cast<float>(v.x);
-    q.y = static_cast<float>(v.y);
-    q.z = static_cast<float>(v.z);
-    return q;
+    const int n = static_cast<int>(P.size());
+    knots.insert(knots.end(), 4, 0.0f);
+    float s = 0.0f;
+    for (int i = 1; i < n; ++i) {
+        s += Chord(P[i], P[i - 1]);
+        if (i < n - 1)
+            knots.insert(knots.end(), static_cast<std::size_t>(times), s);
+    }
+    for (std::size_t k = 4; k < knots.size(); ++k)
+        knots[k] /= s;
+    knots.insert(knots.end(), 4, 1.0f);
+    return s;
 }
 
 } // namespace
 
-int CQNLSplineFunc::InterpolateCurve(const CObjPtCloud* points, CObjSplineCurve* spline,
-                                     const float* startTangent, const float* endTangent)
+float CQNLSplineFunc::TotalChordLength(const CObjPtCloud* points)
 {
-    spline->Clear();
     const std::vector<CQNLPt>& P = points->m_Points;
-    // Indices of the points to interpolate: a point equal to the one before it is skipped,
-    // and the last record of a run of equal end points is the curve's end.
-    std::vector<int> idx;
-    idx.reserve(P.size());
-    for (int i = 0; i < static_cast<int>(P.size()); ++i) {
-        if (!idx.empty() && Length(Of(P[i]) - Of(P[idx.back()])) == 0.0) {
-            if (i == static_cast<int>(P.size()) - 1 && idx.size() > 1)
-                idx.back() = i;
-            continue;
-        }
-        idx.push_back(i);
-    }
-    const int m = static_cast<int>(idx.size()) - 1; // number of segments
-    if (m < 1)
+    float total = 0.0f;
+    for (std::size_t i = 1; i < P.size(); ++i)
+        total += Chord(P[i], P[i - 1]);
+    return total;
+}
+
+float CQNLSplineFunc::CalcBezierKnots(const CObjPtCloud* points, CObjSplineCurve* curve)
+{
+    return ChordKnots(points->m_Points, 3, curve->m_Knots);
+}
+
+void CQNLSplineFunc::CalcSmoothingKnots(const CObjPtCloud* points, CObjSplineCurve* curve)
+{
+    ChordKnots(points->m_Points, 1, curve->m_Knots);
+}
+
+int CQNLSplineFunc::CalcTangent(const CObjPtCloud* points, int i, float* out)
+{
+    const std::vector<CQNLPt>& P = points->m_Points;
+    const int n = static_cast<int>(P.size());
+    int a = i - 1, b = i + 1;
+    if (n == 2 || i == 0)
+        a = 0, b = 1;
+    else if (i == n - 1)
+        a = n - 2, b = n - 1;
+    out[0] = P[b].x - P[a].x;
+    out[1] = P[b].y - P[a].y;
+    out[2] = P[b].z - P[a].z;
+    return m_pMath->Normalize(out[0], out[1], out[2]);
+}
+
+int CQNLSplineFunc::InterpolateCurve(CObjPtCloud* points, CObjSplineCurve* curve, const float* startTangent,
+                                     const float* endTangent)
+{
+    if (points == nullptr || points->GetNumPoints() < 2)
         return -1;
+    const std::vector<CQNLPt>& P = points->m_Points;
+    const int n = static_cast<int>(P.size());
+    if (!(TotalChordLength(points) > 0.0f))
+        return -1; // all points equal: no chord parameters
 
-    std::vector<V3> Q(m + 1);
-    for (int k = 0; k <= m; ++k)
-        Q[k] = Of(P[idx[k]]);
-    std::vector<double> chord(m);
-    double total = 0.0;
-    for (int k = 0; k < m; ++k) {
-        chord[k] = Length(Q[k + 1] - Q[k]);
-        total += chord[k];
-    }
+    curve->Clear();
+    curve->m_Knots.reserve(3 * static_cast<std::size_t>(n) + 2);
+    curve->m_ControlPoints.m_Points.reserve(3 * static_cast<std::size_t>(n) - 2);
+    const float L = CalcBezierKnots(points, curve);
+    const std::vector<float>& t = curve->m_Knots;
+    auto add = [curve](const CQNLPt& p, float h, const float* d) {
+        curve->AddControlPoint(p.x + h * d[0], p.y + h * d[1], p.z + h * d[2]);
+    };
+    const float none[3] = {0, 0, 0};
 
-    // Unit directions at the points; the end directions are handled below.
-    std::vector<V3> T(m + 1);
-    T[0] = startTangent ? V3{startTangent[0], startTangent[1], startTangent[2]}
-                        : (1.0 / chord[0]) * (Q[1] - Q[0]);
-    for (int k = 1; k < m; ++k) {
-        const double a = chord[k - 1], b = chord[k];
-        const V3 d = (b / (a + b) / a) * (Q[k] - Q[k - 1]) + (a / (a + b) / b) * (Q[k + 1] - Q[k]);
-        const double len = Length(d);
-        // A full reversal has no parabola direction: the outgoing chord's is taken.
-        T[k] = len > 0.0 ? (1.0 / len) * d : (1.0 / b) * (Q[k + 1] - Q[k]);
+    add(P[0], 0.0f, none);
+    float s[3];
+    if (startTangent)
+        s[0] = startTangent[0], s[1] = startTangent[1], s[2] = startTangent[2];
+    else
+        CalcTangent(points, 0, s);
+    add(P[0], (t[4] - t[1]) * L / 3.0f, s);
+    for (int i = 1; i <= n - 2; ++i) {
+        float d[3];
+        CalcTangent(points, i, d);
+        const float hb = (t[3 * i + 2] - t[3 * i - 1]) * L / 3.0f;
+        const float hf = (t[3 * i + 5] - t[3 * i + 2]) * L / 3.0f;
+        add(P[i], -hb, d);
+        add(P[i], 0.0f, none);
+        add(P[i], hf, d);
     }
-    if (endTangent)
-        T[m] = V3{endTangent[0], endTangent[1], endTangent[2]};
-
-    // Control points: Q[k], Q[k] + T[k] c / 3, Q[k+1] - T[k+1] c / 3 for each segment, then
-    // the last point.
-    std::vector<CQNLPt>& C = spline->m_ControlPoints.m_Points;
-    C.reserve(3 * static_cast<size_t>(m) + 1);
-    for (int k = 0; k < m; ++k) {
-        const double c3 = chord[k] / 3.0;
-        C.push_back(k == 0 ? P[idx[0]] : ControlPoint(Q[k]));
-        const V3 b1 = Q[k] + c3 * T[k];
-        C.push_back(ControlPoint(b1));
-        if (k == m - 1 && !endTangent)
-            C.push_back(ControlPoint(0.5 * (Q[m] + b1)));
-        else
-            C.push_back(ControlPoint(Q[k + 1] - c3 * T[k + 1]));
+    if (endTangent) {
+        add(P[n - 1], -(t[3 * n] - t[3 * n - 3]) * L / 3.0f, endTangent);
+    } else {
+        const CQNLPt last = curve->m_ControlPoints.m_Points.back();
+        curve->AddControlPoint((last.x + P[n - 1].x) * 0.5f, (last.y + P[n - 1].y) * 0.5f,
+                               (last.z + P[n - 1].z) * 0.5f);
     }
-    C.push_back(P[idx[m]]);
-
-    // Clamped knots: 0 four times, each inner chord-length parameter three times, 1 four times.
-    std::vector<float>& knots = spline->m_Knots;
-    knots.assign(4, 0.0f);
-    double acc = 0.0;
-    for (int k = 1; k < m; ++k) {
-        acc += chord[k - 1];
-        const float u = static_cast<float>(acc / total);
-        knots.insert(knots.end(), 3, u);
-    }
-    knots.insert(knots.end(), 4, 1.0f);
-    spline->m_nSpan = 0;
+    add(P[n - 1], 0.0f, none);
     return 0;
 }

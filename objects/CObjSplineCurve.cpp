@@ -38,6 +38,15 @@ void CObjSplineCurve::Clear()
     m_nSpan = 0;
 }
 
+void CObjSplineCurve::AddControlPoint(float x, float y, float z)
+{
+    CQNLPt p;
+    p.x = x;
+    p.y = y;
+    p.z = z;
+    m_ControlPoints.m_Points.push_back(p);
+}
+
 void CObjSplineCurve::Evaluate(float x, float& px, float& py, float& pz)
 {
     const std::vector<CQNLPt>& P = m_ControlPoints.m_Points;

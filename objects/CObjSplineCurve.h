@@ -36,6 +36,11 @@ public:
 
     // Removes knots, control points and samples; the span becomes 0.
     void Clear();
+    // Number of knots and of control points.
+    int GetNumKnots() const { return static_cast<int>(m_Knots.size()); }
+    int GetNumControlPoints() const { return m_ControlPoints.GetNumPoints(); }
+    // Appends a control point at (x, y, z) with normal 0, colour 0xC0C0C0 and state 0.
+    void AddControlPoint(float x, float y, float z);
     int GetDegree() const
     {
         return static_cast<int>(m_Knots.size()) - m_ControlPoints.GetNumPoints() - 1;

@@ -565,7 +565,7 @@ TEST(Primitives, TransformationsMoveTheGeometry)
         cyl.GetBaseCenter(base[0], base[1], base[2]);
         CFitMath math;
         float m[9];
-        math.RotationToDirection(d, m);
+        ASSERT_EQ(math.RotationToDirection(d, m), 0);
         const float a = cyl.GetSectors()[0];
         for (int k = 0; k < 3; ++k)
             p[k] = base[k] + cyl.GetRadius() * (std::sin(a) * m[k] + std::cos(a) * m[3 + k]);

@@ -1,0 +1,29 @@
+#include "fitting/FitMoments.h"
+
+#include "core/QNLLapack.h"
+
+namespace QnlFit {
+
+int SingularVectors(float* a, float* u)
+{
+    float s[3], vt[9], work[100];
+    const int three = 3, lwork = 100;
+    int info = 0;
+    sgesvd_("A", "N", &three, &three, a, &three, s, u, &three, vt, &three, work, &lwork, &info, 1, 1);
+    return info;
+}
+
+void ReferenceMean(const CObjPointCloud* cloud, float* centre)
+{
+    float sum[3] = {0, 0, 0};
+    for (const CQNLPoint* q : cloud->m_Points) {
+        sum[0] += q->x;
+        sum[1] += q->y;
+        sum[2] += q->z;
+    }
+    const float n = static_cast<float>(cloud->GetNumPoints());
+    for (int k = 0; k < 3; ++k)
+        centre[k] = sum[k] / n;
+}
+
+} // namespace QnlFit
