@@ -2,6 +2,11 @@
 
 #include "app/CQNLToolEntryPoints.h"
 
+// Rows of the editing commands (Delete, Reverse Direction, Align View, Rotate, New->Old Cloud)
+// and of the measuring and information tools; the editing tools provide them.
+void RegisterEditFuncCommandRows(CQNLCommandRows& rows);
+void RegisterEditToolRows(CQNLCommandRows& rows);
+
 CQNLCommandRows::CQNLCommandRows()
 {
     RegisterDocumentCommandRows(*this);
@@ -11,6 +16,8 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterMeshRepairCommandRows(*this);
     RegisterMeshSampleCommandRows(*this);
     RegisterFrameworkToolRows(*this);
+    RegisterEditFuncCommandRows(*this);
+    RegisterEditToolRows(*this);
     RegisterCastingToolRows(*this);
     RegisterFileCommandRows(*this);
     // Mesh toolbox commands on curves and scans.

@@ -1,5 +1,5 @@
 // The command dispatcher's entry and the rows of the commands that work on the document's
-// objects themselves (delete, show and hide, colours, point size, display modes).
+// objects themselves (show and hide, colours, point size, display modes).
 #include "app/CQNLDoc.h"
 
 #include <algorithm>
@@ -29,38 +29,6 @@ void CQNLDoc::ExecutePendingCommand()
 
 namespace {
 
-// Delete: the chosen objects leave the document into one undo step named "Delete Objects",
-// each with its companions (a retention area with its "RetentionOffset", a telescopic crown
-// with its "MinWallThicknessDone" and "GapNoGo"); the order counts as modified.
-bool DeleteChosenObjects(CQNLDoc& doc)
-{
-    static const std::vector<std::pair<std::string, std::vector<std::string>>> kCompanions = {
-        {"RetentionArea", {"RetentionOffset"}},
-        {"Telescopic Crown", {"MinWallThicknessDone", "GapNoGo"}},
-    };
-    doc.m_Undo.Begin(QnlLoadString(267));
-    QnlUI().BeginWaitCursor();
-    const std::vector<CQNLObject*> chosen = doc.m_Selection1;
-    std::vector<CQNLObject*> removed;
-    auto remove = [&](CQNLObject* o) {
-        if (o && std::find(removed.begin(), removed.end(), o) == removed.end() && doc.MoveObjectToUndo(o))
-            removed.push_back(o);
-    };
-    for (CQNLObject* o : chosen) {
-        std::vector<CQNLObject*> partners;
-        for (const auto& [name, companions] : kCompanions)
-            if (o->GetName() == name)
-                for (const std::string& companion : companions)
-                    partners.push_back(doc.m_Objects.FindPartner(companion, o));
-        remove(o);
-        for (CQNLObject* partner : partners)
-            remove(partner);
-    }
-    doc.m_bOrderModified = true;
-    QnlUI().EndWaitCursor();
-    return true;
-}
-
 // Show and Hide: the visible flag of each chosen object; "FixedModel" takes the retention
 // offset with it.
 bool SetChosenVisible(CQNLDoc& doc, int visible)
@@ -84,7 +52,6 @@ bool SetChosenDisplayMode(CQNLDoc& doc, int displayMode)
 
 void RegisterDocumentCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(32827, DeleteChosenObjects);
     rows.Register(33042, [](CQNLDoc& doc) { return SetChosenVisible(doc, 1); });
     rows.Register(33043, [](CQNLDoc& doc) { return SetChosenVisible(doc, 0); });
     rows.Register(33067, [](CQNLDoc& doc) {

@@ -154,7 +154,9 @@ void CQNLDoc::ChangeObjectColor(const std::vector<CQNLObject*>& objects)
     for (const CQNLObject* o : objects)
         if (o->GetColor() != color)
             color = 0xFFFFFF;
-    CQNLColorDlg dlg(color);
+    CQNLColorDlg dlg;
+    dlg.m_Color = color;
+    dlg.m_nFlags |= CQNLColorDlg::CC_RGBINIT;
     if (dlg.DoModal() != IDOK)
         return;
     for (CQNLObject* o : objects)

@@ -45,6 +45,7 @@ public:
     void SetDerivative(CObjBSplineCurve* derivative) { m_pDerivative.reset(derivative); }
     CObjPtCloud* GetSamples() { return &m_Samples; }
     const CCalcBSplineCurve& GetCalculator() const { return m_Calc; }
+    CCalcBSplineCurve& GetCalculator() { return m_Calc; }
 
     // The samples as an open polyline.
     float PickDistance(const float* origin, const float* dir, float tol2, int& element, int& second,

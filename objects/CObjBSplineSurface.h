@@ -25,17 +25,18 @@ public:
     int GetDegreeV() const { return m_nDegreeV; }
     void SetDegreeV(int degree) { m_nDegreeV = degree; }
     // The setters take ownership and delete what they replace.
-    CMathMatrix* GetNetX() const { return m_pNetX.get(); }
-    CMathMatrix* GetNetY() const { return m_pNetY.get(); }
-    CMathMatrix* GetNetZ() const { return m_pNetZ.get(); }
-    void SetNetX(CMathMatrix* net) { m_pNetX.reset(net); }
-    void SetNetY(CMathMatrix* net) { m_pNetY.reset(net); }
-    void SetNetZ(CMathMatrix* net) { m_pNetZ.reset(net); }
+    CMathMatrix* GetControlX() const { return m_pNetX.get(); }
+    CMathMatrix* GetControlY() const { return m_pNetY.get(); }
+    CMathMatrix* GetControlZ() const { return m_pNetZ.get(); }
+    void SetControlX(CMathMatrix* net) { m_pNetX.reset(net); }
+    void SetControlY(CMathMatrix* net) { m_pNetY.reset(net); }
+    void SetControlZ(CMathMatrix* net) { m_pNetZ.reset(net); }
     CMathVector* GetKnotsU() const { return m_pKnotsU.get(); }
     CMathVector* GetKnotsV() const { return m_pKnotsV.get(); }
     void SetKnotsU(CMathVector* knots) { m_pKnotsU.reset(knots); }
     void SetKnotsV(CMathVector* knots) { m_pKnotsV.reset(knots); }
     const CCalcBSplineSurface& GetCalculator() const { return m_Calc; }
+    CCalcBSplineSurface& GetCalculator() { return m_Calc; }
     // All three nets present with one shape, and knot vectors of rows + degree-u + 1 and
     // columns + degree-v + 1 values (what the renderer and the iso-curves need).
     bool IsEvaluable() const;

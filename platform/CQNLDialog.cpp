@@ -86,6 +86,8 @@ void CQNLDialog::LoadTemplate(const CQNLDialogTemplate& dialogTemplate)
         c.tmpl = t;
         if (!IsList(c) && t.kind != CQNLControlKind::kSlider && t.kind != CQNLControlKind::kProgress)
             c.text = t.text;
+        if (t.kind == CQNLControlKind::kColorChooser)
+            c.rangeMax = 0xFFFFFF; // any colour reference
         c.enabled = !(t.style & kStyleDisabled);
         c.visible = !(t.style & kStyleHidden);
         m_Controls.push_back(std::move(c));
@@ -810,6 +812,27 @@ bool CQNLDialog::UserMoveSlider(int id, int pos)
         Changed(id, kChangedPos);
     }
     OnSliderMoved(id, pos);
+    return true;
+}
+
+bool CQNLDialog::UserChooseColor(int id, int colorRef)
+{
+    CQNLControlState* c = MutableControl(id);
+    if (!AcceptsInput(c) || c->tmpl.kind != CQNLControlKind::kColorChooser)
+        return false;
+    colorRef = std::clamp(colorRef, c->rangeMin, c->rangeMax);
+    if (colorRef != c->pos) {
+        c->pos = colorRef;
+        Changed(id, kChangedPos);
+    }
+    return true;
+}
+
+bool CQNLDialog::UserResize(int cx, int cy)
+{
+    if (!m_bHasWindow || m_bEnded)
+        return false;
+    OnSize(cx, cy);
     return true;
 }
 

@@ -170,6 +170,8 @@ public:
     // nothing; Esc runs OnCancel.
     virtual void OnDialogKey(unsigned key);
     // The window is about to go / has gone (modeless). Defaults: nothing.
+    // The window's size changed (client width and height in pixels). Default: nothing.
+    virtual void OnSize(int cx, int cy) {}
     virtual void OnDestroy() {}
     virtual void PostNcDestroy() {}
 
@@ -237,7 +239,7 @@ public:
     // equal keep their order; the selection stays with its row.
     void SortItems(int id, const std::function<int(intptr_t, intptr_t)>& compare);
 
-    // Slider and progress bar.
+    // Slider, progress bar and colour chooser (its position is the colour reference).
     void SetRange(int id, int minimum, int maximum);
     void GetRange(int id, int& minimum, int& maximum) const;
     void SetPos(int id, int pos);
@@ -271,6 +273,8 @@ public:
     bool UserSelect(int id, int index);                         // list box, combo box, drop list
     bool UserSelectItems(int id, const std::vector<int>& indices); // multiple-selection list box
     bool UserMoveSlider(int id, int pos);
+    bool UserChooseColor(int id, int colorRef);                  // colour chooser
+    bool UserResize(int cx, int cy);                             // the window's new size: OnSize
     bool UserTimer(int timerId);
     // A key press in the dialog: PreTranslateKey first, then (Enter, Esc) the dialog's key
     // handling. previewed: PreTranslateKey has already declined this press.

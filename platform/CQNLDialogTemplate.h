@@ -23,6 +23,7 @@ enum class CQNLControlKind {
     kListBox,    // list box (kStyleMultiSel: several entries may be selected)
     kSlider,     // track bar (kStyleVertical), signed ranges
     kProgress,   // progress bar
+    kColorChooser, // colour chooser; the chosen colour (a colour reference, red in the low byte) is its position
     // Not built yet:
     kBitmap,
     kIconButton,

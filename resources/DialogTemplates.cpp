@@ -10,6 +10,20 @@ extern const CQNLDialogTemplate kAboutTemplate;
 // Parameter dialogs of the toolbox commands.
 extern const CQNLDialogTemplate kKeepOldDataTemplate, kSingleParamInputTemplate, kDoubleParamTemplate, kClipMeshTemplate;
 extern const CQNLDialogTemplate kOptionsTemplate;
+// Value dialogs of the framework commands.
+extern const CQNLDialogTemplate kAddNoiseTemplate,
+    kFlipCoordsTemplate,
+    kIsectTemplate,
+    kRotateUzrTemplate,
+    kSpaceSamplingTemplate,
+    kRemoveOutliersTemplate,
+    kReduceNoiseTemplate,
+    kFilterMeshTemplate,
+    kLOPFilterTemplate,
+    kMeshMetaTemplate,
+    kMeshOrgTemplate,
+    kMeshSubtractionTemplate,
+    kTrevoOffsetTemplate, kColorTemplate;
 // The order dialogs.
 extern const CQNLDialogTemplate kNewOrderTemplate, kOpenOrderTemplate;
 
@@ -23,6 +37,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
 {
     static const std::vector<const CQNLDialogTemplate*> templates = {&kEmptyTool, &kUpdateVersionTemplate, &kFileTypesTemplate, &kAboutTemplate,
         &kKeepOldDataTemplate, &kSingleParamInputTemplate, &kDoubleParamTemplate, &kClipMeshTemplate,
-        &kOptionsTemplate, &kNewOrderTemplate, &kOpenOrderTemplate};
+        &kOptionsTemplate, &kNewOrderTemplate, &kOpenOrderTemplate,
+        &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate};
     return templates;
 }

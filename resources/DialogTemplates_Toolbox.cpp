@@ -3,17 +3,18 @@
 #include "platform/CQNLDialogTemplate.h"
 #include "platform/CQNLUserInterface.h"
 
-// 137: a caption set by the command and the "Keep old data" check.
+// 137: the "Keep old data" check; the caption is the command's name, "Merge Objects" when the
+// command gives none.
 extern const CQNLDialogTemplate kKeepOldDataTemplate{
     137,
-    "Options",
-    150,
-    50,
+    "Merge Objects",
+    140,
+    55,
     0,
     {
-        {1015, CQNLControlKind::kCheckBox, "Keep old data", 10, 10, 130, 10},
-        {IDOK, CQNLControlKind::kPushButton, "OK", 17, 29, 50, 14, kStyleDefault},
-        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 83, 29, 50, 14},
+        {1015, CQNLControlKind::kCheckBox, "Keep old data", 40, 15, 60, 8},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 25, 33, 32, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 83, 33, 32, 14},
     },
 };
 
@@ -35,23 +36,24 @@ extern const CQNLDialogTemplate kSingleParamInputTemplate{
     },
 };
 
-// 235: two values, each between its label and its unit, and the "Keep Old Data" check.
+// 235: two values, each between its label and its unit, and the "Keep Old Data" check. The
+// dialog replaces every text but the check's by the command's own.
 extern const CQNLDialogTemplate kDoubleParamTemplate{
     235,
-    "",
-    200,
-    84,
+    "Generate Match Data",
+    125,
+    86,
     0,
     {
-        {1003, CQNLControlKind::kStatic, "", 7, 10, 70, 10},
-        {1182, CQNLControlKind::kEdit, "", 80, 8, 50, 14},
-        {1004, CQNLControlKind::kStatic, "", 134, 10, 60, 10},
-        {1523, CQNLControlKind::kStatic, "", 7, 28, 70, 10},
-        {1183, CQNLControlKind::kEdit, "", 80, 26, 50, 14},
-        {1524, CQNLControlKind::kStatic, "", 134, 28, 60, 10},
-        {1087, CQNLControlKind::kCheckBox, "Keep Old Data", 7, 46, 120, 10},
-        {IDOK, CQNLControlKind::kPushButton, "OK", 44, 63, 50, 14, kStyleDefault},
-        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 106, 63, 50, 14},
+        {1003, CQNLControlKind::kStatic, "Translation:", 7, 8, 48, 8},
+        {1182, CQNLControlKind::kEdit, "", 61, 7, 22, 12},
+        {1004, CQNLControlKind::kStatic, "* avgptdist", 85, 8, 33, 8},
+        {1523, CQNLControlKind::kStatic, "Rotation angle:", 7, 25, 48, 8},
+        {1183, CQNLControlKind::kEdit, "", 61, 24, 22, 12},
+        {1524, CQNLControlKind::kStatic, "degrees", 85, 25, 26, 8},
+        {1087, CQNLControlKind::kCheckBox, "Keep Old Data", 31, 44, 62, 12},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 9, 65, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 66, 65, 50, 14},
     },
 };
 

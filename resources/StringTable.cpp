@@ -2,9 +2,14 @@
 #include "platform/CQNLStringTable.h"
 
 const CQNLStringEntry g_QnlStringTable[] = {
+    {129, "SHIFT + LMB to pick, mouse to transform view, ESC to end"},
+    {134, "LMB to pick, RMB to end, ESC to cancel"},
+    {136, "LMB to pick, RMB or ESC to cancel"},
     {145, "Functions"},
     {146, "Viewer"},
     {147, "Rendering"},
+    {148, "Object Name"},
+    {149, "Point Distance"},
     {169, "Untitled"},
     {170, "Select database folder:"},
     {171, "You did not select a database folder! The application won't run correctly!"},

@@ -3,9 +3,9 @@
 // 1226) and a "Normal" direction (edits 1154 to 1156). The caller sets the six floats before
 // DoModal and reads them after IDOK.
 
-#include "platform/CQNLDialog.h"
+#include "tools/CQNLValueDlg.h"
 
-class CClipMeshDlg : public CQNLDialog {
+class CClipMeshDlg : public CQNLValueDlg {
 public:
     enum {
         IDD = 386,
@@ -17,12 +17,16 @@ public:
         IDC_NORMAL_Z = 1156,
     };
 
-    CClipMeshDlg() : CQNLDialog(IDD) {}
-
-    bool OnInitDialog() override;
-    // Takes the six values; one that is no number is refused with a message and the dialog
-    // stays open.
-    void OnOK() override;
+    // A value that is no number is refused with a message and the dialog stays open.
+    CClipMeshDlg() : CQNLValueDlg(IDD)
+    {
+        BindFloat(IDC_CENTER_X, &m_fCenterX);
+        BindFloat(IDC_CENTER_Y, &m_fCenterY);
+        BindFloat(IDC_CENTER_Z, &m_fCenterZ);
+        BindFloat(IDC_NORMAL_X, &m_fNormalX);
+        BindFloat(IDC_NORMAL_Y, &m_fNormalY);
+        BindFloat(IDC_NORMAL_Z, &m_fNormalZ);
+    }
 
     float m_fCenterX = 0.0f;
     float m_fCenterY = 0.0f;
@@ -31,8 +35,4 @@ public:
     float m_fNormalY = 0.0f;
     float m_fNormalZ = 0.0f;
 
-private:
-    // The members in the order of the ids below.
-    float* const m_pValues[6] = {&m_fCenterX, &m_fCenterY, &m_fCenterZ, &m_fNormalX, &m_fNormalY, &m_fNormalZ};
-    static constexpr int kIds[6] = {IDC_CENTER_X, IDC_CENTER_Y, IDC_CENTER_Z, IDC_NORMAL_X, IDC_NORMAL_Y, IDC_NORMAL_Z};
 };

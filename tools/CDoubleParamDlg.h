@@ -2,14 +2,14 @@
 // Modal dialog 235: two float values (edits 1182 and 1183), each with a label (statics 1003 and
 // 1523) and a unit text (statics 1004 and 1524), and the check "Keep Old Data" (1087). All texts
 // are empty and the values 0 after construction; the caller sets them before DoModal and reads
-// values and check (0 or 1) after IDOK. The dialog places itself at the right edge of the
-// active view.
+// values and check (0 or 1) after IDOK. The caption becomes the title also when it is empty.
+// The dialog places itself at the right edge of the active view, level with its top.
 
 #include <string>
 
-#include "platform/CQNLDialog.h"
+#include "tools/CQNLValueDlg.h"
 
-class CDoubleParamDlg : public CQNLDialog {
+class CDoubleParamDlg : public CQNLValueDlg {
 public:
     enum {
         IDD = 235,
@@ -22,19 +22,16 @@ public:
         IDC_KEEP_OLD_DATA = 1087,
     };
 
-    CDoubleParamDlg() : CQNLDialog(IDD) {}
+    CDoubleParamDlg();
 
     bool OnInitDialog() override;
-    // Takes both values and the check; a value that is no number is refused with a message and
-    // the dialog stays open.
-    void OnOK() override;
 
-    std::string m_Caption;
-    std::string m_Label1;
-    std::string m_Unit1;
     float m_fValue1 = 0.0f;
-    std::string m_Label2;
-    std::string m_Unit2;
     float m_fValue2 = 0.0f;
     int m_nKeepOldData = 0;
+    std::string m_Label1;
+    std::string m_Unit1;
+    std::string m_Label2;
+    std::string m_Unit2;
+    std::string m_Caption;
 };

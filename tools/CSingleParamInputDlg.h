@@ -1,23 +1,27 @@
 #pragma once
 // Modal dialog 221: one float value (edit 1137) with a label (static 1136) and a unit text
 // (static 1248) in front of and behind it, and the check "Keep old data" (1087). The caller sets
-// caption, texts, value and check before DoModal and reads value and check (0 or 1) after IDOK.
-// The dialog places itself at the right edge of the active view.
+// caption, texts, value and check before DoModal and reads value and check (0 or 1) after IDOK;
+// a value that is no number is refused with a message and the dialog stays open. The dialog
+// places itself at the right edge of the active view.
 
 #include <string>
 
-#include "platform/CQNLDialog.h"
+#include "tools/CQNLValueDlg.h"
 
-class CSingleParamInputDlg : public CQNLDialog {
+class CSingleParamInputDlg : public CQNLValueDlg {
 public:
     enum { IDD = 221, IDC_LABEL = 1136, IDC_VALUE = 1137, IDC_UNIT = 1248, IDC_KEEP_OLD_DATA = 1087 };
 
-    CSingleParamInputDlg() : CQNLDialog(IDD) {}
+    CSingleParamInputDlg() : CQNLValueDlg(IDD)
+    {
+        BindText(IDC_LABEL, &m_Label);
+        BindText(IDC_UNIT, &m_Unit);
+        BindFloat(IDC_VALUE, &m_fValue);
+        BindCheck(IDC_KEEP_OLD_DATA, &m_nKeepOldData);
+    }
 
     bool OnInitDialog() override;
-    // Takes the value and the check; a value that is no number is refused with a message and
-    // the dialog stays open.
-    void OnOK() override;
 
     std::string m_Caption;
     std::string m_Label;

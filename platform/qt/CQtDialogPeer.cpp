@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTimer>
@@ -143,6 +145,13 @@ void CQtDialogWindow::wheelEvent(QWheelEvent* event)
                           event->buttons(), event->modifiers(), event->phase(), event->inverted());
     QApplication::sendEvent(pane, &forwarded);
     event->accept();
+}
+
+void CQtDialogWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (CQNLDialog* dialog = m_pLink->dialog)
+        dialog->UserResize(event->size().width(), event->size().height());
 }
 
 void CQtDialogWindow::closeEvent(QCloseEvent* event)
@@ -310,6 +319,13 @@ QWidget* CQtDialogPeer::MakeWidget(const CQNLControlState& control)
     }
     case K::kSlider:
         return new QSlider((c.style & kStyleVertical) ? Qt::Vertical : Qt::Horizontal, parent);
+    case K::kColorChooser: {
+        // Qt's colour chooser as a control of the dialog, without buttons of its own.
+        auto* chooser = new QColorDialog(parent);
+        chooser->setWindowFlags(Qt::Widget);
+        chooser->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
+        return chooser;
+    }
     case K::kProgress: {
         auto* bar = new QProgressBar(parent);
         bar->setTextVisible(false);
@@ -391,6 +407,12 @@ void CQtDialogPeer::Connect(QWidget* widget, const CQNLControlState& control)
             if (link->dialog)
                 link->dialog->UserColumnClick(id, column);
         });
+    } else if (auto* chooser = qobject_cast<QColorDialog*>(widget)) {
+        QObject::connect(chooser, &QColorDialog::currentColorChanged, guard, [link, id, refused](const QColor& c) {
+            const int colorRef = c.red() | (c.green() << 8) | (c.blue() << 16);
+            if (link->dialog && !link->dialog->UserChooseColor(id, colorRef))
+                refused();
+        });
     } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
         QObject::connect(slider, &QSlider::valueChanged, guard, [link, id, refused](int value) {
             if (link->dialog && !link->dialog->UserMoveSlider(id, value))
@@ -447,6 +469,9 @@ void CQtDialogPeer::Apply(const CQNLControlState& control, unsigned what)
         }
     } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
         ApplyReportList(*tree, control, what);
+    } else if (auto* chooser = qobject_cast<QColorDialog*>(widget)) {
+        if (what & kChangedPos)
+            chooser->setCurrentColor(QColor(control.pos & 0xFF, (control.pos >> 8) & 0xFF, (control.pos >> 16) & 0xFF));
     } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
         if (what & kChangedRange)
             slider->setRange(control.rangeMin, control.rangeMax);

@@ -33,6 +33,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // The wheel over a tool dialog (not taken by a control) turns in the active view.
     void wheelEvent(QWheelEvent* event) override;
+    // The dialog hears of every new size (its OnSize), after the widgets were laid out.
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     void accept() override {}

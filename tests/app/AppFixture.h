@@ -20,6 +20,7 @@
 #include "app/CQNLPixelSizeDlg.h"
 #include "app/CRenameObjDlg.h"
 #include "platform/CQNLProfile.h"
+#include "platform/headless/CHeadlessDialogPeer.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/support/CTestObject.h"
 #include "tests/support/TestSupport.h"
@@ -77,7 +78,7 @@ protected:
 
     static void ClearScripts()
     {
-        CQNLModalScript<CQNLColorDlg>::Clear();
+        HeadlessDialogs().Reset();
         CQNLModalScript<CQNLPixelSizeDlg>::Clear();
         CQNLModalScript<CRenameObjDlg>::Clear();
     }

@@ -68,9 +68,9 @@ TEST_F(DispatchTest, DisplayModeAndColourRows)
     doc.SetupCommandByTypes("Select", {2, 15}, 33215, 14);
     EXPECT_EQ(m_View.m_Hints.size(), 6u) << "a mesh already in the mode is no candidate";
 
-    CQNLModalScript<CQNLColorDlg>::Push([](CQNLColorDlg& dlg) {
-        dlg.m_Color = 0x0A0B0C;
-        return IDOK;
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& dlg) {
+        dlg.UserChooseColor(CQNLColorDlg::IDC_COLOR, 0x0A0B0C);
+        dlg.UserClick(IDOK);
     });
     doc.StartSelection("Object Colors", {mesh}, 33067, 1, 0);
     EXPECT_EQ(mesh->GetColor(), 0x0A0B0C);

@@ -179,10 +179,10 @@ TEST_F(DocTest, ObjectColorStartsFromTheCommonColourAndCancelChangesNothing)
     b->SetColor(0x0000FF);
     std::vector<int> shown;
     auto answer = [&](int result, int chosen) {
-        CQNLModalScript<CQNLColorDlg>::Push([&shown, result, chosen](CQNLColorDlg& dlg) {
-            shown.push_back(dlg.m_Color);
-            dlg.m_Color = chosen;
-            return result;
+        HeadlessDialogs().m_ModalScript.push_back([&shown, result, chosen](CQNLDialog& dlg) {
+            shown.push_back(dlg.GetPos(CQNLColorDlg::IDC_COLOR));
+            dlg.UserChooseColor(CQNLColorDlg::IDC_COLOR, chosen);
+            dlg.UserClick(result);
         });
     };
     answer(IDOK, 0x00FF00);
@@ -197,11 +197,10 @@ TEST_F(DocTest, ObjectColorStartsFromTheCommonColourAndCancelChangesNothing)
     EXPECT_EQ(a->GetColor(), 0x00FF00);
     EXPECT_EQ(b->GetColor(), 0x123456);
 
-    // No answer scripted: the user is told the dialog is missing and nothing changes.
+    // The user closes the window: nothing changes.
     doc.ChangeObjectColor({a});
     EXPECT_EQ(a->GetColor(), 0x00FF00);
-    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
-    EXPECT_NE(HeadlessUI().m_Messages[0].find("not available"), std::string::npos);
+    EXPECT_EQ(HeadlessDialogs().m_ModalTemplates.back(), CQNLColorDlg::IDD);
 }
 
 TEST_F(DocTest, PointSizeDialogChangesLiveAndCancelRestoresEachSize)

@@ -264,8 +264,7 @@ TEST_F(FrameworkCommands, MissingFrameworkToolsSaySoOnce)
     const struct {
         unsigned id;
         const char* text;
-    } cases[] = {{32825, "Object Info"}, {32910, "Rectangular Zoom"}, {32909, "Set Rotation Point"}, {32926, "Point Distance 3D"},
-                 {33500, "Point Distance 2D"}};
+    } cases[] = {{32825, "Object Info"}, {32910, "Rectangular Zoom"}, {32909, "Set Rotation Point"}};
     for (const auto& c : cases) {
         HeadlessUI().m_Messages.clear();
         EXPECT_TRUE(Update(c.id).enabled) << c.text;

@@ -3,6 +3,7 @@
 // the dialog open. The one-value and two-value dialogs sit at the right edge of the active view.
 #include "tests/app/ViewTestSupport.h"
 
+#include "app/CQNLColorDlg.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "tools/CClipMeshDlg.h"
 #include "tools/CDoubleParamDlg.h"
@@ -173,6 +174,51 @@ TEST_F(ToolboxDialogPlacement, ValueDialogsSitAtTheRightEdgeOfTheActiveView)
     CDoubleParamDlg twin;
     EXPECT_EQ(single.DoModal(), IDOK);
     EXPECT_EQ(twin.DoModal(), IDOK);
+    HeadlessDialogs().Reset();
+}
+
+// The colour chooser starts from the colour given with CC_RGBINIT (black without it), gives the
+// chosen colour reference back, and returns to the view's right edge after a resize.
+TEST_F(ToolboxDialogPlacement, ColorDialogStartsFromTheColourAndStaysAtTheViewsRightEdge)
+{
+    HeadlessDialogs().Reset();
+    auto atViewEdge = [](CQNLDialog& d) {
+        int left, top, right, bottom;
+        d.GetWindowRect(left, top, right, bottom);
+        EXPECT_EQ(right, 164);
+        EXPECT_EQ(top, 50);
+        return right - left;
+    };
+    int start = -1;
+    HeadlessDialogs().m_ModalScript.push_back([&](CQNLDialog& d) {
+        start = d.GetPos(CQNLColorDlg::IDC_COLOR);
+        atViewEdge(d);
+        // The user makes the window wider at its left edge: it moves back to the view's edge.
+        int left, top, right, bottom;
+        d.GetWindowRect(left, top, right, bottom);
+        d.MoveWindow(left - 80, top + 30, right - left + 80, bottom - top);
+        d.UserResize(right - left + 80, bottom - top);
+        EXPECT_EQ(atViewEdge(d), right - left + 80);
+        d.UserChooseColor(CQNLColorDlg::IDC_COLOR, 0x00336699);
+        d.UserClick(IDOK);
+    });
+    CQNLColorDlg dlg;
+    dlg.m_Color = 0x00112233;
+    dlg.m_nFlags |= CQNLColorDlg::CC_RGBINIT;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(start, 0x00112233);
+    EXPECT_EQ(dlg.GetColor(), 0x00336699);
+    EXPECT_EQ(HeadlessDialogs().m_ModalTemplates.back(), 10);
+
+    HeadlessDialogs().m_ModalScript.push_back([&](CQNLDialog& d) {
+        start = d.GetPos(CQNLColorDlg::IDC_COLOR);
+        d.UserChooseColor(CQNLColorDlg::IDC_COLOR, 0x00FFFFFF);
+        d.UserClick(IDCANCEL);
+    });
+    CQNLColorDlg plain(0x00445566);
+    EXPECT_EQ(plain.DoModal(), IDCANCEL);
+    EXPECT_EQ(start, 0) << "without CC_RGBINIT the chooser starts from black";
+    EXPECT_EQ(plain.GetColor(), 0x00445566);
     HeadlessDialogs().Reset();
 }
 

@@ -343,6 +343,26 @@ TEST(FitLinePlane, RectanglesOfA40By10Rectangle)
         EXPECT_NEAR(h, across ? 40.0f : 10.0f, 1e-3f) << k.name;
     }
 
+    // The same rectangle turned by 30 degrees in its plane and tilted by 40 degrees about x:
+    // the searched rectangle keeps its centre and sides.
+    {
+        const float a = 30 * kPi / 180, b = 40 * kPi / 180;
+        std::vector<V> turned;
+        for (const V& v : pts) {
+            const float x = v.x - 3, y = v.y - 4;
+            const float u = std::cos(a) * x - std::sin(a) * y, w = std::sin(a) * x + std::cos(a) * y;
+            turned.push_back({u + 3, std::cos(b) * w + 4, std::sin(b) * w});
+        }
+        Forms t(turned);
+        float c[3], n[3], angle, w, h;
+        ASSERT_EQ(CCalcFitPlane().FitRectangle(&t.list, c, n, angle, w, h), 0);
+        const float centre[3] = {3, 4, 0};
+        EXPECT_LT(Dist(c, centre), 1e-3f);
+        EXPECT_NEAR(std::max(w, h), 40.0f, 1e-2f);
+        EXPECT_NEAR(std::min(w, h), 10.0f, 1e-2f);
+        EXPECT_NEAR(std::fabs(n[1]), std::sin(b), 1e-5f);
+    }
+
     // The corners of a cube spread equally in every direction: the decomposition gives the
     // same axis as the line direction and as the plane normal, which has no in-plane part.
     std::vector<V> cube;

@@ -198,34 +198,46 @@ TEST(SplineFunc, SmoothingWeightSearchAndFixedEnds)
     CObjPtCloud pl;
     RandomPolyline(pl, 40, 5);
     CQNLSplineFunc f;
-    // The first solve uses the weight 0.5: with the tolerance at its largest distance the
-    // search stops there, and the curve is that solve.
     for (bool fixed : {false, true}) {
+        // One solve with the weight p on a fresh curve.
+        auto solveAt = [&](float p, CObjSplineCurve& ref) {
+            f.CalcSmoothingKnots(&pl, &ref);
+            for (int k = 0; k < 42; ++k)
+                ref.AddControlPoint(0, 0, 0);
+            if (fixed) {
+                CMathFloatBandMatrix E, K;
+                CMathFloatMatrix A, C;
+                f.SetupFixedEndSystem(&pl, &ref, E, K, A, C);
+                return f.SolveFixedEndSystem(&pl, &ref, E, K, A, C, p);
+            }
+            CMathFloatBandMatrix B, G, H;
+            CMathFloatMatrix F;
+            f.SetupBandSystem(&pl, &ref, B, G, H, F);
+            return f.SolveBandSystem(&ref, G, H, F, p);
+        };
+        auto sameControlPoints = [](CObjSplineCurve& a, CObjSplineCurve& b) {
+            for (int k = 0; k < 42; ++k)
+                EXPECT_EQ(Xyz(a.m_ControlPoints.m_Points[k]), Xyz(b.m_ControlPoints.m_Points[k])) << k;
+        };
+        // A tolerance far above the scatter: the weight rises by halving steps 0.5, 0.75, ...
+        // and the search ends when the next one (0.99902...) exceeds 0.999, keeping the solve
+        // at 0.998046875.
         CObjSplineCurve c;
         ASSERT_EQ(f.FitSmoothingSpline(&pl, &c, 1e6f, fixed), 0);
         EXPECT_EQ(c.m_Knots.size(), 46u);
         EXPECT_EQ(c.GetNumControlPoints(), 42);
-        // Reference: one solve at 0.5 on a fresh curve.
+        CObjSplineCurve smooth;
+        ASSERT_EQ(solveAt(0.998046875f, smooth), 0);
+        sameControlPoints(c, smooth);
+
+        // The first solve uses the weight 0.5: with the tolerance at its largest distance the
+        // search stops there, and the curve is that solve.
         CObjSplineCurve ref;
-        f.CalcSmoothingKnots(&pl, &ref);
-        for (int k = 0; k < 42; ++k)
-            ref.AddControlPoint(0, 0, 0);
-        if (fixed) {
-            CMathFloatBandMatrix E, K;
-            CMathFloatMatrix A, C;
-            f.SetupFixedEndSystem(&pl, &ref, E, K, A, C);
-            ASSERT_EQ(f.SolveFixedEndSystem(&pl, &ref, E, K, A, C, 0.5f), 0);
-        } else {
-            CMathFloatBandMatrix B, G, H;
-            CMathFloatMatrix F;
-            f.SetupBandSystem(&pl, &ref, B, G, H, F);
-            ASSERT_EQ(f.SolveBandSystem(&ref, G, H, F, 0.5f), 0);
-        }
+        ASSERT_EQ(solveAt(0.5f, ref), 0);
         const float d05 = MaxDistance(pl, ref);
         CObjSplineCurve once;
         ASSERT_EQ(f.FitSmoothingSpline(&pl, &once, d05, fixed), 0);
-        for (int k = 0; k < 42; ++k)
-            EXPECT_EQ(Xyz(once.m_ControlPoints.m_Points[k]), Xyz(ref.m_ControlPoints.m_Points[k])) << k;
+        sameControlPoints(once, ref);
 
         // Tolerances below and above the first solve's distance: the search ends within 10 %
         // of the tolerance (or at the weight limit, where the curve is smoother still); fixed

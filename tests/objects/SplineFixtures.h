@@ -21,9 +21,9 @@ inline void MakeBilinearPatch(CObjBSplineSurface& s, const std::array<double, 4>
     };
     s.SetDegreeU(1);
     s.SetDegreeV(1);
-    s.SetNetX(net(x));
-    s.SetNetY(net(y));
-    s.SetNetZ(net(z));
+    s.SetControlX(net(x));
+    s.SetControlY(net(y));
+    s.SetControlZ(net(z));
     s.SetKnotsU(knots());
     s.SetKnotsV(knots());
 }

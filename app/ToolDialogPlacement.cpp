@@ -1,4 +1,4 @@
-#include "tools/ToolDialogPlacement.h"
+#include "app/ToolDialogPlacement.h"
 
 #include "app/CQNLDocCommandSupport.h"
 #include "app/CQNLView.h"
@@ -6,7 +6,7 @@
 #include "platform/CQNLDialog.h"
 #include "platform/CQNLViewHost.h"
 
-void QnlPlaceAtActiveViewRightEdge(CQNLDialog& dialog)
+void QnlPlaceAtActiveViewRightEdge(CQNLDialog& dialog, int dx, int dy)
 {
     // The frame's active view; without a frame the view of the captured context.
     CQNLView* view = QnlActiveView();
@@ -17,5 +17,5 @@ void QnlPlaceAtActiveViewRightEdge(CQNLDialog& dialog)
     int viewLeft, viewTop, viewRight, viewBottom, left, top, right, bottom;
     view->GetHost()->GetScreenRect(viewLeft, viewTop, viewRight, viewBottom);
     dialog.GetWindowRect(left, top, right, bottom);
-    dialog.MoveWindow(viewRight - (right - left), viewTop);
+    dialog.MoveWindow(viewRight - (right - left) + dx, viewTop + dy);
 }

@@ -1,0 +1,16 @@
+#pragma once
+// Modal dialog 190 "Cross Section": the neighbourhood of the section (1086, a multiple of the average point
+// distance, 0 to 1000) and "Keep old data" (1015). Its members start from the values the
+// opening command gives them unless it sets others.
+
+#include "tools/CQNLValueDlg.h"
+
+class CEditIsectDlg : public CQNLValueDlg {
+public:
+    enum { IDD = 190, IDC_NEIGHBORHOOD = 1086, IDC_KEEP_OLD_DATA = 1015 };
+
+    CEditIsectDlg();
+
+    float m_fNeighborhood = 1.0f;
+    int m_nKeepOldData = 0;
+};

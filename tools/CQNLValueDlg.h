@@ -1,0 +1,44 @@
+#pragma once
+// Base of the modal parameter dialogs whose whole work is exchanging public value members with
+// their controls: each dialog binds its members to control ids (in its constructor), the base
+// shows them when the dialog opens and takes them back on OK. A field without a number, or with
+// one outside the member's range, is refused with the standard message, the field gets the
+// focus and the dialog stays open; the members change only when every field is valid, so they
+// keep the caller's values after Cancel.
+
+#include <string>
+#include <vector>
+
+#include "platform/CQNLDialog.h"
+
+class CQNLValueDlg : public CQNLDialog {
+public:
+    // Shows every bound member in its control.
+    bool OnInitDialog() override;
+    // Checks and takes every bound control; closes with IDOK when all are valid.
+    void OnOK() override;
+
+protected:
+    explicit CQNLValueDlg(int templateId) : CQNLDialog(templateId) {}
+
+    // A float edit, an int edit (each optionally limited to [lo, hi]) or a check box (0 / 1).
+    void BindFloat(int id, float* value);
+    void BindFloat(int id, float* value, double lo, double hi);
+    void BindInt(int id, int* value);
+    void BindInt(int id, int* value, int lo, int hi);
+    void BindCheck(int id, int* value);
+    // A static text shown from a member (not read back).
+    void BindText(int id, const std::string* text);
+
+private:
+    enum class Kind { kFloat, kInt, kCheck, kText };
+    struct Binding {
+        int id;
+        Kind kind;
+        void* value;
+        bool ranged;
+        double lo, hi;
+    };
+
+    std::vector<Binding> m_Bindings;
+};

@@ -1,0 +1,10 @@
+#pragma once
+// The drawing conventions of the measuring and editing tools, in the tool's overlay (world
+// coordinates, current OpenGL context): marker points in red at the program's default point
+// size plus a few pixels, and measuring lines dashed in cyan.
+
+// A GL point at p in (r, g, b), size default point size + extra; the point size is then set
+// back to the default + 1.
+void QnlDrawToolPoint(const float* p, int extra = 3, float r = 1.0f, float g = 0.0f, float b = 0.0f);
+// The line a-b, stippled 0x0F0F, width 2, cyan; stipple off and width 1 afterwards.
+void QnlDrawMeasuringLine(const float* a, const float* b);
