@@ -9,7 +9,7 @@
 
 class CQNLFileTypesDlg : public CQNLDialog {
 public:
-    enum { IDD = 446, IDC_LIST = 1000 };
+    enum { IDD = 446, IDC_LIST = 1138 };
 
     explicit CQNLFileTypesDlg(std::vector<std::string> extensions);
 

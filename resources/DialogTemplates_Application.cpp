@@ -28,7 +28,7 @@ extern const CQNLDialogTemplate kFileTypesTemplate{
     150,
     0,
     {
-        {1000, CQNLControlKind::kListBox, "", 7, 7, 106, 114, kStyleMultiSel},
+        {1138, CQNLControlKind::kListBox, "", 7, 7, 106, 114, kStyleMultiSel},
         {IDOK, CQNLControlKind::kPushButton, "OK", 7, 129, 50, 14, kStyleDefault},
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 63, 129, 50, 14},
     },

@@ -1,13 +1,18 @@
 #pragma once
-// Modal dialog 350 "Space Sampling": the sample radius (1330, a multiple of the average point distance),
-// "Smoothing:" (1005) and "Keep old data" (1015). Its members start from the values the
-// opening command gives them unless it sets others.
+// Modal dialog 350 "Space Sampling": the sample radius (1330, a multiple of the average point
+// distance), "Smoothing:" (1005) and "Keep old data" (1015). The members start with the values the
+// commands open it with; an opener may set others.
 
 #include "tools/CQNLValueDlg.h"
 
 class CEditSpaceSamplingDlg : public CQNLValueDlg {
 public:
-    enum { IDD = 350, IDC_SAMPLE_RADIUS = 1330, IDC_SMOOTHING = 1005, IDC_KEEP_OLD_DATA = 1015 };
+    enum {
+        IDD = 350,
+        IDC_SAMPLE_RADIUS = 1330,
+        IDC_SMOOTHING = 1005,
+        IDC_KEEP_OLD_DATA = 1015,
+    };
 
     CEditSpaceSamplingDlg();
 

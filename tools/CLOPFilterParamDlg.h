@@ -1,13 +1,20 @@
 #pragma once
-// Modal dialog 443 "LOP Filter": sample radius (1591, mm), search radius (1567, mm), repulsion (1592, 0 to
-// 0.5), iterations (1587) and "Keep old data" (1087). Its members start from the values the
-// opening command gives them unless it sets others.
+// Modal dialog 443 "LOP Filter": sample radius (1591, mm), search radius (1567, mm), repulsion
+// (1592, 0 to 0.5), iterations (1587) and "Keep old data" (1087). The members start with the values
+// the commands open it with; an opener may set others.
 
 #include "tools/CQNLValueDlg.h"
 
 class CLOPFilterParamDlg : public CQNLValueDlg {
 public:
-    enum { IDD = 443, IDC_SAMPLE_RADIUS = 1591, IDC_SEARCH_RADIUS = 1567, IDC_REPULSION = 1592, IDC_ITERATIONS = 1587, IDC_KEEP_OLD_DATA = 1087 };
+    enum {
+        IDD = 443,
+        IDC_SAMPLE_RADIUS = 1591,
+        IDC_SEARCH_RADIUS = 1567,
+        IDC_REPULSION = 1592,
+        IDC_ITERATIONS = 1587,
+        IDC_KEEP_OLD_DATA = 1087,
+    };
 
     CLOPFilterParamDlg();
 

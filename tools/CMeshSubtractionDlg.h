@@ -1,13 +1,19 @@
 #pragma once
-// Modal dialog 436 "Mesh Subtraction": maximum difference (1462, mm), maximum normal difference (1464,
-// degrees), minimum size (1466, triangles) and "Keep old data" (1015). Its members start from the values the
-// opening command gives them unless it sets others.
+// Modal dialog 436 "Mesh Subtraction": maximum difference (1462, mm), maximum normal difference
+// (1464, degrees), minimum size (1466, triangles) and "Keep old data" (1015). The members start
+// with the values the commands open it with; an opener may set others.
 
 #include "tools/CQNLValueDlg.h"
 
 class CMeshSubtractionDlg : public CQNLValueDlg {
 public:
-    enum { IDD = 436, IDC_MAX_DIFFERENCE = 1462, IDC_MAX_NRV_DIFF = 1464, IDC_MIN_SIZE = 1466, IDC_KEEP_OLD_DATA = 1015 };
+    enum {
+        IDD = 436,
+        IDC_MAX_DIFFERENCE = 1462,
+        IDC_MAX_NRV_DIFF = 1464,
+        IDC_MIN_SIZE = 1466,
+        IDC_KEEP_OLD_DATA = 1015,
+    };
 
     CMeshSubtractionDlg();
 

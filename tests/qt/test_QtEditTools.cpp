@@ -1,23 +1,29 @@
-// Point Distance 3D in the real program with its Qt window: the menu entry opens the tool on the
-// loaded scan, two SHIFT clicks on the model measure the distance between the picked points
-// (shown in the view's red banner and logged), and ESC ends the tool.
+// The editing tools in the real program with its Qt windows. Point Distance 3D: the menu entry
+// opens the tool on the loaded scan, two SHIFT clicks on the model measure the distance between
+// the picked points (shown in the view's red banner and logged), and ESC ends the tool. The
+// colour dialog: Qt's colour chooser.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 
+#include "app/CQNLColorDlg.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLProgram.h"
 #include "app/CQNLView.h"
 #include "app/CSplashWindow.h"
 #include "platform/CQNLProfile.h"
+#include "platform/qt/CQtDialogPeer.h"
 #include "platform/qt/CQtMainWindow.h"
 #include "platform/qt/CQtViewPane.h"
 #include "tests/support/LogCapture.h"
@@ -141,5 +147,28 @@ TEST(QtEditTools, PointDistance3DByTwoShiftPicksOnAScan)
     program->Exit();
     window.reset();
     program.reset();
+    QApplication::processEvents();
+}
+
+// The colour dialog shows Qt's colour chooser, starting from the given colour; the colour the
+// user chooses comes back as a colour reference (red in the low byte).
+TEST(QtEditTools, ColorDialogIsQtsColourChooser)
+{
+    CQNLColorDlg dlg;
+    dlg.m_Color = 0x00102030;
+    dlg.m_nFlags |= CQNLColorDlg::CC_RGBINIT;
+    QColor shown;
+    QTimer::singleShot(0, [&dlg, &shown] {
+        CQtDialogPeer* peer = QnlQtDialogPeer(dlg);
+        ASSERT_NE(peer, nullptr);
+        auto* chooser = qobject_cast<QColorDialog*>(peer->Widget(CQNLColorDlg::IDC_COLOR));
+        ASSERT_NE(chooser, nullptr);
+        shown = chooser->currentColor();
+        chooser->setCurrentColor(QColor(1, 2, 3));
+        QTest::mouseClick(qobject_cast<QPushButton*>(peer->Widget(IDOK)), Qt::LeftButton);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(shown, QColor(0x30, 0x20, 0x10));
+    EXPECT_EQ(dlg.GetColor(), 0x00030201);
     QApplication::processEvents();
 }
