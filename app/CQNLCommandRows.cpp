@@ -6,6 +6,8 @@
 // and of the measuring and information tools; the editing tools provide them.
 void RegisterEditFuncCommandRows(CQNLCommandRows& rows);
 void RegisterEditToolRows(CQNLCommandRows& rows);
+// Rows of the polyline and polygon meshers (meshing/commands/).
+void RegisterMeshingCommandRows(CQNLCommandRows& rows);
 
 CQNLCommandRows::CQNLCommandRows()
 {
@@ -20,6 +22,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterEditToolRows(*this);
     RegisterCastingToolRows(*this);
     RegisterFileCommandRows(*this);
+    RegisterMeshingCommandRows(*this);
     // Mesh toolbox commands on curves and scans.
     RegisterMeshCurveScanCommandRows(*this);
     // Edit Element's row hands the element to this opener unless a tool took its place.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "app/CQNLActiveViewMarkers.h"
 #include "app/CQNLApp.h"
 #include "app/CQNLDocView.h"
 #include "app/CQNLSelectionDialogs.h"
@@ -12,6 +13,8 @@
 CQNLDoc::CQNLDoc()
 {
     m_Undo.SetDocument(this);
+    // Algorithms leave their diagnostic markers in the active view of the document's program.
+    CQNLActiveViewMarkers::Install();
     if (const CQNLApp* app = QnlGetApp())
         std::fill(std::begin(m_nMosaic), std::end(m_nMosaic), app->m_nMosaicOn);
 }

@@ -122,6 +122,15 @@ public:
     // when any run point has state 1, else -1.
     void ThinSequence(const CObjPtCloud* pts, CObjPtCloud* out, float limitSq, int average);
 
+    // ---- Projection onto a cloud (CQNLPtCloudFunc_Project.cpp) ----------------------------
+
+    // Intersects every point's line along dir with the target cloud's surface
+    // (CObjPtCloud::IntersectRay with the squared search radius and the plane radius; the
+    // target's grid must exist); the hits replace out, densified at the given length unless it
+    // is negative. Points without a hit are dropped. The box of out is recomputed.
+    void ProjectPolylineOntoCloud(const CObjPtCloud* pl, CObjPtCloud* target, const float* dir, float searchRadius2,
+                                  float radius, float densify, CObjPtCloud* out);
+
     // ---- Self-intersections and enclosed area (CQNLPtCloudFunc_Intersect.cpp) ----------------
 
     // Cuts loops out of a 3-D polyline wherever two non-neighbouring segments come within the
