@@ -8,6 +8,8 @@
 #include "app/CQNLFrameView.h"
 #include "core/CQNLObject.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
 
 namespace {
 constexpr unsigned ID_APP_EXIT = 57665;
@@ -192,10 +194,16 @@ void CMainFrame::OnWorkspaceMenu()
 
 void CMainFrame::OpenHelp()
 {
-    // The help file chosen at start-up, shown by the desktop's viewer when it exists.
-    if (!m_pApp || !m_pHost || m_pApp->m_HelpFilePath.empty())
+    // The help file chosen at start-up, shown by the desktop's viewer when it exists; without
+    // it the user is told instead of nothing happening.
+    if (!m_pApp || !m_pHost)
         return;
+    const std::string& path = m_pApp->m_HelpFilePath;
     std::error_code error;
-    if (std::filesystem::exists(m_pApp->m_HelpFilePath, error))
-        m_pHost->OpenDocumentFile(m_pApp->m_HelpFilePath);
+    if (path.empty() || !std::filesystem::is_regular_file(path, error)) {
+        AfxMessageBox(StrFormat("The help file %s was not found.", path.c_str()), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (!m_pHost->OpenDocumentFile(path))
+        AfxMessageBox(StrFormat("The help file %s could not be opened.", path.c_str()), MB_OK | MB_ICONINFORMATION);
 }

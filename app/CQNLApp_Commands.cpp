@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "app/CAboutDlg.h"
 #include "app/COptionDlg.h"
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
@@ -129,7 +130,7 @@ bool CQNLApp::OnCommand(unsigned id)
         }
     switch (id) {
     case ID_APP_ABOUT: {
-        CQNLDialog about(491);
+        CAboutDlg about;
         about.DoModal();
         return true;
     }
@@ -174,7 +175,21 @@ bool CQNLApp::OnUpdateCommand(CQNLCmdUI& cmdUI)
             cmdUI.SetText(StrFormat("&%d %s", index + 1, m_RecentFiles[index].c_str()));
         return true;
     }
+    for (const CModuleOptions& module : kModuleOptions)
+        if (cmdUI.id == module.id) {
+            cmdUI.Enable(true);
+            return true;
+        }
     switch (cmdUI.id) {
+    // The commands the application handles can always be chosen.
+    case ID_APP_ABOUT:
+    case ID_OPTIONS:
+    case ID_FLUSH_LOG:
+    case ID_INVERSE:
+    case ID_OBJECT_FLAG8:
+    case ID_REGISTER_FILE_TYPES:
+        cmdUI.Enable(true);
+        return true;
     case ID_TOGGLE_OUTPUT:
         cmdUI.Enable(true);
         cmdUI.SetCheck(CQNLMonitor::GetInstance()->GetOutputWindow() != nullptr);

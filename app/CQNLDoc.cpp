@@ -49,6 +49,7 @@ void CQNLDoc::OnUndo()
     m_Undo.Undo();
     // What the undo step holds now has just left the document.
     ForgetObjects(m_Undo.GetKeptObjects());
+    MarkOrderChanged();
 }
 
 bool CQNLDoc::OnUpdateUndo(std::string& text) const

@@ -53,6 +53,9 @@ public:
     // Takes an object out of the document into the current undo step (Undo puts it back);
     // stage selections forget it. False when the object is not in the document.
     bool MoveObjectToUndo(CQNLObject* object);
+    // Marks an open order (one with a Job-ID) as changed: every object that enters or leaves
+    // its document calls this, so that Save Order saves it and Exit asks.
+    void MarkOrderChanged();
     // Empties the document (Clear All, New Order, Open Order): deletes every object, clears the
     // order record, the order-modified flag, the undo step and the stage selections.
     void DeleteAllObjects();

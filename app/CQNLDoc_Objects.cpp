@@ -40,6 +40,7 @@ void CQNLDoc::AddObject(CQNLObject* source, CQNLObject* object, int keepSource)
     if (source == object)
         source = nullptr;
     m_Objects.Add(object);
+    MarkOrderChanged();
     object->SetVisible(1);
     if (!source) {
         object->SetColorIndex(object->GetId());
@@ -68,7 +69,14 @@ void CQNLDoc::InsertObject(CQNLObject* object)
     if (!object || ListContains(m_Objects, object))
         return;
     m_Objects.Append(object);
+    MarkOrderChanged();
     ApplyMosaicFlags();
+}
+
+void CQNLDoc::MarkOrderChanged()
+{
+    if (!m_Order.m_JobId.empty())
+        m_bOrderModified = true;
 }
 
 void CQNLDoc::ApplyMosaicFlags()
@@ -88,6 +96,7 @@ bool CQNLDoc::MoveObjectToUndo(CQNLObject* object)
         return false;
     m_Undo.StoreObject(m_Objects.UnlinkById(object->GetId()));
     ForgetObjects({object});
+    MarkOrderChanged();
     return true;
 }
 

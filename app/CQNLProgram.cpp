@@ -11,6 +11,7 @@
 #include "app/CQNLDoc.h"
 #include "app/CQNLFrameView.h"
 #include "app/CQNLView.h"
+#include "app/CQNLSelectionDialogs.h"
 #include "app/QnlOrderServices.h"
 #include "casting/CCastOrderDialogs.h"
 #include "core/CQNLAfxObject.h"
@@ -49,6 +50,9 @@ CQNLProgram::CQNLProgram() : m_pApp(std::make_unique<CQNLApp>())
 
 CQNLProgram::~CQNLProgram()
 {
+    // A selection dialog still open gives its views back while they exist.
+    if (m_pDoc)
+        QnlSelectionDialogs().CloseAll(*m_pDoc);
     m_pFrame.reset();
     m_pDoc.reset();
     if (QnlAppContext() == this)
@@ -135,6 +139,9 @@ bool CQNLProgram::OfferUpdate()
 
 void CQNLProgram::Exit()
 {
+    // An open selection dialog ends (its command does not run) while its views still exist.
+    if (m_pDoc)
+        QnlSelectionDialogs().CloseAll(*m_pDoc);
     m_pApp->WriteSettings();
     m_pApp->SaveConstructionDefaults();
     m_pApp->m_RecentFiles.WriteList();

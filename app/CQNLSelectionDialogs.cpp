@@ -13,7 +13,9 @@ public:
         dlg->SetPrompt(std::move(prompt));
         dlg->SetSelectionMode(mode);
         dlg->SetCandidateObjects(candidates);
-        dlg->Create();
+        // A window that cannot be made must not leave the command pending and the tool open.
+        if (!dlg->Create())
+            dlg->PostNcDestroy();
     }
     void CloseAll(CQNLDoc& doc) override { CObjectSelectionDlg::CloseAll(doc); }
 };

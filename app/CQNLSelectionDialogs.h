@@ -3,7 +3,7 @@
 // (template 398) for selection mode 1, the multi-object dialog (template 324) for every other
 // mode. The dialog owns itself; on a confirmed OK it stores the choice as the document's stage
 // selection and, once closed, runs the document's pending command. The default implementation
-// opens the small built-in dialogs of this folder; the dialog layer installs its own.
+// opens CObjectSelectionDlg and CObjectSelectionSinDlg.
 
 #include <string>
 #include <vector>

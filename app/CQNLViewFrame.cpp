@@ -15,6 +15,18 @@ void QnlSetFrameInteractionElement(CQNLView* view, CQNLInteractionElement* eleme
     view->Redraw();
 }
 
+void QnlSetFrameHighlightedObjects(CQNLView* view, const std::vector<unsigned>& ids)
+{
+    if (CMainFrame* frame = QnlMainFrame(); frame && frame->GetLeftView()) {
+        frame->SetHighlightedObjects(ids);
+        return;
+    }
+    if (!view)
+        return;
+    view->SetHighlightList(ids);
+    view->Redraw();
+}
+
 int QnlFrameModellingToolMode()
 {
     const CMainFrame* frame = QnlMainFrame();

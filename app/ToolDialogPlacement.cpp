@@ -6,16 +6,23 @@
 #include "platform/CQNLDialog.h"
 #include "platform/CQNLViewHost.h"
 
-void QnlPlaceAtActiveViewRightEdge(CQNLDialog& dialog, int dx, int dy)
+bool QnlActiveViewScreenRect(int& left, int& top, int& right, int& bottom)
 {
     // The frame's active view; without a frame the view of the captured context.
     CQNLView* view = QnlActiveView();
     if (!view)
         view = CQNLAfxObject::GetInstance()->m_pView;
     if (!view || !view->GetHost())
-        return;
+        return false;
+    view->GetHost()->GetScreenRect(left, top, right, bottom);
+    return true;
+}
+
+void QnlPlaceAtActiveViewRightEdge(CQNLDialog& dialog, int dx, int dy)
+{
     int viewLeft, viewTop, viewRight, viewBottom, left, top, right, bottom;
-    view->GetHost()->GetScreenRect(viewLeft, viewTop, viewRight, viewBottom);
+    if (!QnlActiveViewScreenRect(viewLeft, viewTop, viewRight, viewBottom))
+        return;
     dialog.GetWindowRect(left, top, right, bottom);
     dialog.MoveWindow(viewRight - (right - left) + dx, viewTop + dy);
 }

@@ -4,8 +4,10 @@
 
 class CQNLDialog;
 
+// The active view's rectangle in screen pixels; false when there is no active view (headless
+// programs, tests).
+bool QnlActiveViewScreenRect(int& left, int& top, int& right, int& bottom);
 // Moves the dialog so that its right edge lies on the right edge of the active view and its top
 // on the view's top, both moved by the offsets in pixels (dx < 0 leaves a gap at the right,
-// dy < 0 lifts it above the view's top). Nothing when there is no active view (headless
-// programs, tests).
+// dy < 0 lifts it above the view's top). Nothing when there is no active view.
 void QnlPlaceAtActiveViewRightEdge(CQNLDialog& dialog, int dx = 0, int dy = 0);

@@ -24,7 +24,8 @@ bool IsList(const CQNLControlState& c)
 bool IsButton(const CQNLControlState& c)
 {
     return c.tmpl.kind == CQNLControlKind::kPushButton || c.tmpl.kind == CQNLControlKind::kCheckBox ||
-           c.tmpl.kind == CQNLControlKind::kRadio || c.tmpl.kind == CQNLControlKind::kIconButton;
+           c.tmpl.kind == CQNLControlKind::kRadio || c.tmpl.kind == CQNLControlKind::kIconButton ||
+           (c.tmpl.kind == CQNLControlKind::kStatic && (c.tmpl.style & kStyleNotify));
 }
 
 bool HasEditField(const CQNLControlState& c)
@@ -648,6 +649,31 @@ int CQNLDialog::GetPos(int id) const
 }
 
 // ---- Enable, show, focus, caption, timers, placement ------------------------------------------
+
+void CQNLDialog::SetHorizontalExtent(int id, int pixels)
+{
+    CQNLControlState* c = MutableControl(id);
+    if (!c || c->tmpl.kind != CQNLControlKind::kListBox || c->horizontalExtent == pixels)
+        return;
+    c->horizontalExtent = pixels;
+    Changed(id, kChangedExtent);
+}
+
+int CQNLDialog::GetHorizontalExtent(int id) const
+{
+    const CQNLControlState* c = FindControl(id);
+    return c ? c->horizontalExtent : 0;
+}
+
+void CQNLDialog::SetDlgItemTextColor(int id, long color, bool underline)
+{
+    CQNLControlState* c = MutableControl(id);
+    if (!c || (c->textColor == color && c->underline == underline))
+        return;
+    c->textColor = color;
+    c->underline = underline;
+    Changed(id, kChangedLook);
+}
 
 void CQNLDialog::EnableDlgItem(int id, bool enable)
 {

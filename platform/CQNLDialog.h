@@ -47,6 +47,11 @@ struct CQNLControlState {
     bool enabled = true;
     bool visible = true;
     bool redraw = true;            // off: the back end is not told of changes (SetRedraw)
+    bool placed = false;           // moved by the program: rect holds its client pixels
+    CQNLRect rect;
+    int horizontalExtent = 0;      // list box: width in pixels its horizontal scrolling covers
+    long textColor = -1;           // static: own text colour (a Windows colour), -1 the default
+    bool underline = false;        // static: underlined text
 };
 
 // What changed in a control, for the back end (bits).
@@ -61,6 +66,8 @@ enum : unsigned {
     kChangedVisible = 1u << 7,
     kChangedLook = 1u << 8, // an owner-drawn control asks to be drawn again
     kChangedColumns = 1u << 9, // report list: columns, their titles and widths
+    kChangedGeometry = 1u << 10, // the control was moved or sized (CQNLControlState::rect)
+    kChangedExtent = 1u << 11,   // list box: horizontal extent
 };
 
 // The back end of one dialog: shows it and reports the user's input back through the dialog's
@@ -249,6 +256,14 @@ public:
     // its whole state once.
     void SetRedraw(int id, bool redraw);
 
+    // A list box's horizontal scroll range in pixels (its widest entry, as the caller measured).
+    void SetHorizontalExtent(int id, int pixels);
+    int GetHorizontalExtent(int id) const;
+
+    // A static's text colour (a Windows colour reference, red in the low byte; -1 the
+    // default) and underlining, as a link shows its state.
+    void SetDlgItemTextColor(int id, long color, bool underline);
+
     void EnableDlgItem(int id, bool enable);
     bool IsDlgItemEnabled(int id) const;
     void ShowDlgItem(int id, bool show);
@@ -311,6 +326,8 @@ public:
     void InvalidateControl(int id);
     // The control's rectangle in client pixels (empty for an unknown id).
     CQNLRect GetDlgItemRect(int id) const;
+    // Moves and sizes the control to the rectangle in client pixels.
+    void MoveDlgItem(int id, const CQNLRect& rect);
     // Between screen pixels and client pixels.
     CQNLScreenPoint ClientToScreen(CQNLScreenPoint point) const;
     CQNLRect ScreenToClient(CQNLRect rect) const;

@@ -51,6 +51,7 @@ enum : unsigned {
     kStyleCenter = 1u << 12,   // static: centred text
     kStyleRight = 1u << 13,    // static: right-aligned text
     kStyleBorder = 1u << 14,   // static: sunken frame
+    kStyleNotify = 1u << 15,   // static: reports clicks like a button (a link)
 };
 
 // Style bits of a dialog.

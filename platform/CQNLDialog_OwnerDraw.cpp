@@ -57,6 +57,8 @@ CQNLRect CQNLDialog::GetDlgItemRect(int id) const
     CQNLRect rect;
     if (m_pPeer && m_pPeer->GetControlRect(id, rect))
         return rect;
+    if (const CQNLControlState* c = FindControl(id); c && c->placed)
+        return c->rect;
     if (const CQNLControlState* c = FindControl(id)) {
         rect.left = c->tmpl.x * kUnitX_num / kUnitX_den;
         rect.top = c->tmpl.y * kUnitY_num / kUnitY_den;
@@ -64,6 +66,16 @@ CQNLRect CQNLDialog::GetDlgItemRect(int id) const
         rect.bottom = rect.top + c->tmpl.cy * kUnitY_num / kUnitY_den;
     }
     return rect;
+}
+
+void CQNLDialog::MoveDlgItem(int id, const CQNLRect& rect)
+{
+    CQNLControlState* c = MutableControl(id);
+    if (!c)
+        return;
+    c->placed = true;
+    c->rect = rect;
+    Changed(id, kChangedGeometry);
 }
 
 CQNLScreenPoint CQNLDialog::ClientToScreen(CQNLScreenPoint point) const

@@ -51,6 +51,11 @@ public:
     // File and folder dialogs; false when the user cancelled. Chosen paths go to paths.
     virtual bool FileDialog(const CQNLFileDialogRequest& request, std::vector<std::string>& paths) = 0;
     virtual bool FolderDialog(const std::string& title, const std::string& start, std::string& folder) = 0;
+    // Opens a web or mail address with the desktop's browser or mail program; false when
+    // nothing could open it.
+    virtual bool OpenUrl(const std::string& url) { return false; }
+    // The warning sound (nothing where there is none).
+    virtual void Beep() {}
 };
 
 // The process-wide service; the headless back end until a back end is installed.

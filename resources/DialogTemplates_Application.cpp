@@ -48,8 +48,8 @@ extern const CQNLDialogTemplate kAboutTemplate{
         {IDC_STATIC, CQNLControlKind::kStatic, "Werkstrasse 12", 10, 48, 180, 10, kStyleCenter},
         {IDC_STATIC, CQNLControlKind::kStatic, "80331 Munich", 10, 60, 180, 10, kStyleCenter},
         {IDC_STATIC, CQNLControlKind::kStatic, "Germany", 10, 72, 180, 10, kStyleCenter},
-        {1252, CQNLControlKind::kStatic, "https://www.tarvok-systems.example", 10, 86, 180, 10, kStyleCenter},
-        {1253, CQNLControlKind::kStatic, "support@tarvok-systems.example", 10, 98, 180, 10, kStyleCenter},
+        {1252, CQNLControlKind::kStatic, "https://www.tarvok-systems.example", 10, 86, 180, 10, kStyleCenter | kStyleNotify},
+        {1253, CQNLControlKind::kStatic, "support@tarvok-systems.example", 10, 98, 180, 10, kStyleCenter | kStyleNotify},
         {IDOK, CQNLControlKind::kPushButton, "OK", 75, 112, 50, 14, kStyleDefault},
     },
 };

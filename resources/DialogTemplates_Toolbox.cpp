@@ -18,8 +18,8 @@ extern const CQNLDialogTemplate kKeepOldDataTemplate{
     },
 };
 
-// 221: one value between its label and its unit, and the "Keep old data" check. The label is
-// wide enough for the longest texts the commands give it.
+// 221: one value between its label and its unit, and the "Keep old data" check. The dialog
+// lays the row out to its texts when it opens; 1247 marks the client origin.
 extern const CQNLDialogTemplate kSingleParamInputTemplate{
     221,
     "",
@@ -27,6 +27,7 @@ extern const CQNLDialogTemplate kSingleParamInputTemplate{
     66,
     0,
     {
+        {1247, CQNLControlKind::kStatic, "", 0, 0, 5, 5, kStyleHidden | kStyleDisabled},
         {1136, CQNLControlKind::kStatic, "", 7, 10, 104, 10},
         {1137, CQNLControlKind::kEdit, "", 114, 8, 50, 14},
         {1248, CQNLControlKind::kStatic, "", 168, 10, 86, 10},

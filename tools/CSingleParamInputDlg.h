@@ -2,8 +2,9 @@
 // Modal dialog 221: one float value (edit 1137) with a label (static 1136) and a unit text
 // (static 1248) in front of and behind it, and the check "Keep old data" (1087). The caller sets
 // caption, texts, value and check before DoModal and reads value and check (0 or 1) after IDOK;
-// a value that is no number is refused with a message and the dialog stays open. The dialog
-// places itself at the right edge of the active view.
+// a value that is no number is refused with a message and the dialog stays open. The dialog is
+// exactly as wide as its texts need (LayoutControls) and sits with its right edge on the active
+// view's right edge, its top one pixel above the view's top.
 
 #include <string>
 
@@ -11,7 +12,14 @@
 
 class CSingleParamInputDlg : public CQNLValueDlg {
 public:
-    enum { IDD = 221, IDC_LABEL = 1136, IDC_VALUE = 1137, IDC_UNIT = 1248, IDC_KEEP_OLD_DATA = 1087 };
+    enum {
+        IDD = 221,
+        IDC_LABEL = 1136,
+        IDC_VALUE = 1137,
+        IDC_UNIT = 1248,
+        IDC_KEEP_OLD_DATA = 1087,
+        IDC_ORIGIN = 1247,
+    };
 
     CSingleParamInputDlg() : CQNLValueDlg(IDD)
     {
@@ -22,6 +30,11 @@ public:
     }
 
     bool OnInitDialog() override;
+    // Label at x 7 with its text's size, edit after it (lw + 12), unit after that
+    // (lw + ew + 17) with its text's width; dialog width W = lw + ew + uw + 31; the check
+    // centred, OK at 14, Cancel W - its width - 21 (client pixels, rows unchanged); then the
+    // dialog goes to the view's right edge, one pixel above its top, with width W.
+    void LayoutControls();
 
     std::string m_Caption;
     std::string m_Label;

@@ -133,6 +133,8 @@ private:
     void AddToRecentFiles(const std::string& path);
     // "Unable to load %s!" with the path.
     static void ReportLoadFailure(const std::string& path);
+    // The log line of a file whose extension no reader takes.
+    void LogNoReader(const std::string& path) const;
 
     // Creates a mesh, reads it with the reader and adds it (unless the do-not-add flag applies)
     // as name in group "Imported"; null, the mesh deleted, when the read fails.

@@ -56,11 +56,25 @@ int CQNLImportData::ReadSTL(std::string path, CObjTriMesh* mesh)
     if (!OpenForReading(file, path))
         return -1;
     const uint64_t length = file.GetLength();
+    if (length == 0) {
+        m_pMonitor->LogFormat("STL import: %s is empty\n", path.c_str());
+        return -1;
+    }
+    char start[5] = {};
+    const bool text = file.Read(start, sizeof start) == sizeof start && std::memcmp(start, "solid", 5) == 0;
     uint32_t count = 0;
     const bool hasCount = length >= kHeaderSize && file.Seek(80, CFile::begin) && file.ReadValue(count);
+    const uint64_t binaryLength = kHeaderSize + static_cast<uint64_t>(kFacetSize) * count;
     // Only a file of exactly the size its count gives is binary; anything else is read as text.
-    if (hasCount && length == kHeaderSize + kFacetSize * count)
+    if (hasCount && length == binaryLength)
         return ReadBinarySTL(file, count, mesh);
+    // A binary file cut short (its header does not open a text STL) is named as such.
+    if (hasCount && length < binaryLength && !text) {
+        m_pMonitor->LogFormat("STL import: %s is truncated (%u triangles need %llu bytes, the file has %llu)\n",
+                              path.c_str(), count, static_cast<unsigned long long>(binaryLength),
+                              static_cast<unsigned long long>(length));
+        return -1;
+    }
     file.Close();
     return ReadSTLAscii(path, mesh);
 }

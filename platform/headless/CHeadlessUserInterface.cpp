@@ -61,6 +61,12 @@ bool CHeadlessUserInterface::FolderDialog(const std::string&, const std::string&
     return !folder.empty();
 }
 
+bool CHeadlessUserInterface::OpenUrl(const std::string& url)
+{
+    m_OpenedUrls.push_back(url);
+    return m_bOpenUrlResult;
+}
+
 void CHeadlessUserInterface::Reset()
 {
     *this = CHeadlessUserInterface();

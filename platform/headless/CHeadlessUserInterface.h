@@ -19,6 +19,9 @@ public:
     void EndWaitCursor() override;
     bool FileDialog(const CQNLFileDialogRequest& request, std::vector<std::string>& paths) override;
     bool FolderDialog(const std::string& title, const std::string& start, std::string& folder) override;
+    // Records the address; answers m_bOpenUrlResult.
+    bool OpenUrl(const std::string& url) override;
+    void Beep() override { ++m_nBeeps; }
 
     // Forgets every record and script.
     void Reset();
@@ -32,6 +35,8 @@ public:
     std::deque<std::string> m_FolderDialogAnswers;
     // Script: PumpEventsCheckCancel answers true once this many calls have been made (-1 never).
     int m_CancelAfterPumps = -1;
+    // Script: whether addresses can be opened.
+    bool m_bOpenUrlResult = true;
 
     // Records.
     std::vector<std::string> m_Messages;
@@ -41,6 +46,8 @@ public:
     std::vector<int> m_Progress;
     int m_PumpCalls = 0;
     int m_WaitCursorDepth = 0;
+    std::vector<std::string> m_OpenedUrls;
+    int m_nBeeps = 0;
 };
 
 // The process-wide headless back end (the default service).

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -42,6 +43,23 @@ QString Q(const std::string& text)
 {
     return QString::fromStdString(text);
 }
+
+// A static that reports a click of the left button released over it (a link).
+class CQtClickLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> m_OnClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_OnClick) {
+            m_OnClick();
+            return;
+        }
+        QLabel::mouseReleaseEvent(event);
+    }
+};
 
 // Dialog texts mark mnemonics with '&' as Qt does; static texts show them too.
 QString StaticText(const std::string& text)
@@ -237,7 +255,10 @@ QWidget* CQtDialogPeer::MakeWidget(const CQNLControlState& control)
     QWidget* parent = m_pWindow;
     switch (c.kind) {
     case K::kStatic: {
-        auto* label = new QLabel(StaticText(c.text), parent);
+        auto* label = (c.style & kStyleNotify) ? new CQtClickLabel(StaticText(c.text), parent)
+                                               : new QLabel(StaticText(c.text), parent);
+        if (c.style & kStyleNotify)
+            label->setCursor(Qt::PointingHandCursor);
         label->setWordWrap(true);
         label->setAlignment(((c.style & kStyleCenter) ? Qt::AlignHCenter
                              : (c.style & kStyleRight) ? Qt::AlignRight
@@ -356,7 +377,12 @@ void CQtDialogPeer::Connect(QWidget* widget, const CQNLControlState& control)
                     peer->Apply(*c, ~0u);
     };
     QObject* guard = m_pWindow;
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    if (auto* clickable = dynamic_cast<CQtClickLabel*>(widget)) {
+        clickable->m_OnClick = [link, id] {
+            if (link->dialog)
+                link->dialog->UserClick(id);
+        };
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         QObject::connect(button, &QAbstractButton::clicked, guard, [link, id, refused] {
             if (link->dialog && !link->dialog->UserClick(id))
                 refused();
@@ -389,6 +415,10 @@ void CQtDialogPeer::Connect(QWidget* widget, const CQNLControlState& control)
                     rows.push_back(row);
             if (link->dialog && !link->dialog->UserSelectItems(id, rows))
                 refused();
+        });
+        QObject::connect(list, &QListWidget::itemDoubleClicked, guard, [link, id, list](QListWidgetItem* item) {
+            if (link->dialog)
+                link->dialog->UserDoubleClick(id, list->row(item));
         });
     } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
         QObject::connect(tree, &QTreeWidget::itemSelectionChanged, guard, [link, id, tree, refused] {
@@ -434,6 +464,8 @@ void CQtDialogPeer::Apply(const CQNLControlState& control, unsigned what)
         widget->setVisible(control.visible);
     if (what & kChangedLook)
         widget->update();
+    if ((what & kChangedGeometry) && control.placed)
+        widget->setGeometry(control.rect.left, control.rect.top, control.rect.Width(), control.rect.Height());
 
     if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         if ((what & kChangedText) && line->text() != Q(control.text))
@@ -467,6 +499,12 @@ void CQtDialogPeer::Apply(const CQNLControlState& control, unsigned what)
             if (control.curSel >= 0 && control.curSel < list->count())
                 list->setCurrentRow(control.curSel, QItemSelectionModel::NoUpdate);
         }
+        if ((what & (kChangedExtent | kChangedItems)) && control.horizontalExtent > 0) {
+            // The rows are as wide as the extent: the horizontal scroll range covers it.
+            const int rowHeight = list->fontMetrics().height() + 2;
+            for (int row = 0; row < list->count(); ++row)
+                list->item(row)->setSizeHint(QSize(control.horizontalExtent, rowHeight));
+        }
     } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
         ApplyReportList(*tree, control, what);
     } else if (auto* chooser = qobject_cast<QColorDialog*>(widget)) {
@@ -493,6 +531,12 @@ void CQtDialogPeer::Apply(const CQNLControlState& control, unsigned what)
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         if (what & kChangedText)
             label->setText(StaticText(control.text));
+        if (what & kChangedLook) {
+            // A Windows colour holds red in its low byte.
+            const long c = control.textColor;
+            const QString color = c < 0 ? QString() : QString("color: rgb(%1, %2, %3);").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
+            label->setStyleSheet(color + (control.underline ? "text-decoration: underline;" : ""));
+        }
     }
 }
 
@@ -579,6 +623,8 @@ void CQtDialogPeer::Destroy()
 
 void CQtDialogPeer::ControlChanged(int id, unsigned what)
 {
+    if (!m_pWindow)
+        return;
     if (const CQNLControlState* control = m_Dialog.FindControl(id))
         Apply(*control, what);
 }

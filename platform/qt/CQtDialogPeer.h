@@ -6,6 +6,7 @@
 // nothing and its Esc goes to the tool); the close box to its close handling.
 
 #include <QDialog>
+#include <QPointer>
 #include <QTreeWidget>
 
 #include <map>
@@ -93,7 +94,8 @@ private:
 
     CQNLDialog& m_Dialog;
     std::shared_ptr<CQtDialogLink> m_pLink;
-    CQtDialogWindow* m_pWindow = nullptr;
+    // Null once gone, also when the main window took it with it.
+    QPointer<CQtDialogWindow> m_pWindow;
     std::map<int, QWidget*> m_Widgets;
     QWidget* m_pTipBox = nullptr;
     int m_nCaptureId = 0;

@@ -18,25 +18,16 @@
 #include <QUrl>
 
 #include "platform/CQNLStringTable.h"
+#include "platform/QnlButtonLabels.h"
 #include "platform/qt/CQtViewPane.h"
 
 namespace {
 CQtMainWindow* g_pMainWindow = nullptr;
 constexpr int kButtonSize = 32;
 
-// A 32 x 32 button image: the initials of the command's tool tip on a tile.
-QIcon MakeButtonIcon(const QString& tip)
+// A 32 x 32 button image: a short label of the command (QnlButtonLabels) on a tile.
+QIcon MakeButtonIcon(const QString& initials)
 {
-    QString initials;
-    for (const QString& word : tip.split(' ', Qt::SkipEmptyParts)) {
-        const QChar c = word.at(0);
-        if (c.isLetterOrNumber())
-            initials += c.toUpper();
-        if (initials.size() == 3)
-            break;
-    }
-    if (initials.isEmpty())
-        initials = "?";
     QPixmap pixmap(kButtonSize, kButtonSize);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -46,7 +37,7 @@ QIcon MakeButtonIcon(const QString& tip)
     painter.drawRoundedRect(QRectF(1.5, 1.5, kButtonSize - 3, kButtonSize - 3), 5, 5);
     QFont font = painter.font();
     font.setBold(true);
-    font.setPixelSize(initials.size() > 2 ? 10 : 13);
+    font.setPixelSize(initials.size() > 4 ? 8 : initials.size() > 2 ? 10 : 13);
     painter.setFont(font);
     painter.setPen(QColor(30, 40, 80));
     painter.drawText(QRect(0, 0, kButtonSize, kButtonSize), Qt::AlignCenter, initials);
@@ -163,6 +154,12 @@ bool CQtMainWindow::CreateBars(const std::vector<CQNLMenuItem>& menu, const std:
         bar->setObjectName(QString("ToolBar%1").arg(t.controlId));
         bar->setIconSize(QSize(kButtonSize, kButtonSize));
         bar->setMovable(true);
+        std::vector<std::string> tips;
+        for (unsigned id : t.buttons)
+            if (id != 0)
+                tips.push_back(QnlCommandTip(id));
+        const std::vector<std::string> labels = QnlButtonLabels(tips);
+        size_t button = 0;
         for (unsigned id : t.buttons) {
             if (id == 0) {
                 bar->addSeparator();
@@ -170,7 +167,7 @@ bool CQtMainWindow::CreateBars(const std::vector<CQNLMenuItem>& menu, const std:
             }
             const QString tip = QString::fromStdString(QnlCommandTip(id));
             QAction* action = MakeCommandAction(id, tip);
-            action->setIcon(MakeButtonIcon(tip));
+            action->setIcon(MakeButtonIcon(QString::fromStdString(labels[button++])));
             action->setToolTip(tip);
             bar->addAction(action);
         }
@@ -366,6 +363,8 @@ void CQtMainWindow::Show(bool maximised)
         showMaximized();
     else
         show();
+    // The start-up picture stays in front of the main window until it goes.
+    m_Splash.Raise();
 }
 
 void CQtMainWindow::Close()

@@ -66,6 +66,12 @@ void CQtSplashWindow::Close()
     }
 }
 
+void CQtSplashWindow::Raise()
+{
+    if (m_pWindow)
+        m_pWindow->raise();
+}
+
 void CQtInputFilter::SetFilter(std::function<bool(unsigned message)> filter)
 {
     m_Filter = std::move(filter);

@@ -23,6 +23,9 @@ public:
     bool Show(int width, int height, int bitsPerPixel, int rowBytes, const std::vector<uint8_t>& pixels,
               int timeout, std::function<void()> onTimeout);
     void Close();
+    // Brings the picture back on top (a window shown after it, without a window manager that
+    // keeps it above, would cover it).
+    void Raise();
 
 private:
     QPointer<QLabel> m_pWindow;

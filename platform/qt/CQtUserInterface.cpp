@@ -1,6 +1,8 @@
 #include "platform/qt/CQtUserInterface.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -203,4 +205,15 @@ bool CQtUserInterface::FolderDialog(const std::string& title, const std::string&
         return false;
     folder = chosen.toStdString();
     return true;
+}
+
+bool CQtUserInterface::OpenUrl(const std::string& url)
+{
+    const QUrl address(QString::fromStdString(url), QUrl::StrictMode);
+    return address.isValid() && QDesktopServices::openUrl(address);
+}
+
+void CQtUserInterface::Beep()
+{
+    QApplication::beep();
 }

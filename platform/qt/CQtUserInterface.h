@@ -18,6 +18,8 @@ public:
     void EndWaitCursor() override;
     bool FileDialog(const CQNLFileDialogRequest& request, std::vector<std::string>& paths) override;
     bool FolderDialog(const std::string& title, const std::string& start, std::string& folder) override;
+    bool OpenUrl(const std::string& url) override;
+    void Beep() override;
 };
 
 // A filter of the program's form "STL files (*.stl)|*.stl|All files (*.*)|*.*|" in the form of

@@ -25,6 +25,15 @@
 #include "tests/support/CTestObject.h"
 #include "tests/support/TestSupport.h"
 
+// The names of the objects, in order.
+inline std::vector<std::string> ObjectNames(const std::vector<CQNLObject*>& objects)
+{
+    std::vector<std::string> names;
+    for (const CQNLObject* o : objects)
+        names.push_back(o->GetName());
+    return names;
+}
+
 // Records the hints of the document's view updates.
 struct CRecordingView : CQNLDocView {
     void OnUpdate(int hint) override { m_Hints.push_back(hint); }

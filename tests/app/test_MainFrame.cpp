@@ -5,6 +5,8 @@
 
 #include "app/CMainFrame.h"
 #include "app/CQNLFrameView.h"
+#include "objects/io/CQNLImportData.h"
+#include "platform/headless/CHeadlessDialogPeer.h"
 #include "platform/headless/CHeadlessFrameHost.h"
 #include "tests/app/AppFixture.h"
 
@@ -379,4 +381,85 @@ TEST_F(MainFrameTest, ClosingAsksToSaveAChangedOrder)
     EXPECT_TRUE(m_pFrame->OnFrameClose());
     EXPECT_FALSE(Doc().m_bOrderModified);
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(App().m_ArchivePath) / Doc().m_Order.m_ArchiveFileName));
+}
+
+TEST_F(MainFrameTest, HelpWithoutAHelpFileSaysSo)
+{
+    Create(0);
+    App().m_HelpFilePath = (TestTempDir("frame-help") / "Casting.chm").string();
+    for (unsigned id : {CMainFrame::ID_HELP_CONTENTS, CMainFrame::ID_HELP_INDEX, CMainFrame::ID_HELP_SEARCH}) {
+        SCOPED_TRACE(id);
+        HeadlessUI().Reset();
+        EXPECT_TRUE(CommandEnabled(id));
+        EXPECT_TRUE(m_pFrame->OnCommand(id));
+        EXPECT_EQ(HeadlessUI().m_Messages,
+                  std::vector<std::string>{"The help file " + App().m_HelpFilePath + " was not found."});
+        EXPECT_TRUE(m_Host.m_OpenedDocuments.empty());
+    }
+    // With the file in place the desktop's viewer shows it and nothing is said.
+    std::ofstream(App().m_HelpFilePath) << "help";
+    HeadlessUI().Reset();
+    m_pFrame->OnCommand(CMainFrame::ID_HELP_CONTENTS);
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    EXPECT_EQ(m_Host.m_OpenedDocuments, std::vector<std::string>{App().m_HelpFilePath});
+}
+
+// A scan imported into an open, saved order marks it changed: closing asks, and Yes saves the
+// order with the new object.
+TEST_F(MainFrameTest, AnImportIntoASavedOrderMakesClosingAsk)
+{
+    const std::string scan = SharedDataPath("dental/lower_full_16k.stl");
+    if (!std::filesystem::exists(scan))
+        GTEST_SKIP() << "shared scan folder absent: " << scan;
+    Create(0);
+    App().m_ArchivePath = TestTempDir("frame-import-order").string();
+    Add("WorkModel");
+    Doc().m_Order.m_JobId = "00002";
+    Doc().m_Order.m_Patient = "Ben";
+    Doc().m_bOrderModified = false; // saved
+    HeadlessUI().Reset();
+    CQNLImportData importer;
+    ASSERT_TRUE(importer.OpenFile(scan));
+    EXPECT_TRUE(Doc().m_bOrderModified);
+    HeadlessUI().m_Answers = {IDCANCEL};
+    EXPECT_FALSE(m_pFrame->OnFrameClose());
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Do you want to save your changes to Ben?"});
+    // An object that leaves the document changes the order as well.
+    Doc().m_bOrderModified = false;
+    ASSERT_TRUE(Doc().MoveObjectToUndo(Doc().m_Objects.FindByName("WorkModel")));
+    EXPECT_TRUE(Doc().m_bOrderModified);
+    // Without an order nothing is marked.
+    Doc().m_Order.m_JobId.clear();
+    Doc().m_bOrderModified = false;
+    Add("Other");
+    EXPECT_FALSE(Doc().m_bOrderModified);
+}
+
+TEST_F(MainFrameTest, AboutBoxIsEnabledAndItsLinksOpen)
+{
+    Create(0);
+    m_pFrame->AddCommandTarget(&App());
+    EXPECT_TRUE(CommandEnabled(57664)) << "Help > About";
+    EXPECT_TRUE(CommandEnabled(32829)) << "View > Options";
+    HeadlessDialogs().Reset();
+    HeadlessUI().m_bOpenUrlResult = true;
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) {
+        EXPECT_EQ(d.GetTemplateId(), 491);
+        EXPECT_EQ(d.GetWindowText(), "About Merovan CAD");
+        EXPECT_EQ(d.FindControl(1252)->textColor, 0xFF0000) << "unvisited: blue";
+        EXPECT_TRUE(d.FindControl(1252)->underline);
+        EXPECT_TRUE(d.UserClick(1252));
+        EXPECT_EQ(d.FindControl(1252)->textColor, 0x800080) << "visited: purple";
+        HeadlessUI().m_bOpenUrlResult = false;
+        EXPECT_TRUE(d.UserClick(1253));
+        EXPECT_EQ(d.FindControl(1253)->textColor, 0xFF0000) << "a link nothing opened stays unvisited";
+        d.UserClick(IDOK);
+    });
+    EXPECT_TRUE(m_pFrame->OnCommand(57664));
+    EXPECT_TRUE(HeadlessDialogs().m_ModalScript.empty()) << "the About box ran";
+    EXPECT_EQ(HeadlessUI().m_OpenedUrls, (std::vector<std::string>{"https://www.tarvok-systems.example",
+                                                                   "mailto:support@tarvok-systems.example"}));
+    EXPECT_EQ(HeadlessUI().m_nBeeps, 1);
+    m_pFrame->RemoveCommandTarget(&App());
+    HeadlessDialogs().Reset();
 }

@@ -44,14 +44,6 @@ protected:
     }
 };
 
-std::vector<std::string> Names(const std::vector<CQNLObject*>& objects)
-{
-    std::vector<std::string> names;
-    for (const CQNLObject* o : objects)
-        names.push_back(o->GetName());
-    return names;
-}
-
 } // namespace
 
 TEST_F(StageTest, SingleCandidateRunsAtOnceUnlessForceObjSel)
@@ -115,7 +107,7 @@ TEST_F(StageTest, DialogListsUnlockedCandidatesAndOkStoresTheChoiceInListOrder)
     CObjectSelectionDlg* dlg = OpenDialog();
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->GetTemplateId(), 324);
-    EXPECT_EQ(Names(dlg->GetListedObjects()), (std::vector<std::string>{"A", "C"}))
+    EXPECT_EQ(ObjectNames(dlg->GetListedObjects()), (std::vector<std::string>{"A", "C"}))
         << "locked and, in mode 0, hidden candidates are not listed";
     EXPECT_EQ(doc.m_nPendingCommand, kRecordCommand);
     EXPECT_EQ(doc.m_nStage, 1);
@@ -185,7 +177,7 @@ TEST_F(StageTest, ThreeStagesWithPromptsAndExclusions)
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->GetPrompt(), "Select Subtrahend");
     EXPECT_EQ(dlg->GetTemplateId(), 398) << "kind 1 takes the single-object dialog";
-    EXPECT_EQ(Names(dlg->GetListedObjects()), (std::vector<std::string>{"M3", "M4"}))
+    EXPECT_EQ(ObjectNames(dlg->GetListedObjects()), (std::vector<std::string>{"M3", "M4"}))
         << "stage-1 objects are not offered";
     EXPECT_EQ(doc.m_nStage, 2);
     EXPECT_EQ(doc.m_nToolActive, 1);
@@ -197,7 +189,7 @@ TEST_F(StageTest, ThreeStagesWithPromptsAndExclusions)
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->GetPrompt(), "Select Tool");
     EXPECT_EQ(dlg->GetTemplateId(), 324);
-    EXPECT_EQ(Names(dlg->GetListedObjects()), (std::vector<std::string>{"M4", "Cloud"}));
+    EXPECT_EQ(ObjectNames(dlg->GetListedObjects()), (std::vector<std::string>{"M4", "Cloud"}));
     EXPECT_EQ(doc.m_nStage, 3);
     dlg->ChooseObjects({cloud});
     dlg->OnOK();
@@ -244,6 +236,7 @@ TEST_F(StageTest, CancelInStageTwoKeepsEarlierSelectionsAndTheStage)
     EXPECT_EQ(doc.m_Selection1, (std::vector<CQNLObject*>{m2}));
     EXPECT_EQ(doc.m_Selection2, (std::vector<CQNLObject*>{m1}));
     EXPECT_EQ(doc.m_nStage, 2);
+    EXPECT_EQ(doc.m_nPendingCommand, -1) << "the pending command is dropped";
     EXPECT_EQ(doc.m_nToolActive, 0);
     EXPECT_TRUE(m_Runs.empty());
     EXPECT_TRUE(m_View.m_Hints.empty());
@@ -280,12 +273,12 @@ TEST_F(StageTest, CandidateFilters)
     out.clear();
     el->SetDisplayMode(CQNLObject::kTransparent);
     doc.CollectCandidatesByTypes({2}, out, CQNLObject::kTransparent);
-    EXPECT_EQ(Names(out), (std::vector<std::string>{"FinalConstruction", "Plain", "RetentionOffset", "Hidden"}));
+    EXPECT_EQ(ObjectNames(out), (std::vector<std::string>{"FinalConstruction", "Plain", "RetentionOffset", "Hidden"}));
 
     out.clear();
     const std::vector<CQNLObject*> exclusion = {el, hidden};
     doc.CollectCandidatesExcluding({2}, out, &exclusion);
-    EXPECT_EQ(Names(out), (std::vector<std::string>{"FinalConstruction", "Plain", "RetentionOffset"}));
+    EXPECT_EQ(ObjectNames(out), (std::vector<std::string>{"FinalConstruction", "Plain", "RetentionOffset"}));
     out.clear();
     EXPECT_EQ(doc.CollectCandidatesExcluding({2}, out, nullptr), 5);
 
@@ -297,7 +290,7 @@ TEST_F(StageTest, CandidateFilters)
     CObjectSelectionDlg* dlg = OpenDialog();
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->GetSelectionMode(), 3);
-    EXPECT_EQ(Names(dlg->GetListedObjects()), (std::vector<std::string>{"Clasp", "FinalConstruction", "Plain"}));
+    EXPECT_EQ(ObjectNames(dlg->GetListedObjects()), (std::vector<std::string>{"Clasp", "FinalConstruction", "Plain"}));
     dlg->OnCancel();
 }
 

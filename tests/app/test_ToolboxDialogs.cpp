@@ -156,7 +156,8 @@ TEST_F(ToolboxDialogs, ClipMeshReturnsCentreAndNormalOrNothingOnCancel)
 
 using ToolboxDialogPlacement = ViewFixture;
 
-// The right edge of the dialog lies on the view's right edge (test pane at 100..164, 50..114).
+// The right edge of the dialog lies on the view's right edge (test pane at 100..164, 50..114);
+// the one-value dialog's own layout is tested in test_SingleParamInputDlg.cpp.
 TEST_F(ToolboxDialogPlacement, ValueDialogsSitAtTheRightEdgeOfTheActiveView)
 {
     HeadlessDialogs().Reset();
@@ -169,10 +170,7 @@ TEST_F(ToolboxDialogPlacement, ValueDialogsSitAtTheRightEdgeOfTheActiveView)
         d.UserClick(IDOK);
     };
     HeadlessDialogs().m_ModalScript.push_back(check);
-    HeadlessDialogs().m_ModalScript.push_back(check);
-    CSingleParamInputDlg single;
     CDoubleParamDlg twin;
-    EXPECT_EQ(single.DoModal(), IDOK);
     EXPECT_EQ(twin.DoModal(), IDOK);
     HeadlessDialogs().Reset();
 }

@@ -7,6 +7,7 @@
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
+#include "core/CQNLMonitor.h"
 #include "objects/io/CQNLImportData.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
@@ -52,6 +53,12 @@ void CQNLImportData::AddToRecentFiles(const std::string& path)
 {
     if (m_pApp)
         m_pApp->AddToRecentFileList(path);
+}
+
+void CQNLImportData::LogNoReader(const std::string& path) const
+{
+    if (m_pMonitor)
+        m_pMonitor->LogFormat("Import: %s: no reader takes files of this kind\n", path.c_str());
 }
 
 void CQNLImportData::ReportLoadFailure(const std::string& path)
@@ -147,6 +154,8 @@ void CQNLImportData::ImportObjects()
             loaded = ImportSTLFile(path, NameOf(path)) != nullptr;
         else if (ext == "qnw")
             loaded = ReadWorkspace(path, 0) == 0;
+        else
+            LogNoReader(path);
         if (loaded)
             AddToRecentFiles(path);
         else
@@ -172,6 +181,7 @@ bool CQNLImportData::OpenFile(std::string path)
             return true;
         loaded = LoadWorkspace(path, ext == "qws", 0, true) == 0;
     } else {
+        LogNoReader(path);
         return false;
     }
     if (ext != "qnw" && ext != "qws")
