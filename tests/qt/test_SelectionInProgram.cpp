@@ -139,6 +139,8 @@ TEST_F(SelectionInProgram, HideObjectsShowsItsDialogAndGivesTheCommandsBack)
     ASSERT_TRUE(run.Choose("Point Distance 3D", "&Objects"));
     ASSERT_NE(ShownSelectionDialog(), nullptr);
     EXPECT_EQ(ObjectCount(*CObjectSelectionDlg::GetOpenDialog()), 1) << "the hidden scan is left out";
+    const std::vector<unsigned> lone{static_cast<unsigned>(run.Doc().m_Objects.FindByName("upper_gap_16k_ascii")->GetId())};
+    EXPECT_EQ(Highlights(), (std::vector<std::vector<unsigned>>{lone, lone, lone})) << "the lone entry is chosen and highlighted";
 }
 
 TEST_F(SelectionInProgram, TheStartUpPictureIsOnTheScreenUntilAKeyIsPressed)
