@@ -8,7 +8,7 @@
 
 #include "core/CQNLMonitor.h"
 #include "ct/CQNLRgbImage.h"
-#include "objects/C256GreyValueTiff.h"
+#include "objects/io/C256GreyValueTiff.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/QnlPaths.h"
 #include "platform/StrFormat.h"

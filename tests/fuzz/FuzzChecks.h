@@ -8,7 +8,7 @@
 #include <string>
 
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLImportData.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace QnlFuzz {

@@ -2,7 +2,7 @@
 // odd: grid scan with its transform); the rest is the file.
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLImportData.h"
 #include "tests/fuzz/FuzzChecks.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -1,5 +1,5 @@
 // Grey-value TIFF pictures.
-#include "objects/C256GreyValueTiff.h"
+#include "objects/io/C256GreyValueTiff.h"
 #include "tests/fuzz/FuzzChecks.h"
 #include "tests/fuzz/FuzzSupport.h"
 

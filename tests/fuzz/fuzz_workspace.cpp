@@ -3,7 +3,7 @@
 // file.
 #include <vector>
 
-#include "objects/CQNLWorkspaceReader.h"
+#include "objects/io/CQNLWorkspaceReader.h"
 #include "platform/CFile.h"
 #include "tests/fuzz/FuzzChecks.h"
 #include "tests/fuzz/FuzzSupport.h"

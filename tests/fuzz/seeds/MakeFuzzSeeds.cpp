@@ -17,12 +17,12 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjSphere.h"
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLExportData.h"
+#include "objects/io/CQNLExportData.h"
 #include "objects/CQNLObjectFactory.h"
 #include "platform/CFile.h"
 #include "tests/ct/CtTestFiles.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "tests/objects/WorkspaceBytes.h"
+#include "tests/objects/io/WorkspaceBytes.h"
 
 namespace {
 
