@@ -66,3 +66,5 @@ void BM_MeshCurvaturesOneRing(benchmark::State& state)
 BENCHMARK(BM_MeshCurvaturesOneRing)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
+
+BENCHMARK_MAIN();
