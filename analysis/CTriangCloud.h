@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "analysis/PointBox.h"
+
 template <class T, class P>
 class CTriangCloud {
 public:
@@ -27,17 +29,7 @@ public:
     {
         if (m_Points.empty())
             return;
-        const P* f = m_Points.front();
-        m_Box[0] = m_Box[1] = f->x;
-        m_Box[2] = m_Box[3] = f->y;
-        m_Box[4] = m_Box[5] = f->z;
-        for (const P* p : m_Points) {
-            const float c[3] = {p->x, p->y, p->z};
-            for (int a = 0; a < 3; ++a) {
-                m_Box[2 * a] = std::min(m_Box[2 * a], c[a]);
-                m_Box[2 * a + 1] = std::max(m_Box[2 * a + 1], c[a]);
-            }
-        }
+        CalcPointBox(m_Points, m_Box);
         for (int a = 0; a < 3; ++a)
             if (m_Box[2 * a + 1] - m_Box[2 * a] < 1e-6f) {
                 m_Box[2 * a] -= 1e-4f;
