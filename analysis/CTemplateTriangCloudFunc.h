@@ -9,8 +9,8 @@
 #include "analysis/CTriangCloud.h"
 #include "core/CQNLBase.h"
 #include "objects/CObjTriangCloud.h"
-#include "objects/CSTLDuplexPoint.h"
-#include "objects/CSTLDuplexTriangle.h"
+#include "objects/io/CSTLDuplexPoint.h"
+#include "objects/io/CSTLDuplexTriangle.h"
 
 template <class T, class P>
 class CTemplateTriangCloudFunc : public CQNLBase {
