@@ -43,6 +43,7 @@ int CQNLClipMesh::ProjectPolyline(CObjPtCloud* polyline, bool closed, CObjTriMes
     const int timer = m_pMonitor->StartTimer();
     if (polyline->GetNumPoints() < 2 || mesh->GetNumTriangles() == 0)
         return -1;
+    m_bAStarInitialised = false;
     const float avg = mesh->GetAverageEdgeLength();
     mesh->UpdateMeshGrid(3.0f * avg);
     mesh->UpdateEdges();

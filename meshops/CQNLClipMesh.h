@@ -17,6 +17,7 @@
 
 #include "core/CQNLBase.h"
 #include "core/CQNLPt.h"
+#include "meshops/CQNLCalcAStarEC.h"
 #include "objects/CObjPtCloud.h"
 
 class CObjTriMesh;
@@ -56,7 +57,8 @@ public:
     // The mesh-edge crossings strictly between foot points A and B (states are their triangles
     // x 3), in order from A to B, appended to the (empty) output: the shortest of three plane
     // sections through the chord tilted -10, -3.33 and +3.33 degrees from the plane of the
-    // chord and the mean normal. A segment no plane can trace gets no points. 0, or -1 when the
+    // chord and the mean normal; a segment no plane can trace is connected by the shortest path
+    // over edge nodes (none found: no points). 0, or -1 when the
     // mean normal or the plane normal has zero length.
     int ConnectFootPoints(const CQNLPt& A, const CQNLPt& B, CObjTriMesh* mesh, CObjPtCloud* output);
     // Walks the section of the plane through A (normal m) from A's triangle to B's, first
@@ -120,8 +122,12 @@ private:
     int CrossTriangle(CObjTriMesh* mesh, int triangle, const float* A, const float* B, const float* m,
                       float tolerance, float* X, int& edge, int& nextEntry, bool forward);
 
-    // Scratch for one plane section.
+    // Scratch for one plane section or edge-node path.
     CObjPtCloud m_WorkPolyline;
+    // The edge-node path search for segments no plane traces; its graph is built at the first
+    // such segment of a projection and reused by the others of the same projection.
+    bool m_bAStarInitialised = false;
+    CQNLCalcAStarEC m_AStar;
     // While false (only a split of an open curve sets it so), the projection moves the curve's
     // ends onto the mesh border.
     bool m_bClosed = true;
