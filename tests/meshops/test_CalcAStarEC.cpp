@@ -110,3 +110,33 @@ TEST_F(CalcAStarEC, PathsCrossSharedEdgesAndFailWithoutNodesOrConnection)
     EXPECT_EQ(astar.Search(a, ca, two.GetNumTriangles() - 1, cf, &none), -1);
     EXPECT_EQ(none.GetNumPoints(), 0);
 }
+
+TEST_F(CalcAStarEC, ALineAlongEdgesThroughVerticesProjectsWithoutAGap)
+{
+    CObjTriMesh grid;
+    MakeSheet(grid, 20, 20);
+    // A closed square whose sides run on mesh edges and whose corners are mesh vertices.
+    CObjPtCloud square, projected;
+    const float corners[5][2] = {{5, 5}, {15, 5}, {15, 15}, {5, 15}, {5, 5}};
+    for (int s = 0; s < 4; ++s)
+        for (int i = 0; i < 20; ++i) {
+            CQNLPt p{};
+            p.x = corners[s][0] + (corners[s + 1][0] - corners[s][0]) * i / 20.0f;
+            p.y = corners[s][1] + (corners[s + 1][1] - corners[s][1]) * i / 20.0f;
+            p.z = 0.5f;
+            square.m_Points.push_back(p);
+        }
+    CQNLClipMesh clip;
+    ASSERT_EQ(clip.ProjectPolyline(&square, true, &grid, &projected, 2.0f), 0);
+    int holes = -1;
+    EXPECT_EQ(clip.CheckPolyline(&grid, &projected, holes), 0);
+    EXPECT_EQ(holes, 0);
+    CObjTriMesh inner, outer;
+    CObjPtCloud again;
+    ASSERT_EQ(clip.SplitMesh(&grid, &square, true, &inner, &outer, &again, -1, -1, 2.0f), 0);
+    EXPECT_EQ(inner.GetNumTriangles() + outer.GetNumTriangles(), grid.GetNumTriangles() + 2 * again.GetNumPoints());
+    for (const CQNLPt& p : inner.m_Points) {
+        EXPECT_GT(p.x, 3.9f);
+        EXPECT_LT(p.x, 16.1f);
+    }
+}

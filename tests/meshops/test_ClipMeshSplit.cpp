@@ -229,6 +229,10 @@ TEST_F(ClipMeshSplitScan, CircleAroundAToothSplitsItOffWithoutLosingArea)
     CQNLClipMesh clip;
     CMonitorLogCapture log;
     ASSERT_EQ(clip.SplitMesh(&scan, &circle, true, &inner, &outer, &projected, -1, -1, -1.0f), 0) << log.Text();
+    // Some segments of this curve are not traced by any plane; the edge-node path closes them.
+    EXPECT_TRUE(log.Has("Init: "));
+    EXPECT_TRUE(log.Has("Check polyline: 0 holes, returned 0\n"));
+    EXPECT_FALSE(log.Has("not inserted"));
     EXPECT_NEAR(Area(inner) + Area(outer), total, 1e-4 * total);
     EXPECT_GT(Area(inner), 10.0);
     EXPECT_LT(Area(inner), 0.1 * total);
