@@ -17,7 +17,7 @@
 
 #include "core/CQNLBase.h"
 #include "core/CQNLPt.h"
-#include "meshops/CQNLCalcAStarEC.h"
+#include "meshops/clip/CQNLCalcAStarEC.h"
 #include "objects/CObjPtCloud.h"
 
 class CObjTriMesh;

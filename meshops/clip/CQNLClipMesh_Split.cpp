@@ -1,7 +1,7 @@
 // Inserting a projected curve into a mesh as vertices and edges with side marks, and splitting
 // the mesh along it into the part left of the curve and the rest.
 
-#include "meshops/CQNLClipMesh.h"
+#include "meshops/clip/CQNLClipMesh.h"
 
 #include <unordered_map>
 

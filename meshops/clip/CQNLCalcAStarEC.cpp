@@ -1,13 +1,13 @@
 // A* search over sample nodes on mesh edges.
 
-#include "meshops/CQNLCalcAStarEC.h"
+#include "meshops/clip/CQNLCalcAStarEC.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
-#include "meshops/CQNLClipMesh.h"
+#include "meshops/clip/CQNLClipMesh.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 

@@ -1,6 +1,6 @@
 // Curvature- and colour-weighted A* over mesh vertices.
 
-#include "meshops/CQNLCalcAStar.h"
+#include "meshops/clip/CQNLCalcAStar.h"
 
 #include <algorithm>
 #include <cmath>

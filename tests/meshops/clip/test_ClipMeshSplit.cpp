@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "meshops/CQNLClipMesh.h"
-#include "objects/CQNLImportData.h"
+#include "meshops/clip/CQNLClipMesh.h"
+#include "objects/io/CQNLImportData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"

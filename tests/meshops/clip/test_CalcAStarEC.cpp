@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "geometry/CQNLMeshEdges.h"
-#include "meshops/CQNLCalcAStarEC.h"
-#include "meshops/CQNLClipMesh.h"
+#include "meshops/clip/CQNLCalcAStarEC.h"
+#include "meshops/clip/CQNLClipMesh.h"
 #include "tests/meshops/CurveOnMeshChecks.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TriMeshFixtures.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "meshops/CQNLCalcAStar.h"
+#include "meshops/clip/CQNLCalcAStar.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/support/LogCapture.h"
