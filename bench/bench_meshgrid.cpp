@@ -21,10 +21,11 @@
 #include <random>
 #include <vector>
 
-#include "geometry/CQNLCloudGrid.h"
-#include "geometry/CQNLMeshGrid.h"
+#include "geometry/grids/CQNLCloudGrid.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "objects/io/CQNLImportData.h"
 
 namespace {
 

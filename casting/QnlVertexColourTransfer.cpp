@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/QnlThreads.h"
-#include "geometry/CQNLCloudGrid.h"
+#include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 

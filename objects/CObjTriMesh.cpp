@@ -13,7 +13,7 @@
 #include "core/CQNLQTrafo.h"
 #include "core/QnlThreads.h"
 #include "geometry/CQNLMeshEdges.h"
-#include "geometry/CQNLMeshFunc.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/CFile.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/StrFormat.h"

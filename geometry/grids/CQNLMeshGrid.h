@@ -1,0 +1,333 @@
+#pragma once
+// Search grid over the triangles of one triangle mesh: a sparse grid of equal cubes, created
+// through a hash table sized to the grid (QnlCubeHash.h) and found through a dense cube index
+// (CQNLCubeIndex.h: one bit test per empty cube), each occupied cube listing (in increasing
+// order) the indices of the triangles that overlap it. It answers nearest-surface, radius, ray, segment
+// and plane queries. The mesh builds it on demand, owns it and deletes it whenever its
+// triangles or points change; a grid never changes after its constructor.
+//
+// Conventions:
+// - Triangles are indices into the mesh's triangle vector; results that are triangles are
+//   pointers into that vector.
+// - A closest point is A + s (B - A) + t (C - A) over the positions A, B, C of corners 0, 1, 2.
+// - Position code on a triangle: 0 inside, 1 edge A-B, 2 edge B-C, 3 edge C-A, 4 at A, 5 at B,
+//   6 at C.
+// Concurrency: the nearest, side and first-hit queries and GetTrianglesOnSegmentMT /
+// GetTrianglesOnLine may be called from any number of threads at once; the queries that use
+// point or triangle marks or the grid's scratch vectors serve one caller at a time.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "core/CQNLBase.h"
+#include "geometry/grids/CQNLCubeIndex.h"
+
+class CObjTriMesh;
+struct CQNLMeshTri;
+struct CQNLPt;
+
+// One occupied cube of the grid.
+struct CMeshGridCube {
+    int ix = 0, iy = 0, iz = 0; // covers box minimum + (index .. index + 1) x cube size per axis
+    int next = -1;              // next cube of the same hash bucket, -1 at the end of the chain
+    int first = 0;              // position of the cube's first triangle index
+    int count = 0;              // number of triangles of the cube
+};
+
+class CQNLMeshGrid : public CQNLBase {
+public:
+
+    // Builds the grid over the mesh's triangles from the mesh's stored bounding box, enlarged
+    // by 0.001 x cube size on every side. A cube size of 0 or less (or not finite) becomes 1.
+    // The mesh must outlive the grid and keep its triangles and points unchanged.
+    CQNLMeshGrid(CObjTriMesh* pMesh, float cubeSize);
+    ~CQNLMeshGrid() override;
+
+    // The cube size the grid was built with (after the replacement of a size <= 0).
+    float GetCubeSize() const { return m_fCubeSize; }
+    // The grid box (the mesh's box enlarged): xmin, xmax, ymin, ymax, zmin, zmax.
+    void GetGridBox(float box[6]) const;
+    // Cube counts per axis and the number of occupied cubes.
+    void GetCubeCounts(int& nx, int& ny, int& nz) const;
+    int GetNumCubes() const { return static_cast<int>(m_Cubes.size()); }
+    // The occupied cube (i, j, k), or null when no triangle overlaps it.
+    const CMeshGridCube* FindCube(int i, int j, int k) const;
+    // The triangle indices of an occupied cube, in increasing order.
+    const int* GetCubeTriangles(const CMeshGridCube& cube) const { return &m_TriIndices[cube.first]; }
+
+    // ---- Nearest queries (CQNLMeshGrid_Nearest.cpp) ------------------------------------------
+
+    // Nearest triangle to point P within maxDist: returns it (null when none lies within the
+    // distance or maxDist < 0) with the closest point's s, t, position code and distance;
+    // with nSigned 1 the distance is negative on the side the normals point away from (needs
+    // the mesh's edge list for points nearest to an edge or corner). s, t and code may be
+    // written even when null is returned. Ties keep the triangle found first.
+    CQNLMeshTri* FindClosestTriangle(const float* P, float maxDist, float& s, float& t,
+                                     float& dist, int& code, int nSigned) const;
+    // As FindClosestTriangle among the triangles whose stored normal has a non-negative dot
+    // product with dir.
+    CQNLMeshTri* FindClosestFacingTriangle(const float* P, const float* dir, float maxDist,
+                                           float& s, float& t, float& dist, int& code,
+                                           int nSigned) const;
+    // +1 when P lies on the side the normals point to, seen from its closest point (s, t,
+    // code) on triangle T, else -1. Edges and corners consult the mesh's edge list; without
+    // one the triangle's own normal decides.
+    int SideOfClosestPoint(const float* P, const CQNLMeshTri* T, float s, float t,
+                           int code) const;
+    // Appends the mesh vertices within radius r of (x, y, z), each once; returns the size of
+    // out. Expects state 0 on every point and leaves it so. One caller at a time.
+    int GetVerticesInRadius(float x, float y, float z, std::vector<CQNLPt*>& out, float r);
+    // Appends the triangles whose closest point lies within r of (x, y, z), each once;
+    // returns the number appended. Uses triangle flags (flag 0 = not yet taken; the taken ones
+    // are reset to 0). One caller at a time.
+    int GetTrianglesInRadius(float x, float y, float z, std::vector<CQNLMeshTri*>& out, float r);
+
+    // ---- Ray and segment queries (CQNLMeshGrid_Ray.cpp, CQNLMeshGrid_Segment.cpp) ----------
+
+    // First triangle hit by the ray from O along d: returns the distance from O to the hit
+    // with its triangle index, point and (when code is not null) position code. Hits up to
+    // 0.001 x cube size behind O count (a ray starting on the surface finds it at distance 0).
+    // Without a hit nTri is -1 and the result is the distance to the point where the walk
+    // entered (O outside) or left (O inside) the grid box, written to hit; -1.0 when the line
+    // misses the grid box or the box lies behind O (hit then untouched). hit may alias O.
+    float FirstHitOnRay(const float* O, const float* d, int& nTri, float* hit,
+                        int* code = nullptr) const;
+    // First triangle crossed between P and E: 0 with its index, point and code, else -1 and
+    // nTri -1 (zero-length segment, box missed, box beyond E, no crossing).
+    int FirstHitOnSegment(const float* P, const float* E, int& nTri, float* hit,
+                          int* code = nullptr) const;
+    // Appends every triangle crossed by segment PE in walk order (within a cube in triangle
+    // order), each once, with its position code and crossing point (x, y, z appended to pts).
+    // Uses triangle flags: flag 1 at entry excludes a triangle; tested triangles leave with 0.
+    // One caller at a time.
+    void GetTrianglesOnSegment(const float* P, const float* E, std::vector<CQNLMeshTri*>& tris,
+                               std::vector<int>& codes, std::vector<float>& pts);
+    // As GetTrianglesOnSegment without touching triangle flags: any number of threads may call
+    // it at once.
+    void GetTrianglesOnSegmentMT(const float* P, const float* E, std::vector<CQNLMeshTri*>& tris,
+                                 std::vector<int>& codes, std::vector<float>& pts) const;
+    // Every triangle crossed by the line through P along d inside the grid box enlarged by
+    // 0.001893, listed from the first reported box face (x-min, x-max, y-min, y-max, z-min,
+    // z-max order) to the second; nothing when the line misses the box. Thread-safe.
+    void GetTrianglesOnLine(const float* P, const float* d, std::vector<CQNLMeshTri*>& tris,
+                            std::vector<int>& codes, std::vector<float>& pts) const;
+    // The name the mesh's line intersection uses for GetTrianglesOnLine.
+    void GetTrianglesOnClippedSegment(const float* P, const float* d,
+                                      std::vector<CQNLMeshTri*>& tris, std::vector<int>& codes,
+                                      std::vector<float>& pts) const
+    {
+        GetTrianglesOnLine(P, d, tris, codes, pts);
+    }
+
+    // ---- Plane queries (CQNLMeshGrid_Plane.cpp) ----------------------------------------------
+
+    // Empties out and lists the cubes (in cube order) with 1 to 7 corners on the positive side
+    // of the plane through Q with normal n.
+    void CollectCubesOnPlane(const float* Q, const float* n,
+                             std::vector<const CMeshGridCube*>& out) const;
+    // Empties out and lists the triangles with 1 or 2 corners on the positive side of the
+    // plane through Q with unit normal n. Triangles of the cut cubes leave with flag 0. One
+    // caller at a time.
+    void GetTrianglesOnPlane(const float* Q, const float* n, std::vector<CQNLMeshTri*>& out);
+
+private:
+    // Marks and listed indices of one running GetTrianglesOnSegmentMT call.
+    struct CSegmentScratch {
+        std::vector<uint64_t> bits;
+        std::vector<int> listed;
+    };
+    // Exact line-triangle results of the running ray query, so that a triangle listed by
+    // several cubes on the ray is tested once per ray (one table per thread).
+    struct CRayMailbox;
+    // A running walk of the digital differential analyser through the cubes.
+    struct CGridWalk {
+        int c[3];
+        int step[3];
+        float tMax[3];
+        float tDelta[3];
+        int block[3] = {-1, -1, -1}; // the 4 x 4 x 4 block whose occupancy word is in mask
+        uint64_t mask = 0;
+    };
+
+    void BuildParallel();
+    // Per axis the cubes a triangle's corners span, clamped to the grid; false for a
+    // triangle with a non-finite corner.
+    bool CubeRangeOfTriangle(int tri, int* lo, int* hi) const;
+    // Creates the cubes of the overlap lists (quadruples triangle, i, j, k; read in list order),
+    // numbered by their first overlap, with their triangle counts and hash chains; gives each
+    // overlap its cube. False (nothing created) when a worker failed.
+    bool CreateCubes(const std::vector<std::vector<int>>& lists, size_t total, std::vector<int>& cubeOfOverlap);
+    int HashOf(int i, int j, int k) const;
+
+    // Cube coordinate of v along an axis, not clamped to the grid (kept in int range).
+    int CubeCoord(float v, int axis) const;
+    // True when p lies in a cube of the grid, with its coordinates in c.
+    bool CubeOfPoint(const float* p, int* c) const;
+    // Squared distance from P to the extent of cube idx (0 inside).
+    float CubeDistanceSq(const float* P, const int* idx) const;
+    // The shell search of both nearest queries; dir null accepts every triangle.
+    CQNLMeshTri* FindClosest(const float* P, const float* dir, float maxDist, float& s,
+                             float& t, float& dist, int& code, int nSigned) const;
+    // Calls fn(triangle indices, count) for every occupied cube of the range c - r .. c + r.
+    template <class CubeFn>
+    void ForEachCubeNear(const float* c, float r, CubeFn&& fn) const;
+    // Running state of one nearest search: the query, the best triangle so far (its s, t and
+    // code go straight to the caller's outputs) and the triangles tested already.
+    struct CClosestSearch {
+        static constexpr int kTestedBits = 10;
+        static constexpr int kTestedSlots = 1 << kTestedBits;
+        static constexpr int kMaxTested = kTestedSlots * 5 / 8;
+        // The table of tested triangles is the calling thread's; a slot belongs to this search
+        // when its stamp is the search's, so no search has to clear it.
+        struct CTestedTable {
+            uint32_t search = 0;
+            uint32_t stamp[kTestedSlots] = {};
+            int tri[kTestedSlots];
+        };
+        CClosestSearch(const float* p, const float* d, float limit, float& sOut, float& tOut,
+                       int& codeOut);
+        // The calling thread's table, made ready for a new search.
+        static CTestedTable& StartTable();
+
+        // True the first time the triangle is met (then it is recorded).
+        bool FirstTest(int tri);
+
+        const float* P;
+        const float* dir; // null: every triangle competes
+        float limitSq;
+        float& s;
+        float& t;
+        int& code;
+        int best = -1;
+        float bestSq = 0.0f;
+        int nTested = 0;
+        CTestedTable& tested;
+    };
+    // Visits cube c of a shell: its triangles compete when the cube is near enough.
+    void AddClosestInCube(const int* c, CClosestSearch& search) const;
+    // Starts a walk in cube c from point W along d; axes whose next boundary lies farther than
+    // parameter R are never crossed.
+    void StartWalk(const float* W, const float* d, float R, const int* c, CGridWalk& w) const;
+    // The axis the walk crosses next (ties go to x, then y).
+    static int NextAxis(const CGridWalk& w)
+    {
+        if (w.tMax[0] <= w.tMax[1] && w.tMax[0] <= w.tMax[2])
+            return 0;
+        return w.tMax[1] <= w.tMax[2] ? 1 : 2;
+    }
+    // Steps along axis a; false when the walk leaves the grid.
+    bool StepWalk(CGridWalk& w, int a) const
+    {
+        w.c[a] += w.step[a];
+        if (w.c[a] < 0 || w.c[a] >= m_n[a])
+            return false;
+        w.tMax[a] += w.tDelta[a];
+        return true;
+    }
+    // In an empty block: makes at once the steps that take the walk out of the block, with the
+    // very values step after step would give (each axis adds its tDelta as often as it steps;
+    // the steps of the three axes interleave by their tMax, ties to x, then y). 1 when the walk
+    // stands in the next block, 0 when it ends in this one (it leaves the grid or passes
+    // limit), -1 when the values are not finite (the caller then steps one by one).
+    int SkipEmptyBlock(CGridWalk& w, float limit) const;
+    // False when the walk's cube surely holds no triangle.
+    bool MayBeOccupied(CGridWalk& w) const
+    {
+        if (!m_CubeIndex.IsDense())
+            return true;
+        if ((w.c[0] >> 2) != w.block[0] || (w.c[1] >> 2) != w.block[1] || (w.c[2] >> 2) != w.block[2]) {
+            for (int a = 0; a < 3; ++a)
+                w.block[a] = w.c[a] >> 2;
+            w.mask = m_CubeIndex.BlockMask(w.c[0], w.c[1], w.c[2]);
+        }
+        return (w.mask >> CQNLCubeIndex::BitOf(w.c[0], w.c[1], w.c[2])) & 1;
+    }
+    // Steps on to the next cube that may hold triangles, passing over empty ones with a bit
+    // test; false when the walk leaves the grid or its next crossing lies beyond limit.
+    bool StepToOccupied(CGridWalk& w, float limit) const
+    {
+        for (;;) {
+            if (w.mask == 0 && m_CubeIndex.IsDense() && w.block[0] == (w.c[0] >> 2) &&
+                w.block[1] == (w.c[1] >> 2) && w.block[2] == (w.c[2] >> 2)) {
+                const int skipped = SkipEmptyBlock(w, limit);
+                if (skipped == 0)
+                    return false;
+                if (skipped == 1) {
+                    if (MayBeOccupied(w))
+                        return true;
+                    continue;
+                }
+            }
+            const int a = NextAxis(w);
+            if (w.tMax[a] > limit || !StepWalk(w, a))
+                return false;
+            if (MayBeOccupied(w))
+                return true;
+        }
+    }
+    // Nearest crossing at or ahead of W (parameter >= 0) of the line W + t d with a triangle
+    // of the cube: its distance to W, or -1 when there is none. dn is d of unit length; the
+    // exact results are kept in the ray's mailbox.
+    float IntersectRayWithCube(const float* W, const float* d, const float* dn,
+                               const CMeshGridCube& cube, CRayMailbox& mailbox, int& nTri,
+                               float* hit, float& tHit, int& code) const;
+    // The calling thread's mailbox, emptied for a new ray.
+    static CRayMailbox& StartRay();
+    // False when the line through W along the unit direction dn surely misses the triangle
+    // with bounding sphere S (centre, radius), or, with aheadOnly, when the triangle surely
+    // lies behind W.
+    static bool LineMayCross(const float* S, const float* W, const float* dn, bool aheadOnly)
+    {
+        const float v[3] = {S[0] - W[0], S[1] - W[1], S[2] - W[2]};
+        const float cx = v[1] * dn[2] - v[2] * dn[1];
+        const float cy = v[2] * dn[0] - v[0] * dn[2];
+        const float cz = v[0] * dn[1] - v[1] * dn[0];
+        // Far more than the rounding of these few float operations and of the exact test's
+        // crossing point, so that no triangle the exact test would accept is passed over.
+        const float slack = 1e-5f * (std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]) + std::fabs(W[0]) +
+                                     std::fabs(W[1]) + std::fabs(W[2])) + 1e-6f;
+        const float reach = S[3] + slack;
+        if (cx * cx + cy * cy + cz * cz > reach * reach)
+            return false;
+        return !(aheadOnly && v[0] * dn[0] + v[1] * dn[1] + v[2] * dn[2] < -reach);
+    }
+    // The bounding sphere of the e-th triangle of a cube.
+    const float* CubeSphere(const CMeshGridCube& cube, int e) const
+    {
+        return &m_TriSpheres[4 * static_cast<size_t>(cube.first + e)];
+    }
+    // Sets up the segment walk from P to E: unit direction u, length L and first cube;
+    // false when the segment is empty or misses the grid.
+    bool StartSegment(const float* P, const float* E, float* u, float& L, CGridWalk& w) const;
+    // The walk of both triangle-listing segment queries; isNew(tri) marks and tells whether a
+    // triangle is tested for the first time in this call.
+    template <class MarkFn>
+    void CollectOnSegment(const float* P, const float* E, std::vector<CQNLMeshTri*>& tris,
+                          std::vector<int>& codes, std::vector<float>& pts, MarkFn&& isNew) const;
+
+    // The calling thread's mark set, with room for this grid's triangles and every bit clear.
+    CSegmentScratch& ThreadScratch() const;
+
+    float m_fCubeSize = 1.0f;
+    CObjTriMesh* m_pMesh = nullptr;
+    float m_Box[6] = {0, 0, 0, 0, 0, 0};
+    int m_n[3] = {0, 0, 0};
+    std::vector<CMeshGridCube> m_Cubes;
+    int m_HashBits = 12;
+    std::vector<int> m_HashHeads;
+    // One bit per bucket, set when it holds a cube: most look-ups of empty space end here,
+    // in a table small enough to stay in the cache.
+    std::vector<uint64_t> m_BucketUsed;
+    // Dense look-up of the cubes; empty for a box far too large for its cubes (then the hash).
+    CQNLCubeIndex m_CubeIndex;
+    std::vector<int> m_TriIndices;
+    // Beside every entry of m_TriIndices, the centre of the triangle's corners and a radius
+    // that holds them (4 floats): read in cube order, they let cheap float tests spare the
+    // exact ray and distance tests most triangles of a cube.
+    std::vector<float> m_TriSpheres;
+    std::vector<CQNLMeshTri*> m_TriScratch;
+    std::vector<const CMeshGridCube*> m_CubeScratch;
+    std::vector<CQNLPt*> m_PtScratch;
+};

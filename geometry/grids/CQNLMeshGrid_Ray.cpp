@@ -1,0 +1,228 @@
+// First hit along a ray: a 3-D digital differential analyser visits the cubes pierced by the
+// line in order and stops at the first cube whose nearest crossing lies before its exit.
+// Empty cubes cost one bit test of the dense cube index; in an occupied cube a float test
+// against each triangle's bounding sphere passes over the triangles the line surely misses,
+// and the exact test of the others is kept in a per-ray mailbox, so that a triangle listed by
+// several cubes is tested once per ray. Both only spare work: the crossings compared, their
+// order and the answer are those of testing every triangle of every cube.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "geometry/grids/CQNLMeshGrid.h"
+#include "objects/CObjTriMesh.h"
+
+void CQNLMeshGrid::StartWalk(const float* W, const float* d, float R, const int* c,
+                             CGridWalk& w) const
+{
+    for (int a = 0; a < 3; ++a) {
+        w.c[a] = c[a];
+        w.step[a] = d[a] < 0.0f ? -1 : 1;
+        const float S = m_Box[2 * a] + (d[a] >= 0.0f ? c[a] + 1 : c[a]) * m_fCubeSize;
+        if (d[a] != 0.0f && std::fabs(S - W[a]) <= std::fabs(d[a]) * R) {
+            w.tMax[a] = (S - W[a]) / d[a];
+            w.tDelta[a] = m_fCubeSize / std::fabs(d[a]);
+        } else {
+            // The line leaves the grid (or the segment ends) before this boundary.
+            w.tMax[a] = R + 1.0f;
+            w.tDelta[a] = 0.0f;
+        }
+    }
+}
+
+int CQNLMeshGrid::SkipEmptyBlock(CGridWalk& w, float limit) const
+{
+    int k[3];
+    float T[3];
+    bool leavesGrid[3];
+    for (int a = 0; a < 3; ++a) {
+        // Steps along a until the walk leaves the block or the grid; T[a] is the tMax at which
+        // the last of them is made.
+        const int toBlock = w.step[a] > 0 ? 4 - (w.c[a] & 3) : (w.c[a] & 3) + 1;
+        const int toGrid = w.step[a] > 0 ? m_n[a] - w.c[a] : w.c[a] + 1;
+        k[a] = std::min(toBlock, toGrid);
+        leavesGrid[a] = toGrid <= toBlock;
+        float t = w.tMax[a];
+        for (int i = 1; i < k[a]; ++i)
+            t += w.tDelta[a];
+        if (!std::isfinite(t) || !std::isfinite(w.tDelta[a]))
+            return -1;
+        T[a] = t;
+    }
+    int e = 0;
+    for (int a = 1; a < 3; ++a)
+        if (T[a] < T[e])
+            e = a;
+    // The block is empty: ending anywhere in it finds what ending at its exit finds, nothing.
+    if (T[e] > limit || leavesGrid[e])
+        return 0;
+    for (int b = 0; b < 3; ++b) {
+        if (b == e)
+            continue;
+        int j = 0;
+        float t = w.tMax[b];
+        while (j < k[b] && (t < T[e] || (t == T[e] && b < e))) {
+            t += w.tDelta[b];
+            ++j;
+        }
+        w.c[b] += j * w.step[b];
+        w.tMax[b] = t;
+    }
+    w.c[e] += k[e] * w.step[e];
+    w.tMax[e] = T[e] + w.tDelta[e];
+    return 1;
+}
+
+struct CQNLMeshGrid::CRayMailbox {
+    static constexpr int kBits = 9;
+    static constexpr int kSlots = 1 << kBits;
+    static constexpr int kMaxFilled = kSlots * 3 / 4;
+    struct Entry {
+        int tri;
+        int code;
+        float X[3];
+        float tau;
+        bool hit;
+    };
+    uint32_t ray = 0;
+    int filled = 0;
+    uint32_t stamp[kSlots] = {}; // a slot belongs to the running ray when its stamp is `ray`
+    Entry entries[kSlots];
+
+    // The entry of triangle tri: found (true) or a free slot for it (false); null when the
+    // table is full, and the triangle is simply tested again.
+    Entry* Find(int tri, bool& found)
+    {
+        unsigned slot = (static_cast<unsigned>(tri) * 2654435761u) >> (32 - kBits);
+        while (stamp[slot] == ray) {
+            if (entries[slot].tri == tri) {
+                found = true;
+                return &entries[slot];
+            }
+            slot = (slot + 1) & (kSlots - 1);
+        }
+        found = false;
+        if (filled >= kMaxFilled)
+            return nullptr;
+        ++filled;
+        stamp[slot] = ray;
+        entries[slot].tri = tri;
+        return &entries[slot];
+    }
+};
+
+CQNLMeshGrid::CRayMailbox& CQNLMeshGrid::StartRay()
+{
+    thread_local CRayMailbox mailbox;
+    if (++mailbox.ray == 0) { // the stamps wrapped round: forget them all
+        std::fill(mailbox.stamp, mailbox.stamp + CRayMailbox::kSlots, 0u);
+        mailbox.ray = 1;
+    }
+    mailbox.filled = 0;
+    return mailbox;
+}
+
+float CQNLMeshGrid::IntersectRayWithCube(const float* W, const float* d, const float* dn,
+                                         const CMeshGridCube& cube, CRayMailbox& mailbox,
+                                         int& nTri, float* hit, float& tHit, int& code) const
+{
+    const int* tri = GetCubeTriangles(cube);
+    float bestSq = -1.0f;
+    for (int e = 0; e < cube.count; ++e) {
+        // A triangle the line surely misses has no crossing. (Its side of W is left to the exact
+        // test: along a line almost in a triangle's plane its crossing point may lie far off.)
+        if (!LineMayCross(CubeSphere(cube, e), W, dn, false))
+            continue;
+        bool known = false;
+        CRayMailbox::Entry* entry = mailbox.Find(tri[e], known);
+        CRayMailbox::Entry fresh;
+        if (!entry)
+            entry = &fresh;
+        if (!known) {
+            const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
+            entry->hit = m_pMath->IntersectRayTriangle(W, d, &m_pMesh->m_Points[T.v[0]].x,
+                                                       &m_pMesh->m_Points[T.v[1]].x,
+                                                       &m_pMesh->m_Points[T.v[2]].x, &T.nx, entry->X,
+                                                       &entry->tau, &entry->code);
+        }
+        if (!entry->hit)
+            continue;
+        const float* X = entry->X;
+        const float tau = entry->tau;
+        const int cc = entry->code;
+        // Only crossings at or ahead of W compete: a nearer crossing behind W must not hide
+        // one ahead of it in the same cube.
+        if (!(tau >= 0.0f))
+            continue;
+        const float dSq = m_pMath->SquaredDistance(W, X);
+        if (bestSq < 0.0f || dSq < bestSq) {
+            bestSq = dSq;
+            nTri = tri[e];
+            std::copy(X, X + 3, hit);
+            tHit = tau;
+            code = cc;
+        }
+    }
+    return bestSq < 0.0f ? -1.0f : std::sqrt(bestSq);
+}
+
+float CQNLMeshGrid::FirstHitOnRay(const float* O, const float* d, int& nTri, float* hit,
+                                  int* code) const
+{
+    nTri = -1;
+    const float o[3] = {O[0], O[1], O[2]}; // hit may be O's own storage
+    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (!(len > 0.0f) || !std::isfinite(len))
+        return -1.0f;
+    // Start a little behind O, so that a ray starting on the surface finds it at distance 0.
+    const float back = 0.001f * m_fCubeSize / len;
+    float W[3];
+    for (int a = 0; a < 3; ++a)
+        W[a] = o[a] - back * d[a];
+
+    float entry[3], exit[3];
+    int faceIn, faceOut;
+    if (!m_pMath->IntersectLineBox(W, d, m_Box[0], m_Box[1], m_Box[2], m_Box[3], m_Box[4],
+                                   m_Box[5], entry, exit, &faceIn, &faceOut))
+        return -1.0f;
+    if ((exit[0] - entry[0]) * d[0] + (exit[1] - entry[1]) * d[1] + (exit[2] - entry[2]) * d[2] < 0.0f)
+        std::swap_ranges(entry, entry + 3, exit);
+    if ((exit[0] - W[0]) * d[0] + (exit[1] - W[1]) * d[1] + (exit[2] - W[2]) * d[2] < 0.0f)
+        return -1.0f; // the box lies behind the start
+
+    const float dn[3] = {d[0] / len, d[1] / len, d[2] / len};
+    CRayMailbox& mailbox = StartRay();
+    int c[3];
+    const float* start = W;
+    const float* noHit = exit;
+    if (!CubeOfPoint(W, c)) {
+        start = entry;
+        noHit = entry;
+        for (int a = 0; a < 3; ++a)
+            c[a] = std::clamp(CubeCoord(entry[a], a), 0, m_n[a] - 1);
+    }
+    // The walk's extent in units of the line parameter (d need not have length 1).
+    const float R = std::sqrt(m_pMath->SquaredDistance(start, exit)) / len;
+    CGridWalk w;
+    StartWalk(start, d, R, c, w);
+    for (;;) {
+        if (const CMeshGridCube* cube = FindCube(w.c[0], w.c[1], w.c[2])) {
+            int tri = -1, cc = 0;
+            float X[3], tHit = 0.0f;
+            if (IntersectRayWithCube(start, d, dn, *cube, mailbox, tri, X, tHit, cc) >= 0.0f && tHit >= 0.0f &&
+                tHit <= w.tMax[0] && tHit <= w.tMax[1] && tHit <= w.tMax[2]) {
+                nTri = tri;
+                std::copy(X, X + 3, hit);
+                if (code)
+                    *code = cc;
+                return std::sqrt(m_pMath->SquaredDistance(o, X));
+            }
+        }
+        if (!StepToOccupied(w, std::numeric_limits<float>::infinity()))
+            break;
+    }
+    const float X[3] = {noHit[0], noHit[1], noHit[2]};
+    std::copy(X, X + 3, hit);
+    return std::sqrt(m_pMath->SquaredDistance(o, X));
+}
