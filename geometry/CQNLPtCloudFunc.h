@@ -162,7 +162,47 @@ public:
     // returned.
     bool CheckCloudOrientation(CObjPtCloud* cloud);
 
+    // ---- Space and grid sampling (CQNLPtCloudFunc_Sampling.cpp) -------------------------------
+    // The source's neighbour grid is (re)built with a cube edge of 3 x its average point
+    // distance; the output is appended to. Every output record takes the state the source point
+    // it stands for had before the call.
+
+    // Visits the points in index order and keeps every point not yet covered; the points within
+    // the spacing of a kept point are covered. The record is the point itself, or with average
+    // 1 the neighbourhood mean (grey, zero normal). Normal mode 1: least-squares plane normal,
+    // 2: horizontal perpendicular (-d.y, d.x, 0) of the fitted line direction d, 3: the
+    // normalised sum of the neighbours' normals; a fit with too few points (plane < 3, line < 2)
+    // leaves the normal of the point. The source's states are restored.
+    void SpaceSample(CObjPtCloud* src, CObjPtCloud* out, float spacing, int average, int normalMode);
+    // As SpaceSample, but a neighbour counts only when its normal . the point's normal >= minDot;
+    // the record's normal is the normalised sum of the neighbours' normals and its colour grey.
+    // Afterwards the source's states are 0 for covered points and 1 for the rest.
+    void SpaceSampleWithNormals(CObjPtCloud* src, CObjPtCloud* out, float spacing, int average, float minDot);
+    // SpaceSampleWithNormals on all threads. The points are sorted into cells four spacings
+    // wide and the cells run in eight colour rounds (cells of one colour are more than the
+    // spacing apart, so they cannot cover each other); inside a cell the points go in index
+    // order. The kept set and the output order therefore do not depend on the thread count.
+    // progress 1 drives the progress bar; ESC or a failure inside the loop gives -1 (the
+    // output keeps the cells finished so far), otherwise 0.
+    int SpaceSampleParallel(CObjPtCloud* src, CObjPtCloud* out, float spacing, int average, float minDot,
+                            unsigned char progress);
+    // Grid sampling: a copy of the point nearest to the centre of every occupied cube of the
+    // source's grid with the given cube edge, in the grid's cube order. -1 when there is no cube.
+    int ExtractFilteredPoints(CObjPtCloud* src, float cubeSize, CObjPtCloud* out);
+    // Framework command 33124 "Space Sampling" (CQNLPtCloudFunc_Commands.cpp).
+    void SpaceSamplingCommand(const std::vector<CQNLObject*>& selection);
+
 private:
+    // Saves every state of the source in m_SavedStates and sets it to 1; makes the grid for the
+    // sampling; reserves the output.
+    void BeginSampling(CObjPtCloud* src, CObjPtCloud* out);
+    // The record of a kept point under the normal-weighted rules.
+    CQNLPt NormalSampleRecord(const CQNLPt& p, const std::vector<CQNLPt*>& nb, int average, int priorState) const;
+
+    // Scratch lists of the sampling operations (one operation at a time per toolbox).
+    std::vector<int> m_SavedStates;
+    std::vector<CQNLPt*> m_Neighbours;
+
     void TransformCloudImpl(CObjPtCloud* src, CObjPtCloud* dst, const float* R, const float* t,
                             bool inverse);
     // Length of the segment from A to B.

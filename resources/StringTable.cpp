@@ -102,6 +102,7 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {32986, "Inverts all normals\nInvert Normals"},
     {33136, "Smoothes using arithmetic filter\nArithmetic Smoothing"},
     {33181, "Adds a Casting workspace\nAdd Workspace"},
+    {33124, "Samples the data using equal distances\nSpace Sampling"},
     {33322, "Reverses order.\nReverse"},
 };
 

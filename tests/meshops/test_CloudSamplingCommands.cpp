@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/headless/CHeadlessDialogPeer.h"
+#include "tests/meshops/CommandSession.h"
+#include "tests/support/LogCapture.h"
+#include "tools/CEditSpaceSamplingDlg.h"
+
+namespace {
+
+class CloudSamplingCommands : public CommandSession {
+protected:
+    void TearDown() override
+    {
+        HeadlessDialogs().Reset();
+        CommandSession::TearDown();
+    }
+
+    // 250 clusters of 4 points on the corners of a square of side 0.1, ten units apart: every
+    // point of a cluster covers the whole cluster at three average point distances.
+    CObjPtCloud* AddClusters()
+    {
+        CObjPtCloud c;
+        for (int k = 0; k < 250; ++k)
+            for (int corner = 0; corner < 4; ++corner) {
+                CQNLPt p;
+                p.x = 10.0f * (k % 16) + 0.1f * (corner & 1);
+                p.y = 10.0f * (k / 16) + 0.1f * (corner >> 1);
+                p.nz = 1.0f;
+                c.AddPoint(p);
+            }
+        c.CalcBoundingBox();
+        auto* o = new CObjPtCloud(c);
+        o->SetName("Clusters");
+        o->SetDisplayMode(CQNLObject::kPoints);
+        Doc().AddObject(nullptr, o, 0);
+        return o;
+    }
+};
+
+TEST_F(CloudSamplingCommands, SpaceSamplingLogsTheQuotientAndUndoes)
+{
+    CObjPtCloud* src = AddClusters();
+    CMonitorLogCapture log;
+    HeadlessDialogs().m_ModalScript.push_back([&](CQNLDialog& dlg) {
+        EXPECT_EQ(dlg.GetWindowText(), "Space Sampling");
+        EXPECT_EQ(dlg.GetDlgItemText(CEditSpaceSamplingDlg::IDC_SAMPLE_RADIUS), "3.000");
+        EXPECT_EQ(dlg.IsDlgButtonChecked(CEditSpaceSamplingDlg::IDC_SMOOTHING), 1);
+        dlg.UserClick(IDOK);
+    });
+    Run(33124, {src});
+    EXPECT_TRUE(log.Has("Sample factor = 3.000000, sampling 1000 -> 250 pts, quot = 4.000000\n")) << log.Text();
+    const auto sampled = InGroup("Space sampled");
+    ASSERT_EQ(sampled.size(), 1u);
+    EXPECT_EQ(sampled[0]->GetNumPoints(), 250);
+    EXPECT_EQ(sampled[0]->GetDisplayMode(), CQNLObject::kPoints);
+    // Smoothing on: each kept point is its cluster's centre.
+    for (const CQNLPt& p : sampled[0]->m_Points) {
+        EXPECT_NEAR(std::fmod(p.x, 10.0f), 0.05f, 1e-3f);
+        EXPECT_EQ(p.colour, 0xC0C0C0);
+    }
+    EXPECT_EQ(Doc().m_Objects.GetCount(), 1) << "the source left into the undo step";
+    EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
+    std::string undo;
+    ASSERT_TRUE(Doc().OnUpdateUndo(undo));
+    EXPECT_EQ(undo, "Undo Space Sampling\tCtrl+Z");
+    Doc().OnUndo();
+    ASSERT_EQ(Doc().m_Objects.GetCount(), 1);
+    EXPECT_EQ(Doc().m_Objects.GetFirst(), src);
+    EXPECT_EQ(src->GetNumPoints(), 1000);
+}
+
+TEST_F(CloudSamplingCommands, SpaceSamplingCancelChangesNothing)
+{
+    CObjPtCloud* src = AddClusters();
+    HeadlessDialogs().m_ModalScript.push_back([&](CQNLDialog& dlg) { dlg.UserClick(IDCANCEL); });
+    Run(33124, {src});
+    EXPECT_EQ(Doc().m_Objects.GetCount(), 1);
+    EXPECT_TRUE(InGroup("Space sampled").empty());
+    std::string undo;
+    EXPECT_FALSE(Doc().OnUpdateUndo(undo));
+}
+
+} // namespace
