@@ -192,10 +192,60 @@ public:
     // Framework command 33124 "Space Sampling" (CQNLPtCloudFunc_Commands.cpp).
     void SpaceSamplingCommand(const std::vector<CQNLObject*>& selection);
 
+    // ---- Connected parts and outliers (CQNLPtCloudFunc_Parts.cpp) ------------------------------
+    // Two points belong to one part when a chain of points no farther apart than the radius
+    // joins them. The growth needs the cloud's grid (3 x average point distance).
+
+    // Grows a part from the stack: pops a point, appends a copy to the part and pushes every
+    // neighbour within the radius whose state is 1 (setting it to 0). The caller sets every
+    // state to 1 and each seed's state to 0 before pushing it.
+    void GrowRegion(CObjPtCloud* cloud, CObjPtCloud* part, std::vector<CQNLPt*>& stack, float radius);
+    // As GrowRegion; each copy takes its point's saved state (by index in the cloud).
+    void GrowRegionRestoringStates(CObjPtCloud* cloud, CObjPtCloud* part, const std::vector<int>& saved,
+                                   std::vector<CQNLPt*>& stack, float radius);
+    // Appends one new cloud per part (owned by the caller), in the order of the parts' lowest
+    // point index; the parts carry the states the cloud had, which are restored afterwards.
+    void SplitCloudIntoParts(CObjPtCloud* cloud, std::vector<CObjPtCloud*>& parts, float radius);
+    // Gives every point on the stack and every unlabelled (-1) point reached from it the label.
+    void GrowLabel(CObjPtCloud* cloud, int label, std::vector<CQNLPt*>& stack, float radius);
+    // Labels the parts 0, 1, 2 ... in the order of their lowest point index (the labels stay in
+    // the states) and writes the point count of every label to sizes.
+    void LabelParts(CObjPtCloud* cloud, float radius, std::vector<int>& sizes);
+    // Appends to out, in index order, the points of the parts with at least minSize points (a
+    // negative minimum: the size of the largest part) and logs "%d/%d parts >= %d points\n".
+    // The cloud's states are restored.
+    void RemoveOutliers(CObjPtCloud* cloud, CObjPtCloud* out, float radius, int minSize);
+    // Framework command 33097 "Remove Outliers" for clouds and meshes
+    // (CQNLPtCloudFunc_Commands.cpp).
+    void RemoveOutliersCommand(const std::vector<CQNLObject*>& selection);
+
+    // ---- Plane sections of clouds (CQNLPtCloudFunc_Section.cpp) -------------------------------
+
+    // Appends to out the crossings of the plane (point P0, unit normal n) with the segments that
+    // join each point within h of the plane to its nearest partner across it (within 2h); a
+    // point used as a partner starts no pair of its own. A positive reach keeps only the slab
+    // points within the reach of the slab point nearest to P0. All states must be 0 and are 0
+    // again afterwards. 1 when the slab was not empty and out holds points, else 0.
+    int CloudPlaneSection(CObjPtCloud* cloud, CObjPtCloud* out, const float* P0, const float* n, float h,
+                          float reach);
+    // The slab point nearest to the plane point; the states of the slab points farther than the
+    // reach from it are set to 0. Null for an empty slab.
+    CQNLPt* LimitSlabToReach(std::vector<CQNLPt*>& slab, const float* P0, float reach);
+    // The nearest point within the radius on the other side of the plane (state of the opposite
+    // sign) of a side-marked point (state +1 or -1): its position in out, its state set to +2 or
+    // -2, result 1; -1 when there is none or p is not side-marked.
+    int FindSectionPartner(CObjPtCloud* cloud, CQNLPt* p, float radius, float* out);
+
 private:
     // Saves every state of the source in m_SavedStates and sets it to 1; makes the grid for the
     // sampling; reserves the output.
     void BeginSampling(CObjPtCloud* src, CObjPtCloud* out);
+    // Gives the cloud its grid with cube edge 3 x the average point distance (the box first
+    // when the grid has to be built).
+    static void PrepareGrid(CObjPtCloud* cloud);
+    // The growth of GrowRegion; with saved states each copy takes its point's saved state.
+    void GrowRegionImpl(CObjPtCloud* cloud, CObjPtCloud* part, const std::vector<int>* saved,
+                        std::vector<CQNLPt*>& stack, float radius);
     // The record of a kept point under the normal-weighted rules.
     CQNLPt NormalSampleRecord(const CQNLPt& p, const std::vector<CQNLPt*>& nb, int average, int priorState) const;
 

@@ -1,14 +1,18 @@
-// The framework commands of the point-cloud toolbox: "Reverse Order" and "Space Sampling".
+// The framework commands of the point-cloud toolbox: "Reverse Order", "Space Sampling" and
+// "Remove Outliers".
 
 #include "app/CQNLApp.h"
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
 #include "core/CQNLMonitor.h"
+#include "geometry/CQNLMeshFunc.h"
 #include "geometry/CQNLToolboxCommand.h"
+#include "objects/CObjTriMesh.h"
 #include "geometry/CQNLPtCloudFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
+#include "tools/CEditRemoveOutliersDlg.h"
 #include "tools/CEditSpaceSamplingDlg.h"
 #include "tools/CKODDlg.h"
 
@@ -61,6 +65,38 @@ void CQNLPtCloudFunc::SpaceSamplingCommand(const std::vector<CQNLObject*>& selec
     }
 }
 
+void CQNLPtCloudFunc::RemoveOutliersCommand(const std::vector<CQNLObject*>& selection)
+{
+    if (!m_pDoc)
+        return;
+    CEditRemoveOutliersDlg dlg;
+    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
+    if (dlg.DoModal() != IDOK)
+        return;
+    CQNLToolboxCommand command(*m_pDoc, "Remove Outliers", "Removing outliers...");
+    const int timer = m_pMonitor->StartTimer();
+    m_pMonitor->Log("\n*** Removing outliers\n");
+    const std::vector<CQNLObject*> objects = selection;
+    for (CQNLObject* object : objects) {
+        CQNLObject* result = nullptr;
+        if (auto* cloud = dynamic_cast<CObjPtCloud*>(object)) {
+            auto* cleaned = new CObjPtCloud;
+            RemoveOutliers(cloud, cleaned, cloud->GetAvgPointDistance() * dlg.m_fGrowRadius, dlg.m_nMinSize);
+            result = cleaned;
+        } else if (auto* mesh = dynamic_cast<CObjTriMesh*>(object)) {
+            auto* cleaned = new CObjTriMesh;
+            CQNLMeshFunc().RemoveSmallParts(mesh, cleaned, dlg.m_nMinSize);
+            cleaned->BuildEdges();
+            cleaned->CalcNormals();
+            result = cleaned;
+        } else {
+            continue;
+        }
+        command.AddResult(object, result, dlg.m_nKeepOldData, "Outliers removed", true);
+    }
+    m_pMonitor->LogElapsed(timer, "Remove outliers");
+}
+
 void CQNLPtCloudFunc::RunPolylineCommand(CQNLDoc* doc, std::string stepName,
                                          const std::vector<CQNLObject*>& selection,
                                          const std::function<void(CObjPtCloud*)>& work)
@@ -88,6 +124,12 @@ void RegisterPtCloudFuncCommandRows(CQNLCommandRows& rows)
         CQNLPtCloudFunc func;
         func.m_pDoc = &doc;
         func.SpaceSamplingCommand(doc.m_Selection1);
+        return true;
+    });
+    rows.Register(33097, [](CQNLDoc& doc) {
+        CQNLPtCloudFunc func;
+        func.m_pDoc = &doc;
+        func.RemoveOutliersCommand(doc.m_Selection1);
         return true;
     });
 }

@@ -54,15 +54,20 @@ void MeanNormal(const CQNLMathCore& math, const std::vector<CQNLPt*>& nb, CQNLPt
 
 } // namespace
 
+void CQNLPtCloudFunc::PrepareGrid(CObjPtCloud* cloud)
+{
+    const float cube = 3.0f * cloud->GetAvgPointDistance();
+    // The grid is built over the stored box, so the box must hold every point.
+    if (!cloud->GetGrid() || std::fabs(cloud->GetGrid()->GetCubeSize() - cube) > 0.001f)
+        cloud->CalcBoundingBox();
+    cloud->UpdateGrid(cube);
+}
+
 void CQNLPtCloudFunc::BeginSampling(CObjPtCloud* src, CObjPtCloud* out)
 {
     const int n = src->GetNumPoints();
     m_SavedStates.resize(n);
-    const float cube = 3.0f * src->GetAvgPointDistance();
-    // The grid is built over the stored box, so the box must hold every point.
-    if (!src->GetGrid() || std::fabs(src->GetGrid()->GetCubeSize() - cube) > 0.001f)
-        src->CalcBoundingBox();
-    src->UpdateGrid(cube);
+    PrepareGrid(src);
     out->m_Points.reserve(out->m_Points.size() + n);
     for (int i = 0; i < n; ++i) {
         m_SavedStates[i] = src->m_Points[i].state;

@@ -100,9 +100,10 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {32870, "Imports an object\nImport"},
     {32876, "Exports an object\nExport"},
     {32986, "Inverts all normals\nInvert Normals"},
+    {33097, "Removes outliers (noise)\nRemove Outliers "},
+    {33124, "Samples the data using equal distances\nSpace Sampling"},
     {33136, "Smoothes using arithmetic filter\nArithmetic Smoothing"},
     {33181, "Adds a Casting workspace\nAdd Workspace"},
-    {33124, "Samples the data using equal distances\nSpace Sampling"},
     {33322, "Reverses order.\nReverse"},
 };
 

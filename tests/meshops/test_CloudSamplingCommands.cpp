@@ -6,6 +6,9 @@
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "tests/meshops/CommandSession.h"
 #include "tests/support/LogCapture.h"
+#include "objects/CObjTriMesh.h"
+#include "tests/support/TriMeshFixtures.h"
+#include "tools/CEditRemoveOutliersDlg.h"
 #include "tools/CEditSpaceSamplingDlg.h"
 
 namespace {
@@ -81,6 +84,75 @@ TEST_F(CloudSamplingCommands, SpaceSamplingCancelChangesNothing)
     EXPECT_TRUE(InGroup("Space sampled").empty());
     std::string undo;
     EXPECT_FALSE(Doc().OnUpdateUndo(undo));
+}
+
+TEST_F(CloudSamplingCommands, RemoveOutliersOnCloudsAndMeshes)
+{
+    // A cloud: one cluster of 1000 grid points and 30 stray points; a mesh: a large sheet and
+    // one stray triangle.
+    CObjPtCloud c;
+    for (int k = 0; k < 1000; ++k) {
+        CQNLPt p;
+        p.x = static_cast<float>(k % 40);
+        p.y = static_cast<float>(k / 40);
+        p.state = 5;
+        c.AddPoint(p);
+    }
+    for (int k = 0; k < 30; ++k) {
+        CQNLPt p;
+        p.x = 100.0f + 10.0f * k;
+        c.AddPoint(p);
+    }
+    c.CalcBoundingBox();
+    auto* cloud = new CObjPtCloud(c);
+    cloud->SetName("Cloud");
+    Doc().AddObject(nullptr, cloud, 0);
+    auto* mesh = new CObjTriMesh;
+    MakeSheet(*mesh, 40, 30);
+    const int sheetTriangles = mesh->GetNumTriangles();
+    const int a = AddTestPoint(*mesh, 500, 0, 0), b = AddTestPoint(*mesh, 501, 0, 0), d = AddTestPoint(*mesh, 500, 1, 0);
+    AddTestTriangle(*mesh, a, b, d);
+    mesh->BuildEdges();
+    mesh->CalcNormals();
+    mesh->SetName("Mesh");
+    Doc().AddObject(nullptr, mesh, 0);
+
+    CMonitorLogCapture log;
+    HeadlessDialogs().m_ModalScript.push_back([&](CQNLDialog& dlg) {
+        EXPECT_EQ(dlg.GetWindowText(), "Remove Outliers");
+        EXPECT_EQ(dlg.GetDlgItemText(CEditRemoveOutliersDlg::IDC_GROW_RADIUS), "2.000");
+        EXPECT_EQ(dlg.GetDlgItemText(CEditRemoveOutliersDlg::IDC_MIN_SIZE), "1000");
+        dlg.UserClick(IDOK);
+    });
+    Run(33097, {cloud, mesh});
+    EXPECT_TRUE(log.Has("\n*** Removing outliers\n"));
+    EXPECT_TRUE(log.Has("1/31 parts >= 1000 points\n")) << log.Text();
+    ASSERT_EQ(InGroup("Outliers removed").size(), 2u);
+    CObjPtCloud* cleanedCloud = nullptr;
+    CObjTriMesh* cleanedMesh = nullptr;
+    for (CQNLObject* o = Doc().m_Objects.GetFirst(); o; o = o->GetNext())
+        if (o->GetGroupName() == "Outliers removed") {
+            if (auto* m = dynamic_cast<CObjTriMesh*>(o))
+                cleanedMesh = m;
+            else
+                cleanedCloud = dynamic_cast<CObjPtCloud*>(o);
+        }
+    ASSERT_TRUE(cleanedCloud);
+    ASSERT_TRUE(cleanedMesh);
+    EXPECT_EQ(cleanedCloud->GetNumPoints(), 1000);
+    for (const CQNLPt& p : cleanedCloud->m_Points)
+        EXPECT_EQ(p.state, 5);
+    EXPECT_EQ(cleanedMesh->GetNumTriangles(), sheetTriangles);
+    EXPECT_EQ(Doc().m_Objects.GetCount(), 2) << "both sources left into the undo step";
+    Doc().OnUndo();
+    EXPECT_EQ(Doc().m_Objects.GetCount(), 2);
+    EXPECT_TRUE(InGroup("Outliers removed").empty());
+    EXPECT_EQ(cloud->GetNumPoints(), 1030);
+
+    // Cancel changes nothing.
+    HeadlessDialogs().m_ModalScript.push_back([&](CQNLDialog& dlg) { dlg.UserClick(IDCANCEL); });
+    Run(33097, {cloud});
+    EXPECT_TRUE(InGroup("Outliers removed").empty());
 }
 
 } // namespace

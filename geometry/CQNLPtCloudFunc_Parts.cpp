@@ -1,0 +1,136 @@
+// Connected parts of point clouds: region growing, splitting, labelling and outlier removal.
+
+#include <algorithm>
+#include <vector>
+
+#include "core/CQNLMonitor.h"
+#include "geometry/CQNLCloudGrid.h"
+#include "geometry/CQNLPtCloudFunc.h"
+#include "objects/CObjPtCloud.h"
+#include "platform/StrFormat.h"
+
+void CQNLPtCloudFunc::GrowRegionImpl(CObjPtCloud* cloud, CObjPtCloud* part, const std::vector<int>* saved,
+                                     std::vector<CQNLPt*>& stack, float radius)
+{
+    const CQNLCloudGrid* grid = cloud->GetGrid();
+    const CQNLPt* base = cloud->m_Points.data();
+    while (!stack.empty()) {
+        CQNLPt* p = stack.back();
+        stack.pop_back();
+        part->AddPoint(*p);
+        if (saved)
+            part->m_Points.back().state = (*saved)[p - base];
+        m_Neighbours.clear();
+        grid->GetPointsInRadius(p->x, p->y, p->z, m_Neighbours, radius);
+        for (CQNLPt* q : m_Neighbours)
+            if (q->state == 1) {
+                q->state = 0;
+                stack.push_back(q);
+            }
+    }
+    part->CalcBoundingBox();
+}
+
+void CQNLPtCloudFunc::GrowRegion(CObjPtCloud* cloud, CObjPtCloud* part, std::vector<CQNLPt*>& stack, float radius)
+{
+    GrowRegionImpl(cloud, part, nullptr, stack, radius);
+}
+
+void CQNLPtCloudFunc::GrowRegionRestoringStates(CObjPtCloud* cloud, CObjPtCloud* part, const std::vector<int>& saved,
+                                                std::vector<CQNLPt*>& stack, float radius)
+{
+    GrowRegionImpl(cloud, part, &saved, stack, radius);
+}
+
+void CQNLPtCloudFunc::SplitCloudIntoParts(CObjPtCloud* cloud, std::vector<CObjPtCloud*>& parts, float radius)
+{
+    const int n = cloud->GetNumPoints();
+    if (n == 0)
+        return;
+    std::vector<int> saved(n);
+    for (int i = 0; i < n; ++i) {
+        saved[i] = cloud->m_Points[i].state;
+        cloud->m_Points[i].state = 1;
+    }
+    PrepareGrid(cloud);
+    std::vector<CQNLPt*> stack;
+    for (int i = 0; i < n; ++i) {
+        CQNLPt& p = cloud->m_Points[i];
+        if (p.state != 1)
+            continue;
+        p.state = 0;
+        stack.push_back(&p);
+        auto* part = new CObjPtCloud;
+        parts.push_back(part);
+        GrowRegionRestoringStates(cloud, part, saved, stack, radius);
+    }
+    for (int i = 0; i < n; ++i)
+        cloud->m_Points[i].state = saved[i];
+}
+
+void CQNLPtCloudFunc::GrowLabel(CObjPtCloud* cloud, int label, std::vector<CQNLPt*>& stack, float radius)
+{
+    const CQNLCloudGrid* grid = cloud->GetGrid();
+    while (!stack.empty()) {
+        CQNLPt* p = stack.back();
+        stack.pop_back();
+        p->state = label;
+        m_Neighbours.clear();
+        grid->GetPointsInRadius(p->x, p->y, p->z, m_Neighbours, radius);
+        for (CQNLPt* q : m_Neighbours)
+            if (q->state == -1) {
+                q->state = label;
+                stack.push_back(q);
+            }
+    }
+}
+
+void CQNLPtCloudFunc::LabelParts(CObjPtCloud* cloud, float radius, std::vector<int>& sizes)
+{
+    sizes.clear();
+    const int n = cloud->GetNumPoints();
+    if (n == 0)
+        return;
+    PrepareGrid(cloud);
+    for (CQNLPt& p : cloud->m_Points)
+        p.state = -1;
+    std::vector<CQNLPt*> stack;
+    int labels = 0;
+    for (int i = 0; i < n; ++i) {
+        CQNLPt& p = cloud->m_Points[i];
+        if (p.state != -1)
+            continue;
+        p.state = labels;
+        stack.push_back(&p);
+        GrowLabel(cloud, labels, stack, radius);
+        ++labels;
+    }
+    sizes.assign(labels, 0);
+    for (const CQNLPt& p : cloud->m_Points)
+        ++sizes[p.state];
+}
+
+void CQNLPtCloudFunc::RemoveOutliers(CObjPtCloud* cloud, CObjPtCloud* out, float radius, int minSize)
+{
+    const int n = cloud->GetNumPoints();
+    std::vector<int> saved(n);
+    for (int i = 0; i < n; ++i)
+        saved[i] = cloud->m_Points[i].state;
+    std::vector<int> sizes;
+    LabelParts(cloud, radius, sizes);
+    int threshold = minSize;
+    if (minSize < 0)
+        threshold = sizes.empty() ? minSize : *std::max_element(sizes.begin(), sizes.end());
+    const int kept = static_cast<int>(std::count_if(sizes.begin(), sizes.end(), [&](int s) { return s >= threshold; }));
+    m_pMonitor->Log(StrFormat("%d/%d parts >= %d points\n", kept, static_cast<int>(sizes.size()), threshold));
+    out->m_Points.reserve(out->m_Points.size() + n);
+    for (int i = 0; i < n; ++i) {
+        CQNLPt& p = cloud->m_Points[i];
+        const int label = p.state;
+        p.state = saved[i];
+        if (sizes[label] >= threshold)
+            out->AddPoint(p);
+    }
+    out->CalcBoundingBox();
+    out->m_bHasNormals = cloud->m_bHasNormals;
+}
