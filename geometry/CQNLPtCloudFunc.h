@@ -209,7 +209,8 @@ public:
     // Gives every point on the stack and every unlabelled (-1) point reached from it the label.
     void GrowLabel(CObjPtCloud* cloud, int label, std::vector<CQNLPt*>& stack, float radius);
     // Labels the parts 0, 1, 2 ... in the order of their lowest point index (the labels stay in
-    // the states) and writes the point count of every label to sizes.
+    // the states) and writes the point count of every label to sizes. Runs on all threads with
+    // the same labels on any thread count.
     void LabelParts(CObjPtCloud* cloud, float radius, std::vector<int>& sizes);
     // Appends to out, in index order, the points of the parts with at least minSize points (a
     // negative minimum: the size of the largest part) and logs "%d/%d parts >= %d points\n".

@@ -1,6 +1,8 @@
 // Connected parts of point clouds: region growing, splitting, labelling and outlier removal.
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 #include <vector>
 
 #include "core/CQNLMonitor.h"
@@ -85,6 +87,40 @@ void CQNLPtCloudFunc::GrowLabel(CObjPtCloud* cloud, int label, std::vector<CQNLP
     }
 }
 
+namespace {
+
+// Lock-free union-find over point indices: a root is always the lowest index of its set,
+// because a union links the higher root below the lower one.
+int FindRoot(std::vector<std::atomic<int>>& parent, int i)
+{
+    for (;;) {
+        int p = parent[i].load(std::memory_order_relaxed);
+        if (p == i)
+            return i;
+        const int gp = parent[p].load(std::memory_order_relaxed);
+        if (gp != p)
+            parent[i].compare_exchange_weak(p, gp, std::memory_order_relaxed);
+        i = gp;
+    }
+}
+
+void Unite(std::vector<std::atomic<int>>& parent, int a, int b)
+{
+    for (;;) {
+        a = FindRoot(parent, a);
+        b = FindRoot(parent, b);
+        if (a == b)
+            return;
+        if (a > b)
+            std::swap(a, b);
+        int expected = b;
+        if (parent[b].compare_exchange_strong(expected, a, std::memory_order_relaxed))
+            return;
+    }
+}
+
+} // namespace
+
 void CQNLPtCloudFunc::LabelParts(CObjPtCloud* cloud, float radius, std::vector<int>& sizes)
 {
     sizes.clear();
@@ -92,22 +128,41 @@ void CQNLPtCloudFunc::LabelParts(CObjPtCloud* cloud, float radius, std::vector<i
     if (n == 0)
         return;
     PrepareGrid(cloud);
-    for (CQNLPt& p : cloud->m_Points)
-        p.state = -1;
-    std::vector<CQNLPt*> stack;
-    int labels = 0;
-    for (int i = 0; i < n; ++i) {
-        CQNLPt& p = cloud->m_Points[i];
-        if (p.state != -1)
-            continue;
-        p.state = labels;
-        stack.push_back(&p);
-        GrowLabel(cloud, labels, stack, radius);
-        ++labels;
+    // The neighbourhood queries run on all threads and join the sets of neighbouring points;
+    // the sets do not depend on the order of the unions, and the labels are then given in the
+    // order of each part's lowest point index, as a growth from the seeds in index order gives.
+    std::vector<std::atomic<int>> parent(n);
+    for (int i = 0; i < n; ++i)
+        parent[i].store(i, std::memory_order_relaxed);
+    const CQNLCloudGrid* grid = cloud->GetGrid();
+    CQNLPt* base = cloud->m_Points.data();
+#pragma omp parallel
+    {
+        std::vector<CQNLPt*> nb;
+#pragma omp for schedule(dynamic, 1024)
+        for (int i = 0; i < n; ++i) {
+            nb.clear();
+            const CQNLPt& p = base[i];
+            grid->GetPointsInRadius(p.x, p.y, p.z, nb, radius);
+            for (const CQNLPt* q : nb) {
+                const int j = static_cast<int>(q - base);
+                if (j > i)
+                    Unite(parent, i, j);
+            }
+        }
     }
-    sizes.assign(labels, 0);
-    for (const CQNLPt& p : cloud->m_Points)
-        ++sizes[p.state];
+    std::vector<int> label(n);
+    for (int i = 0; i < n; ++i) {
+        const int root = FindRoot(parent, i);
+        if (root == i) {
+            label[i] = static_cast<int>(sizes.size());
+            sizes.push_back(0);
+        } else {
+            label[i] = label[root];
+        }
+        base[i].state = label[i];
+        ++sizes[label[i]];
+    }
 }
 
 void CQNLPtCloudFunc::RemoveOutliers(CObjPtCloud* cloud, CObjPtCloud* out, float radius, int minSize)

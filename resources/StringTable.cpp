@@ -99,6 +99,7 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {32809, "Opens a Casting workspace\nOpen Workspace"},
     {32870, "Imports an object\nImport"},
     {32876, "Exports an object\nExport"},
+    {32905, "Sorts points by nearest.\nSort"},
     {32986, "Inverts all normals\nInvert Normals"},
     {33097, "Removes outliers (noise)\nRemove Outliers "},
     {33124, "Samples the data using equal distances\nSpace Sampling"},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -126,6 +128,19 @@ TEST(CloudParts, RealScanVerticesKeepTheJaw)
     EXPECT_LE(out.GetNumPoints(), mesh.GetNumPoints());
     for (const CQNLPt& p : out.m_Points)
         EXPECT_LE(p.x, box[1]);
+    // The labels are the same on one thread and on eight.
+    const int saved = omp_get_max_threads();
+    std::vector<int> states[2], sizes[2];
+    for (int run = 0; run < 2; ++run) {
+        omp_set_num_threads(run == 0 ? 1 : 8);
+        f.LabelParts(&c, 1.2f * c.GetAvgPointDistance(), sizes[run]);
+        for (const CQNLPt& p : c.m_Points)
+            states[run].push_back(p.state);
+    }
+    omp_set_num_threads(saved);
+    EXPECT_GT(sizes[0].size(), 1u);
+    EXPECT_EQ(sizes[0], sizes[1]);
+    EXPECT_EQ(states[0], states[1]);
 }
 
 TEST(CloudSection, UnitGridCutBetweenColumns)

@@ -155,4 +155,45 @@ TEST_F(CloudSamplingCommands, RemoveOutliersOnCloudsAndMeshes)
     EXPECT_TRUE(InGroup("Outliers removed").empty());
 }
 
+TEST_F(CloudSamplingCommands, SortOrdersABandAndRefusesTwoPoints)
+{
+    CObjPtCloud band;
+    for (int k = 0; k < 120; ++k) {
+        const int i = (k * 37) % 120; // shuffled positions along a line with a slight bend
+        CQNLPt p;
+        p.x = 0.2f * i;
+        p.y = 0.002f * i * i;
+        p.state = i;
+        band.AddPoint(p);
+    }
+    band.CalcBoundingBox();
+    auto* src = new CObjPtCloud(band);
+    src->SetName("Band");
+    Doc().AddObject(nullptr, src, 0);
+    CObjPtCloud pair;
+    pair.AddPoint(band.m_Points[0]);
+    pair.AddPoint(band.m_Points[1]);
+    pair.CalcBoundingBox();
+    auto* two = new CObjPtCloud(pair);
+    two->SetName("Two");
+    Doc().AddObject(nullptr, two, 0);
+    Run(32905, {src, two});
+    const auto sorted = InGroup("Sorted");
+    ASSERT_EQ(sorted.size(), 1u);
+    EXPECT_EQ(sorted[0]->GetDisplayMode(), CQNLObject::kPolyline);
+    ASSERT_EQ(sorted[0]->GetNumPoints(), 120);
+    int inversions = 0;
+    const int dir = sorted[0]->m_Points[0].state < sorted[0]->m_Points[119].state ? 1 : -1;
+    for (int i = 1; i < 120; ++i)
+        if ((sorted[0]->m_Points[i].state - sorted[0]->m_Points[i - 1].state) * dir < 0)
+            ++inversions;
+    EXPECT_LE(inversions, 3);
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Error in Sort Object Two");
+    EXPECT_EQ(Doc().m_Objects.GetCount(), 2) << "the band replaced, the pair kept";
+    Doc().OnUndo();
+    EXPECT_TRUE(InGroup("Sorted").empty());
+    EXPECT_EQ(Doc().m_Objects.GetCount(), 2);
+}
+
 } // namespace
