@@ -11,7 +11,7 @@
 #include <memory>
 #include <omp.h>
 
-#include "geometry/CQNLPtCloudFunc.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 

@@ -1,0 +1,48 @@
+// The framework command of the polyline smoother: "Smooth Polyline".
+
+#include "app/CQNLApp.h"
+#include "app/CQNLCommandRows.h"
+#include "app/CQNLDoc.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "meshops/smoothing/CQNLSmoother.h"
+#include "objects/CObjPtCloud.h"
+#include "platform/CQNLUserInterface.h"
+#include "tools/CSmoothPolylineDlg.h"
+
+void CQNLSmoother::SmoothPolylineCommand(const std::vector<CQNLObject*>& selection)
+{
+    if (!m_pDoc)
+        return;
+    CSmoothPolylineDlg dlg;
+    dlg.m_nIterations = 10;
+    dlg.m_nKeepOldData = (m_pApp && m_pApp->m_nKOD == 1) ? 1 : 0;
+    if (dlg.DoModal() != IDOK)
+        return;
+    auto smooth = [&](CObjPtCloud* polyline) {
+        // Starts as a copy: a polyline too short for the window stays as it is instead of
+        // being replaced by an empty one.
+        auto* smoothed = new CObjPtCloud(*polyline);
+        // The mask size is the half window: a mask of 3 filters over 7 points.
+        SmoothPolyline(polyline, dlg.m_nMedian ? 2 : 1, dlg.m_nMaskSize, dlg.m_nClosed, smoothed,
+                       dlg.m_nIterations, dlg.m_fLimit);
+        const int displayMode = polyline->GetDisplayMode();
+        m_pDoc->AddObject(polyline, smoothed, dlg.m_nKeepOldData);
+        smoothed->SetGroupName("Smoothed");
+        smoothed->SetDisplayMode(displayMode);
+        if (dlg.m_nClosed)
+            smoothed->m_DisplayFlags |= CObjPtCloud::kFlagLineClosed;
+        else
+            smoothed->m_DisplayFlags &= static_cast<unsigned char>(~CObjPtCloud::kFlagLineClosed);
+    };
+    CQNLPtCloudFunc::RunPolylineCommand(m_pDoc, "Smooth Polyline", selection, smooth);
+}
+
+void RegisterSmootherCommandRows(CQNLCommandRows& rows)
+{
+    rows.Register(33136, [](CQNLDoc& doc) {
+        CQNLSmoother smoother;
+        smoother.m_pDoc = &doc;
+        smoother.SmoothPolylineCommand(doc.m_Selection1);
+        return true;
+    });
+}
