@@ -1,4 +1,4 @@
-// The framework command of the polyline smoother: "Smooth Polyline".
+// The dispatcher rows of the smoother's commands and the polyline command "Smooth Polyline".
 
 #include "app/CQNLApp.h"
 #include "app/CQNLCommandRows.h"
@@ -43,6 +43,18 @@ void RegisterSmootherCommandRows(CQNLCommandRows& rows)
         CQNLSmoother smoother;
         smoother.m_pDoc = &doc;
         smoother.SmoothPolylineCommand(doc.m_Selection1);
+        return true;
+    });
+    rows.Register(33316, [](CQNLDoc& doc) {
+        CQNLSmoother smoother;
+        smoother.m_pDoc = &doc;
+        smoother.LaplacianMeshSmoothingCommand(doc.m_Selection1);
+        return true;
+    });
+    rows.Register(33441, [](CQNLDoc& doc) {
+        CQNLSmoother smoother;
+        smoother.m_pDoc = &doc;
+        smoother.PyramidFilterCommand(doc.m_Selection1);
         return true;
     });
 }
