@@ -1,0 +1,167 @@
+#include "registration/CQNLCorrespondenceSearch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <omp.h>
+
+#include "core/CQNLMeshTri.h"
+#include "geometry/CQNLCloudGrid.h"
+#include "geometry/CQNLMeshGrid.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+
+namespace {
+
+// Below this many queries the search runs on one thread.
+constexpr int kParallelQueries = 1000;
+// Cloud partners found with normals must lie within 60 degrees of the query's normal.
+constexpr float kMinNormalDot = 0.5f;
+
+// R^T v for R row by row.
+void RotateBack(const float* R, const float* v, float* out)
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = R[i] * v[0] + R[3 + i] * v[1] + R[6 + i] * v[2];
+}
+
+} // namespace
+
+int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample, const float* R, const float* t,
+                                   float radius, float normalRadius, float limit2, bool useNormals,
+                                   std::vector<float>& samples, std::vector<float>& targets,
+                                   std::vector<int>* meshHints)
+{
+    const int n = sample.GetNumPoints();
+    const int type = target->GetType();
+    CObjPtCloud* cloud = type == 1 ? static_cast<CObjPtCloud*>(target) : nullptr;
+    CObjTriMesh* mesh = type == 2 ? static_cast<CObjTriMesh*>(target) : nullptr;
+    if (n == 0 || (cloud && !cloud->GetGrid()) || (mesh && !mesh->GetMeshGrid()) || (!cloud && !mesh))
+        return 0;
+
+    // Query positions (and normals) in the target's own frame.
+    std::vector<float> query(3 * static_cast<size_t>(n));
+    std::vector<float> queryNormal(useNormals && cloud ? 3 * static_cast<size_t>(n) : 0);
+    for (int i = 0; i < n; ++i) {
+        const CQNLPt& p = sample.m_Points[i];
+        float* q = &query[3 * static_cast<size_t>(i)];
+        if (R) {
+            const float d[3] = {p.x - t[0], p.y - t[1], p.z - t[2]};
+            RotateBack(R, d, q);
+        } else {
+            q[0] = p.x;
+            q[1] = p.y;
+            q[2] = p.z;
+        }
+        if (!queryNormal.empty()) {
+            if (R)
+                RotateBack(R, &p.nx, &queryNormal[3 * static_cast<size_t>(i)]);
+            else
+                for (int k = 0; k < 3; ++k)
+                    queryNormal[3 * static_cast<size_t>(i) + k] = (&p.nx)[k];
+        }
+    }
+
+    std::vector<float> foot(3 * static_cast<size_t>(n));
+    std::vector<char> accepted(static_cast<size_t>(n), 0);
+    if (mesh) {
+        const CQNLMeshGrid* grid = mesh->GetMeshGrid();
+        const int triangles = mesh->GetNumTriangles();
+        if (meshHints && meshHints->size() != static_cast<size_t>(n))
+            meshHints->assign(static_cast<size_t>(n), -1);
+#pragma omp parallel for schedule(dynamic, 256) if (n >= kParallelQueries)
+        for (int i = 0; i < n; ++i) {
+            const float* q = &query[3 * static_cast<size_t>(i)];
+            float s = 0, u = 0, dist = 0;
+            int code = -1;
+            float bound = radius;
+            const int hint = meshHints ? (*meshHints)[i] : -1;
+            if (hint >= 0 && hint < triangles) {
+                // The last triangle's distance, a little enlarged against rounding, bounds the
+                // search: the closest triangle lies at most that far away.
+                const CQNLMeshTri& H = mesh->m_Triangles[hint];
+                float hs, ht;
+                int hc;
+                const float d2 = m_pMath->PointTriangleDistanceSq(q, &mesh->m_Points[H.v[0]].x, &mesh->m_Points[H.v[1]].x,
+                                                                  &mesh->m_Points[H.v[2]].x, &hs, &ht, &hc);
+                bound = std::min(radius, std::sqrt(d2) * 1.0001f + 1e-6f);
+            }
+            const CQNLMeshTri* T = grid->FindClosestTriangle(q, bound, s, u, dist, code, 0);
+            if (meshHints)
+                (*meshHints)[i] = T ? static_cast<int>(T - mesh->m_Triangles.data()) : -1;
+            if (!T || code != 0)
+                continue;
+            const float* A = &mesh->m_Points[T->v[0]].x;
+            const float* B = &mesh->m_Points[T->v[1]].x;
+            const float* C = &mesh->m_Points[T->v[2]].x;
+            float* f = &foot[3 * static_cast<size_t>(i)];
+            for (int k = 0; k < 3; ++k)
+                f[k] = A[k] + s * (B[k] - A[k]) + u * (C[k] - A[k]);
+            accepted[i] = 1;
+        }
+    } else {
+        const CQNLCloudGrid* grid = cloud->GetGrid();
+        std::vector<CQNLPt*> partner(static_cast<size_t>(n), nullptr);
+#pragma omp parallel for schedule(dynamic, 256) if (n >= kParallelQueries)
+        for (int i = 0; i < n; ++i) {
+            const float* q = &query[3 * static_cast<size_t>(i)];
+            if (useNormals) {
+                const float* qn = &queryNormal[3 * static_cast<size_t>(i)];
+                partner[i] = grid->FindNearestPointWithNormal(q[0], q[1], q[2], qn[0], qn[1], qn[2], radius,
+                                                              kMinNormalDot);
+            } else {
+                partner[i] = grid->FindNearestPoint(q[0], q[1], q[2], radius);
+            }
+        }
+        // Normals still to be computed, once per point, in query order.
+        if (!useNormals) {
+            for (int i = 0; i < n; ++i) {
+                CQNLPt* p = partner[i];
+                if (!p || p->state != CObjPtCloud::kStateNormalPending)
+                    continue;
+                float normal[3];
+                const int index = static_cast<int>(p - cloud->m_Points.data());
+                if (cloud->CalcNormalAtPoint(index, normalRadius, normal) != 0) {
+                    partner[i] = nullptr;
+                    continue;
+                }
+                p->nx = normal[0];
+                p->ny = normal[1];
+                p->nz = normal[2];
+                p->state = CObjPtCloud::kStateNormalDone;
+            }
+        }
+#pragma omp parallel for schedule(static) if (n >= kParallelQueries)
+        for (int i = 0; i < n; ++i) {
+            const CQNLPt* p = partner[i];
+            // A point whose normal could not be computed for an earlier query stays pending.
+            if (!p || (!useNormals && p->state == CObjPtCloud::kStateNormalPending))
+                continue;
+            float* f = &foot[3 * static_cast<size_t>(i)];
+            m_pMath->ProjectPointOnPlane(&query[3 * static_cast<size_t>(i)], &p->x, &p->nx, f);
+            if (m_pMath->SquaredDistance(f, &p->x) > limit2)
+                continue;
+            accepted[i] = 1;
+        }
+    }
+
+    int pairs = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!accepted[i])
+            continue;
+        const CQNLPt& p = sample.m_Points[i];
+        const float* f = &foot[3 * static_cast<size_t>(i)];
+        if (R) {
+            float g[3];
+            m_pMath->TransformPoint(f, g, R, t);
+            targets.insert(targets.end(), g, g + 3);
+        } else {
+            targets.insert(targets.end(), f, f + 3);
+        }
+        samples.push_back(p.x);
+        samples.push_back(p.y);
+        samples.push_back(p.z);
+        ++pairs;
+    }
+    return pairs;
+}
