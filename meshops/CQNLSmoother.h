@@ -152,6 +152,16 @@ public:
     // src.
     void SmoothMeshNormals(CObjTriMesh* src, CObjTriMesh* dst, int iterations);
 
+    // Move checks of vertex v to the candidate position p (CQNLSmoother_MoveChecks.cpp); other
+    // vertices are read from newPos when their index is below v (already treated in this
+    // iteration), else from oldPos (3 floats per vertex each). The mesh's edge list must
+    // exist. CheckFoldOver: -1 when the move turns a fan triangle more than 2.0 rad against
+    // its neighbour across the edge starting at v, else 0. CheckAngleCollapse: -1 when the
+    // move leaves the angle at the second corner of a fan triangle below 0.1 rad and not
+    // larger than before, else 0.
+    int CheckFoldOver(CObjTriMesh* mesh, int v, const float* p, const float* oldPos, const float* newPos);
+    int CheckAngleCollapse(CObjTriMesh* mesh, int v, const float* p, const float* oldPos, const float* newPos);
+
     // Framework commands on the selected meshes (CQNLSmoother_MeshCommands.cpp): 33316 "Average
     // Smoothing" (umbrella smoothing after the "Smooth Laplace" dialog) and 33441 "Pyramid
     // filter". Each adds one result per mesh in one undo step; a selection without a mesh is

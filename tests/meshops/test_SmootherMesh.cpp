@@ -3,6 +3,7 @@
 // fixtures built in code and on real scans.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -444,4 +445,43 @@ TEST(MeshNormalSmoothing, DisagreeingNormalTurnsAndPositionsStay)
     smoother.SmoothMeshNormals(&sphere, &sphere, 10);
     for (const CQNLPt& p : sphere.m_Points)
         EXPECT_GT(p.x * p.nx + p.y * p.ny + p.z * p.nz, 0.0f);
+}
+
+TEST(MeshMoveChecks, FoldOverAndAngleCollapseRefuseBadMoves)
+{
+    MeshTestApp();
+    // Two triangles of the unit square sharing the edge from vertex 1 to vertex 2.
+    CObjTriMesh square;
+    AddTestPoint(square, 0, 0, 0);
+    AddTestPoint(square, 1, 0, 0);
+    AddTestPoint(square, 0, 1, 0);
+    AddTestPoint(square, 1, 1, 0);
+    AddTestTriangle(square, 0, 1, 2);
+    AddTestTriangle(square, 1, 3, 2);
+    square.UpdateEdges();
+    std::vector<float> pos;
+    for (const CQNLPt& p : square.m_Points)
+        pos.insert(pos.end(), {p.x, p.y, p.z});
+    CQNLSmoother smoother;
+    struct Case {
+        int vertex;
+        std::vector<float> start; // position of the vertex before the move (empty: as built)
+        float to[3];
+        int foldOver, collapse;
+    };
+    const std::vector<Case> cases = {
+        {1, {}, {0.9f, 0.1f, 0.0f}, 0, 0},       // a small move in the plane
+        {1, {}, {0.2f, 1.5f, 0.0f}, -1, 0},      // across the shared edge: the neighbour turns over
+        {2, {}, {0.0f, 0.05f, 0.0f}, 0, -1},     // squeezes the angle at vertex 1 to 0.05 rad
+        {2, {0.0f, 0.02f, 0.0f}, {0.0f, 0.05f, 0.0f}, 0, 0}, // the same small angle, but growing
+        {0, {}, {5.0f, 5.0f, 3.0f}, 0, 0},       // the edges starting at vertex 0 are open
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vertex);
+        std::vector<float> buffer = pos;
+        if (!c.start.empty())
+            std::copy(c.start.begin(), c.start.end(), buffer.begin() + 3 * c.vertex);
+        EXPECT_EQ(smoother.CheckFoldOver(&square, c.vertex, c.to, buffer.data(), buffer.data()), c.foldOver);
+        EXPECT_EQ(smoother.CheckAngleCollapse(&square, c.vertex, c.to, buffer.data(), buffer.data()), c.collapse);
+    }
 }
