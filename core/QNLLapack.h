@@ -25,6 +25,8 @@ void sgbtrs_(const char* trans, const int* n, const int* kl, const int* ku, cons
 void sgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, float* a,
              const int* lda, float* s, float* u, const int* ldu, float* vt, const int* ldvt,
              float* work, const int* lwork, int* info, std::size_t lju, std::size_t ljvt);
+void ssyev_(const char* jobz, const char* uplo, const int* n, float* a, const int* lda, float* w,
+            float* work, const int* lwork, int* info, std::size_t ljobz, std::size_t luplo);
 void sgelsx_(const int* m, const int* n, const int* nrhs, float* a, const int* lda, float* b,
              const int* ldb, int* jpvt, const float* rcond, int* rank, float* work, int* info);
 

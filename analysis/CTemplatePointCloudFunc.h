@@ -1,0 +1,269 @@
+#pragma once
+// Numeric routines over a curvature cloud of point type P: filling it from a workspace
+// cloud, the plane fit of a neighbourhood, normals and curvature by normal variation, the
+// smoothing of curvature values and the curvature tensor of one point (principal curvatures).
+//
+// P offers float x, y, z, nx, ny, nz and a constructor P(x, y, z) that sets the type's own
+// defaults. CalcNormalsAndCurvature and SmoothCurvature further need a float curvature
+// (-1 = none) and a neighbour list std::vector<P*> neighbours; CalcCurvatureTensor a float
+// angle key. A normal whose nx is below -5 marks a point without normal (written as -10).
+// The per-point loops run in parallel; every point's result is the one of the serial loop,
+// and sums are formed in point order, so results do not depend on the number of threads.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "analysis/CPointCloud.h"
+#include "analysis/CurvatureServices.h"
+#include "core/CQNLBase.h"
+#include "core/CQNLMonitor.h"
+#include "objects/CObjPointCloud.h"
+#include "objects/CQNLPoint.h"
+
+template <class P>
+class CTemplatePointCloudFunc : public CQNLBase {
+public:
+    CTemplatePointCloudFunc() = default;
+    ~CTemplatePointCloudFunc() override = default;
+
+    // Appends one new P per source point, in order, and recomputes the target's box.
+    void CreatePointCloud(const CObjPointCloud* source, CPointCloud<P>* target)
+    {
+        target->m_Points.reserve(target->m_Points.size() + source->m_Points.size());
+        for (const CQNLPoint* q : source->m_Points)
+            target->m_Points.push_back(new P(q->x, q->y, q->z));
+        target->CalcBoundingBox();
+    }
+
+    // Least-squares plane of the points: centroid (single precision mean) and the unit normal
+    // (left singular vector of the smallest singular value of the double scatter matrix; its
+    // sign is what the decomposition gives). Callers pass at least 3 points.
+    void FitPlane(const std::vector<P*>& points, float* centroid, float* normal) const
+    {
+        QnlCurv::FitPlaneSvd(static_cast<int>(points.size()), [&](int i, float* c) {
+            c[0] = points[i]->x;
+            c[1] = points[i]->y;
+            c[2] = points[i]->z;
+        }, centroid, normal);
+    }
+
+    // Mean change of the unit normal per unit distance between the point and its neighbours
+    // with a normal and a squared distance above minDist2 (which skips the point itself).
+    // Opposite normals count as the same line. 0 with the value, or 1 and -1 without any
+    // usable neighbour.
+    int EstimateCurvature(const std::vector<P*>& neighbours, const P& point, float minDist2, float& curvature) const
+    {
+        float sum = 0.0f;
+        int count = 0;
+        for (const P* q : neighbours) {
+            if (q->nx < -5.0f)
+                continue;
+            const float dx = point.x - q->x, dy = point.y - q->y, dz = point.z - q->z;
+            const float d2 = dx * dx + dy * dy + dz * dz;
+            if (d2 <= minDist2)
+                continue;
+            float ex = point.nx - q->nx, ey = point.ny - q->ny, ez = point.nz - q->nz;
+            float e = ex * ex + ey * ey + ez * ez;
+            if (e > 2.0f) {
+                ex = point.nx + q->nx;
+                ey = point.ny + q->ny;
+                ez = point.nz + q->nz;
+                e = ex * ex + ey * ey + ez * ez;
+            }
+            sum += std::sqrt(e / d2);
+            ++count;
+        }
+        if (count == 0) {
+            curvature = -1.0f;
+            return 1;
+        }
+        curvature = sum / static_cast<float>(count);
+        return 0;
+    }
+
+    // Normal (plane fit of the neighbours within r) and curvature (EstimateCurvature) of every
+    // point; the neighbour lists stay in the points for SmoothCurvature. A grid of cell size
+    // 2.01 r is reused when its cell size is within 1 %; the grid is deleted afterwards.
+    void CalcNormalsAndCurvature(CPointCloud<P>* cloud, float r)
+    {
+        const int timer = m_pMonitor->StartTimer();
+        QnlCurv::Status("Calculating normals");
+        const float a = 2.01f * r;
+        CPointCloudHashGrid<P>* grid = cloud->GetHashGrid();
+        if (!grid || !(0.99 * grid->GetCellSize() <= a && a <= 1.01 * grid->GetCellSize()))
+            grid = cloud->CreateHashGrid(a);
+        const int n = cloud->GetNumPoints();
+        std::vector<P*>& pts = cloud->m_Points;
+        long long total = 0;
+        int notEnough = 0, onePlane = 0;
+        const float tol = r / 500.0f;
+        QnlCurv::ForBlocks(n, [&](int i, long long& sumN, int& cntA, int& cntB) {
+            P* p = pts[i];
+            p->neighbours.clear();
+            grid->FindNeighbours(p->x, p->y, p->z, p->neighbours, r);
+            sumN += static_cast<long long>(p->neighbours.size());
+            if (p->neighbours.size() < 6) {
+                p->nx = -10.0f;
+                ++cntA;
+                return;
+            }
+            float c[3], m[3];
+            FitPlane(p->neighbours, c, m);
+            const float mc = m[0] * c[0] + m[1] * c[1] + m[2] * c[2];
+            for (const P* q : p->neighbours)
+                if (std::fabs(m[0] * q->x + m[1] * q->y + m[2] * q->z - mc) > tol) {
+                    p->nx = m[0];
+                    p->ny = m[1];
+                    p->nz = m[2];
+                    return;
+                }
+            p->nx = -10.0f;
+            ++cntB;
+        }, total, notEnough, onePlane);
+        QnlCurv::Progress(0);
+        m_pMonitor->LogFormat("Average neighbours per point: %f\n", n > 0 ? static_cast<double>(total) / n : 0.0);
+        cloud->DeleteHashGrid();
+
+        QnlCurv::Status("Calculating curvature");
+        const float minDist2 = (r / 100.0f) * (r / 100.0f);
+        std::vector<float> values(static_cast<size_t>(n));
+        long long unused = 0;
+        int dummyA = 0, dummyB = 0;
+        QnlCurv::ForBlocks(n, [&](int i, long long&, int&, int&) {
+            P* p = pts[i];
+            float value = -1.0f;
+            if (!(p->nx < -5.0f) && EstimateCurvature(p->neighbours, *p, minDist2, value) != 0)
+                value = -1.0f;
+            values[i] = value;
+        }, unused, dummyA, dummyB);
+        int valid = 0;
+        float sum = 0.0f;
+        for (int i = 0; i < n; ++i) {
+            P* p = pts[i];
+            p->curvature = values[i];
+            if (!(p->nx < -5.0f) && values[i] >= 0.0f) {
+                ++valid;
+                sum += values[i];
+            }
+        }
+        QnlCurv::Progress(0);
+        m_pMonitor->LogFormat("Points having not enough neigbours for nrv-calculation: %d\n", notEnough);
+        m_pMonitor->LogFormat("Points having all neigbours on one plane (Scanline): %d\n", onePlane);
+        m_pMonitor->LogFormat("Points where calculation of curvature failed: %d\n", n - valid - onePlane - notEnough);
+        m_pMonitor->LogFormat("Average curvature (just valid points): %f\n",
+                              static_cast<double>(valid > 0 ? sum / static_cast<float>(valid) : sum));
+        m_pMonitor->LogElapsed(timer, "*** Calculate Curvature");
+    }
+
+    // k passes: every point with at least 6 neighbours of valid curvature takes their mean
+    // (reading the previous pass's values); then the range of the valid values (lowest -1,
+    // highest 0 when none is valid).
+    void SmoothCurvature(CPointCloud<P>* cloud, int passes, float& lowest, float& highest)
+    {
+        const int timer = m_pMonitor->StartTimer();
+        const int n = cloud->GetNumPoints();
+        std::vector<P*>& pts = cloud->m_Points;
+        std::vector<float> next(static_cast<size_t>(n));
+        long long unused = 0;
+        int dummyA = 0, dummyB = 0;
+        for (int j = 1; j <= passes; ++j) {
+            QnlCurv::StatusFormat("Smoothing curvature values %d/%d", j, passes);
+            QnlCurv::ForBlocks(n, [&](int i, long long&, int&, int&) {
+                const P* p = pts[i];
+                float value = p->curvature;
+                if (p->neighbours.size() >= 6) {
+                    float sum = 0.0f;
+                    int count = 0;
+                    for (const P* q : p->neighbours)
+                        if (q->curvature >= 0.0f) {
+                            sum += q->curvature;
+                            ++count;
+                        }
+                    if (count >= 6)
+                        value = sum / static_cast<float>(count);
+                }
+                next[i] = value;
+            }, unused, dummyA, dummyB);
+            for (int i = 0; i < n; ++i)
+                pts[i]->curvature = next[i];
+        }
+        lowest = -1.0f;
+        highest = 0.0f;
+        for (const P* p : pts) {
+            if (!(p->curvature >= 0.0f))
+                continue;
+            lowest = lowest < 0.0f ? p->curvature : std::min(lowest, p->curvature);
+            highest = std::max(highest, p->curvature);
+        }
+        QnlCurv::Progress(0);
+        m_pMonitor->LogElapsed(timer, "*** Smooth Curvature");
+    }
+
+    // Taubin's curvature tensor at the centre (position and unit normal) from the neighbours
+    // farther than minDist: k1 the principal curvature of larger magnitude, k2 the other,
+    // mean their average, dir1 / dir2 their unit directions. A curvature is positive where the
+    // surface bends towards the normal. The neighbour list is sorted by angle around the
+    // normal (keys in the points; -1 marks an excluded point). 0, or -1 with the outputs
+    // untouched (no normal, fewer than 3 usable neighbours, eigen-solver error).
+    int CalcCurvatureTensor(std::vector<P*>& neighbours, const P& centre, float minDist, float& k1, float& k2,
+                            float& mean, float* dir1, float* dir2) const
+    {
+        if (centre.nx < -5.0f)
+            return -1;
+        const float N[3] = {centre.nx, centre.ny, centre.nz};
+        float frame[9];
+        if (QnlCurv::TangentFrame(N, frame) != 0)
+            return -1;
+        int counted = 0;
+        for (P* q : neighbours) {
+            const float d[3] = {q->x - centre.x, q->y - centre.y, q->z - centre.z};
+            const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            const float u = d[0] * frame[0] + d[1] * frame[1] + d[2] * frame[2];
+            const float v = d[0] * frame[3] + d[1] * frame[4] + d[2] * frame[5];
+            const float t = std::sqrt(u * u + v * v);
+            // A neighbour straight along the normal has no angle around it: left out.
+            if (len < minDist || !(t > 0.0f)) {
+                q->key = -1.0f;
+                continue;
+            }
+            float angle = std::asin(std::clamp(u / t, -1.0f, 1.0f));
+            if (v < 0.0f)
+                angle = static_cast<float>(M_PI) - angle;
+            q->key = angle + static_cast<float>(M_PI / 2);
+            ++counted;
+        }
+        std::stable_sort(neighbours.begin(), neighbours.end(), [](const P* a, const P* b) { return a->key < b->key; });
+        if (counted < 3)
+            return -1;
+        const int first = static_cast<int>(neighbours.size()) - counted;
+        const int last = static_cast<int>(neighbours.size()) - 1;
+        std::vector<float> w(static_cast<size_t>(counted));
+        float W = 0.0f;
+        for (int j = first; j <= last; ++j) {
+            const float prev = j == first ? neighbours[last]->key - static_cast<float>(2 * M_PI) : neighbours[j - 1]->key;
+            const float next = j == last ? neighbours[first]->key + static_cast<float>(2 * M_PI) : neighbours[j + 1]->key;
+            w[j - first] = next - prev;
+            W += w[j - first];
+        }
+        float M[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+        for (int j = first; j <= last; ++j) {
+            const P* q = neighbours[j];
+            const float d[3] = {centre.x - q->x, centre.y - q->y, centre.z - q->z};
+            const float nd = N[0] * d[0] + N[1] * d[1] + N[2] * d[2];
+            float T[3] = {d[0] - nd * N[0], d[1] - nd * N[1], d[2] - nd * N[2]};
+            const float tl = std::sqrt(T[0] * T[0] + T[1] * T[1] + T[2] * T[2]);
+            if (!(tl > 0.0f))
+                continue;
+            T[0] /= tl;
+            T[1] /= tl;
+            T[2] /= tl;
+            const float kappa = -2.0f * nd / (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            const float f = w[j - first] / W * kappa;
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    M[3 * c + r] += f * T[r] * T[c];
+        }
+        return QnlCurv::PrincipalFromTensor(M, N, k1, k2, mean, dir1, dir2);
+    }
+};

@@ -1,0 +1,96 @@
+#include "analysis/CurvatureServices.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/QNLLapack.h"
+#include "fitting/CFitMath.h"
+#include "platform/CQNLUserInterface.h"
+
+namespace QnlCurv {
+
+void Status(const std::string& text)
+{
+    QnlUI().SetStatusText(text, 0);
+}
+
+void StatusFormat(const char* format, int a, int b)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b);
+    Status(text);
+}
+
+void Progress(int perMille)
+{
+    QnlUI().ShowProgress(perMille);
+}
+
+void FitPlaneScatter(int n, const float* xyz, float* centroid, float* normal)
+{
+    float c[3] = {0, 0, 0};
+    for (int i = 0; i < n; ++i)
+        for (int a = 0; a < 3; ++a)
+            c[a] += xyz[3 * i + a];
+    for (int a = 0; a < 3; ++a)
+        c[a] /= static_cast<float>(n);
+    double S[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < n; ++i) {
+        const float d[3] = {xyz[3 * i] - c[0], xyz[3 * i + 1] - c[1], xyz[3 * i + 2] - c[2]};
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                S[3 * k + r] += static_cast<double>(d[r] * d[k]);
+    }
+    double s[3], U[9], VT[1], work[100];
+    const int three = 3, one = 1, lwork = 100;
+    int info = 0;
+    dgesvd_("A", "N", &three, &three, S, &three, s, U, &three, VT, &one, work, &lwork, &info, 1, 1);
+    for (int a = 0; a < 3; ++a) {
+        centroid[a] = c[a];
+        normal[a] = static_cast<float>(U[6 + a]);
+    }
+}
+
+int TangentFrame(const float* normal, float* frame)
+{
+    CFitMath fit;
+    float R[9];
+    if (fit.RotationToDirection(normal, R) != 0)
+        return -1;
+    for (int i = 0; i < 6; ++i)
+        frame[i] = R[i];
+    return 0;
+}
+
+int PrincipalFromTensor(const float* M, const float* N, float& k1, float& k2, float& mean, float* dir1, float* dir2)
+{
+    float A[9], w[3], work[10];
+    for (int i = 0; i < 9; ++i)
+        A[i] = M[i];
+    const int three = 3, lwork = 10;
+    int info = 0;
+    ssyev_("V", "L", &three, A, &three, w, work, &lwork, &info, 1, 1);
+    if (info != 0)
+        return -1;
+    auto dotN = [&](int k) { return std::fabs(A[3 * k] * N[0] + A[3 * k + 1] * N[1] + A[3 * k + 2] * N[2]); };
+    int a = 0, b = 1;
+    if (dotN(0) > 0.5f) {
+        a = 1;
+        b = 2;
+    } else if (dotN(1) > 0.5f) {
+        b = 2;
+    }
+    const float ka = 3.0f * w[a] - w[b], kb = 3.0f * w[b] - w[a];
+    const bool aFirst = std::fabs(ka) > std::fabs(kb);
+    const int c1 = aFirst ? a : b, c2 = aFirst ? b : a;
+    k1 = aFirst ? ka : kb;
+    k2 = aFirst ? kb : ka;
+    for (int i = 0; i < 3; ++i) {
+        dir1[i] = A[3 * c1 + i];
+        dir2[i] = A[3 * c2 + i];
+    }
+    mean = (k1 + k2) * 0.5f;
+    return 0;
+}
+
+}  // namespace QnlCurv

@@ -1,0 +1,65 @@
+#pragma once
+// Small services shared by the curvature classes: status and progress through the user
+// interface service, the per-point block loop (parallel inside a block, progress between
+// blocks), the double-precision plane fit of a neighbourhood and the principal curvatures of
+// a 3 x 3 curvature tensor.
+
+#include <string>
+#include <vector>
+
+namespace QnlCurv {
+
+void Status(const std::string& text);
+void StatusFormat(const char* format, int a, int b);
+void Progress(int perMille);
+
+// Runs body(i, sum, countA, countB) for i = 0 .. n-1 in blocks of 8192 points, the points of
+// a block in parallel; progress i * 1000 / n is shown between blocks. The three accumulators
+// are summed over the points (integers: the result does not depend on the thread count).
+// body must only write to what belongs to point i.
+template <class F>
+void ForBlocks(int n, F&& body, long long& sum, int& countA, int& countB)
+{
+    constexpr int kBlock = 8192;
+    for (int start = 0; start < n; start += kBlock) {
+        Progress(static_cast<int>(static_cast<long long>(start) * 1000 / n));
+        const int end = n - start < kBlock ? n : start + kBlock;
+        long long s = 0;
+        int a = 0, b = 0;
+#pragma omp parallel for schedule(dynamic, 64) reduction(+ : s, a, b)
+        for (int i = start; i < end; ++i)
+            body(i, s, a, b);
+        sum += s;
+        countA += a;
+        countB += b;
+    }
+}
+
+// Centroid (single-precision mean) and unit normal of n points read through coords(i, xyz):
+// the scatter matrix about the centroid is summed in double precision from single-precision
+// products and decomposed with DGESVD; the normal is the left singular vector of the smallest
+// singular value, with the sign the decomposition gives.
+void FitPlaneScatter(int n, const float* xyz, float* centroid, float* normal);
+
+template <class F>
+void FitPlaneSvd(int n, F&& coords, float* centroid, float* normal)
+{
+    thread_local std::vector<float> xyz;
+    xyz.resize(3 * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        coords(i, xyz.data() + 3 * i);
+    FitPlaneScatter(n, xyz.data(), centroid, normal);
+}
+
+// The first two rows of the rotation turning the unit normal onto z: two unit vectors
+// perpendicular to it (frame[0..2] and frame[3..5]). 0, or -1 for an unusable normal.
+int TangentFrame(const float* normal, float* frame);
+
+// Principal curvatures of the symmetric tensor M (column-major 3 x 3) at a point with unit
+// normal N: eigen decomposition with SSYEV, the two tangent eigenvalues m_a, m_b give
+// 3 m_a - m_b and 3 m_b - m_a, the one of larger magnitude first (ties: the second). 0 with
+// the outputs written, -1 (untouched) on a solver error.
+int PrincipalFromTensor(const float* M, const float* N, float& k1, float& k2, float& mean, float* dir1,
+                        float* dir2);
+
+}  // namespace QnlCurv
