@@ -152,6 +152,13 @@ public:
     // src.
     void SmoothMeshNormals(CObjTriMesh* src, CObjTriMesh* dst, int iterations);
 
+    // Moves every vertex whose |curvature| (one-ring measure) reaches the threshold towards the
+    // mean of the vertices within the radius of its initial position, iterations times, each
+    // move refused when CheckFoldOver or CheckAngleCollapse says so. Such vertices are marked
+    // in the view at the start (colour 0) and the end (colour 2). dst may be src; its box,
+    // normals and caches are renewed.
+    void SmoothMeshAverageRadius(CObjTriMesh* src, CObjTriMesh* dst, int iterations, float radius, float threshold);
+
     // Move checks of vertex v to the candidate position p (CQNLSmoother_MoveChecks.cpp); other
     // vertices are read from newPos when their index is below v (already treated in this
     // iteration), else from oldPos (3 floats per vertex each). The mesh's edge list must
@@ -168,6 +175,9 @@ public:
     // refused.
     void LaplacianMeshSmoothingCommand(const std::vector<CQNLObject*>& selection);
     void PyramidFilterCommand(const std::vector<CQNLObject*>& selection);
+    // 33395 "Average Smoothing": SmoothMeshAverageRadius with the dialog's iterations, a radius
+    // of the dialog's factor (3 at start) x the mesh's average edge length and threshold 0.2.
+    void AverageSmoothingCommand(const std::vector<CQNLObject*>& selection);
 
 private:
     // Whether a point may move from its pass-start position to its filtered one.

@@ -51,6 +51,12 @@ void RegisterSmootherCommandRows(CQNLCommandRows& rows)
         smoother.LaplacianMeshSmoothingCommand(doc.m_Selection1);
         return true;
     });
+    rows.Register(33395, [](CQNLDoc& doc) {
+        CQNLSmoother smoother;
+        smoother.m_pDoc = &doc;
+        smoother.AverageSmoothingCommand(doc.m_Selection1);
+        return true;
+    });
     rows.Register(33441, [](CQNLDoc& doc) {
         CQNLSmoother smoother;
         smoother.m_pDoc = &doc;

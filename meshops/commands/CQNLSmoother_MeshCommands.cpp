@@ -1,5 +1,5 @@
-// The framework commands of the mesh smoothers: "Average Smoothing" (umbrella smoothing) and
-// "Pyramid filter".
+// The framework commands of the mesh smoothers: the two "Average Smoothing" commands (umbrella
+// smoothing, and radius averaging of rough spots) and "Pyramid filter".
 
 #include "core/CQNLMonitor.h"
 #include "geometry/CQNLToolboxCommand.h"
@@ -26,6 +26,28 @@ void CQNLSmoother::LaplacianMeshSmoothingCommand(const std::vector<CQNLObject*>&
     command.ForEachMesh(meshes, dlg.m_nKeepOldData, "Smoothed", true, "",
                         [&](CObjTriMesh* mesh, CObjTriMesh* result) {
                             SmoothMeshLaplacian(mesh, result, iterations, nullptr);
+                            return 0;
+                        });
+    m_pMonitor->LogElapsed(timer, "Smoothing");
+}
+
+void CQNLSmoother::AverageSmoothingCommand(const std::vector<CQNLObject*>& selection)
+{
+    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
+    if (!m_pDoc || meshes.empty())
+        return;
+    CSmoothLaplaceDlg dlg;
+    dlg.m_fSearchRadius = 3.0f;
+    dlg.m_nIterations = 10;
+    if (dlg.DoModal() != IDOK)
+        return;
+    const int iterations = dlg.m_nIterations;
+    const float factor = dlg.m_fSearchRadius;
+    CQNLToolboxCommand command(*m_pDoc, "Smoothing", "Smoothing...");
+    const int timer = m_pMonitor->StartTimer();
+    command.ForEachMesh(meshes, dlg.m_nKeepOldData, "Smoothed", true, "",
+                        [&](CObjTriMesh* mesh, CObjTriMesh* result) {
+                            SmoothMeshAverageRadius(mesh, result, iterations, factor * mesh->GetAverageEdgeLength(), 0.2f);
                             return 0;
                         });
     m_pMonitor->LogElapsed(timer, "Smoothing");

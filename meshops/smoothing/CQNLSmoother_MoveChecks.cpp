@@ -30,17 +30,23 @@ int CQNLSmoother::CheckFoldOver(CObjTriMesh* mesh, int v, const float* p, const 
         const int k = T->v[0] == v ? 0 : (T->v[1] == v ? 1 : (T->v[2] == v ? 2 : -1));
         if (k < 0)
             return -1;
-        const int ni = edges->GetNeighbourIndex(static_cast<int>(T - base), k);
-        if (ni < 0)
-            continue;
-        const CQNLMeshTri& N = mesh->m_Triangles[static_cast<size_t>(ni)];
-        float nT[3], nN[3];
+        float nT[3];
         m_MathCore.TriangleNormal(CheckCorner(T->v[0], v, p, oldPos, newPos), CheckCorner(T->v[1], v, p, oldPos, newPos),
                                   CheckCorner(T->v[2], v, p, oldPos, newPos), nT);
-        m_MathCore.TriangleNormal(CheckCorner(N.v[0], v, p, oldPos, newPos), CheckCorner(N.v[1], v, p, oldPos, newPos),
-                                  CheckCorner(N.v[2], v, p, oldPos, newPos), nN);
-        if (m_MathCore.AngleBetween(nT, nN) > 2.0f)
-            return -1;
+        // The edge starting at v, and the edge opposite v: moving v turns T against the
+        // triangle beyond it as well. (The edge ending at v starts at v in the next fan
+        // triangle.)
+        for (const int edge : {k, (k + 1) % 3}) {
+            const int ni = edges->GetNeighbourIndex(static_cast<int>(T - base), edge);
+            if (ni < 0)
+                continue;
+            const CQNLMeshTri& N = mesh->m_Triangles[static_cast<size_t>(ni)];
+            float nN[3];
+            m_MathCore.TriangleNormal(CheckCorner(N.v[0], v, p, oldPos, newPos), CheckCorner(N.v[1], v, p, oldPos, newPos),
+                                      CheckCorner(N.v[2], v, p, oldPos, newPos), nN);
+            if (m_MathCore.AngleBetween(nT, nN) > 2.0f)
+                return -1;
+        }
     }
     return 0;
 }

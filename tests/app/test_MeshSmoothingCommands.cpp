@@ -103,6 +103,40 @@ TEST_F(MeshSmoothingCommands, PyramidFilterTruncatesTheGroupSizeAndFilters)
     EXPECT_EQ(Objects(), std::vector<CQNLObject*>{lower});
 }
 
+TEST_F(MeshSmoothingCommands, RadiusAverageSmoothingUsesTheShownFactorOfTheEdgeLength)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    for (const char* factor : {"", "2"}) {
+        SCOPED_TRACE(factor);
+        Doc().DeleteAllObjects();
+        HeadlessDialogs().Reset();
+        AddScan("lower_full_16k.stl", "Lower");
+        std::string radius, iterations;
+        HeadlessDialogs().m_ModalScript.push_back([&](CQNLDialog& d) {
+            radius = d.GetDlgItemText(1443);
+            iterations = d.GetDlgItemText(1442);
+            if (*factor)
+                d.UserSetText(1443, factor);
+            d.UserSetText(1442, "2");
+            d.UserClick(IDOK);
+        });
+        Run(33395);
+        ASSERT_EQ(HeadlessDialogs().m_ModalTemplates, std::vector<int>{402});
+        EXPECT_EQ(std::stof(radius), 3.0f);
+        EXPECT_EQ(std::stoi(iterations), 10);
+        const auto results = InGroup("Smoothed");
+        ASSERT_EQ(results.size(), 1u);
+        CObjTriMesh scan, expected;
+        ReadScan("lower_full_16k.stl", scan);
+        CQNLSmoother smoother;
+        const float shown = *factor ? 2.0f : 3.0f;
+        smoother.SmoothMeshAverageRadius(&scan, &expected, 2, shown * scan.GetAverageEdgeLength(), 0.2f);
+        ExpectSamePositions(*results[0], expected);
+        EXPECT_EQ(UndoText(), "Undo Smoothing\tCtrl+Z");
+        EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
+    }
+}
+
 TEST_F(MeshSmoothingCommands, CancelChangesNothingAndAPolylineIsRefused)
 {
     QNL_REQUIRE_SHARED_DATA();
@@ -111,7 +145,7 @@ TEST_F(MeshSmoothingCommands, CancelChangesNothingAndAPolylineIsRefused)
     line->SetName("Line");
     Doc().AddObject(nullptr, line, 0);
     const std::string undoBefore = UndoText();
-    for (int command : {33316, 33441}) {
+    for (int command : {33316, 33395, 33441}) {
         SCOPED_TRACE(command);
         HeadlessDialogs().Reset();
         HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDCANCEL); });

@@ -11,6 +11,7 @@
 #include <omp.h>
 
 #include "core/CQNLMathCore.h"
+#include "core/CQNLViewMarkers.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "meshops/CQNLSmoother.h"
 #include "objects/CObjTriMesh.h"
@@ -474,7 +475,8 @@ TEST(MeshMoveChecks, FoldOverAndAngleCollapseRefuseBadMoves)
         {1, {}, {0.2f, 1.5f, 0.0f}, -1, 0},      // across the shared edge: the neighbour turns over
         {2, {}, {0.0f, 0.05f, 0.0f}, 0, -1},     // squeezes the angle at vertex 1 to 0.05 rad
         {2, {0.0f, 0.02f, 0.0f}, {0.0f, 0.05f, 0.0f}, 0, 0}, // the same small angle, but growing
-        {0, {}, {5.0f, 5.0f, 3.0f}, 0, 0},       // the edges starting at vertex 0 are open
+        {0, {}, {0.3f, 0.3f, 0.2f}, 0, 0},       // the edges at vertex 0 are open
+        {0, {}, {5.0f, 5.0f, 3.0f}, -1, 0},      // turns its triangle over the edge opposite it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vertex);
@@ -484,4 +486,88 @@ TEST(MeshMoveChecks, FoldOverAndAngleCollapseRefuseBadMoves)
         EXPECT_EQ(smoother.CheckFoldOver(&square, c.vertex, c.to, buffer.data(), buffer.data()), c.foldOver);
         EXPECT_EQ(smoother.CheckAngleCollapse(&square, c.vertex, c.to, buffer.data(), buffer.data()), c.collapse);
     }
+}
+
+namespace {
+
+// Records the marker points algorithms leave in the view.
+class MarkerRecorder : public CQNLViewMarkers {
+public:
+    struct Mark {
+        float p[3];
+        int colour;
+    };
+    void AddMarkerPoint(const float* point, float size, int colorIndex) override
+    {
+        m_Marks.push_back({{point[0], point[1], point[2]}, colorIndex});
+        EXPECT_EQ(size, 3.0f);
+    }
+    std::vector<Mark> m_Marks;
+};
+
+// Pairs of neighbouring triangles whose normals are more than 2.0 rad apart.
+int FoldOvers(CObjTriMesh& mesh)
+{
+    mesh.UpdateEdges();
+    CQNLMathCore math;
+    int count = 0;
+    for (int t = 0; t < mesh.GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k) {
+            const int u = mesh.GetEdges()->GetNeighbourIndex(t, k);
+            if (u <= t)
+                continue;
+            float a[3], b[3];
+            mesh.CalcTriangleNormal(t, a);
+            mesh.CalcTriangleNormal(u, b);
+            count += math.AngleBetween(a, b) > 2.0f ? 1 : 0;
+        }
+    return count;
+}
+
+} // namespace
+
+TEST(MeshAverageRadiusSmoothing, ZeroIterationsMarkTheRoughVerticesTwiceAndHighThresholdKeepsAll)
+{
+    MeshTestApp();
+    CObjTriMesh sheet, out;
+    MakeBumpSheet(sheet, 3.0f);
+    MarkerRecorder markers;
+    SetQnlViewMarkers(&markers);
+    CQNLSmoother smoother;
+    smoother.SmoothMeshAverageRadius(&sheet, &out, 0, 2.0f, 0.05f);
+    SetQnlViewMarkers(nullptr);
+    ExpectSamePositions(out, sheet);
+    ASSERT_FALSE(markers.m_Marks.empty());
+    ASSERT_EQ(markers.m_Marks.size() % 2, 0u);
+    const size_t half = markers.m_Marks.size() / 2;
+    for (size_t k = 0; k < half; ++k) {
+        EXPECT_EQ(markers.m_Marks[k].colour, 0);
+        EXPECT_EQ(markers.m_Marks[half + k].colour, 2);
+        EXPECT_EQ(markers.m_Marks[k].p[2], markers.m_Marks[half + k].p[2]);
+    }
+
+    smoother.SmoothMeshAverageRadius(&sheet, &out, 5, 2.0f, 1e9f);
+    ExpectSamePositions(out, sheet);
+    // Threshold 0: everything is a candidate; the bump is lowered, the flat part stays flat.
+    smoother.SmoothMeshAverageRadius(&sheet, &out, 1, 2.0f, 0.0f);
+    EXPECT_LT(out.m_Points[Index(10, 10)].z, sheet.m_Points[Index(10, 10)].z);
+    EXPECT_EQ(out.m_Points[Index(2, 2)].z, 0.0f);
+}
+
+TEST(MeshAverageRadiusSmoothing, RoughSpotsOfAScanAreSmoothedWithoutNewFoldOvers)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    MeshTestApp();
+    CObjTriMesh scan, out;
+    ASSERT_TRUE(ReadScan("lower_full_16k.stl", scan));
+    const float L = scan.GetAverageEdgeLength();
+    CQNLSmoother smoother;
+    smoother.SmoothMeshAverageRadius(&scan, &out, 10, 3 * L, 0.2f);
+    int moved = 0;
+    for (size_t i = 0; i < scan.m_Points.size(); ++i)
+        moved += out.m_Points[i].x != scan.m_Points[i].x || out.m_Points[i].z != scan.m_Points[i].z ? 1 : 0;
+    EXPECT_GT(moved, 0);
+    EXPECT_LT(moved, scan.GetNumPoints());
+    EXPECT_LE(FoldOvers(out), FoldOvers(scan));
+    EXPECT_LT(std::fabs(Volume(out) - Volume(scan)), 0.01 * std::fabs(Volume(scan)));
 }
