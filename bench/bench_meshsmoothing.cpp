@@ -17,16 +17,7 @@
 
 namespace {
 
-CObjTriMesh* Scan()
-{
-    static std::unique_ptr<CObjTriMesh> scan = []() {
-        auto mesh = ReadBenchScan();
-        if (mesh)
-            mesh->BuildEdges();
-        return mesh;
-    }();
-    return scan.get();
-}
+CObjTriMesh* Scan() { return BenchScanWithEdges(); }
 
 // Runs the benchmark loop with the team size of the argument (0: all threads).
 template <class Work>

@@ -1,6 +1,8 @@
 // The framework commands of the mesh smoothers: the two "Average Smoothing" commands (umbrella
 // smoothing, and radius averaging of rough spots) and "Pyramid filter".
 
+#include <functional>
+
 #include "core/CQNLMonitor.h"
 #include "geometry/CQNLToolboxCommand.h"
 #include "meshops/CQNLSmoother.h"
@@ -9,48 +11,52 @@
 #include "tools/CDoubleParamDlg.h"
 #include "tools/CSmoothLaplaceDlg.h"
 
-void CQNLSmoother::LaplacianMeshSmoothingCommand(const std::vector<CQNLObject*>& selection)
-{
-    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
-    if (!m_pDoc || meshes.empty())
-        return;
-    CSmoothLaplaceDlg dlg;
-    dlg.m_nIterations = 10;
-    // The search radius plays no part in this smoothing.
-    dlg.m_fSearchRadius = -1.0f;
-    if (dlg.DoModal() != IDOK)
-        return;
-    const int iterations = dlg.m_nIterations;
-    CQNLToolboxCommand command(*m_pDoc, "Smoothing", "Smoothing...");
-    const int timer = m_pMonitor->StartTimer();
-    command.ForEachMesh(meshes, dlg.m_nKeepOldData, "Smoothed", true, "",
-                        [&](CObjTriMesh* mesh, CObjTriMesh* result) {
-                            SmoothMeshLaplacian(mesh, result, iterations, nullptr);
-                            return 0;
-                        });
-    m_pMonitor->LogElapsed(timer, "Smoothing");
-}
+namespace {
 
-void CQNLSmoother::AverageSmoothingCommand(const std::vector<CQNLObject*>& selection)
+// The frame of both "Average Smoothing" commands: the "Smooth Laplace" dialog (10 iterations, the
+// search radius field starting at radiusField), then under the undo step "Smoothing" one result
+// per mesh from smooth(mesh, result, iterations, radius factor) in group "Smoothed", and the
+// elapsed time logged as "Smoothing".
+void RunAverageSmoothing(CQNLDoc* doc, CQNLMonitor* monitor, const std::vector<CQNLObject*>& selection,
+                         float radiusField, const std::function<void(CObjTriMesh*, CObjTriMesh*, int, float)>& smooth)
 {
     const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
-    if (!m_pDoc || meshes.empty())
+    if (!doc || meshes.empty())
         return;
     CSmoothLaplaceDlg dlg;
-    dlg.m_fSearchRadius = 3.0f;
+    dlg.m_fSearchRadius = radiusField;
     dlg.m_nIterations = 10;
     if (dlg.DoModal() != IDOK)
         return;
     const int iterations = dlg.m_nIterations;
     const float factor = dlg.m_fSearchRadius;
-    CQNLToolboxCommand command(*m_pDoc, "Smoothing", "Smoothing...");
-    const int timer = m_pMonitor->StartTimer();
+    CQNLToolboxCommand command(*doc, "Smoothing", "Smoothing...");
+    const int timer = monitor->StartTimer();
     command.ForEachMesh(meshes, dlg.m_nKeepOldData, "Smoothed", true, "",
                         [&](CObjTriMesh* mesh, CObjTriMesh* result) {
-                            SmoothMeshAverageRadius(mesh, result, iterations, factor * mesh->GetAverageEdgeLength(), 0.2f);
+                            smooth(mesh, result, iterations, factor);
                             return 0;
                         });
-    m_pMonitor->LogElapsed(timer, "Smoothing");
+    monitor->LogElapsed(timer, "Smoothing");
+}
+
+} // namespace
+
+void CQNLSmoother::LaplacianMeshSmoothingCommand(const std::vector<CQNLObject*>& selection)
+{
+    // The search radius plays no part in the umbrella smoothing: the field shows -1.
+    RunAverageSmoothing(m_pDoc, m_pMonitor, selection, -1.0f,
+                        [this](CObjTriMesh* mesh, CObjTriMesh* result, int iterations, float) {
+                            SmoothMeshLaplacian(mesh, result, iterations, nullptr);
+                        });
+}
+
+void CQNLSmoother::AverageSmoothingCommand(const std::vector<CQNLObject*>& selection)
+{
+    RunAverageSmoothing(m_pDoc, m_pMonitor, selection, 3.0f,
+                        [this](CObjTriMesh* mesh, CObjTriMesh* result, int iterations, float factor) {
+                            SmoothMeshAverageRadius(mesh, result, iterations, factor * mesh->GetAverageEdgeLength(), 0.2f);
+                        });
 }
 
 void CQNLSmoother::PyramidFilterCommand(const std::vector<CQNLObject*>& selection)
