@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/COpenGLTextDraw.h"
+#include "core/COpenGLTextDraw.h"
 
 class CStorableVP;
 class CQNLDoc;

@@ -9,7 +9,7 @@
 #include "app/CQNLDocCommandMap.h"
 #include "app/CQNLDocCommandSupport.h"
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLExportData.h"
+#include "objects/io/CQNLExportData.h"
 #include "platform/CQNLCommandTarget.h"
 #include "platform/CQNLUserInterface.h"
 

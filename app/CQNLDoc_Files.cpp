@@ -1,8 +1,8 @@
 // The document's file commands: Open Workspace, Add Workspace, Import and Export.
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
-#include "objects/CQNLExportData.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLExportData.h"
+#include "objects/io/CQNLImportData.h"
 
 void CQNLDoc::OnOpenWorkspace()
 {

@@ -6,10 +6,10 @@
 #include "app/CQNLApp.h"
 #include "app/CQNLToolEntryPoints.h"
 #include "core/CQNLObject.h"
-#include "geometry/CQNLMeshFunc.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLImportData.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
 

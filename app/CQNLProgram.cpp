@@ -17,7 +17,7 @@
 #include "core/CQNLAfxObject.h"
 #include "core/CQNLMonitor.h"
 #include "geometry/CQNLRandom.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLImportData.h"
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"

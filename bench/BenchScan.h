@@ -7,7 +7,7 @@
 #include <string>
 
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLImportData.h"
 
 inline const char* const kBenchScanPath = "/tmp/upper_1m6.stl";
 

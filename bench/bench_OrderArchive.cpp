@@ -10,7 +10,7 @@
 #include "app/CQNLDoc.h"
 #include "app/CQNLHeadlessSession.h"
 #include "casting/CCastIO.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLImportData.h"
 #include "platform/CQNLProfile.h"
 
 namespace {

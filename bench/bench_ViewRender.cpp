@@ -2,9 +2,8 @@
 // from the mesh's display list and without it, and the reduced paint of a camera drag step and
 // of a wheel step with "Reduce" on. The scan is /tmp/upper_1m6.stl (1.6 M triangles, made by
 // ../shared/tools/make-bench-scan) or, when that is missing, the 100 k-triangle shared scan.
-// The off-screen context is test support; the benchmark builds it from its source (first, as
-// it asks for the OpenGL extension prototypes).
-#include "tests/support/CGLTestContext.cpp"
+// The off-screen context comes from the headless back end of the platform layer.
+#include "platform/headless/CGLTestContext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +18,7 @@
 #include "app/CQNLHeadlessSession.h"
 #include "app/CQNLView.h"
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLImportData.h"
 #include "platform/CQNLProfile.h"
 #include "tests/support/CTestViewHost.h"
 

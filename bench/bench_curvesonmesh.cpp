@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/CQNLMonitor.h"
-#include "geometry/CQNLMeshFunc.h"
-#include "meshops/CQNLClipMesh.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "meshops/clip/CQNLClipMesh.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "core/CQNLMonitor.h"
-#include "meshops/CQNLFillHole2.h"
+#include "meshops/fillhole/CQNLFillHole2.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {

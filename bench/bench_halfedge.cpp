@@ -19,12 +19,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "geometry/CQNLHalfEdgeStructure.h"
+#include "geometry/halfedge/CQNLHalfEdgeStructure.h"
 #include "geometry/CQNLMeshEdges.h"
-#include "geometry/CQNLMeshFunc.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLImportData.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <string>
 
 #include "core/CQNLMonitor.h"
-#include "geometry/CQNLMeshFunc.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLImportData.h"
 
 namespace {
 

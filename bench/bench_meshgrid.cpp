@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "geometry/CQNLMeshGrid.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLImportData.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <omp.h>
 
 #include "core/CQNLMonitor.h"
-#include "meshops/CQNLSmoother.h"
+#include "meshops/smoothing/CQNLSmoother.h"
 
 namespace {
 

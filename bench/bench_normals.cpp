@@ -16,13 +16,13 @@
 #include <omp.h>
 #include <string>
 
-#include "geometry/CMinSpanningTree.h"
-#include "geometry/CQNLNbCloud.h"
+#include "geometry/graphs/CMinSpanningTree.h"
+#include "geometry/grids/CQNLNbCloud.h"
 #include "geometry/CQNLRandom.h"
-#include "geometry/CRiemannianGraph.h"
+#include "geometry/graphs/CRiemannianGraph.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLImportData.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "casting/CCastIO.h"
 #include "core/CQNLMonitor.h"
-#include "meshops/CQNLRefineMesh.h"
+#include "meshops/remesh/CQNLRefineMesh.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/CQNLMeshFunc.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjTriMesh.h"
 

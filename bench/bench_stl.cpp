@@ -12,9 +12,9 @@
 #include <string>
 
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLExportData.h"
-#include "objects/CQNLImportData.h"
-#include "objects/CQNLVertexWelder.h"
+#include "objects/io/CQNLExportData.h"
+#include "objects/io/CQNLImportData.h"
+#include "objects/io/CQNLVertexWelder.h"
 
 namespace {
 

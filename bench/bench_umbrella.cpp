@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/CQNLMonitor.h"
-#include "geometry/CQNLMeshFunc.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 
 namespace {

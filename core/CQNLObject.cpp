@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/COpenGLTextDraw.h"
+#include "core/COpenGLTextDraw.h"
 #include "platform/StrFormat.h"
 
 CQNLObject::CQNLObject() = default;

@@ -10,7 +10,7 @@
 
 #include "core/CQNLBase.h"
 #include "core/CQNLPt.h"
-#include "objects/CQNLConstructionRecord.h"
+#include "core/CQNLConstructionRecord.h"
 
 class CFile;
 class CQNLQTrafo;

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "ct/CQNLRgbImage.h"
-#include "objects/C256GreyValueTiff.h"
+#include "objects/io/C256GreyValueTiff.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/QnlPaths.h"
 #include "platform/StrFormat.h"

@@ -6,7 +6,7 @@
 #include "core/CMathFloatVector.h"
 #include "fitting/CCalcFitLine.h"
 #include "fitting/CCalcFitPlane.h"
-#include "geometry/CQNLPtCloudFunc.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

@@ -8,7 +8,7 @@
 
 #include "core/CCancelException.h"
 #include "core/CQNLMonitor.h"
-#include "geometry/CQNLPtCloudFunc.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/QnlVec3.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

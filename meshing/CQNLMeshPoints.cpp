@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fitting/CCalcFitPlane.h"
-#include "geometry/CQNLCloudGrid.h"
+#include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/PrimitiveSupport.h"
 

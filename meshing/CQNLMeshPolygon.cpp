@@ -6,7 +6,7 @@
 #include "core/CQNLMonitor.h"
 #include "core/CQNLViewMarkers.h"
 #include "fitting/CCalcFitPlane.h"
-#include "geometry/CQNLPtCloudFunc.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/CQNLMonitor.h"
 #include "core/CQNLViewMarkers.h"
-#include "geometry/CQNLPtCloudFunc.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/StrFormat.h"

@@ -7,7 +7,7 @@
 
 #include "app/CQNLDoc.h"
 #include "core/CQNLQTrafo.h"
-#include "geometry/CQNLCloudGrid.h"
+#include "geometry/grids/CQNLCloudGrid.h"
 #include "platform/CFile.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/StrFormat.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/COpenGLTextDraw.h"
+#include "core/COpenGLTextDraw.h"
 #include "app/CQNLApp.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/PrimitiveSupport.h"

@@ -2,7 +2,7 @@
 // projection onto the cloud's surface and intersection of a line with it.
 #include <cmath>
 
-#include "geometry/CQNLCloudGrid.h"
+#include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/CQNLMonitor.h"
 #include "core/CQNLQTrafo.h"
 #include "geometry/CQNLMeshEdges.h"
-#include "geometry/CQNLMeshFunc.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/CFile.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/StrFormat.h"

@@ -2,7 +2,7 @@
 // through it (projection, first hit along a direction, line intersection).
 #include <cmath>
 
-#include "geometry/CQNLMeshGrid.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjTriMesh.h"
 
 void CObjTriMesh::BuildMeshGrid(float cubeSize)

@@ -6,8 +6,8 @@
 
 #include "app/CQNLApp.h"
 #include "objects/CObjPointCloud.h"
-#include "objects/CSTLDuplexPoint.h"
-#include "objects/CSTLDuplexTriangle.h"
+#include "objects/io/CSTLDuplexPoint.h"
+#include "objects/io/CSTLDuplexTriangle.h"
 #include "platform/StrFormat.h"
 
 CObjTriangCloud::CObjTriangCloud(int id, bool ownsElements) : m_bOwnsElements(ownsElements ? 1 : 0)

@@ -5,8 +5,8 @@
 
 #include "app/CQNLApp.h"
 #include "objects/CObjTriangCloud.h"
-#include "objects/CSTLDuplexPoint.h"
-#include "objects/CSTLDuplexTriangle.h"
+#include "objects/io/CSTLDuplexPoint.h"
+#include "objects/io/CSTLDuplexTriangle.h"
 
 namespace {
 

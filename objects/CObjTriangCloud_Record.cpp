@@ -9,9 +9,9 @@
 
 #include "app/CQNLApp.h"
 #include "objects/CObjTriangCloud.h"
-#include "objects/CSTLDuplexPoint.h"
-#include "objects/CSTLDuplexTriangle.h"
-#include "objects/ImportSupport.h"
+#include "objects/io/CSTLDuplexPoint.h"
+#include "objects/io/CSTLDuplexTriangle.h"
+#include "objects/io/ImportSupport.h"
 #include "platform/CFile.h"
 
 namespace {

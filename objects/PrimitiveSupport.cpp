@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/COpenGLTextDraw.h"
+#include "core/COpenGLTextDraw.h"
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "core/CQNLObject.h"

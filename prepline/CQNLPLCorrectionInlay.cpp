@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "geometry/CQNLMeshGrid.h"
-#include "geometry/CQNLPtCloudFunc.h"
+#include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/QnlVec3.h"
-#include "meshops/CQNLSmoother.h"
+#include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {

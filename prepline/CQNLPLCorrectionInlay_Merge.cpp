@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/CQNLMonitor.h"
-#include "geometry/CQNLMeshGrid.h"
-#include "geometry/CQNLPtCloudFunc.h"
+#include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/QnlVec3.h"
 #include "objects/CObjTriMesh.h"
 #include "prepline/CQNLPLCorrectionInlay.h"

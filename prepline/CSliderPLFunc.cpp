@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "core/CQNLMonitor.h"
-#include "geometry/CQNLCloudGrid.h"
+#include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/CQNLMeshEdges.h"
-#include "geometry/CQNLMeshGrid.h"
-#include "geometry/CQNLPtCloudFunc.h"
+#include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/QnlVec3.h"
 #include "objects/CObjTriMesh.h"
 #include "prepline/PLSurfaceSnap.h"

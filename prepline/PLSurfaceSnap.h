@@ -6,7 +6,7 @@
 
 #include "core/CQNLMathCore.h"
 #include "core/CQNLPt.h"
-#include "geometry/CQNLMeshGrid.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjTriMesh.h"
 
 // True when a triangle lies within maxDist (the grid must exist); false leaves the point as is.

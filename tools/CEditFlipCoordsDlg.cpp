@@ -1,6 +1,6 @@
 #include "tools/CEditFlipCoordsDlg.h"
 
-#include "geometry/CQNLToolboxCommand.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
 
 CEditFlipCoordsDlg::CEditFlipCoordsDlg() : CQNLValueDlg(IDD)
 {

@@ -1,6 +1,6 @@
 #include "tools/CEditIsectDlg.h"
 
-#include "geometry/CQNLToolboxCommand.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
 
 CEditIsectDlg::CEditIsectDlg() : CQNLValueDlg(IDD)
 {

@@ -7,7 +7,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CObjTriangCloud.h"
-#include "objects/CSTLDuplexPoint.h"
+#include "objects/io/CSTLDuplexPoint.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/StrFormat.h"
 #include "tools/EditToolDrawing.h"

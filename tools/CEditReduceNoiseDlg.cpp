@@ -1,6 +1,6 @@
 #include "tools/CEditReduceNoiseDlg.h"
 
-#include "geometry/CQNLToolboxCommand.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
 
 CEditReduceNoiseDlg::CEditReduceNoiseDlg() : CQNLValueDlg(IDD)
 {

@@ -1,6 +1,6 @@
 #include "tools/CEditRemoveOutliersDlg.h"
 
-#include "geometry/CQNLToolboxCommand.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
 #include "app/ToolDialogPlacement.h"
 
 CEditRemoveOutliersDlg::CEditRemoveOutliersDlg() : CQNLValueDlg(IDD)

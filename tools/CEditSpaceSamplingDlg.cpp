@@ -1,6 +1,6 @@
 #include "tools/CEditSpaceSamplingDlg.h"
 
-#include "geometry/CQNLToolboxCommand.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
 
 CEditSpaceSamplingDlg::CEditSpaceSamplingDlg() : CQNLValueDlg(IDD)
 {

@@ -1,6 +1,6 @@
 #include "tools/CFilterMeshDlg.h"
 
-#include "geometry/CQNLToolboxCommand.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
 
 CFilterMeshDlg::CFilterMeshDlg() : CQNLValueDlg(IDD)
 {

@@ -1,6 +1,6 @@
 #include "tools/CLOPFilterParamDlg.h"
 
-#include "geometry/CQNLToolboxCommand.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
 
 CLOPFilterParamDlg::CLOPFilterParamDlg() : CQNLValueDlg(IDD)
 {

@@ -1,6 +1,6 @@
 #include "tools/CMeshMetaDlg.h"
 
-#include "geometry/CQNLToolboxCommand.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
 #include "app/ToolDialogPlacement.h"
 
 CMeshMetaDlg::CMeshMetaDlg() : CQNLValueDlg(IDD)

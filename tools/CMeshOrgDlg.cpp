@@ -1,6 +1,6 @@
 #include "tools/CMeshOrgDlg.h"
 
-#include "geometry/CQNLToolboxCommand.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
 
 CMeshOrgDlg::CMeshOrgDlg() : CQNLValueDlg(IDD)
 {

@@ -1,6 +1,6 @@
 #include "tools/CMeshSubtractionDlg.h"
 
-#include "geometry/CQNLToolboxCommand.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
 
 CMeshSubtractionDlg::CMeshSubtractionDlg() : CQNLValueDlg(IDD)
 {

@@ -1,6 +1,6 @@
 #include "tools/CQNLAddNoiseDlg.h"
 
-#include "geometry/CQNLToolboxCommand.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
 
 CQNLAddNoiseDlg::CQNLAddNoiseDlg() : CQNLValueDlg(IDD)
 {

@@ -8,7 +8,7 @@
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
-#include "geometry/CQNLToolboxCommand.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
 #include "objects/CObjCircle.h"
 #include "objects/CObjCone.h"
 #include "objects/CObjCylinder.h"

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/CQNLCloudGrid.h"
+#include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPointCloudGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriangCloud.h"
-#include "objects/CSTLDuplexPoint.h"
-#include "objects/CSTLDuplexTriangle.h"
+#include "objects/io/CSTLDuplexPoint.h"
+#include "objects/io/CSTLDuplexTriangle.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/CQNLDocCommandSupport.h"
 #include "app/CQNLView.h"
 #include "core/CQNLMonitor.h"
-#include "geometry/CQNLToolboxCommand.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/CEditRotate.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/StrFormat.h"

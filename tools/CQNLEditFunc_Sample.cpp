@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "geometry/CQNLMeshFunc.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "geometry/CQNLRandom.h"
 #include "objects/CObjLine.h"
 #include "objects/CObjPointCloud.h"

@@ -1,6 +1,6 @@
 #include "tools/CSmoothLaplaceDlg.h"
 
-#include "geometry/CQNLToolboxCommand.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
 
 CSmoothLaplaceDlg::CSmoothLaplaceDlg() : CQNLValueDlg(IDD)
 {

@@ -8,7 +8,7 @@
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
 #include "core/CCancelException.h"
-#include "geometry/CQNLToolboxCommand.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshing/CQNLMWTriangulation.h"
 #include "meshing/CQNLMeshPolygon.h"
 #include "meshing/CQNLMeshingStructured.h"

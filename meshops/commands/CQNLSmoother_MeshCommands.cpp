@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "core/CQNLMonitor.h"
-#include "geometry/CQNLToolboxCommand.h"
-#include "meshops/CQNLSmoother.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
+#include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 #include "tools/CDoubleParamDlg.h"

@@ -6,8 +6,8 @@
 
 #include "analysis/CQNLCurvatures.h"
 #include "core/CQNLViewMarkers.h"
-#include "geometry/CQNLCloudGrid.h"
-#include "meshops/CQNLSmoother.h"
+#include "geometry/grids/CQNLCloudGrid.h"
+#include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 

@@ -8,7 +8,7 @@
 #include "core/CMathFloatVector.h"
 #include "core/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
-#include "meshops/CQNLSmoother.h"
+#include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "core/CCancelException.h"
 #include "core/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
-#include "meshops/CQNLSmoother.h"
+#include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "geometry/CQNLMeshEdges.h"
-#include "meshops/CQNLSmoother.h"
+#include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {

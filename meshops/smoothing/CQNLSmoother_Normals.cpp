@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "geometry/CQNLMeshEdges.h"
-#include "meshops/CQNLSmoother.h"
+#include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 

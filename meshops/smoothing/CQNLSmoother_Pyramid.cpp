@@ -4,7 +4,7 @@
 
 #include "core/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
-#include "meshops/CQNLSmoother.h"
+#include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjTriMesh.h"
 
 int CQNLSmoother::PyramidFilter(CObjTriMesh* src, float height, int maxGroup, CObjTriMesh* dst)

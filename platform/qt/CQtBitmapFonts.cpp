@@ -13,7 +13,7 @@
 #include <array>
 #include <vector>
 
-#include "app/COpenGLTextDraw.h"
+#include "core/COpenGLTextDraw.h"
 
 namespace {
 // One character as a glBitmap: rows bottom first, each row padded to whole bytes.

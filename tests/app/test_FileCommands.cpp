@@ -10,11 +10,11 @@
 #include "app/CQNLHeadlessSession.h"
 #include "objects/CObjSphere.h"
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLExportData.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLExportData.h"
+#include "objects/io/CQNLImportData.h"
 #include "platform/CQNLProfile.h"
 #include "platform/headless/CHeadlessUserInterface.h"
-#include "tests/objects/WorkspaceBytes.h"
+#include "tests/objects/io/WorkspaceBytes.h"
 #include "tests/support/TestSupport.h"
 
 using namespace wsbytes;

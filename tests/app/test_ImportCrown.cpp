@@ -8,7 +8,7 @@
 
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLExportData.h"
+#include "objects/io/CQNLExportData.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLImportData.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

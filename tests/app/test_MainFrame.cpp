@@ -5,7 +5,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CQNLFrameView.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLImportData.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "platform/headless/CHeadlessFrameHost.h"
 #include "tests/app/AppFixture.h"

@@ -8,7 +8,7 @@
 
 #include "app/CObjectSelectionDlg.h"
 #include "objects/CObjPtCloud.h"
-#include "tests/app/MeshCommandFixture.h"
+#include "tests/geometry/commands/MeshCommandFixture.h"
 #include "tests/geometry/PolylineFixtures.h"
 #include "tests/support/SectionContours.h"
 

@@ -5,7 +5,7 @@
 
 #include "casting/CCastNewOrderDlg.h"
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLExportData.h"
+#include "objects/io/CQNLExportData.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "tests/casting/OrderFixture.h"
 #include "tests/support/TriMeshFixtures.h"

@@ -3,7 +3,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjSphere.h"
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLImportData.h"
 #include "platform/CFile.h"
 #include "platform/CQNLZipArchive.h"
 #include "tests/casting/OrderFixture.h"

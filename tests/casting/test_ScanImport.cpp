@@ -8,11 +8,11 @@
 #include <set>
 
 #include "casting/CCastIO.h"
-#include "meshops/CQNLFillHole2.h"
+#include "meshops/fillhole/CQNLFillHole2.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLExportData.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLExportData.h"
+#include "objects/io/CQNLImportData.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/casting/OrderFixture.h"
 #include "tests/support/LogCapture.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLImportData.h"
 #include "platform/CFile.h"
-#include "tests/objects/FormatTestFiles.h"
+#include "tests/objects/io/FormatTestFiles.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "objects/CObjQuadric.h"
 #include "objects/CObjSphere.h"
 #include "tests/objects/SplineFixtures.h"
-#include "tests/support/CGLTestContext.h"
+#include "platform/headless/CGLTestContext.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {

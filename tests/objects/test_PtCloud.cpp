@@ -5,7 +5,7 @@
 #include <random>
 
 #include "core/CQNLQTrafo.h"
-#include "geometry/CQNLCloudGrid.h"
+#include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/CFile.h"
 #include "app/CQNLDoc.h"

@@ -4,7 +4,7 @@
 
 #include "objects/CObjPtCloud.h"
 #include "app/CQNLApp.h"
-#include "tests/support/CGLTestContext.h"
+#include "platform/headless/CGLTestContext.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "geometry/CQNLCloudGrid.h"
+#include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/CQNLMonitor.h"
 #include "core/CQNLQTrafo.h"
 #include "geometry/CQNLMeshEdges.h"
-#include "geometry/CQNLMeshGrid.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "platform/CFile.h"
 #include "platform/StrFormat.h"
 #include "tests/support/LogCapture.h"

@@ -6,7 +6,7 @@
 
 #include "app/CQNLApp.h"
 #include "core/CQNLQTrafo.h"
-#include "tests/support/CGLTestContext.h"
+#include "platform/headless/CGLTestContext.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <map>
 
 #include "geometry/CQNLMeshEdges.h"
-#include "geometry/CQNLMeshFunc.h"
-#include "objects/CQNLImportData.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "objects/io/CQNLImportData.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 

@@ -10,9 +10,9 @@
 
 #include "objects/CObjTriangCloud.h"
 #include "objects/CQNLObjectFactory.h"
-#include "objects/CSTLDuplexGrid.h"
-#include "objects/CSTLDuplexPoint.h"
-#include "objects/CSTLDuplexTriangle.h"
+#include "objects/io/CSTLDuplexGrid.h"
+#include "objects/io/CSTLDuplexPoint.h"
+#include "objects/io/CSTLDuplexTriangle.h"
 #include "platform/CFile.h"
 #include "tests/support/TriMeshFixtures.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "geometry/CQNLPtCloudFunc.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "prepline/CQNLPLCorrectionInlay.h"

@@ -8,7 +8,7 @@
 #include "objects/CObjTriMesh.h"
 #include "prepline/CQNLPLCorrectionInlay.h"
 #include "prepline/CSliderPLFunc.h"
-#include "geometry/CQNLPtCloudFunc.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "tests/prepline/CurveToolFixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SectionContours.h"

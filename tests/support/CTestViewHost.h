@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/CQNLViewHost.h"
-#include "tests/support/CGLTestContext.h"
+#include "platform/headless/CGLTestContext.h"
 
 // A pane host on an off-screen context of its own.
 class CTestViewHost : public CQNLViewHost {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLImportData.h"
 #include "tests/support/TestSupport.h"
 
 // The two jaws: a 50k-point intraoral scan (PLY) and a 16k-triangle model scan (STL).

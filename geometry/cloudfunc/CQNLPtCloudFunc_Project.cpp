@@ -1,0 +1,24 @@
+// Carrying a polyline onto the surface of a point cloud along one direction.
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "objects/CObjPtCloud.h"
+
+void CQNLPtCloudFunc::ProjectPolylineOntoCloud(const CObjPtCloud* pl, CObjPtCloud* target, const float* dir,
+                                               float searchRadius2, float radius, float densify, CObjPtCloud* out)
+{
+    CObjPtCloud hits;
+    const float lineRadius = std::sqrt(std::max(searchRadius2, 0.0f));
+    for (const CQNLPt& p : pl->m_Points) {
+        CQNLPt q = p;
+        if (target->IntersectRay(&p.x, dir, lineRadius, radius, &q.x))
+            hits.AddPoint(q);
+    }
+    if (densify < 0.0f)
+        out->m_Points = hits.m_Points;
+    else
+        Densify(&hits, out, densify);
+    out->CalcBoundingBox();
+}

@@ -1,0 +1,24 @@
+// The mesh toolbox's Invert Normals command: turns round every selected mesh under the wait
+// cursor.
+#include "app/CQNLCommandRows.h"
+#include "app/CQNLDoc.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "platform/CQNLUserInterface.h"
+
+void CQNLMeshFunc::InvertNormalsCommand(const std::vector<CQNLObject*>& selection)
+{
+    QnlUI().BeginWaitCursor();
+    for (CQNLObject* object : selection)
+        if (auto* mesh = dynamic_cast<CObjTriMesh*>(object))
+            InvertNormals(mesh);
+    QnlUI().EndWaitCursor();
+}
+
+void RegisterMeshFuncCommandRows(CQNLCommandRows& rows)
+{
+    rows.Register(32986, [](CQNLDoc& doc) {
+        CQNLMeshFunc func;
+        func.InvertNormalsCommand(doc.m_Selection1);
+        return true;
+    });
+}

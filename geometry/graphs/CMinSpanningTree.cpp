@@ -1,0 +1,180 @@
+#include "geometry/graphs/CMinSpanningTree.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "app/CQNLApp.h"
+#include "core/CQNLMonitor.h"
+#include "geometry/graphs/CRiemannianGraph.h"
+
+namespace {
+
+// A key whose unsigned order is the float order (negative values and NaNs included).
+uint32_t SortKey(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+}
+
+// An edge reduced to what the forest needs, with its weight as a sortable key.
+struct SortedEdge {
+    uint32_t key;
+    int first, second;
+};
+
+// The edges in ascending weight, equal weights in edge order: a stable radix sort in four
+// passes of 8 bits over compact records (a pass whose digit is the same for every key is
+// skipped), so the order is the same on every machine and thread count and the forest then
+// reads the edges front to back.
+std::vector<SortedEdge> SortEdgesByWeight(const std::vector<CRiemannianGraphEdge>& edges)
+{
+    const size_t m = edges.size();
+    std::vector<SortedEdge> sorted(m), swap(m);
+    size_t count[4][257] = {};
+    for (size_t e = 0; e < m; ++e) {
+        const uint32_t key = SortKey(edges[e].weight);
+        sorted[e] = {key, edges[e].first, edges[e].second};
+        for (int d = 0; d < 4; ++d)
+            ++count[d][((key >> (8 * d)) & 0xFFu) + 1];
+    }
+    for (int d = 0; d < 4; ++d) {
+        size_t* start = count[d];
+        if (std::find(start + 1, start + 257, m) != start + 257)
+            continue; // every key has the same digit
+        for (int b = 1; b < 257; ++b)
+            start[b] += start[b - 1];
+        for (const SortedEdge& e : sorted)
+            swap[start[(e.key >> (8 * d)) & 0xFFu]++] = e;
+        sorted.swap(swap);
+    }
+    return sorted;
+}
+
+} // namespace
+
+CMinSpanningTree::~CMinSpanningTree()
+{
+    FreeStorage();
+}
+
+CMinSpanningTree& CMinSpanningTree::Build(CRiemannianGraph& graph, bool silent)
+{
+    const int c = graph.GetNumNodes();
+    const size_t m = graph.m_Edges.size();
+    m_Roots.clear();
+    m_TreeNodes.assign(static_cast<size_t>(c), CSpanningTreeNode());
+    m_Sets.assign(static_cast<size_t>(c), CSpanningTreeSet());
+    m_SetTable.assign(static_cast<size_t>(c), nullptr);
+    for (int i = 0; i < c; ++i) {
+        m_TreeNodes[i].point = graph.m_Nodes[i];
+        m_Sets[i].representative = i;
+        m_Sets[i].node = &m_TreeNodes[i];
+        m_SetTable[i] = &m_Sets[i];
+    }
+    if (c == 0)
+        return *this;
+
+    const std::vector<SortedEdge> sorted = SortEdgesByWeight(graph.m_Edges);
+    // The representatives also in one flat array: the test for a common set, made for every
+    // edge, then reads two neighbouring ints instead of two set records.
+    m_Representatives.resize(static_cast<size_t>(c));
+    for (int i = 0; i < c; ++i)
+        m_Representatives[i] = i;
+    for (size_t j = 0; j < m; ++j) {
+        if (!silent && m_pApp)
+            m_pApp->SetProgress(static_cast<int>(j * 1000 / m));
+        const int a = sorted[j].first, b = sorted[j].second;
+        const int ra = m_Representatives[a], rb = m_Representatives[b];
+        if (ra == rb)
+            continue;
+        const int sa = m_SetTable[ra]->size, sb = m_SetTable[rb]->size;
+        if (sa < sb) {
+            MergeSets(b, a);
+            m_SetTable[rb]->size += sa;
+        } else {
+            MergeSets(a, b);
+            m_SetTable[ra]->size += sb;
+        }
+    }
+    std::vector<int>().swap(m_Representatives);
+    for (int i = 0; i < c; ++i)
+        if (!m_Sets[i].members.empty())
+            m_Roots.push_back(&m_TreeNodes[i]);
+    if (m_Roots.size() > 1 && m_pMonitor)
+        m_pMonitor->LogFormat("Warning, minimum spanning tree has %i independend surfaces!\n",
+                              static_cast<int>(m_Roots.size()));
+    if (!silent && m_pApp)
+        m_pApp->SetProgress(0);
+    MakeRooted();
+    return *this;
+}
+
+void CMinSpanningTree::MergeSets(int keep, int absorb)
+{
+    m_TreeNodes[keep].neighbours.push_back(&m_TreeNodes[absorb]);
+    m_TreeNodes[absorb].neighbours.push_back(&m_TreeNodes[keep]);
+    const int r = m_Representatives[keep];
+    const int absorbed = m_Representatives[absorb];
+    CSpanningTreeSet* R = m_SetTable[r];
+    CSpanningTreeSet* A = m_SetTable[absorbed];
+    A->representative = r;
+    m_Representatives[absorbed] = r;
+    R->members.push_back(A);
+    for (CSpanningTreeSet* x : A->members) {
+        x->representative = r;
+        m_Representatives[x - m_Sets.data()] = r;
+        R->members.push_back(x);
+    }
+    std::vector<CSpanningTreeSet*>().swap(A->members);
+}
+
+void CMinSpanningTree::MakeRooted()
+{
+    std::vector<std::pair<CSpanningTreeNode*, CSpanningTreeNode*>> stack; // node, parent
+    for (CSpanningTreeNode* root : m_Roots) {
+        stack.emplace_back(root, nullptr);
+        while (!stack.empty()) {
+            auto [node, parent] = stack.back();
+            stack.pop_back();
+            auto& next = node->neighbours;
+            if (parent)
+                next.erase(std::remove(next.begin(), next.end(), parent), next.end());
+            for (CSpanningTreeNode* child : next)
+                stack.emplace_back(child, node);
+        }
+    }
+}
+
+void CMinSpanningTree::OrientNormals()
+{
+    // Every node is taken from the stack after its parent has made its normal final.
+    std::vector<CSpanningTreeNode*> stack;
+    for (CSpanningTreeNode* root : m_Roots) {
+        stack.push_back(root);
+        while (!stack.empty()) {
+            CSpanningTreeNode* node = stack.back();
+            stack.pop_back();
+            const CQNLPt& p = *node->point;
+            for (CSpanningTreeNode* child : node->neighbours) {
+                CQNLPt& q = *child->point;
+                if (p.nx * q.nx + p.ny * q.ny + p.nz * q.nz < 0.0f) {
+                    q.nx = -q.nx;
+                    q.ny = -q.ny;
+                    q.nz = -q.nz;
+                }
+                stack.push_back(child);
+            }
+        }
+    }
+}
+
+void CMinSpanningTree::FreeStorage()
+{
+    std::vector<CSpanningTreeNode*>().swap(m_Roots);
+    std::vector<CSpanningTreeSet*>().swap(m_SetTable);
+    std::vector<CSpanningTreeNode>().swap(m_TreeNodes);
+    std::vector<CSpanningTreeSet>().swap(m_Sets);
+    std::vector<int>().swap(m_Representatives);
+}

@@ -1,0 +1,244 @@
+// Construction of the mesh grid: the overlap phase runs in parallel over the triangles, each
+// worker appending (triangle, i, j, k) to its own list; serial phases then create the cubes in
+// list order and store each cube's triangles by counting and prefix sums.
+
+#include "geometry/grids/CQNLMeshGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <omp.h>
+
+#include "core/CQNLMonitor.h"
+#include "geometry/grids/QnlCubeHash.h"
+#include "objects/CObjTriMesh.h"
+
+namespace {
+
+// Cube coordinates are kept far inside the int range, so that shells and walks never overflow.
+constexpr double kMaxCubeCoord = 1 << 30;
+
+// Number of cubes of the given size that cover an extent: at least 1, at most kMaxCubeCoord.
+int CountCubes(float extent, float size)
+{
+    const float n = std::ceil(extent / size);
+    if (!(n >= 1.0f))
+        return 1;
+    return n > static_cast<float>(kMaxCubeCoord) ? static_cast<int>(kMaxCubeCoord) : static_cast<int>(n);
+}
+
+} // namespace
+
+CQNLMeshGrid::CQNLMeshGrid(CObjTriMesh* pMesh, float cubeSize) : m_pMesh(pMesh)
+{
+    if (!(cubeSize > 0.0f) || !std::isfinite(cubeSize))
+        cubeSize = 1.0f;
+    m_fCubeSize = cubeSize;
+    float b[6];
+    pMesh->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+    const float margin = 0.001f * cubeSize;
+    for (int a = 0; a < 3; ++a) {
+        m_Box[2 * a] = b[2 * a] - margin;
+        m_Box[2 * a + 1] = b[2 * a + 1] + margin;
+        m_n[a] = CountCubes(m_Box[2 * a + 1] - m_Box[2 * a], cubeSize);
+    }
+    m_TriScratch.reserve(1000);
+    BuildParallel();
+}
+
+CQNLMeshGrid::~CQNLMeshGrid() = default;
+
+void CQNLMeshGrid::GetGridBox(float box[6]) const
+{
+    std::copy(m_Box, m_Box + 6, box);
+}
+
+void CQNLMeshGrid::GetCubeCounts(int& nx, int& ny, int& nz) const
+{
+    nx = m_n[0];
+    ny = m_n[1];
+    nz = m_n[2];
+}
+
+int CQNLMeshGrid::HashOf(int i, int j, int k) const
+{
+    return QnlCubeHash::Of(i, j, k, m_HashBits);
+}
+
+const CMeshGridCube* CQNLMeshGrid::FindCube(int i, int j, int k) const
+{
+    const int bucket = HashOf(i, j, k);
+    if (!((m_BucketUsed[bucket >> 6] >> (bucket & 63)) & 1))
+        return nullptr;
+    for (int c = m_HashHeads[bucket]; c >= 0; c = m_Cubes[c].next) {
+        const CMeshGridCube& cube = m_Cubes[c];
+        if (cube.ix == i && cube.iy == j && cube.iz == k)
+            return &cube;
+    }
+    return nullptr;
+}
+
+int CQNLMeshGrid::CubeCoord(float v, int axis) const
+{
+    const double c = std::floor((v - m_Box[2 * axis]) / m_fCubeSize);
+    if (std::isnan(c))
+        return static_cast<int>(-kMaxCubeCoord); // below every grid range: nothing is visited
+    return static_cast<int>(std::clamp(c, -kMaxCubeCoord, kMaxCubeCoord));
+}
+
+bool CQNLMeshGrid::CubeOfPoint(const float* p, int* c) const
+{
+    bool inside = true;
+    for (int a = 0; a < 3; ++a) {
+        if (std::isnan(p[a]))
+            return false;
+        c[a] = CubeCoord(p[a], a);
+        inside = inside && c[a] >= 0 && c[a] < m_n[a];
+    }
+    return inside;
+}
+
+float CQNLMeshGrid::CubeDistanceSq(const float* P, const int* idx) const
+{
+    float sum = 0.0f;
+    for (int a = 0; a < 3; ++a) {
+        const float lo = m_Box[2 * a] + idx[a] * m_fCubeSize;
+        const float hi = lo + m_fCubeSize;
+        const float gap = P[a] < lo ? lo - P[a] : (P[a] > hi ? P[a] - hi : 0.0f);
+        sum += gap * gap;
+    }
+    return sum;
+}
+
+bool CQNLMeshGrid::CubeRangeOfTriangle(int tri, int* lo, int* hi) const
+{
+    const CQNLMeshTri& T = m_pMesh->m_Triangles[tri];
+    for (int a = 0; a < 3; ++a) {
+        float mn = (&m_pMesh->m_Points[T.v[0]].x)[a];
+        float mx = mn;
+        for (int k = 1; k < 3; ++k) {
+            const float v = (&m_pMesh->m_Points[T.v[k]].x)[a];
+            mn = std::min(mn, v);
+            mx = std::max(mx, v);
+        }
+        if (!std::isfinite(mn) || !std::isfinite(mx))
+            return false;
+        // Clamped to the grid: a corner outside a stale bounding box must not make the build
+        // test millions of cubes that no query can reach.
+        lo[a] = std::max(CubeCoord(mn, a), 0);
+        hi[a] = std::min(CubeCoord(mx, a), m_n[a] - 1);
+    }
+    return true;
+}
+
+void CQNLMeshGrid::BuildParallel()
+{
+    const int m = static_cast<int>(m_pMesh->m_Triangles.size());
+    std::vector<int> overlaps(m, 0);
+    int error = 0;
+    long long total = 0;
+    const int nThreads = m < 1000 ? 1 : std::max(1, omp_get_num_procs());
+    // Per thread: quadruples (triangle, i, j, k) in increasing triangle order.
+    std::vector<std::vector<int>> lists(nThreads);
+
+    const int timerBuild = m_pMonitor->StartTimer();
+    const int timerPhase = m_pMonitor->StartTimer();
+    const bool monitorWasEnabled = m_pMonitor->m_bEnabled;
+    m_pMonitor->m_bEnabled = false;
+
+    const float size = m_fCubeSize;
+    const float sizes[3] = {size, size, size};
+#pragma omp parallel num_threads(nThreads) reduction(+ : total)
+    {
+        std::vector<int>& list = lists[omp_get_thread_num()];
+        // A static schedule hands each thread one block of consecutive triangles, so the lists
+        // read in thread order run through the triangles in increasing order.
+#pragma omp for schedule(static)
+        for (int t = 0; t < m; ++t) {
+            int failed;
+#pragma omp atomic read
+            failed = error;
+            if (failed)
+                continue;
+            try {
+                int lo[3], hi[3];
+                if (!CubeRangeOfTriangle(t, lo, hi))
+                    continue;
+                const CQNLMeshTri& T = m_pMesh->m_Triangles[t];
+                const float* A = &m_pMesh->m_Points[T.v[0]].x;
+                const float* B = &m_pMesh->m_Points[T.v[1]].x;
+                const float* C = &m_pMesh->m_Points[T.v[2]].x;
+                for (int i = lo[0]; i <= hi[0]; ++i)
+                    for (int j = lo[1]; j <= hi[1]; ++j)
+                        for (int k = lo[2]; k <= hi[2]; ++k) {
+                            const float corner[3] = {m_Box[0] + i * size, m_Box[2] + j * size,
+                                                     m_Box[4] + k * size};
+                            if (!m_pMath->TriangleBoxOverlap(corner, sizes, A, B, C))
+                                continue;
+                            list.insert(list.end(), {t, i, j, k});
+                            ++overlaps[t];
+                            ++total;
+                        }
+            } catch (...) {
+#pragma omp atomic write
+                error = -1;
+            }
+        }
+    }
+    m_pMonitor->m_bEnabled = monitorWasEnabled;
+    m_pMonitor->LogElapsed(timerPhase, "Cube overlaps");
+
+    // There are at most as many cubes as overlaps.
+    m_HashBits = QnlCubeHash::BitsFor(total);
+    const int hashSize = 1 << m_HashBits;
+    m_HashHeads.assign(hashSize, -1);
+    m_BucketUsed.assign(hashSize / 64, 0);
+    m_Cubes.reserve(1000);
+    if (error != 0)
+        return; // a failed worker leaves a grid without cubes, on which every query finds nothing
+
+    std::vector<int> cubeOfOverlap;
+    if (!CreateCubes(lists, static_cast<size_t>(total), cubeOfOverlap)) {
+        m_HashHeads.assign(hashSize, -1);
+        m_Cubes.clear();
+        return; // as for a failed worker above
+    }
+    for (int bucket = 0; bucket < hashSize; ++bucket)
+        if (m_HashHeads[bucket] >= 0)
+            m_BucketUsed[bucket >> 6] |= uint64_t{1} << (bucket & 63);
+    m_pMonitor->LogElapsed(timerPhase, "Creating cubes");
+
+    const int missing = static_cast<int>(std::count(overlaps.begin(), overlaps.end(), 0));
+    if (missing > 0)
+        m_pMonitor->LogFormat("Grid insertion: %d triangles not inserted !\n", missing);
+
+    m_TriIndices.assign(static_cast<size_t>(total), 0);
+    int first = 0;
+    for (CMeshGridCube& cube : m_Cubes) {
+        cube.first = first;
+        first += cube.count;
+        cube.count = 0;
+    }
+    // The quadruples run through the triangles in increasing order, so every cube receives its
+    // triangles in increasing order.
+    size_t q = 0;
+    for (const std::vector<int>& list : lists)
+        for (size_t e = 0; e < list.size(); e += 4) {
+            CMeshGridCube& cube = m_Cubes[cubeOfOverlap[q++]];
+            m_TriIndices[cube.first + cube.count++] = list[e];
+        }
+    m_pMonitor->LogElapsed(timerPhase, "Storing tris");
+    m_pMonitor->LogFormat("Parallel grid (%d threads): %.3f sec\n", nThreads,
+                          m_pMonitor->GetElapsed(timerBuild));
+}
+
+CQNLMeshGrid::CSegmentScratch& CQNLMeshGrid::ThreadScratch() const
+{
+    // One mark set per thread, shared by every grid the thread queries: a query leaves its bits
+    // clear, so the set only has to grow to the largest mesh. No lock on the query path.
+    thread_local CSegmentScratch scratch;
+    const size_t words = (m_pMesh->m_Triangles.size() + 63) / 64;
+    if (scratch.bits.size() < words)
+        scratch.bits.resize(words, 0);
+    return scratch;
+}

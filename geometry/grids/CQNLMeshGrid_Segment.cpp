@@ -1,0 +1,154 @@
+// Segment and line queries of the mesh grid: the same cube walk as the ray, bounded by the
+// segment's end; the listing queries test each triangle once per call, marking it either with
+// its flag (one caller at a time) or in a mark set of their own (any number of threads).
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/grids/CQNLMeshGrid.h"
+#include "objects/CObjTriMesh.h"
+
+bool CQNLMeshGrid::StartSegment(const float* P, const float* E, float* u, float& L,
+                                CGridWalk& w) const
+{
+    for (int a = 0; a < 3; ++a)
+        u[a] = E[a] - P[a];
+    L = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    if (!(L > 0.0f) || !std::isfinite(L))
+        return false;
+    for (int a = 0; a < 3; ++a)
+        u[a] /= L;
+    int c[3];
+    if (!CubeOfPoint(P, c)) {
+        float X[3];
+        if (!m_pMath->IntersectRayBox(P, u, m_Box[0], m_Box[1], m_Box[2], m_Box[3], m_Box[4],
+                                      m_Box[5], X, nullptr))
+            return false;
+        if (m_pMath->SquaredDistance(P, X) > L * L)
+            return false; // the box lies beyond the end
+        for (int a = 0; a < 3; ++a)
+            c[a] = std::clamp(CubeCoord(X[a], a), 0, m_n[a] - 1);
+    }
+    StartWalk(P, u, L, c, w);
+    return true;
+}
+
+int CQNLMeshGrid::FirstHitOnSegment(const float* P, const float* E, int& nTri, float* hit,
+                                    int* code) const
+{
+    nTri = -1;
+    float u[3], L;
+    CGridWalk w;
+    if (!StartSegment(P, E, u, L, w))
+        return -1;
+    for (;;) {
+        if (const CMeshGridCube* cube = FindCube(w.c[0], w.c[1], w.c[2])) {
+            int tri = -1, cc = 0;
+            float X[3], tHit = 0.0f;
+            if (IntersectRayWithCube(P, u, *cube, tri, X, tHit, cc) >= 0.0f && tHit >= 0.0f &&
+                tHit <= w.tMax[0] && tHit <= w.tMax[1] && tHit <= w.tMax[2] && tHit <= L) {
+                nTri = tri;
+                std::copy(X, X + 3, hit);
+                if (code)
+                    *code = cc;
+                return 0;
+            }
+        }
+        const int a = NextAxis(w);
+        if (w.tMax[a] > L || !StepWalk(w, a))
+            return -1; // the segment ends in this cube, or the walk left the grid
+    }
+}
+
+template <class MarkFn>
+void CQNLMeshGrid::CollectOnSegment(const float* P, const float* E,
+                                    std::vector<CQNLMeshTri*>& tris, std::vector<int>& codes,
+                                    std::vector<float>& pts, MarkFn&& isNew) const
+{
+    float u[3], L;
+    CGridWalk w;
+    if (!StartSegment(P, E, u, L, w))
+        return;
+    for (;;) {
+        if (const CMeshGridCube* cube = FindCube(w.c[0], w.c[1], w.c[2])) {
+            const int* tri = GetCubeTriangles(*cube);
+            for (int e = 0; e < cube->count; ++e) {
+                if (!isNew(tri[e]))
+                    continue;
+                CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
+                float X[3];
+                int cc;
+                if (!m_pMath->IntersectSegmentTriangle(P, E, &m_pMesh->m_Points[T.v[0]].x,
+                                                       &m_pMesh->m_Points[T.v[1]].x,
+                                                       &m_pMesh->m_Points[T.v[2]].x, X, &cc))
+                    continue;
+                tris.push_back(&T);
+                codes.push_back(cc);
+                pts.insert(pts.end(), X, X + 3);
+            }
+        }
+        const int a = NextAxis(w);
+        if (w.tMax[a] > L || !StepWalk(w, a))
+            return;
+    }
+}
+
+void CQNLMeshGrid::GetTrianglesOnSegment(const float* P, const float* E,
+                                         std::vector<CQNLMeshTri*>& tris,
+                                         std::vector<int>& codes, std::vector<float>& pts)
+{
+    m_TriScratch.clear();
+    CollectOnSegment(P, E, tris, codes, pts, [this](int t) {
+        CQNLMeshTri& T = m_pMesh->m_Triangles[t];
+        if (T.flag == 1)
+            return false;
+        T.flag = 1;
+        m_TriScratch.push_back(&T);
+        return true;
+    });
+    for (CQNLMeshTri* T : m_TriScratch)
+        T->flag = 0;
+}
+
+void CQNLMeshGrid::GetTrianglesOnSegmentMT(const float* P, const float* E,
+                                           std::vector<CQNLMeshTri*>& tris,
+                                           std::vector<int>& codes, std::vector<float>& pts) const
+{
+    CSegmentScratch& scratch = ThreadScratch();
+    std::vector<uint64_t>& bits = scratch.bits;
+    std::vector<int>& listed = scratch.listed;
+    // The bits are cleared however the walk ends, so the next query finds the set clear.
+    struct ClearMarks {
+        std::vector<uint64_t>& bits;
+        std::vector<int>& listed;
+        ~ClearMarks()
+        {
+            for (int t : listed)
+                bits[static_cast<size_t>(t) >> 6] = 0;
+            listed.clear();
+        }
+    } clear{bits, listed};
+    CollectOnSegment(P, E, tris, codes, pts, [&](int t) {
+        uint64_t& word = bits[static_cast<size_t>(t) >> 6];
+        const uint64_t mask = uint64_t{1} << (t & 63);
+        if (word & mask)
+            return false;
+        word |= mask;
+        listed.push_back(t);
+        return true;
+    });
+}
+
+void CQNLMeshGrid::GetTrianglesOnLine(const float* P, const float* d,
+                                      std::vector<CQNLMeshTri*>& tris, std::vector<int>& codes,
+                                      std::vector<float>& pts) const
+{
+    const float e = 0.001893f;
+    float first[3], second[3];
+    int faceFirst, faceSecond;
+    if (!m_pMath->IntersectLineBox(P, d, m_Box[0] - e, m_Box[1] + e, m_Box[2] - e, m_Box[3] + e,
+                                   m_Box[4] - e, m_Box[5] + e, first, second, &faceFirst,
+                                   &faceSecond))
+        return;
+    GetTrianglesOnSegmentMT(first, second, tris, codes, pts);
+}

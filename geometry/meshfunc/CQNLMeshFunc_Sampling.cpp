@@ -1,0 +1,254 @@
+// The mesh toolbox: surface sampling (random points by area, spaced and curvature-aware
+// thinned samples, triangle centres with neighbourhood normals).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "fitting/CCalcFitPlane.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "geometry/CQNLRandom.h"
+#include "geometry/QnlVec3.h"
+#include "objects/CObjPtCloud.h"
+
+namespace {
+
+// Most random points drawn before thinning: bounds memory for fine spacings on large models.
+constexpr double kMaxRawSamples = 2000000.0;
+
+void Corner(const CQNLPt& p, float* out)
+{
+    out[0] = p.x;
+    out[1] = p.y;
+    out[2] = p.z;
+}
+
+// Number of random points drawn for a thinned sample: factor x area / spacing^2, capped.
+int RawSampleCount(double factor, double area, double spacing)
+{
+    const double n = factor * area / (spacing * spacing);
+    return static_cast<int>(std::min(n, kMaxRawSamples));
+}
+
+} // namespace
+
+float CQNLMeshFunc::SurfaceArea(const CObjTriMesh* mesh, std::vector<float>* areas) const
+{
+    float total = 0.0f;
+    if (areas)
+        areas->resize(mesh->m_Triangles.size());
+    for (size_t i = 0; i < mesh->m_Triangles.size(); ++i) {
+        const int* v = mesh->m_Triangles[i].v;
+        float A[3], B[3], C[3];
+        Corner(mesh->m_Points[v[0]], A);
+        Corner(mesh->m_Points[v[1]], B);
+        Corner(mesh->m_Points[v[2]], C);
+        const float a = m_pMath->TriangleArea(A, B, C);
+        if (areas)
+            (*areas)[i] = a;
+        total += a;
+    }
+    return total;
+}
+
+void CQNLMeshFunc::RandomSampleMesh(CObjTriMesh* mesh, CObjPtCloud* out, int wanted)
+{
+    std::vector<float> areas;
+    const float S = SurfaceArea(mesh, &areas);
+    QnlSrand(static_cast<unsigned int>(mesh->GetNumPoints()));
+    float T = 0.0f;
+    const int nTris = mesh->GetNumTriangles();
+    for (int k = 0; k < nTris; ++k) {
+        const int m = out->GetNumPoints();
+        int c = 0;
+        if (k < nTris - 1) {
+            if (T < S) {
+                const int r = QnlRand();
+                // Capped at the points still wanted: when T has almost reached S the ratio
+                // can exceed any int.
+                const float f = std::min(static_cast<float>(wanted - m), (wanted - m) * (areas[k] / (S - T)));
+                c = static_cast<int>(f);
+                if (f - c > static_cast<float>(r) / QNL_RAND_MAX)
+                    ++c;
+            }
+            if (m == 0 && c < 1)
+                c = 1;
+            T += areas[k];
+            if (m + c > wanted)
+                c = wanted - m;
+        } else {
+            c = wanted - m;
+        }
+        const CQNLMeshTri& tri = mesh->m_Triangles[k];
+        const CQNLPt &P0 = mesh->m_Points[tri.v[0]], &P1 = mesh->m_Points[tri.v[1]], &P2 = mesh->m_Points[tri.v[2]];
+        float A[3], B[3], C[3];
+        Corner(P0, A);
+        Corner(P1, B);
+        Corner(P2, C);
+        const float NA[3] = {P0.nx, P0.ny, P0.nz}, NB[3] = {P1.nx, P1.ny, P1.nz}, NC[3] = {P2.nx, P2.ny, P2.nz};
+        for (int i = 0; i < c; ++i) {
+            const int r1 = QnlRand(), r2 = QnlRand();
+            float u = (r1 + 1) / 32769.0f, v = (r2 + 1) / 32769.0f;
+            if (u + v > 1.0f) {
+                u = 1.0f - u;
+                v = 1.0f - v;
+            }
+            float p[3], n[3];
+            m_pMath->BarycentricPoint(A, B, C, u, v, p);
+            m_pMath->BarycentricPoint(NA, NB, NC, u, v, n);
+            m_pMath->Normalize(n[0], n[1], n[2]);
+            out->AddPoint(Vec3CurvePoint(p, n, tri.flag));
+        }
+    }
+    out->m_bHasNormals = true;
+    out->CalcBoundingBox();
+}
+
+int CQNLMeshFunc::SampleMeshSpaced(CObjTriMesh* mesh, float spacing, CObjPtCloud* out)
+{
+    if (!(spacing > 0.0f) || !std::isfinite(spacing))
+        return -1;
+    const float s = spacing / 1.1f;
+    CObjPtCloud raw;
+    const int n = RawSampleCount(3.0, SurfaceArea(mesh, nullptr), s);
+    raw.m_Points.reserve(n);
+    RandomSampleMesh(mesh, &raw, n);
+    ThinSample(raw, s, nullptr, out);
+    out->m_bHasNormals = true;
+    return 0;
+}
+
+int CQNLMeshFunc::SampleMeshCurvature(CObjTriMesh* mesh, float spacing, CObjPtCloud* out, float minDot)
+{
+    if (!(spacing > 0.0f) || !std::isfinite(spacing))
+        return -1;
+    CObjPtCloud raw;
+    const int n = RawSampleCount(2.5, SurfaceArea(mesh, nullptr), spacing);
+    raw.m_Points.reserve(n);
+    RandomSampleMesh(mesh, &raw, n);
+    ThinSample(raw, spacing, &minDot, out);
+    out->m_bHasNormals = true;
+    return 0;
+}
+
+void CQNLMeshFunc::ThinSample(const CObjPtCloud& raw, float s, const float* minDot, CObjPtCloud* out)
+{
+    // Cells of the spacing: a kept point within s of a point lies in its cell or a neighbour.
+    struct Kept {
+        int index;       // in out
+        float sum[3];    // normals absorbed, its own included
+    };
+    // Hash cells at least the spacing wide (so every kept point within s lies in one of the 27
+    // cells around a point) and never finer than a millionth of the cloud's extent, so that a
+    // tiny spacing neither overflows the cell coordinates nor crowds all points into one cell.
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (size_t i = 0; i < raw.m_Points.size(); ++i) {
+        const float* p = &raw.m_Points[i].x;
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = i == 0 ? p[a] : std::min(lo[a], p[a]);
+            hi[a] = i == 0 ? p[a] : std::max(hi[a], p[a]);
+        }
+    }
+    const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2], 1e-30f});
+    const double cellSize = std::max(static_cast<double>(s), extent * 1e-6);
+    const auto cell = [&](float v, int axis, int d) {
+        return static_cast<uint64_t>(static_cast<int64_t>(std::floor((v - lo[axis]) / cellSize)) + d);
+    };
+    const auto cellKey = [&cell](float x, float y, float z, int dx, int dy, int dz) {
+        return (cell(x, 0, dx) * 73856093u) ^ (cell(y, 1, dy) * 19349663u) ^ (cell(z, 2, dz) * 83492791u);
+    };
+    std::unordered_multimap<uint64_t, size_t> cells;
+    cells.reserve(raw.m_Points.size());
+    std::vector<Kept> kept;
+    const float s2 = s * s;
+    const size_t first = out->m_Points.size();
+    for (const CQNLPt& p : raw.m_Points) {
+        // The nearest kept point within s (whose normal agrees, for the curvature sample).
+        long best = -1;
+        float bestSq = s2;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    const auto range = cells.equal_range(cellKey(p.x, p.y, p.z, dx, dy, dz));
+                    for (auto it = range.first; it != range.second; ++it) {
+                        const CQNLPt& q = out->m_Points[kept[it->second].index];
+                        const float d2 = (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z);
+                        if (d2 >= s2 || d2 > bestSq || (d2 == bestSq && best >= 0 && static_cast<long>(it->second) > best))
+                            continue;
+                        if (minDot && q.nx * p.nx + q.ny * p.ny + q.nz * p.nz < *minDot)
+                            continue;
+                        best = static_cast<long>(it->second);
+                        bestSq = d2;
+                    }
+                }
+        if (best >= 0) {
+            if (!minDot) {
+                Kept& k = kept[best];
+                k.sum[0] += p.nx;
+                k.sum[1] += p.ny;
+                k.sum[2] += p.nz;
+            }
+            continue;
+        }
+        kept.push_back({static_cast<int>(out->m_Points.size()), {p.nx, p.ny, p.nz}});
+        out->AddPoint(p);
+        cells.emplace(cellKey(p.x, p.y, p.z, 0, 0, 0), kept.size() - 1);
+    }
+    if (!minDot)
+        for (const Kept& k : kept) {
+            CQNLPt& q = out->m_Points[k.index];
+            float n[3] = {k.sum[0], k.sum[1], k.sum[2]};
+            if (m_pMath->Normalize(n[0], n[1], n[2]) == 0) {
+                q.nx = n[0];
+                q.ny = n[1];
+                q.nz = n[2];
+            }
+        }
+    if (out->m_Points.size() > first)
+        out->CalcBoundingBox();
+}
+
+void CQNLMeshFunc::TriangleCentresWithNormals(CObjTriMesh* mesh, CObjPtCloud* out, float radius)
+{
+    out->m_Points.reserve(out->m_Points.size() + mesh->m_Triangles.size());
+    if (radius < 0.0f) {
+        for (const CQNLMeshTri& t : mesh->m_Triangles) {
+            CQNLPt pt{};
+            pt.x = t.nx;
+            pt.y = t.ny;
+            pt.z = t.nz;
+            out->AddPoint(pt);
+        }
+        return;
+    }
+    mesh->UpdateEdges();
+    for (CQNLMeshTri& t : mesh->m_Triangles)
+        t.flag = 1;
+    for (CQNLPt& p : mesh->m_Points)
+        p.state = 1;
+    CCalcFitPlane fit;
+    std::vector<CQNLPt*> points;
+    std::vector<CQNLMeshTri*> triangles;
+    const int nTris = mesh->GetNumTriangles();
+    for (int i = 0; i < nTris; ++i) {
+        points.clear();
+        triangles.clear();
+        CQNLMeshTri& tri = mesh->m_Triangles[i];
+        mesh->CollectTrianglesInRadius(&tri, points, triangles, radius);
+        float centre[3], n[3];
+        if (fit.FitPlanePtrs(points, centre, n) != 0)
+            continue;
+        if (n[0] * tri.nx + n[1] * tri.ny + n[2] * tri.nz < 0.0f) {
+            n[0] = -n[0];
+            n[1] = -n[1];
+            n[2] = -n[2];
+        }
+        float A[3], B[3], C[3], p[3];
+        Corner(mesh->m_Points[tri.v[0]], A);
+        Corner(mesh->m_Points[tri.v[1]], B);
+        Corner(mesh->m_Points[tri.v[2]], C);
+        m_pMath->BarycentricPoint(A, B, C, 1.0f / 3.0f, 1.0f / 3.0f, p);
+        out->AddPoint(Vec3CurvePoint(p, n, 0));
+    }
+}

@@ -1,0 +1,59 @@
+// The dispatcher rows of the smoother's commands and the polyline command "Smooth Polyline".
+
+#include <utility>
+
+#include "app/CQNLApp.h"
+#include "app/CQNLCommandRows.h"
+#include "app/CQNLDoc.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "meshops/smoothing/CQNLSmoother.h"
+#include "objects/CObjPtCloud.h"
+#include "platform/CQNLUserInterface.h"
+#include "tools/CSmoothPolylineDlg.h"
+
+void CQNLSmoother::SmoothPolylineCommand(const std::vector<CQNLObject*>& selection)
+{
+    if (!m_pDoc)
+        return;
+    CSmoothPolylineDlg dlg;
+    dlg.m_nIterations = 10;
+    dlg.m_nKeepOldData = (m_pApp && m_pApp->m_nKOD == 1) ? 1 : 0;
+    if (dlg.DoModal() != IDOK)
+        return;
+    auto smooth = [&](CObjPtCloud* polyline) {
+        // Starts as a copy: a polyline too short for the window stays as it is instead of
+        // being replaced by an empty one.
+        auto* smoothed = new CObjPtCloud(*polyline);
+        // The mask size is the half window: a mask of 3 filters over 7 points.
+        SmoothPolyline(polyline, dlg.m_nMedian ? 2 : 1, dlg.m_nMaskSize, dlg.m_nClosed, smoothed,
+                       dlg.m_nIterations, dlg.m_fLimit);
+        const int displayMode = polyline->GetDisplayMode();
+        m_pDoc->AddObject(polyline, smoothed, dlg.m_nKeepOldData);
+        smoothed->SetGroupName("Smoothed");
+        smoothed->SetDisplayMode(displayMode);
+        if (dlg.m_nClosed)
+            smoothed->m_DisplayFlags |= CObjPtCloud::kFlagLineClosed;
+        else
+            smoothed->m_DisplayFlags &= static_cast<unsigned char>(~CObjPtCloud::kFlagLineClosed);
+    };
+    CQNLPtCloudFunc::RunPolylineCommand(m_pDoc, "Smooth Polyline", selection, smooth);
+}
+
+void RegisterSmootherCommandRows(CQNLCommandRows& rows)
+{
+    // Each row runs one command of a fresh smoother on the first selection.
+    using Command = void (CQNLSmoother::*)(const std::vector<CQNLObject*>&);
+    const std::pair<int, Command> commands[] = {
+        {33136, &CQNLSmoother::SmoothPolylineCommand},
+        {33316, &CQNLSmoother::LaplacianMeshSmoothingCommand},
+        {33395, &CQNLSmoother::AverageSmoothingCommand},
+        {33441, &CQNLSmoother::PyramidFilterCommand},
+    };
+    for (const auto& [id, command] : commands)
+        rows.Register(id, [command](CQNLDoc& doc) {
+            CQNLSmoother smoother;
+            smoother.m_pDoc = &doc;
+            (smoother.*command)(doc.m_Selection1);
+            return true;
+        });
+}

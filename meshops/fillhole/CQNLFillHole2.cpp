@@ -1,0 +1,200 @@
+#include "meshops/fillhole/CQNLFillHole2.h"
+
+#include <algorithm>
+
+#include "core/CQNLMonitor.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "platform/StrFormat.h"
+
+namespace {
+
+// Boundaries this long are left to FillHole: the triangulation's cost grows with the cube of
+// the boundary length.
+constexpr int kMaxAutoBoundaryPoints = 500;
+
+}  // namespace
+
+CQNLFillHole2::CQNLFillHole2() = default;
+
+CQNLFillHole2::~CQNLFillHole2()
+{
+    ClearHoles();
+}
+
+int CQNLFillHole2::FindHoles(CObjTriMesh* mesh)
+{
+    // Boundaries and patches of an earlier search are freed here rather than leaked.
+    ClearHoles();
+    m_pHost = mesh;
+    if (!mesh)
+        return 0;
+    mesh->UpdateEdges();
+    std::vector<CObjPtCloud*> loops;
+    m_MeshFunc.GetBorders(mesh, loops);
+
+    std::vector<int> sides;
+    for (CObjPtCloud* loop : loops) {
+        const int n = loop->GetNumPoints();
+        // The outline of one or two free triangles is no hole.
+        if (n == 3 || n == 4) {
+            sides.assign(static_cast<size_t>(n), -1);
+            if (m_MeshFunc.CountRepeatedBorderTriangles(mesh, loop, sides.data()) >= 2) {
+                delete loop;
+                continue;
+            }
+        }
+        HoleElement element;
+        element.m_fSize = m_PtCloudFunc.AreaOfClosedPolyline(loop);
+        element.m_pBoundary = loop;
+        m_Holes.push_back(element);
+    }
+    std::stable_sort(m_Holes.begin(), m_Holes.end(),
+                     [](const HoleElement& a, const HoleElement& b) { return a.m_fSize < b.m_fSize; });
+    for (size_t i = 0; i < m_Holes.size(); ++i) {
+        m_Holes[i].m_pBoundary->SetGroupName(StrFormat("Boundary %d", static_cast<int>(i)));
+        m_Holes[i].m_pBoundary->m_nScanId = static_cast<int>(i);
+    }
+    return static_cast<int>(m_Holes.size());
+}
+
+int CQNLFillHole2::FillHole(int index, int maxBoundaryPoints, int merge)
+{
+    m_pCurrentBoundary = GetHoleBoundary(index);
+    if (!m_pCurrentBoundary || !m_pHost)
+        return -1;
+    if (maxBoundaryPoints > 0 && m_pCurrentBoundary->GetNumPoints() >= maxBoundaryPoints)
+        return -1;
+    if (BuildElementPatch(index) != 0)
+        return -1;
+    if (merge == 1) {
+        HoleElement& element = m_Holes[static_cast<size_t>(index)];
+        AppendPatch(element.m_pPatch);
+        element.m_bMerged = true;
+        m_pHost->CalcBoundingBox();
+        m_pHost->BuildEdges();
+        m_pHost->CalcNormals();
+        element.m_pBoundary->Clear();
+    }
+    return 0;
+}
+
+void CQNLFillHole2::FillHolesUpToSize(float maxArea, int& considered, int& filled,
+                                      std::vector<int>& filledIndices, int merge)
+{
+    considered = filled = 0;
+    filledIndices.assign(m_Holes.size(), -1);
+    const int timer = m_pMonitor->StartTimer();
+    const bool logging = m_pMonitor->m_bEnabled;
+    m_pMonitor->m_bEnabled = false;
+    for (size_t i = 0; i < m_Holes.size(); ++i) {
+        HoleElement& element = m_Holes[i];
+        if (element.m_pPatch || !(element.m_fSize < maxArea))
+            continue;
+        ++considered;
+        m_pCurrentBoundary = element.m_pBoundary;
+        if (!m_pCurrentBoundary || !m_pHost || m_pCurrentBoundary->GetNumPoints() >= kMaxAutoBoundaryPoints)
+            continue;
+        if (BuildElementPatch(static_cast<int>(i)) == 0)
+            filledIndices[static_cast<size_t>(filled++)] = static_cast<int>(i);
+    }
+    m_pMonitor->m_bEnabled = logging;
+    m_pMonitor->LogElapsed(timer, StrFormat("Filling holes: calculated %d/%d patches", filled, considered));
+    if (filled == 0 || merge != 1)
+        return;
+
+    m_pHost->DeleteEdges();
+    m_pHost->DeleteMeshGrid();
+    const int mergeTimer = m_pMonitor->StartTimer();
+    size_t newPoints = 0, newTriangles = 0;
+    for (int j = 0; j < filled; ++j) {
+        const CObjTriMesh* patch = m_Holes[static_cast<size_t>(filledIndices[static_cast<size_t>(j)])].m_pPatch;
+        newTriangles += patch->m_Triangles.size();
+        newPoints += static_cast<size_t>(std::count_if(patch->m_Points.begin(), patch->m_Points.end(),
+                                                       [](const CQNLPt& p) { return p.state < 0; }));
+    }
+    m_pHost->m_Points.reserve(m_pHost->m_Points.size() + newPoints);
+    m_pHost->m_Triangles.reserve(m_pHost->m_Triangles.size() + newTriangles);
+    for (int j = 0; j < filled; ++j) {
+        HoleElement& element = m_Holes[static_cast<size_t>(filledIndices[static_cast<size_t>(j)])];
+        AppendPatch(element.m_pPatch);
+        element.m_pBoundary->Clear();
+        if (m_pCurrentPatch == element.m_pPatch)
+            m_pCurrentPatch = nullptr;
+        delete element.m_pPatch;
+        element.m_pPatch = nullptr;
+    }
+    m_pMonitor->LogElapsed(mergeTimer, StrFormat("Filling holes, added %d pts, %d tris",
+                                                 static_cast<int>(newPoints), static_cast<int>(newTriangles)));
+    m_pHost->CalcBoundingBox();
+}
+
+int CQNLFillHole2::FillAllHoles(CObjTriMesh* src, CObjTriMesh* dst, float maxArea)
+{
+    if (!src || !dst)
+        return -1;
+    ClearHoles();
+    if (dst != src)
+        *dst = *src;
+    int holes = FindHoles(dst);
+    int considered = 0, filled = 0;
+    std::vector<int> indices;
+    FillHolesUpToSize(maxArea, considered, filled, indices, 1);
+    m_pMonitor->LogFormat("Holes: %d, filled %d of %d\n", holes, filled, considered);
+
+    // Clearing single vertex connections may drop degenerated triangles and so open holes.
+    const int triangles = dst->GetNumTriangles();
+    m_MeshFunc.ClearSingleVertexConnections(dst, dst, 0);
+    if (dst->GetNumTriangles() != triangles) {
+        ClearHoles();
+        holes = FindHoles(dst);
+        FillHolesUpToSize(maxArea, considered, filled, indices, 1);
+        m_pMonitor->LogFormat("Pass II, Holes: %d, filled %d of %d\n", holes, filled, considered);
+        m_MeshFunc.ClearSingleVertexConnections(dst, dst, 0);
+        dst->BuildEdges();
+        dst->CalcNormals();
+    }
+    return 0;
+}
+
+void CQNLFillHole2::MergeAllPatches()
+{
+    if (!m_pHost)
+        return;
+    for (HoleElement& element : m_Holes) {
+        if (element.m_pPatch && !element.m_bMerged) {
+            AppendPatch(element.m_pPatch);
+            element.m_bMerged = true;
+        }
+    }
+    m_pHost->BuildEdges();
+    m_pHost->CalcNormals();
+    m_pHost->CalcBoundingBox();
+}
+
+CObjPtCloud* CQNLFillHole2::GetHoleBoundary(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_Holes.size()))
+        return nullptr;
+    return m_Holes[static_cast<size_t>(index)].m_pBoundary;
+}
+
+CObjTriMesh* CQNLFillHole2::GetHolePatch(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_Holes.size()))
+        return nullptr;
+    return m_Holes[static_cast<size_t>(index)].m_pPatch;
+}
+
+void CQNLFillHole2::ClearHoles()
+{
+    for (HoleElement& element : m_Holes) {
+        if (m_pCurrentBoundary == element.m_pBoundary)
+            m_pCurrentBoundary = nullptr;
+        if (m_pCurrentPatch == element.m_pPatch)
+            m_pCurrentPatch = nullptr;
+        delete element.m_pBoundary;
+        delete element.m_pPatch;
+    }
+    m_Holes.clear();
+}

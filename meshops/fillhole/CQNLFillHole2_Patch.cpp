@@ -1,0 +1,126 @@
+// Building one hole's patch (triangulate, refine, smooth or fair) and appending patches to the
+// host mesh.
+
+#include <algorithm>
+#include <exception>
+
+#include "meshops/fillhole/CQNLFillHole2.h"
+#include "meshops/fillhole/CQNLPatchRefiner.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+
+namespace {
+
+// Host vertex of a rim point (vertex id mod 3 of triangle id / 3), -1 for no valid edge id.
+int HostVertex(const CObjTriMesh* host, int edgeId)
+{
+    if (edgeId < 0 || edgeId / 3 >= host->GetNumTriangles())
+        return -1;
+    return host->m_Triangles[static_cast<size_t>(edgeId / 3)].v[edgeId % 3];
+}
+
+// Room for extra more elements; a vector that must grow grows by half at least, so that holes
+// merged one by one do not copy the host's storage once per hole.
+template <class T> void ReserveFor(std::vector<T>& v, size_t extra)
+{
+    if (v.size() + extra > v.capacity())
+        v.reserve(std::max(v.size() + extra, v.capacity() + v.capacity() / 2));
+}
+
+}  // namespace
+
+int CQNLFillHole2::BuildCurrentPatch()
+{
+    if (TriangulateBestWeight() != 0)
+        return -1;
+    if (m_fRefineFactor > 0.0f) {
+        CQNLPatchRefiner refiner;
+        const float length = m_pHost->GetAverageEdgeLength() * m_fRefineFactor;
+        if (refiner.Subdivide(m_pCurrentPatch, m_pCurrentPatch, length, m_pHost) != 0)
+            return -1;
+        const bool flat = IsFlatBorder();
+        const int result = flat || m_bSmoothingOnly ? SmoothInnerVertices() : FairInnerVertices();
+        if (result < 0)
+            return -1;
+    }
+    m_pCurrentPatch->CalcBoundingBox();
+    m_pCurrentPatch->BuildEdges();
+    m_pCurrentPatch->CalcNormals();
+    return 0;
+}
+
+int CQNLFillHole2::BuildElementPatch(int index)
+{
+    HoleElement& element = m_Holes[static_cast<size_t>(index)];
+    CObjTriMesh* patch = new CObjTriMesh;
+    m_pCurrentPatch = patch;
+    int result = -1;
+    try {
+        result = BuildCurrentPatch();
+    } catch (const std::exception&) {
+        // Out of memory or a failure inside the solver: the hole stays open.
+        result = -1;
+    }
+    if (result != 0) {
+        delete patch;
+        m_pCurrentPatch = nullptr;
+        return -1;
+    }
+    patch->SetDisplayMode(m_pHost->GetDisplayMode());
+    patch->m_nScanId = index == static_cast<int>(m_Holes.size()) - 1 ? -2 : index;
+    delete element.m_pPatch;
+    element.m_pPatch = patch;
+    element.m_bMerged = false;
+    return 0;
+}
+
+int CQNLFillHole2::RemoveDegeneratedTriangles(CObjTriMesh* patch)
+{
+    // Corners are compared by host vertex; new points (no edge id) count as distinct.
+    auto key = [&](int point) {
+        const int host = HostVertex(m_pHost, patch->m_Points[static_cast<size_t>(point)].state);
+        return host >= 0 ? host : -1 - point;
+    };
+    std::vector<CQNLMeshTri>& tris = patch->m_Triangles;
+    int removed = 0;
+    for (size_t i = 0; i < tris.size();) {
+        const int a = key(tris[i].v[0]), b = key(tris[i].v[1]), c = key(tris[i].v[2]);
+        if (a == b || b == c || c == a) {
+            tris[i] = tris.back();
+            tris.pop_back();
+            ++removed;
+        } else {
+            ++i;
+        }
+    }
+    return removed;
+}
+
+void CQNLFillHole2::AppendPatch(CObjTriMesh* patch)
+{
+    if (!patch || !m_pHost)
+        return;
+    // Rim points take the index of their host vertex; the others are appended on first use.
+    size_t fresh = 0;
+    for (CQNLPt& p : patch->m_Points) {
+        if (p.state >= 0)
+            p.state = HostVertex(m_pHost, p.state);
+        if (p.state < 0)
+            ++fresh;
+    }
+    ReserveFor(m_pHost->m_Points, fresh);
+    ReserveFor(m_pHost->m_Triangles, patch->m_Triangles.size());
+    for (const CQNLMeshTri& tri : patch->m_Triangles) {
+        CQNLMeshTri added = tri;
+        for (int k = 0; k < 3; ++k) {
+            CQNLPt& p = patch->m_Points[static_cast<size_t>(tri.v[k])];
+            if (p.state < 0) {
+                m_pHost->m_Points.push_back(p);
+                p.state = m_pHost->GetNumPoints() - 1;
+            }
+            added.v[k] = p.state;
+        }
+        added.flag = patch->m_nScanId;
+        m_pHost->m_Triangles.push_back(added);
+    }
+}

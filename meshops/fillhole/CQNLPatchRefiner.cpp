@@ -1,0 +1,292 @@
+#include "meshops/fillhole/CQNLPatchRefiner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/CQNLMonitor.h"
+#include "geometry/CQNLMeshEdges.h"
+#include "objects/CObjTriMesh.h"
+
+namespace {
+
+constexpr int kMaxSplitPasses = 10;
+constexpr int kMaxRelaxPasses = 10;
+constexpr int kMaxRingSteps = 100;
+// Reservation cap: a very small length must not make the estimate allocate gigabytes.
+constexpr double kMaxReserve = 1 << 24;
+
+}  // namespace
+
+CQNLPatchRefiner::CQNLPatchRefiner() = default;
+CQNLPatchRefiner::~CQNLPatchRefiner() = default;
+
+int CQNLPatchRefiner::Vertex(int h) const
+{
+    return m_pMesh->m_Triangles[static_cast<size_t>(h / 3)].v[h % 3];
+}
+
+void CQNLPatchRefiner::SetTwin(int h, int twin)
+{
+    m_Twins[static_cast<size_t>(h)] = twin;
+    if (twin >= 0)
+        m_Twins[static_cast<size_t>(twin)] = h;
+}
+
+void CQNLPatchRefiner::BuildTwins(CObjTriMesh* mesh)
+{
+    mesh->UpdateEdges();
+    const CQNLMeshEdges* edges = mesh->GetEdges();
+    const int triangles = mesh->GetNumTriangles();
+    m_Twins.assign(3 * static_cast<size_t>(triangles), -1);
+    for (int t = 0; t < triangles; ++t) {
+        const CQNLMeshTri& tri = mesh->m_Triangles[static_cast<size_t>(t)];
+        for (int k = 0; k < 3; ++k) {
+            const int n = edges->GetNeighbourIndex(t, k);
+            if (n < 0)
+                continue;
+            // The twin runs from the end vertex back to the start vertex s, so it is the edge of
+            // n that ends at s. A neighbour without s (inconsistent topology) stays open.
+            const int s = tri.v[k];
+            const CQNLMeshTri& nb = mesh->m_Triangles[static_cast<size_t>(n)];
+            for (int j = 0; j < 3; ++j)
+                if (nb.v[(j + 1) % 3] == s && nb.v[j] == tri.v[(k + 1) % 3])
+                    m_Twins[3 * static_cast<size_t>(t) + k] = 3 * n + j;
+        }
+    }
+}
+
+bool CQNLPatchRefiner::AreJoined(int start, int d)
+{
+    // Forward round the fan of c: from c->x to the twin x->c, whose next half-edge leaves c.
+    int h = start;
+    for (int step = 0; step < kMaxRingSteps; ++step) {
+        if (Vertex(Next(h)) == d || Vertex(Prev(h)) == d)
+            return true;
+        const int twin = m_Twins[static_cast<size_t>(h)];
+        if (twin < 0)
+            break;
+        h = Next(twin);
+        if (h == start)
+            return false;
+    }
+    // Backward from the start's previous half-edge y->c: its twin c->y, then that one's
+    // previous half-edge z->c, until an open edge ends the fan.
+    h = Prev(start);
+    for (int step = 0; step < kMaxRingSteps; ++step) {
+        if (Vertex(h) == d)
+            return true;
+        const int twin = m_Twins[static_cast<size_t>(h)];
+        if (twin < 0)
+            break;
+        h = Prev(twin);
+    }
+    return false;
+}
+
+bool CQNLPatchRefiner::TrySwapEdge(int h)
+{
+    const int twin = m_Twins[static_cast<size_t>(h)];
+    if (twin < 0)
+        return false;
+    const int t = h / 3, t2 = twin / 3;
+    if (t == t2)
+        return false;
+    const int a = Vertex(h), b = Vertex(Next(h)), c = Vertex(Prev(h)), d = Vertex(Prev(twin));
+    if (c == d)
+        return false;
+    std::vector<CQNLPt>& pts = m_pMesh->m_Points;
+    CQNLMeshTri& tri = m_pMesh->m_Triangles[static_cast<size_t>(t)];
+    CQNLMeshTri& tri2 = m_pMesh->m_Triangles[static_cast<size_t>(t2)];
+
+    // Circumcircle test in the mean plane of the two triangles.
+    float n[3] = {tri.nx + tri2.nx, tri.ny + tri2.ny, tri.nz + tri2.nz};
+    m_pMath->Normalize(n[0], n[1], n[2]);
+    const float* P[4] = {&pts[a].x, &pts[b].x, &pts[c].x, &pts[d].x};
+    float m[3] = {0, 0, 0};
+    for (const float* p : P)
+        for (int i = 0; i < 3; ++i)
+            m[i] += 0.25f * p[i];
+    float A[3], B[3], C[3], D[3];
+    m_pMath->ProjectPointOnPlane(P[0], m, n, A);
+    m_pMath->ProjectPointOnPlane(P[1], m, n, B);
+    m_pMath->ProjectPointOnPlane(P[2], m, n, C);
+    m_pMath->ProjectPointOnPlane(P[3], m, n, D);
+    float centre1[3], centre2[3], normal[3], r1, r2;
+    if (m_pMath->Circumcircle(A, B, C, centre1, normal, &r1) != 0 ||
+        m_pMath->Circumcircle(D, B, A, centre2, normal, &r2) != 0)
+        return false;
+    if (m_pMath->SquaredDistance(D, centre1) > r1 * r1 && m_pMath->SquaredDistance(C, centre2) > r2 * r2)
+        return false;
+    if (AreJoined(Prev(h), d))
+        return false;
+    if (m_pReference && pts[c].state >= 0 && pts[d].state >= 0)
+        return false;
+
+    // t = (c, a, d), t2 = (d, b, c); the diagonal is local edge 2 of both.
+    const int twinCA = m_Twins[static_cast<size_t>(Prev(h))];
+    const int twinBC = m_Twins[static_cast<size_t>(Next(h))];
+    const int twinAD = m_Twins[static_cast<size_t>(Next(twin))];
+    const int twinDB = m_Twins[static_cast<size_t>(Prev(twin))];
+    tri.v[0] = c, tri.v[1] = a, tri.v[2] = d;
+    tri2.v[0] = d, tri2.v[1] = b, tri2.v[2] = c;
+    m_pMesh->CalcTriangleNormal(t, &tri.nx);
+    m_pMesh->CalcTriangleNormal(t2, &tri2.nx);
+    SetTwin(3 * t, twinCA);
+    SetTwin(3 * t + 1, twinAD);
+    SetTwin(3 * t2, twinDB);
+    SetTwin(3 * t2 + 1, twinBC);
+    SetTwin(3 * t + 2, 3 * t2 + 2);
+    return true;
+}
+
+int CQNLPatchRefiner::SwapTriangleEdges(int t)
+{
+    const CQNLMeshTri start = m_pMesh->m_Triangles[static_cast<size_t>(t)];
+    int other = -1;
+    int swaps = 0;
+    for (int k = 0; k < 3; ++k) {
+        const int from = start.v[k], to = start.v[(k + 1) % 3];
+        // After a swap the edge may have moved into the triangle that held the swapped twin.
+        int h = -1;
+        for (int tri : {t, other}) {
+            if (tri < 0 || h >= 0)
+                continue;
+            for (int j = 0; j < 3; ++j)
+                if (Vertex(3 * tri + j) == from && Vertex(3 * tri + (j + 1) % 3) == to)
+                    h = 3 * tri + j;
+        }
+        if (h < 0)
+            continue;
+        const int twin = m_Twins[static_cast<size_t>(h)];
+        if (TrySwapEdge(h)) {
+            ++swaps;
+            other = twin / 3;
+        }
+    }
+    return swaps;
+}
+
+int CQNLPatchRefiner::RelaxationLoop()
+{
+    int previous = -1;
+    int pass = 0;
+    while (pass < kMaxRelaxPasses) {
+        int swaps = 0;
+        for (int t = 0; t < m_pMesh->GetNumTriangles(); ++t)
+            swaps += SwapTriangleEdges(t);
+        m_pMonitor->LogFormat("%d: swaps: %d\n", pass, swaps);
+        ++pass;
+        if (swaps == 0 || swaps == previous)
+            break;
+        previous = swaps;
+    }
+    return pass;
+}
+
+void CQNLPatchRefiner::SplitAtCentroid(int t)
+{
+    std::vector<CQNLPt>& pts = m_pMesh->m_Points;
+    std::vector<CQNLMeshTri>& tris = m_pMesh->m_Triangles;
+    const CQNLMeshTri old = tris[static_cast<size_t>(t)];
+    const int a = old.v[0], b = old.v[1], c = old.v[2];
+
+    CQNLPt k{};
+    k.x = (pts[a].x + pts[b].x + pts[c].x) / 3.0f;
+    k.y = (pts[a].y + pts[b].y + pts[c].y) / 3.0f;
+    k.z = (pts[a].z + pts[b].z + pts[c].z) / 3.0f;
+    k.nx = pts[a].nx + pts[b].nx + pts[c].nx;
+    k.ny = pts[a].ny + pts[b].ny + pts[c].ny;
+    k.nz = pts[a].nz + pts[b].nz + pts[c].nz;
+    m_pMath->Normalize(k.nx, k.ny, k.nz);
+    k.colour = 0xC0C0C0;
+    k.state = -1;
+    const int K = static_cast<int>(pts.size());
+    pts.push_back(k);
+
+    const int T = static_cast<int>(tris.size());
+    const int twinBC = m_Twins[3 * static_cast<size_t>(t) + 1];
+    const int twinCA = m_Twins[3 * static_cast<size_t>(t) + 2];
+    tris[static_cast<size_t>(t)].v[2] = K;
+    CQNLMeshTri t1 = old, t2 = old;
+    t1.v[0] = b, t1.v[1] = c, t1.v[2] = K;
+    t2.v[0] = c, t2.v[1] = a, t2.v[2] = K;
+    tris.push_back(t1);
+    tris.push_back(t2);
+    m_Twins.resize(m_Twins.size() + 6, -1);
+    SetTwin(3 * t + 1, 3 * T + 2);          // b-K / K-b
+    SetTwin(3 * t + 2, 3 * (T + 1) + 1);    // K-a / a-K
+    SetTwin(3 * T, twinBC);
+    SetTwin(3 * T + 1, 3 * (T + 1) + 2);    // c-K / K-c
+    SetTwin(3 * (T + 1), twinCA);
+
+    TrySwapEdge(3 * t);
+    TrySwapEdge(3 * T);
+    TrySwapEdge(3 * (T + 1));
+}
+
+int CQNLPatchRefiner::Subdivide(CObjTriMesh* src, CObjTriMesh* dst, float maxEdge, CObjTriMesh* reference)
+{
+    const int timer = m_pMonitor->StartTimer();
+    if (dst != src)
+        *dst = *src;
+    m_pMesh = dst;
+    m_pReference = reference;
+    const int srcTriangles = src->GetNumTriangles(), srcPoints = src->GetNumPoints();
+
+    double area = 0.0;
+    for (const CQNLMeshTri& t : dst->m_Triangles)
+        area += m_pMath->TriangleArea(&dst->m_Points[t.v[0]].x, &dst->m_Points[t.v[1]].x, &dst->m_Points[t.v[2]].x);
+    const float side = 0.789f * maxEdge;
+    if (!(side > 0.0f))
+        return -1;
+    const double estimate = 6.0 * area / (std::sqrt(3.0) * side * side);
+    const int estimated = static_cast<int>(std::min(estimate, 2.0e9));
+
+    BuildTwins(src);
+    const size_t reserve = static_cast<size_t>(std::min(estimate, kMaxReserve));
+    dst->m_Triangles.reserve(std::max(reserve, dst->m_Triangles.size()));
+    dst->m_Points.reserve(std::max(reserve, dst->m_Points.size()));
+    dst->DeleteEdges();
+    dst->DeleteMeshGrid();
+
+    const float limit2 = maxEdge * maxEdge;
+    int passes = 0, relaxTotal = 0;
+    while (passes < kMaxSplitPasses) {
+        const int count = dst->GetNumTriangles();
+        for (int t = 0; t < count; ++t) {
+            const CQNLMeshTri& tri = dst->m_Triangles[static_cast<size_t>(t)];
+            const float* P[3] = {&dst->m_Points[tri.v[0]].x, &dst->m_Points[tri.v[1]].x, &dst->m_Points[tri.v[2]].x};
+            int longEdges = 0;
+            bool allowed = true;
+            for (int k = 0; k < 3; ++k) {
+                const float len2 = m_pMath->SquaredDistance(P[k], P[(k + 1) % 3]);
+                if (len2 > limit2)
+                    ++longEdges;
+                // Next to an open edge a split would leave a sliver unless the opposite corner
+                // stands off the edge by at least half its length.
+                if (m_Twins[3 * static_cast<size_t>(t) + k] < 0) {
+                    float param, foot[3];
+                    const float dist = m_pMath->PointLineDistance(P[(k + 2) % 3], P[k], P[(k + 1) % 3], &param, foot);
+                    if (dist < 0.5f * std::sqrt(len2))
+                        allowed = false;
+                }
+            }
+            if (longEdges >= 2 && allowed)
+                SplitAtCentroid(t);
+        }
+        const int added = dst->GetNumTriangles() - count;
+        m_pMonitor->LogFormat("Subdivision: Added %d tris\n", added);
+        if (added == 0)
+            break;
+        relaxTotal += RelaxationLoop();
+        ++passes;
+    }
+
+    dst->CalcBoundingBox();
+    dst->CalcAvgEdgeLength();
+    m_pMonitor->LogFormat("Subdivision: %d iterations, relax: %d\n", passes, relaxTotal);
+    m_pMonitor->LogFormat("#tris: %d -> %d, estimated = %d, #pts: %d -> %d\n", srcTriangles,
+                          dst->GetNumTriangles(), estimated, srcPoints, dst->GetNumPoints());
+    m_pMonitor->LogElapsed(timer, "Refine");
+    return 0;
+}

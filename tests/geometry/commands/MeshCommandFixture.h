@@ -1,0 +1,128 @@
+#pragma once
+// A headless application and document for running the mesh toolbox commands on real scans
+// through the document's selection road: scans added as document objects, the commands
+// started with the mesh candidates (SetupCommandByTypes, the selection dialog when there is
+// more than one), the parameter dialogs answered by scripts through their controls, and the
+// monitor's log captured.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CObjectSelectionDlg.h"
+#include "app/CQNLApp.h"
+#include "app/CQNLDoc.h"
+#include "app/CQNLHeadlessSession.h"
+#include "objects/CObjTriMesh.h"
+#include "objects/io/CQNLImportData.h"
+#include "platform/CQNLProfile.h"
+#include "platform/headless/CHeadlessDialogPeer.h"
+#include "platform/headless/CHeadlessUserInterface.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestSupport.h"
+
+class MeshCommandFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HeadlessUI().Reset();
+        HeadlessDialogs().Reset();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        SetQnlProfilePath(TestTempDir("mesh-command-" + name) / "Casting.ini");
+        m_pSession = std::make_unique<CQNLHeadlessSession>();
+        m_pLog = std::make_unique<CMonitorLogCapture>();
+    }
+    void TearDown() override
+    {
+        if (m_pSession)
+            CObjectSelectionDlg::CloseAll(Doc());
+        m_pLog.reset();
+        m_pSession.reset();
+        HeadlessDialogs().Reset();
+    }
+
+    CQNLDoc& Doc() { return m_pSession->Doc(); }
+    CQNLApp& App() { return m_pSession->App(); }
+
+    // A scan of the shared data as read from its file (each file is read once per process).
+    static void ReadScan(const char* file, CObjTriMesh& mesh)
+    {
+        static std::map<std::string, std::unique_ptr<CObjTriMesh>> scans;
+        std::unique_ptr<CObjTriMesh>& scan = scans[file];
+        if (!scan) {
+            auto read = std::make_unique<CObjTriMesh>();
+            ASSERT_EQ(CQNLImportData(1).ReadSTL(SharedDataPath(std::string("dental/") + file), read.get()), 0) << file;
+            scan = std::move(read);
+        }
+        mesh = *scan;
+    }
+    // Adds a scan to the document under the name, group "Scan".
+    CObjTriMesh* AddScan(const char* file, std::string name)
+    {
+        auto* mesh = new CObjTriMesh;
+        ReadScan(file, *mesh);
+        mesh->SetName(std::move(name));
+        mesh->SetGroupName("Scan");
+        Doc().AddObject(nullptr, mesh, 0);
+        return mesh;
+    }
+
+    // Starts the command on the document's meshes; when the selection dialog opens, the user
+    // chooses the objects given (all listed ones when none are given) and confirms.
+    void Run(int command, const std::vector<CQNLObject*>& choose = {})
+    {
+        Doc().SetupCommandByTypes("Select Mesh", {15, 2}, command, -1);
+        if (CObjectSelectionDlg* dlg = CObjectSelectionDlg::GetOpenDialog()) {
+            dlg->ChooseObjects(choose.empty() ? dlg->GetListedObjects() : choose);
+            dlg->OnOK();
+        }
+    }
+    // Runs the command through the dispatcher on a selection the road would not offer.
+    void RunOn(int command, const std::vector<CQNLObject*>& selection)
+    {
+        Doc().m_nPendingCommand = command;
+        Doc().m_nStage = 1;
+        Doc().SetStageSelection(selection);
+        Doc().ExecutePendingCommand();
+    }
+
+    // The next parameter dialog: the "Keep old data" box set to keep (when the dialog has
+    // one), then OK.
+    static void AnswerOK(int keep)
+    {
+        HeadlessDialogs().m_ModalScript.push_back([keep](CQNLDialog& d) {
+            for (int id : {1015, 1087})
+                if (d.HasControl(id) && d.IsDlgButtonChecked(id) != keep)
+                    d.UserClick(id);
+            d.UserClick(IDOK);
+        });
+    }
+
+    std::vector<CQNLObject*> Objects()
+    {
+        std::vector<CQNLObject*> out;
+        for (CQNLObject* o = Doc().m_Objects.GetFirst(); o; o = o->GetNext())
+            out.push_back(o);
+        return out;
+    }
+    std::vector<CObjTriMesh*> InGroup(const std::string& group)
+    {
+        std::vector<CObjTriMesh*> out;
+        for (CQNLObject* o : Objects())
+            if (o->GetGroupName() == group)
+                out.push_back(dynamic_cast<CObjTriMesh*>(o));
+        return out;
+    }
+    std::string UndoText()
+    {
+        std::string text;
+        Doc().OnUpdateUndo(text);
+        return text;
+    }
+
+    std::unique_ptr<CQNLHeadlessSession> m_pSession;
+    std::unique_ptr<CMonitorLogCapture> m_pLog;
+};

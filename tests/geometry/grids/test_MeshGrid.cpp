@@ -1,0 +1,173 @@
+// Construction of the mesh grid: box, cube counts, cube size rules, and the cube contents
+// against a serial reference built from the triangle-box overlap test.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <tuple>
+
+#include "core/CQNLMonitor.h"
+#include "tests/geometry/grids/MeshGridTestMeshes.h"
+#include "tests/support/LogCapture.h"
+
+using namespace meshgrid_test;
+
+namespace {
+
+// Every cube with its triangles in the order a serial build over the triangles creates them.
+struct ReferenceGrid {
+    std::vector<std::tuple<int, int, int>> order;
+    std::map<std::tuple<int, int, int>, std::vector<int>> triangles;
+};
+
+ReferenceGrid BuildReference(const CObjTriMesh& mesh, const CQNLMeshGrid& grid)
+{
+    CQNLMathCore math;
+    float box[6];
+    grid.GetGridBox(box);
+    int n[3];
+    grid.GetCubeCounts(n[0], n[1], n[2]);
+    const float size = grid.GetCubeSize();
+    const float sizes[3] = {size, size, size};
+    ReferenceGrid ref;
+    for (size_t t = 0; t < mesh.m_Triangles.size(); ++t) {
+        const CQNLMeshTri& T = mesh.m_Triangles[t];
+        int lo[3], hi[3];
+        for (int a = 0; a < 3; ++a) {
+            float mn = Pos(mesh, T, 0)[a], mx = mn;
+            for (int k = 1; k < 3; ++k) {
+                mn = std::min(mn, Pos(mesh, T, k)[a]);
+                mx = std::max(mx, Pos(mesh, T, k)[a]);
+            }
+            lo[a] = std::max(0, static_cast<int>(std::floor((mn - box[2 * a]) / size)));
+            hi[a] = std::min(n[a] - 1, static_cast<int>(std::floor((mx - box[2 * a]) / size)));
+        }
+        for (int i = lo[0]; i <= hi[0]; ++i)
+            for (int j = lo[1]; j <= hi[1]; ++j)
+                for (int k = lo[2]; k <= hi[2]; ++k) {
+                    const float corner[3] = {box[0] + i * size, box[2] + j * size, box[4] + k * size};
+                    if (!math.TriangleBoxOverlap(corner, sizes, Pos(mesh, T, 0), Pos(mesh, T, 1),
+                                                 Pos(mesh, T, 2)))
+                        continue;
+                    const auto key = std::make_tuple(i, j, k);
+                    auto& list = ref.triangles[key];
+                    if (list.empty())
+                        ref.order.push_back(key);
+                    list.push_back(static_cast<int>(t));
+                }
+    }
+    return ref;
+}
+
+// The first `count` triangles of a wavy sheet (999 builds serially, 1000 in parallel).
+std::unique_ptr<CObjTriMesh> SheetOfTriangles(int count)
+{
+    std::unique_ptr<CObjTriMesh> mesh = WavySheet(23, 0.5f, 1.5f);
+    mesh->m_Triangles.resize(count);
+    mesh->CalcBoundingBox();
+    return mesh;
+}
+
+} // namespace
+
+// The cubes, their creation order and their triangle lists equal the serial reference, on
+// both sides of the 1000-triangle threshold of the parallel build. The smallest cube size
+// gives more than 64 cubes along an axis (cubes chained in one hash bucket) and more cubes
+// than the first reservation, so the cube storage moves while chains point into it.
+TEST(MeshGridBuild, CubesMatchSerialReference)
+{
+    std::vector<std::unique_ptr<CObjTriMesh>> meshes;
+    meshes.push_back(SheetOfTriangles(999));
+    meshes.push_back(SheetOfTriangles(1000));
+    meshes.push_back(IcoSphere(10.0f, 4));
+    for (const auto& mesh : meshes) {
+        for (float factor : {0.7f, 3.0f, 0.15f}) {
+            SCOPED_TRACE(testing::Message() << mesh->GetNumTriangles() << " triangles, cube "
+                                            << factor << " x edge");
+            CQNLMeshGrid grid(mesh.get(), factor * AverageEdge(*mesh));
+            const ReferenceGrid ref = BuildReference(*mesh, grid);
+            ASSERT_EQ(grid.GetNumCubes(), static_cast<int>(ref.order.size()));
+            int first = 0;
+            for (const auto& key : ref.order) {
+                const CMeshGridCube* cube = grid.FindCube(std::get<0>(key), std::get<1>(key), std::get<2>(key));
+                ASSERT_NE(cube, nullptr);
+                const std::vector<int>& expected = ref.triangles.at(key);
+                EXPECT_EQ(cube->first, first); // cube storage follows creation order
+                ASSERT_EQ(cube->count, static_cast<int>(expected.size()));
+                EXPECT_EQ(std::vector<int>(grid.GetCubeTriangles(*cube),
+                                           grid.GetCubeTriangles(*cube) + cube->count),
+                          expected);
+                first += cube->count;
+            }
+        }
+    }
+}
+
+TEST(MeshGridBuild, BoxAndCubeCounts)
+{
+    std::unique_ptr<CObjTriMesh> mesh = SoupMesh({{0, 0, 0, 10, 0, 0, 0, 4.5f, 2}});
+    float mb[6];
+    mesh->GetBoundingBox(mb[0], mb[1], mb[2], mb[3], mb[4], mb[5]);
+    const float nan = std::nanf("");
+    // cube size given -> cube size used
+    const std::vector<std::pair<float, float>> sizes = {
+        {2.0f, 2.0f}, {0.5f, 0.5f}, {0.0f, 1.0f}, {-3.0f, 1.0f}, {nan, 1.0f}};
+    for (const auto& [given, used] : sizes) {
+        SCOPED_TRACE(given);
+        CQNLMeshGrid grid(mesh.get(), given);
+        EXPECT_EQ(grid.GetCubeSize(), used);
+        float box[6];
+        grid.GetGridBox(box);
+        int n[3];
+        grid.GetCubeCounts(n[0], n[1], n[2]);
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_EQ(box[2 * a], mb[2 * a] - 0.001f * used);
+            EXPECT_EQ(box[2 * a + 1], mb[2 * a + 1] + 0.001f * used);
+            EXPECT_EQ(n[a], static_cast<int>(std::ceil((box[2 * a + 1] - box[2 * a]) / used)));
+        }
+        EXPECT_GT(grid.GetNumCubes(), 0);
+    }
+}
+
+// A mesh without triangles gives a grid without cubes on which every query finds nothing.
+TEST(MeshGridBuild, EmptyMeshAnswersNothing)
+{
+    CObjTriMesh mesh;
+    mesh.CalcBoundingBox();
+    CQNLMeshGrid grid(&mesh, 1.0f);
+    EXPECT_EQ(grid.GetNumCubes(), 0);
+    const float P[3] = {0, 0, 0}, d[3] = {1, 0, 0}, E[3] = {0.5f, 0, 0};
+    float s, t, dist, hit[3];
+    int code, tri = 5;
+    EXPECT_EQ(grid.FindClosestTriangle(P, 100.0f, s, t, dist, code, 0), nullptr);
+    grid.FirstHitOnRay(P, d, tri, hit);
+    EXPECT_EQ(tri, -1);
+    EXPECT_EQ(grid.FirstHitOnSegment(P, E, tri, hit), -1);
+    std::vector<CQNLMeshTri*> tris;
+    std::vector<int> codes;
+    std::vector<float> pts;
+    grid.GetTrianglesOnLine(P, d, tris, codes, pts);
+    EXPECT_TRUE(tris.empty());
+}
+
+// A triangle outside a stale stored box overlaps no cube: it is reported in the log and no
+// query finds it, while the others still are found.
+TEST(MeshGridBuild, TriangleOutsideStaleBoxIsReportedAndInvisible)
+{
+    std::unique_ptr<CObjTriMesh> mesh =
+        SoupMesh({{0, 0, 0, 1, 0, 0, 0, 1, 0}, {50, 50, 0, 51, 50, 0, 50, 51, 0}});
+    mesh->SetBoundingBox(0, 1, 0, 1, -0.5f, 0.5f);
+    CQNLMonitor::GetInstance()->m_bEnabled = true;
+    CMonitorLogCapture log;
+    CQNLMeshGrid grid(mesh.get(), 0.5f);
+    EXPECT_TRUE(log.Has("Grid insertion: 1 triangles not inserted !\n"));
+    const float near0[3] = {0.2f, 0.2f, 0.1f}, near1[3] = {50.2f, 50.2f, 0.1f};
+    float s, t, dist;
+    int code;
+    EXPECT_EQ(grid.FindClosestTriangle(near0, 1.0f, s, t, dist, code, 0), &mesh->m_Triangles[0]);
+    // Only the inserted triangle, 70 away, is found next to the invisible one.
+    EXPECT_EQ(grid.FindClosestTriangle(near1, 100.0f, s, t, dist, code, 0), &mesh->m_Triangles[0]);
+}
