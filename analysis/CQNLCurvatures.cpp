@@ -7,7 +7,7 @@
 #include "core/CQNLMonitor.h"
 #include "core/CQNLPt.h"
 #include "fitting/CCalcFitPlane.h"
-#include "geometry/CQNLCloudGrid.h"
+#include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

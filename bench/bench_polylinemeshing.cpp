@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/CQNLMonitor.h"
-#include "geometry/CQNLMeshFunc.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshing/CQNLMWTriangulation.h"
 #include "meshing/CQNLMeshingStructured.h"
 #include "objects/CObjPtCloud.h"

@@ -24,7 +24,7 @@
 #include "core/CMathFloatVector.h"
 #include "core/CQNLMathCore.h"
 #include "core/CQNLMonitor.h"
-#include "geometry/CQNLMeshFunc.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "registration/CMultiDiffCheck.h"

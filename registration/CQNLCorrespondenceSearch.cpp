@@ -6,8 +6,8 @@
 #include <omp.h>
 
 #include "core/CQNLMeshTri.h"
-#include "geometry/CQNLCloudGrid.h"
-#include "geometry/CQNLMeshGrid.h"
+#include "geometry/grids/CQNLCloudGrid.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 

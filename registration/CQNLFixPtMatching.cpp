@@ -7,7 +7,7 @@
 
 #include "core/CMathFloatVector.h"
 #include "core/CQNLMonitor.h"
-#include "geometry/CQNLPtCloudFunc.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "registration/CFixPtMatchingData.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "geometry/CQNLMeshFunc.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "tools/CQNLEditFunc.h"

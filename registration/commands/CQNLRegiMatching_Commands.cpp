@@ -5,7 +5,7 @@
 
 #include "app/CQNLDoc.h"
 #include "core/CQNLMonitor.h"
-#include "geometry/CQNLMeshFunc.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"

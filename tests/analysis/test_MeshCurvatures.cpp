@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "analysis/CQNLCurvatures.h"
-#include "geometry/CQNLCloudGrid.h"
+#include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLImportData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"

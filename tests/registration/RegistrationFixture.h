@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "core/CQNLMathCore.h"
-#include "geometry/CQNLMeshFunc.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLImportData.h"
+#include "objects/io/CQNLImportData.h"
 #include "tests/support/TestSupport.h"
 
 namespace regtest {
