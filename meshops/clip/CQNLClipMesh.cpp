@@ -43,6 +43,7 @@ int CQNLClipMesh::ProjectPolyline(CObjPtCloud* polyline, bool closed, CObjTriMes
     const int timer = m_pMonitor->StartTimer();
     if (polyline->GetNumPoints() < 2 || mesh->GetNumTriangles() == 0)
         return -1;
+    m_bAStarInitialised = false;
     const float avg = mesh->GetAverageEdgeLength();
     mesh->UpdateMeshGrid(3.0f * avg);
     mesh->UpdateEdges();
@@ -51,6 +52,8 @@ int CQNLClipMesh::ProjectPolyline(CObjPtCloud* polyline, bool closed, CObjTriMes
     const int found = radius < 0.0f ? FootPointsAlongNormals(polyline, mesh, feet)
                                     : FootPointsInRadius(polyline, mesh, radius, feet);
     if (found != 0)
+        return -1;
+    if (!m_bClosed && SnapEndsToBorder(polyline, mesh, radius, feet) != 0)
         return -1;
 
     const int nf = static_cast<int>(feet.size());
@@ -359,4 +362,57 @@ int CQNLClipMesh::ProjectCurveObject(CQNLObject* curve, CObjTriMesh* mesh, float
         p.nz = dir[2];
     }
     return ProjectPolyline(&polyline, closed, mesh, output, radius);
+}
+
+int CQNLClipMesh::SnapEndsToBorder(const CObjPtCloud* polyline, CObjTriMesh* mesh, float radius,
+                                   std::vector<CQNLPt>& feet)
+{
+    CQNLPt ends[2];
+    for (int e = 0; e < 2; ++e) {
+        const CQNLPt& p = e == 0 ? polyline->m_Points.front() : polyline->m_Points.back();
+        const float pos[3] = {p.x, p.y, p.z};
+        float foot[3];
+        // Along normals the radius is negative: the nearest triangle is then taken unlimited.
+        CQNLMeshTri* tri = mesh->ProjectPoint(pos, radius < 0.0f ? 1e30f : radius, foot);
+        if (!tri)
+            return -1;
+        const int t = static_cast<int>(tri - mesh->m_Triangles.data());
+        int border[3], nb = 0;
+        for (int k = 0; k < 3; ++k)
+            if (mesh->GetEdges()->GetNeighbourIndex(t, k) < 0)
+                border[nb++] = k;
+        if (nb == 0 || nb == 3)
+            return -1;
+        float best = 1e30f, point[3] = {0, 0, 0};
+        int bestEdge = -1;
+        for (int i = 0; i < nb; ++i) {
+            const int k = border[i];
+            const CQNLPt& a = mesh->m_Points[tri->v[k]];
+            const CQNLPt& b = mesh->m_Points[tri->v[(k + 1) % 3]];
+            const float A[3] = {a.x, a.y, a.z}, B[3] = {b.x, b.y, b.z};
+            float ab[3], af[3];
+            Vec3Sub(B, A, ab);
+            Vec3Sub(foot, A, af);
+            const float len2 = Vec3Dot(ab, ab);
+            float s = len2 > 0.0f ? Vec3Dot(af, ab) / len2 : 0.0f;
+            s = s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s);
+            float c[3], d[3];
+            for (int j = 0; j < 3; ++j)
+                c[j] = A[j] + s * ab[j];
+            Vec3Sub(c, foot, d);
+            const float dist = Vec3Dot(d, d);
+            if (dist < best) {
+                // Never closer than a tenth of the edge to a corner.
+                const float u = s < 0.1f ? 0.1f : (s > 0.9f ? 0.9f : s);
+                for (int j = 0; j < 3; ++j)
+                    point[j] = (1.0f - u) * A[j] + u * B[j];
+                best = dist;
+                bestEdge = k;
+            }
+        }
+        ends[e] = Vec3CurvePoint(point, &tri->nx, 3 * t + bestEdge);
+    }
+    feet.insert(feet.begin(), ends[0]);
+    feet.push_back(ends[1]);
+    return 0;
 }

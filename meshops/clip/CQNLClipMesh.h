@@ -6,7 +6,8 @@
 // on. An algorithm object: construct it on the stack, call one operation, destroy it.
 //
 // Sources by topic: CQNLClipMesh.cpp (projection, foot points, loop removal, checks),
-// CQNLClipMesh_Trace.cpp (connecting two foot points by a plane section walk).
+// CQNLClipMesh_Trace.cpp (connecting two foot points by a plane section walk),
+// CQNLClipMesh_Split.cpp (inserting a projected curve into a mesh, splitting along it).
 //
 // A projection changes its mesh: it builds the edge topology, sets the search grid to cells of
 // 3 x the average edge length, caches the average and longest edge lengths and overwrites every
@@ -16,6 +17,7 @@
 
 #include "core/CQNLBase.h"
 #include "core/CQNLPt.h"
+#include "meshops/clip/CQNLCalcAStarEC.h"
 #include "objects/CObjPtCloud.h"
 
 class CObjTriMesh;
@@ -55,7 +57,8 @@ public:
     // The mesh-edge crossings strictly between foot points A and B (states are their triangles
     // x 3), in order from A to B, appended to the (empty) output: the shortest of three plane
     // sections through the chord tilted -10, -3.33 and +3.33 degrees from the plane of the
-    // chord and the mean normal. A segment no plane can trace gets no points. 0, or -1 when the
+    // chord and the mean normal; a segment no plane can trace is connected by the shortest path
+    // over edge nodes (none found: no points). 0, or -1 when the
     // mean normal or the plane normal has zero length.
     int ConnectFootPoints(const CQNLPt& A, const CQNLPt& B, CObjTriMesh* mesh, CObjPtCloud* output);
     // Walks the section of the plane through A (normal m) from A's triangle to B's, first
@@ -65,7 +68,38 @@ public:
     float TracePlaneSection(CObjTriMesh* mesh, const CQNLPt& A, const CQNLPt& B, const float* m,
                             CObjPtCloud* output);
 
+    // ---- Insertion and split (CQNLClipMesh_Split.cpp) --------------------------------------------
+
+    // Cuts the projected curve (states crossing codes on the mesh) into a copy of the mesh put
+    // into the output: one vertex per crossing point, every crossed triangle replaced by three
+    // with side marks (flag 1 left of the curve, 2 right), the triangles beside cut ones halved
+    // at the curve point. The mesh keeps its geometry but loses its triangle flags; afterwards
+    // every curve point's state is its vertex in the output or -1. Returns the number of
+    // segments that could not be cut (no common triangle, a triangle already cut, or both
+    // points on one edge); they are logged.
+    int InsertCurveIntoMesh(CObjTriMesh* mesh, CObjPtCloud* curve, bool closed, CObjTriMesh* output);
+    // Cuts the mesh along the curve: the part left of it (for a closed curve counter-clockwise
+    // seen from the side the normals point to, the enclosed patch) into inner, the rest into
+    // outer, the projected curve into projected. Progress per mille is shown only when start
+    // and end are both at least 1. 0, or -1 when the projection fails or the region growth
+    // leaks through the curve; inner and outer are then unchanged.
+    int SplitMesh(CObjTriMesh* mesh, CObjPtCloud* curve, bool closed, CObjTriMesh* inner, CObjTriMesh* outer,
+                  CObjPtCloud* projected, int start, int end, float radius);
+    // Grows the region of the left-marked triangles (flag 1) of the work mesh up to the right
+    // marks (flag 2) into inner and puts every other triangle into outer, both with compact
+    // vertex numbering. -1 ("Splitting failed, penetration!") when more than half of the
+    // unmarked triangles beside right marks were reached, or there are none.
+    int SplitByRegionGrowing(CObjTriMesh* work, CObjTriMesh* inner, CObjTriMesh* outer);
+
 private:
+    // Cuts triangle of the work mesh along the segment from P (on edge m) to Q (on edge b).
+    void SplitTriangleBySegment(CObjTriMesh* work, int triangle, CQNLPt& P, CQNLPt& Q, int m, int b);
+    // Halves triangle of the work mesh at P on its edge k; start: the curve leaves through k.
+    void SplitTriangleAtPoint(CObjTriMesh* work, int triangle, CQNLPt& P, int k, bool start);
+    // Puts the first and last point of an open polyline on the nearest border edges, as end
+    // records before and after the foot points; -1 when an end finds no triangle or its
+    // triangle has no or three border edges.
+    int SnapEndsToBorder(const CObjPtCloud* polyline, CObjTriMesh* mesh, float radius, std::vector<CQNLPt>& feet);
     // Foot points of the polyline within the radius, moved 0.001 mm into their triangles.
     int FootPointsInRadius(const CObjPtCloud* polyline, CObjTriMesh* mesh, float radius,
                            std::vector<CQNLPt>& feet);
@@ -88,8 +122,15 @@ private:
     int CrossTriangle(CObjTriMesh* mesh, int triangle, const float* A, const float* B, const float* m,
                       float tolerance, float* X, int& edge, int& nextEntry, bool forward);
 
-    // Scratch for one plane section.
+    // Scratch for one plane section or edge-node path.
     CObjPtCloud m_WorkPolyline;
+    // The edge-node path search for segments no plane traces; its graph is built at the first
+    // such segment of a projection and reused by the others of the same projection.
+    bool m_bAStarInitialised = false;
+    CQNLCalcAStarEC m_AStar;
+    // While false (only a split of an open curve sets it so), the projection moves the curve's
+    // ends onto the mesh border.
+    bool m_bClosed = true;
 };
 
 // The edge of the neighbour across edge k of triangle t that is the same mesh edge: the one

@@ -70,8 +70,22 @@ int CQNLClipMesh::ConnectFootPoints(const CQNLPt& A, const CQNLPt& B, CObjTriMes
             found = true;
         }
     }
-    // A segment that no plane traces is left without crossings; the check of the projected
-    // curve reports the gap.
+    if (found)
+        return 0;
+    // No plane traces the segment (it runs along edges, through a vertex or stays in one
+    // triangle): the shortest path over edge nodes connects it instead. When even that finds
+    // nothing the segment stays without crossings and the check of the curve reports the gap.
+    if (!m_bAStarInitialised) {
+        m_AStar.Init(mesh, 3, true);
+        m_bAStarInitialised = true;
+    }
+    m_WorkPolyline.Clear();
+    const float a[3] = {A.x, A.y, A.z}, b[3] = {B.x, B.y, B.z};
+    m_AStar.Search(A.state / 3, a, B.state / 3, b, &m_WorkPolyline);
+    m_AStar.Reset();
+    const int count = m_WorkPolyline.GetNumPoints();
+    for (int i = 1; i + 1 < count; ++i)
+        output->m_Points.push_back(m_WorkPolyline.m_Points[i]);
     return 0;
 }
 

@@ -1,0 +1,257 @@
+// Inserting projected curves into meshes and splitting meshes along them: side marks, one
+// vertex per crossing, no triangle or area lost, orientation, leaks through gaps, real scans.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "meshops/clip/CQNLClipMesh.h"
+#include "objects/io/CQNLImportData.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/TriMeshFixtures.h"
+
+
+namespace {
+
+double Area(const CObjTriMesh& m)
+{
+    double sum = 0;
+    for (const CQNLMeshTri& t : m.m_Triangles) {
+        const CQNLPt &a = m.m_Points[t.v[0]], &b = m.m_Points[t.v[1]], &c = m.m_Points[t.v[2]];
+        const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+        const double v[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        sum += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    }
+    return sum;
+}
+
+void AddCurvePoint(CObjPtCloud& c, double x, double y, double z, float nx = 0, float ny = 0, float nz = -1)
+{
+    CQNLPt p{};
+    p.x = float(x), p.y = float(y), p.z = float(z);
+    p.nx = nx, p.ny = ny, p.nz = nz;
+    p.colour = 0xC0C0C0;
+    c.m_Points.push_back(p);
+}
+
+// The square [x0, x1] x [y0, y1] at height z, counter-clockwise seen from +z (or clockwise),
+// sampled every 0.5.
+CObjPtCloud Square(double x0, double y0, double x1, double y1, double z, bool ccw)
+{
+    const double corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    CObjPtCloud c;
+    for (int s = 0; s < 4; ++s) {
+        const int a = ccw ? s : 3 - s, b = ccw ? (s + 1) % 4 : (6 - s) % 4;
+        const double dx = corners[b][0] - corners[a][0], dy = corners[b][1] - corners[a][1];
+        const int steps = int(std::ceil(std::hypot(dx, dy) / 0.5));
+        for (int i = 0; i < steps; ++i)
+            AddCurvePoint(c, corners[a][0] + dx * i / steps, corners[a][1] + dy * i / steps, z);
+    }
+    return c;
+}
+
+// Even-odd test of (x, y) against the closed polyline in x-y.
+bool InsideXY(const CObjPtCloud& c, double x, double y)
+{
+    bool in = false;
+    const int n = c.GetNumPoints();
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        const CQNLPt &a = c.m_Points[i], &b = c.m_Points[j];
+        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (double(b.y) - a.y) + a.x)
+            in = !in;
+    }
+    return in;
+}
+
+int CountFlag(const CObjTriMesh& m, int flag)
+{
+    int n = 0;
+    for (const CQNLMeshTri& t : m.m_Triangles)
+        n += t.flag == flag;
+    return n;
+}
+
+class ClipMeshSplit : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        MeshTestApp();
+        MakeSheet(sheet, 20, 20);
+    }
+    CObjTriMesh sheet;
+};
+
+} // namespace
+
+TEST_F(ClipMeshSplit, InsertionCutsEveryCrossedTriangleInThreeWithOneVertexPerCrossing)
+{
+    CObjPtCloud square = Square(5.3, 5.3, 14.7, 14.7, 1.0, true), projected;
+    CQNLClipMesh clip;
+    ASSERT_EQ(clip.ProjectPolyline(&square, true, &sheet, &projected, 2.0f), 0);
+    const int n = projected.GetNumPoints();
+    CObjPtCloud copy = projected;
+    CObjTriMesh work, again;
+    EXPECT_EQ(clip.InsertCurveIntoMesh(&sheet, &projected, true, &work), 0);
+    // A closed curve crosses n triangles: each replaced by three, one new vertex per crossing.
+    EXPECT_EQ(work.GetNumTriangles(), sheet.GetNumTriangles() + 2 * n);
+    EXPECT_EQ(work.GetNumPoints(), sheet.GetNumPoints() + n);
+    EXPECT_EQ(CountFlag(work, 1) + CountFlag(work, 2), 3 * n);
+    for (int i = 0; i < n; ++i) {
+        const CQNLPt& v = work.m_Points[projected.m_Points[i].state];
+        EXPECT_EQ(v.x, copy.m_Points[i].x);
+        EXPECT_EQ(v.y, copy.m_Points[i].y);
+    }
+    // Left marks lie inside the projected curve, right marks outside.
+    for (const CQNLMeshTri& t : work.m_Triangles) {
+        if (t.flag != 1 && t.flag != 2)
+            continue;
+        double cx = 0, cy = 0;
+        for (int k = 0; k < 3; ++k)
+            cx += work.m_Points[t.v[k]].x / 3.0, cy += work.m_Points[t.v[k]].y / 3.0;
+        const bool inside = InsideXY(copy, cx, cy);
+        EXPECT_EQ(inside, t.flag == 1) << cx << " " << cy;
+    }
+    // The input keeps its geometry: a second insertion gives the same mesh.
+    EXPECT_EQ(clip.InsertCurveIntoMesh(&sheet, &copy, true, &again), 0);
+    ASSERT_EQ(again.GetNumTriangles(), work.GetNumTriangles());
+    for (int t = 0; t < work.GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(again.m_Triangles[t].v[k], work.m_Triangles[t].v[k]);
+}
+
+TEST_F(ClipMeshSplit, ClosedBorderCounterClockwiseGivesTheEnclosedPatchClockwiseSwapsTheRoles)
+{
+    for (bool ccw : {true, false}) {
+        SCOPED_TRACE(ccw ? "counter-clockwise" : "clockwise");
+        CObjPtCloud square = Square(5.3, 5.3, 14.7, 14.7, 1.0, ccw), projected;
+        CObjTriMesh inner, outer;
+        CQNLClipMesh clip;
+        ASSERT_EQ(clip.SplitMesh(&sheet, &square, true, &inner, &outer, &projected, -1, -1, 2.0f), 0);
+        const double enclosed = ccw ? Area(inner) : Area(outer);
+        const double rest = ccw ? Area(outer) : Area(inner);
+        EXPECT_NEAR(Area(inner) + Area(outer), 400.0, 1e-3);
+        EXPECT_NEAR(enclosed, 9.4 * 9.4, 3.0);
+        EXPECT_NEAR(rest, 400.0 - 9.4 * 9.4, 3.0);
+        const CObjTriMesh& patch = ccw ? inner : outer;
+        for (const CQNLPt& p : patch.m_Points) {
+            EXPECT_GT(p.x, 4.0);
+            EXPECT_LT(p.x, 16.0);
+        }
+        for (const CQNLMeshTri& t : inner.m_Triangles)
+            EXPECT_EQ(t.flag, 0);
+    }
+}
+
+TEST_F(ClipMeshSplit, OpenLineFromBorderToBorderSplitsAStrip)
+{
+    CObjTriMesh strip, inner, outer;
+    MakeSheet(strip, 20, 4);
+    CObjPtCloud line, projected;
+    for (int i = 0; i <= 10; ++i)
+        AddCurvePoint(line, 10.3, -0.2 + 0.44 * i, 0.5);
+    CQNLClipMesh clip;
+    ASSERT_EQ(clip.SplitMesh(&strip, &line, false, &inner, &outer, &projected, -1, -1, 2.0f), 0);
+    // Going up in +y, the left side is the one towards -x.
+    EXPECT_NEAR(Area(inner), 10.3 * 4, 0.3);
+    EXPECT_NEAR(Area(outer), 9.7 * 4, 0.3);
+    for (const CQNLPt& p : inner.m_Points) // a halved end triangle may reach the next column
+        EXPECT_LE(p.x, 11.0f);
+}
+
+TEST_F(ClipMeshSplit, FailuresLeaveTheOutputsUnchanged)
+{
+    CObjTriMesh inner, outer, work;
+    MakeSheet(inner, 1, 1);
+    const int innerBefore = inner.GetNumTriangles();
+    CQNLClipMesh clip;
+    {
+        // An open line that ends inside the mesh: no border edge to move its ends to.
+        CObjPtCloud line, projected;
+        for (int i = 0; i <= 10; ++i)
+            AddCurvePoint(line, 10.3, 5 + 0.5 * i, 0.5);
+        EXPECT_EQ(clip.SplitMesh(&sheet, &line, false, &inner, &outer, &projected, -1, -1, 2.0f), -1);
+    }
+    {
+        // Nothing marked right of a curve: no outer neighbour, so nothing is separated.
+        CMonitorLogCapture log;
+        MakeSheet(work, 3, 3);
+        for (CQNLMeshTri& t : work.m_Triangles)
+            t.flag = 1;
+        EXPECT_EQ(clip.SplitByRegionGrowing(&work, &inner, &outer), -1);
+        EXPECT_TRUE(log.Has("Splitting failed, penetration!\n"));
+    }
+    EXPECT_EQ(inner.GetNumTriangles(), innerBefore);
+    EXPECT_EQ(outer.GetNumTriangles(), 0);
+}
+
+namespace {
+
+// The lower arch scan with its occlusal side towards +y.
+class ClipMeshSplitScan : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        QNL_REQUIRE_SHARED_DATA();
+        MeshTestApp();
+        CQNLImportData importer(1);
+        ASSERT_EQ(importer.ReadPLY(SharedDataPath("dental/lower_full_16k.ply"), &scan), 0);
+        scan.CalcNormals();
+        // The highest cusp tip: the circle around it in the occlusal plane encloses one tooth.
+        for (const CQNLPt& p : scan.m_Points)
+            if (p.y > tip[1])
+                tip[0] = p.x, tip[1] = p.y, tip[2] = p.z;
+    }
+    // A circle of the radius around the tip, seen from +y (counter-clockwise from there),
+    // above the scan, with normals pointing down onto it.
+    CObjPtCloud Circle(double radius) const
+    {
+        CObjPtCloud c;
+        for (int i = 0; i < 120; ++i) {
+            const double a = 2 * std::numbers::pi * i / 120;
+            AddCurvePoint(c, tip[0] + radius * std::sin(a), tip[1] + 5, tip[2] + radius * std::cos(a), 0, -1, 0);
+        }
+        return c;
+    }
+    CObjTriMesh scan;
+    float tip[3] = {0, -1e9f, 0};
+};
+
+} // namespace
+
+TEST_F(ClipMeshSplitScan, CircleAroundAToothSplitsItOffWithoutLosingArea)
+{
+    CObjPtCloud circle = Circle(3.0), projected;
+    CObjTriMesh inner, outer;
+    const double total = Area(scan);
+    CQNLClipMesh clip;
+    CMonitorLogCapture log;
+    ASSERT_EQ(clip.SplitMesh(&scan, &circle, true, &inner, &outer, &projected, -1, -1, -1.0f), 0) << log.Text();
+    // Some segments of this curve are not traced by any plane; the edge-node path closes them.
+    EXPECT_TRUE(log.Has("Init: "));
+    EXPECT_TRUE(log.Has("Check polyline: 0 holes, returned 0\n"));
+    EXPECT_FALSE(log.Has("not inserted"));
+    EXPECT_NEAR(Area(inner) + Area(outer), total, 1e-4 * total);
+    EXPECT_GT(Area(inner), 10.0);
+    EXPECT_LT(Area(inner), 0.1 * total);
+    for (const CQNLPt& p : inner.m_Points)
+        EXPECT_LT(std::hypot(p.x - tip[0], p.z - tip[2]), 3.0 + 1.0);
+}
+
+TEST_F(ClipMeshSplitScan, BorderWithAGapLeaksAndFails)
+{
+    CObjPtCloud circle = Circle(3.0), projected;
+    CQNLClipMesh clip;
+    ASSERT_EQ(clip.ProjectPolyline(&circle, true, &scan, &projected, -1.0f), 0);
+    const int n = projected.GetNumPoints();
+    ASSERT_GT(n, 20);
+    projected.m_Points.erase(projected.m_Points.begin() + n / 2, projected.m_Points.begin() + n / 2 + 6);
+    CObjTriMesh work, inner, outer;
+    EXPECT_GT(clip.InsertCurveIntoMesh(&scan, &projected, true, &work), 0);
+    CMonitorLogCapture log;
+    EXPECT_EQ(clip.SplitByRegionGrowing(&work, &inner, &outer), -1);
+    EXPECT_TRUE(log.Has("Splitting failed, penetration!\n"));
+    EXPECT_EQ(inner.GetNumTriangles(), 0);
+}
