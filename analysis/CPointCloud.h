@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/PointBox.h"
+
 #include "analysis/CPointCloudHashGrid.h"
 
 template <class P>
@@ -37,21 +39,7 @@ public:
     // an empty cloud keeps its box.
     void CalcBoundingBox()
     {
-        if (m_Points.empty())
-            return;
-        const P* f = m_Points.front();
-        m_Box[0] = m_Box[1] = f->x;
-        m_Box[2] = m_Box[3] = f->y;
-        m_Box[4] = m_Box[5] = f->z;
-        for (const P* p : m_Points) {
-            const float c[3] = {p->x, p->y, p->z};
-            for (int a = 0; a < 3; ++a) {
-                if (c[a] < m_Box[2 * a])
-                    m_Box[2 * a] = c[a];
-                if (c[a] > m_Box[2 * a + 1])
-                    m_Box[2 * a + 1] = c[a];
-            }
-        }
+        CalcPointBox(m_Points, m_Box);
     }
 
     int GetNumPoints() const { return static_cast<int>(m_Points.size()); }
