@@ -65,5 +65,5 @@ void RegisterDocumentCommandRows(CQNLCommandRows& rows)
     // Mesh display modes: points, wireframe, flat, Gouraud, transparent, flat with wireframe.
     const std::pair<int, int> meshModes[] = {{33050, 3}, {33051, 4}, {33054, 6}, {33055, 12}, {33056, 11}, {33215, 14}};
     for (const auto& [id, mode] : meshModes)
-        rows.Register(id, [mode](CQNLDoc& doc) { return SetChosenDisplayMode(doc, mode); });
+        rows.Register(id, [mode = mode](CQNLDoc& doc) { return SetChosenDisplayMode(doc, mode); });
 }

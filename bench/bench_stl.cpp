@@ -1,8 +1,8 @@
 // STL reading on the 1.6M-triangle benchmark scan: binary and ASCII files read into a mesh
 // that is ready to draw (welded points, edges, normals, bounding box), the welding alone, and
-// binary writing. The scan is made from the shared data by the shared tool when it is missing
-// (/tmp/upper_1m6.stl); its ASCII twin is written once by the helper below. Without them the
-// benchmarks are skipped.
+// binary writing; also the read of a small ASCII file. The scan is made from the shared data
+// by the shared tool when it is missing (/tmp/upper_1m6.stl); its ASCII twin is written once by
+// the helper below. Without them the scan benchmarks are skipped.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -105,6 +105,22 @@ static void BM_ReadAsciiSTL(benchmark::State& state)
     ReadInto(state, kAscii, true);
 }
 BENCHMARK(BM_ReadAsciiSTL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A two-facet ASCII file of about 200 bytes, as a user's small part or a test fixture: the
+// cost of a read that has almost nothing to parse.
+static void BM_ReadSmallAsciiSTL(benchmark::State& state)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "bench_small_ascii.stl").string();
+    if (FILE* f = std::fopen(path.c_str(), "w")) {
+        std::fputs("solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"
+                   "endfacet\nfacet normal 0 0 1\nouter loop\nvertex 1 0 0\nvertex 1 1 0\nvertex 0 1 0\nendloop\n"
+                   "endfacet\nendsolid s\n",
+                   f);
+        std::fclose(f);
+    }
+    ReadInto(state, path, true);
+}
+BENCHMARK(BM_ReadSmallAsciiSTL)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The welding of the 4.8 million corners alone.
 static void BM_WeldVertices(benchmark::State& state)

@@ -12,6 +12,7 @@
 #include "app/CQNLDoc.h"
 #include "casting/CCastOrderDialogs.h"
 #include "casting/QnlOrderTexts.h"
+#include "core/CQNLDataStructure.h"
 #include "core/CQNLMonitor.h"
 #include "core/CQNLObject.h"
 #include "objects/CObjTriMesh.h"
@@ -149,8 +150,11 @@ int CCastIO::OpenOrderArchive(const std::string& path, std::string& archiveName)
     if (!m_pDoc)
         return -1;
     CQNLZipReader zip;
-    if (!zip.Open(path, OrderArchivePassword()))
+    if (!zip.Open(path, OrderArchivePassword())) {
+        if (m_pMonitor)
+            m_pMonitor->LogFormat("Order archive %s cannot be opened\n", path.c_str());
         return -1;
+    }
     OrderRecord order = m_pDoc->m_Order;
     std::vector<CReadObject> objects;
     std::string ofn;
@@ -203,8 +207,10 @@ int CCastIO::OpenOrderArchive(const std::string& path, std::string& archiveName)
         m_pDoc->AddObject(nullptr, read.object, 0);
         read.object->SetVisible(read.storedVisible);
         read.object->SetColorIndex(read.storedColorIndex);
-        // A stored id that another object already has would make two objects one.
-        if (read.keepStoredId && read.storedId > 0 && usedIds.count(read.storedId) == 0)
+        // A stored id that another object already has would make two objects one; one beyond
+        // the bound would run the id counter out of its range.
+        if (read.keepStoredId && read.storedId > 0 && CQNLDataStructure::IsStorableId(read.storedId) &&
+            usedIds.count(read.storedId) == 0)
             read.object->SetId(read.storedId);
         usedIds.insert(read.object->GetId());
     }

@@ -10,6 +10,12 @@ class CQNLObject;
 
 class CQNLDataStructure {
 public:
+    // The largest id a file may bring along: ids are handed out from 0 up, so a document never
+    // comes near it, and the counter stays far from overflowing. Readers give an object with a
+    // larger stored id a new one, as they do for an id that is already taken.
+    static constexpr int kMaxStoredId = 1 << 24;
+    static bool IsStorableId(int id) { return id >= 0 && id <= kMaxStoredId; }
+
     CQNLDataStructure() = default;
     virtual ~CQNLDataStructure();
     CQNLDataStructure(const CQNLDataStructure&) = delete;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/CQNLMonitor.h"
 #include "ct/CQNLRgbImage.h"
 #include "objects/io/C256GreyValueTiff.h"
 #include "platform/CQNLUserInterface.h"
@@ -83,8 +84,11 @@ int CQNLCTImage::LoadPicture(const std::string& name)
 {
     // The side limit is checked from the header, before a large picture's pixels are read.
     CQNLRgbImage::Status status;
+    std::string error;
     const std::unique_ptr<CQNLRgbImage> picture =
-        CQNLRgbImage::CreateFromFile(QnlProgramFolder() / name, kMaxPictureSide, &status);
+        CQNLRgbImage::CreateFromFile(QnlProgramFolder() / name, kMaxPictureSide, &status, &error);
+    if (!picture)
+        CQNLMonitor::GetInstance()->LogFormat("Bitmap import: %s: %s\n", name.c_str(), error.c_str());
     if (status == CQNLRgbImage::Status::TooLarge) {
         AfxMessageBox("Image too large!");
         return -1;
@@ -104,17 +108,16 @@ int CQNLCTImage::LoadPicture(const std::string& name)
 
 int CQNLCTImage::LoadGreyTiff(const std::string& name)
 {
+    // The side limit is checked from the directory, before the pixels are allocated.
     C256GreyValueTiff tiff;
-    if (tiff.Load(name) != 0 || !tiff.GetPixels()) {
-        AfxMessageBox(StrFormat("Error reading file %s!", name.c_str()));
+    if (tiff.Load(name, kMaxPictureSide) != 0 || !tiff.GetPixels()) {
+        CQNLMonitor::GetInstance()->LogFormat("TIFF import: %s: %s\n", name.c_str(), tiff.GetError().c_str());
+        AfxMessageBox(tiff.IsTooLarge() ? std::string("Image too large!")
+                                        : StrFormat("Error reading file %s!", name.c_str()));
         return -1;
     }
     const int rows = tiff.GetHeight();
     const int columns = tiff.GetWidth();
-    if (rows > kMaxPictureSide || columns > kMaxPictureSide) {
-        AfxMessageBox("Image too large!");
-        return -1;
-    }
     Resize(rows, columns, 0.0f, 0);
     const unsigned char* bytes = tiff.GetPixels();
     for (int i = 0; i < rows; ++i) {

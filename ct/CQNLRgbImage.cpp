@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+
+#include "platform/StrFormat.h"
 
 namespace {
 
@@ -22,7 +25,7 @@ uint32_t U32(const unsigned char* p)
 } // namespace
 
 std::unique_ptr<CQNLRgbImage> CQNLRgbImage::CreateFromFile(const std::filesystem::path& path, int maxSide,
-                                                           Status* status)
+                                                           Status* status, std::string* error)
 {
     Status result = Status::Unreadable;
     std::unique_ptr<CQNLRgbImage> image;
@@ -30,8 +33,12 @@ std::unique_ptr<CQNLRgbImage> CQNLRgbImage::CreateFromFile(const std::filesystem
     if (file.Open(path, CFile::modeRead | CFile::typeBinary)) {
         image = std::make_unique<CQNLRgbImage>();
         result = image->Read(file, maxSide);
+        if (error)
+            *error = image->GetError();
         if (result != Status::Ok)
             image.reset();
+    } else if (error) {
+        *error = "the file cannot be opened";
     }
     if (status)
         *status = result;
@@ -44,9 +51,16 @@ void CQNLRgbImage::FreeData()
     m_nWidth = m_nHeight = 0;
 }
 
+CQNLRgbImage::Status CQNLRgbImage::Fail(std::string reason)
+{
+    m_Error = std::move(reason);
+    return Status::Unreadable;
+}
+
 CQNLRgbImage::Status CQNLRgbImage::Read(CFile& file, int maxSide)
 {
     FreeData();
+    m_Error.clear();
     const Status status = ReadPixels(file, std::min(maxSide, kMaxSide));
     if (status != Status::Ok)
         FreeData();
@@ -55,13 +69,12 @@ CQNLRgbImage::Status CQNLRgbImage::Read(CFile& file, int maxSide)
 
 CQNLRgbImage::Status CQNLRgbImage::ReadPixels(CFile& file, int maxSide)
 {
-    constexpr Status fail = Status::Unreadable;
     const uint64_t length = file.GetLength();
     unsigned char head[kFileHeaderSize + kMinInfoHeaderSize];
     if (!file.Seek(0, CFile::begin) || file.Read(head, sizeof(head)) != sizeof(head))
-        return fail;
+        return Fail("the file is too short for a bitmap");
     if (head[0] != 'B' || head[1] != 'M')
-        return fail;
+        return Fail("the file does not start with \"BM\"");
     const uint32_t pixelOffset = U32(head + 10);
     const unsigned char* info = head + kFileHeaderSize;
     const uint32_t infoSize = U32(info);
@@ -72,14 +85,16 @@ CQNLRgbImage::Status CQNLRgbImage::ReadPixels(CFile& file, int maxSide)
     const uint32_t compression = U32(info + 16);
     const uint32_t colorsUsed = U32(info + 32);
     if (infoSize < kMinInfoHeaderSize || planes != 1 || compression != 0)
-        return fail;
+        return Fail("the bitmap is compressed or its header is not read");
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
-        return fail;
+        return Fail(StrFormat("bitmaps of %u bits per pixel are not read", unsigned(bits)));
     const int64_t height = std::llabs(static_cast<int64_t>(rawHeight));
     if (width <= 0 || height == 0)
-        return fail;
-    if (width > maxSide || height > maxSide)
+        return Fail("the bitmap has no size");
+    if (width > maxSide || height > maxSide) {
+        m_Error = StrFormat("the bitmap of %d x %lld pixels is too large", width, static_cast<long long>(height));
         return Status::TooLarge;
+    }
     const bool bottomUp = rawHeight > 0;
 
     // Palette of the indexed formats, right after the info header and before the pixels.
@@ -89,28 +104,28 @@ CQNLRgbImage::Status CQNLRgbImage::ReadPixels(CFile& file, int maxSide)
         const uint32_t maxColors = 1u << bits;
         paletteCount = colorsUsed == 0 ? maxColors : colorsUsed;
         if (paletteCount > maxColors)
-            return fail;
+            return Fail("the palette is larger than the format allows");
         const uint64_t paletteStart = uint64_t(kFileHeaderSize) + infoSize;
         const uint64_t paletteEnd = paletteStart + uint64_t(paletteCount) * 4;
         if (paletteEnd > pixelOffset || paletteEnd > length)
-            return fail;
+            return Fail("the palette does not fit the file");
         palette.resize(size_t(paletteCount) * 4);
         if (!file.Seek(static_cast<int64_t>(paletteStart), CFile::begin) ||
             file.Read(palette.data(), palette.size()) != palette.size())
-            return fail;
+            return Fail("the file ends inside the palette");
     }
 
     const uint64_t stride = ((uint64_t(width) * bits + 31) / 32) * 4;
     if (uint64_t(pixelOffset) + stride * uint64_t(height) > length)
-        return fail;
+        return Fail("the pixels do not fit the file");
     if (!file.Seek(pixelOffset, CFile::begin))
-        return fail;
+        return Fail("the pixels do not fit the file");
 
     m_Data.assign(size_t(width) * size_t(height) * 3, 0);
     std::vector<unsigned char> row(stride);
     for (int64_t fileRow = 0; fileRow < height; ++fileRow) {
         if (file.Read(row.data(), row.size()) != row.size())
-            return fail;
+            return Fail("the file ends inside the pixels");
         // Rows leave the reader bottom row first.
         const int64_t target = bottomUp ? fileRow : height - 1 - fileRow;
         unsigned char* out = m_Data.data() + size_t(target) * size_t(width) * 3;
@@ -126,7 +141,7 @@ CQNLRgbImage::Status CQNLRgbImage::ReadPixels(CFile& file, int maxSide)
             const unsigned shift = 8 - bits - unsigned(bitPos % 8);
             const uint32_t index = (row[bitPos / 8] >> shift) & ((1u << bits) - 1);
             if (index >= paletteCount)
-                return fail;
+                return Fail("a pixel names a colour the palette does not have");
             const unsigned char* p = palette.data() + size_t(index) * 4;
             out[0] = p[2];
             out[1] = p[1];

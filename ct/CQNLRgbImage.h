@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/CFile.h"
@@ -19,13 +20,16 @@ public:
 
     // Opens the bitmap at the path and reads it. Null when the file cannot be opened or is not
     // a readable bitmap (wrong header, unsupported format, sizes that do not fit the file), or
-    // when a side exceeds maxSide (status TooLarge; checked before any pixel is read).
+    // when a side exceeds maxSide (status TooLarge; checked before any pixel is read). error,
+    // when given, receives why the file was refused.
     static std::unique_ptr<CQNLRgbImage> CreateFromFile(const std::filesystem::path& path,
-                                                        int maxSide = kMaxSide, Status* status = nullptr);
+                                                        int maxSide = kMaxSide, Status* status = nullptr,
+                                                        std::string* error = nullptr);
 
     // Reads a bitmap from the file's start, refusing sides above maxSide. After a failure the
-    // image holds no pixels and its sizes are 0.
+    // image holds no pixels, its sizes are 0 and GetError() says why.
     Status Read(CFile& file, int maxSide = kMaxSide);
+    const std::string& GetError() const { return m_Error; }
 
     // Releases the pixels; the sizes become 0.
     void FreeData();
@@ -37,8 +41,11 @@ public:
 
 private:
     Status ReadPixels(CFile& file, int maxSide);
+    // Keeps the reason of a refusal; Unreadable.
+    Status Fail(std::string reason);
 
     int m_nWidth = 0;
     int m_nHeight = 0;
     std::vector<unsigned char> m_Data;
+    std::string m_Error;
 };

@@ -89,7 +89,7 @@ void RegisterMeshRepairCommandRows(CQNLCommandRows& rows)
         {33434, &CQNLMeshFunc::FillSmallHolesCommand},
     };
     for (const auto& [id, run] : commands)
-        rows.Register(id, [run](CQNLDoc& doc) {
+        rows.Register(id, [run = run](CQNLDoc& doc) {
             CQNLMeshFunc func;
             func.m_pDoc = &doc;
             (func.*run)(doc.m_Selection1);

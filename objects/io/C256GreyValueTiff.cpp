@@ -1,8 +1,10 @@
 #include "objects/io/C256GreyValueTiff.h"
 
 #include <new>
+#include <utility>
 
 #include "app/CQNLApp.h"
+#include "platform/StrFormat.h"
 
 namespace {
 
@@ -142,33 +144,50 @@ int C256GreyValueTiff::ReadTag(const unsigned char* entry, uint64_t after)
     }
 }
 
-int C256GreyValueTiff::ReadDirectory(uint32_t offset)
+int C256GreyValueTiff::Fail(std::string reason)
+{
+    if (m_Error.empty())
+        m_Error = std::move(reason);
+    return -1;
+}
+
+int C256GreyValueTiff::ReadDirectory(uint32_t offset, int maxSide)
 {
     unsigned char countBytes[2];
     if (!ReadAt(offset, countBytes, 2, static_cast<uint64_t>(offset) + 2))
-        return -1;
+        return Fail("the image directory lies outside the file");
     const uint16_t entries = ToUInt16(countBytes);
     for (uint16_t k = 0; k < entries; ++k) {
         unsigned char entry[kEntryBytes];
         if (m_File.Read(entry, kEntryBytes) != kEntryBytes)
-            return -1;
+            return Fail("the file ends inside the image directory");
         if (ReadTag(entry, m_File.GetPosition()) != 0)
-            return -1;
+            return Fail(StrFormat("tag %u has a value this reader does not take", unsigned(ToUInt16(entry))));
     }
     // The image needs its size, its strips and 8 bits per sample (the format's default is 1).
     if (m_nWidth <= 0 || m_nHeight <= 0 || !m_bBitsPerSampleSeen)
-        return -1;
+        return Fail("the image has no size or not 8 bits per sample");
+    if (m_nWidth > maxSide || m_nHeight > maxSide) {
+        m_bTooLarge = true;
+        return Fail(StrFormat("the image of %d x %d pixels is too large", m_nWidth, m_nHeight));
+    }
     const uint64_t strips = (static_cast<uint64_t>(m_nHeight) + m_nRowsPerStrip - 1) / m_nRowsPerStrip;
     if (m_StripOffsets.size() != strips || m_StripByteCounts.size() != strips)
-        return -1;
-    // Every strip lies inside the file, and together they fill the image exactly.
+        return Fail("the strip lists do not match the image");
+    // Every strip lies inside the file, together they fit into the file (so strips that
+    // overlap or repeat cannot make a small file a large image), and they fill the image
+    // exactly.
     uint64_t total = 0;
     for (uint64_t k = 0; k < strips; ++k) {
         if (static_cast<uint64_t>(m_StripOffsets[k]) + m_StripByteCounts[k] > m_nFileLength)
-            return -1;
+            return Fail("a strip lies outside the file");
         total += m_StripByteCounts[k];
     }
-    return total == static_cast<uint64_t>(m_nWidth) * static_cast<uint64_t>(m_nHeight) ? 0 : -1;
+    if (total > m_nFileLength)
+        return Fail("the strips hold more bytes than the file");
+    if (total != static_cast<uint64_t>(m_nWidth) * static_cast<uint64_t>(m_nHeight))
+        return Fail("the strips do not fill the image");
+    return 0;
 }
 
 void C256GreyValueTiff::EndLoading()
@@ -178,41 +197,50 @@ void C256GreyValueTiff::EndLoading()
     m_File.Close();
 }
 
-int C256GreyValueTiff::Load(std::string name)
+int C256GreyValueTiff::Load(std::string name, int maxSide)
 {
     m_bLoaded = false;
+    m_bTooLarge = false;
+    m_Error.clear();
     m_nWidth = m_nHeight = 0;
     m_nRowsPerStrip = 0xFFFFFFFFu;
     m_bBitsPerSampleSeen = false;
     m_nPhotometric = 0;
     m_nResolutionUnit = 2;
     std::vector<unsigned char>().swap(m_Pixels);
+    std::vector<uint32_t>().swap(m_StripOffsets);
+    std::vector<uint32_t>().swap(m_StripByteCounts);
 
     const CQNLApp* app = QnlGetApp();
     const std::string folder = app ? app->m_DataPath : std::string();
     const std::string path = folder.empty() ? name : folder + "/" + name;
     if (!m_File.Open(path, CFile::modeRead | CFile::typeBinary))
-        return -1;
+        return Fail("the file cannot be opened");
     m_nFileLength = m_File.GetLength();
-    auto fail = [this]() {
+    // The reason, unless the directory check has given one already.
+    auto fail = [this](const char* reason) {
+        if (reason)
+            Fail(reason);
         EndLoading();
         std::vector<unsigned char>().swap(m_Pixels);
         m_nWidth = m_nHeight = 0;
         return -1;
     };
     const uint32_t directory = ReadHeader();
-    if (directory == 0 || ReadDirectory(directory) != 0)
-        return fail();
+    if (directory == 0)
+        return fail("the file has no TIFF header");
+    if (ReadDirectory(directory, maxSide) != 0)
+        return fail(nullptr);
     try {
         m_Pixels.resize(static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight));
     } catch (const std::bad_alloc&) {
-        return fail();
+        return fail("the image does not fit into memory");
     }
     size_t filled = 0;
     for (size_t k = 0; k < m_StripOffsets.size(); ++k) {
         const size_t bytes = m_StripByteCounts[k];
         if (!m_File.Seek(m_StripOffsets[k], CFile::begin) || m_File.Read(m_Pixels.data() + filled, bytes) != bytes)
-            return fail();
+            return fail("a strip cannot be read");
         filled += bytes;
     }
     m_bLoaded = true;

@@ -19,9 +19,14 @@ public:
 
     // Reads the file of that name in the application's data folder ("DataPath"; the name as
     // given when no data folder is set). 0 when the image was read, -1 for a missing file, a
-    // wrong header, an unreadable or unsupported directory entry, strip lists that do not
-    // match the image, or a strip that lies outside the file. The file is closed afterwards.
-    int Load(std::string name);
+    // wrong header, an unreadable or unsupported directory entry, a side above maxSide (then
+    // IsTooLarge()), strip lists that do not match the image, a strip that lies outside the
+    // file, or strips that together hold more bytes than the file (strips may not overlap).
+    // Every size is checked before the pixels are allocated. The file is closed afterwards;
+    // after a failure GetError() says why.
+    int Load(std::string name, int maxSide = 0x7FFFFFFF);
+    bool IsTooLarge() const { return m_bTooLarge; }
+    const std::string& GetError() const { return m_Error; }
 
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }
@@ -33,8 +38,11 @@ public:
 private:
     // The first directory's offset, or 0 when the 8-byte header is not accepted.
     uint32_t ReadHeader();
-    // Reads every entry of the directory and checks the strip lists against the image; 0 or -1.
-    int ReadDirectory(uint32_t offset);
+    // Reads every entry of the directory and checks the sides against maxSide and the strip
+    // lists against the image and the file; 0 or -1 (with the reason).
+    int ReadDirectory(uint32_t offset, int maxSide);
+    // Keeps the reason of a failed load; -1.
+    int Fail(std::string reason);
     // Handles one 12-byte entry; 'after' is the file position just after it. 0 or -1.
     int ReadTag(const unsigned char* entry, uint64_t after);
     // The count values of a SHORT or LONG entry (in the value field when they fit into four
@@ -63,5 +71,7 @@ private:
     std::vector<uint32_t> m_StripByteCounts;
     int m_nPhotometric = 0;
     bool m_bLoaded = false;
+    bool m_bTooLarge = false;
+    std::string m_Error;
     std::vector<unsigned char> m_Pixels;
 };

@@ -1,6 +1,7 @@
 // OBJ import: vertex lines with optional colours and face lines of vertex numbers; everything
 // else (normals, texture coordinates, groups, materials) is passed over. The own binary mesh
 // file and the import wrappers of the mesh readers are here too.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -87,15 +88,21 @@ int CQNLImportData::ReadOBJ(std::string path, CObjTriMesh* mesh)
                     error = "face line " + std::to_string(lineNumber) + " has a corner that is no vertex number";
                     break;
                 }
+                // No mesh holds that many points: named as written, before any int conversion.
+                if (number > INT32_MAX) {
+                    error = "face line " + std::to_string(lineNumber) + " refers to vertex " + std::to_string(number) +
+                            ", more than a mesh can hold";
+                    break;
+                }
                 corners.push_back(number - 1);
             }
             if (error.empty() && corners.size() < 3)
                 error = "face line " + std::to_string(lineNumber) + " has fewer than three corners";
             for (size_t k = 2; error.empty() && k < corners.size(); ++k) {
                 CQNLMeshTri t;
-                t.v[0] = static_cast<int>(std::min<long long>(corners[0], INT32_MAX));
-                t.v[1] = static_cast<int>(std::min<long long>(corners[k - 1], INT32_MAX));
-                t.v[2] = static_cast<int>(std::min<long long>(corners[k], INT32_MAX));
+                t.v[0] = static_cast<int>(corners[0]);
+                t.v[1] = static_cast<int>(corners[k - 1]);
+                t.v[2] = static_cast<int>(corners[k]);
                 triangles.push_back(t);
             }
         }
@@ -106,7 +113,7 @@ int CQNLImportData::ReadOBJ(std::string path, CObjTriMesh* mesh)
     for (const CQNLMeshTri& t : triangles)
         for (int v : t.v)
             if (error.empty() && static_cast<size_t>(v) >= points.size())
-                error = "a face refers to vertex " + std::to_string(v + 1) + " of " + std::to_string(points.size());
+                error = "a face refers to vertex " + std::to_string(static_cast<long long>(v) + 1) + " of " + std::to_string(points.size());
     if (error.empty() && triangles.empty())
         error = "the file has no faces";
     if (!error.empty())

@@ -67,6 +67,14 @@ struct PlyElement {
         }
         return size;
     }
+    // The fewest bytes one binary record can take: every scalar, and every list's count.
+    uint64_t MinimumSize() const
+    {
+        uint64_t size = 0;
+        for (const PlyProperty& p : properties)
+            size += SizeOf(p.isList ? p.countType : p.type);
+        return size;
+    }
     int Find(const char* a, const char* b = nullptr) const
     {
         for (size_t i = 0; i < properties.size(); ++i)
@@ -84,14 +92,19 @@ struct PlyHeader {
 };
 
 // A colour property's value as a byte: integer types give their low byte, floating types are
-// fractions of 255.
+// fractions of 255. A text file may give any number: NaN counts as 0, and values beyond what the
+// conversion can hold are clamped first.
 int ColourByte(double value, PlyType type)
 {
+    if (std::isnan(value))
+        return 0;
     if (type == PlyType::kFloat32 || type == PlyType::kFloat64) {
         const double c = std::clamp(value, 0.0, 1.0) * 255.0;
         return static_cast<int>(c);
     }
-    return static_cast<int>(static_cast<long long>(value) & 0xFF);
+    // The doubles just inside the range of long long.
+    constexpr double kLow = -9223372036854775808.0, kHigh = 9223372036854774784.0;
+    return static_cast<int>(static_cast<long long>(std::clamp(value, kLow, kHigh)) & 0xFF);
 }
 
 // Where the wanted properties of an element sit: x, y, z or the index list, and the colour.
@@ -384,8 +397,12 @@ bool ReadBinaryBody(CFile& file, const PlyHeader& header, PlyData& data, long lo
     for (const PlyElement& e : header.elements) {
         const PlyLayout layout = LayoutOf(e);
         const int size = e.FixedSize();
-        // A count the rest of the file cannot hold is refused before anything is sized by it.
-        if (size > 0 && static_cast<double>(e.count) * size > static_cast<double>(body.BytesLeft())) {
+        // An element without properties takes no bytes, however many records it declares.
+        if (e.properties.empty())
+            continue;
+        // A count the rest of the file cannot hold is refused before anything is sized or
+        // looped over by it.
+        if (static_cast<double>(e.count) * static_cast<double>(e.MinimumSize()) > static_cast<double>(body.BytesLeft())) {
             data.error = "the " + e.name + " count is larger than the file";
             return false;
         }

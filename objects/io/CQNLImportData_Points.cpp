@@ -117,8 +117,10 @@ int CQNLImportData::ReadGridScanFile(std::string path, CObjPtCloud* cloud, float
         return -1;
     CQNLTextLineReader lines(file);
     std::string_view line;
-    if (!lines.ReadLine(line))
+    if (!lines.ReadLine(line)) {
+        m_pMonitor->LogFormat("Grid scan import: %s is empty\n", path.c_str());
         return -1;
+    }
     bool transformSet = false;
     std::string_view probe = line;
     float six[6];
@@ -133,8 +135,10 @@ int CQNLImportData::ReadGridScanFile(std::string path, CObjPtCloud* cloud, float
             AnglesToTransform(six + 3, translation, transform);
             transformSet = true;
         }
-        if (!lines.ReadLine(line))
+        if (!lines.ReadLine(line)) {
+            m_pMonitor->LogFormat("Grid scan import: %s has no grid line\n", path.c_str());
             return -1;
+        }
     }
     long long rows = -1, columns = -1;
     if (!CQNLTextLineReader::ScanInt(line, rows) || !CQNLTextLineReader::ScanInt(line, columns)) {

@@ -130,7 +130,9 @@ int CQNLImportData::ReadSTLAscii(std::string path, CObjTriMesh* mesh)
     // About one triangle per 188 bytes; only a first guess, so it is capped.
     QnlReservePrefaulted(coords, static_cast<size_t>(std::min<uint64_t>(length / 188, uint64_t(1) << 24)) * 9);
     std::vector<char> block;
-    std::vector<char> chunk(kBlockSize);
+    // A block never larger than the file: a small file does not pay for a 16 MB buffer (one
+    // byte more than the file, so that its first read already reports the end).
+    std::vector<char> chunk(static_cast<size_t>(std::min<uint64_t>(kBlockSize, length + 1)));
     bool skipping = false; // inside an over-long line that is not a vertex line
     const char* failure = nullptr;
     for (;;) {
@@ -162,10 +164,12 @@ int CQNLImportData::ReadSTLAscii(std::string path, CObjTriMesh* mesh)
         }
         block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(whole));
         if (block.size() > kMaxLine) {
+            // The unfinished line may be nothing but blanks: the scan stops at the block's end.
             const char* p = block.data();
-            while (IsSpace(*p))
+            const char* end = p + block.size();
+            while (p < end && IsSpace(*p))
                 ++p;
-            if (IsVertexLine(p, block.data() + block.size())) {
+            if (IsVertexLine(p, end)) {
                 failure = "an over-long vertex line";
                 break;
             }

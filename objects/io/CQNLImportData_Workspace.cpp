@@ -4,6 +4,7 @@
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
+#include "core/CQNLDataStructure.h"
 #include "core/CQNLMonitor.h"
 #include "core/CQNLObject.h"
 #include "objects/CObjTriMesh.h"
@@ -80,7 +81,8 @@ void CQNLImportData::InsertWorkspaceObjects(CQNLWorkspaceContents& contents)
         taken.insert(o->GetId());
     for (std::unique_ptr<CQNLObject>& owned : contents.objects) {
         CQNLObject* object = owned.release();
-        if (contents.idsStored && object->GetId() >= 0 && taken.insert(object->GetId()).second)
+        if (contents.idsStored && CQNLDataStructure::IsStorableId(object->GetId()) &&
+            taken.insert(object->GetId()).second)
             list.Append(object);
         else
             renumber.push_back(object);

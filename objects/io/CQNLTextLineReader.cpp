@@ -66,9 +66,13 @@ bool CQNLTextLineReader::Refill()
         m_nEnd -= m_nStart;
         m_nStart = 0;
     }
-    if (m_Buffer.size() < m_nEnd + kChunk)
-        m_Buffer.resize(m_nEnd + kChunk);
-    const size_t got = m_File.Read(m_Buffer.data() + m_nEnd, kChunk);
+    // A chunk no larger than what is left of the file (one byte more, so that a read of the
+    // whole rest also finds its end), at least a page: a small file does not pay for a
+    // megabyte of buffer.
+    const size_t chunk = static_cast<size_t>(std::clamp<uint64_t>(m_File.BytesLeft() + 1, 4096, kChunk));
+    if (m_Buffer.size() < m_nEnd + chunk)
+        m_Buffer.resize(m_nEnd + chunk);
+    const size_t got = m_File.Read(m_Buffer.data() + m_nEnd, chunk);
     if (got == 0)
         m_bEof = true;
     m_nEnd += got;

@@ -15,6 +15,7 @@
 #include "platform/CQNLProfile.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/objects/io/WorkspaceBytes.h"
+#include "tests/support/ObjectIds.h"
 #include "tests/support/TestSupport.h"
 
 using namespace wsbytes;
@@ -165,6 +166,26 @@ TEST_F(FileCommands, AddWorkspaceNeverDuplicatesIds)
     Doc().OnAddWorkspace();
     EXPECT_EQ(Doc().m_Objects.GetCount(), 6);
     EXPECT_EQ(HeadlessUI().m_Messages.size(), 1u);
+}
+
+// A stored id beyond the bound is renumbered like a taken one, so the id counter never runs
+// out of its range; the bound itself is kept.
+TEST_F(FileCommands, AddWorkspaceRenumbersIdsBeyondTheBound)
+{
+    const int bound = CQNLDataStructure::kMaxStoredId;
+    AddSphere("A"); // id 0
+    HeadlessUI().m_FileDialogAnswers.push_back({Workspace("huge.qnw", {2147483647, bound + 1, bound})});
+    Doc().OnAddWorkspace();
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    ASSERT_EQ(Doc().m_Objects.GetCount(), 4);
+    ASSERT_NE(Doc().m_Objects.FindById(bound), nullptr);
+    EXPECT_EQ(Doc().m_Objects.FindById(bound)->GetName(), "S" + std::to_string(bound));
+    const std::set<int> ids = DistinctObjectIds(Doc().m_Objects);
+    EXPECT_GE(*ids.begin(), 0);
+    EXPECT_LE(*ids.rbegin(), bound + 2);
+    auto* next = new CObjSphere(0);
+    Doc().AddObject(nullptr, next, 0);
+    EXPECT_EQ(next->GetId(), *ids.rbegin() + 1);
 }
 
 // Import takes the files in ascending name order into group "Imported"; files that do not

@@ -1,4 +1,6 @@
 #include <cstdlib>
+#include <memory>
+#include <set>
 
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjSphere.h"
@@ -7,6 +9,7 @@
 #include "platform/CFile.h"
 #include "platform/CQNLZipArchive.h"
 #include "tests/casting/OrderFixture.h"
+#include "tests/support/ObjectIds.h"
 
 namespace {
 
@@ -186,6 +189,34 @@ TEST_F(OrderArchiveTest, SavedOrderReopensWithEveryObjectFieldAndTheOrderRecord)
     auto* added = new CObjPtCloud();
     again.AddObject(nullptr, added, 0);
     EXPECT_EQ(added->GetId(), 31) << "the next id continues after the highest stored one";
+}
+
+// A stored id beyond the bound is given a new one, so the id counter keeps to its range; the
+// bound itself is kept.
+TEST_F(OrderArchiveTest, StoredIdsBeyondTheBoundAreRenumbered)
+{
+    const int bound = CQNLDataStructure::kMaxStoredId;
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> entries;
+    for (const int id : {2147483647, bound + 1, bound}) {
+        const std::unique_ptr<CObjTriMesh> mesh(MakeMesh(3));
+        mesh->SetId(id);
+        mesh->SetName("M" + std::to_string(id));
+        std::vector<unsigned char> bytes;
+        CCastIO::BuildObjectEntry(bytes, mesh.get());
+        entries.emplace_back("37Object" + std::to_string(entries.size()), bytes);
+    }
+    WriteArchive(InFolder("ids.zvc"), entries);
+    std::string ofn;
+    ASSERT_EQ(CCastIO().OpenOrderArchive(InFolder("ids.zvc"), ofn), 0);
+    ASSERT_EQ(Doc().m_Objects.GetCount(), 3);
+    ASSERT_NE(Doc().m_Objects.FindById(bound), nullptr);
+    EXPECT_EQ(Doc().m_Objects.FindById(bound)->GetName(), "M" + std::to_string(bound));
+    const std::set<int> ids = DistinctObjectIds(Doc().m_Objects);
+    EXPECT_GE(*ids.begin(), 0);
+    EXPECT_LE(*ids.rbegin(), bound);
+    auto* added = new CObjPtCloud();
+    Doc().AddObject(nullptr, added, 0);
+    EXPECT_EQ(added->GetId(), bound + 1);
 }
 
 TEST_F(OrderArchiveTest, AutosaveCarriesTheArchiveNameAndLoadsAsTheCurrentOrder)

@@ -34,6 +34,7 @@ struct TiffLayout {
     int32_t lastCountDelta = 0;  // added to the last strip's byte count
     uint32_t lastOffsetOverride = 0;
     bool unknownTags = true;
+    bool repeatFirstStrip = false; // every strip entry names the first strip's bytes
 };
 
 // Pixel value of column c, row r.
@@ -79,6 +80,11 @@ std::vector<unsigned char> MakeTiff(const TiffLayout& s)
     std::vector<uint32_t> offsets, counts;
     for (uint32_t k = 0; k < strips; ++k) {
         const uint32_t rows = std::min(s.rowsPerStrip, s.height - k * s.rowsPerStrip);
+        if (s.repeatFirstStrip && k > 0) {
+            offsets.push_back(offsets.front());
+            counts.push_back(counts.front());
+            continue;
+        }
         offsets.push_back(static_cast<uint32_t>(w.Append(rows * s.width)));
         counts.push_back(rows * s.width);
         for (uint32_t r = 0; r < rows; ++r)
@@ -260,6 +266,33 @@ TEST_F(GreyValueTiff, RefusesUnsupportedOrInconsistentFiles)
     }
     C256GreyValueTiff missing;
     EXPECT_EQ(missing.Load("no-such-file.tif"), -1);
+}
+
+// Strips that repeat one stretch of the file cannot make a small file a large image; a side
+// above the caller's limit is refused from the directory. Neither allocates the pixels.
+TEST_F(GreyValueTiff, RefusesRepeatedStripsAndSidesAboveTheLimit)
+{
+    TiffLayout repeated;
+    repeated.width = repeated.height = 1024;
+    repeated.rowsPerStrip = 1;
+    repeated.repeatFirstStrip = true;
+    const std::vector<unsigned char> bytes = MakeTiff(repeated);
+    ASSERT_LT(bytes.size(), 16384u);
+    C256GreyValueTiff tiff;
+    EXPECT_EQ(tiff.Load(Put(bytes)), -1);
+    EXPECT_EQ(tiff.GetPixels(), nullptr);
+    EXPECT_FALSE(tiff.IsTooLarge());
+    EXPECT_EQ(tiff.GetError(), "the strips hold more bytes than the file");
+
+    TiffLayout wide;
+    wide.width = 20;
+    const std::string path = Put(MakeTiff(wide));
+    EXPECT_EQ(tiff.Load(path, 19), -1);
+    EXPECT_TRUE(tiff.IsTooLarge());
+    EXPECT_EQ(tiff.GetError(), "the image of 20 x 4 pixels is too large");
+    ASSERT_EQ(tiff.Load(path, 20), 0);
+    EXPECT_FALSE(tiff.IsTooLarge());
+    ExpectImage(tiff, 20, 4);
 }
 
 TEST_F(GreyValueTiff, EveryTruncationFailsCleanly)

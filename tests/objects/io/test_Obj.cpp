@@ -11,6 +11,7 @@
 #include "objects/io/CQNLImportData.h"
 #include "tests/support/TriMeshFixtures.h"
 #include "tests/objects/io/FormatTestFiles.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -71,21 +72,33 @@ TEST(Obj, FaceFormsAndUnusedVertices)
 
 TEST(Obj, BrokenFilesFailCleanly)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"vertex number beyond", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n"},
-        {"vertex number 0", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n"},
-        {"relative numbers", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\n"},
-        {"word in a face", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 two 3\n"},
-        {"two corners", "v 0 0 0\nv 1 0 0\nf 1 2\n"},
-        {"short vertex", "v 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
-        {"no faces", "v 0 0 0\nv 1 0 0\nv 0 1 0\n"},
-        {"empty", ""},
+    struct Case {
+        const char* what;
+        const char* content;
+        const char* logged; // the reason the log gives
     };
-    for (const auto& [what, content] : cases) {
+    const Case cases[] = {
+        {"vertex number beyond", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n", "a face refers to vertex 4 of 3\n"},
+        {"vertex number 0", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n", "face line 4 has a corner that is no vertex"},
+        {"relative numbers", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\n", "face line 4 has a corner"},
+        {"word in a face", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 two 3\n", "face line 4 has a corner"},
+        // Numbers beyond what an int holds are named as written.
+        {"vertex number 2^31", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 2147483648\n",
+         "face line 4 refers to vertex 2147483648, more than a mesh can hold\n"},
+        {"vertex number 2^32 + 1", "v 0 0 0\nf 4294967297 1 1\n", "refers to vertex 4294967297,"},
+        {"two corners", "v 0 0 0\nv 1 0 0\nf 1 2\n", "face line 3 has fewer than three corners"},
+        {"short vertex", "v 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "vertex line 1 has no three coordinates"},
+        {"no faces", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", "the file has no faces"},
+        {"empty", "", "the file has no faces"},
+    };
+    for (const Case& c : cases) {
+        const CMonitorLogCapture log;
         CObjTriMesh mesh;
-        EXPECT_EQ(Read(content, mesh), -1) << what;
-        EXPECT_EQ(mesh.GetNumPoints(), 0) << what;
-        EXPECT_EQ(mesh.GetNumTriangles(), 0) << what;
+        EXPECT_EQ(Read(c.content, mesh), -1) << c.what;
+        EXPECT_EQ(mesh.GetNumPoints(), 0) << c.what;
+        EXPECT_EQ(mesh.GetNumTriangles(), 0) << c.what;
+        EXPECT_TRUE(log.Has(c.logged)) << c.what << ": " << log.Text();
+        EXPECT_FALSE(log.Has("-2147483648")) << c.what << ": " << log.Text();
     }
 }
 

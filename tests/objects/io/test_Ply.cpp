@@ -155,6 +155,9 @@ TEST(Ply, ColourChannelsByNameOrPosition)
         {"uchar c0|uchar c1|uchar c2|uchar c3", "200 100 50 9", 0xC86432},
         {"float red|float green|float blue", "1 0.5 0", 0xFF7F00},
         {"uchar flag|uchar quality", "1 2", -1},
+        // Numbers no channel can hold: NaN is 0, integers beyond any range are clamped first.
+        {"float red|float green|float blue", "1 0.5 nan", 0xFF7F00},
+        {"uchar red|uchar green|uchar blue", "1e300 -1 nan", 0x00FF00},
     };
     for (const Case& c : cases) {
         std::string header = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
@@ -192,6 +195,16 @@ TEST(Ply, SkipsWhatItDoesNotUse)
     EXPECT_FALSE(mesh.m_bVertexColors);
 }
 
+TEST(Ply, ElementWithoutPropertiesTakesNoBytes)
+{
+    // However many records it declares, an element without properties is passed at once.
+    std::string square = ColouredSquare(false, "binary_little_endian");
+    square.insert(square.find("element vertex"), "element pad 9000000000000000000\n");
+    CObjTriMesh mesh;
+    ASSERT_EQ(Read(square, mesh), 0);
+    ExpectColouredSquare(mesh);
+}
+
 TEST(Ply, BrokenFilesFailCleanly)
 {
     const std::string good = ColouredSquare(false, "binary_little_endian");
@@ -204,6 +217,8 @@ TEST(Ply, BrokenFilesFailCleanly)
     std::memcpy(&negative[good.size() - 8], &minus, 4);
     std::string hugeCount = good;
     hugeCount.replace(hugeCount.find("vertex 4"), 8, "vertex 2000000000");
+    std::string hugeFaces = good;
+    hugeFaces.replace(hugeFaces.find("face 2"), 6, "face 9000000000000000000");
     std::string hugeList = good;
     hugeList[body + 4 * 15] = char(200); // first face: 200 indices
 
@@ -217,6 +232,7 @@ TEST(Ply, BrokenFilesFailCleanly)
         {"negative index", negative},
         {"count beyond the file", hugeCount},
         {"list count beyond the file", hugeList},
+        {"face count beyond the file", hugeFaces},
         {"no faces", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\n"
                      "property float z\nend_header\n0 0 0\n"},
         {"no positions", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float a\nelement face 1\n"

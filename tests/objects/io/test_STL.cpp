@@ -269,6 +269,21 @@ TEST(STL, AsciiVertexLines)
     EXPECT_EQ(one.GetNumTriangles(), 1);
 }
 
+TEST(STL, AsciiBlankLineAcrossTheBlockEnd)
+{
+    // A line of nothing but blanks that runs past the end of the first 16 MB block: its blanks
+    // are scanned up to the block's end only (the sanitizer build catches a scan beyond it) and
+    // the facets on either side of it are read.
+    const std::string head = "solid s\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n";
+    const std::string tail = "\nvertex 1 1 0\nvertex 2 1 0\nvertex 1 2 0\nendsolid s\n";
+    const std::string text = head + std::string((size_t(17) << 20) - head.size(), ' ') + tail;
+    CQNLImportData importer;
+    CObjTriMesh mesh;
+    ASSERT_EQ(importer.ReadSTLAscii(WriteText("STLAsciiBlank", "blank.stl", text), &mesh), 0);
+    ASSERT_EQ(mesh.GetNumTriangles(), 2);
+    EXPECT_EQ(mesh.m_Points[mesh.m_Triangles[1].v[2]].y, 2.0f);
+}
+
 TEST(STL, EmptyBinaryFileIsAnEmptyMeshButNoImport)
 {
     const std::string path = WriteFile("STLEmpty", "empty.stl", BinaryStl({}));
