@@ -13,6 +13,7 @@ CQNLCommandRows::CQNLCommandRows()
 {
     RegisterDocumentCommandRows(*this);
     RegisterPtCloudFuncCommandRows(*this);
+    RegisterSortPointsCommandRows(*this);
     RegisterSmootherCommandRows(*this);
     RegisterMeshFuncCommandRows(*this);
     RegisterMeshRepairCommandRows(*this);

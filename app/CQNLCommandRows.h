@@ -30,8 +30,10 @@ private:
 
 // Rows of the object and display commands that work on the document itself.
 void RegisterDocumentCommandRows(CQNLCommandRows& rows);
-// Rows of the polyline commands ("Reverse Order"; "Smooth Polyline").
+// Rows of the point-list commands ("Reverse Order", "Space Sampling", "Remove Outliers";
+// "Sort"; "Smooth Polyline").
 void RegisterPtCloudFuncCommandRows(CQNLCommandRows& rows);
+void RegisterSortPointsCommandRows(CQNLCommandRows& rows);
 void RegisterSmootherCommandRows(CQNLCommandRows& rows);
 // Rows of the mesh toolbox commands ("Invert Normals").
 void RegisterMeshFuncCommandRows(CQNLCommandRows& rows);

@@ -30,3 +30,15 @@ inline std::unique_ptr<CObjTriMesh> ReadBenchScan()
     }
     return ReadBenchMesh(kBenchScanPath);
 }
+
+// The benchmark scan with its edge topology, read once per process; null when not available.
+inline CObjTriMesh* BenchScanWithEdges()
+{
+    static std::unique_ptr<CObjTriMesh> scan = []() {
+        auto mesh = ReadBenchScan();
+        if (mesh)
+            mesh->BuildEdges();
+        return mesh;
+    }();
+    return scan.get();
+}

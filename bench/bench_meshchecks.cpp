@@ -23,17 +23,7 @@ namespace {
 
 const std::string kIntraoralScan = std::string(QNL_SHARED_DATA_DIR) + "/dental/upper_ios_100k.stl";
 
-// The benchmark scan with its edge topology; null when not available.
-CObjTriMesh* Scan()
-{
-    static std::unique_ptr<CObjTriMesh> scan = []() {
-        auto mesh = ReadBenchScan();
-        if (mesh)
-            mesh->BuildEdges();
-        return mesh;
-    }();
-    return scan.get();
-}
+CObjTriMesh* Scan() { return BenchScanWithEdges(); }
 
 // Runs check number `which` (dialog order) and returns the number in its result line.
 int RunCheck(CQNLMeshFunc& f, CObjTriMesh* mesh, int which)

@@ -316,3 +316,21 @@ extern const CQNLDialogTemplate kColorTemplate{
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 240, 216, 50, 14},
     },
 };
+
+extern const CQNLDialogTemplate kSmoothLaplaceTemplate{
+    402,
+    "Smooth Laplace",
+    230,
+    78,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kStatic, "Search radius:", 7, 10, 80, 10},
+        {1443, CQNLControlKind::kEdit, "", 90, 8, 50, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "* avgptdist", 144, 10, 82, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "# Iterations:", 7, 28, 80, 10},
+        {1442, CQNLControlKind::kEdit, "", 90, 26, 50, 14},
+        {1087, CQNLControlKind::kCheckBox, "Keep Old Data", 7, 44, 120, 10},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 60, 58, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 120, 58, 50, 14},
+    },
+};

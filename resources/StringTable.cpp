@@ -99,10 +99,16 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {32809, "Opens a Casting workspace\nOpen Workspace"},
     {32870, "Imports an object\nImport"},
     {32876, "Exports an object\nExport"},
+    {32905, "Sorts points by nearest.\nSort"},
     {32986, "Inverts all normals\nInvert Normals"},
+    {33097, "Removes outliers (noise)\nRemove Outliers "},
+    {33124, "Samples the data using equal distances\nSpace Sampling"},
     {33136, "Smoothes using arithmetic filter\nArithmetic Smoothing"},
     {33181, "Adds a Casting workspace\nAdd Workspace"},
+    {33316, "Smoothes using average filter\nAverage Smoothing"},
     {33322, "Reverses order.\nReverse"},
+    {33395, "Smoothes using average filter\nAverage Smoothing"},
+    {33441, "Smoothes using pyramid filter\nPyramid filter"},
 };
 
 const unsigned g_QnlStringTableSize = sizeof(g_QnlStringTable) / sizeof(g_QnlStringTable[0]);

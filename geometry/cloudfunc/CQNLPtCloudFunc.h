@@ -162,7 +162,98 @@ public:
     // returned.
     bool CheckCloudOrientation(CObjPtCloud* cloud);
 
+    // ---- Space and grid sampling (CQNLPtCloudFunc_Sampling.cpp) -------------------------------
+    // The source's neighbour grid is (re)built with a cube edge of 3 x its average point
+    // distance; the output is appended to. Every output record takes the state the source point
+    // it stands for had before the call.
+
+    // Visits the points in index order and keeps every point not yet covered; the points within
+    // the spacing of a kept point are covered. The record is the point itself, or with average
+    // 1 the neighbourhood mean (grey, zero normal). Normal mode 1: least-squares plane normal,
+    // 2: horizontal perpendicular (-d.y, d.x, 0) of the fitted line direction d, 3: the
+    // normalised sum of the neighbours' normals; a fit with too few points (plane < 3, line < 2)
+    // leaves the normal of the point. The source's states are restored.
+    void SpaceSample(CObjPtCloud* src, CObjPtCloud* out, float spacing, int average, int normalMode);
+    // As SpaceSample, but a neighbour counts only when its normal . the point's normal >= minDot;
+    // the record's normal is the normalised sum of the neighbours' normals and its colour grey.
+    // Afterwards the source's states are 0 for covered points and 1 for the rest.
+    void SpaceSampleWithNormals(CObjPtCloud* src, CObjPtCloud* out, float spacing, int average, float minDot);
+    // SpaceSampleWithNormals on all threads. The points are sorted into cells four spacings
+    // wide and the cells run in eight colour rounds (cells of one colour are more than the
+    // spacing apart, so they cannot cover each other); inside a cell the points go in index
+    // order. The kept set and the output order therefore do not depend on the thread count.
+    // progress 1 drives the progress bar; ESC or a failure inside the loop gives -1 (the
+    // output keeps the cells finished so far), otherwise 0.
+    int SpaceSampleParallel(CObjPtCloud* src, CObjPtCloud* out, float spacing, int average, float minDot,
+                            unsigned char progress);
+    // Grid sampling: a copy of the point nearest to the centre of every occupied cube of the
+    // source's grid with the given cube edge, in the grid's cube order. -1 when there is no cube.
+    int ExtractFilteredPoints(CObjPtCloud* src, float cubeSize, CObjPtCloud* out);
+    // Framework command 33124 "Space Sampling" (CQNLPtCloudFunc_Commands.cpp).
+    void SpaceSamplingCommand(const std::vector<CQNLObject*>& selection);
+
+    // ---- Connected parts and outliers (CQNLPtCloudFunc_Parts.cpp) ------------------------------
+    // Two points belong to one part when a chain of points no farther apart than the radius
+    // joins them. The growth needs the cloud's grid (3 x average point distance).
+
+    // Grows a part from the stack: pops a point, appends a copy to the part and pushes every
+    // neighbour within the radius whose state is 1 (setting it to 0). The caller sets every
+    // state to 1 and each seed's state to 0 before pushing it.
+    void GrowRegion(CObjPtCloud* cloud, CObjPtCloud* part, std::vector<CQNLPt*>& stack, float radius);
+    // As GrowRegion; each copy takes its point's saved state (by index in the cloud).
+    void GrowRegionRestoringStates(CObjPtCloud* cloud, CObjPtCloud* part, const std::vector<int>& saved,
+                                   std::vector<CQNLPt*>& stack, float radius);
+    // Appends one new cloud per part (owned by the caller), in the order of the parts' lowest
+    // point index; the parts carry the states the cloud had, which are restored afterwards.
+    void SplitCloudIntoParts(CObjPtCloud* cloud, std::vector<CObjPtCloud*>& parts, float radius);
+    // Gives every point on the stack and every unlabelled (-1) point reached from it the label.
+    void GrowLabel(CObjPtCloud* cloud, int label, std::vector<CQNLPt*>& stack, float radius);
+    // Labels the parts 0, 1, 2 ... in the order of their lowest point index (the labels stay in
+    // the states) and writes the point count of every label to sizes. Runs on all threads with
+    // the same labels on any thread count.
+    void LabelParts(CObjPtCloud* cloud, float radius, std::vector<int>& sizes);
+    // Appends to out, in index order, the points of the parts with at least minSize points (a
+    // negative minimum: the size of the largest part) and logs "%d/%d parts >= %d points\n".
+    // The cloud's states are restored.
+    void RemoveOutliers(CObjPtCloud* cloud, CObjPtCloud* out, float radius, int minSize);
+    // Framework command 33097 "Remove Outliers" for clouds and meshes
+    // (CQNLPtCloudFunc_Commands.cpp).
+    void RemoveOutliersCommand(const std::vector<CQNLObject*>& selection);
+
+    // ---- Plane sections of clouds (CQNLPtCloudFunc_Section.cpp) -------------------------------
+
+    // Appends to out the crossings of the plane (point P0, unit normal n) with the segments that
+    // join each point within h of the plane to its nearest partner across it (within 2h); a
+    // point used as a partner starts no pair of its own. A positive reach keeps only the slab
+    // points within the reach of the slab point nearest to P0. All states must be 0 and are 0
+    // again afterwards. 1 when the slab was not empty and out holds points, else 0.
+    int CloudPlaneSection(CObjPtCloud* cloud, CObjPtCloud* out, const float* P0, const float* n, float h,
+                          float reach);
+    // The slab point nearest to the plane point; the states of the slab points farther than the
+    // reach from it are set to 0. Null for an empty slab.
+    CQNLPt* LimitSlabToReach(std::vector<CQNLPt*>& slab, const float* P0, float reach);
+    // The nearest point within the radius on the other side of the plane (state of the opposite
+    // sign) of a side-marked point (state +1 or -1): its position in out, its state set to +2 or
+    // -2, result 1; -1 when there is none or p is not side-marked.
+    int FindSectionPartner(CObjPtCloud* cloud, CQNLPt* p, float radius, float* out);
+
 private:
+    // Saves every state of the source in m_SavedStates and sets it to 1; makes the grid for the
+    // sampling; reserves the output.
+    void BeginSampling(CObjPtCloud* src, CObjPtCloud* out);
+    // Gives the cloud its grid with cube edge 3 x the average point distance (the box first
+    // when the grid has to be built).
+    static void PrepareGrid(CObjPtCloud* cloud);
+    // The growth of GrowRegion; with saved states each copy takes its point's saved state.
+    void GrowRegionImpl(CObjPtCloud* cloud, CObjPtCloud* part, const std::vector<int>* saved,
+                        std::vector<CQNLPt*>& stack, float radius);
+    // The record of a kept point under the normal-weighted rules.
+    CQNLPt NormalSampleRecord(const CQNLPt& p, const std::vector<CQNLPt*>& nb, int average, int priorState) const;
+
+    // Scratch lists of the sampling operations (one operation at a time per toolbox).
+    std::vector<int> m_SavedStates;
+    std::vector<CQNLPt*> m_Neighbours;
+
     void TransformCloudImpl(CObjPtCloud* src, CObjPtCloud* dst, const float* R, const float* t,
                             bool inverse);
     // Length of the segment from A to B.

@@ -1,4 +1,6 @@
-// The framework command of the polyline smoother: "Smooth Polyline".
+// The dispatcher rows of the smoother's commands and the polyline command "Smooth Polyline".
+
+#include <utility>
 
 #include "app/CQNLApp.h"
 #include "app/CQNLCommandRows.h"
@@ -39,10 +41,19 @@ void CQNLSmoother::SmoothPolylineCommand(const std::vector<CQNLObject*>& selecti
 
 void RegisterSmootherCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33136, [](CQNLDoc& doc) {
-        CQNLSmoother smoother;
-        smoother.m_pDoc = &doc;
-        smoother.SmoothPolylineCommand(doc.m_Selection1);
-        return true;
-    });
+    // Each row runs one command of a fresh smoother on the first selection.
+    using Command = void (CQNLSmoother::*)(const std::vector<CQNLObject*>&);
+    const std::pair<int, Command> commands[] = {
+        {33136, &CQNLSmoother::SmoothPolylineCommand},
+        {33316, &CQNLSmoother::LaplacianMeshSmoothingCommand},
+        {33395, &CQNLSmoother::AverageSmoothingCommand},
+        {33441, &CQNLSmoother::PyramidFilterCommand},
+    };
+    for (const auto& [id, command] : commands)
+        rows.Register(id, [command](CQNLDoc& doc) {
+            CQNLSmoother smoother;
+            smoother.m_pDoc = &doc;
+            (smoother.*command)(doc.m_Selection1);
+            return true;
+        });
 }

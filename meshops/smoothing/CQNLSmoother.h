@@ -110,8 +110,74 @@ public:
     int ProjectToVertexRing(CObjTriMesh* mesh, int i, float* point, const float* start,
                             const float* current);
 
-    // Scratch list of ProjectToVertexRing: the triangles around the vertex.
+    // Plain umbrella smoothing: every free vertex (as in SmoothMeshOnSurface) moves to the
+    // mean of its one-ring's start-of-pass positions. Passes below 1 only copy src into dst
+    // and renew its box, normals and caches. dst may be src.
+    void SmoothMeshLaplacian(CObjTriMesh* src, CObjTriMesh* dst, int passes,
+                             const std::vector<CQNLPt*>* vertices);
+    // As SmoothMeshLaplacian, but a mean behind the vertex (against its normal as src had it
+    // at the call) is projected onto the vertex's tangent plane: no vertex moves inward.
+    // Returns 0.
+    int SmoothMeshOutwardOnly(CObjTriMesh* src, CObjTriMesh* dst, int passes,
+                              const std::vector<CQNLPt*>* vertices);
+
+    // Scratch list of ProjectToVertexRing and the move checks: the triangles around the vertex.
     std::vector<CQNLMeshTri*> m_RingTriangles;
+
+    // ---- Further mesh smoothers (CQNLSmoother_Implicit / _Limited / _Pyramid / _Normals) ------
+
+    // Fairs the listed vertices (indices into mesh) in one sparse solve so that the umbrella
+    // operator applied twice vanishes there (edge weights 1 / max(length, 0.01)); unlisted
+    // vertices stay as boundary. Each listed vertex then moves intensity x the way to its
+    // solution, and the triangle and listed vertex normals are renewed. Returns 0, or -1 with
+    // the mesh unchanged when the solver fails (logged).
+    int SmoothMeshImplicit(CObjTriMesh* mesh, const std::vector<int>& vertices, float intensity);
+    // Multi-threaded umbrella smoothing of dst (src assigned to it; dst must not be src): inner
+    // vertices move halfway to their one-ring mean, or with nonShrinking 1 by the two-pass
+    // volume-keeping correction; with limit > 0 no vertex ends farther than limit from src's
+    // triangles around it. Border vertices stay. Stops early when no vertex moved more than
+    // 0.001 x the average edge length. Returns 0, or -1 when the user pressed ESC.
+    int SmoothMeshLimited(CObjTriMesh* src, CObjTriMesh* dst, int maxIterations, float limit,
+                          unsigned char nonShrinking);
+    // Smooths (SmoothMeshOnSurface, 10 passes) the vertices standing at least height off the
+    // plane of their one-ring mean, in groups of adjacent such vertices of at most maxGroup.
+    // src's vertex states hold 0, or the group id of a feature vertex, afterwards. dst may be
+    // src. Returns 0.
+    int PyramidFilter(CObjTriMesh* src, float height, int maxGroup, CObjTriMesh* dst);
+    // Gives group id g to every vertex of state -1 reachable over edges from the vertices on
+    // the stack (which empties); returns the number of vertices taken from the stack.
+    int GrowFeatureGroup(CObjTriMesh* mesh, int g, std::vector<CQNLPt*>& stack);
+    // Each vertex normal becomes the normalised sum of its one-ring's normals, iterations
+    // times (a vertex without neighbours keeps its normal). Positions never change. dst may be
+    // src.
+    void SmoothMeshNormals(CObjTriMesh* src, CObjTriMesh* dst, int iterations);
+
+    // Moves every vertex whose |curvature| (one-ring measure) reaches the threshold towards the
+    // mean of the vertices within the radius of its initial position, iterations times, each
+    // move refused when CheckFoldOver or CheckAngleCollapse says so. Such vertices are marked
+    // in the view at the start (colour 0) and the end (colour 2). dst may be src; its box,
+    // normals and caches are renewed.
+    void SmoothMeshAverageRadius(CObjTriMesh* src, CObjTriMesh* dst, int iterations, float radius, float threshold);
+
+    // Move checks of vertex v to the candidate position p (CQNLSmoother_MoveChecks.cpp); other
+    // vertices are read from newPos when their index is below v (already treated in this
+    // iteration), else from oldPos (3 floats per vertex each). The mesh's edge list must
+    // exist. CheckFoldOver: -1 when the move turns a fan triangle more than 2.0 rad against
+    // its neighbour across the edge starting at v, else 0. CheckAngleCollapse: -1 when the
+    // move leaves the angle at the second corner of a fan triangle below 0.1 rad and not
+    // larger than before, else 0.
+    int CheckFoldOver(CObjTriMesh* mesh, int v, const float* p, const float* oldPos, const float* newPos);
+    int CheckAngleCollapse(CObjTriMesh* mesh, int v, const float* p, const float* oldPos, const float* newPos);
+
+    // Framework commands on the selected meshes (CQNLSmoother_MeshCommands.cpp): 33316 "Average
+    // Smoothing" (umbrella smoothing after the "Smooth Laplace" dialog) and 33441 "Pyramid
+    // filter". Each adds one result per mesh in one undo step; a selection without a mesh is
+    // refused.
+    void LaplacianMeshSmoothingCommand(const std::vector<CQNLObject*>& selection);
+    void PyramidFilterCommand(const std::vector<CQNLObject*>& selection);
+    // 33395 "Average Smoothing": SmoothMeshAverageRadius with the dialog's iterations, a radius
+    // of the dialog's factor (3 at start) x the mesh's average edge length and threshold 0.2.
+    void AverageSmoothingCommand(const std::vector<CQNLObject*>& selection);
 
 private:
     // Whether a point may move from its pass-start position to its filtered one.
@@ -133,6 +199,10 @@ private:
     // The spline samples (or the points themselves when no spline could be built) into dst.
     void SampleWorkSpline(CObjPtCloud* pts, const float* startTangent, const float* endTangent,
                           float spacing, int count, CObjPtCloud* dst);
+
+    // The frame of the three umbrella smoothers; variant 0 plain, 1 on the surface, 2 outward.
+    void SmoothMeshUmbrella(CObjTriMesh* src, CObjTriMesh* dst, int passes,
+                            const std::vector<CQNLPt*>* vertices, int variant);
 
     // Scratch lists of the filters, sized once per call.
     std::vector<float> m_X, m_Y, m_Z, m_Wx, m_Wy, m_Wz, m_Out;
