@@ -179,7 +179,7 @@ void RegisterEditFuncCommandRows(CQNLCommandRows& rows)
         {33109, &CQNLEditFunc::ConvertPtCloudToPointCloud},
     };
     for (const auto& [id, command] : commands)
-        rows.Register(id, [command](CQNLDoc& doc) {
+        rows.Register(id, [command = command](CQNLDoc& doc) {
             CQNLEditFunc func;
             func.m_pDoc = &doc;
             (func.*command)(doc.m_Selection1);

@@ -50,7 +50,7 @@ void RegisterSmootherCommandRows(CQNLCommandRows& rows)
         {33441, &CQNLSmoother::PyramidFilterCommand},
     };
     for (const auto& [id, command] : commands)
-        rows.Register(id, [command](CQNLDoc& doc) {
+        rows.Register(id, [command = command](CQNLDoc& doc) {
             CQNLSmoother smoother;
             smoother.m_pDoc = &doc;
             (smoother.*command)(doc.m_Selection1);
