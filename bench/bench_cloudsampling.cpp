@@ -33,20 +33,24 @@ CObjPtCloud* Scan()
     return scan.get();
 }
 
-// Thread count of the run: 1, or 0 for all processors.
-int Threads(const benchmark::State& state)
-{
-    return state.range(0) == 1 ? 1 : omp_get_num_procs();
-}
-
-void BM_SpaceSampleParallel(benchmark::State& state)
+// The scan for one run, with the run's thread count set (argument 1: one thread, 0: all
+// processors); null, with the run marked skipped, when the scan is not available.
+CObjPtCloud* ScanForRun(benchmark::State& state)
 {
     CObjPtCloud* scan = Scan();
     if (!scan) {
         state.SkipWithError("benchmark scan not available");
-        return;
+        return nullptr;
     }
-    omp_set_num_threads(Threads(state));
+    omp_set_num_threads(state.range(0) == 1 ? 1 : omp_get_num_procs());
+    return scan;
+}
+
+void BM_SpaceSampleParallel(benchmark::State& state)
+{
+    CObjPtCloud* scan = ScanForRun(state);
+    if (!scan)
+        return;
     CQNLPtCloudFunc f;
     const float spacing = 3.0f * scan->GetAvgPointDistance();
     for (auto _ : state) {
@@ -59,12 +63,9 @@ void BM_SpaceSampleParallel(benchmark::State& state)
 
 void BM_ExtractFilteredPoints(benchmark::State& state)
 {
-    CObjPtCloud* scan = Scan();
-    if (!scan) {
-        state.SkipWithError("benchmark scan not available");
+    CObjPtCloud* scan = ScanForRun(state);
+    if (!scan)
         return;
-    }
-    omp_set_num_threads(Threads(state));
     CQNLPtCloudFunc f;
     const float cube = 3.0f * scan->GetAvgPointDistance();
     for (auto _ : state) {
@@ -77,12 +78,9 @@ void BM_ExtractFilteredPoints(benchmark::State& state)
 
 void BM_RemoveOutliers(benchmark::State& state)
 {
-    CObjPtCloud* scan = Scan();
-    if (!scan) {
-        state.SkipWithError("benchmark scan not available");
+    CObjPtCloud* scan = ScanForRun(state);
+    if (!scan)
         return;
-    }
-    omp_set_num_threads(Threads(state));
     CQNLPtCloudFunc f;
     const float radius = 2.0f * scan->GetAvgPointDistance();
     for (auto _ : state) {
