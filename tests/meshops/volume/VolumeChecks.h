@@ -1,0 +1,63 @@
+#pragma once
+// Shared checks of the volume tests: the project's mesh checks on a meshing result, and
+// meshes closed for scan conversion.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+
+namespace volumetest {
+
+// Defect counts of the mesh checks and of the self-intersection search.
+struct CMeshDefects {
+    int open = 0, multi = 0, singleVertex = 0, inconsistent = 0, selfIntersections = 0;
+};
+
+inline CMeshDefects CheckMesh(CObjTriMesh& mesh)
+{
+    CQNLMeshFunc f;
+    mesh.BuildEdges();
+    CObjPtCloud clouds[5];
+    std::string r;
+    f.CheckOpenEdges(r, &clouds[0], &mesh);
+    f.CheckMultiNeighbourEdges(r, &clouds[1], &mesh);
+    f.CheckSingleVertexConnections(r, &clouds[2], &mesh);
+    f.CheckInconsistentNormals(r, &clouds[3], &mesh);
+    CMeshDefects d;
+    d.open = clouds[0].GetNumPoints();
+    d.multi = clouds[1].GetNumPoints();
+    d.singleVertex = clouds[2].GetNumPoints();
+    d.inconsistent = clouds[3].GetNumPoints();
+    d.selfIntersections = f.FindSelfIntersections(&mesh, &clouds[4]);
+    return d;
+}
+
+// Closed, two-manifold, consistently oriented and free of self-intersections.
+inline void ExpectSoundMesh(CObjTriMesh& mesh, const std::string& what)
+{
+    ASSERT_GT(mesh.GetNumTriangles(), 0) << what;
+    const CMeshDefects d = CheckMesh(mesh);
+    EXPECT_EQ(d.open, 0) << what;
+    EXPECT_EQ(d.multi, 0) << what;
+    EXPECT_EQ(d.singleVertex, 0) << what;
+    EXPECT_EQ(d.inconsistent, 0) << what;
+    EXPECT_EQ(d.selfIntersections, 0) << what;
+}
+
+// Signed volume of a closed mesh (positive when its normals point outward).
+inline double SignedVolume(const CObjTriMesh& mesh)
+{
+    double v = 0;
+    for (const CQNLMeshTri& t : mesh.m_Triangles) {
+        const CQNLPt &a = mesh.m_Points[t.v[0]], &b = mesh.m_Points[t.v[1]], &c = mesh.m_Points[t.v[2]];
+        v += (a.x * (double(b.y) * c.z - double(b.z) * c.y) - a.y * (double(b.x) * c.z - double(b.z) * c.x) +
+              a.z * (double(b.x) * c.y - double(b.y) * c.x)) / 6.0;
+    }
+    return v;
+}
+
+} // namespace volumetest
