@@ -116,21 +116,51 @@ public:
     // Appends the surface as a closed, outward oriented mesh to an empty mesh and replaces the
     // vertex voxel list. 0, or -1 (mesh untouched) when a stage failed.
     int MeshDualMC(CObjTriMesh* mesh, bool subdivide);
-    // One point per crossed grid edge with a stored crossing, ordered by voxel and axis, and the
-    // voxels of each axis that gave one. 0, or -1 when the parallel loop failed.
+    // One point per crossed grid edge with a stored crossing (both ends stored), ordered by
+    // voxel and axis, and the voxels of each axis that gave one. 0, or -1 when the parallel
+    // loop failed.
     int CalcCrossingPoints(CObjPtCloud* edgePoints, std::vector<int>& xList, std::vector<int>& yList,
                            std::vector<int>& zList);
-    // Appends the cells around the listed grid edges as (i, j, k) triples, first offered first.
-    void CollectSurfaceCells(const std::vector<int>& xList, const std::vector<int>& yList,
-                             const std::vector<int>& zList, std::vector<int>& cells);
-    // One quad record per crossed grid edge: four vertex slots, positive voxel, negative voxel.
+    // A crossed grid edge: its lower end, axis, the voxels at both ends (-1 when not stored;
+    // the state there comes from the state field) and which end is outside.
+    struct CCrossedEdge {
+        int p[3];
+        int axis;
+        int lower, upper;
+        bool lowerPositive;
+    };
+    // The state of a grid point: its voxel's sign when stored, else the sign of the nearest
+    // stored voxel before it in lexicographic order, +1 when there is none. Built per meshing.
+    class CStateField {
+    public:
+        explicit CStateField(const CQNLExtMCGrid& volume);
+        int State(int i, int j, int k) const;
+
+    private:
+        const CQNLExtMCGrid& m_Volume;
+        std::vector<int> m_Sorted;          // voxel indices in lexicographic order
+        std::vector<uint64_t> m_ColumnKeys;  // (i, j) of each column, ascending
+        std::vector<int> m_ColumnStart;     // first position of each column in m_Sorted (+ end)
+    };
+    // Every grid edge whose end states differ, per axis, in voxel order (edges with a missing
+    // end included, their states from the field).
+    void CollectCrossedEdges(const CStateField& field, std::vector<CCrossedEdge> edges[3]);
+    // Appends the cells around the crossed edges as (i, j, k) triples, first offered first;
+    // edges in the boundary planes of the index box offer no cells.
+    void CollectSurfaceCells(const std::vector<CCrossedEdge> edges[3], std::vector<int>& cells);
+    // One quad per crossed grid edge: four vertex slots (-1 until filled), the edge's lower end
+    // and axis, which end is outside, and the edge's stored crossing (-1 none).
     struct CQuad {
         int v[4];
-        int positive, negative;
+        int p[3];
+        int axis;
+        bool lowerPositive;
+        int crossing;
+        int positiveVoxel; // index of the outside end, -1 when not stored
     };
-    // Fills the quads from the dual vertices of the listed cells.
+    // Fills the quads of the crossed edges from the dual vertices of the listed cells.
     void CalcQuads(CObjTriMesh* mesh, const std::vector<int>& cells, const std::vector<int>& firstVertex,
-                   std::vector<CQuad>& quads);
+                   const std::vector<CCrossedEdge> edges[3], std::vector<CQuad>& quads);
 
     // Corner signs of a cell from its eight corner voxels (null: not stored); +1 or -1 each.
     static void CalcCornerSigns(const CQNLVoxel* const corners[8], float signs[8]);
@@ -153,7 +183,9 @@ public:
 
     // Appends two triangles per complete quad, with subdivision four around a centre vertex for
     // a quad its grid edge does not pierce cleanly; centreVertices gets their number.
-    void CalcTriangles(const std::vector<CQuad>& quads, bool subdivide, CObjTriMesh* mesh, int& centreVertices);
+    // centreCells, when given, receives the outside end (i, j, k) of each centre vertex's edge.
+    void CalcTriangles(const std::vector<CQuad>& quads, bool subdivide, CObjTriMesh* mesh, int& centreVertices,
+                       std::vector<int>* centreCells = nullptr);
     // 0 no reflex vertex, 1..4 the number + 1 of the single reflex vertex, -1 two or more.
     static int FindReflexQuadVertex(const float* p0, const float* p1, const float* p2, const float* p3,
                                     const float* vp, const float* vn);

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <tuple>
 
 #include "core/CQNLMonitor.h"
 #include "meshops/volume/VolumeParallel.h"
@@ -64,6 +66,13 @@ private:
     size_t m_Mask = 0;
 };
 
+// A key of column (i, j) that sorts like the pair (signed, i first).
+uint64_t ColumnKey(int i, int j)
+{
+    return static_cast<uint64_t>(static_cast<uint32_t>(i) ^ 0x80000000u) << 32 |
+           (static_cast<uint32_t>(j) ^ 0x80000000u);
+}
+
 } // namespace
 
 int CQNLExtMCGrid::CalcCrossingPoints(CObjPtCloud* edgePoints, std::vector<int>& xList, std::vector<int>& yList,
@@ -102,46 +111,114 @@ int CQNLExtMCGrid::CalcCrossingPoints(CObjPtCloud* edgePoints, std::vector<int>&
     return 0;
 }
 
-void CQNLExtMCGrid::CollectSurfaceCells(const std::vector<int>& xList, const std::vector<int>& yList,
-                                        const std::vector<int>& zList, std::vector<int>& cells)
+CQNLExtMCGrid::CStateField::CStateField(const CQNLExtMCGrid& volume) : m_Volume(volume)
+{
+    const int n = volume.GetNumVoxels();
+    m_Sorted.resize(n);
+    for (int v = 0; v < n; ++v)
+        m_Sorted[v] = v;
+    const std::vector<CQNLVoxel>& voxels = volume.m_Voxels;
+    std::sort(m_Sorted.begin(), m_Sorted.end(), [&](int a, int b) {
+        const CQNLVoxel &x = voxels[a], &y = voxels[b];
+        return std::tie(x.i, x.j, x.k) < std::tie(y.i, y.j, y.k);
+    });
+    for (int p = 0; p < n; ++p) {
+        const CQNLVoxel& x = voxels[m_Sorted[p]];
+        const uint64_t key = ColumnKey(x.i, x.j);
+        if (m_ColumnKeys.empty() || m_ColumnKeys.back() != key) {
+            m_ColumnKeys.push_back(key);
+            m_ColumnStart.push_back(p);
+        }
+    }
+    m_ColumnStart.push_back(n);
+}
+
+int CQNLExtMCGrid::CStateField::State(int i, int j, int k) const
+{
+    const std::vector<CQNLVoxel>& voxels = m_Volume.m_Voxels;
+    const int stored = m_Volume.FindVoxelIndex(i, j, k);
+    if (stored >= 0)
+        return voxels[stored].dx > 0 ? 1 : -1;
+    // The last voxel before (i, j, k): in its own column below k, else the last voxel of the
+    // nearest earlier column.
+    const uint64_t key = ColumnKey(i, j);
+    const auto column = std::lower_bound(m_ColumnKeys.begin(), m_ColumnKeys.end(), key);
+    int end = static_cast<int>(column - m_ColumnKeys.begin()); // columns before this one: [0, end)
+    int before = -1;
+    if (column != m_ColumnKeys.end() && *column == key) {
+        const int c = end;
+        auto first = m_Sorted.begin() + m_ColumnStart[c], last = m_Sorted.begin() + m_ColumnStart[c + 1];
+        auto it = std::lower_bound(first, last, k, [&](int v, int kk) { return voxels[v].k < kk; });
+        if (it != first)
+            before = *(it - 1);
+    }
+    if (before < 0 && end > 0)
+        before = m_Sorted[m_ColumnStart[end] - 1];
+    return before >= 0 && voxels[before].dx <= 0 ? -1 : 1;
+}
+
+void CQNLExtMCGrid::CollectCrossedEdges(const CStateField& field, std::vector<CCrossedEdge> edges[3])
+{
+    const int threads = volume::Threads();
+    std::vector<std::vector<CCrossedEdge>> lists(3 * threads);
+    const bool ok = volume::ForBlocks(GetNumVoxels(), threads, [&](int t, long begin, long end) {
+        for (long v = begin; v < end; ++v) {
+            const CQNLVoxel& x = m_Voxels[v];
+            const bool positive = x.dx > 0;
+            for (int axis = 0; axis < 3; ++axis) {
+                int up[3] = {x.i, x.j, x.k}, down[3] = {x.i, x.j, x.k};
+                ++up[axis], --down[axis];
+                const int u = FindVoxelIndex(up[0], up[1], up[2]);
+                const bool upPositive = u >= 0 ? m_Voxels[u].dx > 0 : field.State(up[0], up[1], up[2]) > 0;
+                if (upPositive != positive)
+                    lists[3 * t + axis].push_back({{x.i, x.j, x.k}, axis, static_cast<int>(v), u, positive});
+                // An edge whose lower end is not stored is found from its upper end.
+                if (FindVoxelIndex(down[0], down[1], down[2]) < 0) {
+                    const bool downPositive = field.State(down[0], down[1], down[2]) > 0;
+                    if (downPositive != positive)
+                        lists[3 * t + axis].push_back({{down[0], down[1], down[2]}, axis, -1, static_cast<int>(v),
+                                                       downPositive});
+                }
+            }
+        }
+    });
+    if (!ok)
+        throw std::bad_alloc();
+    for (int axis = 0; axis < 3; ++axis)
+        for (int t = 0; t < threads; ++t)
+            edges[axis].insert(edges[axis].end(), lists[3 * t + axis].begin(), lists[3 * t + axis].end());
+}
+
+void CQNLExtMCGrid::CollectSurfaceCells(const std::vector<CCrossedEdge> edges[3], std::vector<int>& cells)
 {
     int lo[3], hi[3];
     for (int a = 0; a < 3; ++a)
         lo[a] = m_MinIdx[a], hi[a] = m_MinIdx[a] + m_Extent[a] - 1;
-    CCellTable listed(4 * (xList.size() + yList.size() + zList.size()));
+    CCellTable listed(4 * (edges[0].size() + edges[1].size() + edges[2].size()));
     int count = static_cast<int>(cells.size()) / 3;
-    auto offer = [&](int i, int j, int k) {
-        if (listed.Insert(i, j, k, count)) {
-            cells.push_back(i), cells.push_back(j), cells.push_back(k);
-            ++count;
-        }
-    };
-    // Per axis list: the two other axes, and the four cells around the edge in offer order
-    // as offsets of those two axes.
-    struct CFamily {
-        const std::vector<int>* list;
-        int a, b;
-        int off[4][2];
-    };
-    const CFamily families[3] = {{&xList, 1, 2, {{0, 0}, {-1, 0}, {-1, -1}, {0, -1}}},
-                                 {&yList, 0, 2, {{0, 0}, {-1, 0}, {-1, -1}, {0, -1}}},
-                                 {&zList, 0, 1, {{0, 0}, {-1, 0}, {-1, -1}, {0, -1}}}};
-    for (const CFamily& f : families)
-        for (int v : *f.list) {
-            const CQNLVoxel& voxel = m_Voxels[v];
-            int p[3] = {voxel.i, voxel.j, voxel.k};
-            if (p[f.a] == lo[f.a] || p[f.a] == hi[f.a] || p[f.b] == lo[f.b] || p[f.b] == hi[f.b])
+    // Per axis the two other axes; the four cells around an edge are offered at the offsets
+    // (0, 0), (-1, 0), (-1, -1), (0, -1) of those axes.
+    static const int others[3][2] = {{1, 2}, {0, 2}, {0, 1}};
+    static const int offsets[4][2] = {{0, 0}, {-1, 0}, {-1, -1}, {0, -1}};
+    for (int axis = 0; axis < 3; ++axis) {
+        const int a = others[axis][0], b = others[axis][1];
+        for (const CCrossedEdge& e : edges[axis]) {
+            if (e.p[a] == lo[a] || e.p[a] == hi[a] || e.p[b] == lo[b] || e.p[b] == hi[b])
                 continue;
-            for (const auto& o : f.off) {
-                int c[3] = {p[0], p[1], p[2]};
-                c[f.a] += o[0], c[f.b] += o[1];
-                offer(c[0], c[1], c[2]);
+            for (const auto& o : offsets) {
+                int c[3] = {e.p[0], e.p[1], e.p[2]};
+                c[a] += o[0], c[b] += o[1];
+                if (listed.Insert(c[0], c[1], c[2], count)) {
+                    cells.insert(cells.end(), {c[0], c[1], c[2]});
+                    ++count;
+                }
             }
         }
+    }
 }
 
 void CQNLExtMCGrid::CalcQuads(CObjTriMesh* mesh, const std::vector<int>& cells, const std::vector<int>& firstVertex,
-                              std::vector<CQuad>& quads)
+                              const std::vector<CCrossedEdge> edges[3], std::vector<CQuad>& quads)
 {
     quads.clear();
     const int nCells = static_cast<int>(cells.size()) / 3;
@@ -149,10 +226,9 @@ void CQNLExtMCGrid::CalcQuads(CObjTriMesh* mesh, const std::vector<int>& cells, 
     for (int c = 0; c < nCells; ++c)
         table.Insert(cells[3 * c], cells[3 * c + 1], cells[3 * c + 2], c);
     // The vertices of cell c are firstVertex[c] .. the next listed cell's first vertex.
-    const int numVertices = mesh->GetNumPoints();
     std::vector<int> lastVertex(nCells, 0);
     {
-        int next = numVertices;
+        int next = mesh->GetNumPoints();
         for (int c = nCells - 1; c >= 0; --c) {
             lastVertex[c] = next;
             if (firstVertex[c] >= 0)
@@ -160,7 +236,8 @@ void CQNLExtMCGrid::CalcQuads(CObjTriMesh* mesh, const std::vector<int>& cells, 
         }
     }
     // Per pass: the other two axes, the lower end's offsets from the cell's minimum corner
-    // (n = 0..3) and the cell edge numbers.
+    // (n = 0..3) and the cell edge numbers; the slot order runs around the edge so that the
+    // quad faces its outside end.
     struct CPass {
         int a, b;
         int off[4][2];
@@ -172,26 +249,26 @@ void CQNLExtMCGrid::CalcQuads(CObjTriMesh* mesh, const std::vector<int>& cells, 
     const int threads = volume::Threads();
     for (int axis = 0; axis < 3; ++axis) {
         const CPass& pass = passes[axis];
+        const std::vector<CCrossedEdge>& list = edges[axis];
         std::vector<std::vector<CQuad>> perThread(threads);
-        const bool ok = volume::ForBlocks(GetNumVoxels(), threads, [&](int t, long begin, long end) {
-            for (long v = begin; v < end; ++v) {
-                const CQNLVoxel& A = m_Voxels[v];
-                const int n = FindVoxelIndex(A.i + (axis == 0), A.j + (axis == 1), A.k + (axis == 2));
-                if (n < 0 || (m_Voxels[n].dx > 0) == (A.dx > 0))
-                    continue;
-                const bool aPositive = A.dx > 0;
-                CQuad quad{{-1, -1, -1, -1}, aPositive ? static_cast<int>(v) : n, aPositive ? n : static_cast<int>(v)};
+        const bool ok = volume::ForBlocks(static_cast<long>(list.size()), threads, [&](int t, long begin, long end) {
+            for (long n = begin; n < end; ++n) {
+                const CCrossedEdge& e = list[n];
+                CQuad quad{{-1, -1, -1, -1}, {e.p[0], e.p[1], e.p[2]}, axis, e.lowerPositive, -1,
+                           e.lowerPositive ? e.lower : e.upper};
+                if (e.lower >= 0 && e.upper >= 0)
+                    quad.crossing = m_CrossingMap[3 * e.lower + axis];
                 bool any = false;
                 for (int s = 0; s < 4; ++s) {
-                    int c[3] = {A.i, A.j, A.k};
+                    int c[3] = {e.p[0], e.p[1], e.p[2]};
                     c[pass.a] -= pass.off[s][0], c[pass.b] -= pass.off[s][1];
                     const int cell = table.Find(c[0], c[1], c[2]);
                     if (cell < 0 || firstVertex[cell] < 0)
                         continue;
                     const int bit = 1 << pass.edge[s];
-                    for (int q = firstVertex[cell]; q < lastVertex[cell] && q < firstVertex[cell] + 4; ++q)
+                    for (int q = firstVertex[cell]; q < lastVertex[cell]; ++q)
                         if (mesh->m_Points[q].state & bit) {
-                            quad.v[aPositive ? s : 3 - s] = q;
+                            quad.v[e.lowerPositive ? s : 3 - s] = q;
                             any = true;
                             break;
                         }
@@ -202,8 +279,8 @@ void CQNLExtMCGrid::CalcQuads(CObjTriMesh* mesh, const std::vector<int>& cells, 
         });
         if (!ok)
             throw std::bad_alloc();
-        for (auto& list : perThread)
-            quads.insert(quads.end(), list.begin(), list.end());
+        for (auto& l : perThread)
+            quads.insert(quads.end(), l.begin(), l.end());
     }
 }
 
@@ -227,9 +304,20 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
     }
     m_pMonitor->LogElapsed(timer, "  Calculated " + std::to_string(nPoints) + " points");
 
+    // The state of every grid point, so that the cells and the quads see the same crossed
+    // edges: a cell corner without a voxel takes its state from the field, and every crossed
+    // edge lists its four cells, also where one end is not stored or no crossing was stored.
     timer = m_pMonitor->StartTimer();
     std::vector<int> cells;
-    CollectSurfaceCells(lists[0], lists[1], lists[2], cells);
+    std::vector<CCrossedEdge> edges[3];
+    std::unique_ptr<CStateField> field;
+    try {
+        field = std::make_unique<CStateField>(*this);
+        CollectCrossedEdges(*field, edges);
+        CollectSurfaceCells(edges, cells);
+    } catch (...) {
+        return -1;
+    }
     const int nCells = static_cast<int>(cells.size()) / 3;
     m_pMonitor->LogElapsed(timer, "  Calculated " + std::to_string(nCells) + " cubes intersecting surface");
 
@@ -248,14 +336,9 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
                 const int i = cells[3 * c], j = cells[3 * c + 1], k = cells[3 * c + 2];
                 static const int offsets[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                                   {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-                const CQNLVoxel* corners[8];
-                for (int q = 0; q < 8; ++q)
-                    corners[q] = FindVoxel(i + offsets[q][0], j + offsets[q][1], k + offsets[q][2]);
-                float signs[8];
-                CalcCornerSigns(corners, signs);
                 int config = 0;
                 for (int q = 0; q < 8; ++q)
-                    if (signs[q] > 0)
+                    if (field->State(i + offsets[q][0], j + offsets[q][1], k + offsets[q][2]) > 0)
                         config |= 1 << q;
                 firstVertex[c] = static_cast<int>(vertices[t].size());
                 owner[c] = t;
@@ -312,12 +395,13 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
 
         timer = m_pMonitor->StartTimer();
         std::vector<CQuad> quads;
-        CalcQuads(mesh, cells, firstVertex, quads);
+        CalcQuads(mesh, cells, firstVertex, edges, quads);
         m_pMonitor->LogElapsed(timer, "  Calculating " + std::to_string(quads.size()) + " quads");
 
         timer = m_pMonitor->StartTimer();
         int centres = 0;
-        CalcTriangles(quads, subdivide, mesh, centres);
+        std::vector<int> centreCells;
+        CalcTriangles(quads, subdivide, mesh, centres, &centreCells);
         m_pMonitor->LogElapsed(timer, "  Calculating " + std::to_string(mesh->GetNumTriangles()) + " triangles");
 
         // Vertex voxel list: the cell of each dual vertex, the positive voxel of each centre vertex.
@@ -334,10 +418,7 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
             }
             next = firstVertex[c];
         }
-        for (int v = numDual; v < mesh->GetNumPoints(); ++v) {
-            const CQNLVoxel& voxel = m_Voxels[mesh->m_Points[v].state];
-            m_VertexVoxels[3 * v] = voxel.i, m_VertexVoxels[3 * v + 1] = voxel.j, m_VertexVoxels[3 * v + 2] = voxel.k;
-        }
+        std::copy(centreCells.begin(), centreCells.end(), m_VertexVoxels.begin() + 3 * static_cast<size_t>(numDual));
         m_pMonitor->LogElapsed(timer, "Flagging vertices");
     } catch (...) {
         // Out of memory in the quad or triangle stage: the mesh goes back to empty.

@@ -54,7 +54,7 @@ int CQNLExtMCGrid::FindReflexQuadVertex(const float* p0, const float* p1, const 
 }
 
 void CQNLExtMCGrid::CalcTriangles(const std::vector<CQuad>& quads, bool subdivide, CObjTriMesh* mesh,
-                                  int& centreVertices)
+                                  int& centreVertices, std::vector<int>* centreCells)
 {
     const int threads = volume::Threads();
     const long nQuads = static_cast<long>(quads.size());
@@ -65,6 +65,7 @@ void CQNLExtMCGrid::CalcTriangles(const std::vector<CQuad>& quads, bool subdivid
     // its centre vertices; joined in thread order, so the order does not depend on the team.
     std::vector<std::vector<CQNLMeshTri>> tris(threads);
     std::vector<std::vector<CQNLPt>> centres(threads);
+    std::vector<std::vector<int>> cells(threads);
     std::atomic<int> outsideQuads{0}, subdivided{0};
     const bool ok = volume::ForBlocks(nQuads, threads, [&](int t, long begin, long end) {
         tris[t].reserve(2 * (end - begin));
@@ -116,24 +117,26 @@ void CQNLExtMCGrid::CalcTriangles(const std::vector<CQuad>& quads, bool subdivid
                 if (anyOutside) {
                     ++outsideQuads;
                 } else {
-                    const CQNLVoxel& vp = m_Voxels[q.positive];
-                    const CQNLVoxel& vn = m_Voxels[q.negative];
-                    const float Vp[3] = {vp.i * res, vp.j * res, vp.k * res};
-                    const float Vn[3] = {vn.i * res, vn.j * res, vn.k * res};
+                    // The grid points of the edge's outside and inside end.
+                    int up[3] = {q.p[0], q.p[1], q.p[2]};
+                    ++up[q.axis];
+                    const int* pos = q.lowerPositive ? q.p : up;
+                    const int* neg = q.lowerPositive ? up : q.p;
+                    const float Vp[3] = {pos[0] * res, pos[1] * res, pos[2] * res};
+                    const float Vn[3] = {neg[0] * res, neg[1] * res, neg[2] * res};
                     const int k = FindReflexQuadVertex(P[0], P[1], P[2], P[3], Vp, Vn);
                     if (k == 1 || k == 3)
                         diagonal02 = true;
                     else if (k == 2 || k == 4)
                         diagonal02 = false;
                     else if (k == -1) {
-                        // Four triangles around a vertex on the grid edge.
-                        const bool positiveLower = vp.i + vp.j + vp.k < vn.i + vn.j + vn.k;
-                        const int lowerIndex = positiveLower ? q.positive : q.negative;
-                        const int axis = vp.i != vn.i ? 0 : (vp.j != vn.j ? 1 : 2);
-                        const int m = m_CrossingMap[lowerIndex * 3 + axis];
+                        // Four triangles around a vertex on the grid edge, at its stored
+                        // crossing when there is one.
+                        const int m = q.crossing;
                         CQNLPt centre;
                         centre.colour = 0xC0C0C0;
-                        centre.state = q.positive;
+                        centre.state = q.positiveVoxel;
+                        cells[t].insert(cells[t].end(), {pos[0], pos[1], pos[2]});
                         if (m >= 0) {
                             const CQNLPt& c = m_Crossings.m_Points[m];
                             centre.x = c.x, centre.y = c.y, centre.z = c.z;
@@ -172,6 +175,8 @@ void CQNLExtMCGrid::CalcTriangles(const std::vector<CQuad>& quads, bool subdivid
     mesh->m_Triangles.reserve(totalTris);
     for (int t = 0; t < threads; ++t) {
         mesh->m_Points.insert(mesh->m_Points.end(), centres[t].begin(), centres[t].end());
+        if (centreCells)
+            centreCells->insert(centreCells->end(), cells[t].begin(), cells[t].end());
         for (CQNLMeshTri tri : tris[t]) {
             if (tri.v[2] < 0)
                 tri.v[2] = base + (-1 - tri.v[2]);

@@ -9,7 +9,10 @@
 #include "objects/CObjCylinder.h"
 #include "objects/CObjSphere.h"
 #include "tests/meshops/volume/VolumeChecks.h"
+#include "objects/io/CQNLImportData.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScanClosing.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
 using volumetest::ExpectSoundMesh;
@@ -355,7 +358,8 @@ TEST(ExtMCGrid, QuadSplitting)
     // gives nothing.
     for (auto xy : {std::pair{0.5f, 0.5f}, {1.5f, 0.5f}, {1.5f, 1.5f}, {0.5f, 1.5f}})
         AddTestPoint(mesh, xy.first, xy.second, 1.5f);
-    std::vector<CQNLExtMCGrid::CQuad> quads = {{{0, 1, 2, 3}, 0, 1}, {{0, 1, -1, 3}, 0, 1}};
+    std::vector<CQNLExtMCGrid::CQuad> quads = {{{0, 1, 2, 3}, {1, 1, 1}, 2, true, -1, 0},
+                                               {{0, 1, -1, 3}, {1, 1, 1}, 2, true, -1, 0}};
     int centres = -1;
     v.CalcTriangles(quads, false, &mesh, centres);
     EXPECT_EQ(mesh.GetNumTriangles(), 2);
@@ -511,4 +515,30 @@ TEST(ExtMCGrid, UnionAndDifference)
     ASSERT_EQ(coarse.ScanConvert(&far, 0.3f), 0);
     EXPECT_EQ(d.Union(0, 0, 0, &coarse), -1);
     EXPECT_EQ(d.Difference(0, 0, 0, &coarse), -1);
+}
+
+TEST(ExtMCGrid, RealScansClosedByTheirBase)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    MeshTestDocument();
+    const struct {
+        const char* file;
+        float res;
+    } scans[] = {{"dental/lower_full_16k.stl", 0.15f}, {"dental/upper_gap_16k.ply", 0.2f}};
+    for (const auto& s : scans) {
+        CObjTriMesh scan;
+        const std::string path = SharedDataPath(s.file);
+        const int read = path.ends_with(".ply") ? CQNLImportData(1).ReadPLY(path, &scan)
+                                                : CQNLImportData(1).ReadSTL(path, &scan);
+        ASSERT_EQ(read, 0) << s.file;
+        ASSERT_GT(CloseScanWithCaps(scan), 0) << s.file;
+        CQNLExtMCGrid v;
+        ASSERT_EQ(v.ScanConvert(&scan, s.res), 0) << s.file;
+        ExpectConsistentVoxels(v);
+        ExpectSortedChain(v);
+        CObjTriMesh mesh;
+        ASSERT_EQ(v.MeshDualMC(&mesh, true), 0) << s.file;
+        ExpectSoundMesh(mesh, s.file);
+        EXPECT_GT(volumetest::SignedVolume(mesh), 0) << s.file;
+    }
 }
