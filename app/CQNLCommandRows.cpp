@@ -8,6 +8,8 @@ void RegisterEditFuncCommandRows(CQNLCommandRows& rows);
 void RegisterEditToolRows(CQNLCommandRows& rows);
 // Rows of the polyline and polygon meshers (meshing/commands/).
 void RegisterMeshingCommandRows(CQNLCommandRows& rows);
+// Row of the volume remeshing (meshops/commands/).
+void RegisterDualContourCommandRows(CQNLCommandRows& rows);
 // Rows of the mesh boundary, edge collapse and offset commands.
 void RegisterMeshBoundariesCommandRows(CQNLCommandRows& rows);
 
@@ -29,6 +31,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterMeshBoundariesCommandRows(*this);
     // Mesh toolbox commands on curves and scans.
     RegisterMeshCurveScanCommandRows(*this);
+    RegisterDualContourCommandRows(*this);
     // Edit Element's row hands the element to this opener unless a tool took its place.
     if (!CQNLToolEntryPoints::Get().IsAvailable(EQnlTool::kEditElement))
         RegisterEditElementTool();

@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include "core/CQNLMonitor.h"
+#include "meshops/volume/CQNLDualContour.h"
 #include "meshops/volume/CQNLExtMCGrid.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/support/ScanClosing.h"
@@ -34,6 +35,30 @@ double PeakMemoryMB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
+}
+
+// A closed element on the scan: a block of 5 x 3 x 4 mm centred on a scan vertex.
+void MakeElement(const CObjTriMesh& scan, CObjTriMesh& element)
+{
+    const CQNLPt& c = scan.m_Points[scan.GetNumPoints() / 3];
+    const float half[3] = {2.5f, 1.5f, 2.0f};
+    for (int i = 0; i < 8; ++i) {
+        CQNLPt p;
+        p.x = c.x + ((i & 1) ? half[0] : -half[0]);
+        p.y = c.y + ((i & 2) ? half[1] : -half[1]);
+        p.z = c.z + ((i & 4) ? half[2] : -half[2]);
+        element.AddPoint(p);
+    }
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : faces) {
+        CQNLMeshTri a, b;
+        a.v[0] = f[0], a.v[1] = f[1], a.v[2] = f[2];
+        b.v[0] = f[0], b.v[1] = f[2], b.v[2] = f[3];
+        element.AddTriangle(a);
+        element.AddTriangle(b);
+    }
+    element.CalcBoundingBox();
+    element.CalcNormals();
 }
 
 void BM_ScanConvert(benchmark::State& state)
@@ -72,6 +97,42 @@ void BM_MeshDualMC(benchmark::State& state)
     state.counters["peakMB"] = PeakMemoryMB();
 }
 BENCHMARK(BM_MeshDualMC)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_Remesh(benchmark::State& state)
+{
+    CObjTriMesh* scan = ClosedScan();
+    if (!scan) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    CQNLMonitor::GetInstance()->m_bEnabled = getenv("QNL_BENCH_LOG") != nullptr;
+    for (auto _ : state) {
+        CObjTriMesh mesh;
+        CQNLDualContour().Remesh(scan, 0.1f, &mesh);
+        state.counters["triangles"] = mesh.GetNumTriangles();
+    }
+    state.counters["peakMB"] = PeakMemoryMB();
+}
+BENCHMARK(BM_Remesh)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_VoxelBooleanDifference(benchmark::State& state)
+{
+    CObjTriMesh* scan = ClosedScan();
+    if (!scan) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    CQNLMonitor::GetInstance()->m_bEnabled = getenv("QNL_BENCH_LOG") != nullptr;
+    CObjTriMesh element;
+    MakeElement(*scan, element);
+    for (auto _ : state) {
+        CObjTriMesh result;
+        CQNLDualContour().VoxelBoolean(scan, &element, nullptr, &result, 3, 0.0897f);
+        state.counters["triangles"] = result.GetNumTriangles();
+    }
+    state.counters["peakMB"] = PeakMemoryMB();
+}
+BENCHMARK(BM_VoxelBooleanDifference)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
