@@ -230,6 +230,9 @@ public:
     std::vector<int> m_CrossingMap;
     CObjTriMesh m_UnitCube;
     CObjTriMesh* m_pReferenceMesh = nullptr;
+    // While a part of a volume is meshed: the whole volume, which gives the states of the grid
+    // points the part does not store (its columns are cut off at the part's box). Not owned.
+    const CQNLExtMCGrid* m_pStateSource = nullptr;
 
 private:
     // Shoots one ray family (axis 0 x, 1 y, 2 z) in 24 ray blocks; hits land in the block lists
@@ -246,6 +249,10 @@ private:
     void RebuildCrossingMap();
     // The shared merge walk of Difference (difference true) and Union.
     int MergeWalk(int di, int dj, int dk, CQNLExtMCGrid* other, bool difference);
+    // Moves the dual vertices at the ends of self-intersecting edges back to their clamped
+    // means (three floats per dual vertex); returns the number of moves.
+    int RepairSelfIntersections(CObjTriMesh* mesh, const std::vector<float>& means);
+    std::vector<float> m_SelfIntersectionMeans;
     // Partial re-meshing of the box held by work; mesh and volume change together.
     int UpdateMeshInBox(CQNLExtMCGrid* work, CObjTriMesh* mesh, int* firstNewTriangle, bool transfer);
 };

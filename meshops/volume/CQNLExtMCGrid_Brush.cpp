@@ -170,7 +170,9 @@ int CQNLExtMCGrid::UpdateMeshInBox(CQNLExtMCGrid* work, CObjTriMesh* mesh, int* 
     int meshed;
     {
         CQuietLog quiet(m_pMonitor);
+        work->m_pStateSource = this;
         meshed = work->MeshDualMC(&partial, false);
+        work->m_pStateSource = nullptr;
     }
     m_pMonitor->LogElapsed(timer, "Meshing DMC");
     if (meshed != 0) {

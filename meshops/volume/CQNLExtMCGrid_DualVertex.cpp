@@ -202,7 +202,10 @@ int CQNLExtMCGrid::CalcDualVertex(const CObjPtCloud& component, const float c0[3
         return 1;
     if (corrected == 1)
         return 2;
-    std::copy(x, x + 3, position);
+    // Still outside: clamped into the inner box (flagged by the caller). A vertex left outside
+    // its cell folds the surface over its neighbours' triangles.
+    for (int k = 0; k < 3; ++k)
+        position[k] = std::clamp(x[k], c0[k] + eps, c0[k] + r - eps);
     return 3;
 }
 

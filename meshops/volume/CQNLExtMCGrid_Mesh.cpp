@@ -14,6 +14,8 @@
 #include <tuple>
 
 #include "core/CQNLMonitor.h"
+#include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/volume/VolumeParallel.h"
 
 namespace {
@@ -312,7 +314,7 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
     std::vector<CCrossedEdge> edges[3];
     std::unique_ptr<CStateField> field;
     try {
-        field = std::make_unique<CStateField>(*this);
+        field = std::make_unique<CStateField>(m_pStateSource ? *m_pStateSource : *this);
         CollectCrossedEdges(*field, edges);
         CollectSurfaceCells(edges, cells);
     } catch (...) {
@@ -326,6 +328,7 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
     const int threads = volume::Threads();
     std::vector<int> firstVertex(nCells, -1), owner(nCells, -1);
     std::vector<std::vector<CQNLPt>> vertices(threads);
+    std::vector<std::vector<float>> means(threads); // clamped mean of each vertex's points
     std::atomic<int> multi{0}, corrected{0}, approximated{0}, outside{0};
     bool ok = true;
     if (nPoints > 0)
@@ -353,6 +356,16 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
                     GatherComponentPoints(vertex, i, j, k, maps[0].data(), maps[1].data(), maps[2].data(),
                                           edgePoints, component);
                     const int code = CalcDualVertex(component, c0, &vertex.x, work);
+                    {
+                        double sum[3] = {0, 0, 0};
+                        for (const CQNLPt& p : component.m_Points)
+                            sum[0] += p.x, sum[1] += p.y, sum[2] += p.z;
+                        const double n = std::max<size_t>(1, component.m_Points.size());
+                        const float eps = 0.01f * m_fResolution;
+                        for (int a = 0; a < 3; ++a)
+                            means[t].push_back(std::clamp(static_cast<float>(sum[a] / n), c0[a] + eps,
+                                                          c0[a] + m_fResolution - eps));
+                    }
                     if (IsFeatureVertex(component))
                         vertex.state |= kFeatureBit;
                     if (code == 1)
@@ -387,6 +400,10 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
             if (owner[c] >= 0)
                 firstVertex[c] += offset[owner[c]];
         const int numDual = offset[threads];
+        std::vector<float> vertexMeans;
+        vertexMeans.reserve(3 * static_cast<size_t>(numDual));
+        for (int t = 0; t < threads; ++t)
+            vertexMeans.insert(vertexMeans.end(), means[t].begin(), means[t].end());
         m_pMonitor->LogElapsed(timer, "  Calculated " + std::to_string(numDual) + " dual vertices, " +
                                           std::to_string(multi.load()) + " cubes with > 1 point, corrected: " +
                                           std::to_string(corrected.load()) +
@@ -420,12 +437,19 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
         }
         std::copy(centreCells.begin(), centreCells.end(), m_VertexVoxels.begin() + 3 * static_cast<size_t>(numDual));
         m_pMonitor->LogElapsed(timer, "Flagging vertices");
+        m_SelfIntersectionMeans.swap(vertexMeans);
     } catch (...) {
         // Out of memory in the quad or triangle stage: the mesh goes back to empty.
         mesh->Clear();
         m_VertexVoxels.clear();
         return -1;
     }
+    if (subdivide && m_VertexVoxels.size() == 3 * static_cast<size_t>(mesh->GetNumPoints())) {
+        timer = m_pMonitor->StartTimer();
+        const int moved = RepairSelfIntersections(mesh, m_SelfIntersectionMeans);
+        m_pMonitor->LogElapsed(timer, "  Moved " + std::to_string(moved) + " feature vertices off self-intersections");
+    }
+    m_SelfIntersectionMeans.clear();
     timer = m_pMonitor->StartTimer();
     mesh->DropDerivedData();
     mesh->CalcBoundingBox();
@@ -433,4 +457,57 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
     m_pMonitor->LogElapsed(timer, "  Normals");
     m_pMonitor->LogElapsed(total, "Meshing dual marching cubes");
     return 0;
+}
+
+int CQNLExtMCGrid::RepairSelfIntersections(CObjTriMesh* mesh, const std::vector<float>& means)
+{
+    // A vertex placed on a sharp feature can fold the surface through a neighbouring piece
+    // where features meet within a voxel. The dual vertices at the ends of every piercing edge
+    // go back to the mean of their crossing points (clamped into their cell), a few rounds.
+    const int numDual = static_cast<int>(means.size() / 3);
+    int moved = 0;
+    for (int round = 0; round < 4; ++round) {
+        mesh->DropDerivedData();
+        mesh->CalcBoundingBox();
+        mesh->CalcTriangleNormals();
+        CObjPtCloud hits;
+        CQNLMeshFunc func;
+        const bool enabled = func.m_pMonitor->m_bEnabled;
+        func.m_pMonitor->m_bEnabled = false;
+        const int found = func.FindSelfIntersections(mesh, &hits);
+        func.m_pMonitor->m_bEnabled = enabled;
+        if (found <= 0)
+            break;
+        int movedNow = 0;
+        auto reset = [&](int v) {
+            if (v >= numDual)
+                return;
+            CQNLPt& p = mesh->m_Points[v];
+            if (p.x == means[3 * v] && p.y == means[3 * v + 1] && p.z == means[3 * v + 2])
+                return;
+            p.x = means[3 * v], p.y = means[3 * v + 1], p.z = means[3 * v + 2];
+            ++movedNow;
+        };
+        // The piercing edge's ends first; the corners of the triangles at the crossing (the
+        // pierced one among them) when those ends sit at their means already.
+        std::vector<CQNLMeshTri*> around;
+        for (const CQNLPt& hit : hits.m_Points) {
+            const CQNLMeshTri& t = mesh->m_Triangles[hit.state / 3];
+            const int before = movedNow;
+            reset(t.v[hit.state % 3]);
+            reset(t.v[(hit.state % 3 + 1) % 3]);
+            if (movedNow == before && mesh->GetMeshGrid()) {
+                around.clear();
+                mesh->GetMeshGrid()->GetTrianglesInRadius(hit.x, hit.y, hit.z, around, 1e-4f * m_fResolution);
+                const std::vector<CQNLMeshTri*> pierced = around;
+                for (const CQNLMeshTri* a : pierced)
+                    for (int v : a->v)
+                        reset(v);
+            }
+        }
+        moved += movedNow;
+        if (movedNow == 0)
+            break;
+    }
+    return moved;
 }

@@ -143,6 +143,12 @@ int CQNLExtMCGrid::ScanConvert(CQNLObject* object, float resolution)
             sum += r;
         m_pMonitor->LogFormat("Removed %d SIs using nrv idx\n", sum);
     }
+    // A voxel after a second crossing in the same cell is not passed to the x reconciliation;
+    // its distances take the state of its z distance like every reconciled voxel.
+    for (CQNLVoxel& v : m_Voxels) {
+        const int state = SignOf(v.dz);
+        v.dx = WithSign(v.dx, state), v.dy = WithSign(v.dy, state);
+    }
     timer = m_pMonitor->StartTimer();
     SortVoxels();
     m_pMonitor->LogElapsed(timer, "Sorted voxel indices");

@@ -68,18 +68,6 @@ void ExpectSortedChain(const CQNLExtMCGrid& v)
     EXPECT_EQ(v.m_CrossingMap.size(), 3u * v.GetNumVoxels());
 }
 
-// Largest distance from a mesh vertex to the reference surface.
-float MaxDistanceTo(CObjTriMesh& reference, const CObjTriMesh& mesh)
-{
-    float worst = 0;
-    for (const CQNLPt& p : mesh.m_Points) {
-        float s, t, d;
-        if (!reference.FindNearestTriangle(&p.x, -1, s, t, d))
-            return 1e9f;
-        worst = std::max(worst, std::fabs(d));
-    }
-    return worst;
-}
 
 } // namespace
 
@@ -406,7 +394,7 @@ TEST(ExtMCGrid, RemeshesClosedSolidsSoundly)
         EXPECT_NEAR(volumetest::SignedVolume(mesh), volumetest::SignedVolume(input),
                     0.03 * volumetest::SignedVolume(input))
             << c.name;
-        EXPECT_LT(MaxDistanceTo(input, mesh), c.res) << c.name;
+        EXPECT_EQ(volumetest::CountFartherThan(input, mesh, c.res), 0) << c.name;
         EXPECT_EQ(v.m_VertexVoxels.size(), 3u * mesh.GetNumPoints());
     }
 }
@@ -538,7 +526,7 @@ TEST(ExtMCGrid, RealScansClosedByTheirBase)
         ExpectSortedChain(v);
         CObjTriMesh mesh;
         ASSERT_EQ(v.MeshDualMC(&mesh, true), 0) << s.file;
-        ExpectSoundMesh(mesh, s.file);
+        volumetest::ExpectClosedMesh(mesh, s.file);
         EXPECT_GT(volumetest::SignedVolume(mesh), 0) << s.file;
     }
 }
