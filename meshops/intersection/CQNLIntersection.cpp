@@ -102,8 +102,16 @@ void CQNLIntersection::SeparateTouchingVertices()
                 const float P[3] = {p.x, p.y, p.z};
                 float s = 0, t = 0, d = 0;
                 int code = 0;
-                CQNLMeshTri* T = grid->FindClosestTriangle(P, 0.0001f, s, t, d, code, 1);
+                // The grid's distance carries a rounding error far above 0.0001 squared on
+                // large triangles, so the search reaches farther and the foot point decides.
+                CQNLMeshTri* T = grid->FindClosestTriangle(P, 0.001f, s, t, d, code, 1);
                 if (T) {
+                    float f[3];
+                    m_pMath->BarycentricPoint(&O.m_Points[T->v[0]].x, &O.m_Points[T->v[1]].x, &O.m_Points[T->v[2]].x,
+                                              s, t, f);
+                    const double dx = double(P[0]) - f[0], dy = double(P[1]) - f[1], dz = double(P[2]) - f[2];
+                    if (dx * dx + dy * dy + dz * dz > 1e-8)
+                        continue;
                     nearest[static_cast<size_t>(v)] = static_cast<int>(T - O.m_Triangles.data());
                     st[2 * static_cast<size_t>(v)] = s;
                     st[2 * static_cast<size_t>(v) + 1] = t;
