@@ -23,7 +23,7 @@ extern const CQNLDialogTemplate kAddNoiseTemplate,
     kMeshMetaTemplate,
     kMeshOrgTemplate,
     kMeshSubtractionTemplate,
-    kTrevoOffsetTemplate, kColorTemplate, kSmoothLaplaceTemplate;
+    kTrevoOffsetTemplate, kColorTemplate, kSmoothLaplaceTemplate, kDelaunayTemplate;
 // The order dialogs.
 extern const CQNLDialogTemplate kNewOrderTemplate, kOpenOrderTemplate;
 // The object-selection dialogs.
@@ -40,7 +40,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
     static const std::vector<const CQNLDialogTemplate*> templates = {&kEmptyTool, &kUpdateVersionTemplate, &kFileTypesTemplate, &kAboutTemplate,
         &kKeepOldDataTemplate, &kSingleParamInputTemplate, &kDoubleParamTemplate, &kClipMeshTemplate,
         &kOptionsTemplate, &kNewOrderTemplate, &kOpenOrderTemplate,
-        &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate, &kSmoothLaplaceTemplate,
+        &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate, &kSmoothLaplaceTemplate, &kDelaunayTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate};
     return templates;
 }
