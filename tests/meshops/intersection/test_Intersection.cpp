@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "geometry/CQNLMeshEdges.h"
 #include "meshops/intersection/CQNLBoole.h"
 #include "tests/meshops/intersection/BooleChecks.h"
 #include "tests/support/LogCapture.h"
@@ -269,4 +270,40 @@ TEST(Intersection, TrianglePolygonsOfOneAndTwoCuts)
         for (CObjPtCloud* curve : c.curves)
             delete curve;
     }
+}
+
+TEST(Intersection, CrossingTriangleOfTwoEdgesSeenFromEitherSide)
+{
+    MeshTestDocument();
+    CObjTriMesh ball;
+    MakeIcosphere(ball, 1);
+    ball.UpdateEdges();
+    const CQNLMeshEdges* edges = ball.GetEdges();
+    // The id of edge k of triangle t as seen from the neighbour across it.
+    auto other = [&](int t, int k) {
+        const int n = edges->GetNeighbourIndex(t, k);
+        const int u = ball.m_Triangles[static_cast<size_t>(t)].v[k], w = ball.m_Triangles[static_cast<size_t>(t)].v[(k + 1) % 3];
+        for (int j = 0; j < 3; ++j) {
+            const int* v = ball.m_Triangles[static_cast<size_t>(n)].v;
+            if (v[j] == w && v[(j + 1) % 3] == u)
+                return 3 * n + j;
+        }
+        return -1;
+    };
+    CQNLIntersection isec;
+    for (int t = 0; t < ball.GetNumTriangles(); ++t)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) {
+                if (j == k)
+                    continue;
+                for (int variant = 0; variant < 4; ++variant) {
+                    int a = (variant & 1) ? other(t, j) : 3 * t + j;
+                    int b = (variant & 2) ? other(t, k) : 3 * t + k;
+                    ASSERT_EQ(isec.FindCrossingTriangle(&ball, a, b), 1);
+                    EXPECT_EQ(a, 3 * t + j) << t << " " << j << " " << k << " " << variant;
+                    EXPECT_EQ(b, 3 * t + k) << t << " " << j << " " << k << " " << variant;
+                }
+                int a = 3 * t + j, b = other(t, j);
+                EXPECT_EQ(isec.FindCrossingTriangle(&ball, a, b), 2) << "the same edge from both sides";
+            }
 }
