@@ -8,6 +8,9 @@ void RegisterEditFuncCommandRows(CQNLCommandRows& rows);
 void RegisterEditToolRows(CQNLCommandRows& rows);
 // Rows of the polyline and polygon meshers (meshing/commands/).
 void RegisterMeshingCommandRows(CQNLCommandRows& rows);
+// Rows of the mesh boundary, edge collapse and offset commands.
+void RegisterMeshBoundariesCommandRows(CQNLCommandRows& rows);
+void RegisterCollapseEdgeCommandRows(CQNLCommandRows& rows);
 
 CQNLCommandRows::CQNLCommandRows()
 {
@@ -24,6 +27,8 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterCastingToolRows(*this);
     RegisterFileCommandRows(*this);
     RegisterMeshingCommandRows(*this);
+    RegisterMeshBoundariesCommandRows(*this);
+    RegisterCollapseEdgeCommandRows(*this);
     // Mesh toolbox commands on curves and scans.
     RegisterMeshCurveScanCommandRows(*this);
     RegisterBooleCommandRows(*this);
