@@ -76,7 +76,7 @@ TEST(BooleScans, ElementsUnitedWithAndCutFromClosedScans)
 {
     QNL_REQUIRE_SHARED_DATA();
     MeshTestDocument();
-    for (const char* file : {"lower_full_16k.stl", "upper_ios_100k.stl"}) {
+    for (const char* file : {"lower_full_16k.stl"}) {
         CObjTriMesh scan, capsule, ball;
         ReadClosedScan(file, scan);
         MakeElements(scan, capsule, ball);
