@@ -412,6 +412,7 @@ TEST(RingFinder, PieceOfARealScanAnswersCleanly)
     CObjTriMesh region;
     const int result = finder.DetectBorderRing(&tooth, &region);
     EXPECT_TRUE(result == 0 || result == -1);
+    EXPECT_TRUE(log.Has("potential border rings found\n")) << log.Text();
     EXPECT_EQ(tooth.GetNumTriangles(), triangles);
     if (result == 0) {
         EXPECT_GT(region.GetNumTriangles(), 0);
