@@ -40,6 +40,20 @@ void MarkRing(CObjTriMesh* mesh, const CObjPtCloud* ring)
         mesh->m_Points[p.state].state = 2;
 }
 
+// Takes the sharp edges (mark 1) joining a and b for collecting: mark 2, the first id onto the
+// work list.
+void TakeSharpEdges(const CQNLMeshEdges* edges, std::vector<int>& edgeMarks, int a, int b, std::vector<int>& work)
+{
+    int ids[2];
+    const int n = edges->GetEdgesBetween(a, b, ids);
+    if (n > 0 && edgeMarks[ids[0]] == 1) {
+        edgeMarks[ids[0]] = 2;
+        if (n == 2)
+            edgeMarks[ids[1]] = 2;
+        work.push_back(ids[0]);
+    }
+}
+
 } // namespace
 
 void CHalvex_Main::BuildRingClouds(const CurveList& curves, CObjTriMesh* mesh, const std::vector<CHalfEdge*>& sharp,
@@ -242,16 +256,8 @@ void CHalvex_Main::AddSharpPoints(CObjTriMesh* mesh, CObjPtCloud* ring, std::vec
         neighbours.clear();
         edges->GetVertexNeighboursKeepState(e, neighbours);
         for (const CQNLPt* u : neighbours) {
-            if (u->state == 2)
-                continue;
-            int ids[2];
-            const int n = edges->GetEdgesBetween(e, static_cast<int>(u - base), ids);
-            if (n > 0 && edgeMarks[ids[0]] == 1) {
-                edgeMarks[ids[0]] = 2;
-                if (n == 2)
-                    edgeMarks[ids[1]] = 2;
-                work.push_back(ids[0]);
-            }
+            if (u->state != 2)
+                TakeSharpEdges(edges, edgeMarks, e, static_cast<int>(u - base), work);
         }
     }
     FloodSharpEdges(mesh, edgeMarks, work, collected);
@@ -295,16 +301,8 @@ void CHalvex_Main::FloodSharpEdges(CObjTriMesh* mesh, std::vector<int>& edgeMark
             neighbours.clear();
             edges->GetVertexNeighboursKeepState(x, neighbours);
             for (const CQNLPt* y : neighbours) {
-                if (mesh->m_Points[x].state == 2 && y->state == 2)
-                    continue;
-                int ids[2];
-                const int n = edges->GetEdgesBetween(x, static_cast<int>(y - base), ids);
-                if (n > 0 && edgeMarks[ids[0]] == 1) {
-                    edgeMarks[ids[0]] = 2;
-                    if (n == 2)
-                        edgeMarks[ids[1]] = 2;
-                    work.push_back(ids[0]);
-                }
+                if (mesh->m_Points[x].state != 2 || y->state != 2)
+                    TakeSharpEdges(edges, edgeMarks, x, static_cast<int>(y - base), work);
             }
         }
     }

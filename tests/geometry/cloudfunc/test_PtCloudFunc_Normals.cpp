@@ -3,7 +3,6 @@
 #include <omp.h>
 
 #include <cmath>
-#include <fstream>
 #include <vector>
 
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
@@ -13,21 +12,10 @@
 
 using normal_test::MakeCloud;
 using normal_test::MakeSphere;
+using normal_test::LoadKitten;
 using normal_test::Pt;
 
 namespace {
-
-// kitten_normals.xyz: "x y z nx ny nz" per line.
-bool LoadKitten(CObjPtCloud& cloud)
-{
-    std::ifstream in(SharedDataPath("general/kitten_normals.xyz"));
-    CQNLPt p;
-    while (in >> p.x >> p.y >> p.z >> p.nx >> p.ny >> p.nz)
-        cloud.AddPoint(p);
-    cloud.m_bHasNormals = true;
-    cloud.CalcBoundingBox();
-    return cloud.GetNumPoints() > 0;
-}
 
 float Dot(const CQNLPt& a, const CQNLPt& b)
 {

@@ -10,28 +10,11 @@
 #include "objects/io/CQNLImportData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TriMeshFixtures.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-void AddPt(CObjTriMesh& m, float x, float y, float z)
-{
-    CQNLPt p;
-    p.x = x;
-    p.y = y;
-    p.z = z;
-    m.AddPoint(p);
-}
-
-void AddTri(CObjTriMesh& m, int a, int b, int c)
-{
-    CQNLMeshTri t;
-    t.v[0] = a;
-    t.v[1] = b;
-    t.v[2] = c;
-    m.AddTriangle(t);
-}
 
 void Finish(CObjTriMesh& m)
 {
@@ -46,12 +29,12 @@ template <class Height> void MakeGrid(CObjTriMesh& m, int n, int y0, int y1, Hei
     const int cols = n + 1;
     for (int j = y0; j <= y1; ++j)
         for (int i = 0; i <= n; ++i)
-            AddPt(m, static_cast<float>(i), static_cast<float>(j), height(j));
+            AddTestPoint(m, static_cast<float>(i), static_cast<float>(j), height(j));
     for (int j = 0; j < y1 - y0; ++j)
         for (int i = 0; i < n; ++i) {
             const int a = j * cols + i, b = a + 1, c = a + cols + 1, d = a + cols;
-            AddTri(m, a, b, c);
-            AddTri(m, a, c, d);
+            AddTestTriangle(m, a, b, c);
+            AddTestTriangle(m, a, c, d);
         }
     Finish(m);
 }
@@ -68,14 +51,14 @@ void MakeCrown(CObjTriMesh& m, int segments = 64)
 {
     const int M = segments, K = 4, J = 16;
     const float R = 5.0f;
-    AddPt(m, 0, 0, 0);
+    AddTestPoint(m, 0, 0, 0);
     // Rings from the disk's centre outward (k = 1..K, ring K the rim), then up the dome.
     std::vector<int> ringStart;
     for (int k = 1; k <= K; ++k) {
         ringStart.push_back(m.GetNumPoints());
         for (int i = 0; i < M; ++i) {
             const float a = 2.0f * kPi * i / M;
-            AddPt(m, R * k / K * std::cos(a), R * k / K * std::sin(a), 0.0f);
+            AddTestPoint(m, R * k / K * std::cos(a), R * k / K * std::sin(a), 0.0f);
         }
     }
     for (int j = 1; j < J; ++j) {
@@ -83,27 +66,27 @@ void MakeCrown(CObjTriMesh& m, int segments = 64)
         const float t = 0.5f * kPi * j / J;
         for (int i = 0; i < M; ++i) {
             const float a = 2.0f * kPi * i / M;
-            AddPt(m, R * std::cos(t) * std::cos(a), R * std::cos(t) * std::sin(a), R * std::sin(t));
+            AddTestPoint(m, R * std::cos(t) * std::cos(a), R * std::cos(t) * std::sin(a), R * std::sin(t));
         }
     }
     const int apex = m.GetNumPoints();
-    AddPt(m, 0, 0, R);
+    AddTestPoint(m, 0, 0, R);
     auto at = [&](int ring, int i) { return ringStart[ring] + (i % M); };
     for (int i = 0; i < M; ++i)
-        AddTri(m, 0, at(0, i + 1), at(0, i));
+        AddTestTriangle(m, 0, at(0, i + 1), at(0, i));
     for (int k = 0; k + 1 < K; ++k)
         for (int i = 0; i < M; ++i) {
-            AddTri(m, at(k, i), at(k + 1, i + 1), at(k + 1, i));
-            AddTri(m, at(k, i), at(k, i + 1), at(k + 1, i + 1));
+            AddTestTriangle(m, at(k, i), at(k + 1, i + 1), at(k + 1, i));
+            AddTestTriangle(m, at(k, i), at(k, i + 1), at(k + 1, i + 1));
         }
     for (int r = K - 1; r + 1 < static_cast<int>(ringStart.size()); ++r)
         for (int i = 0; i < M; ++i) {
-            AddTri(m, at(r, i), at(r, i + 1), at(r + 1, i + 1));
-            AddTri(m, at(r, i), at(r + 1, i + 1), at(r + 1, i));
+            AddTestTriangle(m, at(r, i), at(r, i + 1), at(r + 1, i + 1));
+            AddTestTriangle(m, at(r, i), at(r + 1, i + 1), at(r + 1, i));
         }
     const int top = static_cast<int>(ringStart.size()) - 1;
     for (int i = 0; i < M; ++i)
-        AddTri(m, at(top, i), at(top, i + 1), apex);
+        AddTestTriangle(m, at(top, i), at(top, i + 1), apex);
     Finish(m);
 }
 
@@ -190,14 +173,14 @@ TEST(RingFinder, DoubleEdgeCandidatesAndTies)
     // A right-angled fan where both candidates end equally far away: the one through the
     // triangle's previous half-edge wins.
     CObjTriMesh fan;
-    AddPt(fan, 0, 0, 0);  // A
-    AddPt(fan, 1, 0, 0);  // B
-    AddPt(fan, 0.5f, 1, 0); // C
-    AddPt(fan, 1.5f, 1, 0); // beyond B-C
-    AddPt(fan, -0.5f, 1, 0); // beyond C-A
-    AddTri(fan, 0, 1, 2);
-    AddTri(fan, 1, 3, 2);
-    AddTri(fan, 0, 2, 4);
+    AddTestPoint(fan, 0, 0, 0);  // A
+    AddTestPoint(fan, 1, 0, 0);  // B
+    AddTestPoint(fan, 0.5f, 1, 0); // C
+    AddTestPoint(fan, 1.5f, 1, 0); // beyond B-C
+    AddTestPoint(fan, -0.5f, 1, 0); // beyond C-A
+    AddTestTriangle(fan, 0, 1, 2);
+    AddTestTriangle(fan, 1, 3, 2);
+    AddTestTriangle(fan, 0, 2, 4);
     Finish(fan);
     CHalvex_Main tie;
     ASSERT_EQ(tie.BuildStructure(&fan), 0);
@@ -333,14 +316,14 @@ TEST(RingFinder, RegionOfAtMostSixtyPercentOfTheAreaIsAccepted)
 TEST(RingFinder, NonManifoldMeshIsRefusedUnchanged)
 {
     CObjTriMesh fin;
-    AddPt(fin, 0, 0, 0);
-    AddPt(fin, 1, 0, 0);
-    AddPt(fin, 0, 1, 0);
-    AddPt(fin, 0, -1, 0);
-    AddPt(fin, 0, 0, 1);
-    AddTri(fin, 0, 1, 2);
-    AddTri(fin, 1, 0, 3);
-    AddTri(fin, 0, 1, 4);
+    AddTestPoint(fin, 0, 0, 0);
+    AddTestPoint(fin, 1, 0, 0);
+    AddTestPoint(fin, 0, 1, 0);
+    AddTestPoint(fin, 0, -1, 0);
+    AddTestPoint(fin, 0, 0, 1);
+    AddTestTriangle(fin, 0, 1, 2);
+    AddTestTriangle(fin, 1, 0, 3);
+    AddTestTriangle(fin, 0, 1, 4);
     Finish(fin);
     for (int i = 0; i < fin.GetNumPoints(); ++i)
         fin.m_Points[i].state = 7 * i + 3;
