@@ -8,6 +8,8 @@ void RegisterEditFuncCommandRows(CQNLCommandRows& rows);
 void RegisterEditToolRows(CQNLCommandRows& rows);
 // Rows of the polyline and polygon meshers (meshing/commands/).
 void RegisterMeshingCommandRows(CQNLCommandRows& rows);
+// Rows of the curvature commands (analysis/commands/).
+void RegisterCurvatureCommandRows(CQNLCommandRows& rows);
 
 CQNLCommandRows::CQNLCommandRows()
 {
@@ -24,6 +26,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterCastingToolRows(*this);
     RegisterFileCommandRows(*this);
     RegisterMeshingCommandRows(*this);
+    RegisterCurvatureCommandRows(*this);
     // Mesh toolbox commands on curves and scans.
     RegisterMeshCurveScanCommandRows(*this);
     // Edit Element's row hands the element to this opener unless a tool took its place.
