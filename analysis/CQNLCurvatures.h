@@ -59,7 +59,8 @@ public:
     // below the concave one (lowest non-positive section), thinned to the spacing, then each
     // moved onto the corner of its sharpest 72-section profile. Appends the points (convex ones
     // with state 1 first, then concave ones with state 0) to result and, per point, the cross
-    // and line directions (3 floats each) and the mean curvature. Always 0.
+    // and line directions (3 floats each) and the mean curvature. 0, or -1 (nothing done) for
+    // a mesh without triangles.
     int CalcFeaturePoints(CObjTriMesh* mesh, float spacing, float convexThreshold, float concaveThreshold,
                           CObjPtCloud* result, std::vector<float>& crossDirections, std::vector<float>& lineDirections,
                           std::vector<float>& curvatures);

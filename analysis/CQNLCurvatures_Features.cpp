@@ -68,6 +68,9 @@ int CQNLCurvatures::CalcFeaturePoints(CObjTriMesh* mesh, float spacing, float co
                                       CObjPtCloud* result, std::vector<float>& crossDirections,
                                       std::vector<float>& lineDirections, std::vector<float>& curvatures)
 {
+    // Without triangles there is nothing to sample or cut: a failure the callers can tell.
+    if (mesh->GetNumTriangles() == 0)
+        return -1;
     QnlUI().BeginWaitCursor();
     QnlCurv::Status("Calculating feature points...");
     mesh->UpdateEdges();
@@ -111,8 +114,7 @@ int CQNLCurvatures::CalcFeaturePoints(CObjTriMesh* mesh, float spacing, float co
     m_pMonitor->LogElapsed(timer, "Calculating curvatures");
 
     timer = m_pMonitor->StartTimer();
-    if (mesh->GetNumTriangles() > 0)
-        mesh->UpdateMeshGrid(3.0f * mesh->GetAverageEdgeLength());
+    mesh->UpdateMeshGrid(3.0f * mesh->GetAverageEdgeLength());
     QnlCurv::Status("Precising feature points...");
     const int count = combined.GetNumPoints();
     crossDirections.reserve(crossDirections.size() + 3 * static_cast<size_t>(count));

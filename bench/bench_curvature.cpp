@@ -24,6 +24,14 @@ CObjTriMesh* Scan()
     return scan.get();
 }
 
+// The scan's vertices as a point cloud.
+void FillVertexCloud(const CObjTriMesh& mesh, CObjPointCloud& cloud)
+{
+    for (const CQNLPt& p : mesh.m_Points)
+        cloud.AddPoint(p.x, p.y, p.z);
+    cloud.CalcBoundingBox();
+}
+
 void SetThreads(benchmark::State& state)
 {
     omp_set_num_threads(state.range(0) == 0 ? omp_get_num_procs() : static_cast<int>(state.range(0)));
@@ -38,9 +46,7 @@ void BM_CloudCurvatureSmoothed(benchmark::State& state)
     }
     SetThreads(state);
     CObjPointCloud cloud(0, true);
-    for (const CQNLPt& p : mesh->m_Points)
-        cloud.AddPoint(p.x, p.y, p.z);
-    cloud.CalcBoundingBox();
+    FillVertexCloud(*mesh, cloud);
     CQNLCurvaturePlot plot;
     const float distance = plot.LoadCloud(&cloud);
     for (auto _ : state)
@@ -77,9 +83,7 @@ void BM_SharpEdgeCurvature(benchmark::State& state)
     }
     SetThreads(state);
     CObjPointCloud cloud(0, true);
-    for (const CQNLPt& p : mesh->m_Points)
-        cloud.AddPoint(p.x, p.y, p.z);
-    cloud.CalcBoundingBox();
+    FillVertexCloud(*mesh, cloud);
     CQNLSharpEdgeDetection detection;
     detection.LoadCloud(&cloud);
     const float distance = detection.AveragePointDistance();

@@ -119,6 +119,12 @@ TEST(FeaturePoints, FlatSheetGivesNoPointAndLogsZeroCounts)
     EXPECT_TRUE(log.Has("Convex Points 1: 0 of 0\n")) << log.Text();
     EXPECT_TRUE(log.Has("Concave Points 2: 0 of 0\n")) << log.Text();
     EXPECT_TRUE(log.Has("Precised curvature points: 0 of 0\n")) << log.Text();
+    // Points without triangles: a failure, nothing appended.
+    CObjTriMesh points;
+    AddTestPoint(points, 0, 0, 0);
+    CQNLCurvatures curv;
+    EXPECT_EQ(curv.CalcFeaturePoints(&points, 0.5f, 1.0f, -1.0f, &run.points, run.cross, run.line, run.curvature), -1);
+    EXPECT_TRUE(run.points.m_Points.empty());
 }
 
 TEST(FeaturePoints, SamplesNameTheNearestCornerOfTheirTriangle)
