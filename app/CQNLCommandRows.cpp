@@ -10,6 +10,8 @@ void RegisterEditToolRows(CQNLCommandRows& rows);
 void RegisterMeshingCommandRows(CQNLCommandRows& rows);
 // Rows of the curvature commands (analysis/commands/).
 void RegisterCurvatureCommandRows(CQNLCommandRows& rows);
+// Rows of the mesh boundary, edge collapse and offset commands.
+void RegisterMeshBoundariesCommandRows(CQNLCommandRows& rows);
 
 CQNLCommandRows::CQNLCommandRows()
 {
@@ -27,6 +29,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterFileCommandRows(*this);
     RegisterMeshingCommandRows(*this);
     RegisterCurvatureCommandRows(*this);
+    RegisterMeshBoundariesCommandRows(*this);
     // Mesh toolbox commands on curves and scans.
     RegisterMeshCurveScanCommandRows(*this);
     // Edit Element's row hands the element to this opener unless a tool took its place.

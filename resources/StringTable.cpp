@@ -102,6 +102,7 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {32905, "Sorts points by nearest.\nSort"},
     {32986, "Inverts all normals\nInvert Normals"},
     {32989, "Plots curvature of each point in cloud\nCurvature Plot"},
+    {33070, "Calculates mesh boundaries\nMesh Boundaries"},
     {33097, "Removes outliers (noise)\nRemove Outliers "},
     {33124, "Samples the data using equal distances\nSpace Sampling"},
     {33136, "Smoothes using arithmetic filter\nArithmetic Smoothing"},
