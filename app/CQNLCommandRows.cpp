@@ -12,6 +12,7 @@ void RegisterMeshingCommandRows(CQNLCommandRows& rows);
 void RegisterCurvatureCommandRows(CQNLCommandRows& rows);
 // Rows of the mesh boundary, edge collapse and offset commands.
 void RegisterMeshBoundariesCommandRows(CQNLCommandRows& rows);
+void RegisterCollapseEdgeCommandRows(CQNLCommandRows& rows);
 
 CQNLCommandRows::CQNLCommandRows()
 {
@@ -30,6 +31,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterMeshingCommandRows(*this);
     RegisterCurvatureCommandRows(*this);
     RegisterMeshBoundariesCommandRows(*this);
+    RegisterCollapseEdgeCommandRows(*this);
     // Mesh toolbox commands on curves and scans.
     RegisterMeshCurveScanCommandRows(*this);
     // Edit Element's row hands the element to this opener unless a tool took its place.
