@@ -23,7 +23,11 @@ extern const CQNLDialogTemplate kAddNoiseTemplate,
     kMeshMetaTemplate,
     kMeshOrgTemplate,
     kMeshSubtractionTemplate,
-    kTrevoOffsetTemplate, kColorTemplate, kSmoothLaplaceTemplate, kDelaunayTemplate;
+    kTrevoOffsetTemplate, kColorTemplate, kSmoothLaplaceTemplate;
+// The curvature commands' parameter dialog and display windows.
+extern const CQNLDialogTemplate kSpiderCurvatureTemplate, kCurvaturePlotTemplate, kDisplayConfValTemplate;
+// The edge-flip dialog.
+extern const CQNLDialogTemplate kDelaunayTemplate;
 // The edge-collapse dialog.
 extern const CQNLDialogTemplate kCollapseEdgesTemplate;
 // The order dialogs.
@@ -42,7 +46,9 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
     static const std::vector<const CQNLDialogTemplate*> templates = {&kEmptyTool, &kUpdateVersionTemplate, &kFileTypesTemplate, &kAboutTemplate,
         &kKeepOldDataTemplate, &kSingleParamInputTemplate, &kDoubleParamTemplate, &kClipMeshTemplate,
         &kOptionsTemplate, &kNewOrderTemplate, &kOpenOrderTemplate,
-        &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate, &kSmoothLaplaceTemplate, &kDelaunayTemplate,
+        &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate, &kSmoothLaplaceTemplate,
+        &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
+        &kDelaunayTemplate,
         &kCollapseEdgesTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate};
     return templates;
