@@ -11,29 +11,13 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TriMeshFixtures.h"
 
-namespace {
-
-void Translate(CObjTriMesh& m, float dx, float dy, float dz)
-{
-    for (CQNLPt& p : m.m_Points) {
-        p.x += dx;
-        p.y += dy;
-        p.z += dz;
-    }
-    m.DropDerivedData();
-    m.CalcBoundingBox();
-    m.CalcNormals();
-}
-
-} // namespace
-
 TEST(Boole, OverlappingCubesAllOperations)
 {
     MeshTestDocument();
     CObjTriMesh a, b;
     MakeCube(a, 1.0f);
     MakeCube(b, 1.0f);
-    Translate(b, 0.5f, 0.3f, 0.2f);
+    TranslateMesh(b, 0.5f, 0.3f, 0.2f);
     // Volumes: both 1, overlap 0.5 * 0.7 * 0.8.
     const double overlap = 0.5 * 0.7 * 0.8;
     const struct {
@@ -91,7 +75,7 @@ TEST(Boole, VolumesAddUpForSpheresAndTouchingBoxes)
     // is moved off it first.
     MakeCube(coplanar.a, 1.0f);
     MakeCube(coplanar.b, 1.0f);
-    Translate(coplanar.b, 0.5f, 0.0f, 0.0f);
+    TranslateMesh(coplanar.b, 0.5f, 0.0f, 0.0f);
     // Same-resolution spheres where many edges pass close to the other's vertices.
     MakeIcosphere(shifted.a, 2, 1.0f);
     MakeIcosphere(shifted.b, 2, 1.0f, {0.5f, 0.0f, 0.0f});
@@ -152,7 +136,7 @@ TEST(Boole, TriesLogTheirNumberAndBadInputFailsWithoutATry)
     CObjTriMesh a, b;
     MakeCube(a, 1.0f);
     MakeCube(b, 1.0f);
-    Translate(b, 0.5f, 0.3f, 0.2f);
+    TranslateMesh(b, 0.5f, 0.3f, 0.2f);
     {
         CMonitorLogCapture log;
         // Lines that must be written even while logging is off.
