@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <omp.h>
 
 #include "meshops/intersection/CQNLBoole.h"
 #include "tests/meshops/intersection/BooleChecks.h"
@@ -166,4 +167,32 @@ TEST(Boole, TriesLogTheirNumberAndBadInputFailsWithoutATry)
         EXPECT_EQ(first.GetNumPoints(), n0);
         EXPECT_EQ(second.GetNumPoints(), n1);
     }
+}
+
+TEST(Boole, SameResultOnAnyThreadCount)
+{
+    MeshTestDocument();
+    CObjTriMesh a, b;
+    MakeIcosphere(a, 5, 1.0f);
+    MakeIcosphere(b, 4, 0.7f, {0.8f, 0.25f, 0.1f});
+    auto run = [&](int threads) {
+        const int saved = omp_get_max_threads();
+        omp_set_num_threads(threads);
+        CQNLBoole boole;
+        CObjTriMesh result;
+        EXPECT_EQ(boole.Difference(&a, &b, &result), 0);
+        omp_set_num_threads(saved);
+        return result;
+    };
+    const CObjTriMesh one = run(1), many = run(4);
+    ASSERT_EQ(one.GetNumPoints(), many.GetNumPoints());
+    ASSERT_EQ(one.GetNumTriangles(), many.GetNumTriangles());
+    for (size_t i = 0; i < one.m_Points.size(); ++i) {
+        ASSERT_EQ(one.m_Points[i].x, many.m_Points[i].x) << i;
+        ASSERT_EQ(one.m_Points[i].y, many.m_Points[i].y) << i;
+        ASSERT_EQ(one.m_Points[i].z, many.m_Points[i].z) << i;
+    }
+    for (size_t i = 0; i < one.m_Triangles.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(one.m_Triangles[i].v[k], many.m_Triangles[i].v[k]) << i;
 }
