@@ -5,13 +5,24 @@
 
 #include "core/QNLLapack.h"
 #include "fitting/CFitMath.h"
+#include "core/CQNLProgress.h"
 #include "platform/CQNLUserInterface.h"
 
 namespace QnlCurv {
 
 void Status(const std::string& text)
 {
-    QnlUI().SetStatusText(text, 0);
+    QnlProgress().SetStatusText(text, 0);
+}
+
+WaitCursor::WaitCursor()
+{
+    QnlUI().BeginWaitCursor();
+}
+
+WaitCursor::~WaitCursor()
+{
+    QnlUI().EndWaitCursor();
 }
 
 void StatusFormat(const char* format, int a, int b)
@@ -23,7 +34,8 @@ void StatusFormat(const char* format, int a, int b)
 
 void Progress(int perMille)
 {
-    QnlUI().ShowProgress(perMille);
+    // These operations cannot be cancelled: an ESC answer is not acted on.
+    QnlProgress().SetProgress(perMille);
 }
 
 void FitPlaneScatter(int n, const float* xyz, float* centroid, float* normal)
@@ -53,13 +65,31 @@ void FitPlaneScatter(int n, const float* xyz, float* centroid, float* normal)
 
 int TangentFrame(const float* normal, float* frame)
 {
-    CFitMath fit;
     float R[9];
-    if (fit.RotationToDirection(normal, R) != 0)
+    if (NormalFrame(normal, R) != 0)
         return -1;
     for (int i = 0; i < 6; ++i)
         frame[i] = R[i];
     return 0;
+}
+
+int NormalFrame(const float* normal, float* R)
+{
+    CFitMath fit;
+    return fit.RotationToDirection(normal, R) != 0 ? -1 : 0;
+}
+
+int SolveSmall(int n, float* A, float* b)
+{
+    int ipiv[8], info = 0;
+    const int one = 1;
+    if (n < 1 || n > 8)
+        return -1;
+    sgetrf_(&n, &n, A, &n, ipiv, &info);
+    if (info != 0)
+        return -1;
+    sgetrs_("N", &n, &one, A, &n, ipiv, b, &n, &info, 1);
+    return info != 0 ? -1 : 0;
 }
 
 int PrincipalFromTensor(const float* M, const float* N, float& k1, float& k2, float& mean, float* dir1, float* dir2)

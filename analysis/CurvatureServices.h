@@ -1,6 +1,6 @@
 #pragma once
-// Small services shared by the curvature classes: status and progress through the user
-// interface service, the per-point block loop (parallel inside a block, progress between
+// Small services shared by the curvature classes: status and progress through the progress
+// service, the per-point block loop (parallel inside a block, progress between
 // blocks), the double-precision plane fit of a neighbourhood and the principal curvatures of
 // a 3 x 3 curvature tensor.
 
@@ -10,18 +10,28 @@
 namespace QnlCurv {
 
 void Status(const std::string& text);
+
+// The wait cursor for the lifetime of the object.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 void StatusFormat(const char* format, int a, int b);
 void Progress(int perMille);
 
-// Runs body(i, sum, countA, countB) for i = 0 .. n-1 in about 20 blocks (at least 8192
-// points each), the points of a block in parallel; progress i * 1000 / n is shown between
-// blocks (few blocks: each ends with the team's barrier). The three accumulators
+// Runs body(i, sum, countA, countB) for i = 0 .. n-1 in five blocks (at least 8192 points
+// each), the points of a block in parallel; progress i * 1000 / n is shown between blocks.
+// Few blocks: each ends with the team's barrier, and on a busy machine a descheduled thread
+// keeps the others waiting there (twenty blocks took twice as long as one). The three accumulators
 // are summed over the points (integers: the result does not depend on the thread count).
 // body must only write to what belongs to point i.
 template <class F>
 void ForBlocks(int n, F&& body, long long& sum, int& countA, int& countB)
 {
-    const int kBlock = n / 20 > 8192 ? n / 20 : 8192;
+    const int kBlock = n / 5 > 8192 ? n / 5 : 8192;
     for (int start = 0; start < n; start += kBlock) {
         Progress(static_cast<int>(static_cast<long long>(start) * 1000 / n));
         const int end = n - start < kBlock ? n : start + kBlock;
@@ -55,6 +65,14 @@ void FitPlaneSvd(int n, F&& coords, float* centroid, float* normal)
 // The first two rows of the rotation turning the unit normal onto z: two unit vectors
 // perpendicular to it (frame[0..2] and frame[3..5]). 0, or -1 for an unusable normal.
 int TangentFrame(const float* normal, float* frame);
+
+// The rotation turning the normal onto z (rows: two tangent directions, then the unit normal).
+// 0, or -1 for an unusable normal.
+int NormalFrame(const float* normal, float* R);
+
+// Solves A x = b in place (A column-major n x n, n up to 8; b becomes x) with SGETRF and SGETRS.
+// 0, or -1 when either reports a non-zero info.
+int SolveSmall(int n, float* A, float* b);
 
 // Principal curvatures of the symmetric tensor M (column-major 3 x 3) at a point with unit
 // normal N: eigen decomposition with SSYEV, the two tangent eigenvalues m_a, m_b give

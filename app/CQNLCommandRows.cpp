@@ -10,8 +10,11 @@ void RegisterEditToolRows(CQNLCommandRows& rows);
 void RegisterMeshingCommandRows(CQNLCommandRows& rows);
 // Row of the volume remeshing (meshops/commands/).
 void RegisterDualContourCommandRows(CQNLCommandRows& rows);
+// Rows of the curvature commands (analysis/commands/).
+void RegisterCurvatureCommandRows(CQNLCommandRows& rows);
 // Rows of the mesh boundary, edge collapse and offset commands.
 void RegisterMeshBoundariesCommandRows(CQNLCommandRows& rows);
+void RegisterCollapseEdgeCommandRows(CQNLCommandRows& rows);
 
 CQNLCommandRows::CQNLCommandRows()
 {
@@ -28,10 +31,14 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterCastingToolRows(*this);
     RegisterFileCommandRows(*this);
     RegisterMeshingCommandRows(*this);
+    RegisterCurvatureCommandRows(*this);
     RegisterMeshBoundariesCommandRows(*this);
+    RegisterCollapseEdgeCommandRows(*this);
     // Mesh toolbox commands on curves and scans.
     RegisterMeshCurveScanCommandRows(*this);
     RegisterDualContourCommandRows(*this);
+    RegisterBooleCommandRows(*this);
+    RegisterDelaunayCommandRows(*this);
     // Edit Element's row hands the element to this opener unless a tool took its place.
     if (!CQNLToolEntryPoints::Get().IsAvailable(EQnlTool::kEditElement))
         RegisterEditElementTool();
