@@ -30,6 +30,16 @@ CObjTriMesh* ClosedScan()
     return scan.get();
 }
 
+// The closed scan with the monitor set from QNL_BENCH_LOG; null (the run skipped) when missing.
+CObjTriMesh* ScanOrSkip(benchmark::State& state)
+{
+    CObjTriMesh* scan = ClosedScan();
+    if (!scan)
+        state.SkipWithError("benchmark scan not available");
+    CQNLMonitor::GetInstance()->m_bEnabled = getenv("QNL_BENCH_LOG") != nullptr;
+    return scan;
+}
+
 double PeakMemoryMB()
 {
     rusage usage{};
@@ -63,12 +73,9 @@ void MakeElement(const CObjTriMesh& scan, CObjTriMesh& element)
 
 void BM_ScanConvert(benchmark::State& state)
 {
-    CObjTriMesh* scan = ClosedScan();
-    if (!scan) {
-        state.SkipWithError("benchmark scan not available");
+    CObjTriMesh* scan = ScanOrSkip(state);
+    if (!scan)
         return;
-    }
-    CQNLMonitor::GetInstance()->m_bEnabled = getenv("QNL_BENCH_LOG") != nullptr;
     for (auto _ : state) {
         CQNLExtMCGrid volume;
         volume.ScanConvert(scan, 0.1f);
@@ -80,12 +87,9 @@ BENCHMARK(BM_ScanConvert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseReal
 
 void BM_MeshDualMC(benchmark::State& state)
 {
-    CObjTriMesh* scan = ClosedScan();
-    if (!scan) {
-        state.SkipWithError("benchmark scan not available");
+    CObjTriMesh* scan = ScanOrSkip(state);
+    if (!scan)
         return;
-    }
-    CQNLMonitor::GetInstance()->m_bEnabled = getenv("QNL_BENCH_LOG") != nullptr;
     CQNLExtMCGrid volume;
     volume.ScanConvert(scan, 0.1f);
     for (auto _ : state) {
@@ -100,12 +104,9 @@ BENCHMARK(BM_MeshDualMC)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealT
 
 void BM_Remesh(benchmark::State& state)
 {
-    CObjTriMesh* scan = ClosedScan();
-    if (!scan) {
-        state.SkipWithError("benchmark scan not available");
+    CObjTriMesh* scan = ScanOrSkip(state);
+    if (!scan)
         return;
-    }
-    CQNLMonitor::GetInstance()->m_bEnabled = getenv("QNL_BENCH_LOG") != nullptr;
     for (auto _ : state) {
         CObjTriMesh mesh;
         CQNLDualContour().Remesh(scan, 0.1f, &mesh);
@@ -117,12 +118,9 @@ BENCHMARK(BM_Remesh)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime(
 
 void BM_VoxelBooleanDifference(benchmark::State& state)
 {
-    CObjTriMesh* scan = ClosedScan();
-    if (!scan) {
-        state.SkipWithError("benchmark scan not available");
+    CObjTriMesh* scan = ScanOrSkip(state);
+    if (!scan)
         return;
-    }
-    CQNLMonitor::GetInstance()->m_bEnabled = getenv("QNL_BENCH_LOG") != nullptr;
     CObjTriMesh element;
     MakeElement(*scan, element);
     for (auto _ : state) {
