@@ -30,12 +30,15 @@ CObjectSelectionDlg* ShownSelectionDialog()
     return dlg;
 }
 
-// Pixels of the pane's image whose colour is clearly of the channel (0 red, 1 green).
+// Pixels of the drawing (not of the background) whose colour is clearly of the channel (0 red,
+// 1 green), every second one in both directions.
 int PixelsOf(const QImage& image, int channel)
 {
     int n = 0;
     for (int y = 0; y < image.height(); y += 2)
         for (int x = 0; x < image.width(); x += 2) {
+            if (!OnModel(image, x, y))
+                continue;
             const QColor c = image.pixelColor(x, y);
             const int mine = channel == 0 ? c.red() : c.green(), other = channel == 0 ? c.green() : c.red();
             n += mine > other + 60 && mine > c.blue() + 60;
@@ -96,8 +99,9 @@ TEST(ClipMeshInProgram, ClipAScanAlongADrawnCurveAndUndo)
     run.Doc().UpdateAllViews(1);
     QApplication::processEvents();
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    const QImage before = pane->grabFramebuffer();
-    EXPECT_LT(PixelsOf(before, 1), 20) << "nothing green before";
+    // Green and red pixels before (the view's axis cross has some).
+    const int greenBefore = PixelsOf(pane->grabFramebuffer(), 1);
+    const int redBefore = PixelsOf(pane->grabFramebuffer(), 0);
 
     // The mesh: the lone candidate starts chosen; the user clears the choice in the list and
     // picks the scan in the view instead.
@@ -158,8 +162,8 @@ TEST(ClipMeshInProgram, ClipAScanAlongADrawnCurveAndUndo)
     EXPECT_GT(inner->m_Triangles.size() + outer->m_Triangles.size(), triangles);
     EXPECT_LT(inner->m_Triangles.size(), outer->m_Triangles.size() / 10);
     const QImage clipped = pane->grabFramebuffer();
-    EXPECT_GT(PixelsOf(clipped, 1), 20) << "the green patch is drawn";
-    EXPECT_GT(PixelsOf(clipped, 0), PixelsOf(clipped, 1)) << "the red rest is drawn around it";
+    EXPECT_GT(PixelsOf(clipped, 1), greenBefore + 20) << "the green patch is drawn";
+    EXPECT_GT(PixelsOf(clipped, 0), redBefore + 1000) << "the red rest is drawn";
 
     ASSERT_TRUE(run.Choose("Undo", "&Edit"));
     QApplication::processEvents();
@@ -169,5 +173,7 @@ TEST(ClipMeshInProgram, ClipAScanAlongADrawnCurveAndUndo)
     EXPECT_EQ(objects.size(), 2u);
     EXPECT_NE(std::find(objects.begin(), objects.end(), scan), objects.end()) << "the scan is back";
     EXPECT_EQ(scan->m_Triangles.size(), triangles);
-    EXPECT_LT(PixelsOf(pane->grabFramebuffer(), 1), 20) << "the green patch is gone";
+    const QImage undone = pane->grabFramebuffer();
+    EXPECT_LE(PixelsOf(undone, 1), greenBefore + 5) << "the green patch is gone";
+    EXPECT_LE(PixelsOf(undone, 0), redBefore + 50) << "the red rest is gone";
 }
