@@ -92,12 +92,8 @@ int CQNLCalcAStar::Search(int triangleA, const float* P, int triangleB, const fl
         m_States[v].flags |= kTarget;
     m_Seed = SRecord();
     SRecord* found = qnl_astar::BestFirst(
-        m_Open, &m_Seed, [this](const SRecord* r) { return r->vertex >= 0 && (m_States[r->vertex].flags & kTarget); },
-        [this](SRecord* r) { Expand(r); },
-        [this](const SRecord* r) {
-            if (r->vertex >= 0)
-                m_States[r->vertex].flags |= kClosed;
-        });
+        m_Open, &m_Seed, [this](const SRecord* r) { return r->vertex >= 0 ? &m_States[r->vertex].flags : nullptr; },
+        [this](SRecord* r) { Expand(r); }, kTarget, kClosed);
     if (!found)
         return -1;
     BuildPath(found, output);

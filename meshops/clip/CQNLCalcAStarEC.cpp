@@ -123,12 +123,8 @@ int CQNLCalcAStarEC::Search(int startTriangle, const float* start, int goalTrian
         m_State[node].second |= kTarget;
     m_Seed = SNode();
     SNode* found = qnl_astar::BestFirst(
-        m_Open, &m_Seed, [this](const SNode* r) { return r->index >= 0 && (m_State[r->index].second & kTarget); },
-        [this](SNode* r) { Expand(r); },
-        [this](const SNode* r) {
-            if (r->index >= 0)
-                m_State[r->index].second |= kClosed;
-        });
+        m_Open, &m_Seed, [this](const SNode* r) { return r->index >= 0 ? &m_State[r->index].second : nullptr; },
+        [this](SNode* r) { Expand(r); }, kTarget, kClosed);
     if (!found)
         return -1;
     BuildPath(found, output);

@@ -28,21 +28,23 @@ void Improved(std::vector<Record*>& open, Record* record)
     std::push_heap(open.begin(), at + 1, Later<Record>);
 }
 
-// Starts from the seed and takes the open record with the smallest f until it is a target
-// (returned) or the list runs empty (null). expand(r) pushes r's neighbours; close(r) marks r
-// done after that.
-template <class Record, class IsTarget, class Expand, class Close>
-Record* BestFirst(std::vector<Record*>& open, Record* seed, IsTarget isTarget, Expand expand, Close close)
+// Starts from the seed and takes the open record with the smallest f until one carries the
+// target flag (returned) or the list runs empty (null). flagsOf(r) is the flag word of r's node
+// (null for the seed); expand(r) pushes r's neighbours, after which r's node is closed.
+template <class Record, class FlagsOf, class Expand>
+Record* BestFirst(std::vector<Record*>& open, Record* seed, FlagsOf flagsOf, Expand expand, int target, int closed)
 {
     Push(open, seed);
     while (!open.empty()) {
         std::pop_heap(open.begin(), open.end(), Later<Record>);
         Record* r = open.back();
         open.pop_back();
-        if (isTarget(r))
+        int* flags = flagsOf(r);
+        if (flags && (*flags & target))
             return r;
         expand(r);
-        close(r);
+        if ((flags = flagsOf(r)))
+            *flags |= closed;
     }
     return nullptr;
 }

@@ -7,15 +7,13 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include <cmath>
 #include <filesystem>
-#include <numbers>
 
 #include "app/CObjectSelectionDlg.h"
-#include "meshops/clip/CQNLClipMesh.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLProfile.h"
+#include "tests/meshops/CurveOnMeshChecks.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -46,26 +44,11 @@ int PixelsOf(const QImage& image, int channel)
     return n;
 }
 
-// A closed curve on the scan around its highest cusp (the scan's occlusal side faces +y): a
-// circle of 3 mm, counter-clockwise seen from there, laid onto the surface.
+// The curve the user drew: a closed curve on the scan around its highest cusp.
 CObjPtCloud* CurveAroundCusp(const CObjTriMesh& scan)
 {
-    CObjTriMesh copy(scan);
-    copy.CalcNormals();
-    float tip[3] = {0, -1e9f, 0};
-    for (const CQNLPt& p : copy.m_Points)
-        if (p.y > tip[1])
-            tip[0] = p.x, tip[1] = p.y, tip[2] = p.z;
-    CObjPtCloud circle;
-    for (int i = 0; i < 120; ++i) {
-        const double a = 2 * std::numbers::pi * i / 120;
-        CQNLPt p{};
-        p.x = float(tip[0] + 3 * std::sin(a)), p.y = tip[1] + 5, p.z = float(tip[2] + 3 * std::cos(a));
-        p.ny = -1;
-        circle.m_Points.push_back(p);
-    }
     auto* curve = new CObjPtCloud;
-    if (CQNLClipMesh().ProjectPolyline(&circle, true, &copy, curve, -1.0f) != 0) {
+    if (!curve_checks::LoopAroundCusp(scan, *curve)) {
         delete curve;
         return nullptr;
     }

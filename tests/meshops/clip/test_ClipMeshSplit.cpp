@@ -10,6 +10,7 @@
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/clip/CQNLClipMesh.h"
 #include "objects/io/CQNLImportData.h"
+#include "tests/meshops/CurveOnMeshChecks.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
@@ -222,32 +223,12 @@ protected:
             f.AlignNormals(&scan, &scan);
         }
         scan.CalcNormals();
-        // The cusp tip farthest towards the occlusal side: a circle around it in the occlusal
-        // plane encloses part of one tooth.
-        up[c.axis] = c.sign;
-        float best = -1e30f;
-        for (const CQNLPt& p : scan.m_Points) {
-            const float h = c.sign * (&p.x)[c.axis];
-            if (h > best)
-                best = h, tip[0] = p.x, tip[1] = p.y, tip[2] = p.z;
-        }
     }
-    // A circle of the radius around the tip, 5 mm above it on the occlusal side, counter-
-    // clockwise seen from there, with normals pointing down onto the scan: in the plane
-    // spanned by u = x-axis x up and v = x-axis (u x v = up).
-    CObjPtCloud Circle(double radius) const
+    // A circle of the radius around the cusp tip farthest towards the occlusal side, 5 mm above
+    // it, counter-clockwise seen from there, normals pointing down onto the scan.
+    CObjPtCloud Circle(double radius)
     {
-        const double v[3] = {1, 0, 0};
-        const double u[3] = {v[1] * up[2] - v[2] * up[1], v[2] * up[0] - v[0] * up[2], v[0] * up[1] - v[1] * up[0]};
-        CObjPtCloud c;
-        for (int i = 0; i < 120; ++i) {
-            const double a = 2 * std::numbers::pi * i / 120, cu = radius * std::cos(a), sv = radius * std::sin(a);
-            double q[3];
-            for (int k = 0; k < 3; ++k)
-                q[k] = tip[k] + 5 * up[k] + cu * u[k] + sv * v[k];
-            AddCurvePoint(c, q[0], q[1], q[2], -up[0], -up[1], -up[2]);
-        }
-        return c;
+        return curve_checks::CircleAboveCusp(scan, GetParam().axis, GetParam().sign, radius, 120, tip, up);
     }
     // Distance of the point from the tip across the occlusal direction.
     double FromTipAcross(const CQNLPt& p) const

@@ -4,9 +4,7 @@
 #include "tests/geometry/commands/MeshCommandFixture.h"
 
 #include <cmath>
-#include <numbers>
 
-#include "meshops/clip/CQNLClipMesh.h"
 #include "objects/CObjPtCloud.h"
 #include "tests/meshops/CurveOnMeshChecks.h"
 
@@ -23,26 +21,11 @@ protected:
         scan->SetDisplayMode(CQNLObject::kGouraud);
     }
 
-    // A closed polyline on the scan around its highest cusp (a circle of 3 mm seen from +y,
-    // counter-clockwise, laid onto the surface along -y), added to the document.
+    // A closed polyline on the scan around its highest cusp, added to the document.
     CObjPtCloud* AddLoopAroundCusp(const char* name)
     {
-        CObjTriMesh copy(*scan);
-        copy.CalcNormals();
-        float tip[3] = {0, -1e9f, 0};
-        for (const CQNLPt& p : copy.m_Points)
-            if (p.y > tip[1])
-                tip[0] = p.x, tip[1] = p.y, tip[2] = p.z;
-        CObjPtCloud circle;
-        for (int i = 0; i < 120; ++i) {
-            const double a = 2 * std::numbers::pi * i / 120;
-            CQNLPt p{};
-            p.x = float(tip[0] + 3 * std::sin(a)), p.y = tip[1] + 5, p.z = float(tip[2] + 3 * std::cos(a));
-            p.ny = -1;
-            circle.m_Points.push_back(p);
-        }
         auto* loop = new CObjPtCloud;
-        EXPECT_EQ(CQNLClipMesh().ProjectPolyline(&circle, true, &copy, loop, -1.0f), 0);
+        EXPECT_TRUE(curve_checks::LoopAroundCusp(*scan, *loop));
         loop->SetName(name);
         loop->SetDisplayMode(CQNLObject::kPolyline);
         Doc().AddObject(nullptr, loop, 0);
@@ -73,15 +56,6 @@ protected:
                 d.UserClick(1087);
             d.UserClick(ok ? IDOK : IDCANCEL);
         });
-    }
-    // Chooses the objects in the open selection dialog, which must ask with the prompt.
-    static void Choose(const std::string& prompt, const std::vector<CQNLObject*>& objects)
-    {
-        CObjectSelectionDlg* dlg = CObjectSelectionDlg::GetOpenDialog();
-        ASSERT_NE(dlg, nullptr) << "a selection dialog for \"" << prompt << "\"";
-        EXPECT_EQ(dlg->GetPrompt(), prompt);
-        dlg->ChooseObjects(objects);
-        dlg->OnOK();
     }
     void StartClip(const std::vector<CQNLObject*>& curves)
     {
