@@ -1,7 +1,7 @@
 // Splitting the 1.6 M-triangle benchmark scan (/tmp/upper_1m6.stl, made by
 // ../shared/tools/make-bench-scan when missing) along a closed curve of 1000 points around a
-// cusp (projected along its normals, inserted, region growing), and a vertex path search of
-// about 2000 steps over it. The scan gets the topology clean-up (multiple edges, single-vertex
+// cusp (projected along its normals, inserted, region growing), and a vertex path search from
+// one end of the arch to the other (at most 2000 steps). The scan gets the topology clean-up (multiple edges, single-vertex
 // connections, orientation) once before timing. Skipped when the scan is not available.
 #include <benchmark/benchmark.h>
 
@@ -106,10 +106,11 @@ void Centroid(const CObjTriMesh& mesh, int t, float* c)
     }
 }
 
-// The path search from the triangle at the tip to the one holding the 2000th vertex of the path
-// from the tip towards the far end of the arch (a piece of a shortest path is a shortest path,
-// so this search takes about 2000 steps).
-void BM_VertexAStar2000(benchmark::State& state)
+// The path search from one end of the arch (smallest x) to the other (largest x), the longest
+// shortest path this scan has (about 1400 vertices), cut at its 2000th vertex on a scan where it
+// is longer (a piece of a shortest path is a shortest path, so that search takes 2000 steps);
+// the counter "path" gives the vertices of the timed path.
+void BM_VertexAStarAcrossArch(benchmark::State& state)
 {
     SplitScene* scene = Scene();
     if (!scene) {
@@ -120,25 +121,28 @@ void BM_VertexAStar2000(benchmark::State& state)
     CQNLCalcAStar search;
     search.m_pMonitor->m_bEnabled = false;
     search.Init(mesh, 0, false);
-    int tipVertex = 0, farVertex = 0;
+    int first = 0, last = 0;
     for (int i = 0; i < mesh->GetNumPoints(); ++i) {
-        const CQNLPt &p = mesh->m_Points[i], &t = mesh->m_Points[tipVertex], &f = mesh->m_Points[farVertex];
-        if (p.z < t.z)
-            tipVertex = i;
-        if (std::hypot(p.x - scene->tip[0], p.y - scene->tip[1]) > std::hypot(f.x - scene->tip[0], f.y - scene->tip[1]))
-            farVertex = i;
+        const CQNLPt &p = mesh->m_Points[i], &f = mesh->m_Points[first], &l = mesh->m_Points[last];
+        if (p.x < f.x)
+            first = i;
+        if (p.x > l.x)
+            last = i;
     }
-    const int a = TriangleOf(*mesh, tipVertex), far = TriangleOf(*mesh, farVertex);
+    const int a = TriangleOf(*mesh, first), far = TriangleOf(*mesh, last);
     float P[3], Q[3];
     Centroid(*mesh, a, P);
     Centroid(*mesh, far, Q);
     CObjPtCloud whole;
-    if (search.Search(a, P, far, Q, &whole, false) != 0 || whole.GetNumPoints() < 2002) {
-        state.SkipWithError("no path of 2000 steps");
+    if (search.Search(a, P, far, Q, &whole, false) != 0) {
+        state.SkipWithError("no path across the arch");
         return;
     }
-    const int b = TriangleOf(*mesh, whole.m_Points[2000].state);
-    Centroid(*mesh, b, Q);
+    int b = far;
+    if (whole.GetNumPoints() > 2002) {
+        b = TriangleOf(*mesh, whole.m_Points[2000].state);
+        Centroid(*mesh, b, Q);
+    }
     size_t steps = 0;
     for (auto _ : state) {
         search.Reset();
@@ -152,7 +156,7 @@ void BM_VertexAStar2000(benchmark::State& state)
     search.m_pMonitor->m_bEnabled = true;
     state.counters["path"] = static_cast<double>(steps);
 }
-BENCHMARK(BM_VertexAStar2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VertexAStarAcrossArch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
