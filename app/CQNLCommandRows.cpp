@@ -8,6 +8,8 @@ void RegisterEditFuncCommandRows(CQNLCommandRows& rows);
 void RegisterEditToolRows(CQNLCommandRows& rows);
 // Rows of the polyline and polygon meshers (meshing/commands/).
 void RegisterMeshingCommandRows(CQNLCommandRows& rows);
+// Rows of the mesh boundary, edge collapse and offset commands.
+void RegisterMeshBoundariesCommandRows(CQNLCommandRows& rows);
 
 CQNLCommandRows::CQNLCommandRows()
 {
@@ -25,6 +27,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterCastingToolRows(*this);
     RegisterFileCommandRows(*this);
     RegisterMeshingCommandRows(*this);
+    RegisterMeshBoundariesCommandRows(*this);
     // Mesh toolbox commands on curves and scans.
     RegisterMeshCurveScanCommandRows(*this);
     // Edit Element's row hands the element to this opener unless a tool took its place.

@@ -101,6 +101,7 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {32876, "Exports an object\nExport"},
     {32905, "Sorts points by nearest.\nSort"},
     {32986, "Inverts all normals\nInvert Normals"},
+    {33070, "Calculates mesh boundaries\nMesh Boundaries"},
     {33097, "Removes outliers (noise)\nRemove Outliers "},
     {33124, "Samples the data using equal distances\nSpace Sampling"},
     {33136, "Smoothes using arithmetic filter\nArithmetic Smoothing"},
