@@ -10,6 +10,7 @@ void RegisterEditToolRows(CQNLCommandRows& rows);
 void RegisterMeshingCommandRows(CQNLCommandRows& rows);
 // Rows of the mesh boundary, edge collapse and offset commands.
 void RegisterMeshBoundariesCommandRows(CQNLCommandRows& rows);
+void RegisterCollapseEdgeCommandRows(CQNLCommandRows& rows);
 
 CQNLCommandRows::CQNLCommandRows()
 {
@@ -28,6 +29,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterFileCommandRows(*this);
     RegisterMeshingCommandRows(*this);
     RegisterMeshBoundariesCommandRows(*this);
+    RegisterCollapseEdgeCommandRows(*this);
     // Mesh toolbox commands on curves and scans.
     RegisterMeshCurveScanCommandRows(*this);
     // Edit Element's row hands the element to this opener unless a tool took its place.
