@@ -22,6 +22,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterPtCloudFuncCommandRows(*this);
     RegisterSortPointsCommandRows(*this);
     RegisterSmootherCommandRows(*this);
+    RegisterClipMeshCommandRows(*this);
     RegisterMeshFuncCommandRows(*this);
     RegisterMeshRepairCommandRows(*this);
     RegisterMeshSampleCommandRows(*this);
