@@ -1,6 +1,6 @@
 // The reduced-detail copy drawn by the depth-sorted transparent pass.
 #include "geometry/grids/CQNLCloudGrid.h"
-#include "meshops/remesh/CQNLMeshDecimation.h"
+#include "meshops/decimation/CQNLMeshDecimation.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "tools/CQNLEditFunc.h"
