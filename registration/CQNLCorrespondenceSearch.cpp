@@ -66,7 +66,6 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
     std::vector<char> accepted(static_cast<size_t>(n), 0);
     if (mesh) {
         const CQNLMeshGrid* grid = mesh->GetMeshGrid();
-        const int triangles = mesh->GetNumTriangles();
         if (meshHints && meshHints->size() != static_cast<size_t>(n))
             meshHints->assign(static_cast<size_t>(n), -1);
 #pragma omp parallel for schedule(dynamic, 256) if (n >= kParallelQueries)
@@ -74,19 +73,8 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
             const float* q = &query[3 * static_cast<size_t>(i)];
             float s = 0, u = 0, dist = 0;
             int code = -1;
-            float bound = radius;
             const int hint = meshHints ? (*meshHints)[i] : -1;
-            if (hint >= 0 && hint < triangles) {
-                // The last triangle's distance, a little enlarged against rounding, bounds the
-                // search: the closest triangle lies at most that far away.
-                const CQNLMeshTri& H = mesh->m_Triangles[hint];
-                float hs, ht;
-                int hc;
-                const float d2 = m_pMath->PointTriangleDistanceSq(q, &mesh->m_Points[H.v[0]].x, &mesh->m_Points[H.v[1]].x,
-                                                                  &mesh->m_Points[H.v[2]].x, &hs, &ht, &hc);
-                bound = std::min(radius, std::sqrt(d2) * 1.0001f + 1e-6f);
-            }
-            const CQNLMeshTri* T = grid->FindClosestTriangle(q, bound, s, u, dist, code, 0);
+            const CQNLMeshTri* T = grid->FindClosestTriangleFrom(q, hint, radius, s, u, dist, code, 0);
             if (meshHints)
                 (*meshHints)[i] = T ? static_cast<int>(T - mesh->m_Triangles.data()) : -1;
             if (!T || code != 0)
