@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "core/CQNLMonitor.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/CQNLMeshEdges.h"
@@ -15,6 +19,43 @@ namespace {
 float Dot(const float* a, const float* b)
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// Bit k set when the bounding sphere S + 4k (centre, radius) of one of group (1 .. 4) triangles
+// lies so far beyond the squared distance bound from P that the triangle cannot come out
+// nearer. The margin is far beyond the rounding of the float distance routine, whose error
+// grows with the squared size of the triangle and its distance: what is passed over could not
+// have come out smaller than the bound even by rounding. Four spheres are tested at once where
+// the processor allows (with the very operations of the one-by-one test).
+unsigned FarSpheres(const float* S, int group, const float* P, float bound)
+{
+#if defined(__SSE2__)
+    if (group == 4) {
+        __m128 x = _mm_loadu_ps(S), y = _mm_loadu_ps(S + 4), z = _mm_loadu_ps(S + 8), r = _mm_loadu_ps(S + 12);
+        _MM_TRANSPOSE4_PS(x, y, z, r);
+        const __m128 vx = _mm_sub_ps(x, _mm_set1_ps(P[0]));
+        const __m128 vy = _mm_sub_ps(y, _mm_set1_ps(P[1]));
+        const __m128 vz = _mm_sub_ps(z, _mm_set1_ps(P[2]));
+        const __m128 centreSq = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz));
+        const __m128 centre = _mm_sqrt_ps(centreSq);
+        const __m128 lower = _mm_sub_ps(centre, r);
+        const __m128 scale = _mm_add_ps(centre, _mm_mul_ps(_mm_set1_ps(3.0f), r));
+        const __m128 limit =
+            _mm_add_ps(_mm_set1_ps(bound), _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(1e-5f), scale), scale));
+        const __m128 far = _mm_and_ps(_mm_cmpgt_ps(lower, _mm_setzero_ps()), _mm_cmpgt_ps(_mm_mul_ps(lower, lower), limit));
+        return static_cast<unsigned>(_mm_movemask_ps(far));
+    }
+#endif
+    unsigned far = 0;
+    for (int k = 0; k < group; ++k, S += 4) {
+        const float v[3] = {S[0] - P[0], S[1] - P[1], S[2] - P[2]};
+        const float centre = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        const float lower = centre - S[3];
+        const float scale = centre + 3.0f * S[3];
+        if (lower > 0.0f && lower * lower > bound + 1e-5f * scale * scale)
+            far |= 1u << k;
+    }
+    return far;
 }
 
 int SignOf(bool positive)
@@ -211,55 +252,50 @@ void CQNLMeshGrid::AddClosestInCube(const int* c, CClosestSearch& search) const
     if (!cube)
         return;
     const int* tri = GetCubeTriangles(*cube);
-    for (int e = 0; e < cube->count; ++e) {
-        const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
-        if (search.dir && Dot(&T.nx, search.dir) < 0.0f)
-            continue;
-        // A triangle whose bounding sphere lies farther than the best distance cannot be nearer.
-        // The margin is far beyond the rounding of the float distance routine, whose error
-        // grows with the squared size of the triangle and its distance: what is passed over
-        // could not have come out smaller than the best even by rounding.
-        // The hint's distance bounds the best one, so it serves before a best is found.
+    for (int first = 0; first < cube->count; first += 4) {
+        const int group = std::min(4, cube->count - first);
+        // The triangles of the group whose bounding sphere lies beyond the bound cannot be
+        // nearer (the hint's distance bounds the best one, so it serves before a best is
+        // found). The bound at the start of the group serves the whole group: a later, smaller
+        // one would only pass more over.
+        unsigned far = 0;
         if (search.best >= 0 || search.hint >= 0) {
             const float bound = search.best < 0 ? search.hintSq
                                                 : (search.hint < 0 ? search.bestSq : std::min(search.bestSq, search.hintSq));
-            const float* S = CubeSphere(*cube, e);
-            const float v[3] = {S[0] - search.P[0], S[1] - search.P[1], S[2] - search.P[2]};
-            const float centreSq = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-            // A sphere that holds P cannot be passed over: no root needed.
-            if (centreSq > S[3] * S[3]) {
-                const float centre = std::sqrt(centreSq);
-                const float lower = centre - S[3];
-                const float scale = centre + 3.0f * S[3];
-                if (lower > 0.0f && lower * lower > bound + 1e-5f * scale * scale)
-                    continue;
+            far = FarSpheres(CubeSphere(*cube, first), group, search.P, bound);
+        }
+        for (int e = first; e < first + group; ++e) {
+            if ((far >> (e - first)) & 1)
+                continue;
+            const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
+            if (search.dir && Dot(&T.nx, search.dir) < 0.0f)
+                continue;
+            // A triangle listed by several cubes gives the same distance again: it could not win.
+            if (!search.FirstTest(tri[e]))
+                continue;
+            float ss, tt;
+            int cc;
+            float dSq;
+            if (tri[e] == search.hint) { // measured already, with the same routine
+                ss = search.hintS;
+                tt = search.hintT;
+                cc = search.hintCode;
+                dSq = search.hintSq;
+            } else {
+                dSq = m_pMath->PointTriangleDistanceSq(search.P, &m_pMesh->m_Points[T.v[0]].x,
+                                                       &m_pMesh->m_Points[T.v[1]].x, &m_pMesh->m_Points[T.v[2]].x,
+                                                       &ss, &tt, &cc);
             }
-        }
-        // A triangle listed by several cubes gives the same distance again: it could not win.
-        if (!search.FirstTest(tri[e]))
-            continue;
-        float ss, tt;
-        int cc;
-        float dSq;
-        if (tri[e] == search.hint) { // measured already, with the same routine
-            ss = search.hintS;
-            tt = search.hintT;
-            cc = search.hintCode;
-            dSq = search.hintSq;
-        } else {
-            dSq = m_pMath->PointTriangleDistanceSq(search.P, &m_pMesh->m_Points[T.v[0]].x,
-                                                   &m_pMesh->m_Points[T.v[1]].x, &m_pMesh->m_Points[T.v[2]].x,
-                                                   &ss, &tt, &cc);
-        }
-        if (search.best >= 0 && dSq == search.bestSq)
-            search.tied = true;
-        if (search.best < 0 || dSq < search.bestSq) {
-            search.tied = false;
-            search.best = tri[e];
-            search.bestSq = dSq;
-            search.s = ss;
-            search.t = tt;
-            search.code = cc;
+            if (search.best >= 0 && dSq == search.bestSq)
+                search.tied = true;
+            if (search.best < 0 || dSq < search.bestSq) {
+                search.tied = false;
+                search.best = tri[e];
+                search.bestSq = dSq;
+                search.s = ss;
+                search.t = tt;
+                search.code = cc;
+            }
         }
     }
 }
