@@ -6,6 +6,7 @@
 #include <omp.h>
 
 #include "core/CQNLMeshTri.h"
+#include "core/QnlThreads.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjPtCloud.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-// Below this many queries the search runs on one thread.
-constexpr int kParallelQueries = 1000;
+// Queries a thread should get at least before one more joins (grid queries are costly).
+constexpr size_t kQueriesPerThread = 256;
 // Cloud partners found with normals must lie within 60 degrees of the query's normal.
 constexpr float kMinNormalDot = 0.5f;
 
@@ -62,13 +63,14 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
         }
     }
 
+    const int threads = QnlThreads::For(static_cast<size_t>(n), kQueriesPerThread);
     std::vector<float> foot(3 * static_cast<size_t>(n));
     std::vector<char> accepted(static_cast<size_t>(n), 0);
     if (mesh) {
         const CQNLMeshGrid* grid = mesh->GetMeshGrid();
         if (meshHints && meshHints->size() != static_cast<size_t>(n))
             meshHints->assign(static_cast<size_t>(n), -1);
-#pragma omp parallel for schedule(dynamic, 256) if (n >= kParallelQueries)
+#pragma omp parallel for schedule(dynamic, 256) num_threads(threads)
         for (int i = 0; i < n; ++i) {
             const float* q = &query[3 * static_cast<size_t>(i)];
             float s = 0, u = 0, dist = 0;
@@ -90,7 +92,7 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
     } else {
         const CQNLCloudGrid* grid = cloud->GetGrid();
         std::vector<CQNLPt*> partner(static_cast<size_t>(n), nullptr);
-#pragma omp parallel for schedule(dynamic, 256) if (n >= kParallelQueries)
+#pragma omp parallel for schedule(dynamic, 256) num_threads(threads)
         for (int i = 0; i < n; ++i) {
             const float* q = &query[3 * static_cast<size_t>(i)];
             if (useNormals) {
@@ -119,7 +121,7 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
                 p->state = CObjPtCloud::kStateNormalDone;
             }
         }
-#pragma omp parallel for schedule(static) if (n >= kParallelQueries)
+#pragma omp parallel for schedule(static) num_threads(threads)
         for (int i = 0; i < n; ++i) {
             const CQNLPt* p = partner[i];
             // A point whose normal could not be computed for an earlier query stays pending.

@@ -9,6 +9,7 @@
 #include "core/CMathFloatMatrix.h"
 #include "core/CMathFloatVector.h"
 #include "core/CQNLMonitor.h"
+#include "core/QnlThreads.h"
 #include "registration/CMultiDiffCheck.h"
 
 namespace {
@@ -16,8 +17,6 @@ namespace {
 // Pairs per block of the parallel sums; the blocks are added in their order, so the sums do
 // not depend on the number of threads.
 constexpr int kPairsPerBlock = 2048;
-// Below this many pairs the sums run on one thread.
-constexpr int kParallelPairs = 1000;
 
 // Rotation of one cloud and its three derivatives, each 3 x 3 row by row, and its translation.
 struct CCloudMotion {
@@ -242,7 +241,7 @@ float CQNLMatchingFunc::BuildNormalEquations(const CQNLMatchMatrix& matchMatrix,
             MakeMotion(thetaJ, mj);
             const int nBlocks = (pairs + kPairsPerBlock - 1) / kPairsPerBlock;
             blocks.assign(static_cast<size_t>(nBlocks), CBlockSums{});
-#pragma omp parallel for schedule(static) if (pairs >= kParallelPairs)
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(pairs)))
             for (int blk = 0; blk < nBlocks; ++blk) {
                 CBlockSums& s = blocks[blk];
                 const int end = std::min(pairs, (blk + 1) * kPairsPerBlock);
