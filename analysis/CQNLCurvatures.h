@@ -14,6 +14,7 @@
 
 class CObjTriMesh;
 class CObjPtCloud;
+class CQNLObject;
 struct CQNLPt;
 
 class CQNLCurvatures : public CQNLBase {
@@ -52,6 +53,34 @@ public:
     // -2 B of the least-squares z = A y^3 + B y^2 through the profile, clipped to -50 .. 50.
     // 0, or -1 for fewer than 2 points or a singular system.
     int CalcProfileCurvature(const std::vector<CQNLPt>& profile, float& curvature) const;
+
+    // Feature points: 5 % of the vertex count as random samples, kept where a 4-section
+    // curvature (length 0.8) exceeds the convex threshold (highest positive section) or falls
+    // below the concave one (lowest non-positive section), thinned to the spacing, then each
+    // moved onto the corner of its sharpest 72-section profile. Appends the points (convex ones
+    // with state 1 first, then concave ones with state 0) to result and, per point, the cross
+    // and line directions (3 floats each) and the mean curvature. 0, or -1 (nothing done) for
+    // a mesh without triangles.
+    int CalcFeaturePoints(CObjTriMesh* mesh, float spacing, float convexThreshold, float concaveThreshold,
+                          CObjPtCloud* result, std::vector<float>& crossDirections, std::vector<float>& lineDirections,
+                          std::vector<float>& curvatures);
+    // vertex count x factor random samples of the mesh, each with the index of the nearest
+    // corner of its triangle as state (triangle flags are left set to their indices).
+    void SampleMesh(CObjTriMesh* mesh, CObjPtCloud* samples, float factor);
+    // Moves point onto the corner of the sharpest section profile of the vertex (normal along
+    // the corner's bisector), then down along the normal onto the mesh (its search grid must
+    // exist). 0, or -1 (no profile, or no surface within length / 2).
+    int PreciseFeaturePoint(CObjTriMesh* mesh, CQNLPt& point, int vertex, int sections, float length,
+                            float* crossDirection, float* lineDirection, float& curvature);
+    // Vertex heights: (z - lowest z) x scale / height range, 0 for all of a flat mesh. 0, or -1
+    // without vertices.
+    int CalcHeightValues(CObjTriMesh* mesh, std::vector<float>& values, float scale);
+
+    // The framework commands "Curvature Plot" (commands/): 33314 shows the section curvatures
+    // of the first selected mesh in the curvature dialog, 32989 its vertex heights in the value
+    // display. A first object that is not a triangle mesh does nothing.
+    void CurvaturePlotCommand(const std::vector<CQNLObject*>& selection);
+    void CurvaturePlotObjectCommand(const std::vector<CQNLObject*>& selection);
 
     int InitError = 0;
     int SliceError = 0;

@@ -5,7 +5,7 @@
 
 #include "analysis/CQNLCurvatures.h"
 #include "core/CQNLPt.h"
-#include "core/QNLLapack.h"
+#include "analysis/CurvatureServices.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -233,13 +233,7 @@ int CQNLCurvatures::CalcProfileCurvature(const std::vector<CQNLPt>& profile, flo
     }
     float A[4] = {s6, s5, s5, s4};
     float rhs[2] = {s3z, s2z};
-    int ipiv[2], info = 0;
-    const int two = 2, one = 1;
-    sgetrf_(&two, &two, A, &two, ipiv, &info);
-    if (info != 0)
-        return -1;
-    sgetrs_("N", &two, &one, A, &two, ipiv, rhs, &two, &info, 1);
-    if (info != 0)
+    if (QnlCurv::SolveSmall(2, A, rhs) != 0)
         return -1;
     float g = -2.0f * rhs[1];
     if (!(g == g))

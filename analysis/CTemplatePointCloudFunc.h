@@ -97,29 +97,12 @@ public:
         std::vector<P*>& pts = cloud->m_Points;
         long long total = 0;
         int notEnough = 0, onePlane = 0;
-        const float tol = r / 500.0f;
         QnlCurv::ForBlocks(n, [&](int i, long long& sumN, int& cntA, int& cntB) {
             P* p = pts[i];
             p->neighbours.clear();
             grid->FindNeighbours(p->x, p->y, p->z, p->neighbours, r);
             sumN += static_cast<long long>(p->neighbours.size());
-            if (p->neighbours.size() < 6) {
-                p->nx = -10.0f;
-                ++cntA;
-                return;
-            }
-            float c[3], m[3];
-            FitPlane(p->neighbours, c, m);
-            const float mc = m[0] * c[0] + m[1] * c[1] + m[2] * c[2];
-            for (const P* q : p->neighbours)
-                if (std::fabs(m[0] * q->x + m[1] * q->y + m[2] * q->z - mc) > tol) {
-                    p->nx = m[0];
-                    p->ny = m[1];
-                    p->nz = m[2];
-                    return;
-                }
-            p->nx = -10.0f;
-            ++cntB;
+            SetPlaneNormal(p, p->neighbours, r, cntA, cntB);
         }, total, notEnough, onePlane);
         QnlCurv::Progress(0);
         m_pMonitor->LogFormat("Average neighbours per point: %f\n", n > 0 ? static_cast<double>(total) / n : 0.0);
@@ -148,14 +131,140 @@ public:
             }
         }
         QnlCurv::Progress(0);
+        LogCurvatureCounts(n, notEnough, onePlane, valid, sum);
+        m_pMonitor->LogElapsed(timer, "*** Calculate Curvature");
+    }
+
+    // Normal of every point from the points within r (kept only while the point is worked on)
+    // and curvature |H| of the quadric fitted to them (QuadricCurvature), -1 where either
+    // fails. smallest and largest start at 0 and take the valid values. The hash grid (cell
+    // size 2.01 r) is always rebuilt and stays with the cloud.
+    void CalcNormalsAndQuadricCurvature(CPointCloud<P>* cloud, float r, float& smallest, float& largest)
+    {
+        const int timer = m_pMonitor->StartTimer();
+        QnlCurv::Status("Calculating normals");
+        cloud->DeleteHashGrid();
+        const CPointCloudHashGrid<P>* grid = cloud->CreateHashGrid(2.01f * r);
+        const int n = cloud->GetNumPoints();
+        std::vector<P*>& pts = cloud->m_Points;
+        long long unused = 0;
+        int notEnough = 0, onePlane = 0;
+        QnlCurv::ForBlocks(n, [&](int i, long long&, int& cntA, int& cntB) {
+            thread_local std::vector<P*> list;
+            P* p = pts[i];
+            list.clear();
+            grid->FindNeighbours(p->x, p->y, p->z, list, r);
+            SetPlaneNormal(p, list, r, cntA, cntB);
+        }, unused, notEnough, onePlane);
+        QnlCurv::Progress(0);
+        QnlCurv::Status("Calculating curvature");
+        int dummyA = 0, dummyB = 0;
+        QnlCurv::ForBlocks(n, [&](int i, long long&, int&, int&) {
+            thread_local std::vector<P*> list;
+            P* p = pts[i];
+            p->curvature = -1.0f;
+            if (p->nx < -5.0f)
+                return;
+            list.clear();
+            grid->FindNeighbours(p->x, p->y, p->z, list, r);
+            float H, K, k1, k2;
+            if (QuadricCurvature(*p, list, H, K, k1, k2) == 0)
+                p->curvature = std::fabs(H);
+        }, unused, dummyA, dummyB);
+        smallest = 0.0f;
+        largest = 0.0f;
+        int valid = 0;
+        float sum = 0.0f;
+        for (const P* p : pts)
+            if (p->curvature >= 0.0f) {
+                smallest = std::min(smallest, p->curvature);
+                largest = std::max(largest, p->curvature);
+                ++valid;
+                sum += p->curvature;
+            }
+        QnlCurv::Progress(0);
+        LogCurvatureCounts(n, notEnough, onePlane, valid, sum);
+        m_pMonitor->LogElapsed(timer, "*** Calculate Curvature");
+        QnlCurv::Status("Ready");
+    }
+
+    // Least-squares quadric w = A u^2 + B uv + C v^2 + D u + E v in the frame of p's normal
+    // through the listed points that have a normal (p itself adds a zero row): mean curvature
+    // H, Gaussian curvature K and the principal curvatures of larger (k1) and smaller (k2)
+    // magnitude. 0, or -1 (outputs -1) with fewer than 6 listed or used points, an unusable
+    // normal or a singular system.
+    int QuadricCurvature(const P& p, const std::vector<P*>& list, float& H, float& K, float& k1, float& k2) const
+    {
+        H = K = k1 = k2 = -1.0f;
+        float R[9];
+        if (list.size() < 6 || QnlCurv::NormalFrame(&p.nx, R) != 0)
+            return -1;
+        float M[25] = {}, rhs[5] = {};
+        int used = 0;
+        for (const P* q : list) {
+            if (q->nx < -5.0f)
+                continue;
+            const float d[3] = {q->x - p.x, q->y - p.y, q->z - p.z};
+            const float u = R[0] * d[0] + R[1] * d[1] + R[2] * d[2];
+            const float v = R[3] * d[0] + R[4] * d[1] + R[5] * d[2];
+            const float w = R[6] * d[0] + R[7] * d[1] + R[8] * d[2];
+            const float row[5] = {u * u, u * v, v * v, u, v};
+            for (int a = 0; a < 5; ++a) {
+                for (int b = 0; b < 5; ++b)
+                    M[5 * b + a] += row[a] * row[b];
+                rhs[a] += row[a] * w;
+            }
+            ++used;
+        }
+        if (used <= 5 || QnlCurv::SolveSmall(5, M, rhs) != 0)
+            return -1;
+        const float A = rhs[0], B = rhs[1], C = rhs[2], D = rhs[3], E = rhs[4];
+        const float g = 1.0f + D * D + E * E;
+        H = (A * (1.0f + E * E) + C * (1.0f + D * D) - B * D * E) / std::pow(g, 1.5f);
+        K = (4.0f * A * C - B * B) / (g * g);
+        const float root = std::sqrt(H * H - K);
+        const float a = std::fabs(H + root), b = std::fabs(H - root);
+        k1 = std::max(a, b);
+        k2 = std::min(a, b);
+        return 0;
+    }
+
+private:
+    // The normal of p from the points within r (list): marked missing (-10) with fewer than 6
+    // points (counted in notEnough) or when none lies farther than r / 500 from their plane
+    // (counted in onePlane).
+    void SetPlaneNormal(P* p, const std::vector<P*>& list, float r, int& notEnough, int& onePlane) const
+    {
+        if (list.size() < 6) {
+            p->nx = -10.0f;
+            ++notEnough;
+            return;
+        }
+        const float tol = r / 500.0f;
+        float c[3], m[3];
+        FitPlane(list, c, m);
+        const float mc = m[0] * c[0] + m[1] * c[1] + m[2] * c[2];
+        for (const P* q : list)
+            if (std::fabs(m[0] * q->x + m[1] * q->y + m[2] * q->z - mc) > tol) {
+                p->nx = m[0];
+                p->ny = m[1];
+                p->nz = m[2];
+                return;
+            }
+        p->nx = -10.0f;
+        ++onePlane;
+    }
+
+    void LogCurvatureCounts(int n, int notEnough, int onePlane, int valid, float sum) const
+    {
         m_pMonitor->LogFormat("Points having not enough neigbours for nrv-calculation: %d\n", notEnough);
         m_pMonitor->LogFormat("Points having all neigbours on one plane (Scanline): %d\n", onePlane);
         m_pMonitor->LogFormat("Points where calculation of curvature failed: %d\n", n - valid - onePlane - notEnough);
         m_pMonitor->LogFormat("Average curvature (just valid points): %f\n",
                               static_cast<double>(valid > 0 ? sum / static_cast<float>(valid) : sum));
-        m_pMonitor->LogElapsed(timer, "*** Calculate Curvature");
     }
 
+public:
     // k passes: every point with at least 6 neighbours of valid curvature takes their mean
     // (reading the previous pass's values); then the range of the valid values (lowest -1,
     // highest 0 when none is valid).

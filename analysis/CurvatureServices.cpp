@@ -53,13 +53,31 @@ void FitPlaneScatter(int n, const float* xyz, float* centroid, float* normal)
 
 int TangentFrame(const float* normal, float* frame)
 {
-    CFitMath fit;
     float R[9];
-    if (fit.RotationToDirection(normal, R) != 0)
+    if (NormalFrame(normal, R) != 0)
         return -1;
     for (int i = 0; i < 6; ++i)
         frame[i] = R[i];
     return 0;
+}
+
+int NormalFrame(const float* normal, float* R)
+{
+    CFitMath fit;
+    return fit.RotationToDirection(normal, R) != 0 ? -1 : 0;
+}
+
+int SolveSmall(int n, float* A, float* b)
+{
+    int ipiv[8], info = 0;
+    const int one = 1;
+    if (n < 1 || n > 8)
+        return -1;
+    sgetrf_(&n, &n, A, &n, ipiv, &info);
+    if (info != 0)
+        return -1;
+    sgetrs_("N", &n, &one, A, &n, ipiv, b, &n, &info, 1);
+    return info != 0 ? -1 : 0;
 }
 
 int PrincipalFromTensor(const float* M, const float* N, float& k1, float& k2, float& mean, float* dir1, float* dir2)

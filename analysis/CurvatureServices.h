@@ -56,6 +56,14 @@ void FitPlaneSvd(int n, F&& coords, float* centroid, float* normal)
 // perpendicular to it (frame[0..2] and frame[3..5]). 0, or -1 for an unusable normal.
 int TangentFrame(const float* normal, float* frame);
 
+// The rotation turning the normal onto z (rows: two tangent directions, then the unit normal).
+// 0, or -1 for an unusable normal.
+int NormalFrame(const float* normal, float* R);
+
+// Solves A x = b in place (A column-major n x n, n up to 8; b becomes x) with SGETRF and SGETRS.
+// 0, or -1 when either reports a non-zero info.
+int SolveSmall(int n, float* A, float* b);
+
 // Principal curvatures of the symmetric tensor M (column-major 3 x 3) at a point with unit
 // normal N: eigen decomposition with SSYEV, the two tangent eigenvalues m_a, m_b give
 // 3 m_a - m_b and 3 m_b - m_a, the one of larger magnitude first (ties: the second). 0 with

@@ -134,12 +134,6 @@ CQNLFrameView* CMainFrame::GetRightBottomView() const
     return m_bSplit ? m_pViews[kRightBottomPane].get() : nullptr;
 }
 
-bool CMainFrame::ShowStatusProgress(int value)
-{
-    QnlUI().ShowProgress(value);
-    return QnlUI().PumpEventsCheckCancel();
-}
-
 void CMainFrame::SetTitle(const std::string& title)
 {
     if (m_pHost)

@@ -71,9 +71,6 @@ public:
     void ClearToolMode() { m_nToolMode = 0; }
     int GetToolMode() const { return m_nToolMode; }
     int GetLabelFlag() const { return m_nLabel; }
-    // Sets the status bar's progress (per mille) and drains the input: paint goes on, other
-    // input is dropped; true when ESC was pressed.
-    bool ShowStatusProgress(int value);
     // The main window's caption.
     void SetTitle(const std::string& title);
     // Timer 1, 500 ms, once: the offer to load the autosave of a run that did not end normally.

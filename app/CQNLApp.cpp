@@ -1,7 +1,5 @@
 #include "app/CQNLApp.h"
 
-#include <omp.h>
-
 #include "platform/CQNLAppContext.h"
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLUserInterface.h"
@@ -20,18 +18,18 @@ void ReadFloatKey(const char* key, const char* defaultText, float& value)
 
 void CQNLApp::SetStatusText(std::string text, int pane)
 {
-    QnlUI().SetStatusText(text, pane);
+    m_Progress.SetStatusText(text, pane);
 }
 
-bool CQNLApp::ShowProgressChange(int value)
+CQNLApp::CQNLApp()
 {
-    // Windows belong to the user-interface thread: a call from inside a parallel region (a
-    // caller that forgot to switch the display off) changes nothing.
-    if (omp_get_level() > 0)
-        return false;
-    m_nLastProgress = value;
-    QnlUI().ShowProgress(value);
-    return QnlUI().PumpEventsCheckCancel();
+    SetQnlProgress(&m_Progress);
+}
+
+CQNLApp::~CQNLApp()
+{
+    if (&QnlProgress() == &m_Progress)
+        SetQnlProgress(nullptr);
 }
 
 void CQNLApp::ReadSettings()

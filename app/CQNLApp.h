@@ -11,6 +11,7 @@
 
 #include "app/CQNLRecentFileList.h"
 #include "app/CSharedData.h"
+#include "core/CQNLProgress.h"
 #include "platform/CQNLCommandTarget.h"
 
 class CQNLMonitor;
@@ -18,8 +19,9 @@ class CCastUpdateVersionDlg;
 
 class CQNLApp : public CQNLCommandTarget {
 public:
-    CQNLApp() = default;
-    ~CQNLApp() override = default;
+    // Installs the application's progress service as QnlProgress() (and removes it again).
+    CQNLApp();
+    ~CQNLApp() override;
     CQNLApp(const CQNLApp&) = delete;
     CQNLApp& operator=(const CQNLApp&) = delete;
 
@@ -28,15 +30,9 @@ public:
     void SetStatusText(std::string text, int pane);
 
     // Moves the progress bar to value (per mille, 0 to 1000; 0 empties it), keeps the windows
-    // painted and answers true when the user pressed ESC. Returns false at once, touching
-    // nothing, while the progress display is switched off and when the value equals the last
-    // one, so a loop may call it for every element.
-    bool SetProgress(int value)
-    {
-        if (!m_bShowProgress || value == m_nLastProgress)
-            return false;
-        return ShowProgressChange(value);
-    }
+    // painted and answers true when the user pressed ESC: the application's progress service
+    // (core/CQNLProgress.h), which code below the application reaches as QnlProgress().
+    bool SetProgress(int value) { return m_Progress.SetProgress(value); }
 
     // ---- Recent files (CQNLApp_RecentFiles.cpp) ----------------------------------------------
     // Puts the path at the top of the recent-file list (at most ten, each once).
@@ -259,14 +255,9 @@ public:
 
     // Service state.
     CQNLMonitor* m_pMonitor = nullptr;
-    int m_nLastProgress = -1;
-    bool m_bShowProgress = true;               // progress display switch
+    CQNLProgress m_Progress;                   // the bar's last value and display switch
     CCastUpdateVersionDlg* m_pUpdateDlg = nullptr;
     CSharedData m_SharedData;
-
-private:
-    // The slow part of SetProgress: a new value reaches the bar and the event queue.
-    bool ShowProgressChange(int value);
 };
 
 // The application object of the installed application context, or null.

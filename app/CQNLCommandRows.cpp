@@ -8,6 +8,11 @@ void RegisterEditFuncCommandRows(CQNLCommandRows& rows);
 void RegisterEditToolRows(CQNLCommandRows& rows);
 // Rows of the polyline and polygon meshers (meshing/commands/).
 void RegisterMeshingCommandRows(CQNLCommandRows& rows);
+// Rows of the curvature commands (analysis/commands/).
+void RegisterCurvatureCommandRows(CQNLCommandRows& rows);
+// Rows of the mesh boundary, edge collapse and offset commands.
+void RegisterMeshBoundariesCommandRows(CQNLCommandRows& rows);
+void RegisterCollapseEdgeCommandRows(CQNLCommandRows& rows);
 
 CQNLCommandRows::CQNLCommandRows()
 {
@@ -24,6 +29,9 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterCastingToolRows(*this);
     RegisterFileCommandRows(*this);
     RegisterMeshingCommandRows(*this);
+    RegisterCurvatureCommandRows(*this);
+    RegisterMeshBoundariesCommandRows(*this);
+    RegisterCollapseEdgeCommandRows(*this);
     // Mesh toolbox commands on curves and scans.
     RegisterMeshCurveScanCommandRows(*this);
     // Edit Element's row hands the element to this opener unless a tool took its place.

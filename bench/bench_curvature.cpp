@@ -1,8 +1,8 @@
 // Curvature on the vertices of the 1.6 M-triangle benchmark scan (/tmp/upper_1m6.stl, about
 // 800 000 points, made by ../shared/tools/make-bench-scan when missing): normals and curvature
 // of the vertices as a point cloud with 5 smoothing passes (radius 3 x the average point
-// distance), and the mesh's normal-variation curvature over the one-ring, on one thread and
-// on all processors. Skipped when the scan can be neither found nor made.
+// distance), the mesh's normal-variation curvature over the one-ring, and the sharp-edge
+// detection's quadric curvature of the vertices, on one thread and on all processors. Skipped when the scan can be neither found nor made.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchScan.h"
@@ -12,6 +12,7 @@
 
 #include "analysis/CQNLCurvaturePlot.h"
 #include "analysis/CQNLCurvatures.h"
+#include "analysis/CQNLSharpEdgeDetection.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjTriMesh.h"
 
@@ -21,6 +22,14 @@ CObjTriMesh* Scan()
 {
     static std::unique_ptr<CObjTriMesh> scan = ReadBenchScan();
     return scan.get();
+}
+
+// The scan's vertices as a point cloud.
+void FillVertexCloud(const CObjTriMesh& mesh, CObjPointCloud& cloud)
+{
+    for (const CQNLPt& p : mesh.m_Points)
+        cloud.AddPoint(p.x, p.y, p.z);
+    cloud.CalcBoundingBox();
 }
 
 void SetThreads(benchmark::State& state)
@@ -37,9 +46,7 @@ void BM_CloudCurvatureSmoothed(benchmark::State& state)
     }
     SetThreads(state);
     CObjPointCloud cloud(0, true);
-    for (const CQNLPt& p : mesh->m_Points)
-        cloud.AddPoint(p.x, p.y, p.z);
-    cloud.CalcBoundingBox();
+    FillVertexCloud(*mesh, cloud);
     CQNLCurvaturePlot plot;
     const float distance = plot.LoadCloud(&cloud);
     for (auto _ : state)
@@ -64,6 +71,27 @@ void BM_MeshCurvaturesOneRing(benchmark::State& state)
     state.counters["vertices"] = mesh->GetNumPoints();
 }
 BENCHMARK(BM_MeshCurvaturesOneRing)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The sharp-edge detection's normals and quadric curvature on the vertices (radius 4.5 x the
+// average point distance, as its dialog starts).
+void BM_SharpEdgeCurvature(benchmark::State& state)
+{
+    CObjTriMesh* mesh = Scan();
+    if (!mesh) {
+        state.SkipWithError("benchmark scan absent");
+        return;
+    }
+    SetThreads(state);
+    CObjPointCloud cloud(0, true);
+    FillVertexCloud(*mesh, cloud);
+    CQNLSharpEdgeDetection detection;
+    detection.LoadCloud(&cloud);
+    const float distance = detection.AveragePointDistance();
+    for (auto _ : state)
+        detection.CalcCurvature(4.5f * distance);
+    state.counters["points"] = detection.PointCount();
+}
+BENCHMARK(BM_SharpEdgeCurvature)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/CQNLApp.h"
+#include "core/CQNLProgress.h"
 #include "objects/CObjTriangCloud.h"
 #include "objects/io/CSTLDuplexPoint.h"
 #include "objects/io/CSTLDuplexTriangle.h"
@@ -23,7 +23,7 @@ constexpr size_t kTriangleBytes = 24;
 void ReportProgress(CQNLApp* app, int64_t done, int64_t total)
 {
     if (app && total > 0)
-        app->SetProgress(static_cast<int>(done * 1000 / total));
+        QnlProgress().SetProgress(static_cast<int>(done * 1000 / total));
 }
 
 } // namespace
@@ -53,7 +53,7 @@ bool CObjTriangCloud::Write(CFile& file)
         ok = file.Write(bytes, kTriangleBytes);
     }
     if (m_pApp)
-        m_pApp->SetProgress(0);
+        QnlProgress().SetProgress(0);
     return ok;
 }
 
@@ -71,7 +71,7 @@ bool CObjTriangCloud::Read(CFile& file)
     std::vector<std::unique_ptr<CSTLDuplexTriangle>> triangles;
     auto fail = [&]() {
         if (m_pApp)
-            m_pApp->SetProgress(0);
+            QnlProgress().SetProgress(0);
         return false;
     };
 
@@ -134,6 +134,6 @@ bool CObjTriangCloud::Read(CFile& file)
     // Without a triangle there is no shortest edge: the length stays unset (-1).
     m_fMinSideLength = T > 0 ? std::max(std::sqrt(shortest2), 0.0001f) : -1.0f;
     if (m_pApp)
-        m_pApp->SetProgress(0);
+        QnlProgress().SetProgress(0);
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
+#include "core/CQNLProgress.h"
 #include "core/CQNLMonitor.h"
 #include "core/QnlThreads.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -40,7 +41,7 @@ int CQNLMeshFunc::SegmentCloudByPatches(CObjPointCloud* cloud, CObjTriMesh* patc
     for (int first = 0; first < count; first += kSegmentationBlock) {
         const int n = std::min(kSegmentationBlock, count - first);
         if (m_pApp)
-            m_pApp->SetProgress(static_cast<int>(static_cast<long long>(first) * 1000 / count));
+            QnlProgress().SetProgress(static_cast<int>(static_cast<long long>(first) * 1000 / count));
         // The nearest-triangle query is read-only on the grid: the block's points are looked up
         // by all workers, each writing only its own slot.
 #pragma omp parallel for schedule(dynamic, 512) num_threads(QnlThreads::For(static_cast<size_t>(n), 512))
@@ -61,7 +62,7 @@ int CQNLMeshFunc::SegmentCloudByPatches(CObjPointCloud* cloud, CObjTriMesh* patc
         }
     }
     if (m_pApp)
-        m_pApp->SetProgress(0);
+        QnlProgress().SetProgress(0);
     return assigned;
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/CQNLApp.h"
+#include "core/CQNLProgress.h"
 #include "core/CQNLMonitor.h"
 #include "geometry/graphs/CRiemannianGraph.h"
 
@@ -84,7 +84,7 @@ CMinSpanningTree& CMinSpanningTree::Build(CRiemannianGraph& graph, bool silent)
         m_Representatives[i] = i;
     for (size_t j = 0; j < m; ++j) {
         if (!silent && m_pApp)
-            m_pApp->SetProgress(static_cast<int>(j * 1000 / m));
+            QnlProgress().SetProgress(static_cast<int>(j * 1000 / m));
         const int a = sorted[j].first, b = sorted[j].second;
         const int ra = m_Representatives[a], rb = m_Representatives[b];
         if (ra == rb)
@@ -106,7 +106,7 @@ CMinSpanningTree& CMinSpanningTree::Build(CRiemannianGraph& graph, bool silent)
         m_pMonitor->LogFormat("Warning, minimum spanning tree has %i independend surfaces!\n",
                               static_cast<int>(m_Roots.size()));
     if (!silent && m_pApp)
-        m_pApp->SetProgress(0);
+        QnlProgress().SetProgress(0);
     MakeRooted();
     return *this;
 }

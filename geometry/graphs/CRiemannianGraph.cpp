@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/CQNLApp.h"
+#include "core/CQNLProgress.h"
 #include "core/CQNLMonitor.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLNbCloud.h"
@@ -83,7 +83,7 @@ CRiemannianGraph::CRiemannianGraph(CObjPtCloud* cloud, float radius, bool onlyMa
         },
         [&](int i) {
             if (!silent && m_pApp)
-                m_pApp->SetProgress(static_cast<int>(static_cast<int64_t>(i) * 1000 / n));
+                QnlProgress().SetProgress(static_cast<int>(static_cast<int64_t>(i) * 1000 / n));
         });
     FinishEdges(silent);
 }
@@ -111,7 +111,7 @@ CRiemannianGraph::CRiemannianGraph(CQNLNbCloud* lists, float radius, bool onlyMa
     const CQNLPt* base = points.data();
     for (int i = 0; i < n; ++i) {
         if (!silent && m_pApp)
-            m_pApp->SetProgress(static_cast<int>(static_cast<int64_t>(i) * 1000 / n));
+            QnlProgress().SetProgress(static_cast<int>(static_cast<int64_t>(i) * 1000 / n));
         if (map[i] < 0)
             continue;
         m_Nodes.push_back(&points[i]);
@@ -140,7 +140,7 @@ void CRiemannianGraph::FinishEdges(bool silent)
         edge.weight = 1.0f - std::fabs(a.nx * b.nx + a.ny * b.ny + a.nz * b.nz);
     }
     if (!silent && m_pApp)
-        m_pApp->SetProgress(0);
+        QnlProgress().SetProgress(0);
 }
 
 void CRiemannianGraph::FreeStorage()

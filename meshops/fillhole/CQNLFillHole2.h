@@ -47,7 +47,7 @@ public:
 
     // Takes mesh as host, builds its edge list when missing and lists its boundary loops as
     // holes, smallest enclosed area first; free triangles and free triangle pairs are not
-    // listed. The old elements are dropped without deleting their boundaries and patches.
+    // listed. The boundaries and patches of an earlier search are deleted first.
     // Returns the number of holes (0 for a null or closed mesh).
     int FindHoles(CObjTriMesh* mesh);
     // Builds the patch of hole index; maxBoundaryPoints > 0 refuses boundaries of that many
@@ -66,8 +66,9 @@ public:
     // host's edge list is dropped, its normals are not recomputed).
     void FillHolesUpToSize(float maxArea, int& considered, int& filled,
                            std::vector<int>& filledIndices, int merge);
-    // Appends every element's patch to the host, then rebuilds the host's edge list, normals
-    // and bounding box. A patch merged before is appended again.
+    // Appends every element's patch that is not yet part of the host (a patch merged before,
+    // here or by FillHole with merge 1, is not appended twice), then rebuilds the host's edge
+    // list, normals and bounding box.
     void MergeAllPatches();
     // Boundary / patch of hole index; null for an index outside the list.
     CObjPtCloud* GetHoleBoundary(int index);

@@ -39,9 +39,6 @@ public:
     int WriteBinaryPointCloud(std::string path, const std::vector<std::vector<float>>& slices);
 
 private:
-    // Per-mille progress in the status bar (through the application when there is one).
-    void SetProgress(int perMille);
-
     CQNLApp* m_pApp;
     CQNLView* m_pView;
     CQNLDoc* m_pDoc;

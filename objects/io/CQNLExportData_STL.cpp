@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/CQNLApp.h"
+#include "core/CQNLProgress.h"
 #include "core/CQNLAfxObject.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLExportData.h"
@@ -23,14 +23,6 @@ CQNLExportData::CQNLExportData()
     m_pApp = context->m_pApp;
     m_pView = context->m_pView;
     m_pDoc = context->m_pDoc;
-}
-
-void CQNLExportData::SetProgress(int perMille)
-{
-    if (m_pApp)
-        m_pApp->SetProgress(perMille);
-    else
-        QnlUI().ShowProgress(perMille);
 }
 
 int CQNLExportData::WriteBinarySTL(std::string path, const CObjTriMesh* mesh)
@@ -68,11 +60,11 @@ int CQNLExportData::WriteBinarySTL(std::string path, const CObjTriMesh* mesh)
         }
         ok = file.Write(buffer.data(), facets * kFacetSize);
         done += facets;
-        SetProgress(static_cast<int>(done * 1000 / n));
+        QnlProgress().SetProgress(static_cast<int>(done * 1000 / n));
     }
     ok = file.Flush() && ok;
     file.Close();
-    SetProgress(0);
+    QnlProgress().SetProgress(0);
     QnlUI().EndWaitCursor();
     QnlUI().SetStatusText("Ready", 0);
     if (!ok) {

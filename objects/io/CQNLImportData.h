@@ -146,8 +146,6 @@ private:
     int ReadBinarySTL(CFile& file, uint32_t count, CObjTriMesh* mesh);
     // Opens a regular file for reading; false (logged) otherwise.
     bool OpenForReading(CFile& file, const std::string& path);
-    // Per-mille progress in the status bar.
-    static void SetProgress(int perMille);
     // The shared body of the two wrappers.
     CObjTriMesh* ImportMesh(std::string path, std::string name, bool asciiOnly);
 

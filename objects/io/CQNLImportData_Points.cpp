@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CQNLApp.h"
+#include "core/CQNLProgress.h"
 #include "core/CQNLMonitor.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
@@ -53,8 +54,13 @@ int CQNLImportData::ReadASCIIPoints(std::string path, CObjPointCloud* cloud)
     long long count = 0;
     bool ok = true;
     while (ok && lines.ReadLine(line)) {
-        if (++count % 200 == 0 && length > 0)
-            SetProgress(static_cast<int>(lines.Consumed() * 1000 / length));
+        if (++count % 200 == 0 && length > 0 &&
+            QnlProgress().SetProgress(static_cast<int>(lines.Consumed() * 1000 / length))) {
+            // ESC: the cloud keeps the points it had.
+            m_pMonitor->LogFormat("Point import: reading %s cancelled\n", path.c_str());
+            ok = false;
+            break;
+        }
         if (CQNLTextLineReader::Trim(line).empty())
             continue;
         float p[3];
@@ -76,7 +82,7 @@ int CQNLImportData::ReadASCIIPoints(std::string path, CObjPointCloud* cloud)
         cloud->CalcBoundingBox();
     }
     QnlUI().SetStatusText("Ready", 0);
-    SetProgress(0);
+    QnlProgress().SetProgress(0);
     return ok ? 0 : -1;
 }
 

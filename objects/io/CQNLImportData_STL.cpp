@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
+#include "core/CQNLProgress.h"
 #include "core/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
@@ -29,15 +29,6 @@ struct CWaitCursor {
 };
 
 } // namespace
-
-void CQNLImportData::SetProgress(int perMille)
-{
-    // Progress also lets the views repaint; a cancel request is not honoured by the readers.
-    if (CQNLApp* app = QnlGetApp())
-        app->SetProgress(perMille);
-    else
-        QnlUI().ShowProgress(perMille);
-}
 
 bool CQNLImportData::OpenForReading(CFile& file, const std::string& path)
 {
@@ -95,7 +86,8 @@ int CQNLImportData::ReadBinarySTL(CFile& file, uint32_t count, CObjTriMesh* mesh
     coords.resize(static_cast<size_t>(count) * 9);
     std::vector<unsigned char> buffer(static_cast<size_t>(std::min(count, kFacetsPerRead)) * kFacetSize);
     bool ok = file.Seek(static_cast<int64_t>(kHeaderSize), CFile::begin);
-    for (uint32_t done = 0; ok && done < count;) {
+    bool cancelled = false;
+    for (uint32_t done = 0; ok && !cancelled && done < count;) {
         const uint32_t facets = std::min(count - done, kFacetsPerRead);
         const size_t bytes = static_cast<size_t>(facets) * kFacetSize;
         ok = file.Read(buffer.data(), bytes) == bytes;
@@ -103,10 +95,16 @@ int CQNLImportData::ReadBinarySTL(CFile& file, uint32_t count, CObjTriMesh* mesh
         for (uint32_t k = 0; ok && k < facets; ++k)
             std::memcpy(&coords[(static_cast<size_t>(done) + k) * 9], &buffer[k * kFacetSize + 12], 36);
         done += facets;
-        SetProgress(static_cast<int>(static_cast<uint64_t>(done) * 1000 / count));
+        cancelled = QnlProgress().SetProgress(static_cast<int>(static_cast<uint64_t>(done) * 1000 / count));
     }
     file.Close();
-    SetProgress(0);
+    QnlProgress().SetProgress(0);
+    if (cancelled) {
+        // ESC: nothing of the file reaches the mesh.
+        m_pMonitor->LogFormat("STL import: reading %s cancelled\n", file.GetFilePath().c_str());
+        QnlUI().SetStatusText("Ready", 0);
+        return -1;
+    }
     if (!ok) {
         m_pMonitor->LogFormat("STL import: %s could not be read to its end\n", file.GetFilePath().c_str());
         QnlUI().SetStatusText("Ready", 0);

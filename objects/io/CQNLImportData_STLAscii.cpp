@@ -8,6 +8,7 @@
 #include <omp.h>
 #include <string>
 
+#include "core/CQNLProgress.h"
 #include "core/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
@@ -176,12 +177,15 @@ int CQNLImportData::ReadSTLAscii(std::string path, CObjTriMesh* mesh)
             block.clear();
             skipping = true;
         }
-        SetProgress(static_cast<int>(file.GetPosition() * 1000 / std::max<uint64_t>(length, 1)));
+        if (QnlProgress().SetProgress(static_cast<int>(file.GetPosition() * 1000 / std::max<uint64_t>(length, 1)))) {
+            failure = "reading cancelled";
+            break;
+        }
         if (last)
             break;
     }
     file.Close();
-    SetProgress(0);
+    QnlProgress().SetProgress(0);
 
     const size_t vertices = coords.size() / 3;
     if (!failure && vertices == 0)

@@ -5,6 +5,7 @@
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
 #include "core/CQNLDataStructure.h"
+#include "core/CQNLProgress.h"
 #include "core/CQNLMonitor.h"
 #include "core/CQNLObject.h"
 #include "objects/CObjTriMesh.h"
@@ -34,7 +35,7 @@ int CQNLImportData::LoadWorkspace(const std::string& path, bool legacy, int addM
         ok = reader.ReadFile(path, legacy, contents);
     }
     QnlUI().SetStatusText("Ready", 0);
-    SetProgress(0);
+    QnlProgress().SetProgress(0);
     if (!ok) {
         m_LastError = reader.GetError();
         m_pMonitor->LogFormat("Workspace import: %s: %s\n", path.c_str(), m_LastError.c_str());

@@ -38,12 +38,12 @@ TEST_F(AppTest, ProgressReachesTheBarOnlyWhenTheValueChangesAndEscIsSeenThen)
     EXPECT_TRUE(App().SetProgress(500)) << "the pending ESC is seen at the next changed value";
     EXPECT_EQ(ui.m_Progress, (std::vector<int>{0, 500}));
 
-    App().m_bShowProgress = false;
+    App().m_Progress.m_bShowProgress = false;
     EXPECT_FALSE(App().SetProgress(700));
     EXPECT_FALSE(App().SetProgress(0));
     EXPECT_EQ(ui.m_Progress.size(), 2u) << "switched off: the bar keeps its position";
     EXPECT_EQ(ui.m_PumpCalls, 2);
-    App().m_bShowProgress = true;
+    App().m_Progress.m_bShowProgress = true;
     EXPECT_TRUE(App().SetProgress(700));
 }
 
@@ -69,7 +69,7 @@ TEST_F(AppTest, ProgressFromInsideAParallelRegionTouchesNoWindow)
         answers += App().SetProgress(i / 4);
     EXPECT_EQ(answers, 0);
     EXPECT_TRUE(HeadlessUI().m_Progress.empty());
-    EXPECT_EQ(App().m_nLastProgress, -1);
+    EXPECT_EQ(App().m_Progress.m_nLastProgress, -1);
 }
 
 TEST_F(AppTest, StatusTextGoesToItsPane)
@@ -105,8 +105,8 @@ TEST_F(AppTest, SettingsDefaultsFixedSwitchesAndRoundTrip)
     EXPECT_EQ(app.m_nModern, 1);
     EXPECT_EQ(app.m_nSelectFrame, 1);
     EXPECT_EQ(app.m_nRealTranspa, 1);
-    EXPECT_EQ(app.m_nLastProgress, -1);
-    EXPECT_TRUE(app.m_bShowProgress);
+    EXPECT_EQ(app.m_Progress.m_nLastProgress, -1);
+    EXPECT_TRUE(app.m_Progress.m_bShowProgress);
     EXPECT_EQ(app.m_bAddControlPoints, 1);
 
     App().m_fReflection = 0.7f;

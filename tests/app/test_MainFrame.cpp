@@ -228,11 +228,6 @@ TEST_F(MainFrameTest, ToolServicesReachAllThreeViews)
     EXPECT_EQ(m_pFrame->GetActiveView(), &View(kRightTopPane));
     m_pFrame->OnFrameMove();
     EXPECT_EQ(View(kRightTopPane).m_nMoves, 1);
-
-    HeadlessUI().m_CancelAfterPumps = 2;
-    EXPECT_FALSE(m_pFrame->ShowStatusProgress(100));
-    EXPECT_TRUE(m_pFrame->ShowStatusProgress(200)) << "ESC during the operation";
-    EXPECT_EQ(HeadlessUI().m_Progress, (std::vector<int>{100, 200}));
 }
 
 TEST_F(MainFrameTest, CommandRoutingAndTheFramesOwnCommands)
