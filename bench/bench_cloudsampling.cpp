@@ -1,8 +1,10 @@
-// Space sampling, grid sampling and outlier removal on the vertices of the 1.6 M-triangle
+// Space sampling, grid sampling, outlier removal and cloud normals on the vertices of the 1.6 M-triangle
 // benchmark scan (/tmp/upper_1m6.stl, about 800 000 points, made by
 // ../shared/tools/make-bench-scan when missing), on one thread and on all processors. The space
 // sampling uses 3 x the average point distance with smoothing, as the Space Sampling command
-// opens with; the outlier removal 2 x the average point distance, as Remove Outliers does.
+// opens with; the outlier removal 2 x the average point distance, as Remove Outliers does; the
+// normals fit planes within 2.5 x the average point distance, without (argument 2 = 0) and with
+// (1) the orientation along the spanning tree.
 // Skipped when the scan can be neither found nor made.
 #include <benchmark/benchmark.h>
 
@@ -90,8 +92,25 @@ void BM_RemoveOutliers(benchmark::State& state)
     }
 }
 
+void BM_ComputeCloudNormals(benchmark::State& state)
+{
+    CObjPtCloud* scan = ScanForRun(state);
+    if (!scan)
+        return;
+    CQNLPtCloudFunc f;
+    const float radius = 2.5f * scan->GetAvgPointDistance();
+    const unsigned char orient = state.range(1) != 0 ? 1 : 0;
+    for (auto _ : state) {
+        CObjPtCloud out;
+        f.ComputeCloudNormals(scan, &out, radius, orient);
+        benchmark::DoNotOptimize(out.GetNumPoints());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ComputeCloudNormals)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SpaceSampleParallel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtractFilteredPoints)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RemoveOutliers)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

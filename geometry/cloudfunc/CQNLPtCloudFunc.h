@@ -150,6 +150,22 @@ public:
     // 0 when no plane can be fitted.
     float AreaOfClosedPolyline(const CObjPtCloud* pl);
 
+    // ---- Cloud normals and plane selection (CQNLPtCloudFunc_Normals.cpp) -----------------------
+
+    // Appends to out (another object; not cleared), in index order, every point of the cloud
+    // that has at least 5 neighbours within the radius, with its position, colour and state and
+    // the normal of the least-squares plane through those neighbours (sign as the fit gives it);
+    // points with fewer neighbours are left out. The cloud's grid is made with cube edge 3 x its
+    // average point distance. With orient set, the normals are made to agree along a minimum
+    // spanning tree of the neighbour graph (radius 2.8 x the output's average point distance)
+    // and then turned outward by CheckCloudOrientation. The fits run on all threads; the
+    // output is the same on any thread count.
+    void ComputeCloudNormals(CObjPtCloud* cloud, CObjPtCloud* out, float radius, unsigned char orient);
+    // Appends to out (not cleared) a copy of every point strictly on the positive side of the
+    // plane through planePoint with the unit normal, in cloud order. Returns 0.
+    int PointsAbovePlane(const CObjPtCloud* cloud, CObjPtCloud* out, const float* planePoint,
+                         const float* planeNormal);
+
     // ---- Orientation test (CQNLPtCloudFunc_Orientation.cpp) ------------------------------------
 
     // Whether the cloud's normals point outward, judged by 50 rays from outside its stored

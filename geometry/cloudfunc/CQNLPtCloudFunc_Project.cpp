@@ -10,9 +10,11 @@ void CQNLPtCloudFunc::ProjectPolylineOntoCloud(const CObjPtCloud* pl, CObjPtClou
                                                float searchRadius2, float radius, float densify, CObjPtCloud* out)
 {
     CObjPtCloud hits;
+    hits.m_Points.reserve(100 * pl->m_Points.size());
     const float lineRadius = std::sqrt(std::max(searchRadius2, 0.0f));
     for (const CQNLPt& p : pl->m_Points) {
-        CQNLPt q = p;
+        // A hit is a new point: its position only (zero normal, default colour, state 0).
+        CQNLPt q;
         if (target->IntersectRay(&p.x, dir, lineRadius, radius, &q.x))
             hits.AddPoint(q);
     }

@@ -1,10 +1,12 @@
 #include "tests/geometry/cloudfunc/NormalTestClouds.h"
 
 #include <cmath>
+#include <fstream>
 
 #include "core/CQNLMonitor.h"
 #include "geometry/CQNLRandom.h"
 #include "platform/CQNLOutputSink.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace normal_test {
@@ -53,6 +55,17 @@ void MakeSphere(CObjPtCloud& cloud, int n, float radius, float sign)
         points.push_back(Pt(radius * u[0], radius * u[1], radius * u[2], sign * u[0], sign * u[1], sign * u[2]));
     }
     MakeCloud(cloud, points);
+}
+
+bool LoadKitten(CObjPtCloud& cloud)
+{
+    std::ifstream in(SharedDataPath("general/kitten_normals.xyz"));
+    CQNLPt p;
+    while (in >> p.x >> p.y >> p.z >> p.nx >> p.ny >> p.nz)
+        cloud.AddPoint(p);
+    cloud.m_bHasNormals = true;
+    cloud.CalcBoundingBox();
+    return cloud.GetNumPoints() > 0;
 }
 
 void FlipAtRandom(CObjPtCloud& cloud, unsigned seed)

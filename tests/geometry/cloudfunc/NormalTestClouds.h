@@ -17,6 +17,9 @@ void MakeCloud(CObjPtCloud& cloud, const std::vector<CQNLPt>& points);
 // n points spread evenly over the sphere of the radius around the origin, normals outward
 // (inward with sign -1).
 void MakeSphere(CObjPtCloud& cloud, int n, float radius, float sign = 1.0f);
+// The kitten scan with its stored normals (kitten_normals.xyz: "x y z nx ny nz" per line);
+// false when it cannot be read.
+bool LoadKitten(CObjPtCloud& cloud);
 // Negates the normals of about half of the points (fixed seed).
 void FlipAtRandom(CObjPtCloud& cloud, unsigned seed);
 

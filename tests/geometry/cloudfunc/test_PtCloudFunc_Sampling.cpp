@@ -15,6 +15,7 @@
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
 #include "platform/headless/CHeadlessUserInterface.h"
+#include "tests/geometry/cloudfunc/NormalTestClouds.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -61,18 +62,6 @@ bool LoadScanVertices(const char* file, CObjPtCloud& cloud)
     cloud.m_Points = mesh.m_Points;
     cloud.CalcBoundingBox();
     return true;
-}
-
-// kitten_normals.xyz: "x y z nx ny nz" per line.
-bool LoadKitten(CObjPtCloud& cloud)
-{
-    std::ifstream in(SharedDataPath("general/kitten_normals.xyz"));
-    CQNLPt p;
-    while (in >> p.x >> p.y >> p.z >> p.nx >> p.ny >> p.nz)
-        cloud.AddPoint(p);
-    cloud.m_bHasNormals = true;
-    cloud.CalcBoundingBox();
-    return cloud.GetNumPoints() > 0;
 }
 
 } // namespace
@@ -285,7 +274,7 @@ TEST(SpaceSample, RealScanAndKitten)
     CObjPtCloud scan;
     ASSERT_TRUE(LoadScanVertices("dental/upper_ios_100k.ply", scan));
     CObjPtCloud kitten;
-    ASSERT_TRUE(LoadKitten(kitten));
+    ASSERT_TRUE(normal_test::LoadKitten(kitten));
     for (CObjPtCloud* src : {&scan, &kitten}) {
         const int n = src->GetNumPoints();
         const float spacing = 3.0f * src->GetAvgPointDistance();

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "geometry/CQNLRandom.h"
 #include "geometry/cloudfunc/CQNLSortPoints.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "objects/io/CQNLImportData.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -78,4 +83,69 @@ TEST(SortPoints, TooFewPointsFail)
     ASSERT_EQ(chains[0].size(), 4u);
     EXPECT_EQ(chains[0][0], &p[0]);
     EXPECT_EQ(chains[0][3], &p[3]);
+}
+
+// The longest section curve of a real intra-oral scan with the plane through its middle,
+// across its thinnest extent, shuffled: sorted back, it runs along the curve again (apart from
+// the one jump where a closed curve is opened).
+TEST(SortPoints, ShuffledSectionOfARealScan)
+{
+    CObjTriMesh scan;
+    ASSERT_EQ(CQNLImportData().ReadPLY(SharedDataPath("dental/upper_ios_100k.ply"), &scan), 0);
+    scan.CalcBoundingBox();
+    float box[6];
+    scan.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (box[2 * k + 1] - box[2 * k] < box[2 * axis + 1] - box[2 * axis])
+            axis = k;
+    const float centre[3] = {0.5f * (box[0] + box[1]), 0.5f * (box[2] + box[3]), 0.5f * (box[4] + box[5])};
+    float normal[3] = {0, 0, 0};
+    normal[axis] = 1.0f;
+    std::vector<CObjPtCloud*> contours;
+    CQNLMeshFunc().PlaneSection(&scan, centre, normal, contours, true);
+    ASSERT_FALSE(contours.empty());
+    CObjPtCloud border;
+    for (CObjPtCloud* c : contours) {
+        if (c->GetNumPoints() > border.GetNumPoints())
+            border.m_Points = c->m_Points;
+        delete c;
+    }
+    // A closed contour repeats its first position at the end.
+    if (border.GetNumPoints() > 1 && border.m_Points.front().x == border.m_Points.back().x &&
+        border.m_Points.front().y == border.m_Points.back().y && border.m_Points.front().z == border.m_Points.back().z)
+        border.m_Points.pop_back();
+    const int n = border.GetNumPoints();
+    ASSERT_GT(n, 200);
+    CObjPtCloud shuffled;
+    QnlSrand(5);
+    std::vector<int> order(n);
+    for (int i = 0; i < n; ++i)
+        order[i] = i;
+    for (int i = n - 1; i > 0; --i)
+        std::swap(order[i], order[QnlRand() % (i + 1)]);
+    for (int i : order) {
+        CQNLPt p = border.m_Points[i];
+        p.state = i;
+        shuffled.AddPoint(p);
+    }
+    shuffled.CalcBoundingBox();
+    const float a = shuffled.GetAvgPointDistance();
+    CQNLSortPoints sort;
+    CObjPtCloud out;
+    ASSERT_EQ(sort.SortPointsInBestPlane(&shuffled, &out, 15.0f * a, 5.0f * a), 0);
+    ASSERT_EQ(out.GetNumPoints(), n);
+    std::vector<int> seen(n, 0);
+    for (const CQNLPt& p : out.m_Points)
+        ++seen[p.state];
+    for (int s : seen)
+        ASSERT_EQ(s, 1) << "every point once";
+    // Neighbours in the result are neighbours on the border, up to a few points.
+    int far = 0;
+    for (int i = 1; i < n; ++i) {
+        const int d = std::abs(out.m_Points[i].state - out.m_Points[i - 1].state);
+        if (std::min(d, n - d) > 5)
+            ++far;
+    }
+    EXPECT_LE(far, n / 50) << "steps that leave the border's course";
 }
