@@ -14,7 +14,6 @@
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "platform/CQNLUserInterface.h"
 
 namespace {
 
@@ -71,7 +70,7 @@ int CQNLCurvatures::CalcFeaturePoints(CObjTriMesh* mesh, float spacing, float co
     // Without triangles there is nothing to sample or cut: a failure the callers can tell.
     if (mesh->GetNumTriangles() == 0)
         return -1;
-    QnlUI().BeginWaitCursor();
+    const QnlCurv::WaitCursor wait;
     QnlCurv::Status("Calculating feature points...");
     mesh->UpdateEdges();
     int timer = m_pMonitor->StartTimer();
@@ -135,7 +134,6 @@ int CQNLCurvatures::CalcFeaturePoints(CObjTriMesh* mesh, float spacing, float co
     result->CalcBoundingBox();
     QnlCurv::Status("Ready");
     m_pMonitor->LogElapsed(timer, "Precising");
-    QnlUI().EndWaitCursor();
     return 0;
 }
 

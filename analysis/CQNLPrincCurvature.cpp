@@ -6,18 +6,6 @@
 #include "analysis/CTemplateTriangCloudFunc.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjTriangCloud.h"
-#include "platform/CQNLUserInterface.h"
-
-namespace {
-
-// Wait cursor for the duration of a scope.
-class WaitCursor {
-public:
-    WaitCursor() { QnlUI().BeginWaitCursor(); }
-    ~WaitCursor() { QnlUI().EndWaitCursor(); }
-};
-
-}  // namespace
 
 CQNLPrincCurvature::CQNLPrincCurvature()
     : m_pCloud(std::make_unique<CPointCloud<CCrvPoint>>()),
@@ -58,7 +46,7 @@ int CQNLPrincCurvature::CalcMeshCurvatures(CObjTriangCloud* mesh, int index, flo
                                            float& k1, float& k2, float& mean, float* dir1, float* dir2,
                                            float* normal)
 {
-    WaitCursor wait;
+    QnlCurv::WaitCursor wait;
     CTemplateTriangCloudFunc<CCrvTriangle, CCrvPoint> func;
     if (m_pTriangCloud->m_Points.empty())
         func.CreateTriangCloud(mesh, m_pTriangCloud.get());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/CurvatureServices.h"
 #include "core/CQNLMonitor.h"
 #include "objects/CObjPointCloud.h"
 #include "platform/CQNLUserInterface.h"
@@ -60,7 +61,7 @@ int CQNLSharpEdgeDetection::GetPointInfo(int index, float& x, float& y, float& z
 
 int CQNLSharpEdgeDetection::DetectEdges(float threshold, float trackRadius, float correctionRadius)
 {
-    QnlUI().BeginWaitCursor();
+    const QnlCurv::WaitCursor wait;
     Cloud candidates;
     candidates.m_bOwnsPoints = false;
     SelectCandidates(threshold, candidates);
@@ -69,7 +70,6 @@ int CQNLSharpEdgeDetection::DetectEdges(float threshold, float trackRadius, floa
     int largest = 0;
     for (const auto& edge : m_Edges)
         largest = std::max(largest, edge->GetNumPoints());
-    QnlUI().EndWaitCursor();
     return largest;
 }
 

@@ -5,13 +5,24 @@
 
 #include "core/QNLLapack.h"
 #include "fitting/CFitMath.h"
+#include "core/CQNLProgress.h"
 #include "platform/CQNLUserInterface.h"
 
 namespace QnlCurv {
 
 void Status(const std::string& text)
 {
-    QnlUI().SetStatusText(text, 0);
+    QnlProgress().SetStatusText(text, 0);
+}
+
+WaitCursor::WaitCursor()
+{
+    QnlUI().BeginWaitCursor();
+}
+
+WaitCursor::~WaitCursor()
+{
+    QnlUI().EndWaitCursor();
 }
 
 void StatusFormat(const char* format, int a, int b)
@@ -23,7 +34,8 @@ void StatusFormat(const char* format, int a, int b)
 
 void Progress(int perMille)
 {
-    QnlUI().ShowProgress(perMille);
+    // These operations cannot be cancelled: an ESC answer is not acted on.
+    QnlProgress().SetProgress(perMille);
 }
 
 void FitPlaneScatter(int n, const float* xyz, float* centroid, float* normal)

@@ -1,6 +1,6 @@
 #pragma once
-// Small services shared by the curvature classes: status and progress through the user
-// interface service, the per-point block loop (parallel inside a block, progress between
+// Small services shared by the curvature classes: status and progress through the progress
+// service, the per-point block loop (parallel inside a block, progress between
 // blocks), the double-precision plane fit of a neighbourhood and the principal curvatures of
 // a 3 x 3 curvature tensor.
 
@@ -10,6 +10,15 @@
 namespace QnlCurv {
 
 void Status(const std::string& text);
+
+// The wait cursor for the lifetime of the object.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 void StatusFormat(const char* format, int a, int b);
 void Progress(int perMille);
 

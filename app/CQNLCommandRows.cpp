@@ -34,6 +34,8 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterCollapseEdgeCommandRows(*this);
     // Mesh toolbox commands on curves and scans.
     RegisterMeshCurveScanCommandRows(*this);
+    RegisterBooleCommandRows(*this);
+    RegisterDelaunayCommandRows(*this);
     // Edit Element's row hands the element to this opener unless a tool took its place.
     if (!CQNLToolEntryPoints::Get().IsAvailable(EQnlTool::kEditElement))
         RegisterEditElementTool();

@@ -40,6 +40,10 @@ void RegisterMeshFuncCommandRows(CQNLCommandRows& rows);
 // Rows of the mesh toolbox commands on curves and scans (intersection with lines, offset and
 // spline on a mesh, segmentation by patches, umbrella sampling, mesh repair).
 void RegisterMeshCurveScanCommandRows(CQNLCommandRows& rows);
+// Rows of the mesh Booleans ("Intersection", "Union", "Difference", "Intersection curves",
+// "Get Polygons Of Triangle") and of the edge flips ("Delaunay").
+void RegisterBooleCommandRows(CQNLCommandRows& rows);
+void RegisterDelaunayCommandRows(CQNLCommandRows& rows);
 // Rows of the mesh toolbox's merge and sampling commands ("Merge Meshes", "Dense Pointcloud",
 // "Sample Mesh").
 void RegisterMeshSampleCommandRows(CQNLCommandRows& rows);

@@ -334,3 +334,19 @@ extern const CQNLDialogTemplate kSmoothLaplaceTemplate{
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 120, 58, 50, 14},
     },
 };
+
+extern const CQNLDialogTemplate kDelaunayTemplate{
+    476,
+    "Delaunay",
+    200,
+    86,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kGroupBox, "Method:", 7, 6, 186, 40},
+        {1033, CQNLControlKind::kRadio, "MaxMin Angle (Delaunay)", 14, 18, 150, 10, kStyleGroup},
+        {1034, CQNLControlKind::kRadio, "MinMax Angle", 14, 30, 150, 10},
+        {1087, CQNLControlKind::kCheckBox, "Keep old data", 7, 52, 120, 10},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 40, 66, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 100, 66, 50, 14},
+    },
+};

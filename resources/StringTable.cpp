@@ -110,7 +110,12 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {33314, "Plots curvature of each point in cloud\nCurvature Plot"},
     {33316, "Smoothes using average filter\nAverage Smoothing"},
     {33322, "Reverses order.\nReverse"},
+    {33339, "Intersection of meshes\nIntersect Meshes"},
+    {33345, "Polygons of triangles\nPolygons"},
     {33395, "Smoothes using average filter\nAverage Smoothing"},
+    {33436, "Union of meshes\nUnite Meshes"},
+    {33437, "Difference of meshes\nSubtract Meshes"},
+    {33438, "Intersection curves of meshes\nFind Intersection Curves"},
     {33441, "Smoothes using pyramid filter\nPyramid filter"},
 };
 

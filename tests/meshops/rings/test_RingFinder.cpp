@@ -403,3 +403,39 @@ TEST(RingFinder, PieceOfARealScanAnswersCleanly)
             ASSERT_LT(t.flag, triangles);
     }
 }
+
+// Closing a curve whose second sides meet while its first sides leave a gap: the gap is
+// filled by a fan walk about the shared vertex, and where that walk cannot be made (a border
+// vertex turned the wrong way) the curve is not reported closed.
+TEST(RingFinder, ClosingTestReportsClosedOnlyWhenTheGapIsFilled)
+{
+    struct Case {
+        int shared, lastF1, firstF0;
+    };
+    // Grid of 4 x 4 cells: 12 is inner; 2 lies on the border y = 0, its fan runs 7, 8, 3 from
+    // the inner edge to 7 and stops at the border before it comes round to 1.
+    const Case cases[] = {{12, 13, 11}, {12, 11, 13}, {2, 3, 7}, {2, 1, 7}};
+    int closed = 0, open = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shared * 100 + c.lastF1 * 10 + c.firstF0);
+        CObjTriMesh flat;
+        MakeGrid(flat, 4, 0, 4, [](int) { return 0.0f; });
+        CHalvex_Main finder;
+        ASSERT_EQ(finder.BuildStructure(&flat), 0);
+        std::vector<CHalfEdge*> none;
+        finder.FindSharpEdges(none);
+        finder.CreateDoubleEdges(none);
+        // First double edge starts at (firstF0, shared); the last ends at (lastF1, shared).
+        finder.m_DoubleEdges.emplace_back(c.firstF0, 24, 23, c.shared);
+        finder.m_DoubleEdges.emplace_back(20, c.lastF1, c.shared, 21);
+        CHalvex_Main::CDoubleCurve curve(&finder.m_DoubleEdges);
+        curve.m_Edges = {0, 1};
+        const bool reported = finder.ExtendCurve(curve);
+        EXPECT_EQ(reported, curve.IsClosed());
+        (reported ? closed : open)++;
+        if (!reported)
+            EXPECT_EQ(finder.m_DoubleEdges.size(), 2u) << "a failed walk leaves nothing behind";
+    }
+    EXPECT_EQ(closed, 3) << "both ways round the inner vertex, to 3 round the border vertex";
+    EXPECT_EQ(open, 1);
+}

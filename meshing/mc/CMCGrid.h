@@ -1,0 +1,85 @@
+#pragma once
+// A sparse grid of sampled nodes for marching-cubes surfaces: a node gets a record only when a
+// caller touches it; records live in one array in order of creation (the index is the stable
+// handle) and are found through a fixed 64 x 64 x 64 hash table with chains through indices.
+// Each record also owns the surface vertices on the x, y and z edges that start at its node,
+// so that the cubes around an edge share its vertex.
+//
+// Conventions:
+// - Node (i, j, k) lies at m_vOrigin + (i, j, k) x m_fCellSize; valid indices are 0 .. count-1.
+// - Cube (i, j, k) has its corner 0 at node (i, j, k); corners 0 (0,0,0), 1 (1,0,0), 2 (1,1,0),
+//   3 (0,1,0), 4 (0,0,1), 5 (1,0,1), 6 (1,1,1), 7 (0,1,1); edges 0 = 0-1, 1 = 1-2, 2 = 2-3,
+//   3 = 3-0, 4 = 4-5, 5 = 5-6, 6 = 6-7, 7 = 7-4, 8 = 0-4, 9 = 1-5, 10 = 2-6, 11 = 3-7.
+// - Users read and write the public fields and records directly. Any AddCell that creates a
+//   record may move the whole array: keep indices, not pointers, across it.
+// - No locking: one thread at a time per grid.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/CQNLBase.h"
+
+// One sampled node and the three cube edges that start at it in +x, +y and +z.
+struct CMCGridCell {
+    int32_t i = 0, j = 0, k = 0;
+    int32_t next = -1;                     // next record of the same hash bucket, -1 at the end
+    float value = 0.0f;                    // the sampled scalar (a signed distance)
+    int32_t edgeVertex[3] = {-1, -1, -1};  // vertex on the x, y, z edge starting here, -1 none
+    float weight = -1.0f;                  // for the callers' own use
+    int32_t mark = 0;                      // for the callers' own use (visit mark of the cube)
+};
+
+class CMCGrid : public CQNLBase {
+public:
+    // Empty grid: cell size 1, origin 0, node counts 0.
+    CMCGrid();
+    // Origin = minimum corner; per axis max(1, ceil((max - min) / cell)) + 1 nodes.
+    CMCGrid(const float* minCorner, const float* maxCorner, float cellSize);
+    // The node counts as given (0 included: then every lookup gives null).
+    CMCGrid(const float* origin, int nx, int ny, int nz, float cellSize);
+    ~CMCGrid() override = default;
+
+    // Position of node (i, j, k); no bounds check.
+    void CellToPoint(int i, int j, int k, float* point) const;
+    // floor((p - origin) / cell) per axis, always written; 0 when inside the grid, else -1.
+    int PointToCell(const float* point, int& i, int& j, int& k) const;
+    // The grid edge nearest to the position: the lower node of the edge and its axis (0 x,
+    // 1 y, 2 z).
+    void PointToNearestEdge(const float* point, int& i, int& j, int& k, int& axis) const;
+    // The record of node (i, j, k) (null outside the grid or without a record) and its index.
+    CMCGridCell* FindCell(int i, int j, int k);
+    int FindCellIndex(int i, int j, int k) const;
+    // The record by index (null for an index outside 0 .. count - 1).
+    CMCGridCell* GetCell(int index);
+    int GetNumCells() const { return static_cast<int>(m_Cells.size()); }
+    // The record of node (i, j, k), created (value 0, no edge vertices, weight -1, mark 0) when
+    // absent; null outside the grid. AddCellIndex returns its index, -1 outside.
+    CMCGridCell* AddCell(int i, int j, int k);
+    int AddCellIndex(int i, int j, int k);
+    // The vertex shared on edge e (0 .. 11) of cube (i, j, k): the one stored by the owning
+    // node's record, else the candidate, then stored. Edge numbers outside 0 .. 11 and owners
+    // without a record give the candidate and store nothing.
+    int EdgeVertex(int i, int j, int k, int edge, int candidate);
+    // Empties the grid (capacity kept) and gives it a new origin, cell size and node counts.
+    void Reset(const float* minCorner, const float* maxCorner, float cellSize);
+
+    float m_fCellSize = 1.0f;
+    float m_vOrigin[3] = {0, 0, 0};
+    int32_t m_nDim[3] = {0, 0, 0};
+    std::vector<CMCGridCell> m_Cells;
+    std::vector<int32_t> m_HashHeads;
+    uint32_t m_nHashSize = 262144;
+    int32_t m_nHashDim = 64;
+
+private:
+    bool Inside(int i, int j, int k) const
+    {
+        return i >= 0 && j >= 0 && k >= 0 && i < m_nDim[0] && j < m_nDim[1] && k < m_nDim[2];
+    }
+    int Bucket(int i, int j, int k) const
+    {
+        const int mask = m_nHashDim - 1;
+        return (((i < 0 ? -i : i) & mask) * m_nHashDim + ((j < 0 ? -j : j) & mask)) * m_nHashDim + ((k < 0 ? -k : k) & mask);
+    }
+    void SetExtent(const float* minCorner, const float* maxCorner, float cellSize);
+};

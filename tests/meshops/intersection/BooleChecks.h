@@ -1,0 +1,63 @@
+#pragma once
+// Checks of a Boolean result with the mesh toolbox's own checks: open edges, edges of more
+// than two triangles, single-vertex connections, inconsistent normals and degenerate
+// triangles all find nothing (each logs "None" and counts 0), no edge runs twice in the same
+// direction (orientation), and the signed volume.
+#include <set>
+#include <string>
+#include <utility>
+
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+
+struct BooleCheckReport {
+    std::string open, multi, single, inconsistent, degenerate;
+    int sameDirection = 0; // edges run twice in the same direction
+    bool AllNone() const
+    {
+        if (sameDirection != 0)
+            return false;
+        auto none = [](const std::string& s) { return s.size() >= 3 && s.compare(s.size() - 3, 3, ": 0") == 0; };
+        return none(open) && none(multi) && none(single) && none(inconsistent) && none(degenerate);
+    }
+    std::string Text() const
+    {
+        return open + " | " + multi + " | " + single + " | " + inconsistent + " | " + degenerate +
+               " | same direction: " + std::to_string(sameDirection);
+    }
+};
+
+inline BooleCheckReport CheckBooleResult(CObjTriMesh& mesh)
+{
+    CQNLMeshFunc func;
+    mesh.UpdateEdges();
+    BooleCheckReport r;
+    CObjPtCloud out;
+    std::string s;
+    r.open = func.CheckOpenEdges(s, &out, &mesh);
+    r.multi = func.CheckMultiNeighbourEdges(s, &out, &mesh);
+    r.single = func.CheckSingleVertexConnections(s, &out, &mesh);
+    r.inconsistent = func.CheckInconsistentNormals(s, &out, &mesh);
+    r.degenerate = func.CheckDegeneratedTriangles(s, &out, &mesh);
+    std::set<std::pair<int, int>> directed;
+    for (const CQNLMeshTri& t : mesh.m_Triangles)
+        for (int k = 0; k < 3; ++k)
+            if (!directed.insert({t.v[k], t.v[(k + 1) % 3]}).second)
+                ++r.sameDirection;
+    return r;
+}
+
+// Signed enclosed volume (positive for outward triangles), by the divergence theorem.
+inline double SignedVolume(const CObjTriMesh& mesh)
+{
+    double v = 0;
+    for (const CQNLMeshTri& t : mesh.m_Triangles) {
+        const CQNLPt& a = mesh.m_Points[t.v[0]];
+        const CQNLPt& b = mesh.m_Points[t.v[1]];
+        const CQNLPt& c = mesh.m_Points[t.v[2]];
+        v += (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) - double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
+              double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) / 6.0;
+    }
+    return v;
+}

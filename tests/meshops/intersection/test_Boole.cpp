@@ -1,0 +1,185 @@
+// Booleans of closed meshes: union, intersection, difference and reverse difference of
+// overlapping boxes and spheres are closed, manifold and consistently oriented with the
+// expected volume; nested and disjoint pairs in both size orders; the tries, their jitter and
+// the lines they log; bad input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "meshops/intersection/CQNLBoole.h"
+#include "tests/meshops/intersection/BooleChecks.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TriMeshFixtures.h"
+
+namespace {
+
+void Translate(CObjTriMesh& m, float dx, float dy, float dz)
+{
+    for (CQNLPt& p : m.m_Points) {
+        p.x += dx;
+        p.y += dy;
+        p.z += dz;
+    }
+    m.DropDerivedData();
+    m.CalcBoundingBox();
+    m.CalcNormals();
+}
+
+} // namespace
+
+TEST(Boole, OverlappingCubesAllOperations)
+{
+    MeshTestDocument();
+    CObjTriMesh a, b;
+    MakeCube(a, 1.0f);
+    MakeCube(b, 1.0f);
+    Translate(b, 0.5f, 0.3f, 0.2f);
+    // Volumes: both 1, overlap 0.5 * 0.7 * 0.8.
+    const double overlap = 0.5 * 0.7 * 0.8;
+    const struct {
+        int op;
+        double volume;
+    } cases[] = {{1, 2.0 - overlap}, {2, overlap}, {3, 1.0 - overlap}, {4, 1.0 - overlap}};
+    for (const auto& c : cases) {
+        CQNLBoole boole;
+        CObjTriMesh result;
+        ASSERT_EQ(boole.Run(&a, &b, c.op, &result), 0) << "operation " << c.op;
+        const BooleCheckReport r = CheckBooleResult(result);
+        EXPECT_TRUE(r.AllNone()) << "operation " << c.op << ": " << r.Text();
+        EXPECT_NEAR(SignedVolume(result), c.volume, 1e-3) << "operation " << c.op;
+    }
+}
+
+namespace {
+
+struct VolumeSet {
+    double uni = 0, inter = 0, diff = 0, rev = 0;
+};
+
+// Runs the four operations on a and b, checks each result with the mesh checks and returns
+// their volumes.
+VolumeSet RunAllOperations(CObjTriMesh& a, CObjTriMesh& b, const char* what)
+{
+    VolumeSet v;
+    double* out[] = {&v.uni, &v.inter, &v.diff, &v.rev};
+    for (int op = 1; op <= 4; ++op) {
+        CQNLBoole boole;
+        CObjTriMesh result;
+        EXPECT_EQ(boole.Run(&a, &b, op, &result), 0) << what << " operation " << op;
+        if (result.GetNumTriangles() > 0) {
+            const BooleCheckReport r = CheckBooleResult(result);
+            EXPECT_TRUE(r.AllNone()) << what << " operation " << op << ": " << r.Text();
+        }
+        *out[op - 1] = SignedVolume(result);
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(Boole, VolumesAddUpForSpheresAndTouchingBoxes)
+{
+    MeshTestDocument();
+    struct Pair {
+        const char* name;
+        CObjTriMesh a, b;
+    };
+    Pair spheres{"spheres"}, coplanar{"coplanar boxes"}, shifted{"shifted spheres"};
+    MakeIcosphere(spheres.a, 3, 1.0f);
+    MakeIcosphere(spheres.b, 3, 0.8f, {0.9f, 0.2f, 0.1f});
+    // Two boxes whose side faces lie in the same planes: every vertex on the other surface
+    // is moved off it first.
+    MakeCube(coplanar.a, 1.0f);
+    MakeCube(coplanar.b, 1.0f);
+    Translate(coplanar.b, 0.5f, 0.0f, 0.0f);
+    // Same-resolution spheres where many edges pass close to the other's vertices.
+    MakeIcosphere(shifted.a, 2, 1.0f);
+    MakeIcosphere(shifted.b, 2, 1.0f, {0.5f, 0.0f, 0.0f});
+    for (Pair* p : {&spheres, &coplanar, &shifted}) {
+        const double va = SignedVolume(p->a), vb = SignedVolume(p->b);
+        const VolumeSet v = RunAllOperations(p->a, p->b, p->name);
+        const double tol = 2e-3 * (va + vb);
+        EXPECT_GT(v.inter, tol) << p->name;
+        EXPECT_NEAR(v.uni + v.inter, va + vb, tol) << p->name;
+        EXPECT_NEAR(v.diff, va - v.inter, tol) << p->name;
+        EXPECT_NEAR(v.rev, vb - v.inter, tol) << p->name;
+    }
+}
+
+TEST(Boole, NestedAndDisjointInBothSizeOrders)
+{
+    MeshTestDocument();
+    CObjTriMesh big, small, far;
+    MakeIcosphere(big, 2, 2.0f);
+    MakeIcosphere(small, 2, 0.5f, {0.2f, 0.1f, 0.0f});
+    MakeIcosphere(far, 2, 0.5f, {5.0f, 0.0f, 0.0f});
+    const double vBig = SignedVolume(big), vSmall = SignedVolume(small), vFar = SignedVolume(far);
+    const struct {
+        CObjTriMesh *a, *b;
+        int op;
+        double volume;
+        int triangles; // expected triangle count, -1: any
+    } cases[] = {
+        // second inside first
+        {&big, &small, 1, vBig, big.GetNumTriangles()},
+        {&big, &small, 2, vSmall, small.GetNumTriangles()},
+        {&big, &small, 3, vBig - vSmall, big.GetNumTriangles() + small.GetNumTriangles()},
+        {&big, &small, 4, 0.0, 0},
+        // first inside second: the same results with the roles exchanged
+        {&small, &big, 1, vBig, big.GetNumTriangles()},
+        {&small, &big, 2, vSmall, small.GetNumTriangles()},
+        {&small, &big, 3, 0.0, 0},
+        {&small, &big, 4, vBig - vSmall, big.GetNumTriangles() + small.GetNumTriangles()},
+        // apart
+        {&small, &far, 1, vSmall + vFar, small.GetNumTriangles() + far.GetNumTriangles()},
+        {&small, &far, 2, 0.0, 0},
+        {&small, &far, 3, vSmall, small.GetNumTriangles()},
+        {&small, &far, 4, vFar, far.GetNumTriangles()},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        CQNLBoole boole;
+        CObjTriMesh result;
+        ASSERT_EQ(boole.Run(c.a, c.b, c.op, &result), 0) << "case " << i;
+        EXPECT_EQ(result.GetNumTriangles(), c.triangles) << "case " << i;
+        EXPECT_NEAR(SignedVolume(result), c.volume, 1e-4) << "case " << i;
+    }
+}
+
+TEST(Boole, TriesLogTheirNumberAndBadInputFailsWithoutATry)
+{
+    MeshTestDocument();
+    CObjTriMesh a, b;
+    MakeCube(a, 1.0f);
+    MakeCube(b, 1.0f);
+    Translate(b, 0.5f, 0.3f, 0.2f);
+    {
+        CMonitorLogCapture log;
+        // Lines that must be written even while logging is off.
+        CQNLMonitor::GetInstance()->m_bEnabled = false;
+        CQNLBoole boole;
+        CObjTriMesh result;
+        EXPECT_EQ(boole.Difference(&a, &b, &result), 0);
+        CQNLMonitor::GetInstance()->m_bEnabled = true;
+        EXPECT_TRUE(log.Has("BoolIt 0\n")) << log.Text();
+        EXPECT_FALSE(log.Has("Check result")) << "other lines stay off";
+    }
+    // Bad inputs: both open, no triangles, a NaN coordinate, a missing vertex.
+    CObjTriMesh sheetA, sheetB, empty, nan = a, missing = a;
+    MakeSheet(sheetA, 3, 3);
+    MakeSheet(sheetB, 3, 3, 1.0f, 0.0f, 1.5f, 0.5f);
+    nan.m_Points[3].y = std::nanf("");
+    missing.m_Triangles[5].v[2] = 99;
+    const CObjTriMesh* inputs[][2] = {{&sheetA, &sheetB}, {&a, &empty}, {&nan, &b}, {&a, &missing}};
+    for (auto& in : inputs) {
+        CMonitorLogCapture log;
+        CObjTriMesh first = *in[0], second = *in[1];
+        const int n0 = first.GetNumPoints(), n1 = second.GetNumPoints();
+        CQNLBoole boole;
+        CObjTriMesh result;
+        EXPECT_EQ(boole.Union(&first, &second, &result), -1);
+        EXPECT_FALSE(log.Has("BoolIt")) << "no try was made";
+        EXPECT_EQ(first.GetNumPoints(), n0);
+        EXPECT_EQ(second.GetNumPoints(), n1);
+    }
+}

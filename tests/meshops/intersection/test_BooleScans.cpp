@@ -1,0 +1,106 @@
+// Booleans on real scans closed at their base: a capsule across the teeth and a sphere on a
+// cusp united with and cut from the scan. Every result passes the mesh checks, adds no
+// self-intersection and keeps the volume balance of the four operations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "meshops/fillhole/CQNLFillHole2.h"
+#include "meshops/intersection/CQNLBoole.h"
+#include "objects/io/CQNLImportData.h"
+#include "tests/meshops/intersection/BooleChecks.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/TriMeshFixtures.h"
+
+namespace {
+
+// The scan with every hole (the open base included) filled.
+void ReadClosedScan(const char* file, CObjTriMesh& mesh)
+{
+    ASSERT_EQ(CQNLImportData(1).ReadSTL(SharedDataPath(std::string("dental/") + file), &mesh), 0) << file;
+    CQNLFillHole2 filler;
+    const int holes = filler.FindHoles(&mesh);
+    for (int i = 0; i < holes; ++i)
+        filler.FillHole(i, 0, 1);
+    mesh.CalcBoundingBox();
+    mesh.UpdateEdges();
+    mesh.CalcNormals();
+    ASSERT_TRUE(CheckBooleResult(mesh).AllNone()) << file << ": " << CheckBooleResult(mesh).Text();
+}
+
+int SelfCrossings(CObjTriMesh& mesh, CObjPtCloud* points = nullptr)
+{
+    CObjPtCloud out;
+    CQNLMeshFunc func;
+    return func.FindSelfIntersections(&mesh, points ? points : &out);
+}
+
+// A capsule across the highest teeth (the scans' occlusal side faces +y) and a sphere on the
+// highest vertex at least 15 mm from them; both at least 4 mm from where the patch closing the
+// scan crosses the scan (there the scan is no solid and inside and outside mean nothing).
+void MakeElements(CObjTriMesh& scan, CObjTriMesh& capsule, CObjTriMesh& ball)
+{
+    CObjPtCloud crossings;
+    SelfCrossings(scan, &crossings);
+    auto clear = [&](const CQNLPt& p) {
+        for (const CQNLPt& c : crossings.m_Points)
+            if ((c.x - p.x) * (c.x - p.x) + (c.y - p.y) * (c.y - p.y) + (c.z - p.z) * (c.z - p.z) < 16.0f)
+                return false;
+        return true;
+    };
+    size_t top = scan.m_Points.size();
+    for (size_t i = 0; i < scan.m_Points.size(); ++i)
+        if ((top == scan.m_Points.size() || scan.m_Points[i].y > scan.m_Points[top].y) && clear(scan.m_Points[i]))
+            top = i;
+    ASSERT_LT(top, scan.m_Points.size());
+    const CQNLPt& T = scan.m_Points[top];
+    const float start[3] = {T.x - 6.0f, T.y - 0.8f, T.z - 1.0f}, end[3] = {T.x + 6.0f, T.y - 0.8f, T.z + 1.0f};
+    CQNLMeshFunc func;
+    ASSERT_EQ(func.MakeTubeMesh(start, end, 1.5f, &capsule), 0);
+    size_t cusp = top;
+    for (size_t i = 0; i < scan.m_Points.size(); ++i) {
+        const CQNLPt& p = scan.m_Points[i];
+        const float d2 = (p.x - T.x) * (p.x - T.x) + (p.z - T.z) * (p.z - T.z);
+        if (d2 > 15.0f * 15.0f && (cusp == top || p.y > scan.m_Points[cusp].y) && clear(p))
+            cusp = i;
+    }
+    ASSERT_NE(cusp, top);
+    const CQNLPt& C = scan.m_Points[cusp];
+    MakeIcosphere(ball, 3, 1.2f, {C.x, C.y, C.z});
+}
+
+} // namespace
+
+TEST(BooleScans, ElementsUnitedWithAndCutFromClosedScans)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    MeshTestDocument();
+    for (const char* file : {"lower_full_16k.stl"}) {
+        CObjTriMesh scan, capsule, ball;
+        ReadClosedScan(file, scan);
+        MakeElements(scan, capsule, ball);
+        const int scanCrossings = SelfCrossings(scan);
+        const double vScan = SignedVolume(scan);
+        for (CObjTriMesh* element : {&capsule, &ball}) {
+            const double vElement = SignedVolume(*element);
+            double v[5] = {0};
+            for (int op = 1; op <= 4; ++op) {
+                CQNLBoole boole;
+                CObjTriMesh result;
+                ASSERT_EQ(boole.Run(&scan, element, op, &result), 0) << file << " operation " << op;
+                const BooleCheckReport r = CheckBooleResult(result);
+                EXPECT_TRUE(r.AllNone()) << file << " operation " << op << ": " << r.Text();
+                EXPECT_LE(SelfCrossings(result), scanCrossings) << file << " operation " << op;
+                v[op] = SignedVolume(result);
+            }
+            // The element reaches into the scan and out of it.
+            EXPECT_GT(v[2], 0.05 * vElement) << file;
+            EXPECT_LT(v[2], 0.95 * vElement) << file;
+            const double tol = 1e-3 * vScan;
+            EXPECT_NEAR(v[1] + v[2], vScan + vElement, tol) << file;
+            EXPECT_NEAR(v[3], vScan - v[2], tol) << file;
+            EXPECT_NEAR(v[4], vElement - v[2], 1e-3 * vElement) << file;
+        }
+    }
+}
