@@ -117,12 +117,17 @@ bool CQNLOffset::ValueAt(const float* p, float& value) const
     return true;
 }
 
-bool CQNLOffset::ValueFromVertexOffsets(const float* p, float& value) const
+const CQNLMeshTri* CQNLOffset::NearestOnSource(const float* p, float& s, float& t, float& d) const
 {
     const float radius = kSqrt3 * m_pGrid->m_fCellSize + 2.0f * m_fMaxAbsOffset;
-    float s, t, d;
     int code;
-    const CQNLMeshTri* tri = m_pSource->GetMeshGrid()->FindClosestTriangle(p, radius, s, t, d, code, 1);
+    return m_pSource->GetMeshGrid()->FindClosestTriangle(p, radius, s, t, d, code, 1);
+}
+
+bool CQNLOffset::ValueFromVertexOffsets(const float* p, float& value) const
+{
+    float s, t, d;
+    const CQNLMeshTri* tri = NearestOnSource(p, s, t, d);
     if (!tri)
         return false;
     const std::vector<float>& o = *m_pOffsets;
@@ -133,10 +138,8 @@ bool CQNLOffset::ValueFromVertexOffsets(const float* p, float& value) const
 
 bool CQNLOffset::ValueFromSamples(const float* p, float& value) const
 {
-    const float radius = kSqrt3 * m_pGrid->m_fCellSize + 2.0f * m_fMaxAbsOffset;
     float s, t, d;
-    int code;
-    const CQNLMeshTri* tri = m_pSource->GetMeshGrid()->FindClosestTriangle(p, radius, s, t, d, code, 1);
+    const CQNLMeshTri* tri = NearestOnSource(p, s, t, d);
     if (!tri)
         return false;
     const float* records = m_pOffsets->data() + kSamplesPerTriangle * (tri - m_pSource->m_Triangles.data());

@@ -111,6 +111,9 @@ public:
 private:
     // F at a point; false when no source triangle lies within the search radius.
     bool ValueAt(const float* p, float& value) const;
+    // The nearest source triangle within the search radius (√3 x cell + 2 x maxAbsOffset),
+    // with the nearest point's parameters and the signed distance; null when none.
+    const CQNLMeshTri* NearestOnSource(const float* p, float& s, float& t, float& d) const;
     bool ValueFromVertexOffsets(const float* p, float& value) const;
     bool ValueFromSamples(const float* p, float& value) const;
     int GetCornerValues(int i, int j, int k, float* values, int* present);

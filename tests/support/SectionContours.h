@@ -17,7 +17,7 @@
 
 namespace sections {
 
-// The scan of the shared data folder "dental/<file>" (PLY or STL), read once; null when the
+// The scan of the shared data folder "dental/<file>" (PLY, OBJ or STL), read once; null when the
 // file cannot be read.
 inline const CObjTriMesh* Scan(const std::string& file)
 {
@@ -26,8 +26,11 @@ inline const CObjTriMesh* Scan(const std::string& file)
     if (!scan) {
         auto mesh = std::make_unique<CObjTriMesh>();
         const std::string path = SharedDataPath("dental/" + file);
-        const bool ply = file.size() > 4 && file.substr(file.size() - 4) == ".ply";
-        const int result = ply ? CQNLImportData(1).ReadPLY(path, mesh.get()) : CQNLImportData(1).ReadSTL(path, mesh.get());
+        const std::string ext = file.size() > 4 ? file.substr(file.size() - 4) : "";
+        CQNLImportData reader(1);
+        const int result = ext == ".ply"   ? reader.ReadPLY(path, mesh.get())
+                           : ext == ".obj" ? reader.ReadOBJ(path, mesh.get())
+                                           : reader.ReadSTL(path, mesh.get());
         if (result != 0)
             return nullptr;
         mesh->CalcBoundingBox();

@@ -16,6 +16,7 @@
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SectionContours.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -213,32 +214,12 @@ TEST(MeshBoundaries, InconsistentOrientationEndsWithValidLoopsOnly)
         ExpectClosedBorderLoop(mesh, *loop, false);
 }
 
-// A scan of the shared data by its extension; null when it cannot be read.
-const CObjTriMesh* DentalScan(const std::string& file)
-{
-    static std::map<std::string, std::unique_ptr<CObjTriMesh>> scans;
-    std::unique_ptr<CObjTriMesh>& scan = scans[file];
-    if (!scan) {
-        auto mesh = std::make_unique<CObjTriMesh>();
-        const std::string path = SharedDataPath("dental/" + file);
-        const std::string ext = file.substr(file.size() - 3);
-        CQNLImportData reader(1);
-        const int result = ext == "ply" ? reader.ReadPLY(path, mesh.get())
-                           : ext == "obj" ? reader.ReadOBJ(path, mesh.get())
-                                          : reader.ReadSTL(path, mesh.get());
-        if (result != 0)
-            return nullptr;
-        scan = std::move(mesh);
-    }
-    return scan.get();
-}
-
 class ScanBoundaries : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ScanBoundaries, LoopsFollowBorderEdgesAndMatchTheToolbox)
 {
     QNL_REQUIRE_SHARED_DATA();
-    const CObjTriMesh* scan = DentalScan(GetParam());
+    const CObjTriMesh* scan = sections::Scan(GetParam());
     ASSERT_NE(scan, nullptr) << GetParam();
     CObjTriMesh mesh = *scan;
     Loops loops;
@@ -256,7 +237,7 @@ TEST_P(ScanBoundaries, LoopsFollowBorderEdgesAndMatchTheToolbox)
 TEST_P(ScanBoundaries, WithRecoveryTheOpenBaseIsOneLoop)
 {
     QNL_REQUIRE_SHARED_DATA();
-    const CObjTriMesh* scan = DentalScan(GetParam());
+    const CObjTriMesh* scan = sections::Scan(GetParam());
     ASSERT_NE(scan, nullptr) << GetParam();
     CObjTriMesh mesh = *scan;
     Loops loops;

@@ -14,6 +14,7 @@
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SectionContours.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -161,29 +162,12 @@ TEST(CollapseEdge, InPlaceAndBadInput)
     EXPECT_EQ(out.GetNumTriangles(), 12) << "the destination stays as it was";
 }
 
-// A scan of the shared data by its extension.
-const CObjTriMesh* Scan(const std::string& file)
-{
-    static std::map<std::string, std::unique_ptr<CObjTriMesh>> scans;
-    std::unique_ptr<CObjTriMesh>& scan = scans[file];
-    if (!scan) {
-        auto mesh = std::make_unique<CObjTriMesh>();
-        const std::string path = SharedDataPath("dental/" + file);
-        const bool ply = file.substr(file.size() - 3) == "ply";
-        if ((ply ? CQNLImportData(1).ReadPLY(path, mesh.get()) : CQNLImportData(1).ReadSTL(path, mesh.get())) != 0)
-            return nullptr;
-        mesh->CalcNormals();
-        scan = std::move(mesh);
-    }
-    return scan.get();
-}
-
 class CollapseOnScans : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CollapseOnScans, ResultPassesTheMeshChecks)
 {
     QNL_REQUIRE_SHARED_DATA();
-    const CObjTriMesh* scan = Scan(GetParam());
+    const CObjTriMesh* scan = sections::Scan(GetParam());
     ASSERT_NE(scan, nullptr);
     CObjTriMesh source = *scan;
     const int before = MeshDefects(source);
