@@ -22,15 +22,16 @@ public:
 void StatusFormat(const char* format, int a, int b);
 void Progress(int perMille);
 
-// Runs body(i, sum, countA, countB) for i = 0 .. n-1 in about 20 blocks (at least 8192
-// points each), the points of a block in parallel; progress i * 1000 / n is shown between
-// blocks (few blocks: each ends with the team's barrier). The three accumulators
+// Runs body(i, sum, countA, countB) for i = 0 .. n-1 in five blocks (at least 8192 points
+// each), the points of a block in parallel; progress i * 1000 / n is shown between blocks.
+// Few blocks: each ends with the team's barrier, and on a busy machine a descheduled thread
+// keeps the others waiting there (twenty blocks took twice as long as one). The three accumulators
 // are summed over the points (integers: the result does not depend on the thread count).
 // body must only write to what belongs to point i.
 template <class F>
 void ForBlocks(int n, F&& body, long long& sum, int& countA, int& countB)
 {
-    const int kBlock = n / 20 > 8192 ? n / 20 : 8192;
+    const int kBlock = n / 5 > 8192 ? n / 5 : 8192;
     for (int start = 0; start < n; start += kBlock) {
         Progress(static_cast<int>(static_cast<long long>(start) * 1000 / n));
         const int end = n - start < kBlock ? n : start + kBlock;
