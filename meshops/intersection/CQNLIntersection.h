@@ -56,6 +56,18 @@ struct CQNLIsecPoint {
     int twin = -1;               // the other point of an edge-edge pair, -1 for none
 };
 
+// The point's position as a point record: zero normal, colour 0xC0C0C0, state 0.
+inline CQNLPt PtOfIsecPoint(const CQNLIsecPoint& r)
+{
+    CQNLPt p;
+    p.x = r.x;
+    p.y = r.y;
+    p.z = r.z;
+    p.colour = 0xC0C0C0;
+    p.state = 0;
+    return p;
+}
+
 // Key of a point: edge mesh, smaller and larger edge vertex, crossed triangle.
 struct CQNLIsecKey {
     int mesh, a, b, tri;

@@ -204,11 +204,7 @@ void CQNLIntersection::CalcLoopSeedPoints(const std::vector<int>& curveIndices, 
     for (int c : curveIndices) {
         CObjPtCloud polyline;
         for (int p : m_Curves[0][static_cast<size_t>(c)]) {
-            const CQNLIsecPoint& r = m_Points[static_cast<size_t>(p)];
-            CQNLPt q;
-            q.x = r.x;
-            q.y = r.y;
-            q.z = r.z;
+            CQNLPt q = PtOfIsecPoint(m_Points[static_cast<size_t>(p)]);
             q.nx = n[0];
             q.ny = n[1];
             q.nz = n[2];
@@ -294,14 +290,7 @@ void CQNLIntersection::GetIntersectionCurves(std::vector<CObjPtCloud>& out)
     for (size_t c = 0; c < m_Curves[0].size(); ++c) {
         const Curve& curve = m_Curves[0][c];
         for (size_t i = 0; i + 1 < curve.size(); ++i) {
-            const CQNLIsecPoint& r = m_Points[static_cast<size_t>(curve[i])];
-            CQNLPt q;
-            q.x = r.x;
-            q.y = r.y;
-            q.z = r.z;
-            q.colour = 0xC0C0C0;
-            q.state = 0;
-            out[c].AddPoint(q);
+            out[c].AddPoint(PtOfIsecPoint(m_Points[static_cast<size_t>(curve[i])]));
         }
         out[c].CalcBoundingBox();
     }

@@ -24,13 +24,7 @@ void CQNLIntersection::AddCurveVertices()
                 CQNLIsecPoint& r = m_Points[static_cast<size_t>(curve[i])];
                 if (r.twin != -1)
                     continue;
-                CQNLPt p;
-                p.x = r.x;
-                p.y = r.y;
-                p.z = r.z;
-                p.colour = 0xC0C0C0;
-                p.state = 0;
-                m_Mesh[m].AddPoint(p);
+                m_Mesh[m].AddPoint(PtOfIsecPoint(r));
                 r.vertex[m] = m_Mesh[m].GetNumPoints() - 1;
             }
     for (int m = 0; m < 2; ++m)
@@ -170,10 +164,7 @@ int CQNLIntersection::GetTrianglePolygons(const std::vector<CQNLCrossing>& cross
             if (previous >= 0 && (idx == previous || r.twin == previous || m_Points[static_cast<size_t>(previous)].twin == idx)) {
                 m_pMonitor->Log("Double points!\n");
             } else {
-                CQNLPt p;
-                p.x = r.x;
-                p.y = r.y;
-                p.z = r.z;
+                CQNLPt p = PtOfIsecPoint(r);
                 p.state = r.vertex[mesh];
                 m_WorkPoints.push_back(p);
                 previous = idx;

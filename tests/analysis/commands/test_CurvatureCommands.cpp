@@ -26,6 +26,30 @@ protected:
     }
 };
 
+// Records the texts of the message pane while installed (the headless default still keeps them).
+class StatusRecorder : public CHeadlessUserInterface {
+public:
+    StatusRecorder() { SetQnlUI(this); }
+    ~StatusRecorder() override { SetQnlUI(nullptr); }
+    void SetStatusText(const std::string& text, int pane) override
+    {
+        if (pane == 0)
+            texts.push_back(text);
+        HeadlessUI().SetStatusText(text, pane);
+    }
+    std::vector<std::string> texts;
+};
+
+// Whether the texts hold these ones in this order (others may stand between).
+bool InOrder(const std::vector<std::string>& texts, const std::vector<std::string>& wanted)
+{
+    size_t k = 0;
+    for (const std::string& t : texts)
+        if (k < wanted.size() && t == wanted[k])
+            ++k;
+    return k == wanted.size();
+}
+
 template <class T>
 T* OnlyWindow()
 {
@@ -47,7 +71,9 @@ TEST_F(CurvatureCommands, SectionCurvaturesAreShownWithTheChosenParameters)
         d.UserSetText(CSpiderCurvatureDlg::IDC_LENGTH, "1.2");
         d.UserClick(IDOK);
     });
+    StatusRecorder status;
     Run(33314);
+    EXPECT_TRUE(InOrder(status.texts, {"Calculating curvature...", "Ready"}));
     ASSERT_EQ(HeadlessDialogs().m_ModalTemplates, std::vector<int>{400});
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0], "Spider Curvature");
@@ -105,7 +131,9 @@ TEST_F(CurvatureCommands, HeightPlotShowsScaledHeightsAndHidesTheOthers)
     QNL_REQUIRE_SHARED_DATA();
     CObjTriMesh* lower = AddScan("lower_full_16k.stl", "Lower");
     CObjTriMesh* upper = AddScan("upper_gap_16k_ascii.stl", "Upper");
+    StatusRecorder status;
     RunOn(32989, {lower});
+    EXPECT_EQ(status.texts, (std::vector<std::string>{"Calculating curvature...", "Ready"}));
     EXPECT_TRUE(HeadlessDialogs().m_ModalTemplates.empty());
     auto* dlg = OnlyWindow<CDisplayConfValDlg>();
     ASSERT_NE(dlg, nullptr);

@@ -61,3 +61,16 @@ inline double SignedVolume(const CObjTriMesh& mesh)
     }
     return v;
 }
+
+// Moves every point by (dx, dy, dz) and renews box and normals.
+inline void TranslateMesh(CObjTriMesh& m, float dx, float dy, float dz)
+{
+    for (CQNLPt& p : m.m_Points) {
+        p.x += dx;
+        p.y += dy;
+        p.z += dz;
+    }
+    m.DropDerivedData();
+    m.CalcBoundingBox();
+    m.CalcNormals();
+}

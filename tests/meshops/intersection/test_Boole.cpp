@@ -5,27 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <omp.h>
 
 #include "meshops/intersection/CQNLBoole.h"
 #include "tests/meshops/intersection/BooleChecks.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TriMeshFixtures.h"
-
-namespace {
-
-void Translate(CObjTriMesh& m, float dx, float dy, float dz)
-{
-    for (CQNLPt& p : m.m_Points) {
-        p.x += dx;
-        p.y += dy;
-        p.z += dz;
-    }
-    m.DropDerivedData();
-    m.CalcBoundingBox();
-    m.CalcNormals();
-}
-
-} // namespace
 
 TEST(Boole, OverlappingCubesAllOperations)
 {
@@ -33,7 +18,7 @@ TEST(Boole, OverlappingCubesAllOperations)
     CObjTriMesh a, b;
     MakeCube(a, 1.0f);
     MakeCube(b, 1.0f);
-    Translate(b, 0.5f, 0.3f, 0.2f);
+    TranslateMesh(b, 0.5f, 0.3f, 0.2f);
     // Volumes: both 1, overlap 0.5 * 0.7 * 0.8.
     const double overlap = 0.5 * 0.7 * 0.8;
     const struct {
@@ -91,7 +76,7 @@ TEST(Boole, VolumesAddUpForSpheresAndTouchingBoxes)
     // is moved off it first.
     MakeCube(coplanar.a, 1.0f);
     MakeCube(coplanar.b, 1.0f);
-    Translate(coplanar.b, 0.5f, 0.0f, 0.0f);
+    TranslateMesh(coplanar.b, 0.5f, 0.0f, 0.0f);
     // Same-resolution spheres where many edges pass close to the other's vertices.
     MakeIcosphere(shifted.a, 2, 1.0f);
     MakeIcosphere(shifted.b, 2, 1.0f, {0.5f, 0.0f, 0.0f});
@@ -152,7 +137,7 @@ TEST(Boole, TriesLogTheirNumberAndBadInputFailsWithoutATry)
     CObjTriMesh a, b;
     MakeCube(a, 1.0f);
     MakeCube(b, 1.0f);
-    Translate(b, 0.5f, 0.3f, 0.2f);
+    TranslateMesh(b, 0.5f, 0.3f, 0.2f);
     {
         CMonitorLogCapture log;
         // Lines that must be written even while logging is off.
@@ -182,4 +167,32 @@ TEST(Boole, TriesLogTheirNumberAndBadInputFailsWithoutATry)
         EXPECT_EQ(first.GetNumPoints(), n0);
         EXPECT_EQ(second.GetNumPoints(), n1);
     }
+}
+
+TEST(Boole, SameResultOnAnyThreadCount)
+{
+    MeshTestDocument();
+    CObjTriMesh a, b;
+    MakeIcosphere(a, 5, 1.0f);
+    MakeIcosphere(b, 4, 0.7f, {0.8f, 0.25f, 0.1f});
+    auto run = [&](int threads) {
+        const int saved = omp_get_max_threads();
+        omp_set_num_threads(threads);
+        CQNLBoole boole;
+        CObjTriMesh result;
+        EXPECT_EQ(boole.Difference(&a, &b, &result), 0);
+        omp_set_num_threads(saved);
+        return result;
+    };
+    const CObjTriMesh one = run(1), many = run(4);
+    ASSERT_EQ(one.GetNumPoints(), many.GetNumPoints());
+    ASSERT_EQ(one.GetNumTriangles(), many.GetNumTriangles());
+    for (size_t i = 0; i < one.m_Points.size(); ++i) {
+        ASSERT_EQ(one.m_Points[i].x, many.m_Points[i].x) << i;
+        ASSERT_EQ(one.m_Points[i].y, many.m_Points[i].y) << i;
+        ASSERT_EQ(one.m_Points[i].z, many.m_Points[i].z) << i;
+    }
+    for (size_t i = 0; i < one.m_Triangles.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(one.m_Triangles[i].v[k], many.m_Triangles[i].v[k]) << i;
 }

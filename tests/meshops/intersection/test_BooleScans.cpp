@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "geometry/CQNLMeshEdges.h"
+#include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "meshops/intersection/CQNLBoole.h"
@@ -103,4 +105,47 @@ TEST(BooleScans, ElementsUnitedWithAndCutFromClosedScans)
             EXPECT_NEAR(v[4], vElement - v[2], 1e-3 * vElement) << file;
         }
     }
+}
+
+// The 100 k intraoral scan has multi-edges and single-vertex connections that hole filling
+// alone does not close, so it takes part open: a closed element is enough for a Boolean. A
+// sphere on its highest cusp away from its borders minus the scan, and their intersection, are
+// closed and together make up the sphere.
+TEST(BooleScans, ElementMinusOpenIntraoralScan)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    MeshTestDocument();
+    CObjTriMesh scan;
+    ASSERT_EQ(CQNLImportData(1).ReadSTL(SharedDataPath("dental/upper_ios_100k.stl"), &scan), 0);
+    scan.UpdateEdges();
+    CObjPtCloud border;
+    for (int t = 0; t < scan.GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k)
+            if (scan.GetEdges()->GetNeighbourIndex(t, k) < 0)
+                border.AddPoint(scan.m_Points[static_cast<size_t>(scan.m_Triangles[static_cast<size_t>(t)].v[k])]);
+    ASSERT_GT(border.GetNumPoints(), 0);
+    border.CalcBoundingBox();
+    border.BuildGrid(5.0f);
+    size_t top = scan.m_Points.size();
+    for (size_t i = 0; i < scan.m_Points.size(); ++i) {
+        const CQNLPt& p = scan.m_Points[i];
+        if ((top == scan.m_Points.size() || p.y > scan.m_Points[top].y) && !border.GetGrid()->FindNearestPoint(p.x, p.y, p.z, 5.0f))
+            top = i;
+    }
+    ASSERT_LT(top, scan.m_Points.size());
+    CObjTriMesh ball;
+    const CQNLPt& T = scan.m_Points[top];
+    MakeIcosphere(ball, 3, 1.5f, {T.x, T.y, T.z});
+    double v[4] = {0};
+    for (int op : {2, 3}) {
+        CQNLBoole boole;
+        CObjTriMesh result;
+        ASSERT_EQ(boole.Run(&ball, &scan, op, &result), 0) << "operation " << op;
+        EXPECT_TRUE(CheckBooleResult(result).AllNone()) << "operation " << op << ": " << CheckBooleResult(result).Text();
+        v[op] = SignedVolume(result);
+    }
+    const double vBall = SignedVolume(ball);
+    EXPECT_GT(v[2], 0.05 * vBall);
+    EXPECT_GT(v[3], 0.05 * vBall);
+    EXPECT_NEAR(v[2] + v[3], vBall, 1e-3 * vBall);
 }

@@ -13,18 +13,6 @@
 
 namespace {
 
-void Translate(CObjTriMesh& m, float dx, float dy, float dz)
-{
-    for (CQNLPt& p : m.m_Points) {
-        p.x += dx;
-        p.y += dy;
-        p.z += dz;
-    }
-    m.DropDerivedData();
-    m.CalcBoundingBox();
-    m.CalcNormals();
-}
-
 // A closed tetrahedron, outward.
 void MakeTetra(CObjTriMesh& m, const float (&p)[4][3])
 {
@@ -51,7 +39,7 @@ TEST(Intersection, TouchingVertexMovesOffTheSurface)
     CObjTriMesh big, small;
     MakeCube(big, 2.0f);
     MakeCube(small, 0.5f);
-    Translate(small, 0.7f, 0.6f, 2.0f);
+    TranslateMesh(small, 0.7f, 0.6f, 2.0f);
     CQNLIntersection isec;
     CObjTriMesh result;
     isec.SetMeshes(&small, &big, &result);
@@ -140,9 +128,9 @@ TEST(Intersection, CurvesOfCrossingDisjointAndOpenMeshes)
     CObjTriMesh a, b, far, sheet;
     MakeCube(a, 1.0f);
     MakeCube(b, 1.0f);
-    Translate(b, 0.5f, 0.3f, 0.2f);
+    TranslateMesh(b, 0.5f, 0.3f, 0.2f);
     MakeCube(far, 1.0f);
-    Translate(far, 5, 0, 0);
+    TranslateMesh(far, 5, 0, 0);
     MakeSheet(sheet, 4, 4, 1.0f, 0.5f, 0.5f, -1.0f);
     {
         CQNLIntersection isec;
@@ -188,7 +176,7 @@ TEST(Intersection, LowestCurveIsDropped)
     MakeCube(post, 1.0f);
     for (CQNLPt& p : post.m_Points)
         p.z = p.z * 6.0f - 1.0f; // z from -1 to 5
-    Translate(post, 1.3f, 1.2f, 0.0f);
+    TranslateMesh(post, 1.3f, 1.2f, 0.0f);
     {
         CQNLIntersection isec;
         CObjTriMesh scratch;
@@ -202,7 +190,7 @@ TEST(Intersection, LowestCurveIsDropped)
     {
         // Only one curve: the Boolean returns a copy of the first mesh and 1.
         MakeCube(low, 1.0f);
-        Translate(low, 1.3f, 1.2f, -0.5f);
+        TranslateMesh(low, 1.3f, 1.2f, -0.5f);
         CMonitorLogCapture log;
         CQNLBoole boole;
         boole.m_bDropLowestCurve = true;
