@@ -20,6 +20,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterPtCloudFuncCommandRows(*this);
     RegisterSortPointsCommandRows(*this);
     RegisterSmootherCommandRows(*this);
+    RegisterClipMeshCommandRows(*this);
     RegisterMeshFuncCommandRows(*this);
     RegisterMeshRepairCommandRows(*this);
     RegisterMeshSampleCommandRows(*this);

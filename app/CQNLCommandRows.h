@@ -35,6 +35,8 @@ void RegisterDocumentCommandRows(CQNLCommandRows& rows);
 void RegisterPtCloudFuncCommandRows(CQNLCommandRows& rows);
 void RegisterSortPointsCommandRows(CQNLCommandRows& rows);
 void RegisterSmootherCommandRows(CQNLCommandRows& rows);
+// Rows of the curve-on-mesh commands ("Clip Mesh With Curve", "Project Curve Onto Mesh").
+void RegisterClipMeshCommandRows(CQNLCommandRows& rows);
 // Rows of the mesh toolbox commands ("Invert Normals").
 void RegisterMeshFuncCommandRows(CQNLCommandRows& rows);
 // Rows of the mesh toolbox commands on curves and scans (intersection with lines, offset and

@@ -10,7 +10,7 @@
 #include "core/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
-#include "meshops/remesh/CQNLMeshDecimation.h"
+#include "meshops/decimation/CQNLMeshDecimation.h"
 #include "meshops/remesh/CQNLRefineMesh.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

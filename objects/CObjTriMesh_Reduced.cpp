@@ -1,6 +1,6 @@
 // The reduced-detail copy drawn by the depth-sorted transparent pass.
 #include "geometry/grids/CQNLCloudGrid.h"
-#include "meshops/remesh/CQNLMeshDecimation.h"
+#include "meshops/decimation/CQNLMeshDecimation.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "tools/CQNLEditFunc.h"
@@ -18,8 +18,12 @@ void CObjTriMesh::BuildReducedMesh(float tolerance, bool carryStates)
         m_pReducedMesh = nullptr;
         return;
     }
-    if (!carryStates)
+    if (!carryStates) {
+        // The decimation leaves its work marks in the states; the copy starts clean.
+        for (CQNLPt& p : m_pReducedMesh->m_Points)
+            p.state = 0;
         return;
+    }
     // Each reduced point takes the state of the source vertex nearest to it within 0.005 mm.
     CObjPtCloud vertices;
     CQNLEditFunc().CopyMeshVerticesToPtCloud(this, &vertices);

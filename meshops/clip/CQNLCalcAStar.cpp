@@ -8,6 +8,7 @@
 #include "analysis/CQNLCurvatures.h"
 #include "core/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
+#include "meshops/clip/QnlAStarOpenList.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
@@ -89,29 +90,20 @@ int CQNLCalcAStar::Search(int triangleA, const float* P, int triangleB, const fl
         m_Seeds[k] = &m_pMesh->m_Points[b.v[k]];
     for (int v : m_pMesh->m_Triangles[triangleA].v)
         m_States[v].flags |= kTarget;
-    auto later = [](const SRecord* x, const SRecord* y) { return x->f > y->f; };
     m_Seed = SRecord();
-    m_Open.push_back(&m_Seed);
-    while (!m_Open.empty()) {
-        std::pop_heap(m_Open.begin(), m_Open.end(), later);
-        SRecord* r = m_Open.back();
-        m_Open.pop_back();
-        if (r->vertex >= 0 && (m_States[r->vertex].flags & kTarget)) {
-            BuildPath(r, output);
-            if (m_bVerbose)
-                m_pMonitor->LogElapsed(timer, "A* Main");
-            return 0;
-        }
-        Expand(r);
-        if (r->vertex >= 0)
-            m_States[r->vertex].flags |= kClosed;
-    }
-    return -1;
+    SRecord* found = qnl_astar::BestFirst(
+        m_Open, &m_Seed, [this](const SRecord* r) { return r->vertex >= 0 ? &m_States[r->vertex].flags : nullptr; },
+        [this](SRecord* r) { Expand(r); }, kTarget, kClosed);
+    if (!found)
+        return -1;
+    BuildPath(found, output);
+    if (m_bVerbose)
+        m_pMonitor->LogElapsed(timer, "A* Main");
+    return 0;
 }
 
 void CQNLCalcAStar::Expand(SRecord* r)
 {
-    auto later = [](const SRecord* x, const SRecord* y) { return x->f > y->f; };
     m_Neighbours.clear();
     if (r->vertex < 0)
         m_Neighbours.assign(m_Seeds, m_Seeds + 3);
@@ -132,16 +124,13 @@ void CQNLCalcAStar::Expand(SRecord* r)
             rec.f = g + rec.h;
             rec.parent = r->vertex;
             s.flags |= kOpen;
-            m_Open.push_back(&rec);
-            std::push_heap(m_Open.begin(), m_Open.end(), later);
+            qnl_astar::Push(m_Open, &rec);
         } else if (g <= s.best) {
             s.best = g;
             rec.g = g;
             rec.f = g + rec.h;
             rec.parent = r->vertex;
-            // Sift the improved record up from where it stands in the heap.
-            const auto at = std::find(m_Open.begin(), m_Open.end(), &rec);
-            std::push_heap(m_Open.begin(), at + 1, later);
+            qnl_astar::Improved(m_Open, &rec);
         }
     }
 }

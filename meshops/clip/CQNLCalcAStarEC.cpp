@@ -8,6 +8,7 @@
 #include "core/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "meshops/clip/CQNLClipMesh.h"
+#include "meshops/clip/QnlAStarOpenList.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
@@ -23,9 +24,6 @@ float Dist(const CQNLCalcAStarEC::SNode& a, const CQNLCalcAStarEC::SNode& b)
     const float p[3] = {b.x, b.y, b.z};
     return Dist(a.x, a.y, a.z, p);
 }
-
-// Heap order of the open list: the smallest f on top.
-bool LaterF(const CQNLCalcAStarEC::SNode* a, const CQNLCalcAStarEC::SNode* b) { return a->f > b->f; }
 
 } // namespace
 
@@ -124,22 +122,15 @@ int CQNLCalcAStarEC::Search(int startTriangle, const float* start, int goalTrian
     for (int node : m_Scratch)
         m_State[node].second |= kTarget;
     m_Seed = SNode();
-    m_Open.push_back(&m_Seed);
-    while (!m_Open.empty()) {
-        std::pop_heap(m_Open.begin(), m_Open.end(), LaterF);
-        SNode* r = m_Open.back();
-        m_Open.pop_back();
-        if (r->index >= 0 && (m_State[r->index].second & kTarget)) {
-            BuildPath(r, output);
-            if (m_bVerbose)
-                m_pMonitor->LogElapsed(timer, "A* Main");
-            return 0;
-        }
-        Expand(r);
-        if (r->index >= 0)
-            m_State[r->index].second |= kClosed;
-    }
-    return -1;
+    SNode* found = qnl_astar::BestFirst(
+        m_Open, &m_Seed, [this](const SNode* r) { return r->index >= 0 ? &m_State[r->index].second : nullptr; },
+        [this](SNode* r) { Expand(r); }, kTarget, kClosed);
+    if (!found)
+        return -1;
+    BuildPath(found, output);
+    if (m_bVerbose)
+        m_pMonitor->LogElapsed(timer, "A* Main");
+    return 0;
 }
 
 void CQNLCalcAStarEC::Expand(SNode* r)
@@ -162,9 +153,7 @@ void CQNLCalcAStarEC::Expand(SNode* r)
             node.g = g;
             node.f = g + node.h;
             node.parent = r->index;
-            // Sift the improved record up from where it stands in the heap.
-            const auto at = std::find(m_Open.begin(), m_Open.end(), &node);
-            std::push_heap(m_Open.begin(), at + 1, LaterF);
+            qnl_astar::Improved(m_Open, &node);
         } else {
             best = g;
             node.g = g;
@@ -172,8 +161,7 @@ void CQNLCalcAStarEC::Expand(SNode* r)
             node.f = g + node.h;
             node.parent = r->index;
             flags |= kOpen;
-            m_Open.push_back(&node);
-            std::push_heap(m_Open.begin(), m_Open.end(), LaterF);
+            qnl_astar::Push(m_Open, &node);
         }
     }
 }

@@ -324,7 +324,7 @@ bool CQNLClipMesh::IsClosed(const CObjPtCloud* polyline)
     return d <= 3.0f * length / static_cast<float>(n - 1);
 }
 
-int CQNLClipMesh::ProjectCurveObject(CQNLObject* curve, CObjTriMesh* mesh, float radius, CObjPtCloud* output)
+bool CQNLClipMesh::CurveObjectToPolyline(CQNLObject* curve, CObjPtCloud& polyline, bool& closed)
 {
     // Towards the viewer: a projection along the normals then hits the surface the user sees.
     float dir[3] = {0.0f, 0.0f, 1.0f};
@@ -333,8 +333,8 @@ int CQNLClipMesh::ProjectCurveObject(CQNLObject* curve, CObjTriMesh* mesh, float
         for (float& c : dir)
             c = -c;
     }
-    CObjPtCloud polyline;
-    bool closed = false;
+    polyline.m_Points.clear();
+    closed = false;
     switch (curve->GetType()) {
     case CQNLObject::kPtCloud:
         polyline.m_Points = static_cast<CObjPtCloud*>(curve)->m_Points;
@@ -354,13 +354,22 @@ int CQNLClipMesh::ProjectCurveObject(CQNLObject* curve, CObjTriMesh* mesh, float
         closed = true;
         break;
     default:
-        return -1;
+        return false;
     }
     for (CQNLPt& p : polyline.m_Points) {
         p.nx = dir[0];
         p.ny = dir[1];
         p.nz = dir[2];
     }
+    return true;
+}
+
+int CQNLClipMesh::ProjectCurveObject(CQNLObject* curve, CObjTriMesh* mesh, float radius, CObjPtCloud* output)
+{
+    CObjPtCloud polyline;
+    bool closed = false;
+    if (!CurveObjectToPolyline(curve, polyline, closed))
+        return -1;
     return ProjectPolyline(&polyline, closed, mesh, output, radius);
 }
 

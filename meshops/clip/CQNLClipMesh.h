@@ -90,8 +90,27 @@ public:
     // vertex numbering. -1 ("Splitting failed, penetration!") when more than half of the
     // unmarked triangles beside right marks were reached, or there are none.
     int SplitByRegionGrowing(CObjTriMesh* work, CObjTriMesh* inner, CObjTriMesh* outer);
+    // SplitMesh along a document object taken as ProjectCurveObject takes it (polyline, line,
+    // circle; -1 for other kinds), without progress display; the progress display is reset to
+    // 0 afterwards.
+    int SplitMeshWithCurveObject(CObjTriMesh* mesh, CQNLObject* curve, float radius, CObjTriMesh* inner,
+                                 CObjTriMesh* outer, CObjPtCloud* projected);
+
+    // ---- Commands (meshops/commands/CQNLClipMesh_Commands.cpp) ----------------------------------
+
+    // "Clip Mesh With Curve": asks for the search radius, splits the mesh along each curve into
+    // "In" (green) and "Out" (red) beside it; a failed curve shows "Clipping failed!". With
+    // "Keep old data" off the mesh goes into the undo step once a curve was clipped.
+    void ClipMeshCommand(CObjTriMesh* mesh, const std::vector<CQNLObject*>& curves);
+    // "Project Curve Onto Mesh": asks for the search radius, projects each curve onto the mesh
+    // into a new polyline, group "Projected" (replacing the curve unless "Keep old data" is on);
+    // a failed curve shows "Projection failed!".
+    void ProjectCurveCommand(const std::vector<CQNLObject*>& curves, CObjTriMesh* mesh);
 
 private:
+    // The points of a curve object as ProjectCurveObject projects them (normals towards the
+    // viewer) and whether they form a closed curve; false for object kinds that are no curve.
+    bool CurveObjectToPolyline(CQNLObject* curve, CObjPtCloud& polyline, bool& closed);
     // Cuts triangle of the work mesh along the segment from P (on edge m) to Q (on edge b).
     void SplitTriangleBySegment(CObjTriMesh* work, int triangle, CQNLPt& P, CQNLPt& Q, int m, int b);
     // Halves triangle of the work mesh at P on its edge k; start: the curve leaves through k.

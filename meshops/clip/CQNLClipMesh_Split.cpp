@@ -182,6 +182,18 @@ int CQNLClipMesh::SplitMesh(CObjTriMesh* mesh, CObjPtCloud* curve, bool closed, 
     return 0;
 }
 
+int CQNLClipMesh::SplitMeshWithCurveObject(CObjTriMesh* mesh, CQNLObject* curve, float radius, CObjTriMesh* inner,
+                                           CObjTriMesh* outer, CObjPtCloud* projected)
+{
+    CObjPtCloud polyline;
+    bool closed = false;
+    if (!CurveObjectToPolyline(curve, polyline, closed))
+        return -1;
+    const int result = SplitMesh(mesh, &polyline, closed, inner, outer, projected, 0, 100, radius);
+    QnlUI().ShowProgress(0);
+    return result;
+}
+
 int CQNLClipMesh::SplitByRegionGrowing(CObjTriMesh* work, CObjTriMesh* inner, CObjTriMesh* outer)
 {
     work->UpdateEdges();

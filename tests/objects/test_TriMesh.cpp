@@ -437,7 +437,7 @@ TEST(TriMesh, ReducedMeshStaysNearTheSurface)
     MakeIcosphere(mesh, 4, 10.0f); // 5120 triangles, edges of about 1 mm
     for (int i = 0; i < mesh.GetNumPoints(); ++i)
         mesh.m_Points[i].state = i;
-    const float tolerance = 1.5f;
+    const float tolerance = 0.3f;
     mesh.BuildReducedMesh(tolerance, true);
     CObjTriMesh* reduced = mesh.GetReducedMesh();
     ASSERT_NE(reduced, nullptr);
@@ -445,13 +445,13 @@ TEST(TriMesh, ReducedMeshStaysNearTheSurface)
     EXPECT_LT(reduced->GetNumTriangles(), mesh.GetNumTriangles() / 2);
     for (const CQNLPt& p : reduced->m_Points) {
         const double r = std::sqrt(double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z);
-        EXPECT_NEAR(r, 10.0, tolerance * std::sqrt(3.0));
+        EXPECT_NEAR(r, 10.0, 1e-4); // vertices are removed, never moved
     }
     for (const CQNLMeshTri& t : reduced->m_Triangles)
         EXPECT_TRUE(t.v[0] != t.v[1] && t.v[1] != t.v[2] && t.v[2] != t.v[0]);
 
-    // A reduced point takes the state of a source vertex within 0.005 mm (a cube holding one
-    // vertex only), else keeps 0.
+    // A reduced point takes the state of a source vertex within 0.005 mm, else keeps 0; every
+    // kept vertex is a source vertex, so all but vertex 0 (state 0) carry one.
     int carried = 0;
     for (const CQNLPt& p : reduced->m_Points) {
         int expected = 0;
@@ -461,8 +461,7 @@ TEST(TriMesh, ReducedMeshStaysNearTheSurface)
         EXPECT_EQ(p.state, expected);
         carried += expected != 0;
     }
-    EXPECT_GT(carried, 0);
-    EXPECT_LT(carried, reduced->GetNumPoints());
+    EXPECT_GE(carried, reduced->GetNumPoints() - 1);
 
     // With a fine tolerance nothing collapses; states come across only when asked for.
     mesh.BuildReducedMesh(0.001f, false);
@@ -478,8 +477,7 @@ TEST(TriMesh, ReducedMeshStaysNearTheSurface)
     }
     EXPECT_NE(reduced->m_Points[17].state, 0);
 
-    // A failed decimation leaves no reduced mesh.
-    CObjTriMesh empty;
-    empty.BuildReducedMesh(0.02f, false);
-    EXPECT_EQ(empty.GetReducedMesh(), nullptr);
+    // A failed decimation (tolerance 0) leaves no reduced mesh.
+    mesh.BuildReducedMesh(0.0f, false);
+    EXPECT_EQ(mesh.GetReducedMesh(), nullptr);
 }

@@ -6,14 +6,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +28,7 @@
 #include "platform/CQNLDialog.h"
 #include "platform/qt/CQtDialogPeer.h"
 #include "platform/qt/CQtMainWindow.h"
+#include "platform/qt/CQtViewPane.h"
 
 // One run of the program in its main window.
 struct CProgramRun {
@@ -99,3 +104,39 @@ W* ControlOf(const CQNLDialog& dialog, int id)
     return peer ? qobject_cast<W*>(peer->Widget(id)) : nullptr;
 }
 
+
+// Whether the pixel differs clearly from the background colour of its row (the background runs
+// from top to bottom in one colour per row).
+inline bool OnModel(const QImage& image, int x, int y)
+{
+    const QColor row = image.pixelColor(2, y), c = image.pixelColor(x, y);
+    return std::abs(c.red() - row.red()) + std::abs(c.green() - row.green()) + std::abs(c.blue() - row.blue()) > 60;
+}
+
+// Pixels (device pixels, every 7th in both directions) of the pane's middle row band that lie
+// well inside the drawn model: they and their neighbours 3 pixels away are on it.
+inline std::vector<QPoint> ModelPixels(CQtViewPane* pane)
+{
+    const QImage image = pane->grabFramebuffer();
+    std::vector<QPoint> out;
+    for (int y = image.height() / 3; y < 2 * image.height() / 3; y += 7)
+        for (int x = 10; x < image.width() - 10; x += 7)
+            if (OnModel(image, x, y) && OnModel(image, x + 3, y) && OnModel(image, x - 3, y) &&
+                OnModel(image, x, y + 3) && OnModel(image, x, y - 3))
+                out.emplace_back(x, y);
+    return out;
+}
+
+// A click with the left button and SHIFT held at the device pixel of the pane: the pick of the
+// tools and of the selection dialogs.
+inline void ShiftClick(CQtViewPane* pane, QPoint device)
+{
+    const qreal ratio = pane->devicePixelRatioF();
+    const QPointF p(device.x() / ratio, device.y() / ratio);
+    QMouseEvent press(QEvent::MouseButtonPress, p, pane->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                      Qt::ShiftModifier);
+    QApplication::sendEvent(pane, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, pane->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                        Qt::ShiftModifier);
+    QApplication::sendEvent(pane, &release);
+}

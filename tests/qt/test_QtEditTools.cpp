@@ -26,6 +26,7 @@
 #include "platform/qt/CQtDialogPeer.h"
 #include "platform/qt/CQtMainWindow.h"
 #include "platform/qt/CQtViewPane.h"
+#include "tests/qt/ProgramRun.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 #include "tools/CEditDistanceMeasureDlg.h"
@@ -45,14 +46,6 @@ QAction* FindMenuEntry(CQtMainWindow& window, const char* text)
                 return action;
     }
     return nullptr;
-}
-
-// Pixels that differ clearly from the background colour of their row (the background runs
-// from top to bottom in one colour per row).
-bool OnModel(const QImage& image, int x, int y)
-{
-    const QColor row = image.pixelColor(2, y), c = image.pixelColor(x, y);
-    return std::abs(c.red() - row.red()) + std::abs(c.green() - row.green()) + std::abs(c.blue() - row.blue()) > 60;
 }
 
 } // namespace
@@ -91,30 +84,14 @@ TEST(QtEditTools, PointDistance3DByTwoShiftPicksOnAScan)
     EXPECT_EQ(program->GetDocument()->m_nToolActive, 1);
 
     // Two points on the model, far apart along the middle row band of the view.
-    const QImage before = pane->grabFramebuffer();
-    const qreal ratio = pane->devicePixelRatioF();
-    std::vector<QPoint> onModel;
-    for (int y = before.height() / 3; y < 2 * before.height() / 3; y += 7)
-        for (int x = 10; x < before.width() - 10; x += 7)
-            if (OnModel(before, x, y) && OnModel(before, x + 3, y) && OnModel(before, x - 3, y) && OnModel(before, x, y + 3) &&
-                OnModel(before, x, y - 3))
-                onModel.emplace_back(x, y);
+    const std::vector<QPoint> onModel = ModelPixels(pane);
     ASSERT_GE(onModel.size(), 2u) << "the fitted scan covers the view";
     const QPoint a = onModel.front(), b = onModel.back();
     ASSERT_GT(std::abs(a.x() - b.x()) + std::abs(a.y() - b.y()), 50);
-    auto shiftClick = [&](QPoint device) {
-        const QPointF p(device.x() / ratio, device.y() / ratio);
-        QMouseEvent press(QEvent::MouseButtonPress, p, pane->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                          Qt::ShiftModifier);
-        QApplication::sendEvent(pane, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, p, pane->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
-                            Qt::ShiftModifier);
-        QApplication::sendEvent(pane, &release);
-    };
-    shiftClick(a);
+    ShiftClick(pane, a);
     ASSERT_EQ(tool->m_nPickState, 1) << "the first click hits the scan";
     EXPECT_EQ(tool->m_Text.rfind("Object Name: lower_full_16k,  X: ", 0), 0u) << tool->m_Text;
-    shiftClick(b);
+    ShiftClick(pane, b);
     ASSERT_EQ(tool->m_nPickState, 2);
     const std::string text = tool->m_Text;
     ASSERT_EQ(text.rfind("Point Distance: ", 0), 0u) << text;

@@ -80,6 +80,16 @@ protected:
             dlg->OnOK();
         }
     }
+    // The open selection dialog must ask with the prompt; the user chooses the objects and
+    // confirms.
+    static void Choose(const std::string& prompt, const std::vector<CQNLObject*>& objects)
+    {
+        CObjectSelectionDlg* dlg = CObjectSelectionDlg::GetOpenDialog();
+        ASSERT_NE(dlg, nullptr) << "a selection dialog for \"" << prompt << "\" should be open";
+        EXPECT_EQ(dlg->GetPrompt(), prompt);
+        dlg->ChooseObjects(objects);
+        dlg->OnOK();
+    }
     // Runs the command through the dispatcher on a selection the road would not offer.
     void RunOn(int command, const std::vector<CQNLObject*>& selection)
     {

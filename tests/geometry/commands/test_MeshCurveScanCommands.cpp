@@ -18,17 +18,6 @@ namespace {
 
 class CurveScanCommands : public MeshCommandFixture {
 protected:
-    // The open selection dialog must ask with the prompt; the user chooses the objects and
-    // confirms.
-    static void Choose(const std::string& prompt, const std::vector<CQNLObject*>& objects)
-    {
-        CObjectSelectionDlg* dlg = CObjectSelectionDlg::GetOpenDialog();
-        ASSERT_NE(dlg, nullptr) << "a selection dialog for \"" << prompt << "\" should be open";
-        EXPECT_EQ(dlg->GetPrompt(), prompt);
-        dlg->ChooseObjects(objects);
-        dlg->OnOK();
-    }
-
     // The next modal dialog: its caption and texts are recorded, the keep box set, then OK.
     void AnswerAndRecord(int keep)
     {

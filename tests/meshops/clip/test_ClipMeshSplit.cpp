@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/clip/CQNLClipMesh.h"
 #include "objects/io/CQNLImportData.h"
+#include "tests/meshops/CurveOnMeshChecks.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
@@ -189,39 +192,62 @@ TEST_F(ClipMeshSplit, FailuresLeaveTheOutputsUnchanged)
 
 namespace {
 
-// The lower arch scan with its occlusal side towards +y.
-class ClipMeshSplitScan : public testing::Test {
+// A scan, the axis its occlusal side faces (index and sign) and whether it needs the topology
+// clean-up (multiple edges, single-vertex connections, flipped triangles) before a split.
+struct ScanCase {
+    const char* file;
+    int axis;
+    float sign;
+    bool cleanUp;
+};
+
+const ScanCase kScans[] = {
+    {"dental/lower_full_16k.ply", 1, 1.0f, false},
+    {"dental/upper_ios_100k.stl", 2, -1.0f, true},
+};
+
+class ClipMeshSplitScan : public testing::TestWithParam<ScanCase> {
 protected:
     void SetUp() override
     {
         QNL_REQUIRE_SHARED_DATA();
         MeshTestApp();
+        const ScanCase& c = GetParam();
         CQNLImportData importer(1);
-        ASSERT_EQ(importer.ReadPLY(SharedDataPath("dental/lower_full_16k.ply"), &scan), 0);
-        scan.CalcNormals();
-        // The highest cusp tip: the circle around it in the occlusal plane encloses one tooth.
-        for (const CQNLPt& p : scan.m_Points)
-            if (p.y > tip[1])
-                tip[0] = p.x, tip[1] = p.y, tip[2] = p.z;
-    }
-    // A circle of the radius around the tip, seen from +y (counter-clockwise from there),
-    // above the scan, with normals pointing down onto it.
-    CObjPtCloud Circle(double radius) const
-    {
-        CObjPtCloud c;
-        for (int i = 0; i < 120; ++i) {
-            const double a = 2 * std::numbers::pi * i / 120;
-            AddCurvePoint(c, tip[0] + radius * std::sin(a), tip[1] + 5, tip[2] + radius * std::cos(a), 0, -1, 0);
+        const std::string path = SharedDataPath(c.file);
+        ASSERT_EQ(path.ends_with(".ply") ? importer.ReadPLY(path, &scan) : importer.ReadSTL(path, &scan), 0);
+        if (c.cleanUp) {
+            CQNLMeshFunc f;
+            f.RemoveMultiEdges(&scan, &scan);
+            f.ClearSingleVertexConnections(&scan, &scan, 0);
+            f.AlignNormals(&scan, &scan);
         }
-        return c;
+        scan.CalcNormals();
+    }
+    // A circle of the radius around the cusp tip farthest towards the occlusal side, 5 mm above
+    // it, counter-clockwise seen from there, normals pointing down onto the scan.
+    CObjPtCloud Circle(double radius)
+    {
+        return curve_checks::CircleAboveCusp(scan, GetParam().axis, GetParam().sign, radius, 120, tip, up);
+    }
+    // Distance of the point from the tip across the occlusal direction.
+    double FromTipAcross(const CQNLPt& p) const
+    {
+        const double d[3] = {p.x - tip[0], p.y - tip[1], p.z - tip[2]};
+        const double along = d[0] * up[0] + d[1] * up[1] + d[2] * up[2];
+        return std::sqrt(std::max(0.0, d[0] * d[0] + d[1] * d[1] + d[2] * d[2] - along * along));
     }
     CObjTriMesh scan;
-    float tip[3] = {0, -1e9f, 0};
+    float tip[3] = {0, 0, 0};
+    float up[3] = {0, 0, 0};
 };
 
 } // namespace
 
-TEST_F(ClipMeshSplitScan, CircleAroundAToothSplitsItOffWithoutLosingArea)
+INSTANTIATE_TEST_SUITE_P(Scans, ClipMeshSplitScan, testing::ValuesIn(kScans),
+                         [](const testing::TestParamInfo<ScanCase>& info) { return info.param.cleanUp ? "Upper" : "Lower"; });
+
+TEST_P(ClipMeshSplitScan, CircleAroundAToothSplitsItOffWithoutLosingArea)
 {
     CObjPtCloud circle = Circle(3.0), projected;
     CObjTriMesh inner, outer;
@@ -229,18 +255,19 @@ TEST_F(ClipMeshSplitScan, CircleAroundAToothSplitsItOffWithoutLosingArea)
     CQNLClipMesh clip;
     CMonitorLogCapture log;
     ASSERT_EQ(clip.SplitMesh(&scan, &circle, true, &inner, &outer, &projected, -1, -1, -1.0f), 0) << log.Text();
-    // Some segments of this curve are not traced by any plane; the edge-node path closes them.
-    EXPECT_TRUE(log.Has("Init: "));
     EXPECT_TRUE(log.Has("Check polyline: 0 holes, returned 0\n"));
     EXPECT_FALSE(log.Has("not inserted"));
     EXPECT_NEAR(Area(inner) + Area(outer), total, 1e-4 * total);
     EXPECT_GT(Area(inner), 10.0);
     EXPECT_LT(Area(inner), 0.1 * total);
     for (const CQNLPt& p : inner.m_Points)
-        EXPECT_LT(std::hypot(p.x - tip[0], p.z - tip[2]), 3.0 + 1.0);
+        EXPECT_LT(FromTipAcross(p), 3.0 + 1.0);
+    // Some segments on the lower scan are not traced by any plane; the edge-node path closes them.
+    if (!GetParam().cleanUp)
+        EXPECT_TRUE(log.Has("Init: "));
 }
 
-TEST_F(ClipMeshSplitScan, BorderWithAGapLeaksAndFails)
+TEST_P(ClipMeshSplitScan, BorderWithAGapLeaksAndFails)
 {
     CObjPtCloud circle = Circle(3.0), projected;
     CQNLClipMesh clip;

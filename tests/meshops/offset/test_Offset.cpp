@@ -146,6 +146,37 @@ TEST(Offset, EveryShellOfASourceOfSeveralParts)
     EXPECT_EQ(single.GetNumTriangles(), parallel.GetNumTriangles());
 }
 
+TEST(Offset, OffsetSamplesOfAFlatSheet)
+{
+    // Every triangle of a dense sheet carries 15 samples at its centroid, pointing up, with
+    // offset 0.5: F is the distance to the nearest sample line's point minus 0.5 on the upper
+    // side, so the surface runs about 0.5 above the sheet's middle.
+    CObjTriMesh sheet;
+    MakeSheet(sheet, 20, 20, 0.2f);
+    std::vector<float> samples;
+    for (const CQNLMeshTri& t : sheet.m_Triangles) {
+        float c[3] = {0, 0, 0};
+        for (int v : t.v) {
+            c[0] += sheet.m_Points[v].x / 3;
+            c[1] += sheet.m_Points[v].y / 3;
+            c[2] += sheet.m_Points[v].z / 3;
+        }
+        for (int r = 0; r < 15; ++r)
+            samples.insert(samples.end(), {c[0], c[1], c[2], 0.0f, 0.0f, 1.0f, 0.5f});
+    }
+    CObjTriMesh result;
+    ASSERT_EQ(CQNLOffset().Offset(&sheet, &result, 0.1f, &samples, 0.0f, 1.0f, 0), 0);
+    ASSERT_GT(result.GetNumTriangles(), 100);
+    int middle = 0;
+    for (const CQNLPt& p : result.m_Points)
+        if (p.x > 1.0f && p.x < 3.0f && p.y > 1.0f && p.y < 3.0f && p.z > 0.0f) {
+            ++middle;
+            EXPECT_GT(p.z, 0.4f);
+            EXPECT_LT(p.z, 0.51f);
+        }
+    EXPECT_GT(middle, 100);
+}
+
 TEST(Offset, BadInputLeavesEverythingUnchanged)
 {
     CObjTriMesh sheet;

@@ -11,9 +11,12 @@
 #include <omp.h>
 
 #include "core/CQNLMathCore.h"
+#include "core/CQNLMonitor.h"
 #include "core/CQNLViewMarkers.h"
 #include "geometry/CQNLMeshEdges.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/smoothing/CQNLSmoother.h"
+#include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
 #include "platform/headless/CHeadlessUserInterface.h"
@@ -69,6 +72,38 @@ double Volume(const CObjTriMesh& m)
         v += (a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x)) / 6.0;
     }
     return v;
+}
+
+// The findings of the toolbox's six mesh checks (open edges, multi-neighbour edges, single-vertex
+// connections, inconsistent normals, redundant and degenerated triangles), counted per check.
+std::vector<int> ToolboxCheckFindings(CObjTriMesh& mesh)
+{
+    mesh.UpdateEdges();
+    CQNLMeshFunc f;
+    f.m_pMonitor->m_bEnabled = false;
+    std::string summary;
+    std::vector<int> counts;
+    using Check = std::string (CQNLMeshFunc::*)(std::string&, CObjPtCloud*, CObjTriMesh*);
+    for (Check check : {&CQNLMeshFunc::CheckOpenEdges, &CQNLMeshFunc::CheckMultiNeighbourEdges,
+                        &CQNLMeshFunc::CheckSingleVertexConnections, &CQNLMeshFunc::CheckInconsistentNormals,
+                        &CQNLMeshFunc::CheckDegeneratedTriangles}) {
+        CObjPtCloud found;
+        (f.*check)(summary, &found, &mesh);
+        counts.push_back(found.GetNumPoints());
+    }
+    std::vector<CQNLMeshTri*> redundant;
+    f.CheckRedundantTriangles(summary, redundant, &mesh);
+    counts.push_back(static_cast<int>(redundant.size()));
+    f.m_pMonitor->m_bEnabled = true;
+    return counts;
+}
+
+// The result has no finding of the toolbox's mesh checks that its source did not have.
+void ExpectNoNewMeshDefects(CObjTriMesh& result, CObjTriMesh& source)
+{
+    const std::vector<int> after = ToolboxCheckFindings(result), before = ToolboxCheckFindings(source);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_LE(after[i], before[i]) << "check " << i;
 }
 
 void ExpectSamePositions(const CObjTriMesh& a, const CObjTriMesh& b)
@@ -168,6 +203,7 @@ TEST(MeshUmbrellaSmoothing, SameResultOnAnyThreadCountOnAScan)
     });
     ExpectSamePositions(one, many);
     ExpectSamePositions(outOne, outMany);
+    ExpectNoNewMeshDefects(one, scan);
     // A few passes change the enclosed volume only slightly.
     EXPECT_LT(std::fabs(Volume(one) - Volume(scan)), 0.01 * std::fabs(Volume(scan)));
 }
@@ -569,5 +605,6 @@ TEST(MeshAverageRadiusSmoothing, RoughSpotsOfAScanAreSmoothedWithoutNewFoldOvers
     EXPECT_GT(moved, 0);
     EXPECT_LT(moved, scan.GetNumPoints());
     EXPECT_LE(FoldOvers(out), FoldOvers(scan));
+    ExpectNoNewMeshDefects(out, scan);
     EXPECT_LT(std::fabs(Volume(out) - Volume(scan)), 0.01 * std::fabs(Volume(scan)));
 }

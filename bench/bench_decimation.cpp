@@ -1,0 +1,73 @@
+// Tolerance decimation of the 1.6 M-triangle benchmark scan (/tmp/upper_1m6.stl, made by
+// ../shared/tools/make-bench-scan when missing): the import's tolerance (0.01 mm, colour limit
+// 20, edge length 1.0) and larger tolerances, each with 1 thread and with all threads (second
+// argument 0). The counters give the triangles left, the share kept and the largest distance
+// of the scan's vertices from the result (measured once, outside the timing). Skipped without
+// the scan.
+#include <benchmark/benchmark.h>
+
+#include "bench/BenchScan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <omp.h>
+
+#include "core/CQNLMonitor.h"
+#include "geometry/grids/CQNLMeshGrid.h"
+#include "meshops/decimation/CQNLMeshDecimation.h"
+
+namespace {
+
+float MaxDeviation(const CObjTriMesh& from, CObjTriMesh& to)
+{
+    to.BuildMeshGrid(2.0f * to.GetAverageEdgeLength());
+    float worst = 0.0f;
+#pragma omp parallel for reduction(max : worst)
+    for (long long i = 0; i < static_cast<long long>(from.m_Points.size()); ++i) {
+        float s, t, d;
+        int code;
+        const CQNLMeshTri* hit = to.GetMeshGrid()->FindClosestTriangle(&from.m_Points[i].x, 5.0f, s, t, d, code, 0);
+        worst = std::max(worst, hit ? std::fabs(d) : 5.0f);
+    }
+    to.DeleteMeshGrid();
+    return worst;
+}
+
+void BM_Decimate(benchmark::State& state)
+{
+    CObjTriMesh* scan = BenchScanWithEdges();
+    if (!scan) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    const float tolerance = static_cast<float>(state.range(0)) / 1000.0f;
+    const int old = omp_get_max_threads();
+    const int threads = state.range(1) > 0 ? static_cast<int>(state.range(1)) : omp_get_num_procs();
+    omp_set_num_threads(threads);
+    CObjTriMesh out;
+    for (auto _ : state) {
+        CQNLMeshDecimation decimation;
+        decimation.m_bVerbose = 0;
+        decimation.Decimate(scan, tolerance, 0, 3, 1.0f, 20, &out);
+        benchmark::DoNotOptimize(out.m_Points.data());
+    }
+    omp_set_num_threads(old);
+    state.counters["threads"] = threads;
+    state.counters["triangles"] = out.GetNumTriangles();
+    state.counters["kept_pct"] = 100.0 * out.GetNumTriangles() / std::max(1, scan->GetNumTriangles());
+    state.counters["maxdev_mm"] = MaxDeviation(*scan, out);
+}
+// Tolerance in micrometres, threads (0: all).
+BENCHMARK(BM_Decimate)
+    ->Args({10, 1})
+    ->Args({10, 0})
+    ->Args({50, 0})
+    ->Args({140, 1})
+    ->Args({140, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

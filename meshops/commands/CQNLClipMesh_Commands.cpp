@@ -1,0 +1,119 @@
+// The framework commands of the curves on meshes: "Clip Mesh With Curve" (33205) and "Project
+// Curve Onto Mesh" (33206), with their dispatcher rows. Both take two selections: the row asks
+// for the second one after the first and runs the command when both are there.
+
+#include <string>
+#include <vector>
+
+#include "app/CQNLCommandRows.h"
+#include "app/CQNLDoc.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
+#include "meshops/clip/CQNLClipMesh.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "platform/CQNLUserInterface.h"
+#include "tools/CSingleParamInputDlg.h"
+
+namespace {
+
+// The search radius dialog of both commands: "Search Radius:" in mm, starting at 5 x the mesh's
+// average edge length, the "Keep old data" box from the application's setting.
+bool AskSearchRadius(CSingleParamInputDlg& dlg, const char* caption, CObjTriMesh* mesh)
+{
+    return CQNLToolboxCommand::AskValue(dlg, caption, "Search Radius:", "mm              ",
+                                        5.0f * mesh->GetAverageEdgeLength(), CQNLToolboxCommand::KeepOldDataDefault());
+}
+
+} // namespace
+
+void CQNLClipMesh::ClipMeshCommand(CObjTriMesh* mesh, const std::vector<CQNLObject*>& curves)
+{
+    if (!m_pDoc || !mesh)
+        return;
+    CSingleParamInputDlg dlg;
+    if (!AskSearchRadius(dlg, "Clip Mesh With Curve", mesh))
+        return;
+    CQNLToolboxCommand command(*m_pDoc, "Clip Mesh With Curve", "Clipping...");
+    // The parts take the mesh's display mode before the mesh may leave the document.
+    bool clipped = false;
+    for (size_t i = 0; i < curves.size(); ++i) {
+        auto* inner = new CObjTriMesh;
+        auto* outer = new CObjTriMesh;
+        CObjPtCloud projected;
+        if (SplitMeshWithCurveObject(mesh, curves[i], dlg.m_fValue, inner, outer, &projected) != 0) {
+            delete inner;
+            CQNLToolboxCommand::Fail(outer, "Clipping failed!");
+            continue;
+        }
+        const int palette = 2 * static_cast<int>(i);
+        command.AddResult(mesh, inner, 1, "In", true);
+        inner->SetColor(65280);
+        inner->SetColorIndex(palette);
+        command.AddResult(mesh, outer, 1, "Out", true);
+        outer->SetColor(255);
+        outer->SetColorIndex(palette + 1);
+        clipped = true;
+    }
+    if (clipped && !dlg.m_nKeepOldData)
+        command.MoveToUndo(mesh);
+}
+
+void CQNLClipMesh::ProjectCurveCommand(const std::vector<CQNLObject*>& curves, CObjTriMesh* mesh)
+{
+    if (!m_pDoc || !mesh)
+        return;
+    CSingleParamInputDlg dlg;
+    if (!AskSearchRadius(dlg, "Project Curve Onto Mesh", mesh))
+        return;
+    CQNLToolboxCommand command(*m_pDoc, "Project Curve Onto Mesh", "Projecting...");
+    // Open curves stay open: only a split moves their ends onto the mesh border.
+    m_bClosed = true;
+    for (CQNLObject* curve : curves) {
+        auto* polyline = new CObjPtCloud;
+        if (ProjectCurveObject(curve, mesh, dlg.m_fValue, polyline) != 0) {
+            CQNLToolboxCommand::Fail(polyline, "Projection failed!");
+            continue;
+        }
+        command.AddResult(curve, polyline, dlg.m_nKeepOldData, "Projected", false);
+        polyline->SetDisplayMode(CQNLObject::kPolyline);
+        polyline->m_DisplayFlags &= static_cast<unsigned char>(~CObjPtCloud::kFlagPointNumbers);
+        polyline->m_DisplayFlags |= CObjPtCloud::kFlag3D;
+    }
+}
+
+void RegisterClipMeshCommandRows(CQNLCommandRows& rows)
+{
+    // Clip Mesh: the mesh first, then the clipping curves (several).
+    rows.Register(33205, [](CQNLDoc& doc) {
+        const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(doc.m_Selection1);
+        if (meshes.empty())
+            return false;
+        if (doc.m_nStage == 1) {
+            doc.AskNextSelection("Select Curve", {CQNLObject::kPtCloud}, 33205, 2, 0, nullptr);
+            return false;
+        }
+        if (doc.m_nStage == 2) {
+            CQNLClipMesh clip;
+            clip.m_pDoc = &doc;
+            clip.ClipMeshCommand(meshes.front(), doc.m_Selection2);
+        }
+        return true;
+    });
+    // Project Curve: the curves first, then the one target mesh.
+    rows.Register(33206, [](CQNLDoc& doc) {
+        if (doc.m_nStage == 1) {
+            if (!doc.m_Selection1.empty())
+                doc.AskNextSelection("Select Mesh", {CQNLObject::kTriMesh}, 33206, 2, 1, nullptr);
+            return false;
+        }
+        if (doc.m_nStage == 2) {
+            const std::vector<CObjTriMesh*> mesh = CQNLToolboxCommand::SelectedMeshes(doc.m_Selection2);
+            if (mesh.empty())
+                return false;
+            CQNLClipMesh clip;
+            clip.m_pDoc = &doc;
+            clip.ProjectCurveCommand(doc.m_Selection1, mesh.front());
+        }
+        return true;
+    });
+}
