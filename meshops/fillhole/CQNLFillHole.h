@@ -8,6 +8,8 @@
 
 #include "meshops/fillhole/CQNLFillHole2.h"
 
+class CQNLObject;
+
 class CQNLFillHole : public CQNLFillHole2 {
 public:
     // Boundaries this long stay open in the parallel filling.
@@ -32,6 +34,9 @@ public:
     // Triangulates the boundary into patch (minimum-weight, mode 7), drops triangles whose
     // corners fall on fewer than three host vertices, refines and fairs. 0 or -1.
     int BuildPatch(CObjPtCloud* boundary, CObjTriMesh* patch);
+
+    // Framework command "Fill Holes" (33279) on the selected meshes (meshops/commands/).
+    void FillHolesCommand(const std::vector<CQNLObject*>& selection);
 
     // Handed to each hole's triangulation as its progress switch.
     bool m_bTriangulationProgress = false;
