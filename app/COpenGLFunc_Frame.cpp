@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/CQNLDisplaySettings.h"
+#include "core/CQNLDisplaySwitches.h"
 #include "resources/QnlBitmaps.h"
 
 namespace {
@@ -64,7 +64,7 @@ void Band(const float* a, float ya, const float* b, float yb)
 void COpenGLFunc::AttachContext()
 {
     m_bContext = true;
-    const CQNLDisplaySettings s = CQNLDisplaySettings::Current();
+    const CQNLDisplaySwitches s = QnlDisplaySwitches();
     const float frontDiffuse[4] = {0.1f, 0.1f, 0.1f, 1}, frontAmbient[4] = {0.1f, 0.1f, 0.1f, 1};
     const float backDiffuse[4] = {0.3f, 0.3f, 0.3f, 1}, backAmbient[4] = {0.1f, 0.2f, 0.1f, 1};
     const float modelAmbient[4] = {0.3f, 0.3f, 0.3f, 1};
@@ -93,7 +93,7 @@ void COpenGLFunc::AttachContext()
 
 void COpenGLFunc::BeginFrame(bool clearDepth)
 {
-    const CQNLDisplaySettings s = CQNLDisplaySettings::Current();
+    const CQNLDisplaySwitches s = QnlDisplaySwitches();
     if (s.inverse == 1)
         glClearColor(1, 1, 1, 1);
     else
@@ -132,7 +132,7 @@ void COpenGLFunc::DrawBackground()
 
 void COpenGLFunc::DrawAxes()
 {
-    const CQNLDisplaySettings s = CQNLDisplaySettings::Current();
+    const CQNLDisplaySwitches s = QnlDisplaySwitches();
     const float size = m_fSceneSize * m_fZoom;
     const float u = size / 20, h = size / 50, m = size / 200, B = size / 60, E = h / 3;
     SetSpecular(0);

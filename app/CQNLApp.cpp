@@ -1,5 +1,7 @@
 #include "app/CQNLApp.h"
 
+#include <algorithm>
+
 #include "platform/CQNLAppContext.h"
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLUserInterface.h"
@@ -24,6 +26,29 @@ void CQNLApp::SetStatusText(std::string text, int pane)
 CQNLApp::CQNLApp()
 {
     SetQnlProgress(&m_Progress);
+    SetQnlDisplaySwitchSource([] {
+        const CQNLApp* app = QnlGetApp();
+        return app ? app->GetDisplaySwitches() : CQNLDisplaySwitches();
+    });
+}
+
+CQNLDisplaySwitches CQNLApp::GetDisplaySwitches() const
+{
+    CQNLDisplaySwitches s;
+    s.defaultPtSize = m_nDefaultPtSize;
+    s.dispSampling = std::max(1, m_nDispSampling);
+    s.ignoreTextures = m_bIgnoreTextures;
+    s.ignoreColors = m_bIgnoreColors;
+    s.ignoreUndercut = m_bIgnoreUndercut;
+    s.stlViewMode = m_nSTLVMode;
+    s.keepOldData = m_nKOD == 1 ? 1 : 0;
+    s.inverse = m_nInverse;
+    s.modern = m_nModern;
+    s.hiddenLine = m_nHiddenLine;
+    s.reduce = m_nReduce;
+    s.grid = m_nGrid;
+    s.reflection = m_fReflection;
+    return s;
 }
 
 CQNLApp::~CQNLApp()

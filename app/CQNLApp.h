@@ -11,6 +11,7 @@
 
 #include "app/CQNLRecentFileList.h"
 #include "app/CSharedData.h"
+#include "core/CQNLDisplaySwitches.h"
 #include "core/CQNLProgress.h"
 #include "platform/CQNLCommandTarget.h"
 
@@ -19,7 +20,8 @@ class CCastUpdateVersionDlg;
 
 class CQNLApp : public CQNLCommandTarget {
 public:
-    // Installs the application's progress service as QnlProgress() (and removes it again).
+    // Installs the application's progress service as QnlProgress() (and removes it again),
+    // and the installed application's settings as the source of QnlDisplaySwitches().
     CQNLApp();
     ~CQNLApp() override;
     CQNLApp(const CQNLApp&) = delete;
@@ -33,6 +35,9 @@ public:
     // painted and answers true when the user pressed ESC: the application's progress service
     // (core/CQNLProgress.h), which code below the application reaches as QnlProgress().
     bool SetProgress(int value) { return m_Progress.SetProgress(value); }
+
+    // The display switches of the current settings (core/CQNLDisplaySwitches.h).
+    CQNLDisplaySwitches GetDisplaySwitches() const;
 
     // ---- Recent files (CQNLApp_RecentFiles.cpp) ----------------------------------------------
     // Puts the path at the top of the recent-file list (at most ten, each once).

@@ -13,6 +13,7 @@
 CQNLDoc::CQNLDoc()
 {
     m_Undo.SetDocument(this);
+    SetQnlDocCallsCast([](CQNLDoc* doc) -> CQNLDocInterface* { return doc; });
     // Algorithms leave their diagnostic markers in the active view of the document's program.
     CQNLActiveViewMarkers::Install();
     if (const CQNLApp* app = QnlGetApp())

@@ -10,6 +10,7 @@
 
 #include "app/OrderRecord.h"
 #include "core/CQNLDataStructure.h"
+#include "core/CQNLDocInterface.h"
 #include "core/CQNLUndo.h"
 #include "platform/CQNLCommandTarget.h"
 
@@ -17,9 +18,10 @@ class CObjTriMesh;
 class CQNLObject;
 class CQNLDocView;
 
-class CQNLDoc : public CQNLCommandTarget {
+class CQNLDoc : public CQNLCommandTarget, public CQNLDocInterface {
 public:
-    // Mosaic flags start from the installed application's "MosaicOn" (0 without one).
+    // Mosaic flags start from the installed application's "MosaicOn" (0 without one). Installs
+    // the conversion QnlDocCalls uses.
     CQNLDoc();
     // Closes open selection dialogs (nothing runs), then frees the objects and the undo step.
     ~CQNLDoc() override;
@@ -37,7 +39,7 @@ public:
     void AddView(CQNLDocView* view);
     void RemoveView(CQNLDocView* view);
     // Hint 0: each view fits its camera, then redraws; hint 1: redraw only.
-    void UpdateAllViews(int hint);
+    void UpdateAllViews(int hint) override;
 
     // --- Objects (CQNLDoc_Objects.cpp) ----------------------------------------------------
     // Adds a new object (owned from now on) with a new id that is also its palette index,
@@ -45,14 +47,16 @@ public:
     // integer list and construction record (colour, display mode and flags only from a source
     // of the same type), is recorded in the current undo step and, unless keepSource is 1,
     // replaces the source, which moves into the undo step. No view is updated.
-    void AddObject(CQNLObject* source, CQNLObject* object, int keepSource);
+    void AddObject(CQNLObject* source, CQNLObject* object, int keepSource) override;
     // Re-inserts an object that keeps its id, then reapplies the mosaic flags.
-    void InsertObject(CQNLObject* object);
+    void InsertObject(CQNLObject* object) override;
     // Sets the colour mode of every object of each category to that category's mosaic flag.
     void ApplyMosaicFlags();
     // Takes an object out of the document into the current undo step (Undo puts it back);
     // stage selections forget it. False when the object is not in the document.
-    bool MoveObjectToUndo(CQNLObject* object);
+    bool MoveObjectToUndo(CQNLObject* object) override;
+    CQNLDataStructure& GetObjectList() override { return m_Objects; }
+    CQNLUndo& GetUndoStep() override { return m_Undo; }
     // Marks an open order (one with a Job-ID) as changed: every object that enters or leaves
     // its document calls this, so that Save Order saves it and Exit asks.
     void MarkOrderChanged();

@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "app/CQNLDisplaySettings.h"
+#include "core/CQNLDisplaySwitches.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLInteractionElement.h"
 #include "core/CQNLObject.h"
@@ -91,7 +91,7 @@ void CQNLView::OnDraw()
 
 void CQNLView::Render()
 {
-    const CQNLDisplaySettings s = CQNLDisplaySettings::Current();
+    const CQNLDisplaySwitches s = QnlDisplaySwitches();
     m_OpenGLFunc.BeginFrame(true);
     if (m_nPictureMode >= 1 && m_nPictureMode <= 3) {
         DrawPicture();
@@ -127,7 +127,7 @@ void CQNLView::Render()
 void CQNLView::RenderScene()
 {
     MakeCurrent();
-    const CQNLDisplaySettings s = CQNLDisplaySettings::Current();
+    const CQNLDisplaySwitches s = QnlDisplaySwitches();
     if (s.hiddenLine == 1)
         glEnable(GL_DEPTH_TEST);
     else
@@ -165,7 +165,7 @@ void CQNLView::SetObjectColor(const CQNLObject* o, bool material, bool whiteToBl
 
 void CQNLView::DrawObjectPasses(int pass)
 {
-    if (CQNLDisplaySettings::Current().hiddenLine == 1) {
+    if (QnlDisplaySwitches().hiddenLine == 1) {
         DrawOtherObjects(pass);
         DrawShadedObjects(pass);
     } else {
@@ -178,7 +178,7 @@ void CQNLView::DrawOtherObjects(int pass)
 {
     if (!m_pDocument)
         return;
-    const bool inverse = CQNLDisplaySettings::Current().inverse == 1;
+    const bool inverse = QnlDisplaySwitches().inverse == 1;
     for (CQNLObject* o = m_pDocument->m_Objects.GetFirst(); o; o = o->GetNext()) {
         if (!IsDrawnObject(o) || IsShadedMode(o) || o->GetDisplayMode() == CQNLObject::kTransparent)
             continue;
@@ -251,7 +251,7 @@ void CQNLView::DrawViewLists()
 
 void CQNLView::DrawMarkers()
 {
-    const int ptSize = CQNLDisplaySettings::Current().defaultPtSize;
+    const int ptSize = QnlDisplaySwitches().defaultPtSize;
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_LIGHTING);
     if (m_pMarkerMesh) {
@@ -418,7 +418,7 @@ void CQNLView::DrawLabelAt(const float* point, std::string text)
     glDisable(GL_LINE_STIPPLE);
     glLineWidth(1);
 
-    glPointSize(static_cast<float>(CQNLDisplaySettings::Current().defaultPtSize + 3));
+    glPointSize(static_cast<float>(QnlDisplaySwitches().defaultPtSize + 3));
     glColor3f(1, 0.1f, 0.7f);
     glBegin(GL_POINTS);
     glVertex3fv(point);

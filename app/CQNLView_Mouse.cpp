@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "app/CQNLDisplaySettings.h"
+#include "core/CQNLDisplaySwitches.h"
 #include "app/CQNLInteractionElement.h"
 #include "app/CQNLViewFrame.h"
 #include "resources/QnlBitmaps.h"
@@ -327,7 +327,7 @@ void CQNLView::OnMouseWheel(unsigned flags, int delta, int screenX, int screenY)
     m_nCapture = 1;
     Redraw();
     m_nCapture = 0;
-    if (CQNLDisplaySettings::Current().reduce == 1 && m_pHost) {
+    if (QnlDisplaySwitches().reduce == 1 && m_pHost) {
         m_pHost->KillTimer(kRedrawTimer);
         m_pHost->StartTimer(kRedrawTimer, kRedrawDelay);
         m_bRedrawTimer = true;

@@ -1,6 +1,7 @@
 #include "core/CQNLUndo.h"
 
-#include "app/CQNLDoc.h"
+#include "core/CQNLDataStructure.h"
+#include "core/CQNLDocInterface.h"
 #include "core/CQNLObject.h"
 #include "platform/CQNLStringTable.h"
 
@@ -76,12 +77,12 @@ void CQNLUndo::Undo()
         }
         m_KeptObjects.clear();
         for (unsigned int id : m_CreatedIds)
-            if (CQNLObject* o = m_pDoc->m_Objects.UnlinkById(static_cast<int>(id)))
+            if (CQNLObject* o = m_pDoc->GetObjectList().UnlinkById(static_cast<int>(id)))
                 m_KeptObjects.push_back(o);
         m_CreatedIds = restoredIds;
         // Swap each recorded visibility with the current one, so a second Undo redoes.
         for (auto& [id, visible] : m_Visibility)
-            if (CQNLObject* o = m_pDoc->m_Objects.FindById(id)) {
+            if (CQNLObject* o = m_pDoc->GetObjectList().FindById(id)) {
                 const int current = o->IsVisible();
                 o->SetVisible(visible);
                 visible = current;

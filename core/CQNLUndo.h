@@ -8,7 +8,7 @@
 #include <vector>
 
 class CQNLObject;
-class CQNLDoc;
+class CQNLDocInterface;
 
 class CQNLUndo {
 public:
@@ -31,7 +31,8 @@ public:
     // Puts the kept objects back into the document and takes the created ones out.
     void Undo();
 
-    void SetDocument(CQNLDoc* doc) { m_pDoc = doc; }
+    // The document whose objects the step puts back and takes out.
+    void SetDocument(CQNLDocInterface* doc) { m_pDoc = doc; }
     const std::vector<unsigned int>& GetCreatedIds() const { return m_CreatedIds; }
     const std::vector<CQNLObject*>& GetKeptObjects() const { return m_KeptObjects; }
     // Forgets a kept object without deleting it (the document took it back by other means).
@@ -44,5 +45,5 @@ private:
     std::vector<CQNLObject*> m_KeptObjects;
     std::vector<std::pair<int, int>> m_Visibility; // object id, visibility to restore
     std::string m_Name;
-    CQNLDoc* m_pDoc = nullptr;
+    CQNLDocInterface* m_pDoc = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <cmath>
 
+#include "core/CQNLDisplaySwitches.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/PrimitiveSupport.h"
 #include "platform/CFile.h"
@@ -97,7 +98,7 @@ void CObjCircle::Draw(int mode, int labelPass)
 {
     if (!QnlPrimitive::DrawSamples(*this, *GetSamples(), mode))
         return;
-    glPointSize(static_cast<float>(QnlPrimitive::DefaultPtSize(m_pApp) + 3));
+    glPointSize(static_cast<float>(QnlDisplaySwitches().defaultPtSize + 3));
     glBegin(GL_POINTS);
     glVertex3fv(m_Centre);
     glEnd();

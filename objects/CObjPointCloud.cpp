@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/CQNLDisplaySwitches.h"
 #include "objects/CObjPointCloudGrid.h"
 #include "objects/CObjPointCloudHashGrid.h"
 #include "objects/PrimitiveSupport.h"
@@ -195,8 +196,8 @@ void CObjPointCloud::Draw(int mode, int labelPass)
 
 void CObjPointCloud::DrawPoints(int kind)
 {
-    const int defaultSize = QnlPrimitive::DefaultPtSize(m_pApp);
-    const size_t step = kind == 2 ? 10 : static_cast<size_t>(QnlPrimitive::DispSampling(m_pApp));
+    const int defaultSize = QnlDisplaySwitches().defaultPtSize;
+    const size_t step = kind == 2 ? 10 : static_cast<size_t>(QnlDisplaySwitches().dispSampling);
     glPointSize(m_fPointSize + static_cast<float>(defaultSize));
     glBegin(GL_POINTS);
     for (size_t i = 0; i < m_Points.size(); i += step)
@@ -211,7 +212,7 @@ void CObjPointCloud::DrawPolyline()
         return;
     glLineWidth(m_fPointSize);
     if (m_Points.size() == 1) {
-        const int defaultSize = QnlPrimitive::DefaultPtSize(m_pApp);
+        const int defaultSize = QnlDisplaySwitches().defaultPtSize;
         glPointSize(m_fPointSize + 3.0f + static_cast<float>(defaultSize));
         glBegin(GL_POINTS);
         glVertex3f(m_Points[0]->x, m_Points[0]->y, m_Points[0]->z);

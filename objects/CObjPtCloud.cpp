@@ -5,9 +5,9 @@
 #include <cstring>
 #include <omp.h>
 
+#include "core/CQNLDocInterface.h"
 #include "core/QnlThreads.h"
 
-#include "app/CQNLDoc.h"
 #include "core/CQNLQTrafo.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "platform/CFile.h"
@@ -147,7 +147,7 @@ int CObjPtCloud::Duplicate()
     copy->m_fAvgPointDistance = m_fAvgPointDistance;
     copy->m_bHasNormals = m_bHasNormals;
     copy->CopyAttributes(this);
-    m_pDoc->AddObject(this, copy, 1);
+    QnlDocCalls(m_pDoc)->AddObject(this, copy, 1);
     copy->SetGroupName("Copied");
     copy->SetDisplayMode(m_nDisplayMode);
     return 0;

@@ -6,16 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/CQNLDisplaySwitches.h"
 #include "core/COpenGLTextDraw.h"
-#include "app/CQNLApp.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/PrimitiveSupport.h"
 #include "platform/StrFormat.h"
 
 namespace {
 
-using QnlPrimitive::DefaultPtSize;
-using QnlPrimitive::DispSampling;
 
 // World length of a screen distance in the current view: the distance between the points
 // under the window positions (0, 0) and (pixels, 0) at depth 0.1.
@@ -109,8 +107,8 @@ void CObjPtCloud::Draw(int mode, int labelPass)
 
 void CObjPtCloud::DrawPoints(int kind)
 {
-    const int defaultSize = DefaultPtSize(m_pApp);
-    const int step = (kind == 2) ? 10 : DispSampling(m_pApp);
+    const int defaultSize = QnlDisplaySwitches().defaultPtSize;
+    const int step = (kind == 2) ? 10 : QnlDisplaySwitches().dispSampling;
     const float factor = (kind == 16) ? 4.0f : 1.0f;
     if (m_DisplayFlags & kFlag3D) {
         DrawPointSpheres(step, kind == 16 ? 2.0f : 1.0f);
@@ -141,7 +139,7 @@ void CObjPtCloud::DrawPolyline()
 {
     glLineWidth(m_fPointSize);
     if (m_Points.size() == 1) {
-        const int defaultSize = DefaultPtSize(m_pApp);
+        const int defaultSize = QnlDisplaySwitches().defaultPtSize;
         glPointSize(m_fPointSize + 3.0f + static_cast<float>(defaultSize));
         glBegin(GL_POINTS);
         glVertex3fv(&m_Points[0].x);
@@ -238,7 +236,7 @@ void CObjPtCloud::DrawNormals()
 
 void CObjPtCloud::DrawPointNumbers()
 {
-    const size_t step = static_cast<size_t>(DispSampling(m_pApp));
+    const size_t step = static_cast<size_t>(QnlDisplaySwitches().dispSampling);
     glColor3f(0.0f, 0.5f, 0.25f);
     for (size_t i = 0; i < m_Points.size(); i += step) {
         glRasterPos3fv(&m_Points[i].x);

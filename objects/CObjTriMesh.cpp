@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/CQNLDoc.h"
+#include "core/CQNLDocInterface.h"
 #include "core/CQNLMonitor.h"
 #include "core/CQNLQTrafo.h"
 #include "core/QnlThreads.h"
@@ -305,7 +305,7 @@ int CObjTriMesh::Duplicate()
         return -1;
     CObjTriMesh* copy = new CObjTriMesh;
     *copy = *this;
-    m_pDoc->AddObject(this, copy, 1);
+    QnlDocCalls(m_pDoc)->AddObject(this, copy, 1);
     copy->SetGroupName("Copied");
     copy->SetDisplayMode(GetDisplayMode());
     return 0;

@@ -2,30 +2,11 @@
 // colourings, and the display list.
 #include <GL/gl.h>
 
-#include "app/CQNLApp.h"
+#include "core/CQNLDisplaySwitches.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CObjTriMesh_Colours.h"
 
 namespace {
-
-// The application's display settings as the drawing sees them (all off without an
-// application).
-struct DrawSwitches {
-    unsigned char ignoreTextures = 0, ignoreColors = 0, ignoreUndercut = 0;
-    int defaultPtSize = 0;
-};
-
-DrawSwitches CurrentSwitches(const CQNLApp* app)
-{
-    DrawSwitches s;
-    if (app) {
-        s.ignoreTextures = app->m_bIgnoreTextures;
-        s.ignoreColors = app->m_bIgnoreColors;
-        s.ignoreUndercut = app->m_bIgnoreUndercut;
-        s.defaultPtSize = app->m_nDefaultPtSize;
-    }
-    return s;
-}
 
 // Negative-state colour of the marking display flags 1 or 5 and 2 or 6; -1 for other flags.
 int MarkingColour(unsigned char flags)
@@ -114,7 +95,7 @@ void CObjTriMesh::Draw(int mode, int labelPass)
 
 CObjTriMesh::DisplayListInputs CObjTriMesh::CurrentDisplayListInputs(int mode) const
 {
-    const DrawSwitches s = CurrentSwitches(m_pApp);
+    const CQNLDisplaySwitches s = QnlDisplaySwitches();
     DisplayListInputs in;
     in.points = m_Points.data();
     in.triangles = m_Triangles.data();
@@ -200,7 +181,7 @@ void CObjTriMesh::DrawByMode(int mode)
 
 namespace {
 
-CTriMeshColours MakeColours(int objectColour, unsigned char vertexColours, const DrawSwitches& s)
+CTriMeshColours MakeColours(int objectColour, unsigned char vertexColours, const CQNLDisplaySwitches& s)
 {
     CTriMeshColours c;
     CTriMeshColours::FromColorRef(objectColour, c.object);
@@ -213,7 +194,7 @@ CTriMeshColours MakeColours(int objectColour, unsigned char vertexColours, const
 
 void CObjTriMesh::DrawMarkedPoints(int step)
 {
-    const DrawSwitches s = CurrentSwitches(m_pApp);
+    const CQNLDisplaySwitches s = QnlDisplaySwitches();
     const CTriMeshColours colours = MakeColours(m_nColor, m_bVertexColors, s);
     const int marking = MarkingColour(m_DisplayFlags);
     const bool plainColours = m_bVertexColors == 1 && !s.ignoreColors && m_nColorMode == 0;
@@ -316,7 +297,7 @@ template <class CornerFn> void CObjTriMesh::EmitGouraudTriangles(CornerFn&& corn
 
 void CObjTriMesh::DrawSurface(bool gouraud)
 {
-    const DrawSwitches s = CurrentSwitches(m_pApp);
+    const CQNLDisplaySwitches s = QnlDisplaySwitches();
     const CTriMeshColours colours = MakeColours(m_nColor, m_bVertexColors, s);
     auto emit = [&](auto&& corner) {
         if (gouraud)
@@ -421,7 +402,7 @@ void CObjTriMesh::DrawShadedTwoColours(int mask, const float* colourP, const flo
 
 void CObjTriMesh::DrawShadedFlagged(int mask, unsigned char valueColours)
 {
-    const CTriMeshColours colours = MakeColours(m_nColor, m_bVertexColors, CurrentSwitches(m_pApp));
+    const CTriMeshColours colours = MakeColours(m_nColor, m_bVertexColors, QnlDisplaySwitches());
     const CQNLPt* first = m_Points.data();
     float c[3];
     ToolShadingState state;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/CQNLApp.h"
+#include "core/CQNLDisplaySwitches.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/io/CSTLDuplexPoint.h"
 #include "objects/io/CSTLDuplexTriangle.h"
@@ -14,7 +14,7 @@ CObjTriangCloud::CObjTriangCloud(int id, bool ownsElements) : m_bOwnsElements(ow
 {
     m_nId = id;
     m_nType = kTriangCloud;
-    m_nDisplayMode = (m_pApp && m_pApp->m_nSTLVMode != 0) ? kWireframe : kFlat;
+    m_nDisplayMode = QnlDisplaySwitches().stlViewMode != 0 ? kWireframe : kFlat;
 }
 
 CObjTriangCloud::~CObjTriangCloud()

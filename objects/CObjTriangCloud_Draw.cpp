@@ -3,17 +3,12 @@
 #include <GL/gl.h>
 #include <cmath>
 
-#include "app/CQNLApp.h"
+#include "core/CQNLDisplaySwitches.h"
 #include "objects/CObjTriangCloud.h"
 #include "objects/io/CSTLDuplexPoint.h"
 #include "objects/io/CSTLDuplexTriangle.h"
 
 namespace {
-
-int DefaultPtSize(const CQNLApp* app)
-{
-    return app ? app->m_nDefaultPtSize : 0;
-}
 
 void Vertex(const CSTLDuplexPoint* p)
 {
@@ -50,7 +45,7 @@ void CObjTriangCloud::Draw(int mode, int labelPass)
 
 void CObjTriangCloud::DrawPoints(int step)
 {
-    const int base = DefaultPtSize(m_pApp);
+    const int base = QnlDisplaySwitches().defaultPtSize;
     glPointSize(m_fPointSize + static_cast<float>(base));
     glBegin(GL_POINTS);
     for (size_t i = 0; i < m_Points.size(); i += static_cast<size_t>(step))

@@ -6,8 +6,7 @@
 #include <cmath>
 
 #include "core/COpenGLTextDraw.h"
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
+#include "core/CQNLDocInterface.h"
 #include "core/CQNLObject.h"
 #include "core/CQNLQTrafo.h"
 #include "fitting/CFitMath.h"
@@ -59,16 +58,6 @@ float InPlaneTurn(const CQNLQTrafo& trafo, const float* oldDir, const float* new
     const float a = u[0] * u2[0] + u[1] * u2[1] + u[2] * u2[2];
     const float b = u[0] * v2[0] + u[1] * v2[1] + u[2] * v2[2];
     return std::atan2(b, a);
-}
-
-int DefaultPtSize(const CQNLApp* app)
-{
-    return app ? app->m_nDefaultPtSize : 0;
-}
-
-int DispSampling(const CQNLApp* app)
-{
-    return app ? std::max(1, app->m_nDispSampling) : 1;
 }
 
 CWireframe::CWireframe(float pointSize)
@@ -176,7 +165,7 @@ int AddDuplicate(CQNLObject* source, CQNLObject* copy, const std::string& group)
         delete copy;
         return -1;
     }
-    source->m_pDoc->AddObject(source, copy, 1);
+    QnlDocCalls(source->m_pDoc)->AddObject(source, copy, 1);
     copy->SetGroupName(group);
     copy->SetDisplayMode(source->GetDisplayMode());
     return 0;

@@ -9,7 +9,6 @@
 #include "core/CQNLObject.h"
 
 class CFile;
-class CQNLApp;
 class CObjPtCloud;
 class CQNLQTrafo;
 
@@ -34,12 +33,6 @@ void MapDirection(const CQNLQTrafo& trafo, float* d);
 // (u', v') of the rotated direction newDir. An angle phi measured from u towards v becomes
 // phi + theta.
 float InPlaneTurn(const CQNLQTrafo& trafo, const float* oldDir, const float* newDir);
-
-// The application's display settings "DefaultPtSize" (added to point sizes) and "DispSampling"
-// (every n-th point of a cloud is drawn; at least 1), as the options last set them; 0 and 1
-// without an application.
-int DefaultPtSize(const CQNLApp* app);
-int DispSampling(const CQNLApp* app);
 
 // Line width = point size while alive, 1 afterwards.
 class CWireframe {

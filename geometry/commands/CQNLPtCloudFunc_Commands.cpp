@@ -22,7 +22,7 @@ void CQNLPtCloudFunc::ReverseOrderCommand(const std::vector<CQNLObject*>& select
         return;
     CKODDlg dlg;
     dlg.m_Caption = "Reverse Order";
-    dlg.m_nKeepOldData = (m_pApp && m_pApp->m_nKOD == 1) ? 1 : 0;
+    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
     if (dlg.DoModal() != IDOK)
         return;
     RunPolylineCommand(m_pDoc, "Reverse Order", selection, [&](CObjPtCloud* polyline) {

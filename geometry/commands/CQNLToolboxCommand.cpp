@@ -3,6 +3,7 @@
 
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
+#include "core/CQNLDisplaySwitches.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 #include "tools/CKODDlg.h"
@@ -35,8 +36,7 @@ CQNLToolboxCommand::~CQNLToolboxCommand()
 
 int CQNLToolboxCommand::KeepOldDataDefault()
 {
-    const CQNLApp* app = QnlGetApp();
-    return app && app->m_nKOD == 1 ? 1 : 0;
+    return QnlDisplaySwitches().keepOldData;
 }
 
 int CQNLToolboxCommand::AskKeepOldData(const std::string& caption, int start)

@@ -64,6 +64,7 @@ CMinSpanningTree& CMinSpanningTree::Build(CRiemannianGraph& graph, bool silent)
     const int c = graph.GetNumNodes();
     const size_t m = graph.m_Edges.size();
     m_Roots.clear();
+    m_bCancelled = false;
     m_TreeNodes.assign(static_cast<size_t>(c), CSpanningTreeNode());
     m_Sets.assign(static_cast<size_t>(c), CSpanningTreeSet());
     m_SetTable.assign(static_cast<size_t>(c), nullptr);
@@ -83,8 +84,13 @@ CMinSpanningTree& CMinSpanningTree::Build(CRiemannianGraph& graph, bool silent)
     for (int i = 0; i < c; ++i)
         m_Representatives[i] = i;
     for (size_t j = 0; j < m; ++j) {
-        if (!silent && m_pApp)
-            QnlProgress().SetProgress(static_cast<int>(j * 1000 / m));
+        if (!silent && QnlProgress().SetProgress(static_cast<int>(j * 1000 / m))) {
+            // ESC: no forest, so OrientNormals turns nothing.
+            m_bCancelled = true;
+            QnlProgress().SetProgress(0);
+            FreeStorage();
+            return *this;
+        }
         const int a = sorted[j].first, b = sorted[j].second;
         const int ra = m_Representatives[a], rb = m_Representatives[b];
         if (ra == rb)
@@ -105,7 +111,7 @@ CMinSpanningTree& CMinSpanningTree::Build(CRiemannianGraph& graph, bool silent)
     if (m_Roots.size() > 1 && m_pMonitor)
         m_pMonitor->LogFormat("Warning, minimum spanning tree has %i independend surfaces!\n",
                               static_cast<int>(m_Roots.size()));
-    if (!silent && m_pApp)
+    if (!silent)
         QnlProgress().SetProgress(0);
     MakeRooted();
     return *this;

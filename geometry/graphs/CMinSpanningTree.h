@@ -24,7 +24,9 @@ public:
     // Builds the forest of the graph: edges by ascending weight (equal weights in edge
     // order), each joining two different sets accepted. The roots are the representatives of
     // the sets of two or more nodes, in ascending node order; more than one root logs a
-    // warning. Silent: no progress reports. Returns the tree itself.
+    // warning. Silent: no progress reports. Otherwise ESC (the progress service's answer)
+    // stops the build: the forest stays empty, IsCancelled() answers true and OrientNormals
+    // leaves every normal as it was. Returns the tree itself.
     CMinSpanningTree& Build(CRiemannianGraph& graph, bool silent);
     // Walks every tree from its root (whose normal stays) and negates each node's normal when
     // its dot product with the parent's final normal is below 0. Positions never change.
@@ -33,6 +35,8 @@ public:
     void FreeStorage();
 
     int GetNumRoots() const { return static_cast<int>(m_Roots.size()); }
+    // Whether the last Build was stopped by ESC.
+    bool IsCancelled() const { return m_bCancelled; }
 
     std::vector<CSpanningTreeNode*> m_Roots;
     std::vector<CSpanningTreeSet*> m_SetTable;
@@ -42,6 +46,7 @@ public:
 private:
     // The representative of every node (the same as its set record's), while building.
     std::vector<int> m_Representatives;
+    bool m_bCancelled = false;
 
     // Records the accepted edge keep-absorb at both end nodes and moves the absorbed node's
     // set into the kept node's set.

@@ -250,13 +250,16 @@ public:
     // wall distance along its inward (negated) vertex normal, into the destination (may be the
     // source); then fills the destination's holes below the hole area (mm²) and removes its
     // parts of fewer vertices than the minimum. Returns how many triangles the thin-wall step
-    // removed (0 for a wall distance that is not positive). Builds the source's search grid.
+    // removed (0 for a wall distance that is not positive), or -2 when ESC stopped the hole
+    // filling (the destination then lacks the removed triangles, unfilled). Builds the
+    // source's search grid.
     int RemoveThinWalls(CObjTriMesh* source, CObjTriMesh* destination, float wallDistance,
                         float maxHoleSize, int minPartSize);
     // The "Repair Mesh" command's work: on a copy of the source the self-intersections are
     // repaired and the thin walls removed; when either changed it, the vertices new to it and
     // those within 1 mm of them are smoothed on the surface into the destination, otherwise
-    // the destination becomes a copy of the source. Returns 0.
+    // the destination becomes a copy of the source. Returns 0, or -2 when ESC stopped a step:
+    // the source and the destination are then unchanged.
     int RepairMesh(CObjTriMesh* source, CObjTriMesh* destination, float wallDistance,
                    float maxHoleSize, int minPartSize);
 

@@ -55,7 +55,8 @@ int CQNLMeshFunc::RemoveThinWalls(CObjTriMesh* source, CObjTriMesh* destination,
     m_pMonitor->LogFormat("Deleted %d tris\n", removed);
 
     CQNLFillHole2 filler;
-    filler.FillAllHoles(destination, destination, maxHoleSize);
+    if (filler.FillAllHoles(destination, destination, maxHoleSize) == -2)
+        return -2;
     CQNLMeshFunc parts;
     parts.RemovePartsSmallerThan(destination, destination, static_cast<float>(minPartSize));
     return removed;
@@ -67,10 +68,14 @@ int CQNLMeshFunc::RepairMesh(CObjTriMesh* source, CObjTriMesh* destination, floa
     CObjTriMesh work;
     work = *source;
     CQNLRepairMesh repair;
-    repair.RemoveSelfIntersections(&work, &work, minPartSize);
+    // ESC in a step leaves the destination as it was.
+    if (repair.RemoveSelfIntersections(&work, &work, minPartSize) == -2)
+        return -2;
     // The self-intersection step reports through its deleted-triangle count.
     const bool intersectionsRepaired = repair.GetDeletedTriangles() > 0;
     const int thinWallTriangles = RemoveThinWalls(&work, &work, wallDistance, maxHoleSize, minPartSize);
+    if (thinWallTriangles == -2)
+        return -2;
     if (!intersectionsRepaired && thinWallTriangles == 0) {
         if (destination != source)
             *destination = *source;

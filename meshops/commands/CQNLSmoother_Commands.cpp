@@ -6,6 +6,7 @@
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/CQNLUserInterface.h"
@@ -17,7 +18,7 @@ void CQNLSmoother::SmoothPolylineCommand(const std::vector<CQNLObject*>& selecti
         return;
     CSmoothPolylineDlg dlg;
     dlg.m_nIterations = 10;
-    dlg.m_nKeepOldData = (m_pApp && m_pApp->m_nKOD == 1) ? 1 : 0;
+    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
     if (dlg.DoModal() != IDOK)
         return;
     auto smooth = [&](CObjPtCloud* polyline) {

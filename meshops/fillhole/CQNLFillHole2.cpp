@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/CQNLMonitor.h"
+#include "core/CQNLProgress.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/StrFormat.h"
@@ -79,18 +80,23 @@ int CQNLFillHole2::FillHole(int index, int maxBoundaryPoints, int merge)
     return 0;
 }
 
-void CQNLFillHole2::FillHolesUpToSize(float maxArea, int& considered, int& filled,
-                                      std::vector<int>& filledIndices, int merge)
+int CQNLFillHole2::FillHolesUpToSize(float maxArea, int& considered, int& filled,
+                                     std::vector<int>& filledIndices, int merge)
 {
     considered = filled = 0;
     filledIndices.assign(m_Holes.size(), -1);
     const int timer = m_pMonitor->StartTimer();
     const bool logging = m_pMonitor->m_bEnabled;
     m_pMonitor->m_bEnabled = false;
-    for (size_t i = 0; i < m_Holes.size(); ++i) {
+    bool cancelled = false;
+    for (size_t i = 0; i < m_Holes.size() && !cancelled; ++i) {
         HoleElement& element = m_Holes[i];
         if (element.m_pPatch || !(element.m_fSize < maxArea))
             continue;
+        if (QnlProgress().SetProgress(static_cast<int>(i * 1000 / m_Holes.size()))) {
+            cancelled = true;
+            break;
+        }
         ++considered;
         m_pCurrentBoundary = element.m_pBoundary;
         if (!m_pCurrentBoundary || !m_pHost || m_pCurrentBoundary->GetNumPoints() >= kMaxAutoBoundaryPoints)
@@ -99,9 +105,24 @@ void CQNLFillHole2::FillHolesUpToSize(float maxArea, int& considered, int& fille
             filledIndices[static_cast<size_t>(filled++)] = static_cast<int>(i);
     }
     m_pMonitor->m_bEnabled = logging;
+    QnlProgress().SetProgress(0);
+    if (cancelled) {
+        // ESC: the patches of this call go again; the host was not touched.
+        for (int j = 0; j < filled; ++j) {
+            HoleElement& element = m_Holes[static_cast<size_t>(filledIndices[static_cast<size_t>(j)])];
+            if (m_pCurrentPatch == element.m_pPatch)
+                m_pCurrentPatch = nullptr;
+            delete element.m_pPatch;
+            element.m_pPatch = nullptr;
+        }
+        considered = filled = 0;
+        filledIndices.assign(m_Holes.size(), -1);
+        m_pMonitor->LogFormat("Filling holes: cancelled\n");
+        return -2;
+    }
     m_pMonitor->LogElapsed(timer, StrFormat("Filling holes: calculated %d/%d patches", filled, considered));
     if (filled == 0 || merge != 1)
-        return;
+        return 0;
 
     m_pHost->DeleteEdges();
     m_pHost->DeleteMeshGrid();
@@ -127,6 +148,7 @@ void CQNLFillHole2::FillHolesUpToSize(float maxArea, int& considered, int& fille
     m_pMonitor->LogElapsed(mergeTimer, StrFormat("Filling holes, added %d pts, %d tris",
                                                  static_cast<int>(newPoints), static_cast<int>(newTriangles)));
     m_pHost->CalcBoundingBox();
+    return 0;
 }
 
 int CQNLFillHole2::FillAllHoles(CObjTriMesh* src, CObjTriMesh* dst, float maxArea)
@@ -139,7 +161,8 @@ int CQNLFillHole2::FillAllHoles(CObjTriMesh* src, CObjTriMesh* dst, float maxAre
     int holes = FindHoles(dst);
     int considered = 0, filled = 0;
     std::vector<int> indices;
-    FillHolesUpToSize(maxArea, considered, filled, indices, 1);
+    if (FillHolesUpToSize(maxArea, considered, filled, indices, 1) != 0)
+        return -2;
     m_pMonitor->LogFormat("Holes: %d, filled %d of %d\n", holes, filled, considered);
 
     // Clearing single vertex connections may drop degenerated triangles and so open holes.
@@ -148,7 +171,8 @@ int CQNLFillHole2::FillAllHoles(CObjTriMesh* src, CObjTriMesh* dst, float maxAre
     if (dst->GetNumTriangles() != triangles) {
         ClearHoles();
         holes = FindHoles(dst);
-        FillHolesUpToSize(maxArea, considered, filled, indices, 1);
+        if (FillHolesUpToSize(maxArea, considered, filled, indices, 1) != 0)
+            return -2;
         m_pMonitor->LogFormat("Pass II, Holes: %d, filled %d of %d\n", holes, filled, considered);
         m_MeshFunc.ClearSingleVertexConnections(dst, dst, 0);
         dst->BuildEdges();

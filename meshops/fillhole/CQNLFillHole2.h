@@ -57,14 +57,18 @@ public:
     // dst becomes a copy of src (in place when they are the same mesh) with every hole of
     // area strictly below maxArea and fewer than 500 boundary points filled; single vertex
     // connections are cleared and, when that changed the mesh, the holes are filled again.
-    // Returns 0 (also when nothing was filled); -1 only for a null mesh.
+    // Returns 0 (also when nothing was filled); -1 only for a null mesh; -2 when ESC stopped
+    // it: a src other than dst is unchanged; dst holds the copy of src when ESC came in the
+    // first round, and the first round's result when it came in the second.
     int FillAllHoles(CObjTriMesh* src, CObjTriMesh* dst, float maxArea);
     // Fills, in list order, every element without a patch whose area is strictly below
     // maxArea and whose boundary has fewer than 500 points. considered / filled count the
     // candidates and the successes; filledIndices is resized to one slot per hole and holds
     // the filled indices first. merge 1 appends the patches to the host and frees them (the
-    // host's edge list is dropped, its normals are not recomputed).
-    void FillHolesUpToSize(float maxArea, int& considered, int& filled,
+    // host's edge list is dropped, its normals are not recomputed). Returns 0, or -2 when ESC
+    // (the progress service's answer) stopped it: the patches of this call are dropped, the
+    // counts are 0 and the host is unchanged.
+    int FillHolesUpToSize(float maxArea, int& considered, int& filled,
                            std::vector<int>& filledIndices, int merge);
     // Appends every element's patch that is not yet part of the host (a patch merged before,
     // here or by FillHole with merge 1, is not appended twice), then rebuilds the host's edge

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/CQNLMonitor.h"
+#include "core/CQNLProgress.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -29,15 +30,28 @@ int CQNLRepairMesh::RemoveSelfIntersections(CObjTriMesh* source, CObjTriMesh* de
 {
     const int timer = m_pMonitor->StartTimer();
     int crossings = 0;
+    m_nDeletedTriangles = 0;
+    if (QnlProgress().SetProgress(1))
+        return Cancelled();
     m_nDeletedTriangles = RepairRound(source, destination, smallPartLimit, -1, crossings);
     // A patch can cross what is left of the surface near it; further rounds cut it out again
     // from a wider gap, as long as the number of crossings goes down.
     for (int round = 1, deleted = m_nDeletedTriangles; round < kMaxRounds && deleted > 0; ++round) {
+        if (QnlProgress().SetProgress(round * 1000 / kMaxRounds))
+            return Cancelled();
         deleted = RepairRound(destination, destination, smallPartLimit, crossings, crossings);
         m_nDeletedTriangles += deleted;
     }
+    QnlProgress().SetProgress(0);
     m_pMonitor->LogElapsed(timer, "**** Total ****");
     return 0;
+}
+
+int CQNLRepairMesh::Cancelled()
+{
+    QnlProgress().SetProgress(0);
+    m_pMonitor->LogFormat("Self-intersection repair: cancelled\n");
+    return -2;
 }
 
 int CQNLRepairMesh::RepairRound(CObjTriMesh* source, CObjTriMesh* destination, int smallPartLimit,

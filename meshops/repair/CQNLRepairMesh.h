@@ -26,8 +26,10 @@ public:
     // removes the parts with fewer vertices than the limit (negative: all but the largest);
     // repeated (at most five rounds) while the result still crosses itself at fewer places
     // than before. A mesh without self-intersections is copied unchanged. Point states of
-    // the surviving vertices are kept; triangle flags are scratch. Returns 0 in every case;
-    // how many triangles were deleted is then GetDeletedTriangles().
+    // the surviving vertices are kept; triangle flags are scratch. Returns 0, and how many
+    // triangles were deleted is then GetDeletedTriangles(); or -2 when ESC (the progress
+    // service's answer, looked at before each round) stopped it: before the first round
+    // nothing has changed, later the destination holds the rounds done.
     int RemoveSelfIntersections(CObjTriMesh* source, CObjTriMesh* destination, int smallPartLimit);
     // Triangles deleted by the last RemoveSelfIntersections (0: the mesh was left as it was).
     int GetDeletedTriangles() const { return m_nDeletedTriangles; }
@@ -39,6 +41,8 @@ public:
                             const std::vector<unsigned char>* skip, std::vector<CQNLPt*>& list);
 
 private:
+    // Empties the bar, logs the cancel and answers -2.
+    int Cancelled();
     // One round of RemoveSelfIntersections; returns the number of triangles it deleted. The
     // crossing points found are counted into crossingCount; with a crossing limit of 0 or
     // more, a count not below it leaves the mesh alone (the rounds make no headway).

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CQNLDoc.h"
+#include "core/CQNLDocInterface.h"
 #include "core/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
@@ -173,7 +173,7 @@ CObjTriMesh* CQNLImportData::ImportReadMesh(std::string path, std::string name,
         return nullptr;
     }
     if ((!honourDoNotAdd || !m_bDoNotAdd) && m_pDoc)
-        m_pDoc->AddObject(nullptr, mesh, 0);
+        QnlDocCalls(m_pDoc)->AddObject(nullptr, mesh, 0);
     mesh->SetName(std::move(name));
     mesh->SetGroupName("Imported");
     return mesh;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/CQNLDoc.h"
+#include "core/CQNLDocInterface.h"
 #include "core/CQNLProgress.h"
 #include "core/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
@@ -160,7 +160,7 @@ CObjTriMesh* CQNLImportData::ImportMesh(std::string path, std::string name, bool
         return nullptr;
     }
     if ((asciiOnly || !m_bDoNotAdd) && m_pDoc)
-        m_pDoc->AddObject(nullptr, mesh, 0);
+        QnlDocCalls(m_pDoc)->AddObject(nullptr, mesh, 0);
     mesh->SetName(std::move(name));
     mesh->SetGroupName("Imported");
     return mesh;

@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include "core/CQNLAfxObject.h"
+#include "core/CQNLDisplaySwitches.h"
 #include "core/CQNLQTrafo.h"
 #include "objects/CObjPtCloud.h"
 
@@ -83,6 +84,27 @@ TEST_F(AppTest, StatusTextGoesToItsPane)
     App().SetStatusText("Ready", 0);
     EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
     EXPECT_TRUE(HeadlessUI().m_StatusText[1].empty());
+}
+
+TEST_F(AppTest, DisplaySwitchesFollowTheSettingsAtTheMomentOfTheCall)
+{
+    Start();
+    App().m_nDefaultPtSize = 4;
+    App().m_nDispSampling = 0;
+    App().m_nKOD = 2;
+    App().m_nSTLVMode = 1;
+    App().m_bIgnoreUndercut = 1;
+    CQNLDisplaySwitches s = QnlDisplaySwitches();
+    EXPECT_EQ(s.defaultPtSize, 4);
+    EXPECT_EQ(s.dispSampling, 1) << "at least every point";
+    EXPECT_EQ(s.keepOldData, 0) << "only \"KOD\" 1 starts the box ticked";
+    EXPECT_EQ(s.stlViewMode, 1);
+    EXPECT_EQ(s.ignoreUndercut, 1);
+    App().m_nDispSampling = 3;
+    App().m_nKOD = 1;
+    s = QnlDisplaySwitches();
+    EXPECT_EQ(s.dispSampling, 3);
+    EXPECT_EQ(s.keepOldData, 1);
 }
 
 TEST_F(AppTest, SettingsDefaultsFixedSwitchesAndRoundTrip)

@@ -16,6 +16,7 @@
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/geometry/cloudfunc/NormalTestClouds.h"
+#include "tests/support/ScriptedEsc.h"
 #include "tests/support/TestSupport.h"
 
 using namespace normal_test;
@@ -90,6 +91,32 @@ TEST(NormalOrientation, SeparatePatchesAreOrientedEachFromItsRootAndWarned)
     EXPECT_EQ(log.m_Text, std::string(kGraphLine) + "Warning, minimum spanning tree has 2 independend surfaces!\n");
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(Nz(cloud, i), 1.0f) << i;
+}
+
+TEST(NormalOrientation, EscWhileBuildingTheForestTurnsNoNormal)
+{
+    // A row of points whose normals alternate: a whole walk turns some of them.
+    CObjPtCloud cloud;
+    for (int i = 0; i < 50; ++i)
+        cloud.AddPoint(Pt(0.5f * i, 0, 0, 0, 0, i % 2 ? -1.0f : 1.0f));
+    for (int pumps : {-1, 1, 10}) {
+        SCOPED_TRACE(pumps);
+        CObjPtCloud work = cloud;
+        CRiemannianGraph graph(&work, 0.6f, false, true);
+        CScriptedEsc esc(pumps);
+        CMinSpanningTree tree;
+        tree.Build(graph, false);
+        tree.OrientNormals();
+        EXPECT_EQ(tree.IsCancelled(), pumps > 0);
+        EXPECT_EQ(esc.m_UI.m_Progress.back(), 0);
+        int turned = 0;
+        for (int i = 0; i < 50; ++i)
+            turned += Nz(work, i) != Nz(cloud, i);
+        if (pumps > 0)
+            EXPECT_EQ(turned, 0);
+        else
+            EXPECT_GT(turned, 0) << "without ESC the walk turns normals";
+    }
 }
 
 TEST(NormalOrientation, OnlyMarkedPointsTakePart)

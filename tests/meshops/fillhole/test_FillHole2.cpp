@@ -14,6 +14,7 @@
 #include "objects/io/CQNLImportData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/ScriptedEsc.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -89,6 +90,31 @@ TEST(FillHole2, ClosesAnOpenCubeWatertightAndConsistent)
     EXPECT_EQ(open.GetNumTriangles(), 12);
     const EdgeCensus inPlace = CountEdges(open);
     EXPECT_EQ(inPlace.open + inPlace.inconsistent + inPlace.nonManifold, 0);
+}
+
+TEST(FillHole2, EscLeavesTheMeshAsItWasAndDropsThePatchesAlreadyBuilt)
+{
+    // Two holes (top and bottom): ESC at the first hole, or at the second after the first
+    // patch was built; into a copy and in place.
+    for (int pumps : {1, 2})
+        for (bool inPlace : {false, true}) {
+            SCOPED_TRACE(std::to_string(pumps) + (inPlace ? " in place" : " into a copy"));
+            CObjTriMesh open, out;
+            MakeCube(open);
+            CutTriangles(open, [](const float* c) { return c[2] == 0.0f || c[2] == 1.0f; });
+            const int triangles = open.GetNumTriangles();
+            CScriptedEsc esc(pumps);
+            TestFiller filler;
+            CObjTriMesh* dst = inPlace ? &open : &out;
+            EXPECT_EQ(filler.FillAllHoles(&open, dst, 10.0f), -2);
+            EXPECT_EQ(open.GetNumTriangles(), triangles);
+            EXPECT_EQ(dst->GetNumTriangles(), triangles) << "the copy holds no patch";
+            EXPECT_EQ(CountEdges(*dst).open, 8);
+            ASSERT_EQ(filler.m_Holes.size(), 2u);
+            for (const auto& hole : filler.m_Holes)
+                EXPECT_EQ(hole.m_pPatch, nullptr);
+            EXPECT_EQ(esc.m_UI.m_Progress.back(), 0);
+        }
 }
 
 TEST(FillHole2, AreaLimitIsStrictAndClosedMeshesStayUnchanged)

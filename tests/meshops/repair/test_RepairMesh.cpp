@@ -9,6 +9,7 @@
 #include "meshops/repair/CQNLRepairMesh.h"
 #include "objects/CObjPtCloud.h"
 #include "tests/geometry/meshfunc/MeshRepairFixtures.h"
+#include "tests/support/ScriptedEsc.h"
 #include "tests/support/TriMeshFixtures.h"
 
 using repairfixtures::CountBorderLoops;
@@ -42,6 +43,38 @@ TEST(RepairMesh, CrossingPartsAreCutOutAndTheSurfaceClosedAgain)
         for (const CQNLPt& p : repaired.m_Points)
             ASSERT_LT(std::hypot(p.x, p.y, p.z), 5.05f);
     }
+}
+
+TEST(RepairMesh, EscStopsTheRepairAndLeavesItsInputAsItWas)
+{
+    MeshTestApp();
+    CObjTriMesh mesh;
+    repairfixtures::MakeSpikedSphere(mesh, 3);
+    const int triangles = mesh.GetNumTriangles(), points = mesh.GetNumPoints();
+    CQNLMeshFunc func;
+    // ESC before the first round of cutting, and before the second (the first has deleted).
+    for (int pumps : {1, 2}) {
+        SCOPED_TRACE(pumps);
+        CObjTriMesh out;
+        CScriptedEsc esc(pumps);
+        CQNLRepairMesh repair;
+        EXPECT_EQ(repair.RemoveSelfIntersections(&mesh, &out, 100), -2);
+        EXPECT_EQ(esc.m_UI.m_Progress.back(), 0);
+        if (pumps == 1)
+            EXPECT_EQ(out.GetNumTriangles(), 0) << "nothing done yet";
+        else
+            EXPECT_GT(repair.GetDeletedTriangles(), 0);
+    }
+    {
+        // The whole repair command's work: the destination stays empty.
+        CObjTriMesh out;
+        CScriptedEsc esc(1);
+        EXPECT_EQ(func.RepairMesh(&mesh, &out, 0.75f, 7.0f, 100), -2);
+        EXPECT_EQ(out.GetNumTriangles(), 0);
+    }
+    EXPECT_EQ(mesh.GetNumTriangles(), triangles);
+    EXPECT_EQ(mesh.GetNumPoints(), points);
+    EXPECT_EQ(func.FindSelfIntersections(&mesh, nullptr), 1) << "the source still crosses itself";
 }
 
 TEST(RepairMesh, OldBordersStayOpenAndVerticesKeepTheirStates)

@@ -6,12 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "core/CQNLProgress.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
-#include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/objects/io/FormatTestFiles.h"
+#include "tests/support/ScriptedEsc.h"
 
 namespace {
 
@@ -56,10 +55,6 @@ struct SReader {
 
 TEST(ReadCancel, EscStopsEveryReaderAndLeavesItsTargetAsItWas)
 {
-    CHeadlessUserInterface ui;
-    CQNLProgress progress;
-    SetQnlUI(&ui);
-    SetQnlProgress(&progress);
     auto readMesh = [](CQNLImportData& import, const std::string& path, int& size) {
         CObjTriMesh mesh;
         const int result = import.ReadSTL(path, &mesh);
@@ -82,20 +77,16 @@ TEST(ReadCancel, EscStopsEveryReaderAndLeavesItsTargetAsItWas)
     for (const SReader& reader : readers) {
         for (bool cancel : {false, true}) {
             SCOPED_TRACE(std::string(reader.name) + (cancel ? " cancelled" : " read whole"));
-            ui.Reset();
-            progress = CQNLProgress();
-            ui.m_CancelAfterPumps = cancel ? 1 : -1;
+            CScriptedEsc esc(cancel ? 1 : -1);
             CQNLImportData import;
             int size = -1;
             const int result = reader.read(import, reader.file, size);
             EXPECT_EQ(result, cancel ? -1 : 0);
             EXPECT_EQ(size, cancel ? reader.sizeBefore : reader.fullSize);
-            ASSERT_FALSE(ui.m_Progress.empty());
-            EXPECT_EQ(ui.m_Progress.back(), 0) << "the bar is emptied at the end";
+            ASSERT_FALSE(esc.m_UI.m_Progress.empty());
+            EXPECT_EQ(esc.m_UI.m_Progress.back(), 0) << "the bar is emptied at the end";
         }
     }
-    SetQnlProgress(nullptr);
-    SetQnlUI(nullptr);
 }
 
 } // namespace
