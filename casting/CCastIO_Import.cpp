@@ -16,7 +16,7 @@
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
 #include "platform/CQNLUserInterface.h"
-#include "tools/CQNLEditFunc.h"
+#include "geometry/editfunc/CQNLEditFunc.h"
 
 namespace {
 // Keeps the log silent for the nested operations of an import while the import writes its own

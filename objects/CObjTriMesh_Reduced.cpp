@@ -3,7 +3,7 @@
 #include "meshops/decimation/CQNLMeshDecimation.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "tools/CQNLEditFunc.h"
+#include "geometry/editfunc/CQNLEditFunc.h"
 
 void CObjTriMesh::BuildReducedMesh(float tolerance, bool carryStates)
 {

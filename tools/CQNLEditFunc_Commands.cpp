@@ -1,6 +1,6 @@
 // Editing commands that change objects or the view rather than compute derived data: Delete,
 // Reverse Direction, Align View and New->Old Cloud; the dispatcher rows of all editing commands.
-#include "tools/CQNLEditFunc.h"
+#include "geometry/editfunc/CQNLEditFunc.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
 // Rotate: scans of a turntable, named "ducks<k>-3d" by their position k, turned back about the
 // turntable's vertical axis by (k - 1) angle steps.
-#include "tools/CQNLEditFunc.h"
+#include "geometry/editfunc/CQNLEditFunc.h"
 
 #include <cstdio>
 

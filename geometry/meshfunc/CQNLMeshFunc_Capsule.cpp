@@ -8,7 +8,7 @@
 #include "core/CQNLMathCore.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
-#include "tools/CQNLEditFunc.h"
+#include "geometry/editfunc/CQNLEditFunc.h"
 
 namespace {
 

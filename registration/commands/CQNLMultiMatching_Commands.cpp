@@ -13,7 +13,7 @@
 #include "registration/CQNLMultiMatching.h"
 #include "registration/CQNLMultiMatchingData.h"
 #include "registration/CRegiMatchingData.h"
-#include "tools/CQNLEditFunc.h"
+#include "geometry/editfunc/CQNLEditFunc.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 #include "registration/CQNLRegiMatching.h"
-#include "tools/CQNLEditFunc.h"
+#include "geometry/editfunc/CQNLEditFunc.h"
 
 namespace {
 

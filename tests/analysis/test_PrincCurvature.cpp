@@ -8,7 +8,7 @@
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjTriangCloud.h"
 #include "tests/support/TriMeshFixtures.h"
-#include "tools/CQNLEditFunc.h"
+#include "geometry/editfunc/CQNLEditFunc.h"
 
 namespace {
 

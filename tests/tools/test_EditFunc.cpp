@@ -3,7 +3,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/support/TriMeshFixtures.h"
-#include "tools/CQNLEditFunc.h"
+#include "geometry/editfunc/CQNLEditFunc.h"
 
 TEST(EditFunc, CopyMeshVerticesAppendsThemWithNormalsColoursAndStates)
 {

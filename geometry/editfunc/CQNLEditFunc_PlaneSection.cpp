@@ -2,7 +2,7 @@
 // clouds. A point list or indexed cloud has no edges to cut, so the candidates near the plane
 // are paired across it with their nearest neighbour on the other side, and the line between
 // each pair meets the plane in one section point.
-#include "tools/CQNLEditFunc.h"
+#include "geometry/editfunc/CQNLEditFunc.h"
 
 #include <cmath>
 #include <vector>

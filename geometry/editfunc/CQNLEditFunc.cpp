@@ -1,5 +1,5 @@
 // Copying between the object kinds, merging and thinning.
-#include "tools/CQNLEditFunc.h"
+#include "geometry/editfunc/CQNLEditFunc.h"
 
 #include <algorithm>
 

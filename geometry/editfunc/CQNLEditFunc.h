@@ -1,11 +1,11 @@
 #pragma once
 // Editing toolbox of the framework: created on the caller's stack, it plays two roles.
-// - Utilities (CQNLEditFunc_Copy.cpp, CQNLEditFunc_Sample.cpp, CQNLEditFunc_PlaneSection.cpp):
+// - Utilities (CQNLEditFunc.cpp, CQNLEditFunc_Sample.cpp, CQNLEditFunc_PlaneSection.cpp here):
 //   copying, merging, thinning, sampling, flipping and sectioning point sets. They show
 //   nothing, touch neither the document nor the undo step, and work on objects the caller owns.
 //   Outputs are appended to and never cleared unless a routine says otherwise; fresh point
 //   records carry normal (0, 0, 0), colour 0xC0C0C0 and mark 0.
-// - Commands (CQNLEditFunc_Commands.cpp, CQNLEditFunc_Rotate.cpp): the editing commands the
+// - Commands (tools/CQNLEditFunc_Commands.cpp, tools/CQNLEditFunc_Rotate.cpp): the commands the
 //   dispatcher runs on the chosen objects, each with its dialog, undo step and results.
 // The only state is the index vector the random sampling refills on every call.
 

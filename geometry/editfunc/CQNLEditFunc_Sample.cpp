@@ -1,5 +1,5 @@
 // Random sampling and mirroring of point sets.
-#include "tools/CQNLEditFunc.h"
+#include "geometry/editfunc/CQNLEditFunc.h"
 
 #include <algorithm>
 #include <numeric>

@@ -15,7 +15,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/tools/EditFuncScans.h"
 #include "tests/support/TriMeshFixtures.h"
-#include "tools/CQNLEditFunc.h"
+#include "geometry/editfunc/CQNLEditFunc.h"
 
 namespace {
 
