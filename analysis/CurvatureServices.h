@@ -4,8 +4,11 @@
 // blocks), the double-precision plane fit of a neighbourhood and the principal curvatures of
 // a 3 x 3 curvature tensor.
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "core/QnlThreads.h"
 
 namespace QnlCurv {
 
@@ -22,6 +25,10 @@ public:
 void StatusFormat(const char* format, int a, int b);
 void Progress(int perMille);
 
+// Points a thread should get at least before one more joins a block (each point is a
+// neighbourhood query and a fit).
+constexpr size_t kPointsPerThread = 256;
+
 // Runs body(i, sum, countA, countB) for i = 0 .. n-1 in five blocks (at least 8192 points
 // each), the points of a block in parallel; progress i * 1000 / n is shown between blocks.
 // Few blocks: each ends with the team's barrier, and on a busy machine a descheduled thread
@@ -37,7 +44,8 @@ void ForBlocks(int n, F&& body, long long& sum, int& countA, int& countB)
         const int end = n - start < kBlock ? n : start + kBlock;
         long long s = 0;
         int a = 0, b = 0;
-#pragma omp parallel for schedule(dynamic, 64) reduction(+ : s, a, b)
+#pragma omp parallel for schedule(dynamic, 64) reduction(+ : s, a, b) \
+    num_threads(QnlThreads::For(static_cast<size_t>(end - start), kPointsPerThread))
         for (int i = start; i < end; ++i)
             body(i, s, a, b);
         sum += s;

@@ -6,6 +6,7 @@
 #include <omp.h>
 
 #include "core/CQNLMeshTri.h"
+#include "core/QnlThreads.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjPtCloud.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-// Below this many queries the search runs on one thread.
-constexpr int kParallelQueries = 1000;
+// Queries a thread should get at least before one more joins (grid queries are costly).
+constexpr size_t kQueriesPerThread = 256;
 // Cloud partners found with normals must lie within 60 degrees of the query's normal.
 constexpr float kMinNormalDot = 0.5f;
 
@@ -62,31 +63,20 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
         }
     }
 
+    const int threads = QnlThreads::For(static_cast<size_t>(n), kQueriesPerThread);
     std::vector<float> foot(3 * static_cast<size_t>(n));
     std::vector<char> accepted(static_cast<size_t>(n), 0);
     if (mesh) {
         const CQNLMeshGrid* grid = mesh->GetMeshGrid();
-        const int triangles = mesh->GetNumTriangles();
         if (meshHints && meshHints->size() != static_cast<size_t>(n))
             meshHints->assign(static_cast<size_t>(n), -1);
-#pragma omp parallel for schedule(dynamic, 256) if (n >= kParallelQueries)
+#pragma omp parallel for schedule(dynamic, 256) num_threads(threads)
         for (int i = 0; i < n; ++i) {
             const float* q = &query[3 * static_cast<size_t>(i)];
             float s = 0, u = 0, dist = 0;
             int code = -1;
-            float bound = radius;
             const int hint = meshHints ? (*meshHints)[i] : -1;
-            if (hint >= 0 && hint < triangles) {
-                // The last triangle's distance, a little enlarged against rounding, bounds the
-                // search: the closest triangle lies at most that far away.
-                const CQNLMeshTri& H = mesh->m_Triangles[hint];
-                float hs, ht;
-                int hc;
-                const float d2 = m_pMath->PointTriangleDistanceSq(q, &mesh->m_Points[H.v[0]].x, &mesh->m_Points[H.v[1]].x,
-                                                                  &mesh->m_Points[H.v[2]].x, &hs, &ht, &hc);
-                bound = std::min(radius, std::sqrt(d2) * 1.0001f + 1e-6f);
-            }
-            const CQNLMeshTri* T = grid->FindClosestTriangle(q, bound, s, u, dist, code, 0);
+            const CQNLMeshTri* T = grid->FindClosestTriangleFrom(q, hint, radius, s, u, dist, code, 0);
             if (meshHints)
                 (*meshHints)[i] = T ? static_cast<int>(T - mesh->m_Triangles.data()) : -1;
             if (!T || code != 0)
@@ -102,7 +92,7 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
     } else {
         const CQNLCloudGrid* grid = cloud->GetGrid();
         std::vector<CQNLPt*> partner(static_cast<size_t>(n), nullptr);
-#pragma omp parallel for schedule(dynamic, 256) if (n >= kParallelQueries)
+#pragma omp parallel for schedule(dynamic, 256) num_threads(threads)
         for (int i = 0; i < n; ++i) {
             const float* q = &query[3 * static_cast<size_t>(i)];
             if (useNormals) {
@@ -131,7 +121,7 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
                 p->state = CObjPtCloud::kStateNormalDone;
             }
         }
-#pragma omp parallel for schedule(static) if (n >= kParallelQueries)
+#pragma omp parallel for schedule(static) num_threads(threads)
         for (int i = 0; i < n; ++i) {
             const CQNLPt* p = partner[i];
             // A point whose normal could not be computed for an earlier query stays pending.

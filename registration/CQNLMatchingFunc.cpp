@@ -9,6 +9,7 @@
 #include "core/CMathFloatMatrix.h"
 #include "core/CMathFloatVector.h"
 #include "core/CQNLMonitor.h"
+#include "core/QnlThreads.h"
 #include "registration/CMultiDiffCheck.h"
 
 namespace {
@@ -16,8 +17,6 @@ namespace {
 // Pairs per block of the parallel sums; the blocks are added in their order, so the sums do
 // not depend on the number of threads.
 constexpr int kPairsPerBlock = 2048;
-// Below this many pairs the sums run on one thread.
-constexpr int kParallelPairs = 1000;
 
 // Rotation of one cloud and its three derivatives, each 3 x 3 row by row, and its translation.
 struct CCloudMotion {
@@ -102,12 +101,58 @@ void AddAtB(const float* A, const float* B, float* out)
             out[i * 6 + j] += A[i] * B[j] + A[6 + i] * B[6 + j] + A[12 + i] * B[12 + j];
 }
 
-// out (6) += A^T r.
-void AddAtr(const float* A, const float* r, float* out)
+// The rotational columns of the Jacobian of R p + t at p: c[k] = (dR / d angle k) p. The
+// translational columns are the identity.
+void RotationColumns(const CCloudMotion& m, const float* p, float c[3][3])
 {
-    for (int i = 0; i < 6; ++i)
-        out[i] += A[i] * r[0] + A[6 + i] * r[1] + A[12 + i] * r[2];
+    for (int k = 0; k < 3; ++k)
+        Apply(m.D[k], p, c[k]);
 }
+
+// Running sums of J^T J and J^T r over pairs for one cloud's Jacobians J = [I | C]: the pair
+// count (the identity block), the sums of C's entries and of the residuals, and the dot
+// products of C's columns with each other and with the residual. These are the very sums
+// the full products J^T J and J^T r give on the 3 x 6 matrix (in the same order), whose other terms are
+// products by 0 and 1; the symmetric half is summed once.
+struct CJacobianSums {
+    float count = 0.0f;
+    float c[3][3] = {};   // c[k][row]
+    float dot[3][3] = {}; // dot[x][y] for x <= y
+    float r[3] = {};
+    float cr[3] = {};
+
+    void Add(const float C[3][3], const float* res)
+    {
+        count += 1.0f;
+        for (int k = 0; k < 3; ++k)
+            for (int row = 0; row < 3; ++row)
+                c[k][row] += C[k][row];
+        for (int x = 0; x < 3; ++x)
+            for (int y = x; y < 3; ++y)
+                dot[x][y] += C[x][0] * C[y][0] + C[x][1] * C[y][1] + C[x][2] * C[y][2];
+        for (int i = 0; i < 3; ++i) {
+            r[i] += res[i];
+            cr[i] += C[i][0] * res[0] + C[i][1] * res[1] + C[i][2] * res[2];
+        }
+    }
+    // The 6 x 6 J^T J (row by row) and the 6-vector J^T r.
+    void Expand(float* jtj, float* jtr) const
+    {
+        std::fill(jtj, jtj + 36, 0.0f);
+        for (int i = 0; i < 3; ++i) {
+            jtj[i * 6 + i] = count;
+            for (int k = 0; k < 3; ++k) {
+                jtj[i * 6 + 3 + k] = c[k][i];
+                jtj[(3 + k) * 6 + i] = c[k][i];
+            }
+            jtr[i] = r[i];
+            jtr[3 + i] = cr[i];
+        }
+        for (int x = 0; x < 3; ++x)
+            for (int y = x; y < 3; ++y)
+                jtj[(3 + x) * 6 + 3 + y] = jtj[(3 + y) * 6 + 3 + x] = dot[x][y];
+    }
+};
 
 // Sums of one element over a block of pairs: J_k^T J_k, J_j^T J_j, J_j^T J_k, J_k^T r, J_j^T r
 // and the squared residuals.
@@ -196,28 +241,40 @@ float CQNLMatchingFunc::BuildNormalEquations(const CQNLMatchMatrix& matchMatrix,
             MakeMotion(thetaJ, mj);
             const int nBlocks = (pairs + kPairsPerBlock - 1) / kPairsPerBlock;
             blocks.assign(static_cast<size_t>(nBlocks), CBlockSums{});
-#pragma omp parallel for schedule(static) if (pairs >= kParallelPairs)
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(pairs)))
             for (int blk = 0; blk < nBlocks; ++blk) {
                 CBlockSums& s = blocks[blk];
                 const int end = std::min(pairs, (blk + 1) * kPairsPerBlock);
-                float Jk[18], Jj[18], pa[3], pb[3], r[3];
+                CJacobianSums sk, sj;
+                float e = 0.0f;
+                float Ck[3][3], Cj[3][3], pa[3], pb[3], r[3];
                 for (int i = blk * kPairsPerBlock; i < end; ++i) {
-                    Position(mk, a + 3 * i, pa);
+                    if (thetaK) {
+                        Position(mk, a + 3 * i, pa);
+                    } else { // the reference cloud does not move
+                        pa[0] = a[3 * i];
+                        pa[1] = a[3 * i + 1];
+                        pa[2] = a[3 * i + 2];
+                    }
                     Position(mj, b + 3 * i, pb);
                     r[0] = pa[0] - pb[0];
                     r[1] = pa[1] - pb[1];
                     r[2] = pa[2] - pb[2];
-                    Jacobian(mj, b + 3 * i, Jj);
-                    AddAtB(Jj, Jj, s.jj);
-                    AddAtr(Jj, r, s.jr);
+                    RotationColumns(mj, b + 3 * i, Cj);
+                    sj.Add(Cj, r);
                     if (thetaK) {
+                        RotationColumns(mk, a + 3 * i, Ck);
+                        sk.Add(Ck, r);
+                        float Jk[18], Jj[18];
+                        Jacobian(mj, b + 3 * i, Jj);
                         Jacobian(mk, a + 3 * i, Jk);
-                        AddAtB(Jk, Jk, s.kk);
                         AddAtB(Jj, Jk, s.jk);
-                        AddAtr(Jk, r, s.kr);
                     }
-                    s.e += r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+                    e += r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
                 }
+                sj.Expand(s.jj, s.jr);
+                sk.Expand(s.kk, s.kr);
+                s.e = e;
             }
             CBlockSums sum{};
             for (const CBlockSums& s : blocks) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/CQNLMonitor.h"
+#include "core/QnlThreads.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "registration/CQNLCorrespondenceSearch.h"
@@ -156,7 +157,7 @@ void CRegiMatchingData::ApplySolution(const CMathFloatVector& solution)
         if (record.sample) {
             std::vector<CQNLPt>& points = record.sample->m_Points;
             const int count = static_cast<int>(points.size());
-#pragma omp parallel for schedule(static) if (count >= 1000)
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(count)))
             for (int i = 0; i < count; ++i) {
                 CQNLPt& p = points[i];
                 const float x = p.x, y = p.y, z = p.z;

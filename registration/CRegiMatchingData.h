@@ -9,8 +9,9 @@
 // iteration FindProjections, GetMatchMatrix for the solver, ApplySolution; GetTransforms.
 //
 // Side effects on the reference: a cloud gets every point's state 7 (normal computed on demand
-// by the search, then state 8), its average point distance and a grid of 10 average distances;
-// a mesh its average edge length and a grid of 10 average edge lengths.
+// by the search, then state 8), its average point distance and a grid of 2 average distances;
+// a mesh its average edge length and a grid of 2 average edge lengths (small cubes: a query
+// near the surface tests few points or triangles).
 #include <memory>
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "geometry/grids/QnlCubeHash.h"
@@ -174,6 +175,12 @@ template <class Filter> CQNLPt* CQNLCloudGrid::FindNearest(const float* q, float
 
     const CQNLPt* best = nullptr;
     float bestD = 0.0f;
+    // Distance from q to the extent of the cubes with coordinate i along an axis (0 inside).
+    auto gap = [&](int axis, int i) {
+        const float lo = m_Box[2 * axis] + static_cast<float>(i) * m_fCubeSize;
+        const float hi = m_Box[2 * axis] + static_cast<float>(i + 1) * m_fCubeSize;
+        return (q[axis] < lo) ? lo - q[axis] : (q[axis] > hi ? q[axis] - hi : 0.0f);
+    };
     // Visits one cube: skipped when absent or when its box is farther than the limit or the
     // best point so far; its accepted points replace the best when strictly nearer.
     auto visit = [&](int ix, int iy, int iz) {
@@ -183,9 +190,7 @@ template <class Filter> CQNLPt* CQNLCloudGrid::FindNearest(const float* q, float
         const int index[3] = {ix, iy, iz};
         float boxD = 0.0f;
         for (int axis = 0; axis < 3; ++axis) {
-            const float lo = m_Box[2 * axis] + static_cast<float>(index[axis]) * m_fCubeSize;
-            const float hi = m_Box[2 * axis] + static_cast<float>(index[axis] + 1) * m_fCubeSize;
-            const float d = (q[axis] < lo) ? lo - q[axis] : (q[axis] > hi ? q[axis] - hi : 0.0f);
+            const float d = gap(axis, index[axis]);
             boxD += d * d;
         }
         if (boxD > maxDist2 || (best && boxD > bestD))
@@ -201,34 +206,98 @@ template <class Filter> CQNLPt* CQNLCloudGrid::FindNearest(const float* q, float
             }
         }
     };
+    // Per axis the cubes near enough to pass the box test at all: a cube whose distance along
+    // one axis alone exceeds the limit fails it (the float sum of the squared gaps is at least
+    // each of them), so it is passed over; the ranges narrow as the best distance falls, and a
+    // shell none of whose new cubes lies in them ends the search.
+    int near[3][2];
+    auto narrow = [&](int axis, float limit) {
+        auto far = [&](int i) {
+            const float d = gap(axis, i);
+            return d * d > limit;
+        };
+        while (near[axis][0] <= near[axis][1] && far(near[axis][0]))
+            ++near[axis][0];
+        while (near[axis][1] >= near[axis][0] && far(near[axis][1]))
+            --near[axis][1];
+    };
+    for (int axis = 0; axis < 3; ++axis) {
+        near[axis][0] = static_cast<int>(std::max<long long>(0, static_cast<long long>(centre[axis]) - S));
+        near[axis][1] = static_cast<int>(std::min<long long>(m_nCubes[axis] - 1, static_cast<long long>(centre[axis]) + S));
+        narrow(axis, maxDist2);
+    }
+    // Visits the cubes first + v e_axis and, when second is not null, second + v e_axis, for
+    // v = from .. to in turn (both at v before v + 1), stepping over a whole 4 x 4 x 4 block of
+    // the dense index at once when neither row has a cube in it.
+    auto row = [&](const int* first, const int* second, int axis, int from, int to) {
+        int c1[3] = {first[0], first[1], first[2]}, c2[3] = {0, 0, 0};
+        if (second)
+            std::copy(second, second + 3, c2);
+        for (int v = from; v <= to;) {
+            c1[axis] = c2[axis] = v;
+            if (m_CubeIndex.IsDense() && (m_CubeIndex.BlockMask(c1[0], c1[1], c1[2]) |
+                                          (second ? m_CubeIndex.BlockMask(c2[0], c2[1], c2[2]) : 0)) == 0) {
+                v = (v | 3) + 1;
+                continue;
+            }
+            visit(c1[0], c1[1], c1[2]);
+            if (second)
+                visit(c2[0], c2[1], c2[2]);
+            ++v;
+        }
+    };
     for (int s = static_cast<int>(firstShell); s <= S; ++s) {
         if (best) {
-            const float gap = static_cast<float>(s - 1) * m_fCubeSize;
-            if (gap * gap > bestD)
+            const float gapS = static_cast<float>(s - 1) * m_fCubeSize;
+            if (gapS * gapS > bestD)
                 break;
+            if (bestD < maxDist2)
+                for (int axis = 0; axis < 3; ++axis)
+                    narrow(axis, bestD);
         }
+        bool newCubes = false;
+        for (int axis = 0; axis < 3; ++axis)
+            newCubes = newCubes || near[axis][0] <= centre[axis] - s || near[axis][1] >= centre[axis] + s;
+        if (!newCubes)
+            break;
         int lo[3], hi[3];
         for (int axis = 0; axis < 3; ++axis) {
             lo[axis] = std::max(centre[axis] - s, 0);
             hi[axis] = std::min(centre[axis] + s, m_nCubes[axis] - 1);
         }
-        for (int y = lo[1]; y <= hi[1]; ++y)
-            for (int z = lo[2]; z <= hi[2]; ++z) {
-                visit(lo[0], y, z);
-                if (hi[0] > lo[0])
-                    visit(hi[0], y, z);
+        auto in = [&](int axis, int v) { return v >= near[axis][0] && v <= near[axis][1]; };
+        // The faces of the shell box: both x faces whole, then both y faces without the x
+        // rims, then both z faces without the x and y rims; only cubes within the ranges.
+        // Faces: the cube coordinate along the face's axis for each side in range, or none.
+        auto faces = [&](int axis, int& f0, int& f1) {
+            f0 = in(axis, lo[axis]) ? lo[axis] : -1;
+            f1 = hi[axis] > lo[axis] && in(axis, hi[axis]) ? hi[axis] : -1;
+            if (f0 < 0) {
+                f0 = f1;
+                f1 = -1;
             }
-        for (int x = lo[0] + 1; x <= hi[0] - 1; ++x)
-            for (int z = lo[2]; z <= hi[2]; ++z) {
-                visit(x, lo[1], z);
-                if (hi[1] > lo[1])
-                    visit(x, hi[1], z);
+        };
+        const int zLo = std::max(lo[2], near[2][0]), zHi = std::min(hi[2], near[2][1]);
+        const int xInLo = std::max(lo[0] + 1, near[0][0]), xInHi = std::min(hi[0] - 1, near[0][1]);
+        const int yInLo = std::max(lo[1] + 1, near[1][0]), yInHi = std::min(hi[1] - 1, near[1][1]);
+        int f0, f1;
+        faces(0, f0, f1);
+        if (f0 >= 0)
+            for (int y = std::max(lo[1], near[1][0]); y <= std::min(hi[1], near[1][1]); ++y) {
+                const int a[3] = {f0, y, 0}, b[3] = {f1, y, 0};
+                row(a, f1 >= 0 ? b : nullptr, 2, zLo, zHi);
             }
-        for (int x = lo[0] + 1; x <= hi[0] - 1; ++x)
-            for (int y = lo[1] + 1; y <= hi[1] - 1; ++y) {
-                visit(x, y, lo[2]);
-                if (hi[2] > lo[2])
-                    visit(x, y, hi[2]);
+        faces(1, f0, f1);
+        if (f0 >= 0)
+            for (int x = xInLo; x <= xInHi; ++x) {
+                const int a[3] = {x, f0, 0}, b[3] = {x, f1, 0};
+                row(a, f1 >= 0 ? b : nullptr, 2, zLo, zHi);
+            }
+        faces(2, f0, f1);
+        if (f0 >= 0)
+            for (int x = xInLo; x <= xInHi; ++x) {
+                const int a[3] = {x, 0, f0}, b[3] = {x, 0, f1};
+                row(a, f1 >= 0 ? b : nullptr, 1, yInLo, yInHi);
             }
     }
     return (best && bestD <= maxDist2) ? const_cast<CQNLPt*>(best) : nullptr;

@@ -107,9 +107,7 @@ float CQNLMeshGrid::CubeDistanceSq(const float* P, const int* idx) const
 {
     float sum = 0.0f;
     for (int a = 0; a < 3; ++a) {
-        const float lo = m_Box[2 * a] + idx[a] * m_fCubeSize;
-        const float hi = lo + m_fCubeSize;
-        const float gap = P[a] < lo ? lo - P[a] : (P[a] > hi ? P[a] - hi : 0.0f);
+        const float gap = AxisGap(P, idx[a], a);
         sum += gap * gap;
     }
     return sum;

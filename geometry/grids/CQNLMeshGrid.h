@@ -66,6 +66,12 @@ public:
     // written even when null is returned. Ties keep the triangle found first.
     CQNLMeshTri* FindClosestTriangle(const float* P, float maxDist, float& s, float& t,
                                      float& dist, int& code, int nSigned) const;
+    // As FindClosestTriangle, starting from a triangle known to lie near P (for a point that
+    // moves a little between calls, the answer of the last call): its distance bounds the
+    // search, so that far fewer cubes and triangles are looked at. The answer is the one
+    // FindClosestTriangle gives; a hint out of range (-1) searches without one.
+    CQNLMeshTri* FindClosestTriangleFrom(const float* P, int hint, float maxDist, float& s, float& t,
+                                         float& dist, int& code, int nSigned) const;
     // As FindClosestTriangle among the triangles whose stored normal has a non-negative dot
     // product with dir.
     CQNLMeshTri* FindClosestFacingTriangle(const float* P, const float* dir, float maxDist,
@@ -165,11 +171,34 @@ private:
     int CubeCoord(float v, int axis) const;
     // True when p lies in a cube of the grid, with its coordinates in c.
     bool CubeOfPoint(const float* p, int* c) const;
+    // Distance from P to the extent of the cubes with coordinate i along an axis (0 inside).
+    float AxisGap(const float* P, int i, int axis) const
+    {
+        const float lo = m_Box[2 * axis] + i * m_fCubeSize;
+        const float hi = lo + m_fCubeSize;
+        return P[axis] < lo ? lo - P[axis] : (P[axis] > hi ? P[axis] - hi : 0.0f);
+    }
     // Squared distance from P to the extent of cube idx (0 inside).
     float CubeDistanceSq(const float* P, const int* idx) const;
-    // The shell search of both nearest queries; dir null accepts every triangle.
-    CQNLMeshTri* FindClosest(const float* P, const float* dir, float maxDist, float& s,
+    // The shell search of the nearest queries; dir null accepts every triangle; hint is a
+    // triangle index or -1 (see FindClosestTriangleFrom; only without dir).
+    CQNLMeshTri* FindClosest(const float* P, const float* dir, int hint, float maxDist, float& s,
                              float& t, float& dist, int& code, int nSigned) const;
+    // Narrows the cube range lo .. hi of an axis from both ends to the cubes whose distance
+    // from P along that axis alone is within limitSq (the squared gap grows with the distance
+    // from P's cube): a cube outside fails the distance test of AddClosestInCube, since the
+    // float sum of the squared gaps is at least each of them, so the search may pass it over.
+    void NarrowRange(const float* P, int axis, float limitSq, long long& lo, long long& hi) const
+    {
+        auto far = [&](long long i) {
+            const float gap = AxisGap(P, static_cast<int>(i), axis);
+            return gap * gap > limitSq;
+        };
+        while (lo <= hi && far(lo))
+            ++lo;
+        while (hi >= lo && far(hi))
+            --hi;
+    }
     // Calls fn(triangle indices, count) for every occupied cube of the range c - r .. c + r.
     template <class CubeFn>
     void ForEachCubeNear(const float* c, float r, CubeFn&& fn) const;
@@ -202,6 +231,12 @@ private:
         int& code;
         int best = -1;
         float bestSq = 0.0f;
+        // The hint: its index, squared distance and closest point (hint -1: none). No
+        // triangle whose bounding sphere lies beyond its distance can win.
+        int hint = -1;
+        float hintSq = 0.0f, hintS = 0.0f, hintT = 0.0f;
+        int hintCode = 0;
+        bool tied = false; // another triangle measured at exactly the best distance
         int nTested = 0;
         CTestedTable& tested;
     };

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "core/CQNLMonitor.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/CQNLMeshEdges.h"
@@ -17,6 +21,43 @@ float Dot(const float* a, const float* b)
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
+// Bit k set when the bounding sphere S + 4k (centre, radius) of one of group (1 .. 4) triangles
+// lies so far beyond the squared distance bound from P that the triangle cannot come out
+// nearer. The margin is far beyond the rounding of the float distance routine, whose error
+// grows with the squared size of the triangle and its distance: what is passed over could not
+// have come out smaller than the bound even by rounding. Four spheres are tested at once where
+// the processor allows (with the very operations of the one-by-one test).
+unsigned FarSpheres(const float* S, int group, const float* P, float bound)
+{
+#if defined(__SSE2__)
+    if (group == 4) {
+        __m128 x = _mm_loadu_ps(S), y = _mm_loadu_ps(S + 4), z = _mm_loadu_ps(S + 8), r = _mm_loadu_ps(S + 12);
+        _MM_TRANSPOSE4_PS(x, y, z, r);
+        const __m128 vx = _mm_sub_ps(x, _mm_set1_ps(P[0]));
+        const __m128 vy = _mm_sub_ps(y, _mm_set1_ps(P[1]));
+        const __m128 vz = _mm_sub_ps(z, _mm_set1_ps(P[2]));
+        const __m128 centreSq = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz));
+        const __m128 centre = _mm_sqrt_ps(centreSq);
+        const __m128 lower = _mm_sub_ps(centre, r);
+        const __m128 scale = _mm_add_ps(centre, _mm_mul_ps(_mm_set1_ps(3.0f), r));
+        const __m128 limit =
+            _mm_add_ps(_mm_set1_ps(bound), _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(1e-5f), scale), scale));
+        const __m128 far = _mm_and_ps(_mm_cmpgt_ps(lower, _mm_setzero_ps()), _mm_cmpgt_ps(_mm_mul_ps(lower, lower), limit));
+        return static_cast<unsigned>(_mm_movemask_ps(far));
+    }
+#endif
+    unsigned far = 0;
+    for (int k = 0; k < group; ++k, S += 4) {
+        const float v[3] = {S[0] - P[0], S[1] - P[1], S[2] - P[2]};
+        const float centre = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        const float lower = centre - S[3];
+        const float scale = centre + 3.0f * S[3];
+        if (lower > 0.0f && lower * lower > bound + 1e-5f * scale * scale)
+            far |= 1u << k;
+    }
+    return far;
+}
+
 int SignOf(bool positive)
 {
     return positive ? 1 : -1;
@@ -27,17 +68,23 @@ int SignOf(bool positive)
 CQNLMeshTri* CQNLMeshGrid::FindClosestTriangle(const float* P, float maxDist, float& s, float& t,
                                                float& dist, int& code, int nSigned) const
 {
-    return FindClosest(P, nullptr, maxDist, s, t, dist, code, nSigned);
+    return FindClosest(P, nullptr, -1, maxDist, s, t, dist, code, nSigned);
+}
+
+CQNLMeshTri* CQNLMeshGrid::FindClosestTriangleFrom(const float* P, int hint, float maxDist, float& s,
+                                                   float& t, float& dist, int& code, int nSigned) const
+{
+    return FindClosest(P, nullptr, hint, maxDist, s, t, dist, code, nSigned);
 }
 
 CQNLMeshTri* CQNLMeshGrid::FindClosestFacingTriangle(const float* P, const float* dir,
                                                      float maxDist, float& s, float& t,
                                                      float& dist, int& code, int nSigned) const
 {
-    return FindClosest(P, dir, maxDist, s, t, dist, code, nSigned);
+    return FindClosest(P, dir, -1, maxDist, s, t, dist, code, nSigned);
 }
 
-CQNLMeshTri* CQNLMeshGrid::FindClosest(const float* P, const float* dir, float maxDist, float& s,
+CQNLMeshTri* CQNLMeshGrid::FindClosest(const float* P, const float* dir, int hint, float maxDist, float& s,
                                        float& t, float& dist, int& code, int nSigned) const
 {
     if (!(maxDist >= 0.0f) || std::isnan(P[0]) || std::isnan(P[1]) || std::isnan(P[2]))
@@ -45,6 +92,31 @@ CQNLMeshTri* CQNLMeshGrid::FindClosest(const float* P, const float* dir, float m
     const float limitSq = maxDist * maxDist;
     int b[3];
     CubeOfPoint(P, b);
+
+    CClosestSearch search{P, dir, limitSq, s, t, code};
+    float reachDist = maxDist;
+    if (!dir && hint >= 0 && hint < static_cast<int>(m_pMesh->m_Triangles.size())) {
+        // The closest triangle lies no farther than the hint. The bound gets a margin far
+        // beyond the rounding of the distance routine (as the bounding-sphere test below), so
+        // that no cube holding a triangle that could come out nearer is passed over.
+        const CQNLMeshTri& H = m_pMesh->m_Triangles[hint];
+        const float* corner[3] = {&m_pMesh->m_Points[H.v[0]].x, &m_pMesh->m_Points[H.v[1]].x,
+                                  &m_pMesh->m_Points[H.v[2]].x};
+        const float dSq = m_pMath->PointTriangleDistanceSq(P, corner[0], corner[1], corner[2], &search.hintS,
+                                                           &search.hintT, &search.hintCode);
+        float scaleSq = m_fCubeSize * m_fCubeSize;
+        for (const float* V : corner)
+            scaleSq = std::max(scaleSq, m_pMath->SquaredDistance(V, P));
+        const float boundSq = dSq + 1e-4f * scaleSq;
+        if (std::isfinite(boundSq)) {
+            search.hint = hint;
+            search.hintSq = dSq;
+            if (boundSq < limitSq) {
+                search.limitSq = boundSq;
+                reachDist = std::sqrt(boundSq);
+            }
+        }
+    }
 
     // Shells before the first one that reaches the grid are empty; from the shell that covers
     // the whole grid on, every further shell only visits cubes seen already.
@@ -54,47 +126,81 @@ CQNLMeshTri* CQNLMeshGrid::FindClosest(const float* P, const float* dir, float m
         firstShell = std::max(firstShell, c < 0 ? -c : (c > last ? c - last : 0));
         coverShell = std::max(coverShell, std::max(c, last - c));
     }
-    const double shells = std::ceil(static_cast<double>(maxDist) / m_fCubeSize);
+    const double shells = std::ceil(static_cast<double>(reachDist) / m_fCubeSize);
     const long long lastShell =
         static_cast<long long>(std::min(static_cast<double>(coverShell), shells));
 
-    CClosestSearch search{P, dir, limitSq, s, t, code};
+    // Per axis the cubes near enough to pass the distance test at all; they narrow further as
+    // the best distance falls. A shell none of whose new cubes lies in these ranges ends the
+    // search (the cubes it would list again were seen already).
+    long long near[3][2];
+    for (int a = 0; a < 3; ++a) {
+        near[a][0] = std::max(0LL, b[a] - lastShell);
+        near[a][1] = std::min(static_cast<long long>(m_n[a] - 1), b[a] + lastShell);
+        NarrowRange(P, a, search.limitSq, near[a][0], near[a][1]);
+    }
     auto visit = [&](long long i, long long j, long long k) {
         const int c[3] = {static_cast<int>(i), static_cast<int>(j), static_cast<int>(k)};
         AddClosestInCube(c, search);
     };
+    auto inRange = [&](int a, long long v) { return v >= near[a][0] && v <= near[a][1]; };
     for (long long j = firstShell; j <= lastShell; ++j) {
         if (search.best >= 0) {
             const float reach = (j - 1) * m_fCubeSize;
             if (reach * reach > search.bestSq)
                 break;
+            if (search.bestSq < search.limitSq)
+                for (int a = 0; a < 3; ++a)
+                    NarrowRange(P, a, search.bestSq, near[a][0], near[a][1]);
         }
+        bool newCubes = false;
+        for (int a = 0; a < 3; ++a)
+            newCubes = newCubes || near[a][0] <= b[a] - j || near[a][1] >= b[a] + j;
+        if (!newCubes)
+            break;
         long long lo[3], hi[3];
         for (int a = 0; a < 3; ++a) {
             lo[a] = std::max(0LL, b[a] - j);
             hi[a] = std::min(static_cast<long long>(m_n[a] - 1), b[a] + j);
         }
         // The faces of the shell box: both x faces whole, then both y faces without the x
-        // rims, then both z faces without the x and y rims.
-        for (long long y = lo[1]; y <= hi[1]; ++y)
-            for (long long z = lo[2]; z <= hi[2]; ++z) {
-                visit(lo[0], y, z);
-                if (hi[0] != lo[0])
-                    visit(hi[0], y, z);
-            }
-        for (long long x = lo[0] + 1; x < hi[0]; ++x)
-            for (long long z = lo[2]; z <= hi[2]; ++z) {
-                visit(x, lo[1], z);
-                if (hi[1] != lo[1])
-                    visit(x, hi[1], z);
-            }
-        for (long long x = lo[0] + 1; x < hi[0]; ++x)
-            for (long long y = lo[1] + 1; y < hi[1]; ++y) {
-                visit(x, y, lo[2]);
-                if (hi[2] != lo[2])
-                    visit(x, y, hi[2]);
-            }
+        // rims, then both z faces without the x and y rims; only cubes within the ranges.
+        const long long yLo = std::max(lo[1], near[1][0]), yHi = std::min(hi[1], near[1][1]);
+        const long long zLo = std::max(lo[2], near[2][0]), zHi = std::min(hi[2], near[2][1]);
+        const long long xInLo = std::max(lo[0] + 1, near[0][0]), xInHi = std::min(hi[0] - 1, near[0][1]);
+        const long long yInLo = std::max(lo[1] + 1, near[1][0]), yInHi = std::min(hi[1] - 1, near[1][1]);
+        const bool xLoFace = inRange(0, lo[0]), xHiFace = hi[0] != lo[0] && inRange(0, hi[0]);
+        const bool yLoFace = inRange(1, lo[1]), yHiFace = hi[1] != lo[1] && inRange(1, hi[1]);
+        const bool zLoFace = inRange(2, lo[2]), zHiFace = hi[2] != lo[2] && inRange(2, hi[2]);
+        if (xLoFace || xHiFace)
+            for (long long y = yLo; y <= yHi; ++y)
+                for (long long z = zLo; z <= zHi; ++z) {
+                    if (xLoFace)
+                        visit(lo[0], y, z);
+                    if (xHiFace)
+                        visit(hi[0], y, z);
+                }
+        if (yLoFace || yHiFace)
+            for (long long x = xInLo; x <= xInHi; ++x)
+                for (long long z = zLo; z <= zHi; ++z) {
+                    if (yLoFace)
+                        visit(x, lo[1], z);
+                    if (yHiFace)
+                        visit(x, hi[1], z);
+                }
+        if (zLoFace || zHiFace)
+            for (long long x = xInLo; x <= xInHi; ++x)
+                for (long long y = yInLo; y <= yInHi; ++y) {
+                    if (zLoFace)
+                        visit(x, y, lo[2]);
+                    if (zHiFace)
+                        visit(x, y, hi[2]);
+                }
     }
+    // Of triangles at the same distance the plain search keeps the one it meets first, and
+    // the bound can change which that is: a tie is settled by the plain search.
+    if (search.tied && search.hint >= 0)
+        return FindClosest(P, dir, -1, maxDist, s, t, dist, code, nSigned);
     if (search.best < 0 || search.bestSq > limitSq)
         return nullptr;
     CQNLMeshTri* T = &m_pMesh->m_Triangles[search.best];
@@ -146,38 +252,50 @@ void CQNLMeshGrid::AddClosestInCube(const int* c, CClosestSearch& search) const
     if (!cube)
         return;
     const int* tri = GetCubeTriangles(*cube);
-    for (int e = 0; e < cube->count; ++e) {
-        const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
-        if (search.dir && Dot(&T.nx, search.dir) < 0.0f)
-            continue;
-        // A triangle whose bounding sphere lies farther than the best distance cannot be nearer.
-        // The margin is far beyond the rounding of the float distance routine, whose error
-        // grows with the squared size of the triangle and its distance: what is passed over
-        // could not have come out smaller than the best even by rounding.
-        if (search.best >= 0) {
-            const float* S = CubeSphere(*cube, e);
-            const float v[3] = {S[0] - search.P[0], S[1] - search.P[1], S[2] - search.P[2]};
-            const float centre = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-            const float lower = centre - S[3];
-            const float scale = centre + 3.0f * S[3];
-            if (lower > 0.0f && lower * lower > search.bestSq + 1e-5f * scale * scale)
-                continue;
+    for (int first = 0; first < cube->count; first += 4) {
+        const int group = std::min(4, cube->count - first);
+        // The triangles of the group whose bounding sphere lies beyond the bound cannot be
+        // nearer (the hint's distance bounds the best one, so it serves before a best is
+        // found). The bound at the start of the group serves the whole group: a later, smaller
+        // one would only pass more over.
+        unsigned far = 0;
+        if (search.best >= 0 || search.hint >= 0) {
+            const float bound = search.best < 0 ? search.hintSq
+                                                : (search.hint < 0 ? search.bestSq : std::min(search.bestSq, search.hintSq));
+            far = FarSpheres(CubeSphere(*cube, first), group, search.P, bound);
         }
-        // A triangle listed by several cubes gives the same distance again: it could not win.
-        if (!search.FirstTest(tri[e]))
-            continue;
-        float ss, tt;
-        int cc;
-        const float dSq = m_pMath->PointTriangleDistanceSq(search.P, &m_pMesh->m_Points[T.v[0]].x,
-                                                           &m_pMesh->m_Points[T.v[1]].x,
-                                                           &m_pMesh->m_Points[T.v[2]].x, &ss,
-                                                           &tt, &cc);
-        if (search.best < 0 || dSq < search.bestSq) {
-            search.best = tri[e];
-            search.bestSq = dSq;
-            search.s = ss;
-            search.t = tt;
-            search.code = cc;
+        for (int e = first; e < first + group; ++e) {
+            if ((far >> (e - first)) & 1)
+                continue;
+            const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
+            if (search.dir && Dot(&T.nx, search.dir) < 0.0f)
+                continue;
+            // A triangle listed by several cubes gives the same distance again: it could not win.
+            if (!search.FirstTest(tri[e]))
+                continue;
+            float ss, tt;
+            int cc;
+            float dSq;
+            if (tri[e] == search.hint) { // measured already, with the same routine
+                ss = search.hintS;
+                tt = search.hintT;
+                cc = search.hintCode;
+                dSq = search.hintSq;
+            } else {
+                dSq = m_pMath->PointTriangleDistanceSq(search.P, &m_pMesh->m_Points[T.v[0]].x,
+                                                       &m_pMesh->m_Points[T.v[1]].x, &m_pMesh->m_Points[T.v[2]].x,
+                                                       &ss, &tt, &cc);
+            }
+            if (search.best >= 0 && dSq == search.bestSq)
+                search.tied = true;
+            if (search.best < 0 || dSq < search.bestSq) {
+                search.tied = false;
+                search.best = tri[e];
+                search.bestSq = dSq;
+                search.s = ss;
+                search.t = tt;
+                search.code = cc;
+            }
         }
     }
 }

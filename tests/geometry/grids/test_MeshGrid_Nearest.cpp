@@ -76,6 +76,51 @@ TEST(MeshGridNearest, RandomPointsMatchBruteForce)
     }
 }
 
+// A search started from a hint answers exactly as one without: hints that are the answer for
+// a point a little away (as in an iteration), any triangle, none and out of range; queries on
+// the surface near vertices (where several triangles nearly tie) and off it.
+TEST(MeshGridNearest, HintedSearchGivesThePlainAnswer)
+{
+    const NearestCase cases[] = {{"sphere, 1 x edge", Sphere, 1.0f}, {"sheet, 2 x edge", Sheet, 2.0f}};
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    for (const NearestCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CObjTriMesh> mesh = c.make();
+        const float edge = AverageEdge(*mesh);
+        CQNLMeshGrid grid(mesh.get(), c.cubeFactor * edge);
+        const int nTri = mesh->GetNumTriangles();
+        std::uniform_int_distribution<int> anyTri(0, nTri - 1);
+        for (int i = 0; i < 600; ++i) {
+            const CQNLPt& V = mesh->m_Points[static_cast<size_t>(i * 7) % mesh->m_Points.size()];
+            // Near a vertex (1e-5 edges off) or up to two edges off the surface.
+            const float spread = (i % 2 ? 1e-5f : 2.0f) * edge;
+            const float P[3] = {V.x + spread * noise(rng), V.y + spread * noise(rng), V.z + spread * noise(rng)};
+            const float before[3] = {P[0] + 0.05f * spread, P[1] - 0.03f * spread, P[2] + 0.02f * spread};
+            float s = 0, t = 0, dist = 0;
+            int code = -1;
+            const CQNLMeshTri* last = grid.FindClosestTriangle(before, 3.0f * edge, s, t, dist, code, 0);
+            const float maxDist = i % 3 ? 3.0f * edge : 1e-6f;
+            const CQNLMeshTri* T = grid.FindClosestTriangle(P, maxDist, s, t, dist, code, 0);
+            const int hints[4] = {last ? static_cast<int>(last - mesh->m_Triangles.data()) : -1, anyTri(rng), -1, nTri};
+            for (int hint : hints) {
+                SCOPED_TRACE(hint);
+                float s2 = 0, t2 = 0, dist2 = 0;
+                int code2 = -1;
+                const CQNLMeshTri* T2 = grid.FindClosestTriangleFrom(P, hint, maxDist, s2, t2, dist2, code2, 0);
+                EXPECT_EQ(T2, T);
+                if (T) {
+                    EXPECT_EQ(s2, s);
+                    EXPECT_EQ(t2, t);
+                    EXPECT_EQ(dist2, dist);
+                    EXPECT_EQ(code2, code);
+                }
+            }
+            CheckNearest(*mesh, P, nullptr, maxDist, T, s, t, dist, code);
+        }
+    }
+}
+
 TEST(MeshGridNearest, EdgeCases)
 {
     // Two triangles sharing the edge (1,0,0)-(0,1,0) in the plane z = 0.
