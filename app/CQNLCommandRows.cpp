@@ -15,6 +15,8 @@ void RegisterCurvatureCommandRows(CQNLCommandRows& rows);
 // Rows of the mesh boundary, edge collapse and offset commands.
 void RegisterMeshBoundariesCommandRows(CQNLCommandRows& rows);
 void RegisterCollapseEdgeCommandRows(CQNLCommandRows& rows);
+// Row of the automatic hole filling (meshops/commands/).
+void RegisterFillHoleCommandRows(CQNLCommandRows& rows);
 
 CQNLCommandRows::CQNLCommandRows()
 {
@@ -35,6 +37,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterCurvatureCommandRows(*this);
     RegisterMeshBoundariesCommandRows(*this);
     RegisterCollapseEdgeCommandRows(*this);
+    RegisterFillHoleCommandRows(*this);
     // Mesh toolbox commands on curves and scans.
     RegisterMeshCurveScanCommandRows(*this);
     RegisterDualContourCommandRows(*this);

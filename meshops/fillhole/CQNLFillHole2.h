@@ -92,6 +92,20 @@ public:
     // bare triangulation (no refinement, smoothing or fairing).
     float m_fRefineFactor = 1.5f;
 
+    // ---- Working on a patch made elsewhere (CQNLFillHole2_Patch.cpp) --------------------------
+
+    // Host, boundary and patch of the following calls (not owned).
+    void SetContext(CObjTriMesh* host, CObjPtCloud* boundary, CObjTriMesh* patch);
+    // Refines the current patch to the host's edge length, smooths (flat rim or smoothing
+    // only) or fairs its new points and updates its box, edges and normals; with a refinement
+    // factor of 0 or less only the update. 0, or -1 on a refinement failure.
+    int FairPatch();
+    // Appends patch to the host: boundary points map to their host vertices, new points are
+    // appended once, triangles carry the patch's scan id as flag. Null is skipped.
+    void AppendPatch(CObjTriMesh* patch);
+    // Deletes patch triangles whose corners fall on fewer than three distinct host vertices.
+    int RemoveDegeneratedTriangles(CObjTriMesh* patch);
+
 protected:
     // ---- Patch construction (CQNLFillHole2_Patch.cpp) ----------------------------------------
 
@@ -101,12 +115,6 @@ protected:
     // New patch for boundary element index (display mode, scan id), stored in the element.
     // 0, or -1 with no patch left behind.
     int BuildElementPatch(int index);
-    // Appends patch to the host: boundary points map to their host vertices, new points are
-    // appended once, triangles carry the patch's scan id as flag. Null is skipped.
-    void AppendPatch(CObjTriMesh* patch);
-    // Deletes patch triangles whose corners fall on fewer than three distinct host vertices.
-    int RemoveDegeneratedTriangles(CObjTriMesh* patch);
-
     // ---- Best-weight triangulation (CQNLFillHole2_Triangulate.cpp) ---------------------------
 
     // Dynamic programming over the sub-polygons of the current boundary (at least 3 points);

@@ -33,6 +33,18 @@ int CQNLFillHole2::BuildCurrentPatch()
 {
     if (TriangulateBestWeight() != 0)
         return -1;
+    return FairPatch();
+}
+
+void CQNLFillHole2::SetContext(CObjTriMesh* host, CObjPtCloud* boundary, CObjTriMesh* patch)
+{
+    m_pHost = host;
+    m_pCurrentBoundary = boundary;
+    m_pCurrentPatch = patch;
+}
+
+int CQNLFillHole2::FairPatch()
+{
     if (m_fRefineFactor > 0.0f) {
         CQNLPatchRefiner refiner;
         const float length = m_pHost->GetAverageEdgeLength() * m_fRefineFactor;

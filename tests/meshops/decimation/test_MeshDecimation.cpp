@@ -11,35 +11,11 @@
 #include "objects/io/CQNLImportData.h"
 #include "meshops/decimation/CQNLMeshDecimation.h"
 #include "objects/CObjTriMesh.h"
+#include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
-
-struct EdgeCounts {
-    int open = 0;       // edges of one triangle
-    int multi = 0;      // edges of more than two triangles
-    int misoriented = 0; // directed edges used twice (neighbours facing opposite ways)
-};
-
-EdgeCounts CountEdges(const CObjTriMesh& mesh)
-{
-    std::map<std::pair<int, int>, int> directed, undirected;
-    for (const CQNLMeshTri& t : mesh.m_Triangles)
-        for (int k = 0; k < 3; ++k) {
-            const int a = t.v[k], b = t.v[(k + 1) % 3];
-            ++directed[{a, b}];
-            ++undirected[{std::min(a, b), std::max(a, b)}];
-        }
-    EdgeCounts c;
-    for (const auto& [edge, n] : undirected) {
-        c.open += n == 1;
-        c.multi += n > 2;
-    }
-    for (const auto& [edge, n] : directed)
-        c.misoriented += n > 1;
-    return c;
-}
 
 // Largest distance from the vertices of `from` to the surface of `to`.
 float MaxDeviation(const CObjTriMesh& from, CObjTriMesh& to)
@@ -55,20 +31,6 @@ float MaxDeviation(const CObjTriMesh& from, CObjTriMesh& to)
     return worst;
 }
 
-bool SameMesh(const CObjTriMesh& a, const CObjTriMesh& b)
-{
-    if (a.GetNumPoints() != b.GetNumPoints() || a.GetNumTriangles() != b.GetNumTriangles())
-        return false;
-    for (size_t i = 0; i < a.m_Points.size(); ++i)
-        if (a.m_Points[i].x != b.m_Points[i].x || a.m_Points[i].y != b.m_Points[i].y
-            || a.m_Points[i].z != b.m_Points[i].z)
-            return false;
-    for (size_t i = 0; i < a.m_Triangles.size(); ++i)
-        for (int k = 0; k < 3; ++k)
-            if (a.m_Triangles[i].v[k] != b.m_Triangles[i].v[k])
-                return false;
-    return true;
-}
 
 int Decimate(CObjTriMesh& source, CObjTriMesh& out, float tol, char keepBorder = 0, int iterations = 3,
              float length = -1.0f, unsigned char colour = 0)
@@ -90,14 +52,14 @@ TEST(MeshDecimation, FlatSheetReducesToFewTrianglesWithItsOutline)
     MeshTestApp();
     CObjTriMesh sheet;
     MakeSheet(sheet, 30, 20, 0.1f);
-    const EdgeCounts before = CountEdges(sheet);
+    const EdgeCensus before = CountEdges(sheet);
     // keepBorder 0: the straight sides lose their inner vertices as well; the corners stay.
     CObjTriMesh open;
     ASSERT_EQ(Decimate(sheet, open, 0.01f, 0), 0);
     EXPECT_LT(open.GetNumTriangles(), 20);
-    const EdgeCounts afterOpen = CountEdges(open);
-    EXPECT_EQ(afterOpen.multi, 0);
-    EXPECT_EQ(afterOpen.misoriented, 0);
+    const EdgeCensus afterOpen = CountEdges(open);
+    EXPECT_EQ(afterOpen.nonManifold, 0);
+    EXPECT_EQ(afterOpen.inconsistent, 0);
     EXPECT_LT(afterOpen.open, before.open);
     float box[6];
     open.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
@@ -110,15 +72,15 @@ TEST(MeshDecimation, FlatSheetReducesToFewTrianglesWithItsOutline)
     // keepBorder 1: every border vertex stays, so every border edge stays.
     CObjTriMesh kept;
     ASSERT_EQ(Decimate(sheet, kept, 0.01f, 1), 0);
-    const EdgeCounts afterKept = CountEdges(kept);
+    const EdgeCensus afterKept = CountEdges(kept);
     EXPECT_EQ(afterKept.open, before.open);
     int border = 0;
     for (const CQNLPt& p : kept.m_Points)
         border += p.x == 0.0f || p.y == 0.0f || std::fabs(p.x - 3.0f) < 1e-5f || std::fabs(p.y - 2.0f) < 1e-5f;
     EXPECT_EQ(border, 2 * (30 + 20));
     EXPECT_LT(kept.GetNumPoints(), 2 * (30 + 20) + 29 * 19 / 10); // nine tenths of the inside go
-    EXPECT_EQ(afterKept.multi, 0);
-    EXPECT_EQ(afterKept.misoriented, 0);
+    EXPECT_EQ(afterKept.nonManifold, 0);
+    EXPECT_EQ(afterKept.inconsistent, 0);
 }
 
 TEST(MeshDecimation, ArgumentRulesAndFailuresLeaveTheMeshAlone)
@@ -133,8 +95,8 @@ TEST(MeshDecimation, ArgumentRulesAndFailuresLeaveTheMeshAlone)
     EXPECT_TRUE(SameMesh(three, zero));
     EXPECT_TRUE(SameMesh(three, negative));
     EXPECT_LT(three.GetNumTriangles(), sphere.GetNumTriangles());
-    const EdgeCounts e = CountEdges(three);
-    EXPECT_EQ(e.open + e.multi + e.misoriented, 0);
+    const EdgeCensus e = CountEdges(three);
+    EXPECT_EQ(e.open + e.nonManifold + e.inconsistent, 0);
     // Colour limit 0 acts as 255; a length limit of 0 or -1 is none.
     CObjTriMesh c0, c255, len0, lenNeg;
     ASSERT_EQ(Decimate(sphere, c0, 0.02f, 0, 3, -1.0f, 0), 0);
@@ -214,9 +176,9 @@ TEST(MeshDecimation, RealScanSameOnAnyThreadCountWithinTolerance)
     omp_set_num_threads(was);
     EXPECT_TRUE(SameMesh(one, many));
     EXPECT_LT(one.GetNumTriangles(), scan.GetNumTriangles() * 3 / 4);
-    const EdgeCounts before = CountEdges(scan), after = CountEdges(one);
-    EXPECT_LE(after.multi, before.multi);
-    EXPECT_LE(after.misoriented, before.misoriented);
+    const EdgeCensus before = CountEdges(scan), after = CountEdges(one);
+    EXPECT_LE(after.nonManifold, before.nonManifold);
+    EXPECT_LE(after.inconsistent, before.inconsistent);
     // Every removed vertex stays within the tolerance of the reduced surface; the reduced
     // surface stays near the scan.
     EXPECT_LE(MaxDeviation(scan, one), tolerance * 1.01f);

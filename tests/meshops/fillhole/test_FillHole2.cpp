@@ -13,39 +13,12 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/ScriptedEsc.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
-
-// Edge census of a mesh: open edges (one use), edges used twice in the same direction
-// (inconsistent orientation) and edges used more than twice.
-struct EdgeCensus {
-    int open = 0, inconsistent = 0, nonManifold = 0;
-};
-
-EdgeCensus CountEdges(const CObjTriMesh& mesh)
-{
-    std::map<std::pair<int, int>, std::pair<int, int>> uses;   // (lo, hi) -> (lo->hi, hi->lo)
-    for (const CQNLMeshTri& t : mesh.m_Triangles)
-        for (int k = 0; k < 3; ++k) {
-            const int a = t.v[k], b = t.v[(k + 1) % 3];
-            auto& u = uses[{std::min(a, b), std::max(a, b)}];
-            (a < b ? u.first : u.second)++;
-        }
-    EdgeCensus census;
-    for (const auto& [edge, u] : uses) {
-        const int total = u.first + u.second;
-        if (total == 1)
-            ++census.open;
-        else if (total > 2)
-            ++census.nonManifold;
-        else if (u.first != 1)
-            ++census.inconsistent;
-    }
-    return census;
-}
 
 double TotalArea(const CObjTriMesh& mesh, int fromTriangle = 0)
 {

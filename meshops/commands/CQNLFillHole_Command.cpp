@@ -1,0 +1,42 @@
+// The framework command "Fill Holes" (33279) and its dispatcher row.
+
+#include "app/CQNLCommandRows.h"
+#include "app/CQNLDoc.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
+#include "meshops/fillhole/CQNLFillHole.h"
+#include "objects/CObjTriMesh.h"
+#include "tools/CSingleParamInputDlg.h"
+
+void CQNLFillHole::FillHolesCommand(const std::vector<CQNLObject*>& selection)
+{
+    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
+    if (!m_pDoc || meshes.empty())
+        return;
+    CSingleParamInputDlg dlg;
+    if (!CQNLToolboxCommand::AskValue(dlg, "Fill Holes Automated", "Maximum Holesize:", "mm\xC2\xB2", 10.0f,
+                                      CQNLToolboxCommand::KeepOldDataDefault()))
+        return;
+    CQNLToolboxCommand command(*m_pDoc, "Fill Holes", "Filling holes...");
+    for (CObjTriMesh* mesh : meshes) {
+        auto* result = new CObjTriMesh;
+        const int code = FillHoles(mesh, result, true, dlg.m_fValue, true);
+        if (code != 0) {
+            // Cancelled (ESC) skips the remaining meshes; a failure only this one.
+            CQNLToolboxCommand::Fail(result, "");
+            if (code == -2)
+                break;
+            continue;
+        }
+        command.AddResult(mesh, result, dlg.m_nKeepOldData, "Holes filled", true);
+    }
+}
+
+void RegisterFillHoleCommandRows(CQNLCommandRows& rows)
+{
+    rows.Register(33279, [](CQNLDoc& doc) {
+        CQNLFillHole filler;
+        filler.m_pDoc = &doc;
+        filler.FillHolesCommand(doc.m_Selection1);
+        return true;
+    });
+}

@@ -1,0 +1,205 @@
+#include "meshops/fillhole/CQNLFillHole.h"
+
+#include <algorithm>
+#include <atomic>
+#include <omp.h>
+
+#include "core/CCancelException.h"
+#include "core/CQNLMonitor.h"
+#include "geometry/boundaries/CQNLMeshBoundaries.h"
+#include "meshing/CQNLMWTriangulation.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "platform/StrFormat.h"
+
+int CQNLFillHole::FindHoles(CObjTriMesh* mesh, float maxSize, bool sizeIsArea)
+{
+    ClearHoles();
+    m_pHost = mesh;
+    if (!mesh)
+        return 0;
+    mesh->UpdateEdges();
+    std::vector<CObjPtCloud*> loops;
+    CQNLMeshBoundaries().GetBoundaries(mesh, loops);
+    const int loopCount = static_cast<int>(loops.size());
+
+    int islands = 0, tooLarge = 0;
+    std::vector<int> sides;
+    for (CObjPtCloud* loop : loops) {
+        const int n = loop->GetNumPoints();
+        // The outline of one or two free triangles is no hole.
+        if (n == 3 || n == 4) {
+            sides.assign(static_cast<size_t>(n), -1);
+            if (m_MeshFunc.CountRepeatedBorderTriangles(mesh, loop, sides.data()) >= 2) {
+                delete loop;
+                ++islands;
+                continue;
+            }
+        }
+        HoleElement element;
+        element.m_fSize = sizeIsArea ? m_PtCloudFunc.AreaOfClosedPolyline(loop) : m_PtCloudFunc.PolylineLength(loop, 1);
+        if (maxSize >= 0.0f && element.m_fSize > maxSize) {
+            delete loop;
+            ++tooLarge;
+            continue;
+        }
+        element.m_pBoundary = loop;
+        m_Holes.push_back(element);
+    }
+    if (islands > 0)
+        m_pMonitor->LogFormat("Deleted %d/%d islands and degenerated holes\n", islands, loopCount);
+    m_pMonitor->LogFormat("Holes: %d, exceeding max size: %d, to be filled: %d\n", loopCount - islands, tooLarge,
+                          static_cast<int>(m_Holes.size()));
+    std::stable_sort(m_Holes.begin(), m_Holes.end(),
+                     [](const HoleElement& a, const HoleElement& b) { return a.m_fSize < b.m_fSize; });
+    for (size_t i = 0; i < m_Holes.size(); ++i) {
+        CObjPtCloud* boundary = m_Holes[i].m_pBoundary;
+        boundary->SetGroupName(StrFormat("Boundary %d", static_cast<int>(i)));
+        boundary->m_nScanId = static_cast<int>(i);
+        for (CQNLPt& p : boundary->m_Points) {
+            float n[3] = {0, 0, 0};
+            if (p.state >= 0 && p.state / 3 < mesh->GetNumTriangles())
+                mesh->CalcTriangleNormal(p.state / 3, n);
+            p.nx = n[0];
+            p.ny = n[1];
+            p.nz = n[2];
+        }
+    }
+    return static_cast<int>(m_Holes.size());
+}
+
+int CQNLFillHole::BuildPatch(CObjPtCloud* boundary, CObjTriMesh* patch)
+{
+    CQNLMWTriangulation triangulation;
+    triangulation.m_pMonitor = m_pMonitor;
+    if (triangulation.Triangulate(boundary, patch, 7) != 0)
+        return -1;
+    // The triangulation keeps the border points (and their edge ids) as the patch's points.
+    CQNLFillHole2 worker;
+    worker.m_bSmoothingOnly = m_bSmoothingOnly;
+    worker.m_fRefineFactor = m_fRefineFactor;
+    worker.SetContext(m_pHost, boundary, patch);
+    const int removed = worker.RemoveDegeneratedTriangles(patch);
+    if (removed > 0) {
+        patch->CalcBoundingBox();
+        m_pMonitor->LogFormat("Removed %d / %d degenerated triangles\n", removed, patch->GetNumTriangles());
+    }
+    const int result = worker.FairPatch();
+    worker.SetContext(nullptr, nullptr, nullptr);
+    return result;
+}
+
+int CQNLFillHole::FillHolesParallel(int& built, int merge)
+{
+    const int timer = m_pMonitor->StartTimer();
+    built = 0;
+    if (!m_pHost)
+        return -1;
+    m_pHost->UpdateEdges();
+    const bool logging = m_pMonitor->m_bEnabled;
+    m_pMonitor->m_bEnabled = false;
+    std::atomic<int> abort{0};
+    std::atomic<int> count{0};
+    const int holes = static_cast<int>(m_Holes.size());
+#pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(1, omp_get_max_threads()))
+    for (int i = holes - 1; i >= 0; --i) {
+        HoleElement& element = m_Holes[static_cast<size_t>(i)];
+        if (abort.load() != 0 || element.m_pPatch || !element.m_pBoundary
+            || element.m_pBoundary->GetNumPoints() >= kMaxParallelBoundaryPoints)
+            continue;
+        CObjTriMesh* patch = new CObjTriMesh;
+        try {
+            if (BuildPatch(element.m_pBoundary, patch) == 0) {
+                patch->SetDisplayMode(m_pHost->GetDisplayMode());
+                patch->m_nScanId = i == holes - 1 ? -2 : i;
+                element.m_pPatch = patch;
+                element.m_bMerged = false;
+                patch = nullptr;
+                ++count;
+            }
+        } catch (const CCancelException&) {
+            abort = 2;
+        } catch (...) {
+            abort = 3;
+        }
+        delete patch;
+    }
+    m_pMonitor->m_bEnabled = logging;
+    built = count.load();
+    if (abort.load() == 2) {
+        m_pMonitor->LogText("Aborted!\n");
+        return -2;
+    }
+    if (abort.load() == 3) {
+        m_pMonitor->LogText("Unknown exception!\n");
+        return -1;
+    }
+    m_pMonitor->LogElapsed(timer, StrFormat("Filling holes: calculated %d/%d patches", built, holes));
+    if (built == 0 || merge != 1)
+        return 0;
+
+    m_pHost->DeleteEdges();
+    const int mergeTimer = m_pMonitor->StartTimer();
+    size_t newPoints = 0, newTriangles = 0;
+    for (const HoleElement& element : m_Holes)
+        if (element.m_pPatch && !element.m_bMerged) {
+            newTriangles += element.m_pPatch->m_Triangles.size();
+            newPoints += static_cast<size_t>(std::count_if(element.m_pPatch->m_Points.begin(),
+                                                           element.m_pPatch->m_Points.end(),
+                                                           [](const CQNLPt& p) { return p.state < 0; }));
+        }
+    m_pHost->m_Points.reserve(m_pHost->m_Points.size() + newPoints);
+    m_pHost->m_Triangles.reserve(m_pHost->m_Triangles.size() + newTriangles);
+    for (HoleElement& element : m_Holes)
+        if (element.m_pPatch && !element.m_bMerged) {
+            AppendPatch(element.m_pPatch);
+            element.m_bMerged = true;
+        }
+    m_pMonitor->LogElapsed(mergeTimer, StrFormat("Filling holes, added %d pts, %d tris", static_cast<int>(newPoints),
+                                                 static_cast<int>(newTriangles)));
+    m_pHost->CalcBoundingBox();
+    m_pHost->DropDerivedData();
+    return 0;
+}
+
+int CQNLFillHole::FillHoles(CObjTriMesh* src, CObjTriMesh* dst, bool sizeIsArea, float maxSize, bool progress)
+{
+    if (!src || !dst)
+        return -1;
+    const int timer = m_pMonitor->StartTimer();
+    if (maxSize < 0.0f)
+        m_pMonitor->LogText("Fill holes unlimited\n");
+    else if (sizeIsArea)
+        m_pMonitor->LogFormat("Fill holes up to %f mm\xC2\xB2\n", maxSize);
+    else
+        m_pMonitor->LogFormat("Fill holes up to %f mm borderlength\n", maxSize);
+    ClearHoles();
+    if (dst != src)
+        *dst = *src;
+    FindHoles(dst, maxSize, sizeIsArea);
+    int built = 0;
+    m_bTriangulationProgress = progress;
+    int result = FillHolesParallel(built, 1);
+    m_bTriangulationProgress = false;
+    if (result != 0 || built == 0)
+        return result;
+
+    // Clearing single vertex connections may drop degenerated triangles and so open holes.
+    const int triangles = dst->GetNumTriangles();
+    m_MeshFunc.ClearSingleVertexConnections(dst, dst, 0);
+    if (dst->GetNumTriangles() != triangles) {
+        ClearHoles();
+        FindHoles(dst, maxSize, sizeIsArea);
+        m_bTriangulationProgress = progress;
+        result = FillHolesParallel(built, 1);
+        m_bTriangulationProgress = false;
+        if (result != 0)
+            return result;
+        if (built > 0)
+            m_MeshFunc.ClearSingleVertexConnections(dst, dst, 0);
+    }
+    dst->BuildEdges();
+    dst->CalcNormals();
+    m_pMonitor->LogElapsed(timer, "Fill holes");
+    return 0;
+}
