@@ -132,6 +132,21 @@ int CQNLMeshDecimation::ClassifyVertex(CQNLPt* P, std::vector<CQNLPt*>& ring, CQ
     const CQNLMeshTri* previous = t0;
     size_t steps = 0;
     bool forward = true;
+    // One step backward: the triangle whose vertex before P is v; none ends the walk with the
+    // ring turned back into fan order.
+    auto stepBack = [&]() {
+        const int j = find(v, false);
+        if (j < 0) {
+            std::reverse(ring.begin(), ring.end());
+            return false;
+        }
+        visited[j] = 1;
+        if (features < 3 && IsFeature(list[j], previous))
+            record(v);
+        previous = list[j];
+        v = after(list[j]);
+        return true;
+    };
     for (;;) {
         if (points[v].state != 0) {
             ring.clear();
@@ -162,30 +177,12 @@ int CQNLMeshDecimation::ClassifyVertex(CQNLPt* P, std::vector<CQNLPt*>& ring, CQ
                 points[h].state = 1;
                 std::reverse(ring.begin(), ring.end());
                 forward = false;
-                v = A;
-                // Backward from the start triangle; A is in the ring already.
-                const int j = find(v, false);
-                if (j < 0) {
-                    std::reverse(ring.begin(), ring.end());
+                v = A; // backward from the start triangle; A is in the ring already
+                if (!stepBack())
                     break;
-                }
-                visited[j] = 1;
-                if (features < 3 && IsFeature(list[j], previous))
-                    record(v);
-                previous = list[j];
-                v = after(list[j]);
             }
-        } else {
-            const int j = find(v, false);
-            if (j < 0) {
-                std::reverse(ring.begin(), ring.end());
-                break;
-            }
-            visited[j] = 1;
-            if (features < 3 && IsFeature(list[j], previous))
-                record(v);
-            previous = list[j];
-            v = after(list[j]);
+        } else if (!stepBack()) {
+            break;
         }
         if (++steps >= n) {
             if (!forward)

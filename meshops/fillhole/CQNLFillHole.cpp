@@ -24,17 +24,11 @@ int CQNLFillHole::FindHoles(CObjTriMesh* mesh, float maxSize, bool sizeIsArea)
     const int loopCount = static_cast<int>(loops.size());
 
     int islands = 0, tooLarge = 0;
-    std::vector<int> sides;
     for (CObjPtCloud* loop : loops) {
-        const int n = loop->GetNumPoints();
-        // The outline of one or two free triangles is no hole.
-        if (n == 3 || n == 4) {
-            sides.assign(static_cast<size_t>(n), -1);
-            if (m_MeshFunc.CountRepeatedBorderTriangles(mesh, loop, sides.data()) >= 2) {
-                delete loop;
-                ++islands;
-                continue;
-            }
+        if (IsIsland(mesh, loop)) {
+            delete loop;
+            ++islands;
+            continue;
         }
         HoleElement element;
         element.m_fSize = sizeIsArea ? m_PtCloudFunc.AreaOfClosedPolyline(loop) : m_PtCloudFunc.PolylineLength(loop, 1);

@@ -34,16 +34,10 @@ int CQNLFillHole2::FindHoles(CObjTriMesh* mesh)
     std::vector<CObjPtCloud*> loops;
     m_MeshFunc.GetBorders(mesh, loops);
 
-    std::vector<int> sides;
     for (CObjPtCloud* loop : loops) {
-        const int n = loop->GetNumPoints();
-        // The outline of one or two free triangles is no hole.
-        if (n == 3 || n == 4) {
-            sides.assign(static_cast<size_t>(n), -1);
-            if (m_MeshFunc.CountRepeatedBorderTriangles(mesh, loop, sides.data()) >= 2) {
-                delete loop;
-                continue;
-            }
+        if (IsIsland(mesh, loop)) {
+            delete loop;
+            continue;
         }
         HoleElement element;
         element.m_fSize = m_PtCloudFunc.AreaOfClosedPolyline(loop);
@@ -57,6 +51,16 @@ int CQNLFillHole2::FindHoles(CObjTriMesh* mesh)
         m_Holes[i].m_pBoundary->m_nScanId = static_cast<int>(i);
     }
     return static_cast<int>(m_Holes.size());
+}
+
+bool CQNLFillHole2::IsIsland(CObjTriMesh* mesh, CObjPtCloud* loop)
+{
+    // The outline of one or two free triangles is no hole.
+    const int n = loop->GetNumPoints();
+    if (n != 3 && n != 4)
+        return false;
+    std::vector<int> sides(static_cast<size_t>(n), -1);
+    return m_MeshFunc.CountRepeatedBorderTriangles(mesh, loop, sides.data()) >= 2;
 }
 
 int CQNLFillHole2::FillHole(int index, int maxBoundaryPoints, int merge)

@@ -105,6 +105,8 @@ public:
     void AppendPatch(CObjTriMesh* patch);
     // Deletes patch triangles whose corners fall on fewer than three distinct host vertices.
     int RemoveDegeneratedTriangles(CObjTriMesh* patch);
+    // True when the loop is the outline of one or two free triangles of mesh (no hole).
+    bool IsIsland(CObjTriMesh* mesh, CObjPtCloud* loop);
 
 protected:
     // ---- Patch construction (CQNLFillHole2_Patch.cpp) ----------------------------------------
