@@ -95,17 +95,21 @@ int CQNLSmoother::SmoothMeshLimited(CObjTriMesh* src, CObjTriMesh* dst, int maxI
     int finished = 0;
     bool converged = false;
 
-    // Counts one vertex of a loop; thread 0 moves the progress bar from 100 to 1000 over all
+    // Counts the vertices of a loop in blocks of 1024, so the threads share one counter without
+    // meeting on it at every vertex; thread 0 moves the progress bar from 100 to 1000 over all
     // iterations and turns ESC into the cancelled status, seen by every thread before its next
     // vertex.
-    const auto step = [&]() {
+    constexpr int kStepBlock = 1024;
+    const auto step = [&](int v) {
+        if (v % kStepBlock != 0)
+            return;
         long long done;
-#pragma omp critical(qnl_limited_smoothing)
-        done = ++counter;
+#pragma omp atomic capture
+        done = counter += kStepBlock;
         if (omp_get_thread_num() != 0)
             return;
         try {
-            const double w = static_cast<double>(done) / totalSteps;
+            const double w = std::min(1.0, static_cast<double>(done) / totalSteps);
             if (progress.Set(static_cast<int>((1.0 - w) * 100.0 + w * 1000.0)))
                 throw CCancelException();
         } catch (const CCancelException&) {
@@ -127,7 +131,7 @@ int CQNLSmoother::SmoothMeshLimited(CObjTriMesh* src, CObjTriMesh* dst, int maxI
     while (finished < maxIterations) {
 #pragma omp parallel for num_threads(threads) schedule(static)
         for (int v = 0; v < n; ++v) {
-            step();
+            step(v);
             if (cancelled() || !inner(v))
                 continue;
             double sum[3] = {0, 0, 0};
@@ -150,9 +154,9 @@ int CQNLSmoother::SmoothMeshLimited(CObjTriMesh* src, CObjTriMesh* dst, int maxI
         if (status != 0)
             break;
         dmax = 0.0f;
-#pragma omp parallel for num_threads(threads) schedule(static)
+#pragma omp parallel for num_threads(threads) schedule(static) reduction(max : dmax)
         for (int v = 0; v < n; ++v) {
-            step();
+            step(v);
             if (cancelled() || !inner(v))
                 continue;
             const float* q = &A[3 * static_cast<size_t>(v)];
@@ -205,7 +209,6 @@ int CQNLSmoother::SmoothMeshLimited(CObjTriMesh* src, CObjTriMesh* dst, int maxI
             pts[v].x = d[0];
             pts[v].y = d[1];
             pts[v].z = d[2];
-#pragma omp critical(qnl_limited_smoothing)
             dmax = std::max(dmax, moved);
         }
         if (status != 0)
