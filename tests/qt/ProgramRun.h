@@ -15,6 +15,8 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,10 +27,13 @@
 #include "app/CQNLProgram.h"
 #include "app/CQNLView.h"
 #include "app/CSplashWindow.h"
+#include "objects/CObjTriMesh.h"
+#include "platform/CQNLProfile.h"
 #include "platform/CQNLDialog.h"
 #include "platform/qt/CQtDialogPeer.h"
 #include "platform/qt/CQtMainWindow.h"
 #include "platform/qt/CQtViewPane.h"
+#include "tests/support/TestSupport.h"
 
 // One run of the program in its main window.
 struct CProgramRun {
@@ -74,6 +79,26 @@ struct CProgramRun {
     std::unique_ptr<CQtMainWindow> window;
     bool started = false;
 };
+
+// Settings of one test run in a fresh folder of its own, so that runs neither share nor keep
+// settings: the main window not maximised, and "ForceObjSel" as the test needs it (0: a lone
+// object is taken without the selection dialog).
+inline void UseFreshSettings(const char* folderName, int forceObjectSelection = 0)
+{
+    const std::filesystem::path folder = TestTempDir(folderName);
+    SetQnlProfilePath(folder / "Casting.ini");
+    QnlProfile().WriteProfileInt("Settings", "Startmaxwnd", 0);
+    QnlProfile().WriteProfileInt("Settings", "ForceObjSel", forceObjectSelection);
+}
+
+// Opens the scan file in the run as the user does and returns its mesh object, found by name;
+// null where the file did not open or holds no mesh of that name.
+inline CObjTriMesh* OpenScanMesh(CProgramRun& run, const std::string& file, const char* objectName)
+{
+    if (!run.program->OpenFileByPath(file))
+        return nullptr;
+    return dynamic_cast<CObjTriMesh*>(run.Doc().m_Objects.FindByName(objectName));
+}
 
 // Calls act with the next modal window once it is shown (polled from the event loop that
 // shows it). A window that act leaves open (a failed expectation) is closed with Esc, so

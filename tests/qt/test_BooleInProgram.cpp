@@ -23,14 +23,10 @@ TEST(BooleInProgram, UnionOfAClosedScanAndASphereWithUndo)
     const std::string file = SharedDataPath("dental/lower_full_16k.stl");
     if (!std::filesystem::exists(file))
         GTEST_SKIP() << "shared scan folder absent: " << file;
-    const std::filesystem::path folder = TestTempDir("qt-boole-union");
-    SetQnlProfilePath(folder / "Casting.ini");
-    QnlProfile().WriteProfileInt("Settings", "Startmaxwnd", 0);
-    QnlProfile().WriteProfileInt("Settings", "ForceObjSel", 0);
+    UseFreshSettings("qt-boole-union");
     CProgramRun run;
     ASSERT_TRUE(run.started);
-    ASSERT_TRUE(run.program->OpenFileByPath(file));
-    auto* scan = dynamic_cast<CObjTriMesh*>(run.Doc().m_Objects.FindByName("lower_full_16k"));
+    auto* scan = OpenScanMesh(run, file, "lower_full_16k");
     ASSERT_NE(scan, nullptr);
     // Close the open base, then put a sphere on the highest cusp (the occlusal side faces +y).
     CQNLFillHole2 filler;

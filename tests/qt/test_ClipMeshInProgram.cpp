@@ -66,14 +66,10 @@ TEST(ClipMeshInProgram, ClipAScanAlongADrawnCurveAndUndo)
     const std::string file = SharedDataPath("dental/lower_full_16k.stl");
     if (!std::filesystem::exists(file))
         GTEST_SKIP() << "shared scan folder absent: " << file;
-    const std::filesystem::path folder = TestTempDir("qt-clip-mesh");
-    SetQnlProfilePath(folder / "Casting.ini");
-    QnlProfile().WriteProfileInt("Settings", "Startmaxwnd", 0);
-    QnlProfile().WriteProfileInt("Settings", "ForceObjSel", 1);
+    UseFreshSettings("qt-clip-mesh", 1);
     CProgramRun run;
     ASSERT_TRUE(run.started);
-    ASSERT_TRUE(run.program->OpenFileByPath(file));
-    auto* scan = dynamic_cast<CObjTriMesh*>(run.Doc().m_Objects.FindByName("lower_full_16k"));
+    auto* scan = OpenScanMesh(run, file, "lower_full_16k");
     ASSERT_NE(scan, nullptr);
     const size_t triangles = scan->m_Triangles.size();
     CObjPtCloud* curve = CurveAroundCusp(*scan);

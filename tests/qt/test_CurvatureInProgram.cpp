@@ -22,10 +22,7 @@ TEST(CurvatureInProgram, SectionCurvaturesOfAScanAfterTheSpiderDialog)
     const std::string scan = SharedDataPath("dental/upper_ios_100k.stl");
     if (!std::filesystem::exists(scan))
         GTEST_SKIP() << "shared scan folder absent: " << scan;
-    const std::filesystem::path folder = TestTempDir("qt-curvature");
-    SetQnlProfilePath(folder / "Casting.ini");
-    QnlProfile().WriteProfileInt("Settings", "Startmaxwnd", 0);
-    QnlProfile().WriteProfileInt("Settings", "ForceObjSel", 0);
+    UseFreshSettings("qt-curvature");
     CProgramRun run;
     ASSERT_TRUE(run.started);
     ASSERT_TRUE(run.program->OpenFileByPath(scan));

@@ -35,14 +35,10 @@ TEST(MeshBoundariesInProgram, LoopsOfAScanAndTheEdgeCollapseWithUndo)
     const std::string file = SharedDataPath("dental/upper_ios_100k.stl");
     if (!std::filesystem::exists(file))
         GTEST_SKIP() << "shared scan folder absent: " << file;
-    const std::filesystem::path folder = TestTempDir("qt-mesh-boundaries");
-    SetQnlProfilePath(folder / "Casting.ini");
-    QnlProfile().WriteProfileInt("Settings", "Startmaxwnd", 0);
-    QnlProfile().WriteProfileInt("Settings", "ForceObjSel", 0);
+    UseFreshSettings("qt-mesh-boundaries");
     CProgramRun run;
     ASSERT_TRUE(run.started);
-    ASSERT_TRUE(run.program->OpenFileByPath(file));
-    auto* scan = dynamic_cast<CObjTriMesh*>(run.Doc().m_Objects.FindByName("upper_ios_100k"));
+    auto* scan = OpenScanMesh(run, file, "upper_ios_100k");
     ASSERT_NE(scan, nullptr);
     const int triangles = scan->GetNumTriangles();
     auto start = [&](int command) { run.Doc().SetupCommandByTypes("Select Mesh", {15, 2}, command, -1); };

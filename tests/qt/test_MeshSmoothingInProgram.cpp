@@ -68,14 +68,10 @@ TEST(MeshSmoothingInProgram, SmoothingAndPyramidFilterOnAScanWithUndo)
     const std::string file = SharedDataPath("dental/lower_full_16k.stl");
     if (!std::filesystem::exists(file))
         GTEST_SKIP() << "shared scan folder absent: " << file;
-    const std::filesystem::path folder = TestTempDir("qt-mesh-smoothing");
-    SetQnlProfilePath(folder / "Casting.ini");
-    QnlProfile().WriteProfileInt("Settings", "Startmaxwnd", 0);
-    QnlProfile().WriteProfileInt("Settings", "ForceObjSel", 0);
+    UseFreshSettings("qt-mesh-smoothing");
     CProgramRun run;
     ASSERT_TRUE(run.started);
-    ASSERT_TRUE(run.program->OpenFileByPath(file));
-    auto* scan = dynamic_cast<CObjTriMesh*>(run.Doc().m_Objects.FindByName("lower_full_16k"));
+    auto* scan = OpenScanMesh(run, file, "lower_full_16k");
     ASSERT_NE(scan, nullptr);
     const CObjTriMesh original(*scan);
     auto start = [&](int command) { run.Doc().SetupCommandByTypes("Select Mesh", {15, 2}, command, -1); };
