@@ -87,6 +87,12 @@ public:
     void SetZoom(float zoom, bool apply);
     // Centre and rotation point; zoom = size / scene size, at least 0.005; ApplyProjection.
     void SetCenterAndRotationPoint(const float* center, const float* rotationPoint, float size);
+    // Moves only the rotation point (the point the camera turns about).
+    void SetRotationPoint(const float* point)
+    {
+        for (int k = 0; k < 3; ++k)
+            m_RotPoint[k] = point[k];
+    }
     // Scene size, viewport width and height (as floats), x and y scale, zoom.
     void GetProjection(float& sceneSize, float& width, float& height, float& xScale, float& yScale,
                        float& zoom) const;

@@ -17,6 +17,9 @@ void RegisterMeshBoundariesCommandRows(CQNLCommandRows& rows);
 void RegisterCollapseEdgeCommandRows(CQNLCommandRows& rows);
 // Row of the automatic hole filling (meshops/commands/).
 void RegisterFillHoleCommandRows(CQNLCommandRows& rows);
+// Rows and entry points of the curve-definition dialog and the semi-automatic preparation line
+// (tools/curves/).
+void RegisterCurveDefinitionRows(CQNLCommandRows& rows);
 
 CQNLCommandRows::CQNLCommandRows()
 {
@@ -38,13 +41,14 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterMeshBoundariesCommandRows(*this);
     RegisterCollapseEdgeCommandRows(*this);
     RegisterFillHoleCommandRows(*this);
+    RegisterCurveDefinitionRows(*this);
     // Mesh toolbox commands on curves and scans.
     RegisterMeshCurveScanCommandRows(*this);
     RegisterDualContourCommandRows(*this);
     RegisterBooleCommandRows(*this);
     RegisterDelaunayCommandRows(*this);
     // Edit Element's row hands the element to this opener unless a tool took its place.
-    if (!CQNLToolEntryPoints::Get().IsAvailable(EQnlTool::kEditElement))
+    if (!CQNLToolEntryPoints::Get().HasOpener(EQnlTool::kEditElement))
         RegisterEditElementTool();
 }
 

@@ -1,5 +1,7 @@
 #include "app/CQNLToolEntryPoints.h"
 
+#include "app/CQNLCommandRows.h"
+
 #include "core/CQNLMonitor.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
@@ -18,8 +20,16 @@ void CQNLToolEntryPoints::Register(EQnlTool tool, CQNLToolOpener opener)
         m_Openers.erase(tool);
 }
 
+bool CQNLToolEntryPoints::IsAvailable(EQnlTool tool) const
+{
+    // The subsystems register their openers with their dispatcher rows.
+    CQNLCommandRows::Get();
+    return m_Openers.count(tool) != 0;
+}
+
 bool CQNLToolEntryPoints::Open(CQNLDoc& doc, const CQNLToolRequest& request) const
 {
+    CQNLCommandRows::Get();
     auto it = m_Openers.find(request.tool);
     if (it == m_Openers.end()) {
         const std::string text = StrFormat("%s is not available in this version.", request.command.c_str());

@@ -39,6 +39,8 @@ enum class EQnlTool {
     kUpperBase,             // CCastOKBaseDlg (496)
     kRetentionArea,         // CCastRetentionAreaDlg (112)
     kTelCrownWizard,        // CCastTelCrownWizardDlg (546)
+    kRetentionOffset,       // CCastRetentionOffsetDlg (505)
+    kRetentionBeadsDlg,     // CCastRetentionBeadsDlg (601) on the element (the request's object)
     kEditElement,           // the tool that built the element, in edit mode
     // Finishing.
     kMergeElements,         // CCastFinalize::MergeElements
@@ -49,6 +51,13 @@ enum class EQnlTool {
     kRetentionBeads,
     kFinalizeCasting,
     kEditContactPoints,
+    // The finishing operations on an element along a drawn line (objects: element, line).
+    kFinCutInsert,          // CCastFinCut::InsertCut
+    kFinCutPartialReduction, // CCastFinCut::PartialReduction
+    // The colour-marking tracker: objects surface and out curve, values the hit point (x, y, z)
+    // and the marking colour (blue, green, red), mode the hit triangle, option the open flag.
+    // The curve stays empty when the tracking fails.
+    kTrackColorMarking,     // CCastAutoLineDetection::DetectMarkedCurve
     // Crown tests.
     kAnatomicCrown,         // CCastTelCrown::AnatomicCrown: mode 1 from the crown cap, 0 from the crown
     kAnatomicFreeforming,   // CCastTestAnatomicFreeformDlg (595)
@@ -75,6 +84,8 @@ struct CQNLToolRequest {
     // The element a tool edits: the one Edit Element reopens, the crown Import Crown read;
     // null for a new element.
     CQNLObject* edited = nullptr;
+    // Numbers some tools take besides their objects (the tool's comment says which).
+    std::vector<float> values;
 };
 
 using CQNLToolOpener = std::function<void(CQNLDoc& doc, const CQNLToolRequest& request)>;
@@ -87,7 +98,10 @@ public:
     // Sets the opener of a tool (an empty one removes it).
     void Register(EQnlTool tool, CQNLToolOpener opener);
     // Whether the tool has an opener in this build.
-    bool IsAvailable(EQnlTool tool) const { return m_Openers.count(tool) != 0; }
+    bool IsAvailable(EQnlTool tool) const;
+    // The same without first letting the dispatcher's table register its openers (for that
+    // table's own construction).
+    bool HasOpener(EQnlTool tool) const { return m_Openers.count(tool) != 0; }
     // Runs the tool's opener and answers true; without one shows "<command> is not available in
     // this version." once, logs it and answers false (the document is left as it was).
     bool Open(CQNLDoc& doc, const CQNLToolRequest& request) const;

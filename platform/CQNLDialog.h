@@ -156,6 +156,8 @@ public:
     // The text of an edit control (or the edit field of a combo box) changed, by the user or by
     // the program. Default: the registered handler.
     virtual void OnEditChanged(int id);
+    // A single-line edit lost the focus (or took Enter) after the user typed. Default: nothing.
+    virtual void OnEditFocusLost(int id) {}
     // The selection of a list box, combo box or drop list changed by the user. Default: the
     // registered handler.
     virtual void OnSelectionChanged(int id);

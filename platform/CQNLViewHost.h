@@ -89,6 +89,8 @@ public:
     virtual void ReleaseCapture() = 0;
     // Keyboard focus to the pane.
     virtual void SetFocus() = 0;
+    // Puts the mouse cursor on the client pixel (device pixels). Default: nothing.
+    virtual void SetCursorPos(int x, int y) {}
     // Whether the key is held down now (letters 'A'..'Z', digits, VK_* codes): the whole
     // keyboard state as far as the program has seen it.
     virtual bool IsKeyDown(unsigned key) const = 0;

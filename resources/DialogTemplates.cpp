@@ -34,6 +34,8 @@ extern const CQNLDialogTemplate kCollapseEdgesTemplate;
 extern const CQNLDialogTemplate kNewOrderTemplate, kOpenOrderTemplate;
 // The object-selection dialogs.
 extern const CQNLDialogTemplate kObjectSelectionTemplate, kObjectSelectionSinTemplate;
+// The curve-definition dialog.
+extern const CQNLDialogTemplate kPreplineTemplate;
 
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
@@ -50,6 +52,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
         &kDelaunayTemplate,
         &kCollapseEdgesTemplate,
-        &kObjectSelectionTemplate, &kObjectSelectionSinTemplate};
+        &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
+        &kPreplineTemplate};
     return templates;
 }

@@ -392,6 +392,10 @@ void CQtDialogPeer::Connect(QWidget* widget, const CQNLControlState& control)
             if (link->dialog && !link->dialog->UserSetText(id, text.toStdString()))
                 refused();
         });
+        QObject::connect(line, &QLineEdit::editingFinished, guard, [link, id] {
+            if (link->dialog)
+                link->dialog->OnEditFocusLost(id);
+        });
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         QObject::connect(edit, &QPlainTextEdit::textChanged, guard, [link, id, edit, refused] {
             if (link->dialog && !link->dialog->UserSetText(id, edit->toPlainText().toStdString()))

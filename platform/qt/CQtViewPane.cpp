@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -292,6 +293,12 @@ void CQtViewPane::SetCursorKind(int kind)
 void CQtViewPane::SetFocus()
 {
     setFocus(Qt::OtherFocusReason);
+}
+
+void CQtViewPane::SetCursorPos(int x, int y)
+{
+    const qreal ratio = devicePixelRatioF();
+    QCursor::setPos(mapToGlobal(QPoint(static_cast<int>(x / ratio), static_cast<int>(y / ratio))));
 }
 
 bool CQtViewPane::IsKeyDown(unsigned key) const

@@ -32,6 +32,7 @@ public:
     void SetCapture() override { m_bCaptured = true; }
     void ReleaseCapture() override { m_bCaptured = false; }
     void SetFocus() override;
+    void SetCursorPos(int x, int y) override;
     bool IsKeyDown(unsigned key) const override;
     void StartTimer(int id, int milliseconds) override;
     void KillTimer(int id) override;

@@ -1,0 +1,36 @@
+#pragma once
+// The preparation-line detectors and the cut of a model along a preparation line.
+//
+// The detectors of a stump (CQNLPLDetection) and of an inlay cavity (CQNLPLDetectionInlay3)
+// answer 0 with the found line or -1. This build has no detector: every detection logs why
+// and answers -1, so the callers take their failure path (the user draws the line by hand).
+//
+// CutAlongPL cuts the model along a closed line lying on it: the part the line encloses is
+// the cap, the rest the jaw, and the line as laid into the model is the new line.
+
+#include "core/CQNLBase.h"
+
+class CObjPtCloud;
+class CObjTriMesh;
+
+class CQNLPLDetection : public CQNLBase {
+public:
+    // Detects the preparation line of a stump with the slice count: 0 found, -1 failed (the
+    // line is left empty).
+    int DetectPL(CObjTriMesh* mesh, int slices, CObjPtCloud* line);
+    // Cuts the model along the closed line (taken counter-clockwise seen from +z) into the
+    // enclosed cap and the surrounding jaw, the line as laid into the model into newLine. The
+    // search radius is 5 x the model's average edge length. 0, or -1 with cap, jaw and newLine
+    // left as they came (a line with fewer than 3 points, a model without triangles, a failed
+    // split, an empty part).
+    int CutAlongPL(CObjTriMesh* model, CObjPtCloud* line, CObjTriMesh* cap, CObjTriMesh* jaw, CObjPtCloud* newLine);
+
+    // The extended tracking option (black-colour and partial trackings), 0 by default.
+    unsigned char m_bExtendedTracking = 0;
+};
+
+class CQNLPLDetectionInlay3 : public CQNLBase {
+public:
+    // Detects the preparation line of an inlay cavity: 0 found, -1 failed.
+    int DetectPL(CObjTriMesh* mesh, int slices, CObjPtCloud* line);
+};
