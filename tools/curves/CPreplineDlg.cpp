@@ -287,7 +287,10 @@ bool CPreplineDlg::CursorRay(int x, int y, float* C, float* D)
         return false;
     m_pView->MakeCurrent();
     const COpenGLFunc& camera = m_pView->m_OpenGLFunc;
+    // The camera's view axis points towards the viewer; picks look into the scene.
     camera.GetViewDirection(D);
+    for (int k = 0; k < 3; ++k)
+        D[k] = -D[k];
     camera.UnProject(x, y, 0.1, C[0], C[1], C[2]);
     float Q[3];
     camera.UnProject(x + 7, y + 7, 0.1, Q[0], Q[1], Q[2]);

@@ -107,6 +107,7 @@ void CPreplineDlg::StoreLine(const char* name)
     StyleLine(*m_pLine, !m_bLineEndsOpen);
     m_pLine->CalcBoundingBox();
     m_pDoc->AddObject(nullptr, m_pLine, 1);
+    m_pDoc->m_Undo.RecordCreatedId(static_cast<unsigned>(m_pLine->GetId()));
     m_pLine->SetName(name);
     m_pLine->SetGroupName("Defined");
     // The document owns it now.

@@ -40,9 +40,12 @@ void DrawLine(CObjPtCloud& line, float r, float g, float b)
 
 void CPreplineDlg::ViewDirection(float* D) const
 {
-    D[0] = D[1] = 0, D[2] = -1;
+    D[0] = D[1] = 0, D[2] = 1;
     if (m_pView)
         m_pView->m_OpenGLFunc.GetViewDirection(D);
+    // The camera's view axis points towards the viewer.
+    for (int k = 0; k < 3; ++k)
+        D[k] = -D[k];
 }
 
 bool CPreplineDlg::PickModel(int x, int y, float* C, float* D, float* hit)

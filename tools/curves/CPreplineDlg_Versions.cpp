@@ -237,6 +237,7 @@ float CPreplineDlg::DistanceUnderCursor(int x, int y, float* point)
     if (m_DistanceMesh.m_Triangles.empty())
         return -1;
     if (!m_DistanceMesh.GetMeshGrid()) {
+        m_DistanceMesh.CalcBoundingBox();
         m_DistanceMesh.CalcAvgEdgeLength();
         m_DistanceMesh.BuildMeshGrid(m_DistanceMesh.GetAverageEdgeLength());
     }

@@ -68,7 +68,10 @@ bool CQNLControlPointCorrection::PickSurface(int x, int y, float& tolerance2, fl
         return false;
     m_pView->MakeCurrent();
     const COpenGLFunc& camera = m_pView->m_OpenGLFunc;
+    // The camera's view axis points towards the viewer; the ray looks into the scene.
     camera.GetViewDirection(m_RayDir);
+    for (float& c : m_RayDir)
+        c = -c;
     camera.UnProject(x, y, 0.1, m_RayOrigin[0], m_RayOrigin[1], m_RayOrigin[2]);
     float second[3];
     camera.UnProject(x + 10, y + 10, 0.1, second[0], second[1], second[2]);

@@ -125,6 +125,9 @@ bool CSemiAutoPLDlg::PickModelPoint(int x, int y, int& triangle, float* point)
     m_pView->MakeCurrent();
     float d[3], origin[3];
     m_pView->m_OpenGLFunc.GetViewDirection(d);
+    // The camera's view axis points towards the viewer; the ray looks into the scene.
+    for (float& c : d)
+        c = -c;
     m_pView->m_OpenGLFunc.UnProject(x, y, 0.1, origin[0], origin[1], origin[2]);
     m_Model->GetMeshGrid()->FirstHitOnRay(origin, d, triangle, point);
     if (triangle < 0)
