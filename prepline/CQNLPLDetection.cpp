@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/CQNLMonitor.h"
-#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/clip/CQNLClipMesh.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -33,11 +33,29 @@ int CQNLPLDetection::CutAlongPL(CObjTriMesh* model, CObjPtCloud* line, CObjTriMe
 {
     if (!model || !line || !cap || !jaw || !newLine || model->m_Triangles.empty() || line->m_Points.size() < 3)
         return -1;
-    // The split takes the enclosed part to the left of a counter-clockwise line.
+    // The split takes the enclosed part to the left of a line running counter-clockwise seen
+    // from the side the surface around it faces; the line may come either way round (the
+    // dialogs orient theirs seen from +z, which need not be the side the model faces).
     CObjPtCloud curve;
     curve.m_Points = line->m_Points;
-    CQNLPtCloudFunc cloud;
-    if (!cloud.HasPositiveAreaXY(&curve))
+    if (!model->GetMeshGrid())
+        model->BuildMeshGrid(3.0f * model->GetAverageEdgeLength());
+    double normal[3] = {0, 0, 0}, area[3] = {0, 0, 0};
+    const size_t n = curve.m_Points.size();
+    for (size_t i = 0; i < n; ++i) {
+        const CQNLPt &a = curve.m_Points[i], &b = curve.m_Points[(i + 1) % n];
+        area[0] += static_cast<double>(a.y) * b.z - static_cast<double>(a.z) * b.y;
+        area[1] += static_cast<double>(a.z) * b.x - static_cast<double>(a.x) * b.z;
+        area[2] += static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x;
+        float s, t, distance;
+        int code;
+        if (const CQNLMeshTri* tri = model->GetMeshGrid()->FindClosestTriangle(&a.x, 1.0f, s, t, distance, code, 0)) {
+            normal[0] += tri->nx;
+            normal[1] += tri->ny;
+            normal[2] += tri->nz;
+        }
+    }
+    if (area[0] * normal[0] + area[1] * normal[1] + area[2] * normal[2] < 0)
         std::reverse(curve.m_Points.begin(), curve.m_Points.end());
     curve.CalcBoundingBox();
     CObjPtCloud projected;

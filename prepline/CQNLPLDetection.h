@@ -18,7 +18,7 @@ public:
     // Detects the preparation line of a stump with the slice count: 0 found, -1 failed (the
     // line is left empty).
     int DetectPL(CObjTriMesh* mesh, int slices, CObjPtCloud* line);
-    // Cuts the model along the closed line (taken counter-clockwise seen from +z) into the
+    // Cuts the model along the closed line (either way round) into the
     // enclosed cap and the surrounding jaw, the line as laid into the model into newLine. The
     // search radius is 5 x the model's average edge length. 0, or -1 with cap, jaw and newLine
     // left as they came (a line with fewer than 3 points, a model without triangles, a failed
