@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "app/CQNLApp.h"
+#include "app/CQNLToolEntryPoints.h"
+#include "tests/support/LogCapture.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "platform/CQNLUserInterface.h"
@@ -303,6 +305,87 @@ TEST_F(CurveTracing, SemiAutomaticPreplineClosesNearItsStartAndCutsCapAndJaw)
     Doc().OnUndo();
     EXPECT_EQ(ObjectCount(), 1);
     EXPECT_EQ(Doc().m_Objects.GetFirst(), m_pScan);
+}
+
+TEST_F(CurveTracing, MiddleClickTracksTheColourMarkingOrSaysItFailed)
+{
+    CPreplineDlg* dlg = QnlOpenCurveDefinition(3, m_pScan);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(dlg->m_bColorToolAvailable);
+    const CPixel tip = PixelOf(&CuspTip(*m_pScan).x);
+    // The tracker is handed the surface, the hit and the colour as blue, green, red; this one
+    // finds nothing the first time and a loop of points around the hit the second time.
+    int calls = 0;
+    std::vector<float> values;
+    CQNLToolEntryPoints::Get().Register(EQnlTool::kTrackColorMarking, [&](CQNLDoc&, const CQNLToolRequest& r) {
+        values = r.values;
+        auto* line = dynamic_cast<CObjPtCloud*>(r.objects.at(1));
+        if (++calls == 1 || !line)
+            return;
+        for (int k = 0; k < 60; ++k) {
+            CQNLPt p;
+            const double a = 2 * std::numbers::pi * k / 60;
+            p.x = r.values[0] + static_cast<float>(3 * std::cos(a));
+            p.y = r.values[1];
+            p.z = r.values[2] - static_cast<float>(3 * std::sin(a));
+            line->m_Points.push_back(p);
+        }
+    });
+    // Without "Freehand" first a middle click does nothing.
+    View().OnMButtonDown(tip.x, tip.y, MK_MBUTTON);
+    EXPECT_EQ(calls, 0);
+    dlg->OnButtonClicked(IDC_PL_FREEHAND);
+    HeadlessUI().Reset();
+    View().OnMButtonDown(tip.x, tip.y, MK_MBUTTON);
+    ASSERT_EQ(calls, 1);
+    ASSERT_EQ(values.size(), 6u);
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Error tracking colored line!");
+    EXPECT_EQ(dlg->m_nDrawState, 1);
+    dlg->OnButtonClicked(IDC_PL_FREEHAND);
+    View().OnMButtonDown(tip.x, tip.y, MK_MBUTTON);
+    CQNLToolEntryPoints::Get().Register(EQnlTool::kTrackColorMarking, {});
+    ASSERT_EQ(calls, 2);
+    ASSERT_EQ(dlg->m_pLine->m_Points.size(), 60u);
+    CQNLPtCloudFunc cloud;
+    EXPECT_TRUE(cloud.HasPositiveAreaXY(dlg->m_pLine)) << "turned counter-clockwise seen from +z";
+    // About 18.8 mm long: control points every 5 mm.
+    int controls = 0;
+    for (const CQNLPt& p : dlg->m_pLine->m_Points)
+        controls += p.state >= 0;
+    EXPECT_EQ(controls, 4);
+    EXPECT_TRUE(dlg->IsDlgItemEnabled(IDOK));
+    dlg->OnButtonClicked(IDCANCEL);
+}
+
+TEST_F(CurveTracing, ADragAcrossADepthJumpIsLoggedAndLaidByClosestPoints)
+{
+    CPreplineDlg* dlg = QnlOpenCurveDefinition(3, m_pScan);
+    ASSERT_NE(dlg, nullptr);
+    CQNLControlPointCorrection& editor = dlg->m_ControlPoints;
+    // A piece whose second point lies 2 mm deeper along the view than its first.
+    float C[3], D[3];
+    ASSERT_TRUE(dlg->CursorRay(200, 200, C, D));
+    float tolerance = 0, hit[3];
+    editor.PickSurface(200, 200, tolerance, hit); // takes the viewing direction
+    CObjPtCloud piece;
+    for (int k = 0; k < 3; ++k) {
+        CQNLPt p = CuspTip(*m_pScan);
+        p.x += 0.1f * k;
+        if (k == 2) {
+            p.x += 2.0f * D[0];
+            p.y += 2.0f * D[1];
+            p.z += 2.0f * D[2];
+        }
+        piece.m_Points.push_back(p);
+    }
+    CMonitorLogCapture log;
+    EXPECT_TRUE(editor.HasDepthJump(piece));
+    EXPECT_TRUE(log.Has("Z-Jump of 2.0000 mm between 1 and 2\n"));
+    piece.m_Points.pop_back();
+    EXPECT_FALSE(editor.HasDepthJump(piece));
+    EXPECT_FALSE(editor.m_bOnRoute) << "no drag yet";
+    dlg->OnButtonClicked(IDCANCEL);
 }
 
 } // namespace

@@ -8,12 +8,11 @@
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
 #include "core/CQNLObject.h"
-#include "geometry/grids/CQNLMeshGrid.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
-#include "platform/CQNLViewHost.h"
 #include "platform/QnlVirtualKeys.h"
 #include "platform/StrFormat.h"
+#include "tools/curves/CurveToolView.h"
 #include "tools/curves/PreplineModes.h"
 
 namespace {
@@ -283,40 +282,21 @@ bool CPreplineDlg::GetExtents(float& xmin, float& xmax, float& ymin, float& ymax
 
 bool CPreplineDlg::CursorRay(int x, int y, float* C, float* D)
 {
-    if (!m_pView)
+    if (!QnlCursorRay(m_pView, x, y, C, D))
         return false;
-    m_pView->MakeCurrent();
-    const COpenGLFunc& camera = m_pView->m_OpenGLFunc;
-    // The camera's view axis points towards the viewer; picks look into the scene.
-    camera.GetViewDirection(D);
-    for (int k = 0; k < 3; ++k)
-        D[k] = -D[k];
-    camera.UnProject(x, y, 0.1, C[0], C[1], C[2]);
-    float Q[3];
-    camera.UnProject(x + 7, y + 7, 0.1, Q[0], Q[1], Q[2]);
-    m_fPickTolerance = 0;
-    for (int k = 0; k < 3; ++k)
-        m_fPickTolerance += (C[k] - Q[k]) * (C[k] - Q[k]);
+    float Q[3], ignored[3];
+    QnlCursorRay(m_pView, x + 7, y + 7, Q, ignored);
+    m_fPickTolerance = QnlDistance2(C, Q);
     return true;
 }
 
 bool CPreplineDlg::PickSurfaceTriangle(int x, int y, int& triangle, float* hit)
 {
-    float C[3], D[3];
+    float D[3];
     triangle = -1;
-    if (!m_pSurface || !m_pSurface->GetMeshGrid() || !CursorRay(x, y, C, D))
+    if (!m_pSurface || !CursorRay(x, y, m_Cursor, D))
         return false;
-    for (int k = 0; k < 3; ++k)
-        m_Cursor[k] = C[k];
-    m_pSurface->GetMeshGrid()->FirstHitOnRay(C, D, triangle, hit);
-    if (triangle < 0)
-        return false;
-    const CQNLMeshTri& t = m_pSurface->m_Triangles[static_cast<size_t>(triangle)];
-    if (t.nx * D[0] + t.ny * D[1] + t.nz * D[2] > 0.0f) {
-        triangle = -1;
-        return false;
-    }
-    return true;
+    return QnlPickFrontTriangle(m_pView, *m_pSurface, x, y, triangle, hit);
 }
 
 void CPreplineDlg::ResetDrawingWork()
@@ -404,12 +384,7 @@ void CPreplineDlg::RedrawView()
 
 void CPreplineDlg::MoveCursorTo(const float* point)
 {
-    if (!m_pView || !m_pView->GetHost())
-        return;
-    int wx = 0, wy = 0;
-    m_pView->MakeCurrent();
-    m_pView->m_OpenGLFunc.Project(point[0], point[1], point[2], wx, wy);
-    m_pView->GetHost()->SetCursorPos(wx, wy);
+    QnlMoveCursorTo(m_pView, point);
 }
 
 // ---- Opening -------------------------------------------------------------------------------------

@@ -87,6 +87,8 @@ public:
     void OnBack();
     void OnForward();
     void OnSlider(int position);
+    // Makes a copy of the version the working line ("<--", "-->").
+    void ShowVersion(int version);
 
     // ---- Line versions and offset (CPreplineDlg_Versions.cpp) --------------------------------
     // The working line becomes the newest version; a copy of it the new working line.
@@ -144,6 +146,12 @@ public:
     bool FinishFreehand();
     bool FinishCorrection();
     void AbandonStroke();
+    // Back to idle after ESC: the hint, drawing state 1 and the view out of its drawing state
+    // (which re-enables the tools).
+    void ReturnToIdle();
+    // A click after the first of a stroke at the stroke point S (cursor C): a step longer than
+    // the shortest one adds a segment; either way the stroke starts again at S.
+    void AddStrokeStep(const float* S, const float* C);
     // The finish was taken: distances or tool state, then a new version.
     void FinishTaken();
 

@@ -14,22 +14,13 @@
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
 #include "tools/curves/CPreplineDlg.h"
+#include "tools/curves/CurveToolView.h"
 #include "tools/curves/PathOnMesh.h"
 
 namespace {
 
 constexpr float kCloseDistance2 = 0.25f;  // 0.5 mm
 constexpr float kRoundCorner = 0.5f;
-
-float Distance2(const float* a, const float* b)
-{
-    return (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]);
-}
-
-void Copy3(float* to, const float* from)
-{
-    to[0] = from[0], to[1] = from[1], to[2] = from[2];
-}
 
 // The densified straight segment from a to b at the step, laid on the mesh; its inner points
 // (not a and b) are appended to the line.
@@ -82,9 +73,9 @@ bool CPreplineDlg::FreehandPathClick(int x, int y)
     if (m_nDrawState >= 12) {
         ContinuePath(hit, triangle);
     } else {
-        Copy3(m_Anchor, hit);
-        Copy3(m_PathStart, hit);
-        Copy3(m_PathCursor, hit);
+        QnlCopy3(m_Anchor, hit);
+        QnlCopy3(m_PathStart, hit);
+        QnlCopy3(m_PathCursor, hit);
         m_nAnchorTri = m_nCursorTri = triangle;
         MarkViewDrawing(true);
         WeightsForNewLine(triangle, hit);
@@ -115,14 +106,14 @@ bool CPreplineDlg::CorrectionPathClick(int x, int y)
     int segment = -1;
     float foot[3];
     if (!m_Correction.FindNearestCurvePoint(hit, m_fPickTolerance, segment, foot))
-        Copy3(foot, point);
+        QnlCopy3(foot, point);
     float projected[3];
     const CQNLMeshTri* tri = m_pSurface->ProjectPoint(foot, 0.5f, projected);
     if (!tri)
         return false;
-    Copy3(m_Anchor, foot);
-    Copy3(m_PathStart, foot);
-    Copy3(m_PathCursor, foot);
+    QnlCopy3(m_Anchor, foot);
+    QnlCopy3(m_PathStart, foot);
+    QnlCopy3(m_PathCursor, foot);
     m_nAnchorTri = m_nCursorTri = static_cast<int>(tri - m_pSurface->m_Triangles.data());
     MarkViewDrawing(true);
     m_nDrawState = 20;
@@ -151,17 +142,17 @@ void CPreplineDlg::ContinuePath(const float* P, int triangle)
         b.x = B[0], b.y = B[1], b.z = B[2];
         m_DrawnLine.m_Points.push_back(b);
         preview.erase(preview.begin(), preview.begin() + std::min(preview.size(), static_cast<size_t>(k)));
-        Copy3(m_Anchor, B);
+        QnlCopy3(m_Anchor, B);
         m_nAnchorTri = static_cast<int>(near - m_pSurface->m_Triangles.data());
-        Copy3(m_PathCursor, P);
+        QnlCopy3(m_PathCursor, P);
         m_nCursorTri = triangle;
         RecomputePathPreview();
     } else {
         for (size_t i = h; i < preview.size(); ++i)
             m_DrawnLine.m_Points.push_back(preview[i]);
         preview.clear();
-        Copy3(m_Anchor, P);
-        Copy3(m_PathCursor, P);
+        QnlCopy3(m_Anchor, P);
+        QnlCopy3(m_PathCursor, P);
         m_nAnchorTri = m_nCursorTri = triangle;
     }
     m_DrawnLine.CalcBoundingBox();
@@ -178,8 +169,8 @@ void CPreplineDlg::TakeBackPathPiece()
     m_PathTriangles.pop_back();
     std::vector<CQNLPt>& drawn = m_DrawnLine.m_Points;
     if (!drawn.empty()) {
-        Copy3(m_PathCursor, &drawn.back().x);
-        Copy3(m_Anchor, &drawn[static_cast<size_t>(std::clamp(c - 1, 0, static_cast<int>(drawn.size()) - 1))].x);
+        QnlCopy3(m_PathCursor, &drawn.back().x);
+        QnlCopy3(m_Anchor, &drawn[static_cast<size_t>(std::clamp(c - 1, 0, static_cast<int>(drawn.size()) - 1))].x);
     }
     if (static_cast<size_t>(c) < drawn.size())
         drawn.resize(static_cast<size_t>(c));
@@ -200,10 +191,10 @@ void CPreplineDlg::PathPreview(int x, int y)
     float hit[3];
     if (PickSurfaceTriangle(x, y, triangle, hit)) {
         m_nCursorTri = triangle;
-        Copy3(m_PathCursor, hit);
+        QnlCopy3(m_PathCursor, hit);
         RecomputePathPreview();
     }
-    m_bNearStart = !m_DrawnLine.m_Points.empty() && Distance2(m_PathCursor, m_PathStart) < kCloseDistance2;
+    m_bNearStart = !m_DrawnLine.m_Points.empty() && QnlDistance2(m_PathCursor, m_PathStart) < kCloseDistance2;
     RedrawView();
 }
 
@@ -242,7 +233,7 @@ void CPreplineDlg::ClosePathOnto(const float* target)
     m_PathCounts.push_back(static_cast<int>(m_DrawnLine.m_Points.size()));
     size_t i = preview.empty() ? 0 : preview.size() - 1;
     for (size_t k = 0; k < preview.size(); ++k)
-        if (Distance2(&preview[k].x, target) <= kCloseDistance2) {
+        if (QnlDistance2(&preview[k].x, target) <= kCloseDistance2) {
             i = k;
             break;
         }
@@ -255,7 +246,7 @@ void CPreplineDlg::ClosePathOnto(const float* target)
     const size_t count = m_DrawnLine.m_Points.size();
     const float step = count > 0 ? cloud.PolylineLength(&m_DrawnLine, 0) / static_cast<float>(count) : 0.0f;
     float start[3];
-    Copy3(start, from);
+    QnlCopy3(start, from);
     AppendStraightPiece(*m_pSurface, start, target, step, m_DrawnLine);
     preview.clear();
 }
@@ -264,7 +255,7 @@ bool CPreplineDlg::FinishFreehandPath()
 {
     if (m_DrawnLine.m_Points.empty())
         return false;
-    const bool closes = Distance2(m_PathCursor, m_PathStart) <= kCloseDistance2;
+    const bool closes = QnlDistance2(m_PathCursor, m_PathStart) <= kCloseDistance2;
     if (!closes && !m_bOpenLine)
         return false;
     m_bLineEndsOpen = !closes;
@@ -299,7 +290,7 @@ bool CPreplineDlg::FinishCorrectionPath()
     if (!m_Correction.FindNearestCurvePoint(m_PathCursor, m_fPickTolerance, to, foot))
         return false;
     m_nCorrectTo = to;
-    Copy3(m_PathStart, foot);
+    QnlCopy3(m_PathStart, foot);
     ClosePathOnto(foot);
     // Join the start: the leading points near the line's point at the start of the correction
     // give way to a straight piece from that point.
@@ -307,7 +298,7 @@ bool CPreplineDlg::FinishCorrectionPath()
     if (m_nCorrectFrom >= 0 && m_nCorrectFrom < static_cast<int>(m_pLine->m_Points.size()) && !drawn.empty()) {
         const float* from = &m_pLine->m_Points[static_cast<size_t>(m_nCorrectFrom)].x;
         size_t i = 0;
-        while (i + 1 < drawn.size() && Distance2(&drawn[i].x, from) <= kCloseDistance2)
+        while (i + 1 < drawn.size() && QnlDistance2(&drawn[i].x, from) <= kCloseDistance2)
             ++i;
         CQNLPtCloudFunc cloud;
         const float step = cloud.PolylineLength(&m_DrawnLine, 0) / static_cast<float>(drawn.size());
@@ -315,8 +306,8 @@ bool CPreplineDlg::FinishCorrectionPath()
         CQNLPt first = m_pLine->m_Points[static_cast<size_t>(m_nCorrectFrom)];
         joined.m_Points.push_back(first);
         float a[3], b[3];
-        Copy3(a, from);
-        Copy3(b, &drawn[i].x);
+        QnlCopy3(a, from);
+        QnlCopy3(b, &drawn[i].x);
         AppendStraightPiece(*m_pSurface, a, b, step, joined);
         joined.m_Points.insert(joined.m_Points.end(), drawn.begin() + static_cast<std::ptrdiff_t>(i), drawn.end());
         drawn = std::move(joined.m_Points);
@@ -350,12 +341,7 @@ void CPreplineDlg::AbandonPath()
         m_DrawnLine.m_Points.clear();
     }
     m_PathPreview.m_Points.clear();
-    ShowLineHint();
-    m_nDrawState = 1;
-    if (m_pView && m_pView->GetInteractionState() != 0)
-        m_pView->EndInteractionState(true);
-    else
-        EnableTools();
+    ReturnToIdle();
 }
 
 // ---- Colour-mark tracking ------------------------------------------------------------------------

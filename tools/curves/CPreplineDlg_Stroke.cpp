@@ -12,13 +12,9 @@
 #include "core/CQNLMonitor.h"
 #include "platform/CQNLStringTable.h"
 #include "tools/curves/CPreplineDlg.h"
+#include "tools/curves/CurveToolView.h"
 
 namespace {
-
-float Distance2(const float* a, const float* b)
-{
-    return (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]);
-}
 
 CQNLPt PointAt(const float* p)
 {
@@ -237,17 +233,7 @@ bool CPreplineDlg::FreehandClick(int x, int y)
         MarkViewDrawing(true);
         m_Stroke.m_Points.push_back(PointAt(S));
     } else {
-        const float d = std::sqrt(Distance2(S, &m_Stroke.m_Points.front().x));
-        if (m_pMonitor)
-            m_pMonitor->LogFormat("ScreenDist: %f\n", static_cast<double>(d));
-        if (d > m_fMinStrokeStep) {
-            m_Stroke.m_Points.push_back(PointAt(S));
-            m_SegmentStarts.push_back(static_cast<int>(m_DrawnLine.m_Points.size()));
-            m_Correction.AddFreehandPoint(&m_Stroke, C, &m_DrawnLine, false, &m_StrokePreview);
-            m_Correction.AppendProjectedStroke(&m_StrokePreview, &m_DrawnLine);
-        }
-        m_StrokePreview.m_Points.clear();
-        m_Stroke.m_Points.assign(1, PointAt(S));
+        AddStrokeStep(S, C);
     }
     if (m_nMode != -3)
         m_bStrokeInProgress = true;
@@ -262,18 +248,7 @@ bool CPreplineDlg::CorrectionClick(int x, int y)
         return false;
     m_pMath->ProjectPointOnPlane(hit, C, D, S);
     if (!m_Stroke.m_Points.empty()) {
-        const float d = std::sqrt(Distance2(S, &m_Stroke.m_Points.front().x));
-        if (m_pMonitor)
-            m_pMonitor->LogFormat("ScreenDist: %f\n", static_cast<double>(d));
-        if (d > m_fMinStrokeStep) {
-            m_Stroke.m_Points.push_back(PointAt(S));
-            m_SegmentStarts.push_back(static_cast<int>(m_DrawnLine.m_Points.size()));
-            m_Correction.AddCorrectionPointTo(&m_Stroke, C, m_nCorrectFrom, m_nCorrectTo, &m_DrawnLine,
-                                              &m_StrokePreview);
-            m_Correction.AppendProjectedStroke(&m_StrokePreview, &m_DrawnLine);
-        }
-        m_StrokePreview.m_Points.clear();
-        m_Stroke.m_Points.assign(1, PointAt(S));
+        AddStrokeStep(S, C);
         if (m_nMode != -3)
             m_bStrokeInProgress = true;
         m_nDrawState = 6;
@@ -288,6 +263,25 @@ bool CPreplineDlg::CorrectionClick(int x, int y)
     MarkViewDrawing(true);
     m_Stroke.m_Points.assign(1, PointAt(point));
     return true;
+}
+
+void CPreplineDlg::AddStrokeStep(const float* S, const float* C)
+{
+    const float d = std::sqrt(QnlDistance2(S, &m_Stroke.m_Points.front().x));
+    if (m_pMonitor)
+        m_pMonitor->LogFormat("ScreenDist: %f\n", static_cast<double>(d));
+    if (d > m_fMinStrokeStep) {
+        m_Stroke.m_Points.push_back(PointAt(S));
+        m_SegmentStarts.push_back(static_cast<int>(m_DrawnLine.m_Points.size()));
+        if (m_bFreehandChosen)
+            m_Correction.AddFreehandPoint(&m_Stroke, C, &m_DrawnLine, false, &m_StrokePreview);
+        else
+            m_Correction.AddCorrectionPointTo(&m_Stroke, C, m_nCorrectFrom, m_nCorrectTo, &m_DrawnLine,
+                                              &m_StrokePreview);
+        m_Correction.AppendProjectedStroke(&m_StrokePreview, &m_DrawnLine);
+    }
+    m_StrokePreview.m_Points.clear();
+    m_Stroke.m_Points.assign(1, PointAt(S));
 }
 
 void CPreplineDlg::TakeBackSegment(int x, int y)
@@ -389,7 +383,7 @@ bool CPreplineDlg::FinishFreehand()
     const int lastIndex = static_cast<int>(drawn.size()) - 1;
     if (m_bLineEndsOpen) {
         const float* startOfLast = &drawn[static_cast<size_t>(std::min(m_SegmentStarts.back(), lastIndex))].x;
-        if (Distance2(&drawn.back().x, startOfLast) <= 0.5f && m_SegmentStarts.size() >= 2)
+        if (QnlDistance2(&drawn.back().x, startOfLast) <= 0.5f && m_SegmentStarts.size() >= 2)
             m_SegmentStarts.back() = lastIndex;
         else
             m_SegmentStarts.push_back(lastIndex);
@@ -459,6 +453,11 @@ void CPreplineDlg::AbandonStroke()
         MarkViewDrawing(false);
         m_Stroke.m_Points.clear();
     }
+    ReturnToIdle();
+}
+
+void CPreplineDlg::ReturnToIdle()
+{
     ShowLineHint();
     m_nDrawState = 1;
     if (m_pView && m_pView->GetInteractionState() != 0)

@@ -79,40 +79,26 @@ void CPreplineDlg::ResetOffset()
 
 void CPreplineDlg::OnBack()
 {
-    if (m_nVersion <= 0)
-        return;
-    --m_nVersion;
+    if (m_nVersion > 0)
+        ShowVersion(m_nVersion - 1);
+}
+
+void CPreplineDlg::OnForward()
+{
+    if (m_nVersion + 1 < static_cast<int>(m_Versions.size()))
+        ShowVersion(m_nVersion + 1);
+}
+
+void CPreplineDlg::ShowVersion(int version)
+{
+    m_nVersion = version;
     m_pLine->m_Points = m_Versions[static_cast<size_t>(m_nVersion)]->m_Points;
     m_pLine->CalcBoundingBox();
     m_Correction.m_pCurve = m_pLine;
     m_ControlPoints.SetCurve(m_pLine, true);
     ResetOffset();
     EnableDlgItem(IDC_PL_BACK, m_nVersion > 0);
-    EnableDlgItem(IDC_PL_FORWARD, true);
-    const bool points = !m_pLine->m_Points.empty();
-    for (int id : {int{IDOK}, IDC_PL_CORRECT, IDC_PL_OFFSET, IDC_PL_SLIDER})
-        EnableDlgItem(id, points);
-    NotifyChanged(m_pLine);
-    if (m_bDistanceView)
-        ComputeDistances();
-    if (m_pView && m_pView->GetHost())
-        m_pView->GetHost()->SetFocus();
-    if (m_pDoc)
-        m_pDoc->UpdateAllViews(1);
-}
-
-void CPreplineDlg::OnForward()
-{
-    if (m_nVersion + 1 >= static_cast<int>(m_Versions.size()))
-        return;
-    ++m_nVersion;
-    m_pLine->m_Points = m_Versions[static_cast<size_t>(m_nVersion)]->m_Points;
-    m_pLine->CalcBoundingBox();
-    m_Correction.m_pCurve = m_pLine;
-    m_ControlPoints.SetCurve(m_pLine, true);
-    ResetOffset();
     EnableDlgItem(IDC_PL_FORWARD, m_nVersion + 1 < static_cast<int>(m_Versions.size()));
-    EnableDlgItem(IDC_PL_BACK, true);
     const bool points = !m_pLine->m_Points.empty();
     for (int id : {int{IDOK}, IDC_PL_CORRECT, IDC_PL_OFFSET, IDC_PL_SLIDER})
         EnableDlgItem(id, points);

@@ -218,12 +218,10 @@ int CQNLControlPointCorrection::ProjectedTangent(int a, float* direction) const
     return m_pMath->Normalize(direction[0], direction[1], direction[2]) == 0 ? 0 : -1;
 }
 
-int CQNLControlPointCorrection::FindVisibleForward(int f) const
+int CQNLControlPointCorrection::FindVisible(int control, int step) const
 {
     const int n = static_cast<int>(m_pCurve->m_Points.size());
-    int i = m_ControlPoints.m_Points[static_cast<size_t>(f)].state;
-    if (i == m_nHighlight)
-        return -1;
+    int i = m_ControlPoints.m_Points[static_cast<size_t>(control)].state;
     while (i != m_nHighlight) {
         const float* p = &m_pCurve->m_Points[static_cast<size_t>(i)].x;
         float origin[3], hit[3];
@@ -232,28 +230,19 @@ int CQNLControlPointCorrection::FindVisibleForward(int f) const
         m_pMesh->GetMeshGrid()->FirstHitOnRay(origin, m_RayDir, triangle, hit);
         if (triangle >= 0 && m_pMath->AbsPlaneDistance(hit, p, m_RayDir) < kVisibleDepth)
             return i;
-        i = (i + 1) % n;
+        i = (i + step + n) % n;
     }
     return -1;
 }
 
+int CQNLControlPointCorrection::FindVisibleForward(int f) const
+{
+    return FindVisible(f, 1);
+}
+
 int CQNLControlPointCorrection::FindVisibleBackward(int g) const
 {
-    const int n = static_cast<int>(m_pCurve->m_Points.size());
-    int i = m_ControlPoints.m_Points[static_cast<size_t>(g)].state;
-    if (i == m_nHighlight)
-        return -1;
-    while (i != m_nHighlight) {
-        const float* p = &m_pCurve->m_Points[static_cast<size_t>(i)].x;
-        float origin[3], hit[3];
-        ProjectOnViewPlane(p, origin);
-        int triangle = -1;
-        m_pMesh->GetMeshGrid()->FirstHitOnRay(origin, m_RayDir, triangle, hit);
-        if (triangle >= 0 && m_pMath->AbsPlaneDistance(hit, p, m_RayDir) < kVisibleDepth)
-            return i;
-        i = (i - 1 + n) % n;
-    }
-    return -1;
+    return FindVisible(g, -1);
 }
 
 CQNLPt CQNLControlPointCorrection::ProjectedAnchor(int i) const

@@ -78,6 +78,9 @@ public:
     bool m_bDepthJump = false;
 
 private:
+    // The first curve point the viewer sees, walking from the control point's curve point
+    // towards the dragged one by step (+1 forward, -1 backward); -1 when there is none.
+    int FindVisible(int control, int step) const;
     // The curve-start copy's point i projected onto the viewing plane, with its tangent as
     // normal and state 1 (state 0 when the tangent is zero).
     CQNLPt ProjectedAnchor(int i) const;

@@ -13,24 +13,14 @@
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
-#include "platform/CQNLViewHost.h"
 #include "platform/QnlVirtualKeys.h"
+#include "tools/curves/CurveToolView.h"
 #include "tools/curves/PathOnMesh.h"
 
 namespace {
 
 constexpr float kCloseDistance2 = 0.04f; // 0.2 mm
 constexpr float kRoundCorner = 0.5f;
-
-float Distance2(const float* a, const float* b)
-{
-    return (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]);
-}
-
-void Copy3(float* to, const float* from)
-{
-    to[0] = from[0], to[1] = from[1], to[2] = from[2];
-}
 
 CQNLPt PointAt(const float* p)
 {
@@ -107,12 +97,7 @@ void CSemiAutoPLDlg::RedrawView()
 
 void CSemiAutoPLDlg::MoveCursorTo(const float* point)
 {
-    if (!m_pView || !m_pView->GetHost())
-        return;
-    int wx = 0, wy = 0;
-    m_pView->MakeCurrent();
-    m_pView->m_OpenGLFunc.Project(point[0], point[1], point[2], wx, wy);
-    m_pView->GetHost()->SetCursorPos(wx, wy);
+    QnlMoveCursorTo(m_pView, point);
 }
 
 // ---- Picking and drawing -------------------------------------------------------------------------
@@ -120,24 +105,7 @@ void CSemiAutoPLDlg::MoveCursorTo(const float* point)
 bool CSemiAutoPLDlg::PickModelPoint(int x, int y, int& triangle, float* point)
 {
     triangle = -1;
-    if (!m_pView || !m_Model || !m_Model->GetMeshGrid())
-        return false;
-    m_pView->MakeCurrent();
-    float d[3], origin[3];
-    m_pView->m_OpenGLFunc.GetViewDirection(d);
-    // The camera's view axis points towards the viewer; the ray looks into the scene.
-    for (float& c : d)
-        c = -c;
-    m_pView->m_OpenGLFunc.UnProject(x, y, 0.1, origin[0], origin[1], origin[2]);
-    m_Model->GetMeshGrid()->FirstHitOnRay(origin, d, triangle, point);
-    if (triangle < 0)
-        return false;
-    const CQNLMeshTri& t = m_Model->m_Triangles[static_cast<size_t>(triangle)];
-    if (t.nx * d[0] + t.ny * d[1] + t.nz * d[2] > 0.0f) {
-        triangle = -1;
-        return false;
-    }
-    return true;
+    return m_Model && QnlPickFrontTriangle(m_pView, *m_Model, x, y, triangle, point);
 }
 
 void CSemiAutoPLDlg::OnScreenClick(int x, int y, unsigned flags)
@@ -159,9 +127,9 @@ int CSemiAutoPLDlg::PickPoint(int x, int y)
         m_CameraDrag = 1;
         m_State = 3;
     } else {
-        Copy3(m_SegStartPoint, hit);
-        Copy3(m_StartPoint, hit);
-        Copy3(m_MousePoint, hit);
+        QnlCopy3(m_SegStartPoint, hit);
+        QnlCopy3(m_StartPoint, hit);
+        QnlCopy3(m_MousePoint, hit);
         m_SegStartTri = m_MouseTri = triangle;
         if (m_pView)
             m_pView->m_nToolCameraDrag = 1;
@@ -180,7 +148,7 @@ void CSemiAutoPLDlg::OnMouseMove(int x, int y, unsigned flags)
     if (!PickModelPoint(x, y, triangle, hit))
         return;
     m_MouseTri = triangle;
-    Copy3(m_MousePoint, hit);
+    QnlCopy3(m_MousePoint, hit);
     UpdatePreview();
     RedrawView();
 }
@@ -220,9 +188,9 @@ void CSemiAutoPLDlg::FixSegment(const float* point, int triangle)
         for (size_t i = skip; i <= static_cast<size_t>(k) && i < m_Preview.m_Points.size(); ++i)
             m_Line.m_Points.push_back(m_Preview.m_Points[i]);
         m_Line.m_Points.push_back(PointAt(X));
-        Copy3(m_SegStartPoint, X);
+        QnlCopy3(m_SegStartPoint, X);
         m_SegStartTri = static_cast<int>(near - m_Model->m_Triangles.data());
-        Copy3(m_MousePoint, point);
+        QnlCopy3(m_MousePoint, point);
         m_MouseTri = triangle;
         UpdatePreview();
         return;
@@ -230,8 +198,8 @@ void CSemiAutoPLDlg::FixSegment(const float* point, int triangle)
     for (size_t i = skip; i < m_Preview.m_Points.size(); ++i)
         m_Line.m_Points.push_back(m_Preview.m_Points[i]);
     m_Preview.m_Points.clear();
-    Copy3(m_SegStartPoint, point);
-    Copy3(m_MousePoint, point);
+    QnlCopy3(m_SegStartPoint, point);
+    QnlCopy3(m_MousePoint, point);
     m_SegStartTri = m_MouseTri = triangle;
 }
 
@@ -255,8 +223,8 @@ void CSemiAutoPLDlg::UndoSegment()
     m_SegmentTriangles.pop_back();
     std::vector<CQNLPt>& line = m_Line.m_Points;
     if (!line.empty()) {
-        Copy3(m_MousePoint, &line.back().x);
-        Copy3(m_SegStartPoint, &line[static_cast<size_t>(std::max(c - 1, 0))].x);
+        QnlCopy3(m_MousePoint, &line.back().x);
+        QnlCopy3(m_SegStartPoint, &line[static_cast<size_t>(std::max(c - 1, 0))].x);
     }
     if (static_cast<size_t>(c) < line.size())
         line.resize(static_cast<size_t>(c));
@@ -271,7 +239,7 @@ void CSemiAutoPLDlg::OnInteractionStateEnd(int redraw)
 {
     if (m_State == 5)
         return;
-    if (!m_Line.m_Points.empty() && Distance2(m_MousePoint, m_StartPoint) < kCloseDistance2) {
+    if (!m_Line.m_Points.empty() && QnlDistance2(m_MousePoint, m_StartPoint) < kCloseDistance2) {
         CloseLine();
         m_Line.m_DisplayFlags |= CObjPtCloud::kFlagLineClosed;
         if (m_pView)
@@ -290,7 +258,7 @@ void CSemiAutoPLDlg::CloseLine()
     std::vector<CQNLPt>& preview = m_Preview.m_Points;
     size_t i = preview.size();
     for (size_t k = 0; k < preview.size(); ++k)
-        if (Distance2(&preview[k].x, m_StartPoint) < kCloseDistance2) {
+        if (QnlDistance2(&preview[k].x, m_StartPoint) < kCloseDistance2) {
             i = k;
             break;
         }
