@@ -20,6 +20,11 @@ void RegisterFillHoleCommandRows(CQNLCommandRows& rows);
 // Rows and entry points of the curve-definition dialog and the semi-automatic preparation line
 // (tools/curves/).
 void RegisterCurveDefinitionRows(CQNLCommandRows& rows);
+// Rows of the polyline offset, the sharpening and filtering and the polyline connection
+// (meshops/commands/).
+void RegisterOffsetPolylineCommandRows(CQNLCommandRows& rows);
+void RegisterMeshSharpeningCommandRows(CQNLCommandRows& rows);
+void RegisterConnectPolylinesCommandRows(CQNLCommandRows& rows);
 
 CQNLCommandRows::CQNLCommandRows()
 {
@@ -47,6 +52,9 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterDualContourCommandRows(*this);
     RegisterBooleCommandRows(*this);
     RegisterDelaunayCommandRows(*this);
+    RegisterOffsetPolylineCommandRows(*this);
+    RegisterMeshSharpeningCommandRows(*this);
+    RegisterConnectPolylinesCommandRows(*this);
     // Edit Element's row hands the element to this opener unless a tool took its place.
     if (!CQNLToolEntryPoints::Get().HasOpener(EQnlTool::kEditElement))
         RegisterEditElementTool();
