@@ -325,9 +325,10 @@ TEST_F(CurveTracing, MiddleClickTracksTheColourMarkingOrSaysItFailed)
         for (int k = 0; k < 60; ++k) {
             CQNLPt p;
             const double a = 2 * std::numbers::pi * k / 60;
+            // Clockwise seen from +z.
             p.x = r.values[0] + static_cast<float>(3 * std::cos(a));
-            p.y = r.values[1];
-            p.z = r.values[2] - static_cast<float>(3 * std::sin(a));
+            p.y = r.values[1] - static_cast<float>(3 * std::sin(a));
+            p.z = r.values[2];
             line->m_Points.push_back(p);
         }
     });
