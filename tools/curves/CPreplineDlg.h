@@ -142,7 +142,8 @@ public:
     void TakeBackSegment(int x, int y);
     void StrokePreview(int x, int y);
     void StrokeButtonUp(int x, int y);
-    void FinishStroke();
+    // The right button: finishes the stroke or path under way (or only gives the tools back).
+    void FinishDrawing();
     bool FinishFreehand();
     bool FinishCorrection();
     void AbandonStroke();
@@ -162,7 +163,6 @@ public:
     void TakeBackPathPiece();
     void PathPreview(int x, int y);
     void RecomputePathPreview();
-    void FinishPath();
     bool FinishFreehandPath();
     bool FinishCorrectionPath();
     void ClosePathOnto(const float* target);

@@ -211,22 +211,6 @@ void CPreplineDlg::RecomputePathPreview()
 
 // ---- Finishing -----------------------------------------------------------------------------------
 
-void CPreplineDlg::FinishPath()
-{
-    if (m_nDrawState == 1 || (m_nDrawState != 12 && m_nDrawState != 13 && m_nDrawState != 20 && m_nDrawState != 21)) {
-        m_bCorrecting = false;
-        EnableTools();
-        return;
-    }
-    const bool taken = m_bFreehandChosen ? FinishFreehandPath() : FinishCorrectionPath();
-    if (!taken) {
-        ResumeDrawing();
-        return;
-    }
-    SetControlPointsEvery5mm();
-    FinishTaken();
-}
-
 void CPreplineDlg::ClosePathOnto(const float* target)
 {
     std::vector<CQNLPt>& preview = m_PathPreview.m_Points;

@@ -200,10 +200,7 @@ void CPreplineDlg::OnInteractionStateEnd(int redraw)
 {
     if (m_bSuppressStateEnd || m_nDrawState <= 0)
         return;
-    if (IsDlgButtonChecked(IDC_PL_COLORED))
-        FinishPath();
-    else
-        FinishStroke();
+    FinishDrawing();
 }
 
 void CPreplineDlg::OnEscape(unsigned key, int repeat, unsigned flags)
@@ -343,18 +340,28 @@ void CPreplineDlg::StrokeButtonUp(int x, int y)
 
 // ---- Finishing -----------------------------------------------------------------------------------
 
-void CPreplineDlg::FinishStroke()
+void CPreplineDlg::FinishDrawing()
 {
-    if (m_Stroke.m_Points.empty()) {
+    const bool path = IsDlgButtonChecked(IDC_PL_COLORED) != 0;
+    const bool underWay = path ? m_nDrawState == 12 || m_nDrawState == 13 || m_nDrawState == 20 || m_nDrawState == 21
+                               : !m_Stroke.m_Points.empty();
+    if (!underWay) {
+        // Nothing drawn since the last finish: the right button only gives the tools back.
         m_bCorrecting = false;
         EnableTools();
         return;
     }
-    const bool taken = m_bFreehandChosen ? FinishFreehand() : FinishCorrection();
+    bool taken;
+    if (path)
+        taken = m_bFreehandChosen ? FinishFreehandPath() : FinishCorrectionPath();
+    else
+        taken = m_bFreehandChosen ? FinishFreehand() : FinishCorrection();
     if (!taken) {
         ResumeDrawing();
         return;
     }
+    if (path)
+        SetControlPointsEvery5mm();
     FinishTaken();
 }
 
