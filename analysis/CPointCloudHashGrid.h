@@ -2,6 +2,12 @@
 // Radius queries over the points of a curvature cloud: cubic cells of one size filed in the
 // shared hash cell table (64 x 64 x 64 buckets), cells only where points lie. The grid refers
 // to the points and must not outlive the list it was built from.
+//
+// The positions are also copied, cell by cell, into one packed array when the grid is built:
+// a query then reads each cell's positions in sequence instead of through point records
+// scattered over the heap (the records' loads were most of a query's time). The grid answers
+// for the positions the points had when it was built; handing out a cell for changes
+// (GetCell) drops the copy, and queries then read the points themselves.
 
 #include <cmath>
 #include <vector>
@@ -28,14 +34,19 @@ public:
         }
         m_nTotalCells = m_Count[0] * m_Count[1] * m_Count[2];
         for (P* p : points)
-            GetCell(CellIndex(p->x, 0), CellIndex(p->y, 1), CellIndex(p->z, 2))->points.push_back(p);
+            m_Table.GetCell(CellIndex(p->x, 0), CellIndex(p->y, 1), CellIndex(p->z, 2))->points.push_back(p);
+        PackPositions();
     }
     virtual ~CPointCloudHashGrid() = default;
     CPointCloudHashGrid(const CPointCloudHashGrid&) = delete;
     CPointCloudHashGrid& operator=(const CPointCloudHashGrid&) = delete;
 
     // The cell with these indices, created when missing.
-    Cell* GetCell(int ix, int iy, int iz) { return m_Table.GetCell(ix, iy, iz); }
+    Cell* GetCell(int ix, int iy, int iz)
+    {
+        m_Packed.clear();
+        return m_Table.GetCell(ix, iy, iz);
+    }
 
     // Appends every point whose squared distance from (x, y, z) is below radius squared, cell
     // by cell (x outermost) and in insertion order within a cell; the result is not cleared.
@@ -47,11 +58,23 @@ public:
         const float r2 = radius * radius;
         int lo[3], hi[3];
         CObjPointCloudGrid::RadiusCells(m_Box, m_Size, m_Count, q, radius, lo, hi);
+        const bool packed = !m_Packed.empty();
         m_Table.ForCells(lo, hi, [&](const Cell& cell) {
-            for (P* p : cell.points) {
-                const float dx = p->x - x, dy = p->y - y, dz = p->z - z;
+            P* const* p = cell.points.data();
+            const size_t n = cell.points.size();
+            if (packed) {
+                const float* c = m_Packed.data() + 3 * static_cast<size_t>(cell.first);
+                for (size_t k = 0; k < n; ++k, c += 3) {
+                    const float dx = c[0] - x, dy = c[1] - y, dz = c[2] - z;
+                    if (r2 > dx * dx + dy * dy + dz * dz)
+                        result.push_back(p[k]);
+                }
+                return;
+            }
+            for (size_t k = 0; k < n; ++k) {
+                const float dx = p[k]->x - x, dy = p[k]->y - y, dz = p[k]->z - z;
                 if (r2 > dx * dx + dy * dy + dz * dz)
-                    result.push_back(p);
+                    result.push_back(p[k]);
             }
         });
     }
@@ -67,12 +90,30 @@ public:
     }
 
 private:
+    // Copies the positions into m_Packed, cell after cell, and notes each cell's start.
+    void PackPositions()
+    {
+        m_Packed.reserve(3 * static_cast<size_t>(m_nPoints));
+        for (int b = 0; b < CHashCellTable<P>::kBuckets; ++b)
+            if (const auto* cells = m_Table.BucketCells(b))
+                for (const auto& cell : *cells) {
+                    cell->first = static_cast<int>(m_Packed.size() / 3);
+                    for (const P* p : cell->points) {
+                        m_Packed.push_back(p->x);
+                        m_Packed.push_back(p->y);
+                        m_Packed.push_back(p->z);
+                    }
+                }
+    }
+
     int CellIndex(float value, int axis) const
     {
         return CObjPointCloudGrid::ClampedCell(value, m_Box[2 * axis], m_fCellSize, m_Count[axis]);
     }
 
     CHashCellTable<P> m_Table;
+    // x, y, z of every point, cell after cell (empty once a cell was handed out for changes).
+    std::vector<float> m_Packed;
     int m_nTotalCells = 1;
     int m_Count[3] = {1, 1, 1};
     int m_nPoints;
