@@ -33,9 +33,19 @@ public:
             m_Size[a] = cellSize;
         }
         m_nTotalCells = m_Count[0] * m_Count[1] * m_Count[2];
-        for (P* p : points)
-            m_Table.GetCell(CellIndex(p->x, 0), CellIndex(p->y, 1), CellIndex(p->z, 2))->points.push_back(p);
-        PackPositions();
+        // Points that follow each other in the list mostly share a cell: the last one found is
+        // tried first. Each point's cell and place in it are kept for the packed copy.
+        std::vector<Filed> filed(points.size());
+        Cell* last = nullptr;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const P* p = points[i];
+            const int ix = CellIndex(p->x, 0), iy = CellIndex(p->y, 1), iz = CellIndex(p->z, 2);
+            if (!last || last->ix != ix || last->iy != iy || last->iz != iz)
+                last = m_Table.GetCell(ix, iy, iz);
+            filed[i] = {last, last->points.size()};
+            last->points.push_back(points[i]);
+        }
+        PackPositions(points, filed);
     }
     virtual ~CPointCloudHashGrid() = default;
     CPointCloudHashGrid(const CPointCloudHashGrid&) = delete;
@@ -50,9 +60,11 @@ public:
 
     // Appends every point whose squared distance from (x, y, z) is below radius squared, cell
     // by cell (x outermost) and in insertion order within a cell; the result is not cleared.
-    // Cells are clamped to the grid, so a centre outside the box scans the border cells.
-    // Creates nothing: safe from several threads.
-    void FindNeighbours(float x, float y, float z, std::vector<P*>& result, float radius) const
+    // With positions, their x, y, z are appended there too, in the same order. Cells are
+    // clamped to the grid, so a centre outside the box scans the border cells. Creates
+    // nothing: safe from several threads.
+    void FindNeighbours(float x, float y, float z, std::vector<P*>& result, float radius,
+                        std::vector<float>* positions = nullptr) const
     {
         const float q[3] = {x, y, z};
         const float r2 = radius * radius;
@@ -62,19 +74,32 @@ public:
         m_Table.ForCells(lo, hi, [&](const Cell& cell) {
             P* const* p = cell.points.data();
             const size_t n = cell.points.size();
+            // position(k, v) gives the k-th point's coordinates, from the copy or the point.
+            auto scan = [&](auto&& position) {
+                for (size_t k = 0; k < n; ++k) {
+                    float v[3];
+                    position(k, v);
+                    const float dx = v[0] - x, dy = v[1] - y, dz = v[2] - z;
+                    if (r2 > dx * dx + dy * dy + dz * dz) {
+                        result.push_back(p[k]);
+                        if (positions)
+                            positions->insert(positions->end(), v, v + 3);
+                    }
+                }
+            };
             if (packed) {
                 const float* c = m_Packed.data() + 3 * static_cast<size_t>(cell.first);
-                for (size_t k = 0; k < n; ++k, c += 3) {
-                    const float dx = c[0] - x, dy = c[1] - y, dz = c[2] - z;
-                    if (r2 > dx * dx + dy * dy + dz * dz)
-                        result.push_back(p[k]);
-                }
-                return;
-            }
-            for (size_t k = 0; k < n; ++k) {
-                const float dx = p[k]->x - x, dy = p[k]->y - y, dz = p[k]->z - z;
-                if (r2 > dx * dx + dy * dy + dz * dz)
-                    result.push_back(p[k]);
+                scan([c](size_t k, float* v) {
+                    v[0] = c[3 * k];
+                    v[1] = c[3 * k + 1];
+                    v[2] = c[3 * k + 2];
+                });
+            } else {
+                scan([p](size_t k, float* v) {
+                    v[0] = p[k]->x;
+                    v[1] = p[k]->y;
+                    v[2] = p[k]->z;
+                });
             }
         });
     }
@@ -90,20 +115,30 @@ public:
     }
 
 private:
-    // Copies the positions into m_Packed, cell after cell, and notes each cell's start.
-    void PackPositions()
+    // A point's cell and its place in the cell's list.
+    struct Filed {
+        Cell* cell;
+        size_t place;
+    };
+
+    // Gives every cell its run in m_Packed (cells in bucket order) and copies the positions
+    // there, reading the points in list order.
+    void PackPositions(const std::vector<P*>& points, const std::vector<Filed>& filed)
     {
-        m_Packed.reserve(3 * static_cast<size_t>(m_nPoints));
+        size_t next = 0;
         for (int b = 0; b < CHashCellTable<P>::kBuckets; ++b)
             if (const auto* cells = m_Table.BucketCells(b))
                 for (const auto& cell : *cells) {
-                    cell->first = static_cast<int>(m_Packed.size() / 3);
-                    for (const P* p : cell->points) {
-                        m_Packed.push_back(p->x);
-                        m_Packed.push_back(p->y);
-                        m_Packed.push_back(p->z);
-                    }
+                    cell->first = static_cast<int>(next);
+                    next += cell->points.size();
                 }
+        m_Packed.resize(3 * next);
+        for (size_t i = 0; i < points.size(); ++i) {
+            float* c = m_Packed.data() + 3 * (static_cast<size_t>(filed[i].cell->first) + filed[i].place);
+            c[0] = points[i]->x;
+            c[1] = points[i]->y;
+            c[2] = points[i]->z;
+        }
     }
 
     int CellIndex(float value, int axis) const

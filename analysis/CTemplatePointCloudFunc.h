@@ -99,11 +99,17 @@ public:
         long long total = 0;
         int notEnough = 0, onePlane = 0;
         QnlCurv::ForBlocks(n, [&](int i, long long& sumN, int& cntA, int& cntB) {
+            // The query fills scratch lists (points and their positions); the point's own list
+            // then takes the points at their final length, one allocation of the right size.
+            thread_local std::vector<P*> list;
+            thread_local std::vector<float> xyz;
             P* p = pts[i];
-            p->neighbours.clear();
-            grid->FindNeighbours(p->x, p->y, p->z, p->neighbours, r);
-            sumN += static_cast<long long>(p->neighbours.size());
-            SetPlaneNormal(p, p->neighbours, r, cntA, cntB);
+            list.clear();
+            xyz.clear();
+            grid->FindNeighbours(p->x, p->y, p->z, list, r, &xyz);
+            p->neighbours.assign(list.begin(), list.end());
+            sumN += static_cast<long long>(list.size());
+            SetPlaneNormal(p, xyz, r, cntA, cntB);
         }, total, notEnough, onePlane);
         QnlCurv::Progress(0);
         m_pMonitor->LogFormat("Average neighbours per point: %f\n", n > 0 ? static_cast<double>(total) / n : 0.0);
@@ -149,10 +155,12 @@ public:
         int notEnough = 0, onePlane = 0;
         QnlCurv::ForBlocks(n, [&](int i, long long&, int& cntA, int& cntB) {
             thread_local std::vector<P*> list;
+            thread_local std::vector<float> xyz;
             P* p = pts[i];
             list.clear();
-            grid->FindNeighbours(p->x, p->y, p->z, list, r);
-            SetPlaneNormal(p, list, r, cntA, cntB);
+            xyz.clear();
+            grid->FindNeighbours(p->x, p->y, p->z, list, r, &xyz);
+            SetPlaneNormal(p, xyz, r, cntA, cntB);
         }, unused, notEnough, onePlane);
         QnlCurv::Progress(0);
         QnlCurv::Status("Calculating curvature");
@@ -228,27 +236,30 @@ public:
     }
 
 private:
-    // The normal of p from the points within r (list): marked missing (-10) with fewer than 6
-    // points (counted in notEnough) or when none lies farther than r / 500 from their plane
-    // (counted in onePlane).
-    void SetPlaneNormal(P* p, const std::vector<P*>& list, float r, int& notEnough, int& onePlane) const
+    // The normal of p from the positions xyz (x, y, z each) of the points within r: marked
+    // missing (-10) with fewer than 6 points (counted in notEnough) or when none lies farther
+    // than r / 500 from their plane (counted in onePlane). The plane is FitPlane's.
+    void SetPlaneNormal(P* p, const std::vector<float>& xyz, float r, int& notEnough, int& onePlane) const
     {
-        if (list.size() < 6) {
+        const int count = static_cast<int>(xyz.size() / 3);
+        if (count < 6) {
             p->nx = -10.0f;
             ++notEnough;
             return;
         }
         const float tol = r / 500.0f;
         float c[3], m[3];
-        FitPlane(list, c, m);
+        QnlCurv::FitPlaneScatter(count, xyz.data(), c, m);
         const float mc = m[0] * c[0] + m[1] * c[1] + m[2] * c[2];
-        for (const P* q : list)
-            if (std::fabs(m[0] * q->x + m[1] * q->y + m[2] * q->z - mc) > tol) {
+        for (int k = 0; k < count; ++k) {
+            const float* q = xyz.data() + 3 * k;
+            if (std::fabs(m[0] * q[0] + m[1] * q[1] + m[2] * q[2] - mc) > tol) {
                 p->nx = m[0];
                 p->ny = m[1];
                 p->nz = m[2];
                 return;
             }
+        }
         p->nx = -10.0f;
         ++onePlane;
     }
