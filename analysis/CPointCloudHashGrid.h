@@ -82,8 +82,11 @@ public:
                     const float dx = v[0] - x, dy = v[1] - y, dz = v[2] - z;
                     if (r2 > dx * dx + dy * dy + dz * dz) {
                         result.push_back(p[k]);
-                        if (positions)
-                            positions->insert(positions->end(), v, v + 3);
+                        if (positions) {
+                            positions->push_back(v[0]);
+                            positions->push_back(v[1]);
+                            positions->push_back(v[2]);
+                        }
                     }
                 }
             };
