@@ -16,57 +16,10 @@
 #include "core/CQNLMonitor.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "meshops/volume/CQNLCellTable.h"
 #include "meshops/volume/VolumeParallel.h"
 
 namespace {
-
-// Open-addressing map from a cell's minimum corner to its index in the cell list.
-class CCellTable {
-public:
-    explicit CCellTable(size_t cells)
-    {
-        size_t size = 16;
-        while (size < 2 * cells + 16)
-            size <<= 1;
-        m_Keys.assign(size * 3, 0);
-        m_Values.assign(size, -1);
-        m_Mask = size - 1;
-    }
-    // Inserts the cell with the value; false when it was there already.
-    bool Insert(int i, int j, int k, int value)
-    {
-        for (size_t s = Hash(i, j, k);; s = (s + 1) & m_Mask) {
-            if (m_Values[s] < 0) {
-                m_Keys[3 * s] = i, m_Keys[3 * s + 1] = j, m_Keys[3 * s + 2] = k;
-                m_Values[s] = value;
-                return true;
-            }
-            if (m_Keys[3 * s] == i && m_Keys[3 * s + 1] == j && m_Keys[3 * s + 2] == k)
-                return false;
-        }
-    }
-    int Find(int i, int j, int k) const
-    {
-        for (size_t s = Hash(i, j, k);; s = (s + 1) & m_Mask) {
-            if (m_Values[s] < 0)
-                return -1;
-            if (m_Keys[3 * s] == i && m_Keys[3 * s + 1] == j && m_Keys[3 * s + 2] == k)
-                return m_Values[s];
-        }
-    }
-
-private:
-    size_t Hash(int i, int j, int k) const
-    {
-        uint64_t h = static_cast<uint32_t>(i) * 0x9E3779B97F4A7C15ull;
-        h ^= static_cast<uint32_t>(j) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-        h ^= static_cast<uint32_t>(k) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-        return static_cast<size_t>(h ^ (h >> 29)) & m_Mask;
-    }
-    std::vector<int> m_Keys;
-    std::vector<int> m_Values;
-    size_t m_Mask = 0;
-};
 
 // A key of column (i, j) that sorts like the pair (signed, i first).
 uint64_t ColumnKey(int i, int j)
@@ -196,7 +149,7 @@ void CQNLExtMCGrid::CollectSurfaceCells(const std::vector<CCrossedEdge> edges[3]
     int lo[3], hi[3];
     for (int a = 0; a < 3; ++a)
         lo[a] = m_MinIdx[a], hi[a] = m_MinIdx[a] + m_Extent[a] - 1;
-    CCellTable listed(4 * (edges[0].size() + edges[1].size() + edges[2].size()));
+    CQNLCellTable listed(4 * (edges[0].size() + edges[1].size() + edges[2].size()));
     int count = static_cast<int>(cells.size()) / 3;
     // Per axis the two other axes; the four cells around an edge are offered at the offsets
     // (0, 0), (-1, 0), (-1, -1), (0, -1) of those axes.
@@ -219,14 +172,12 @@ void CQNLExtMCGrid::CollectSurfaceCells(const std::vector<CCrossedEdge> edges[3]
     }
 }
 
-void CQNLExtMCGrid::CalcQuads(CObjTriMesh* mesh, const std::vector<int>& cells, const std::vector<int>& firstVertex,
-                              const std::vector<CCrossedEdge> edges[3], std::vector<CQuad>& quads)
+void CQNLExtMCGrid::CalcQuads(CObjTriMesh* mesh, const std::vector<int>& cells, const CQNLCellTable& table,
+                              const std::vector<int>& firstVertex, const std::vector<CCrossedEdge> edges[3],
+                              std::vector<CQuad>& quads)
 {
     quads.clear();
     const int nCells = static_cast<int>(cells.size()) / 3;
-    CCellTable table(nCells);
-    for (int c = 0; c < nCells; ++c)
-        table.Insert(cells[3 * c], cells[3 * c + 1], cells[3 * c + 2], c);
     // The vertices of cell c are firstVertex[c] .. the next listed cell's first vertex.
     std::vector<int> lastVertex(nCells, 0);
     {
@@ -323,9 +274,38 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
     const int nCells = static_cast<int>(cells.size()) / 3;
     m_pMonitor->LogElapsed(timer, "  Calculated " + std::to_string(nCells) + " cubes intersecting surface");
 
+    // The configuration of every cell from the state field, and the faces whose four crossed
+    // edges both cells would join into one surface piece: those faces are split in both cells.
+    const int threads = volume::Threads();
+    std::vector<uint8_t> configs(nCells), splitFaces;
+    std::unique_ptr<CQNLCellTable> table;
+    try {
+        const bool configured = volume::ForBlocks(nCells, threads, [&](int, long begin, long end) {
+            static const int offsets[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                              {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+            for (long c = begin; c < end; ++c) {
+                const int i = cells[3 * c], j = cells[3 * c + 1], k = cells[3 * c + 2];
+                int config = 0;
+                for (int q = 0; q < 8; ++q)
+                    if (field->State(i + offsets[q][0], j + offsets[q][1], k + offsets[q][2]) > 0)
+                        config |= 1 << q;
+                configs[c] = static_cast<uint8_t>(config);
+            }
+        });
+        if (!configured)
+            return -1;
+        table = std::make_unique<CQNLCellTable>(nCells);
+        for (int c = 0; c < nCells; ++c)
+            table->Insert(cells[3 * c], cells[3 * c + 1], cells[3 * c + 2], c);
+        const int split = SplitJoinedFaces(cells, *table, configs, splitFaces);
+        if (split > 0)
+            m_pMonitor->LogFormat("  Split %d faces joined in both cells\n", split);
+    } catch (...) {
+        return -1;
+    }
+
     // Dual vertices, one per component of every cell, in cell order.
     timer = m_pMonitor->StartTimer();
-    const int threads = volume::Threads();
     std::vector<int> firstVertex(nCells, -1), owner(nCells, -1);
     std::vector<std::vector<CQNLPt>> vertices(threads);
     std::vector<std::vector<float>> means(threads); // clamped mean of each vertex's points
@@ -335,21 +315,20 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
         ok = volume::ForBlocks(nCells, threads, [&](int t, long begin, long end) {
             CObjPtCloud component;
             std::vector<double> work;
+            std::vector<int> split;
             for (long c = begin; c < end; ++c) {
                 const int i = cells[3 * c], j = cells[3 * c + 1], k = cells[3 * c + 2];
-                static const int offsets[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                                  {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-                int config = 0;
-                for (int q = 0; q < 8; ++q)
-                    if (field->State(i + offsets[q][0], j + offsets[q][1], k + offsets[q][2]) > 0)
-                        config |= 1 << q;
                 firstVertex[c] = static_cast<int>(vertices[t].size());
                 owner[c] = t;
-                const std::vector<int>& components = ComponentMasks(config);
-                if (components.size() > 1)
+                const std::vector<int>* components = &ComponentMasks(configs[c]);
+                if (splitFaces[c]) {
+                    split = ComponentMasks(configs[c], splitFaces[c]);
+                    components = &split;
+                }
+                if (components->size() > 1)
                     ++multi;
                 const float c0[3] = {i * m_fResolution, j * m_fResolution, k * m_fResolution};
-                for (int mask : components) {
+                for (int mask : *components) {
                     CQNLPt vertex;
                     vertex.colour = 0xC0C0C0;
                     vertex.state = mask;
@@ -412,7 +391,7 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
 
         timer = m_pMonitor->StartTimer();
         std::vector<CQuad> quads;
-        CalcQuads(mesh, cells, firstVertex, edges, quads);
+        CalcQuads(mesh, cells, *table, firstVertex, edges, quads);
         m_pMonitor->LogElapsed(timer, "  Calculating " + std::to_string(quads.size()) + " quads");
 
         timer = m_pMonitor->StartTimer();
