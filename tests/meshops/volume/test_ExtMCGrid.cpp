@@ -377,10 +377,55 @@ TEST(ExtMCGrid, FacesJoinedInBothCellsAreSplit)
         return (i == 1 && j == 2 && k >= 1 && k <= 3) || (i == 2 && j == 1 && k == 2);
     });
     CObjTriMesh mesh;
-    ASSERT_EQ(v.MeshDualMC(&mesh, false), 0);
+    ASSERT_EQ(v.MeshDualMC(&mesh, true), 0);
     EXPECT_TRUE(log.Has("  Split 1 faces joined in both cells\n"));
     ExpectSoundMesh(mesh, "two cells joining their common face");
     EXPECT_GT(volumetest::SignedVolume(mesh), 0);
+}
+
+TEST(ExtMCGrid, VertexVoxelsKeepEveryAxisDistance)
+{
+    // One inside grid point: the cell above it holds one vertex for its three crossed edges
+    // along x, y and z, and the extracted voxel keeps the distance of each of those axes.
+    MeshTestDocument();
+    CMonitorLogCapture log;
+    CQNLExtMCGrid source;
+    const int box[3] = {4, 4, 4};
+    FillVolumeFromStates(source, box, [](int i, int j, int k) { return i == 1 && j == 1 && k == 1; });
+    CQNLVoxel* inside = source.FindVoxel(1, 1, 1);
+    ASSERT_NE(inside, nullptr);
+    inside->dx = -0.3f, inside->dy = -0.4f, inside->dz = -0.6f;
+    source.FindVoxel(2, 1, 1)->dx = 0.7f;
+    source.FindVoxel(1, 2, 1)->dy = 0.6f;
+    source.FindVoxel(1, 1, 2)->dz = 0.4f;
+    CObjTriMesh mesh;
+    ASSERT_EQ(source.MeshDualMC(&mesh, false), 0);
+    CObjTriMesh listed;
+    for (int v = 0; v < mesh.GetNumPoints(); ++v)
+        if (source.m_VertexVoxels[3 * v] == 1 && source.m_VertexVoxels[3 * v + 1] == 1 &&
+            source.m_VertexVoxels[3 * v + 2] == 1) {
+            CQNLPt p;
+            p.state = v;
+            listed.AddPoint(p);
+        }
+    ASSERT_EQ(listed.GetNumPoints(), 1);
+    CQNLExtMCGrid extracted;
+    extracted.ExtractVertexVoxels(&source, &mesh, &listed);
+    const CQNLVoxel* w = extracted.FindVoxel(1, 1, 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->dx, -0.3f);
+    EXPECT_EQ(w->dy, -0.4f);
+    EXPECT_EQ(w->dz, -0.6f);
+    const struct {
+        int i, j, k, axis;
+        float d;
+    } ends[] = {{2, 1, 1, 0, 0.7f}, {1, 2, 1, 1, 0.6f}, {1, 1, 2, 2, 0.4f}};
+    for (const auto& e : ends) {
+        const CQNLVoxel* o = extracted.FindVoxel(e.i, e.j, e.k);
+        ASSERT_NE(o, nullptr) << e.axis;
+        EXPECT_EQ((&o->dx)[e.axis], e.d) << e.axis;
+    }
+    EXPECT_EQ(extracted.m_Crossings.GetNumPoints(), 3);
 }
 
 TEST(ExtMCGrid, DualVertexPlacement)
