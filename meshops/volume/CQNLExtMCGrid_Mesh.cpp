@@ -458,16 +458,19 @@ int CQNLExtMCGrid::RepairSelfIntersections(CObjTriMesh* mesh, const std::vector<
         auto part = [](int x) { return static_cast<uint64_t>(static_cast<uint32_t>((x >> 2) + 0x100000) & 0x1FFFFF); };
         return part(i) << 42 | part(j) << 21 | part(k);
     };
+    // After the first round only the surroundings of the vertices moved in the round before
+    // can hold a crossing that a further round mends.
     const int* cellOf = m_VertexVoxels.data();
+    std::vector<int> centres;
+    for (int v = 0; v < numDual; ++v)
+        if (offMean(v))
+            centres.push_back(v);
     int moved = 0;
-    for (int round = 0; round < 4; ++round) {
-        // One representative cell per block holding a vertex off its mean.
+    for (int round = 0; round < 4 && !centres.empty(); ++round) {
+        // One representative cell per block holding a vertex to search around.
         std::vector<std::pair<uint64_t, int>> blocks;
-        for (int v = 0; v < numDual; ++v)
-            if (offMean(v))
-                blocks.emplace_back(blockKey(cellOf[3 * v], cellOf[3 * v + 1], cellOf[3 * v + 2]), v);
-        if (blocks.empty())
-            break;
+        for (int v : centres)
+            blocks.emplace_back(blockKey(cellOf[3 * v], cellOf[3 * v + 1], cellOf[3 * v + 2]), v);
         std::sort(blocks.begin(), blocks.end());
         std::unordered_set<uint64_t> near;
         for (size_t b = 0; b < blocks.size(); ++b) {
@@ -508,12 +511,14 @@ int CQNLExtMCGrid::RepairSelfIntersections(CObjTriMesh* mesh, const std::vector<
         if (found <= 0)
             break;
         int movedNow = 0;
+        centres.clear();
         auto reset = [&](int local) {
             const int v = oldIndex[local];
             if (!offMean(v))
                 return;
             CQNLPt& p = mesh->m_Points[v];
             p.x = means[3 * v], p.y = means[3 * v + 1], p.z = means[3 * v + 2];
+            centres.push_back(v);
             ++movedNow;
         };
         // The piercing edge's ends first; the corners of the triangles at the crossing (the
