@@ -28,6 +28,25 @@ void CQNLMeshSharpening::Progress(int perMille)
     QnlUI().ShowProgress(perMille);
 }
 
+int CQNLMeshSharpening::BlockStart(int count, int block, int blocks)
+{
+    return static_cast<int>(static_cast<long long>(count) * block / blocks);
+}
+
+void CQNLMeshSharpening::JoinNeighbourBlocks(const std::vector<std::vector<int>>& blocks, int triangles)
+{
+    const int count = static_cast<int>(blocks.size());
+    for (int id = 0, t = 0; id < count; ++id) {
+        const int offset = static_cast<int>(m_vNeighbours.size());
+        m_vNeighbours.insert(m_vNeighbours.end(), blocks[static_cast<size_t>(id)].begin(),
+                             blocks[static_cast<size_t>(id)].end());
+        for (const int end = BlockStart(triangles, id + 1, count); t < end; ++t) {
+            m_vNbStart[static_cast<size_t>(t)] += offset;
+            m_vNbEnd[static_cast<size_t>(t)] += offset;
+        }
+    }
+}
+
 bool CQNLMeshSharpening::UsableMesh(const CObjTriMesh* mesh)
 {
     if (!mesh || mesh->GetNumTriangles() == 0)

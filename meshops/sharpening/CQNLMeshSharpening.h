@@ -130,6 +130,11 @@ private:
     // The finishing of a changed mesh: caches dropped, box, edges (rebuilt, or built when
     // missing) and normals.
     void FinishMesh(CObjTriMesh* mesh, bool rebuildEdges) const;
+    // The neighbourhood lists are built by threads, each over a block of triangles with lists
+    // of its own: the first triangle of block b of blocks over count triangles, and the joining
+    // of the blocks' lists in triangle order (their start and end indices shifted).
+    static int BlockStart(int count, int block, int blocks);
+    void JoinNeighbourBlocks(const std::vector<std::vector<int>>& blocks, int triangles);
     // True when the mesh has triangles and every position is finite.
     static bool UsableMesh(const CObjTriMesh* mesh);
 

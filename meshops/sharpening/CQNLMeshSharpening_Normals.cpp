@@ -221,13 +221,15 @@ int CQNLMeshSharpening::FilterNormalsByNeighbours(CObjTriMesh* mesh, float angle
     // itself among them). Each thread lists a block of triangles; the blocks are joined in
     // triangle order, so the lists do not depend on the number of threads.
     const int threads = CObjTriMesh::ThreadCount(static_cast<size_t>(T));
-    std::vector<std::vector<int>> blocks(static_cast<size_t>(threads));
+    std::vector<std::vector<int>> blocks;
 #pragma omp parallel num_threads(threads)
     {
         const int id = omp_get_thread_num();
         const int count = omp_get_num_threads();
-        const int from = static_cast<int>(static_cast<long long>(T) * id / count);
-        const int to = static_cast<int>(static_cast<long long>(T) * (id + 1) / count);
+#pragma omp single
+        blocks.resize(static_cast<size_t>(count));
+        const int from = BlockStart(T, id, count);
+        const int to = BlockStart(T, id + 1, count);
         std::vector<int>& list = blocks[static_cast<size_t>(id)];
         for (int f = from; f < to; ++f) {
             if (id == 0)
@@ -248,16 +250,7 @@ int CQNLMeshSharpening::FilterNormalsByNeighbours(CObjTriMesh* mesh, float angle
             m_vNbEnd[static_cast<size_t>(f)] = static_cast<int>(list.size());
         }
     }
-    for (int id = 0, f = 0; id < threads; ++id) {
-        const int offset = static_cast<int>(m_vNeighbours.size());
-        const std::vector<int>& list = blocks[static_cast<size_t>(id)];
-        m_vNeighbours.insert(m_vNeighbours.end(), list.begin(), list.end());
-        const int to = static_cast<int>(static_cast<long long>(T) * (id + 1) / threads);
-        for (; f < to; ++f) {
-            m_vNbStart[static_cast<size_t>(f)] += offset;
-            m_vNbEnd[static_cast<size_t>(f)] += offset;
-        }
-    }
+    JoinNeighbourBlocks(blocks, T);
     Progress(0);
     Status("Updating normals...");
 
