@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <omp.h>
-
 #include "core/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "meshops/smoothing/CQNLSmoother.h"
@@ -143,7 +141,6 @@ int CQNLMeshSharpening::CalcFeatureFaces(CObjTriMesh* mesh, float radius, float 
     m_vFeature.assign(static_cast<size_t>(T), 0);
     m_vNbStart.assign(static_cast<size_t>(T), 0);
     m_vNbEnd.assign(static_cast<size_t>(T), 0);
-    m_vNeighbours.clear();
     for (CQNLPt& p : mesh->m_Points)
         p.state = 0;
     for (CQNLMeshTri& t : mesh->m_Triangles)
@@ -159,21 +156,11 @@ int CQNLMeshSharpening::CalcFeatureFaces(CObjTriMesh* mesh, float radius, float 
 
     // Each thread classifies a block of triangles with visit marks of its own; the blocks'
     // neighbourhood lists are joined in triangle order, so nothing depends on the thread count.
-    const int threads = CObjTriMesh::ThreadCount(static_cast<size_t>(T));
-    std::vector<std::vector<int>> blocks;
-#pragma omp parallel num_threads(threads)
-    {
-        const int id = omp_get_thread_num();
-        const int count = omp_get_num_threads();
-#pragma omp single
-        blocks.resize(static_cast<size_t>(count));
-        const int from = BlockStart(T, id, count);
-        const int to = BlockStart(T, id + 1, count);
+    BuildNeighbourLists(T, [&](int from, int to, std::vector<int>& list, bool first) {
         std::vector<unsigned char> marks(static_cast<size_t>(T), 0);
         std::vector<int> stack, region;
-        std::vector<int>& list = blocks[static_cast<size_t>(id)];
         for (int i = from; i < to; ++i) {
-            if (id == 0)
+            if (first)
                 Progress(static_cast<int>(static_cast<double>(i - from) / std::max(1, to - from) * 1000.0));
             CollectRegionWith(
                 *this, mesh, i, radius2, centroids, stack, region,
@@ -188,8 +175,7 @@ int CQNLMeshSharpening::CalcFeatureFaces(CObjTriMesh* mesh, float radius, float 
             }
             m_vNbEnd[static_cast<size_t>(i)] = static_cast<int>(list.size());
         }
-    }
-    JoinNeighbourBlocks(blocks, T);
+    });
 
     std::vector<int> stack;
     int parts = 0, dropped = 0;
