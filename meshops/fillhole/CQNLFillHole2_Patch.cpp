@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "meshops/fillhole/CQNLFillHole2.h"
-#include "meshops/fillhole/CQNLPatchRefiner.h"
+#include "meshops/remesh/CQNLRefineMesh.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
@@ -46,7 +46,7 @@ void CQNLFillHole2::SetContext(CObjTriMesh* host, CObjPtCloud* boundary, CObjTri
 int CQNLFillHole2::FairPatch()
 {
     if (m_fRefineFactor > 0.0f) {
-        CQNLPatchRefiner refiner;
+        CQNLRefineMesh refiner;
         const float length = m_pHost->GetAverageEdgeLength() * m_fRefineFactor;
         if (refiner.Subdivide(m_pCurrentPatch, m_pCurrentPatch, length, m_pHost) != 0)
             return -1;
