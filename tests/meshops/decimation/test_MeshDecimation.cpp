@@ -11,26 +11,12 @@
 #include "objects/io/CQNLImportData.h"
 #include "meshops/decimation/CQNLMeshDecimation.h"
 #include "objects/CObjTriMesh.h"
+#include "tests/support/MeshDeviation.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
-
-// Largest distance from the vertices of `from` to the surface of `to`.
-float MaxDeviation(const CObjTriMesh& from, CObjTriMesh& to)
-{
-    to.BuildMeshGrid(2.0f * to.GetAverageEdgeLength());
-    float worst = 0.0f;
-    for (const CQNLPt& p : from.m_Points) {
-        float s, t, d;
-        int code;
-        const CQNLMeshTri* found = to.GetMeshGrid()->FindClosestTriangle(&p.x, 5.0f, s, t, d, code, 0);
-        worst = std::max(worst, found ? std::fabs(d) : 5.0f);
-    }
-    return worst;
-}
-
 
 int Decimate(CObjTriMesh& source, CObjTriMesh& out, float tol, char keepBorder = 0, int iterations = 3,
              float length = -1.0f, unsigned char colour = 0)
