@@ -72,14 +72,14 @@ int CQNLFillHole::BuildPatch(CObjPtCloud* boundary, CObjTriMesh* patch)
     CQNLFillHole2 worker;
     worker.m_bSmoothingOnly = m_bSmoothingOnly;
     worker.m_fRefineFactor = m_fRefineFactor;
-    worker.SetContext(m_pHost, boundary, patch);
+    worker.SetPatchContext(m_pHost, boundary, patch);
     const int removed = worker.RemoveDegeneratedTriangles(patch);
     if (removed > 0) {
         patch->CalcBoundingBox();
         m_pMonitor->LogFormat("Removed %d / %d degenerated triangles\n", removed, patch->GetNumTriangles());
     }
-    const int result = worker.FairPatch();
-    worker.SetContext(nullptr, nullptr, nullptr);
+    const int result = worker.RefineAndFairPatch();
+    worker.SetPatchContext(nullptr, nullptr, nullptr);
     return result;
 }
 
