@@ -6,11 +6,93 @@
 
 #include "core/CCancelException.h"
 #include "core/CQNLMonitor.h"
+#include "geometry/CQNLMeshEdges.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
 #include "meshing/CQNLMWTriangulation.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/StrFormat.h"
+
+void CQNLFillHole::SetHostNormals(CObjPtCloud* boundary)
+{
+    for (CQNLPt& p : boundary->m_Points) {
+        float n[3] = {0, 0, 0};
+        if (p.state >= 0 && p.state / 3 < m_pHost->GetNumTriangles())
+            m_pHost->CalcTriangleNormal(p.state / 3, n);
+        p.nx = n[0];
+        p.ny = n[1];
+        p.nz = n[2];
+    }
+}
+
+void CQNLFillHole::MarkBorderVertices(CObjTriMesh* mesh)
+{
+    for (CQNLPt& p : mesh->m_Points)
+        p.state = 0;
+    mesh->UpdateEdges();
+    const CQNLMeshEdges* edges = mesh->GetEdges();
+    for (int t = 0; t < mesh->GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k)
+            if (edges->GetNeighbourIndex(t, k) < 0) {
+                const CQNLMeshTri& tri = mesh->m_Triangles[static_cast<size_t>(t)];
+                mesh->m_Points[static_cast<size_t>(tri.v[k])].state = -1;
+                mesh->m_Points[static_cast<size_t>(tri.v[(k + 1) % 3])].state = -1;
+            }
+}
+
+int CQNLFillHole::FindUnmarkedHoles(CObjTriMesh* mesh)
+{
+    ClearHoles();
+    m_pHost = mesh;
+    if (!mesh)
+        return 0;
+    mesh->UpdateEdges();
+    std::vector<CObjPtCloud*> loops;
+    CQNLMeshBoundaries().GetBoundaries(mesh, loops);
+    for (CObjPtCloud* loop : loops) {
+        // A loop that lies half or more on marked vertices is a border that must stay open.
+        int marked = 0;
+        for (const CQNLPt& p : loop->m_Points) {
+            const int v = HostVertex(p.state);
+            marked += v >= 0 && mesh->m_Points[static_cast<size_t>(v)].state < 0;
+        }
+        if (static_cast<double>(marked) >= 0.5 * loop->GetNumPoints()) {
+            delete loop;
+            continue;
+        }
+        HoleElement element;
+        element.m_pBoundary = loop;
+        loop->m_nScanId = static_cast<int>(m_Holes.size());
+        SetHostNormals(loop);
+        m_Holes.push_back(element);
+    }
+    return static_cast<int>(m_Holes.size());
+}
+
+int CQNLFillHole::FillHolesInPlace(CObjTriMesh* mesh)
+{
+    if (!mesh)
+        return -1;
+    ClearHoles();
+    m_MeshFunc.ClearSingleVertexConnections(mesh, mesh, 0);
+    FindUnmarkedHoles(mesh);
+    int built = 0;
+    int result = FillHolesParallel(built, 1);
+    if (result == 0 && built > 0) {
+        // The borders that stayed open are marked now; only holes the clearing opens are filled.
+        MarkBorderVertices(mesh);
+        const int triangles = mesh->GetNumTriangles();
+        m_MeshFunc.ClearSingleVertexConnections(mesh, mesh, 0);
+        if (mesh->GetNumTriangles() != triangles) {
+            ClearHoles();
+            FindUnmarkedHoles(mesh);
+            result = FillHolesParallel(built, 1);
+        }
+    }
+    mesh->BuildEdges();
+    mesh->BuildMeshGrid(mesh->GetAverageEdgeLength());
+    return result;
+}
 
 int CQNLFillHole::FindHoles(CObjTriMesh* mesh, float maxSize, bool sizeIsArea)
 {
@@ -50,14 +132,7 @@ int CQNLFillHole::FindHoles(CObjTriMesh* mesh, float maxSize, bool sizeIsArea)
         CObjPtCloud* boundary = m_Holes[i].m_pBoundary;
         boundary->SetGroupName(StrFormat("Boundary %d", static_cast<int>(i)));
         boundary->m_nScanId = static_cast<int>(i);
-        for (CQNLPt& p : boundary->m_Points) {
-            float n[3] = {0, 0, 0};
-            if (p.state >= 0 && p.state / 3 < mesh->GetNumTriangles())
-                mesh->CalcTriangleNormal(p.state / 3, n);
-            p.nx = n[0];
-            p.ny = n[1];
-            p.nz = n[2];
-        }
+        SetHostNormals(boundary);
     }
     return static_cast<int>(m_Holes.size());
 }

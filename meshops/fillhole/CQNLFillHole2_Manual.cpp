@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/CQNLMonitor.h"
+#include "geometry/CQNLMeshEdges.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "meshops/remesh/CQNLRefineMesh.h"
 #include "objects/CObjPtCloud.h"

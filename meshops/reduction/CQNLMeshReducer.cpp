@@ -29,8 +29,8 @@ void CQNLMeshReducer::Init(CObjTriMesh* mesh, int reduceBorder, int sizeWeighted
 {
     QnlProgress().SetStatusText("Initialization...", 0);
     m_vQuadrics.assign(static_cast<size_t>(mesh->GetNumPoints()), CQuadric{});
-    while (!m_Queue.IsEmpty())
-        m_Queue.Pop();
+    // The half-edges the old entries point to are rebuilt (heap position -2) right after.
+    m_Queue.Clear();
     if (m_HalfEdges.BuildFromMesh(mesh) != CQNLHalfEdgeStructure::kBuildOk)
         throw std::runtime_error("mesh is not a consistently oriented two-manifold");
     mesh->GetCenter(m_vShift);

@@ -10,50 +10,16 @@
 #include <QRadioButton>
 
 #include <filesystem>
-#include <map>
 
 #include "objects/CObjTriMesh.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/PunchedHoles.h"
 #include "tests/support/TestSupport.h"
 #include "tools/CReduceMeshDlg.h"
 #include "tools/CSingleParamInputDlg.h"
 
 namespace {
-
-// Removes the fans of three inner vertices far from the scan's open base.
-void PunchThreeHoles(CObjTriMesh& scan)
-{
-    std::map<std::pair<int, int>, int> uses;
-    for (const CQNLMeshTri& t : scan.m_Triangles)
-        for (int k = 0; k < 3; ++k)
-            ++uses[{std::min(t.v[k], t.v[(k + 1) % 3]), std::max(t.v[k], t.v[(k + 1) % 3])}];
-    std::vector<int> level(scan.GetNumPoints(), 0);
-    for (const auto& [edge, n] : uses)
-        if (n != 2)
-            level[edge.first] = level[edge.second] = 1;
-    for (int ring = 0; ring < 3; ++ring)
-        for (const CQNLMeshTri& t : scan.m_Triangles)
-            if (level[t.v[0]] || level[t.v[1]] || level[t.v[2]])
-                for (int v : t.v)
-                    level[v] = level[v] ? level[v] : 2;
-    std::vector<int> centres;
-    for (int i = scan.GetNumPoints() / 4; centres.size() < 3 && i < scan.GetNumPoints(); i += scan.GetNumPoints() / 5)
-        for (int j = i; j < scan.GetNumPoints(); ++j)
-            if (level[j] == 0) {
-                centres.push_back(j);
-                break;
-            }
-    for (CQNLMeshTri& t : scan.m_Triangles) {
-        t.flag = 0;
-        for (int c : centres)
-            if (t.v[0] == c || t.v[1] == c || t.v[2] == c)
-                t.flag = -1;
-    }
-    scan.DeleteMarkedTriangles();
-    scan.UpdateEdges();
-    scan.CalcNormals();
-}
 
 CObjTriMesh* InGroup(CQNLDoc& doc, const char* group, int& objects)
 {
@@ -78,7 +44,8 @@ TEST(HoleFillAndReduceInProgram, FillsThenReducesAScan)
     auto* scan = OpenScanMesh(run, file, "upper_ios_100k");
     ASSERT_NE(scan, nullptr);
     const int openBefore = CountEdges(*scan).open;
-    PunchThreeHoles(*scan);
+    PunchHoles(*scan, VerticesAwayFromBorder(*scan, 3));
+    scan->UpdateEdges();
     ASSERT_GT(CountEdges(*scan).open, openBefore);
 
     bool answered = false;

@@ -24,7 +24,7 @@ public:
 };
 
 // Answers dialog 430: checks its start for a first mesh of count triangles, types the target,
-// picks the placement and options, then OK. escAfter >= 0 presses ESC that many pumps later.
+// picks the placement and options, then OK. With a user interface, ESC comes at its next pump.
 void Answer(int count, const char* target, bool optimized, bool keep, CEscOnce* ui = nullptr)
 {
     HeadlessDialogs().m_ModalScript.push_back([=](CQNLDialog& d) {

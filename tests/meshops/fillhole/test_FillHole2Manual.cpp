@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 
+#include "geometry/CQNLMeshEdges.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshing/CQNLMWTriangulation.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
@@ -124,7 +125,7 @@ TEST(FillHole2Manual, BridgeChecksFollowTheSubHoles)
     // Two bridges: three sub-holes that close the hole together.
     filler.AddBridge(&P[10], &P[14]);
     ASSERT_EQ(filler.TriangulateHoleStage2(), 0);
-    EXPECT_EQ(filler.GetCurrentPatch()->GetNumTriangles(), 14 + 2);
+    EXPECT_EQ(filler.GetCurrentPatch()->GetNumTriangles(), 10 + 4) << "three sub-holes of 16 points, two bridges";
     ExpectClosedByPatch(filler, hole.host);
     filler.DeleteCurrentPatch();
 }
@@ -226,7 +227,7 @@ TEST(FillHole2Manual, PatchFilesReadBackAndForeignFilesAreRefused)
         {"stage 5", [](std::vector<char>& b) { Put<int32_t>(b, 0, 5); }},
         {"point count beyond the file", [](std::vector<char>& b) { Put<int32_t>(b, 4, 0x7FFFFFF0); }},
         {"negative triangle count", [](std::vector<char>& b) { Put<int32_t>(b, 8, -1); }},
-        {"counts swapped to fit no layout", [&](std::vector<char>& b) { Put<int32_t>(b, 4, int32_t(P + 7)); Put<int32_t>(b, 8, int32_t(T - 8)); }},
+        {"one point more than the file holds", [&](std::vector<char>& b) { Put<int32_t>(b, 4, int32_t(P + 1)); }},
         {"corner outside the points", [&](std::vector<char>& b) { Put<int32_t>(b, triangles, int32_t(P)); }},
         {"state of an inner edge", [&](std::vector<char>& b) { Put<int32_t>(b, points + 24, inner); }},
         {"state beyond the host", [&](std::vector<char>& b) { Put<int32_t>(b, points + 24, 3 * hole.host.GetNumTriangles()); }},
