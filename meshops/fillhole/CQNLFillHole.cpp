@@ -11,6 +11,7 @@
 #include "meshing/CQNLMWTriangulation.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
 
 void CQNLFillHole::SetHostNormals(CObjPtCloud* boundary)
@@ -168,7 +169,7 @@ int CQNLFillHole::FillHolesParallel(int& built, int merge)
     const bool logging = m_pMonitor->m_bEnabled;
     m_pMonitor->m_bEnabled = false;
     std::atomic<int> abort{0};
-    std::atomic<int> count{0};
+    std::atomic<int> count{0}, done{0};
     const int holes = static_cast<int>(m_Holes.size());
 #pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(1, omp_get_max_threads()))
     for (int i = holes - 1; i >= 0; --i) {
@@ -192,7 +193,19 @@ int CQNLFillHole::FillHolesParallel(int& built, int merge)
             abort = 3;
         }
         delete patch;
+        // With progress on, the calling thread (thread 0 of the team) shows the share of holes
+        // done and takes ESC; the other threads finish their hole and start no other.
+        const int finished = ++done;
+        if (m_bTriangulationProgress && omp_get_thread_num() == 0) {
+            QnlUI().ShowProgress(static_cast<int>(static_cast<long long>(finished) * 1000 / std::max(1, holes)));
+            if (QnlUI().PumpEventsCheckCancel()) {
+                int none = 0;
+                abort.compare_exchange_strong(none, 2);
+            }
+        }
     }
+    if (m_bTriangulationProgress)
+        QnlUI().ShowProgress(0);
     m_pMonitor->m_bEnabled = logging;
     built = count.load();
     if (abort.load() == 2) {

@@ -48,3 +48,37 @@ TEST_F(FillHolesCommand, FillsTheSelectedScanUpToTheTypedArea)
 }
 
 } // namespace
+
+namespace {
+
+// A user interface on which ESC is pressed from the next pump on, once the dialog is answered.
+void AnswerThenEsc(const char* value)
+{
+    HeadlessDialogs().m_ModalScript.push_back([value](CQNLDialog& d) {
+        d.UserSetText(CSingleParamInputDlg::IDC_VALUE, value);
+        HeadlessUI().m_CancelAfterPumps = HeadlessUI().m_PumpCalls + 1;
+        d.UserClick(IDOK);
+    });
+}
+
+TEST_F(FillHolesCommand, EscSkipsTheRemainingMeshesAndTheManualToolIsNotOffered)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    CObjTriMesh* a = AddScan("upper_ios_100k.stl", "Upper");
+    CObjTriMesh* b = AddScan("lower_full_16k.stl", "Lower");
+    PunchHoles(*a, VerticesAwayFromBorder(*a, 20, 2));
+    PunchHoles(*b, VerticesAwayFromBorder(*b, 1, 2));
+    AnswerThenEsc("5");
+    RunOn(33279, {a, b});
+    HeadlessUI().m_CancelAfterPumps = -1;
+    EXPECT_TRUE(InGroup("Holes filled").empty()) << "the first mesh was cancelled, the second skipped";
+    EXPECT_EQ(InGroup("Scan").size(), 2u);
+    EXPECT_TRUE(m_pLog->Has("Aborted!\n"));
+
+    // The manual hole-filling tool has no row yet: the dispatcher says so.
+    RunOn(33433, {a});
+    ASSERT_FALSE(HeadlessUI().m_Messages.empty());
+    EXPECT_EQ(HeadlessUI().m_Messages.back(), "Command 33433 is not available in this version.");
+}
+
+} // namespace
