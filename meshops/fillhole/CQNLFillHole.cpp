@@ -6,12 +6,12 @@
 
 #include "core/CCancelException.h"
 #include "core/CQNLMonitor.h"
+#include "core/CQNLProgress.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
 #include "meshing/CQNLMWTriangulation.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
 
 void CQNLFillHole::SetHostNormals(CObjPtCloud* boundary)
@@ -169,43 +169,45 @@ int CQNLFillHole::FillHolesParallel(int& built, int merge)
     const bool logging = m_pMonitor->m_bEnabled;
     m_pMonitor->m_bEnabled = false;
     std::atomic<int> abort{0};
-    std::atomic<int> count{0}, done{0};
+    std::atomic<int> count{0};
     const int holes = static_cast<int>(m_Holes.size());
-#pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(1, omp_get_max_threads()))
-    for (int i = holes - 1; i >= 0; --i) {
-        HoleElement& element = m_Holes[static_cast<size_t>(i)];
-        if (abort.load() != 0 || element.m_pPatch || !element.m_pBoundary
-            || element.m_pBoundary->GetNumPoints() >= kMaxParallelBoundaryPoints)
-            continue;
-        CObjTriMesh* patch = new CObjTriMesh;
-        try {
-            if (BuildPatch(element.m_pBoundary, patch) == 0) {
-                patch->SetDisplayMode(m_pHost->GetDisplayMode());
-                patch->m_nScanId = i == holes - 1 ? -2 : i;
-                element.m_pPatch = patch;
-                element.m_bMerged = false;
-                patch = nullptr;
-                ++count;
+    const int threads = std::max(1, omp_get_max_threads());
+    // With progress on, the holes go out in blocks of a few per thread, and between blocks the
+    // calling thread shows the share done and takes ESC; without it, in one block.
+    const int block = m_bTriangulationProgress ? 4 * threads : std::max(1, holes);
+    for (int end = holes - 1; end >= 0 && abort.load() == 0; end -= block) {
+        const int begin = std::max(0, end - block + 1);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
+        for (int i = end; i >= begin; --i) {
+            HoleElement& element = m_Holes[static_cast<size_t>(i)];
+            if (abort.load() != 0 || element.m_pPatch || !element.m_pBoundary
+                || element.m_pBoundary->GetNumPoints() >= kMaxParallelBoundaryPoints)
+                continue;
+            CObjTriMesh* patch = new CObjTriMesh;
+            try {
+                if (BuildPatch(element.m_pBoundary, patch) == 0) {
+                    patch->SetDisplayMode(m_pHost->GetDisplayMode());
+                    patch->m_nScanId = i == holes - 1 ? -2 : i;
+                    element.m_pPatch = patch;
+                    element.m_bMerged = false;
+                    patch = nullptr;
+                    ++count;
+                }
+            } catch (const CCancelException&) {
+                abort = 2;
+            } catch (...) {
+                abort = 3;
             }
-        } catch (const CCancelException&) {
-            abort = 2;
-        } catch (...) {
-            abort = 3;
+            delete patch;
         }
-        delete patch;
-        // With progress on, the calling thread (thread 0 of the team) shows the share of holes
-        // done and takes ESC; the other threads finish their hole and start no other.
-        const int finished = ++done;
-        if (m_bTriangulationProgress && omp_get_thread_num() == 0) {
-            QnlUI().ShowProgress(static_cast<int>(static_cast<long long>(finished) * 1000 / std::max(1, holes)));
-            if (QnlUI().PumpEventsCheckCancel()) {
-                int none = 0;
-                abort.compare_exchange_strong(none, 2);
-            }
+        const int share = static_cast<int>(static_cast<long long>(holes - begin) * 1000 / holes);
+        if (m_bTriangulationProgress && QnlProgress().SetProgress(share)) {
+            int none = 0;
+            abort.compare_exchange_strong(none, 2);
         }
     }
     if (m_bTriangulationProgress)
-        QnlUI().ShowProgress(0);
+        QnlProgress().SetProgress(0);
     m_pMonitor->m_bEnabled = logging;
     built = count.load();
     if (abort.load() == 2) {

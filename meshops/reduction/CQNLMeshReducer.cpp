@@ -31,8 +31,19 @@ void CQNLMeshReducer::Init(CObjTriMesh* mesh, int reduceBorder, int sizeWeighted
     m_vQuadrics.assign(static_cast<size_t>(mesh->GetNumPoints()), CQuadric{});
     // The half-edges the old entries point to are rebuilt (heap position -2) right after.
     m_Queue.Clear();
-    if (m_HalfEdges.BuildFromMesh(mesh) != CQNLHalfEdgeStructure::kBuildOk)
-        throw std::runtime_error("mesh is not a consistently oriented two-manifold");
+    if (m_HalfEdges.BuildFromMesh(mesh) != CQNLHalfEdgeStructure::kBuildOk) {
+        // Scans often hold a few triangles turned against their neighbours or fans meeting at a
+        // single vertex: the orientation is made consistent and such vertices are split, then
+        // the structure is built once more.
+        m_pMonitor->Log("Mesh is not a consistently oriented manifold: aligning normals, clearing single vertex connections\n");
+        CQNLMeshFunc func;
+        func.AlignNormals(mesh, mesh);
+        func.ClearSingleVertexConnections(mesh, mesh, 0);
+        func.RemoveMultiEdges(mesh, mesh);
+        m_vQuadrics.assign(static_cast<size_t>(mesh->GetNumPoints()), CQuadric{});
+        if (m_HalfEdges.BuildFromMesh(mesh) != CQNLHalfEdgeStructure::kBuildOk)
+            throw std::runtime_error("mesh is not a consistently oriented two-manifold");
+    }
     mesh->GetCenter(m_vShift);
 
     // Face quadrics on all threads, summed per vertex in triangle order. Corner k of triangle t

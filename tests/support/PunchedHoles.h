@@ -22,19 +22,21 @@ inline void PunchHoles(CObjTriMesh& mesh, const std::vector<int>& centres)
 }
 
 // count vertices, spread over the index range, that lie more than `rings` edge rings away from
-// every open or non-manifold edge (fewer when the mesh has no more).
+// every open, non-manifold or inconsistently oriented edge (fewer when the mesh has no more).
 inline std::vector<int> VerticesAwayFromBorder(const CObjTriMesh& mesh, int count, int rings = 3)
 {
-    std::map<std::pair<int, int>, int> uses;
+    std::map<std::pair<int, int>, int> uses; // lower vertex first; +1 forwards, +100 backwards
     for (const CQNLMeshTri& t : mesh.m_Triangles)
-        for (int k = 0; k < 3; ++k)
-            ++uses[{std::min(t.v[k], t.v[(k + 1) % 3]), std::max(t.v[k], t.v[(k + 1) % 3])}];
+        for (int k = 0; k < 3; ++k) {
+            const int a = t.v[k], b = t.v[(k + 1) % 3];
+            uses[{std::min(a, b), std::max(a, b)}] += a < b ? 1 : 100;
+        }
     std::vector<char> near(mesh.m_Points.size(), 1);
     for (const CQNLMeshTri& t : mesh.m_Triangles)
         for (int v : t.v)
             near[static_cast<size_t>(v)] = 0;
     for (const auto& [edge, n] : uses)
-        if (n != 2)
+        if (n != 101)
             near[edge.first] = near[edge.second] = 1;
     for (int ring = 0; ring < rings; ++ring) {
         std::vector<char> grown = near;

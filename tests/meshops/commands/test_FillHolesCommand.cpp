@@ -6,6 +6,7 @@
 #include "meshops/fillhole/CQNLFillHole.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/PunchedHoles.h"
+#include "tests/support/ScriptedEsc.h"
 #include "tools/CSingleParamInputDlg.h"
 
 namespace {
@@ -51,12 +52,12 @@ TEST_F(FillHolesCommand, FillsTheSelectedScanUpToTheTypedArea)
 
 namespace {
 
-// A user interface on which ESC is pressed from the next pump on, once the dialog is answered.
-void AnswerThenEsc(const char* value)
+// Answers the dialog with the value; ESC follows at the user interface's next pump.
+void AnswerThenEsc(const char* value, CEscOnceUI& ui)
 {
-    HeadlessDialogs().m_ModalScript.push_back([value](CQNLDialog& d) {
+    HeadlessDialogs().m_ModalScript.push_back([value, &ui](CQNLDialog& d) {
         d.UserSetText(CSingleParamInputDlg::IDC_VALUE, value);
-        HeadlessUI().m_CancelAfterPumps = HeadlessUI().m_PumpCalls + 1;
+        ui.m_CancelAfterPumps = ui.m_PumpCalls + 1;
         d.UserClick(IDOK);
     });
 }
@@ -68,9 +69,12 @@ TEST_F(FillHolesCommand, EscSkipsTheRemainingMeshesAndTheManualToolIsNotOffered)
     CObjTriMesh* b = AddScan("lower_full_16k.stl", "Lower");
     PunchHoles(*a, VerticesAwayFromBorder(*a, 20, 2));
     PunchHoles(*b, VerticesAwayFromBorder(*b, 1, 2));
-    AnswerThenEsc("5");
-    RunOn(33279, {a, b});
-    HeadlessUI().m_CancelAfterPumps = -1;
+    CEscOnceUI ui;
+    {
+        CInstalledUI installed(ui);
+        AnswerThenEsc("5", ui);
+        RunOn(33279, {a, b});
+    }
     EXPECT_TRUE(InGroup("Holes filled").empty()) << "the first mesh was cancelled, the second skipped";
     EXPECT_EQ(InGroup("Scan").size(), 2u);
     EXPECT_TRUE(m_pLog->Has("Aborted!\n"));

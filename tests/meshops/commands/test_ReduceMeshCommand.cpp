@@ -5,27 +5,16 @@
 
 #include "meshops/reduction/CQNLMeshReducer.h"
 #include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/ScriptedEsc.h"
 #include "tools/CReduceMeshDlg.h"
 
 namespace {
 
 using ReduceMeshCommand = MeshCommandFixture;
 
-// A user interface on which ESC is seen once, at the given pump call, and then no more.
-class CEscOnce : public CHeadlessUserInterface {
-public:
-    bool PumpEventsCheckCancel() override
-    {
-        const bool esc = CHeadlessUserInterface::PumpEventsCheckCancel();
-        if (esc)
-            m_CancelAfterPumps = -1;
-        return esc;
-    }
-};
-
 // Answers dialog 430: checks its start for a first mesh of count triangles, types the target,
 // picks the placement and options, then OK. With a user interface, ESC comes at its next pump.
-void Answer(int count, const char* target, bool optimized, bool keep, CEscOnce* ui = nullptr)
+void Answer(int count, const char* target, bool optimized, bool keep, CEscOnceUI* ui = nullptr)
 {
     HeadlessDialogs().m_ModalScript.push_back([=](CQNLDialog& d) {
         EXPECT_EQ(d.GetWindowText(), "Reduce Mesh");
@@ -86,12 +75,12 @@ TEST_F(ReduceMeshCommand, CancelChangesNothingAndEscDropsOneMeshOnly)
     EXPECT_TRUE(InGroup("Reduced").empty());
     EXPECT_EQ(UndoText().find("Reduce Mesh"), std::string::npos);
 
-    CEscOnce ui;
-    CQNLUserInterface* old = &QnlUI();
-    SetQnlUI(&ui);
-    Answer(a->GetNumTriangles(), "2000", false, true, &ui);
-    RunOn(33216, {a, b});
-    SetQnlUI(old);
+    CEscOnceUI ui;
+    {
+        CInstalledUI installed(ui);
+        Answer(a->GetNumTriangles(), "2000", false, true, &ui);
+        RunOn(33216, {a, b});
+    }
     const std::vector<CObjTriMesh*> results = InGroup("Reduced");
     ASSERT_EQ(results.size(), 1u) << "the first mesh was cancelled, the second reduced";
     EXPECT_EQ(results[0]->GetName(), "Lower");

@@ -3,6 +3,7 @@
 // on real scans, and the same result on any thread count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <omp.h>
 
@@ -177,20 +178,29 @@ TEST(FillHole, PunchedIntraoralScanClosesWithoutCrossingPatches)
     MeshTestApp();
     CObjTriMesh scan;
     ASSERT_EQ(CQNLImportData(1).ReadSTL(SharedDataPath("dental/upper_ios_100k.stl"), &scan), 0);
-    const EdgeCensus original = CountEdges(scan);
+    // Edges of patches (triangles appended after the first `own`) that pierce the surface.
+    auto patchCrossings = [](CObjTriMesh& mesh, int own) {
+        CObjPtCloud crossings;
+        EXPECT_GE(CQNLMeshFunc().FindSelfIntersections(&mesh, &crossings), 0);
+        return std::count_if(crossings.m_Points.begin(), crossings.m_Points.end(),
+                             [own](const CQNLPt& p) { return p.state / 3 >= own; });
+    };
+    // The scan's own small holes, filled without punching, are the baseline: one of them lies
+    // in a knot of self-intersecting scan triangles.
+    CObjTriMesh base;
+    ASSERT_EQ(CQNLFillHole().FillHoles(&scan, &base, true, 10.0f, false), 0);
+    const EdgeCensus baseline = CountEdges(base);
+    const long baseCrossings = patchCrossings(base, scan.GetNumTriangles());
+
     PunchHoles(scan, VerticesAwayFromBorder(scan, 3));
-    ASSERT_GT(CountEdges(scan).open, original.open);
+    ASSERT_GT(CountEdges(scan).open, baseline.open);
     const int triangles = scan.GetNumTriangles();
     CObjTriMesh filled;
     ASSERT_EQ(CQNLFillHole().FillHoles(&scan, &filled, true, 10.0f, false), 0);
     const EdgeCensus after = CountEdges(filled);
-    EXPECT_EQ(after.open, original.open) << "the punched holes close, the open base stays";
-    EXPECT_LE(after.nonManifold, original.nonManifold);
-    EXPECT_LE(after.inconsistent, original.inconsistent);
+    EXPECT_EQ(after.open, baseline.open) << "the punched holes close, the open base stays";
+    EXPECT_EQ(after.nonManifold, baseline.nonManifold);
+    EXPECT_EQ(after.inconsistent, baseline.inconsistent);
     ASSERT_GT(filled.GetNumTriangles(), triangles);
-    // No edge of a patch (triangles appended after the scan's own) pierces the surface.
-    CObjPtCloud crossings;
-    ASSERT_GE(CQNLMeshFunc().FindSelfIntersections(&filled, &crossings), 0);
-    for (const CQNLPt& p : crossings.m_Points)
-        EXPECT_LT(p.state / 3, triangles) << "a patch edge crosses the surface";
+    EXPECT_EQ(patchCrossings(filled, triangles), baseCrossings) << "a patch of a punched hole crosses the surface";
 }
