@@ -35,13 +35,13 @@ CObjTriMesh* InGroup(CQNLDoc& doc, const char* group, int& objects)
 
 TEST(HoleFillAndReduceInProgram, FillsThenReducesAScan)
 {
-    const std::string file = SharedDataPath("dental/upper_ios_100k.stl");
+    const std::string file = SharedDataPath("dental/lower_full_16k.stl");
     if (!std::filesystem::exists(file))
         GTEST_SKIP() << "shared scan folder absent: " << file;
     UseFreshSettings("qt-holefill-reduce");
     CProgramRun run;
     ASSERT_TRUE(run.started);
-    auto* scan = OpenScanMesh(run, file, "upper_ios_100k");
+    auto* scan = OpenScanMesh(run, file, "lower_full_16k");
     ASSERT_NE(scan, nullptr);
     const int openBefore = CountEdges(*scan).open;
     PunchHoles(*scan, VerticesAwayFromBorder(*scan, 3));
@@ -84,7 +84,7 @@ TEST(HoleFillAndReduceInProgram, FillsThenReducesAScan)
         EXPECT_EQ(number->text().toStdString(), std::to_string(count / 4));
         number->setFocus();
         number->selectAll();
-        QTest::keyClicks(number, "10000");
+        QTest::keyClicks(number, "2000");
         QTest::mouseClick(ControlOf<QRadioButton>(*dlg, CReduceMeshDlg::IDC_OPTIMIZED_QEM), Qt::LeftButton);
         QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
         answered = true;
@@ -95,8 +95,8 @@ TEST(HoleFillAndReduceInProgram, FillsThenReducesAScan)
     CObjTriMesh* reduced = InGroup(run.Doc(), "Reduced", objects);
     ASSERT_NE(reduced, nullptr);
     EXPECT_EQ(objects, 1);
-    EXPECT_LE(reduced->GetNumTriangles(), 10000);
-    EXPECT_GE(reduced->GetNumTriangles(), 9997);
+    EXPECT_LE(reduced->GetNumTriangles(), 2000);
+    EXPECT_GE(reduced->GetNumTriangles(), 1997);
     const EdgeCensus e = CountEdges(*reduced);
     EXPECT_EQ(e.nonManifold, 0);
     EXPECT_EQ(e.inconsistent, 0);
