@@ -19,6 +19,11 @@ void RegisterCollapseEdgeCommandRows(CQNLCommandRows& rows);
 void RegisterFillHoleCommandRows(CQNLCommandRows& rows);
 // Row of the quadric reduction (meshops/commands/).
 void RegisterMeshReducerCommandRows(CQNLCommandRows& rows);
+// Rows of the polyline offset, the sharpening and filtering and the polyline connection
+// (meshops/commands/).
+void RegisterOffsetPolylineCommandRows(CQNLCommandRows& rows);
+void RegisterMeshSharpeningCommandRows(CQNLCommandRows& rows);
+void RegisterConnectPolylinesCommandRows(CQNLCommandRows& rows);
 
 CQNLCommandRows::CQNLCommandRows()
 {
@@ -46,6 +51,9 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterDualContourCommandRows(*this);
     RegisterBooleCommandRows(*this);
     RegisterDelaunayCommandRows(*this);
+    RegisterOffsetPolylineCommandRows(*this);
+    RegisterMeshSharpeningCommandRows(*this);
+    RegisterConnectPolylinesCommandRows(*this);
     // Edit Element's row hands the element to this opener unless a tool took its place.
     if (!CQNLToolEntryPoints::Get().IsAvailable(EQnlTool::kEditElement))
         RegisterEditElementTool();
