@@ -20,6 +20,8 @@ void RegisterFillHoleCommandRows(CQNLCommandRows& rows);
 // Rows and entry points of the curve-definition dialog and the semi-automatic preparation line
 // (tools/curves/).
 void RegisterCurveDefinitionRows(CQNLCommandRows& rows);
+// Row of the quadric reduction (meshops/commands/).
+void RegisterMeshReducerCommandRows(CQNLCommandRows& rows);
 // Rows of the polyline offset, the sharpening and filtering and the polyline connection
 // (meshops/commands/).
 void RegisterOffsetPolylineCommandRows(CQNLCommandRows& rows);
@@ -47,6 +49,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterCollapseEdgeCommandRows(*this);
     RegisterFillHoleCommandRows(*this);
     RegisterCurveDefinitionRows(*this);
+    RegisterMeshReducerCommandRows(*this);
     // Mesh toolbox commands on curves and scans.
     RegisterMeshCurveScanCommandRows(*this);
     RegisterDualContourCommandRows(*this);
