@@ -35,6 +35,59 @@ std::vector<size_t> Blocks(size_t n, int threads)
 
 } // namespace
 
+std::vector<unsigned char> CQNLIntersection::TriangleMask(const CObjTriMesh& mesh,
+                                                          const std::function<bool(const float*, const float*, const float*)>& keep)
+{
+    const int n = mesh.GetNumTriangles();
+    std::vector<unsigned char> mask(static_cast<size_t>(n), 0);
+    const int threads = CObjTriMesh::ThreadCount(static_cast<size_t>(n));
+#pragma omp parallel for num_threads(threads) schedule(static)
+    for (int t = 0; t < n; ++t) {
+        const CQNLMeshTri& T = mesh.m_Triangles[static_cast<size_t>(t)];
+        mask[static_cast<size_t>(t)] = keep(&mesh.m_Points[static_cast<size_t>(T.v[0])].x, &mesh.m_Points[static_cast<size_t>(T.v[1])].x,
+                                            &mesh.m_Points[static_cast<size_t>(T.v[2])].x)
+                                           ? 1
+                                           : 0;
+    }
+    return mask;
+}
+
+CQNLMeshGrid* CQNLIntersection::SearchGrid(int m)
+{
+    CObjTriMesh& M = m_Mesh[m];
+    const float size = M.GetAverageEdgeLength();
+    std::unique_ptr<CQNLMeshGrid>& grid = m_pSearchGrid[m];
+    // An existing grid of nearly the cube size serves, as the mesh's own grid would.
+    if (grid && std::fabs(grid->GetCubeSize() - size) <= 0.001f)
+        return grid.get();
+    // The box of the other mesh's points (its stored box may be stale), widened by a cube and
+    // 0.01: far more than the moves the other mesh may still make while the grid serves (at
+    // most 0.0003 by the separation) and than the rounding of a crossing point.
+    const CObjTriMesh& O = m_Mesh[1 - m];
+    float box[6] = {INFINITY, -INFINITY, INFINITY, -INFINITY, INFINITY, -INFINITY};
+    for (const CQNLPt& p : O.m_Points) {
+        const float c[3] = {p.x, p.y, p.z};
+        for (int a = 0; a < 3; ++a) {
+            box[2 * a] = std::min(box[2 * a], c[a]);
+            box[2 * a + 1] = std::max(box[2 * a + 1], c[a]);
+        }
+    }
+    const float reach = (size > 0 && std::isfinite(size) ? size : 1.0f) + 0.01f;
+    const std::vector<unsigned char> keep = TriangleMask(M, [&](const float* A, const float* B, const float* C) {
+        for (int a = 0; a < 3; ++a)
+            if (std::min({A[a], B[a], C[a]}) > box[2 * a + 1] + reach || std::max({A[a], B[a], C[a]}) < box[2 * a] - reach)
+                return false;
+        return true;
+    });
+    grid = std::make_unique<CQNLMeshGrid>(&M, size, keep);
+    return grid.get();
+}
+
+void CQNLIntersection::DropSearchGrid(int m)
+{
+    m_pSearchGrid[m].reset();
+}
+
 CQNLIntersection::CQNLIntersection() = default;
 
 CQNLIntersection::~CQNLIntersection() = default;
@@ -62,6 +115,8 @@ void CQNLIntersection::SetMeshes(const CObjTriMesh* a, const CObjTriMesh* b, COb
     m_WorkPoints.clear();
     m_WorkIndices.clear();
     m_nVertexHitRounds = 0;
+    DropSearchGrid(0);
+    DropSearchGrid(1);
 }
 
 int CQNLIntersection::Intersect()
@@ -84,10 +139,9 @@ void CQNLIntersection::SeparateTouchingVertices()
     for (int pass = 0; pass < 2; ++pass) {
         CObjTriMesh& M = m_Mesh[pass];
         CObjTriMesh& O = m_Mesh[1 - pass];
-        O.UpdateMeshGrid(O.GetAverageEdgeLength());
+        const CQNLMeshGrid* grid = SearchGrid(1 - pass);
         O.UpdateEdges();
         M.UpdateEdges();
-        CQNLMeshGrid* grid = O.GetMeshGrid();
         const int n = M.GetNumPoints();
         // The nearest triangle of O does not depend on the moves in M, so it is searched for
         // every vertex in parallel; the moves, which read the neighbours' current positions,
@@ -150,6 +204,7 @@ void CQNLIntersection::SeparateTouchingVertices()
         if (changed > 0) {
             M.CalcBoundingBox();
             M.DeleteMeshGrid();
+            DropSearchGrid(pass);
             M.CalcAvgEdgeLength();
             M.CalcMaxEdgeLength();
             M.InvalidateDisplayList();
@@ -164,7 +219,7 @@ void CQNLIntersection::CollectCrossings(int m, std::vector<CQNLIsecPoint>& out, 
     CObjTriMesh& A = m_Mesh[m];
     CObjTriMesh& B = m_Mesh[1 - m];
     const CQNLMeshEdges* edges = A.GetEdges();
-    const CQNLMeshGrid* grid = B.GetMeshGrid();
+    const CQNLMeshGrid* grid = SearchGrid(1 - m);
     const size_t nt = A.m_Triangles.size();
     const int threads = CObjTriMesh::ThreadCount(nt);
     const std::vector<size_t> bounds = Blocks(nt, threads);
@@ -235,7 +290,7 @@ int CQNLIntersection::CalcIntersectionPoints()
     for (int m = 0; m < 2; ++m) {
         t = m_pMonitor->StartTimer();
         const float res = m_Mesh[m].GetAverageEdgeLength();
-        m_Mesh[m].UpdateMeshGrid(res);
+        SearchGrid(m);
         m_pMonitor->LogElapsed(t, m == 0 ? "Grid1" : "Grid2");
         m_pMonitor->LogFormat(m == 0 ? "grid1 res = %f\n" : "grid2 res = %f\n", res);
     }
@@ -290,6 +345,8 @@ int CQNLIntersection::ResolveVertexHits()
         M.CalcBoundingBox();
         M.m_bCenterValid = false;
         M.DeleteMeshGrid();
+        DropSearchGrid(0);
+        DropSearchGrid(1);
         M.InvalidateDisplayList();
         m_PointMap.clear();
         m_Points.clear();
