@@ -52,6 +52,85 @@ std::vector<unsigned char> CQNLIntersection::TriangleMask(const CObjTriMesh& mes
     return mask;
 }
 
+std::vector<unsigned char> CQNLIntersection::NearSurfaceMask(const CObjTriMesh& M, const CObjTriMesh& O, float cell)
+{
+    const int n = M.GetNumTriangles();
+    std::vector<unsigned char> keep(static_cast<size_t>(n), 0);
+    auto pointBox = [](const CObjTriMesh& mesh, float* b) {
+        b[0] = b[2] = b[4] = INFINITY;
+        b[1] = b[3] = b[5] = -INFINITY;
+        for (const CQNLPt& p : mesh.m_Points) {
+            const float c[3] = {p.x, p.y, p.z};
+            for (int a = 0; a < 3; ++a) {
+                b[2 * a] = std::min(b[2 * a], c[a]);
+                b[2 * a + 1] = std::max(b[2 * a + 1], c[a]);
+            }
+        }
+    };
+    // The bitmap covers the common part of both boxes, widened by two cells.
+    float bm[6], bo[6], box[6];
+    pointBox(M, bm);
+    pointBox(O, bo);
+    long long count = 1;
+    int dims[3];
+    for (int a = 0; a < 3; ++a) {
+        box[2 * a] = std::max(bm[2 * a], bo[2 * a]) - 2 * cell;
+        box[2 * a + 1] = std::min(bm[2 * a + 1], bo[2 * a + 1]) + 2 * cell;
+        if (!(box[2 * a] <= box[2 * a + 1]))
+            return keep; // apart (or not finite): nothing comes near
+    }
+    for (;;) {
+        count = 1;
+        for (int a = 0; a < 3; ++a) {
+            dims[a] = static_cast<int>(std::min(1e6f, std::ceil((box[2 * a + 1] - box[2 * a]) / cell))) + 1;
+            count *= dims[a];
+        }
+        if (count <= (1 << 24))
+            break;
+        cell *= 2.0f;
+    }
+    std::vector<unsigned char> marked(static_cast<size_t>(count), 0);
+    // Cell range of a triangle's box, widened by `grow` cells and clamped; false when it lies
+    // outside the bitmap.
+    auto range = [&](const float* A, const float* B, const float* C, int grow, int* lo, int* hi) {
+        for (int a = 0; a < 3; ++a) {
+            const float mn = std::min({A[a], B[a], C[a]}), mx = std::max({A[a], B[a], C[a]});
+            if (!(mx >= box[2 * a] && mn <= box[2 * a + 1]))
+                return false;
+            lo[a] = std::max(0, static_cast<int>(std::floor((mn - box[2 * a]) / cell)) - grow);
+            hi[a] = std::min(dims[a] - 1, static_cast<int>(std::floor((mx - box[2 * a]) / cell)) + grow);
+        }
+        return true;
+    };
+    auto corner = [](const CObjTriMesh& mesh, const CQNLMeshTri& T, int k) {
+        return &mesh.m_Points[static_cast<size_t>(T.v[k])].x;
+    };
+    for (const CQNLMeshTri& T : O.m_Triangles) {
+        int lo[3], hi[3];
+        if (!range(corner(O, T, 0), corner(O, T, 1), corner(O, T, 2), 1, lo, hi))
+            continue;
+        for (int i = lo[0]; i <= hi[0]; ++i)
+            for (int j = lo[1]; j <= hi[1]; ++j)
+                for (int k = lo[2]; k <= hi[2]; ++k)
+                    marked[(static_cast<size_t>(i) * dims[1] + j) * dims[2] + k] = 1;
+    }
+    const int threads = CObjTriMesh::ThreadCount(static_cast<size_t>(n));
+#pragma omp parallel for num_threads(threads) schedule(static)
+    for (int t = 0; t < n; ++t) {
+        const CQNLMeshTri& T = M.m_Triangles[static_cast<size_t>(t)];
+        int lo[3], hi[3];
+        if (!range(corner(M, T, 0), corner(M, T, 1), corner(M, T, 2), 0, lo, hi))
+            continue;
+        bool near = false;
+        for (int i = lo[0]; i <= hi[0] && !near; ++i)
+            for (int j = lo[1]; j <= hi[1] && !near; ++j)
+                for (int k = lo[2]; k <= hi[2] && !near; ++k)
+                    near = marked[(static_cast<size_t>(i) * dims[1] + j) * dims[2] + k] != 0;
+        keep[static_cast<size_t>(t)] = near ? 1 : 0;
+    }
+    return keep;
+}
+
 CQNLMeshGrid* CQNLIntersection::SearchGrid(int m)
 {
     CObjTriMesh& M = m_Mesh[m];
@@ -60,26 +139,11 @@ CQNLMeshGrid* CQNLIntersection::SearchGrid(int m)
     // An existing grid of nearly the cube size serves, as the mesh's own grid would.
     if (grid && std::fabs(grid->GetCubeSize() - size) <= 0.001f)
         return grid.get();
-    // The box of the other mesh's points (its stored box may be stale), widened by a cube and
-    // 0.01: far more than the moves the other mesh may still make while the grid serves (at
-    // most 0.0003 by the separation) and than the rounding of a crossing point.
-    const CObjTriMesh& O = m_Mesh[1 - m];
-    float box[6] = {INFINITY, -INFINITY, INFINITY, -INFINITY, INFINITY, -INFINITY};
-    for (const CQNLPt& p : O.m_Points) {
-        const float c[3] = {p.x, p.y, p.z};
-        for (int a = 0; a < 3; ++a) {
-            box[2 * a] = std::min(box[2 * a], c[a]);
-            box[2 * a + 1] = std::max(box[2 * a + 1], c[a]);
-        }
-    }
-    const float reach = (size > 0 && std::isfinite(size) ? size : 1.0f) + 0.01f;
-    const std::vector<unsigned char> keep = TriangleMask(M, [&](const float* A, const float* B, const float* C) {
-        for (int a = 0; a < 3; ++a)
-            if (std::min({A[a], B[a], C[a]}) > box[2 * a + 1] + reach || std::max({A[a], B[a], C[a]}) < box[2 * a] - reach)
-                return false;
-        return true;
-    });
-    grid = std::make_unique<CQNLMeshGrid>(&M, size, keep);
+    // A query of the crossing search or of the separation looks at a point on the other
+    // mesh's surface or within 0.001 of it, and the other mesh moves by at most 0.0003 while
+    // the grid serves (the separation); cells of two cubes and at least 0.02 reach far beyond.
+    const float cell = std::max(2.0f * (size > 0 && std::isfinite(size) ? size : 1.0f), 0.02f);
+    grid = std::make_unique<CQNLMeshGrid>(&M, size, NearSurfaceMask(M, m_Mesh[1 - m], cell));
     return grid.get();
 }
 

@@ -24,7 +24,7 @@
 // Concurrency: one object serves one caller; the crossing searches, the vertex separation and
 // the ray tests use OpenMP internally with results independent of the thread count.
 // Search grids: the crossing searches and the vertex separation look up the other mesh in a
-// grid of its own over only the triangles that come near this mesh's box, and the ray tests
+// grid of its own over only the triangles that come near this mesh's surface, and the ray tests
 // in one over the triangles near the rays; such a grid answers these queries exactly as a
 // grid over the whole mesh would, and the work meshes' own grids are not built.
 
@@ -191,11 +191,14 @@ protected:
     // Lines that must reach the log even when logging is off.
     void LogAlways(const char* text);
     // The search grid of work mesh m (cube size: its average edge length) over the triangles
-    // whose box comes within reach of the other work mesh's box, built when missing; queries
-    // of segments and points inside the other mesh's box answer as on the whole grid.
+    // that come within reach of the other work mesh's surface, built when missing; queries of
+    // segments and points on or near the other mesh answer as on the whole grid.
     CQNLMeshGrid* SearchGrid(int m);
     // Drops the search grid of mesh m (its mesh changed).
     void DropSearchGrid(int m);
+    // One flag per triangle of M: whether its box touches a cell (of the size) next to the
+    // box of a triangle of O, so that every point within a cell of O's surface is covered.
+    static std::vector<unsigned char> NearSurfaceMask(const CObjTriMesh& M, const CObjTriMesh& O, float cell);
     // One flag per triangle of the mesh: keep(corner A, B, C) (parallel).
     static std::vector<unsigned char> TriangleMask(const CObjTriMesh& mesh,
                                                    const std::function<bool(const float*, const float*, const float*)>& keep);
