@@ -139,17 +139,29 @@ CQNLMeshGrid* CQNLIntersection::SearchGrid(int m)
     // An existing grid of nearly the cube size serves, as the mesh's own grid would.
     if (grid && std::fabs(grid->GetCubeSize() - size) <= 0.001f)
         return grid.get();
-    // A query of the crossing search or of the separation looks at a point on the other
-    // mesh's surface or within 0.001 of it, and the other mesh moves by at most 0.0003 while
-    // the grid serves (the separation); cells of two cubes and at least 0.02 reach far beyond.
-    const float cell = std::max(2.0f * (size > 0 && std::isfinite(size) ? size : 1.0f), 0.02f);
-    grid = std::make_unique<CQNLMeshGrid>(&M, size, NearSurfaceMask(M, m_Mesh[1 - m], cell));
+    grid = std::make_unique<CQNLMeshGrid>(&M, size, NearMask(m));
     return grid.get();
+}
+
+const std::vector<unsigned char>& CQNLIntersection::NearMask(int m)
+{
+    std::vector<unsigned char>& mask = m_NearMask[m];
+    if (mask.size() != m_Mesh[m].m_Triangles.size()) {
+        // A query of the crossing search or of the separation looks at a point on the other
+        // mesh's surface or within 0.001 of it, and the other mesh moves by at most 0.0003
+        // while the mask serves (the separation); cells of two average edges and at least
+        // 0.02 reach far beyond.
+        const float size = m_Mesh[m].GetAverageEdgeLength();
+        const float cell = std::max(2.0f * (size > 0 && std::isfinite(size) ? size : 1.0f), 0.02f);
+        mask = NearSurfaceMask(m_Mesh[m], m_Mesh[1 - m], cell);
+    }
+    return mask;
 }
 
 void CQNLIntersection::DropSearchGrid(int m)
 {
     m_pSearchGrid[m].reset();
+    m_NearMask[m].clear();
 }
 
 CQNLIntersection::CQNLIntersection() = default;
@@ -212,10 +224,19 @@ void CQNLIntersection::SeparateTouchingVertices()
         // follow in index order.
         std::vector<int> nearest(static_cast<size_t>(n), -1);
         std::vector<float> st(2 * static_cast<size_t>(n), 0.0f);
+        // Only the vertices of triangles near the other mesh can lie within 0.0001 of it.
+        std::vector<unsigned char> close(static_cast<size_t>(n), 0);
+        const std::vector<unsigned char>& near = NearMask(pass);
+        for (size_t t = 0; t < M.m_Triangles.size(); ++t)
+            if (near[t])
+                for (int v : M.m_Triangles[t].v)
+                    close[static_cast<size_t>(v)] = 1;
         if (grid && O.GetNumTriangles() > 0) {
             const int threads = CObjTriMesh::ThreadCount(static_cast<size_t>(n));
 #pragma omp parallel for num_threads(threads) schedule(static)
             for (int v = 0; v < n; ++v) {
+                if (!close[static_cast<size_t>(v)])
+                    continue;
                 const CQNLPt& p = M.m_Points[static_cast<size_t>(v)];
                 const float P[3] = {p.x, p.y, p.z};
                 float s = 0, t = 0, d = 0;
@@ -284,6 +305,8 @@ void CQNLIntersection::CollectCrossings(int m, std::vector<CQNLIsecPoint>& out, 
     CObjTriMesh& B = m_Mesh[1 - m];
     const CQNLMeshEdges* edges = A.GetEdges();
     const CQNLMeshGrid* grid = SearchGrid(1 - m);
+    // A triangle far from the other mesh has no edge that crosses it.
+    const std::vector<unsigned char>& near = NearMask(m);
     const size_t nt = A.m_Triangles.size();
     const int threads = CObjTriMesh::ThreadCount(nt);
     const std::vector<size_t> bounds = Blocks(nt, threads);
@@ -297,6 +320,8 @@ void CQNLIntersection::CollectCrossings(int m, std::vector<CQNLIsecPoint>& out, 
         std::vector<float> pts;
         std::vector<CQNLIsecPoint>& mine = found[static_cast<size_t>(id)];
         for (size_t t = bounds[static_cast<size_t>(id)]; t < bounds[static_cast<size_t>(id) + 1]; ++t) {
+            if (!near[t])
+                continue;
             const CQNLMeshTri& T = A.m_Triangles[t];
             for (int k = 0; k < 3; ++k) {
                 int a = T.v[k], b = T.v[(k + 1) % 3];

@@ -194,8 +194,12 @@ protected:
     // that come within reach of the other work mesh's surface, built when missing; queries of
     // segments and points on or near the other mesh answer as on the whole grid.
     CQNLMeshGrid* SearchGrid(int m);
-    // Drops the search grid of mesh m (its mesh changed).
+    // Drops the search grid of mesh m and its mask (its mesh changed).
     void DropSearchGrid(int m);
+    // NearSurfaceMask of work mesh m against the other work mesh (the triangles its search grid
+    // holds), computed when missing. A triangle left out holds no point within 0.02 of the
+    // other mesh, so none of its edges crosses it and none of its vertices touches it.
+    const std::vector<unsigned char>& NearMask(int m);
     // One flag per triangle of M: whether its box touches a cell (of the size) next to the
     // box of a triangle of O, so that every point within a cell of O's surface is covered.
     static std::vector<unsigned char> NearSurfaceMask(const CObjTriMesh& M, const CObjTriMesh& O, float cell);
@@ -205,4 +209,5 @@ protected:
 
     int m_nVertexHitRounds = 0;
     std::unique_ptr<CQNLMeshGrid> m_pSearchGrid[2];
+    std::vector<unsigned char> m_NearMask[2];
 };
