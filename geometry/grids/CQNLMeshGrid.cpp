@@ -134,6 +134,31 @@ bool CQNLMeshGrid::CubeRangeOfTriangle(int tri, int* lo, int* hi) const
     return true;
 }
 
+void CQNLMeshGrid::SetTrianglePlane(const float* A, const float* B, const float* C, const float* centre, float* plane)
+{
+    const float u[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+    const float v[3] = {C[0] - A[0], C[1] - A[1], C[2] - A[2]};
+    float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(length > 0.0f) || !std::isfinite(length)) {
+        // No plane: the slab is the whole space, the test falls back to the sphere's.
+        plane[0] = plane[1] = plane[2] = 0.0f;
+        plane[3] = 0.0f;
+        return;
+    }
+    for (float& x : n)
+        x /= length;
+    // The corners' distances from the plane through the centre: rounding makes them not quite 0,
+    // and the triangle, their convex hull, lies within the largest of them.
+    float slab = 0.0f;
+    for (const float* V : {A, B, C})
+        slab = std::max(slab, std::fabs(n[0] * (V[0] - centre[0]) + n[1] * (V[1] - centre[1]) + n[2] * (V[2] - centre[2])));
+    plane[0] = n[0];
+    plane[1] = n[1];
+    plane[2] = n[2];
+    plane[3] = slab * 1.0001f + 1e-6f;
+}
+
 void CQNLMeshGrid::BuildParallel()
 {
     const int m = static_cast<int>(m_pMesh->m_Triangles.size());
@@ -151,7 +176,7 @@ void CQNLMeshGrid::BuildParallel()
 
     const float size = m_fCubeSize;
     const float sizes[3] = {size, size, size};
-    std::vector<float> spheres(4 * static_cast<size_t>(m), 0.0f);
+    std::vector<float> spheres(4 * static_cast<size_t>(m), 0.0f), planes(4 * static_cast<size_t>(m), 0.0f);
 #pragma omp parallel num_threads(nThreads) reduction(+ : total)
     {
         std::vector<int>& list = lists[omp_get_thread_num()];
@@ -181,6 +206,7 @@ void CQNLMeshGrid::BuildParallel()
                                           (V[2] - sphere[2]) * (V[2] - sphere[2]));
                 // Widened by far more than the rounding of the centre and the radius.
                 sphere[3] = std::sqrt(r2) * 1.0001f + 1e-6f;
+                SetTrianglePlane(A, B, C, sphere, &planes[4 * static_cast<size_t>(t)]);
                 for (int i = lo[0]; i <= hi[0]; ++i)
                     for (int j = lo[1]; j <= hi[1]; ++j)
                         for (int k = lo[2]; k <= hi[2]; ++k) {
@@ -247,10 +273,13 @@ void CQNLMeshGrid::BuildParallel()
         }
     // The triangles' spheres in cube order, so that a query reads them one after another.
     m_TriSpheres.resize(4 * static_cast<size_t>(total));
+    m_TriPlanes.resize(4 * static_cast<size_t>(total));
     const long long entries = total;
 #pragma omp parallel for schedule(static) num_threads(nThreads)
-    for (long long q = 0; q < entries; ++q)
+    for (long long q = 0; q < entries; ++q) {
         std::copy_n(&spheres[4 * static_cast<size_t>(m_TriIndices[q])], 4, &m_TriSpheres[4 * static_cast<size_t>(q)]);
+        std::copy_n(&planes[4 * static_cast<size_t>(m_TriIndices[q])], 4, &m_TriPlanes[4 * static_cast<size_t>(q)]);
+    }
     m_pMonitor->LogElapsed(timerPhase, "Storing tris");
     m_pMonitor->LogFormat("Parallel grid (%d threads): %.3f sec\n", nThreads,
                           m_pMonitor->GetElapsed(timerBuild));

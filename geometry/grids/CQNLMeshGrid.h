@@ -333,6 +333,13 @@ private:
     {
         return &m_TriSpheres[4 * static_cast<size_t>(cube.first + e)];
     }
+    // The plane record (normal, slab half thickness) of the e-th triangle of a cube.
+    const float* CubePlane(const CMeshGridCube& cube, int e) const
+    {
+        return &m_TriPlanes[4 * static_cast<size_t>(cube.first + e)];
+    }
+    // The plane record of triangle A, B, C about the centre of its sphere.
+    static void SetTrianglePlane(const float* A, const float* B, const float* C, const float* centre, float* plane);
     // Sets up the segment walk from P to E: unit direction u, length L and first cube;
     // false when the segment is empty or misses the grid.
     bool StartSegment(const float* P, const float* E, float* u, float& L, CGridWalk& w) const;
@@ -362,6 +369,11 @@ private:
     // that holds them (4 floats): read in cube order, they let cheap float tests spare the
     // exact ray and distance tests most triangles of a cube.
     std::vector<float> m_TriSpheres;
+    // Beside every entry as well, the triangle's unit normal and the half thickness of the slab
+    // about the sphere's centre that holds it (a zero normal where the triangle has no plane):
+    // with the sphere they bound a point's distance from below far more tightly when the point
+    // lies above the triangle's plane, as the points of offsets and registrations do.
+    std::vector<float> m_TriPlanes;
     std::vector<CQNLMeshTri*> m_TriScratch;
     std::vector<const CMeshGridCube*> m_CubeScratch;
     std::vector<CQNLPt*> m_PtScratch;
