@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <omp.h>
 
 #include "core/CQNLMonitor.h"
@@ -159,6 +160,57 @@ void CQNLMeshGrid::SetTrianglePlane(const float* A, const float* B, const float*
     plane[3] = slab * 1.0001f + 1e-6f;
 }
 
+void CQNLMeshGrid::SetCubeBounds(int nThreads)
+{
+    const long long cubes = static_cast<long long>(m_Cubes.size());
+    m_CubeBounds.assign(8 * static_cast<size_t>(cubes), 0.0f);
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+    for (long long c = 0; c < cubes; ++c) {
+        const CMeshGridCube& cube = m_Cubes[c];
+        float* S = &m_CubeBounds[8 * static_cast<size_t>(c)];
+        float* L = S + 4;
+        const int* tri = GetCubeTriangles(cube);
+        // Centre: the middle of the corners' box; normal: the sum of the triangles' unit normals.
+        float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, n[3] = {0, 0, 0};
+        for (int e = 0; e < cube.count; ++e) {
+            const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
+            for (int k = 0; k < 3; ++k) {
+                const float* V = &m_pMesh->m_Points[T.v[k]].x;
+                for (int a = 0; a < 3; ++a) {
+                    lo[a] = e == 0 && k == 0 ? V[a] : std::min(lo[a], V[a]);
+                    hi[a] = e == 0 && k == 0 ? V[a] : std::max(hi[a], V[a]);
+                }
+            }
+            const float* plane = CubePlane(cube, e);
+            for (int a = 0; a < 3; ++a)
+                n[a] += plane[a];
+        }
+        for (int a = 0; a < 3; ++a)
+            S[a] = 0.5f * (lo[a] + hi[a]);
+        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (int a = 0; a < 3; ++a)
+            L[a] = length > 0.0f && std::isfinite(length) ? n[a] / length : 0.0f;
+        float r2 = 0.0f, slab = 0.0f;
+        for (int e = 0; e < cube.count; ++e) {
+            const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
+            for (int k = 0; k < 3; ++k) {
+                const float* V = &m_pMesh->m_Points[T.v[k]].x;
+                const float d[3] = {V[0] - S[0], V[1] - S[1], V[2] - S[2]};
+                r2 = std::max(r2, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                slab = std::max(slab, std::fabs(L[0] * d[0] + L[1] * d[1] + L[2] * d[2]));
+            }
+        }
+        // Widened by far more than the rounding, as the triangles' own records.
+        S[3] = std::sqrt(r2) * 1.0001f + 1e-6f;
+        L[3] = slab * 1.0001f + 1e-6f;
+        if (!std::isfinite(S[3]) || !std::isfinite(L[3])) {
+            // A corner that is not finite: a record that never passes a cube over.
+            S[3] = L[3] = std::numeric_limits<float>::infinity();
+            L[0] = L[1] = L[2] = 0.0f;
+        }
+    }
+}
+
 void CQNLMeshGrid::BuildParallel()
 {
     const int m = static_cast<int>(m_pMesh->m_Triangles.size());
@@ -280,6 +332,7 @@ void CQNLMeshGrid::BuildParallel()
         std::copy_n(&spheres[4 * static_cast<size_t>(m_TriIndices[q])], 4, &m_TriSpheres[4 * static_cast<size_t>(q)]);
         std::copy_n(&planes[4 * static_cast<size_t>(m_TriIndices[q])], 4, &m_TriPlanes[4 * static_cast<size_t>(q)]);
     }
+    SetCubeBounds(nThreads);
     m_pMonitor->LogElapsed(timerPhase, "Storing tris");
     m_pMonitor->LogFormat("Parallel grid (%d threads): %.3f sec\n", nThreads,
                           m_pMonitor->GetElapsed(timerBuild));

@@ -338,6 +338,8 @@ private:
     {
         return &m_TriPlanes[4 * static_cast<size_t>(cube.first + e)];
     }
+    // Fills m_CubeBounds from the cubes' triangles and their plane records.
+    void SetCubeBounds(int nThreads);
     // The plane record of triangle A, B, C about the centre of its sphere.
     static void SetTrianglePlane(const float* A, const float* B, const float* C, const float* centre, float* plane);
     // Sets up the segment walk from P to E: unit direction u, length L and first cube;
@@ -374,6 +376,10 @@ private:
     // with the sphere they bound a point's distance from below far more tightly when the point
     // lies above the triangle's plane, as the points of offsets and registrations do.
     std::vector<float> m_TriPlanes;
+    // Per cube (in cube order) the same two records over all of its triangles (centre and
+    // radius, unit normal and slab half thickness): a cube whose triangles all lie beyond the
+    // bound is passed over without reading them.
+    std::vector<float> m_CubeBounds;
     std::vector<CQNLMeshTri*> m_TriScratch;
     std::vector<const CMeshGridCube*> m_CubeScratch;
     std::vector<CQNLPt*> m_PtScratch;

@@ -270,6 +270,14 @@ void CQNLMeshGrid::AddClosestInCube(const int* c, CClosestSearch& search) const
     if (!cube)
         return;
     const int* tri = GetCubeTriangles(*cube);
+    if (search.best >= 0 || search.hint >= 0) {
+        // All of the cube's triangles at once (the bound as for the groups below).
+        const float bound = search.best < 0 ? search.hintSq
+                                            : (search.hint < 0 ? search.bestSq : std::min(search.bestSq, search.hintSq));
+        const float* record = &m_CubeBounds[8 * static_cast<size_t>(cube - m_Cubes.data())];
+        if (FarSpheres(record, record + 4, 1, search.P, bound) != 0)
+            return;
+    }
     for (int first = 0; first < cube->count; first += 4) {
         const int group = std::min(4, cube->count - first);
         // The triangles of the group whose bounding sphere lies beyond the bound cannot be
