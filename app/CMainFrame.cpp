@@ -4,8 +4,8 @@
 
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
+#include "app/QnlOrderServices.h"
 #include "app/CQNLFrameView.h"
-#include "casting/CCastIO.h"
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
@@ -169,7 +169,7 @@ std::string CMainFrame::AutosavePath() const
 
 std::string CMainFrame::AutosavePrompt(const std::string& path)
 {
-    return CCastIO::AutosavePromptFor(path);
+    return QnlAutosavePrompt(path);
 }
 
 void CMainFrame::OnFrameTimer(int id)

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/CStorableVP.h"
+#include "core/CStorableVP.h"
 
 namespace {
 

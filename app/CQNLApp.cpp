@@ -30,6 +30,19 @@ CQNLApp::CQNLApp()
         const CQNLApp* app = QnlGetApp();
         return app ? app->GetDisplaySwitches() : CQNLDisplaySwitches();
     });
+    SetQnlProgramSettingsSource([] {
+        const CQNLApp* app = QnlGetApp();
+        return app ? app->GetProgramSettings() : CQNLProgramSettings();
+    });
+}
+
+CQNLProgramSettings CQNLApp::GetProgramSettings() const
+{
+    CQNLProgramSettings s;
+    s.dataPath = m_DataPath;
+    s.scannerResolution = m_fScannerResolution;
+    s.histogramRefine = m_bHistogramRefine != 0;
+    return s;
 }
 
 CQNLDisplaySwitches CQNLApp::GetDisplaySwitches() const

@@ -12,6 +12,7 @@
 #include "app/CQNLRecentFileList.h"
 #include "app/CSharedData.h"
 #include "core/CQNLDisplaySwitches.h"
+#include "core/CQNLProgramSettings.h"
 #include "core/CQNLProgress.h"
 #include "platform/CQNLCommandTarget.h"
 
@@ -38,6 +39,8 @@ public:
 
     // The display switches of the current settings (core/CQNLDisplaySwitches.h).
     CQNLDisplaySwitches GetDisplaySwitches() const;
+    // The settings code below the application reads (data folder, scanner resolution, ...).
+    CQNLProgramSettings GetProgramSettings() const;
 
     // ---- Recent files (CQNLApp_RecentFiles.cpp) ----------------------------------------------
     // Puts the path at the top of the recent-file list (at most ten, each once).

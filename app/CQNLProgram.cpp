@@ -13,7 +13,6 @@
 #include "app/CQNLView.h"
 #include "app/CQNLSelectionDialogs.h"
 #include "app/QnlOrderServices.h"
-#include "casting/CCastOrderDialogs.h"
 #include "core/CQNLAfxObject.h"
 #include "core/CQNLMonitor.h"
 #include "geometry/CQNLRandom.h"

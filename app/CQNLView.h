@@ -18,7 +18,7 @@
 
 #include "app/COpenGLFunc.h"
 #include "app/CQNLFrameView.h"
-#include "app/CStorableVP.h"
+#include "core/CStorableVP.h"
 
 class CQNLDoc;
 class CQNLInteractionElement;

@@ -1,5 +1,6 @@
 #include "casting/CCastOrderDialogs.h"
 
+#include "app/QnlOrderServices.h"
 #include "casting/CCastNewOrderDlg.h"
 #include "casting/CCastOpenOrderDlg.h"
 

@@ -18,6 +18,3 @@ struct CCastOrderDialogs {
 
 // The program's one set of order dialogs.
 CCastOrderDialogs& QnlCastOrderDialogs();
-// Installs the program's own dialogs: "Create Order" (CCastNewOrderDlg) and the order list
-// (CCastOpenOrderDlg). The program does this at start.
-void QnlInstallOrderDialogs();

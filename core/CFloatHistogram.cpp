@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/CQNLApp.h"
+#include "core/CQNLProgramSettings.h"
 #include "platform/CQNLUserInterface.h"
 
 namespace {
 
-// The application's refine switch; 1 (its fixed value) where no application runs.
+// The program's refine switch; on where no application runs.
 bool HistogramRefineEnabled()
 {
-    const CQNLApp* app = QnlGetApp();
-    return !app || app->m_bHistogramRefine != 0;
+    return QnlProgramSettings().histogramRefine;
 }
 
 } // namespace

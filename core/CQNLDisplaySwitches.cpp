@@ -1,15 +1,17 @@
 #include "core/CQNLDisplaySwitches.h"
 
+#include "core/QnlInstalledSource.h"
+
 namespace {
-QnlDisplaySwitchSource g_Source = nullptr;
+QnlInstalledSource<CQNLDisplaySwitches> g_Source;
 }
 
 CQNLDisplaySwitches QnlDisplaySwitches()
 {
-    return g_Source ? g_Source() : CQNLDisplaySwitches();
+    return g_Source();
 }
 
 void SetQnlDisplaySwitchSource(QnlDisplaySwitchSource source)
 {
-    g_Source = source;
+    g_Source.Install(source);
 }

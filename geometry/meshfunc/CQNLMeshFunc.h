@@ -14,10 +14,11 @@
 // CQNLMeshFunc_Repairs.cpp (degenerate triangles, fold-overs, single vertex connections,
 // small holes), CQNLMeshFunc_Cleanup.cpp (topology clean-up), CQNLMeshFunc_MeshChecks.cpp
 // (the six mesh checks), CQNLMeshFunc_SelfIntersect.cpp (self-intersection test),
-// CQNLMeshFunc_MeshRepair.cpp (thin walls, mesh repair), CQNLMeshFunc_Generate.cpp and
-// CQNLMeshFunc_Capsule.cpp (generated meshes), CQNLMeshFunc_OffsetCurves.cpp (offset curves
-// and splines on meshes), CQNLMeshFunc_RepairCommands.cpp and CQNLMeshFunc_PartCommands.cpp
-// (the framework commands of the repairs, splitting and clipping).
+// CQNLMeshFunc_Generate.cpp and CQNLMeshFunc_Capsule.cpp (generated meshes),
+// CQNLMeshFunc_RepairCommands.cpp and CQNLMeshFunc_PartCommands.cpp (the framework commands of
+// the repairs, splitting and clipping). Two topics stand on the mesh operations above this
+// layer and live beside them: meshops/repair/CQNLMeshFunc_MeshRepair.cpp (thin walls, mesh
+// repair) and meshops/clip/CQNLMeshFunc_OffsetCurves.cpp (offset curves and splines on meshes).
 
 #include <string>
 #include <vector>

@@ -13,7 +13,6 @@
 #include "objects/CObjLine.h"
 #include "objects/CObjTriMesh.h"
 
-#include "app/CQNLView.h"
 
 namespace {
 
@@ -324,15 +323,16 @@ bool CQNLClipMesh::IsClosed(const CObjPtCloud* polyline)
     return d <= 3.0f * length / static_cast<float>(n - 1);
 }
 
+void CQNLClipMesh::SetTowardsViewer(const float* direction)
+{
+    for (int k = 0; k < 3; ++k)
+        m_TowardsViewer[k] = direction[k];
+}
+
 bool CQNLClipMesh::CurveObjectToPolyline(CQNLObject* curve, CObjPtCloud& polyline, bool& closed)
 {
     // Towards the viewer: a projection along the normals then hits the surface the user sees.
-    float dir[3] = {0.0f, 0.0f, 1.0f};
-    if (m_pView) {
-        m_pView->m_OpenGLFunc.GetViewDirection(dir);
-        for (float& c : dir)
-            c = -c;
-    }
+    const float* dir = m_TowardsViewer;
     polyline.m_Points.clear();
     closed = false;
     switch (curve->GetType()) {

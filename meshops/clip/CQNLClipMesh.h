@@ -38,7 +38,8 @@ public:
                         float radius);
     // Projects a document object: a polyline (closed when IsClosed says so), a line (its two
     // points, open) or a circle (1000 samples, closed); the direction for a negative radius is
-    // the active view's line of sight towards the viewer. -1 for other object kinds.
+    // the one SetTowardsViewer gave (the command's line of sight towards the viewer). -1 for
+    // other object kinds.
     int ProjectCurveObject(CQNLObject* curve, CObjTriMesh* mesh, float radius, CObjPtCloud* output);
     // True when the gap between the last and the first point is at most three times the mean
     // segment length of the open polyline. False for fewer than two points.
@@ -90,6 +91,10 @@ public:
     // vertex numbering. -1 ("Splitting failed, penetration!") when more than half of the
     // unmarked triangles beside right marks were reached, or there are none.
     int SplitByRegionGrowing(CObjTriMesh* work, CObjTriMesh* inner, CObjTriMesh* outer);
+    // The direction towards the viewer that curve objects give their points as normals (+z
+    // until set); the commands take it from their view.
+    void SetTowardsViewer(const float* direction);
+
     // SplitMesh along a document object taken as ProjectCurveObject takes it (polyline, line,
     // circle; -1 for other kinds), without progress display; the progress display is reset to
     // 0 afterwards.
@@ -108,6 +113,8 @@ public:
     void ProjectCurveCommand(const std::vector<CQNLObject*>& curves, CObjTriMesh* mesh);
 
 private:
+    float m_TowardsViewer[3] = {0.0f, 0.0f, 1.0f};
+
     // The points of a curve object as ProjectCurveObject projects them (normals towards the
     // viewer) and whether they form a closed curve; false for object kinds that are no curve.
     bool CurveObjectToPolyline(CQNLObject* curve, CObjPtCloud& polyline, bool& closed);

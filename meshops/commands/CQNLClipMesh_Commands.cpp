@@ -7,6 +7,7 @@
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLView.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/clip/CQNLClipMesh.h"
 #include "objects/CObjPtCloud.h"
@@ -24,6 +25,18 @@ bool AskSearchRadius(CSingleParamInputDlg& dlg, const char* caption, CObjTriMesh
                                         5.0f * mesh->GetAverageEdgeLength(), CQNLToolboxCommand::KeepOldDataDefault());
 }
 
+// Curve points get the line of sight towards the viewer of the command's view as normals.
+void LookFromTheView(CQNLClipMesh& clip, CQNLView* view)
+{
+    if (!view)
+        return;
+    float dir[3];
+    view->m_OpenGLFunc.GetViewDirection(dir);
+    for (float& c : dir)
+        c = -c;
+    clip.SetTowardsViewer(dir);
+}
+
 } // namespace
 
 void CQNLClipMesh::ClipMeshCommand(CObjTriMesh* mesh, const std::vector<CQNLObject*>& curves)
@@ -33,6 +46,7 @@ void CQNLClipMesh::ClipMeshCommand(CObjTriMesh* mesh, const std::vector<CQNLObje
     CSingleParamInputDlg dlg;
     if (!AskSearchRadius(dlg, "Clip Mesh With Curve", mesh))
         return;
+    LookFromTheView(*this, m_pView);
     CQNLToolboxCommand command(*m_pDoc, "Clip Mesh With Curve", "Clipping...");
     // The parts take the mesh's display mode before the mesh may leave the document.
     bool clipped = false;
@@ -65,6 +79,7 @@ void CQNLClipMesh::ProjectCurveCommand(const std::vector<CQNLObject*>& curves, C
     CSingleParamInputDlg dlg;
     if (!AskSearchRadius(dlg, "Project Curve Onto Mesh", mesh))
         return;
+    LookFromTheView(*this, m_pView);
     CQNLToolboxCommand command(*m_pDoc, "Project Curve Onto Mesh", "Projecting...");
     // Open curves stay open: only a split moves their ends onto the mesh border.
     m_bClosed = true;

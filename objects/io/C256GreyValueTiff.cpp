@@ -3,7 +3,7 @@
 #include <new>
 #include <utility>
 
-#include "app/CQNLApp.h"
+#include "core/CQNLProgramSettings.h"
 #include "platform/StrFormat.h"
 
 namespace {
@@ -211,8 +211,7 @@ int C256GreyValueTiff::Load(std::string name, int maxSide)
     std::vector<uint32_t>().swap(m_StripOffsets);
     std::vector<uint32_t>().swap(m_StripByteCounts);
 
-    const CQNLApp* app = QnlGetApp();
-    const std::string folder = app ? app->m_DataPath : std::string();
+    const std::string folder = QnlProgramSettings().dataPath;
     const std::string path = folder.empty() ? name : folder + "/" + name;
     if (!m_File.Open(path, CFile::modeRead | CFile::typeBinary))
         return Fail("the file cannot be opened");

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CQNLApp.h"
+#include "core/CQNLProgramSettings.h"
 #include "core/CQNLProgress.h"
 #include "core/CQNLMonitor.h"
 #include "objects/CObjPointCloud.h"
@@ -112,8 +112,7 @@ void CQNLImportData::AnglesToTransform(const float* angles, const float* transla
 
 int CQNLImportData::ReadGridScanFile(std::string path, CObjPtCloud* cloud, float* transform)
 {
-    const CQNLApp* app = QnlGetApp();
-    const float s = app ? app->m_fScannerResolution : 0.0f;
+    const float s = QnlProgramSettings().scannerResolution;
     if (!(s > 0.0f)) {
         m_pMonitor->LogFormat("Grid scan import: no scanner resolution is set\n");
         return -1;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CStorableVP.h"
+#include "core/CStorableVP.h"
 
 class CFile;
 class CQNLObject;

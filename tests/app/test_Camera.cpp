@@ -10,7 +10,7 @@
 #include "app/COpenGLFunc.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLInteractionElement.h"
-#include "app/CStorableVP.h"
+#include "core/CStorableVP.h"
 #include "objects/CObjPointCloud.h"
 #include "tests/support/CTestObject.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/CStorableVP.h"
+#include "core/CStorableVP.h"
 #include "core/CQNLQTrafo.h"
 #include "platform/CFile.h"
 

@@ -1,5 +1,6 @@
 // The "Open Order" list on an order index fixture: the search mask, sorting by column, the
 // chosen archive, deleting with Del, and Open Order opening the chosen archive.
+#include "app/QnlOrderServices.h"
 #include "casting/CCastOpenOrderDlg.h"
 #include "casting/CCastOrderDialogs.h"
 #include "platform/QnlVirtualKeys.h"

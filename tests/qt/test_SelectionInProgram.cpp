@@ -174,8 +174,14 @@ TEST_F(SelectionInProgram, TheStartUpPictureIsOnTheScreenUntilAKeyIsPressed)
     EXPECT_TRUE(matches(screen->grabWindow(0).toImage())) << "the start-up picture is on the screen";
     QTest::keyClick(window.get(), Qt::Key_Shift);
     EXPECT_FALSE(CSplashWindow::IsShown()) << "the first key closes it";
-    QApplication::processEvents();
-    EXPECT_FALSE(matches(screen->grabWindow(0).toImage())) << "and it is gone from the screen";
+    // The X server repaints the uncovered area when it gets to it: on a busy machine that can
+    // take a few event rounds.
+    bool shown = true;
+    for (int round = 0; round < 100 && shown; ++round) {
+        QTest::qWait(50);
+        shown = matches(screen->grabWindow(0).toImage());
+    }
+    EXPECT_FALSE(shown) << "and it is gone from the screen";
     program->Exit();
     window.reset();
     program.reset();

@@ -17,3 +17,8 @@ void QnlCheckOrderIndex(const std::string&)
     CCastIO io;
     io.CheckOrderIndex();
 }
+
+std::string QnlAutosavePrompt(const std::string& path)
+{
+    return CCastIO::AutosavePromptFor(path);
+}

@@ -1,4 +1,4 @@
-#include "app/CStorableVP.h"
+#include "core/CStorableVP.h"
 
 #include <cstring>
 
