@@ -17,6 +17,11 @@ void RegisterMeshBoundariesCommandRows(CQNLCommandRows& rows);
 void RegisterCollapseEdgeCommandRows(CQNLCommandRows& rows);
 // Row of the automatic hole filling (meshops/commands/).
 void RegisterFillHoleCommandRows(CQNLCommandRows& rows);
+// Rows of the polyline offset, the sharpening and filtering and the polyline connection
+// (meshops/commands/).
+void RegisterOffsetPolylineCommandRows(CQNLCommandRows& rows);
+void RegisterMeshSharpeningCommandRows(CQNLCommandRows& rows);
+void RegisterConnectPolylinesCommandRows(CQNLCommandRows& rows);
 
 CQNLCommandRows::CQNLCommandRows()
 {
@@ -43,6 +48,9 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterDualContourCommandRows(*this);
     RegisterBooleCommandRows(*this);
     RegisterDelaunayCommandRows(*this);
+    RegisterOffsetPolylineCommandRows(*this);
+    RegisterMeshSharpeningCommandRows(*this);
+    RegisterConnectPolylinesCommandRows(*this);
     // Edit Element's row hands the element to this opener unless a tool took its place.
     if (!CQNLToolEntryPoints::Get().IsAvailable(EQnlTool::kEditElement))
         RegisterEditElementTool();

@@ -159,6 +159,30 @@ extern const CQNLDialogTemplate kReduceNoiseTemplate{
     },
 };
 
+extern const CQNLDialogTemplate kSharpenMeshTemplate{
+    441,
+    "Sharpen mesh",
+    230,
+    116,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kStatic, "Search Radius:", 7, 10, 80, 10},
+        {1585, CQNLControlKind::kEdit, "", 90, 8, 50, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "* avg edge length", 144, 10, 82, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Min Angle:", 7, 28, 80, 10},
+        {1586, CQNLControlKind::kEdit, "", 90, 26, 50, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "\xC2\xB0", 144, 28, 82, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Min Size:", 7, 46, 80, 10},
+        {1588, CQNLControlKind::kEdit, "", 90, 44, 50, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "triangles", 144, 46, 82, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Iterations:", 7, 64, 80, 10},
+        {1587, CQNLControlKind::kEdit, "", 90, 62, 50, 14},
+        {1087, CQNLControlKind::kCheckBox, "Keep old data", 7, 80, 120, 10},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 60, 96, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 120, 96, 50, 14},
+    },
+};
+
 extern const CQNLDialogTemplate kFilterMeshTemplate{
     442,
     "Filter Meshes",

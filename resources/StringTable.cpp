@@ -117,6 +117,10 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {33437, "Difference of meshes\nSubtract Meshes"},
     {33438, "Intersection curves of meshes\nFind Intersection Curves"},
     {33441, "Smoothes using pyramid filter\nPyramid filter"},
+    {33448, "Calculates offset polyline\nOffset Polyline"},
+    {33454, "Sharpens a mesh\nSharpen Mesh"},
+    {33455, "Filters a mesh\nFilter Mesh"},
+    {33536, "Connects polyline to mesh\nConnect Polyline"},
 };
 
 const unsigned g_QnlStringTableSize = sizeof(g_QnlStringTable) / sizeof(g_QnlStringTable[0]);

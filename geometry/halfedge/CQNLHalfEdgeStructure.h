@@ -110,6 +110,9 @@ public:
     // Collapses every edge shorter than ratio times one of the two other edges of its triangle
     // that the link test allows; returns the number of collapses.
     int RemoveNeedles(float ratio);
+    // The same among the listed half-edges only (candidates gathered before the first collapse;
+    // removed ones are skipped).
+    int RemoveNeedles(const std::vector<CHalfEdge*>& halfEdges, float ratio);
 
     // ---- Swaps (CQNLHalfEdgeStructure_Swap.cpp) ----------------------------------------------
 

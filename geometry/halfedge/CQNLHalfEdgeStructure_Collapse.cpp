@@ -244,10 +244,17 @@ void CQNLHalfEdgeStructure::RepairVertexLinks(const std::vector<CHalfEdgeVertex*
 
 int CQNLHalfEdgeStructure::RemoveNeedles(float ratio)
 {
+    std::vector<CHalfEdge*> all(m_HalfEdges.size());
+    for (size_t i = 0; i < m_HalfEdges.size(); ++i)
+        all[i] = &m_HalfEdges[i];
+    return RemoveNeedles(all, ratio);
+}
+
+int CQNLHalfEdgeStructure::RemoveNeedles(const std::vector<CHalfEdge*>& halfEdges, float ratio)
+{
     const float r2 = ratio * ratio;
     std::vector<CHalfEdge*> candidates;
-    for (CHalfEdge& e : m_HalfEdges) {
-        CHalfEdge* h = &e;
+    for (CHalfEdge* h : halfEdges) {
         CHalfEdge *n, *p;
         if (!LiveTriangle(h, n, p))
             continue;

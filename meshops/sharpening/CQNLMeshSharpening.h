@@ -1,0 +1,137 @@
+#pragma once
+// Feature-preserving sharpening and normal filtering of triangle meshes: triangle normals are
+// changed first, then the vertices move so that their triangles follow the new normals.
+//
+// - Sharpening (command "Sharpen Mesh"): feature triangles (whose surroundings within a radius
+//   hold clearly different normals) are found, small feature parts dropped and the points inside
+//   feature regions smoothed on the surface (CQNLMeshSharpening_Features.cpp); each feature
+//   triangle takes a weighted mean of the normals of nearby non-feature triangles on the side of
+//   its most similar edge neighbour, and outlier normals are rectified
+//   (CQNLMeshSharpening_Normals.cpp); finally the feature points move while needles, caps and
+//   fold-overs are removed (CQNLMeshSharpening_Vertices.cpp).
+// - Filtering (command "Filter Mesh", FilterMesh for other code): every triangle normal is
+//   filtered over the triangles sharing a vertex with it, then every vertex moves.
+//
+// Marks while a mesh is processed: point state 2 absolute feature point, 1 rim point of a feature
+// region (every point when filtering), 0 other (never moves); triangle flag: visit mark of the
+// detection, heap position of the triangle queue during normal filtering.
+//
+// Results: 0 success, -1 failure (no triangles, a position that is not finite, a mesh the
+// half-edge form refuses). The steps run on the caller's thread; the neighbourhood building and
+// the iterations of the normal filtering use threads with results that do not depend on their
+// number. With m_bShowProgress false nothing is shown on the status bar; the log is written.
+
+#include <vector>
+
+#include "core/CQNLBase.h"
+
+class CObjTriMesh;
+class CQNLObject;
+class CQNLHalfEdgeStructure;
+struct CHalfEdge;
+
+class CQNLMeshSharpening : public CQNLBase {
+public:
+    // Parameters of one sharpening: search radius in average edge lengths, minimum angle in
+    // degrees, minimum feature part in triangles, vertex iterations (the command's defaults).
+    struct SharpenParameters {
+        float searchRadiusFactor = 1.5f;
+        float minAngle = 30.0f;
+        int minSize = 100;
+        int iterations = 50;
+    };
+
+    CQNLMeshSharpening() = default;
+    ~CQNLMeshSharpening() override = default;
+
+    // ---- Commands (meshops/commands/CQNLMeshSharpening_Commands.cpp) -----------------------
+
+    // Framework command 33454 "Sharpen Mesh" on the selected meshes (dialog 441).
+    void SharpenCommand(const std::vector<CQNLObject*>& selection);
+    // Framework command 33455 "Filter Mesh" on the selected meshes (dialog 442).
+    void FilterCommand(const std::vector<CQNLObject*>& selection);
+
+    // ---- Pipelines (CQNLMeshSharpening.cpp) ----------------------------------------------------
+
+    // destination (may be source) becomes source with its normals filtered n times over vertex
+    // neighbourhoods with the angle (radians) and every vertex moved m times. 0 or -1 (the
+    // destination is then a copy of the source).
+    int FilterMesh(CObjTriMesh* source, float angle, int normalIterations, int vertexIterations,
+                   CObjTriMesh* destination);
+    // work (a copy of the user's mesh) sharpened in place with the parameters; 0 or -1.
+    int SharpenMesh(CObjTriMesh* work, const SharpenParameters& parameters);
+
+    // ---- Feature faces (CQNLMeshSharpening_Features.cpp) ---------------------------------------
+
+    // Marks the feature triangles (m_vFeature) with their neighbourhood lists, drops feature
+    // parts of fewer than minSize list entries and classifies the points. 0.
+    int CalcFeatureFaces(CObjTriMesh* mesh, float radius, float angle, int minSize);
+    // The triangles reached from seed over edge neighbours that face its side and come within
+    // the radius of its centroid (a triangle may stand twice). Flags used as marks, reset.
+    void CollectRegion(CObjTriMesh* mesh, int seed, float radius2, const std::vector<float>& centroids,
+                       std::vector<int>& stack, std::vector<int>& region);
+    // Smallest squared distance from c to the three vertices and the centroid (each >= 0).
+    float MinSquaredDistance(const float* c, const float* a, const float* b, const float* d, const float* centroid) const;
+    // Smallest cosine between a listed normal and the normalised mean normal (1 for a zero mean).
+    float MinCosToMeanNormal(const CObjTriMesh* mesh, const std::vector<int>& list) const;
+    // Smallest cosine between two listed normals (pairs with itself included); 1 below 2 entries.
+    float MinPairwiseCos(const CObjTriMesh* mesh, const std::vector<int>& list) const;
+    // The feature component of triangle i (empty when i is no feature triangle or visited).
+    void CollectFeatureComponent(CObjTriMesh* mesh, int i, std::vector<int>& stack, std::vector<int>& component);
+    // Smooths the absolute feature points (state 2) on the surface, 10 passes. 0.
+    int SmoothAbsFeaturePoints(CObjTriMesh* mesh);
+
+    // ---- Normals (CQNLMeshSharpening_Normals.cpp) ----------------------------------------------
+
+    // The edge neighbour whose normal suits triangle i best and its weight (1 for a feature
+    // neighbour, (1 - cos) / 2 otherwise); -1 and neighbour -1 without edge neighbour.
+    float CalcBestNeighbour(CObjTriMesh* mesh, int i, int& neighbour);
+    // New normal of triangle i from the non-feature entries of its neighbourhood within the
+    // angle (cosine) of the reference neighbour b's normal; unchanged when none counts.
+    void FilterTriangleNormal(CObjTriMesh* mesh, float cosAngle, int i, int b);
+    // Feature triangles' normals from their neighbourhoods, best-matching first. 0.
+    int FilterNormals(CObjTriMesh* mesh, float angle);
+    // Feature triangles disagreeing with two or three edge neighbours take a neighbour's normal. 0.
+    int RectifyNormals(CObjTriMesh* mesh, float angle);
+    // Every normal filtered over the triangles sharing a vertex, iterations times. 0.
+    int FilterNormalsByNeighbours(CObjTriMesh* mesh, float angle, int iterations);
+
+    // ---- Vertex update (CQNLMeshSharpening_Vertices.cpp) -------------------------------------
+
+    // Moves the vertices of non-zero state to fit the triangle normals, iterations times, with
+    // needles, caps and fold-overs removed before each pass; the mesh is rebuilt from the
+    // half-edge form. A mesh that is not two-manifold loses the triangles at its bad edges first
+    // (DropNonManifoldTriangles). 0, or -1 when it still has no half-edge form.
+    int UpdateVertices(CObjTriMesh* mesh, int iterations);
+    // Drops the triangles at edges of more than two triangles or run twice the same way (and
+    // index-degenerate ones) and splits the single-vertex connections this leaves, so that the
+    // half-edge form takes the mesh; triangle flags other than -1 stay with their triangles.
+    // Returns the number of triangles dropped.
+    int DropNonManifoldTriangles(CObjTriMesh* mesh);
+    // Collapses the listed half-edges shorter than ratio times another edge of their triangle.
+    int RemoveNeedles(CQNLHalfEdgeStructure& structure, const std::vector<CHalfEdge*>& list, float ratio);
+    // Flips listed edges whose opposite angle is at least maxAngle; number of flips.
+    int RemoveCaps(CQNLHalfEdgeStructure& structure, const std::vector<CHalfEdge*>& list, float maxAngle);
+    // Flips listed edges whose two triangles fold onto each other beyond maxAngle; number of flips.
+    int RemoveFoldOvers(CQNLHalfEdgeStructure& structure, const std::vector<CHalfEdge*>& list, float maxAngle);
+
+    // ---- Data ------------------------------------------------------------------------------
+
+    std::vector<int> m_vNeighbours;
+    std::vector<int> m_vNbStart;
+    std::vector<int> m_vNbEnd;
+    std::vector<unsigned char> m_vFeature;
+    bool m_bShowProgress = true;
+
+private:
+    // Status text in pane 0 and per-mille progress, both only with m_bShowProgress.
+    void Status(const char* text) const;
+    void Progress(int perMille);
+    // The finishing of a changed mesh: caches dropped, box, edges (rebuilt, or built when
+    // missing) and normals.
+    void FinishMesh(CObjTriMesh* mesh, bool rebuildEdges) const;
+    // True when the mesh has triangles and every position is finite.
+    static bool UsableMesh(const CObjTriMesh* mesh);
+
+    int m_nLastProgress = -1;
+};

@@ -1,0 +1,224 @@
+// Mesh sharpening: vertices moved to fit the filtered triangle normals, with needles, caps and
+// fold-overs of the moving triangles removed before each pass.
+#include "meshops/sharpening/CQNLMeshSharpening.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "core/CQNLMonitor.h"
+#include "geometry/halfedge/CQNLHalfEdgeStructure.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "objects/CObjTriMesh.h"
+
+namespace {
+
+// Needle: an edge shorter than this ratio times another edge of its triangle.
+constexpr float kNeedleRatio = 0.1f;
+// Caps and fold-overs: 150 degrees.
+constexpr float kCapAngle = 2.6179938f;
+
+float* FaceNormal(CQNLHalfEdgeStructure& s, const CHalfEdge* h)
+{
+    return &s.m_FaceNormals[3 * static_cast<size_t>(s.Triangle(h))];
+}
+
+void CopyNormal(const float* from, float* to)
+{
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+}
+
+float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+} // namespace
+
+int CQNLMeshSharpening::RemoveNeedles(CQNLHalfEdgeStructure& structure, const std::vector<CHalfEdge*>& list,
+                                      float ratio)
+{
+    return structure.RemoveNeedles(list, ratio);
+}
+
+int CQNLMeshSharpening::RemoveCaps(CQNLHalfEdgeStructure& structure, const std::vector<CHalfEdge*>& list,
+                                   float maxAngle)
+{
+    int flips = 0;
+    for (CHalfEdge* h : list) {
+        CHalfEdge* twin = h->m_pTwin;
+        if (!h->m_pTarget || !twin)
+            continue;
+        CHalfEdgeVertex *start, *end;
+        GetHalfEdgeEnds(structure, h, start, end);
+        const CHalfEdgeVertex* third = structure.Next(h)->m_pTarget;
+        if (!start || !third || m_pMath->AngleAtVertex(&end->x, &third->x, &start->x) < maxAngle)
+            continue;
+        flips += structure.SwapEdge(h) == 0;
+        // The triangle takes its neighbour's filtered normal whether or not the flip went
+        // through.
+        CopyNormal(FaceNormal(structure, twin), FaceNormal(structure, h));
+    }
+    return flips;
+}
+
+int CQNLMeshSharpening::RemoveFoldOvers(CQNLHalfEdgeStructure& structure, const std::vector<CHalfEdge*>& list,
+                                        float maxAngle)
+{
+    const float cosA = std::cos(maxAngle);
+    int flips = 0;
+    // The new triangle of e gets the face normal of its neighbour across the edge after e, or
+    // across the edge before e when that is closer to its geometric normal G (or the only one);
+    // G when it has neither.
+    const auto inherit = [&](CHalfEdge* e, const float* G) {
+        float* own = FaceNormal(structure, e);
+        CopyNormal(G, own);
+        const CHalfEdge* after = structure.Next(e)->m_pTwin;
+        const CHalfEdge* before = structure.Prev(e)->m_pTwin;
+        if (after)
+            CopyNormal(FaceNormal(structure, after), own);
+        if (before) {
+            const float* n = FaceNormal(structure, before);
+            if (!after || Dot(n, G) > Dot(FaceNormal(structure, after), G))
+                CopyNormal(n, own);
+        }
+    };
+    for (CHalfEdge* h : list) {
+        CHalfEdge* g = h->m_pTwin;
+        if (!h->m_pTarget || !g || !g->m_pTarget)
+            continue;
+        int a = -1, b = -1;
+        structure.GetHalfEdgeVertexIndices(h, a, b);
+        // Each inner edge once: from its lower vertex.
+        if (a < 0 || a > b)
+            continue;
+        CHalfEdgeVertex *start, *end;
+        GetHalfEdgeEnds(structure, h, start, end);
+        CHalfEdgeVertex* c = structure.Next(h)->m_pTarget;
+        CHalfEdgeVertex* d = structure.Next(g)->m_pTarget;
+        float n1[3], n2[3];
+        m_pMath->TriangleNormal(&start->x, &end->x, &c->x, n1);
+        m_pMath->TriangleNormal(&end->x, &start->x, &d->x, n2);
+        if (Dot(n1, n2) > cosA)
+            continue;
+        if (structure.SwapEdge(h) != 0)
+            continue;
+        ++flips;
+        // (A, B, C) and (B, A, D) are now (C, D, B) at h and (D, C, A) at g.
+        float G[3];
+        m_pMath->TriangleNormal(&c->x, &d->x, &end->x, G);
+        inherit(h, G);
+        m_pMath->TriangleNormal(&d->x, &c->x, &start->x, G);
+        inherit(g, G);
+    }
+    return flips;
+}
+
+int CQNLMeshSharpening::DropNonManifoldTriangles(CObjTriMesh* mesh)
+{
+    // Every triangle side by its vertex pair, with its direction: a pair of more than two sides,
+    // or of two running the same way, is not two-manifold.
+    std::vector<std::pair<uint64_t, int>> sides;
+    sides.reserve(3 * mesh->m_Triangles.size());
+    for (size_t t = 0; t < mesh->m_Triangles.size(); ++t) {
+        CQNLMeshTri& tri = mesh->m_Triangles[t];
+        if (tri.v[0] == tri.v[1] || tri.v[1] == tri.v[2] || tri.v[2] == tri.v[0])
+            tri.flag = -1;
+        for (int k = 0; k < 3; ++k) {
+            const int a = tri.v[k], b = tri.v[(k + 1) % 3];
+            const uint64_t key = (static_cast<uint64_t>(std::min(a, b)) << 32) | static_cast<uint32_t>(std::max(a, b));
+            sides.emplace_back(key, static_cast<int>(2 * t + (a < b)));
+        }
+    }
+    std::sort(sides.begin(), sides.end());
+    for (size_t i = 0; i < sides.size();) {
+        size_t j = i;
+        int forward = 0;
+        for (; j < sides.size() && sides[j].first == sides[i].first; ++j)
+            forward += sides[j].second & 1;
+        const size_t count = j - i;
+        if (count > 2 || (count == 2 && forward != 1))
+            for (size_t k = i; k < j; ++k)
+                mesh->m_Triangles[static_cast<size_t>(sides[k].second / 2)].flag = -1;
+        i = j;
+    }
+    const int before = mesh->GetNumTriangles();
+    mesh->DeleteMarkedTriangles();
+    // Dropping triangles may leave fans that meet in one vertex: each gets a vertex of its own.
+    CQNLMeshFunc().ClearSingleVertexConnections(mesh, mesh, 0);
+    return before - mesh->GetNumTriangles();
+}
+
+int CQNLMeshSharpening::UpdateVertices(CObjTriMesh* mesh, int iterations)
+{
+    const int timer = m_pMonitor->StartTimer();
+    Status("Updating vertices...");
+    CQNLHalfEdgeStructure structure;
+    if (structure.BuildFromMesh(mesh) != CQNLHalfEdgeStructure::kBuildOk) {
+        // The feature bytes follow their triangles through the flags.
+        const bool features = m_vFeature.size() == mesh->m_Triangles.size();
+        for (size_t t = 0; t < mesh->m_Triangles.size(); ++t)
+            mesh->m_Triangles[t].flag = features ? m_vFeature[t] : 0;
+        const int dropped = DropNonManifoldTriangles(mesh);
+        if (features) {
+            m_vFeature.resize(mesh->m_Triangles.size());
+            for (size_t t = 0; t < mesh->m_Triangles.size(); ++t)
+                m_vFeature[t] = mesh->m_Triangles[t].flag == 1;
+        }
+        m_pMonitor->LogFormat("Vertex update: dropped %d triangles at edges that are not two-manifold\n", dropped);
+        if (structure.BuildFromMesh(mesh) != CQNLHalfEdgeStructure::kBuildOk) {
+            m_pMonitor->Log("Vertex update: the mesh is not two-manifold\n");
+            return -1;
+        }
+    }
+    // The half-edges of the moving triangles and the vertices that move, fixed for the call.
+    std::vector<CHalfEdge*> halfEdges;
+    const int T = mesh->GetNumTriangles();
+    for (int t = 0; t < T; ++t)
+        if (m_vFeature.size() == static_cast<size_t>(T) && m_vFeature[static_cast<size_t>(t)])
+            for (int k = 0; k < 3; ++k)
+                halfEdges.push_back(&structure.m_HalfEdges[3 * static_cast<size_t>(t) + k]);
+    std::vector<CHalfEdgeVertex*> vertices;
+    for (CHalfEdgeVertex& v : structure.m_Vertices)
+        if (v.m_nFlag != 0)
+            vertices.push_back(&v);
+
+    std::vector<CHalfEdge*> outgoing;
+    for (int i = 0; i < iterations; ++i) {
+        Progress(iterations > 1 ? static_cast<int>(static_cast<double>(i) / (iterations - 1) * 1000.0) : 0);
+        m_pMonitor->LogFormat("iter = %d\n", i);
+        m_pMonitor->LogFormat("  removed %d needles\n", RemoveNeedles(structure, halfEdges, kNeedleRatio));
+        m_pMonitor->LogFormat("  removed %d caps\n", RemoveCaps(structure, halfEdges, kCapAngle));
+        m_pMonitor->LogFormat("  removed %d fold-overs\n", RemoveFoldOvers(structure, halfEdges, kCapAngle));
+        // Each vertex moves by the mean of the steps that put it onto the planes of its
+        // triangles (face normal through the centroid); later vertices see the new position.
+        for (CHalfEdgeVertex* v : vertices) {
+            if (!v->m_pLink)
+                continue;
+            outgoing.clear();
+            if (structure.GetLiveOutgoingHalfEdges(v, outgoing) != 0 || outgoing.empty())
+                continue;
+            float sum[3] = {0.0f, 0.0f, 0.0f};
+            for (CHalfEdge* e : outgoing) {
+                const CHalfEdgeVertex* b = e->m_pTarget;
+                const CHalfEdgeVertex* c = structure.Next(e)->m_pTarget;
+                const float* n = FaceNormal(structure, e);
+                const float centroid[3] = {(v->x + b->x + c->x) / 3.0f, (v->y + b->y + c->y) / 3.0f,
+                                           (v->z + b->z + c->z) / 3.0f};
+                const float t = n[0] * (centroid[0] - v->x) + n[1] * (centroid[1] - v->y) + n[2] * (centroid[2] - v->z);
+                sum[0] += n[0] * t;
+                sum[1] += n[1] * t;
+                sum[2] += n[2] * t;
+            }
+            const float count = static_cast<float>(outgoing.size());
+            v->x += sum[0] / count;
+            v->y += sum[1] / count;
+            v->z += sum[2] / count;
+        }
+    }
+    mesh->Clear();
+    structure.WriteToMesh(mesh);
+    Progress(0);
+    m_pMonitor->LogElapsed(timer, "Vertex update");
+    return 0;
+}
