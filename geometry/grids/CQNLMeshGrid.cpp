@@ -104,16 +104,6 @@ bool CQNLMeshGrid::CubeOfPoint(const float* p, int* c) const
     return inside;
 }
 
-float CQNLMeshGrid::CubeDistanceSq(const float* P, const int* idx) const
-{
-    float sum = 0.0f;
-    for (int a = 0; a < 3; ++a) {
-        const float gap = AxisGap(P, idx[a], a);
-        sum += gap * gap;
-    }
-    return sum;
-}
-
 bool CQNLMeshGrid::CubeRangeOfTriangle(int tri, int* lo, int* hi) const
 {
     const CQNLMeshTri& T = m_pMesh->m_Triangles[tri];

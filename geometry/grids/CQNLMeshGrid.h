@@ -179,7 +179,15 @@ private:
         return P[axis] < lo ? lo - P[axis] : (P[axis] > hi ? P[axis] - hi : 0.0f);
     }
     // Squared distance from P to the extent of cube idx (0 inside).
-    float CubeDistanceSq(const float* P, const int* idx) const;
+    float CubeDistanceSq(const float* P, const int* idx) const
+    {
+        float sum = 0.0f;
+        for (int a = 0; a < 3; ++a) {
+            const float gap = AxisGap(P, idx[a], a);
+            sum += gap * gap;
+        }
+        return sum;
+    }
     // The shell search of the nearest queries; dir null accepts every triangle; hint is a
     // triangle index or -1 (see FindClosestTriangleFrom; only without dir).
     CQNLMeshTri* FindClosest(const float* P, const float* dir, int hint, float maxDist, float& s,

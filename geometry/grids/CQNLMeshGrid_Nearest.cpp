@@ -31,7 +31,8 @@ float Dot(const float* a, const float* b)
 // size of the triangle and its distance: what is passed over could not have come out smaller
 // than the bound even by rounding. Four triangles are tested at once where the processor
 // allows (with the very operations of the one-by-one test).
-unsigned FarSpheres(const float* S, const float* L, int group, const float* P, float bound)
+inline __attribute__((always_inline)) unsigned FarSpheres(const float* S, const float* L, int group, const float* P,
+                                                         float bound)
 {
 #if defined(__SSE2__)
     if (group == 4) {
