@@ -2,6 +2,12 @@
 // Radius queries over the points of a curvature cloud: cubic cells of one size filed in the
 // shared hash cell table (64 x 64 x 64 buckets), cells only where points lie. The grid refers
 // to the points and must not outlive the list it was built from.
+//
+// The positions are also copied, cell by cell, into one packed array when the grid is built:
+// a query then reads each cell's positions in sequence instead of through point records
+// scattered over the heap (the records' loads were most of a query's time). The grid answers
+// for the positions the points had when it was built; handing out a cell for changes
+// (GetCell) drops the copy, and queries then read the points themselves.
 
 #include <cmath>
 #include <vector>
@@ -27,31 +33,76 @@ public:
             m_Size[a] = cellSize;
         }
         m_nTotalCells = m_Count[0] * m_Count[1] * m_Count[2];
-        for (P* p : points)
-            GetCell(CellIndex(p->x, 0), CellIndex(p->y, 1), CellIndex(p->z, 2))->points.push_back(p);
+        // Points that follow each other in the list mostly share a cell: the last one found is
+        // tried first. Each point's cell and place in it are kept for the packed copy.
+        std::vector<Filed> filed(points.size());
+        Cell* last = nullptr;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const P* p = points[i];
+            const int ix = CellIndex(p->x, 0), iy = CellIndex(p->y, 1), iz = CellIndex(p->z, 2);
+            if (!last || last->ix != ix || last->iy != iy || last->iz != iz)
+                last = m_Table.GetCell(ix, iy, iz);
+            filed[i] = {last, last->points.size()};
+            last->points.push_back(points[i]);
+        }
+        PackPositions(points, filed);
     }
     virtual ~CPointCloudHashGrid() = default;
     CPointCloudHashGrid(const CPointCloudHashGrid&) = delete;
     CPointCloudHashGrid& operator=(const CPointCloudHashGrid&) = delete;
 
     // The cell with these indices, created when missing.
-    Cell* GetCell(int ix, int iy, int iz) { return m_Table.GetCell(ix, iy, iz); }
+    Cell* GetCell(int ix, int iy, int iz)
+    {
+        m_Packed.clear();
+        return m_Table.GetCell(ix, iy, iz);
+    }
 
     // Appends every point whose squared distance from (x, y, z) is below radius squared, cell
     // by cell (x outermost) and in insertion order within a cell; the result is not cleared.
-    // Cells are clamped to the grid, so a centre outside the box scans the border cells.
-    // Creates nothing: safe from several threads.
-    void FindNeighbours(float x, float y, float z, std::vector<P*>& result, float radius) const
+    // With positions, their x, y, z are appended there too, in the same order. Cells are
+    // clamped to the grid, so a centre outside the box scans the border cells. Creates
+    // nothing: safe from several threads.
+    void FindNeighbours(float x, float y, float z, std::vector<P*>& result, float radius,
+                        std::vector<float>* positions = nullptr) const
     {
         const float q[3] = {x, y, z};
         const float r2 = radius * radius;
         int lo[3], hi[3];
         CObjPointCloudGrid::RadiusCells(m_Box, m_Size, m_Count, q, radius, lo, hi);
+        const bool packed = !m_Packed.empty();
         m_Table.ForCells(lo, hi, [&](const Cell& cell) {
-            for (P* p : cell.points) {
-                const float dx = p->x - x, dy = p->y - y, dz = p->z - z;
-                if (r2 > dx * dx + dy * dy + dz * dz)
-                    result.push_back(p);
+            P* const* p = cell.points.data();
+            const size_t n = cell.points.size();
+            // position(k, v) gives the k-th point's coordinates, from the copy or the point.
+            auto scan = [&](auto&& position) {
+                for (size_t k = 0; k < n; ++k) {
+                    float v[3];
+                    position(k, v);
+                    const float dx = v[0] - x, dy = v[1] - y, dz = v[2] - z;
+                    if (r2 > dx * dx + dy * dy + dz * dz) {
+                        result.push_back(p[k]);
+                        if (positions) {
+                            positions->push_back(v[0]);
+                            positions->push_back(v[1]);
+                            positions->push_back(v[2]);
+                        }
+                    }
+                }
+            };
+            if (packed) {
+                const float* c = m_Packed.data() + 3 * static_cast<size_t>(cell.first);
+                scan([c](size_t k, float* v) {
+                    v[0] = c[3 * k];
+                    v[1] = c[3 * k + 1];
+                    v[2] = c[3 * k + 2];
+                });
+            } else {
+                scan([p](size_t k, float* v) {
+                    v[0] = p[k]->x;
+                    v[1] = p[k]->y;
+                    v[2] = p[k]->z;
+                });
             }
         });
     }
@@ -67,12 +118,40 @@ public:
     }
 
 private:
+    // A point's cell and its place in the cell's list.
+    struct Filed {
+        Cell* cell;
+        size_t place;
+    };
+
+    // Gives every cell its run in m_Packed (cells in bucket order) and copies the positions
+    // there, reading the points in list order.
+    void PackPositions(const std::vector<P*>& points, const std::vector<Filed>& filed)
+    {
+        size_t next = 0;
+        for (int b = 0; b < CHashCellTable<P>::kBuckets; ++b)
+            if (const auto* cells = m_Table.BucketCells(b))
+                for (const auto& cell : *cells) {
+                    cell->first = static_cast<int>(next);
+                    next += cell->points.size();
+                }
+        m_Packed.resize(3 * next);
+        for (size_t i = 0; i < points.size(); ++i) {
+            float* c = m_Packed.data() + 3 * (static_cast<size_t>(filed[i].cell->first) + filed[i].place);
+            c[0] = points[i]->x;
+            c[1] = points[i]->y;
+            c[2] = points[i]->z;
+        }
+    }
+
     int CellIndex(float value, int axis) const
     {
         return CObjPointCloudGrid::ClampedCell(value, m_Box[2 * axis], m_fCellSize, m_Count[axis]);
     }
 
     CHashCellTable<P> m_Table;
+    // x, y, z of every point, cell after cell (empty once a cell was handed out for changes).
+    std::vector<float> m_Packed;
     int m_nTotalCells = 1;
     int m_Count[3] = {1, 1, 1};
     int m_nPoints;

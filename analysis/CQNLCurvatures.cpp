@@ -14,8 +14,9 @@
 
 namespace {
 
-// Per-thread scratch of the normal-variation loop.
-struct MeshCurvScratch {
+// Per-thread scratch of the normal-variation loop, a cache line of its own for each thread
+// (the neighbour list's end moves at every vertex).
+struct alignas(64) MeshCurvScratch {
     std::vector<CQNLPt*> neighbours;
     std::vector<bool> marks;
     CCalcFitPlane fit;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "analysis/CPointCloud.h"
@@ -98,11 +99,17 @@ public:
         long long total = 0;
         int notEnough = 0, onePlane = 0;
         QnlCurv::ForBlocks(n, [&](int i, long long& sumN, int& cntA, int& cntB) {
+            // The query fills scratch lists (points and their positions); the point's own list
+            // then takes the points at their final length, one allocation of the right size.
+            thread_local std::vector<P*> list;
+            thread_local std::vector<float> xyz;
             P* p = pts[i];
-            p->neighbours.clear();
-            grid->FindNeighbours(p->x, p->y, p->z, p->neighbours, r);
-            sumN += static_cast<long long>(p->neighbours.size());
-            SetPlaneNormal(p, p->neighbours, r, cntA, cntB);
+            list.clear();
+            xyz.clear();
+            grid->FindNeighbours(p->x, p->y, p->z, list, r, &xyz);
+            p->neighbours.assign(list.begin(), list.end());
+            sumN += static_cast<long long>(list.size());
+            SetPlaneNormal(p, xyz, r, cntA, cntB);
         }, total, notEnough, onePlane);
         QnlCurv::Progress(0);
         m_pMonitor->LogFormat("Average neighbours per point: %f\n", n > 0 ? static_cast<double>(total) / n : 0.0);
@@ -110,26 +117,23 @@ public:
 
         QnlCurv::Status("Calculating curvature");
         const float minDist2 = (r / 100.0f) * (r / 100.0f);
+        // The estimate reads only positions and normals, so each point's value can go straight
+        // into it; the sum of the valid values is then formed in point order.
         std::vector<float> values(static_cast<size_t>(n));
-        long long unused = 0;
-        int dummyA = 0, dummyB = 0;
-        QnlCurv::ForBlocks(n, [&](int i, long long&, int&, int&) {
+        QnlCurv::ForPoints(n, [&](int i) {
             P* p = pts[i];
             float value = -1.0f;
             if (!(p->nx < -5.0f) && EstimateCurvature(p->neighbours, *p, minDist2, value) != 0)
                 value = -1.0f;
-            values[i] = value;
-        }, unused, dummyA, dummyB);
+            p->curvature = values[i] = value;
+        });
         int valid = 0;
         float sum = 0.0f;
-        for (int i = 0; i < n; ++i) {
-            P* p = pts[i];
-            p->curvature = values[i];
-            if (!(p->nx < -5.0f) && values[i] >= 0.0f) {
+        for (const float value : values)
+            if (value >= 0.0f) {
                 ++valid;
-                sum += values[i];
+                sum += value;
             }
-        }
         QnlCurv::Progress(0);
         LogCurvatureCounts(n, notEnough, onePlane, valid, sum);
         m_pMonitor->LogElapsed(timer, "*** Calculate Curvature");
@@ -151,10 +155,12 @@ public:
         int notEnough = 0, onePlane = 0;
         QnlCurv::ForBlocks(n, [&](int i, long long&, int& cntA, int& cntB) {
             thread_local std::vector<P*> list;
+            thread_local std::vector<float> xyz;
             P* p = pts[i];
             list.clear();
-            grid->FindNeighbours(p->x, p->y, p->z, list, r);
-            SetPlaneNormal(p, list, r, cntA, cntB);
+            xyz.clear();
+            grid->FindNeighbours(p->x, p->y, p->z, list, r, &xyz);
+            SetPlaneNormal(p, xyz, r, cntA, cntB);
         }, unused, notEnough, onePlane);
         QnlCurv::Progress(0);
         QnlCurv::Status("Calculating curvature");
@@ -230,29 +236,94 @@ public:
     }
 
 private:
-    // The normal of p from the points within r (list): marked missing (-10) with fewer than 6
-    // points (counted in notEnough) or when none lies farther than r / 500 from their plane
-    // (counted in onePlane).
-    void SetPlaneNormal(P* p, const std::vector<P*>& list, float r, int& notEnough, int& onePlane) const
+    // The normal of p from the positions xyz (x, y, z each) of the points within r: marked
+    // missing (-10) with fewer than 6 points (counted in notEnough) or when none lies farther
+    // than r / 500 from their plane (counted in onePlane). The plane is FitPlane's.
+    void SetPlaneNormal(P* p, const std::vector<float>& xyz, float r, int& notEnough, int& onePlane) const
     {
-        if (list.size() < 6) {
+        const int count = static_cast<int>(xyz.size() / 3);
+        if (count < 6) {
             p->nx = -10.0f;
             ++notEnough;
             return;
         }
         const float tol = r / 500.0f;
         float c[3], m[3];
-        FitPlane(list, c, m);
+        QnlCurv::FitPlaneScatter(count, xyz.data(), c, m);
         const float mc = m[0] * c[0] + m[1] * c[1] + m[2] * c[2];
-        for (const P* q : list)
-            if (std::fabs(m[0] * q->x + m[1] * q->y + m[2] * q->z - mc) > tol) {
+        for (int k = 0; k < count; ++k) {
+            const float* q = xyz.data() + 3 * k;
+            if (std::fabs(m[0] * q[0] + m[1] * q[1] + m[2] * q[2] - mc) > tol) {
                 p->nx = m[0];
                 p->ny = m[1];
                 p->nz = m[2];
                 return;
             }
+        }
         p->nx = -10.0f;
         ++onePlane;
+    }
+
+    // One smoothing step of a point with `count` neighbours whose values value(k) gives, in
+    // list order: the mean of the valid (>= 0) ones when the list and the valid ones number at
+    // least 6 each, otherwise the point's own value.
+    template <class Value>
+    static float SmoothedValue(float own, size_t count, Value&& value)
+    {
+        if (count < 6)
+            return own;
+        float sum = 0.0f;
+        int valid = 0;
+        for (size_t k = 0; k < count; ++k) {
+            const float v = value(k);
+            if (v >= 0.0f) {
+                sum += v;
+                ++valid;
+            }
+        }
+        return valid >= 6 ? sum / static_cast<float>(valid) : own;
+    }
+
+    // Every point's neighbour list as positions in the point list, one run per point (start
+    // has n + 1 entries). Lists shorter than 6 are left empty: smoothing keeps those points.
+    struct NeighbourIndices {
+        std::vector<size_t> start;
+        std::vector<int> index;
+    };
+
+    // Fills indices for the smoothing passes, which then read the values from one array in
+    // place of chasing every neighbour's record in every pass. A neighbour's position is found
+    // by writing each point's own position into its curvature field for the moment (as bits;
+    // values holds the curvatures and they are written back); a list that refers to a point
+    // outside the cloud makes the indices unusable (false), and the passes then read the records.
+    static bool IndexNeighbours(std::vector<P*>& pts, const std::vector<float>& values, NeighbourIndices& indices)
+    {
+        const int n = static_cast<int>(pts.size());
+        indices.start.assign(static_cast<size_t>(n) + 1, 0);
+        for (int i = 0; i < n; ++i) {
+            const size_t count = pts[i]->neighbours.size();
+            indices.start[i + 1] = indices.start[i] + (count >= 6 ? count : 0);
+        }
+        indices.index.resize(indices.start[n]);
+        for (int i = 0; i < n; ++i)
+            std::memcpy(&pts[i]->curvature, &i, sizeof i);
+        std::vector<char> foreign(static_cast<size_t>(n), 0);
+        QnlCurv::ForPoints(n, [&](int i) {
+            const size_t first = indices.start[i], count = indices.start[i + 1] - first;
+            for (size_t k = 0; k < count; ++k) {
+                const P* q = pts[i]->neighbours[k];
+                int j;
+                std::memcpy(&j, &q->curvature, sizeof j);
+                if (j < 0 || j >= n || pts[j] != q) {
+                    foreign[i] = 1;
+                    return;
+                }
+                indices.index[first + k] = j;
+            }
+        });
+        for (int i = 0; i < n; ++i)
+            pts[i]->curvature = values[i];
+        return std::find(foreign.begin(), foreign.end(), 1) == foreign.end();
     }
 
     void LogCurvatureCounts(int n, int notEnough, int onePlane, int valid, float sum) const
@@ -273,37 +344,38 @@ public:
         const int timer = m_pMonitor->StartTimer();
         const int n = cloud->GetNumPoints();
         std::vector<P*>& pts = cloud->m_Points;
-        std::vector<float> next(static_cast<size_t>(n));
-        long long unused = 0;
-        int dummyA = 0, dummyB = 0;
-        for (int j = 1; j <= passes; ++j) {
-            QnlCurv::StatusFormat("Smoothing curvature values %d/%d", j, passes);
-            QnlCurv::ForBlocks(n, [&](int i, long long&, int&, int&) {
-                const P* p = pts[i];
-                float value = p->curvature;
-                if (p->neighbours.size() >= 6) {
-                    float sum = 0.0f;
-                    int count = 0;
-                    for (const P* q : p->neighbours)
-                        if (q->curvature >= 0.0f) {
-                            sum += q->curvature;
-                            ++count;
-                        }
-                    if (count >= 6)
-                        value = sum / static_cast<float>(count);
-                }
-                next[i] = value;
-            }, unused, dummyA, dummyB);
-            for (int i = 0; i < n; ++i)
-                pts[i]->curvature = next[i];
+        std::vector<float> values(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            values[i] = pts[i]->curvature;
+        if (passes > 0) {
+            std::vector<float> next(static_cast<size_t>(n));
+            NeighbourIndices indices;
+            const bool indexed = IndexNeighbours(pts, values, indices);
+            for (int j = 1; j <= passes; ++j) {
+                QnlCurv::StatusFormat("Smoothing curvature values %d/%d", j, passes);
+                QnlCurv::ForPoints(n, [&](int i) {
+                    if (indexed)
+                        next[i] = SmoothedValue(values[i], indices.start[i + 1] - indices.start[i],
+                                                [&](size_t k) { return values[indices.index[indices.start[i] + k]]; });
+                    else
+                        next[i] = SmoothedValue(values[i], pts[i]->neighbours.size(),
+                                                [&](size_t k) { return pts[i]->neighbours[k]->curvature; });
+                });
+                if (indexed)
+                    values.swap(next);
+                else
+                    for (int i = 0; i < n; ++i)
+                        pts[i]->curvature = values[i] = next[i];
+            }
+            QnlCurv::ForPoints(n, [&](int i) { pts[i]->curvature = values[i]; });
         }
         lowest = -1.0f;
         highest = 0.0f;
-        for (const P* p : pts) {
-            if (!(p->curvature >= 0.0f))
+        for (const float value : values) {
+            if (!(value >= 0.0f))
                 continue;
-            lowest = lowest < 0.0f ? p->curvature : std::min(lowest, p->curvature);
-            highest = std::max(highest, p->curvature);
+            lowest = lowest < 0.0f ? value : std::min(lowest, value);
+            highest = std::max(highest, value);
         }
         QnlCurv::Progress(0);
         m_pMonitor->LogElapsed(timer, "*** Smooth Curvature");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/CRegMathCore.h"
 #include "core/QNLLapack.h"
 #include "fitting/CFitMath.h"
 #include "core/CQNLProgress.h"
@@ -40,27 +41,7 @@ void Progress(int perMille)
 
 void FitPlaneScatter(int n, const float* xyz, float* centroid, float* normal)
 {
-    float c[3] = {0, 0, 0};
-    for (int i = 0; i < n; ++i)
-        for (int a = 0; a < 3; ++a)
-            c[a] += xyz[3 * i + a];
-    for (int a = 0; a < 3; ++a)
-        c[a] /= static_cast<float>(n);
-    double S[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-    for (int i = 0; i < n; ++i) {
-        const float d[3] = {xyz[3 * i] - c[0], xyz[3 * i + 1] - c[1], xyz[3 * i + 2] - c[2]};
-        for (int r = 0; r < 3; ++r)
-            for (int k = 0; k < 3; ++k)
-                S[3 * k + r] += static_cast<double>(d[r] * d[k]);
-    }
-    double s[3], U[9], VT[1], work[100];
-    const int three = 3, one = 1, lwork = 100;
-    int info = 0;
-    dgesvd_("A", "N", &three, &three, S, &three, s, U, &three, VT, &one, work, &lwork, &info, 1, 1);
-    for (int a = 0; a < 3; ++a) {
-        centroid[a] = c[a];
-        normal[a] = static_cast<float>(U[6 + a]);
-    }
+    CRegMathCore().FitPlaneSvd(xyz, n, centroid, normal);
 }
 
 int TangentFrame(const float* normal, float* frame)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/QnlThreads.h"
@@ -29,16 +30,16 @@ void Progress(int perMille);
 // neighbourhood query and a fit).
 constexpr size_t kPointsPerThread = 256;
 
-// Runs body(i, sum, countA, countB) for i = 0 .. n-1 in five blocks (at least 8192 points
+// Runs body(i, sum, countA, countB) for i = 0 .. n-1 in `blocks` blocks (at least 8192 points
 // each), the points of a block in parallel; progress i * 1000 / n is shown between blocks.
 // Few blocks: each ends with the team's barrier, and on a busy machine a descheduled thread
 // keeps the others waiting there (twenty blocks took twice as long as one). The three accumulators
 // are summed over the points (integers: the result does not depend on the thread count).
 // body must only write to what belongs to point i.
 template <class F>
-void ForBlocks(int n, F&& body, long long& sum, int& countA, int& countB)
+void ForBlocks(int n, int blocks, F&& body, long long& sum, int& countA, int& countB)
 {
-    const int kBlock = n / 5 > 8192 ? n / 5 : 8192;
+    const int kBlock = n / blocks > 8192 ? n / blocks : 8192;
     for (int start = 0; start < n; start += kBlock) {
         Progress(static_cast<int>(static_cast<long long>(start) * 1000 / n));
         const int end = n - start < kBlock ? n : start + kBlock;
@@ -52,6 +53,23 @@ void ForBlocks(int n, F&& body, long long& sum, int& countA, int& countB)
         countA += a;
         countB += b;
     }
+}
+
+// Five blocks: the loops that query and fit a neighbourhood per point.
+template <class F>
+void ForBlocks(int n, F&& body, long long& sum, int& countA, int& countB)
+{
+    ForBlocks(n, 5, std::forward<F>(body), sum, countA, countB);
+}
+
+// body(i) for i = 0 .. n-1 in parallel as one block (progress only at its start): the cheap
+// per-point loops, where every further barrier would cost more than the loop.
+template <class F>
+void ForPoints(int n, F&& body)
+{
+    long long unused = 0;
+    int a = 0, b = 0;
+    ForBlocks(n, 1, [&](int i, long long&, int&, int&) { body(i); }, unused, a, b);
 }
 
 // Centroid (single-precision mean) and unit normal of n points read through coords(i, xyz):

@@ -6,7 +6,7 @@
 #include "core/CMathMatrix.h"
 #include "core/CMathVector.h"
 #include "core/CRegMathCore.h"
-#include "core/QNLLapack.h"
+#include "core/QnlSvd3.h"
 
 int CRegMathCore::FitLineOrPlane(const float* xyz, int n, bool line, double centroid[3], double axis[3]) const
 {
@@ -75,18 +75,23 @@ int CRegMathCore::FitPlaneSvd(const float* xyz, int n, float centroid[3], float 
     float c[3];
     for (int k = 0; k < 3; k++)
         c[k] = sum[k] / static_cast<float>(n);
-    double a[9] = {};  // column-major scatter matrix
+    // Column-major scatter matrix: the float products summed in double, each off-diagonal sum
+    // formed once and mirrored (the products are the same either way round).
+    double a[9] = {};
     for (int i = 0; i < n; i++) {
-        float q[3];
-        for (int k = 0; k < 3; k++)
-            q[k] = xyz[3 * i + k] - c[k];
-        for (int j = 0; j < 3; j++)
-            for (int k = 0; k < 3; k++)
-                a[j + 3 * k] += static_cast<double>(q[j] * q[k]);
+        const float q[3] = {xyz[3 * i] - c[0], xyz[3 * i + 1] - c[1], xyz[3 * i + 2] - c[2]};
+        a[0] += static_cast<double>(q[0] * q[0]);
+        a[1] += static_cast<double>(q[1] * q[0]);
+        a[2] += static_cast<double>(q[2] * q[0]);
+        a[4] += static_cast<double>(q[1] * q[1]);
+        a[5] += static_cast<double>(q[2] * q[1]);
+        a[8] += static_cast<double>(q[2] * q[2]);
     }
-    int three = 3, one = 1, lwork = 100, info = 0;
-    double sv[3], u[9], vt[1], work[100];
-    dgesvd_("A", "N", &three, &three, a, &three, sv, u, &three, vt, &one, work, &lwork, &info, 1, 1);
+    a[3] = a[1];
+    a[6] = a[2];
+    a[7] = a[5];
+    double sv[3], u[9];
+    QnlSvd3::LeftSingularVectors(a, sv, u);
     for (int k = 0; k < 3; k++) {
         centroid[k] = c[k];
         normal[k] = static_cast<float>(u[k + 6]);

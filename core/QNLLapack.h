@@ -25,6 +25,13 @@ void sgbtrs_(const char* trans, const int* n, const int* kl, const int* ku, cons
 void sgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, float* a,
              const int* lda, float* s, float* u, const int* ldu, float* vt, const int* ldvt,
              float* work, const int* lwork, int* info, std::size_t lju, std::size_t ljvt);
+void sgebd2_(const int* m, const int* n, float* a, const int* lda, float* d, float* e, float* tauq,
+             float* taup, float* work, int* info);
+void sorg2r_(const int* m, const int* n, const int* k, float* a, const int* lda, const float* tau,
+             float* work, int* info);
+void sbdsqr_(const char* uplo, const int* n, const int* ncvt, const int* nru, const int* ncc, float* d,
+             float* e, float* vt, const int* ldvt, float* u, const int* ldu, float* c, const int* ldc,
+             float* work, int* info, std::size_t lu);
 void ssyev_(const char* jobz, const char* uplo, const int* n, float* a, const int* lda, float* w,
             float* work, const int* lwork, int* info, std::size_t ljobz, std::size_t luplo);
 void sgelsx_(const int* m, const int* n, const int* nrhs, float* a, const int* lda, float* b,
@@ -47,4 +54,11 @@ void dgelss_(const int* m, const int* n, const int* nrhs, double* a, const int* 
 void dgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, double* a,
              const int* lda, double* s, double* u, const int* ldu, double* vt, const int* ldvt,
              double* work, const int* lwork, int* info, std::size_t lju, std::size_t ljvt);
+void dgebd2_(const int* m, const int* n, double* a, const int* lda, double* d, double* e, double* tauq,
+             double* taup, double* work, int* info);
+void dorg2r_(const int* m, const int* n, const int* k, double* a, const int* lda, const double* tau,
+             double* work, int* info);
+void dbdsqr_(const char* uplo, const int* n, const int* ncvt, const int* nru, const int* ncc, double* d,
+             double* e, double* vt, const int* ldvt, double* u, const int* ldu, double* c, const int* ldc,
+             double* work, int* info, std::size_t lu);
 }

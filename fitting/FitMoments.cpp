@@ -1,16 +1,13 @@
 #include "fitting/FitMoments.h"
 
-#include "core/QNLLapack.h"
+#include "core/QnlSvd3.h"
 
 namespace QnlFit {
 
 int SingularVectors(float* a, float* u)
 {
-    float s[3], vt[9], work[100];
-    const int three = 3, lwork = 100;
-    int info = 0;
-    sgesvd_("A", "N", &three, &three, a, &three, s, u, &three, vt, &three, work, &lwork, &info, 1, 1);
-    return info;
+    float s[3];
+    return QnlSvd3::LeftSingularVectors(a, s, u);
 }
 
 void ReferenceMean(const CObjPointCloud* cloud, float* centre)

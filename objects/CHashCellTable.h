@@ -14,10 +14,13 @@ public:
     static constexpr int kBuckets = 262144;
     static constexpr int kIndexMask = 63;
 
-    // One cell: its indices and its points in insertion order.
+    // One cell: its indices and its points in insertion order. first is free for the owning
+    // grid (the grids over curvature clouds keep there where the cell's positions start in
+    // their packed copy).
     struct Cell {
         int ix, iy, iz;
         std::vector<P*> points;
+        int first = -1;
     };
 
     CHashCellTable() : m_Table(kBuckets) {}

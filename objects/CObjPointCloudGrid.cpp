@@ -71,25 +71,6 @@ void CObjPointCloudGrid::SizeCells(const float* box, float requested, long long 
     }
 }
 
-int CObjPointCloudGrid::ClampedCell(float value, float min, float size, int count)
-{
-    const float f = std::floor((value - min) / size);
-    if (!(f == f) || f < 0.0f)
-        return 0;
-    if (f >= static_cast<float>(count - 1))
-        return count - 1;
-    return static_cast<int>(f);
-}
-
-void CObjPointCloudGrid::RadiusCells(const float* box, const float* cellSize, const int* count, const float* q,
-                                     float radius, int* lo, int* hi)
-{
-    for (int a = 0; a < 3; ++a) {
-        lo[a] = ClampedCell(q[a] - radius, box[2 * a], cellSize[a], count[a]);
-        hi[a] = ClampedCell(q[a] + radius, box[2 * a], cellSize[a], count[a]);
-    }
-}
-
 void CObjPointCloudGrid::AppendWithin(const std::vector<CQNLPoint*>& cell, const float* q, float r2, CObjPointCloud* out)
 {
     for (CQNLPoint* p : cell) {

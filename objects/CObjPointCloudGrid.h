@@ -3,6 +3,7 @@
 // bounding box, each listing the points that fall into it, cell (ix, iy, iz) at index
 // (ny ix + iy) nz + iz. Automatic sizing aims at about ten points per cell.
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -45,10 +46,25 @@ public:
     static void SizeCells(const float* box, float requested, long long target, long long maxCells,
                           int* count, float* size);
     // floor((value - min) / size) clamped to [0, count - 1] (0 for a value that is no number).
-    static int ClampedCell(float value, float min, float size, int count);
+    // Inline: the radius queries call it six times each.
+    static int ClampedCell(float value, float min, float size, int count)
+    {
+        const float f = std::floor((value - min) / size);
+        if (!(f == f) || f < 0.0f)
+            return 0;
+        if (f >= static_cast<float>(count - 1))
+            return count - 1;
+        return static_cast<int>(f);
+    }
     // The clamped cell ranges lo..hi per axis of the box around q of half-width radius.
     static void RadiusCells(const float* box, const float* cellSize, const int* count, const float* q, float radius,
-                            int* lo, int* hi);
+                            int* lo, int* hi)
+    {
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = ClampedCell(q[a] - radius, box[2 * a], cellSize[a], count[a]);
+            hi[a] = ClampedCell(q[a] + radius, box[2 * a], cellSize[a], count[a]);
+        }
+    }
     // Appends to out the points of the cell whose squared distance from q is below r2.
     static void AppendWithin(const std::vector<CQNLPoint*>& cell, const float* q, float r2, CObjPointCloud* out);
 

@@ -30,6 +30,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
+class CQNLCellTable;
 class CQNLObject;
 
 // One stored grid point (36 bytes).
@@ -158,14 +159,28 @@ public:
         int crossing;
         int positiveVoxel; // index of the outside end, -1 when not stored
     };
-    // Fills the quads of the crossed edges from the dual vertices of the listed cells.
-    void CalcQuads(CObjTriMesh* mesh, const std::vector<int>& cells, const std::vector<int>& firstVertex,
-                   const std::vector<CCrossedEdge> edges[3], std::vector<CQuad>& quads);
+    // Fills the quads of the crossed edges from the dual vertices of the listed cells (the
+    // table maps a cell to its index in the list).
+    void CalcQuads(CObjTriMesh* mesh, const std::vector<int>& cells, const CQNLCellTable& table,
+                   const std::vector<int>& firstVertex, const std::vector<CCrossedEdge> edges[3],
+                   std::vector<CQuad>& quads);
 
     // Corner signs of a cell from its eight corner voxels (null: not stored); +1 or -1 each.
     static void CalcCornerSigns(const CQNLVoxel* const corners[8], float signs[8]);
     // The component edge masks of a configuration, in table order (at most four).
     static const std::vector<int>& ComponentMasks(int configuration);
+    // The same with the faces in splitFaces (bit f for face f: 0 z-min, 1 z-max, 2 y-min,
+    // 3 y-max, 4 x-min, 5 x-max) split the other way: a face with four crossed edges links
+    // them around its negative corners instead of its positive ones.
+    static std::vector<int> ComponentMasks(int configuration, int splitFaces);
+    // The faces (bit f) whose four edges all lie in one of the components.
+    static int JoinedFaces(const std::vector<int>& components);
+    // Splits every face that both of its cells join (configurations per cell of the list, the
+    // table maps a cell to its index); splitFaces gets each cell's split faces. Returns the
+    // number of faces split. Without it the two cells' vertices share a dual edge of four
+    // triangles.
+    int SplitJoinedFaces(const std::vector<int>& cells, const CQNLCellTable& table,
+                         const std::vector<uint8_t>& configs, std::vector<uint8_t>& splitFaces);
     // Copies into the cloud the edge points of the edges of the vertex's mask, edge order 0..11.
     void GatherComponentPoints(const CQNLPt& vertex, int i, int j, int k, const int* xMap, const int* yMap,
                                const int* zMap, const CObjPtCloud& edgePoints, CObjPtCloud& component) const;

@@ -1,11 +1,12 @@
 // Inside one surface cell of the dual marching cubes: corner signs, the configuration's
-// components (groups of crossed cell edges that belong to one piece of surface) and the
-// placement of one dual vertex per component, on sharp features where the crossing normals
-// spread.
+// components (groups of crossed cell edges that belong to one piece of surface), the faces split
+// between two cells that would both join them, and the placement of one dual vertex per
+// component, on sharp features where the crossing normals spread.
 //
 // Cell corners: 0 (0,0,0), 1 (1,0,0), 2 (1,1,0), 3 (0,1,0), 4 (0,0,1), 5 (1,0,1), 6 (1,1,1),
 // 7 (0,1,1). Cell edges: 0 0-1, 1 1-2, 2 3-2, 3 0-3, 4 4-5, 5 5-6, 6 7-6, 7 4-7, 8 0-4, 9 1-5,
-// 10 2-6, 11 3-7; edge e has the bit 1 << e.
+// 10 2-6, 11 3-7; edge e has the bit 1 << e. Faces: 0 z-min, 1 z-max, 2 y-min, 3 y-max, 4 x-min,
+// 5 x-max; face f has the bit 1 << f.
 
 #include "meshops/volume/CQNLExtMCGrid.h"
 
@@ -15,6 +16,8 @@
 
 #include "core/QNLLapack.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "meshops/volume/CQNLCellTable.h"
+#include "meshops/volume/VolumeParallel.h"
 
 namespace {
 
@@ -24,59 +27,66 @@ const int kEdgeCorners[12][2] = {{0, 1}, {1, 2}, {3, 2}, {0, 3}, {4, 5}, {5, 6},
 const int kFaceCorners[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 2, 6, 7}, {0, 3, 7, 4}, {1, 2, 6, 5}};
 const int kFaceEdges[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 9, 4, 8}, {2, 10, 6, 11}, {3, 11, 7, 8}, {1, 10, 5, 9}};
 
-// The components of every configuration from the face rules: a face with two crossed edges
-// links them; a face with four links the two edges at each of its positive corners. The four
-// configurations whose two negative corners end a body diagonal form one tube.
+// The components of a configuration from the face rules: a face with two crossed edges links
+// them; a face with four links the two edges at each of its positive corners, or, when the face
+// is in splitFaces, at each of its negative corners. The four configurations whose two negative
+// corners end a body diagonal form one tube (they have no face with four crossed edges).
+// Components ordered by their lowest edge.
+std::vector<int> BuildComponents(int config, int splitFaces)
+{
+    std::vector<int> components;
+    auto positive = [&](int c) { return (config >> c) & 1; };
+    int parent[12];
+    for (int e = 0; e < 12; ++e)
+        parent[e] = e;
+    auto find = [&](int e) {
+        while (parent[e] != e)
+            e = parent[e] = parent[parent[e]];
+        return e;
+    };
+    auto link = [&](int a, int b) { parent[find(a)] = find(b); };
+    int crossedMask = 0;
+    for (int e = 0; e < 12; ++e)
+        if (positive(kEdgeCorners[e][0]) != positive(kEdgeCorners[e][1]))
+            crossedMask |= 1 << e;
+    for (int f = 0; f < 6; ++f) {
+        int crossed[4], n = 0;
+        for (int s = 0; s < 4; ++s)
+            if (crossedMask & (1 << kFaceEdges[f][s]))
+                crossed[n++] = kFaceEdges[f][s];
+        if (n == 2) {
+            link(crossed[0], crossed[1]);
+        } else if (n == 4) {
+            // Corner s lies between face edge s - 1 and face edge s.
+            const int cutOff = (splitFaces >> f) & 1 ? 0 : 1;
+            for (int s = 0; s < 4; ++s)
+                if (positive(kFaceCorners[f][s]) == cutOff)
+                    link(kFaceEdges[f][(s + 3) % 4], kFaceEdges[f][s]);
+        }
+    }
+    if (config == 125 || config == 190 || config == 215 || config == 235) {
+        if (crossedMask)
+            components.push_back(crossedMask);
+        return components;
+    }
+    for (int e = 0; e < 12; ++e) {
+        if (!(crossedMask & (1 << e)) || find(e) != e)
+            continue;
+        int mask = 0;
+        for (int f = 0; f < 12; ++f)
+            if ((crossedMask & (1 << f)) && find(f) == e)
+                mask |= 1 << f;
+        components.push_back(mask);
+    }
+    std::sort(components.begin(), components.end(), [](int a, int b) { return (a & -a) < (b & -b); });
+    return components;
+}
+
 std::array<std::vector<int>, 256> BuildComponentTable()
 {
     std::array<std::vector<int>, 256> table;
-    for (int config = 0; config < 256; ++config) {
-        auto positive = [&](int c) { return (config >> c) & 1; };
-        int parent[12];
-        for (int e = 0; e < 12; ++e)
-            parent[e] = e;
-        auto find = [&](int e) {
-            while (parent[e] != e)
-                e = parent[e] = parent[parent[e]];
-            return e;
-        };
-        auto link = [&](int a, int b) { parent[find(a)] = find(b); };
-        int crossedMask = 0;
-        for (int e = 0; e < 12; ++e)
-            if (positive(kEdgeCorners[e][0]) != positive(kEdgeCorners[e][1]))
-                crossedMask |= 1 << e;
-        for (int f = 0; f < 6; ++f) {
-            int crossed[4], n = 0;
-            for (int s = 0; s < 4; ++s)
-                if (crossedMask & (1 << kFaceEdges[f][s]))
-                    crossed[n++] = kFaceEdges[f][s];
-            if (n == 2) {
-                link(crossed[0], crossed[1]);
-            } else if (n == 4) {
-                // Corner s lies between face edge s - 1 and face edge s.
-                for (int s = 0; s < 4; ++s)
-                    if (positive(kFaceCorners[f][s]))
-                        link(kFaceEdges[f][(s + 3) % 4], kFaceEdges[f][s]);
-            }
-        }
-        if (config == 125 || config == 190 || config == 215 || config == 235) {
-            if (crossedMask)
-                table[config].push_back(crossedMask);
-            continue;
-        }
-        // Components ordered by their lowest edge.
-        for (int e = 0; e < 12; ++e) {
-            if (!(crossedMask & (1 << e)) || find(e) != e)
-                continue;
-            int mask = 0;
-            for (int f = 0; f < 12; ++f)
-                if ((crossedMask & (1 << f)) && find(f) == e)
-                    mask |= 1 << f;
-            table[config].push_back(mask);
-        }
-        std::sort(table[config].begin(), table[config].end(),
-                  [](int a, int b) { return (a & -a) < (b & -b); });
-    }
+    for (int config = 0; config < 256; ++config)
+        table[config] = BuildComponents(config, 0);
     return table;
 }
 
@@ -86,6 +96,29 @@ const std::vector<int>& CQNLExtMCGrid::ComponentMasks(int configuration)
 {
     static const std::array<std::vector<int>, 256> table = BuildComponentTable();
     return table[configuration & 255];
+}
+
+std::vector<int> CQNLExtMCGrid::ComponentMasks(int configuration, int splitFaces)
+{
+    if ((splitFaces & 63) == 0)
+        return ComponentMasks(configuration);
+    return BuildComponents(configuration & 255, splitFaces & 63);
+}
+
+int CQNLExtMCGrid::JoinedFaces(const std::vector<int>& components)
+{
+    // A component holds only crossed edges, so one that holds all four edges of a face holds a
+    // face with four crossed edges.
+    int joined = 0;
+    for (int f = 0; f < 6; ++f) {
+        int face = 0;
+        for (int s = 0; s < 4; ++s)
+            face |= 1 << kFaceEdges[f][s];
+        for (int mask : components)
+            if ((mask & face) == face)
+                joined |= 1 << f;
+    }
+    return joined;
 }
 
 void CQNLExtMCGrid::CalcCornerSigns(const CQNLVoxel* const corners[8], float signs[8])
@@ -274,4 +307,48 @@ bool CQNLExtMCGrid::IsFeatureVertex(const CObjPtCloud& component)
         if (e >= 0.15f)
             ++large;
     return large >= 2;
+}
+
+int CQNLExtMCGrid::SplitJoinedFaces(const std::vector<int>& cells, const CQNLCellTable& table,
+                                    const std::vector<uint8_t>& configs, std::vector<uint8_t>& splitFaces)
+{
+    // Two cells that both join the four crossed edges of their common face into one piece
+    // have one vertex each for all four edges, and the dual edge between the two vertices
+    // borders the four quads of those edges. Splitting the face in both cells (its edges
+    // linked around the negative corners) cuts the one closed chain of crossed edges of each
+    // cell into two at that face: every cell gets a vertex per side and each of their dual
+    // edges borders two quads. A split only cuts chains, it never joins two, so it cannot
+    // make another face joined in both of its cells; one pass in cell order settles all.
+    const int nCells = static_cast<int>(cells.size()) / 3;
+    splitFaces.assign(nCells, 0);
+    const int threads = volume::Threads();
+    std::vector<std::vector<int>> candidates(threads);
+    const bool ok = volume::ForBlocks(nCells, threads, [&](int t, long begin, long end) {
+        for (long c = begin; c < end; ++c)
+            if (JoinedFaces(ComponentMasks(configs[c])) != 0)
+                candidates[t].push_back(static_cast<int>(c));
+    });
+    if (!ok)
+        throw std::bad_alloc();
+    // The neighbour across face f (0 z-min, 1 z-max, 2 y-min, 3 y-max, 4 x-min, 5 x-max) and its
+    // own number for that face.
+    static const int step[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
+    static const int opposite[6] = {1, 0, 3, 2, 5, 4};
+    int split = 0;
+    for (const auto& list : candidates)
+        for (int c : list) {
+            const int joined = JoinedFaces(ComponentMasks(configs[c], splitFaces[c]));
+            for (int f = 0; f < 6; ++f) {
+                if (!(joined & (1 << f)))
+                    continue;
+                const int n = table.Find(cells[3 * c] + step[f][0], cells[3 * c + 1] + step[f][1],
+                                         cells[3 * c + 2] + step[f][2]);
+                if (n < 0 || !(JoinedFaces(ComponentMasks(configs[n], splitFaces[n])) & (1 << opposite[f])))
+                    continue;
+                splitFaces[c] |= static_cast<uint8_t>(1 << f);
+                splitFaces[n] |= static_cast<uint8_t>(1 << opposite[f]);
+                ++split;
+            }
+        }
+    return split;
 }

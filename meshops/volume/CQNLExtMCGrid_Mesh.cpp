@@ -12,61 +12,15 @@
 #include <cstring>
 #include <memory>
 #include <tuple>
+#include <unordered_set>
 
 #include "core/CQNLMonitor.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "meshops/volume/CQNLCellTable.h"
 #include "meshops/volume/VolumeParallel.h"
 
 namespace {
-
-// Open-addressing map from a cell's minimum corner to its index in the cell list.
-class CCellTable {
-public:
-    explicit CCellTable(size_t cells)
-    {
-        size_t size = 16;
-        while (size < 2 * cells + 16)
-            size <<= 1;
-        m_Keys.assign(size * 3, 0);
-        m_Values.assign(size, -1);
-        m_Mask = size - 1;
-    }
-    // Inserts the cell with the value; false when it was there already.
-    bool Insert(int i, int j, int k, int value)
-    {
-        for (size_t s = Hash(i, j, k);; s = (s + 1) & m_Mask) {
-            if (m_Values[s] < 0) {
-                m_Keys[3 * s] = i, m_Keys[3 * s + 1] = j, m_Keys[3 * s + 2] = k;
-                m_Values[s] = value;
-                return true;
-            }
-            if (m_Keys[3 * s] == i && m_Keys[3 * s + 1] == j && m_Keys[3 * s + 2] == k)
-                return false;
-        }
-    }
-    int Find(int i, int j, int k) const
-    {
-        for (size_t s = Hash(i, j, k);; s = (s + 1) & m_Mask) {
-            if (m_Values[s] < 0)
-                return -1;
-            if (m_Keys[3 * s] == i && m_Keys[3 * s + 1] == j && m_Keys[3 * s + 2] == k)
-                return m_Values[s];
-        }
-    }
-
-private:
-    size_t Hash(int i, int j, int k) const
-    {
-        uint64_t h = static_cast<uint32_t>(i) * 0x9E3779B97F4A7C15ull;
-        h ^= static_cast<uint32_t>(j) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-        h ^= static_cast<uint32_t>(k) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-        return static_cast<size_t>(h ^ (h >> 29)) & m_Mask;
-    }
-    std::vector<int> m_Keys;
-    std::vector<int> m_Values;
-    size_t m_Mask = 0;
-};
 
 // A key of column (i, j) that sorts like the pair (signed, i first).
 uint64_t ColumnKey(int i, int j)
@@ -196,7 +150,7 @@ void CQNLExtMCGrid::CollectSurfaceCells(const std::vector<CCrossedEdge> edges[3]
     int lo[3], hi[3];
     for (int a = 0; a < 3; ++a)
         lo[a] = m_MinIdx[a], hi[a] = m_MinIdx[a] + m_Extent[a] - 1;
-    CCellTable listed(4 * (edges[0].size() + edges[1].size() + edges[2].size()));
+    CQNLCellTable listed(4 * (edges[0].size() + edges[1].size() + edges[2].size()));
     int count = static_cast<int>(cells.size()) / 3;
     // Per axis the two other axes; the four cells around an edge are offered at the offsets
     // (0, 0), (-1, 0), (-1, -1), (0, -1) of those axes.
@@ -219,14 +173,12 @@ void CQNLExtMCGrid::CollectSurfaceCells(const std::vector<CCrossedEdge> edges[3]
     }
 }
 
-void CQNLExtMCGrid::CalcQuads(CObjTriMesh* mesh, const std::vector<int>& cells, const std::vector<int>& firstVertex,
-                              const std::vector<CCrossedEdge> edges[3], std::vector<CQuad>& quads)
+void CQNLExtMCGrid::CalcQuads(CObjTriMesh* mesh, const std::vector<int>& cells, const CQNLCellTable& table,
+                              const std::vector<int>& firstVertex, const std::vector<CCrossedEdge> edges[3],
+                              std::vector<CQuad>& quads)
 {
     quads.clear();
     const int nCells = static_cast<int>(cells.size()) / 3;
-    CCellTable table(nCells);
-    for (int c = 0; c < nCells; ++c)
-        table.Insert(cells[3 * c], cells[3 * c + 1], cells[3 * c + 2], c);
     // The vertices of cell c are firstVertex[c] .. the next listed cell's first vertex.
     std::vector<int> lastVertex(nCells, 0);
     {
@@ -323,9 +275,38 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
     const int nCells = static_cast<int>(cells.size()) / 3;
     m_pMonitor->LogElapsed(timer, "  Calculated " + std::to_string(nCells) + " cubes intersecting surface");
 
+    // The configuration of every cell from the state field, and the faces whose four crossed
+    // edges both cells would join into one surface piece: those faces are split in both cells.
+    const int threads = volume::Threads();
+    std::vector<uint8_t> configs(nCells), splitFaces;
+    std::unique_ptr<CQNLCellTable> table;
+    try {
+        const bool configured = volume::ForBlocks(nCells, threads, [&](int, long begin, long end) {
+            static const int offsets[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                              {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+            for (long c = begin; c < end; ++c) {
+                const int i = cells[3 * c], j = cells[3 * c + 1], k = cells[3 * c + 2];
+                int config = 0;
+                for (int q = 0; q < 8; ++q)
+                    if (field->State(i + offsets[q][0], j + offsets[q][1], k + offsets[q][2]) > 0)
+                        config |= 1 << q;
+                configs[c] = static_cast<uint8_t>(config);
+            }
+        });
+        if (!configured)
+            return -1;
+        table = std::make_unique<CQNLCellTable>(nCells);
+        for (int c = 0; c < nCells; ++c)
+            table->Insert(cells[3 * c], cells[3 * c + 1], cells[3 * c + 2], c);
+        const int split = SplitJoinedFaces(cells, *table, configs, splitFaces);
+        if (split > 0)
+            m_pMonitor->LogFormat("  Split %d faces joined in both cells\n", split);
+    } catch (...) {
+        return -1;
+    }
+
     // Dual vertices, one per component of every cell, in cell order.
     timer = m_pMonitor->StartTimer();
-    const int threads = volume::Threads();
     std::vector<int> firstVertex(nCells, -1), owner(nCells, -1);
     std::vector<std::vector<CQNLPt>> vertices(threads);
     std::vector<std::vector<float>> means(threads); // clamped mean of each vertex's points
@@ -335,21 +316,20 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
         ok = volume::ForBlocks(nCells, threads, [&](int t, long begin, long end) {
             CObjPtCloud component;
             std::vector<double> work;
+            std::vector<int> split;
             for (long c = begin; c < end; ++c) {
                 const int i = cells[3 * c], j = cells[3 * c + 1], k = cells[3 * c + 2];
-                static const int offsets[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                                  {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-                int config = 0;
-                for (int q = 0; q < 8; ++q)
-                    if (field->State(i + offsets[q][0], j + offsets[q][1], k + offsets[q][2]) > 0)
-                        config |= 1 << q;
                 firstVertex[c] = static_cast<int>(vertices[t].size());
                 owner[c] = t;
-                const std::vector<int>& components = ComponentMasks(config);
-                if (components.size() > 1)
+                const std::vector<int>* components = &ComponentMasks(configs[c]);
+                if (splitFaces[c]) {
+                    split = ComponentMasks(configs[c], splitFaces[c]);
+                    components = &split;
+                }
+                if (components->size() > 1)
                     ++multi;
                 const float c0[3] = {i * m_fResolution, j * m_fResolution, k * m_fResolution};
-                for (int mask : components) {
+                for (int mask : *components) {
                     CQNLPt vertex;
                     vertex.colour = 0xC0C0C0;
                     vertex.state = mask;
@@ -412,7 +392,7 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
 
         timer = m_pMonitor->StartTimer();
         std::vector<CQuad> quads;
-        CalcQuads(mesh, cells, firstVertex, edges, quads);
+        CalcQuads(mesh, cells, *table, firstVertex, edges, quads);
         m_pMonitor->LogElapsed(timer, "  Calculating " + std::to_string(quads.size()) + " quads");
 
         timer = m_pMonitor->StartTimer();
@@ -464,43 +444,95 @@ int CQNLExtMCGrid::RepairSelfIntersections(CObjTriMesh* mesh, const std::vector<
     // A vertex placed on a sharp feature can fold the surface through a neighbouring piece
     // where features meet within a voxel. The dual vertices at the ends of every piercing edge
     // go back to the mean of their crossing points (clamped into their cell), a few rounds.
+    //
+    // Only a crossing that involves a vertex off its mean can be mended that way, and every
+    // vertex lies within one cell of the cells of the other corners of its triangles, so the
+    // search runs on the triangles near those vertices: blocks of 4 x 4 x 4 cells around their
+    // cells and the neighbouring blocks (at least four cells in every direction).
     const int numDual = static_cast<int>(means.size() / 3);
+    auto offMean = [&](int v) {
+        const CQNLPt& p = mesh->m_Points[v];
+        return v < numDual && (p.x != means[3 * v] || p.y != means[3 * v + 1] || p.z != means[3 * v + 2]);
+    };
+    auto blockKey = [](int i, int j, int k) {
+        auto part = [](int x) { return static_cast<uint64_t>(static_cast<uint32_t>((x >> 2) + 0x100000) & 0x1FFFFF); };
+        return part(i) << 42 | part(j) << 21 | part(k);
+    };
+    // After the first round only the surroundings of the vertices moved in the round before
+    // can hold a crossing that a further round mends.
+    const int* cellOf = m_VertexVoxels.data();
+    std::vector<int> centres;
+    for (int v = 0; v < numDual; ++v)
+        if (offMean(v))
+            centres.push_back(v);
     int moved = 0;
-    for (int round = 0; round < 4; ++round) {
-        mesh->DropDerivedData();
-        mesh->CalcBoundingBox();
-        mesh->CalcTriangleNormals();
+    for (int round = 0; round < 4 && !centres.empty(); ++round) {
+        // One representative cell per block holding a vertex to search around.
+        std::vector<std::pair<uint64_t, int>> blocks;
+        for (int v : centres)
+            blocks.emplace_back(blockKey(cellOf[3 * v], cellOf[3 * v + 1], cellOf[3 * v + 2]), v);
+        std::sort(blocks.begin(), blocks.end());
+        std::unordered_set<uint64_t> near;
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            if (b > 0 && blocks[b].first == blocks[b - 1].first)
+                continue;
+            const int* c = cellOf + 3 * blocks[b].second;
+            for (int di = -4; di <= 4; di += 4)
+                for (int dj = -4; dj <= 4; dj += 4)
+                    for (int dk = -4; dk <= 4; dk += 4)
+                        near.insert(blockKey(c[0] + di, c[1] + dj, c[2] + dk));
+        }
+        // The triangles whose first corner lies in a listed block, on their own vertices.
+        CObjTriMesh part;
+        std::vector<int> newIndex(mesh->GetNumPoints(), -1), oldIndex;
+        for (const CQNLMeshTri& t : mesh->m_Triangles) {
+            const int* c = cellOf + 3 * t.v[0];
+            if (!near.count(blockKey(c[0], c[1], c[2])))
+                continue;
+            CQNLMeshTri copy = t;
+            for (int& v : copy.v) {
+                if (newIndex[v] < 0) {
+                    newIndex[v] = static_cast<int>(oldIndex.size());
+                    oldIndex.push_back(v);
+                    part.AddPoint(mesh->m_Points[v]);
+                }
+                v = newIndex[v];
+            }
+            part.AddTriangle(copy);
+        }
+        part.CalcBoundingBox();
+        part.CalcTriangleNormals();
         CObjPtCloud hits;
         CQNLMeshFunc func;
         const bool enabled = func.m_pMonitor->m_bEnabled;
         func.m_pMonitor->m_bEnabled = false;
-        const int found = func.FindSelfIntersections(mesh, &hits);
+        const int found = func.FindSelfIntersections(&part, &hits);
         func.m_pMonitor->m_bEnabled = enabled;
         if (found <= 0)
             break;
         int movedNow = 0;
-        auto reset = [&](int v) {
-            if (v >= numDual)
+        centres.clear();
+        auto reset = [&](int local) {
+            const int v = oldIndex[local];
+            if (!offMean(v))
                 return;
             CQNLPt& p = mesh->m_Points[v];
-            if (p.x == means[3 * v] && p.y == means[3 * v + 1] && p.z == means[3 * v + 2])
-                return;
             p.x = means[3 * v], p.y = means[3 * v + 1], p.z = means[3 * v + 2];
+            centres.push_back(v);
             ++movedNow;
         };
         // The piercing edge's ends first; the corners of the triangles at the crossing (the
         // pierced one among them) when those ends sit at their means already.
         std::vector<CQNLMeshTri*> around;
         for (const CQNLPt& hit : hits.m_Points) {
-            const CQNLMeshTri& t = mesh->m_Triangles[hit.state / 3];
+            const CQNLMeshTri& t = part.m_Triangles[hit.state / 3];
             const int before = movedNow;
             reset(t.v[hit.state % 3]);
             reset(t.v[(hit.state % 3 + 1) % 3]);
-            if (movedNow == before && mesh->GetMeshGrid()) {
+            if (movedNow == before && part.GetMeshGrid()) {
                 around.clear();
-                mesh->GetMeshGrid()->GetTrianglesInRadius(hit.x, hit.y, hit.z, around, 1e-4f * m_fResolution);
-                const std::vector<CQNLMeshTri*> pierced = around;
-                for (const CQNLMeshTri* a : pierced)
+                part.GetMeshGrid()->GetTrianglesInRadius(hit.x, hit.y, hit.z, around, 1e-4f * m_fResolution);
+                for (const CQNLMeshTri* a : around)
                     for (int v : a->v)
                         reset(v);
             }
@@ -509,5 +541,7 @@ int CQNLExtMCGrid::RepairSelfIntersections(CObjTriMesh* mesh, const std::vector<
         if (movedNow == 0)
             break;
     }
+    if (moved > 0)
+        mesh->DropDerivedData();
     return moved;
 }

@@ -4,12 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <omp.h>
 #include <random>
 #include <vector>
 
 #include "analysis/CQNLCurvaturePlot.h"
 #include "objects/CObjPointCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "objects/io/CQNLImportData.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
@@ -46,6 +52,47 @@ void FillSphere(CObjPointCloud& cloud, int n, float R)
                        static_cast<float>(R * z));
     }
     cloud.CalcBoundingBox();
+}
+
+uint32_t Bits(float v)
+{
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// The bits of every point's normal and curvature, point after point.
+std::vector<uint32_t> NormalAndCurvatureBits(const CPointCloud<CurvPoint>& cloud)
+{
+    std::vector<uint32_t> bits;
+    for (const CurvPoint* p : cloud.m_Points)
+        for (float v : {p->nx, p->ny, p->nz, p->curvature})
+            bits.push_back(Bits(v));
+    return bits;
+}
+
+// The smoothing rule written out plainly: in every pass each listed point with at least 6
+// neighbours, at least 6 of them valid, takes the mean of the valid ones' values of the pass
+// before; its new values, in list order.
+std::vector<float> SmoothedByTheRule(const std::vector<CurvPoint*>& points, int passes)
+{
+    std::vector<float> next(points.size());
+    for (int j = 0; j < passes; ++j) {
+        for (size_t i = 0; i < points.size(); ++i) {
+            float sum = 0.0f;
+            int valid = 0;
+            for (const CurvPoint* q : points[i]->neighbours)
+                if (q->curvature >= 0.0f) {
+                    sum += q->curvature;
+                    ++valid;
+                }
+            next[i] = points[i]->neighbours.size() >= 6 && valid >= 6 ? sum / static_cast<float>(valid)
+                                                                       : points[i]->curvature;
+        }
+        for (size_t i = 0; i < points.size(); ++i)
+            points[i]->curvature = next[i];
+    }
+    return next;
 }
 
 }  // namespace
@@ -252,4 +299,111 @@ TEST(CurvaturePlot, NoValidPointGivesTheRangeMinusOneToZero)
     plot.Calculate(1.0f);
     EXPECT_EQ(plot.HistogramValue(0), -1.0f);
     EXPECT_EQ(plot.HistogramValue(100), 0.0f);
+}
+
+TEST(CurvatureHashGrid, QueriesAnswerTheSameAfterACellIsHandedOutForChanges)
+{
+    CPointCloud<CurvPoint> cloud;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(0.0f, 4.0f);
+    std::vector<std::array<float, 3>> pts;
+    for (int i = 0; i < 3000; ++i)
+        pts.push_back({u(rng), u(rng), 0.3f * u(rng)});
+    AddPoints(cloud, pts);
+    CPointCloudHashGrid<CurvPoint>* grid = cloud.CreateHashGrid(0.4f);
+    std::vector<std::vector<CurvPoint*>> before;
+    for (int k = 0; k < 200; ++k) {
+        before.emplace_back();
+        grid->FindNeighbours(pts[k][0], pts[k][1], pts[k][2], before.back(), 0.35f);
+    }
+    // A point filed by hand into the cell of the origin is found from then on, and every other
+    // answer stays the same, in the same order.
+    CurvPoint extra(0.05f, 0.05f, 0.05f);
+    grid->GetCell(0, 0, 0)->points.push_back(&extra);
+    std::vector<CurvPoint*> near;
+    grid->FindNeighbours(0.0f, 0.0f, 0.0f, near, 0.1f);
+    EXPECT_NE(std::find(near.begin(), near.end(), &extra), near.end());
+    for (int k = 0; k < 200; ++k) {
+        std::vector<CurvPoint*> after;
+        grid->FindNeighbours(pts[k][0], pts[k][1], pts[k][2], after, 0.35f);
+        after.erase(std::remove(after.begin(), after.end(), &extra), after.end());
+        ASSERT_EQ(after, before[static_cast<size_t>(k)]) << k;
+    }
+}
+
+TEST(CurvatureClouds, ScanNormalsCurvatureAndSmoothingBitForBitOnAnyThreadCount)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    CObjTriMesh mesh;
+    ASSERT_EQ(CQNLImportData(1).ReadSTL(SharedDataPath("dental/upper_ios_100k.stl"), &mesh), 0);
+    CObjPointCloud vertices(0, true);
+    for (const CQNLPt& p : mesh.m_Points)
+        vertices.AddPoint(p.x, p.y, p.z);
+    vertices.CalcBoundingBox();
+    const float r = 3.0f * vertices.GetAvgPointDistance();
+    CTemplatePointCloudFunc<CurvPoint> func;
+    CPointCloud<CurvPoint> serial, parallel;
+    func.CreatePointCloud(&vertices, &serial);
+    func.CreatePointCloud(&vertices, &parallel);
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    func.CalcNormalsAndCurvature(&serial, r);
+    omp_set_num_threads(std::max(4, omp_get_num_procs()));
+    func.CalcNormalsAndCurvature(&parallel, r);
+    ASSERT_EQ(NormalAndCurvatureBits(serial), NormalAndCurvatureBits(parallel));
+
+    // Five passes on all threads match the rule applied point by point on a copy of the values.
+    std::vector<float> unsmoothed;
+    for (const CurvPoint* p : parallel.m_Points)
+        unsmoothed.push_back(p->curvature);
+    float lowest = 0, highest = 0;
+    func.SmoothCurvature(&parallel, 5, lowest, highest);
+    std::vector<float> smoothed;
+    for (const CurvPoint* p : parallel.m_Points)
+        smoothed.push_back(p->curvature);
+    omp_set_num_threads(1);
+    float lowest1 = 0, highest1 = 0;
+    func.SmoothCurvature(&serial, 5, lowest1, highest1);
+    omp_set_num_threads(threads);
+    ASSERT_EQ(NormalAndCurvatureBits(serial), NormalAndCurvatureBits(parallel));
+    EXPECT_EQ(Bits(lowest), Bits(lowest1));
+    EXPECT_EQ(Bits(highest), Bits(highest1));
+    for (size_t i = 0; i < unsmoothed.size(); ++i)
+        parallel.m_Points[i]->curvature = unsmoothed[i];
+    const std::vector<float> rule = SmoothedByTheRule(parallel.m_Points, 5);
+    int changed = 0;
+    for (size_t i = 0; i < rule.size(); ++i) {
+        ASSERT_EQ(Bits(smoothed[i]), Bits(rule[i])) << i;
+        changed += smoothed[i] != unsmoothed[i];
+    }
+    EXPECT_GT(changed, static_cast<int>(rule.size()) / 2);
+    float smallestValid = highest;
+    for (const float v : rule)
+        if (v >= 0.0f)
+            smallestValid = std::min(smallestValid, v);
+    EXPECT_EQ(lowest, smallestValid);
+    EXPECT_EQ(highest, *std::max_element(rule.begin(), rule.end()));
+
+    // A cloud of every third point (not owning them): its lists refer to points outside it,
+    // which keep their values while its own points follow the rule.
+    CPointCloud<CurvPoint> part;
+    part.m_bOwnsPoints = false;
+    for (size_t i = 0; i < serial.m_Points.size(); i += 3)
+        part.m_Points.push_back(serial.m_Points[i]);
+    std::vector<float> before;
+    for (const CurvPoint* p : serial.m_Points)
+        before.push_back(p->curvature);
+    func.SmoothCurvature(&part, 2, lowest, highest);
+    std::vector<float> partValues;
+    for (const CurvPoint* p : part.m_Points)
+        partValues.push_back(p->curvature);
+    for (size_t i = 0; i < serial.m_Points.size(); ++i) {
+        if (i % 3 != 0) {
+            ASSERT_EQ(Bits(serial.m_Points[i]->curvature), Bits(before[i])) << i;
+        }
+        serial.m_Points[i]->curvature = before[i];
+    }
+    const std::vector<float> partRule = SmoothedByTheRule(part.m_Points, 2);
+    for (size_t i = 0; i < partRule.size(); ++i)
+        ASSERT_EQ(Bits(partValues[i]), Bits(partRule[i])) << i;
 }

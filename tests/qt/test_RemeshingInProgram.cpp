@@ -57,6 +57,8 @@ TEST(RemeshingInProgram, RemeshesAClosedScanWithUndo)
     EXPECT_EQ(remeshed->GetName(), "lower_full_16k");
     const volumetest::CMeshDefects defects = volumetest::CheckMesh(*remeshed);
     EXPECT_EQ(defects.open, 0);
+    EXPECT_EQ(defects.multi, 0);
+    EXPECT_EQ(defects.singleVertex, 0);
     EXPECT_EQ(defects.inconsistent, 0);
 
     ASSERT_TRUE(run.Choose("Undo", "&Edit"));

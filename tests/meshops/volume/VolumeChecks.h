@@ -48,22 +48,6 @@ inline void ExpectSoundMesh(CObjTriMesh& mesh, const std::string& what)
     EXPECT_EQ(d.selfIntersections, 0) << what;
 }
 
-// Closed, consistently oriented, without single-vertex connections and self-intersections; the
-// edges of more than two triangles are not checked. On thin parts of real scans a pair of cells
-// can share a face whose two inside corners sit on a diagonal joined across the face while each
-// cell joins its outside corners through its interior: both cells then hold one vertex for all
-// four edges of that face and their common dual edge carries four triangles.
-inline void ExpectClosedMesh(CObjTriMesh& mesh, const std::string& what)
-{
-    ASSERT_GT(mesh.GetNumTriangles(), 0) << what;
-    const CMeshDefects d = CheckMesh(mesh);
-    EXPECT_EQ(d.open, 0) << what;
-    EXPECT_EQ(d.singleVertex, 0) << what;
-    EXPECT_EQ(d.inconsistent, 0) << what;
-    EXPECT_EQ(d.selfIntersections, 0) << what;
-    EXPECT_LT(d.multi, mesh.GetNumPoints() / 500) << what << ": edges of four triangles stay rare";
-}
-
 // Signed volume of a closed mesh (positive when its normals point outward).
 inline double SignedVolume(const CObjTriMesh& mesh)
 {

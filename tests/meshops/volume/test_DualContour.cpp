@@ -160,7 +160,7 @@ TEST(DualContour, ClosedRealScansGiveSoundMeshes)
         ReadClosedScan(file, scan);
         CObjTriMesh remeshed;
         ASSERT_EQ(CQNLDualContour().Remesh(&scan, 0.15f, &remeshed), 0) << file;
-        volumetest::ExpectClosedMesh(remeshed, std::string("remeshed ") + file);
+        ExpectSoundMesh(remeshed, std::string("remeshed ") + file);
         EXPECT_EQ(volumetest::CountFartherThan(scan, remeshed, 0.15f), 0) << file;
 
         // An element cut from the scan as the casting does it, at the casting's resolution.
@@ -168,6 +168,6 @@ TEST(DualContour, ClosedRealScansGiveSoundMeshes)
         CObjTriMesh element, cut;
         MakeIcosphere(element, 3, 1.5f, {c.x + 0.01f, c.y + 0.02f, c.z + 0.03f});
         ASSERT_EQ(CQNLDualContour().VoxelBoolean(&scan, &element, nullptr, &cut, 3, 0.0897f), 0) << file;
-        volumetest::ExpectClosedMesh(cut, std::string("difference ") + file);
+        ExpectSoundMesh(cut, std::string("difference ") + file);
     }
 }

@@ -68,6 +68,37 @@ void ExpectSortedChain(const CQNLExtMCGrid& v)
     EXPECT_EQ(v.m_CrossingMap.size(), 3u * v.GetNumVoxels());
 }
 
+// A volume storing every grid point of the box [0, n) (resolution 1) with the state the test
+// gives it, and a crossing at the middle of every crossed grid edge, its normal along the
+// edge towards the outside end.
+template <class Inside>
+void FillVolumeFromStates(CQNLExtMCGrid& v, const int n[3], Inside inside)
+{
+    v.Init(1.0f, 0, 0, 0, n[0], n[1], n[2]);
+    bool created;
+    for (int i = 0; i < n[0]; ++i)
+        for (int j = 0; j < n[1]; ++j)
+            for (int k = 0; k < n[2]; ++k) {
+                CQNLVoxel* x = v.FindOrAddVoxel(i, j, k, created);
+                x->dx = x->dy = x->dz = inside(i, j, k) ? -0.5f : 0.5f;
+            }
+    v.m_CrossingMap.assign(3 * v.GetNumVoxels(), -1);
+    for (int index = 0; index < v.GetNumVoxels(); ++index) {
+        const CQNLVoxel x = v.m_Voxels[index];
+        for (int axis = 0; axis < 3; ++axis) {
+            const CQNLVoxel* up = v.FindVoxel(x.i + (axis == 0), x.j + (axis == 1), x.k + (axis == 2));
+            if (!up || (up->dx > 0) == (x.dx > 0))
+                continue;
+            CQNLPt p;
+            p.x = x.i + 0.5f * (axis == 0), p.y = x.j + 0.5f * (axis == 1), p.z = x.k + 0.5f * (axis == 2);
+            const float toOutside = x.dx > 0 ? -1.0f : 1.0f;
+            p.nx = axis == 0 ? toOutside : 0, p.ny = axis == 1 ? toOutside : 0, p.nz = axis == 2 ? toOutside : 0;
+            p.state = 3 * index + axis;
+            v.m_CrossingMap[p.state] = v.m_Crossings.GetNumPoints();
+            v.m_Crossings.AddPoint(p);
+        }
+    }
+}
 
 } // namespace
 
@@ -287,6 +318,114 @@ TEST(ExtMCGrid, EmptyVolumeAndCellConfigurations)
     const float expected[8] = {-1, 1, 1, -1, -1, -1, 1, 1};
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(signs[c], expected[c]) << "corner " << c;
+}
+
+TEST(ExtMCGrid, FacesJoinedInBothCellsAreSplit)
+{
+    auto edges = [](std::initializer_list<int> list) {
+        int mask = 0;
+        for (int e : list)
+            mask |= 1 << e;
+        return mask;
+    };
+    // Corners 0, 2, 4, 5 and 6 outside: the bottom face's four crossed edges lie on one chain
+    // through the cell; split, that chain becomes two, one around each inside side.
+    const int config = 1 + 4 + 16 + 32 + 64;
+    ASSERT_EQ(CQNLExtMCGrid::ComponentMasks(config).size(), 1u);
+    EXPECT_EQ(CQNLExtMCGrid::ComponentMasks(config)[0], edges({0, 1, 2, 3, 6, 7, 9}));
+    EXPECT_EQ(CQNLExtMCGrid::JoinedFaces(CQNLExtMCGrid::ComponentMasks(config)), 1);
+    const std::vector<int> split = CQNLExtMCGrid::ComponentMasks(config, 1);
+    ASSERT_EQ(split.size(), 2u);
+    EXPECT_EQ(split[0], edges({0, 1, 9}));
+    EXPECT_EQ(split[1], edges({2, 3, 6, 7}));
+    EXPECT_EQ(CQNLExtMCGrid::JoinedFaces(split), 0);
+
+    // In every configuration splitting a joined face cuts one chain into two and leaves that
+    // face joined no more; the crossed edges stay the same.
+    int joinedFaces = 0;
+    for (int c = 0; c < 256; ++c) {
+        const std::vector<int>& base = CQNLExtMCGrid::ComponentMasks(c);
+        const int joined = CQNLExtMCGrid::JoinedFaces(base);
+        int crossed = 0;
+        for (int mask : base)
+            crossed |= mask;
+        for (int f = 0; f < 6; ++f) {
+            if (!(joined & (1 << f)))
+                continue;
+            ++joinedFaces;
+            const std::vector<int> cut = CQNLExtMCGrid::ComponentMasks(c, 1 << f);
+            EXPECT_EQ(cut.size(), base.size() + 1) << c << " face " << f;
+            EXPECT_EQ(CQNLExtMCGrid::JoinedFaces(cut) & (1 << f), 0) << c << " face " << f;
+            int all = 0;
+            for (int mask : cut) {
+                EXPECT_EQ(all & mask, 0) << c;
+                all |= mask;
+            }
+            EXPECT_EQ(all, crossed) << c << " face " << f;
+        }
+    }
+    EXPECT_GT(joinedFaces, 0);
+
+    // Two cells stacked in z whose common face has its inside corners on a diagonal, each cell
+    // joining the face's outside corners through its own interior: the inside column (1, 2, *)
+    // and the inside point (2, 1, 2) meet across that face in both cells.
+    MeshTestDocument();
+    CMonitorLogCapture log;
+    CQNLExtMCGrid v;
+    const int box[3] = {4, 4, 5};
+    FillVolumeFromStates(v, box, [](int i, int j, int k) {
+        return (i == 1 && j == 2 && k >= 1 && k <= 3) || (i == 2 && j == 1 && k == 2);
+    });
+    CObjTriMesh mesh;
+    ASSERT_EQ(v.MeshDualMC(&mesh, true), 0);
+    EXPECT_TRUE(log.Has("  Split 1 faces joined in both cells\n"));
+    ExpectSoundMesh(mesh, "two cells joining their common face");
+    EXPECT_GT(volumetest::SignedVolume(mesh), 0);
+}
+
+TEST(ExtMCGrid, VertexVoxelsKeepEveryAxisDistance)
+{
+    // One inside grid point: the cell above it holds one vertex for its three crossed edges
+    // along x, y and z, and the extracted voxel keeps the distance of each of those axes.
+    MeshTestDocument();
+    CMonitorLogCapture log;
+    CQNLExtMCGrid source;
+    const int box[3] = {4, 4, 4};
+    FillVolumeFromStates(source, box, [](int i, int j, int k) { return i == 1 && j == 1 && k == 1; });
+    CQNLVoxel* inside = source.FindVoxel(1, 1, 1);
+    ASSERT_NE(inside, nullptr);
+    inside->dx = -0.3f, inside->dy = -0.4f, inside->dz = -0.6f;
+    source.FindVoxel(2, 1, 1)->dx = 0.7f;
+    source.FindVoxel(1, 2, 1)->dy = 0.6f;
+    source.FindVoxel(1, 1, 2)->dz = 0.4f;
+    CObjTriMesh mesh;
+    ASSERT_EQ(source.MeshDualMC(&mesh, false), 0);
+    CObjTriMesh listed;
+    for (int v = 0; v < mesh.GetNumPoints(); ++v)
+        if (source.m_VertexVoxels[3 * v] == 1 && source.m_VertexVoxels[3 * v + 1] == 1 &&
+            source.m_VertexVoxels[3 * v + 2] == 1) {
+            CQNLPt p;
+            p.state = v;
+            listed.AddPoint(p);
+        }
+    ASSERT_EQ(listed.GetNumPoints(), 1);
+    CQNLExtMCGrid extracted;
+    extracted.ExtractVertexVoxels(&source, &mesh, &listed);
+    const CQNLVoxel* w = extracted.FindVoxel(1, 1, 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->dx, -0.3f);
+    EXPECT_EQ(w->dy, -0.4f);
+    EXPECT_EQ(w->dz, -0.6f);
+    const struct {
+        int i, j, k, axis;
+        float d;
+    } ends[] = {{2, 1, 1, 0, 0.7f}, {1, 2, 1, 1, 0.6f}, {1, 1, 2, 2, 0.4f}};
+    for (const auto& e : ends) {
+        const CQNLVoxel* o = extracted.FindVoxel(e.i, e.j, e.k);
+        ASSERT_NE(o, nullptr) << e.axis;
+        EXPECT_EQ((&o->dx)[e.axis], e.d) << e.axis;
+    }
+    EXPECT_EQ(extracted.m_Crossings.GetNumPoints(), 3);
 }
 
 TEST(ExtMCGrid, DualVertexPlacement)
@@ -526,7 +665,7 @@ TEST(ExtMCGrid, RealScansClosedByTheirBase)
         ExpectSortedChain(v);
         CObjTriMesh mesh;
         ASSERT_EQ(v.MeshDualMC(&mesh, true), 0) << s.file;
-        volumetest::ExpectClosedMesh(mesh, s.file);
+        ExpectSoundMesh(mesh, s.file);
         EXPECT_GT(volumetest::SignedVolume(mesh), 0) << s.file;
     }
 }
