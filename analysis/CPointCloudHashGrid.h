@@ -71,38 +71,42 @@ public:
         int lo[3], hi[3];
         CObjPointCloudGrid::RadiusCells(m_Box, m_Size, m_Count, q, radius, lo, hi);
         const bool packed = !m_Packed.empty();
+        auto keep = [&](P* p, float px, float py, float pz) {
+            result.push_back(p);
+            if (positions) {
+                positions->push_back(px);
+                positions->push_back(py);
+                positions->push_back(pz);
+            }
+        };
         m_Table.ForCells(lo, hi, [&](const Cell& cell) {
             P* const* p = cell.points.data();
             const size_t n = cell.points.size();
-            // position(k, v) gives the k-th point's coordinates, from the copy or the point.
-            auto scan = [&](auto&& position) {
+            if (!packed) {
                 for (size_t k = 0; k < n; ++k) {
-                    float v[3];
-                    position(k, v);
-                    const float dx = v[0] - x, dy = v[1] - y, dz = v[2] - z;
-                    if (r2 > dx * dx + dy * dy + dz * dz) {
-                        result.push_back(p[k]);
-                        if (positions) {
-                            positions->push_back(v[0]);
-                            positions->push_back(v[1]);
-                            positions->push_back(v[2]);
-                        }
-                    }
+                    const float dx = p[k]->x - x, dy = p[k]->y - y, dz = p[k]->z - z;
+                    if (r2 > dx * dx + dy * dy + dz * dz)
+                        keep(p[k], p[k]->x, p[k]->y, p[k]->z);
                 }
-            };
-            if (packed) {
-                const float* c = m_Packed.data() + 3 * static_cast<size_t>(cell.first);
-                scan([c](size_t k, float* v) {
-                    v[0] = c[3 * k];
-                    v[1] = c[3 * k + 1];
-                    v[2] = c[3 * k + 2];
-                });
-            } else {
-                scan([p](size_t k, float* v) {
-                    v[0] = p[k]->x;
-                    v[1] = p[k]->y;
-                    v[2] = p[k]->z;
-                });
+                return;
+            }
+            // The cell's run: its x values, then its y values, then its z values. The distance
+            // tests of up to 64 points at a time run in vector lanes, each lane the same float
+            // operations as the single test; the kept points then follow in order.
+            const float* cx = m_Packed.data() + 3 * static_cast<size_t>(cell.first);
+            const float* cy = cx + n;
+            const float* cz = cy + n;
+            for (size_t b = 0; b < n; b += 64) {
+                const size_t m = n - b < 64 ? n - b : 64;
+                unsigned char within[64];
+#pragma omp simd
+                for (size_t k = 0; k < m; ++k) {
+                    const float dx = cx[b + k] - x, dy = cy[b + k] - y, dz = cz[b + k] - z;
+                    within[k] = r2 > dx * dx + dy * dy + dz * dz ? 1 : 0;
+                }
+                for (size_t k = 0; k < m; ++k)
+                    if (within[k])
+                        keep(p[b + k], cx[b + k], cy[b + k], cz[b + k]);
             }
         });
     }
@@ -124,8 +128,9 @@ private:
         size_t place;
     };
 
-    // Gives every cell its run in m_Packed (cells in bucket order) and copies the positions
-    // there, reading the points in list order.
+    // Gives every cell its run in m_Packed (cells in bucket order; in a run the x values, then
+    // the y values, then the z values) and copies the positions there, reading the points in
+    // list order.
     void PackPositions(const std::vector<P*>& points, const std::vector<Filed>& filed)
     {
         size_t next = 0;
@@ -137,10 +142,11 @@ private:
                 }
         m_Packed.resize(3 * next);
         for (size_t i = 0; i < points.size(); ++i) {
-            float* c = m_Packed.data() + 3 * (static_cast<size_t>(filed[i].cell->first) + filed[i].place);
+            const size_t n = filed[i].cell->points.size();
+            float* c = m_Packed.data() + 3 * static_cast<size_t>(filed[i].cell->first) + filed[i].place;
             c[0] = points[i]->x;
-            c[1] = points[i]->y;
-            c[2] = points[i]->z;
+            c[n] = points[i]->y;
+            c[2 * n] = points[i]->z;
         }
     }
 
@@ -150,7 +156,7 @@ private:
     }
 
     CHashCellTable<P> m_Table;
-    // x, y, z of every point, cell after cell (empty once a cell was handed out for changes).
+    // The positions, cell after cell (empty once a cell was handed out for changes).
     std::vector<float> m_Packed;
     int m_nTotalCells = 1;
     int m_Count[3] = {1, 1, 1};

@@ -74,8 +74,9 @@ void ForPoints(int n, F&& body)
 
 // Centroid (single-precision mean) and unit normal of n points read through coords(i, xyz):
 // the scatter matrix about the centroid is summed in double precision from single-precision
-// products and decomposed with DGESVD; the normal is the left singular vector of the smallest
-// singular value, with the sign the decomposition gives.
+// products and decomposed as DGESVD does it (QnlSvd3, through CRegMathCore::FitPlaneSvd); the
+// normal is the left singular vector of the smallest singular value, with the sign the
+// decomposition gives.
 void FitPlaneScatter(int n, const float* xyz, float* centroid, float* normal);
 
 template <class F>

@@ -37,6 +37,8 @@ public:
     // Best-fit plane of n points: centroid and unit normal; failures as FitLine.
     int FitPlane(const float* xyz, int n, double centroid[3], double normal[3]) const;
     // Best-fit plane by the SVD of the scatter matrix, in float; 1 when there are no points.
+    // Centroid: the single-precision mean; scatter: float products summed in double; normal:
+    // the left singular vector of the smallest singular value, as DGESVD gives it (QnlSvd3).
     int FitPlaneSvd(const float* xyz, int n, float centroid[3], float normal[3]) const;
 
     // Foot point of q (2 elements) on the axis-aligned ellipse x^2/a^2 + y^2/b^2 = 1 around the

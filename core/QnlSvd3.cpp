@@ -66,11 +66,12 @@ bool Unscaled(const T* a)
     static const T big = T(1) / small;
     T largest = 0;
     for (int i = 0; i < 9; ++i) {
-        if (!std::isfinite(a[i]))
+        const T m = std::fabs(a[i]);
+        if (!(m <= big))  // too large, infinite or no number
             return false;
-        largest = std::fmax(largest, std::fabs(a[i]));
+        largest = m > largest ? m : largest;
     }
-    return largest >= small && largest <= big;
+    return largest >= small;
 }
 
 template <class L>

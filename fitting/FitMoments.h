@@ -40,9 +40,9 @@ void MomentMatrix(int count, Coords coords, const float* c, bool inertia, float*
     }
 }
 
-// SGESVD (JOBU 'A', JOBVT 'N', LWORK 100) of the 3 x 3 matrix a (destroyed): all left singular
-// vectors into u, column by column, in the order of decreasing singular values, so the third
-// column belongs to the smallest. Returns LAPACK's INFO (0 on success).
+// SGESVD's decomposition (JOBU 'A', JOBVT 'N'; computed by QnlSvd3 with the same bits) of the
+// 3 x 3 matrix a (destroyed): all left singular vectors into u, column by column, in the order
+// of decreasing singular values, so the third column belongs to the smallest. Returns LAPACK's INFO (0 on success).
 int SingularVectors(float* a, float* u);
 
 // The direction of a line (inertia) or the normal of a plane through the points about c: the

@@ -5,6 +5,8 @@
 // X1 = twin(Prev(h)), Y1 = twin(Next(h)), Y2 = twin(Prev(t)), X2 = twin(Next(t)).
 #include "geometry/halfedge/CQNLHalfEdgeStructure.h"
 
+#include <omp.h>
+
 bool CQNLHalfEdgeStructure::IsCornerOfTetrahedron(CHalfEdge* h)
 {
     CHalfEdge* a = h->m_pTwin;
@@ -253,17 +255,25 @@ int CQNLHalfEdgeStructure::RemoveNeedles(float ratio)
 int CQNLHalfEdgeStructure::RemoveNeedles(const std::vector<CHalfEdge*>& halfEdges, float ratio)
 {
     const float r2 = ratio * ratio;
-    std::vector<CHalfEdge*> candidates;
-    for (CHalfEdge* h : halfEdges) {
+    // The candidates are all found before the first collapse: threads test, the list keeps the
+    // given order.
+    const int count = static_cast<int>(halfEdges.size());
+    std::vector<unsigned char> needle(halfEdges.size(), 0);
+#pragma omp parallel for num_threads(count < 1000 ? 1 : omp_get_max_threads()) schedule(static)
+    for (int i = 0; i < count; ++i) {
+        CHalfEdge* h = halfEdges[static_cast<size_t>(i)];
         CHalfEdge *n, *p;
         if (!LiveTriangle(h, n, p))
             continue;
         const float own = m_pMath->SquaredDistance(Pos(p->m_pTarget), Pos(h->m_pTarget));
         const float next = m_pMath->SquaredDistance(Pos(h->m_pTarget), Pos(n->m_pTarget));
         const float prev = m_pMath->SquaredDistance(Pos(n->m_pTarget), Pos(p->m_pTarget));
-        if (own < r2 * next || own < r2 * prev)
-            candidates.push_back(h);
+        needle[static_cast<size_t>(i)] = own < r2 * next || own < r2 * prev;
     }
+    std::vector<CHalfEdge*> candidates;
+    for (int i = 0; i < count; ++i)
+        if (needle[static_cast<size_t>(i)])
+            candidates.push_back(halfEdges[static_cast<size_t>(i)]);
     int collapses = 0;
     std::vector<CHalfEdge*> list;
     const std::vector<float> noNormals;

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include <omp.h>
+
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 
@@ -26,6 +28,37 @@ void CQNLMeshSharpening::Progress(int perMille)
         return;
     m_nLastProgress = perMille;
     QnlUI().ShowProgress(perMille);
+}
+
+int CQNLMeshSharpening::BlockStart(int count, int block, int blocks)
+{
+    return static_cast<int>(static_cast<long long>(count) * block / blocks);
+}
+
+void CQNLMeshSharpening::BuildNeighbourLists(
+    int triangles, const std::function<void(int from, int to, std::vector<int>& list, bool first)>& fill)
+{
+    m_vNeighbours.clear();
+    std::vector<std::vector<int>> blocks;
+#pragma omp parallel num_threads(CObjTriMesh::ThreadCount(static_cast<size_t>(triangles)))
+    {
+        const int id = omp_get_thread_num();
+        const int count = omp_get_num_threads();
+#pragma omp single
+        blocks.resize(static_cast<size_t>(count));
+        fill(BlockStart(triangles, id, count), BlockStart(triangles, id + 1, count), blocks[static_cast<size_t>(id)],
+             id == 0);
+    }
+    const int count = static_cast<int>(blocks.size());
+    for (int id = 0, t = 0; id < count; ++id) {
+        const int offset = static_cast<int>(m_vNeighbours.size());
+        m_vNeighbours.insert(m_vNeighbours.end(), blocks[static_cast<size_t>(id)].begin(),
+                             blocks[static_cast<size_t>(id)].end());
+        for (const int end = BlockStart(triangles, id + 1, count); t < end; ++t) {
+            m_vNbStart[static_cast<size_t>(t)] += offset;
+            m_vNbEnd[static_cast<size_t>(t)] += offset;
+        }
+    }
 }
 
 bool CQNLMeshSharpening::UsableMesh(const CObjTriMesh* mesh)

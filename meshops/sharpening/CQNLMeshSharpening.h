@@ -21,6 +21,7 @@
 // the iterations of the normal filtering use threads with results that do not depend on their
 // number. With m_bShowProgress false nothing is shown on the status bar; the log is written.
 
+#include <functional>
 #include <vector>
 
 #include "core/CQNLBase.h"
@@ -130,6 +131,14 @@ private:
     // The finishing of a changed mesh: caches dropped, box, edges (rebuilt, or built when
     // missing) and normals.
     void FinishMesh(CObjTriMesh* mesh, bool rebuildEdges) const;
+    // The neighbourhood lists, built by threads over blocks of triangles: fill(from, to, list,
+    // first) lists triangles from .. to - 1 into a list of its own, setting their start and end
+    // in it (first: the calling thread's block); the lists are joined in triangle order, so
+    // nothing depends on the number of threads. m_vNbStart and m_vNbEnd must be sized.
+    void BuildNeighbourLists(int triangles,
+                             const std::function<void(int from, int to, std::vector<int>& list, bool first)>& fill);
+    // The first triangle of block b of blocks over count triangles.
+    static int BlockStart(int count, int block, int blocks);
     // True when the mesh has triangles and every position is finite.
     static bool UsableMesh(const CObjTriMesh* mesh);
 

@@ -31,11 +31,14 @@ float CQNLMeshSharpening::MinSquaredDistance(const float* c, const float* a, con
                     std::min(SquaredDistance(c, d), SquaredDistance(c, centroid)));
 }
 
-void CQNLMeshSharpening::CollectRegion(CObjTriMesh* mesh, int seed, float radius2, const std::vector<float>& centroids,
-                                       std::vector<int>& stack, std::vector<int>& region)
+// The flood fill of CollectRegion with the visit marks kept by marked(t) / mark(t, value), so
+// that parallel workers can keep their own.
+template <class Marked, class Mark>
+void CollectRegionWith(const CQNLMeshSharpening& s, CObjTriMesh* mesh, int seed, float radius2,
+                       const std::vector<float>& centroids, std::vector<int>& stack, std::vector<int>& region,
+                       Marked marked, Mark mark)
 {
     const CQNLMeshEdges* edges = mesh->GetEdges();
-    std::vector<CQNLMeshTri>& T = mesh->m_Triangles;
     const float* seedNormal = Normal(mesh, seed);
     const float* seedCentre = &centroids[3 * static_cast<size_t>(seed)];
     stack.clear();
@@ -45,25 +48,35 @@ void CQNLMeshSharpening::CollectRegion(CObjTriMesh* mesh, int seed, float radius
     while (!stack.empty()) {
         const int t = stack.back();
         stack.pop_back();
-        T[static_cast<size_t>(t)].flag = 1;
+        mark(t, 1);
         region.push_back(t);
         for (int k = 0; k < 3; ++k) {
             const int u = edges->GetNeighbourIndex(t, k);
-            if (u < 0 || T[static_cast<size_t>(u)].flag == 1)
+            if (u < 0 || marked(u))
                 continue;
-            const CQNLMeshTri& tu = T[static_cast<size_t>(u)];
+            const CQNLMeshTri& tu = mesh->m_Triangles[static_cast<size_t>(u)];
             if (Dot(Normal(mesh, u), seedNormal) < 0.0f)
                 continue;
-            const float d2 = MinSquaredDistance(seedCentre, &mesh->m_Points[static_cast<size_t>(tu.v[0])].x,
-                                                &mesh->m_Points[static_cast<size_t>(tu.v[1])].x,
-                                                &mesh->m_Points[static_cast<size_t>(tu.v[2])].x,
-                                                &centroids[3 * static_cast<size_t>(u)]);
+            const float d2 = s.MinSquaredDistance(seedCentre, &mesh->m_Points[static_cast<size_t>(tu.v[0])].x,
+                                                  &mesh->m_Points[static_cast<size_t>(tu.v[1])].x,
+                                                  &mesh->m_Points[static_cast<size_t>(tu.v[2])].x,
+                                                  &centroids[3 * static_cast<size_t>(u)]);
             if (radius2 > d2)
                 stack.push_back(u);
         }
     }
     for (int t : region)
-        T[static_cast<size_t>(t)].flag = 0;
+        mark(t, 0);
+}
+
+void CQNLMeshSharpening::CollectRegion(CObjTriMesh* mesh, int seed, float radius2, const std::vector<float>& centroids,
+                                       std::vector<int>& stack, std::vector<int>& region)
+{
+    std::vector<CQNLMeshTri>& T = mesh->m_Triangles;
+    CollectRegionWith(
+        *this, mesh, seed, radius2, centroids, stack, region,
+        [&](int t) { return T[static_cast<size_t>(t)].flag == 1; },
+        [&](int t, int value) { T[static_cast<size_t>(t)].flag = value; });
 }
 
 float CQNLMeshSharpening::MinCosToMeanNormal(const CObjTriMesh* mesh, const std::vector<int>& list) const
@@ -128,7 +141,6 @@ int CQNLMeshSharpening::CalcFeatureFaces(CObjTriMesh* mesh, float radius, float 
     m_vFeature.assign(static_cast<size_t>(T), 0);
     m_vNbStart.assign(static_cast<size_t>(T), 0);
     m_vNbEnd.assign(static_cast<size_t>(T), 0);
-    m_vNeighbours.clear();
     for (CQNLPt& p : mesh->m_Points)
         p.state = 0;
     for (CQNLMeshTri& t : mesh->m_Triangles)
@@ -142,20 +154,30 @@ int CQNLMeshSharpening::CalcFeatureFaces(CObjTriMesh* mesh, float radius, float 
         mesh->GetTriangleCenter(t, &centroids[3 * static_cast<size_t>(t)]);
     mesh->UpdateEdges();
 
-    std::vector<int> stack, region;
-    for (int i = 0; i < T; ++i) {
-        Progress(static_cast<int>(static_cast<double>(i) / T * 1000.0));
-        CollectRegion(mesh, i, radius2, centroids, stack, region);
-        m_vNbStart[static_cast<size_t>(i)] = static_cast<int>(m_vNeighbours.size());
-        // All normals within half the angle of their mean: no feature. Otherwise a feature when
-        // two of them differ by more than the angle.
-        if (MinCosToMeanNormal(mesh, region) <= cosHalf && MinPairwiseCos(mesh, region) < cosA) {
-            m_vFeature[static_cast<size_t>(i)] = 1;
-            m_vNeighbours.insert(m_vNeighbours.end(), region.begin(), region.end());
+    // Each thread classifies a block of triangles with visit marks of its own; the blocks'
+    // neighbourhood lists are joined in triangle order, so nothing depends on the thread count.
+    BuildNeighbourLists(T, [&](int from, int to, std::vector<int>& list, bool first) {
+        std::vector<unsigned char> marks(static_cast<size_t>(T), 0);
+        std::vector<int> stack, region;
+        for (int i = from; i < to; ++i) {
+            if (first)
+                Progress(static_cast<int>(static_cast<double>(i - from) / std::max(1, to - from) * 1000.0));
+            CollectRegionWith(
+                *this, mesh, i, radius2, centroids, stack, region,
+                [&](int t) { return marks[static_cast<size_t>(t)] == 1; },
+                [&](int t, int value) { marks[static_cast<size_t>(t)] = static_cast<unsigned char>(value); });
+            m_vNbStart[static_cast<size_t>(i)] = static_cast<int>(list.size());
+            // All normals within half the angle of their mean: no feature. Otherwise a feature
+            // when two of them differ by more than the angle.
+            if (MinCosToMeanNormal(mesh, region) <= cosHalf && MinPairwiseCos(mesh, region) < cosA) {
+                m_vFeature[static_cast<size_t>(i)] = 1;
+                list.insert(list.end(), region.begin(), region.end());
+            }
+            m_vNbEnd[static_cast<size_t>(i)] = static_cast<int>(list.size());
         }
-        m_vNbEnd[static_cast<size_t>(i)] = static_cast<int>(m_vNeighbours.size());
-    }
+    });
 
+    std::vector<int> stack;
     int parts = 0, dropped = 0;
     std::vector<int> component;
     for (int i = 0; i < T; ++i) {

@@ -25,7 +25,45 @@ void ClearQueueMarks(CObjTriMesh* mesh)
         t.flag = -1;
 }
 
-bool Queued(const CObjTriMesh* mesh, int t) { return mesh->m_Triangles[static_cast<size_t>(t)].flag > 0; }
+// What both queue passes share: the triangle queue (heap positions in the flags, every one
+// outside at the start), the best neighbour of each triangle, and the feature bytes, which the
+// pass clears as it goes and which are given back when it ends.
+class CQueuePass {
+public:
+    CQueuePass(CObjTriMesh* mesh, std::vector<unsigned char>& features)
+        : m_pMesh(mesh), m_Features(features), m_Saved(features), m_Best(mesh->m_Triangles.size(), -1)
+    {
+        mesh->UpdateEdges();
+        ClearQueueMarks(mesh);
+    }
+    ~CQueuePass() { m_Features = m_Saved; }
+    CQueuePass(const CQueuePass&) = delete;
+    CQueuePass& operator=(const CQueuePass&) = delete;
+
+    bool Empty() const { return m_Queue.IsEmpty(); }
+    int Size() const { return m_Queue.Size(); }
+    // Takes the cheapest triangle out.
+    int Pop() { return static_cast<int>(m_Queue.Pop() - m_pMesh->m_Triangles.data()); }
+    // True from a triangle's push to its removal.
+    bool Queued(int t) const { return m_pMesh->m_Triangles[static_cast<size_t>(t)].flag > 0; }
+    // Queues triangle t (again, when requeue) with its best neighbour b and the key.
+    void Push(int t, int b, double key, bool requeue)
+    {
+        CQNLMeshTri* tri = &m_pMesh->m_Triangles[static_cast<size_t>(t)];
+        m_Best[static_cast<size_t>(t)] = b;
+        if (requeue)
+            m_Queue.Remove(tri);
+        m_Queue.Push(tri, key);
+    }
+    int Best(int t) const { return m_Best[static_cast<size_t>(t)]; }
+
+private:
+    CObjTriMesh* m_pMesh;
+    std::vector<unsigned char>& m_Features;
+    const std::vector<unsigned char> m_Saved;
+    std::vector<int> m_Best;
+    CQNLPriorityQueue<CQNLMeshTri> m_Queue;
+};
 
 // Per-mille of the k-th of count steps, 0 for a single step.
 int StepProgress(int k, int count) { return count > 1 ? static_cast<int>(static_cast<double>(k) / (count - 1) * 1000.0) : 0; }
@@ -85,48 +123,37 @@ int CQNLMeshSharpening::FilterNormals(CObjTriMesh* mesh, float angle)
 {
     const float cosA = std::cos(angle);
     const int T = mesh->GetNumTriangles();
-    mesh->UpdateEdges();
-    ClearQueueMarks(mesh);
-    CQNLPriorityQueue<CQNLMeshTri> queue;
-    std::vector<int> best(static_cast<size_t>(T), -1);
     const int timer = m_pMonitor->StartTimer();
-    const std::vector<unsigned char> features = m_vFeature;
-    CQNLMeshTri* tris = mesh->m_Triangles.data();
-
-    int pushed = 0;
-    for (int i = 0; i < T; ++i) {
-        if (!m_vFeature[static_cast<size_t>(i)])
-            continue;
-        int b = -1;
-        const float w = CalcBestNeighbour(mesh, i, b);
-        if (w >= 0.0f) {
-            best[static_cast<size_t>(i)] = b;
-            queue.Push(tris + i, w);
-            ++pushed;
-        }
-    }
-    Status("Filtering normals...");
-    // The best-matching triangles go first, so new normals spread from the rim of a feature
-    // region inwards; the queued triangles of the neighbourhood are keyed again each time.
-    for (int k = 0; !queue.IsEmpty(); ++k) {
-        const int t = static_cast<int>(queue.Pop() - tris);
-        Progress(StepProgress(k, pushed));
-        FilterTriangleNormal(mesh, cosA, t, best[static_cast<size_t>(t)]);
-        m_vFeature[static_cast<size_t>(t)] = 0;
-        for (int e = m_vNbStart[static_cast<size_t>(t)]; e < m_vNbEnd[static_cast<size_t>(t)]; ++e) {
-            const int p = m_vNeighbours[static_cast<size_t>(e)];
-            if (p == t || !m_vFeature[static_cast<size_t>(p)] || !Queued(mesh, p))
+    {
+        CQueuePass pass(mesh, m_vFeature);
+        for (int i = 0; i < T; ++i) {
+            if (!m_vFeature[static_cast<size_t>(i)])
                 continue;
             int b = -1;
-            const float w = CalcBestNeighbour(mesh, p, b);
-            if (w < 0.0f)
-                continue;
-            best[static_cast<size_t>(p)] = b;
-            queue.Remove(tris + p);
-            queue.Push(tris + p, w);
+            const float w = CalcBestNeighbour(mesh, i, b);
+            if (w >= 0.0f)
+                pass.Push(i, b, w, false);
+        }
+        const int pushed = pass.Size();
+        Status("Filtering normals...");
+        // The best-matching triangles go first, so new normals spread from the rim of a feature
+        // region inwards; the queued triangles of the neighbourhood are keyed again each time.
+        for (int k = 0; !pass.Empty(); ++k) {
+            const int t = pass.Pop();
+            Progress(StepProgress(k, pushed));
+            FilterTriangleNormal(mesh, cosA, t, pass.Best(t));
+            m_vFeature[static_cast<size_t>(t)] = 0;
+            for (int e = m_vNbStart[static_cast<size_t>(t)]; e < m_vNbEnd[static_cast<size_t>(t)]; ++e) {
+                const int p = m_vNeighbours[static_cast<size_t>(e)];
+                if (p == t || !m_vFeature[static_cast<size_t>(p)] || !pass.Queued(p))
+                    continue;
+                int b = -1;
+                const float w = CalcBestNeighbour(mesh, p, b);
+                if (w >= 0.0f)
+                    pass.Push(p, b, w, true);
+            }
         }
     }
-    m_vFeature = features;
     Progress(0);
     m_pMonitor->LogElapsed(timer, "Filtering normals");
     return 0;
@@ -136,68 +163,58 @@ int CQNLMeshSharpening::RectifyNormals(CObjTriMesh* mesh, float angle)
 {
     const float cosA = std::cos(angle);
     const int T = mesh->GetNumTriangles();
-    mesh->UpdateEdges();
-    const CQNLMeshEdges* edges = mesh->GetEdges();
-    ClearQueueMarks(mesh);
-    CQNLPriorityQueue<CQNLMeshTri> queue;
-    std::vector<int> best(static_cast<size_t>(T), -1);
     const int timer = m_pMonitor->StartTimer();
-    const std::vector<unsigned char> features = m_vFeature;
-    CQNLMeshTri* tris = mesh->m_Triangles.data();
-
-    // Edge neighbours whose normal lies more than the angle away from triangle i's.
-    const auto deviating = [&](int i) {
-        int d = 0;
-        for (int k = 0; k < 3; ++k) {
-            const int u = edges->GetNeighbourIndex(i, k);
-            d += u >= 0 && Dot(Normal(mesh, u), Normal(mesh, i)) < cosA;
+    {
+        CQueuePass pass(mesh, m_vFeature);
+        const CQNLMeshEdges* edges = mesh->GetEdges();
+        // Edge neighbours whose normal lies more than the angle away from triangle i's.
+        const auto deviating = [&](int i) {
+            int d = 0;
+            for (int k = 0; k < 3; ++k) {
+                const int u = edges->GetNeighbourIndex(i, k);
+                d += u >= 0 && Dot(Normal(mesh, u), Normal(mesh, i)) < cosA;
+            }
+            return d;
+        };
+        // Queues (or keys again) triangle i by its best neighbour's normal.
+        const auto key = [&](int i, bool requeue) {
+            int b = -1;
+            if (CalcBestNeighbour(mesh, i, b) < 0.0f)
+                return;
+            const float k = 1.0f - Dot(Normal(mesh, b), Normal(mesh, i));
+            if (k >= 0.0f)
+                pass.Push(i, b, k, requeue);
+        };
+        int featureCount = 0;
+        for (int i = 0; i < T; ++i) {
+            if (!m_vFeature[static_cast<size_t>(i)])
+                continue;
+            ++featureCount;
+            if (deviating(i) >= 2)
+                key(i, false);
         }
-        return d;
-    };
-    // Queues (or keys again) triangle i with its best neighbour; false when it has none.
-    const auto key = [&](int i, bool requeue) {
-        int b = -1;
-        if (CalcBestNeighbour(mesh, i, b) < 0.0f)
-            return;
-        const float k = 1.0f - Dot(Normal(mesh, b), Normal(mesh, i));
-        if (k < 0.0f)
-            return;
-        best[static_cast<size_t>(i)] = b;
-        if (requeue)
-            queue.Remove(tris + i);
-        queue.Push(tris + i, k);
-    };
-
-    int featureCount = 0;
-    for (int i = 0; i < T; ++i) {
-        if (!m_vFeature[static_cast<size_t>(i)])
-            continue;
-        ++featureCount;
-        if (deviating(i) >= 2)
-            key(i, false);
-    }
-    const int queued = queue.Size();
-    m_pMonitor->LogFormat("%d tris, %d feature tris, %d tris to be rectified\n", T, featureCount, queued);
-    Status("Rectifying normals...");
-    for (int k = 0; !queue.IsEmpty(); ++k) {
-        const int t = static_cast<int>(queue.Pop() - tris);
-        Progress(StepProgress(k, queued));
-        // Neighbours rectified before its turn may have made it agree already.
-        if (deviating(t) < 2)
-            continue;
-        const float* n = Normal(mesh, best[static_cast<size_t>(t)]);
-        float* own = Normal(mesh, t);
-        own[0] = n[0];
-        own[1] = n[1];
-        own[2] = n[2];
-        m_vFeature[static_cast<size_t>(t)] = 0;
-        for (int e = 0; e < 3; ++e) {
-            const int u = edges->GetNeighbourIndex(t, e);
-            if (u >= 0 && m_vFeature[static_cast<size_t>(u)] && Queued(mesh, u))
-                key(u, true);
+        const int queued = pass.Size();
+        m_pMonitor->LogFormat("%d tris, %d feature tris, %d tris to be rectified\n", T, featureCount, queued);
+        Status("Rectifying normals...");
+        for (int k = 0; !pass.Empty(); ++k) {
+            const int t = pass.Pop();
+            Progress(StepProgress(k, queued));
+            // Neighbours rectified before its turn may have made it agree already.
+            if (deviating(t) < 2)
+                continue;
+            const float* n = Normal(mesh, pass.Best(t));
+            float* own = Normal(mesh, t);
+            own[0] = n[0];
+            own[1] = n[1];
+            own[2] = n[2];
+            m_vFeature[static_cast<size_t>(t)] = 0;
+            for (int e = 0; e < 3; ++e) {
+                const int u = edges->GetNeighbourIndex(t, e);
+                if (u >= 0 && m_vFeature[static_cast<size_t>(u)] && pass.Queued(u))
+                    key(u, true);
+            }
         }
     }
-    m_vFeature = features;
     Progress(0);
     m_pMonitor->LogElapsed(timer, "Rectifying normals");
     return 0;
@@ -215,49 +232,26 @@ int CQNLMeshSharpening::FilterNormalsByNeighbours(CObjTriMesh* mesh, float angle
     m_vFeature.assign(static_cast<size_t>(T), 1);
     m_vNbStart.assign(static_cast<size_t>(T), 0);
     m_vNbEnd.assign(static_cast<size_t>(T), 0);
-    m_vNeighbours.clear();
 
     // The triangles around the three corners, each at its first occurrence (the triangle
     // itself among them). Each thread lists a block of triangles; the blocks are joined in
     // triangle order, so the lists do not depend on the number of threads.
-    const int threads = CObjTriMesh::ThreadCount(static_cast<size_t>(T));
-    std::vector<std::vector<int>> blocks(static_cast<size_t>(threads));
-#pragma omp parallel num_threads(threads)
-    {
-        const int id = omp_get_thread_num();
-        const int count = omp_get_num_threads();
-        const int from = static_cast<int>(static_cast<long long>(T) * id / count);
-        const int to = static_cast<int>(static_cast<long long>(T) * (id + 1) / count);
-        std::vector<int>& list = blocks[static_cast<size_t>(id)];
+    BuildNeighbourLists(T, [&](int from, int to, std::vector<int>& list, bool first) {
         for (int f = from; f < to; ++f) {
-            if (id == 0)
+            if (first)
                 Progress(static_cast<int>(static_cast<double>(f - from) / std::max(1, to - from) * 1000.0));
             const size_t begin = list.size();
             m_vNbStart[static_cast<size_t>(f)] = static_cast<int>(begin);
             for (int k = 0; k < 3; ++k) {
                 const int* around = nullptr;
                 const int n = edges->GetVertexTriangleIndices(mesh->m_Triangles[static_cast<size_t>(f)].v[k], around);
-                for (int j = 0; j < n; ++j) {
-                    bool seen = false;
-                    for (size_t q = begin; q < list.size() && !seen; ++q)
-                        seen = list[q] == around[j];
-                    if (!seen)
+                for (int j = 0; j < n; ++j)
+                    if (std::find(list.begin() + static_cast<std::ptrdiff_t>(begin), list.end(), around[j]) == list.end())
                         list.push_back(around[j]);
-                }
             }
             m_vNbEnd[static_cast<size_t>(f)] = static_cast<int>(list.size());
         }
-    }
-    for (int id = 0, f = 0; id < threads; ++id) {
-        const int offset = static_cast<int>(m_vNeighbours.size());
-        const std::vector<int>& list = blocks[static_cast<size_t>(id)];
-        m_vNeighbours.insert(m_vNeighbours.end(), list.begin(), list.end());
-        const int to = static_cast<int>(static_cast<long long>(T) * (id + 1) / threads);
-        for (; f < to; ++f) {
-            m_vNbStart[static_cast<size_t>(f)] += offset;
-            m_vNbEnd[static_cast<size_t>(f)] += offset;
-        }
-    }
+    });
     Progress(0);
     Status("Updating normals...");
 
@@ -272,7 +266,7 @@ int CQNLMeshSharpening::FilterNormalsByNeighbours(CObjTriMesh* mesh, float angle
             snapshot[3 * static_cast<size_t>(t) + 1] = tri.ny;
             snapshot[3 * static_cast<size_t>(t) + 2] = tri.nz;
         }
-#pragma omp parallel for num_threads(threads) schedule(static)
+#pragma omp parallel for num_threads(CObjTriMesh::ThreadCount(static_cast<size_t>(T))) schedule(static)
         for (int j = 0; j < T; ++j) {
             const float* sj = &snapshot[3 * static_cast<size_t>(j)];
             float sum[3] = {0.0f, 0.0f, 0.0f};

@@ -41,20 +41,47 @@ int CQNLMeshSharpening::RemoveNeedles(CQNLHalfEdgeStructure& structure, const st
     return structure.RemoveNeedles(list, ratio);
 }
 
+namespace {
+
+// The listed half-edges whose test holds on the structure as it stands, tested by threads (the
+// passes below then test again only where a flip has changed a triangle).
+template <class Test>
+std::vector<unsigned char> Screen(const std::vector<CHalfEdge*>& list, Test test)
+{
+    std::vector<unsigned char> hits(list.size(), 0);
+    const int n = static_cast<int>(list.size());
+#pragma omp parallel for num_threads(CObjTriMesh::ThreadCount(list.size())) schedule(static)
+    for (int i = 0; i < n; ++i)
+        hits[static_cast<size_t>(i)] = test(list[static_cast<size_t>(i)]) ? 1 : 0;
+    return hits;
+}
+
+} // namespace
+
 int CQNLMeshSharpening::RemoveCaps(CQNLHalfEdgeStructure& structure, const std::vector<CHalfEdge*>& list,
                                    float maxAngle)
 {
-    int flips = 0;
-    for (CHalfEdge* h : list) {
-        CHalfEdge* twin = h->m_pTwin;
-        if (!h->m_pTarget || !twin)
-            continue;
+    // A cap: a half-edge with a twin whose opposite angle is at least maxAngle. A flip changes
+    // only the two triangles at its edge; their half-edges are tested again when their turn comes.
+    const auto isCap = [&](CHalfEdge* h) {
+        if (!h->m_pTarget || !h->m_pTwin)
+            return false;
         CHalfEdgeVertex *start, *end;
         GetHalfEdgeEnds(structure, h, start, end);
         const CHalfEdgeVertex* third = structure.Next(h)->m_pTarget;
-        if (!start || !third || m_pMath->AngleAtVertex(&end->x, &third->x, &start->x) < maxAngle)
+        return start && third && m_pMath->AngleAtVertex(&end->x, &third->x, &start->x) >= maxAngle;
+    };
+    const std::vector<unsigned char> screened = Screen(list, isCap);
+    std::vector<unsigned char> changed(structure.m_FaceNormals.size() / 3, 0);
+    int flips = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        CHalfEdge* h = list[i];
+        if (!(changed[static_cast<size_t>(structure.Triangle(h))] ? isCap(h) : screened[i] && isCap(h)))
             continue;
+        CHalfEdge* twin = h->m_pTwin;
         flips += structure.SwapEdge(h) == 0;
+        changed[static_cast<size_t>(structure.Triangle(h))] = 1;
+        changed[static_cast<size_t>(structure.Triangle(twin))] = 1;
         // The triangle takes its neighbour's filtered normal whether or not the flip went
         // through.
         CopyNormal(FaceNormal(structure, twin), FaceNormal(structure, h));
@@ -66,7 +93,25 @@ int CQNLMeshSharpening::RemoveFoldOvers(CQNLHalfEdgeStructure& structure, const 
                                         float maxAngle)
 {
     const float cosA = std::cos(maxAngle);
-    int flips = 0;
+    // A fold: an inner edge, taken from its lower vertex, whose two triangles' normals lie more
+    // than maxAngle apart. Only a flip changes the triangles; theirs are tested again.
+    const auto isFold = [&](CHalfEdge* h) {
+        CHalfEdge* g = h->m_pTwin;
+        if (!h->m_pTarget || !g || !g->m_pTarget)
+            return false;
+        int a = -1, b = -1;
+        structure.GetHalfEdgeVertexIndices(h, a, b);
+        if (a < 0 || a > b)
+            return false;
+        CHalfEdgeVertex *start, *end;
+        GetHalfEdgeEnds(structure, h, start, end);
+        float n1[3], n2[3];
+        m_pMath->TriangleNormal(&start->x, &end->x, &structure.Next(h)->m_pTarget->x, n1);
+        m_pMath->TriangleNormal(&end->x, &start->x, &structure.Next(g)->m_pTarget->x, n2);
+        return Dot(n1, n2) <= cosA;
+    };
+    const std::vector<unsigned char> screened = Screen(list, isFold);
+    std::vector<unsigned char> changed(structure.m_FaceNormals.size() / 3, 0);
     // The new triangle of e gets the face normal of its neighbour across the edge after e, or
     // across the edge before e when that is closer to its geometric normal G (or the only one);
     // G when it has neither.
@@ -83,27 +128,23 @@ int CQNLMeshSharpening::RemoveFoldOvers(CQNLHalfEdgeStructure& structure, const 
                 CopyNormal(n, own);
         }
     };
-    for (CHalfEdge* h : list) {
+    int flips = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        CHalfEdge* h = list[i];
         CHalfEdge* g = h->m_pTwin;
-        if (!h->m_pTarget || !g || !g->m_pTarget)
-            continue;
-        int a = -1, b = -1;
-        structure.GetHalfEdgeVertexIndices(h, a, b);
-        // Each inner edge once: from its lower vertex.
-        if (a < 0 || a > b)
+        const bool retest = g && (changed[static_cast<size_t>(structure.Triangle(h))] ||
+                                  changed[static_cast<size_t>(structure.Triangle(g))]);
+        if (!(retest ? isFold(h) : screened[i] && isFold(h)))
             continue;
         CHalfEdgeVertex *start, *end;
         GetHalfEdgeEnds(structure, h, start, end);
         CHalfEdgeVertex* c = structure.Next(h)->m_pTarget;
         CHalfEdgeVertex* d = structure.Next(g)->m_pTarget;
-        float n1[3], n2[3];
-        m_pMath->TriangleNormal(&start->x, &end->x, &c->x, n1);
-        m_pMath->TriangleNormal(&end->x, &start->x, &d->x, n2);
-        if (Dot(n1, n2) > cosA)
-            continue;
         if (structure.SwapEdge(h) != 0)
             continue;
         ++flips;
+        changed[static_cast<size_t>(structure.Triangle(h))] = 1;
+        changed[static_cast<size_t>(structure.Triangle(g))] = 1;
         // (A, B, C) and (B, A, D) are now (C, D, B) at h and (D, C, A) at g.
         float G[3];
         m_pMath->TriangleNormal(&c->x, &d->x, &end->x, G);

@@ -53,7 +53,7 @@ void NumberPoints(CObjTriMesh& mesh)
         mesh.m_Points[i].colour = static_cast<int>(i);
 }
 
-TEST(MeshSharpening, ARoundedNoisyBoxGetsSharperEdges)
+TEST(MeshSharpening, ARoundedNoisyBoxGetsSharperEdgesOnAnyThreadCount)
 {
     CObjTriMesh box;
     MakeRoundedBox(box, 24, 0.2f, 0.004f);
@@ -66,6 +66,14 @@ TEST(MeshSharpening, ARoundedNoisyBoxGetsSharperEdges)
     EXPECT_LT(after, 0.7f * before) << before << " -> " << after;
     ExpectSoundMesh(work);
     EXPECT_EQ(CountEdges(work).open, 0) << "the box stays closed";
+    // The detection and the neighbourhoods are built by threads: one thread gives the same.
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    CObjTriMesh single;
+    single = box;
+    ASSERT_EQ(CQNLMeshSharpening().SharpenMesh(&single, CQNLMeshSharpening::SharpenParameters{}), 0);
+    omp_set_num_threads(threads);
+    EXPECT_TRUE(SameMesh(single, work));
     // The flat middles of the faces do not move.
     for (const CQNLPt& p : work.m_Points) {
         const CQNLPt& q = box.m_Points[static_cast<size_t>(p.colour)];
