@@ -17,6 +17,8 @@ void RegisterMeshBoundariesCommandRows(CQNLCommandRows& rows);
 void RegisterCollapseEdgeCommandRows(CQNLCommandRows& rows);
 // Row of the automatic hole filling (meshops/commands/).
 void RegisterFillHoleCommandRows(CQNLCommandRows& rows);
+// Row of the quadric reduction (meshops/commands/).
+void RegisterMeshReducerCommandRows(CQNLCommandRows& rows);
 // Rows of the polyline offset, the sharpening and filtering and the polyline connection
 // (meshops/commands/).
 void RegisterOffsetPolylineCommandRows(CQNLCommandRows& rows);
@@ -43,6 +45,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterMeshBoundariesCommandRows(*this);
     RegisterCollapseEdgeCommandRows(*this);
     RegisterFillHoleCommandRows(*this);
+    RegisterMeshReducerCommandRows(*this);
     // Mesh toolbox commands on curves and scans.
     RegisterMeshCurveScanCommandRows(*this);
     RegisterDualContourCommandRows(*this);

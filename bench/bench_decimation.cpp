@@ -2,7 +2,7 @@
 // ../shared/tools/make-bench-scan when missing): the import's tolerance (0.01 mm, colour limit
 // 20, edge length 1.0) and larger tolerances, each with 1 thread and with all threads (second
 // argument 0). The counters give the triangles left, the share kept and the largest distance
-// of the scan's vertices from the result (measured once, outside the timing). Skipped without
+// of the scan's vertices from the result and back (measured once, outside the timing). Skipped without
 // the scan.
 #include <benchmark/benchmark.h>
 
@@ -13,25 +13,10 @@
 #include <omp.h>
 
 #include "core/CQNLMonitor.h"
-#include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/decimation/CQNLMeshDecimation.h"
+#include "tests/support/MeshDeviation.h"
 
 namespace {
-
-float MaxDeviation(const CObjTriMesh& from, CObjTriMesh& to)
-{
-    to.BuildMeshGrid(2.0f * to.GetAverageEdgeLength());
-    float worst = 0.0f;
-#pragma omp parallel for reduction(max : worst)
-    for (long long i = 0; i < static_cast<long long>(from.m_Points.size()); ++i) {
-        float s, t, d;
-        int code;
-        const CQNLMeshTri* hit = to.GetMeshGrid()->FindClosestTriangle(&from.m_Points[i].x, 5.0f, s, t, d, code, 0);
-        worst = std::max(worst, hit ? std::fabs(d) : 5.0f);
-    }
-    to.DeleteMeshGrid();
-    return worst;
-}
 
 void BM_Decimate(benchmark::State& state)
 {
@@ -56,6 +41,7 @@ void BM_Decimate(benchmark::State& state)
     state.counters["triangles"] = out.GetNumTriangles();
     state.counters["kept_pct"] = 100.0 * out.GetNumTriangles() / std::max(1, scan->GetNumTriangles());
     state.counters["maxdev_mm"] = MaxDeviation(*scan, out);
+    state.counters["maxdev_back_mm"] = MaxDeviation(out, *scan);
 }
 // Tolerance in micrometres, threads (0: all).
 BENCHMARK(BM_Decimate)

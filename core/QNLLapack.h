@@ -34,6 +34,12 @@ void sbdsqr_(const char* uplo, const int* n, const int* ncvt, const int* nru, co
              float* work, int* info, std::size_t lu);
 void ssyev_(const char* jobz, const char* uplo, const int* n, float* a, const int* lda, float* w,
             float* work, const int* lwork, int* info, std::size_t ljobz, std::size_t luplo);
+// Packed symmetric positive definite: Cholesky factorisation, reciprocal condition, solve.
+void spptrf_(const char* uplo, const int* n, float* ap, int* info, std::size_t lu);
+void sppcon_(const char* uplo, const int* n, const float* ap, const float* anorm, float* rcond,
+             float* work, int* iwork, int* info, std::size_t lu);
+void spptrs_(const char* uplo, const int* n, const int* nrhs, const float* ap, float* b,
+             const int* ldb, int* info, std::size_t lu);
 void sgelsx_(const int* m, const int* n, const int* nrhs, float* a, const int* lda, float* b,
              const int* ldb, int* jpvt, const float* rcond, int* rank, float* work, int* info);
 

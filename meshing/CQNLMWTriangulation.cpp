@@ -8,6 +8,7 @@
 
 #include "core/CCancelException.h"
 #include "core/CQNLMonitor.h"
+#include "core/QnlMemoryFit.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/QnlVec3.h"
 #include "objects/CObjPtCloud.h"
@@ -177,6 +178,11 @@ int CQNLMWTriangulation::Triangulate(CObjPtCloud* border, CObjTriMesh* mesh, int
     }
     if (mode < 1 || mode > 7) {
         m_pMonitor->LogFormat("Mode = %d!\n", mode);
+        return -1;
+    }
+    // Two n x n tables: a border whose tables cannot be held is refused.
+    if (!QnlFitsInMemory(QnlSquareTableBytes(n, 8))) {
+        m_pMonitor->LogFormat("Border has %d points: too many to triangulate\n", n);
         return -1;
     }
     const int timer = m_pMonitor->StartTimer();

@@ -1,4 +1,4 @@
-// Dialog templates of the mesh edge-collapse command.
+// Dialog templates of the mesh edge-collapse and quadric reduction commands.
 #include "platform/CQNLDialogTemplate.h"
 #include "platform/CQNLUserInterface.h"
 
@@ -16,5 +16,27 @@ extern const CQNLDialogTemplate kCollapseEdgesTemplate{
         {1015, CQNLControlKind::kCheckBox, "Keep old data", 7, 44, 120, 10},
         {IDOK, CQNLControlKind::kPushButton, "OK", 60, 60, 50, 14, kStyleDefault},
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 120, 60, 50, 14},
+    },
+};
+
+// 430: the quadric reduction's target count, vertex placement and options.
+extern const CQNLDialogTemplate kReduceMeshTemplate{
+    430,
+    "Reduce Mesh",
+    220,
+    132,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kStatic, "Number of Triangles:", 7, 10, 80, 10},
+        {1529, CQNLControlKind::kEdit, "", 90, 8, 60, 14},
+        {1528, CQNLControlKind::kStatic, "of", 154, 10, 62, 10},
+        {IDC_STATIC, CQNLControlKind::kGroupBox, "Vertex Placement", 7, 28, 206, 40},
+        {1531, CQNLControlKind::kRadio, "Edge Midpoint", 14, 40, 150, 10, kStyleGroup},
+        {1534, CQNLControlKind::kRadio, "Optimized QEM", 14, 52, 150, 10},
+        {1596, CQNLControlKind::kCheckBox, "Reduce Border Edges", 7, 74, 150, 10},
+        {1595, CQNLControlKind::kCheckBox, "Triangle-Size-Weighted QEM", 7, 86, 150, 10},
+        {1087, CQNLControlKind::kCheckBox, "Keep old data", 7, 98, 150, 10},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 50, 114, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 110, 114, 50, 14},
     },
 };

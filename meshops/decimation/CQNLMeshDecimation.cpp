@@ -122,14 +122,15 @@ int CQNLMeshDecimation::Decimate(CObjTriMesh* source, float tolerance, char keep
     m_VertexTriangles.clear();
     m_TrianglePoints.clear();
 
+    // The counts before: in place the source is the destination.
+    const int sourcePoints = source->GetNumPoints(), sourceTriangles = source->GetNumTriangles();
     if (destination != source)
         *destination = *source;
     destination->Swap(&work);
     destination->CalcBoundingBox();
     char label[200];
     std::snprintf(label, sizeof label, "Tol=%f, reduced %d->%d pts, %d->%d tris", tolerance,
-                  source->GetNumPoints(), destination->GetNumPoints(), source->GetNumTriangles(),
-                  destination->GetNumTriangles());
+                  sourcePoints, destination->GetNumPoints(), sourceTriangles, destination->GetNumTriangles());
     m_pMonitor->LogElapsed(timerAll, label);
     m_pMonitor->m_bEnabled = logWas;
     return 0;

@@ -8,9 +8,9 @@
 #include "core/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/fillhole/CQNLFillHole.h"
-#include "meshops/fillhole/CQNLPatchRefiner.h"
 #include "meshops/modelling/CQNLCreateModelNew.h"
 #include "meshops/offset/CQNLOffset.h"
+#include "meshops/remesh/CQNLRefineMesh.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
@@ -29,7 +29,7 @@ class CPatchSmoother : public CQNLFillHole {
 public:
     int Smooth(CObjTriMesh* patch)
     {
-        SetContext(nullptr, nullptr, patch);
+        SetPatchContext(nullptr, nullptr, patch);
         return SmoothInnerVertices();
     }
 };
@@ -203,7 +203,7 @@ int CQNLConnectPolylines::ConnectPolyline(CObjTriMesh* mesh, CObjPtCloud* polyli
     // Every point of the raw patch lies on its rim (the fills are bare triangulations): with D
     // as reference the refinement's swaps never join two of them, so the patch cannot take an
     // edge that D's own triangles already hold.
-    CQNLPatchRefiner refiner;
+    CQNLRefineMesh refiner;
     if (refiner.Subdivide(&patch, &patch, kRefineFactor * D->GetAverageEdgeLength(), D) != 0)
         return -1;
     if (CPatchSmoother().Smooth(&patch) < 0)

@@ -6,11 +6,94 @@
 
 #include "core/CCancelException.h"
 #include "core/CQNLMonitor.h"
+#include "core/CQNLProgress.h"
+#include "geometry/CQNLMeshEdges.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
 #include "meshing/CQNLMWTriangulation.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/StrFormat.h"
+
+void CQNLFillHole::SetHostNormals(CObjPtCloud* boundary)
+{
+    for (CQNLPt& p : boundary->m_Points) {
+        float n[3] = {0, 0, 0};
+        if (p.state >= 0 && p.state / 3 < m_pHost->GetNumTriangles())
+            m_pHost->CalcTriangleNormal(p.state / 3, n);
+        p.nx = n[0];
+        p.ny = n[1];
+        p.nz = n[2];
+    }
+}
+
+void CQNLFillHole::MarkBorderVertices(CObjTriMesh* mesh)
+{
+    for (CQNLPt& p : mesh->m_Points)
+        p.state = 0;
+    mesh->UpdateEdges();
+    const CQNLMeshEdges* edges = mesh->GetEdges();
+    for (int t = 0; t < mesh->GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k)
+            if (edges->GetNeighbourIndex(t, k) < 0) {
+                const CQNLMeshTri& tri = mesh->m_Triangles[static_cast<size_t>(t)];
+                mesh->m_Points[static_cast<size_t>(tri.v[k])].state = -1;
+                mesh->m_Points[static_cast<size_t>(tri.v[(k + 1) % 3])].state = -1;
+            }
+}
+
+int CQNLFillHole::FindUnmarkedHoles(CObjTriMesh* mesh)
+{
+    ClearHoles();
+    m_pHost = mesh;
+    if (!mesh)
+        return 0;
+    mesh->UpdateEdges();
+    std::vector<CObjPtCloud*> loops;
+    CQNLMeshBoundaries().GetBoundaries(mesh, loops);
+    for (CObjPtCloud* loop : loops) {
+        // A loop that lies half or more on marked vertices is a border that must stay open.
+        int marked = 0;
+        for (const CQNLPt& p : loop->m_Points) {
+            const int v = HostVertex(p.state);
+            marked += v >= 0 && mesh->m_Points[static_cast<size_t>(v)].state < 0;
+        }
+        if (static_cast<double>(marked) >= 0.5 * loop->GetNumPoints()) {
+            delete loop;
+            continue;
+        }
+        HoleElement element;
+        element.m_pBoundary = loop;
+        loop->m_nScanId = static_cast<int>(m_Holes.size());
+        SetHostNormals(loop);
+        m_Holes.push_back(element);
+    }
+    return static_cast<int>(m_Holes.size());
+}
+
+int CQNLFillHole::FillHolesInPlace(CObjTriMesh* mesh)
+{
+    if (!mesh)
+        return -1;
+    ClearHoles();
+    m_MeshFunc.ClearSingleVertexConnections(mesh, mesh, 0);
+    FindUnmarkedHoles(mesh);
+    int built = 0;
+    int result = FillHolesParallel(built, 1);
+    if (result == 0 && built > 0) {
+        // The borders that stayed open are marked now; only holes the clearing opens are filled.
+        MarkBorderVertices(mesh);
+        const int triangles = mesh->GetNumTriangles();
+        m_MeshFunc.ClearSingleVertexConnections(mesh, mesh, 0);
+        if (mesh->GetNumTriangles() != triangles) {
+            ClearHoles();
+            FindUnmarkedHoles(mesh);
+            result = FillHolesParallel(built, 1);
+        }
+    }
+    mesh->BuildEdges();
+    mesh->BuildMeshGrid(mesh->GetAverageEdgeLength());
+    return result;
+}
 
 int CQNLFillHole::FindHoles(CObjTriMesh* mesh, float maxSize, bool sizeIsArea)
 {
@@ -50,14 +133,7 @@ int CQNLFillHole::FindHoles(CObjTriMesh* mesh, float maxSize, bool sizeIsArea)
         CObjPtCloud* boundary = m_Holes[i].m_pBoundary;
         boundary->SetGroupName(StrFormat("Boundary %d", static_cast<int>(i)));
         boundary->m_nScanId = static_cast<int>(i);
-        for (CQNLPt& p : boundary->m_Points) {
-            float n[3] = {0, 0, 0};
-            if (p.state >= 0 && p.state / 3 < mesh->GetNumTriangles())
-                mesh->CalcTriangleNormal(p.state / 3, n);
-            p.nx = n[0];
-            p.ny = n[1];
-            p.nz = n[2];
-        }
+        SetHostNormals(boundary);
     }
     return static_cast<int>(m_Holes.size());
 }
@@ -72,14 +148,14 @@ int CQNLFillHole::BuildPatch(CObjPtCloud* boundary, CObjTriMesh* patch)
     CQNLFillHole2 worker;
     worker.m_bSmoothingOnly = m_bSmoothingOnly;
     worker.m_fRefineFactor = m_fRefineFactor;
-    worker.SetContext(m_pHost, boundary, patch);
+    worker.SetPatchContext(m_pHost, boundary, patch);
     const int removed = worker.RemoveDegeneratedTriangles(patch);
     if (removed > 0) {
         patch->CalcBoundingBox();
         m_pMonitor->LogFormat("Removed %d / %d degenerated triangles\n", removed, patch->GetNumTriangles());
     }
-    const int result = worker.FairPatch();
-    worker.SetContext(nullptr, nullptr, nullptr);
+    const int result = worker.RefineAndFairPatch();
+    worker.SetPatchContext(nullptr, nullptr, nullptr);
     return result;
 }
 
@@ -95,29 +171,43 @@ int CQNLFillHole::FillHolesParallel(int& built, int merge)
     std::atomic<int> abort{0};
     std::atomic<int> count{0};
     const int holes = static_cast<int>(m_Holes.size());
-#pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(1, omp_get_max_threads()))
-    for (int i = holes - 1; i >= 0; --i) {
-        HoleElement& element = m_Holes[static_cast<size_t>(i)];
-        if (abort.load() != 0 || element.m_pPatch || !element.m_pBoundary
-            || element.m_pBoundary->GetNumPoints() >= kMaxParallelBoundaryPoints)
-            continue;
-        CObjTriMesh* patch = new CObjTriMesh;
-        try {
-            if (BuildPatch(element.m_pBoundary, patch) == 0) {
-                patch->SetDisplayMode(m_pHost->GetDisplayMode());
-                patch->m_nScanId = i == holes - 1 ? -2 : i;
-                element.m_pPatch = patch;
-                element.m_bMerged = false;
-                patch = nullptr;
-                ++count;
+    const int threads = std::max(1, omp_get_max_threads());
+    // With progress on, the holes go out in blocks of a few per thread, and between blocks the
+    // calling thread shows the share done and takes ESC; without it, in one block.
+    const int block = m_bTriangulationProgress ? 4 * threads : std::max(1, holes);
+    for (int end = holes - 1; end >= 0 && abort.load() == 0; end -= block) {
+        const int begin = std::max(0, end - block + 1);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
+        for (int i = end; i >= begin; --i) {
+            HoleElement& element = m_Holes[static_cast<size_t>(i)];
+            if (abort.load() != 0 || element.m_pPatch || !element.m_pBoundary
+                || element.m_pBoundary->GetNumPoints() >= kMaxParallelBoundaryPoints)
+                continue;
+            CObjTriMesh* patch = new CObjTriMesh;
+            try {
+                if (BuildPatch(element.m_pBoundary, patch) == 0) {
+                    patch->SetDisplayMode(m_pHost->GetDisplayMode());
+                    patch->m_nScanId = i == holes - 1 ? -2 : i;
+                    element.m_pPatch = patch;
+                    element.m_bMerged = false;
+                    patch = nullptr;
+                    ++count;
+                }
+            } catch (const CCancelException&) {
+                abort = 2;
+            } catch (...) {
+                abort = 3;
             }
-        } catch (const CCancelException&) {
-            abort = 2;
-        } catch (...) {
-            abort = 3;
+            delete patch;
         }
-        delete patch;
+        const int share = static_cast<int>(static_cast<long long>(holes - begin) * 1000 / holes);
+        if (m_bTriangulationProgress && QnlProgress().SetProgress(share)) {
+            int none = 0;
+            abort.compare_exchange_strong(none, 2);
+        }
     }
+    if (m_bTriangulationProgress)
+        QnlProgress().SetProgress(0);
     m_pMonitor->m_bEnabled = logging;
     built = count.load();
     if (abort.load() == 2) {

@@ -27,6 +27,16 @@ public:
     // points carry their host triangle's normal. Returns the number listed.
     using CQNLFillHole2::FindHoles;
     int FindHoles(CObjTriMesh* mesh, float maxSize, bool sizeIsArea);
+    // Fills mesh in place without a size limit, but only holes of which fewer than half the
+    // boundary points lie on vertices with a negative state (borders the caller marked to stay
+    // open). Single vertex connections are cleared first; holes the clearing after the filling
+    // opens are filled once more. 0, -2 cancelled, -1 failed.
+    int FillHolesInPlace(CObjTriMesh* mesh);
+    // Lists, in loop order and unmeasured (size -1), the holes of mesh that lie on fewer than
+    // half marked (negative state) vertices; boundary points carry their host triangle's normal.
+    int FindUnmarkedHoles(CObjTriMesh* mesh);
+    // Every point state := 0, then -1 for both ends of every open edge.
+    void MarkBorderVertices(CObjTriMesh* mesh);
     // Builds the patch of every listed hole without one and with fewer than 500 boundary
     // points, largest first, on all threads; merge 1 appends them to the host in list order.
     // built receives the number of patches. 0, -2 cancelled, -1 failed.
@@ -37,6 +47,9 @@ public:
 
     // Framework command "Fill Holes" (33279) on the selected meshes (meshops/commands/).
     void FillHolesCommand(const std::vector<CQNLObject*>& selection);
+
+    // Boundary point normals := the normal of the host triangle of their edge id.
+    void SetHostNormals(CObjPtCloud* boundary);
 
     // Handed to each hole's triangulation as its progress switch.
     bool m_bTriangulationProgress = false;

@@ -15,6 +15,7 @@
 // Use on one thread: find, fill (single holes or all up to an area), merge when the fills did
 // not merge, then destroy the object or clear the holes before the host is deleted.
 
+#include <string>
 #include <vector>
 
 #include "core/CQNLBase.h"
@@ -95,11 +96,11 @@ public:
     // ---- Working on a patch made elsewhere (CQNLFillHole2_Patch.cpp) --------------------------
 
     // Host, boundary and patch of the following calls (not owned).
-    void SetContext(CObjTriMesh* host, CObjPtCloud* boundary, CObjTriMesh* patch);
+    void SetPatchContext(CObjTriMesh* host, CObjPtCloud* boundary, CObjTriMesh* patch);
     // Refines the current patch to the host's edge length, smooths (flat rim or smoothing
     // only) or fairs its new points and updates its box, edges and normals; with a refinement
     // factor of 0 or less only the update. 0, or -1 on a refinement failure.
-    int FairPatch();
+    int RefineAndFairPatch();
     // Appends patch to the host: boundary points map to their host vertices, new points are
     // appended once, triangles carry the patch's scan id as flag. Null is skipped.
     void AppendPatch(CObjTriMesh* patch);
@@ -108,7 +109,75 @@ public:
     // True when the loop is the outline of one or two free triangles of mesh (no hole).
     bool IsIsland(CObjTriMesh* mesh, CObjPtCloud* loop);
 
+    // ---- Manual hole filling, step by step (CQNLFillHole2_Manual.cpp) -----------------------
+    // The manual tool works on one hole: its boundary polyline (the context) and the host. Bridges
+    // between two boundary points split the hole into sub-holes; the patch is triangulated,
+    // refined and faired in separate steps and finally merged into a copy of the host. The
+    // current patch belongs to the caller in this workflow (DeleteCurrentPatch ends it).
+
+    // Context polyline and host of the following steps (not owned).
+    void SetContext(CObjPtCloud* boundary, CObjTriMesh* host);
+    CObjTriMesh* GetCurrentPatch() { return m_pCurrentPatch; }
+    void DeleteCurrentPatch();
+    // Current patch := the best-weight triangulation of the boundary (no refinement, no
+    // fairing), with the host's display mode. 0, or -1 (no patch) when either is missing or
+    // the triangulation fails; the previous current patch is then left alone.
+    int TriangulateHole(CObjPtCloud* boundary, CObjTriMesh* host);
+    // 0 when a bridge from context point a to context point b is acceptable next to the bridges
+    // added so far (b on the same sub-hole as a, not running beside an existing bridge), -1 when
+    // not.
+    int BoundarySpan(const CQNLPt* a, const CQNLPt* b);
+    // Adds a bridge between context points a and b: its two endpoint indices and the corners of
+    // its two triangles, each running along a boundary edge against the host's orientation.
+    void AddBridge(const CQNLPt* a, const CQNLPt* b);
+    // Triangulates each of the B + 1 sub-holes the B bridges leave, merges the sub-patches and
+    // adds the bridge triangles into a new current patch. 0, or -1 (current patch unchanged)
+    // without context or host, with a context point without a host edge, or when a sub-hole
+    // cannot be triangulated.
+    int TriangulateHoleStage2();
+    // Appends the bridge triangles (six corners per bridge) to the patch: each corner becomes the
+    // last patch point on the same host vertex; a triangle with a corner not in the patch is
+    // skipped.
+    void AddBridgeTriangles(CObjTriMesh* patch, std::vector<const CQNLPt*> corners);
+    // Refines the current patch in place to factor x the host's average edge length, the host
+    // as reference. 0, or -1 without patch or host, or for a length of 0 or less.
+    int RefinePatch(float factor);
+    // Fairs the new points of the current patch (a solver failure is logged and keeps them).
+    // 0, or -1 without patch or host.
+    int FairPatch();
+    // target (an unchanged copy of the host) gets the current patch appended, with its edge
+    // list, normals and box rebuilt. The host is unchanged; the patch's states then hold host
+    // point indices, so it is not refined, faired or saved again.
+    void MergePatchIntoCopy(CObjTriMesh* target);
+
+    // ---- Hole patch files "*.pat" (CQNLFillHole2_PatchFile.cpp) ------------------------------
+    // Little-endian: stage (int32, 2 triangulated, 3 refined, 4 faired), then the mesh record
+    // of the patch (point and triangle counts, 32-byte points, 28-byte triangles, average and
+    // maximum edge length): 20 + 32 P + 28 T bytes. A file belongs to the host it was made for:
+    // its point states name that host's border edges.
+
+    // Asks for a file ("Patch für Holefill speichern") and writes the current patch with the
+    // stage. 0, or -1 when cancelled, without patch or when the file cannot be written.
+    int SavePatch(int stage);
+    // Asks for a file ("Patch für Holefill laden") and reads it as the new current patch (the
+    // previous one is not deleted) with its stage. 0, or -1 when cancelled or refused.
+    int LoadPatch(int& stage);
+    // The file operations behind them, without the dialog.
+    int WritePatchFile(const std::string& path, int stage);
+    // Refuses (-1, nothing changed, nothing sized from the file's counts before they are checked
+    // against its length) a file whose length is not 20 + 32 P + 28 T, a stage outside 2 .. 4,
+    // a triangle corner outside the points, a point state other than -1 or a border edge id of
+    // the host, and any file without a host set.
+    int ReadPatchFile(const std::string& path, int& stage);
+
 protected:
+    // Host vertex of a boundary point's edge id (vertex id mod 3 of host triangle id / 3), -1
+    // for an id outside the host.
+    int HostVertex(int edgeId) const;
+    // Smooths or fairs the new points of the refined current patch (flat rim or smoothing
+    // only: smoothing). 0, or -1.
+    int SmoothOrFairPatch();
+
     // ---- Patch construction (CQNLFillHole2_Patch.cpp) ----------------------------------------
 
     // Triangulates the current boundary into the current patch, refines, smooths or fairs it
@@ -154,6 +223,11 @@ protected:
     CObjTriMesh* m_pHost = nullptr;
     CObjPtCloud* m_pCurrentBoundary = nullptr;
     CObjTriMesh* m_pCurrentPatch = nullptr;
+    // The manual tool's hole boundary, its bridge endpoint indices (two per bridge, in the order
+    // added; sorted by TriangulateHoleStage2) and bridge triangle corners (six per bridge).
+    CObjPtCloud* m_pContext = nullptr;
+    std::vector<int> m_BridgeEnds;
+    std::vector<const CQNLPt*> m_BridgeCorners;
     // Triangulation tables, n x n row-major for a boundary of n points.
     std::vector<float> m_Dihedral;
     std::vector<float> m_Area;

@@ -5,19 +5,10 @@
 #include <exception>
 
 #include "meshops/fillhole/CQNLFillHole2.h"
-#include "meshops/fillhole/CQNLPatchRefiner.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
-
-// Host vertex of a rim point (vertex id mod 3 of triangle id / 3), -1 for no valid edge id.
-int HostVertex(const CObjTriMesh* host, int edgeId)
-{
-    if (edgeId < 0 || edgeId / 3 >= host->GetNumTriangles())
-        return -1;
-    return host->m_Triangles[static_cast<size_t>(edgeId / 3)].v[edgeId % 3];
-}
 
 // Room for extra more elements; a vector that must grow grows by half at least, so that holes
 // merged one by one do not copy the host's storage once per hole.
@@ -33,28 +24,33 @@ int CQNLFillHole2::BuildCurrentPatch()
 {
     if (TriangulateBestWeight() != 0)
         return -1;
-    return FairPatch();
+    return RefineAndFairPatch();
 }
 
-void CQNLFillHole2::SetContext(CObjTriMesh* host, CObjPtCloud* boundary, CObjTriMesh* patch)
+int CQNLFillHole2::HostVertex(int edgeId) const
+{
+    if (!m_pHost || edgeId < 0 || edgeId / 3 >= m_pHost->GetNumTriangles())
+        return -1;
+    return m_pHost->m_Triangles[static_cast<size_t>(edgeId / 3)].v[edgeId % 3];
+}
+
+void CQNLFillHole2::SetPatchContext(CObjTriMesh* host, CObjPtCloud* boundary, CObjTriMesh* patch)
 {
     m_pHost = host;
     m_pCurrentBoundary = boundary;
     m_pCurrentPatch = patch;
 }
 
-int CQNLFillHole2::FairPatch()
+int CQNLFillHole2::SmoothOrFairPatch()
 {
-    if (m_fRefineFactor > 0.0f) {
-        CQNLPatchRefiner refiner;
-        const float length = m_pHost->GetAverageEdgeLength() * m_fRefineFactor;
-        if (refiner.Subdivide(m_pCurrentPatch, m_pCurrentPatch, length, m_pHost) != 0)
-            return -1;
-        const bool flat = IsFlatBorder();
-        const int result = flat || m_bSmoothingOnly ? SmoothInnerVertices() : FairInnerVertices();
-        if (result < 0)
-            return -1;
-    }
+    const bool flat = IsFlatBorder();
+    return (flat || m_bSmoothingOnly ? SmoothInnerVertices() : FairInnerVertices()) < 0 ? -1 : 0;
+}
+
+int CQNLFillHole2::RefineAndFairPatch()
+{
+    if (m_fRefineFactor > 0.0f && (RefinePatch(m_fRefineFactor) != 0 || SmoothOrFairPatch() != 0))
+        return -1;
     m_pCurrentPatch->CalcBoundingBox();
     m_pCurrentPatch->BuildEdges();
     m_pCurrentPatch->CalcNormals();
@@ -90,7 +86,7 @@ int CQNLFillHole2::RemoveDegeneratedTriangles(CObjTriMesh* patch)
 {
     // Corners are compared by host vertex; new points (no edge id) count as distinct.
     auto key = [&](int point) {
-        const int host = HostVertex(m_pHost, patch->m_Points[static_cast<size_t>(point)].state);
+        const int host = HostVertex(patch->m_Points[static_cast<size_t>(point)].state);
         return host >= 0 ? host : -1 - point;
     };
     std::vector<CQNLMeshTri>& tris = patch->m_Triangles;
@@ -116,7 +112,7 @@ void CQNLFillHole2::AppendPatch(CObjTriMesh* patch)
     size_t fresh = 0;
     for (CQNLPt& p : patch->m_Points) {
         if (p.state >= 0)
-            p.state = HostVertex(m_pHost, p.state);
+            p.state = HostVertex(p.state);
         if (p.state < 0)
             ++fresh;
     }

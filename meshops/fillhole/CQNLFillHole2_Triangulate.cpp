@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/CQNLMonitor.h"
+#include "core/QnlMemoryFit.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -79,6 +80,11 @@ int CQNLFillHole2::TriangulateBestWeight()
     const int n = m_pCurrentBoundary ? m_pCurrentBoundary->GetNumPoints() : 0;
     if (n < 3 || !m_pCurrentPatch || !m_pHost)
         return -1;
+    // Three n x n tables: a boundary whose tables cannot be held is refused.
+    if (!QnlFitsInMemory(QnlSquareTableBytes(n, 12))) {
+        m_pMonitor->LogFormat("Border has %d points: too many to triangulate\n", n);
+        return -1;
+    }
     m_pMonitor->LogFormat("Border has %d points\n", n);
     const int timer = m_pMonitor->StartTimer();
 

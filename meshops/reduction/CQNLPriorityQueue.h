@@ -50,6 +50,9 @@ public:
     // The record with the smallest key (the earliest of equal keys at the top); null when empty.
     T* Top() const { return IsEmpty() ? nullptr : m_Entries[1].first; }
     double TopKey() const { return IsEmpty() ? -1.0 : m_Entries[1].second; }
+    // Drops every entry but the sentinel at once. The records' position fields are not
+    // touched: only for records that are discarded or reset by their owner afterwards.
+    void Clear() { m_Entries.resize(1); }
     // Room for n queued records.
     void Reserve(size_t n) { m_Entries.reserve(n + 1); }
     // The entries, sentinel first (read-only).

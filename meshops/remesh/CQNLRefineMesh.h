@@ -1,9 +1,13 @@
 #pragma once
-// Mesh refinement: every edge longer than a maximum length is divided into equal pieces and
-// each triangle is re-triangulated with its new edge points.
-//
-// Only the parallel edge division is offered so far (what the scan and geometry import need);
-// subdivision, edge relaxation and the refinement commands are not part of this class yet.
+// Mesh refinement, two ways:
+// - RefineParallel (CQNLRefineMesh.cpp): every edge longer than a maximum length is divided into
+//   equal pieces and each triangle is re-triangulated with its new edge points (scan and
+//   geometry import).
+// - Subdivide (CQNLRefineMesh_Subdivide.cpp): centroid splits with edge swaps that never move
+//   the surface and never split or swap a border edge (hole patches, connection strips).
+// The refinement commands are not part of this class yet.
+
+#include <vector>
 
 #include "core/CQNLBase.h"
 
@@ -23,4 +27,39 @@ public:
     // untouched. The result does not depend on the number of threads.
     int RefineParallel(CObjTriMesh* source, CObjTriMesh* destination, float maxEdgeLength,
                        unsigned char keepBorders);
+
+    // dst (may be src) becomes src refined so that no triangle keeps two edges longer than
+    // maxEdge: for up to 10 passes every triangle with two such edges is split at its centroid
+    // (next to a border edge only when the opposite corner stands off that edge by half its
+    // length), each pass followed by up to 10 sweeps of circumcircle swaps. Existing points keep
+    // index and state, new points get state -1. With a reference mesh, a point state of 0 or
+    // more names a half-edge of that mesh (a patch rim's host border edges) and no swap joins
+    // two such points, so a patch never bridges its own rim. Returns 0, or -1 (dst then the
+    // unrefined copy) when 0.789 x maxEdge is not above 0.
+    int Subdivide(CObjTriMesh* src, CObjTriMesh* dst, float maxEdge, CObjTriMesh* reference);
+
+private:
+    // Twin of every half-edge of the mesh from its edge topology (built when missing).
+    void BuildTwins(CObjTriMesh* mesh);
+    // Splits triangle t at its centroid into three and tries to swap its three old edges.
+    void SplitAtCentroid(int t);
+    // Swaps the diagonal of half-edge h with its twin's triangle when the circumcircle test
+    // asks for it and the swap creates no duplicate or rim-to-rim edge. True when swapped.
+    bool TrySwapEdge(int h);
+    // Tries the three edges of triangle t; returns the number of swaps.
+    int SwapTriangleEdges(int t);
+    // Passes of SwapTriangleEdges over all triangles until one changes nothing, repeats the
+    // previous pass's count or 10 passes ran; returns the number of passes.
+    int RelaxationLoop();
+    // True when vertices c and d are joined by an edge; start is a half-edge leaving c.
+    bool AreJoined(int start, int d);
+
+    int Vertex(int h) const;                    // start vertex of half-edge h
+    static int Next(int h) { return h - h % 3 + (h % 3 + 1) % 3; }
+    static int Prev(int h) { return h - h % 3 + (h % 3 + 2) % 3; }
+    void SetTwin(int h, int twin);
+
+    std::vector<int> m_Twins;
+    CObjTriMesh* m_pMesh = nullptr;
+    CObjTriMesh* m_pReference = nullptr;
 };

@@ -31,3 +31,28 @@ private:
     CQNLUserInterface* m_pOldUI;
     CQNLProgress* m_pOldProgress;
 };
+
+// A headless user interface on which ESC is seen once, at the pump call m_CancelAfterPumps
+// names, and not again: a command that goes on after a cancelled object sees no second ESC.
+class CEscOnceUI : public CHeadlessUserInterface {
+public:
+    bool PumpEventsCheckCancel() override
+    {
+        const bool esc = CHeadlessUserInterface::PumpEventsCheckCancel();
+        if (esc)
+            m_CancelAfterPumps = -1;
+        return esc;
+    }
+};
+
+// Installs a user interface for the life of the object; the one before comes back afterwards.
+class CInstalledUI {
+public:
+    explicit CInstalledUI(CQNLUserInterface& ui) : m_pOld(&QnlUI()) { SetQnlUI(&ui); }
+    ~CInstalledUI() { SetQnlUI(m_pOld); }
+    CInstalledUI(const CInstalledUI&) = delete;
+    CInstalledUI& operator=(const CInstalledUI&) = delete;
+
+private:
+    CQNLUserInterface* m_pOld;
+};

@@ -5,6 +5,8 @@
 
 #include "meshops/fillhole/CQNLFillHole.h"
 #include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/PunchedHoles.h"
+#include "tests/support/ScriptedEsc.h"
 #include "tools/CSingleParamInputDlg.h"
 
 namespace {
@@ -15,26 +17,8 @@ TEST_F(FillHolesCommand, FillsTheSelectedScanUpToTheTypedArea)
 {
     QNL_REQUIRE_SHARED_DATA();
     CObjTriMesh* scan = AddScan("lower_full_16k.stl", "Lower");
-    // A punched hole: the fan of a vertex two rings away from the open base.
-    std::map<std::pair<int, int>, int> uses;
-    for (const CQNLMeshTri& t : scan->m_Triangles)
-        for (int k = 0; k < 3; ++k)
-            ++uses[{std::min(t.v[k], t.v[(k + 1) % 3]), std::max(t.v[k], t.v[(k + 1) % 3])}];
-    std::vector<int> nearBorder(scan->GetNumPoints(), 0);
-    for (const auto& [edge, n] : uses)
-        if (n == 1)
-            nearBorder[edge.first] = nearBorder[edge.second] = 1;
-    for (const CQNLMeshTri& t : scan->m_Triangles)
-        if (nearBorder[t.v[0]] == 1 || nearBorder[t.v[1]] == 1 || nearBorder[t.v[2]] == 1)
-            for (int v : t.v)
-                nearBorder[v] = std::max(nearBorder[v], 2);
-    int centre = scan->GetNumPoints() / 2;
-    while (nearBorder[centre] != 0)
-        ++centre;
-    for (CQNLMeshTri& t : scan->m_Triangles)
-        t.flag = t.v[0] == centre || t.v[1] == centre || t.v[2] == centre ? -1 : 0;
-    scan->DeleteMarkedTriangles();
-    scan->CalcNormals();
+    // A punched hole: the fan of a vertex away from the open base.
+    PunchHoles(*scan, VerticesAwayFromBorder(*scan, 1, 2));
     CObjTriMesh copy = *scan;
     HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) {
         EXPECT_EQ(d.GetWindowText(), "Fill Holes Automated");
@@ -62,6 +46,43 @@ TEST_F(FillHolesCommand, FillsTheSelectedScanUpToTheTypedArea)
     CObjTriMesh* again = InGroup("Scan").front();
     RunOn(33279, {again});
     EXPECT_TRUE(InGroup("Holes filled").empty());
+}
+
+} // namespace
+
+namespace {
+
+// Answers the dialog with the value; ESC follows at the user interface's next pump.
+void AnswerThenEsc(const char* value, CEscOnceUI& ui)
+{
+    HeadlessDialogs().m_ModalScript.push_back([value, &ui](CQNLDialog& d) {
+        d.UserSetText(CSingleParamInputDlg::IDC_VALUE, value);
+        ui.m_CancelAfterPumps = ui.m_PumpCalls + 1;
+        d.UserClick(IDOK);
+    });
+}
+
+TEST_F(FillHolesCommand, EscSkipsTheRemainingMeshesAndTheManualToolIsNotOffered)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    CObjTriMesh* a = AddScan("upper_ios_100k.stl", "Upper");
+    CObjTriMesh* b = AddScan("lower_full_16k.stl", "Lower");
+    PunchHoles(*a, VerticesAwayFromBorder(*a, 20, 2));
+    PunchHoles(*b, VerticesAwayFromBorder(*b, 1, 2));
+    CEscOnceUI ui;
+    {
+        CInstalledUI installed(ui);
+        AnswerThenEsc("5", ui);
+        RunOn(33279, {a, b});
+    }
+    EXPECT_TRUE(InGroup("Holes filled").empty()) << "the first mesh was cancelled, the second skipped";
+    EXPECT_EQ(InGroup("Scan").size(), 2u);
+    EXPECT_TRUE(m_pLog->Has("Aborted!\n"));
+
+    // The manual hole-filling tool has no row yet: the dispatcher says so.
+    RunOn(33433, {a});
+    ASSERT_FALSE(HeadlessUI().m_Messages.empty());
+    EXPECT_EQ(HeadlessUI().m_Messages.back(), "Command 33433 is not available in this version.");
 }
 
 } // namespace

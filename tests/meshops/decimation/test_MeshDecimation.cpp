@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <omp.h>
 
@@ -11,26 +12,14 @@
 #include "objects/io/CQNLImportData.h"
 #include "meshops/decimation/CQNLMeshDecimation.h"
 #include "objects/CObjTriMesh.h"
+#include "tests/support/MeshDeviation.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/ScriptedEsc.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
-
-// Largest distance from the vertices of `from` to the surface of `to`.
-float MaxDeviation(const CObjTriMesh& from, CObjTriMesh& to)
-{
-    to.BuildMeshGrid(2.0f * to.GetAverageEdgeLength());
-    float worst = 0.0f;
-    for (const CQNLPt& p : from.m_Points) {
-        float s, t, d;
-        int code;
-        const CQNLMeshTri* found = to.GetMeshGrid()->FindClosestTriangle(&p.x, 5.0f, s, t, d, code, 0);
-        worst = std::max(worst, found ? std::fabs(d) : 5.0f);
-    }
-    return worst;
-}
-
 
 int Decimate(CObjTriMesh& source, CObjTriMesh& out, float tol, char keepBorder = 0, int iterations = 3,
              float length = -1.0f, unsigned char colour = 0)
@@ -183,4 +172,26 @@ TEST(MeshDecimation, RealScanSameOnAnyThreadCountWithinTolerance)
     // surface stays near the scan.
     EXPECT_LE(MaxDeviation(scan, one), tolerance * 1.01f);
     EXPECT_LE(MaxDeviation(one, scan), tolerance * 1.01f);
+}
+
+TEST(MeshDecimation, EscInPlaceLeavesTheMeshAndTheLogCountsTheChange)
+{
+    MeshTestApp();
+    CObjTriMesh sphere;
+    MakeIcosphere(sphere, 5, 5.0f);
+    CObjTriMesh mesh = sphere;
+    {
+        CScriptedEsc esc(1);
+        CQNLMeshDecimation decimation;
+        EXPECT_EQ(decimation.Decimate(&mesh, 0.02f, 0, 3, -1.0f, 0, &mesh), -2);
+    }
+    EXPECT_TRUE(SameMesh(mesh, sphere));
+    // In place the log still names the counts before and after.
+    CMonitorLogCapture log;
+    CQNLMeshDecimation decimation;
+    ASSERT_EQ(decimation.Decimate(&mesh, 0.02f, 0, 3, -1.0f, 0, &mesh), 0);
+    char line[200];
+    std::snprintf(line, sizeof line, "Tol=%f, reduced %d->%d pts, %d->%d tris", 0.02f, sphere.GetNumPoints(),
+                  mesh.GetNumPoints(), sphere.GetNumTriangles(), mesh.GetNumTriangles());
+    EXPECT_TRUE(log.Has(line)) << log.Text();
 }

@@ -3,32 +3,21 @@
 // on real scans, and the same result on any thread count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <omp.h>
 
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/fillhole/CQNLFillHole.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/PunchedHoles.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
-
-// Removes the triangles around the vertices nearest to each centre (their one-ring fans).
-void PunchHoles(CObjTriMesh& mesh, const std::vector<int>& centres)
-{
-    for (CQNLMeshTri& t : mesh.m_Triangles) {
-        t.flag = 0;
-        for (int c : centres)
-            if (t.v[0] == c || t.v[1] == c || t.v[2] == c)
-                t.flag = -1;
-    }
-    mesh.DeleteMarkedTriangles();
-    mesh.CalcNormals();
-}
-
 
 // Gives the tests the hole list.
 class Probe : public CQNLFillHole {
@@ -151,4 +140,67 @@ TEST(FillHole, RealScansAreClosedTheSameOnAnyThreadCount)
     EXPECT_EQ(after.open, original.open);
     EXPECT_LE(after.nonManifold, original.nonManifold);
     EXPECT_LE(after.inconsistent, original.inconsistent);
+}
+
+TEST(FillHole, InPlaceFillingLeavesMarkedBordersOpen)
+{
+    MeshTestApp();
+    CObjTriMesh sphere;
+    MakeIcosphere(sphere, 3, 10.0f);
+    // Hole A is punched and marked as a border that must stay open; hole B comes afterwards.
+    PunchHoles(sphere, {sphere.m_Triangles[10].v[0]});
+    sphere.UpdateEdges();
+    const int openA = CountEdges(sphere).open;
+    ASSERT_GT(openA, 0);
+    CQNLFillHole marker;
+    marker.MarkBorderVertices(&sphere);
+    int marked = 0;
+    for (const CQNLPt& p : sphere.m_Points)
+        marked += p.state == -1;
+    EXPECT_EQ(marked, openA) << "one loop: as many border vertices as open edges";
+    PunchHoles(sphere, {sphere.m_Triangles[600].v[1]});
+    sphere.UpdateEdges();
+    ASSERT_GT(CountEdges(sphere).open, openA);
+
+    CQNLFillHole probe;
+    EXPECT_EQ(probe.FindUnmarkedHoles(&sphere), 1);
+    CQNLFillHole filler;
+    ASSERT_EQ(filler.FillHolesInPlace(&sphere), 0);
+    const EdgeCensus e = CountEdges(sphere);
+    EXPECT_EQ(e.open, openA);
+    EXPECT_EQ(e.nonManifold, 0);
+    EXPECT_EQ(e.inconsistent, 0);
+}
+
+TEST(FillHole, PunchedIntraoralScanClosesWithoutCrossingPatches)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    MeshTestApp();
+    CObjTriMesh scan;
+    ASSERT_EQ(CQNLImportData(1).ReadSTL(SharedDataPath("dental/upper_ios_100k.stl"), &scan), 0);
+    // Edges of patches (triangles appended after the first `own`) that pierce the surface.
+    auto patchCrossings = [](CObjTriMesh& mesh, int own) {
+        CObjPtCloud crossings;
+        EXPECT_GE(CQNLMeshFunc().FindSelfIntersections(&mesh, &crossings), 0);
+        return std::count_if(crossings.m_Points.begin(), crossings.m_Points.end(),
+                             [own](const CQNLPt& p) { return p.state / 3 >= own; });
+    };
+    // The scan's own small holes, filled without punching, are the baseline: one of them lies
+    // in a knot of self-intersecting scan triangles.
+    CObjTriMesh base;
+    ASSERT_EQ(CQNLFillHole().FillHoles(&scan, &base, true, 10.0f, false), 0);
+    const EdgeCensus baseline = CountEdges(base);
+    const long baseCrossings = patchCrossings(base, scan.GetNumTriangles());
+
+    PunchHoles(scan, VerticesAwayFromBorder(scan, 3));
+    ASSERT_GT(CountEdges(scan).open, baseline.open);
+    const int triangles = scan.GetNumTriangles();
+    CObjTriMesh filled;
+    ASSERT_EQ(CQNLFillHole().FillHoles(&scan, &filled, true, 10.0f, false), 0);
+    const EdgeCensus after = CountEdges(filled);
+    EXPECT_EQ(after.open, baseline.open) << "the punched holes close, the open base stays";
+    EXPECT_EQ(after.nonManifold, baseline.nonManifold);
+    EXPECT_EQ(after.inconsistent, baseline.inconsistent);
+    ASSERT_GT(filled.GetNumTriangles(), triangles);
+    EXPECT_EQ(patchCrossings(filled, triangles), baseCrossings) << "a patch of a punched hole crosses the surface";
 }

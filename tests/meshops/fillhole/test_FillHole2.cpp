@@ -12,6 +12,7 @@
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/io/CQNLImportData.h"
+#include "tests/meshops/fillhole/HoleFixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/ScriptedEsc.h"
@@ -29,21 +30,6 @@ double TotalArea(const CObjTriMesh& mesh, int fromTriangle = 0)
         area += math.TriangleArea(&mesh.m_Points[t.v[0]].x, &mesh.m_Points[t.v[1]].x, &mesh.m_Points[t.v[2]].x);
     }
     return area;
-}
-
-// Removes the triangles the predicate selects (by centroid) and the points left unused.
-template <class Pred> void CutTriangles(CObjTriMesh& mesh, Pred select)
-{
-    for (CQNLMeshTri& t : mesh.m_Triangles) {
-        float c[3];
-        for (int i = 0; i < 3; ++i)
-            c[i] = ((&mesh.m_Points[t.v[0]].x)[i] + (&mesh.m_Points[t.v[1]].x)[i] + (&mesh.m_Points[t.v[2]].x)[i]) / 3.0f;
-        t.flag = select(c) ? -1 : 0;
-    }
-    mesh.DeleteMarkedTriangles();
-    mesh.RemoveNonTrianglePoints();
-    mesh.CalcBoundingBox();
-    mesh.CalcNormals();
 }
 
 // Cube [0, 1]^3 without its bottom face (z = 0): one four-point hole of area 1.

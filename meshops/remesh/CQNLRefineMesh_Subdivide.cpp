@@ -1,4 +1,10 @@
-#include "meshops/fillhole/CQNLPatchRefiner.h"
+// Subdivision of patches without moving their surface: every triangle with at least two edges
+// longer than a given length is split at its centroid, pass after pass, and after each pass edge
+// swaps (circumcircle test in the plane of the two triangles) restore well-shaped triangles.
+// Half-edge id 3t + k runs from corner k to corner (k + 1) mod 3 of triangle t; the twin table
+// gives for each the half-edge of the neighbouring triangle on the same edge, -1 when open.
+
+#include "meshops/remesh/CQNLRefineMesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,22 +23,19 @@ constexpr double kMaxReserve = 1 << 24;
 
 }  // namespace
 
-CQNLPatchRefiner::CQNLPatchRefiner() = default;
-CQNLPatchRefiner::~CQNLPatchRefiner() = default;
-
-int CQNLPatchRefiner::Vertex(int h) const
+int CQNLRefineMesh::Vertex(int h) const
 {
     return m_pMesh->m_Triangles[static_cast<size_t>(h / 3)].v[h % 3];
 }
 
-void CQNLPatchRefiner::SetTwin(int h, int twin)
+void CQNLRefineMesh::SetTwin(int h, int twin)
 {
     m_Twins[static_cast<size_t>(h)] = twin;
     if (twin >= 0)
         m_Twins[static_cast<size_t>(twin)] = h;
 }
 
-void CQNLPatchRefiner::BuildTwins(CObjTriMesh* mesh)
+void CQNLRefineMesh::BuildTwins(CObjTriMesh* mesh)
 {
     mesh->UpdateEdges();
     const CQNLMeshEdges* edges = mesh->GetEdges();
@@ -55,7 +58,7 @@ void CQNLPatchRefiner::BuildTwins(CObjTriMesh* mesh)
     }
 }
 
-bool CQNLPatchRefiner::AreJoined(int start, int d)
+bool CQNLRefineMesh::AreJoined(int start, int d)
 {
     // Forward round the fan of c: from c->x to the twin x->c, whose next half-edge leaves c.
     int h = start;
@@ -83,7 +86,7 @@ bool CQNLPatchRefiner::AreJoined(int start, int d)
     return false;
 }
 
-bool CQNLPatchRefiner::TrySwapEdge(int h)
+bool CQNLRefineMesh::TrySwapEdge(int h)
 {
     const int twin = m_Twins[static_cast<size_t>(h)];
     if (twin < 0)
@@ -139,7 +142,7 @@ bool CQNLPatchRefiner::TrySwapEdge(int h)
     return true;
 }
 
-int CQNLPatchRefiner::SwapTriangleEdges(int t)
+int CQNLRefineMesh::SwapTriangleEdges(int t)
 {
     const CQNLMeshTri start = m_pMesh->m_Triangles[static_cast<size_t>(t)];
     int other = -1;
@@ -166,7 +169,7 @@ int CQNLPatchRefiner::SwapTriangleEdges(int t)
     return swaps;
 }
 
-int CQNLPatchRefiner::RelaxationLoop()
+int CQNLRefineMesh::RelaxationLoop()
 {
     int previous = -1;
     int pass = 0;
@@ -183,7 +186,7 @@ int CQNLPatchRefiner::RelaxationLoop()
     return pass;
 }
 
-void CQNLPatchRefiner::SplitAtCentroid(int t)
+void CQNLRefineMesh::SplitAtCentroid(int t)
 {
     std::vector<CQNLPt>& pts = m_pMesh->m_Points;
     std::vector<CQNLMeshTri>& tris = m_pMesh->m_Triangles;
@@ -224,7 +227,7 @@ void CQNLPatchRefiner::SplitAtCentroid(int t)
     TrySwapEdge(3 * (T + 1));
 }
 
-int CQNLPatchRefiner::Subdivide(CObjTriMesh* src, CObjTriMesh* dst, float maxEdge, CObjTriMesh* reference)
+int CQNLRefineMesh::Subdivide(CObjTriMesh* src, CObjTriMesh* dst, float maxEdge, CObjTriMesh* reference)
 {
     const int timer = m_pMonitor->StartTimer();
     if (dst != src)

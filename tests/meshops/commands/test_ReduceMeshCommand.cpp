@@ -1,0 +1,93 @@
+// "Reduce Mesh" (33216) through the document's selection road: dialog 430 with its start values,
+// every selected mesh reduced to the same typed count in group "Reduced" equal to the direct
+// call, undo, Cancel, and ESC that drops the result of one mesh only.
+#include "tests/geometry/commands/MeshCommandFixture.h"
+
+#include "meshops/reduction/CQNLMeshReducer.h"
+#include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/ScriptedEsc.h"
+#include "tools/CReduceMeshDlg.h"
+
+namespace {
+
+using ReduceMeshCommand = MeshCommandFixture;
+
+// Answers dialog 430: checks its start for a first mesh of count triangles, types the target,
+// picks the placement and options, then OK. With a user interface, ESC comes at its next pump.
+void Answer(int count, const char* target, bool optimized, bool keep, CEscOnceUI* ui = nullptr)
+{
+    HeadlessDialogs().m_ModalScript.push_back([=](CQNLDialog& d) {
+        EXPECT_EQ(d.GetWindowText(), "Reduce Mesh");
+        EXPECT_EQ(d.GetDlgItemText(CReduceMeshDlg::IDC_OF_COUNT), "of " + std::to_string(count));
+        EXPECT_EQ(d.GetDlgItemText(CReduceMeshDlg::IDC_TRIANGLES), std::to_string(count / 4));
+        EXPECT_EQ(d.IsDlgButtonChecked(CReduceMeshDlg::IDC_EDGE_MIDPOINT), 1);
+        EXPECT_EQ(d.IsDlgButtonChecked(CReduceMeshDlg::IDC_OPTIMIZED_QEM), 0);
+        for (int id : {CReduceMeshDlg::IDC_REDUCE_BORDER, CReduceMeshDlg::IDC_SIZE_WEIGHTED, CReduceMeshDlg::IDC_KEEP_OLD_DATA})
+            EXPECT_EQ(d.IsDlgButtonChecked(id), 0) << id;
+        d.UserSetText(CReduceMeshDlg::IDC_TRIANGLES, target);
+        if (optimized)
+            d.UserClick(CReduceMeshDlg::IDC_OPTIMIZED_QEM);
+        if (keep)
+            d.UserClick(CReduceMeshDlg::IDC_KEEP_OLD_DATA);
+        if (ui)
+            ui->m_CancelAfterPumps = ui->m_PumpCalls + 1;
+        d.UserClick(IDOK);
+    });
+}
+
+TEST_F(ReduceMeshCommand, EveryMeshReducedToTheTypedCount)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    CObjTriMesh* a = AddScan("lower_full_16k.stl", "Lower");
+    CObjTriMesh* b = AddScan("upper_ios_100k.stl", "Upper");
+    CObjTriMesh copyA = *a, copyB = *b;
+    Answer(a->GetNumTriangles(), "3000", true, false);
+    RunOn(33216, {a, b});
+    const std::vector<CObjTriMesh*> results = InGroup("Reduced");
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(InGroup("Scan").empty()) << "the sources went into the undo step";
+    EXPECT_EQ(UndoText(), "Undo Reduce Mesh\tCtrl+Z");
+    EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
+    CObjTriMesh* sources[] = {&copyA, &copyB};
+    for (size_t i = 0; i < 2; ++i) {
+        CQNLMeshReducer reducer;
+        reducer.m_nPlacement = 1;
+        CObjTriMesh expected;
+        ASSERT_EQ(reducer.ReduceMesh(sources[i], &expected, 3000, 0, 0), 0);
+        EXPECT_TRUE(SameMesh(*results[i], expected)) << i;
+        EXPECT_LE(results[i]->GetNumTriangles(), 3000);
+        EXPECT_GE(results[i]->GetNumTriangles(), 2997);
+        EXPECT_EQ(results[i]->GetName(), i == 0 ? "Lower" : "Upper");
+        EXPECT_EQ(CountEdges(*results[i]).nonManifold, 0);
+    }
+    Doc().OnUndo();
+    EXPECT_EQ(InGroup("Scan").size(), 2u);
+    EXPECT_TRUE(InGroup("Reduced").empty());
+}
+
+TEST_F(ReduceMeshCommand, CancelChangesNothingAndEscDropsOneMeshOnly)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    CObjTriMesh* a = AddScan("upper_ios_100k.stl", "Upper");
+    CObjTriMesh* b = AddScan("lower_full_16k.stl", "Lower");
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDCANCEL); });
+    RunOn(33216, {a, b});
+    EXPECT_TRUE(InGroup("Reduced").empty());
+    EXPECT_EQ(UndoText().find("Reduce Mesh"), std::string::npos);
+
+    CEscOnceUI ui;
+    {
+        CInstalledUI installed(ui);
+        Answer(a->GetNumTriangles(), "2000", false, true, &ui);
+        RunOn(33216, {a, b});
+    }
+    const std::vector<CObjTriMesh*> results = InGroup("Reduced");
+    ASSERT_EQ(results.size(), 1u) << "the first mesh was cancelled, the second reduced";
+    EXPECT_EQ(results[0]->GetName(), "Lower");
+    EXPECT_LE(results[0]->GetNumTriangles(), 2000);
+    EXPECT_EQ(InGroup("Scan").size(), 2u) << "Keep old data";
+    EXPECT_TRUE(m_pLog->Has("Aborted!\n\n"));
+    EXPECT_TRUE(ui.m_Messages.empty()) << "no message box";
+}
+
+} // namespace
