@@ -1,15 +1,15 @@
 // Mesh Booleans: the union of two overlapping closed spheres of 200 k triangles each, and the
 // difference of a closed element (a capsule across the teeth) minus the 1.6 M-triangle scan
-// (/tmp/upper_1m6.stl, made by ../shared/tools/make-bench-scan when missing; its base stays
-// open: one closed input is enough, and the element lies away from the border). The set-up
-// checks once that each result is closed and two-manifold; the timed loop runs the whole
-// Boolean. Threads: OMP_NUM_THREADS (set 1 for the one-thread figure).
+// (/tmp/upper_1m6.stl, made by ../shared/tools/make-bench-scan when missing), closed by a cap
+// over each of its boundary loops (the open base and the few holes). The set-up checks once
+// that each result passes the mesh checks (no open edge, multi-edge, single-vertex
+// connection, inconsistent normal or degenerate triangle) and adds no self-crossing; the
+// timed loop runs the whole Boolean. Threads: OMP_NUM_THREADS (set 1 for the one-thread
+// figure).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <utility>
 
 #include "bench/BenchScan.h"
 #include "geometry/CQNLMeshEdges.h"
@@ -17,6 +17,8 @@
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "meshops/intersection/CQNLBoole.h"
+#include "tests/meshops/intersection/BooleChecks.h"
+#include "tests/support/ScanClosing.h"
 
 namespace {
 
@@ -61,34 +63,17 @@ void MakeUvSphere(CObjTriMesh& m, float radius, const float* c, int rings, int s
     m.CalcNormals();
 }
 
-// Open edges and edges of more than two triangles of a result.
-std::pair<int, int> EdgeDefects(const CObjTriMesh& m)
-{
-    std::map<std::pair<int, int>, int> uses;
-    for (const CQNLMeshTri& t : m.m_Triangles)
-        for (int k = 0; k < 3; ++k) {
-            const int a = t.v[k], b = t.v[(k + 1) % 3];
-            ++uses[{std::min(a, b), std::max(a, b)}];
-        }
-    int open = 0, multi = 0;
-    for (const auto& [e, n] : uses) {
-        open += n == 1;
-        multi += n > 2;
-    }
-    return {open, multi};
-}
-
-void RunBoolean(benchmark::State& state, CObjTriMesh* a, CObjTriMesh* b, int op, int expectedOpen)
+void RunBoolean(benchmark::State& state, CObjTriMesh* a, CObjTriMesh* b, int op)
 {
     {
         CQNLBoole boole;
-        boole.m_nTries = getenv("TRIES") ? atoi(getenv("TRIES")) : 10;
         CObjTriMesh result;
         const int rc = boole.Run(a, b, op, &result);
-        const auto [open, multi] = EdgeDefects(result);
-        std::fprintf(stderr, "result %d: %d triangles, %d open edges (expected %d), %d multi-edges\n", rc,
-                     result.GetNumTriangles(), open, expectedOpen, multi);
-        if (rc != 0 || open != expectedOpen || multi != 0) {
+        const BooleCheckReport report = CheckBooleResult(result);
+        const int crossings = rc == 0 ? SelfCrossings(result) : -1;
+        std::fprintf(stderr, "result %d: %d triangles, %s, %d self-crossings\n", rc, result.GetNumTriangles(),
+                     report.Text().c_str(), crossings);
+        if (rc != 0 || !report.AllNone() || crossings != 0) {
             state.SkipWithError("the Boolean result is not as expected");
             return;
         }
@@ -109,7 +94,7 @@ void BM_UnionOfSpheres200k(benchmark::State& state)
         MakeUvSphere(b, 0.9f, cb, 250, 400);
     }
     state.counters["triangles"] = a.GetNumTriangles();
-    RunBoolean(state, &a, &b, 1, 0);
+    RunBoolean(state, &a, &b, 1);
 }
 BENCHMARK(BM_UnionOfSpheres200k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -123,7 +108,7 @@ void BM_ElementMinusScan1m6(benchmark::State& state)
     }
     if (capsule.GetNumTriangles() == 0) {
         // Across the highest teeth (the scan's occlusal side faces +y), at least 5 mm from the
-        // scan's borders.
+        // scan's borders, which are then capped.
         scan->UpdateEdges();
         CObjPtCloud border;
         for (int t = 0; t < scan->GetNumTriangles(); ++t)
@@ -143,9 +128,11 @@ void BM_ElementMinusScan1m6(benchmark::State& state)
         const float start[3] = {T.x - 6.0f, T.y - 0.8f, T.z - 1.0f}, end[3] = {T.x + 6.0f, T.y - 0.8f, T.z + 1.0f};
         CQNLMeshFunc func;
         func.MakeTubeMesh(start, end, 1.5f, &capsule);
+        CloseScanWithCaps(*scan);
+        scan->UpdateEdges();
     }
     state.counters["triangles"] = scan->GetNumTriangles();
-    RunBoolean(state, &capsule, scan.get(), 3, 0);
+    RunBoolean(state, &capsule, scan.get(), 3);
 }
 BENCHMARK(BM_ElementMinusScan1m6)->Unit(benchmark::kMillisecond)->Iterations(3);
 

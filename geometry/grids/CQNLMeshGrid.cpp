@@ -33,11 +33,24 @@ int CountCubes(float extent, float size)
 
 CQNLMeshGrid::CQNLMeshGrid(CObjTriMesh* pMesh, float cubeSize) : m_pMesh(pMesh)
 {
+    SetUpBox(cubeSize);
+    BuildParallel();
+}
+
+CQNLMeshGrid::CQNLMeshGrid(CObjTriMesh* pMesh, float cubeSize, const std::vector<unsigned char>& keep)
+    : m_pMesh(pMesh)
+{
+    SetUpBox(cubeSize);
+    BuildParallel(&keep);
+}
+
+void CQNLMeshGrid::SetUpBox(float cubeSize)
+{
     if (!(cubeSize > 0.0f) || !std::isfinite(cubeSize))
         cubeSize = 1.0f;
     m_fCubeSize = cubeSize;
     float b[6];
-    pMesh->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+    m_pMesh->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
     const float margin = 0.001f * cubeSize;
     for (int a = 0; a < 3; ++a) {
         m_Box[2 * a] = b[2 * a] - margin;
@@ -45,7 +58,6 @@ CQNLMeshGrid::CQNLMeshGrid(CObjTriMesh* pMesh, float cubeSize) : m_pMesh(pMesh)
         m_n[a] = CountCubes(m_Box[2 * a + 1] - m_Box[2 * a], cubeSize);
     }
     m_TriScratch.reserve(1000);
-    BuildParallel();
 }
 
 CQNLMeshGrid::~CQNLMeshGrid() = default;
@@ -201,9 +213,12 @@ void CQNLMeshGrid::SetCubeBounds(int nThreads)
     }
 }
 
-void CQNLMeshGrid::BuildParallel()
+void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
 {
     const int m = static_cast<int>(m_pMesh->m_Triangles.size());
+    if (keep && keep->size() != static_cast<size_t>(m))
+        keep = nullptr; // a mask of another mesh: the whole grid
+    // Triangles left out count as inserted.
     std::vector<int> overlaps(m, 0);
     int error = 0;
     long long total = 0;
@@ -231,6 +246,10 @@ void CQNLMeshGrid::BuildParallel()
             failed = error;
             if (failed)
                 continue;
+            if (keep && !(*keep)[static_cast<size_t>(t)]) {
+                overlaps[t] = -1;
+                continue;
+            }
             try {
                 int lo[3], hi[3];
                 if (!CubeRangeOfTriangle(t, lo, hi))

@@ -43,6 +43,11 @@ public:
     // by 0.001 x cube size on every side. A cube size of 0 or less (or not finite) becomes 1.
     // The mesh must outlive the grid and keep its triangles and points unchanged.
     CQNLMeshGrid(CObjTriMesh* pMesh, float cubeSize);
+    // As above over the triangles t with keep[t] != 0 only (keep holds one entry per
+    // triangle): box, cube size and the cubes of every kept triangle are those of the whole
+    // grid, so a query whose answer can only contain kept triangles answers exactly as the
+    // whole grid would, at the cost of building a part of it.
+    CQNLMeshGrid(CObjTriMesh* pMesh, float cubeSize, const std::vector<unsigned char>& keep);
     ~CQNLMeshGrid() override;
 
     // The cube size the grid was built with (after the replacement of a size <= 0).
@@ -157,7 +162,10 @@ private:
         uint64_t mask = 0;
     };
 
-    void BuildParallel();
+    // keep: null for every triangle, else one entry per triangle (0 leaves it out).
+    void BuildParallel(const std::vector<unsigned char>* keep = nullptr);
+    // Box and cube counts from the mesh's bounding box.
+    void SetUpBox(float cubeSize);
     // Per axis the cubes a triangle's corners span, clamped to the grid; false for a
     // triangle with a non-finite corner.
     bool CubeRangeOfTriangle(int tri, int* lo, int* hi) const;

@@ -41,15 +41,21 @@ void CQNLFillHole::MarkBorderVertices(CObjTriMesh* mesh)
             }
 }
 
-int CQNLFillHole::FindUnmarkedHoles(CObjTriMesh* mesh)
+std::vector<CObjPtCloud*> CQNLFillHole::TakeHost(CObjTriMesh* mesh)
 {
     ClearHoles();
     m_pHost = mesh;
-    if (!mesh)
-        return 0;
-    mesh->UpdateEdges();
     std::vector<CObjPtCloud*> loops;
+    if (!mesh)
+        return loops;
+    mesh->UpdateEdges();
     CQNLMeshBoundaries().GetBoundaries(mesh, loops);
+    return loops;
+}
+
+int CQNLFillHole::FindUnmarkedHoles(CObjTriMesh* mesh)
+{
+    const std::vector<CObjPtCloud*> loops = TakeHost(mesh);
     for (CObjPtCloud* loop : loops) {
         // A loop that lies half or more on marked vertices is a border that must stay open.
         int marked = 0;
@@ -97,13 +103,7 @@ int CQNLFillHole::FillHolesInPlace(CObjTriMesh* mesh)
 
 int CQNLFillHole::FindHoles(CObjTriMesh* mesh, float maxSize, bool sizeIsArea)
 {
-    ClearHoles();
-    m_pHost = mesh;
-    if (!mesh)
-        return 0;
-    mesh->UpdateEdges();
-    std::vector<CObjPtCloud*> loops;
-    CQNLMeshBoundaries().GetBoundaries(mesh, loops);
+    const std::vector<CObjPtCloud*> loops = TakeHost(mesh);
     const int loopCount = static_cast<int>(loops.size());
 
     int islands = 0, tooLarge = 0;

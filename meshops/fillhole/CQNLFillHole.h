@@ -48,6 +48,9 @@ public:
     // Framework command "Fill Holes" (33279) on the selected meshes (meshops/commands/).
     void FillHolesCommand(const std::vector<CQNLObject*>& selection);
 
+    // Empties the hole list, takes mesh as host (its edge list built) and returns its boundary
+    // loops (none for a null mesh); the caller owns them.
+    std::vector<CObjPtCloud*> TakeHost(CObjTriMesh* mesh);
     // Boundary point normals := the normal of the host triangle of their edge id.
     void SetHostNormals(CObjPtCloud* boundary);
 

@@ -183,6 +183,9 @@ protected:
     // Triangulates the current boundary into the current patch, refines, smooths or fairs it
     // and updates its box, edges and normals. 0, or -1 on a refinement failure.
     int BuildCurrentPatch();
+    // Current patch := a new patch of the current boundary with the host's display mode:
+    // triangulated, and refined and faired when asked. Null (no current patch) on failure.
+    CObjTriMesh* NewCurrentPatch(bool refineAndFair);
     // New patch for boundary element index (display mode, scan id), stored in the element.
     // 0, or -1 with no patch left behind.
     int BuildElementPatch(int index);

@@ -43,21 +43,7 @@ int CQNLFillHole2::TriangulateHole(CObjPtCloud* boundary, CObjTriMesh* host)
     m_pCurrentBoundary = boundary;
     m_pHost = host;
     host->UpdateEdges();
-    auto* patch = new CObjTriMesh;
-    m_pCurrentPatch = patch;
-    int result = -1;
-    try {
-        result = TriangulateBestWeight();
-    } catch (const std::exception&) {
-        result = -1;
-    }
-    if (result != 0) {
-        delete patch;
-        m_pCurrentPatch = nullptr;
-        return -1;
-    }
-    patch->SetDisplayMode(host->GetDisplayMode());
-    return 0;
+    return NewCurrentPatch(false) ? 0 : -1;
 }
 
 int CQNLFillHole2::BoundarySpan(const CQNLPt* a, const CQNLPt* b)

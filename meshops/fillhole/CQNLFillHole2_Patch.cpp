@@ -57,14 +57,13 @@ int CQNLFillHole2::RefineAndFairPatch()
     return 0;
 }
 
-int CQNLFillHole2::BuildElementPatch(int index)
+CObjTriMesh* CQNLFillHole2::NewCurrentPatch(bool refineAndFair)
 {
-    HoleElement& element = m_Holes[static_cast<size_t>(index)];
     CObjTriMesh* patch = new CObjTriMesh;
     m_pCurrentPatch = patch;
     int result = -1;
     try {
-        result = BuildCurrentPatch();
+        result = refineAndFair ? BuildCurrentPatch() : TriangulateBestWeight();
     } catch (const std::exception&) {
         // Out of memory or a failure inside the solver: the hole stays open.
         result = -1;
@@ -72,9 +71,18 @@ int CQNLFillHole2::BuildElementPatch(int index)
     if (result != 0) {
         delete patch;
         m_pCurrentPatch = nullptr;
-        return -1;
+        return nullptr;
     }
     patch->SetDisplayMode(m_pHost->GetDisplayMode());
+    return patch;
+}
+
+int CQNLFillHole2::BuildElementPatch(int index)
+{
+    HoleElement& element = m_Holes[static_cast<size_t>(index)];
+    CObjTriMesh* patch = NewCurrentPatch(true);
+    if (!patch)
+        return -1;
     patch->m_nScanId = index == static_cast<int>(m_Holes.size()) - 1 ? -2 : index;
     delete element.m_pPatch;
     element.m_pPatch = patch;

@@ -35,6 +35,135 @@ std::vector<size_t> Blocks(size_t n, int threads)
 
 } // namespace
 
+std::vector<unsigned char> CQNLIntersection::TriangleMask(const CObjTriMesh& mesh,
+                                                          const std::function<bool(const float*, const float*, const float*)>& keep)
+{
+    const int n = mesh.GetNumTriangles();
+    std::vector<unsigned char> mask(static_cast<size_t>(n), 0);
+    const int threads = CObjTriMesh::ThreadCount(static_cast<size_t>(n));
+#pragma omp parallel for num_threads(threads) schedule(static)
+    for (int t = 0; t < n; ++t) {
+        const CQNLMeshTri& T = mesh.m_Triangles[static_cast<size_t>(t)];
+        mask[static_cast<size_t>(t)] = keep(&mesh.m_Points[static_cast<size_t>(T.v[0])].x, &mesh.m_Points[static_cast<size_t>(T.v[1])].x,
+                                            &mesh.m_Points[static_cast<size_t>(T.v[2])].x)
+                                           ? 1
+                                           : 0;
+    }
+    return mask;
+}
+
+std::vector<unsigned char> CQNLIntersection::NearSurfaceMask(const CObjTriMesh& M, const CObjTriMesh& O, float cell)
+{
+    const int n = M.GetNumTriangles();
+    std::vector<unsigned char> keep(static_cast<size_t>(n), 0);
+    auto pointBox = [](const CObjTriMesh& mesh, float* b) {
+        b[0] = b[2] = b[4] = INFINITY;
+        b[1] = b[3] = b[5] = -INFINITY;
+        for (const CQNLPt& p : mesh.m_Points) {
+            const float c[3] = {p.x, p.y, p.z};
+            for (int a = 0; a < 3; ++a) {
+                b[2 * a] = std::min(b[2 * a], c[a]);
+                b[2 * a + 1] = std::max(b[2 * a + 1], c[a]);
+            }
+        }
+    };
+    // The bitmap covers the common part of both boxes, widened by two cells.
+    float bm[6], bo[6], box[6];
+    pointBox(M, bm);
+    pointBox(O, bo);
+    long long count = 1;
+    int dims[3];
+    for (int a = 0; a < 3; ++a) {
+        box[2 * a] = std::max(bm[2 * a], bo[2 * a]) - 2 * cell;
+        box[2 * a + 1] = std::min(bm[2 * a + 1], bo[2 * a + 1]) + 2 * cell;
+        if (!(box[2 * a] <= box[2 * a + 1]))
+            return keep; // apart (or not finite): nothing comes near
+    }
+    for (;;) {
+        count = 1;
+        for (int a = 0; a < 3; ++a) {
+            dims[a] = static_cast<int>(std::min(1e6f, std::ceil((box[2 * a + 1] - box[2 * a]) / cell))) + 1;
+            count *= dims[a];
+        }
+        if (count <= (1 << 24))
+            break;
+        cell *= 2.0f;
+    }
+    std::vector<unsigned char> marked(static_cast<size_t>(count), 0);
+    // Cell range of a triangle's box, widened by `grow` cells and clamped; false when it lies
+    // outside the bitmap.
+    auto range = [&](const float* A, const float* B, const float* C, int grow, int* lo, int* hi) {
+        for (int a = 0; a < 3; ++a) {
+            const float mn = std::min({A[a], B[a], C[a]}), mx = std::max({A[a], B[a], C[a]});
+            if (!(mx >= box[2 * a] && mn <= box[2 * a + 1]))
+                return false;
+            lo[a] = std::max(0, static_cast<int>(std::floor((mn - box[2 * a]) / cell)) - grow);
+            hi[a] = std::min(dims[a] - 1, static_cast<int>(std::floor((mx - box[2 * a]) / cell)) + grow);
+        }
+        return true;
+    };
+    auto corner = [](const CObjTriMesh& mesh, const CQNLMeshTri& T, int k) {
+        return &mesh.m_Points[static_cast<size_t>(T.v[k])].x;
+    };
+    for (const CQNLMeshTri& T : O.m_Triangles) {
+        int lo[3], hi[3];
+        if (!range(corner(O, T, 0), corner(O, T, 1), corner(O, T, 2), 1, lo, hi))
+            continue;
+        for (int i = lo[0]; i <= hi[0]; ++i)
+            for (int j = lo[1]; j <= hi[1]; ++j)
+                for (int k = lo[2]; k <= hi[2]; ++k)
+                    marked[(static_cast<size_t>(i) * dims[1] + j) * dims[2] + k] = 1;
+    }
+    const int threads = CObjTriMesh::ThreadCount(static_cast<size_t>(n));
+#pragma omp parallel for num_threads(threads) schedule(static)
+    for (int t = 0; t < n; ++t) {
+        const CQNLMeshTri& T = M.m_Triangles[static_cast<size_t>(t)];
+        int lo[3], hi[3];
+        if (!range(corner(M, T, 0), corner(M, T, 1), corner(M, T, 2), 0, lo, hi))
+            continue;
+        bool near = false;
+        for (int i = lo[0]; i <= hi[0] && !near; ++i)
+            for (int j = lo[1]; j <= hi[1] && !near; ++j)
+                for (int k = lo[2]; k <= hi[2] && !near; ++k)
+                    near = marked[(static_cast<size_t>(i) * dims[1] + j) * dims[2] + k] != 0;
+        keep[static_cast<size_t>(t)] = near ? 1 : 0;
+    }
+    return keep;
+}
+
+CQNLMeshGrid* CQNLIntersection::SearchGrid(int m)
+{
+    CObjTriMesh& M = m_Mesh[m];
+    const float size = M.GetAverageEdgeLength();
+    std::unique_ptr<CQNLMeshGrid>& grid = m_pSearchGrid[m];
+    // An existing grid of nearly the cube size serves, as the mesh's own grid would.
+    if (grid && std::fabs(grid->GetCubeSize() - size) <= 0.001f)
+        return grid.get();
+    grid = std::make_unique<CQNLMeshGrid>(&M, size, NearMask(m));
+    return grid.get();
+}
+
+const std::vector<unsigned char>& CQNLIntersection::NearMask(int m)
+{
+    std::vector<unsigned char>& mask = m_NearMask[m];
+    if (mask.size() != m_Mesh[m].m_Triangles.size()) {
+        // A query of the crossing search or of the separation looks at a point on the other
+        // mesh's surface or within 0.001 of it, and the other mesh moves by at most 0.0003
+        // while the mask serves (the separation); cells of two average edges and at least
+        // 0.02 reach far beyond.
+        const float size = m_Mesh[m].GetAverageEdgeLength();
+        const float cell = std::max(2.0f * (size > 0 && std::isfinite(size) ? size : 1.0f), 0.02f);
+        mask = NearSurfaceMask(m_Mesh[m], m_Mesh[1 - m], cell);
+    }
+    return mask;
+}
+
+void CQNLIntersection::DropSearchGrid(int m)
+{
+    m_pSearchGrid[m].reset();
+    m_NearMask[m].clear();
+}
+
 CQNLIntersection::CQNLIntersection() = default;
 
 CQNLIntersection::~CQNLIntersection() = default;
@@ -62,6 +191,8 @@ void CQNLIntersection::SetMeshes(const CObjTriMesh* a, const CObjTriMesh* b, COb
     m_WorkPoints.clear();
     m_WorkIndices.clear();
     m_nVertexHitRounds = 0;
+    DropSearchGrid(0);
+    DropSearchGrid(1);
 }
 
 int CQNLIntersection::Intersect()
@@ -84,20 +215,28 @@ void CQNLIntersection::SeparateTouchingVertices()
     for (int pass = 0; pass < 2; ++pass) {
         CObjTriMesh& M = m_Mesh[pass];
         CObjTriMesh& O = m_Mesh[1 - pass];
-        O.UpdateMeshGrid(O.GetAverageEdgeLength());
+        const CQNLMeshGrid* grid = SearchGrid(1 - pass);
         O.UpdateEdges();
         M.UpdateEdges();
-        CQNLMeshGrid* grid = O.GetMeshGrid();
         const int n = M.GetNumPoints();
         // The nearest triangle of O does not depend on the moves in M, so it is searched for
         // every vertex in parallel; the moves, which read the neighbours' current positions,
         // follow in index order.
         std::vector<int> nearest(static_cast<size_t>(n), -1);
         std::vector<float> st(2 * static_cast<size_t>(n), 0.0f);
+        // Only the vertices of triangles near the other mesh can lie within 0.0001 of it.
+        std::vector<unsigned char> close(static_cast<size_t>(n), 0);
+        const std::vector<unsigned char>& near = NearMask(pass);
+        for (size_t t = 0; t < M.m_Triangles.size(); ++t)
+            if (near[t])
+                for (int v : M.m_Triangles[t].v)
+                    close[static_cast<size_t>(v)] = 1;
         if (grid && O.GetNumTriangles() > 0) {
             const int threads = CObjTriMesh::ThreadCount(static_cast<size_t>(n));
 #pragma omp parallel for num_threads(threads) schedule(static)
             for (int v = 0; v < n; ++v) {
+                if (!close[static_cast<size_t>(v)])
+                    continue;
                 const CQNLPt& p = M.m_Points[static_cast<size_t>(v)];
                 const float P[3] = {p.x, p.y, p.z};
                 float s = 0, t = 0, d = 0;
@@ -150,6 +289,7 @@ void CQNLIntersection::SeparateTouchingVertices()
         if (changed > 0) {
             M.CalcBoundingBox();
             M.DeleteMeshGrid();
+            DropSearchGrid(pass);
             M.CalcAvgEdgeLength();
             M.CalcMaxEdgeLength();
             M.InvalidateDisplayList();
@@ -164,7 +304,9 @@ void CQNLIntersection::CollectCrossings(int m, std::vector<CQNLIsecPoint>& out, 
     CObjTriMesh& A = m_Mesh[m];
     CObjTriMesh& B = m_Mesh[1 - m];
     const CQNLMeshEdges* edges = A.GetEdges();
-    const CQNLMeshGrid* grid = B.GetMeshGrid();
+    const CQNLMeshGrid* grid = SearchGrid(1 - m);
+    // A triangle far from the other mesh has no edge that crosses it.
+    const std::vector<unsigned char>& near = NearMask(m);
     const size_t nt = A.m_Triangles.size();
     const int threads = CObjTriMesh::ThreadCount(nt);
     const std::vector<size_t> bounds = Blocks(nt, threads);
@@ -178,6 +320,8 @@ void CQNLIntersection::CollectCrossings(int m, std::vector<CQNLIsecPoint>& out, 
         std::vector<float> pts;
         std::vector<CQNLIsecPoint>& mine = found[static_cast<size_t>(id)];
         for (size_t t = bounds[static_cast<size_t>(id)]; t < bounds[static_cast<size_t>(id) + 1]; ++t) {
+            if (!near[t])
+                continue;
             const CQNLMeshTri& T = A.m_Triangles[t];
             for (int k = 0; k < 3; ++k) {
                 int a = T.v[k], b = T.v[(k + 1) % 3];
@@ -235,7 +379,7 @@ int CQNLIntersection::CalcIntersectionPoints()
     for (int m = 0; m < 2; ++m) {
         t = m_pMonitor->StartTimer();
         const float res = m_Mesh[m].GetAverageEdgeLength();
-        m_Mesh[m].UpdateMeshGrid(res);
+        SearchGrid(m);
         m_pMonitor->LogElapsed(t, m == 0 ? "Grid1" : "Grid2");
         m_pMonitor->LogFormat(m == 0 ? "grid1 res = %f\n" : "grid2 res = %f\n", res);
     }
@@ -290,6 +434,8 @@ int CQNLIntersection::ResolveVertexHits()
         M.CalcBoundingBox();
         M.m_bCenterValid = false;
         M.DeleteMeshGrid();
+        DropSearchGrid(0);
+        DropSearchGrid(1);
         M.InvalidateDisplayList();
         m_PointMap.clear();
         m_Points.clear();

@@ -21,16 +21,24 @@
 // Sources by topic: CQNLIntersection.cpp (set-up, points, degenerate hits),
 // CQNLIntersection_Curves.cpp, CQNLIntersection_Retriangulate.cpp, CQNLIntersection_Split.cpp,
 // CQNLIntersection_Assemble.cpp.
-// Concurrency: one object serves one caller; the crossing searches and the vertex separation
-// use OpenMP internally with results independent of the thread count.
+// Concurrency: one object serves one caller; the crossing searches, the vertex separation and
+// the ray tests use OpenMP internally with results independent of the thread count.
+// Search grids: the crossing searches and the vertex separation look up the other mesh in a
+// grid of its own over only the triangles that come near this mesh's surface, and the ray tests
+// in one over the triangles near the rays; such a grid answers these queries exactly as a
+// grid over the whole mesh would, and the work meshes' own grids are not built.
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
 #include "core/CQNLBase.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+
+class CQNLMeshGrid;
 
 // Position of an intersection point on the triangle it crosses.
 enum EQnlFootPoint : unsigned char {
@@ -182,6 +190,24 @@ protected:
     void RetestEdge(const CQNLIsecPoint& record);
     // Lines that must reach the log even when logging is off.
     void LogAlways(const char* text);
+    // The search grid of work mesh m (cube size: its average edge length) over the triangles
+    // that come within reach of the other work mesh's surface, built when missing; queries of
+    // segments and points on or near the other mesh answer as on the whole grid.
+    CQNLMeshGrid* SearchGrid(int m);
+    // Drops the search grid of mesh m and its mask (its mesh changed).
+    void DropSearchGrid(int m);
+    // NearSurfaceMask of work mesh m against the other work mesh (the triangles its search grid
+    // holds), computed when missing. A triangle left out holds no point within 0.02 of the
+    // other mesh, so none of its edges crosses it and none of its vertices touches it.
+    const std::vector<unsigned char>& NearMask(int m);
+    // One flag per triangle of M: whether its box touches a cell (of the size) next to the
+    // box of a triangle of O, so that every point within a cell of O's surface is covered.
+    static std::vector<unsigned char> NearSurfaceMask(const CObjTriMesh& M, const CObjTriMesh& O, float cell);
+    // One flag per triangle of the mesh: keep(corner A, B, C) (parallel).
+    static std::vector<unsigned char> TriangleMask(const CObjTriMesh& mesh,
+                                                   const std::function<bool(const float*, const float*, const float*)>& keep);
 
     int m_nVertexHitRounds = 0;
+    std::unique_ptr<CQNLMeshGrid> m_pSearchGrid[2];
+    std::vector<unsigned char> m_NearMask[2];
 };

@@ -99,14 +99,14 @@ void CQNLIntersection::RetestEdge(const CQNLIsecPoint& record)
 {
     const int m = record.edgeMesh;
     const CObjTriMesh& A = m_Mesh[m];
-    CObjTriMesh& B = m_Mesh[1 - m];
+    const CObjTriMesh& B = m_Mesh[1 - m];
     const CQNLPt& pa = A.m_Points[static_cast<size_t>(record.v1)];
     const CQNLPt& pb = A.m_Points[static_cast<size_t>(record.v2)];
     const float P[3] = {pa.x, pa.y, pa.z}, E[3] = {pb.x, pb.y, pb.z};
     std::vector<CQNLMeshTri*> tris;
     std::vector<int> codes;
     std::vector<float> pts;
-    B.GetMeshGrid()->GetTrianglesOnSegmentMT(P, E, tris, codes, pts);
+    SearchGrid(1 - m)->GetTrianglesOnSegmentMT(P, E, tris, codes, pts);
     for (size_t i = 0; i < tris.size(); ++i) {
         CQNLIsecPoint r = record;
         r.x = pts[3 * i];
@@ -169,7 +169,8 @@ int CQNLIntersection::ResolveSingleTriangleCurves()
         M.CalcBoundingBox();
         M.BuildEdges();
         M.CalcAvgEdgeLength();
-        M.BuildMeshGrid(M.GetAverageEdgeLength());
+        DropSearchGrid(l);
+        SearchGrid(l);
         for (const CQNLMeshTri& T : M.m_Triangles)
             for (int k = 0; k < 3; ++k) {
                 const int a = T.v[k], b = T.v[(k + 1) % 3];

@@ -311,6 +311,8 @@ int CQNLIntersection::GetTrianglePolygons(const std::vector<CQNLCrossing>& cross
 int CQNLIntersection::SubdivideTriangles()
 {
     const int timer = m_pMonitor->StartTimer();
+    DropSearchGrid(0);
+    DropSearchGrid(1);
     for (CObjTriMesh& M : m_Mesh) {
         for (CQNLMeshTri& T : M.m_Triangles)
             T.flag = 0;

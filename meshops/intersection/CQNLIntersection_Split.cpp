@@ -208,18 +208,39 @@ void CQNLIntersection::ClassifyPartsByRay(CObjTriMesh* other, std::vector<CObjTr
         }
     }
     const float far[3] = {box[0] - 1.0f, (box[2] + box[3]) / 2, (box[4] + box[5]) / 2};
-    other->UpdateMeshGrid(other->GetAverageEdgeLength());
-    const CQNLMeshGrid* grid = other->GetMeshGrid();
-    std::vector<int> labels(parts.size(), 1);
+    std::vector<float> samples(3 * parts.size());
     const int threads = CObjTriMesh::ThreadCount(parts.size() * 1000);
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+    for (size_t i = 0; i < parts.size(); ++i)
+        GetPartSamplePoint(&parts[i], &samples[3 * i]);
+    // The rays are looked up in a grid of the other mesh's cube size over only the triangles
+    // that come within a cube of some ray (the bounding sphere of a crossed triangle contains
+    // the crossing point): it finds what a grid over the whole mesh would find.
+    const float size = other->GetAverageEdgeLength();
+    const float reach = (size > 0 && std::isfinite(size) ? 2.0f * size : 2.0f) + 0.01f;
+    const std::vector<unsigned char> keep =
+        TriangleMask(*other, [&](const float* A, const float* B, const float* C) {
+            float centre[3], r2 = 0.0f;
+            for (int a = 0; a < 3; ++a)
+                centre[a] = (A[a] + B[a] + C[a]) / 3.0f;
+            for (const float* V : {A, B, C})
+                r2 = std::max(r2, m_pMath->SquaredDistance(V, centre));
+            const double limit = std::sqrt(double(r2)) + reach;
+            for (size_t i = 0; i < parts.size(); ++i) {
+                float t, closest[3];
+                if (m_pMath->PointSegmentDistanceSq(centre, &samples[3 * i], far, &t, closest) <= limit * limit)
+                    return true;
+            }
+            return false;
+        });
+    const CQNLMeshGrid grid(other, size, keep);
+    std::vector<int> labels(parts.size(), 1);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
     for (size_t i = 0; i < parts.size(); ++i) {
-        float sample[3];
-        GetPartSamplePoint(&parts[i], sample);
         std::vector<CQNLMeshTri*> tris;
         std::vector<int> codes;
         std::vector<float> pts;
-        grid->GetTrianglesOnSegmentMT(sample, far, tris, codes, pts);
+        grid.GetTrianglesOnSegmentMT(&samples[3 * i], far, tris, codes, pts);
         labels[i] = tris.size() % 2 == 0 ? 1 : 0;
     }
     for (size_t i = 0; i < parts.size(); ++i) {

@@ -48,6 +48,15 @@ inline BooleCheckReport CheckBooleResult(CObjTriMesh& mesh)
     return r;
 }
 
+// The mesh's self-crossings (FindSelfIntersections), their points appended to the cloud when
+// one is given.
+inline int SelfCrossings(CObjTriMesh& mesh, CObjPtCloud* points = nullptr)
+{
+    CObjPtCloud out;
+    CQNLMeshFunc func;
+    return func.FindSelfIntersections(&mesh, points ? points : &out);
+}
+
 // Signed enclosed volume (positive for outward triangles), by the divergence theorem.
 inline double SignedVolume(const CObjTriMesh& mesh)
 {

@@ -4,7 +4,9 @@
 // the lines they log; bad input.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 #include <omp.h>
 
 #include "meshops/intersection/CQNLBoole.h"
@@ -31,6 +33,7 @@ TEST(Boole, OverlappingCubesAllOperations)
         ASSERT_EQ(boole.Run(&a, &b, c.op, &result), 0) << "operation " << c.op;
         const BooleCheckReport r = CheckBooleResult(result);
         EXPECT_TRUE(r.AllNone()) << "operation " << c.op << ": " << r.Text();
+        EXPECT_EQ(SelfCrossings(result), 0) << "operation " << c.op;
         EXPECT_NEAR(SignedVolume(result), c.volume, 1e-3) << "operation " << c.op;
     }
 }
@@ -54,6 +57,7 @@ VolumeSet RunAllOperations(CObjTriMesh& a, CObjTriMesh& b, const char* what)
         if (result.GetNumTriangles() > 0) {
             const BooleCheckReport r = CheckBooleResult(result);
             EXPECT_TRUE(r.AllNone()) << what << " operation " << op << ": " << r.Text();
+            EXPECT_EQ(SelfCrossings(result), 0) << what << " operation " << op;
         }
         *out[op - 1] = SignedVolume(result);
     }
@@ -167,6 +171,83 @@ TEST(Boole, TriesLogTheirNumberAndBadInputFailsWithoutATry)
         EXPECT_EQ(first.GetNumPoints(), n0);
         EXPECT_EQ(second.GetNumPoints(), n1);
     }
+}
+
+// A first try that fails (the open sheet's border runs through the cube, 0.0005 deep) is
+// repeated with the cube moved by the jitter of try 1: each component 0.001 to 0.011 away from
+// zero, the same for every mesh of the same vertex count. Whichever way x moves, the cube
+// leaves the sheet on one of the two sides, so exactly one layout succeeds, as a disjoint
+// union with "BoolIt 1"; the other fails all ten tries.
+TEST(Boole, FailedTryIsRepeatedWithTheSecondMeshJittered)
+{
+    MeshTestDocument();
+    CObjTriMesh sheet;
+    MakeSheet(sheet, 4, 4, 0.5f); // x, y in [0, 2], z = 0
+    std::vector<std::array<double, 3>> shifts;
+    for (float size : {1.0f, 0.8f}) {
+        int successes = 0;
+        for (float x : {2.0f - 0.0005f, 0.0005f - size}) {
+            CObjTriMesh cube;
+            MakeCube(cube, size);
+            TranslateMesh(cube, x, 0.6f, -size / 2);
+            CMonitorLogCapture log;
+            CQNLBoole boole;
+            CObjTriMesh result;
+            const int rc = boole.Union(&sheet, &cube, &result);
+            EXPECT_TRUE(log.Has("Bordered Mesh!\n"));
+            if (rc != 0) {
+                EXPECT_EQ(rc, -1);
+                EXPECT_FALSE(log.Has("BoolIt"));
+                continue;
+            }
+            ++successes;
+            EXPECT_TRUE(log.Has("BoolIt 1\n")) << log.Text().substr(0, 3000);
+            // The disjoint union: the sheet's points, then the moved cube's.
+            ASSERT_EQ(result.GetNumPoints(), sheet.GetNumPoints() + cube.GetNumPoints());
+            std::array<double, 3> d{};
+            for (int i = 0; i < cube.GetNumPoints(); ++i) {
+                const CQNLPt& p = cube.m_Points[static_cast<size_t>(i)];
+                const CQNLPt& q = result.m_Points[static_cast<size_t>(sheet.GetNumPoints() + i)];
+                const std::array<double, 3> di = {double(q.x) - p.x, double(q.y) - p.y, double(q.z) - p.z};
+                if (i == 0)
+                    d = di;
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(di[static_cast<size_t>(c)], d[static_cast<size_t>(c)], 1e-6) << "one shift for all";
+            }
+            for (double c : d) {
+                EXPECT_GT(std::fabs(c), 0.001 - 1e-6);
+                EXPECT_LE(std::fabs(c), 0.011 + 1e-6);
+            }
+            shifts.push_back(d);
+        }
+        EXPECT_EQ(successes, 1) << "cube size " << size;
+    }
+    ASSERT_EQ(shifts.size(), 2u);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(shifts[0][static_cast<size_t>(c)], shifts[1][static_cast<size_t>(c)], 1e-6)
+            << "the same vertex count gives the same jitter";
+}
+
+// Crossing meshes always keep a piece of one of them: an empty result is rejected, so the
+// driver makes its next try instead of reporting success (and the commands deleting both
+// inputs).
+TEST(Boole, EmptyResultOfCrossingMeshesIsRejected)
+{
+    MeshTestDocument();
+    CObjTriMesh a, b, result;
+    MakeCube(a, 1.0f);
+    MakeCube(b, 1.0f);
+    TranslateMesh(b, 0.5f, 0.3f, 0.2f);
+    CQNLIntersection isec;
+    isec.SetMeshes(&a, &b, &result);
+    ASSERT_EQ(isec.Intersect(), 0);
+    ASSERT_EQ(isec.SplitAndClassify(true), 0);
+    ASSERT_FALSE(isec.m_Curves[0].empty());
+    CMonitorLogCapture log;
+    EXPECT_EQ(isec.CheckResult(), -1);
+    EXPECT_TRUE(log.Has("Check result: 0 vertices\n"));
+    isec.AssembleResult(1);
+    EXPECT_EQ(isec.CheckResult(), 0);
 }
 
 TEST(Boole, SameResultOnAnyThreadCount)

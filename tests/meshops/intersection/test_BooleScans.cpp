@@ -31,13 +31,6 @@ void ReadClosedScan(const char* file, CObjTriMesh& mesh)
     ASSERT_TRUE(CheckBooleResult(mesh).AllNone()) << file << ": " << CheckBooleResult(mesh).Text();
 }
 
-int SelfCrossings(CObjTriMesh& mesh, CObjPtCloud* points = nullptr)
-{
-    CObjPtCloud out;
-    CQNLMeshFunc func;
-    return func.FindSelfIntersections(&mesh, points ? points : &out);
-}
-
 // A capsule across the highest teeth (the scans' occlusal side faces +y) and a sphere on the
 // highest vertex at least 15 mm from them; both at least 4 mm from where the patch closing the
 // scan crosses the scan (there the scan is no solid and inside and outside mean nothing).

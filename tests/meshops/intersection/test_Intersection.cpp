@@ -62,6 +62,67 @@ TEST(Intersection, TouchingVertexMovesOffTheSurface)
         EXPECT_EQ(isec.m_Mesh[1].m_Points[static_cast<size_t>(i)].z, big.m_Points[static_cast<size_t>(i)].z);
 }
 
+TEST(Intersection, CornerHitsMoveTheSecondMeshOnce)
+{
+    MeshTestDocument();
+    // The cube's edge on the x axis runs exactly through the apex of a tetrahedron below it,
+    // a corner of each of the apex's triangles. A second apex lies 0.001893 off the axis on
+    // every coordinate, so that the one shift of the second mesh brings it onto the axis. A
+    // third tetrahedron crosses the cube's side x = 1 in general position, so that the
+    // meshes still cross after the shift.
+    CObjTriMesh cube, tetra, twoTetras;
+    MakeCube(cube, 1.0f);
+    const float base[3][3] = {{-0.3f, -1.0f, -0.4f}, {0.4f, -1.0f, -0.3f}, {-0.05f, -0.3f, -1.0f}};
+    auto addTetra = [&](CObjTriMesh& m, float x, float yz) {
+        CObjTriMesh t;
+        MakeTetra(t, {{x, yz, yz},
+                      {x + base[0][0], yz + base[0][1], yz + base[0][2]},
+                      {x + base[1][0], yz + base[1][1], yz + base[1][2]},
+                      {x + base[2][0], yz + base[2][1], yz + base[2][2]}});
+        const int offset = m.GetNumPoints();
+        m.m_Points.insert(m.m_Points.end(), t.m_Points.begin(), t.m_Points.end());
+        for (CQNLMeshTri tri : t.m_Triangles) {
+            for (int& v : tri.v)
+                v += offset;
+            m.AddTriangle(tri);
+        }
+        m.CalcBoundingBox();
+        m.CalcNormals();
+    };
+    addTetra(tetra, 0.5f, 0.0f);
+    addTetra(tetra, 1.1f, 0.75f);
+    addTetra(twoTetras, 0.5f, 0.0f);
+    addTetra(twoTetras, 1.1f, 0.75f);
+    addTetra(twoTetras, 0.3f, 0.001893f);
+    for (CObjTriMesh* second : {&tetra, &twoTetras}) {
+        CMonitorLogCapture log;
+        CQNLIntersection isec;
+        CObjTriMesh scratch;
+        isec.SetMeshes(&cube, second, &scratch);
+        ASSERT_GT(isec.CalcIntersectionPoints(), 0);
+        int corners = 0;
+        for (const auto& [key, index] : isec.m_PointMap)
+            corners += isec.m_Points[static_cast<size_t>(index)].type >= FOOT_PT_VERTEX1;
+        EXPECT_GE(corners, 1);
+        const int rc = isec.ResolveVertexHits();
+        for (int i = 0; i < second->GetNumPoints(); ++i) {
+            EXPECT_FLOAT_EQ(isec.m_Mesh[1].m_Points[static_cast<size_t>(i)].x, second->m_Points[static_cast<size_t>(i)].x - 0.001893f);
+            EXPECT_FLOAT_EQ(isec.m_Mesh[1].m_Points[static_cast<size_t>(i)].z, second->m_Points[static_cast<size_t>(i)].z - 0.001893f);
+        }
+        if (second == &tetra) {
+            // Moved once, off the axis: no corner hit is left.
+            EXPECT_EQ(rc, 0);
+            EXPECT_TRUE(log.Has("0 vertex-triangle intersections\n")) << log.Text();
+            for (const auto& [key, index] : isec.m_PointMap)
+                EXPECT_LT(isec.m_Points[static_cast<size_t>(index)].type, FOOT_PT_VERTEX1);
+        } else {
+            // The second apex now lies on the axis: the second count fails.
+            EXPECT_EQ(rc, -1);
+            EXPECT_FALSE(log.Has("0 vertex-triangle intersections\n")) << log.Text();
+        }
+    }
+}
+
 TEST(Intersection, EdgeThroughEdgeBecomesTwinPair)
 {
     MeshTestDocument();
@@ -191,12 +252,16 @@ TEST(Intersection, LowestCurveIsDropped)
         // Only one curve: the Boolean returns a copy of the first mesh and 1.
         MakeCube(low, 1.0f);
         TranslateMesh(low, 1.3f, 1.2f, -0.5f);
+        // The line is written even while logging is off.
         CMonitorLogCapture log;
+        CQNLMonitor::GetInstance()->m_bEnabled = false;
         CQNLBoole boole;
         boole.m_bDropLowestCurve = true;
         CObjTriMesh result;
         EXPECT_EQ(boole.Union(&plate, &low, &result), 1);
+        CQNLMonitor::GetInstance()->m_bEnabled = true;
         EXPECT_TRUE(log.Has("Just lower curve!\n"));
+        EXPECT_FALSE(log.Has("Build curves")) << "other lines stay off";
         EXPECT_EQ(result.GetNumTriangles(), plate.GetNumTriangles());
         EXPECT_EQ(result.m_Points[3].x, plate.m_Points[3].x);
     }
