@@ -1,12 +1,13 @@
 // Offsets, short-edge collapse and boundary loops on the 1.6 M-triangle benchmark scan: the
 // 0.5 mm parallel offset at 0.1 mm cells with and without clipping (with the mean and maximum
 // of |distance to the scan - 0.5| over the result's vertices), the collapse at half the average
-// edge length, and the boundary search.
+// edge length, and the boundary search. The offsets also give the CPU time of all threads.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include "bench/BenchScan.h"
@@ -29,6 +30,13 @@ CObjTriMesh* Scan()
         return s;
     }();
     return scan;
+}
+
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 // Mean and maximum of | distance to the scan - offset | over the mesh's vertices.
@@ -64,14 +72,20 @@ void BM_Offset(benchmark::State& state)
     const unsigned char clip = static_cast<unsigned char>(state.range(0));
     const std::vector<float> offsets(scan->m_Points.size(), 0.5f);
     CObjTriMesh result;
+    double cpu = 0.0;
     for (auto _ : state) {
         result.Clear();
+        const double before = ProcessCpuSeconds();
         const int r = CQNLOffsetParallel().Offset(scan, &result, 0.1f, &offsets, 0.0f, 1.0f, 1, clip);
+        cpu += ProcessCpuSeconds() - before;
         benchmark::DoNotOptimize(r);
     }
     double mean = 0, worst = 0;
     DistanceError(scan, result, 0.5f, mean, worst);
     state.counters["threads"] = omp_get_max_threads();
+    // The work of all threads, which the machine's load hardly changes (OMP_WAIT_POLICY=passive
+    // keeps idle threads from spinning into it).
+    state.counters["cpuAllThreads_s"] = cpu / static_cast<double>(state.iterations());
     state.counters["triangles"] = result.GetNumTriangles();
     state.counters["meanErr_mm"] = mean;
     state.counters["maxErr_mm"] = worst;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <omp.h>
 
 #include "core/CQNLMonitor.h"
@@ -115,16 +116,6 @@ bool CQNLMeshGrid::CubeOfPoint(const float* p, int* c) const
     return inside;
 }
 
-float CQNLMeshGrid::CubeDistanceSq(const float* P, const int* idx) const
-{
-    float sum = 0.0f;
-    for (int a = 0; a < 3; ++a) {
-        const float gap = AxisGap(P, idx[a], a);
-        sum += gap * gap;
-    }
-    return sum;
-}
-
 bool CQNLMeshGrid::CubeRangeOfTriangle(int tri, int* lo, int* hi) const
 {
     const CQNLMeshTri& T = m_pMesh->m_Triangles[tri];
@@ -144,6 +135,82 @@ bool CQNLMeshGrid::CubeRangeOfTriangle(int tri, int* lo, int* hi) const
         hi[a] = std::min(CubeCoord(mx, a), m_n[a] - 1);
     }
     return true;
+}
+
+void CQNLMeshGrid::SetTrianglePlane(const float* A, const float* B, const float* C, const float* centre, float* plane)
+{
+    const float u[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+    const float v[3] = {C[0] - A[0], C[1] - A[1], C[2] - A[2]};
+    float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(length > 0.0f) || !std::isfinite(length)) {
+        // No plane: the slab is the whole space, the test falls back to the sphere's.
+        plane[0] = plane[1] = plane[2] = 0.0f;
+        plane[3] = 0.0f;
+        return;
+    }
+    for (float& x : n)
+        x /= length;
+    // The corners' distances from the plane through the centre: rounding makes them not quite 0,
+    // and the triangle, their convex hull, lies within the largest of them.
+    float slab = 0.0f;
+    for (const float* V : {A, B, C})
+        slab = std::max(slab, std::fabs(n[0] * (V[0] - centre[0]) + n[1] * (V[1] - centre[1]) + n[2] * (V[2] - centre[2])));
+    plane[0] = n[0];
+    plane[1] = n[1];
+    plane[2] = n[2];
+    plane[3] = slab * 1.0001f + 1e-6f;
+}
+
+void CQNLMeshGrid::SetCubeBounds(int nThreads)
+{
+    const long long cubes = static_cast<long long>(m_Cubes.size());
+    m_CubeBounds.assign(8 * static_cast<size_t>(cubes), 0.0f);
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+    for (long long c = 0; c < cubes; ++c) {
+        const CMeshGridCube& cube = m_Cubes[c];
+        float* S = &m_CubeBounds[8 * static_cast<size_t>(c)];
+        float* L = S + 4;
+        const int* tri = GetCubeTriangles(cube);
+        // Centre: the middle of the corners' box; normal: the sum of the triangles' unit normals.
+        float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, n[3] = {0, 0, 0};
+        for (int e = 0; e < cube.count; ++e) {
+            const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
+            for (int k = 0; k < 3; ++k) {
+                const float* V = &m_pMesh->m_Points[T.v[k]].x;
+                for (int a = 0; a < 3; ++a) {
+                    lo[a] = e == 0 && k == 0 ? V[a] : std::min(lo[a], V[a]);
+                    hi[a] = e == 0 && k == 0 ? V[a] : std::max(hi[a], V[a]);
+                }
+            }
+            const float* plane = CubePlane(cube, e);
+            for (int a = 0; a < 3; ++a)
+                n[a] += plane[a];
+        }
+        for (int a = 0; a < 3; ++a)
+            S[a] = 0.5f * (lo[a] + hi[a]);
+        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (int a = 0; a < 3; ++a)
+            L[a] = length > 0.0f && std::isfinite(length) ? n[a] / length : 0.0f;
+        float r2 = 0.0f, slab = 0.0f;
+        for (int e = 0; e < cube.count; ++e) {
+            const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
+            for (int k = 0; k < 3; ++k) {
+                const float* V = &m_pMesh->m_Points[T.v[k]].x;
+                const float d[3] = {V[0] - S[0], V[1] - S[1], V[2] - S[2]};
+                r2 = std::max(r2, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                slab = std::max(slab, std::fabs(L[0] * d[0] + L[1] * d[1] + L[2] * d[2]));
+            }
+        }
+        // Widened by far more than the rounding, as the triangles' own records.
+        S[3] = std::sqrt(r2) * 1.0001f + 1e-6f;
+        L[3] = slab * 1.0001f + 1e-6f;
+        if (!std::isfinite(S[3]) || !std::isfinite(L[3])) {
+            // A corner that is not finite: a record that never passes a cube over.
+            S[3] = L[3] = std::numeric_limits<float>::infinity();
+            L[0] = L[1] = L[2] = 0.0f;
+        }
+    }
 }
 
 void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
@@ -166,7 +233,7 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
 
     const float size = m_fCubeSize;
     const float sizes[3] = {size, size, size};
-    std::vector<float> spheres(4 * static_cast<size_t>(m), 0.0f);
+    std::vector<float> spheres(4 * static_cast<size_t>(m), 0.0f), planes(4 * static_cast<size_t>(m), 0.0f);
 #pragma omp parallel num_threads(nThreads) reduction(+ : total)
     {
         std::vector<int>& list = lists[omp_get_thread_num()];
@@ -200,6 +267,7 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
                                           (V[2] - sphere[2]) * (V[2] - sphere[2]));
                 // Widened by far more than the rounding of the centre and the radius.
                 sphere[3] = std::sqrt(r2) * 1.0001f + 1e-6f;
+                SetTrianglePlane(A, B, C, sphere, &planes[4 * static_cast<size_t>(t)]);
                 for (int i = lo[0]; i <= hi[0]; ++i)
                     for (int j = lo[1]; j <= hi[1]; ++j)
                         for (int k = lo[2]; k <= hi[2]; ++k) {
@@ -266,10 +334,14 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
         }
     // The triangles' spheres in cube order, so that a query reads them one after another.
     m_TriSpheres.resize(4 * static_cast<size_t>(total));
+    m_TriPlanes.resize(4 * static_cast<size_t>(total));
     const long long entries = total;
 #pragma omp parallel for schedule(static) num_threads(nThreads)
-    for (long long q = 0; q < entries; ++q)
+    for (long long q = 0; q < entries; ++q) {
         std::copy_n(&spheres[4 * static_cast<size_t>(m_TriIndices[q])], 4, &m_TriSpheres[4 * static_cast<size_t>(q)]);
+        std::copy_n(&planes[4 * static_cast<size_t>(m_TriIndices[q])], 4, &m_TriPlanes[4 * static_cast<size_t>(q)]);
+    }
+    SetCubeBounds(nThreads);
     m_pMonitor->LogElapsed(timerPhase, "Storing tris");
     m_pMonitor->LogFormat("Parallel grid (%d threads): %.3f sec\n", nThreads,
                           m_pMonitor->GetElapsed(timerBuild));

@@ -187,7 +187,15 @@ private:
         return P[axis] < lo ? lo - P[axis] : (P[axis] > hi ? P[axis] - hi : 0.0f);
     }
     // Squared distance from P to the extent of cube idx (0 inside).
-    float CubeDistanceSq(const float* P, const int* idx) const;
+    float CubeDistanceSq(const float* P, const int* idx) const
+    {
+        float sum = 0.0f;
+        for (int a = 0; a < 3; ++a) {
+            const float gap = AxisGap(P, idx[a], a);
+            sum += gap * gap;
+        }
+        return sum;
+    }
     // The shell search of the nearest queries; dir null accepts every triangle; hint is a
     // triangle index or -1 (see FindClosestTriangleFrom; only without dir).
     CQNLMeshTri* FindClosest(const float* P, const float* dir, int hint, float maxDist, float& s,
@@ -341,6 +349,15 @@ private:
     {
         return &m_TriSpheres[4 * static_cast<size_t>(cube.first + e)];
     }
+    // The plane record (normal, slab half thickness) of the e-th triangle of a cube.
+    const float* CubePlane(const CMeshGridCube& cube, int e) const
+    {
+        return &m_TriPlanes[4 * static_cast<size_t>(cube.first + e)];
+    }
+    // Fills m_CubeBounds from the cubes' triangles and their plane records.
+    void SetCubeBounds(int nThreads);
+    // The plane record of triangle A, B, C about the centre of its sphere.
+    static void SetTrianglePlane(const float* A, const float* B, const float* C, const float* centre, float* plane);
     // Sets up the segment walk from P to E: unit direction u, length L and first cube;
     // false when the segment is empty or misses the grid.
     bool StartSegment(const float* P, const float* E, float* u, float& L, CGridWalk& w) const;
@@ -370,6 +387,15 @@ private:
     // that holds them (4 floats): read in cube order, they let cheap float tests spare the
     // exact ray and distance tests most triangles of a cube.
     std::vector<float> m_TriSpheres;
+    // Beside every entry as well, the triangle's unit normal and the half thickness of the slab
+    // about the sphere's centre that holds it (a zero normal where the triangle has no plane):
+    // with the sphere they bound a point's distance from below far more tightly when the point
+    // lies above the triangle's plane, as the points of offsets and registrations do.
+    std::vector<float> m_TriPlanes;
+    // Per cube (in cube order) the same two records over all of its triangles (centre and
+    // radius, unit normal and slab half thickness): a cube whose triangles all lie beyond the
+    // bound is passed over without reading them.
+    std::vector<float> m_CubeBounds;
     std::vector<CQNLMeshTri*> m_TriScratch;
     std::vector<const CMeshGridCube*> m_CubeScratch;
     std::vector<CQNLPt*> m_PtScratch;

@@ -21,18 +21,26 @@ float Dot(const float* a, const float* b)
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
-// Bit k set when the bounding sphere S + 4k (centre, radius) of one of group (1 .. 4) triangles
-// lies so far beyond the squared distance bound from P that the triangle cannot come out
-// nearer. The margin is far beyond the rounding of the float distance routine, whose error
-// grows with the squared size of the triangle and its distance: what is passed over could not
-// have come out smaller than the bound even by rounding. Four spheres are tested at once where
-// the processor allows (with the very operations of the one-by-one test).
-unsigned FarSpheres(const float* S, int group, const float* P, float bound)
+// Bit k set when one of group (1 .. 4) triangles lies so far beyond the squared distance bound
+// from P that it cannot come out nearer, by its bounding sphere S + 4k (centre, radius) or by
+// its plane record L + 4k (unit normal n, slab half thickness e about the centre): a point of
+// the triangle lies within e of the centre along n and within the radius across it, so with h
+// the height of P over the centre along n and q its distance across,
+// distance^2 >= (|h| - e)^2 + (q - radius)^2 (each term counted where positive). The margin is
+// far beyond the rounding of the float distance routine, whose error grows with the squared
+// size of the triangle and its distance: what is passed over could not have come out smaller
+// than the bound even by rounding. Four triangles are tested at once where the processor
+// allows (with the very operations of the one-by-one test).
+inline __attribute__((always_inline)) unsigned FarSpheres(const float* S, const float* L, int group, const float* P,
+                                                         float bound)
 {
 #if defined(__SSE2__)
     if (group == 4) {
         __m128 x = _mm_loadu_ps(S), y = _mm_loadu_ps(S + 4), z = _mm_loadu_ps(S + 8), r = _mm_loadu_ps(S + 12);
         _MM_TRANSPOSE4_PS(x, y, z, r);
+        __m128 nx = _mm_loadu_ps(L), ny = _mm_loadu_ps(L + 4), nz = _mm_loadu_ps(L + 8), e = _mm_loadu_ps(L + 12);
+        _MM_TRANSPOSE4_PS(nx, ny, nz, e);
+        const __m128 zero = _mm_setzero_ps();
         const __m128 vx = _mm_sub_ps(x, _mm_set1_ps(P[0]));
         const __m128 vy = _mm_sub_ps(y, _mm_set1_ps(P[1]));
         const __m128 vz = _mm_sub_ps(z, _mm_set1_ps(P[2]));
@@ -42,17 +50,28 @@ unsigned FarSpheres(const float* S, int group, const float* P, float bound)
         const __m128 scale = _mm_add_ps(centre, _mm_mul_ps(_mm_set1_ps(3.0f), r));
         const __m128 limit =
             _mm_add_ps(_mm_set1_ps(bound), _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(1e-5f), scale), scale));
-        const __m128 far = _mm_and_ps(_mm_cmpgt_ps(lower, _mm_setzero_ps()), _mm_cmpgt_ps(_mm_mul_ps(lower, lower), limit));
+        const __m128 h = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, vx), _mm_mul_ps(ny, vy)), _mm_mul_ps(nz, vz));
+        const __m128 absH = _mm_andnot_ps(_mm_set1_ps(-0.0f), h);
+        const __m128 along = _mm_max_ps(_mm_sub_ps(absH, e), zero);
+        const __m128 across = _mm_max_ps(_mm_sub_ps(_mm_sqrt_ps(_mm_max_ps(_mm_sub_ps(centreSq, _mm_mul_ps(h, h)), zero)), r), zero);
+        const __m128 planeSq = _mm_add_ps(_mm_mul_ps(along, along), _mm_mul_ps(across, across));
+        const __m128 far = _mm_or_ps(_mm_and_ps(_mm_cmpgt_ps(lower, zero), _mm_cmpgt_ps(_mm_mul_ps(lower, lower), limit)),
+                                     _mm_cmpgt_ps(planeSq, limit));
         return static_cast<unsigned>(_mm_movemask_ps(far));
     }
 #endif
     unsigned far = 0;
-    for (int k = 0; k < group; ++k, S += 4) {
+    for (int k = 0; k < group; ++k, S += 4, L += 4) {
         const float v[3] = {S[0] - P[0], S[1] - P[1], S[2] - P[2]};
-        const float centre = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        const float centreSq = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+        const float centre = std::sqrt(centreSq);
         const float lower = centre - S[3];
         const float scale = centre + 3.0f * S[3];
-        if (lower > 0.0f && lower * lower > bound + 1e-5f * scale * scale)
+        const float limit = bound + 1e-5f * scale * scale;
+        const float h = L[0] * v[0] + L[1] * v[1] + L[2] * v[2];
+        const float along = std::max(std::fabs(h) - L[3], 0.0f);
+        const float across = std::max(std::sqrt(std::max(centreSq - h * h, 0.0f)) - S[3], 0.0f);
+        if ((lower > 0.0f && lower * lower > limit) || along * along + across * across > limit)
             far |= 1u << k;
     }
     return far;
@@ -252,6 +271,14 @@ void CQNLMeshGrid::AddClosestInCube(const int* c, CClosestSearch& search) const
     if (!cube)
         return;
     const int* tri = GetCubeTriangles(*cube);
+    if (search.best >= 0 || search.hint >= 0) {
+        // All of the cube's triangles at once (the bound as for the groups below).
+        const float bound = search.best < 0 ? search.hintSq
+                                            : (search.hint < 0 ? search.bestSq : std::min(search.bestSq, search.hintSq));
+        const float* record = &m_CubeBounds[8 * static_cast<size_t>(cube - m_Cubes.data())];
+        if (FarSpheres(record, record + 4, 1, search.P, bound) != 0)
+            return;
+    }
     for (int first = 0; first < cube->count; first += 4) {
         const int group = std::min(4, cube->count - first);
         // The triangles of the group whose bounding sphere lies beyond the bound cannot be
@@ -262,7 +289,7 @@ void CQNLMeshGrid::AddClosestInCube(const int* c, CClosestSearch& search) const
         if (search.best >= 0 || search.hint >= 0) {
             const float bound = search.best < 0 ? search.hintSq
                                                 : (search.hint < 0 ? search.bestSq : std::min(search.bestSq, search.hintSq));
-            far = FarSpheres(CubeSphere(*cube, first), group, search.P, bound);
+            far = FarSpheres(CubeSphere(*cube, first), CubePlane(*cube, first), group, search.P, bound);
         }
         for (int e = first; e < first + group; ++e) {
             if ((far >> (e - first)) & 1)

@@ -1,6 +1,7 @@
 // The sparse marching-cubes grid: hash lookup, record creation, shared edge vertices.
 #include "meshing/mc/CMCGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -46,7 +47,26 @@ void CMCGrid::Reset(const float* minCorner, const float* maxCorner, float cellSi
 {
     std::fill(m_HashHeads.begin(), m_HashHeads.end(), -1);
     m_Cells.clear();
+    m_bIndexed = false;
+    m_BlockOf.clear();
+    m_BlockCells.clear();
+    m_HashTails.clear();
     SetExtent(minCorner, maxCorner, cellSize);
+}
+
+void CMCGrid::StartIndex()
+{
+    size_t blocks = 1;
+    for (int a = 0; a < 3; ++a) {
+        m_nBlocks[a] = (m_nDim[a] + 3) >> 2;
+        blocks *= static_cast<size_t>(m_nBlocks[a]);
+    }
+    m_bIndexed = blocks <= kMaxBlocks;
+    if (!m_bIndexed)
+        return;
+    m_BlockOf.assign(blocks, -1);
+    m_BlockCells.clear();
+    m_HashTails.assign(m_nHashSize, -1);
 }
 
 void CMCGrid::CellToPoint(int i, int j, int k, float* point) const
@@ -91,6 +111,8 @@ int CMCGrid::FindCellIndex(int i, int j, int k) const
 {
     if (!Inside(i, j, k))
         return -1;
+    if (m_bIndexed)
+        return IndexedCell(i, j, k);
     for (int c = m_HashHeads[Bucket(i, j, k)]; c >= 0; c = m_Cells[c].next) {
         const CMCGridCell& cell = m_Cells[c];
         if (cell.i == i && cell.j == j && cell.k == k)
@@ -114,13 +136,28 @@ int CMCGrid::AddCellIndex(int i, int j, int k)
 {
     if (!Inside(i, j, k))
         return -1;
-    int32_t* link = &m_HashHeads[Bucket(i, j, k)];
+    if (m_Cells.empty() && !m_bIndexed)
+        StartIndex();
+    const int bucket = Bucket(i, j, k);
+    if (m_bIndexed) {
+        const int c = IndexedCell(i, j, k);
+        if (c >= 0)
+            return c;
+        const int32_t tail = m_HashTails[bucket];
+        return AppendCell(i, j, k, tail < 0 ? &m_HashHeads[bucket] : &m_Cells[tail].next);
+    }
+    int32_t* link = &m_HashHeads[bucket];
     while (*link >= 0) {
         const CMCGridCell& cell = m_Cells[*link];
         if (cell.i == i && cell.j == j && cell.k == k)
             return *link;
         link = &m_Cells[*link].next;
     }
+    return AppendCell(i, j, k, link);
+}
+
+int CMCGrid::AppendCell(int i, int j, int k, int32_t* link)
+{
     const int index = GetNumCells();
     *link = index; // before the append: the link may point into the array that moves
     if (m_Cells.size() == m_Cells.capacity())
@@ -130,6 +167,15 @@ int CMCGrid::AddCellIndex(int i, int j, int k)
     cell.j = j;
     cell.k = k;
     m_Cells.push_back(cell);
+    if (m_bIndexed) {
+        m_HashTails[Bucket(i, j, k)] = index;
+        int32_t& block = m_BlockOf[BlockOf(i, j, k)];
+        if (block < 0) {
+            block = static_cast<int32_t>(m_BlockCells.size() / 64);
+            m_BlockCells.resize(m_BlockCells.size() + 64, -1);
+        }
+        m_BlockCells[static_cast<size_t>(block) * 64 + InBlock(i, j, k)] = index;
+    }
     return index;
 }
 
@@ -137,6 +183,15 @@ CMCGridCell* CMCGrid::AddCell(int i, int j, int k)
 {
     const int c = AddCellIndex(i, j, k);
     return c < 0 ? nullptr : &m_Cells[c];
+}
+
+void CMCGrid::EdgeOwner(int edge, int& di, int& dj, int& dk, int& slot)
+{
+    const int* owner = kEdgeOwner[edge];
+    di = owner[0];
+    dj = owner[1];
+    dk = owner[2];
+    slot = owner[3];
 }
 
 int CMCGrid::EdgeVertex(int i, int j, int k, int edge, int candidate)

@@ -1,8 +1,8 @@
 // Short-edge collapse on an index-based half-edge form of a copy of the mesh.
 #include "meshops/decimation/CQNLCollapseEdge.h"
 
+#include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "core/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
@@ -248,13 +248,14 @@ int CQNLCollapseEdge::TryCollapseEdge(int h, bool border)
     }
 
     GatherFan(h);
-    std::set<int> ring;
+    // The neighbours of c but the two across the edge (a fan is short: a list beats a set).
+    m_Ring.clear();
     for (int x : m_Fan) {
         if (!Live(x))
             continue;
         const int v = Start(x) == c ? End(x) : Start(x);
         if (v != M && v != e)
-            ring.insert(v);
+            m_Ring.push_back(v);
     }
     if (kind != 0) {
         for (int x : m_Fan)
@@ -271,7 +272,7 @@ int CQNLCollapseEdge::TryCollapseEdge(int h, bool border)
         if (!Live(x))
             continue;
         const int v = Start(x) == d ? End(x) : Start(x);
-        if (ring.count(v))
+        if (std::find(m_Ring.begin(), m_Ring.end(), v) != m_Ring.end())
             return -1;
     }
     if (kind != 1) {

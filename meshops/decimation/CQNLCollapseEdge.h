@@ -71,5 +71,6 @@ private:
     std::vector<int> m_Twins;
     CObjTriMesh m_WorkMesh;
     std::vector<int> m_Fan;
+    std::vector<int> m_Ring;
     bool m_bMarkedMode = false;
 };

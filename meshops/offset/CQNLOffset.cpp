@@ -305,36 +305,45 @@ int CQNLOffset::SeedUncoveredShells(std::vector<int>& seeds)
     const int n = m_pSource->GetNumPoints();
     const float inv = 1.0f / m_pGrid->m_fCellSize;
     const CQNLMeshEdges* edges = m_pSource->GetEdges();
+    auto queued = [&](int i, int j, int k) {
+        const int c = m_pGrid->FindCellIndex(i, j, k);
+        return c >= 0 && m_pGrid->m_Cells[c].mark != 0;
+    };
+    auto covered = [&](const int* c) {
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (queued(c[0] + dx, c[1] + dy, c[2] + dz))
+                        return true;
+        return false;
+    };
+    // The cube of every vertex's offset point and whether it is open (the vertex has one and
+    // no queued cube lies around it), on all threads: marks only grow, so a vertex covered now
+    // stays covered, and only the open ones are looked at again in vertex order.
+    std::vector<int> cubes(3 * static_cast<size_t>(n));
+    std::vector<uint8_t> open(n, 0);
+#pragma omp parallel for schedule(static)
     for (int v = 0; v < n; ++v) {
+        int* c = &cubes[3 * static_cast<size_t>(v)];
         const int* around;
-        if (edges->GetVertexTriangleIndices(v, around) == 0)
+        float offset, nrm[3];
+        if (edges->GetVertexTriangleIndices(v, around) == 0 || !VertexOffset(v, offset))
             continue;
         const CQNLPt& p = m_pSource->m_Points[v];
-        float offset, nrm[3];
-        if (!VertexOffset(v, offset))
-            continue;
         m_pSource->CalcVertexNormal(v, nrm);
         const float q[3] = {p.x + offset * nrm[0], p.y + offset * nrm[1], p.z + offset * nrm[2]};
-        const int ci = static_cast<int>(std::floor((q[0] - m_pGrid->m_vOrigin[0]) * inv));
-        const int cj = static_cast<int>(std::floor((q[1] - m_pGrid->m_vOrigin[1]) * inv));
-        const int ck = static_cast<int>(std::floor((q[2] - m_pGrid->m_vOrigin[2]) * inv));
-        auto queued = [&](int i, int j, int k) {
-            const int c = m_pGrid->FindCellIndex(i, j, k);
-            return c >= 0 && m_pGrid->m_Cells[c].mark != 0;
-        };
-        if (queued(ci, cj, ck))
-            continue;
-        bool covered = false;
-        for (int dz = -1; dz <= 1 && !covered; ++dz)
-            for (int dy = -1; dy <= 1 && !covered; ++dy)
-                for (int dx = -1; dx <= 1 && !covered; ++dx)
-                    covered = queued(ci + dx, cj + dy, ck + dz);
-        if (covered)
+        for (int a = 0; a < 3; ++a)
+            c[a] = static_cast<int>(std::floor((q[a] - m_pGrid->m_vOrigin[a]) * inv));
+        open[v] = !covered(c);
+    }
+    for (int v = 0; v < n; ++v) {
+        const int* c = &cubes[3 * static_cast<size_t>(v)];
+        if (!open[v] || covered(c))
             continue;
         for (int dz = -1; dz <= 1; ++dz)
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
-                    const int cell = TryAddSeed(ci + dx, cj + dy, ck + dz);
+                    const int cell = TryAddSeed(c[0] + dx, c[1] + dy, c[2] + dz);
                     if (cell >= 0)
                         seeds.push_back(cell);
                 }

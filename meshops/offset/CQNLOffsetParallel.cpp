@@ -282,29 +282,126 @@ void CQNLOffsetParallel::MergeAndTriangulate(std::vector<CQNLOffset>& parts, COb
     }
 
     timer = m_pMonitor->StartTimer();
-    CMarchingCubes33 cubes;
-    cubes.SetCellSize(merge.m_fResolution);
-    std::vector<CQNLPt> points;
-    std::vector<CQNLMeshTri> triangles;
-    const int cells = grid.GetNumCells();
-    int done = 0;
-    for (int c = 0; c < cells; ++c) {
-        if (grid.m_Cells[c].mark != 2)
-            continue;
-        const int i = grid.m_Cells[c].i, j = grid.m_Cells[c].j, k = grid.m_Cells[c].k;
-        float values[8];
-        if (merge.GetCubeValues(i, j, k, values) != 0)
-            continue;
-        points.clear();
-        triangles.clear();
-        float corner[3];
-        grid.CellToPoint(i, j, k, corner);
-        cubes.PolygoniseCube(corner, values, points, triangles);
-        merge.AddCubeTriangles(i, j, k, points, triangles);
-        ++done;
-    }
+    const int done = TriangulateMerged(merge, result);
     const int tris = result->GetNumTriangles();
     m_pMonitor->LogFormat("cubes: %d, triangles: %d, triangles/cube = %.2f\n", done, tris,
                           done > 0 ? static_cast<double>(tris) / done : 0.0);
     m_pMonitor->LogElapsed(timer, "Calculating triangles");
+}
+
+int CQNLOffsetParallel::TriangulateMerged(CQNLOffset& merge, CObjTriMesh* result)
+{
+    CMCGrid& grid = *merge.m_pGrid;
+    const int cells = grid.GetNumCells();
+    const float size = merge.m_fResolution;
+    // The cubes to triangulate: complete, with all eight corner values.
+    std::vector<uint8_t> take(cells, 0);
+#pragma omp parallel for schedule(static)
+    for (int c = 0; c < cells; ++c) {
+        const CMCGridCell& cell = grid.m_Cells[c];
+        float values[8];
+        take[c] = cell.mark == 2 && merge.GetCubeValues(cell.i, cell.j, cell.k, values) == 0;
+    }
+    // The vertex of a grid edge belongs to the first cube in cell order around it.
+    auto ownsEdge = [&](int c, int edge) {
+        const CMCGridCell& cell = grid.m_Cells[c];
+        int di, dj, dk, axis;
+        CMCGrid::EdgeOwner(edge, di, dj, dk, axis);
+        const int n[3] = {cell.i + di, cell.j + dj, cell.k + dk};
+        const int a = axis == 0 ? 1 : 0, b = axis == 2 ? 1 : 2; // the two other axes
+        for (int u = 0; u < 2; ++u)
+            for (int w = 0; w < 2; ++w) {
+                int m[3] = {n[0], n[1], n[2]};
+                m[a] -= u;
+                m[b] -= w;
+                const int other = grid.FindCellIndex(m[0], m[1], m[2]);
+                if (other >= 0 && other < c && take[other])
+                    return false;
+            }
+        return true;
+    };
+    // Each cube's triangulation, made again in every pass (cheaper than keeping it).
+    auto polygonise = [&](CMarchingCubes33& cubes, int c, std::vector<CQNLPt>& points,
+                          std::vector<CQNLMeshTri>& triangles) {
+        const CMCGridCell& cell = grid.m_Cells[c];
+        float values[8], corner[3];
+        merge.GetCubeValues(cell.i, cell.j, cell.k, values);
+        grid.CellToPoint(cell.i, cell.j, cell.k, corner);
+        points.clear();
+        triangles.clear();
+        cubes.PolygoniseCube(corner, values, points, triangles);
+    };
+    // Counts, then their running sums, then vertices (with the edge slots), then triangles.
+    std::vector<int64_t> firstPoint(static_cast<size_t>(cells) + 1, 0), firstTriangle(static_cast<size_t>(cells) + 1, 0);
+#pragma omp parallel
+    {
+        CMarchingCubes33 cubes;
+        cubes.SetCellSize(size);
+        std::vector<CQNLPt> points;
+        std::vector<CQNLMeshTri> triangles;
+#pragma omp for schedule(dynamic, 4096)
+        for (int c = 0; c < cells; ++c) {
+            if (!take[c])
+                continue;
+            polygonise(cubes, c, points, triangles);
+            int owned = 0;
+            for (const CQNLPt& p : points)
+                owned += ownsEdge(c, p.state);
+            firstPoint[c + 1] = owned;
+            firstTriangle[c + 1] = static_cast<int64_t>(triangles.size());
+        }
+    }
+    const int64_t basePoints = result->GetNumPoints(), baseTriangles = result->GetNumTriangles();
+    firstPoint[0] = basePoints;
+    firstTriangle[0] = baseTriangles;
+    for (int c = 0; c < cells; ++c) {
+        firstPoint[c + 1] += firstPoint[c];
+        firstTriangle[c + 1] += firstTriangle[c];
+    }
+    result->m_Points.resize(static_cast<size_t>(firstPoint[cells]));
+    result->m_Triangles.resize(static_cast<size_t>(firstTriangle[cells]));
+#pragma omp parallel
+    {
+        CMarchingCubes33 cubes;
+        cubes.SetCellSize(size);
+        std::vector<CQNLPt> points;
+        std::vector<CQNLMeshTri> triangles;
+#pragma omp for schedule(dynamic, 4096)
+        for (int c = 0; c < cells; ++c) {
+            if (!take[c])
+                continue;
+            polygonise(cubes, c, points, triangles);
+            int64_t next = firstPoint[c];
+            const CMCGridCell& cell = grid.m_Cells[c];
+            for (const CQNLPt& p : points) {
+                if (!ownsEdge(c, p.state))
+                    continue;
+                int di, dj, dk, slot;
+                CMCGrid::EdgeOwner(p.state, di, dj, dk, slot);
+                const int owner = grid.FindCellIndex(cell.i + di, cell.j + dj, cell.k + dk);
+                grid.m_Cells[owner].edgeVertex[slot] = static_cast<int32_t>(next);
+                result->m_Points[static_cast<size_t>(next++)] = p;
+            }
+        }
+#pragma omp for schedule(dynamic, 4096)
+        for (int c = 0; c < cells; ++c) {
+            if (!take[c])
+                continue;
+            polygonise(cubes, c, points, triangles);
+            const CMCGridCell& cell = grid.m_Cells[c];
+            int64_t next = firstTriangle[c];
+            for (CQNLMeshTri tri : triangles) {
+                for (int& v : tri.v) {
+                    int di, dj, dk, slot;
+                    CMCGrid::EdgeOwner(points[v].state, di, dj, dk, slot);
+                    v = grid.m_Cells[grid.FindCellIndex(cell.i + di, cell.j + dj, cell.k + dk)].edgeVertex[slot];
+                }
+                result->m_Triangles[static_cast<size_t>(next++)] = tri;
+            }
+        }
+    }
+    int count = 0;
+    for (int c = 0; c < cells; ++c)
+        count += take[c];
+    return count;
 }

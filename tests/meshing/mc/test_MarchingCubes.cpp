@@ -69,6 +69,47 @@ TEST(MCGrid, RecordsHashChainsAndLookups)
     EXPECT_FLOAT_EQ(p[1], 0.4f);
 }
 
+// A grid small enough for the direct index and one too large for it answer alike, and both
+// keep every record on its bucket's chain in the order of creation.
+TEST(MCGrid, IndexedAndChainedLookupsAgree)
+{
+    const float o[3] = {0, 0, 0};
+    CMCGrid small(o, 130, 70, 200, 0.1f);
+    CMCGrid large(o, 6000, 6000, 6000, 0.1f);
+    unsigned seed = 12345;
+    auto draw = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    for (int n = 0; n < 20000; ++n) {
+        // Clustered nodes with repeats, and bucket mates 64 apart.
+        const int i = draw(130), j = draw(70), k = draw(4) * 64 + draw(3);
+        const int a = small.AddCellIndex(i, j, k), b = large.AddCellIndex(i, j, k);
+        ASSERT_EQ(a, b);
+        ASSERT_EQ(small.m_Cells[a].i, i);
+        ASSERT_EQ(small.m_Cells[a].k, k);
+    }
+    EXPECT_LT(small.GetNumCells(), 20000) << "repeats found again";
+    for (int n = 0; n < 20000; ++n) {
+        const int i = draw(130), j = draw(70), k = draw(200);
+        ASSERT_EQ(small.FindCellIndex(i, j, k), large.FindCellIndex(i, j, k));
+    }
+    for (const CMCGrid* grid : {&small, &large}) {
+        int reached = 0;
+        for (uint32_t b = 0; b < grid->m_nHashSize; ++b) {
+            int previous = -1;
+            for (int c = grid->m_HashHeads[b]; c >= 0; c = grid->m_Cells[c].next) {
+                const CMCGridCell& cell = grid->m_Cells[c];
+                ASSERT_EQ(((cell.i & 63) * 64 + (cell.j & 63)) * 64 + (cell.k & 63), static_cast<int>(b));
+                ASSERT_GT(c, previous) << "chains in order of creation";
+                previous = c;
+                ++reached;
+            }
+        }
+        EXPECT_EQ(reached, grid->GetNumCells());
+    }
+}
+
 TEST(MCGrid, EdgeVerticesAreSharedByTheOwningNode)
 {
     const float o[3] = {0, 0, 0};
