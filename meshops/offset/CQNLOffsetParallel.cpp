@@ -331,26 +331,32 @@ int CQNLOffsetParallel::TriangulateMerged(CQNLOffset& merge, CObjTriMesh* result
         triangles.clear();
         cubes.PolygoniseCube(corner, values, points, triangles);
     };
+    // Runs body(c, points, triangles) on the triangulation of every taken cube, on all threads.
+    auto forEachTakenCube = [&](auto&& body) {
+#pragma omp parallel
+        {
+            CMarchingCubes33 cubes;
+            cubes.SetCellSize(size);
+            std::vector<CQNLPt> points;
+            std::vector<CQNLMeshTri> triangles;
+#pragma omp for schedule(dynamic, 4096)
+            for (int c = 0; c < cells; ++c) {
+                if (!take[c])
+                    continue;
+                polygonise(cubes, c, points, triangles);
+                body(c, points, triangles);
+            }
+        }
+    };
     // Counts, then their running sums, then vertices (with the edge slots), then triangles.
     std::vector<int64_t> firstPoint(static_cast<size_t>(cells) + 1, 0), firstTriangle(static_cast<size_t>(cells) + 1, 0);
-#pragma omp parallel
-    {
-        CMarchingCubes33 cubes;
-        cubes.SetCellSize(size);
-        std::vector<CQNLPt> points;
-        std::vector<CQNLMeshTri> triangles;
-#pragma omp for schedule(dynamic, 4096)
-        for (int c = 0; c < cells; ++c) {
-            if (!take[c])
-                continue;
-            polygonise(cubes, c, points, triangles);
-            int owned = 0;
-            for (const CQNLPt& p : points)
-                owned += ownsEdge(c, p.state);
-            firstPoint[c + 1] = owned;
-            firstTriangle[c + 1] = static_cast<int64_t>(triangles.size());
-        }
-    }
+    forEachTakenCube([&](int c, const std::vector<CQNLPt>& points, const std::vector<CQNLMeshTri>& triangles) {
+        int owned = 0;
+        for (const CQNLPt& p : points)
+            owned += ownsEdge(c, p.state);
+        firstPoint[c + 1] = owned;
+        firstTriangle[c + 1] = static_cast<int64_t>(triangles.size());
+    });
     const int64_t basePoints = result->GetNumPoints(), baseTriangles = result->GetNumTriangles();
     firstPoint[0] = basePoints;
     firstTriangle[0] = baseTriangles;
@@ -360,46 +366,31 @@ int CQNLOffsetParallel::TriangulateMerged(CQNLOffset& merge, CObjTriMesh* result
     }
     result->m_Points.resize(static_cast<size_t>(firstPoint[cells]));
     result->m_Triangles.resize(static_cast<size_t>(firstTriangle[cells]));
-#pragma omp parallel
-    {
-        CMarchingCubes33 cubes;
-        cubes.SetCellSize(size);
-        std::vector<CQNLPt> points;
-        std::vector<CQNLMeshTri> triangles;
-#pragma omp for schedule(dynamic, 4096)
-        for (int c = 0; c < cells; ++c) {
-            if (!take[c])
+    forEachTakenCube([&](int c, const std::vector<CQNLPt>& points, const std::vector<CQNLMeshTri>&) {
+        int64_t next = firstPoint[c];
+        const CMCGridCell& cell = grid.m_Cells[c];
+        for (const CQNLPt& p : points) {
+            if (!ownsEdge(c, p.state))
                 continue;
-            polygonise(cubes, c, points, triangles);
-            int64_t next = firstPoint[c];
-            const CMCGridCell& cell = grid.m_Cells[c];
-            for (const CQNLPt& p : points) {
-                if (!ownsEdge(c, p.state))
-                    continue;
+            int di, dj, dk, slot;
+            CMCGrid::EdgeOwner(p.state, di, dj, dk, slot);
+            const int owner = grid.FindCellIndex(cell.i + di, cell.j + dj, cell.k + dk);
+            grid.m_Cells[owner].edgeVertex[slot] = static_cast<int32_t>(next);
+            result->m_Points[static_cast<size_t>(next++)] = p;
+        }
+    });
+    forEachTakenCube([&](int c, const std::vector<CQNLPt>& points, const std::vector<CQNLMeshTri>& triangles) {
+        const CMCGridCell& cell = grid.m_Cells[c];
+        int64_t next = firstTriangle[c];
+        for (CQNLMeshTri tri : triangles) {
+            for (int& v : tri.v) {
                 int di, dj, dk, slot;
-                CMCGrid::EdgeOwner(p.state, di, dj, dk, slot);
-                const int owner = grid.FindCellIndex(cell.i + di, cell.j + dj, cell.k + dk);
-                grid.m_Cells[owner].edgeVertex[slot] = static_cast<int32_t>(next);
-                result->m_Points[static_cast<size_t>(next++)] = p;
+                CMCGrid::EdgeOwner(points[v].state, di, dj, dk, slot);
+                v = grid.m_Cells[grid.FindCellIndex(cell.i + di, cell.j + dj, cell.k + dk)].edgeVertex[slot];
             }
+            result->m_Triangles[static_cast<size_t>(next++)] = tri;
         }
-#pragma omp for schedule(dynamic, 4096)
-        for (int c = 0; c < cells; ++c) {
-            if (!take[c])
-                continue;
-            polygonise(cubes, c, points, triangles);
-            const CMCGridCell& cell = grid.m_Cells[c];
-            int64_t next = firstTriangle[c];
-            for (CQNLMeshTri tri : triangles) {
-                for (int& v : tri.v) {
-                    int di, dj, dk, slot;
-                    CMCGrid::EdgeOwner(points[v].state, di, dj, dk, slot);
-                    v = grid.m_Cells[grid.FindCellIndex(cell.i + di, cell.j + dj, cell.k + dk)].edgeVertex[slot];
-                }
-                result->m_Triangles[static_cast<size_t>(next++)] = tri;
-            }
-        }
-    }
+    });
     int count = 0;
     for (int c = 0; c < cells; ++c)
         count += take[c];

@@ -91,6 +91,15 @@ inline void UseFreshSettings(const char* folderName, int forceObjectSelection = 
     QnlProfile().WriteProfileInt("Settings", "ForceObjSel", forceObjectSelection);
 }
 
+// The document's objects in list order.
+inline std::vector<CQNLObject*> DocumentObjects(CQNLDoc& doc)
+{
+    std::vector<CQNLObject*> out;
+    for (CQNLObject* o = doc.m_Objects.GetFirst(); o; o = o->GetNext())
+        out.push_back(o);
+    return out;
+}
+
 // Opens the scan file in the run as the user does and returns its mesh object, found by name;
 // null where the file did not open or holds no mesh of that name.
 inline CObjTriMesh* OpenScanMesh(CProgramRun& run, const std::string& file, const char* objectName)

@@ -16,18 +16,6 @@
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/TestSupport.h"
 
-namespace {
-
-std::vector<CQNLObject*> Objects(CQNLDoc& doc)
-{
-    std::vector<CQNLObject*> out;
-    for (CQNLObject* o = doc.m_Objects.GetFirst(); o; o = o->GetNext())
-        out.push_back(o);
-    return out;
-}
-
-} // namespace
-
 TEST(FilterMeshInProgram, FilteringAScanWithItsDialogAndUndo)
 {
     const std::string file = SharedDataPath("dental/lower_full_16k.stl");
@@ -64,7 +52,7 @@ TEST(FilterMeshInProgram, FilteringAScanWithItsDialogAndUndo)
     run.Doc().SetupCommandByTypes("Select Mesh", {15, 2}, 33455, -1);
     ASSERT_TRUE(answered);
     QApplication::processEvents();
-    const std::vector<CQNLObject*> objects = Objects(run.Doc());
+    const std::vector<CQNLObject*> objects = DocumentObjects(run.Doc());
     ASSERT_EQ(objects.size(), 2u) << "the scan is kept beside the result";
     auto* filtered = dynamic_cast<CObjTriMesh*>(objects[1]);
     ASSERT_NE(filtered, nullptr);
@@ -74,6 +62,6 @@ TEST(FilterMeshInProgram, FilteringAScanWithItsDialogAndUndo)
     EXPECT_TRUE(SameMesh(*filtered, expected));
     EXPECT_FALSE(SameMesh(*filtered, original));
     ASSERT_TRUE(run.Choose("Undo", "&Edit"));
-    EXPECT_EQ(Objects(run.Doc()), std::vector<CQNLObject*>{scan});
+    EXPECT_EQ(DocumentObjects(run.Doc()), std::vector<CQNLObject*>{scan});
     EXPECT_TRUE(SameMesh(*scan, original));
 }

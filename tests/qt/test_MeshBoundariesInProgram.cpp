@@ -18,18 +18,6 @@
 #include "tests/qt/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
-namespace {
-
-std::vector<CQNLObject*> Objects(CQNLDoc& doc)
-{
-    std::vector<CQNLObject*> out;
-    for (CQNLObject* o = doc.m_Objects.GetFirst(); o; o = o->GetNext())
-        out.push_back(o);
-    return out;
-}
-
-} // namespace
-
 TEST(MeshBoundariesInProgram, LoopsOfAScanAndTheEdgeCollapseWithUndo)
 {
     const std::string file = SharedDataPath("dental/upper_ios_100k.stl");
@@ -49,7 +37,7 @@ TEST(MeshBoundariesInProgram, LoopsOfAScanAndTheEdgeCollapseWithUndo)
     start(33070);
     QApplication::processEvents();
     std::vector<CObjPtCloud*> loops;
-    for (CQNLObject* o : Objects(run.Doc()))
+    for (CQNLObject* o : DocumentObjects(run.Doc()))
         if (auto* loop = dynamic_cast<CObjPtCloud*>(o))
             loops.push_back(loop);
     ASSERT_EQ(loops.size(), expected.size());
@@ -67,7 +55,7 @@ TEST(MeshBoundariesInProgram, LoopsOfAScanAndTheEdgeCollapseWithUndo)
     for (CObjPtCloud* c : expected)
         delete c;
     ASSERT_TRUE(run.Choose("Undo", "&Edit"));
-    EXPECT_EQ(Objects(run.Doc()), std::vector<CQNLObject*>{scan}) << "Undo takes the loops away";
+    EXPECT_EQ(DocumentObjects(run.Doc()), std::vector<CQNLObject*>{scan}) << "Undo takes the loops away";
 
     // "Collapse Mesh Edges": factor 0.8 on the border only, the scan replaced.
     bool answered = false;
@@ -90,13 +78,13 @@ TEST(MeshBoundariesInProgram, LoopsOfAScanAndTheEdgeCollapseWithUndo)
     start(33251);
     ASSERT_TRUE(answered);
     QApplication::processEvents();
-    const std::vector<CQNLObject*> after = Objects(run.Doc());
+    const std::vector<CQNLObject*> after = DocumentObjects(run.Doc());
     ASSERT_EQ(after.size(), 1u) << "keep old data off: the scan is replaced";
     auto* collapsed = dynamic_cast<CObjTriMesh*>(after[0]);
     ASSERT_NE(collapsed, nullptr);
     EXPECT_EQ(collapsed->GetGroupName(), "Collapsed");
     EXPECT_LT(collapsed->GetNumTriangles(), triangles);
     ASSERT_TRUE(run.Choose("Undo", "&Edit"));
-    EXPECT_EQ(Objects(run.Doc()), std::vector<CQNLObject*>{scan});
+    EXPECT_EQ(DocumentObjects(run.Doc()), std::vector<CQNLObject*>{scan});
     EXPECT_EQ(scan->GetNumTriangles(), triangles);
 }

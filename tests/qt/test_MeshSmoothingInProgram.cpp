@@ -34,18 +34,9 @@ void ClickCheckBox(QCheckBox* box)
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
 }
 
-// The objects of the document in list order.
-std::vector<CQNLObject*> Objects(CQNLDoc& doc)
-{
-    std::vector<CQNLObject*> out;
-    for (CQNLObject* o = doc.m_Objects.GetFirst(); o; o = o->GetNext())
-        out.push_back(o);
-    return out;
-}
-
 CObjTriMesh* InGroup(CQNLDoc& doc, const std::string& group)
 {
-    for (CQNLObject* o : Objects(doc))
+    for (CQNLObject* o : DocumentObjects(doc))
         if (o->GetGroupName() == group)
             return dynamic_cast<CObjTriMesh*>(o);
     return nullptr;
@@ -97,14 +88,14 @@ TEST(MeshSmoothingInProgram, SmoothingAndPyramidFilterOnAScanWithUndo)
     QApplication::processEvents();
     CObjTriMesh* smoothed = InGroup(run.Doc(), "Smoothed");
     ASSERT_NE(smoothed, nullptr);
-    EXPECT_EQ(Objects(run.Doc()).size(), 2u) << "the scan is kept beside the result";
+    EXPECT_EQ(DocumentObjects(run.Doc()).size(), 2u) << "the scan is kept beside the result";
     CObjTriMesh source(original), expected;
     CQNLSmoother().SmoothMeshLaplacian(&source, &expected, 3, nullptr);
     EXPECT_TRUE(SamePositions(*smoothed, expected)) << "three umbrella passes";
     EXPECT_FALSE(SamePositions(*smoothed, original));
     EXPECT_EQ(run.Doc().m_nToolActive, 0);
     ASSERT_TRUE(run.Choose("Undo", "&Edit"));
-    EXPECT_EQ(Objects(run.Doc()), std::vector<CQNLObject*>{scan}) << "Undo takes the result away";
+    EXPECT_EQ(DocumentObjects(run.Doc()), std::vector<CQNLObject*>{scan}) << "Undo takes the result away";
     EXPECT_TRUE(SamePositions(*scan, original));
 
     // "Pyramid filter": Cancel changes nothing; OK filters with the defaults, keeping the scan.
@@ -116,7 +107,7 @@ TEST(MeshSmoothingInProgram, SmoothingAndPyramidFilterOnAScanWithUndo)
     });
     start(33441);
     QApplication::processEvents();
-    EXPECT_EQ(Objects(run.Doc()), std::vector<CQNLObject*>{scan});
+    EXPECT_EQ(DocumentObjects(run.Doc()), std::vector<CQNLObject*>{scan});
     answered = false;
     WhenModalShown([&answered](QWidget* modal) {
         CQNLDialog* dlg = QnlQtDialogOfWindow(modal);
@@ -137,7 +128,7 @@ TEST(MeshSmoothingInProgram, SmoothingAndPyramidFilterOnAScanWithUndo)
     CQNLSmoother().PyramidFilter(&source, 0.3f * source.GetAverageEdgeLength(), 4, &expectedFilter);
     EXPECT_TRUE(SamePositions(*filtered, expectedFilter));
     ASSERT_TRUE(run.Choose("Undo", "&Edit"));
-    EXPECT_EQ(Objects(run.Doc()), std::vector<CQNLObject*>{scan});
+    EXPECT_EQ(DocumentObjects(run.Doc()), std::vector<CQNLObject*>{scan});
 
     // "Average Smoothing" (radius averaging): one iteration at the default radius factor 3, the
     // scan replaced as "Keep Old Data" is left off; Undo brings it back.
@@ -153,7 +144,7 @@ TEST(MeshSmoothingInProgram, SmoothingAndPyramidFilterOnAScanWithUndo)
     start(33395);
     ASSERT_TRUE(answered);
     QApplication::processEvents();
-    const std::vector<CQNLObject*> after = Objects(run.Doc());
+    const std::vector<CQNLObject*> after = DocumentObjects(run.Doc());
     ASSERT_EQ(after.size(), 1u) << "the scan went into the undo step";
     auto* averaged = dynamic_cast<CObjTriMesh*>(after[0]);
     ASSERT_NE(averaged, nullptr);
@@ -164,6 +155,6 @@ TEST(MeshSmoothingInProgram, SmoothingAndPyramidFilterOnAScanWithUndo)
     EXPECT_TRUE(SamePositions(*averaged, expectedAverage));
     EXPECT_FALSE(SamePositions(*averaged, original));
     ASSERT_TRUE(run.Choose("Undo", "&Edit"));
-    EXPECT_EQ(Objects(run.Doc()), std::vector<CQNLObject*>{scan});
+    EXPECT_EQ(DocumentObjects(run.Doc()), std::vector<CQNLObject*>{scan});
     EXPECT_TRUE(SamePositions(*scan, original));
 }
