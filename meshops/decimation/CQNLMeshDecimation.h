@@ -74,6 +74,9 @@ private:
     void CollectCarried(CQNLPt* P, std::vector<CQNLPt*>& carried) const;
     bool CarriedNearPlane(const std::vector<CQNLPt*>& carried, const float* centre,
                           const float* normal) const;
+    // Removes P when the points it carries lie near the plane fitted to its whole ring, filling
+    // the ring with the chain from a to b kept (-1, -1: none).
+    bool RemoveOnRingPlane(CQNLPt* P, const std::vector<CQNLPt*>& ring, int a, int b);
     void Unlink(CQNLMeshTri* triangle, CQNLPt* except);
     int Index(const CQNLPt* p) const;
 };

@@ -223,7 +223,7 @@ bool CQNLMeshDecimation::CarriedNearPlane(const std::vector<CQNLPt*>& carried, c
     return true;
 }
 
-bool CQNLMeshDecimation::RemoveSimpleVertex(CQNLPt* P, const std::vector<CQNLPt*>& ring)
+bool CQNLMeshDecimation::RemoveOnRingPlane(CQNLPt* P, const std::vector<CQNLPt*>& ring, int a, int b)
 {
     float centre[3], normal[3];
     if (CCalcFitPlane().FitPlanePtrs(ring, centre, normal) != 0)
@@ -232,7 +232,12 @@ bool CQNLMeshDecimation::RemoveSimpleVertex(CQNLPt* P, const std::vector<CQNLPt*
     CollectCarried(P, carried);
     if (!CarriedNearPlane(carried, centre, normal))
         return false;
-    return RetriangulateWith(P, ring, -1, -1, carried);
+    return RetriangulateWith(P, ring, a, b, carried);
+}
+
+bool CQNLMeshDecimation::RemoveSimpleVertex(CQNLPt* P, const std::vector<CQNLPt*>& ring)
+{
+    return RemoveOnRingPlane(P, ring, -1, -1);
 }
 
 bool CQNLMeshDecimation::RemoveEdgeVertex(CQNLPt* P, const std::vector<CQNLPt*>& ring, CQNLPt* feature1,
@@ -271,14 +276,7 @@ bool CQNLMeshDecimation::RemoveBorderVertex(CQNLPt* P, const std::vector<CQNLPt*
     float t, foot[3];
     if (m_pMath->PointLineDistance(&P->x, &ring.front()->x, &ring.back()->x, &t, foot) > m_fTolerance)
         return false;
-    float centre[3], normal[3];
-    if (CCalcFitPlane().FitPlanePtrs(ring, centre, normal) != 0)
-        return false;
-    std::vector<CQNLPt*> carried;
-    CollectCarried(P, carried);
-    if (!CarriedNearPlane(carried, centre, normal))
-        return false;
-    return RetriangulateWith(P, ring, 0, static_cast<int>(ring.size()) - 1, carried);
+    return RemoveOnRingPlane(P, ring, 0, static_cast<int>(ring.size()) - 1);
 }
 
 bool CQNLMeshDecimation::RetriangulateWith(CQNLPt* P, const std::vector<CQNLPt*>& ring, int a, int b,
