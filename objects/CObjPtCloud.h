@@ -12,10 +12,13 @@
 
 #include "core/CQNLObject.h"
 #include "core/CQNLPt.h"
-#include "fitting/CCalcFitPlane.h"
 
 class CFile;
 class CQNLCloudGrid;
+// Deletes the neighbour grid where its type is known (geometry/grids/CObjPtCloud_Grid.cpp).
+struct CQNLCloudGridDeleter {
+    void operator()(CQNLCloudGrid* grid) const;
+};
 class CQNLQTrafo;
 
 class CObjPtCloud : public CQNLObject {
@@ -129,8 +132,7 @@ public:
     float m_fAvgPointDistance = -1.0f;
     // Scratch result list of the radius queries (reserved for 1000, emptied, never freed).
     std::vector<CQNLPt*> m_NbList;
-    std::unique_ptr<CQNLCloudGrid> m_pGrid;
-    CCalcFitPlane m_FitPlane;
+    std::unique_ptr<CQNLCloudGrid, CQNLCloudGridDeleter> m_pGrid;
     bool m_bHasNormals = false;
 
 private:

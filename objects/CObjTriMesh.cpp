@@ -12,8 +12,6 @@
 #include "core/CQNLMonitor.h"
 #include "core/CQNLQTrafo.h"
 #include "core/QnlThreads.h"
-#include "geometry/CQNLMeshEdges.h"
-#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/CFile.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/StrFormat.h"
@@ -65,7 +63,7 @@ CObjTriMesh& CObjTriMesh::operator=(const CObjTriMesh& source)
 CObjTriMesh::~CObjTriMesh()
 {
     DeleteMeshGrid();
-    delete m_pEdges;
+    DeleteEdges();
     ReleaseDisplayList();
     delete m_pReducedMesh;
 }
@@ -179,30 +177,6 @@ void CObjTriMesh::CalcMaxEdgeLength()
     m_fMaxEdgeLength = std::sqrt(maximum);
 }
 
-// ---- Edge topology ---------------------------------------------------------------------------
-
-void CObjTriMesh::BuildEdges()
-{
-    delete m_pEdges;
-    m_pEdges = nullptr;
-    m_pEdges = new CQNLMeshEdges(this);
-}
-
-void CObjTriMesh::UpdateEdges()
-{
-    // A structure built over vectors that have since been reallocated or resized would point
-    // into freed memory: it is rebuilt like a missing one.
-    if (!m_pEdges || !m_pEdges->MatchesMesh())
-        BuildEdges();
-}
-
-void CObjTriMesh::DeleteEdges()
-{
-    delete m_pEdges;
-    m_pEdges = nullptr;
-    m_bCreaseValid = false;
-}
-
 // ---- Centre, box and transforms ---------------------------------------------------------------
 
 int CObjTriMesh::CalcCenter()
@@ -287,17 +261,7 @@ void CObjTriMesh::TransformInverse(const CQNLQTrafo& trafo)
     m_bDisplayListStale = true;
 }
 
-// ---- Information and duplication ----------------------------------------------------------------
-
-void CObjTriMesh::GetInfo(std::string& text)
-{
-    text = StrFormat(QnlLoadString(277).c_str(), GetNumPoints(), GetNumTriangles(), GetAverageEdgeLength());
-    CQNLMeshFunc func;
-    const int euler = func.EulerCharacteristic(this);
-    const float area = func.Area(this);
-    const float volume = func.Volume(this);
-    m_pMonitor->LogFormat("Volume: %f\nArea: %f\nEuler Characteristic: %d\n", volume, area, euler);
-}
+// ---- Duplication -------------------------------------------------------------------------------
 
 int CObjTriMesh::Duplicate()
 {

@@ -4,13 +4,14 @@
 // display list) and drops when its triangles change.
 //
 // Sources by topic: CObjTriMesh.cpp (construction, copying, caches, centre, box, transforms,
-// info, duplication, record), CObjTriMesh_Query.cpp (exhaustive queries), CObjTriMesh_Draw.cpp
+// duplication, record), CObjTriMesh_Query.cpp (exhaustive queries), CObjTriMesh_Draw.cpp
 // (drawing and display list, with the colour rules of CObjTriMesh_Colours.h), CObjTriMesh_Pick.cpp
 // (picking). The parts that stand on higher layers live beside what they use:
-// geometry/CObjTriMesh_Normals.cpp and geometry/CObjTriMesh_Edit.cpp (removal, copying,
-// extraction, region growing; both on the edge table), geometry/grids/CObjTriMesh_Grid.cpp
-// (everything that needs the search grid), meshops/decimation/CObjTriMesh_Reduced.cpp
-// (reduced-detail copy).
+// geometry/CObjTriMesh_Edges.cpp (the edge table), geometry/CObjTriMesh_Normals.cpp and
+// geometry/CObjTriMesh_Edit.cpp (removal, copying, extraction, region growing; both on the edge
+// table), geometry/meshfunc/CObjTriMesh_Info.cpp (information text and measures),
+// geometry/grids/CObjTriMesh_Grid.cpp (everything that needs the search grid),
+// meshops/decimation/CObjTriMesh_Reduced.cpp (reduced-detail copy).
 
 #include <string>
 #include <vector>

@@ -17,7 +17,7 @@ namespace QnlPrimitive {
 // pi in single precision, as the sampling angles are computed.
 constexpr float kPi = 3.14159265358979f;
 
-// The in-plane axes u and v of the frame of direction n (CFitMath::RotationToDirection);
+// The in-plane axes u and v of the frame of direction n (QnlFrameMath::RotationToDirection);
 // x and y for a direction shorter than 1e-4, which has no frame of its own.
 void FrameOfDirection(const float* n, float* u, float* v);
 // c + r cos t u + r sin t v.

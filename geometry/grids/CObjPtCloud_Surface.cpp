@@ -2,6 +2,7 @@
 // projection onto the cloud's surface and intersection of a line with it.
 #include <cmath>
 
+#include "fitting/CCalcFitPlane.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
 
@@ -19,7 +20,8 @@ int CObjPtCloud::CalcNormalAtPosition(const float* position, float radius, float
     if (m_NbList.size() < kMinPlanePoints)
         return -1;
     float centre[3];
-    return m_FitPlane.FitPlanePtrs(m_NbList, centre, normal);
+    CCalcFitPlane fit;
+    return fit.FitPlanePtrs(m_NbList, centre, normal);
 }
 
 int CObjPtCloud::CalcNormalAtPoint(int index, float radius, float* normal)
