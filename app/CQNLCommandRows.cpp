@@ -27,6 +27,8 @@ void RegisterMeshReducerCommandRows(CQNLCommandRows& rows);
 void RegisterOffsetPolylineCommandRows(CQNLCommandRows& rows);
 void RegisterMeshSharpeningCommandRows(CQNLCommandRows& rows);
 void RegisterConnectPolylinesCommandRows(CQNLCommandRows& rows);
+// Rows of the mesh refinement and edge relaxation (meshops/commands/).
+void RegisterRefineMeshCommandRows(CQNLCommandRows& rows);
 
 CQNLCommandRows::CQNLCommandRows()
 {
@@ -58,6 +60,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterOffsetPolylineCommandRows(*this);
     RegisterMeshSharpeningCommandRows(*this);
     RegisterConnectPolylinesCommandRows(*this);
+    RegisterRefineMeshCommandRows(*this);
     // Edit Element's row hands the element to this opener unless a tool took its place.
     if (!CQNLToolEntryPoints::Get().HasOpener(EQnlTool::kEditElement))
         RegisterEditElementTool();

@@ -126,6 +126,7 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {33124, "Samples the data using equal distances\nSpace Sampling"},
     {33136, "Smoothes using arithmetic filter\nArithmetic Smoothing"},
     {33181, "Adds a Casting workspace\nAdd Workspace"},
+    {33248, "Refines mesh\nRefines Mesh"},
     {33314, "Plots curvature of each point in cloud\nCurvature Plot"},
     {33316, "Smoothes using average filter\nAverage Smoothing"},
     {33322, "Reverses order.\nReverse"},
