@@ -27,6 +27,8 @@ void RegisterMeshReducerCommandRows(CQNLCommandRows& rows);
 void RegisterOffsetPolylineCommandRows(CQNLCommandRows& rows);
 void RegisterMeshSharpeningCommandRows(CQNLCommandRows& rows);
 void RegisterConnectPolylinesCommandRows(CQNLCommandRows& rows);
+// Opener of the insertion-direction tool (casting/).
+void RegisterInsertionDirectionTool();
 // Rows of the mesh refinement and edge relaxation (meshops/commands/).
 void RegisterRefineMeshCommandRows(CQNLCommandRows& rows);
 
@@ -61,6 +63,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterMeshSharpeningCommandRows(*this);
     RegisterConnectPolylinesCommandRows(*this);
     RegisterRefineMeshCommandRows(*this);
+    RegisterInsertionDirectionTool();
     // Edit Element's row hands the element to this opener unless a tool took its place.
     if (!CQNLToolEntryPoints::Get().HasOpener(EQnlTool::kEditElement))
         RegisterEditElementTool();
