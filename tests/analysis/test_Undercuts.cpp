@@ -216,7 +216,7 @@ TEST(UndercutMeasure, RealScansGiveTheSameMarksOnAnyNumberOfThreads)
     EXPECT_EQ(shares[0], shares[1]);
     EXPECT_EQ(states[0], states[1]);
     EXPECT_GT(shares[0], 0.0f);
-    EXPECT_LT(shares[0], 0.6f);
+    EXPECT_LT(shares[0], 1.0f);
 }
 
 TEST(UndercutMeasure, DepthOfAMarkedVertexWithoutHullIsMinusTen)

@@ -30,13 +30,13 @@ TEST_F(RefineMeshCommands, EachValueRunsItsOperationOnEverySelectedMesh)
 {
     QNL_REQUIRE_SHARED_DATA();
     const CommandCase cases[] = {
-        {"by length", 33586, "mm                 ", "0.5", "0.4", "Refine Mesh", "Refined",
+        {"by length", 33586, "mm                 ", "0.500", "0.4", "Refine Mesh", "Refined",
          [](CObjTriMesh* s, CObjTriMesh* r, float) { return CQNLRefineMesh().RefineParallel(s, r, 0.4f, 1); }},
-        {"by length 0 relaxes", 33586, "mm                 ", "0.5", "0", "Refine Mesh", "Refined",
+        {"by length 0 relaxes", 33586, "mm                 ", "0.500", "0", "Refine Mesh", "Refined",
          [](CObjTriMesh* s, CObjTriMesh* r, float) { return CQNLRefineMesh().RelaxEdges(s, r, 0); }},
-        {"by factor of the first mesh", 33248, "* average edge length", "1.5", "0.8", "Refine Mesh", "Refined",
+        {"by factor of the first mesh", 33248, "* average edge length", "1.500", "0.8", "Refine Mesh", "Refined",
          [](CObjTriMesh* s, CObjTriMesh* r, float a) { return CQNLRefineMesh().Subdivide(s, r, 0.8f * a, nullptr); }},
-        {"by factor -1 relaxes", 33248, "* average edge length", "1.5", "-1", "Refine Mesh", "Refined",
+        {"by factor -1 relaxes", 33248, "* average edge length", "1.500", "-1", "Refine Mesh", "Refined",
          [](CObjTriMesh* s, CObjTriMesh* r, float) { return CQNLRefineMesh().RelaxEdges(s, r, 0); }},
         {"relax edges", 33343, nullptr, nullptr, nullptr, "Relax Edges", "Relaxed",
          [](CObjTriMesh* s, CObjTriMesh* r, float) { return CQNLRefineMesh().RelaxEdges(s, r, 1); }},
