@@ -6,6 +6,7 @@
 #include "analysis/undercuts/CQNLUndercuts.h"
 #include "app/CMainFrame.h"
 #include "app/CQNLApp.h"
+#include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLToolEntryPoints.h"
 #include "app/CQNLView.h"
@@ -465,3 +466,5 @@ void RegisterInsertionDirectionTool()
             dialog->EndIfCancelled();
     });
 }
+
+static const CQNLCommandSource kInsertionDirectionTool([](CQNLCommandRows&) { RegisterInsertionDirectionTool(); });

@@ -85,7 +85,7 @@ void CQNLRefineMesh::RelaxEdgesCommand(const std::vector<CQNLObject*>& selection
                 [&](CObjTriMesh* mesh, CObjTriMesh* result) { return RelaxEdges(mesh, result, 1); });
 }
 
-void RegisterRefineMeshCommandRows(CQNLCommandRows& rows)
+static void RegisterRefineMeshCommandRows(CQNLCommandRows& rows)
 {
     using Command = void (CQNLRefineMesh::*)(const std::vector<CQNLObject*>&);
     const std::pair<int, Command> commands[] = {{33586, &CQNLRefineMesh::RefineCommand},
@@ -99,3 +99,5 @@ void RegisterRefineMeshCommandRows(CQNLCommandRows& rows)
             return true;
         });
 }
+
+static const CQNLCommandSource kRefineMeshCommandRows(RegisterRefineMeshCommandRows);
