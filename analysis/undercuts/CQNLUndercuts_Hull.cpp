@@ -84,18 +84,27 @@ int CQNLUndercuts::HullAlongDirection(CObjTriMesh* model, CObjTriMesh* hull, flo
     std::vector<int> table(static_cast<size_t>(n) * m, 0);
     timer = m_pMonitor->StartTimer();
     const CQNLMeshGrid* grid = model->GetMeshGrid();
-    for (int j = 0; j < m; ++j) {
-        if (m_bShowProgress == 1)
-            ReportProgressValue(static_cast<int>(m_nProgressStart + static_cast<float>(j) / m * (p90 - m_nProgressStart)));
-        for (int i = 0; i < n; ++i) {
-            const float O[3] = {(i - 1) * c + xmin, (j - 1) * c + ymin, zmax};
-            float hit[3];
-            if (grid && FacingHit(model, grid, O, r, hit)) {
-                pixels.AddPoint(HullPoint(hit[0], hit[1], hit[2], j, i));
-                table[static_cast<size_t>(j) * n + i] = 1;
+    // The rows are cast in parallel, each into its own cells; the points are then appended in
+    // row and column order, so the cloud is the one a sequential walk gives.
+    std::vector<float> hits(3 * static_cast<size_t>(n) * m);
+    const int progressEnd = m_nProgressEnd;
+    m_nProgressEnd = p90;
+    if (grid)
+        ParallelLoop(m, [&](int j) {
+            for (int i = 0; i < n; ++i) {
+                const float O[3] = {(i - 1) * c + xmin, (j - 1) * c + ymin, zmax};
+                float* hit = &hits[3 * (static_cast<size_t>(j) * n + i)];
+                if (FacingHit(model, grid, O, r, hit))
+                    table[static_cast<size_t>(j) * n + i] = 1;
             }
-        }
-    }
+        }, false, true);
+    m_nProgressEnd = progressEnd;
+    for (int j = 0; j < m; ++j)
+        for (int i = 0; i < n; ++i)
+            if (table[static_cast<size_t>(j) * n + i] == 1) {
+                const float* hit = &hits[3 * (static_cast<size_t>(j) * n + i)];
+                pixels.AddPoint(HullPoint(hit[0], hit[1], hit[2], j, i));
+            }
     if (edgeRing == 1)
         for (int j = 0; j < m; ++j)
             for (int i = 0; i < n; ++i) {
@@ -205,7 +214,7 @@ int CQNLUndercuts::HullAlongDirectionAtRims(CObjTriMesh* model, CObjTriMesh* hul
                         out.push_back(HullPoint(X + i * f, Y + j * f, h, B * 5 + j, A * 5 + i));
                 }
         },
-        true);
+        true, true);
     m_nProgressEnd = progressEnd;
     m_nProgressStart = progressStart;
     CObjPtCloud pixels;

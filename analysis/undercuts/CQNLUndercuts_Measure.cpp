@@ -54,14 +54,15 @@ void CQNLUndercuts::ReportProgressValue(int percent)
         QnlProgress().SetProgress(percent * 10);
 }
 
-void CQNLUndercuts::ParallelLoop(int count, const std::function<void(int)>& body, bool dynamic)
+void CQNLUndercuts::ParallelLoop(int count, const std::function<void(int)>& body, bool dynamic, bool heavy)
 {
     // Blocks small enough that ESC is answered quickly, large enough to keep the team busy.
-    const int block = std::max(4096, count / 64);
+    const int block = heavy ? std::max(1, count / 32) : std::max(4096, count / 64);
     std::atomic<int> status{0};
     for (int first = 0; first < count; first += block) {
         const int end = std::min(count, first + block);
-        const int threads = QnlThreads::For(static_cast<size_t>(end - first), 256);
+        const int threads = heavy ? std::max(1, std::min(omp_get_max_threads(), end - first))
+                                  : QnlThreads::For(static_cast<size_t>(end - first), 256);
         auto run = [&](int i) {
             if (status.load(std::memory_order_relaxed) != 0)
                 return;
