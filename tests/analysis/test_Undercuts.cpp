@@ -456,6 +456,64 @@ TEST(UndercutHull, SmoothingMovesOnlyWallsByAtMostHalfACell)
     EXPECT_GT(moved, 0);
 }
 
+// A wall in the plane x = 0 facing +x, a flat hull high above it, and a model border of five
+// points off the hull's border that rise by height over a stretch of length along -y, 0.2 mm in
+// front of the wall: a patch is made only for a stretch up to 1 mm wide (1.5 x its extent) and
+// at least 0.5 mm high.
+TEST(UndercutHull, GapPatchesOnlyForNarrowHighStretches)
+{
+    MeshTestApp();
+    struct Case {
+        const char* name;
+        float length, height;
+        bool patch;
+    };
+    const Case cases[] = {
+        {"1 mm wide, 0.5 mm high", 1.0f, 0.5f, true},
+        {"1.01 mm wide", 1.01f, 0.5f, false},
+        {"0.49 mm high", 1.0f, 0.49f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CObjTriMesh sheet, wall, hull;
+        MakeSheet(sheet, 20, 20, 0.5f, 0.0f, -5.0f, -5.0f);
+        for (const CQNLPt& p : sheet.m_Points)
+            AddTestPoint(wall, p.z, p.x, p.y);
+        for (const CQNLMeshTri& t : sheet.m_Triangles)
+            AddTestTriangle(wall, t.v[0], t.v[1], t.v[2]);
+        wall.CalcNormals();
+        wall.CalcBoundingBox();
+        MakeSheet(hull, 4, 4, 1.0f, 6.0f, -2.0f, -2.0f);
+        const int hullPoints = hull.GetNumPoints();
+        CObjPtCloud border;
+        for (int k = 0; k < 5; ++k)
+            border.AddPoint(Sample(0.2f, -c.length * k / 4.0f, c.height * k / 4.0f, 1, 0, 0));
+        CMonitorLogCapture log;
+        CQNLUndercuts undercuts;
+        EXPECT_EQ(undercuts.PatchHullGaps(&wall, 0.2f, &border, &hull), 0);
+        EXPECT_TRUE(log.Has("rect width = ")) << log.Text();
+        EXPECT_EQ(undercuts.m_nHullPointCount >= 0, c.patch);
+        if (c.patch) {
+            EXPECT_TRUE(log.Has("rect width = 1.500000, max = 1.500000, rect height = 0.500000")) << log.Text();
+            EXPECT_GT(hull.GetNumPoints(), undercuts.m_nHullPointCount) << "the patch is merged into the hull";
+            EXPECT_EQ(undercuts.m_nHullPointCount, hullPoints);
+            for (size_t i = static_cast<size_t>(hullPoints); i < hull.m_Points.size(); ++i)
+                ASSERT_NEAR(hull.m_Points[i].x, 0.0f, 1e-3) << "the patch lies on the wall";
+        } else {
+            EXPECT_EQ(hull.GetNumPoints(), hullPoints);
+        }
+    }
+    // A border that follows the hull's border everywhere is not examined.
+    CObjTriMesh hull, model;
+    MakeSheet(hull, 3, 3, 1.0f);
+    MakeSheet(model, 3, 3, 1.0f);
+    CObjPtCloud border;
+    CQNLUndercuts undercuts;
+    ASSERT_EQ(undercuts.GetLongestBorder(&hull, &border), 0);
+    EXPECT_EQ(undercuts.PatchHullGaps(&model, 0.2f, &border, &hull), -1);
+    EXPECT_EQ(hull.GetNumPoints(), 16);
+}
+
 // ---- Block-out steps and entries ------------------------------------------------------------
 
 TEST(UndercutEntries, SmallGroupsOfKeptTrianglesGoWithTheUndercuts)
