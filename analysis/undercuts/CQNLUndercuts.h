@@ -166,6 +166,9 @@ private:
     // against the rays; then the gap patches when switched on.
     void MeshPixelHull(CObjTriMesh* model, CObjPtCloud* pixels, CObjTriMesh* hull, int p90, float c,
                        CObjPtCloud* border);
+    // The builders' preparation: the model's search grid, the plan border, the "Preparation"
+    // log line; returns the plan diagonal of the model's box (the search radius in the plan).
+    float PrepareHull(CObjTriMesh* model, CObjPtCloud* border, CObjPtCloud* plan);
     // The plan copy (x, y, 0) of a border of more than 10 points with its neighbour grid; empty
     // otherwise.
     void MakePlanBorder(CObjPtCloud* border, CObjPtCloud* plan);

@@ -63,6 +63,17 @@ void CQNLUndercuts::MakePlanBorder(CObjPtCloud* border, CObjPtCloud* plan)
     plan->BuildGrid(3.0f * plan->m_fAvgPointDistance);
 }
 
+float CQNLUndercuts::PrepareHull(CObjTriMesh* model, CObjPtCloud* border, CObjPtCloud* plan)
+{
+    float xmin, xmax, ymin, ymax, zmin, zmax;
+    model->GetBoundingBox(xmin, xmax, ymin, ymax, zmin, zmax);
+    const int timer = m_pMonitor->StartTimer();
+    model->UpdateMeshGrid(model->GetAverageEdgeLength());
+    MakePlanBorder(border, plan);
+    m_pMonitor->LogElapsed(timer, "Preparation");
+    return std::sqrt((xmax - xmin) * (xmax - xmin) + (ymax - ymin) * (ymax - ymin));
+}
+
 int CQNLUndercuts::HullAlongDirection(CObjTriMesh* model, CObjTriMesh* hull, float c, const float* r,
                                       CObjPtCloud* border, int edgeRing)
 {
@@ -71,18 +82,14 @@ int CQNLUndercuts::HullAlongDirection(CObjTriMesh* model, CObjTriMesh* hull, flo
     const int p90 = static_cast<int>(m_nProgressStart + 0.9f * (m_nProgressEnd - m_nProgressStart));
     float xmin, xmax, ymin, ymax, zmin, zmax;
     model->GetBoundingBox(xmin, xmax, ymin, ymax, zmin, zmax);
-    int timer = m_pMonitor->StartTimer();
-    model->UpdateMeshGrid(model->GetAverageEdgeLength());
     CObjPtCloud plan;
-    MakePlanBorder(border, &plan);
-    const float diagonal = std::sqrt((xmax - xmin) * (xmax - xmin) + (ymax - ymin) * (ymax - ymin));
-    m_pMonitor->LogElapsed(timer, "Preparation");
+    const float diagonal = PrepareHull(model, border, &plan);
 
     const int n = GridCells(xmax - xmin, c), m = GridCells(ymax - ymin, c);
     CObjPtCloud pixels;
     pixels.m_Points.reserve(static_cast<size_t>(n) * m);
     std::vector<int> table(static_cast<size_t>(n) * m, 0);
-    timer = m_pMonitor->StartTimer();
+    const int timer = m_pMonitor->StartTimer();
     const CQNLMeshGrid* grid = model->GetMeshGrid();
     // The rows are cast in parallel, each into its own cells; the points are then appended in
     // row and column order, so the cloud is the one a sequential walk gives.
@@ -158,16 +165,12 @@ int CQNLUndercuts::HullAlongDirectionAtRims(CObjTriMesh* model, CObjTriMesh* hul
     const int p90 = static_cast<int>(m_nProgressStart + 0.9f * (m_nProgressEnd - m_nProgressStart));
     float xmin, xmax, ymin, ymax, zmin, zmax;
     model->GetBoundingBox(xmin, xmax, ymin, ymax, zmin, zmax);
-    int timer = m_pMonitor->StartTimer();
-    model->UpdateMeshGrid(model->GetAverageEdgeLength());
     CObjPtCloud plan;
-    MakePlanBorder(border, &plan);
-    const float diagonal = std::sqrt((xmax - xmin) * (xmax - xmin) + (ymax - ymin) * (ymax - ymin));
-    m_pMonitor->LogElapsed(timer, "Preparation");
+    const float diagonal = PrepareHull(model, border, &plan);
 
     const int C = GridCells(xmax - xmin, c), R = GridCells(ymax - ymin, c);
     const float x0 = xmin - c, y0 = ymin - c;
-    timer = m_pMonitor->StartTimer();
+    const int timer = m_pMonitor->StartTimer();
     std::vector<float> segments;
     CollectRimSegments(model, segments);
     std::vector<int> cells;

@@ -58,6 +58,16 @@ CQNLPt Sample(float x, float y, float z, float nx, float ny, float nz)
     return p;
 }
 
+// One unmarked point (state 0, normal +z) per vertex of the mesh.
+void UnmarkedVertices(const CObjTriMesh& mesh, CObjPtCloud& cloud)
+{
+    for (const CQNLPt& p : mesh.m_Points) {
+        CQNLPt q = Sample(p.x, p.y, p.z, 0, 0, 1);
+        q.state = 0;
+        cloud.AddPoint(q);
+    }
+}
+
 void ReadScan(const char* file, CObjTriMesh& mesh)
 {
     const std::string path = SharedDataPath(std::string("dental/") + file);
@@ -183,10 +193,7 @@ TEST(UndercutMeasure, MarksOnTheModelAndSpreadingByOneRing)
     CObjTriMesh sheet;
     MakeSheet(sheet, 4, 4, 1.0f);
     CObjPtCloud cloud;
-    for (const CQNLPt& p : sheet.m_Points)
-        cloud.AddPoint(Sample(p.x, p.y, p.z, 0, 0, 1));
-    for (CQNLPt& p : cloud.m_Points)
-        p.state = 0;
+    UnmarkedVertices(sheet, cloud);
     cloud.m_Points[12].state = -1; // (2, 2)
     undercuts.SpreadMarksToTriangles(&sheet, &cloud);
     int marked = 0;
@@ -247,10 +254,7 @@ TEST(UndercutMeasure, DepthOfAMarkedVertexWithoutHullIsMinusTen)
     CObjTriMesh sheet, hull;
     MakeSheet(sheet, 4, 4, 1.0f);
     CObjPtCloud cloud;
-    for (const CQNLPt& p : sheet.m_Points)
-        cloud.AddPoint(Sample(p.x, p.y, p.z, 0, 0, 1));
-    for (CQNLPt& p : cloud.m_Points)
-        p.state = 0;
+    UnmarkedVertices(sheet, cloud);
     cloud.m_Points[12].state = -2;
     // A hull far away (beyond the 10 mm search).
     MakeSheet(hull, 2, 2, 1.0f, 50.0f);
