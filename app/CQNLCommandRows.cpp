@@ -27,6 +27,8 @@ void RegisterMeshReducerCommandRows(CQNLCommandRows& rows);
 void RegisterOffsetPolylineCommandRows(CQNLCommandRows& rows);
 void RegisterMeshSharpeningCommandRows(CQNLCommandRows& rows);
 void RegisterConnectPolylinesCommandRows(CQNLCommandRows& rows);
+// Rows and entry points of the framework's small tools (tools/framework/).
+void RegisterFrameworkWindowRows(CQNLCommandRows& rows);
 
 CQNLCommandRows::CQNLCommandRows()
 {
@@ -58,6 +60,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterOffsetPolylineCommandRows(*this);
     RegisterMeshSharpeningCommandRows(*this);
     RegisterConnectPolylinesCommandRows(*this);
+    RegisterFrameworkWindowRows(*this);
     // Edit Element's row hands the element to this opener unless a tool took its place.
     if (!CQNLToolEntryPoints::Get().HasOpener(EQnlTool::kEditElement))
         RegisterEditElementTool();
