@@ -62,7 +62,7 @@ void RegisterCurveDefinitionTools()
         });
 }
 
-void RegisterCurveDefinitionRows(CQNLCommandRows& rows)
+static void RegisterCurveDefinitionRows(CQNLCommandRows& rows)
 {
     RegisterCurveDefinitionTools();
     for (const CurveCommand& c : kCurveCommands)
@@ -84,3 +84,5 @@ void RegisterCurveDefinitionRows(CQNLCommandRows& rows)
         return false;
     });
 }
+
+static const CQNLCommandSource kCurveDefinitionRows(RegisterCurveDefinitionRows);

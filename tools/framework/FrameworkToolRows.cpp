@@ -96,3 +96,5 @@ void RegisterFrameworkWindowRows(CQNLCommandRows& rows)
         return false;
     });
 }
+
+static const CQNLCommandSource kFrameworkWindowRows(RegisterFrameworkWindowRows);

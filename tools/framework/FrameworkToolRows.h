@@ -13,5 +13,5 @@ CInteractionDlg* QnlOpenFrameworkTool(CInteractionDlg* tool, const std::vector<C
 // Object Info, Rectangular Zoom and Set Rotation Point as the document's commands open them.
 void RegisterFrameworkWindowTools();
 // The rows of Rotate, Scale, Translate, display flags, the pick test, Move Prepline and the
-// inlay preparation line (the tool entry points too).
+// inlay preparation line (the tool entry points too); the command table runs it.
 void RegisterFrameworkWindowRows(CQNLCommandRows& rows);
