@@ -14,6 +14,7 @@
 
 #include "app/CQNLView.h"
 #include "core/CQNLMonitor.h"
+#include "platform/CQNLOutputSink.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLProfile.h"
 #include "resources/FrameworkWindowIds.h"
@@ -36,6 +37,9 @@ void SendMouse(CQtViewPane* pane, QEvent::Type type, QPoint device, Qt::MouseBut
 // ALT+2 as the user presses it on the view.
 void PressAlt2(CQtViewPane* pane)
 {
+    // The main window's accelerators work while one of the program's windows is active.
+    pane->window()->activateWindow();
+    QApplication::setActiveWindow(pane->window());
     QTest::keyClick(pane, Qt::Key_2, Qt::AltModifier);
     QApplication::processEvents();
 }
@@ -114,7 +118,7 @@ TEST(FrameworkWindowsInProgram, OutputWindowObjectInfoRotateZoomAndUndo)
     ASSERT_NE(angle, nullptr);
     angle->selectAll();
     QTest::keyClicks(angle, "90");
-    QTest::keyClick(angle, Qt::Key_Tab);
+    QTest::keyClick(angle, Qt::Key_Return);
     EXPECT_EQ(rotate->GetPos(IDC_ROT_SLIDER), 25);
     QTest::mouseClick(ControlOf<QPushButton>(*rotate, IDOK), Qt::LeftButton);
     QApplication::processEvents();

@@ -179,8 +179,10 @@ TEST_F(PreplineTools, MovePLPointMovesNeighboursAlongAndFormsOneUndoStep)
     ASSERT_TRUE(tool->MovePoint(0, far));
     auto& chosen = tool->m_pTriangulation->m_ChosenPoints;
     EXPECT_EQ(chosen[0], 10);
-    for (int s : {1, 2, 3, 13, 14, 15})
-        EXPECT_GT(chosen[s], 5) << s;
+    // The slice points nearest to the chords from (4, 0) to the chosen points of slices 4 and 12.
+    const std::pair<int, int> followed[] = {{1, 4}, {2, 2}, {3, 2}, {15, 4}, {14, 2}, {13, 2}};
+    for (const auto& [s, k] : followed)
+        EXPECT_EQ(chosen[s], k) << s;
     for (int s = 4; s <= 12; ++s)
         EXPECT_EQ(chosen[s], 5) << s;
     EXPECT_FLOAT_EQ(tool->m_Markers.GetPoint(0)->x, 4.0f);
@@ -197,8 +199,12 @@ TEST_F(PreplineTools, MovePLPointMovesNeighboursAlongAndFormsOneUndoStep)
     tool->OnKeyDown(VK_ESCAPE, 1, 0);
     EXPECT_EQ(Doc().m_nToolActive, 0);
     Doc().OnEditUndo();
-    EXPECT_EQ(Doc().m_Objects.FindById(result->GetId()), nullptr) << "the edited result left";
-    EXPECT_NE(Doc().m_Objects.FindByName("Stump"), nullptr) << "the result as it was came back";
+    std::vector<CQNLObject*> objects;
+    for (CQNLObject* o = Doc().m_Objects.GetFirst(); o; o = o->GetNext())
+        objects.push_back(o);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_NE(objects[0], result) << "the edited result left";
+    EXPECT_EQ(objects[0]->GetName(), "Stump") << "the result as it was came back";
 }
 
 TEST_F(PreplineTools, MovePLPointRefusesFewerThanFourSlices)

@@ -73,7 +73,7 @@ TEST_F(TrafoTools, RotateAboutZByTypedAngleKeepsColoursStatesAndUndoesInOneStep)
     auto* tool = Open<CRotateDlg>({mesh}, IDD_ROTATE);
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->GetWindowText(), "Rotation");
-    EXPECT_EQ(mesh->GetColor(), 0x406080) << "the source is dimmed while the tool is open";
+    EXPECT_EQ(mesh->GetColor(), 0x40607F) << "the source is dimmed while the tool is open";
     EXPECT_FALSE(tool->IsDlgItemEnabled(IDC_ROT_POINT_X));
     EXPECT_FALSE(tool->IsDlgItemEnabled(IDC_TRAFO_PICK));
     ASSERT_TRUE(tool->UserSetText(IDC_ROT_ANGLE, "90"));

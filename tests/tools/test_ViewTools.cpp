@@ -112,6 +112,8 @@ TEST_F(ViewTools, PickTestReportsTrianglesPointsAndNothingByMode)
 {
     QNL_REQUIRE_VIEW_GL();
     CObjTriMesh* square = AddSquare();
+    // The square small in the middle of the view, the corners empty.
+    Camera().SetZoom(Camera().GetZoom() * 3.0f, true);
     auto* tool = dynamic_cast<COGLPickDlg*>(QnlOpenFrameworkTool(new COGLPickDlg, {square}, IDD_OGL_PICK));
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->GetWindowText(), "Open GL Picking");
@@ -141,7 +143,8 @@ TEST_F(ViewTools, PickTestReportsTrianglesPointsAndNothingByMode)
     EXPECT_EQ(tool->m_pHitObject, nullptr);
     tool->OnLButtonDblClk(0, 100, 100);
     EXPECT_EQ(tool->m_pHitObject, square);
-    tool->UserClick(IDCANCEL);
+    // The close box ends the tool.
+    EXPECT_TRUE(tool->UserClose());
     EXPECT_EQ(Doc().m_nToolActive, 0);
 }
 
@@ -179,7 +182,7 @@ TEST_F(ViewTools, PickTestByMouseStopWaitsForARestAndCountsPositionZero)
     EXPECT_EQ(HeadlessUI().m_StatusText[0], "nothing hit");
     tool->UserClick(IDC_PICK_ELEMENTS_MOVING);
     EXPECT_FALSE(tool->HasTimer(1));
-    tool->UserClick(IDCANCEL);
+    tool->UserClose();
 }
 
 } // namespace

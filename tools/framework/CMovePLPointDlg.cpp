@@ -1,6 +1,7 @@
 #include "tools/framework/CMovePLPointDlg.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
@@ -131,8 +132,15 @@ bool CMovePLPointDlg::MovePoint(int s, const float* P)
     auto chosenPoint = [&](int slice) { return slices[slice]->GetPoint(chosen[slice]); };
     const CQNLPoint* Pm = chosenPoint(((s - 4) % o + o) % o);
     const CQNLPoint* Pp = chosenPoint((s + 4) % o);
-    const float g[3] = {Pm->x - F->x, Pm->y - F->y, Pm->z - F->z};
-    const float h[3] = {Pp->x - F->x, Pp->y - F->y, Pp->z - F->z};
+    float g[3] = {Pm->x - F->x, Pm->y - F->y, Pm->z - F->z};
+    float h[3] = {Pp->x - F->x, Pp->y - F->y, Pp->z - F->z};
+    // The distance from a line needs its unit direction.
+    for (float* dir : {g, h}) {
+        const float length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+        if (length > 0)
+            for (int c = 0; c < 3; ++c)
+                dir[c] /= length;
+    }
     auto follow = [&](int slice, const float* dir) {
         const CObjPointCloud& points = *slices[slice];
         int best = -1;
