@@ -10,6 +10,7 @@
 #include "objects/CObjTriMesh.h"
 #include "platform/StrFormat.h"
 #include "resources/FrameworkWindowIds.h"
+#include "tools/framework/ToolExtents.h"
 
 namespace {
 
@@ -207,26 +208,16 @@ bool CObjectTrafoDlg::GetExtents(float& xmin, float& xmax, float& ymin, float& y
 {
     if (m_Objects.empty())
         return false;
-    bool first = true;
-    auto add = [&](const CQNLObject* o) {
-        float b[6];
-        o->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
-        if (first) {
-            xmin = b[0], xmax = b[1], ymin = b[2], ymax = b[3], zmin = b[4], zmax = b[5];
-            first = false;
-            return;
-        }
-        xmin = std::min(xmin, b[0]), xmax = std::max(xmax, b[1]);
-        ymin = std::min(ymin, b[2]), ymax = std::max(ymax, b[3]);
-        zmin = std::min(zmin, b[4]), zmax = std::max(zmax, b[5]);
-    };
+    float box[6];
+    bool empty = true;
     for (const CQNLObject* o : m_Objects)
-        add(o);
+        QnlUniteBox(box, empty, o);
     for (const CQNLObject* copy : m_Copies) {
         const auto* cloud = dynamic_cast<const CObjPtCloud*>(copy);
         const auto* mesh = dynamic_cast<const CObjTriMesh*>(copy);
         if ((cloud && !cloud->m_Points.empty()) || (mesh && !mesh->m_Points.empty()))
-            add(copy);
+            QnlUniteBox(box, empty, copy);
     }
+    xmin = box[0], xmax = box[1], ymin = box[2], ymax = box[3], zmin = box[4], zmax = box[5];
     return true;
 }

@@ -221,6 +221,14 @@ void CPLInlayCorrectionDlg::FootOnViewPlane(const float* p, float* foot) const
     m_pMath->ProjectPointOnPlane(p, m_Cursor, v, foot);
 }
 
+void CPLInlayCorrectionDlg::LastDrawnPoint(float* p) const
+{
+    const float* q = m_Start;
+    if (!m_DrawnLine.m_Points.empty())
+        q = &m_DrawnLine.m_Points.back().x;
+    std::copy(q, q + 3, p);
+}
+
 void CPLInlayCorrectionDlg::AppendStrokePoint(const float* p)
 {
     CQNLPt q;
@@ -380,17 +388,10 @@ void CPLInlayCorrectionDlg::RemoveLastSegment(int x, int y)
         return;
     const int start = m_SegmentStarts.back();
     m_SegmentStarts.pop_back();
-    float removedEnd[3] = {m_Start[0], m_Start[1], m_Start[2]};
-    if (!m_DrawnLine.m_Points.empty()) {
-        const CQNLPt& e = m_DrawnLine.m_Points.back();
-        removedEnd[0] = e.x, removedEnd[1] = e.y, removedEnd[2] = e.z;
-    }
+    float removedEnd[3], last[3];
+    LastDrawnPoint(removedEnd);
     m_DrawnLine.m_Points.resize(std::min<size_t>(start, m_DrawnLine.m_Points.size()));
-    float last[3] = {m_Start[0], m_Start[1], m_Start[2]};
-    if (!m_DrawnLine.m_Points.empty()) {
-        const CQNLPt& e = m_DrawnLine.m_Points.back();
-        last[0] = e.x, last[1] = e.y, last[2] = e.z;
-    }
+    LastDrawnPoint(last);
     float first[3], second[3];
     FootOnViewPlane(last, first);
     FootOnViewPlane(removedEnd, second);
@@ -433,12 +434,8 @@ void CPLInlayCorrectionDlg::OnLButtonUp(int x, int y, unsigned)
         m_pView->CacheFrame();
     m_nState = 4;
     Cursor(x, y);
-    float last[3] = {m_Start[0], m_Start[1], m_Start[2]};
-    if (!m_DrawnLine.m_Points.empty()) {
-        const CQNLPt& e = m_DrawnLine.m_Points.back();
-        last[0] = e.x, last[1] = e.y, last[2] = e.z;
-    }
-    float foot[3];
+    float last[3], foot[3];
+    LastDrawnPoint(last);
     FootOnViewPlane(last, foot);
     m_StrokePoints.m_Points.clear();
     m_StrokePreview.m_Points.clear();

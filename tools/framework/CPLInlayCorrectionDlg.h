@@ -99,6 +99,8 @@ private:
     // The foot of p on the plane through the cursor point perpendicular to the view direction.
     void FootOnViewPlane(const float* p, float* foot) const;
     void AppendStrokePoint(const float* p);
+    // The last point of the drawn line, or the start point while it is empty.
+    void LastDrawnPoint(float* p) const;
     void Commit();
     void ShowHint();
     void EnableEditButtons();

@@ -11,6 +11,7 @@
 #include "core/CQNLObject.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/StrFormat.h"
+#include "tools/framework/ToolExtents.h"
 
 CRectZoomDlg::CRectZoomDlg() : CInteractionDlg(357)
 {
@@ -96,26 +97,13 @@ void CRectZoomDlg::DrawOverlay()
 
 bool CRectZoomDlg::GetExtents(float& xmin, float& xmax, float& ymin, float& ymax, float& zmin, float& zmax)
 {
-    bool any = false;
+    float box[6] = {-50.0f, 50.0f, -50.0f, 50.0f, -50.0f, 50.0f};
+    bool empty = true;
     if (m_pDoc)
-        for (CQNLObject* o = m_pDoc->m_Objects.GetFirst(); o; o = o->GetNext()) {
-            if (!o->IsVisible() || o->m_nEditLock == 1)
-                continue;
-            float b[6];
-            o->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
-            if (!any) {
-                xmin = b[0], xmax = b[1], ymin = b[2], ymax = b[3], zmin = b[4], zmax = b[5];
-                any = true;
-                continue;
-            }
-            xmin = std::min(xmin, b[0]), xmax = std::max(xmax, b[1]);
-            ymin = std::min(ymin, b[2]), ymax = std::max(ymax, b[3]);
-            zmin = std::min(zmin, b[4]), zmax = std::max(zmax, b[5]);
-        }
-    if (!any) {
-        xmin = ymin = zmin = -50.0f;
-        xmax = ymax = zmax = 50.0f;
-    }
+        for (CQNLObject* o = m_pDoc->m_Objects.GetFirst(); o; o = o->GetNext())
+            if (o->IsVisible() && o->m_nEditLock != 1)
+                QnlUniteBox(box, empty, o);
+    xmin = box[0], xmax = box[1], ymin = box[2], ymax = box[3], zmin = box[4], zmax = box[5];
     return true;
 }
 
