@@ -25,15 +25,6 @@
 
 namespace {
 
-// A mouse event on the pane at the device pixel with the buttons held.
-void SendMouse(CQtViewPane* pane, QEvent::Type type, QPoint device, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    const qreal ratio = pane->devicePixelRatioF();
-    const QPointF p(device.x() / ratio, device.y() / ratio);
-    QMouseEvent event(type, p, pane->mapToGlobal(p), button, held, Qt::NoModifier);
-    QApplication::sendEvent(pane, &event);
-}
-
 // ALT+2 as the user presses it on the view.
 void PressAlt2(CQtViewPane* pane)
 {
