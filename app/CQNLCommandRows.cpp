@@ -1,5 +1,6 @@
 #include "app/CQNLCommandRows.h"
 
+#include "app/CQNLDoc.h"
 #include "app/CQNLToolEntryPoints.h"
 
 // Rows of the editing commands (Delete, Reverse Direction, Align View, Rotate, New->Old Cloud)
@@ -27,6 +28,8 @@ void RegisterMeshReducerCommandRows(CQNLCommandRows& rows);
 void RegisterOffsetPolylineCommandRows(CQNLCommandRows& rows);
 void RegisterMeshSharpeningCommandRows(CQNLCommandRows& rows);
 void RegisterConnectPolylinesCommandRows(CQNLCommandRows& rows);
+// Entry points of the casting finishing (casting/commands/).
+void RegisterCastFinishingRows(CQNLCommandRows& rows);
 
 CQNLCommandRows::CQNLCommandRows()
 {
@@ -58,6 +61,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterOffsetPolylineCommandRows(*this);
     RegisterMeshSharpeningCommandRows(*this);
     RegisterConnectPolylinesCommandRows(*this);
+    RegisterCastFinishingRows(*this);
     // Edit Element's row hands the element to this opener unless a tool took its place.
     if (!CQNLToolEntryPoints::Get().HasOpener(EQnlTool::kEditElement))
         RegisterEditElementTool();
@@ -72,6 +76,40 @@ CQNLCommandRows& CQNLCommandRows::Get()
 void CQNLCommandRows::Register(int id, CQNLCommandRow row)
 {
     m_Rows[id] = std::move(row);
+}
+
+void CQNLCommandRows::Register(int id, CQNLCommandRowSpec spec)
+{
+    Register(id, MakeRow(std::move(spec)));
+}
+
+CQNLCommandRow CQNLCommandRows::MakeRow(CQNLCommandRowSpec spec)
+{
+    return [spec = std::move(spec)](CQNLDoc& doc) {
+        if (spec.needsTwo && doc.m_Selection1.size() < 2)
+            return false;
+        const size_t asked = doc.m_nStage >= 1 ? static_cast<size_t>(doc.m_nStage - 1) : 0;
+        if (spec.shape == EQnlRowShape::kStaged && asked < spec.requests.size()) {
+            const CQNLStageRequest& request = spec.requests[asked];
+            std::vector<CQNLObject*> exclusion;
+            switch (request.exclusion) {
+            case EQnlStageExclusion::kNone: break;
+            case EQnlStageExclusion::kStage1: exclusion = doc.m_Selection1; break;
+            case EQnlStageExclusion::kStage2: exclusion = doc.m_Selection2; break;
+            case EQnlStageExclusion::kStages1And2:
+                exclusion = doc.m_Selection1;
+                exclusion.insert(exclusion.end(), doc.m_Selection2.begin(), doc.m_Selection2.end());
+                break;
+            }
+            std::vector<int> types = request.types;
+            doc.AskNextSelection(request.prompt, types, doc.m_nPendingCommand, doc.m_nStage + 1, request.mode,
+                                 request.exclusion == EQnlStageExclusion::kNone ? nullptr : &exclusion);
+            return false;
+        }
+        if (spec.run)
+            spec.run(doc);
+        return spec.ending == EQnlRowEnding::kUpdateViews;
+    };
 }
 
 const CQNLCommandRow* CQNLCommandRows::Find(int id) const

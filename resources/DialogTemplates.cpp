@@ -37,6 +37,8 @@ extern const CQNLDialogTemplate kNewOrderTemplate, kOpenOrderTemplate;
 extern const CQNLDialogTemplate kObjectSelectionTemplate, kObjectSelectionSinTemplate;
 // The curve-definition dialog.
 extern const CQNLDialogTemplate kPreplineTemplate;
+// The casting finishing's depth dialog.
+extern const CQNLDialogTemplate kPartialReductionTemplate;
 
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
@@ -54,6 +56,6 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kDelaunayTemplate,
         &kCollapseEdgesTemplate, &kReduceMeshTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
-        &kPreplineTemplate};
+        &kPreplineTemplate, &kPartialReductionTemplate};
     return templates;
 }
