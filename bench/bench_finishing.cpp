@@ -213,3 +213,5 @@ void BM_MergeVolumetric(benchmark::State& state)
 BENCHMARK(BM_MergeVolumetric)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
+
+BENCHMARK_MAIN();

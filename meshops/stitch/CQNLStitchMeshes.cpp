@@ -56,6 +56,8 @@ int CQNLStitchMeshes::Stitch(CObjTriMesh* a, CObjTriMesh* b, CObjTriMesh* result
     std::unique_ptr<CObjPtCloud> rimB = LongestBorder(meshFunc, &second);
     if (!rimA || !rimB || rimA->GetNumPoints() < 3 || rimB->GetNumPoints() < 3)
         return -1;
+    // On a closed shell the two rims run against each other: the strip wants them alike.
+    rimB->ReverseOrder();
     CObjTriMesh strip;
     if (CQNLMeshingStructured().MeshBetweenPolylines(rimA.get(), rimB.get(), &strip, 1, 0) != 0)
         return -1;

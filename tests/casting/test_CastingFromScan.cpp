@@ -7,6 +7,7 @@
 #include "casting/finishing/CCastMeshChecks.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/casting/FinishingSession.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScanElements.h"
 
 namespace {
@@ -61,9 +62,16 @@ TEST_F(CastingFromScan, MergedCastingIsExportedAndReadBackClean)
 {
     QNL_REQUIRE_SHARED_DATA();
     ASSERT_TRUE(BuildScene());
-    for (CObjTriMesh* element : InGroup("CastConst"))
-        EXPECT_TRUE(CheckCastingMesh(element).Passes()) << "the made elements are closed";
-    Doc().OnCommand(33642);
+    for (CObjTriMesh* element : InGroup("CastConst")) {
+        const CCastMeshCheckResult c = CheckCastingMesh(element);
+        EXPECT_TRUE(c.Passes()) << c.openEdges << " " << c.multiNeighbourEdges << " " << c.singleVertexConnections << " "
+                                << c.inconsistentNormals << " " << c.selfIntersections;
+    }
+    {
+        CMonitorLogCapture log;
+        Doc().OnCommand(33642);
+        EXPECT_FALSE(log.Has("Volumetric Fallback")) << "the Boolean merge held";
+    }
     ASSERT_TRUE(Messages().empty()) << Messages().front();
     CObjTriMesh* final = Named("FinalConstruction");
     ASSERT_NE(final, nullptr);

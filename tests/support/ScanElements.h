@@ -1,11 +1,12 @@
 #pragma once
 // Construction elements made from a scan where the element tools are not at hand: the scan's
-// triangles within a radius of a point (a plate) or of a segment (a bar), wrapped in the closed
-// offset surface at the thickness around them.
+// triangles within a radius of a point (a plate) or of a segment (a bar), thickened into a closed
+// slab of the thickness around that surface patch.
 #include <cmath>
 #include <vector>
 
 #include "meshops/offset/CQNLOffsetParallel.h"
+#include "meshops/stitch/CQNLStitchMeshes.h"
 #include "objects/CObjTriMesh.h"
 
 // Distance from p to the segment a-b.
@@ -20,9 +21,9 @@ inline float DistanceToSegment(const CQNLPt& p, const float* a, const float* b)
     return std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
 }
 
-// The element of the scan's surface within the radius of segment a-b (a plate when a = b): the
-// closed surface at the thickness around that patch. 0, or -1 when the patch is empty or the
-// offset fails.
+// The element of the scan's surface within the radius of segment a-b (a plate when a = b): a
+// closed slab of the thickness centred on that patch. 0, or -1 when the patch is empty or the
+// offsets or their stitching fail.
 inline int MakeScanElement(CObjTriMesh& scan, const float* a, const float* b, float radius, float thickness,
                            float resolution, CObjTriMesh& element)
 {
@@ -40,11 +41,16 @@ inline int MakeScanElement(CObjTriMesh& scan, const float* a, const float* b, fl
     scan.ExtractTriangles(picked, &patch);
     patch.CalcNormals();
     patch.CalcBoundingBox();
-    const std::vector<float> offsets(patch.m_Points.size(), thickness);
+    // The two faces at +-thickness/2, each cut at the patch's rim, stitched into a closed slab.
+    const std::vector<float> up(patch.m_Points.size(), thickness / 2), down(patch.m_Points.size(), -thickness / 2);
     CQNLOffsetParallel offsetter;
     offsetter.m_bSilent = 1;
+    CObjTriMesh above, below;
+    if (offsetter.Offset(&patch, &above, resolution, &up, -1.0f, 1.0f, 1, 1) != 0 ||
+        offsetter.Offset(&patch, &below, resolution, &down, -1.0f, 1.0f, 1, 1) != 0)
+        return -1;
     element.Clear();
-    if (offsetter.Offset(&patch, &element, resolution, &offsets, 0.0f, 1.0f, 1, 0) != 0 || element.m_Triangles.empty())
+    if (CQNLStitchMeshes().Stitch(&above, &below, &element, 1, 0.0f, 1) != 0)
         return -1;
     element.CalcNormals();
     element.CalcBoundingBox();
