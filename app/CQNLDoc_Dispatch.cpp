@@ -118,7 +118,7 @@ bool SetChosenDisplayMode(CQNLDoc& doc, int displayMode)
 
 } // namespace
 
-void RegisterDocumentCommandRows(CQNLCommandRows& rows)
+static void RegisterDocumentCommandRows(CQNLCommandRows& rows)
 {
     rows.Register(33042, [](CQNLDoc& doc) { return SetChosenVisible(doc, 1); });
     rows.Register(33043, [](CQNLDoc& doc) { return SetChosenVisible(doc, 0); });
@@ -156,3 +156,5 @@ void RegisterDocumentCommandRows(CQNLCommandRows& rows)
                                                },
                                                .ending = EQnlRowEnding::kNoUpdate});
 }
+
+static const CQNLCommandSource kDocumentCommandRows(RegisterDocumentCommandRows);
