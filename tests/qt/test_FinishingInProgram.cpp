@@ -23,15 +23,6 @@
 
 namespace {
 
-void SendMouse(CQtViewPane* pane, QEvent::Type type, QPoint device, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    const qreal ratio = pane->devicePixelRatioF();
-    const QPointF p(device.x() / ratio, device.y() / ratio);
-    QMouseEvent event(type, p, pane->mapToGlobal(p), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(pane, &event);
-    QApplication::processEvents();
-}
-
 void Click(CQtViewPane* pane, QPoint p, Qt::MouseButton button)
 {
     SendMouse(pane, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
