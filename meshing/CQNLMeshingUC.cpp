@@ -320,21 +320,30 @@ void CQNLMeshingUC::WorkNormal(int a, int b, int c, float* m) const
     m_pMath->Normalize(m[0], m[1], m[2]);
 }
 
-int CQNLMeshingUC::FindCandidateChecked(int a, int b, const float* n)
+bool CQNLMeshingUC::GatherNeighbours(int a, int b, const float* n, float* w)
 {
     auto entry = m_Edges.m_Map.find({a, b});
     if (entry != m_Edges.m_Map.end() && entry->second.candidate == -1)
-        return -1;
+        return false;
     const CQNLPt& Pa = m_WorkCloud.m_Points[static_cast<size_t>(a)];
     const CQNLPt& Pb = m_WorkCloud.m_Points[static_cast<size_t>(b)];
     float d[3] = {Pb.x - Pa.x, Pb.y - Pa.y, Pb.z - Pa.z};
     m_pMath->Normalize(d[0], d[1], d[2]);
-    float w[3];
     Cross(n, d, w);
-    const float h = Dot(w, &Pa.x);
     m_Neighbours.clear();
     m_WorkCloud.GetGrid()->GetPointsInRadius(0.5f * (Pa.x + Pb.x), 0.5f * (Pa.y + Pb.y), 0.5f * (Pa.z + Pb.z),
                                              m_Neighbours, m_fRadius);
+    return true;
+}
+
+int CQNLMeshingUC::FindCandidateChecked(int a, int b, const float* n)
+{
+    float w[3];
+    if (!GatherNeighbours(a, b, n, w))
+        return -1;
+    const CQNLPt& Pa = m_WorkCloud.m_Points[static_cast<size_t>(a)];
+    const CQNLPt& Pb = m_WorkCloud.m_Points[static_cast<size_t>(b)];
+    const float h = Dot(w, &Pa.x);
     float best = -6.2831855f;
     int result = -1;
     const CQNLPt* base = m_WorkCloud.m_Points.data();
@@ -368,18 +377,11 @@ int CQNLMeshingUC::FindCandidateChecked(int a, int b, const float* n)
 
 int CQNLMeshingUC::FindCandidate(int a, int b, const float* n)
 {
-    auto entry = m_Edges.m_Map.find({a, b});
-    if (entry != m_Edges.m_Map.end() && entry->second.candidate == -1)
+    float w[3];
+    if (!GatherNeighbours(a, b, n, w))
         return -1;
     const CQNLPt& Pa = m_WorkCloud.m_Points[static_cast<size_t>(a)];
     const CQNLPt& Pb = m_WorkCloud.m_Points[static_cast<size_t>(b)];
-    float d[3] = {Pb.x - Pa.x, Pb.y - Pa.y, Pb.z - Pa.z};
-    m_pMath->Normalize(d[0], d[1], d[2]);
-    float w[3];
-    Cross(n, d, w);
-    m_Neighbours.clear();
-    m_WorkCloud.GetGrid()->GetPointsInRadius(0.5f * (Pa.x + Pb.x), 0.5f * (Pa.y + Pb.y), 0.5f * (Pa.z + Pb.z),
-                                             m_Neighbours, m_fRadius);
     float best = -1.0f;
     int result = -1;
     const CQNLPt* base = m_WorkCloud.m_Points.data();

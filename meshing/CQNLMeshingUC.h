@@ -95,6 +95,10 @@ private:
     int ProjectSamples(CObjPtCloud* samples, const std::vector<int>& borderVertex, float rp);
     static bool IsCoveredByRegion(const CObjTriMesh* output, int triangle, int code,
                                   const std::vector<int>& borderVertex);
+    // The work points within the search radius of the edge's midpoint into the neighbour list,
+    // and w = n x the edge's direction (pointing away from the triangle behind it); false for a
+    // dead edge.
+    bool GatherNeighbours(int a, int b, const float* n, float* w);
     // Third point for advancing the front edge (a, b) whose triangle behind has normal n;
     // -1 when none.
     int FindCandidateChecked(int a, int b, const float* n);

@@ -154,8 +154,9 @@ private:
     bool IsExcluded(const std::vector<float>& segments, const float* p) const;
     // Runs body(i) for i in [0, count) on all threads in blocks; between blocks the calling
     // thread reports progress (start + done / count x (end - start), when shown) and takes ESC.
-    // Raises CCancelException on ESC and std::runtime_error when an iteration threw.
-    void ParallelLoop(int count, const std::function<void(int)>& body, bool dynamic = false);
+    // Raises CCancelException on ESC and std::runtime_error when an iteration threw. A heavy
+    // body (a row or block of rays) gets a thread even for few elements.
+    void ParallelLoop(int count, const std::function<void(int)>& body, bool dynamic = false, bool heavy = false);
     // Progress value in per cent through the object's range, shown when the flag is 1; true on
     // ESC.
     bool ReportProgress(float fraction);
@@ -165,6 +166,9 @@ private:
     // against the rays; then the gap patches when switched on.
     void MeshPixelHull(CObjTriMesh* model, CObjPtCloud* pixels, CObjTriMesh* hull, int p90, float c,
                        CObjPtCloud* border);
+    // The builders' preparation: the model's search grid, the plan border, the "Preparation"
+    // log line; returns the plan diagonal of the model's box (the search radius in the plan).
+    float PrepareHull(CObjTriMesh* model, CObjPtCloud* border, CObjPtCloud* plan);
     // The plan copy (x, y, 0) of a border of more than 10 points with its neighbour grid; empty
     // otherwise.
     void MakePlanBorder(CObjPtCloud* border, CObjPtCloud* plan);

@@ -63,6 +63,17 @@ void CQNLUndercuts::MakePlanBorder(CObjPtCloud* border, CObjPtCloud* plan)
     plan->BuildGrid(3.0f * plan->m_fAvgPointDistance);
 }
 
+float CQNLUndercuts::PrepareHull(CObjTriMesh* model, CObjPtCloud* border, CObjPtCloud* plan)
+{
+    float xmin, xmax, ymin, ymax, zmin, zmax;
+    model->GetBoundingBox(xmin, xmax, ymin, ymax, zmin, zmax);
+    const int timer = m_pMonitor->StartTimer();
+    model->UpdateMeshGrid(model->GetAverageEdgeLength());
+    MakePlanBorder(border, plan);
+    m_pMonitor->LogElapsed(timer, "Preparation");
+    return std::sqrt((xmax - xmin) * (xmax - xmin) + (ymax - ymin) * (ymax - ymin));
+}
+
 int CQNLUndercuts::HullAlongDirection(CObjTriMesh* model, CObjTriMesh* hull, float c, const float* r,
                                       CObjPtCloud* border, int edgeRing)
 {
@@ -71,31 +82,36 @@ int CQNLUndercuts::HullAlongDirection(CObjTriMesh* model, CObjTriMesh* hull, flo
     const int p90 = static_cast<int>(m_nProgressStart + 0.9f * (m_nProgressEnd - m_nProgressStart));
     float xmin, xmax, ymin, ymax, zmin, zmax;
     model->GetBoundingBox(xmin, xmax, ymin, ymax, zmin, zmax);
-    int timer = m_pMonitor->StartTimer();
-    model->UpdateMeshGrid(model->GetAverageEdgeLength());
     CObjPtCloud plan;
-    MakePlanBorder(border, &plan);
-    const float diagonal = std::sqrt((xmax - xmin) * (xmax - xmin) + (ymax - ymin) * (ymax - ymin));
-    m_pMonitor->LogElapsed(timer, "Preparation");
+    const float diagonal = PrepareHull(model, border, &plan);
 
     const int n = GridCells(xmax - xmin, c), m = GridCells(ymax - ymin, c);
     CObjPtCloud pixels;
     pixels.m_Points.reserve(static_cast<size_t>(n) * m);
     std::vector<int> table(static_cast<size_t>(n) * m, 0);
-    timer = m_pMonitor->StartTimer();
+    const int timer = m_pMonitor->StartTimer();
     const CQNLMeshGrid* grid = model->GetMeshGrid();
-    for (int j = 0; j < m; ++j) {
-        if (m_bShowProgress == 1)
-            ReportProgressValue(static_cast<int>(m_nProgressStart + static_cast<float>(j) / m * (p90 - m_nProgressStart)));
-        for (int i = 0; i < n; ++i) {
-            const float O[3] = {(i - 1) * c + xmin, (j - 1) * c + ymin, zmax};
-            float hit[3];
-            if (grid && FacingHit(model, grid, O, r, hit)) {
-                pixels.AddPoint(HullPoint(hit[0], hit[1], hit[2], j, i));
-                table[static_cast<size_t>(j) * n + i] = 1;
+    // The rows are cast in parallel, each into its own cells; the points are then appended in
+    // row and column order, so the cloud is the one a sequential walk gives.
+    std::vector<float> hits(3 * static_cast<size_t>(n) * m);
+    const int progressEnd = m_nProgressEnd;
+    m_nProgressEnd = p90;
+    if (grid)
+        ParallelLoop(m, [&](int j) {
+            for (int i = 0; i < n; ++i) {
+                const float O[3] = {(i - 1) * c + xmin, (j - 1) * c + ymin, zmax};
+                float* hit = &hits[3 * (static_cast<size_t>(j) * n + i)];
+                if (FacingHit(model, grid, O, r, hit))
+                    table[static_cast<size_t>(j) * n + i] = 1;
             }
-        }
-    }
+        }, false, true);
+    m_nProgressEnd = progressEnd;
+    for (int j = 0; j < m; ++j)
+        for (int i = 0; i < n; ++i)
+            if (table[static_cast<size_t>(j) * n + i] == 1) {
+                const float* hit = &hits[3 * (static_cast<size_t>(j) * n + i)];
+                pixels.AddPoint(HullPoint(hit[0], hit[1], hit[2], j, i));
+            }
     if (edgeRing == 1)
         for (int j = 0; j < m; ++j)
             for (int i = 0; i < n; ++i) {
@@ -149,16 +165,12 @@ int CQNLUndercuts::HullAlongDirectionAtRims(CObjTriMesh* model, CObjTriMesh* hul
     const int p90 = static_cast<int>(m_nProgressStart + 0.9f * (m_nProgressEnd - m_nProgressStart));
     float xmin, xmax, ymin, ymax, zmin, zmax;
     model->GetBoundingBox(xmin, xmax, ymin, ymax, zmin, zmax);
-    int timer = m_pMonitor->StartTimer();
-    model->UpdateMeshGrid(model->GetAverageEdgeLength());
     CObjPtCloud plan;
-    MakePlanBorder(border, &plan);
-    const float diagonal = std::sqrt((xmax - xmin) * (xmax - xmin) + (ymax - ymin) * (ymax - ymin));
-    m_pMonitor->LogElapsed(timer, "Preparation");
+    const float diagonal = PrepareHull(model, border, &plan);
 
     const int C = GridCells(xmax - xmin, c), R = GridCells(ymax - ymin, c);
     const float x0 = xmin - c, y0 = ymin - c;
-    timer = m_pMonitor->StartTimer();
+    const int timer = m_pMonitor->StartTimer();
     std::vector<float> segments;
     CollectRimSegments(model, segments);
     std::vector<int> cells;
@@ -205,7 +217,7 @@ int CQNLUndercuts::HullAlongDirectionAtRims(CObjTriMesh* model, CObjTriMesh* hul
                         out.push_back(HullPoint(X + i * f, Y + j * f, h, B * 5 + j, A * 5 + i));
                 }
         },
-        true);
+        true, true);
     m_nProgressEnd = progressEnd;
     m_nProgressStart = progressStart;
     CObjPtCloud pixels;

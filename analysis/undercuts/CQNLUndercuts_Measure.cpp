@@ -34,6 +34,16 @@ constexpr float kExclusionHalfLength = 50.0f;
 constexpr float kDepthSearch = 10.0f;
 constexpr float kNoHullDepth = -10.0f;
 
+// Whether a ray leaving x (offset along d) along d hits the model.
+bool InShadow(const CQNLMeshGrid* grid, const float* x, const float* d)
+{
+    const float origin[3] = {x[0] + kRayOffset * d[0], x[1] + kRayOffset * d[1], x[2] + kRayOffset * d[2]};
+    int hitTriangle = -1;
+    float hit[3];
+    grid->FirstHitOnRay(origin, d, hitTriangle, hit);
+    return hitTriangle >= 0;
+}
+
 } // namespace
 
 CQNLUndercuts::CQNLUndercuts() = default;
@@ -54,14 +64,15 @@ void CQNLUndercuts::ReportProgressValue(int percent)
         QnlProgress().SetProgress(percent * 10);
 }
 
-void CQNLUndercuts::ParallelLoop(int count, const std::function<void(int)>& body, bool dynamic)
+void CQNLUndercuts::ParallelLoop(int count, const std::function<void(int)>& body, bool dynamic, bool heavy)
 {
     // Blocks small enough that ESC is answered quickly, large enough to keep the team busy.
-    const int block = std::max(4096, count / 64);
+    const int block = heavy ? std::max(1, count / 32) : std::max(4096, count / 64);
     std::atomic<int> status{0};
     for (int first = 0; first < count; first += block) {
         const int end = std::min(count, first + block);
-        const int threads = QnlThreads::For(static_cast<size_t>(end - first), 256);
+        const int threads = heavy ? std::max(1, std::min(omp_get_max_threads(), end - first))
+                                  : QnlThreads::For(static_cast<size_t>(end - first), 256);
         auto run = [&](int i) {
             if (status.load(std::memory_order_relaxed) != 0)
                 return;
@@ -146,14 +157,11 @@ float CQNLUndercuts::UndercutShare(CObjTriMesh* mesh, CObjPtCloud* samples, cons
         } else if (m_pMath->AngleBetween(n, d) > kRightAngle) {
             p.state = -1;
             ++facingAway;
+        } else if (InShadow(grid, x, d)) {
+            p.state = -2;
+            ++shadowed;
         } else {
-            const float origin[3] = {x[0] + kRayOffset * d[0], x[1] + kRayOffset * d[1], x[2] + kRayOffset * d[2]};
-            int hitTriangle = -1;
-            float hit[3];
-            grid->FirstHitOnRay(origin, d, hitTriangle, hit);
-            p.state = hitTriangle >= 0 ? -2 : 0;
-            if (hitTriangle >= 0)
-                ++shadowed;
+            p.state = 0;
         }
     });
     return static_cast<float>(facingAway + shadowed) / static_cast<float>(samples->GetNumPoints());
@@ -186,15 +194,9 @@ float CQNLUndercuts::MarkUndercutTriangles(CObjTriMesh* mesh, const float* d)
             p.state = 1;
         } else if (p.state == -1) {
             ++facingAway;
-        } else {
-            const float origin[3] = {x[0] + kRayOffset * d[0], x[1] + kRayOffset * d[1], x[2] + kRayOffset * d[2]};
-            int hitTriangle = -1;
-            float hit[3];
-            grid->FirstHitOnRay(origin, d, hitTriangle, hit);
-            if (hitTriangle >= 0) {
-                p.state = -2;
-                ++shadowed;
-            }
+        } else if (InShadow(grid, x, d)) {
+            p.state = -2;
+            ++shadowed;
         }
     });
     for (CQNLMeshTri& t : mesh->m_Triangles)

@@ -58,6 +58,16 @@ CQNLPt Sample(float x, float y, float z, float nx, float ny, float nz)
     return p;
 }
 
+// One unmarked point (state 0, normal +z) per vertex of the mesh.
+void UnmarkedVertices(const CObjTriMesh& mesh, CObjPtCloud& cloud)
+{
+    for (const CQNLPt& p : mesh.m_Points) {
+        CQNLPt q = Sample(p.x, p.y, p.z, 0, 0, 1);
+        q.state = 0;
+        cloud.AddPoint(q);
+    }
+}
+
 void ReadScan(const char* file, CObjTriMesh& mesh)
 {
     const std::string path = SharedDataPath(std::string("dental/") + file);
@@ -183,10 +193,7 @@ TEST(UndercutMeasure, MarksOnTheModelAndSpreadingByOneRing)
     CObjTriMesh sheet;
     MakeSheet(sheet, 4, 4, 1.0f);
     CObjPtCloud cloud;
-    for (const CQNLPt& p : sheet.m_Points)
-        cloud.AddPoint(Sample(p.x, p.y, p.z, 0, 0, 1));
-    for (CQNLPt& p : cloud.m_Points)
-        p.state = 0;
+    UnmarkedVertices(sheet, cloud);
     cloud.m_Points[12].state = -1; // (2, 2)
     undercuts.SpreadMarksToTriangles(&sheet, &cloud);
     int marked = 0;
@@ -247,10 +254,7 @@ TEST(UndercutMeasure, DepthOfAMarkedVertexWithoutHullIsMinusTen)
     CObjTriMesh sheet, hull;
     MakeSheet(sheet, 4, 4, 1.0f);
     CObjPtCloud cloud;
-    for (const CQNLPt& p : sheet.m_Points)
-        cloud.AddPoint(Sample(p.x, p.y, p.z, 0, 0, 1));
-    for (CQNLPt& p : cloud.m_Points)
-        p.state = 0;
+    UnmarkedVertices(sheet, cloud);
     cloud.m_Points[12].state = -2;
     // A hull far away (beyond the 10 mm search).
     MakeSheet(hull, 2, 2, 1.0f, 50.0f);
@@ -454,6 +458,64 @@ TEST(UndercutHull, SmoothingMovesOnlyWallsByAtMostHalfACell)
         moved += plan > 0.0f;
     }
     EXPECT_GT(moved, 0);
+}
+
+// A wall in the plane x = 0 facing +x, a flat hull high above it, and a model border of five
+// points off the hull's border that rise by height over a stretch of length along -y, 0.2 mm in
+// front of the wall: a patch is made only for a stretch up to 1 mm wide (1.5 x its extent) and
+// at least 0.5 mm high.
+TEST(UndercutHull, GapPatchesOnlyForNarrowHighStretches)
+{
+    MeshTestApp();
+    struct Case {
+        const char* name;
+        float length, height;
+        bool patch;
+    };
+    const Case cases[] = {
+        {"1 mm wide, 0.5 mm high", 1.0f, 0.5f, true},
+        {"1.01 mm wide", 1.01f, 0.5f, false},
+        {"0.49 mm high", 1.0f, 0.49f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CObjTriMesh sheet, wall, hull;
+        MakeSheet(sheet, 20, 20, 0.5f, 0.0f, -5.0f, -5.0f);
+        for (const CQNLPt& p : sheet.m_Points)
+            AddTestPoint(wall, p.z, p.x, p.y);
+        for (const CQNLMeshTri& t : sheet.m_Triangles)
+            AddTestTriangle(wall, t.v[0], t.v[1], t.v[2]);
+        wall.CalcNormals();
+        wall.CalcBoundingBox();
+        MakeSheet(hull, 4, 4, 1.0f, 6.0f, -2.0f, -2.0f);
+        const int hullPoints = hull.GetNumPoints();
+        CObjPtCloud border;
+        for (int k = 0; k < 5; ++k)
+            border.AddPoint(Sample(0.2f, -c.length * k / 4.0f, c.height * k / 4.0f, 1, 0, 0));
+        CMonitorLogCapture log;
+        CQNLUndercuts undercuts;
+        EXPECT_EQ(undercuts.PatchHullGaps(&wall, 0.2f, &border, &hull), 0);
+        EXPECT_TRUE(log.Has("rect width = ")) << log.Text();
+        EXPECT_EQ(undercuts.m_nHullPointCount >= 0, c.patch);
+        if (c.patch) {
+            EXPECT_TRUE(log.Has("rect width = 1.500000, max = 1.500000, rect height = 0.500000")) << log.Text();
+            EXPECT_GT(hull.GetNumPoints(), undercuts.m_nHullPointCount) << "the patch is merged into the hull";
+            EXPECT_EQ(undercuts.m_nHullPointCount, hullPoints);
+            for (size_t i = static_cast<size_t>(hullPoints); i < hull.m_Points.size(); ++i)
+                ASSERT_NEAR(hull.m_Points[i].x, 0.0f, 1e-3) << "the patch lies on the wall";
+        } else {
+            EXPECT_EQ(hull.GetNumPoints(), hullPoints);
+        }
+    }
+    // A border that follows the hull's border everywhere is not examined.
+    CObjTriMesh hull, model;
+    MakeSheet(hull, 3, 3, 1.0f);
+    MakeSheet(model, 3, 3, 1.0f);
+    CObjPtCloud border;
+    CQNLUndercuts undercuts;
+    ASSERT_EQ(undercuts.GetLongestBorder(&hull, &border), 0);
+    EXPECT_EQ(undercuts.PatchHullGaps(&model, 0.2f, &border, &hull), -1);
+    EXPECT_EQ(hull.GetNumPoints(), 16);
 }
 
 // ---- Block-out steps and entries ------------------------------------------------------------
