@@ -7,7 +7,6 @@
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLCommandTable.h"
-#include "app/CQNLToolEntryPoints.h"
 #include "core/CCancelException.h"
 #include "core/CQNLMonitor.h"
 #include "core/CQNLObject.h"
@@ -138,23 +137,6 @@ static void RegisterDocumentCommandRows(CQNLCommandRows& rows)
                                          {33063, 13}, {33064, 6},  {33554, 11}};
     for (const auto& [id, mode] : modes)
         rows.Register(id, CQNLCommandRowSpec{.run = [mode = mode](CQNLDoc& doc) { SetChosenDisplayMode(doc, mode); }});
-    // The view tools that move or inspect the chosen objects: modeless dialogs that redraw the
-    // views themselves.
-    const struct {
-        int id;
-        EQnlTool tool;
-        const char* command;
-    } viewTools[] = {{32911, EQnlTool::kTranslateObjects, "Translate"},
-                     {32921, EQnlTool::kScaleObjects, "Scale"},
-                     {32927, EQnlTool::kRotateObjects, "Rotate"},
-                     {33353, EQnlTool::kDisplayFlags, "Sets display flags"},
-                     {33453, EQnlTool::kOpenGLPicking, "Open GL Picking"}};
-    for (const auto& t : viewTools)
-        rows.Register(t.id, CQNLCommandRowSpec{.shape = EQnlRowShape::kToolDialog,
-                                               .run = [tool = t.tool, command = t.command](CQNLDoc& doc) {
-                                                   CQNLToolEntryPoints::Get().Open(doc, {tool, command, 0, doc.m_Selection1});
-                                               },
-                                               .ending = EQnlRowEnding::kNoUpdate});
 }
 
 static const CQNLCommandSource kDocumentCommandRows(RegisterDocumentCommandRows);

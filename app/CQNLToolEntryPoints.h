@@ -69,12 +69,6 @@ enum class EQnlTool {
     kSetRotationPoint,      // CSetRotationPointDlg (357)
     kPointDistance3D,       // CEditDistanceMeasureDlg
     kPointDistance2D,       // CEdit2DDistanceMeasureDlg
-    // View tools on the chosen objects (framework windows and tool dialogs).
-    kTranslateObjects,      // CTranslationDlg (417)
-    kScaleObjects,          // CScaleDlg (421)
-    kRotateObjects,         // CRotateDlg (422)
-    kDisplayFlags,          // CSetDisplayFlagsDlg (412)
-    kOpenGLPicking,         // COGLPickDlg (440)
 };
 
 // What a command hands to its tool.

@@ -39,6 +39,10 @@ extern const CQNLDialogTemplate kObjectSelectionTemplate, kObjectSelectionSinTem
 extern const CQNLDialogTemplate kPreplineTemplate;
 // The casting finishing's depth dialog.
 extern const CQNLDialogTemplate kPartialReductionTemplate;
+// The framework's own windows and small tools.
+extern const CQNLDialogTemplate kOutputWindowTemplate, kObjectInfoTemplate, kRenameObjectTemplate, kHistogramTemplate,
+    kDisplayFlagsTemplate, kOGLPickTemplate, kRotateTemplate, kScaleTemplate, kTranslateTemplate, kMovePLTemplate,
+    kPLCorrectionTemplate;
 
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
@@ -56,6 +60,9 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kDelaunayTemplate,
         &kCollapseEdgesTemplate, &kReduceMeshTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
-        &kPreplineTemplate, &kPartialReductionTemplate};
+        &kPreplineTemplate, &kPartialReductionTemplate,
+        &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
+        &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
+        &kMovePLTemplate, &kPLCorrectionTemplate};
     return templates;
 }
