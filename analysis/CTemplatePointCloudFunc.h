@@ -15,6 +15,8 @@
 #include <cstring>
 #include <vector>
 
+#include <omp.h>
+
 #include "analysis/CPointCloud.h"
 #include "analysis/CurvatureServices.h"
 #include "core/CQNLBase.h"
@@ -98,15 +100,24 @@ public:
         std::vector<P*>& pts = cloud->m_Points;
         long long total = 0;
         int notEnough = 0, onePlane = 0;
+        const bool runs = grid->HasListIndices();
+        m_Runs.Start(runs ? cloud : nullptr, n);
         QnlCurv::ForBlocks(n, [&](int i, long long& sumN, int& cntA, int& cntB) {
             // The query fills scratch lists (points and their positions); the point's own list
             // then takes the points at their final length, one allocation of the right size.
+            // The places of the points in the list go to the thread's run store.
             thread_local std::vector<P*> list;
             thread_local std::vector<float> xyz;
             P* p = pts[i];
             list.clear();
             xyz.clear();
-            grid->FindNeighbours(p->x, p->y, p->z, list, r, &xyz);
+            if (runs) {
+                std::vector<int>& store = m_Runs.Store();
+                m_Runs.Begin(i, store.size());
+                grid->FindNeighbours(p->x, p->y, p->z, list, r, &xyz, &store);
+            } else {
+                grid->FindNeighbours(p->x, p->y, p->z, list, r, &xyz);
+            }
             p->neighbours.assign(list.begin(), list.end());
             sumN += static_cast<long long>(list.size());
             SetPlaneNormal(p, xyz, r, cntA, cntB);
@@ -326,6 +337,63 @@ private:
         return std::find(foreign.begin(), foreign.end(), 1) == foreign.end();
     }
 
+    // The neighbour lists of the last CalcNormalsAndCurvature as places in the point list, as
+    // the grid's queries gave them: each thread appends its points' runs to its own store
+    // (kept with its capacity from call to call), a point records where its run starts.
+    class NeighbourRuns {
+    public:
+        // Forgets the runs; cloud null keeps none.
+        void Start(const CPointCloud<P>* cloud, int n)
+        {
+            m_pCloud = cloud;
+            m_Stores.resize(static_cast<size_t>(std::max(1, omp_get_max_threads())));
+            for (auto& store : m_Stores)
+                store.clear();
+            m_Owner.assign(cloud ? static_cast<size_t>(n) : 0, 0);
+            m_First.assign(cloud ? static_cast<size_t>(n) : 0, 0);
+        }
+        // The calling thread's store.
+        std::vector<int>& Store() { return m_Stores[static_cast<size_t>(omp_get_thread_num())]; }
+        void Begin(int i, size_t first)
+        {
+            m_Owner[i] = omp_get_thread_num();
+            m_First[i] = first;
+        }
+        const int* Run(int i) const { return m_Stores[m_Owner[i]].data() + m_First[i]; }
+        // Whether the runs are those of this cloud's present neighbour lists (every list
+        // checked, entry by entry, on all threads).
+        bool Match(const CPointCloud<P>* cloud, const std::vector<P*>& pts) const
+        {
+            const int n = static_cast<int>(pts.size());
+            if (!m_pCloud || m_pCloud != cloud || m_First.size() != pts.size())
+                return false;
+            long long unused = 0;
+            int wrong = 0, dummy = 0;
+            QnlCurv::ForBlocks(n, 1, [&](int i, long long&, int& bad, int&) {
+                const std::vector<P*>& list = pts[i]->neighbours;
+                const std::vector<int>& store = m_Stores[m_Owner[i]];
+                if (m_First[i] + list.size() > store.size()) {
+                    ++bad;
+                    return;
+                }
+                const int* run = store.data() + m_First[i];
+                for (size_t k = 0; k < list.size(); ++k)
+                    if (run[k] < 0 || run[k] >= n || pts[run[k]] != list[k]) {
+                        ++bad;
+                        return;
+                    }
+            }, unused, wrong, dummy);
+            return wrong == 0;
+        }
+
+    private:
+        const CPointCloud<P>* m_pCloud = nullptr;
+        std::vector<std::vector<int>> m_Stores;
+        std::vector<int> m_Owner;
+        std::vector<size_t> m_First;
+    };
+    NeighbourRuns m_Runs;
+
     void LogCurvatureCounts(int n, int notEnough, int onePlane, int valid, float sum) const
     {
         m_pMonitor->LogFormat("Points having not enough neigbours for nrv-calculation: %d\n", notEnough);
@@ -345,21 +413,27 @@ public:
         const int n = cloud->GetNumPoints();
         std::vector<P*>& pts = cloud->m_Points;
         std::vector<float> values(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            values[i] = pts[i]->curvature;
+        QnlCurv::ForPoints(n, [&](int i) { values[i] = pts[i]->curvature; });
         if (passes > 0) {
             std::vector<float> next(static_cast<size_t>(n));
+            // The neighbours' places in the point list: those the last normal estimate found
+            // when the lists still hold them, otherwise looked up.
             NeighbourIndices indices;
-            const bool indexed = IndexNeighbours(pts, values, indices);
+            const bool kept = m_Runs.Match(cloud, pts);
+            const bool indexed = kept || IndexNeighbours(pts, values, indices);
             for (int j = 1; j <= passes; ++j) {
                 QnlCurv::StatusFormat("Smoothing curvature values %d/%d", j, passes);
                 QnlCurv::ForPoints(n, [&](int i) {
-                    if (indexed)
+                    const size_t count = pts[i]->neighbours.size();
+                    if (kept) {
+                        const int* run = m_Runs.Run(i);
+                        next[i] = SmoothedValue(values[i], count, [&](size_t k) { return values[run[k]]; });
+                    } else if (indexed) {
                         next[i] = SmoothedValue(values[i], indices.start[i + 1] - indices.start[i],
                                                 [&](size_t k) { return values[indices.index[indices.start[i] + k]]; });
-                    else
-                        next[i] = SmoothedValue(values[i], pts[i]->neighbours.size(),
-                                                [&](size_t k) { return pts[i]->neighbours[k]->curvature; });
+                    } else {
+                        next[i] = SmoothedValue(values[i], count, [&](size_t k) { return pts[i]->neighbours[k]->curvature; });
+                    }
                 });
                 if (indexed)
                     values.swap(next);

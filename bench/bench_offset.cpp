@@ -78,7 +78,10 @@ void BM_Offset(benchmark::State& state)
         const double before = ProcessCpuSeconds();
         const int r = CQNLOffsetParallel().Offset(scan, &result, 0.1f, &offsets, 0.0f, 1.0f, 1, clip);
         cpu += ProcessCpuSeconds() - before;
-        benchmark::DoNotOptimize(r);
+        if (r != 0) {
+            state.SkipWithError("offset failed");
+            return;
+        }
     }
     double mean = 0, worst = 0;
     DistanceError(scan, result, 0.5f, mean, worst);

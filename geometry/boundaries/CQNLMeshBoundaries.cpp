@@ -359,22 +359,42 @@ void CQNLMeshBoundaries::RecoverOpenBorders(CObjTriMesh* mesh, size_t firstNew, 
                     deadEnds.push_back(v);
         std::sort(deadEnds.begin(), deadEnds.end());
         std::unordered_set<int> paired;
+        // Not the ends of one and the same open edge.
+        auto sameEdge = [&](int v, int w) {
+            return (!leaving[v].empty() && EndVertex(mesh, leaving[v][0]) == w) ||
+                   (!arriving[v].empty() && StartVertex(mesh, arriving[v][0]) == w);
+        };
+        auto bridge = [&](int v, int w) {
+            leaving[v].push_back(firstBridge + static_cast<int>(bridges.size()));
+            arriving[w].push_back(firstBridge + static_cast<int>(bridges.size()));
+            bridges.emplace_back(v, w);
+        };
+        const std::unordered_set<int> isDeadEnd(deadEnds.begin(), deadEnds.end());
         for (int v : deadEnds) {
             if (paired.count(v))
                 continue;
             for (int w : deadEnds) {
                 int ids[2];
-                // Not the ends of one and the same open edge.
-                const bool sameEdge = (!leaving[v].empty() && EndVertex(mesh, leaving[v][0]) == w) ||
-                                      (!arriving[v].empty() && StartVertex(mesh, arriving[v][0]) == w);
-                if (w == v || paired.count(w) || sameEdge || edges->GetEdgesBetween(v, w, ids) == 0)
+                if (w == v || paired.count(w) || sameEdge(v, w) || edges->GetEdgesBetween(v, w, ids) == 0)
                     continue;
-                leaving[v].push_back(firstBridge + static_cast<int>(bridges.size()));
-                arriving[w].push_back(firstBridge + static_cast<int>(bridges.size()));
-                bridges.emplace_back(v, w);
+                bridge(v, w);
                 paired.insert(v);
                 paired.insert(w);
                 break;
+            }
+            if (paired.count(v))
+                continue;
+            // No dead end next to it (a finer mesh puts vertices between the two ends of a
+            // fold): the nearest one a few mesh edges away, found breadth first, is joined by a
+            // bridge over each edge of the path.
+            const std::vector<int> path = PathToDeadEnd(mesh, v, [&](int w) {
+                return w != v && isDeadEnd.count(w) && !paired.count(w) && !sameEdge(v, w);
+            });
+            for (size_t i = 0; i + 1 < path.size(); ++i)
+                bridge(path[i], path[i + 1]);
+            if (!path.empty()) {
+                paired.insert(v);
+                paired.insert(path.back());
             }
         }
     }
@@ -455,6 +475,40 @@ void CQNLMeshBoundaries::RecoverOpenBorders(CObjTriMesh* mesh, size_t firstNew, 
         }
     }
     m_pMonitor->LogFormat("Recovered %d loop(s) from %d open border edge(s)\n", recovered, static_cast<int>(open.size()));
+}
+
+std::vector<int> CQNLMeshBoundaries::PathToDeadEnd(const CObjTriMesh* mesh, int start,
+                                                  const std::function<bool(int)>& goal) const
+{
+    // Vertices reached, with the vertex they were reached from, in the order found; the
+    // neighbours of a vertex follow its triangles and their corners.
+    std::vector<std::pair<int, int>> reached{{start, -1}};
+    std::unordered_map<int, size_t> seen{{start, 0}};
+    const CQNLMeshEdges* edges = mesh->GetEdges();
+    size_t layerBegin = 0;
+    for (int depth = 0; depth < kMaxBridgeEdges; ++depth) {
+        const size_t layerEnd = reached.size();
+        for (size_t r = layerBegin; r < layerEnd; ++r) {
+            const int* around;
+            const int count = edges->GetVertexTriangleIndices(reached[r].first, around);
+            for (int i = 0; i < count; ++i)
+                for (int w : mesh->m_Triangles[around[i]].v) {
+                    if (seen.count(w))
+                        continue;
+                    seen[w] = reached.size();
+                    reached.emplace_back(w, static_cast<int>(r));
+                    if (!goal(w))
+                        continue;
+                    std::vector<int> path;
+                    for (int k = static_cast<int>(reached.size()) - 1; k >= 0; k = reached[k].second)
+                        path.push_back(reached[k].first);
+                    std::reverse(path.begin(), path.end());
+                    return path;
+                }
+        }
+        layerBegin = layerEnd;
+    }
+    return {};
 }
 
 int CQNLMeshBoundaries::GetLongestBoundary(CObjTriMesh* mesh, CObjPtCloud* out)

@@ -18,6 +18,7 @@
 //   border edge ids.
 // - Stateless: separate objects may work on separate meshes on separate threads.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,10 @@ private:
     // state the corner id (3 x triangle + corner) of its vertex in that edge's triangle, so
     // that its state still names a triangle corner at the point.
     void RecoverOpenBorders(CObjTriMesh* mesh, size_t firstNew, std::vector<CObjPtCloud*>& out);
+    // The shortest path over mesh edges, at most kMaxBridgeEdges long, from start to a vertex
+    // that goal accepts (start first, that vertex last); empty when there is none.
+    std::vector<int> PathToDeadEnd(const CObjTriMesh* mesh, int start, const std::function<bool(int)>& goal) const;
+    static constexpr int kMaxBridgeEdges = 8;
     // Start / end vertex of an edge id.
     static int StartVertex(const CObjTriMesh* mesh, int edge);
     static int EndVertex(const CObjTriMesh* mesh, int edge);

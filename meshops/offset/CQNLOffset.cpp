@@ -30,6 +30,13 @@ constexpr int kCorner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
 constexpr int kFaces[6][7] = {{0, 3, 4, 7, -1, 0, 0}, {1, 2, 5, 6, 1, 0, 0}, {0, 1, 4, 5, 0, -1, 0},
                               {2, 3, 6, 7, 0, 1, 0},  {0, 1, 2, 3, 0, 0, -1}, {4, 5, 6, 7, 0, 0, 1}};
 
+// The 27 cubes of a 3 x 3 x 3 block as offsets from its centre, nearest first.
+constexpr int kNearFirst[27][3] = {
+    {0, 0, 0},   {-1, 0, 0},  {1, 0, 0},   {0, -1, 0},  {0, 1, 0},   {0, 0, -1}, {0, 0, 1},
+    {-1, -1, 0}, {1, -1, 0},  {-1, 1, 0},  {1, 1, 0},   {-1, 0, -1}, {1, 0, -1}, {-1, 0, 1},
+    {1, 0, 1},   {0, -1, -1}, {0, 1, -1},  {0, -1, 1},  {0, 1, 1},   {-1, -1, -1}, {1, -1, -1},
+    {-1, 1, -1}, {1, 1, -1},  {-1, -1, 1}, {1, -1, 1},  {-1, 1, 1},  {1, 1, 1}};
+
 } // namespace
 
 CQNLOffset::CQNLOffset(const CQNLOffset& other)
@@ -180,7 +187,7 @@ int CQNLOffset::GetOrCreateCell(int i, int j, int k)
         return -1;
     float p[3], value;
     m_pGrid->CellToPoint(i, j, k, p);
-    if (!ValueAt(p, value))
+    if (!(m_pSampled && m_pSampled->Find(NodeKey(i, j, k), value)) && !ValueAt(p, value))
         return -1;
     const int cell = m_pGrid->AddCellIndex(i, j, k);
     m_pGrid->m_Cells[cell].value = value;
@@ -309,12 +316,12 @@ int CQNLOffset::SeedUncoveredShells(std::vector<int>& seeds)
         const int c = m_pGrid->FindCellIndex(i, j, k);
         return c >= 0 && m_pGrid->m_Cells[c].mark != 0;
     };
+    // Whether a queued cube lies in the 3 x 3 x 3 block around cube c: the cube itself first
+    // (where the offset point mostly lies), then its face, edge and corner neighbours.
     auto covered = [&](const int* c) {
-        for (int dz = -1; dz <= 1; ++dz)
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    if (queued(c[0] + dx, c[1] + dy, c[2] + dz))
-                        return true;
+        for (const auto& d : kNearFirst)
+            if (queued(c[0] + d[0], c[1] + d[1], c[2] + d[2]))
+                return true;
         return false;
     };
     // The cube of every vertex's offset point and whether it is open (the vertex has one and
@@ -336,6 +343,12 @@ int CQNLOffset::SeedUncoveredShells(std::vector<int>& seeds)
             c[a] = static_cast<int>(std::floor((q[a] - m_pGrid->m_vOrigin[a]) * inv));
         open[v] = !covered(c);
     }
+    // The nodes the pass below may sample (the 4 x 4 x 4 around the cube of every open vertex
+    // that have no record yet) are sampled beforehand on all threads; the pass takes their
+    // values from there, each the very value it would have computed itself.
+    SampledNodes sampled;
+    SampleAround(cubes, open, sampled);
+    m_pSampled = &sampled;
     for (int v = 0; v < n; ++v) {
         const int* c = &cubes[3 * static_cast<size_t>(v)];
         if (!open[v] || covered(c))
@@ -348,7 +361,69 @@ int CQNLOffset::SeedUncoveredShells(std::vector<int>& seeds)
                         seeds.push_back(cell);
                 }
     }
+    m_pSampled = nullptr;
     return static_cast<int>(seeds.size() - before);
+}
+
+int64_t CQNLOffset::NodeKey(int i, int j, int k) const
+{
+    return (static_cast<int64_t>(i) * m_pGrid->m_nDim[1] + j) * m_pGrid->m_nDim[2] + k;
+}
+
+bool CQNLOffset::SampledNodes::Find(int64_t key, float& value) const
+{
+    const auto at = std::lower_bound(keys.begin(), keys.end(), key);
+    if (at == keys.end() || *at != key)
+        return false;
+    const size_t i = static_cast<size_t>(at - keys.begin());
+    if (!found[i])
+        return false;
+    value = values[i];
+    return true;
+}
+
+void CQNLOffset::SampleAround(const std::vector<int>& cubes, const std::vector<uint8_t>& open, SampledNodes& out) const
+{
+    const int n = static_cast<int>(open.size());
+    const int threads = std::max(1, omp_get_max_threads());
+    std::vector<std::vector<int64_t>> parts(static_cast<size_t>(threads));
+#pragma omp parallel num_threads(threads)
+    {
+        std::vector<int64_t>& mine = parts[static_cast<size_t>(omp_get_thread_num())];
+#pragma omp for schedule(static)
+        for (int v = 0; v < n; ++v) {
+            if (!open[v])
+                continue;
+            const int* c = &cubes[3 * static_cast<size_t>(v)];
+            for (int i = c[0] - 1; i <= c[0] + 2; ++i)
+                for (int j = c[1] - 1; j <= c[1] + 2; ++j)
+                    for (int k = c[2] - 1; k <= c[2] + 2; ++k)
+                        if (i >= 0 && j >= 0 && k >= 0 && i < m_pGrid->m_nDim[0] && j < m_pGrid->m_nDim[1] &&
+                            k < m_pGrid->m_nDim[2] && m_pGrid->FindCellIndex(i, j, k) < 0)
+                            mine.push_back(NodeKey(i, j, k));
+        }
+        std::sort(mine.begin(), mine.end());
+        mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
+    }
+    for (const std::vector<int64_t>& part : parts) {
+        const size_t middle = out.keys.size();
+        out.keys.insert(out.keys.end(), part.begin(), part.end());
+        std::inplace_merge(out.keys.begin(), out.keys.begin() + static_cast<std::ptrdiff_t>(middle), out.keys.end());
+        out.keys.erase(std::unique(out.keys.begin(), out.keys.end()), out.keys.end());
+    }
+    const int64_t m = static_cast<int64_t>(out.keys.size());
+    out.values.assign(out.keys.size(), 0.0f);
+    out.found.assign(out.keys.size(), 0);
+    const int64_t layer = static_cast<int64_t>(m_pGrid->m_nDim[1]) * m_pGrid->m_nDim[2];
+#pragma omp parallel for schedule(dynamic, 256) num_threads(threads)
+    for (int64_t e = 0; e < m; ++e) {
+        const int64_t key = out.keys[static_cast<size_t>(e)];
+        const int i = static_cast<int>(key / layer), j = static_cast<int>(key % layer / m_pGrid->m_nDim[2]),
+                  k = static_cast<int>(key % m_pGrid->m_nDim[2]);
+        float p[3];
+        m_pGrid->CellToPoint(i, j, k, p);
+        out.found[static_cast<size_t>(e)] = ValueAt(p, out.values[static_cast<size_t>(e)]) ? 1 : 0;
+    }
 }
 
 // ---- Surface following and triangulation ----------------------------------------------------

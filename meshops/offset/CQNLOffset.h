@@ -117,6 +117,19 @@ private:
     bool ValueFromVertexOffsets(const float* p, float& value) const;
     bool ValueFromSamples(const float* p, float& value) const;
     int GetCornerValues(int i, int j, int k, float* values, int* present);
+    // Node values sampled ahead (keys ascending, NodeKey), for GetOrCreateCell while set.
+    struct SampledNodes {
+        std::vector<int64_t> keys;
+        std::vector<float> values;
+        std::vector<uint8_t> found;
+        // The value of the node when it was sampled and a source triangle was near.
+        bool Find(int64_t key, float& value) const;
+    };
+    int64_t NodeKey(int i, int j, int k) const;
+    // Samples on all threads every node without a record in the 4 x 4 x 4 block around the
+    // cube (three ints per vertex in cubes) of every open vertex.
+    void SampleAround(const std::vector<int>& cubes, const std::vector<uint8_t>& open, SampledNodes& out) const;
+    const SampledNodes* m_pSampled = nullptr;
     int FindSeed(std::vector<int>& stack);
     int AddEdgeVertex(int i, int j, int k, const CQNLPt& point);
     void MarkBorderVertices();

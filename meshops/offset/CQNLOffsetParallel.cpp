@@ -220,6 +220,10 @@ void CQNLOffsetParallel::MergeAndTriangulate(std::vector<CQNLOffset>& parts, COb
     CMCGrid& grid = *merge.m_pGrid;
 
     int timer = m_pMonitor->StartTimer();
+    size_t records = 0;
+    for (int k = 0; k < count; ++k)
+        records += parts[k].m_pGrid->m_Cells.size();
+    grid.m_Cells.reserve(records);
     for (int k = 0; k < count; ++k) {
         const int lastLayer = k + 1 < count ? first[k + 1] : -1;
         for (const CMCGridCell& cell : parts[k].m_pGrid->m_Cells) {

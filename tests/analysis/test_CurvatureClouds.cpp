@@ -407,3 +407,37 @@ TEST(CurvatureClouds, ScanNormalsCurvatureAndSmoothingBitForBitOnAnyThreadCount)
     for (size_t i = 0; i < partRule.size(); ++i)
         ASSERT_EQ(Bits(partValues[i]), Bits(partRule[i])) << i;
 }
+
+// The smoothing follows the neighbour lists as they stand when it runs, also when a caller
+// changed them after the normal estimate: a list reordered, a list cut short, a list that
+// names another point, and values that vary from point to point.
+TEST(CurvatureClouds, SmoothingFollowsListsChangedAfterTheEstimate)
+{
+    CObjPointCloud sphere(0, true);
+    FillSphere(sphere, 3000, 5.0f);
+    CTemplatePointCloudFunc<CurvPoint> func;
+    CPointCloud<CurvPoint> cloud;
+    func.CreatePointCloud(&sphere, &cloud);
+    func.CalcNormalsAndCurvature(&cloud, 6.0f * cloud.AveragePointDistance());
+    std::vector<CurvPoint*>& pts = cloud.m_Points;
+    for (size_t i = 0; i < pts.size(); ++i)
+        pts[i]->curvature = static_cast<float>(i % 17) * 0.01f;
+    ASSERT_GE(pts[10]->neighbours.size(), 8u);
+    std::reverse(pts[10]->neighbours.begin(), pts[10]->neighbours.end());
+    pts[20]->neighbours.resize(6);
+    pts[30]->neighbours[2] = pts[2999];
+    std::vector<float> start;
+    for (const CurvPoint* p : pts)
+        start.push_back(p->curvature);
+    float lowest = 0, highest = 0;
+    func.SmoothCurvature(&cloud, 3, lowest, highest);
+    std::vector<float> smoothed;
+    for (const CurvPoint* p : pts)
+        smoothed.push_back(p->curvature);
+    for (size_t i = 0; i < pts.size(); ++i)
+        pts[i]->curvature = start[i];
+    const std::vector<float> rule = SmoothedByTheRule(pts, 3);
+    for (size_t i = 0; i < rule.size(); ++i)
+        ASSERT_EQ(Bits(smoothed[i]), Bits(rule[i])) << i;
+    EXPECT_NE(Bits(smoothed[30]), Bits(start[30]));
+}

@@ -3,6 +3,7 @@
 // functions deliver the same loops.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -53,8 +54,9 @@ int End(const CObjTriMesh& mesh, int e) { return mesh.m_Triangles[e / 3].v[(e % 
 // Every point of a loop is the vertex its state names (edge id = 3 x triangle + corner), and
 // consecutive points (the last one with the first) are joined by a border edge used once.
 // Strict: each state is the border edge from its point to the next one. Otherwise (loops of
-// scans with folded spots) a few hops may be bridges over a mesh edge.
-void ExpectClosedBorderLoop(CObjTriMesh& mesh, const CObjPtCloud& loop, bool strict = true)
+// scans with folded spots) a few hops may be bridges over a mesh edge: one in 50, or as many
+// as one bridge may take on a small loop (hops).
+void ExpectClosedBorderLoop(CObjTriMesh& mesh, const CObjPtCloud& loop, bool strict = true, int hops = 1)
 {
     const int n = loop.GetNumPoints();
     ASSERT_GE(n, 3);
@@ -82,7 +84,7 @@ void ExpectClosedBorderLoop(CObjTriMesh& mesh, const CObjPtCloud& loop, bool str
         }
         EXPECT_TRUE(used.insert({std::min(a, b), std::max(a, b)}).second) << "edge " << a << "-" << b << " twice";
     }
-    EXPECT_LE(bridges, std::max(1, n / 50));
+    EXPECT_LE(bridges, std::max(hops, n / 50));
 }
 
 int CountBorderEdges(CObjTriMesh& mesh)
@@ -252,6 +254,67 @@ TEST_P(ScanBoundaries, WithRecoveryTheOpenBaseIsOneLoop)
     const int borderEdges = CountBorderEdges(mesh);
     EXPECT_GE(edges, 0.95 * borderEdges);
     EXPECT_GE(most, 0.5 * borderEdges) << "the base loop";
+}
+
+// Every triangle split into four at its edge midpoints (one shared point per edge).
+CObjTriMesh SplitAtMidpoints(const CObjTriMesh& mesh)
+{
+    CObjTriMesh out;
+    out.m_Points = mesh.m_Points;
+    std::map<std::pair<int, int>, int> middle;
+    auto mid = [&](int a, int b) {
+        const std::pair<int, int> key(std::min(a, b), std::max(a, b));
+        const auto at = middle.find(key);
+        if (at != middle.end())
+            return at->second;
+        const CQNLPt& p = mesh.m_Points[a];
+        const CQNLPt& q = mesh.m_Points[b];
+        CQNLPt m;
+        m.x = (p.x + q.x) * 0.5f;
+        m.y = (p.y + q.y) * 0.5f;
+        m.z = (p.z + q.z) * 0.5f;
+        out.AddPoint(m);
+        return middle[key] = out.GetNumPoints() - 1;
+    };
+    for (const CQNLMeshTri& t : mesh.m_Triangles) {
+        const int a = t.v[0], b = t.v[1], c = t.v[2];
+        const int ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
+        for (const std::array<int, 3>& f : {std::array<int, 3>{a, ab, ca}, {ab, b, bc}, {ca, bc, c}, {ab, bc, ca}}) {
+            CQNLMeshTri tri;
+            tri.v[0] = f[0];
+            tri.v[1] = f[1];
+            tri.v[2] = f[2];
+            out.AddTriangle(tri);
+        }
+    }
+    out.BuildEdges();
+    return out;
+}
+
+// A finer mesh of the same scan puts vertices between the two ends where its border runs
+// through a folded spot: the recovery still joins them, and the base is one loop of twice the
+// points.
+TEST(MeshBoundaries, RecoveryJoinsFoldedBorderEndsAFewEdgesApart)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    const CObjTriMesh* scan = sections::Scan("upper_ios_100k.stl");
+    ASSERT_NE(scan, nullptr);
+    CObjTriMesh coarse = *scan;
+    Loops base;
+    CQNLMeshBoundaries().GetBoundaries(&coarse, base.v, true);
+    size_t longest = 0;
+    for (CObjPtCloud* loop : base.v)
+        longest = std::max(longest, loop->m_Points.size());
+    CObjTriMesh fine = SplitAtMidpoints(coarse);
+    Loops loops;
+    CQNLMeshBoundaries().GetBoundaries(&fine, loops.v, true);
+    size_t most = 0;
+    for (CObjPtCloud* loop : loops.v) {
+        ExpectClosedBorderLoop(fine, *loop, false, 2);
+        most = std::max(most, loop->m_Points.size());
+    }
+    EXPECT_EQ(most, 2 * longest);
+    EXPECT_GE(most, 0.5 * CountBorderEdges(fine)) << "the base loop";
 }
 
 INSTANTIATE_TEST_SUITE_P(Dental, ScanBoundaries,
