@@ -19,7 +19,8 @@
 // - Results are int codes, 0 success and -1 failure. A voxel pointer from a lookup is valid
 //   until the next voxel is added.
 // Sources by topic: CQNLExtMCGrid.cpp (storage, lookups, copies, vertex voxels),
-// _ScanConvert.cpp, _Boolean.cpp, _Mesh.cpp (driver, crossings, cells, quads), _DualVertex.cpp
+// _ScanConvert.cpp, _Columns.cpp (one state per grid point), _Boolean.cpp, _Mesh.cpp (driver,
+// crossings, cells, quads), _DualVertex.cpp
 // (cell configurations and vertex placement), _Triangles.cpp (quad splitting), _Brush.cpp
 // (split union and partial re-meshing).
 
@@ -258,8 +259,17 @@ private:
     void BuildVoxelsXY(std::vector<CObjPtCloud>& blocks, int axis);
     // Makes the x (or y) distances' signs agree with the z signs along the scratch list.
     void ReconcileSigns(int axis, int& changes, int& added);
+    // The voxel indices in lexicographic order.
+    std::vector<int> LexicographicOrder() const;
     // Links all voxels into the sorted chain and sets the first voxel.
     void SortVoxels();
+    // The same from the lexicographic order of all voxels.
+    void LinkSortedChain(const std::vector<int>& order);
+    // Gives every voxel the state of its column's z ray (voxels [0, zVoxels) are the z rays'),
+    // ends every column outside and stores both ends of every grid edge between neighbouring
+    // columns whose states differ (CQNLExtMCGrid_Columns.cpp); counts the voxels whose state
+    // changed and the voxels added. The order (lexicographic, of all voxels) is kept up to date.
+    void BracketColumns(int zVoxels, std::vector<int>& order, int& flipped, int& added);
     // Rebuilds the crossing index map from the crossing cloud's states.
     void RebuildCrossingMap();
     // The shared merge walk of Difference (difference true) and Union.
