@@ -275,7 +275,7 @@ private:
     // The shared merge walk of Difference (difference true) and Union.
     int MergeWalk(int di, int dj, int dk, CQNLExtMCGrid* other, bool difference);
     // Moves the dual vertices at the ends of self-intersecting edges back to their clamped
-    // means (three floats per dual vertex); returns the number of moves.
+    // means (three floats per dual vertex); returns the number of moves (_Repair.cpp).
     int RepairSelfIntersections(CObjTriMesh* mesh, const std::vector<float>& means);
     std::vector<float> m_SelfIntersectionMeans;
     // Partial re-meshing of the box held by work; mesh and volume change together.

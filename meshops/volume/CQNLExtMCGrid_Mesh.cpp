@@ -12,11 +12,8 @@
 #include <cstring>
 #include <memory>
 #include <tuple>
-#include <unordered_set>
 
 #include "core/CQNLMonitor.h"
-#include "geometry/grids/CQNLMeshGrid.h"
-#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/volume/CQNLCellTable.h"
 #include "meshops/volume/VolumeParallel.h"
 
@@ -437,111 +434,4 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
     m_pMonitor->LogElapsed(timer, "  Normals");
     m_pMonitor->LogElapsed(total, "Meshing dual marching cubes");
     return 0;
-}
-
-int CQNLExtMCGrid::RepairSelfIntersections(CObjTriMesh* mesh, const std::vector<float>& means)
-{
-    // A vertex placed on a sharp feature can fold the surface through a neighbouring piece
-    // where features meet within a voxel. The dual vertices at the ends of every piercing edge
-    // go back to the mean of their crossing points (clamped into their cell), a few rounds.
-    //
-    // Only a crossing that involves a vertex off its mean can be mended that way, and every
-    // vertex lies within one cell of the cells of the other corners of its triangles, so the
-    // search runs on the triangles near those vertices: blocks of 4 x 4 x 4 cells around their
-    // cells and the neighbouring blocks (at least four cells in every direction).
-    const int numDual = static_cast<int>(means.size() / 3);
-    auto offMean = [&](int v) {
-        const CQNLPt& p = mesh->m_Points[v];
-        return v < numDual && (p.x != means[3 * v] || p.y != means[3 * v + 1] || p.z != means[3 * v + 2]);
-    };
-    auto blockKey = [](int i, int j, int k) {
-        auto part = [](int x) { return static_cast<uint64_t>(static_cast<uint32_t>((x >> 2) + 0x100000) & 0x1FFFFF); };
-        return part(i) << 42 | part(j) << 21 | part(k);
-    };
-    // After the first round only the surroundings of the vertices moved in the round before
-    // can hold a crossing that a further round mends.
-    const int* cellOf = m_VertexVoxels.data();
-    std::vector<int> centres;
-    for (int v = 0; v < numDual; ++v)
-        if (offMean(v))
-            centres.push_back(v);
-    int moved = 0;
-    for (int round = 0; round < 4 && !centres.empty(); ++round) {
-        // One representative cell per block holding a vertex to search around.
-        std::vector<std::pair<uint64_t, int>> blocks;
-        for (int v : centres)
-            blocks.emplace_back(blockKey(cellOf[3 * v], cellOf[3 * v + 1], cellOf[3 * v + 2]), v);
-        std::sort(blocks.begin(), blocks.end());
-        std::unordered_set<uint64_t> near;
-        for (size_t b = 0; b < blocks.size(); ++b) {
-            if (b > 0 && blocks[b].first == blocks[b - 1].first)
-                continue;
-            const int* c = cellOf + 3 * blocks[b].second;
-            for (int di = -4; di <= 4; di += 4)
-                for (int dj = -4; dj <= 4; dj += 4)
-                    for (int dk = -4; dk <= 4; dk += 4)
-                        near.insert(blockKey(c[0] + di, c[1] + dj, c[2] + dk));
-        }
-        // The triangles whose first corner lies in a listed block, on their own vertices.
-        CObjTriMesh part;
-        std::vector<int> newIndex(mesh->GetNumPoints(), -1), oldIndex;
-        for (const CQNLMeshTri& t : mesh->m_Triangles) {
-            const int* c = cellOf + 3 * t.v[0];
-            if (!near.count(blockKey(c[0], c[1], c[2])))
-                continue;
-            CQNLMeshTri copy = t;
-            for (int& v : copy.v) {
-                if (newIndex[v] < 0) {
-                    newIndex[v] = static_cast<int>(oldIndex.size());
-                    oldIndex.push_back(v);
-                    part.AddPoint(mesh->m_Points[v]);
-                }
-                v = newIndex[v];
-            }
-            part.AddTriangle(copy);
-        }
-        part.CalcBoundingBox();
-        part.CalcTriangleNormals();
-        CObjPtCloud hits;
-        CQNLMeshFunc func;
-        const bool enabled = func.m_pMonitor->m_bEnabled;
-        func.m_pMonitor->m_bEnabled = false;
-        const int found = func.FindSelfIntersections(&part, &hits);
-        func.m_pMonitor->m_bEnabled = enabled;
-        if (found <= 0)
-            break;
-        int movedNow = 0;
-        centres.clear();
-        auto reset = [&](int local) {
-            const int v = oldIndex[local];
-            if (!offMean(v))
-                return;
-            CQNLPt& p = mesh->m_Points[v];
-            p.x = means[3 * v], p.y = means[3 * v + 1], p.z = means[3 * v + 2];
-            centres.push_back(v);
-            ++movedNow;
-        };
-        // The piercing edge's ends first; the corners of the triangles at the crossing (the
-        // pierced one among them) when those ends sit at their means already.
-        std::vector<CQNLMeshTri*> around;
-        for (const CQNLPt& hit : hits.m_Points) {
-            const CQNLMeshTri& t = part.m_Triangles[hit.state / 3];
-            const int before = movedNow;
-            reset(t.v[hit.state % 3]);
-            reset(t.v[(hit.state % 3 + 1) % 3]);
-            if (movedNow == before && part.GetMeshGrid()) {
-                around.clear();
-                part.GetMeshGrid()->GetTrianglesInRadius(hit.x, hit.y, hit.z, around, 1e-4f * m_fResolution);
-                for (const CQNLMeshTri* a : around)
-                    for (int v : a->v)
-                        reset(v);
-            }
-        }
-        moved += movedNow;
-        if (movedNow == 0)
-            break;
-    }
-    if (moved > 0)
-        mesh->DropDerivedData();
-    return moved;
 }
