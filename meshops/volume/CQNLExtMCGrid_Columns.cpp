@@ -24,7 +24,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "meshops/volume/CQNLVoxelColumns.h"
 #include "meshops/volume/VolumeParallel.h"
 
 namespace {
@@ -46,49 +48,19 @@ void SetState(CQNLVoxel& v, int state)
     v.dz = state > 0 ? std::fabs(v.dz) : -std::fabs(v.dz);
 }
 
-// The columns of a lexicographic voxel order: their (i, j) and first positions (plus the end).
-struct CColumns {
-    std::vector<int> i, j, first;
-
-    CColumns(const std::vector<CQNLVoxel>& voxels, const std::vector<int>& order)
-    {
-        for (size_t p = 0; p < order.size(); ++p) {
-            const CQNLVoxel& v = voxels[order[p]];
-            if (i.empty() || i.back() != v.i || j.back() != v.j) {
-                i.push_back(v.i), j.push_back(v.j);
-                first.push_back(static_cast<int>(p));
-            }
-        }
-        first.push_back(static_cast<int>(order.size()));
-    }
-    int Count() const { return static_cast<int>(i.size()); }
-    // The column (ci, cj), or -1 - (the number of columns before it) when it holds no voxel.
-    int Find(int ci, int cj) const
-    {
-        int lo = 0, hi = Count();
-        while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            if (i[mid] < ci || (i[mid] == ci && j[mid] < cj))
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo < Count() && i[lo] == ci && j[lo] == cj ? lo : -1 - lo;
-    }
-};
-
 } // namespace
 
-void CQNLExtMCGrid::BracketColumns(int zVoxels, std::vector<int>& order, int& flipped, int& added)
+std::vector<int> CQNLExtMCGrid::BracketColumns(int zVoxels, int& flipped, int& added)
 {
     flipped = added = 0;
+    auto columns = std::make_unique<CQNLVoxelColumns>(*this);
     if (GetNumVoxels() == 0)
-        return;
+        return columns->Order();
     const int threads = volume::Threads();
     const float res = m_fResolution;
     std::vector<int> flips(threads, 0); // voxels whose state changed
     std::vector<std::vector<CAddition>> additions(threads);
-    // Adds the listed voxels in column order; the order is made again when any was new.
+    // Adds the listed voxels in column order; true when any was new.
     auto addAll = [&]() {
         const int before = added;
         for (auto& list : additions) {
@@ -102,76 +74,74 @@ void CQNLExtMCGrid::BracketColumns(int zVoxels, std::vector<int>& order, int& fl
             }
             list.clear();
         }
-        if (added > before)
-            order = LexicographicOrder();
+        return added > before;
     };
 
     // Steps 1 and 2: the z ray's state for every voxel, an outside end for every column.
     {
-        const CColumns columns(m_Voxels, order);
+        const CQNLVoxelColumns& cols = *columns;
         const int maxK = m_MinIdx[2] + m_Extent[2] - 1;
-        const bool ok = volume::ForBlocks(columns.Count(), threads, [&](int t, long begin, long end) {
+        const bool ok = volume::ForBlocks(cols.Count(), threads, [&](int t, long begin, long end) {
             for (long c = begin; c < end; ++c) {
                 int zState = 1;
-                for (int p = columns.first[c]; p < columns.first[c + 1]; ++p) {
-                    CQNLVoxel& v = m_Voxels[order[p]];
-                    if (order[p] < zVoxels) {
+                for (int p = cols.First(c); p < cols.End(c); ++p) {
+                    CQNLVoxel& v = m_Voxels[cols.Voxel(p)];
+                    if (cols.Voxel(p) < zVoxels) {
                         zState = StateOf(v);
                     } else if (StateOf(v) != zState) {
                         SetState(v, zState);
                         ++flips[t];
                     }
                 }
-                const CQNLVoxel& last = m_Voxels[order[columns.first[c + 1] - 1]];
+                const CQNLVoxel& last = m_Voxels[cols.Voxel(cols.End(c) - 1)];
                 if (StateOf(last) < 0 && last.k < maxK)
                     additions[t].push_back({last.i, last.j, last.k + 1, 1});
             }
         });
         if (!ok)
             throw std::bad_alloc();
-        addAll();
+        if (addAll())
+            columns = std::make_unique<CQNLVoxelColumns>(*this);
+        else
+            columns->RefreshSigns(*this);
     }
 
     // Step 3: both ends of every crossed edge between neighbouring columns stored.
     {
-        const CColumns columns(m_Voxels, order);
+        const CQNLVoxelColumns& cols = *columns;
         const int lo[2] = {m_MinIdx[0], m_MinIdx[1]};
         const int hi[2] = {m_MinIdx[0] + m_Extent[0] - 1, m_MinIdx[1] + m_Extent[1] - 1};
-        // The state before the first voxel of the column at position c (or of the absent column
-        // with c columns before it): the last voxel of the column before, outside when none.
-        auto startState = [&](int c) { return c == 0 ? 1 : StateOf(m_Voxels[order[columns.first[c] - 1]]); };
+        const long endK = static_cast<long>(m_MinIdx[2]) + m_Extent[2];
         static const int steps[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-        const bool ok = volume::ForBlocks(columns.Count(), threads, [&](int t, long begin, long end) {
+        const bool ok = volume::ForBlocks(cols.Count(), threads, [&](int t, long begin, long end) {
             for (long c = begin; c < end; ++c) {
-                const int ci = columns.i[c], cj = columns.j[c];
+                const int ci = cols.ColumnI(c), cj = cols.ColumnJ(c);
                 for (int s = 0; s < 4; ++s) {
                     const int ni = ci + steps[s][0], nj = cj + steps[s][1];
                     if (ni < lo[0] || ni > hi[0] || nj < lo[1] || nj > hi[1])
                         continue;
-                    const int n = columns.Find(ni, nj);
+                    const int n = cols.Find(ni, nj);
                     if (s >= 2 && n >= 0)
                         continue; // the pair is compared from the column before
                     // Merge the two columns' voxels by k; between two stored heights both
                     // states are constant.
-                    int pa = columns.first[c], ea = columns.first[c + 1];
-                    int pb = n >= 0 ? columns.first[n] : 0, eb = n >= 0 ? columns.first[n + 1] : 0;
-                    int sa = startState(static_cast<int>(c)), sb = startState(n >= 0 ? n : -1 - n);
+                    int pa = cols.First(c), ea = cols.End(c);
+                    int pb = n >= 0 ? cols.First(n) : 0, eb = n >= 0 ? cols.End(n) : 0;
+                    int sa = cols.EntryState(c), sb = n >= 0 ? cols.EntryState(n) : cols.EntryStateAt(ni, nj);
                     while (pa < ea || pb < eb) {
-                        const int ka = pa < ea ? m_Voxels[order[pa]].k : INT32_MAX;
-                        const int kb = pb < eb ? m_Voxels[order[pb]].k : INT32_MAX;
+                        const int ka = pa < ea ? cols.K(pa) : INT32_MAX;
+                        const int kb = pb < eb ? cols.K(pb) : INT32_MAX;
                         const int k = std::min(ka, kb);
                         if (ka == k)
-                            sa = StateOf(m_Voxels[order[pa++]]);
+                            sa = cols.Sign(pa++);
                         if (kb == k)
-                            sb = StateOf(m_Voxels[order[pb++]]);
+                            sb = cols.Sign(pb++);
                         if (sa == sb)
                             continue;
-                        const int next = std::min(pa < ea ? m_Voxels[order[pa]].k : INT32_MAX,
-                                                  pb < eb ? m_Voxels[order[pb]].k : INT32_MAX);
-                        const int stop = std::min<long>(next, static_cast<long>(m_MinIdx[2]) + m_Extent[2]);
-                        for (int kk = k + 1; kk < stop; ++kk) {
-                            additions[t].push_back({ci, cj, kk, sa});
-                            additions[t].push_back({ni, nj, kk, sb});
+                        const long next = std::min(pa < ea ? cols.K(pa) : INT32_MAX, pb < eb ? cols.K(pb) : INT32_MAX);
+                        for (long kk = k + 1; kk < std::min(next, endK); ++kk) {
+                            additions[t].push_back({ci, cj, static_cast<int>(kk), sa});
+                            additions[t].push_back({ni, nj, static_cast<int>(kk), sb});
                         }
                     }
                 }
@@ -179,7 +149,8 @@ void CQNLExtMCGrid::BracketColumns(int zVoxels, std::vector<int>& order, int& fl
         });
         if (!ok)
             throw std::bad_alloc();
-        addAll();
+        if (addAll())
+            columns = std::make_unique<CQNLVoxelColumns>(*this);
     }
     for (int f : flips)
         flipped += f;
@@ -195,7 +166,7 @@ void CQNLExtMCGrid::BracketColumns(int zVoxels, std::vector<int>& order, int& fl
             const int state = points[p].state;
             const CQNLVoxel& v = m_Voxels[state / 3];
             const int axis = state % 3;
-            const int up = FindVoxelIndex(v.i + (axis == 0), v.j + (axis == 1), v.k + (axis == 2));
+            const int up = columns->VoxelAt(v.i + (axis == 0), v.j + (axis == 1), v.k + (axis == 2));
             keep[p] = up >= 0 && StateOf(m_Voxels[up]) != StateOf(v);
         }
     });
@@ -206,4 +177,5 @@ void CQNLExtMCGrid::BracketColumns(int zVoxels, std::vector<int>& order, int& fl
         if (keep[p])
             points[to++] = points[p];
     points.resize(to);
+    return columns->Order();
 }

@@ -18,16 +18,10 @@
 #include <cstdint>
 #include <parallel/algorithm>
 
+#include "meshops/volume/CQNLCellTable.h"
 #include "meshops/volume/VolumeParallel.h"
 
 namespace {
-
-// A cell as a key that sorts like (i, j, k); 21 bits per index.
-uint64_t CellKey(int i, int j, int k)
-{
-    auto part = [](int x) { return static_cast<uint64_t>(static_cast<uint32_t>(x + 0x100000) & 0x1FFFFF); };
-    return part(i) << 42 | part(j) << 21 | part(k);
-}
 
 struct CBinEntry {
     uint64_t cell;
@@ -63,6 +57,7 @@ int CQNLExtMCGrid::RepairSelfIntersections(CObjTriMesh* mesh, const std::vector<
         return 0;
 
     // Cell boxes of the triangles and the bins.
+    const CQNLCellKeys keys(m_MinIdx);
     const float inv = 1.0f / m_fResolution;
     const int threads = volume::Threads();
     std::vector<int> boxes(6 * static_cast<size_t>(nTris));
@@ -86,7 +81,7 @@ int CQNLExtMCGrid::RepairSelfIntersections(CObjTriMesh* mesh, const std::vector<
             for (int i = box[0]; i <= box[3]; ++i)
                 for (int j = box[1]; j <= box[4]; ++j)
                     for (int k = box[2]; k <= box[5]; ++k)
-                        perThread[t].push_back({CellKey(i, j, k), static_cast<int>(n)});
+                        perThread[t].push_back({keys.Key(i, j, k), static_cast<int>(n)});
         }
     });
     if (!ok)
@@ -152,7 +147,7 @@ int CQNLExtMCGrid::RepairSelfIntersections(CObjTriMesh* mesh, const std::vector<
                             continue;
                         const int* ba = &boxes[6 * static_cast<size_t>(A)];
                         const int* bb = &boxes[6 * static_cast<size_t>(B)];
-                        if (CellKey(std::max(ba[0], bb[0]), std::max(ba[1], bb[1]), std::max(ba[2], bb[2])) != cell ||
+                        if (keys.Key(std::max(ba[0], bb[0]), std::max(ba[1], bb[1]), std::max(ba[2], bb[2])) != cell ||
                             !boundsOverlap(A, B))
                             continue;
                         for (int k = 0; k < 3; ++k) {

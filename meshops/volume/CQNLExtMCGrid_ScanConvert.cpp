@@ -151,9 +151,8 @@ int CQNLExtMCGrid::ScanConvert(CQNLObject* object, float resolution)
         v.dx = WithSign(v.dx, state), v.dy = WithSign(v.dy, state);
     }
     timer = m_pMonitor->StartTimer();
-    std::vector<int> order = LexicographicOrder();
     int flipped = 0, bracketed = 0;
-    BracketColumns(zVoxels, order, flipped, bracketed);
+    const std::vector<int> order = BracketColumns(zVoxels, flipped, bracketed);
     if (flipped > 0 || bracketed > 0)
         m_pMonitor->LogFormat("  Column states: %d voxels set to their z state, %d voxels added\n", flipped, bracketed);
     LinkSortedChain(order);

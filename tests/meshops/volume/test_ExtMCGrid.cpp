@@ -6,6 +6,7 @@
 #include <omp.h>
 
 #include "meshops/volume/CQNLExtMCGrid.h"
+#include "meshops/volume/CQNLVoxelColumns.h"
 #include "objects/CObjCylinder.h"
 #include "objects/CObjSphere.h"
 #include "tests/meshops/volume/VolumeChecks.h"
@@ -561,7 +562,7 @@ TEST(ExtMCGrid, RaysThatDoNotLeaveStillGiveAClosedSurface)
     ExpectSortedChain(v);
     ExpectCrossingsBracketed(v);
     // Every grid edge between two grid points of different state has a stored end.
-    const CQNLExtMCGrid::CStateField field(v);
+    const CQNLVoxelColumns field(v);
     int unstored = 0;
     for (int i = v.m_MinIdx[0]; i < v.m_MinIdx[0] + v.m_Extent[0] - 1; ++i)
         for (int j = v.m_MinIdx[1]; j < v.m_MinIdx[1] + v.m_Extent[1] - 1; ++j)
