@@ -160,10 +160,16 @@ private:
     // The first moving corner of the folded triangles at h whose move to the mean of its
     // neighbours leaves fewer folds around it is moved there; true when one was.
     bool UnfoldByCorner(CQNLHalfEdgeStructure& structure, CHalfEdge* h);
-    // The vertex pass of UpdateVertices; geometric holds the geometric triangle normals and
+    // The vertex pass of UpdateVertices: each listed vertex in turn moves (MoveVertex), later
+    // vertices seeing the new positions. geometric holds the geometric triangle normals and
     // follows the moves.
     void MoveVertices(CQNLHalfEdgeStructure& structure, const std::vector<CHalfEdgeVertex*>& vertices,
                       std::vector<float>& geometric);
+    // v moves by the mean of the steps that put it onto the planes of its fan triangles (given
+    // by its outgoing half-edges; face normal through the centroid), unless MoveKeepsFan
+    // refuses the move; geometric follows. moved: scratch.
+    void MoveVertex(CQNLHalfEdgeStructure& structure, CHalfEdgeVertex* v, const std::vector<CHalfEdge*>& outgoing,
+                    std::vector<float>& geometric, std::vector<float>& moved) const;
     // True when moving the vertex the outgoing half-edges start from to the position turns none
     // of its triangles over (more than 90 degrees from its normal in geometric, unless towards
     // its filtered normal) and opens no pair of edge neighbours beyond 140 degrees and further

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <utility>
 
+#include <parallel/algorithm>
+
 #include "core/CQNLMonitor.h"
 #include "geometry/halfedge/CQNLHalfEdgeStructure.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -251,8 +253,10 @@ bool ForEachFanPair(CQNLHalfEdgeStructure& s, const CQNLMathCore& math, const fl
         CHalfEdge* far = s.Next(e)->m_pTwin;
         if (far && far->m_pTarget && s.Next(far)->m_pTarget != s.Prev(e)->m_pTarget && !pair(n, outer(far), e, far))
             return false;
+        // The next fan triangle is mostly the next in the walk.
         CHalfEdge* side = e->m_pTwin ? s.Next(e->m_pTwin) : nullptr;
-        const auto j = std::find(outgoing.begin(), outgoing.end(), side);
+        const auto next = outgoing.begin() + static_cast<std::ptrdiff_t>(i + 1 < outgoing.size() ? i + 1 : 0);
+        const auto j = *next == side ? next : std::find(outgoing.begin(), outgoing.end(), side);
         if (j != outgoing.end() && !pair(n, &normals[3 * static_cast<size_t>(j - outgoing.begin())], e, side))
             return false;
     }
@@ -340,41 +344,45 @@ bool CQNLMeshSharpening::UnfoldByCorner(CQNLHalfEdgeStructure& structure, CHalfE
     return false;
 }
 
+void CQNLMeshSharpening::MoveVertex(CQNLHalfEdgeStructure& structure, CHalfEdgeVertex* v,
+                                    const std::vector<CHalfEdge*>& outgoing, std::vector<float>& geometric,
+                                    std::vector<float>& moved) const
+{
+    float sum[3] = {0.0f, 0.0f, 0.0f};
+    for (CHalfEdge* e : outgoing) {
+        const CHalfEdgeVertex* b = e->m_pTarget;
+        const CHalfEdgeVertex* c = structure.Next(e)->m_pTarget;
+        const float* n = FaceNormal(structure, e);
+        const float centroid[3] = {(v->x + b->x + c->x) / 3.0f, (v->y + b->y + c->y) / 3.0f,
+                                   (v->z + b->z + c->z) / 3.0f};
+        const float t = n[0] * (centroid[0] - v->x) + n[1] * (centroid[1] - v->y) + n[2] * (centroid[2] - v->z);
+        sum[0] += n[0] * t;
+        sum[1] += n[1] * t;
+        sum[2] += n[2] * t;
+    }
+    const float count = static_cast<float>(outgoing.size());
+    const float position[3] = {v->x + sum[0] / count, v->y + sum[1] / count, v->z + sum[2] / count};
+    if (!MoveKeepsFan(structure, position, outgoing, geometric, moved))
+        return;
+    v->x = position[0];
+    v->y = position[1];
+    v->z = position[2];
+    for (size_t i = 0; i < outgoing.size(); ++i)
+        CopyNormal(&moved[3 * i], &geometric[3 * static_cast<size_t>(structure.Triangle(outgoing[i]))]);
+}
+
 void CQNLMeshSharpening::MoveVertices(CQNLHalfEdgeStructure& structure, const std::vector<CHalfEdgeVertex*>& vertices,
                                       std::vector<float>& geometric)
 {
-    // Each vertex moves by the mean of the steps that put it onto the planes of its triangles
-    // (face normal through the centroid); later vertices see the new position. A move that
-    // would turn one of its triangles over, or fold one onto an edge neighbour, is not made.
+    // A vertex that has lost its triangles, or whose fan cannot be walked, stays.
     std::vector<CHalfEdge*> outgoing;
     std::vector<float> moved;
     for (CHalfEdgeVertex* v : vertices) {
         if (!v->m_pLink)
             continue;
         outgoing.clear();
-        if (structure.GetLiveOutgoingHalfEdges(v, outgoing) != 0 || outgoing.empty())
-            continue;
-        float sum[3] = {0.0f, 0.0f, 0.0f};
-        for (CHalfEdge* e : outgoing) {
-            const CHalfEdgeVertex* b = e->m_pTarget;
-            const CHalfEdgeVertex* c = structure.Next(e)->m_pTarget;
-            const float* n = FaceNormal(structure, e);
-            const float centroid[3] = {(v->x + b->x + c->x) / 3.0f, (v->y + b->y + c->y) / 3.0f,
-                                       (v->z + b->z + c->z) / 3.0f};
-            const float t = n[0] * (centroid[0] - v->x) + n[1] * (centroid[1] - v->y) + n[2] * (centroid[2] - v->z);
-            sum[0] += n[0] * t;
-            sum[1] += n[1] * t;
-            sum[2] += n[2] * t;
-        }
-        const float count = static_cast<float>(outgoing.size());
-        const float position[3] = {v->x + sum[0] / count, v->y + sum[1] / count, v->z + sum[2] / count};
-        if (!MoveKeepsFan(structure, position, outgoing, geometric, moved))
-            continue;
-        v->x = position[0];
-        v->y = position[1];
-        v->z = position[2];
-        for (size_t i = 0; i < outgoing.size(); ++i)
-            CopyNormal(&moved[3 * i], &geometric[3 * static_cast<size_t>(structure.Triangle(outgoing[i]))]);
+        if (structure.GetLiveOutgoingHalfEdges(v, outgoing) == 0 && !outgoing.empty())
+            MoveVertex(structure, v, outgoing, geometric, moved);
     }
 }
 
@@ -394,7 +402,8 @@ int CQNLMeshSharpening::DropNonManifoldTriangles(CObjTriMesh* mesh)
             sides.emplace_back(key, static_cast<int>(2 * t + (a < b)));
         }
     }
-    std::sort(sides.begin(), sides.end());
+    // The sides are all different, so the sorted order is the same on any number of threads.
+    __gnu_parallel::sort(sides.begin(), sides.end());
     for (size_t i = 0; i < sides.size();) {
         size_t j = i;
         int forward = 0;

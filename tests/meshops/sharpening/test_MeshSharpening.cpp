@@ -274,6 +274,13 @@ TEST(MeshSharpening, RealScansFilteredAndSharpened)
         CQNLMeshSharpening sharpening;
         ASSERT_EQ(sharpening.FilterMesh(&scan, 0.87266463f, 10, 5, &filtered), 0);
         ExpectSoundMesh(filtered);
+        // The repair of the intraoral scan's bad edges sorts by threads: one thread gives the same.
+        const int threads = omp_get_max_threads();
+        omp_set_num_threads(1);
+        CObjTriMesh single;
+        ASSERT_EQ(CQNLMeshSharpening().FilterMesh(&scan, 0.87266463f, 10, 5, &single), 0);
+        omp_set_num_threads(threads);
+        EXPECT_TRUE(SameMesh(single, filtered));
         const float filterMove = LargestMove(scan, filtered);
         EXPECT_LT(filterMove, c.filterBound * length);
         CObjTriMesh sharpened;
