@@ -1,12 +1,10 @@
 // The volume road on the 1.6 M-triangle benchmark scan (/tmp/upper_1m6.stl, made by
-// ../shared/tools/make-bench-scan when missing), closed by a fan over its base rim and holes:
-// scan conversion and dual marching cubes meshing at 0.1 mm, each and together. The scan keeps
-// a few edges of three triangles, so the closedness test of the remeshing and of the voxel
-// Booleans refuses it: those two run on the scan's closed surface (scan conversion and meshing
-// at 0.127 mm, about 1.6 M triangles), the remeshing at 0.1 mm and the difference of a closed
-// element at the casting's 0.0897 mm. Counters: voxels, triangles and the process's peak
-// resident memory (run one benchmark per process for its own peak). Skipped when the scan can
-// be neither found nor made.
+// ../shared/tools/make-bench-scan when missing), closed by caps over its base rim and holes:
+// scan conversion and dual marching cubes meshing at 0.1 mm, each and together, the remeshing
+// at 0.1 mm and the difference of a closed element at the casting's 0.0897 mm. Counters:
+// voxels, triangles and the process's peak resident memory (run one benchmark per process for
+// its own peak). Skipped when the scan can be neither found nor made; a failed remeshing or
+// Boolean is reported as an error, not timed.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchScan.h"
@@ -34,29 +32,10 @@ CObjTriMesh* ClosedScan()
     return scan.get();
 }
 
-// The closed surface of the capped scan, met by the closedness tests; null when not available.
-CObjTriMesh* SealedScan()
+// The capped scan with the monitor set from QNL_BENCH_LOG; null (the run skipped) when missing.
+CObjTriMesh* ScanOrSkip(benchmark::State& state)
 {
-    static std::unique_ptr<CObjTriMesh> sealed = []() -> std::unique_ptr<CObjTriMesh> {
-        CObjTriMesh* scan = ClosedScan();
-        if (!scan)
-            return nullptr;
-        const bool enabled = CQNLMonitor::GetInstance()->m_bEnabled;
-        CQNLMonitor::GetInstance()->m_bEnabled = false;
-        auto mesh = std::make_unique<CObjTriMesh>();
-        CQNLExtMCGrid volume;
-        const bool made = volume.ScanConvert(scan, 0.127f) == 0 && volume.MeshDualMC(mesh.get(), true) == 0;
-        CQNLMonitor::GetInstance()->m_bEnabled = enabled;
-        return made ? std::move(mesh) : nullptr;
-    }();
-    return sealed.get();
-}
-
-// The capped (or sealed) scan with the monitor set from QNL_BENCH_LOG; null (the run skipped)
-// when missing.
-CObjTriMesh* ScanOrSkip(benchmark::State& state, bool sealed = false)
-{
-    CObjTriMesh* scan = sealed ? SealedScan() : ClosedScan();
+    CObjTriMesh* scan = ClosedScan();
     if (!scan)
         state.SkipWithError("benchmark scan not available");
     CQNLMonitor::GetInstance()->m_bEnabled = getenv("QNL_BENCH_LOG") != nullptr;
@@ -145,7 +124,7 @@ BENCHMARK(BM_ScanConvertAndMesh)->Unit(benchmark::kMillisecond)->Iterations(3)->
 
 void BM_Remesh(benchmark::State& state)
 {
-    CObjTriMesh* scan = ScanOrSkip(state, true);
+    CObjTriMesh* scan = ScanOrSkip(state);
     if (!scan)
         return;
     state.counters["input"] = scan->GetNumTriangles();
@@ -163,7 +142,7 @@ BENCHMARK(BM_Remesh)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime(
 
 void BM_VoxelBooleanDifference(benchmark::State& state)
 {
-    CObjTriMesh* scan = ScanOrSkip(state, true);
+    CObjTriMesh* scan = ScanOrSkip(state);
     if (!scan)
         return;
     CObjTriMesh element;

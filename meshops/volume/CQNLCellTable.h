@@ -1,10 +1,36 @@
 #pragma once
 // An open-addressing map from a volume cell (its minimum corner i, j, k) to its index in the
 // meshing's cell list. Sized once for the number of cells; lookups of absent cells return -1.
+// Cell keys: cells as 64-bit keys that sort like (i, j, k).
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// Cells near a volume's index box as keys that sort like (i, j, k): 21 bits per index, counted
+// from two below the box's minimum.
+class CQNLCellKeys {
+public:
+    explicit CQNLCellKeys(const int minIdx[3])
+    {
+        for (int a = 0; a < 3; ++a)
+            m_Base[a] = minIdx[a] - 2;
+    }
+    uint64_t Key(int i, int j, int k) const
+    {
+        return static_cast<uint64_t>(i - m_Base[0]) << 42 | static_cast<uint64_t>(j - m_Base[1]) << 21 |
+               static_cast<uint64_t>(k - m_Base[2]);
+    }
+    void Cell(uint64_t key, int* c) const
+    {
+        c[0] = static_cast<int>(key >> 42) + m_Base[0];
+        c[1] = static_cast<int>(key >> 21 & 0x1FFFFF) + m_Base[1];
+        c[2] = static_cast<int>(key & 0x1FFFFF) + m_Base[2];
+    }
+
+private:
+    int m_Base[3];
+};
 
 class CQNLCellTable {
 public:

@@ -19,7 +19,8 @@
 // - Results are int codes, 0 success and -1 failure. A voxel pointer from a lookup is valid
 //   until the next voxel is added.
 // Sources by topic: CQNLExtMCGrid.cpp (storage, lookups, copies, vertex voxels),
-// _ScanConvert.cpp, _Boolean.cpp, _Mesh.cpp (driver, crossings, cells, quads), _DualVertex.cpp
+// _ScanConvert.cpp, _Columns.cpp (one state per grid point), _Boolean.cpp, _Mesh.cpp (driver,
+// crossings, cells, quads), _DualVertex.cpp
 // (cell configurations and vertex placement), _Triangles.cpp (quad splitting), _Brush.cpp
 // (split union and partial re-meshing).
 
@@ -32,6 +33,7 @@
 
 class CQNLCellTable;
 class CQNLObject;
+class CQNLVoxelColumns;
 
 // One stored grid point (36 bytes).
 struct CQNLVoxel {
@@ -87,6 +89,8 @@ public:
     void ExtractVertexVoxels(CQNLExtMCGrid* source, CObjTriMesh* resultMesh, CObjTriMesh* vertexList);
     // The bucket of a voxel position.
     int BucketOf(int i, int j, int k) const;
+    // The voxel indices in lexicographic order.
+    std::vector<int> LexicographicOrder() const;
 
     // ---- Scan conversion (CQNLExtMCGrid_ScanConvert.cpp) ------------------------------------
 
@@ -117,11 +121,6 @@ public:
     // Appends the surface as a closed, outward oriented mesh to an empty mesh and replaces the
     // vertex voxel list. 0, or -1 (mesh untouched) when a stage failed.
     int MeshDualMC(CObjTriMesh* mesh, bool subdivide);
-    // One point per crossed grid edge with a stored crossing (both ends stored), ordered by
-    // voxel and axis, and the voxels of each axis that gave one. 0, or -1 when the parallel
-    // loop failed.
-    int CalcCrossingPoints(CObjPtCloud* edgePoints, std::vector<int>& xList, std::vector<int>& yList,
-                           std::vector<int>& zList);
     // A crossed grid edge: its lower end, axis, the voxels at both ends (-1 when not stored;
     // the state there comes from the state field) and which end is outside.
     struct CCrossedEdge {
@@ -130,25 +129,23 @@ public:
         int lower, upper;
         bool lowerPositive;
     };
-    // The state of a grid point: its voxel's sign when stored, else the sign of the nearest
-    // stored voxel before it in lexicographic order, +1 when there is none. Built per meshing.
-    class CStateField {
-    public:
-        explicit CStateField(const CQNLExtMCGrid& volume);
-        int State(int i, int j, int k) const;
-
-    private:
-        const CQNLExtMCGrid& m_Volume;
-        std::vector<int> m_Sorted;          // voxel indices in lexicographic order
-        std::vector<uint64_t> m_ColumnKeys;  // (i, j) of each column, ascending
-        std::vector<int> m_ColumnStart;     // first position of each column in m_Sorted (+ end)
-    };
-    // Every grid edge whose end states differ, per axis, in voxel order (edges with a missing
-    // end included, their states from the field).
-    void CollectCrossedEdges(const CStateField& field, std::vector<CCrossedEdge> edges[3]);
-    // Appends the cells around the crossed edges as (i, j, k) triples, first offered first;
+    // Every grid edge with a stored end whose end states differ, per axis in column order.
+    // The states come from the field (the volume itself, or the whole volume of a part).
+    void CollectCrossedEdges(const CQNLVoxelColumns& stored, const CQNLVoxelColumns& field,
+                             std::vector<CCrossedEdge> edges[3]);
+    // One point per crossed grid edge with both ends stored and a stored crossing, per axis in
+    // edge order, and per axis the point of each voxel's edge (-1 none). 0, or -1 when the
+    // parallel loop failed.
+    int CalcCrossingPoints(const std::vector<CCrossedEdge> edges[3], CObjPtCloud* edgePoints,
+                           std::vector<int> maps[3]);
+    // Appends the cells around the crossed edges as (i, j, k) triples in lexicographic order;
     // edges in the boundary planes of the index box offer no cells.
     void CollectSurfaceCells(const std::vector<CCrossedEdge> edges[3], std::vector<int>& cells);
+    // The configuration of every cell (bit q: corner q outside) and the voxels at its eight
+    // corners (-1 when not stored), from the cells' columns walked upward.
+    void CalcCellConfigurations(const std::vector<int>& cells, const CQNLVoxelColumns& stored,
+                                const CQNLVoxelColumns& field, std::vector<uint8_t>& configs,
+                                std::vector<int>& corners);
     // One quad per crossed grid edge: four vertex slots (-1 until filled), the edge's lower end
     // and axis, which end is outside, and the edge's stored crossing (-1 none).
     struct CQuad {
@@ -181,8 +178,9 @@ public:
     // triangles.
     int SplitJoinedFaces(const std::vector<int>& cells, const CQNLCellTable& table,
                          const std::vector<uint8_t>& configs, std::vector<uint8_t>& splitFaces);
-    // Copies into the cloud the edge points of the edges of the vertex's mask, edge order 0..11.
-    void GatherComponentPoints(const CQNLPt& vertex, int i, int j, int k, const int* xMap, const int* yMap,
+    // Copies into the cloud the edge points of the edges of the vertex's mask, edge order 0..11
+    // (corners: the voxels at the cell's corners, -1 when not stored).
+    void GatherComponentPoints(const CQNLPt& vertex, const int corners[8], const int* xMap, const int* yMap,
                                const int* zMap, const CObjPtCloud& edgePoints, CObjPtCloud& component) const;
     // Places the dual vertex of a component of the cell with corner point c0: codes -1 solver
     // failed, 0 inside, 1 corrected, 2 approximated, 3 outside (see the sources).
@@ -260,12 +258,19 @@ private:
     void ReconcileSigns(int axis, int& changes, int& added);
     // Links all voxels into the sorted chain and sets the first voxel.
     void SortVoxels();
+    // The same from the lexicographic order of all voxels.
+    void LinkSortedChain(const std::vector<int>& order);
+    // Gives every voxel the state of its column's z ray (voxels [0, zVoxels) are the z rays'),
+    // ends every column outside and stores both ends of every grid edge between neighbouring
+    // columns whose states differ (CQNLExtMCGrid_Columns.cpp); counts the voxels whose state
+    // changed and the voxels added; returns the lexicographic order of all voxels.
+    std::vector<int> BracketColumns(int zVoxels, int& flipped, int& added);
     // Rebuilds the crossing index map from the crossing cloud's states.
     void RebuildCrossingMap();
     // The shared merge walk of Difference (difference true) and Union.
     int MergeWalk(int di, int dj, int dk, CQNLExtMCGrid* other, bool difference);
     // Moves the dual vertices at the ends of self-intersecting edges back to their clamped
-    // means (three floats per dual vertex); returns the number of moves.
+    // means (three floats per dual vertex); returns the number of moves (_Repair.cpp).
     int RepairSelfIntersections(CObjTriMesh* mesh, const std::vector<float>& means);
     std::vector<float> m_SelfIntersectionMeans;
     // Partial re-meshing of the box held by work; mesh and volume change together.

@@ -146,20 +146,18 @@ void CQNLExtMCGrid::CalcCornerSigns(const CQNLVoxel* const corners[8], float sig
             signs[c] = 1.0f;
 }
 
-void CQNLExtMCGrid::GatherComponentPoints(const CQNLPt& vertex, int i, int j, int k, const int* xMap,
+void CQNLExtMCGrid::GatherComponentPoints(const CQNLPt& vertex, const int corners[8], const int* xMap,
                                           const int* yMap, const int* zMap, const CObjPtCloud& edgePoints,
                                           CObjPtCloud& component) const
 {
-    // Lower end (offset) and axis of each cell edge.
-    static const int lower[12][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {1, 0, 1},
-                                     {0, 1, 1}, {0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     static const int axisOf[12] = {0, 1, 0, 1, 0, 1, 0, 1, 2, 2, 2, 2};
     component.m_Points.clear();
     const int* maps[3] = {xMap, yMap, zMap};
     for (int e = 0; e < 12; ++e) {
         if (!(vertex.state & (1 << e)))
             continue;
-        const int v = FindVoxelIndex(i + lower[e][0], j + lower[e][1], k + lower[e][2]);
+        // The edge's lower end is its first corner.
+        const int v = corners[kEdgeCorners[e][0]];
         if (v < 0)
             continue;
         const int p = maps[axisOf[e]][v];
@@ -288,6 +286,24 @@ int CQNLExtMCGrid::CorrectDualVertex(const CObjPtCloud& component, int a, int b,
 
 bool CQNLExtMCGrid::IsFeatureVertex(const CObjPtCloud& component)
 {
+    // The largest eigenvalue is at least u.M.u for the first normal's direction u, so the two
+    // others sum to at most the trace minus that: when this bound stays clear of 0.15, no
+    // second eigenvalue reaches it and the decomposition is spared (most cells of a smooth
+    // surface).
+    if (component.m_Points.empty())
+        return false;
+    {
+        const CQNLPt& f = component.m_Points[0];
+        const double u2 = double(f.nx) * f.nx + double(f.ny) * f.ny + double(f.nz) * f.nz;
+        double trace = 0, along = 0;
+        for (const CQNLPt& p : component.m_Points) {
+            const double d = double(p.nx) * f.nx + double(p.ny) * f.ny + double(p.nz) * f.nz;
+            trace += double(p.nx) * p.nx + double(p.ny) * p.ny + double(p.nz) * p.nz;
+            along += d * d;
+        }
+        if (u2 > 0 && trace - along / u2 < 0.14)
+            return false;
+    }
     float M[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (const CQNLPt& p : component.m_Points) {
         const float n[3] = {p.nx, p.ny, p.nz};

@@ -11,129 +11,81 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <tuple>
-#include <unordered_set>
+#include <parallel/algorithm>
 
 #include "core/CQNLMonitor.h"
-#include "geometry/grids/CQNLMeshGrid.h"
-#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/volume/CQNLCellTable.h"
+#include "meshops/volume/CQNLVoxelColumns.h"
 #include "meshops/volume/VolumeParallel.h"
 
 namespace {
 
-// A key of column (i, j) that sorts like the pair (signed, i first).
-uint64_t ColumnKey(int i, int j)
-{
-    return static_cast<uint64_t>(static_cast<uint32_t>(i) ^ 0x80000000u) << 32 |
-           (static_cast<uint32_t>(j) ^ 0x80000000u);
-}
+// A neighbour column walked in step with a column's voxels: the voxel of this volume at each
+// height and the state there, from the state source when the volume is a part of one.
+class CNeighbourProbe {
+public:
+    CNeighbourProbe(const CQNLVoxelColumns& stored, const CQNLVoxelColumns& field, int i, int j)
+        : m_Stored(stored, i, j), m_Same(&stored == &field)
+    {
+        if (!m_Same)
+            m_Field = CQNLVoxelColumns::CWalker(field, i, j);
+    }
+    // The voxel at height k (-1 when not stored) and the state there; k never decreases.
+    int At(int k, int& state)
+    {
+        const int voxel = m_Stored.At(k, state);
+        if (!m_Same)
+            m_Field.At(k, state);
+        return voxel;
+    }
+
+private:
+    CQNLVoxelColumns::CWalker m_Stored, m_Field;
+    bool m_Same;
+};
 
 } // namespace
 
-int CQNLExtMCGrid::CalcCrossingPoints(CObjPtCloud* edgePoints, std::vector<int>& xList, std::vector<int>& yList,
-                                      std::vector<int>& zList)
+void CQNLExtMCGrid::CollectCrossedEdges(const CQNLVoxelColumns& stored, const CQNLVoxelColumns& field,
+                                        std::vector<CCrossedEdge> edges[3])
 {
-    const int threads = volume::Threads();
-    std::vector<std::vector<CQNLPt>> points(threads);
-    std::vector<std::vector<int>> lists(3 * threads);
-    const bool ok = volume::ForBlocks(GetNumVoxels(), threads, [&](int t, long begin, long end) {
-        for (long v = begin; v < end; ++v) {
-            const CQNLVoxel& voxel = m_Voxels[v];
-            const bool positive = voxel.dx > 0;
-            for (int axis = 0; axis < 3; ++axis) {
-                const int n = FindVoxelIndex(voxel.i + (axis == 0), voxel.j + (axis == 1), voxel.k + (axis == 2));
-                if (n < 0 || (m_Voxels[n].dx > 0) == positive)
-                    continue;
-                const int m = m_CrossingMap[v * 3 + axis];
-                if (m < 0)
-                    continue;
-                CQNLPt p = m_Crossings.m_Points[m];
-                p.colour = 0xC0C0C0;
-                p.state = static_cast<int>(v) * 3 + axis;
-                points[t].push_back(p);
-                lists[3 * t + axis].push_back(static_cast<int>(v));
-            }
-        }
-    });
-    if (!ok)
-        return -1;
-    for (int t = 0; t < threads; ++t) {
-        edgePoints->m_Points.insert(edgePoints->m_Points.end(), points[t].begin(), points[t].end());
-        xList.insert(xList.end(), lists[3 * t].begin(), lists[3 * t].end());
-        yList.insert(yList.end(), lists[3 * t + 1].begin(), lists[3 * t + 1].end());
-        zList.insert(zList.end(), lists[3 * t + 2].begin(), lists[3 * t + 2].end());
-    }
-    return 0;
-}
-
-CQNLExtMCGrid::CStateField::CStateField(const CQNLExtMCGrid& volume) : m_Volume(volume)
-{
-    const int n = volume.GetNumVoxels();
-    m_Sorted.resize(n);
-    for (int v = 0; v < n; ++v)
-        m_Sorted[v] = v;
-    const std::vector<CQNLVoxel>& voxels = volume.m_Voxels;
-    std::sort(m_Sorted.begin(), m_Sorted.end(), [&](int a, int b) {
-        const CQNLVoxel &x = voxels[a], &y = voxels[b];
-        return std::tie(x.i, x.j, x.k) < std::tie(y.i, y.j, y.k);
-    });
-    for (int p = 0; p < n; ++p) {
-        const CQNLVoxel& x = voxels[m_Sorted[p]];
-        const uint64_t key = ColumnKey(x.i, x.j);
-        if (m_ColumnKeys.empty() || m_ColumnKeys.back() != key) {
-            m_ColumnKeys.push_back(key);
-            m_ColumnStart.push_back(p);
-        }
-    }
-    m_ColumnStart.push_back(n);
-}
-
-int CQNLExtMCGrid::CStateField::State(int i, int j, int k) const
-{
-    const std::vector<CQNLVoxel>& voxels = m_Volume.m_Voxels;
-    const int stored = m_Volume.FindVoxelIndex(i, j, k);
-    if (stored >= 0)
-        return voxels[stored].dx > 0 ? 1 : -1;
-    // The last voxel before (i, j, k): in its own column below k, else the last voxel of the
-    // nearest earlier column.
-    const uint64_t key = ColumnKey(i, j);
-    const auto column = std::lower_bound(m_ColumnKeys.begin(), m_ColumnKeys.end(), key);
-    int end = static_cast<int>(column - m_ColumnKeys.begin()); // columns before this one: [0, end)
-    int before = -1;
-    if (column != m_ColumnKeys.end() && *column == key) {
-        const int c = end;
-        auto first = m_Sorted.begin() + m_ColumnStart[c], last = m_Sorted.begin() + m_ColumnStart[c + 1];
-        auto it = std::lower_bound(first, last, k, [&](int v, int kk) { return voxels[v].k < kk; });
-        if (it != first)
-            before = *(it - 1);
-    }
-    if (before < 0 && end > 0)
-        before = m_Sorted[m_ColumnStart[end] - 1];
-    return before >= 0 && voxels[before].dx <= 0 ? -1 : 1;
-}
-
-void CQNLExtMCGrid::CollectCrossedEdges(const CStateField& field, std::vector<CCrossedEdge> edges[3])
-{
+    // Column by column: the x and y neighbours of a column's voxels lie in four neighbour
+    // columns walked upward in step, the z neighbours in the column itself.
+    const bool same = &stored == &field;
     const int threads = volume::Threads();
     std::vector<std::vector<CCrossedEdge>> lists(3 * threads);
-    const bool ok = volume::ForBlocks(GetNumVoxels(), threads, [&](int t, long begin, long end) {
-        for (long v = begin; v < end; ++v) {
-            const CQNLVoxel& x = m_Voxels[v];
-            const bool positive = x.dx > 0;
-            for (int axis = 0; axis < 3; ++axis) {
-                int up[3] = {x.i, x.j, x.k}, down[3] = {x.i, x.j, x.k};
-                ++up[axis], --down[axis];
-                const int u = FindVoxelIndex(up[0], up[1], up[2]);
-                const bool upPositive = u >= 0 ? m_Voxels[u].dx > 0 : field.State(up[0], up[1], up[2]) > 0;
-                if (upPositive != positive)
-                    lists[3 * t + axis].push_back({{x.i, x.j, x.k}, axis, static_cast<int>(v), u, positive});
-                // An edge whose lower end is not stored is found from its upper end.
-                if (FindVoxelIndex(down[0], down[1], down[2]) < 0) {
-                    const bool downPositive = field.State(down[0], down[1], down[2]) > 0;
-                    if (downPositive != positive)
-                        lists[3 * t + axis].push_back({{down[0], down[1], down[2]}, axis, -1, static_cast<int>(v),
-                                                       downPositive});
+    const bool ok = volume::ForBlocks(stored.Count(), threads, [&](int t, long begin, long end) {
+        for (long c = begin; c < end; ++c) {
+            const int i = stored.ColumnI(c), j = stored.ColumnJ(c);
+            CNeighbourProbe up[2] = {{stored, field, i + 1, j}, {stored, field, i, j + 1}};
+            CNeighbourProbe down[2] = {{stored, field, i - 1, j}, {stored, field, i, j - 1}};
+            const int first = stored.First(c), last = stored.End(c);
+            for (int p = first; p < last; ++p) {
+                const int v = stored.Voxel(p), k = stored.K(p);
+                const bool positive = stored.Sign(p) > 0;
+                for (int axis = 0; axis < 3; ++axis) {
+                    int u, d, upState, downState;
+                    if (axis < 2) {
+                        u = up[axis].At(k, upState);
+                        d = down[axis].At(k, downState);
+                    } else {
+                        u = p + 1 < last && stored.K(p + 1) == k + 1 ? stored.Voxel(p + 1) : -1;
+                        d = p > first && stored.K(p - 1) == k - 1 ? stored.Voxel(p - 1) : -1;
+                        if (u >= 0)
+                            upState = stored.Sign(p + 1);
+                        else
+                            upState = same ? stored.Sign(p) : field.State(i, j, k + 1);
+                        if (!same)
+                            downState = field.State(i, j, k - 1);
+                        else
+                            downState = p > first ? stored.Sign(p - 1) : stored.EntryState(static_cast<int>(c));
+                    }
+                    if ((upState > 0) != positive)
+                        lists[3 * t + axis].push_back({{i, j, k}, axis, v, u, positive});
+                    // An edge whose lower end is not stored is found from its upper end.
+                    if (d < 0 && (downState > 0) != positive)
+                        lists[3 * t + axis].push_back(
+                            {{i - (axis == 0), j - (axis == 1), k - (axis == 2)}, axis, -1, v, downState > 0});
                 }
             }
         }
@@ -145,32 +97,125 @@ void CQNLExtMCGrid::CollectCrossedEdges(const CStateField& field, std::vector<CC
             edges[axis].insert(edges[axis].end(), lists[3 * t + axis].begin(), lists[3 * t + axis].end());
 }
 
+int CQNLExtMCGrid::CalcCrossingPoints(const std::vector<CCrossedEdge> edges[3], CObjPtCloud* edgePoints,
+                                      std::vector<int> maps[3])
+{
+    const int threads = volume::Threads();
+    for (int axis = 0; axis < 3; ++axis)
+        maps[axis].assign(GetNumVoxels(), -1);
+    for (int axis = 0; axis < 3; ++axis) {
+        const std::vector<CCrossedEdge>& list = edges[axis];
+        std::vector<std::vector<CQNLPt>> points(threads);
+        const bool ok = volume::ForBlocks(static_cast<long>(list.size()), threads, [&](int t, long begin, long end) {
+            for (long n = begin; n < end; ++n) {
+                const CCrossedEdge& e = list[n];
+                if (e.lower < 0 || e.upper < 0)
+                    continue;
+                const int m = m_CrossingMap[3 * e.lower + axis];
+                if (m < 0)
+                    continue;
+                CQNLPt p = m_Crossings.m_Points[m];
+                p.colour = 0xC0C0C0;
+                p.state = 3 * e.lower + axis;
+                points[t].push_back(p);
+            }
+        });
+        if (!ok)
+            return -1;
+        for (const auto& block : points)
+            for (const CQNLPt& p : block) {
+                maps[axis][p.state / 3] = edgePoints->GetNumPoints();
+                edgePoints->m_Points.push_back(p);
+            }
+    }
+    return 0;
+}
+
 void CQNLExtMCGrid::CollectSurfaceCells(const std::vector<CCrossedEdge> edges[3], std::vector<int>& cells)
 {
     int lo[3], hi[3];
     for (int a = 0; a < 3; ++a)
         lo[a] = m_MinIdx[a], hi[a] = m_MinIdx[a] + m_Extent[a] - 1;
-    CQNLCellTable listed(4 * (edges[0].size() + edges[1].size() + edges[2].size()));
-    int count = static_cast<int>(cells.size()) / 3;
-    // Per axis the two other axes; the four cells around an edge are offered at the offsets
-    // (0, 0), (-1, 0), (-1, -1), (0, -1) of those axes.
+    // The four cells around every edge as keys, sorted: the cells in lexicographic order.
+    // Per axis the two other axes; the cells lie at the offsets (0, 0), (-1, 0), (-1, -1),
+    // (0, -1) of those axes.
     static const int others[3][2] = {{1, 2}, {0, 2}, {0, 1}};
     static const int offsets[4][2] = {{0, 0}, {-1, 0}, {-1, -1}, {0, -1}};
+    const CQNLCellKeys keys(m_MinIdx);
+    const int threads = volume::Threads();
+    std::vector<std::vector<uint64_t>> offered(threads);
     for (int axis = 0; axis < 3; ++axis) {
         const int a = others[axis][0], b = others[axis][1];
-        for (const CCrossedEdge& e : edges[axis]) {
-            if (e.p[a] == lo[a] || e.p[a] == hi[a] || e.p[b] == lo[b] || e.p[b] == hi[b])
-                continue;
-            for (const auto& o : offsets) {
-                int c[3] = {e.p[0], e.p[1], e.p[2]};
-                c[a] += o[0], c[b] += o[1];
-                if (listed.Insert(c[0], c[1], c[2], count)) {
-                    cells.insert(cells.end(), {c[0], c[1], c[2]});
-                    ++count;
+        const std::vector<CCrossedEdge>& list = edges[axis];
+        const bool ok = volume::ForBlocks(static_cast<long>(list.size()), threads, [&](int t, long begin, long end) {
+            for (long n = begin; n < end; ++n) {
+                const CCrossedEdge& e = list[n];
+                if (e.p[a] == lo[a] || e.p[a] == hi[a] || e.p[b] == lo[b] || e.p[b] == hi[b])
+                    continue;
+                for (const auto& o : offsets) {
+                    int c[3] = {e.p[0], e.p[1], e.p[2]};
+                    c[a] += o[0], c[b] += o[1];
+                    offered[t].push_back(keys.Key(c[0], c[1], c[2]));
                 }
             }
+        });
+        if (!ok)
+            throw std::bad_alloc();
+    }
+    std::vector<uint64_t> all;
+    {
+        size_t total = 0;
+        for (const auto& list : offered)
+            total += list.size();
+        all.reserve(total);
+        for (auto& list : offered) {
+            all.insert(all.end(), list.begin(), list.end());
+            std::vector<uint64_t>().swap(list);
         }
     }
+    __gnu_parallel::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    const size_t base = cells.size();
+    cells.resize(base + 3 * all.size());
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (long n = 0; n < static_cast<long>(all.size()); ++n)
+        keys.Cell(all[n], &cells[base + 3 * n]);
+}
+
+void CQNLExtMCGrid::CalcCellConfigurations(const std::vector<int>& cells, const CQNLVoxelColumns& stored,
+                                           const CQNLVoxelColumns& field, std::vector<uint8_t>& configs,
+                                           std::vector<int>& corners)
+{
+    // The cells come column by column in ascending k: the four columns of a cell's corners
+    // are walked upward once per column of cells.
+    const long nCells = static_cast<long>(cells.size()) / 3;
+    configs.assign(nCells, 0);
+    corners.assign(8 * nCells, -1);
+    // Corner q of a cell lies in column (i + dx, j + dy) of the probe below at height k or k + 1.
+    static const int probeOf[8] = {0, 1, 3, 2, 0, 1, 3, 2};
+    const bool ok = volume::ForBlocks(nCells, volume::Threads(), [&](int, long begin, long end) {
+        std::vector<CNeighbourProbe> probes;
+        for (long c = begin; c < end; ++c) {
+            const int i = cells[3 * c], j = cells[3 * c + 1], k = cells[3 * c + 2];
+            if (c == begin || cells[3 * c - 3] != i || cells[3 * c - 2] != j) {
+                probes.clear();
+                for (int q = 0; q < 4; ++q)
+                    probes.emplace_back(stored, field, i + (q & 1), j + (q >> 1));
+            }
+            // Corners 0..3 at height k, then 4..7 at k + 1: each probe walks upward.
+            int states[8];
+            int config = 0;
+            for (int level = 0; level < 2; ++level)
+                for (int q = 4 * level; q < 4 * level + 4; ++q) {
+                    corners[8 * c + q] = probes[probeOf[q]].At(k + level, states[q]);
+                    if (states[q] > 0)
+                        config |= 1 << q;
+                }
+            configs[c] = static_cast<uint8_t>(config);
+        }
+    });
+    if (!ok)
+        throw std::bad_alloc();
 }
 
 void CQNLExtMCGrid::CalcQuads(CObjTriMesh* mesh, const std::vector<int>& cells, const CQNLCellTable& table,
@@ -242,32 +287,30 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
 {
     const int total = m_pMonitor->StartTimer();
     int timer = m_pMonitor->StartTimer();
+    // The voxels by columns, and the state of every grid point, so that the cells and the
+    // quads see the same crossed edges: a cell corner without a voxel takes its state from the
+    // field, and every crossed edge lists its four cells, also where one end is not stored or
+    // no crossing was stored. A part of a volume takes the states from the whole one.
     CObjPtCloud edgePoints;
-    std::vector<int> lists[3];
-    if (CalcCrossingPoints(&edgePoints, lists[0], lists[1], lists[2]) != 0)
-        return -1;
-    const int nVoxels = GetNumVoxels();
     std::vector<int> maps[3];
-    for (auto& map : maps)
-        map.assign(nVoxels, -1);
-    const int nPoints = edgePoints.GetNumPoints();
-#pragma omp parallel for schedule(static) num_threads(volume::Threads())
-    for (int p = 0; p < nPoints; ++p) {
-        const int s = edgePoints.m_Points[p].state;
-        maps[s % 3][s / 3] = p;
+    std::vector<int> cells, corners;
+    std::vector<CCrossedEdge> edges[3];
+    std::unique_ptr<CQNLVoxelColumns> stored, source;
+    try {
+        stored = std::make_unique<CQNLVoxelColumns>(*this);
+        if (m_pStateSource)
+            source = std::make_unique<CQNLVoxelColumns>(*m_pStateSource);
+        CollectCrossedEdges(*stored, source ? *source : *stored, edges);
+        if (CalcCrossingPoints(edges, &edgePoints, maps) != 0)
+            return -1;
+    } catch (...) {
+        return -1;
     }
+    const int nPoints = edgePoints.GetNumPoints();
     m_pMonitor->LogElapsed(timer, "  Calculated " + std::to_string(nPoints) + " points");
 
-    // The state of every grid point, so that the cells and the quads see the same crossed
-    // edges: a cell corner without a voxel takes its state from the field, and every crossed
-    // edge lists its four cells, also where one end is not stored or no crossing was stored.
     timer = m_pMonitor->StartTimer();
-    std::vector<int> cells;
-    std::vector<CCrossedEdge> edges[3];
-    std::unique_ptr<CStateField> field;
     try {
-        field = std::make_unique<CStateField>(m_pStateSource ? *m_pStateSource : *this);
-        CollectCrossedEdges(*field, edges);
         CollectSurfaceCells(edges, cells);
     } catch (...) {
         return -1;
@@ -278,23 +321,12 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
     // The configuration of every cell from the state field, and the faces whose four crossed
     // edges both cells would join into one surface piece: those faces are split in both cells.
     const int threads = volume::Threads();
-    std::vector<uint8_t> configs(nCells), splitFaces;
+    std::vector<uint8_t> configs, splitFaces;
     std::unique_ptr<CQNLCellTable> table;
     try {
-        const bool configured = volume::ForBlocks(nCells, threads, [&](int, long begin, long end) {
-            static const int offsets[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                              {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-            for (long c = begin; c < end; ++c) {
-                const int i = cells[3 * c], j = cells[3 * c + 1], k = cells[3 * c + 2];
-                int config = 0;
-                for (int q = 0; q < 8; ++q)
-                    if (field->State(i + offsets[q][0], j + offsets[q][1], k + offsets[q][2]) > 0)
-                        config |= 1 << q;
-                configs[c] = static_cast<uint8_t>(config);
-            }
-        });
-        if (!configured)
-            return -1;
+        CalcCellConfigurations(cells, *stored, source ? *source : *stored, configs, corners);
+        stored.reset();
+        source.reset();
         table = std::make_unique<CQNLCellTable>(nCells);
         for (int c = 0; c < nCells; ++c)
             table->Insert(cells[3 * c], cells[3 * c + 1], cells[3 * c + 2], c);
@@ -333,8 +365,8 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
                     CQNLPt vertex;
                     vertex.colour = 0xC0C0C0;
                     vertex.state = mask;
-                    GatherComponentPoints(vertex, i, j, k, maps[0].data(), maps[1].data(), maps[2].data(),
-                                          edgePoints, component);
+                    GatherComponentPoints(vertex, &corners[8 * c], maps[0].data(), maps[1].data(),
+                                          maps[2].data(), edgePoints, component);
                     const int code = CalcDualVertex(component, c0, &vertex.x, work);
                     {
                         double sum[3] = {0, 0, 0};
@@ -437,111 +469,4 @@ int CQNLExtMCGrid::MeshDualMC(CObjTriMesh* mesh, bool subdivide)
     m_pMonitor->LogElapsed(timer, "  Normals");
     m_pMonitor->LogElapsed(total, "Meshing dual marching cubes");
     return 0;
-}
-
-int CQNLExtMCGrid::RepairSelfIntersections(CObjTriMesh* mesh, const std::vector<float>& means)
-{
-    // A vertex placed on a sharp feature can fold the surface through a neighbouring piece
-    // where features meet within a voxel. The dual vertices at the ends of every piercing edge
-    // go back to the mean of their crossing points (clamped into their cell), a few rounds.
-    //
-    // Only a crossing that involves a vertex off its mean can be mended that way, and every
-    // vertex lies within one cell of the cells of the other corners of its triangles, so the
-    // search runs on the triangles near those vertices: blocks of 4 x 4 x 4 cells around their
-    // cells and the neighbouring blocks (at least four cells in every direction).
-    const int numDual = static_cast<int>(means.size() / 3);
-    auto offMean = [&](int v) {
-        const CQNLPt& p = mesh->m_Points[v];
-        return v < numDual && (p.x != means[3 * v] || p.y != means[3 * v + 1] || p.z != means[3 * v + 2]);
-    };
-    auto blockKey = [](int i, int j, int k) {
-        auto part = [](int x) { return static_cast<uint64_t>(static_cast<uint32_t>((x >> 2) + 0x100000) & 0x1FFFFF); };
-        return part(i) << 42 | part(j) << 21 | part(k);
-    };
-    // After the first round only the surroundings of the vertices moved in the round before
-    // can hold a crossing that a further round mends.
-    const int* cellOf = m_VertexVoxels.data();
-    std::vector<int> centres;
-    for (int v = 0; v < numDual; ++v)
-        if (offMean(v))
-            centres.push_back(v);
-    int moved = 0;
-    for (int round = 0; round < 4 && !centres.empty(); ++round) {
-        // One representative cell per block holding a vertex to search around.
-        std::vector<std::pair<uint64_t, int>> blocks;
-        for (int v : centres)
-            blocks.emplace_back(blockKey(cellOf[3 * v], cellOf[3 * v + 1], cellOf[3 * v + 2]), v);
-        std::sort(blocks.begin(), blocks.end());
-        std::unordered_set<uint64_t> near;
-        for (size_t b = 0; b < blocks.size(); ++b) {
-            if (b > 0 && blocks[b].first == blocks[b - 1].first)
-                continue;
-            const int* c = cellOf + 3 * blocks[b].second;
-            for (int di = -4; di <= 4; di += 4)
-                for (int dj = -4; dj <= 4; dj += 4)
-                    for (int dk = -4; dk <= 4; dk += 4)
-                        near.insert(blockKey(c[0] + di, c[1] + dj, c[2] + dk));
-        }
-        // The triangles whose first corner lies in a listed block, on their own vertices.
-        CObjTriMesh part;
-        std::vector<int> newIndex(mesh->GetNumPoints(), -1), oldIndex;
-        for (const CQNLMeshTri& t : mesh->m_Triangles) {
-            const int* c = cellOf + 3 * t.v[0];
-            if (!near.count(blockKey(c[0], c[1], c[2])))
-                continue;
-            CQNLMeshTri copy = t;
-            for (int& v : copy.v) {
-                if (newIndex[v] < 0) {
-                    newIndex[v] = static_cast<int>(oldIndex.size());
-                    oldIndex.push_back(v);
-                    part.AddPoint(mesh->m_Points[v]);
-                }
-                v = newIndex[v];
-            }
-            part.AddTriangle(copy);
-        }
-        part.CalcBoundingBox();
-        part.CalcTriangleNormals();
-        CObjPtCloud hits;
-        CQNLMeshFunc func;
-        const bool enabled = func.m_pMonitor->m_bEnabled;
-        func.m_pMonitor->m_bEnabled = false;
-        const int found = func.FindSelfIntersections(&part, &hits);
-        func.m_pMonitor->m_bEnabled = enabled;
-        if (found <= 0)
-            break;
-        int movedNow = 0;
-        centres.clear();
-        auto reset = [&](int local) {
-            const int v = oldIndex[local];
-            if (!offMean(v))
-                return;
-            CQNLPt& p = mesh->m_Points[v];
-            p.x = means[3 * v], p.y = means[3 * v + 1], p.z = means[3 * v + 2];
-            centres.push_back(v);
-            ++movedNow;
-        };
-        // The piercing edge's ends first; the corners of the triangles at the crossing (the
-        // pierced one among them) when those ends sit at their means already.
-        std::vector<CQNLMeshTri*> around;
-        for (const CQNLPt& hit : hits.m_Points) {
-            const CQNLMeshTri& t = part.m_Triangles[hit.state / 3];
-            const int before = movedNow;
-            reset(t.v[hit.state % 3]);
-            reset(t.v[(hit.state % 3 + 1) % 3]);
-            if (movedNow == before && part.GetMeshGrid()) {
-                around.clear();
-                part.GetMeshGrid()->GetTrianglesInRadius(hit.x, hit.y, hit.z, around, 1e-4f * m_fResolution);
-                for (const CQNLMeshTri* a : around)
-                    for (int v : a->v)
-                        reset(v);
-            }
-        }
-        moved += movedNow;
-        if (movedNow == 0)
-            break;
-    }
-    if (moved > 0)
-        mesh->DropDerivedData();
-    return moved;
 }

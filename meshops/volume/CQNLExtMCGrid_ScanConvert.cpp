@@ -111,6 +111,7 @@ int CQNLExtMCGrid::ScanConvert(CQNLObject* object, float resolution)
                                          static_cast<long>(extent[0]) * extent[1], hits));
     timer = m_pMonitor->StartTimer();
     BuildVoxelsZ(blocks);
+    const int zVoxels = GetNumVoxels();
     m_pMonitor->LogElapsed(timer, "Building voxels");
 
     timer = m_pMonitor->StartTimer();
@@ -150,7 +151,11 @@ int CQNLExtMCGrid::ScanConvert(CQNLObject* object, float resolution)
         v.dx = WithSign(v.dx, state), v.dy = WithSign(v.dy, state);
     }
     timer = m_pMonitor->StartTimer();
-    SortVoxels();
+    int flipped = 0, bracketed = 0;
+    const std::vector<int> order = BracketColumns(zVoxels, flipped, bracketed);
+    if (flipped > 0 || bracketed > 0)
+        m_pMonitor->LogFormat("  Column states: %d voxels set to their z state, %d voxels added\n", flipped, bracketed);
+    LinkSortedChain(order);
     m_pMonitor->LogElapsed(timer, "Sorted voxel indices");
     RebuildCrossingMap();
     m_pMonitor->LogElapsed(total, "Scan conversion total");
@@ -369,11 +374,12 @@ void CQNLExtMCGrid::ReconcileSigns(int axis, int& changes, int& added)
     }
 }
 
-void CQNLExtMCGrid::SortVoxels()
+std::vector<int> CQNLExtMCGrid::LexicographicOrder() const
 {
     const int n = GetNumVoxels();
+    std::vector<int> order(n);
     if (n == 0)
-        return;
+        return order;
     // Bucket by i (counting sort over the index box, stable), then each i-slab by (j, k) in
     // parallel; the keys are unique, so the order does not depend on the thread count.
     int lo = m_Voxels[0].i, hi = m_Voxels[0].i;
@@ -385,7 +391,6 @@ void CQNLExtMCGrid::SortVoxels()
         ++start[v.i - lo + 1];
     for (int s = 0; s < slabs; ++s)
         start[s + 1] += start[s];
-    std::vector<int> order(n);
     {
         std::vector<int> fill(start.begin(), start.end() - 1);
         for (int v = 0; v < n; ++v)
@@ -397,6 +402,19 @@ void CQNLExtMCGrid::SortVoxels()
             const CQNLVoxel &va = m_Voxels[a], &vb = m_Voxels[b];
             return va.j != vb.j ? va.j < vb.j : va.k < vb.k;
         });
+    return order;
+}
+
+void CQNLExtMCGrid::SortVoxels()
+{
+    LinkSortedChain(LexicographicOrder());
+}
+
+void CQNLExtMCGrid::LinkSortedChain(const std::vector<int>& order)
+{
+    const int n = static_cast<int>(order.size());
+    if (n == 0)
+        return;
     for (int p = 0; p + 1 < n; ++p)
         m_Voxels[order[p]].sortedNext = order[p + 1];
     m_Voxels[order[n - 1]].sortedNext = -1;

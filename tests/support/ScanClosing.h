@@ -8,18 +8,33 @@
 // conversion with triangles whose boxes span the whole base. A vertex where two loops touch (a
 // scan's singular border vertex) is passed once per loop, so every border edge gets its cap.
 // The caps may cut through the scan (a curved rim); scan conversion keeps the outer envelope.
+// Before the border is chained, triangles on edges of more than two triangles are removed and
+// the orientation is made consistent (each part turned to its majority): a scan's few flipped
+// or fin triangles leave border edges that run against their neighbours, the chains break
+// there, and a cap over a broken chain is a flap with an open rim that rays pass through
+// once, so the closed scan would leak (whole columns of the volume inside up to the box).
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
 
+#include "core/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjTriMesh.h"
 
 // Returns the number of loops capped.
 inline int CloseScanWithCaps(CObjTriMesh& mesh)
 {
+    {
+        CQNLMeshFunc func;
+        const bool enabled = func.m_pMonitor->m_bEnabled;
+        func.m_pMonitor->m_bEnabled = false;
+        func.RemoveMultiEdges(&mesh, &mesh);
+        func.AlignNormals(&mesh, &mesh);
+        func.m_pMonitor->m_bEnabled = enabled;
+    }
     mesh.BuildEdges();
     const CQNLMeshEdges* edges = mesh.GetEdges();
     const double edge = std::max(1e-3f, mesh.GetAverageEdgeLength());

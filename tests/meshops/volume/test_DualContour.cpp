@@ -171,3 +171,25 @@ TEST(DualContour, ClosedRealScansGiveSoundMeshes)
         ExpectSoundMesh(cut, std::string("difference ") + file);
     }
 }
+
+TEST(DualContour, ClosedFullArchScanGivesSoundMeshes)
+{
+    // The 100 k-triangle arch the benchmark scan is made from, closed over its base rim: a few
+    // fin and flipped triangles at the rim, a horseshoe of 1,300 border edges.
+    QNL_REQUIRE_SHARED_DATA();
+    MeshTestDocument();
+    CObjTriMesh scan;
+    ReadClosedScan("upper_ios_100k.stl", scan);
+    CObjTriMesh remeshed;
+    ASSERT_EQ(CQNLDualContour().Remesh(&scan, 0.2f, &remeshed), 0);
+    ExpectSoundMesh(remeshed, "remeshed arch");
+    EXPECT_GT(volumetest::SignedVolume(remeshed), 0);
+    EXPECT_EQ(volumetest::CountFartherThan(scan, remeshed, 0.2f), 0);
+
+    const CQNLPt& c = scan.m_Points[scan.GetNumPoints() / 3];
+    CObjTriMesh element, cut;
+    MakeIcosphere(element, 3, 2.0f, {c.x + 0.01f, c.y + 0.02f, c.z + 0.03f});
+    ASSERT_EQ(CQNLDualContour().VoxelBoolean(&remeshed, &element, nullptr, &cut, 3, 0.2f), 0);
+    ExpectSoundMesh(cut, "difference on the arch");
+    EXPECT_LT(volumetest::SignedVolume(cut), volumetest::SignedVolume(remeshed));
+}

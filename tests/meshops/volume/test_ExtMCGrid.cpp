@@ -6,6 +6,7 @@
 #include <omp.h>
 
 #include "meshops/volume/CQNLExtMCGrid.h"
+#include "meshops/volume/CQNLVoxelColumns.h"
 #include "objects/CObjCylinder.h"
 #include "objects/CObjSphere.h"
 #include "tests/meshops/volume/VolumeChecks.h"
@@ -536,6 +537,47 @@ TEST(ExtMCGrid, RemeshesClosedSolidsSoundly)
         EXPECT_EQ(volumetest::CountFartherThan(input, mesh, c.res), 0) << c.name;
         EXPECT_EQ(v.m_VertexVoxels.size(), 3u * mesh.GetNumPoints());
     }
+}
+
+TEST(ExtMCGrid, RaysThatDoNotLeaveStillGiveAClosedSurface)
+{
+    // A sphere with a loose, tilted triangle beside it: rays through the triangle cross the
+    // surface once, so their families disagree about the grid points behind it and a z ray's
+    // column ends inside. The volume still gives every grid point one state with both ends of
+    // every crossed edge stored, and the meshed surface is closed and two-manifold.
+    MeshTestDocument();
+    CMonitorLogCapture log;
+    CObjTriMesh input;
+    MakeIcosphere(input, 3, 1.0f, {0.01f, 0.02f, 0.03f});
+    const int a = AddTestPoint(input, 1.3f, -0.6f, -0.4f);
+    const int b = AddTestPoint(input, 2.1f, 0.1f, -0.1f);
+    const int c = AddTestPoint(input, 1.5f, 0.7f, 0.5f);
+    AddTestTriangle(input, a, b, c);
+    input.CalcBoundingBox();
+    input.CalcNormals();
+    CQNLExtMCGrid v;
+    ASSERT_EQ(v.ScanConvert(&input, 0.1f), 0);
+    EXPECT_TRUE(log.Has("  Column states: "));
+    ExpectConsistentVoxels(v);
+    ExpectSortedChain(v);
+    ExpectCrossingsBracketed(v);
+    // Every grid edge between two grid points of different state has a stored end.
+    const CQNLVoxelColumns field(v);
+    int unstored = 0;
+    for (int i = v.m_MinIdx[0]; i < v.m_MinIdx[0] + v.m_Extent[0] - 1; ++i)
+        for (int j = v.m_MinIdx[1]; j < v.m_MinIdx[1] + v.m_Extent[1] - 1; ++j)
+            for (int k = v.m_MinIdx[2]; k < v.m_MinIdx[2] + v.m_Extent[2] - 1; ++k)
+                for (int axis = 0; axis < 3; ++axis) {
+                    const int n[3] = {i + (axis == 0), j + (axis == 1), k + (axis == 2)};
+                    if (field.State(i, j, k) != field.State(n[0], n[1], n[2]) && !v.FindVoxel(i, j, k) &&
+                        !v.FindVoxel(n[0], n[1], n[2]))
+                        ++unstored;
+                }
+    EXPECT_EQ(unstored, 0);
+    CObjTriMesh mesh;
+    ASSERT_EQ(v.MeshDualMC(&mesh, true), 0);
+    ExpectSoundMesh(mesh, "sphere and loose triangle");
+    EXPECT_NEAR(volumetest::SignedVolume(mesh), 4.0 / 3.0 * M_PI, 0.15);
 }
 
 TEST(ExtMCGrid, SameVolumeAndMeshOnAnyThreadCount)
