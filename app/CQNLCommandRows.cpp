@@ -6,6 +6,8 @@
 // and of the measuring and information tools; the editing tools provide them.
 void RegisterEditFuncCommandRows(CQNLCommandRows& rows);
 void RegisterEditToolRows(CQNLCommandRows& rows);
+// Openers of the occlusion plot and the material thickness (casting/).
+void RegisterCastAnalysisToolRows(CQNLCommandRows& rows);
 // Rows of the polyline and polygon meshers (meshing/commands/).
 void RegisterMeshingCommandRows(CQNLCommandRows& rows);
 // Row of the volume remeshing (meshops/commands/).
@@ -20,8 +22,9 @@ void RegisterFillHoleCommandRows(CQNLCommandRows& rows);
 // Rows and entry points of the curve-definition dialog and the semi-automatic preparation line
 // (tools/curves/).
 void RegisterCurveDefinitionRows(CQNLCommandRows& rows);
-// Row of the quadric reduction (meshops/commands/).
+// Rows of the quadric and the tolerance reduction (meshops/commands/).
 void RegisterMeshReducerCommandRows(CQNLCommandRows& rows);
+void RegisterReduceSTLCommandRows(CQNLCommandRows& rows);
 // Rows of the polyline offset, the sharpening and filtering and the polyline connection
 // (meshops/commands/).
 void RegisterOffsetPolylineCommandRows(CQNLCommandRows& rows);
@@ -42,6 +45,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterEditFuncCommandRows(*this);
     RegisterEditToolRows(*this);
     RegisterCastingToolRows(*this);
+    RegisterCastAnalysisToolRows(*this);
     RegisterFileCommandRows(*this);
     RegisterMeshingCommandRows(*this);
     RegisterCurvatureCommandRows(*this);
@@ -50,6 +54,7 @@ CQNLCommandRows::CQNLCommandRows()
     RegisterFillHoleCommandRows(*this);
     RegisterCurveDefinitionRows(*this);
     RegisterMeshReducerCommandRows(*this);
+    RegisterReduceSTLCommandRows(*this);
     // Mesh toolbox commands on curves and scans.
     RegisterMeshCurveScanCommandRows(*this);
     RegisterDualContourCommandRows(*this);

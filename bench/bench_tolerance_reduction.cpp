@@ -1,0 +1,45 @@
+// Tolerance reduction (vertex removal within 0.14 mm, sharp edges kept, border fixed) of the
+// 1.6 M-triangle benchmark scan (/tmp/upper_1m6.stl, made by ../shared/tools/make-bench-scan
+// when missing), on 1 thread and on 8. The counters give the triangles before and after and
+// the largest distance of the scan's vertices from the result (measured once, outside the
+// timing). Skipped without the scan.
+#include <benchmark/benchmark.h>
+
+#include "bench/BenchScan.h"
+
+#include "meshops/reduction/CReduceSTLFunc.h"
+#include "tests/support/MeshDeviation.h"
+
+namespace {
+
+void BM_ToleranceReduction(benchmark::State& state)
+{
+    CObjTriMesh* scan = BenchScanWithEdges();
+    if (!scan) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    const int threads = static_cast<int>(state.range(0));
+    CObjTriMesh out;
+    for (auto _ : state) {
+        CReduceSTLFunc reducer;
+        reducer.m_nThreads = threads;
+        reducer.m_bVerbose = 0;
+        reducer.m_bProgress = 0;
+        out.Clear();
+        if (reducer.ReduceMesh(scan, &out, 0.14f, 0.0f, 0.05f, 1, 50, -1.0f) != 0) {
+            state.SkipWithError("reduction failed");
+            break;
+        }
+        benchmark::DoNotOptimize(out.m_Points.data());
+    }
+    state.counters["threads"] = threads;
+    state.counters["triangles_before"] = scan->GetNumTriangles();
+    state.counters["triangles_after"] = out.GetNumTriangles();
+    state.counters["maxdev_mm"] = MaxDeviation(*scan, out);
+}
+BENCHMARK(BM_ToleranceReduction)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
