@@ -1,12 +1,15 @@
 // Tolerance reduction (vertex removal within 0.14 mm, sharp edges kept, border fixed) of the
 // 1.6 M-triangle benchmark scan (/tmp/upper_1m6.stl, made by ../shared/tools/make-bench-scan
-// when missing), on 1 thread and on 8. The counters give the triangles before and after and
-// the largest distance of the scan's vertices from the result (measured once, outside the
-// timing). Skipped without the scan.
+// when missing), on 1 thread and on 8. The scan's own multi-edges and single vertex
+// connections are cleaned first (outside the timing), since the reduction's clean-up would
+// otherwise cut them out of the result. The counters give the triangles before and after and
+// the largest distance of the cleaned scan's vertices from the result (measured once, outside
+// the timing). Skipped without the scan.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchScan.h"
 
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/reduction/CReduceSTLFunc.h"
 #include "tests/support/MeshDeviation.h"
 
@@ -14,7 +17,16 @@ namespace {
 
 void BM_ToleranceReduction(benchmark::State& state)
 {
-    CObjTriMesh* scan = BenchScanWithEdges();
+    static std::unique_ptr<CObjTriMesh> cleaned = [] {
+        std::unique_ptr<CObjTriMesh> raw = ReadBenchScan();
+        if (raw) {
+            CQNLMeshFunc func;
+            func.RemoveMultiEdges(raw.get(), raw.get());
+            func.ClearSingleVertexConnections(raw.get(), raw.get(), 1);
+        }
+        return raw;
+    }();
+    CObjTriMesh* scan = cleaned.get();
     if (!scan) {
         state.SkipWithError("benchmark scan not available");
         return;

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         ViewFixture::SetUp();
-        CQNLCommandRows rows; // registers the tools' openers
+        CQNLCommandRows::Get(); // registers the tools' openers
     }
     CObjTriMesh* AddSheet(const std::string& name, const std::string& group, int n, float spacing, float z, float x0,
                           float y0)
@@ -52,7 +52,7 @@ protected:
     template <class Tool>
     Tool* OpenTool()
     {
-        return dynamic_cast<Tool*>(QnlActiveElement());
+        return dynamic_cast<Tool*>(View().GetActiveElement());
     }
 };
 
@@ -124,7 +124,7 @@ TEST_F(AnalysisTools, OcclusionPlotMeasuresDownwardsCyclesTheAntagonistAndRestor
         EXPECT_EQ(o->IsVisible(), 1) << o->GetName();
     EXPECT_FLOAT_EQ(antagonist->m_fTransparency, 0.3f);
     EXPECT_EQ(antagonist->GetDisplayMode(), CQNLObject::kGouraud);
-    EXPECT_EQ(QnlActiveElement(), nullptr);
+    EXPECT_EQ(View().GetActiveElement(), nullptr);
 }
 
 TEST_F(AnalysisTools, OcclusionPlotWithoutAModelMeasuresTheElementsAlone)
@@ -136,7 +136,7 @@ TEST_F(AnalysisTools, OcclusionPlotWithoutAModelMeasuresTheElementsAlone)
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->m_Mesh.GetNumPoints(), 9);
     EXPECT_NEAR(tool->m_Values[4], 0.4f, 1e-5f);
-    Doc().OnOcclusionPlot(); // the command again closes it
+    tool->CloseTool();
     EXPECT_EQ(App().m_nOcclusionPlot, 0);
 }
 
@@ -160,7 +160,7 @@ TEST_F(AnalysisTools, MaterialThicknessMeasuresTheElementsOverTheModel)
     const float above[3] = {1.5f, 1.5f, 20.0f}, down[3] = {0, 0, -1};
     tool->UpdateLabel(above, down);
     EXPECT_EQ(tool->m_Label, "5.000");
-    Doc().OnMaterialThickness(); // the command again closes it
+    tool->CloseTool();
     EXPECT_EQ(App().m_nMaterialThickness, 0);
     EXPECT_EQ(element->IsVisible(), 1);
 }
@@ -169,7 +169,7 @@ TEST_F(AnalysisTools, MaterialThicknessWithoutAModelSaysSo)
 {
     AddSheet("Clasp", "CastConst", 2, 0.5f, 0.5f, 1.0f, 1.0f);
     Doc().OnMaterialThickness();
-    EXPECT_EQ(QnlActiveElement(), nullptr);
+    EXPECT_EQ(View().GetActiveElement(), nullptr);
     EXPECT_EQ(App().m_nMaterialThickness, 0);
     ASSERT_FALSE(HeadlessUI().m_Messages.empty());
     EXPECT_EQ(HeadlessUI().m_Messages.back(), CAnaMatThicknessDlg::kNoModel);

@@ -5,6 +5,7 @@
 #include "tests/geometry/commands/MeshCommandFixture.h"
 
 #include "meshops/reduction/CReduceSTLFunc.h"
+#include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/ScriptedEsc.h"
 #include "tools/CReduceSTLDlg.h"
 
