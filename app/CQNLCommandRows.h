@@ -1,62 +1,75 @@
 #pragma once
-// The command dispatcher's table: one row per framework command id. A row runs the document's
-// pending command for its current stage (an operation on the stage selections, a tool dialog,
-// or a request for the next stage) and answers whether the run ends by updating all views with
-// hint 1 (true) or returns without updating them (false). The subsystems that provide commands
-// add their rows; an id without a row is a command this build does not offer.
+// The program's one command table, keyed by command id. An id can have two parts:
+// - a dispatcher row, which runs the document's pending command for its current stage (an
+//   operation on the stage selections, a tool dialog, or a request for the next stage) and
+//   answers whether the run ends by updating all views with hint 1 (true) or returns without
+//   updating them (false);
+// - a menu command, the handler that a menu, tool-bar or accelerator command runs directly on
+//   the document, with the update handler that enables, ticks or renames its item.
+// Each subsystem fills in its own ids from its command folder through a `CQNLCommandSource`,
+// so this table names none of them; an id without a row or menu command is a command this
+// build does not offer.
 
 #include <functional>
 #include <map>
+#include <vector>
 
 class CQNLDoc;
+struct CQNLCmdUI;
 
 using CQNLCommandRow = std::function<bool(CQNLDoc& doc)>;
 
-class CQNLCommandRows {
-public:
-    // The one table, with every row the program provides.
-    static CQNLCommandRows& Get();
-
-    // Adds or replaces the row of a command id (an empty row removes it).
-    void Register(int id, CQNLCommandRow row);
-    // The row of a command id, or null.
-    const CQNLCommandRow* Find(int id) const;
-
-private:
-    CQNLCommandRows();
-
-    std::map<int, CQNLCommandRow> m_Rows;
+struct CQNLDocCommand {
+    std::function<void(CQNLDoc& doc)> run;
+    // Sets enabled, ticked and text; an entry without one is always enabled.
+    std::function<void(CQNLDoc& doc, CQNLCmdUI& cmdUI)> update;
 };
 
-// Rows of the object and display commands that work on the document itself.
-void RegisterDocumentCommandRows(CQNLCommandRows& rows);
-// Rows of the point-list commands ("Reverse Order", "Space Sampling", "Remove Outliers";
-// "Sort"; "Smooth Polyline").
-void RegisterPtCloudFuncCommandRows(CQNLCommandRows& rows);
-void RegisterSortPointsCommandRows(CQNLCommandRows& rows);
-void RegisterSmootherCommandRows(CQNLCommandRows& rows);
-// Rows of the curve-on-mesh commands ("Clip Mesh With Curve", "Project Curve Onto Mesh").
-void RegisterClipMeshCommandRows(CQNLCommandRows& rows);
-// Rows of the mesh toolbox commands ("Invert Normals").
-void RegisterMeshFuncCommandRows(CQNLCommandRows& rows);
-// Rows of the mesh toolbox commands on curves and scans (intersection with lines, offset and
-// spline on a mesh, segmentation by patches, umbrella sampling, mesh repair).
-void RegisterMeshCurveScanCommandRows(CQNLCommandRows& rows);
-// Rows of the mesh Booleans ("Intersection", "Union", "Difference", "Intersection curves",
-// "Get Polygons Of Triangle") and of the edge flips ("Delaunay").
-void RegisterBooleCommandRows(CQNLCommandRows& rows);
-void RegisterDelaunayCommandRows(CQNLCommandRows& rows);
-// Rows of the mesh toolbox's merge and sampling commands ("Merge Meshes", "Dense Pointcloud",
-// "Sample Mesh").
-void RegisterMeshSampleCommandRows(CQNLCommandRows& rows);
-// Rows of the mesh repair and part commands (degenerate triangles, fold-overs, split, clip,
-// single vertex connections, align normals, small parts, multi-edges, small holes).
-void RegisterMeshRepairCommandRows(CQNLCommandRows& rows);
-// Rows that hand the chosen objects to the framework's distance tools and to the casting
-// finishing tools and Edit Element.
-void RegisterFrameworkToolRows(CQNLCommandRows& rows);
-void RegisterCastingToolRows(CQNLCommandRows& rows);
-// Rows of the file commands (Open Workspace, Add Workspace, Import, Export).
-void RegisterFileCommandRows(CQNLCommandRows& rows);
-// Makes Edit Element's tool reopen the element's own tool (CQNLDoc_EditElement.cpp).
+class CQNLCommandRows {
+public:
+    // The one table, filled by every source of the program on first use.
+    static CQNLCommandRows& Get();
+
+    // Adds or replaces the dispatcher row of a command id (an empty row removes it).
+    void Register(int id, CQNLCommandRow row);
+    // The dispatcher row of a command id, or null.
+    const CQNLCommandRow* Find(int id) const;
+
+    // Adds or replaces the menu command of an id (one without a run handler removes it).
+    void RegisterMenuCommand(unsigned id, CQNLDocCommand command);
+    // The menu command of an id, or null.
+    const CQNLDocCommand* FindMenuCommand(unsigned id) const;
+
+    // Ids that two sources filled in while the table was built (the later one won); a correct
+    // program has none.
+    const std::vector<int>& RegisteredTwice() const { return m_RegisteredTwice; }
+
+private:
+    friend class CQNLCommandSource;
+    using Fill = void (*)(CQNLCommandRows& rows);
+
+    CQNLCommandRows();
+    // The sources that announced themselves so far, in the order they did.
+    static std::vector<Fill>& Sources();
+    void NoteTwice(int id, bool taken);
+
+    struct Entry {
+        CQNLCommandRow row;
+        CQNLDocCommand menu;
+    };
+    std::map<int, Entry> m_Entries;
+    std::vector<int> m_RegisteredTwice;
+    bool m_bFilling = false;
+};
+
+// One subsystem's contribution to the command table: a command folder defines one of these at
+// namespace scope with the function that registers its rows, menu commands and tool entry
+// points; the table runs every source when it is first used.
+class CQNLCommandSource {
+public:
+    explicit CQNLCommandSource(CQNLCommandRows::Fill fill);
+};
+
+// Makes Edit Element's tool reopen the element's own tool (CQNLDoc_EditElement.cpp); the table
+// does so after its sources unless a tool took that entry point.
 void RegisterEditElementTool();

@@ -159,7 +159,7 @@ public:
     // Undo menu entry: its text ("Undo <step>\tCtrl+Z") and whether it is enabled.
     bool OnUpdateUndo(std::string& text) const;
 
-    // --- Message map (CQNLDocCommandMap.cpp) -------------------------------------------------
+    // --- Message map (CQNLCommandRows.cpp) ----------------------------------------------------
     // Runs a menu, tool-bar or accelerator command of the document's message map; false when
     // the document does not handle the id.
     bool OnCommand(unsigned id) override;

@@ -6,7 +6,7 @@
 
 #include "app/CQNLApp.h"
 #include "app/CQNLCommandRows.h"
-#include "app/CQNLDocCommandMap.h"
+#include "app/CQNLCommandRows.h"
 #include "app/CQNLDocCommandSupport.h"
 #include "app/CQNLInteractionElement.h"
 #include "app/CQNLToolEntryPoints.h"
@@ -255,7 +255,7 @@ void CQNLDoc::OnAddControlPoints()
         app->m_bAddControlPoints = app->m_bAddControlPoints == 1 ? 0 : 1;
 }
 
-void RegisterCastingDocCommands(CQNLDocCommandMap& map)
+static void RegisterCastingDocCommands(CQNLCommandRows& map)
 {
     using Doc = CQNLDoc;
     using UI = CQNLCmdUI;
@@ -305,17 +305,17 @@ void RegisterCastingDocCommands(CQNLDocCommandMap& map)
         {33690, when(hasAll({"RedCrown", "InnerCrown", "MinWallThickness", "Area"}))},
     };
     for (const ToolCommand& c : kToolCommands)
-        map.Register(c.id, {[&c](Doc& doc) { RunToolCommand(doc, c); }, toolUpdates.at(c.id)});
+        map.RegisterMenuCommand(c.id, {[&c](Doc& doc) { RunToolCommand(doc, c); }, toolUpdates.at(c.id)});
 
     for (const ElementPick& p : kElementPicks)
-        map.Register(p.id, {[&p](Doc& doc) {
+        map.RegisterMenuCommand(p.id, {[&p](Doc& doc) {
                                 doc.SetupCommandByGroup(QnlLoadString(p.title), kCastConst, static_cast<int>(p.id),
                                                         p.several ? 0 : 1);
                             },
                             p.id == 33665 ? when([](const Doc& d) { return QnlHasObject(d, "Antagonist") && HasElements(d); })
                                           : finishing});
 
-    map.Register(33700, {[](Doc& doc) {
+    map.RegisterMenuCommand(33700, {[](Doc& doc) {
                              const std::vector<CQNLObject*> final = ToolObjects(doc, Objects::kFinalConstruction);
                              if (!final.empty())
                                  CQNLToolEntryPoints::Get().Open(doc, {EQnlTool::kSeparateElements, "Separate Elements", 0, final});
@@ -324,19 +324,19 @@ void RegisterCastingDocCommands(CQNLDocCommandMap& map)
                              const CQNLObject* final = d.m_Objects.FindByNameAndGroup("FinalConstruction", kCastConst);
                              return final && !final->m_Attributes.empty();
                          })});
-    map.Register(33672, {&Doc::OnTelescopicCrown, construction});
-    map.Register(33709, {[](Doc& doc) {
+    map.RegisterMenuCommand(33672, {&Doc::OnTelescopicCrown, construction});
+    map.RegisterMenuCommand(33709, {[](Doc& doc) {
                              if (CQNLObject* target = CrownTarget(doc))
                                  doc.ImportCrown(target);
                          },
                          construction});
-    map.Register(33701, {&Doc::OnEditElement, when([](const Doc& d) {
+    map.RegisterMenuCommand(33701, {&Doc::OnEditElement, when([](const Doc& d) {
                              for (const CQNLObject* o : QnlGroupObjects(d, kCastConst))
                                  if (IsEditableElement(o))
                                      return true;
                              return false;
                          })});
-    map.Register(33626, {&Doc::OnOcclusionPlot, [](Doc& doc, UI& ui) {
+    map.RegisterMenuCommand(33626, {&Doc::OnOcclusionPlot, [](Doc& doc, UI& ui) {
                              const CQNLApp* app = QnlGetApp();
                              const int state = app ? app->m_nOcclusionPlot : 0;
                              const bool scene = QnlHasObject(doc, "WorkModel") || QnlHasObject(doc, "BlockedModel") ||
@@ -344,21 +344,19 @@ void RegisterCastingDocCommands(CQNLDocCommandMap& map)
                              ui.Enable((QnlNoTool(doc) || state != 0) && QnlHasObject(doc, "Antagonist") && scene);
                              ui.SetCheck(state == 1 || state == 3 ? 1 : 0);
                          }});
-    map.Register(33662, {&Doc::OnMaterialThickness, [](Doc& doc, UI& ui) {
+    map.RegisterMenuCommand(33662, {&Doc::OnMaterialThickness, [](Doc& doc, UI& ui) {
                              const CQNLApp* app = QnlGetApp();
                              const int state = app ? app->m_nMaterialThickness : 0;
                              ui.Enable(!(!QnlNoTool(doc) && state == 0) && HasElements(doc));
                              ui.SetCheck(state == 1 ? 1 : 0);
                          }});
-    map.Register(33660, {&Doc::OnAddControlPoints, [](Doc&, UI& ui) {
+    map.RegisterMenuCommand(33660, {&Doc::OnAddControlPoints, [](Doc&, UI& ui) {
                              const CQNLApp* app = QnlGetApp();
                              ui.SetCheck(app && app->m_bAddControlPoints == 1 ? 1 : 0);
                          }});
-    RegisterCastingToggleCommands(map);
-    RegisterExportCastingCommand(map);
 }
 
-void RegisterCastingToolRows(CQNLCommandRows& rows)
+static void RegisterCastingToolRows(CQNLCommandRows& rows)
 {
     // The element picks: the tool works on the chosen elements and redraws itself.
     for (const ElementPick& p : kElementPicks)
@@ -376,3 +374,6 @@ void RegisterCastingToolRows(CQNLCommandRows& rows)
         return false;
     });
 }
+
+static const CQNLCommandSource kCastingDocCommands(RegisterCastingDocCommands);
+static const CQNLCommandSource kCastingToolRows(RegisterCastingToolRows);

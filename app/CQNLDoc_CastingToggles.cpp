@@ -3,7 +3,7 @@
 // telescopic-crown cycle, Highlight Construction and Toggle Show/Hide.
 #include "app/CQNLDoc.h"
 
-#include "app/CQNLDocCommandMap.h"
+#include "app/CQNLCommandRows.h"
 #include "app/CQNLDocCommandSupport.h"
 #include "core/CQNLObject.h"
 #include "platform/CQNLCommandTarget.h"
@@ -158,7 +158,7 @@ void CQNLDoc::OnHighlightConstruction()
     UpdateAllViews(1);
 }
 
-void RegisterCastingToggleCommands(CQNLDocCommandMap& map)
+static void RegisterCastingToggleCommands(CQNLCommandRows& map)
 {
     using Doc = CQNLDoc;
     using UI = CQNLCmdUI;
@@ -174,19 +174,21 @@ void RegisterCastingToggleCommands(CQNLDocCommandMap& map)
         {33696, [](const Doc& d) { return QnlNamedObjects(d, "Wax-Up"); }},
     };
     for (const Cycle& c : kCycles)
-        map.Register(c.id, {[&c](Doc& doc) { CycleVisibility(doc, c.set(doc)); },
+        map.RegisterMenuCommand(c.id, {[&c](Doc& doc) { CycleVisibility(doc, c.set(doc)); },
                             [&c](Doc& doc, UI& ui) {
                                 // Toggle Construction needs an element; the offset alone does not count.
                                 ui.Enable(c.id == 33637 ? !QnlGroupObjects(doc, "CastConst").empty() : !c.set(doc).empty());
                             }});
-    map.Register(33657, {&Doc::OnHighlightConstruction,
+    map.RegisterMenuCommand(33657, {&Doc::OnHighlightConstruction,
                          [](Doc& doc, UI& ui) { ui.Enable(!QnlGroupObjects(doc, "CastConstIP").empty()); }});
-    map.Register(33674, {&Doc::OnToggleModel,
+    map.RegisterMenuCommand(33674, {&Doc::OnToggleModel,
                          [](Doc& doc, UI& ui) { ui.Enable(QnlHasObject(doc, "FixedModel") && doc.m_bModelToggles); }});
-    map.Register(33677, {&Doc::OnTogglePrimaryCrowns, [](Doc& doc, UI& ui) {
+    map.RegisterMenuCommand(33677, {&Doc::OnTogglePrimaryCrowns, [](Doc& doc, UI& ui) {
                              ui.Enable(!QnlGroupObjects(doc, "ConeSegmented").empty() && doc.m_bModelToggles);
                          }});
-    map.Register(33693, {&Doc::OnToggleTelescopicCrowns,
+    map.RegisterMenuCommand(33693, {&Doc::OnToggleTelescopicCrowns,
                          [](Doc& doc, UI& ui) { ui.Enable(!TelescopicCrowns(doc).empty()); }});
-    map.Register(33069, {&Doc::OnToggleShowHide, [](Doc& doc, UI& ui) { doc.EnableIfAnyOfTypes(ui, {-1}); }});
+    map.RegisterMenuCommand(33069, {&Doc::OnToggleShowHide, [](Doc& doc, UI& ui) { doc.EnableIfAnyOfTypes(ui, {-1}); }});
 }
+
+static const CQNLCommandSource kCastingToggleCommands(RegisterCastingToggleCommands);

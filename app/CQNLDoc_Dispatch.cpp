@@ -50,7 +50,7 @@ bool SetChosenDisplayMode(CQNLDoc& doc, int displayMode)
 
 } // namespace
 
-void RegisterDocumentCommandRows(CQNLCommandRows& rows)
+static void RegisterDocumentCommandRows(CQNLCommandRows& rows)
 {
     rows.Register(33042, [](CQNLDoc& doc) { return SetChosenVisible(doc, 1); });
     rows.Register(33043, [](CQNLDoc& doc) { return SetChosenVisible(doc, 0); });
@@ -67,3 +67,5 @@ void RegisterDocumentCommandRows(CQNLCommandRows& rows)
     for (const auto& [id, mode] : meshModes)
         rows.Register(id, [mode = mode](CQNLDoc& doc) { return SetChosenDisplayMode(doc, mode); });
 }
+
+static const CQNLCommandSource kDocumentCommandRows(RegisterDocumentCommandRows);

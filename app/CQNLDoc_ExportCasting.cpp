@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "app/CQNLApp.h"
-#include "app/CQNLDocCommandMap.h"
+#include "app/CQNLCommandRows.h"
 #include "app/CQNLDocCommandSupport.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLExportData.h"
@@ -50,11 +50,13 @@ void ExportCasting(CQNLDoc& doc)
 
 } // namespace
 
-void RegisterExportCastingCommand(CQNLDocCommandMap& map)
+static void RegisterExportCastingCommand(CQNLCommandRows& map)
 {
-    map.Register(33645, {ExportCasting, [](CQNLDoc& doc, CQNLCmdUI& cmdUI) {
+    map.RegisterMenuCommand(33645, {ExportCasting, [](CQNLDoc& doc, CQNLCmdUI& cmdUI) {
                              const std::vector<CQNLObject*> elements = QnlGroupObjects(doc, "CastConst");
                              cmdUI.Enable(QnlNoTool(doc) && elements.size() == 1 &&
                                           doc.m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
                          }});
 }
+
+static const CQNLCommandSource kExportCastingCommand(RegisterExportCastingCommand);

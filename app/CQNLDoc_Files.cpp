@@ -23,7 +23,7 @@ void CQNLDoc::OnImport()
     UpdateAllViews(0);
 }
 
-void RegisterFileCommandRows(CQNLCommandRows& rows)
+static void RegisterFileCommandRows(CQNLCommandRows& rows)
 {
     rows.Register(32809, [](CQNLDoc& doc) {
         doc.OnOpenWorkspace();
@@ -44,3 +44,5 @@ void RegisterFileCommandRows(CQNLCommandRows& rows)
         return false;
     });
 }
+
+static const CQNLCommandSource kFileCommandRows(RegisterFileCommandRows);

@@ -8,7 +8,7 @@
 
 #include "app/CQNLApp.h"
 #include "app/CQNLCommandRows.h"
-#include "app/CQNLDocCommandMap.h"
+#include "app/CQNLCommandRows.h"
 #include "app/CQNLDocCommandSupport.h"
 #include "app/CQNLToolEntryPoints.h"
 #include "app/CQNLView.h"
@@ -199,7 +199,7 @@ void CQNLDoc::OnClearAll()
     UpdateAllViews(0);
 }
 
-void RegisterFrameworkDocCommands(CQNLDocCommandMap& map)
+static void RegisterFrameworkDocCommands(CQNLCommandRows& map)
 {
     using Doc = CQNLDoc;
     using UI = CQNLCmdUI;
@@ -208,12 +208,12 @@ void RegisterFrameworkDocCommands(CQNLDocCommandMap& map)
         return [types](Doc& doc, UI& ui) { doc.EnableIfAnyOfTypes(ui, types); };
     };
 
-    map.Register(57643, {&Doc::OnEditUndo, &Doc::OnUpdateEditUndo});
-    map.Register(32870, {&Doc::OnImport, whenNoTool});
-    map.Register(32809, {&Doc::OnOpenWorkspace, whenNoTool});
-    map.Register(33181, {&Doc::OnAddWorkspace, whenNoTool});
-    map.Register(32900, {&Doc::OnClearAll, anyOf(kAnyUnlocked)});
-    map.Register(32825, {[](Doc& doc) {
+    map.RegisterMenuCommand(57643, {&Doc::OnEditUndo, &Doc::OnUpdateEditUndo});
+    map.RegisterMenuCommand(32870, {&Doc::OnImport, whenNoTool});
+    map.RegisterMenuCommand(32809, {&Doc::OnOpenWorkspace, whenNoTool});
+    map.RegisterMenuCommand(33181, {&Doc::OnAddWorkspace, whenNoTool});
+    map.RegisterMenuCommand(32900, {&Doc::OnClearAll, anyOf(kAnyUnlocked)});
+    map.RegisterMenuCommand(32825, {[](Doc& doc) {
                              // Every object, locked ones included, in list order.
                              std::vector<CQNLObject*> all;
                              for (CQNLObject* o = doc.m_Objects.GetFirst(); o; o = o->GetNext())
@@ -221,7 +221,7 @@ void RegisterFrameworkDocCommands(CQNLDocCommandMap& map)
                              OpenTool(doc, EQnlTool::kObjectInfo, "Object Info", all);
                          },
                          anyOf(kAnyUnlocked)});
-    map.Register(33479, {[](Doc& doc) {
+    map.RegisterMenuCommand(33479, {[](Doc& doc) {
                              if (CQNLApp* app = QnlGetApp())
                                  Flip(app->m_nGrid);
                              doc.UpdateAllViews(1);
@@ -230,14 +230,14 @@ void RegisterFrameworkDocCommands(CQNLDocCommandMap& map)
                              const CQNLApp* app = QnlGetApp();
                              ui.SetCheck(app && app->m_nGrid == 1 ? 1 : 0);
                          }});
-    map.Register(32910, {[](Doc& doc) { OpenTool(doc, EQnlTool::kRectangularZoom, "Rectangular Zoom"); }, whenNoTool});
-    map.Register(33049, {[](Doc& doc) {
+    map.RegisterMenuCommand(32910, {[](Doc& doc) { OpenTool(doc, EQnlTool::kRectangularZoom, "Rectangular Zoom"); }, whenNoTool});
+    map.RegisterMenuCommand(33049, {[](Doc& doc) {
                              Flip(doc.m_nMosaic[kMeshes]);
                              doc.ApplyMosaicFlags();
                              doc.UpdateAllViews(1);
                          },
                          [](Doc& doc, UI& ui) { ui.SetCheck(doc.m_nMosaic[kMeshes] == 1 ? 1 : 0); }});
-    map.Register(33488, {[](Doc& doc) {
+    map.RegisterMenuCommand(33488, {[](Doc& doc) {
                              const bool anyOn = std::count(std::begin(doc.m_nMosaic), std::end(doc.m_nMosaic), 1) > 0;
                              std::fill(std::begin(doc.m_nMosaic), std::end(doc.m_nMosaic), anyOn ? 0 : 1);
                              doc.ApplyMosaicFlags();
@@ -247,11 +247,11 @@ void RegisterFrameworkDocCommands(CQNLDocCommandMap& map)
                              ui.SetCheck(std::count(std::begin(doc.m_nMosaic), std::end(doc.m_nMosaic), 1) > 0 ? 1 : 0);
                          }});
     for (const ObjectDisplayCommand& c : kObjectDisplayCommands)
-        map.Register(c.id, {[&c](Doc& doc) { RunObjectDisplayCommand(doc, c); },
+        map.RegisterMenuCommand(c.id, {[&c](Doc& doc) { RunObjectDisplayCommand(doc, c); },
                             [&c](Doc& doc, UI& ui) { UpdateObjectDisplayCommand(doc, c, ui); }});
 
     // Set Rotation Point: the visible clouds and meshes go to the view tool; no pending command.
-    map.Register(32909, {[](Doc& doc) {
+    map.RegisterMenuCommand(32909, {[](Doc& doc) {
                              std::vector<CQNLObject*> candidates;
                              if (doc.CollectVisibleByTypes(kCloudsAndMeshes, candidates) > 0)
                                  OpenTool(doc, EQnlTool::kSetRotationPoint, "Set Rotation Point", candidates);
@@ -259,28 +259,28 @@ void RegisterFrameworkDocCommands(CQNLDocCommandMap& map)
                          anyOf(kCloudsAndMeshes)});
 
     // Commands that start the selection road; the dispatcher's rows finish them.
-    map.Register(32827, {[](Doc& doc) { doc.SetupCommandByGroup(QnlLoadString(267), "CastConst", 32827, 0); },
+    map.RegisterMenuCommand(32827, {[](Doc& doc) { doc.SetupCommandByGroup(QnlLoadString(267), "CastConst", 32827, 0); },
                          [](Doc& doc, UI& ui) {
                              ui.Enable(QnlNoTool(doc) && !QnlGroupObjects(doc, "CastConst").empty());
                          }});
-    map.Register(32926, {[](Doc& doc) { StartTypeListCommand(doc, kCloudsAndMeshes, 531, 32926, 0); },
+    map.RegisterMenuCommand(32926, {[](Doc& doc) { StartTypeListCommand(doc, kCloudsAndMeshes, 531, 32926, 0); },
                          anyOf(kCloudsAndMeshes)});
-    map.Register(33500, {[](Doc& doc) { StartTypeListCommand(doc, kCloudsAndMeshes, 532, 33500, 0); },
+    map.RegisterMenuCommand(33500, {[](Doc& doc) { StartTypeListCommand(doc, kCloudsAndMeshes, 532, 33500, 0); },
                          anyOf(kCloudsAndMeshes)});
-    map.Register(33042, {[](Doc& doc) { StartVisibilityCommand(doc, 0, 533, 33042, 2); },
+    map.RegisterMenuCommand(33042, {[](Doc& doc) { StartVisibilityCommand(doc, 0, 533, 33042, 2); },
                          [](Doc& doc, UI& ui) { UpdateVisibilityCommand(doc, 0, ui); }});
-    map.Register(33043, {[](Doc& doc) { StartVisibilityCommand(doc, 1, 534, 33043, 3); },
+    map.RegisterMenuCommand(33043, {[](Doc& doc) { StartVisibilityCommand(doc, 1, 534, 33043, 3); },
                          [](Doc& doc, UI& ui) { UpdateVisibilityCommand(doc, 1, ui); }});
-    map.Register(33067, {[](Doc& doc) { StartTypeListCommand(doc, kAnyUnlocked, 540, 33067, 0); }, anyOf(kAnyUnlocked)});
+    map.RegisterMenuCommand(33067, {[](Doc& doc) { StartTypeListCommand(doc, kAnyUnlocked, 540, 33067, 0); }, anyOf(kAnyUnlocked)});
     for (const MeshDisplayCommand& c : kMeshDisplayCommands)
-        map.Register(c.id, {[&c](Doc& doc) {
+        map.RegisterMenuCommand(c.id, {[&c](Doc& doc) {
                                 doc.SetupCommandByTypes(QnlLoadString(c.prompt), kMeshTypes, static_cast<int>(c.id),
                                                         c.mode);
                             },
                             [&c](Doc& doc, UI& ui) { UpdateMeshDisplayCommand(doc, c, ui); }});
 }
 
-void RegisterFrameworkToolRows(CQNLCommandRows& rows)
+static void RegisterFrameworkToolRows(CQNLCommandRows& rows)
 {
     // The distance tools work on the chosen objects; they update the views themselves.
     rows.Register(32926, [](CQNLDoc& doc) {
@@ -292,3 +292,6 @@ void RegisterFrameworkToolRows(CQNLCommandRows& rows)
         return false;
     });
 }
+
+static const CQNLCommandSource kFrameworkDocCommands(RegisterFrameworkDocCommands);
+static const CQNLCommandSource kFrameworkToolRows(RegisterFrameworkToolRows);

@@ -3,7 +3,7 @@
 // after each finished step. The storage itself is the order archive service CCastIO.
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
-#include "app/CQNLDocCommandMap.h"
+#include "app/CQNLCommandRows.h"
 #include "app/CQNLDocCommandSupport.h"
 #include "app/CQNLView.h"
 #include "casting/CCastIO.h"
@@ -85,9 +85,11 @@ void CQNLDoc::OnSaveOrder()
         m_bOrderModified = false;
 }
 
-void RegisterOrderDocCommands(CQNLDocCommandMap& map)
+static void RegisterOrderDocCommands(CQNLCommandRows& map)
 {
-    map.Register(33621, {&CQNLDoc::OnNewOrder, [](CQNLDoc& doc, CQNLCmdUI& ui) { ui.Enable(doc.OnUpdateWhenNoTool()); }});
-    map.Register(33615, {&CQNLDoc::OnOpenOrder, [](CQNLDoc& doc, CQNLCmdUI& ui) { ui.Enable(doc.OnUpdateWhenNoTool()); }});
-    map.Register(33625, {&CQNLDoc::OnSaveOrder, [](CQNLDoc& doc, CQNLCmdUI& ui) { ui.Enable(doc.OnUpdateSaveOrder()); }});
+    map.RegisterMenuCommand(33621, {&CQNLDoc::OnNewOrder, [](CQNLDoc& doc, CQNLCmdUI& ui) { ui.Enable(doc.OnUpdateWhenNoTool()); }});
+    map.RegisterMenuCommand(33615, {&CQNLDoc::OnOpenOrder, [](CQNLDoc& doc, CQNLCmdUI& ui) { ui.Enable(doc.OnUpdateWhenNoTool()); }});
+    map.RegisterMenuCommand(33625, {&CQNLDoc::OnSaveOrder, [](CQNLDoc& doc, CQNLCmdUI& ui) { ui.Enable(doc.OnUpdateSaveOrder()); }});
 }
+
+static const CQNLCommandSource kOrderDocCommands(RegisterOrderDocCommands);

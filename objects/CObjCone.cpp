@@ -2,7 +2,6 @@
 
 #include <GL/glu.h>
 
-#include "fitting/CCalcFitCone.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/PrimitiveSupport.h"
 #include "platform/CFile.h"
@@ -101,13 +100,4 @@ bool CObjCone::Write(CFile& file)
     const float record[8] = {m_Base[0], m_Base[1], m_Base[2], m_fBaseRadius, m_Top[0], m_Top[1], m_Top[2],
                              m_fTopRadius};
     return QnlPrimitive::WriteBytes(file, record, sizeof record);
-}
-
-void CObjCone::CalcBoundingBox()
-{
-    CObjPointCloud points(-1, true);
-    CCalcFitCone fit;
-    fit.MakeDisplayPoints(100, m_Base, m_Top, m_fBaseRadius, m_fTopRadius, &points);
-    points.CalcBoundingBox();
-    QnlPrimitive::CopyBox(points, *this);
 }

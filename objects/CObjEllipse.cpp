@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "fitting/CFitMath.h"
+#include "core/QnlFrameMath.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/PrimitiveSupport.h"
 #include "platform/CFile.h"
@@ -65,15 +65,14 @@ void CObjEllipse::GetAxes(float& a, float& b) const
 
 void CObjEllipse::SamplePoints(int count, int first, int last, float* out) const
 {
-    CFitMath math;
     float rotation[4];
-    math.MakeRotation2D(m_fAngle, rotation);
+    QnlFrameMath::MakeRotation2D(m_fAngle, rotation);
     float u[3], v[3];
     QnlPrimitive::FrameOfDirection(m_Normal, u, v);
     for (int i = first; i < last; ++i, out += 3) {
         const float t = static_cast<float>(i) / static_cast<float>(count) * 2.0f * QnlPrimitive::kPi;
         float x = m_fAxisA * std::cos(t), y = m_fAxisB * std::sin(t);
-        math.Rotate2D(rotation, x, y);
+        QnlFrameMath::Rotate2D(rotation, x, y);
         QnlPrimitive::InPlanePoint(m_Centre, u, v, x, y, out);
     }
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "fitting/CFitMath.h"
+#include "core/QnlFrameMath.h"
 #include "objects/PrimitiveSupport.h"
 #include "platform/CFile.h"
 #include "platform/StrFormat.h"
@@ -88,16 +88,15 @@ void CObjPlane::GetCorners(float* c1, float* c2, float* c3, float* c4) const
         }
         return;
     }
-    CFitMath math;
     float rotation[4];
-    math.MakeRotation2D(m_fAngle, rotation);
+    QnlFrameMath::MakeRotation2D(m_fAngle, rotation);
     float u[3], v[3];
     QnlPrimitive::FrameOfDirection(m_Normal, u, v);
     const float h1 = m_fExtent1 / 2, h2 = m_fExtent2 / 2;
     const float local[4][2] = {{h1, h2}, {-h1, h2}, {-h1, -h2}, {h1, -h2}};
     for (int k = 0; k < 4; ++k) {
         float x = local[k][0], y = local[k][1];
-        math.Rotate2D(rotation, x, y);
+        QnlFrameMath::Rotate2D(rotation, x, y);
         QnlPrimitive::InPlanePoint(m_Centre, u, v, x, y, corners[k]);
     }
 }

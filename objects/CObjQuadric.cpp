@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "fitting/CCalcFitQuadric.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/PrimitiveSupport.h"
 #include "platform/CFile.h"
@@ -287,13 +286,4 @@ bool CObjQuadric::Write(CFile& file)
     record[11] = m_Extents[0];
     record[12] = m_Extents[1];
     return QnlPrimitive::WriteBytes(file, record, sizeof record);
-}
-
-void CObjQuadric::CalcBoundingBox()
-{
-    CObjPointCloud points(0, true);
-    const CCalcFitQuadric calc(m_Centre, m_Normal, m_Extents, m_Coefficients);
-    calc.MakeDisplayPoints(30, 30, &points);
-    points.CalcBoundingBox();
-    QnlPrimitive::CopyBox(points, *this);
 }

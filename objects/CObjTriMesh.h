@@ -4,11 +4,13 @@
 // display list) and drops when its triangles change.
 //
 // Sources by topic: CObjTriMesh.cpp (construction, copying, caches, centre, box, transforms,
-// info, duplication, record), CObjTriMesh_Normals.cpp, CObjTriMesh_Edit.cpp (removal, copying,
-// extraction, region growing), CObjTriMesh_Query.cpp (exhaustive queries), CObjTriMesh_Grid.cpp
-// (everything that needs the search grid), CObjTriMesh_Draw.cpp (drawing and display list, with
-// the colour rules of CObjTriMesh_Colours.h), CObjTriMesh_Pick.cpp (picking),
-// CObjTriMesh_Reduced.cpp (reduced-detail copy).
+// info, duplication, record), CObjTriMesh_Query.cpp (exhaustive queries), CObjTriMesh_Draw.cpp
+// (drawing and display list, with the colour rules of CObjTriMesh_Colours.h), CObjTriMesh_Pick.cpp
+// (picking). The parts that stand on higher layers live beside what they use:
+// geometry/CObjTriMesh_Normals.cpp and geometry/CObjTriMesh_Edit.cpp (removal, copying,
+// extraction, region growing; both on the edge table), geometry/grids/CObjTriMesh_Grid.cpp
+// (everything that needs the search grid), meshops/decimation/CObjTriMesh_Reduced.cpp
+// (reduced-detail copy).
 
 #include <string>
 #include <vector>

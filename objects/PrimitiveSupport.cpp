@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/QnlFrameMath.h"
 #include "core/COpenGLTextDraw.h"
 #include "core/CQNLDocInterface.h"
 #include "core/CQNLObject.h"
 #include "core/CQNLQTrafo.h"
-#include "fitting/CFitMath.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/CFile.h"
 #include "platform/StrFormat.h"
@@ -18,9 +18,8 @@ namespace QnlPrimitive {
 
 void FrameOfDirection(const float* n, float* u, float* v)
 {
-    CFitMath math;
     float m[9];
-    if (math.RotationToDirection(n, m) != 0) {
+    if (QnlFrameMath::RotationToDirection(n, m) != 0) {
         const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
         std::copy(identity, identity + 9, m);
     }
@@ -114,7 +113,7 @@ bool PushAxisFrame(const float* base, const float* d)
         return false;
     glPushMatrix();
     glTranslatef(base[0], base[1], base[2]);
-    // The same thresholds as the frame of a direction (CFitMath::RotationToDirection).
+    // The same thresholds as the frame of a direction (QnlFrameMath::RotationToDirection).
     const float wz = d[2] / len;
     if (wz > -1.0001f && wz < -0.9999f)
         glRotatef(180.0f, 1.0f, 0.0f, 0.0f);

@@ -169,7 +169,7 @@ void CQNLEditFunc::ConvertPtCloudToPointCloud(const std::vector<CQNLObject*>& se
     }
 }
 
-void RegisterEditFuncCommandRows(CQNLCommandRows& rows)
+static void RegisterEditFuncCommandRows(CQNLCommandRows& rows)
 {
     using Command = void (CQNLEditFunc::*)(const std::vector<CQNLObject*>&);
     const std::pair<int, Command> commands[] = {
@@ -193,3 +193,5 @@ void RegisterEditFuncCommandRows(CQNLCommandRows& rows)
         return true;
     });
 }
+
+static const CQNLCommandSource kEditFuncCommandRows(RegisterEditFuncCommandRows);

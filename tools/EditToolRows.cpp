@@ -29,7 +29,7 @@ void RegisterEditToolOpeners()
     });
 }
 
-void RegisterEditToolRows(CQNLCommandRows& rows)
+static void RegisterEditToolRows(CQNLCommandRows& rows)
 {
     RegisterEditToolOpeners();
     // The information tools update the views themselves.
@@ -43,3 +43,5 @@ void RegisterEditToolRows(CQNLCommandRows& rows)
         return false;
     });
 }
+
+static const CQNLCommandSource kEditToolRows(RegisterEditToolRows);

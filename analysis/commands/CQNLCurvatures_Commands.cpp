@@ -66,7 +66,7 @@ void CQNLCurvatures::CurvaturePlotObjectCommand(const std::vector<CQNLObject*>& 
         delete display;
 }
 
-void RegisterCurvatureCommandRows(CQNLCommandRows& rows)
+static void RegisterCurvatureCommandRows(CQNLCommandRows& rows)
 {
     using Command = void (CQNLCurvatures::*)(const std::vector<CQNLObject*>&);
     const std::pair<int, Command> commands[] = {
@@ -81,3 +81,5 @@ void RegisterCurvatureCommandRows(CQNLCommandRows& rows)
             return true;
         });
 }
+
+static const CQNLCommandSource kCurvatureCommandRows(RegisterCurvatureCommandRows);

@@ -34,7 +34,7 @@ void CQNLMeshBoundaries::MeshBoundariesCommand(const std::vector<CQNLObject*>& s
     }
 }
 
-void RegisterMeshBoundariesCommandRows(CQNLCommandRows& rows)
+static void RegisterMeshBoundariesCommandRows(CQNLCommandRows& rows)
 {
     rows.Register(33070, [](CQNLDoc& doc) {
         CQNLMeshBoundaries boundaries;
@@ -43,3 +43,5 @@ void RegisterMeshBoundariesCommandRows(CQNLCommandRows& rows)
         return true;
     });
 }
+
+static const CQNLCommandSource kMeshBoundariesCommandRows(RegisterMeshBoundariesCommandRows);

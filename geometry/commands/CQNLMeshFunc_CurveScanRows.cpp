@@ -42,7 +42,7 @@ CQNLCommandRow TwoInputRow(int id, std::string prompt, std::vector<int> types, i
 
 } // namespace
 
-void RegisterMeshCurveScanCommandRows(CQNLCommandRows& rows)
+static void RegisterMeshCurveScanCommandRows(CQNLCommandRows& rows)
 {
     const std::vector<int> polylineTypes = {CQNLObject::kPtCloud};
     const std::vector<int> meshTypes = {CQNLObject::kTriMesh};
@@ -79,3 +79,5 @@ void RegisterMeshCurveScanCommandRows(CQNLCommandRows& rows)
         return true;
     });
 }
+
+static const CQNLCommandSource kMeshCurveScanCommandRows(RegisterMeshCurveScanCommandRows);

@@ -14,7 +14,7 @@ void CQNLMeshFunc::InvertNormalsCommand(const std::vector<CQNLObject*>& selectio
     QnlUI().EndWaitCursor();
 }
 
-void RegisterMeshFuncCommandRows(CQNLCommandRows& rows)
+static void RegisterMeshFuncCommandRows(CQNLCommandRows& rows)
 {
     rows.Register(32986, [](CQNLDoc& doc) {
         CQNLMeshFunc func;
@@ -22,3 +22,5 @@ void RegisterMeshFuncCommandRows(CQNLCommandRows& rows)
         return true;
     });
 }
+
+static const CQNLCommandSource kMeshFuncCommandRows(RegisterMeshFuncCommandRows);

@@ -74,7 +74,7 @@ void CQNLMeshFunc::ClipMeshCommand(const std::vector<CQNLObject*>& selection)
     }
 }
 
-void RegisterMeshRepairCommandRows(CQNLCommandRows& rows)
+static void RegisterMeshRepairCommandRows(CQNLCommandRows& rows)
 {
     using Command = void (CQNLMeshFunc::*)(const std::vector<CQNLObject*>&);
     const std::pair<int, Command> commands[] = {
@@ -96,3 +96,5 @@ void RegisterMeshRepairCommandRows(CQNLCommandRows& rows)
             return true;
         });
 }
+
+static const CQNLCommandSource kMeshRepairCommandRows(RegisterMeshRepairCommandRows);

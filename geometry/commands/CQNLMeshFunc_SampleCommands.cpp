@@ -111,7 +111,7 @@ void CQNLMeshFunc::SampleMeshCommand(const std::vector<CQNLObject*>& selection)
                      [&](CObjTriMesh* mesh, CObjPtCloud* cloud) { SampleMeshSpaced(mesh, dlg.m_fValue, cloud); });
 }
 
-void RegisterMeshSampleCommandRows(CQNLCommandRows& rows)
+static void RegisterMeshSampleCommandRows(CQNLCommandRows& rows)
 {
     const auto row = [](void (CQNLMeshFunc::*command)(const std::vector<CQNLObject*>&)) {
         return [command](CQNLDoc& doc) {
@@ -128,3 +128,5 @@ void RegisterMeshSampleCommandRows(CQNLCommandRows& rows)
     rows.Register(32920, row(&CQNLMeshFunc::MakeDensePointCloudCommand));
     rows.Register(33191, row(&CQNLMeshFunc::SampleMeshCommand));
 }
+
+static const CQNLCommandSource kMeshSampleCommandRows(RegisterMeshSampleCommandRows);

@@ -112,7 +112,7 @@ void CQNLPtCloudFunc::RunPolylineCommand(CQNLDoc* doc, std::string stepName,
     QnlUI().EndWaitCursor();
 }
 
-void RegisterPtCloudFuncCommandRows(CQNLCommandRows& rows)
+static void RegisterPtCloudFuncCommandRows(CQNLCommandRows& rows)
 {
     rows.Register(33322, [](CQNLDoc& doc) {
         CQNLPtCloudFunc func;
@@ -133,3 +133,5 @@ void RegisterPtCloudFuncCommandRows(CQNLCommandRows& rows)
         return true;
     });
 }
+
+static const CQNLCommandSource kPtCloudFuncCommandRows(RegisterPtCloudFuncCommandRows);

@@ -34,7 +34,7 @@ void CQNLSortPoints::SortCommand(const std::vector<CQNLObject*>& selection)
     }
 }
 
-void RegisterSortPointsCommandRows(CQNLCommandRows& rows)
+static void RegisterSortPointsCommandRows(CQNLCommandRows& rows)
 {
     rows.Register(32905, [](CQNLDoc& doc) {
         CQNLSortPoints sort;
@@ -43,3 +43,5 @@ void RegisterSortPointsCommandRows(CQNLCommandRows& rows)
         return true;
     });
 }
+
+static const CQNLCommandSource kSortPointsCommandRows(RegisterSortPointsCommandRows);

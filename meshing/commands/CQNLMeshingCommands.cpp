@@ -117,7 +117,7 @@ void CQNLMWTriangulation::MeshPolylinesCommand(CQNLObject* first, CQNLObject* se
     }
 }
 
-void RegisterMeshingCommandRows(CQNLCommandRows& rows)
+static void RegisterMeshingCommandRows(CQNLCommandRows& rows)
 {
     rows.Register(33321, [](CQNLDoc& doc) {
         CQNLMeshingStructured func;
@@ -145,3 +145,5 @@ void RegisterMeshingCommandRows(CQNLCommandRows& rows)
         return true;
     });
 }
+
+static const CQNLCommandSource kMeshingCommandRows(RegisterMeshingCommandRows);

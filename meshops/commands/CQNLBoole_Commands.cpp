@@ -161,7 +161,7 @@ void CQNLBoole::TrianglePolygonsCommand(const std::vector<CQNLObject*>& first, c
     CQNLToolboxCommand::ShowStatus("Ready");
 }
 
-void RegisterBooleCommandRows(CQNLCommandRows& rows)
+static void RegisterBooleCommandRows(CQNLCommandRows& rows)
 {
     using Command = void (CQNLBoole::*)(const std::vector<CQNLObject*>&, const std::vector<CQNLObject*>&);
     struct Row {
@@ -191,3 +191,5 @@ void RegisterBooleCommandRows(CQNLCommandRows& rows)
             return true;
         });
 }
+
+static const CQNLCommandSource kBooleCommandRows(RegisterBooleCommandRows);

@@ -96,7 +96,7 @@ void CQNLClipMesh::ProjectCurveCommand(const std::vector<CQNLObject*>& curves, C
     }
 }
 
-void RegisterClipMeshCommandRows(CQNLCommandRows& rows)
+static void RegisterClipMeshCommandRows(CQNLCommandRows& rows)
 {
     // Clip Mesh: the mesh first, then the clipping curves (several).
     rows.Register(33205, [](CQNLDoc& doc) {
@@ -132,3 +132,5 @@ void RegisterClipMeshCommandRows(CQNLCommandRows& rows)
         return true;
     });
 }
+
+static const CQNLCommandSource kClipMeshCommandRows(RegisterClipMeshCommandRows);

@@ -31,7 +31,7 @@ void CQNLCollapseEdge::CollapseEdgesCommand(const std::vector<CQNLObject*>& sele
     }
 }
 
-void RegisterCollapseEdgeCommandRows(CQNLCommandRows& rows)
+static void RegisterCollapseEdgeCommandRows(CQNLCommandRows& rows)
 {
     rows.Register(33251, [](CQNLDoc& doc) {
         CQNLCollapseEdge collapse;
@@ -40,3 +40,5 @@ void RegisterCollapseEdgeCommandRows(CQNLCommandRows& rows)
         return true;
     });
 }
+
+static const CQNLCommandSource kCollapseEdgeCommandRows(RegisterCollapseEdgeCommandRows);

@@ -30,7 +30,7 @@ void CQNLConnectPolylines::ConnectPolylineCommand(CObjTriMesh* mesh, CObjPtCloud
     m_pMonitor->LogElapsed(timer, "Connecting Polyline");
 }
 
-void RegisterConnectPolylinesCommandRows(CQNLCommandRows& rows)
+static void RegisterConnectPolylinesCommandRows(CQNLCommandRows& rows)
 {
     rows.Register(33536, [](CQNLDoc& doc) {
         const std::vector<CObjTriMesh*> meshes =
@@ -51,3 +51,5 @@ void RegisterConnectPolylinesCommandRows(CQNLCommandRows& rows)
         return true;
     });
 }
+
+static const CQNLCommandSource kConnectPolylinesCommandRows(RegisterConnectPolylinesCommandRows);

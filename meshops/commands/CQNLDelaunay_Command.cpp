@@ -38,7 +38,7 @@ void CQNLDelaunay::DelaunayCommand(const std::vector<CQNLObject*>& selection)
     }
 }
 
-void RegisterDelaunayCommandRows(CQNLCommandRows& rows)
+static void RegisterDelaunayCommandRows(CQNLCommandRows& rows)
 {
     rows.Register(33557, [](CQNLDoc& doc) {
         CQNLDelaunay delaunay;
@@ -47,3 +47,5 @@ void RegisterDelaunayCommandRows(CQNLCommandRows& rows)
         return true;
     });
 }
+
+static const CQNLCommandSource kDelaunayCommandRows(RegisterDelaunayCommandRows);

@@ -40,7 +40,7 @@ void CQNLDualContour::RemeshCommand(const std::vector<CQNLObject*>& selection)
     }
 }
 
-void RegisterDualContourCommandRows(CQNLCommandRows& rows)
+static void RegisterDualContourCommandRows(CQNLCommandRows& rows)
 {
     rows.Register(33583, [](CQNLDoc& doc) {
         CQNLDualContour dualContour;
@@ -49,3 +49,5 @@ void RegisterDualContourCommandRows(CQNLCommandRows& rows)
         return true;
     });
 }
+
+static const CQNLCommandSource kDualContourCommandRows(RegisterDualContourCommandRows);

@@ -31,7 +31,7 @@ void CQNLFillHole::FillHolesCommand(const std::vector<CQNLObject*>& selection)
     }
 }
 
-void RegisterFillHoleCommandRows(CQNLCommandRows& rows)
+static void RegisterFillHoleCommandRows(CQNLCommandRows& rows)
 {
     rows.Register(33279, [](CQNLDoc& doc) {
         CQNLFillHole filler;
@@ -40,3 +40,5 @@ void RegisterFillHoleCommandRows(CQNLCommandRows& rows)
         return true;
     });
 }
+
+static const CQNLCommandSource kFillHoleCommandRows(RegisterFillHoleCommandRows);

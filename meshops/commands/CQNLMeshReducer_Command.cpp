@@ -31,7 +31,7 @@ void CQNLMeshReducer::ReduceMeshCommand(const std::vector<CQNLObject*>& selectio
     QnlProgress().SetProgress(0);
 }
 
-void RegisterMeshReducerCommandRows(CQNLCommandRows& rows)
+static void RegisterMeshReducerCommandRows(CQNLCommandRows& rows)
 {
     rows.Register(33216, [](CQNLDoc& doc) {
         CQNLMeshReducer reducer;
@@ -40,3 +40,5 @@ void RegisterMeshReducerCommandRows(CQNLCommandRows& rows)
         return true;
     });
 }
+
+static const CQNLCommandSource kMeshReducerCommandRows(RegisterMeshReducerCommandRows);

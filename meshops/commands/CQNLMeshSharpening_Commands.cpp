@@ -72,7 +72,7 @@ void CQNLMeshSharpening::FilterCommand(const std::vector<CQNLObject*>& selection
     }
 }
 
-void RegisterMeshSharpeningCommandRows(CQNLCommandRows& rows)
+static void RegisterMeshSharpeningCommandRows(CQNLCommandRows& rows)
 {
     rows.Register(33454, [](CQNLDoc& doc) {
         CQNLMeshSharpening sharpening;
@@ -87,3 +87,5 @@ void RegisterMeshSharpeningCommandRows(CQNLCommandRows& rows)
         return true;
     });
 }
+
+static const CQNLCommandSource kMeshSharpeningCommandRows(RegisterMeshSharpeningCommandRows);

@@ -44,7 +44,7 @@ void CQNLOffsetPolyline::OffsetPolylineCommand(const std::vector<CQNLObject*>& s
     }
 }
 
-void RegisterOffsetPolylineCommandRows(CQNLCommandRows& rows)
+static void RegisterOffsetPolylineCommandRows(CQNLCommandRows& rows)
 {
     rows.Register(33448, [](CQNLDoc& doc) {
         CQNLOffsetPolyline offset;
@@ -53,3 +53,5 @@ void RegisterOffsetPolylineCommandRows(CQNLCommandRows& rows)
         return true;
     });
 }
+
+static const CQNLCommandSource kOffsetPolylineCommandRows(RegisterOffsetPolylineCommandRows);

@@ -40,7 +40,7 @@ void CQNLSmoother::SmoothPolylineCommand(const std::vector<CQNLObject*>& selecti
     CQNLPtCloudFunc::RunPolylineCommand(m_pDoc, "Smooth Polyline", selection, smooth);
 }
 
-void RegisterSmootherCommandRows(CQNLCommandRows& rows)
+static void RegisterSmootherCommandRows(CQNLCommandRows& rows)
 {
     // Each row runs one command of a fresh smoother on the first selection.
     using Command = void (CQNLSmoother::*)(const std::vector<CQNLObject*>&);
@@ -58,3 +58,5 @@ void RegisterSmootherCommandRows(CQNLCommandRows& rows)
             return true;
         });
 }
+
+static const CQNLCommandSource kSmootherCommandRows(RegisterSmootherCommandRows);

@@ -28,6 +28,22 @@ TEST_F(DispatchTest, CommandWithoutRowSaysSoAndChangesNothing)
     EXPECT_TRUE(m_View.m_Hints.empty());
 }
 
+TEST(CommandTable, EveryCommandFolderFillsTheOneTableOnce)
+{
+    const CQNLCommandRows& table = CQNLCommandRows::Get();
+    EXPECT_TRUE(table.RegisteredTwice().empty()) << "first id filled twice: " << table.RegisteredTwice().front();
+    // Dispatcher rows from command folders of several layers, none of which the table names.
+    for (int id : {33436, 32905, 33314, 33321, 33114})
+        EXPECT_NE(table.Find(id), nullptr) << id;
+    // Menu commands of the document, of the casting orders and of Export Casting.
+    for (unsigned id : {32900u, 33621u, 33645u})
+        EXPECT_NE(table.FindMenuCommand(id), nullptr) << id;
+    // A menu command is not a dispatcher row, and an unknown id is neither.
+    EXPECT_EQ(table.Find(33621), nullptr);
+    EXPECT_EQ(table.Find(38999), nullptr);
+    EXPECT_EQ(table.FindMenuCommand(38999), nullptr);
+}
+
 TEST_F(DispatchTest, ShowAndHideTakeTheRetentionOffsetWithTheFixedModel)
 {
     CQNLDoc& doc = Start();

@@ -61,7 +61,7 @@ void RegisterCurveDefinitionTools()
         });
 }
 
-void RegisterCurveDefinitionRows(CQNLCommandRows& rows)
+static void RegisterCurveDefinitionRows(CQNLCommandRows& rows)
 {
     RegisterCurveDefinitionTools();
     for (const CurveCommand& c : kCurveCommands)
@@ -78,3 +78,5 @@ void RegisterCurveDefinitionRows(CQNLCommandRows& rows)
         return false;
     });
 }
+
+static const CQNLCommandSource kCurveDefinitionRows(RegisterCurveDefinitionRows);
