@@ -19,7 +19,7 @@ void OpenTool(Tool* tool)
 
 } // namespace
 
-void RegisterCastAnalysisToolOpeners()
+static void RegisterCastAnalysisToolRows(CQNLCommandRows&)
 {
     CQNLToolEntryPoints& tools = CQNLToolEntryPoints::Get();
     tools.Register(EQnlTool::kOcclusionPlot, [](CQNLDoc&, const CQNLToolRequest&) { OpenTool(new CCastOcclusionPlotDlg); });
@@ -32,7 +32,4 @@ void RegisterCastAnalysisToolOpeners()
     });
 }
 
-void RegisterCastAnalysisToolRows(CQNLCommandRows&)
-{
-    RegisterCastAnalysisToolOpeners();
-}
+static const CQNLCommandSource kCastAnalysisToolRows(RegisterCastAnalysisToolRows);

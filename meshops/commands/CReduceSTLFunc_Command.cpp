@@ -42,7 +42,7 @@ void CReduceSTLFunc::ReduceMeshCommand(const std::vector<CQNLObject*>& selection
         m_pView->SetCursorKind(0);
 }
 
-void RegisterReduceSTLCommandRows(CQNLCommandRows& rows)
+static void RegisterReduceSTLCommandRows(CQNLCommandRows& rows)
 {
     rows.Register(32874, [](CQNLDoc& doc) {
         CReduceSTLFunc reducer;
@@ -51,3 +51,5 @@ void RegisterReduceSTLCommandRows(CQNLCommandRows& rows)
         return true;
     });
 }
+
+static const CQNLCommandSource kReduceSTLCommandRows(RegisterReduceSTLCommandRows);

@@ -115,6 +115,11 @@ public:
                             const std::vector<unsigned char>* skip, std::vector<CQNLPt*>& list);
 
 private:
+    // Triangle flags: -1 on triangles whose largest angle exceeds 160 degrees, 0 elsewhere.
+    void FlagNeedles(CObjTriMesh* mesh) const;
+    // Deletes the listed triangles (and the points no other triangle uses) in place and
+    // rebuilds the edge list.
+    static void DeleteListed(CObjTriMesh* mesh, const std::vector<int>& list);
     // Cuts the flagged triangles (one flag per triangle) out of source into destination (may
     // be the source), fills the new gaps and returns the number cut; first receives the
     // destination's point count before the filling. Point states of the kept vertices stay.

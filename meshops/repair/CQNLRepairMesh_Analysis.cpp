@@ -38,6 +38,13 @@ const float* Normal(const CQNLMeshTri& t)
 
 } // namespace
 
+void CQNLRepairMesh::FlagNeedles(CObjTriMesh* mesh) const
+{
+    const std::vector<CQNLPt>& pts = mesh->m_Points;
+    for (CQNLMeshTri& t : mesh->m_Triangles)
+        t.flag = m_pMath->MaxTriangleAngle(&pts[t.v[0]].x, &pts[t.v[1]].x, &pts[t.v[2]].x) > kNeedleAngle ? -1 : 0;
+}
+
 void CQNLRepairMesh::AnalyseAll(CObjTriMesh* mesh, int* kinds[8], float componentArea, float holeLength,
                                 float spikeAngle, std::vector<int>& findings)
 {
@@ -199,9 +206,7 @@ int CQNLRepairMesh::FindSpikes(CObjTriMesh* mesh, float angle, std::vector<int>&
         return 0;
     mesh->UpdateEdges();
     const CQNLMeshEdges* edges = mesh->GetEdges();
-    const std::vector<CQNLPt>& pts = mesh->m_Points;
-    for (CQNLMeshTri& t : tris)
-        t.flag = m_pMath->MaxTriangleAngle(&pts[t.v[0]].x, &pts[t.v[1]].x, &pts[t.v[2]].x) > kNeedleAngle ? -1 : 0;
+    FlagNeedles(mesh);
     std::vector<unsigned char> marked(tris.size(), 0);
     int count = 0;
     for (int v = 0; v < mesh->GetNumPoints(); ++v) {
@@ -314,9 +319,7 @@ int CQNLRepairMesh::FindNormalDeviations(CObjTriMesh* mesh, std::vector<int>& li
         return 0;
     mesh->UpdateEdges();
     const CQNLMeshEdges* edges = mesh->GetEdges();
-    const std::vector<CQNLPt>& pts = mesh->m_Points;
-    for (CQNLMeshTri& t : tris)
-        t.flag = m_pMath->MaxTriangleAngle(&pts[t.v[0]].x, &pts[t.v[1]].x, &pts[t.v[2]].x) > kNeedleAngle ? -1 : 0;
+    FlagNeedles(mesh);
     std::set<std::pair<int, int>> folded;
     int count = 0;
     for (int t = 0; t < static_cast<int>(tris.size()); ++t) {

@@ -65,14 +65,18 @@ int CQNLRepairMesh::RemoveSpikes(CObjTriMesh* source, CObjTriMesh* destination, 
 void CQNLRepairMesh::RemoveSmallComponents(float area)
 {
     std::vector<int> list;
-    if (!m_pMesh || FindSmallComponents(m_pMesh, area, list) == 0)
-        return;
-    for (CQNLMeshTri& t : m_pMesh->m_Triangles)
+    if (m_pMesh && FindSmallComponents(m_pMesh, area, list) > 0)
+        DeleteListed(m_pMesh, list);
+}
+
+void CQNLRepairMesh::DeleteListed(CObjTriMesh* mesh, const std::vector<int>& list)
+{
+    for (CQNLMeshTri& t : mesh->m_Triangles)
         t.flag = 0;
     for (int t : list)
-        m_pMesh->m_Triangles[t].flag = -1;
-    m_pMesh->DeleteMarkedTriangles();
-    m_pMesh->BuildEdges();
+        mesh->m_Triangles[t].flag = -1;
+    mesh->DeleteMarkedTriangles();
+    mesh->BuildEdges();
 }
 
 void CQNLRepairMesh::FillSmallHoles(float length)
@@ -132,14 +136,8 @@ void CQNLRepairMesh::Repair(const int selected[8], float componentArea, float ho
     }
     if (selected[1] == 1) {
         std::vector<int> copies;
-        if (FindRedundantTriangles(m_pMesh, copies) > 0) {
-            for (CQNLMeshTri& t : m_pMesh->m_Triangles)
-                t.flag = 0;
-            for (int t : copies)
-                m_pMesh->m_Triangles[t].flag = -1;
-            m_pMesh->DeleteMarkedTriangles();
-            m_pMesh->BuildEdges();
-        }
+        if (FindRedundantTriangles(m_pMesh, copies) > 0)
+            DeleteListed(m_pMesh, copies);
     }
     if (selected[7] == 1)
         func.CorrectFoldOvers(m_pMesh, kFoldAngle, m_pMesh);

@@ -1,8 +1,8 @@
 // "Occlusion Plot" in the real program with its Qt windows on real scans: the working model,
-// the antagonist and a finished construction element are in the document; Ctrl+O opens the
-// plot (the scene is hidden behind the coloured mesh), ENTER shows the antagonist transparent,
-// the cursor over the model shows the value under it, and Ctrl+O again closes the plot and
-// gives the scene back as it was.
+// the antagonist and a finished construction element are in the document; Analysis >
+// Occlusion Plot opens the plot (the scene is hidden behind the coloured mesh), ENTER shows the
+// antagonist transparent, the cursor over the model shows the value under it, and the entry
+// again closes the plot and gives the scene back as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +15,7 @@
 #include "tests/qt/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
-TEST(OcclusionPlotInProgram, CtrlOEnterTheLabelAndClose)
+TEST(OcclusionPlotInProgram, OpenEnterTheLabelAndClose)
 {
     const std::string upper = SharedDataPath("dental/upper_ios_100k.stl");
     const std::string lower = SharedDataPath("dental/lower_full_16k.stl");
@@ -43,10 +43,10 @@ TEST(OcclusionPlotInProgram, CtrlOEnterTheLabelAndClose)
     run.Doc().UpdateAllViews(1);
     QApplication::processEvents();
 
-    QTest::keyClick(run.window.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(run.Choose("Occlusion Plot", "&Analysis")) << "the entry is enabled";
     QApplication::processEvents();
     auto* plot = dynamic_cast<CCastOcclusionPlotDlg*>(QnlActiveElement());
-    ASSERT_NE(plot, nullptr) << "Ctrl+O opened the plot";
+    ASSERT_NE(plot, nullptr) << "the entry opened the plot";
     EXPECT_EQ(QnlGetApp()->m_nOcclusionPlot, 1);
     EXPECT_EQ(plot->m_Mesh.GetNumPoints(), 2 * model->GetNumPoints());
     for (CQNLObject* o : std::vector<CQNLObject*>{model, element, antagonist})
@@ -70,7 +70,7 @@ TEST(OcclusionPlotInProgram, CtrlOEnterTheLabelAndClose)
     QApplication::processEvents();
     EXPECT_TRUE(std::regex_match(plot->m_Label, std::regex("[0-9]+\\.[0-9]{3}"))) << plot->m_Label;
 
-    QTest::keyClick(run.window.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(run.Choose("Occlusion Plot", "&Analysis")) << "the entry closes the plot";
     QApplication::processEvents();
     EXPECT_EQ(QnlGetApp()->m_nOcclusionPlot, 0);
     EXPECT_EQ(QnlActiveElement(), nullptr);
