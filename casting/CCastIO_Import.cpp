@@ -6,6 +6,7 @@
 #include "app/CQNLApp.h"
 #include "casting/CCastIO.h"
 #include "casting/QnlOrderTexts.h"
+#include "casting/QnlScanHoles.h"
 #include "casting/QnlVertexColourTransfer.h"
 #include "core/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -71,18 +72,11 @@ void CleanImportedMesh(CObjTriMesh* mesh, CImportLog& log)
     log.Line("  RMO deleted %d tris\n", before - mesh->GetNumTriangles());
 }
 
-// Finds the holes and fills the first count of them (smallest area first); logs the share
-// filled. localFairing smooths each patch locally instead of the global fairing.
+// Fills the holes (all, or all but the largest) and logs the share filled.
 void FillHoles(CObjTriMesh* mesh, bool localFairing, bool keepLargestOpen, CImportLog& log)
 {
-    CQNLFillHole2 filler;
-    filler.m_bSmoothingOnly = localFairing;
-    const int holes = filler.FindHoles(mesh);
-    const int toFill = keepLargestOpen ? holes - 1 : holes;
     int filled = 0;
-    for (int i = 0; i < toFill; ++i)
-        if (filler.FillHole(i, 0, 1) == 0)
-            ++filled;
+    const int holes = QnlFillScanHoles(mesh, localFairing, keepLargestOpen, filled);
     log.Line("  filled %d/%d holes\n", filled, holes);
 }
 } // namespace
@@ -136,15 +130,8 @@ int CCastIO::ImportScan(const std::string& path, CObjTriMesh* mesh, int fillHole
     log.Line("Preprocessing scan...\n");
     CleanImportedMesh(mesh, log);
 
-    if (fillHoles == 1) {
-        CObjPtCloud colours;
-        const bool withColours = mesh->m_bVertexColors;
-        if (withColours)
-            CQNLEditFunc().CopyMeshVerticesToPtCloud(mesh, &colours);
+    if (fillHoles == 1)
         FillHoles(mesh, true, true, log);
-        if (withColours)
-            TransferVertexColours(mesh, &colours, 2.0f);
-    }
 
     // A fine scan is thinned out; its measure is taken after the clean-up above.
     mesh->CalcAvgEdgeLength();

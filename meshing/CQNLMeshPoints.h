@@ -1,10 +1,16 @@
 #pragma once
-// Meshing of point clouds; here only the raster search of grid scans: finding the rows and
-// columns on which the points of a range image were measured.
+// Meshing of point clouds; here the range images (grid scans): finding the rows and columns on
+// which the points of a range image were measured, and meshing neighbouring valid pixels row
+// by row (CQNLMeshPoints_PixelArray.cpp).
+
+#include <vector>
 
 #include "core/CQNLBase.h"
 
 class CObjPtCloud;
+class CObjTriMesh;
+class CQNLPixelArray;
+struct CQNLPt;
 
 class CQNLMeshPoints : public CQNLBase {
 public:
@@ -20,4 +26,35 @@ public:
     // (more than a tenth off their nearest node) or a raster of 65536 rows or columns or more.
     // Recomputes the cloud's bounding box and builds its neighbour grid on the way.
     int CalcPixelIndices(CObjPtCloud* cloud, float& spacing);
+
+    // Triangulates the quads of neighbouring valid pixels into destination (empty), row after
+    // row: a quad with three present corners gives one triangle, one with four two (the
+    // shorter diagonal, ties to previous-left / current-right). A point becomes a mesh vertex
+    // the first time a candidate triangle uses it, even when the test rejects that triangle.
+    // limit < 0 accepts every triangle; otherwise the test is AcceptPixelTriangle with limit^2.
+    // Progress from m_nProgressStart to m_nProgressEnd when m_bShowProgress is 1. Returns 0.
+    int MeshPixelArray(CQNLPixelArray* pixels, CObjTriMesh* destination, float limit);
+    // One band between two rows (one point pointer or null per column).
+    void MeshPixelRows(const std::vector<CQNLPt*>& previous, const std::vector<CQNLPt*>& current,
+                       CObjTriMesh* mesh, float limit);
+    // 0 accept, -1 reject. m_bSlopeTest 1: a negative limit accepts all, otherwise an edge whose
+    // squared slope dz^2 / (dx^2 + dy^2) exceeds limit rejects; 0: an edge whose squared length
+    // exceeds limit rejects.
+    int AcceptPixelTriangle(const float* P, const float* Q, const float* R, float limit) const;
+    // 1 when the diagonal (previous c, current c + 1) is not longer than (previous c + 1,
+    // current c).
+    int ChooseDiagonal(const std::vector<CQNLPt*>& previous, const std::vector<CQNLPt*>& current, int c) const;
+
+    int m_nProgressStart = 0;
+    int m_nProgressEnd = 100;
+    unsigned char m_bShowProgress = 1;
+    unsigned char m_bSlopeTest = 1;
+
+private:
+    // The mesh vertex of the pixel at column c of a row (appended on first use).
+    int VertexOf(CQNLPt* p, std::vector<int>& map, int c, CObjTriMesh* mesh);
+
+    int m_nVertexCount = 0;
+    std::vector<int> m_PrevRowMap;
+    std::vector<int> m_CurRowMap;
 };

@@ -10,6 +10,7 @@
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
 #include "meshing/CQNLMWTriangulation.h"
+#include "meshops/remesh/CQNLRefineMesh.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/StrFormat.h"
@@ -24,21 +25,6 @@ void CQNLFillHole::SetHostNormals(CObjPtCloud* boundary)
         p.ny = n[1];
         p.nz = n[2];
     }
-}
-
-void CQNLFillHole::MarkBorderVertices(CObjTriMesh* mesh)
-{
-    for (CQNLPt& p : mesh->m_Points)
-        p.state = 0;
-    mesh->UpdateEdges();
-    const CQNLMeshEdges* edges = mesh->GetEdges();
-    for (int t = 0; t < mesh->GetNumTriangles(); ++t)
-        for (int k = 0; k < 3; ++k)
-            if (edges->GetNeighbourIndex(t, k) < 0) {
-                const CQNLMeshTri& tri = mesh->m_Triangles[static_cast<size_t>(t)];
-                mesh->m_Points[static_cast<size_t>(tri.v[k])].state = -1;
-                mesh->m_Points[static_cast<size_t>(tri.v[(k + 1) % 3])].state = -1;
-            }
 }
 
 std::vector<CObjPtCloud*> CQNLFillHole::TakeHost(CObjTriMesh* mesh)
@@ -87,7 +73,7 @@ int CQNLFillHole::FillHolesInPlace(CObjTriMesh* mesh)
     int result = FillHolesParallel(built, 1);
     if (result == 0 && built > 0) {
         // The borders that stayed open are marked now; only holes the clearing opens are filled.
-        MarkBorderVertices(mesh);
+        CQNLRefineMesh().MarkBorderVertices(mesh);
         const int triangles = mesh->GetNumTriangles();
         m_MeshFunc.ClearSingleVertexConnections(mesh, mesh, 0);
         if (mesh->GetNumTriangles() != triangles) {

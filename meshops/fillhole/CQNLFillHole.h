@@ -35,8 +35,6 @@ public:
     // Lists, in loop order and unmeasured (size -1), the holes of mesh that lie on fewer than
     // half marked (negative state) vertices; boundary points carry their host triangle's normal.
     int FindUnmarkedHoles(CObjTriMesh* mesh);
-    // Every point state := 0, then -1 for both ends of every open edge.
-    void MarkBorderVertices(CObjTriMesh* mesh);
     // Builds the patch of every listed hole without one and with fewer than 500 boundary
     // points, largest first, on all threads; merge 1 appends them to the host in list order.
     // built receives the number of patches. 0, -2 cancelled, -1 failed.

@@ -2,7 +2,7 @@
 // open, inner and non-manifold edges are each divided once and every triangle sharing an edge
 // uses the same new points. New points get their indices from a prefix sum over the edges and
 // result triangles go to pre-sized slots per source triangle: the output is the same for any
-// thread count.
+// thread count. Each triangle's polygon is cut into ears by CQNLMeshConvexPolygon.
 
 #include "meshops/remesh/CQNLRefineMesh.h"
 
@@ -11,14 +11,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/CQNLMathCore.h"
 #include "core/CQNLMonitor.h"
+#include "meshops/boundaries/CQNLMeshConvexPolygon.h"
+#include "objects/CObjPtCloud.h"
+#include "platform/StrFormat.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
 // Below this many triangles the loops run on the calling thread.
 constexpr int64_t kParallelMin = 2000;
 
-struct CHalfEdge {
+struct CSortedHalfEdge {
     uint64_t key; // lower vertex in the high word
     int id;       // 3 x triangle + k
 };
@@ -29,76 +33,45 @@ float Distance(const CQNLPt& a, const CQNLPt& b)
     return static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
-// Shape quality of a triangle, 1 for equilateral, 0 for degenerate. New edge points are
-// rounded to float, so three points of one side are collinear only up to that rounding; a
-// quality below 1e-5 counts as collinear.
-double EarQuality(const CQNLPt& a, const CQNLPt& b, const CQNLPt& c)
+// Corners that steer the triangulation of a stretched triangle (one or more edges shorter than
+// the maximum length L); the mesh's points never move. Two or three short edges: a fixed
+// well-shaped triangle in the xy plane. One short edge: its ends are pushed apart to L across
+// the line from its midpoint to the opposite corner. True when the triangle is stretched.
+bool ReshapeStretched(const CQNLMathCore& math, float P[3][3], float L)
 {
-    const double ux = double(b.x) - a.x, uy = double(b.y) - a.y, uz = double(b.z) - a.z;
-    const double vx = double(c.x) - a.x, vy = double(c.y) - a.y, vz = double(c.z) - a.z;
-    const double wx = double(c.x) - b.x, wy = double(c.y) - b.y, wz = double(c.z) - b.z;
-    const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
-    const double area2 = std::sqrt(cx * cx + cy * cy + cz * cz);
-    const double squares = ux * ux + uy * uy + uz * uz + vx * vx + vy * vy + vz * vz + wx * wx + wy * wy + wz * wz;
-    const double quality = squares > 0.0 ? 2.0 * std::sqrt(3.0) * area2 / squares : 0.0;
-    return quality < 1e-5 ? 0.0 : quality;
-}
-
-// Triangulates the convex polygon (vertex indices into points, in order) by clipping the best
-// ear each time. Its vertices lie on the sides of one triangle, so many are collinear: an ear
-// is taken only when it has an area and the polygon left behind still has three corners that
-// are not collinear; such an ear always exists while the polygon has an area. A polygon of a
-// degenerate source triangle has none: it is then cut into pieces that stay degenerate but
-// keep the mesh closed along the divided edges. Writes corners - 2 triangles to out.
-void TriangulatePolygon(const std::vector<CQNLPt>& points, std::vector<int>& polygon, std::vector<double>& q,
-                        CQNLMeshTri* out, const CQNLMeshTri& source)
-{
-    size_t written = 0;
-    auto emit = [&](int a, int b, int c) {
-        CQNLMeshTri t = source;
-        t.v[0] = a;
-        t.v[1] = b;
-        t.v[2] = c;
-        out[written++] = t;
-    };
-    auto quality = [&](size_t prev, size_t at, size_t next) {
-        return EarQuality(points[polygon[prev]], points[polygon[at]], points[polygon[next]]);
-    };
-    q.resize(polygon.size());
-    int corners = 0; // vertices with a proper ear
-    for (size_t i = 0, n = polygon.size(); i < n; ++i) {
-        q[i] = quality((i + n - 1) % n, i, (i + 1) % n);
-        corners += q[i] > 0.0;
-    }
-    while (polygon.size() > 3) {
-        const size_t n = polygon.size();
-        size_t best = 0;
-        double bestQuality = -1.0, bestPrev = 0.0, bestNext = 0.0;
-        for (size_t i = 0; i < n; ++i) {
-            const size_t prev = (i + n - 1) % n, next = (i + 1) % n;
-            const size_t prevPrev = (prev + n - 1) % n, nextNext = (next + 1) % n;
-            // The neighbours' ears once i is gone.
-            const double newPrev = quality(prevPrev, prev, next);
-            const double newNext = quality(prev, next, nextNext);
-            const int left = corners - (q[i] > 0.0) - (q[prev] > 0.0) - (q[next] > 0.0) + (newPrev > 0.0) + (newNext > 0.0);
-            const bool proper = q[i] > 0.0 && left >= 3;
-            const double score = proper ? q[i] : (corners < 3 ? 0.0 : -1.0);
-            if (score > bestQuality) {
-                bestQuality = score;
-                best = i;
-                bestPrev = newPrev;
-                bestNext = newNext;
-            }
+    const float limit2 = L * L;
+    int shortEdges = 0, shortEdge = -1;
+    for (int k = 0; k < 3; ++k) {
+        const float* a = P[k];
+        const float* b = P[(k + 1) % 3];
+        const float dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+        if (dx * dx + dy * dy + dz * dz < limit2) {
+            ++shortEdges;
+            shortEdge = k;
         }
-        const size_t prev = (best + n - 1) % n, next = (best + 1) % n;
-        emit(polygon[prev], polygon[best], polygon[next]);
-        corners += -(q[best] > 0.0) - (q[prev] > 0.0) - (q[next] > 0.0) + (bestPrev > 0.0) + (bestNext > 0.0);
-        q[prev] = bestPrev;
-        q[next] = bestNext;
-        polygon.erase(polygon.begin() + static_cast<std::ptrdiff_t>(best));
-        q.erase(q.begin() + static_cast<std::ptrdiff_t>(best));
     }
-    emit(polygon[0], polygon[1], polygon[2]);
+    if (shortEdges == 0)
+        return false;
+    if (shortEdges >= 2) {
+        const float fixed[3][3] = {{0, 0, 0}, {2, 0, 0}, {1, 2, 0}};
+        std::copy(&fixed[0][0], &fixed[0][0] + 9, &P[0][0]);
+        return true;
+    }
+    float* first = P[shortEdge];
+    float* second = P[(shortEdge + 1) % 3];
+    const float* opposite = P[(shortEdge + 2) % 3];
+    float M[3], toOpposite[3], u[3];
+    for (int i = 0; i < 3; ++i) {
+        M[i] = 0.5f * (first[i] + second[i]);
+        toOpposite[i] = opposite[i] - M[i];
+    }
+    math.PerpendicularVector(toOpposite, u);
+    math.Normalize(u[0], u[1], u[2]);
+    for (int i = 0; i < 3; ++i) {
+        first[i] = M[i] + 0.5f * L * u[i];
+        second[i] = M[i] - 0.5f * L * u[i];
+    }
+    return true;
 }
 } // namespace
 
@@ -109,6 +82,8 @@ int CQNLRefineMesh::RefineParallel(CObjTriMesh* source, CObjTriMesh* destination
         !destination->m_Points.empty() || !destination->m_Triangles.empty())
         return -1;
     const int timer = m_pMonitor->StartTimer();
+    // The triangulator's own log lines stay out of the log while the regions run.
+    const bool monitorEnabled = m_pMonitor->m_bEnabled;
     const std::vector<CQNLPt>& sp = source->m_Points;
     const std::vector<CQNLMeshTri>& st = source->m_Triangles;
     const int64_t nTriangles = static_cast<int64_t>(st.size());
@@ -119,14 +94,14 @@ int CQNLRefineMesh::RefineParallel(CObjTriMesh* source, CObjTriMesh* destination
                 return -1;
 
     // Edges: half-edges sorted on their vertex pair, one edge per run of equal keys.
-    std::vector<CHalfEdge> halfEdges(static_cast<size_t>(3 * nTriangles));
+    std::vector<CSortedHalfEdge> halfEdges(static_cast<size_t>(3 * nTriangles));
 #pragma omp parallel for schedule(static) if (nTriangles > kParallelMin)
     for (int64_t t = 0; t < nTriangles; ++t)
         for (int k = 0; k < 3; ++k) {
             const uint64_t a = static_cast<uint32_t>(st[t].v[k]), b = static_cast<uint32_t>(st[t].v[(k + 1) % 3]);
             halfEdges[3 * t + k] = {std::min(a, b) << 32 | std::max(a, b), static_cast<int>(3 * t + k)};
         }
-    std::sort(halfEdges.begin(), halfEdges.end(), [](const CHalfEdge& l, const CHalfEdge& r) {
+    std::sort(halfEdges.begin(), halfEdges.end(), [](const CSortedHalfEdge& l, const CSortedHalfEdge& r) {
         return l.key != r.key ? l.key < r.key : l.id < r.id;
     });
     std::vector<int> edgeOfHalfEdge(halfEdges.size());
@@ -157,6 +132,7 @@ int CQNLRefineMesh::RefineParallel(CObjTriMesh* source, CObjTriMesh* destination
         firstPoint[e + 1] = firstPoint[e] + pieces[e] - 1;
     if (firstPoint[nEdges] > INT32_MAX)
         return -1;
+    m_pMonitor->m_bEnabled = false;
 
     // Triangles per source triangle: corners - 2, with corners = 3 + the new points on its sides.
     std::vector<int64_t> firstTriangle(nTriangles + 1);
@@ -200,35 +176,83 @@ int CQNLRefineMesh::RefineParallel(CObjTriMesh* source, CObjTriMesh* destination
         }
     }
 
-#pragma omp parallel if (nTriangles > kParallelMin)
+    // Each triangle's polygon (corners and the new points on its sides, in order) is
+    // triangulated into the triangle's own slots, so the result is the same on any thread count.
+    int failed = 0;
+    int stretched = 0;
+#pragma omp parallel if (nTriangles > kParallelMin) reduction(+ : stretched)
     {
-        std::vector<int> polygon;
-        std::vector<double> quality;
+        CQNLMeshConvexPolygon triangulator;
+        CObjPtCloud polygon;
+        std::vector<CQNLMeshTri> pieces2;
 #pragma omp for schedule(static)
         for (int64_t t = 0; t < nTriangles; ++t) {
+            int stop;
+#pragma omp atomic read
+            stop = failed;
+            if (stop)
+                continue;
+            const CQNLMeshTri& source = st[t];
+            float P[3][3];
+            for (int k = 0; k < 3; ++k) {
+                const CQNLPt& corner = sp[source.v[k]];
+                P[k][0] = corner.x, P[k][1] = corner.y, P[k][2] = corner.z;
+            }
+            const bool reshaped = ReshapeStretched(*m_pMath, P, maxEdgeLength);
+            stretched += reshaped;
             CQNLMeshTri* out = &dt[static_cast<size_t>(firstTriangle[t])];
-            if (firstTriangle[t + 1] - firstTriangle[t] == 1) { // no side divided
-                *out = st[t];
+            const int64_t slots = firstTriangle[t + 1] - firstTriangle[t];
+            if (slots == 1) { // no side divided: the triangle itself
+                *out = source;
+                out->flag = 0;
                 continue;
             }
-            polygon.clear();
+            float normal[3] = {source.nx, source.ny, source.nz};
+            if (reshaped)
+                m_pMath->TriangleNormal(P[0], P[1], P[2], normal);
+            polygon.m_Points.clear();
             for (int k = 0; k < 3; ++k) {
-                const int corner = st[t].v[k];
-                polygon.push_back(corner);
+                CQNLPt corner{};
+                corner.x = P[k][0], corner.y = P[k][1], corner.z = P[k][2];
+                corner.state = source.v[k];
+                polygon.m_Points.push_back(corner);
                 const int e = edgeOfHalfEdge[3 * t + k];
                 const int64_t count = pieces[e] - 1;
                 // Edge points are numbered from the lower vertex; walk them from this corner.
-                const bool forward = static_cast<uint64_t>(static_cast<uint32_t>(corner)) == (edgeKeys[e] >> 32);
-                for (int64_t i = 0; i < count; ++i)
-                    polygon.push_back(static_cast<int>(firstPoint[e] + (forward ? i : count - 1 - i)));
+                const bool forward = static_cast<uint64_t>(static_cast<uint32_t>(source.v[k])) == (edgeKeys[e] >> 32);
+                const float* to = P[(k + 1) % 3];
+                for (int64_t i = 0; i < count; ++i) {
+                    const float f = static_cast<float>(i + 1) / static_cast<float>(count + 1);
+                    CQNLPt p{};
+                    p.x = P[k][0] + f * (to[0] - P[k][0]);
+                    p.y = P[k][1] + f * (to[1] - P[k][1]);
+                    p.z = P[k][2] + f * (to[2] - P[k][2]);
+                    p.state = static_cast<int>(firstPoint[e] + (forward ? i : count - 1 - i));
+                    polygon.m_Points.push_back(p);
+                }
             }
-            TriangulatePolygon(dp, polygon, quality, out, st[t]);
+            pieces2.clear();
+            if (triangulator.MeshPolygon(&polygon, normal, pieces2) != 0 ||
+                static_cast<int64_t>(pieces2.size()) != slots) {
+#pragma omp atomic write
+                failed = 1;
+                continue;
+            }
+            for (CQNLMeshTri& piece : pieces2) {
+                for (int& v : piece.v)
+                    v = polygon.m_Points[static_cast<size_t>(v)].state;
+                piece.nx = source.nx, piece.ny = source.ny, piece.nz = source.nz;
+                *out++ = piece;
+            }
         }
     }
+    m_pMonitor->m_bEnabled = monitorEnabled;
+    if (failed)
+        return -1;
     destination->DeleteEdges();
     destination->CalcBoundingBox();
-    m_pMonitor->LogElapsed(timer, "Refine " + std::to_string(sp.size()) + " -> " + std::to_string(dp.size()) +
-                                      " points, " + std::to_string(st.size()) + " -> " + std::to_string(dt.size()) +
-                                      " tris");
+    m_pMonitor->LogElapsed(timer, StrFormat("Refine %d -> %d points, %d -> %d tris, %d stretched tris",
+                                            static_cast<int>(sp.size()), static_cast<int>(dp.size()),
+                                            static_cast<int>(st.size()), static_cast<int>(dt.size()), stretched));
     return 0;
 }

@@ -5,13 +5,16 @@
 //   geometry import).
 // - Subdivide (CQNLRefineMesh_Subdivide.cpp): centroid splits with edge swaps that never move
 //   the surface and never split or swap a border edge (hole patches, connection strips).
-// The refinement commands are not part of this class yet.
+// - RelaxEdges (CQNLRefineMesh_Subdivide.cpp): only the edge swaps of Subdivide.
+// Commands 33586 / 33248 "Refine Mesh" and 33343 "Relax Edges" (meshops/commands) run them on
+// the selected meshes.
 
 #include <vector>
 
 #include "core/CQNLBase.h"
 
 class CObjTriMesh;
+class CQNLObject;
 
 class CQNLRefineMesh : public CQNLBase {
 public:
@@ -22,29 +25,50 @@ public:
     // new points on every edge of length len, n = max(1, ceil(len / maxEdgeLength)), and the
     // triangulation of every triangle's polygon (corners and edge points), each result
     // triangle carrying its source triangle's normal. keepBorders 1 leaves open edges
-    // undivided. 0, or -1 for a bad argument (null or shared meshes, a destination that is not
-    // empty, a length not above 0, a vertex index outside the points), with the destination
-    // untouched. The result does not depend on the number of threads.
+    // undivided. A stretched triangle (one or more edges shorter than maxEdgeLength) is
+    // triangulated as if reshaped (see the source); its points never move. 0, or -1 for a bad
+    // argument (null or shared meshes, a destination that is not empty, a length not above 0,
+    // a vertex index outside the points), with the destination untouched, or when a polygon
+    // cannot be triangulated (the destination then holds a partial result for the caller to
+    // discard). The result does not depend on the number of threads.
     int RefineParallel(CObjTriMesh* source, CObjTriMesh* destination, float maxEdgeLength,
                        unsigned char keepBorders);
 
     // dst (may be src) becomes src refined so that no triangle keeps two edges longer than
     // maxEdge: for up to 10 passes every triangle with two such edges is split at its centroid
     // (next to a border edge only when the opposite corner stands off that edge by half its
-    // length), each pass followed by up to 10 sweeps of circumcircle swaps. Existing points keep
+    // length), each pass followed by up to 10 sweeps of swaps with the object's criterion
+    // (circumcircle unless RelaxEdges set another one on this object). Existing points keep
     // index and state, new points get state -1. With a reference mesh, a point state of 0 or
     // more names a half-edge of that mesh (a patch rim's host border edges) and no swap joins
     // two such points, so a patch never bridges its own rim. Returns 0, or -1 (dst then the
     // unrefined copy) when 0.789 x maxEdge is not above 0.
     int Subdivide(CObjTriMesh* src, CObjTriMesh* dst, float maxEdge, CObjTriMesh* reference);
 
+    // dst (may be src) becomes src with its edges swapped until no triangle pair asks for a
+    // swap (or the sweeps stop, see RelaxationLoop). criterion 0: circumcircle test; 1: the swap
+    // must raise the smaller minimum angle of the pair; any other value swaps nothing. The
+    // criterion stays for later Subdivide calls on this object. Returns 0.
+    int RelaxEdges(CObjTriMesh* src, CObjTriMesh* dst, int criterion);
+
+    // Every point state becomes 0, then -1 on both vertices of every open edge.
+    void MarkBorderVertices(CObjTriMesh* mesh);
+
+    // Framework commands on the selected meshes (m_pDoc set): 33586 "Refine Mesh" by a length
+    // in mm (RefineParallel, borders kept), 33248 "Refine Mesh" by a factor of the first mesh's
+    // average edge length (Subdivide); a value of 0 or less relaxes instead. 33343 "Relax
+    // Edges" with the minimum-angle test.
+    void RefineCommand(const std::vector<CQNLObject*>& selection);
+    void RefineByFactorCommand(const std::vector<CQNLObject*>& selection);
+    void RelaxEdgesCommand(const std::vector<CQNLObject*>& selection);
+
 private:
     // Twin of every half-edge of the mesh from its edge topology (built when missing).
     void BuildTwins(CObjTriMesh* mesh);
     // Splits triangle t at its centroid into three and tries to swap its three old edges.
     void SplitAtCentroid(int t);
-    // Swaps the diagonal of half-edge h with its twin's triangle when the circumcircle test
-    // asks for it and the swap creates no duplicate or rim-to-rim edge. True when swapped.
+    // Swaps the diagonal of half-edge h with its twin's triangle when the swap criterion asks
+    // for it and the swap creates no duplicate or rim-to-rim edge. True when swapped.
     bool TrySwapEdge(int h);
     // Tries the three edges of triangle t; returns the number of swaps.
     int SwapTriangleEdges(int t);
@@ -58,8 +82,12 @@ private:
     static int Next(int h) { return h - h % 3 + (h % 3 + 1) % 3; }
     static int Prev(int h) { return h - h % 3 + (h % 3 + 2) % 3; }
     void SetTwin(int h, int twin);
+    // Whether the quadrilateral a, b (the diagonal) with opposite corners c, d asks for the swap.
+    bool CircumcircleAsksSwap(int t, int t2, int a, int b, int c, int d) const;
+    bool MinimumAngleAsksSwap(int a, int b, int c, int d) const;
 
     std::vector<int> m_Twins;
     CObjTriMesh* m_pMesh = nullptr;
     CObjTriMesh* m_pReference = nullptr;
+    int m_nCriterion = 0;
 };

@@ -86,22 +86,13 @@ bool CQNLRefineMesh::AreJoined(int start, int d)
     return false;
 }
 
-bool CQNLRefineMesh::TrySwapEdge(int h)
+bool CQNLRefineMesh::CircumcircleAsksSwap(int t, int t2, int a, int b, int c, int d) const
 {
-    const int twin = m_Twins[static_cast<size_t>(h)];
-    if (twin < 0)
-        return false;
-    const int t = h / 3, t2 = twin / 3;
-    if (t == t2)
-        return false;
-    const int a = Vertex(h), b = Vertex(Next(h)), c = Vertex(Prev(h)), d = Vertex(Prev(twin));
-    if (c == d)
-        return false;
-    std::vector<CQNLPt>& pts = m_pMesh->m_Points;
-    CQNLMeshTri& tri = m_pMesh->m_Triangles[static_cast<size_t>(t)];
-    CQNLMeshTri& tri2 = m_pMesh->m_Triangles[static_cast<size_t>(t2)];
-
-    // Circumcircle test in the mean plane of the two triangles.
+    // Circumcircle test in the mean plane of the two triangles; points on a circle count as
+    // inside.
+    const std::vector<CQNLPt>& pts = m_pMesh->m_Points;
+    const CQNLMeshTri& tri = m_pMesh->m_Triangles[static_cast<size_t>(t)];
+    const CQNLMeshTri& tri2 = m_pMesh->m_Triangles[static_cast<size_t>(t2)];
     float n[3] = {tri.nx + tri2.nx, tri.ny + tri2.ny, tri.nz + tri2.nz};
     m_pMath->Normalize(n[0], n[1], n[2]);
     const float* P[4] = {&pts[a].x, &pts[b].x, &pts[c].x, &pts[d].x};
@@ -118,7 +109,36 @@ bool CQNLRefineMesh::TrySwapEdge(int h)
     if (m_pMath->Circumcircle(A, B, C, centre1, normal, &r1) != 0 ||
         m_pMath->Circumcircle(D, B, A, centre2, normal, &r2) != 0)
         return false;
-    if (m_pMath->SquaredDistance(D, centre1) > r1 * r1 && m_pMath->SquaredDistance(C, centre2) > r2 * r2)
+    return m_pMath->SquaredDistance(D, centre1) <= r1 * r1 || m_pMath->SquaredDistance(C, centre2) <= r2 * r2;
+}
+
+bool CQNLRefineMesh::MinimumAngleAsksSwap(int a, int b, int c, int d) const
+{
+    const std::vector<CQNLPt>& pts = m_pMesh->m_Points;
+    auto smallest = [&](int p, int q, int r) { return m_pMath->MinTriangleAngle(&pts[p].x, &pts[q].x, &pts[r].x); };
+    const float before = std::min(smallest(a, b, c), smallest(a, b, d));
+    const float after = std::min(smallest(a, c, d), smallest(b, d, c));
+    return after > before;
+}
+
+bool CQNLRefineMesh::TrySwapEdge(int h)
+{
+    const int twin = m_Twins[static_cast<size_t>(h)];
+    if (twin < 0)
+        return false;
+    const int t = h / 3, t2 = twin / 3;
+    if (t == t2)
+        return false;
+    const int a = Vertex(h), b = Vertex(Next(h)), c = Vertex(Prev(h)), d = Vertex(Prev(twin));
+    if (c == d)
+        return false;
+    std::vector<CQNLPt>& pts = m_pMesh->m_Points;
+    CQNLMeshTri& tri = m_pMesh->m_Triangles[static_cast<size_t>(t)];
+    CQNLMeshTri& tri2 = m_pMesh->m_Triangles[static_cast<size_t>(t2)];
+    const bool asks = m_nCriterion == 0   ? CircumcircleAsksSwap(t, t2, a, b, c, d)
+                      : m_nCriterion == 1 ? MinimumAngleAsksSwap(a, b, c, d)
+                                          : false;
+    if (!asks)
         return false;
     if (AreJoined(Prev(h), d))
         return false;
@@ -292,4 +312,34 @@ int CQNLRefineMesh::Subdivide(CObjTriMesh* src, CObjTriMesh* dst, float maxEdge,
                           dst->GetNumTriangles(), estimated, srcPoints, dst->GetNumPoints());
     m_pMonitor->LogElapsed(timer, "Refine");
     return 0;
+}
+
+int CQNLRefineMesh::RelaxEdges(CObjTriMesh* src, CObjTriMesh* dst, int criterion)
+{
+    if (dst != src)
+        *dst = *src;
+    m_pMesh = dst;
+    m_nCriterion = criterion;
+    BuildTwins(src);
+    RelaxationLoop();
+    dst->DeleteEdges();
+    dst->DeleteMeshGrid();
+    dst->CalcAvgEdgeLength();
+    dst->CalcBoundingBox();
+    return 0;
+}
+
+void CQNLRefineMesh::MarkBorderVertices(CObjTriMesh* mesh)
+{
+    mesh->UpdateEdges();
+    for (CQNLPt& p : mesh->m_Points)
+        p.state = 0;
+    const CQNLMeshEdges* edges = mesh->GetEdges();
+    for (int t = 0; t < mesh->GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k)
+            if (edges->GetNeighbourIndex(t, k) < 0) {
+                const CQNLMeshTri& tri = mesh->m_Triangles[static_cast<size_t>(t)];
+                mesh->m_Points[static_cast<size_t>(tri.v[k])].state = -1;
+                mesh->m_Points[static_cast<size_t>(tri.v[(k + 1) % 3])].state = -1;
+            }
 }

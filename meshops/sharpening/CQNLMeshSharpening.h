@@ -30,6 +30,7 @@ class CObjTriMesh;
 class CQNLObject;
 class CQNLHalfEdgeStructure;
 struct CHalfEdge;
+struct CHalfEdgeVertex;
 
 class CQNLMeshSharpening : public CQNLBase {
 public:
@@ -101,7 +102,8 @@ public:
 
     // Moves the vertices of non-zero state to fit the triangle normals, iterations times, with
     // needles, caps and fold-overs removed before each pass; the mesh is rebuilt from the
-    // half-edge form. A mesh that is not two-manifold loses the triangles at its bad edges first
+    // half-edge form. No move turns a triangle over or folds it onto a neighbour (MoveKeepsFan),
+    // so no fold-over is left that the last fold-over pass did not mend. A mesh that is not two-manifold loses the triangles at its bad edges first
     // (DropNonManifoldTriangles). 0, or -1 when it still has no half-edge form.
     int UpdateVertices(CObjTriMesh* mesh, int iterations);
     // Drops the triangles at edges of more than two triangles or run twice the same way (and
@@ -111,9 +113,12 @@ public:
     int DropNonManifoldTriangles(CObjTriMesh* mesh);
     // Collapses the listed half-edges shorter than ratio times another edge of their triangle.
     int RemoveNeedles(CQNLHalfEdgeStructure& structure, const std::vector<CHalfEdge*>& list, float ratio);
-    // Flips listed edges whose opposite angle is at least maxAngle; number of flips.
+    // Flips listed edges whose opposite angle is at least maxAngle, unless the flip folds the
+    // surface (FoldsAroundEdge); number of flips.
     int RemoveCaps(CQNLHalfEdgeStructure& structure, const std::vector<CHalfEdge*>& list, float maxAngle);
-    // Flips listed edges whose two triangles fold onto each other beyond maxAngle; number of flips.
+    // Mends listed edges whose two triangles fold onto each other beyond maxAngle: by a flip
+    // when that leaves fewer folds around the edge, else by moving a corner (UnfoldByCorner);
+    // number of folds mended.
     int RemoveFoldOvers(CQNLHalfEdgeStructure& structure, const std::vector<CHalfEdge*>& list, float maxAngle);
 
     // ---- Data ------------------------------------------------------------------------------
@@ -141,6 +146,36 @@ private:
     static int BlockStart(int count, int block, int blocks);
     // True when the mesh has triangles and every position is finite.
     static bool UsableMesh(const CObjTriMesh* mesh);
+
+    // The pairs of neighbouring triangles folded onto each other (normals more than 150 degrees
+    // apart) among the two triangles at the inner half-edge h and their outer neighbours, as
+    // they stand or, with swapped, as a swap of the edge would leave them.
+    int FoldsAroundEdge(CQNLHalfEdgeStructure& structure, CHalfEdge* h, bool swapped) const;
+    // The folded pairs (normals more than 150 degrees apart) among the triangles of a vertex's
+    // fan, given by its outgoing half-edges, and their outer neighbours, with the vertex at the
+    // position (each pair inside the fan counted from both sides); -1 when a triangle would be
+    // degenerate. normals: scratch.
+    int FanFolds(CQNLHalfEdgeStructure& structure, const float* position, const std::vector<CHalfEdge*>& outgoing,
+                 std::vector<float>& normals) const;
+    // The first moving corner of the folded triangles at h whose move to the mean of its
+    // neighbours leaves fewer folds around it is moved there; true when one was.
+    bool UnfoldByCorner(CQNLHalfEdgeStructure& structure, CHalfEdge* h);
+    // The vertex pass of UpdateVertices: each listed vertex in turn moves (MoveVertex), later
+    // vertices seeing the new positions. geometric holds the geometric triangle normals and
+    // follows the moves.
+    void MoveVertices(CQNLHalfEdgeStructure& structure, const std::vector<CHalfEdgeVertex*>& vertices,
+                      std::vector<float>& geometric);
+    // v moves by the mean of the steps that put it onto the planes of its fan triangles (given
+    // by its outgoing half-edges; face normal through the centroid), unless MoveKeepsFan
+    // refuses the move; geometric follows. moved: scratch.
+    void MoveVertex(CQNLHalfEdgeStructure& structure, CHalfEdgeVertex* v, const std::vector<CHalfEdge*>& outgoing,
+                    std::vector<float>& geometric, std::vector<float>& moved) const;
+    // True when moving the vertex the outgoing half-edges start from to the position turns none
+    // of its triangles over (more than 90 degrees from its normal in geometric, unless towards
+    // its filtered normal) and opens no pair of edge neighbours beyond 140 degrees and further
+    // than it was. The moved triangles' normals are left in moved, three per outgoing half-edge.
+    bool MoveKeepsFan(CQNLHalfEdgeStructure& structure, const float* position, const std::vector<CHalfEdge*>& outgoing,
+                      const std::vector<float>& geometric, std::vector<float>& moved) const;
 
     int m_nLastProgress = -1;
 };

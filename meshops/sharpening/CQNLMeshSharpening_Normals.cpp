@@ -260,31 +260,35 @@ int CQNLMeshSharpening::FilterNormalsByNeighbours(CObjTriMesh* mesh, float angle
     std::vector<float> snapshot(3 * static_cast<size_t>(T));
     for (int i = 0; i < iterations; ++i) {
         Progress(static_cast<int>(static_cast<double>(i) / iterations * 1000.0));
-        for (int t = 0; t < T; ++t) {
-            const CQNLMeshTri& tri = mesh->m_Triangles[static_cast<size_t>(t)];
-            snapshot[3 * static_cast<size_t>(t)] = tri.nx;
-            snapshot[3 * static_cast<size_t>(t) + 1] = tri.ny;
-            snapshot[3 * static_cast<size_t>(t) + 2] = tri.nz;
-        }
-#pragma omp parallel for num_threads(CObjTriMesh::ThreadCount(static_cast<size_t>(T))) schedule(static)
-        for (int j = 0; j < T; ++j) {
-            const float* sj = &snapshot[3 * static_cast<size_t>(j)];
-            float sum[3] = {0.0f, 0.0f, 0.0f};
-            for (int e = m_vNbStart[static_cast<size_t>(j)]; e < m_vNbEnd[static_cast<size_t>(j)]; ++e) {
-                const float* sq = &snapshot[3 * static_cast<size_t>(m_vNeighbours[static_cast<size_t>(e)])];
-                const float t = Dot(sq, sj) - cosA;
-                if (t < 0.0f)
-                    continue;
-                const float w = t * t;
-                sum[0] += sq[0] * w;
-                sum[1] += sq[1] * w;
-                sum[2] += sq[2] * w;
+#pragma omp parallel num_threads(CObjTriMesh::ThreadCount(static_cast<size_t>(T)))
+        {
+#pragma omp for schedule(static)
+            for (int t = 0; t < T; ++t) {
+                const CQNLMeshTri& tri = mesh->m_Triangles[static_cast<size_t>(t)];
+                snapshot[3 * static_cast<size_t>(t)] = tri.nx;
+                snapshot[3 * static_cast<size_t>(t) + 1] = tri.ny;
+                snapshot[3 * static_cast<size_t>(t) + 2] = tri.nz;
             }
-            m_pMath->Normalize(sum[0], sum[1], sum[2]);
-            float* n = Normal(mesh, j);
-            n[0] = sum[0];
-            n[1] = sum[1];
-            n[2] = sum[2];
+#pragma omp for schedule(static)
+            for (int j = 0; j < T; ++j) {
+                const float* sj = &snapshot[3 * static_cast<size_t>(j)];
+                float sum[3] = {0.0f, 0.0f, 0.0f};
+                for (int e = m_vNbStart[static_cast<size_t>(j)]; e < m_vNbEnd[static_cast<size_t>(j)]; ++e) {
+                    const float* sq = &snapshot[3 * static_cast<size_t>(m_vNeighbours[static_cast<size_t>(e)])];
+                    const float t = Dot(sq, sj) - cosA;
+                    if (t < 0.0f)
+                        continue;
+                    const float w = t * t;
+                    sum[0] += sq[0] * w;
+                    sum[1] += sq[1] * w;
+                    sum[2] += sq[2] * w;
+                }
+                m_pMath->Normalize(sum[0], sum[1], sum[2]);
+                float* n = Normal(mesh, j);
+                n[0] = sum[0];
+                n[1] = sum[1];
+                n[2] = sum[2];
+            }
         }
     }
     Progress(0);

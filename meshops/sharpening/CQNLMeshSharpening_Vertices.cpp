@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <utility>
 
+#include <parallel/algorithm>
+
 #include "core/CQNLMonitor.h"
 #include "geometry/halfedge/CQNLHalfEdgeStructure.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -18,6 +20,9 @@ namespace {
 constexpr float kNeedleRatio = 0.1f;
 // Caps and fold-overs: 150 degrees.
 constexpr float kCapAngle = 2.6179938f;
+// A vertex move may not open a pair of neighbouring triangles beyond 140 degrees (the cosine),
+// which keeps a margin to the fold-overs.
+constexpr float kCosFoldGuard = -0.76604444f;
 
 float* FaceNormal(CQNLHalfEdgeStructure& s, const CHalfEdge* h)
 {
@@ -58,6 +63,49 @@ std::vector<unsigned char> Screen(const std::vector<CHalfEdge*>& list, Test test
 
 } // namespace
 
+int CQNLMeshSharpening::FoldsAroundEdge(CQNLHalfEdgeStructure& structure, CHalfEdge* h, bool swapped) const
+{
+    const float cosFold = std::cos(kCapAngle);
+    CHalfEdge* g = h->m_pTwin;
+    CHalfEdgeVertex *A, *B;
+    GetHalfEdgeEnds(structure, h, A, B);
+    CHalfEdgeVertex* C = structure.Next(h)->m_pTarget;
+    CHalfEdgeVertex* D = structure.Next(g)->m_pTarget;
+    // The four outer neighbours, by the edges B-C, C-A, A-D and D-B.
+    CHalfEdge* outer[4] = {structure.Next(h)->m_pTwin, structure.Prev(h)->m_pTwin, structure.Next(g)->m_pTwin,
+                           structure.Prev(g)->m_pTwin};
+    float n[4][3] = {};
+    for (int k = 0; k < 4; ++k) {
+        CHalfEdge* o = outer[k];
+        if (!o || !o->m_pTarget) {
+            outer[k] = nullptr;
+            continue;
+        }
+        CHalfEdgeVertex *s, *e;
+        GetHalfEdgeEnds(structure, o, s, e);
+        m_pMath->TriangleNormal(&s->x, &e->x, &structure.Next(o)->m_pTarget->x, n[k]);
+    }
+    // (A, B, C) and (B, A, D), or after the swap (C, D, B) and (D, C, A); each with the outer
+    // neighbours along its edges.
+    float first[3], second[3];
+    int firstOuter[2], secondOuter[2];
+    if (swapped) {
+        m_pMath->TriangleNormal(&C->x, &D->x, &B->x, first);
+        m_pMath->TriangleNormal(&D->x, &C->x, &A->x, second);
+        firstOuter[0] = 3, firstOuter[1] = 0, secondOuter[0] = 1, secondOuter[1] = 2;
+    } else {
+        m_pMath->TriangleNormal(&A->x, &B->x, &C->x, first);
+        m_pMath->TriangleNormal(&B->x, &A->x, &D->x, second);
+        firstOuter[0] = 0, firstOuter[1] = 1, secondOuter[0] = 2, secondOuter[1] = 3;
+    }
+    int folds = Dot(first, second) <= cosFold;
+    for (int k = 0; k < 2; ++k) {
+        folds += outer[firstOuter[k]] && Dot(first, n[firstOuter[k]]) <= cosFold;
+        folds += outer[secondOuter[k]] && Dot(second, n[secondOuter[k]]) <= cosFold;
+    }
+    return folds;
+}
+
 int CQNLMeshSharpening::RemoveCaps(CQNLHalfEdgeStructure& structure, const std::vector<CHalfEdge*>& list,
                                    float maxAngle)
 {
@@ -79,7 +127,9 @@ int CQNLMeshSharpening::RemoveCaps(CQNLHalfEdgeStructure& structure, const std::
         if (!(changed[static_cast<size_t>(structure.Triangle(h))] ? isCap(h) : screened[i] && isCap(h)))
             continue;
         CHalfEdge* twin = h->m_pTwin;
-        flips += structure.SwapEdge(h) == 0;
+        // A flip that would fold the surface is not made.
+        if (FoldsAroundEdge(structure, h, true) <= FoldsAroundEdge(structure, h, false))
+            flips += structure.SwapEdge(h) == 0;
         changed[static_cast<size_t>(structure.Triangle(h))] = 1;
         changed[static_cast<size_t>(structure.Triangle(twin))] = 1;
         // The triangle takes its neighbour's filtered normal whether or not the flip went
@@ -140,8 +190,16 @@ int CQNLMeshSharpening::RemoveFoldOvers(CQNLHalfEdgeStructure& structure, const 
         GetHalfEdgeEnds(structure, h, start, end);
         CHalfEdgeVertex* c = structure.Next(h)->m_pTarget;
         CHalfEdgeVertex* d = structure.Next(g)->m_pTarget;
-        if (structure.SwapEdge(h) != 0)
+        // Only a flip that leaves fewer folds around the edge is made; without one, a moving
+        // corner of the two triangles may go to the mean of its neighbours instead.
+        if (FoldsAroundEdge(structure, h, true) >= FoldsAroundEdge(structure, h, false) || structure.SwapEdge(h) != 0) {
+            if (UnfoldByCorner(structure, h)) {
+                ++flips;
+                changed[static_cast<size_t>(structure.Triangle(h))] = 1;
+                changed[static_cast<size_t>(structure.Triangle(g))] = 1;
+            }
             continue;
+        }
         ++flips;
         changed[static_cast<size_t>(structure.Triangle(h))] = 1;
         changed[static_cast<size_t>(structure.Triangle(g))] = 1;
@@ -153,6 +211,179 @@ int CQNLMeshSharpening::RemoveFoldOvers(CQNLHalfEdgeStructure& structure, const 
         inherit(g, G);
     }
     return flips;
+}
+
+namespace {
+
+// The geometric normals of the structure's triangles, three floats each (zero for a removed or
+// degenerate triangle), computed by threads.
+void GeometricNormals(CQNLHalfEdgeStructure& s, const CQNLMathCore& math, std::vector<float>& normals)
+{
+    const int T = static_cast<int>(s.m_HalfEdges.size() / 3);
+    normals.assign(3 * static_cast<size_t>(T), 0.0f);
+#pragma omp parallel for num_threads(CObjTriMesh::ThreadCount(static_cast<size_t>(T))) schedule(static)
+    for (int t = 0; t < T; ++t) {
+        const CHalfEdge* h = &s.m_HalfEdges[3 * static_cast<size_t>(t)];
+        if (h[0].m_pTarget && h[1].m_pTarget && h[2].m_pTarget)
+            math.TriangleNormal(&h[2].m_pTarget->x, &h[0].m_pTarget->x, &h[1].m_pTarget->x,
+                                &normals[3 * static_cast<size_t>(t)]);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The fan of a vertex (its outgoing half-edges) with the vertex at the position: the normals of
+// its triangles go to normals (three floats per half-edge); then pair(n, m, e, o) is called for
+// each fan triangle e with each edge neighbour o, the next fan triangle or the triangle across
+// the far edge (n, m their normals; the far one's from outer(o)). Ends with false as soon as a
+// call returns false.
+template <class Outer, class Pair>
+bool ForEachFanPair(CQNLHalfEdgeStructure& s, const CQNLMathCore& math, const float* position,
+                    const std::vector<CHalfEdge*>& outgoing, std::vector<float>& normals, Outer outer, Pair pair)
+{
+    normals.resize(3 * outgoing.size());
+    for (size_t i = 0; i < outgoing.size(); ++i)
+        math.TriangleNormal(position, &outgoing[i]->m_pTarget->x, &s.Next(outgoing[i])->m_pTarget->x, &normals[3 * i]);
+    for (size_t i = 0; i < outgoing.size(); ++i) {
+        CHalfEdge* e = outgoing[i];
+        const float* n = &normals[3 * i];
+        // A far triangle that holds the vertex itself moves too: its pair is left out.
+        CHalfEdge* far = s.Next(e)->m_pTwin;
+        if (far && far->m_pTarget && s.Next(far)->m_pTarget != s.Prev(e)->m_pTarget && !pair(n, outer(far), e, far))
+            return false;
+        // The next fan triangle is mostly the next in the walk.
+        CHalfEdge* side = e->m_pTwin ? s.Next(e->m_pTwin) : nullptr;
+        const auto next = outgoing.begin() + static_cast<std::ptrdiff_t>(i + 1 < outgoing.size() ? i + 1 : 0);
+        const auto j = *next == side ? next : std::find(outgoing.begin(), outgoing.end(), side);
+        if (j != outgoing.end() && !pair(n, &normals[3 * static_cast<size_t>(j - outgoing.begin())], e, side))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CQNLMeshSharpening::MoveKeepsFan(CQNLHalfEdgeStructure& structure, const float* position,
+                                      const std::vector<CHalfEdge*>& outgoing, const std::vector<float>& geometric,
+                                      std::vector<float>& moved) const
+{
+    const auto before = [&](const CHalfEdge* h) { return &geometric[3 * static_cast<size_t>(structure.Triangle(h))]; };
+    // A pair folds when it ends beyond the guard angle and further apart than it was.
+    const auto keeps = [&](const float* n, const float* m, const CHalfEdge* e, const CHalfEdge* o) {
+        const float d = Dot(n, m);
+        return d > kCosFoldGuard || d >= Dot(before(e), before(o));
+    };
+    if (!ForEachFanPair(structure, *m_pMath, position, outgoing, moved, before, keeps))
+        return false;
+    // A triangle turned over, unless that turns it towards its filtered normal (it was the
+    // wrong way round).
+    for (size_t i = 0; i < outgoing.size(); ++i) {
+        const float* n = &moved[3 * i];
+        const float* b = before(outgoing[i]);
+        const float* f = FaceNormal(structure, outgoing[i]);
+        if (Dot(n, b) < 0.0f && Dot(n, f) <= Dot(b, f))
+            return false;
+    }
+    return true;
+}
+
+int CQNLMeshSharpening::FanFolds(CQNLHalfEdgeStructure& structure, const float* position,
+                                 const std::vector<CHalfEdge*>& outgoing, std::vector<float>& normals) const
+{
+    const float cosFold = std::cos(kCapAngle);
+    float m[3];
+    const auto outer = [&](CHalfEdge* o) {
+        CHalfEdgeVertex *a, *b;
+        GetHalfEdgeEnds(structure, o, a, b);
+        m_pMath->TriangleNormal(&a->x, &b->x, &structure.Next(o)->m_pTarget->x, m);
+        return m;
+    };
+    int folds = 0;
+    ForEachFanPair(structure, *m_pMath, position, outgoing, normals, outer,
+                   [&](const float* n, const float* o, const CHalfEdge*, const CHalfEdge*) {
+                       folds += Dot(n, o) <= cosFold;
+                       return true;
+                   });
+    for (size_t i = 0; i < outgoing.size(); ++i)
+        if (Dot(&normals[3 * i], &normals[3 * i]) == 0.0f)
+            return -1;
+    return folds;
+}
+
+bool CQNLMeshSharpening::UnfoldByCorner(CQNLHalfEdgeStructure& structure, CHalfEdge* h)
+{
+    CHalfEdgeVertex *A, *B;
+    GetHalfEdgeEnds(structure, h, A, B);
+    std::vector<CHalfEdge*> outgoing;
+    std::vector<CHalfEdgeVertex*> star;
+    std::vector<float> normals;
+    for (CHalfEdgeVertex* v : {A, B, structure.Next(h)->m_pTarget, structure.Next(h->m_pTwin)->m_pTarget}) {
+        outgoing.clear();
+        star.clear();
+        if (v->m_nFlag == 0 || structure.GetLiveOutgoingHalfEdges(v, outgoing) != 0 || outgoing.empty() ||
+            structure.GetVertexStar(v, star) != 0 || star.empty())
+            continue;
+        float mean[3] = {0.0f, 0.0f, 0.0f};
+        for (const CHalfEdgeVertex* w : star) {
+            mean[0] += w->x;
+            mean[1] += w->y;
+            mean[2] += w->z;
+        }
+        for (float& c : mean)
+            c /= static_cast<float>(star.size());
+        const int after = FanFolds(structure, mean, outgoing, normals);
+        if (after < 0 || after >= FanFolds(structure, &v->x, outgoing, normals))
+            continue;
+        v->x = mean[0];
+        v->y = mean[1];
+        v->z = mean[2];
+        return true;
+    }
+    return false;
+}
+
+void CQNLMeshSharpening::MoveVertex(CQNLHalfEdgeStructure& structure, CHalfEdgeVertex* v,
+                                    const std::vector<CHalfEdge*>& outgoing, std::vector<float>& geometric,
+                                    std::vector<float>& moved) const
+{
+    float sum[3] = {0.0f, 0.0f, 0.0f};
+    for (CHalfEdge* e : outgoing) {
+        const CHalfEdgeVertex* b = e->m_pTarget;
+        const CHalfEdgeVertex* c = structure.Next(e)->m_pTarget;
+        const float* n = FaceNormal(structure, e);
+        const float centroid[3] = {(v->x + b->x + c->x) / 3.0f, (v->y + b->y + c->y) / 3.0f,
+                                   (v->z + b->z + c->z) / 3.0f};
+        const float t = n[0] * (centroid[0] - v->x) + n[1] * (centroid[1] - v->y) + n[2] * (centroid[2] - v->z);
+        sum[0] += n[0] * t;
+        sum[1] += n[1] * t;
+        sum[2] += n[2] * t;
+    }
+    const float count = static_cast<float>(outgoing.size());
+    const float position[3] = {v->x + sum[0] / count, v->y + sum[1] / count, v->z + sum[2] / count};
+    if (!MoveKeepsFan(structure, position, outgoing, geometric, moved))
+        return;
+    v->x = position[0];
+    v->y = position[1];
+    v->z = position[2];
+    for (size_t i = 0; i < outgoing.size(); ++i)
+        CopyNormal(&moved[3 * i], &geometric[3 * static_cast<size_t>(structure.Triangle(outgoing[i]))]);
+}
+
+void CQNLMeshSharpening::MoveVertices(CQNLHalfEdgeStructure& structure, const std::vector<CHalfEdgeVertex*>& vertices,
+                                      std::vector<float>& geometric)
+{
+    // A vertex that has lost its triangles, or whose fan cannot be walked, stays.
+    std::vector<CHalfEdge*> outgoing;
+    std::vector<float> moved;
+    for (CHalfEdgeVertex* v : vertices) {
+        if (!v->m_pLink)
+            continue;
+        outgoing.clear();
+        if (structure.GetLiveOutgoingHalfEdges(v, outgoing) == 0 && !outgoing.empty())
+            MoveVertex(structure, v, outgoing, geometric, moved);
+    }
 }
 
 int CQNLMeshSharpening::DropNonManifoldTriangles(CObjTriMesh* mesh)
@@ -171,7 +402,8 @@ int CQNLMeshSharpening::DropNonManifoldTriangles(CObjTriMesh* mesh)
             sides.emplace_back(key, static_cast<int>(2 * t + (a < b)));
         }
     }
-    std::sort(sides.begin(), sides.end());
+    // The sides are all different, so the sorted order is the same on any number of threads.
+    __gnu_parallel::sort(sides.begin(), sides.end());
     for (size_t i = 0; i < sides.size();) {
         size_t j = i;
         int forward = 0;
@@ -224,38 +456,15 @@ int CQNLMeshSharpening::UpdateVertices(CObjTriMesh* mesh, int iterations)
         if (v.m_nFlag != 0)
             vertices.push_back(&v);
 
-    std::vector<CHalfEdge*> outgoing;
+    std::vector<float> geometric;
     for (int i = 0; i < iterations; ++i) {
         Progress(iterations > 1 ? static_cast<int>(static_cast<double>(i) / (iterations - 1) * 1000.0) : 0);
         m_pMonitor->LogFormat("iter = %d\n", i);
         m_pMonitor->LogFormat("  removed %d needles\n", RemoveNeedles(structure, halfEdges, kNeedleRatio));
         m_pMonitor->LogFormat("  removed %d caps\n", RemoveCaps(structure, halfEdges, kCapAngle));
         m_pMonitor->LogFormat("  removed %d fold-overs\n", RemoveFoldOvers(structure, halfEdges, kCapAngle));
-        // Each vertex moves by the mean of the steps that put it onto the planes of its
-        // triangles (face normal through the centroid); later vertices see the new position.
-        for (CHalfEdgeVertex* v : vertices) {
-            if (!v->m_pLink)
-                continue;
-            outgoing.clear();
-            if (structure.GetLiveOutgoingHalfEdges(v, outgoing) != 0 || outgoing.empty())
-                continue;
-            float sum[3] = {0.0f, 0.0f, 0.0f};
-            for (CHalfEdge* e : outgoing) {
-                const CHalfEdgeVertex* b = e->m_pTarget;
-                const CHalfEdgeVertex* c = structure.Next(e)->m_pTarget;
-                const float* n = FaceNormal(structure, e);
-                const float centroid[3] = {(v->x + b->x + c->x) / 3.0f, (v->y + b->y + c->y) / 3.0f,
-                                           (v->z + b->z + c->z) / 3.0f};
-                const float t = n[0] * (centroid[0] - v->x) + n[1] * (centroid[1] - v->y) + n[2] * (centroid[2] - v->z);
-                sum[0] += n[0] * t;
-                sum[1] += n[1] * t;
-                sum[2] += n[2] * t;
-            }
-            const float count = static_cast<float>(outgoing.size());
-            v->x += sum[0] / count;
-            v->y += sum[1] / count;
-            v->z += sum[2] / count;
-        }
+        GeometricNormals(structure, *m_pMath, geometric);
+        MoveVertices(structure, vertices, geometric);
     }
     mesh->Clear();
     structure.WriteToMesh(mesh);

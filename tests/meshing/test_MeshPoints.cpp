@@ -1,4 +1,4 @@
-// The raster search of grid scans.
+// The raster search of grid scans and the row meshing of range images.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 
 #include "core/CQNLQTrafo.h"
 #include "meshing/CQNLMeshPoints.h"
+#include "objects/CObjTriMesh.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CQNLPixelArray.h"
 
@@ -127,4 +128,77 @@ TEST(MeshPoints, RefusesCloudsWithoutRaster)
     EXPECT_EQ(meshing.CalcPixelIndices(&three, spacing), -1);
     CQNLPixelArray table;
     EXPECT_FALSE(table.BuildFromCloud(&cloud, false));
+}
+
+namespace {
+
+// A 3 x 3 range image with unit steps; heights by cell, a missing cell as NaN.
+void MakeGrid(CObjPtCloud& cloud, const float (&z)[3][3])
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            if (std::isnan(z[r][c]))
+                continue;
+            CQNLPt p{};
+            p.x = float(c), p.y = float(r), p.z = z[r][c];
+            p.state = (r << 16) | c;
+            cloud.AddPoint(p);
+        }
+    cloud.m_nScanId = (3 << 16) | 3;
+    cloud.CalcBoundingBox();
+}
+
+struct RowCase {
+    const char* name;
+    float z[3][3];
+    float limit;
+    unsigned char slopeTest;
+    int vertices, triangles;
+};
+
+} // namespace
+
+TEST(MeshPoints, PixelRowsBecomeTrianglesOverPresentCorners)
+{
+    const float n = NAN;
+    const RowCase cases[] = {
+        {"full grid", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, -1, 1, 9, 8},
+        {"one corner missing: one triangle in that quad", {{0, 0, 0}, {0, n, 0}, {0, 0, 0}}, -1, 1, 8, 4},
+        {"two corners of each quad missing", {{0, n, 0}, {n, 0, n}, {0, n, 0}}, -1, 1, 0, 0},
+        // A rise of 2 over 1 (squared slope 4) is over the limit 1 (45 degrees): the four
+        // triangles at the raised pixel go, their vertices stay.
+        {"slope test", {{0, 0, 0}, {0, 2, 0}, {0, 0, 0}}, 1, 1, 9, 4},
+        {"length test", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 1.5f, 0, 9, 8},
+        {"length test rejects the long diagonal only", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 1.2f, 0, 9, 0},
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CObjPtCloud cloud;
+        MakeGrid(cloud, c.z);
+        CQNLPixelArray pixels;
+        ASSERT_TRUE(pixels.BuildFromCloud(&cloud, true));
+        CObjTriMesh mesh;
+        CQNLMeshPoints mesher;
+        mesher.m_bShowProgress = 0;
+        mesher.m_bSlopeTest = c.slopeTest;
+        ASSERT_EQ(mesher.MeshPixelArray(&pixels, &mesh, c.limit), 0);
+        EXPECT_EQ(mesh.GetNumPoints(), c.vertices);
+        EXPECT_EQ(mesh.GetNumTriangles(), c.triangles);
+    }
+    // Equal diagonals: every quad is cut from the previous row's left point to the current
+    // row's right point, and the first triangle runs (A0, B0, B1).
+    CObjPtCloud cloud;
+    MakeGrid(cloud, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+    CQNLPixelArray pixels;
+    ASSERT_TRUE(pixels.BuildFromCloud(&cloud, true));
+    CObjTriMesh mesh;
+    CQNLMeshPoints().MeshPixelArray(&pixels, &mesh, -1);
+    const CQNLMeshTri& first = mesh.m_Triangles[0];
+    const CQNLPt &a0 = mesh.m_Points[first.v[0]], &b0 = mesh.m_Points[first.v[1]], &b1 = mesh.m_Points[first.v[2]];
+    EXPECT_EQ(a0.x, 0.0f);
+    EXPECT_EQ(a0.y, 0.0f);
+    EXPECT_EQ(b0.x, 0.0f);
+    EXPECT_EQ(b0.y, 1.0f);
+    EXPECT_EQ(b1.x, 1.0f);
+    EXPECT_EQ(b1.y, 1.0f);
 }

@@ -161,6 +161,17 @@ inline std::vector<QPoint> ModelPixels(CQtViewPane* pane)
     return out;
 }
 
+// Sends one mouse event to the pane at the device pixel and lets the program answer it.
+inline void SendMouse(CQtViewPane* pane, QEvent::Type type, QPoint device, Qt::MouseButton button,
+                      Qt::MouseButtons buttons)
+{
+    const qreal ratio = pane->devicePixelRatioF();
+    const QPointF p(device.x() / ratio, device.y() / ratio);
+    QMouseEvent event(type, p, pane->mapToGlobal(p), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(pane, &event);
+    QApplication::processEvents();
+}
+
 // A click with the left button and SHIFT held at the device pixel of the pane: the pick of the
 // tools and of the selection dialogs.
 inline void ShiftClick(CQtViewPane* pane, QPoint device)

@@ -18,16 +18,6 @@
 
 namespace {
 
-// Sends one mouse event to the pane at the device pixel.
-void SendMouse(CQtViewPane* pane, QEvent::Type type, QPoint device, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    const qreal ratio = pane->devicePixelRatioF();
-    const QPointF p(device.x() / ratio, device.y() / ratio);
-    QMouseEvent event(type, p, pane->mapToGlobal(p), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(pane, &event);
-    QApplication::processEvents();
-}
-
 void MoveTo(CQtViewPane* pane, QPoint p)
 {
     SendMouse(pane, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);

@@ -9,6 +9,7 @@
 
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/fillhole/CQNLFillHole.h"
+#include "meshops/remesh/CQNLRefineMesh.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/support/LogCapture.h"
@@ -152,8 +153,7 @@ TEST(FillHole, InPlaceFillingLeavesMarkedBordersOpen)
     sphere.UpdateEdges();
     const int openA = CountEdges(sphere).open;
     ASSERT_GT(openA, 0);
-    CQNLFillHole marker;
-    marker.MarkBorderVertices(&sphere);
+    CQNLRefineMesh().MarkBorderVertices(&sphere);
     int marked = 0;
     for (const CQNLPt& p : sphere.m_Points)
         marked += p.state == -1;

@@ -187,6 +187,28 @@ TEST(MeshSharpening, PointsOfStateZeroNeverMove)
     EXPECT_GT(moved, 0);
 }
 
+// A vertex pushed through its neighbours folds triangles over: no edge flip mends that, the
+// fold-over pass moves the vertex back among its neighbours.
+TEST(MeshSharpening, FilteringMendsAVertexPushedThroughItsNeighbours)
+{
+    CObjTriMesh sheet;
+    MakeSheet(sheet, 8, 8, 1.0f);
+    NumberPoints(sheet);
+    sheet.m_Points[40].x += 1.4f; // (4, 4) beyond (5, 4)
+    sheet.CalcNormals();
+    ASSERT_GT(CountFoldOvers(sheet), 0);
+    CObjTriMesh filtered;
+    CMonitorLogCapture log;
+    ASSERT_EQ(CQNLMeshSharpening().FilterMesh(&sheet, 0.87266463f, 10, 5, &filtered), 0);
+    ExpectSoundMesh(filtered);
+    EXPECT_TRUE(log.Has("  removed 1 fold-overs\n")) << log.Text();
+    for (const CQNLPt& p : filtered.m_Points) {
+        EXPECT_EQ(p.z, 0.0f);
+        if (p.colour != 40)
+            EXPECT_EQ(p.x, sheet.m_Points[static_cast<size_t>(p.colour)].x);
+    }
+}
+
 TEST(MeshSharpening, FilterMeshInPlaceShowsNothingLogsItsPassesAndIgnoresTheThreadCount)
 {
     CObjTriMesh box;
@@ -230,21 +252,19 @@ TEST(MeshSharpening, BadInputFailsAndLeavesTheSource)
 }
 
 // Real scans, filtered with the offset module's values and sharpened with the command's
-// defaults. The results hold no multi-edge and run every edge both ways. Fold-overs: none where
-// the filtered scan came without any; the intraoral scan arrives with 25 and keeps about as
-// many; the sharpening of these coarse scans (most of their triangles count as features) leaves
-// a few (below 0.5 % of the triangles). Moves stay below the bounds in average edge lengths
-// (the largest ones are border corners with two triangles, which move like any other vertex).
+// defaults (most triangles of these coarse scans count as features). The results pass the mesh
+// checks: no multi-edge, every edge run both ways, no fold-over (the intraoral scan arrives with
+// 25). Moves stay below the bounds in average edge lengths (the largest ones are border corners
+// with two triangles, which move like any other vertex).
 TEST(MeshSharpening, RealScansFilteredAndSharpened)
 {
     QNL_REQUIRE_SHARED_DATA();
     struct Case {
         const char* file;
-        int filterFolds;    // at most, after filtering
         float filterBound;  // largest move in average edge lengths
         float sharpenBound;
     };
-    for (const Case& c : {Case{"dental/lower_full_16k.stl", 0, 1.0f, 4.0f}, Case{"dental/upper_ios_100k.stl", 30, 2.0f, 3.0f}}) {
+    for (const Case& c : {Case{"dental/lower_full_16k.stl", 1.0f, 4.0f}, Case{"dental/upper_ios_100k.stl", 2.0f, 3.0f}}) {
         SCOPED_TRACE(c.file);
         CObjTriMesh scan;
         ASSERT_EQ(CQNLImportData(1).ReadSTL(SharedDataPath(c.file), &scan), 0);
@@ -253,26 +273,24 @@ TEST(MeshSharpening, RealScansFilteredAndSharpened)
         CObjTriMesh filtered;
         CQNLMeshSharpening sharpening;
         ASSERT_EQ(sharpening.FilterMesh(&scan, 0.87266463f, 10, 5, &filtered), 0);
-        EdgeCensus census = CountEdges(filtered);
-        EXPECT_EQ(census.nonManifold, 0);
-        EXPECT_EQ(census.inconsistent, 0);
-        const int filterFolds = CountFoldOvers(filtered);
-        EXPECT_LE(filterFolds, c.filterFolds);
+        ExpectSoundMesh(filtered);
+        // The repair of the intraoral scan's bad edges sorts by threads: one thread gives the same.
+        const int threads = omp_get_max_threads();
+        omp_set_num_threads(1);
+        CObjTriMesh single;
+        ASSERT_EQ(CQNLMeshSharpening().FilterMesh(&scan, 0.87266463f, 10, 5, &single), 0);
+        omp_set_num_threads(threads);
+        EXPECT_TRUE(SameMesh(single, filtered));
         const float filterMove = LargestMove(scan, filtered);
         EXPECT_LT(filterMove, c.filterBound * length);
         CObjTriMesh sharpened;
         sharpened = scan;
         ASSERT_EQ(sharpening.SharpenMesh(&sharpened, CQNLMeshSharpening::SharpenParameters{}), 0);
-        census = CountEdges(sharpened);
-        EXPECT_EQ(census.nonManifold, 0);
-        EXPECT_EQ(census.inconsistent, 0);
-        const int sharpenFolds = CountFoldOvers(sharpened);
-        EXPECT_LT(sharpenFolds, sharpened.GetNumTriangles() / 200);
+        ExpectSoundMesh(sharpened);
         const float sharpenMove = LargestMove(scan, sharpened);
         EXPECT_LT(sharpenMove, c.sharpenBound * length);
-        std::printf("%s: average edge %.3f mm; filter: largest move %.3f mm, %d fold-overs; sharpen: largest "
-                    "move %.3f mm, %d fold-overs\n",
-                    c.file, length, filterMove, filterFolds, sharpenMove, sharpenFolds);
+        std::printf("%s: average edge %.3f mm; largest move: filter %.3f mm, sharpen %.3f mm\n", c.file, length,
+                    filterMove, sharpenMove);
     }
 }
 

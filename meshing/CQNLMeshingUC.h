@@ -1,0 +1,124 @@
+#pragma once
+// Extends a triangle mesh (the region) over a cloud of sample points: the region is copied to
+// the output, samples the region already covers or that lie too close to its open border are
+// dropped, and new triangles grow from the region's border over the remaining samples with an
+// advancing front until no front edge can be advanced. The block-out closes its hull over the
+// deleted undercut areas with it.
+//
+// Conventions:
+// - Work cloud: the region's vertices, then the kept samples. A work point's state is the index
+//   of its output vertex, -1 while it is not in the mesh, -2 for a dropped sample.
+// - Output vertex state: its number of open front edges; a vertex with none is closed and never
+//   again taken as a third point. The counts stay in the output.
+// - Edge store (CEdges): every directed edge of the output with the triangle that uses it, or
+//   ~t of the triangle on its reverse while it waits in the front; the front is ordered by
+//   priority (180 - the angle at the edge's best third point, rounded), then by end points.
+// - The front loop shows progress but takes no ESC; only the parallel sorting-out of samples
+//   can end with CCancelException.
+
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "core/CQNLBase.h"
+#include "objects/CObjPtCloud.h"
+
+class CObjTriMesh;
+
+class CQNLMeshingUC : public CQNLBase {
+public:
+    class CEdges : public CQNLBase {
+    public:
+        struct CEntry {
+            int candidate; // -2 not searched, -1 dead, else the third point
+            int triangle;  // >= 0 the triangle using the edge, < 0 ~t of the one on its reverse
+            int angle;     // front priority, 180 without candidate
+        };
+        struct CKey {
+            int from, to, candidate, triangle, angle;
+            bool operator<(const CKey& o) const
+            {
+                if (angle != o.angle)
+                    return angle < o.angle;
+                return from != o.from ? from < o.from : to < o.to;
+            }
+        };
+
+        void Init(CObjPtCloud* cloud, CObjTriMesh* output);
+        // True when the directed edge can still take a triangle.
+        bool FindEdge(int from, int to) const;
+        // Triangle t uses the directed edge (a, b); its reverse waits in the front with
+        // candidate c unless it is there already.
+        void AddHalfEdge(int a, int b, const float* normal, int c, int t);
+        // The new triangle (a, b, c) on the front edge (a, b); c1, c2 the candidates of the new
+        // front edges (c, b) and (a, c).
+        void AddFrontTriangle(int a, int b, int c, int c1, int c2, int t);
+        // Every output triangle at work point v (set of triangle indices).
+        void CollectTriangles(int v, std::set<int>& triangles) const;
+        // 180 - the angle at c between a and b in whole degrees (halves away from zero).
+        int FrontAngle(int a, int b, int c) const;
+        // Removes the key of (from, to) with the given angle from the front when it is there.
+        void EraseFrontKey(int from, int to, int angle);
+        // Changes the open-edge count of the output vertex of work point v (mesh vertices only).
+        void Count(int v, int delta);
+
+        std::map<std::pair<int, int>, CEntry> m_Map;
+        std::set<CKey> m_Front;
+        // Counts are kept only once the region is in (the preparation sets them at its end).
+        bool m_bCounting = false;
+
+    private:
+        CObjPtCloud* m_pCloud = nullptr;
+        CObjTriMesh* m_pOutput = nullptr;
+    };
+
+    CQNLMeshingUC();
+    ~CQNLMeshingUC() override;
+
+    // output := region plus the triangles grown over the samples (bounding box, edges and
+    // normals recomputed, no search grid). samples' states are overwritten (-1 kept, -2
+    // dropped); border points (may be empty) mark where the mesh must not grow. 0; -1 when the
+    // result has no triangle or the sorting-out of samples failed; CCancelException on ESC.
+    int Mesh(CObjTriMesh* region, CObjPtCloud* samples, CObjPtCloud* border, float radius, float maxAngle,
+             CObjTriMesh* output);
+
+    // Progress range in per cent.
+    int m_nProgressStart = 0;
+    int m_nProgressEnd = 100;
+
+private:
+    // Region into output and work cloud, samples sorted out, first candidates of the border.
+    // -1 when the sorting-out failed.
+    int InitMeshing(CObjTriMesh* region, CObjPtCloud* samples, CObjPtCloud* border, float start, float mid);
+    // Drops every sample whose closest region point lies inside the region (within rp).
+    int ProjectSamples(CObjPtCloud* samples, const std::vector<int>& borderVertex, float rp);
+    static bool IsCoveredByRegion(const CObjTriMesh* output, int triangle, int code,
+                                  const std::vector<int>& borderVertex);
+    // The work points within the search radius of the edge's midpoint into the neighbour list,
+    // and w = n x the edge's direction (pointing away from the triangle behind it); false for a
+    // dead edge.
+    bool GatherNeighbours(int a, int b, const float* n, float* w);
+    // Third point for advancing the front edge (a, b) whose triangle behind has normal n;
+    // -1 when none.
+    int FindCandidateChecked(int a, int b, const float* n);
+    // Cheap candidate of a new front edge (orders the front only).
+    int FindCandidate(int a, int b, const float* n);
+    // Whether the triangle (a, b, c) with normal m would overlap an output triangle.
+    bool Overlaps(int a, int b, int c, const float* m);
+    void AddMeshTriangle(int a, int b, int c);
+    // Unit normal of the triangle of three work points.
+    void WorkNormal(int a, int b, int c, float* m) const;
+    // Output vertex open-edge count of work point c (-1 when not a mesh vertex).
+    int OpenEdges(int c) const;
+    // Angle (radians) at P between the directions to A and B.
+    float AngleAt(const CQNLPt& P, const CQNLPt& A, const CQNLPt& B) const;
+
+    float m_fRadius = -1.0f;
+    float m_fMaxAngle = -1.0f;
+    CObjPtCloud m_WorkCloud;
+    CObjTriMesh* m_pOutput = nullptr;
+    CEdges m_Edges;
+    std::vector<CQNLPt*> m_Neighbours;
+    int m_nInserted = 0;
+};

@@ -1,0 +1,103 @@
+// The Insertion Direction tool in the real program with its Qt windows: a new order with a
+// real scan, the tool from the Preparation menu (split views, depth colours), a drag in the
+// left view that turns the model, the depth under the cursor in a right view, and Enter.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QFileDialog>
+#include <QPushButton>
+
+#include <filesystem>
+#include <regex>
+
+#include "app/CMainFrame.h"
+#include "app/CQNLDocCommandSupport.h"
+#include "casting/CCastInsertionDirDlg.h"
+#include "objects/CObjPtCloud.h"
+#include "tests/qt/ProgramRun.h"
+
+namespace {
+
+// A left-button drag in the pane from p by (dx, dy) in four steps.
+void Drag(CQtViewPane* pane, QPoint p, int dx, int dy)
+{
+    SendMouse(pane, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+    SendMouse(pane, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    for (int k = 1; k <= 4; ++k)
+        SendMouse(pane, QEvent::MouseMove, p + QPoint(k * dx / 4, k * dy / 4), Qt::NoButton, Qt::LeftButton);
+    SendMouse(pane, QEvent::MouseButtonRelease, p + QPoint(dx, dy), Qt::LeftButton, Qt::NoButton);
+}
+
+} // namespace
+
+TEST(InsertionDirectionInProgram, NewOrderThenTurnAndEnter)
+{
+    const std::string scan = SharedDataPath("dental/upper_gap_16k.ply");
+    if (!std::filesystem::exists(scan))
+        GTEST_SKIP() << "shared scan folder absent: " << scan;
+    const std::filesystem::path folder = TestTempDir("insertion-direction");
+    const std::filesystem::path orders = folder / "orders";
+    std::filesystem::create_directories(orders);
+    SetQnlProfilePath(folder / "Casting.ini");
+    QnlProfile().WriteProfileInt("Settings", "Startmaxwnd", 0);
+    QnlProfile().WriteProfileString("Settings", "ArchivePath", orders.string());
+
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(run.Choose("New Order"));
+    auto* order = dynamic_cast<CQNLDialog*>(QnlActiveElement());
+    ASSERT_NE(order, nullptr);
+    QTest::keyClicks(ControlOf<QLineEdit>(*order, 1018), "Ida Lund");
+    WhenModalShown([&scan](QWidget* modal) {
+        auto* files = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(QString::fromStdString(scan));
+        static_cast<QDialog*>(files)->accept();
+    });
+    QTest::mouseClick(ControlOf<QPushButton>(*order, 1626), Qt::LeftButton);
+    QTest::mouseClick(ControlOf<QPushButton>(*order, IDOK), Qt::LeftButton);
+    QApplication::processEvents();
+    auto* model = dynamic_cast<CObjTriMesh*>(run.Doc().m_Objects.FindByName("WorkModel"));
+    ASSERT_NE(model, nullptr);
+    std::filesystem::remove(orders / "autosave.tmp");
+
+    ASSERT_TRUE(run.Choose("Insertion Direc", "&Preparation"));
+    QApplication::processEvents();
+    auto* tool = dynamic_cast<CCastInsertionDirDlg*>(QnlActiveElement());
+    ASSERT_NE(tool, nullptr) << "the tool is open";
+    EXPECT_TRUE(QnlMainFrame()->IsSplit());
+    EXPECT_EQ(run.window->GetStatusText(1), "LMB to rotate model, ENTER to finish, ESC to abort");
+    CObjTriMesh* copy = tool->m_pWorkingCopy;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, model);
+
+    CQtViewPane* left = run.window->Pane(0);
+    const QRect area = left->rect();
+    const qreal ratio = left->devicePixelRatioF();
+    const QPoint centre(int(area.width() * ratio / 2), int(area.height() * ratio / 2));
+    Drag(left, centre, 80, 40);
+    EXPECT_NE(tool->m_Accumulated.w, 1.0) << "the drag turned the model";
+    int undercut = 0;
+    for (const CQNLPt& p : copy->m_Points)
+        undercut += p.state > 0;
+    EXPECT_GT(undercut, 0) << "depths measured at the drag's end";
+
+    // The depth under the cursor shows in a right view only.
+    CQtViewPane* right = run.window->Pane(1);
+    const std::vector<QPoint> onModel = ModelPixels(right);
+    ASSERT_FALSE(onModel.empty());
+    SendMouse(right, QEvent::MouseMove, onModel[onModel.size() / 2], Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(std::regex_match(tool->m_HoverText, std::regex("[0-9]+\\.[0-9]{3}"))) << tool->m_HoverText;
+    SendMouse(left, QEvent::MouseMove, centre, Qt::NoButton, Qt::NoButton);
+
+    QTest::keyClick(left, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QnlActiveElement(), nullptr) << "Enter closed the tool";
+    EXPECT_FALSE(QnlMainFrame()->IsSplit());
+    EXPECT_EQ(run.Doc().m_Objects.FindByName("WorkModel"), copy);
+    auto* line = dynamic_cast<CObjPtCloud*>(run.Doc().m_Objects.FindByName("InsertionDir"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetNumPoints(), 2);
+    EXPECT_NE(run.Doc().m_Objects.FindByName("JawMainTrafo", 1), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(orders / "autosave.tmp")) << "Enter autosaves the order";
+}
