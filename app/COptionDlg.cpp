@@ -81,10 +81,13 @@ void COptionDlg::OnOK()
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (std::filesystem::is_directory(folder, error)) {
-            // With no current folder there are no orders to copy.
+            // With no current folder there are no orders to copy. A copy that failed part way
+            // leaves the orders where they are: the new folder lacks some of them.
+            bool copied = true;
             if (IsDlgButtonChecked(IDC_COPY_DATABASE) && !app.m_ArchivePath.empty())
-                CopyDatabase(app.m_ArchivePath, folder);
-            app.m_ArchivePath = folder;
+                copied = CopyDatabase(app.m_ArchivePath, folder);
+            if (copied)
+                app.m_ArchivePath = folder;
         } else {
             AfxMessageBox(QnlLoadString(226));
         }

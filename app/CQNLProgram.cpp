@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/CCastUpdateVersionDlg.h"
+#include "app/COutputWndDlg.h"
 #include "app/CSplashWindow.h"
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
@@ -45,6 +46,7 @@ CQNLProgram::CQNLProgram() : m_pApp(std::make_unique<CQNLApp>())
     SetQnlAppContext(this);
     m_pDoc = std::make_unique<CQNLDoc>();
     QnlInstallOrderDialogs();
+    QnlInstallOutputWindow();
 }
 
 CQNLProgram::~CQNLProgram()
@@ -52,6 +54,9 @@ CQNLProgram::~CQNLProgram()
     // A selection dialog still open gives its views back while they exist.
     if (m_pDoc)
         QnlSelectionDialogs().CloseAll(*m_pDoc);
+    // The log window goes with the program that showed it.
+    CQNLMonitor::GetInstance()->CloseOutputWindow();
+    SetQnlOutputSinkFactory(nullptr);
     m_pFrame.reset();
     m_pDoc.reset();
     if (QnlAppContext() == this)

@@ -781,7 +781,8 @@ bool CQNLDialog::UserClick(int id)
     if (!AcceptsInput(c) || !IsButton(*c))
         return false;
     if (c->tmpl.kind == CQNLControlKind::kCheckBox) {
-        c->check = c->check ? 0 : 1;
+        // A box in the mixed state (2) becomes checked, as an unchecked one does.
+        c->check = c->check == 1 ? 0 : 1;
         Changed(id, kChangedCheck);
     } else if (c->tmpl.kind == CQNLControlKind::kRadio) {
         SetCheckAndGroup(*c);
@@ -858,6 +859,9 @@ bool CQNLDialog::UserResize(int cx, int cy)
 {
     if (!m_bHasWindow || m_bEnded)
         return false;
+    cx = std::max(cx, m_MinTrack[0]);
+    cy = std::max(cy, m_MinTrack[1]);
+    m_pPeer->ClientResized(cx, cy);
     OnSize(cx, cy);
     return true;
 }

@@ -52,6 +52,7 @@ struct CQNLControlState {
     int horizontalExtent = 0;      // list box: width in pixels its horizontal scrolling covers
     long textColor = -1;           // static: own text colour (a Windows colour), -1 the default
     bool underline = false;        // static: underlined text
+    int scrolledLines = 0;         // rich edit: lines scrolled by LineScroll since creation
 };
 
 // What changed in a control, for the back end (bits).
@@ -68,6 +69,7 @@ enum : unsigned {
     kChangedColumns = 1u << 9, // report list: columns, their titles and widths
     kChangedGeometry = 1u << 10, // the control was moved or sized (CQNLControlState::rect)
     kChangedExtent = 1u << 11,   // list box: horizontal extent
+    kChangedScroll = 1u << 12,   // rich edit: scrolled by lines (LineScroll)
 };
 
 // The back end of one dialog: shows it and reports the user's input back through the dialog's
@@ -99,6 +101,16 @@ public:
     virtual bool GetControlRect(int /*id*/, CQNLRect& /*rect*/) const { return false; }
     // The client area's top-left corner in screen pixels; false: the window's corner.
     virtual bool GetClientOrigin(CQNLScreenPoint& /*origin*/) const { return false; }
+
+    // ---- Resizable windows (defaults: the window's own size) -----------------------------------
+    // The client area's size in pixels; false: the dialog reckons it from the window.
+    virtual bool GetClientSize(int& /*cx*/, int& /*cy*/) const { return false; }
+    // The smallest client size the user may drag the window to, and whether the size grip shows.
+    virtual void SetResizing(int /*minCx*/, int /*minCy*/, bool /*grip*/) {}
+    // The client area took the new size (the window itself did not report it).
+    virtual void ClientResized(int /*cx*/, int /*cy*/) {}
+    // The screen's work area in screen pixels; false: none known.
+    virtual bool GetWorkArea(CQNLRect& /*area*/) const { return false; }
     // Extent of a text in the dialog's font; false: the dialog reckons it.
     virtual bool MeasureText(const std::string& /*text*/, int& /*cx*/, int& /*cy*/) const { return false; }
     // The control (0: none) takes the mouse capture.
@@ -164,6 +176,8 @@ public:
     // The user moved a slider to pos. Default: the registered handler.
     virtual void OnSliderMoved(int id, int pos);
     virtual void OnTimer(int timerId);
+    // The right mouse button was released over a list box. Default: nothing.
+    virtual void OnListRightButtonUp(int id) {}
     // A report list's column header was clicked. Default: the registered handler.
     virtual void OnColumnClicked(int id, int column);
     // A list entry was double-clicked (it is the selected entry by then). Default: the
@@ -258,6 +272,13 @@ public:
     // its whole state once.
     void SetRedraw(int id, bool redraw);
 
+    // Rich edit: the vertical scroll position in its range (SetRange; 0 to 100 is the usual),
+    // where the range's end shows the last line; LineScroll scrolls on by lines (down when
+    // positive). A new text keeps the position until it is set again.
+    void SetScrollPos(int id, int pos) { SetPos(id, pos); }
+    int GetScrollPos(int id) const { return GetPos(id); }
+    void LineScroll(int id, int lines);
+
     // A list box's horizontal scroll range in pixels (its widest entry, as the caller measured).
     void SetHorizontalExtent(int id, int pixels);
     int GetHorizontalExtent(int id) const;
@@ -281,6 +302,17 @@ public:
     // Window placement in screen pixels (modeless tool dialogs place themselves).
     void GetWindowRect(int& left, int& top, int& right, int& bottom) const;
     void MoveWindow(int left, int top, int cx = -1, int cy = -1);
+    // The client area's size in pixels.
+    void GetClientSize(int& cx, int& cy) const;
+    // Resizable windows (template style kDialogResizable): the smallest client size the user may
+    // give the window (0, 0: none) and the size grip in the lower right corner.
+    void SetMinTrackSize(int cx, int cy);
+    void GetMinTrackSize(int& cx, int& cy) const { cx = m_MinTrack[0]; cy = m_MinTrack[1]; }
+    void ShowSizeGrip(bool show);
+    bool HasSizeGrip() const { return m_bSizeGrip; }
+    // The screen's work area in screen pixels (a headless window: 1920 x 1080 unless a test
+    // sets another with SetHeadlessWorkArea).
+    CQNLRect GetWorkArea() const;
 
     // ---- The user's input (called by the back end; tests call them directly) -----------------
     // Each acts only on an enabled, visible control of an open dialog and then sends the
@@ -291,7 +323,8 @@ public:
     bool UserSelectItems(int id, const std::vector<int>& indices); // multiple-selection list box
     bool UserMoveSlider(int id, int pos);
     bool UserChooseColor(int id, int colorRef);                  // colour chooser
-    bool UserResize(int cx, int cy);                             // the window's new size: OnSize
+    // The client area's new size: never below the minimum tracking size, then OnSize.
+    bool UserResize(int cx, int cy);
     bool UserTimer(int timerId);
     // A key press in the dialog: PreTranslateKey first, then (Enter, Esc) the dialog's key
     // handling. previewed: PreTranslateKey has already declined this press.
@@ -299,6 +332,7 @@ public:
     // Only the PreTranslateKey step of a key press on a control; true when the dialog took it.
     bool UserPreviewKey(unsigned key);
     bool UserColumnClick(int id, int column);          // report list header
+    bool UserRightButtonUp(int id);                    // right button released over a list box
     bool UserDoubleClick(int id, int index);           // selects the entry, then the notice
     bool UserClose();
 
@@ -376,6 +410,8 @@ private:
     std::map<int, CQNLOwnerDrawControl*> m_OwnerDraw;
     int m_nCaptureId = 0;
     CQNLTipBox m_TipBox;
+    int m_MinTrack[2] = {0, 0};
+    bool m_bSizeGrip = false;
     std::map<int, std::function<void(int)>> m_ColumnHandlers;
     std::map<int, std::function<void()>> m_DblClkHandlers;
 };

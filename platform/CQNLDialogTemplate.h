@@ -27,11 +27,11 @@ enum class CQNLControlKind {
     // Not built yet:
     kBitmap,
     kIconButton,
-    kRichEdit,
+    kRichEdit,   // built: read-only multi-line text whose vertical scroll position the program sets
     kReportList, // built: rows with a text per column under a clickable header
     kTab,
     kColorSwatch,
-    kCustomArea,
+    kCustomArea, // built: an area the program draws itself (its owner-drawn control), charts and plots
 };
 
 // Style bits of a control.
@@ -59,6 +59,7 @@ enum : unsigned {
     kDialogToolWindow = 1u << 0, // modeless tool dialog: Enter does not press OK, Esc goes to the tool
     kDialogHidden = 1u << 1,     // created without the visible style (shown only when asked)
     kDialogNoClose = 1u << 2,    // no close box in the caption
+    kDialogResizable = 1u << 3,  // sizing border: the user may resize the window (OnSize follows)
 };
 
 // Control ids of the standard buttons.

@@ -79,6 +79,10 @@ public:
     virtual void DrawFocusRect(const CQNLRect& rect) = 0;
     // One-pixel line from (x0, y0) up to, not including, (x1, y1).
     virtual void Line(int x0, int y0, int x1, int y1, COLORREF colour) = 0;
+    // One pixel.
+    virtual void SetPixel(int x, int y, COLORREF colour) { FillSolidRect({x, y, x + 1, y + 1}, colour); }
+    // An ellipse inside the rectangle, filled with one colour and framed with another.
+    virtual void Ellipse(const CQNLRect& rect, COLORREF pen, COLORREF fill) { FillSolidRect(rect, fill); }
 };
 
 // Owner-draw item states.

@@ -20,6 +20,13 @@ enum : unsigned {
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
+// One entry of a popup menu: its command id, text and whether it can be chosen.
+struct CQNLPopupItem {
+    int id = 0;
+    std::string text;
+    bool enabled = true;
+};
+
 // One file dialog request: title, filter ("STL files (*.stl)|*.stl|All files (*.*)|*.*|"),
 // start folder, proposed file name, and whether several files may be chosen.
 struct CQNLFileDialogRequest {
@@ -56,6 +63,9 @@ public:
     virtual bool OpenUrl(const std::string& url) { return false; }
     // The warning sound (nothing where there is none).
     virtual void Beep() {}
+    // Shows a popup menu at the mouse cursor; returns the chosen entry's id, 0 when the user
+    // dismissed it.
+    virtual int TrackPopupMenu(const std::vector<CQNLPopupItem>& items) { return 0; }
 };
 
 // The process-wide service; the headless back end until a back end is installed.

@@ -37,6 +37,10 @@ extern const CQNLDialogTemplate kNewOrderTemplate, kOpenOrderTemplate;
 extern const CQNLDialogTemplate kObjectSelectionTemplate, kObjectSelectionSinTemplate;
 // The curve-definition dialog.
 extern const CQNLDialogTemplate kPreplineTemplate;
+// The framework's own windows and small tools.
+extern const CQNLDialogTemplate kOutputWindowTemplate, kObjectInfoTemplate, kRenameObjectTemplate, kHistogramTemplate,
+    kDisplayFlagsTemplate, kOGLPickTemplate, kRotateTemplate, kScaleTemplate, kTranslateTemplate, kMovePLTemplate,
+    kPLCorrectionTemplate;
 
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
@@ -54,6 +58,9 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kDelaunayTemplate,
         &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
-        &kPreplineTemplate};
+        &kPreplineTemplate,
+        &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
+        &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
+        &kMovePLTemplate, &kPLCorrectionTemplate};
     return templates;
 }

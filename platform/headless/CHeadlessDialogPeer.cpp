@@ -5,6 +5,7 @@ void CHeadlessDialogs::Reset()
     m_ModalScript.clear();
     m_ModalTemplates.clear();
     m_ModalCaptions.clear();
+    m_WorkArea = CQNLRect{0, 0, 1920, 1080};
 }
 
 CHeadlessDialogs& HeadlessDialogs()
@@ -83,4 +84,10 @@ void CHeadlessDialogPeer::MoveWindow(int left, int top, int cx, int cy)
         m_Rect[2] = cx;
     if (cy >= 0)
         m_Rect[3] = cy;
+}
+
+void CHeadlessDialogPeer::ClientResized(int cx, int cy)
+{
+    m_Rect[2] = cx;
+    m_Rect[3] = cy;
 }

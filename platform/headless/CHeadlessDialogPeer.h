@@ -24,6 +24,8 @@ public:
     std::vector<std::string> m_ModalCaptions;
     // Number of modeless dialog windows that exist now.
     int m_nOpenModeless = 0;
+    // The screen's work area the headless windows see.
+    CQNLRect m_WorkArea{0, 0, 1920, 1080};
 };
 
 // The process-wide script and records of the headless dialogs.
@@ -47,6 +49,8 @@ public:
     void KillTimer(int) override {}
     void GetWindowRect(int& left, int& top, int& right, int& bottom) const override;
     void MoveWindow(int left, int top, int cx, int cy) override;
+    // The headless window has no frame: its client area is the whole window.
+    void ClientResized(int cx, int cy) override;
 
 private:
     CQNLDialog& m_Dialog;

@@ -77,3 +77,17 @@ CHeadlessUserInterface& HeadlessUI()
     static CHeadlessUserInterface ui;
     return ui;
 }
+
+int CHeadlessUserInterface::TrackPopupMenu(const std::vector<CQNLPopupItem>& items)
+{
+    std::vector<std::string> enabled;
+    for (const CQNLPopupItem& item : items)
+        if (item.enabled)
+            enabled.push_back(item.text);
+    m_Popups.push_back(enabled);
+    if (m_PopupAnswers.empty())
+        return 0;
+    const int answer = m_PopupAnswers.front();
+    m_PopupAnswers.pop_front();
+    return answer;
+}

@@ -22,6 +22,8 @@ public:
     // Records the address; answers m_bOpenUrlResult.
     bool OpenUrl(const std::string& url) override;
     void Beep() override { ++m_nBeeps; }
+    // Records the entries' texts; answers the next scripted id (0 when none is queued).
+    int TrackPopupMenu(const std::vector<CQNLPopupItem>& items) override;
 
     // Forgets every record and script.
     void Reset();
@@ -35,6 +37,8 @@ public:
     std::deque<std::string> m_FolderDialogAnswers;
     // Script: PumpEventsCheckCancel answers true once this many calls have been made (-1 never).
     int m_CancelAfterPumps = -1;
+    // Script: the ids chosen in the next popup menus (0 dismisses one).
+    std::deque<int> m_PopupAnswers;
     // Script: whether addresses can be opened.
     bool m_bOpenUrlResult = true;
 
@@ -48,6 +52,8 @@ public:
     int m_WaitCursorDepth = 0;
     std::vector<std::string> m_OpenedUrls;
     int m_nBeeps = 0;
+    // The popup menus shown: the texts of their enabled entries.
+    std::vector<std::vector<std::string>> m_Popups;
 };
 
 // The process-wide headless back end (the default service).

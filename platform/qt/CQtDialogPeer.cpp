@@ -16,8 +16,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
 #include <QTreeWidget>
@@ -26,6 +29,7 @@
 #include <map>
 
 #include "platform/QnlVirtualKeys.h"
+#include "platform/qt/CQtDrawContext.h"
 #include "platform/qt/CQtIconButton.h"
 #include "platform/qt/CQtMainWindow.h"
 #include "platform/qt/CQtViewPane.h"
@@ -59,6 +63,38 @@ protected:
         }
         QLabel::mouseReleaseEvent(event);
     }
+};
+
+// An area the program draws itself through the control's owner-drawn part.
+class CQtCustomArea : public QWidget {
+public:
+    CQtCustomArea(std::shared_ptr<CQtDialogLink> link, int id, QWidget* parent)
+        : QWidget(parent), m_pLink(std::move(link)), m_nId(id)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        CQNLOwnerDrawControl* control = m_pLink->dialog ? m_pLink->dialog->GetOwnerDraw(m_nId) : nullptr;
+        if (!control) {
+            painter.fillRect(rect(), palette().window());
+            return;
+        }
+        CQtDrawContext dc(painter, font());
+        CQNLDrawItem item;
+        item.dc = &dc;
+        item.rect = {0, 0, width(), height()};
+        item.state = isEnabled() ? 0u : ODS_DISABLED;
+        item.ctlId = m_nId;
+        control->DrawItem(item);
+    }
+
+private:
+    std::shared_ptr<CQtDialogLink> m_pLink;
+    int m_nId;
 };
 
 // Dialog texts mark mnemonics with '&' as Qt does; static texts show them too.
@@ -213,9 +249,12 @@ bool CQtDialogPeer::Create(bool modal)
 {
     const CQNLDialogTemplate& t = m_Dialog.GetTemplate();
     const bool tool = (t.style & kDialogToolWindow) != 0;
+    const bool resizable = (t.style & kDialogResizable) != 0;
     Qt::WindowFlags flags = (tool ? Qt::Tool : Qt::Dialog) | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
     if (!(t.style & kDialogNoClose))
         flags |= Qt::WindowCloseButtonHint;
+    if (resizable)
+        flags |= Qt::WindowMinMaxButtonsHint;
     m_pWindow = new CQtDialogWindow(m_pLink, QnlQtMainWindow(), flags);
     m_pWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     m_pWindow->setModal(modal);
@@ -226,7 +265,10 @@ bool CQtDialogPeer::Create(bool modal)
     m_fBaseX = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0;
     m_fBaseY = metrics.height();
     const QRect client = ToPixels(0, 0, t.cx, t.cy);
-    m_pWindow->setFixedSize(client.width(), client.height());
+    if (resizable)
+        m_pWindow->resize(client.width(), client.height());
+    else
+        m_pWindow->setFixedSize(client.width(), client.height());
 
     std::vector<QWidget*> groupBoxes;
     for (const CQNLControlState& control : m_Dialog.GetControls()) {
@@ -283,11 +325,14 @@ QWidget* CQtDialogPeer::MakeWidget(const CQNLControlState& control)
         button->setDefault(false);
         return button;
     }
+    case K::kCustomArea:
+        return new CQtCustomArea(m_pLink, c.id, parent);
     case K::kEdit:
     case K::kRichEdit:
         if (c.style & kStyleMultiLine || c.kind == K::kRichEdit) {
             auto* edit = new QPlainTextEdit(parent);
             edit->setReadOnly(c.style & kStyleReadOnly || c.kind == K::kRichEdit);
+            edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             return edit;
         } else {
             auto* edit = new QLineEdit(parent);
@@ -396,7 +441,7 @@ void CQtDialogPeer::Connect(QWidget* widget, const CQNLControlState& control)
             if (link->dialog)
                 link->dialog->OnEditFocusLost(id);
         });
-    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget); edit && !edit->isReadOnly()) {
         QObject::connect(edit, &QPlainTextEdit::textChanged, guard, [link, id, edit, refused] {
             if (link->dialog && !link->dialog->UserSetText(id, edit->toPlainText().toStdString()))
                 refused();
@@ -423,6 +468,12 @@ void CQtDialogPeer::Connect(QWidget* widget, const CQNLControlState& control)
         QObject::connect(list, &QListWidget::itemDoubleClicked, guard, [link, id, list](QListWidgetItem* item) {
             if (link->dialog)
                 link->dialog->UserDoubleClick(id, list->row(item));
+        });
+        // The right button released over the list reaches the dialog (a context menu there).
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(list, &QListWidget::customContextMenuRequested, guard, [link, id](const QPoint&) {
+            if (link->dialog)
+                link->dialog->UserRightButtonUp(id);
         });
     } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
         QObject::connect(tree, &QTreeWidget::itemSelectionChanged, guard, [link, id, tree, refused] {
@@ -477,6 +528,18 @@ void CQtDialogPeer::Apply(const CQNLControlState& control, unsigned what)
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         if ((what & kChangedText) && edit->toPlainText() != Q(control.text))
             edit->setPlainText(Q(control.text));
+        QScrollBar* bar = edit->verticalScrollBar();
+        if ((what & (kChangedPos | kChangedRange)) && control.rangeMax > control.rangeMin) {
+            // The position's share of the range; its end is the last line.
+            if (control.pos >= control.rangeMax) {
+                edit->moveCursor(QTextCursor::End);
+                edit->ensureCursorVisible();
+            }
+            const double share = double(control.pos - control.rangeMin) / (control.rangeMax - control.rangeMin);
+            bar->setValue(bar->minimum() + static_cast<int>(share * (bar->maximum() - bar->minimum()) + 0.5));
+        }
+        if (what & kChangedScroll)
+            bar->setValue(bar->value() + 2 * bar->singleStep());
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         const QSignalBlocker blockEdit(combo->lineEdit());
         if (what & kChangedItems) {
@@ -527,8 +590,14 @@ void CQtDialogPeer::Apply(const CQNLControlState& control, unsigned what)
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         if (what & kChangedText)
             button->setText(Q(control.text));
-        if ((what & kChangedCheck) && button->isCheckable())
+        if (auto* box = qobject_cast<QCheckBox*>(button); box && (what & kChangedCheck)) {
+            // The mixed state shows as such; a click then checks the box (the dialog decides).
+            box->setTristate(control.check == 2);
+            box->setCheckState(control.check == 2 ? Qt::PartiallyChecked
+                                                  : control.check ? Qt::Checked : Qt::Unchecked);
+        } else if ((what & kChangedCheck) && button->isCheckable()) {
             button->setChecked(control.check != 0);
+        }
     } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
         if (what & kChangedText)
             box->setTitle(Q(control.text));
@@ -679,8 +748,39 @@ void CQtDialogPeer::MoveWindow(int left, int top, int cx, int cy)
     if (cx >= 0 && cy >= 0) {
         // The frame size given; the client keeps the window decorations' share.
         const QSize decoration = m_pWindow->frameGeometry().size() - m_pWindow->size();
-        m_pWindow->setFixedSize(std::max(cx - decoration.width(), 0), std::max(cy - decoration.height(), 0));
+        const int w = std::max(cx - decoration.width(), 0), h = std::max(cy - decoration.height(), 0);
+        if (m_Dialog.GetTemplate().style & kDialogResizable)
+            m_pWindow->resize(w, h);
+        else
+            m_pWindow->setFixedSize(w, h);
     }
+}
+
+bool CQtDialogPeer::GetClientSize(int& cx, int& cy) const
+{
+    if (!m_pWindow)
+        return false;
+    cx = m_pWindow->width();
+    cy = m_pWindow->height();
+    return true;
+}
+
+void CQtDialogPeer::SetResizing(int minCx, int minCy, bool grip)
+{
+    if (!m_pWindow)
+        return;
+    m_pWindow->setMinimumSize(minCx, minCy);
+    m_pWindow->setSizeGripEnabled(grip);
+}
+
+bool CQtDialogPeer::GetWorkArea(CQNLRect& area) const
+{
+    const QScreen* screen = m_pWindow ? m_pWindow->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return false;
+    const QRect g = screen->availableGeometry();
+    area = {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    return true;
 }
 
 QWidget* CQtDialogPeer::Widget(int id) const

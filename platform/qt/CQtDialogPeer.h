@@ -71,6 +71,10 @@ public:
     void KillTimer(int id) override;
     void GetWindowRect(int& left, int& top, int& right, int& bottom) const override;
     void MoveWindow(int left, int top, int cx, int cy) override;
+    // Resizable windows: client size, minimum size and size grip, the screen's work area.
+    bool GetClientSize(int& cx, int& cy) const override;
+    void SetResizing(int minCx, int minCy, bool grip) override;
+    bool GetWorkArea(CQNLRect& area) const override;
     // Owner-drawn controls: widget geometry, the window's font, the mouse grab and the tip box.
     bool GetControlRect(int id, CQNLRect& rect) const override;
     bool GetClientOrigin(CQNLScreenPoint& origin) const override;

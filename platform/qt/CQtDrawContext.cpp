@@ -163,3 +163,17 @@ void CQtDrawContext::Line(int x0, int y0, int x1, int y1, COLORREF colour)
     m_Painter.setPen(QnlQtColor(colour));
     m_Painter.drawLine(x0, y0, x1 - dx, y1 - dy);
 }
+
+void CQtDrawContext::SetPixel(int x, int y, COLORREF colour)
+{
+    m_Painter.fillRect(x, y, 1, 1, QnlQtColor(colour));
+}
+
+void CQtDrawContext::Ellipse(const CQNLRect& rect, COLORREF pen, COLORREF fill)
+{
+    m_Painter.save();
+    m_Painter.setPen(QnlQtColor(pen));
+    m_Painter.setBrush(QnlQtColor(fill));
+    m_Painter.drawEllipse(ToQRect(rect).adjusted(0, 0, -1, -1));
+    m_Painter.restore();
+}

@@ -30,6 +30,8 @@ public:
     void FrameRect(const CQNLRect& rect, COLORREF colour) override;
     void DrawFocusRect(const CQNLRect& rect) override;
     void Line(int x0, int y0, int x1, int y1, COLORREF colour) override;
+    void SetPixel(int x, int y, COLORREF colour) override;
+    void Ellipse(const CQNLRect& rect, COLORREF pen, COLORREF fill) override;
 
 private:
     QPainter& m_Painter;

@@ -1,6 +1,8 @@
 #include "platform/qt/CQtUserInterface.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QMenu>
 #include <QDesktopServices>
 #include <QUrl>
 #include <QFileDialog>
@@ -216,4 +218,16 @@ bool CQtUserInterface::OpenUrl(const std::string& url)
 void CQtUserInterface::Beep()
 {
     QApplication::beep();
+}
+
+int CQtUserInterface::TrackPopupMenu(const std::vector<CQNLPopupItem>& items)
+{
+    QMenu menu;
+    for (const CQNLPopupItem& item : items) {
+        QAction* action = menu.addAction(QString::fromStdString(item.text));
+        action->setData(item.id);
+        action->setEnabled(item.enabled);
+    }
+    const QAction* chosen = menu.exec(QCursor::pos());
+    return chosen ? chosen->data().toInt() : 0;
 }

@@ -20,6 +20,7 @@ public:
     bool FolderDialog(const std::string& title, const std::string& start, std::string& folder) override;
     bool OpenUrl(const std::string& url) override;
     void Beep() override;
+    int TrackPopupMenu(const std::vector<CQNLPopupItem>& items) override;
 };
 
 // A filter of the program's form "STL files (*.stl)|*.stl|All files (*.*)|*.*|" in the form of

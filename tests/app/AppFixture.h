@@ -89,7 +89,6 @@ protected:
     {
         HeadlessDialogs().Reset();
         CQNLModalScript<CQNLPixelSizeDlg>::Clear();
-        CQNLModalScript<CRenameObjDlg>::Clear();
     }
 
     struct Run {

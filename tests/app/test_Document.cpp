@@ -245,23 +245,26 @@ TEST_F(DocTest, RenameStopsAtTheFirstCancel)
     CTestObject* a = Add("A", "G");
     CTestObject* b = Add("B", "G");
     CTestObject* c = Add("C", "G");
-    CQNLModalScript<CRenameObjDlg>::Push([](CRenameObjDlg& dlg) {
-        EXPECT_EQ(dlg.m_Name, "A");
-        EXPECT_EQ(dlg.m_GroupName, "G");
-        dlg.m_Name = "A2";
-        dlg.m_GroupName = "H";
-        return IDOK;
+    // The user edits the two fields of the real dialog 365 and presses OK, then Cancel.
+    auto& script = HeadlessDialogs().m_ModalScript;
+    script.push_back([](CQNLDialog& dlg) {
+        EXPECT_EQ(dlg.GetWindowText(), "Rename Object");
+        EXPECT_EQ(dlg.GetDlgItemText(CRenameObjDlg::IDC_DESCRIPTION), "A");
+        EXPECT_EQ(dlg.GetDlgItemText(CRenameObjDlg::IDC_ATTRIBUTE), "G");
+        dlg.UserSetText(CRenameObjDlg::IDC_DESCRIPTION, "A2");
+        dlg.UserSetText(CRenameObjDlg::IDC_ATTRIBUTE, "H");
+        dlg.UserClick(IDOK);
     });
-    CQNLModalScript<CRenameObjDlg>::Push([](CRenameObjDlg& dlg) {
-        dlg.m_Name = "B2";
-        return IDCANCEL;
+    script.push_back([](CQNLDialog& dlg) {
+        dlg.UserSetText(CRenameObjDlg::IDC_DESCRIPTION, "B2");
+        dlg.UserClick(IDCANCEL);
     });
-    CQNLModalScript<CRenameObjDlg>::Push([](CRenameObjDlg&) { return IDOK; });
+    script.push_back([](CQNLDialog& dlg) { dlg.UserClick(IDOK); });
     doc.RenameObjects({a, b, c});
     EXPECT_EQ(a->GetDisplayName(), "A2 (H)");
     EXPECT_EQ(b->GetName(), "B");
     EXPECT_EQ(c->GetName(), "C");
-    EXPECT_EQ(CQNLModalScript<CRenameObjDlg>::Pending(), 1u) << "no dialog after the Cancel";
+    EXPECT_EQ(script.size(), 1u) << "no dialog after the Cancel";
 }
 
 TEST_F(DocTest, ConstructionDisplayModeAndRetentionOffsetVisibility)

@@ -2,6 +2,7 @@
 // the display modes of all objects and of meshes, and the commands that start the selection
 // road.
 #include "tests/app/DocCommandFixture.h"
+#include "app/CQNLToolEntryPoints.h"
 
 #include "objects/CObjPtCloud.h"
 
@@ -257,22 +258,11 @@ TEST_F(FrameworkCommands, ViewAndMeasuringToolsGetTheirObjects)
     EXPECT_EQ(m_Requests.back().objects.size(), 2u);
 }
 
-TEST_F(FrameworkCommands, MissingFrameworkToolsSaySoOnce)
+TEST_F(FrameworkCommands, TheFrameworkToolsAreAvailable)
 {
     Start();
-    Add("M");
-    const struct {
-        unsigned id;
-        const char* text;
-    } cases[] = {{32825, "Object Info"}, {32910, "Rectangular Zoom"}, {32909, "Set Rotation Point"}};
-    for (const auto& c : cases) {
-        HeadlessUI().m_Messages.clear();
-        EXPECT_TRUE(Update(c.id).enabled) << c.text;
-        Run(c.id);
-        ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u) << c.text;
-        EXPECT_EQ(HeadlessUI().m_Messages[0], std::string(c.text) + " is not available in this version.");
-        EXPECT_EQ(Doc().m_Objects.GetCount(), 1);
-    }
+    for (EQnlTool tool : {EQnlTool::kObjectInfo, EQnlTool::kRectangularZoom, EQnlTool::kSetRotationPoint})
+        EXPECT_TRUE(CQNLToolEntryPoints::Get().IsAvailable(tool)) << static_cast<int>(tool);
 }
 
 // The file commands of the menu reach the importer: each opens its file dialog (cancelled here)

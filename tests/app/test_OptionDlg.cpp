@@ -138,9 +138,10 @@ TEST_F(OptionDlgTest, NewFolderIsCreatedAndTheOrdersCopiedThere)
     EXPECT_TRUE(HeadlessUI().m_Messages.empty());
 }
 
-TEST_F(OptionDlgTest, CopyStopsAtAnArchiveThatExistsAndFolderStillChanges)
+TEST_F(OptionDlgTest, CopyStopsAtAnArchiveThatExistsAndTheOrdersStayWhereTheyWere)
 {
-    App().m_ArchivePath = MakeOrderFolder("old").string();
+    const std::string old = MakeOrderFolder("old").string();
+    App().m_ArchivePath = old;
     const std::filesystem::path target = m_Root / "taken";
     std::filesystem::create_directories(target);
     std::ofstream(target / "1002.ZVC") << "someone else's order";
@@ -158,7 +159,7 @@ TEST_F(OptionDlgTest, CopyStopsAtAnArchiveThatExistsAndFolderStillChanges)
     std::string text;
     std::getline(kept, text);
     EXPECT_EQ(text, "someone else's order");
-    EXPECT_EQ(App().m_ArchivePath, target.string());
+    EXPECT_EQ(App().m_ArchivePath, old) << "the half-copied folder does not become the order folder";
 }
 
 TEST_F(OptionDlgTest, ExistingFolderWithoutCopyAndAFolderThatCannotBeMade)

@@ -8,6 +8,7 @@
 #include "objects/CObjTriMesh.h"
 #include "tools/curves/CPreplineDlg.h"
 #include "tools/curves/CSemiAutoPLDlg.h"
+#include "tools/framework/CPLInlayCorrectionDlg.h"
 
 namespace {
 
@@ -66,6 +67,11 @@ static void RegisterCurveDefinitionRows(CQNLCommandRows& rows)
     RegisterCurveDefinitionTools();
     for (const CurveCommand& c : kCurveCommands)
         rows.Register(c.id, [&c](CQNLDoc& doc) {
+            // The detection commands on one scan that is not a mesh open the correction dialog.
+            if (c.mode >= 0 && doc.m_Selection1.size() == 1 && doc.m_Selection1.front()->GetType() != CQNLObject::kTriMesh) {
+                QnlOpenPLCorrection(doc.m_Selection1.front(), c.mode, c.extendedTracking ? 1 : 0);
+                return false;
+            }
             const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(doc.m_Selection1);
             if (!meshes.empty())
                 QnlOpenCurveDefinition(c.mode, meshes.front(), nullptr, c.openLine, c.extendedTracking);

@@ -1,0 +1,100 @@
+// Entry points and dispatcher rows of the framework's small tools: object information,
+// rectangle zoom, rotation point, display flags, the OpenGL pick test, the transformation
+// tools and the preparation-line tools (move, correction).
+#include "tools/framework/FrameworkToolRows.h"
+
+#include "app/CQNLCommandRows.h"
+#include "app/CQNLDoc.h"
+#include "app/CQNLToolEntryPoints.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "resources/FrameworkWindowIds.h"
+#include "tools/framework/COGLPickDlg.h"
+#include "tools/framework/CObjInformationDlg.h"
+#include "tools/framework/CPLInlayCorrectionDlg.h"
+#include "tools/framework/CRectZoomDlg.h"
+#include "tools/framework/CRotateDlg.h"
+#include "tools/framework/CScaleDlg.h"
+#include "tools/framework/CSetDisplayFlagsDlg.h"
+#include "tools/framework/CSetRotationPointDlg.h"
+#include "tools/framework/CSliderPLDlg.h"
+#include "tools/framework/CTranslationDlg.h"
+
+CInteractionDlg* QnlOpenFrameworkTool(CInteractionDlg* tool, const std::vector<CQNLObject*>& objects, int templateId)
+{
+    tool->SetObjects(objects);
+    if (!tool->Create(templateId)) {
+        delete tool;
+        return nullptr;
+    }
+    return tool;
+}
+
+namespace {
+
+// A transformation tool on the chosen point lists and meshes; nothing without one.
+template <class Tool>
+bool OpenTrafoTool(CQNLDoc& doc, int templateId)
+{
+    const std::vector<CQNLObject*> objects = QnlTransformableObjects(doc.m_Selection1);
+    if (!objects.empty())
+        QnlOpenFrameworkTool(new Tool, objects, templateId);
+    return false;
+}
+
+} // namespace
+
+void RegisterFrameworkWindowTools()
+{
+    CQNLToolEntryPoints& tools = CQNLToolEntryPoints::Get();
+    tools.Register(EQnlTool::kObjectInfo, [](CQNLDoc&, const CQNLToolRequest& request) {
+        auto* dlg = new CObjInformationDlg;
+        dlg->SetCandidates(request.objects);
+        QnlOpenFrameworkTool(dlg, request.objects, IDD_OBJECT_INFO);
+    });
+    tools.Register(EQnlTool::kRectangularZoom, [](CQNLDoc&, const CQNLToolRequest&) {
+        QnlOpenFrameworkTool(new CRectZoomDlg, {}, IDD_EMPTY_TOOL);
+    });
+    tools.Register(EQnlTool::kSetRotationPoint, [](CQNLDoc&, const CQNLToolRequest& request) {
+        QnlOpenFrameworkTool(new CSetRotationPointDlg, request.objects, IDD_EMPTY_TOOL);
+    });
+}
+
+void RegisterFrameworkWindowRows(CQNLCommandRows& rows)
+{
+    RegisterFrameworkWindowTools();
+    rows.Register(32927, [](CQNLDoc& doc) { return OpenTrafoTool<CRotateDlg>(doc, IDD_ROTATE); });
+    rows.Register(32921, [](CQNLDoc& doc) { return OpenTrafoTool<CScaleDlg>(doc, IDD_SCALE); });
+    rows.Register(32911, [](CQNLDoc& doc) { return OpenTrafoTool<CTranslationDlg>(doc, IDD_TRANSLATE); });
+    rows.Register(33353, [](CQNLDoc& doc) {
+        if (!doc.m_Selection1.empty())
+            QnlOpenFrameworkTool(new CSetDisplayFlagsDlg, doc.m_Selection1, IDD_DISPLAY_FLAGS);
+        return false;
+    });
+    rows.Register(33453, [](CQNLDoc& doc) {
+        if (!doc.m_Selection1.empty())
+            QnlOpenFrameworkTool(new COGLPickDlg, doc.m_Selection1, IDD_OGL_PICK);
+        return false;
+    });
+    // Move Prepline: the line first, then the stump it lies on.
+    rows.Register(33432, [](CQNLDoc& doc) {
+        if (doc.m_nStage == 1) {
+            if (!doc.m_Selection1.empty())
+                doc.AskNextSelection("Select Stump", {CQNLObject::kTriMesh}, 33432, 2, 1, nullptr);
+            return false;
+        }
+        auto* line = doc.m_Selection1.empty() ? nullptr : dynamic_cast<CObjPtCloud*>(doc.m_Selection1.front());
+        auto* stump = doc.m_Selection2.empty() ? nullptr : dynamic_cast<CObjTriMesh*>(doc.m_Selection2.front());
+        if (doc.m_nStage == 2 && line && stump)
+            QnlOpenSliderPL(line, stump);
+        return false;
+    });
+    // Detect Prepline of Inlay: the correction dialog on the chosen object, whatever it is.
+    rows.Register(33131, [](CQNLDoc& doc) {
+        if (!doc.m_Selection1.empty())
+            QnlOpenPLCorrection(doc.m_Selection1.front(), 1, 0);
+        return false;
+    });
+}
+
+static const CQNLCommandSource kFrameworkWindowRows(RegisterFrameworkWindowRows);
