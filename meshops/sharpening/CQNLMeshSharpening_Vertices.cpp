@@ -455,14 +455,37 @@ int CQNLMeshSharpening::UpdateVertices(CObjTriMesh* mesh, int iterations)
     for (CHalfEdgeVertex& v : structure.m_Vertices)
         if (v.m_nFlag != 0)
             vertices.push_back(&v);
-
+    // The fold-over pass also mends the folds the mesh brought along outside the moving
+    // triangles (too small to count as a feature part): their half-edges join its list.
     std::vector<float> geometric;
+    std::vector<CHalfEdge*> foldList = halfEdges;
+    if (halfEdges.size() < 3 * static_cast<size_t>(T)) {
+        GeometricNormals(structure, *m_pMath, geometric);
+        const float cosFold = std::cos(kCapAngle);
+        std::vector<unsigned char> folded(static_cast<size_t>(T), 0);
+#pragma omp parallel for num_threads(CObjTriMesh::ThreadCount(static_cast<size_t>(T))) schedule(static)
+        for (int t = 0; t < T; ++t) {
+            if (m_vFeature.size() == static_cast<size_t>(T) && m_vFeature[static_cast<size_t>(t)])
+                continue;
+            for (int k = 0; k < 3; ++k) {
+                const CHalfEdge* twin = structure.m_HalfEdges[3 * static_cast<size_t>(t) + k].m_pTwin;
+                if (twin && Dot(&geometric[3 * static_cast<size_t>(t)],
+                                &geometric[3 * static_cast<size_t>(structure.Triangle(twin))]) <= cosFold)
+                    folded[static_cast<size_t>(t)] = 1;
+            }
+        }
+        for (int t = 0; t < T; ++t)
+            if (folded[static_cast<size_t>(t)])
+                for (int k = 0; k < 3; ++k)
+                    foldList.push_back(&structure.m_HalfEdges[3 * static_cast<size_t>(t) + k]);
+    }
+
     for (int i = 0; i < iterations; ++i) {
         Progress(iterations > 1 ? static_cast<int>(static_cast<double>(i) / (iterations - 1) * 1000.0) : 0);
         m_pMonitor->LogFormat("iter = %d\n", i);
         m_pMonitor->LogFormat("  removed %d needles\n", RemoveNeedles(structure, halfEdges, kNeedleRatio));
         m_pMonitor->LogFormat("  removed %d caps\n", RemoveCaps(structure, halfEdges, kCapAngle));
-        m_pMonitor->LogFormat("  removed %d fold-overs\n", RemoveFoldOvers(structure, halfEdges, kCapAngle));
+        m_pMonitor->LogFormat("  removed %d fold-overs\n", RemoveFoldOvers(structure, foldList, kCapAngle));
         GeometricNormals(structure, *m_pMath, geometric);
         MoveVertices(structure, vertices, geometric);
     }
