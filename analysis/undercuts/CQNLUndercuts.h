@@ -115,6 +115,8 @@ public:
                               std::vector<int>& out);
     // Near-vertical hull walls evened out in plan (moves of at most half a cell) into out.
     int SmoothHull25D(CObjTriMesh* hull, float c, CObjTriMesh* out);
+    // Puts back the moved corners of smoothed triangles that turned round in plan.
+    void UnfoldSmoothedHull(const CObjTriMesh* hull, CObjTriMesh* out);
 
     // ---- Block-out steps ----------------------------------------------------------------------
 

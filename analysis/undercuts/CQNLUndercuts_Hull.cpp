@@ -401,9 +401,44 @@ int CQNLUndercuts::SmoothHull25D(CObjTriMesh* hull, float c, CObjTriMesh* out)
             CQNLPt& target = out->m_Points[static_cast<size_t>(v)];
             target.x = mean[0], target.y = mean[1], target.z = mean[2];
         });
+    UnfoldSmoothedHull(hull, out);
     out->DeleteMeshGrid();
     out->BuildEdges();
     out->CalcNormals();
     m_pMonitor->LogElapsed(timer, "Smoothing 25D");
     return 0;
+}
+
+void CQNLUndercuts::UnfoldSmoothedHull(const CObjTriMesh* hull, CObjTriMesh* out)
+{
+    // Wall vertices moved towards different means can fold a wall over the cells next to it; the
+    // folded part then hangs over the hull and shadows it. A triangle that turned round in plan
+    // gets its moved corners back until none is left; the hull itself is a height field, so this
+    // ends at the latest with every vertex back in place. Sequential, so any thread count gives
+    // the same mesh.
+    auto turned = [out](const CQNLMeshTri& t) {
+        const CQNLPt& a = out->m_Points[static_cast<size_t>(t.v[0])];
+        const CQNLPt& b = out->m_Points[static_cast<size_t>(t.v[1])];
+        const CQNLPt& c = out->m_Points[static_cast<size_t>(t.v[2])];
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) < 0.0f;
+    };
+    auto moved = [hull, out](int v) {
+        const CQNLPt& p = hull->m_Points[static_cast<size_t>(v)];
+        const CQNLPt& q = out->m_Points[static_cast<size_t>(v)];
+        return p.x != q.x || p.y != q.y || p.z != q.z;
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const CQNLMeshTri& t : out->m_Triangles) {
+            if (!turned(t))
+                continue;
+            for (int v : t.v)
+                if (moved(v)) {
+                    CQNLPt& q = out->m_Points[static_cast<size_t>(v)];
+                    const CQNLPt& p = hull->m_Points[static_cast<size_t>(v)];
+                    q.x = p.x, q.y = p.y, q.z = p.z;
+                    changed = true;
+                }
+        }
+    }
 }

@@ -15,6 +15,7 @@
 #include "core/CQNLMathCore.h"
 #include "core/CQNLQTrafo.h"
 #include "geometry/CQNLMeshEdges.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "meshing/CQNLMeshingUC.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -669,4 +670,57 @@ TEST(MeshingUC, ClosedRegionStaysAndOpenRegionGrowsOverSamples)
     // Nothing at all to mesh: a failure, not an empty success.
     CObjTriMesh empty, none;
     EXPECT_EQ(CQNLMeshingUC().Mesh(&empty, &samples, &border, 1.5f, 2.0943952f, &none), -1);
+}
+
+// Vertices of the mesh from which a ray along +z meets the mesh again.
+int VerticesInOwnShadow(CObjTriMesh& mesh)
+{
+    mesh.UpdateMeshGrid(mesh.GetAverageEdgeLength());
+    int shadowed = 0;
+    for (const CQNLPt& p : mesh.m_Points) {
+        const float origin[3] = {p.x, p.y, p.z + 0.05f};
+        int triangle = -1;
+        float hit[3];
+        mesh.GetMeshGrid()->FirstHitOnRay(origin, kUp, triangle, hit);
+        shadowed += triangle >= 0;
+    }
+    return shadowed;
+}
+
+TEST(UndercutHull, SmoothedRimHullOfRealScansHasNoOverhang)
+{
+    // The rim hull is a height field; smoothing its walls must not fold one over its neighbours.
+    QNL_REQUIRE_SHARED_DATA();
+    MeshTestApp();
+    for (const char* file : {"upper_gap_16k.ply", "lower_full_16k.ply"}) {
+        SCOPED_TRACE(file);
+        CObjTriMesh model, hull, smoothed;
+        ReadOrientedScan(file, model);
+        CQNLUndercuts undercuts;
+        CObjPtCloud border;
+        model.UpdateMeshGrid(model.GetAverageEdgeLength());
+        undercuts.GetLongestBorder(&model, &border);
+        undercuts.MarkUndercutTriangles(&model, kUp);
+        for (CQNLMeshTri& t : model.m_Triangles)
+            for (int v : t.v)
+                if (model.m_Points[static_cast<size_t>(v)].state == -2)
+                    t.flag = -1;
+        const float cell = 0.5f * model.GetAverageEdgeLength();
+        ASSERT_EQ(undercuts.HullAlongDirectionAtRims(&model, &hull, cell, kDown, &border), 0);
+        ASSERT_EQ(undercuts.SmoothHull25D(&hull, cell, &smoothed), 0);
+        ASSERT_EQ(smoothed.GetNumPoints(), hull.GetNumPoints());
+        int moved = 0, down = 0;
+        for (size_t v = 0; v < hull.m_Points.size(); ++v) {
+            const CQNLPt &p = hull.m_Points[v], &q = smoothed.m_Points[v];
+            moved += p.x != q.x || p.y != q.y;
+            EXPECT_LE(std::hypot(q.x - p.x, q.y - p.y), 0.5f * cell + 1e-4f);
+        }
+        for (const CQNLMeshTri& t : smoothed.m_Triangles)
+            down += t.nz < -0.01f;
+        EXPECT_GT(moved, 0) << "the walls are smoothed";
+        EXPECT_EQ(down, 0);
+        EXPECT_EQ(VerticesInOwnShadow(hull), 0);
+        // A ray from a vertex just at a vertical wall's foot may graze the wall: a handful at most.
+        EXPECT_LE(VerticesInOwnShadow(smoothed), 5);
+    }
 }
