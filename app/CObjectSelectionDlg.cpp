@@ -9,6 +9,7 @@
 #include "app/CQNLViewFrame.h"
 #include "core/CQNLMonitor.h"
 #include "core/CQNLObject.h"
+#include "platform/CQNLEventGuard.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
 
@@ -282,15 +283,10 @@ void CObjectSelectionDlg::FinishCommand()
         m_pDoc->m_nPendingCommand = -1;
         return;
     }
-    // A command that fails with an exception must not leave a pending command behind, nor let
-    // the exception run through the window system's event handling.
-    try {
-        m_pDoc->ExecutePendingCommand();
-    } catch (const std::exception& error) {
-        m_pDoc->m_nPendingCommand = -1;
-        CQNLMonitor::GetInstance()->LogFormat("Command failed: %s\n", error.what());
-        AfxMessageBox(std::string("Command failed: ") + error.what(), MB_OK | MB_ICONERROR);
-    }
+    // A command that fails with an exception must not leave a pending command or a half-done
+    // step behind, nor let the exception run through the window system's event handling.
+    CQNLDoc* doc = m_pDoc;
+    QnlRunGuarded([doc] { doc->ExecutePendingCommand(); });
 }
 
 std::vector<CQNLObject*> CObjectSelectionDlg::GetListedObjects() const

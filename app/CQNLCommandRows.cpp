@@ -44,6 +44,39 @@ void CQNLCommandRows::Register(int id, CQNLCommandRow row)
     entry.row = std::move(row);
 }
 
+void CQNLCommandRows::Register(int id, CQNLCommandRowSpec spec)
+{
+    Register(id, MakeRow(std::move(spec)));
+}
+
+CQNLCommandRow CQNLCommandRows::MakeRow(CQNLCommandRowSpec spec)
+{
+    return [spec = std::move(spec)](CQNLDoc& doc) {
+        if (spec.needsTwo && doc.m_Selection1.size() < 2)
+            return false;
+        const size_t asked = doc.m_nStage >= 1 ? static_cast<size_t>(doc.m_nStage - 1) : 0;
+        if (spec.shape == EQnlRowShape::kStaged && asked < spec.requests.size()) {
+            const CQNLStageRequest& request = spec.requests[asked];
+            std::vector<CQNLObject*> exclusion;
+            switch (request.exclusion) {
+            case EQnlStageExclusion::kNone: break;
+            case EQnlStageExclusion::kStage1: exclusion = doc.m_Selection1; break;
+            case EQnlStageExclusion::kStage2: exclusion = doc.m_Selection2; break;
+            case EQnlStageExclusion::kStages1And2:
+                exclusion = doc.m_Selection1;
+                exclusion.insert(exclusion.end(), doc.m_Selection2.begin(), doc.m_Selection2.end());
+                break;
+            }
+            doc.AskNextSelection(request.prompt, request.types, doc.m_nPendingCommand, doc.m_nStage + 1, request.mode,
+                                 request.exclusion == EQnlStageExclusion::kNone ? nullptr : &exclusion);
+            return false;
+        }
+        if (spec.run)
+            spec.run(doc);
+        return spec.ending == EQnlRowEnding::kUpdateViews;
+    };
+}
+
 const CQNLCommandRow* CQNLCommandRows::Find(int id) const
 {
     auto it = m_Entries.find(id);

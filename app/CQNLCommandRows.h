@@ -12,12 +12,49 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 class CQNLDoc;
 struct CQNLCmdUI;
 
 using CQNLCommandRow = std::function<bool(CQNLDoc& doc)>;
+
+// ---- A dispatcher row as data -------------------------------------------------------------------
+// A row is direct (one operation on the stage-1 selection), staged (it asks for the next input
+// in each stage before its last and runs the operation in the last) or a tool dialog (it opens
+// the tool on the stage-1 selection). A run ends with ending A (all views updated with hint 1)
+// or ending B (returns without updating them); a run that asks for another stage always takes
+// ending B, and so does a row that needs two objects and finds fewer in stage 1.
+
+enum class EQnlRowShape { kDirect, kStaged, kToolDialog };
+enum class EQnlRowEnding { kUpdateViews, kNoUpdate };
+// The objects a stage request does not offer.
+enum class EQnlStageExclusion { kNone, kStage1, kStage2, kStages1And2 };
+
+// What a staged row asks for in one stage.
+struct CQNLStageRequest {
+    // The title of the selection dialog.
+    std::string prompt;
+    // Allowed object type codes (-1: any unlocked object).
+    std::vector<int> types;
+    // 0 several objects may be chosen (dialog 324), 1 exactly one (dialog 398).
+    int mode = 0;
+    EQnlStageExclusion exclusion = EQnlStageExclusion::kNone;
+};
+
+struct CQNLCommandRowSpec {
+    EQnlRowShape shape = EQnlRowShape::kDirect;
+    // Staged rows: the request made in stage 1 (for stage 2) and, for three stages, the one made
+    // in stage 2 (for stage 3).
+    std::vector<CQNLStageRequest> requests;
+    // The row needs at least two objects in stage 1.
+    bool needsTwo = false;
+    // The operation of the last stage (for a tool dialog: opening it).
+    std::function<void(CQNLDoc& doc)> run;
+    // The ending of the last stage's run.
+    EQnlRowEnding ending = EQnlRowEnding::kUpdateViews;
+};
 
 struct CQNLDocCommand {
     std::function<void(CQNLDoc& doc)> run;
@@ -32,6 +69,10 @@ public:
 
     // Adds or replaces the dispatcher row of a command id (an empty row removes it).
     void Register(int id, CQNLCommandRow row);
+    // The same for a row given as data.
+    void Register(int id, CQNLCommandRowSpec spec);
+    // The dispatcher row that runs a row given as data.
+    static CQNLCommandRow MakeRow(CQNLCommandRowSpec spec);
     // The dispatcher row of a command id, or null.
     const CQNLCommandRow* Find(int id) const;
 

@@ -8,6 +8,7 @@
 #include "app/CQNLDocView.h"
 #include "app/CQNLSelectionDialogs.h"
 #include "core/CQNLObject.h"
+#include "platform/CQNLEventGuard.h"
 #include "platform/CQNLStringTable.h"
 
 CQNLDoc::CQNLDoc()
@@ -18,10 +19,12 @@ CQNLDoc::CQNLDoc()
     CQNLActiveViewMarkers::Install();
     if (const CQNLApp* app = QnlGetApp())
         std::fill(std::begin(m_nMosaic), std::end(m_nMosaic), app->m_nMosaicOn);
+    InstallGuardHooks();
 }
 
 CQNLDoc::~CQNLDoc()
 {
+    RemoveGuardHooks();
     QnlSelectionDialogs().CloseAll(*this);
     // The undo step may hold objects; it must go before the list so that neither deletes an
     // object the other still refers to (they never share objects).

@@ -5,6 +5,8 @@
 // selection dialog (or takes a single candidate at once) and runs the command dispatcher on the
 // chosen objects.
 
+#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 class CObjTriMesh;
 class CQNLObject;
 class CQNLDocView;
+class CQNLEventGuardHooks;
 
 class CQNLDoc : public CQNLCommandTarget, public CQNLDocInterface {
 public:
@@ -125,8 +128,16 @@ public:
     // --- Dispatcher (CQNLDoc_Dispatch.cpp) --------------------------------------------------
     // Runs the pending command for the current stage on the stage selections. Selections are
     // first checked against the object list: an object no longer in the document is dropped.
-    // A command without a row in this build is reported to the user and nothing runs.
+    // The row ends by updating all views with hint 1 or returns without updating them; an id
+    // outside the command table only redraws; an id of the table whose row this build does not
+    // provide is reported to the user and nothing runs.
     void ExecutePendingCommand();
+    // The handlers of the window system run guarded (CQNLEventGuard): before an outermost
+    // handler the document notes its undo step; when an exception ends the handler, a step
+    // begun meanwhile is taken back and emptied, the pending command is dropped and, unless
+    // the user cancelled with ESC, the user is told. No view is updated.
+    void OnGuardedHandlerEnter();
+    void OnGuardedHandlerFailed(std::exception_ptr error);
 
     // --- Order commands (CQNLDoc_Orders.cpp) ----------------------------------------------
     // True when the current order may be discarded: unmodified, or the user answered No, or
@@ -254,7 +265,14 @@ private:
     void DropStaleSelections();
     // The installed application's "ForceObjSel" (0 without an application).
     int ForceObjectSelection() const;
+    // This document becomes (stops being) the one whose hooks guard the handlers.
+    void InstallGuardHooks();
+    void RemoveGuardHooks();
 
     bool m_bModified = false;
     std::vector<CQNLDocView*> m_Views;
+    // The undo step's serial when the outermost guarded handler began.
+    unsigned m_nGuardStepSerial = 0;
+    // The guard hooks this document installed (CQNLDoc_Dispatch.cpp).
+    std::unique_ptr<CQNLEventGuardHooks> m_pGuardHooks;
 };

@@ -4,6 +4,8 @@
 // decide from the objects' names and groups when each command is usable.
 #include "app/CQNLDoc.h"
 
+#include <algorithm>
+
 #include "app/CQNLApp.h"
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLCommandRows.h"
@@ -359,9 +361,17 @@ static void RegisterCastingDocCommands(CQNLCommandRows& map)
 static void RegisterCastingToolRows(CQNLCommandRows& rows)
 {
     // The element picks: the tool works on the chosen elements and redraws itself.
+    // Finalize Casting and Edit Contact Points also get the model they work against (the
+    // gingiva when there is one), after the element.
     for (const ElementPick& p : kElementPicks)
         rows.Register(static_cast<int>(p.id), [&p](CQNLDoc& doc) {
-            CQNLToolEntryPoints::Get().Open(doc, {p.tool, p.text, 0, doc.m_Selection1});
+            std::vector<CQNLObject*> objects = doc.m_Selection1;
+            if (p.id == 33648 || p.id == 33691) {
+                objects.resize(std::min<size_t>(objects.size(), 1));
+                if (CQNLObject* model = doc.FindModelObject(true); model && !objects.empty())
+                    objects.push_back(model);
+            }
+            CQNLToolEntryPoints::Get().Open(doc, {p.tool, p.text, 0, objects});
             return false;
         });
     // Edit Element: the tool that built the chosen element, by the element's type code.

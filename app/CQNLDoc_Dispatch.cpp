@@ -1,12 +1,16 @@
-// The command dispatcher's entry and the rows of the commands that work on the document's
-// objects themselves (show and hide, colours, point size, display modes).
+// The command dispatcher's entry, the guard of the window system's handlers, and the rows of
+// the commands that work on the document's objects themselves (show and hide, colours, point
+// size, display modes).
 #include "app/CQNLDoc.h"
 
 #include <algorithm>
 
 #include "app/CQNLCommandRows.h"
+#include "app/CQNLCommandTable.h"
+#include "core/CCancelException.h"
 #include "core/CQNLMonitor.h"
 #include "core/CQNLObject.h"
+#include "platform/CQNLEventGuard.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
@@ -18,6 +22,11 @@ void CQNLDoc::ExecutePendingCommand()
     DropStaleSelections();
     const CQNLCommandRow* row = CQNLCommandRows::Get().Find(m_nPendingCommand);
     if (!row) {
+        // An id outside the table is no command: the views redraw and nothing else happens.
+        if (!QnlFindCommandTableEntry(m_nPendingCommand)) {
+            UpdateAllViews(1);
+            return;
+        }
         CQNLMonitor::GetInstance()->LogFormat("Command %d is not available in this version.\n", m_nPendingCommand);
         AfxMessageBox(StrFormat("Command %d is not available in this version.", m_nPendingCommand),
                       MB_OK | MB_ICONINFORMATION);
@@ -26,6 +35,64 @@ void CQNLDoc::ExecutePendingCommand()
     if ((*row)(*this))
         UpdateAllViews(1);
 }
+
+// ---- Guarded handlers -----------------------------------------------------------------------
+
+namespace {
+
+class CDocGuardHooks : public CQNLEventGuardHooks {
+public:
+    explicit CDocGuardHooks(CQNLDoc& doc) : m_Doc(doc) {}
+    void Enter() override { m_Doc.OnGuardedHandlerEnter(); }
+    void Failed(std::exception_ptr error) override { m_Doc.OnGuardedHandlerFailed(error); }
+
+private:
+    CQNLDoc& m_Doc;
+};
+
+} // namespace
+
+void CQNLDoc::InstallGuardHooks()
+{
+    m_pGuardHooks = std::make_unique<CDocGuardHooks>(*this);
+    SetQnlEventGuardHooks(m_pGuardHooks.get());
+}
+
+void CQNLDoc::RemoveGuardHooks()
+{
+    if (GetQnlEventGuardHooks() == m_pGuardHooks.get())
+        SetQnlEventGuardHooks(nullptr);
+    m_pGuardHooks.reset();
+}
+
+void CQNLDoc::OnGuardedHandlerEnter()
+{
+    m_nGuardStepSerial = m_Undo.GetStepSerial();
+}
+
+void CQNLDoc::OnGuardedHandlerFailed(std::exception_ptr error)
+{
+    // A step begun by the failed handler is taken back and emptied: no half-done step stays.
+    if (m_Undo.GetStepSerial() != m_nGuardStepSerial) {
+        m_Undo.Undo();
+        m_Undo.Clear();
+    }
+    m_nPendingCommand = -1;
+    DropStaleSelections();
+    try {
+        std::rethrow_exception(error);
+    } catch (const CCancelException&) {
+        // ESC: the user knows.
+    } catch (const std::exception& e) {
+        CQNLMonitor::GetInstance()->LogFormat("Command failed: %s\n", e.what());
+        AfxMessageBox(std::string("Command failed: ") + e.what(), MB_OK | MB_ICONERROR);
+    } catch (...) {
+        CQNLMonitor::GetInstance()->LogFormat("Command failed: unknown error\n");
+        AfxMessageBox("Command failed: unknown error", MB_OK | MB_ICONERROR);
+    }
+}
+
+// ---- Document rows ----------------------------------------------------------------------------
 
 namespace {
 
@@ -62,10 +129,14 @@ static void RegisterDocumentCommandRows(CQNLCommandRows& rows)
         doc.ChangeObjectPointSize(doc.m_Selection1);
         return true;
     });
-    // Mesh display modes: points, wireframe, flat, Gouraud, transparent, flat with wireframe.
-    const std::pair<int, int> meshModes[] = {{33050, 3}, {33051, 4}, {33054, 6}, {33055, 12}, {33056, 11}, {33215, 14}};
-    for (const auto& [id, mode] : meshModes)
-        rows.Register(id, [mode = mode](CQNLDoc& doc) { return SetChosenDisplayMode(doc, mode); });
+    // Display modes of meshes (points, wireframe, flat, Gouraud, transparent, flat with
+    // wireframe), point lists (points, polyline, points and lines, shaded), surfaces (wireframe,
+    // shaded) and of any object (transparent).
+    const std::pair<int, int> modes[] = {{33050, 3},  {33051, 4},  {33054, 6},  {33055, 12}, {33056, 11},
+                                         {33215, 14}, {33047, 3},  {33048, 5},  {33518, 15}, {33546, 6},
+                                         {33063, 13}, {33064, 6},  {33554, 11}};
+    for (const auto& [id, mode] : modes)
+        rows.Register(id, CQNLCommandRowSpec{.run = [mode = mode](CQNLDoc& doc) { SetChosenDisplayMode(doc, mode); }});
 }
 
 static const CQNLCommandSource kDocumentCommandRows(RegisterDocumentCommandRows);

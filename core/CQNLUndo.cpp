@@ -23,6 +23,7 @@ void CQNLUndo::Begin(std::string name)
     m_Visibility.clear();
     DeleteKeptObjects();
     m_Name = std::move(name);
+    ++m_nStepSerial;
 }
 
 void CQNLUndo::RecordCreatedId(unsigned int id)

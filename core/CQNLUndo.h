@@ -37,6 +37,8 @@ public:
     const std::vector<CQNLObject*>& GetKeptObjects() const { return m_KeptObjects; }
     // Forgets a kept object without deleting it (the document took it back by other means).
     void ReleaseKeptObject(CQNLObject* object);
+    // Counts the steps begun: a caller compares it to learn whether a step began meanwhile.
+    unsigned GetStepSerial() const { return m_nStepSerial; }
 
 private:
     void DeleteKeptObjects();
@@ -46,4 +48,5 @@ private:
     std::vector<std::pair<int, int>> m_Visibility; // object id, visibility to restore
     std::string m_Name;
     CQNLDocInterface* m_pDoc = nullptr;
+    unsigned m_nStepSerial = 0;
 };

@@ -28,6 +28,7 @@
 
 #include <map>
 
+#include "platform/CQNLEventGuard.h"
 #include "platform/QnlVirtualKeys.h"
 #include "platform/qt/CQtDrawContext.h"
 #include "platform/qt/CQtIconButton.h"
@@ -425,11 +426,12 @@ void CQtDialogPeer::Connect(QWidget* widget, const CQNLControlState& control)
     if (auto* clickable = dynamic_cast<CQtClickLabel*>(widget)) {
         clickable->m_OnClick = [link, id] {
             if (link->dialog)
-                link->dialog->UserClick(id);
+                QnlRunGuarded([&] { link->dialog->UserClick(id); });
         };
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         QObject::connect(button, &QAbstractButton::clicked, guard, [link, id, refused] {
-            if (link->dialog && !link->dialog->UserClick(id))
+            bool taken = true;
+            if (link->dialog && QnlRunGuarded([&] { taken = link->dialog->UserClick(id); }) && !taken)
                 refused();
         });
     } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {

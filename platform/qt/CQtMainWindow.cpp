@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "platform/CQNLEventGuard.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/QnlButtonLabels.h"
 #include "platform/qt/CQtViewPane.h"
@@ -103,7 +104,7 @@ void CQtMainWindow::RunCommand(unsigned id)
     ui.id = id;
     m_pEvents->OnUpdateCommand(ui);
     if (ui.enabled)
-        m_pEvents->OnCommand(id);
+        QnlRunGuarded([this, id] { m_pEvents->OnCommand(id); });
 }
 
 void CQtMainWindow::UpdateAction(QAction* action)
@@ -348,7 +349,7 @@ void CQtMainWindow::StartTimer(int id, int milliseconds)
 {
     m_Timers.Start(id, milliseconds, [this](int tick) {
         if (m_pEvents)
-            m_pEvents->OnFrameTimer(tick);
+            QnlRunGuarded([this, tick] { m_pEvents->OnFrameTimer(tick); });
     });
 }
 

@@ -16,6 +16,7 @@
 
 #include <set>
 
+#include "platform/CQNLEventGuard.h"
 #include "platform/CQNLFrameHost.h"
 #include "platform/qt/CQtBitmapFonts.h"
 
@@ -380,7 +381,7 @@ void CQtViewPane::SendMouse(QMouseEvent* event, CQNLMouseEvent::Kind kind)
     const QPointF global = event->globalPosition();
     e.screenX = static_cast<int>(global.x());
     e.screenY = static_cast<int>(global.y());
-    m_pClient->OnMouse(e);
+    QnlRunGuarded([this, &e] { m_pClient->OnMouse(e); });
 }
 
 void CQtViewPane::mousePressEvent(QMouseEvent* event)
@@ -420,7 +421,7 @@ void CQtViewPane::wheelEvent(QWheelEvent* event)
     e.wheelDelta = event->angleDelta().y();
     if (e.wheelDelta == 0)
         return;
-    m_pClient->OnMouse(e);
+    QnlRunGuarded([this, &e] { m_pClient->OnMouse(e); });
     event->accept();
 }
 
@@ -438,7 +439,7 @@ void CQtViewPane::SendKey(QKeyEvent* event, bool down)
     e.key = key;
     e.repeat = std::max(event->count(), 1);
     e.flags = event->isAutoRepeat() ? 0x4000u : 0u;
-    m_pClient->OnKey(e);
+    QnlRunGuarded([this, &e] { m_pClient->OnKey(e); });
 }
 
 void CQtViewPane::keyPressEvent(QKeyEvent* event)

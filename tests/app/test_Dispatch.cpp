@@ -16,16 +16,15 @@ bool InDocument(const CQNLDoc& doc, const CQNLObject* object)
 
 } // namespace
 
-TEST_F(DispatchTest, CommandWithoutRowSaysSoAndChangesNothing)
+TEST_F(DispatchTest, CommandOutsideTheTableOnlyRedraws)
 {
     CQNLDoc& doc = Start();
     CTestObject* a = Add("A");
-    doc.SetupCommandByTypes("Select", {2}, 38999, 0); // an id without a row in this build
+    doc.SetupCommandByTypes("Select", {2}, 38999, 0); // an id no command of the table has
     EXPECT_EQ(doc.m_nPendingCommand, 38999);
     EXPECT_EQ(doc.m_Selection1, (std::vector<CQNLObject*>{a}));
-    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
-    EXPECT_EQ(HeadlessUI().m_Messages[0], "Command 38999 is not available in this version.");
-    EXPECT_TRUE(m_View.m_Hints.empty());
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    EXPECT_EQ(m_View.m_Hints, (std::vector<int>{1}));
 }
 
 TEST(CommandTable, EveryCommandFolderFillsTheOneTableOnce)

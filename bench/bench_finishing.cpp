@@ -1,0 +1,217 @@
+// The casting finishing on the 1.6 M-triangle benchmark scan (/tmp/upper_1m6.stl, made by
+// ../shared/tools/make-bench-scan when missing):
+// - mesh healing (removeSpikes 0, full repair, only the largest part) of the scan with 4 holes
+//   punched into it, and the hole-filling pass alone (full repair off);
+// - the Boolean merge of a realistic framework made from the scan's surface: a palate plate, a
+//   retention grid with its retention offset, four bars and a connector (20 k to 200 k
+//   triangles each), and one union of the two largest elements;
+// - the voxel merge of the same framework, timed apart.
+// Skipped when the scan can be neither found nor made.
+#include <benchmark/benchmark.h>
+
+#include "bench/BenchScan.h"
+
+#include <memory>
+#include <vector>
+
+#include "casting/finishing/CCastFinalize.h"
+#include "casting/finishing/CCastMeshHealing.h"
+#include "core/CQNLMonitor.h"
+#include "meshops/intersection/CQNLBoole.h"
+#include "objects/CObjTriMesh.h"
+#include "tests/support/ScanElements.h"
+
+namespace {
+
+// The scan with the one-rings of 4 vertices spread over it removed.
+const CObjTriMesh* PunchedScan()
+{
+    static std::unique_ptr<CObjTriMesh> scan = [] {
+        std::unique_ptr<CObjTriMesh> s = ReadBenchScan();
+        if (!s)
+            return s;
+        std::vector<char> centre(s->m_Points.size(), 0);
+        const int stride = s->GetNumTriangles() / 5;
+        for (int i = 1; i <= 4; ++i)
+            centre[static_cast<size_t>(s->m_Triangles[static_cast<size_t>(i) * stride].v[0])] = 1;
+        for (CQNLMeshTri& t : s->m_Triangles)
+            t.flag = centre[t.v[0]] || centre[t.v[1]] || centre[t.v[2]] ? -1 : 0;
+        s->DeleteMarkedTriangles();
+        s->CalcBoundingBox();
+        s->CalcNormals();
+        return s;
+    }();
+    return scan.get();
+}
+
+// The framework: elements (plate, grid, four bars, connector) and the grid's retention offset.
+struct Framework {
+    std::vector<std::unique_ptr<CObjTriMesh>> elements;
+    std::vector<std::unique_ptr<CObjTriMesh>> extras;
+    std::vector<CObjTriMesh*> Elements() const
+    {
+        std::vector<CObjTriMesh*> out;
+        for (const auto& e : elements)
+            out.push_back(e.get());
+        return out;
+    }
+    std::vector<CObjTriMesh*> Extras() const
+    {
+        std::vector<CObjTriMesh*> out;
+        for (const auto& e : extras)
+            out.push_back(e.get());
+        return out;
+    }
+};
+
+const CQNLPt& Nearest(const CObjTriMesh& scan, float x, float y, float z)
+{
+    const CQNLPt* best = &scan.m_Points.front();
+    float bestD = 1e30f;
+    for (const CQNLPt& p : scan.m_Points) {
+        const float d = (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) + (p.z - z) * (p.z - z);
+        if (d < bestD) {
+            bestD = d;
+            best = &p;
+        }
+    }
+    return *best;
+}
+
+const Framework* BenchFramework()
+{
+    static std::unique_ptr<Framework> framework = []() -> std::unique_ptr<Framework> {
+        std::unique_ptr<CObjTriMesh> scan = ReadBenchScan();
+        if (!scan)
+            return nullptr;
+        scan->CalcBoundingBox();
+        scan->CalcNormals();
+        float x0, x1, y0, y1, z0, z1;
+        scan->GetBoundingBox(x0, x1, y0, y1, z0, z1);
+        auto at = [&](float fx, float fy) {
+            const CQNLPt& p = Nearest(*scan, x0 + fx * (x1 - x0), y0 + fy * (y1 - y0), z1);
+            return std::vector<float>{p.x, p.y, p.z};
+        };
+        auto f = std::make_unique<Framework>();
+        auto add = [&](std::vector<std::unique_ptr<CObjTriMesh>>& list, const std::vector<float>& a,
+                       const std::vector<float>& b, float radius, float thickness, float resolution, const char* name) {
+            auto mesh = std::make_unique<CObjTriMesh>();
+            if (MakeScanElement(*scan, a.data(), b.data(), radius, thickness, resolution, *mesh) != 0)
+                return false;
+            mesh->SetName(name);
+            list.push_back(std::move(mesh));
+            return true;
+        };
+        const std::vector<float> mid = at(0.5f, 0.5f);
+        bool ok = add(f->elements, mid, mid, 9.0f, 0.6f, 0.1f, "Upper Base") &&        // palate plate
+                  add(f->elements, at(0.3f, 0.6f), at(0.3f, 0.6f), 5.0f, 0.5f, 0.1f, "Retention Area") &&
+                  add(f->elements, mid, at(0.2f, 0.4f), 1.2f, 0.6f, 0.08f, "Clasp") &&
+                  add(f->elements, mid, at(0.8f, 0.4f), 1.2f, 0.6f, 0.08f, "Clasp") &&
+                  add(f->elements, mid, at(0.25f, 0.7f), 1.2f, 0.6f, 0.08f, "Clasp") &&
+                  add(f->elements, mid, at(0.75f, 0.7f), 1.2f, 0.6f, 0.08f, "Clasp") &&
+                  add(f->elements, at(0.3f, 0.6f), mid, 2.0f, 0.7f, 0.1f, "Connector") &&
+                  add(f->extras, at(0.3f, 0.6f), at(0.3f, 0.6f), 3.0f, 0.8f, 0.1f, "RetentionOffset");
+        if (!ok)
+            return nullptr;
+        return f;
+    }();
+    return framework.get();
+}
+
+void ReportSizes(benchmark::State& state, const Framework& f)
+{
+    size_t total = 0, largest = 0;
+    for (const auto& e : f.elements) {
+        total += e->m_Triangles.size();
+        largest = std::max(largest, e->m_Triangles.size());
+    }
+    state.counters["elementTriangles"] = static_cast<double>(total);
+    state.counters["largestElement"] = static_cast<double>(largest);
+}
+
+void BM_HealMesh(benchmark::State& state)
+{
+    const CObjTriMesh* scan = PunchedScan();
+    if (!scan) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    const int fullRepair = static_cast<int>(state.range(0));
+    CQNLMonitor::GetInstance()->m_bEnabled = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CObjTriMesh mesh(*scan);
+        state.ResumeTiming();
+        CCastMeshHealing().HealMesh(&mesh, 0, fullRepair, -1);
+        benchmark::DoNotOptimize(mesh.m_Triangles.data());
+    }
+    state.counters["triangles"] = static_cast<double>(scan->m_Triangles.size());
+}
+// Arg 1: the full repair (0, 1, -1); arg 0: the hole-filling pass alone.
+BENCHMARK(BM_HealMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MergeElementsBoolean(benchmark::State& state)
+{
+    const Framework* f = BenchFramework();
+    if (!f) {
+        state.SkipWithError("benchmark framework not available");
+        return;
+    }
+    CQNLMonitor::GetInstance()->m_bEnabled = false;
+    int code = 0;
+    for (auto _ : state) {
+        CObjTriMesh result;
+        code = CCastFinalize().MergeByBoolean(nullptr, f->Elements(), f->Extras(), &result);
+        benchmark::DoNotOptimize(result.m_Triangles.data());
+    }
+    state.counters["code"] = code;
+    state.counters["unions"] = static_cast<double>(f->elements.size() - 1 + f->extras.size());
+    ReportSizes(state, *f);
+}
+BENCHMARK(BM_MergeElementsBoolean)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// One union of the two largest elements (the plate and the retention grid).
+void BM_MergeOneUnion(benchmark::State& state)
+{
+    const Framework* f = BenchFramework();
+    if (!f) {
+        state.SkipWithError("benchmark framework not available");
+        return;
+    }
+    CQNLMonitor::GetInstance()->m_bEnabled = false;
+    int code = 0;
+    for (auto _ : state) {
+        CObjTriMesh result;
+        CQNLBoole boole;
+        boole.m_nTries = CCastFinalize::kMergeTries;
+        code = boole.Union(f->elements[0].get(), f->elements[1].get(), &result);
+        benchmark::DoNotOptimize(result.m_Triangles.data());
+    }
+    state.counters["code"] = code;
+    state.counters["trianglesA"] = static_cast<double>(f->elements[0]->m_Triangles.size());
+    state.counters["trianglesB"] = static_cast<double>(f->elements[1]->m_Triangles.size());
+}
+BENCHMARK(BM_MergeOneUnion)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MergeVolumetric(benchmark::State& state)
+{
+    const Framework* f = BenchFramework();
+    if (!f) {
+        state.SkipWithError("benchmark framework not available");
+        return;
+    }
+    CQNLMonitor::GetInstance()->m_bEnabled = false;
+    int code = 0;
+    for (auto _ : state) {
+        CObjTriMesh result;
+        code = CCastFinalize().MergeVolumetric(nullptr, f->Elements(), f->Extras(), &result);
+        benchmark::DoNotOptimize(result.m_Triangles.data());
+    }
+    state.counters["code"] = code;
+    ReportSizes(state, *f);
+}
+BENCHMARK(BM_MergeVolumetric)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,161 @@
+#include "casting/finishing/CCastFinalize.h"
+
+#include <numbers>
+
+#include "casting/finishing/CCastMeshChecks.h"
+#include "casting/finishing/CCastMeshHealing.h"
+#include "core/CQNLMonitorSilence.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "meshops/fillhole/CQNLFillHole.h"
+#include "meshops/intersection/CQNLBoole.h"
+#include "meshops/repair/CQNLRepairMesh.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "platform/StrFormat.h"
+
+namespace {
+
+// Fold-overs are normals turned by 150 degrees or more.
+constexpr float kFoldOverAngle = static_cast<float>(5.0 * std::numbers::pi / 6.0);
+// Parts of the element repair smaller than this many vertices go.
+constexpr int kSmallPartLimit = 100;
+
+bool IsRetentionOffset(const CObjTriMesh* extra)
+{
+    return extra->GetName() == "RetentionOffset";
+}
+
+// One Boolean step of a merge; the work mesh becomes the new result.
+int MergeStep(CObjTriMesh* result, CObjTriMesh* other, int operation, CObjTriMesh* work)
+{
+    CQNLBoole boole;
+    boole.m_nTries = CCastFinalize::kMergeTries;
+    const int code = boole.Run(result, other, operation, work);
+    if (code != 0)
+        return -1;
+    result->Swap(work);
+    work->Clear();
+    return 0;
+}
+
+} // namespace
+
+int CCastFinalize::Merge(CObjTriMesh* model, const std::vector<CObjTriMesh*>& elements,
+                         const std::vector<CObjTriMesh*>& extras, CObjTriMesh* result)
+{
+    if (elements.empty())
+        return -1;
+    if (MergeByBoolean(model, elements, extras, result) == 0 && HealUntilClean(result))
+        return 0;
+    result->Clear();
+    if (MergeVolumetric(model, elements, extras, result) == 0 && HealUntilClean(result))
+        return 0;
+    return -1;
+}
+
+bool CCastFinalize::HealUntilClean(CObjTriMesh* result)
+{
+    if (CheckCastingMesh(result).Passes())
+        return true;
+    CCastMeshHealing().HealMesh(result, 0, 1, kSmallPartLimit);
+    return CheckCastingMesh(result).Passes();
+}
+
+int CCastFinalize::MergeByBoolean(CObjTriMesh* model, const std::vector<CObjTriMesh*>& elements,
+                                  const std::vector<CObjTriMesh*>& extras, CObjTriMesh* result)
+{
+    if (elements.empty())
+        return -1;
+    CQNLMonitorSilence silence;
+    // The repairs work on copies: the document's elements keep their shape.
+    std::vector<CObjTriMesh> parts;
+    parts.reserve(elements.size());
+    for (CObjTriMesh* element : elements)
+        parts.emplace_back(*element);
+    CQNLRepairMesh repair;
+    for (CObjTriMesh& part : parts)
+        repair.RemoveSelfIntersections(&part, &part, kSmallPartLimit);
+    {
+        // The fold-over correction is the one nested step whose log lines are written.
+        CQNLMonitor::GetInstance()->m_bEnabled = true;
+        CQNLMeshFunc meshFunc;
+        for (CObjTriMesh& part : parts)
+            meshFunc.CorrectFoldOvers(&part, kFoldOverAngle, &part);
+        CQNLMonitor::GetInstance()->m_bEnabled = false;
+    }
+
+    *result = parts.front();
+    CObjTriMesh work;
+    CObjPtCloud seams;
+    for (size_t i = 1; i < parts.size(); ++i) {
+        silence.Speak(StrFormat("Adding element %d: ", static_cast<int>(i)));
+        if (MergeStep(result, &parts[i], 1, &work) != 0)
+            return -1;
+        // The vertices on the union's intersection curves carry a state of 0 or more.
+        for (const CQNLPt& p : result->m_Points)
+            if (p.state >= 0)
+                seams.AddPoint(p);
+    }
+    for (size_t j = 0; j < extras.size(); ++j) {
+        const bool offset = IsRetentionOffset(extras[j]);
+        silence.Speak(StrFormat(offset ? "Removing element %d (Retention Offset): " : "Removing element %d (Cement Gap): ",
+                                static_cast<int>(j + 1)));
+        CObjTriMesh shifted(*extras[j]);
+        OffsetAlongNormals(&shifted, offset ? kRetentionOffsetShift : kCementGapShift);
+        if (MergeStep(result, &shifted, 3, &work) != 0)
+            return -1;
+    }
+    result->CalcBoundingBox();
+    result->CalcNormals();
+    return 0;
+}
+
+void CCastFinalize::OffsetAlongNormals(CObjTriMesh* mesh, float distance)
+{
+    for (CQNLPt& p : mesh->m_Points) {
+        p.x += distance * p.nx;
+        p.y += distance * p.ny;
+        p.z += distance * p.nz;
+    }
+    mesh->DeleteMeshGrid();
+    mesh->CalcBoundingBox();
+}
+
+void CCastFinalize::CloseAllHoles(CObjTriMesh* mesh)
+{
+    CQNLFillHole filler;
+    filler.m_bSmoothingOnly = true;
+    const int holes = filler.FindHoles(mesh, -1.0f, true);
+    for (int h = 0; h < holes; ++h)
+        filler.FillHole(h, -1, 1);
+    filler.ClearHoles();
+}
+
+int CCastFinalize::RemovePenetrationFromElement(CObjTriMesh* antagonist, CObjTriMesh* element, CObjTriMesh* result)
+{
+    float zSum = 0.0f;
+    for (const CQNLPt& p : antagonist->m_Points)
+        zSum += p.nz;
+    CQNLMeshFunc meshFunc;
+    // Flipped back on every way out, a cancelled difference included.
+    struct FlipBack {
+        CQNLMeshFunc& meshFunc;
+        CObjTriMesh* mesh;
+        bool flipped;
+        ~FlipBack()
+        {
+            if (flipped)
+                meshFunc.InvertNormals(mesh);
+        }
+    } flip{meshFunc, antagonist, zSum > 0.0f};
+    if (flip.flipped)
+        meshFunc.InvertNormals(antagonist);
+    // The holes are closed on a copy, so a failure leaves the element as it was.
+    CObjTriMesh filled(*element);
+    CloseAllHoles(&filled);
+    filled.CalcBoundingBox();
+    filled.CalcNormals();
+    CQNLBoole boole;
+    boole.m_nTries = kPenetrationTries;
+    return boole.Difference(&filled, antagonist, result);
+}

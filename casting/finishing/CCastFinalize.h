@@ -1,0 +1,86 @@
+#pragma once
+// The casting finishing on whole elements: merging every construction element into the final
+// casting (Boolean unions, the retention offsets and cement gaps subtracted, the seams smoothed
+// and thinned, a voxel merge when a Boolean step fails), separating a merge again, and removing
+// the antagonist's penetration from elements. Callers construct one on the stack, call one
+// operation and drop it.
+//
+// The algorithms (CCastFinalize.cpp, CCastFinalize_Volumetric.cpp, CCastFinalize_Seams.cpp)
+// work on copies: the document's elements, extras and model never move. The document
+// operations (casting/commands/CCastFinalize_Commands.cpp) put the results into the document.
+
+#include <string>
+#include <vector>
+
+#include "core/CQNLBase.h"
+
+class CObjPtCloud;
+class CObjTriMesh;
+
+class CCastFinalize : public CQNLBase {
+public:
+    // Tries of each Boolean step of a merge (jitter table of the Booleans) and of a penetration
+    // difference.
+    static constexpr int kMergeTries = 4;
+    static constexpr int kPenetrationTries = 10;
+    // Extras move along their normals before they are subtracted: a retention offset outwards,
+    // a cement gap inwards (mm).
+    static constexpr float kRetentionOffsetShift = 0.02f;
+    static constexpr float kCementGapShift = -0.01f;
+    // Resolution of the voxel merge (mm).
+    static constexpr float kVoxelResolution = 0.0897f;
+
+    CCastFinalize() = default;
+    ~CCastFinalize() override = default;
+
+    // ---- Document operations ------------------------------------------------------------------
+
+    // Merge Elements: the result "FinalConstruction" (group "CastConst") is added and each
+    // element is replaced by a locked copy whose id the result's attribute vector lists, in one
+    // undo step "Merge Elements" begun only on success; then the order is autosaved. A missing
+    // model or no element is refused with a message; a merge that fails shows "Merging failed!"
+    // and changes nothing.
+    void MergeElements(CObjTriMesh* model, const std::vector<CObjTriMesh*>& elements,
+                       const std::vector<CObjTriMesh*>& extras);
+    // Separate Elements: each locked copy named by the attribute vector is replaced by an
+    // unlocked copy with a new id and the final construction leaves the document (undo step
+    // "Separate Elements"). An id that names no object is refused with a message first.
+    void SeparateElements(CObjTriMesh* finalConstruction);
+    // Remove Penetration: each element is replaced by itself minus the antagonist (undo step
+    // "Remove Penetration"). Any element failing shows "Removing penetration failed!" once and
+    // changes nothing; no antagonist is refused with a message.
+    void RemovePenetration(CObjTriMesh* antagonist, const std::vector<CObjTriMesh*>& elements);
+
+    // ---- Algorithms -----------------------------------------------------------------------------
+
+    // The whole merge into the empty result: the Boolean merge; when it fails, or its result
+    // does not pass the casting checks even after healing, the voxel merge, which must pass them
+    // as well. 0 success, -1 failure (the result is then undefined).
+    int Merge(CObjTriMesh* model, const std::vector<CObjTriMesh*>& elements, const std::vector<CObjTriMesh*>& extras,
+              CObjTriMesh* result);
+    // Repairs copies of the elements (self-intersections, fold-overs), unites them one after the
+    // other and subtracts the shifted copies of the extras (names "RetentionOffset" and others
+    // by the originals), then reduces the seams away from the model. 0, or -1 when a Boolean
+    // step returns anything but 0.
+    int MergeByBoolean(CObjTriMesh* model, const std::vector<CObjTriMesh*>& elements,
+                       const std::vector<CObjTriMesh*>& extras, CObjTriMesh* result);
+    // The same union and differences in a sparse voxel volume at kVoxelResolution, meshed by
+    // dual marching cubes and healed. The model is not read and the extras are not shifted.
+    int MergeVolumetric(CObjTriMesh* model, const std::vector<CObjTriMesh*>& elements,
+                        const std::vector<CObjTriMesh*>& extras, CObjTriMesh* result);
+    // Every vertex moves by distance x its stored normal; the search grid is dropped and the
+    // box recomputed.
+    void OffsetAlongNormals(CObjTriMesh* mesh, float distance);
+    // One element minus the antagonist into the result, on a copy of the element whose holes
+    // are filled first; the antagonist is flipped for the difference when its vertex normals'
+    // z components add up to more than 0, and flipped back on every way out. The Boolean
+    // difference's code: 0, 1 (only a lower curve: the result is the filled copy) or -1.
+    int RemovePenetrationFromElement(CObjTriMesh* antagonist, CObjTriMesh* element, CObjTriMesh* result);
+
+private:
+    // Holes of any size closed in place by simple patches.
+    void CloseAllHoles(CObjTriMesh* mesh);
+    // Heals a merge result that fails the casting checks (full repair; loose bits below 100
+    // triangles go, separate elements stay); whether it passes them afterwards.
+    bool HealUntilClean(CObjTriMesh* result);
+};

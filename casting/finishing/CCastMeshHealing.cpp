@@ -1,0 +1,52 @@
+#include "casting/finishing/CCastMeshHealing.h"
+
+#include <numbers>
+
+#include "core/CQNLMonitor.h"
+#include "core/CQNLMonitorSilence.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "meshops/fillhole/CQNLFillHole.h"
+#include "meshops/repair/CQNLRepairMesh.h"
+#include "objects/CObjTriMesh.h"
+
+namespace {
+// Needles are edges shorter than this ratio times another edge of their triangle; caps and
+// fold-overs are angles of 150 degrees or more.
+constexpr float kNeedleRatio = 0.3f;
+constexpr float kSpikeAngle = static_cast<float>(5.0 * std::numbers::pi / 6.0);
+} // namespace
+
+void CCastMeshHealing::HealMesh(CObjTriMesh* mesh, int removeSpikes, int fullRepair, int minPartSize)
+{
+    if (!mesh)
+        return;
+    CQNLMonitor* monitor = CQNLMonitor::GetInstance();
+    const int timer = monitor->StartTimer();
+    {
+        CQNLMonitorSilence silence;
+        CQNLMeshFunc meshFunc;
+        if (removeSpikes == 1) {
+            meshFunc.RemoveDegenerateTriangles(mesh, kNeedleRatio, kSpikeAngle, mesh);
+            meshFunc.CorrectFoldOvers(mesh, kSpikeAngle, mesh);
+        }
+        if (fullRepair != 0) {
+            CQNLRepairMesh repair;
+            repair.RemoveSelfIntersections(mesh, mesh, minPartSize);
+            meshFunc.RemoveMultiEdges(mesh, mesh);
+            meshFunc.RemoveSmallParts(mesh, mesh, minPartSize);
+            FillHolePass(mesh);
+            // The patches may cut through the surface around them.
+            repair.RemoveSelfIntersections(mesh, mesh, minPartSize);
+        }
+        FillHolePass(mesh);
+    }
+    monitor->LogElapsed(timer, "Healing");
+}
+
+void CCastMeshHealing::FillHolePass(CObjTriMesh* mesh)
+{
+    CQNLFillHole filler;
+    filler.FillHoles(mesh, mesh, true, kMaxHoleArea, false);
+    mesh->CalcBoundingBox();
+    mesh->CalcNormals();
+}

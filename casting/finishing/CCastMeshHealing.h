@@ -1,0 +1,32 @@
+#pragma once
+// Cleans an element mesh in place after the steps that leave it ragged (Boolean unions and
+// differences, offset surfaces, volumetric rebuilds, free-form modelling): needles, caps and
+// fold-overs, self-intersections, edges used by more than two triangles and small loose parts go,
+// and holes of up to 10 mm² are closed, so that the next Boolean step gets a closed mesh.
+// Callers construct one on the stack, call HealMesh and drop it.
+
+#include "core/CQNLBase.h"
+
+class CObjTriMesh;
+
+class CCastMeshHealing : public CQNLBase {
+public:
+    // The largest hole (mm² of area) a filling pass closes.
+    static constexpr float kMaxHoleArea = 10.0f;
+
+    CCastMeshHealing() = default;
+    ~CCastMeshHealing() override = default;
+
+    // removeSpikes exactly 1: needles and caps, then fold-overs are removed first. fullRepair
+    // not 0: self-intersections, multi-edges and parts smaller than minPartSize (vertices for
+    // the self-intersection repair, triangles for the part removal; negative: the largest
+    // part's size) are removed, holes filled, self-intersections removed again and holes
+    // filled again; fullRepair 0: one hole filling and nothing else. Nested steps write nothing
+    // to the log; the call logs "Healing: <s> sec." once and leaves the monitor's flag as it
+    // found it. No nested result is looked at: a step that fails leaves the mesh as it was.
+    void HealMesh(CObjTriMesh* mesh, int removeSpikes, int fullRepair, int minPartSize);
+
+private:
+    // Holes up to kMaxHoleArea filled, then box and normals recomputed.
+    void FillHolePass(CObjTriMesh* mesh);
+};
