@@ -1,13 +1,17 @@
 #pragma once
-// Routines over a triangle cloud copy: filling it from a triangulated cloud object and
-// collecting the points connected to a point over triangles within a radius. The point
-// type P has a constructor P(x, y, z) (flag 1, no triangles) and a list of T* triangles; the
-// triangle type T a constructor T(nx, ny, nz) (flag 1, no corners).
+// Routines over a triangle cloud copy: filling it from a triangulated cloud object or from a
+// mesh, collecting the points connected to a point over triangles within a radius, and (for
+// the reduction's cloud) dropping deleted records and writing the cloud back into a mesh. The
+// point type P has a constructor P(x, y, z) (flag 1, no triangles) and a list of T* triangles;
+// the triangle type T a constructor T(nx, ny, nz) (flag 1, no corners). Compact and WriteMesh
+// read the reduction's marks: a point's state (-1 removed) and a triangle's mark (-1 deleted)
+// and its list of attached points.
 
 #include <vector>
 
 #include "analysis/CTriangCloud.h"
 #include "core/CQNLBase.h"
+#include "objects/CObjTriMesh.h"
 #include "objects/CObjTriangCloud.h"
 #include "objects/io/CSTLDuplexPoint.h"
 #include "objects/io/CSTLDuplexTriangle.h"
@@ -43,8 +47,85 @@ public:
             target->m_Points.push_back(p);
         }
         target->CalcMinEdgeLength();
-        target->CalcAverageEdgeLength();
+        target->CalcAvgEdgeLength();
         target->CalcBoundingBox();
+    }
+
+    // One point per mesh point (in order) and one triangle per mesh triangle (in order, its
+    // normal the mesh's normal of its three points, appended to the lists of its corners A, B,
+    // C); then the longest and average side and the box. The cloud must be empty.
+    void BuildFromMesh(const CObjTriMesh* mesh, CTriangCloud<T, P>* cloud) const
+    {
+        cloud->m_Points.reserve(mesh->m_Points.size());
+        cloud->m_Triangles.reserve(mesh->m_Triangles.size());
+        for (const CQNLPt& q : mesh->m_Points)
+            cloud->m_Points.push_back(new P(q.x, q.y, q.z));
+        for (const CQNLMeshTri& mt : mesh->m_Triangles) {
+            float n[3];
+            P* c[3];
+            for (int k = 0; k < 3; ++k)
+                c[k] = cloud->m_Points[static_cast<size_t>(mt.v[k])];
+            mesh->CalcNormal(&c[0]->x, &c[1]->x, &c[2]->x, n);
+            T* t = new T(n[0], n[1], n[2]);
+            for (int k = 0; k < 3; ++k) {
+                t->corners[k] = c[k];
+                c[k]->triangles.push_back(t);
+            }
+            cloud->m_Triangles.push_back(t);
+        }
+        cloud->CalcMaxEdgeLength();
+        cloud->CalcAvgEdgeLength();
+        cloud->CalcBoundingBox();
+    }
+
+    // Drops the deleted triangles (mark -1) from the points' lists and from the cloud, the
+    // removed points (state -1) from the cloud, and empties every attached list; the order of
+    // what stays is kept.
+    void Compact(CTriangCloud<T, P>* cloud) const
+    {
+        for (P* p : cloud->m_Points)
+            std::erase_if(p->triangles, [](const T* t) { return t->mark == -1; });
+        std::erase_if(cloud->m_Points, [](P* p) {
+            if (p->state != -1)
+                return false;
+            delete p;
+            return true;
+        });
+        std::erase_if(cloud->m_Triangles, [](T* t) {
+            if (t->mark != -1) {
+                t->attached.clear();
+                return false;
+            }
+            delete t;
+            return true;
+        });
+    }
+
+    // Replaces the mesh's contents with the cloud: the points in order (state = output index
+    // on the cloud's points, colour 0xC0C0C0, zero normals), the triangles in order (flag 0,
+    // zero normals), then the mesh's box. Normals are left to the caller. The cloud must be
+    // compacted.
+    void WriteMesh(CTriangCloud<T, P>* cloud, CObjTriMesh* mesh) const
+    {
+        mesh->Clear();
+        mesh->m_Points.reserve(cloud->m_Points.size());
+        mesh->m_Triangles.reserve(cloud->m_Triangles.size());
+        int index = 0;
+        for (P* p : cloud->m_Points) {
+            p->state = index++;
+            CQNLPt q;
+            q.x = p->x;
+            q.y = p->y;
+            q.z = p->z;
+            mesh->m_Points.push_back(q);
+        }
+        for (const T* t : cloud->m_Triangles) {
+            CQNLMeshTri mt;
+            for (int k = 0; k < 3; ++k)
+                mt.v[k] = t->corners[k]->state;
+            mesh->m_Triangles.push_back(mt);
+        }
+        mesh->CalcBoundingBox();
     }
 
     // The points reachable from point index over shared triangles through points closer than

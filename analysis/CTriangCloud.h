@@ -39,7 +39,7 @@ public:
 
     // Mean of the three side lengths over all triangles; stored and returned (0 without
     // triangles).
-    float CalcAverageEdgeLength()
+    float CalcAvgEdgeLength()
     {
         float sum = 0.0f;
         for (const T* t : m_Triangles)
@@ -63,8 +63,23 @@ public:
         m_fMinEdgeLength = std::sqrt(best);
     }
 
+    // The longest side of all triangles (-1 without triangles); stored.
+    void CalcMaxEdgeLength()
+    {
+        if (m_Triangles.empty()) {
+            m_fMaxEdgeLength = -1.0f;
+            return;
+        }
+        float best = 0.0f;
+        for (const T* t : m_Triangles)
+            for (int k = 0; k < 3; ++k)
+                best = std::max(best, SquaredSide(t, k));
+        m_fMaxEdgeLength = std::sqrt(best);
+    }
+
     std::vector<T*> m_Triangles;
     std::vector<P*> m_Points;
+    float m_fMaxEdgeLength = 0.0f;
     float m_fMinEdgeLength = 0.0f;
     float m_fAvgEdgeLength = 0.0f;
     float m_Box[6] = {0, 0, 0, 0, 0, 0};

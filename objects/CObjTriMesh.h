@@ -230,6 +230,9 @@ public:
     // Gouraud drawing in the object colour (or the quarter ramp of the vertex values when
     // valueColours is 1), red and green raised by 0.1 for vertices holding every bit of mask.
     void DrawShadedFlagged(int mask, unsigned char valueColours);
+    // Gouraud drawing (lit, depth-tested, crease normals) in the given colours, three floats
+    // per point; the caller sets the colour material.
+    void DrawShadedColours(const std::vector<float>& rgb);
 
     // Threads for a parallel loop over that many elements (QnlThreads::For: the calling
     // thread alone for small inputs, at most the OpenMP limit; results never depend on it).

@@ -400,6 +400,15 @@ void CObjTriMesh::DrawShadedTwoColours(int mask, const float* colourP, const flo
     EmitGouraudTriangles([&](size_t, int, const CQNLPt& p) { Colour((p.state & mask) == mask ? colourQ : colourP); });
 }
 
+void CObjTriMesh::DrawShadedColours(const std::vector<float>& rgb)
+{
+    if (rgb.size() < 3 * m_Points.size())
+        return;
+    const CQNLPt* first = m_Points.data();
+    ToolShadingState state;
+    EmitGouraudTriangles([&](size_t, int, const CQNLPt& p) { Colour(&rgb[3 * static_cast<size_t>(&p - first)]); });
+}
+
 void CObjTriMesh::DrawShadedFlagged(int mask, unsigned char valueColours)
 {
     const CTriMeshColours colours = MakeColours(m_nColor, m_bVertexColors, QnlDisplaySwitches());

@@ -1,4 +1,4 @@
-// Dialog templates of the mesh edge-collapse and quadric reduction commands.
+// Dialog templates of the mesh edge-collapse, quadric reduction and tolerance reduction commands.
 #include "platform/CQNLDialogTemplate.h"
 #include "platform/CQNLUserInterface.h"
 
@@ -38,5 +38,27 @@ extern const CQNLDialogTemplate kReduceMeshTemplate{
         {1087, CQNLControlKind::kCheckBox, "Keep old data", 7, 98, 150, 10},
         {IDOK, CQNLControlKind::kPushButton, "OK", 50, 114, 50, 14, kStyleDefault},
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 110, 114, 50, 14},
+    },
+};
+
+// 174: the tolerance reduction's tolerance, triangle quality, fixed boundary and longest side.
+extern const CQNLDialogTemplate kReduceSTLTemplate{
+    174,
+    "Reduce Mesh",
+    170,
+    100,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kStatic, "Tolerance:", 7, 10, 70, 10},
+        {1017, CQNLControlKind::kEdit, "", 80, 8, 50, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "mm", 134, 10, 30, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Triangle Quality:", 7, 28, 70, 10},
+        {1184, CQNLControlKind::kEdit, "", 80, 26, 50, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Fixed Boundary:", 7, 46, 70, 10},
+        {1005, CQNLControlKind::kCheckBox, "", 80, 46, 20, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Max. Sidelength:", 7, 62, 70, 10},
+        {1185, CQNLControlKind::kEdit, "", 80, 60, 50, 14},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 30, 80, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 90, 80, 50, 14},
     },
 };

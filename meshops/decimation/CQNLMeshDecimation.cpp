@@ -10,6 +10,7 @@
 #include "core/CCancelException.h"
 #include "core/CQNLMonitor.h"
 #include "core/CQNLProgress.h"
+#include "meshops/reduction/SlabPartition.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
@@ -81,8 +82,7 @@ int CQNLMeshDecimation::Decimate(CObjTriMesh* source, float tolerance, char keep
     work.CalcBoundingBox();
     float lo[3], hi[3];
     work.GetBoundingBox(lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
-    const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
-    const int axis = (dx > dy && dx > dz) ? 0 : (dy > dx && dy > dz) ? 1 : 2;
+    const int axis = LongestAxis(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
     m_pMonitor->LogElapsed(timerPre, "Preprocessing");
 
     int result = 0;
@@ -156,55 +156,26 @@ void CQNLMeshDecimation::BuildVertexTriangles()
 void CQNLMeshDecimation::PartitionPoints(int axis, int partCount, std::vector<std::vector<CQNLPt*>>& parts)
 {
     const int timer = m_pMonitor->StartTimer();
-    parts.assign(partCount + 1, {});
     std::vector<CQNLPt*> used;
     std::vector<CQNLPt>& points = m_pMesh->m_Points;
     for (size_t i = 0; i < points.size(); ++i)
         if (!m_VertexTriangles[i].empty())
-            (partCount == 1 ? parts[0] : used).push_back(&points[i]);
+            used.push_back(&points[i]);
+    const CQNLPt* base = points.data();
+    PartitionIntoSlabs(used, axis, partCount, m_nThreads, parts, [&](const CQNLPt* p) {
+        for (const CQNLMeshTri* t : m_VertexTriangles[p - base])
+            for (int v : t->v)
+                if (points[v].state != p->state)
+                    return false;
+        return true;
+    });
     if (partCount == 1) {
         m_pMonitor->LogElapsed(timer, "Splitting " + std::to_string(parts[0].size()) + " points in 1 parts");
         return;
     }
-    // Ties along the axis go by point index, so the slabs are the same on every run.
-    std::sort(used.begin(), used.end(), [axis](const CQNLPt* a, const CQNLPt* b) {
-        const float ca = (&a->x)[axis], cb = (&b->x)[axis];
-        return ca < cb || (ca == cb && a < b);
-    });
-    const size_t c = used.size();
-    const size_t s = std::max<size_t>(1, (c + partCount - 1) / partCount);
-    std::vector<int> saved(c);
-    for (size_t i = 0; i < c; ++i) {
-        saved[i] = used[i]->state;
-        used[i]->state = static_cast<int>(i / s);
-    }
-    std::vector<int> partOf(c);
-    const CQNLPt* base = points.data();
-#pragma omp parallel for schedule(static) num_threads(m_nThreads)
-    for (long long i = 0; i < static_cast<long long>(c); ++i) {
-        const int own = used[i]->state;
-        int part = own;
-        for (const CQNLMeshTri* t : m_VertexTriangles[used[i] - base]) {
-            for (int v : t->v)
-                if (points[v].state != own)
-                    part = partCount;
-            if (part == partCount)
-                break;
-        }
-        partOf[i] = part;
-    }
-    std::vector<size_t> counts(partCount + 1, 0);
-    for (int p : partOf)
-        ++counts[p];
-    for (int p = 0; p <= partCount; ++p)
-        parts[p].reserve(counts[p]);
-    for (size_t i = 0; i < c; ++i)
-        parts[partOf[i]].push_back(used[i]);
-    for (size_t i = 0; i < c; ++i)
-        used[i]->state = saved[i];
     const char letter = static_cast<char>('X' + axis);
-    m_pMonitor->LogElapsed(timer, std::string(1, letter) + " Splitting " + std::to_string(c) + " points in "
-                                      + std::to_string(partCount) + " parts");
+    m_pMonitor->LogElapsed(timer, std::string(1, letter) + " Splitting " + std::to_string(used.size())
+                                      + " points in " + std::to_string(partCount) + " parts");
 }
 
 int CQNLMeshDecimation::ReduceParts(std::vector<std::vector<CQNLPt*>>& parts, int first, int end, int& removed,

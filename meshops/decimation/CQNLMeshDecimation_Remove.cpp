@@ -5,6 +5,7 @@
 
 #include "fitting/CCalcFitPlane.h"
 #include "meshops/decimation/CQNLMeshDecimation.h"
+#include "meshops/reduction/CReduceSTLFunc.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
@@ -360,17 +361,7 @@ bool CQNLMeshDecimation::FanTriangulate(CQNLPt* P, const std::vector<CQNLPt*>& r
 
 bool CQNLMeshDecimation::CheckEdgeLengths(const std::vector<CQNLPt*>& newTriangles, float limitSq) const
 {
-    for (size_t i = 0; i + 2 < newTriangles.size(); i += 3) {
-        const float* A = &newTriangles[i]->x;
-        const float* B = &newTriangles[i + 1]->x;
-        const float* C = &newTriangles[i + 2]->x;
-        for (const auto& [u, w] : {std::pair{A, B}, std::pair{A, C}, std::pair{B, C}}) {
-            const float dx = u[0] - w[0], dy = u[1] - w[1], dz = u[2] - w[2];
-            if (std::max(0.0f, dx * dx + dy * dy + dz * dz) > limitSq)
-                return false;
-        }
-    }
-    return true;
+    return CReduceSTLFunc::CheckMaxEdgeLength(newTriangles, limitSq);
 }
 
 int CQNLMeshDecimation::FindNearestTriangle(const CQNLPt* point, const std::vector<CQNLPt*>& newTriangles,

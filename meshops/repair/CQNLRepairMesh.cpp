@@ -34,6 +34,11 @@ int CQNLRepairMesh::RemoveSelfIntersections(CObjTriMesh* source, CObjTriMesh* de
     if (QnlProgress().SetProgress(1))
         return Cancelled();
     m_nDeletedTriangles = RepairRound(source, destination, smallPartLimit, -1, crossings);
+    // A search that failed found nothing to repair and says so.
+    if (crossings < 0) {
+        QnlProgress().SetProgress(0);
+        return -1;
+    }
     // A patch can cross what is left of the surface near it; further rounds cut it out again
     // from a wider gap, as long as the number of crossings goes down.
     for (int round = 1, deleted = m_nDeletedTriangles; round < kMaxRounds && deleted > 0; ++round) {
@@ -69,10 +74,22 @@ int CQNLRepairMesh::RepairRound(CObjTriMesh* source, CObjTriMesh* destination, i
         return 0;
     }
 
-    const int nPoints = source->GetNumPoints(), nTris = source->GetNumTriangles();
     const std::vector<unsigned char> cut = CrossingTriangles(source, crossings);
+    int first = 0;
+    const int deleted = CutAndFill(source, destination, cut, first);
+    m_pMonitor->LogElapsed(timer, StrFormat("**** %d SIs", deleted));
+    SmoothNewVertices(destination, first, smallPartLimit);
+    return deleted;
+}
+
+int CQNLRepairMesh::CutAndFill(CObjTriMesh* source, CObjTriMesh* destination, const std::vector<unsigned char>& cut,
+                               int& first)
+{
+    const int nPoints = source->GetNumPoints(), nTris = source->GetNumTriangles();
     // Vertices on the open borders the mesh has now: holes around them are not ours to close.
     std::vector<unsigned char> oldBorder(nPoints, 0);
+    if (!source->GetEdges())
+        source->BuildEdges();
     const CQNLMeshEdges* edges = source->GetEdges();
     for (int t = 0; t < nTris; ++t)
         for (int k = 0; k < 3; ++k)
@@ -95,33 +112,43 @@ int CQNLRepairMesh::RepairRound(CObjTriMesh* source, CObjTriMesh* destination, i
     if (destination != source)
         for (int i = 0; i < nPoints; ++i)
             source->m_Points[i].state = states[i];
-    const int first = destination->GetNumPoints();
+    first = destination->GetNumPoints();
     std::vector<unsigned char> keptOnBorder(first);
     for (int i = 0; i < first; ++i) {
         CQNLPt& p = destination->m_Points[i];
         keptOnBorder[i] = oldBorder[p.state];
         p.state = states[p.state];
     }
+    destination->CalcBoundingBox();
     m_pMonitor->LogFormat("Deleted %d tris\n", deleted);
 
     FillNewGaps(destination, keptOnBorder);
     for (size_t i = first; i < destination->m_Points.size(); ++i)
         destination->m_Points[i].state = 0;
-    m_pMonitor->LogElapsed(timer, StrFormat("**** %d SIs", deleted));
-
-    if (destination->GetNumPoints() > first) {
-        CObjPtCloud added;
-        added.m_Points.assign(destination->m_Points.begin() + first, destination->m_Points.end());
-        std::vector<CQNLPt*> moving;
-        AppendVerticesNear(destination, &added, kSmoothingReach * destination->GetAverageEdgeLength(), nullptr,
-                           moving);
-        CQNLSmoother smoother;
-        smoother.SmoothMeshOnSurface(destination, destination, kSmoothingPasses, &moving);
-    }
-    func.RemovePartsSmallerThan(destination, destination, static_cast<float>(smallPartLimit));
-    destination->BuildEdges();
-    destination->CalcNormals();
     return deleted;
+}
+
+int CQNLRepairMesh::SmoothNewVertices(CObjTriMesh* mesh, int first, int smallPartLimit)
+{
+    int timer = m_pMonitor->StartTimer();
+    if (mesh->GetNumPoints() > first) {
+        CObjPtCloud added;
+        added.m_Points.assign(mesh->m_Points.begin() + first, mesh->m_Points.end());
+        std::vector<CQNLPt*> moving;
+        AppendVerticesNear(mesh, &added, kSmoothingReach * mesh->GetAverageEdgeLength(), nullptr, moving);
+        m_pMonitor->LogElapsed(timer, StrFormat("**** %d LAVs", static_cast<int>(moving.size())));
+        timer = m_pMonitor->StartTimer();
+        CQNLSmoother smoother;
+        smoother.SmoothMeshOnSurface(mesh, mesh, kSmoothingPasses, &moving);
+        m_pMonitor->LogElapsed(timer, "**** Smoothing");
+        timer = m_pMonitor->StartTimer();
+    }
+    CQNLMeshFunc func;
+    func.RemovePartsSmallerThan(mesh, mesh, static_cast<float>(smallPartLimit));
+    m_pMonitor->LogElapsed(timer, "**** Removing small parts");
+    mesh->BuildEdges();
+    mesh->CalcNormals();
+    return 0;
 }
 
 std::vector<unsigned char> CQNLRepairMesh::CrossingTriangles(CObjTriMesh* mesh, const CObjPtCloud& crossings)
