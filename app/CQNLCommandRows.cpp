@@ -44,19 +44,19 @@ void CQNLCommandRows::Register(int id, CQNLCommandRow row)
     entry.row = std::move(row);
 }
 
-void CQNLCommandRows::Register(int id, CQNLCommandRowSpec spec)
+void CQNLCommandRows::Register(int id, CQNLCommandRowData data)
 {
-    Register(id, MakeRow(std::move(spec)));
+    Register(id, MakeRow(std::move(data)));
 }
 
-CQNLCommandRow CQNLCommandRows::MakeRow(CQNLCommandRowSpec spec)
+CQNLCommandRow CQNLCommandRows::MakeRow(CQNLCommandRowData data)
 {
-    return [spec = std::move(spec)](CQNLDoc& doc) {
-        if (spec.needsTwo && doc.m_Selection1.size() < 2)
+    return [data = std::move(data)](CQNLDoc& doc) {
+        if (data.needsTwo && doc.m_Selection1.size() < 2)
             return false;
         const size_t asked = doc.m_nStage >= 1 ? static_cast<size_t>(doc.m_nStage - 1) : 0;
-        if (spec.shape == EQnlRowShape::kStaged && asked < spec.requests.size()) {
-            const CQNLStageRequest& request = spec.requests[asked];
+        if (data.shape == EQnlRowShape::kStaged && asked < data.requests.size()) {
+            const CQNLStageRequest& request = data.requests[asked];
             std::vector<CQNLObject*> exclusion;
             switch (request.exclusion) {
             case EQnlStageExclusion::kNone: break;
@@ -71,9 +71,9 @@ CQNLCommandRow CQNLCommandRows::MakeRow(CQNLCommandRowSpec spec)
                                  request.exclusion == EQnlStageExclusion::kNone ? nullptr : &exclusion);
             return false;
         }
-        if (spec.run)
-            spec.run(doc);
-        return spec.ending == EQnlRowEnding::kUpdateViews;
+        if (data.run)
+            data.run(doc);
+        return data.ending == EQnlRowEnding::kUpdateViews;
     };
 }
 

@@ -43,7 +43,7 @@ struct CQNLStageRequest {
     EQnlStageExclusion exclusion = EQnlStageExclusion::kNone;
 };
 
-struct CQNLCommandRowSpec {
+struct CQNLCommandRowData {
     EQnlRowShape shape = EQnlRowShape::kDirect;
     // Staged rows: the request made in stage 1 (for stage 2) and, for three stages, the one made
     // in stage 2 (for stage 3).
@@ -70,9 +70,9 @@ public:
     // Adds or replaces the dispatcher row of a command id (an empty row removes it).
     void Register(int id, CQNLCommandRow row);
     // The same for a row given as data.
-    void Register(int id, CQNLCommandRowSpec spec);
+    void Register(int id, CQNLCommandRowData data);
     // The dispatcher row that runs a row given as data.
-    static CQNLCommandRow MakeRow(CQNLCommandRowSpec spec);
+    static CQNLCommandRow MakeRow(CQNLCommandRowData data);
     // The dispatcher row of a command id, or null.
     const CQNLCommandRow* Find(int id) const;
 

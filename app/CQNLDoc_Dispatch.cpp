@@ -136,7 +136,7 @@ static void RegisterDocumentCommandRows(CQNLCommandRows& rows)
                                          {33215, 14}, {33047, 3},  {33048, 5},  {33518, 15}, {33546, 6},
                                          {33063, 13}, {33064, 6},  {33554, 11}};
     for (const auto& [id, mode] : modes)
-        rows.Register(id, CQNLCommandRowSpec{.run = [mode = mode](CQNLDoc& doc) { SetChosenDisplayMode(doc, mode); }});
+        rows.Register(id, CQNLCommandRowData{.run = [mode = mode](CQNLDoc& doc) { SetChosenDisplayMode(doc, mode); }});
 }
 
 static const CQNLCommandSource kDocumentCommandRows(RegisterDocumentCommandRows);

@@ -26,16 +26,16 @@ protected:
             m_Runs.push_back({doc.m_nStage, doc.m_Selection1, doc.m_Selection2, doc.m_Selection3});
         };
         CQNLCommandRows& rows = CQNLCommandRows::Get();
-        rows.Register(kTwoStages, CQNLCommandRowSpec{.shape = EQnlRowShape::kStaged,
+        rows.Register(kTwoStages, CQNLCommandRowData{.shape = EQnlRowShape::kStaged,
                                                      .requests = {{"Select Subtrahend", {2}, 1, EQnlStageExclusion::kStage1}},
                                                      .run = record});
         rows.Register(kThreeStages,
-                      CQNLCommandRowSpec{.shape = EQnlRowShape::kStaged,
+                      CQNLCommandRowData{.shape = EQnlRowShape::kStaged,
                                          .requests = {{"Second", {2}, 0, EQnlStageExclusion::kStage1},
                                                       {"Third", {2}, 0, EQnlStageExclusion::kStages1And2}},
                                          .run = record});
-        rows.Register(kNeedsTwo, CQNLCommandRowSpec{.needsTwo = true, .run = record});
-        rows.Register(kThrows, CQNLCommandRowSpec{.run = [this](CQNLDoc& doc) {
+        rows.Register(kNeedsTwo, CQNLCommandRowData{.needsTwo = true, .run = record});
+        rows.Register(kThrows, CQNLCommandRowData{.run = [this](CQNLDoc& doc) {
                           doc.m_Undo.Begin("Half Done");
                           doc.AddObject(doc.m_Selection1.front(), new CTestObject("Replacement"), 0);
                           if (m_bCancel)
