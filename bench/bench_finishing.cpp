@@ -150,35 +150,49 @@ void BM_HealMesh(benchmark::State& state)
 // Arg 1: the full repair (0, 1, -1); arg 0: the hole-filling pass alone.
 BENCHMARK(BM_HealMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_MergeElementsBoolean(benchmark::State& state)
+// The benchmark framework with the monitor silenced, or null after marking the run as failed.
+const Framework* StartFrameworkRun(benchmark::State& state)
 {
     const Framework* f = BenchFramework();
     if (!f) {
         state.SkipWithError("benchmark framework not available");
-        return;
+        return nullptr;
     }
     CQNLMonitor::GetInstance()->m_bEnabled = false;
+    return f;
+}
+
+// Merges the whole framework into one casting by one of the finishing's two ways.
+template <class Merge>
+void RunMerge(benchmark::State& state, Merge merge)
+{
+    const Framework* f = StartFrameworkRun(state);
+    if (!f)
+        return;
     int code = 0;
     for (auto _ : state) {
         CObjTriMesh result;
-        code = CCastFinalize().MergeByBoolean(nullptr, f->Elements(), f->Extras(), &result);
+        code = (CCastFinalize().*merge)(nullptr, f->Elements(), f->Extras(), &result);
         benchmark::DoNotOptimize(result.m_Triangles.data());
     }
     state.counters["code"] = code;
-    state.counters["unions"] = static_cast<double>(f->elements.size() - 1 + f->extras.size());
     ReportSizes(state, *f);
+}
+
+void BM_MergeElementsBoolean(benchmark::State& state)
+{
+    RunMerge(state, &CCastFinalize::MergeByBoolean);
+    if (const Framework* f = BenchFramework())
+        state.counters["unions"] = static_cast<double>(f->elements.size() - 1 + f->extras.size());
 }
 BENCHMARK(BM_MergeElementsBoolean)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // One union of the two largest elements (the plate and the retention grid).
 void BM_MergeOneUnion(benchmark::State& state)
 {
-    const Framework* f = BenchFramework();
-    if (!f) {
-        state.SkipWithError("benchmark framework not available");
+    const Framework* f = StartFrameworkRun(state);
+    if (!f)
         return;
-    }
-    CQNLMonitor::GetInstance()->m_bEnabled = false;
     int code = 0;
     for (auto _ : state) {
         CObjTriMesh result;
@@ -195,20 +209,7 @@ BENCHMARK(BM_MergeOneUnion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MergeVolumetric(benchmark::State& state)
 {
-    const Framework* f = BenchFramework();
-    if (!f) {
-        state.SkipWithError("benchmark framework not available");
-        return;
-    }
-    CQNLMonitor::GetInstance()->m_bEnabled = false;
-    int code = 0;
-    for (auto _ : state) {
-        CObjTriMesh result;
-        code = CCastFinalize().MergeVolumetric(nullptr, f->Elements(), f->Extras(), &result);
-        benchmark::DoNotOptimize(result.m_Triangles.data());
-    }
-    state.counters["code"] = code;
-    ReportSizes(state, *f);
+    RunMerge(state, &CCastFinalize::MergeVolumetric);
 }
 BENCHMARK(BM_MergeVolumetric)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
