@@ -106,6 +106,8 @@ int CCastFinalize::MergeByBoolean(CObjTriMesh* model, const std::vector<CObjTriM
             return -1;
     }
     result->CalcBoundingBox();
+    ReduceSeams(model, result, &seams);
+    result->CalcBoundingBox();
     result->CalcNormals();
     return 0;
 }

@@ -68,6 +68,15 @@ public:
     // dual marching cubes and healed. The model is not read and the extras are not shifted.
     int MergeVolumetric(CObjTriMesh* model, const std::vector<CObjTriMesh*>& elements,
                         const std::vector<CObjTriMesh*>& extras, CObjTriMesh* result);
+    // Marks the result's vertices on the seam points (within 0.01 mm) that lie off the model
+    // surface (no model triangle within 0.02 mm; a null model has none) and reduces the band
+    // around them. Kept only when the result then still passes the casting checks; else, or
+    // when the reduction fails, the result stays as it was (point states aside).
+    void ReduceSeams(CObjTriMesh* model, CObjTriMesh* result, CObjPtCloud* seams);
+    // The two rings of triangles around the vertices of state 0 or more are smoothed, reduced
+    // within 0.01 mm, put back and the gaps closed. 0, or -1 with the mesh's points and
+    // triangles unchanged (an edge of more than two triangles in the band, a failed reduction).
+    int ReduceIntersectionArea(CObjTriMesh* mesh);
     // Every vertex moves by distance x its stored normal; the search grid is dropped and the
     // box recomputed.
     void OffsetAlongNormals(CObjTriMesh* mesh, float distance);
