@@ -228,9 +228,25 @@ void CQNLOffsetParallel::MergeAndTriangulate(std::vector<CQNLOffset>& parts, COb
     for (int k = 0; k < count; ++k)
         records += parts[k].m_pGrid->m_Cells.size();
     grid.m_Cells.reserve(records);
+    // Each part's records in node order (the parts follow each other in x), so that the merged
+    // records lie nearly in the order in which the triangulation walks the cubes.
+    std::vector<std::vector<int>> order(static_cast<size_t>(count));
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int k = 0; k < count; ++k) {
+        const std::vector<CMCGridCell>& cells = parts[k].m_pGrid->m_Cells;
+        std::vector<int>& o = order[static_cast<size_t>(k)];
+        o.resize(cells.size());
+        for (size_t c = 0; c < cells.size(); ++c)
+            o[c] = static_cast<int>(c);
+        std::sort(o.begin(), o.end(), [&cells](int a, int b) {
+            const CMCGridCell &u = cells[static_cast<size_t>(a)], &w = cells[static_cast<size_t>(b)];
+            return u.i != w.i ? u.i < w.i : (u.j != w.j ? u.j < w.j : u.k < w.k);
+        });
+    }
     for (int k = 0; k < count; ++k) {
         const int lastLayer = k + 1 < count ? first[k + 1] : -1;
-        for (const CMCGridCell& cell : parts[k].m_pGrid->m_Cells) {
+        for (int index : order[static_cast<size_t>(k)]) {
+            const CMCGridCell& cell = parts[k].m_pGrid->m_Cells[static_cast<size_t>(index)];
             const int i = cell.i + first[k];
             const int c = grid.AddCellIndex(i, cell.j, cell.k);
             grid.m_Cells[c].value = cell.value;
