@@ -8,6 +8,7 @@
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/reduction/CQNLReduceBand.h"
+#include "meshops/repair/CQNLRepairMesh.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/StrFormat.h"
@@ -55,11 +56,20 @@ void CCastFinalize::ReduceSeams(CObjTriMesh* model, CObjTriMesh* result, CObjPtC
     }
     if (marked == 0)
         return;
-    // The reduction is kept only when the merge result still passes the casting checks after
-    // it; else the result stays as the unions and differences left it.
+    // The reduction is kept only when the merge result passes the casting checks after it
+    // (where the smoothed band cuts through a neighbouring surface, once that crossing is
+    // repaired); else the result stays as the unions and differences left it.
     CObjTriMesh before(*result);
-    if (ReduceIntersectionArea(result) != 0 || !CheckCastingMesh(result).Passes())
-        result->Swap(&before);
+    if (ReduceIntersectionArea(result) == 0) {
+        const CCastMeshCheckResult checks = CheckCastingMesh(result);
+        if (checks.Passes())
+            return;
+        if (checks.selfIntersections > 0 && checks.openEdges == 0 && checks.multiNeighbourEdges == 0 &&
+            CQNLRepairMesh().RemoveSelfIntersections(result, result, kSmallPartLimit) == 0 &&
+            CheckCastingMesh(result).Passes())
+            return;
+    }
+    result->Swap(&before);
 }
 
 int CCastFinalize::ReduceIntersectionArea(CObjTriMesh* mesh)
