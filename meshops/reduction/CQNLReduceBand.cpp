@@ -7,6 +7,7 @@
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/reduction/CReduceSTLFunc.h"
+#include "meshops/remesh/CQNLRefineMesh.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -105,18 +106,11 @@ int CQNLReduceBand::Reduce(CObjTriMesh* mesh, float tolerance, int& bandTriangle
     const int first = mesh->GetNumPoints();
     reduced.CalcMaxEdgeLength();
     const float reach = reduced.GetMaxEdgeLength() / 2.0f;
-    std::vector<unsigned char> onBorder(reduced.m_Points.size(), 0);
-    reduced.BuildEdges();
-    for (int t = 0; t < reduced.GetNumTriangles(); ++t)
-        for (int k = 0; k < 3; ++k)
-            if (reduced.GetEdges()->GetNeighbourIndex(t, k) < 0) {
-                onBorder[static_cast<size_t>(reduced.m_Triangles[t].v[k])] = 1;
-                onBorder[static_cast<size_t>(reduced.m_Triangles[t].v[(k + 1) % 3])] = 1;
-            }
+    CQNLRefineMesh().MarkBorderVertices(&reduced);
     int next = first;
-    for (size_t v = 0; v < reduced.m_Points.size(); ++v) {
-        CQNLPt& p = reduced.m_Points[v];
-        const CQNLPt* r = rimGrid && onBorder[v] ? rimGrid->FindNearestPoint(p.x, p.y, p.z, reach) : nullptr;
+    for (CQNLPt& p : reduced.m_Points) {
+        const bool onBorder = p.state < 0;
+        const CQNLPt* r = rimGrid && onBorder ? rimGrid->FindNearestPoint(p.x, p.y, p.z, reach) : nullptr;
         p.state = r ? r->state : next++;
     }
     for (const CQNLPt& p : reduced.m_Points)
