@@ -174,6 +174,9 @@ void CQNLIntersection::AssembleResult(int operation)
     m_pResult->Clear();
     if (m_bNested || m_bDisjoint) {
         AssembleWithoutCurves(operation);
+        // No vertex lies on a curve (the inputs' states are scratch of the nesting test).
+        for (CQNLPt& p : m_pResult->m_Points)
+            p.state = -1;
         return;
     }
     if (operation == 4)

@@ -1,7 +1,7 @@
 // Booleans of closed meshes: union, intersection, difference and reverse difference of
 // overlapping boxes and spheres are closed, manifold and consistently oriented with the
-// expected volume; nested and disjoint pairs in both size orders; the tries, their jitter and
-// the lines they log; bad input.
+// expected volume; nested and disjoint pairs in both size orders (no vertex marked as on a
+// curve); the tries, their jitter and the lines they log; bad input.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -132,6 +132,10 @@ TEST(Boole, NestedAndDisjointInBothSizeOrders)
         ASSERT_EQ(boole.Run(c.a, c.b, c.op, &result), 0) << "case " << i;
         EXPECT_EQ(result.GetNumTriangles(), c.triangles) << "case " << i;
         EXPECT_NEAR(SignedVolume(result), c.volume, 1e-4) << "case " << i;
+        // Without curves no vertex of the result lies on one (callers collect the curve
+        // vertices by their state, as the casting merge does for its seams).
+        for (const CQNLPt& p : result.m_Points)
+            ASSERT_EQ(p.state, -1) << "case " << i;
     }
 }
 

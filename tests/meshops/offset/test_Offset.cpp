@@ -1,7 +1,7 @@
 // Offset surfaces: node values kept off zero, shells at the offset distance (single-threaded
-// and parallel, the same surface bit for bit on any thread count), every shell of a source of several
-// parts, bad input, cancel, and the clipping stage (closed source, small offsets, the clipped
-// offset of a real scan lying over its border at the offset distance).
+// and parallel, the same surface bit for bit on any thread count), every shell of a source of
+// several parts, bad input, cancel, and the clipping stage (closed source, small offsets, the
+// clipped offset of a real scan lying over its border at the offset distance).
 #include <gtest/gtest.h>
 #include <omp.h>
 
