@@ -120,6 +120,8 @@ void CCastBlockOut::FinalizeModel()
     model->SetName("FixedModel");
     AddCrownPositions(model);
     MergeGingiva(model);
+    // Finalizing cannot be undone: the companions added above are not an undo step either.
+    m_pDoc->GetUndoStep().Clear();
     for (const char* name : {"WorkModel", "InsertionDir", "SegInfoCld"})
         if (CQNLObject* o = m_pDoc->m_Objects.FindByName(name))
             m_pDoc->m_Objects.DeleteById(o->GetId());
