@@ -1,7 +1,8 @@
 // The casting finishing on the 1.6 M-triangle benchmark scan (/tmp/upper_1m6.stl, made by
 // ../shared/tools/make-bench-scan when missing):
 // - mesh healing (removeSpikes 0, full repair, only the largest part) of the scan with 4 holes
-//   punched into it, and the hole-filling pass alone (full repair off);
+//   punched into it, and the hole-filling pass alone (full repair off); both also on one
+//   100 k-triangle dental model;
 // - the Boolean merge of a realistic framework made from the scan's surface: a palate plate, a
 //   retention grid with its retention offset, four bars and a connector (20 k to 200 k
 //   triangles each), and one union of the two largest elements;
@@ -19,29 +20,27 @@
 #include "core/CQNLMonitor.h"
 #include "meshops/intersection/CQNLBoole.h"
 #include "objects/CObjTriMesh.h"
+#include "tests/support/PunchedHoles.h"
 #include "tests/support/ScanElements.h"
 
 namespace {
 
-// The scan with the one-rings of 4 vertices spread over it removed.
-const CObjTriMesh* PunchedScan()
+// A scan with the one-rings of 4 vertices spread over it (away from its borders) removed:
+// 0 the benchmark scan, 1 the 100 k-triangle intraoral scan (one dental model).
+const CObjTriMesh* PunchedScan(int which)
 {
-    static std::unique_ptr<CObjTriMesh> scan = [] {
-        std::unique_ptr<CObjTriMesh> s = ReadBenchScan();
-        if (!s)
-            return s;
-        std::vector<char> centre(s->m_Points.size(), 0);
-        const int stride = s->GetNumTriangles() / 5;
-        for (int i = 1; i <= 4; ++i)
-            centre[static_cast<size_t>(s->m_Triangles[static_cast<size_t>(i) * stride].v[0])] = 1;
-        for (CQNLMeshTri& t : s->m_Triangles)
-            t.flag = centre[t.v[0]] || centre[t.v[1]] || centre[t.v[2]] ? -1 : 0;
-        s->DeleteMarkedTriangles();
-        s->CalcBoundingBox();
-        s->CalcNormals();
-        return s;
-    }();
-    return scan.get();
+    static std::unique_ptr<CObjTriMesh> scans[2];
+    static bool read[2] = {false, false};
+    if (!read[which]) {
+        read[which] = true;
+        scans[which] = which == 0 ? ReadBenchScan()
+                                  : ReadBenchMesh(std::string(QNL_SHARED_DATA_DIR) + "/dental/upper_ios_100k.stl");
+        if (scans[which]) {
+            PunchHoles(*scans[which], VerticesAwayFromBorder(*scans[which], 4));
+            scans[which]->CalcBoundingBox();
+        }
+    }
+    return scans[which].get();
 }
 
 // The framework: elements (plate, grid, four bars, connector) and the grid's retention offset.
@@ -111,7 +110,7 @@ void ReportSizes(benchmark::State& state, const Framework& f)
 
 void BM_HealMesh(benchmark::State& state)
 {
-    const CObjTriMesh* scan = PunchedScan();
+    const CObjTriMesh* scan = PunchedScan(static_cast<int>(state.range(1)));
     if (!scan) {
         state.SkipWithError("benchmark scan not available");
         return;
@@ -127,8 +126,15 @@ void BM_HealMesh(benchmark::State& state)
     }
     state.counters["triangles"] = static_cast<double>(scan->m_Triangles.size());
 }
-// Arg 1: the full repair (0, 1, -1); arg 0: the hole-filling pass alone.
-BENCHMARK(BM_HealMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// First argument 1: the full repair (0, 1, -1); 0: the hole-filling pass alone. Second: the
+// benchmark scan (0) or one 100 k-triangle model (1).
+BENCHMARK(BM_HealMesh)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The benchmark framework with the monitor silenced, or null after marking the run as failed.
 const Framework* StartFrameworkRun(benchmark::State& state)
