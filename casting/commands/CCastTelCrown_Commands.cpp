@@ -67,6 +67,7 @@ void CCastTelCrown::AnatomicCrown(bool capVariant)
         if (!library || !inner || !wall || !line)
             return -1;
         m_WallMesh = *wall;
+        m_WallMesh.CalcNormals();
         m_WallMesh.CalcBoundingBox();
         if (capVariant)
             return BuildAnatomicCrown(inner, library, line, crown.get());

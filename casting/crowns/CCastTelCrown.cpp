@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "casting/construction/MarkEvenlySpacedPoints.h"
+#include "casting/crowns/CastCrownStrips.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/clip/CQNLClipMesh.h"
@@ -122,11 +123,8 @@ int CCastTelCrown::SplitAtMarginLine(CObjTriMesh* model, CObjPtCloud* margin, CO
 {
     if (!model || !margin || !upper || !lower || !projected || model->GetNumTriangles() == 0)
         return -1;
-    CQNLPtCloudFunc cloudFunc;
     CObjPtCloud line;
-    cloudFunc.ResampleBySpacing(margin, &line, 0.1f, 0);
-    if (!cloudFunc.HasPositiveAreaXY(&line))
-        line.ReverseOrder();
+    ResampleCounterClockwise(margin, 0.1f, &line);
     if (CQNLClipMesh().SplitMesh(model, &line, true, upper, lower, projected, -1, -1,
                                  5.0f * model->GetAverageEdgeLength()) != 0)
         return -1;

@@ -19,20 +19,11 @@ namespace {
 
 constexpr float kNoSurface = 10000.0f;
 
-// The line resampled at 0.1 mm and turned to run counter-clockwise seen from +Z.
-void CounterClockwise(CObjPtCloud* line, CObjPtCloud* out)
-{
-    CQNLPtCloudFunc cloudFunc;
-    cloudFunc.ResampleBySpacing(line, out, 0.1f, -1);
-    if (!cloudFunc.HasPositiveAreaXY(out))
-        out->ReverseOrder();
-}
-
 // Splits the mesh along the line (closed) into the enclosed part and the rest. 0 / -1.
 int SplitAlong(CObjTriMesh* mesh, CObjPtCloud* line, CObjTriMesh* inside, CObjTriMesh* outside)
 {
     CObjPtCloud work, projected;
-    CounterClockwise(line, &work);
+    ResampleCounterClockwise(line, 0.1f, &work);
     return CQNLClipMesh().SplitMesh(mesh, &work, true, inside, outside, &projected, -1, -1,
                                     5.0f * mesh->GetAverageEdgeLength()) == 0
                ? 0
@@ -78,10 +69,17 @@ int CCastTelCrown::CreateInnerCrown(CObjTriMesh* upper, CObjPtCloud* zone1, CObj
     const float edge = upper->GetAverageEdgeLength();
     SmoothDistances(values, upper, 3, 2.5f * edge);
     inner->Clear();
-    CQNLOffsetParallel offsetter;
-    offsetter.m_bSilent = 1;
-    if (offsetter.Offset(upper, inner, 0.75f * edge, &values, -1.0f, 1.0f, 1, 1) < 0)
-        return -1;
+    if (std::all_of(values.begin(), values.end(), [](float v) { return v == 0.0f; })) {
+        // No spacing anywhere: the offset by 0 is the stump itself (the offset refuses a field
+        // with nothing to offset).
+        *inner = *upper;
+        inner->CalcBoundingBox();
+    } else {
+        CQNLOffsetParallel offsetter;
+        offsetter.m_bSilent = 1;
+        if (offsetter.Offset(upper, inner, 0.75f * edge, &values, -1.0f, 1.0f, 1, 1) < 0)
+            return -1;
+    }
     *cap = *upper;
     for (size_t i = 0; i < values.size(); ++i)
         if (values[i] <= 0.005f) {

@@ -149,6 +149,7 @@ int CCastTelCrown::AddBorderSkirt(CObjTriMesh* mesh, CObjTriMesh* out)
     if (!mesh || !out)
         return -1;
     *out = *mesh;
+    out->CalcNormals();
     CObjPtCloud border;
     if (LongestBorderVertices(out, &border) != 0)
         return -1;

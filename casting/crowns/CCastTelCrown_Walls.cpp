@@ -5,9 +5,9 @@
 
 #include "casting/construction/MarkEvenlySpacedPoints.h"
 #include "casting/crowns/CCastTelCrown.h"
+#include "casting/crowns/CastCrownStrips.h"
 #include "core/CQNLDataStructure.h"
 #include "core/CQNLDocInterface.h"
-#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/clip/CQNLClipMesh.h"
@@ -48,11 +48,8 @@ int CCastTelCrown::ThicknessField(CObjTriMesh* inner, CObjPtCloud* limitLine, fl
 {
     if (!inner || !limitLine || inner->GetNumTriangles() == 0)
         return -1;
-    CQNLPtCloudFunc cloudFunc;
     CObjPtCloud line;
-    cloudFunc.ResampleBySpacing(limitLine, &line, 0.1f, 0);
-    if (!cloudFunc.HasPositiveAreaXY(&line))
-        line.ReverseOrder();
+    ResampleCounterClockwise(limitLine, 0.1f, &line);
     CObjTriMesh copy(*inner), above, below;
     CObjPtCloud projected;
     if (CQNLClipMesh().SplitMesh(&copy, &line, true, &above, &below, &projected, -1, -1,
@@ -86,6 +83,7 @@ int CCastTelCrown::MinimumWallThickness(CObjTriMesh* inner, CObjPtCloud* limitLi
         return -1;
     MarkEvenlySpacedPoints(border, 10);
     m_WallMesh = *shell;
+    m_WallMesh.CalcNormals();
     m_WallMesh.CalcBoundingBox();
     return CQNLStitchMeshes().Stitch(inner, shell, shell, 0, 0.0f, 1) < 0 ? -1 : 0;
 }

@@ -1,5 +1,7 @@
 #include "casting/crowns/CastCrownStrips.h"
 
+#include <algorithm>
+
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshing/CQNLMeshingStructured.h"
@@ -40,4 +42,17 @@ int StripBetween(CObjPtCloud* a, CObjPtCloud* b, CObjTriMesh* strip)
     if (va[0] * vb[0] + va[1] * vb[1] + va[2] * vb[2] < 0)
         b->ReverseOrder();
     return CQNLMeshingStructured().MeshBetweenPolylines(a, b, strip, 1, 0) == 0 ? 0 : -1;
+}
+
+void ResampleCounterClockwise(const CObjPtCloud* line, float spacing, CObjPtCloud* out)
+{
+    CQNLPtCloudFunc cloudFunc;
+    CObjPtCloud turned;
+    turned.m_Points = line->m_Points;
+    if (!cloudFunc.HasPositiveAreaXY(&turned)) {
+        // Reversed about the first point, which stays first.
+        std::reverse(turned.m_Points.begin() + 1, turned.m_Points.end());
+    }
+    out->Clear();
+    cloudFunc.ResampleBySpacing(&turned, out, spacing, 0);
 }

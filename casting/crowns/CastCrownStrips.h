@@ -14,3 +14,7 @@ void MarkNewPoints(CObjPtCloud* line);
 // The strip between two closed lines into the strip mesh (emptied first): the second line is
 // turned to run the way the first does, then the two are matched by parallel shift. 0 / -1.
 int StripBetween(CObjPtCloud* a, CObjPtCloud* b, CObjTriMesh* strip);
+// The closed line resampled at the spacing into out (emptied first), running counter-clockwise
+// seen from +Z: a clockwise line is turned before it is resampled, so that a line and its
+// reverse give the same points.
+void ResampleCounterClockwise(const CObjPtCloud* line, float spacing, CObjPtCloud* out);

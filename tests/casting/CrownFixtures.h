@@ -144,8 +144,8 @@ inline bool WriteLibraryArchive(const std::filesystem::path& folder, const std::
 }
 
 // A primary crown from the lower scan: the scan turned so that the tooth of the given label
-// colour looks up (+Z), and the border of that tooth's region as the margin line. False when
-// the scan cannot be read or the tooth has no single region.
+// colour looks up (+Z), and as the margin line the tooth's section with a level plane just above
+// its gum line. False when the scan cannot be read or too little of the tooth stands above it.
 inline bool LowerScanTooth(int colour, CObjTriMesh& model, CObjPtCloud& margin)
 {
     if (!ReadDentalScan("lower_full_16k.ply", model))
@@ -191,9 +191,25 @@ inline bool LowerScanTooth(int colour, CObjTriMesh& model, CObjPtCloud& margin)
     model.CalcNormals();
     model.CalcBoundingBox();
     region.CalcBoundingBox();
+    // The margin: the tooth cut by a level plane just above its highest gum point, so that the
+    // crown is cut off at a planar margin as a prepared stump is.
+    CObjPtCloud gum;
+    if (meshFunc.GetLongestBorder(&region, &gum) != 0)
+        return false;
+    float top = -1e9f, highestGum = -1e9f;
+    for (const CQNLPt& p : region.m_Points)
+        top = std::max(top, p.z);
+    for (const CQNLPt& p : gum.m_Points)
+        highestGum = std::max(highestGum, p.z);
+    const float level[3] = {0, 0, highestGum + 0.2f}, up[3] = {0, 0, 1};
+    if (top - level[2] < 2.0f)
+        return false;
+    CObjTriMesh crown;
+    meshFunc.CutMeshByPlane(&region, level, up, &crown);
     margin.Clear();
-    return meshFunc.GetLongestBorder(&region, &margin) == 0 && margin.GetNumPoints() > 20;
+    return meshFunc.GetLongestBorder(&crown, &margin) == 0 && margin.GetNumPoints() > 20;
 }
 
-// The tooth colour of the lower scan used by the tests (its largest tooth region).
-constexpr int kLowerToothColour = 0xFFE4FF;
+// The tooth colour of the lower scan used by the tests: the tooth standing highest (3.5 mm)
+// above its gum line.
+constexpr int kLowerToothColour = 0xFFA500;

@@ -82,13 +82,20 @@ TEST_F(TelCrownBand, WidthChangeFallsOffOverTenPointsAndIsCapped)
 
 TEST_F(TelCrownBand, BandLeavesAtTheEnteredAngleWithinItsLimits)
 {
-    for (const CQNLPt& p : crown.m_BandLine.m_Points)
-        ASSERT_NEAR(std::asin(p.nz), 10.0f * kDegree, 0.5f * kDegree);
-    // 25 degrees more is clamped at 30 at the pick.
+    // Along a nearly straight line (radius 50) the smoothing keeps the angle: 30 degrees up, not
+    // the 27.6 degrees an arctangent of the angle would give.
+    CObjPtCloud wide, band;
+    MakeCircle(wide, 50.0f, 0.0f, 2000, true);
+    ASSERT_EQ(crown.InitBandLine(&wide, 0.5f, 30.0f * kDegree, &band), 0);
+    ASSERT_EQ(crown.CalcBandNormals(&band), 0);
+    for (const CQNLPt& p : band.m_Points)
+        ASSERT_NEAR(std::asin(p.nz), 30.0f * kDegree, 0.1f * kDegree);
+
+    // Back on the crown band: 25 degrees more is clamped at 30 at the pick, pointing outward.
+    SetUp();
     ASSERT_EQ(crown.AdjustBand(pick, 0.0f, 25.0f * kDegree, &mesh), 0);
     EXPECT_NEAR(crown.m_BandAngles[0], 30.0f * kDegree, 1e-5f);
     EXPECT_NEAR(std::asin(crown.m_BandLine.m_Points[0].nz), 30.0f * kDegree, 1e-3f);
-    // The outward direction stays horizontal-outward.
     const CQNLPt& p = crown.m_BandLine.m_Points[0];
     EXPECT_GT(p.nx * p.x + p.ny * p.y, 0.0f);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -55,27 +56,28 @@ TEST_F(TelCrownFields, ZerosStayExactlyZeroWhileTheOtherSideSmooths)
     EXPECT_EQ(same, Split(0.0f, 0.1f));
 }
 
-TEST_F(TelCrownFields, ReductionSmoothingRaisesDeepValuesAtOnceAndDeepensShallowOnesByAFifth)
+TEST_F(TelCrownFields, ReductionSmoothingRaisesADeepValueAtOnceAndDeepensItsNeighboursByAFifth)
 {
-    // -0.3 on a 5 x 5 block in the middle, -0.1 around it.
+    // -0.3 at one inner vertex (1, 1), -0.1 everywhere else; the radius takes the 8 around.
     std::vector<float> field;
-    for (const CQNLPt& p : sheet.m_Points)
-        field.push_back(std::fabs(p.x - 1.0f) < 0.25f && std::fabs(p.y - 1.0f) < 0.25f ? -0.3f : -0.1f);
-    const std::vector<float> start = field;
-    ASSERT_EQ(crown.SmoothReductionDistances(field, &sheet, 1, 0.15f), 0);
-    int deep = 0, deepened = 0;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (start[i] == -0.3f) {
-            EXPECT_GT(field[i], -0.3f + 1e-4f);
-            ++deep;
-        } else if (field[i] < -0.1f) {
-            // A fifth of the way to the mean, never past it.
-            EXPECT_GE(field[i], -0.1f - (0.2f / 5.0f) - 1e-6f);
-            ++deepened;
-        }
+    size_t deep = 0;
+    for (const CQNLPt& p : sheet.m_Points) {
+        const bool centre = std::fabs(p.x - 1.0f) < 1e-4f && std::fabs(p.y - 1.0f) < 1e-4f;
+        if (centre)
+            deep = field.size();
+        field.push_back(centre ? -0.3f : -0.1f);
     }
-    EXPECT_GT(deep, 0);
-    EXPECT_GT(deepened, 0);
+    ASSERT_EQ(crown.SmoothReductionDistances(field, &sheet, 1, 0.15f), 0);
+    const float mean = (-0.3f + 8 * -0.1f) / 9.0f;
+    EXPECT_NEAR(field[deep], mean, 1e-6f);
+    for (size_t i = 0; i < field.size(); ++i) {
+        const CQNLPt& p = sheet.m_Points[i];
+        const float d = std::max(std::fabs(p.x - 1.0f), std::fabs(p.y - 1.0f));
+        if (d > 0.05f && d < 0.15f) // the ring around it
+            EXPECT_NEAR(field[i], -0.1f - (-0.1f - mean) / 5.0f, 1e-6f);
+        else if (d > 0.25f)
+            EXPECT_NEAR(field[i], -0.1f, 1e-6f);
+    }
 }
 
 TEST_F(TelCrownFields, BlurringAnUnsetFieldLogsEveryPassAndReturnsTheVertexCount)

@@ -92,7 +92,7 @@ TEST_F(TelCrownLines, AlignCurveStartTurnsThePointOrderOnlyAndTakesTheLaterPoint
 {
     // A square of four corners; the reference starts exactly between corners 1 and 2.
     CObjPtCloud square, reference;
-    for (const auto& [x, y] : {std::pair{0.f, 0.f}, {4.f, 0.f}, {4.f, 4.f}, {0.f, 4.f}}) {
+    for (const auto& [x, y] : {std::pair{0.f, 0.f}, std::pair{4.f, 0.f}, std::pair{4.f, 4.f}, std::pair{0.f, 4.f}}) {
         CQNLPt p;
         p.x = x, p.y = y;
         square.AddPoint(p);
@@ -198,8 +198,8 @@ TEST_F(TelCrownLines, HalfHeightIsReturnedEvenWhenTheLateralLineFails)
     MakeCircle(margin, 3.0f, 1.0f, 90);
     float h = 0;
     ASSERT_EQ(crown.CalcZoneLines(&stump, &margin, &upper, &lower, &occlusal, &lateral, &h), 0);
-    // Margin at z = 1, occlusal line at z = 4 + 3 sin 60.
-    EXPECT_NEAR(h, (4.0f + 3.0f * std::sin(1.0471976f) - 1.0f) / 2.0f, 0.1f);
+    // Margin at z = 1; the cap faces within 60 degrees of +Z above z = 4 + 3 sin 30.
+    EXPECT_NEAR(h, (4.0f + 1.5f - 1.0f) / 2.0f, 0.1f);
     EXPECT_NEAR(MeanZ(lateral), 1.0f + h, 0.1f);
 
     // A bowl: its flat bottom lies below the margin, so the lateral line would leave the surface.

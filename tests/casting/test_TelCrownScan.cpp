@@ -119,10 +119,20 @@ TEST_F(TelCrownScan, AnatomicCrownStaysOutsideTheWall)
     EXPECT_EQ(checks.inconsistentNormals, 0);
     CObjTriMesh& wall = crown.m_WallMesh;
     wall.UpdateMeshGrid(wall.GetAverageEdgeLength());
-    int inside = 0;
-    for (const CQNLPt& p : anatomic.m_Points)
-        inside += SideOfWall(wall, p) < -0.005f;
-    EXPECT_EQ(inside, 0);
+    // The outer surface (every vertex but the joined inner crown, label 0, and the offset margin
+    // line, label 1) lies outside the wall.
+    int inside = 0, outer = 0;
+    float deepest = 0;
+    for (const CQNLPt& p : anatomic.m_Points) {
+        if (p.state == 0 || p.state == 1)
+            continue;
+        ++outer;
+        const float side = SideOfWall(wall, p);
+        inside += side < -0.005f;
+        deepest = std::min(deepest, side);
+    }
+    EXPECT_GT(outer, 1000);
+    EXPECT_EQ(inside, 0) << "deepest " << deepest;
     // Labels: the joined inner part 0, the library regions elsewhere.
     int occlusalLabels = 0, joined = 0;
     for (const CQNLPt& p : anatomic.m_Points) {

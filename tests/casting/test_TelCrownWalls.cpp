@@ -55,10 +55,11 @@ TEST_F(TelCrownWalls, ThinnerAtTheMarginThickerAboveTheLimitNeverBelowTheMinimum
     for (size_t i = 0; i < field.size(); ++i) {
         const float z = stump.m_Points[i].z;
         ASSERT_GE(field[i], 0.05f);
+        // Ten passes over 5 edge lengths (1 mm here) carry the step about 2 mm each way.
         if (z < 0.01f)
-            EXPECT_NEAR(field[i], 0.3f, 0.03f) << "margin";
-        if (z > 5.0f)
-            EXPECT_NEAR(field[i], 0.5f, 1e-4f) << "high above the line";
+            EXPECT_NEAR(field[i], 0.3f, 0.06f) << "margin";
+        if (z > 6.0f)
+            EXPECT_NEAR(field[i], 0.5f, 0.005f) << "high above the line";
         if (z < 2.0f)
             EXPECT_LT(field[i], 0.45f);
     }
