@@ -170,7 +170,7 @@ int CCastTelCrown::MergeLingualBand(CObjTriMesh* lower, CObjTriMesh* innerCopy, 
         return -1;
     MarkNewPoints(&rawBorder);
     CObjTriMesh strip;
-    if (StripBetween(&innerBorder, &rawBorder, &strip) != 0 || CQNLStitchMeshes::WeldStrip(&strip, innerCopy) != 0)
+    if (StripBetween(&innerBorder, &rawBorder, &strip) != 0 || WeldStrip(&strip, innerCopy) != 0)
         return -1;
     upperPart.BuildEdges();
     CObjTriMesh joined(upperPart);

@@ -44,7 +44,7 @@ int JoinStrip(CObjPtCloud* border, CObjPtCloud* line, float refineTo, CObjTriMes
         return -1;
     if (refineTo > 0.0f && CQNLRefineMesh().Subdivide(&strip, &strip, refineTo, nullptr) < 0)
         return -1;
-    return CQNLStitchMeshes::WeldStrip(&strip, target);
+    return WeldStrip(&strip, target);
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "casting/crowns/CastCrownStrips.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
+#include "core/CQNLMonitorSilence.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
-#include "meshing/CQNLMeshingStructured.h"
+#include "meshops/stitch/CQNLStitchMeshes.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
@@ -34,14 +37,41 @@ int StripBetween(CObjPtCloud* a, CObjPtCloud* b, CObjTriMesh* strip)
     strip->Clear();
     if (a->GetNumPoints() < 3 || b->GetNumPoints() < 3)
         return -1;
-    // The matching pairs points of two loops that run the same way.
-    double va[3], vb[3];
-    CQNLPtCloudFunc cloudFunc;
-    cloudFunc.VectorArea(a, va);
-    cloudFunc.VectorArea(b, vb);
-    if (va[0] * vb[0] + va[1] * vb[1] + va[2] * vb[2] < 0)
-        b->ReverseOrder();
-    return CQNLMeshingStructured().MeshBetweenPolylines(a, b, strip, 1, 0) == 0 ? 0 : -1;
+    CQNLStitchMeshes stitch;
+    stitch.m_bRefineStrip = 0;
+    return stitch.BuildStrip(a, b, strip) == 0 ? 0 : -1;
+}
+
+int WeldStrip(CObjTriMesh* strip, CObjTriMesh* target)
+{
+    const int existing = target->GetNumPoints();
+    std::set<std::pair<int, int>> directed;
+    for (const CQNLMeshTri& t : target->m_Triangles)
+        for (int k = 0; k < 3; ++k)
+            directed.insert({t.v[k], t.v[(k + 1) % 3]});
+    int with = 0, against = 0;
+    for (const CQNLPt& p : strip->m_Points)
+        if (p.state >= existing)
+            return -1;
+    for (const CQNLMeshTri& t : strip->m_Triangles)
+        for (int k = 0; k < 3; ++k) {
+            const int a = strip->m_Points[static_cast<size_t>(t.v[k])].state;
+            const int b = strip->m_Points[static_cast<size_t>(t.v[(k + 1) % 3])].state;
+            if (a < 0 || b < 0)
+                continue;
+            with += directed.count({a, b}) != 0;
+            against += directed.count({b, a}) != 0;
+        }
+    if (with > against)
+        CQNLMeshFunc().InvertNormals(strip);
+    CObjTriMesh nothing;
+    {
+        const CQNLMonitorSilence quiet;
+        CQNLStitchMeshes().MergeIntoMesh(&nothing, target, strip);
+    }
+    target->BuildEdges();
+    target->CalcNormals();
+    return 0;
 }
 
 void ResampleCounterClockwise(const CObjPtCloud* line, float spacing, CObjPtCloud* out)

@@ -57,11 +57,6 @@ public:
     // Length of the polyline; the closing segment counts when closed is 1 and there are at
     // least 3 points. 0 for fewer than 2 points.
     float PolylineLength(const CObjPtCloud* pl, unsigned char closed);
-    // Vector area of the polyline taken as closed (half the sum of the cross products of its
-    // points about the first): it points to the side from which the loop runs
-    // counter-clockwise; zero for fewer than 3 points. Two loops run the same way when their
-    // vector areas do not point apart.
-    void VectorArea(const CObjPtCloud* pl, double* area);
     // Arc length from point 'from' to point 'to' along the open polyline: 'to' is clamped to
     // the last point, a negative 'from' to the first; 0 when to <= from.
     float PolylineLengthBetween(const CObjPtCloud* pl, int from, int to);

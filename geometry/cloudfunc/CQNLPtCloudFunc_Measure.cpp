@@ -254,19 +254,3 @@ int CQNLPtCloudFunc::PointsAtLengthFractions(const CObjPtCloud* pl, CObjPtCloud*
     out->CalcBoundingBox();
     return count;
 }
-
-void CQNLPtCloudFunc::VectorArea(const CObjPtCloud* pl, double* area)
-{
-    area[0] = area[1] = area[2] = 0.0;
-    const std::vector<CQNLPt>& P = pl->m_Points;
-    if (P.size() < 3)
-        return;
-    const CQNLPt& o = P.front();
-    for (size_t i = 1; i + 1 < P.size(); ++i) {
-        const double u[3] = {P[i].x - o.x, P[i].y - o.y, P[i].z - o.z};
-        const double v[3] = {P[i + 1].x - o.x, P[i + 1].y - o.y, P[i + 1].z - o.z};
-        area[0] += 0.5 * (u[1] * v[2] - u[2] * v[1]);
-        area[1] += 0.5 * (u[2] * v[0] - u[0] * v[2]);
-        area[2] += 0.5 * (u[0] * v[1] - u[1] * v[0]);
-    }
-}

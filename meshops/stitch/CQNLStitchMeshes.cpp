@@ -1,222 +1,319 @@
 #include "meshops/stitch/CQNLStitchMeshes.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
-#include <unordered_set>
-#include <utility>
 #include <vector>
 
-#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "core/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshing/CQNLMeshingStructured.h"
+#include "meshops/offset/CQNLOffset.h"
 #include "meshops/remesh/CQNLRefineMesh.h"
+#include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
 
-// The border loop with the most points (the first of equal ones), its point states turned
-// from border edge ids into vertex indices plus the offset; null for a closed mesh.
-std::unique_ptr<CObjPtCloud> LongestBorder(CQNLMeshFunc& meshFunc, CObjTriMesh* mesh, int offset)
+// The borders GetBordersSorted hands out, deleted with the holder.
+struct CBorderList {
+    std::vector<CObjPtCloud*> v;
+    ~CBorderList()
+    {
+        for (CObjPtCloud* c : v)
+            delete c;
+    }
+};
+
+float Dot3(const float* a, const float* b)
 {
-    std::vector<CObjPtCloud*> borders;
-    mesh->UpdateEdges();
-    meshFunc.GetBorders(mesh, borders);
-    std::unique_ptr<CObjPtCloud> longest;
-    for (CObjPtCloud* b : borders) {
-        if (!longest || b->GetNumPoints() > longest->GetNumPoints())
-            longest.reset(b);
-        else
-            delete b;
-    }
-    if (!longest)
-        return longest;
-    for (CQNLPt& p : longest->m_Points) {
-        const int edge = p.state;
-        if (edge < 0 || edge / 3 >= mesh->GetNumTriangles())
-            return nullptr;
-        p.state = mesh->m_Triangles[static_cast<size_t>(edge / 3)].v[edge % 3] + offset;
-    }
-    return longest;
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
-double SignedVolume(const CObjTriMesh& m)
+// Direction of the closed loop at point i (central difference, not normalised).
+void LoopTangent(const CObjPtCloud& loop, int i, float* t)
 {
-    double v = 0;
-    for (const CQNLMeshTri& t : m.m_Triangles) {
-        const CQNLPt &a = m.m_Points[t.v[0]], &b = m.m_Points[t.v[1]], &c = m.m_Points[t.v[2]];
-        v += (a.x * (static_cast<double>(b.y) * c.z - static_cast<double>(b.z) * c.y) -
-              a.y * (static_cast<double>(b.x) * c.z - static_cast<double>(b.z) * c.x) +
-              a.z * (static_cast<double>(b.x) * c.y - static_cast<double>(b.y) * c.x)) /
-             6.0;
+    const int n = loop.GetNumPoints();
+    const CQNLPt& p = loop.m_Points[static_cast<size_t>((i + 1) % n)];
+    const CQNLPt& q = loop.m_Points[static_cast<size_t>((i - 1 + n) % n)];
+    t[0] = p.x - q.x;
+    t[1] = p.y - q.y;
+    t[2] = p.z - q.z;
+}
+
+// Whether the two closed loops run against each other: the tangents at up to 64 points of the
+// first and at their nearest points of the second point mostly opposite ways.
+bool RunAgainstEachOther(const CObjPtCloud& first, const CObjPtCloud& second)
+{
+    const int n = first.GetNumPoints(), m = second.GetNumPoints();
+    if (n < 3 || m < 3)
+        return false;
+    const int step = std::max(1, n / 64);
+    double sum = 0.0;
+    for (int i = 0; i < n; i += step) {
+        const CQNLPt& p = first.m_Points[static_cast<size_t>(i)];
+        int nearest = 0;
+        float best = -1.0f;
+        for (int j = 0; j < m; ++j) {
+            const CQNLPt& q = second.m_Points[static_cast<size_t>(j)];
+            const float d = (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z);
+            if (best < 0.0f || d < best) {
+                best = d;
+                nearest = j;
+            }
+        }
+        float t1[3], t2[3];
+        LoopTangent(first, i, t1);
+        LoopTangent(second, nearest, t2);
+        sum += Dot3(t1, t2);
     }
-    return v;
+    return sum < 0.0;
 }
 
-uint64_t EdgeKey(int a, int b)
+// Whether the mesh has a triangle running from vertex i to vertex j.
+bool HasDirectedEdge(const CObjTriMesh& mesh, int i, int j)
 {
-    return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
-}
-
-bool IsClosed(CObjTriMesh& mesh)
-{
-    std::vector<CObjPtCloud*> borders;
-    mesh.UpdateEdges();
-    CQNLMeshFunc().GetBorders(&mesh, borders);
-    const bool closed = borders.empty();
-    for (CObjPtCloud* b : borders)
-        delete b;
-    return closed;
+    for (const CQNLMeshTri& t : mesh.m_Triangles)
+        for (int k = 0; k < 3; ++k)
+            if (t.v[k] == i && t.v[(k + 1) % 3] == j)
+                return true;
+    return false;
 }
 
 } // namespace
 
-int CQNLStitchMeshes::WeldStrip(CObjTriMesh* strip, CObjTriMesh* target, std::vector<int>* added)
+void CQNLStitchMeshes::PrepareSpacing(CObjTriMesh* a)
 {
-    const int existing = target->GetNumPoints();
-    for (const CQNLPt& p : strip->m_Points)
-        if (p.state >= existing)
-            return -1;
-    std::vector<int> index(strip->m_Points.size());
-    for (size_t i = 0; i < strip->m_Points.size(); ++i) {
-        CQNLPt& p = strip->m_Points[i];
-        if (p.state < 0) {
-            p.state = target->GetNumPoints();
-            if (added)
-                added->push_back(p.state);
-            target->AddPoint(p);
-        }
-        index[i] = p.state;
+    m_fSpacing = a->GetAverageEdgeLength();
+}
+
+int CQNLStitchMeshes::Stitch(CObjTriMesh* a, CObjTriMesh* b, CObjTriMesh* result, int flip, float reinforcement,
+                             int type)
+{
+    if (!a || !b || !result)
+        return -1;
+    m_pMonitor->LogFormat("New stitching!!\n");
+    PrepareSpacing(a);
+    m_fReinforcement = reinforcement;
+    m_nFlip = flip;
+    if (result != b)
+        *result = *b;
+    if (type < 1 || type > 3)
+        return 0;
+    CObjPtCloud border;
+    if (CQNLOffset().GetLongestBorder(a, &border) != 0)
+        return 0;
+    if (type == 2) {
+        SetHorizontalBorderNormals(&border);
+        SmoothLoopNormals(&border);
+        AimBorderNormals(&border, result);
     }
-    std::unordered_set<uint64_t> directed;
-    for (const CQNLMeshTri& t : target->m_Triangles)
-        for (int k = 0; k < 3; ++k)
-            directed.insert(EdgeKey(t.v[k], t.v[(k + 1) % 3]));
-    int with = 0, against = 0;
-    std::vector<CQNLMeshTri> triangles;
-    for (const CQNLMeshTri& t : strip->m_Triangles) {
-        CQNLMeshTri w = t;
-        for (int& v : w.v)
-            v = index[static_cast<size_t>(v)];
-        if (w.v[0] == w.v[1] || w.v[1] == w.v[2] || w.v[0] == w.v[2])
-            continue;
-        for (int k = 0; k < 3; ++k) {
-            const int a = w.v[k], b = w.v[(k + 1) % 3];
-            if (a >= existing || b >= existing)
-                continue;
-            if (directed.count(EdgeKey(a, b)))
-                ++with;
-            else if (directed.count(EdgeKey(b, a)))
-                ++against;
-        }
-        w.flag = 0;
-        triangles.push_back(w);
+    const int timer = m_pMonitor->StartTimer();
+    int r = -1;
+    if (type == 1) {
+        r = ConnectLongestBorders(a, result);
+    } else if (type == 2) {
+        r = ConnectWithOffsetBorder(a, result, &border);
+    } else {
+        CObjPtCloud middle, offset;
+        if (BuildMiddleCurve(a, result, &middle) == 0 && OffsetCurve(&middle, reinforcement, &offset) == 0)
+            r = ConnectThroughCurve(a, result, &offset);
     }
-    for (CQNLMeshTri& t : triangles) {
-        if (with > against)
-            std::swap(t.v[1], t.v[2]);
-        target->AddTriangle(t);
-    }
-    target->DropDerivedData();
-    target->CalcBoundingBox();
-    target->BuildEdges();
-    target->CalcNormals();
+    m_pMonitor->LogElapsed(timer, "Connection");
+    if (r != 0)
+        return -1;
+    m_pMonitor->LogElapsed(timer, "Clip and connect");
     return 0;
 }
 
-void CQNLStitchMeshes::FillTransition(CObjTriMesh* mesh, const std::vector<int>& inner)
+int CQNLStitchMeshes::StitchAll(CObjTriMesh* a, CObjTriMesh* b, CObjTriMesh* result)
 {
-    if (inner.empty())
-        return;
-    std::vector<std::vector<int>> neighbours(mesh->m_Points.size());
-    std::vector<unsigned char> free(mesh->m_Points.size(), 0);
-    for (int v : inner)
-        free[static_cast<size_t>(v)] = 1;
-    for (const CQNLMeshTri& t : mesh->m_Triangles)
-        for (int k = 0; k < 3; ++k) {
-            const int a = t.v[k], b = t.v[(k + 1) % 3];
-            if (free[static_cast<size_t>(a)])
-                neighbours[static_cast<size_t>(a)].push_back(b);
-            if (free[static_cast<size_t>(b)])
-                neighbours[static_cast<size_t>(b)].push_back(a);
-        }
-    for (int sweep = 0; sweep < 20; ++sweep)
-        for (int v : inner) {
-            const std::vector<int>& n = neighbours[static_cast<size_t>(v)];
-            if (n.empty())
-                continue;
-            double s[3] = {0, 0, 0};
-            for (int q : n) {
-                const CQNLPt& p = mesh->m_Points[static_cast<size_t>(q)];
-                s[0] += p.x;
-                s[1] += p.y;
-                s[2] += p.z;
-            }
-            CQNLPt& p = mesh->m_Points[static_cast<size_t>(v)];
-            p.x = static_cast<float>(s[0] / n.size());
-            p.y = static_cast<float>(s[1] / n.size());
-            p.z = static_cast<float>(s[2] / n.size());
-        }
-    mesh->DropDerivedData();
-    mesh->CalcBoundingBox();
-    mesh->BuildEdges();
-    mesh->CalcNormals();
+    if (!a || !b || !result)
+        return -1;
+    m_pMonitor->LogFormat("New stitching!!\n");
+    PrepareSpacing(a);
+    m_fReinforcement = 0.0f;
+    m_nFlip = 0;
+    if (result != b)
+        *result = *b;
+    const int timer = m_pMonitor->StartTimer();
+    const int r = ConnectAllBorders(a, result);
+    m_pMonitor->LogElapsed(timer, "Connection");
+    if (r != 0)
+        return -1;
+    m_pMonitor->LogElapsed(timer, "Clip and connect");
+    return 0;
+}
+
+void CQNLStitchMeshes::ToMergedIndices(CObjTriMesh* mesh, CObjPtCloud* loop, int offset)
+{
+    for (CQNLPt& p : loop->m_Points)
+        p.state = mesh->m_Triangles[static_cast<size_t>(p.state / 3)].v[p.state % 3] + offset;
 }
 
 int CQNLStitchMeshes::ConnectLongestBorders(CObjTriMesh* a, CObjTriMesh* b)
 {
-    if (!a || !b)
+    CObjPtCloud borderA, borderB;
+    CQNLOffset offset;
+    if (offset.GetLongestBorder(b, &borderB) != 0 || offset.GetLongestBorder(a, &borderA) != 0)
         return -1;
-    CQNLMeshFunc meshFunc;
-    const int offsetA = b->GetNumPoints();
-    std::unique_ptr<CObjPtCloud> rimA = LongestBorder(meshFunc, a, offsetA);
-    std::unique_ptr<CObjPtCloud> rimB = LongestBorder(meshFunc, b, 0);
-    if (!rimA || !rimB || rimA->GetNumPoints() < 3 || rimB->GetNumPoints() < 3)
+    return ConnectBorders(a, b, &borderA, &borderB);
+}
+
+int CQNLStitchMeshes::ConnectBorders(CObjTriMesh* a, CObjTriMesh* b, CObjPtCloud* borderA, CObjPtCloud* borderB)
+{
+    if (!a || !b || !borderA || !borderB)
         return -1;
-    // The strip pairs the points of two rims that run the same way.
-    double areaA[3], areaB[3];
-    CQNLPtCloudFunc cloudFunc;
-    cloudFunc.VectorArea(rimA.get(), areaA);
-    cloudFunc.VectorArea(rimB.get(), areaB);
-    if (areaA[0] * areaB[0] + areaA[1] * areaB[1] + areaA[2] * areaB[2] < 0)
-        rimB->ReverseOrder();
+    PrepareSpacing(a);
+    const int nb = b->GetNumPoints();
+    ToMergedIndices(a, borderA, nb);
+    ToMergedIndices(b, borderB, 0);
+    m_pReceiving = b;
+    m_pAttached = a;
     CObjTriMesh strip;
-    if (CQNLMeshingStructured().MeshBetweenPolylines(rimA.get(), rimB.get(), &strip, 1, 0) != 0)
+    if (BuildStrip(borderA, borderB, &strip) != 0)
         return -1;
-    if (m_bFairTransition) {
-        const float length = 1.3f * 0.5f * (a->GetAverageEdgeLength() + b->GetAverageEdgeLength());
-        if (CQNLRefineMesh().Subdivide(&strip, &strip, length, nullptr) < 0)
+    return MergeIntoMesh(a, b, &strip);
+}
+
+int CQNLStitchMeshes::ConnectAllBorders(CObjTriMesh* a, CObjTriMesh* b)
+{
+    CBorderList bordersA, bordersB;
+    CQNLOffset offset;
+    if (offset.GetBordersSorted(b, bordersB.v) != 0 || offset.GetBordersSorted(a, bordersA.v) != 0)
+        return -1;
+    // The border pairs: largest to largest, second to second.
+    PrepareSpacing(a);
+    const int nb = b->GetNumPoints();
+    m_pReceiving = b;
+    m_pAttached = a;
+    CObjTriMesh strips[2];
+    for (int k = 0; k < 2; ++k) {
+        ToMergedIndices(a, bordersA.v[static_cast<size_t>(k)], nb);
+        ToMergedIndices(b, bordersB.v[static_cast<size_t>(k)], 0);
+        if (BuildStrip(bordersA.v[static_cast<size_t>(k)], bordersB.v[static_cast<size_t>(k)], &strips[k]) != 0)
             return -1;
     }
-    CObjTriMesh shell(*b);
-    shell.Append(a);
-    std::vector<int> added;
-    if (WeldStrip(&strip, &shell, &added) != 0)
+    return MergeTwoStripsIntoMesh(a, b, &strips[0], &strips[1]);
+}
+
+int CQNLStitchMeshes::BuildStrip(CObjPtCloud* line1, CObjPtCloud* line2, CObjTriMesh* strip)
+{
+    // The matching pairs the loops point by point in one running direction.
+    CObjPtCloud second(*line2);
+    if (RunAgainstEachOther(*line1, second))
+        second.ReverseOrder();
+    if (CQNLMeshingStructured().MeshBetweenPolylines(line1, &second, strip, 1, 0) != 0)
         return -1;
-    if (m_bFairTransition)
-        FillTransition(&shell, added);
-    meshFunc.AlignNormals(&shell, &shell);
-    if (IsClosed(shell) && SignedVolume(shell) < 0)
-        meshFunc.InvertNormals(&shell);
-    shell.CalcBoundingBox();
-    shell.CalcNormals();
-    *b = shell;
+    // The strip continues the merged mesh: along a border edge of b it runs against b's
+    // triangle, along one of a (appended turned over) with a's original triangle.
+    bool oriented = false;
+    if (m_pReceiving && m_pAttached) {
+        const int nb = m_pReceiving->GetNumPoints();
+        for (const CQNLMeshTri& t : strip->m_Triangles) {
+            for (int k = 0; k < 3 && !oriented; ++k) {
+                const int i = strip->m_Points[static_cast<size_t>(t.v[k])].state;
+                const int j = strip->m_Points[static_cast<size_t>(t.v[(k + 1) % 3])].state;
+                if (i < 0 || j < 0)
+                    continue;
+                const bool inB = i < nb && j < nb;
+                const bool inA = i >= nb && j >= nb && m_pAttached->GetNumPoints() > 0;
+                if (inB && (HasDirectedEdge(*m_pReceiving, i, j) || HasDirectedEdge(*m_pReceiving, j, i))) {
+                    if (HasDirectedEdge(*m_pReceiving, i, j))
+                        CQNLMeshFunc().InvertNormals(strip);
+                    oriented = true;
+                } else if (inA && (HasDirectedEdge(*m_pAttached, i - nb, j - nb) ||
+                                   HasDirectedEdge(*m_pAttached, j - nb, i - nb))) {
+                    if (HasDirectedEdge(*m_pAttached, j - nb, i - nb))
+                        CQNLMeshFunc().InvertNormals(strip);
+                    oriented = true;
+                }
+            }
+            if (oriented)
+                break;
+        }
+    }
+    if (!oriented)
+        CQNLMeshFunc().InvertNormals(strip);
+    if (m_bRefineStrip == 1) {
+        // With a reference mesh no edge swap joins two loop points (state >= 0): such an edge
+        // could already run inside a or b and would be used by three triangles after the merge.
+        CObjTriMesh* reference = m_pReceiving ? m_pReceiving : strip;
+        if (CQNLRefineMesh().Subdivide(strip, strip, 1.3f * m_fSpacing, reference) != 0)
+            return -1;
+        if (m_bFairTransition == 1) {
+            FillTransition(strip);
+        } else {
+            // Only the refinement's points move; the loop points stay where they are.
+            std::vector<CQNLPt*> inner;
+            for (CQNLPt& p : strip->m_Points)
+                if (p.state < 0)
+                    inner.push_back(&p);
+            if (!inner.empty())
+                CQNLSmoother().SmoothMeshOnSurface(strip, strip, 1, &inner);
+        }
+    }
+    strip->CalcBoundingBox();
+    strip->BuildEdges();
+    strip->CalcNormals();
     return 0;
 }
 
-int CQNLStitchMeshes::Stitch(CObjTriMesh* a, CObjTriMesh* b, CObjTriMesh* result, int flip, float /*reinforcement*/,
-                             int type)
+int CQNLStitchMeshes::MergeIntoMesh(CObjTriMesh* a, CObjTriMesh* b, CObjTriMesh* strip)
 {
-    if (!a || !b || !result || type != 1)
-        return -1;
-    CObjTriMesh first(*a), second(*b);
-    if (flip)
-        CQNLMeshFunc().InvertNormals(&second);
-    if (ConnectLongestBorders(&first, &second) != 0)
-        return -1;
-    if (SignedVolume(second) < 0)
-        CQNLMeshFunc().InvertNormals(&second);
-    *result = second;
+    return MergeTwoStripsIntoMesh(a, b, strip, nullptr);
+}
+
+int CQNLStitchMeshes::MergeTwoStripsIntoMesh(CObjTriMesh* a, CObjTriMesh* b, CObjTriMesh* strip1, CObjTriMesh* strip2)
+{
+    CObjTriMesh* strips[2] = {strip1, strip2};
+    size_t triangles = b->m_Triangles.size() + a->m_Triangles.size();
+    size_t points = b->m_Points.size() + a->m_Points.size();
+    for (CObjTriMesh* s : strips) {
+        if (!s)
+            continue;
+        triangles += s->m_Triangles.size();
+        points += static_cast<size_t>(std::count_if(s->m_Points.begin(), s->m_Points.end(),
+                                                    [](const CQNLPt& p) { return p.state < 0; }));
+    }
+    b->m_Triangles.reserve(triangles);
+    b->m_Points.reserve(points);
+    const int nb = b->GetNumPoints();
+    for (CQNLPt p : a->m_Points) {
+        p.nx = -p.nx;
+        p.ny = -p.ny;
+        p.nz = -p.nz;
+        b->AddPoint(p);
+    }
+    for (const CQNLMeshTri& t : a->m_Triangles) {
+        CQNLMeshTri turned = t;
+        turned.v[0] = t.v[0] + nb;
+        turned.v[1] = t.v[2] + nb;
+        turned.v[2] = t.v[1] + nb;
+        turned.nx = -t.nx;
+        turned.ny = -t.ny;
+        turned.nz = -t.nz;
+        b->AddTriangle(turned);
+    }
+    for (CObjTriMesh* s : strips) {
+        if (!s)
+            continue;
+        for (CQNLPt& p : s->m_Points)
+            if (p.state < 0) {
+                p.state = b->GetNumPoints();
+                b->AddPoint(p);
+            }
+        for (CQNLMeshTri t : s->m_Triangles) {
+            for (int& v : t.v)
+                v = s->m_Points[static_cast<size_t>(v)].state;
+            b->AddTriangle(t);
+        }
+    }
+    if (m_nFlip == 1)
+        CQNLMeshFunc().InvertNormals(b);
+    b->DropDerivedData();
+    b->CalcBoundingBox();
+    m_pMonitor->LogFormat("Stitch estimated/real: %d/%d tris, %d/%d pts\n", static_cast<int>(triangles),
+                          b->GetNumTriangles(), static_cast<int>(points), b->GetNumPoints());
     return 0;
 }
