@@ -102,6 +102,45 @@ TEST(TelCrownMeshOps, SkirtsBelowTheBorder)
         ASSERT_NEAR(out.m_Points[i].x, ball.m_Points[i].x, 1e-5f);
 }
 
+TEST(TelCrownMeshOps, GapCheckBodyLeavesTheWallAloneAndIsClosed)
+{
+    CObjTriMesh stump, wall, body, shrunk;
+    MakeStump(stump);
+    Offset(stump, 0.3f, wall);
+    const CObjTriMesh before(wall);
+    CCastTelCrown crown;
+    ASSERT_EQ(crown.CreateGapNoGo(&wall, &stump, &body, &shrunk), 0);
+    ASSERT_EQ(wall.GetNumPoints(), before.GetNumPoints());
+    for (size_t i = 0; i < wall.m_Points.size(); ++i) {
+        ASSERT_EQ(wall.m_Points[i].x, before.m_Points[i].x) << "the wall is not moved";
+        const CQNLPt &a = wall.m_Points[i], &b = shrunk.m_Points[i];
+        ASSERT_NEAR(std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z)),
+                    0.008f, 1e-5f);
+    }
+    EXPECT_EQ(CountEdges(body).open, 0);
+    float box[6];
+    body.CalcBoundingBox();
+    body.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    EXPECT_NEAR(box[4], -1.5f, 0.1f);
+    // Without a wall only the body is made.
+    EXPECT_EQ(crown.CreateGapNoGo(nullptr, &stump, &body), 0);
+}
+
+TEST(TelCrownMeshOps, LinesOfCoincidentPointsAreRefusedWithoutHanging)
+{
+    CObjTriMesh stump, out;
+    MakeStump(stump);
+    CObjPtCloud line;
+    MakeCircle(line, 0.0f, 1.0f, 50); // fifty times the same point
+    CCastTelCrown crown;
+    EXPECT_EQ(crown.ExtendBorderToCurve(&stump, &line, &out), -1);
+    EXPECT_EQ(crown.m_OffsetMarginCurve.GetNumPoints(), 0);
+    EXPECT_EQ(crown.m_JoinVertices.GetNumPoints(), 0);
+    CObjPtCloud zone;
+    EXPECT_EQ(crown.OffsetZoneLine(&stump, &line, 1.0f, &zone), -1);
+    EXPECT_EQ(crown.InitBandLine(&line, 0.5f, 0.0f, &crown.m_BandLine), -1);
+}
+
 TEST(TelCrownMeshOps, WallPassKeepsACrownThatCutsOnlyTheLowerCurve)
 {
     // The wall pokes out of the crown only at the bottom: the union finds the lower curve alone.
@@ -235,13 +274,10 @@ TEST_F(TelCrownReductionDoc, ReductionCommandReplacesTheCrownInOneUndoStep)
 
 TEST_F(TelCrownReductionDoc, AFailedReductionChangesNothing)
 {
-    // An inner crown without a border cannot be joined.
-    CObjTriMesh ball;
-    MakeBall(ball, 2, 1.0f, 0.0f);
-    Named("InnerCrown")->SetName("Old");
-    AddMesh(ball, "InnerCrown", "Defined");
+    // An area that lies nowhere on the crown leaves nothing to reduce.
     AddMesh(m_Crown, "RedCrown", "Constructed");
-    CObjTriMesh area(m_Crown);
+    CObjTriMesh area;
+    MakeSheet(area, 4, 4, 0.5f, 0.0f, 30.0f, 30.0f);
     AddMesh(area, "Area", "Defined");
     const int objects = Doc().m_Objects.GetCount();
     ASSERT_TRUE(Doc().OnCommand(33690));

@@ -6,7 +6,10 @@
 #include <cmath>
 
 #include "casting/crowns/CCastTelCrown.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "meshops/offset/CQNLOffsetParallel.h"
 #include "tests/casting/CrownFixtures.h"
+#include "tests/support/MeshEdgeCensus.h"
 
 namespace {
 
@@ -156,4 +159,46 @@ TEST(TelCrownBandOnACrown, HeightZeroIsBuiltAtOneMicrometre)
     for (size_t i = 0; i < top.m_Points.size(); ++i)
         ASSERT_EQ(atZero.m_Points[i].z, top.m_Points[i].z);
     EXPECT_EQ(bandAtZero.GetNumTriangles(), band.GetNumTriangles());
+}
+
+TEST(TelCrownBandOnACrown, FinalCrownCarriesTheBandAndLosesTheModelBelow)
+{
+    // Stump, its offset crown (1 mm, open) and a block for the model below the margin.
+    CObjTriMesh stump, raw;
+    MakeStump(stump);
+    std::vector<float> field(stump.m_Points.size(), 1.0f);
+    CQNLOffsetParallel offsetter;
+    offsetter.m_bSilent = 1;
+    ASSERT_GE(offsetter.Offset(&stump, &raw, stump.GetAverageEdgeLength(), &field, -1.0f, 1.0f, 1, 1), 0);
+    raw.CalcNormals();
+    CCastTelCrown crown;
+    CObjPtCloud border, top;
+    CObjTriMesh band, lower, out;
+    ASSERT_EQ(CQNLMeshFunc().GetLongestBorder(&raw, &border), 0);
+    ASSERT_EQ(crown.CreateLingualBand(&raw, &border, 0.5f, 10.0f * kDegree, 1.0f, &top, &band), 0);
+    MakeCube(lower, 20.0f);
+    for (CQNLPt& p : lower.m_Points) {
+        p.x -= 10.0f;
+        p.y -= 10.0f;
+        p.z -= 19.8f; // top face 0.2 mm above the margin
+    }
+    lower.DropDerivedData();
+    lower.CalcNormals();
+    lower.CalcBoundingBox();
+    CObjTriMesh innerCopy(stump);
+    ASSERT_EQ(crown.MergeLingualBand(&lower, &innerCopy, &raw, &band, &out), 0);
+    const EdgeCensus census = CountEdges(out);
+    EXPECT_EQ(census.open, 0);
+    EXPECT_EQ(census.inconsistent, 0);
+    float box[6];
+    out.CalcBoundingBox();
+    out.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    EXPECT_GE(box[4], 0.2f - 0.01f) << "nothing below the model's top";
+    EXPECT_GT(box[1], 4.0f + 0.3f) << "the band stands out of the 1 mm crown";
+
+    // Crown minus a model that misses it: the crown as it was.
+    CObjTriMesh far, difference;
+    MakeBall(far, 2, 1.0f, 40.0f);
+    EXPECT_EQ(crown.SubtractMesh(&far, &out, &difference), 0);
+    EXPECT_EQ(difference.GetNumTriangles(), out.GetNumTriangles());
 }
