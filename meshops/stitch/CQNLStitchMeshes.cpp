@@ -197,6 +197,26 @@ int CQNLStitchMeshes::ConnectAllBorders(CObjTriMesh* a, CObjTriMesh* b)
     return MergeTwoStripsIntoMesh(a, b, &strips[0], &strips[1]);
 }
 
+bool CQNLStitchMeshes::FaceStripAgainst(CObjTriMesh* strip, const CObjTriMesh& mesh, int offset, bool turnedOver)
+{
+    const int n = mesh.GetNumPoints();
+    for (const CQNLMeshTri& t : strip->m_Triangles)
+        for (int k = 0; k < 3; ++k) {
+            const int i = strip->m_Points[static_cast<size_t>(t.v[k])].state - offset;
+            const int j = strip->m_Points[static_cast<size_t>(t.v[(k + 1) % 3])].state - offset;
+            if (i < 0 || j < 0 || i >= n || j >= n)
+                continue;
+            const bool along = HasDirectedEdge(mesh, i, j);
+            if (!along && !HasDirectedEdge(mesh, j, i))
+                continue;
+            // Against the mesh's own edge, or with it when the mesh is turned over in the result.
+            if (along != turnedOver)
+                CQNLMeshFunc().InvertNormals(strip);
+            return true;
+        }
+    return false;
+}
+
 int CQNLStitchMeshes::BuildStrip(CObjPtCloud* line1, CObjPtCloud* line2, CObjTriMesh* strip)
 {
     // The matching pairs the loops point by point in one running direction.
@@ -210,28 +230,8 @@ int CQNLStitchMeshes::BuildStrip(CObjPtCloud* line1, CObjPtCloud* line2, CObjTri
     bool oriented = false;
     if (m_pReceiving && m_pAttached) {
         const int nb = m_pReceiving->GetNumPoints();
-        for (const CQNLMeshTri& t : strip->m_Triangles) {
-            for (int k = 0; k < 3 && !oriented; ++k) {
-                const int i = strip->m_Points[static_cast<size_t>(t.v[k])].state;
-                const int j = strip->m_Points[static_cast<size_t>(t.v[(k + 1) % 3])].state;
-                if (i < 0 || j < 0)
-                    continue;
-                const bool inB = i < nb && j < nb;
-                const bool inA = i >= nb && j >= nb && m_pAttached->GetNumPoints() > 0;
-                if (inB && (HasDirectedEdge(*m_pReceiving, i, j) || HasDirectedEdge(*m_pReceiving, j, i))) {
-                    if (HasDirectedEdge(*m_pReceiving, i, j))
-                        CQNLMeshFunc().InvertNormals(strip);
-                    oriented = true;
-                } else if (inA && (HasDirectedEdge(*m_pAttached, i - nb, j - nb) ||
-                                   HasDirectedEdge(*m_pAttached, j - nb, i - nb))) {
-                    if (HasDirectedEdge(*m_pAttached, j - nb, i - nb))
-                        CQNLMeshFunc().InvertNormals(strip);
-                    oriented = true;
-                }
-            }
-            if (oriented)
-                break;
-        }
+        oriented = FaceStripAgainst(strip, *m_pReceiving, 0, false) ||
+                   FaceStripAgainst(strip, *m_pAttached, nb, true);
     }
     if (!oriented)
         CQNLMeshFunc().InvertNormals(strip);

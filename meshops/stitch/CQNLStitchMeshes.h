@@ -55,6 +55,10 @@ public:
     // their states, faced so that it continues b (m_pReceiving) consistently when that is set;
     // refined and smoothed or faired as the flags say. 0 or -1.
     int BuildStrip(CObjPtCloud* line1, CObjPtCloud* line2, CObjTriMesh* strip);
+    // Turns the strip over unless it continues the mesh consistently along the first mesh edge
+    // it shares: strip point states minus offset name mesh vertices; turnedOver: the mesh is
+    // used turned over beside the strip. Whether a shared edge was found.
+    static bool FaceStripAgainst(CObjTriMesh* strip, const CObjTriMesh& mesh, int offset, bool turnedOver);
     // Appends a turned over and the strip(s) to b; strip triangles name their points through
     // the point states (merged indices, negative ones get new vertices). 0.
     int MergeIntoMesh(CObjTriMesh* a, CObjTriMesh* b, CObjTriMesh* strip);
