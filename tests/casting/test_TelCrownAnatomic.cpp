@@ -242,6 +242,20 @@ TEST_F(TelCrownReductionDoc, FullDepthsByRegionOcclusalWinsAndUnlabelledStays)
         ASSERT_EQ(d, 0.0f);
 }
 
+TEST_F(TelCrownReductionDoc, FullReductionLowersTheLabelledTopAndClosesOntoTheInnerCrown)
+{
+    CObjTriMesh labelled(m_Crown), reduced;
+    for (CQNLPt& p : labelled.m_Points)
+        p.state = p.z > 6.0f ? 0x8000 | 0x20 : 0x800 | 0x2;
+    ASSERT_EQ(crown.FullReduction(&labelled, &reduced, 0.3f, 0.1f, 0.0f, 0.0f, 0.0f), 0);
+    EXPECT_EQ(CountEdges(reduced).open, 0);
+    float box[6];
+    reduced.CalcBoundingBox();
+    reduced.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    EXPECT_NEAR(box[5], 8.0f - 0.3f, 0.05f) << "the occlusal depth at the top";
+    EXPECT_NEAR(box[4], 0.0f, 0.05f) << "closed down to the inner crown's margin";
+}
+
 TEST_F(TelCrownReductionDoc, ReductionCommandReplacesTheCrownInOneUndoStep)
 {
     CObjTriMesh area;
