@@ -26,10 +26,9 @@ protected:
     {
         ViewFixture::SetUp();
         m_pSession->SetActiveView(&View());
-        // The order folder the finished elements are autosaved into, one per test: ctest runs
-        // the tests of this fixture side by side, and each folder is emptied when made.
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        App().m_ArchivePath = TestTempDir("construction-orders-" + test).string();
+        // The order folder the finished elements are autosaved into.
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        App().m_ArchivePath = TestTempDir("construction-orders-" + name).string();
     }
     void TearDown() override
     {
