@@ -37,8 +37,8 @@ extern const CQNLDialogTemplate kNewOrderTemplate, kOpenOrderTemplate;
 extern const CQNLDialogTemplate kObjectSelectionTemplate, kObjectSelectionSinTemplate;
 // The curve-definition dialog.
 extern const CQNLDialogTemplate kPreplineTemplate;
-// The casting finishing's depth dialog.
-extern const CQNLDialogTemplate kPartialReductionTemplate;
+// The casting finishing's depth dialog and the mesh-modelling tool.
+extern const CQNLDialogTemplate kPartialReductionTemplate, kMeshModellingTemplate;
 // The framework's own windows and small tools.
 extern const CQNLDialogTemplate kOutputWindowTemplate, kObjectInfoTemplate, kRenameObjectTemplate, kHistogramTemplate,
     kDisplayFlagsTemplate, kOGLPickTemplate, kRotateTemplate, kScaleTemplate, kTranslateTemplate, kMovePLTemplate,
@@ -60,7 +60,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kDelaunayTemplate,
         &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
-        &kPreplineTemplate, &kPartialReductionTemplate,
+        &kPreplineTemplate, &kPartialReductionTemplate, &kMeshModellingTemplate,
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
         &kMovePLTemplate, &kPLCorrectionTemplate};

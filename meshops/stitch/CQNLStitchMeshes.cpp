@@ -5,8 +5,11 @@
 #include <tuple>
 #include <vector>
 
+#include "core/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshing/CQNLMeshingStructured.h"
+#include "meshops/remesh/CQNLRefineMesh.h"
+#include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
@@ -110,4 +113,89 @@ int CQNLStitchMeshes::Stitch(CObjTriMesh* a, CObjTriMesh* b, CObjTriMesh* result
     shell.CalcNormals();
     *result = shell;
     return 0;
+}
+
+int CQNLStitchMeshes::ConnectBorders(CObjTriMesh* a, CObjTriMesh* b, CObjPtCloud* borderA, CObjPtCloud* borderB)
+{
+    if (!a || !b || !borderA || !borderB || borderA->m_Points.size() < 3 || borderB->m_Points.size() < 3)
+        return -1;
+    m_fSpacing = a->GetAverageEdgeLength();
+    const int nb = b->GetNumPoints();
+    // Edge references into merged vertex indices; a's vertices follow b's.
+    const auto toVertex = [](CObjPtCloud* border, const CObjTriMesh* mesh, int offset) {
+        for (CQNLPt& p : border->m_Points) {
+            if (p.state < 0 || p.state / 3 >= mesh->GetNumTriangles())
+                return false;
+            p.state = mesh->m_Triangles[static_cast<size_t>(p.state / 3)].v[p.state % 3] + offset;
+        }
+        return true;
+    };
+    if (!toVertex(borderA, a, nb) || !toVertex(borderB, b, 0))
+        return -1;
+    CObjTriMesh strip;
+    if (BuildStrip(borderA, borderB, &strip) < 0)
+        return -1;
+    MergeIntoMesh(a, b, &strip);
+    return 0;
+}
+
+int CQNLStitchMeshes::BuildStrip(CObjPtCloud* line1, CObjPtCloud* line2, CObjTriMesh* strip)
+{
+    if (CQNLMeshingStructured().MeshBetweenPolylines(line1, line2, strip, 1, 0) != 0)
+        return -1;
+    CQNLMeshFunc().InvertNormals(strip);
+    if (m_bRefineStrip == 1) {
+        if (CQNLRefineMesh().Subdivide(strip, strip, 1.3f * m_fSpacing, nullptr) < 0)
+            return -1;
+        CQNLSmoother().SmoothMeshOnSurface(strip, strip, 1, nullptr);
+    }
+    strip->CalcBoundingBox();
+    strip->BuildEdges();
+    strip->CalcNormals();
+    return 0;
+}
+
+void CQNLStitchMeshes::MergeIntoMesh(CObjTriMesh* a, CObjTriMesh* b, CObjTriMesh* strip)
+{
+    size_t newStripPoints = 0;
+    for (const CQNLPt& p : strip->m_Points)
+        newStripPoints += p.state < 0;
+    const size_t estimatedTriangles = b->m_Triangles.size() + a->m_Triangles.size() + strip->m_Triangles.size();
+    const size_t estimatedPoints = b->m_Points.size() + a->m_Points.size() + newStripPoints;
+    b->m_Triangles.reserve(estimatedTriangles);
+    b->m_Points.reserve(estimatedPoints);
+    const int nb = b->GetNumPoints();
+    for (CQNLPt p : a->m_Points) {
+        p.nx = -p.nx;
+        p.ny = -p.ny;
+        p.nz = -p.nz;
+        b->AddPoint(p);
+    }
+    for (const CQNLMeshTri& t : a->m_Triangles) {
+        CQNLMeshTri turned = t;
+        turned.v[0] = t.v[0] + nb;
+        turned.v[1] = t.v[2] + nb;
+        turned.v[2] = t.v[1] + nb;
+        turned.nx = -t.nx;
+        turned.ny = -t.ny;
+        turned.nz = -t.nz;
+        b->AddTriangle(turned);
+    }
+    for (CQNLPt& p : strip->m_Points)
+        if (p.state < 0) {
+            p.state = b->GetNumPoints();
+            b->AddPoint(p);
+        }
+    for (const CQNLMeshTri& t : strip->m_Triangles) {
+        CQNLMeshTri merged = t;
+        for (int k = 0; k < 3; ++k)
+            merged.v[k] = strip->m_Points[static_cast<size_t>(t.v[k])].state;
+        b->AddTriangle(merged);
+    }
+    if (m_nFlip == 1)
+        CQNLMeshFunc().InvertNormals(b);
+    b->DropDerivedData();
+    b->CalcBoundingBox();
+    m_pMonitor->LogFormat("Stitch estimated/real: %d/%d tris, %d/%d pts\n", static_cast<int>(estimatedTriangles),
+                          b->GetNumTriangles(), static_cast<int>(estimatedPoints), b->GetNumPoints());
 }
