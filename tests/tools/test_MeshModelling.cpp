@@ -57,7 +57,8 @@ protected:
         ViewFixture::SetUp();
         App().m_nForceObjSel = 0;
         App().m_nStoreDimensions = 0;
-        App().m_ArchivePath = TestTempDir("mesh-modelling-orders").string();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        App().m_ArchivePath = TestTempDir("mesh-modelling-orders-" + name).string();
     }
     void TearDown() override
     {
