@@ -16,14 +16,6 @@
 
 namespace {
 
-// The wait cursor from construction to destruction.
-struct WaitCursor {
-    WaitCursor() { QnlUI().BeginWaitCursor(); }
-    ~WaitCursor() { QnlUI().EndWaitCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 // A base opening of at most this many border points is filled, not extended.
 constexpr int kSmallOpening = 10;
 
@@ -34,7 +26,7 @@ int CQNLCreateModelNew::CreateModel(CObjTriMesh* mesh, int manufacturingType, fl
 {
     if (!mesh || !plate || plate->m_Points.empty() || mesh->m_Triangles.empty())
         return -1;
-    WaitCursor wait;
+    CQNLWaitCursor wait;
     const float level = plate->m_Points.front().z;
     {
         CObjTriMesh clipped;

@@ -15,41 +15,20 @@
 #include "meshops/modelling/CQNLCreateModelNew.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/BaseDownScan.h"
 #include "tests/support/ScanElements.h"
 #include "tools/modelling/CQNLMeshModellingDlg.h"
 
 namespace {
 
-double Volume(const CObjTriMesh& m)
-{
-    double v = 0;
-    for (const CQNLMeshTri& t : m.m_Triangles) {
-        const CQNLPt &a = m.m_Points[t.v[0]], &b = m.m_Points[t.v[1]], &c = m.m_Points[t.v[2]];
-        v += (a.x * (static_cast<double>(b.y) * c.z - static_cast<double>(b.z) * c.y) -
-              a.y * (static_cast<double>(b.x) * c.z - static_cast<double>(b.z) * c.x) +
-              a.z * (static_cast<double>(b.x) * c.y - static_cast<double>(b.y) * c.x)) /
-             6.0;
-    }
-    return v;
-}
-
-// The scan vertex highest in z near the middle of the box.
+// The scan vertex nearest to the middle of the box's top face.
 const CQNLPt& TopNearMiddle(const CObjTriMesh& mesh)
 {
     float x0, x1, y0, y1, z0, z1;
     mesh.GetBoundingBox(x0, x1, y0, y1, z0, z1);
     const float at[3] = {(x0 + x1) / 2, (y0 + y1) / 2, z1};
-    const CQNLPt* best = &mesh.m_Points.front();
-    float bestD = 1e30f;
-    for (const CQNLPt& p : mesh.m_Points) {
-        const float d = (p.x - at[0]) * (p.x - at[0]) + (p.y - at[1]) * (p.y - at[1]) + (p.z - at[2]) * (p.z - at[2]);
-        if (d < bestD) {
-            bestD = d;
-            best = &p;
-        }
-    }
-    return *best;
+    return NearestVertex(mesh, at);
 }
 
 } // namespace
@@ -104,7 +83,7 @@ TEST(FinalizeCastingInProgram, OneStrokeOkAndTheExportedCastingIsClosedAndManifo
     auto* tool = dynamic_cast<CQNLMeshModellingDlg*>(QnlActiveElement());
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(doc.m_Objects.FindById(castingId), nullptr) << "the working mesh took the element's place";
-    const double before = Volume(*tool->m_pWorkingMesh);
+    const double before = EnclosedVolume(*tool->m_pWorkingMesh);
 
     // One stroke with SHIFT and the left button across the middle of the plate.
     int cx = 0, cy = 0;
@@ -120,7 +99,7 @@ TEST(FinalizeCastingInProgram, OneStrokeOkAndTheExportedCastingIsClosedAndManifo
         SendMouse(pane, QEvent::MouseMove, start + (end - start) * i / 4, Qt::NoButton, Qt::LeftButton,
                   Qt::ShiftModifier);
     SendMouse(pane, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
-    EXPECT_GT(Volume(*tool->m_pWorkingMesh), before) << "the stroke added material";
+    EXPECT_GT(EnclosedVolume(*tool->m_pWorkingMesh), before) << "the stroke added material";
     EXPECT_TRUE(ControlOf<QPushButton>(*tool, IDC_MM_STEP_BACK)->isEnabled());
 
     QTest::mouseClick(ControlOf<QPushButton>(*tool, IDOK), Qt::LeftButton);

@@ -34,19 +34,6 @@ float DepthInModel(const CObjTriMesh& m)
     return depth;
 }
 
-double Volume(const CObjTriMesh& m)
-{
-    double v = 0;
-    for (const CQNLMeshTri& t : m.m_Triangles) {
-        const CQNLPt &a = m.m_Points[t.v[0]], &b = m.m_Points[t.v[1]], &c = m.m_Points[t.v[2]];
-        v += (a.x * (static_cast<double>(b.y) * c.z - static_cast<double>(b.z) * c.y) -
-              a.y * (static_cast<double>(b.x) * c.z - static_cast<double>(b.z) * c.x) +
-              a.z * (static_cast<double>(b.x) * c.y - static_cast<double>(b.y) * c.x)) /
-             6.0;
-    }
-    return v;
-}
-
 class MeshModelling : public ViewFixture {
 protected:
     int Width() const override { return 300; }
@@ -163,7 +150,7 @@ TEST_F(MeshModelling, BothModesOpenOnTheLoneElementInOneUndoStep)
         EXPECT_EQ(working->GetGroupName(), "CastConst");
         EXPECT_EQ(working->GetDisplayMode(), CQNLObject::kFlat);
         EXPECT_EQ(CountEdges(*working).open, 0);
-        EXPECT_NEAR(Volume(*working), Volume(m_ElementBefore), 0.03 * Volume(m_ElementBefore));
+        EXPECT_NEAR(EnclosedVolume(*working), EnclosedVolume(m_ElementBefore), 0.03 * EnclosedVolume(m_ElementBefore));
         EXPECT_FLOAT_EQ(tool->m_Volume.m_fResolution, 0.1187f);
         int left, top, right, bottom;
         tool->GetWindowRect(left, top, right, bottom);
@@ -287,31 +274,31 @@ TEST_F(MeshModelling, StrokesAddAndRemoveMaterialWithTwoHistorySteps)
     int cx, cy;
     PixelOf(0, 0, 5.5f, cx, cy);
     // SHIFT + left button before any pick does nothing.
-    const double start = Volume(*tool->m_pWorkingMesh);
+    const double start = EnclosedVolume(*tool->m_pWorkingMesh);
     View().OnLButtonDown(cx, cy, kShift | kLeft);
     EXPECT_EQ(tool->m_bStrokeActive, 0);
     View().OnLButtonUp(cx, cy, kShift);
-    EXPECT_EQ(Volume(*tool->m_pWorkingMesh), start);
+    EXPECT_EQ(EnclosedVolume(*tool->m_pWorkingMesh), start);
 
     // Add material on top: one pick at the ball's top, a short drag sideways.
     int rx, ry;
     PixelOf(1.5f, 0, 5.1f, rx, ry);
     Stroke({{cx, cy}, {(cx + rx) / 2, cy}, {rx, ry}});
-    const double added = Volume(*tool->m_pWorkingMesh);
+    const double added = EnclosedVolume(*tool->m_pWorkingMesh);
     EXPECT_GT(added, start + 0.5) << "a capsule of radius 1.5 standing 0.5 mm above the surface";
     EXPECT_TRUE(tool->IsDlgItemEnabled(IDC_MM_STEP_BACK));
     EXPECT_FALSE(tool->IsDlgItemEnabled(IDC_MM_STEP_FORWARD));
     ASSERT_TRUE(tool->UserClick(IDC_MM_STEP_BACK));
-    EXPECT_NEAR(Volume(*tool->m_pWorkingMesh), start, 1e-6);
+    EXPECT_NEAR(EnclosedVolume(*tool->m_pWorkingMesh), start, 1e-6);
     EXPECT_TRUE(tool->IsDlgItemEnabled(IDC_MM_STEP_FORWARD));
     ASSERT_TRUE(tool->UserClick(IDC_MM_STEP_FORWARD));
-    EXPECT_NEAR(Volume(*tool->m_pWorkingMesh), added, 1e-6);
+    EXPECT_NEAR(EnclosedVolume(*tool->m_pWorkingMesh), added, 1e-6);
 
     // Remove material: a second stroke cuts into the top.
     ASSERT_TRUE(tool->UserClick(IDC_MM_REMOVE_MATERIAL));
     tool->m_LastPick[0] = 1e30f; // the next move picks again on the rebuilt surface
     Stroke({{cx, cy}});
-    const double removed = Volume(*tool->m_pWorkingMesh);
+    const double removed = EnclosedVolume(*tool->m_pWorkingMesh);
     EXPECT_LT(removed, added - 0.5);
     // Smoothing leaves the volume near where it was but changes the surface.
     ASSERT_TRUE(tool->UserClick(IDC_MM_SMOOTHING));
@@ -439,7 +426,7 @@ TEST_F(MeshModelling, TheWallThicknessCheckCountsUncoveredShellVertices)
     ASSERT_NE(casting, nullptr);
     // The inflated shell (radius 3.4, its cap below the model's top cut off, about 156 mm³)
     // took the place of the ball (radius 3, about 111 mm³).
-    EXPECT_GT(Volume(*casting), 140.0) << "the shell is covered now";
+    EXPECT_GT(EnclosedVolume(*casting), 140.0) << "the shell is covered now";
     EXPECT_EQ(shell->IsVisible(), 1);
 }
 

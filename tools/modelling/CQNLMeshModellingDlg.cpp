@@ -20,14 +20,6 @@
 
 namespace {
 
-// The wait cursor from construction to destruction.
-struct WaitCursor {
-    WaitCursor() { QnlUI().BeginWaitCursor(); }
-    ~WaitCursor() { QnlUI().EndWaitCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 // A number typed into an edit, read as "%f" / "%d" read it; false when the text holds none.
 bool ParseFloat(const std::string& text, float& value)
 {
@@ -73,7 +65,7 @@ bool CQNLMeshModellingDlg::OnInitDialog()
     CInteractionDlg::OnInitDialog();
     if (!m_pDoc || !m_pElement)
         return true;
-    WaitCursor wait;
+    CQNLWaitCursor wait;
     if (m_pApp && m_pApp->m_nStoreDimensions != 0) {
         m_fRadius = m_pApp->m_fDefFinRad;
         m_fDepth = m_pApp->m_fDefFinDepth;
@@ -246,7 +238,7 @@ bool CQNLMeshModellingDlg::RemeshWorkingMesh()
 
 void CQNLMeshModellingDlg::VolumeFromMesh()
 {
-    WaitCursor wait;
+    CQNLWaitCursor wait;
     SetStatus(291);
     if (ConvertWorkingMesh() == 0)
         RemeshWorkingMesh();
@@ -260,7 +252,7 @@ void CQNLMeshModellingDlg::VolumeFromMesh()
 
 void CQNLMeshModellingDlg::MeshFromVolume()
 {
-    WaitCursor wait;
+    CQNLWaitCursor wait;
     RemeshWorkingMesh();
     m_StepMeshes[1 - m_nStepIndex] = *m_pWorkingMesh;
     m_bStepsConsistent = 0;
@@ -312,7 +304,7 @@ void CQNLMeshModellingDlg::OnKillFocusDepth()
 
 void CQNLMeshModellingDlg::StepTo(bool back)
 {
-    WaitCursor wait;
+    CQNLWaitCursor wait;
     CObjTriMesh& mesh = m_StepMeshes[m_nStepIndex];
     if (m_bStepsConsistent == 1) {
         SetWorkingGeometry(mesh);
@@ -389,7 +381,7 @@ void CQNLMeshModellingDlg::OnOK()
         return;
     }
     {
-        WaitCursor wait;
+        CQNLWaitCursor wait;
         if (m_pView)
             m_pView->SetCursorKind(2);
         SetStatus(204);

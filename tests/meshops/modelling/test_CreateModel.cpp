@@ -57,19 +57,6 @@ float BoxBottom(CObjTriMesh& m)
     return z0;
 }
 
-double Volume(const CObjTriMesh& m)
-{
-    double v = 0;
-    for (const CQNLMeshTri& t : m.m_Triangles) {
-        const CQNLPt &a = m.m_Points[t.v[0]], &b = m.m_Points[t.v[1]], &c = m.m_Points[t.v[2]];
-        v += (a.x * (static_cast<double>(b.y) * c.z - static_cast<double>(b.z) * c.y) -
-              a.y * (static_cast<double>(b.x) * c.z - static_cast<double>(b.z) * c.x) +
-              a.z * (static_cast<double>(b.x) * c.y - static_cast<double>(b.y) * c.x)) /
-             6.0;
-    }
-    return v;
-}
-
 // The border loops of a mesh (owned by the caller's vector of clouds).
 std::vector<CObjPtCloud> Borders(CObjTriMesh& mesh)
 {
@@ -238,7 +225,7 @@ TEST(CreateModel, ManufacturingTypesOnTheOnePointPlate)
         ASSERT_EQ(CQNLCreateModelNew().CreateModel(&solid, 0, 0.0f, 0, &plate), 0);
         ExpectClosedAndManifold(solid, "milling");
         EXPECT_NEAR(BoxBottom(solid), -2.5f, 1e-4f);
-        EXPECT_GT(Volume(solid), 0.0) << "outward oriented";
+        EXPECT_GT(EnclosedVolume(solid), 0.0) << "outward oriented";
     }
     // Type 1: closed and hollow: less material than the solid, all of it within about the
     // wall thickness of the outer surface.
@@ -247,9 +234,9 @@ TEST(CreateModel, ManufacturingTypesOnTheOnePointPlate)
         CObjTriMesh plate = OnePointPlate(-2.5f);
         ASSERT_EQ(CQNLCreateModelNew().CreateModel(&hollow, 1, 1.0f, 0, &plate), 0);
         ExpectClosedAndManifold(hollow, "hollow");
-        const double v = Volume(hollow);
+        const double v = EnclosedVolume(hollow);
         EXPECT_GT(v, 0.0);
-        EXPECT_LT(v, 0.7 * Volume(solid));
+        EXPECT_LT(v, 0.7 * EnclosedVolume(solid));
         // The inner surface: vertices that lie well inside the outer sphere of radius 5.
         int inner = 0;
         for (const CQNLPt& p : hollow.m_Points) {
@@ -295,7 +282,7 @@ TEST(CreateModel, TheSlabReachesFromAboveThePlateToFarBelowItsFirstPoint)
         EXPECT_FLOAT_EQ(slab.m_Points[n + i].z, first - 8.5f);
     }
     ExpectClosedAndManifold(slab, "slab");
-    EXPECT_GT(Volume(slab), 0.0);
+    EXPECT_GT(EnclosedVolume(slab), 0.0);
 
     // The block-out's plate has no faces: a slab of two points and no triangles.
     CObjTriMesh point = OnePointPlate(-1.0f), empty;
@@ -359,11 +346,11 @@ TEST(CreateModel, RealScansCloseOnTheLevelPlate)
                     EXPECT_NEAR(p.z, level, 1e-3f) << what;
             } else {
                 ExpectClosedAndManifold(model, what);
-                EXPECT_GT(Volume(model), 0.0) << what;
+                EXPECT_GT(EnclosedVolume(model), 0.0) << what;
                 if (type == 0)
-                    solid = Volume(model);
+                    solid = EnclosedVolume(model);
                 else
-                    EXPECT_LT(Volume(model), 0.9 * solid) << what << ": hollow";
+                    EXPECT_LT(EnclosedVolume(model), 0.9 * solid) << what << ": hollow";
             }
         }
     }
