@@ -15,6 +15,7 @@
 #include "meshops/modelling/CQNLCreateModelNew.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/casting/CastingMeshes.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/BaseDownScan.h"
 #include "tests/support/ScanElements.h"

@@ -33,20 +33,6 @@ inline EdgeCensus CountEdges(const CObjTriMesh& mesh)
     return census;
 }
 
-// The volume the mesh encloses (signed: positive for a closed, outward oriented mesh).
-inline double EnclosedVolume(const CObjTriMesh& m)
-{
-    double v = 0;
-    for (const CQNLMeshTri& t : m.m_Triangles) {
-        const CQNLPt &a = m.m_Points[t.v[0]], &b = m.m_Points[t.v[1]], &c = m.m_Points[t.v[2]];
-        v += (a.x * (static_cast<double>(b.y) * c.z - static_cast<double>(b.z) * c.y) -
-              a.y * (static_cast<double>(b.x) * c.z - static_cast<double>(b.z) * c.x) +
-              a.z * (static_cast<double>(b.x) * c.y - static_cast<double>(b.y) * c.x)) /
-             6.0;
-    }
-    return v;
-}
-
 // Same point positions and the same triangles in the same order.
 inline bool SameMesh(const CObjTriMesh& a, const CObjTriMesh& b)
 {

@@ -16,6 +16,7 @@
 #include "platform/QnlVirtualKeys.h"
 #include "tests/app/ViewTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/casting/CastingMeshes.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/TriMeshFixtures.h"
 #include "tools/modelling/CQNLMeshModellingDlg.h"

@@ -16,6 +16,7 @@
 #include "objects/io/CQNLImportData.h"
 #include "tests/support/BaseDownScan.h"
 #include "tests/support/LogCapture.h"
+#include "tests/casting/CastingMeshes.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
