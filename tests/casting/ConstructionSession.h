@@ -26,8 +26,7 @@ protected:
     {
         ViewFixture::SetUp();
         m_pSession->SetActiveView(&View());
-        // The order folder the finished elements are autosaved into, one per test: tests run in
-        // parallel, and one test's fresh folder must not take another's autosave away.
+        // The order folder the finished elements are autosaved into.
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         App().m_ArchivePath = TestTempDir("construction-orders-" + name).string();
     }
