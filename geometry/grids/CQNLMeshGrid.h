@@ -82,6 +82,11 @@ public:
     CQNLMeshTri* FindClosestFacingTriangle(const float* P, const float* dir, float maxDist,
                                            float& s, float& t, float& dist, int& code,
                                            int nSigned) const;
+    // Writes to out, each once, every triangle whose squared distance from P, as
+    // CQNLMathCore::PointTriangleDistanceSq computes it, is at most boundSq, looking at the
+    // cubes within reach of P (reach must hold every such triangle's closest point). Returns
+    // the count, or -1 as soon as there are more than capacity. Any number of threads at once.
+    int CollectTrianglesWithin(const float* P, float reach, float boundSq, int* out, int capacity) const;
     // +1 when P lies on the side the normals point to, seen from its closest point (s, t,
     // code) on triangle T, else -1. Edges and corners consult the mesh's edge list; without
     // one the triangle's own normal decides.
