@@ -64,18 +64,20 @@ struct Framework {
     }
 };
 
-const CQNLPt& Nearest(const CObjTriMesh& scan, float x, float y, float z)
+// The realistic framework on the benchmark scan.
+const std::vector<ScanElementPlan>& BenchFrameworkPlans()
 {
-    const CQNLPt* best = &scan.m_Points.front();
-    float bestD = 1e30f;
-    for (const CQNLPt& p : scan.m_Points) {
-        const float d = (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) + (p.z - z) * (p.z - z);
-        if (d < bestD) {
-            bestD = d;
-            best = &p;
-        }
-    }
-    return *best;
+    static const std::vector<ScanElementPlan> plans = {
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, 9.0f, 0.6f, 0.1f, "Upper Base", false}, // palate plate
+        {{0.3f, 0.6f}, {0.3f, 0.6f}, 5.0f, 0.5f, 0.1f, "Retention Area", false},
+        {{0.5f, 0.5f}, {0.2f, 0.4f}, 1.2f, 0.6f, 0.08f, "Clasp", false},
+        {{0.5f, 0.5f}, {0.8f, 0.4f}, 1.2f, 0.6f, 0.08f, "Clasp", false},
+        {{0.5f, 0.5f}, {0.25f, 0.7f}, 1.2f, 0.6f, 0.08f, "Clasp", false},
+        {{0.5f, 0.5f}, {0.75f, 0.7f}, 1.2f, 0.6f, 0.08f, "Clasp", false},
+        {{0.3f, 0.6f}, {0.5f, 0.5f}, 2.0f, 0.7f, 0.1f, "Connector", false},
+        {{0.3f, 0.6f}, {0.3f, 0.6f}, 3.0f, 0.8f, 0.1f, "RetentionOffset", true},
+    };
+    return plans;
 }
 
 const Framework* BenchFramework()
@@ -84,35 +86,13 @@ const Framework* BenchFramework()
         std::unique_ptr<CObjTriMesh> scan = ReadBenchScan();
         if (!scan)
             return nullptr;
-        scan->CalcBoundingBox();
         scan->CalcNormals();
-        float x0, x1, y0, y1, z0, z1;
-        scan->GetBoundingBox(x0, x1, y0, y1, z0, z1);
-        auto at = [&](float fx, float fy) {
-            const CQNLPt& p = Nearest(*scan, x0 + fx * (x1 - x0), y0 + fy * (y1 - y0), z1);
-            return std::vector<float>{p.x, p.y, p.z};
-        };
-        auto f = std::make_unique<Framework>();
-        auto add = [&](std::vector<std::unique_ptr<CObjTriMesh>>& list, const std::vector<float>& a,
-                       const std::vector<float>& b, float radius, float thickness, float resolution, const char* name) {
-            auto mesh = std::make_unique<CObjTriMesh>();
-            if (MakeScanElement(*scan, a.data(), b.data(), radius, thickness, resolution, *mesh) != 0)
-                return false;
-            mesh->SetName(name);
-            list.push_back(std::move(mesh));
-            return true;
-        };
-        const std::vector<float> mid = at(0.5f, 0.5f);
-        bool ok = add(f->elements, mid, mid, 9.0f, 0.6f, 0.1f, "Upper Base") &&        // palate plate
-                  add(f->elements, at(0.3f, 0.6f), at(0.3f, 0.6f), 5.0f, 0.5f, 0.1f, "Retention Area") &&
-                  add(f->elements, mid, at(0.2f, 0.4f), 1.2f, 0.6f, 0.08f, "Clasp") &&
-                  add(f->elements, mid, at(0.8f, 0.4f), 1.2f, 0.6f, 0.08f, "Clasp") &&
-                  add(f->elements, mid, at(0.25f, 0.7f), 1.2f, 0.6f, 0.08f, "Clasp") &&
-                  add(f->elements, mid, at(0.75f, 0.7f), 1.2f, 0.6f, 0.08f, "Clasp") &&
-                  add(f->elements, at(0.3f, 0.6f), mid, 2.0f, 0.7f, 0.1f, "Connector") &&
-                  add(f->extras, at(0.3f, 0.6f), at(0.3f, 0.6f), 3.0f, 0.8f, 0.1f, "RetentionOffset");
-        if (!ok)
+        std::vector<std::unique_ptr<CObjTriMesh>> made;
+        if (!MakeScanElements(*scan, BenchFrameworkPlans(), made))
             return nullptr;
+        auto f = std::make_unique<Framework>();
+        for (size_t i = 0; i < made.size(); ++i)
+            (BenchFrameworkPlans()[i].extra ? f->extras : f->elements).push_back(std::move(made[i]));
         return f;
     }();
     return framework.get();

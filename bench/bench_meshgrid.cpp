@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchScan.h"
+#include "bench/BenchThreads.h"
 
 #include <chrono>
 #include <cmath>
@@ -165,16 +166,13 @@ void BM_MeshGridBuild(benchmark::State& state)
         return;
     CObjTriMesh* mesh = Data().mesh.get();
     const float size = mesh->GetMeshGrid()->GetCubeSize();
-    const int threads = static_cast<int>(state.range(0));
-    const int before = omp_get_max_threads();
-    omp_set_num_threads(threads);
+    const CBenchThreads threads(state.range(0));
     for (auto _ : state) {
         CQNLMeshGrid grid(mesh, size);
         benchmark::DoNotOptimize(grid.GetNumCubes());
     }
-    omp_set_num_threads(before);
     state.counters["triangles"] = mesh->GetNumTriangles();
-    state.counters["threads"] = threads;
+    state.counters["threads"] = threads.Count();
 }
 BENCHMARK(BM_MeshGridBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -184,15 +182,12 @@ void BM_CloudGridBuild(benchmark::State& state)
 {
     if (!HaveScan(state))
         return;
-    const int threads = static_cast<int>(state.range(0));
-    const int before = omp_get_max_threads();
-    omp_set_num_threads(threads);
+    const CBenchThreads threads(state.range(0));
     for (auto _ : state) {
         CQNLCloudGrid grid(Data().vertices.get(), static_cast<float>(state.range(1)) * Data().pointDistance);
         benchmark::DoNotOptimize(grid.GetNumCubes());
     }
-    omp_set_num_threads(before);
-    state.counters["threads"] = threads;
+    state.counters["threads"] = threads.Count();
 }
 BENCHMARK(BM_CloudGridBuild)->ArgsProduct({{1, 8}, {3, 12}})->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchScan.h"
+#include "bench/BenchThreads.h"
 
 #include <algorithm>
 #include <memory>
@@ -28,9 +29,7 @@ void RunWithThreads(benchmark::State& state, Work work)
         state.SkipWithError("benchmark scan not available");
         return;
     }
-    const int old = omp_get_max_threads();
-    const int threads = state.range(0) > 0 ? static_cast<int>(state.range(0)) : omp_get_num_procs();
-    omp_set_num_threads(threads);
+    const CBenchThreads threads(state.range(0));
     CQNLSmoother smoother;
     smoother.m_pMonitor->m_bEnabled = false;
     for (auto _ : state) {
@@ -39,8 +38,7 @@ void RunWithThreads(benchmark::State& state, Work work)
         benchmark::DoNotOptimize(out.m_Points.data());
     }
     smoother.m_pMonitor->m_bEnabled = true;
-    omp_set_num_threads(old);
-    state.counters["threads"] = threads;
+    state.counters["threads"] = threads.Count();
     state.counters["vertices"] = scan->GetNumPoints();
 }
 

@@ -1,12 +1,14 @@
 // Offsets, short-edge collapse and boundary loops on the 1.6 M-triangle benchmark scan: the
 // 0.5 mm parallel offset at 0.1 mm cells with and without clipping (with the mean and maximum
 // of |distance to the scan - 0.5| over the result's vertices), the collapse at half the average
-// edge length, and the boundary search. The offsets also give the CPU time of all threads.
+// edge length, and the boundary search. The offsets also give the CPU time of all threads and
+// the fingerprint of the result's points and triangles.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "meshops/decimation/CQNLCollapseEdge.h"
 #include "meshops/offset/CQNLOffsetParallel.h"
 #include "objects/CObjPtCloud.h"
+#include "bench/MeshFingerprint.h"
 
 namespace {
 
@@ -92,6 +95,10 @@ void BM_Offset(benchmark::State& state)
     state.counters["triangles"] = result.GetNumTriangles();
     state.counters["meanErr_mm"] = mean;
     state.counters["maxErr_mm"] = worst;
+    // Equal on every thread count: compare runs with OMP_NUM_THREADS set apart.
+    char print[32];
+    std::snprintf(print, sizeof print, "fingerprint %016llx", static_cast<unsigned long long>(MeshFingerprint(result)));
+    state.SetLabel(print);
 }
 BENCHMARK(BM_Offset)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 

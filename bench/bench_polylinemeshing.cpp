@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchScan.h"
+#include "bench/BenchThreads.h"
 
 #include <omp.h>
 
@@ -94,15 +95,13 @@ void BM_StripBetweenContours(benchmark::State& state)
 {
     if (!Ready(state))
         return;
-    const int all = omp_get_max_threads();
-    omp_set_num_threads(state.range(0) > 0 ? static_cast<int>(state.range(0)) : all);
+    const CBenchThreads threads(state.range(0));
     for (auto _ : state) {
         CObjPtCloud a(Lines().contour);
         CObjPtCloud b(Lines().offset);
         CObjTriMesh mesh;
         benchmark::DoNotOptimize(CQNLMeshingStructured().MeshBetweenPolylines(&a, &b, &mesh, 1, 0));
     }
-    omp_set_num_threads(all);
     state.counters["points"] = Lines().contour.GetNumPoints() + Lines().offset.GetNumPoints();
 }
 BENCHMARK(BM_StripBetweenContours)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchScan.h"
+#include "bench/BenchThreads.h"
 
 #include <omp.h>
 
@@ -23,9 +24,7 @@ void RunOnCopies(benchmark::State& state, Work work)
         state.SkipWithError("benchmark scan not available");
         return;
     }
-    const int old = omp_get_max_threads();
-    const int threads = state.range(0) > 0 ? static_cast<int>(state.range(0)) : omp_get_num_procs();
-    omp_set_num_threads(threads);
+    const CBenchThreads threads(state.range(0));
     CQNLMeshSharpening sharpening;
     sharpening.m_bShowProgress = false;
     sharpening.m_pMonitor->m_bEnabled = false;
@@ -39,8 +38,7 @@ void RunOnCopies(benchmark::State& state, Work work)
         benchmark::DoNotOptimize(copy.m_Points.data());
     }
     sharpening.m_pMonitor->m_bEnabled = true;
-    omp_set_num_threads(old);
-    state.counters["threads"] = threads;
+    state.counters["threads"] = threads.Count();
     state.counters["triangles"] = scan->GetNumTriangles();
 }
 

@@ -9,7 +9,13 @@
 
 void TransferVertexColours(CObjTriMesh* mesh, CObjPtCloud* list, float radius)
 {
-    if (!mesh || !list || list->m_Points.empty())
+    if (mesh)
+        TransferPointColours(mesh->m_Points, list, radius);
+}
+
+void TransferPointColours(std::vector<CQNLPt>& points, CObjPtCloud* list, float radius)
+{
+    if (!list || list->m_Points.empty())
         return;
     int64_t sum[3] = {0, 0, 0};
     for (const CQNLPt& p : list->m_Points) {
@@ -22,7 +28,6 @@ void TransferVertexColours(CObjTriMesh* mesh, CObjPtCloud* list, float radius)
 
     list->CalcBoundingBox();
     const CQNLCloudGrid grid(list, 3.0f * list->GetAvgPointDistance());
-    std::vector<CQNLPt>& points = mesh->m_Points;
     const int64_t n = static_cast<int64_t>(points.size());
 #pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(n), 512))
     for (int64_t i = 0; i < n; ++i) {

@@ -2,6 +2,10 @@
 // Vertex colours carried over from the vertices a mesh had before an operation that moved or
 // added vertices (hole filling): each vertex takes the colour of the nearest old vertex.
 
+#include <vector>
+
+#include "core/CQNLPt.h"
+
 class CObjPtCloud;
 class CObjTriMesh;
 
@@ -10,3 +14,5 @@ class CObjTriMesh;
 // The list's neighbour grid uses cubes of three times its average point distance. An empty
 // list or a null argument changes nothing.
 void TransferVertexColours(CObjTriMesh* mesh, CObjPtCloud* list, float radius);
+// The same for any list of points (the samples of a surface).
+void TransferPointColours(std::vector<CQNLPt>& points, CObjPtCloud* list, float radius);

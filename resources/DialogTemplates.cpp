@@ -31,6 +31,8 @@ extern const CQNLDialogTemplate kSpiderCurvatureTemplate, kCurvaturePlotTemplate
 extern const CQNLDialogTemplate kDelaunayTemplate;
 // The edge-collapse and quadric reduction dialogs.
 extern const CQNLDialogTemplate kCollapseEdgesTemplate, kReduceMeshTemplate, kReduceSTLTemplate;
+// The stitching dialog.
+extern const CQNLDialogTemplate kStitchMeshesTemplate;
 // The order dialogs.
 extern const CQNLDialogTemplate kNewOrderTemplate, kOpenOrderTemplate;
 // The object-selection dialogs.
@@ -58,7 +60,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kSharpenMeshTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate, &kSmoothLaplaceTemplate,
         &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
         &kDelaunayTemplate,
-        &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate,
+        &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
         &kPreplineTemplate, &kPartialReductionTemplate,
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,

@@ -62,3 +62,24 @@ extern const CQNLDialogTemplate kReduceSTLTemplate{
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 90, 80, 50, 14},
     },
 };
+
+extern const CQNLDialogTemplate kStitchMeshesTemplate{
+    410,
+    "Stitch Meshes",
+    200,
+    120,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kStatic, "Reinforcement:", 7, 10, 70, 10},
+        {1280, CQNLControlKind::kEdit, "", 80, 8, 50, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "mm", 134, 10, 30, 10},
+        {IDC_STATIC, CQNLControlKind::kGroupBox, "Connection Type:", 7, 26, 186, 48},
+        {1010, CQNLControlKind::kRadio, "Straight", 14, 38, 150, 10, kStyleGroup},
+        {1011, CQNLControlKind::kRadio, "Crown Reinforced", 14, 50, 150, 10},
+        {1012, CQNLControlKind::kRadio, "Inlay Reinforced", 14, 62, 150, 10},
+        {1088, CQNLControlKind::kCheckBox, "Flip Result", 7, 80, 120, 10},
+        {1087, CQNLControlKind::kCheckBox, "Keep old data", 7, 92, 120, 10},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 40, 104, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 100, 104, 50, 14},
+    },
+};

@@ -17,8 +17,6 @@ namespace {
 
 // Fold-overs are normals turned by 150 degrees or more.
 constexpr float kFoldOverAngle = static_cast<float>(5.0 * std::numbers::pi / 6.0);
-// Parts of the element repair smaller than this many vertices go.
-constexpr int kSmallPartLimit = 100;
 
 bool IsRetentionOffset(const CObjTriMesh* extra)
 {
@@ -105,6 +103,8 @@ int CCastFinalize::MergeByBoolean(CObjTriMesh* model, const std::vector<CObjTriM
         if (MergeStep(result, &shifted, 3, &work) != 0)
             return -1;
     }
+    result->CalcBoundingBox();
+    ReduceSeams(model, result, &seams);
     result->CalcBoundingBox();
     result->CalcNormals();
     return 0;

@@ -29,6 +29,8 @@ public:
     static constexpr float kCementGapShift = -0.01f;
     // Resolution of the voxel merge (mm).
     static constexpr float kVoxelResolution = 0.0897f;
+    // Parts smaller than this many vertices go in the repairs of a merge.
+    static constexpr int kSmallPartLimit = 100;
 
     CCastFinalize() = default;
     ~CCastFinalize() override = default;
@@ -68,6 +70,16 @@ public:
     // dual marching cubes and healed. The model is not read and the extras are not shifted.
     int MergeVolumetric(CObjTriMesh* model, const std::vector<CObjTriMesh*>& elements,
                         const std::vector<CObjTriMesh*>& extras, CObjTriMesh* result);
+    // Marks the result's vertices on the seam points (within 0.01 mm) that lie off the model
+    // surface (no model triangle within 0.02 mm; a null model has none) and reduces the band
+    // around them. Kept only when the result then passes the casting checks, if need be after
+    // repairing where the band crosses the surface; else, or when the reduction fails, the
+    // result stays as it was (point states aside).
+    void ReduceSeams(CObjTriMesh* model, CObjTriMesh* result, CObjPtCloud* seams);
+    // The two rings of triangles around the vertices of state 0 or more are smoothed, reduced
+    // within 0.01 mm, put back and the gaps closed. 0, or -1 with the mesh's points and
+    // triangles unchanged (an edge of more than two triangles in the band, a failed reduction).
+    int ReduceIntersectionArea(CObjTriMesh* mesh);
     // Every vertex moves by distance x its stored normal; the search grid is dropped and the
     // box recomputed.
     void OffsetAlongNormals(CObjTriMesh* mesh, float distance);

@@ -12,9 +12,13 @@
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/intersection/CQNLIntersection.h"
-#include "meshops/smoothing/CQNLSmoother.h"
+#include "meshops/reduction/CQNLReduceBand.h"
+#include "platform/StrFormat.h"
 
 namespace {
+
+// The band around the curves is reduced within this distance (mm).
+constexpr float kIntersectionAreaTolerance = 0.01f;
 
 bool IsClosed(CObjTriMesh* mesh)
 {
@@ -246,47 +250,12 @@ void CQNLIntersection::JoinParts(const std::vector<CObjTriMesh*>& parts, const s
 
 int CQNLIntersection::ReduceIntersectionArea()
 {
-    CObjTriMesh& R = *m_pResult;
     const int timer = m_pMonitor->StartTimer();
-    R.UpdateEdges();
-    for (CQNLMeshTri& T : R.m_Triangles)
-        T.flag = 0;
-    const CQNLMeshEdges* edges = R.GetEdges();
-    std::vector<CQNLMeshTri*> band;
-    std::vector<CQNLMeshTri*> around;
-    for (int v = 0; v < R.GetNumPoints(); ++v) {
-        if (R.m_Points[static_cast<size_t>(v)].state < 0)
-            continue;
-        around.clear();
-        edges->GetVertexTriangles(v, around);
-        for (CQNLMeshTri* T : around)
-            if (T->flag == 0) {
-                T->flag = 1;
-                band.push_back(T);
-            }
-    }
-    const size_t ring1 = band.size();
-    for (size_t i = 0; i < ring1; ++i)
-        for (int k = 0; k < 3; ++k) {
-            around.clear();
-            edges->GetVertexTriangles(band[i]->v[k], around);
-            for (CQNLMeshTri* T : around)
-                if (T->flag == 0) {
-                    T->flag = 2;
-                    band.push_back(T);
-                }
-        }
-    CObjTriMesh bandMesh;
-    R.ExtractTriangles(band, &bandMesh);
-    CQNLMeshFunc func;
-    if (func.HasMultiEdges(&bandMesh))
+    int band = 0, reduced = 0;
+    if (CQNLReduceBand().Reduce(m_pResult, kIntersectionAreaTolerance, band, reduced) != 0)
         return -1;
-    CQNLSmoother smoother;
-    smoother.SmoothMeshOnSurface(&bandMesh, &bandMesh, 10, nullptr);
-    // The band is re-meshed by the tolerance reduction of the mesh reducer, which this build
-    // does not have yet: the result keeps its triangles and points.
-    m_pMonitor->LogElapsed(timer, "Reducing intersection area: no mesh reduction available");
-    return -1;
+    m_pMonitor->LogElapsed(timer, StrFormat("Reducing intersection area, %d->%d tris", band, reduced));
+    return 0;
 }
 
 int CQNLIntersection::CheckResult()

@@ -170,6 +170,21 @@ bool CQNLOffset::ValueFromSamples(const float* p, float& value) const
 
 // ---- Cells and cubes -----------------------------------------------------------------------
 
+void CQNLOffset::SetWholeGridLayer(float wholeOriginX, int firstLayer)
+{
+    m_bSlab = true;
+    m_fWholeOriginX = wholeOriginX;
+    m_nFirstLayer = firstLayer;
+}
+
+void CQNLOffset::NodePoint(int i, int j, int k, float* p) const
+{
+    m_pGrid->CellToPoint(i, j, k, p);
+    // The same expression as CMCGrid::CellToPoint on the whole grid.
+    if (m_bSlab)
+        p[0] = m_fWholeOriginX + static_cast<float>(m_nFirstLayer + i) * m_pGrid->m_fCellSize;
+}
+
 void CQNLOffset::CellIndices(int cell, int& i, int& j, int& k) const
 {
     const CMCGridCell& c = m_pGrid->m_Cells[cell];
@@ -186,7 +201,7 @@ int CQNLOffset::GetOrCreateCell(int i, int j, int k)
     if (i < 0 || j < 0 || k < 0 || i >= m_pGrid->m_nDim[0] || j >= m_pGrid->m_nDim[1] || k >= m_pGrid->m_nDim[2])
         return -1;
     float p[3], value;
-    m_pGrid->CellToPoint(i, j, k, p);
+    NodePoint(i, j, k, p);
     if (!(m_pSampled && m_pSampled->Find(NodeKey(i, j, k), value)) && !ValueAt(p, value))
         return -1;
     const int cell = m_pGrid->AddCellIndex(i, j, k);
@@ -421,7 +436,7 @@ void CQNLOffset::SampleAround(const std::vector<int>& cubes, const std::vector<u
         const int i = static_cast<int>(key / layer), j = static_cast<int>(key % layer / m_pGrid->m_nDim[2]),
                   k = static_cast<int>(key % m_pGrid->m_nDim[2]);
         float p[3];
-        m_pGrid->CellToPoint(i, j, k, p);
+        NodePoint(i, j, k, p);
         out.found[static_cast<size_t>(e)] = ValueAt(p, out.values[static_cast<size_t>(e)]) ? 1 : 0;
     }
 }
@@ -490,7 +505,7 @@ int CQNLOffset::Follow(std::vector<int>& stack, bool triangulate)
             points.clear();
             triangles.clear();
             float corner[3];
-            m_pGrid->CellToPoint(i, j, k, corner);
+            NodePoint(i, j, k, corner);
             cubes.PolygoniseCube(corner, values, points, triangles);
             AddCubeTriangles(i, j, k, points, triangles);
             const int total = m_pResult->GetNumTriangles();

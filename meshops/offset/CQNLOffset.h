@@ -99,6 +99,11 @@ public:
     int* m_pCubeCounter = nullptr;
     unsigned char m_bNoProgress = 0;
     unsigned char m_bSampleMode = 0;
+    // A slab of a larger grid (the parallel offset): the x of the whole grid's node layer 0 and
+    // the index there of this grid's layer 0. Node positions are then computed from the whole
+    // grid's origin, so that a node shared by slabs, or met again in the merged grid, has the
+    // very same position (and value) however the slabs fall.
+    void SetWholeGridLayer(float wholeOriginX, int firstLayer);
 
     // Checks the inputs of a run (see the conventions): 0, or -1.
     static int CheckInput(CObjTriMesh* source, float resolution, const std::vector<float>* offsets);
@@ -109,6 +114,8 @@ public:
     bool VertexOffset(int vertex, float& offset) const;
 
 private:
+    // Position of node (i, j, k) of this grid (in the whole grid's frame for a slab).
+    void NodePoint(int i, int j, int k, float* p) const;
     // F at a point; false when no source triangle lies within the search radius.
     bool ValueAt(const float* p, float& value) const;
     // The nearest source triangle within the search radius (√3 x cell + 2 x maxAbsOffset),
@@ -143,6 +150,9 @@ private:
     // The cube a created cell's index names.
     void CellIndices(int cell, int& i, int& j, int& k) const;
 
+    bool m_bSlab = false;          // set by SetWholeGridLayer
+    float m_fWholeOriginX = 0.0f;
+    int m_nFirstLayer = 0;
     int m_nCellsCounted = 0;  // grid cells already added to the cube counter
     int m_nTrianglesReported = 0;
 };

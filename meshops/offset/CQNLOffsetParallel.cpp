@@ -3,6 +3,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <new>
@@ -121,6 +122,9 @@ int CQNLOffsetParallel::Offset(CObjTriMesh* source, CObjTriMesh* result, float r
 
     std::vector<CQNLOffset> objects(parts);
     objects[0].m_fProgressShare = progressShare;
+    // Slabs share their end layers: slab h starts at whole-grid layer sum of (counts - 1) before.
+    for (int h = 0, layer = 0; h < parts; layer += counts[h] - 1, ++h)
+        objects[h].SetWholeGridLayer(lo[0], layer);
     std::vector<float> runtime(parts, 0.0f);
     int counter = 0;
     int code = kNone;
@@ -224,9 +228,25 @@ void CQNLOffsetParallel::MergeAndTriangulate(std::vector<CQNLOffset>& parts, COb
     for (int k = 0; k < count; ++k)
         records += parts[k].m_pGrid->m_Cells.size();
     grid.m_Cells.reserve(records);
+    // Each part's records in node order (the parts follow each other in x), so that the merged
+    // records lie nearly in the order in which the triangulation walks the cubes.
+    std::vector<std::vector<int>> order(static_cast<size_t>(count));
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int k = 0; k < count; ++k) {
+        const std::vector<CMCGridCell>& cells = parts[k].m_pGrid->m_Cells;
+        std::vector<int>& o = order[static_cast<size_t>(k)];
+        o.resize(cells.size());
+        for (size_t c = 0; c < cells.size(); ++c)
+            o[c] = static_cast<int>(c);
+        std::sort(o.begin(), o.end(), [&cells](int a, int b) {
+            const CMCGridCell &u = cells[static_cast<size_t>(a)], &w = cells[static_cast<size_t>(b)];
+            return u.i != w.i ? u.i < w.i : (u.j != w.j ? u.j < w.j : u.k < w.k);
+        });
+    }
     for (int k = 0; k < count; ++k) {
         const int lastLayer = k + 1 < count ? first[k + 1] : -1;
-        for (const CMCGridCell& cell : parts[k].m_pGrid->m_Cells) {
+        for (int index : order[static_cast<size_t>(k)]) {
+            const CMCGridCell& cell = parts[k].m_pGrid->m_Cells[static_cast<size_t>(index)];
             const int i = cell.i + first[k];
             const int c = grid.AddCellIndex(i, cell.j, cell.k);
             grid.m_Cells[c].value = cell.value;
@@ -306,7 +326,35 @@ int CQNLOffsetParallel::TriangulateMerged(CQNLOffset& merge, CObjTriMesh* result
         float values[8];
         take[c] = cell.mark == 2 && merge.GetCubeValues(cell.i, cell.j, cell.k, values) == 0;
     }
-    // The vertex of a grid edge belongs to the first cube in cell order around it.
+    // The cubes in node order (i, then j, then k), not in the order the records were made: that
+    // order follows the slabs, and the output must not. Bucketed by layer, then each layer sorted.
+    const int nx = grid.m_nDim[0], nz = grid.m_nDim[2];
+    std::vector<int> layerStart(static_cast<size_t>(nx) + 1, 0);
+    for (int c = 0; c < cells; ++c)
+        if (take[c])
+            ++layerStart[static_cast<size_t>(grid.m_Cells[c].i) + 1];
+    for (int i = 0; i < nx; ++i)
+        layerStart[i + 1] += layerStart[i];
+    const int taken = layerStart[nx];
+    std::vector<int> order(static_cast<size_t>(taken));
+    {
+        std::vector<int> fill(layerStart.begin(), layerStart.end() - 1);
+        for (int c = 0; c < cells; ++c)
+            if (take[c])
+                order[static_cast<size_t>(fill[grid.m_Cells[c].i]++)] = c;
+    }
+#pragma omp parallel for schedule(dynamic, 8)
+    for (int i = 0; i < nx; ++i)
+        std::sort(order.begin() + layerStart[i], order.begin() + layerStart[i + 1], [&grid, nz](int a, int b) {
+            const CMCGridCell &u = grid.m_Cells[a], &w = grid.m_Cells[b];
+            return static_cast<int64_t>(u.j) * nz + u.k < static_cast<int64_t>(w.j) * nz + w.k;
+        });
+    // Rank of each taken cube in that order, -1 for the others.
+    std::vector<int> rank(static_cast<size_t>(cells), -1);
+#pragma omp parallel for schedule(static)
+    for (int r = 0; r < taken; ++r)
+        rank[static_cast<size_t>(order[r])] = r;
+    // The vertex of a grid edge belongs to the first cube in node order around it.
     auto ownsEdge = [&](int c, int edge) {
         const CMCGridCell& cell = grid.m_Cells[c];
         int di, dj, dk, axis;
@@ -319,7 +367,7 @@ int CQNLOffsetParallel::TriangulateMerged(CQNLOffset& merge, CObjTriMesh* result
                 m[a] -= u;
                 m[b] -= w;
                 const int other = grid.FindCellIndex(m[0], m[1], m[2]);
-                if (other >= 0 && other < c && take[other])
+                if (other >= 0 && rank[other] >= 0 && rank[other] < rank[c])
                     return false;
             }
         return true;
@@ -335,7 +383,8 @@ int CQNLOffsetParallel::TriangulateMerged(CQNLOffset& merge, CObjTriMesh* result
         triangles.clear();
         cubes.PolygoniseCube(corner, values, points, triangles);
     };
-    // Runs body(c, points, triangles) on the triangulation of every taken cube, on all threads.
+    // Runs body(r, c, points, triangles) on the triangulation of the taken cube c of rank r,
+    // for every taken cube, on all threads.
     auto forEachTakenCube = [&](auto&& body) {
 #pragma omp parallel
         {
@@ -344,34 +393,33 @@ int CQNLOffsetParallel::TriangulateMerged(CQNLOffset& merge, CObjTriMesh* result
             std::vector<CQNLPt> points;
             std::vector<CQNLMeshTri> triangles;
 #pragma omp for schedule(dynamic, 4096)
-            for (int c = 0; c < cells; ++c) {
-                if (!take[c])
-                    continue;
+            for (int r = 0; r < taken; ++r) {
+                const int c = order[static_cast<size_t>(r)];
                 polygonise(cubes, c, points, triangles);
-                body(c, points, triangles);
+                body(r, c, points, triangles);
             }
         }
     };
     // Counts, then their running sums, then vertices (with the edge slots), then triangles.
-    std::vector<int64_t> firstPoint(static_cast<size_t>(cells) + 1, 0), firstTriangle(static_cast<size_t>(cells) + 1, 0);
-    forEachTakenCube([&](int c, const std::vector<CQNLPt>& points, const std::vector<CQNLMeshTri>& triangles) {
+    std::vector<int64_t> firstPoint(static_cast<size_t>(taken) + 1, 0), firstTriangle(static_cast<size_t>(taken) + 1, 0);
+    forEachTakenCube([&](int r, int c, const std::vector<CQNLPt>& points, const std::vector<CQNLMeshTri>& triangles) {
         int owned = 0;
         for (const CQNLPt& p : points)
             owned += ownsEdge(c, p.state);
-        firstPoint[c + 1] = owned;
-        firstTriangle[c + 1] = static_cast<int64_t>(triangles.size());
+        firstPoint[r + 1] = owned;
+        firstTriangle[r + 1] = static_cast<int64_t>(triangles.size());
     });
     const int64_t basePoints = result->GetNumPoints(), baseTriangles = result->GetNumTriangles();
     firstPoint[0] = basePoints;
     firstTriangle[0] = baseTriangles;
-    for (int c = 0; c < cells; ++c) {
-        firstPoint[c + 1] += firstPoint[c];
-        firstTriangle[c + 1] += firstTriangle[c];
+    for (int r = 0; r < taken; ++r) {
+        firstPoint[r + 1] += firstPoint[r];
+        firstTriangle[r + 1] += firstTriangle[r];
     }
-    result->m_Points.resize(static_cast<size_t>(firstPoint[cells]));
-    result->m_Triangles.resize(static_cast<size_t>(firstTriangle[cells]));
-    forEachTakenCube([&](int c, const std::vector<CQNLPt>& points, const std::vector<CQNLMeshTri>&) {
-        int64_t next = firstPoint[c];
+    result->m_Points.resize(static_cast<size_t>(firstPoint[taken]));
+    result->m_Triangles.resize(static_cast<size_t>(firstTriangle[taken]));
+    forEachTakenCube([&](int r, int c, const std::vector<CQNLPt>& points, const std::vector<CQNLMeshTri>&) {
+        int64_t next = firstPoint[r];
         const CMCGridCell& cell = grid.m_Cells[c];
         for (const CQNLPt& p : points) {
             if (!ownsEdge(c, p.state))
@@ -383,9 +431,9 @@ int CQNLOffsetParallel::TriangulateMerged(CQNLOffset& merge, CObjTriMesh* result
             result->m_Points[static_cast<size_t>(next++)] = p;
         }
     });
-    forEachTakenCube([&](int c, const std::vector<CQNLPt>& points, const std::vector<CQNLMeshTri>& triangles) {
+    forEachTakenCube([&](int r, int c, const std::vector<CQNLPt>& points, const std::vector<CQNLMeshTri>& triangles) {
         const CMCGridCell& cell = grid.m_Cells[c];
-        int64_t next = firstTriangle[c];
+        int64_t next = firstTriangle[r];
         for (CQNLMeshTri tri : triangles) {
             for (int& v : tri.v) {
                 int di, dj, dk, slot;
@@ -395,8 +443,5 @@ int CQNLOffsetParallel::TriangulateMerged(CQNLOffset& merge, CObjTriMesh* result
             result->m_Triangles[static_cast<size_t>(next++)] = tri;
         }
     });
-    int count = 0;
-    for (int c = 0; c < cells; ++c)
-        count += take[c];
-    return count;
+    return taken;
 }

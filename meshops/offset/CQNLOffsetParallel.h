@@ -37,7 +37,8 @@ private:
     // Merges the slab grids, seeds across the slab faces and triangulates into result.
     void MergeAndTriangulate(std::vector<CQNLOffset>& parts, CObjTriMesh* result);
     // Triangulates the complete cubes of the merged grid into result on all threads, with the
-    // very result of the cube-by-cube loop in cell order (each grid edge's vertex made by the
-    // first cube around it, vertices and triangles in that loop's order): the number of cubes.
+    // very result of a cube-by-cube loop in node order (i, j, k): each grid edge's vertex made
+    // by the first cube around it, vertices and triangles in that loop's order, so that the
+    // output does not depend on how the slabs fell. Returns the number of cubes.
     int TriangulateMerged(CQNLOffset& merge, CObjTriMesh* result);
 };

@@ -98,6 +98,9 @@ int CQNLRepairMesh::CutAndFill(CObjTriMesh* source, CObjTriMesh* destination, co
                 oldBorder[source->m_Triangles[t].v[(k + 1) % 3]] = 1;
             }
 
+    std::vector<unsigned char> cutHere(cut);
+    CutOrphanedFragments(source, cutHere);
+
     // The point states carry each vertex's source index through the deletion (which may move
     // points when it works in place); the caller's states are put back afterwards.
     std::vector<int> states(nPoints);
@@ -106,7 +109,7 @@ int CQNLRepairMesh::CutAndFill(CObjTriMesh* source, CObjTriMesh* destination, co
         source->m_Points[i].state = i;
     }
     for (int t = 0; t < nTris; ++t)
-        source->m_Triangles[t].flag = cut[t] ? -1 : 0;
+        source->m_Triangles[t].flag = cutHere[t] ? -1 : 0;
     source->CopyUnmarkedTo(destination);
     const int deleted = nTris - destination->GetNumTriangles();
     if (destination != source)
@@ -126,6 +129,50 @@ int CQNLRepairMesh::CutAndFill(CObjTriMesh* source, CObjTriMesh* destination, co
     for (size_t i = first; i < destination->m_Points.size(); ++i)
         destination->m_Points[i].state = 0;
     return deleted;
+}
+
+void CQNLRepairMesh::CutOrphanedFragments(const CObjTriMesh* mesh, std::vector<unsigned char>& cut)
+{
+    const CQNLMeshEdges* edges = mesh->GetEdges();
+    const int nTris = mesh->GetNumTriangles();
+    const CQNLMeshTri* tris = mesh->m_Triangles.data();
+    std::vector<unsigned char> onCut(mesh->m_Points.size(), 0);
+    for (int t = 0; t < nTris; ++t)
+        if (cut[t])
+            for (int v : tris[t].v)
+                onCut[v] = 1;
+    auto inGap = [&](int t) { return !cut[t] && onCut[tris[t].v[0]] && onCut[tris[t].v[1]] && onCut[tris[t].v[2]]; };
+    // Groups of such triangles over kept edges; a group that reaches any other kept triangle
+    // is part of the surface that stays.
+    std::vector<unsigned char> seen(nTris, 0);
+    std::vector<int> group, stack;
+    for (int s = 0; s < nTris; ++s) {
+        if (seen[s] || !inGap(s))
+            continue;
+        group.clear();
+        stack.assign(1, s);
+        seen[s] = 1;
+        bool orphaned = true;
+        while (!stack.empty()) {
+            const int t = stack.back();
+            stack.pop_back();
+            group.push_back(t);
+            for (int k = 0; k < 3; ++k) {
+                const int n = edges->GetNeighbourIndex(t, k);
+                if (n < 0 || cut[n])
+                    continue;
+                if (!inGap(n)) {
+                    orphaned = false;
+                } else if (!seen[n]) {
+                    seen[n] = 1;
+                    stack.push_back(n);
+                }
+            }
+        }
+        if (orphaned)
+            for (int t : group)
+                cut[t] = 1;
+    }
 }
 
 int CQNLRepairMesh::SmoothNewVertices(CObjTriMesh* mesh, int first, int smallPartLimit)

@@ -134,6 +134,12 @@ private:
     // Flags (one per triangle) of the triangles to cut out: those holding a piercing edge,
     // those it pierces, and one ring around them. The search grid and edges must exist.
     std::vector<unsigned char> CrossingTriangles(CObjTriMesh* mesh, const CObjPtCloud& crossings);
+    // Adds to the cut the fragments it would leave behind: edge-connected groups of kept
+    // triangles whose every corner lies on a cut triangle. They hang in the gap by their
+    // vertices only; the filler takes such an outline for no hole, and the gap's patch would
+    // run through them (an edge of three triangles where a patch diagonal meets a fragment's
+    // side). The edges must exist.
+    static void CutOrphanedFragments(const CObjTriMesh* mesh, std::vector<unsigned char>& cut);
     // Closes the holes of the mesh in place except those whose boundary vertices are for the
     // most part marked in oldBorder (indexed by point state).
     void FillNewGaps(CObjTriMesh* mesh, const std::vector<unsigned char>& oldBorder);

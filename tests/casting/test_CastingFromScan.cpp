@@ -1,56 +1,37 @@
 // The casting finishing on a real scan: elements made from "upper_gap_16k" (a plate and two
 // bars, a retention offset under the plate) merged into the final construction, exported as the
-// casting STL, read back, and both pass the casting checks; Remove Penetration against the
-// lower jaw scan.
+// casting STL, read back, and both pass the casting checks; the seam reduction of the merge on
+// the union of two such elements.
 #include <filesystem>
+#include <memory>
+#include <vector>
 
+#include "casting/finishing/CCastFinalize.h"
 #include "casting/finishing/CCastMeshChecks.h"
+#include "meshops/intersection/CQNLBoole.h"
+#include "geometry/grids/CQNLCloudGrid.h"
+#include "objects/CObjPtCloud.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/casting/FinishingSession.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MeshDeviation.h"
+#include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/ScanElements.h"
 
 namespace {
 
 class CastingFromScan : public FinishingSession {
 protected:
-    // The scan vertex nearest to the point (x, y) of the box's plane at height z.
-    static const CQNLPt& Nearest(const CObjTriMesh& scan, float x, float y, float z)
-    {
-        const CQNLPt* best = &scan.m_Points.front();
-        float bestD = 1e30f;
-        for (const CQNLPt& p : scan.m_Points) {
-            const float d = (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) + (p.z - z) * (p.z - z);
-            if (d < bestD) {
-                bestD = d;
-                best = &p;
-            }
-        }
-        return *best;
-    }
-    // Model and elements: a plate in the middle of the arch's box, bars towards both sides.
+    // Model and elements: the small framework of the finishing tests on the arch.
     bool BuildScene()
     {
         CObjTriMesh scan;
-        if (!ReadDentalScan("upper_gap_16k.ply", scan))
+        std::vector<std::unique_ptr<CObjTriMesh>> elements;
+        if (!ReadDentalScan("upper_gap_16k.ply", scan) || !MakeScanElements(scan, SmallScanFramework(), elements))
             return false;
         m_pModel = AddMesh(scan, "FixedModel", "Imported");
-        float x0, x1, y0, y1, z0, z1;
-        scan.GetBoundingBox(x0, x1, y0, y1, z0, z1);
-        const CQNLPt& c = Nearest(scan, (x0 + x1) / 2, (y0 + y1) / 2, z1);
-        const CQNLPt& l = Nearest(scan, x0 + 0.3f * (x1 - x0), (y0 + y1) / 2, z1);
-        const CQNLPt& r = Nearest(scan, x1 - 0.3f * (x1 - x0), (y0 + y1) / 2, z1);
-        const float centre[3] = {c.x, c.y, c.z}, left[3] = {l.x, l.y, l.z}, right[3] = {r.x, r.y, r.z};
-        CObjTriMesh plate, bar1, bar2, offset;
-        if (MakeScanElement(scan, centre, centre, 6.0f, 0.5f, 0.2f, plate) != 0 ||
-            MakeScanElement(scan, centre, left, 1.5f, 0.5f, 0.2f, bar1) != 0 ||
-            MakeScanElement(scan, centre, right, 1.5f, 0.5f, 0.2f, bar2) != 0 ||
-            MakeScanElement(scan, centre, centre, 2.0f, 0.8f, 0.2f, offset) != 0)
-            return false;
-        AddMesh(plate, "Upper Base", "CastConst");
-        AddMesh(bar1, "Connector", "CastConst");
-        AddMesh(bar2, "Connector", "CastConst");
-        AddMesh(offset, "RetentionOffset", "Calculated");
+        for (size_t i = 0; i < elements.size(); ++i)
+            AddMesh(*elements[i], elements[i]->GetName(), SmallScanFramework()[i].extra ? "Calculated" : "CastConst");
         return true;
     }
     CObjTriMesh* m_pModel = nullptr;
@@ -93,4 +74,67 @@ TEST_F(CastingFromScan, MergedCastingIsExportedAndReadBackClean)
     EXPECT_TRUE(checks.Passes()) << checks.openEdges << " " << checks.multiNeighbourEdges << " "
                                  << checks.singleVertexConnections << " " << checks.inconsistentNormals << " "
                                  << checks.selfIntersections;
+}
+
+// The seam reduction on the union of two elements made from the scan: away from the model the
+// band along the seam is thinned within its tolerance and the result stays a clean casting; a
+// model lying on the seam leaves the union as it was, bit for bit.
+TEST(CastingSeams, SeamsOffTheModelAreThinnedAndSeamsOnItStay)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    CObjTriMesh scan;
+    std::vector<std::unique_ptr<CObjTriMesh>> elements;
+    ASSERT_TRUE(ReadDentalScan("upper_gap_16k.ply", scan));
+    const std::vector<ScanElementPlan> plateAndBar(SmallScanFramework().begin(), SmallScanFramework().begin() + 2);
+    ASSERT_TRUE(MakeScanElements(scan, plateAndBar, elements));
+    CObjTriMesh united;
+    CQNLBoole boole;
+    boole.m_nTries = CCastFinalize::kMergeTries;
+    ASSERT_EQ(boole.Union(elements[0].get(), elements[1].get(), &united), 0);
+    CObjPtCloud seams;
+    for (const CQNLPt& p : united.m_Points)
+        if (p.state >= 0)
+            seams.AddPoint(p);
+    ASSERT_GT(seams.GetNumPoints(), 20);
+    ASSERT_TRUE(CheckCastingMesh(&united).Passes());
+
+    CObjTriMesh thinned(united);
+    CCastFinalize().ReduceSeams(nullptr, &thinned, &seams);
+    EXPECT_LT(thinned.GetNumTriangles(), united.GetNumTriangles());
+    const CCastMeshCheckResult checks = CheckCastingMesh(&thinned);
+    EXPECT_TRUE(checks.Passes()) << checks.openEdges << " " << checks.multiNeighbourEdges << " "
+                                 << checks.singleVertexConnections << " " << checks.inconsistentNormals << " "
+                                 << checks.selfIntersections;
+    // Away from the seams the casting does not move; along them the smoothing rounds the
+    // creases where the bar meets the plate by a fraction of their 0.5 mm thickness.
+    seams.CalcBoundingBox();
+    seams.BuildGrid(0.5f);
+    CObjTriMesh away, along;
+    for (const CQNLPt& p : united.m_Points)
+        (seams.GetGrid()->FindNearestPoint(p.x, p.y, p.z, 1.0f) ? along : away).AddPoint(p);
+    ASSERT_GT(away.GetNumPoints(), united.GetNumPoints() / 3);
+    EXPECT_LT(MaxDeviation(away, thinned), 1e-4f);
+    EXPECT_LT(MaxDeviation(along, thinned), 0.25f);
+    EXPECT_LT(MaxDeviation(thinned, united), 0.1f);
+
+    CObjTriMesh onModel(united), model(united);
+    CCastFinalize().ReduceSeams(&model, &onModel, &seams);
+    EXPECT_TRUE(SameMesh(onModel, united));
+}
+
+// A band with an edge of three triangles is not re-meshed: -1 and the mesh as it was.
+TEST(CastingSeams, BandWithAnEdgeOfThreeTrianglesIsLeftAlone)
+{
+    CObjTriMesh sheet;
+    MakeSheet(sheet, 4, 4);
+    const int fin = AddTestPoint(sheet, 1.5f, 1.5f, 1.0f);
+    const CQNLMeshTri inner = sheet.m_Triangles[8];
+    AddTestTriangle(sheet, inner.v[0], inner.v[1], fin);
+    for (CQNLPt& p : sheet.m_Points)
+        p.state = -1;
+    sheet.m_Points[static_cast<size_t>(inner.v[0])].state = 1;
+    ASSERT_EQ(CountEdges(sheet).nonManifold, 1);
+    const CObjTriMesh before(sheet);
+    EXPECT_EQ(CCastFinalize().ReduceIntersectionArea(&sheet), -1);
+    EXPECT_TRUE(SameMesh(sheet, before));
 }

@@ -49,20 +49,6 @@ double Volume(const CObjTriMesh& m)
     return v;
 }
 
-const CQNLPt& Nearest(const CObjTriMesh& mesh, const float* at)
-{
-    const CQNLPt* best = &mesh.m_Points.front();
-    float bestD = 1e30f;
-    for (const CQNLPt& p : mesh.m_Points) {
-        const float d = (p.x - at[0]) * (p.x - at[0]) + (p.y - at[1]) * (p.y - at[1]) + (p.z - at[2]) * (p.z - at[2]);
-        if (d < bestD) {
-            bestD = d;
-            best = &p;
-        }
-    }
-    return *best;
-}
-
 // Adds the mesh to the program's document under the name and group, as a finished element is.
 CObjTriMesh* AddElement(CQNLDoc& doc, CObjTriMesh* mesh, const char* name, const char* group)
 {
@@ -103,27 +89,17 @@ TEST(FinishingInProgram, PenetrationCutMergeExportSeparateUndoOnAScan)
     ASSERT_NE(model, nullptr);
     model->SetName("FixedModel");
 
-    // The elements: a plate in the middle of the arch and two bars to the sides.
-    float x0, x1, y0, y1, z0, z1;
-    model->CalcBoundingBox();
-    model->GetBoundingBox(x0, x1, y0, y1, z0, z1);
-    const float mid[3] = {(x0 + x1) / 2, (y0 + y1) / 2, z1};
-    const float leftAt[3] = {x0 + 0.3f * (x1 - x0), (y0 + y1) / 2, z1};
-    const float rightAt[3] = {x1 - 0.3f * (x1 - x0), (y0 + y1) / 2, z1};
-    const CQNLPt &c = Nearest(*model, mid), &l = Nearest(*model, leftAt), &r = Nearest(*model, rightAt);
-    const float centre[3] = {c.x, c.y, c.z}, left[3] = {l.x, l.y, l.z}, right[3] = {r.x, r.y, r.z};
-    auto* plate = new CObjTriMesh;
-    auto* bar1 = new CObjTriMesh;
-    auto* bar2 = new CObjTriMesh;
-    auto* offset = new CObjTriMesh;
-    ASSERT_EQ(MakeScanElement(*model, centre, centre, 6.0f, 0.5f, 0.2f, *plate), 0);
-    ASSERT_EQ(MakeScanElement(*model, centre, left, 1.5f, 0.5f, 0.2f, *bar1), 0);
-    ASSERT_EQ(MakeScanElement(*model, centre, right, 1.5f, 0.5f, 0.2f, *bar2), 0);
-    ASSERT_EQ(MakeScanElement(*model, centre, centre, 2.0f, 0.8f, 0.2f, *offset), 0);
-    AddElement(doc, plate, "Upper Base", "CastConst");
-    AddElement(doc, bar1, "Connector", "CastConst");
-    AddElement(doc, bar2, "Connector", "CastConst");
-    AddElement(doc, offset, "RetentionOffset", "Calculated");
+    // The elements: a plate in the middle of the arch, two bars to the sides and the retention
+    // offset under the plate.
+    std::vector<std::unique_ptr<CObjTriMesh>> made;
+    ASSERT_TRUE(MakeScanElements(*model, SmallScanFramework(), made));
+    ASSERT_EQ(made.size(), 4u);
+    CObjTriMesh* plate = AddElement(doc, made[0].release(), "Upper Base", "CastConst");
+    CObjTriMesh* bar1 = AddElement(doc, made[1].release(), "Connector", "CastConst");
+    AddElement(doc, made[2].release(), "Connector", "CastConst");
+    CObjTriMesh* offset = AddElement(doc, made[3].release(), "RetentionOffset", "Calculated");
+    float centre[3]; // where the plate lies on the arch
+    ScanPlace(*model, 0.5f, 0.5f, centre);
     doc.UpdateAllViews(0);
     QApplication::processEvents();
 
@@ -136,7 +112,7 @@ TEST(FinishingInProgram, PenetrationCutMergeExportSeparateUndoOnAScan)
         float b[6];
         bar1->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
         const float barMid[3] = {(b[0] + b[1]) / 2, (b[2] + b[3]) / 2, (b[4] + b[5]) / 2};
-        const CQNLPt& a = Nearest(*antagonist, barMid);
+        const CQNLPt& a = NearestVertex(*antagonist, barMid);
         const float shift[3] = {barMid[0] - a.x, barMid[1] - a.y, barMid[2] - a.z};
         for (CQNLPt& p : antagonist->m_Points) {
             p.x += shift[0];

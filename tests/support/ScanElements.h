@@ -1,8 +1,11 @@
 #pragma once
 // Construction elements made from a scan where the element tools are not at hand: the scan's
 // triangles within a radius of a point (a plate) or of a segment (a bar), thickened into a closed
-// slab of the thickness around that surface patch.
+// slab of the thickness around that surface patch; and whole frameworks of them given as tables
+// of places on the scan.
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "meshops/offset/CQNLOffsetParallel.h"
@@ -55,4 +58,73 @@ inline int MakeScanElement(CObjTriMesh& scan, const float* a, const float* b, fl
     element.CalcNormals();
     element.CalcBoundingBox();
     return 0;
+}
+
+// The mesh vertex nearest to the point.
+inline const CQNLPt& NearestVertex(const CObjTriMesh& mesh, const float* at)
+{
+    const CQNLPt* best = &mesh.m_Points.front();
+    float bestD = 1e30f;
+    for (const CQNLPt& p : mesh.m_Points) {
+        const float d = (p.x - at[0]) * (p.x - at[0]) + (p.y - at[1]) * (p.y - at[1]) + (p.z - at[2]) * (p.z - at[2]);
+        if (d < bestD) {
+            bestD = d;
+            best = &p;
+        }
+    }
+    return *best;
+}
+
+// The scan vertex nearest to the top of the scan's box at the fractions fx, fy of its x and y
+// extents (0.5, 0.5: over the middle of the arch).
+inline void ScanPlace(CObjTriMesh& scan, float fx, float fy, float* point)
+{
+    float x0, x1, y0, y1, z0, z1;
+    scan.CalcBoundingBox();
+    scan.GetBoundingBox(x0, x1, y0, y1, z0, z1);
+    const float at[3] = {x0 + fx * (x1 - x0), y0 + fy * (y1 - y0), z1};
+    const CQNLPt& p = NearestVertex(scan, at);
+    point[0] = p.x;
+    point[1] = p.y;
+    point[2] = p.z;
+}
+
+// One element of a framework made from a scan: the surface within the radius of the segment
+// between two places (a plate where they are equal; places as for ScanPlace), thickened. Extras
+// (retention offsets, cement gaps) are subtracted by a merge rather than united.
+struct ScanElementPlan {
+    float from[2], to[2];
+    float radius, thickness, resolution;
+    const char* name;
+    bool extra;
+};
+
+// The elements of the plans in their order; false when one of them cannot be made.
+inline bool MakeScanElements(CObjTriMesh& scan, const std::vector<ScanElementPlan>& plans,
+                             std::vector<std::unique_ptr<CObjTriMesh>>& elements)
+{
+    for (const ScanElementPlan& plan : plans) {
+        float a[3], b[3];
+        ScanPlace(scan, plan.from[0], plan.from[1], a);
+        ScanPlace(scan, plan.to[0], plan.to[1], b);
+        auto element = std::make_unique<CObjTriMesh>();
+        if (MakeScanElement(scan, a, b, plan.radius, plan.thickness, plan.resolution, *element) != 0)
+            return false;
+        element->SetName(plan.name);
+        elements.push_back(std::move(element));
+    }
+    return true;
+}
+
+// The small framework of the finishing tests on a 16 k-triangle arch: a plate over the middle,
+// bars from there to 0.3 and 0.7 of the arch's width, and a retention offset under the plate.
+inline const std::vector<ScanElementPlan>& SmallScanFramework()
+{
+    static const std::vector<ScanElementPlan> plans = {
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, 6.0f, 0.5f, 0.2f, "Upper Base", false},
+        {{0.5f, 0.5f}, {0.3f, 0.5f}, 1.5f, 0.5f, 0.2f, "Connector", false},
+        {{0.5f, 0.5f}, {0.7f, 0.5f}, 1.5f, 0.5f, 0.2f, "Connector", false},
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, 2.0f, 0.8f, 0.2f, "RetentionOffset", true},
+    };
+    return plans;
 }

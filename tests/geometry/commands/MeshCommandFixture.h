@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/TestSupport.h"
 
 class MeshCommandFixture : public ::testing::Test {
@@ -131,6 +133,31 @@ protected:
         std::string text;
         Doc().OnUpdateUndo(text);
         return text;
+    }
+
+    // After "Reduce Mesh" ran on meshes named `names` (sources: their copies taken before it
+    // ran): each was replaced, in order, by the mesh `direct` makes of its source, in group
+    // "Reduced" under the source's name, in one undo step; `check` looks further at each result
+    // beside its source. Undo then brings the sources back.
+    void ExpectEachReducedThenUndo(const std::vector<const CObjTriMesh*>& sources, const std::vector<std::string>& names,
+                                   const std::function<void(const CObjTriMesh&, CObjTriMesh&)>& direct,
+                                   const std::function<void(const CObjTriMesh&, const CObjTriMesh&)>& check)
+    {
+        const std::vector<CObjTriMesh*> results = InGroup("Reduced");
+        ASSERT_EQ(results.size(), sources.size());
+        EXPECT_TRUE(InGroup("Scan").empty()) << "the sources went into the undo step";
+        EXPECT_EQ(UndoText(), "Undo Reduce Mesh\tCtrl+Z");
+        EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
+        for (size_t i = 0; i < sources.size(); ++i) {
+            CObjTriMesh expected;
+            direct(*sources[i], expected);
+            EXPECT_TRUE(SameMesh(*results[i], expected)) << i;
+            EXPECT_EQ(results[i]->GetName(), names[i]);
+            check(*results[i], *sources[i]);
+        }
+        Doc().OnUndo();
+        EXPECT_EQ(InGroup("Scan").size(), sources.size());
+        EXPECT_TRUE(InGroup("Reduced").empty());
     }
 
     std::unique_ptr<CQNLHeadlessSession> m_pSession;

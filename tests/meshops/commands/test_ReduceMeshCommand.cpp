@@ -43,26 +43,19 @@ TEST_F(ReduceMeshCommand, EveryMeshReducedToTheTypedCount)
     CObjTriMesh copyA = *a, copyB = *b;
     Answer(a->GetNumTriangles(), "3000", true, false);
     RunOn(33216, {a, b});
-    const std::vector<CObjTriMesh*> results = InGroup("Reduced");
-    ASSERT_EQ(results.size(), 2u);
-    EXPECT_TRUE(InGroup("Scan").empty()) << "the sources went into the undo step";
-    EXPECT_EQ(UndoText(), "Undo Reduce Mesh\tCtrl+Z");
-    EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
-    CObjTriMesh* sources[] = {&copyA, &copyB};
-    for (size_t i = 0; i < 2; ++i) {
-        CQNLMeshReducer reducer;
-        reducer.m_nPlacement = 1;
-        CObjTriMesh expected;
-        ASSERT_EQ(reducer.ReduceMesh(sources[i], &expected, 3000, 0, 0), 0);
-        EXPECT_TRUE(SameMesh(*results[i], expected)) << i;
-        EXPECT_LE(results[i]->GetNumTriangles(), 3000);
-        EXPECT_GE(results[i]->GetNumTriangles(), 2997);
-        EXPECT_EQ(results[i]->GetName(), i == 0 ? "Lower" : "Upper");
-        EXPECT_EQ(CountEdges(*results[i]).nonManifold, 0);
-    }
-    Doc().OnUndo();
-    EXPECT_EQ(InGroup("Scan").size(), 2u);
-    EXPECT_TRUE(InGroup("Reduced").empty());
+    ExpectEachReducedThenUndo(
+        {&copyA, &copyB}, {"Lower", "Upper"},
+        [](const CObjTriMesh& source, CObjTriMesh& expected) {
+            CQNLMeshReducer reducer;
+            reducer.m_nPlacement = 1;
+            CObjTriMesh copy = source;
+            ASSERT_EQ(reducer.ReduceMesh(&copy, &expected, 3000, 0, 0), 0);
+        },
+        [](const CObjTriMesh& result, const CObjTriMesh&) {
+            EXPECT_LE(result.GetNumTriangles(), 3000);
+            EXPECT_GE(result.GetNumTriangles(), 2997);
+            EXPECT_EQ(CountEdges(result).nonManifold, 0);
+        });
 }
 
 TEST_F(ReduceMeshCommand, CancelChangesNothingAndEscDropsOneMeshOnly)

@@ -39,24 +39,17 @@ TEST_F(ReduceSTLCommand, EveryMeshReplacedByItsReduction)
     CObjTriMesh copyA = *a, copyB = *b;
     Answer(a->GetAverageEdgeLength(), "0.03");
     RunOn(32874, {a, b});
-    const std::vector<CObjTriMesh*> results = InGroup("Reduced");
-    ASSERT_EQ(results.size(), 2u);
-    EXPECT_TRUE(InGroup("Scan").empty()) << "the sources went into the undo step";
-    EXPECT_EQ(UndoText(), "Undo Reduce Mesh\tCtrl+Z");
-    EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
-    CObjTriMesh* sources[] = {&copyA, &copyB};
-    for (size_t i = 0; i < 2; ++i) {
-        CReduceSTLFunc f;
-        CObjTriMesh expected;
-        ASSERT_EQ(f.ReduceMesh(sources[i], &expected, 0.03f, 0.0f, 0.05f, 1, 50, -1.0f), 0);
-        EXPECT_TRUE(SameMesh(*results[i], expected)) << i;
-        EXPECT_LT(results[i]->GetNumTriangles(), sources[i]->GetNumTriangles());
-        EXPECT_EQ(results[i]->GetName(), i == 0 ? "Lower" : "Upper");
-    }
-    EXPECT_EQ(results[1]->GetDisplayMode(), CQNLObject::kWireframe);
-    Doc().OnUndo();
-    EXPECT_EQ(InGroup("Scan").size(), 2u);
-    EXPECT_TRUE(InGroup("Reduced").empty());
+    ExpectEachReducedThenUndo(
+        {&copyA, &copyB}, {"Lower", "Upper"},
+        [](const CObjTriMesh& source, CObjTriMesh& expected) {
+            CObjTriMesh copy = source;
+            ASSERT_EQ(CReduceSTLFunc().ReduceMesh(&copy, &expected, 0.03f, 0.0f, 0.05f, 1, 50, -1.0f), 0);
+        },
+        [](const CObjTriMesh& result, const CObjTriMesh& source) {
+            EXPECT_LT(result.GetNumTriangles(), source.GetNumTriangles());
+            if (result.GetName() == "Upper")
+                EXPECT_EQ(result.GetDisplayMode(), CQNLObject::kWireframe);
+        });
 }
 
 TEST_F(ReduceSTLCommand, CancelFailureAndEsc)

@@ -1,5 +1,5 @@
 // Offset surfaces: node values kept off zero, shells at the offset distance (single-threaded
-// and parallel, the same surface on 1 and on N threads), every shell of a source of several
+// and parallel, the same surface bit for bit on any thread count), every shell of a source of several
 // parts, bad input, cancel, and the clipping stage (closed source, small offsets, the clipped
 // offset of a real scan lying over its border at the offset distance).
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "objects/io/CQNLImportData.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -219,27 +220,31 @@ TEST(Offset, CancelInTheParallelOffsetGivesMinusTwoAndNoTriangles)
     EXPECT_EQ(result.GetNumTriangles(), 0);
 }
 
-TEST(Offset, SameSurfaceOnOneAndOnManyThreads)
+// The slabs fall at other places for every team size; the surface, its vertex order and its
+// triangles must not move by a bit.
+TEST(Offset, SameSurfaceBitForBitOnAnyThreadCount)
 {
     QNL_REQUIRE_SHARED_DATA();
     CObjTriMesh scan;
-    ASSERT_EQ(CQNLImportData(1).ReadPLY(SharedDataPath("dental/upper_gap_16k.ply"), &scan), 0);
+    ASSERT_EQ(CQNLImportData(1).ReadSTL(SharedDataPath("dental/upper_ios_100k.stl"), &scan), 0);
     scan.CalcNormals();
     const std::vector<float> offsets(scan.m_Points.size(), 0.5f);
     const int threads = omp_get_max_threads();
-    Stats st[2];
-    for (int run = 0; run < 2; ++run) {
-        omp_set_num_threads(run == 0 ? 1 : std::max(4, threads));
+    CObjTriMesh single;
+    for (int team : {1, 2, 3, 5}) {
+        omp_set_num_threads(team);
         CObjTriMesh result;
-        ASSERT_EQ(CQNLOffsetParallel().Offset(&scan, &result, 0.25f, &offsets, 0.0f, 1.0f, 1, 0), 0);
-        st[run] = Measure(scan, result, 0.5f);
+        ASSERT_EQ(CQNLOffsetParallel().Offset(&scan, &result, 0.3f, &offsets, 0.0f, 1.0f, 1, 0), 0) << team;
+        if (team == 1) {
+            single = result;
+            EXPECT_LT(Measure(scan, result, 0.5f).mean, 0.02);
+        } else {
+            EXPECT_TRUE(SameMesh(result, single)) << team << " threads: " << result.GetNumPoints() << " points, "
+                                                  << result.GetNumTriangles() << " triangles, 1 thread: "
+                                                  << single.GetNumPoints() << ", " << single.GetNumTriangles();
+        }
     }
     omp_set_num_threads(threads);
-    EXPECT_EQ(st[0].triangles, st[1].triangles);
-    EXPECT_EQ(st[0].points, st[1].points);
-    EXPECT_DOUBLE_EQ(st[0].mean, st[1].mean);
-    EXPECT_DOUBLE_EQ(st[0].worst, st[1].worst);
-    EXPECT_LT(st[0].mean, 0.02);
 }
 
 TEST(OffsetClip, ClosedSourceGivesTheCollapsedSmoothedShell)

@@ -7,6 +7,7 @@
 
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/repair/CQNLRepairMesh.h"
+#include "geometry/CQNLMeshEdges.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
@@ -241,6 +242,41 @@ TEST(RepairMeshOperations, SpikesGoAndTheSurfaceCloses)
     EXPECT_EQ(census.nonManifold, 0);
 }
 
+// A triangle whose three neighbours are cut out but which is itself beyond the ring hangs in
+// the gap by its corners only: it goes with the cut, and the filled ball is closed and
+// manifold (the gap's patch would otherwise run through it).
+TEST(RepairMeshOperations, TriangleLeftHangingInTheGapGoesWithTheCut)
+{
+    MeshTestApp();
+    CObjTriMesh ball;
+    MakeIcosphere(ball, 3);
+    ball.CalcNormals();
+    ball.BuildEdges();
+    const int hanging = 100;
+    // The findings: every triangle next to one of its neighbours except itself, so that the
+    // ring around them takes the neighbours and stops at it.
+    std::vector<int> list;
+    for (int k = 0; k < 3; ++k) {
+        const int n = ball.GetEdges()->GetNeighbourIndex(hanging, k);
+        for (int j = 0; j < 3; ++j) {
+            const int m = ball.GetEdges()->GetNeighbourIndex(n, j);
+            if (m != hanging)
+                list.push_back(m);
+        }
+    }
+    const CQNLMeshTri kept = ball.m_Triangles[hanging];
+    CQNLRepairMesh repair;
+    int first = 0;
+    const int deleted = repair.DeleteAndFill(&ball, &ball, list, first);
+    EXPECT_GE(deleted, 10);
+    const EdgeCensus census = CountEdges(ball);
+    EXPECT_EQ(census.open, 0);
+    EXPECT_EQ(census.nonManifold, 0);
+    EXPECT_EQ(census.inconsistent, 0);
+    for (const CQNLMeshTri& t : ball.m_Triangles)
+        EXPECT_FALSE(t.v[0] == kept.v[0] && t.v[1] == kept.v[1] && t.v[2] == kept.v[2]);
+}
+
 TEST(RepairMeshOperations, CrossingOpenSheetsKeepTheirOpenBorders)
 {
     MeshTestApp();
@@ -290,6 +326,7 @@ TEST(RepairMeshOperations, RealScans)
     EXPECT_EQ(counts[2], func.FindMultiEdges(&upper, ids, multiplicities));
     repair.Repair(Selected({5}).data(), 0.0f, 0.0f, 120.0f);
     EXPECT_LT(Crossings(upper), 52);
+    EXPECT_EQ(CountEdges(upper).nonManifold, 0);
 
     for (const char* file : {"lower_full_16k.ply", "arch_12k.obj"}) {
         CObjTriMesh scan;

@@ -1,0 +1,28 @@
+// The tool entry of the model-preparation commands after the insertion direction (33617 to
+// 33620, one tool with the command's mode). Finalize Model (mode 3) is built; the block-out and
+// the two brush tools answer as any tool this build does not provide.
+
+#include "app/CQNLCommandRows.h"
+#include "app/CQNLDoc.h"
+#include "app/CQNLToolEntryPoints.h"
+#include "casting/preparation/CCastBlockOut.h"
+#include "core/CQNLMonitor.h"
+#include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
+
+static void RegisterBlockOutTool(CQNLCommandRows&)
+{
+    CQNLToolEntryPoints::Get().Register(EQnlTool::kBlockOut, [](CQNLDoc& doc, const CQNLToolRequest& request) {
+        if (request.mode == 3) {
+            CCastBlockOut blockOut;
+            blockOut.m_pDoc = &doc;
+            blockOut.FinalizeModel();
+            return;
+        }
+        const std::string text = StrFormat("%s is not available in this version.", request.command.c_str());
+        CQNLMonitor::GetInstance()->LogFormat("%s\n", text.c_str());
+        AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    });
+}
+
+static const CQNLCommandSource kBlockOutTool(RegisterBlockOutTool);

@@ -1,0 +1,248 @@
+// Merging into the working model: a registered scan meshed in around the picked crowns, and a
+// gingiva mask put in place of the model's gingiva region.
+
+#include <cmath>
+#include <vector>
+
+#include "casting/preparation/CCastImproveModel.h"
+#include "core/CQNLMonitor.h"
+#include "core/CQNLProgress.h"
+#include "geometry/boundaries/CQNLMeshBoundaries.h"
+#include "geometry/editfunc/CQNLEditFunc.h"
+#include "geometry/grids/CQNLCloudGrid.h"
+#include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "meshing/CQNLMeshingUC.h"
+#include "meshops/clip/CQNLClipMesh.h"
+#include "meshops/decimation/CQNLCollapseEdge.h"
+#include "meshops/fillhole/CQNLFillHole2.h"
+#include "meshops/smoothing/CQNLSmoother.h"
+#include "meshops/stitch/CQNLStitchMeshes.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+
+namespace {
+
+// The vertices of the mesh with a point of the cloud within the distance (pointers into the
+// mesh's points).
+std::vector<CQNLPt*> VerticesNear(CObjTriMesh* mesh, CObjPtCloud* cloud, float distance)
+{
+    std::vector<CQNLPt*> near;
+    if (cloud->m_Points.empty())
+        return near;
+    cloud->CalcBoundingBox();
+    const CQNLCloudGrid grid(cloud, 3.0f * cloud->GetAvgPointDistance());
+    for (CQNLPt& p : mesh->m_Points)
+        if (grid.FindNearestPoint(p.x, p.y, p.z, distance))
+            near.push_back(&p);
+    return near;
+}
+
+// The gingiva mask's border filter: mean over 7 points, three passes, closed.
+void SmoothMaskBorder(CObjPtCloud* border)
+{
+    CQNLSmoother().SmoothPolyline(border, 1, 3, 1, border, 3, -1.0f);
+}
+
+// The mask vertex farthest from the mask's border (up to 10 mm): a point of the band itself.
+CQNLPt BandPoint(CObjTriMesh* mask)
+{
+    CObjPtCloud border;
+    std::vector<bool> onBorder;
+    CQNLMeshBoundaries().CollectBorderPoints(mask, &border, &onBorder);
+    CQNLPt best = mask->m_Points.front();
+    if (border.m_Points.empty())
+        return best;
+    const CQNLCloudGrid grid(&border, 3.0f * border.GetAvgPointDistance());
+    float bestDistance = -1.0f;
+    for (size_t i = 0; i < mask->m_Points.size(); ++i) {
+        if (onBorder[i])
+            continue;
+        const CQNLPt& p = mask->m_Points[i];
+        const CQNLPt* q = grid.FindNearestPoint(p.x, p.y, p.z, 10.0f);
+        const float d = q ? std::hypot(p.x - q->x, p.y - q->y, p.z - q->z) : 10.0f;
+        if (d > bestDistance) {
+            bestDistance = d;
+            best = p;
+        }
+    }
+    return best;
+}
+
+float DistanceToVertices(const CObjTriMesh& mesh, const CQNLPt& p)
+{
+    float best = -1.0f;
+    for (const CQNLPt& q : mesh.m_Points) {
+        const float d = std::hypot(p.x - q.x, p.y - q.y, p.z - q.z);
+        if (best < 0.0f || d < best)
+            best = d;
+    }
+    return best < 0.0f ? 1e30f : best;
+}
+
+// Splits the mesh along the closed curve into the part under the mask's band and the other
+// part, whichever way the curve runs. 0 or -1.
+int SplitAtMask(CQNLClipMesh& clip, CObjTriMesh* mesh, CObjPtCloud* curve, float radius, const CQNLPt& band,
+                CObjTriMesh* underBand, CObjTriMesh* other)
+{
+    CObjTriMesh left, right;
+    CObjPtCloud cut;
+    if (clip.SplitMesh(mesh, curve, true, &left, &right, &cut, 0, 0, radius) != 0)
+        return -1;
+    const bool leftUnder = DistanceToVertices(left, band) <= DistanceToVertices(right, band);
+    *underBand = leftUnder ? left : right;
+    *other = leftUnder ? right : left;
+    return 0;
+}
+
+} // namespace
+
+void CCastImproveModel::CutSeamBand(CObjTriMesh* model, CObjPtCloud* seam, CObjTriMesh* out)
+{
+    std::vector<bool> marked(model->m_Points.size(), false);
+    for (const CQNLPt& p : seam->m_Points)
+        if (p.state >= 0 && p.state < model->GetNumPoints())
+            marked[static_cast<size_t>(p.state)] = true;
+    // CollectTrianglesInRadius takes state 1 / flag 1 as "not visited".
+    for (CQNLPt& p : model->m_Points)
+        p.state = 1;
+    for (CQNLMeshTri& t : model->m_Triangles)
+        t.flag = 1;
+    model->UpdateEdges();
+    std::vector<bool> removed(model->m_Triangles.size(), false);
+    std::vector<CQNLPt*> points;
+    std::vector<CQNLMeshTri*> triangles;
+    for (size_t i = 0; i < model->m_Triangles.size(); ++i) {
+        CQNLMeshTri& t = model->m_Triangles[i];
+        if (!marked[static_cast<size_t>(t.v[0])] && !marked[static_cast<size_t>(t.v[1])] &&
+            !marked[static_cast<size_t>(t.v[2])])
+            continue;
+        removed[i] = true;
+        points.clear();
+        triangles.clear();
+        model->CollectTrianglesInRadius(&t, points, triangles, 0.5f);
+        for (CQNLMeshTri* r : triangles)
+            removed[static_cast<size_t>(r - model->m_Triangles.data())] = true;
+    }
+    for (size_t i = 0; i < model->m_Triangles.size(); ++i)
+        model->m_Triangles[i].flag = removed[i] ? -1 : 0;
+    out->Clear();
+    model->CopyUnmarkedTo(out);
+    out->CalcBoundingBox();
+}
+
+void CCastImproveModel::SmoothSeam(CObjTriMesh* mesh, CObjPtCloud* seam)
+{
+    std::vector<CQNLPt*> listed = VerticesNear(mesh, seam, 0.1f);
+    if (!listed.empty())
+        CQNLSmoother().SmoothMeshLaplacian(mesh, mesh, 1, &listed);
+}
+
+int CCastImproveModel::DoMerging(CObjTriMesh* model, CObjTriMesh* scan, CObjPtCloud* modelPicks, CObjTriMesh* out)
+{
+    if (!model || !scan || !modelPicks || !out || model->GetNumTriangles() == 0 || scan->GetNumTriangles() == 0)
+        return -1;
+    const int timer = m_pMonitor->StartTimer();
+    const float s = 0.75f * model->GetAverageEdgeLength();
+    CObjPtCloud border, inner, outer;
+    CQNLMeshBoundaries().CollectBorderPoints(model, &border);
+    SplitBorderByCylinders(&border, modelPicks, 10.0f, &inner, &outer);
+    scan->CalcBoundingBox();
+    scan->UpdateMeshGrid(3.0f * scan->GetAverageEdgeLength());
+    CObjPtCloud seam;
+    for (const CQNLPt& p : inner.m_Points) {
+        const float P[3] = {p.x, p.y, p.z};
+        float u = 0.0f, v = 0.0f, d = 0.0f;
+        int code = 0;
+        if (scan->GetMeshGrid()->FindClosestTriangle(P, 0.05f, u, v, d, code, 0))
+            seam.AddPoint(p);
+    }
+    CObjTriMesh cut;
+    CutSeamBand(model, &seam, &cut);
+    CObjPtCloud samples;
+    if (CQNLMeshFunc().SampleMeshSpaced(scan, s, &samples) != 0)
+        return -1;
+    if (scan->m_bVertexColors) {
+        CObjPtCloud vertices;
+        CQNLEditFunc().CopyMeshVerticesToPtCloud(scan, &vertices);
+        TransferColors(&samples, &vertices, 2.0f);
+    }
+    CQNLMeshingUC mesher;
+    mesher.m_nProgressStart = 0;
+    mesher.m_nProgressEnd = 100;
+    out->Clear();
+    if (mesher.Mesh(&cut, &samples, &outer, 2.0f * s, 2.0f * 3.14159265f / 3.0f, out) != 0)
+        return -1;
+    SmoothSeam(out, &seam);
+    CQNLMeshFunc().RemoveSmallParts(out, out, -1);
+    out->m_bVertexColors = model->m_bVertexColors && scan->m_bVertexColors;
+    out->CalcBoundingBox();
+    out->CalcNormals();
+    m_pMonitor->LogElapsed(timer, "DoMerging");
+    QnlProgress().SetProgress(0);
+    return 0;
+}
+
+int CCastImproveModel::MergeGingivaMask(CObjTriMesh* model, CObjTriMesh* mask, CObjTriMesh* out)
+{
+    if (!model || !mask || !out || model->GetNumTriangles() == 0 || mask->GetNumTriangles() == 0)
+        return -1;
+    const float e = 5.0f * model->GetAverageEdgeLength();
+    const float w = 0.75f * mask->GetAverageEdgeLength();
+    CObjPtCloud outerBorder, innerBorder;
+    if (GetTwoLongestBorders(mask, &outerBorder, &innerBorder) != 0)
+        return -1;
+    // The outer border, laid onto the model and moved 0.25 mm off the mask, cuts the model.
+    SmoothMaskBorder(&outerBorder);
+    CQNLClipMesh clip;
+    CQNLMeshFunc meshFunc;
+    CObjPtCloud projected, offset;
+    if (clip.ProjectCurveObject(&outerBorder, model, e, &projected) != 0 ||
+        meshFunc.OffsetCurveOnMesh(&projected, 0, model, 0.25f, &offset) != 0)
+        return -1;
+    // The side of each cut the mask lies on, found from a point of the mask's band (the cut
+    // lines run whichever way the mask's borders ran).
+    const CQNLPt band = BandPoint(mask);
+    CObjTriMesh inside, outside;
+    if (SplitAtMask(clip, model, &offset, e, band, &inside, &outside) != 0)
+        return -1;
+    CQNLCollapseEdge collapse;
+    CObjTriMesh maskCopy(*mask);
+    if (collapse.CollapseShortEdges(&outside, &outside, w, true, 0) != 0 ||
+        collapse.CollapseShortEdges(&maskCopy, &maskCopy, w, true, 0) != 0)
+        return -1;
+    CObjPtCloud reference, rim;
+    if (meshFunc.GetLongestBorder(&maskCopy, &reference) != 0 || meshFunc.GetLongestBorder(&outside, &rim) != 0)
+        return -1;
+    reference.Append(&rim);
+    meshFunc.InvertNormals(&maskCopy);
+    if (CQNLStitchMeshes().ConnectLongestBorders(&maskCopy, &outside) != 0)
+        return -1;
+    *out = outside;
+    std::vector<CQNLPt*> seamVertices = VerticesNear(out, &reference, 4.0f * w);
+    if (!seamVertices.empty())
+        CQNLSmoother().SmoothMeshOnSurface(out, out, 3, &seamVertices);
+    // The inner border cuts the crowns out of the model's inner part; they join the mask.
+    SmoothMaskBorder(&innerBorder);
+    CObjTriMesh replaced, crowns;
+    if (SplitAtMask(clip, &inside, &innerBorder, e, band, &replaced, &crowns) != 0)
+        return -1;
+    if (collapse.CollapseShortEdges(&crowns, &crowns, w, true, 0) != 0)
+        return -1;
+    meshFunc.InvertNormals(&crowns);
+    CQNLStitchMeshes fairStitch;
+    fairStitch.m_bFairTransition = 1;
+    if (fairStitch.ConnectLongestBorders(&crowns, out) != 0)
+        return -1;
+    CQNLFillHole2 filler;
+    filler.m_bSmoothingOnly = true;
+    const int holes = filler.FindHoles(out);
+    for (int i = 0; i < holes; ++i)
+        filler.FillHole(i, 0, 1);
+    filler.ClearHoles();
+    TransferVertexStates(model, out);
+    out->m_bVertexColors = model->m_bVertexColors;
+    out->CalcBoundingBox();
+    out->CalcNormals();
+    return 0;
+}
