@@ -59,6 +59,12 @@ public:
     int GetNumCubes() const { return static_cast<int>(m_Cubes.size()); }
     // The occupied cube (i, j, k), or null when no triangle overlaps it.
     const CMeshGridCube* FindCube(int i, int j, int k) const;
+    // The occupied cube that holds P (the one the nearest queries look at first), or null.
+    const CMeshGridCube* FindCubeOfPoint(const float* P) const
+    {
+        int c[3];
+        return CubeOfPoint(P, c) ? FindCube(c[0], c[1], c[2]) : nullptr;
+    }
     // The triangle indices of an occupied cube, in increasing order.
     const int* GetCubeTriangles(const CMeshGridCube& cube) const { return &m_TriIndices[cube.first]; }
 

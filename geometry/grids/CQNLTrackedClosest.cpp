@@ -67,7 +67,9 @@ void CQNLTrackedClosest::Forget()
         slot.anchor[0] = slot.anchor[1] = slot.anchor[2] = nan;
         slot.reach = 0.0f;
         slot.count = -1;
-        slot.hint = -1;
+        slot.last[0] = slot.last[1] = slot.last[2] = nan;
+        slot.lastMaxDist = nan;
+        slot.lastTri = -1;
     }
     m_ListAnswers.assign(m_bStatistics ? m_Slots.size() : 0, 0);
 }
@@ -81,16 +83,35 @@ const CQNLMeshTri* CQNLTrackedClosest::Find(int point, const float* P, float max
                                             int& code)
 {
     CSlot& slot = m_Slots[static_cast<size_t>(point)];
+    // A converged sample often stays put to the last bit: the same query gets the same answer.
+    if (P[0] == slot.last[0] && P[1] == slot.last[1] && P[2] == slot.last[2] && maxDist == slot.lastMaxDist) {
+        if (!m_ListAnswers.empty())
+            ++m_ListAnswers[static_cast<size_t>(point)];
+        if (slot.lastTri < 0)
+            return nullptr;
+        s = slot.lastS;
+        t = slot.lastT;
+        dist = slot.lastDist;
+        code = slot.lastCode;
+        return &m_pMesh->m_Triangles[static_cast<size_t>(slot.lastTri)];
+    }
     const CQNLMeshTri* T = nullptr;
     if (slot.count >= 0 && AnswerFromList(slot, P, maxDist, T, s, t, dist, code)) {
         if (!m_ListAnswers.empty())
             ++m_ListAnswers[static_cast<size_t>(point)];
     } else {
-        T = m_pGrid->FindClosestTriangleFrom(P, slot.hint, maxDist, s, t, dist, code, 0);
+        T = m_pGrid->FindClosestTriangleFrom(P, slot.lastTri, maxDist, s, t, dist, code, 0);
         Collect(slot, P, T ? dist : maxDist);
     }
-    if (T)
-        slot.hint = static_cast<int>(T - m_pMesh->m_Triangles.data());
+    std::copy(P, P + 3, slot.last);
+    slot.lastMaxDist = maxDist;
+    slot.lastTri = T ? static_cast<int>(T - m_pMesh->m_Triangles.data()) : -1;
+    if (T) {
+        slot.lastS = s;
+        slot.lastT = t;
+        slot.lastDist = dist;
+        slot.lastCode = code;
+    }
     return T;
 }
 
@@ -133,9 +154,7 @@ bool CQNLTrackedClosest::AnswerFromList(const CSlot& slot, const float* P, float
         T = nullptr;
         return true;
     }
-    // Near maxDist the grid's search may pass over the cube of the nearest; and of triangles
-    // at exactly the closest distance it names the first it meets, which matters when one of
-    // them has its closest point inside.
+    // Near maxDist the grid's search may pass over the cube of the nearest.
     if (dSq[best] > limitSq - RoundingMargin(maxDist))
         return false;
     bool tied = false, inside = cc[best] == 0;
@@ -144,8 +163,23 @@ bool CQNLTrackedClosest::AnswerFromList(const CSlot& slot, const float* P, float
             tied = true;
             inside = inside || cc[k] == 0;
         }
-    if (tied && inside)
-        return false;
+    if (tied && inside) {
+        // Of triangles at exactly the closest distance the grid's search names the first it
+        // meets; it looks at the point's own cube first, in increasing triangle order. When
+        // none of them is listed there, the order of the later cubes decides: ask the grid.
+        const CMeshGridCube* cube = m_pGrid->FindCubeOfPoint(P);
+        if (!cube)
+            return false;
+        const int* inCube = m_pGrid->GetCubeTriangles(*cube);
+        int first = -1;
+        for (int k = 0; k < slot.count; ++k)
+            if (dSq[k] == dSq[best] && (first < 0 || slot.tri[k] < slot.tri[first]) &&
+                std::binary_search(inCube, inCube + cube->count, slot.tri[k]))
+                first = k;
+        if (first < 0)
+            return false;
+        best = first;
+    }
     T = &m_pMesh->m_Triangles[slot.tri[best]];
     s = ss[best];
     t = tt[best];

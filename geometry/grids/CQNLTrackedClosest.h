@@ -9,8 +9,9 @@
 //
 // Answers: from a list, the triangle that CQNLMathCore::PointTriangleDistanceSq measures
 // nearest to P of all triangles, with its s, t, position code and distance, or none when that
-// lies beyond maxDist; of exactly tied triangles any, but a tie that involves a closest point
-// inside a triangle (code 0) goes to the grid. Otherwise the answer of the grid's search
+// lies beyond maxDist; of exactly tied triangles any, but where one of them has its closest
+// point inside (code 0) the one the grid's search meets first in P's cube (or the grid
+// answers when none is listed there). Otherwise the answer of the grid's search
 // (CQNLMeshGrid::FindClosestTriangleFrom, unsigned, started from the point's last answer).
 // The two agree but where triangles measure within the routine's rounding of each other: the
 // grid's search passes over cubes by their true distance and may keep a triangle that
@@ -44,22 +45,28 @@ public:
     // point's s, t, code and distance, as described above; null when none lies within maxDist.
     const CQNLMeshTri* Find(int point, const float* P, float maxDist, float& s, float& t, float& dist, int& code);
 
-    // Answers given from the points' lists without a grid search since the lists were last
-    // forgotten (counted only with statistics on; for tests and benchmarks).
+    // Answers given without a grid search (from a list, or again for a repeated query) since
+    // the lists were last forgotten (counted only with statistics on; for tests and
+    // benchmarks).
     bool m_bStatistics = false;
     long long GetListAnswers() const;
 
 private:
     static constexpr int kListSize = 10;
     // One point: the anchor, the reach about it within which every triangle is listed (count
-    // -1: no list; the anchor then is the last query), and the last answer as the grid
-    // search's start.
+    // -1: no list; the anchor then is the last query), and the last query with its answer
+    // (tri -1: none), which a query at the very same place and limit gets again and which
+    // starts the grid's search.
     struct CSlot {
         float anchor[3];
         float reach;
         int count;
-        int hint;
         int tri[kListSize];
+        float last[3];
+        float lastMaxDist;
+        int lastTri;
+        int lastCode;
+        float lastS, lastT, lastDist;
     };
     // The answer from the slot's list, or false when the list cannot certify one.
     bool AnswerFromList(const CSlot& slot, const float* P, float maxDist, const CQNLMeshTri*& T, float& s,

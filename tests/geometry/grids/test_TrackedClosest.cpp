@@ -95,6 +95,13 @@ TEST(TrackedClosest, AnswersAsTheGridSearchWhilePointsConverge)
                 const CQNLMeshTri* T0 = grid.FindClosestTriangle(P, maxDist, s0, t0, d0, c0, 0);
                 const CQNLMeshTri* T1 = tracked.Find(i, P, maxDist, s1, t1, d1, c1);
                 ++queries;
+                if (round % 7 == 3) { // asked again at the same place: the same answer
+                    float s2 = 0, t2 = 0, d2 = 0;
+                    int c2 = -1;
+                    const CQNLMeshTri* T2 = tracked.Find(i, P, maxDist, s2, t2, d2, c2);
+                    if (T2 != T1 || (T1 && (s2 != s1 || t2 != t1 || d2 != d1 || c2 != c1)))
+                        ++mismatches;
+                }
                 // The same answer, or - among triangles measured within rounding of each other
                 // - one that measures nearer than the grid's.
                 bool same = (T0 == nullptr) == (T1 == nullptr);
