@@ -8,7 +8,9 @@
 // (RMS over all vertices of the distance between a vertex and its moved and recovered copy),
 // and - from a replay of the same iterations outside the timing - the first iteration at which
 // that error fell below 1 micrometre and the seconds spent up to it, which tell whether the
-// search or the stop rule sets the time. Skipped when the scan can be neither found nor made.
+// search or the stop rule sets the time, and the share of the closest-triangle queries that
+// the samples' triangle lists answered without a grid search. Skipped when the scan can be
+// neither found nor made.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchScan.h"
@@ -24,6 +26,7 @@
 #include "core/CMathFloatVector.h"
 #include "core/CQNLMathCore.h"
 #include "core/CQNLMonitor.h"
+#include "geometry/grids/CQNLTrackedClosest.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -93,12 +96,14 @@ float MotionError(const CBenchCase& c, const float* transform)
 
 // The best fit's iterations replayed step by step: iterations run and the first iteration (and
 // the seconds up to it) at which the motion error fell below the peer's accuracy.
-void Replay(CBenchCase& c, int& iterations, int& peerIteration, double& peerSeconds)
+void Replay(CBenchCase& c, int& iterations, int& peerIteration, double& peerSeconds, double& listShare)
 {
     const auto start = std::chrono::steady_clock::now();
     CRegiMatchingData data;
     data.PrepareClouds(c.scan.get(), {c.moved.get()}, kAllPoints, 15, false);
     data.SetSearchRadii(10.0f);
+    CQNLTrackedClosest* tracked = (data.m_Records[0].tracked = std::make_unique<CQNLTrackedClosest>()).get();
+    tracked->m_bStatistics = true;
     CMultiDiffCheck criterion;
     criterion.Init(50, 0.01f, false);
     CQNLMatchingFunc solver;
@@ -119,6 +124,7 @@ void Replay(CBenchCase& c, int& iterations, int& peerIteration, double& peerSeco
         if (criterion.Update(d) == 0)
             break;
     }
+    listShare = static_cast<double>(tracked->GetListAnswers()) / (static_cast<double>(iterations) * c.moved->GetNumPoints());
 }
 
 void BM_RegisterBenchScan(benchmark::State& state)
@@ -142,8 +148,8 @@ void BM_RegisterBenchScan(benchmark::State& state)
         benchmark::DoNotOptimize(transform);
     }
     int iterations = 0, peerIteration = -1;
-    double peerSeconds = 0;
-    Replay(*c, iterations, peerIteration, peerSeconds);
+    double peerSeconds = 0, listShare = 0;
+    Replay(*c, iterations, peerIteration, peerSeconds, listShare);
     omp_set_num_threads(threads);
     monitor->m_bEnabled = enabled;
     state.counters["iterations"] = iterations;
@@ -152,6 +158,7 @@ void BM_RegisterBenchScan(benchmark::State& state)
     state.counters["motion_error_mm"] = MotionError(*c, transform);
     state.counters["peer_accuracy_iteration"] = peerIteration;
     state.counters["peer_accuracy_s"] = peerSeconds;
+    state.counters["list_answer_share"] = listShare;
 }
 
 } // namespace

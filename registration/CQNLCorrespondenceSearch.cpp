@@ -9,6 +9,7 @@
 #include "core/QnlThreads.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/grids/CQNLTrackedClosest.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 // Queries a thread should get at least before one more joins (grid queries are costly).
 constexpr size_t kQueriesPerThread = 256;
+// Queries per block when the accepted pairs are gathered.
+constexpr int kQueriesPerBlock = 4096;
 // Cloud partners found with normals must lie within 60 degrees of the query's normal.
 constexpr float kMinNormalDot = 0.5f;
 
@@ -31,7 +34,7 @@ void RotateBack(const float* R, const float* v, float* out)
 int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample, const float* R, const float* t,
                                    float radius, float normalRadius, float limit2, bool useNormals,
                                    std::vector<float>& samples, std::vector<float>& targets,
-                                   std::vector<int>* meshHints)
+                                   CQNLTrackedClosest* tracked)
 {
     const int n = sample.GetNumPoints();
     const int type = target->GetType();
@@ -43,6 +46,7 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
     // Query positions (and normals) in the target's own frame.
     std::vector<float> query(3 * static_cast<size_t>(n));
     std::vector<float> queryNormal(useNormals && cloud ? 3 * static_cast<size_t>(n) : 0);
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(n)))
     for (int i = 0; i < n; ++i) {
         const CQNLPt& p = sample.m_Points[i];
         float* q = &query[3 * static_cast<size_t>(i)];
@@ -68,17 +72,15 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
     std::vector<char> accepted(static_cast<size_t>(n), 0);
     if (mesh) {
         const CQNLMeshGrid* grid = mesh->GetMeshGrid();
-        if (meshHints && meshHints->size() != static_cast<size_t>(n))
-            meshHints->assign(static_cast<size_t>(n), -1);
+        if (tracked)
+            tracked->Prepare(grid, mesh, n);
 #pragma omp parallel for schedule(dynamic, 256) num_threads(threads)
         for (int i = 0; i < n; ++i) {
             const float* q = &query[3 * static_cast<size_t>(i)];
             float s = 0, u = 0, dist = 0;
             int code = -1;
-            const int hint = meshHints ? (*meshHints)[i] : -1;
-            const CQNLMeshTri* T = grid->FindClosestTriangleFrom(q, hint, radius, s, u, dist, code, 0);
-            if (meshHints)
-                (*meshHints)[i] = T ? static_cast<int>(T - mesh->m_Triangles.data()) : -1;
+            const CQNLMeshTri* T = tracked ? tracked->Find(i, q, radius, s, u, dist, code)
+                                           : grid->FindClosestTriangle(q, radius, s, u, dist, code, 0);
             if (!T || code != 0)
                 continue;
             const float* A = &mesh->m_Points[T->v[0]].x;
@@ -135,23 +137,41 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
         }
     }
 
-    int pairs = 0;
-    for (int i = 0; i < n; ++i) {
-        if (!accepted[i])
-            continue;
-        const CQNLPt& p = sample.m_Points[i];
-        const float* f = &foot[3 * static_cast<size_t>(i)];
-        if (R) {
-            float g[3];
-            m_pMath->TransformPoint(f, g, R, t);
-            targets.insert(targets.end(), g, g + 3);
-        } else {
-            targets.insert(targets.end(), f, f + 3);
-        }
-        samples.push_back(p.x);
-        samples.push_back(p.y);
-        samples.push_back(p.z);
-        ++pairs;
+    // The accepted pairs in sample order: blocks of queries count theirs, and each block then
+    // writes from its offset.
+    const int nBlocks = (n + kQueriesPerBlock - 1) / kQueriesPerBlock;
+    std::vector<size_t> offset(static_cast<size_t>(nBlocks) + 1, 0);
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(n)))
+    for (int b = 0; b < nBlocks; ++b) {
+        const int end = std::min(n, (b + 1) * kQueriesPerBlock);
+        offset[b + 1] = static_cast<size_t>(std::count(accepted.begin() + b * kQueriesPerBlock, accepted.begin() + end, 1));
     }
-    return pairs;
+    for (int b = 0; b < nBlocks; ++b)
+        offset[b + 1] += offset[b];
+    const size_t pairs = offset[nBlocks];
+    const size_t samplesAt = samples.size(), targetsAt = targets.size();
+    samples.resize(samplesAt + 3 * pairs);
+    targets.resize(targetsAt + 3 * pairs);
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(n)))
+    for (int b = 0; b < nBlocks; ++b) {
+        float* S = samples.data() + samplesAt + 3 * offset[b];
+        float* T = targets.data() + targetsAt + 3 * offset[b];
+        const int end = std::min(n, (b + 1) * kQueriesPerBlock);
+        for (int i = b * kQueriesPerBlock; i < end; ++i) {
+            if (!accepted[i])
+                continue;
+            const CQNLPt& p = sample.m_Points[i];
+            const float* f = &foot[3 * static_cast<size_t>(i)];
+            if (R)
+                m_pMath->TransformPoint(f, T, R, t);
+            else
+                std::copy(f, f + 3, T);
+            S[0] = p.x;
+            S[1] = p.y;
+            S[2] = p.z;
+            S += 3;
+            T += 3;
+        }
+    }
+    return static_cast<int>(pairs);
 }

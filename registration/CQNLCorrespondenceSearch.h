@@ -17,10 +17,9 @@
 // The target may be placed in the common frame by (R, t): a query p is searched at
 // R^T (p - t) and its foot returned as R foot + t.
 //
-// Mesh hints: a caller that searches the same sample again and again (an iteration) may keep
-// one int per sample point, the triangle found last time (-1 none). Its distance bounds the
-// next search, which then looks at fewer cubes; the closest triangle within the radius is the
-// same with or without the hint.
+// Tracked points: a caller that searches the same sample again and again (an iteration) may
+// keep a CQNLTrackedClosest for it, which answers most mesh queries of a converging sample from
+// short lists of triangles instead of the grid; the pairs are the same with it or without.
 //
 // Threads: the grid queries and projections run in parallel into one slot per query; the
 // normals of the target's points are computed on one thread in query order, so the result is
@@ -31,6 +30,7 @@
 
 class CObjPtCloud;
 class CQNLObject;
+class CQNLTrackedClosest;
 
 class CQNLCorrespondenceSearch : public CQNLBase {
 public:
@@ -41,8 +41,9 @@ public:
     // nothing). R is nine floats row by row, t three floats; null for both means the identity.
     // With useNormals the sample's point normals select the cloud partners (meshes ignore it).
     // Appends the accepted pairs in sample order: foot to targets, sample point to samples.
-    // Returns the number of pairs appended.
+    // Returns the number of pairs appended. tracked (meshes only) follows the sample's points
+    // from call to call; it is prepared here for the target and the sample's size.
     int Find(CQNLObject* target, const CObjPtCloud& sample, const float* R, const float* t,
              float radius, float normalRadius, float limit2, bool useNormals,
-             std::vector<float>& samples, std::vector<float>& targets, std::vector<int>* meshHints = nullptr);
+             std::vector<float>& samples, std::vector<float>& targets, CQNLTrackedClosest* tracked = nullptr);
 };

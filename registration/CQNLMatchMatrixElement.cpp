@@ -1,11 +1,17 @@
 #include "registration/CQNLMatchMatrixElement.h"
 
+#include "core/QnlThreads.h"
+
 namespace {
 void Centre(const std::vector<float>& points, const float* centre, CMathFloatVector& out)
 {
-    const int n = static_cast<int>(points.size());
+    const int n = static_cast<int>(points.size() / 3);
+    const float* in = points.data();
+    float* o = out.GetData();
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(n)))
     for (int i = 0; i < n; ++i)
-        out[i] = points[i] - centre[i % 3];
+        for (int k = 0; k < 3; ++k)
+            o[3 * i + k] = in[3 * i + k] - centre[k];
 }
 } // namespace
 

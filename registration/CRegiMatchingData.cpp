@@ -5,6 +5,7 @@
 
 #include "core/CQNLMonitor.h"
 #include "core/QnlThreads.h"
+#include "geometry/grids/CQNLTrackedClosest.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "registration/CQNLCorrespondenceSearch.h"
@@ -90,7 +91,8 @@ void CRegiMatchingData::SetSample(const CObjPtCloud& cloud)
 {
     OneMatchRecord& record = m_Records.at(0);
     record.sample = std::make_unique<CObjPtCloud>(cloud);
-    record.meshHints.clear();
+    if (record.tracked)
+        record.tracked->Forget();
     ResetTransform(record);
 }
 
@@ -110,9 +112,11 @@ void CRegiMatchingData::SetSearchRadii(float factor)
 bool CRegiMatchingData::FindCorrespondences(int record, std::vector<float>& samples, std::vector<float>& targets)
 {
     OneMatchRecord& r = m_Records.at(static_cast<size_t>(record));
+    if (!r.tracked)
+        r.tracked = std::make_unique<CQNLTrackedClosest>();
     CQNLCorrespondenceSearch search;
     const int pairs = search.Find(m_pReference, *r.sample, nullptr, nullptr, m_SearchRadii[record], m_fNormalRadius,
-                                  m_fDistanceLimit * m_fDistanceLimit, false, samples, targets, &r.meshHints);
+                                  m_fDistanceLimit * m_fDistanceLimit, false, samples, targets, r.tracked.get());
     return pairs >= m_nMinPairs;
 }
 

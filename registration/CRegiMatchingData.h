@@ -23,6 +23,7 @@
 
 class CObjPtCloud;
 class CQNLObject;
+class CQNLTrackedClosest;
 
 class CRegiMatchingData : public CQNLBase {
 public:
@@ -35,9 +36,9 @@ public:
         float avgPointDistance = -1.0f;
         std::unique_ptr<CMathFloatMatrix> rotation;    // 3 x 3, column by column
         std::unique_ptr<CMathFloatVector> translation; // 3
-        // Per sample point the mesh triangle found last (a search hint; see
-        // CQNLCorrespondenceSearch), emptied with every new sample.
-        std::vector<int> meshHints;
+        // The sample's points followed from iteration to iteration by the mesh search (see
+        // CQNLCorrespondenceSearch), which forgets them with every new sample.
+        std::unique_ptr<CQNLTrackedClosest> tracked;
     };
 
     CRegiMatchingData() = default;

@@ -59,6 +59,12 @@ public:
     int GetNumCubes() const { return static_cast<int>(m_Cubes.size()); }
     // The occupied cube (i, j, k), or null when no triangle overlaps it.
     const CMeshGridCube* FindCube(int i, int j, int k) const;
+    // The occupied cube that holds P (the one the nearest queries look at first), or null.
+    const CMeshGridCube* FindCubeOfPoint(const float* P) const
+    {
+        int c[3];
+        return CubeOfPoint(P, c) ? FindCube(c[0], c[1], c[2]) : nullptr;
+    }
     // The triangle indices of an occupied cube, in increasing order.
     const int* GetCubeTriangles(const CMeshGridCube& cube) const { return &m_TriIndices[cube.first]; }
 
@@ -82,6 +88,11 @@ public:
     CQNLMeshTri* FindClosestFacingTriangle(const float* P, const float* dir, float maxDist,
                                            float& s, float& t, float& dist, int& code,
                                            int nSigned) const;
+    // Writes to out, each once, every triangle whose squared distance from P, as
+    // CQNLMathCore::PointTriangleDistanceSq computes it, is at most boundSq, looking at the
+    // cubes within reach of P (reach must hold every such triangle's closest point). Returns
+    // the count, or -1 as soon as there are more than capacity. Any number of threads at once.
+    int CollectTrianglesWithin(const float* P, float reach, float boundSq, int* out, int capacity) const;
     // +1 when P lies on the side the normals point to, seen from its closest point (s, t,
     // code) on triangle T, else -1. Edges and corners consult the mesh's edge list; without
     // one the triangle's own normal decides.

@@ -327,6 +327,53 @@ void CQNLMeshGrid::AddClosestInCube(const int* c, CClosestSearch& search) const
     }
 }
 
+int CQNLMeshGrid::CollectTrianglesWithin(const float* P, float reach, float boundSq, int* out, int capacity) const
+{
+    if (!(reach >= 0.0f) || std::isnan(P[0]) || std::isnan(P[1]) || std::isnan(P[2]))
+        return 0;
+    int lo[3], hi[3];
+    for (int a = 0; a < 3; ++a) {
+        lo[a] = std::max(CubeCoord(P[a] - reach, a), 0);
+        hi[a] = std::min(CubeCoord(P[a] + reach, a), m_n[a] - 1);
+    }
+    const float reachSq = reach * reach;
+    int count = 0;
+    for (int i = lo[0]; i <= hi[0]; ++i)
+        for (int j = lo[1]; j <= hi[1]; ++j)
+            for (int k = lo[2]; k <= hi[2]; ++k) {
+                const int c[3] = {i, j, k};
+                if (CubeDistanceSq(P, c) > reachSq)
+                    continue;
+                const CMeshGridCube* cube = FindCube(i, j, k);
+                if (!cube)
+                    continue;
+                const float* record = &m_CubeBounds[8 * static_cast<size_t>(cube - m_Cubes.data())];
+                if (FarSpheres(record, record + 4, 1, P, boundSq) != 0)
+                    continue;
+                const int* tri = GetCubeTriangles(*cube);
+                for (int first = 0; first < cube->count; first += 4) {
+                    const int group = std::min(4, cube->count - first);
+                    const unsigned far = FarSpheres(CubeSphere(*cube, first), CubePlane(*cube, first), group, P, boundSq);
+                    for (int e = first; e < first + group; ++e) {
+                        if ((far >> (e - first)) & 1 || std::find(out, out + count, tri[e]) != out + count)
+                            continue;
+                        const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
+                        float ss, tt;
+                        int cc;
+                        const float dSq = m_pMath->PointTriangleDistanceSq(P, &m_pMesh->m_Points[T.v[0]].x,
+                                                                           &m_pMesh->m_Points[T.v[1]].x,
+                                                                           &m_pMesh->m_Points[T.v[2]].x, &ss, &tt, &cc);
+                        if (dSq > boundSq)
+                            continue;
+                        if (count == capacity)
+                            return -1;
+                        out[count++] = tri[e];
+                    }
+                }
+            }
+    return count;
+}
+
 int CQNLMeshGrid::SideOfClosestPoint(const float* P, const CQNLMeshTri* T, float s, float t,
                                      int code) const
 {

@@ -1,0 +1,211 @@
+#include "geometry/grids/CQNLTrackedClosest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include <omp.h>
+
+#include "core/CQNLMeshTri.h"
+#include "core/QnlThreads.h"
+#include "geometry/grids/CQNLMeshGrid.h"
+#include "objects/CObjTriMesh.h"
+
+namespace {
+
+// A fresh list reaches this many times farther than the point moved since its last list (or
+// its last query): points that converge move less and less, so one list serves many rounds.
+constexpr float kFollow = 4.0f;
+// The least reach beyond the closest distance, in longest edges of the mesh: well above the
+// rounding margin, so that a point resting on the surface is answered from its list.
+constexpr float kMinFollowPerEdge = 0.02f;
+// Lists reaching farther than this many cubes of the grid are not collected (they would hold
+// too many triangles for a slot).
+constexpr float kMaxReachInCubes = 2.0f;
+
+double Distance(const float* a, const float* b)
+{
+    const double d[3] = {static_cast<double>(a[0]) - b[0], static_cast<double>(a[1]) - b[1],
+                         static_cast<double>(a[2]) - b[2]};
+    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+
+} // namespace
+
+void CQNLTrackedClosest::Prepare(const CQNLMeshGrid* grid, const CObjTriMesh* mesh, int n)
+{
+    const int nTriangles = mesh->GetNumTriangles();
+    const bool sameMesh = grid == m_pGrid && mesh == m_pMesh && nTriangles == m_nTriangles;
+    if (sameMesh && n == GetNumPoints())
+        return;
+    if (!sameMesh) {
+        m_pGrid = grid;
+        m_pMesh = mesh;
+        m_nTriangles = nTriangles;
+        float longestSq = 0.0f;
+#pragma omp parallel for schedule(static) reduction(max : longestSq) num_threads(QnlThreads::For(static_cast<size_t>(nTriangles)))
+        for (int i = 0; i < nTriangles; ++i) {
+            const CQNLMeshTri& T = mesh->m_Triangles[i];
+            for (int k = 0; k < 3; ++k) {
+                const float lSq = m_pMath->SquaredDistance(&mesh->m_Points[T.v[k]].x, &mesh->m_Points[T.v[(k + 1) % 3]].x);
+                if (lSq > longestSq) // a non-finite length never counts
+                    longestSq = lSq;
+            }
+        }
+        m_fLongestEdge = std::sqrt(longestSq);
+        m_fMinFollow = kMinFollowPerEdge * m_fLongestEdge;
+    }
+    m_Slots.resize(static_cast<size_t>(std::max(n, 0)));
+    Forget();
+}
+
+void CQNLTrackedClosest::Forget()
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (CSlot& slot : m_Slots) {
+        slot.anchor[0] = slot.anchor[1] = slot.anchor[2] = nan;
+        slot.reach = 0.0f;
+        slot.count = -1;
+        slot.last[0] = slot.last[1] = slot.last[2] = nan;
+        slot.lastMaxDist = nan;
+        slot.lastTri = -1;
+    }
+    m_ListAnswers.assign(m_bStatistics ? m_Slots.size() : 0, 0);
+}
+
+long long CQNLTrackedClosest::GetListAnswers() const
+{
+    return std::accumulate(m_ListAnswers.begin(), m_ListAnswers.end(), 0LL);
+}
+
+const CQNLMeshTri* CQNLTrackedClosest::Find(int point, const float* P, float maxDist, float& s, float& t, float& dist,
+                                            int& code)
+{
+    CSlot& slot = m_Slots[static_cast<size_t>(point)];
+    // A converged sample often stays put to the last bit: the same query gets the same answer.
+    if (P[0] == slot.last[0] && P[1] == slot.last[1] && P[2] == slot.last[2] && maxDist == slot.lastMaxDist) {
+        if (!m_ListAnswers.empty())
+            ++m_ListAnswers[static_cast<size_t>(point)];
+        if (slot.lastTri < 0)
+            return nullptr;
+        s = slot.lastS;
+        t = slot.lastT;
+        dist = slot.lastDist;
+        code = slot.lastCode;
+        return &m_pMesh->m_Triangles[static_cast<size_t>(slot.lastTri)];
+    }
+    const CQNLMeshTri* T = nullptr;
+    if (slot.count >= 0 && AnswerFromList(slot, P, maxDist, T, s, t, dist, code)) {
+        if (!m_ListAnswers.empty())
+            ++m_ListAnswers[static_cast<size_t>(point)];
+    } else {
+        T = m_pGrid->FindClosestTriangleFrom(P, slot.lastTri, maxDist, s, t, dist, code, 0);
+        Collect(slot, P, T ? dist : maxDist);
+    }
+    std::copy(P, P + 3, slot.last);
+    slot.lastMaxDist = maxDist;
+    slot.lastTri = T ? static_cast<int>(T - m_pMesh->m_Triangles.data()) : -1;
+    if (T) {
+        slot.lastS = s;
+        slot.lastT = t;
+        slot.lastDist = dist;
+        slot.lastCode = code;
+    }
+    return T;
+}
+
+bool CQNLTrackedClosest::AnswerFromList(const CSlot& slot, const float* P, float maxDist, const CQNLMeshTri*& T,
+                                        float& s, float& t, float& dist, int& code) const
+{
+    if (!(maxDist >= 0.0f))
+        return false;
+    // Every triangle left out of the list lies farther than `rest` from P.
+    const double move = Distance(P, slot.anchor);
+    if (!(move < slot.reach))
+        return false;
+    const float rest = static_cast<float>((slot.reach - move) * (1.0 - 1e-6));
+    const float othersSq = rest * rest - RoundingMargin(rest);
+
+    // The listed triangles, measured by the routine the grid's search uses.
+    float dSq[kListSize], ss[kListSize], tt[kListSize];
+    int cc[kListSize];
+    int best = -1;
+    const std::vector<CQNLPt>& pts = m_pMesh->m_Points;
+    for (int k = 0; k < slot.count; ++k) {
+        const CQNLMeshTri& L = m_pMesh->m_Triangles[slot.tri[k]];
+        dSq[k] = m_pMath->PointTriangleDistanceSq(P, &pts[L.v[0]].x, &pts[L.v[1]].x, &pts[L.v[2]].x, &ss[k], &tt[k],
+                                                  &cc[k]);
+        if (best < 0 || dSq[k] < dSq[best])
+            best = k;
+    }
+    const float limitSq = maxDist * maxDist;
+    if (best < 0 || !(dSq[best] < othersSq)) {
+        // Nothing listed is surely nearer than what lies beyond the reach: only "none within
+        // maxDist" can be told.
+        if (othersSq > limitSq && (best < 0 || dSq[best] > limitSq)) {
+            T = nullptr;
+            return true;
+        }
+        return false;
+    }
+    // The list's nearest is the nearest of all, as the routine measures it.
+    if (dSq[best] > limitSq) {
+        T = nullptr;
+        return true;
+    }
+    // Near maxDist the grid's search may pass over the cube of the nearest.
+    if (dSq[best] > limitSq - RoundingMargin(maxDist))
+        return false;
+    bool tied = false, inside = cc[best] == 0;
+    for (int k = 0; k < slot.count; ++k)
+        if (k != best && dSq[k] == dSq[best]) {
+            tied = true;
+            inside = inside || cc[k] == 0;
+        }
+    if (tied && inside) {
+        // Of triangles at exactly the closest distance the grid's search names the first it
+        // meets; it looks at the point's own cube first, in increasing triangle order. When
+        // none of them is listed there, the order of the later cubes decides: ask the grid.
+        const CMeshGridCube* cube = m_pGrid->FindCubeOfPoint(P);
+        if (!cube)
+            return false;
+        const int* inCube = m_pGrid->GetCubeTriangles(*cube);
+        int first = -1;
+        for (int k = 0; k < slot.count; ++k)
+            if (dSq[k] == dSq[best] && (first < 0 || slot.tri[k] < slot.tri[first]) &&
+                std::binary_search(inCube, inCube + cube->count, slot.tri[k]))
+                first = k;
+        if (first < 0)
+            return false;
+        best = first;
+    }
+    T = &m_pMesh->m_Triangles[slot.tri[best]];
+    s = ss[best];
+    t = tt[best];
+    code = cc[best];
+    dist = std::sqrt(dSq[best]);
+    return true;
+}
+
+void CQNLTrackedClosest::Collect(CSlot& slot, const float* P, float dist) const
+{
+    const double move = Distance(P, slot.anchor);
+    std::copy(P, P + 3, slot.anchor);
+    slot.count = -1;
+    const float follow = static_cast<float>(kFollow * move);
+    if (!(follow >= 0.0f) || !(dist >= 0.0f)) // first query, or nothing to measure from
+        return;
+    const float reach = dist + std::max(follow, m_fMinFollow);
+    if (!(reach <= kMaxReachInCubes * m_pGrid->GetCubeSize()))
+        return;
+    // Every triangle whose true distance is at most reach comes out at most boundSq, and its
+    // closest point lies within cubeReach.
+    const float boundSq = reach * reach + RoundingMargin(reach);
+    const float cubeReach = std::sqrt(boundSq + 2.0f * RoundingMargin(reach));
+    const int n = m_pGrid->CollectTrianglesWithin(P, cubeReach, boundSq, slot.tri, kListSize);
+    if (n < 0)
+        return;
+    slot.reach = reach;
+    slot.count = n;
+}

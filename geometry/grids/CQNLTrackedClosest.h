@@ -1,0 +1,92 @@
+#pragma once
+// Closest-triangle queries of a fixed set of points that move a little from one round to the
+// next, as the samples of an iterative registration do. Each point keeps the few triangles
+// that lay within a reach of it when they were last collected (its anchor). While the point
+// stays so near its anchor that the nearest of them is nearer than any triangle outside the
+// reach could come out, that one is the answer and the grid is not searched. Otherwise the
+// grid's search answers (started from the last answer) and the list is collected afresh about
+// the point, with a reach that follows how far the point moved since.
+//
+// Answers: from a list, the triangle that CQNLMathCore::PointTriangleDistanceSq measures
+// nearest to P of all triangles, with its s, t, position code and distance, or none when that
+// lies beyond maxDist; of exactly tied triangles any, but where one of them has its closest
+// point inside (code 0) the one the grid's search meets first in P's cube (or the grid
+// answers when none is listed there). Otherwise the answer of the grid's search
+// (CQNLMeshGrid::FindClosestTriangleFrom, unsigned, started from the point's last answer).
+// The two agree but where triangles measure within the routine's rounding of each other: the
+// grid's search passes over cubes by their true distance and may keep a triangle that
+// measures a little farther than one it passed over (points that rest on a vertex of the mesh,
+// as a converged registration's samples do). The rounding is taken as 1e-5 x the squared
+// extent of the distances and edges involved, as in the grid's search.
+//
+// Threads: Find on different points may run at once; the answer for a point depends only on
+// its own calls, not on their order among points or on the thread.
+#include <vector>
+
+#include "core/CQNLBase.h"
+
+class CObjTriMesh;
+class CQNLMeshGrid;
+struct CQNLMeshTri;
+
+class CQNLTrackedClosest : public CQNLBase {
+public:
+    CQNLTrackedClosest() = default;
+    ~CQNLTrackedClosest() override = default;
+
+    // Ready for n points on the grid of the mesh: a grid or mesh other than the last one, or
+    // another point count, forgets every point's list; otherwise nothing changes.
+    void Prepare(const CQNLMeshGrid* grid, const CObjTriMesh* mesh, int n);
+    // Forgets every point's list (the points were replaced).
+    void Forget();
+    int GetNumPoints() const { return static_cast<int>(m_Slots.size()); }
+
+    // The closest triangle to P within maxDist for point `point` (0 .. n - 1) and its closest
+    // point's s, t, code and distance, as described above; null when none lies within maxDist.
+    const CQNLMeshTri* Find(int point, const float* P, float maxDist, float& s, float& t, float& dist, int& code);
+
+    // Answers given without a grid search (from a list, or again for a repeated query) since
+    // the lists were last forgotten (counted only with statistics on; for tests and
+    // benchmarks).
+    bool m_bStatistics = false;
+    long long GetListAnswers() const;
+
+private:
+    static constexpr int kListSize = 10;
+    // One point: the anchor, the reach about it within which every triangle is listed (count
+    // -1: no list; the anchor then is the last query), and the last query with its answer
+    // (tri -1: none), which a query at the very same place and limit gets again and which
+    // starts the grid's search.
+    struct CSlot {
+        float anchor[3];
+        float reach;
+        int count;
+        int tri[kListSize];
+        float last[3];
+        float lastMaxDist;
+        int lastTri;
+        int lastCode;
+        float lastS, lastT, lastDist;
+    };
+    // The answer from the slot's list, or false when the list cannot certify one.
+    bool AnswerFromList(const CSlot& slot, const float* P, float maxDist, const CQNLMeshTri*& T, float& s,
+                        float& t, float& dist, int& code) const;
+    // Collects the slot's list afresh about P, whose closest distance is dist (maxDist when
+    // there is no triangle within it).
+    void Collect(CSlot& slot, const float* P, float dist) const;
+    // The margin by which rounding may move a computed squared distance off its true value,
+    // for distances up to r (the corners then lie within r + the longest edge of the point).
+    float RoundingMargin(float r) const
+    {
+        const float scale = r + 2.0f * m_fLongestEdge;
+        return 1e-5f * scale * scale;
+    }
+
+    const CQNLMeshGrid* m_pGrid = nullptr;
+    const CObjTriMesh* m_pMesh = nullptr;
+    int m_nTriangles = 0;
+    float m_fLongestEdge = 0.0f;
+    float m_fMinFollow = 0.0f;
+    std::vector<CSlot> m_Slots;
+    std::vector<int> m_ListAnswers; // per point, with statistics on
+};

@@ -1,0 +1,131 @@
+// Tracked closest-triangle queries against the grid's own search: points that converge onto
+// the surface round after round (with a jump on the way), on a real scan, a flat sheet whose
+// vertices tie exactly and a sphere, with search limits that cut through the answers.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+#include "core/CQNLMeshTri.h"
+#include "geometry/grids/CQNLTrackedClosest.h"
+#include "objects/io/CQNLImportData.h"
+#include "tests/geometry/grids/MeshGridTestMeshes.h"
+#include "tests/support/TestSupport.h"
+
+using namespace meshgrid_test;
+
+namespace {
+
+std::unique_ptr<CObjTriMesh> RealScan()
+{
+    auto mesh = std::make_unique<CObjTriMesh>();
+    EXPECT_EQ(CQNLImportData(1).ReadPLY(SharedDataPath("dental/lower_full_16k.ply"), mesh.get()), 0);
+    mesh->CalcBoundingBox();
+    return mesh;
+}
+std::unique_ptr<CObjTriMesh> FlatSheet() { return WavySheet(60, 0.5f, 0.0f); }
+std::unique_ptr<CObjTriMesh> Sphere() { return IcoSphere(10.0f, 4); }
+
+struct TrackedCase {
+    const char* name;
+    std::unique_ptr<CObjTriMesh> (*make)();
+    float cubeFactor;
+};
+
+} // namespace
+
+// Every answer is the grid's (triangle, s, t, code and distance; none exactly when the grid
+// finds none), another at the same distance on an edge or corner, or, rarely, one that the
+// distance routine measures nearer by no more than its rounding; a good share of the
+// converging rounds' answers come from the lists.
+TEST(TrackedClosest, AnswersAsTheGridSearchWhilePointsConverge)
+{
+    const TrackedCase cases[] = {{"lower_full_16k.ply", RealScan, 2.0f},
+                                 {"flat sheet", FlatSheet, 2.0f},
+                                 {"sphere", Sphere, 1.0f}};
+    for (const TrackedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CObjTriMesh> mesh = c.make();
+        const float edge = AverageEdge(*mesh);
+        CQNLMeshGrid grid(mesh.get(), c.cubeFactor * edge);
+        float longest = 0;
+        for (const CQNLMeshTri& T : mesh->m_Triangles)
+            for (int k = 0; k < 3; ++k)
+                longest = std::max(longest, std::sqrt(CQNLMathCore().SquaredDistance(Pos(*mesh, T, k), Pos(*mesh, T, (k + 1) % 3))));
+        float box[6];
+        grid.GetGridBox(box);
+        const float centre[3] = {(box[0] + box[1]) / 2, (box[2] + box[3]) / 2, (box[4] + box[5]) / 2};
+
+        // The points: the vertices, some exactly, some a little or an edge length off.
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+        const int n = mesh->GetNumPoints();
+        std::vector<float> rest(3 * static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const float spread = (i % 3 == 0 ? 0.0f : (i % 3 == 1 ? 1e-4f : 0.5f)) * edge;
+            for (int k = 0; k < 3; ++k)
+                rest[3 * i + k] = (&mesh->m_Points[i].x)[k] + spread * noise(rng);
+        }
+
+        CQNLTrackedClosest tracked;
+        tracked.m_bStatistics = true;
+        tracked.Prepare(&grid, mesh.get(), n);
+        const float s3 = 1.0f / std::sqrt(3.0f);
+        const float axis[3] = {s3, -s3, s3};
+        const float limits[5] = {3.0f * edge, 3.0f * edge, 0.3f * edge, 3.0f * edge, 1e-6f};
+        long long queries = 0, mismatches = 0, nearer = 0;
+        std::string first;
+        CQNLMathCore math;
+        for (int round = 0; round < 30; ++round) {
+            // The motion shrinks by 0.6 a round; round 12 jumps back to a larger one.
+            const float size = std::pow(0.6f, static_cast<float>(round < 12 ? round : round - 9));
+            float R[9], t[3];
+            math.RotationAboutAxis(centre, axis, size * 2.0f * std::numbers::pi_v<float> / 180.0f, R, t);
+            t[0] += size * 0.5f * edge;
+            const float maxDist = limits[round % 5];
+#pragma omp parallel for schedule(dynamic, 64) num_threads(4) reduction(+ : queries, mismatches, nearer)
+            for (int i = 0; i < n; ++i) {
+                float P[3];
+                math.TransformPoint(&rest[3 * static_cast<size_t>(i)], P, R, t);
+                float s0 = 0, t0 = 0, d0 = 0, s1 = 0, t1 = 0, d1 = 0;
+                int c0 = -1, c1 = -1;
+                const CQNLMeshTri* T0 = grid.FindClosestTriangle(P, maxDist, s0, t0, d0, c0, 0);
+                const CQNLMeshTri* T1 = tracked.Find(i, P, maxDist, s1, t1, d1, c1);
+                ++queries;
+                if (round % 7 == 3) { // asked again at the same place: the same answer
+                    float s2 = 0, t2 = 0, d2 = 0;
+                    int c2 = -1;
+                    const CQNLMeshTri* T2 = tracked.Find(i, P, maxDist, s2, t2, d2, c2);
+                    if (T2 != T1 || (T1 && (s2 != s1 || t2 != t1 || d2 != d1 || c2 != c1)))
+                        ++mismatches;
+                }
+                // The same answer, or - among triangles measured within rounding of each other
+                // - one that measures nearer than the grid's.
+                bool same = (T0 == nullptr) == (T1 == nullptr);
+                if (same && T0 && !(T0 == T1 && s0 == s1 && t0 == t1 && c0 == c1 && d0 == d1)) {
+                    const float scale = d0 + 2.0f * longest;
+                    same = (d1 < d0 && d0 * d0 - d1 * d1 <= 1e-5f * scale * scale) ||
+                           (d1 == d0 && c0 != 0 && c1 != 0); // a tie on edges or corners
+                    ++nearer;
+                }
+                if (!same) {
+                    ++mismatches;
+#pragma omp critical
+                    if (first.empty()) {
+                        std::ostringstream o;
+                        o << "round " << round << " point " << i << ": grid " << (T0 ? T0 - mesh->m_Triangles.data() : -1)
+                          << " code " << c0 << " dist " << d0 << ", tracked " << (T1 ? T1 - mesh->m_Triangles.data() : -1)
+                          << " code " << c1 << " dist " << d1;
+                        first = o.str();
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << first;
+        EXPECT_LT(nearer, queries / 100) << "of " << queries;
+        EXPECT_GT(tracked.GetListAnswers(), queries / 3) << "of " << queries;
+    }
+}

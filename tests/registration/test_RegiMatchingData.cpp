@@ -1,0 +1,99 @@
+// Registration data on a real scan: the iterations' tracked mesh search against the plain grid
+// search, on one thread and on several.
+#include <gtest/gtest.h>
+
+#include <omp.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/CMathFloatVector.h"
+#include "geometry/grids/CQNLTrackedClosest.h"
+#include "objects/CObjPtCloud.h"
+#include "registration/CQNLCorrespondenceSearch.h"
+#include "registration/CQNLMatchingFunc.h"
+#include "registration/CRegiMatchingData.h"
+#include "registration/CStorePtrMatrix.h"
+#include "tests/registration/RegistrationFixture.h"
+
+using namespace regtest;
+
+namespace {
+
+// Every vertex of the sample (the random sample of this size is the whole cloud).
+constexpr int kWholeCloud = 1 << 30;
+
+struct CRun {
+    std::vector<int> pairs;
+    std::vector<float> transform = std::vector<float>(12);
+    long long listAnswers = 0, queries = 0;
+};
+
+// Iterations of the best fit with every vertex of the moved scan as sample; the pairs come
+// from FindProjections (tracked) or from the plain search of the same sample.
+CRun Iterate(CMovedScan& c, int iterations, bool tracked)
+{
+    CObjPtCloud moved;
+    for (const CQNLPt& p : c.measured.m_Points)
+        moved.AddPoint(p);
+    moved.CalcBoundingBox();
+    CRegiMatchingData data;
+    data.PrepareClouds(&c.nominal, {&moved}, kWholeCloud, 15, false);
+    data.SetSearchRadii(10.0f);
+    data.m_Records[0].tracked = std::make_unique<CQNLTrackedClosest>();
+    data.m_Records[0].tracked->m_bStatistics = true;
+    CQNLMatchingFunc solver;
+    CRun run;
+    for (int it = 0; it < iterations; ++it) {
+        if (tracked) {
+            run.pairs.push_back(data.FindProjections());
+        } else {
+            std::vector<float> samples, targets;
+            CQNLCorrespondenceSearch plain;
+            run.pairs.push_back(plain.Find(&c.nominal, *data.m_Records[0].sample, nullptr, nullptr,
+                                           data.m_SearchRadii[0], 0.0f, 0.0f, false, samples, targets));
+            auto* sampleVector = new CMathFloatVector(static_cast<int>(samples.size()));
+            auto* targetVector = new CMathFloatVector(static_cast<int>(targets.size()));
+            data.BuildMatchVectors(samples, targets, *sampleVector, *targetVector);
+            data.GetMatchMatrix()->DeleteElements();
+            data.GetMatchMatrix()->Set(0, 1, new CQNLMatchMatrixElement(targetVector, sampleVector));
+        }
+        run.queries += data.m_Records[0].sample->GetNumPoints();
+        CMathFloatVector parameters(6);
+        solver.SolveTransforms(data.GetMatchMatrix(), parameters, nullptr);
+        data.ApplySolution(parameters);
+    }
+    data.GetTransforms(run.transform.data());
+    run.listAnswers = data.m_Records[0].tracked->GetListAnswers();
+    return run;
+}
+
+} // namespace
+
+// The tracked search repeats exactly on any thread count and follows the plain search: pair
+// counts within a small share (they differ only where triangles measure within rounding of
+// each other) and the same motion, while most of its queries are answered from the lists.
+TEST(RegiMatchingData, TrackedSearchRepeatsOnAnyThreadCountAndFollowsThePlainSearch)
+{
+    CMovedScan c("lower_full_16k.ply");
+    const int threads = omp_get_max_threads();
+    std::vector<CRun> runs;
+    for (int n : {1, 4}) {
+        omp_set_num_threads(n);
+        runs.push_back(Iterate(c, 60, true));
+    }
+    const CRun plain = Iterate(c, 60, false);
+    omp_set_num_threads(threads);
+    EXPECT_EQ(runs[1].pairs, runs[0].pairs);
+    EXPECT_EQ(runs[1].transform, runs[0].transform);
+    EXPECT_GT(runs[0].listAnswers, runs[0].queries / 2) << "of " << runs[0].queries;
+    for (size_t it = 0; it < plain.pairs.size(); ++it)
+        EXPECT_NEAR(runs[0].pairs[it], plain.pairs[it], 0.02 * plain.pairs[it]) << "iteration " << it;
+    float R[9], Rp[9], rms, largest, rmsPlain, largestPlain;
+    RowsOf(runs[0].transform.data(), R);
+    RowsOf(plain.transform.data(), Rp);
+    RecoveryError(c.scan, c.motion, R, runs[0].transform.data() + 9, rms, largest);
+    RecoveryError(c.scan, c.motion, Rp, plain.transform.data() + 9, rmsPlain, largestPlain);
+    EXPECT_LT(rms, 1e-3f);
+    EXPECT_NEAR(rms, rmsPlain, 1e-4f);
+}
