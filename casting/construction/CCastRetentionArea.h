@@ -7,7 +7,8 @@
 // caller keeps one object for the lifetime of a dialog or of one construction. Operations
 // return 0 on success and -1 on failure and show no messages.
 //
-// Sources: CCastRetentionArea.cpp (construction, alignment, union),
+// Sources: CCastRetentionArea.cpp (construction, alignment, union), CCastRetentionArea_Build.cpp
+// (patch, offset body, plate),
 // CCastRetentionArea_Patterns.cpp (hole and bead patterns), CCastRetentionArea_Stops.cpp
 // (stops).
 
@@ -25,6 +26,23 @@ public:
     // empty (bead patterns then add nothing).
     CCastRetentionArea();
     ~CCastRetentionArea() override = default;
+
+    // ---- The retention area and its offset body (CCastRetentionArea_Build.cpp) ----------------
+
+    // patch = the surface of the mesh inside the border (resampled at 0.1 mm, turned
+    // counter-clockwise first: in x-y, or seen along viewDirection when one is given), with its
+    // short edges collapsed. Either direction of the border gives the same patch.
+    int CutPatch(CObjTriMesh* mesh, CObjPtCloud* border, CObjTriMesh* patch, const float* viewDirection = nullptr);
+    // out = the closed body between 0.1 mm below the model and offset above it inside the
+    // border; its first triangles are the upper surface's, their count is out's scan id.
+    int CreateRetentionOffset(CObjTriMesh* model, CObjPtCloud* border, float offset, CObjTriMesh* out);
+    // The grid plate between offset and offset + thickness above the patch, perforated at the
+    // hole centres of the last CreateHolePattern (none when there was none) by a voxel
+    // difference at the resolution, healed and joined to the model by the stops; offsetBody =
+    // the body between 0.1 mm below the patch and the grid.
+    int Create(CObjTriMesh* model, CObjTriMesh* patch, float offset, float thickness, const float rowDir[2],
+               const float colDir[2], float holeSize, int holeShape, float resolution,
+               const std::vector<CObjTriMesh*>& stops, CObjTriMesh* element, CObjTriMesh* offsetBody);
 
     // ---- Patch alignment and union (CCastRetentionArea.cpp) -----------------------------------
 
@@ -111,4 +129,9 @@ private:
     // Back to model coordinates with the aligned surface's placement.
     void TransformBack(CObjTriMesh* aligned, CObjTriMesh* mesh);
     static void Finish(CObjTriMesh* mesh);
+    // The patch offset by a constant distance into out (clipped at its border); 0 or -1.
+    static int OffsetSurface(CObjTriMesh* patch, float distance, float resolution, CObjTriMesh* out);
+    // out = the closed body from 0.1 mm below the patch up to its offset surface upper (which
+    // comes first in out); 0 or -1.
+    static int CloseBelow(CObjTriMesh* patch, CObjTriMesh* upper, float resolution, CObjTriMesh* out);
 };
