@@ -117,6 +117,13 @@ public:
     int m_nPeekDefaults = 0;
 
 private:
+    // The staggered ray points over the aligned surface's box (its search grid built), rows at
+    // its top + aboveTop; false when the walks could not end.
+    bool LayPattern(CObjTriMesh* aligned, const float start[2], const float u[2], const float v[2], float spacing,
+                    float aboveTop, CObjPtCloud* pattern);
+    // A hole body of the shape at every ray point that hits the surface (its grid built).
+    void AddHoles(CObjTriMesh* surface, CObjPtCloud* points, float lift, const float u[2], const float v[2],
+                  float size, int shape, unsigned char closed, CObjTriMesh* out);
     // The longest border loop of the surface with the heavy defaults, else empty.
     void MarginCloud(CObjTriMesh* surface, CObjPtCloud* margin);
     // Casts the point's ray into the surface: false on a miss or (with a margin) when the hit lies

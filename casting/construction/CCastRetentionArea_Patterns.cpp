@@ -207,19 +207,37 @@ void CCastRetentionArea::AddRectangularHole(CObjTriMesh* surface, CObjPtCloud* m
     AppendBody(body, q, n, out);
 }
 
+bool CCastRetentionArea::LayPattern(CObjTriMesh* aligned, const float start[2], const float u[2],
+                                    const float v[2], float spacing, float aboveTop, CObjPtCloud* pattern)
+{
+    if (!WalkEnds(spacing, u, v))
+        return false;
+    SurfaceGrid(aligned);
+    float xmin, xmax, ymin, ymax, zmin, zmax;
+    aligned->GetBoundingBox(xmin, xmax, ymin, ymax, zmin, zmax);
+    AddPatternRows(start, u, v, spacing, xmin, xmax, ymin, ymax, zmax + aboveTop, pattern);
+    return true;
+}
+
+void CCastRetentionArea::AddHoles(CObjTriMesh* surface, CObjPtCloud* points, float lift, const float u[2],
+                                  const float v[2], float size, int shape, unsigned char closed, CObjTriMesh* out)
+{
+    CObjPtCloud margin;
+    MarginCloud(surface, &margin);
+    const float r = 0.5f * size;
+    for (const CQNLPt& p : points->m_Points) {
+        if (shape == 0)
+            AddCircularHole(surface, &margin, p, lift, r, closed, out);
+        else if (shape == 1)
+            AddRectangularHole(surface, &margin, p, lift, u, v, r, closed, out);
+    }
+}
+
 int CCastRetentionArea::PlaceHoles(CObjTriMesh* surface, CObjPtCloud* centres, const float u[2], const float v[2],
                                    float size, int shape, unsigned char closed, CObjTriMesh* out)
 {
     SurfaceGrid(surface);
-    CObjPtCloud margin;
-    MarginCloud(surface, &margin);
-    const float r = 0.5f * size;
-    for (const CQNLPt& p : centres->m_Points) {
-        if (shape == 0)
-            AddCircularHole(surface, &margin, p, 0.0f, r, closed, out);
-        else if (shape == 1)
-            AddRectangularHole(surface, &margin, p, 0.0f, u, v, r, closed, out);
-    }
+    AddHoles(surface, centres, 0.0f, u, v, size, shape, closed, out);
     Finish(out);
     return 0;
 }
@@ -228,22 +246,10 @@ int CCastRetentionArea::CreateHolePattern(CObjTriMesh* aligned, const float star
                                           const float v[2], float size, float spacing, int shape,
                                           unsigned char closed, CObjTriMesh* out)
 {
-    if (!WalkEnds(spacing, u, v))
-        return -1;
-    SurfaceGrid(aligned);
-    float xmin, xmax, ymin, ymax, zmin, zmax;
-    aligned->GetBoundingBox(xmin, xmax, ymin, ymax, zmin, zmax);
     CObjPtCloud pattern;
-    AddPatternRows(start, u, v, spacing, xmin, xmax, ymin, ymax, zmax, &pattern);
-    CObjPtCloud margin;
-    MarginCloud(aligned, &margin);
-    const float r = 0.5f * size;
-    for (const CQNLPt& p : pattern.m_Points) {
-        if (shape == 0)
-            AddCircularHole(aligned, &margin, p, lift, r, closed, out);
-        else if (shape == 1)
-            AddRectangularHole(aligned, &margin, p, lift, u, v, r, closed, out);
-    }
+    if (!LayPattern(aligned, start, u, v, spacing, 0.0f, &pattern))
+        return -1;
+    AddHoles(aligned, &pattern, lift, u, v, size, shape, closed, out);
     TransformBack(aligned, out);
     float R[9], t[3];
     aligned->GetRotation(R);
@@ -291,13 +297,9 @@ void CCastRetentionArea::PlaceBead(CObjTriMesh* surface, const CObjTriMesh& scal
 int CCastRetentionArea::CreateBeadPattern(CObjTriMesh* aligned, const float start[2], const float u[2],
                                           const float v[2], float diameter, float spacing, CObjTriMesh* out)
 {
-    if (!WalkEnds(spacing, u, v))
-        return -1;
-    SurfaceGrid(aligned);
-    float xmin, xmax, ymin, ymax, zmin, zmax;
-    aligned->GetBoundingBox(xmin, xmax, ymin, ymax, zmin, zmax);
     CObjPtCloud pattern;
-    AddPatternRows(start, u, v, spacing, xmin, xmax, ymin, ymax, zmax + 1.0f, &pattern);
+    if (!LayPattern(aligned, start, u, v, spacing, 1.0f, &pattern))
+        return -1;
     const float R = 0.5f * diameter;
     CObjTriMesh scaled(m_BeadTemplate);
     for (CQNLPt& p : scaled.m_Points) {

@@ -17,18 +17,14 @@ namespace {
 constexpr float kU[2] = {1, 0};
 constexpr float kV[2] = {0, 1};
 
-// A box [x0, x1] x [y0, y1] x [z0, z1] from the unit cube, split finely enough for Booleans.
-void MakeBox(CObjTriMesh& mesh, float x0, float x1, float y0, float y1, float z0, float z1)
+// One downward ray from (x, 0, 10).
+void AddRay(CObjPtCloud& cloud, float x = 0.0f)
 {
-    MakeCube(mesh, 1.0f);
-    for (CQNLPt& p : mesh.m_Points) {
-        p.x = x0 + p.x * (x1 - x0);
-        p.y = y0 + p.y * (y1 - y0);
-        p.z = z0 + p.z * (z1 - z0);
-    }
-    mesh.CalcBoundingBox();
-    mesh.BuildEdges();
-    mesh.CalcNormals();
+    CQNLPt ray;
+    ray.x = x;
+    ray.z = 10;
+    ray.nz = -1;
+    cloud.AddPoint(ray);
 }
 
 // A stop as the dialog builds it: top loop (centre + rim of 50) at z = top, bottom loop 2.5 mm
@@ -102,12 +98,8 @@ TEST(RetentionPatterns, CircularHoleBodiesOpenAndClosed)
     CObjTriMesh sheet;
     MakeSheet(sheet, 10, 10, 1.0f, 0.0f, -5, -5);
     CObjPtCloud centres;
-    CQNLPt ray;
-    ray.z = 10;
-    ray.nz = -1;
-    centres.AddPoint(ray);
-    ray.x = 30; // misses the sheet: no hole
-    centres.AddPoint(ray);
+    AddRay(centres);
+    AddRay(centres, 30.0f); // misses the sheet: no hole
     CCastRetentionArea area;
     CObjTriMesh open, closed;
     ASSERT_EQ(area.PlaceHoles(&sheet, &centres, kU, kV, 1.0f, 0, 0, &open), 0);
@@ -134,10 +126,7 @@ TEST(RetentionPatterns, RectangularHolesTurnWithThePattern)
     CObjTriMesh sheet;
     MakeSheet(sheet, 10, 10, 1.0f, 0.0f, -5, -5);
     CObjPtCloud centres;
-    CQNLPt ray;
-    ray.z = 10;
-    ray.nz = -1;
-    centres.AddPoint(ray);
+    AddRay(centres);
     const float c = std::cos(0.5f), s = std::sin(0.5f);
     const float u[2] = {c, s}, v[2] = {-s, c};
     CCastRetentionArea area;
@@ -287,8 +276,8 @@ TEST(RetentionStops, RemeshStopBuildsAClosedPrismOfRimSpacedLayers)
 TEST(RetentionStops, FitStopReachesIntoTheGridAndTheModel)
 {
     CObjTriMesh offsetBody, far, stop;
-    MakeBox(offsetBody, -5, 5, -5, 5, -0.1f, 0.5f);
-    MakeBox(far, 20, 30, 20, 30, -0.1f, 0.5f);
+    MakeBox(offsetBody, -5, -5, -0.1f, 5, 5, 0.5f);
+    MakeBox(far, 20, 20, -0.1f, 30, 30, 0.5f);
     MakeStop(stop, 0, 0, 0.0f, 1.0f);
     CCastRetentionArea area;
     struct Case {
@@ -307,9 +296,9 @@ TEST(RetentionStops, FitStopReachesIntoTheGridAndTheModel)
 TEST(RetentionStops, AddStopsJoinsGridAndHollowsTheOffsetBody)
 {
     CObjTriMesh model, offsetBody, element, stop;
-    MakeBox(model, -10, 10, -10, 10, -10, 0);
-    MakeBox(offsetBody, -5, 5, -5, 5, -0.1f, 0.5f);
-    MakeBox(element, -5, 5, -5, 5, 0.5f, 1.0f);
+    MakeBox(model, -10, -10, -10, 10, 10, 0);
+    MakeBox(offsetBody, -5, -5, -0.1f, 5, 5, 0.5f);
+    MakeBox(element, -5, -5, 0.5f, 5, 5, 1.0f);
     MakeStop(stop, 0.3f, 0.2f, 0.0f, 1.0f);
     const double elementBefore = EnclosedVolume(element);
     const double offsetBefore = EnclosedVolume(offsetBody);
