@@ -114,6 +114,19 @@ void MakeIcosphere(CObjTriMesh& mesh, int subdivisions, float radius, std::array
     mesh.CalcNormals();
 }
 
+void MakeBox(CObjTriMesh& mesh, float x0, float y0, float z0, float x1, float y1, float z1)
+{
+    MakeCube(mesh, 1.0f);
+    for (CQNLPt& p : mesh.m_Points) {
+        p.x = x0 + p.x * (x1 - x0);
+        p.y = y0 + p.y * (y1 - y0);
+        p.z = z0 + p.z * (z1 - z0);
+    }
+    mesh.CalcBoundingBox();
+    mesh.DropDerivedData();
+    mesh.CalcNormals();
+}
+
 void MakeSheet(CObjTriMesh& mesh, int nx, int ny, float spacing, float z, float x0, float y0)
 {
     mesh.Clear();

@@ -17,6 +17,8 @@ CQNLApp& MeshTestApp();
 
 // Closed, outward-oriented cube [0, size]^3: 8 points, 12 triangles, normals computed.
 void MakeCube(CObjTriMesh& mesh, float size = 1.0f);
+// Closed, outward-oriented box [x0, x1] x [y0, y1] x [z0, z1] from the cube; normals computed.
+void MakeBox(CObjTriMesh& mesh, float x0, float y0, float z0, float x1, float y1, float z1);
 // Closed, outward-oriented icosahedron on the sphere of the radius around centre, each
 // triangle split into four `subdivisions` times (20 x 4^n triangles), normals computed.
 void MakeIcosphere(CObjTriMesh& mesh, int subdivisions, float radius = 1.0f,

@@ -11,20 +11,6 @@
 
 namespace {
 
-// A box [x0, x1] x [y0, y1] x [z0, z1], closed and outward.
-void MakeBox(CObjTriMesh& mesh, float x0, float y0, float z0, float x1, float y1, float z1)
-{
-    MakeCube(mesh, 1.0f);
-    for (CQNLPt& p : mesh.m_Points) {
-        p.x = x0 + p.x * (x1 - x0);
-        p.y = y0 + p.y * (y1 - y0);
-        p.z = z0 + p.z * (z1 - z0);
-    }
-    mesh.CalcBoundingBox();
-    mesh.DropDerivedData();
-    mesh.CalcNormals();
-}
-
 // The states of the voxels (the meshing reads only these and the crossings).
 std::vector<bool> States(const CQNLExtMCGrid& v)
 {
