@@ -5,6 +5,8 @@
 // can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include <omp.h>
+
 #include "analysis/undercuts/CQNLUndercuts.h"
 #include "bench/BenchScan.h"
 #include "core/CQNLMonitor.h"
@@ -14,6 +16,22 @@
 namespace {
 
 const float kUp[3] = {0, 0, 1};
+
+// Sets the OpenMP thread limit for one run (0: all processors) and puts the old one back.
+class CThreadsForRun {
+public:
+    explicit CThreadsForRun(benchmark::State& state)
+        : m_nOld(omp_get_max_threads()),
+          m_nThreads(state.range(0) > 0 ? static_cast<int>(state.range(0)) : omp_get_num_procs())
+    {
+        omp_set_num_threads(m_nThreads);
+        state.counters["threads"] = m_nThreads;
+    }
+    ~CThreadsForRun() { omp_set_num_threads(m_nOld); }
+
+private:
+    int m_nOld, m_nThreads;
+};
 
 // The scan with its occlusal side up (the upper jaw arrives occlusal side down).
 CObjTriMesh* Scan()
@@ -61,6 +79,7 @@ void BM_UndercutShare(benchmark::State& state)
         return;
     }
     CQNLMonitor::GetInstance()->m_bEnabled = false;
+    CThreadsForRun threads(state);
     CQNLUndercuts undercuts;
     undercuts.m_bShowProgress = 0;
     CObjPtCloud samples;
@@ -71,7 +90,8 @@ void BM_UndercutShare(benchmark::State& state)
     state.counters["samples"] = samples.GetNumPoints();
     state.counters["share"] = share;
 }
-BENCHMARK(BM_UndercutShare)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Threads (0: all).
+BENCHMARK(BM_UndercutShare)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole search (361 + up to 81 directions) with the equator's 0.4 mm spacing.
 void BM_OptimalInsertionDirection(benchmark::State& state)
@@ -82,12 +102,15 @@ void BM_OptimalInsertionDirection(benchmark::State& state)
         return;
     }
     CQNLMonitor::GetInstance()->m_bEnabled = false;
+    CThreadsForRun threads(state);
     float d[3] = {0, 0, 1};
     for (auto _ : state)
         CQNLUndercuts().OptimalInsertionDirection(scan, 0.4f, 1, d);
+    state.counters["dx"] = d[0];
+    state.counters["dy"] = d[1];
     state.counters["dz"] = d[2];
 }
-BENCHMARK(BM_OptimalInsertionDirection)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_OptimalInsertionDirection)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // Block Out's call: cell = half the average edge length.
 void BM_RemoveUndercuts(benchmark::State& state)

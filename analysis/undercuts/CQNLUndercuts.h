@@ -30,6 +30,7 @@
 #include "objects/CObjPtCloud.h"
 
 class CObjTriMesh;
+class CQNLMeshGrid;
 
 class CQNLUndercuts : public CQNLBase {
 public:
@@ -59,6 +60,9 @@ public:
     // Share (0..1) of samples that face away from d or lie in the model's shadow; the sample
     // states hold the marks. The mesh's search grid must exist.
     float UndercutShare(CObjTriMesh* mesh, CObjPtCloud* samples, const float* d);
+    // The shares of many directions (three floats each), each the value UndercutShare gives,
+    // measured in one parallel loop; the sample states are not written.
+    std::vector<float> UndercutShares(CObjTriMesh* mesh, CObjPtCloud* samples, const std::vector<float>& directions);
     // Marks on the mesh itself: facing-away triangles flag -1; vertex states as UndercutShare
     // (1 inside an exclusion segment). Share over the vertices.
     float MarkUndercutTriangles(CObjTriMesh* mesh, const float* d);
@@ -130,6 +134,12 @@ public:
     float SnapBorderToHull(CObjTriMesh* model, CObjPtCloud* samples, CObjPtCloud* border);
     // Hull samples under the kept model moved in plan to the nearest rim point above them.
     void CorrectHull(CObjTriMesh* kept, CObjPtCloud* samples, float cell);
+    // The movable vertices (one flag per vertex) that lie in the shadow of the mesh along the
+    // direction are moved in plan, towards the side the shadowing triangle faces, just out of
+    // the shadow; pass after pass until none moves, each by at most cell in all (a vertex under
+    // a wider overhang stays). Walls meshed over stacked samples thus stand upright or widen
+    // downwards instead of overhanging their own lower parts.
+    void StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigned char>& movable, float cell);
 
     // ---- Gap patches --------------------------------------------------------------------------
 
@@ -154,8 +164,12 @@ private:
     // The exclusion segments of "SegInfoCld": six floats (start, end) each.
     std::vector<float> ExclusionSegments() const;
     bool IsExcluded(const std::vector<float>& segments, const float* p) const;
-    // Runs body(i) for i in [0, count) on all threads in blocks; between blocks the calling
-    // thread reports progress (start + done / count x (end - start), when shown) and takes ESC.
+    // The mark of one sample along d: 0 (also inside an exclusion segment), -1 facing away, -2
+    // in the shadow of the model (a ray from 0.05 mm off it along d hits the mesh).
+    int SampleMark(const CQNLMeshGrid* grid, const std::vector<float>& segments, const CQNLPt& p, const float* d) const;
+    // Runs body(i) for i in [0, count) on all threads, handed out in small chunks (one element
+    // when dynamic or heavy); while progress is shown it runs in blocks, between which the
+    // calling thread reports progress (start + done / count x (end - start)) and takes ESC.
     // Raises CCancelException on ESC and std::runtime_error when an iteration threw. A heavy
     // body (a row or block of rays) gets a thread even for few elements.
     void ParallelLoop(int count, const std::function<void(int)>& body, bool dynamic = false, bool heavy = false);

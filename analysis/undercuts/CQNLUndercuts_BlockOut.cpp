@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
+#include <limits>
 #include <set>
 
 #include "analysis/undercuts/CQNLUndercuts.h"
+#include "core/CQNLMathCore.h"
 #include "core/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
@@ -21,6 +24,119 @@ namespace {
 constexpr float kSnapSearch = 10.0f;
 // Border vertices this close (mm) to the hull's tangent plane are snapped onto it.
 constexpr float kSnapDistance = 0.04f;
+// Shadow rays of the wall straightening start this far (mm) off a vertex, as the measure's do.
+constexpr float kWallRayOffset = 0.05f;
+// A vertex moved out of a leaning triangle's shadow ends this share of a cell beyond it.
+constexpr float kWallClearance = 0.02f;
+// Passes of the wall straightening: one per sample level a lean may have to travel down.
+constexpr int kWallPasses = 64;
+
+// Distance along the plan direction m from P to where that ray leaves the triangle A, B, C,
+// all in plan coordinates (2 floats each); 0 when P lies outside already.
+float PlanExit(const float* P, const float* A, const float* B, const float* C, const float* m)
+{
+    const float* corner[3] = {A, B, C};
+    const float area = (B[0] - A[0]) * (C[1] - A[1]) - (B[1] - A[1]) * (C[0] - A[0]);
+    const float sign = area < 0.0f ? -1.0f : 1.0f;
+    float exit = std::numeric_limits<float>::max();
+    for (int k = 0; k < 3; ++k) {
+        const float* Q0 = corner[k];
+        const float* Q1 = corner[(k + 1) % 3];
+        // Outward normal of the edge for either orientation.
+        const float eta[2] = {sign * (Q1[1] - Q0[1]), -sign * (Q1[0] - Q0[0])};
+        const float along = eta[0] * m[0] + eta[1] * m[1];
+        if (along <= 0.0f)
+            continue;
+        const float t = (eta[0] * (Q0[0] - P[0]) + eta[1] * (Q0[1] - P[1])) / along;
+        exit = std::min(exit, std::max(0.0f, t));
+    }
+    return exit == std::numeric_limits<float>::max() ? 0.0f : exit;
+}
+
+// Rays along one direction d against the triangles of a mesh, found through plan cells (cells
+// of a square grid across d): each triangle is listed in every cell its plan box touches, so a
+// ray tests only the triangles listed in its own cell. The first hit is the one the mesh's
+// search grid gives (nearest crossing, hits up to 0.001 x cube behind the start count), built
+// at a cost of the triangles listed, without a 3-D grid.
+class CPlanRays {
+public:
+    CPlanRays(const CQNLMathCore* math, const float* d, const float* e1, const float* e2, float cell, float back)
+        : m_pMath(math), m_D(d), m_E1(e1), m_E2(e2), m_fCell(cell), m_fBack(back)
+    {
+    }
+
+    void Plan(const float* p, float* out) const
+    {
+        out[0] = p[0] * m_E1[0] + p[1] * m_E1[1] + p[2] * m_E1[2];
+        out[1] = p[0] * m_E2[0] + p[1] * m_E2[1] + p[2] * m_E2[2];
+    }
+    long long CellOf(float u, float v) const
+    {
+        return Key(static_cast<long long>(std::floor(u / m_fCell)), static_cast<long long>(std::floor(v / m_fCell)));
+    }
+    static long long Key(long long i, long long j) { return (i << 32) ^ (j & 0xFFFFFFFFLL); }
+
+    // Lists the triangles t with take(t) in the cells their plan boxes touch.
+    template <class Take>
+    void Build(const CObjTriMesh* mesh, Take&& take)
+    {
+        m_pMesh = mesh;
+        m_Entries.clear();
+        for (int t = 0; t < mesh->GetNumTriangles(); ++t) {
+            if (!take(t))
+                continue;
+            long long lo[2], hi[2];
+            Box(t, lo, hi);
+            for (long long i = lo[0]; i <= hi[0]; ++i)
+                for (long long j = lo[1]; j <= hi[1]; ++j)
+                    m_Entries.push_back({Key(i, j), t});
+        }
+        std::sort(m_Entries.begin(), m_Entries.end());
+    }
+    // The plan cells (i, j) of triangle t's plan box.
+    void Box(int t, long long* lo, long long* hi) const
+    {
+        lo[0] = lo[1] = LLONG_MAX, hi[0] = hi[1] = LLONG_MIN;
+        for (int v : m_pMesh->m_Triangles[static_cast<size_t>(t)].v) {
+            float P[2];
+            Plan(&m_pMesh->m_Points[static_cast<size_t>(v)].x, P);
+            const long long c[2] = {static_cast<long long>(std::floor(P[0] / m_fCell)),
+                                    static_cast<long long>(std::floor(P[1] / m_fCell))};
+            for (int a = 0; a < 2; ++a)
+                lo[a] = std::min(lo[a], c[a]), hi[a] = std::max(hi[a], c[a]);
+        }
+    }
+    // The first triangle the ray from O along d hits, or -1.
+    int FirstHit(const float* O) const
+    {
+        const float W[3] = {O[0] - m_fBack * m_D[0], O[1] - m_fBack * m_D[1], O[2] - m_fBack * m_D[2]};
+        float P[2];
+        Plan(O, P);
+        const long long key = CellOf(P[0], P[1]);
+        auto it = std::lower_bound(m_Entries.begin(), m_Entries.end(), std::pair<long long, int>(key, -1));
+        int best = -1;
+        float bestTau = 0.0f;
+        for (; it != m_Entries.end() && it->first == key; ++it) {
+            const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(it->second)];
+            float X[3], tau;
+            int code;
+            if (!m_pMath->IntersectRayTriangle(W, m_D, &m_pMesh->m_Points[static_cast<size_t>(T.v[0])].x,
+                                               &m_pMesh->m_Points[static_cast<size_t>(T.v[1])].x,
+                                               &m_pMesh->m_Points[static_cast<size_t>(T.v[2])].x, &T.nx, X, &tau, &code))
+                continue;
+            if (tau >= 0.0f && (best < 0 || tau < bestTau))
+                best = it->second, bestTau = tau;
+        }
+        return best;
+    }
+
+private:
+    const CQNLMathCore* m_pMath;
+    const float *m_D, *m_E1, *m_E2;
+    float m_fCell, m_fBack;
+    const CObjTriMesh* m_pMesh = nullptr;
+    std::vector<std::pair<long long, int>> m_Entries;
+};
 
 } // namespace
 
@@ -205,4 +321,163 @@ void CQNLUndercuts::CorrectHull(CObjTriMesh* kept, CObjPtCloud* samples, float c
             }
         },
         true);
+}
+
+void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigned char>& movable, float cell)
+{
+    const int points = mesh->GetNumPoints();
+    if (mesh->GetNumTriangles() == 0 || movable.size() != static_cast<size_t>(points) || !(cell > 0.0f))
+        return;
+    const float* d = m_Direction;
+    // Plan frame: two unit axes across the direction.
+    const bool alongX = std::fabs(d[0]) >= 0.9f;
+    float e1[3] = {alongX ? -d[2] : 0.0f, alongX ? 0.0f : d[2], alongX ? d[0] : -d[1]}; // d x (y or x axis)
+    m_pMath->Normalize(e1[0], e1[1], e1[2]);
+    const float e2[3] = {d[1] * e1[2] - d[2] * e1[1], d[2] * e1[0] - d[0] * e1[2], d[0] * e1[1] - d[1] * e1[0]};
+    // The rays start behind their origin as those of the mesh's search grid (cube = average edge).
+    CPlanRays rays(m_pMath, d, e1, e2, cell, 0.001f * mesh->GetAverageEdgeLength());
+    // Triangles around every vertex (index lists by vertex).
+    std::vector<int> first(static_cast<size_t>(points) + 1, 0), around;
+    for (const CQNLMeshTri& t : mesh->m_Triangles)
+        for (int v : t.v)
+            ++first[static_cast<size_t>(v) + 1];
+    for (int v = 0; v < points; ++v)
+        first[static_cast<size_t>(v) + 1] += first[static_cast<size_t>(v)];
+    around.resize(static_cast<size_t>(first.back()));
+    {
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (int t = 0; t < mesh->GetNumTriangles(); ++t)
+            for (int v : mesh->m_Triangles[static_cast<size_t>(t)].v)
+                around[static_cast<size_t>(fill[static_cast<size_t>(v)]++)] = t;
+    }
+
+    const float clearance = kWallClearance * cell;
+    std::vector<float> travelled(static_cast<size_t>(points), 0.0f), shift(2 * static_cast<size_t>(points), 0.0f);
+    std::vector<unsigned char> moves(static_cast<size_t>(points), 0), marked(static_cast<size_t>(points), 0);
+    std::vector<int> all, active, moved;
+    std::vector<long long> cells;
+    for (int v = 0; v < points; ++v)
+        if (movable[static_cast<size_t>(v)])
+            all.push_back(v);
+    active = all;
+    bool everyVertex = true;
+    const unsigned char showProgress = m_bShowProgress;
+    m_bShowProgress = 0;
+    int passes = 0, movedTotal = 0;
+    for (; passes < kWallPasses && !active.empty(); ++passes) {
+        if (everyVertex) {
+            rays.Build(mesh, [](int) { return true; });
+        } else {
+            // Only the triangles over the plan cells of the vertices looked at (and their
+            // neighbours, as far as a walk out may reach): a ray along d meets no other.
+            cells.clear();
+            for (int v : active) {
+                float P[2];
+                rays.Plan(&mesh->m_Points[static_cast<size_t>(v)].x, P);
+                const long long i = static_cast<long long>(std::floor(P[0] / cell));
+                const long long j = static_cast<long long>(std::floor(P[1] / cell));
+                for (long long a = -1; a <= 1; ++a)
+                    for (long long b = -1; b <= 1; ++b)
+                        cells.push_back(CPlanRays::Key(i + a, j + b));
+            }
+            std::sort(cells.begin(), cells.end());
+            cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+            rays.Build(mesh, [&](int t) {
+                long long lo[2], hi[2];
+                rays.Box(t, lo, hi);
+                for (long long i = lo[0]; i <= hi[0]; ++i)
+                    for (long long j = lo[1]; j <= hi[1]; ++j)
+                        if (std::binary_search(cells.begin(), cells.end(), CPlanRays::Key(i, j)))
+                            return true;
+                return false;
+            });
+        }
+        // Every vertex is looked at against the positions of the last pass (reads only), so the
+        // moves do not depend on the order or the number of threads.
+        ParallelLoop(static_cast<int>(active.size()), [&](int j) {
+            const int v = active[static_cast<size_t>(j)];
+            const CQNLPt& p = mesh->m_Points[static_cast<size_t>(v)];
+            float m[2] = {0.0f, 0.0f}, step = 0.0f;
+            // Walk out along the plan side the first occluder faces, from shadow to shadow,
+            // until a ray along the direction leaves the mesh.
+            for (;;) {
+                const float out[3] = {step * (m[0] * e1[0] + m[1] * e2[0]), step * (m[0] * e1[1] + m[1] * e2[1]),
+                                      step * (m[0] * e1[2] + m[1] * e2[2])};
+                const float origin[3] = {p.x + out[0] + kWallRayOffset * d[0], p.y + out[1] + kWallRayOffset * d[1],
+                                         p.z + out[2] + kWallRayOffset * d[2]};
+                const int triangle = rays.FirstHit(origin);
+                if (triangle < 0)
+                    break;
+                const CQNLMeshTri& T = mesh->m_Triangles[static_cast<size_t>(triangle)];
+                if (step == 0.0f) {
+                    // The side the triangle faces in plan: the wall's outside, over which a
+                    // leaning wall hangs (a triangle met from behind rises towards the inside
+                    // instead). Moving out leaves the wall upright or widening downwards.
+                    m[0] = T.nx * e1[0] + T.ny * e1[1] + T.nz * e1[2];
+                    m[1] = T.nx * e2[0] + T.ny * e2[1] + T.nz * e2[2];
+                    const float length = std::sqrt(m[0] * m[0] + m[1] * m[1]);
+                    if (!(length > 1e-6f))
+                        return;
+                    m[0] /= length, m[1] /= length;
+                }
+                float P[2], A[2], B[2], C[2];
+                rays.Plan(origin, P);
+                rays.Plan(&mesh->m_Points[static_cast<size_t>(T.v[0])].x, A);
+                rays.Plan(&mesh->m_Points[static_cast<size_t>(T.v[1])].x, B);
+                rays.Plan(&mesh->m_Points[static_cast<size_t>(T.v[2])].x, C);
+                step += PlanExit(P, A, B, C, m) + clearance;
+                // A lean is less than a cell; a vertex under a wide overhang stays where it is.
+                if (travelled[static_cast<size_t>(v)] + step > cell)
+                    return;
+            }
+            if (step == 0.0f)
+                return;
+            shift[2 * static_cast<size_t>(v)] = step * m[0];
+            shift[2 * static_cast<size_t>(v) + 1] = step * m[1];
+            travelled[static_cast<size_t>(v)] += step;
+            moves[static_cast<size_t>(v)] = 1;
+        });
+        moved.clear();
+        for (int v : active)
+            if (moves[static_cast<size_t>(v)]) {
+                moves[static_cast<size_t>(v)] = 0;
+                moved.push_back(v);
+                CQNLPt& p = mesh->m_Points[static_cast<size_t>(v)];
+                const float u = shift[2 * static_cast<size_t>(v)], w = shift[2 * static_cast<size_t>(v) + 1];
+                p.x += u * e1[0] + w * e2[0];
+                p.y += u * e1[1] + w * e2[1];
+                p.z += u * e1[2] + w * e2[2];
+            }
+        movedTotal += static_cast<int>(moved.size());
+        if (moved.empty()) {
+            if (everyVertex)
+                break;
+            // Nothing moved near the last moves: one more look at every vertex settles it.
+            active = all;
+            everyVertex = true;
+            continue;
+        }
+        // The moved vertices' triangles turn: their normals guide the next pass.
+        mesh->CalcTriangleNormals();
+        // A move changes the triangles around the vertex, which hang over vertices up to two
+        // rings away: only those are looked at again.
+        active.clear();
+        for (int v : moved)
+            for (int a = first[static_cast<size_t>(v)]; a < first[static_cast<size_t>(v) + 1]; ++a)
+                for (int w : mesh->m_Triangles[static_cast<size_t>(around[static_cast<size_t>(a)])].v)
+                    for (int b = first[static_cast<size_t>(w)]; b < first[static_cast<size_t>(w) + 1]; ++b)
+                        for (int u : mesh->m_Triangles[static_cast<size_t>(around[static_cast<size_t>(b)])].v)
+                            if (movable[static_cast<size_t>(u)] && !marked[static_cast<size_t>(u)]) {
+                                marked[static_cast<size_t>(u)] = 1;
+                                active.push_back(u);
+                            }
+        std::sort(active.begin(), active.end());
+        for (int u : active)
+            marked[static_cast<size_t>(u)] = 0;
+        everyVertex = false;
+    }
+    m_bShowProgress = showProgress;
+    mesh->DeleteMeshGrid();
+    mesh->CalcBoundingBox();
+    m_pMonitor->LogFormat("Walls straightened: %d moves in %d passes\n", movedTotal, passes);
 }

@@ -169,15 +169,22 @@ void CQNLUndercuts::ScanDirections(CObjTriMesh* mesh, CObjPtCloud* samples, floa
     const int timer = m_pMonitor->StartTimer();
     const float w = steepness == 1 ? 0.9f : steepness == 2 ? 0.1f : 0.5f;
     m_pMonitor->LogFormat("DirWeight: %f\n", w);
-    int measured = 0;
+    std::vector<float> tilts, directions;
     for (float a : TiltGrid(aFrom, aCentre, aTo, step))
         for (float b : TiltGrid(bFrom, bCentre, bTo, step)) {
             float d[3];
             DirectionOf(a, b, d);
-            const float share = UndercutShare(mesh, samples, d);
-            const float angle = m_pMath->AngleBetween(d, symmetric);
-            list.push_back({a, b, (1.0f - w) * share + w * angle, share, angle});
-            ++measured;
+            tilts.insert(tilts.end(), {a, b});
+            directions.insert(directions.end(), d, d + 3);
         }
+    // All shares at once; the records follow in the order of the tilt loops.
+    const std::vector<float> shares = UndercutShares(mesh, samples, directions);
+    const int measured = static_cast<int>(shares.size());
+    for (int k = 0; k < measured; ++k) {
+        const float share = shares[static_cast<size_t>(k)];
+        const float angle = m_pMath->AngleBetween(&directions[3 * static_cast<size_t>(k)], symmetric);
+        list.push_back({tilts[2 * static_cast<size_t>(k)], tilts[2 * static_cast<size_t>(k) + 1],
+                        (1.0f - w) * share + w * angle, share, angle});
+    }
     m_pMonitor->LogElapsed(timer, "Check " + std::to_string(measured) + " directions");
 }

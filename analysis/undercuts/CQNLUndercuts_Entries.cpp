@@ -1,6 +1,8 @@
 // The two entries of the model preparation: undercut depths for the display, and the
 // blocked-out model.
 
+#include <algorithm>
+#include <array>
 #include "analysis/undercuts/CQNLUndercuts.h"
 #include "core/CQNLMonitor.h"
 #include "geometry/editfunc/CQNLEditFunc.h"
@@ -15,6 +17,23 @@ namespace {
 constexpr float kHoleArea = 10.0f;
 // The block-out mesher's largest angle at an advanced edge's ends: 120 degrees.
 constexpr float kMeshingAngle = 2.0943952f;
+
+// One flag per vertex of mesh: 1 when no vertex of other lies at exactly its position.
+std::vector<unsigned char> NotOnMesh(const CObjTriMesh& mesh, const CObjTriMesh& other)
+{
+    using Position = std::array<float, 3>;
+    std::vector<Position> positions;
+    positions.reserve(other.m_Points.size());
+    for (const CQNLPt& p : other.m_Points)
+        positions.push_back({p.x, p.y, p.z});
+    std::sort(positions.begin(), positions.end());
+    std::vector<unsigned char> flags(mesh.m_Points.size());
+    for (size_t v = 0; v < flags.size(); ++v) {
+        const CQNLPt& p = mesh.m_Points[v];
+        flags[v] = !std::binary_search(positions.begin(), positions.end(), Position{p.x, p.y, p.z});
+    }
+    return flags;
+}
 
 } // namespace
 
@@ -125,6 +144,12 @@ int CQNLUndercuts::RemoveUndercuts(CObjTriMesh* model, const float* d, float cel
     meshFunc.RemoveSmallParts(out, out, -1);
     CQNLFillHole filler;
     filler.FillHoles(out, out, true, kHoleArea, false);
+    // The mesher joins stacked wall samples into walls (and the filler patches holes) that may
+    // lean over their own lower parts by a fraction of a cell: the block-out would make new
+    // undercuts there. Every vertex but the kept model's may move.
+    timer = m_pMonitor->StartTimer();
+    StraightenWalls(out, NotOnMesh(*out, kept), cell);
+    m_pMonitor->LogElapsed(timer, "Straighten walls");
     out->CalcNormals();
     out->BuildEdges();
     m_pMonitor->LogElapsed(overall, "Remove Undercuts");

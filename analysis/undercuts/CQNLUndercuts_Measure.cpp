@@ -44,6 +44,12 @@ bool InShadow(const CQNLMeshGrid* grid, const float* x, const float* d)
     return hitTriangle >= 0;
 }
 
+// Elements an undercut loop counted (facing away or shadowed).
+long CountMarked(const std::vector<unsigned char>& counted)
+{
+    return static_cast<long>(std::count_if(counted.begin(), counted.end(), [](unsigned char c) { return c != 0; }));
+}
+
 } // namespace
 
 CQNLUndercuts::CQNLUndercuts() = default;
@@ -66,8 +72,16 @@ void CQNLUndercuts::ReportProgressValue(int percent)
 
 void CQNLUndercuts::ParallelLoop(int count, const std::function<void(int)>& body, bool dynamic, bool heavy)
 {
-    // Blocks small enough that ESC is answered quickly, large enough to keep the team busy.
-    const int block = heavy ? std::max(1, count / 32) : std::max(4096, count / 64);
+    // Blocks small enough that ESC is answered quickly while progress is shown. Without it the
+    // calling thread has nothing to do between blocks, and every block ends with the whole team
+    // waiting for its slowest thread: the loop is then one block.
+    const bool shown = m_bShowProgress == 1;
+    const int block = !shown ? std::max(1, count) : heavy ? std::max(1, count / 32) : std::max(4096, count / 64);
+    // A ray may stop at once or walk along a wall: iterations cost very different amounts, so
+    // the threads take small chunks as they come free instead of fixed shares (a thread that
+    // gets a costly share, or loses its core to another process, would hold up all others).
+    // Each iteration writes only its own element: the chunking never changes a result.
+    const int chunk = dynamic || heavy ? 1 : 64;
     std::atomic<int> status{0};
     for (int first = 0; first < count; first += block) {
         const int end = std::min(count, first + block);
@@ -84,15 +98,9 @@ void CQNLUndercuts::ParallelLoop(int count, const std::function<void(int)>& body
                 status = 3;
             }
         };
-        if (dynamic) {
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
-            for (int i = first; i < end; ++i)
-                run(i);
-        } else {
-#pragma omp parallel for schedule(static) num_threads(threads)
-            for (int i = first; i < end; ++i)
-                run(i);
-        }
+#pragma omp parallel for schedule(dynamic, chunk) num_threads(threads)
+        for (int i = first; i < end; ++i)
+            run(i);
         if (status == 0 && ReportProgress(static_cast<float>(end) / static_cast<float>(count)))
             status = 2;
         if (status == 2) {
@@ -144,27 +152,62 @@ void CQNLUndercuts::SampleMesh(CObjTriMesh* mesh, float spacing, CObjPtCloud* cl
     m_pMonitor->LogFormat("Sample: %d out of %d points\n", cloud->GetNumPoints(), mesh->GetNumPoints());
 }
 
+int CQNLUndercuts::SampleMark(const CQNLMeshGrid* grid, const std::vector<float>& segments, const CQNLPt& p,
+                              const float* d) const
+{
+    const float x[3] = {p.x, p.y, p.z}, n[3] = {p.nx, p.ny, p.nz};
+    if (IsExcluded(segments, x))
+        return 0;
+    if (m_pMath->AngleBetween(n, d) > kRightAngle)
+        return -1;
+    return InShadow(grid, x, d) ? -2 : 0;
+}
+
 float CQNLUndercuts::UndercutShare(CObjTriMesh* mesh, CObjPtCloud* samples, const float* d)
 {
     const std::vector<float> segments = ExclusionSegments();
     const CQNLMeshGrid* grid = mesh->GetMeshGrid();
-    std::atomic<int> facingAway{0}, shadowed{0};
+    // What each iteration counted, summed after the loop: no shared counter for the threads to
+    // contend for.
+    std::vector<unsigned char> counted(samples->m_Points.size(), 0);
     ParallelLoop(samples->GetNumPoints(), [&](int i) {
         CQNLPt& p = samples->m_Points[static_cast<size_t>(i)];
-        const float x[3] = {p.x, p.y, p.z}, n[3] = {p.nx, p.ny, p.nz};
-        if (IsExcluded(segments, x)) {
-            p.state = 0;
-        } else if (m_pMath->AngleBetween(n, d) > kRightAngle) {
-            p.state = -1;
-            ++facingAway;
-        } else if (InShadow(grid, x, d)) {
-            p.state = -2;
-            ++shadowed;
-        } else {
-            p.state = 0;
-        }
+        p.state = SampleMark(grid, segments, p, d);
+        counted[static_cast<size_t>(i)] = p.state != 0;
     });
-    return static_cast<float>(facingAway + shadowed) / static_cast<float>(samples->GetNumPoints());
+    return static_cast<float>(CountMarked(counted)) / static_cast<float>(samples->GetNumPoints());
+}
+
+std::vector<float> CQNLUndercuts::UndercutShares(CObjTriMesh* mesh, CObjPtCloud* samples,
+                                                 const std::vector<float>& directions)
+{
+    const std::vector<float> segments = ExclusionSegments();
+    const CQNLMeshGrid* grid = mesh->GetMeshGrid();
+    const int count = samples->GetNumPoints();
+    const int directionCount = static_cast<int>(directions.size() / 3);
+    // One task per direction and run of samples, all in one loop: the threads meet once for all
+    // directions instead of once per direction. Each task counts into its own slot; a
+    // direction's count is the integer sum of its slots, as in UndercutShare.
+    constexpr int kRun = 256;
+    const int runs = (count + kRun - 1) / kRun;
+    std::vector<int> counts(static_cast<size_t>(directionCount) * static_cast<size_t>(runs), 0);
+    if (runs > 0)
+        ParallelLoop(directionCount * runs, [&](int task) {
+            const float* d = &directions[3 * static_cast<size_t>(task / runs)];
+            const int first = (task % runs) * kRun, end = std::min(count, first + kRun);
+            int marked = 0;
+            for (int i = first; i < end; ++i)
+                marked += SampleMark(grid, segments, samples->m_Points[static_cast<size_t>(i)], d) != 0;
+            counts[static_cast<size_t>(task)] = marked;
+        }, true);
+    std::vector<float> shares(static_cast<size_t>(directionCount));
+    for (int k = 0; k < directionCount; ++k) {
+        long marked = 0;
+        for (int r = 0; r < runs; ++r)
+            marked += counts[static_cast<size_t>(k) * static_cast<size_t>(runs) + static_cast<size_t>(r)];
+        shares[static_cast<size_t>(k)] = static_cast<float>(marked) / static_cast<float>(count);
+    }
+    return shares;
 }
 
 float CQNLUndercuts::MarkUndercutTriangles(CObjTriMesh* mesh, const float* d)
@@ -186,23 +229,23 @@ float CQNLUndercuts::MarkUndercutTriangles(CObjTriMesh* mesh, const float* d)
                 points[static_cast<size_t>(v)].state = 0;
 
     const CQNLMeshGrid* grid = mesh->GetMeshGrid();
-    std::atomic<int> facingAway{0}, shadowed{0};
+    std::vector<unsigned char> counted(points.size(), 0);
     ParallelLoop(mesh->GetNumPoints(), [&](int i) {
         CQNLPt& p = points[static_cast<size_t>(i)];
         const float x[3] = {p.x, p.y, p.z};
         if (IsExcluded(segments, x)) {
             p.state = 1;
         } else if (p.state == -1) {
-            ++facingAway;
+            counted[static_cast<size_t>(i)] = 1;
         } else if (InShadow(grid, x, d)) {
             p.state = -2;
-            ++shadowed;
+            counted[static_cast<size_t>(i)] = 2;
         }
     });
     for (CQNLMeshTri& t : mesh->m_Triangles)
         if (points[static_cast<size_t>(t.v[0])].state == 1)
             t.flag = 0;
-    return static_cast<float>(facingAway + shadowed) / static_cast<float>(mesh->GetNumPoints());
+    return static_cast<float>(CountMarked(counted)) / static_cast<float>(mesh->GetNumPoints());
 }
 
 void CQNLUndercuts::SpreadMarksToTriangles(CObjTriMesh* mesh, CObjPtCloud* cloud)

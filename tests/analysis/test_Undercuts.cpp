@@ -113,6 +113,21 @@ void ReadOrientedScan(const char* file, CObjTriMesh& mesh)
     mesh.CalcBoundingBox();
 }
 
+// Vertices of the mesh from which a ray along +z meets the mesh again.
+int VerticesInOwnShadow(CObjTriMesh& mesh)
+{
+    mesh.UpdateMeshGrid(mesh.GetAverageEdgeLength());
+    int shadowed = 0;
+    for (const CQNLPt& p : mesh.m_Points) {
+        const float origin[3] = {p.x, p.y, p.z + 0.05f};
+        int triangle = -1;
+        float hit[3];
+        mesh.GetMeshGrid()->FirstHitOnRay(origin, kUp, triangle, hit);
+        shadowed += triangle >= 0;
+    }
+    return shadowed;
+}
+
 } // namespace
 
 // ---- Measure -------------------------------------------------------------------------------
@@ -619,6 +634,79 @@ TEST(UndercutEntries, RemoveUndercutsOnRealScans)
         for (int t = kept; t < blocked.GetNumTriangles(); ++t)
             down += blocked.m_Triangles[static_cast<size_t>(t)].nz < -0.1f;
         EXPECT_LT(down, (blocked.GetNumTriangles() - kept) / 10) << down << " of " << blocked.GetNumTriangles() - kept;
+        // Blocked out, the model has hardly an undercut left: the walls built over the deleted
+        // areas must not hang over their own lower parts (before they did on 70 % to 160 % as
+        // many vertices as the scan's own undercuts).
+        const int scanShadow = VerticesInOwnShadow(scan), blockedShadow = VerticesInOwnShadow(blocked);
+        EXPECT_LT(blockedShadow, scanShadow / 10) << blockedShadow << " of " << blocked.GetNumPoints()
+                                                  << " vertices shadowed, the scan " << scanShadow;
+    }
+}
+
+TEST(UndercutEntries, WallsLeaningOverTheirLowerPartsAreStraightened)
+{
+    MeshTestApp();
+    // A wall along y facing +x in three rows (x, z): the top row (0.3, 1) leans 0.3 mm out
+    // over the bottom row (0.05, -1); the middle row stands at (0, 0). Beside it a roof tilted a
+    // little, far wider than a cell, over a small triangle. The top row and the roof belong to
+    // the kept model; the middle and bottom rows and the small triangle are new.
+    CObjTriMesh mesh;
+    auto addRow = [&](float x, float z) {
+        for (int c = 0; c < 5; ++c)
+            mesh.AddPoint(Sample(x, float(c), z, 1, 0, 0));
+    };
+    auto addTriangle = [&](int a, int b, int c) {
+        CQNLMeshTri t;
+        t.v[0] = a, t.v[1] = b, t.v[2] = c;
+        mesh.AddTriangle(t);
+    };
+    addRow(0.3f, 1.0f);
+    CObjTriMesh roof;
+    MakeSheet(roof, 4, 4, 1.0f, 0.0f, -2.0f, 10.0f);
+    const int roofFirst = mesh.GetNumPoints();
+    for (CQNLPt p : roof.m_Points) {
+        p.z = 3.0f + 0.1f * p.x;
+        mesh.AddPoint(p);
+    }
+    for (const CQNLMeshTri& t : roof.m_Triangles)
+        addTriangle(t.v[0] + roofFirst, t.v[2] + roofFirst, t.v[1] + roofFirst); // facing down
+    const int firstNew = mesh.GetNumPoints();
+    addRow(0.0f, 0.0f);
+    addRow(0.05f, -1.0f);
+    const int rowOf[3] = {0, firstNew, firstNew + 5};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const int lo = rowOf[2 - r] + c, hi = rowOf[1 - r] + c;
+            addTriangle(lo, lo + 1, hi + 1);
+            addTriangle(lo, hi + 1, hi);
+        }
+    const int small = mesh.GetNumPoints();
+    mesh.AddPoint(Sample(-0.5f, 11.5f, 0, 0, 0, 1));
+    mesh.AddPoint(Sample(0.5f, 11.5f, 0, 0, 0, 1));
+    mesh.AddPoint(Sample(0.0f, 12.5f, 0, 0, 0, 1));
+    addTriangle(small, small + 1, small + 2);
+    mesh.CalcNormals();
+    mesh.CalcBoundingBox();
+    ASSERT_GT(mesh.m_Triangles[static_cast<size_t>(2 * 4 * 0 + roof.GetNumTriangles())].nx, 0.0f) << "wall faces +x";
+
+    const CObjTriMesh before = mesh;
+    EXPECT_EQ(VerticesInOwnShadow(mesh), 5 + 3) << "the bottom row and the small triangle";
+    const float cell = 1.0f;
+    std::vector<unsigned char> movable(static_cast<size_t>(mesh.GetNumPoints()), 0);
+    std::fill(movable.begin() + firstNew, movable.end(), 1);
+    CQNLUndercuts().StraightenWalls(&mesh, movable, cell);
+    EXPECT_EQ(VerticesInOwnShadow(mesh), 3) << "only the vertices under the wide roof";
+    for (int v = 0; v < mesh.GetNumPoints(); ++v) {
+        SCOPED_TRACE(testing::Message() << "vertex " << v);
+        const CQNLPt &p = before.m_Points[static_cast<size_t>(v)], &q = mesh.m_Points[static_cast<size_t>(v)];
+        EXPECT_EQ(q.y, p.y);
+        EXPECT_EQ(q.z, p.z);
+        if (v >= firstNew + 5 && v < small) {
+            EXPECT_GT(q.x, 0.3f) << "out beyond the leaning row";
+            EXPECT_LE(q.x - p.x, cell);
+        } else {
+            EXPECT_EQ(q.x, p.x) << "kept, standing free or under a roof wider than a cell";
+        }
     }
 }
 
@@ -670,21 +758,6 @@ TEST(MeshingUC, ClosedRegionStaysAndOpenRegionGrowsOverSamples)
     // Nothing at all to mesh: a failure, not an empty success.
     CObjTriMesh empty, none;
     EXPECT_EQ(CQNLMeshingUC().Mesh(&empty, &samples, &border, 1.5f, 2.0943952f, &none), -1);
-}
-
-// Vertices of the mesh from which a ray along +z meets the mesh again.
-int VerticesInOwnShadow(CObjTriMesh& mesh)
-{
-    mesh.UpdateMeshGrid(mesh.GetAverageEdgeLength());
-    int shadowed = 0;
-    for (const CQNLPt& p : mesh.m_Points) {
-        const float origin[3] = {p.x, p.y, p.z + 0.05f};
-        int triangle = -1;
-        float hit[3];
-        mesh.GetMeshGrid()->FirstHitOnRay(origin, kUp, triangle, hit);
-        shadowed += triangle >= 0;
-    }
-    return shadowed;
 }
 
 TEST(UndercutHull, SmoothedRimHullOfRealScansHasNoOverhang)
