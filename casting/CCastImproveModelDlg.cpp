@@ -162,9 +162,14 @@ void CCastImproveModelDlg::StartScanStep(int mode)
     scan->SetGroupName("Imported");
     m_pScan = scan;
     m_bMatchingFailed = false;
+    StartFirstPicks(mode, scan, true, mode == kPrimaryCrowns ? kPickCrownsHint : kPickTeethHint);
+}
+
+void CCastImproveModelDlg::StartFirstPicks(int mode, CObjTriMesh* pickable, bool dimModel, const char* hint)
+{
     EnableStepButtons(false);
-    SetObjects({scan});
-    SaveLook(m_pModel, true);
+    SetObjects({pickable});
+    SaveLook(m_pModel, dimModel);
     m_FirstPicks.Clear();
     m_ModelPicks.Clear();
     m_pDoc->UpdateAllViews(1);
@@ -173,7 +178,7 @@ void CCastImproveModelDlg::StartScanStep(int mode)
     m_nInteractionKind = 1;
     if (m_pView)
         m_pView->SetInteractionState(2);
-    SetHint(mode == kPrimaryCrowns ? kPickCrownsHint : kPickTeethHint);
+    SetHint(hint);
 }
 
 void CCastImproveModelDlg::StartCompleteCrown()
@@ -181,18 +186,7 @@ void CCastImproveModelDlg::StartCompleteCrown()
     m_pModel = dynamic_cast<CObjTriMesh*>(m_pDoc->m_Objects.FindByName("WorkModel"));
     if (!m_pModel)
         return;
-    EnableStepButtons(false);
-    SaveLook(m_pModel, false);
-    SetObjects({m_pModel});
-    m_FirstPicks.Clear();
-    m_ModelPicks.Clear();
-    m_pDoc->UpdateAllViews(1);
-    m_nState = kFirstPicks;
-    m_nMode = kCompleteCrown;
-    m_nInteractionKind = 1;
-    if (m_pView)
-        m_pView->SetInteractionState(2);
-    SetHint(kPickCrownsHint);
+    StartFirstPicks(kCompleteCrown, m_pModel, false, kPickCrownsHint);
 }
 
 void CCastImproveModelDlg::SetCrownExtensions()

@@ -68,6 +68,9 @@ public:
 
 private:
     void EnableStepButtons(bool enable);
+    // The first picks begin on the pickable mesh (the working model saved, dimmed when asked),
+    // with the view picking and the hint shown.
+    void StartFirstPicks(int mode, CObjTriMesh* pickable, bool dimModel, const char* hint);
     void SetHint(const std::string& text);
     // Saves the object's colour and display mode, then dims it (each channel / 3) and shows it
     // transparent (mode 11) when asked.

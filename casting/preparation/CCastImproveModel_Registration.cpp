@@ -8,6 +8,7 @@
 #include "casting/preparation/CCastImproveModel.h"
 #include "core/CQNLMathCore.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "geometry/QnlVec3.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -22,20 +23,6 @@ void ColumnsToRows(const float* columns, float* rows)
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             rows[3 * r + c] = columns[3 * c + r];
-}
-
-CQNLPt PickPoint(const float* p, const float* n)
-{
-    CQNLPt q;
-    q.x = p[0];
-    q.y = p[1];
-    q.z = p[2];
-    q.nx = n[0];
-    q.ny = n[1];
-    q.nz = n[2];
-    q.colour = 0xC0C0C0;
-    q.state = 0;
-    return q;
 }
 
 } // namespace
@@ -53,7 +40,7 @@ void CCastImproveModel::AddThirdPickPair(CObjPtCloud* scanPicks, CObjPtCloud* mo
         const float p[3] = {(a.x + b.x) / 2.0f + 10.0f * s[0], (a.y + b.y) / 2.0f + 10.0f * s[1],
                             (a.z + b.z) / 2.0f + 10.0f * s[2]};
         const float zero[3] = {0.0f, 0.0f, 0.0f};
-        picks->AddPoint(PickPoint(p, zero));
+        picks->AddPoint(Vec3CurvePoint(p, zero, 0));
     }
 }
 
