@@ -27,14 +27,12 @@ void AnswerFileDialog(const std::string& path, bool& answered)
     WhenModalShown([path, &answered](QWidget* modal) {
         auto* files = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(files, nullptr);
-        // A folder the dialog has not shown yet is read in the background: select again until
-        // the file is taken.
-        for (int tries = 0; tries < 40; ++tries) {
-            files->selectFile(QString::fromStdString(path));
-            if (!files->selectedFiles().isEmpty())
-                break;
-            QTest::qWait(50);
-        }
+        files->selectFile(QString::fromStdString(path));
+        // A folder the dialog has not listed yet is read in the background: the whole path is
+        // then typed into the file name field, as the user may do.
+        if (files->selectedFiles().isEmpty())
+            if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText(QString::fromStdString(path));
         static_cast<QDialog*>(files)->accept();
         answered = true;
     });
