@@ -2,17 +2,17 @@
 
 #include <GL/gl.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
+#include "casting/construction/CCastSweptFinish.h"
 #include "core/CQNLConstructionRecord.h"
 #include "core/CQNLMathCore.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
-#include "meshops/intersection/CQNLBoole.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/QnlVirtualKeys.h"
 #include "platform/StrFormat.h"
@@ -301,10 +301,8 @@ void CCastAddStabilizerDlg::OnOK()
     if (!m_bStepStarted || !m_pElement || !m_pModel)
         return;
     BeginFinalizing();
-    CQNLBoole boole;
-    boole.m_nTries = 10;
     CObjTriMesh result;
-    const int code = m_pElement->m_Triangles.empty() ? -1 : boole.Difference(m_pElement, m_pModel, &result);
+    const int code = CCastSweptFinish::SubtractAround(m_pElement, m_pModel, &result);
     EndFinalizing();
     if (code != 0 || result.m_Triangles.empty()) {
         AfxMessageBox(CastConstructionTexts::kFinalizingFailed, MB_OK);

@@ -1,5 +1,6 @@
 #include "casting/construction/CCastSweptFinish.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
@@ -17,18 +18,48 @@
 
 namespace {
 
+// The triangles of the surface whose box meets the bar's box grown by the margin: all that
+// can cut the bar, so that the Boolean need not take in the whole scan.
+void SurfaceAround(const CObjTriMesh& bar, const CObjTriMesh& surface, float margin, CObjTriMesh* out)
+{
+    float b[6];
+    bar.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+    for (int k = 0; k < 3; ++k)
+        b[2 * k] -= margin, b[2 * k + 1] += margin;
+    std::vector<int> index(surface.m_Points.size(), -1);
+    for (const CQNLMeshTri& t : surface.m_Triangles) {
+        bool overlaps = true;
+        for (int k = 0; k < 3 && overlaps; ++k) {
+            float lo = 1e30f, hi = -1e30f;
+            for (const int v : t.v) {
+                const CQNLPt& p = surface.m_Points[static_cast<size_t>(v)];
+                const float c = k == 0 ? p.x : k == 1 ? p.y : p.z;
+                lo = std::min(lo, c), hi = std::max(hi, c);
+            }
+            overlaps = hi >= b[2 * k] && lo <= b[2 * k + 1];
+        }
+        if (!overlaps)
+            continue;
+        CQNLMeshTri copy = t;
+        for (int& v : copy.v) {
+            int& mapped = index[static_cast<size_t>(v)];
+            if (mapped < 0) {
+                mapped = out->GetNumPoints();
+                out->AddPoint(surface.m_Points[static_cast<size_t>(v)]);
+            }
+            v = mapped;
+        }
+        out->AddTriangle(copy);
+    }
+    out->CalcNormals();
+    out->CalcBoundingBox();
+}
+
 // Heals the bar and subtracts the surface from it into result.
 int HealAndSubtract(CObjTriMesh& bar, CObjTriMesh* surface, CObjTriMesh* result)
 {
     CCastMeshHealing().HealMesh(&bar, 0, 1, -1);
-    CQNLBoole boole;
-    boole.m_nTries = 10;
-    CObjTriMesh difference;
-    if (boole.Difference(&bar, surface, &difference) != 0 || difference.m_Triangles.empty())
-        return -1;
-    *result = difference;
-    result->CalcBoundingBox();
-    return 0;
+    return CCastSweptFinish::SubtractAround(&bar, surface, result);
 }
 
 void EnsureGrid(CObjTriMesh* mesh, float factor)
@@ -38,6 +69,25 @@ void EnsureGrid(CObjTriMesh* mesh, float factor)
 }
 
 } // namespace
+
+int CCastSweptFinish::SubtractAround(CObjTriMesh* element, CObjTriMesh* surface, CObjTriMesh* result)
+{
+    if (!element || !surface || !result || element->m_Triangles.empty())
+        return -1;
+    element->CalcBoundingBox();
+    CObjTriMesh around;
+    SurfaceAround(*element, *surface, 2.0f, &around);
+    if (around.m_Triangles.empty())
+        return -1;
+    CQNLBoole boole;
+    boole.m_nTries = 10;
+    CObjTriMesh difference;
+    if (boole.Difference(element, &around, &difference) != 0 || difference.m_Triangles.empty())
+        return -1;
+    *result = difference;
+    result->CalcBoundingBox();
+    return 0;
+}
 
 int CCastSweptFinish::FinalizeOnModel(const CObjTriMesh& element, CObjTriMesh* model, CObjTriMesh* result)
 {

@@ -5,6 +5,8 @@
 //
 // Operations return 0 on success and -1 on failure and show no messages; the dialogs turn a
 // failure into "Finalizing failed!". The model is not changed (its search grid may be built).
+// Only the model's triangles near the bar (its box grown by 2 mm) go into the Boolean: they are
+// all that can cut it, and a scan of a million triangles then costs no more than a small one.
 
 #include "core/CQNLBase.h"
 
@@ -17,6 +19,9 @@ public:
     CCastSweptFinish() = default;
     ~CCastSweptFinish() override = default;
 
+    // The element minus the surface's triangles around it (10 tries) into result; -1 when the
+    // surface has none there or the difference fails.
+    static int SubtractAround(CObjTriMesh* element, CObjTriMesh* surface, CObjTriMesh* result);
     // A healed copy of the element minus the model (10 tries) into result.
     int FinalizeOnModel(const CObjTriMesh& element, CObjTriMesh* model, CObjTriMesh* result);
     // The model offset by the distance at every vertex; the volume's control curve moved onto

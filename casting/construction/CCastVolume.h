@@ -113,6 +113,7 @@ public:
 private:
     // The sizes of control point i (mm, mm, rad).
     void SizesOf(int i, float& width, float& height, float& angle) const;
-    // The point at an arc length walking from one end of the control curve.
+    // The point at an arc length walking from one end of the control curve, and its sizes.
     void PointAtArcLength(float distance, bool fromEnd, float* point) const;
+    void SizesAtArcLength(float distance, bool fromEnd, float& width, float& height, float& angle) const;
 };

@@ -77,21 +77,21 @@ void CCastVolume::PointAtArcLength(float distance, bool fromEnd, float* point) c
 
 void CCastVolume::GetSizesAtStart(float distance, float& width, float& height, float& angle) const
 {
-    width = height = angle = 0;
-    if (m_ControlCurve.m_Points.empty())
-        return;
-    float point[3];
-    PointAtArcLength(distance, false, point);
-    GetSizesAtPoint(point, width, height, angle);
+    SizesAtArcLength(distance, false, width, height, angle);
 }
 
 void CCastVolume::GetSizesAtEnd(float distance, float& width, float& height, float& angle) const
+{
+    SizesAtArcLength(distance, true, width, height, angle);
+}
+
+void CCastVolume::SizesAtArcLength(float distance, bool fromEnd, float& width, float& height, float& angle) const
 {
     width = height = angle = 0;
     if (m_ControlCurve.m_Points.empty())
         return;
     float point[3];
-    PointAtArcLength(distance, true, point);
+    PointAtArcLength(distance, fromEnd, point);
     GetSizesAtPoint(point, width, height, angle);
 }
 

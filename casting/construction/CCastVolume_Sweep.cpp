@@ -219,13 +219,10 @@ void CCastVolume::MeshSweep(CObjTriMesh* out, CObjPtCloud* outCurve)
 
     // Every column along the sweep; the apex line of the finish line is not meshed.
     const std::vector<int> counts = IntervalSamples(sections);
+    // A few milliseconds for a clasp: the columns run on the calling thread.
     std::vector<std::vector<CQNLPt>> columns(static_cast<size_t>(K));
-    const long work = static_cast<long>(K) * S;
-#pragma omp parallel for schedule(static) if (work >= 1000)
-    for (int k = 0; k < K; ++k) {
-        CObjSplineCurve spline;
-        InterpolateColumn(sections, k, counts, spline, columns[static_cast<size_t>(k)]);
-    }
+    for (int k = 0; k < K; ++k)
+        InterpolateColumn(sections, k, counts, m_Spline, columns[static_cast<size_t>(k)]);
     if (finishLine && outCurve) {
         outCurve->Clear();
         outCurve->m_Points = columns[kFinishLineApex];

@@ -43,28 +43,21 @@ protected:
             delete model;
             return false;
         }
-        // Teeth down: (x, y, z) -> (x, z, -y).
-        Turn(*model, [](CQNLPt& p) { const float y = p.y; p.y = p.z; p.z = -y; });
         Doc().AddObject(nullptr, model, 0);
         model->SetName("FixedModel");
         m_pModel = model;
+        CObjTriMesh* antagonist = nullptr;
         if (withAntagonist) {
-            auto* antagonist = new CObjTriMesh;
+            antagonist = new CObjTriMesh;
             if (!ReadDentalScan("lower_full_16k.ply", *antagonist)) {
                 delete antagonist;
                 return false;
             }
-            // Teeth up: (x, y, z) -> (x, -z, y), then 0.5 mm below the model.
-            Turn(*antagonist, [](CQNLPt& p) { const float y = p.y; p.y = -p.z; p.z = y; });
-            float a[6], m[6];
-            antagonist->GetBoundingBox(a[0], a[1], a[2], a[3], a[4], a[5]);
-            model->GetBoundingBox(m[0], m[1], m[2], m[3], m[4], m[5]);
-            const float shift = m[4] - 0.5f - a[5];
-            Turn(*antagonist, [shift](CQNLPt& p) { p.z += shift; });
             Doc().AddObject(nullptr, antagonist, 0);
             antagonist->SetName("Antagonist");
             m_pAntagonist = antagonist;
         }
+        PutIntoOcclusion(*model, antagonist, 0.5f);
         Fit();
         View().m_OpenGLFunc.SetBottomView();
         View().Redraw();
@@ -141,16 +134,6 @@ protected:
     CObjTriMesh* m_pModel = nullptr;
     CObjTriMesh* m_pAntagonist = nullptr;
 
-private:
-    template <class F>
-    static void Turn(CObjTriMesh& mesh, F f)
-    {
-        for (CQNLPt& p : mesh.m_Points)
-            f(p);
-        mesh.DropDerivedData();
-        mesh.CalcNormals();
-        mesh.CalcBoundingBox();
-    }
 };
 
 #define QNL_REQUIRE_SCANS(...)                                                      \

@@ -3,8 +3,6 @@
 // smoothing of a curve on the model.
 #include <gtest/gtest.h>
 
-#include <omp.h>
-
 #include <cmath>
 #include <numbers>
 
@@ -293,35 +291,6 @@ TEST(CastVolume, RebuildAlongAnotherCurveKeepsTheSizes)
     CObjPtCloud single = StraightCurve(0, 1, 0, 0);
     volume.RebuildAlongCurve(&single, &mesh);
     EXPECT_FLOAT_EQ(c.back().x, 20.0f);
-}
-
-TEST(CastVolume, SweepIsTheSameOnAnyThreadCount)
-{
-    // A bent curve long enough for the parallel column loop.
-    CObjPtCloud curve;
-    for (int i = 0; i <= 120; ++i) {
-        CQNLPt p;
-        const double t = i * 0.01;
-        p.x = static_cast<float>(20 * std::cos(t)), p.y = static_cast<float>(20 * std::sin(t));
-        p.nz = 1;
-        p.state = CCastVolume::PackSizes(1.0f, 1.0f);
-        curve.AddPoint(p);
-    }
-    curve.m_nScanId = CCastVolume::kDrop;
-    CObjTriMesh one, many;
-    const int threads = omp_get_max_threads();
-    omp_set_num_threads(1);
-    CCastVolume().CreateVolume(&curve, nullptr, &one, nullptr);
-    omp_set_num_threads(4);
-    CCastVolume().CreateVolume(&curve, nullptr, &many, nullptr);
-    omp_set_num_threads(threads);
-    ASSERT_EQ(one.m_Points.size(), many.m_Points.size());
-    ASSERT_FALSE(one.m_Points.empty());
-    for (size_t i = 0; i < one.m_Points.size(); ++i)
-        ASSERT_TRUE(one.m_Points[i].x == many.m_Points[i].x && one.m_Points[i].y == many.m_Points[i].y &&
-                    one.m_Points[i].z == many.m_Points[i].z)
-            << i;
-    EXPECT_TRUE(CheckCastingMesh(&one).Passes());
 }
 
 TEST(CastVolume, SmoothCurveOnModelByLevel)

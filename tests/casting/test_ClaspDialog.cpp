@@ -11,6 +11,9 @@
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "casting/construction/CCastOcclusion.h"
+#include "casting/construction/CCastSweptFinish.h"
+#include "casting/finishing/CCastMeshHealing.h"
+#include "meshops/intersection/CQNLBoole.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "core/CQNLConstructionRecord.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
@@ -319,6 +322,26 @@ TEST_F(ClaspDialog, OkSubtractsTheModelAndStoresTheClasp)
     // The part inside the model was cut away.
     EXPECT_GT(EnclosedVolume(*element), 0.1 * EnclosedVolume(unsubtracted));
     EXPECT_LT(EnclosedVolume(*element), 0.8 * EnclosedVolume(unsubtracted));
+}
+
+TEST_F(ClaspDialog, SubtractingTheModelAroundTheBarGivesTheWholeModelsResult)
+{
+    QNL_REQUIRE_SCANS(false);
+    CObjPtCloud contour = ContourAroundCusp();
+    for (CQNLPt& p : contour.m_Points)
+        p.state = CCastVolume::PackSizes(1.0f, 1.0f);
+    CCastVolume volume;
+    CObjTriMesh bar;
+    ASSERT_EQ(volume.CreateVolume(&contour, nullptr, &bar, nullptr), 0);
+    CObjTriMesh around, whole;
+    ASSERT_EQ(CCastSweptFinish().FinalizeOnModel(bar, m_pModel, &around), 0);
+    CObjTriMesh healed(bar);
+    CCastMeshHealing().HealMesh(&healed, 0, 1, -1);
+    ASSERT_EQ(CQNLBoole().Difference(&healed, m_pModel, &whole), 0);
+    EXPECT_EQ(around.GetNumTriangles(), whole.GetNumTriangles());
+    EXPECT_NEAR(EnclosedVolume(around), EnclosedVolume(whole), 1e-3 * EnclosedVolume(whole));
+    EXPECT_GT(EnclosedVolume(around), 0.1 * EnclosedVolume(bar));
+    EXPECT_LT(EnclosedVolume(around), 0.8 * EnclosedVolume(bar));
 }
 
 TEST_F(ClaspDialog, FailedFinishingKeepsThePreviewAndTheFields)

@@ -19,6 +19,7 @@
 #include "casting/commands/CCastClaspDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "core/CQNLConstructionRecord.h"
+#include "tests/casting/CastingMeshes.h"
 #include "tests/qt/ProgramRun.h"
 #include "tools/curves/CPreplineDlg.h"
 
@@ -44,17 +45,6 @@ void Wheel(CQtViewPane* pane, QPoint device, int delta)
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(pane, &wheel);
     QApplication::processEvents();
-}
-
-// Turns a scan in place: f maps each point; normals and box follow.
-template <class F>
-void Turn(CObjTriMesh& mesh, F f)
-{
-    for (CQNLPt& p : mesh.m_Points)
-        f(p);
-    mesh.DropDerivedData();
-    mesh.CalcNormals();
-    mesh.CalcBoundingBox();
 }
 
 QPoint PixelOf(CQNLView& view, float x, float y, float z)
@@ -134,13 +124,9 @@ TEST(ConstructionInProgram, ClaspEditAndStabilizerOnARealOrder)
     model->SetName("FixedModel");
     antagonist->SetName("Antagonist");
     // The model with its teeth down, the antagonist below it with its teeth up, 0.5 mm apart.
-    Turn(*model, [](CQNLPt& p) { const float y = p.y; p.y = p.z; p.z = -y; });
-    Turn(*antagonist, [](CQNLPt& p) { const float y = p.y; p.y = -p.z; p.z = y; });
-    float m[6], a[6];
+    PutIntoOcclusion(*model, antagonist, 0.5f);
+    float m[6];
     model->GetBoundingBox(m[0], m[1], m[2], m[3], m[4], m[5]);
-    antagonist->GetBoundingBox(a[0], a[1], a[2], a[3], a[4], a[5]);
-    const float shift = m[4] - 0.5f - a[5];
-    Turn(*antagonist, [shift](CQNLPt& p) { p.z += shift; });
     antagonist->SetVisible(0);
     CQtViewPane* pane = run.window->Pane(kLeftPane);
     auto* view = dynamic_cast<CQNLView*>(pane->Client());
