@@ -33,6 +33,8 @@ extern const CQNLDialogTemplate kDelaunayTemplate;
 extern const CQNLDialogTemplate kCollapseEdgesTemplate, kReduceMeshTemplate, kReduceSTLTemplate;
 // The stitching dialog.
 extern const CQNLDialogTemplate kStitchMeshesTemplate;
+// The model-preparation dialogs.
+extern const CQNLDialogTemplate kImproveModelTemplate, kCrownExtensionsTemplate;
 // The order dialogs.
 extern const CQNLDialogTemplate kNewOrderTemplate, kOpenOrderTemplate;
 // The object-selection dialogs.
@@ -62,7 +64,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kSharpenMeshTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate, &kSmoothLaplaceTemplate,
         &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
         &kDelaunayTemplate,
-        &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate,
+        &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
         &kPreplineTemplate, &kPartialReductionTemplate, &kMeshModellingTemplate,
         &kClaspTemplate, &kFinishLineTemplate, &kAddStabilizerTemplate,

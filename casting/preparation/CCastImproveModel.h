@@ -32,7 +32,7 @@ public:
     // Registers the crown regions of the scan onto the model: pre-registration from the pick
     // pairs (one pair: a turn search about the model pick's normal; two: a third pair 10 mm off
     // their midpoint; more: the fixed-point fit), then a best fit; the scan becomes the
-    // registered crown pieces re-cut from the whole scan (its placement the accumulated
+    // registered crown regions re-cut from the whole scan (its placement the accumulated
     // transform). 0, or a negative code with the scan unchanged.
     int RegisterScanToModel(CObjTriMesh* scan, CObjTriMesh* model, CObjPtCloud* scanPicks, CObjPtCloud* modelPicks);
     // out = the model with the registered scan meshed in around the picked crowns. 0 or -1.
@@ -58,9 +58,9 @@ public:
     // Exactly two pairs: each cloud gets a point 10 mm from its midpoint along the sum of its
     // two normals.
     void AddThirdPickPair(CObjPtCloud* scanPicks, CObjPtCloud* modelPicks);
-    int PreRegisterToModel(CObjTriMesh* model, CObjPtCloud* scanPicks, CObjPtCloud* modelPicks, CObjTriMesh* piece);
-    int BestFitToModel(CObjTriMesh* model, CObjTriMesh* piece);
-    int RecutRegisteredPart(CObjTriMesh* model, CObjTriMesh* scan, CObjPtCloud* scanPicks, CObjTriMesh* piece);
+    int PreRegisterToModel(CObjTriMesh* model, CObjPtCloud* scanPicks, CObjPtCloud* modelPicks, CObjTriMesh* crownPart);
+    int BestFitToModel(CObjTriMesh* model, CObjTriMesh* crownPart);
+    int RecutRegisteredPart(CObjTriMesh* model, CObjTriMesh* scan, CObjPtCloud* scanPicks, CObjTriMesh* crownPart);
     // The model without the triangles within 0.5 mm of the triangles at the seam vertices
     // (seam point states: model vertex indices).
     void CutSeamBand(CObjTriMesh* model, CObjPtCloud* seam, CObjTriMesh* out);

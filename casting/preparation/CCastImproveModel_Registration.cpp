@@ -8,6 +8,7 @@
 #include "casting/preparation/CCastImproveModel.h"
 #include "core/CQNLMathCore.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "geometry/QnlVec3.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -22,20 +23,6 @@ void ColumnsToRows(const float* columns, float* rows)
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             rows[3 * r + c] = columns[3 * c + r];
-}
-
-CQNLPt PickPoint(const float* p, const float* n)
-{
-    CQNLPt q;
-    q.x = p[0];
-    q.y = p[1];
-    q.z = p[2];
-    q.nx = n[0];
-    q.ny = n[1];
-    q.nz = n[2];
-    q.colour = 0xC0C0C0;
-    q.state = 0;
-    return q;
 }
 
 } // namespace
@@ -53,12 +40,12 @@ void CCastImproveModel::AddThirdPickPair(CObjPtCloud* scanPicks, CObjPtCloud* mo
         const float p[3] = {(a.x + b.x) / 2.0f + 10.0f * s[0], (a.y + b.y) / 2.0f + 10.0f * s[1],
                             (a.z + b.z) / 2.0f + 10.0f * s[2]};
         const float zero[3] = {0.0f, 0.0f, 0.0f};
-        picks->AddPoint(PickPoint(p, zero));
+        picks->AddPoint(Vec3CurvePoint(p, zero, 0));
     }
 }
 
 int CCastImproveModel::PreRegisterToModel(CObjTriMesh* model, CObjPtCloud* scanPicks, CObjPtCloud* modelPicks,
-                                          CObjTriMesh* piece)
+                                          CObjTriMesh* crownPart)
 {
     const int n = scanPicks->GetNumPoints();
     if (n < 1 || modelPicks->GetNumPoints() != n)
@@ -68,7 +55,7 @@ int CCastImproveModel::PreRegisterToModel(CObjTriMesh* model, CObjPtCloud* scanP
         const CQNLPt &s = scanPicks->m_Points[0], &m = modelPicks->m_Points[0];
         const float mp[3] = {m.x, m.y, m.z}, mn[3] = {m.nx, m.ny, m.nz};
         const float sp[3] = {s.x, s.y, s.z}, sn[3] = {s.nx, s.ny, s.nz};
-        const int r = CQNLRegiMatching().PreRegisterByRotation(model, piece, mp, sp, mn, sn, 32, 10.0f, 100, 40, 3,
+        const int r = CQNLRegiMatching().PreRegisterByRotation(model, crownPart, mp, sp, mn, sn, 32, 10.0f, 100, 40, 3,
                                                                 false, true, R, t);
         if (r < 0)
             return r;
@@ -83,49 +70,49 @@ int CCastImproveModel::PreRegisterToModel(CObjTriMesh* model, CObjPtCloud* scanP
         for (int c = 0; c < 3; ++c)
             t[c] = result[9 + c];
     }
-    piece->SetRotation(R);
-    piece->SetTranslation(t);
-    CQNLMeshFunc().TransformMesh(piece, piece, R, t);
+    crownPart->SetRotation(R);
+    crownPart->SetTranslation(t);
+    CQNLMeshFunc().TransformMesh(crownPart, crownPart, R, t);
     return 0;
 }
 
-int CCastImproveModel::BestFitToModel(CObjTriMesh* model, CObjTriMesh* piece)
+int CCastImproveModel::BestFitToModel(CObjTriMesh* model, CObjTriMesh* crownPart)
 {
     float transform[12];
     float distance = 0.0f;
     int pairs = 0;
-    if (CQNLRegiMatching().BestFitLevel1(model, {piece}, 10.0f, 500, 200, 15, false, true, transform, distance,
+    if (CQNLRegiMatching().BestFitLevel1(model, {crownPart}, 10.0f, 500, 200, 15, false, true, transform, distance,
                                          pairs) < 0)
         return -1;
     float R[9];
     ColumnsToRows(transform, R);
     const float* t = transform + 9;
-    CQNLMeshFunc().TransformMesh(piece, piece, R, t);
+    CQNLMeshFunc().TransformMesh(crownPart, crownPart, R, t);
     float placement[9], shift[3];
-    piece->GetRotation(placement);
-    piece->GetTranslation(shift);
+    crownPart->GetRotation(placement);
+    crownPart->GetTranslation(shift);
     m_pMath->AppendTransform(placement, shift, R, t);
-    piece->SetRotation(placement);
-    piece->SetTranslation(shift);
+    crownPart->SetRotation(placement);
+    crownPart->SetTranslation(shift);
     return 0;
 }
 
 int CCastImproveModel::RecutRegisteredPart(CObjTriMesh* /*model*/, CObjTriMesh* scan, CObjPtCloud* scanPicks,
-                                           CObjTriMesh* piece)
+                                           CObjTriMesh* crownPart)
 {
     float R[9], t[3];
-    piece->GetRotation(R);
-    piece->GetTranslation(t);
+    crownPart->GetRotation(R);
+    crownPart->GetTranslation(t);
     CObjTriMesh moved;
     CQNLMeshFunc().TransformMesh(scan, &moved, R, t);
     CObjPtCloud picks;
     CQNLPtCloudFunc().TransformCloud(scanPicks, &picks, R, t);
     if (picks.m_Points.empty())
         return -1;
-    piece->CalcBoundingBox();
+    crownPart->CalcBoundingBox();
     float centre[3];
-    piece->CalcCenter();
-    piece->GetCenter(centre);
+    crownPart->CalcCenter();
+    crownPart->GetCenter(centre);
     size_t best = 0;
     float bestDistance = -1.0f;
     for (size_t i = 0; i < picks.m_Points.size(); ++i) {
@@ -140,10 +127,10 @@ int CCastImproveModel::RecutRegisteredPart(CObjTriMesh* /*model*/, CObjTriMesh* 
     }
     CObjPtCloud chosen;
     chosen.AddPoint(picks.m_Points[best]);
-    CutCrownCylinders(&moved, &chosen, 10.0f, piece);
-    CQNLMeshFunc().RemoveSmallParts(piece, piece, -1);
-    piece->CalcBoundingBox();
-    return piece->GetNumTriangles() > 0 ? 0 : -1;
+    CutCrownCylinders(&moved, &chosen, 10.0f, crownPart);
+    CQNLMeshFunc().RemoveSmallParts(crownPart, crownPart, -1);
+    crownPart->CalcBoundingBox();
+    return crownPart->GetNumTriangles() > 0 ? 0 : -1;
 }
 
 int CCastImproveModel::RegisterScanToModel(CObjTriMesh* scan, CObjTriMesh* model, CObjPtCloud* scanPicks,

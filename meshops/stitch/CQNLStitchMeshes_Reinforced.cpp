@@ -9,6 +9,7 @@
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/QnlVec3.h"
 #include "meshops/offset/CQNLOffset.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "meshops/stitch/CQNLStitchMeshes.h"
@@ -29,13 +30,6 @@ bool Normalize(float* v)
     return true;
 }
 
-void Cross(const float* a, const float* b, float* out)
-{
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
 // Unit direction of the closed polyline at point i (central difference).
 void CyclicTangent(const CObjPtCloud& line, int i, float* t)
 {
@@ -46,20 +40,6 @@ void CyclicTangent(const CObjPtCloud& line, int i, float* t)
     t[1] = next.y - prev.y;
     t[2] = next.z - prev.z;
     Normalize(t);
-}
-
-CQNLPt CurvePoint(const float* p, const float* n, int state)
-{
-    CQNLPt q;
-    q.x = p[0];
-    q.y = p[1];
-    q.z = p[2];
-    q.nx = n[0];
-    q.ny = n[1];
-    q.nz = n[2];
-    q.colour = kCurveColour;
-    q.state = state;
-    return q;
 }
 
 // The closed polyline filter of the middle curve's border: one median and one mean pass over 5
@@ -156,7 +136,7 @@ int CQNLStitchMeshes::ConnectWithOffsetBorder(CObjTriMesh* a, CObjTriMesh* b, CO
         Normalize(h);
         const float q[3] = {p.x + m_fReinforcement * h[0], p.y + m_fReinforcement * h[1], p.z};
         const float zero[3] = {0.0f, 0.0f, 0.0f};
-        curve.AddPoint(CurvePoint(q, zero, 0));
+        curve.AddPoint(Vec3CurvePoint(q, zero, 0));
     }
     CQNLOffset().ResampleClosedPolyline(&curve, m_fSpacing);
     return ConnectThroughCurve(a, b, &curve);
@@ -202,17 +182,17 @@ int CQNLStitchMeshes::BuildMiddleCurve(CObjTriMesh* a, CObjTriMesh* b, CObjPtClo
         Normalize(t);
         const float na[3] = {ai.nx, ai.ny, ai.nz};
         float g[3], h[3];
-        Cross(t, na, g);
+        Vec3Cross(t, na, g);
         Normalize(g);
         float u[3] = {q->x - ai.x, q->y - ai.y, q->z - ai.z};
         Normalize(u);
-        Cross(t, u, h);
+        Vec3Cross(t, u, h);
         Normalize(h);
         if (h[0] * g[0] + h[1] * g[1] + h[2] * g[2] < 0.0f)
             for (float& c : h)
                 c = -c;
         const float mid[3] = {(ai.x + q->x) / 2.0f, (ai.y + q->y) / 2.0f, (ai.z + q->z) / 2.0f};
-        curve.AddPoint(CurvePoint(mid, h, 0));
+        curve.AddPoint(Vec3CurvePoint(mid, h, 0));
     }
     middle->Clear();
     cloudFunc.ResampleBySpacing(&curve, middle, spacing, 0);

@@ -1,0 +1,161 @@
+// Model preparation in the real program with its Qt windows: a new order with a real scan,
+// Improve Working Model from the Preparation menu (complete crowns picked with SHIFT and the
+// left button on the model, ENTER; a gingiva mask imported through the file dialog), Insertion
+// Direction, Save Order; after a restart Open Order brings the prepared order back.
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+#include "app/CQNLDocCommandSupport.h"
+#include "casting/CCastImproveModelDlg.h"
+#include "casting/CCastInsertionDirDlg.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/io/CQNLExportData.h"
+#include "objects/io/CQNLImportData.h"
+#include "tests/qt/ProgramRun.h"
+
+namespace {
+
+// Answers the next file dialog with the path.
+void AnswerFileDialog(const std::string& path, bool& answered)
+{
+    WhenModalShown([path, &answered](QWidget* modal) {
+        auto* files = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(QString::fromStdString(path));
+        // A folder the dialog has not listed yet is read in the background: the whole path is
+        // then typed into the file name field, as the user may do.
+        if (files->selectedFiles().isEmpty())
+            if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText(QString::fromStdString(path));
+        static_cast<QDialog*>(files)->accept();
+        answered = true;
+    });
+}
+
+} // namespace
+
+TEST(ModelPreparationInProgram, ImproveModelAndInsertionDirectionThenSaveAndReopen)
+{
+    const std::string scan = SharedDataPath("dental/upper_gap_16k.ply");
+    if (!std::filesystem::exists(scan))
+        GTEST_SKIP() << "shared scan folder absent: " << scan;
+    const std::filesystem::path folder = TestTempDir("model-preparation");
+    const std::filesystem::path orders = folder / "orders";
+    std::filesystem::create_directories(orders);
+    SetQnlProfilePath(folder / "Casting.ini");
+    QnlProfile().WriteProfileInt("Settings", "Startmaxwnd", 0);
+    QnlProfile().WriteProfileString("Settings", "ArchivePath", orders.string());
+    // A gingiva mask file: part of the scan itself.
+    const std::string maskFile = std::filesystem::absolute(folder / "mask.stl").string();
+    {
+        CObjTriMesh whole, mask;
+        ASSERT_EQ(CQNLImportData(1).ReadPLY(scan, &whole), 0);
+        for (CQNLMeshTri& t : whole.m_Triangles)
+            t.flag = whole.m_Points[static_cast<size_t>(t.v[0])].x < -10.0f ? 0 : -1;
+        whole.CopyUnmarkedTo(&mask);
+        ASSERT_EQ(CQNLExportData().WriteBinarySTL(maskFile, &mask), 0);
+    }
+
+    std::string archive;
+    {
+        CProgramRun run;
+        ASSERT_TRUE(run.started);
+        ASSERT_TRUE(run.Choose("New Order"));
+        auto* order = dynamic_cast<CQNLDialog*>(QnlActiveElement());
+        ASSERT_NE(order, nullptr);
+        QTest::keyClicks(ControlOf<QLineEdit>(*order, 1018), "Ola Berg");
+        bool answered = false;
+        AnswerFileDialog(scan, answered);
+        QTest::mouseClick(ControlOf<QPushButton>(*order, 1626), Qt::LeftButton);
+        ASSERT_TRUE(answered);
+        QTest::mouseClick(ControlOf<QPushButton>(*order, IDOK), Qt::LeftButton);
+        QApplication::processEvents();
+        auto* model = dynamic_cast<CObjTriMesh*>(run.Doc().m_Objects.FindByName("WorkModel"));
+        ASSERT_NE(model, nullptr);
+
+        // Improve Working Model: two complete crowns picked on the model, ENTER.
+        ASSERT_TRUE(run.Choose("Improve Working Model", "&Preparation"));
+        QApplication::processEvents();
+        auto* tool = dynamic_cast<CCastImproveModelDlg*>(QnlActiveElement());
+        ASSERT_NE(tool, nullptr) << "the tool is open";
+        QPushButton* pickCrown = ControlOf<QPushButton>(*tool, CCastImproveModelDlg::IDC_PICK_CROWN);
+        ASSERT_NE(pickCrown, nullptr);
+        EXPECT_EQ(pickCrown->text(), "Pick Complete Crown");
+        QTest::mouseClick(pickCrown, Qt::LeftButton);
+        EXPECT_FALSE(ControlOf<QPushButton>(*tool, CCastImproveModelDlg::IDC_GINGIVA_MASK)->isEnabled());
+        EXPECT_EQ(run.window->GetStatusText(1),
+                  "SHIFT + LMB to pick on each primary crown, mouse to transform view, ENTER to finish, ESC to abort");
+        CQtViewPane* pane = run.window->Pane(0);
+        const std::vector<QPoint> onModel = ModelPixels(pane);
+        ASSERT_GT(onModel.size(), 10u);
+        ShiftClick(pane, onModel[onModel.size() / 4]);
+        QApplication::processEvents();
+        ShiftClick(pane, onModel[3 * onModel.size() / 4]);
+        QApplication::processEvents();
+        EXPECT_EQ(tool->m_FirstPicks.GetNumPoints(), 2) << "two picks on the model";
+        QTest::keyClick(pane, Qt::Key_Return);
+        QApplication::processEvents();
+        auto* crowns = dynamic_cast<CObjPtCloud*>(run.Doc().m_Objects.FindByName("SegInfoCld", 1));
+        ASSERT_NE(crowns, nullptr);
+        EXPECT_EQ(crowns->GetNumPoints(), 2);
+        EXPECT_EQ(crowns->IsVisible(), 0);
+        EXPECT_TRUE(ControlOf<QPushButton>(*tool, CCastImproveModelDlg::IDC_GINGIVA_MASK)->isEnabled());
+
+        // The gingiva mask through the file dialog.
+        answered = false;
+        AnswerFileDialog(maskFile, answered);
+        QTest::mouseClick(ControlOf<QPushButton>(*tool, CCastImproveModelDlg::IDC_GINGIVA_MASK), Qt::LeftButton);
+        ASSERT_TRUE(answered);
+        auto* mask = dynamic_cast<CObjTriMesh*>(run.Doc().m_Objects.FindByName("GingivaMask"));
+        ASSERT_NE(mask, nullptr);
+        EXPECT_EQ(mask->GetColor(), 9079501);
+        // The tool's window closes by its close box.
+        QnlQtDialogPeer(*tool)->Window()->close();
+        QApplication::processEvents();
+        EXPECT_EQ(QnlActiveElement(), nullptr) << "the tool closed";
+
+        // Insertion Direction, kept with ENTER.
+        ASSERT_TRUE(run.Choose("Insertion Direc", "&Preparation"));
+        QApplication::processEvents();
+        ASSERT_NE(dynamic_cast<CCastInsertionDirDlg*>(QnlActiveElement()), nullptr);
+        QTest::keyClick(run.window->Pane(0), Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_NE(run.Doc().m_Objects.FindByName("InsertionDir"), nullptr);
+
+        ASSERT_TRUE(run.Choose("Save Order"));
+        archive = run.Doc().m_Order.m_ArchiveFileName;
+        ASSERT_FALSE(archive.empty());
+    }
+    {
+        CProgramRun run;
+        ASSERT_TRUE(run.started);
+        bool chosen = false;
+        WhenModalShown([&chosen](QWidget* modal) {
+            CQNLDialog* list = QnlQtDialogOfWindow(modal);
+            ASSERT_NE(list, nullptr);
+            auto* rows = ControlOf<QTreeWidget>(*list, 1002);
+            ASSERT_NE(rows, nullptr);
+            ASSERT_EQ(rows->topLevelItemCount(), 1);
+            const QRect row = rows->visualItemRect(rows->topLevelItem(0));
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+            QTest::mouseDClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+            chosen = true;
+        });
+        ASSERT_TRUE(run.Choose("Open Order"));
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(run.Doc().m_Order.m_ArchiveFileName, archive);
+        EXPECT_NE(run.Doc().m_Objects.FindByName("WorkModel"), nullptr);
+        EXPECT_NE(run.Doc().m_Objects.FindByName("InsertionDir"), nullptr);
+        EXPECT_NE(run.Doc().m_Objects.FindByName("GingivaMask"), nullptr);
+        auto* crowns = dynamic_cast<CObjPtCloud*>(run.Doc().m_Objects.FindByName("SegInfoCld", 1));
+        ASSERT_NE(crowns, nullptr);
+        EXPECT_EQ(crowns->GetNumPoints(), 2);
+        EXPECT_EQ(run.Doc().m_Order.m_nState, 1);
+    }
+}
