@@ -25,10 +25,14 @@ public:
     CQNLDoc& Doc() { return *m_pDoc; }
 
     CQNLDoc* GetDocument() const override { return m_pDoc.get(); }
-    CQNLView* GetActiveView() const override { return nullptr; }
+    // No view unless a test gives the session one (the views' active element is then the
+    // tool the document's commands reach, as in the program).
+    CQNLView* GetActiveView() const override { return m_pActiveView; }
+    void SetActiveView(CQNLView* view) { m_pActiveView = view; }
     CQNLApp* GetApp() const override { return m_pApp.get(); }
 
 private:
     std::unique_ptr<CQNLApp> m_pApp;
     std::unique_ptr<CQNLDoc> m_pDoc;
+    CQNLView* m_pActiveView = nullptr;
 };

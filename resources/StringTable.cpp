@@ -96,6 +96,7 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {312, "Do you really want to delete all objects?"},
     {313, "Dimensions resetted!"},
     {324, "Margin Line"},
+    {341, "Error calculating anatomic crown!"},
     {346, "Reduction Area"},
     {347, "Error defining reduction area!"},
     {349, "Partial Reduction"},

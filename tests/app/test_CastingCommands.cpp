@@ -230,14 +230,14 @@ TEST_F(CastingCommands, ToolsGetTheSurfaceAndElementsInTheirOrder)
 TEST_F(CastingCommands, AMissingToolSaysSoOnceAndChangesNothing)
 {
     Start();
-    AddScene({kWork, kDir, kBlocked, kFixed, kAntagonist, Element("Clasp"), {"Cone", "ConeSegmented", 2, 0}});
+    AddScene({kWork, kDir, kBlocked, kFixed, kAntagonist, Element("Retention", 2), {"Cone", "ConeSegmented", 2, 0}});
     const auto before = SceneState();
     const int objects = Doc().m_Objects.GetCount();
     const struct {
         unsigned id;
         const char* text;
     } cases[] = {
-        {33668, "Improve Working Model"}, {33617, "Block Out"},         {33631, "Clasp"},
+        {33668, "Improve Working Model"}, {33617, "Block Out"},         {33708, "Import Geometry"},
         {33640, "Retention"},             {33713, "Marking Colors"},    {33641, "Library Tooth"},
         {33709, "Import Crown"},          {33648, "Finalize Casting"},  {33701, "Edit Element"},
     };

@@ -29,3 +29,42 @@ inline void MakeBall(CObjTriMesh& mesh, int subdivisions, float radius, float x,
     MakeIcosphere(mesh, subdivisions, radius, {x, y, z});
     mesh.CalcBoundingBox();
 }
+
+// The volume a closed mesh encloses (positive when its triangles face outward).
+inline double EnclosedVolume(const CObjTriMesh& m)
+{
+    double v = 0;
+    for (const CQNLMeshTri& t : m.m_Triangles) {
+        const CQNLPt &a = m.m_Points[t.v[0]], &b = m.m_Points[t.v[1]], &c = m.m_Points[t.v[2]];
+        v += (a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x)) / 6.0;
+    }
+    return v;
+}
+
+// The scans of an upper arch and a lower arch (occlusal side +y as scanned) put into occlusion:
+// the upper one turned so that its teeth point down (-z), the lower one teeth up (+z) with its
+// highest point the gap below the upper one's lowest.
+inline void PutIntoOcclusion(CObjTriMesh& upper, CObjTriMesh* lower, float gap)
+{
+    auto turn = [](CObjTriMesh& mesh, float sign, float shift) {
+        for (CQNLPt& p : mesh.m_Points) {
+            const float y = p.y;
+            p.y = sign * p.z;
+            p.z = -sign * y + shift;
+        }
+        mesh.DropDerivedData();
+        mesh.CalcNormals();
+        mesh.CalcBoundingBox();
+    };
+    turn(upper, 1.0f, 0.0f);
+    if (!lower)
+        return;
+    turn(*lower, -1.0f, 0.0f);
+    float u[6], l[6];
+    upper.GetBoundingBox(u[0], u[1], u[2], u[3], u[4], u[5]);
+    lower->GetBoundingBox(l[0], l[1], l[2], l[3], l[4], l[5]);
+    for (CQNLPt& p : lower->m_Points)
+        p.z += u[4] - gap - l[5];
+    lower->DropDerivedData();
+    lower->CalcBoundingBox();
+}

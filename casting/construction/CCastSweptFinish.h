@@ -1,0 +1,41 @@
+#pragma once
+// Finishing a bar swept along a curve on the model (clasp, lower base, connector, finish
+// line): the element is healed and the model, or a surface offset from it, is subtracted, so
+// that only the part outside the model (or outside the gap) remains.
+//
+// Operations return 0 on success and -1 on failure and show no messages; the dialogs turn a
+// failure into "Finalizing failed!". The model is not changed (its search grid may be built).
+// Only the model's triangles near the bar (its box grown by 2 mm) go into the Boolean: they are
+// all that can cut it, and a scan of a million triangles then costs no more than a small one.
+
+#include "core/CQNLBase.h"
+
+class CCastVolume;
+class CObjPtCloud;
+class CObjTriMesh;
+
+class CCastSweptFinish : public CQNLBase {
+public:
+    CCastSweptFinish() = default;
+    ~CCastSweptFinish() override = default;
+
+    // The element minus the surface's triangles around it (10 tries) into result; -1 when the
+    // surface has none there or the difference fails.
+    static int SubtractAround(CObjTriMesh* element, CObjTriMesh* surface, CObjTriMesh* result);
+    // A healed copy of the element minus the model (10 tries) into result.
+    int FinalizeOnModel(const CObjTriMesh& element, CObjTriMesh* model, CObjTriMesh* result);
+    // The model offset by the distance at every vertex; the volume's control curve moved onto
+    // that surface along the smoothed curve; the bar rebuilt there, healed, minus the offset
+    // surface into result. The element then keeps a gap of the distance to the model. On
+    // failure the volume's control curve and angles are as they were.
+    int FinalizeOnOffset(CCastVolume& volume, const CObjPtCloud& smoothed, int smoothing, CObjTriMesh* model,
+                         float distance, CObjTriMesh* result);
+    // The smoothed curve moved onto the offset surface along its smoothed normals, freed of
+    // loops, resampled to its point count, given the surface's normals and smoothed on it with
+    // the level; -1 with fewer than two foot points.
+    int ProjectCurveOnOffset(const CObjPtCloud& smoothed, CObjPtCloud* out, CObjTriMesh* offsetSurface, int smoothing);
+    // Appends to out the first hit on the surface of every point's ray along its normal,
+    // started 0.1 mm behind the point; logs "#points = %d, #foot points = %d\n". Returns the
+    // number of hits.
+    static int ProjectAlongNormals(const CObjPtCloud& curve, CObjTriMesh* surface, CObjPtCloud* out);
+};

@@ -1,0 +1,199 @@
+// The crown object's members and its zone lines: the margin cut, the occlusal line of the
+// primary crown, closed lines offset over a surface and the alignment of their start points.
+#include "casting/crowns/CCastTelCrown.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "casting/construction/MarkEvenlySpacedPoints.h"
+#include "casting/crowns/CastCrownStrips.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "meshops/clip/CQNLClipMesh.h"
+#include "meshops/decimation/CQNLCollapseEdge.h"
+#include "meshops/fillhole/CQNLFillHole2.h"
+#include "meshops/remesh/CQNLRefineMesh.h"
+#include "meshops/smoothing/CQNLSmoother.h"
+#include "platform/CQNLUserInterface.h"
+
+namespace {
+
+constexpr int kControlPoints = 10;
+constexpr float kSteepAngle = 1.0471976f; // 60 degrees
+
+float Dist2(const CQNLPt& p, const float* q)
+{
+    return (p.x - q[0]) * (p.x - q[0]) + (p.y - q[1]) * (p.y - q[1]) + (p.z - q[2]) * (p.z - q[2]);
+}
+
+// The wait cursor for the lifetime of the object.
+struct WaitCursor {
+    WaitCursor() { QnlUI().BeginWaitCursor(); }
+    ~WaitCursor() { QnlUI().EndWaitCursor(); }
+};
+
+} // namespace
+
+CCastTelCrown::CCastTelCrown()
+    : m_fMaxBandWidth(1.5f),
+      m_fMaxBandAngle(0.5235988f),
+      m_fMinBandAngle(-0.5235988f),
+      m_ToothFrame{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0},
+      m_nCutStart(-1),
+      m_fCutLength(0.0f),
+      m_fAlignFactor(0.5f)
+{
+}
+
+CCastTelCrown::~CCastTelCrown() = default;
+
+int CCastTelCrown::OffsetCurveOnSurface(CObjTriMesh* mesh, CObjPtCloud* line, float d, CObjPtCloud* out)
+{
+    if (!mesh || !line || !out || !std::isfinite(d))
+        return -1;
+    if (std::fabs(d) < 0.001f) {
+        if (out != line) {
+            out->m_Points = line->m_Points;
+            out->CalcBoundingBox();
+        }
+        return 0;
+    }
+    CQNLPtCloudFunc cloudFunc;
+    CObjPtCloud resampled;
+    cloudFunc.ResampleBySpacing(line, &resampled, 0.25f, 0);
+    if (d > 0.0f)
+        resampled.ReverseOrder();
+    CObjPtCloud projected;
+    if (CQNLClipMesh().ProjectPolyline(&resampled, true, mesh, &projected, 5.0f * mesh->GetAverageEdgeLength()) != 0)
+        return -1;
+    CObjPtCloud offset;
+    if (CQNLMeshFunc().OffsetCurveOnMesh(&projected, 0, mesh, std::fabs(d), &offset) != 0)
+        return -1;
+    out->m_Points = offset.m_Points;
+    out->CalcBoundingBox();
+    return 0;
+}
+
+void CCastTelCrown::AlignCurveStart(CObjPtCloud* reference, CObjPtCloud* line)
+{
+    if (!reference || !line || reference->m_Points.empty() || line->m_Points.empty())
+        return;
+    const int n = line->GetNumPoints();
+    const CQNLPt& first = reference->m_Points.front();
+    const float start[3] = {first.x, first.y, first.z};
+    float foot[3] = {first.x, first.y, first.z};
+    float arc = 0.0f;
+    int segment = 0;
+    CQNLPtCloudFunc().ClosestPointOnPolyline(start, line, foot, arc, segment, 1);
+    segment = std::clamp(segment, 0, n - 1);
+    const int next = (segment + 1) % n;
+    // The nearer end of the nearest segment; the later one on a tie.
+    const int s = Dist2(line->m_Points[static_cast<size_t>(next)], foot) > Dist2(line->m_Points[static_cast<size_t>(segment)], foot)
+                      ? segment
+                      : next;
+    std::rotate(line->m_Points.begin(), line->m_Points.begin() + s, line->m_Points.end());
+    MarkEvenlySpacedPoints(line, kControlPoints);
+    line->CalcBoundingBox();
+}
+
+int CCastTelCrown::OffsetZoneLine(CObjTriMesh* mesh, CObjPtCloud* reference, float distance, CObjPtCloud* out)
+{
+    if (OffsetCurveOnSurface(mesh, reference, distance, out) != 0)
+        return -1;
+    AlignCurveStart(reference, out);
+    return 0;
+}
+
+int CCastTelCrown::UpdateZoneLine(CObjPtCloud* reference, CObjTriMesh* mesh, float distance, CObjPtCloud* line)
+{
+    if (!line)
+        return -1;
+    const CObjPtCloud kept(*line);
+    line->m_Points.clear();
+    if (OffsetCurveOnSurface(mesh, reference, distance, line) != 0) {
+        *line = kept;
+        return -1;
+    }
+    AlignCurveStart(reference, line);
+    return 0;
+}
+
+int CCastTelCrown::SplitAtMarginLine(CObjTriMesh* model, CObjPtCloud* margin, CObjTriMesh* upper, CObjTriMesh* lower,
+                                     CObjPtCloud* projected)
+{
+    if (!model || !margin || !upper || !lower || !projected || model->GetNumTriangles() == 0)
+        return -1;
+    CObjPtCloud line;
+    ResampleCounterClockwise(margin, 0.1f, &line);
+    if (CQNLClipMesh().SplitMesh(model, &line, true, upper, lower, projected, -1, -1,
+                                 5.0f * model->GetAverageEdgeLength()) != 0)
+        return -1;
+    CQNLCollapseEdge collapse;
+    if (collapse.CollapseShortEdges(upper, upper, 0.5f * upper->GetAverageEdgeLength(), true, -1) != 0)
+        return -1;
+    if (CQNLRefineMesh().Subdivide(upper, upper, 0.25f, nullptr) < 0)
+        return -1;
+    upper->CalcAvgEdgeLength();
+    if (collapse.CollapseShortEdges(lower, lower, 0.5f * upper->GetAverageEdgeLength(), true, -1) != 0)
+        return -1;
+    // The model below the margin is closed; the single fills' results do not matter.
+    CQNLFillHole2 filler;
+    filler.m_bSmoothingOnly = true;
+    const int holes = filler.FindHoles(lower);
+    for (int h = 0; h < holes; ++h)
+        filler.FillHole(h, -1, 1);
+    return 0;
+}
+
+int CCastTelCrown::FindOcclusalLine(CObjTriMesh* upper, CObjPtCloud* occlusal)
+{
+    if (!upper || !occlusal)
+        return -1;
+    const float up[3] = {0.0f, 0.0f, 1.0f};
+    for (CQNLMeshTri& t : upper->m_Triangles) {
+        const float n[3] = {t.nx, t.ny, t.nz};
+        t.flag = m_pMath->AngleBetween(n, up) > kSteepAngle ? -1 : 0;
+    }
+    CObjTriMesh work;
+    upper->CopyUnmarkedTo(&work);
+    work.CalcBoundingBox();
+    CObjPtCloud line;
+    if (work.GetNumTriangles() == 0 || CQNLMeshFunc().GetLongestBorder(&work, &line) != 0)
+        return -1;
+    CQNLSmoother smoother;
+    smoother.SmoothPolyline(&line, 2, 2, 1, &line, 1, -1.0f);
+    smoother.SmoothPolyline(&line, 1, 3, 1, &line, 3, -1.0f);
+    CObjPtCloud projected;
+    if (CQNLClipMesh().ProjectPolyline(&line, true, upper, &projected, 5.0f * upper->GetAverageEdgeLength()) < 0)
+        return -1;
+    occlusal->m_Points = projected.m_Points;
+    occlusal->CalcBoundingBox();
+    return 0;
+}
+
+int CCastTelCrown::CalcZoneLines(CObjTriMesh* model, CObjPtCloud* margin, CObjTriMesh* upper, CObjTriMesh* lower,
+                                 CObjPtCloud* occlusal, CObjPtCloud* lateral, float* halfHeight)
+{
+    if (!model || !margin || !upper || !lower || !occlusal || !lateral || !halfHeight)
+        return -1;
+    const WaitCursor wait;
+    upper->Clear();
+    CObjPtCloud projected;
+    if (SplitAtMarginLine(model, margin, upper, lower, &projected) != 0)
+        return -1;
+    margin->m_Points = projected.m_Points;
+    margin->CalcBoundingBox();
+    if (FindOcclusalLine(upper, occlusal) != 0)
+        return -1;
+    float o[6], m[6];
+    occlusal->GetBoundingBox(o[0], o[1], o[2], o[3], o[4], o[5]);
+    margin->GetBoundingBox(m[0], m[1], m[2], m[3], m[4], m[5]);
+    const float h = ((o[4] + o[5]) / 2.0f - (m[4] + m[5]) / 2.0f) / 2.0f;
+    *halfHeight = h;
+    if (OffsetCurveOnSurface(upper, margin, h, lateral) != 0)
+        return -1;
+    MarkEvenlySpacedPoints(occlusal, kControlPoints);
+    MarkEvenlySpacedPoints(margin, kControlPoints);
+    AlignCurveStart(margin, lateral);
+    return 0;
+}

@@ -1,0 +1,292 @@
+#pragma once
+// The telescopic and anatomic crown algorithms: the secondary crown built in layers over a
+// scanned primary crown. Zone lines on the primary crown, distance fields per vertex, the
+// inner crown, the minimum-wall shell and the offset crown, the lingual band, the placed
+// library tooth, the anatomic crown joined from a library tooth, its reductions and the final
+// crown with its gap check body.
+//
+// Conventions of every operation:
+// - Meshes are CObjTriMesh, lines closed CObjPtCloud polylines, lengths in mm, angles in
+//   radians. Inputs and outputs belong to the caller; an operation fills its outputs and owns
+//   nothing beyond its members.
+// - Results: 0 success, -1 failure; an operation stops at its first failing step, and outputs
+//   filled before keep what they got (each operation says what it restores).
+// - A distance field is one float per vertex of its mesh, in the mesh's vertex order; a field
+//   whose length differs from the vertex count is refused with -1 and left as it was.
+// - The class draws nothing and knows no view: drags take the camera axes and the window
+//   positions the view gives, the wait cursor and status text go through the UI service, and
+//   the few document objects the reductions read are found through the document interface.
+// - UI thread only; the services called may run OpenMP loops inside.
+//
+// Sources by topic: CCastTelCrown.cpp (members, zone lines), CCastTelCrown_Fields.cpp,
+// CCastTelCrown_Walls.cpp, CCastTelCrown_Band.cpp, CCastTelCrown_Tooth.cpp,
+// CCastTelCrown_MeshOps.cpp, CCastTelCrown_Anatomic.cpp, CCastTelCrown_Reduction.cpp,
+// CCastTelCrown_InnerCrown.cpp; the document commands in casting/commands/.
+
+#include <string>
+#include <vector>
+
+#include "core/CQNLBase.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+
+class CQNLObject;
+class CQNLQTrafo;
+
+// What a drag of the placed tooth needs of the view: the camera's right, up and viewing axes
+// (the viewing axis towards the viewer), the client size in pixels, the tooth frame's origin
+// projected into the window (pixels from the top-left) and, for a free rotation, the points
+// the view unprojects at depth 0.1 from the window positions (0, 0) and (dy, -dx).
+struct CCastTelCrownView {
+    float right[3] = {1, 0, 0};
+    float up[3] = {0, 1, 0};
+    float view[3] = {0, 0, 1};
+    int width = 1;
+    int height = 1;
+    float originX = 0;
+    float originY = 0;
+    float unprojected0[3] = {0, 0, 0};
+    float unprojected1[3] = {0, 0, 0};
+};
+
+class CCastTelCrown : public CQNLBase {
+public:
+    CCastTelCrown();
+    ~CCastTelCrown() override;
+
+    // ---- Zone lines (CCastTelCrown.cpp) ---------------------------------------------------------
+
+    // The line moved over the mesh by the signed distance d into out: |d| < 0.001 copies the line
+    // unchanged; otherwise the line is resampled at 0.25 mm (reversed for d > 0, so that the two
+    // signs go to opposite sides), projected onto the mesh and offset by |d|. 0 / -1.
+    int OffsetCurveOnSurface(CObjTriMesh* mesh, CObjPtCloud* line, float d, CObjPtCloud* out);
+    // Turns the line's point order (never its direction) so that it starts beside the first
+    // point of the reference (the later end of the nearest segment on a tie), then marks its 10
+    // control points and recomputes its box.
+    void AlignCurveStart(CObjPtCloud* reference, CObjPtCloud* line);
+    // OffsetCurveOnSurface of the reference, then AlignCurveStart to it. 0 / -1.
+    int OffsetZoneLine(CObjTriMesh* mesh, CObjPtCloud* reference, float distance, CObjPtCloud* out);
+    // The line recomputed as the reference offset by the distance; a failure restores the line
+    // as it was (points, colour, name ...) and returns -1.
+    int UpdateZoneLine(CObjPtCloud* reference, CObjTriMesh* mesh, float distance, CObjPtCloud* line);
+    // Splits the model along the margin line (taken counter-clockwise seen from +Z): the
+    // enclosed primary crown, cleaned and refined to 0.25 mm, into upper; the rest, cleaned and
+    // with its holes filled, into lower; the projected line into projected. 0 / -1.
+    int SplitAtMarginLine(CObjTriMesh* model, CObjPtCloud* margin, CObjTriMesh* upper, CObjTriMesh* lower,
+                          CObjPtCloud* projected);
+    // The longest border of the triangles within 60 degrees of +Z, smoothed and projected onto
+    // the upper mesh. Every triangle's flag is left -1 (steep) or 0. 0 / -1.
+    int FindOcclusalLine(CObjTriMesh* upper, CObjPtCloud* occlusal);
+    // The zone lines of a new crown: split at the margin line (which becomes its projection),
+    // the occlusal line, the half height between the two lines' box centres (stored before the
+    // lateral line is made) and the lateral line at that height above the margin. 0 / -1.
+    int CalcZoneLines(CObjTriMesh* model, CObjPtCloud* margin, CObjTriMesh* upper, CObjTriMesh* lower,
+                      CObjPtCloud* occlusal, CObjPtCloud* lateral, float* halfHeight);
+
+    // ---- Distance fields, labels and regions (CCastTelCrown_Fields.cpp) ----------------------
+
+    // Neighbourhood mean over the radius for the passes; values below 0.001 in magnitude are
+    // held at exactly 0. Logs "Smoothing distances". 0 / -1 (field length).
+    int SmoothDistances(std::vector<float>& field, CObjTriMesh* mesh, int passes, float radius);
+    // Asymmetric mean: a value deeper than its neighbourhood mean takes it, a shallower one
+    // moves a fifth of the way towards it per pass. emptyMean is the mean of a vertex without
+    // neighbours (never the case while every vertex is its own neighbour). 0 / -1.
+    int SmoothReductionDistances(std::vector<float>& field, CObjTriMesh* mesh, int passes, float radius,
+                                 float emptyMean = -1.0f);
+    // Fills the unset (positive) values from the set (<= 0) ones around them, one ring per
+    // pass, logging "Iter: %d, NoSets: %d\n" per pass; the number of values still unset after
+    // the last pass (0 when none ran), or -1 for a field of the wrong length.
+    int BlurDistances(std::vector<float>& field, CObjTriMesh* mesh, int maxPasses, float radius);
+    // Labels every vertex: 1 within 0.01 mm of a point of b, else 0 within 0.01 mm of a, else
+    // the state of the nearest reference vertex within 5 mm, else unchanged. 0.
+    int LabelCrownVertices(CObjTriMesh* mesh, CObjPtCloud* a, CObjPtCloud* b, CObjTriMesh* reference);
+    // Every target vertex with a source vertex within 2 mm takes that vertex's state.
+    void TransferVertexLabels(CObjTriMesh* source, CObjTriMesh* target);
+    // Appends, in vertex order, every mesh vertex with a line point within the radius.
+    void CollectVerticesNearCurve(CObjTriMesh* mesh, CObjPtCloud* line, float radius, std::vector<CQNLPt*>& out);
+    // out (cleared) = the surface patch within the radius around the contact points, without
+    // the vertices within 0.2 mm of the excluded cloud. Leaves every vertex state and triangle
+    // flag of the mesh 1.
+    void CollectContactRegion(CObjTriMesh* mesh, CObjPtCloud* contact, CObjPtCloud* excluded, float radius,
+                              std::vector<CQNLPt*>& out);
+
+    // ---- Minimum wall thickness and offset crown (CCastTelCrown_Walls.cpp) -------------------
+
+    // The field of the general thickness above the area-limit line and the margin-area
+    // thickness below it (ties go to the margin area), smoothed over 5 average edge lengths.
+    int ThicknessField(CObjTriMesh* inner, CObjPtCloud* limitLine, float general, float margin,
+                       std::vector<float>& field);
+    // The thinnest wall: thickness field (at least 0.05 mm), the raw offset (copied into
+    // m_WallMesh) with its longest border marked into border, stitched onto the inner crown
+    // into shell. 0 / -1.
+    int MinimumWallThickness(CObjTriMesh* inner, CObjPtCloud* limitLine, float general, float margin,
+                             std::vector<float>& field, CObjPtCloud* border, CObjTriMesh* shell);
+    // The offset crown: the thickness field raised to the minimum distances vertex by vertex,
+    // the raw offset into raw (left open), its border into border, stitched into crown. 0 / -1.
+    int OffsetCrown(CObjTriMesh* inner, CObjPtCloud* limitLine, float general, float margin,
+                    const std::vector<float>& minDistances, CObjPtCloud* border, CObjTriMesh* raw, CObjTriMesh* crown);
+    // The source offset by the field into out, cleaned and closed onto the document's
+    // "InnerCrown". 0 / -1 (also without "InnerCrown").
+    int OffsetAndStitch(CObjTriMesh* source, CObjTriMesh* out, const std::vector<float>& field);
+
+    // ---- Lingual band (CCastTelCrown_Band.cpp) ---------------------------------------------------
+
+    // The band line: the top line resampled at 0.2 mm, every width (state, micrometres) and
+    // angle the given ones; ends a running cut. 0, or -1 for fewer than 21 points.
+    int InitBandLine(CObjPtCloud* top, float width, float angle, CObjPtCloud* band);
+    // Band directions: horizontal across the line, tilted up by each point's angle, smoothed. 0.
+    int CalcBandNormals(CObjPtCloud* band);
+    // The band mesh: the strip out to the band's outer edge and down to m_BandBaseLine. 0, or
+    // -1 (only the strip built) when the lower part cannot be meshed or the line is too short.
+    int BuildBandMesh(CObjPtCloud* band, CObjTriMesh* mesh);
+    // Width change da (mm) and angle change dg around the band point nearest to the pick, with
+    // the falloff over 10 points on each side, clamped to the member limits; the mesh rebuilt.
+    // -1 (nothing changed) for a band line under 21 points, else 0.
+    int AdjustBand(const float* picked, float da, float dg, CObjTriMesh* mesh);
+    // Cuts the band (widths to 0, ramps on both sides) along the accumulated arc length dx from
+    // the band point nearest to the pick; the mesh rebuilt. -1 for a band line under 21 points.
+    int CutBandSegment(const float* picked, float dx, CObjTriMesh* mesh);
+    // The band from the raw offset surface's border line: top line at the height above it,
+    // base line, band line, directions and mesh. 0 / -1.
+    int CreateLingualBand(CObjTriMesh* raw, CObjPtCloud* border, float width, float angle, float height,
+                          CObjPtCloud* top, CObjTriMesh* band);
+    // As CreateLingualBand for a new height (at least 0.001 mm), keeping the base line; the top
+    // line is restored when its offset fails. 0 / -1.
+    int UpdateBandHeight(CObjTriMesh* raw, CObjPtCloud* border, float width, float angle, float height,
+                         CObjPtCloud* top, CObjTriMesh* band);
+    // The band rebuilt on an edited top line; with keep each new point takes the width and angle
+    // of the nearest old band point. 0 / -1.
+    int UpdateBandShape(CObjPtCloud* top, float width, float angle, CObjTriMesh* band, bool keep);
+
+    // ---- Library tooth (CCastTelCrown_Tooth.cpp) ---------------------------------------------------
+
+    // Reads the library part, turns it clockwise by the angle (degrees, seen from +Z) about the
+    // vertical through its centre and puts its centre on the reference's; sets m_ToothFrame.
+    // -1 (frame untouched, mesh as the reader left it) when the part cannot be read.
+    int LoadLibraryTooth(const std::string& fileName, int angle, CQNLObject* reference, CObjTriMesh* mesh);
+    // Applies the transformation to the tooth and turns the frame's axes with it.
+    void TransformTooth(CObjTriMesh* mesh, const CQNLQTrafo& q);
+    // Scales the tooth in its own frame: mode 0 second axis, 1 first, 2 third, 3 all.
+    void ScaleTooth(CObjTriMesh* mesh, float factor, int mode);
+    // The rotation about the axis through the frame origin that makes the tooth follow a mouse
+    // movement (dx, dy) from (x0, y0).
+    void CalcDragRotation(float dx, float dy, float x0, float y0, const float* axis, const CCastTelCrownView& view,
+                          CQNLQTrafo& q);
+    // One mouse move of a left drag: rotation about the mode's axis (0 second, 1 first, 2 third)
+    // or, in mode 3, about the view-plane direction across the drag.
+    void DragRotateTooth(CObjTriMesh* mesh, float x, float x0, float y, float y0, int mode,
+                         const CCastTelCrownView& view);
+    // One mouse move of a right drag between two unprojected points: the move along the mode's
+    // axis (3: free), times the align factor.
+    void DragMoveTooth(CObjTriMesh* mesh, const float* start, const float* current, int mode);
+
+    // ---- Anatomic crown mesh operations (CCastTelCrown_MeshOps.cpp) ------------------------------
+
+    // Keeps the odd-flagged triangles of the tooth and removes the part within 1 mm of the line
+    // or less than 0.5 mm above it (a triangle goes only when all three corners do).
+    void TrimLibraryCrown(CObjTriMesh* tooth, CObjPtCloud* line);
+    // out = the mesh grown from its longest border out to the line offset by 0.01 mm in its
+    // plane; sets m_OffsetMarginCurve and m_JoinVertices. 0 / -1 (members untouched).
+    int ExtendBorderToCurve(CObjTriMesh* mesh, CObjPtCloud* line, CObjTriMesh* out);
+    // Grows the mesh by one band, the target's edge length wide, towards the target's border.
+    int ExtendBorderTowards(CObjTriMesh* mesh, CObjTriMesh* target);
+    // out = the mesh with its border pulled in by 0.05 mm and a skirt 0.5 mm down. 0 / -1.
+    int AddBorderSkirt(CObjTriMesh* mesh, CObjTriMesh* out);
+    // Moves vertices up to 0.5 mm inside the wall (along their normal) to 0.01 mm outside it.
+    void PushOutOfSurface(CObjTriMesh* mesh, CObjTriMesh* wall);
+    // out = the mesh with a skirt 1.5 mm down along its insertion direction ending on a ring
+    // widened by 0.1 mm. 0, or -1 when the skirt cannot be built: out is then the unskirted
+    // copy in the mesh's own position.
+    int AddBaseSkirt(CObjTriMesh* mesh, CObjTriMesh* out);
+    // Splits the mesh along the line (which becomes its projection): the higher part into upper,
+    // and shown = that part lifted 0.01 mm along its normals. 0 / -1.
+    int CutUpperPart(CObjTriMesh* mesh, CObjPtCloud* line, CObjTriMesh* upper, CObjTriMesh* shown);
+
+    // ---- Anatomic crown (CCastTelCrown_Anatomic.cpp) ---------------------------------------------
+
+    // Trimmed copy of the library crown joined to the inner crown, made to keep the wall, and
+    // labelled by the untrimmed crown. The library crown is not changed. 0 / -1.
+    int CreateAnatomicCrown(CObjTriMesh* inner, CObjTriMesh* library, CObjPtCloud* line, CObjTriMesh* out);
+    // The library crown as it is joined to the inner crown extended to the line; then
+    // EnsureWallThickness with m_WallMesh. 0 / -1.
+    int BuildAnatomicCrown(CObjTriMesh* inner, CObjTriMesh* library, CObjPtCloud* line, CObjTriMesh* out);
+    // The crown united with the skirted wall, re-meshed and smoothed at the seam, pushed out of
+    // the wall. Replaces the crown in place; 0 / -1.
+    int EnsureWallThickness(CObjTriMesh* crown, CObjTriMesh* wall);
+    // Command "Anatomic Crown" (cap variant) / "Anatomic Crown II": the document objects
+    // "LibCrownCap" / "LibCrown", "InnerCrown", "MinWallThickness" and "WTPL" give the crown
+    // "Anatomic Crown" in one undo step; failures show their message and change nothing.
+    // Defined with the document commands (casting/commands/).
+    void AnatomicCrown(bool capVariant);
+
+    // ---- Anatomic reduction (CCastTelCrown_Reduction.cpp) -----------------------------------------
+
+    // Per crown vertex the deepest (negative) depth before the wall is reached (0 within 0.02
+    // mm of it); misses filled from their neighbours, and a limit still unset counts as 0.
+    int CalcWallLimits(CObjTriMesh* crown, CObjTriMesh* wall, std::vector<float>& limits);
+    // Depths of the vertices within 0.02 mm of the region: the wall limit, not deeper than the
+    // maximum depth when that is not negative. Needs "MinWallThickness" in the document.
+    int CalcPartialReductionDepths(CObjTriMesh* crown, CObjTriMesh* region, float maxDepth, std::vector<float>& depths);
+    // Depths by the vertices' region bits (occlusal wins over the others), smoothed, never
+    // deeper than the wall limit. 0 / -1.
+    int CalcFullReductionDepths(CObjTriMesh* crown, float occlusal, float lingual, float mesial, float distal,
+                                float labial, std::vector<float>& depths);
+    int PartialReduction(CObjTriMesh* crown, CObjTriMesh* out, CObjTriMesh* region, float maxDepth);
+    int FullReduction(CObjTriMesh* crown, CObjTriMesh* out, float occlusal, float lingual, float mesial, float distal,
+                      float labial);
+    // Command "Anatomic Reduction II" on "RedCrown" and "Area" (casting/commands/).
+    void AnatomicReduction();
+
+    // ---- Inner and final crown (CCastTelCrown_InnerCrown.cpp) -------------------------------------
+
+    // Which spacing a stump vertex gets from its distances to the lateral, transitional and
+    // occlusal parts: 0 lateral, 1 transitional, 2 occlusal (occlusal wins ties, transitional
+    // wins a tie with lateral).
+    static int SpacingZone(float dLateral, float dTransitional, float dOcclusal);
+    // The stump offset by the spacing of its zones plus the additional spacing (smoothed); cap
+    // = the stump with its unspaced vertices lifted 0.01 mm. 0 / -1.
+    int CreateInnerCrown(CObjTriMesh* upper, CObjPtCloud* zone1, CObjPtCloud* zone2, float lateral,
+                         float transitional, float occlusal, float additional, CObjTriMesh* inner, CObjTriMesh* cap);
+    // Crown minus the mesh (10 tries): the Boolean's code 0, 1 or -1.
+    int SubtractMesh(CObjTriMesh* mesh, CObjTriMesh* crown, CObjTriMesh* out);
+    // The outer crown with the band rebuilt from m_BandLine, joined to the inner crown copy and
+    // with the lower mesh subtracted. 0 / -1.
+    int MergeLingualBand(CObjTriMesh* lower, CObjTriMesh* innerCopy, CObjTriMesh* raw, CObjTriMesh* band,
+                         CObjTriMesh* out);
+    // The gap check body: the inner crown with a base skirt and its holes filled. The wall mesh
+    // is never changed; when shrunkWall is given it receives a copy of the wall moved 0.008 mm
+    // inward. 0 / -1.
+    int CreateGapNoGo(CObjTriMesh* wall, CObjTriMesh* inner, CObjTriMesh* out, CObjTriMesh* shrunkWall = nullptr);
+
+    // ---- Members -------------------------------------------------------------------------------
+
+    // Band limits of AdjustBand (mm, radians), set by the owner.
+    float m_fMaxBandWidth;
+    float m_fMaxBandAngle;
+    float m_fMinBandAngle;
+    // Band angle of each point of m_BandLine.
+    std::vector<float> m_BandAngles;
+    // Planar offset of the wall border line and the vertices of the extended inner crown.
+    CObjPtCloud m_OffsetMarginCurve;
+    CObjPtCloud m_JoinVertices;
+    // The wall surface an anatomic crown must not penetrate.
+    CObjTriMesh m_WallMesh;
+    // The placed tooth's first, second and third axis and origin.
+    float m_ToothFrame[12];
+    // Lower edge and top line of the lingual band (state: width in micrometres; normal: the
+    // band direction).
+    CObjPtCloud m_BandBaseLine;
+    CObjPtCloud m_BandLine;
+    // The running band cut: start point (-1 none), signed arc length, widths saved at its start.
+    int m_nCutStart;
+    float m_fCutLength;
+    std::vector<float> m_CutSavedWidths;
+    // Gain of drag rotations and moves (the "AlignFactor" setting), set by the owner.
+    float m_fAlignFactor;
+
+private:
+    // The band point nearest to the pick (brute force); -1 for an empty band.
+    int NearestBandPoint(const float* picked);
+    // Width of band point i in mm.
+    float BandWidth(int i) const;
+};

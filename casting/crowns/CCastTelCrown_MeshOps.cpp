@@ -1,0 +1,281 @@
+// The mesh operations an anatomic crown is built from: trimming the library tooth, growing the
+// inner crown out to the wall border line and towards the tooth, the skirts below a border, the
+// push out of the wall surface and the cut of the reduction area.
+#include <cmath>
+#include <memory>
+
+#include "analysis/undercuts/CQNLUndercuts.h"
+#include "casting/crowns/CCastTelCrown.h"
+#include "casting/crowns/CastCrownStrips.h"
+#include "core/CQNLMonitorSilence.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "geometry/editfunc/CQNLEditFunc.h"
+#include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "meshops/clip/CQNLClipMesh.h"
+#include "meshops/offset/CQNLOffsetPolyline.h"
+#include "meshops/remesh/CQNLRefineMesh.h"
+#include "meshops/smoothing/CQNLSmoother.h"
+#include "meshops/stitch/CQNLStitchMeshes.h"
+
+namespace {
+
+// The line offset in its best-fit plane by the distance, when that gives exactly one polyline.
+std::unique_ptr<CObjPtCloud> OffsetInPlane(CObjPtCloud* line, float distance, float cell)
+{
+    std::vector<CObjPtCloud*> results;
+    std::unique_ptr<CObjPtCloud> single;
+    if (CQNLOffsetPolyline().OffsetPolylineInPlane(line, distance, cell, cell, 1, &results) == 0 &&
+        results.size() == 1) {
+        single.reset(results.front());
+        results.clear();
+    }
+    for (CObjPtCloud* r : results)
+        delete r;
+    return single;
+}
+
+// A strip between the line and the second line, refined to the edge length when that is given,
+// welded into the target.
+int JoinStrip(CObjPtCloud* border, CObjPtCloud* line, float refineTo, CObjTriMesh* target)
+{
+    CObjTriMesh strip;
+    if (StripBetween(border, line, &strip) != 0)
+        return -1;
+    if (refineTo > 0.0f && CQNLRefineMesh().Subdivide(&strip, &strip, refineTo, nullptr) < 0)
+        return -1;
+    return WeldStrip(&strip, target);
+}
+
+} // namespace
+
+void CCastTelCrown::TrimLibraryCrown(CObjTriMesh* tooth, CObjPtCloud* line)
+{
+    if (!tooth)
+        return;
+    for (CQNLMeshTri& t : tooth->m_Triangles)
+        t.flag = (t.flag & 1) ? 0 : -1;
+    tooth->DeleteMarkedTriangles();
+    CObjPtCloud samples;
+    if (line && line->GetNumPoints() > 0)
+        CQNLPtCloudFunc().ResampleByCount(line, &samples, 100);
+    for (CQNLPt& p : tooth->m_Points) {
+        p.state = 0;
+        const CQNLPt* q = samples.FindNearestPoint(p.x, p.y, p.z);
+        if (!q)
+            continue;
+        const float d2 = (p.x - q->x) * (p.x - q->x) + (p.y - q->y) * (p.y - q->y) + (p.z - q->z) * (p.z - q->z);
+        if (d2 < 1.0f || p.z - q->z < 0.5f)
+            p.state = -1;
+    }
+    for (CQNLMeshTri& t : tooth->m_Triangles) {
+        const bool gone = tooth->m_Points[static_cast<size_t>(t.v[0])].state != 0 &&
+                          tooth->m_Points[static_cast<size_t>(t.v[1])].state != 0 &&
+                          tooth->m_Points[static_cast<size_t>(t.v[2])].state != 0;
+        t.flag = gone ? -1 : 0;
+    }
+    tooth->DeleteMarkedTriangles();
+    CQNLMeshFunc().ClearSingleVertexConnections(tooth, tooth, 0);
+    tooth->CalcBoundingBox();
+}
+
+int CCastTelCrown::ExtendBorderToCurve(CObjTriMesh* mesh, CObjPtCloud* line, CObjTriMesh* out)
+{
+    if (!mesh || !line || !out || line->GetNumPoints() < 3)
+        return -1;
+    *out = *mesh;
+    CObjPtCloud border;
+    if (LongestBorderVertices(out, &border) != 0)
+        return -1;
+    line->CalcBoundingBox();
+    const float cell = line->GetAvgPointDistance();
+    std::unique_ptr<CObjPtCloud> curve = cell > 0.0f ? OffsetInPlane(line, 0.01f, cell) : nullptr;
+    if (!curve)
+        return -1;
+    MarkNewPoints(curve.get());
+    curve->CalcBoundingBox();
+    if (JoinStrip(&border, curve.get(), 0.0f, out) != 0)
+        return -1;
+    m_OffsetMarginCurve.Clear();
+    m_OffsetMarginCurve.m_Points = curve->m_Points;
+    m_OffsetMarginCurve.CalcBoundingBox();
+    m_JoinVertices.Clear();
+    CQNLEditFunc().CopyMeshVerticesToPtCloud(out, &m_JoinVertices);
+    m_JoinVertices.CalcBoundingBox();
+    return 0;
+}
+
+int CCastTelCrown::ExtendBorderTowards(CObjTriMesh* mesh, CObjTriMesh* target)
+{
+    if (!mesh || !target)
+        return -1;
+    CObjPtCloud b1, b2;
+    if (LongestBorderVertices(mesh, &b1) != 0 || CQNLMeshFunc().GetLongestBorder(target, &b2) != 0)
+        return -1;
+    const float step = target->GetAverageEdgeLength();
+    CObjPtCloud first(b1), second(b2);
+    CObjTriMesh bridge, refined;
+    if (StripBetween(&first, &second, &bridge) != 0)
+        return -1;
+    if (CQNLRefineMesh().Subdivide(&bridge, &refined, step, nullptr) < 0)
+        return -1;
+    refined.CalcNormals();
+    CQNLSmoother().SmoothMeshOnSurface(&refined, &refined, 1, nullptr);
+    refined.CalcNormals();
+    // The border's offset over the bridge; the side that lies on the bridge depends on the
+    // border's direction, so the reversed border is tried when the first march finds nothing.
+    CObjPtCloud offset;
+    CQNLMeshFunc meshFunc;
+    {
+        const CQNLMonitorSilence quiet;
+        CObjPtCloud start(b1);
+        if (meshFunc.OffsetCurveOnMesh(&start, 0, &refined, step, &offset) != 0) {
+            start.ReverseOrder();
+            if (meshFunc.OffsetCurveOnMesh(&start, 0, &refined, step, &offset) != 0)
+                return -1;
+        }
+    }
+    if (offset.GetNumPoints() < 30)
+        return -1;
+    CObjPtCloud resampled;
+    CQNLPtCloudFunc().ResampleByCount(&offset, &resampled, b1.GetNumPoints());
+    MarkNewPoints(&resampled);
+    resampled.CalcBoundingBox();
+    return JoinStrip(&b1, &resampled, 0.0f, mesh);
+}
+
+int CCastTelCrown::AddBorderSkirt(CObjTriMesh* mesh, CObjTriMesh* out)
+{
+    if (!mesh || !out)
+        return -1;
+    *out = *mesh;
+    out->CalcNormals();
+    CObjPtCloud border;
+    if (LongestBorderVertices(out, &border) != 0)
+        return -1;
+    CQNLSmoother smoother;
+    smoother.SmoothPolylineNormals(&border, 2, 2, 1, &border, 1, -1.0f);
+    smoother.SmoothPolylineNormals(&border, 1, 5, 1, &border, 10, -1.0f);
+    for (CQNLPt& p : border.m_Points) {
+        p.x -= 0.05f * p.nx;
+        p.y -= 0.05f * p.ny;
+        p.z -= 0.05f * p.nz;
+        CQNLPt& v = out->m_Points[static_cast<size_t>(p.state)];
+        v.x = p.x;
+        v.y = p.y;
+        v.z = p.z;
+    }
+    out->DropDerivedData();
+    border.CalcBoundingBox();
+    CObjPtCloud dropped(border);
+    for (CQNLPt& p : dropped.m_Points)
+        p.z -= 0.5f;
+    MarkNewPoints(&dropped);
+    dropped.CalcBoundingBox();
+    return JoinStrip(&border, &dropped, mesh->GetAverageEdgeLength(), out);
+}
+
+void CCastTelCrown::PushOutOfSurface(CObjTriMesh* mesh, CObjTriMesh* wall)
+{
+    if (!mesh || !wall || wall->GetNumTriangles() == 0)
+        return;
+    wall->UpdateMeshGrid(wall->GetAverageEdgeLength());
+    const CQNLMeshGrid* grid = wall->GetMeshGrid();
+    for (CQNLPt& p : mesh->m_Points) {
+        const float n[3] = {p.nx, p.ny, p.nz};
+        const float start[3] = {p.x - 0.002f * n[0], p.y - 0.002f * n[1], p.z - 0.002f * n[2]};
+        int triangle = -1;
+        float hit[3];
+        if (grid->FirstHitOnRay(start, n, triangle, hit) < 0.0f || triangle < 0)
+            continue;
+        const float d[3] = {hit[0] - start[0], hit[1] - start[1], hit[2] - start[2]};
+        if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > 0.25f)
+            continue;
+        const CQNLMeshTri& t = wall->m_Triangles[static_cast<size_t>(triangle)];
+        if (t.nx * n[0] + t.ny * n[1] + t.nz * n[2] < 0.0f)
+            continue;
+        p.x = hit[0] + 0.01f * n[0];
+        p.y = hit[1] + 0.01f * n[1];
+        p.z = hit[2] + 0.01f * n[2];
+    }
+    mesh->DropDerivedData();
+    mesh->CalcBoundingBox();
+    mesh->CalcNormals();
+}
+
+int CCastTelCrown::AddBaseSkirt(CObjTriMesh* mesh, CObjTriMesh* out)
+{
+    if (!mesh || !out || mesh == out)
+        return -1;
+    float d[3] = {0.0f, 0.0f, 1.0f};
+    {
+        const CQNLMonitorSilence quiet;
+        CQNLUndercuts().OptimalInsertionDirection(mesh, 0.3f, 1, d);
+    }
+    float c[3];
+    mesh->m_bCenterValid = false;
+    mesh->GetCenter(c);
+    const float z[3] = {0.0f, 0.0f, 1.0f};
+    float R[9], T[3];
+    m_pMath->TransformFromDirections(c, c, d, z, R, T, false);
+    CQNLMeshFunc meshFunc;
+    meshFunc.TransformMesh(mesh, out, R, T);
+    out->CalcNormals();
+    CObjPtCloud border;
+    int result = LongestBorderVertices(out, &border);
+    if (result == 0) {
+        CObjPtCloud ring(border);
+        for (CQNLPt& p : ring.m_Points)
+            p.z -= 1.5f;
+        ring.CalcBoundingBox();
+        const float cell = border.GetAvgPointDistance();
+        if (std::unique_ptr<CObjPtCloud> widened = cell > 0.0f ? OffsetInPlane(&ring, 0.1f, cell) : nullptr)
+            ring.m_Points = widened->m_Points;
+        MarkNewPoints(&ring);
+        ring.CalcBoundingBox();
+        result = JoinStrip(&border, &ring, out->GetAverageEdgeLength(), out);
+    }
+    if (result != 0) {
+        // No skirt: the caller gets the mesh as it was, in its own place.
+        *out = *mesh;
+        out->CalcBoundingBox();
+        return -1;
+    }
+    meshFunc.InverseTransformMesh(out, out, R, T);
+    out->DropDerivedData();
+    out->CalcBoundingBox();
+    out->BuildEdges();
+    out->CalcNormals();
+    return 0;
+}
+
+int CCastTelCrown::CutUpperPart(CObjTriMesh* mesh, CObjPtCloud* line, CObjTriMesh* upper, CObjTriMesh* shown)
+{
+    if (!mesh || !line || !upper || !shown || mesh->GetNumTriangles() == 0)
+        return -1;
+    CObjPtCloud work, projected;
+    CQNLPtCloudFunc().ResampleBySpacing(line, &work, 0.1f, 0);
+    CObjTriMesh a, b;
+    if (CQNLClipMesh().SplitMesh(mesh, &work, true, &a, &b, &projected, -1, -1, 5.0f * mesh->GetAverageEdgeLength()) != 0)
+        return -1;
+    line->m_Points = projected.m_Points;
+    line->CalcBoundingBox();
+    float ba[6], bb[6];
+    a.CalcBoundingBox();
+    b.CalcBoundingBox();
+    a.GetBoundingBox(ba[0], ba[1], ba[2], ba[3], ba[4], ba[5]);
+    b.GetBoundingBox(bb[0], bb[1], bb[2], bb[3], bb[4], bb[5]);
+    *upper = ba[4] > bb[4] ? a : b;
+    upper->CalcBoundingBox();
+    shown->Clear();
+    for (CQNLPt p : upper->m_Points) {
+        p.x += 0.01f * p.nx;
+        p.y += 0.01f * p.ny;
+        p.z += 0.01f * p.nz;
+        shown->AddPoint(p);
+    }
+    for (const CQNLMeshTri& t : upper->m_Triangles)
+        shown->AddTriangle(t);
+    shown->CalcBoundingBox();
+    return 0;
+}

@@ -1,0 +1,203 @@
+// A telescopic crown over a real tooth: zone lines, inner crown, minimum wall and offset crown,
+// and the anatomic crown from a labelled library tooth, by the algorithms and by the command.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "casting/CCastIO.h"
+#include "casting/crowns/CCastTelCrown.h"
+#include "casting/finishing/CCastMeshChecks.h"
+#include "geometry/grids/CQNLMeshGrid.h"
+#include "platform/QnlPaths.h"
+#include "tests/casting/CrownFixtures.h"
+#include "tests/casting/FinishingSession.h"
+#include "tests/support/MeshEdgeCensus.h"
+
+namespace {
+
+class TelCrownScan : public FinishingSession {
+protected:
+    void SetUp() override
+    {
+        QNL_REQUIRE_SHARED_DATA();
+        FinishingSession::SetUp();
+        SetQnlProgramFolder(m_Folder);
+        crown.m_pDoc = &Doc();
+        ASSERT_TRUE(LowerScanTooth(kLowerToothColour, model, margin));
+    }
+    void TearDown() override
+    {
+        SetQnlProgramFolder({});
+        FinishingSession::TearDown();
+    }
+
+    // A library tooth larger than the primary crown by about a millimetre all round, written
+    // into the test library and placed over the crown.
+    void PlaceLibraryTooth(CObjTriMesh& upper, CObjTriMesh& tooth)
+    {
+        float b[6];
+        upper.CalcBoundingBox();
+        upper.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+        CObjTriMesh library;
+        MakeLibraryTooth(library, 1.3f * (b[1] - b[0]) / 2 + 1.0f, 1.3f * (b[3] - b[2]) / 2 + 1.0f, 1.2f * (b[5] - b[4]));
+        ASSERT_TRUE(WriteLibraryArchive(m_Folder, CCastIO::kDefaultLibraryPassword, {{"A6-U23E-36-V01.lit", LitRecord(library)}}));
+        ASSERT_EQ(crown.LoadLibraryTooth("A6-U23E-36-V01.lit", 0, &upper, &tooth), 0);
+    }
+
+    // The layers up to the minimum wall: upper part, inner crown, wall border line.
+    void BuildLayers()
+    {
+        float h = 0;
+        ASSERT_EQ(crown.CalcZoneLines(&model, &margin, &upper, &lower, &occlusal, &lateral, &h), 0);
+        EXPECT_GT(h, 0.5f);
+        ASSERT_EQ(crown.CreateInnerCrown(&upper, &occlusal, &lateral, 0.02f, 0.04f, 0.06f, 0.01f, &inner, &cap), 0);
+        ASSERT_EQ(crown.OffsetZoneLine(&inner, &margin, 1.0f, &limit), 0);
+        ASSERT_EQ(crown.MinimumWallThickness(&inner, &limit, 0.5f, 0.3f, minimum, &wallBorder, &shell), 0);
+    }
+
+    CCastTelCrown crown;
+    CObjTriMesh model, upper, lower, inner, cap, shell;
+    CObjPtCloud margin, occlusal, lateral, limit, wallBorder;
+    std::vector<float> minimum;
+};
+
+// Signed distance of the point from the wall surface along the nearest triangle's normal.
+float SideOfWall(CObjTriMesh& wall, const CQNLPt& p)
+{
+    const float q[3] = {p.x, p.y, p.z};
+    float s, t, d;
+    int code;
+    const CQNLMeshTri* tri = wall.GetMeshGrid()->FindClosestTriangle(q, 10.0f, s, t, d, code, 0);
+    if (!tri)
+        return 1.0f;
+    const CQNLPt &a = wall.m_Points[static_cast<size_t>(tri->v[0])], &b = wall.m_Points[static_cast<size_t>(tri->v[1])],
+                 &c = wall.m_Points[static_cast<size_t>(tri->v[2])];
+    const float f[3] = {a.x + s * (b.x - a.x) + t * (c.x - a.x), a.y + s * (b.y - a.y) + t * (c.y - a.y),
+                        a.z + s * (b.z - a.z) + t * (c.z - a.z)};
+    return (p.x - f[0]) * tri->nx + (p.y - f[1]) * tri->ny + (p.z - f[2]) * tri->nz;
+}
+
+} // namespace
+
+TEST_F(TelCrownScan, OffsetCrownOverARealTooth)
+{
+    BuildLayers();
+    // The occlusal line lies above the margin, the lateral line between them.
+    float m[6], o[6], l[6];
+    margin.GetBoundingBox(m[0], m[1], m[2], m[3], m[4], m[5]);
+    occlusal.GetBoundingBox(o[0], o[1], o[2], o[3], o[4], o[5]);
+    lateral.GetBoundingBox(l[0], l[1], l[2], l[3], l[4], l[5]);
+    EXPECT_GT(o[4] + o[5], m[4] + m[5]);
+    EXPECT_GT(l[4] + l[5], m[4] + m[5]);
+    EXPECT_LT(l[4] + l[5], o[4] + o[5]);
+    for (float v : minimum)
+        ASSERT_GE(v, 0.05f);
+    const EdgeCensus wall = CountEdges(shell);
+    EXPECT_EQ(wall.open, 0);
+    EXPECT_EQ(wall.inconsistent, 0);
+
+    CObjPtCloud border;
+    CObjTriMesh raw, outer;
+    ASSERT_EQ(crown.OffsetCrown(&inner, &limit, 0.6f, 0.4f, minimum, &border, &raw, &outer), 0);
+    const EdgeCensus census = CountEdges(outer);
+    EXPECT_EQ(census.open, 0);
+    EXPECT_EQ(census.inconsistent, 0);
+    EXPECT_EQ(census.nonManifold, 0);
+    EXPECT_GT(border.GetNumPoints(), 50);
+}
+
+TEST_F(TelCrownScan, AnatomicCrownStaysOutsideTheWall)
+{
+    BuildLayers();
+    CObjTriMesh tooth, anatomic;
+    PlaceLibraryTooth(upper, tooth);
+    ASSERT_EQ(crown.CreateAnatomicCrown(&inner, &tooth, &wallBorder, &anatomic), 0);
+    const CCastMeshCheckResult checks = CheckCastingMesh(&anatomic);
+    EXPECT_EQ(checks.openEdges, 0);
+    EXPECT_EQ(checks.multiNeighbourEdges, 0);
+    EXPECT_EQ(checks.inconsistentNormals, 0);
+    CObjTriMesh& wall = crown.m_WallMesh;
+    wall.UpdateMeshGrid(wall.GetAverageEdgeLength());
+    // The outer surface (every vertex but the joined inner crown, label 0, and the offset margin
+    // line, label 1) lies outside the wall.
+    int inside = 0, outer = 0;
+    float deepest = 0;
+    for (const CQNLPt& p : anatomic.m_Points) {
+        if (p.state == 0 || p.state == 1)
+            continue;
+        ++outer;
+        const float side = SideOfWall(wall, p);
+        inside += side < -0.005f;
+        deepest = std::min(deepest, side);
+    }
+    EXPECT_GT(outer, 1000);
+    EXPECT_EQ(inside, 0) << "deepest " << deepest;
+    // Labels: the joined inner part 0, the library regions elsewhere.
+    int occlusalLabels = 0, joined = 0;
+    for (const CQNLPt& p : anatomic.m_Points) {
+        occlusalLabels += (p.state & 0x8000) != 0;
+        joined += p.state == 0;
+    }
+    EXPECT_GT(occlusalLabels, 0);
+    EXPECT_GT(joined, 0);
+}
+
+TEST_F(TelCrownScan, AnatomicCrownCommandIsOneUndoStep)
+{
+    BuildLayers();
+    CObjTriMesh tooth;
+    PlaceLibraryTooth(upper, tooth);
+    AddMesh(tooth, "LibCrown", "Defined");
+    CObjTriMesh* innerObject = AddMesh(inner, "InnerCrown", "Defined");
+    AddMesh(crown.m_WallMesh, "MinWallThickness", "Defined");
+    auto* line = new CObjPtCloud(wallBorder);
+    Doc().AddObject(nullptr, line, 0);
+    line->SetName("WTPL");
+    line->SetGroupName("Defined");
+    const int objects = Doc().m_Objects.GetCount();
+
+    ASSERT_TRUE(Doc().OnCommand(33684));
+    ASSERT_TRUE(Messages().empty()) << Messages().front();
+    std::vector<CObjTriMesh*> built = InGroup("Constructed");
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_EQ(built[0]->GetName(), "Anatomic Crown");
+    EXPECT_EQ(Named("LibCrown"), nullptr);
+    CQNLObject* hiddenInner = Doc().m_Objects.FindByName("InnerCrown");
+    CQNLObject* hiddenLine = Doc().m_Objects.FindByName("WTPL");
+    ASSERT_TRUE(hiddenInner && hiddenLine);
+    EXPECT_NE(hiddenInner, innerObject);
+    EXPECT_EQ(hiddenInner->IsVisible(), 0);
+    EXPECT_EQ(hiddenLine->IsVisible(), 0);
+    std::string undo;
+    ASSERT_TRUE(Doc().OnUpdateUndo(undo));
+    EXPECT_NE(undo.find("Anatomic Crown"), std::string::npos) << undo;
+
+    Doc().OnUndo();
+    EXPECT_EQ(Doc().m_Objects.GetCount(), objects);
+    EXPECT_TRUE(InGroup("Constructed").empty());
+    EXPECT_EQ(Doc().m_Objects.FindByName("InnerCrown"), innerObject);
+    EXPECT_EQ(innerObject->IsVisible(), 1);
+    EXPECT_NE(Named("LibCrown"), nullptr);
+}
+
+TEST_F(TelCrownScan, ACapWithoutBorderFailsAndChangesNothing)
+{
+    BuildLayers();
+    CObjTriMesh ball;
+    MakeBall(ball, 3, 6.0f, 0.0f);
+    AddMesh(ball, "LibCrownCap", "Defined");
+    AddMesh(inner, "InnerCrown", "Defined");
+    AddMesh(crown.m_WallMesh, "MinWallThickness", "Defined");
+    auto* line = new CObjPtCloud(wallBorder);
+    Doc().AddObject(nullptr, line, 0);
+    line->SetName("WTPL");
+    const int objects = Doc().m_Objects.GetCount();
+    ASSERT_TRUE(Doc().OnCommand(33681));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "Error calculating anatomic crown!");
+    EXPECT_EQ(Doc().m_Objects.GetCount(), objects);
+    EXPECT_TRUE(InGroup("Constructed").empty());
+    std::string undo;
+    EXPECT_FALSE(Doc().OnUpdateUndo(undo));
+}

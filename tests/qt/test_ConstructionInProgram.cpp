@@ -1,0 +1,263 @@
+// The construction element dialogs in the real program on a real order: "FixedModel" is
+// upper_gap_16k (teeth down) with lower_full_16k below it as "Antagonist". A clasp is drawn
+// around a cusp with the curve definition, made thicker with a wheel notch, reshaped by a
+// control-point drag, checked with the occlusion display and finished with OK; Edit Element
+// then Cancel keeps it; a second clasp follows, and a stabilizer is picked between the two.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include "app/CObjectSelectionDlg.h"
+#include "app/CQNLApp.h"
+#include "app/CQNLDocCommandSupport.h"
+#include "casting/commands/CCastAddStabilizerDlg.h"
+#include "casting/commands/CCastClaspDlg.h"
+#include "casting/finishing/CCastMeshChecks.h"
+#include "core/CQNLConstructionRecord.h"
+#include "tests/casting/CastingMeshes.h"
+#include "tests/qt/ProgramRun.h"
+#include "tools/curves/CPreplineDlg.h"
+
+namespace {
+
+void MoveTo(CQtViewPane* pane, QPoint p, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    SendMouse(pane, QEvent::MouseMove, p, Qt::NoButton, buttons);
+}
+
+void Click(CQtViewPane* pane, QPoint p, Qt::MouseButton button)
+{
+    MoveTo(pane, p);
+    SendMouse(pane, QEvent::MouseButtonPress, p, button, button);
+    SendMouse(pane, QEvent::MouseButtonRelease, p, button, Qt::NoButton);
+}
+
+void Wheel(CQtViewPane* pane, QPoint device, int delta)
+{
+    const qreal ratio = pane->devicePixelRatioF();
+    const QPointF p(device.x() / ratio, device.y() / ratio);
+    QWheelEvent wheel(p, pane->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane, &wheel);
+    QApplication::processEvents();
+}
+
+QPoint PixelOf(CQNLView& view, float x, float y, float z)
+{
+    int px = 0, py = 0;
+    view.MakeCurrent();
+    view.m_OpenGLFunc.Project(x, y, z, px, py);
+    return {px, py};
+}
+
+// The lowest model vertex (a cusp tip, teeth down) within the x range.
+const CQNLPt& CuspIn(const CObjTriMesh& model, float x0, float x1)
+{
+    const CQNLPt* tip = nullptr;
+    for (const CQNLPt& p : model.m_Points)
+        if (p.x >= x0 && p.x <= x1 && (!tip || p.z < tip->z))
+            tip = &p;
+    return tip ? *tip : model.m_Points.front();
+}
+
+std::vector<CObjTriMesh*> Elements(CQNLDoc& doc, const char* group = "CastConst")
+{
+    std::vector<CObjTriMesh*> out;
+    for (CQNLObject* o = doc.m_Objects.GetFirst(); o; o = o->GetNext())
+        if (o->GetGroupName() == group)
+            out.push_back(dynamic_cast<CObjTriMesh*>(o));
+    return out;
+}
+
+// Draws a clasp contour with the curve definition: "Define", "Freehand", clicks on an arc of
+// 240 degrees around the cusp, the right button on the last one, "Accept".
+void DrawClaspContour(CCastClaspDlg& clasp, CQtViewPane* pane, CQNLView& view, const CQNLPt& cusp)
+{
+    QTest::mouseClick(ControlOf<QPushButton>(clasp, IDC_CAST_DEFINE), Qt::LeftButton);
+    QApplication::processEvents();
+    auto* curve = dynamic_cast<CPreplineDlg*>(QnlActiveElement());
+    ASSERT_NE(curve, nullptr) << "the curve definition took over";
+    ASSERT_EQ(curve->m_nMode, 7);
+    QTest::mouseClick(ControlOf<QPushButton>(*curve, IDC_PL_FREEHAND), Qt::LeftButton);
+    const QPoint centre = PixelOf(view, cusp.x, cusp.y, cusp.z);
+    const QPoint side = PixelOf(view, cusp.x + 3.5f, cusp.y, cusp.z);
+    const double radius = std::hypot(side.x() - centre.x(), side.y() - centre.y());
+    std::vector<QPoint> arc;
+    for (int i = 0; i <= 12; ++i) {
+        const double a = 240.0 * std::numbers::pi / 180 * i / 12;
+        arc.emplace_back(centre.x() + static_cast<int>(std::lround(radius * std::cos(a))),
+                         centre.y() - static_cast<int>(std::lround(radius * std::sin(a))));
+    }
+    for (const QPoint& p : arc)
+        Click(pane, p, Qt::LeftButton);
+    Click(pane, arc.back(), Qt::RightButton);
+    ASSERT_NE(curve->m_pLine, nullptr);
+    ASSERT_GT(curve->m_pLine->GetNumPoints(), 10) << "the contour lies on the model";
+    QTest::mouseClick(ControlOf<QPushButton>(*curve, IDOK), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(QnlActiveElement(), &clasp) << "the clasp dialog is back";
+}
+
+} // namespace
+
+TEST(ConstructionInProgram, ClaspEditAndStabilizerOnARealOrder)
+{
+    const std::string upper = SharedDataPath("dental/upper_gap_16k.ply");
+    const std::string lower = SharedDataPath("dental/lower_full_16k.ply");
+    if (!std::filesystem::exists(upper) || !std::filesystem::exists(lower))
+        GTEST_SKIP() << "shared scan folder absent";
+    UseFreshSettings("qt-construction", 0);
+    const std::filesystem::path folder = TestTempDir("qt-construction-orders");
+    QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    CQNLDoc& doc = run.Doc();
+    CObjTriMesh* model = OpenScanMesh(run, upper, "upper_gap_16k");
+    CObjTriMesh* antagonist = OpenScanMesh(run, lower, "lower_full_16k");
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(antagonist, nullptr);
+    model->SetName("FixedModel");
+    antagonist->SetName("Antagonist");
+    // The model with its teeth down, the antagonist below it with its teeth up, 0.5 mm apart.
+    PutIntoOcclusion(*model, antagonist, 0.5f);
+    float m[6];
+    model->GetBoundingBox(m[0], m[1], m[2], m[3], m[4], m[5]);
+    antagonist->SetVisible(0);
+    CQtViewPane* pane = run.window->Pane(kLeftPane);
+    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    ASSERT_NE(view, nullptr);
+    doc.UpdateAllViews(0);
+    view->m_OpenGLFunc.SetBottomView();
+    view->Redraw();
+    QApplication::processEvents();
+
+    // ---- A clasp around a cusp of the left half --------------------------------------------
+    ASSERT_TRUE(run.Choose("Clasp", "&Construction"));
+    QApplication::processEvents();
+    auto* clasp = dynamic_cast<CCastClaspDlg*>(QnlActiveElement());
+    ASSERT_NE(clasp, nullptr);
+    auto* ok = ControlOf<QPushButton>(*clasp, IDOK);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_FALSE(ok->isEnabled());
+    const CQNLPt cusp1 = CuspIn(*model, m[0], m[0] + 0.4f * (m[1] - m[0]));
+    DrawClaspContour(*clasp, pane, *view, cusp1);
+    EXPECT_TRUE(ok->isEnabled());
+    CObjTriMesh* element = clasp->m_pElement;
+    ASSERT_NE(element, nullptr);
+    ASSERT_GT(element->GetNumTriangles(), 500);
+
+    // A wheel notch over the middle of the contour makes the bar there thicker.
+    const CQNLPt middle = clasp->m_Contour.m_Points[clasp->m_Contour.m_Points.size() / 2];
+    const QPoint over = PixelOf(*view, middle.x, middle.y, middle.z);
+    MoveTo(pane, over);
+    ASSERT_GE(clasp->m_nHighlight, 0) << "a curve point is highlighted under the mouse";
+    const CQNLPt& smoothed = clasp->m_Smoothed.m_Points[static_cast<size_t>(clasp->m_nHighlight)];
+    const CQNLPt* centre = clasp->m_Volume.m_ControlCurve.FindNearestPoint(smoothed.x, smoothed.y, smoothed.z);
+    ASSERT_NE(centre, nullptr);
+    const size_t centreIndex = static_cast<size_t>(centre - clasp->m_Volume.m_ControlCurve.m_Points.data());
+    const float w0 = CCastVolume::WidthOf(centre->state);
+    Wheel(pane, over, 120);
+    const float w1 = CCastVolume::WidthOf(clasp->m_Volume.m_ControlCurve.m_Points[centreIndex].state);
+    EXPECT_NEAR(w1 - w0, 0.05f, 1e-3);
+    EXPECT_TRUE(clasp->m_bWheelChanged);
+
+    // A control-point drag reshapes the contour and the bar follows.
+    const CObjPtCloud before(clasp->m_Contour);
+    ASSERT_GT(clasp->m_ControlPoints.m_ControlPoints.GetNumPoints(), 1);
+    const CQNLPt control = clasp->m_ControlPoints.m_ControlPoints.m_Points[1];
+    const QPoint grip = PixelOf(*view, control.x, control.y, control.z);
+    MoveTo(pane, grip);
+    SendMouse(pane, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        MoveTo(pane, grip + QPoint(0, 3 * step), Qt::LeftButton);
+    SendMouse(pane, QEvent::MouseButtonRelease, grip + QPoint(0, 12), Qt::LeftButton, Qt::NoButton);
+    bool moved = before.GetNumPoints() != clasp->m_Contour.GetNumPoints();
+    for (size_t i = 0; !moved && i < before.m_Points.size(); ++i)
+        moved = before.m_Points[i].x != clasp->m_Contour.m_Points[i].x || before.m_Points[i].y != clasp->m_Contour.m_Points[i].y;
+    EXPECT_TRUE(moved) << "the drag changed the contour";
+    EXPECT_GT(element->GetNumTriangles(), 500);
+
+    // The occlusion display from the Analysis menu, one Enter, and off again.
+    ASSERT_TRUE(run.Choose("Occlusion Plot", "&Analysis"));
+    EXPECT_TRUE(clasp->m_bOcclusionOn);
+    EXPECT_EQ(run.program->GetApp()->m_nOcclusionPlot, 3);
+    int measured = 0;
+    for (const CQNLPt& p : element->m_Points)
+        measured += p.state > 0;
+    EXPECT_GT(measured, 0);
+    // ENTER typed in the dialog goes to the control with the focus; it cycles the antagonist.
+    QWidget* window = QnlQtDialogPeer(*clasp)->Window();
+    QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Return);
+    EXPECT_EQ(antagonist->IsVisible(), 1);
+    EXPECT_EQ(QnlActiveElement(), clasp) << "Enter did not press OK";
+    ASSERT_TRUE(run.Choose("Occlusion Plot", "&Analysis"));
+    EXPECT_EQ(antagonist->IsVisible(), 0) << "as it was when the dialog opened";
+
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QnlActiveElement(), nullptr);
+    ASSERT_EQ(Elements(doc), std::vector<CObjTriMesh*>{element});
+    EXPECT_EQ(element->GetName(), "Clasp");
+    EXPECT_TRUE(CheckCastingMesh(element).Passes());
+    EXPECT_EQ(element->m_ConstructionRecord.m_nElementType, CQNLConstructionRecord::kClasp);
+    EXPECT_EQ(run.program->GetApp()->m_nOcclusionPlot, 0);
+    EXPECT_EQ(doc.m_Objects.FindByName("ContourLine", 0), nullptr);
+
+    // ---- Edit Element, then Cancel: the clasp stays -----------------------------------------
+    const int id = element->GetId();
+    ASSERT_TRUE(run.Choose("Edit Element", "&Construction"));
+    QApplication::processEvents();
+    auto* edit = dynamic_cast<CCastClaspDlg*>(QnlActiveElement());
+    ASSERT_NE(edit, nullptr) << "the only element reopens at once";
+    EXPECT_EQ(doc.m_Objects.FindById(id), nullptr);
+    QTest::mouseClick(ControlOf<QPushButton>(*edit, IDCANCEL), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(doc.m_Objects.FindById(id), element);
+    EXPECT_EQ(Elements(doc), std::vector<CObjTriMesh*>{element});
+
+    // ---- A second clasp on the right half --------------------------------------------------
+    ASSERT_TRUE(run.Choose("Clasp", "&Construction"));
+    QApplication::processEvents();
+    clasp = dynamic_cast<CCastClaspDlg*>(QnlActiveElement());
+    ASSERT_NE(clasp, nullptr);
+    const CQNLPt cusp2 = CuspIn(*model, m[1] - 0.4f * (m[1] - m[0]), m[1]);
+    DrawClaspContour(*clasp, pane, *view, cusp2);
+    CObjTriMesh* second = clasp->m_pElement;
+    QTest::mouseClick(ControlOf<QPushButton>(*clasp, IDOK), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(Elements(doc).size(), 2u);
+    EXPECT_TRUE(CheckCastingMesh(second).Passes());
+
+    // ---- A stabilizer between the two clasps -----------------------------------------------
+    ASSERT_TRUE(run.Choose("Stabilizer", "&Construction"));
+    QApplication::processEvents();
+    auto* stabilizer = dynamic_cast<CCastAddStabilizerDlg*>(QnlActiveElement());
+    ASSERT_NE(stabilizer, nullptr);
+    view->Redraw();
+    for (CObjTriMesh* bar : {element, second}) {
+        // The bar's lowest vertex faces the viewer below.
+        const CQNLPt* low = &bar->m_Points.front();
+        for (const CQNLPt& p : bar->m_Points)
+            if (p.z < low->z)
+                low = &p;
+        ShiftClick(pane, PixelOf(*view, low->x, low->y, low->z));
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(stabilizer->m_Picked.GetNumPoints(), 2) << "both picks landed on the clasps";
+    ASSERT_NE(stabilizer->m_pElement, nullptr);
+    CObjTriMesh* bar = stabilizer->m_pElement;
+    QTest::mouseClick(ControlOf<QPushButton>(*stabilizer, IDOK), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QnlActiveElement(), nullptr);
+    ASSERT_EQ(Elements(doc).size(), 3u);
+    EXPECT_EQ(bar->GetGroupName(), "CastConst");
+    float radius = 0;
+    EXPECT_EQ(bar->m_ConstructionRecord.GetStabilizer(&radius, nullptr), 0);
+    EXPECT_FLOAT_EQ(radius, 1.25f);
+    EXPECT_TRUE(Elements(doc, "CastConstIP").empty());
+}
