@@ -1,5 +1,6 @@
 // Distance fields over a crown's vertices (the three filters), the labels carried from one mesh
 // to another and the vertex sets near a line or a contact.
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -70,78 +71,81 @@ bool FieldFits(const std::vector<float>& field, const CObjTriMesh* mesh)
     return mesh && field.size() == mesh->m_Points.size();
 }
 
+// The frame of the three filters: the working cloud and its neighbour lists within the radius,
+// the passes on a copy of the field (pass(k, cloud, values) answers false to stop), the values
+// written back and the time logged under the label. false for a field of the wrong length.
+template <class Pass>
+bool FilterField(CQNLMonitor* monitor, std::vector<float>& field, CObjTriMesh* mesh, int passes, float radius,
+                 const char* label, Pass pass)
+{
+    if (!FieldFits(field, mesh))
+        return false;
+    const int timer = monitor->StartTimer();
+    VertexCloud work(mesh);
+    work.CollectNeighbours(radius);
+    std::vector<float> values = field;
+    for (int k = 0; k < passes && pass(k, work, values); ++k) {
+    }
+    field = values;
+    monitor->LogElapsed(timer, label);
+    return true;
+}
+
 } // namespace
 
 int CCastTelCrown::SmoothDistances(std::vector<float>& field, CObjTriMesh* mesh, int passes, float radius)
 {
-    if (!FieldFits(field, mesh))
-        return -1;
-    const int timer = m_pMonitor->StartTimer();
-    VertexCloud work(mesh);
-    work.CollectNeighbours(radius);
-    std::vector<float> values = field, means(field.size());
-    for (int pass = 0; pass < passes; ++pass) {
-        for (size_t i = 0; i < values.size(); ++i)
-            means[i] = work.Mean(i, values, 0.0f);
-        for (size_t i = 0; i < values.size(); ++i)
-            values[i] = std::fabs(values[i]) < 0.001f ? 0.0f : means[i];
-    }
-    field = values;
-    m_pMonitor->LogElapsed(timer, "Smoothing distances");
-    return 0;
+    std::vector<float> means(field.size());
+    const bool done = FilterField(m_pMonitor, field, mesh, passes, radius, "Smoothing distances",
+                                  [&](int, const VertexCloud& work, std::vector<float>& values) {
+                                      for (size_t i = 0; i < values.size(); ++i)
+                                          means[i] = work.Mean(i, values, 0.0f);
+                                      for (size_t i = 0; i < values.size(); ++i)
+                                          values[i] = std::fabs(values[i]) < 0.001f ? 0.0f : means[i];
+                                      return true;
+                                  });
+    return done ? 0 : -1;
 }
 
 int CCastTelCrown::SmoothReductionDistances(std::vector<float>& field, CObjTriMesh* mesh, int passes, float radius,
                                             float emptyMean)
 {
-    if (!FieldFits(field, mesh))
-        return -1;
-    const int timer = m_pMonitor->StartTimer();
-    VertexCloud work(mesh);
-    work.CollectNeighbours(radius);
-    std::vector<float> values = field, means(field.size());
-    for (int pass = 0; pass < passes; ++pass) {
-        for (size_t i = 0; i < values.size(); ++i)
-            means[i] = work.Mean(i, values, emptyMean);
-        for (size_t i = 0; i < values.size(); ++i) {
-            const float v = values[i], m = means[i];
-            values[i] = v > m ? v - (v - m) / 5.0f : m;
-        }
-    }
-    field = values;
-    m_pMonitor->LogElapsed(timer, "Smoothing distances");
-    return 0;
+    std::vector<float> means(field.size());
+    const bool done = FilterField(m_pMonitor, field, mesh, passes, radius, "Smoothing distances",
+                                  [&](int, const VertexCloud& work, std::vector<float>& values) {
+                                      for (size_t i = 0; i < values.size(); ++i)
+                                          means[i] = work.Mean(i, values, emptyMean);
+                                      for (size_t i = 0; i < values.size(); ++i) {
+                                          const float v = values[i], m = means[i];
+                                          values[i] = v > m ? v - (v - m) / 5.0f : m;
+                                      }
+                                      return true;
+                                  });
+    return done ? 0 : -1;
 }
 
 int CCastTelCrown::BlurDistances(std::vector<float>& field, CObjTriMesh* mesh, int maxPasses, float radius)
 {
-    if (!FieldFits(field, mesh))
-        return -1;
-    const int timer = m_pMonitor->StartTimer();
-    VertexCloud work(mesh);
-    work.CollectNeighbours(radius);
-    std::vector<float> values = field, means(field.size());
+    std::vector<float> means(field.size());
     int unset = 0;
-    for (int pass = 0; pass < maxPasses; ++pass) {
-        for (size_t i = 0; i < values.size(); ++i)
-            if (!(values[i] < 0.0f))
-                means[i] = work.Mean(i, values, 1.0f, [](float v) { return v <= 0.0f; });
-        unset = 0;
-        for (size_t i = 0; i < values.size(); ++i) {
-            if (values[i] < 0.0f)
-                continue;
-            if (means[i] < 0.0f)
-                values[i] = means[i];
-            else
-                ++unset;
-        }
-        m_pMonitor->LogFormat("Iter: %d, NoSets: %d\n", pass, unset);
-        if (unset == 0)
-            break;
-    }
-    field = values;
-    m_pMonitor->LogElapsed(timer, "Blurring distances");
-    return unset;
+    const bool done = FilterField(m_pMonitor, field, mesh, maxPasses, radius, "Blurring distances",
+                                  [&](int k, const VertexCloud& work, std::vector<float>& values) {
+                                      for (size_t i = 0; i < values.size(); ++i)
+                                          if (!(values[i] < 0.0f))
+                                              means[i] = work.Mean(i, values, 1.0f, [](float v) { return v <= 0.0f; });
+                                      unset = 0;
+                                      for (size_t i = 0; i < values.size(); ++i) {
+                                          if (values[i] < 0.0f)
+                                              continue;
+                                          if (means[i] < 0.0f)
+                                              values[i] = means[i];
+                                          else
+                                              ++unset;
+                                      }
+                                      m_pMonitor->LogFormat("Iter: %d, NoSets: %d\n", k, unset);
+                                      return unset != 0;
+                                  });
+    return done ? unset : -1;
 }
 
 int CCastTelCrown::LabelCrownVertices(CObjTriMesh* mesh, CObjPtCloud* a, CObjPtCloud* b, CObjTriMesh* reference)

@@ -27,7 +27,8 @@ protected:
         ViewFixture::SetUp();
         m_pSession->SetActiveView(&View());
         // The order folder the finished elements are autosaved into.
-        App().m_ArchivePath = TestTempDir("construction-orders").string();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        App().m_ArchivePath = TestTempDir("construction-orders-" + name).string();
     }
     void TearDown() override
     {

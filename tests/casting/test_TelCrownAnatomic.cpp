@@ -193,20 +193,24 @@ protected:
         AddMesh(m_Wall, "MinWallThickness", "Defined");
         crown.m_pDoc = &Doc();
     }
+    // The crown's top above z = 6 (a region on it).
+    void CrownTop(CObjTriMesh& top)
+    {
+        std::vector<CQNLMeshTri*> picked;
+        for (CQNLMeshTri& t : m_Crown.m_Triangles)
+            if (m_Crown.m_Points[static_cast<size_t>(t.v[0])].z > 6.0f)
+                picked.push_back(&t);
+        m_Crown.ExtractTriangles(picked, &top);
+        top.CalcBoundingBox();
+    }
     CObjTriMesh m_Stump, m_Wall, m_Crown;
     CCastTelCrown crown;
 };
 
 TEST_F(TelCrownReductionDoc, PartialDepthsGoToTheLimitOrTheMaximumInsideTheRegion)
 {
-    // The region: the crown's top above z = 6.
     CObjTriMesh region;
-    std::vector<CQNLMeshTri*> top;
-    for (CQNLMeshTri& t : m_Crown.m_Triangles)
-        if (m_Crown.m_Points[static_cast<size_t>(t.v[0])].z > 6.0f)
-            top.push_back(&t);
-    m_Crown.ExtractTriangles(top, &region);
-    region.CalcBoundingBox();
+    CrownTop(region);
     std::vector<float> depths;
     ASSERT_EQ(crown.CalcPartialReductionDepths(&m_Crown, &region, -1.0f, depths), 0);
     for (size_t i = 0; i < depths.size(); ++i) {
@@ -238,14 +242,24 @@ TEST_F(TelCrownReductionDoc, FullDepthsByRegionOcclusalWinsAndUnlabelledStays)
         ASSERT_EQ(d, 0.0f);
 }
 
+TEST_F(TelCrownReductionDoc, FullReductionLowersTheLabelledTopAndClosesOntoTheInnerCrown)
+{
+    CObjTriMesh labelled(m_Crown), reduced;
+    for (CQNLPt& p : labelled.m_Points)
+        p.state = p.z > 6.0f ? 0x8000 | 0x20 : 0x800 | 0x2;
+    ASSERT_EQ(crown.FullReduction(&labelled, &reduced, 0.3f, 0.1f, 0.0f, 0.0f, 0.0f), 0);
+    EXPECT_EQ(CountEdges(reduced).open, 0);
+    float box[6];
+    reduced.CalcBoundingBox();
+    reduced.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    EXPECT_NEAR(box[5], 8.0f - 0.3f, 0.05f) << "the occlusal depth at the top";
+    EXPECT_NEAR(box[4], 0.0f, 0.05f) << "closed down to the inner crown's margin";
+}
+
 TEST_F(TelCrownReductionDoc, ReductionCommandReplacesTheCrownInOneUndoStep)
 {
     CObjTriMesh area;
-    std::vector<CQNLMeshTri*> top;
-    for (CQNLMeshTri& t : m_Crown.m_Triangles)
-        if (m_Crown.m_Points[static_cast<size_t>(t.v[0])].z > 6.0f)
-            top.push_back(&t);
-    m_Crown.ExtractTriangles(top, &area);
+    CrownTop(area);
     CObjTriMesh* red = AddMesh(m_Crown, "RedCrown", "Constructed");
     AddMesh(area, "Area", "Defined");
     const int objects = Doc().m_Objects.GetCount();

@@ -123,6 +123,18 @@ TEST_F(TelCrownBand, CutThereAndBackRestoresAndACutPastTheLoopTakesItAll)
     EXPECT_GT(mesh.GetNumTriangles(), 0) << "a band of width 0 still builds";
 }
 
+TEST_F(TelCrownBand, AMovedTopLineKeepsTheLocalWidthsWhenAsked)
+{
+    ASSERT_EQ(crown.AdjustBand(pick, 0.05f, 0.0f, &mesh), 0);
+    CObjPtCloud moved;
+    MakeCircle(moved, 5.05f, 0.0f, 400, true);
+    ASSERT_EQ(crown.UpdateBandShape(&moved, 0.5f, 10.0f * kDegree, &mesh, true), 0);
+    EXPECT_EQ(Width(0), 550);
+    EXPECT_EQ(Width(30), 500);
+    ASSERT_EQ(crown.UpdateBandShape(&moved, 0.4f, 10.0f * kDegree, &mesh, false), 0);
+    EXPECT_EQ(Width(0), 400);
+}
+
 TEST_F(TelCrownBand, ShortBandLinesAreRefused)
 {
     CObjPtCloud shortTop;

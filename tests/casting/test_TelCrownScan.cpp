@@ -100,10 +100,10 @@ TEST_F(TelCrownScan, OffsetCrownOverARealTooth)
     CObjPtCloud border;
     CObjTriMesh raw, outer;
     ASSERT_EQ(crown.OffsetCrown(&inner, &limit, 0.6f, 0.4f, minimum, &border, &raw, &outer), 0);
-    const EdgeCensus census = CountEdges(outer);
-    EXPECT_EQ(census.open, 0);
-    EXPECT_EQ(census.inconsistent, 0);
-    EXPECT_EQ(census.nonManifold, 0);
+    const CCastMeshCheckResult checks = CheckCastingMesh(&outer);
+    EXPECT_TRUE(checks.Passes()) << checks.openEdges << " " << checks.multiNeighbourEdges << " "
+                                 << checks.singleVertexConnections << " " << checks.inconsistentNormals << " "
+                                 << checks.selfIntersections;
     EXPECT_GT(border.GetNumPoints(), 50);
 }
 
@@ -114,9 +114,9 @@ TEST_F(TelCrownScan, AnatomicCrownStaysOutsideTheWall)
     PlaceLibraryTooth(upper, tooth);
     ASSERT_EQ(crown.CreateAnatomicCrown(&inner, &tooth, &wallBorder, &anatomic), 0);
     const CCastMeshCheckResult checks = CheckCastingMesh(&anatomic);
-    EXPECT_EQ(checks.openEdges, 0);
-    EXPECT_EQ(checks.multiNeighbourEdges, 0);
-    EXPECT_EQ(checks.inconsistentNormals, 0);
+    EXPECT_TRUE(checks.Passes()) << checks.openEdges << " " << checks.multiNeighbourEdges << " "
+                                 << checks.singleVertexConnections << " " << checks.inconsistentNormals << " "
+                                 << checks.selfIntersections;
     CObjTriMesh& wall = crown.m_WallMesh;
     wall.UpdateMeshGrid(wall.GetAverageEdgeLength());
     // The outer surface (every vertex but the joined inner crown, label 0, and the offset margin

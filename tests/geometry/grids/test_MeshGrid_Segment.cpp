@@ -114,7 +114,8 @@ TEST(MeshGridSegment, ThroughClosedSurface)
 }
 
 // 64 OpenMP threads (more than 32, whatever the machine) call the thread-safe forms at once
-// and get exactly the serial answers.
+// and get exactly the serial answers. The static schedule hands chunks to every thread of the
+// team, so threads above 31 query even when a loaded machine runs a few threads only at a time.
 TEST(MeshGridSegment, SixtyFourThreadsMatchSerial)
 {
     std::unique_ptr<CObjTriMesh> mesh = IcoSphere(10.0f, 4);
@@ -132,7 +133,7 @@ TEST(MeshGridSegment, SixtyFourThreadsMatchSerial)
     }
     std::atomic<int> highestThread{0};
     std::atomic<int> failures{0};
-#pragma omp parallel for num_threads(64) schedule(dynamic, 5)
+#pragma omp parallel for num_threads(64) schedule(static, 5)
     for (int i = 0; i < n; ++i) {
         int seen = highestThread.load();
         while (omp_get_thread_num() > seen && !highestThread.compare_exchange_weak(seen, omp_get_thread_num())) {
