@@ -71,6 +71,7 @@ void CQNLMonitor::WriteText(const std::string& text)
 {
     if (!m_bEnabled)
         return;
+    const std::lock_guard<std::recursive_mutex> lock(m_Lock);
     // The window belongs to the UI thread: only thread 0 of a parallel team writes to it.
     if (m_pOutputWindow && m_bEchoToWindow && omp_get_thread_num() == 0)
         m_pOutputWindow->AppendText(text);
@@ -107,6 +108,7 @@ int CQNLMonitor::StartTimer()
 {
     if (!m_bEnabled)
         return 0;
+    const std::lock_guard<std::recursive_mutex> lock(m_Lock);
     if (m_nNextTimer >= kTimerCount) {
         WriteText("Monitor out of timers, reset!!!\n");
         m_nNextTimer = 0;

@@ -2,10 +2,13 @@
 // The process-wide log and timing service. Texts go to "Logfile.txt" in the program folder
 // (rewritten at every start; in the user's data folder when the program folder is read-only)
 // and, while it is open, to the output window. 10000 stopwatches are handed out in a ring.
+// Texts and stopwatches may be asked for from several threads at once (parallel loops log
+// their steps): each text is written whole and each stopwatch handed out once.
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -63,4 +66,6 @@ private:
     double m_dFrequency = 0.0;
     std::vector<std::filesystem::path> m_LogFolders;
     std::filesystem::path m_LogPath;
+    // Guards the file, the window and the stopwatch ring against parallel callers.
+    std::recursive_mutex m_Lock;
 };

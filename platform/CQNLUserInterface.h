@@ -75,3 +75,13 @@ void SetQnlUI(CQNLUserInterface* ui);
 
 // Shorthand of the framework code for a message box.
 int AfxMessageBox(const std::string& text, unsigned type = MB_OK);
+
+// The wait cursor of the process-wide service from construction to destruction (every way
+// out of the scope ends it).
+class CQNLWaitCursor {
+public:
+    CQNLWaitCursor() { QnlUI().BeginWaitCursor(); }
+    ~CQNLWaitCursor() { QnlUI().EndWaitCursor(); }
+    CQNLWaitCursor(const CQNLWaitCursor&) = delete;
+    CQNLWaitCursor& operator=(const CQNLWaitCursor&) = delete;
+};

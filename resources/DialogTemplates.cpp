@@ -39,8 +39,8 @@ extern const CQNLDialogTemplate kNewOrderTemplate, kOpenOrderTemplate;
 extern const CQNLDialogTemplate kObjectSelectionTemplate, kObjectSelectionSinTemplate;
 // The curve-definition dialog.
 extern const CQNLDialogTemplate kPreplineTemplate;
-// The casting finishing's depth dialog.
-extern const CQNLDialogTemplate kPartialReductionTemplate;
+// The casting finishing's depth dialog and the mesh-modelling tool.
+extern const CQNLDialogTemplate kPartialReductionTemplate, kMeshModellingTemplate;
 // The construction element dialogs.
 extern const CQNLDialogTemplate kClaspTemplate, kFinishLineTemplate, kAddStabilizerTemplate;
 // The framework's own windows and small tools.
@@ -64,7 +64,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kDelaunayTemplate,
         &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
-        &kPreplineTemplate, &kPartialReductionTemplate,
+        &kPreplineTemplate, &kPartialReductionTemplate, &kMeshModellingTemplate,
         &kClaspTemplate, &kFinishLineTemplate, &kAddStabilizerTemplate,
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,

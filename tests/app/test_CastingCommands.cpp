@@ -239,7 +239,7 @@ TEST_F(CastingCommands, AMissingToolSaysSoOnceAndChangesNothing)
     } cases[] = {
         {33668, "Improve Working Model"}, {33617, "Block Out"},         {33708, "Import Geometry"},
         {33640, "Retention"},             {33713, "Marking Colors"},    {33641, "Library Tooth"},
-        {33709, "Import Crown"},          {33648, "Finalize Casting"},  {33701, "Edit Element"},
+        {33709, "Import Crown"},          {33682, "Anatomic Freeforming"}, {33701, "Edit Element"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

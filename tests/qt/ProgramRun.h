@@ -161,13 +161,14 @@ inline std::vector<QPoint> ModelPixels(CQtViewPane* pane)
     return out;
 }
 
-// Sends one mouse event to the pane at the device pixel and lets the program answer it.
+// Sends one mouse event to the pane at the device pixel (with the keys held) and lets the
+// program answer it.
 inline void SendMouse(CQtViewPane* pane, QEvent::Type type, QPoint device, Qt::MouseButton button,
-                      Qt::MouseButtons buttons)
+                      Qt::MouseButtons buttons, Qt::KeyboardModifiers keys = Qt::NoModifier)
 {
     const qreal ratio = pane->devicePixelRatioF();
     const QPointF p(device.x() / ratio, device.y() / ratio);
-    QMouseEvent event(type, p, pane->mapToGlobal(p), button, buttons, Qt::NoModifier);
+    QMouseEvent event(type, p, pane->mapToGlobal(p), button, buttons, keys);
     QApplication::sendEvent(pane, &event);
     QApplication::processEvents();
 }

@@ -1,0 +1,21 @@
+#pragma once
+// Template and control ids of the mesh-modelling dialog (template 495) through which Finalize
+// Casting and Edit Contact Points work. Shared by the template
+// (resources/DialogTemplates_Finishing.cpp) and the dialog class.
+
+enum : int {
+    IDD_MESH_MODELLING = 495,
+    IDC_MM_ADD_MATERIAL = 1033,
+    IDC_MM_REMOVE_MATERIAL = 1034,
+    IDC_MM_SMOOTHING = 1035,
+    IDC_MM_APPLY_THICKNESS = 1036,
+    IDC_MM_RADIUS = 1565,
+    IDC_MM_DEPTH = 1487,
+    IDC_MM_PENETRATION = 1488,
+    IDC_MM_DEPTH_LABEL = 1634,
+    IDC_MM_PENETRATION_LABEL = 1635,
+    IDC_MM_DEPTH_UNIT = 1636,
+    IDC_MM_PENETRATION_UNIT = 1637,
+    IDC_MM_STEP_BACK = 1301,
+    IDC_MM_STEP_FORWARD = 1302,
+};

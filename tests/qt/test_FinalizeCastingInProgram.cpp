@@ -1,0 +1,137 @@
+// Finalize Casting in the real program on a real scan: "FixedModel" is "lower_full_16k" closed
+// on a level plate as the model preparation does, "FinalConstruction" of group "CastConst" a
+// plate made from its surface. The user runs Finalize Casting from the menu, adds material with
+// one SHIFT + left button stroke and presses OK; Export Casting writes "<Job-ID>.stl", which is
+// read back and passes the casting checks like the finalized casting itself.
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QPushButton>
+
+#include <filesystem>
+
+#include "app/CQNLDocCommandSupport.h"
+#include "casting/finishing/CCastMeshChecks.h"
+#include "meshops/modelling/CQNLCreateModelNew.h"
+#include "objects/io/CQNLImportData.h"
+#include "tests/qt/ProgramRun.h"
+#include "tests/casting/CastingMeshes.h"
+#include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/BaseDownScan.h"
+#include "tests/support/ScanElements.h"
+#include "tools/modelling/CQNLMeshModellingDlg.h"
+
+namespace {
+
+// The scan vertex nearest to the middle of the box's top face.
+const CQNLPt& TopNearMiddle(const CObjTriMesh& mesh)
+{
+    float x0, x1, y0, y1, z0, z1;
+    mesh.GetBoundingBox(x0, x1, y0, y1, z0, z1);
+    const float at[3] = {(x0 + x1) / 2, (y0 + y1) / 2, z1};
+    return NearestVertex(mesh, at);
+}
+
+} // namespace
+
+TEST(FinalizeCastingInProgram, OneStrokeOkAndTheExportedCastingIsClosedAndManifold)
+{
+    const std::string lower = SharedDataPath("dental/lower_full_16k.ply");
+    if (!std::filesystem::exists(lower))
+        GTEST_SKIP() << "shared scan folder absent";
+    UseFreshSettings("qt-finalize-casting", 0);
+    const std::filesystem::path folder = TestTempDir("qt-finalize-casting-orders");
+    QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    CQNLDoc& doc = run.Doc();
+    doc.m_Order.m_JobId = "4711";
+    CObjTriMesh* model = OpenScanMesh(run, lower, "lower_full_16k");
+    ASSERT_NE(model, nullptr);
+    // The model preparation closes the scan on a level plate before anything is built on it.
+    ASSERT_TRUE(TurnBaseDown(*model));
+    CObjTriMesh plate;
+    float x0, x1, y0, y1, z0, z1;
+    model->GetBoundingBox(x0, x1, y0, y1, z0, z1);
+    CQNLPt level;
+    level.z = z0 + 1.0f;
+    plate.AddPoint(level);
+    ASSERT_EQ(CQNLCreateModelNew().CreateModel(model, 0, 0.0f, 0, &plate), 0);
+    model->CalcBoundingBox();
+    model->CalcNormals();
+    model->SetName("FixedModel");
+
+    // The casting: a plate of 5 mm radius on the top of the model, 1 mm thick around it.
+    const CQNLPt& top = TopNearMiddle(*model);
+    const float centre[3] = {top.x, top.y, top.z};
+    auto* casting = new CObjTriMesh;
+    ASSERT_EQ(MakeScanElement(*model, centre, centre, 5.0f, 1.0f, 0.2f, *casting), 0);
+    doc.AddObject(nullptr, casting, 0);
+    casting->SetName("FinalConstruction");
+    casting->SetGroupName("CastConst");
+    const int castingId = casting->GetId();
+    CQtViewPane* pane = run.window->Pane(kLeftPane);
+    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    ASSERT_NE(view, nullptr);
+    doc.UpdateAllViews(0);
+    view->m_OpenGLFunc.SetTopView();
+    view->Redraw();
+    QApplication::processEvents();
+
+    // Finalize Casting: the lone element is taken without a selection dialog.
+    ASSERT_TRUE(run.Choose("Finalize Casting", "F&inishing"));
+    QApplication::processEvents();
+    auto* tool = dynamic_cast<CQNLMeshModellingDlg*>(QnlActiveElement());
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(doc.m_Objects.FindById(castingId), nullptr) << "the working mesh took the element's place";
+    const double before = EnclosedVolume(*tool->m_pWorkingMesh);
+
+    // One stroke with SHIFT and the left button across the middle of the plate.
+    int cx = 0, cy = 0;
+    view->MakeCurrent();
+    view->m_OpenGLFunc.Project(centre[0], centre[1], centre[2] + 0.5f, cx, cy);
+    const qreal ratio = pane->devicePixelRatioF();
+    const QPoint start(static_cast<int>(cx * ratio), static_cast<int>(cy * ratio));
+    const QPoint end = start + QPoint(static_cast<int>(40 * ratio), 0);
+    SendMouse(pane, QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+    ASSERT_GE(tool->m_PickPoint.state, 0) << "the brush rests on the plate";
+    SendMouse(pane, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    for (int i = 1; i <= 4; ++i)
+        SendMouse(pane, QEvent::MouseMove, start + (end - start) * i / 4, Qt::NoButton, Qt::LeftButton,
+                  Qt::ShiftModifier);
+    SendMouse(pane, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_GT(EnclosedVolume(*tool->m_pWorkingMesh), before) << "the stroke added material";
+    EXPECT_TRUE(ControlOf<QPushButton>(*tool, IDC_MM_STEP_BACK)->isEnabled());
+
+    QTest::mouseClick(ControlOf<QPushButton>(*tool, IDOK), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QnlActiveElement(), nullptr);
+    auto* finished = dynamic_cast<CObjTriMesh*>(doc.m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
+    ASSERT_NE(finished, nullptr);
+    EXPECT_NE(finished->GetId(), castingId);
+    EXPECT_TRUE(CheckCastingMesh(finished).Passes());
+    std::string undo;
+    EXPECT_TRUE(doc.OnUpdateUndo(undo));
+    EXPECT_EQ(undo, "Undo Finalize Casting\tCtrl+Z");
+
+    // Export Casting proposes "<Job-ID>.stl"; the file read back passes the same checks.
+    const std::string path = (folder / "4711.stl").string();
+    bool answered = false;
+    WhenModalShown([&](QWidget* modal) {
+        auto* files = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(files, nullptr) << "a file dialog";
+        ASSERT_FALSE(files->selectedFiles().isEmpty());
+        EXPECT_TRUE(files->selectedFiles().front().endsWith("4711.stl"));
+        files->selectFile(QString::fromStdString(path));
+        static_cast<QDialog*>(files)->accept();
+        answered = true;
+    });
+    ASSERT_TRUE(run.Choose("Export Casting"));
+    QApplication::processEvents();
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    CObjTriMesh readBack;
+    ASSERT_EQ(CQNLImportData(1).ReadSTL(path, &readBack), 0);
+    EXPECT_EQ(readBack.GetNumTriangles(), finished->GetNumTriangles());
+    EXPECT_TRUE(CheckCastingMesh(&readBack).Passes());
+}

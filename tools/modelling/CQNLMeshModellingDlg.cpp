@@ -1,0 +1,492 @@
+// The mesh-modelling tool: set-up, the operation buttons, the edits, the two-slot history, the
+// keys, OK, Cancel, the end of the window and the tool entry of Finalize Casting and Edit
+// Contact Points.
+#include "tools/modelling/CQNLMeshModellingDlg.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/CQNLApp.h"
+#include "app/CQNLCommandRows.h"
+#include "app/CQNLDoc.h"
+#include "app/CQNLToolEntryPoints.h"
+#include "app/CQNLView.h"
+#include "casting/finishing/CCastMeshHealing.h"
+#include "core/CQNLMonitor.h"
+#include "platform/CQNLStringTable.h"
+#include "platform/CQNLUserInterface.h"
+#include "platform/QnlVirtualKeys.h"
+#include "platform/StrFormat.h"
+
+namespace {
+
+// A number typed into an edit, read as "%f" / "%d" read it; false when the text holds none.
+bool ParseFloat(const std::string& text, float& value)
+{
+    return std::sscanf(text.c_str(), "%f", &value) == 1;
+}
+bool ParseInt(const std::string& text, int& value)
+{
+    return std::sscanf(text.c_str(), "%d", &value) == 1;
+}
+
+constexpr int kHoleTriangles = 100;
+
+} // namespace
+
+CQNLMeshModellingDlg::CQNLMeshModellingDlg() : CInteractionDlg(IDD)
+{
+    m_PickPoint.state = -1;
+    m_PreviousOperationPoint.state = -1;
+    OnClicked(IDC_MM_ADD_MATERIAL, [this] { OnAddMaterial(); });
+    OnClicked(IDC_MM_REMOVE_MATERIAL, [this] { OnRemoveMaterial(); });
+    OnClicked(IDC_MM_SMOOTHING, [this] { OnSmoothing(); });
+    OnClicked(IDC_MM_APPLY_THICKNESS, [this] { OnApplyThickness(); });
+    OnClicked(IDC_MM_STEP_BACK, [this] { OnStepBack(); });
+    OnClicked(IDC_MM_STEP_FORWARD, [this] { OnStepForward(); });
+}
+
+CQNLMeshModellingDlg::~CQNLMeshModellingDlg() = default;
+
+void CQNLMeshModellingDlg::SetStatus(unsigned stringId, int pane) const
+{
+    if (m_pApp)
+        m_pApp->SetStatusText(QnlLoadString(stringId), pane);
+}
+
+void CQNLMeshModellingDlg::Redraw() const
+{
+    if (m_pView)
+        m_pView->Redraw();
+}
+
+bool CQNLMeshModellingDlg::OnInitDialog()
+{
+    CInteractionDlg::OnInitDialog();
+    if (!m_pDoc || !m_pElement)
+        return true;
+    CQNLWaitCursor wait;
+    if (m_pApp && m_pApp->m_nStoreDimensions != 0) {
+        m_fRadius = m_pApp->m_fDefFinRad;
+        m_fDepth = m_pApp->m_fDefFinDepth;
+        m_nIntensity = static_cast<int>(m_pApp->m_fDefFinIntensity + 0.1f);
+    } else {
+        m_fRadius = 1.5f;
+        m_fDepth = 0.5f;
+        m_nIntensity = 50;
+    }
+    SetDlgItemText(IDC_MM_RADIUS, StrFormat("%3.2f", m_fRadius));
+    SetDlgItemText(IDC_MM_DEPTH, StrFormat("%3.2f", m_fDepth));
+    SetDlgItemText(IDC_MM_PENETRATION, "0.2");
+    if (m_nMode == 1) {
+        SetWindowText(QnlLoadString(369));
+    } else {
+        // No penetration row: the buttons move up by one row and the dialog gets shorter.
+        for (int id : {int(IDC_MM_PENETRATION), int(IDC_MM_PENETRATION_LABEL), int(IDC_MM_PENETRATION_UNIT)}) {
+            EnableDlgItem(id, false);
+            ShowDlgItem(id, false);
+        }
+        const int shift = GetDlgItemRect(IDC_MM_PENETRATION).top - GetDlgItemRect(IDC_MM_DEPTH).top;
+        for (int id : {int(IDC_MM_STEP_BACK), int(IDC_MM_STEP_FORWARD), int(IDOK), int(IDCANCEL)}) {
+            CQNLRect r = GetDlgItemRect(id);
+            r.Offset(0, -shift);
+            MoveDlgItem(id, r);
+        }
+        int left, top, right, bottom;
+        GetWindowRect(left, top, right, bottom);
+        MoveWindow(left, top, right - left, bottom - top - shift);
+    }
+    m_pDoc->m_Undo.Begin(QnlLoadString(293));
+    m_pWorkingMesh = new CObjTriMesh;
+    m_pDoc->AddObject(m_pElement, m_pWorkingMesh, 0);
+    m_nSavedDisplayMode = m_pWorkingMesh->GetDisplayMode();
+    m_pWorkingMesh->SetDisplayMode(CQNLObject::kFlat);
+
+    SetStatus(291);
+    {
+        CObjTriMesh element(*m_pElement);
+        element.CalcBoundingBox();
+        element.CalcNormals();
+        // A volume that cannot be built leaves the element's own surface to work on.
+        if (m_Volume.ScanConvert(&element, kVoxelSize) != 0 || !RemeshWorkingMesh()) {
+            m_pWorkingMesh->Swap(&element);
+            m_pWorkingMesh->CalcBoundingBox();
+            m_pWorkingMesh->CalcNormals();
+        }
+    }
+    {
+        const int timer = m_pMonitor->StartTimer();
+        BuildInwardVolume(m_pWorkingMesh, &m_CastingInnerVolume, kVoxelSize, 2.0f * m_pElement->GetAverageEdgeLength());
+        m_pMonitor->LogElapsed(timer, "*** MinusVol");
+    }
+    m_StepMeshes[0] = *m_pWorkingMesh;
+    m_StepVolumes[0] = m_Volume;
+    m_nStepIndex = 1;
+    m_bStepsConsistent = 1;
+    RefreshPickMesh();
+    m_nMeshState = kRebuilt;
+
+    for (const char* name : {"RetentionOffset", "GapNoGo"})
+        for (CQNLObject* o = m_pDoc->m_Objects.GetFirst(); o; o = o->GetNext())
+            if (o->m_nEditLock == 0 && o->GetName() == name)
+                if (auto* mesh = dynamic_cast<CObjTriMesh*>(o))
+                    m_NoGoObjects.push_back(mesh);
+    if (m_pModel) {
+        m_pModel->UpdateMeshGrid(m_pModel->GetAverageEdgeLength());
+        m_pModel->UpdateEdges();
+        m_pFixedModel = m_pDoc->m_Objects.FindByName("FixedModel", 0);
+        const int timer = m_pMonitor->StartTimer();
+        BuildInwardVolume(m_pModel, &m_ModelInnerVolume, kVoxelSize, 2.0f * m_pModel->GetAverageEdgeLength());
+        m_pMonitor->LogElapsed(timer, "*** m_MinusModel");
+    } else {
+        EnableDlgItem(IDC_MM_APPLY_THICKNESS, false);
+    }
+    SetStatus(201);
+    BuildBrushCircle();
+
+    for (CQNLObject* o = m_pDoc->m_Objects.GetFirst(); o; o = o->GetNext())
+        if (o->m_nEditLock == 0 && o->GetGroupName() == "CastConst" && o != m_pWorkingMesh && o != m_pModel) {
+            m_OtherElements.push_back(o);
+            m_SavedDisplayModes.push_back(o->GetDisplayMode());
+            m_SavedVisibility.push_back(o->IsVisible());
+            o->SetVisible(0);
+        }
+    m_nToggleCounter = 0;
+    for (CQNLObject* o = m_pDoc->m_Objects.GetFirst(); o; o = o->GetNext())
+        if (o->m_nEditLock == 0 && o->GetName() == "MinWallThicknessDone")
+            o->SetVisible(1);
+    m_nActive = 0;
+
+    m_HelpTexts.clear();
+    if (!m_OtherElements.empty())
+        m_HelpTexts.push_back(QnlLoadString(294));
+    for (unsigned id : {207u, 208u, 288u})
+        m_HelpTexts.push_back(QnlLoadString(id));
+    SetStatus(289, 1);
+    m_pDoc->UpdateAllViews(1);
+    EnableDlgItem(IDC_MM_STEP_BACK, false);
+    EnableDlgItem(IDC_MM_STEP_FORWARD, false);
+    CheckRadioButton(IDC_MM_ADD_MATERIAL, IDC_MM_APPLY_THICKNESS, IDC_MM_ADD_MATERIAL);
+    OnAddMaterial();
+    return true;
+}
+
+void CQNLMeshModellingDlg::RefreshPickMesh()
+{
+    if (!m_pWorkingMesh)
+        return;
+    m_PickMesh = *m_pWorkingMesh;
+    const float edge = m_PickMesh.GetAverageEdgeLength();
+    m_PickMesh.CalcBoundingBox();
+    m_PickMesh.UpdateMeshGrid(edge);
+    m_PickMesh.BuildEdges();
+    m_pPickTarget = &m_PickMesh;
+}
+
+// ---- Operations ---------------------------------------------------------------------------
+
+void CQNLMeshModellingDlg::ChooseOperation(int operation)
+{
+    m_nOperation = operation;
+    if (operation == kSmoothing) {
+        SetDlgItemText(IDC_MM_DEPTH_LABEL, QnlLoadString(220));
+        SetDlgItemText(IDC_MM_DEPTH_UNIT, QnlLoadString(219));
+        SetDlgItemText(IDC_MM_DEPTH, StrFormat("%d", m_nIntensity));
+        if (m_nMeshState == kInitial || m_nMeshState == kVolumeEdited)
+            MeshFromVolume();
+        return;
+    }
+    SetDlgItemText(IDC_MM_DEPTH_LABEL, QnlLoadString(operation == kApplyThickness ? 206 : 205));
+    SetDlgItemText(IDC_MM_DEPTH_UNIT, QnlLoadString(218));
+    SetDlgItemText(IDC_MM_DEPTH, StrFormat("%3.2f", m_fDepth));
+    if (m_nMeshState == kInitial || m_nMeshState == kMeshSmoothed)
+        VolumeFromMesh();
+}
+
+void CQNLMeshModellingDlg::OnAddMaterial() { ChooseOperation(kAddMaterial); }
+void CQNLMeshModellingDlg::OnRemoveMaterial() { ChooseOperation(kRemoveMaterial); }
+void CQNLMeshModellingDlg::OnSmoothing() { ChooseOperation(kSmoothing); }
+void CQNLMeshModellingDlg::OnApplyThickness() { ChooseOperation(kApplyThickness); }
+
+int CQNLMeshModellingDlg::ConvertWorkingMesh()
+{
+    CCastMeshHealing().HealMesh(m_pWorkingMesh, 1, 0, kHoleTriangles);
+    m_pWorkingMesh->CalcBoundingBox();
+    m_pWorkingMesh->CalcNormals();
+    CObjTriMesh copy(*m_pWorkingMesh);
+    return m_Volume.ScanConvert(&copy, kVoxelSize);
+}
+
+void CQNLMeshModellingDlg::SetWorkingGeometry(const CObjTriMesh& mesh)
+{
+    CObjTriMesh copy(mesh);
+    m_pWorkingMesh->Swap(&copy);
+    m_pWorkingMesh->CalcBoundingBox();
+    m_pWorkingMesh->CalcNormals();
+}
+
+bool CQNLMeshModellingDlg::RemeshWorkingMesh()
+{
+    CObjTriMesh meshed;
+    if (m_Volume.MeshDualMC(&meshed, true) != 0 || meshed.m_Triangles.empty())
+        return false;
+    m_pWorkingMesh->Swap(&meshed);
+    m_pWorkingMesh->CalcBoundingBox();
+    m_pWorkingMesh->CalcNormals();
+    return true;
+}
+
+void CQNLMeshModellingDlg::VolumeFromMesh()
+{
+    CQNLWaitCursor wait;
+    SetStatus(291);
+    if (ConvertWorkingMesh() == 0)
+        RemeshWorkingMesh();
+    m_StepVolumes[1 - m_nStepIndex] = m_Volume;
+    m_StepMeshes[1 - m_nStepIndex] = *m_pWorkingMesh;
+    m_bStepsConsistent = 0;
+    RefreshPickMesh();
+    m_nMeshState = kRebuilt;
+    SetStatus(201);
+}
+
+void CQNLMeshModellingDlg::MeshFromVolume()
+{
+    CQNLWaitCursor wait;
+    RemeshWorkingMesh();
+    m_StepMeshes[1 - m_nStepIndex] = *m_pWorkingMesh;
+    m_bStepsConsistent = 0;
+    RefreshPickMesh();
+    m_nMeshState = kRebuilt;
+}
+
+// ---- Edits --------------------------------------------------------------------------------
+
+void CQNLMeshModellingDlg::OnEditFocusLost(int id)
+{
+    if (id == IDC_MM_RADIUS)
+        OnKillFocusRadius();
+    else if (id == IDC_MM_DEPTH)
+        OnKillFocusDepth();
+}
+
+void CQNLMeshModellingDlg::OnKillFocusRadius()
+{
+    const float v = m_Volume.m_fResolution;
+    float value = m_fRadius;
+    // Text without a number keeps the radius.
+    if (ParseFloat(GetDlgItemText(IDC_MM_RADIUS), value))
+        value = std::clamp(value, v, 50.0f * v);
+    SetDlgItemText(IDC_MM_RADIUS, StrFormat("%3.2f", value));
+    if (value != m_fRadius) {
+        m_fRadius = value;
+        Redraw();
+    }
+}
+
+void CQNLMeshModellingDlg::OnKillFocusDepth()
+{
+    if (m_nOperation == kSmoothing) {
+        int value = m_nIntensity;
+        if (ParseInt(GetDlgItemText(IDC_MM_DEPTH), value))
+            value = std::clamp(value, 0, 100);
+        SetDlgItemText(IDC_MM_DEPTH, StrFormat("%d", value));
+        m_nIntensity = value;
+        return;
+    }
+    float value = m_fDepth;
+    ParseFloat(GetDlgItemText(IDC_MM_DEPTH), value);
+    SetDlgItemText(IDC_MM_DEPTH, StrFormat("%3.2f", value));
+    m_fDepth = value;
+}
+
+// ---- History ------------------------------------------------------------------------------
+
+void CQNLMeshModellingDlg::StepTo(bool back)
+{
+    CQNLWaitCursor wait;
+    CObjTriMesh& mesh = m_StepMeshes[m_nStepIndex];
+    if (m_bStepsConsistent == 1) {
+        SetWorkingGeometry(mesh);
+        m_Volume = m_StepVolumes[m_nStepIndex];
+    } else if (m_nOperation == kSmoothing) {
+        m_Volume = m_StepVolumes[m_nStepIndex];
+        SetStatus(204);
+        RemeshWorkingMesh();
+    } else {
+        SetStatus(291);
+        SetWorkingGeometry(mesh);
+        if (ConvertWorkingMesh() == 0)
+            RemeshWorkingMesh();
+    }
+    if (m_bStepsConsistent != 1)
+        SetStatus(201);
+    m_bStepsConsistent = 1;
+    m_pWorkingMesh->CalcBoundingBox();
+    m_nStepIndex = 1 - m_nStepIndex;
+    RefreshPickMesh();
+    EnableDlgItem(IDC_MM_STEP_BACK, !back);
+    EnableDlgItem(IDC_MM_STEP_FORWARD, back);
+    Redraw();
+}
+
+void CQNLMeshModellingDlg::OnStepBack() { StepTo(true); }
+void CQNLMeshModellingDlg::OnStepForward() { StepTo(false); }
+
+// ---- Keys ---------------------------------------------------------------------------------
+
+void CQNLMeshModellingDlg::ToggleOtherElements()
+{
+    if (m_OtherElements.empty())
+        return;
+    ++m_nToggleCounter;
+    const int phase = m_nToggleCounter % 3;
+    for (CQNLObject* o : m_OtherElements) {
+        o->SetVisible(phase != 0 ? 1 : 0);
+        if (phase == 1)
+            o->SetDisplayMode(CQNLObject::kTransparent);
+        else if (phase == 2)
+            o->SetDisplayMode(CQNLObject::kGouraud);
+    }
+    Redraw();
+}
+
+bool CQNLMeshModellingDlg::PreTranslateKey(unsigned key)
+{
+    if (key == VK_RETURN) {
+        ToggleOtherElements();
+        return true;
+    }
+    if (key == 'I') {
+        ToggleHelpText();
+        return true;
+    }
+    return false;
+}
+
+void CQNLMeshModellingDlg::OnKeyDown(unsigned key, int /*repeat*/, unsigned /*flags*/)
+{
+    if (key == VK_RETURN)
+        ToggleOtherElements();
+    else if (key == 'I')
+        ToggleHelpText();
+}
+
+// ---- OK, Cancel, end --------------------------------------------------------------------
+
+void CQNLMeshModellingDlg::OnOK()
+{
+    if (!m_pWorkingMesh) {
+        CInteractionDlg::OnCancel();
+        return;
+    }
+    {
+        CQNLWaitCursor wait;
+        if (m_pView)
+            m_pView->SetCursorKind(2);
+        SetStatus(204);
+        if (m_pApp) {
+            m_pApp->m_fDefFinRad = m_fRadius;
+            m_pApp->m_fDefFinDepth = m_fDepth;
+            m_pApp->m_fDefFinIntensity = static_cast<float>(m_nIntensity);
+        }
+        if (m_pModel) {
+            // A finishing step that fails leaves the tool as it was before OK.
+            const CQNLExtMCGrid volumeBefore(m_Volume);
+            const CObjTriMesh meshBefore(*m_pWorkingMesh);
+            bool failed = false;
+            if (m_nMeshState == kInitial || m_nMeshState == kMeshSmoothed)
+                failed = ConvertWorkingMesh() != 0;
+            if (!failed && CheckMinWallThickness() != 0 &&
+                AfxMessageBox(QnlLoadString(368), MB_YESNO | MB_ICONQUESTION) == IDYES)
+                failed = CorrectMinWallThickness() != 0;
+            if (!failed)
+                failed = SubtractNoGoVolumes() != 0;
+            if (failed) {
+                m_Volume = volumeBefore;
+                SetWorkingGeometry(meshBefore);
+                if (m_pView)
+                    m_pView->SetCursorKind(0);
+                SetStatus(201);
+                AfxMessageBox("Finalizing failed!", MB_OK | MB_ICONWARNING);
+                return;
+            }
+        } else if (m_nMeshState == kInitial || m_nMeshState == kVolumeEdited) {
+            RemeshWorkingMesh();
+        }
+        m_pWorkingMesh->CalcNormals();
+        m_pWorkingMesh->SetDisplayMode(m_nSavedDisplayMode);
+        CCastMeshHealing().HealMesh(m_pWorkingMesh, 1, 0, kHoleTriangles);
+        if (m_pView)
+            m_pView->SetCursorKind(0);
+        SetStatus(201);
+    }
+    m_bAccepted = 1;
+    m_pWorkingMesh->BuildReducedMesh(0.02f, false);
+    if (m_pDoc) {
+        m_pDoc->m_bOrderModified = true;
+        m_pDoc->AutoSave();
+    }
+    m_nActive = -1;
+    CInteractionDlg::OnOK();
+}
+
+void CQNLMeshModellingDlg::OnCancel()
+{
+    m_nActive = -1;
+    m_bAccepted = 0;
+    CInteractionDlg::OnCancel();
+}
+
+void CQNLMeshModellingDlg::PostNcDestroy()
+{
+    m_nActive = -1;
+    if (m_pDoc && m_pWorkingMesh && !m_bAccepted) {
+        m_pDoc->m_Undo.Undo();
+        m_pDoc->m_Undo.Clear();
+    }
+    for (size_t i = 0; i < m_OtherElements.size(); ++i) {
+        m_OtherElements[i]->SetVisible(m_SavedVisibility[i]);
+        m_OtherElements[i]->SetDisplayMode(m_SavedDisplayModes[i]);
+    }
+    if (m_pDoc)
+        m_pDoc->UpdateAllViews(1);
+    if (m_pView)
+        m_pView->EndInteractionState(true);
+    SetStatus(201);
+    if (m_pApp)
+        m_pApp->SetStatusText("", 1);
+    CInteractionDlg::PostNcDestroy();
+}
+
+// ---- Tool entry ---------------------------------------------------------------------------
+
+namespace {
+
+// Finalize Casting (mode 0) and Edit Contact Points (mode 1) on the element the command chose;
+// the model is the gingiva when there is one, else the fixed model.
+void OpenMeshModelling(CQNLDoc& doc, const CQNLToolRequest& request, unsigned char mode)
+{
+    auto* element = request.objects.empty() ? nullptr : dynamic_cast<CObjTriMesh*>(request.objects.front());
+    if (!element)
+        return;
+    auto* dialog = new CQNLMeshModellingDlg;
+    dialog->m_pElement = element;
+    dialog->m_pModel = dynamic_cast<CObjTriMesh*>(doc.FindModelObject(true));
+    dialog->m_nMode = mode;
+    if (!dialog->Create(CQNLMeshModellingDlg::IDD))
+        delete dialog;
+}
+
+void RegisterMeshModellingTools(CQNLCommandRows&)
+{
+    CQNLToolEntryPoints& tools = CQNLToolEntryPoints::Get();
+    tools.Register(EQnlTool::kFinalizeCasting,
+                   [](CQNLDoc& doc, const CQNLToolRequest& request) { OpenMeshModelling(doc, request, 0); });
+    tools.Register(EQnlTool::kEditContactPoints,
+                   [](CQNLDoc& doc, const CQNLToolRequest& request) { OpenMeshModelling(doc, request, 1); });
+}
+
+} // namespace
+
+static const CQNLCommandSource kMeshModellingTools(RegisterMeshModellingTools);
