@@ -5,6 +5,7 @@
 // can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <omp.h>
 
 #include "analysis/undercuts/CQNLUndercuts.h"
@@ -120,7 +121,8 @@ void BM_RemoveUndercuts(benchmark::State& state)
         state.SkipWithError("benchmark scan not available");
         return;
     }
-    CQNLMonitor::GetInstance()->m_bEnabled = false;
+    // QNL_BENCH_LOG keeps the monitor's step times (Logfile.txt in the working folder).
+    CQNLMonitor::GetInstance()->m_bEnabled = getenv("QNL_BENCH_LOG") != nullptr;
     int triangles = 0;
     for (auto _ : state) {
         state.PauseTiming();

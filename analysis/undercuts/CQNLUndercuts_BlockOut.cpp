@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <climits>
 #include <limits>
 #include <set>
 
@@ -53,15 +52,16 @@ float PlanExit(const float* P, const float* A, const float* B, const float* C, c
     return exit == std::numeric_limits<float>::max() ? 0.0f : exit;
 }
 
-// Rays along one direction d against the triangles of a mesh, found through plan cells (cells
-// of a square grid across d): each triangle is listed in every cell its plan box touches, so a
-// ray tests only the triangles listed in its own cell. The first hit is the one the mesh's
-// search grid gives (nearest crossing, hits up to 0.001 x cube behind the start count), built
-// at a cost of the triangles listed, without a 3-D grid.
+// Rays along one direction d against the triangles of a mesh, found through plan bins (a
+// square grid across d): each triangle is listed in every bin its plan box, grown by a margin,
+// touches, ordered by its lowest height along d, so a ray tests only the triangles of its own
+// bin near and above its start. While no vertex moves more than the margin across d (and none
+// along it) the lists stay complete and need no rebuilding. The first hit is the one the
+// mesh's search grid gives (nearest crossing; hits up to `back` behind the start count).
 class CPlanRays {
 public:
-    CPlanRays(const CQNLMathCore* math, const float* d, const float* e1, const float* e2, float cell, float back)
-        : m_pMath(math), m_D(d), m_E1(e1), m_E2(e2), m_fCell(cell), m_fBack(back)
+    CPlanRays(const CQNLMathCore* math, const float* d, const float* e1, const float* e2, float back)
+        : m_pMath(math), m_D(d), m_E1(e1), m_E2(e2), m_fBack(back)
     {
     }
 
@@ -70,54 +70,111 @@ public:
         out[0] = p[0] * m_E1[0] + p[1] * m_E1[1] + p[2] * m_E1[2];
         out[1] = p[0] * m_E2[0] + p[1] * m_E2[1] + p[2] * m_E2[2];
     }
-    long long CellOf(float u, float v) const
-    {
-        return Key(static_cast<long long>(std::floor(u / m_fCell)), static_cast<long long>(std::floor(v / m_fCell)));
-    }
-    static long long Key(long long i, long long j) { return (i << 32) ^ (j & 0xFFFFFFFFLL); }
+    float Height(const float* p) const { return p[0] * m_D[0] + p[1] * m_D[1] + p[2] * m_D[2]; }
 
-    // Lists the triangles t with take(t) in the cells their plan boxes touch.
-    template <class Take>
-    void Build(const CObjTriMesh* mesh, Take&& take)
+    // Lists every triangle of the mesh with its plan box grown by margin, in bins about bin
+    // wide (wider when the plan would need too many).
+    void Build(const CObjTriMesh* mesh, float bin, float margin)
     {
         m_pMesh = mesh;
-        m_Entries.clear();
-        for (int t = 0; t < mesh->GetNumTriangles(); ++t) {
-            if (!take(t))
-                continue;
-            long long lo[2], hi[2];
-            Box(t, lo, hi);
-            for (long long i = lo[0]; i <= hi[0]; ++i)
-                for (long long j = lo[1]; j <= hi[1]; ++j)
-                    m_Entries.push_back({Key(i, j), t});
-        }
-        std::sort(m_Entries.begin(), m_Entries.end());
-    }
-    // The plan cells (i, j) of triangle t's plan box.
-    void Box(int t, long long* lo, long long* hi) const
-    {
-        lo[0] = lo[1] = LLONG_MAX, hi[0] = hi[1] = LLONG_MIN;
-        for (int v : m_pMesh->m_Triangles[static_cast<size_t>(t)].v) {
-            float P[2];
-            Plan(&m_pMesh->m_Points[static_cast<size_t>(v)].x, P);
-            const long long c[2] = {static_cast<long long>(std::floor(P[0] / m_fCell)),
-                                    static_cast<long long>(std::floor(P[1] / m_fCell))};
+        const int triangles = mesh->GetNumTriangles();
+        std::vector<float> boxes(6 * static_cast<size_t>(triangles));
+        float lo[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+        float hi[2] = {-lo[0], -lo[1]};
+        for (int t = 0; t < triangles; ++t) {
+            float* box = &boxes[6 * static_cast<size_t>(t)];
+            box[0] = box[1] = box[4] = std::numeric_limits<float>::max();
+            box[2] = box[3] = box[5] = -std::numeric_limits<float>::max();
+            for (int v : mesh->m_Triangles[static_cast<size_t>(t)].v) {
+                const float* p = &mesh->m_Points[static_cast<size_t>(v)].x;
+                float P[2];
+                Plan(p, P);
+                for (int a = 0; a < 2; ++a)
+                    box[a] = std::min(box[a], P[a] - margin), box[2 + a] = std::max(box[2 + a], P[a] + margin);
+                box[4] = std::min(box[4], Height(p)), box[5] = std::max(box[5], Height(p));
+            }
             for (int a = 0; a < 2; ++a)
-                lo[a] = std::min(lo[a], c[a]), hi[a] = std::max(hi[a], c[a]);
+                lo[a] = std::min(lo[a], box[a]), hi[a] = std::max(hi[a], box[2 + a]);
         }
+        constexpr double kMaxBins = 4.0e6;
+        const double area = static_cast<double>(hi[0] - lo[0]) * static_cast<double>(hi[1] - lo[1]);
+        m_fBin = std::max({bin, 1e-6f, static_cast<float>(std::sqrt(std::max(0.0, area) / kMaxBins))});
+        m_Origin[0] = lo[0], m_Origin[1] = lo[1];
+        m_n[0] = triangles > 0 ? static_cast<int>((hi[0] - lo[0]) / m_fBin) + 1 : 0;
+        m_n[1] = triangles > 0 ? static_cast<int>((hi[1] - lo[1]) / m_fBin) + 1 : 0;
+        const size_t bins = static_cast<size_t>(m_n[0]) * static_cast<size_t>(m_n[1]);
+        // Counting sort of the (bin, triangle) entries, then each bin by lowest height.
+        m_First.assign(bins + 1, 0);
+        m_Span.assign(bins, 0.0f);
+        auto range = [&](const float* box, int* b0, int* b1) {
+            for (int a = 0; a < 2; ++a) {
+                b0[a] = Clamp(static_cast<int>((box[a] - m_Origin[a]) / m_fBin), a);
+                b1[a] = Clamp(static_cast<int>((box[2 + a] - m_Origin[a]) / m_fBin), a);
+            }
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<int> fill;
+            if (pass == 1) {
+                for (size_t k = 1; k < m_First.size(); ++k)
+                    m_First[k] += m_First[k - 1];
+                m_Entries.resize(static_cast<size_t>(m_First.back()));
+                fill.assign(m_First.begin(), m_First.end() - 1);
+            }
+            for (int t = 0; t < triangles; ++t) {
+                const float* box = &boxes[6 * static_cast<size_t>(t)];
+                int b0[2], b1[2];
+                range(box, b0, b1);
+                for (int j = b0[1]; j <= b1[1]; ++j)
+                    for (int i = b0[0]; i <= b1[0]; ++i) {
+                        const size_t cell = static_cast<size_t>(j) * static_cast<size_t>(m_n[0]) + static_cast<size_t>(i);
+                        if (pass == 0) {
+                            ++m_First[cell + 1];
+                            m_Span[cell] = std::max(m_Span[cell], box[5] - box[4]);
+                        } else {
+                            m_Entries[static_cast<size_t>(fill[cell]++)] = {box[4], t};
+                        }
+                    }
+            }
+        }
+        for (size_t cell = 0; cell < bins; ++cell)
+            std::sort(m_Entries.begin() + m_First[cell], m_Entries.begin() + m_First[cell + 1]);
     }
+
     // The first triangle the ray from O along d hits, or -1.
     int FirstHit(const float* O) const
     {
-        const float W[3] = {O[0] - m_fBack * m_D[0], O[1] - m_fBack * m_D[1], O[2] - m_fBack * m_D[2]};
+        if (m_n[0] == 0)
+            return -1;
         float P[2];
         Plan(O, P);
-        const long long key = CellOf(P[0], P[1]);
-        auto it = std::lower_bound(m_Entries.begin(), m_Entries.end(), std::pair<long long, int>(key, -1));
+        const int i = static_cast<int>(std::floor((P[0] - m_Origin[0]) / m_fBin));
+        const int j = static_cast<int>(std::floor((P[1] - m_Origin[1]) / m_fBin));
+        if (i < 0 || j < 0 || i >= m_n[0] || j >= m_n[1])
+            return -1;
+        const float W[3] = {O[0] - m_fBack * m_D[0], O[1] - m_fBack * m_D[1], O[2] - m_fBack * m_D[2]};
+        const float h = Height(W);
+        const size_t cell = static_cast<size_t>(j) * static_cast<size_t>(m_n[0]) + static_cast<size_t>(i);
+        const auto end = m_Entries.begin() + m_First[cell + 1];
+        // A triangle reaching up to the start begins at most one span below it; rounding aside.
+        const float slack = 1e-4f * (1.0f + std::fabs(h)) + 1e-3f * m_Span[cell];
+        auto it = std::lower_bound(m_Entries.begin() + m_First[cell], end,
+                                   std::pair<float, int>(h - m_Span[cell] - slack, -1));
         int best = -1;
-        float bestTau = 0.0f;
-        for (; it != m_Entries.end() && it->first == key; ++it) {
-            const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(it->second)];
+        float bestTau = 0.0f, bestHeight = 0.0f;
+        for (; it != end; ++it) {
+            if (best >= 0 && it->first > bestHeight + slack)
+                break; // every later triangle starts above the hit found
+            const int t = it->second;
+            const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(t)];
+            // Most triangles of a bin lie beside the ray: a plan box test passes over them.
+            float A[2], B[2], C[2];
+            Plan(&m_pMesh->m_Points[static_cast<size_t>(T.v[0])].x, A);
+            Plan(&m_pMesh->m_Points[static_cast<size_t>(T.v[1])].x, B);
+            Plan(&m_pMesh->m_Points[static_cast<size_t>(T.v[2])].x, C);
+            const float reach = 1e-4f * (1.0f + std::fabs(P[0]) + std::fabs(P[1]));
+            if (P[0] < std::min({A[0], B[0], C[0]}) - reach || P[0] > std::max({A[0], B[0], C[0]}) + reach ||
+                P[1] < std::min({A[1], B[1], C[1]}) - reach || P[1] > std::max({A[1], B[1], C[1]}) + reach)
+                continue;
             float X[3], tau;
             int code;
             if (!m_pMath->IntersectRayTriangle(W, m_D, &m_pMesh->m_Points[static_cast<size_t>(T.v[0])].x,
@@ -125,17 +182,23 @@ public:
                                                &m_pMesh->m_Points[static_cast<size_t>(T.v[2])].x, &T.nx, X, &tau, &code))
                 continue;
             if (tau >= 0.0f && (best < 0 || tau < bestTau))
-                best = it->second, bestTau = tau;
+                best = t, bestTau = tau, bestHeight = Height(X);
         }
         return best;
     }
 
 private:
+    int Clamp(int b, int axis) const { return std::clamp(b, 0, m_n[axis] - 1); }
+
     const CQNLMathCore* m_pMath;
     const float *m_D, *m_E1, *m_E2;
-    float m_fCell, m_fBack;
+    float m_fBack;
     const CObjTriMesh* m_pMesh = nullptr;
-    std::vector<std::pair<long long, int>> m_Entries;
+    float m_fBin = 1.0f, m_Origin[2] = {0, 0};
+    int m_n[2] = {0, 0};
+    std::vector<int> m_First;
+    std::vector<float> m_Span;                  // largest height extent of a triangle per bin
+    std::vector<std::pair<float, int>> m_Entries; // (lowest height, triangle) by bin
 };
 
 } // namespace
@@ -334,8 +397,10 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
     float e1[3] = {alongX ? -d[2] : 0.0f, alongX ? 0.0f : d[2], alongX ? d[0] : -d[1]}; // d x (y or x axis)
     m_pMath->Normalize(e1[0], e1[1], e1[2]);
     const float e2[3] = {d[1] * e1[2] - d[2] * e1[1], d[2] * e1[0] - d[0] * e1[2], d[0] * e1[1] - d[1] * e1[0]};
-    // The rays start behind their origin as those of the mesh's search grid (cube = average edge).
-    CPlanRays rays(m_pMath, d, e1, e2, cell, 0.001f * mesh->GetAverageEdgeLength());
+    // The rays start behind their origin as those of the mesh's search grid (cube = average
+    // edge). No vertex moves more than a cell in all, so lists grown by a cell serve every pass.
+    CPlanRays rays(m_pMath, d, e1, e2, 0.001f * mesh->GetAverageEdgeLength());
+    rays.Build(mesh, 2.0f * cell, 1.01f * cell);
     // Triangles around every vertex (index lists by vertex).
     std::vector<int> first(static_cast<size_t>(points) + 1, 0), around;
     for (const CQNLMeshTri& t : mesh->m_Triangles)
@@ -355,7 +420,6 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
     std::vector<float> travelled(static_cast<size_t>(points), 0.0f), shift(2 * static_cast<size_t>(points), 0.0f);
     std::vector<unsigned char> moves(static_cast<size_t>(points), 0), marked(static_cast<size_t>(points), 0);
     std::vector<int> all, active, moved;
-    std::vector<long long> cells;
     for (int v = 0; v < points; ++v)
         if (movable[static_cast<size_t>(v)])
             all.push_back(v);
@@ -365,33 +429,6 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
     m_bShowProgress = 0;
     int passes = 0, movedTotal = 0;
     for (; passes < kWallPasses && !active.empty(); ++passes) {
-        if (everyVertex) {
-            rays.Build(mesh, [](int) { return true; });
-        } else {
-            // Only the triangles over the plan cells of the vertices looked at (and their
-            // neighbours, as far as a walk out may reach): a ray along d meets no other.
-            cells.clear();
-            for (int v : active) {
-                float P[2];
-                rays.Plan(&mesh->m_Points[static_cast<size_t>(v)].x, P);
-                const long long i = static_cast<long long>(std::floor(P[0] / cell));
-                const long long j = static_cast<long long>(std::floor(P[1] / cell));
-                for (long long a = -1; a <= 1; ++a)
-                    for (long long b = -1; b <= 1; ++b)
-                        cells.push_back(CPlanRays::Key(i + a, j + b));
-            }
-            std::sort(cells.begin(), cells.end());
-            cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-            rays.Build(mesh, [&](int t) {
-                long long lo[2], hi[2];
-                rays.Box(t, lo, hi);
-                for (long long i = lo[0]; i <= hi[0]; ++i)
-                    for (long long j = lo[1]; j <= hi[1]; ++j)
-                        if (std::binary_search(cells.begin(), cells.end(), CPlanRays::Key(i, j)))
-                            return true;
-                return false;
-            });
-        }
         // Every vertex is looked at against the positions of the last pass (reads only), so the
         // moves do not depend on the order or the number of threads.
         ParallelLoop(static_cast<int>(active.size()), [&](int j) {
@@ -458,7 +495,11 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
             continue;
         }
         // The moved vertices' triangles turn: their normals guide the next pass.
-        mesh->CalcTriangleNormals();
+        for (int v : moved)
+            for (int a = first[static_cast<size_t>(v)]; a < first[static_cast<size_t>(v) + 1]; ++a) {
+                const int t = around[static_cast<size_t>(a)];
+                mesh->CalcTriangleNormal(t, &mesh->m_Triangles[static_cast<size_t>(t)].nx);
+            }
         // A move changes the triangles around the vertex, which hang over vertices up to two
         // rings away: only those are looked at again.
         active.clear();

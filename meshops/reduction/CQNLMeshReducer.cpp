@@ -65,12 +65,16 @@ void CQNLMeshReducer::Init(CObjTriMesh* mesh, int reduceBorder, int sizeWeighted
     const int H = 3 * triangles;
     m_Queue.Reserve(static_cast<size_t>(H / 2 + 2));
     // Admission and cost of every half-edge in blocks on all threads (a cost below 0 marks a
-    // half-edge not admitted); the pushes follow in half-edge order.
+    // half-edge not admitted); the pushes follow in half-edge order. The optimal positions
+    // solve through the LAPACK library, whose calls take a process-wide lock for their work
+    // buffers: on several threads they queue on it and the block takes longer than on one, so
+    // that placement costs its edges on the calling thread.
+    const bool solves = m_nPlacement == 1;
     std::vector<double> costs(static_cast<size_t>(std::min(H, kCostBlock)));
     bool first = true;
     for (int begin = 0; begin < H; begin += kCostBlock) {
         const int end = std::min(H, begin + kCostBlock);
-#pragma omp parallel for schedule(static) num_threads(CObjTriMesh::ThreadCount(end - begin))
+#pragma omp parallel for schedule(static) num_threads(solves ? 1 : CObjTriMesh::ThreadCount(end - begin))
         for (int i = begin; i < end; ++i) {
             CHalfEdge* h = &m_HalfEdges.m_HalfEdges[i];
             double& cost = costs[i - begin];
