@@ -91,6 +91,18 @@ inline void UseFreshSettings(const char* folderName, int forceObjectSelection = 
     QnlProfile().WriteProfileInt("Settings", "ForceObjSel", forceObjectSelection);
 }
 
+// Fresh settings in the test's own folder with an empty order archive "orders" inside it;
+// returns the folder (the archive is folder / "orders").
+inline std::filesystem::path UseFreshOrderArchive(const char* folderName)
+{
+    const std::filesystem::path folder = TestTempDir(folderName);
+    std::filesystem::create_directories(folder / "orders");
+    SetQnlProfilePath(folder / "Casting.ini");
+    QnlProfile().WriteProfileInt("Settings", "Startmaxwnd", 0);
+    QnlProfile().WriteProfileString("Settings", "ArchivePath", (folder / "orders").string());
+    return folder;
+}
+
 // The document's objects in list order.
 inline std::vector<CQNLObject*> DocumentObjects(CQNLDoc& doc)
 {

@@ -40,12 +40,8 @@ TEST(EndToEndOrder, NewOrderSavedThenOpenedAfterARestart)
     const std::string scan = SharedDataPath("dental/upper_ios_100k.stl");
     if (!std::filesystem::exists(scan))
         GTEST_SKIP() << "shared scan folder absent: " << scan;
-    const std::filesystem::path folder = TestTempDir("e2e-order");
+    const std::filesystem::path folder = UseFreshOrderArchive("e2e-order");
     const std::filesystem::path orders = folder / "orders";
-    std::filesystem::create_directories(orders);
-    SetQnlProfilePath(folder / "Casting.ini");
-    QnlProfile().WriteProfileInt("Settings", "Startmaxwnd", 0);
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", orders.string());
     QnlProfile().WriteProfileInt("Settings", "JobCounter", 7);
 
     size_t triangles = 0;

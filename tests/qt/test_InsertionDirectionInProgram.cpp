@@ -35,12 +35,8 @@ TEST(InsertionDirectionInProgram, NewOrderThenTurnAndEnter)
     const std::string scan = SharedDataPath("dental/upper_gap_16k.ply");
     if (!std::filesystem::exists(scan))
         GTEST_SKIP() << "shared scan folder absent: " << scan;
-    const std::filesystem::path folder = TestTempDir("insertion-direction");
+    const std::filesystem::path folder = UseFreshOrderArchive("insertion-direction");
     const std::filesystem::path orders = folder / "orders";
-    std::filesystem::create_directories(orders);
-    SetQnlProfilePath(folder / "Casting.ini");
-    QnlProfile().WriteProfileInt("Settings", "Startmaxwnd", 0);
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", orders.string());
 
     CProgramRun run;
     ASSERT_TRUE(run.started);

@@ -45,12 +45,7 @@ TEST(ModelPreparationInProgram, ImproveModelAndInsertionDirectionThenSaveAndReop
     const std::string scan = SharedDataPath("dental/upper_gap_16k.ply");
     if (!std::filesystem::exists(scan))
         GTEST_SKIP() << "shared scan folder absent: " << scan;
-    const std::filesystem::path folder = TestTempDir("model-preparation");
-    const std::filesystem::path orders = folder / "orders";
-    std::filesystem::create_directories(orders);
-    SetQnlProfilePath(folder / "Casting.ini");
-    QnlProfile().WriteProfileInt("Settings", "Startmaxwnd", 0);
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", orders.string());
+    const std::filesystem::path folder = UseFreshOrderArchive("model-preparation");
     // A gingiva mask file: part of the scan itself.
     const std::string maskFile = std::filesystem::absolute(folder / "mask.stl").string();
     {
