@@ -6,6 +6,7 @@
 
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
+#include "tests/support/MeshVolume.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -28,17 +29,6 @@ inline void MakeBall(CObjTriMesh& mesh, int subdivisions, float radius, float x,
 {
     MakeIcosphere(mesh, subdivisions, radius, {x, y, z});
     mesh.CalcBoundingBox();
-}
-
-// The volume a closed mesh encloses (positive when its triangles face outward).
-inline double EnclosedVolume(const CObjTriMesh& m)
-{
-    double v = 0;
-    for (const CQNLMeshTri& t : m.m_Triangles) {
-        const CQNLPt &a = m.m_Points[t.v[0]], &b = m.m_Points[t.v[1]], &c = m.m_Points[t.v[2]];
-        v += (a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x)) / 6.0;
-    }
-    return v;
 }
 
 // The scans of an upper arch and a lower arch (occlusal side +y as scanned) put into occlusion:

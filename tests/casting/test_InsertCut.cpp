@@ -11,6 +11,7 @@
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "tests/casting/FinishingSession.h"
 #include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/MeshVolume.h"
 
 namespace {
 
@@ -44,16 +45,6 @@ CObjPtCloud* AddCircle(CQNLDoc& doc, float radius)
     return line;
 }
 
-double Volume(const CObjTriMesh& m)
-{
-    double v = 0;
-    for (const CQNLMeshTri& t : m.m_Triangles) {
-        const CQNLPt &a = m.m_Points[t.v[0]], &b = m.m_Points[t.v[1]], &c = m.m_Points[t.v[2]];
-        v += (a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x)) / 6.0;
-    }
-    return v;
-}
-
 class FinCut : public FinishingSession {
 protected:
     void SetUp() override
@@ -63,7 +54,7 @@ protected:
         MakeLens(lens);
         m_pElement = AddMesh(lens, "Upper Base", "CastConst");
         m_nElementId = m_pElement->GetId();
-        m_fVolume = Volume(*m_pElement);
+        m_fVolume = EnclosedVolume(*m_pElement);
     }
     void TearDown() override
     {
@@ -104,7 +95,7 @@ TEST_F(FinCut, InsertCutMakesAClosedHoleThroughTheElement)
     EXPECT_EQ(cut->GetName(), "Upper Base");
     EXPECT_EQ(CountEdges(*cut).open, 0);
     // The hole takes about the volume of a cylinder of radius 2 through the lens.
-    const double removed = m_fVolume - Volume(*cut);
+    const double removed = m_fVolume - EnclosedVolume(*cut);
     EXPECT_GT(removed, 0.5 * std::numbers::pi * 4.0 * 1.6);
     EXPECT_LT(removed, 1.5 * std::numbers::pi * 4.0 * 2.0);
     std::string undo;

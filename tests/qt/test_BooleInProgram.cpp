@@ -42,7 +42,7 @@ TEST(BooleInProgram, UnionOfAClosedScanAndASphereWithUndo)
     CQNLMeshFunc().MakeIcosphere(&top.x, 1.2f, 3, ball);
     ball->SetName("Ball");
     run.Doc().AddObject(nullptr, ball, 0);
-    const double volumes = SignedVolume(*scan) + SignedVolume(*ball);
+    const double volumes = EnclosedVolume(*scan) + EnclosedVolume(*ball);
 
     bool answered = false;
     WhenModalShown([&answered](QWidget* modal) {
@@ -70,9 +70,9 @@ TEST(BooleInProgram, UnionOfAClosedScanAndASphereWithUndo)
     EXPECT_EQ(result->GetName(), "lower_full_16k");
     EXPECT_TRUE(CheckBooleResult(*result).AllNone()) << CheckBooleResult(*result).Text();
     // The union is smaller than both together by their overlap, which is less than the sphere.
-    const double v = SignedVolume(*result);
+    const double v = EnclosedVolume(*result);
     EXPECT_LT(v, volumes);
-    EXPECT_GT(v, volumes - SignedVolume(*ball));
+    EXPECT_GT(v, volumes - EnclosedVolume(*ball));
 
     ASSERT_TRUE(run.Choose("Undo", "&Edit"));
     std::vector<CQNLObject*> objects;

@@ -18,6 +18,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/support/MeshVolume.h"
 #include "tests/support/ScanElements.h"
 #include "tools/curves/CPreplineDlg.h"
 
@@ -37,16 +38,6 @@ std::vector<CObjTriMesh*> Elements(CQNLDoc& doc, bool locked = false)
         if (o->GetGroupName() == "CastConst" && (o->m_nEditLock != 0) == locked)
             out.push_back(dynamic_cast<CObjTriMesh*>(o));
     return out;
-}
-
-double Volume(const CObjTriMesh& m)
-{
-    double v = 0;
-    for (const CQNLMeshTri& t : m.m_Triangles) {
-        const CQNLPt &a = m.m_Points[t.v[0]], &b = m.m_Points[t.v[1]], &c = m.m_Points[t.v[2]];
-        v += (a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x)) / 6.0;
-    }
-    return v;
 }
 
 // Adds the mesh to the program's document under the name and group, as a finished element is.
@@ -123,7 +114,7 @@ TEST(FinishingInProgram, PenetrationCutMergeExportSeparateUndoOnAScan)
         antagonist->CalcBoundingBox();
     }
     const CObjTriMesh antagonistBefore(*antagonist);
-    const double barVolume = Volume(*bar1);
+    const double barVolume = EnclosedVolume(*bar1);
     const int barId = bar1->GetId();
     ASSERT_TRUE(run.Choose("Remove Penetration", "F&inishing"));
     QApplication::processEvents();
@@ -136,7 +127,7 @@ TEST(FinishingInProgram, PenetrationCutMergeExportSeparateUndoOnAScan)
     std::vector<CObjTriMesh*> elements = Elements(doc);
     ASSERT_EQ(elements.size(), 3u);
     CObjTriMesh* cutBar = elements.back();
-    EXPECT_LT(Volume(*cutBar), barVolume) << "the antagonist took its share";
+    EXPECT_LT(EnclosedVolume(*cutBar), barVolume) << "the antagonist took its share";
     EXPECT_EQ(antagonist->m_Triangles.size(), antagonistBefore.m_Triangles.size());
     EXPECT_EQ(antagonist->m_Triangles.front().v[1], antagonistBefore.m_Triangles.front().v[1]) << "flipped back";
     antagonist->SetVisible(0);

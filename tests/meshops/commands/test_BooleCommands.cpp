@@ -98,7 +98,7 @@ TEST_F(BooleCommands, UnionIntersectionDifferenceByCommandId)
         auto* result = dynamic_cast<CObjTriMesh*>(Objects().front());
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(result->GetDisplayMode(), 12);
-        EXPECT_NEAR(SignedVolume(*result), row.volume, 1e-3);
+        EXPECT_NEAR(EnclosedVolume(*result), row.volume, 1e-3);
         EXPECT_TRUE(CheckBooleResult(*result).AllNone());
         EXPECT_EQ(UndoText(), row.undo);
         EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");

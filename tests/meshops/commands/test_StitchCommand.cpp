@@ -65,7 +65,7 @@ TEST_F(StitchCommand, StitchesTheFirstMeshOntoTheSecondWithTheDialogsChoice)
     CObjTriMesh a(top), b(bottom), expected;
     ASSERT_EQ(CQNLStitchMeshes().Stitch(&a, &b, &expected, 1, 0.35f, 1), 0);
     EXPECT_TRUE(SameMesh(*stitched[0], expected));
-    EXPECT_GT(SignedVolume6(*stitched[0]), 0.0) << "flipped: a solid facing outwards";
+    EXPECT_GT(EnclosedVolume(*stitched[0]), 0.0) << "flipped: a solid facing outwards";
     Doc().OnUndo();
     EXPECT_EQ(InGroup("Scan").size(), 2u);
     EXPECT_TRUE(InGroup("Stitched").empty());

@@ -10,6 +10,7 @@
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "tests/support/MeshVolume.h"
 
 struct BooleCheckReport {
     std::string open, multi, single, inconsistent, degenerate;
@@ -55,20 +56,6 @@ inline int SelfCrossings(CObjTriMesh& mesh, CObjPtCloud* points = nullptr)
     CObjPtCloud out;
     CQNLMeshFunc func;
     return func.FindSelfIntersections(&mesh, points ? points : &out);
-}
-
-// Signed enclosed volume (positive for outward triangles), by the divergence theorem.
-inline double SignedVolume(const CObjTriMesh& mesh)
-{
-    double v = 0;
-    for (const CQNLMeshTri& t : mesh.m_Triangles) {
-        const CQNLPt& a = mesh.m_Points[t.v[0]];
-        const CQNLPt& b = mesh.m_Points[t.v[1]];
-        const CQNLPt& c = mesh.m_Points[t.v[2]];
-        v += (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) - double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
-              double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) / 6.0;
-    }
-    return v;
 }
 
 // Moves every point by (dx, dy, dz) and renews box and normals.

@@ -34,7 +34,7 @@ TEST(Boole, OverlappingCubesAllOperations)
         const BooleCheckReport r = CheckBooleResult(result);
         EXPECT_TRUE(r.AllNone()) << "operation " << c.op << ": " << r.Text();
         EXPECT_EQ(SelfCrossings(result), 0) << "operation " << c.op;
-        EXPECT_NEAR(SignedVolume(result), c.volume, 1e-3) << "operation " << c.op;
+        EXPECT_NEAR(EnclosedVolume(result), c.volume, 1e-3) << "operation " << c.op;
     }
 }
 
@@ -59,7 +59,7 @@ VolumeSet RunAllOperations(CObjTriMesh& a, CObjTriMesh& b, const char* what)
             EXPECT_TRUE(r.AllNone()) << what << " operation " << op << ": " << r.Text();
             EXPECT_EQ(SelfCrossings(result), 0) << what << " operation " << op;
         }
-        *out[op - 1] = SignedVolume(result);
+        *out[op - 1] = EnclosedVolume(result);
     }
     return v;
 }
@@ -85,7 +85,7 @@ TEST(Boole, VolumesAddUpForSpheresAndTouchingBoxes)
     MakeIcosphere(shifted.a, 2, 1.0f);
     MakeIcosphere(shifted.b, 2, 1.0f, {0.5f, 0.0f, 0.0f});
     for (Pair* p : {&spheres, &coplanar, &shifted}) {
-        const double va = SignedVolume(p->a), vb = SignedVolume(p->b);
+        const double va = EnclosedVolume(p->a), vb = EnclosedVolume(p->b);
         const VolumeSet v = RunAllOperations(p->a, p->b, p->name);
         const double tol = 2e-3 * (va + vb);
         EXPECT_GT(v.inter, tol) << p->name;
@@ -102,7 +102,7 @@ TEST(Boole, NestedAndDisjointInBothSizeOrders)
     MakeIcosphere(big, 2, 2.0f);
     MakeIcosphere(small, 2, 0.5f, {0.2f, 0.1f, 0.0f});
     MakeIcosphere(far, 2, 0.5f, {5.0f, 0.0f, 0.0f});
-    const double vBig = SignedVolume(big), vSmall = SignedVolume(small), vFar = SignedVolume(far);
+    const double vBig = EnclosedVolume(big), vSmall = EnclosedVolume(small), vFar = EnclosedVolume(far);
     const struct {
         CObjTriMesh *a, *b;
         int op;
@@ -131,7 +131,7 @@ TEST(Boole, NestedAndDisjointInBothSizeOrders)
         CObjTriMesh result;
         ASSERT_EQ(boole.Run(c.a, c.b, c.op, &result), 0) << "case " << i;
         EXPECT_EQ(result.GetNumTriangles(), c.triangles) << "case " << i;
-        EXPECT_NEAR(SignedVolume(result), c.volume, 1e-4) << "case " << i;
+        EXPECT_NEAR(EnclosedVolume(result), c.volume, 1e-4) << "case " << i;
         // Without curves no vertex of the result lies on one (callers collect the curve
         // vertices by their state, as the casting merge does for its seams).
         for (const CQNLPt& p : result.m_Points)

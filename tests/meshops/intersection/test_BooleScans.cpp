@@ -76,9 +76,9 @@ TEST(BooleScans, ElementsUnitedWithAndCutFromClosedScans)
         ReadClosedScan(file, scan);
         MakeElements(scan, capsule, ball);
         const int scanCrossings = SelfCrossings(scan);
-        const double vScan = SignedVolume(scan);
+        const double vScan = EnclosedVolume(scan);
         for (CObjTriMesh* element : {&capsule, &ball}) {
-            const double vElement = SignedVolume(*element);
+            const double vElement = EnclosedVolume(*element);
             double v[5] = {0};
             for (int op = 1; op <= 4; ++op) {
                 CQNLBoole boole;
@@ -87,7 +87,7 @@ TEST(BooleScans, ElementsUnitedWithAndCutFromClosedScans)
                 const BooleCheckReport r = CheckBooleResult(result);
                 EXPECT_TRUE(r.AllNone()) << file << " operation " << op << ": " << r.Text();
                 EXPECT_LE(SelfCrossings(result), scanCrossings) << file << " operation " << op;
-                v[op] = SignedVolume(result);
+                v[op] = EnclosedVolume(result);
             }
             // The element reaches into the scan and out of it.
             EXPECT_GT(v[2], 0.05 * vElement) << file;
@@ -135,9 +135,9 @@ TEST(BooleScans, ElementMinusOpenIntraoralScan)
         CObjTriMesh result;
         ASSERT_EQ(boole.Run(&ball, &scan, op, &result), 0) << "operation " << op;
         EXPECT_TRUE(CheckBooleResult(result).AllNone()) << "operation " << op << ": " << CheckBooleResult(result).Text();
-        v[op] = SignedVolume(result);
+        v[op] = EnclosedVolume(result);
     }
-    const double vBall = SignedVolume(ball);
+    const double vBall = EnclosedVolume(ball);
     EXPECT_GT(v[2], 0.05 * vBall);
     EXPECT_GT(v[3], 0.05 * vBall);
     EXPECT_NEAR(v[2] + v[3], vBall, 1e-3 * vBall);

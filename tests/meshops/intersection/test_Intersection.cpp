@@ -21,7 +21,7 @@ void MakeTetra(CObjTriMesh& m, const float (&p)[4][3])
     const int faces[4][3] = {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}};
     for (const auto& f : faces)
         AddTestTriangle(m, f[0], f[1], f[2]);
-    if (SignedVolume(m) < 0)
+    if (EnclosedVolume(m) < 0)
         for (CQNLMeshTri& t : m.m_Triangles)
             std::swap(t.v[1], t.v[2]);
     m.DropDerivedData();
@@ -179,8 +179,8 @@ TEST(Intersection, LoopInsideOneTriangleSplitsIt)
     EXPECT_TRUE(log.Has("1/1 single triangle intersection curves\n")) << log.Text().substr(0, 2000);
     EXPECT_TRUE(log.Has("Curves in mesh 0, triangle "));
     EXPECT_TRUE(CheckBooleResult(result).AllNone()) << CheckBooleResult(result).Text();
-    const double half = SignedVolume(ball) / 2;
-    EXPECT_NEAR(SignedVolume(result), 1000.0 + half, 0.05 * half);
+    const double half = EnclosedVolume(ball) / 2;
+    EXPECT_NEAR(EnclosedVolume(result), 1000.0 + half, 0.05 * half);
 }
 
 TEST(Intersection, CurvesOfCrossingDisjointAndOpenMeshes)

@@ -21,6 +21,7 @@
 #include "objects/io/CQNLImportData.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MeshVolume.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -62,16 +63,6 @@ void MakeNoisySphere(CObjTriMesh& sphere, int subdivisions = 3)
 bool ReadScan(const char* file, CObjTriMesh& mesh)
 {
     return CQNLImportData(1).ReadSTL(SharedDataPath(std::string("dental/") + file), &mesh) == 0;
-}
-
-double Volume(const CObjTriMesh& m)
-{
-    double v = 0;
-    for (const CQNLMeshTri& t : m.m_Triangles) {
-        const CQNLPt &a = m.m_Points[t.v[0]], &b = m.m_Points[t.v[1]], &c = m.m_Points[t.v[2]];
-        v += (a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x)) / 6.0;
-    }
-    return v;
 }
 
 // The findings of the toolbox's six mesh checks (open edges, multi-neighbour edges, single-vertex
@@ -181,8 +172,8 @@ TEST(MeshUmbrellaSmoothing, OutwardOnlyNeverMovesAgainstTheNormalAndLaplacianShr
         const float along = (q.x - p.x) * p.nx + (q.y - p.y) * p.ny + (q.z - p.z) * p.nz;
         EXPECT_GE(along, -1e-5f) << i;
     }
-    EXPECT_LT(Volume(plain), Volume(sphere) * 0.99);
-    EXPECT_GE(Volume(outward), Volume(sphere));
+    EXPECT_LT(EnclosedVolume(plain), EnclosedVolume(sphere) * 0.99);
+    EXPECT_GE(EnclosedVolume(outward), EnclosedVolume(sphere));
 }
 
 TEST(MeshUmbrellaSmoothing, SameResultOnAnyThreadCountOnAScan)
@@ -205,7 +196,7 @@ TEST(MeshUmbrellaSmoothing, SameResultOnAnyThreadCountOnAScan)
     ExpectSamePositions(outOne, outMany);
     ExpectNoNewMeshDefects(one, scan);
     // A few passes change the enclosed volume only slightly.
-    EXPECT_LT(std::fabs(Volume(one) - Volume(scan)), 0.01 * std::fabs(Volume(scan)));
+    EXPECT_LT(std::fabs(EnclosedVolume(one) - EnclosedVolume(scan)), 0.01 * std::fabs(EnclosedVolume(scan)));
 }
 
 TEST(MeshImplicitFairing, FlattensTheBumpByTheIntensity)
@@ -339,7 +330,7 @@ TEST(MeshLimitedSmoothing, LimitHoldsAndThreadCountDoesNotMatterOnAScan)
             worst = std::max(worst, best);
         }
         EXPECT_LE(worst, 0.05f + 1e-4f);
-        EXPECT_LT(std::fabs(Volume(one) - Volume(scan)), 0.01 * std::fabs(Volume(scan)));
+        EXPECT_LT(std::fabs(EnclosedVolume(one) - EnclosedVolume(scan)), 0.01 * std::fabs(EnclosedVolume(scan)));
     }
 }
 
@@ -606,5 +597,5 @@ TEST(MeshAverageRadiusSmoothing, RoughSpotsOfAScanAreSmoothedWithoutNewFoldOvers
     EXPECT_LT(moved, scan.GetNumPoints());
     EXPECT_LE(FoldOvers(out), FoldOvers(scan));
     ExpectNoNewMeshDefects(out, scan);
-    EXPECT_LT(std::fabs(Volume(out) - Volume(scan)), 0.01 * std::fabs(Volume(scan)));
+    EXPECT_LT(std::fabs(EnclosedVolume(out) - EnclosedVolume(scan)), 0.01 * std::fabs(EnclosedVolume(scan)));
 }

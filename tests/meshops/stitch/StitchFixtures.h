@@ -7,6 +7,7 @@
 
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
+#include "tests/support/MeshVolume.h"
 #include "tests/support/TestSupport.h"
 
 // Open cylinder around z of the radius from z0 to z1: rings x segments quads, outward normals.
@@ -84,20 +85,6 @@ inline void MovedCopy(const CObjTriMesh& mesh, const float* n, float d, CObjTriM
     out.DropDerivedData();
     out.CalcNormals();
     out.CalcBoundingBox();
-}
-
-// Six times the signed volume (positive for a closed mesh facing outwards).
-inline double SignedVolume6(const CObjTriMesh& m)
-{
-    double v = 0;
-    for (const CQNLMeshTri& t : m.m_Triangles) {
-        const CQNLPt &a = m.m_Points[static_cast<size_t>(t.v[0])], &b = m.m_Points[static_cast<size_t>(t.v[1])],
-                     &c = m.m_Points[static_cast<size_t>(t.v[2])];
-        v += a.x * (static_cast<double>(b.y) * c.z - static_cast<double>(b.z) * c.y) -
-             a.y * (static_cast<double>(b.x) * c.z - static_cast<double>(b.z) * c.x) +
-             a.z * (static_cast<double>(b.x) * c.y - static_cast<double>(b.y) * c.x);
-    }
-    return v;
 }
 
 // The lower jaw scan of the shared data, read once per process.

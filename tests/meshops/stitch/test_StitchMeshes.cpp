@@ -113,7 +113,7 @@ TEST(StitchMeshes, ConnectionTypesCloseAPatchOfARealScanWithItsMovedCopy)
             if (flip == 0)
                 EXPECT_TRUE(KeepsSourcePoints(result, pair.patch, pair.moved));
             // b faces into the solid it bounds: without flip the solid faces inwards.
-            const double volume = SignedVolume6(result);
+            const double volume = EnclosedVolume(result);
             EXPECT_EQ(volume > 0, flip == 1) << volume;
             // The reinforced strips reach out beyond the straight one.
             if (type == 2) {

@@ -9,6 +9,7 @@
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "tests/support/MeshVolume.h"
 
 namespace volumetest {
 
@@ -46,18 +47,6 @@ inline void ExpectSoundMesh(CObjTriMesh& mesh, const std::string& what)
     EXPECT_EQ(d.singleVertex, 0) << what;
     EXPECT_EQ(d.inconsistent, 0) << what;
     EXPECT_EQ(d.selfIntersections, 0) << what;
-}
-
-// Signed volume of a closed mesh (positive when its normals point outward).
-inline double SignedVolume(const CObjTriMesh& mesh)
-{
-    double v = 0;
-    for (const CQNLMeshTri& t : mesh.m_Triangles) {
-        const CQNLPt &a = mesh.m_Points[t.v[0]], &b = mesh.m_Points[t.v[1]], &c = mesh.m_Points[t.v[2]];
-        v += (a.x * (double(b.y) * c.z - double(b.z) * c.y) - a.y * (double(b.x) * c.z - double(b.z) * c.x) +
-              a.z * (double(b.x) * c.y - double(b.y) * c.x)) / 6.0;
-    }
-    return v;
 }
 
 // Number of vertices of the mesh farther than the limit from the reference surface.

@@ -69,8 +69,8 @@ TEST(DualContour, RemeshesClosedSolidsAndRefusesOpenOnes)
         ASSERT_EQ(CQNLDualContour().Remesh(input, 0.1f, &result), 0);
         ExpectSoundMesh(result, "remeshed");
         EXPECT_EQ(volumetest::CountFartherThan(*input, result, 0.1f), 0);
-        EXPECT_NEAR(volumetest::SignedVolume(result), volumetest::SignedVolume(*input),
-                    0.01 * volumetest::SignedVolume(*input));
+        EXPECT_NEAR(EnclosedVolume(result), EnclosedVolume(*input),
+                    0.01 * EnclosedVolume(*input));
     }
     EXPECT_TRUE(log.Has("Checked closeness"));
     EXPECT_TRUE(log.Has("Remeshing total"));
@@ -103,7 +103,7 @@ TEST(DualContour, VoxelBooleansAndTheirRefusals)
         CObjTriMesh result;
         ASSERT_EQ(CQNLDualContour().VoxelBoolean(&block, &ball, nullptr, &result, c.operation, 0.08f), 0);
         ExpectSoundMesh(result, "operation " + std::to_string(c.operation));
-        EXPECT_NEAR(volumetest::SignedVolume(result), c.volume, 0.15) << c.operation;
+        EXPECT_NEAR(EnclosedVolume(result), c.volume, 0.15) << c.operation;
     }
     // A union along a direction adds only the highest piece of the ball outside the block; the
     // ball outside is one piece, so all of it is added.
@@ -111,7 +111,7 @@ TEST(DualContour, VoxelBooleansAndTheirRefusals)
     CObjTriMesh directed;
     ASSERT_EQ(CQNLDualContour().VoxelBoolean(&block, &ball, up, &directed, 1, 0.08f), 0);
     ExpectSoundMesh(directed, "directed union");
-    EXPECT_NEAR(volumetest::SignedVolume(directed), 27.0 + cap, 0.15);
+    EXPECT_NEAR(EnclosedVolume(directed), 27.0 + cap, 0.15);
 
     // Intersection is not offered: both volumes are built, then the Boolean fails.
     const size_t before = log.Text().size();
@@ -183,7 +183,7 @@ TEST(DualContour, ClosedFullArchScanGivesSoundMeshes)
     CObjTriMesh remeshed;
     ASSERT_EQ(CQNLDualContour().Remesh(&scan, 0.2f, &remeshed), 0);
     ExpectSoundMesh(remeshed, "remeshed arch");
-    EXPECT_GT(volumetest::SignedVolume(remeshed), 0);
+    EXPECT_GT(EnclosedVolume(remeshed), 0);
     EXPECT_EQ(volumetest::CountFartherThan(scan, remeshed, 0.2f), 0);
 
     const CQNLPt& c = scan.m_Points[scan.GetNumPoints() / 3];
@@ -191,5 +191,5 @@ TEST(DualContour, ClosedFullArchScanGivesSoundMeshes)
     MakeIcosphere(element, 3, 2.0f, {c.x + 0.01f, c.y + 0.02f, c.z + 0.03f});
     ASSERT_EQ(CQNLDualContour().VoxelBoolean(&remeshed, &element, nullptr, &cut, 3, 0.2f), 0);
     ExpectSoundMesh(cut, "difference on the arch");
-    EXPECT_LT(volumetest::SignedVolume(cut), volumetest::SignedVolume(remeshed));
+    EXPECT_LT(EnclosedVolume(cut), EnclosedVolume(remeshed));
 }

@@ -381,7 +381,7 @@ TEST(ExtMCGrid, FacesJoinedInBothCellsAreSplit)
     ASSERT_EQ(v.MeshDualMC(&mesh, true), 0);
     EXPECT_TRUE(log.Has("  Split 1 faces joined in both cells\n"));
     ExpectSoundMesh(mesh, "two cells joining their common face");
-    EXPECT_GT(volumetest::SignedVolume(mesh), 0);
+    EXPECT_GT(EnclosedVolume(mesh), 0);
 }
 
 TEST(ExtMCGrid, VertexVoxelsKeepEveryAxisDistance)
@@ -530,9 +530,9 @@ TEST(ExtMCGrid, RemeshesClosedSolidsSoundly)
         CObjTriMesh mesh;
         ASSERT_EQ(v.MeshDualMC(&mesh, true), 0) << c.name;
         ExpectSoundMesh(mesh, c.name);
-        EXPECT_GT(volumetest::SignedVolume(mesh), 0) << c.name;
-        EXPECT_NEAR(volumetest::SignedVolume(mesh), volumetest::SignedVolume(input),
-                    0.03 * volumetest::SignedVolume(input))
+        EXPECT_GT(EnclosedVolume(mesh), 0) << c.name;
+        EXPECT_NEAR(EnclosedVolume(mesh), EnclosedVolume(input),
+                    0.03 * EnclosedVolume(input))
             << c.name;
         EXPECT_EQ(volumetest::CountFartherThan(input, mesh, c.res), 0) << c.name;
         EXPECT_EQ(v.m_VertexVoxels.size(), 3u * mesh.GetNumPoints());
@@ -577,7 +577,7 @@ TEST(ExtMCGrid, RaysThatDoNotLeaveStillGiveAClosedSurface)
     CObjTriMesh mesh;
     ASSERT_EQ(v.MeshDualMC(&mesh, true), 0);
     ExpectSoundMesh(mesh, "sphere and loose triangle");
-    EXPECT_NEAR(volumetest::SignedVolume(mesh), 4.0 / 3.0 * M_PI, 0.15);
+    EXPECT_NEAR(EnclosedVolume(mesh), 4.0 / 3.0 * M_PI, 0.15);
 }
 
 TEST(ExtMCGrid, SameVolumeAndMeshOnAnyThreadCount)
@@ -650,7 +650,7 @@ TEST(ExtMCGrid, UnionAndDifference)
     ASSERT_EQ(a.MeshDualMC(&dented, true), 0);
     ExpectSoundMesh(dented, "difference");
     const double cap = 0.5 * 4.0 / 3.0 * M_PI * 0.6 * 0.6 * 0.6;
-    EXPECT_NEAR(volumetest::SignedVolume(dented), 8.0 - cap, 0.08);
+    EXPECT_NEAR(EnclosedVolume(dented), 8.0 - cap, 0.08);
 
     // Union into an empty volume takes the other's voxels; a disjoint union adds them all.
     CQNLExtMCGrid u;
@@ -677,7 +677,7 @@ TEST(ExtMCGrid, UnionAndDifference)
     CObjTriMesh united;
     ASSERT_EQ(d.MeshDualMC(&united, true), 0);
     ExpectSoundMesh(united, "union");
-    EXPECT_NEAR(volumetest::SignedVolume(united), 8.0 + cap, 0.08);
+    EXPECT_NEAR(EnclosedVolume(united), 8.0 + cap, 0.08);
 
     // Different resolutions are refused.
     CQNLExtMCGrid coarse;
@@ -708,6 +708,6 @@ TEST(ExtMCGrid, RealScansClosedByTheirBase)
         CObjTriMesh mesh;
         ASSERT_EQ(v.MeshDualMC(&mesh, true), 0) << s.file;
         ExpectSoundMesh(mesh, s.file);
-        EXPECT_GT(volumetest::SignedVolume(mesh), 0) << s.file;
+        EXPECT_GT(EnclosedVolume(mesh), 0) << s.file;
     }
 }

@@ -51,7 +51,7 @@ TEST(VolumeBrush, CapsuleRemovalReMeshesOnlyItsBox)
     CObjTriMesh mesh;
     ASSERT_EQ(v.MeshDualMC(&mesh, false), 0);
     const int points = mesh.GetNumPoints(), tris = mesh.GetNumTriangles();
-    const double fullVolume = volumetest::SignedVolume(mesh);
+    const double fullVolume = EnclosedVolume(mesh);
 
     // A capsule dug into the top face.
     const float a[3] = {1.0f, 1.5f, 2.05f}, b[3] = {2.0f, 1.5f, 2.05f};
@@ -64,8 +64,8 @@ TEST(VolumeBrush, CapsuleRemovalReMeshesOnlyItsBox)
     // The patched mesh encloses what a full meshing of the changed volume encloses.
     CObjTriMesh full;
     ASSERT_EQ(v.MeshDualMC(&full, false), 0);
-    EXPECT_NEAR(volumetest::SignedVolume(mesh), volumetest::SignedVolume(full), 1e-3);
-    EXPECT_LT(volumetest::SignedVolume(full), fullVolume - 0.2);
+    EXPECT_NEAR(EnclosedVolume(mesh), EnclosedVolume(full), 1e-3);
+    EXPECT_LT(EnclosedVolume(full), fullVolume - 0.2);
 
     // A protected volume that covers the capsule leaves the volume unchanged.
     CQNLExtMCGrid guard;
