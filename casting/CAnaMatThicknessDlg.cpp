@@ -7,21 +7,9 @@
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
+#include "geometry/commands/ToolboxSelection.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
-
-namespace {
-
-std::vector<CObjTriMesh*> Meshes(const std::vector<CQNLObject*>& objects)
-{
-    std::vector<CObjTriMesh*> meshes;
-    for (CQNLObject* o : objects)
-        if (auto* mesh = dynamic_cast<CObjTriMesh*>(o))
-            meshes.push_back(mesh);
-    return meshes;
-}
-
-} // namespace
 
 CAnaMatThicknessDlg::CAnaMatThicknessDlg()
 {
@@ -39,10 +27,10 @@ bool CAnaMatThicknessDlg::OnInitDialog()
         reference.push_back(model);
     objects.CollectByName("RetentionOffset", reference);
     CQNLMeshFunc func;
-    func.MergeMeshes(Meshes(reference), &m_Reference);
+    func.MergeMeshes(toolbox::SelectedOfKind<CObjTriMesh>(reference), &m_Reference);
     std::vector<CQNLObject*> elements;
     objects.CollectByGroup("CastConst", elements);
-    const std::vector<CObjTriMesh*> construction = Meshes(elements);
+    const std::vector<CObjTriMesh*> construction = toolbox::SelectedOfKind<CObjTriMesh>(elements);
     m_Construction.assign(construction.begin(), construction.end());
     func.MergeMeshes(construction, &m_Mesh);
     if (m_Mesh.GetNumTriangles() > 0) {

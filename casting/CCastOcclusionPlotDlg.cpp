@@ -6,6 +6,7 @@
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
 #include "core/CQNLDisplaySwitches.h"
+#include "geometry/commands/ToolboxSelection.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/QnlVirtualKeys.h"
@@ -44,10 +45,7 @@ bool CCastOcclusionPlotDlg::OnInitDialog()
         model = objects.FindByName("WorkModel");
     std::vector<CQNLObject*> elements;
     objects.CollectByGroup("CastConst", elements);
-    std::vector<CObjTriMesh*> meshes;
-    for (CQNLObject* o : elements)
-        if (auto* mesh = dynamic_cast<CObjTriMesh*>(o))
-            meshes.push_back(mesh);
+    std::vector<CObjTriMesh*> meshes = toolbox::SelectedOfKind<CObjTriMesh>(elements);
     if (auto* mesh = dynamic_cast<CObjTriMesh*>(model))
         meshes.insert(meshes.begin(), mesh);
     m_Measured.assign(meshes.begin(), meshes.end());

@@ -8,6 +8,7 @@
 #include "casting/finishing/CCastFinalize.h"
 #include "core/CQNLMonitor.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
+#include "geometry/commands/ToolboxSelection.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
@@ -133,19 +134,6 @@ void CCastFinalize::RemovePenetration(CObjTriMesh* antagonist, const std::vector
     FinishStep(doc, last);
 }
 
-namespace {
-
-std::vector<CObjTriMesh*> Meshes(const std::vector<CQNLObject*>& objects)
-{
-    std::vector<CObjTriMesh*> meshes;
-    for (CQNLObject* o : objects)
-        if (auto* mesh = dynamic_cast<CObjTriMesh*>(o))
-            meshes.push_back(mesh);
-    return meshes;
-}
-
-} // namespace
-
 void RegisterCastFinalizeTools()
 {
     CQNLToolEntryPoints& tools = CQNLToolEntryPoints::Get();
@@ -154,7 +142,7 @@ void RegisterCastFinalizeTools()
     tools.Register(EQnlTool::kMergeElements, [](CQNLDoc& doc, const CQNLToolRequest& request) {
         CObjTriMesh* model = nullptr;
         std::vector<CObjTriMesh*> elements, extras;
-        for (CObjTriMesh* mesh : Meshes(request.objects)) {
+        for (CObjTriMesh* mesh : toolbox::SelectedOfKind<CObjTriMesh>(request.objects)) {
             const std::string& name = mesh->GetName();
             if (mesh->GetGroupName() == kCastConst)
                 elements.push_back(mesh);
@@ -168,7 +156,7 @@ void RegisterCastFinalizeTools()
         finalize.MergeElements(model, elements, extras);
     });
     tools.Register(EQnlTool::kSeparateElements, [](CQNLDoc& doc, const CQNLToolRequest& request) {
-        const std::vector<CObjTriMesh*> meshes = Meshes(request.objects);
+        const std::vector<CObjTriMesh*> meshes = toolbox::SelectedOfKind<CObjTriMesh>(request.objects);
         CCastFinalize finalize;
         finalize.m_pDoc = &doc;
         finalize.SeparateElements(meshes.empty() ? nullptr : meshes.front());
@@ -178,6 +166,6 @@ void RegisterCastFinalizeTools()
         CCastFinalize finalize;
         finalize.m_pDoc = &doc;
         finalize.RemovePenetration(dynamic_cast<CObjTriMesh*>(doc.m_Objects.FindByName("Antagonist", 0)),
-                                   Meshes(request.objects));
+                                   toolbox::SelectedOfKind<CObjTriMesh>(request.objects));
     });
 }
