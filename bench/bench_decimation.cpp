@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchScan.h"
+#include "bench/BenchThreads.h"
 
 #include <algorithm>
 #include <cmath>
-#include <omp.h>
 
 #include "core/CQNLMonitor.h"
 #include "meshops/decimation/CQNLMeshDecimation.h"
@@ -26,9 +26,7 @@ void BM_Decimate(benchmark::State& state)
         return;
     }
     const float tolerance = static_cast<float>(state.range(0)) / 1000.0f;
-    const int old = omp_get_max_threads();
-    const int threads = state.range(1) > 0 ? static_cast<int>(state.range(1)) : omp_get_num_procs();
-    omp_set_num_threads(threads);
+    const CBenchThreads threads(state.range(1));
     CObjTriMesh out;
     for (auto _ : state) {
         CQNLMeshDecimation decimation;
@@ -36,8 +34,7 @@ void BM_Decimate(benchmark::State& state)
         decimation.Decimate(scan, tolerance, 0, 3, 1.0f, 20, &out);
         benchmark::DoNotOptimize(out.m_Points.data());
     }
-    omp_set_num_threads(old);
-    state.counters["threads"] = threads;
+    state.counters["threads"] = threads.Count();
     state.counters["triangles"] = out.GetNumTriangles();
     state.counters["kept_pct"] = 100.0 * out.GetNumTriangles() / std::max(1, scan->GetNumTriangles());
     state.counters["maxdev_mm"] = MaxDeviation(*scan, out);

@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <omp.h>
 #include <random>
 #include <vector>
 

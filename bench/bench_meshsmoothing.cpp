@@ -11,8 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include <omp.h>
-
 #include "core/CQNLMonitor.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 

@@ -6,8 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchScan.h"
-
-#include <omp.h>
+#include "bench/BenchThreads.h"
 
 #include "core/CQNLMonitor.h"
 #include "meshops/reduction/CQNLMeshReducer.h"
@@ -23,9 +22,7 @@ void BM_ReduceMesh(benchmark::State& state)
         return;
     }
     const int placement = static_cast<int>(state.range(0));
-    const int old = omp_get_max_threads();
-    const int threads = state.range(1) > 0 ? static_cast<int>(state.range(1)) : omp_get_num_procs();
-    omp_set_num_threads(threads);
+    const CBenchThreads threads(state.range(1));
     const int target = scan->GetNumTriangles() / 100;
     CObjTriMesh out;
     for (auto _ : state) {
@@ -38,8 +35,7 @@ void BM_ReduceMesh(benchmark::State& state)
         }
         benchmark::DoNotOptimize(out.m_Points.data());
     }
-    omp_set_num_threads(old);
-    state.counters["threads"] = threads;
+    state.counters["threads"] = threads.Count();
     state.counters["triangles"] = out.GetNumTriangles();
     state.counters["maxdev_mm"] = MaxDeviation(*scan, out);
     state.counters["maxdev_back_mm"] = MaxDeviation(out, *scan);

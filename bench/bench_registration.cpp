@@ -14,13 +14,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchScan.h"
+#include "bench/BenchThreads.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <numbers>
-#include <omp.h>
 #include <vector>
 
 #include "core/CMathFloatVector.h"
@@ -137,8 +137,7 @@ void BM_RegisterBenchScan(benchmark::State& state)
     CQNLMonitor* monitor = CQNLMonitor::GetInstance();
     const bool enabled = monitor->m_bEnabled;
     monitor->m_bEnabled = false;
-    const int threads = omp_get_max_threads();
-    omp_set_num_threads(static_cast<int>(state.range(0)));
+    const CBenchThreads threads(state.range(0));
     float transform[12], distance = 0;
     int pairs = 0;
     for (auto _ : state) {
@@ -150,7 +149,6 @@ void BM_RegisterBenchScan(benchmark::State& state)
     int iterations = 0, peerIteration = -1;
     double peerSeconds = 0, listShare = 0;
     Replay(*c, iterations, peerIteration, peerSeconds, listShare);
-    omp_set_num_threads(threads);
     monitor->m_bEnabled = enabled;
     state.counters["iterations"] = iterations;
     state.counters["rms_mm"] = distance;

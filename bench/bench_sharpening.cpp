@@ -9,8 +9,6 @@
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
 
-#include <omp.h>
-
 #include "core/CQNLMonitor.h"
 #include "meshops/sharpening/CQNLMeshSharpening.h"
 
