@@ -104,8 +104,9 @@ inline void MakeLibraryTooth(CObjTriMesh& tooth, float a, float b, float c)
     tooth.CalcBoundingBox();
 }
 
-// The ".lit" record of a library tooth: counts, positions, states, index triples, flags.
-inline std::vector<unsigned char> LitRecord(const CObjTriMesh& tooth)
+// The record of a library part: counts, positions, (".lit": states), index triples, (".lit":
+// flags).
+inline std::vector<unsigned char> PartRecord(const CObjTriMesh& tooth, bool lit)
 {
     std::vector<unsigned char> b;
     auto put = [&b](const void* v) {
@@ -120,14 +121,22 @@ inline std::vector<unsigned char> LitRecord(const CObjTriMesh& tooth)
         put(&p.y);
         put(&p.z);
     }
-    for (const CQNLPt& p : tooth.m_Points)
-        put(&p.state);
+    if (lit)
+        for (const CQNLPt& p : tooth.m_Points)
+            put(&p.state);
     for (const CQNLMeshTri& t : tooth.m_Triangles)
         for (int v : t.v)
             put(&v);
-    for (const CQNLMeshTri& t : tooth.m_Triangles)
-        put(&t.flag);
+    if (lit)
+        for (const CQNLMeshTri& t : tooth.m_Triangles)
+            put(&t.flag);
     return b;
+}
+
+// The ".lit" record of a library tooth.
+inline std::vector<unsigned char> LitRecord(const CObjTriMesh& tooth)
+{
+    return PartRecord(tooth, true);
 }
 
 // Writes the library archive "SurfData.bin" into the folder with the entries.
