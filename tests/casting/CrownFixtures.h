@@ -104,9 +104,8 @@ inline void MakeLibraryTooth(CObjTriMesh& tooth, float a, float b, float c)
     tooth.CalcBoundingBox();
 }
 
-// The record of a library part: counts, positions, (".lit": states), index triples, (".lit":
-// flags).
-inline std::vector<unsigned char> PartRecord(const CObjTriMesh& tooth, bool lit)
+// The ".lit" record of a library tooth: counts, positions, states, index triples, flags.
+inline std::vector<unsigned char> LitRecord(const CObjTriMesh& tooth)
 {
     std::vector<unsigned char> b;
     auto put = [&b](const void* v) {
@@ -121,22 +120,14 @@ inline std::vector<unsigned char> PartRecord(const CObjTriMesh& tooth, bool lit)
         put(&p.y);
         put(&p.z);
     }
-    if (lit)
-        for (const CQNLPt& p : tooth.m_Points)
-            put(&p.state);
+    for (const CQNLPt& p : tooth.m_Points)
+        put(&p.state);
     for (const CQNLMeshTri& t : tooth.m_Triangles)
         for (int v : t.v)
             put(&v);
-    if (lit)
-        for (const CQNLMeshTri& t : tooth.m_Triangles)
-            put(&t.flag);
+    for (const CQNLMeshTri& t : tooth.m_Triangles)
+        put(&t.flag);
     return b;
-}
-
-// The ".lit" record of a library tooth.
-inline std::vector<unsigned char> LitRecord(const CObjTriMesh& tooth)
-{
-    return PartRecord(tooth, true);
 }
 
 // Writes the library archive "SurfData.bin" into the folder with the entries.

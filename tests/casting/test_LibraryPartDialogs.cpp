@@ -17,6 +17,7 @@
 #include "casting/commands/CCastLibToothDlg.h"
 #include "casting/commands/CCastRetentionDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
+#include "casting/library/CCastLibraryArchiveWriter.h"
 #include "core/CQNLConstructionRecord.h"
 #include "core/CQNLMathCore.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -60,7 +61,7 @@ protected:
         ASSERT_TRUE(WriteLibraryArchive(m_Folder, CCastIO::kDefaultLibraryPassword,
                                         {{"A6-T2S-11-V01.lit", LitRecord(incisor)},
                                          {"A6-U23E-47-V01.lit", LitRecord(molar)},
-                                         {"Mero_RetCyl.ois", PartRecord(cylinder, false)}}));
+                                         {"Mero_RetCyl.ois", CCastLibraryArchiveWriter::EncodePart(cylinder, false)}}));
         m_nIncisorPoints = incisor.GetNumPoints();
         m_nMolarPoints = molar.GetNumPoints();
         App().m_nStoreDimensions = 0;
