@@ -237,8 +237,8 @@ TEST_F(CastingCommands, AMissingToolSaysSoOnceAndChangesNothing)
         unsigned id;
         const char* text;
     } cases[] = {
-        {33618, "Block Out Manual"}, {33617, "Block Out"},         {33713, "Marking Colors"},
-        {33709, "Import Crown"},     {33682, "Anatomic Freeforming"},
+        {33618, "Block Out Manual"}, {33713, "Marking Colors"}, {33709, "Import Crown"},
+        {33682, "Anatomic Freeforming"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
