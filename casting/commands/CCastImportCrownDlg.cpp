@@ -344,7 +344,7 @@ bool CCastImportCrownDlg::AddGapNoGo(CObjTriMesh* source)
     added->SetName("GapNoGo");
     added->SetGroupName("Defined");
     added->SetVisible(0);
-    const std::string tag = QnlNewLinkTag(m_pDoc->m_Objects);
+    const std::string tag = NewLinkTag(m_pDoc->m_Objects);
     if (m_pCrown)
         m_pCrown->SetLinkTag(tag);
     added->SetLinkTag(tag);
