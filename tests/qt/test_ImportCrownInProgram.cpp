@@ -11,6 +11,8 @@
 #include <filesystem>
 
 #include "app/CQNLDoc.h"
+#include "app/CQNLDocCommandSupport.h"
+#include "app/CQNLView.h"
 #include "casting/commands/CCastImportCrownDlg.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/io/CQNLExportData.h"
@@ -77,8 +79,10 @@ TEST(ImportCrownInProgram, PickAndOkSeatTheCrownWithItsGapNoGo)
     float seated[6], box[6];
     scene.crown.GetBoundingBox(seated[0], seated[1], seated[2], seated[3], seated[4], seated[5]);
     crown->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
-    for (int k = 0; k < 6; ++k)
-        EXPECT_NEAR(box[k], seated[k], 0.5f) << k;
+    // A pixel pick lands beside the exact tip: the crown's box centre comes back within 0.5 mm.
+    const float dx = (box[0] + box[1] - seated[0] - seated[1]) / 2, dy = (box[2] + box[3] - seated[2] - seated[3]) / 2,
+                dz = (box[4] + box[5] - seated[4] - seated[5]) / 2;
+    EXPECT_LT(std::sqrt(dx * dx + dy * dy + dz * dz), 0.5f);
 
     QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
     QApplication::processEvents();
