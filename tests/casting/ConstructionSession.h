@@ -73,16 +73,27 @@ protected:
         for (const CQNLPt& p : m_pModel->m_Points)
             if (p.z < tip->z)
                 tip = &p;
+        return ArcOnModel(tip->x, tip->y, radius, degrees);
+    }
+
+    // An arc of the angle (degrees, 360: a closed loop without a repeated end point) and radius
+    // (mm) about (x, y), every 0.25 mm, each point on the first surface of the model met from
+    // below with that triangle's normal; a control point every 5 mm.
+    CObjPtCloud ArcOnModel(float x, float y, float radius, float degrees)
+    {
         m_pModel->UpdateMeshGrid(3 * m_pModel->GetAverageEdgeLength());
         const CQNLMeshGrid* grid = m_pModel->GetMeshGrid();
+        float box[6];
+        m_pModel->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
         const float up[3] = {0, 0, 1};
         CObjPtCloud contour;
+        const bool closed = degrees >= 360.0f;
         const double arc = degrees * std::numbers::pi / 180;
         const int n = static_cast<int>(arc * radius / 0.25);
-        for (int i = 0; i <= n; ++i) {
+        for (int i = 0; i < n + (closed ? 0 : 1); ++i) {
             const double a = arc * i / n;
-            const float from[3] = {tip->x + radius * static_cast<float>(std::cos(a)),
-                                   tip->y + radius * static_cast<float>(std::sin(a)), tip->z - 20};
+            const float from[3] = {x + radius * static_cast<float>(std::cos(a)),
+                                   y + radius * static_cast<float>(std::sin(a)), box[4] - 20};
             int triangle = -1;
             float hit[3];
             grid->FirstHitOnRay(from, up, triangle, hit);
