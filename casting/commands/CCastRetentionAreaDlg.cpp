@@ -1,17 +1,17 @@
 #include "casting/commands/CCastRetentionAreaDlg.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
+#include "casting/commands/CastBorderSide.h"
+#include "casting/commands/CastDefinedLine.h"
+#include "casting/commands/CastFieldRange.h"
 #include "casting/commands/CastLinkTag.h"
 #include "core/CQNLConstructionRecord.h"
-#include "geometry/grids/CQNLMeshGrid.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
-#include "platform/StrFormat.h"
 #include "resources/RetentionAndRestIds.h"
 
 namespace {
@@ -21,33 +21,6 @@ const char kElementName[] = "RetentionArea";
 const char kOffsetName[] = "RetentionOffset";
 constexpr int kOffsetColour = 0x10C2EF;
 constexpr int kPreviewColour = 0x63001C; // (0.11, 0, 0.39)
-
-// The side the model's surface faces along the border: the normalised sum of the normals of the
-// model triangles nearest to the border points. The inside of the border is judged seen from
-// that side, so the patch is the part the border encloses whatever way the model lies (a scan
-// lying teeth down or on its side is seen edge-on or from behind in x-y). False when no
-// triangle lies within 1 mm of the border.
-bool SurfaceSide(const CObjTriMesh& model, const CObjPtCloud& border, float side[3])
-{
-    const CQNLMeshGrid* grid = model.GetMeshGrid();
-    double sum[3] = {0, 0, 0};
-    for (const CQNLPt& p : border.m_Points) {
-        const float point[3] = {p.x, p.y, p.z};
-        float s = 0, t = 0, distance = 0;
-        int code = 0;
-        if (const CQNLMeshTri* tri = grid ? grid->FindClosestTriangle(point, 1.0f, s, t, distance, code, 0) : nullptr) {
-            sum[0] += tri->nx;
-            sum[1] += tri->ny;
-            sum[2] += tri->nz;
-        }
-    }
-    const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
-    if (!(length > 0))
-        return false;
-    for (int k = 0; k < 3; ++k)
-        side[k] = static_cast<float>(sum[k] / length);
-    return true;
-}
 
 } // namespace
 
@@ -148,17 +121,7 @@ int CCastRetentionAreaDlg::InitEditElement()
 
     m_pModel = m_pDoc ? dynamic_cast<CObjTriMesh*>(m_pDoc->FindModelObject(true)) : nullptr;
     if (m_pDoc) {
-        auto* line = new CObjPtCloud;
-        line->m_Points = border.m_Points;
-        line->CalcBoundingBox();
-        m_pDoc->AddObject(nullptr, line, 0);
-        line->SetName(kBorderName);
-        line->SetGroupName("Defined");
-        line->SetColor(0xFFFF);
-        line->SetDisplayMode(CQNLObject::kPolyline);
-        line->SetPointSize(3);
-        line->m_DisplayFlags |= CObjPtCloud::kFlagLineClosed | CObjPtCloud::kFlag3D;
-        m_pBorder = line;
+        m_pBorder = AddDefinedLine(*m_pDoc, border.m_Points, kBorderName, true);
         m_pEditedOffset = m_pDoc->m_Objects.FindPartner(kOffsetName, m_pEditedObject);
     }
     if (!CutPatch())
@@ -184,7 +147,7 @@ bool CCastRetentionAreaDlg::CutPatch()
         m_pModel->UpdateMeshGrid(3 * m_pModel->GetAverageEdgeLength());
     }
     float side[3];
-    const bool sided = m_pModel && m_pBorder && SurfaceSide(*m_pModel, *m_pBorder, side);
+    const bool sided = m_pModel && m_pBorder && BorderSurfaceSide(*m_pModel, *m_pBorder, side);
     if (!m_pModel || !m_pBorder || m_Area.CutPatch(m_pModel, m_pBorder, &m_Patch, sided ? side : nullptr) != 0 ||
         m_Patch.GetNumTriangles() == 0) {
         AfxMessageBox(QnlLoadString(301), MB_OK);
@@ -221,17 +184,6 @@ void CCastRetentionAreaDlg::RebuildPatternPreview()
                              0, &m_Preview);
 }
 
-bool CCastRetentionAreaDlg::ReadValue(int id, float low, float high, float& value)
-{
-    float typed = 0;
-    if (GetDlgItemFloat(id, typed) && typed >= low && typed <= high) {
-        value = typed;
-        return true;
-    }
-    AfxMessageBox(StrFormat(QnlLoadString(307).c_str(), low, high), MB_OK);
-    return false;
-}
-
 void CCastRetentionAreaDlg::OnEditFocusLost(int id)
 {
     if (id != IDC_AREA_DIAMETER)
@@ -240,7 +192,7 @@ void CCastRetentionAreaDlg::OnEditFocusLost(int id)
     if (GetDlgItemFloat(id, typed) && typed == m_fDiameter)
         return;
     float diameter = m_fDiameter;
-    if (!ReadValue(id, kMinDiameter, kMaxDiameter, diameter)) {
+    if (!ReadFieldInRange(*this, id, kMinDiameter, kMaxDiameter, diameter)) {
         SetDlgItemFloat(id, m_fDiameter);
         return;
     }
@@ -303,8 +255,8 @@ void CCastRetentionAreaDlg::OnOK()
     if (m_bCutFailed || m_bStopMode || !m_pDoc || !m_pModel)
         return;
     float offset = 0, thickness = 0;
-    if (!ReadValue(IDC_AREA_OFFSET, kMinOffset, kMaxOffset, offset) ||
-        !ReadValue(IDC_AREA_THICKNESS, kMinThickness, kMaxThickness, thickness))
+    if (!ReadFieldInRange(*this, IDC_AREA_OFFSET, kMinOffset, kMaxOffset, offset) ||
+        !ReadFieldInRange(*this, IDC_AREA_THICKNESS, kMinThickness, kMaxThickness, thickness))
         return;
     std::vector<CObjTriMesh> stops = m_Stops;
     std::vector<CObjTriMesh*> stopList;

@@ -61,8 +61,6 @@ public:
     void RebuildPatternPreview();
     // Hole spacing: diameter + gap with "PeekDefaults" 1, else 1.25 x diameter.
     float Spacing() const;
-    // Reads a field as a number in [low, high]; otherwise the range message and false.
-    bool ReadValue(int id, float low, float high, float& value);
 
     // ---- View side (CCastRetentionAreaDlg_View.cpp) ------------------------------------------
     void DrawOverlay() override;
