@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "app/CQNLApp.h"
+#include "app/CQNLDocCommandSupport.h"
 #include "casting/commands/CCastRetentionAreaDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "geometry/grids/CQNLMeshGrid.h"
@@ -124,7 +125,7 @@ TEST(AreaElementsInProgram, RetentionAreaOverTheGapAndOcclusalRestOnALowerMolar)
     const float gapX = -24.5f, gapY = -26.0f;
     ASSERT_TRUE(run.Choose("Retention Area", "&Construction"));
     QApplication::processEvents();
-    DrawBorder(pane, *view, *model, gapX, gapY, 3.5f, true, 3);
+    DrawBorder(pane, *view, *model, gapX, gapY, 3.0f, true, 3);
     auto* area = dynamic_cast<CCastRetentionAreaDlg*>(QnlActiveElement());
     ASSERT_NE(area, nullptr) << "the retention area dialog follows the accepted border";
     EXPECT_EQ(area->GetDlgItemText(IDC_AREA_OFFSET), "0.500");
