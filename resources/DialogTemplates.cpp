@@ -50,7 +50,7 @@ extern const CQNLDialogTemplate kRetentionAreaTemplate, kOccRestTemplate;
 // The library part dialogs and the connector between crowns.
 extern const CQNLDialogTemplate kImportGeometryTemplate, kLibToothTemplate, kRetentionTemplate;
 // The crown tools.
-extern const CQNLDialogTemplate kImportCrownTemplate;
+extern const CQNLDialogTemplate kImportCrownTemplate, kAnatomicReductionTemplate;
 // The framework's own windows and small tools.
 extern const CQNLDialogTemplate kOutputWindowTemplate, kObjectInfoTemplate, kRenameObjectTemplate, kHistogramTemplate,
     kDisplayFlagsTemplate, kOGLPickTemplate, kRotateTemplate, kScaleTemplate, kTranslateTemplate, kMovePLTemplate,
@@ -72,10 +72,10 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kDelaunayTemplate,
         &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
+        &kRetentionAreaTemplate, &kOccRestTemplate,
         &kPreplineTemplate, &kPartialReductionTemplate, &kMeshModellingTemplate,
         &kClaspTemplate, &kFinishLineTemplate, &kAddStabilizerTemplate,
-        &kRetentionAreaTemplate, &kOccRestTemplate,
-        &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate, &kImportCrownTemplate,
+        &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate, &kImportCrownTemplate, &kAnatomicReductionTemplate,
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
         &kMovePLTemplate, &kPLCorrectionTemplate};
