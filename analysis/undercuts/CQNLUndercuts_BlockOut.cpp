@@ -192,6 +192,49 @@ public:
         return best;
     }
 
+    // The stretches (from, to) of the plan segment from O along the plan direction m, length
+    // long, over which a triangle lies above O (from `back` below it on): every triangle the
+    // segment's bins list, clipped to where it covers the segment in plan and stands high
+    // enough. Triangles standing upright (no extent in plan) cover nothing. Unordered.
+    void Cover(const float* O, const float* m, float length, std::vector<std::pair<float, float>>& out) const
+    {
+        out.clear();
+        if (m_n[0] == 0)
+            return;
+        float P[2];
+        Plan(O, P);
+        const float Q[2] = {P[0] + length * m[0], P[1] + length * m[1]};
+        const float floor = Height(O) - m_fBack;
+        const float reach = 1e-4f * (1.0f + std::fabs(P[0]) + std::fabs(P[1]));
+        const float lo[2] = {std::min(P[0], Q[0]) - reach, std::min(P[1], Q[1]) - reach};
+        const float hi[2] = {std::max(P[0], Q[0]) + reach, std::max(P[1], Q[1]) + reach};
+        int b0[2], b1[2];
+        for (int a = 0; a < 2; ++a) {
+            b0[a] = static_cast<int>(std::floor((lo[a] - m_Origin[a]) / m_fBin));
+            b1[a] = static_cast<int>(std::floor((hi[a] - m_Origin[a]) / m_fBin));
+            if (b1[a] < 0 || b0[a] >= m_n[a])
+                return;
+            b0[a] = Clamp(b0[a], a), b1[a] = Clamp(b1[a], a);
+        }
+        for (int j = b0[1]; j <= b1[1]; ++j)
+            for (int i = b0[0]; i <= b1[0]; ++i) {
+                const size_t cell = static_cast<size_t>(j) * static_cast<size_t>(m_n[0]) + static_cast<size_t>(i);
+                const auto end = m_Entries.begin() + m_First[cell + 1];
+                const float slack = 1e-4f * (1.0f + std::fabs(floor)) + 1e-3f * m_Span[cell];
+                auto it = std::lower_bound(m_Entries.begin() + m_First[cell], end,
+                                           std::pair<float, int>(floor - m_Span[cell] - slack, -1));
+                for (; it != end; ++it) {
+                    const int t = it->second;
+                    const float* box = &m_Boxes[4 * static_cast<size_t>(t)];
+                    if (hi[0] < box[0] || lo[0] > box[2] || hi[1] < box[1] || lo[1] > box[3])
+                        continue;
+                    float from, to;
+                    if (Covers(t, P, m, length, floor, &from, &to))
+                        out.emplace_back(from, to);
+                }
+            }
+    }
+
     // The plan box of triangle t from its corners' present positions.
     void UpdateBox(int t)
     {
@@ -208,6 +251,56 @@ public:
     }
 
 private:
+    // Where along P + s m (0 <= s <= length, plan) triangle t lies over the plan point at a
+    // height of at least floor: [from, to]; false when nowhere.
+    bool Covers(int t, const float* P, const float* m, float length, float floor, float* from, float* to) const
+    {
+        const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(t)];
+        float C[3][2], H[3];
+        for (int k = 0; k < 3; ++k) {
+            const float* p = &m_pMesh->m_Points[static_cast<size_t>(T.v[k])].x;
+            Plan(p, C[k]);
+            H[k] = Height(p);
+        }
+        const float u[2] = {C[1][0] - C[0][0], C[1][1] - C[0][1]}, w[2] = {C[2][0] - C[0][0], C[2][1] - C[0][1]};
+        const float det = u[0] * w[1] - u[1] * w[0];
+        if (!(std::fabs(det) > 1e-6f * (u[0] * u[0] + u[1] * u[1] + w[0] * w[0] + w[1] * w[1])))
+            return false;
+        float a = 0.0f, b = length;
+        // Inside: on the inner side of each edge, a linear condition in s.
+        const float sign = det < 0.0f ? -1.0f : 1.0f;
+        for (int k = 0; k < 3; ++k) {
+            const float* Q0 = C[k];
+            const float* Q1 = C[(k + 1) % 3];
+            const float eta[2] = {sign * (Q1[1] - Q0[1]), -sign * (Q1[0] - Q0[0])}; // outward
+            const float at = eta[0] * (P[0] - Q0[0]) + eta[1] * (P[1] - Q0[1]);
+            const float along = eta[0] * m[0] + eta[1] * m[1];
+            if (!Keep(at, along, &a, &b))
+                return false;
+        }
+        // High enough: the plane's height along the segment is linear in s.
+        const float d[2] = {P[0] - C[0][0], P[1] - C[0][1]};
+        const float l1 = (d[0] * w[1] - d[1] * w[0]) / det, l2 = (u[0] * d[1] - u[1] * d[0]) / det;
+        const float g1 = (m[0] * w[1] - m[1] * w[0]) / det, g2 = (u[0] * m[1] - u[1] * m[0]) / det;
+        const float h0 = H[0] + l1 * (H[1] - H[0]) + l2 * (H[2] - H[0]);
+        const float h1 = g1 * (H[1] - H[0]) + g2 * (H[2] - H[0]);
+        if (!Keep(floor - h0, -h1, &a, &b))
+            return false;
+        *from = a, *to = b;
+        return true;
+    }
+    // Narrows [a, b] to the s with at + s along <= 0; false when nothing is left.
+    static bool Keep(float at, float along, float* a, float* b)
+    {
+        if (along > 0.0f)
+            *b = std::min(*b, -at / along);
+        else if (along < 0.0f)
+            *a = std::max(*a, -at / along);
+        else if (at > 0.0f)
+            return false;
+        return *a <= *b;
+    }
+
     int Clamp(int b, int axis) const { return std::clamp(b, 0, m_n[axis] - 1); }
 
     const CQNLMathCore* m_pMath;
@@ -449,6 +542,7 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
     // it at once, again from the new place until a ray along the direction leaves the mesh.
     auto walk = [&](int v) {
         thread_local std::vector<std::pair<float, int>> hits;
+        thread_local std::vector<std::pair<float, float>> spans;
         const CQNLPt& p = mesh->m_Points[static_cast<size_t>(v)];
         float m[2] = {0.0f, 0.0f}, step = 0.0f;
         for (;;) {
@@ -469,6 +563,24 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
                 if (!(length > 1e-6f))
                     return;
                 m[0] /= length, m[1] /= length;
+                // Straight to the first free place along m: past the stretches that triangles
+                // over the way cover, joined where they meet. The rays check it below (their
+                // tolerances are not the plan's) and walk on from there if need be.
+                const float room = cell - travelled[static_cast<size_t>(v)];
+                rays.Cover(origin, m, room, spans);
+                std::sort(spans.begin(), spans.end());
+                float free = 0.0f;
+                for (const auto& span : spans) {
+                    if (span.first > free)
+                        break;
+                    free = std::max(free, span.second + clearance);
+                }
+                if (free > room)
+                    return;
+                if (free > 0.0f) {
+                    step = free;
+                    continue;
+                }
             }
             // Along m the vertex must leave every triangle over it; each is convex, so past the
             // farthest exit none of them is over it any more.
