@@ -1,0 +1,92 @@
+#pragma once
+// Small surfaces for the area elements: a gently curved palate-like dome and circular borders
+// drawn on it, and a library archive of texture tiles in a program folder of the test's own.
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "casting/CCastIO.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "platform/CQNLZipArchive.h"
+#include "tests/support/TriMeshFixtures.h"
+
+inline float DomeZ(float x, float y) { return 0.02f * (x * x + y * y); }
+
+// A 20 mm palate-like sheet: z = DomeZ over [-10, 10]^2, 0.5 mm squares.
+inline void MakeDome(CObjTriMesh& mesh)
+{
+    MakeSheet(mesh, 40, 40, 0.5f, 0.0f, -10, -10);
+    for (CQNLPt& p : mesh.m_Points)
+        p.z = DomeZ(p.x, p.y);
+    mesh.CalcBoundingBox();
+    mesh.BuildEdges();
+    mesh.CalcNormals();
+}
+
+// A circle of the radius about (cx, cy) on the dome, 90 points, counter-clockwise or not.
+inline void MakeDomeBorder(CObjPtCloud& border, float radius, bool counterClockwise, float cx = 0.0f,
+                           float cy = 0.0f)
+{
+    for (int i = 0; i < 90; ++i) {
+        const float phi = (counterClockwise ? 1 : -1) * 2.0f * std::numbers::pi_v<float> * i / 90;
+        CQNLPt p;
+        p.x = cx + radius * std::cos(phi);
+        p.y = cy + radius * std::sin(phi);
+        p.z = DomeZ(p.x, p.y);
+        p.nz = 1;
+        border.AddPoint(p);
+    }
+    border.CalcBoundingBox();
+}
+
+// The ".ois" bytes of a mesh: vertex and triangle counts, the vertices, the triangles.
+inline std::vector<unsigned char> OisBytes(const CObjTriMesh& mesh)
+{
+    std::vector<unsigned char> b;
+    auto put = [&b](const void* v) {
+        const auto* c = static_cast<const unsigned char*>(v);
+        b.insert(b.end(), c, c + 4);
+    };
+    const int32_t counts[2] = {static_cast<int32_t>(mesh.m_Points.size()), static_cast<int32_t>(mesh.m_Triangles.size())};
+    put(&counts[0]);
+    put(&counts[1]);
+    for (const CQNLPt& p : mesh.m_Points)
+        for (const float c : {p.x, p.y, p.z})
+            put(&c);
+    for (const CQNLMeshTri& t : mesh.m_Triangles)
+        for (const int v : t.v) {
+            const int32_t i = v;
+            put(&i);
+        }
+    return b;
+}
+
+// A relief tile over [0, 2] x [0, 2]: z = 0.05 (1 + sin(pi x)) (0 .. 0.1 mm).
+inline void MakeReliefTile(CObjTriMesh& tile)
+{
+    MakeSheet(tile, 20, 20, 0.1f, 0.0f, 0.0f, 0.0f);
+    for (CQNLPt& p : tile.m_Points)
+        p.z = 0.05f * (1.0f + std::sin(std::numbers::pi_v<float> * p.x));
+    tile.CalcBoundingBox();
+}
+
+// Writes "SurfData.bin" with the named meshes into the folder (with the default password).
+inline bool WriteLibraryArchive(const std::filesystem::path& folder,
+                                const std::vector<std::pair<std::string, const CObjTriMesh*>>& parts)
+{
+    CQNLZipWriter zip;
+    if (!zip.Create((folder / "SurfData.bin").string(), CCastIO::kDefaultLibraryPassword))
+        return false;
+    for (const auto& [name, mesh] : parts) {
+        const std::vector<unsigned char> bytes = OisBytes(*mesh);
+        if (!zip.AddEntry(name, bytes.data(), bytes.size()))
+            return false;
+    }
+    return zip.Close();
+}
