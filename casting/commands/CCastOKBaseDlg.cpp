@@ -8,6 +8,7 @@
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
+#include "casting/commands/AreaElementTexts.h"
 #include "casting/construction/CCastOKBase.h"
 #include "core/CQNLConstructionRecord.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
@@ -43,7 +44,7 @@ bool CCastOKBaseDlg::OnInitDialog()
         AddString(IDC_OKBASE_TEXTURE, item);
     const int result = m_pEditedObject ? InitEditElement() : InitNewElement();
     if (result < 0) {
-        AfxMessageBox(CastOKBaseTexts::kEditingNotPossible, MB_OK);
+        AfxMessageBox(CastAreaTexts::kEditingNotPossible, MB_OK);
         DestroyWindow();
         return true;
     }
@@ -452,7 +453,7 @@ void CCastOKBaseDlg::OnOK()
         return;
     float t = 0, te = 0, tw = 0;
     if (!GetDlgItemFloat(IDC_OKBASE_THICKNESS, t) || !(t > 0.0f)) {
-        AfxMessageBox(CastOKBaseTexts::kPositiveThickness, MB_OK);
+        AfxMessageBox(CastAreaTexts::kPositiveValue, MB_OK);
         return;
     }
     GetDlgItemFloat(IDC_OKBASE_ENHANCE_THICKNESS, te);

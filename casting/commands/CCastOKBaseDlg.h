@@ -103,8 +103,5 @@ private:
 namespace CastOKBaseTexts {
 inline constexpr const char* kDefineFailed = "Error defining upper base!";
 inline constexpr const char* kSkeletonFailed = "Error skeletonizing upper base!";
-inline constexpr const char* kEditingNotPossible =
-    "Editing not possible!\nPlease delete and create the element once again.";
 inline constexpr const char* kTitle = "Upper Base";
-inline constexpr const char* kPositiveThickness = "Please enter a value greater than 0.000";
 } // namespace CastOKBaseTexts
