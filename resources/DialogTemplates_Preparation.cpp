@@ -1,5 +1,5 @@
-// Dialog templates of the model preparation: the "Improve Model" tool beside the view and its
-// modal "Crown Extensions" settings.
+// Dialog templates of the model preparation: the "Improve Model" tool beside the view, its
+// modal "Crown Extensions" settings and the "Block Out" draft angle.
 #include "platform/CQNLDialogTemplate.h"
 #include "platform/CQNLUserInterface.h"
 
@@ -35,5 +35,21 @@ extern const CQNLDialogTemplate kCrownExtensionsTemplate{
         {IDC_STATIC, CQNLControlKind::kStatic, "\xC2\xB0", 114, 28, 30, 10},
         {IDOK, CQNLControlKind::kPushButton, "OK", 20, 48, 50, 14, kStyleDefault},
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 80, 48, 50, 14},
+    },
+};
+
+// 507: the draft angle asked before the block-out.
+extern const CQNLDialogTemplate kBlockOutTemplate{
+    507,
+    "Block Out",
+    150,
+    52,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kStatic, "Draft Angle:", 7, 10, 50, 10},
+        {1631, CQNLControlKind::kEdit, "", 60, 8, 50, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "\xC2\xB0", 114, 10, 30, 10},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 20, 30, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 80, 30, 50, 14},
     },
 };

@@ -1,6 +1,6 @@
 // The tool entry of the model-preparation commands after the insertion direction (33617 to
-// 33620, one tool with the command's mode). Finalize Model (mode 3) is built; the block-out and
-// the two brush tools answer as any tool this build does not provide.
+// 33620, one tool with the command's mode): 0 Block Out, 3 Finalize Model; the two brush tools
+// answer as any tool this build does not provide.
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
@@ -13,9 +13,13 @@
 static void RegisterBlockOutTool(CQNLCommandRows&)
 {
     CQNLToolEntryPoints::Get().Register(EQnlTool::kBlockOut, [](CQNLDoc& doc, const CQNLToolRequest& request) {
+        CCastBlockOut blockOut;
+        blockOut.m_pDoc = &doc;
+        if (request.mode == 0) {
+            blockOut.BlockOut();
+            return;
+        }
         if (request.mode == 3) {
-            CCastBlockOut blockOut;
-            blockOut.m_pDoc = &doc;
             blockOut.FinalizeModel();
             return;
         }

@@ -8,6 +8,7 @@
 #include "casting/preparation/CCastImproveModel.h"
 #include "casting/preparation/QnlVertexStateTransfer.h"
 #include "core/CQNLMonitor.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
 #include "platform/StrFormat.h"
 #include "meshops/decimation/CQNLMeshDecimation.h"
 #include "objects/CObjPtCloud.h"
@@ -15,14 +16,6 @@
 #include "platform/CQNLUserInterface.h"
 
 namespace {
-
-void ShowStatus(const std::string& text)
-{
-    if (CQNLApp* app = QnlGetApp())
-        app->SetStatusText(text, 0);
-    else
-        QnlUI().SetStatusText(text, 0);
-}
 
 // The application's crown settings given to the crown geometry.
 void UseCrownSettings(CCastImproveModel& geometry)
@@ -104,12 +97,12 @@ void CCastBlockOut::FinalizeModel()
     if (!model)
         return;
     QnlUI().BeginWaitCursor();
-    ShowStatus("Finalizing...");
+    CQNLToolboxCommand::ShowStatus("Finalizing...");
     // The repair runs on a copy: the blocked model stays as it is when it fails.
     CObjTriMesh repaired(*model);
     if (!RepairBlockedModel(&repaired)) {
         QnlUI().EndWaitCursor();
-        ShowStatus("Ready");
+        CQNLToolboxCommand::ShowStatus("Ready");
         AfxMessageBox("Finalizing failed!");
         return;
     }
@@ -130,7 +123,7 @@ void CCastBlockOut::FinalizeModel()
     m_pDoc->m_Order.m_nState = 2;
     m_pDoc->AutoSave();
     QnlUI().EndWaitCursor();
-    ShowStatus("Ready");
+    CQNLToolboxCommand::ShowStatus("Ready");
     model->CompileDisplayList(model->GetDisplayMode());
     m_pDoc->UpdateAllViews(1);
 }

@@ -8,25 +8,18 @@
 #include <cmath>
 #include <string>
 
-#include "app/CQNLDocCommandSupport.h"
 #include "casting/CCastIO.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "objects/CObjPtCloud.h"
-#include "tests/casting/OrderFixture.h"
 #include "tests/casting/preparation/PreparationFixtures.h"
+#include "tests/casting/preparation/PreparationOrder.h"
 #include "tests/support/MeshEdgeCensus.h"
 
 namespace {
 
-class FinalizeModel : public OrderFixture {
+class FinalizeModel : public PreparationOrder {
 protected:
-    void SetUp() override
-    {
-        OrderFixture::SetUp();
-        Doc().m_Order.m_JobId = "00041";
-        Doc().m_Order.m_nState = 1;
-    }
     // "BlockedModel": the oriented scan, closed, with states 0 and -1 below z0 (block-out).
     CObjTriMesh* AddBlockedModel(const char* file, float z0)
     {
@@ -47,20 +40,6 @@ protected:
         model->SetGroupName("Calculated");
         model->m_DisplayFlags = 1;
         return model;
-    }
-    CQNLObject* AddNamed(CQNLObject* object, const char* name)
-    {
-        Doc().AddObject(nullptr, object, 0);
-        object->SetName(name);
-        return object;
-    }
-    CQNLObject* Find(const char* name) { return Doc().m_Objects.FindByName(name, 1); }
-    bool Enabled(unsigned id)
-    {
-        CQNLCmdUI ui;
-        ui.id = id;
-        Doc().OnUpdateCommand(ui);
-        return ui.enabled;
     }
 };
 

@@ -14,8 +14,8 @@
 #include "objects/io/CQNLExportData.h"
 #include "platform/QnlVirtualKeys.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
-#include "tests/casting/OrderFixture.h"
 #include "tests/casting/preparation/PreparationFixtures.h"
+#include "tests/casting/preparation/PreparationOrder.h"
 #include "tests/support/MeshEdgeCensus.h"
 
 namespace {
@@ -58,11 +58,11 @@ int NearestTriangle(CObjTriMesh& mesh, const float* p, float* hit)
     return static_cast<int>(tri - mesh.m_Triangles.data());
 }
 
-class ImproveModelDialog : public OrderFixture {
+class ImproveModelDialog : public PreparationOrder {
 protected:
     void SetUp() override
     {
-        OrderFixture::SetUp();
+        PreparationOrder::SetUp();
         HeadlessDialogs().Reset();
         if (!SharedDataAvailable())
             GTEST_SKIP() << "shared scan folder is absent";
@@ -113,14 +113,6 @@ protected:
     {
         HeadlessUI().m_FileDialogAnswers.push_back(path.empty() ? std::vector<std::string>{} : std::vector<std::string>{path});
         return m_pDlg->UserClick(button);
-    }
-    CObjTriMesh* Mesh(const char* name) { return dynamic_cast<CObjTriMesh*>(Doc().m_Objects.FindByName(name, 1)); }
-    int CountNamed(const std::string& name)
-    {
-        int n = 0;
-        for (CQNLObject* o = Doc().m_Objects.GetFirst(); o; o = o->GetNext())
-            n += o->GetName() == name;
-        return n;
     }
     // A SHIFT pick on the mesh near the place (moved by the scan's motion when asked).
     void PickNear(CObjTriMesh* mesh, const std::array<float, 3>& place, bool moved)
