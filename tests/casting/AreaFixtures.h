@@ -2,6 +2,7 @@
 // Small surfaces for the area elements: a gently curved palate-like dome and circular borders
 // drawn on it, and a library archive of texture tiles in a program folder of the test's own.
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "casting/CCastIO.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "platform/CQNLZipArchive.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -89,4 +91,64 @@ inline bool WriteLibraryArchive(const std::filesystem::path& folder,
             return false;
     }
     return zip.Close();
+}
+
+// The x-y points laid onto the surface: each on the first triangle met by a vertical ray from
+// far below (or above), with that triangle's normal; a control point every 20 points. Points
+// whose ray misses are left out.
+inline CObjPtCloud LaidOn(CObjTriMesh& surface, const std::vector<std::array<float, 2>>& xy, bool fromBelow)
+{
+    surface.CalcBoundingBox();
+    surface.UpdateMeshGrid(3 * surface.GetAverageEdgeLength());
+    const float dir[3] = {0, 0, fromBelow ? 1.0f : -1.0f};
+    CObjPtCloud line;
+    for (size_t i = 0; i < xy.size(); ++i) {
+        const float from[3] = {xy[i][0], xy[i][1], fromBelow ? -100.0f : 100.0f};
+        int triangle = -1;
+        float hit[3];
+        surface.GetMeshGrid()->FirstHitOnRay(from, dir, triangle, hit);
+        if (triangle < 0)
+            continue;
+        const CQNLMeshTri& t = surface.m_Triangles[static_cast<size_t>(triangle)];
+        CQNLPt p;
+        p.x = hit[0], p.y = hit[1], p.z = hit[2];
+        p.nx = t.nx, p.ny = t.ny, p.nz = t.nz;
+        p.state = i % 20 == 0 ? 0 : -1;
+        line.AddPoint(p);
+    }
+    line.CalcBoundingBox();
+    return line;
+}
+// Paths in x-y, a point every 0.25 mm: a rectangle and a circle (closed, the first point not
+// repeated) and a segment (both ends).
+inline std::vector<std::array<float, 2>> RectanglePath(float x0, float y0, float x1, float y1)
+{
+    std::vector<std::array<float, 2>> xy;
+    const std::array<float, 2> corners[5] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+    for (int k = 0; k < 4; ++k) {
+        const auto& a = corners[k];
+        const auto& b = corners[k + 1];
+        const int n = static_cast<int>(std::hypot(b[0] - a[0], b[1] - a[1]) / 0.25f);
+        for (int i = 0; i < n; ++i)
+            xy.push_back({a[0] + (b[0] - a[0]) * i / n, a[1] + (b[1] - a[1]) * i / n});
+    }
+    return xy;
+}
+inline std::vector<std::array<float, 2>> CirclePath(float cx, float cy, float r)
+{
+    std::vector<std::array<float, 2>> xy;
+    const int n = static_cast<int>(2 * std::numbers::pi * r / 0.25);
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * std::numbers::pi * i / n;
+        xy.push_back({cx + r * static_cast<float>(std::cos(a)), cy + r * static_cast<float>(std::sin(a))});
+    }
+    return xy;
+}
+inline std::vector<std::array<float, 2>> SegmentPath(float x0, float y0, float x1, float y1)
+{
+    std::vector<std::array<float, 2>> xy;
+    const int n = static_cast<int>(std::hypot(x1 - x0, y1 - y0) / 0.25);
+    for (int i = 0; i <= n; ++i)
+        xy.push_back({x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n});
+    return xy;
 }

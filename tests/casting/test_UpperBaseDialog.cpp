@@ -28,7 +28,7 @@ protected:
             m_bTurned = true;
         }
         EXPECT_TRUE(Doc().OnCommand(33630));
-        DrawAndAccept(LaidOn(*m_pModel, Circle(kPalateX, kPalateY, radius), false));
+        DrawAndAccept(LaidOn(*m_pModel, CirclePath(kPalateX, kPalateY, radius), false));
         return OpenDialog<CCastOKBaseDlg>();
     }
     bool m_bTurned = false;
@@ -115,7 +115,7 @@ TEST_F(UpperBaseDialog, SkeletonAndEnhancementLinesShapeThePlate)
     EXPECT_FALSE(dlg->IsWindowVisible());
     ASSERT_NE(dlg->m_pCurveDialog, nullptr);
     EXPECT_EQ(dlg->m_pCurveDialog->m_nMode, 5);
-    DrawAndAccept(LaidOn(dlg->m_Patch, Circle(kPalateX, kPalateY, 2.0f), false));
+    DrawAndAccept(LaidOn(dlg->m_Patch, CirclePath(kPalateX, kPalateY, 2.0f), false));
     EXPECT_TRUE(dlg->IsWindowVisible());
     EXPECT_EQ(Borders(dlg->m_Patch), 2);
     EXPECT_LT(dlg->m_Patch.GetNumTriangles(), fullPatch);
@@ -129,7 +129,7 @@ TEST_F(UpperBaseDialog, SkeletonAndEnhancementLinesShapeThePlate)
     ASSERT_TRUE(dlg->UserClick(IDC_OKBASE_START_ENHANCEMENT));
     ASSERT_NE(dlg->m_pCurveDialog, nullptr);
     EXPECT_EQ(dlg->m_pCurveDialog->m_nMode, 6);
-    const CObjPtCloud line = LaidOn(dlg->m_Patch, Segment(kPalateX - 4, kPalateY - 3, kPalateX - 4, kPalateY + 4), false);
+    const CObjPtCloud line = LaidOn(dlg->m_Patch, SegmentPath(kPalateX - 4, kPalateY - 3, kPalateX - 4, kPalateY + 4), false);
     DrawAndAccept(line);
     const CObjTriMesh& preview = *dlg->m_pPreview;
     const size_t on = Nearest(preview, kPalateX - 4, kPalateY);
@@ -144,7 +144,7 @@ TEST_F(UpperBaseDialog, SkeletonAndEnhancementLinesShapeThePlate)
     dlg->UserSetText(IDC_OKBASE_ENHANCE_THICKNESS, "0.2");
     dlg->UserClick(IDC_OKBASE_START_ENHANCEMENT);
     const float first = dlg->m_AccumulatedWeights[on];
-    DrawAndAccept(LaidOn(dlg->m_Patch, Segment(kPalateX - 6, kPalateY, kPalateX - 1, kPalateY), false));
+    DrawAndAccept(LaidOn(dlg->m_Patch, SegmentPath(kPalateX - 6, kPalateY, kPalateX - 1, kPalateY), false));
     // Where both lines reach, the larger extra thickness stays; beside the first only the second.
     EXPECT_NEAR(dlg->m_ExtraThickness[on], std::max(0.4f * first, 0.2f * dlg->m_AccumulatedWeights[on]), 1e-5f);
     const size_t second = Nearest(preview, kPalateX - 5.5f, kPalateY);
@@ -153,7 +153,7 @@ TEST_F(UpperBaseDialog, SkeletonAndEnhancementLinesShapeThePlate)
     // A rejected line leaves the accepted weights alone.
     const std::vector<float> accepted = dlg->m_AccumulatedWeights;
     dlg->UserClick(IDC_OKBASE_START_ENHANCEMENT);
-    DrawAndAccept(LaidOn(dlg->m_Patch, Segment(kPalateX + 3, kPalateY - 3, kPalateX + 3, kPalateY + 3), false), false);
+    DrawAndAccept(LaidOn(dlg->m_Patch, SegmentPath(kPalateX + 3, kPalateY - 3, kPalateX + 3, kPalateY + 3), false), false);
     EXPECT_EQ(dlg->m_AccumulatedWeights, accepted);
     EXPECT_EQ(preview.m_Points[on].state, static_cast<int>(1000 * accepted[on]));
 
