@@ -237,9 +237,8 @@ TEST_F(CastingCommands, AMissingToolSaysSoOnceAndChangesNothing)
         unsigned id;
         const char* text;
     } cases[] = {
-        {33618, "Block Out Manual"},      {33708, "Import Geometry"},
-        {33640, "Retention"},             {33713, "Marking Colors"},    {33641, "Library Tooth"},
-        {33709, "Import Crown"},          {33682, "Anatomic Freeforming"}, {33701, "Edit Element"},
+        {33618, "Block Out Manual"}, {33713, "Marking Colors"}, {33709, "Import Crown"},
+        {33682, "Anatomic Freeforming"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

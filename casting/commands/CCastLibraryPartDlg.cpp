@@ -1,0 +1,375 @@
+#include "casting/commands/CCastLibraryPartDlg.h"
+
+#include <GL/gl.h>
+
+#include <cstdint>
+
+#include "app/CQNLApp.h"
+#include "app/CQNLDoc.h"
+#include "app/CQNLView.h"
+#include "casting/construction/CCastSweptFinish.h"
+#include "core/CQNLQTrafo.h"
+#include "platform/CQNLUserInterface.h"
+#include "platform/QnlVirtualKeys.h"
+#include "platform/StrFormat.h"
+#include "tools/curves/CurveToolView.h"
+
+CCastLibraryPartDlg::CCastLibraryPartDlg(int templateId, std::string title, std::string name, float lift)
+    : CCastConstructionDlg(templateId), m_Title(std::move(title)), m_ElementName(std::move(name)), m_fLift(lift)
+{
+    OnClicked(IDC_PART_SOLID, [this] { OnSolidClicked(); });
+}
+
+CCastLibraryPartDlg::~CCastLibraryPartDlg() = default;
+
+// ---- Opening ---------------------------------------------------------------------------------------
+
+void CCastLibraryPartDlg::TakeModel()
+{
+    const std::vector<CQNLObject*>& objects = GetObjects();
+    m_pModel = objects.empty() ? nullptr : dynamic_cast<CObjTriMesh*>(objects.front());
+    if (m_pApp)
+        m_Frame.m_fAlignFactor = m_pApp->m_fAlignFactor;
+}
+
+void CCastLibraryPartDlg::ShowThickness(float thickness, bool solid)
+{
+    m_fThickness = thickness;
+    SetDlgItemText(IDC_PART_THICKNESS, StrFormat("%.3f", thickness));
+    CheckDlgButton(IDC_PART_SOLID, solid ? 1 : 0);
+    EnableDlgItem(IDC_PART_THICKNESS, !solid);
+    CheckRadioButton(IDC_PART_AXIS_X, IDC_PART_FREE, IDC_PART_FREE);
+}
+
+void CCastLibraryPartDlg::OnSolidClicked()
+{
+    EnableDlgItem(IDC_PART_THICKNESS, IsDlgButtonChecked(IDC_PART_SOLID) != 1);
+}
+
+std::string CCastLibraryPartDlg::PlacedHint() const
+{
+    return CastLibraryPartTexts::kToothHint;
+}
+
+std::vector<std::string> CCastLibraryPartDlg::PlacedHelpLines() const
+{
+    return {"SHIFT + Mouse: Rotate / move / zoom view", "Mouse: Rotate / move / zoom tooth"};
+}
+
+bool CCastLibraryPartDlg::BuildsWall() const
+{
+    return true;
+}
+
+bool CCastLibraryPartDlg::WheelScales() const
+{
+    return true;
+}
+
+void CCastLibraryPartDlg::StartPlacedPart(CQNLObject* edited)
+{
+    if (!AddPreviewElement(m_Title, m_ElementName, kPreviewColour, edited, false))
+        return;
+    m_pElement->m_fTransparency = 0.1f;
+    m_bPlaced = true;
+    SetHint(PlacedHint());
+    SetHelpLines(PlacedHelpLines());
+    if (m_pView)
+        m_pView->SetInteractionState(5);
+    SetOcclusionState(kOcclusionOff);
+}
+
+void CCastLibraryPartDlg::TakeStoredPart(const CObjTriMesh& stored)
+{
+    if (!m_pElement)
+        return;
+    m_pElement->m_Points = stored.m_Points;
+    m_pElement->m_Triangles = stored.m_Triangles;
+    m_pElement->DeleteEdges();
+    m_pElement->CalcBoundingBox();
+    m_pElement->m_bCenterValid = false;
+    m_pElement->GetCenter(m_Frame.m_Origin);
+    ElementChanged();
+}
+
+void CCastLibraryPartDlg::PartChanged(bool box)
+{
+    if (box && m_pElement) {
+        m_pElement->CalcBoundingBox();
+        m_pElement->m_bCenterValid = false;
+    }
+    ElementChanged();
+}
+
+// ---- Placing -----------------------------------------------------------------------------------------
+
+bool CCastLibraryPartDlg::LoadSource(CObjTriMesh& mesh)
+{
+    if (m_Source.m_Triangles.empty())
+        return false;
+    mesh.m_Points = m_Source.m_Points;
+    mesh.m_Triangles = m_Source.m_Triangles;
+    mesh.DeleteEdges();
+    mesh.CalcBoundingBox();
+    mesh.m_bCenterValid = false;
+    return true;
+}
+
+void CCastLibraryPartDlg::PlacePart(bool first)
+{
+    if (!m_bPlaced || !m_pElement)
+        return;
+    m_pElement->Clear();
+    if (!LoadSource(*m_pElement)) {
+        ElementChanged();
+        return;
+    }
+    float reference[3];
+    if (first)
+        CCastPartFrame::TopReference(*m_pElement, m_fLift, reference);
+    else
+        m_pElement->GetCenter(reference);
+    float target[3] = {m_Frame.m_Origin[0], m_Frame.m_Origin[1], m_Frame.m_Origin[2]};
+    if (first)
+        QnlCopy3(target, m_Frame.m_Pick);
+    m_Frame.Pose(*m_pElement, reference, target);
+    ElementChanged();
+}
+
+void CCastLibraryPartDlg::OnPick(CQNLObject* object, int index, int code, float* hit, unsigned flags)
+{
+    if (m_bPlaced || !hit)
+        return;
+    m_Frame.Reset();
+    QnlCopy3(m_Frame.m_Pick, hit);
+    if (m_pView)
+        m_pView->EndInteractionState(false);
+    SetHint("");
+    StartPlacedPart(nullptr);
+    if (!m_bPlaced)
+        return;
+    PlacePart(true);
+    EnableDlgItem(IDOK, true);
+}
+
+// ---- Mouse -----------------------------------------------------------------------------------------
+
+int CCastLibraryPartDlg::CheckedAdjust() const
+{
+    switch (GetCheckedRadioButton(IDC_PART_AXIS_X, IDC_PART_FREE)) {
+    case IDC_PART_AXIS_X: return CCastPartFrame::kAxisX;
+    case IDC_PART_AXIS_Y: return CCastPartFrame::kAxisY;
+    case IDC_PART_AXIS_Z: return CCastPartFrame::kAxisZ;
+    default: return CCastPartFrame::kFree;
+    }
+}
+
+CCastTelCrownView CCastLibraryPartDlg::Camera(float dx, float dy) const
+{
+    CCastTelCrownView camera;
+    if (!m_pView)
+        return camera;
+    m_pView->MakeCurrent();
+    const COpenGLFunc& gl = m_pView->m_OpenGLFunc;
+    gl.GetRightAxis(camera.right);
+    gl.GetUpAxis(camera.up);
+    gl.GetViewDirection(camera.view);
+    camera.width = m_pView->GetClientWidth();
+    camera.height = m_pView->GetClientHeight();
+    int sx = 0, sy = 0;
+    gl.Project(m_Frame.m_Origin[0], m_Frame.m_Origin[1], m_Frame.m_Origin[2], sx, sy);
+    camera.originX = static_cast<float>(sx);
+    camera.originY = static_cast<float>(sy);
+    float* a = camera.unprojected0;
+    float* b = camera.unprojected1;
+    gl.UnProject(0, 0, 0.1, a[0], a[1], a[2]);
+    gl.UnProject(static_cast<int>(dy), static_cast<int>(-dx), 0.1, b[0], b[1], b[2]);
+    return camera;
+}
+
+void CCastLibraryPartDlg::OnDrag(int x, int y, unsigned flags)
+{
+    if (!m_bPlaced || !m_pElement)
+        return;
+    if (m_nDragMode == kNoDrag) {
+        m_nDragMode = kTurning;
+        m_nLastX = x, m_nLastY = y;
+        return;
+    }
+    if (m_nDragMode != kTurning || (x == m_nLastX && y == m_nLastY))
+        return;
+    const float dx = static_cast<float>(x - m_nLastX), dy = static_cast<float>(y - m_nLastY);
+    const int adjust = CheckedAdjust();
+    if (adjust == CCastPartFrame::kFree)
+        m_Frame.RotateFree(*m_pElement, dx, dy, Camera(dx, dy));
+    else
+        m_Frame.RotateAboutAxis(*m_pElement, adjust, dx, dy, static_cast<float>(m_nLastX),
+                                static_cast<float>(m_nLastY), Camera(dx, dy));
+    m_nLastX = x, m_nLastY = y;
+    PartChanged(false);
+}
+
+void CCastLibraryPartDlg::OnDragEnd(int x, int y)
+{
+    if (m_nDragMode != kTurning && m_nDragMode != kTilting)
+        return;
+    m_nDragMode = kNoDrag;
+    PartChanged(true);
+}
+
+void CCastLibraryPartDlg::OnRightDrag(int x, int y, unsigned flags)
+{
+    if (!m_bPlaced || !m_pElement)
+        return;
+    float C[3], D[3];
+    if (m_nDragMode == kNoDrag) {
+        m_nDragMode = kMoving;
+        if (QnlCursorRay(m_pView, x, y, C, D))
+            QnlCopy3(m_LastPoint, C);
+        m_nLastX = x, m_nLastY = y;
+        return;
+    }
+    if (m_nDragMode != kMoving || (x == m_nLastX && y == m_nLastY))
+        return;
+    m_nLastX = x, m_nLastY = y;
+    if (!QnlCursorRay(m_pView, x, y, C, D))
+        return;
+    const int adjust = CheckedAdjust();
+    if (adjust == CCastPartFrame::kFree)
+        m_Frame.MoveFree(*m_pElement, m_LastPoint, C);
+    else
+        m_Frame.MoveAlongAxis(*m_pElement, adjust, m_LastPoint, C);
+    QnlCopy3(m_LastPoint, C);
+    PartChanged(false);
+}
+
+void CCastLibraryPartDlg::OnTransformEnd(int x, int y)
+{
+    if (m_nDragMode != kMoving)
+        return;
+    m_nDragMode = kNoDrag;
+    PartChanged(true);
+}
+
+int CCastLibraryPartDlg::OnMouseWheel(unsigned flags, int delta, int screenX, int screenY)
+{
+    if ((flags & (MK_SHIFT | MK_LBUTTON | MK_RBUTTON)) || !m_bPlaced || !m_pElement)
+        return 0;
+    if (!WheelScales())
+        return 1;
+    const float factor = 1.0f + static_cast<float>(static_cast<int16_t>(delta)) / 4800.0f;
+    m_Frame.Scale(*m_pElement, factor, CheckedAdjust());
+    ElementChanged();
+    return 1;
+}
+
+void CCastLibraryPartDlg::OnMouseMove(int x, int y, unsigned flags)
+{
+    if (!m_bPlaced || !m_bOcclusionOn || (flags & (MK_LBUTTON | MK_RBUTTON)))
+        return;
+    UpdateDistanceLabel(x, y);
+    if (m_pDoc)
+        m_pDoc->UpdateAllViews(1);
+}
+
+// ---- Keys and drawing ----------------------------------------------------------------------------
+
+bool CCastLibraryPartDlg::PreTranslateKey(unsigned key)
+{
+    if (key == VK_RETURN) {
+        CycleAntagonist();
+        return true;
+    }
+    if (key == 'I' || key == 'i') {
+        ToggleHelpText();
+        return true;
+    }
+    return false;
+}
+
+void CCastLibraryPartDlg::OnKeyDown(unsigned key, int repeat, unsigned flags)
+{
+    if (!PreTranslateKey(key))
+        CCastConstructionDlg::OnKeyDown(key, repeat, flags);
+}
+
+void CCastLibraryPartDlg::DrawOverlay()
+{
+    if (!m_bPlaced)
+        return;
+    const float* o = m_Frame.m_Origin;
+    glDisable(GL_LIGHTING);
+    glLineWidth(2.0f);
+    glBegin(GL_LINES);
+    for (int axis = 0; axis < 3; ++axis) {
+        const float* a = m_Frame.Axis(axis);
+        glColor3f(axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f);
+        glVertex3f(o[0] - 10 * a[0], o[1] - 10 * a[1], o[2] - 10 * a[2]);
+        glVertex3f(o[0] + 10 * a[0], o[1] + 10 * a[1], o[2] + 10 * a[2]);
+    }
+    glEnd();
+    glLineWidth(1.0f);
+}
+
+void CCastLibraryPartDlg::DrawInScene()
+{
+    if (!m_bPlaced)
+        return;
+    if (!m_LabelText.empty() && m_pView)
+        m_pView->DrawLabelAt(m_LabelPoint, m_LabelText);
+    if (m_pDrawingView == m_pView && m_bHelpShown)
+        DrawHelpText();
+}
+
+// ---- OK, Cancel and closing ----------------------------------------------------------------------
+
+void CCastLibraryPartDlg::OnOK()
+{
+    if (!m_bPlaced || !m_pElement || !m_pModel || m_pElement->m_Triangles.empty())
+        return;
+    // The part as placed, for the record; the wall and the difference work on copies, so a
+    // failure leaves the preview as it was.
+    const CObjTriMesh placed(*m_pElement);
+    CObjTriMesh walled(placed);
+    const bool solid = !BuildsWall() || IsDlgButtonChecked(IDC_PART_SOLID) == 1;
+    if (!solid) {
+        float thickness = m_fThickness;
+        GetDlgItemFloat(IDC_PART_THICKNESS, thickness);
+        if (CCastPartFrame::Hollow(walled, thickness, walled) != 0) {
+            AfxMessageBox(CastConstructionTexts::kFinalizingFailed, MB_OK);
+            return;
+        }
+    }
+    CObjTriMesh result;
+    if (CCastSweptFinish::SubtractAround(&walled, m_pModel, &result) != 0 || result.m_Triangles.empty()) {
+        AfxMessageBox(CastConstructionTexts::kFinalizingFailed, MB_OK);
+        return;
+    }
+    if (BuildsWall())
+        GetDlgItemFloat(IDC_PART_THICKNESS, m_fThickness);
+    StoreDefaults();
+    *m_pElement = result;
+    m_pElement->CalcBoundingBox();
+    m_pElement->CalcNormals();
+    m_pElement->m_fTransparency = 0.5f;
+    WriteRecord(placed, solid ? 1 : 0);
+    FinishElement(kElementColour);
+}
+
+void CCastLibraryPartDlg::OnCancel()
+{
+    UndoStep();
+    DestroyWindow();
+}
+
+void CCastLibraryPartDlg::PostNcDestroy()
+{
+    RestoreAntagonist();
+    SetOcclusionState(0);
+    if (m_pDoc) {
+        m_pDoc->SetCastConstDisplayMode(CQNLObject::kGouraud);
+        m_pDoc->UpdateAllViews(1);
+    }
+    m_bStepStarted = false;
+    CInteractionDlg::PostNcDestroy();
+}
