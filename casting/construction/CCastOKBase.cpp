@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <numeric>
 
+#include "casting/finishing/CCastFinalize.h"
+#include "casting/finishing/CCastMeshChecks.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "meshops/clip/CQNLClipMesh.h"
 #include "meshops/decimation/CQNLCollapseEdge.h"
 #include "meshops/offset/CQNLOffsetParallel.h"
+#include "meshops/repair/CQNLRepairMesh.h"
 #include "meshops/stitch/CQNLStitchMeshes.h"
 
 namespace {
@@ -28,6 +31,17 @@ int OffsetBy(CObjTriMesh* source, const std::vector<float>& distances, float res
 }
 
 } // namespace
+
+void CCastOKBase::RepairCrossings(CObjTriMesh* plate)
+{
+    const CCastMeshCheckResult checks = CheckCastingMesh(plate);
+    if (checks.selfIntersections == 0 || checks.openEdges != 0 || checks.multiNeighbourEdges != 0)
+        return;
+    CObjTriMesh repaired;
+    if (CQNLRepairMesh().RemoveSelfIntersections(plate, &repaired, CCastFinalize::kSmallPartLimit) == 0 &&
+        CheckCastingMesh(&repaired).Passes())
+        plate->Swap(&repaired);
+}
 
 int CCastOKBase::CutBasePatch(CObjTriMesh* model, CObjPtCloud* border, CObjTriMesh* patch, unsigned char flag)
 {
@@ -80,6 +94,7 @@ int CCastOKBase::BuildPlate(CObjTriMesh* base, const std::vector<float>& thickne
     out->BuildEdges();
     out->CalcNormals();
     SmoothSeam(&textured, out);
+    RepairCrossings(out);
     return 0;
 }
 

@@ -61,6 +61,9 @@ public:
     void EdgeProfileOffsets(CObjTriMesh* base, CObjTriMesh* work, float c, std::vector<float>& offsets);
     // Smooths the plate's vertices on the textured top's border (3 passes on the surface).
     void SmoothSeam(CObjTriMesh* top, CObjTriMesh* plate);
+    // A closed plate whose surface crosses itself (where the rim of a narrow ring folds over)
+    // gets the crossing removed and its hole closed, when that leaves a sound mesh.
+    void RepairCrossings(CObjTriMesh* plate);
 
     // The library tile of a texture kind ("PlatteMittelTex.ois", "PlatteGrobTex.ois"), else
     // empty; and its height scale.

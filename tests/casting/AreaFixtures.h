@@ -120,7 +120,7 @@ inline CObjPtCloud LaidOn(CObjTriMesh& surface, const std::vector<std::array<flo
     return line;
 }
 // Paths in x-y, a point every 0.25 mm: a rectangle and a circle (closed, the first point not
-// repeated) and a segment (both ends).
+// repeated) and a segment (both ends; its own step when given).
 inline std::vector<std::array<float, 2>> RectanglePath(float x0, float y0, float x1, float y1)
 {
     std::vector<std::array<float, 2>> xy;
@@ -144,10 +144,10 @@ inline std::vector<std::array<float, 2>> CirclePath(float cx, float cy, float r)
     }
     return xy;
 }
-inline std::vector<std::array<float, 2>> SegmentPath(float x0, float y0, float x1, float y1)
+inline std::vector<std::array<float, 2>> SegmentPath(float x0, float y0, float x1, float y1, float step = 0.25f)
 {
     std::vector<std::array<float, 2>> xy;
-    const int n = static_cast<int>(std::hypot(x1 - x0, y1 - y0) / 0.25);
+    const int n = static_cast<int>(std::hypot(x1 - x0, y1 - y0) / step);
     for (int i = 0; i <= n; ++i)
         xy.push_back({x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n});
     return xy;

@@ -46,7 +46,7 @@ protected:
             return nullptr;
         dlg->UserClick(IDC_RETLJ_DEFINE);
         EXPECT_NE(dlg->m_pCurveDialog, nullptr);
-        DrawAndAccept(LaidOn(dlg->m_OffsetSurface, SegmentPath(kRidgeX0, kRidgeY, kRidgeX1, kRidgeY), false));
+        DrawAndAccept(LaidOn(dlg->m_OffsetSurface, SegmentPath(kRidgeX0, kRidgeY, kRidgeX1, kRidgeY, 0.1f), false));
         return dlg;
     }
     std::vector<std::string> Sizes(CCastRetentionAreaLJDlg& dlg)
@@ -221,11 +221,8 @@ TEST_F(RetentionAreaLJDialog, StopsByMouseAndOkWithItsPartnerAndARetry)
     dlg->UserClick(IDC_RETLJ_FINISH);
     EXPECT_FALSE(dlg->m_bStopMode);
 
-    // A first OK fails (a ring that cannot be united): the dialog stays, the body untouched.
-    CObjTriMesh broken;
-    broken.m_Points.resize(3);
-    broken.AddTriangle(CQNLMeshTri());
-    dlg->m_Lattice.m_Rings.push_back(broken);
+    // A first OK fails (an empty ring cannot be united): the dialog stays, the body untouched.
+    dlg->m_Lattice.m_Rings.emplace_back();
     HeadlessUI().m_Messages.clear();
     dlg->UserClick(IDOK);
     ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/CQNLApp.h"
+#include "app/CQNLDocCommandSupport.h"
 #include "casting/commands/CCastOKBaseDlg.h"
 #include "casting/commands/CCastRetentionAreaLJDlg.h"
 #include "casting/commands/CCastRetentionOffsetDlg.h"
