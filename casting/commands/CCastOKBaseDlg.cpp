@@ -9,6 +9,7 @@
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
 #include "casting/commands/AreaElementTexts.h"
+#include "casting/commands/CastProcessingScope.h"
 #include "casting/construction/CCastOKBase.h"
 #include "core/CQNLConstructionRecord.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
@@ -466,19 +467,11 @@ void CCastOKBaseDlg::OnOK()
     const int texture = GetCurSel(IDC_OKBASE_TEXTURE);
     CObjPtCloud* skeleton = FindLine(kSkeleton);
 
-    QnlUI().BeginWaitCursor();
-    if (m_pView)
-        m_pView->SetCursorKind(2);
-    if (m_pApp)
-        m_pApp->SetStatusText(QnlLoadString(204), 0);
     CObjTriMesh plate;
-    const int built = CCastOKBase().BuildPlate(&m_Patch, thickness, skeleton ? 0 : 1, texture, &plate);
-    if (m_pView)
-        m_pView->SetCursorKind(0);
-    QnlUI().EndWaitCursor();
-    if (m_pApp) {
-        m_pApp->SetStatusText(QnlLoadString(201), 0);
-        m_pApp->SetProgress(0);
+    int built = -1;
+    {
+        const CCastProcessingScope processing(m_pView, m_pApp);
+        built = CCastOKBase().BuildPlate(&m_Patch, thickness, skeleton ? 0 : 1, texture, &plate);
     }
     // A failed plate leaves the dialog open with its border, and adds nothing.
     if (built != 0) {

@@ -4,12 +4,12 @@
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
 #include "casting/commands/AreaElementTexts.h"
+#include "casting/commands/CastProcessingScope.h"
 #include "casting/commands/CCastConstructionDlg.h"
 #include "casting/commands/CCastRetentionAreaLJDlg.h"
 #include "casting/construction/CCastRetentionArea.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
 
 namespace {
@@ -45,19 +45,10 @@ void CCastRetentionOffsetDlg::OnOK()
         return;
     }
     auto* body = new CObjTriMesh;
-    QnlUI().BeginWaitCursor();
-    if (m_pView)
-        m_pView->SetCursorKind(2);
-    if (m_pApp)
-        m_pApp->SetStatusText(QnlLoadString(204), 0);
-    const int result = m_pModel && m_pBorder ? CCastRetentionArea().CreateRetentionOffset(m_pModel, m_pBorder, offset, body)
-                                             : -1;
-    if (m_pView)
-        m_pView->SetCursorKind(0);
-    QnlUI().EndWaitCursor();
-    if (m_pApp) {
-        m_pApp->SetStatusText(QnlLoadString(201), 0);
-        m_pApp->SetProgress(0);
+    int result = -1;
+    if (m_pModel && m_pBorder) {
+        const CCastProcessingScope processing(m_pView, m_pApp);
+        result = CCastRetentionArea().CreateRetentionOffset(m_pModel, m_pBorder, offset, body);
     }
     // A failed body leaves the dialog open with its border, and adds nothing.
     if (result < 0 || !m_pDoc) {

@@ -12,11 +12,8 @@
 #include "meshops/repair/CQNLRepairMesh.h"
 #include "meshops/stitch/CQNLStitchMeshes.h"
 
-namespace {
-
-// The surface offset by the per-vertex distances (one per source vertex) into out.
-int OffsetBy(CObjTriMesh* source, const std::vector<float>& distances, float resolution, unsigned char clipMode,
-             CObjTriMesh* out)
+int CCastOKBase::OffsetBy(CObjTriMesh* source, const std::vector<float>& distances, float resolution,
+                          unsigned char clipMode, CObjTriMesh* out)
 {
     if (distances.size() != source->m_Points.size() || !(resolution > 0.0f))
         return -1;
@@ -29,8 +26,6 @@ int OffsetBy(CObjTriMesh* source, const std::vector<float>& distances, float res
     out->CalcNormals();
     return 0;
 }
-
-} // namespace
 
 void CCastOKBase::RepairCrossings(CObjTriMesh* plate)
 {

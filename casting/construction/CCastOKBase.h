@@ -69,4 +69,10 @@ public:
     // empty; and its height scale.
     static std::string TileName(int texture);
     static float TileScale(int texture);
+
+private:
+    // out = the surface offset by the per-vertex distances (one per source vertex), clipped
+    // at its border by the clip mode; 0, or -1 (also for an empty result).
+    static int OffsetBy(CObjTriMesh* source, const std::vector<float>& distances, float resolution,
+                        unsigned char clipMode, CObjTriMesh* out);
 };

@@ -9,7 +9,6 @@
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
-#include "meshops/offset/CQNLOffsetParallel.h"
 #include "meshops/remesh/CQNLRefineMesh.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 
@@ -89,14 +88,7 @@ int CCastOKBase::ApplyTexture(CObjTriMesh* base, CObjTriMesh* top, int texture, 
         SampleTexture(&work, &tile, offsets, TileScale(texture));
     }
     EdgeProfileOffsets(base, &work, c, offsets);
-    out->Clear();
-    if (CQNLOffsetParallel().Offset(&work, out, work.GetAverageEdgeLength(), &offsets, -1.0f, 1.0f, clipMode, 1) < 0 ||
-        out->GetNumTriangles() == 0)
-        return -1;
-    out->CalcBoundingBox();
-    out->BuildEdges();
-    out->CalcNormals();
-    return 0;
+    return OffsetBy(&work, offsets, work.GetAverageEdgeLength(), clipMode, out);
 }
 
 void CCastOKBase::RandomTexture(CObjTriMesh* mesh, std::vector<float>& offsets)

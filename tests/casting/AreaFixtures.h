@@ -47,6 +47,20 @@ inline void MakeDomeBorder(CObjPtCloud& border, float radius, bool counterClockw
     border.CalcBoundingBox();
 }
 
+// The surface area of a mesh (mm^2).
+inline double MeshArea(const CObjTriMesh& m)
+{
+    double a = 0;
+    for (const CQNLMeshTri& t : m.m_Triangles) {
+        const CQNLPt &p = m.m_Points[t.v[0]], &q = m.m_Points[t.v[1]], &r = m.m_Points[t.v[2]];
+        const double ux = q.x - p.x, uy = q.y - p.y, uz = q.z - p.z;
+        const double vx = r.x - p.x, vy = r.y - p.y, vz = r.z - p.z;
+        a += 0.5 * std::sqrt(std::pow(uy * vz - uz * vy, 2) + std::pow(uz * vx - ux * vz, 2) +
+                             std::pow(ux * vy - uy * vx, 2));
+    }
+    return a;
+}
+
 // The ".ois" bytes of a mesh: vertex and triangle counts, the vertices, the triangles.
 inline std::vector<unsigned char> OisBytes(const CObjTriMesh& mesh)
 {

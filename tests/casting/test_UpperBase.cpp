@@ -24,19 +24,6 @@ int BorderCount(CObjTriMesh& mesh)
     return static_cast<int>(borders.size());
 }
 
-double Area(const CObjTriMesh& m)
-{
-    double a = 0;
-    for (const CQNLMeshTri& t : m.m_Triangles) {
-        const CQNLPt &p = m.m_Points[t.v[0]], &q = m.m_Points[t.v[1]], &r = m.m_Points[t.v[2]];
-        const double ux = q.x - p.x, uy = q.y - p.y, uz = q.z - p.z;
-        const double vx = r.x - p.x, vy = r.y - p.y, vz = r.z - p.z;
-        a += 0.5 * std::sqrt(std::pow(uy * vz - uz * vy, 2) + std::pow(uz * vx - ux * vz, 2) +
-                             std::pow(ux * vy - uy * vx, 2));
-    }
-    return a;
-}
-
 // The plate's top above the dome: the highest hit of a vertical ray through (x, y), minus the
 // dome's height there.
 float TopAboveDome(CObjTriMesh& plate, float x, float y)
@@ -78,7 +65,7 @@ TEST(UpperBase, PatchIsTheSameForBothBorderDirectionsAndASkeletonLeavesARing)
         CObjPtCloud border;
         MakeDomeBorder(border, 6.0f, ccw);
         ASSERT_EQ(base.CutBasePatch(&dome, &border, &patch, 0), 0);
-        areas[ccw ? 0 : 1] = Area(patch);
+        areas[ccw ? 0 : 1] = MeshArea(patch);
         EXPECT_EQ(border.m_Points[1].y > 0, ccw) << "the border is not changed";
     }
     EXPECT_NEAR(areas[0], std::numbers::pi * 36, 4.0);
@@ -90,7 +77,7 @@ TEST(UpperBase, PatchIsTheSameForBothBorderDirectionsAndASkeletonLeavesARing)
         CObjTriMesh ring;
         ASSERT_EQ(base.CutBasePatch(&patch, &skeleton, &ring, 1), 0);
         EXPECT_EQ(BorderCount(ring), 2);
-        EXPECT_NEAR(Area(ring), areas[0] - std::numbers::pi * 4, 1.0);
+        EXPECT_NEAR(MeshArea(ring), areas[0] - std::numbers::pi * 4, 1.0);
     }
     CObjPtCloud tooFew;
     tooFew.m_Points.resize(2);
