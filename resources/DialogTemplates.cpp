@@ -49,6 +49,8 @@ extern const CQNLDialogTemplate kClaspTemplate, kFinishLineTemplate, kAddStabili
 extern const CQNLDialogTemplate kUpperBaseTemplate, kRetentionOffsetTemplate, kRetentionAreaLJTemplate;
 // The library part dialogs and the connector between crowns.
 extern const CQNLDialogTemplate kImportGeometryTemplate, kLibToothTemplate, kRetentionTemplate;
+// The crown tools.
+extern const CQNLDialogTemplate kImportCrownTemplate;
 // The framework's own windows and small tools.
 extern const CQNLDialogTemplate kOutputWindowTemplate, kObjectInfoTemplate, kRenameObjectTemplate, kHistogramTemplate,
     kDisplayFlagsTemplate, kOGLPickTemplate, kRotateTemplate, kScaleTemplate, kTranslateTemplate, kMovePLTemplate,
@@ -73,7 +75,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kPreplineTemplate, &kPartialReductionTemplate, &kMeshModellingTemplate,
         &kClaspTemplate, &kFinishLineTemplate, &kAddStabilizerTemplate,
         &kUpperBaseTemplate, &kRetentionOffsetTemplate, &kRetentionAreaLJTemplate,
-        &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate,
+        &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate, &kImportCrownTemplate,
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
         &kMovePLTemplate, &kPLCorrectionTemplate};

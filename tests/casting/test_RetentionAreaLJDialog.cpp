@@ -265,6 +265,23 @@ TEST_F(RetentionAreaLJDialog, StopsByMouseAndOkWithItsPartnerAndARetry)
     EXPECT_NEAR(EnclosedVolume(stored), untouched, 1e-6 * untouched) << "the body before the cut-outs";
     EXPECT_FLOAT_EQ(App().m_fDefUkRetAreaDiameter, 1.6f);
 
+    // Edit Element reopens the dialog with the sizes, ridge line and stops; Cancel keeps it.
+    const int id = element->GetId();
+    Doc().EditConstructionElement(element);
+    auto* edit = OpenDialog<CCastRetentionAreaLJDlg>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(Sizes(*edit), (std::vector<std::string>{"1.600", "1.600", "2.800"}));
+    EXPECT_EQ(edit->m_Stops.size(), 2u);
+    EXPECT_TRUE(edit->m_bLineDefined);
+    EXPECT_EQ(edit->m_Lattice.m_Rings.size(), 3u);
+    EXPECT_NE(Doc().m_Objects.FindByName("ContourLine", 0), nullptr);
+    EXPECT_NE(Doc().m_Objects.FindByName("RetentionOffsetIP", 0), nullptr);
+    EXPECT_NEAR(edit->m_fOffset, 0.5f, 0.15f) << "the element's own offset";
+    edit->UserClick(IDCANCEL);
+    EXPECT_EQ(Doc().m_Objects.FindById(id), element);
+    EXPECT_EQ(Doc().m_Objects.FindByNameAndGroup("RetentionOffset", "Calculated"), partner);
+    EXPECT_EQ(Doc().m_Objects.FindByName("ContourLine", 0), nullptr);
+
     // Undo takes the lattice and its offset body away.
     Doc().m_Undo.Undo();
     EXPECT_EQ(ElementNamed("RetentionArea"), nullptr);
