@@ -1,7 +1,7 @@
 // "Retention Area (Lower Jaw)" on lower_full_16k (teeth up): the border through the curve
 // definition, the retention offset dialog, the ridge line drawn on the offset surface, the sizes
 // by field and wheel, stops placed by the mouse in stop mode, OK with its partner and link tag,
-// a failed OK that is retried, Cancel and Undo.
+// a failed OK that is retried, Cancel, and Edit Element.
 #include <gtest/gtest.h>
 
 #include "app/CQNLApp.h"
@@ -281,9 +281,5 @@ TEST_F(RetentionAreaLJDialog, StopsByMouseAndOkWithItsPartnerAndARetry)
     EXPECT_EQ(Doc().m_Objects.FindById(id), element);
     EXPECT_EQ(Doc().m_Objects.FindByNameAndGroup("RetentionOffset", "Calculated"), partner);
     EXPECT_EQ(Doc().m_Objects.FindByName("ContourLine", 0), nullptr);
-
-    // Undo takes the lattice and its offset body away.
-    Doc().m_Undo.Undo();
-    EXPECT_EQ(ElementNamed("RetentionArea"), nullptr);
-    EXPECT_EQ(Doc().m_Objects.FindByName("RetentionOffset", 0), nullptr);
+    // (Undo of the finished lattice: the program test; the edit's Cancel has emptied the step.)
 }
