@@ -19,3 +19,10 @@ constexpr int IDC_REDUCTION_LABIAL = 1019;
 constexpr int IDC_REDUCTION_LINGUAL = 1023;
 constexpr int IDC_REDUCTION_MESIAL = 1024;
 constexpr int IDC_REDUCTION_DISTAL = 1025;
+
+// The anatomic freeform test dialog (template 595, "Freeforming").
+constexpr int IDC_FREEFORM_CUSPS = 1033;
+constexpr int IDC_FREEFORM_COMPLETE = 1034;
+constexpr int IDC_FREEFORM_PARTS = 1035;
+constexpr int IDC_FREEFORM_BACK = 1626;
+constexpr int IDC_FREEFORM_FORWARD = 1627;

@@ -50,7 +50,7 @@ extern const CQNLDialogTemplate kUpperBaseTemplate, kRetentionOffsetTemplate, kR
 // The library part dialogs and the connector between crowns.
 extern const CQNLDialogTemplate kImportGeometryTemplate, kLibToothTemplate, kRetentionTemplate;
 // The crown tools.
-extern const CQNLDialogTemplate kImportCrownTemplate, kAnatomicReductionTemplate;
+extern const CQNLDialogTemplate kImportCrownTemplate, kAnatomicReductionTemplate, kAnatomicFreeformTemplate;
 // The framework's own windows and small tools.
 extern const CQNLDialogTemplate kOutputWindowTemplate, kObjectInfoTemplate, kRenameObjectTemplate, kHistogramTemplate,
     kDisplayFlagsTemplate, kOGLPickTemplate, kRotateTemplate, kScaleTemplate, kTranslateTemplate, kMovePLTemplate,
@@ -76,6 +76,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kClaspTemplate, &kFinishLineTemplate, &kAddStabilizerTemplate,
         &kUpperBaseTemplate, &kRetentionOffsetTemplate, &kRetentionAreaLJTemplate,
         &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate, &kImportCrownTemplate, &kAnatomicReductionTemplate,
+        &kAnatomicFreeformTemplate,
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
         &kMovePLTemplate, &kPLCorrectionTemplate};

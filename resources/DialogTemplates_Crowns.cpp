@@ -71,3 +71,21 @@ extern const CQNLDialogTemplate kAnatomicReductionTemplate{
         {IDOK, CQNLControlKind::kPushButton, "OK", 35, 141, 50, 14, kStyleDefault},
     },
 };
+
+// 595: "Freeforming", the anatomic freeform test dialog: what follows the mouse (one group of
+// radio buttons), the history steps and OK.
+extern const CQNLDialogTemplate kAnatomicFreeformTemplate{
+    595,
+    "Freeforming",
+    110,
+    92,
+    kDialogToolWindow,
+    {
+        {IDC_FREEFORM_CUSPS, CQNLControlKind::kRadio, "Cusps", 10, 8, 90, 10, kStyleGroup},
+        {IDC_FREEFORM_COMPLETE, CQNLControlKind::kRadio, "Complete", 10, 22, 90, 10},
+        {IDC_FREEFORM_PARTS, CQNLControlKind::kRadio, "Parts", 10, 36, 90, 10},
+        {IDC_FREEFORM_BACK, CQNLControlKind::kPushButton, "<--", 10, 52, 42, 14},
+        {IDC_FREEFORM_FORWARD, CQNLControlKind::kPushButton, "-->", 58, 52, 42, 14},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 30, 72, 50, 14, kStyleDefault},
+    },
+};

@@ -2,7 +2,7 @@
 // wizard on the document's work objects: "Anatomic Crown" (33681, from "LibCrownCap"),
 // "Anatomic Crown II" (33684, from "LibCrown") and "Anatomic Reduction II" (33690), with
 // their tool entry points, and the entry points of Import Crown's spacing dialog and of the
-// anatomic reduction test dialog.
+// anatomic freeform and reduction test dialogs.
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +13,7 @@
 #include "app/CQNLToolEntryPoints.h"
 #include "app/CQNLView.h"
 #include "casting/commands/CCastImportCrownDlg.h"
+#include "casting/commands/CCastTestAnatomicFreeformDlg.h"
 #include "casting/commands/CCastTestAnatomicReductionDlg.h"
 #include "casting/crowns/CCastTelCrown.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
@@ -134,7 +135,12 @@ void RegisterTelCrownTools(CQNLCommandRows& /*rows*/)
         if (!dlg->Create(264))
             delete dlg;
     });
-    // The anatomic reduction test dialog; it owns itself.
+    // The anatomic test dialogs; they own themselves.
+    tools.Register(EQnlTool::kAnatomicFreeforming, [](CQNLDoc&, const CQNLToolRequest&) {
+        auto* dlg = new CCastTestAnatomicFreeformDlg;
+        if (!dlg->Create(595))
+            delete dlg;
+    });
     tools.Register(EQnlTool::kAnatomicReduction, [](CQNLDoc&, const CQNLToolRequest&) {
         auto* dlg = new CCastTestAnatomicReductionDlg;
         if (!dlg->Create(596))

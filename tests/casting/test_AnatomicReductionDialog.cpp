@@ -6,74 +6,18 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/CQNLDoc.h"
 #include "casting/commands/CCastTestAnatomicReductionDlg.h"
-#include "meshops/offset/CQNLOffsetParallel.h"
-#include "tests/casting/ConstructionSession.h"
-#include "tests/casting/CrownFixtures.h"
+#include "tests/casting/AnatomicCrownSession.h"
 
 namespace {
 
-class AnatomicReductionDialog : public ConstructionSession {
+class AnatomicReductionDialog : public AnatomicCrownSession {
 protected:
-    void SetUp() override
-    {
-        ConstructionSession::SetUp();
-        CObjTriMesh stump, wall, crown;
-        MakeStump(stump);
-        Offset(stump, 0.3f, wall);
-        Offset(stump, 1.0f, crown);
-        // Fixed near the margin, occlusal on top, a face bit and its part bit on the sides.
-        for (CQNLPt& p : crown.m_Points)
-            p.state = p.z < 0.5f ? 1 : p.nz > 0.6f ? 0x8000 | 0x20 : ToothLabel(p.x, p.y, 0.0f);
-        Add(stump, "InnerCrown");
-        Add(wall, "MinWallThickness");
-        m_pCrown = Add(crown, "Anatomic Crown");
-        m_nCrownTriangles = crown.GetNumTriangles();
-    }
-    static void Offset(CObjTriMesh& stump, float distance, CObjTriMesh& out)
-    {
-        CQNLOffsetParallel offsetter;
-        offsetter.m_bSilent = 1;
-        const std::vector<float> field(stump.m_Points.size(), distance);
-        out.Clear();
-        ASSERT_GE(offsetter.Offset(&stump, &out, stump.GetAverageEdgeLength(), &field, -1.0f, 1.0f, 1, 1), 0);
-        out.CalcNormals();
-        out.CalcBoundingBox();
-    }
-    CObjTriMesh* Add(const CObjTriMesh& mesh, const char* name)
-    {
-        auto* added = new CObjTriMesh(mesh);
-        Doc().AddObject(nullptr, added, 0);
-        added->SetName(name);
-        return added;
-    }
     CCastTestAnatomicReductionDlg* Open()
     {
         EXPECT_TRUE(Doc().OnCommand(33683));
         return OpenDialog<CCastTestAnatomicReductionDlg>();
     }
-    std::vector<CObjTriMesh*> Crowns()
-    {
-        std::vector<CObjTriMesh*> out;
-        for (CQNLObject* o = Doc().m_Objects.GetFirst(); o; o = o->GetNext())
-            if (o->GetName() == "Anatomic Crown")
-                out.push_back(dynamic_cast<CObjTriMesh*>(o));
-        return out;
-    }
-    // Top height and radius at mid-height (z 2 .. 3) of a mesh.
-    static void Measure(const CObjTriMesh& mesh, float& top, float& radius)
-    {
-        top = -1e9f;
-        radius = 0;
-        for (const CQNLPt& p : mesh.m_Points) {
-            top = std::max(top, p.z);
-            if (p.z > 2 && p.z < 3)
-                radius = std::max(radius, std::hypot(p.x, p.y));
-        }
-    }
-    CObjTriMesh* m_pCrown = nullptr;
-    int m_nCrownTriangles = 0;
 };
 
 } // namespace
