@@ -47,10 +47,12 @@ extern const CQNLDialogTemplate kMarkingColorsTemplate, kRetentionBeadsTemplate;
 extern const CQNLDialogTemplate kPartialReductionTemplate, kMeshModellingTemplate;
 // The construction element dialogs.
 extern const CQNLDialogTemplate kClaspTemplate, kFinishLineTemplate, kAddStabilizerTemplate;
+// The area elements of the upper base and the lower-jaw retention.
+extern const CQNLDialogTemplate kUpperBaseTemplate, kRetentionOffsetTemplate, kRetentionAreaLJTemplate;
 // The library part dialogs and the connector between crowns.
 extern const CQNLDialogTemplate kImportGeometryTemplate, kLibToothTemplate, kRetentionTemplate;
 // The crown tools.
-extern const CQNLDialogTemplate kImportCrownTemplate;
+extern const CQNLDialogTemplate kImportCrownTemplate, kAnatomicReductionTemplate, kAnatomicFreeformTemplate;
 // The framework's own windows and small tools.
 extern const CQNLDialogTemplate kOutputWindowTemplate, kObjectInfoTemplate, kRenameObjectTemplate, kHistogramTemplate,
     kDisplayFlagsTemplate, kOGLPickTemplate, kRotateTemplate, kScaleTemplate, kTranslateTemplate, kMovePLTemplate,
@@ -75,7 +77,9 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kMarkingColorsTemplate, &kRetentionBeadsTemplate,
         &kPreplineTemplate, &kPartialReductionTemplate, &kMeshModellingTemplate,
         &kClaspTemplate, &kFinishLineTemplate, &kAddStabilizerTemplate,
-        &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate, &kImportCrownTemplate,
+        &kUpperBaseTemplate, &kRetentionOffsetTemplate, &kRetentionAreaLJTemplate,
+        &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate, &kImportCrownTemplate, &kAnatomicReductionTemplate,
+        &kAnatomicFreeformTemplate,
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
         &kMovePLTemplate, &kPLCorrectionTemplate};
