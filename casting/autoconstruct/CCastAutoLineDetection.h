@@ -141,6 +141,11 @@ public:
 
     // ---- A whole run (CCastAutoLineDetection_Detect.cpp) ---------------------------------------
 
+    // Command 33712 on the model (defined with the command, casting/commands/): one undo step
+    // "Automated Construction" holding every element built, or "Automated Construction failed!"
+    // with nothing added.
+    void RunAutomatedConstruction(CObjTriMesh* model);
+
     // Detects the curves of every switched-on marking kind on the model, builds their elements
     // on four threads and fills result (owned by the caller from then on) in order-key order:
     // 0, or -1 when the cloud cannot be made, a builder threw, or nothing was built.

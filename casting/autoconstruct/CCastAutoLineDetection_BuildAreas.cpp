@@ -1,6 +1,9 @@
-// The element builders of the areas: the retention grid of the upper jaw with its offset body.
+// The element builders of the areas: the retention grid of the upper jaw and the lattice of the
+// lower jaw, each with its offset body.
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
 #include "casting/construction/CCastRetentionArea.h"
+#include "casting/construction/CCastRetentionAreaLJ.h"
+#include "casting/construction/CCastSweptFinish.h"
 #include "core/CQNLConstructionRecord.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -54,6 +57,44 @@ int CCastAutoLineDetection::BuildRetentionArea(CObjPtCloud* border, CObjTriMesh*
     element->m_ConstructionRecord.SetRetentionArea(diameter, kHoleGap, m_Settings.peekDefaults, offset, thickness,
                                                    0.5f * diameter, axis1, axis2, 0, border, &patch, &aligned,
                                                    &noStopMeshes);
+    Finish(element, "RetentionArea");
+    return 0;
+}
+
+int CCastAutoLineDetection::BuildLowerJawRetentionArea(CObjPtCloud* border,
+                                                       const std::vector<CObjPtCloud*>& retentionCurves,
+                                                       CObjTriMesh* element, CObjTriMesh* offsetBody)
+{
+    CObjTriMesh* model = m_pModel;
+    if (!model || !border || !element || !offsetBody)
+        return -1;
+    const std::array<float, 4> dims = m_Settings.LowerJawRetentionArea();
+    CCastRetentionArea area;
+    if (area.CreateRetentionOffset(model, border, dims[0], offsetBody) != 0)
+        return -1;
+    NameOffsetBody(offsetBody);
+    CObjPtCloud contour;
+    CObjTriMesh outer;
+    if (FitCurveToOffsetSurface(offsetBody, retentionCurves, &contour, &outer) != 0)
+        return -2;
+    CCastRetentionAreaLJ lattice;
+    if (lattice.Create(&outer, &contour, element, dims[1], dims[2], dims[3]) != 0)
+        return -1;
+    const CObjTriMesh offsetCopy(*offsetBody);
+    std::vector<CObjTriMesh> noStops;
+    if (lattice.Assemble(element, noStops, nullptr) < 0)
+        return -1;
+    // Without healing; only the model's triangles around the lattice take part, so the model is
+    // only read.
+    CObjTriMesh result;
+    if (CCastSweptFinish::SubtractAround(element, model, &result) != 0)
+        return -1;
+    *element = result;
+    const std::string tag = NewLinkTag();
+    offsetBody->SetLinkTag(tag);
+    element->SetLinkTag(tag);
+    element->m_ConstructionRecord.SetLowerJawRetentionArea(dims[1], dims[2], dims[3], dims[1], &contour, &offsetCopy,
+                                                           &noStops);
     Finish(element, "RetentionArea");
     return 0;
 }

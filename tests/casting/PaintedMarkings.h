@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "casting/autoconstruct/CCastAutoConstructSettings.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/casting/CastingMeshes.h"
@@ -119,4 +120,31 @@ inline std::pair<float, float> BoxPlace(CObjTriMesh& scan, float fx, float fy)
     float x0, x1, y0, y1, z0, z1;
     scan.GetBoundingBox(x0, x1, y0, y1, z0, z1);
     return {x0 + fx * (x1 - x0), y0 + fy * (y1 - y0)};
+}
+
+// The framework the automated-construction tests paint on the upper jaw: two retention-area
+// borders on the palate's slopes, a base border over the palate and three clasp lines on the
+// teeth. Returns the first retention-area border and the first clasp line.
+struct PaintedFramework {
+    CObjPtCloud firstArea, firstClasp;
+};
+inline PaintedFramework PaintUpperFramework(CObjTriMesh& m)
+{
+    const CCastAutoConstructSettings s;
+    PaintedFramework painted;
+    const auto [lx, ly] = BoxPlace(m, 0.38f, 0.45f);
+    const auto [rx, ry] = BoxPlace(m, 0.62f, 0.45f);
+    painted.firstArea = CircleOnScan(m, lx, ly, 4.0f);
+    PaintMarking(m, painted.firstArea, s.retentionArea.colour, true);
+    PaintMarking(m, CircleOnScan(m, rx, ry, 4.0f), s.retentionArea.colour, true);
+    const auto [bx, by] = BoxPlace(m, 0.5f, 0.66f);
+    PaintMarking(m, CircleOnScan(m, bx, by, 6.0f), s.base.colour, true);
+    const auto [ax, ay] = BoxPlace(m, 0.11f, 0.35f);
+    painted.firstClasp = LineOnScan(m, ax, ay, ax, ay + 12);
+    PaintMarking(m, painted.firstClasp, s.clasp.colour, false);
+    const auto [cx, cy] = BoxPlace(m, 0.87f, 0.35f);
+    PaintMarking(m, LineOnScan(m, cx, cy, cx, cy + 12), s.clasp.colour, false);
+    const auto [fx, fy] = BoxPlace(m, 0.5f, 0.88f);
+    PaintMarking(m, LineOnScan(m, fx - 6, fy, fx + 6, fy), s.clasp.colour, false);
+    return painted;
 }
