@@ -2,7 +2,7 @@
 // painted with markings in the default colours (two retention-area borders, a base border, three
 // clasp lines). Marking Colors picks the clasp colour off a painted line under the cursor;
 // Automated Construction builds the framework, every element closed and manifold; one Undo takes
-// it all away; built again, a retention area gets retention beads inside a border drawn on it.
+// it all away; built again, the upper base gets retention beads inside a border drawn on it.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -132,12 +132,12 @@ TEST(AutomatedConstructionInProgram, MarkingColorsConstructionUndoAndBeadsOnAPai
     QApplication::processEvents();
     EXPECT_TRUE(Built(doc, model).empty()) << "one Undo removes the whole framework";
 
-    // ---- Built again; retention beads on the first retention area ----------------------------------
+    // ---- Built again; retention beads on the upper base ----------------------------------
     ASSERT_TRUE(run.Choose("Automated Construction", "&Construction"));
     QApplication::processEvents();
     CObjTriMesh* area = nullptr;
     for (CObjTriMesh* o : Built(doc, model))
-        if (!area && o->GetName() == "RetentionArea")
+        if (!area && o->GetName() == "Upper Base")
             area = o;
     ASSERT_NE(area, nullptr);
     const int areaTriangles = area->GetNumTriangles();
@@ -151,8 +151,8 @@ TEST(AutomatedConstructionInProgram, MarkingColorsConstructionUndoAndBeadsOnAPai
     auto* curve = dynamic_cast<CPreplineDlg*>(QnlActiveElement());
     ASSERT_NE(curve, nullptr) << "the border is drawn with the curve definition";
     QTest::mouseClick(ControlOf<QPushButton>(*curve, IDC_PL_FREEHAND), Qt::LeftButton);
-    // Ten clicks on the grid's top around the middle of the area, 2.5 mm out: at each
-    // place the highest vertex of the area within 0.8 mm (the grid has holes to miss).
+    // Ten clicks on the plate's top around the middle of the base, 2.5 mm out: at each place the
+    // highest vertex of the plate within 0.8 mm.
     float box[6];
     area->CalcBoundingBox();
     area->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
@@ -186,7 +186,7 @@ TEST(AutomatedConstructionInProgram, MarkingColorsConstructionUndoAndBeadsOnAPai
     EXPECT_EQ(undo, "Undo Retention Beads\tCtrl+Z");
     CObjTriMesh* beaded = nullptr;
     for (CObjTriMesh* o : Built(doc, model))
-        if (o->GetName() == "RetentionArea" && o->GetNumTriangles() > areaTriangles)
+        if (o->GetName() == "Upper Base" && o->GetNumTriangles() > areaTriangles)
             beaded = o;
-    EXPECT_NE(beaded, nullptr) << "the area now carries the beads";
+    EXPECT_NE(beaded, nullptr) << "the base now carries the beads";
 }
