@@ -41,10 +41,14 @@ extern const CQNLDialogTemplate kNewOrderTemplate, kOpenOrderTemplate;
 extern const CQNLDialogTemplate kObjectSelectionTemplate, kObjectSelectionSinTemplate;
 // The curve-definition dialog.
 extern const CQNLDialogTemplate kPreplineTemplate;
+// The colour markings: marking colours and retention beads.
+extern const CQNLDialogTemplate kMarkingColorsTemplate, kRetentionBeadsTemplate;
 // The casting finishing's depth dialog and the mesh-modelling tool.
 extern const CQNLDialogTemplate kPartialReductionTemplate, kMeshModellingTemplate;
 // The construction element dialogs.
 extern const CQNLDialogTemplate kClaspTemplate, kFinishLineTemplate, kAddStabilizerTemplate;
+// The area elements of the upper base and the lower-jaw retention.
+extern const CQNLDialogTemplate kUpperBaseTemplate, kRetentionOffsetTemplate, kRetentionAreaLJTemplate;
 // The area element dialogs: retention area and occlusal rest.
 extern const CQNLDialogTemplate kRetentionAreaTemplate, kOccRestTemplate;
 // The library part dialogs and the connector between crowns.
@@ -72,9 +76,11 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kDelaunayTemplate,
         &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
+        &kMarkingColorsTemplate, &kRetentionBeadsTemplate,
         &kRetentionAreaTemplate, &kOccRestTemplate,
         &kPreplineTemplate, &kPartialReductionTemplate, &kMeshModellingTemplate,
         &kClaspTemplate, &kFinishLineTemplate, &kAddStabilizerTemplate,
+        &kUpperBaseTemplate, &kRetentionOffsetTemplate, &kRetentionAreaLJTemplate,
         &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate, &kImportCrownTemplate, &kAnatomicReductionTemplate,
         &kAnatomicFreeformTemplate,
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,

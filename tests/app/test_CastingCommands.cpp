@@ -237,7 +237,7 @@ TEST_F(CastingCommands, AMissingToolSaysSoOnceAndChangesNothing)
         unsigned id;
         const char* text;
     } cases[] = {
-        {33618, "Block Out Manual"}, {33713, "Marking Colors"},
+        {33618, "Block Out Manual"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
