@@ -1,7 +1,8 @@
 // Model preparation in the real program with its Qt windows: a new order with a real scan,
 // Improve Working Model from the Preparation menu (complete crowns picked with SHIFT and the
 // left button on the model, ENTER; a gingiva mask imported through the file dialog), Insertion
-// Direction, Save Order; after a restart Open Order brings the prepared order back.
+// Direction, Block Out (the draft-angle dialog), Finalize Model, Save Order; after a restart Open
+// Order brings the fixed model back in the construction state.
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
@@ -9,9 +10,11 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <cmath>
 #include <filesystem>
 
 #include "app/CQNLDocCommandSupport.h"
+#include "casting/CCastBlockOutDlg.h"
 #include "casting/CCastImproveModelDlg.h"
 #include "casting/CCastInsertionDirDlg.h"
 #include "objects/CObjPtCloud.h"
@@ -40,20 +43,37 @@ void AnswerFileDialog(const std::string& path, bool& answered)
 
 } // namespace
 
-TEST(ModelPreparationInProgram, ImproveModelAndInsertionDirectionThenSaveAndReopen)
+TEST(ModelPreparationInProgram, ImproveModelInsertionDirectionBlockOutAndFinalizeThenSaveAndReopen)
 {
     const std::string scan = SharedDataPath("dental/upper_gap_16k.ply");
     if (!std::filesystem::exists(scan))
         GTEST_SKIP() << "shared scan folder absent: " << scan;
     const std::filesystem::path folder = UseFreshOrderArchive("model-preparation");
-    // A gingiva mask file: part of the scan itself.
+    // A gingiva mask file: a band of the scan around a cusp (occlusal side +y in the file),
+    // lifted 0.3 mm.
     const std::string maskFile = std::filesystem::absolute(folder / "mask.stl").string();
     {
         CObjTriMesh whole, mask;
         ASSERT_EQ(CQNLImportData(1).ReadPLY(scan, &whole), 0);
-        for (CQNLMeshTri& t : whole.m_Triangles)
-            t.flag = whole.m_Points[static_cast<size_t>(t.v[0])].x < -10.0f ? 0 : -1;
+        const CQNLPt* cusp = nullptr;
+        for (const CQNLPt& p : whole.m_Points)
+            if (p.x > -12.0f && p.x < -8.0f && (!cusp || p.y > cusp->y))
+                cusp = &p;
+        ASSERT_NE(cusp, nullptr);
+        const CQNLPt c = *cusp;
+        for (CQNLMeshTri& t : whole.m_Triangles) {
+            bool in = true;
+            for (int v : t.v) {
+                const CQNLPt& p = whole.m_Points[static_cast<size_t>(v)];
+                const float r = std::hypot(p.x - c.x, p.y - c.y, p.z - c.z);
+                in = in && r > 4.0f && r < 8.0f;
+            }
+            t.flag = in ? 0 : -1;
+        }
         whole.CopyUnmarkedTo(&mask);
+        for (CQNLPt& p : mask.m_Points)
+            p.y += 0.3f;
+        mask.CalcNormals();
         ASSERT_EQ(CQNLExportData().WriteBinarySTL(maskFile, &mask), 0);
     }
 
@@ -123,6 +143,40 @@ TEST(ModelPreparationInProgram, ImproveModelAndInsertionDirectionThenSaveAndReop
         QApplication::processEvents();
         ASSERT_NE(run.Doc().m_Objects.FindByName("InsertionDir"), nullptr);
 
+        // Block Out: the draft angle asked with its start value, OK.
+        bool asked = false;
+        WhenModalShown([&asked](QWidget* modal) {
+            CQNLDialog* dlg = QnlQtDialogOfWindow(modal);
+            ASSERT_NE(dlg, nullptr);
+            auto* angle = ControlOf<QLineEdit>(*dlg, CCastBlockOutDlg::IDC_DRAFT_ANGLE);
+            ASSERT_NE(angle, nullptr);
+            EXPECT_EQ(angle->text(), "2.000");
+            QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
+            asked = true;
+        });
+        ASSERT_TRUE(run.Choose("Block Out", "&Preparation"));
+        QApplication::processEvents();
+        ASSERT_TRUE(asked);
+        auto* blocked = dynamic_cast<CObjTriMesh*>(run.Doc().m_Objects.FindByName("BlockedModel"));
+        ASSERT_NE(blocked, nullptr);
+        EXPECT_EQ(blocked->GetGroupName(), "Calculated");
+        auto* closed = dynamic_cast<CObjTriMesh*>(run.Doc().m_Objects.FindByName("WorkModel", 1));
+        ASSERT_NE(closed, nullptr);
+        EXPECT_EQ(closed->GetGroupName(), "Closed");
+        EXPECT_EQ(closed->IsVisible(), 0);
+
+        // Finalize Model: the fixed model, the crown positions of both picks, the gingiva.
+        ASSERT_TRUE(run.Choose("Finalize Model", "&Preparation"));
+        QApplication::processEvents();
+        auto* fixed = dynamic_cast<CObjTriMesh*>(run.Doc().m_Objects.FindByName("FixedModel"));
+        ASSERT_NE(fixed, nullptr);
+        EXPECT_EQ(fixed->m_DisplayFlags, 2);
+        EXPECT_EQ(run.Doc().m_Objects.FindByName("WorkModel", 1), nullptr);
+        EXPECT_EQ(run.Doc().m_Order.m_nState, 2);
+        EXPECT_NE(run.Doc().m_Objects.FindByName("GingivaModel", 1), nullptr);
+        EXPECT_EQ(run.Doc().m_Objects.FindByName("SegInfoCld", 1), nullptr);
+        EXPECT_FALSE(run.Choose("Block Out", "&Preparation")) << "the preparation commands are done";
+
         ASSERT_TRUE(run.Choose("Save Order"));
         archive = run.Doc().m_Order.m_ArchiveFileName;
         ASSERT_FALSE(archive.empty());
@@ -145,12 +199,17 @@ TEST(ModelPreparationInProgram, ImproveModelAndInsertionDirectionThenSaveAndReop
         ASSERT_TRUE(run.Choose("Open Order"));
         ASSERT_TRUE(chosen);
         EXPECT_EQ(run.Doc().m_Order.m_ArchiveFileName, archive);
-        EXPECT_NE(run.Doc().m_Objects.FindByName("WorkModel"), nullptr);
-        EXPECT_NE(run.Doc().m_Objects.FindByName("InsertionDir"), nullptr);
+        auto* fixed = dynamic_cast<CObjTriMesh*>(run.Doc().m_Objects.FindByName("FixedModel"));
+        ASSERT_NE(fixed, nullptr);
+        EXPECT_GT(fixed->GetNumTriangles(), 10000);
+        int blockOut = 0;
+        for (const CQNLPt& p : fixed->m_Points)
+            blockOut += p.state == -1;
+        EXPECT_GT(blockOut, 100) << "the block-out marks were saved";
+        for (const char* gone : {"WorkModel", "InsertionDir", "SegInfoCld", "BlockedModel"})
+            EXPECT_EQ(run.Doc().m_Objects.FindByName(gone, 1), nullptr) << gone;
         EXPECT_NE(run.Doc().m_Objects.FindByName("GingivaMask"), nullptr);
-        auto* crowns = dynamic_cast<CObjPtCloud*>(run.Doc().m_Objects.FindByName("SegInfoCld", 1));
-        ASSERT_NE(crowns, nullptr);
-        EXPECT_EQ(crowns->GetNumPoints(), 2);
-        EXPECT_EQ(run.Doc().m_Order.m_nState, 1);
+        EXPECT_NE(run.Doc().m_Objects.FindByName("GingivaModel", 1), nullptr);
+        EXPECT_EQ(run.Doc().m_Order.m_nState, 2);
     }
 }
