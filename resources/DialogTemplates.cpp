@@ -45,6 +45,8 @@ extern const CQNLDialogTemplate kPreplineTemplate;
 extern const CQNLDialogTemplate kPartialReductionTemplate, kMeshModellingTemplate;
 // The construction element dialogs.
 extern const CQNLDialogTemplate kClaspTemplate, kFinishLineTemplate, kAddStabilizerTemplate;
+// The area element dialogs: retention area and occlusal rest.
+extern const CQNLDialogTemplate kRetentionAreaTemplate, kOccRestTemplate;
 // The library part dialogs and the connector between crowns.
 extern const CQNLDialogTemplate kImportGeometryTemplate, kLibToothTemplate, kRetentionTemplate, kConnectorCrownsTemplate;
 // The crown tools.
@@ -70,6 +72,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kDelaunayTemplate,
         &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
+        &kRetentionAreaTemplate, &kOccRestTemplate,
         &kPreplineTemplate, &kPartialReductionTemplate, &kMeshModellingTemplate,
         &kClaspTemplate, &kFinishLineTemplate, &kAddStabilizerTemplate,
         &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate, &kImportCrownTemplate, &kAnatomicReductionTemplate,
