@@ -52,7 +52,7 @@ extern const CQNLDialogTemplate kUpperBaseTemplate, kRetentionOffsetTemplate, kR
 // The area element dialogs: retention area and occlusal rest.
 extern const CQNLDialogTemplate kRetentionAreaTemplate, kOccRestTemplate;
 // The library part dialogs and the connector between crowns.
-extern const CQNLDialogTemplate kImportGeometryTemplate, kLibToothTemplate, kRetentionTemplate;
+extern const CQNLDialogTemplate kImportGeometryTemplate, kLibToothTemplate, kRetentionTemplate, kConnectorCrownsTemplate;
 // The crown tools.
 extern const CQNLDialogTemplate kImportCrownTemplate, kAnatomicReductionTemplate, kAnatomicFreeformTemplate;
 // The framework's own windows and small tools.
@@ -83,6 +83,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kUpperBaseTemplate, &kRetentionOffsetTemplate, &kRetentionAreaLJTemplate,
         &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate, &kImportCrownTemplate, &kAnatomicReductionTemplate,
         &kAnatomicFreeformTemplate,
+        &kConnectorCrownsTemplate,
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
         &kMovePLTemplate, &kPLCorrectionTemplate};
