@@ -73,3 +73,19 @@ extern const CQNLDialogTemplate kExposeUndercutsTemplate{
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 58, 48, 45, 14},
     },
 };
+
+// 502: the brush of Block Out Manual beside the view: its radius.
+extern const CQNLDialogTemplate kBlockOutManualTemplate{
+    502,
+    "Block Out",
+    110,
+    52,
+    kDialogToolWindow,
+    {
+        {IDC_STATIC, CQNLControlKind::kStatic, "Radius:", 7, 9, 40, 8},
+        {IDC_MM_RADIUS, CQNLControlKind::kEdit, "", 50, 7, 35, 12},
+        {IDC_STATIC, CQNLControlKind::kStatic, "mm", 89, 9, 15, 8},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 7, 30, 45, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 58, 30, 45, 14},
+    },
+};

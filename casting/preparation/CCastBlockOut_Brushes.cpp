@@ -3,6 +3,7 @@
 #include "casting/preparation/CCastBlockOut.h"
 
 #include "app/CQNLDoc.h"
+#include "casting/CCastBlockOutManualDlg.h"
 #include "casting/CCastExposeUCDlg.h"
 #include "core/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
@@ -13,6 +14,21 @@ namespace {
 const char* const kTooSmall = "Less than 3 triangles: aborted!";
 
 } // namespace
+
+void CCastBlockOut::BlockOutManual()
+{
+    auto* blocked = dynamic_cast<CObjTriMesh*>(m_pDoc->m_Objects.FindByName("BlockedModel"));
+    if (!blocked)
+        return;
+    if (blocked->GetNumTriangles() <= 2) {
+        AfxMessageBox(kTooSmall);
+        return;
+    }
+    auto* dialog = new CCastBlockOutManualDlg;
+    dialog->m_pBlockedModel = blocked;
+    if (!dialog->Create(CCastBlockOutManualDlg::IDD))
+        delete dialog;
+}
 
 void CCastBlockOut::ExposeUndercuts()
 {

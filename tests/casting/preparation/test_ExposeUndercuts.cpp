@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/undercuts/CQNLUndercuts.h"
 #include "casting/CCastExposeUCDlg.h"
 #include "geometry/grids/CQNLMeshGrid.h"
-#include "platform/headless/CHeadlessDialogPeer.h"
 #include "platform/StrFormat.h"
-#include "tests/app/ViewTestSupport.h"
-#include "tests/casting/preparation/PreparationFixtures.h"
+#include "tests/casting/preparation/BlockedScan.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/MeshVolume.h"
@@ -24,50 +21,15 @@ namespace {
 
 constexpr unsigned kLeft = 1, kShift = 4;
 
-class ExposeUndercuts : public ViewFixture {
+class ExposeUndercuts : public BlockedScanView {
 protected:
-    int Width() const override { return 300; }
-    int Height() const override { return 300; }
-    void SetUp() override
-    {
-        ViewFixture::SetUp();
-        HeadlessDialogs().Reset();
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        App().m_ArchivePath = TestTempDir("expose-undercuts-" + name).string();
-        Doc().m_Order.m_JobId = "00041";
-    }
     void TearDown() override
     {
         if (auto* open = Tool())
             open->OnCancel();
-        ViewFixture::TearDown();
+        BlockedScanView::TearDown();
     }
-    CObjTriMesh* Mesh(const char* name) { return dynamic_cast<CObjTriMesh*>(Doc().m_Objects.FindByName(name, 1)); }
     CCastExposeUCDlg* Tool() { return dynamic_cast<CCastExposeUCDlg*>(View().GetActiveElement()); }
-    // The oriented upper arch with its undercut depths, blocked out through the command.
-    bool BlockOutScan()
-    {
-        auto* model = new CObjTriMesh;
-        if (!ReadOrientedScan("upper_gap_16k.ply", *model)) {
-            delete model;
-            return false;
-        }
-        const float up[3] = {0, 0, 1};
-        std::vector<float> depths;
-        float maxDepth = 0.0f;
-        CQNLUndercuts().ShowUndercuts(model, up, depths, maxDepth);
-        for (size_t i = 0; i < depths.size(); ++i)
-            model->m_Points[i].state = static_cast<int>(std::fabs(depths[i]) * 1000.0f);
-        Doc().AddObject(nullptr, model, 0);
-        model->SetName("WorkModel");
-        auto* direction = new CObjPtCloud;
-        direction->AddPoint(CQNLPt{});
-        Doc().AddObject(nullptr, direction, 0);
-        direction->SetName("InsertionDir");
-        HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDOK); });
-        Doc().OnCommand(33617);
-        return Mesh("BlockedModel") != nullptr;
-    }
     CCastExposeUCDlg* Open()
     {
         EXPECT_TRUE(Doc().OnCommand(33619));
