@@ -79,6 +79,9 @@ public:
     // Gives every unlocked object of group "CastConst" and every unlocked "RetentionOffset" the
     // display mode. No view update.
     void SetCastConstDisplayMode(int displayMode);
+    // "FixedModel" shown shaded, every "ConeSegmented" object hidden, every "CastConst" object
+    // and "RetentionOffset" shown shaded.
+    void ShowModelAndConstruction();
     // Sets the visible flag of every object named "RetentionOffset", locked ones included.
     void SetRetentionOffsetVisible(int visible);
     // Colour chooser for the objects, starting from their common colour (white when they

@@ -148,6 +148,21 @@ void CQNLDoc::SetCastConstDisplayMode(int displayMode)
         o->SetDisplayMode(displayMode);
 }
 
+void CQNLDoc::ShowModelAndConstruction()
+{
+    std::vector<CQNLObject*> shown, cones;
+    m_Objects.CollectByName("FixedModel", shown);
+    m_Objects.CollectByGroup("CastConst", shown);
+    m_Objects.CollectByName("RetentionOffset", shown);
+    m_Objects.CollectByGroup("ConeSegmented", cones);
+    for (CQNLObject* o : shown) {
+        o->SetVisible(1);
+        o->SetDisplayMode(CQNLObject::kGouraud);
+    }
+    for (CQNLObject* o : cones)
+        o->SetVisible(0);
+}
+
 void CQNLDoc::SetRetentionOffsetVisible(int visible)
 {
     for (CQNLObject* o = m_Objects.GetFirst(); o; o = o->GetNext())

@@ -48,6 +48,8 @@ extern const CQNLDialogTemplate kPartialReductionTemplate, kMeshModellingTemplat
 extern const CQNLDialogTemplate kClaspTemplate, kFinishLineTemplate, kAddStabilizerTemplate;
 // The library part dialogs and the connector between crowns.
 extern const CQNLDialogTemplate kImportGeometryTemplate, kLibToothTemplate, kRetentionTemplate;
+// The crown tools.
+extern const CQNLDialogTemplate kImportCrownTemplate;
 // The framework's own windows and small tools.
 extern const CQNLDialogTemplate kOutputWindowTemplate, kObjectInfoTemplate, kRenameObjectTemplate, kHistogramTemplate,
     kDisplayFlagsTemplate, kOGLPickTemplate, kRotateTemplate, kScaleTemplate, kTranslateTemplate, kMovePLTemplate,
@@ -71,7 +73,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
         &kPreplineTemplate, &kPartialReductionTemplate, &kMeshModellingTemplate,
         &kClaspTemplate, &kFinishLineTemplate, &kAddStabilizerTemplate,
-        &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate,
+        &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate, &kImportCrownTemplate,
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
         &kMovePLTemplate, &kPLCorrectionTemplate};

@@ -1,7 +1,7 @@
 // The anatomic crown commands of the "TestFunc" menu, which run the crown algorithms outside the
 // wizard on the document's work objects: "Anatomic Crown" (33681, from "LibCrownCap"),
 // "Anatomic Crown II" (33684, from "LibCrown") and "Anatomic Reduction II" (33690), with
-// their tool entry points.
+// their tool entry points, and the entry point of Import Crown's spacing dialog.
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +11,7 @@
 #include "app/CQNLDocCommandSupport.h"
 #include "app/CQNLToolEntryPoints.h"
 #include "app/CQNLView.h"
+#include "casting/commands/CCastImportCrownDlg.h"
 #include "casting/crowns/CCastTelCrown.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "objects/CObjPtCloud.h"
@@ -122,6 +123,14 @@ void RegisterTelCrownTools(CQNLCommandRows& /*rows*/)
         CCastTelCrown crown;
         crown.m_pDoc = &doc;
         crown.AnatomicCrown(request.mode == 1);
+    });
+    // The crown's spacing dialog, hidden until the user picks; it owns itself.
+    tools.Register(EQnlTool::kImportCrown, [](CQNLDoc&, const CQNLToolRequest& request) {
+        auto* dlg = new CCastImportCrownDlg;
+        dlg->m_pCrown = dynamic_cast<CObjTriMesh*>(request.edited);
+        dlg->SetObjects(request.objects);
+        if (!dlg->Create(264))
+            delete dlg;
     });
     tools.Register(EQnlTool::kAnatomicReduction2, [](CQNLDoc& doc, const CQNLToolRequest& /*request*/) {
         CCastTelCrown crown;

@@ -124,7 +124,8 @@ int CCastTelCrown::SplitAtMarginLine(CObjTriMesh* model, CObjPtCloud* margin, CO
     if (!model || !margin || !upper || !lower || !projected || model->GetNumTriangles() == 0)
         return -1;
     CObjPtCloud line;
-    ResampleCounterClockwise(margin, 0.1f, &line);
+    if (ResampleCounterClockwise(margin, 0.1f, &line) != 0)
+        return -1;
     if (CQNLClipMesh().SplitMesh(model, &line, true, upper, lower, projected, -1, -1,
                                  5.0f * model->GetAverageEdgeLength()) != 0)
         return -1;

@@ -23,7 +23,8 @@ constexpr float kNoSurface = 10000.0f;
 int SplitAlong(CObjTriMesh* mesh, CObjPtCloud* line, CObjTriMesh* inside, CObjTriMesh* outside)
 {
     CObjPtCloud work, projected;
-    ResampleCounterClockwise(line, 0.1f, &work);
+    if (ResampleCounterClockwise(line, 0.1f, &work) != 0)
+        return -1;
     return CQNLClipMesh().SplitMesh(mesh, &work, true, inside, outside, &projected, -1, -1,
                                     5.0f * mesh->GetAverageEdgeLength()) == 0
                ? 0

@@ -49,7 +49,8 @@ int CCastTelCrown::ThicknessField(CObjTriMesh* inner, CObjPtCloud* limitLine, fl
     if (!inner || !limitLine || inner->GetNumTriangles() == 0)
         return -1;
     CObjPtCloud line;
-    ResampleCounterClockwise(limitLine, 0.1f, &line);
+    if (ResampleCounterClockwise(limitLine, 0.1f, &line) != 0)
+        return -1;
     CObjTriMesh copy(*inner), above, below;
     CObjPtCloud projected;
     if (CQNLClipMesh().SplitMesh(&copy, &line, true, &above, &below, &projected, -1, -1,

@@ -74,8 +74,11 @@ int WeldStrip(CObjTriMesh* strip, CObjTriMesh* target)
     return 0;
 }
 
-void ResampleCounterClockwise(const CObjPtCloud* line, float spacing, CObjPtCloud* out)
+int ResampleCounterClockwise(const CObjPtCloud* line, float spacing, CObjPtCloud* out)
 {
+    out->Clear();
+    if (!line || line->GetNumPoints() < 3)
+        return -1;
     CQNLPtCloudFunc cloudFunc;
     CObjPtCloud turned;
     turned.m_Points = line->m_Points;
@@ -83,6 +86,6 @@ void ResampleCounterClockwise(const CObjPtCloud* line, float spacing, CObjPtClou
         // Reversed about the first point, which stays first.
         std::reverse(turned.m_Points.begin() + 1, turned.m_Points.end());
     }
-    out->Clear();
     cloudFunc.ResampleBySpacing(&turned, out, spacing, 0);
+    return out->GetNumPoints() >= 3 ? 0 : -1;
 }

@@ -21,5 +21,6 @@ int StripBetween(CObjPtCloud* a, CObjPtCloud* b, CObjTriMesh* strip);
 int WeldStrip(CObjTriMesh* strip, CObjTriMesh* target);
 // The closed line resampled at the spacing into out (emptied first), running counter-clockwise
 // seen from +Z: a clockwise line is turned before it is resampled, so that a line and its
-// reverse give the same points.
-void ResampleCounterClockwise(const CObjPtCloud* line, float spacing, CObjPtCloud* out);
+// reverse give the same points. -1 (out empty) for a line of fewer than three points, which
+// encloses nothing.
+int ResampleCounterClockwise(const CObjPtCloud* line, float spacing, CObjPtCloud* out);

@@ -237,7 +237,7 @@ TEST_F(CastingCommands, AMissingToolSaysSoOnceAndChangesNothing)
         unsigned id;
         const char* text;
     } cases[] = {
-        {33713, "Marking Colors"}, {33709, "Import Crown"},
+        {33713, "Marking Colors"},
         {33682, "Anatomic Freeforming"},
     };
     for (const auto& c : cases) {
