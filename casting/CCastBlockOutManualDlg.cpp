@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr unsigned kLeftButton = 1, kRightButton = 2, kShift = 4;
+// MK_SHIFT of the mouse messages.
+constexpr unsigned kShift = 4;
 // New material takes no state of the model within this distance (mm).
 constexpr float kSameVertex = 0.01f;
 // Vertices of the edited and unedited mesh this close count as the same (mm).
@@ -120,16 +121,7 @@ bool CCastBlockOutManualDlg::OnInitDialog()
     m_pWorkingMesh->m_nScanId = m_pBlockedModel->m_nScanId;
     m_Unedited = *m_pBlockedModel;
     m_pPickTarget = m_pWorkingMesh;
-    BuildBrushCircle();
-    m_PickPoint.state = -1;
-    m_PreviousOperationPoint.state = -1;
-    SetStatus(201);
-    m_nActive = 0;
-    m_HelpTexts.clear();
-    for (unsigned id : {207u, 208u, 288u})
-        m_HelpTexts.push_back(QnlLoadString(id));
-    SetStatus(289, 1);
-    m_pDoc->UpdateAllViews(1);
+    StartBrushTool();
     return true;
 }
 
@@ -146,31 +138,14 @@ void CCastBlockOutManualDlg::SetWorkingMesh(const CObjTriMesh& mesh)
 
 void CCastBlockOutManualDlg::OnMouseMove(int x, int y, unsigned flags)
 {
-    if (m_nActive != 0 || !m_pView)
-        return;
-    if ((flags & (kLeftButton | kRightButton)) && !(flags & kShift)) {
-        m_PickPoint.state = -1;
-        Redraw();
-        return;
-    }
-    float v[3];
-    m_pView->m_OpenGLFunc.GetViewDirection(v);
-    const float d[3] = {-v[0], -v[1], -v[2]};
     CQNLPt hit;
-    const int triangle = PickSmoothingPoint(x, y, d, hit);
-    if (triangle < 0) {
-        if (m_PickPoint.state < 0)
-            return;
-        m_PickPoint.state = -1;
-        Redraw();
+    float v[3];
+    const int triangle = HoverHit(x, y, flags, m_fEdge, hit, v);
+    if (triangle < 0)
         return;
-    }
-    const float e[3] = {hit.x - m_LastPick[0], hit.y - m_LastPick[1], hit.z - m_LastPick[2]};
-    if (e[0] * e[0] + e[1] * e[1] + e[2] * e[2] < m_fEdge * m_fEdge)
-        return;
-    m_LastPick[0] = m_PickPoint.x = hit.x;
-    m_LastPick[1] = m_PickPoint.y = hit.y;
-    m_LastPick[2] = m_PickPoint.z = hit.z;
+    m_PickPoint.x = hit.x;
+    m_PickPoint.y = hit.y;
+    m_PickPoint.z = hit.z;
     m_PickPoint.nx = v[0];
     m_PickPoint.ny = v[1];
     m_PickPoint.nz = v[2];

@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr unsigned kLeftButton = 1, kRightButton = 2, kShift = 4;
+// MK_SHIFT of the mouse messages.
+constexpr unsigned kShift = 4;
 
 // Each box grown to hold the other.
 void ShareBoundingBox(CObjTriMesh* a, CObjTriMesh* b)
@@ -99,49 +100,18 @@ bool CCastExposeUCDlg::OnInitDialog()
         mesh->CalcNormals();
     }
 
-    BuildBrushCircle();
-    m_PickPoint.state = -1;
-    m_PreviousOperationPoint.state = -1;
-    SetStatus(201);
-    m_nActive = 0;
-    m_HelpTexts.clear();
-    for (unsigned id : {207u, 208u, 288u})
-        m_HelpTexts.push_back(QnlLoadString(id));
-    SetStatus(289, 1);
-    m_pDoc->UpdateAllViews(1);
+    StartBrushTool();
     return true;
 }
 
 void CCastExposeUCDlg::OnMouseMove(int x, int y, unsigned flags)
 {
-    if (m_nActive != 0 || !m_pView)
-        return;
-    if ((flags & (kLeftButton | kRightButton)) && !(flags & kShift)) {
-        // The camera moves: an interrupted stroke goes on from a fresh first centre.
-        m_PickPoint.state = -1;
-        m_PreviousOperationPoint.state = -1;
-        Redraw();
-        return;
-    }
-    float v[3];
-    m_pView->m_OpenGLFunc.GetViewDirection(v);
-    const float d[3] = {-v[0], -v[1], -v[2]};
     CQNLPt hit;
-    const int triangle = PickSmoothingPoint(x, y, d, hit);
-    if (triangle < 0) {
-        if (m_PickPoint.state < 0)
-            return;
-        m_PickPoint.state = -1;
-        m_PreviousOperationPoint.state = -1;
-        Redraw();
+    float v[3];
+    const int triangle = HoverHit(x, y, flags, kHoverSpacing, hit, v);
+    if (triangle < 0)
         return;
-    }
     const float at[3] = {hit.x, hit.y, hit.z};
-    const float e[3] = {at[0] - m_LastPick[0], at[1] - m_LastPick[1], at[2] - m_LastPick[2]};
-    if (e[0] * e[0] + e[1] * e[1] + e[2] * e[2] < kHoverSpacing * kHoverSpacing)
-        return;
-    for (int k = 0; k < 3; ++k)
-        m_LastPick[k] = at[k];
     float contact[3];
     ProjectOntoFittedPlane(at, contact);
     m_PickPoint.x = contact[0];

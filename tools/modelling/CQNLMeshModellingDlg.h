@@ -182,6 +182,13 @@ protected:
     void SetStatus(unsigned stringId, int pane = 0) const;
     // The pick target becomes a copy of the working mesh with its search grid and edges.
     void RefreshPickMesh();
+    // The hover of a single-ray brush: with a button held and SHIFT up (the camera moves), and
+    // when the ray leaves the pick target, the pick and the stroke's last point are dropped.
+    // The hit triangle (hit point and view axis v filled) when the hit moved at least the
+    // spacing from the last hover, else -1.
+    int HoverHit(int x, int y, unsigned flags, float spacing, CQNLPt& hit, float* v);
+    // The end of a brush tool's start: brush circle, no pick, active, help lines, hint, views.
+    void StartBrushTool();
 
     // Removal never takes away what lies inside this volume (none: unrestricted).
     CQNLExtMCGrid* m_pProtectedVolume = nullptr;

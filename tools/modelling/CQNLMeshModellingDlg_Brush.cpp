@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
 #include "core/CQNLMonitor.h"
 #include "core/CQNLMonitorSilence.h"
@@ -14,6 +15,7 @@
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/smoothing/CQNLSmoother.h"
+#include "platform/CQNLStringTable.h"
 #include "platform/StrFormat.h"
 
 namespace {
@@ -193,6 +195,49 @@ int CQNLMeshModellingDlg::PickSmoothingPoint(int x, int y, const float* d, CQNLP
 }
 
 // ---- Mouse ----------------------------------------------------------------------------------
+
+int CQNLMeshModellingDlg::HoverHit(int x, int y, unsigned flags, float spacing, CQNLPt& hit, float* v)
+{
+    if (m_nActive != 0 || !m_pView)
+        return -1;
+    const bool cameraMoves = (flags & (kLeftButton | kRightButton)) && !(flags & kShift);
+    int triangle = -1;
+    if (!cameraMoves) {
+        m_pView->m_OpenGLFunc.GetViewDirection(v);
+        const float d[3] = {-v[0], -v[1], -v[2]};
+        triangle = PickSmoothingPoint(x, y, d, hit);
+    }
+    if (triangle < 0) {
+        if (cameraMoves || m_PickPoint.state >= 0) {
+            m_PickPoint.state = -1;
+            m_PreviousOperationPoint.state = -1;
+            Redraw();
+        }
+        return -1;
+    }
+    const float e[3] = {hit.x - m_LastPick[0], hit.y - m_LastPick[1], hit.z - m_LastPick[2]};
+    if (Dot(e, e) < spacing * spacing)
+        return -1;
+    m_LastPick[0] = hit.x;
+    m_LastPick[1] = hit.y;
+    m_LastPick[2] = hit.z;
+    return triangle;
+}
+
+void CQNLMeshModellingDlg::StartBrushTool()
+{
+    BuildBrushCircle();
+    m_PickPoint.state = -1;
+    m_PreviousOperationPoint.state = -1;
+    SetStatus(201);
+    m_nActive = 0;
+    m_HelpTexts.clear();
+    for (unsigned id : {207u, 208u, 288u})
+        m_HelpTexts.push_back(QnlLoadString(id));
+    SetStatus(289, 1);
+    if (m_pDoc)
+        m_pDoc->UpdateAllViews(1);
+}
 
 void CQNLMeshModellingDlg::OnMouseMove(int x, int y, unsigned flags)
 {
