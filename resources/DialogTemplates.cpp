@@ -49,7 +49,7 @@ extern const CQNLDialogTemplate kClaspTemplate, kFinishLineTemplate, kAddStabili
 // The library part dialogs and the connector between crowns.
 extern const CQNLDialogTemplate kImportGeometryTemplate, kLibToothTemplate, kRetentionTemplate;
 // The crown tools.
-extern const CQNLDialogTemplate kImportCrownTemplate;
+extern const CQNLDialogTemplate kImportCrownTemplate, kAnatomicReductionTemplate, kAnatomicFreeformTemplate;
 // The framework's own windows and small tools.
 extern const CQNLDialogTemplate kOutputWindowTemplate, kObjectInfoTemplate, kRenameObjectTemplate, kHistogramTemplate,
     kDisplayFlagsTemplate, kOGLPickTemplate, kRotateTemplate, kScaleTemplate, kTranslateTemplate, kMovePLTemplate,
@@ -73,7 +73,8 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
         &kPreplineTemplate, &kPartialReductionTemplate, &kMeshModellingTemplate,
         &kClaspTemplate, &kFinishLineTemplate, &kAddStabilizerTemplate,
-        &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate, &kImportCrownTemplate,
+        &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate, &kImportCrownTemplate, &kAnatomicReductionTemplate,
+        &kAnatomicFreeformTemplate,
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
         &kMovePLTemplate, &kPLCorrectionTemplate};

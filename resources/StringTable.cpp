@@ -108,6 +108,7 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {313, "Dimensions resetted!"},
     {324, "Margin Line"},
     {341, "Error calculating anatomic crown!"},
+    {345, "Error ensuring wall thickness!"},
     {346, "Reduction Area"},
     {347, "Error defining reduction area!"},
     {349, "Partial Reduction"},

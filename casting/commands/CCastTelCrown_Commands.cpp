@@ -1,7 +1,8 @@
 // The anatomic crown commands of the "TestFunc" menu, which run the crown algorithms outside the
 // wizard on the document's work objects: "Anatomic Crown" (33681, from "LibCrownCap"),
 // "Anatomic Crown II" (33684, from "LibCrown") and "Anatomic Reduction II" (33690), with
-// their tool entry points, and the entry point of Import Crown's spacing dialog.
+// their tool entry points, and the entry points of Import Crown's spacing dialog and of the
+// anatomic freeform and reduction test dialogs.
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include "app/CQNLToolEntryPoints.h"
 #include "app/CQNLView.h"
 #include "casting/commands/CCastImportCrownDlg.h"
+#include "casting/commands/CCastTestAnatomicFreeformDlg.h"
+#include "casting/commands/CCastTestAnatomicReductionDlg.h"
 #include "casting/crowns/CCastTelCrown.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "objects/CObjPtCloud.h"
@@ -130,6 +133,17 @@ void RegisterTelCrownTools(CQNLCommandRows& /*rows*/)
         dlg->m_pCrown = dynamic_cast<CObjTriMesh*>(request.edited);
         dlg->SetObjects(request.objects);
         if (!dlg->Create(264))
+            delete dlg;
+    });
+    // The anatomic test dialogs; they own themselves.
+    tools.Register(EQnlTool::kAnatomicFreeforming, [](CQNLDoc&, const CQNLToolRequest&) {
+        auto* dlg = new CCastTestAnatomicFreeformDlg;
+        if (!dlg->Create(595))
+            delete dlg;
+    });
+    tools.Register(EQnlTool::kAnatomicReduction, [](CQNLDoc&, const CQNLToolRequest&) {
+        auto* dlg = new CCastTestAnatomicReductionDlg;
+        if (!dlg->Create(596))
             delete dlg;
     });
     tools.Register(EQnlTool::kAnatomicReduction2, [](CQNLDoc& doc, const CQNLToolRequest& /*request*/) {

@@ -234,6 +234,10 @@ public:
     int PartialReduction(CObjTriMesh* crown, CObjTriMesh* out, CObjTriMesh* region, float maxDepth);
     int FullReduction(CObjTriMesh* crown, CObjTriMesh* out, float occlusal, float lingual, float mesial, float distal,
                       float labial);
+    // The part of the mesh enclosed by the closed line into area, and a copy of it lifted 0.01
+    // mm along its normals (drawn over the mesh) into shown. 0 / -1 (outputs unchanged) when the
+    // line has fewer than three points or the split fails.
+    int DefineReductionArea(CObjTriMesh* mesh, CObjPtCloud* line, CObjTriMesh* area, CObjTriMesh* shown);
     // Command "Anatomic Reduction II" on "RedCrown" and "Area" (casting/commands/).
     void AnatomicReduction();
 

@@ -9,6 +9,8 @@
 #include "core/CQNLDocInterface.h"
 #include "core/CQNLMonitor.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "casting/crowns/CastCrownStrips.h"
+#include "meshops/clip/CQNLClipMesh.h"
 #include "meshops/remesh/CQNLRefineMesh.h"
 
 namespace {
@@ -143,4 +145,31 @@ int CCastTelCrown::FullReduction(CObjTriMesh* crown, CObjTriMesh* out, float occ
     if (CalcFullReductionDepths(&refined, occlusal, lingual, mesial, distal, labial, depths) != 0)
         return -1;
     return OffsetAndStitch(&refined, out, depths);
+}
+
+int CCastTelCrown::DefineReductionArea(CObjTriMesh* mesh, CObjPtCloud* line, CObjTriMesh* area, CObjTriMesh* shown)
+{
+    if (!mesh || !line || !area || !shown || mesh->GetNumTriangles() == 0)
+        return -1;
+    CObjPtCloud work, projected;
+    if (ResampleCounterClockwise(line, 0.1f, &work) != 0)
+        return -1;
+    CObjTriMesh copy(*mesh), inside, outside;
+    if (CQNLClipMesh().SplitMesh(&copy, &work, true, &inside, &outside, &projected, -1, -1,
+                                 5.0f * copy.GetAverageEdgeLength()) != 0 ||
+        inside.GetNumTriangles() == 0)
+        return -1;
+    inside.CalcNormals();
+    inside.CalcBoundingBox();
+    *area = inside;
+    *shown = inside;
+    for (CQNLPt& p : shown->m_Points) {
+        p.x += 0.01f * p.nx;
+        p.y += 0.01f * p.ny;
+        p.z += 0.01f * p.nz;
+    }
+    shown->DropDerivedData();
+    shown->CalcBoundingBox();
+    shown->CalcNormals();
+    return 0;
 }

@@ -238,7 +238,6 @@ TEST_F(CastingCommands, AMissingToolSaysSoOnceAndChangesNothing)
         const char* text;
     } cases[] = {
         {33713, "Marking Colors"},
-        {33682, "Anatomic Freeforming"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
