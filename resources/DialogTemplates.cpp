@@ -46,6 +46,8 @@ extern const CQNLDialogTemplate kPreplineTemplate;
 extern const CQNLDialogTemplate kPartialReductionTemplate, kMeshModellingTemplate;
 // The construction element dialogs.
 extern const CQNLDialogTemplate kClaspTemplate, kFinishLineTemplate, kAddStabilizerTemplate;
+// The area element dialogs: retention area and occlusal rest.
+extern const CQNLDialogTemplate kRetentionAreaTemplate, kOccRestTemplate;
 // The library part dialogs and the connector between crowns.
 extern const CQNLDialogTemplate kImportGeometryTemplate, kLibToothTemplate, kRetentionTemplate;
 // The crown tools.
@@ -71,6 +73,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kDelaunayTemplate,
         &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate, &kExposeUndercutsTemplate, &kBlockOutManualTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
+        &kRetentionAreaTemplate, &kOccRestTemplate,
         &kPreplineTemplate, &kPartialReductionTemplate, &kMeshModellingTemplate,
         &kClaspTemplate, &kFinishLineTemplate, &kAddStabilizerTemplate,
         &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate, &kImportCrownTemplate, &kAnatomicReductionTemplate,
