@@ -8,6 +8,7 @@
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
+#include "casting/commands/CastDefinedLine.h"
 #include "casting/construction/CCastSweptFinish.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
@@ -71,18 +72,8 @@ void CCastCurveElementDlg::InitEditCommon(const CObjTriMesh& stored, const std::
         element->DropDerivedData();
     }
     SaveAntagonist();
-    if (m_pDoc) {
-        auto* line = new CObjPtCloud;
-        line->m_Points = m_Contour.m_Points;
-        line->CalcBoundingBox();
-        m_pDoc->AddObject(nullptr, line, 0);
-        line->SetName(kContourLine);
-        line->SetGroupName("Defined");
-        line->SetColor(0xFFFF);
-        line->SetDisplayMode(CQNLObject::kPolyline);
-        line->SetPointSize(3);
-        line->m_DisplayFlags |= CObjPtCloud::kFlag3D;
-    }
+    if (m_pDoc)
+        AddDefinedLine(*m_pDoc, m_Contour.m_Points, kContourLine, false);
     ContourDefined();
 }
 

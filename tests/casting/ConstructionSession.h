@@ -73,22 +73,36 @@ protected:
         for (const CQNLPt& p : m_pModel->m_Points)
             if (p.z < tip->z)
                 tip = &p;
-        m_pModel->UpdateMeshGrid(3 * m_pModel->GetAverageEdgeLength());
-        const CQNLMeshGrid* grid = m_pModel->GetMeshGrid();
-        const float up[3] = {0, 0, 1};
+        return ArcOnModel(tip->x, tip->y, radius, degrees);
+    }
+
+    // An arc of the angle (degrees, 360: a closed loop without a repeated end point) and radius
+    // (mm) about (x, y), every 0.25 mm, each point on the first surface of the model (or the
+    // given mesh) met from below (or above) with that triangle's normal; a control point every
+    // 5 mm.
+    CObjPtCloud ArcOnModel(float x, float y, float radius, float degrees, CObjTriMesh* mesh = nullptr,
+                           bool fromBelow = true)
+    {
+        CObjTriMesh* surface = mesh ? mesh : m_pModel;
+        surface->UpdateMeshGrid(3 * surface->GetAverageEdgeLength());
+        const CQNLMeshGrid* grid = surface->GetMeshGrid();
+        float box[6];
+        surface->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+        const float up[3] = {0, 0, fromBelow ? 1.0f : -1.0f};
         CObjPtCloud contour;
+        const bool closed = degrees >= 360.0f;
         const double arc = degrees * std::numbers::pi / 180;
         const int n = static_cast<int>(arc * radius / 0.25);
-        for (int i = 0; i <= n; ++i) {
+        for (int i = 0; i < n + (closed ? 0 : 1); ++i) {
             const double a = arc * i / n;
-            const float from[3] = {tip->x + radius * static_cast<float>(std::cos(a)),
-                                   tip->y + radius * static_cast<float>(std::sin(a)), tip->z - 20};
+            const float from[3] = {x + radius * static_cast<float>(std::cos(a)),
+                                   y + radius * static_cast<float>(std::sin(a)), fromBelow ? box[4] - 20 : box[5] + 20};
             int triangle = -1;
             float hit[3];
             grid->FirstHitOnRay(from, up, triangle, hit);
             if (triangle < 0)
                 continue;
-            const CQNLMeshTri& t = m_pModel->m_Triangles[static_cast<size_t>(triangle)];
+            const CQNLMeshTri& t = surface->m_Triangles[static_cast<size_t>(triangle)];
             CQNLPt p;
             p.x = hit[0], p.y = hit[1], p.z = hit[2];
             p.nx = t.nx, p.ny = t.ny, p.nz = t.nz;

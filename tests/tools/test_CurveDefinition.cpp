@@ -237,6 +237,8 @@ TEST_F(CurveDefinition, AcceptInModeThreeOpensTheRetentionAreaDialogWithTheNewLi
     Doc().AddObject(nullptr, older, 0);
     older->SetName("RetentionBorder");
     std::vector<CQNLObject*> handed;
+    // The program's own openers are registered first, so that the stub replaces the real one.
+    CQNLToolEntryPoints::Get().IsAvailable(EQnlTool::kRetentionArea);
     CQNLToolEntryPoints::Get().Register(EQnlTool::kRetentionArea,
                                         [&handed](CQNLDoc&, const CQNLToolRequest& r) { handed = r.objects; });
     CPreplineDlg* dlg = Open(3);

@@ -6,6 +6,7 @@
 
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLToolEntryPoints.h"
 #include "app/CQNLView.h"
 #include "core/CQNLObject.h"
 #include "platform/CQNLStringTable.h"
@@ -217,11 +218,16 @@ void CPreplineDlg::PostNcDestroy()
         m_pDoc->UpdateAllViews(1);
         m_pDoc->m_bModelToggles = true;
     }
-    if (m_bAccepted)
-        OpenFollowUp();
+    CQNLToolRequest followUp{};
+    const bool opensFollowUp = m_bAccepted && FollowUpRequest(followUp);
+    CQNLDoc* doc = m_pDoc;
     if (m_pOpener)
         m_pOpener->OnLineDefined(m_nMode, m_bAccepted);
-    CInteractionDlg::PostNcDestroy();
+    CInteractionDlg::PostNcDestroy(); // deletes this dialog
+    // The element dialog opens after this one has left the views and cleared the status bar,
+    // so that its own hint and view state are the ones that stay.
+    if (opensFollowUp)
+        CQNLToolEntryPoints::Get().Open(*doc, followUp);
 }
 
 // ---- Keys ----------------------------------------------------------------------------------------

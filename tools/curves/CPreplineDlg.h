@@ -27,6 +27,8 @@
 #include "prepline/CSliderPLFunc.h"
 #include "tools/curves/CQNLControlPointCorrection.h"
 
+struct CQNLToolRequest;
+
 struct PreplineMode;
 
 // Control ids of template 435.
@@ -180,7 +182,9 @@ public:
     bool CutModel();
     void StoreCurve();
     void StoreLine(const char* name);
-    void OpenFollowUp();
+    // The element dialog that follows an accepted line in this mode (false: none); opened by
+    // PostNcDestroy once this dialog has left the views and the status bar.
+    bool FollowUpRequest(CQNLToolRequest& request) const;
 
     // ---- State -------------------------------------------------------------------------------
     const PreplineMode* m_pModeRow = nullptr;

@@ -164,11 +164,11 @@ bool CPreplineDlg::CutModel()
 
 // ---- Follow-up -----------------------------------------------------------------------------------
 
-void CPreplineDlg::OpenFollowUp()
+bool CPreplineDlg::FollowUpRequest(CQNLToolRequest& request) const
 {
     if (!m_pModeRow || !m_pModeRow->hasFollowUp || !m_pDoc)
-        return;
-    CQNLToolRequest request{m_pModeRow->followUp, "", m_nMode, {}};
+        return false;
+    request = CQNLToolRequest{m_pModeRow->followUp, "", m_nMode, {}};
     switch (m_pModeRow->followUp) {
     case EQnlTool::kRetentionArea: request.command = "Retention Area"; break;
     case EQnlTool::kUpperBase: request.command = "Upper Base"; break;
@@ -181,5 +181,5 @@ void CPreplineDlg::OpenFollowUp()
     // The surface (the element the retention beads work on) and the line just stored: the
     // dialog takes this line, not an older one of the same name.
     request.objects = {m_pSurface, m_pStoredLine};
-    CQNLToolEntryPoints::Get().Open(*m_pDoc, request);
+    return true;
 }
