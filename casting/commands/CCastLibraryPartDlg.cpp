@@ -357,12 +357,8 @@ void CCastLibraryPartDlg::DrawOverlay()
 
 void CCastLibraryPartDlg::DrawInScene()
 {
-    if (!m_bPlaced)
-        return;
-    if (!m_LabelText.empty() && m_pView)
-        m_pView->DrawLabelAt(m_LabelPoint, m_LabelText);
-    if (m_pDrawingView == m_pView && m_bHelpShown)
-        DrawHelpText();
+    if (m_bPlaced)
+        DrawLabelAndHelp(true);
 }
 
 // ---- OK, Cancel and closing ----------------------------------------------------------------------

@@ -567,10 +567,7 @@ void CCastRetentionAreaLJDlg::DrawOverlay()
 
 void CCastRetentionAreaLJDlg::DrawInScene()
 {
-    if (m_bEditorActive && !m_LabelText.empty() && m_pView)
-        m_pView->DrawLabelAt(m_LabelPoint, m_LabelText);
-    if (m_pDrawingView == m_pView && m_bHelpShown)
-        DrawHelpText();
+    DrawLabelAndHelp(m_bEditorActive);
 }
 
 // ---- OK, Cancel and closing ---------------------------------------------------------------------------
