@@ -47,6 +47,8 @@ extern const CQNLDialogTemplate kPartialReductionTemplate, kMeshModellingTemplat
 extern const CQNLDialogTemplate kClaspTemplate, kFinishLineTemplate, kAddStabilizerTemplate;
 // The area element dialogs: retention area and occlusal rest.
 extern const CQNLDialogTemplate kRetentionAreaTemplate, kOccRestTemplate;
+// The area elements of the upper base and the lower-jaw retention.
+extern const CQNLDialogTemplate kUpperBaseTemplate, kRetentionOffsetTemplate, kRetentionAreaLJTemplate;
 // The library part dialogs and the connector between crowns.
 extern const CQNLDialogTemplate kImportGeometryTemplate, kLibToothTemplate, kRetentionTemplate;
 // The crown tools.
@@ -75,6 +77,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kRetentionAreaTemplate, &kOccRestTemplate,
         &kPreplineTemplate, &kPartialReductionTemplate, &kMeshModellingTemplate,
         &kClaspTemplate, &kFinishLineTemplate, &kAddStabilizerTemplate,
+        &kUpperBaseTemplate, &kRetentionOffsetTemplate, &kRetentionAreaLJTemplate,
         &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate, &kImportCrownTemplate, &kAnatomicReductionTemplate,
         &kAnatomicFreeformTemplate,
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,

@@ -40,6 +40,33 @@ public:
     // lifted a / 40 off the surface; -1 for fewer than 3 points.
     int SweepRingTube(CObjPtCloud* ring, float a, float b, CObjTriMesh* mesh);
 
+    // ---- Assembly (CCastRetentionAreaLJ_Assemble.cpp) -----------------------------------------
+
+    // element = the rings of the last Create united one after the other (their seams remeshed),
+    // then joined with the stops (prisms as the dialog builds them: top centre, top rim, bottom
+    // centre, bottom rim); the offset body (may be null) loses a cut-out 0.03 mm narrower for
+    // every stop that touches the lattice. Each stop's scan id becomes its join mark (1 joined,
+    // -1 not). 0 when the rings were united, also when the stops could not be joined (then
+    // m_nStopsResult is -1 and the element or the offset body stays without them); -1 when a
+    // union of two rings failed (element = the rings united so far). The log's enabled flag is
+    // as it was found afterwards.
+    int Assemble(CObjTriMesh* element, std::vector<CObjTriMesh>& stops, CObjTriMesh* offsetBody);
+    // A stop body: the top loop (outline points already at the top) fanned about its centre,
+    // the whole top moved by -length along n as the bottom, and the side wall between them; a
+    // closed prism with outward triangles whose vertices are the top centre, the top loop, the
+    // bottom centre and the bottom loop.
+    static void BuildStopPrism(const CObjPtCloud& topLoop, const float* n, float length, CObjTriMesh* out);
+    // Marks the element vertices nearest to the seam points (within 0.05) and remeshes the two
+    // rings of triangles around them; the element stays as it was when that fails.
+    void ReduceIntersectionArea(CObjTriMesh* element, CObjPtCloud* seams);
+    int RemeshSeamArea(CObjTriMesh* element);
+    // The stops remeshed, united, joined to the element (only the largest part kept) and cut out
+    // of the offset body; 0 or -1.
+    int JoinStops(CObjTriMesh* element, std::vector<CObjTriMesh>& stops, CObjTriMesh* offsetBody);
+    // Join mark of every stop: 1 when the segment from its top centre to its bottom centre
+    // crosses the element, else -1.
+    void MarkJoinedStops(CObjTriMesh* element, std::vector<CObjTriMesh>& stops);
+
     CObjPtCloud m_StopOutline;
     CObjPtCloud m_RingSection;
     // The sizes of the running Create; -1 outside it.
@@ -47,6 +74,9 @@ public:
     float m_fB = -1.0f;
     float m_fC = -1.0f;
     std::vector<CObjTriMesh> m_Rings;
+    // The stops' part of the last Assemble: 0, or -1 when they could not be joined (the
+    // caller tells the user).
+    int m_nStopsResult = 0;
 
     // Points per section profile and per ring.
     static constexpr int kRingPoints = 50;

@@ -8,52 +8,13 @@
 #include "casting/finishing/CCastMeshChecks.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "tests/casting/AreaFixtures.h"
 #include "tests/casting/CastingMeshes.h"
 
 namespace {
 
 constexpr float kU[2] = {1, 0};
 constexpr float kV[2] = {0, 1};
-
-// A 20 mm palate-like sheet: z = 0.02 (x^2 + y^2) over [-10, 10]^2, 0.5 mm squares.
-void MakeDome(CObjTriMesh& mesh)
-{
-    MakeSheet(mesh, 40, 40, 0.5f, 0.0f, -10, -10);
-    for (CQNLPt& p : mesh.m_Points)
-        p.z = 0.02f * (p.x * p.x + p.y * p.y);
-    mesh.CalcBoundingBox();
-    mesh.BuildEdges();
-    mesh.CalcNormals();
-}
-
-float DomeZ(float x, float y) { return 0.02f * (x * x + y * y); }
-
-// A circular border of the radius on the dome, counter-clockwise or not.
-void MakeBorder(CObjPtCloud& border, float radius, bool counterClockwise)
-{
-    for (int i = 0; i < 90; ++i) {
-        const float phi = (counterClockwise ? 1 : -1) * 2.0f * std::numbers::pi_v<float> * i / 90;
-        CQNLPt p;
-        p.x = radius * std::cos(phi);
-        p.y = radius * std::sin(phi);
-        p.z = DomeZ(p.x, p.y);
-        p.nz = 1;
-        border.AddPoint(p);
-    }
-}
-
-double Area(const CObjTriMesh& m)
-{
-    double a = 0;
-    for (const CQNLMeshTri& t : m.m_Triangles) {
-        const CQNLPt &p = m.m_Points[t.v[0]], &q = m.m_Points[t.v[1]], &r = m.m_Points[t.v[2]];
-        const double ux = q.x - p.x, uy = q.y - p.y, uz = q.z - p.z;
-        const double vx = r.x - p.x, vy = r.y - p.y, vz = r.z - p.z;
-        a += 0.5 * std::sqrt(std::pow(uy * vz - uz * vy, 2) + std::pow(uz * vx - ux * vz, 2) +
-                             std::pow(ux * vy - uy * vx, 2));
-    }
-    return a;
-}
 
 } // namespace
 
@@ -65,14 +26,14 @@ TEST(RetentionArea, PatchDoesNotDependOnTheBorderDirection)
     double areas[2];
     for (bool ccw : {true, false}) {
         CObjPtCloud border;
-        MakeBorder(border, 6.0f, ccw);
+        MakeDomeBorder(border, 6.0f, ccw);
         CObjTriMesh patch;
         ASSERT_EQ(area.CutPatch(&dome, &border, &patch), 0);
         float x0, x1, y0, y1, z0, z1;
         patch.GetBoundingBox(x0, x1, y0, y1, z0, z1);
         EXPECT_LT(x1, 6.2f);
         EXPECT_GT(x0, -6.2f);
-        areas[ccw ? 0 : 1] = Area(patch);
+        areas[ccw ? 0 : 1] = MeshArea(patch);
     }
     // The inner patch, not the rest of the sheet: about pi 6^2 of a gently curved surface.
     EXPECT_NEAR(areas[0], std::numbers::pi * 36, 4.0);
@@ -80,7 +41,7 @@ TEST(RetentionArea, PatchDoesNotDependOnTheBorderDirection)
     EXPECT_NEAR(areas[0], areas[1], 0.02);
 
     CObjPtCloud tooShort;
-    MakeBorder(tooShort, 6.0f, true);
+    MakeDomeBorder(tooShort, 6.0f, true);
     tooShort.m_Points.resize(2);
     CObjTriMesh patch;
     EXPECT_EQ(area.CutPatch(&dome, &tooShort, &patch), -1);
@@ -91,7 +52,7 @@ TEST(RetentionArea, RetentionOffsetPutsItsUpperSurfaceFirst)
     CObjTriMesh dome, body;
     MakeDome(dome);
     CObjPtCloud border;
-    MakeBorder(border, 6.0f, true);
+    MakeDomeBorder(border, 6.0f, true);
     CCastRetentionArea area;
     ASSERT_EQ(area.CreateRetentionOffset(&dome, &border, 0.5f, &body), 0);
     const int k = body.m_nScanId;
@@ -118,7 +79,7 @@ TEST(RetentionArea, PlateIsPerforatedOnlyAfterAHolePattern)
     CObjTriMesh dome, patch, aligned;
     MakeDome(dome);
     CObjPtCloud border;
-    MakeBorder(border, 6.0f, true);
+    MakeDomeBorder(border, 6.0f, true);
     CCastRetentionArea area;
     ASSERT_EQ(area.CutPatch(&dome, &border, &patch), 0);
 
@@ -127,7 +88,7 @@ TEST(RetentionArea, PlateIsPerforatedOnlyAfterAHolePattern)
     EXPECT_TRUE(CheckCastingMesh(&plain).Passes());
     EXPECT_TRUE(CheckCastingMesh(&plainOffset).Passes());
     const double plainVolume = EnclosedVolume(plain);
-    EXPECT_NEAR(plainVolume, 0.6 * Area(patch), 0.1 * plainVolume);
+    EXPECT_NEAR(plainVolume, 0.6 * MeshArea(patch), 0.1 * plainVolume);
 
     area.AlignMeanNormalToZ(&patch, &aligned);
     float x0, x1, y0, y1, z0, z1;

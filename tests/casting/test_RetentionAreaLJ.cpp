@@ -9,7 +9,9 @@
 #include "casting/finishing/CCastMeshChecks.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "core/CQNLMonitor.h"
 #include "tests/casting/CastingMeshes.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -32,6 +34,22 @@ void PrepareSurface(CObjTriMesh& sheet)
     MakeSheet(sheet, 60, 40, 0.5f, 0.0f, -5, -10);
     sheet.BuildEdges();
     sheet.UpdateMeshGrid(3 * sheet.GetAverageEdgeLength());
+}
+
+// A stop as the dialog builds it: a 50-point circle of the radius about (x, y) on the sheet,
+// its top 0.1 above the sheet, reaching offset + 1 down.
+void MakeStop(CObjTriMesh& stop, float x, float y, float radius, float offset)
+{
+    CObjPtCloud top;
+    for (int k = 0; k < 50; ++k) {
+        CQNLPt p;
+        p.x = x + radius * std::cos(k * 0.04f * 3.14159265f);
+        p.y = y + radius * std::sin(k * 0.04f * 3.14159265f);
+        p.z = 0.1f;
+        top.AddPoint(p);
+    }
+    const float n[3] = {0, 0, 1};
+    CCastRetentionAreaLJ::BuildStopPrism(top, n, offset + 1.0f, &stop);
 }
 
 } // namespace
@@ -129,4 +147,84 @@ TEST(RetentionAreaLJ, RingNearTheBorderAndOnAnyThreadCount)
     one.GetBoundingBox(x0, x1, y0, y1, z0, z1);
     EXPECT_LT(x0, -5.0f); // extended beyond the border (no surface to snap to there)
     EXPECT_TRUE(CheckCastingMesh(&one).Passes());
+}
+
+TEST(RetentionAreaLJ, AssemblyUnitesTheRingsAndRestoresTheLogFlag)
+{
+    CObjTriMesh sheet, preview, element;
+    PrepareSurface(sheet);
+    CObjPtCloud ridge;
+    MakeRidge(ridge, 15.0f, -3.0f, 0.13f);
+    CCastRetentionAreaLJ lj;
+    std::vector<CObjTriMesh> noStops;
+    CQNLMonitor* monitor = CQNLMonitor::GetInstance();
+    const bool found = monitor->m_bEnabled;
+    {
+        CMonitorLogCapture log;
+        ASSERT_EQ(lj.Assemble(&element, noStops, nullptr), 0) << "no rings: nothing to unite";
+        EXPECT_EQ(element.GetNumPoints(), 0);
+
+        lj.Create(&sheet, &ridge, &preview, 0.8f, 0.8f, 1.4f);
+        ASSERT_EQ(lj.m_Rings.size(), 3u);
+        for (const bool enabled : {true, false}) {
+            monitor->m_bEnabled = enabled;
+            ASSERT_EQ(lj.Assemble(&element, noStops, nullptr), 0);
+            EXPECT_EQ(monitor->m_bEnabled, enabled);
+        }
+        monitor->m_bEnabled = found;
+        EXPECT_TRUE(log.Has("Adding element 1: "));
+        EXPECT_TRUE(log.Has("Adding element 2: "));
+        EXPECT_FALSE(log.Has("Adding element 3: "));
+    }
+    EXPECT_TRUE(CheckCastingMesh(&element).Passes());
+    // One lattice: the three rings' volumes less their two overlaps.
+    double rings = 0;
+    for (const CObjTriMesh& ring : lj.m_Rings)
+        rings += EnclosedVolume(ring);
+    EXPECT_LT(EnclosedVolume(element), rings);
+    EXPECT_GT(EnclosedVolume(element), 0.8 * rings);
+    CObjTriMesh single;
+    single.AddTriangle(CQNLMeshTri());
+    MakeRidge(ridge, 6.2f, -3.0f, 0.13f);
+    lj.Create(&sheet, &ridge, &preview, 0.8f, 0.8f, 1.4f);
+    ASSERT_EQ(lj.Assemble(&single, noStops, nullptr), 0);
+    EXPECT_EQ(single.GetNumPoints(), lj.m_Rings[0].GetNumPoints()) << "one ring: the element is the ring";
+}
+
+TEST(RetentionAreaLJ, StopBesideTheLatticeIsDroppedAndCutOutsAreNarrower)
+{
+    CObjTriMesh sheet, preview, element, body;
+    PrepareSurface(sheet);
+    CObjPtCloud ridge;
+    MakeRidge(ridge, 11.0f, -3.0f, 0.0f);
+    CCastRetentionAreaLJ lj;
+    lj.Create(&sheet, &ridge, &preview, 0.8f, 0.8f, 1.4f);
+    ASSERT_EQ(lj.m_Rings.size(), 2u);
+    // The retention offset body: a 0.6 mm slab under the sheet.
+    MakeBox(body, -5.0f, -9.0f, -0.6f, 24.0f, 9.0f, 0.0f);
+    const double before = EnclosedVolume(body);
+    std::vector<CObjTriMesh> stops(2);
+    MakeStop(stops[0], 0.0f, -2.0f, 0.8f, 0.5f); // on the first ring's tube
+    MakeStop(stops[1], 0.0f, 7.0f, 0.8f, 0.5f);  // beside the lattice
+    const double lattice = [&] {
+        CObjTriMesh plain;
+        std::vector<CObjTriMesh> none;
+        lj.Assemble(&plain, none, nullptr);
+        return EnclosedVolume(plain);
+    }();
+    ASSERT_EQ(lj.Assemble(&element, stops, &body), 0);
+    EXPECT_EQ(lj.m_nStopsResult, 0);
+    EXPECT_TRUE(CheckCastingMesh(&element).Passes());
+    EXPECT_EQ(stops[0].m_nScanId, 1);
+    EXPECT_EQ(stops[1].m_nScanId, -1);
+    EXPECT_TRUE(CheckCastingMesh(&element).Passes());
+    float x0, x1, y0, y1, z0, z1;
+    element.GetBoundingBox(x0, x1, y0, y1, z0, z1);
+    EXPECT_LT(y1, 5.0f) << "the lone stop is not part of the lattice";
+    EXPECT_LT(z0, -1.3f) << "the joined stop reaches down";
+    EXPECT_GT(EnclosedVolume(element), lattice);
+    // One cut-out of the 50-gon of radius 0.8 - 0.03 through the 0.6 mm slab.
+    const auto prism = [](float r) { return 25.0 * r * r * std::sin(2 * 3.14159265 / 50) * 0.6; };
+    EXPECT_NEAR(before - EnclosedVolume(body), prism(0.77f), 0.03);
+    EXPECT_GT(prism(0.8f) - (before - EnclosedVolume(body)), 0.05);
 }

@@ -258,6 +258,10 @@ TEST_F(CurveDefinition, AcceptInModeThreeOpensTheRetentionAreaDialogWithTheNewLi
 
 TEST_F(CurveDefinition, ModesWithoutTheirFollowUpSayItIsNotAvailable)
 {
+    // A build without the upper base dialog: its opener (registered with the table first) is
+    // taken out for this test.
+    CQNLToolEntryPoints::Get().IsAvailable(EQnlTool::kUpperBase);
+    CQNLToolEntryPoints::Get().Register(EQnlTool::kUpperBase, {});
     CPreplineDlg* dlg = Open(4);
     ASSERT_NE(dlg, nullptr);
     dlg->CheckDlgButton(IDC_PL_COLORED, 0);
