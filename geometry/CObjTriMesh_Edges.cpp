@@ -24,3 +24,13 @@ void CObjTriMesh::DeleteEdges()
     m_pEdges = nullptr;
     m_bCreaseValid = false;
 }
+
+void CObjTriMesh::DropDerivedDataAfterAppending()
+{
+    CQNLMeshEdges* edges = m_pEdges;
+    m_pEdges = nullptr;
+    DropDerivedData();
+    m_pEdges = edges;
+    if (m_pEdges)
+        m_pEdges->ExtendOverAppended();
+}

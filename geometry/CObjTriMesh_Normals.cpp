@@ -72,6 +72,16 @@ void CObjTriMesh::CalcNormals()
     CalcCreaseNormals();
 }
 
+void CObjTriMesh::CalcSurfaceNormals()
+{
+    CalcTriangleNormals();
+    CalcVertexNormals();
+    m_CreaseTriangles.clear();
+    m_CreaseNormals.clear();
+    m_CornerNormalIndices.clear();
+    m_bCreaseValid = false;
+}
+
 void CObjTriMesh::UpdateVertexNormals(const std::vector<int>& vertices)
 {
     CalcTriangleNormals();

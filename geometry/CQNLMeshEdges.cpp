@@ -2,12 +2,13 @@
 
 #include <omp.h>
 
+#include <algorithm>
+
 #include "objects/CObjTriMesh.h"
 
 CQNLMeshEdges::CQNLMeshEdges(CObjTriMesh* mesh) : m_pMesh(mesh)
 {
     Build();
-    m_StateScratch.reserve(20);
 }
 
 void CQNLMeshEdges::Build()
@@ -34,26 +35,85 @@ void CQNLMeshEdges::Build()
         for (int v : tris[t].v)
             m_VertexTriangles[cursor[v]++] = t;
 
-    // Neighbour across edge (a, b): among the triangles around a that also contain b, other
-    // than the triangle itself, the one of highest index (the last in a's run). Each triangle
-    // writes only its own three entries, so any thread count gives the same result.
+    // Each triangle writes only its own three entries, so any thread count gives the same result.
     m_TriNeighbours.resize(3 * static_cast<size_t>(m));
-    const CQNLMeshTri* base = tris.data();
 #pragma omp parallel for schedule(static) num_threads(CObjTriMesh::ThreadCount(m))
-    for (int t = 0; t < m; ++t) {
-        const CQNLMeshTri& tri = base[t];
-        for (int k = 0; k < 3; ++k) {
-            const int a = tri.v[k], b = tri.v[(k + 1) % 3];
-            int found = -1;
-            for (int i = m_VertexOffsets[a]; i < m_VertexOffsets[a + 1]; ++i) {
-                const int q = m_VertexTriangles[i];
-                const int* v = base[q].v;
-                if (q != t && (v[0] == b || v[1] == b || v[2] == b))
-                    found = q;
-            }
-            m_TriNeighbours[3 * static_cast<size_t>(t) + k] = found;
+    for (int t = 0; t < m; ++t)
+        FindNeighbours(t);
+}
+
+void CQNLMeshEdges::FindNeighbours(int t)
+{
+    // Neighbour across edge (a, b): among the triangles around a that also contain b, other
+    // than the triangle itself, the one of highest index (the last in a's run).
+    const CQNLMeshTri* base = m_pMesh->m_Triangles.data();
+    const CQNLMeshTri& tri = base[t];
+    for (int k = 0; k < 3; ++k) {
+        const int a = tri.v[k], b = tri.v[(k + 1) % 3];
+        int found = -1;
+        for (int i = m_VertexOffsets[a]; i < m_VertexOffsets[a + 1]; ++i) {
+            const int q = m_VertexTriangles[i];
+            const int* v = base[q].v;
+            if (q != t && (v[0] == b || v[1] == b || v[2] == b))
+                found = q;
         }
+        m_TriNeighbours[3 * static_cast<size_t>(t) + k] = found;
     }
+}
+
+void CQNLMeshEdges::ExtendOverAppended()
+{
+    const std::vector<CQNLMeshTri>& tris = m_pMesh->m_Triangles;
+    const size_t oldTriangles = m_nBuiltTriangles, oldPoints = m_nBuiltPoints;
+    if (tris.size() < oldTriangles || m_pMesh->m_Points.size() < oldPoints
+        || m_VertexOffsets.size() != oldPoints + 1 || m_TriNeighbours.size() != 3 * oldTriangles) {
+        Build();
+        return;
+    }
+    const int n = m_pMesh->GetNumPoints();
+    const int m = m_pMesh->GetNumTriangles();
+    const int first = static_cast<int>(oldTriangles);
+    m_pBuiltTriangles = tris.data();
+    m_pBuiltPoints = m_pMesh->m_Points.data();
+    m_nBuiltTriangles = tris.size();
+    m_nBuiltPoints = m_pMesh->m_Points.size();
+
+    // Every run keeps its triangles and gets the appended ones after them, in increasing index:
+    // the order a build gives.
+    std::vector<int> added(static_cast<size_t>(n) + 1, 0);
+    for (int t = first; t < m; ++t)
+        for (int v : tris[t].v)
+            ++added[v + 1];
+    std::vector<int> offsets(static_cast<size_t>(n) + 1, 0);
+    for (int v = 0; v < n; ++v) {
+        const int old = v < static_cast<int>(oldPoints) ? m_VertexOffsets[v + 1] - m_VertexOffsets[v] : 0;
+        offsets[v + 1] = offsets[v] + old + added[v + 1];
+    }
+    std::vector<int> runs(static_cast<size_t>(offsets[n]));
+    std::vector<int> touched;
+    for (int v = 0; v < n; ++v) {
+        int at = offsets[v];
+        if (v < static_cast<int>(oldPoints))
+            for (int i = m_VertexOffsets[v]; i < m_VertexOffsets[v + 1]; ++i)
+                runs[at++] = m_VertexTriangles[i];
+        if (added[v + 1] > 0 && v < static_cast<int>(oldPoints))
+            touched.push_back(v);
+        added[v + 1] = at; // the run's fill cursor from here on
+    }
+    for (int t = first; t < m; ++t)
+        for (int v : tris[t].v)
+            runs[added[v + 1]++] = t;
+    m_VertexOffsets.swap(offsets);
+    m_VertexTriangles.swap(runs);
+
+    // Only an edge with both ends on appended triangles can gain a neighbour: the earlier
+    // triangles around such vertices and the appended ones look again.
+    m_TriNeighbours.resize(3 * static_cast<size_t>(m));
+    for (int v : touched)
+        for (int i = m_VertexOffsets[v]; i < m_VertexOffsets[v + 1] && m_VertexTriangles[i] < first; ++i)
+            FindNeighbours(m_VertexTriangles[i]);
+    for (int t = first; t < m; ++t)
+        FindNeighbours(t);
 }
 
 const CQNLMeshTri& CQNLMeshEdges::Triangle(int i) const
@@ -130,28 +190,16 @@ int CQNLMeshEdges::GetVertexNeighboursMarked(int vertex, std::vector<CQNLPt*>& o
     return static_cast<int>(out.size() - start);
 }
 
-int CQNLMeshEdges::GetVertexNeighboursKeepState(int vertex, std::vector<CQNLPt*>& out)
+int CQNLMeshEdges::GetVertexNeighboursKeepState(int vertex, std::vector<CQNLPt*>& out) const
 {
+    // A ring holds a handful of points: each corner is looked up among those this call has
+    // appended, so nothing is written and the order is that of the marking walk.
     CQNLPt* points = m_pMesh->m_Points.data();
-    const int begin = m_VertexOffsets[vertex], end = m_VertexOffsets[vertex + 1];
-    m_StateScratch.clear();
-    for (int i = begin; i < end; ++i)
+    const size_t start = out.size();
+    for (int i = m_VertexOffsets[vertex]; i < m_VertexOffsets[vertex + 1]; ++i)
         for (int v : Triangle(i).v)
-            m_StateScratch.push_back(points[v].state);
-    m_StateScratch.push_back(points[vertex].state);
-
-    for (int i = begin; i < end; ++i)
-        for (int v : Triangle(i).v)
-            points[v].state = 0;
-    points[vertex].state = 1;
-    CollectRing(vertex, out);
-
-    // Restore in the order saved: each triangle's three corners, then the centre.
-    size_t s = 0;
-    for (int i = begin; i < end; ++i)
-        for (int v : Triangle(i).v)
-            points[v].state = m_StateScratch[s++];
-    points[vertex].state = m_StateScratch[s];
+            if (v != vertex && std::find(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), &points[v]) == out.end())
+                out.push_back(&points[v]);
     return static_cast<int>(out.size());
 }
 

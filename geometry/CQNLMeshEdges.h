@@ -25,6 +25,11 @@ public:
     // Fills both relations from the mesh's current triangles. The neighbour pass runs in
     // parallel from 1000 triangles upward; the result does not depend on the thread count.
     void Build();
+    // Brings both relations up to triangles and points the mesh appended to its vectors since
+    // the build, the earlier ones left as they were: the result equals a build, but only the
+    // triangles around vertices of appended triangles look for neighbours again. A mesh that
+    // lost records since the build is built anew.
+    void ExtendOverAppended();
 
     // Appends the triangles around the vertex in increasing triangle index; returns their
     // number (0 for a vertex no triangle uses). Read-only: safe from several threads.
@@ -39,9 +44,10 @@ public:
     // The same one-ring, marking in the caller's bit vector (one bit per mesh point, clear at
     // entry and at return) instead of the point states: the form for parallel workers.
     int GetVertexNeighboursMarked(int vertex, std::vector<CQNLPt*>& out, std::vector<bool>& marks) const;
-    // The same one-ring whatever the point states hold; the states are restored. Returns the
-    // size of the output afterwards (not the number appended). One caller at a time.
-    int GetVertexNeighboursKeepState(int vertex, std::vector<CQNLPt*>& out);
+    // The same one-ring whatever the point states hold, which it neither reads nor writes.
+    // Returns the size of the output afterwards (not the number appended). Read-only: safe
+    // from several threads.
+    int GetVertexNeighboursKeepState(int vertex, std::vector<CQNLPt*>& out) const;
     // Writes up to two ids of edges joining vertices a and b into ids (both -1 first); returns
     // how many (0 when a = b or when they share no edge).
     int GetEdgesBetween(int a, int b, int ids[2]) const;
@@ -62,6 +68,8 @@ public:
     bool MatchesMesh() const;
 
 private:
+    // Fills the three neighbour entries of triangle t from the vertex runs.
+    void FindNeighbours(int t);
     void CollectRing(int vertex, std::vector<CQNLPt*>& out);
     // The triangle at position i of the vertex-triangle array.
     const CQNLMeshTri& Triangle(int i) const;
@@ -69,7 +77,6 @@ private:
     std::vector<int> m_TriNeighbours;
     std::vector<int> m_VertexTriangles;
     std::vector<int> m_VertexOffsets;
-    std::vector<int> m_StateScratch;
     CObjTriMesh* m_pMesh;
     // Storage and sizes of the mesh's vectors at build time.
     const void* m_pBuiltTriangles = nullptr;

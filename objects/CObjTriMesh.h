@@ -96,6 +96,10 @@ public:
     // lengths, centre) and marks the display list out of date. For code that changes the
     // points or triangles through the vectors.
     void DropDerivedData();
+    // The same for code that only appended points and triangles through the vectors, the
+    // earlier records left as they were: an edge topology is kept and extended over the
+    // appended records (equal to a rebuild); the rest is dropped.
+    void DropDerivedDataAfterAppending();
 
     // ---- Normals -----------------------------------------------------------------------------
 
@@ -111,6 +115,9 @@ public:
     void CalcCreaseNormals();
     // Triangle normals, vertex normals, then crease normals.
     void CalcNormals();
+    // Triangle and vertex normals; the crease data, which only the Gouraud drawing reads, is
+    // dropped and marked out of date, so that the drawing computes it when it next needs it.
+    void CalcSurfaceNormals();
     // Recomputes every triangle normal and the vertex normals of the listed vertices, then
     // empties the crease vectors (valid flag unchanged). Needs the edge list.
     void UpdateVertexNormals(const std::vector<int>& vertices);

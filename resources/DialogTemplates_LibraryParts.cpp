@@ -72,3 +72,21 @@ extern const CQNLDialogTemplate kRetentionTemplate{
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 58, 77, 45, 16},
     },
 };
+
+// 602: "Connector" (between two crowns): the section area, "Adjust" / "Finish" in one place.
+extern const CQNLDialogTemplate kConnectorCrownsTemplate{
+    602,
+    "Connector",
+    110,
+    70,
+    kDialogToolWindow,
+    {
+        {IDC_STATIC, CQNLControlKind::kStatic, "Min. Area:", 7, 9, 38, 8},
+        {1765, CQNLControlKind::kEdit, "", 48, 7, 35, 12},
+        {IDC_STATIC, CQNLControlKind::kStatic, "mm\xC2\xB2", 87, 9, 16, 8},
+        {1626, CQNLControlKind::kPushButton, "Adjust", 7, 26, 96, 14},
+        {1627, CQNLControlKind::kPushButton, "Finish", 7, 26, 96, 14, kStyleHidden},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 7, 49, 45, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 58, 49, 45, 14},
+    },
+};

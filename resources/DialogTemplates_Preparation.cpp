@@ -1,6 +1,7 @@
 // Dialog templates of the model preparation: the "Improve Model" tool beside the view, its
-// modal "Crown Extensions" settings and the "Block Out" draft angle.
+// modal "Crown Extensions" settings, the "Block Out" draft angle and the block-out brushes.
 #include "platform/CQNLDialogTemplate.h"
+#include "resources/MeshModellingIds.h"
 #include "platform/CQNLUserInterface.h"
 
 // 543: five buttons, one per improvement step.
@@ -51,5 +52,40 @@ extern const CQNLDialogTemplate kBlockOutTemplate{
         {IDC_STATIC, CQNLControlKind::kStatic, "\xC2\xB0", 114, 10, 30, 10},
         {IDOK, CQNLControlKind::kPushButton, "OK", 20, 30, 50, 14, kStyleDefault},
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 80, 30, 50, 14},
+    },
+};
+
+// 503: the eraser of Expose Undercuts beside the view: its radius and depth.
+extern const CQNLDialogTemplate kExposeUndercutsTemplate{
+    503,
+    "Expose Undercuts",
+    110,
+    70,
+    kDialogToolWindow,
+    {
+        {IDC_STATIC, CQNLControlKind::kStatic, "Radius:", 7, 9, 40, 8},
+        {IDC_MM_RADIUS, CQNLControlKind::kEdit, "", 50, 7, 35, 12},
+        {IDC_STATIC, CQNLControlKind::kStatic, "mm", 89, 9, 15, 8},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Depth:", 7, 27, 40, 8},
+        {IDC_MM_DEPTH, CQNLControlKind::kEdit, "", 50, 25, 35, 12},
+        {IDC_STATIC, CQNLControlKind::kStatic, "mm", 89, 27, 15, 8},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 7, 48, 45, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 58, 48, 45, 14},
+    },
+};
+
+// 502: the brush of Block Out Manual beside the view: its radius.
+extern const CQNLDialogTemplate kBlockOutManualTemplate{
+    502,
+    "Block Out",
+    110,
+    52,
+    kDialogToolWindow,
+    {
+        {IDC_STATIC, CQNLControlKind::kStatic, "Radius:", 7, 9, 40, 8},
+        {IDC_MM_RADIUS, CQNLControlKind::kEdit, "", 50, 7, 35, 12},
+        {IDC_STATIC, CQNLControlKind::kStatic, "mm", 89, 9, 15, 8},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 7, 30, 45, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 58, 30, 45, 14},
     },
 };

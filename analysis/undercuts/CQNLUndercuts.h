@@ -135,10 +135,13 @@ public:
     // Hull samples under the kept model moved in plan to the nearest rim point above them.
     void CorrectHull(CObjTriMesh* kept, CObjPtCloud* samples, float cell);
     // The movable vertices (one flag per vertex) that lie in the shadow of the mesh along the
-    // direction are moved in plan, towards the side the shadowing triangle faces, just out of
-    // the shadow; pass after pass until none moves, each by at most cell in all (a vertex under
-    // a wider overhang stays). Walls meshed over stacked samples thus stand upright or widen
-    // downwards instead of overhanging their own lower parts.
+    // direction are moved in plan, towards the side the nearest shadowing triangle faces,
+    // straight to the first place along that way that no triangle covers from above, each by at
+    // most cell in all (a vertex under a wider overhang stays). Top-down passes (at most three): each pass takes the vertices from the
+    // highest down in thin bands of height against the positions the bands above left, so a
+    // lean travels down its wall in one pass. Walls meshed over stacked samples thus stand
+    // upright or widen downwards instead of overhanging their own lower parts. The result does
+    // not depend on the number of threads.
     void StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigned char>& movable, float cell);
 
     // ---- Gap patches --------------------------------------------------------------------------

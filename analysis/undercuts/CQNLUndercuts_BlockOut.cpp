@@ -25,10 +25,12 @@ constexpr float kSnapSearch = 10.0f;
 constexpr float kSnapDistance = 0.04f;
 // Shadow rays of the wall straightening start this far (mm) off a vertex, as the measure's do.
 constexpr float kWallRayOffset = 0.05f;
-// A vertex moved out of a leaning triangle's shadow ends this share of a cell beyond it.
-constexpr float kWallClearance = 0.02f;
-// Passes of the wall straightening: one per sample level a lean may have to travel down.
-constexpr int kWallPasses = 64;
+// A vertex moved out of the shadow of leaning triangles ends this share of a cell beyond them
+// (small: the ends of neighbours pushing each other out add up).
+constexpr float kWallClearance = 0.005f;
+// Top-down passes of the wall straightening: the first carries every lean down its wall, the
+// later ones settle neighbours that pushed each other out.
+constexpr int kWallPasses = 3;
 
 // Distance along the plan direction m from P to where that ray leaves the triangle A, B, C,
 // all in plan coordinates (2 floats each); 0 when P lies outside already.
@@ -56,7 +58,8 @@ float PlanExit(const float* P, const float* A, const float* B, const float* C, c
 // square grid across d): each triangle is listed in every bin its plan box, grown by a margin,
 // touches, ordered by its lowest height along d, so a ray tests only the triangles of its own
 // bin near and above its start. While no vertex moves more than the margin across d (and none
-// along it) the lists stay complete and need no rebuilding. The first hit is the one the
+// along it) the lists stay complete and need no rebuilding; the plan boxes of the triangles
+// around a moved vertex are brought up to date with UpdateBox. The nearest hit is the one the
 // mesh's search grid gives (nearest crossing; hits up to `back` behind the start count).
 class CPlanRays {
 public:
@@ -138,11 +141,16 @@ public:
         }
         for (size_t cell = 0; cell < bins; ++cell)
             std::sort(m_Entries.begin() + m_First[cell], m_Entries.begin() + m_First[cell + 1]);
+        m_Boxes.resize(4 * static_cast<size_t>(triangles));
+        for (int t = 0; t < triangles; ++t)
+            UpdateBox(t);
     }
 
-    // The first triangle the ray from O along d hits, or -1.
-    int FirstHit(const float* O) const
+    // Every triangle the ray from O along d hits (hits up to `back` behind O count) into hits,
+    // as (distance along the ray, triangle) in no particular order; the nearest one, or -1.
+    int Hits(const float* O, std::vector<std::pair<float, int>>& hits) const
     {
+        hits.clear();
         if (m_n[0] == 0)
             return -1;
         float P[2];
@@ -159,35 +167,140 @@ public:
         const float slack = 1e-4f * (1.0f + std::fabs(h)) + 1e-3f * m_Span[cell];
         auto it = std::lower_bound(m_Entries.begin() + m_First[cell], end,
                                    std::pair<float, int>(h - m_Span[cell] - slack, -1));
+        const float reach = 1e-4f * (1.0f + std::fabs(P[0]) + std::fabs(P[1]));
         int best = -1;
-        float bestTau = 0.0f, bestHeight = 0.0f;
+        float bestTau = 0.0f;
         for (; it != end; ++it) {
-            if (best >= 0 && it->first > bestHeight + slack)
-                break; // every later triangle starts above the hit found
             const int t = it->second;
-            const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(t)];
-            // Most triangles of a bin lie beside the ray: a plan box test passes over them.
-            float A[2], B[2], C[2];
-            Plan(&m_pMesh->m_Points[static_cast<size_t>(T.v[0])].x, A);
-            Plan(&m_pMesh->m_Points[static_cast<size_t>(T.v[1])].x, B);
-            Plan(&m_pMesh->m_Points[static_cast<size_t>(T.v[2])].x, C);
-            const float reach = 1e-4f * (1.0f + std::fabs(P[0]) + std::fabs(P[1]));
-            if (P[0] < std::min({A[0], B[0], C[0]}) - reach || P[0] > std::max({A[0], B[0], C[0]}) + reach ||
-                P[1] < std::min({A[1], B[1], C[1]}) - reach || P[1] > std::max({A[1], B[1], C[1]}) + reach)
+            // Most triangles of a bin lie beside the ray: their plan boxes, kept in one array,
+            // pass over them without touching the mesh.
+            const float* box = &m_Boxes[4 * static_cast<size_t>(t)];
+            if (P[0] < box[0] - reach || P[0] > box[2] + reach || P[1] < box[1] - reach || P[1] > box[3] + reach)
                 continue;
+            const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(t)];
             float X[3], tau;
             int code;
             if (!m_pMath->IntersectRayTriangle(W, m_D, &m_pMesh->m_Points[static_cast<size_t>(T.v[0])].x,
                                                &m_pMesh->m_Points[static_cast<size_t>(T.v[1])].x,
-                                               &m_pMesh->m_Points[static_cast<size_t>(T.v[2])].x, &T.nx, X, &tau, &code))
+                                               &m_pMesh->m_Points[static_cast<size_t>(T.v[2])].x, &T.nx, X, &tau, &code) ||
+                tau < 0.0f)
                 continue;
-            if (tau >= 0.0f && (best < 0 || tau < bestTau))
-                best = t, bestTau = tau, bestHeight = Height(X);
+            hits.emplace_back(tau, t);
+            if (best < 0 || tau < bestTau)
+                best = t, bestTau = tau;
         }
         return best;
     }
 
+    // The stretches (from, to) of the plan segment from O along the plan direction m, length
+    // long, over which a triangle lies above O (from `back` below it on): every triangle the
+    // segment's bins list, clipped to where it covers the segment in plan and stands high
+    // enough. Triangles standing upright (no extent in plan) cover nothing. Unordered.
+    void Cover(const float* O, const float* m, float length, std::vector<std::pair<float, float>>& out) const
+    {
+        out.clear();
+        if (m_n[0] == 0)
+            return;
+        float P[2];
+        Plan(O, P);
+        const float Q[2] = {P[0] + length * m[0], P[1] + length * m[1]};
+        const float floor = Height(O) - m_fBack;
+        const float reach = 1e-4f * (1.0f + std::fabs(P[0]) + std::fabs(P[1]));
+        const float lo[2] = {std::min(P[0], Q[0]) - reach, std::min(P[1], Q[1]) - reach};
+        const float hi[2] = {std::max(P[0], Q[0]) + reach, std::max(P[1], Q[1]) + reach};
+        int b0[2], b1[2];
+        for (int a = 0; a < 2; ++a) {
+            b0[a] = static_cast<int>(std::floor((lo[a] - m_Origin[a]) / m_fBin));
+            b1[a] = static_cast<int>(std::floor((hi[a] - m_Origin[a]) / m_fBin));
+            if (b1[a] < 0 || b0[a] >= m_n[a])
+                return;
+            b0[a] = Clamp(b0[a], a), b1[a] = Clamp(b1[a], a);
+        }
+        for (int j = b0[1]; j <= b1[1]; ++j)
+            for (int i = b0[0]; i <= b1[0]; ++i) {
+                const size_t cell = static_cast<size_t>(j) * static_cast<size_t>(m_n[0]) + static_cast<size_t>(i);
+                const auto end = m_Entries.begin() + m_First[cell + 1];
+                const float slack = 1e-4f * (1.0f + std::fabs(floor)) + 1e-3f * m_Span[cell];
+                auto it = std::lower_bound(m_Entries.begin() + m_First[cell], end,
+                                           std::pair<float, int>(floor - m_Span[cell] - slack, -1));
+                for (; it != end; ++it) {
+                    const int t = it->second;
+                    const float* box = &m_Boxes[4 * static_cast<size_t>(t)];
+                    if (hi[0] < box[0] || lo[0] > box[2] || hi[1] < box[1] || lo[1] > box[3])
+                        continue;
+                    float from, to;
+                    if (Covers(t, P, m, length, floor, &from, &to))
+                        out.emplace_back(from, to);
+                }
+            }
+    }
+
+    // The plan box of triangle t from its corners' present positions.
+    void UpdateBox(int t)
+    {
+        const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(t)];
+        float* box = &m_Boxes[4 * static_cast<size_t>(t)];
+        box[0] = box[1] = std::numeric_limits<float>::max();
+        box[2] = box[3] = -std::numeric_limits<float>::max();
+        for (int v : T.v) {
+            float P[2];
+            Plan(&m_pMesh->m_Points[static_cast<size_t>(v)].x, P);
+            box[0] = std::min(box[0], P[0]), box[1] = std::min(box[1], P[1]);
+            box[2] = std::max(box[2], P[0]), box[3] = std::max(box[3], P[1]);
+        }
+    }
+
 private:
+    // Where along P + s m (0 <= s <= length, plan) triangle t lies over the plan point at a
+    // height of at least floor: [from, to]; false when nowhere.
+    bool Covers(int t, const float* P, const float* m, float length, float floor, float* from, float* to) const
+    {
+        const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(t)];
+        float C[3][2], H[3];
+        for (int k = 0; k < 3; ++k) {
+            const float* p = &m_pMesh->m_Points[static_cast<size_t>(T.v[k])].x;
+            Plan(p, C[k]);
+            H[k] = Height(p);
+        }
+        const float u[2] = {C[1][0] - C[0][0], C[1][1] - C[0][1]}, w[2] = {C[2][0] - C[0][0], C[2][1] - C[0][1]};
+        const float det = u[0] * w[1] - u[1] * w[0];
+        if (!(std::fabs(det) > 1e-6f * (u[0] * u[0] + u[1] * u[1] + w[0] * w[0] + w[1] * w[1])))
+            return false;
+        float a = 0.0f, b = length;
+        // Inside: on the inner side of each edge, a linear condition in s.
+        const float sign = det < 0.0f ? -1.0f : 1.0f;
+        for (int k = 0; k < 3; ++k) {
+            const float* Q0 = C[k];
+            const float* Q1 = C[(k + 1) % 3];
+            const float eta[2] = {sign * (Q1[1] - Q0[1]), -sign * (Q1[0] - Q0[0])}; // outward
+            const float at = eta[0] * (P[0] - Q0[0]) + eta[1] * (P[1] - Q0[1]);
+            const float along = eta[0] * m[0] + eta[1] * m[1];
+            if (!Keep(at, along, &a, &b))
+                return false;
+        }
+        // High enough: the plane's height along the segment is linear in s.
+        const float d[2] = {P[0] - C[0][0], P[1] - C[0][1]};
+        const float l1 = (d[0] * w[1] - d[1] * w[0]) / det, l2 = (u[0] * d[1] - u[1] * d[0]) / det;
+        const float g1 = (m[0] * w[1] - m[1] * w[0]) / det, g2 = (u[0] * m[1] - u[1] * m[0]) / det;
+        const float h0 = H[0] + l1 * (H[1] - H[0]) + l2 * (H[2] - H[0]);
+        const float h1 = g1 * (H[1] - H[0]) + g2 * (H[2] - H[0]);
+        if (!Keep(floor - h0, -h1, &a, &b))
+            return false;
+        *from = a, *to = b;
+        return true;
+    }
+    // Narrows [a, b] to the s with at + s along <= 0; false when nothing is left.
+    static bool Keep(float at, float along, float* a, float* b)
+    {
+        if (along > 0.0f)
+            *b = std::min(*b, -at / along);
+        else if (along < 0.0f)
+            *a = std::max(*a, -at / along);
+        else if (at > 0.0f)
+            return false;
+        return *a <= *b;
+    }
+
     int Clamp(int b, int axis) const { return std::clamp(b, 0, m_n[axis] - 1); }
 
     const CQNLMathCore* m_pMath;
@@ -199,6 +312,7 @@ private:
     std::vector<int> m_First;
     std::vector<float> m_Span;                  // largest height extent of a triangle per bin
     std::vector<std::pair<float, int>> m_Entries; // (lowest height, triangle) by bin
+    std::vector<float> m_Boxes;                   // present plan box of every triangle (4 floats)
 };
 
 } // namespace
@@ -419,64 +533,107 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
     const float clearance = kWallClearance * cell;
     std::vector<float> travelled(static_cast<size_t>(points), 0.0f), shift(2 * static_cast<size_t>(points), 0.0f);
     std::vector<unsigned char> moves(static_cast<size_t>(points), 0), marked(static_cast<size_t>(points), 0);
-    std::vector<int> all, active, moved;
+    std::vector<int> active, moved;
     for (int v = 0; v < points; ++v)
         if (movable[static_cast<size_t>(v)])
-            all.push_back(v);
-    active = all;
-    bool everyVertex = true;
+            active.push_back(v);
+
+    // One vertex: out along the plan side its nearest occluder faces, past every triangle over
+    // it at once, again from the new place until a ray along the direction leaves the mesh.
+    auto walk = [&](int v) {
+        thread_local std::vector<std::pair<float, int>> hits;
+        thread_local std::vector<std::pair<float, float>> spans;
+        const CQNLPt& p = mesh->m_Points[static_cast<size_t>(v)];
+        float m[2] = {0.0f, 0.0f}, step = 0.0f;
+        for (;;) {
+            const float origin[3] = {p.x + step * (m[0] * e1[0] + m[1] * e2[0]) + kWallRayOffset * d[0],
+                                     p.y + step * (m[0] * e1[1] + m[1] * e2[1]) + kWallRayOffset * d[1],
+                                     p.z + step * (m[0] * e1[2] + m[1] * e2[2]) + kWallRayOffset * d[2]};
+            const int nearest = rays.Hits(origin, hits);
+            if (nearest < 0)
+                break;
+            if (step == 0.0f) {
+                // The side the triangle faces in plan: the wall's outside, over which a leaning
+                // wall hangs (a triangle met from behind rises towards the inside instead).
+                // Moving out leaves the wall upright or widening downwards.
+                const CQNLMeshTri& T = mesh->m_Triangles[static_cast<size_t>(nearest)];
+                m[0] = T.nx * e1[0] + T.ny * e1[1] + T.nz * e1[2];
+                m[1] = T.nx * e2[0] + T.ny * e2[1] + T.nz * e2[2];
+                const float length = std::sqrt(m[0] * m[0] + m[1] * m[1]);
+                if (!(length > 1e-6f))
+                    return;
+                m[0] /= length, m[1] /= length;
+                // Straight to the first free place along m: past the stretches that triangles
+                // over the way cover, joined where they meet. The rays check it below (their
+                // tolerances are not the plan's) and walk on from there if need be.
+                const float room = cell - travelled[static_cast<size_t>(v)];
+                rays.Cover(origin, m, room, spans);
+                std::sort(spans.begin(), spans.end());
+                float free = 0.0f;
+                for (const auto& span : spans) {
+                    if (span.first > free)
+                        break;
+                    free = std::max(free, span.second + clearance);
+                }
+                if (free > room)
+                    return;
+                if (free > 0.0f) {
+                    step = free;
+                    continue;
+                }
+            }
+            // Along m the vertex must leave every triangle over it; each is convex, so past the
+            // farthest exit none of them is over it any more.
+            float P[2], exit = 0.0f;
+            rays.Plan(origin, P);
+            for (const auto& hit : hits) {
+                const CQNLMeshTri& T = mesh->m_Triangles[static_cast<size_t>(hit.second)];
+                float A[2], B[2], C[2];
+                rays.Plan(&mesh->m_Points[static_cast<size_t>(T.v[0])].x, A);
+                rays.Plan(&mesh->m_Points[static_cast<size_t>(T.v[1])].x, B);
+                rays.Plan(&mesh->m_Points[static_cast<size_t>(T.v[2])].x, C);
+                exit = std::max(exit, PlanExit(P, A, B, C, m));
+            }
+            step += exit + clearance;
+            // A lean is less than a cell; a vertex under a wide overhang stays where it is.
+            if (travelled[static_cast<size_t>(v)] + step > cell)
+                return;
+        }
+        if (step == 0.0f)
+            return;
+        shift[2 * static_cast<size_t>(v)] = step * m[0];
+        shift[2 * static_cast<size_t>(v) + 1] = step * m[1];
+        travelled[static_cast<size_t>(v)] += step;
+        moves[static_cast<size_t>(v)] = 1;
+    };
+
     const unsigned char showProgress = m_bShowProgress;
     m_bShowProgress = 0;
     int passes = 0, movedTotal = 0;
     for (; passes < kWallPasses && !active.empty(); ++passes) {
-        // Every vertex is looked at against the positions of the last pass (reads only), so the
-        // moves do not depend on the order or the number of threads.
-        ParallelLoop(static_cast<int>(active.size()), [&](int j) {
-            const int v = active[static_cast<size_t>(j)];
-            const CQNLPt& p = mesh->m_Points[static_cast<size_t>(v)];
-            float m[2] = {0.0f, 0.0f}, step = 0.0f;
-            // Walk out along the plan side the first occluder faces, from shadow to shadow,
-            // until a ray along the direction leaves the mesh.
-            for (;;) {
-                const float out[3] = {step * (m[0] * e1[0] + m[1] * e2[0]), step * (m[0] * e1[1] + m[1] * e2[1]),
-                                      step * (m[0] * e1[2] + m[1] * e2[2])};
-                const float origin[3] = {p.x + out[0] + kWallRayOffset * d[0], p.y + out[1] + kWallRayOffset * d[1],
-                                         p.z + out[2] + kWallRayOffset * d[2]};
-                const int triangle = rays.FirstHit(origin);
-                if (triangle < 0)
-                    break;
-                const CQNLMeshTri& T = mesh->m_Triangles[static_cast<size_t>(triangle)];
-                if (step == 0.0f) {
-                    // The side the triangle faces in plan: the wall's outside, over which a
-                    // leaning wall hangs (a triangle met from behind rises towards the inside
-                    // instead). Moving out leaves the wall upright or widening downwards.
-                    m[0] = T.nx * e1[0] + T.ny * e1[1] + T.nz * e1[2];
-                    m[1] = T.nx * e2[0] + T.ny * e2[1] + T.nz * e2[2];
-                    const float length = std::sqrt(m[0] * m[0] + m[1] * m[1]);
-                    if (!(length > 1e-6f))
-                        return;
-                    m[0] /= length, m[1] /= length;
-                }
-                float P[2], A[2], B[2], C[2];
-                rays.Plan(origin, P);
-                rays.Plan(&mesh->m_Points[static_cast<size_t>(T.v[0])].x, A);
-                rays.Plan(&mesh->m_Points[static_cast<size_t>(T.v[1])].x, B);
-                rays.Plan(&mesh->m_Points[static_cast<size_t>(T.v[2])].x, C);
-                step += PlanExit(P, A, B, C, m) + clearance;
-                // A lean is less than a cell; a vertex under a wide overhang stays where it is.
-                if (travelled[static_cast<size_t>(v)] + step > cell)
-                    return;
-            }
-            if (step == 0.0f)
-                return;
-            shift[2 * static_cast<size_t>(v)] = step * m[0];
-            shift[2 * static_cast<size_t>(v) + 1] = step * m[1];
-            travelled[static_cast<size_t>(v)] += step;
-            moves[static_cast<size_t>(v)] = 1;
+        // Top down in bands of height: a vertex is looked at against the positions the bands
+        // above it have left (its shadow comes from above), so a lean travels down a whole wall
+        // in one pass. Within a band every vertex reads the positions from before the band, so
+        // the moves depend neither on the order nor on the number of threads.
+        std::sort(active.begin(), active.end(), [&](int a, int b) {
+            const float ha = rays.Height(&mesh->m_Points[static_cast<size_t>(a)].x);
+            const float hb = rays.Height(&mesh->m_Points[static_cast<size_t>(b)].x);
+            return ha > hb || (ha == hb && a < b);
         });
         moved.clear();
-        for (int v : active)
-            if (moves[static_cast<size_t>(v)]) {
+        for (size_t bandFirst = 0; bandFirst < active.size();) {
+            const float top = rays.Height(&mesh->m_Points[static_cast<size_t>(active[bandFirst])].x);
+            size_t bandEnd = bandFirst + 1;
+            while (bandEnd < active.size() &&
+                   top - rays.Height(&mesh->m_Points[static_cast<size_t>(active[bandEnd])].x) <= kWallRayOffset)
+                ++bandEnd;
+            ParallelLoop(static_cast<int>(bandEnd - bandFirst),
+                         [&](int j) { walk(active[bandFirst + static_cast<size_t>(j)]); });
+            const size_t movedBefore = moved.size();
+            for (size_t j = bandFirst; j < bandEnd; ++j) {
+                const int v = active[j];
+                if (!moves[static_cast<size_t>(v)])
+                    continue;
                 moves[static_cast<size_t>(v)] = 0;
                 moved.push_back(v);
                 CQNLPt& p = mesh->m_Points[static_cast<size_t>(v)];
@@ -485,23 +642,21 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
                 p.y += u * e1[1] + w * e2[1];
                 p.z += u * e1[2] + w * e2[2];
             }
-        movedTotal += static_cast<int>(moved.size());
-        if (moved.empty()) {
-            if (everyVertex)
-                break;
-            // Nothing moved near the last moves: one more look at every vertex settles it.
-            active = all;
-            everyVertex = true;
-            continue;
-        }
-        // The moved vertices' triangles turn: their normals guide the next pass.
-        for (int v : moved)
-            for (int a = first[static_cast<size_t>(v)]; a < first[static_cast<size_t>(v) + 1]; ++a) {
-                const int t = around[static_cast<size_t>(a)];
-                mesh->CalcTriangleNormal(t, &mesh->m_Triangles[static_cast<size_t>(t)].nx);
+            // The moved vertices' triangles turn and widen: their normals guide the bands below
+            // and their plan boxes let the rays find them.
+            for (size_t k = movedBefore; k < moved.size(); ++k) {
+                const int v = moved[k];
+                for (int a = first[static_cast<size_t>(v)]; a < first[static_cast<size_t>(v) + 1]; ++a) {
+                    const int t = around[static_cast<size_t>(a)];
+                    mesh->CalcTriangleNormal(t, &mesh->m_Triangles[static_cast<size_t>(t)].nx);
+                    rays.UpdateBox(t);
+                }
             }
+            bandFirst = bandEnd;
+        }
+        movedTotal += static_cast<int>(moved.size());
         // A move changes the triangles around the vertex, which hang over vertices up to two
-        // rings away: only those are looked at again.
+        // rings away (a wall leans over its own neighbourhood): only those are looked at again.
         active.clear();
         for (int v : moved)
             for (int a = first[static_cast<size_t>(v)]; a < first[static_cast<size_t>(v) + 1]; ++a)
@@ -512,10 +667,8 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
                                 marked[static_cast<size_t>(u)] = 1;
                                 active.push_back(u);
                             }
-        std::sort(active.begin(), active.end());
         for (int u : active)
             marked[static_cast<size_t>(u)] = 0;
-        everyVertex = false;
     }
     m_bShowProgress = showProgress;
     mesh->DeleteMeshGrid();

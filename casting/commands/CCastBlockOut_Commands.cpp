@@ -1,6 +1,6 @@
 // The tool entry of the model-preparation commands after the insertion direction (33617 to
-// 33620, one tool with the command's mode): 0 Block Out, 3 Finalize Model; the two brush tools
-// answer as any tool this build does not provide.
+// 33620, one tool with the command's mode): 0 Block Out, 1 Block Out Manual, 2 Expose
+// Undercuts, 3 Finalize Model.
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
@@ -17,6 +17,14 @@ static void RegisterBlockOutTool(CQNLCommandRows&)
         blockOut.m_pDoc = &doc;
         if (request.mode == 0) {
             blockOut.BlockOut();
+            return;
+        }
+        if (request.mode == 1) {
+            blockOut.BlockOutManual();
+            return;
+        }
+        if (request.mode == 2) {
+            blockOut.ExposeUndercuts();
             return;
         }
         if (request.mode == 3) {

@@ -186,6 +186,14 @@ void CCastConstructionDlg::CycleAntagonist()
         m_pDoc->UpdateAllViews(1);
 }
 
+void CCastConstructionDlg::DrawLabelAndHelp(bool showLabel)
+{
+    if (showLabel && !m_LabelText.empty() && m_pView)
+        m_pView->DrawLabelAt(m_LabelPoint, m_LabelText);
+    if (m_pDrawingView == m_pView && m_bHelpShown)
+        DrawHelpText();
+}
+
 void CCastConstructionDlg::UpdateDistanceLabel(int x, int y)
 {
     m_LabelText.clear();

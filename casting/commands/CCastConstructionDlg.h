@@ -82,6 +82,9 @@ public:
     std::string m_LabelText;
 
 protected:
+    // The drawing the construction dialogs share in the scene: the distance label (when
+    // showLabel and there is one) and the help text in the view that draws.
+    void DrawLabelAndHelp(bool showLabel);
     // Sets the application's occlusion state (0 closed, 2 off, 3 on).
     void SetOcclusionState(int state);
     // Pane 1 of the status bar.

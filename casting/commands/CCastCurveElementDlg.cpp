@@ -258,10 +258,7 @@ void CCastCurveElementDlg::DrawOverlay()
 
 void CCastCurveElementDlg::DrawInScene()
 {
-    if (m_bEditorActive && !m_LabelText.empty() && m_pView)
-        m_pView->DrawLabelAt(m_LabelPoint, m_LabelText);
-    if (m_pDrawingView == m_pView && m_bHelpShown)
-        DrawHelpText();
+    DrawLabelAndHelp(m_bEditorActive);
 }
 
 // ---- OK, Cancel and closing ----------------------------------------------------------------------

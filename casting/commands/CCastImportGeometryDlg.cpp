@@ -20,22 +20,6 @@ CCastImportGeometryDlg::CCastImportGeometryDlg() : CCastLibraryPartDlg(643, kTit
 
 CCastImportGeometryDlg::~CCastImportGeometryDlg() = default;
 
-bool CCastImportGeometryDlg::OnInitDialog()
-{
-    CInteractionDlg::OnInitDialog();
-    if (m_pEditedObject) {
-        if (InitEdit() != 0) {
-            AfxMessageBox(CastConstructionTexts::kCannotEdit, MB_OK);
-            DestroyWindow();
-            return true;
-        }
-    } else {
-        InitNew();
-    }
-    if (m_pDoc)
-        m_pDoc->UpdateAllViews(1);
-    return true;
-}
 
 void CCastImportGeometryDlg::InitNew()
 {

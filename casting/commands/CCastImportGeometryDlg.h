@@ -11,7 +11,6 @@ public:
     CCastImportGeometryDlg();
     ~CCastImportGeometryDlg() override;
 
-    bool OnInitDialog() override;
     // "Import Geometry": the file dialog, then the file read into the source geometry. Before
     // the first placement the view waits for the pick; afterwards the new geometry takes the
     // placed part's position and orientation.
@@ -26,9 +25,6 @@ protected:
     bool WheelScales() const override;
     void StoreDefaults() override;
     void WriteRecord(const CObjTriMesh& placed, int solid) override;
-
-private:
-    void InitNew();
-    // -1 when the record does not read as an imported geometry.
-    int InitEdit();
+    void InitNew() override;
+    int InitEdit() override;
 };

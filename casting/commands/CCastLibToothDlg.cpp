@@ -19,25 +19,12 @@ CCastLibToothDlg::CCastLibToothDlg() : CCastLibraryPartDlg(500, "Library Tooth",
 
 CCastLibToothDlg::~CCastLibToothDlg() = default;
 
-bool CCastLibToothDlg::OnInitDialog()
+void CCastLibToothDlg::FillLists()
 {
-    CInteractionDlg::OnInitDialog();
     AddString(IDC_PART_LIBRARY, "VITA PHYSIODENS\xC2\xAE");
     for (int quadrant = 1; quadrant <= 4; ++quadrant)
         for (int tooth = 1; tooth <= 7; ++tooth)
             AddString(IDC_PART_ITEM, std::to_string(10 * quadrant + tooth));
-    if (m_pEditedObject) {
-        if (InitEdit() != 0) {
-            AfxMessageBox(CastConstructionTexts::kCannotEdit, MB_OK);
-            DestroyWindow();
-            return true;
-        }
-    } else {
-        InitNew();
-    }
-    if (m_pDoc)
-        m_pDoc->UpdateAllViews(1);
-    return true;
 }
 
 void CCastLibToothDlg::InitNew()
@@ -87,14 +74,10 @@ bool CCastLibToothDlg::LoadSource(CObjTriMesh& mesh)
 
 void CCastLibToothDlg::OnListChanged(int id)
 {
-    const int selection = GetCurSel(id);
-    int& stored = id == IDC_PART_LIBRARY ? m_nLibrary : m_nTooth;
-    if (selection < 0 || selection == stored)
+    if (!StoreSelection(id, m_nLibrary, m_nTooth))
         return;
-    stored = selection;
     PlacePart(false);
-    if (m_pView && m_pView->GetHost())
-        m_pView->GetHost()->SetFocus();
+    FocusView();
 }
 
 void CCastLibToothDlg::StoreDefaults()

@@ -13,7 +13,6 @@ public:
     CCastLibToothDlg();
     ~CCastLibToothDlg() override;
 
-    bool OnInitDialog() override;
     // A change of the library or tooth list: a new entry is stored and placed.
     void OnListChanged(int id);
     // The tooth of the tooth index read from the archive; a tooth the archive cannot give is
@@ -27,7 +26,8 @@ protected:
     void StoreDefaults() override;
     void WriteRecord(const CObjTriMesh& placed, int solid) override;
 
-private:
-    void InitNew();
-    int InitEdit();
+    void FillLists() override;
+    void InitNew() override;
+    int InitEdit() override;
+
 };

@@ -10,6 +10,7 @@
 #include "casting/construction/CCastSweptFinish.h"
 #include "core/CQNLQTrafo.h"
 #include "platform/CQNLUserInterface.h"
+#include "platform/CQNLViewHost.h"
 #include "platform/QnlVirtualKeys.h"
 #include "platform/StrFormat.h"
 #include "tools/curves/CurveToolView.h"
@@ -23,6 +24,40 @@ CCastLibraryPartDlg::CCastLibraryPartDlg(int templateId, std::string title, std:
 CCastLibraryPartDlg::~CCastLibraryPartDlg() = default;
 
 // ---- Opening ---------------------------------------------------------------------------------------
+
+bool CCastLibraryPartDlg::OnInitDialog()
+{
+    CInteractionDlg::OnInitDialog();
+    FillLists();
+    if (m_pEditedObject) {
+        if (InitEdit() != 0) {
+            AfxMessageBox(CastConstructionTexts::kCannotEdit, MB_OK);
+            DestroyWindow();
+            return true;
+        }
+    } else {
+        InitNew();
+    }
+    if (m_pDoc)
+        m_pDoc->UpdateAllViews(1);
+    return true;
+}
+
+bool CCastLibraryPartDlg::StoreSelection(int id, int& library, int& item)
+{
+    const int selection = GetCurSel(id);
+    int& stored = id == IDC_PART_LIBRARY ? library : item;
+    if (selection < 0 || selection == stored)
+        return false;
+    stored = selection;
+    return true;
+}
+
+void CCastLibraryPartDlg::FocusView()
+{
+    if (m_pView && m_pView->GetHost())
+        m_pView->GetHost()->SetFocus();
+}
 
 void CCastLibraryPartDlg::TakeModel()
 {
@@ -187,24 +222,33 @@ CCastTelCrownView CCastLibraryPartDlg::Camera(float dx, float dy) const
     return camera;
 }
 
-void CCastLibraryPartDlg::OnDrag(int x, int y, unsigned flags)
+int CCastLibraryPartDlg::DragModeAtStart(unsigned flags) const
 {
-    if (!m_bPlaced || !m_pElement)
-        return;
-    if (m_nDragMode == kNoDrag) {
-        m_nDragMode = kTurning;
-        m_nLastX = x, m_nLastY = y;
-        return;
-    }
-    if (m_nDragMode != kTurning || (x == m_nLastX && y == m_nLastY))
-        return;
-    const float dx = static_cast<float>(x - m_nLastX), dy = static_cast<float>(y - m_nLastY);
+    return kTurning;
+}
+
+void CCastLibraryPartDlg::TurnStep(float dx, float dy)
+{
     const int adjust = CheckedAdjust();
     if (adjust == CCastPartFrame::kFree)
         m_Frame.RotateFree(*m_pElement, dx, dy, Camera(dx, dy));
     else
         m_Frame.RotateAboutAxis(*m_pElement, adjust, dx, dy, static_cast<float>(m_nLastX),
                                 static_cast<float>(m_nLastY), Camera(dx, dy));
+}
+
+void CCastLibraryPartDlg::OnDrag(int x, int y, unsigned flags)
+{
+    if (!m_bPlaced || !m_pElement)
+        return;
+    if (m_nDragMode == kNoDrag) {
+        m_nDragMode = DragModeAtStart(flags);
+        m_nLastX = x, m_nLastY = y;
+        return;
+    }
+    if ((m_nDragMode != kTurning && m_nDragMode != kTilting) || (x == m_nLastX && y == m_nLastY))
+        return;
+    TurnStep(static_cast<float>(x - m_nLastX), static_cast<float>(y - m_nLastY));
     m_nLastX = x, m_nLastY = y;
     PartChanged(false);
 }
@@ -313,12 +357,8 @@ void CCastLibraryPartDlg::DrawOverlay()
 
 void CCastLibraryPartDlg::DrawInScene()
 {
-    if (!m_bPlaced)
-        return;
-    if (!m_LabelText.empty() && m_pView)
-        m_pView->DrawLabelAt(m_LabelPoint, m_LabelText);
-    if (m_pDrawingView == m_pView && m_bHelpShown)
-        DrawHelpText();
+    if (m_bPlaced)
+        DrawLabelAndHelp(true);
 }
 
 // ---- OK, Cancel and closing ----------------------------------------------------------------------

@@ -39,6 +39,9 @@ public:
     ~CCastLibraryPartDlg() override;
 
     // ---- Dialog ------------------------------------------------------------------------------
+    // The lists filled, then the edit initialisation for an element reopened by Edit Element (a
+    // record that does not read closes the dialog with a message) or the new one.
+    bool OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
     void PostNcDestroy() override;
@@ -75,6 +78,11 @@ public:
     CCastTelCrownView Camera(float dx, float dy) const;
     // The Solid box: the thickness field is enabled exactly when it is unchecked.
     void OnSolidClicked();
+    // A change of the library (IDC_PART_LIBRARY) or item list: true when the selection differs
+    // from the stored index, which then takes it.
+    bool StoreSelection(int id, int& library, int& item);
+    // The keyboard focus to the element's view.
+    void FocusView();
 
     // ---- State ---------------------------------------------------------------------------------
     bool m_bPlaced = false;
@@ -90,6 +98,13 @@ public:
     float m_fLift = 1.5f;
 
 protected:
+    virtual void FillLists() {}
+    virtual void InitNew() = 0;
+    // -1 when the record does not read as the dialog's kind.
+    virtual int InitEdit() = 0;
+    // The drag mode a left drag starts in (the flags of its first event), and one step of it.
+    virtual int DragModeAtStart(unsigned flags) const;
+    virtual void TurnStep(float dx, float dy);
     // The placed state: the undo step and preview element (from the edited element when there
     // is one), the hint and help lines of the placed part, view state 5, occlusion state 2.
     void StartPlacedPart(CQNLObject* edited);

@@ -9,6 +9,7 @@
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
 #include "casting/commands/AreaElementTexts.h"
+#include "casting/commands/CastDefinedLine.h"
 #include "casting/commands/CastProcessingScope.h"
 #include "casting/construction/CCastOKBase.h"
 #include "core/CQNLConstructionRecord.h"
@@ -107,9 +108,13 @@ int CCastOKBaseDlg::InitEditElement()
     SetDlgItemFloat(IDC_OKBASE_THICKNESS, thickness);
     SetDlgItemFloat(IDC_OKBASE_ENHANCE_THICKNESS, enhanceThickness);
     SetDlgItemFloat(IDC_OKBASE_ENHANCE_WIDTH, enhanceWidth);
-    RestoreLine(border, kBorder);
+    if (!m_pDoc) {
+        delete preview;
+        return -1;
+    }
+    AddDefinedLine(*m_pDoc, border.m_Points, kBorder, true);
     if (skeleton.GetNumPoints() > 0) {
-        RestoreLine(skeleton, kSkeleton);
+        AddDefinedLine(*m_pDoc, skeleton.m_Points, kSkeleton, true);
         EnableDlgItem(IDC_OKBASE_SKELETONIZE, false);
     } else {
         EnableDlgItem(IDC_OKBASE_CLEAR_SKELETON, false);
@@ -144,22 +149,6 @@ void CCastOKBaseDlg::AddPreviewToDocument()
     m_pPreview->m_DisplayFlags = 8;
     if (m_pDoc)
         m_pDoc->AddObject(nullptr, m_pPreview, 0);
-}
-
-void CCastOKBaseDlg::RestoreLine(const CObjPtCloud& stored, const char* name)
-{
-    if (!m_pDoc)
-        return;
-    auto* line = new CObjPtCloud;
-    line->m_Points = stored.m_Points;
-    line->CalcBoundingBox();
-    m_pDoc->AddObject(nullptr, line, 0);
-    line->SetName(name);
-    line->SetGroupName("Defined");
-    line->SetColor(0xFFFF);
-    line->SetDisplayMode(CQNLObject::kPolyline);
-    line->SetPointSize(3);
-    line->m_DisplayFlags |= 2 | 4;
 }
 
 CObjPtCloud* CCastOKBaseDlg::FindLine(const char* name) const

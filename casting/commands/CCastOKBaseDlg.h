@@ -95,8 +95,6 @@ private:
     CObjPtCloud* FindLine(const char* name) const;
     void DeleteLine(const char* name);
     void AddPreviewToDocument();
-    // Re-creates a drawn line from the record as a document object.
-    void RestoreLine(const CObjPtCloud& stored, const char* name);
 };
 
 // Texts of the upper base dialog.

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <ctime>
 
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
 #include "casting/commands/AreaElementTexts.h"
+#include "casting/commands/CastDefinedLine.h"
+#include "casting/commands/CastLinkTag.h"
 #include "core/CQNLConstructionRecord.h"
 #include "core/CQNLMathCore.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
@@ -19,7 +20,6 @@
 #include "platform/CQNLUserInterface.h"
 #include "platform/CQNLViewHost.h"
 #include "platform/QnlVirtualKeys.h"
-#include "platform/StrFormat.h"
 #include "tools/curves/CPreplineDlg.h"
 #include "tools/curves/CurveToolView.h"
 
@@ -171,16 +171,7 @@ int CCastRetentionAreaLJDlg::InitEditElement()
     if (count > 0)
         m_fOffset = static_cast<float>(sum / count);
     SaveAntagonist();
-    auto* line = new CObjPtCloud;
-    line->m_Points = ridge.m_Points;
-    line->CalcBoundingBox();
-    m_pDoc->AddObject(nullptr, line, 0);
-    line->SetName(kContourLine);
-    line->SetGroupName("Defined");
-    line->SetColor(0xFFFF);
-    line->SetDisplayMode(CQNLObject::kPolyline);
-    line->SetPointSize(3);
-    line->m_DisplayFlags |= 4;
+    CObjPtCloud* line = AddDefinedLine(*m_pDoc, ridge.m_Points, kContourLine, false);
     EnableDlgItem(IDC_RETLJ_DEFINE, false);
     EnableDlgItem(IDC_RETLJ_ADD_STOPS, true);
     EnableDlgItem(IDOK, true);
@@ -576,26 +567,10 @@ void CCastRetentionAreaLJDlg::DrawOverlay()
 
 void CCastRetentionAreaLJDlg::DrawInScene()
 {
-    if (m_bEditorActive && !m_LabelText.empty() && m_pView)
-        m_pView->DrawLabelAt(m_LabelPoint, m_LabelText);
-    if (m_pDrawingView == m_pView && m_bHelpShown)
-        DrawHelpText();
+    DrawLabelAndHelp(m_bEditorActive);
 }
 
 // ---- OK, Cancel and closing ---------------------------------------------------------------------------
-
-std::string CCastRetentionAreaLJDlg::NewLinkTag() const
-{
-    unsigned long seconds = static_cast<unsigned long>(std::time(nullptr));
-    for (;; ++seconds) {
-        const std::string tag = StrFormat("%lu_tag", seconds);
-        bool taken = false;
-        for (CQNLObject* o = m_pDoc->m_Objects.GetFirst(); o && !taken; o = o->GetNext())
-            taken = o->GetLinkTag() == tag;
-        if (!taken)
-            return tag;
-    }
-}
 
 void CCastRetentionAreaLJDlg::OnOK()
 {
@@ -633,7 +608,7 @@ void CCastRetentionAreaLJDlg::OnOK()
     body->CalcNormals();
     body->DropDerivedData();
     body->SetName("RetentionOffset");
-    const std::string tag = NewLinkTag();
+    const std::string tag = NewLinkTag(m_pDoc->m_Objects);
     m_pElement->SetLinkTag(tag);
     body->SetLinkTag(tag);
     if (m_pApp) {

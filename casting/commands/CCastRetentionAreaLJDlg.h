@@ -110,8 +110,6 @@ private:
     void DeleteOperation();
     CObjTriMesh* OffsetBody() const;
     void SetLineHelp();
-    // A link tag "%lu_tag" from the current time that no object of the document carries yet.
-    std::string NewLinkTag() const;
 };
 
 namespace CastRetentionLJTexts {

@@ -25,24 +25,11 @@ CCastRetentionDlg::CCastRetentionDlg() : CCastLibraryPartDlg(501, "Retention", "
 
 CCastRetentionDlg::~CCastRetentionDlg() = default;
 
-bool CCastRetentionDlg::OnInitDialog()
+void CCastRetentionDlg::FillLists()
 {
-    CInteractionDlg::OnInitDialog();
     AddString(IDC_PART_LIBRARY, "Dornveld");
     for (const char* item : {"Cylinder", "Balls", "Rings"})
         AddString(IDC_PART_ITEM, item);
-    if (m_pEditedObject) {
-        if (InitEdit() != 0) {
-            AfxMessageBox(CastConstructionTexts::kCannotEdit, MB_OK);
-            DestroyWindow();
-            return true;
-        }
-    } else {
-        InitNew();
-    }
-    if (m_pDoc)
-        m_pDoc->UpdateAllViews(1);
-    return true;
 }
 
 void CCastRetentionDlg::PrepareModelGrid()
@@ -139,36 +126,25 @@ void CCastRetentionDlg::PlaceRetention(bool reload)
 
 void CCastRetentionDlg::OnListChanged(int id)
 {
-    const int selection = GetCurSel(id);
-    int& stored = id == IDC_PART_LIBRARY ? m_nLibrary : m_nRetention;
-    if (selection < 0 || selection == stored)
+    if (!StoreSelection(id, m_nLibrary, m_nRetention))
         return;
-    stored = selection;
     PlaceRetention(true);
-    if (m_pView && m_pView->GetHost())
-        m_pView->GetHost()->SetFocus();
+    FocusView();
 }
 
 // ---- Mouse -----------------------------------------------------------------------------------------
 
-void CCastRetentionDlg::OnDrag(int x, int y, unsigned flags)
+int CCastRetentionDlg::DragModeAtStart(unsigned flags) const
 {
-    if (!m_bPlaced || !m_pElement)
-        return;
-    if (m_nDragMode == kNoDrag) {
-        m_nDragMode = (flags & MK_CONTROL) ? kTilting : kTurning;
-        m_nLastX = x, m_nLastY = y;
-        return;
-    }
-    if ((m_nDragMode != kTurning && m_nDragMode != kTilting) || (x == m_nLastX && y == m_nLastY))
-        return;
-    const float dx = static_cast<float>(x - m_nLastX), dy = static_cast<float>(y - m_nLastY);
+    return (flags & MK_CONTROL) ? kTilting : kTurning;
+}
+
+void CCastRetentionDlg::TurnStep(float dx, float dy)
+{
     if (m_nDragMode == kTilting)
         m_Frame.Tilt(*m_pElement, dx, dy, Camera(dx, dy));
     else
         m_Frame.RotateAboutNormal(*m_pElement, dx, dy, Camera(dx, dy));
-    m_nLastX = x, m_nLastY = y;
-    PartChanged(false);
 }
 
 bool CCastRetentionDlg::SlideUnderCursor(int x, int y)

@@ -17,11 +17,9 @@ public:
     CCastRetentionDlg();
     ~CCastRetentionDlg() override;
 
-    bool OnInitDialog() override;
     void OnListChanged(int id);
 
     void OnPick(CQNLObject* object, int index, int code, float* hit, unsigned flags) override;
-    void OnDrag(int x, int y, unsigned flags) override;
     void OnRightDrag(int x, int y, unsigned flags) override;
     void OnTransformEnd(int x, int y) override;
     // CTRL: the depth by delta / 600 mm within 0.1 .. 50; otherwise the source scaled by
@@ -43,10 +41,14 @@ protected:
     std::string PlacedHint() const override;
     std::vector<std::string> PlacedHelpLines() const override;
     bool BuildsWall() const override;
+    int DragModeAtStart(unsigned flags) const override;
+    void TurnStep(float dx, float dy) override;
     void WriteRecord(const CObjTriMesh& placed, int solid) override;
 
+    void FillLists() override;
+    void InitNew() override;
+    int InitEdit() override;
+
 private:
-    void InitNew();
-    int InitEdit();
     void PrepareModelGrid();
 };

@@ -1,9 +1,11 @@
-// Openers of the library part dialogs that the document's commands "Import Geometry", "Library
-// Tooth" and "Retention" and Edit Element (kinds 11, 1 and 2) reach through the tool entry
-// points. An element whose construction record its reader refuses is reported and nothing opens.
+// Openers of the library part dialogs and of the connector between crowns that the document's
+// commands "Import Geometry", "Library Tooth", "Retention" and "Connector (Crowns)" and Edit
+// Element (kinds 11, 1, 2 and 9) reach through the tool entry points. An element whose
+// construction record its reader refuses is reported and nothing opens.
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLToolEntryPoints.h"
+#include "casting/commands/CCastConnectorDlg.h"
 #include "casting/commands/CCastImportGeometryDlg.h"
 #include "casting/commands/CCastLibToothDlg.h"
 #include "casting/commands/CCastRetentionDlg.h"
@@ -27,16 +29,23 @@ bool RecordReadable(const CQNLObject* edited, EQnlTool tool)
     else if (tool == EQnlTool::kRetention)
         result = r.GetRetention(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                 nullptr);
+    else if (tool == EQnlTool::kConnectorCrowns) {
+        CObjPtCloud* none[6] = {};
+        result = r.GetConnector(nullptr, nullptr, nullptr, none, nullptr);
+    }
     if (result == CQNLConstructionRecord::kRead)
         return true;
     AfxMessageBox(CastConstructionTexts::kCannotEdit, MB_OK);
     return false;
 }
 
-// The model is the first object of the request; without one the user is told.
+// The model is the first object of the request (the connector's: the last); without one the
+// user is told.
 bool HasModel(const CQNLToolRequest& request)
 {
-    if (!request.objects.empty() && dynamic_cast<CObjTriMesh*>(request.objects.front()) != nullptr)
+    const bool last = request.tool == EQnlTool::kConnectorCrowns;
+    if (!request.objects.empty() &&
+        dynamic_cast<CObjTriMesh*>(last ? request.objects.back() : request.objects.front()) != nullptr)
         return true;
     AfxMessageBox(CastConstructionTexts::kNoModel, MB_OK);
     return false;
@@ -65,6 +74,8 @@ static void RegisterLibraryPartToolRows(CQNLCommandRows&)
                    [](CQNLDoc&, const CQNLToolRequest& request) { Open<CCastLibToothDlg>(500, request); });
     tools.Register(EQnlTool::kRetention,
                    [](CQNLDoc&, const CQNLToolRequest& request) { Open<CCastRetentionDlg>(501, request); });
+    tools.Register(EQnlTool::kConnectorCrowns,
+                   [](CQNLDoc&, const CQNLToolRequest& request) { Open<CCastConnectorDlg>(602, request); });
 }
 
 static const CQNLCommandSource kLibraryPartToolRows(RegisterLibraryPartToolRows);

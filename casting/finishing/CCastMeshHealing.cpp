@@ -45,8 +45,13 @@ void CCastMeshHealing::HealMesh(CObjTriMesh* mesh, int removeSpikes, int fullRep
 
 void CCastMeshHealing::FillHolePass(CObjTriMesh* mesh)
 {
+    const size_t triangles = mesh->m_Triangles.size(), points = mesh->m_Points.size();
     CQNLFillHole filler;
-    filler.FillHoles(mesh, mesh, true, kMaxHoleArea, false);
+    // A filling that succeeds leaves box and normals up to date (only around the patches the
+    // edge list was rebuilt); otherwise they are recomputed here.
+    if (filler.FillHoles(mesh, mesh, true, kMaxHoleArea, false) == 0
+        && (mesh->m_Triangles.size() != triangles || mesh->m_Points.size() != points))
+        return;
     mesh->CalcBoundingBox();
-    mesh->CalcNormals();
+    mesh->CalcSurfaceNormals();
 }

@@ -27,6 +27,7 @@ public:
     void HealMesh(CObjTriMesh* mesh, int removeSpikes, int fullRepair, int minPartSize);
 
 private:
-    // Holes up to kMaxHoleArea filled, then box and normals recomputed.
+    // Holes up to kMaxHoleArea filled; box and normals up to date afterwards (the crease data
+    // is left to the next drawing).
     void FillHolePass(CObjTriMesh* mesh);
 };

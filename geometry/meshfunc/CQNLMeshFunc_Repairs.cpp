@@ -2,6 +2,7 @@
 // half-edge form; single vertex connections are split per vertex from the edge topology's fans;
 // the small-hole triangles close border loops of three and four edges.
 #include <cmath>
+#include <vector>
 
 #include "core/CQNLMonitor.h"
 #include "geometry/halfedge/CQNLHalfEdgeStructure.h"
@@ -169,17 +170,38 @@ int CQNLMeshFunc::RemoveSingleVertexConnections(CObjTriMesh* source, CObjTriMesh
     step = m_pMonitor->StartTimer();
     const int nt = mesh->GetNumTriangles();
     const int np = mesh->GetNumPoints();
-    std::vector<int> labels(nt, 0);
-    std::vector<int> corners(3 * static_cast<size_t>(nt), -1);
+    std::vector<int> labels, corners; // sized at the first vertex to split
     std::vector<CQNLPt> newPoints;
     std::vector<CQNLMeshTri*> around;
     const CQNLMeshEdges* edges = mesh->GetEdges();
     CQNLMeshTri* base = mesh->m_Triangles.data();
+    // The vertices of more than one fan are found on all threads, each with its own labels;
+    // they are then split in vertex order on this thread, which gives the points and corners
+    // of one pass over every vertex.
+    std::vector<char> split(static_cast<size_t>(np), 0);
+#pragma omp parallel num_threads(CObjTriMesh::ThreadCount(static_cast<size_t>(nt)))
+    {
+        std::vector<int> ownLabels(static_cast<size_t>(nt), 0);
+        std::vector<CQNLPt> ownPoints;
+        std::vector<CQNLMeshTri*> ownAround;
+#pragma omp for schedule(static)
+        for (int v = 0; v < np; ++v) {
+            ownAround.clear();
+            if (edges->GetVertexTriangles(v, ownAround) > 1)
+                split[static_cast<size_t>(v)] = LabelVertexFans(mesh, v, ownAround, ownLabels, ownPoints) > 1;
+            ownPoints.clear();
+        }
+    }
     int svc = 0;
     for (int v = 0; v < np; ++v) {
-        around.clear();
-        if (edges->GetVertexTriangles(v, around) == 0)
+        if (!split[static_cast<size_t>(v)])
             continue;
+        if (labels.empty()) {
+            labels.assign(static_cast<size_t>(nt), 0);
+            corners.assign(3 * static_cast<size_t>(nt), -1);
+        }
+        around.clear();
+        edges->GetVertexTriangles(v, around);
         const int k = static_cast<int>(newPoints.size());
         if (LabelVertexFans(mesh, v, around, labels, newPoints) <= 1)
             continue;

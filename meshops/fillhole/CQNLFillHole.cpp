@@ -82,7 +82,7 @@ int CQNLFillHole::FillHolesInPlace(CObjTriMesh* mesh)
             result = FillHolesParallel(built, 1);
         }
     }
-    mesh->BuildEdges();
+    mesh->UpdateEdges();
     mesh->BuildMeshGrid(mesh->GetAverageEdgeLength());
     return result;
 }
@@ -208,7 +208,6 @@ int CQNLFillHole::FillHolesParallel(int& built, int merge)
     if (built == 0 || merge != 1)
         return 0;
 
-    m_pHost->DeleteEdges();
     const int mergeTimer = m_pMonitor->StartTimer();
     size_t newPoints = 0, newTriangles = 0;
     for (const HoleElement& element : m_Holes)
@@ -228,7 +227,8 @@ int CQNLFillHole::FillHolesParallel(int& built, int merge)
     m_pMonitor->LogElapsed(mergeTimer, StrFormat("Filling holes, added %d pts, %d tris", static_cast<int>(newPoints),
                                                  static_cast<int>(newTriangles)));
     m_pHost->CalcBoundingBox();
-    m_pHost->DropDerivedData();
+    // The patches only added points and triangles: the host's edge list is extended over them.
+    m_pHost->DropDerivedDataAfterAppending();
     return 0;
 }
 
@@ -268,8 +268,8 @@ int CQNLFillHole::FillHoles(CObjTriMesh* src, CObjTriMesh* dst, bool sizeIsArea,
         if (built > 0)
             m_MeshFunc.ClearSingleVertexConnections(dst, dst, 0);
     }
-    dst->BuildEdges();
-    dst->CalcNormals();
+    dst->UpdateEdges();
+    dst->CalcSurfaceNormals();
     m_pMonitor->LogElapsed(timer, "Fill holes");
     return 0;
 }

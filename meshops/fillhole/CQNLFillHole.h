@@ -20,7 +20,9 @@ public:
 
     // dst becomes a copy of src (in place when they are the same) with every hole up to
     // maxSize filled: by area in mm² when sizeIsArea, else by border length in mm; a negative
-    // maxSize means no limit. 0 (also when nothing was filled), -2 cancelled, -1 failed.
+    // maxSize means no limit. 0 (also when nothing was filled), -2 cancelled, -1 failed. A
+    // filled dst gets its box, edge list and triangle and vertex normals updated (its crease
+    // data is left to the next drawing); an unfilled one is left as it came.
     int FillHoles(CObjTriMesh* src, CObjTriMesh* dst, bool sizeIsArea, float maxSize, bool progress);
 
     // Lists the holes of mesh of a size up to maxSize (negative: any), smallest first; boundary

@@ -3,8 +3,9 @@
 // - RefineParallel (CQNLRefineMesh.cpp): every edge longer than a maximum length is divided into
 //   equal pieces and each triangle is re-triangulated with its new edge points (scan and
 //   geometry import).
-// - Subdivide (CQNLRefineMesh_Subdivide.cpp): centroid splits with edge swaps that never move
-//   the surface and never split or swap a border edge (hole patches, connection strips).
+// - Subdivide (CQNLRefineMesh_Subdivide.cpp): centroid splits with edge swaps that never split
+//   or swap a border edge (hole patches, connection strips) nor, on a mesh refined without a
+//   reference mesh, cut a sharp edge off.
 // - RelaxEdges (CQNLRefineMesh_Subdivide.cpp): only the edge swaps of Subdivide.
 // Commands 33586 / 33248 "Refine Mesh" and 33343 "Relax Edges" (meshops/commands) run them on
 // the selected meshes.
@@ -41,8 +42,9 @@ public:
     // (circumcircle unless RelaxEdges set another one on this object). Existing points keep
     // index and state, new points get state -1. With a reference mesh, a point state of 0 or
     // more names a half-edge of that mesh (a patch rim's host border edges) and no swap joins
-    // two such points, so a patch never bridges its own rim. Returns 0, or -1 (dst then the
-    // unrefined copy) when 0.789 x maxEdge is not above 0.
+    // two such points, so a patch never bridges its own rim. Without a reference mesh no swap
+    // cuts a sharp edge (a box stays a box). Returns 0, or -1 (dst then the unrefined copy)
+    // when 0.789 x maxEdge is not above 0.
     int Subdivide(CObjTriMesh* src, CObjTriMesh* dst, float maxEdge, CObjTriMesh* reference);
 
     // dst (may be src) becomes src with its edges swapped until no triangle pair asks for a
@@ -68,7 +70,9 @@ private:
     // Splits triangle t at its centroid into three and tries to swap its three old edges.
     void SplitAtCentroid(int t);
     // Swaps the diagonal of half-edge h with its twin's triangle when the swap criterion asks
-    // for it and the swap creates no duplicate or rim-to-rim edge. True when swapped.
+    // for it and the swap creates no duplicate or rim-to-rim edge; without a reference mesh it
+    // may not cut a sharp edge either (the normals of the two triangles more than 60 degrees
+    // apart). True when swapped.
     bool TrySwapEdge(int h);
     // Tries the three edges of triangle t; returns the number of swaps.
     int SwapTriangleEdges(int t);
@@ -85,6 +89,8 @@ private:
     // Whether the quadrilateral a, b (the diagonal) with opposite corners c, d asks for the swap.
     bool CircumcircleAsksSwap(int t, int t2, int a, int b, int c, int d) const;
     bool MinimumAngleAsksSwap(int a, int b, int c, int d) const;
+    // Whether the triangles (a, b, c) and (b, a, d) meet at an edge too sharp to swap.
+    bool FoldsOverSharpEdge(int a, int b, int c, int d) const;
 
     std::vector<int> m_Twins;
     CObjTriMesh* m_pMesh = nullptr;

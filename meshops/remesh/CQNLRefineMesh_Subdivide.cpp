@@ -18,6 +18,9 @@ namespace {
 constexpr int kMaxSplitPasses = 10;
 constexpr int kMaxRelaxPasses = 10;
 constexpr int kMaxRingSteps = 100;
+// Two triangles whose normals part by more than 60 degrees meet at a sharp edge (a box's, a
+// casting element's): swapping their diagonal would cut that edge off.
+constexpr double kSharpEdgeCos = 0.5;
 // Reservation cap: a very small length must not make the estimate allocate gigabytes.
 constexpr double kMaxReserve = 1 << 24;
 
@@ -112,6 +115,24 @@ bool CQNLRefineMesh::CircumcircleAsksSwap(int t, int t2, int a, int b, int c, in
     return m_pMath->SquaredDistance(D, centre1) <= r1 * r1 || m_pMath->SquaredDistance(C, centre2) <= r2 * r2;
 }
 
+bool CQNLRefineMesh::FoldsOverSharpEdge(int a, int b, int c, int d) const
+{
+    // Unit normals of (a, b, c) and (b, a, d) from the positions (stored normals may be stale);
+    // a degenerate triangle has no bend to keep.
+    const std::vector<CQNLPt>& pts = m_pMesh->m_Points;
+    auto normal = [&](int p, int q, int r, double* n) {
+        const double u[3] = {pts[q].x - pts[p].x, pts[q].y - pts[p].y, pts[q].z - pts[p].z};
+        const double v[3] = {pts[r].x - pts[p].x, pts[r].y - pts[p].y, pts[r].z - pts[p].z};
+        n[0] = u[1] * v[2] - u[2] * v[1], n[1] = u[2] * v[0] - u[0] * v[2], n[2] = u[0] * v[1] - u[1] * v[0];
+        return std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    };
+    double n1[3], n2[3];
+    const double l1 = normal(a, b, c, n1), l2 = normal(b, a, d, n2);
+    if (!(l1 > 0.0) || !(l2 > 0.0))
+        return false;
+    return (n1[0] * n2[0] + n1[1] * n2[1] + n1[2] * n2[2]) < kSharpEdgeCos * l1 * l2;
+}
+
 bool CQNLRefineMesh::MinimumAngleAsksSwap(int a, int b, int c, int d) const
 {
     const std::vector<CQNLPt>& pts = m_pMesh->m_Points;
@@ -139,6 +160,11 @@ bool CQNLRefineMesh::TrySwapEdge(int h)
                       : m_nCriterion == 1 ? MinimumAngleAsksSwap(a, b, c, d)
                                           : false;
     if (!asks)
+        return false;
+    // A mesh refined on its own is a finished surface whose sharp edges must stay; a patch
+    // refined against its host (a reference mesh) is a raw triangulation, faired afterwards,
+    // whose folds the swaps are there to undo.
+    if (!m_pReference && FoldsOverSharpEdge(a, b, c, d))
         return false;
     if (AreJoined(Prev(h), d))
         return false;

@@ -223,8 +223,9 @@ public:
     // Removes the listed triangles (ascending indices); points are not touched.
     static void DeleteTriangles(CObjTriMesh* mesh, const std::vector<int>& triangles);
     // Gives each vertex the blended state (and colour) of the nearest point of the reference
-    // mesh within maxDistance, -1 beyond it.
-    void TransferVertexAttributes(CObjTriMesh* mesh, float maxDistance);
+    // mesh within maxDistance (-1 where a corner of that triangle has a negative state); a vertex
+    // without one within maxDistance gets the state missing, its colour unchanged.
+    void TransferVertexAttributes(CObjTriMesh* mesh, float maxDistance, int missing = -1);
 
     // ---- Data ------------------------------------------------------------------------------
 

@@ -343,7 +343,7 @@ void CQNLExtMCGrid::DeleteTriangles(CObjTriMesh* mesh, const std::vector<int>& t
     mesh->DropDerivedData();
 }
 
-void CQNLExtMCGrid::TransferVertexAttributes(CObjTriMesh* mesh, float maxDistance)
+void CQNLExtMCGrid::TransferVertexAttributes(CObjTriMesh* mesh, float maxDistance, int missing)
 {
     CObjTriMesh* F = m_pReferenceMesh;
     F->UpdateMeshGrid(3.0f * F->GetAverageEdgeLength());
@@ -357,7 +357,7 @@ void CQNLExtMCGrid::TransferVertexAttributes(CObjTriMesh* mesh, float maxDistanc
         int code = 0;
         const CQNLMeshTri* tri = grid->FindClosestTriangle(&p.x, maxDistance, s, t, dist, code, 0);
         if (!tri) {
-            p.state = -1;
+            p.state = missing;
             continue;
         }
         const CQNLPt& a = F->m_Points[tri->v[0]];

@@ -1,6 +1,7 @@
 #include "platform/qt/CQtUserInterface.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QCursor>
 #include <QMenu>
 #include <QDesktopServices>
@@ -137,20 +138,34 @@ int CQtUserInterface::MessageBox(const std::string& text, unsigned type)
     }
 }
 
+// Windows belong to the user-interface thread: a worker thread of a parallel algorithm (the
+// builders of the automated construction run the offsets and Booleans on four of them) neither
+// paints the status bar nor pumps events.
+static bool OnInterfaceThread()
+{
+    return qApp && QThread::currentThread() == qApp->thread();
+}
+
 void CQtUserInterface::SetStatusText(const std::string& text, int pane)
 {
+    if (!OnInterfaceThread())
+        return;
     if (CQtMainWindow* window = QnlQtMainWindow())
         window->SetStatusText(text, pane);
 }
 
 void CQtUserInterface::ShowProgress(int perMille)
 {
+    if (!OnInterfaceThread())
+        return;
     if (CQtMainWindow* window = QnlQtMainWindow())
         window->SetProgress(perMille);
 }
 
 bool CQtUserInterface::PumpEventsCheckCancel()
 {
+    if (!OnInterfaceThread())
+        return false;
     // Windows keep painting; input is dropped; the program's timers wait (QnlQtEventsPumping).
     CInputSwallower swallower;
     qApp->installEventFilter(&swallower);

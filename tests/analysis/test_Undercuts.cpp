@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <omp.h>
 #include <string>
 #include <vector>
@@ -640,6 +641,19 @@ TEST(UndercutEntries, RemoveUndercutsOnRealScans)
         const int scanShadow = VerticesInOwnShadow(scan), blockedShadow = VerticesInOwnShadow(blocked);
         EXPECT_LT(blockedShadow, scanShadow / 10) << blockedShadow << " of " << blocked.GetNumPoints()
                                                   << " vertices shadowed, the scan " << scanShadow;
+        // The straightening settles in few moves: a vertex of the new surface moves about once
+        // (before, neighbours pushed each other out a little at a time, up to 7 moves each).
+        std::vector<unsigned char> used(static_cast<size_t>(model.GetNumPoints()), 0);
+        for (const CQNLMeshTri& t : model.m_Triangles)
+            if (t.flag != -1)
+                for (int v : t.v)
+                    used[static_cast<size_t>(v)] = 1;
+        const int added = blocked.GetNumPoints() - static_cast<int>(std::count(used.begin(), used.end(), 1));
+        int moves = -1, passes = -1;
+        const size_t at = log.Text().find("Walls straightened: ");
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(std::sscanf(log.Text().c_str() + at, "Walls straightened: %d moves in %d passes", &moves, &passes), 2);
+        EXPECT_LE(moves, added) << passes << " passes";
     }
 }
 

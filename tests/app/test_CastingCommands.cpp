@@ -229,6 +229,10 @@ TEST_F(CastingCommands, ToolsGetTheSurfaceAndElementsInTheirOrder)
 
 TEST_F(CastingCommands, AMissingToolSaysSoOnceAndChangesNothing)
 {
+    // A build without the marking-colours dialog: its opener (registered with the table first)
+    // is taken out for this test.
+    CQNLToolEntryPoints::Get().IsAvailable(EQnlTool::kMarkingColors);
+    CQNLToolEntryPoints::Get().Register(EQnlTool::kMarkingColors, {});
     Start();
     AddScene({kWork, kDir, kBlocked, kFixed, kAntagonist, Element("Retention", 2), {"Cone", "ConeSegmented", 2, 0}});
     const auto before = SceneState();
@@ -237,7 +241,7 @@ TEST_F(CastingCommands, AMissingToolSaysSoOnceAndChangesNothing)
         unsigned id;
         const char* text;
     } cases[] = {
-        {33618, "Block Out Manual"}, {33713, "Marking Colors"},
+        {33713, "Marking Colors"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -25,10 +25,13 @@ const CQNLMeshTri* BruteNeighbour(const CObjTriMesh& m, int t, int k)
     return found;
 }
 
-void ExpectMatchesBruteForce(CObjTriMesh& mesh)
+// Checks the mesh's edge topology, built first when build is set.
+void ExpectMatchesBruteForce(CObjTriMesh& mesh, bool build = true)
 {
-    mesh.BuildEdges();
+    if (build)
+        mesh.BuildEdges();
     const CQNLMeshEdges* edges = mesh.GetEdges();
+    ASSERT_NE(edges, nullptr);
     for (int t = 0; t < mesh.GetNumTriangles(); ++t) {
         std::vector<CQNLMeshTri*> n;
         ASSERT_EQ(edges->GetTriangleNeighbours(t, n), 3);
@@ -89,6 +92,36 @@ TEST(MeshEdges, OrientationAndNonManifoldEdges)
     EXPECT_EQ(e->GetNeighbour(1, 1), &mesh.m_Triangles[3]); // edge 1-4 shared by 1, 2, 3
     EXPECT_EQ(e->GetNeighbour(2, 0), &mesh.m_Triangles[3]);
     EXPECT_EQ(e->GetNeighbour(3, 0), &mesh.m_Triangles[2]);
+}
+
+TEST(MeshEdges, ExtendedOverAppendedRecordsAsABuildWouldBe)
+{
+    // Every seventh triangle of a sphere left out (holes), the edges built, then the triangles
+    // appended again together with a fan on a new point and a third triangle on an edge that
+    // had two: old triangles gain and change neighbours, new vertices get runs.
+    CObjTriMesh sphere, mesh;
+    MakeIcosphere(sphere, 3);
+    mesh.m_Points = sphere.m_Points;
+    std::vector<CQNLMeshTri> later;
+    for (int t = 0; t < sphere.GetNumTriangles(); ++t)
+        (t % 7 == 3 ? later : mesh.m_Triangles).push_back(sphere.m_Triangles[t]);
+    mesh.BuildEdges();
+    const CQNLMeshEdges* built = mesh.GetEdges();
+    const CQNLMeshTri first = mesh.m_Triangles[0];
+    for (const CQNLMeshTri& t : later)
+        mesh.AddTriangle(t);
+    AddTestPoint(mesh, 0.0f, 0.0f, 3.0f);
+    const int apex = mesh.GetNumPoints() - 1;
+    AddTestTriangle(mesh, first.v[0], first.v[1], apex);
+    AddTestTriangle(mesh, first.v[1], first.v[2], apex);
+    AddTestTriangle(mesh, first.v[2], first.v[0], apex);
+    EXPECT_FALSE(built->MatchesMesh());
+
+    mesh.DropDerivedDataAfterAppending();
+    EXPECT_EQ(mesh.GetEdges(), built);
+    EXPECT_TRUE(built->MatchesMesh());
+    ExpectMatchesBruteForce(mesh, false);
+    EXPECT_NE(built->GetNeighbour(0, 0), nullptr);
 }
 
 TEST(MeshEdges, EdgesBetweenTwoVertices)

@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -140,6 +142,17 @@ inline void WhenModalShown(std::function<void(QWidget*)> act)
         }
     });
     poll->start(20);
+}
+
+// Answers a file dialog with a file as the user does: the file is chosen and its whole path
+// typed into the file name field (a folder the dialog has not listed yet is read in the
+// background, and choosing a file there alone can leave the dialog open), then accepted.
+inline void ChooseFile(QFileDialog* files, const std::string& path)
+{
+    files->selectFile(QString::fromStdString(path));
+    if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
+        name->setText(QString::fromStdString(path));
+    static_cast<QDialog*>(files)->accept();
 }
 
 // The widget of a control of a dialog, by control id.

@@ -71,8 +71,7 @@ TEST(EndToEndOrder, NewOrderSavedThenOpenedAfterARestart)
             auto* files = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(files, nullptr) << "a file dialog";
             EXPECT_EQ(files->windowTitle(), "Import Working Model");
-            files->selectFile(QString::fromStdString(scan));
-            static_cast<QDialog*>(files)->accept(); // the dialog's own check of the file runs
+            ChooseFile(files, scan); // the dialog's own check of the file runs
             answered = true;
         });
         QTest::mouseClick(ControlOf<QPushButton>(*dialog, 1626), Qt::LeftButton);

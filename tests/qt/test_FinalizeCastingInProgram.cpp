@@ -122,8 +122,7 @@ TEST(FinalizeCastingInProgram, OneStrokeOkAndTheExportedCastingIsClosedAndManifo
         ASSERT_NE(files, nullptr) << "a file dialog";
         ASSERT_FALSE(files->selectedFiles().isEmpty());
         EXPECT_TRUE(files->selectedFiles().front().endsWith("4711.stl"));
-        files->selectFile(QString::fromStdString(path));
-        static_cast<QDialog*>(files)->accept();
+        ChooseFile(files, path);
         answered = true;
     });
     ASSERT_TRUE(run.Choose("Export Casting"));

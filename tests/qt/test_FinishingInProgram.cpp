@@ -56,8 +56,7 @@ void AnswerFileDialog(const std::string& path, bool& answered)
     WhenModalShown([path, &answered](QWidget* modal) {
         auto* files = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(files, nullptr) << "a file dialog";
-        files->selectFile(QString::fromStdString(path));
-        static_cast<QDialog*>(files)->accept();
+        ChooseFile(files, path);
         answered = true;
     });
 }

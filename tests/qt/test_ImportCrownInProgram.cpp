@@ -55,8 +55,7 @@ TEST(ImportCrownInProgram, PickAndOkSeatTheCrownWithItsGapNoGo)
     WhenModalShown([&](QWidget* modal) {
         auto* files = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(files, nullptr) << "a file dialog";
-        files->selectFile(QString::fromStdString(crownPath));
-        static_cast<QDialog*>(files)->accept();
+        ChooseFile(files, crownPath);
         answered = true;
     });
     ASSERT_TRUE(run.Choose("Import Crown", "&Construction"));

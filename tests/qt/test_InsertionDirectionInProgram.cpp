@@ -47,8 +47,7 @@ TEST(InsertionDirectionInProgram, NewOrderThenTurnAndEnter)
     WhenModalShown([&scan](QWidget* modal) {
         auto* files = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(files, nullptr);
-        files->selectFile(QString::fromStdString(scan));
-        static_cast<QDialog*>(files)->accept();
+        ChooseFile(files, scan);
     });
     QTest::mouseClick(ControlOf<QPushButton>(*order, 1626), Qt::LeftButton);
     QTest::mouseClick(ControlOf<QPushButton>(*order, IDOK), Qt::LeftButton);

@@ -30,13 +30,7 @@ void AnswerFileDialog(const std::string& path, bool& answered)
     WhenModalShown([path, &answered](QWidget* modal) {
         auto* files = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(files, nullptr);
-        files->selectFile(QString::fromStdString(path));
-        // A folder the dialog has not listed yet is read in the background: the whole path is
-        // then typed into the file name field, as the user may do.
-        if (files->selectedFiles().isEmpty())
-            if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
-                name->setText(QString::fromStdString(path));
-        static_cast<QDialog*>(files)->accept();
+        ChooseFile(files, path);
         answered = true;
     });
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/CQNLApp.h"
+#include "app/CQNLCommandRows.h"
 #include "app/CQNLToolEntryPoints.h"
 #include "tests/support/LogCapture.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
@@ -317,6 +318,9 @@ TEST_F(CurveTracing, MiddleClickTracksTheColourMarkingOrSaysItFailed)
     // finds nothing the first time and a loop of points around the hit the second time.
     int calls = 0;
     std::vector<float> values;
+    // The command sources fill the table (the program's own tracker among them) before this
+    // stand-in takes its place.
+    CQNLCommandRows::Get();
     CQNLToolEntryPoints::Get().Register(EQnlTool::kTrackColorMarking, [&](CQNLDoc&, const CQNLToolRequest& r) {
         values = r.values;
         auto* line = dynamic_cast<CObjPtCloud*>(r.objects.at(1));

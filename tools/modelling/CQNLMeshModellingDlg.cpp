@@ -34,7 +34,9 @@ constexpr int kHoleTriangles = 100;
 
 } // namespace
 
-CQNLMeshModellingDlg::CQNLMeshModellingDlg() : CInteractionDlg(IDD)
+CQNLMeshModellingDlg::CQNLMeshModellingDlg() : CQNLMeshModellingDlg(IDD) {}
+
+CQNLMeshModellingDlg::CQNLMeshModellingDlg(int templateId) : CInteractionDlg(templateId)
 {
     m_PickPoint.state = -1;
     m_PreviousOperationPoint.state = -1;
@@ -272,11 +274,12 @@ void CQNLMeshModellingDlg::OnEditFocusLost(int id)
 
 void CQNLMeshModellingDlg::OnKillFocusRadius()
 {
-    const float v = m_Volume.m_fResolution;
+    float lo, hi;
+    RadiusLimits(lo, hi);
     float value = m_fRadius;
     // Text without a number keeps the radius.
     if (ParseFloat(GetDlgItemText(IDC_MM_RADIUS), value))
-        value = std::clamp(value, v, 50.0f * v);
+        value = std::clamp(value, lo, hi);
     SetDlgItemText(IDC_MM_RADIUS, StrFormat("%3.2f", value));
     if (value != m_fRadius) {
         m_fRadius = value;

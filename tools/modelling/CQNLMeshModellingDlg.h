@@ -88,7 +88,9 @@ public:
     int ApplyVolumeOperation(const float* p, const float* n);
     void CollectBrushVertices(std::vector<int>& vertices);
     int SmoothAtPickPoint();
-    void ChangeRadius(float delta);
+    virtual void ChangeRadius(float delta);
+    // The radius the edit and the wheel allow: [voxel size, 50 voxel sizes] of the volume.
+    virtual void RadiusLimits(float& lo, float& hi) const;
     void DrawBrushDisc();
 
     // ---- Finishing (_Finish.cpp) --------------------------------------------------------
@@ -162,14 +164,34 @@ private:
     // The working mesh takes the points and triangles of the mesh (its own name, id and
     // attributes stay).
     void SetWorkingGeometry(const CObjTriMesh& mesh);
-    void RefreshPickMesh();
     // The working mesh healed, scan-converted into the volume: 0 or -1.
     int ConvertWorkingMesh();
     void StepTo(bool back);
     // Whether the model (or the fixed model) is shown, so that it hides the casting behind it.
     bool ModelVisible() const;
+
+protected:
+    // The brush tools of other commands built on this one (their own template).
+    explicit CQNLMeshModellingDlg(int templateId);
     // The cursor at window depth 0.1 in world coordinates.
     void UnProjectCursor(int x, int y, float* W) const;
+    // The hit moved onto the plane fitted to the pick target's vertices within 2.5 average edge
+    // lengths of it (the hit itself when no plane fits).
+    void ProjectOntoFittedPlane(const float* hit, float* position);
     void Redraw() const;
     void SetStatus(unsigned stringId, int pane = 0) const;
+    // The pick target becomes a copy of the working mesh with its search grid and edges.
+    void RefreshPickMesh();
+    // The hover of a single-ray brush: with a button held and SHIFT up (the camera moves), and
+    // when the ray leaves the pick target, the pick and the stroke's last point are dropped.
+    // The hit triangle (hit point and view axis v filled) when the hit moved at least the
+    // spacing from the last hover, else -1.
+    int HoverHit(int x, int y, unsigned flags, float spacing, CQNLPt& hit, float* v);
+    // The end of a brush tool's start: brush circle, no pick, active, help lines, hint, views.
+    void StartBrushTool();
+
+    // Removal never takes away what lies inside this volume (none: unrestricted).
+    CQNLExtMCGrid* m_pProtectedVolume = nullptr;
+    // The drawn disc's radius as a share of the brush radius.
+    float m_fDiscScale = 1.0f;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
 #include "core/CQNLMonitor.h"
 #include "core/CQNLMonitorSilence.h"
@@ -14,6 +15,7 @@
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/smoothing/CQNLSmoother.h"
+#include "platform/CQNLStringTable.h"
 #include "platform/StrFormat.h"
 
 namespace {
@@ -98,17 +100,7 @@ int CQNLMeshModellingDlg::PickBrushPoint(int x, int y, const float* d, CQNLPt& o
         float position[3] = {hit[0], hit[1], hit[2]};
         if (sample == 0) {
             // The centre lies on the plane fitted to the surface around the hit.
-            m_FitVertices.clear();
-            if (CQNLMeshGrid* grid = m_pPickTarget->GetMeshGrid())
-                grid->GetVerticesInRadius(hit[0], hit[1], hit[2], m_FitVertices,
-                                          2.5f * m_pPickTarget->GetAverageEdgeLength());
-            float centre[3], normal[3];
-            if (CCalcFitPlane().FitPlanePtrs(m_FitVertices, centre, normal) == 0) {
-                const float e[3] = {hit[0] - centre[0], hit[1] - centre[1], hit[2] - centre[2]};
-                const float s = Dot(e, normal);
-                for (int k = 0; k < 3; ++k)
-                    position[k] = hit[k] - s * normal[k];
-            }
+            ProjectOntoFittedPlane(hit, position);
         } else {
             // The cursor's own line of sight at the depth of this ray's hit.
             const float e[3] = {hit[0] - W[0], hit[1] - W[1], hit[2] - W[2]};
@@ -133,6 +125,22 @@ int CQNLMeshModellingDlg::PickBrushPoint(int x, int y, const float* d, CQNLPt& o
     out.y = chosen.y;
     out.z = chosen.z;
     return chosen.state;
+}
+
+void CQNLMeshModellingDlg::ProjectOntoFittedPlane(const float* hit, float* position)
+{
+    for (int k = 0; k < 3; ++k)
+        position[k] = hit[k];
+    m_FitVertices.clear();
+    if (CQNLMeshGrid* grid = m_pPickTarget ? m_pPickTarget->GetMeshGrid() : nullptr)
+        grid->GetVerticesInRadius(hit[0], hit[1], hit[2], m_FitVertices, 2.5f * m_pPickTarget->GetAverageEdgeLength());
+    float centre[3], normal[3];
+    if (CCalcFitPlane().FitPlanePtrs(m_FitVertices, centre, normal) == 0) {
+        const float e[3] = {hit[0] - centre[0], hit[1] - centre[1], hit[2] - centre[2]};
+        const float s = Dot(e, normal);
+        for (int k = 0; k < 3; ++k)
+            position[k] = hit[k] - s * normal[k];
+    }
 }
 
 int CQNLMeshModellingDlg::ChooseBrushCandidate(const std::vector<CQNLPt>& candidates)
@@ -187,6 +195,49 @@ int CQNLMeshModellingDlg::PickSmoothingPoint(int x, int y, const float* d, CQNLP
 }
 
 // ---- Mouse ----------------------------------------------------------------------------------
+
+int CQNLMeshModellingDlg::HoverHit(int x, int y, unsigned flags, float spacing, CQNLPt& hit, float* v)
+{
+    if (m_nActive != 0 || !m_pView)
+        return -1;
+    const bool cameraMoves = (flags & (kLeftButton | kRightButton)) && !(flags & kShift);
+    int triangle = -1;
+    if (!cameraMoves) {
+        m_pView->m_OpenGLFunc.GetViewDirection(v);
+        const float d[3] = {-v[0], -v[1], -v[2]};
+        triangle = PickSmoothingPoint(x, y, d, hit);
+    }
+    if (triangle < 0) {
+        if (cameraMoves || m_PickPoint.state >= 0) {
+            m_PickPoint.state = -1;
+            m_PreviousOperationPoint.state = -1;
+            Redraw();
+        }
+        return -1;
+    }
+    const float e[3] = {hit.x - m_LastPick[0], hit.y - m_LastPick[1], hit.z - m_LastPick[2]};
+    if (Dot(e, e) < spacing * spacing)
+        return -1;
+    m_LastPick[0] = hit.x;
+    m_LastPick[1] = hit.y;
+    m_LastPick[2] = hit.z;
+    return triangle;
+}
+
+void CQNLMeshModellingDlg::StartBrushTool()
+{
+    BuildBrushCircle();
+    m_PickPoint.state = -1;
+    m_PreviousOperationPoint.state = -1;
+    SetStatus(201);
+    m_nActive = 0;
+    m_HelpTexts.clear();
+    for (unsigned id : {207u, 208u, 288u})
+        m_HelpTexts.push_back(QnlLoadString(id));
+    SetStatus(289, 1);
+    if (m_pDoc)
+        m_pDoc->UpdateAllViews(1);
+}
 
 void CQNLMeshModellingDlg::OnMouseMove(int x, int y, unsigned flags)
 {
@@ -354,8 +405,8 @@ int CQNLMeshModellingDlg::ApplyVolumeOperation(const float* p, const float* n)
         CQNLMonitorSilence silence;
         if (m_nOperation == kRemoveMaterial) {
             CQNLExtMCGrid unrestricted;
-            result = m_Volume.DifferenceAndUpdateMesh(&unrestricted, from, to, m_fRadius, &m_ToolVolume, m_pWorkingMesh,
-                                                      &firstNew);
+            CQNLExtMCGrid* kept = m_pProtectedVolume ? m_pProtectedVolume : &unrestricted;
+            result = m_Volume.DifferenceAndUpdateMesh(kept, from, to, m_fRadius, &m_ToolVolume, m_pWorkingMesh, &firstNew);
         } else {
             CQNLExtMCGrid* restriction = m_nOperation == kApplyThickness ? &m_ModelInnerVolume : &m_CastingInnerVolume;
             result = m_Volume.UnionAndUpdateMesh(restriction, from, to, m_fRadius, &m_ToolVolume, n, m_pWorkingMesh,
@@ -476,12 +527,19 @@ int CQNLMeshModellingDlg::OnMouseWheel(unsigned flags, int delta, int /*screenX*
     return 1;
 }
 
+void CQNLMeshModellingDlg::RadiusLimits(float& lo, float& hi) const
+{
+    lo = m_Volume.m_fResolution;
+    hi = 50.0f * lo;
+}
+
 void CQNLMeshModellingDlg::ChangeRadius(float delta)
 {
-    const float v = m_Volume.m_fResolution;
-    if ((m_fRadius < v && delta < 0) || (m_fRadius > 50.0f * v && delta > 0))
+    float lo, hi;
+    RadiusLimits(lo, hi);
+    if ((m_fRadius < lo && delta < 0) || (m_fRadius > hi && delta > 0))
         return;
-    m_fRadius = std::clamp(m_fRadius + delta, v, 50.0f * v);
+    m_fRadius = std::clamp(m_fRadius + delta, lo, hi);
     SetDlgItemText(IDC_MM_RADIUS, StrFormat("%3.2f", m_fRadius));
     Redraw();
 }
@@ -517,7 +575,8 @@ void CQNLMeshModellingDlg::DrawBrushDisc()
     for (int i = 0; i <= 51; ++i) {
         const int k = i == 51 ? 1 : i;
         const CQNLPt& c = m_BrushCircle.m_Points[static_cast<size_t>(k)];
-        const float local[3] = {m_fRadius * c.x, m_fRadius * c.y, 0.0f};
+        const float r = m_fDiscScale * m_fRadius;
+        const float local[3] = {r * c.x, r * c.y, 0.0f};
         float p[3];
         m_pMath->TransformPoint(local, p, R, t);
         glVertex3fv(p);

@@ -16,6 +16,7 @@
 #include "meshops/remesh/CQNLRefineMesh.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MeshVolume.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -228,6 +229,28 @@ TEST(SubdivideTest, SubdividedSphereKeepsItsSurfaceAndGetsShortEdges)
         ASSERT_LT(longEdges, 2);
     }
     EXPECT_TRUE(log.Has("#tris: 80 -> "));
+}
+
+// A flat box of 12 triangles with sharp edges: neither the subdivision nor either relaxation
+// may cut its edges off (swaps across them once left 47 of its 1600 mm3).
+TEST(SubdivideTest, BoxKeepsItsVolume)
+{
+    MeshTestApp();
+    CObjTriMesh box;
+    MakeBox(box, 0, 0, 0, 20, 20, 4);
+    ASSERT_NEAR(EnclosedVolume(box), 1600.0, 1e-3);
+    CObjTriMesh refined;
+    ASSERT_EQ(CQNLRefineMesh().Subdivide(&box, &refined, 0.7f, nullptr), 0);
+    EXPECT_GT(refined.GetNumTriangles(), 1000);
+    EXPECT_NEAR(EnclosedVolume(refined), 1600.0, 1.0);
+    for (const auto& [edge, uses] : EdgeUses(refined))
+        ASSERT_EQ(uses, 2);
+    for (int criterion : {0, 1}) {
+        SCOPED_TRACE(criterion);
+        CObjTriMesh relaxed;
+        ASSERT_EQ(CQNLRefineMesh().RelaxEdges(&box, &relaxed, criterion), 0);
+        EXPECT_NEAR(EnclosedVolume(relaxed), 1600.0, 1.0);
+    }
 }
 
 // With a reference mesh, points of state 0 or more (rim points) are never joined by a swap:

@@ -1,0 +1,270 @@
+#include "casting/construction/CCastConnector.h"
+
+#include <omp.h>
+
+#include <cmath>
+
+#include "casting/construction/MarkEvenlySpacedPoints.h"
+#include "core/CQNLMathCore.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "geometry/grids/CQNLMeshGrid.h"
+#include "meshops/smoothing/CQNLSmoother.h"
+#include "objects/CObjTriMesh.h"
+
+namespace {
+
+constexpr float kTwoPi = 6.2831853f;
+constexpr int kPointColour = 0xC0C0C0;
+
+CQNLPt MakePoint(float x, float y, float z)
+{
+    CQNLPt p;
+    p.x = x, p.y = y, p.z = z;
+    p.nx = p.ny = p.nz = 0.0f;
+    p.colour = kPointColour;
+    p.state = 0;
+    return p;
+}
+
+float Angle(int i)
+{
+    return static_cast<float>(i) / static_cast<float>(CCastConnector::kSectionPoints) * kTwoPi;
+}
+
+float Distance(const CQNLPt& a, const CQNLPt& b)
+{
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+} // namespace
+
+void CCastConnector::PrepareCrownGrids(const std::vector<CObjTriMesh*>& crowns)
+{
+    const int n = static_cast<int>(crowns.size());
+#pragma omp parallel for schedule(static) num_threads(omp_get_num_procs())
+    for (int i = 0; i < n; ++i) {
+        CObjTriMesh* crown = crowns[static_cast<size_t>(i)];
+        if (!crown || crown->m_Triangles.empty())
+            continue;
+        crown->CalcBoundingBox();
+        crown->UpdateMeshGrid(crown->GetAverageEdgeLength());
+        crown->m_bPickFlag = true;
+        crown->m_nScanId = i;
+    }
+}
+
+void CCastConnector::Frame(float* R, float* t, float* axis) const
+{
+    const CQNLMathCore math;
+    const CQNLPt &p0 = m_Picked.m_Points[0], &p1 = m_Picked.m_Points[1];
+    const float c[3] = {(p0.x + p1.x) / 2, (p0.y + p1.y) / 2, (p0.z + p1.z) / 2};
+    axis[0] = p1.x - p0.x, axis[1] = p1.y - p0.y, axis[2] = p1.z - p0.z;
+    math.Normalize(axis[0], axis[1], axis[2]);
+    // The world's z across the line; for a vertical line the world's y, then x.
+    const float candidates[3][3] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
+    const float zero[3] = {0, 0, 0};
+    float up[3] = {0, 0, 1};
+    for (const auto& candidate : candidates) {
+        math.ProjectPointOnPlane(candidate, zero, axis, up);
+        if (up[0] * up[0] + up[1] * up[1] + up[2] * up[2] > 1e-6f)
+            break;
+    }
+    math.Normalize(up[0], up[1], up[2]);
+    const float localZ[3] = {0, 0, 1}, localY[3] = {0, 1, 0};
+    math.TransformFromAxisPairs(zero, c, localZ, axis, localY, up, R, t);
+}
+
+int CCastConnector::Build(CObjTriMesh* mesh)
+{
+    if (!mesh || m_Picked.GetNumPoints() != 2)
+        return -1;
+    const int s0 = m_Picked.m_Points[0].state, s1 = m_Picked.m_Points[1].state;
+    const int crowns = static_cast<int>(m_Crowns.size());
+    if (s0 == s1 || s0 < 0 || s1 < 0 || s0 >= crowns || s1 >= crowns)
+        return -1;
+    CObjTriMesh& crown0 = *m_Crowns[static_cast<size_t>(s0)];
+    CObjTriMesh& crown1 = *m_Crowns[static_cast<size_t>(s1)];
+
+    CObjPtCloud section;
+    for (int i = 0; i < kSectionPoints; ++i)
+        section.AddPoint(MakePoint((m_fTransition + m_fRadiusX) * std::cos(Angle(i)),
+                                   (m_fTransition + m_fRadiusY) * std::sin(Angle(i)), 0.0f));
+    float R[9], t[3], m[3];
+    Frame(R, t, m);
+    CQNLPtCloudFunc cloudFunc;
+    cloudFunc.TransformCloud(&section, &section, R, t);
+
+    if (ProjectSectionOntoCrown(section, m, crown1, m_Curve1) != 0)
+        return -1;
+    const float back[3] = {-m[0], -m[1], -m[2]};
+    if (ProjectSectionOntoCrown(section, back, crown0, m_Curve2) != 0)
+        return -1;
+
+    const CQNLMathCore math;
+    const float c[3] = {t[0], t[1], t[2]};
+    m_Middle.Clear();
+    for (int i = 0; i < m_Curve1.GetNumPoints(); ++i) {
+        const CQNLPt &a = m_Curve1.m_Points[static_cast<size_t>(i)], &b = m_Curve2.m_Points[static_cast<size_t>(i)];
+        const float q[3] = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+        float h = 0, foot[3];
+        math.ProjectPointOnLine(q, c, m, &h, foot);
+        m_Middle.AddPoint(MakePoint(m_fRadiusX * std::cos(Angle(i)), m_fRadiusY * std::sin(Angle(i)), h));
+    }
+    cloudFunc.TransformCloud(&m_Middle, &m_Middle, R, t);
+    m_Border1 = m_Curve1;
+    m_Border2 = m_Curve2;
+    BuildTubeMesh(m_Curve1, m_Curve2, m_Middle, mesh);
+    return 0;
+}
+
+int CCastConnector::ProjectSectionOntoCrown(const CObjPtCloud& section, const float* d, CObjTriMesh& crown,
+                                            CObjPtCloud& border)
+{
+    border.Clear();
+    const CQNLMeshGrid* grid = crown.GetMeshGrid();
+    if (!grid || section.GetNumPoints() < 2)
+        return -1;
+    float b[6];
+    crown.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+    const float L = std::sqrt((b[1] - b[0]) * (b[1] - b[0]) + (b[3] - b[2]) * (b[3] - b[2]) + (b[5] - b[4]) * (b[5] - b[4]));
+    for (const CQNLPt& s : section.m_Points) {
+        const float from[3] = {s.x - L * d[0], s.y - L * d[1], s.z - L * d[2]};
+        int triangle = -1;
+        float hit[3];
+        grid->FirstHitOnRay(from, d, triangle, hit);
+        if (triangle < 0)
+            return -1;
+        const CQNLMeshTri& tri = crown.m_Triangles[static_cast<size_t>(triangle)];
+        CQNLPt p = MakePoint(hit[0] - kInside * tri.nx, hit[1] - kInside * tri.ny, hit[2] - kInside * tri.nz);
+        p.nx = tri.nx, p.ny = tri.ny, p.nz = tri.nz;
+        border.AddPoint(p);
+    }
+    const int n = border.GetNumPoints();
+    for (int j = 0; j < n; ++j) {
+        const size_t k = static_cast<size_t>(j), next = static_cast<size_t>((j + 1) % n);
+        if (Distance(border.m_Points[k], border.m_Points[next]) >
+            kMaxGrowth * Distance(section.m_Points[k], section.m_Points[next]))
+            return -1;
+    }
+    MarkEvenlySpacedPoints(&border, kControlMarks);
+    SetBorderSideVectors(border);
+    border.CalcBoundingBox();
+    return 0;
+}
+
+void CCastConnector::SetBorderSideVectors(CObjPtCloud& border)
+{
+    const int n = border.GetNumPoints();
+    if (n < 3)
+        return;
+    std::vector<CQNLPt>& P = border.m_Points;
+    std::vector<float> side(static_cast<size_t>(3 * n));
+    for (int i = 0; i < n; ++i) {
+        const CQNLPt &a = P[static_cast<size_t>((i + 1) % n)], &b = P[static_cast<size_t>((i + n - 1) % n)],
+                     &p = P[static_cast<size_t>(i)];
+        const float tangent[3] = {a.x - b.x, a.y - b.y, a.z - b.z};
+        float* s = &side[static_cast<size_t>(3 * i)];
+        s[0] = tangent[1] * p.nz - tangent[2] * p.ny;
+        s[1] = tangent[2] * p.nx - tangent[0] * p.nz;
+        s[2] = tangent[0] * p.ny - tangent[1] * p.nx;
+        CQNLMathCore().Normalize(s[0], s[1], s[2]);
+    }
+    for (int i = 0; i < n; ++i) {
+        CQNLPt& p = P[static_cast<size_t>(i)];
+        p.nx = side[static_cast<size_t>(3 * i)], p.ny = side[static_cast<size_t>(3 * i + 1)],
+        p.nz = side[static_cast<size_t>(3 * i + 2)];
+    }
+    CQNLSmoother().SmoothPolylineNormals(&border, 1, 5, 1, &border, 3, -1.0f);
+}
+
+void CCastConnector::RebuildBorder(const CObjPtCloud& curve, CObjTriMesh& crown, CObjPtCloud& border)
+{
+    if (curve.GetNumPoints() < 2)
+        return;
+    const bool hasStart = border.GetNumPoints() > 0;
+    const CQNLPt start = hasStart ? border.m_Points.front() : CQNLPt();
+    CObjPtCloud resampled;
+    CQNLPtCloudFunc().ResampleByCount(&curve, &resampled, kSectionPoints);
+    const int n = resampled.GetNumPoints();
+    if (n == 0)
+        return;
+    int first = 0;
+    if (hasStart) {
+        float best = 1e30f;
+        for (int i = 0; i < n; ++i) {
+            const float d = Distance(resampled.m_Points[static_cast<size_t>(i)], start);
+            if (d < best)
+                best = d, first = i;
+        }
+    }
+    border.Clear();
+    const CQNLMeshGrid* grid = crown.GetMeshGrid();
+    for (int k = 0; k < n; ++k) {
+        CQNLPt p = resampled.m_Points[static_cast<size_t>((first + k) % n)];
+        p.colour = kPointColour;
+        float s, t, distance;
+        int code;
+        const float at[3] = {p.x, p.y, p.z};
+        if (const CQNLMeshTri* tri = grid ? grid->FindClosestTriangle(at, kReprojectRadius, s, t, distance, code, 0)
+                                          : nullptr) {
+            p.nx = tri->nx, p.ny = tri->ny, p.nz = tri->nz;
+            p.x -= kInside * tri->nx, p.y -= kInside * tri->ny, p.z -= kInside * tri->nz;
+        }
+        border.AddPoint(p);
+    }
+    SetBorderSideVectors(border);
+    border.CalcBoundingBox();
+}
+
+void CCastConnector::BuildTubeMesh(const CObjPtCloud& a, const CObjPtCloud& b, const CObjPtCloud& middle,
+                                   CObjTriMesh* mesh)
+{
+    const int n = a.GetNumPoints();
+    if (!mesh || n < 3 || b.GetNumPoints() != n || middle.GetNumPoints() != n)
+        return;
+    double gap = 0;
+    for (int i = 0; i < n; ++i)
+        gap += Distance(a.m_Points[static_cast<size_t>(i)], b.m_Points[static_cast<size_t>(i)]);
+    gap /= n;
+    const int d = static_cast<int>(std::max(static_cast<double>(kMinProfilePoints), gap / kProfileSpacing));
+    const int base = mesh->GetNumPoints();
+    CQNLSmoother smoother;
+    CObjPtCloud profile, samples;
+    for (int i = 0; i < n; ++i) {
+        const CQNLPt &pa = a.m_Points[static_cast<size_t>(i)], &pm = middle.m_Points[static_cast<size_t>(i)],
+                     &pb = b.m_Points[static_cast<size_t>(i)];
+        profile.Clear();
+        profile.AddPoint(MakePoint(pa.x, pa.y, pa.z));
+        profile.AddPoint(MakePoint(pm.x, pm.y, pm.z));
+        profile.AddPoint(MakePoint(pb.x, pb.y, pb.z));
+        const float startTangent[3] = {pa.nx, pa.ny, pa.nz}, endTangent[3] = {pb.nx, pb.ny, pb.nz};
+        samples.Clear();
+        smoother.SmoothPolylineBySplineCount(&profile, startTangent, endTangent, d, &samples);
+        // A profile always has d points: a spline that cannot be built gives the straight
+        // line through the three points instead.
+        if (samples.GetNumPoints() != d) {
+            samples.Clear();
+            CQNLPtCloudFunc().ResampleOpenPolyline(&profile, &samples, d, 1);
+        }
+        for (int k = 0; k < d; ++k) {
+            const CQNLPt& s = samples.m_Points[static_cast<size_t>(std::min(k, samples.GetNumPoints() - 1))];
+            mesh->AddPoint(MakePoint(s.x, s.y, s.z));
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        const int i2 = (i + 1) % n;
+        for (int j = 0; j + 1 < d; ++j) {
+            CQNLMeshTri t1, t2;
+            t1.v[0] = base + i * d + j, t1.v[1] = base + i * d + j + 1, t1.v[2] = base + i2 * d + j;
+            t2.v[0] = base + i * d + j + 1, t2.v[1] = base + i2 * d + j + 1, t2.v[2] = base + i2 * d + j;
+            for (CQNLMeshTri* t : {&t1, &t2}) {
+                t->nx = t->ny = t->nz = 0.0f;
+                t->flag = 0;
+                mesh->AddTriangle(*t);
+            }
+        }
+    }
+    mesh->DeleteEdges();
+    mesh->CalcBoundingBox();
+    mesh->CalcNormals();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The connector between two crowns: a bar of elliptic section (area pi rx ry) from the face of
+// one crown that looks towards the other to the face of the other that looks back. Its borders
+// are the section, enlarged by the transition, projected onto the two crowns along the line
+// between the picked points; its middle is the plain section, bent so that each of its points
+// lies level with the middle of its two border points; every profile is a cubic spline from
+// border to middle to border that leaves each crown along the crown's surface. The tube is
+// open at both crowns (the dialog closes it on OK).
+//
+// Border and middle curves have 100 points each; point i of every curve belongs to one profile.
+// The normal of a border point holds its side vector (in the crown surface, across the border).
+
+#include <vector>
+
+#include "objects/CObjPtCloud.h"
+
+class CObjTriMesh;
+
+class CCastConnector {
+public:
+    static constexpr int kSectionPoints = 100;
+    static constexpr float kInside = 0.005f;
+    static constexpr float kMaxGrowth = 8.0f;
+    static constexpr int kControlMarks = 8;
+    static constexpr float kProfileSpacing = 0.025f;
+    static constexpr int kMinProfilePoints = 5;
+    static constexpr float kReprojectRadius = 0.2f;
+
+    // Every crown gets its average edge length, its search grid of that cell size, its pick
+    // flag and its list index as scan id (one crown per iteration, in parallel).
+    static void PrepareCrownGrids(const std::vector<CObjTriMesh*>& crowns);
+
+    // The connector between the crowns of the two picked points (their states index the crown
+    // list) into the mesh, which the caller has emptied: control curve 1 on the crown of point
+    // 1, control curve 2 on the crown of point 0, the middle section, the tube. -1 when both
+    // points lie on one crown or a border cannot be projected (the mesh stays empty, the curves
+    // may be partly rewritten).
+    int Build(CObjTriMesh* mesh);
+    // The section projected along the unit direction onto the crown into the border (emptied
+    // first): 5 micrometres inside the first surface each ray meets, the hit triangle's normal
+    // as normal; then the control marks and side vectors. -1 when a ray misses or a border
+    // segment is more than 8 times its section segment.
+    static int ProjectSectionOntoCrown(const CObjPtCloud& section, const float* direction, CObjTriMesh& crown,
+                                       CObjPtCloud& border);
+    // Replaces the normals of the closed border by its side vectors (tangent x normal),
+    // smoothed by a closed mean filter of 11 points, 3 passes.
+    static void SetBorderSideVectors(CObjPtCloud& border);
+    // An edited control curve re-sampled to 100 even points into the working border, starting
+    // at the point nearest to the border's old first point; each point within 0.2 mm of the
+    // crown takes its nearest triangle's normal and goes 5 micrometres inside; side vectors.
+    static void RebuildBorder(const CObjPtCloud& curve, CObjTriMesh& crown, CObjPtCloud& border);
+    // Appends the tube between the borders through the middle section to the mesh: one spline
+    // profile per index of max(5, mean gap / 0.025) points, closed round, open at the crowns.
+    static void BuildTubeMesh(const CObjPtCloud& a, const CObjPtCloud& b, const CObjPtCloud& middle,
+                              CObjTriMesh* mesh);
+
+    // The crowns (borrowed; grids prepared) and the two picked points.
+    std::vector<CObjTriMesh*> m_Crowns;
+    CObjPtCloud m_Picked;
+    float m_fRadiusX = 0.618f;
+    float m_fRadiusY = 1.03f;
+    float m_fTransition = 0.3f;
+    // Control curve 1 lies on the crown of picked point 1, control curve 2 on that of point 0.
+    CObjPtCloud m_Curve1;
+    CObjPtCloud m_Curve2;
+    CObjPtCloud m_Border1;
+    CObjPtCloud m_Border2;
+    CObjPtCloud m_Middle;
+
+private:
+    // The rigid frame of the connector: local z along the line between the points, local y
+    // the world's z laid across it (another perpendicular when the line is vertical).
+    void Frame(float* R, float* t, float* axis) const;
+};

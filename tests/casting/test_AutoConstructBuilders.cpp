@@ -1,0 +1,202 @@
+// Element builders from detected curves: the packed sizes along a sweep, the dimensions each
+// element takes from the settings, and swept elements and a retention grid built on painted
+// markings of the real scan.
+#include <gtest/gtest.h>
+
+#include "casting/autoconstruct/CCastAutoLineDetection.h"
+#include "casting/construction/CCastVolume.h"
+#include "core/CQNLConstructionRecord.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "tests/casting/PaintedMarkings.h"
+#include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+CObjPtCloud LineEvery(float length, float step)
+{
+    CObjPtCloud line;
+    for (int k = 0; k * step <= length + 1e-4f; ++k) {
+        CQNLPt p;
+        p.x = k * step;
+        line.AddPoint(p);
+    }
+    return line;
+}
+
+// Share of the full size (half width 1 mm, height 2 mm) that each point holds, in per cent.
+std::vector<int> Shares(const CObjPtCloud& line)
+{
+    std::vector<int> shares;
+    for (const CQNLPt& p : line.m_Points) {
+        EXPECT_EQ(2 * (p.state >> 16), p.state & 0xFFFF) << "width and height taper alike";
+        shares.push_back((p.state >> 16) / 10);
+    }
+    return shares;
+}
+
+TEST(SweepSizes, EndsTaperToHalfOverFiveMillimetres)
+{
+    struct Case {
+        float length, step;
+        int taper;
+        std::vector<int> shares;
+    } const cases[] = {
+        {20, 2.5f, 0, {50, 75, 100, 100, 100, 100, 100, 75, 50}},
+        {20, 2.5f, 1, {50, 75, 100, 100, 100, 100, 100, 100, 100}},
+        {20, 2.5f, 2, {100, 100, 100, 100, 100, 100, 100, 75, 50}},
+        {20, 2.5f, 3, {100, 100, 100, 100, 100, 100, 100, 100, 100}},
+        // 8 mm: every point within 5 mm of an end; the backward pass wins where both reach.
+        {8, 2.0f, 0, {50, 70, 90, 70, 50}},
+    };
+    for (const Case& c : cases) {
+        CObjPtCloud line = LineEvery(c.length, c.step);
+        CCastAutoLineDetection::SetSweepSizes(1.0f, 2.0f, c.taper, &line);
+        EXPECT_EQ(Shares(line), c.shares) << c.length << " mm, taper " << c.taper;
+    }
+}
+
+TEST(SweepSizes, EachElementTakesItsDimensions)
+{
+    CCastAutoConstructSettings s;
+    s.storeDimensions = 0;
+    using A3 = std::array<float, 3>;
+    EXPECT_EQ(s.Clasp(), (A3{1.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(s.FinishLine(), (A3{1.8f, 2.0f, 0.0f}));
+    EXPECT_EQ(s.LowerBase(), (A3{2.0f, 1.5f, 0.0f}));
+    EXPECT_EQ(s.RetentionArea(), (A3{2.0f, 0.5f, 0.6f}));
+    EXPECT_EQ(s.LowerJawRetentionArea(), (std::array<float, 4>{0.5f, 0.8f, 0.8f, 1.4f}));
+    s.peekDefaults = 1;
+    EXPECT_EQ(s.Clasp(), (A3{1.5f, 2.0f, 0.0f}));
+    EXPECT_EQ(s.FinishLine(), (A3{2.0f, 2.5f, 0.0f}));
+    EXPECT_EQ(s.LowerBase(), (A3{2.5f, 2.0f, 0.0f}));
+    EXPECT_EQ(s.UpperBase(), (A3{2.0f, 0.3f, 10.0f}));
+    s.storeDimensions = 1;
+    s.claspDiameter = 3.0f;
+    s.claspHeight = 1.2f;
+    s.claspOffset = 0.3f;
+    EXPECT_EQ(s.Clasp(), (A3{1.5f, 1.2f, 0.3f})) << "the stored diameter halved";
+}
+
+// The painted scan with the model's lazy data made, as the automated construction prepares it.
+class ScanBuilders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QNL_REQUIRE_SHARED_DATA();
+        ASSERT_TRUE(LoadGreyScan("upper_gap_16k.ply", m_Scan));
+        m_Detection.m_pModel = &m_Scan;
+        m_Detection.m_Settings.storeDimensions = 0;
+    }
+    static void ExpectClosedSolid(const CObjTriMesh& element)
+    {
+        ASSERT_GT(element.GetNumTriangles(), 0);
+        const EdgeCensus census = CountEdges(element);
+        EXPECT_EQ(census.open, 0);
+        EXPECT_EQ(census.nonManifold, 0);
+    }
+    CObjTriMesh m_Scan;
+    CCastAutoLineDetection m_Detection;
+};
+
+TEST_F(ScanBuilders, SweptElementsCarryTheirSizesProfilesAndRecords)
+{
+    const auto [x, y] = BoxPlace(m_Scan, 0.5f, 0.45f);
+    CObjPtCloud line = LineOnScan(m_Scan, x - 7, y - 6, x + 7, y - 6);
+    struct Case {
+        int (CCastAutoLineDetection::*build)(CObjPtCloud*, CObjTriMesh*);
+        const char* name;
+        int profile, middle, ends, type;
+    } const cases[] = {
+        {&CCastAutoLineDetection::BuildClasp, "Clasp", 0, (1000 << 16) + 1000, (500 << 16) + 500,
+         CQNLConstructionRecord::kClasp},
+        {&CCastAutoLineDetection::BuildFinishLine, "Finish Line", 5, (1800 << 16) + 2000, (1800 << 16) + 2000,
+         CQNLConstructionRecord::kFinishLine},
+        {&CCastAutoLineDetection::BuildLowerBase, "Lower Base", 1, (2000 << 16) + 1500, (2000 << 16) + 1500,
+         CQNLConstructionRecord::kClasp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CObjTriMesh element;
+        const CObjPtCloud before(line);
+        ASSERT_EQ((m_Detection.*c.build)(&line, &element), 0);
+        EXPECT_EQ(line.m_Points.size(), before.m_Points.size()) << "the detected curve is not changed";
+        EXPECT_EQ(element.GetName(), c.name);
+        EXPECT_EQ(element.GetGroupName(), "CastConst");
+        EXPECT_EQ(element.GetColor(), 0x4A9543);
+        EXPECT_NE(element.GetReducedMesh(), nullptr);
+        ExpectClosedSolid(element);
+        const CQNLConstructionRecord& r = element.m_ConstructionRecord;
+        EXPECT_EQ(r.m_nElementType, c.type);
+        CObjPtCloud drawn, control, swept;
+        std::vector<float> values;
+        CObjTriMesh unsubtracted;
+        float width = 0, height = 0, offset = -1;
+        int mode = -1, profile = -1, type = -1, adjust = -1, smoothing = -1, angle = -1;
+        if (c.type == CQNLConstructionRecord::kClasp) {
+            ASSERT_EQ(r.GetClasp(&width, &height, &offset, &mode, &profile, &type, &adjust, &smoothing, &drawn,
+                                 &control, &swept, &values, &unsubtracted),
+                      CQNLConstructionRecord::kRead);
+            EXPECT_EQ(profile, c.profile);
+            EXPECT_EQ(type, c.profile == 0 ? 0 : 3);
+            EXPECT_EQ(mode, c.profile == 0 ? 0 : 1);
+        } else {
+            ASSERT_EQ(r.GetFinishLine(&width, &height, &angle, &offset, &adjust, &smoothing, &drawn, &control, &swept,
+                                      &values, &unsubtracted),
+                      CQNLConstructionRecord::kRead);
+            EXPECT_EQ(angle, 0);
+        }
+        EXPECT_EQ(offset, 0.0f);
+        EXPECT_EQ(adjust, 2);
+        EXPECT_EQ(smoothing, 2);
+        EXPECT_EQ(drawn.m_Points.size(), line.m_Points.size());
+        ASSERT_GT(control.GetNumPoints(), 4);
+        EXPECT_EQ(control.m_nScanId, c.profile);
+        EXPECT_EQ(control.m_Points[control.m_Points.size() / 2].state, c.middle);
+        EXPECT_EQ(control.m_Points.front().state, c.ends);
+        EXPECT_EQ(control.m_Points.back().state, c.ends);
+        EXPECT_EQ(values.size(), swept.m_Points.size());
+        EXPECT_GT(unsubtracted.GetNumTriangles(), 0);
+    }
+}
+
+TEST_F(ScanBuilders, RetentionGridHasItsOffsetBodyAndSharedTag)
+{
+    const auto [x, y] = BoxPlace(m_Scan, 0.5f, 0.45f);
+    CObjPtCloud border = CircleOnScan(m_Scan, x, y, 4.0f);
+    CObjTriMesh element, offsetBody, second, secondOffset;
+    ASSERT_EQ(m_Detection.BuildRetentionArea(&border, &element, &offsetBody), 0);
+    ASSERT_EQ(m_Detection.BuildRetentionArea(&border, &second, &secondOffset), 0);
+    EXPECT_EQ(element.GetName(), "RetentionArea");
+    EXPECT_EQ(element.GetGroupName(), "CastConst");
+    EXPECT_EQ(offsetBody.GetName(), "RetentionOffset");
+    EXPECT_EQ(offsetBody.GetGroupName(), "Calculated");
+    EXPECT_EQ(offsetBody.GetColor(), 0x10C2EF);
+    EXPECT_GT(offsetBody.GetNumTriangles(), 0);
+    EXPECT_FALSE(element.GetLinkTag().empty());
+    EXPECT_EQ(element.GetLinkTag(), offsetBody.GetLinkTag());
+    EXPECT_NE(second.GetLinkTag(), element.GetLinkTag()) << "each pair built within one second gets its own tag";
+    EXPECT_EQ(element.m_ConstructionRecord.m_nElementType, CQNLConstructionRecord::kRetentionArea);
+    float diameter = 0, gap = 0, offset = 0, thickness = 0;
+    int pitch = -1;
+    ASSERT_EQ(element.m_ConstructionRecord.GetRetentionArea(&diameter, &gap, &pitch, &offset, &thickness, nullptr,
+                                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                            nullptr),
+              CQNLConstructionRecord::kRead);
+    EXPECT_EQ(gap, 2.0f);
+    EXPECT_EQ(diameter, 2.0f);
+    EXPECT_EQ(pitch, 0);
+    // A border that cuts no patch (off the scan) fails and leaves the offset body empty.
+    CObjPtCloud away;
+    for (const CQNLPt& p : border.m_Points) {
+        CQNLPt q = p;
+        q.x += 500;
+        away.AddPoint(q);
+    }
+    CObjTriMesh none, noneOffset;
+    EXPECT_EQ(m_Detection.BuildRetentionArea(&away, &none, &noneOffset), -1);
+    EXPECT_EQ(noneOffset.GetNumTriangles(), 0);
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// Automated Construction (33712) on painted markings of the real scan, run through the document's
+// command: the elements in their order and one Undo, no marking, and markings on a "FixedModel"
+// hidden behind a "GingivaModel" without colours.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "app/CQNLApp.h"
+#include "app/CQNLDoc.h"
+#include "casting/autoconstruct/CCastAutoLineDetection.h"
+#include "core/CQNLConstructionRecord.h"
+#include "platform/headless/CHeadlessUserInterface.h"
+#include "tests/casting/PaintedSession.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MeshEdgeCensus.h"
+
+namespace {
+
+class AutomatedConstruction : public PaintedSession {};
+
+TEST_F(AutomatedConstruction, PaintedUpperJawGivesTheFrameworkInOrderAndOneUndoRemovesIt)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    ASSERT_TRUE(LoadModel("upper_gap_16k.ply"));
+    PaintUpperFramework(*m_pModel);
+    CMonitorLogCapture log;
+    ASSERT_TRUE(Doc().OnCommand(33712));
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty()) << HeadlessUI().m_Messages.front();
+    EXPECT_TRUE(std::regex_search(log.Text(), std::regex("Detecting curves: [0-9]+\\.[0-9]{3} sec\\.\n")));
+    for (const char* line : {"vRACurves: 2\n", "vBaseCurves: 1\n", "vUKBaseCurves: 0\n", "vClaspCurves: 3\n",
+                             "vORCurves: 0\n", "vFLCurves: 0\n", "vUKRetCurves: 0\n"})
+        EXPECT_TRUE(log.Has(line)) << line << log.Text();
+    const std::vector<CObjTriMesh*> built = Built();
+    std::vector<std::string> names;
+    std::vector<int> keys;
+    for (CObjTriMesh* o : built) {
+        names.push_back(o->GetName());
+        keys.push_back(o->m_nScanId);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"RetentionArea", "RetentionOffset", "RetentionArea", "RetentionOffset",
+                                               "Upper Base", "Clasp", "Clasp", "Clasp"}));
+    EXPECT_EQ(keys, (std::vector<int>{0, 1, 2, 3, 4, 6, 8, 10}));
+    for (size_t i = 1; i < built.size(); ++i)
+        EXPECT_GT(built[i]->GetId(), built[i - 1]->GetId());
+    for (CObjTriMesh* o : built) {
+        SCOPED_TRACE(o->GetName());
+        const EdgeCensus census = CountEdges(*o);
+        EXPECT_EQ(census.open, 0);
+        EXPECT_EQ(census.nonManifold, 0);
+    }
+    std::string step;
+    EXPECT_EQ(Doc().m_Undo.GetMenuName(step), 1);
+    EXPECT_EQ(step, "Automated Construction");
+    EXPECT_TRUE(Doc().m_bOrderModified);
+    Doc().OnUndo();
+    EXPECT_TRUE(Built().empty()) << "one Undo removes every element and offset body";
+}
+
+TEST_F(AutomatedConstruction, NoMarkingFailsWithSevenCountsOfNothing)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    ASSERT_TRUE(LoadModel("upper_gap_16k.ply"));
+    CMonitorLogCapture log;
+    ASSERT_TRUE(Doc().OnCommand(33712));
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Automated Construction failed!");
+    for (const char* line : {"vRACurves: 0\n", "vBaseCurves: 0\n", "vUKBaseCurves: 0\n", "vClaspCurves: 0\n",
+                             "vORCurves: 0\n", "vFLCurves: 0\n", "vUKRetCurves: 0\n"})
+        EXPECT_TRUE(log.Has(line)) << line;
+    EXPECT_TRUE(Built().empty());
+    EXPECT_FALSE(Doc().m_bOrderModified);
+}
+
+TEST_F(AutomatedConstruction, AGingivaModelWithoutColoursDoesNotHideTheMarkings)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    ASSERT_TRUE(LoadModel("upper_gap_16k.ply"));
+    const CCastAutoConstructSettings s;
+    const auto [ax, ay] = BoxPlace(*m_pModel, 0.11f, 0.35f);
+    PaintMarking(*m_pModel, LineOnScan(*m_pModel, ax, ay, ax, ay + 12), s.clasp.colour, false);
+    auto* gingiva = new CObjTriMesh(*m_pModel);
+    gingiva->m_bVertexColors = false;
+    for (CQNLPt& p : gingiva->m_Points)
+        p.colour = kStoneGrey;
+    Doc().AddObject(nullptr, gingiva, 0);
+    gingiva->SetName("GingivaModel");
+    ASSERT_TRUE(Doc().OnCommand(33712));
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    int clasps = 0;
+    for (CObjTriMesh* o : Built())
+        clasps += o->GetName() == "Clasp";
+    EXPECT_EQ(clasps, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AutomatedConstruction, ClaspMarkingsOnARetentionAreaMakeALowerJaw)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    ASSERT_TRUE(LoadModel("lower_full_16k.ply"));
+    CObjTriMesh& m = *m_pModel;
+    const CCastAutoConstructSettings s;
+    // A retention area on the left ridge with a clasp-coloured lower-jaw retention line inside
+    // it, a base line on the right ridge, and an occlusal rest outline on a front tooth.
+    const auto [ax, ay] = BoxPlace(m, 0.1f, 0.5f);
+    PaintMarking(m, CircleOnScan(m, ax, ay, 6.0f), s.retentionArea.colour, true);
+    PaintMarking(m, LineOnScan(m, ax, ay - 4.5f, ax, ay + 4.5f), s.clasp.colour, false);
+    const auto [bx, by] = BoxPlace(m, 0.86f, 0.45f);
+    PaintMarking(m, LineOnScan(m, bx, by - 6, bx, by + 6), s.base.colour, false);
+    const auto [rx, ry] = BoxPlace(m, 0.5f, 0.88f);
+    PaintMarking(m, CircleOnScan(m, rx, ry, 2.5f), s.occlusalRest.colour, true);
+    CMonitorLogCapture log;
+    ASSERT_TRUE(Doc().OnCommand(33712));
+    for (const char* line : {"vRACurves: 1\n", "vBaseCurves: 0\n", "vUKBaseCurves: 1\n", "vClaspCurves: 0\n",
+                             "vORCurves: 1\n", "vUKRetCurves: 1\n"})
+        EXPECT_TRUE(log.Has(line)) << line << log.Text();
+    std::vector<std::string> names;
+    std::vector<int> keys;
+    for (CObjTriMesh* o : Built()) {
+        names.push_back(o->GetName());
+        keys.push_back(o->m_nScanId);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"RetentionArea", "RetentionOffset", "Lower Base", "Occlusal Rest"}));
+    EXPECT_EQ(keys, (std::vector<int>{0, 1, 2, 4}));
+    const std::vector<CObjTriMesh*> built = Built();
+    ASSERT_EQ(built.size(), 4u);
+    EXPECT_EQ(built[0]->m_ConstructionRecord.m_nElementType, CQNLConstructionRecord::kLowerJawRetentionArea)
+        << "the lattice of the lower jaw on the retention line";
+    EXPECT_EQ(built[0]->GetLinkTag(), built[1]->GetLinkTag());
+    EXPECT_EQ(built[3]->m_ConstructionRecord.m_nElementType, CQNLConstructionRecord::kOcclusalRest);
+}
+
+} // namespace

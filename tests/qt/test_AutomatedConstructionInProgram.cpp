@@ -1,0 +1,192 @@
+// Automated Construction in the real program: upper_gap_16k opened as "FixedModel", laid flat and
+// painted with markings in the default colours (two retention-area borders, a base border, three
+// clasp lines). Marking Colors picks the clasp colour off a painted line under the cursor;
+// Automated Construction builds the framework, every element closed and manifold; one Undo takes
+// it all away; built again, the upper base gets retention beads inside a border drawn on it.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include "app/CObjectSelectionDlg.h"
+#include "app/CQNLDocCommandSupport.h"
+#include "casting/autoconstruct/CCastAutoLineDetection.h"
+#include "casting/commands/CCastMarkingColorsDlg.h"
+#include "casting/commands/CCastRetentionBeadsDlg.h"
+#include "casting/finishing/CCastMeshChecks.h"
+#include "tests/casting/PaintedMarkings.h"
+#include "tests/qt/ProgramRun.h"
+#include "tools/curves/CPreplineDlg.h"
+
+namespace {
+
+void MoveTo(CQtViewPane* pane, QPoint p)
+{
+    SendMouse(pane, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+}
+
+void Click(CQtViewPane* pane, QPoint p, Qt::MouseButton button)
+{
+    MoveTo(pane, p);
+    SendMouse(pane, QEvent::MouseButtonPress, p, button, button);
+    SendMouse(pane, QEvent::MouseButtonRelease, p, button, Qt::NoButton);
+}
+
+QPoint PixelOf(CQNLView& view, const CQNLPt& p)
+{
+    int px = 0, py = 0;
+    view.MakeCurrent();
+    view.m_OpenGLFunc.Project(p.x, p.y, p.z, px, py);
+    return {px, py};
+}
+
+std::vector<CObjTriMesh*> Built(CQNLDoc& doc, CObjTriMesh* model)
+{
+    std::vector<CObjTriMesh*> out;
+    for (CQNLObject* o = doc.m_Objects.GetFirst(); o; o = o->GetNext())
+        if (auto* mesh = dynamic_cast<CObjTriMesh*>(o); mesh && mesh != model)
+            out.push_back(mesh);
+    return out;
+}
+
+} // namespace
+
+TEST(AutomatedConstructionInProgram, MarkingColorsConstructionUndoAndBeadsOnAPaintedScan)
+{
+    const std::string upper = SharedDataPath("dental/upper_gap_16k.ply");
+    if (!std::filesystem::exists(upper))
+        GTEST_SKIP() << "shared scan folder absent";
+    UseFreshSettings("qt-automated-construction", 0);
+    const std::filesystem::path folder = TestTempDir("qt-automated-construction-orders");
+    QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
+    QnlProfile().WriteProfileInt("CASTCONST", "StoreDimensions", 0);
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    CQNLDoc& doc = run.Doc();
+    CObjTriMesh* model = OpenScanMesh(run, upper, "upper_gap_16k");
+    ASSERT_NE(model, nullptr);
+    model->SetName("FixedModel");
+    ASSERT_TRUE(TurnBaseDown(*model));
+    for (CQNLPt& p : model->m_Points)
+        p.colour = kStoneGrey;
+    model->m_bVertexColors = true;
+    model->CalcNormals();
+    model->CalcBoundingBox();
+    model->UpdateMeshGrid(3 * model->GetAverageEdgeLength());
+    const CCastAutoConstructSettings colours;
+    const PaintedFramework painted = PaintUpperFramework(*model);
+    const CObjPtCloud& clasp = painted.firstClasp;
+    model->InvalidateDisplayList();
+
+    CQtViewPane* pane = run.window->Pane(kLeftPane);
+    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    ASSERT_NE(view, nullptr);
+    view->m_OpenGLFunc.SetTopView();
+    doc.UpdateAllViews(0);
+    view->Redraw();
+    QApplication::processEvents();
+
+    // ---- Marking Colors: the clasp row's colour picked off a painted clasp line ---------------
+    ASSERT_TRUE(run.Choose("Marking Colors", "&Construction"));
+    QApplication::processEvents();
+    auto* marking = dynamic_cast<CCastMarkingColorsDlg*>(QnlActiveElement());
+    ASSERT_NE(marking, nullptr);
+    const CCastMarkingColorsDlg::CRowIds& claspRow = CCastMarkingColorsDlg::kRowIds[2];
+    marking->m_Rows[2].colour = 0x000000; // as if set off by an earlier session
+    QTest::mouseClick(ControlOf<QPushButton>(*marking, claspRow.pick), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(marking->m_bPicking);
+    MoveTo(pane, PixelOf(*view, clasp.m_Points[clasp.m_Points.size() / 2]));
+    QTest::keyClick(pane, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(marking->m_bPicking);
+    EXPECT_LT(CCastAutoLineDetection::ColourDistance(colours.clasp.Triple().data(),
+                                                     VertexColourOf(marking->m_Rows[2].colour)),
+              40.0f)
+        << "the clasp colour was picked";
+    QTest::mouseClick(ControlOf<QPushButton>(*marking, IDOK), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QnlActiveElement(), nullptr);
+
+    // ---- Automated Construction ------------------------------------------------------------------
+    ASSERT_TRUE(run.Choose("Automated Construction", "&Construction"));
+    QApplication::processEvents();
+    std::vector<CObjTriMesh*> built = Built(doc, model);
+    std::vector<std::string> names;
+    for (CObjTriMesh* o : built)
+        names.push_back(o->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"RetentionArea", "RetentionOffset", "RetentionArea", "RetentionOffset",
+                                               "Upper Base", "Clasp", "Clasp", "Clasp"}));
+    for (CObjTriMesh* o : built) {
+        SCOPED_TRACE(o->GetName());
+        const CCastMeshCheckResult checks = CheckCastingMesh(o);
+        EXPECT_FALSE(checks.empty);
+        EXPECT_EQ(checks.openEdges, 0);
+        EXPECT_EQ(checks.multiNeighbourEdges, 0);
+    }
+    EXPECT_FALSE(run.Choose("Automated Construction", "&Construction")) << "disabled while elements exist";
+    ASSERT_TRUE(run.Choose("Undo", "&Edit"));
+    QApplication::processEvents();
+    EXPECT_TRUE(Built(doc, model).empty()) << "one Undo removes the whole framework";
+
+    // ---- Built again; retention beads on the upper base ----------------------------------
+    ASSERT_TRUE(run.Choose("Automated Construction", "&Construction"));
+    QApplication::processEvents();
+    CObjTriMesh* area = nullptr;
+    for (CObjTriMesh* o : Built(doc, model))
+        if (!area && o->GetName() == "Upper Base")
+            area = o;
+    ASSERT_NE(area, nullptr);
+    const int areaTriangles = area->GetNumTriangles();
+    ASSERT_TRUE(run.Choose("Retention Beads", "F&inishing"));
+    QApplication::processEvents();
+    CObjectSelectionDlg* select = CObjectSelectionDlg::GetOpenDialog();
+    ASSERT_NE(select, nullptr);
+    select->ChooseObjects({area});
+    QTest::mouseClick(ControlOf<QPushButton>(*select, IDOK), Qt::LeftButton);
+    QApplication::processEvents();
+    auto* curve = dynamic_cast<CPreplineDlg*>(QnlActiveElement());
+    ASSERT_NE(curve, nullptr) << "the border is drawn with the curve definition";
+    QTest::mouseClick(ControlOf<QPushButton>(*curve, IDC_PL_FREEHAND), Qt::LeftButton);
+    // Ten clicks on the plate's top around the middle of the base, 2.5 mm out: at each place the
+    // highest vertex of the plate within 0.8 mm.
+    float box[6];
+    area->CalcBoundingBox();
+    area->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    const float mx = 0.5f * (box[0] + box[1]), my = 0.5f * (box[2] + box[3]);
+    std::vector<QPoint> ring;
+    for (int i = 0; i < 10; ++i) {
+        const double angle = 2 * std::numbers::pi * i / 10;
+        const float x = mx + 2.5f * static_cast<float>(std::cos(angle)), y = my + 2.5f * static_cast<float>(std::sin(angle));
+        const CQNLPt* top = nullptr;
+        for (const CQNLPt& p : area->m_Points)
+            if (std::hypot(p.x - x, p.y - y) < 0.8f && (!top || p.z > top->z))
+                top = &p;
+        if (top)
+            ring.push_back(PixelOf(*view, *top));
+    }
+    ASSERT_GE(ring.size(), 6u);
+    for (const QPoint& p : ring)
+        Click(pane, p, Qt::LeftButton);
+    Click(pane, ring.front(), Qt::RightButton);
+    ASSERT_FALSE(curve->m_pLine->m_Points.empty()) << "the border closed on the area";
+    QTest::mouseClick(ControlOf<QPushButton>(*curve, IDOK), Qt::LeftButton);
+    QApplication::processEvents();
+    auto* beads = dynamic_cast<CCastRetentionBeadsDlg*>(QnlActiveElement());
+    ASSERT_NE(beads, nullptr);
+    ASSERT_GT(beads->m_Preview.GetNumTriangles(), 0) << "beads shown inside the border";
+    QTest::mouseClick(ControlOf<QPushButton>(*beads, IDOK), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(doc.m_Objects.FindByName("RetBeadsArea", 0), nullptr);
+    std::string undo;
+    EXPECT_TRUE(doc.OnUpdateUndo(undo));
+    EXPECT_EQ(undo, "Undo Retention Beads\tCtrl+Z");
+    CObjTriMesh* beaded = nullptr;
+    for (CObjTriMesh* o : Built(doc, model))
+        if (o->GetName() == "Upper Base" && o->GetNumTriangles() > areaTriangles)
+            beaded = o;
+    EXPECT_NE(beaded, nullptr) << "the base now carries the beads";
+}
