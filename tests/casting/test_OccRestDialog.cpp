@@ -233,3 +233,20 @@ TEST_F(OccRestDialog, EditElementReplacesTheRestAndUndoBringsItBack)
     Rest()->m_ConstructionRecord.GetOcclusalRest(&thickness, nullptr, nullptr);
     EXPECT_FLOAT_EQ(thickness, 0.7f);
 }
+
+// A border a little off the cusp, where the plate's top bends by nearly 60 degrees between
+// neighbouring triangles: the plate is closed (the refinement of its top once folded there and
+// the plate came out with dozens of open edges).
+TEST_F(OccRestDialog, PlateOverTheSideOfTheCuspIsClosed)
+{
+    QNL_REQUIRE_LOWER_JAW();
+    CCastOccRestDlg* dlg =
+        OpenThroughCommand<CCastOccRestDlg>(33634, ArcOnModel(m_Cusp[0] - 0.3f, m_Cusp[1], 1.5f, 360.0f, m_pLower, false));
+    ASSERT_NE(dlg, nullptr);
+    dlg->UserClick(IDOK);
+    auto* rest = dynamic_cast<CObjTriMesh*>(Rest());
+    ASSERT_NE(rest, nullptr);
+    CObjTriMesh copy(*rest);
+    const CCastMeshCheckResult check = CheckCastingMesh(&copy);
+    EXPECT_EQ(check.openEdges + check.multiNeighbourEdges + check.inconsistentNormals, 0);
+}
