@@ -7,6 +7,7 @@
 #include "app/CQNLView.h"
 #include "casting/construction/CCastOcclusion.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
@@ -81,6 +82,34 @@ void CCastConstructionDlg::FinishElement(int colour)
     // The element is finished: the step stays for Edit > Undo, but Cancel no longer applies.
     m_bStepStarted = false;
     DestroyWindow();
+}
+
+void CCastConstructionDlg::AddFinishedElement(CObjTriMesh* element, CQNLObject*& edited)
+{
+    if (!m_pDoc)
+        return;
+    if (edited) {
+        edited->m_nEditLock = 0;
+        m_pDoc->AddObject(edited, element, 0);
+    } else {
+        m_pDoc->AddObject(nullptr, element, 0);
+        m_pDoc->m_Undo.RecordCreatedId(static_cast<unsigned>(element->GetId()));
+    }
+    edited = nullptr;
+}
+
+void CCastConstructionDlg::CloseBorderAndEdit(CObjPtCloud*& border)
+{
+    if (m_pDoc) {
+        if (border) {
+            m_pDoc->m_Objects.DeleteById(border->GetId());
+            m_pDoc->MarkOrderChanged();
+        }
+        m_pDoc->SetCastConstDisplayMode(CQNLObject::kGouraud);
+    }
+    border = nullptr;
+    if (m_pEditedObject)
+        m_pEditedObject->m_nEditLock = 0;
 }
 
 // ---- Antagonist and occlusion display --------------------------------------------------------

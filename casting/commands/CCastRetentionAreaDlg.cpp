@@ -287,23 +287,9 @@ void CCastRetentionAreaDlg::OnOK()
     }
     m_pDoc->m_Undo.Begin(QnlLoadString(241));
     const std::string tag = NewLinkTag(m_pDoc->m_Objects);
-    if (m_pEditedObject) {
-        m_pEditedObject->m_nEditLock = 0;
-        m_pDoc->AddObject(m_pEditedObject, element, 0);
-    } else {
-        m_pDoc->AddObject(nullptr, element, 0);
-        m_pDoc->m_Undo.RecordCreatedId(static_cast<unsigned>(element->GetId()));
-    }
+    AddFinishedElement(element, m_pEditedObject);
     element->SetName(kElementName);
-    if (m_pEditedOffset) {
-        m_pEditedOffset->m_nEditLock = 0;
-        m_pDoc->AddObject(m_pEditedOffset, offsetBody, 0);
-    } else {
-        m_pDoc->AddObject(nullptr, offsetBody, 0);
-        m_pDoc->m_Undo.RecordCreatedId(static_cast<unsigned>(offsetBody->GetId()));
-    }
-    m_pEditedObject = nullptr;
-    m_pEditedOffset = nullptr;
+    AddFinishedElement(offsetBody, m_pEditedOffset);
     offsetBody->SetName(kOffsetName);
     offsetBody->SetGroupName("Calculated");
     offsetBody->SetColor(kOffsetColour);
@@ -325,18 +311,9 @@ void CCastRetentionAreaDlg::OnCancel()
 
 void CCastRetentionAreaDlg::PostNcDestroy()
 {
-    if (m_pDoc) {
-        if (m_pBorder) {
-            m_pDoc->m_Objects.DeleteById(m_pBorder->GetId());
-            m_pDoc->MarkOrderChanged();
-        }
-        m_pDoc->SetCastConstDisplayMode(CQNLObject::kGouraud);
-    }
-    m_pBorder = nullptr;
+    CloseBorderAndEdit(m_pBorder);
     m_bPreviewShown = false;
     m_Preview.Clear();
-    if (m_pEditedObject)
-        m_pEditedObject->m_nEditLock = 0;
     if (m_pEditedOffset)
         m_pEditedOffset->m_nEditLock = 0;
     if (m_pView)
