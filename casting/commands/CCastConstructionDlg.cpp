@@ -17,6 +17,24 @@ CCastConstructionDlg::CCastConstructionDlg(int templateId) : CInteractionDlg(tem
 
 CCastConstructionDlg::~CCastConstructionDlg() = default;
 
+bool CCastConstructionDlg::FindRequestModel()
+{
+    const std::vector<CQNLObject*>& objects = GetObjects();
+    m_pModel = objects.empty() ? nullptr : dynamic_cast<CObjTriMesh*>(objects.front());
+    if (!m_pModel && m_pDoc)
+        m_pModel = dynamic_cast<CObjTriMesh*>(m_pDoc->FindModelObject(true));
+    return m_pModel != nullptr;
+}
+
+CObjPtCloud* CCastConstructionDlg::FindRequestBorder(const char* name) const
+{
+    const std::vector<CQNLObject*>& objects = GetObjects();
+    auto* border = objects.size() > 1 ? dynamic_cast<CObjPtCloud*>(objects[1]) : nullptr;
+    if (!border && m_pDoc)
+        border = dynamic_cast<CObjPtCloud*>(m_pDoc->m_Objects.FindByName(name, 0));
+    return border;
+}
+
 CObjTriMesh* CCastConstructionDlg::AddPreviewElement(const std::string& title, const std::string& name, int colour,
                                                      CQNLObject* source, bool keepSource)
 {

@@ -28,6 +28,13 @@ public:
     explicit CCastConstructionDlg(int templateId);
     ~CCastConstructionDlg() override;
 
+    // ---- Request ---------------------------------------------------------------------------
+    // m_pModel = the request's first object, else the document's model; false without one.
+    bool FindRequestModel();
+    // The border of the request: its second object, else the document's point cloud of the
+    // name; null without one.
+    CObjPtCloud* FindRequestBorder(const char* name) const;
+
     // ---- Preview element -------------------------------------------------------------------
     // Starts the undo step of the title and adds a new element mesh to the document: from the
     // source's properties (the model for a new element, kept; the edited element, which moves

@@ -62,10 +62,7 @@ int CCastOKBaseDlg::InitNewElement()
     SetDlgItemFloat(IDC_OKBASE_THICKNESS, stored ? m_pApp->m_fDefUpperBaseThickness : (peek ? 2.0f : 0.6f));
     SetDlgItemFloat(IDC_OKBASE_ENHANCE_THICKNESS, stored ? m_pApp->m_fDefUpperBaseEnhanceThickness : 0.3f);
     SetDlgItemFloat(IDC_OKBASE_ENHANCE_WIDTH, stored ? m_pApp->m_fDefUpperBaseEnhanceWidth : 10.0f);
-    const std::vector<CQNLObject*>& objects = GetObjects();
-    m_pModel = objects.empty() ? nullptr : dynamic_cast<CObjTriMesh*>(objects.front());
-    if (!m_pModel && m_pDoc)
-        m_pModel = dynamic_cast<CObjTriMesh*>(m_pDoc->FindModelObject(true));
+    FindRequestModel();
     m_pBorder = FindLine(kBorder);
     if (!m_pModel || !m_pBorder)
         return -1;

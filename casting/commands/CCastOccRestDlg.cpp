@@ -49,13 +49,8 @@ int CCastOccRestDlg::InitNewElement()
     }
     SetDlgItemFloat(IDC_AREA_THICKNESS, thickness);
     SetDlgItemFloat(IDC_AREA_OFFSET, offset);
-    const std::vector<CQNLObject*>& objects = GetObjects();
-    m_pModel = objects.empty() ? nullptr : dynamic_cast<CObjTriMesh*>(objects.front());
-    if (!m_pModel && m_pDoc)
-        m_pModel = dynamic_cast<CObjTriMesh*>(m_pDoc->FindModelObject(true));
-    m_pBorder = objects.size() > 1 ? dynamic_cast<CObjPtCloud*>(objects[1]) : nullptr;
-    if (!m_pBorder && m_pDoc)
-        m_pBorder = dynamic_cast<CObjPtCloud*>(m_pDoc->m_Objects.FindByName(kBorderName, 0));
+    FindRequestModel();
+    m_pBorder = FindRequestBorder(kBorderName);
     return AttachBorder();
 }
 
