@@ -1,23 +1,29 @@
 // Library parts in the real program on a real order: "FixedModel" is upper_gap_16k (teeth down,
 // seen from below; its second molar is missing). A retention element (the program's own rings)
 // is set on the ridge of the gap and lowered with CTRL and the wheel; a library tooth is placed
-// in the gap, raised into the ridge from the side and scaled with a wheel notch. Each is
+// in the gap, raised into the ridge from the side and scaled with a wheel notch; an STL file
+// (the spider) is imported, placed under a cusp, made smaller and pushed into it. Each is
 // finished with OK: it is in the object list, closed and sound, stands where it was picked and
 // reaches the model without entering it; Edit Element reopens it; Undo takes the last one back.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "app/CObjectSelectionDlg.h"
 #include "app/CQNLApp.h"
 #include "app/CQNLDocCommandSupport.h"
+#include "casting/commands/CCastImportGeometryDlg.h"
 #include "casting/commands/CCastLibToothDlg.h"
 #include "casting/commands/CCastRetentionDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
@@ -158,6 +164,51 @@ void ReopenAndCancel(CProgramRun& run, CQNLView& view, CObjTriMesh* element)
     EXPECT_EQ(element->GetNumTriangles(), triangles);
 }
 
+// The order of the tests: fresh settings, the scan opened as "FixedModel" lying teeth down,
+// seen from below; the part tools' dimensions not stored, align factor 0.5.
+struct COrderFromBelow {
+    explicit COrderFromBelow(const char* folderName)
+    {
+        UseFreshSettings(folderName, 0);
+        const std::filesystem::path folder = TestTempDir(std::string(folderName) + "-orders");
+        QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
+        run = std::make_unique<CProgramRun>();
+    }
+    // False where the program did not start or the scan did not open.
+    bool Open(const std::string& scan)
+    {
+        if (!run->started || !(model = OpenScanMesh(*run, scan, "upper_gap_16k")))
+            return false;
+        model->SetName("FixedModel");
+        PutIntoOcclusion(*model, nullptr, 0.5f);
+        pane = run->window->Pane(kLeftPane);
+        view = dynamic_cast<CQNLView*>(pane->Client());
+        if (!view)
+            return false;
+        run->Doc().UpdateAllViews(0);
+        ViewFrom(*run, *view, "Bottom");
+        CQNLApp* app = run->program->GetApp();
+        app->m_nStoreDimensions = 0;
+        app->m_fAlignFactor = 0.5f;
+        return true;
+    }
+
+    std::unique_ptr<CProgramRun> run;
+    CObjTriMesh* model = nullptr;
+    CQtViewPane* pane = nullptr;
+    CQNLView* view = nullptr;
+};
+
+// A right drag seen from the front with the "Z" adjustment that raises the part by rise (mm):
+// the part follows half the drag (align factor 0.5) counted from the drag's first move, so 9
+// steps cover 2 * rise * 9 / 8.
+void RaiseAlongZ(CQtViewPane* pane, CQNLView& view, const float* at, float rise)
+{
+    const float span = 2.0f * rise * 9.0f / 8.0f;
+    const float from[3] = {at[0], at[1], at[2] - 10.0f}, to[3] = {at[0], at[1], at[2] - 10.0f + span};
+    DragInPane(pane, PixelOfPoint(view, from), PixelOfPoint(view, to), Qt::RightButton, Qt::NoModifier, 9);
+}
+
 } // namespace
 
 TEST(LibraryPartsInProgram, RetentionAndToothPlacedInTheGapOfARealOrderThenUndone)
@@ -165,24 +216,13 @@ TEST(LibraryPartsInProgram, RetentionAndToothPlacedInTheGapOfARealOrderThenUndon
     const std::string upper = SharedDataPath("dental/upper_gap_16k.ply");
     if (!std::filesystem::exists(upper))
         GTEST_SKIP() << "shared data absent";
-    UseFreshSettings("qt-library-parts", 0);
-    const std::filesystem::path folder = TestTempDir("qt-library-parts-orders");
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
-    CProgramRun run;
-    ASSERT_TRUE(run.started);
+    COrderFromBelow order("qt-library-parts");
+    ASSERT_TRUE(order.Open(upper));
+    CProgramRun& run = *order.run;
     CQNLDoc& doc = run.Doc();
-    CObjTriMesh* model = OpenScanMesh(run, upper, "upper_gap_16k");
-    ASSERT_NE(model, nullptr);
-    model->SetName("FixedModel");
-    PutIntoOcclusion(*model, nullptr, 0.5f);
-    CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
-    ASSERT_NE(view, nullptr);
-    doc.UpdateAllViews(0);
-    ASSERT_NO_FATAL_FAILURE(ViewFrom(run, *view, "Bottom"));
-    CQNLApp* app = run.program->GetApp();
-    app->m_nStoreDimensions = 0;
-    app->m_fAlignFactor = 0.5f;
+    CObjTriMesh* model = order.model;
+    CQtViewPane* pane = order.pane;
+    CQNLView* view = order.view;
 
     // ---- A retention on the distal end of the ridge ---------------------------------------------
     auto* retention = OpenTool<CCastRetentionDlg>(run, "Retention");
@@ -226,15 +266,12 @@ TEST(LibraryPartsInProgram, RetentionAndToothPlacedInTheGapOfARealOrderThenUndon
     ASSERT_GT(toothElement->GetNumTriangles(), 1000) << "the program's own tooth 15 was read";
     EXPECT_NEAR(tooth->m_Frame.m_Pick[0], gap[0], 0.3f);
     EXPECT_NEAR(tooth->m_Frame.m_Pick[1], gap[1], 0.3f);
-    // Seen from the front, a right drag with "Z" raises it into the ridge: half the drag (align
-    // factor 0.5), along Z only.
+    // Seen from the front, a right drag with "Z" raises it 4 mm into the ridge, along Z only.
     Press(*tooth, IDC_PART_AXIS_Z);
     ASSERT_NO_FATAL_FAILURE(ViewFrom(run, *view, "Front"));
-    // The drag counts from its first move: 9 steps of 1 mm, 8 of them moving the tooth 0.5 mm.
-    const float from[3] = {gap[0], gap[1], gap[2] - 10.0f}, to[3] = {gap[0], gap[1], gap[2] - 1.0f};
     const std::array<float, 3> before = {tooth->m_Frame.m_Origin[0], tooth->m_Frame.m_Origin[1],
                                          tooth->m_Frame.m_Origin[2]};
-    DragInPane(pane, PixelOfPoint(*view, from), PixelOfPoint(*view, to), Qt::RightButton, Qt::NoModifier, 9);
+    RaiseAlongZ(pane, *view, gap.data(), 4.0f);
     EXPECT_NEAR(tooth->m_Frame.m_Origin[2] - before[2], 4.0f, 0.2f);
     EXPECT_NEAR(tooth->m_Frame.m_Origin[0], before[0], 1e-3f);
     EXPECT_NEAR(tooth->m_Frame.m_Origin[1], before[1], 1e-3f);
@@ -268,4 +305,74 @@ TEST(LibraryPartsInProgram, RetentionAndToothPlacedInTheGapOfARealOrderThenUndon
     // Edit Element on it: the selection dialog asks which of the two elements.
     ASSERT_NO_FATAL_FAILURE(ViewFrom(run, *view, "Bottom"));
     ASSERT_NO_FATAL_FAILURE(ReopenAndCancel<CCastLibToothDlg>(run, *view, toothElement));
+}
+
+TEST(LibraryPartsInProgram, ImportedGeometryPlacedOnACuspOfARealOrder)
+{
+    const std::string upper = SharedDataPath("dental/upper_gap_16k.ply");
+    const std::string spider = SharedDataPath("general/Spider_binary.stl");
+    if (!std::filesystem::exists(upper) || !std::filesystem::exists(spider))
+        GTEST_SKIP() << "shared data absent";
+    COrderFromBelow order("qt-imported-geometry");
+    ASSERT_TRUE(order.Open(upper));
+    CProgramRun& run = *order.run;
+    CQtViewPane* pane = order.pane;
+    CQNLView* view = order.view;
+
+    // The file first: "Import Geometry" asks for it.
+    auto* import = OpenTool<CCastImportGeometryDlg>(run, "Import Geometry");
+    ASSERT_NE(import, nullptr);
+    bool asked = false;
+    WhenModalShown([&spider, &asked](QWidget* modal) {
+        auto* files = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->windowTitle(), "Import Geometry");
+        ChooseFile(files, spider);
+        asked = true;
+    });
+    Press(*import, IDC_PART_IMPORT);
+    ASSERT_TRUE(asked);
+    ASSERT_GT(import->m_Source.GetNumTriangles(), 1000) << "the spider was read";
+    EXPECT_TRUE(ControlOf<QAbstractButton>(*import, IDC_PART_SOLID)->isChecked());
+    EXPECT_FALSE(ControlOf<QLineEdit>(*import, IDC_PART_THICKNESS)->isEnabled()) << "Solid: no wall";
+
+    // Picked on the lowest cusp from below, it hangs 1.5 mm under it.
+    const CQNLPt* cusp = &order.model->m_Points.front();
+    for (const CQNLPt& p : order.model->m_Points)
+        if (p.z < cusp->z)
+            cusp = &p;
+    const std::array<float, 3> tip = {cusp->x, cusp->y, cusp->z};
+    ShiftClick(pane, PixelOfPoint(*view, tip.data()));
+    QApplication::processEvents();
+    ASSERT_NE(import->m_pElement, nullptr) << "the pick placed the spider";
+    CObjTriMesh* spiderElement = import->m_pElement;
+    float box[6];
+    spiderElement->CalcBoundingBox();
+    spiderElement->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    EXPECT_NEAR(box[5], tip[2] - 1.5f, 0.05f);
+    // "Scalable": four notches down make it smaller; then it is pushed 1 mm into the cusp.
+    Press(*import, IDC_PART_SCALABLE);
+    const float length = box[3] - box[2];
+    for (int i = 0; i < 4; ++i)
+        SendWheel(pane, PixelOfPoint(*view, tip.data()), -120);
+    spiderElement->CalcBoundingBox();
+    spiderElement->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    EXPECT_NEAR(box[3] - box[2], length * std::pow(0.975f, 4.0f), 0.01f);
+    Press(*import, IDC_PART_AXIS_Z);
+    ASSERT_NO_FATAL_FAILURE(ViewFrom(run, *view, "Front"));
+    RaiseAlongZ(pane, *view, tip.data(), tip[2] - box[5] + 1.0f);
+    Press(*import, IDOK);
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectFinished(run.Doc(), spiderElement, "Imported Geometry", CQNLConstructionRecord::kImportedGeometry));
+    int solid = -1;
+    EXPECT_EQ(spiderElement->m_ConstructionRecord.GetImportedGeometry(&solid, nullptr, nullptr, nullptr, nullptr,
+                                                                     nullptr, nullptr),
+              0);
+    EXPECT_EQ(solid, 1);
+    const CPlace place = PlaceOf(*spiderElement, *order.model, tip);
+    EXPECT_LT(place.contactOffset, 2.5f) << "it sits on the cusp";
+    EXPECT_LT(place.nearest, 0.05f) << "it reaches the model";
+    EXPECT_LT(place.deepest, 0.05f) << "the model was subtracted";
+    ASSERT_NO_FATAL_FAILURE(ViewFrom(run, *view, "Bottom"));
+    ASSERT_NO_FATAL_FAILURE(ReopenAndCancel<CCastImportGeometryDlg>(run, *view, spiderElement));
 }
