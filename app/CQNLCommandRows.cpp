@@ -133,14 +133,14 @@ CQNLCommandRow CQNLCommandRows::MakeRow(int id, std::shared_ptr<const CQNLComman
 {
     return [id, shared = std::move(shared)](CQNLDoc& doc) {
         const CQNLCommandRowData& data = *shared;
-        if (data.needsTwo && doc.m_Selection1.size() < 2)
-            return false;
         CQNLRowObserver* observer = Get().m_pObserver;
         const bool named = !data.operation.name.empty();
         if (named ? !data.operation.call && !observer : !data.run) {
             SayNotAvailable(id);
             return false;
         }
+        if (data.needsTwo && doc.m_Selection1.size() < 2)
+            return false;
         if (data.shape == EQnlRowShape::kStaged) {
             const int last = static_cast<int>(data.requests.size()) + 1;
             if (doc.m_nStage >= 1 && doc.m_nStage < last) {
@@ -196,21 +196,53 @@ const CQNLDocCommand* CQNLCommandRows::FindMenuCommand(unsigned id) const
     return it == m_Entries.end() || !it->second.menu.run ? nullptr : &it->second.menu;
 }
 
+namespace {
+
+// A framework command of the table that no menu command sets up. While a tool (or a selection
+// dialog) is open it does not start; a command this build cannot run says so before anything is
+// chosen; otherwise the user chooses its objects among all unlocked ones, titled with the
+// command's name, and the dispatcher runs it.
+void SetupTableCommand(CQNLDoc& doc, int id)
+{
+    if (doc.m_nToolActive)
+        return;
+    const CQNLCommandRows& rows = CQNLCommandRows::Get();
+    const CQNLCommandRowData* data = rows.FindData(id);
+    if (!rows.Find(id) || (data && !data->operation.name.empty() && !data->operation.call)) {
+        doc.m_nPendingCommand = id;
+        doc.m_nStage = 1;
+        doc.SetStageSelection({});
+        doc.ExecutePendingCommand();
+        return;
+    }
+    doc.SetupCommandByTypes(QnlCommandEntryText(id), {-1}, id, -1);
+}
+
+} // namespace
+
 bool CQNLDoc::OnCommand(unsigned id)
 {
     const CQNLDocCommand* command = CQNLCommandRows::Get().FindMenuCommand(id);
-    if (!command)
+    if (command) {
+        command->run(*this);
+        return true;
+    }
+    if (!QnlFindCommandTableEntry(static_cast<int>(id)))
         return false;
-    command->run(*this);
+    SetupTableCommand(*this, static_cast<int>(id));
     return true;
 }
 
 bool CQNLDoc::OnUpdateCommand(CQNLCmdUI& cmdUI)
 {
     const CQNLDocCommand* command = CQNLCommandRows::Get().FindMenuCommand(cmdUI.id);
-    if (!command)
+    if (command) {
+        if (command->update)
+            command->update(*this, cmdUI);
+        return true;
+    }
+    if (!QnlFindCommandTableEntry(static_cast<int>(cmdUI.id)))
         return false;
-    if (command->update)
-        command->update(*this, cmdUI);
+    cmdUI.enabled = !m_nToolActive;
     return true;
 }

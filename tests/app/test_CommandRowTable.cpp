@@ -50,54 +50,6 @@ std::deque<std::vector<CRowCase>>& CaseFiles()
     return files;
 }
 
-std::string Names(const std::vector<CQNLObject*>& objects)
-{
-    std::string text;
-    for (const CQNLObject* o : objects)
-        text += (text.empty() ? "" : " ") + o->GetName();
-    return text;
-}
-
-// Stands in for every operation and selection request of the rows given as data while it lives.
-class CRowRecorder : public CQNLRowObserver {
-public:
-    struct Ask {
-        CQNLStageRequest request;
-        int command;
-        int stage;
-        std::string exclusion;
-    };
-
-    CRowRecorder() { CQNLCommandRows::Get().SetObserver(this); }
-    ~CRowRecorder() override { CQNLCommandRows::Get().SetObserver(nullptr); }
-
-    void Asked(const CQNLStageRequest& request, int command, int stage,
-               const std::vector<CQNLObject*>& exclusion) override
-    {
-        m_Asks.push_back({request, command, stage, Names(exclusion)});
-    }
-    void Called(const std::string& operation, const CQNLRowArgs& args) override
-    {
-        std::string text = operation + "(";
-        for (size_t i = 0; i < args.Size(); ++i) {
-            text += i ? ", " : "";
-            if (args.IsObject(i))
-                text += args.Object(i) ? args.Object(i)->GetName() : "-";
-            else
-                text += "[" + Names(args.Objects(i)) + "]";
-        }
-        m_Calls.push_back(text + ")");
-    }
-    void Clear()
-    {
-        m_Asks.clear();
-        m_Calls.clear();
-    }
-
-    std::vector<Ask> m_Asks;
-    std::vector<std::string> m_Calls;
-};
-
 std::string ExpectedExclusion(EQnlStageExclusion exclusion)
 {
     switch (exclusion) {
