@@ -98,7 +98,17 @@ struct CQNLCommandRowData {
     std::function<void(CQNLDoc& doc)> run;
     // The ending of the last stage's run.
     EQnlRowEnding ending = EQnlRowEnding::kUpdateViews;
+    // The kinds of object offered for stage 1 when the command's id comes through the frame's
+    // command route without a menu command; empty: any object without edit lock (-1).
+    std::vector<int> stage1Types;
 };
+
+// The row, offering stage-1 objects of those kinds when its id is sent.
+inline CQNLCommandRowData QnlOfferedOn(std::vector<int> stage1Types, CQNLCommandRowData row)
+{
+    row.stage1Types = std::move(stage1Types);
+    return row;
+}
 
 // The three shapes in short: one operation on the stage-1 selection (views updated), a tool
 // dialog opened on it (returns without updating unless said otherwise), and a row that asks
@@ -203,6 +213,11 @@ class CQNLCommandSource {
 public:
     explicit CQNLCommandSource(CQNLCommandRows::Fill fill);
 };
+
+// Tells the user that the command of the id is not available in this version ("<command> is
+// not available in this version.", with "Command <id>" for a command without a name): message
+// box and log.
+void QnlSayNotAvailable(int id);
 
 // Makes Edit Element's tool reopen the element's own tool (CQNLDoc_EditElement.cpp); the table
 // does so after its sources unless a tool took that entry point.
