@@ -125,7 +125,7 @@ void CCastConstructionDlg::RestoreAntagonist()
 
 std::string CCastConstructionDlg::OcclusionHint(bool on) const
 {
-    return on ? "ENTER to toggle antagonist" : "";
+    return on ? QnlLoadString(251) : "";
 }
 
 std::vector<std::string> CCastConstructionDlg::OcclusionHelpLines(bool on) const
