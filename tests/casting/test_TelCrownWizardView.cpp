@@ -6,6 +6,7 @@
 // dialog's controls and the view's mouse and key events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/CQNLApp.h"
@@ -486,4 +487,82 @@ TEST_F(TelCrownWizardView, TheModeTabAndTheReductionAreaAnswer)
     EXPECT_EQ(dlg->m_pRedArea->GetDisplayMode(), CQNLObject::kGouraud);
     EXPECT_GT(dlg->m_ReductionRegion.GetNumTriangles(), 0);
     EXPECT_EQ(App().m_nOcclusionPlot, 2);
+}
+
+TEST_F(TelCrownWizardView, AreaLineControlPointsAreDraggedAndDeletedInTheView)
+{
+    CCastTelCrownWizardDlg* dlg = OpenOnPage(1);
+    // Page 0's results: "InnerCrown" (the stump) with the area-limit line round its wall at
+    // half height, a control point every fourth point.
+    dlg->m_pInnerCrown = dlg->AddMeshObject(new CObjTriMesh(m_Stump), "InnerCrown", "Defined",
+                                            CCastTelCrownWizardDlg::kInnerColour, CQNLObject::kTransparent);
+    CObjTriMesh* inner = dlg->m_pInnerCrown;
+    inner->UpdateMeshGrid(inner->GetAverageEdgeLength());
+    CObjPtCloud circle;
+    MakeCircle(circle, 3.0f, 2.0f, 48);
+    for (size_t i = 0; i < circle.m_Points.size(); ++i)
+        circle.m_Points[i].state = i % 4 == 0 ? 0 : -1;
+    dlg->m_pWallAreaLine = dlg->AddLineObject(circle, "", "", CCastTelCrownWizardDlg::kLineColour);
+    CObjPtCloud* line = dlg->m_pWallAreaLine;
+    ASSERT_NE(line, nullptr);
+    dlg->m_cpcWallAreaLimit.Attach(line, inner, true);
+    dlg->m_cpcWallAreaLimit.SetCurve(line, true);
+    const size_t controls = dlg->m_cpcWallAreaLimit.m_ControlPoints.m_Points.size();
+    ASSERT_EQ(controls, 12u);
+    dlg->m_pMinWall = AddWorkMesh(m_Stump, "MinWallThickness");
+    dlg->ShowStep();
+    View().m_OpenGLFunc.SetFrontView();
+    Fit();
+    View().Redraw();
+
+    // The control point nearest to the viewer.
+    float towards[3];
+    View().m_OpenGLFunc.GetViewDirection(towards);
+    const CQNLPt* front = nullptr;
+    for (const CQNLPt& p : dlg->m_cpcWallAreaLimit.m_ControlPoints.m_Points)
+        if (!front || p.x * towards[0] + p.y * towards[1] > front->x * towards[0] + front->y * towards[1])
+            front = &p;
+    const CQNLPt grabbed = *front;
+    const Pixel at = At(&grabbed.x);
+    View().OnMouseMove(at.x + 1, at.y, 0);
+    View().OnMouseMove(at.x, at.y, 0);
+    ASSERT_EQ(dlg->m_nHotPoint, grabbed.state);
+    // The correction starts: the wall built on the line goes.
+    View().OnLButtonDown(at.x, at.y, MK_LBUTTON);
+    EXPECT_EQ(dlg->m_pMinWall, nullptr);
+    EXPECT_TRUE(dlg->m_cpcWallAreaLimit.m_bActive);
+    const std::vector<CQNLPt> before = line->m_Points;
+    View().OnMouseMove(at.x, at.y - 6, MK_LBUTTON);
+    View().OnMouseMove(at.x, at.y - 12, MK_LBUTTON);
+    View().OnLButtonUp(at.x, at.y - 12, 0);
+    EXPECT_FALSE(dlg->m_cpcWallAreaLimit.m_bActive);
+    float highest = -1e9f;
+    for (const CQNLPt& p : line->m_Points)
+        highest = std::max(highest, p.z);
+    EXPECT_GT(highest, 2.2f) << "the line was pulled up at the grabbed point";
+    EXPECT_EQ(dlg->m_cpcWallAreaLimit.m_pCurve, line);
+
+    // DEL over a control point removes it; the line keeps its course. The point: the control
+    // point next nearest to the viewer after the dragged one.
+    std::vector<CQNLPt> seen = dlg->m_cpcWallAreaLimit.m_ControlPoints.m_Points;
+    std::sort(seen.begin(), seen.end(), [&](const CQNLPt& p, const CQNLPt& q) {
+        return p.x * towards[0] + p.y * towards[1] > q.x * towards[0] + q.y * towards[1];
+    });
+    const size_t now = seen.size();
+    const Pixel other = At(&seen[1].x);
+    View().OnMouseMove(other.x + 1, other.y, 0);
+    View().OnMouseMove(other.x, other.y, 0);
+    ASSERT_GE(dlg->m_nHotPoint, 0);
+    const std::vector<CQNLPt> course = line->m_Points;
+    View().OnKeyDown(VK_DELETE, 1, 0);
+    EXPECT_EQ(dlg->m_cpcWallAreaLimit.m_ControlPoints.m_Points.size(), now - 1);
+    ASSERT_EQ(line->m_Points.size(), course.size());
+    for (size_t i = 0; i < course.size(); ++i)
+        ASSERT_EQ(line->m_Points[i].z, course[i].z) << i;
+    EXPECT_EQ(QnlActiveElement(), dlg);
+
+    // Page 3: the wheel is the view's while no band-line point is under the cursor.
+    dlg->m_nPage = 3;
+    dlg->m_nHotPoint = -1;
+    EXPECT_EQ(dlg->OnMouseWheel(0, 120, 0, 0), 0);
 }
