@@ -28,6 +28,7 @@
 
 #include "app/CIconButton.h"
 #include "app/CInteractionDlg.h"
+#include "casting/crowns/CCastCrownFreeform.h"
 #include "casting/crowns/CCastTelCrown.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -364,4 +365,34 @@ public:
     void ShowToothHelp();
     void ShowAntagonistHelp();
     void SelectFreeformRegion();
+    // ---- Helpers of the view, freeform, occlusion and tooth model sources ---------------------
+    // The ticked "Adjustment" axis for scaling and moving the tooth (0 "Buccal/Lingual",
+    // 1 "Mesial/Distal", 2 "Occlusal", 3 "Free") and for rotating it (the first two swapped:
+    // the rotation turns about the axis across the named direction).
+    int AdjustAxis() const;
+    int RotationAxis() const;
+    // The cursor unprojected at window depth 0.1 (the view's context made current).
+    void UnprojectCursor(int x, int y, float* point) const;
+    // After a tooth drag step: later results deleted (not while loading), distances, redraw.
+    void ToothMoved();
+    // The end of a tooth rotation (kind 2) or move (kind 1): box and centre of the tooth anew.
+    void EndToothDrag(int kind);
+    // "Outer Crown" over the scene with the selected freeform region brighter (page 4).
+    void DrawFreeformRegion();
+    // The region mode of the ticked "Select Region" button.
+    CCastCrownFreeform::Mode CheckedRegionMode() const;
+    // Page 4's mouse: the drag while one runs, else the region under the cursor; the drag's
+    // start (not with CTRL) and its end with a snapshot.
+    void FreeformMouseMove(int x, int y, unsigned flags);
+    void BeginFreeformDrag(unsigned flags);
+    void EndFreeformDrag();
+    // After Undo or Redo: the buttons, later results, distances, redraw.
+    void HistoryStepped();
+    // Status pane 1 from the string (0 empty); the application's occlusion state.
+    void SetHint(int stringId);
+    void SetOcclusionState(int state);
+    // The view takes the keyboard focus.
+    void FocusView();
+    // The antagonist as it was when the wizard opened (visible flag, transparency, display mode).
+    void RestoreAntagonistState();
 };
