@@ -605,16 +605,11 @@ void CCastTelCrownWizardDlg::PostNcDestroy()
         m_pView->EndInteractionState(true);
     if (m_pDoc)
         m_pDoc->SetCastConstDisplayMode(CQNLObject::kGouraud);
-    if (m_pAntagonist) {
-        m_pAntagonist->SetVisible(m_nAntagonistVisible);
-        m_pAntagonist->m_fTransparency = m_fAntagonistTransparency;
-        m_pAntagonist->SetDisplayMode(m_nAntagonistDisplayMode);
-    }
+    RestoreAntagonistState();
     m_nPage = -1;
     if (m_pView)
         m_pView->m_OpenGLFunc.SetRotationPoint(m_SavedRotationPoint);
-    if (m_pApp)
-        m_pApp->m_nOcclusionPlot = 0;
+    SetOcclusionState(0);
     UpdateViews();
     CInteractionDlg::PostNcDestroy();
 }

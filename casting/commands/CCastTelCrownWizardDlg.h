@@ -310,8 +310,6 @@ public:
     static const std::vector<int>& BandControls();
     // Partial or full reduction controls and the drawn area by m_bAreaReduction.
     void ShowReductionMode();
-    // Keyboard focus to the view.
-    void FocusView();
     // Control groups shown and hidden with the mode tabs.
     enum ControlGroup { kAnatomicControls, kOffsetControls, kPartialControls, kFullControls };
     static const std::vector<int>& GroupControls(ControlGroup group);

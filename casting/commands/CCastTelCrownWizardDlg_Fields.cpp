@@ -324,8 +324,7 @@ void CCastTelCrownWizardDlg::OnDefineArea()
     RemoveWorkObject(m_pRedArea);
     RemoveWorkObject(m_pReductionLine);
     ShowWindow(SW_HIDE);
-    if (m_pApp)
-        m_pApp->m_nOcclusionPlot = 0;
+    SetOcclusionState(0);
     if (!QnlOpenCurveDefinition(11, &m_ReductionSurface, this))
         ShowWindow(SW_SHOW);
 }

@@ -63,6 +63,8 @@ bool CCastTelCrownWizardDlg::OnInitDialog()
     if (m_pView)
         m_pView->m_OpenGLFunc.GetRotationPoint(m_SavedRotationPoint[0], m_SavedRotationPoint[1],
                                                m_SavedRotationPoint[2]);
+    if (m_pApp)
+        m_TelCrown.m_fAlignFactor = m_pApp->m_fAlignFactor;
     if (m_pDoc)
         m_pDoc->m_Undo.Begin(Text(342));
     const int result = m_pEditedObject ? InitEdit() : InitNew();
@@ -228,7 +230,7 @@ bool CCastTelCrownWizardDlg::NextOffsetCrown()
         m_pLingualBand = AddMeshObject(band.release(), "Lingual Band", "CastConstCrown", kCrownColour, -1);
     }
     if (m_pApp && m_pApp->m_nOcclusionPlot == 0)
-        m_pApp->m_nOcclusionPlot = kOcclusionOff;
+        SetOcclusionState(kOcclusionOff);
     return true;
 }
 
@@ -426,12 +428,6 @@ void CCastTelCrownWizardDlg::ShowControls(const std::vector<int>& ids, bool show
 {
     for (const int id : ids)
         ShowDlgItem(id, show);
-}
-
-void CCastTelCrownWizardDlg::FocusView()
-{
-    if (m_pView && m_pView->GetHost())
-        m_pView->GetHost()->SetFocus();
 }
 
 void CCastTelCrownWizardDlg::ShowStep()
