@@ -257,11 +257,62 @@ public:
     void EndProcessing();
     // The page's failure: message box, "Ready", cursor kind 0.
     void FailPage(int stringId);
+    // What Next computes on each page (only the results that do not exist yet); false after a
+    // failure, which showed its message and left the page as it was.
+    bool NextInnerSurface();
+    bool NextMinimumWall();
+    bool NextAnatomicCrown();
+    bool NextOffsetCrown();
+    bool NextFreeforming();
+    bool NextReduction();
+    // Pages 3 and 6: the final crown, then Finish.
+    bool NextFinalCrown();
     // The seven slider parameters: value <-> slider position.
     static int SliderPosition(float value, float bound, bool isSigned);
     static float SliderValue(int pos, float bound, bool isSigned);
-    // Sets the slider parameters from h (the lateral limit) and the fields (InitNew and InitEdit).
-    void SetSliderParameters(float lateral, bool keepOcclusal);
+    // The slider parameters: the lateral limit (h of a new crown, the stored one when editing)
+    // with its bound 2h, the occlusal limit as it is (bound 1.5), the area and band heights
+    // (bound 2h), the band width (bound 3w) and angle (bound 30) from their fields, the crown's
+    // band limits, every slider's range and position.
+    void SetSliderParameters(float lateral);
+    // The lists of combos 1735, 1736 and 1720.
+    void FillLists();
+    // "Antagonist" with its search grid, its transparency, display mode and visibility saved.
+    void SaveAntagonistState();
+    // The view rotates about the centre of m_UpperPart.
+    void SetRotationPointToUpperPart();
+    // The record's fourteen field values, in its order, and the record written on m_pFinalCrown.
+    static constexpr int kRecordFieldCount = 14;
+    static const int* RecordFieldIds();
+    void WriteRecord();
+    // The seven slider parameters in the order lateral limit, occlusal limit, minimum-thickness
+    // height, offset-crown height, band height, band width, band angle.
+    struct SliderParameter {
+        CSliderCtrl* slider;
+        int fieldId;
+        float* value;
+        float* bound;
+        bool isSigned;
+        int level;
+    };
+    static constexpr int kSliderParameterCount = 7;
+    SliderParameter GetSliderParameter(int index);
+    // Recomputes the parameter's line or the band; negative (nothing redrawn) on failure.
+    int RecomputeSliderParameter(int index);
+    // A new value of a slider parameter: later results deleted, value stored, field (from the
+    // slider) or slider (from the field) set, line or band recomputed. A failed recompute puts
+    // the previous value back into member, field and slider, as the restored line has it.
+    void TakeSliderValue(int index, float value, bool fromSlider);
+    // The kill-focus check of a field with a slider: a value outside the range or no number
+    // shows the current value again; the same value changes nothing.
+    void KillFocusSliderField(int index);
+    // The band page's controls that Skip disables.
+    static const std::vector<int>& BandControls();
+    // Partial or full reduction controls and the drawn area by m_bAreaReduction.
+    void ShowReductionMode();
+    // Control groups shown and hidden with the mode tabs.
+    enum ControlGroup { kAnatomicControls, kOffsetControls, kPartialControls, kFullControls };
+    static const std::vector<int>& GroupControls(ControlGroup group);
     // The ids of the page's controls.
     static const std::vector<int>& PageControls(int page);
     void ShowControls(const std::vector<int>& ids, bool show);
