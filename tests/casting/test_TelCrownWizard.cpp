@@ -8,7 +8,12 @@
 #include <set>
 #include <string>
 
+#include "casting/CCastIO.h"
+#include "casting/CCastLibraryFiles.h"
 #include "casting/commands/CastLinkTag.h"
+#include "casting/library/CCastLibraryArchiveWriter.h"
+#include "casting/library/CastLibraryParts.h"
+#include "platform/QnlPaths.h"
 #include "platform/QnlVirtualKeys.h"
 #include "platform/StrFormat.h"
 #include "tests/casting/TelCrownWizardSession.h"
@@ -23,6 +28,24 @@ protected:
         TelCrownWizardSession::SetUp();
         ASSERT_TRUE(LoadPrimaryCrown());
     }
+    void TearDown() override
+    {
+        SetQnlProgramFolder({});
+        TelCrownWizardSession::TearDown();
+    }
+    // The generated labelled molar as the library's tooth "16".
+    void WriteToothLibrary()
+    {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const std::filesystem::path folder = TestTempDir("telcrown-wizard-" + name);
+        SetQnlProgramFolder(folder);
+        CObjTriMesh tooth;
+        ASSERT_EQ(MakeLibraryTooth(kMolar, &tooth), 0);
+        ASSERT_TRUE(WriteLibraryArchive(folder, CCastIO::kDefaultLibraryPassword,
+                                        {{LibraryToothFiles[kMolar], CCastLibraryArchiveWriter::EncodePart(tooth, true)}}));
+        App().m_fAlignFactor = 1.0f;
+    }
+    static constexpr int kMolar = 5; // "16" in the tooth list
     // A new crown in offset mode on page 2 ("Outer Surface").
     CCastTelCrownWizardDlg* OffsetCrownOnPage2()
     {
@@ -362,4 +385,72 @@ TEST_F(TelCrownWizard, ABadRecordIsRefusedWithNothingChanged)
     EXPECT_EQ(element->m_nEditLock, 0);
     std::string step;
     EXPECT_EQ(Doc().m_Undo.GetMenuName(step), -1);
+}
+
+TEST_F(TelCrownWizard, AnatomicRunThroughFreeformingAndReductionToFinish)
+{
+    WriteToothLibrary();
+    CCastTelCrownWizardDlg* dlg = OpenNew();
+    ASSERT_NE(dlg, nullptr);
+    Next(*dlg, 1);
+    Next(*dlg, 2);
+    EXPECT_EQ(dlg->GetWindowText(), "Outer Surface");
+    EXPECT_FALSE(dlg->IsDlgItemEnabled(IDC_TCW_NEXT)) << "no library crown yet";
+    ASSERT_TRUE(dlg->UserSelect(IDC_TCW_TOOTH, kMolar));
+    ASSERT_NE(dlg->m_pLibraryCrown, nullptr);
+    EXPECT_TRUE(dlg->IsDlgItemEnabled(IDC_TCW_NEXT));
+    Next(*dlg, 4);
+    EXPECT_EQ(dlg->GetWindowText(), "Anatomic Freeforming");
+    ASSERT_NE(dlg->m_pOuterCrown, nullptr);
+    EXPECT_EQ(dlg->m_FreeformHistory.size(), 1u);
+    EXPECT_FALSE(dlg->IsDlgItemEnabled(IDC_TCW_UNDO));
+    // Back from page 4 returns to page 2; page 3 never shows in the anatomic run.
+    ASSERT_TRUE(dlg->UserClick(IDC_TCW_BACK));
+    EXPECT_EQ(dlg->m_nPage, 2);
+    Next(*dlg, 4);
+    Next(*dlg, 5);
+    EXPECT_EQ(dlg->GetWindowText(), "Anatomic Reduction");
+    ASSERT_NE(dlg->m_pFreeFormedCrown, nullptr);
+    EXPECT_GT(dlg->m_ReductionSurface.GetNumTriangles(), 0);
+    EXPECT_TRUE(dlg->IsDlgItemVisible(IDC_TCW_DEFINE_AREA));
+    EXPECT_FALSE(dlg->IsDlgItemVisible(IDC_TCW_RED_OCCLUSAL));
+    // A partial reduction without a drawn area keeps the freeformed crown as it is.
+    Next(*dlg, 6);
+    EXPECT_EQ(dlg->GetWindowText(), "Evaluation");
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_TCW_NEXT), "Finish");
+    ASSERT_NE(dlg->m_pReducedCrown, nullptr);
+    EXPECT_EQ(dlg->m_pReducedCrown->GetNumTriangles(), dlg->m_pFreeFormedCrown->GetNumTriangles());
+    EXPECT_EQ(dlg->m_pTranspaHull, nullptr);
+    // The full reduction is a computed one with its hull.
+    ASSERT_TRUE(dlg->UserClick(IDC_TCW_BACK));
+    ASSERT_TRUE(dlg->UserSelect(IDC_TCW_REDUCTION_TAB, 1));
+    EXPECT_EQ(dlg->m_pReducedCrown, nullptr);
+    EXPECT_TRUE(dlg->IsDlgItemVisible(IDC_TCW_RED_OCCLUSAL));
+    Next(*dlg, 6);
+    ASSERT_NE(dlg->m_pTranspaHull, nullptr);
+    ASSERT_TRUE(dlg->UserClick(IDC_TCW_NEXT));
+    ASSERT_EQ(QnlActiveElement(), nullptr);
+    CQNLObject* crown = Named("Telescopic Crown");
+    ASSERT_NE(crown, nullptr);
+    EXPECT_EQ(CountWorkObjects(), 0);
+
+    // Edit Element lands on page 6; Back walks 5, 4, 2.
+    CCastTelCrownWizardDlg* edit = OpenEdit(crown);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->m_nPage, 6);
+    EXPECT_TRUE(edit->m_bAnatomic);
+    EXPECT_FALSE(edit->m_bAreaReduction);
+    EXPECT_EQ(edit->GetCurSel(IDC_TCW_TOOTH), kMolar);
+    for (const int page : {5, 4, 2}) {
+        ASSERT_TRUE(edit->UserClick(IDC_TCW_BACK));
+        EXPECT_EQ(edit->m_nPage, page);
+    }
+    EXPECT_TRUE(edit->IsDlgItemEnabled(IDC_TCW_NEXT)) << "the stored library crown is back";
+    HeadlessUI().m_Answers.push_back(IDYES);
+    ASSERT_TRUE(edit->UserClose());
+    EXPECT_EQ(QnlActiveElement(), nullptr);
+    EXPECT_EQ(Named("Telescopic Crown"), crown) << "Cancel keeps the element under its id";
+    EXPECT_EQ(crown->m_nEditLock, 0);
+    EXPECT_NE(Named("MinWallThicknessDone"), nullptr);
+    EXPECT_EQ(CountWorkObjects(), 0);
 }
