@@ -228,7 +228,8 @@ void CCastTelCrownWizardDlg::KillFocusSliderField(int index)
         SetDlgItemText(p.fieldId, StrFormat("%.3f", *p.value));
         return;
     }
-    if (value == *p.value)
+    // The value the field showed, typed again, is no change.
+    if (StrFormat("%.3f", value) == StrFormat("%.3f", *p.value))
         return;
     TakeSliderValue(index, value, false);
     FocusView();

@@ -17,6 +17,9 @@ protected:
     // The model and its margin line in the document; false without the shared scans.
     bool LoadPrimaryCrown()
     {
+        // The built-in defaults, not those of the profile.
+        App().m_nStoreDimensions = 0;
+        App().m_nPeekDefaults = 0;
         CObjTriMesh model;
         CObjPtCloud margin;
         if (!LowerScanTooth(kLowerToothColour, model, margin))
@@ -61,5 +64,6 @@ protected:
             names.push_back(o->GetName());
         return names;
     }
+    std::vector<std::string>& Messages() { return HeadlessUI().m_Messages; }
     CQNLObject* Named(const std::string& name) { return Doc().m_Objects.FindByName(name, 1); }
 };
