@@ -78,8 +78,8 @@ void CCastTelCrownWizardDlg::OnSelChangeToothModel()
     if (!m_bLoading)
         InvalidateFrom(kOuterLevel);
     m_bAnatomic = m_tabOuterSurface.GetCurSel() != 1;
-    //TMP ShowControls(GroupControls(kAnatomicControls), m_bAnatomic);
-    //TMP ShowControls(GroupControls(kOffsetControls), !m_bAnatomic);
+    ShowControls(GroupControls(kAnatomicControls), m_bAnatomic);
+    ShowControls(GroupControls(kOffsetControls), !m_bAnatomic);
     ShowObject(m_pOffsetAreaLine, !m_bAnatomic);
     ShowObject(m_pInnerCrown, !m_bAnatomic);
     ShowObject(m_pLibraryCrown, m_bAnatomic);

@@ -54,19 +54,6 @@ float WeightAt(const CObjTriMesh& mesh, const CObjPtCloud& records, float x, flo
     return -1;
 }
 
-// The first triangle all of whose corners satisfy the test.
-int TriangleWhere(const CObjTriMesh& mesh, const std::function<bool(const CQNLPt&)>& test)
-{
-    for (int t = 0; t < mesh.GetNumTriangles(); ++t) {
-        bool all = true;
-        for (int v : mesh.m_Triangles[static_cast<size_t>(t)].v)
-            all = all && test(mesh.m_Points[static_cast<size_t>(v)]);
-        if (all)
-            return t;
-    }
-    return -1;
-}
-
 } // namespace
 
 TEST(CrownFreeform, TheTriangleRegionFollowsTheModeAndNeedsExactlyOneSharedBit)

@@ -107,16 +107,6 @@ protected:
         mesh.m_bCenterValid = false;
         mesh.GetCenter(c);
     }
-    static bool SamePoints(const CObjTriMesh& a, const CObjTriMesh& b)
-    {
-        if (a.m_Points.size() != b.m_Points.size())
-            return false;
-        for (size_t i = 0; i < a.m_Points.size(); ++i)
-            if (a.m_Points[i].x != b.m_Points[i].x || a.m_Points[i].y != b.m_Points[i].y ||
-                a.m_Points[i].z != b.m_Points[i].z)
-                return false;
-        return true;
-    }
     std::filesystem::path m_Folder;
     CObjTriMesh m_Tooth;
     CObjTriMesh m_Stump;
@@ -336,6 +326,8 @@ TEST_F(TelCrownWizardView, FreeformDragsMakeSnapshotsThatUndoAndRedoWalk)
     dlg->CheckRadioButton(IDC_TCW_REGION_CUSPS, IDC_TCW_REGION_COMPLETE, IDC_TCW_REGION_COMPLETE);
     dlg->OnMouseMove(at.x, at.y, 0);
     EXPECT_EQ(dlg->m_nSegment, 0);
+    View().Redraw(); // the whole crown drawn lighter over the scene
+    EXPECT_EQ(outer->GetColor(), CCastTelCrownWizardDlg::kCrownColour) << "its own colour again";
     dlg->OnMouseMove(1, 1, 0);
     EXPECT_EQ(dlg->m_nSegment, -1) << "beside the crown";
 }
