@@ -3,8 +3,6 @@
 // target surface to the crown's spacing dialog.
 #include "app/CQNLDoc.h"
 
-#include <utility>
-
 #include "app/CQNLApp.h"
 #include "app/CQNLToolEntryPoints.h"
 #include "core/CQNLObject.h"
@@ -14,21 +12,6 @@
 #include "objects/io/CQNLImportData.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
-
-namespace {
-
-CQNLDoc::CrownReader& InstalledCrownReader()
-{
-    static CQNLDoc::CrownReader reader;
-    return reader;
-}
-
-} // namespace
-
-void CQNLDoc::SetCrownReader(CrownReader reader)
-{
-    InstalledCrownReader() = std::move(reader);
-}
 
 int CQNLDoc::ImportCrownFile(CObjTriMesh* mesh)
 {
@@ -41,8 +24,7 @@ int CQNLDoc::ImportCrownFile(CObjTriMesh* mesh)
     std::vector<std::string> paths;
     if (!QnlUI().FileDialog(request, paths) || paths.empty() || paths.front().empty())
         return -1;
-    const CrownReader& reader = InstalledCrownReader();
-    if ((reader ? reader(paths.front(), mesh) : CQNLImportData().ReadSTL(paths.front(), mesh)) < 0) {
+    if (CQNLImportData().ReadSTL(paths.front(), mesh) < 0) {
         AfxMessageBox(QnlLoadString(398), MB_OK);
         return -1;
     }
