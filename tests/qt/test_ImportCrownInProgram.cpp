@@ -75,7 +75,7 @@ std::vector<std::array<float, 3>> MarginClicks(CObjTriMesh& model)
 
 } // namespace
 
-TEST(ImportCrownInProgram, PickAndOkSeatTheCrownWithItsGapNoGo)
+TEST(ImportCrownInProgram, PickAndOkSeatTheCrownThenTheWizardFinishesATelescopicCrown)
 {
     const std::string scan = SharedDataPath("dental/upper_ios_100k.stl");
     ImportedCrownScene scene;
