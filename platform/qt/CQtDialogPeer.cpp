@@ -365,13 +365,6 @@ QWidget* CQtDialogPeer::MakeWidget(const CQNLControlState& control)
         combo->setInsertPolicy(QComboBox::NoInsert);
         return combo;
     }
-    case K::kTab: {
-        // The row of tabs only: the pages' controls lie over its rectangle.
-        auto* tabs = new QTabBar(parent);
-        tabs->setExpanding(false);
-        tabs->setDrawBase(false);
-        return tabs;
-    }
     case K::kListBox: {
         auto* list = new QListWidget(parent);
         list->setSelectionMode((c.style & kStyleMultiSel) ? QAbstractItemView::ExtendedSelection
@@ -479,11 +472,6 @@ void CQtDialogPeer::Connect(QWidget* widget, const CQNLControlState& control)
                 if (link->dialog && !link->dialog->UserSetText(id, text.toStdString()))
                     refused();
             });
-    } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
-        QObject::connect(tabs, &QTabBar::currentChanged, guard, [link, id, refused](int index) {
-            if (index >= 0 && link->dialog && !link->dialog->UserSelect(id, index))
-                refused();
-        });
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
         QObject::connect(list, &QListWidget::itemSelectionChanged, guard, [link, id, list, refused] {
             std::vector<int> rows;
@@ -588,16 +576,6 @@ void CQtDialogPeer::Apply(const CQNLControlState& control, unsigned what)
             combo->setCurrentIndex(control.curSel);
         if ((what & (kChangedText | kChangedItems | kChangedSelection)) && combo->isEditable())
             combo->setEditText(Q(control.text));
-    } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
-        const QSignalBlocker block(tabs);
-        if (what & kChangedItems) {
-            while (tabs->count() > 0)
-                tabs->removeTab(0);
-            for (const std::string& item : control.items)
-                tabs->addTab(Q(item));
-        }
-        if (what & (kChangedSelection | kChangedItems))
-            tabs->setCurrentIndex(control.curSel);
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
         if (what & kChangedItems) {
             list->clear();
