@@ -146,7 +146,16 @@ bool CQNLDialog::Create(int templateId, CQNLDialog* parent)
         m_pParent = parent;
     if (!MakeWindow(false))
         return false;
+    // A dialog that destroys its window in OnInitDialog (an element that cannot be edited) may
+    // delete itself in PostNcDestroy: that runs only after the initialisation has returned.
+    m_bInitialising = true;
     OnInitDialog();
+    m_bInitialising = false;
+    if (m_bDestroyedInInit) {
+        m_bDestroyedInInit = false;
+        PostNcDestroy(); // may delete this
+        return true;
+    }
     if (m_bHasWindow && !(m_Template.style & kDialogHidden))
         m_pPeer->Show(true);
     return true;
@@ -179,6 +188,10 @@ bool CQNLDialog::DestroyWindow()
     m_pPeer->Destroy();
     m_pPeer.reset();
     m_bHasWindow = false;
+    if (m_bInitialising) {
+        m_bDestroyedInInit = true;
+        return true;
+    }
     PostNcDestroy(); // may delete this
     return true;
 }

@@ -401,6 +401,9 @@ private:
     bool m_bHasWindow = false;
     bool m_bModal = false;
     bool m_bEnded = false;
+    // Create runs OnInitDialog; a window destroyed meanwhile gets its PostNcDestroy afterwards.
+    bool m_bInitialising = false;
+    bool m_bDestroyedInInit = false;
     int m_nModalResult = IDCANCEL;
     std::vector<int> m_Timers;
     std::map<int, std::function<void()>> m_ClickHandlers;

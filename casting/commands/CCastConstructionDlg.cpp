@@ -172,7 +172,7 @@ void CCastConstructionDlg::RestoreAntagonist()
 
 std::string CCastConstructionDlg::OcclusionHint(bool on) const
 {
-    return on ? "ENTER to toggle antagonist" : "";
+    return on ? QnlLoadString(251) : "";
 }
 
 std::vector<std::string> CCastConstructionDlg::OcclusionHelpLines(bool on) const
@@ -217,18 +217,7 @@ void CCastConstructionDlg::CycleAntagonist()
     if (!m_pAntagonist || !m_bOcclusionOn)
         return;
     m_nAntagonistCycle = (m_nAntagonistCycle + 1) % 5;
-    switch (m_nAntagonistCycle) {
-    case 0: m_pAntagonist->SetVisible(0); break;
-    case 4:
-        m_pAntagonist->SetVisible(1);
-        m_pAntagonist->SetDisplayMode(CQNLObject::kGouraud);
-        break;
-    default:
-        m_pAntagonist->SetVisible(1);
-        m_pAntagonist->m_fTransparency = 1.0f - 0.25f * static_cast<float>(m_nAntagonistCycle);
-        m_pAntagonist->SetDisplayMode(CQNLObject::kTransparent);
-        break;
-    }
+    CCastOcclusion::ShowAntagonistStep(*m_pAntagonist, m_nAntagonistCycle);
     if (m_pDoc)
         m_pDoc->UpdateAllViews(1);
 }

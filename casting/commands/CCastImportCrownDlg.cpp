@@ -9,6 +9,7 @@
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
+#include "casting/commands/CastCurveEditors.h"
 #include "casting/commands/CastLinkTag.h"
 #include "casting/crowns/CCastCrownAlignment.h"
 #include "meshops/rings/CHalvex_Main.h"
@@ -216,54 +217,21 @@ void CCastImportCrownDlg::OnSliderMoved(int id, int pos)
 
 void CCastImportCrownDlg::OnMouseMove(int x, int y, unsigned flags)
 {
-    if (!m_bZoneLinesDefined)
-        return;
-    if (m_nHighlight1 >= 0)
-        m_Editor1.Drag(x, y, flags);
-    if (m_nHighlight2 >= 0)
-        m_Editor2.Drag(x, y, flags);
-    if (flags & (MK_LBUTTON | MK_RBUTTON))
-        return;
-    m_nHighlight1 = m_Editor1.Hover(x, y, true);
-    m_nHighlight2 = m_nHighlight1 < 0 ? m_Editor2.Hover(x, y, true) : -1;
-    if (m_nHighlight1 < 0)
-        m_Editor1.ClearHighlight();
-    if (m_nHighlight2 < 0)
-        m_Editor2.ClearHighlight();
+    if (m_bZoneLinesDefined)
+        CastEditorsMouseMove({{m_Editor1, m_nHighlight1, m_pZoneLine1}, {m_Editor2, m_nHighlight2, m_pZoneLine2}}, x, y,
+                             flags);
 }
 
 void CCastImportCrownDlg::OnLButtonDown(int x, int y, unsigned flags)
 {
-    if (!m_bZoneLinesDefined)
-        return;
-    int r = -1;
-    if (m_nHighlight1 >= 0)
-        r = m_Editor1.InsertControlPoint();
-    if (m_nHighlight2 >= 0)
-        r = m_Editor2.InsertControlPoint();
-    if (r < 0)
-        return;
-    if (m_nHighlight1 >= 0)
-        m_Editor1.BeginCorrection();
-    if (m_nHighlight2 >= 0)
-        m_Editor2.BeginCorrection();
+    if (m_bZoneLinesDefined)
+        CastEditorsButtonDown({{m_Editor1, m_nHighlight1, m_pZoneLine1}, {m_Editor2, m_nHighlight2, m_pZoneLine2}});
 }
 
 void CCastImportCrownDlg::OnLButtonUp(int x, int y, unsigned flags)
 {
-    if (!m_bZoneLinesDefined)
-        return;
-    int r = -1;
-    if (m_nHighlight1 >= 0)
-        r = m_Editor1.EndCorrection();
-    if (m_nHighlight2 >= 0)
-        r = m_Editor2.EndCorrection();
-    if (r != 0)
-        return;
-    if (m_nHighlight1 >= 0)
-        m_Editor1.SetCurve(m_pZoneLine1, true);
-    if (m_nHighlight2 >= 0)
-        m_Editor2.SetCurve(m_pZoneLine2, true);
+    if (m_bZoneLinesDefined)
+        CastEditorsButtonUp({{m_Editor1, m_nHighlight1, m_pZoneLine1}, {m_Editor2, m_nHighlight2, m_pZoneLine2}});
 }
 
 void CCastImportCrownDlg::DrawOverlay()
@@ -293,10 +261,8 @@ bool CCastImportCrownDlg::PreTranslateKey(unsigned key)
         return true;
     }
     if (key == VK_DELETE) {
-        if (m_bZoneLinesDefined) {
-            m_Editor1.DeleteControlPoint();
-            m_Editor2.DeleteControlPoint();
-        }
+        if (m_bZoneLinesDefined)
+            CastEditorsDelete({{m_Editor1, m_nHighlight1, m_pZoneLine1}, {m_Editor2, m_nHighlight2, m_pZoneLine2}});
         return true;
     }
     return CInteractionDlg::PreTranslateKey(key);

@@ -7,6 +7,7 @@
 #include "app/CQNLApp.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
+#include "casting/commands/CastViewCamera.h"
 #include "casting/construction/CCastSweptFinish.h"
 #include "core/CQNLQTrafo.h"
 #include "platform/CQNLUserInterface.h"
@@ -201,25 +202,7 @@ int CCastLibraryPartDlg::CheckedAdjust() const
 
 CCastTelCrownView CCastLibraryPartDlg::Camera(float dx, float dy) const
 {
-    CCastTelCrownView camera;
-    if (!m_pView)
-        return camera;
-    m_pView->MakeCurrent();
-    const COpenGLFunc& gl = m_pView->m_OpenGLFunc;
-    gl.GetRightAxis(camera.right);
-    gl.GetUpAxis(camera.up);
-    gl.GetViewDirection(camera.view);
-    camera.width = m_pView->GetClientWidth();
-    camera.height = m_pView->GetClientHeight();
-    int sx = 0, sy = 0;
-    gl.Project(m_Frame.m_Origin[0], m_Frame.m_Origin[1], m_Frame.m_Origin[2], sx, sy);
-    camera.originX = static_cast<float>(sx);
-    camera.originY = static_cast<float>(sy);
-    float* a = camera.unprojected0;
-    float* b = camera.unprojected1;
-    gl.UnProject(0, 0, 0.1, a[0], a[1], a[2]);
-    gl.UnProject(static_cast<int>(dy), static_cast<int>(-dx), 0.1, b[0], b[1], b[2]);
-    return camera;
+    return CastViewCamera(m_pView, m_Frame.m_Origin, dx, dy);
 }
 
 int CCastLibraryPartDlg::DragModeAtStart(unsigned flags) const

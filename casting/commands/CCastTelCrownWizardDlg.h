@@ -28,6 +28,7 @@
 
 #include "app/CIconButton.h"
 #include "app/CInteractionDlg.h"
+#include "casting/crowns/CCastCrownFreeform.h"
 #include "casting/crowns/CCastTelCrown.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -256,11 +257,62 @@ public:
     void EndProcessing();
     // The page's failure: message box, "Ready", cursor kind 0.
     void FailPage(int stringId);
+    // What Next computes on each page (only the results that do not exist yet); false after a
+    // failure, which showed its message and left the page as it was.
+    bool NextInnerSurface();
+    bool NextMinimumWall();
+    bool NextAnatomicCrown();
+    bool NextOffsetCrown();
+    bool NextFreeforming();
+    bool NextReduction();
+    // Pages 3 and 6: the final crown, then Finish.
+    bool NextFinalCrown();
     // The seven slider parameters: value <-> slider position.
     static int SliderPosition(float value, float bound, bool isSigned);
     static float SliderValue(int pos, float bound, bool isSigned);
-    // Sets the slider parameters from h (the lateral limit) and the fields (InitNew and InitEdit).
-    void SetSliderParameters(float lateral, bool keepOcclusal);
+    // The slider parameters: the lateral limit (h of a new crown, the stored one when editing)
+    // with its bound 2h, the occlusal limit as it is (bound 1.5), the area and band heights
+    // (bound 2h), the band width (bound 3w) and angle (bound 30) from their fields, the crown's
+    // band limits, every slider's range and position.
+    void SetSliderParameters(float lateral);
+    // The lists of combos 1735, 1736 and 1720.
+    void FillLists();
+    // "Antagonist" with its search grid, its transparency, display mode and visibility saved.
+    void SaveAntagonistState();
+    // The view rotates about the centre of m_UpperPart.
+    void SetRotationPointToUpperPart();
+    // The record's fourteen field values, in its order, and the record written on m_pFinalCrown.
+    static constexpr int kRecordFieldCount = 14;
+    static const int* RecordFieldIds();
+    void WriteRecord();
+    // The seven slider parameters in the order lateral limit, occlusal limit, minimum-thickness
+    // height, offset-crown height, band height, band width, band angle.
+    struct SliderParameter {
+        CSliderCtrl* slider;
+        int fieldId;
+        float* value;
+        float* bound;
+        bool isSigned;
+        int level;
+    };
+    static constexpr int kSliderParameterCount = 7;
+    SliderParameter GetSliderParameter(int index);
+    // Recomputes the parameter's line or the band; negative (nothing redrawn) on failure.
+    int RecomputeSliderParameter(int index);
+    // A new value of a slider parameter: later results deleted, value stored, field (from the
+    // slider) or slider (from the field) set, line or band recomputed. A failed recompute puts
+    // the previous value back into member, field and slider, as the restored line has it.
+    void TakeSliderValue(int index, float value, bool fromSlider);
+    // The kill-focus check of a field with a slider: a value outside the range or no number
+    // shows the current value again; the same value changes nothing.
+    void KillFocusSliderField(int index);
+    // The band page's controls that Skip disables.
+    static const std::vector<int>& BandControls();
+    // Partial or full reduction controls and the drawn area by m_bAreaReduction.
+    void ShowReductionMode();
+    // Control groups shown and hidden with the mode tabs.
+    enum ControlGroup { kAnatomicControls, kOffsetControls, kPartialControls, kFullControls };
+    static const std::vector<int>& GroupControls(ControlGroup group);
     // The ids of the page's controls.
     static const std::vector<int>& PageControls(int page);
     void ShowControls(const std::vector<int>& ids, bool show);
@@ -311,4 +363,34 @@ public:
     void ShowToothHelp();
     void ShowAntagonistHelp();
     void SelectFreeformRegion();
+    // ---- Helpers of the view, freeform, occlusion and tooth model sources ---------------------
+    // The ticked "Adjustment" axis for scaling and moving the tooth (0 "Buccal/Lingual",
+    // 1 "Mesial/Distal", 2 "Occlusal", 3 "Free") and for rotating it (the first two swapped:
+    // the rotation turns about the axis across the named direction).
+    int AdjustAxis() const;
+    int RotationAxis() const;
+    // The cursor unprojected at window depth 0.1 (the view's context made current).
+    void UnprojectCursor(int x, int y, float* point) const;
+    // After a tooth drag step: later results deleted (not while loading), distances, redraw.
+    void ToothMoved();
+    // The end of a tooth rotation (kind 2) or move (kind 1): box and centre of the tooth anew.
+    void EndToothDrag(int kind);
+    // "Outer Crown" over the scene with the selected freeform region brighter (page 4).
+    void DrawFreeformRegion();
+    // The region mode of the ticked "Select Region" button.
+    CCastCrownFreeform::Mode CheckedRegionMode() const;
+    // Page 4's mouse: the drag while one runs, else the region under the cursor; the drag's
+    // start (not with CTRL) and its end with a snapshot.
+    void FreeformMouseMove(int x, int y, unsigned flags);
+    void BeginFreeformDrag(unsigned flags);
+    void EndFreeformDrag();
+    // After Undo or Redo: the buttons, later results, distances, redraw.
+    void HistoryStepped();
+    // Status pane 1 from the string (0 empty); the application's occlusion state.
+    void SetHint(int stringId);
+    void SetOcclusionState(int state);
+    // The view takes the keyboard focus.
+    void FocusView();
+    // The antagonist as it was when the wizard opened (visible flag, transparency, display mode).
+    void RestoreAntagonistState();
 };

@@ -2,43 +2,13 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
-#include <cmath>
-
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
 #include "casting/crowns/CCastTelCrown.h"
-#include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLMeshGrid.h"
-#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/QnlVirtualKeys.h"
-
-namespace {
-
-float Smooth(float x)
-{
-    x = std::clamp(x, 0.0f, 1.0f);
-    return 3 * x * x - 2 * x * x * x;
-}
-
-// S(d / radius) of the nearest cloud point within the radius, 1 when there is none.
-float Falloff(const CObjPtCloud& cloud, const CQNLPt& p, float radius)
-{
-    float best = radius * radius;
-    bool found = false;
-    for (const CQNLPt& q : cloud.m_Points) {
-        const float d2 = (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z);
-        if (d2 <= best) {
-            best = d2;
-            found = true;
-        }
-    }
-    return found ? Smooth(std::sqrt(best) / radius) : 1.0f;
-}
-
-} // namespace
 
 CCastTestAnatomicFreeformDlg::CCastTestAnatomicFreeformDlg() : CInteractionDlg(595)
 {
@@ -77,27 +47,16 @@ bool CCastTestAnatomicFreeformDlg::OnInitDialog()
 
 // ---- Regions -------------------------------------------------------------------------------------
 
+CCastCrownFreeform::Mode CCastTestAnatomicFreeformDlg::CheckedMode() const
+{
+    if (IsDlgButtonChecked(IDC_FREEFORM_CUSPS))
+        return CCastCrownFreeform::kCusps;
+    return IsDlgButtonChecked(IDC_FREEFORM_PARTS) ? CCastCrownFreeform::kParts : CCastCrownFreeform::kComplete;
+}
+
 int CCastTestAnatomicFreeformDlg::ClassifyTriangle(int triangle) const
 {
-    if (!m_pCrown || triangle < 0 || triangle >= m_pCrown->GetNumTriangles())
-        return -1;
-    const CQNLMeshTri& t = m_pCrown->m_Triangles[static_cast<size_t>(triangle)];
-    int common = ~0;
-    for (int v : t.v)
-        common &= m_pCrown->m_Points[static_cast<size_t>(v)].state;
-    const bool cusps = IsDlgButtonChecked(IDC_FREEFORM_CUSPS) != 0;
-    if (!cusps && IsDlgButtonChecked(IDC_FREEFORM_PARTS) == 0)
-        return 0;
-    const int first = cusps ? 0x20 : 0x800, last = cusps ? 0x400 : 0x4000;
-    int found = -1, count = 0;
-    for (int bit = first; bit <= last; bit <<= 1)
-        if (common & bit) {
-            found = bit;
-            ++count;
-        }
-    if (count != 1)
-        return -1;
-    return cusps ? found : found >> 10;
+    return m_pCrown ? CCastCrownFreeform::SegmentOfTriangle(*m_pCrown, triangle, CheckedMode()) : -1;
 }
 
 void CCastTestAnatomicFreeformDlg::UnprojectAt(int x, int y, float* p) const
@@ -125,102 +84,29 @@ int CCastTestAnatomicFreeformDlg::PickRegion(int x, int y)
 
 float CCastTestAnatomicFreeformDlg::ExtractRegionBorder(CObjPtCloud& border, int mask) const
 {
-    border.Clear();
-    const int r = m_nRegion;
-    // The extraction clears the states of the source's vertices: it works on a copy.
-    CObjTriMesh source(*m_pCrown);
-    std::vector<CQNLMeshTri*> inside;
-    for (CQNLMeshTri& t : source.m_Triangles) {
-        bool all = true;
-        for (int v : t.v)
-            all = all && (source.m_Points[static_cast<size_t>(v)].state & mask & r) == r;
-        if (all)
-            inside.push_back(&t);
-    }
-    CObjTriMesh region;
-    source.ExtractTriangles(inside, &region);
-    region.CalcBoundingBox();
-    region.UpdateEdges();
-    const CQNLMeshEdges* edges = region.GetEdges();
-    std::vector<char> marked(region.m_Points.size(), 0);
-    for (int t = 0; t < region.GetNumTriangles(); ++t)
-        for (int k = 0; k < 3; ++k) {
-            const int v = region.m_Triangles[static_cast<size_t>(t)].v[k];
-            if (edges && edges->GetNeighbourIndex(t, k) < 0 && !marked[static_cast<size_t>(v)]) {
-                marked[static_cast<size_t>(v)] = 1;
-                border.AddPoint(region.m_Points[static_cast<size_t>(v)]);
-            }
-        }
-    border.CalcBoundingBox();
-    return border.m_Points.empty() ? 0.0f : 0.5f * std::sqrt(CQNLMeshFunc().Area(&region));
+    return CCastCrownFreeform::ExtractRegionBorder(*m_pCrown, m_nRegion, mask, m_HitPoint, border);
 }
 
 // ---- Drag lists --------------------------------------------------------------------------------
 
-namespace {
-
-void AddRecord(CObjPtCloud& list, const CQNLPt& p, int index, float weight)
-{
-    CQNLPt r;
-    r.x = p.x, r.y = p.y, r.z = p.z;
-    r.nx = weight, r.ny = 0, r.nz = 0;
-    r.colour = p.colour;
-    r.state = index;
-    list.AddPoint(r);
-}
-
-} // namespace
-
 void CCastTestAnatomicFreeformDlg::BuildCuspDragList()
 {
-    CObjPtCloud border;
-    ExtractRegionBorder(border, kCuspMask);
-    for (int i = 0; i < m_pCrown->GetNumPoints(); ++i) {
-        const CQNLPt& p = m_pCrown->m_Points[static_cast<size_t>(i)];
-        if ((p.state & kCuspMask & m_nRegion) == m_nRegion)
-            AddRecord(m_DragList, p, i, 0.5f * Falloff(border, p, 2.5f));
-    }
+    CCastCrownFreeform::BuildCuspRecords(*m_pCrown, m_nRegion, m_HitPoint, m_DragList);
 }
 
 void CCastTestAnatomicFreeformDlg::BuildCompleteDragList()
 {
-    for (int i = 0; i < m_pCrown->GetNumPoints(); ++i) {
-        const CQNLPt& p = m_pCrown->m_Points[static_cast<size_t>(i)];
-        if (p.state >= 2)
-            AddRecord(m_DragList, p, i, 0.5f * Falloff(m_FixedCloud, p, 5.0f));
-    }
+    CCastCrownFreeform::BuildCompleteRecords(*m_pCrown, m_FixedCloud, m_DragList);
 }
 
 void CCastTestAnatomicFreeformDlg::BuildPartDragList()
 {
-    CObjPtCloud border;
-    const float radius = ExtractRegionBorder(border, kPartMask);
-    for (int i = 0; i < m_pCrown->GetNumPoints(); ++i) {
-        const CQNLPt& p = m_pCrown->m_Points[static_cast<size_t>(i)];
-        if ((p.state & kPartMask & m_nRegion) != m_nRegion)
-            continue;
-        // A part without border has no radius: it moves without falloff from the grab point.
-        float m = 1.0f;
-        if (radius > 0) {
-            const float d = std::sqrt((p.x - m_HitPoint[0]) * (p.x - m_HitPoint[0]) +
-                                      (p.y - m_HitPoint[1]) * (p.y - m_HitPoint[1]) +
-                                      (p.z - m_HitPoint[2]) * (p.z - m_HitPoint[2]));
-            m = std::max(0.0f, 1.0f - d / radius);
-        }
-        AddRecord(m_DragList, p, i, 0.5f * Smooth(m) * Falloff(border, p, 4.0f));
-    }
+    CCastCrownFreeform::BuildPartRecords(*m_pCrown, m_nRegion, m_HitPoint, m_DragList);
 }
 
 void CCastTestAnatomicFreeformDlg::ApplyDrag(const float* displacement)
 {
-    for (const CQNLPt& r : m_DragList.m_Points) {
-        CQNLPt& p = m_pCrown->m_Points[static_cast<size_t>(r.state)];
-        p.x = r.x + r.nx * displacement[0];
-        p.y = r.y + r.nx * displacement[1];
-        p.z = r.z + r.nx * displacement[2];
-    }
-    m_pCrown->DropDerivedData();
-    m_pCrown->CalcNormals();
+    CCastCrownFreeform::ApplyDeformation(*m_pCrown, m_DragList, displacement);
 }
 
 // ---- Mouse -------------------------------------------------------------------------------------------
@@ -272,28 +158,18 @@ void CCastTestAnatomicFreeformDlg::OnLButtonUp(int x, int y, unsigned flags)
         m_pView->SetMouseMode(m_nSavedMouseMode);
     m_pCrown->CalcBoundingBox();
     m_pCrown->UpdateMeshGrid(m_pCrown->GetAverageEdgeLength());
-    m_History.resize(static_cast<size_t>(m_nHistoryIndex));
-    m_History.push_back(*m_pCrown);
-    m_nHistoryIndex = static_cast<int>(m_History.size());
+    CCastCrownFreeform::PushSnapshot(m_History, m_nHistoryIndex, *m_pCrown);
     EnableDlgItem(IDC_FREEFORM_BACK, true);
     EnableDlgItem(IDC_FREEFORM_FORWARD, false);
 }
 
 // ---- History -------------------------------------------------------------------------------------
 
-void CCastTestAnatomicFreeformDlg::ShowSnapshot(int index)
-{
-    *m_pCrown = m_History[static_cast<size_t>(index - 1)];
-    m_pCrown->SetVisible(0);
-    m_pCrown->UpdateMeshGrid(m_pCrown->GetAverageEdgeLength());
-}
-
 void CCastTestAnatomicFreeformDlg::OnStepBack()
 {
-    if (!m_pCrown || m_nHistoryIndex < 2)
+    if (!m_pCrown || !CCastCrownFreeform::StepBack(m_History, m_nHistoryIndex, *m_pCrown))
         return;
-    ShowSnapshot(--m_nHistoryIndex);
-    EnableDlgItem(IDC_FREEFORM_BACK, m_nHistoryIndex >= 2);
+    EnableDlgItem(IDC_FREEFORM_BACK, CCastCrownFreeform::CanStepBack(m_History, m_nHistoryIndex));
     EnableDlgItem(IDC_FREEFORM_FORWARD, true);
     if (m_pDoc)
         m_pDoc->UpdateAllViews(1);
@@ -301,10 +177,9 @@ void CCastTestAnatomicFreeformDlg::OnStepBack()
 
 void CCastTestAnatomicFreeformDlg::OnStepForward()
 {
-    if (!m_pCrown || m_nHistoryIndex >= static_cast<int>(m_History.size()))
+    if (!m_pCrown || !CCastCrownFreeform::StepForward(m_History, m_nHistoryIndex, *m_pCrown))
         return;
-    ShowSnapshot(++m_nHistoryIndex);
-    EnableDlgItem(IDC_FREEFORM_FORWARD, m_nHistoryIndex < static_cast<int>(m_History.size()));
+    EnableDlgItem(IDC_FREEFORM_FORWARD, CCastCrownFreeform::CanStepForward(m_History, m_nHistoryIndex));
     EnableDlgItem(IDC_FREEFORM_BACK, true);
     if (m_pDoc)
         m_pDoc->UpdateAllViews(1);
@@ -346,7 +221,8 @@ void CCastTestAnatomicFreeformDlg::OnOK()
     if (code != 0) {
         AfxMessageBox(QnlLoadString(345), MB_OK);
         // The crown shows the current step again, not a half-finished wall pass.
-        ShowSnapshot(m_nHistoryIndex);
+        *m_pCrown = m_History[static_cast<size_t>(m_nHistoryIndex - 1)];
+        m_pCrown->UpdateMeshGrid(m_pCrown->GetAverageEdgeLength());
         m_pDoc->UpdateAllViews(1);
         return;
     }

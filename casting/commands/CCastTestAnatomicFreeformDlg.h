@@ -12,14 +12,15 @@
 #include <vector>
 
 #include "app/CInteractionDlg.h"
+#include "casting/crowns/CCastCrownFreeform.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "resources/CrownDialogIds.h"
 
 class CCastTestAnatomicFreeformDlg : public CInteractionDlg {
 public:
-    static constexpr int kCuspMask = 0x7E0;
-    static constexpr int kPartMask = 0x1E;
+    static constexpr int kCuspMask = CCastCrownFreeform::kCuspMask;
+    static constexpr int kPartMask = CCastCrownFreeform::kPartMask;
 
     CCastTestAnatomicFreeformDlg();
     ~CCastTestAnatomicFreeformDlg() override;
@@ -69,7 +70,7 @@ public:
     int m_nHistoryIndex = 0;
 
 private:
-    // The working crown shows snapshot number (from 1) index.
-    void ShowSnapshot(int index);
+    // The region mode of the checked radio button.
+    CCastCrownFreeform::Mode CheckedMode() const;
     void UnprojectAt(int x, int y, float* p) const;
 };

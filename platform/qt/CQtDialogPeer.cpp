@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -384,6 +385,13 @@ QWidget* CQtDialogPeer::MakeWidget(const CQNLControlState& control)
         list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return list;
     }
+    case K::kTab: {
+        // The tabs only: the pages' controls are the dialog's own, shown and hidden by it.
+        auto* tabs = new QTabBar(parent);
+        tabs->setExpanding(false);
+        tabs->setDrawBase(true);
+        return tabs;
+    }
     case K::kSlider:
         return new QSlider((c.style & kStyleVertical) ? Qt::Vertical : Qt::Horizontal, parent);
     case K::kColorChooser: {
@@ -446,6 +454,12 @@ void CQtDialogPeer::Connect(QWidget* widget, const CQNLControlState& control)
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget); edit && !edit->isReadOnly()) {
         QObject::connect(edit, &QPlainTextEdit::textChanged, guard, [link, id, edit, refused] {
             if (link->dialog && !link->dialog->UserSetText(id, edit->toPlainText().toStdString()))
+                refused();
+        });
+    } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+        // Only a click on another tab changes the selection (and notifies).
+        QObject::connect(tabs, &QTabBar::tabBarClicked, guard, [link, id, refused, tabs](int index) {
+            if (index >= 0 && index != tabs->currentIndex() && link->dialog && !link->dialog->UserSelect(id, index))
                 refused();
         });
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
@@ -542,6 +556,15 @@ void CQtDialogPeer::Apply(const CQNLControlState& control, unsigned what)
         }
         if (what & kChangedScroll)
             bar->setValue(bar->value() + 2 * bar->singleStep());
+    } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+        if (what & kChangedItems) {
+            while (tabs->count() > 0)
+                tabs->removeTab(0);
+            for (const std::string& item : control.items)
+                tabs->addTab(Q(item));
+        }
+        if (what & (kChangedSelection | kChangedItems))
+            tabs->setCurrentIndex(control.curSel);
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         const QSignalBlocker blockEdit(combo->lineEdit());
         if (what & kChangedItems) {

@@ -86,6 +86,31 @@ inline int ToothLabel(float x, float y, float nz)
     return face | face >> 10;
 }
 
+// The first triangle of the crown all three of whose corners pass the test; -1 for none.
+template <class Test>
+int TriangleWhere(const CObjTriMesh& crown, Test test)
+{
+    for (int t = 0; t < crown.GetNumTriangles(); ++t) {
+        bool all = true;
+        for (int v : crown.m_Triangles[static_cast<size_t>(t)].v)
+            all = all && test(crown.m_Points[static_cast<size_t>(v)]);
+        if (all)
+            return t;
+    }
+    return -1;
+}
+
+// True when both meshes hold the same vertex positions in the same order.
+inline bool SamePoints(const CObjTriMesh& a, const CObjTriMesh& b)
+{
+    if (a.m_Points.size() != b.m_Points.size())
+        return false;
+    for (size_t i = 0; i < a.m_Points.size(); ++i)
+        if (a.m_Points[i].x != b.m_Points[i].x || a.m_Points[i].y != b.m_Points[i].y || a.m_Points[i].z != b.m_Points[i].z)
+            return false;
+    return true;
+}
+
 // A library tooth: a closed ellipsoid of the semi-axes about the origin, its vertices labelled
 // by ToothLabel, every triangle's flag odd (part of the tooth's surface).
 inline void MakeLibraryTooth(CObjTriMesh& tooth, float a, float b, float c)

@@ -46,29 +46,6 @@ protected:
         dlg.OnMouseMove(at.x + dx, at.y, MK_LBUTTON);
         dlg.OnLButtonUp(at.x + dx, at.y, 0);
     }
-    // The first triangle of the crown whose three vertices all satisfy the test.
-    template <class Test>
-    int TriangleWhere(const CObjTriMesh& crown, Test test)
-    {
-        for (int t = 0; t < crown.GetNumTriangles(); ++t) {
-            bool all = true;
-            for (int v : crown.m_Triangles[static_cast<size_t>(t)].v)
-                all = all && test(crown.m_Points[static_cast<size_t>(v)]);
-            if (all)
-                return t;
-        }
-        return -1;
-    }
-    static bool SamePoints(const CObjTriMesh& a, const CObjTriMesh& b)
-    {
-        if (a.m_Points.size() != b.m_Points.size())
-            return false;
-        for (size_t i = 0; i < a.m_Points.size(); ++i)
-            if (a.m_Points[i].x != b.m_Points[i].x || a.m_Points[i].y != b.m_Points[i].y ||
-                a.m_Points[i].z != b.m_Points[i].z)
-                return false;
-        return true;
-    }
 };
 
 } // namespace

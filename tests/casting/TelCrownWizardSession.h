@@ -1,0 +1,69 @@
+#pragma once
+// The telescopic crown wizard on a real primary crown: a tooth of the lower scan turned to look
+// up (+Z) as "FixedModel", its planar margin as the accepted margin line "TelCrownPL", and the
+// wizard opened through its tool entry point as the curve-definition dialog opens it.
+
+#include <string>
+#include <vector>
+
+#include "app/CQNLToolEntryPoints.h"
+#include "casting/commands/CCastTelCrownWizardDlg.h"
+#include "tests/casting/ConstructionSession.h"
+#include "tests/casting/CrownFixtures.h"
+#include "tests/support/TestSupport.h"
+
+class TelCrownWizardSession : public ConstructionSession {
+protected:
+    // The model and its margin line in the document; false without the shared scans.
+    bool LoadPrimaryCrown()
+    {
+        // The built-in defaults, not those of the profile.
+        App().m_nStoreDimensions = 0;
+        App().m_nPeekDefaults = 0;
+        CObjTriMesh model;
+        CObjPtCloud margin;
+        if (!LowerScanTooth(kLowerToothColour, model, margin))
+            return false;
+        auto* fixed = new CObjTriMesh(model);
+        Doc().AddObject(nullptr, fixed, 0);
+        fixed->SetName("FixedModel");
+        fixed->CalcBoundingBox();
+        m_pModel = fixed;
+        auto* line = new CObjPtCloud(margin);
+        Doc().AddObject(nullptr, line, 0);
+        line->SetName("TelCrownPL");
+        line->SetGroupName("Defined");
+        line->CalcBoundingBox();
+        Fit();
+        return true;
+    }
+    // The wizard for a new crown (null when it did not open).
+    CCastTelCrownWizardDlg* OpenNew()
+    {
+        CQNLToolRequest request{EQnlTool::kTelCrownWizard, "Telescopic Crown"};
+        EXPECT_TRUE(CQNLToolEntryPoints::Get().Open(Doc(), request));
+        return OpenDialog<CCastTelCrownWizardDlg>();
+    }
+    // Edit Element on the element (null when no wizard opened).
+    CCastTelCrownWizardDlg* OpenEdit(CQNLObject* element)
+    {
+        Doc().EditConstructionElement(element);
+        return OpenDialog<CCastTelCrownWizardDlg>();
+    }
+    // Next, expecting to land on the page.
+    static void Next(CCastTelCrownWizardDlg& dlg, int page)
+    {
+        ASSERT_TRUE(dlg.UserClick(IDC_TCW_NEXT)) << "page " << dlg.m_nPage;
+        ASSERT_EQ(dlg.m_nPage, page) << (HeadlessUI().m_Messages.empty() ? "" : HeadlessUI().m_Messages.back());
+    }
+    // The names of the document's objects in list order.
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        for (CQNLObject* o = Doc().m_Objects.GetFirst(); o; o = o->GetNext())
+            names.push_back(o->GetName());
+        return names;
+    }
+    std::vector<std::string>& Messages() { return HeadlessUI().m_Messages; }
+    CQNLObject* Named(const std::string& name) { return Doc().m_Objects.FindByName(name, 1); }
+};

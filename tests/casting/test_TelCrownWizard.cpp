@@ -1,0 +1,456 @@
+// The telescopic crown wizard on a real primary crown, driven by control id: the offset run from
+// the margin line to the finished element, Edit Element of that element, Cancel, the slider
+// fields and the keys.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "casting/CCastIO.h"
+#include "casting/CCastLibraryFiles.h"
+#include "casting/commands/CastLinkTag.h"
+#include "casting/library/CCastLibraryArchiveWriter.h"
+#include "casting/library/CastLibraryParts.h"
+#include "platform/QnlPaths.h"
+#include "platform/QnlVirtualKeys.h"
+#include "platform/StrFormat.h"
+#include "tests/casting/TelCrownWizardSession.h"
+
+namespace {
+
+class TelCrownWizard : public TelCrownWizardSession {
+protected:
+    void SetUp() override
+    {
+        QNL_REQUIRE_SHARED_DATA();
+        TelCrownWizardSession::SetUp();
+        ASSERT_TRUE(LoadPrimaryCrown());
+    }
+    void TearDown() override
+    {
+        SetQnlProgramFolder({});
+        TelCrownWizardSession::TearDown();
+    }
+    // The generated labelled molar as the library's tooth "16".
+    void WriteToothLibrary()
+    {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const std::filesystem::path folder = TestTempDir("telcrown-wizard-" + name);
+        SetQnlProgramFolder(folder);
+        CObjTriMesh tooth;
+        ASSERT_EQ(MakeLibraryTooth(kMolar, &tooth), 0);
+        ASSERT_TRUE(WriteLibraryArchive(folder, CCastIO::kDefaultLibraryPassword,
+                                        {{LibraryToothFiles[kMolar], CCastLibraryArchiveWriter::EncodePart(tooth, true)}}));
+        App().m_fAlignFactor = 1.0f;
+    }
+    static constexpr int kMolar = 5; // "16" in the tooth list
+    // A new crown in offset mode on page 2 ("Outer Surface").
+    CCastTelCrownWizardDlg* OffsetCrownOnPage2()
+    {
+        CCastTelCrownWizardDlg* dlg = OpenNew();
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg)
+            return nullptr;
+        Next(*dlg, 1);
+        Next(*dlg, 2);
+        EXPECT_TRUE(dlg->UserSelect(IDC_TCW_OUTER_TAB, 1));
+        EXPECT_FALSE(dlg->m_bAnatomic);
+        return dlg;
+    }
+    // The names of the work objects the wizard may leave behind.
+    static const std::set<std::string>& WorkNames()
+    {
+        static const std::set<std::string> names = {"TelCrownPL", "ZoneLine1", "ZoneLine2", "InnerCrown", "DrawCap",
+                                                    "MinWallThickness", "Outer Crown", "Library Crown", "Lingual Band",
+                                                    "FreeFormedCrown", "ReducedCrown", "DrawRedArea", "TranspaHull",
+                                                    "TelCrownRedArea", ""};
+        return names;
+    }
+    int CountWorkObjects()
+    {
+        int n = 0;
+        for (const std::string& name : Names())
+            n += static_cast<int>(WorkNames().count(name));
+        return n;
+    }
+};
+
+float MeanZ(const CObjPtCloud& line)
+{
+    float z = 0;
+    for (const CQNLPt& p : line.m_Points)
+        z += p.z / static_cast<float>(line.GetNumPoints());
+    return z;
+}
+
+} // namespace
+
+TEST_F(TelCrownWizard, OffsetRunFinishesTheElementAndEditReopensIt)
+{
+    CCastTelCrownWizardDlg* dlg = OpenNew();
+    ASSERT_NE(dlg, nullptr);
+    // Page 0 with its defaults and the zone lines.
+    EXPECT_EQ(dlg->GetWindowText(), "Inner Surface");
+    const std::pair<int, const char*> defaults[] = {{IDC_CROWN_SPACING_OCCLUSAL, "0.040"},
+                                                    {IDC_CROWN_SPACING_TRANSITIONAL, "0.025"},
+                                                    {IDC_CROWN_SPACING_LATERAL, "0.000"},
+                                                    {IDC_CROWN_SPACING_ADDITIONAL, "0.000"},
+                                                    {IDC_CROWN_OCCLUSAL_LIMIT, "0.000"}};
+    for (const auto& [id, text] : defaults)
+        EXPECT_EQ(dlg->GetDlgItemText(id), text) << id;
+    EXPECT_GT(dlg->m_fLateralLimit, 0.0f);
+    EXPECT_EQ(dlg->m_fLateralLimitMax, 2 * dlg->m_fLateralLimit);
+    EXPECT_EQ(dlg->GetPos(IDC_CROWN_LATERAL_SLIDER), 15);
+    EXPECT_EQ(dlg->GetPos(IDC_CROWN_OCCLUSAL_SLIDER), 15);
+    ASSERT_NE(Named("ZoneLine1"), nullptr);
+    ASSERT_NE(Named("ZoneLine2"), nullptr);
+    EXPECT_EQ(Named("TelCrownPL")->GetColor(), 128);
+    EXPECT_FALSE(dlg->IsDlgItemEnabled(IDC_TCW_BACK));
+    EXPECT_TRUE(dlg->IsDlgItemVisible(IDC_CROWN_SPACING_OCCLUSAL));
+    EXPECT_FALSE(dlg->IsDlgItemVisible(IDC_TCW_WALL_GENERAL));
+
+    Next(*dlg, 1);
+    EXPECT_EQ(dlg->GetWindowText(), "Minimum Wallthickness");
+    ASSERT_NE(dlg->m_pInnerCrown, nullptr);
+    EXPECT_NE(dlg->m_pWallAreaLine, nullptr);
+    EXPECT_EQ(dlg->m_pInnerCrown->IsVisible(), 1);
+    EXPECT_EQ(Named("ZoneLine1")->IsVisible(), 0);
+    Next(*dlg, 2);
+    ASSERT_NE(dlg->m_pMinWall, nullptr);
+    ASSERT_TRUE(dlg->UserSelect(IDC_TCW_OUTER_TAB, 1));
+    Next(*dlg, 3);
+    EXPECT_EQ(dlg->GetWindowText(), "Lingual Band");
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_TCW_NEXT), "Finish");
+    EXPECT_EQ(dlg->m_btnNext.m_nIconId, 560);
+    ASSERT_NE(dlg->m_pLingualBand, nullptr);
+    ASSERT_NE(dlg->m_pOuterCrown, nullptr);
+
+    // Back and Next again keep every result (nothing is computed twice).
+    CObjTriMesh* outer = dlg->m_pOuterCrown;
+    ASSERT_TRUE(dlg->UserClick(IDC_TCW_BACK));
+    EXPECT_EQ(dlg->m_nPage, 2);
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_TCW_NEXT), "Next");
+    Next(*dlg, 3);
+    EXPECT_EQ(dlg->m_pOuterCrown, outer);
+
+    // A tag made this second for another element must not be taken again.
+    auto* other = new CObjPtCloud;
+    Doc().AddObject(nullptr, other, 0);
+    other->SetName("Other");
+    other->SetLinkTag(NewLinkTag(Doc().m_Objects));
+    const int modelId = m_pModel->GetId();
+    ASSERT_TRUE(dlg->UserClick(IDC_TCW_NEXT));
+    ASSERT_EQ(QnlActiveElement(), nullptr) << "Finish closes the wizard";
+
+    CQNLObject* crown = Named("Telescopic Crown");
+    ASSERT_NE(crown, nullptr);
+    EXPECT_EQ(crown->GetGroupName(), "CastConst");
+    EXPECT_EQ(crown->GetColor(), 0x4A9543);
+    EXPECT_EQ(crown->m_ConstructionRecord.m_nElementType, CQNLConstructionRecord::kTelescopicCrown);
+    CQNLObject* done = Named("MinWallThicknessDone");
+    CQNLObject* gap = Named("GapNoGo");
+    ASSERT_NE(done, nullptr);
+    ASSERT_NE(gap, nullptr);
+    EXPECT_EQ(done->IsVisible(), 0);
+    EXPECT_EQ(done->GetColor(), 0x40FF);
+    EXPECT_EQ(gap->IsVisible(), 0);
+    EXPECT_EQ(gap->GetGroupName(), "Defined");
+    EXPECT_FALSE(crown->GetLinkTag().empty());
+    EXPECT_EQ(done->GetLinkTag(), crown->GetLinkTag());
+    EXPECT_EQ(gap->GetLinkTag(), crown->GetLinkTag());
+    EXPECT_NE(crown->GetLinkTag(), other->GetLinkTag());
+    EXPECT_EQ(CountWorkObjects(), 0) << "only the element and its companions stay";
+    EXPECT_EQ(Doc().m_Objects.FindById(modelId), m_pModel);
+    // The values become the next crown's defaults.
+    EXPECT_FLOAT_EQ(App().m_fDefOccSpacing, 0.04f);
+    EXPECT_FLOAT_EQ(App().m_fDefLingBandWidth, 0.5f);
+
+    // Edit Element reopens on page 3 with the stored values, although the defaults changed.
+    App().m_nStoreDimensions = 1;
+    App().m_fDefOccSpacing = 0.2f;
+    App().m_fDefMWTGeneral = 0.9f;
+    const int crownId = crown->GetId();
+    CCastTelCrownWizardDlg* edit = OpenEdit(crown);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->m_nPage, 3);
+    EXPECT_FALSE(edit->m_bAnatomic);
+    EXPECT_EQ(edit->GetDlgItemText(IDC_CROWN_SPACING_OCCLUSAL), "0.040");
+    EXPECT_EQ(edit->GetDlgItemText(IDC_TCW_WALL_GENERAL), "0.500");
+    EXPECT_EQ(edit->GetDlgItemText(IDC_TCW_NEXT), "Finish");
+    EXPECT_EQ(crown->m_nEditLock, 1);
+    EXPECT_EQ(done->m_nEditLock, 1);
+    ASSERT_NE(edit->m_pOuterCrown, nullptr);
+    ASSERT_NE(edit->m_pLingualBand, nullptr);
+    ASSERT_TRUE(edit->UserClick(IDC_TCW_NEXT));
+    ASSERT_EQ(QnlActiveElement(), nullptr);
+    EXPECT_EQ(Doc().m_Objects.FindById(crownId), nullptr) << "the edited element was replaced";
+    std::vector<CQNLObject*> crowns, dones, gaps;
+    Doc().m_Objects.CollectByName("Telescopic Crown", crowns);
+    Doc().m_Objects.CollectByName("MinWallThicknessDone", dones);
+    Doc().m_Objects.CollectByName("GapNoGo", gaps);
+    ASSERT_EQ(crowns.size(), 1u);
+    ASSERT_EQ(dones.size(), 1u);
+    ASSERT_EQ(gaps.size(), 1u);
+    EXPECT_EQ(dones[0]->GetLinkTag(), crowns[0]->GetLinkTag());
+    EXPECT_EQ(gaps[0]->GetLinkTag(), crowns[0]->GetLinkTag());
+    EXPECT_EQ(crowns[0]->m_nEditLock, 0);
+    EXPECT_EQ(CountWorkObjects(), 0);
+}
+
+TEST_F(TelCrownWizard, CancelAsksAndRemovesEveryWorkObject)
+{
+    const std::vector<std::string> before = Names();
+    CCastTelCrownWizardDlg* dlg = OffsetCrownOnPage2();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_NE(Named("MinWallThickness"), nullptr);
+    // Escape never closes the wizard; No keeps it as it is.
+    EXPECT_TRUE(dlg->UserKey(VK_ESCAPE));
+    ASSERT_EQ(QnlActiveElement(), dlg);
+    HeadlessUI().m_Answers.push_back(IDNO);
+    EXPECT_TRUE(dlg->UserClose());
+    ASSERT_EQ(QnlActiveElement(), dlg);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().back(), "Do you really want to abort the construction?");
+    HeadlessUI().m_Answers.push_back(IDYES);
+    dlg->OnCancel();
+    ASSERT_EQ(QnlActiveElement(), nullptr);
+    std::vector<std::string> after = Names();
+    std::vector<std::string> expected = before;
+    expected.erase(std::remove(expected.begin(), expected.end(), "TelCrownPL"), expected.end());
+    EXPECT_EQ(after, expected) << "every work object and the margin line are gone";
+    std::string step;
+    EXPECT_EQ(Doc().m_Undo.GetMenuName(step), -1) << "the undo step is empty";
+}
+
+TEST_F(TelCrownWizard, AConfirmedAbortIsNotAskedAgain)
+{
+    CCastTelCrownWizardDlg* dlg = OpenNew();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->CanClose(0));
+    EXPECT_EQ(QnlActiveElement(), dlg) << "without close-now the window stays";
+    EXPECT_TRUE(dlg->CanClose(1));
+    EXPECT_EQ(QnlActiveElement(), nullptr);
+    EXPECT_EQ(Messages().size(), 2u);
+}
+
+TEST_F(TelCrownWizard, SliderFieldsRefuseOutOfRangeValuesAndKeepLaterResults)
+{
+    CCastTelCrownWizardDlg* dlg = OpenNew();
+    ASSERT_NE(dlg, nullptr);
+    // The signed occlusal limit: 1.6 and a non-number bring the old value back; 1.5 is taken.
+    struct Case {
+        const char* typed;
+        const char* shown;
+        int pos;
+    };
+    const Case cases[] = {{"1.6", "0.000", 15}, {"abc", "0.000", 15}, {"1.5", "1.5", 30}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(dlg->UserSetText(IDC_CROWN_OCCLUSAL_LIMIT, c.typed));
+        dlg->OnEditFocusLost(IDC_CROWN_OCCLUSAL_LIMIT);
+        EXPECT_EQ(dlg->GetDlgItemText(IDC_CROWN_OCCLUSAL_LIMIT), c.shown) << c.typed;
+        EXPECT_EQ(dlg->GetPos(IDC_CROWN_OCCLUSAL_SLIDER), c.pos) << c.typed;
+    }
+    // -1.5 is in range, but this crown's occlusal line cannot be moved that far down: the line
+    // stays, and field, slider and member show the value it has.
+    const CObjPtCloud zone1(*dlg->m_pZoneLine1);
+    ASSERT_TRUE(dlg->UserSetText(IDC_CROWN_OCCLUSAL_LIMIT, "-1.5"));
+    dlg->OnEditFocusLost(IDC_CROWN_OCCLUSAL_LIMIT);
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_CROWN_OCCLUSAL_LIMIT), "1.500");
+    EXPECT_EQ(dlg->m_fOcclusalLimit, 1.5f);
+    EXPECT_EQ(dlg->GetPos(IDC_CROWN_OCCLUSAL_SLIDER), 30);
+    ASSERT_EQ(dlg->m_pZoneLine1->GetNumPoints(), zone1.GetNumPoints());
+    EXPECT_EQ(dlg->m_pZoneLine1->m_Points.front().z, zone1.m_Points.front().z);
+    ASSERT_TRUE(dlg->UserSetText(IDC_CROWN_OCCLUSAL_LIMIT, "-0.2"));
+    dlg->OnEditFocusLost(IDC_CROWN_OCCLUSAL_LIMIT);
+    EXPECT_EQ(dlg->m_fOcclusalLimit, -0.2f);
+    EXPECT_EQ(dlg->GetPos(IDC_CROWN_OCCLUSAL_SLIDER), 13);
+    EXPECT_LT(MeanZ(*dlg->m_pZoneLine1), MeanZ(zone1) - 0.1f) << "the occlusal line went down";
+    // The lateral slider moves "ZoneLine2" and writes its value into the field.
+    CObjPtCloud* zone2 = dlg->m_pZoneLine2;
+    const CObjPtCloud before(*zone2);
+    ASSERT_TRUE(dlg->UserMoveSlider(IDC_CROWN_LATERAL_SLIDER, 5));
+    EXPECT_FLOAT_EQ(dlg->m_fLateralLimit, 5 * dlg->m_fLateralLimitMax / 30);
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_CROWN_LATERAL_LIMIT), StrFormat("%.3f", dlg->m_fLateralLimit));
+    EXPECT_LT(MeanZ(*zone2), MeanZ(before) - 0.1f) << "a lower lateral limit lies nearer the margin";
+
+    // The same value again keeps the results of later pages; a new spacing deletes them all
+    // from "InnerCrown" on, but the zone lines stay.
+    Next(*dlg, 1);
+    Next(*dlg, 2);
+    ASSERT_TRUE(dlg->UserClick(IDC_TCW_BACK));
+    ASSERT_TRUE(dlg->UserClick(IDC_TCW_BACK));
+    ASSERT_EQ(dlg->m_nPage, 0);
+    ASSERT_TRUE(dlg->UserSetText(IDC_CROWN_LATERAL_LIMIT, dlg->GetDlgItemText(IDC_CROWN_LATERAL_LIMIT)));
+    dlg->OnEditFocusLost(IDC_CROWN_LATERAL_LIMIT);
+    EXPECT_NE(dlg->m_pInnerCrown, nullptr);
+    EXPECT_NE(dlg->m_pMinWall, nullptr);
+    ASSERT_TRUE(dlg->UserSetText(IDC_CROWN_SPACING_OCCLUSAL, "0.050"));
+    EXPECT_EQ(dlg->m_pInnerCrown, nullptr);
+    EXPECT_EQ(dlg->m_pMinWall, nullptr);
+    EXPECT_EQ(dlg->m_pOffsetAreaLine, nullptr);
+    EXPECT_EQ(Named("InnerCrown"), nullptr);
+    EXPECT_EQ(Named("MinWallThickness"), nullptr);
+    EXPECT_NE(Named("ZoneLine1"), nullptr);
+    EXPECT_NE(Named("ZoneLine2"), nullptr);
+    HeadlessUI().m_Answers.push_back(IDYES);
+    dlg->OnCancel();
+}
+
+TEST_F(TelCrownWizard, SliderMappingOfTheBandAngle)
+{
+    CCastTelCrownWizardDlg* dlg = OffsetCrownOnPage2();
+    ASSERT_NE(dlg, nullptr);
+    Next(*dlg, 3);
+    const std::pair<int, const char*> positions[] = {{0, "-30.000"}, {15, "0.000"}, {30, "30.000"}};
+    for (const auto& [pos, text] : positions) {
+        ASSERT_TRUE(dlg->UserMoveSlider(IDC_TCW_BAND_ANGLE_SLIDER, pos));
+        EXPECT_EQ(dlg->GetDlgItemText(IDC_TCW_BAND_ANGLE), text) << pos;
+    }
+    // Skip disables the band controls and keeps them so on the way back and forth.
+    ASSERT_TRUE(dlg->UserClick(IDC_TCW_SKIP));
+    EXPECT_TRUE(dlg->m_bBandSkipped);
+    EXPECT_FALSE(dlg->IsDlgItemEnabled(IDC_TCW_BAND_WIDTH));
+    EXPECT_EQ(dlg->m_pLingualBand->IsVisible(), 0);
+    ASSERT_TRUE(dlg->UserClick(IDC_TCW_BACK));
+    Next(*dlg, 3);
+    EXPECT_FALSE(dlg->IsDlgItemEnabled(IDC_TCW_BAND_ANGLE_SLIDER));
+    // A new offset thickness clears the skip: the band controls come back with the new band.
+    ASSERT_TRUE(dlg->UserClick(IDC_TCW_BACK));
+    ASSERT_TRUE(dlg->UserSetText(IDC_TCW_OFFSET_GENERAL, "0.600"));
+    EXPECT_FALSE(dlg->m_bBandSkipped);
+    Next(*dlg, 3);
+    EXPECT_TRUE(dlg->IsDlgItemEnabled(IDC_TCW_BAND_WIDTH));
+    HeadlessUI().m_Answers.push_back(IDYES);
+    dlg->OnCancel();
+}
+
+TEST_F(TelCrownWizard, KeysOfTheDialog)
+{
+    CCastTelCrownWizardDlg* dlg = OpenNew();
+    ASSERT_NE(dlg, nullptr);
+    // Page Down acts like Next, Page Up like Back; Escape and Enter never close.
+    EXPECT_TRUE(dlg->UserPreviewKey(VK_NEXT));
+    EXPECT_EQ(dlg->m_nPage, 1);
+    EXPECT_TRUE(dlg->UserPreviewKey(VK_PRIOR));
+    EXPECT_EQ(dlg->m_nPage, 0);
+    EXPECT_TRUE(dlg->UserPreviewKey(VK_PRIOR)) << "Back is disabled on page 0";
+    EXPECT_EQ(dlg->m_nPage, 0);
+    EXPECT_TRUE(dlg->UserKey(VK_ESCAPE));
+    EXPECT_TRUE(dlg->UserKey(VK_RETURN));
+    EXPECT_EQ(QnlActiveElement(), dlg);
+    HeadlessUI().m_Answers.push_back(IDYES);
+    dlg->OnCancel();
+}
+
+TEST_F(TelCrownWizard, WithoutZoneLinesNextStaysDisabled)
+{
+    // A margin line far off the model: no zone lines.
+    auto* line = dynamic_cast<CObjPtCloud*>(Named("TelCrownPL"));
+    for (CQNLPt& p : line->m_Points)
+        p.x += 100.0f;
+    line->CalcBoundingBox();
+    CCastTelCrownWizardDlg* dlg = OpenNew();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().front(), "Error generating areas!");
+    EXPECT_FALSE(dlg->m_bZonesValid);
+    EXPECT_EQ(Named("ZoneLine1"), nullptr);
+    EXPECT_FALSE(dlg->IsDlgItemEnabled(IDC_TCW_NEXT));
+    EXPECT_TRUE(dlg->UserPreviewKey(VK_NEXT));
+    EXPECT_EQ(dlg->m_nPage, 0);
+    HeadlessUI().m_Answers.push_back(IDYES);
+    dlg->OnCancel();
+    EXPECT_EQ(QnlActiveElement(), nullptr);
+    EXPECT_EQ(Named("TelCrownPL"), nullptr);
+}
+
+TEST_F(TelCrownWizard, ABadRecordIsRefusedWithNothingChanged)
+{
+    // A crown element from an archive whose record is cut short.
+    auto* element = new CObjTriMesh(*m_pModel);
+    Doc().AddObject(nullptr, element, 0);
+    element->SetName("Telescopic Crown");
+    element->SetGroupName("CastConst");
+    CQNLConstructionRecord::CTelCrownHeader header;
+    element->m_ConstructionRecord.SetTelescopicCrown(header, nullptr, nullptr, nullptr, nullptr, nullptr);
+    element->m_ConstructionRecord.m_Data.resize(element->m_ConstructionRecord.m_Data.size() - 3);
+    const std::vector<std::string> before = Names();
+    EXPECT_EQ(OpenEdit(element), nullptr);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().front(), "Editing not possible!\nPlease delete and create the element once again.");
+    EXPECT_EQ(QnlActiveElement(), nullptr);
+    EXPECT_EQ(Names(), before);
+    EXPECT_EQ(element->m_nEditLock, 0);
+    std::string step;
+    EXPECT_EQ(Doc().m_Undo.GetMenuName(step), -1);
+}
+
+TEST_F(TelCrownWizard, AnatomicRunThroughFreeformingAndReductionToFinish)
+{
+    WriteToothLibrary();
+    CCastTelCrownWizardDlg* dlg = OpenNew();
+    ASSERT_NE(dlg, nullptr);
+    Next(*dlg, 1);
+    Next(*dlg, 2);
+    EXPECT_EQ(dlg->GetWindowText(), "Outer Surface");
+    EXPECT_FALSE(dlg->IsDlgItemEnabled(IDC_TCW_NEXT)) << "no library crown yet";
+    ASSERT_TRUE(dlg->UserSelect(IDC_TCW_TOOTH, kMolar));
+    ASSERT_NE(dlg->m_pLibraryCrown, nullptr);
+    EXPECT_TRUE(dlg->IsDlgItemEnabled(IDC_TCW_NEXT));
+    Next(*dlg, 4);
+    EXPECT_EQ(dlg->GetWindowText(), "Anatomic Freeforming");
+    ASSERT_NE(dlg->m_pOuterCrown, nullptr);
+    EXPECT_EQ(dlg->m_FreeformHistory.size(), 1u);
+    EXPECT_FALSE(dlg->IsDlgItemEnabled(IDC_TCW_UNDO));
+    // Back from page 4 returns to page 2; page 3 never shows in the anatomic run.
+    ASSERT_TRUE(dlg->UserClick(IDC_TCW_BACK));
+    EXPECT_EQ(dlg->m_nPage, 2);
+    Next(*dlg, 4);
+    Next(*dlg, 5);
+    EXPECT_EQ(dlg->GetWindowText(), "Anatomic Reduction");
+    ASSERT_NE(dlg->m_pFreeFormedCrown, nullptr);
+    EXPECT_GT(dlg->m_ReductionSurface.GetNumTriangles(), 0);
+    EXPECT_TRUE(dlg->IsDlgItemVisible(IDC_TCW_DEFINE_AREA));
+    EXPECT_FALSE(dlg->IsDlgItemVisible(IDC_TCW_RED_OCCLUSAL));
+    // A partial reduction without a drawn area keeps the freeformed crown as it is.
+    Next(*dlg, 6);
+    EXPECT_EQ(dlg->GetWindowText(), "Evaluation");
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_TCW_NEXT), "Finish");
+    ASSERT_NE(dlg->m_pReducedCrown, nullptr);
+    EXPECT_EQ(dlg->m_pReducedCrown->GetNumTriangles(), dlg->m_pFreeFormedCrown->GetNumTriangles());
+    EXPECT_EQ(dlg->m_pTranspaHull, nullptr);
+    // The full reduction is a computed one with its hull.
+    ASSERT_TRUE(dlg->UserClick(IDC_TCW_BACK));
+    ASSERT_TRUE(dlg->UserSelect(IDC_TCW_REDUCTION_TAB, 1));
+    EXPECT_EQ(dlg->m_pReducedCrown, nullptr);
+    EXPECT_TRUE(dlg->IsDlgItemVisible(IDC_TCW_RED_OCCLUSAL));
+    Next(*dlg, 6);
+    ASSERT_NE(dlg->m_pTranspaHull, nullptr);
+    ASSERT_TRUE(dlg->UserClick(IDC_TCW_NEXT));
+    ASSERT_EQ(QnlActiveElement(), nullptr);
+    CQNLObject* crown = Named("Telescopic Crown");
+    ASSERT_NE(crown, nullptr);
+    EXPECT_EQ(CountWorkObjects(), 0);
+
+    // Edit Element lands on page 6; Back walks 5, 4, 2.
+    CCastTelCrownWizardDlg* edit = OpenEdit(crown);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->m_nPage, 6);
+    EXPECT_TRUE(edit->m_bAnatomic);
+    EXPECT_FALSE(edit->m_bAreaReduction);
+    EXPECT_EQ(edit->GetCurSel(IDC_TCW_TOOTH), kMolar);
+    for (const int page : {5, 4, 2}) {
+        ASSERT_TRUE(edit->UserClick(IDC_TCW_BACK));
+        EXPECT_EQ(edit->m_nPage, page);
+    }
+    EXPECT_TRUE(edit->IsDlgItemEnabled(IDC_TCW_NEXT)) << "the stored library crown is back";
+    HeadlessUI().m_Answers.push_back(IDYES);
+    ASSERT_TRUE(edit->UserClose());
+    EXPECT_EQ(QnlActiveElement(), nullptr);
+    EXPECT_EQ(Named("Telescopic Crown"), crown) << "Cancel keeps the element under its id";
+    EXPECT_EQ(crown->m_nEditLock, 0);
+    EXPECT_NE(Named("MinWallThicknessDone"), nullptr);
+    EXPECT_EQ(CountWorkObjects(), 0);
+}
