@@ -253,6 +253,15 @@ inline void DragInPane(CQtViewPane* pane, QPoint a, QPoint b, Qt::MouseButton bu
     SendMouse(pane, QEvent::MouseButtonRelease, b, button, Qt::NoButton, keys);
 }
 
+// A click with the button at the device pixel of the pane: the pointer comes there, the button
+// goes down and up.
+inline void ClickInPane(CQtViewPane* pane, QPoint device, Qt::MouseButton button)
+{
+    SendMouse(pane, QEvent::MouseMove, device, Qt::NoButton, Qt::NoButton);
+    SendMouse(pane, QEvent::MouseButtonPress, device, button, button);
+    SendMouse(pane, QEvent::MouseButtonRelease, device, button, Qt::NoButton);
+}
+
 // One turn of the wheel (120 a notch) over the device pixel of the pane, with the keys held.
 inline void SendWheel(CQtViewPane* pane, QPoint device, int delta, Qt::KeyboardModifiers keys = Qt::NoModifier)
 {

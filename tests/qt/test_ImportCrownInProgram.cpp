@@ -1,25 +1,81 @@
-// Import Crown in the real program: the upper intra-oral scan laid base down is "FixedModel", a
-// crown made for one of its molars is read from a file the user picks in the file dialog, seated
-// with SHIFT + LMB on the tooth's cusp tip, and OK keeps it in the construction with its hidden
-// "GapNoGo".
+// Import Crown and the telescopic crown wizard in the real program: the upper intra-oral scan
+// laid base down is "FixedModel", a crown made for one of its molars is read from a file the
+// user picks in the file dialog, seated with SHIFT + LMB on the tooth's cusp tip, and OK keeps it
+// in the construction with its hidden "GapNoGo". Then "Telescopic Crown" on the molar at the
+// other end of the arch: its margin line clicked round the tooth in the curve definition, the
+// wizard's offset run by its buttons and mode tab to Finish.
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <numbers>
+#include <vector>
 
 #include "app/CQNLDoc.h"
 #include "app/CQNLDocCommandSupport.h"
 #include "app/CQNLView.h"
 #include "casting/commands/CCastImportCrownDlg.h"
+#include "casting/commands/CCastTelCrownWizardDlg.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/io/CQNLExportData.h"
 #include "tests/casting/ImportedCrownScene.h"
 #include "tests/qt/ProgramRun.h"
+#include "tools/curves/CPreplineDlg.h"
 
-TEST(ImportCrownInProgram, PickAndOkSeatTheCrownWithItsGapNoGo)
+namespace {
+
+// Points of a margin line round the molar at the +x end of the arch, as the user clicks them
+// seeing the model from above: in 24 directions from the tooth's middle, the farthest point
+// (up to 6 mm out) still met from above within 2.5 mm of the tooth's highest point.
+std::vector<std::array<float, 3>> MarginClicks(CObjTriMesh& model)
+{
+    std::vector<std::array<float, 3>> points;
+    float box[6];
+    model.CalcBoundingBox();
+    model.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    const CQNLPt* top = nullptr;
+    for (const CQNLPt& p : model.m_Points)
+        if (p.x > box[1] - 0.2f * (box[1] - box[0]) && (!top || p.z > top->z))
+            top = &p;
+    if (!top)
+        return points;
+    model.UpdateMeshGrid(model.GetAverageEdgeLength());
+    const CQNLMeshGrid* grid = model.GetMeshGrid();
+    const float down[3] = {0, 0, -1};
+    auto fromAbove = [&](float x, float y, float* hit) {
+        const float from[3] = {x, y, box[5] + 10};
+        int triangle = -1;
+        grid->FirstHitOnRay(from, down, triangle, hit);
+        return triangle >= 0;
+    };
+    for (int i = 0; i < 24; ++i) {
+        const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / 24;
+        std::array<float, 3> last{};
+        bool found = false;
+        for (float r = 0.5f; r <= 6.0f; r += 0.1f) {
+            float hit[3];
+            if (!fromAbove(top->x + r * std::cos(a), top->y + r * std::sin(a), hit) || hit[2] < top->z - 2.5f)
+                break;
+            last = {hit[0], hit[1], hit[2]};
+            found = true;
+        }
+        if (found)
+            points.push_back(last);
+    }
+    return points;
+}
+
+} // namespace
+
+TEST(ImportCrownInProgram, PickAndOkSeatTheCrownThenTheWizardFinishesATelescopicCrown)
 {
     const std::string scan = SharedDataPath("dental/upper_ios_100k.stl");
     ImportedCrownScene scene;
@@ -92,4 +148,78 @@ TEST(ImportCrownInProgram, PickAndOkSeatTheCrownWithItsGapNoGo)
     EXPECT_EQ(gap->IsVisible(), 0);
     EXPECT_EQ(gap->GetLinkTag(), crown->GetLinkTag());
     EXPECT_EQ(doc.m_Objects.FindByName("ZoneLine1"), nullptr);
+
+    // "Telescopic Crown": the margin line clicked round the other molar ("Freehand", the right
+    // button back on the first point, "Accept").
+    const std::vector<std::array<float, 3>> margin = MarginClicks(*model);
+    ASSERT_GE(margin.size(), 20u);
+    ASSERT_TRUE(run.Choose("Telescopic Crown", "&Construction"));
+    QApplication::processEvents();
+    auto* curve = dynamic_cast<CPreplineDlg*>(QnlActiveElement());
+    ASSERT_NE(curve, nullptr);
+    ASSERT_EQ(curve->m_nMode, 10);
+    QTest::mouseClick(ControlOf<QPushButton>(*curve, IDC_PL_FREEHAND), Qt::LeftButton);
+    for (const std::array<float, 3>& p : margin)
+        ClickInPane(pane, PixelOfPoint(*view, p.data()), Qt::LeftButton);
+    ClickInPane(pane, PixelOfPoint(*view, margin.front().data()), Qt::RightButton);
+    ASSERT_NE(curve->m_pLine, nullptr);
+    ASSERT_GT(curve->m_pLine->GetNumPoints(), 20) << "the margin line lies on the model";
+    QTest::mouseClick(ControlOf<QPushButton>(*curve, IDOK), Qt::LeftButton);
+    QApplication::processEvents();
+    auto* wizard = dynamic_cast<CCastTelCrownWizardDlg*>(QnlActiveElement());
+    ASSERT_NE(wizard, nullptr) << "the wizard follows the accepted margin line";
+    ASSERT_TRUE(wizard->m_bZonesValid) << "zone lines on the primary crown";
+    EXPECT_EQ(wizard->m_nPage, 0);
+    // A page that fails shows its message box: the test names it and closes it.
+    QTimer failures;
+    QObject::connect(&failures, &QTimer::timeout, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->isVisible()) {
+            ADD_FAILURE() << "message: " << box->text().toStdString();
+            box->reject();
+        }
+    });
+    failures.start(50);
+    auto next = [&](int page) {
+        QTest::mouseClick(ControlOf<QPushButton>(*wizard, IDC_TCW_NEXT), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(wizard->m_nPage, page);
+    };
+    next(1);
+    next(2);
+    // The offset crown: the mode tab's second tab.
+    auto* tabs = ControlOf<QTabBar>(*wizard, IDC_TCW_OUTER_TAB);
+    ASSERT_EQ(tabs->count(), 2);
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    QApplication::processEvents();
+    ASSERT_FALSE(wizard->m_bAnatomic);
+    EXPECT_TRUE(ControlOf<QPushButton>(*wizard, IDC_TCW_NEXT)->isEnabled());
+    next(3);
+    EXPECT_EQ(wizard->GetDlgItemText(IDC_TCW_NEXT), "Finish");
+    ASSERT_NE(doc.m_Objects.FindByName("Lingual Band"), nullptr);
+    QTest::mouseClick(ControlOf<QPushButton>(*wizard, IDC_TCW_NEXT), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(QnlActiveElement(), nullptr) << "Finish closes the wizard";
+
+    // The new element with its two hidden companions under one tag; no work object is left.
+    CQNLObject* element = nullptr;
+    for (CQNLObject* o : DocumentObjects(doc))
+        if (o->GetName() == "Telescopic Crown" && o != crown)
+            element = o;
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->GetGroupName(), "CastConst");
+    EXPECT_NE(element->GetLinkTag(), crown->GetLinkTag());
+    int companions = 0;
+    for (CQNLObject* o : DocumentObjects(doc)) {
+        const std::string& name = o->GetName();
+        EXPECT_TRUE(name != "TelCrownPL" && name != "ZoneLine1" && name != "InnerCrown" && name != "Outer Crown" &&
+                    name != "Lingual Band" && name != "MinWallThickness")
+            << name;
+        if (o->GetLinkTag() == element->GetLinkTag() && o != element) {
+            ++companions;
+            EXPECT_TRUE(name == "MinWallThicknessDone" || name == "GapNoGo") << name;
+            EXPECT_EQ(o->IsVisible(), 0) << name;
+        }
+    }
+    EXPECT_EQ(companions, 2);
 }
