@@ -144,10 +144,7 @@ void CCastTelCrownWizardDlg::ShowObject(CQNLObject* object, bool show)
         object->SetVisible(show ? 1 : 0);
 }
 
-namespace {
-
-// The mesh's search grid with its average edge length as cell size.
-void GridAtEdgeLength(CObjTriMesh& mesh)
+void CCastTelCrownWizardDlg::GridAtEdgeLength(CObjTriMesh& mesh)
 {
     if (mesh.GetNumTriangles() == 0)
         return;
@@ -155,7 +152,22 @@ void GridAtEdgeLength(CObjTriMesh& mesh)
     mesh.UpdateMeshGrid(mesh.GetAverageEdgeLength());
 }
 
-} // namespace
+void CCastTelCrownWizardDlg::AddMinimumWall(CObjTriMesh* wall)
+{
+    m_pMinWall = wall;
+    if (m_pEditedObject && m_pMinWallDone) {
+        // Replaces the edited element's companion, which goes into the undo step.
+        m_pDoc->AddObject(m_pMinWallDone, m_pMinWall, 0);
+    } else {
+        m_pDoc->AddObject(nullptr, m_pMinWall, 0);
+        m_pDoc->m_Undo.RecordCreatedId(static_cast<unsigned>(m_pMinWall->GetId()));
+    }
+    m_pMinWall->SetName("MinWallThickness");
+    m_pMinWall->SetGroupName("Defined");
+    m_pMinWall->SetColor(kInnerColour);
+    m_pMinWall->SetDisplayMode(CQNLObject::kTransparent);
+    m_pMinWall->CalcBoundingBox();
+}
 
 // ---- Opening --------------------------------------------------------------------------------------
 
@@ -395,18 +407,7 @@ int CCastTelCrownWizardDlg::InitEdit()
     m_pInnerCrown = AddMeshObject(new CObjTriMesh(inner), "InnerCrown", "Defined", kInnerColour, CQNLObject::kTransparent);
     m_pDrawCap = AddMeshObject(new CObjTriMesh(cap), "DrawCap", "Calculated", m_pModel ? m_pModel->GetColor() : kInnerColour,
                                m_pModel ? m_pModel->GetDisplayMode() : -1);
-    m_pMinWall = new CObjTriMesh(minWall);
-    if (m_pMinWallDone) {
-        m_pDoc->AddObject(m_pMinWallDone, m_pMinWall, 0);
-    } else {
-        m_pDoc->AddObject(nullptr, m_pMinWall, 0);
-        m_pDoc->m_Undo.RecordCreatedId(static_cast<unsigned>(m_pMinWall->GetId()));
-    }
-    m_pMinWall->SetName("MinWallThickness");
-    m_pMinWall->SetGroupName("Defined");
-    m_pMinWall->SetColor(kInnerColour);
-    m_pMinWall->SetDisplayMode(CQNLObject::kTransparent);
-    m_pMinWall->CalcBoundingBox();
+    AddMinimumWall(new CObjTriMesh(minWall));
     m_pOuterCrown = AddMeshObject(new CObjTriMesh(outer), "Outer Crown", "CastConstCrown", kCrownColour, -1);
     GridAtEdgeLength(*m_pOuterCrown);
     const auto storedMesh = [&](CObjTriMesh& mesh, const char* name, const char* group, int colour, int mode) {

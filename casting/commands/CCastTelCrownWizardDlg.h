@@ -250,6 +250,11 @@ public:
     // A mesh added without a source under the name, group, colour and display mode (-1 keeps).
     CObjTriMesh* AddMeshObject(CObjTriMesh* mesh, const std::string& name, const std::string& group, int colour,
                                int displayMode);
+    // The mesh's search grid with its average edge length as cell size (nothing for no triangles).
+    static void GridAtEdgeLength(CObjTriMesh& mesh);
+    // "MinWallThickness" into the document: in place of the edited element's companion (which
+    // goes into the undo step), else recorded in the step as created.
+    void AddMinimumWall(CObjTriMesh* wall);
     // Shows or hides a work object when it exists.
     static void ShowObject(CQNLObject* object, bool show);
     // "Processing..." / "Ready" in pane 0 with the view's cursor kind 2 / 0.

@@ -23,14 +23,6 @@ float FieldValue(const CQNLDialog& dialog, int id)
     return value;
 }
 
-void GridAtEdgeLength(CObjTriMesh& mesh)
-{
-    if (mesh.GetNumTriangles() == 0)
-        return;
-    mesh.CalcBoundingBox();
-    mesh.UpdateMeshGrid(mesh.GetAverageEdgeLength());
-}
-
 // The virtual key of an accelerator without modifier keys ("F6", "T", "Up"), 0 for the others:
 // the dialog sees the key alone.
 unsigned PlainAcceleratorKey(const std::string& keys)
@@ -148,19 +140,7 @@ bool CCastTelCrownWizardDlg::NextMinimumWall()
             FailPage(331);
             return false;
         }
-        m_pMinWall = wall.release();
-        if (m_pEditedObject && m_pMinWallDone) {
-            // Replaces the edited element's companion, which goes into the undo step.
-            m_pDoc->AddObject(m_pMinWallDone, m_pMinWall, 0);
-        } else {
-            m_pDoc->AddObject(nullptr, m_pMinWall, 0);
-            m_pDoc->m_Undo.RecordCreatedId(static_cast<unsigned>(m_pMinWall->GetId()));
-        }
-        m_pMinWall->SetName("MinWallThickness");
-        m_pMinWall->SetGroupName("Defined");
-        m_pMinWall->SetColor(kInnerColour);
-        m_pMinWall->SetDisplayMode(CQNLObject::kTransparent);
-        m_pMinWall->CalcBoundingBox();
+        AddMinimumWall(wall.release());
     }
     if (!m_pOffsetAreaLine) {
         CObjPtCloud line;
