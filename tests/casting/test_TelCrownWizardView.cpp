@@ -20,6 +20,7 @@
 #include "platform/QnlVirtualKeys.h"
 #include "tests/casting/ConstructionSession.h"
 #include "tests/casting/CrownFixtures.h"
+#include "tests/casting/TelCrownWizardSession.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
@@ -557,4 +558,72 @@ TEST_F(TelCrownWizardView, AreaLineControlPointsAreDraggedAndDeletedInTheView)
     dlg->m_nPage = 3;
     dlg->m_nHotPoint = -1;
     EXPECT_EQ(dlg->OnMouseWheel(0, 120, 0, 0), 0);
+}
+
+namespace {
+
+// The wizard on a primary crown of the lower scan, run to page 3 of an offset crown.
+class TelCrownWizardBand : public TelCrownWizardSession {
+protected:
+    void SetUp() override
+    {
+        QNL_REQUIRE_SHARED_DATA();
+        TelCrownWizardSession::SetUp();
+        ASSERT_TRUE(LoadPrimaryCrown());
+    }
+    // The band point (m_BandLine of the crown) nearest to the point.
+    static int NearestBandPoint(const CCastTelCrown& crown, const CQNLPt& p)
+    {
+        int best = -1;
+        float d2 = 1e30f;
+        for (int i = 0; i < crown.m_BandLine.GetNumPoints(); ++i) {
+            const CQNLPt& q = crown.m_BandLine.m_Points[static_cast<size_t>(i)];
+            const float e = (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z);
+            if (e < d2)
+                d2 = e, best = i;
+        }
+        return best;
+    }
+};
+
+} // namespace
+
+TEST_F(TelCrownWizardBand, TheWheelOverABandLinePointWidensOrCutsTheBandThere)
+{
+    CCastTelCrownWizardDlg* dlg = OpenNew();
+    ASSERT_NE(dlg, nullptr);
+    Next(*dlg, 1);
+    Next(*dlg, 2);
+    ASSERT_TRUE(dlg->UserSelect(IDC_TCW_OUTER_TAB, 1));
+    Next(*dlg, 3);
+    CObjTriMesh* band = dlg->m_pLingualBand;
+    ASSERT_NE(band, nullptr);
+    ASSERT_NE(dlg->m_pBandLine, nullptr);
+    // The cursor over a point of the band's top line.
+    dlg->m_nHotPoint = dlg->m_pBandLine->GetNumPoints() / 2;
+    const CQNLPt over = dlg->m_pBandLine->m_Points[static_cast<size_t>(dlg->m_nHotPoint)];
+    const int at = NearestBandPoint(dlg->m_TelCrown, over);
+    ASSERT_GE(at, 0);
+    const int width = dlg->m_TelCrown.m_BandLine.m_Points[static_cast<size_t>(at)].state;
+    ASSERT_GT(width, 100);
+    const CObjTriMesh before(*band);
+    // SHIFT: the view zooms, the band stays.
+    EXPECT_EQ(dlg->OnMouseWheel(MK_SHIFT, 120, 0, 0), 0);
+    EXPECT_TRUE(SamePoints(*band, before));
+    // "Width": one notch widens the band there by 0.05 mm.
+    ASSERT_TRUE(dlg->UserSelect(IDC_TCW_ADJUST_MODE, 0));
+    EXPECT_EQ(dlg->OnMouseWheel(0, 120, 0, 0), 1);
+    EXPECT_NEAR(dlg->m_TelCrown.m_BandLine.m_Points[static_cast<size_t>(at)].state, width + 50, 1);
+    EXPECT_FALSE(SamePoints(*band, before));
+    // "Segment": the band is cut away there.
+    ASSERT_TRUE(dlg->UserSelect(IDC_TCW_ADJUST_MODE, 2));
+    EXPECT_EQ(dlg->OnMouseWheel(0, 120, 0, 0), 1);
+    EXPECT_EQ(dlg->m_TelCrown.m_BandLine.m_Points[static_cast<size_t>(at)].state, 0);
+    // No point under the cursor: the wheel is the view's.
+    dlg->m_nHotPoint = -1;
+    const CObjTriMesh cut(*band);
+    EXPECT_EQ(dlg->OnMouseWheel(0, 120, 0, 0), 0);
+    EXPECT_TRUE(SamePoints(*band, cut));
+    HeadlessUI().m_Answers.push_back(IDYES);
+    dlg->CloseTool();
 }
