@@ -2,6 +2,7 @@
 // loop of the selected meshes beside its mesh, as a closed polyline in a palette colour.
 
 #include "app/CQNLCommandRows.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
 #include "core/CQNLMonitor.h"
@@ -36,12 +37,7 @@ void CQNLMeshBoundaries::MeshBoundariesCommand(const std::vector<CQNLObject*>& s
 
 static void RegisterMeshBoundariesCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33070, [](CQNLDoc& doc) {
-        CQNLMeshBoundaries boundaries;
-        boundaries.m_pDoc = &doc;
-        boundaries.MeshBoundariesCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(33070, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLMeshBoundaries::MeshBoundariesCommand", {EQnlRowArg::kStage1}, &CQNLMeshBoundaries::MeshBoundariesCommand))));
 }
 
 static const CQNLCommandSource kMeshBoundariesCommandRows(RegisterMeshBoundariesCommandRows);

@@ -1,6 +1,7 @@
 // The mesh toolbox's Invert Normals command: turns round every selected mesh under the wait
 // cursor.
 #include "app/CQNLCommandRows.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/CQNLUserInterface.h"
@@ -16,11 +17,7 @@ void CQNLMeshFunc::InvertNormalsCommand(const std::vector<CQNLObject*>& selectio
 
 static void RegisterMeshFuncCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(32986, [](CQNLDoc& doc) {
-        CQNLMeshFunc func;
-        func.InvertNormalsCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(32986, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLMeshFunc::InvertNormalsCommand", {EQnlRowArg::kStage1}, &CQNLMeshFunc::InvertNormalsCommand))));
 }
 
 static const CQNLCommandSource kMeshFuncCommandRows(RegisterMeshFuncCommandRows);

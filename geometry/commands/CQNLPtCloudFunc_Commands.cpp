@@ -3,6 +3,7 @@
 
 #include "app/CQNLApp.h"
 #include "app/CQNLCommandRows.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
 #include "core/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -114,24 +115,9 @@ void CQNLPtCloudFunc::RunPolylineCommand(CQNLDoc* doc, std::string stepName,
 
 static void RegisterPtCloudFuncCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33322, [](CQNLDoc& doc) {
-        CQNLPtCloudFunc func;
-        func.m_pDoc = &doc;
-        func.ReverseOrderCommand(doc.m_Selection1);
-        return true;
-    });
-    rows.Register(33124, [](CQNLDoc& doc) {
-        CQNLPtCloudFunc func;
-        func.m_pDoc = &doc;
-        func.SpaceSamplingCommand(doc.m_Selection1);
-        return true;
-    });
-    rows.Register(33097, [](CQNLDoc& doc) {
-        CQNLPtCloudFunc func;
-        func.m_pDoc = &doc;
-        func.RemoveOutliersCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(33322, QnlOfferedOn({CQNLObject::kPtCloud}, QnlDirectRow(QnlRowCall("CQNLPtCloudFunc::ReverseOrderCommand", {EQnlRowArg::kStage1}, &CQNLPtCloudFunc::ReverseOrderCommand))));
+    rows.Register(33124, QnlOfferedOn({CQNLObject::kPtCloud}, QnlDirectRow(QnlRowCall("CQNLPtCloudFunc::SpaceSamplingCommand", {EQnlRowArg::kStage1}, &CQNLPtCloudFunc::SpaceSamplingCommand))));
+    rows.Register(33097, QnlOfferedOn({CQNLObject::kPtCloud, CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLPtCloudFunc::RemoveOutliersCommand", {EQnlRowArg::kStage1}, &CQNLPtCloudFunc::RemoveOutliersCommand))));
 }
 
 static const CQNLCommandSource kPtCloudFuncCommandRows(RegisterPtCloudFuncCommandRows);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CQNLCommandRows.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
 #include "geometry/cloudfunc/CQNLSortPoints.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
@@ -36,12 +37,7 @@ void CQNLSortPoints::SortCommand(const std::vector<CQNLObject*>& selection)
 
 static void RegisterSortPointsCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(32905, [](CQNLDoc& doc) {
-        CQNLSortPoints sort;
-        sort.m_pDoc = &doc;
-        sort.SortCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(32905, QnlOfferedOn({CQNLObject::kPtCloud}, QnlDirectRow(QnlRowCall("CQNLSortPoints::SortCommand", {EQnlRowArg::kStage1}, &CQNLSortPoints::SortCommand))));
 }
 
 static const CQNLCommandSource kSortPointsCommandRows(RegisterSortPointsCommandRows);

@@ -1,6 +1,7 @@
 // The framework command "Collapse Mesh Edges" (33251) and its dispatcher row.
 
 #include "app/CQNLCommandRows.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/decimation/CQNLCollapseEdge.h"
@@ -33,12 +34,7 @@ void CQNLCollapseEdge::CollapseEdgesCommand(const std::vector<CQNLObject*>& sele
 
 static void RegisterCollapseEdgeCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33251, [](CQNLDoc& doc) {
-        CQNLCollapseEdge collapse;
-        collapse.m_pDoc = &doc;
-        collapse.CollapseEdgesCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(33251, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLCollapseEdge::CollapseEdgesCommand", {EQnlRowArg::kStage1}, &CQNLCollapseEdge::CollapseEdgesCommand))));
 }
 
 static const CQNLCommandSource kCollapseEdgeCommandRows(RegisterCollapseEdgeCommandRows);

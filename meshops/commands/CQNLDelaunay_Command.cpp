@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/CQNLCommandRows.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/decimation/CQNLDelaunay.h"
@@ -40,12 +41,7 @@ void CQNLDelaunay::DelaunayCommand(const std::vector<CQNLObject*>& selection)
 
 static void RegisterDelaunayCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33557, [](CQNLDoc& doc) {
-        CQNLDelaunay delaunay;
-        delaunay.m_pDoc = &doc;
-        delaunay.DelaunayCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(33557, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLDelaunay::DelaunayCommand", {EQnlRowArg::kStage1}, &CQNLDelaunay::DelaunayCommand))));
 }
 
 static const CQNLCommandSource kDelaunayCommandRows(RegisterDelaunayCommandRows);

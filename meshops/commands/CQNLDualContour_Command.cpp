@@ -2,6 +2,7 @@
 // of the resolution the user confirms, results in group "Remeshed DMC".
 
 #include "app/CQNLCommandRows.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/volume/CQNLDualContour.h"
@@ -42,12 +43,7 @@ void CQNLDualContour::RemeshCommand(const std::vector<CQNLObject*>& selection)
 
 static void RegisterDualContourCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33583, [](CQNLDoc& doc) {
-        CQNLDualContour dualContour;
-        dualContour.m_pDoc = &doc;
-        dualContour.RemeshCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(33583, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLDualContour::RemeshCommand", {EQnlRowArg::kStage1}, &CQNLDualContour::RemeshCommand))));
 }
 
 static const CQNLCommandSource kDualContourCommandRows(RegisterDualContourCommandRows);

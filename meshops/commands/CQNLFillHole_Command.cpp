@@ -1,6 +1,7 @@
 // The framework command "Fill Holes" (33279) and its dispatcher row.
 
 #include "app/CQNLCommandRows.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/fillhole/CQNLFillHole.h"
@@ -33,12 +34,7 @@ void CQNLFillHole::FillHolesCommand(const std::vector<CQNLObject*>& selection)
 
 static void RegisterFillHoleCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33279, [](CQNLDoc& doc) {
-        CQNLFillHole filler;
-        filler.m_pDoc = &doc;
-        filler.FillHolesCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(33279, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLFillHole::FillHolesCommand", {EQnlRowArg::kStage1}, &CQNLFillHole::FillHolesCommand))));
 }
 
 static const CQNLCommandSource kFillHoleCommandRows(RegisterFillHoleCommandRows);

@@ -1,6 +1,7 @@
 // The framework command "Reduce Mesh" (33216) and its dispatcher row.
 
 #include "app/CQNLCommandRows.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
 #include "core/CQNLProgress.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
@@ -33,12 +34,7 @@ void CQNLMeshReducer::ReduceMeshCommand(const std::vector<CQNLObject*>& selectio
 
 static void RegisterMeshReducerCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33216, [](CQNLDoc& doc) {
-        CQNLMeshReducer reducer;
-        reducer.m_pDoc = &doc;
-        reducer.ReduceMeshCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(33216, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLMeshReducer::ReduceMeshCommand", {EQnlRowArg::kStage1}, &CQNLMeshReducer::ReduceMeshCommand))));
 }
 
 static const CQNLCommandSource kMeshReducerCommandRows(RegisterMeshReducerCommandRows);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CQNLCommandRows.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/sharpening/CQNLMeshSharpening.h"
@@ -74,18 +75,8 @@ void CQNLMeshSharpening::FilterCommand(const std::vector<CQNLObject*>& selection
 
 static void RegisterMeshSharpeningCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33454, [](CQNLDoc& doc) {
-        CQNLMeshSharpening sharpening;
-        sharpening.m_pDoc = &doc;
-        sharpening.SharpenCommand(doc.m_Selection1);
-        return true;
-    });
-    rows.Register(33455, [](CQNLDoc& doc) {
-        CQNLMeshSharpening sharpening;
-        sharpening.m_pDoc = &doc;
-        sharpening.FilterCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(33454, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLMeshSharpening::SharpenCommand", {EQnlRowArg::kStage1}, &CQNLMeshSharpening::SharpenCommand))));
+    rows.Register(33455, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLMeshSharpening::FilterCommand", {EQnlRowArg::kStage1}, &CQNLMeshSharpening::FilterCommand))));
 }
 
 static const CQNLCommandSource kMeshSharpeningCommandRows(RegisterMeshSharpeningCommandRows);

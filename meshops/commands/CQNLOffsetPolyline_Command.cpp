@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/CQNLCommandRows.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "geometry/commands/ToolboxSelection.h"
@@ -46,12 +47,7 @@ void CQNLOffsetPolyline::OffsetPolylineCommand(const std::vector<CQNLObject*>& s
 
 static void RegisterOffsetPolylineCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33448, [](CQNLDoc& doc) {
-        CQNLOffsetPolyline offset;
-        offset.m_pDoc = &doc;
-        offset.OffsetPolylineCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(33448, QnlOfferedOn({CQNLObject::kPtCloud}, QnlDirectRow(QnlRowCall("CQNLOffsetPolyline::OffsetPolylineCommand", {EQnlRowArg::kStage1}, &CQNLOffsetPolyline::OffsetPolylineCommand))));
 }
 
 static const CQNLCommandSource kOffsetPolylineCommandRows(RegisterOffsetPolylineCommandRows);

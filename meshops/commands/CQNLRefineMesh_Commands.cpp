@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/CQNLCommandRows.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/remesh/CQNLRefineMesh.h"
@@ -87,17 +88,9 @@ void CQNLRefineMesh::RelaxEdgesCommand(const std::vector<CQNLObject*>& selection
 
 static void RegisterRefineMeshCommandRows(CQNLCommandRows& rows)
 {
-    using Command = void (CQNLRefineMesh::*)(const std::vector<CQNLObject*>&);
-    const std::pair<int, Command> commands[] = {{33586, &CQNLRefineMesh::RefineCommand},
-                                                {33248, &CQNLRefineMesh::RefineByFactorCommand},
-                                                {33343, &CQNLRefineMesh::RelaxEdgesCommand}};
-    for (const auto& [id, command] : commands)
-        rows.Register(id, [command](CQNLDoc& doc) {
-            CQNLRefineMesh refiner;
-            refiner.m_pDoc = &doc;
-            (refiner.*command)(doc.m_Selection1);
-            return true;
-        });
+    rows.Register(33586, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLRefineMesh::RefineCommand", {EQnlRowArg::kStage1}, &CQNLRefineMesh::RefineCommand))));
+    rows.Register(33248, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLRefineMesh::RefineByFactorCommand", {EQnlRowArg::kStage1}, &CQNLRefineMesh::RefineByFactorCommand))));
+    rows.Register(33343, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLRefineMesh::RelaxEdgesCommand", {EQnlRowArg::kStage1}, &CQNLRefineMesh::RelaxEdgesCommand))));
 }
 
 static const CQNLCommandSource kRefineMeshCommandRows(RegisterRefineMeshCommandRows);

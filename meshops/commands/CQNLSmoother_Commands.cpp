@@ -4,6 +4,7 @@
 
 #include "app/CQNLApp.h"
 #include "app/CQNLCommandRows.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
@@ -42,21 +43,10 @@ void CQNLSmoother::SmoothPolylineCommand(const std::vector<CQNLObject*>& selecti
 
 static void RegisterSmootherCommandRows(CQNLCommandRows& rows)
 {
-    // Each row runs one command of a fresh smoother on the first selection.
-    using Command = void (CQNLSmoother::*)(const std::vector<CQNLObject*>&);
-    const std::pair<int, Command> commands[] = {
-        {33136, &CQNLSmoother::SmoothPolylineCommand},
-        {33316, &CQNLSmoother::LaplacianMeshSmoothingCommand},
-        {33395, &CQNLSmoother::AverageSmoothingCommand},
-        {33441, &CQNLSmoother::PyramidFilterCommand},
-    };
-    for (const auto& [id, command] : commands)
-        rows.Register(id, [command = command](CQNLDoc& doc) {
-            CQNLSmoother smoother;
-            smoother.m_pDoc = &doc;
-            (smoother.*command)(doc.m_Selection1);
-            return true;
-        });
+    rows.Register(33136, QnlOfferedOn({CQNLObject::kPtCloud}, QnlDirectRow(QnlRowCall("CQNLSmoother::SmoothPolylineCommand", {EQnlRowArg::kStage1}, &CQNLSmoother::SmoothPolylineCommand))));
+    rows.Register(33316, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLSmoother::LaplacianMeshSmoothingCommand", {EQnlRowArg::kStage1}, &CQNLSmoother::LaplacianMeshSmoothingCommand))));
+    rows.Register(33395, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLSmoother::AverageSmoothingCommand", {EQnlRowArg::kStage1}, &CQNLSmoother::AverageSmoothingCommand))));
+    rows.Register(33441, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLSmoother::PyramidFilterCommand", {EQnlRowArg::kStage1}, &CQNLSmoother::PyramidFilterCommand))));
 }
 
 static const CQNLCommandSource kSmootherCommandRows(RegisterSmootherCommandRows);

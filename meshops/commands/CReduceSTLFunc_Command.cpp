@@ -1,6 +1,7 @@
 // The framework command "Reduce Mesh" (32874) of the tolerance reduction and its dispatcher row.
 
 #include "app/CQNLCommandRows.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
 #include "core/CQNLProgress.h"
@@ -44,12 +45,7 @@ void CReduceSTLFunc::ReduceMeshCommand(const std::vector<CQNLObject*>& selection
 
 static void RegisterReduceSTLCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(32874, [](CQNLDoc& doc) {
-        CReduceSTLFunc reducer;
-        reducer.m_pDoc = &doc;
-        reducer.ReduceMeshCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(32874, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CReduceSTLFunc::ReduceMeshCommand", {EQnlRowArg::kStage1}, &CReduceSTLFunc::ReduceMeshCommand))));
 }
 
 static const CQNLCommandSource kReduceSTLCommandRows(RegisterReduceSTLCommandRows);

@@ -4,6 +4,7 @@
 #include "tools/framework/FrameworkToolRows.h"
 
 #include "app/CQNLCommandRows.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLToolEntryPoints.h"
 #include "objects/CObjPtCloud.h"
@@ -90,11 +91,11 @@ void RegisterFrameworkWindowRows(CQNLCommandRows& rows)
         return false;
     });
     // Detect Prepline of Inlay: the correction dialog on the chosen object, whatever it is.
-    rows.Register(33131, [](CQNLDoc& doc) {
-        if (!doc.m_Selection1.empty())
-            QnlOpenPLCorrection(doc.m_Selection1.front(), 1, 0);
-        return false;
-    });
+    rows.Register(33131, QnlOfferedOn({CQNLObject::kTriMesh, CQNLObject::kPtCloud}, QnlToolRow({"CPLInlayCorrectionDlg{mode 1}", {EQnlRowArg::kStage1},
+                                     [](CQNLDoc&, const CQNLRowArgs& args) {
+                                         if (!args.Objects(0).empty())
+                                             QnlOpenPLCorrection(args.Objects(0).front(), 1, 0);
+                                     }})));
 }
 
 static const CQNLCommandSource kFrameworkWindowRows(RegisterFrameworkWindowRows);
