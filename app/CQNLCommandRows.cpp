@@ -115,14 +115,14 @@ std::vector<CQNLRowArgs> GatherCalls(const CQNLDoc& doc, const std::vector<EQnlR
     return calls;
 }
 
-void SayNotAvailable(int id)
+} // namespace
+
+void QnlSayNotAvailable(int id)
 {
     const std::string text = QnlCommandEntryText(id) + " is not available in this version.";
     CQNLMonitor::GetInstance()->LogFormat("%s\n", text.c_str());
     AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
 }
-
-} // namespace
 
 CQNLCommandRow CQNLCommandRows::MakeRow(int id, CQNLCommandRowData data)
 {
@@ -136,7 +136,7 @@ CQNLCommandRow CQNLCommandRows::MakeRow(int id, std::shared_ptr<const CQNLComman
         CQNLRowObserver* observer = Get().m_pObserver;
         const bool named = !data.operation.name.empty();
         if (named ? !data.operation.call && !observer : !data.run) {
-            SayNotAvailable(id);
+            QnlSayNotAvailable(id);
             return false;
         }
         if (data.needsTwo && doc.m_Selection1.size() < 2)
@@ -200,8 +200,8 @@ namespace {
 
 // A framework command of the table that no menu command sets up. While a tool (or a selection
 // dialog) is open it does not start; a command this build cannot run says so before anything is
-// chosen; otherwise the user chooses its objects among all unlocked ones, titled with the
-// command's name, and the dispatcher runs it.
+// chosen; otherwise the user chooses its objects among those of the kinds its row names (all
+// unlocked ones when it names none), titled with the command's name, and the dispatcher runs it.
 void SetupTableCommand(CQNLDoc& doc, int id)
 {
     if (doc.m_nToolActive)
@@ -215,7 +215,9 @@ void SetupTableCommand(CQNLDoc& doc, int id)
         doc.ExecutePendingCommand();
         return;
     }
-    doc.SetupCommandByTypes(QnlCommandEntryText(id), {-1}, id, -1);
+    // The kinds of object the row names, else every unlocked object.
+    const std::vector<int> types = data && !data->stage1Types.empty() ? data->stage1Types : std::vector<int>{-1};
+    doc.SetupCommandByTypes(QnlCommandEntryText(id), types, id, -1);
 }
 
 } // namespace

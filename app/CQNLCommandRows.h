@@ -98,7 +98,17 @@ struct CQNLCommandRowData {
     std::function<void(CQNLDoc& doc)> run;
     // The ending of the last stage's run.
     EQnlRowEnding ending = EQnlRowEnding::kUpdateViews;
+    // The kinds of object offered for stage 1 when the id comes through the document's command
+    // route without a menu command (empty: every unlocked object).
+    std::vector<int> stage1Types;
 };
+
+// The row, offered on stage-1 objects of the kinds given when its id is sent.
+inline CQNLCommandRowData QnlOfferedOn(std::vector<int> stage1Types, CQNLCommandRowData row)
+{
+    row.stage1Types = std::move(stage1Types);
+    return row;
+}
 
 // The three shapes in short: one operation on the stage-1 selection (views updated), a tool
 // dialog opened on it (returns without updating unless said otherwise), and a row that asks
@@ -207,3 +217,7 @@ public:
 // Makes Edit Element's tool reopen the element's own tool (CQNLDoc_EditElement.cpp); the table
 // does so after its sources unless a tool took that entry point.
 void RegisterEditElementTool();
+
+// Tells the user that the command of the id is not available in this version (message box and
+// log), naming it by its short name or, without one, by its number.
+void QnlSayNotAvailable(int id);
