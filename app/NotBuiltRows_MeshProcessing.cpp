@@ -37,12 +37,16 @@ static void RegisterNotBuiltMeshProcessingRows(CQNLCommandRows& rows)
     for (const auto& c : onStage1)
         rows.Register(c.id, QnlOfferedOn(c.types, QnlDirectRow({c.name, {kStage1}})));
     // Prepline: the detection runs once per stump, each with its own parameters and undo step.
-    rows.Register(32906, QnlOfferedOn({CQNLObject::kPointCloud}, QnlDirectRow({"CQNLFeatureDetection::DetectPreplineCommand", {kEachOf1}})));
+    rows.Register(32906, QnlOfferedOn({CQNLObject::kPointCloud},
+                                      QnlDirectRow({"CQNLFeatureDetection::DetectPreplineCommand", {kEachOf1}})));
     // Sharp edges: the modeless sharp-edge tool on the first object.
     rows.Register(32971, QnlOfferedOn({-1}, QnlDirectRow({"CQNLFeatureDetection::SharpEdgesCommand", {kFirstOf1}})));
     // The inner mesh first, then the one outer mesh.
-    rows.Register(33530, QnlOfferedOn({CQNLObject::kTriMesh}, QnlStagedRow({{"Select Outer Mesh", {CQNLObject::kTriMesh}, 1, EQnlStageExclusion::kStage1}},
-                                      {"CTrevo_Main::OffsetMeshCommand", {kFirstOf1, kFirstOf2}})));
+    rows.Register(
+        33530,
+        QnlOfferedOn({CQNLObject::kTriMesh},
+                     QnlStagedRow({{"Select Outer Mesh", {CQNLObject::kTriMesh}, 1, EQnlStageExclusion::kStage1}},
+                                  {"CTrevo_Main::OffsetMeshCommand", {kFirstOf1, kFirstOf2}})));
 }
 
 static const CQNLCommandSource kNotBuiltMeshProcessingRows(RegisterNotBuiltMeshProcessingRows);

@@ -16,7 +16,8 @@ static void RegisterNotBuiltToolboxRows(CQNLCommandRows& rows)
     const std::vector<int> meshes = {CQNLObject::kTriMesh};
     const std::vector<int> anyObject = {-1};
     // Point-cloud toolbox commands on the stage-1 selection.
-    rows.Register(33401, QnlOfferedOn(pointLists, QnlDirectRow({"CQNLPtCloudFunc::CurvatureSamplingCommand", {kStage1}})));
+    rows.Register(33401,
+                  QnlOfferedOn(pointLists, QnlDirectRow({"CQNLPtCloudFunc::CurvatureSamplingCommand", {kStage1}})));
     rows.Register(33456, QnlOfferedOn(pointLists, QnlDirectRow({"CQNLPtCloudFunc::LopFilterCommand", {kStage1}})));
     rows.Register(33547, QnlOfferedOn({CQNLObject::kPtCloud, CQNLObject::kTriMesh},
                                       QnlDirectRow({"CQNLPtCloudFunc::ConvexHull2DCommand", {kStage1}})));

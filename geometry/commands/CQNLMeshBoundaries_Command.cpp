@@ -2,8 +2,8 @@
 // loop of the selected meshes beside its mesh, as a closed polyline in a palette colour.
 
 #include "app/CQNLCommandRows.h"
-#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "app/CQNLView.h"
 #include "core/CQNLMonitor.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
@@ -37,7 +37,8 @@ void CQNLMeshBoundaries::MeshBoundariesCommand(const std::vector<CQNLObject*>& s
 
 static void RegisterMeshBoundariesCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33070, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLMeshBoundaries::MeshBoundariesCommand", {EQnlRowArg::kStage1}, &CQNLMeshBoundaries::MeshBoundariesCommand))));
+    rows.Register(33070, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLMeshBoundaries::MeshBoundariesCommand",
+                                         &CQNLMeshBoundaries::MeshBoundariesCommand));
 }
 
 static const CQNLCommandSource kMeshBoundariesCommandRows(RegisterMeshBoundariesCommandRows);

@@ -1,8 +1,8 @@
 // The mesh toolbox's Invert Normals command: turns round every selected mesh under the wait
 // cursor.
 #include "app/CQNLCommandRows.h"
-#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/CQNLUserInterface.h"
 
@@ -17,7 +17,8 @@ void CQNLMeshFunc::InvertNormalsCommand(const std::vector<CQNLObject*>& selectio
 
 static void RegisterMeshFuncCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(32986, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLMeshFunc::InvertNormalsCommand", {EQnlRowArg::kStage1}, &CQNLMeshFunc::InvertNormalsCommand))));
+    rows.Register(32986, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLMeshFunc::InvertNormalsCommand",
+                                         &CQNLMeshFunc::InvertNormalsCommand));
 }
 
 static const CQNLCommandSource kMeshFuncCommandRows(RegisterMeshFuncCommandRows);

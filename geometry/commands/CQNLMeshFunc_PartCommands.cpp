@@ -3,10 +3,10 @@
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
-#include "app/CQNLRowCall.h"
+#include "app/CQNLSelectionRow.h"
 #include "core/CQNLMonitor.h"
-#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
 #include "tools/CClipMeshDlg.h"
@@ -87,14 +87,15 @@ static void RegisterMeshRepairCommandRows(CQNLCommandRows& rows)
         {33538, "CQNLMeshFunc::CorrectFoldOversCommand", &CQNLMeshFunc::CorrectFoldOversCommand},
         {32970, "CQNLMeshFunc::SplitMeshesCommand", &CQNLMeshFunc::SplitMeshesCommand},
         {33249, "CQNLMeshFunc::ClipMeshCommand", &CQNLMeshFunc::ClipMeshCommand},
-        {33258, "CQNLMeshFunc::ClearSingleVertexConnectionsCommand", &CQNLMeshFunc::ClearSingleVertexConnectionsCommand},
+        {33258, "CQNLMeshFunc::ClearSingleVertexConnectionsCommand",
+         &CQNLMeshFunc::ClearSingleVertexConnectionsCommand},
         {33275, "CQNLMeshFunc::AlignNormalsCommand", &CQNLMeshFunc::AlignNormalsCommand},
         {33445, "CQNLMeshFunc::RemoveSmallPartsCommand", &CQNLMeshFunc::RemoveSmallPartsCommand},
         {33548, "CQNLMeshFunc::RemoveMultiEdgesCommand", &CQNLMeshFunc::RemoveMultiEdgesCommand},
         {33434, "CQNLMeshFunc::FillSmallHolesCommand", &CQNLMeshFunc::FillSmallHolesCommand},
     };
     for (const auto& c : commands)
-        rows.Register(c.id, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall(c.name, {EQnlRowArg::kStage1}, c.run))));
+        rows.Register(c.id, QnlSelectionRow({CQNLObject::kTriMesh}, c.name, c.run));
 }
 
 static const CQNLCommandSource kMeshRepairCommandRows(RegisterMeshRepairCommandRows);

@@ -3,14 +3,14 @@
 
 #include "app/CQNLApp.h"
 #include "app/CQNLCommandRows.h"
-#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "core/CQNLMonitor.h"
-#include "geometry/meshfunc/CQNLMeshFunc.h"
-#include "geometry/commands/CQNLToolboxCommand.h"
-#include "objects/CObjTriMesh.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
 #include "tools/CEditRemoveOutliersDlg.h"
@@ -115,9 +115,13 @@ void CQNLPtCloudFunc::RunPolylineCommand(CQNLDoc* doc, std::string stepName,
 
 static void RegisterPtCloudFuncCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33322, QnlOfferedOn({CQNLObject::kPtCloud}, QnlDirectRow(QnlRowCall("CQNLPtCloudFunc::ReverseOrderCommand", {EQnlRowArg::kStage1}, &CQNLPtCloudFunc::ReverseOrderCommand))));
-    rows.Register(33124, QnlOfferedOn({CQNLObject::kPtCloud}, QnlDirectRow(QnlRowCall("CQNLPtCloudFunc::SpaceSamplingCommand", {EQnlRowArg::kStage1}, &CQNLPtCloudFunc::SpaceSamplingCommand))));
-    rows.Register(33097, QnlOfferedOn({CQNLObject::kPtCloud, CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLPtCloudFunc::RemoveOutliersCommand", {EQnlRowArg::kStage1}, &CQNLPtCloudFunc::RemoveOutliersCommand))));
+    rows.Register(33322, QnlSelectionRow({CQNLObject::kPtCloud}, "CQNLPtCloudFunc::ReverseOrderCommand",
+                                         &CQNLPtCloudFunc::ReverseOrderCommand));
+    rows.Register(33124, QnlSelectionRow({CQNLObject::kPtCloud}, "CQNLPtCloudFunc::SpaceSamplingCommand",
+                                         &CQNLPtCloudFunc::SpaceSamplingCommand));
+    rows.Register(33097,
+                  QnlSelectionRow({CQNLObject::kPtCloud, CQNLObject::kTriMesh},
+                                  "CQNLPtCloudFunc::RemoveOutliersCommand", &CQNLPtCloudFunc::RemoveOutliersCommand));
 }
 
 static const CQNLCommandSource kPtCloudFuncCommandRows(RegisterPtCloudFuncCommandRows);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/CQNLCommandRows.h"
-#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/cloudfunc/CQNLSortPoints.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "objects/CObjPtCloud.h"
@@ -37,7 +37,8 @@ void CQNLSortPoints::SortCommand(const std::vector<CQNLObject*>& selection)
 
 static void RegisterSortPointsCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(32905, QnlOfferedOn({CQNLObject::kPtCloud}, QnlDirectRow(QnlRowCall("CQNLSortPoints::SortCommand", {EQnlRowArg::kStage1}, &CQNLSortPoints::SortCommand))));
+    rows.Register(32905,
+                  QnlSelectionRow({CQNLObject::kPtCloud}, "CQNLSortPoints::SortCommand", &CQNLSortPoints::SortCommand));
 }
 
 static const CQNLCommandSource kSortPointsCommandRows(RegisterSortPointsCommandRows);

@@ -1,8 +1,8 @@
 // The framework command "Collapse Mesh Edges" (33251) and its dispatcher row.
 
 #include "app/CQNLCommandRows.h"
-#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/decimation/CQNLCollapseEdge.h"
 #include "objects/CObjTriMesh.h"
@@ -34,7 +34,8 @@ void CQNLCollapseEdge::CollapseEdgesCommand(const std::vector<CQNLObject*>& sele
 
 static void RegisterCollapseEdgeCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33251, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLCollapseEdge::CollapseEdgesCommand", {EQnlRowArg::kStage1}, &CQNLCollapseEdge::CollapseEdgesCommand))));
+    rows.Register(33251, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLCollapseEdge::CollapseEdgesCommand",
+                                         &CQNLCollapseEdge::CollapseEdgesCommand));
 }
 
 static const CQNLCommandSource kCollapseEdgeCommandRows(RegisterCollapseEdgeCommandRows);

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "app/CQNLCommandRows.h"
-#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/decimation/CQNLDelaunay.h"
 #include "objects/CObjTriMesh.h"
@@ -41,7 +41,8 @@ void CQNLDelaunay::DelaunayCommand(const std::vector<CQNLObject*>& selection)
 
 static void RegisterDelaunayCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33557, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLDelaunay::DelaunayCommand", {EQnlRowArg::kStage1}, &CQNLDelaunay::DelaunayCommand))));
+    rows.Register(33557, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLDelaunay::DelaunayCommand",
+                                         &CQNLDelaunay::DelaunayCommand));
 }
 
 static const CQNLCommandSource kDelaunayCommandRows(RegisterDelaunayCommandRows);

@@ -2,8 +2,8 @@
 // of the resolution the user confirms, results in group "Remeshed DMC".
 
 #include "app/CQNLCommandRows.h"
-#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/volume/CQNLDualContour.h"
 #include "meshops/volume/CQNLExtMCGrid.h"
@@ -43,7 +43,8 @@ void CQNLDualContour::RemeshCommand(const std::vector<CQNLObject*>& selection)
 
 static void RegisterDualContourCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33583, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLDualContour::RemeshCommand", {EQnlRowArg::kStage1}, &CQNLDualContour::RemeshCommand))));
+    rows.Register(33583, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLDualContour::RemeshCommand",
+                                         &CQNLDualContour::RemeshCommand));
 }
 
 static const CQNLCommandSource kDualContourCommandRows(RegisterDualContourCommandRows);

@@ -1,8 +1,8 @@
 // The framework command "Fill Holes" (33279) and its dispatcher row.
 
 #include "app/CQNLCommandRows.h"
-#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/fillhole/CQNLFillHole.h"
 #include "objects/CObjTriMesh.h"
@@ -34,7 +34,8 @@ void CQNLFillHole::FillHolesCommand(const std::vector<CQNLObject*>& selection)
 
 static void RegisterFillHoleCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33279, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLFillHole::FillHolesCommand", {EQnlRowArg::kStage1}, &CQNLFillHole::FillHolesCommand))));
+    rows.Register(33279, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLFillHole::FillHolesCommand",
+                                         &CQNLFillHole::FillHolesCommand));
 }
 
 static const CQNLCommandSource kFillHoleCommandRows(RegisterFillHoleCommandRows);

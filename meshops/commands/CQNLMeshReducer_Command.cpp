@@ -1,8 +1,8 @@
 // The framework command "Reduce Mesh" (33216) and its dispatcher row.
 
 #include "app/CQNLCommandRows.h"
-#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "core/CQNLProgress.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/reduction/CQNLMeshReducer.h"
@@ -34,7 +34,8 @@ void CQNLMeshReducer::ReduceMeshCommand(const std::vector<CQNLObject*>& selectio
 
 static void RegisterMeshReducerCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33216, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLMeshReducer::ReduceMeshCommand", {EQnlRowArg::kStage1}, &CQNLMeshReducer::ReduceMeshCommand))));
+    rows.Register(33216, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLMeshReducer::ReduceMeshCommand",
+                                         &CQNLMeshReducer::ReduceMeshCommand));
 }
 
 static const CQNLCommandSource kMeshReducerCommandRows(RegisterMeshReducerCommandRows);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/CQNLCommandRows.h"
-#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/sharpening/CQNLMeshSharpening.h"
 #include "objects/CObjTriMesh.h"
@@ -75,8 +75,10 @@ void CQNLMeshSharpening::FilterCommand(const std::vector<CQNLObject*>& selection
 
 static void RegisterMeshSharpeningCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33454, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLMeshSharpening::SharpenCommand", {EQnlRowArg::kStage1}, &CQNLMeshSharpening::SharpenCommand))));
-    rows.Register(33455, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLMeshSharpening::FilterCommand", {EQnlRowArg::kStage1}, &CQNLMeshSharpening::FilterCommand))));
+    rows.Register(33454, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLMeshSharpening::SharpenCommand",
+                                         &CQNLMeshSharpening::SharpenCommand));
+    rows.Register(33455, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLMeshSharpening::FilterCommand",
+                                         &CQNLMeshSharpening::FilterCommand));
 }
 
 static const CQNLCommandSource kMeshSharpeningCommandRows(RegisterMeshSharpeningCommandRows);

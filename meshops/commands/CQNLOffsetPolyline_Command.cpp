@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "app/CQNLCommandRows.h"
-#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "geometry/commands/ToolboxSelection.h"
 #include "meshops/offset/CQNLOffsetPolyline.h"
@@ -47,7 +47,8 @@ void CQNLOffsetPolyline::OffsetPolylineCommand(const std::vector<CQNLObject*>& s
 
 static void RegisterOffsetPolylineCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33448, QnlOfferedOn({CQNLObject::kPtCloud}, QnlDirectRow(QnlRowCall("CQNLOffsetPolyline::OffsetPolylineCommand", {EQnlRowArg::kStage1}, &CQNLOffsetPolyline::OffsetPolylineCommand))));
+    rows.Register(33448, QnlSelectionRow({CQNLObject::kPtCloud}, "CQNLOffsetPolyline::OffsetPolylineCommand",
+                                         &CQNLOffsetPolyline::OffsetPolylineCommand));
 }
 
 static const CQNLCommandSource kOffsetPolylineCommandRows(RegisterOffsetPolylineCommandRows);

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "app/CQNLCommandRows.h"
-#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/remesh/CQNLRefineMesh.h"
 #include "objects/CObjTriMesh.h"
@@ -88,9 +88,12 @@ void CQNLRefineMesh::RelaxEdgesCommand(const std::vector<CQNLObject*>& selection
 
 static void RegisterRefineMeshCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33586, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLRefineMesh::RefineCommand", {EQnlRowArg::kStage1}, &CQNLRefineMesh::RefineCommand))));
-    rows.Register(33248, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLRefineMesh::RefineByFactorCommand", {EQnlRowArg::kStage1}, &CQNLRefineMesh::RefineByFactorCommand))));
-    rows.Register(33343, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLRefineMesh::RelaxEdgesCommand", {EQnlRowArg::kStage1}, &CQNLRefineMesh::RelaxEdgesCommand))));
+    rows.Register(33586, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLRefineMesh::RefineCommand",
+                                         &CQNLRefineMesh::RefineCommand));
+    rows.Register(33248, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLRefineMesh::RefineByFactorCommand",
+                                         &CQNLRefineMesh::RefineByFactorCommand));
+    rows.Register(33343, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLRefineMesh::RelaxEdgesCommand",
+                                         &CQNLRefineMesh::RelaxEdgesCommand));
 }
 
 static const CQNLCommandSource kRefineMeshCommandRows(RegisterRefineMeshCommandRows);

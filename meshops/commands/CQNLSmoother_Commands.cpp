@@ -4,8 +4,8 @@
 
 #include "app/CQNLApp.h"
 #include "app/CQNLCommandRows.h"
-#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/smoothing/CQNLSmoother.h"
@@ -43,10 +43,14 @@ void CQNLSmoother::SmoothPolylineCommand(const std::vector<CQNLObject*>& selecti
 
 static void RegisterSmootherCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33136, QnlOfferedOn({CQNLObject::kPtCloud}, QnlDirectRow(QnlRowCall("CQNLSmoother::SmoothPolylineCommand", {EQnlRowArg::kStage1}, &CQNLSmoother::SmoothPolylineCommand))));
-    rows.Register(33316, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLSmoother::LaplacianMeshSmoothingCommand", {EQnlRowArg::kStage1}, &CQNLSmoother::LaplacianMeshSmoothingCommand))));
-    rows.Register(33395, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLSmoother::AverageSmoothingCommand", {EQnlRowArg::kStage1}, &CQNLSmoother::AverageSmoothingCommand))));
-    rows.Register(33441, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLSmoother::PyramidFilterCommand", {EQnlRowArg::kStage1}, &CQNLSmoother::PyramidFilterCommand))));
+    rows.Register(33136, QnlSelectionRow({CQNLObject::kPtCloud}, "CQNLSmoother::SmoothPolylineCommand",
+                                         &CQNLSmoother::SmoothPolylineCommand));
+    rows.Register(33316, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLSmoother::LaplacianMeshSmoothingCommand",
+                                         &CQNLSmoother::LaplacianMeshSmoothingCommand));
+    rows.Register(33395, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLSmoother::AverageSmoothingCommand",
+                                         &CQNLSmoother::AverageSmoothingCommand));
+    rows.Register(33441, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLSmoother::PyramidFilterCommand",
+                                         &CQNLSmoother::PyramidFilterCommand));
 }
 
 static const CQNLCommandSource kSmootherCommandRows(RegisterSmootherCommandRows);

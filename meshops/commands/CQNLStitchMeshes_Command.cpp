@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/CQNLCommandRows.h"
-#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLRowCall.h"
 #include "core/CQNLMonitor.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/stitch/CQNLStitchMeshes.h"
@@ -53,9 +53,10 @@ static void RegisterStitchCommandRows(CQNLCommandRows& rows)
 {
     // Runs once at least two objects are chosen; one alone ends at once (the command itself
     // refuses more than two).
-    rows.Register(33320, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CQNLStitchMeshes::StitchCommand", {EQnlRowArg::kStage1},
-                                                 &CQNLStitchMeshes::StitchCommand),
-                                      true)));
+    rows.Register(33320, QnlOfferedOn({CQNLObject::kTriMesh},
+                                      QnlDirectRow(QnlRowCall("CQNLStitchMeshes::StitchCommand", {EQnlRowArg::kStage1},
+                                                              &CQNLStitchMeshes::StitchCommand),
+                                                   true)));
 }
 
 static const CQNLCommandSource kStitchCommandRows(RegisterStitchCommandRows);

@@ -1,8 +1,8 @@
 // The framework command "Reduce Mesh" (32874) of the tolerance reduction and its dispatcher row.
 
 #include "app/CQNLCommandRows.h"
-#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "app/CQNLView.h"
 #include "core/CQNLProgress.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
@@ -45,7 +45,8 @@ void CReduceSTLFunc::ReduceMeshCommand(const std::vector<CQNLObject*>& selection
 
 static void RegisterReduceSTLCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(32874, QnlOfferedOn({CQNLObject::kTriMesh}, QnlDirectRow(QnlRowCall("CReduceSTLFunc::ReduceMeshCommand", {EQnlRowArg::kStage1}, &CReduceSTLFunc::ReduceMeshCommand))));
+    rows.Register(32874, QnlSelectionRow({CQNLObject::kTriMesh}, "CReduceSTLFunc::ReduceMeshCommand",
+                                         &CReduceSTLFunc::ReduceMeshCommand));
 }
 
 static const CQNLCommandSource kReduceSTLCommandRows(RegisterReduceSTLCommandRows);

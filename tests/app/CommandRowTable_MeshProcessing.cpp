@@ -47,7 +47,8 @@ const std::vector<CRowCase>& kRows = AddRowCases({
     Direct(33452, "", {"CQNLSmoother::SmoothGeneralCommand([A1 A2])"}),
     Direct(33454, "Sharpen Mesh", {"CQNLMeshSharpening::SharpenCommand([A1 A2])"}),
     Direct(33455, "Filter Mesh", {"CQNLMeshSharpening::FilterCommand([A1 A2])"}),
-    Staged(33530, "", {{"Select Outer Mesh", {2}, kSingle, kStage1Excluded}}, {"CTrevo_Main::OffsetMeshCommand(A1, B1)"}),
+    Staged(33530, "", {{"Select Outer Mesh", {2}, kSingle, kStage1Excluded}},
+           {"CTrevo_Main::OffsetMeshCommand(A1, B1)"}),
     Direct(33540, "", {"CQNLAlignImplant::AlignImplantCommand([A1 A2])"}),
     Direct(33557, "", {"CQNLDelaunay::DelaunayCommand([A1 A2])"}),
     Direct(33583, "", {"CQNLDualContour::RemeshCommand([A1 A2])"}),
@@ -64,12 +65,12 @@ INSTANTIATE_TEST_SUITE_P(MeshProcessing, CommandRowTable, ::testing::ValuesIn(kR
 TEST(CommandRowTableMeshProcessing, EachRowOffersItsKindsOfObject)
 {
     const std::pair<int, std::vector<int>> offered[] = {
-        {32874, {2}}, {32906, {17}}, {32971, {-1}}, {33070, {2}}, {33136, {1}}, {33206, {1}}, {33216, {2}},
-        {33218, {1, 2}}, {33219, {1, 2}}, {33220, {1, 2}}, {33224, {1, 2}}, {33226, {2}}, {33248, {2}},
-        {33251, {2}}, {33278, {1}}, {33279, {2}}, {33316, {2}}, {33320, {2}}, {33339, {2}}, {33343, {2}},
-        {33395, {2}}, {33436, {2}}, {33437, {2}}, {33438, {2}}, {33441, {2}}, {33448, {1}}, {33450, {1}},
-        {33452, {1, 2}}, {33454, {2}}, {33455, {2}}, {33530, {2}}, {33540, {2}}, {33557, {2}}, {33583, {2}},
-        {33586, {2}}, {33594, {2}},
+        {32874, {2}}, {32906, {17}},   {32971, {-1}},   {33070, {2}},    {33136, {1}},    {33206, {1}},
+        {33216, {2}}, {33218, {1, 2}}, {33219, {1, 2}}, {33220, {1, 2}}, {33224, {1, 2}}, {33226, {2}},
+        {33248, {2}}, {33251, {2}},    {33278, {1}},    {33279, {2}},    {33316, {2}},    {33320, {2}},
+        {33339, {2}}, {33343, {2}},    {33395, {2}},    {33436, {2}},    {33437, {2}},    {33438, {2}},
+        {33441, {2}}, {33448, {1}},    {33450, {1}},    {33452, {1, 2}}, {33454, {2}},    {33455, {2}},
+        {33530, {2}}, {33540, {2}},    {33557, {2}},    {33583, {2}},    {33586, {2}},    {33594, {2}},
     };
     for (const auto& [id, types] : offered) {
         const CQNLCommandRowData* data = CQNLCommandRows::Get().FindData(id);

@@ -14,7 +14,8 @@ const std::vector<CRowCase>& kRows = AddRowCases({
     Direct(33112, "Smooth Triangles", {"CQNLMeshFunc::RemoveDegenerateTrianglesCommand([A1 A2])"}),
     // Batch detection for two or more stumps, else the stump's own dialog; views updated.
     Tool(33120, "Prepline",
-         "CQNLPLDetection::DetectPLCommand{failures 0} or CPreplineDlg{mode 0} or CPLInlayCorrectionDlg{mode 0}([A1 A2])",
+         "CQNLPLDetection::DetectPLCommand{failures 0} or CPreplineDlg{mode 0} or CPLInlayCorrectionDlg{mode 0}([A1 "
+         "A2])",
          kViewsUpdated),
     Direct(33124, "Space Sampling", {"CQNLPtCloudFunc::SpaceSamplingCommand([A1 A2])"}),
     Tool(33131, "Prepline", "CPLInlayCorrectionDlg{mode 1}([A1 A2])"),
@@ -52,11 +53,11 @@ INSTANTIATE_TEST_SUITE_P(Toolbox, CommandRowTable, ::testing::ValuesIn(kRows), R
 TEST(CommandRowTableToolbox, EachRowOffersItsKindsOfObject)
 {
     const std::pair<int, std::vector<int>> offered[] = {
-        {32905, {1}}, {32920, {2}}, {32970, {2}}, {32986, {2}}, {33097, {1, 2}}, {33112, {2}}, {33120, {2, 1}},
-        {33124, {1}}, {33131, {2, 1}}, {33191, {2}}, {33210, {2, 1}}, {33249, {2}}, {33258, {2}}, {33275, {2}},
-        {33315, {2}}, {33322, {1}}, {33370, {2}}, {33401, {1}}, {33434, {2}}, {33445, {2}}, {33456, {1}},
-        {33462, {2}}, {33532, {2}}, {33538, {2}}, {33547, {1, 2}}, {33548, {2}}, {33550, {2}}, {33565, {-1}},
-        {33569, {2}}, {33570, {2}}, {33588, {-1}}, {33600, {-1}},
+        {32905, {1}}, {32920, {2}},    {32970, {2}},  {32986, {2}},    {33097, {1, 2}}, {33112, {2}}, {33120, {2, 1}},
+        {33124, {1}}, {33131, {2, 1}}, {33191, {2}},  {33210, {2, 1}}, {33249, {2}},    {33258, {2}}, {33275, {2}},
+        {33315, {2}}, {33322, {1}},    {33370, {2}},  {33401, {1}},    {33434, {2}},    {33445, {2}}, {33456, {1}},
+        {33462, {2}}, {33532, {2}},    {33538, {2}},  {33547, {1, 2}}, {33548, {2}},    {33550, {2}}, {33565, {-1}},
+        {33569, {2}}, {33570, {2}},    {33588, {-1}}, {33600, {-1}},
     };
     for (const auto& [id, types] : offered) {
         const CQNLCommandRowData* data = CQNLCommandRows::Get().FindData(id);

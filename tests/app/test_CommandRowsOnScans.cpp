@@ -42,11 +42,10 @@ TEST_F(CommandRowsOnScans, BuiltMeshRowsFollowTheKeepBoxAndUndoRestoresTheScans)
     // Sample Mesh (33191) refuses its start value 0 and the remeshing (33583) fails on open
     // scans: both change nothing, which Undo then finds as it was.
     const ScanRow rows[] = {
-        {32920, true},  {32970, true},  {33112, true},  {33191, false}, {33249, false}, {33258, false},
-        {33275, true},  {33315, true},  {33434, true},  {33445, true},  {33538, true},  {33548, true},
-        {33550, false}, {32874, false}, {33070, false}, {33216, true},  {33248, true},  {33251, true},
-        {33279, true},  {33316, true},  {33343, true},  {33395, true},  {33441, true},  {33454, true},
-        {33455, true},  {33557, true},  {33583, false}, {33586, true},
+        {32920, true},  {32970, true}, {33112, true}, {33191, false}, {33249, false}, {33258, false}, {33275, true},
+        {33315, true},  {33434, true}, {33445, true}, {33538, true},  {33548, true},  {33550, false}, {32874, false},
+        {33070, false}, {33216, true}, {33248, true}, {33251, true},  {33279, true},  {33316, true},  {33343, true},
+        {33395, true},  {33441, true}, {33454, true}, {33455, true},  {33557, true},  {33583, false}, {33586, true},
     };
     for (const ScanRow& row : rows)
         for (int keep : {0, 1}) {

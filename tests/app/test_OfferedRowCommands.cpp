@@ -16,9 +16,9 @@ TEST_F(AppFixture, TableCommandsOfferTheKindsOfObjectTheirRowNames)
         const char* prompt;
         std::vector<CQNLObject*> listed;
     } cases[] = {
-        {32970, "Split", {mesh, other}},                  // meshes
-        {32905, "Sort", {line}},                          // point lists
-        {33097, "Remove Outliers ", {mesh, line, other}}, // point lists and meshes
+        {32970, "Split", {mesh, other}},                      // meshes
+        {32905, "Sort", {line}},                              // point lists
+        {33097, "Remove Outliers ", {mesh, line, other}},     // point lists and meshes
         {33210, "Interactive Prepline", {mesh, line, other}}, // stumps: meshes and point lists
     };
     for (const auto& c : cases) {

@@ -60,11 +60,7 @@ protected:
         Doc().SetStageSelection(selection);
         Doc().ExecutePendingCommand();
     }
-    template <class Tool>
-    Tool* ActiveTool()
-    {
-        return dynamic_cast<Tool*>(View().GetActiveElement());
-    }
+    template <class Tool> Tool* ActiveTool() { return dynamic_cast<Tool*>(View().GetActiveElement()); }
 
     CHintView m_Hints;
 };

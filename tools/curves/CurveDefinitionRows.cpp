@@ -2,8 +2,8 @@
 // commands and the finishing commands on an element (through the tool entry points), and the
 // framework's preparation-line and curve-drawing commands on one selected mesh.
 #include "app/CQNLCommandRows.h"
-#include "app/CQNLRowCall.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLToolEntryPoints.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "objects/CObjTriMesh.h"
@@ -28,7 +28,7 @@ struct CurveCommand {
 };
 
 const CurveCommand kCurveCommands[] = {
-    {33244, 0, true}, // Prepline (stump, extended tracking)
+    {33244, 0, true},  // Prepline (stump, extended tracking)
     {33208, 2, false}, // Prepline (inlay)
 };
 
@@ -104,32 +104,43 @@ static void RegisterCurveDefinitionRows(CQNLCommandRows& rows)
     // Prepline: two or more stumps go to the batch detection (each failure reported), which this
     // build does not have yet; one stump opens its dialog in mode 0 (automatic detection, then
     // correction). The views are updated in every case.
-    rows.Register(33120, QnlOfferedOn(stumps, QnlToolRow({"CQNLPLDetection::DetectPLCommand{failures 0} or CPreplineDlg{mode 0} or "
-                                     "CPLInlayCorrectionDlg{mode 0}",
-                                     {kStage1},
-                                     [](CQNLDoc&, const CQNLRowArgs& args) {
-                                         const std::vector<CQNLObject*>& stumps = args.Objects(0);
-                                         if (stumps.size() >= 2)
-                                             QnlSayNotAvailable(33120);
-                                         else if (!stumps.empty())
-                                             OpenStumpDialog(stumps.front(), 0);
-                                     }},
-                                    EQnlRowEnding::kUpdateViews)));
+    rows.Register(
+        33120,
+        QnlOfferedOn(stumps, QnlToolRow({"CQNLPLDetection::DetectPLCommand{failures 0} or CPreplineDlg{mode 0} or "
+                                         "CPLInlayCorrectionDlg{mode 0}",
+                                         {kStage1},
+                                         [](CQNLDoc&, const CQNLRowArgs& args) {
+                                             const std::vector<CQNLObject*>& stumps = args.Objects(0);
+                                             if (stumps.size() >= 2)
+                                                 QnlSayNotAvailable(33120);
+                                             else if (!stumps.empty())
+                                                 OpenStumpDialog(stumps.front(), 0);
+                                         }},
+                                        EQnlRowEnding::kUpdateViews)));
     // Interactive Prepline: the line is drawn freehand, nothing is detected.
-    rows.Register(33210, QnlOfferedOn(stumps, QnlToolRow({"CPreplineDlg{mode -1} or CPLInlayCorrectionDlg{mode -1}", {kStage1},
-                                     [](CQNLDoc&, const CQNLRowArgs& args) {
-                                         if (!args.Objects(0).empty())
-                                             OpenStumpDialog(args.Objects(0).front(), -1);
-                                     }})));
-    rows.Register(33569, QnlOfferedOn({CQNLObject::kTriMesh}, QnlToolRow({"CPreplineDlg{mode -2, open curves}", {kStage1},
-                                     [](CQNLDoc&, const CQNLRowArgs& args) { OpenCurveDrawing(args.Objects(0), -2); }})));
-    rows.Register(33570, QnlOfferedOn({CQNLObject::kTriMesh}, QnlToolRow({"CPreplineDlg{mode -3, open curves}", {kStage1},
-                                     [](CQNLDoc&, const CQNLRowArgs& args) { OpenCurveDrawing(args.Objects(0), -3); }})));
+    rows.Register(33210, QnlOfferedOn(stumps, QnlToolRow({"CPreplineDlg{mode -1} or CPLInlayCorrectionDlg{mode -1}",
+                                                          {kStage1},
+                                                          [](CQNLDoc&, const CQNLRowArgs& args) {
+                                                              if (!args.Objects(0).empty())
+                                                                  OpenStumpDialog(args.Objects(0).front(), -1);
+                                                          }})));
+    rows.Register(33569, QnlOfferedOn({CQNLObject::kTriMesh}, QnlToolRow({"CPreplineDlg{mode -2, open curves}",
+                                                                          {kStage1},
+                                                                          [](CQNLDoc&, const CQNLRowArgs& args) {
+                                                                              OpenCurveDrawing(args.Objects(0), -2);
+                                                                          }})));
+    rows.Register(33570, QnlOfferedOn({CQNLObject::kTriMesh}, QnlToolRow({"CPreplineDlg{mode -3, open curves}",
+                                                                          {kStage1},
+                                                                          [](CQNLDoc&, const CQNLRowArgs& args) {
+                                                                              OpenCurveDrawing(args.Objects(0), -3);
+                                                                          }})));
     // Semiautomated Prepline: a mouse tool on template 357, never shown.
-    rows.Register(33370, QnlOfferedOn({CQNLObject::kTriMesh}, QnlToolRow({"CSemiAutoPLDlg{not shown}", {kStage1}, [](CQNLDoc&, const CQNLRowArgs& args) {
-                                         if (CObjTriMesh* model = FirstMesh(args.Objects(0)))
-                                             QnlOpenSemiAutoPrepline(model);
-                                     }})));
+    rows.Register(
+        33370, QnlOfferedOn({CQNLObject::kTriMesh},
+                            QnlToolRow({"CSemiAutoPLDlg{not shown}", {kStage1}, [](CQNLDoc&, const CQNLRowArgs& args) {
+                                            if (CObjTriMesh* model = FirstMesh(args.Objects(0)))
+                                                QnlOpenSemiAutoPrepline(model);
+                                        }})));
 }
 
 static const CQNLCommandSource kCurveDefinitionRows(RegisterCurveDefinitionRows);
