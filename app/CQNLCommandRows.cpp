@@ -200,8 +200,9 @@ namespace {
 
 // A framework command of the table that no menu command sets up. While a tool (or a selection
 // dialog) is open it does not start; a command this build cannot run says so before anything is
-// chosen; otherwise the user chooses its objects among those of the kinds its row names (all
-// unlocked ones when it names none), titled with the command's name, and the dispatcher runs it.
+// chosen; otherwise the user chooses its objects among those of the row's stage-1 kinds (all
+// unlocked ones when the row names none), titled with the command's name, and the dispatcher
+// runs it.
 void SetupTableCommand(CQNLDoc& doc, int id)
 {
     if (doc.m_nToolActive)
@@ -215,9 +216,8 @@ void SetupTableCommand(CQNLDoc& doc, int id)
         doc.ExecutePendingCommand();
         return;
     }
-    // The kinds of object the row names, else every unlocked object.
-    const std::vector<int> types = data && !data->stage1Types.empty() ? data->stage1Types : std::vector<int>{-1};
-    doc.SetupCommandByTypes(QnlCommandEntryText(id), types, id, -1);
+    doc.SetupCommandByTypes(QnlCommandEntryText(id),
+                            data && !data->stage1Types.empty() ? data->stage1Types : std::vector<int>{-1}, id, -1);
 }
 
 } // namespace

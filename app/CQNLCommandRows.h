@@ -98,12 +98,12 @@ struct CQNLCommandRowData {
     std::function<void(CQNLDoc& doc)> run;
     // The ending of the last stage's run.
     EQnlRowEnding ending = EQnlRowEnding::kUpdateViews;
-    // The kinds of object offered for stage 1 when the id comes through the document's command
-    // route without a menu command (empty: every unlocked object).
+    // The kinds of object offered for stage 1 when the command's id comes through the frame's
+    // command route without a menu command; empty: any object without edit lock (-1).
     std::vector<int> stage1Types;
 };
 
-// The row, offered on stage-1 objects of the kinds given when its id is sent.
+// The row, offering stage-1 objects of those kinds when its id is sent.
 inline CQNLCommandRowData QnlOfferedOn(std::vector<int> stage1Types, CQNLCommandRowData row)
 {
     row.stage1Types = std::move(stage1Types);
@@ -214,10 +214,11 @@ public:
     explicit CQNLCommandSource(CQNLCommandRows::Fill fill);
 };
 
+// Tells the user that the command of the id is not available in this version ("<command> is
+// not available in this version.", with "Command <id>" for a command without a name): message
+// box and log.
+void QnlSayNotAvailable(int id);
+
 // Makes Edit Element's tool reopen the element's own tool (CQNLDoc_EditElement.cpp); the table
 // does so after its sources unless a tool took that entry point.
 void RegisterEditElementTool();
-
-// Tells the user that the command of the id is not available in this version (message box and
-// log), naming it by its short name or, without one, by its number.
-void QnlSayNotAvailable(int id);

@@ -199,16 +199,15 @@ TEST_F(CurveScanCommands, RefusedSelectionsAndCancelChangeNothing)
         }
     }
 
-    // On the road the lines are asked for after any first choice; the command then works on the
-    // first mesh chosen.
+    // On the road the lines are asked for after any first choice (the one line is taken at once)
+    // and the command works on the first mesh chosen: its dialog opens, cancelled here.
     HeadlessUI().m_Messages.clear();
+    HeadlessDialogs().Reset();
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDCANCEL); });
     Doc().SetupCommandByTypes("Select Mesh", {2}, 33524, -1);
     Choose("Select Mesh", {upper, lower});
     EXPECT_TRUE(HeadlessUI().m_Messages.empty());
-    CObjectSelectionDlg* lines = CObjectSelectionDlg::GetOpenDialog();
-    ASSERT_NE(lines, nullptr);
-    EXPECT_EQ(lines->GetPrompt(), "Select Line");
-    lines->OnCancel();
+    EXPECT_EQ(HeadlessDialogs().m_ModalTemplates.size(), 1u);
     EXPECT_EQ(Names(Objects()), before);
 }
 
