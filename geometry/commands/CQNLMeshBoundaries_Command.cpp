@@ -3,6 +3,7 @@
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "app/CQNLView.h"
 #include "core/CQNLMonitor.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
@@ -36,12 +37,8 @@ void CQNLMeshBoundaries::MeshBoundariesCommand(const std::vector<CQNLObject*>& s
 
 static void RegisterMeshBoundariesCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33070, [](CQNLDoc& doc) {
-        CQNLMeshBoundaries boundaries;
-        boundaries.m_pDoc = &doc;
-        boundaries.MeshBoundariesCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(33070, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLMeshBoundaries::MeshBoundariesCommand",
+                                         &CQNLMeshBoundaries::MeshBoundariesCommand));
 }
 
 static const CQNLCommandSource kMeshBoundariesCommandRows(RegisterMeshBoundariesCommandRows);

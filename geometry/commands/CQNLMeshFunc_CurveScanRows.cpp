@@ -26,10 +26,10 @@ static void RegisterMeshCurveScanCommandRows(CQNLCommandRows& rows)
     rows.Register(33593, QnlStagedRow({{"Select Mesh", meshTypes, 1, EQnlStageExclusion::kStage1}},
                                       QnlRowCall("CQNLMeshFunc::FitSplineCurveCommand", {kFirstOf1, kFirstOf2},
                                                  &CQNLMeshFunc::FitSplineCurveCommand)));
-    rows.Register(33315, QnlDirectRow(QnlRowCall("CQNLMeshFunc::SampleMeshUmbrellaCommand", {kStage1},
-                                                 &CQNLMeshFunc::SampleMeshUmbrellaCommand)));
-    rows.Register(33550, QnlDirectRow(QnlRowCall("CQNLMeshFunc::RepairMeshCommand", {kStage1},
-                                                 &CQNLMeshFunc::RepairMeshCommand)));
+    rows.Register(33315, QnlOfferedOn(meshTypes, QnlDirectRow(QnlRowCall("CQNLMeshFunc::SampleMeshUmbrellaCommand",
+                                                                         {kStage1}, &CQNLMeshFunc::SampleMeshUmbrellaCommand))));
+    rows.Register(33550, QnlOfferedOn(meshTypes, QnlDirectRow(QnlRowCall("CQNLMeshFunc::RepairMeshCommand", {kStage1},
+                                                                         &CQNLMeshFunc::RepairMeshCommand))));
 }
 
 static const CQNLCommandSource kMeshCurveScanCommandRows(RegisterMeshCurveScanCommandRows);

@@ -2,6 +2,7 @@
 // cursor.
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/CQNLUserInterface.h"
 
@@ -16,11 +17,8 @@ void CQNLMeshFunc::InvertNormalsCommand(const std::vector<CQNLObject*>& selectio
 
 static void RegisterMeshFuncCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(32986, [](CQNLDoc& doc) {
-        CQNLMeshFunc func;
-        func.InvertNormalsCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(32986, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLMeshFunc::InvertNormalsCommand",
+                                         &CQNLMeshFunc::InvertNormalsCommand));
 }
 
 static const CQNLCommandSource kMeshFuncCommandRows(RegisterMeshFuncCommandRows);

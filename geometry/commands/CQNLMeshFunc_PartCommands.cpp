@@ -3,9 +3,10 @@
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "core/CQNLMonitor.h"
-#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
 #include "tools/CClipMeshDlg.h"
@@ -77,24 +78,24 @@ void CQNLMeshFunc::ClipMeshCommand(const std::vector<CQNLObject*>& selection)
 static void RegisterMeshRepairCommandRows(CQNLCommandRows& rows)
 {
     using Command = void (CQNLMeshFunc::*)(const std::vector<CQNLObject*>&);
-    const std::pair<int, Command> commands[] = {
-        {33112, &CQNLMeshFunc::RemoveDegenerateTrianglesCommand},
-        {33538, &CQNLMeshFunc::CorrectFoldOversCommand},
-        {32970, &CQNLMeshFunc::SplitMeshesCommand},
-        {33249, &CQNLMeshFunc::ClipMeshCommand},
-        {33258, &CQNLMeshFunc::ClearSingleVertexConnectionsCommand},
-        {33275, &CQNLMeshFunc::AlignNormalsCommand},
-        {33445, &CQNLMeshFunc::RemoveSmallPartsCommand},
-        {33548, &CQNLMeshFunc::RemoveMultiEdgesCommand},
-        {33434, &CQNLMeshFunc::FillSmallHolesCommand},
+    const struct {
+        int id;
+        const char* name;
+        Command run;
+    } commands[] = {
+        {33112, "CQNLMeshFunc::RemoveDegenerateTrianglesCommand", &CQNLMeshFunc::RemoveDegenerateTrianglesCommand},
+        {33538, "CQNLMeshFunc::CorrectFoldOversCommand", &CQNLMeshFunc::CorrectFoldOversCommand},
+        {32970, "CQNLMeshFunc::SplitMeshesCommand", &CQNLMeshFunc::SplitMeshesCommand},
+        {33249, "CQNLMeshFunc::ClipMeshCommand", &CQNLMeshFunc::ClipMeshCommand},
+        {33258, "CQNLMeshFunc::ClearSingleVertexConnectionsCommand",
+         &CQNLMeshFunc::ClearSingleVertexConnectionsCommand},
+        {33275, "CQNLMeshFunc::AlignNormalsCommand", &CQNLMeshFunc::AlignNormalsCommand},
+        {33445, "CQNLMeshFunc::RemoveSmallPartsCommand", &CQNLMeshFunc::RemoveSmallPartsCommand},
+        {33548, "CQNLMeshFunc::RemoveMultiEdgesCommand", &CQNLMeshFunc::RemoveMultiEdgesCommand},
+        {33434, "CQNLMeshFunc::FillSmallHolesCommand", &CQNLMeshFunc::FillSmallHolesCommand},
     };
-    for (const auto& [id, run] : commands)
-        rows.Register(id, [run = run](CQNLDoc& doc) {
-            CQNLMeshFunc func;
-            func.m_pDoc = &doc;
-            (func.*run)(doc.m_Selection1);
-            return true;
-        });
+    for (const auto& c : commands)
+        rows.Register(c.id, QnlSelectionRow({CQNLObject::kTriMesh}, c.name, c.run));
 }
 
 static const CQNLCommandSource kMeshRepairCommandRows(RegisterMeshRepairCommandRows);

@@ -8,8 +8,9 @@
 #include "app/CQNLApp.h"
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
-#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
@@ -125,8 +126,10 @@ static void RegisterMeshSampleCommandRows(CQNLCommandRows& rows)
     rows.Register(33074, [merge = row(&CQNLMeshFunc::MergeMeshesCommand)](CQNLDoc& doc) {
         return doc.m_Selection1.size() >= 2 && merge(doc);
     });
-    rows.Register(32920, row(&CQNLMeshFunc::MakeDensePointCloudCommand));
-    rows.Register(33191, row(&CQNLMeshFunc::SampleMeshCommand));
+    rows.Register(32920, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLMeshFunc::MakeDensePointCloudCommand",
+                                         &CQNLMeshFunc::MakeDensePointCloudCommand));
+    rows.Register(33191, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLMeshFunc::SampleMeshCommand",
+                                         &CQNLMeshFunc::SampleMeshCommand));
 }
 
 static const CQNLCommandSource kMeshSampleCommandRows(RegisterMeshSampleCommandRows);

@@ -4,12 +4,13 @@
 #include "app/CQNLApp.h"
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "core/CQNLMonitor.h"
-#include "geometry/meshfunc/CQNLMeshFunc.h"
-#include "geometry/commands/CQNLToolboxCommand.h"
-#include "objects/CObjTriMesh.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "geometry/commands/CQNLToolboxCommand.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
 #include "tools/CEditRemoveOutliersDlg.h"
@@ -114,24 +115,13 @@ void CQNLPtCloudFunc::RunPolylineCommand(CQNLDoc* doc, std::string stepName,
 
 static void RegisterPtCloudFuncCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33322, [](CQNLDoc& doc) {
-        CQNLPtCloudFunc func;
-        func.m_pDoc = &doc;
-        func.ReverseOrderCommand(doc.m_Selection1);
-        return true;
-    });
-    rows.Register(33124, [](CQNLDoc& doc) {
-        CQNLPtCloudFunc func;
-        func.m_pDoc = &doc;
-        func.SpaceSamplingCommand(doc.m_Selection1);
-        return true;
-    });
-    rows.Register(33097, [](CQNLDoc& doc) {
-        CQNLPtCloudFunc func;
-        func.m_pDoc = &doc;
-        func.RemoveOutliersCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(33322, QnlSelectionRow({CQNLObject::kPtCloud}, "CQNLPtCloudFunc::ReverseOrderCommand",
+                                         &CQNLPtCloudFunc::ReverseOrderCommand));
+    rows.Register(33124, QnlSelectionRow({CQNLObject::kPtCloud}, "CQNLPtCloudFunc::SpaceSamplingCommand",
+                                         &CQNLPtCloudFunc::SpaceSamplingCommand));
+    rows.Register(33097,
+                  QnlSelectionRow({CQNLObject::kPtCloud, CQNLObject::kTriMesh},
+                                  "CQNLPtCloudFunc::RemoveOutliersCommand", &CQNLPtCloudFunc::RemoveOutliersCommand));
 }
 
 static const CQNLCommandSource kPtCloudFuncCommandRows(RegisterPtCloudFuncCommandRows);

@@ -6,6 +6,7 @@
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/cloudfunc/CQNLSortPoints.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "objects/CObjPtCloud.h"
@@ -36,12 +37,8 @@ void CQNLSortPoints::SortCommand(const std::vector<CQNLObject*>& selection)
 
 static void RegisterSortPointsCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(32905, [](CQNLDoc& doc) {
-        CQNLSortPoints sort;
-        sort.m_pDoc = &doc;
-        sort.SortCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(32905,
+                  QnlSelectionRow({CQNLObject::kPtCloud}, "CQNLSortPoints::SortCommand", &CQNLSortPoints::SortCommand));
 }
 
 static const CQNLCommandSource kSortPointsCommandRows(RegisterSortPointsCommandRows);

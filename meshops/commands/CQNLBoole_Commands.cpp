@@ -184,9 +184,14 @@ static void RegisterBooleCommandRows(CQNLCommandRows& rows)
         {33345, "CQNLBoole::TrianglePolygonsCommand", &CQNLBoole::TrianglePolygonsCommand, "Select Curves",
          CQNLObject::kPtCloud, 0},
     };
-    for (const Row& row : table)
-        rows.Register(row.id, QnlStagedRow({{row.prompt, {row.type}, row.mode, EQnlStageExclusion::kStage1}},
-                                           QnlRowCall(row.name, {EQnlRowArg::kStage1, EQnlRowArg::kStage2}, row.run)));
+    for (const Row& row : table) {
+        CQNLCommandRowData data = QnlStagedRow({{row.prompt, {row.type}, row.mode, EQnlStageExclusion::kStage1}},
+                                               QnlRowCall(row.name, {EQnlRowArg::kStage1, EQnlRowArg::kStage2}, row.run));
+        // The Booleans (a second mesh) are offered on meshes.
+        if (row.type == CQNLObject::kTriMesh)
+            data.stage1Types = {CQNLObject::kTriMesh};
+        rows.Register(row.id, std::move(data));
+    }
 }
 
 static const CQNLCommandSource kBooleCommandRows(RegisterBooleCommandRows);

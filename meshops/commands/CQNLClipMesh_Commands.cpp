@@ -105,9 +105,10 @@ static void RegisterClipMeshCommandRows(CQNLCommandRows& rows)
                                       QnlRowCall("CQNLClipMesh::ClipMeshCommand", {kFirstOf1, kStage2},
                                                  &CQNLClipMesh::ClipMeshCommand)));
     // Project Curve: the curves first, then the one target mesh, chosen among all meshes.
-    rows.Register(33206, QnlStagedRow({{"Select Mesh", {CQNLObject::kTriMesh}, 1, EQnlStageExclusion::kNone}},
-                                      QnlRowCall("CQNLClipMesh::ProjectCurveCommand", {kStage1, kFirstOf2},
-                                                 &CQNLClipMesh::ProjectCurveCommand)));
+    rows.Register(33206, QnlOfferedOn({CQNLObject::kPtCloud},
+                                      QnlStagedRow({{"Select Mesh", {CQNLObject::kTriMesh}, 1, EQnlStageExclusion::kNone}},
+                                                   QnlRowCall("CQNLClipMesh::ProjectCurveCommand", {kStage1, kFirstOf2},
+                                                              &CQNLClipMesh::ProjectCurveCommand))));
 }
 
 static const CQNLCommandSource kClipMeshCommandRows(RegisterClipMeshCommandRows);

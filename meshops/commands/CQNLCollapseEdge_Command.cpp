@@ -2,6 +2,7 @@
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/decimation/CQNLCollapseEdge.h"
 #include "objects/CObjTriMesh.h"
@@ -33,12 +34,8 @@ void CQNLCollapseEdge::CollapseEdgesCommand(const std::vector<CQNLObject*>& sele
 
 static void RegisterCollapseEdgeCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33251, [](CQNLDoc& doc) {
-        CQNLCollapseEdge collapse;
-        collapse.m_pDoc = &doc;
-        collapse.CollapseEdgesCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(33251, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLCollapseEdge::CollapseEdgesCommand",
+                                         &CQNLCollapseEdge::CollapseEdgesCommand));
 }
 
 static const CQNLCommandSource kCollapseEdgeCommandRows(RegisterCollapseEdgeCommandRows);

@@ -5,6 +5,7 @@
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/decimation/CQNLDelaunay.h"
 #include "objects/CObjTriMesh.h"
@@ -40,12 +41,8 @@ void CQNLDelaunay::DelaunayCommand(const std::vector<CQNLObject*>& selection)
 
 static void RegisterDelaunayCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33557, [](CQNLDoc& doc) {
-        CQNLDelaunay delaunay;
-        delaunay.m_pDoc = &doc;
-        delaunay.DelaunayCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(33557, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLDelaunay::DelaunayCommand",
+                                         &CQNLDelaunay::DelaunayCommand));
 }
 
 static const CQNLCommandSource kDelaunayCommandRows(RegisterDelaunayCommandRows);

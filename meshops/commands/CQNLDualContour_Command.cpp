@@ -3,6 +3,7 @@
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/volume/CQNLDualContour.h"
 #include "meshops/volume/CQNLExtMCGrid.h"
@@ -42,12 +43,8 @@ void CQNLDualContour::RemeshCommand(const std::vector<CQNLObject*>& selection)
 
 static void RegisterDualContourCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33583, [](CQNLDoc& doc) {
-        CQNLDualContour dualContour;
-        dualContour.m_pDoc = &doc;
-        dualContour.RemeshCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(33583, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLDualContour::RemeshCommand",
+                                         &CQNLDualContour::RemeshCommand));
 }
 
 static const CQNLCommandSource kDualContourCommandRows(RegisterDualContourCommandRows);

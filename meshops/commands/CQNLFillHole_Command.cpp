@@ -2,6 +2,7 @@
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/fillhole/CQNLFillHole.h"
 #include "objects/CObjTriMesh.h"
@@ -33,12 +34,8 @@ void CQNLFillHole::FillHolesCommand(const std::vector<CQNLObject*>& selection)
 
 static void RegisterFillHoleCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33279, [](CQNLDoc& doc) {
-        CQNLFillHole filler;
-        filler.m_pDoc = &doc;
-        filler.FillHolesCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(33279, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLFillHole::FillHolesCommand",
+                                         &CQNLFillHole::FillHolesCommand));
 }
 
 static const CQNLCommandSource kFillHoleCommandRows(RegisterFillHoleCommandRows);

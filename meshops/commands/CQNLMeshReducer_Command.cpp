@@ -2,6 +2,7 @@
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "core/CQNLProgress.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/reduction/CQNLMeshReducer.h"
@@ -33,12 +34,8 @@ void CQNLMeshReducer::ReduceMeshCommand(const std::vector<CQNLObject*>& selectio
 
 static void RegisterMeshReducerCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33216, [](CQNLDoc& doc) {
-        CQNLMeshReducer reducer;
-        reducer.m_pDoc = &doc;
-        reducer.ReduceMeshCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(33216, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLMeshReducer::ReduceMeshCommand",
+                                         &CQNLMeshReducer::ReduceMeshCommand));
 }
 
 static const CQNLCommandSource kMeshReducerCommandRows(RegisterMeshReducerCommandRows);

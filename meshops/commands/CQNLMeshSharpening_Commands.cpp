@@ -6,6 +6,7 @@
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/sharpening/CQNLMeshSharpening.h"
 #include "objects/CObjTriMesh.h"
@@ -74,18 +75,10 @@ void CQNLMeshSharpening::FilterCommand(const std::vector<CQNLObject*>& selection
 
 static void RegisterMeshSharpeningCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33454, [](CQNLDoc& doc) {
-        CQNLMeshSharpening sharpening;
-        sharpening.m_pDoc = &doc;
-        sharpening.SharpenCommand(doc.m_Selection1);
-        return true;
-    });
-    rows.Register(33455, [](CQNLDoc& doc) {
-        CQNLMeshSharpening sharpening;
-        sharpening.m_pDoc = &doc;
-        sharpening.FilterCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(33454, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLMeshSharpening::SharpenCommand",
+                                         &CQNLMeshSharpening::SharpenCommand));
+    rows.Register(33455, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLMeshSharpening::FilterCommand",
+                                         &CQNLMeshSharpening::FilterCommand));
 }
 
 static const CQNLCommandSource kMeshSharpeningCommandRows(RegisterMeshSharpeningCommandRows);

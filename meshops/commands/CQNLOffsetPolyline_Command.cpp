@@ -5,6 +5,7 @@
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "geometry/commands/ToolboxSelection.h"
 #include "meshops/offset/CQNLOffsetPolyline.h"
@@ -46,12 +47,8 @@ void CQNLOffsetPolyline::OffsetPolylineCommand(const std::vector<CQNLObject*>& s
 
 static void RegisterOffsetPolylineCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33448, [](CQNLDoc& doc) {
-        CQNLOffsetPolyline offset;
-        offset.m_pDoc = &doc;
-        offset.OffsetPolylineCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(33448, QnlSelectionRow({CQNLObject::kPtCloud}, "CQNLOffsetPolyline::OffsetPolylineCommand",
+                                         &CQNLOffsetPolyline::OffsetPolylineCommand));
 }
 
 static const CQNLCommandSource kOffsetPolylineCommandRows(RegisterOffsetPolylineCommandRows);

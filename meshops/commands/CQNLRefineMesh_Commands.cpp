@@ -5,6 +5,7 @@
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/remesh/CQNLRefineMesh.h"
 #include "objects/CObjTriMesh.h"
@@ -87,17 +88,12 @@ void CQNLRefineMesh::RelaxEdgesCommand(const std::vector<CQNLObject*>& selection
 
 static void RegisterRefineMeshCommandRows(CQNLCommandRows& rows)
 {
-    using Command = void (CQNLRefineMesh::*)(const std::vector<CQNLObject*>&);
-    const std::pair<int, Command> commands[] = {{33586, &CQNLRefineMesh::RefineCommand},
-                                                {33248, &CQNLRefineMesh::RefineByFactorCommand},
-                                                {33343, &CQNLRefineMesh::RelaxEdgesCommand}};
-    for (const auto& [id, command] : commands)
-        rows.Register(id, [command](CQNLDoc& doc) {
-            CQNLRefineMesh refiner;
-            refiner.m_pDoc = &doc;
-            (refiner.*command)(doc.m_Selection1);
-            return true;
-        });
+    rows.Register(33586, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLRefineMesh::RefineCommand",
+                                         &CQNLRefineMesh::RefineCommand));
+    rows.Register(33248, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLRefineMesh::RefineByFactorCommand",
+                                         &CQNLRefineMesh::RefineByFactorCommand));
+    rows.Register(33343, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLRefineMesh::RelaxEdgesCommand",
+                                         &CQNLRefineMesh::RelaxEdgesCommand));
 }
 
 static const CQNLCommandSource kRefineMeshCommandRows(RegisterRefineMeshCommandRows);

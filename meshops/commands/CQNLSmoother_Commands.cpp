@@ -5,6 +5,7 @@
 #include "app/CQNLApp.h"
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/smoothing/CQNLSmoother.h"
@@ -42,21 +43,14 @@ void CQNLSmoother::SmoothPolylineCommand(const std::vector<CQNLObject*>& selecti
 
 static void RegisterSmootherCommandRows(CQNLCommandRows& rows)
 {
-    // Each row runs one command of a fresh smoother on the first selection.
-    using Command = void (CQNLSmoother::*)(const std::vector<CQNLObject*>&);
-    const std::pair<int, Command> commands[] = {
-        {33136, &CQNLSmoother::SmoothPolylineCommand},
-        {33316, &CQNLSmoother::LaplacianMeshSmoothingCommand},
-        {33395, &CQNLSmoother::AverageSmoothingCommand},
-        {33441, &CQNLSmoother::PyramidFilterCommand},
-    };
-    for (const auto& [id, command] : commands)
-        rows.Register(id, [command = command](CQNLDoc& doc) {
-            CQNLSmoother smoother;
-            smoother.m_pDoc = &doc;
-            (smoother.*command)(doc.m_Selection1);
-            return true;
-        });
+    rows.Register(33136, QnlSelectionRow({CQNLObject::kPtCloud}, "CQNLSmoother::SmoothPolylineCommand",
+                                         &CQNLSmoother::SmoothPolylineCommand));
+    rows.Register(33316, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLSmoother::LaplacianMeshSmoothingCommand",
+                                         &CQNLSmoother::LaplacianMeshSmoothingCommand));
+    rows.Register(33395, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLSmoother::AverageSmoothingCommand",
+                                         &CQNLSmoother::AverageSmoothingCommand));
+    rows.Register(33441, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLSmoother::PyramidFilterCommand",
+                                         &CQNLSmoother::PyramidFilterCommand));
 }
 
 static const CQNLCommandSource kSmootherCommandRows(RegisterSmootherCommandRows);

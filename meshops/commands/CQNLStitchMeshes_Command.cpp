@@ -5,6 +5,7 @@
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLRowCall.h"
 #include "core/CQNLMonitor.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/stitch/CQNLStitchMeshes.h"
@@ -50,15 +51,12 @@ void CQNLStitchMeshes::StitchCommand(const std::vector<CQNLObject*>& selection)
 
 static void RegisterStitchCommandRows(CQNLCommandRows& rows)
 {
-    // Runs once at least two objects are chosen; one alone does nothing.
-    rows.Register(33320, [](CQNLDoc& doc) {
-        if (doc.m_Selection1.size() >= 2) {
-            CQNLStitchMeshes stitcher;
-            stitcher.m_pDoc = &doc;
-            stitcher.StitchCommand(doc.m_Selection1);
-        }
-        return true;
-    });
+    // Runs once at least two objects are chosen; one alone ends at once (the command itself
+    // refuses more than two).
+    rows.Register(33320, QnlOfferedOn({CQNLObject::kTriMesh},
+                                      QnlDirectRow(QnlRowCall("CQNLStitchMeshes::StitchCommand", {EQnlRowArg::kStage1},
+                                                              &CQNLStitchMeshes::StitchCommand),
+                                                   true)));
 }
 
 static const CQNLCommandSource kStitchCommandRows(RegisterStitchCommandRows);

@@ -2,6 +2,7 @@
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLSelectionRow.h"
 #include "app/CQNLView.h"
 #include "core/CQNLProgress.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
@@ -44,12 +45,8 @@ void CReduceSTLFunc::ReduceMeshCommand(const std::vector<CQNLObject*>& selection
 
 static void RegisterReduceSTLCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(32874, [](CQNLDoc& doc) {
-        CReduceSTLFunc reducer;
-        reducer.m_pDoc = &doc;
-        reducer.ReduceMeshCommand(doc.m_Selection1);
-        return true;
-    });
+    rows.Register(32874, QnlSelectionRow({CQNLObject::kTriMesh}, "CReduceSTLFunc::ReduceMeshCommand",
+                                         &CReduceSTLFunc::ReduceMeshCommand));
 }
 
 static const CQNLCommandSource kReduceSTLCommandRows(RegisterReduceSTLCommandRows);

@@ -3,6 +3,7 @@
 // framework's preparation-line and curve-drawing commands on one selected mesh.
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLToolEntryPoints.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "objects/CObjTriMesh.h"
@@ -18,22 +19,42 @@ CObjTriMesh* RequestSurface(const CQNLToolRequest& request)
     return request.objects.empty() ? nullptr : dynamic_cast<CObjTriMesh*>(request.objects.front());
 }
 
-// One framework command that draws on the selected mesh.
+// The framework's preparation-line commands of the reconstruction tools: the curve-definition
+// dialog on one selected mesh, the correction dialog on a scan that is not a mesh.
 struct CurveCommand {
     int id;
     int mode;
-    bool openLine;
     bool extendedTracking;
 };
 
 const CurveCommand kCurveCommands[] = {
-    {33570, -3, true, false},  // 2D Curve Drawing
-    {33569, -2, true, false},  // 3D Curve Drawing
-    {33210, -1, false, false}, // Interactive Prepline
-    {33120, 0, false, false},  // Prepline (stump)
-    {33244, 0, false, true},   // Prepline (stump, extended tracking)
-    {33208, 2, false, false},  // Prepline (inlay)
+    {33244, 0, true},  // Prepline (stump, extended tracking)
+    {33208, 2, false}, // Prepline (inlay)
 };
+
+// The first mesh of the selection, or null (the user is told so).
+CObjTriMesh* FirstMesh(const std::vector<CQNLObject*>& selection)
+{
+    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
+    return meshes.empty() ? nullptr : meshes.front();
+}
+
+// The stump's own dialog: the curve-definition dialog on a mesh, the correction dialog on any
+// other scan; both in the mode given.
+void OpenStumpDialog(CQNLObject* stump, int mode)
+{
+    if (auto* mesh = dynamic_cast<CObjTriMesh*>(stump))
+        QnlOpenCurveDefinition(mode, mesh);
+    else if (stump)
+        QnlOpenPLCorrection(stump, mode, 0);
+}
+
+// A curve drawn freehand on the model, open curves allowed.
+void OpenCurveDrawing(const std::vector<CQNLObject*>& selection, int mode)
+{
+    if (CObjTriMesh* model = FirstMesh(selection))
+        QnlOpenCurveDefinition(mode, model, nullptr, true);
+}
 
 } // namespace
 
@@ -68,21 +89,58 @@ static void RegisterCurveDefinitionRows(CQNLCommandRows& rows)
     for (const CurveCommand& c : kCurveCommands)
         rows.Register(c.id, [&c](CQNLDoc& doc) {
             // The detection commands on one scan that is not a mesh open the correction dialog.
-            if (c.mode >= 0 && doc.m_Selection1.size() == 1 && doc.m_Selection1.front()->GetType() != CQNLObject::kTriMesh) {
+            if (doc.m_Selection1.size() == 1 && doc.m_Selection1.front()->GetType() != CQNLObject::kTriMesh) {
                 QnlOpenPLCorrection(doc.m_Selection1.front(), c.mode, c.extendedTracking ? 1 : 0);
                 return false;
             }
             const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(doc.m_Selection1);
             if (!meshes.empty())
-                QnlOpenCurveDefinition(c.mode, meshes.front(), nullptr, c.openLine, c.extendedTracking);
+                QnlOpenCurveDefinition(c.mode, meshes.front(), nullptr, false, c.extendedTracking);
             return false;
         });
-    rows.Register(33370, [](CQNLDoc& doc) {
-        const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(doc.m_Selection1);
-        if (!meshes.empty())
-            QnlOpenSemiAutoPrepline(meshes.front());
-        return false;
-    });
+
+    using enum EQnlRowArg;
+    const std::vector<int> stumps = {CQNLObject::kTriMesh, CQNLObject::kPtCloud};
+    // Prepline: two or more stumps go to the batch detection (each failure reported), which this
+    // build does not have yet; one stump opens its dialog in mode 0 (automatic detection, then
+    // correction). The views are updated in every case.
+    rows.Register(
+        33120,
+        QnlOfferedOn(stumps, QnlToolRow({"CQNLPLDetection::DetectPLCommand{failures 0} or CPreplineDlg{mode 0} or "
+                                         "CPLInlayCorrectionDlg{mode 0}",
+                                         {kStage1},
+                                         [](CQNLDoc&, const CQNLRowArgs& args) {
+                                             const std::vector<CQNLObject*>& stumps = args.Objects(0);
+                                             if (stumps.size() >= 2)
+                                                 QnlSayNotAvailable(33120);
+                                             else if (!stumps.empty())
+                                                 OpenStumpDialog(stumps.front(), 0);
+                                         }},
+                                        EQnlRowEnding::kUpdateViews)));
+    // Interactive Prepline: the line is drawn freehand, nothing is detected.
+    rows.Register(33210, QnlOfferedOn(stumps, QnlToolRow({"CPreplineDlg{mode -1} or CPLInlayCorrectionDlg{mode -1}",
+                                                          {kStage1},
+                                                          [](CQNLDoc&, const CQNLRowArgs& args) {
+                                                              if (!args.Objects(0).empty())
+                                                                  OpenStumpDialog(args.Objects(0).front(), -1);
+                                                          }})));
+    rows.Register(33569, QnlOfferedOn({CQNLObject::kTriMesh}, QnlToolRow({"CPreplineDlg{mode -2, open curves}",
+                                                                          {kStage1},
+                                                                          [](CQNLDoc&, const CQNLRowArgs& args) {
+                                                                              OpenCurveDrawing(args.Objects(0), -2);
+                                                                          }})));
+    rows.Register(33570, QnlOfferedOn({CQNLObject::kTriMesh}, QnlToolRow({"CPreplineDlg{mode -3, open curves}",
+                                                                          {kStage1},
+                                                                          [](CQNLDoc&, const CQNLRowArgs& args) {
+                                                                              OpenCurveDrawing(args.Objects(0), -3);
+                                                                          }})));
+    // Semiautomated Prepline: a mouse tool on template 357, never shown.
+    rows.Register(
+        33370, QnlOfferedOn({CQNLObject::kTriMesh},
+                            QnlToolRow({"CSemiAutoPLDlg{not shown}", {kStage1}, [](CQNLDoc&, const CQNLRowArgs& args) {
+                                            if (CObjTriMesh* model = FirstMesh(args.Objects(0)))
+                                                QnlOpenSemiAutoPrepline(model);
+                                        }})));
 }
 
 static const CQNLCommandSource kCurveDefinitionRows(RegisterCurveDefinitionRows);

@@ -5,6 +5,7 @@
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLToolEntryPoints.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -82,18 +83,21 @@ void RegisterFrameworkWindowRows(CQNLCommandRows& rows)
                                        {EQnlRowArg::kStage1, EQnlRowArg::kFirstOf2},
                                        [](CQNLDoc&, const CQNLRowArgs& args) {
                                            const std::vector<CQNLObject*>& lines = args.Objects(0);
-                                           auto* line = lines.empty() ? nullptr : dynamic_cast<CObjPtCloud*>(lines.front());
+                                           auto* line =
+                                               lines.empty() ? nullptr : dynamic_cast<CObjPtCloud*>(lines.front());
                                            auto* stump = dynamic_cast<CObjTriMesh*>(args.Object(1));
                                            if (line && stump)
                                                QnlOpenSliderPL(line, stump);
                                        }},
                                       EQnlRowEnding::kNoUpdate));
     // Detect Prepline of Inlay: the correction dialog on the chosen object, whatever it is.
-    rows.Register(33131, [](CQNLDoc& doc) {
-        if (!doc.m_Selection1.empty())
-            QnlOpenPLCorrection(doc.m_Selection1.front(), 1, 0);
-        return false;
-    });
+    rows.Register(33131, QnlOfferedOn({CQNLObject::kTriMesh, CQNLObject::kPtCloud},
+                                      QnlToolRow({"CPLInlayCorrectionDlg{mode 1}",
+                                                  {EQnlRowArg::kStage1},
+                                                  [](CQNLDoc&, const CQNLRowArgs& args) {
+                                                      if (!args.Objects(0).empty())
+                                                          QnlOpenPLCorrection(args.Objects(0).front(), 1, 0);
+                                                  }})));
 }
 
 static const CQNLCommandSource kFrameworkWindowRows(RegisterFrameworkWindowRows);

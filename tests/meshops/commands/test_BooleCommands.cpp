@@ -143,6 +143,35 @@ TEST_F(BooleCommands, FailureCancelAndEmptyResultLeaveTheDocument)
     EXPECT_EQ(Names(), (std::vector<std::string>{"C/Input", "D/Input"}));
 }
 
+// Several meshes chosen first: none of them is offered for the second mesh, and the union takes
+// the first of each selection; the others stay as they were. When every mesh was chosen first,
+// there is nothing to ask for and nothing runs.
+TEST_F(BooleCommands, TheFirstMeshOfEachSelectionIsUsed)
+{
+    CObjTriMesh* a = Cube("A");
+    CObjTriMesh* b = Cube("B", 0.5f, 0.3f, 0.2f);
+    CObjTriMesh* c = Cube("C", 5, 0, 0);
+    AnswerKeep(0);
+    Doc().SetupCommandByTypes("Select Mesh", {2}, 33436, -1);
+    Choose("Select Mesh", {a, c});
+    // B is the only other mesh: taken at once.
+    EXPECT_EQ(CObjectSelectionDlg::GetOpenDialog(), nullptr);
+    std::vector<std::string> names = Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"A/Union", "C/Input"}));
+    EXPECT_NE(Doc().m_Objects.FindById(c->GetId()), nullptr);
+    EXPECT_EQ(Doc().m_Objects.FindById(b->GetId()), nullptr) << "B went into the union's undo step";
+
+    Doc().OnUndo();
+    HeadlessDialogs().m_ModalScript.clear();
+    Doc().SetupCommandByTypes("Select Mesh", {2}, 33436, -1);
+    Choose("Select Mesh", {a, b, c});
+    EXPECT_EQ(CObjectSelectionDlg::GetOpenDialog(), nullptr);
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    EXPECT_EQ(Objects().size(), 3u) << "no second mesh to ask for: nothing ran";
+    EXPECT_EQ(Doc().m_nStage, 1);
+}
+
 TEST_F(BooleCommands, IntersectionCurvesAndTrianglePolygons)
 {
     CObjTriMesh* a = Cube("A");

@@ -1,0 +1,147 @@
+// The preparation-line and curve-drawing commands of the toolbox run through the dispatcher:
+// which dialog each opens on which stump, in which mode, whether it shows, and how the run ends.
+#include "tests/app/ViewTestSupport.h"
+
+#include "app/CQNLCommandRows.h"
+#include "app/CQNLDocView.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "tests/support/TriMeshFixtures.h"
+#include "tools/curves/CPreplineDlg.h"
+#include "tools/curves/CSemiAutoPLDlg.h"
+#include "tools/framework/CPLInlayCorrectionDlg.h"
+
+namespace {
+
+// Records the hints of the document's view updates.
+struct CHintView : CQNLDocView {
+    void OnUpdate(int hint) override { m_Hints.push_back(hint); }
+    std::vector<int> m_Hints;
+};
+
+class PreplineCommandRows : public ViewFixture {
+protected:
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        Doc().AddView(&m_Hints);
+    }
+    void TearDown() override
+    {
+        if (CQNLInteractionElement* tool = View().GetActiveElement())
+            if (auto* dlg = dynamic_cast<CInteractionDlg*>(tool))
+                dlg->DestroyWindow();
+        Doc().RemoveView(&m_Hints);
+        ViewFixture::TearDown();
+    }
+    CObjTriMesh* AddStump(const char* name)
+    {
+        auto* stump = new CObjTriMesh;
+        MakeSheet(*stump, 20, 20, 0.5f, 0.0f, -5.0f, -5.0f);
+        stump->SetName(name);
+        Doc().AddObject(nullptr, stump, 0);
+        return stump;
+    }
+    CObjPtCloud* AddStumpCloud(const char* name)
+    {
+        auto* cloud = new CObjPtCloud;
+        CObjTriMesh sheet;
+        MakeSheet(sheet, 20, 20, 0.5f, 0.0f, -5.0f, -5.0f);
+        cloud->m_Points = sheet.m_Points;
+        cloud->SetName(name);
+        cloud->CalcBoundingBox();
+        Doc().AddObject(nullptr, cloud, 0);
+        return cloud;
+    }
+    void RunOn(int command, const std::vector<CQNLObject*>& selection)
+    {
+        Doc().m_nPendingCommand = command;
+        Doc().m_nStage = 1;
+        Doc().SetStageSelection(selection);
+        Doc().ExecutePendingCommand();
+    }
+    template <class Tool> Tool* ActiveTool() { return dynamic_cast<Tool*>(View().GetActiveElement()); }
+
+    CHintView m_Hints;
+};
+
+} // namespace
+
+TEST_F(PreplineCommandRows, PreplineOpensTheStumpsOwnDialogOrSaysTheBatchDetectionIsMissing)
+{
+    // One mesh: the curve-definition dialog detects, then the user corrects.
+    CObjTriMesh* mesh = AddStump("Stump");
+    RunOn(33120, {mesh});
+    auto* prepline = ActiveTool<CPreplineDlg>();
+    ASSERT_NE(prepline, nullptr);
+    EXPECT_EQ(prepline->m_nMode, 0);
+    EXPECT_TRUE(prepline->IsWindowVisible());
+    prepline->DestroyWindow();
+
+    // One point list: the correction dialog on the stump cloud.
+    CObjPtCloud* cloud = AddStumpCloud("Stump cloud");
+    RunOn(33120, {cloud});
+    auto* correction = ActiveTool<CPLInlayCorrectionDlg>();
+    ASSERT_NE(correction, nullptr);
+    EXPECT_EQ(correction->m_nDetectionMode, 0);
+    correction->DestroyWindow();
+
+    // Two stumps: the batch detection, not in this build, says so; no dialog opens, and the
+    // views are still updated once.
+    const int objects = Doc().m_Objects.GetCount();
+    HeadlessUI().m_Messages.clear();
+    m_Hints.m_Hints.clear();
+    RunOn(33120, {mesh, cloud});
+    EXPECT_EQ(View().GetActiveElement(), nullptr);
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Prepline is not available in this version."});
+    EXPECT_EQ(Doc().m_Objects.GetCount(), objects);
+    EXPECT_EQ(m_Hints.m_Hints, std::vector<int>{1});
+}
+
+TEST_F(PreplineCommandRows, ToolRowsOpenTheirDialogInTheirModeOnTheirKindOfStump)
+{
+    CObjTriMesh* mesh = AddStump("Model");
+    CObjPtCloud* cloud = AddStumpCloud("Inlay cloud");
+    const struct {
+        int id;
+        CQNLObject* stump;
+        bool curveDefinition; // else the correction dialog
+        int mode;
+        bool openLine;
+    } cases[] = {
+        {33210, mesh, true, -1, false},   // Interactive Prepline, drawn freehand
+        {33210, cloud, false, -1, false}, // the same on a scan that is not a mesh
+        {33569, mesh, true, -2, true},    // 3D Curve Drawing
+        {33570, mesh, true, -3, true},    // 2D Curve Drawing
+        {33131, cloud, false, 1, false},  // inlay detection
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.id << " on " << c.stump->GetName());
+        RunOn(c.id, {c.stump});
+        CInteractionDlg* opened = nullptr;
+        if (c.curveDefinition) {
+            auto* dlg = ActiveTool<CPreplineDlg>();
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->m_nMode, c.mode);
+            EXPECT_EQ(dlg->m_bOpenLine, c.openLine);
+            opened = dlg;
+        } else {
+            auto* dlg = ActiveTool<CPLInlayCorrectionDlg>();
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->m_nDetectionMode, c.mode);
+            opened = dlg;
+        }
+        EXPECT_TRUE(opened->IsWindowVisible());
+        opened->DestroyWindow();
+    }
+}
+
+TEST_F(PreplineCommandRows, SemiautomatedPreplineIsAMouseToolThatNeverShows)
+{
+    CObjTriMesh* mesh = AddStump("Stump");
+    RunOn(33370, {mesh});
+    auto* tool = ActiveTool<CSemiAutoPLDlg>();
+    ASSERT_NE(tool, nullptr) << "the views' active interaction element";
+    EXPECT_EQ(tool->GetTemplateId(), 357);
+    EXPECT_FALSE(tool->IsWindowVisible());
+}
