@@ -60,6 +60,8 @@ void CCastNewOrderDlg::ImportScanAs(int titleId, const char* name, int fillHoles
     if (io.ImportScan(path, mesh, fillHoles) < 0) {
         delete mesh;
         m_pDoc->UpdateAllViews(0);
+        // Said, so that the user does not take the empty dialog for a scan still loading.
+        AfxMessageBox(QnlLoadString(223), MB_OK);
         return;
     }
     m_pDoc->AddObject(nullptr, mesh, 0);
