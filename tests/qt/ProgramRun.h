@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <cstdlib>
 #include <filesystem>
@@ -73,6 +74,23 @@ struct CProgramRun {
                         return true;
                     }
             }
+        return false;
+    }
+    // Presses the tool-bar button of the command the way the user does: the buttons are
+    // brought up to date, then the button is clicked if it is shown and enabled.
+    bool Press(unsigned command)
+    {
+        window->UpdateToolBarButtons();
+        for (QToolBar* bar : window->findChildren<QToolBar*>())
+            for (QAction* action : bar->actions())
+                if (action->data().toUInt() == command && !action->isSeparator()) {
+                    QWidget* button = bar->widgetForAction(action);
+                    if (!button || !button->isVisible() || !action->isEnabled())
+                        return false;
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    QApplication::processEvents();
+                    return true;
+                }
         return false;
     }
     CQNLDoc& Doc() { return *program->GetDocument(); }
@@ -155,6 +173,17 @@ inline void ChooseFile(QFileDialog* files, const std::string& path)
     static_cast<QDialog*>(files)->accept();
 }
 
+// Answers the next file dialog with the path and notes that it was answered.
+inline void AnswerFileDialog(const std::string& path, bool& answered)
+{
+    WhenModalShown([path, &answered](QWidget* modal) {
+        auto* files = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(files, nullptr) << "a file dialog";
+        ChooseFile(files, path);
+        answered = true;
+    });
+}
+
 // The widget of a control of a dialog, by control id.
 template <class W>
 W* ControlOf(const CQNLDialog& dialog, int id)
@@ -196,6 +225,37 @@ inline void SendMouse(CQtViewPane* pane, QEvent::Type type, QPoint device, Qt::M
     QMouseEvent event(type, p, pane->mapToGlobal(p), button, buttons, keys);
     QApplication::sendEvent(pane, &event);
     QApplication::processEvents();
+}
+
+// The mouse moves to the device pixel of the pane (with the buttons held).
+inline void MoveTo(CQtViewPane* pane, QPoint p, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    SendMouse(pane, QEvent::MouseMove, p, Qt::NoButton, buttons);
+}
+
+// The mouse moves to the device pixel of the pane and clicks there with the button.
+inline void Click(CQtViewPane* pane, QPoint p, Qt::MouseButton button)
+{
+    MoveTo(pane, p);
+    SendMouse(pane, QEvent::MouseButtonPress, p, button, button);
+    SendMouse(pane, QEvent::MouseButtonRelease, p, button, Qt::NoButton);
+}
+
+// The pixel of the view where the point is drawn.
+inline QPoint PixelOf(CQNLView& view, float x, float y, float z)
+{
+    int px = 0, py = 0;
+    view.MakeCurrent();
+    view.m_OpenGLFunc.Project(x, y, z, px, py);
+    return {px, py};
+}
+inline QPoint PixelOf(CQNLView& view, const float* p)
+{
+    return PixelOf(view, p[0], p[1], p[2]);
+}
+inline QPoint PixelOf(CQNLView& view, const CQNLPt& p)
+{
+    return PixelOf(view, p.x, p.y, p.z);
 }
 
 // A click with the left button and SHIFT held at the device pixel of the pane: the pick of the

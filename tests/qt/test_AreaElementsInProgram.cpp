@@ -23,24 +23,10 @@
 
 namespace {
 
-QPoint PixelOf(CQNLView& view, const float* p)
-{
-    int px = 0, py = 0;
-    view.MakeCurrent();
-    view.m_OpenGLFunc.Project(p[0], p[1], p[2], px, py);
-    return {px, py};
-}
-
 void Press(CQtViewPane* pane, QPoint p, Qt::MouseButton button)
 {
     SendMouse(pane, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
     SendMouse(pane, QEvent::MouseButtonPress, p, button, button);
-}
-
-void Click(CQtViewPane* pane, QPoint p, Qt::MouseButton button)
-{
-    Press(pane, p, button);
-    SendMouse(pane, QEvent::MouseButtonRelease, p, button, Qt::NoButton);
 }
 
 // The first point of the model met from the side of the view (down: from below, up: from

@@ -22,21 +22,6 @@
 #include "objects/io/CQNLImportData.h"
 #include "tests/qt/ProgramRun.h"
 
-namespace {
-
-// Answers the next file dialog with the path.
-void AnswerFileDialog(const std::string& path, bool& answered)
-{
-    WhenModalShown([path, &answered](QWidget* modal) {
-        auto* files = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(files, nullptr);
-        ChooseFile(files, path);
-        answered = true;
-    });
-}
-
-} // namespace
-
 TEST(ModelPreparationInProgram, ImproveModelInsertionDirectionBlockOutAndFinalizeThenSaveAndReopen)
 {
     const std::string scan = SharedDataPath("dental/upper_gap_16k.ply");

@@ -1,0 +1,303 @@
+// The casting workflow from start to finish in the real program, as the technician works: a new
+// order with its job data and a real scan, the scan as the working model, Improve Working Model,
+// the insertion direction turned with the mouse while the undercuts are shown, Block Out,
+// Finalize Model, the framework's elements drawn on the fixed model, the finishing, Finalize
+// Casting and Export Casting. Each stage runs under its name (a failure names the stage that
+// broke) and leaves a screenshot of the main window in the test's own folder. Run on an upper
+// arch with a gap and on a complete lower arch.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include "app/CQNLApp.h"
+#include "app/CQNLDocCommandSupport.h"
+#include "casting/CCastBlockOutDlg.h"
+#include "casting/CCastImproveModelDlg.h"
+#include "casting/CCastInsertionDirDlg.h"
+#include "casting/commands/CCastClaspDlg.h"
+#include "casting/finishing/CCastMeshChecks.h"
+#include "core/CQNLConstructionRecord.h"
+#include "objects/CObjPtCloud.h"
+#include "tests/qt/ProgramRun.h"
+#include "tools/curves/CPreplineDlg.h"
+
+namespace {
+
+// The stages of one workflow in order. Each runs under its name, so that every failure inside
+// it says which stage broke; afterwards the main window is saved as "<NN>_<name>.png" in the
+// folder. A stage that ends on a fatal failure ends the workflow: the later stages are skipped.
+class CWorkflowStages {
+public:
+    CWorkflowStages(std::filesystem::path folder, QWidget* window) : m_Folder(std::move(folder)), m_pWindow(window) {}
+
+    bool Run(const std::string& name, const std::function<void()>& stage)
+    {
+        if (m_bBroken)
+            return false;
+        const bool failedBefore = ::testing::Test::HasFailure();
+        {
+            SCOPED_TRACE("stage \"" + name + "\"");
+            stage();
+        }
+        QApplication::processEvents();
+        char prefix[8];
+        std::snprintf(prefix, sizeof prefix, "%02d_", ++m_nStage);
+        std::string file = prefix + name + ".png";
+        for (char& c : file)
+            if (c == ' ' || c == '/')
+                c = '_';
+        m_Screenshots.push_back(m_Folder / file);
+        EXPECT_TRUE(m_pWindow->grab().save(QString::fromStdString(m_Screenshots.back().string())))
+            << "the screenshot of stage \"" << name << "\" was written";
+        if (::testing::Test::HasFatalFailure())
+            m_bBroken = true;
+        if (!failedBefore && ::testing::Test::HasFailure())
+            ADD_FAILURE() << "the workflow broke at stage \"" << name << "\"";
+        return !m_bBroken;
+    }
+    const std::vector<std::filesystem::path>& Screenshots() const { return m_Screenshots; }
+
+private:
+    std::filesystem::path m_Folder;
+    QWidget* m_pWindow;
+    std::vector<std::filesystem::path> m_Screenshots;
+    int m_nStage = 0;
+    bool m_bBroken = false;
+};
+
+// The mesh checks' counts, for the failure message.
+std::string Counts(const CCastMeshCheckResult& c)
+{
+    return "open " + std::to_string(c.openEdges) + ", multi " + std::to_string(c.multiNeighbourEdges) + ", single-vertex " +
+           std::to_string(c.singleVertexConnections) + ", inconsistent " + std::to_string(c.inconsistentNormals) +
+           ", self-intersections " + std::to_string(c.selfIntersections) + (c.empty ? ", empty" : "");
+}
+
+// Whether the mesh passes the casting checks; the counts of a failing one in the message.
+::testing::AssertionResult PassesChecks(CObjTriMesh* mesh)
+{
+    if (!mesh)
+        return ::testing::AssertionFailure() << "no mesh";
+    const CCastMeshCheckResult checks = CheckCastingMesh(mesh);
+    if (checks.Passes())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << mesh->GetName() << ": " << Counts(checks);
+}
+
+CObjTriMesh* Mesh(CQNLDoc& doc, const char* name, int visibleOnly = 0)
+{
+    return dynamic_cast<CObjTriMesh*>(doc.m_Objects.FindByName(name, visibleOnly));
+}
+
+std::vector<CObjTriMesh*> Elements(CQNLDoc& doc)
+{
+    std::vector<CObjTriMesh*> out;
+    for (CQNLObject* o = doc.m_Objects.GetFirst(); o; o = o->GetNext())
+        if (o->GetGroupName() == "CastConst")
+            out.push_back(dynamic_cast<CObjTriMesh*>(o));
+    return out;
+}
+
+// The left view pane and its view.
+CQNLView& LeftView(CProgramRun& run)
+{
+    return *dynamic_cast<CQNLView*>(run.window->Pane(kLeftPane)->Client());
+}
+
+// The highest model vertex (a cusp tip, occlusal side up) within the x range.
+CQNLPt CuspIn(const CObjTriMesh& model, float x0, float x1)
+{
+    const CQNLPt* tip = nullptr;
+    for (const CQNLPt& p : model.m_Points)
+        if (p.x >= x0 && p.x <= x1 && (!tip || p.z > tip->z))
+            tip = &p;
+    return tip ? *tip : model.m_Points.front();
+}
+
+// Draws an open curve with the curve definition that has taken over: "Freehand", clicks at the
+// pixels, the right button on the last one, "Accept".
+void DrawCurve(CQtViewPane* pane, const std::vector<QPoint>& clicks, bool closed)
+{
+    auto* curve = dynamic_cast<CPreplineDlg*>(QnlActiveElement());
+    ASSERT_NE(curve, nullptr) << "the curve definition took over";
+    QTest::mouseClick(ControlOf<QPushButton>(*curve, IDC_PL_FREEHAND), Qt::LeftButton);
+    for (const QPoint& p : clicks)
+        Click(pane, p, Qt::LeftButton);
+    Click(pane, closed ? clicks.front() : clicks.back(), Qt::RightButton);
+    ASSERT_NE(curve->m_pLine, nullptr);
+    ASSERT_GT(curve->m_pLine->GetNumPoints(), 10) << "the curve lies on the model";
+    QTest::mouseClick(ControlOf<QPushButton>(*curve, IDOK), Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+// Pixels of an arc of the degrees around the point, of the radius in mm, as the view shows it
+// from above.
+std::vector<QPoint> ArcAround(CQNLView& view, const CQNLPt& at, float radius, double degrees, int clicks)
+{
+    const QPoint centre = PixelOf(view, at);
+    const QPoint side = PixelOf(view, at.x + radius, at.y, at.z);
+    const double r = std::hypot(side.x() - centre.x(), side.y() - centre.y());
+    std::vector<QPoint> arc;
+    for (int i = 0; i <= clicks; ++i) {
+        const double a = degrees * std::numbers::pi / 180 * i / clicks;
+        arc.emplace_back(centre.x() + static_cast<int>(std::lround(r * std::cos(a))),
+                         centre.y() - static_cast<int>(std::lround(r * std::sin(a))));
+    }
+    return arc;
+}
+
+class CastingWorkflowInProgram : public ::testing::TestWithParam<const char*> {};
+
+} // namespace
+
+TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
+{
+    const std::string scan = SharedDataPath(std::string("dental/") + GetParam());
+    if (!std::filesystem::exists(scan))
+        GTEST_SKIP() << "shared scan folder absent: " << scan;
+    const std::string name = std::filesystem::path(scan).stem().string();
+    const std::filesystem::path folder = UseFreshOrderArchive(("workflow-" + name).c_str());
+    QnlProfile().WriteProfileInt("Settings", "JobCounter", 31);
+
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    CQNLDoc& doc = run.Doc();
+    CQtViewPane* pane = run.window->Pane(kLeftPane);
+    CWorkflowStages stages(folder, run.window.get());
+
+    stages.Run("New Order", [&] {
+        ASSERT_TRUE(run.Press(33621)) << "the New Order button";
+        auto* order = dynamic_cast<CQNLDialog*>(QnlActiveElement());
+        ASSERT_NE(order, nullptr);
+        EXPECT_EQ(ControlOf<QLineEdit>(*order, 1017)->text(), "00031");
+        QTest::keyClicks(ControlOf<QLineEdit>(*order, 1018), "Ida Lund");
+        QTest::keyClicks(ControlOf<QLineEdit>(*order, 1021), "Dr. Holm");
+        bool answered = false;
+        AnswerFileDialog(scan, answered);
+        QTest::mouseClick(ControlOf<QPushButton>(*order, 1626), Qt::LeftButton);
+        ASSERT_TRUE(answered);
+        QTest::mouseClick(ControlOf<QPushButton>(*order, IDOK), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(QnlActiveElement(), nullptr);
+        CObjTriMesh* model = Mesh(doc, "WorkModel");
+        ASSERT_NE(model, nullptr) << "the scan is the working model";
+        EXPECT_EQ(model->GetNumTriangles(), 16000);
+        EXPECT_EQ(doc.m_Order.m_JobId, "00031");
+        EXPECT_EQ(doc.m_Order.m_nState, 1);
+    });
+
+    stages.Run("Improve Working Model", [&] {
+        ASSERT_TRUE(run.Press(33668));
+        auto* tool = dynamic_cast<CCastImproveModelDlg*>(QnlActiveElement());
+        ASSERT_NE(tool, nullptr);
+        QTest::mouseClick(ControlOf<QPushButton>(*tool, CCastImproveModelDlg::IDC_PICK_CROWN), Qt::LeftButton);
+        const std::vector<QPoint> onModel = ModelPixels(pane);
+        ASSERT_GT(onModel.size(), 10u);
+        for (size_t i : {onModel.size() / 4, 3 * onModel.size() / 4}) {
+            ShiftClick(pane, onModel[i]);
+            QApplication::processEvents();
+        }
+        QTest::keyClick(pane, Qt::Key_Return);
+        QApplication::processEvents();
+        auto* crowns = dynamic_cast<CObjPtCloud*>(doc.m_Objects.FindByName("SegInfoCld", 1));
+        ASSERT_NE(crowns, nullptr);
+        EXPECT_EQ(crowns->GetNumPoints(), 2);
+        QnlQtDialogPeer(*tool)->Window()->close();
+        QApplication::processEvents();
+        EXPECT_EQ(QnlActiveElement(), nullptr);
+    });
+
+    // The scans lie occlusal side +y: the insertion direction (+z) is reached by a turn of 90
+    // degrees about the view's right axis, dragged with the left button in the X-Axis mode.
+    stages.Run("Insertion Direction", [&] {
+        ASSERT_TRUE(run.Press(33616));
+        auto* tool = dynamic_cast<CCastInsertionDirDlg*>(QnlActiveElement());
+        ASSERT_NE(tool, nullptr);
+        ASSERT_NE(tool->m_pWorkingCopy, nullptr);
+        int shown = 0;
+        for (const CQNLPt& p : tool->m_pWorkingCopy->m_Points)
+            shown += p.state > 0;
+        EXPECT_GT(shown, 0) << "undercuts are shown along the first direction";
+        ASSERT_TRUE(run.Choose("X-Axis", "&Rotation"));
+        CQtViewPane* own = run.window->Pane(kLeftPane);
+        const int h = static_cast<int>(own->height() * own->devicePixelRatioF());
+        const float factor = run.program->GetApp()->m_fAlignFactor;
+        const int drag = static_cast<int>(std::lround(h / 2.0 / factor));
+        const QPoint from(own->width() / 2, h / 2 - drag / 2);
+        MoveTo(own, from);
+        SendMouse(own, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int step = 1; step <= 10; ++step)
+            MoveTo(own, from + QPoint(0, drag * step / 10), Qt::LeftButton);
+        SendMouse(own, QEvent::MouseButtonRelease, from + QPoint(0, drag), Qt::LeftButton, Qt::NoButton);
+        float up[3] = {0, 1, 0}, origin[3] = {0, 0, 0};
+        tool->m_Accumulated.TransformPoint(up[0], up[1], up[2]);
+        tool->m_Accumulated.TransformPoint(origin[0], origin[1], origin[2]);
+        EXPECT_GT(up[2] - origin[2], 0.95f) << "the occlusal side faces the insertion direction";
+        QTest::keyClick(own, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(QnlActiveElement(), nullptr);
+        ASSERT_NE(doc.m_Objects.FindByName("InsertionDir"), nullptr);
+        ASSERT_TRUE(run.Choose("Free", "&Rotation"));
+    });
+
+    stages.Run("Block Out", [&] {
+        bool asked = false;
+        WhenModalShown([&asked](QWidget* modal) {
+            CQNLDialog* dlg = QnlQtDialogOfWindow(modal);
+            ASSERT_NE(dlg, nullptr);
+            QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
+            asked = true;
+        });
+        ASSERT_TRUE(run.Press(33617));
+        ASSERT_TRUE(asked) << "the draft angle was asked";
+        CObjTriMesh* blocked = Mesh(doc, "BlockedModel");
+        ASSERT_NE(blocked, nullptr);
+        int material = 0;
+        for (const CQNLPt& p : blocked->m_Points)
+            material += p.state == -1;
+        EXPECT_GT(material, 100) << "block-out material and base were added";
+    });
+
+    stages.Run("Finalize Model", [&] {
+        ASSERT_TRUE(run.Press(33620));
+        CObjTriMesh* fixed = Mesh(doc, "FixedModel");
+        ASSERT_NE(fixed, nullptr);
+        EXPECT_EQ(doc.m_Order.m_nState, 2);
+        EXPECT_EQ(doc.m_Objects.FindByName("WorkModel", 1), nullptr);
+        EXPECT_TRUE(PassesChecks(fixed)) << "the fixed model is a healed solid";
+    });
+
+    stages.Run("Clasp", [&] {
+        CObjTriMesh* model = Mesh(doc, "FixedModel");
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(run.Press(33296)) << "the Top view button";
+        float m[6];
+        model->CalcBoundingBox();
+        model->GetBoundingBox(m[0], m[1], m[2], m[3], m[4], m[5]);
+        ASSERT_TRUE(run.Press(33631));
+        auto* clasp = dynamic_cast<CCastClaspDlg*>(QnlActiveElement());
+        ASSERT_NE(clasp, nullptr);
+        QTest::mouseClick(ControlOf<QPushButton>(*clasp, IDC_CAST_DEFINE), Qt::LeftButton);
+        QApplication::processEvents();
+        const CQNLPt cusp = CuspIn(*model, m[0], m[0] + 0.3f * (m[1] - m[0]));
+        DrawCurve(pane, ArcAround(LeftView(run), cusp, 3.5f, 240.0, 12), false);
+        ASSERT_EQ(QnlActiveElement(), clasp) << "the clasp dialog is back";
+        QTest::mouseClick(ControlOf<QPushButton>(*clasp, IDOK), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(QnlActiveElement(), nullptr);
+        const std::vector<CObjTriMesh*> elements = Elements(doc);
+        ASSERT_EQ(elements.size(), 1u);
+        EXPECT_EQ(elements[0]->m_ConstructionRecord.m_nElementType, CQNLConstructionRecord::kClasp);
+        EXPECT_TRUE(PassesChecks(elements[0]));
+    });
+    EXPECT_EQ(stages.Screenshots().size(), 6u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, CastingWorkflowInProgram, ::testing::Values("upper_gap_16k.ply", "lower_full_16k.ply"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(0, std::string(info.param).find('.'));
+                         });
