@@ -30,6 +30,7 @@
 #include "app/CQNLProgram.h"
 #include "app/CQNLView.h"
 #include "app/CSplashWindow.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLDialog.h"
@@ -62,17 +63,25 @@ struct CProgramRun {
         QApplication::processEvents();
     }
     // Runs an entry of a menu (File unless named) the way the user does: the menu opens (its
-    // entries are updated), then the entry is chosen.
+    // entries are updated), then the entry is chosen: the one of exactly that text (its key
+    // aside), else the first that begins with it.
     bool Choose(const char* text, const char* menu = "&File")
     {
         for (QAction* top : window->menuBar()->actions())
             if (top->text() == menu) {
                 emit top->menu()->aboutToShow();
-                for (QAction* action : top->menu()->actions())
-                    if (action->text().startsWith(text) && action->isEnabled()) {
-                        action->trigger();
-                        return true;
-                    }
+                const QList<QAction*> actions = top->menu()->actions();
+                QAction* chosen = nullptr;
+                for (QAction* action : actions)
+                    if (action->text().section('\t', 0, 0) == text)
+                        chosen = action;
+                for (QAction* action : actions)
+                    if (!chosen && action->text().startsWith(text))
+                        chosen = action;
+                if (chosen && chosen->isEnabled()) {
+                    chosen->trigger();
+                    return true;
+                }
             }
         return false;
     }
@@ -257,6 +266,22 @@ inline QPoint PixelOf(CQNLView& view, const CQNLPt& p)
 {
     return PixelOf(view, p.x, p.y, p.z);
 }
+
+// The first point of the model met from the side of the view (down: from below, up: from
+// above) at (x, y).
+inline bool SurfacePoint(CObjTriMesh& model, float x, float y, bool fromBelow, float* hit)
+{
+    model.CalcBoundingBox();
+    model.UpdateMeshGrid(3 * model.GetAverageEdgeLength());
+    float box[6];
+    model.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    const float from[3] = {x, y, fromBelow ? box[4] - 20 : box[5] + 20};
+    const float dir[3] = {0, 0, fromBelow ? 1.0f : -1.0f};
+    int triangle = -1;
+    model.GetMeshGrid()->FirstHitOnRay(from, dir, triangle, hit);
+    return triangle >= 0;
+}
+
 
 // A click with the left button and SHIFT held at the device pixel of the pane: the pick of the
 // tools and of the selection dialogs.

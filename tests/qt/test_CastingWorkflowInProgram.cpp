@@ -7,8 +7,10 @@
 // arch with a gap and on a complete lower arch.
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <QPushButton>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -19,6 +21,7 @@
 #include "casting/CCastImproveModelDlg.h"
 #include "casting/CCastInsertionDirDlg.h"
 #include "casting/commands/CCastClaspDlg.h"
+#include "casting/commands/CCastConstructionDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "core/CQNLConstructionRecord.h"
 #include "objects/CObjPtCloud.h"
@@ -108,12 +111,12 @@ CQNLView& LeftView(CProgramRun& run)
     return *dynamic_cast<CQNLView*>(run.window->Pane(kLeftPane)->Client());
 }
 
-// The highest model vertex (a cusp tip, occlusal side up) within the x range.
-CQNLPt CuspIn(const CObjTriMesh& model, float x0, float x1)
+// The highest model vertex (a cusp tip, occlusal side up) within the radius of (x, y).
+CQNLPt CuspNear(const CObjTriMesh& model, const std::array<float, 2>& at, float radius)
 {
     const CQNLPt* tip = nullptr;
     for (const CQNLPt& p : model.m_Points)
-        if (p.x >= x0 && p.x <= x1 && (!tip || p.z > tip->z))
+        if (std::hypot(p.x - at[0], p.y - at[1]) <= radius && (!tip || p.z > tip->z))
             tip = &p;
     return tip ? *tip : model.m_Points.front();
 }
@@ -150,13 +153,72 @@ std::vector<QPoint> ArcAround(CQNLView& view, const CQNLPt& at, float radius, do
     return arc;
 }
 
-class CastingWorkflowInProgram : public ::testing::TestWithParam<const char*> {};
+// A scan of the workflow and where on it (in the file's frame, occlusal side +y, so in x and z)
+// the framework goes: the base over the gap (on the complete arch over a molar), the tooth to
+// clasp beside it and the far end of the connector.
+struct CWorkflowScan {
+    const char* file;
+    float base[2];
+    float clasp[2];
+    float connectorEnd[2];
+};
+
+const CWorkflowScan kScans[] = {
+    {"upper_gap_16k.ply", {-24.5f, -28.0f}, {-14.5f, -28.0f}, {-4.0f, 2.0f}},
+    {"lower_full_16k.ply", {-22.0f, -29.5f}, {-12.0f, -29.5f}, {8.0f, -14.0f}},
+};
+
+// The surface point seen from above (occlusal side +z) at (x, y).
+bool FromAbove(CObjTriMesh& model, float x, float y, CQNLPt& at)
+{
+    float hit[3];
+    if (!SurfacePoint(model, x, y, false, hit))
+        return false;
+    at.x = hit[0], at.y = hit[1], at.z = hit[2];
+    return true;
+}
+
+// The middle of the arch near (x, y): the mean position of the model's vertices that face up
+// (occlusal side +z) within the radius.
+std::array<float, 2> OnArch(const CObjTriMesh& model, const std::array<float, 2>& near, float radius)
+{
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (const CQNLPt& p : model.m_Points)
+        if (p.nz > 0.3f && std::hypot(p.x - near[0], p.y - near[1]) <= radius)
+            sx += p.x, sy += p.y, ++n;
+    return n ? std::array<float, 2>{static_cast<float>(sx / n), static_cast<float>(sy / n)} : near;
+}
+
+// The pixels of the surface points seen from above along the polyline (x, y pairs), n per leg;
+// points where the model is missing are left out.
+std::vector<QPoint> AlongModel(CQNLView& view, CObjTriMesh& model, const std::vector<std::array<float, 2>>& path, int n)
+{
+    std::vector<QPoint> out;
+    for (size_t leg = 0; leg + 1 < path.size(); ++leg)
+        for (int i = leg ? 1 : 0; i <= n; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(n);
+            CQNLPt at;
+            if (FromAbove(model, path[leg][0] + t * (path[leg + 1][0] - path[leg][0]),
+                          path[leg][1] + t * (path[leg + 1][1] - path[leg][1]), at))
+                out.push_back(PixelOf(view, at));
+        }
+    return out;
+}
+
+void PrintTo(const CWorkflowScan& scan, std::ostream* out)
+{
+    *out << scan.file;
+}
+
+class CastingWorkflowInProgram : public ::testing::TestWithParam<CWorkflowScan> {};
 
 } // namespace
 
 TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
 {
-    const std::string scan = SharedDataPath(std::string("dental/") + GetParam());
+    const CWorkflowScan& plan = GetParam();
+    const std::string scan = SharedDataPath(std::string("dental/") + plan.file);
     if (!std::filesystem::exists(scan))
         GTEST_SKIP() << "shared scan folder absent: " << scan;
     const std::string name = std::filesystem::path(scan).stem().string();
@@ -168,6 +230,13 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
     CQNLDoc& doc = run.Doc();
     CQtViewPane* pane = run.window->Pane(kLeftPane);
     CWorkflowStages stages(folder, run.window.get());
+    // The turn of the insertion direction: file frame to the fixed model's frame.
+    CQNLQTrafo turn;
+    auto site = [&turn](const float* fileXZ) {
+        float p[3] = {fileXZ[0], 0.0f, fileXZ[1]};
+        turn.TransformPoint(p[0], p[1], p[2]);
+        return std::array<float, 2>{p[0], p[1]};
+    };
 
     stages.Run("New Order", [&] {
         ASSERT_TRUE(run.Press(33621)) << "the New Order button";
@@ -237,6 +306,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         tool->m_Accumulated.TransformPoint(up[0], up[1], up[2]);
         tool->m_Accumulated.TransformPoint(origin[0], origin[1], origin[2]);
         EXPECT_GT(up[2] - origin[2], 0.95f) << "the occlusal side faces the insertion direction";
+        turn = tool->m_Accumulated;
         QTest::keyClick(own, Qt::Key_Return);
         QApplication::processEvents();
         EXPECT_EQ(QnlActiveElement(), nullptr);
@@ -275,15 +345,12 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         CObjTriMesh* model = Mesh(doc, "FixedModel");
         ASSERT_NE(model, nullptr);
         ASSERT_TRUE(run.Press(33296)) << "the Top view button";
-        float m[6];
-        model->CalcBoundingBox();
-        model->GetBoundingBox(m[0], m[1], m[2], m[3], m[4], m[5]);
         ASSERT_TRUE(run.Press(33631));
         auto* clasp = dynamic_cast<CCastClaspDlg*>(QnlActiveElement());
         ASSERT_NE(clasp, nullptr);
         QTest::mouseClick(ControlOf<QPushButton>(*clasp, IDC_CAST_DEFINE), Qt::LeftButton);
         QApplication::processEvents();
-        const CQNLPt cusp = CuspIn(*model, m[0], m[0] + 0.3f * (m[1] - m[0]));
+        const CQNLPt cusp = CuspNear(*model, site(plan.clasp), 4.0f);
         DrawCurve(pane, ArcAround(LeftView(run), cusp, 3.5f, 240.0, 12), false);
         ASSERT_EQ(QnlActiveElement(), clasp) << "the clasp dialog is back";
         QTest::mouseClick(ControlOf<QPushButton>(*clasp, IDOK), Qt::LeftButton);
@@ -294,10 +361,119 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         EXPECT_EQ(elements[0]->m_ConstructionRecord.m_nElementType, CQNLConstructionRecord::kClasp);
         EXPECT_TRUE(PassesChecks(elements[0]));
     });
-    EXPECT_EQ(stages.Screenshots().size(), 6u);
+
+    stages.Run("Base over the gap", [&] {
+        CObjTriMesh* model = Mesh(doc, "FixedModel");
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(run.Press(33628));
+        const std::array<float, 2> centre = OnArch(*model, site(plan.base), 5.0f);
+        std::vector<std::array<float, 2>> ring;
+        for (int i = 0; i <= 12; ++i) {
+            const double a = 2 * std::numbers::pi * i / 12;
+            ring.push_back({centre[0] + 2.5f * static_cast<float>(std::cos(a)), centre[1] + 2.5f * static_cast<float>(std::sin(a))});
+        }
+        std::vector<QPoint> clicks = AlongModel(LeftView(run), *model, ring, 1);
+        clicks.pop_back(); // the ring's first point again: the right button closes it there
+        ASSERT_GE(clicks.size(), 9u);
+        DrawCurve(pane, clicks, true);
+        auto* area = dynamic_cast<CCastConstructionDlg*>(QnlActiveElement());
+        ASSERT_NE(area, nullptr) << "the retention area dialog follows the border";
+        QTest::mouseClick(ControlOf<QPushButton>(*area, IDOK), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(QnlActiveElement(), nullptr);
+        CObjTriMesh* grid = Mesh(doc, "RetentionArea");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->GetGroupName(), "CastConst");
+        EXPECT_TRUE(PassesChecks(grid));
+    });
+
+    stages.Run("Connector", [&] {
+        CObjTriMesh* model = Mesh(doc, "FixedModel");
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(run.Choose("Connector", "&Construction"));
+        QApplication::processEvents();
+        auto* connector = dynamic_cast<CCastClaspDlg*>(QnlActiveElement());
+        ASSERT_NE(connector, nullptr);
+        QTest::mouseClick(ControlOf<QPushButton>(*connector, IDC_CAST_DEFINE), Qt::LeftButton);
+        QApplication::processEvents();
+        // From the base along the clasped tooth's inner side to the far end.
+        const float inner[2] = {plan.clasp[0], plan.clasp[1] + 5.0f};
+        const std::vector<QPoint> clicks =
+            AlongModel(LeftView(run), *model,
+                       {OnArch(*model, site(plan.base), 5.0f), site(inner), OnArch(*model, site(plan.connectorEnd), 5.0f)}, 6);
+        ASSERT_GE(clicks.size(), 8u);
+        DrawCurve(pane, clicks, false);
+        ASSERT_EQ(QnlActiveElement(), connector) << "the connector dialog is back";
+        QTest::mouseClick(ControlOf<QPushButton>(*connector, IDOK), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(QnlActiveElement(), nullptr);
+        const std::vector<CObjTriMesh*> elements = Elements(doc);
+        ASSERT_FALSE(elements.empty());
+        EXPECT_EQ(elements.back()->GetName(), "Connector");
+        EXPECT_TRUE(PassesChecks(elements.back()));
+    });
+
+    stages.Run("Retention", [&] {
+        CObjTriMesh* model = Mesh(doc, "FixedModel");
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(run.Choose("Retention", "&Construction"));
+        QApplication::processEvents();
+        auto* retention = dynamic_cast<CCastConstructionDlg*>(QnlActiveElement());
+        ASSERT_NE(retention, nullptr);
+        const std::array<float, 2> centre = OnArch(*model, site(plan.base), 5.0f);
+        CQNLPt at;
+        ASSERT_TRUE(FromAbove(*model, centre[0], centre[1], at));
+        ShiftClick(pane, PixelOf(LeftView(run), at));
+        QApplication::processEvents();
+        QTest::mouseClick(ControlOf<QPushButton>(*retention, IDOK), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(QnlActiveElement(), nullptr);
+        const std::vector<CObjTriMesh*> elements = Elements(doc);
+        ASSERT_FALSE(elements.empty());
+        EXPECT_EQ(elements.back()->GetName(), "Retention");
+        EXPECT_TRUE(PassesChecks(elements.back()));
+    });
+
+    stages.Run("Merge Elements", [&] {
+        ASSERT_TRUE(run.Choose("Merge Elements", "F&inishing"));
+        QApplication::processEvents();
+        CObjTriMesh* merged = dynamic_cast<CObjTriMesh*>(doc.m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
+        ASSERT_NE(merged, nullptr);
+        EXPECT_TRUE(PassesChecks(merged));
+    });
+
+    stages.Run("Finalize Casting", [&] {
+        ASSERT_TRUE(run.Choose("Finalize Casting", "F&inishing"));
+        QApplication::processEvents();
+        auto* tool = dynamic_cast<CQNLDialog*>(QnlActiveElement());
+        ASSERT_NE(tool, nullptr);
+        QTest::mouseClick(ControlOf<QPushButton>(*tool, IDOK), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(QnlActiveElement(), nullptr);
+        CObjTriMesh* casting = dynamic_cast<CObjTriMesh*>(doc.m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
+        ASSERT_NE(casting, nullptr);
+        EXPECT_TRUE(PassesChecks(casting));
+    });
+
+    const std::string exported = (folder / (doc.m_Order.m_JobId + ".stl")).string();
+    stages.Run("Export Casting", [&] {
+        bool answered = false;
+        WhenModalShown([&](QWidget* modal) {
+            auto* files = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(files, nullptr) << "a file dialog";
+            ASSERT_FALSE(files->selectedFiles().isEmpty());
+            EXPECT_TRUE(files->selectedFiles().front().endsWith("00031.stl")) << "the job id names the file";
+            ChooseFile(files, exported);
+            answered = true;
+        });
+        ASSERT_TRUE(run.Press(33645));
+        ASSERT_TRUE(answered);
+        ASSERT_TRUE(std::filesystem::exists(exported));
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(Scans, CastingWorkflowInProgram, ::testing::Values("upper_gap_16k.ply", "lower_full_16k.ply"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param).substr(0, std::string(info.param).find('.'));
+INSTANTIATE_TEST_SUITE_P(Scans, CastingWorkflowInProgram, ::testing::ValuesIn(kScans),
+                         [](const ::testing::TestParamInfo<CWorkflowScan>& info) {
+                             const std::string file = info.param.file;
+                             return file.substr(0, file.find('.'));
                          });
