@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -24,6 +25,8 @@
 #include "casting/commands/CCastConstructionDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "core/CQNLConstructionRecord.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "objects/io/CQNLImportData.h"
 #include "objects/CObjPtCloud.h"
 #include "tests/qt/ProgramRun.h"
 #include "tools/curves/CPreplineDlg.h"
@@ -211,6 +214,46 @@ void PrintTo(const CWorkflowScan& scan, std::ostream* out)
     *out << scan.file;
 }
 
+// The triangle counts of the edge-connected parts of the mesh.
+std::vector<int> PartSizes(const CObjTriMesh& mesh)
+{
+    CObjTriMesh copy(mesh);
+    std::vector<CObjTriMesh*> parts;
+    CQNLMeshFunc().SplitIntoParts(&copy, parts);
+    std::vector<int> sizes;
+    for (CObjTriMesh* part : parts) {
+        sizes.push_back(part->GetNumTriangles());
+        delete part;
+    }
+    return sizes;
+}
+
+size_t PartCount(const CObjTriMesh& mesh)
+{
+    return PartSizes(mesh).size();
+}
+
+// The share of the mesh's triangles in its largest part.
+double LargestPartShare(const CObjTriMesh& mesh)
+{
+    const std::vector<int> sizes = PartSizes(mesh);
+    return sizes.empty() ? 0.0 : static_cast<double>(*std::max_element(sizes.begin(), sizes.end())) / mesh.GetNumTriangles();
+}
+
+// The distance of each vertex of the mesh to the model's surface (up to the limit).
+std::vector<float> DistancesToModel(CObjTriMesh& model, const CObjTriMesh& mesh, float limit)
+{
+    model.UpdateMeshGrid(3 * model.GetAverageEdgeLength());
+    std::vector<float> out;
+    for (const CQNLPt& p : mesh.m_Points) {
+        float s = 0, t = 0, d = limit;
+        int code = 0;
+        const float at[3] = {p.x, p.y, p.z};
+        out.push_back(model.GetMeshGrid()->FindClosestTriangle(at, limit, s, t, d, code, 0) ? std::fabs(d) : limit);
+    }
+    return out;
+}
+
 class CastingWorkflowInProgram : public ::testing::TestWithParam<CWorkflowScan> {};
 
 } // namespace
@@ -230,6 +273,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
     CQNLDoc& doc = run.Doc();
     CQtViewPane* pane = run.window->Pane(kLeftPane);
     CWorkflowStages stages(folder, run.window.get());
+    CQNLPt cusp; // the clasped tooth's cusp tip
     // The turn of the insertion direction: file frame to the fixed model's frame.
     CQNLQTrafo turn;
     auto site = [&turn](const float* fileXZ) {
@@ -350,7 +394,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         ASSERT_NE(clasp, nullptr);
         QTest::mouseClick(ControlOf<QPushButton>(*clasp, IDC_CAST_DEFINE), Qt::LeftButton);
         QApplication::processEvents();
-        const CQNLPt cusp = CuspNear(*model, site(plan.clasp), 4.0f);
+        cusp = CuspNear(*model, site(plan.clasp), 4.0f);
         DrawCurve(pane, ArcAround(LeftView(run), cusp, 3.5f, 240.0, 12), false);
         ASSERT_EQ(QnlActiveElement(), clasp) << "the clasp dialog is back";
         QTest::mouseClick(ControlOf<QPushButton>(*clasp, IDOK), Qt::LeftButton);
@@ -396,11 +440,10 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         ASSERT_NE(connector, nullptr);
         QTest::mouseClick(ControlOf<QPushButton>(*connector, IDC_CAST_DEFINE), Qt::LeftButton);
         QApplication::processEvents();
-        // From the base along the clasped tooth's inner side to the far end.
-        const float inner[2] = {plan.clasp[0], plan.clasp[1] + 5.0f};
+        // From the base over the clasped tooth (across the clasp's arm) to the far end.
         const std::vector<QPoint> clicks =
             AlongModel(LeftView(run), *model,
-                       {OnArch(*model, site(plan.base), 5.0f), site(inner), OnArch(*model, site(plan.connectorEnd), 5.0f)}, 6);
+                       {OnArch(*model, site(plan.base), 5.0f), {cusp.x, cusp.y}, OnArch(*model, site(plan.connectorEnd), 5.0f)}, 6);
         ASSERT_GE(clicks.size(), 8u);
         DrawCurve(pane, clicks, false);
         ASSERT_EQ(QnlActiveElement(), connector) << "the connector dialog is back";
@@ -420,6 +463,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         QApplication::processEvents();
         auto* retention = dynamic_cast<CCastConstructionDlg*>(QnlActiveElement());
         ASSERT_NE(retention, nullptr);
+        // On the base over the gap.
         const std::array<float, 2> centre = OnArch(*model, site(plan.base), 5.0f);
         CQNLPt at;
         ASSERT_TRUE(FromAbove(*model, centre[0], centre[1], at));
@@ -434,12 +478,40 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         EXPECT_TRUE(PassesChecks(elements.back()));
     });
 
+    // Each element lies on the model where it was drawn: it touches the model (the retention
+    // area keeps its 0.5 mm offset), and its vertices lie within its height of the surface
+    // (clasp 1 mm, connector 2 mm, retention area offset and plate 1.1 mm, retention 4 mm out),
+    // grooves bridged by up to 1 mm.
+    stages.Run("Elements on the model", [&] {
+        CObjTriMesh* model = Mesh(doc, "FixedModel");
+        ASSERT_NE(model, nullptr);
+        const struct {
+            const char* name;
+            float offset, height;
+        } kinds[] = {{"Clasp", 0.0f, 1.0f}, {"RetentionArea", 0.5f, 1.1f}, {"Connector", 0.0f, 2.0f}, {"Retention", 0.0f, 4.0f}};
+        const std::vector<CObjTriMesh*> elements = Elements(doc);
+        ASSERT_EQ(elements.size(), std::size(kinds));
+        for (size_t i = 0; i < elements.size(); ++i) {
+            SCOPED_TRACE(kinds[i].name);
+            ASSERT_EQ(elements[i]->GetName(), kinds[i].name);
+            EXPECT_EQ(PartCount(*elements[i]), 1u) << "one piece";
+            std::vector<float> d = DistancesToModel(*model, *elements[i], 20.0f);
+            std::sort(d.begin(), d.end());
+            EXPECT_LE(d.front(), kinds[i].offset + 0.05f) << "it touches the model";
+            EXPECT_LE(d[d.size() * 9 / 10], kinds[i].height + 0.5f);
+            EXPECT_LE(d.back(), kinds[i].height + 1.0f);
+        }
+    });
+
     stages.Run("Merge Elements", [&] {
         ASSERT_TRUE(run.Choose("Merge Elements", "F&inishing"));
         QApplication::processEvents();
         CObjTriMesh* merged = dynamic_cast<CObjTriMesh*>(doc.m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
         ASSERT_NE(merged, nullptr);
         EXPECT_TRUE(PassesChecks(merged));
+        // Joined into one casting; a void closed in by crossing elements may stay inside it
+        // until the casting is finalized.
+        EXPECT_GE(LargestPartShare(*merged), 0.99) << "the elements joined into one casting";
     });
 
     stages.Run("Finalize Casting", [&] {
@@ -469,6 +541,24 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         ASSERT_TRUE(run.Press(33645));
         ASSERT_TRUE(answered);
         ASSERT_TRUE(std::filesystem::exists(exported));
+    });
+
+    // The exported file read back: it passes the casting checks, is one part, and lies on the
+    // model: it touches it and no vertex stands farther out than the highest element.
+    stages.Run("Exported casting", [&] {
+        CObjTriMesh casting;
+        ASSERT_EQ(CQNLImportData(1).ReadSTL(exported, &casting), 0);
+        auto* finished = dynamic_cast<CObjTriMesh*>(doc.m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
+        ASSERT_NE(finished, nullptr);
+        EXPECT_EQ(casting.GetNumTriangles(), finished->GetNumTriangles());
+        EXPECT_TRUE(PassesChecks(&casting));
+        EXPECT_EQ(PartCount(casting), 1u) << "one casting";
+        CObjTriMesh* model = Mesh(doc, "FixedModel");
+        ASSERT_NE(model, nullptr);
+        std::vector<float> d = DistancesToModel(*model, casting, 20.0f);
+        std::sort(d.begin(), d.end());
+        EXPECT_LE(d.front(), 0.05f) << "the casting sits on the model";
+        EXPECT_LE(d.back(), 5.0f) << "nothing stands off the model";
     });
 }
 
