@@ -18,7 +18,8 @@ CQNLDialogPeerFactory& PeerFactory()
 bool IsList(const CQNLControlState& c)
 {
     return c.tmpl.kind == CQNLControlKind::kListBox || c.tmpl.kind == CQNLControlKind::kComboBox ||
-           c.tmpl.kind == CQNLControlKind::kDropList || c.tmpl.kind == CQNLControlKind::kReportList;
+           c.tmpl.kind == CQNLControlKind::kDropList || c.tmpl.kind == CQNLControlKind::kReportList ||
+           c.tmpl.kind == CQNLControlKind::kTab;
 }
 
 bool IsButton(const CQNLControlState& c)

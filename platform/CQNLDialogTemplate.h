@@ -29,7 +29,7 @@ enum class CQNLControlKind {
     kIconButton,
     kRichEdit,   // built: read-only multi-line text whose vertical scroll position the program sets
     kReportList, // built: rows with a text per column under a clickable header
-    kTab,
+    kTab,        // built: a row of tabs kept like a drop list (items, selection, selection notice)
     kColorSwatch,
     kCustomArea, // built: an area the program draws itself (its owner-drawn control), charts and plots
 };

@@ -56,6 +56,8 @@ extern const CQNLDialogTemplate kRetentionAreaTemplate, kOccRestTemplate;
 extern const CQNLDialogTemplate kImportGeometryTemplate, kLibToothTemplate, kRetentionTemplate, kConnectorCrownsTemplate;
 // The crown tools.
 extern const CQNLDialogTemplate kImportCrownTemplate, kAnatomicReductionTemplate, kAnatomicFreeformTemplate;
+// The telescopic crown wizard.
+extern const CQNLDialogTemplate kTelCrownWizardTemplate;
 // The framework's own windows and small tools.
 extern const CQNLDialogTemplate kOutputWindowTemplate, kObjectInfoTemplate, kRenameObjectTemplate, kHistogramTemplate,
     kDisplayFlagsTemplate, kOGLPickTemplate, kRotateTemplate, kScaleTemplate, kTranslateTemplate, kMovePLTemplate,
@@ -84,6 +86,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kUpperBaseTemplate, &kRetentionOffsetTemplate, &kRetentionAreaLJTemplate,
         &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate, &kImportCrownTemplate, &kAnatomicReductionTemplate,
         &kAnatomicFreeformTemplate,
+        &kTelCrownWizardTemplate,
         &kConnectorCrownsTemplate,
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,

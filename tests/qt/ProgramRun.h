@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWheelEvent>
 
 #include <cstdlib>
 #include <filesystem>
@@ -85,18 +86,19 @@ struct CProgramRun {
             }
         return false;
     }
-    // Presses the tool-bar button of the command the way the user does: the buttons are
-    // brought up to date, then the button is clicked if it is shown and enabled.
-    bool Press(unsigned command)
+    // Clicks the tool-bar button with the tip the way the user does: the buttons are updated,
+    // then the enabled one is clicked (chosen from the bar's overflow where it did not fit).
+    bool ClickToolButton(const char* tip)
     {
         window->UpdateToolBarButtons();
         for (QToolBar* bar : window->findChildren<QToolBar*>())
             for (QAction* action : bar->actions())
-                if (action->data().toUInt() == command && !action->isSeparator()) {
+                if (action->toolTip() == tip && action->isEnabled()) {
                     QWidget* button = bar->widgetForAction(action);
-                    if (!button || !button->isVisible() || !action->isEnabled())
-                        return false;
-                    QTest::mouseClick(button, Qt::LeftButton);
+                    if (button && button->isVisible())
+                        QTest::mouseClick(button, Qt::LeftButton);
+                    else
+                        action->trigger();
                     QApplication::processEvents();
                     return true;
                 }
@@ -295,4 +297,27 @@ inline void ShiftClick(CQtViewPane* pane, QPoint device)
     QMouseEvent release(QEvent::MouseButtonRelease, p, pane->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
                         Qt::ShiftModifier);
     QApplication::sendEvent(pane, &release);
+}
+
+// A drag with the button (and the keys held) from a to b: the pointer comes to a, the button is
+// pressed, the pointer moves there in steps, the button is released at b.
+inline void DragInPane(CQtViewPane* pane, QPoint a, QPoint b, Qt::MouseButton button,
+                       Qt::KeyboardModifiers keys = Qt::NoModifier, int steps = 5)
+{
+    SendMouse(pane, QEvent::MouseMove, a, Qt::NoButton, Qt::NoButton, keys);
+    SendMouse(pane, QEvent::MouseButtonPress, a, button, button, keys);
+    for (int step = 1; step <= steps; ++step)
+        SendMouse(pane, QEvent::MouseMove, a + (b - a) * step / steps, Qt::NoButton, button, keys);
+    SendMouse(pane, QEvent::MouseButtonRelease, b, button, Qt::NoButton, keys);
+}
+
+// One turn of the wheel (120 a notch) over the device pixel of the pane, with the keys held.
+inline void SendWheel(CQtViewPane* pane, QPoint device, int delta, Qt::KeyboardModifiers keys = Qt::NoModifier)
+{
+    const qreal ratio = pane->devicePixelRatioF();
+    const QPointF p(device.x() / ratio, device.y() / ratio);
+    QWheelEvent wheel(p, pane->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, keys, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(pane, &wheel);
+    QApplication::processEvents();
 }

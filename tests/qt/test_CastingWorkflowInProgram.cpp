@@ -283,7 +283,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
     };
 
     stages.Run("New Order", [&] {
-        ASSERT_TRUE(run.Press(33621)) << "the New Order button";
+        ASSERT_TRUE(run.ClickToolButton("New Order")) << "the New Order button";
         auto* order = dynamic_cast<CQNLDialog*>(QnlActiveElement());
         ASSERT_NE(order, nullptr);
         EXPECT_EQ(ControlOf<QLineEdit>(*order, 1017)->text(), "00031");
@@ -304,7 +304,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
     });
 
     stages.Run("Improve Working Model", [&] {
-        ASSERT_TRUE(run.Press(33668));
+        ASSERT_TRUE(run.ClickToolButton("Improve Working Model"));
         auto* tool = dynamic_cast<CCastImproveModelDlg*>(QnlActiveElement());
         ASSERT_NE(tool, nullptr);
         QTest::mouseClick(ControlOf<QPushButton>(*tool, CCastImproveModelDlg::IDC_PICK_CROWN), Qt::LeftButton);
@@ -327,7 +327,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
     // The scans lie occlusal side +y: the insertion direction (+z) is reached by a turn of 90
     // degrees about the view's right axis, dragged with the left button in the X-Axis mode.
     stages.Run("Insertion Direction", [&] {
-        ASSERT_TRUE(run.Press(33616));
+        ASSERT_TRUE(run.ClickToolButton("Insertion Direction"));
         auto* tool = dynamic_cast<CCastInsertionDirDlg*>(QnlActiveElement());
         ASSERT_NE(tool, nullptr);
         ASSERT_NE(tool->m_pWorkingCopy, nullptr);
@@ -366,7 +366,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
             QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
             asked = true;
         });
-        ASSERT_TRUE(run.Press(33617));
+        ASSERT_TRUE(run.ClickToolButton("Block Out"));
         ASSERT_TRUE(asked) << "the draft angle was asked";
         CObjTriMesh* blocked = Mesh(doc, "BlockedModel");
         ASSERT_NE(blocked, nullptr);
@@ -377,7 +377,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
     });
 
     stages.Run("Finalize Model", [&] {
-        ASSERT_TRUE(run.Press(33620));
+        ASSERT_TRUE(run.ClickToolButton("Finalize Model"));
         CObjTriMesh* fixed = Mesh(doc, "FixedModel");
         ASSERT_NE(fixed, nullptr);
         EXPECT_EQ(doc.m_Order.m_nState, 2);
@@ -388,8 +388,8 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
     stages.Run("Clasp", [&] {
         CObjTriMesh* model = Mesh(doc, "FixedModel");
         ASSERT_NE(model, nullptr);
-        ASSERT_TRUE(run.Press(33296)) << "the Top view button";
-        ASSERT_TRUE(run.Press(33631));
+        ASSERT_TRUE(run.ClickToolButton("Top")) << "the Top view button";
+        ASSERT_TRUE(run.ClickToolButton("Clasp"));
         auto* clasp = dynamic_cast<CCastClaspDlg*>(QnlActiveElement());
         ASSERT_NE(clasp, nullptr);
         QTest::mouseClick(ControlOf<QPushButton>(*clasp, IDC_CAST_DEFINE), Qt::LeftButton);
@@ -409,7 +409,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
     stages.Run("Base over the gap", [&] {
         CObjTriMesh* model = Mesh(doc, "FixedModel");
         ASSERT_NE(model, nullptr);
-        ASSERT_TRUE(run.Press(33628));
+        ASSERT_TRUE(run.ClickToolButton("Retention Area"));
         const std::array<float, 2> centre = OnArch(*model, site(plan.base), 5.0f);
         std::vector<std::array<float, 2>> ring;
         for (int i = 0; i <= 12; ++i) {
@@ -538,7 +538,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
             ChooseFile(files, exported);
             answered = true;
         });
-        ASSERT_TRUE(run.Press(33645));
+        ASSERT_TRUE(run.ClickToolButton("Export Casting"));
         ASSERT_TRUE(answered);
         ASSERT_TRUE(std::filesystem::exists(exported));
     });
