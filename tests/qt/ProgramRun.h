@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QToolBar>
 #include <QWheelEvent>
 
@@ -171,6 +172,24 @@ inline void WhenModalShown(std::function<void(QWidget*)> act)
         }
     });
     poll->start(20);
+}
+
+// Answers the next "Open Order" list, which holds exactly one order, by a double click on that
+// order's row, and notes that it was chosen.
+inline void OpenTheOnlyListedOrder(bool& chosen)
+{
+    WhenModalShown([&chosen](QWidget* modal) {
+        CQNLDialog* list = QnlQtDialogOfWindow(modal);
+        ASSERT_NE(list, nullptr);
+        auto* rows = qobject_cast<QTreeWidget*>(QnlQtDialogPeer(*list)->Widget(1002));
+        ASSERT_NE(rows, nullptr);
+        ASSERT_EQ(rows->topLevelItemCount(), 1);
+        const QRect row = rows->visualItemRect(rows->topLevelItem(0));
+        // The first click of a double click, then the second (as a double click).
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        QTest::mouseDClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        chosen = true;
+    });
 }
 
 // Answers a file dialog with a file as the user does: the file is chosen and its whole path

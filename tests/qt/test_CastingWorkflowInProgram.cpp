@@ -1,10 +1,13 @@
 // The casting workflow from start to finish in the real program, as the technician works: a new
 // order with its job data and a real scan, the scan as the working model, Improve Working Model,
 // the insertion direction turned with the mouse while the undercuts are shown, Block Out,
-// Finalize Model, the framework's elements drawn on the fixed model, the finishing, Finalize
-// Casting and Export Casting. Each stage runs under its name (a failure names the stage that
-// broke) and leaves a screenshot of the main window in the test's own folder. Run on an upper
-// arch with a gap and on a complete lower arch.
+// Finalize Model, the framework drawn on the fixed model (clasp, base over the gap, connector,
+// retention), Merge Elements, Finalize Casting and Export Casting, whose file is read back and
+// checked on the model; then Save Order, quit, start again, Open Order, Edit Element on the clasp
+// and the casting finished again. Run on an upper arch with a gap and on a complete lower arch;
+// the automatic path builds the framework from colour markings on the same upper scan. Each
+// stage runs under its name (a failure names the stage that broke) and leaves a screenshot of
+// the main window in the test's own folder.
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
@@ -14,8 +17,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <numbers>
+#include <optional>
 
+#include "app/CObjectSelectionDlg.h"
 #include "app/CQNLApp.h"
 #include "app/CQNLDocCommandSupport.h"
 #include "casting/CCastBlockOutDlg.h"
@@ -28,7 +35,9 @@
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/io/CQNLImportData.h"
 #include "objects/CObjPtCloud.h"
+#include "tests/casting/PaintedMarkings.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/support/MeshVolume.h"
 #include "tools/curves/CPreplineDlg.h"
 
 namespace {
@@ -38,7 +47,11 @@ namespace {
 // folder. A stage that ends on a fatal failure ends the workflow: the later stages are skipped.
 class CWorkflowStages {
 public:
-    CWorkflowStages(std::filesystem::path folder, QWidget* window) : m_Folder(std::move(folder)), m_pWindow(window) {}
+    // window: the main window of the program's current start.
+    CWorkflowStages(std::filesystem::path folder, std::function<QWidget*()> window)
+        : m_Folder(std::move(folder)), m_Window(std::move(window))
+    {
+    }
 
     bool Run(const std::string& name, const std::function<void()>& stage)
     {
@@ -57,7 +70,8 @@ public:
             if (c == ' ' || c == '/')
                 c = '_';
         m_Screenshots.push_back(m_Folder / file);
-        EXPECT_TRUE(m_pWindow->grab().save(QString::fromStdString(m_Screenshots.back().string())))
+        QWidget* window = m_Window();
+        EXPECT_TRUE(window && window->grab().save(QString::fromStdString(m_Screenshots.back().string())))
             << "the screenshot of stage \"" << name << "\" was written";
         if (::testing::Test::HasFatalFailure())
             m_bBroken = true;
@@ -69,7 +83,7 @@ public:
 
 private:
     std::filesystem::path m_Folder;
-    QWidget* m_pWindow;
+    std::function<QWidget*()> m_Window;
     std::vector<std::filesystem::path> m_Screenshots;
     int m_nStage = 0;
     bool m_bBroken = false;
@@ -254,7 +268,245 @@ std::vector<float> DistancesToModel(CObjTriMesh& model, const CObjTriMesh& mesh,
     return out;
 }
 
-class CastingWorkflowInProgram : public ::testing::TestWithParam<CWorkflowScan> {};
+// One workflow in the real program: its starts one after the other (quitting is destroying
+// it), the stages with their screenshots in the test's folder, and the stages every workflow
+// runs. The scan files lie occlusal side +y.
+class CWorkflowRun : public ::testing::Test {
+protected:
+    // Starts the program on fresh settings with an empty order archive in the test's folder.
+    void Start(const std::string& name)
+    {
+        folder = UseFreshOrderArchive(("workflow-" + name).c_str());
+        QnlProfile().WriteProfileInt("Settings", "JobCounter", 31);
+        run.emplace();
+        ASSERT_TRUE(run->started);
+        stages.emplace(folder, [this]() -> QWidget* { return run ? run->window.get() : nullptr; });
+    }
+    CQNLDoc& doc() { return run->Doc(); }
+    // The place in the fixed model's frame (x, y) of a place in the file's frame (x, z).
+    std::array<float, 2> site(const float* fileXZ) const
+    {
+        float p[3] = {fileXZ[0], 0.0f, fileXZ[1]};
+        turn.TransformPoint(p[0], p[1], p[2]);
+        return {p[0], p[1]};
+    }
+
+    // New Order with the scan, Improve Working Model, Insertion Direction, Block Out, Finalize
+    // Model.
+    void Prepare(const std::string& scan)
+    {
+        stages->Run("New Order", [&] {
+            ASSERT_TRUE(run->ClickToolButton("New Order")) << "the New Order button";
+            auto* order = dynamic_cast<CQNLDialog*>(QnlActiveElement());
+            ASSERT_NE(order, nullptr);
+            EXPECT_EQ(ControlOf<QLineEdit>(*order, 1017)->text(), "00031");
+            QTest::keyClicks(ControlOf<QLineEdit>(*order, 1018), "Ida Lund");
+            QTest::keyClicks(ControlOf<QLineEdit>(*order, 1021), "Dr. Holm");
+            bool answered = false;
+            AnswerFileDialog(scan, answered);
+            QTest::mouseClick(ControlOf<QPushButton>(*order, 1626), Qt::LeftButton);
+            ASSERT_TRUE(answered);
+            QTest::mouseClick(ControlOf<QPushButton>(*order, IDOK), Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(QnlActiveElement(), nullptr);
+            CObjTriMesh* model = Mesh(doc(), "WorkModel");
+            ASSERT_NE(model, nullptr) << "the scan is the working model";
+            EXPECT_EQ(model->GetNumTriangles(), 16000);
+            EXPECT_EQ(doc().m_Order.m_JobId, "00031");
+            EXPECT_EQ(doc().m_Order.m_nState, 1);
+        });
+
+        stages->Run("Improve Working Model", [&] {
+            ASSERT_TRUE(run->ClickToolButton("Improve Working Model"));
+            auto* tool = dynamic_cast<CCastImproveModelDlg*>(QnlActiveElement());
+            ASSERT_NE(tool, nullptr);
+            QTest::mouseClick(ControlOf<QPushButton>(*tool, CCastImproveModelDlg::IDC_PICK_CROWN), Qt::LeftButton);
+            const std::vector<QPoint> onModel = ModelPixels(run->window->Pane(kLeftPane));
+            ASSERT_GT(onModel.size(), 10u);
+            for (size_t i : {onModel.size() / 4, 3 * onModel.size() / 4}) {
+                ShiftClick(run->window->Pane(kLeftPane), onModel[i]);
+                QApplication::processEvents();
+            }
+            QTest::keyClick(run->window->Pane(kLeftPane), Qt::Key_Return);
+            QApplication::processEvents();
+            auto* crowns = dynamic_cast<CObjPtCloud*>(doc().m_Objects.FindByName("SegInfoCld", 1));
+            ASSERT_NE(crowns, nullptr);
+            EXPECT_EQ(crowns->GetNumPoints(), 2);
+            QnlQtDialogPeer(*tool)->Window()->close();
+            QApplication::processEvents();
+            EXPECT_EQ(QnlActiveElement(), nullptr);
+        });
+
+        // The scans lie occlusal side +y: the insertion direction (+z) is reached by a turn of 90
+        // degrees about the view's right axis, dragged with the left button in the X-Axis mode.
+        stages->Run("Insertion Direction", [&] {
+            ASSERT_TRUE(run->ClickToolButton("Insertion Direction"));
+            auto* tool = dynamic_cast<CCastInsertionDirDlg*>(QnlActiveElement());
+            ASSERT_NE(tool, nullptr);
+            ASSERT_NE(tool->m_pWorkingCopy, nullptr);
+            int shown = 0;
+            for (const CQNLPt& p : tool->m_pWorkingCopy->m_Points)
+                shown += p.state > 0;
+            EXPECT_GT(shown, 0) << "undercuts are shown along the first direction";
+            ASSERT_TRUE(run->Choose("X-Axis", "&Rotation"));
+            CQtViewPane* own = run->window->Pane(kLeftPane);
+            const int h = static_cast<int>(own->height() * own->devicePixelRatioF());
+            const float factor = run->program->GetApp()->m_fAlignFactor;
+            const int drag = static_cast<int>(std::lround(h / 2.0 / factor));
+            const QPoint from(own->width() / 2, h / 2 - drag / 2);
+            MoveTo(own, from);
+            SendMouse(own, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+            for (int step = 1; step <= 10; ++step)
+                MoveTo(own, from + QPoint(0, drag * step / 10), Qt::LeftButton);
+            SendMouse(own, QEvent::MouseButtonRelease, from + QPoint(0, drag), Qt::LeftButton, Qt::NoButton);
+            float up[3] = {0, 1, 0}, origin[3] = {0, 0, 0};
+            tool->m_Accumulated.TransformPoint(up[0], up[1], up[2]);
+            tool->m_Accumulated.TransformPoint(origin[0], origin[1], origin[2]);
+            EXPECT_GT(up[2] - origin[2], 0.95f) << "the occlusal side faces the insertion direction";
+            turn = tool->m_Accumulated;
+            QTest::keyClick(own, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(QnlActiveElement(), nullptr);
+            ASSERT_NE(doc().m_Objects.FindByName("InsertionDir"), nullptr);
+            ASSERT_TRUE(run->Choose("Free", "&Rotation"));
+        });
+
+        stages->Run("Block Out", [&] {
+            bool asked = false;
+            WhenModalShown([&asked](QWidget* modal) {
+                CQNLDialog* dlg = QnlQtDialogOfWindow(modal);
+                ASSERT_NE(dlg, nullptr);
+                QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
+                asked = true;
+            });
+            ASSERT_TRUE(run->ClickToolButton("Block Out"));
+            ASSERT_TRUE(asked) << "the draft angle was asked";
+            CObjTriMesh* blocked = Mesh(doc(), "BlockedModel");
+            ASSERT_NE(blocked, nullptr);
+            int material = 0;
+            for (const CQNLPt& p : blocked->m_Points)
+                material += p.state == -1;
+            EXPECT_GT(material, 100) << "block-out material and base were added";
+        });
+
+        stages->Run("Finalize Model", [&] {
+            ASSERT_TRUE(run->ClickToolButton("Finalize Model"));
+            CObjTriMesh* fixed = Mesh(doc(), "FixedModel");
+            ASSERT_NE(fixed, nullptr);
+            EXPECT_EQ(doc().m_Order.m_nState, 2);
+            EXPECT_EQ(doc().m_Objects.FindByName("WorkModel", 1), nullptr);
+            EXPECT_TRUE(PassesChecks(fixed)) << "the fixed model is a healed solid";
+        });
+    }
+
+    // Merge Elements, then Finalize Casting on the merged casting with OK: the casting is
+    // closed, manifold and of the parts the design asks for.
+    void Finish(size_t parts = 1)
+    {
+        stages->Run("Merge Elements and Finalize Casting", [&] {
+            ASSERT_TRUE(run->ClickToolButton("Merge Elements"));
+            CObjTriMesh* merged = dynamic_cast<CObjTriMesh*>(doc().m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
+            ASSERT_NE(merged, nullptr);
+            EXPECT_TRUE(PassesChecks(merged));
+            // Joined into one casting; a void closed in by crossing elements may stay inside it
+            // until the casting is finalized.
+            if (parts == 1)
+                EXPECT_GE(LargestPartShare(*merged), 0.99) << "the elements joined into one casting";
+            ASSERT_TRUE(run->Choose("Finalize Casting", "F&inishing"));
+            QApplication::processEvents();
+            auto* tool = dynamic_cast<CQNLDialog*>(QnlActiveElement());
+            ASSERT_NE(tool, nullptr);
+            QTest::mouseClick(ControlOf<QPushButton>(*tool, IDOK), Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(QnlActiveElement(), nullptr);
+            CObjTriMesh* casting = dynamic_cast<CObjTriMesh*>(doc().m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
+            ASSERT_NE(casting, nullptr);
+            EXPECT_TRUE(PassesChecks(casting));
+            EXPECT_EQ(PartCount(*casting), parts);
+        });
+    }
+
+    // Export Casting writes "<Job-ID>.stl"; the file read back passes the casting checks, is of
+    // the parts the design asks for, and lies on the model: every part comes within standOff of
+    // it (a retention grid keeps its offset above the ridge; others touch it) and no vertex
+    // stands farther out than reach.
+    void ExportAndCheck(float reach, size_t parts = 1, float standOff = 0.0f)
+    {
+        exported = (folder / (doc().m_Order.m_JobId + ".stl")).string();
+        stages->Run("Export Casting", [&] {
+            bool answered = false;
+            WhenModalShown([&](QWidget* modal) {
+                auto* files = qobject_cast<QFileDialog*>(modal);
+                ASSERT_NE(files, nullptr) << "a file dialog";
+                ASSERT_FALSE(files->selectedFiles().isEmpty());
+                EXPECT_TRUE(files->selectedFiles().front().endsWith("00031.stl")) << "the job id names the file";
+                ChooseFile(files, exported);
+                answered = true;
+            });
+            ASSERT_TRUE(run->ClickToolButton("Export Casting"));
+            ASSERT_TRUE(answered);
+            ASSERT_TRUE(std::filesystem::exists(exported));
+        });
+
+        stages->Run("Exported casting", [&] {
+            CObjTriMesh casting;
+            ASSERT_EQ(CQNLImportData(1).ReadSTL(exported, &casting), 0);
+            auto* finished = dynamic_cast<CObjTriMesh*>(doc().m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
+            ASSERT_NE(finished, nullptr);
+            EXPECT_EQ(casting.GetNumTriangles(), finished->GetNumTriangles());
+            EXPECT_TRUE(PassesChecks(&casting));
+            CObjTriMesh* model = Mesh(doc(), "FixedModel");
+            ASSERT_NE(model, nullptr);
+            CObjTriMesh copy(casting);
+            std::vector<CObjTriMesh*> split;
+            CQNLMeshFunc().SplitIntoParts(&copy, split);
+            std::vector<std::unique_ptr<CObjTriMesh>> owned(split.begin(), split.end());
+            EXPECT_EQ(owned.size(), parts);
+            for (const std::unique_ptr<CObjTriMesh>& part : owned) {
+                std::vector<float> d = DistancesToModel(*model, *part, 20.0f);
+                std::sort(d.begin(), d.end());
+                EXPECT_LE(d.front(), standOff + 0.05f) << "the casting sits on the model: nothing floats";
+                EXPECT_LE(d.back(), reach) << "nothing stands off the model";
+            }
+        });
+    }
+
+    std::filesystem::path folder;
+    std::optional<CProgramRun> run;
+    std::optional<CWorkflowStages> stages;
+    // The turn of the insertion direction: file frame to the fixed model's frame.
+    CQNLQTrafo turn;
+    std::string exported;
+};
+
+class CastingWorkflowInProgram : public CWorkflowRun, public ::testing::WithParamInterface<CWorkflowScan> {};
+class AutomatedWorkflowInProgram : public CWorkflowRun {};
+
+// Writes the scan file as the technician's scanner would give it after the framework was marked
+// on the stone model with colour pencils: the markings of the upper framework painted on a copy
+// of the scan laid flat, their colours written with the scan in its own frame as OBJ with vertex
+// colours. name: the scan's file in the shared dental folder. False when the scan does not read
+// or the file cannot be written.
+bool WritePaintedScan(const std::string& name, const std::filesystem::path& out)
+{
+    CObjTriMesh scan, flat;
+    if (!ReadDentalScan(name, scan) || !LoadGreyScan(name, flat) ||
+        flat.m_Points.size() != scan.m_Points.size())
+        return false;
+    PaintUpperFramework(flat);
+    for (size_t i = 0; i < scan.m_Points.size(); ++i)
+        scan.m_Points[i].colour = flat.m_Points[i].colour;
+    std::ofstream file(out);
+    for (const CQNLPt& p : scan.m_Points) {
+        // Channels as fractions the reader turns back into the same bytes.
+        const auto channel = [&p](int shift) { return (((p.colour >> shift) & 255) + 0.5) / 255.0; };
+        file << "v " << p.x << ' ' << p.y << ' ' << p.z << ' ' << channel(16) << ' ' << channel(8) << ' ' << channel(0)
+             << '\n';
+    }
+    for (const CQNLMeshTri& t : scan.m_Triangles)
+        file << "f " << t.v[0] + 1 << ' ' << t.v[1] + 1 << ' ' << t.v[2] + 1 << '\n';
+    return static_cast<bool>(file);
+}
 
 } // namespace
 
@@ -264,177 +516,63 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
     const std::string scan = SharedDataPath(std::string("dental/") + plan.file);
     if (!std::filesystem::exists(scan))
         GTEST_SKIP() << "shared scan folder absent: " << scan;
-    const std::string name = std::filesystem::path(scan).stem().string();
-    const std::filesystem::path folder = UseFreshOrderArchive(("workflow-" + name).c_str());
-    QnlProfile().WriteProfileInt("Settings", "JobCounter", 31);
-
-    CProgramRun run;
-    ASSERT_TRUE(run.started);
-    CQNLDoc& doc = run.Doc();
-    CQtViewPane* pane = run.window->Pane(kLeftPane);
-    CWorkflowStages stages(folder, run.window.get());
+    Start(std::filesystem::path(scan).stem().string());
+    if (HasFatalFailure())
+        return;
     CQNLPt cusp; // the clasped tooth's cusp tip
-    // The turn of the insertion direction: file frame to the fixed model's frame.
-    CQNLQTrafo turn;
-    auto site = [&turn](const float* fileXZ) {
-        float p[3] = {fileXZ[0], 0.0f, fileXZ[1]};
-        turn.TransformPoint(p[0], p[1], p[2]);
-        return std::array<float, 2>{p[0], p[1]};
-    };
-
-    stages.Run("New Order", [&] {
-        ASSERT_TRUE(run.ClickToolButton("New Order")) << "the New Order button";
-        auto* order = dynamic_cast<CQNLDialog*>(QnlActiveElement());
-        ASSERT_NE(order, nullptr);
-        EXPECT_EQ(ControlOf<QLineEdit>(*order, 1017)->text(), "00031");
-        QTest::keyClicks(ControlOf<QLineEdit>(*order, 1018), "Ida Lund");
-        QTest::keyClicks(ControlOf<QLineEdit>(*order, 1021), "Dr. Holm");
-        bool answered = false;
-        AnswerFileDialog(scan, answered);
-        QTest::mouseClick(ControlOf<QPushButton>(*order, 1626), Qt::LeftButton);
-        ASSERT_TRUE(answered);
-        QTest::mouseClick(ControlOf<QPushButton>(*order, IDOK), Qt::LeftButton);
-        QApplication::processEvents();
-        EXPECT_EQ(QnlActiveElement(), nullptr);
-        CObjTriMesh* model = Mesh(doc, "WorkModel");
-        ASSERT_NE(model, nullptr) << "the scan is the working model";
-        EXPECT_EQ(model->GetNumTriangles(), 16000);
-        EXPECT_EQ(doc.m_Order.m_JobId, "00031");
-        EXPECT_EQ(doc.m_Order.m_nState, 1);
-    });
-
-    stages.Run("Improve Working Model", [&] {
-        ASSERT_TRUE(run.ClickToolButton("Improve Working Model"));
-        auto* tool = dynamic_cast<CCastImproveModelDlg*>(QnlActiveElement());
-        ASSERT_NE(tool, nullptr);
-        QTest::mouseClick(ControlOf<QPushButton>(*tool, CCastImproveModelDlg::IDC_PICK_CROWN), Qt::LeftButton);
-        const std::vector<QPoint> onModel = ModelPixels(pane);
-        ASSERT_GT(onModel.size(), 10u);
-        for (size_t i : {onModel.size() / 4, 3 * onModel.size() / 4}) {
-            ShiftClick(pane, onModel[i]);
-            QApplication::processEvents();
-        }
-        QTest::keyClick(pane, Qt::Key_Return);
-        QApplication::processEvents();
-        auto* crowns = dynamic_cast<CObjPtCloud*>(doc.m_Objects.FindByName("SegInfoCld", 1));
-        ASSERT_NE(crowns, nullptr);
-        EXPECT_EQ(crowns->GetNumPoints(), 2);
-        QnlQtDialogPeer(*tool)->Window()->close();
-        QApplication::processEvents();
-        EXPECT_EQ(QnlActiveElement(), nullptr);
-    });
-
-    // The scans lie occlusal side +y: the insertion direction (+z) is reached by a turn of 90
-    // degrees about the view's right axis, dragged with the left button in the X-Axis mode.
-    stages.Run("Insertion Direction", [&] {
-        ASSERT_TRUE(run.ClickToolButton("Insertion Direction"));
-        auto* tool = dynamic_cast<CCastInsertionDirDlg*>(QnlActiveElement());
-        ASSERT_NE(tool, nullptr);
-        ASSERT_NE(tool->m_pWorkingCopy, nullptr);
-        int shown = 0;
-        for (const CQNLPt& p : tool->m_pWorkingCopy->m_Points)
-            shown += p.state > 0;
-        EXPECT_GT(shown, 0) << "undercuts are shown along the first direction";
-        ASSERT_TRUE(run.Choose("X-Axis", "&Rotation"));
-        CQtViewPane* own = run.window->Pane(kLeftPane);
-        const int h = static_cast<int>(own->height() * own->devicePixelRatioF());
-        const float factor = run.program->GetApp()->m_fAlignFactor;
-        const int drag = static_cast<int>(std::lround(h / 2.0 / factor));
-        const QPoint from(own->width() / 2, h / 2 - drag / 2);
-        MoveTo(own, from);
-        SendMouse(own, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        for (int step = 1; step <= 10; ++step)
-            MoveTo(own, from + QPoint(0, drag * step / 10), Qt::LeftButton);
-        SendMouse(own, QEvent::MouseButtonRelease, from + QPoint(0, drag), Qt::LeftButton, Qt::NoButton);
-        float up[3] = {0, 1, 0}, origin[3] = {0, 0, 0};
-        tool->m_Accumulated.TransformPoint(up[0], up[1], up[2]);
-        tool->m_Accumulated.TransformPoint(origin[0], origin[1], origin[2]);
-        EXPECT_GT(up[2] - origin[2], 0.95f) << "the occlusal side faces the insertion direction";
-        turn = tool->m_Accumulated;
-        QTest::keyClick(own, Qt::Key_Return);
-        QApplication::processEvents();
-        EXPECT_EQ(QnlActiveElement(), nullptr);
-        ASSERT_NE(doc.m_Objects.FindByName("InsertionDir"), nullptr);
-        ASSERT_TRUE(run.Choose("Free", "&Rotation"));
-    });
-
-    stages.Run("Block Out", [&] {
-        bool asked = false;
-        WhenModalShown([&asked](QWidget* modal) {
-            CQNLDialog* dlg = QnlQtDialogOfWindow(modal);
-            ASSERT_NE(dlg, nullptr);
-            QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
-            asked = true;
-        });
-        ASSERT_TRUE(run.ClickToolButton("Block Out"));
-        ASSERT_TRUE(asked) << "the draft angle was asked";
-        CObjTriMesh* blocked = Mesh(doc, "BlockedModel");
-        ASSERT_NE(blocked, nullptr);
-        int material = 0;
-        for (const CQNLPt& p : blocked->m_Points)
-            material += p.state == -1;
-        EXPECT_GT(material, 100) << "block-out material and base were added";
-    });
-
-    stages.Run("Finalize Model", [&] {
-        ASSERT_TRUE(run.ClickToolButton("Finalize Model"));
-        CObjTriMesh* fixed = Mesh(doc, "FixedModel");
-        ASSERT_NE(fixed, nullptr);
-        EXPECT_EQ(doc.m_Order.m_nState, 2);
-        EXPECT_EQ(doc.m_Objects.FindByName("WorkModel", 1), nullptr);
-        EXPECT_TRUE(PassesChecks(fixed)) << "the fixed model is a healed solid";
-    });
-
-    stages.Run("Clasp", [&] {
-        CObjTriMesh* model = Mesh(doc, "FixedModel");
+    std::pair<QString, QString> claspSizes; // the clasp's width and height as drawn
+    Prepare(scan);
+    stages->Run("Clasp", [&] {
+        CObjTriMesh* model = Mesh(doc(), "FixedModel");
         ASSERT_NE(model, nullptr);
-        ASSERT_TRUE(run.ClickToolButton("Top")) << "the Top view button";
-        ASSERT_TRUE(run.ClickToolButton("Clasp"));
+        ASSERT_TRUE(run->ClickToolButton("Top")) << "the Top view button";
+        ASSERT_TRUE(run->ClickToolButton("Clasp"));
         auto* clasp = dynamic_cast<CCastClaspDlg*>(QnlActiveElement());
         ASSERT_NE(clasp, nullptr);
         QTest::mouseClick(ControlOf<QPushButton>(*clasp, IDC_CAST_DEFINE), Qt::LeftButton);
         QApplication::processEvents();
         cusp = CuspNear(*model, site(plan.clasp), 4.0f);
-        DrawCurve(pane, ArcAround(LeftView(run), cusp, 3.5f, 240.0, 12), false);
+        DrawCurve(run->window->Pane(kLeftPane), ArcAround(LeftView(*run), cusp, 3.5f, 240.0, 12), false);
         ASSERT_EQ(QnlActiveElement(), clasp) << "the clasp dialog is back";
+        claspSizes = {ControlOf<QLineEdit>(*clasp, IDC_CLASP_WIDTH)->text(), ControlOf<QLineEdit>(*clasp, IDC_CLASP_HEIGHT)->text()};
         QTest::mouseClick(ControlOf<QPushButton>(*clasp, IDOK), Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_EQ(QnlActiveElement(), nullptr);
-        const std::vector<CObjTriMesh*> elements = Elements(doc);
+        const std::vector<CObjTriMesh*> elements = Elements(doc());
         ASSERT_EQ(elements.size(), 1u);
         EXPECT_EQ(elements[0]->m_ConstructionRecord.m_nElementType, CQNLConstructionRecord::kClasp);
         EXPECT_TRUE(PassesChecks(elements[0]));
     });
 
-    stages.Run("Base over the gap", [&] {
-        CObjTriMesh* model = Mesh(doc, "FixedModel");
+    stages->Run("Base over the gap", [&] {
+        CObjTriMesh* model = Mesh(doc(), "FixedModel");
         ASSERT_NE(model, nullptr);
-        ASSERT_TRUE(run.ClickToolButton("Retention Area"));
+        ASSERT_TRUE(run->ClickToolButton("Retention Area"));
         const std::array<float, 2> centre = OnArch(*model, site(plan.base), 5.0f);
         std::vector<std::array<float, 2>> ring;
         for (int i = 0; i <= 12; ++i) {
             const double a = 2 * std::numbers::pi * i / 12;
             ring.push_back({centre[0] + 2.5f * static_cast<float>(std::cos(a)), centre[1] + 2.5f * static_cast<float>(std::sin(a))});
         }
-        std::vector<QPoint> clicks = AlongModel(LeftView(run), *model, ring, 1);
+        std::vector<QPoint> clicks = AlongModel(LeftView(*run), *model, ring, 1);
         clicks.pop_back(); // the ring's first point again: the right button closes it there
         ASSERT_GE(clicks.size(), 9u);
-        DrawCurve(pane, clicks, true);
+        DrawCurve(run->window->Pane(kLeftPane), clicks, true);
         auto* area = dynamic_cast<CCastConstructionDlg*>(QnlActiveElement());
         ASSERT_NE(area, nullptr) << "the retention area dialog follows the border";
         QTest::mouseClick(ControlOf<QPushButton>(*area, IDOK), Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_EQ(QnlActiveElement(), nullptr);
-        CObjTriMesh* grid = Mesh(doc, "RetentionArea");
+        CObjTriMesh* grid = Mesh(doc(), "RetentionArea");
         ASSERT_NE(grid, nullptr);
         EXPECT_EQ(grid->GetGroupName(), "CastConst");
         EXPECT_TRUE(PassesChecks(grid));
     });
 
-    stages.Run("Connector", [&] {
-        CObjTriMesh* model = Mesh(doc, "FixedModel");
+    stages->Run("Connector", [&] {
+        CObjTriMesh* model = Mesh(doc(), "FixedModel");
         ASSERT_NE(model, nullptr);
-        ASSERT_TRUE(run.Choose("Connector", "&Construction"));
+        ASSERT_TRUE(run->Choose("Connector", "&Construction"));
         QApplication::processEvents();
         auto* connector = dynamic_cast<CCastClaspDlg*>(QnlActiveElement());
         ASSERT_NE(connector, nullptr);
@@ -442,24 +580,24 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         QApplication::processEvents();
         // From the base over the clasped tooth (across the clasp's arm) to the far end.
         const std::vector<QPoint> clicks =
-            AlongModel(LeftView(run), *model,
+            AlongModel(LeftView(*run), *model,
                        {OnArch(*model, site(plan.base), 5.0f), {cusp.x, cusp.y}, OnArch(*model, site(plan.connectorEnd), 5.0f)}, 6);
         ASSERT_GE(clicks.size(), 8u);
-        DrawCurve(pane, clicks, false);
+        DrawCurve(run->window->Pane(kLeftPane), clicks, false);
         ASSERT_EQ(QnlActiveElement(), connector) << "the connector dialog is back";
         QTest::mouseClick(ControlOf<QPushButton>(*connector, IDOK), Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_EQ(QnlActiveElement(), nullptr);
-        const std::vector<CObjTriMesh*> elements = Elements(doc);
+        const std::vector<CObjTriMesh*> elements = Elements(doc());
         ASSERT_FALSE(elements.empty());
         EXPECT_EQ(elements.back()->GetName(), "Connector");
         EXPECT_TRUE(PassesChecks(elements.back()));
     });
 
-    stages.Run("Retention", [&] {
-        CObjTriMesh* model = Mesh(doc, "FixedModel");
+    stages->Run("Retention", [&] {
+        CObjTriMesh* model = Mesh(doc(), "FixedModel");
         ASSERT_NE(model, nullptr);
-        ASSERT_TRUE(run.Choose("Retention", "&Construction"));
+        ASSERT_TRUE(run->Choose("Retention", "&Construction"));
         QApplication::processEvents();
         auto* retention = dynamic_cast<CCastConstructionDlg*>(QnlActiveElement());
         ASSERT_NE(retention, nullptr);
@@ -467,12 +605,12 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         const std::array<float, 2> centre = OnArch(*model, site(plan.base), 5.0f);
         CQNLPt at;
         ASSERT_TRUE(FromAbove(*model, centre[0], centre[1], at));
-        ShiftClick(pane, PixelOf(LeftView(run), at));
+        ShiftClick(run->window->Pane(kLeftPane), PixelOf(LeftView(*run), at));
         QApplication::processEvents();
         QTest::mouseClick(ControlOf<QPushButton>(*retention, IDOK), Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_EQ(QnlActiveElement(), nullptr);
-        const std::vector<CObjTriMesh*> elements = Elements(doc);
+        const std::vector<CObjTriMesh*> elements = Elements(doc());
         ASSERT_FALSE(elements.empty());
         EXPECT_EQ(elements.back()->GetName(), "Retention");
         EXPECT_TRUE(PassesChecks(elements.back()));
@@ -482,14 +620,14 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
     // area keeps its 0.5 mm offset), and its vertices lie within its height of the surface
     // (clasp 1 mm, connector 2 mm, retention area offset and plate 1.1 mm, retention 4 mm out),
     // grooves bridged by up to 1 mm.
-    stages.Run("Elements on the model", [&] {
-        CObjTriMesh* model = Mesh(doc, "FixedModel");
+    stages->Run("Elements on the model", [&] {
+        CObjTriMesh* model = Mesh(doc(), "FixedModel");
         ASSERT_NE(model, nullptr);
         const struct {
             const char* name;
             float offset, height;
         } kinds[] = {{"Clasp", 0.0f, 1.0f}, {"RetentionArea", 0.5f, 1.1f}, {"Connector", 0.0f, 2.0f}, {"Retention", 0.0f, 4.0f}};
-        const std::vector<CObjTriMesh*> elements = Elements(doc);
+        const std::vector<CObjTriMesh*> elements = Elements(doc());
         ASSERT_EQ(elements.size(), std::size(kinds));
         for (size_t i = 0; i < elements.size(); ++i) {
             SCOPED_TRACE(kinds[i].name);
@@ -503,63 +641,82 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         }
     });
 
-    stages.Run("Merge Elements", [&] {
-        ASSERT_TRUE(run.Choose("Merge Elements", "F&inishing"));
-        QApplication::processEvents();
-        CObjTriMesh* merged = dynamic_cast<CObjTriMesh*>(doc.m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
-        ASSERT_NE(merged, nullptr);
-        EXPECT_TRUE(PassesChecks(merged));
-        // Joined into one casting; a void closed in by crossing elements may stay inside it
-        // until the casting is finalized.
-        EXPECT_GE(LargestPartShare(*merged), 0.99) << "the elements joined into one casting";
+    Finish();
+    // The retention stands out farthest: 4 mm.
+    ExportAndCheck(5.0f);
+
+    // What the order holds: every element and the casting by name, group and size.
+    auto contents = [&] {
+        std::vector<std::string> out;
+        for (CQNLObject* o : DocumentObjects(doc()))
+            if (auto* mesh = dynamic_cast<CObjTriMesh*>(o); mesh && (o->GetGroupName() == "CastConst" || o->GetGroupName() == "Calculated"))
+                out.push_back(o->GetName() + " / " + o->GetGroupName() + " / " + std::to_string(mesh->GetNumTriangles()));
+        return out;
+    };
+    std::vector<std::string> saved;
+    stages->Run("Save Order", [&] {
+        ASSERT_TRUE(run->ClickToolButton("Save Order"));
+        EXPECT_FALSE(doc().m_Order.m_ArchiveFileName.empty());
+        EXPECT_FALSE(doc().m_bOrderModified);
+        saved = contents();
     });
 
-    stages.Run("Finalize Casting", [&] {
-        ASSERT_TRUE(run.Choose("Finalize Casting", "F&inishing"));
+    stages->Run("Quit, start again and Open Order", [&] {
+        run.reset();
+        run.emplace();
+        ASSERT_TRUE(run->started);
+        EXPECT_EQ(doc().m_Objects.GetCount(), 0);
+        bool chosen = false;
+        OpenTheOnlyListedOrder(chosen);
+        ASSERT_TRUE(run->ClickToolButton("Open Order"));
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(doc().m_Order.m_JobId, "00031");
+        EXPECT_EQ(contents(), saved) << "every element is back";
+    });
+
+    stages->Run("Edit Element", [&] {
+        ASSERT_TRUE(run->Choose("Separate Elements", "F&inishing"));
         QApplication::processEvents();
-        auto* tool = dynamic_cast<CQNLDialog*>(QnlActiveElement());
-        ASSERT_NE(tool, nullptr);
-        QTest::mouseClick(ControlOf<QPushButton>(*tool, IDOK), Qt::LeftButton);
+        EXPECT_EQ(doc().m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"), nullptr);
+        CObjTriMesh* clasp = nullptr;
+        for (CObjTriMesh* element : Elements(doc()))
+            if (element->GetName() == "Clasp")
+                clasp = element;
+        ASSERT_NE(clasp, nullptr);
+        const double volume = EnclosedVolume(*clasp);
+        ASSERT_TRUE(run->ClickToolButton("Edit Element"));
+        CObjectSelectionDlg* select = CObjectSelectionDlg::GetOpenDialog();
+        ASSERT_NE(select, nullptr) << "four elements: the user picks";
+        select->ChooseObjects({clasp});
+        QTest::mouseClick(ControlOf<QPushButton>(*select, IDOK), Qt::LeftButton);
+        QApplication::processEvents();
+        auto* edit = dynamic_cast<CCastClaspDlg*>(QnlActiveElement());
+        ASSERT_NE(edit, nullptr) << "the clasp dialog opens on the clasp";
+        QLineEdit* width = ControlOf<QLineEdit>(*edit, IDC_CLASP_WIDTH);
+        EXPECT_EQ(width->text(), claspSizes.first);
+        EXPECT_EQ(ControlOf<QLineEdit>(*edit, IDC_CLASP_HEIGHT)->text(), claspSizes.second);
+        // A wider clasp: the width typed into the field, which is then left with TAB.
+        QWidget* window = QnlQtDialogPeer(*edit)->Window();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        width->setFocus();
+        width->selectAll();
+        QTest::keyClicks(width, QString::number(claspSizes.first.toDouble() + 0.5, 'f', 3));
+        QTest::keyClick(width, Qt::Key_Tab);
+        QApplication::processEvents();
+        QTest::mouseClick(ControlOf<QPushButton>(*edit, IDOK), Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_EQ(QnlActiveElement(), nullptr);
-        CObjTriMesh* casting = dynamic_cast<CObjTriMesh*>(doc.m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
-        ASSERT_NE(casting, nullptr);
-        EXPECT_TRUE(PassesChecks(casting));
+        CObjTriMesh* wider = nullptr;
+        for (CObjTriMesh* element : Elements(doc()))
+            if (element->GetName() == "Clasp")
+                wider = element;
+        ASSERT_NE(wider, nullptr);
+        EXPECT_TRUE(PassesChecks(wider));
+        EXPECT_GT(EnclosedVolume(*wider), 1.1 * volume) << "the clasp is wider";
     });
 
-    const std::string exported = (folder / (doc.m_Order.m_JobId + ".stl")).string();
-    stages.Run("Export Casting", [&] {
-        bool answered = false;
-        WhenModalShown([&](QWidget* modal) {
-            auto* files = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(files, nullptr) << "a file dialog";
-            ASSERT_FALSE(files->selectedFiles().isEmpty());
-            EXPECT_TRUE(files->selectedFiles().front().endsWith("00031.stl")) << "the job id names the file";
-            ChooseFile(files, exported);
-            answered = true;
-        });
-        ASSERT_TRUE(run.ClickToolButton("Export Casting"));
-        ASSERT_TRUE(answered);
-        ASSERT_TRUE(std::filesystem::exists(exported));
-    });
-
-    // The exported file read back: it passes the casting checks, is one part, and lies on the
-    // model: it touches it and no vertex stands farther out than the highest element.
-    stages.Run("Exported casting", [&] {
-        CObjTriMesh casting;
-        ASSERT_EQ(CQNLImportData(1).ReadSTL(exported, &casting), 0);
-        auto* finished = dynamic_cast<CObjTriMesh*>(doc.m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
-        ASSERT_NE(finished, nullptr);
-        EXPECT_EQ(casting.GetNumTriangles(), finished->GetNumTriangles());
-        EXPECT_TRUE(PassesChecks(&casting));
-        EXPECT_EQ(PartCount(casting), 1u) << "one casting";
-        CObjTriMesh* model = Mesh(doc, "FixedModel");
-        ASSERT_NE(model, nullptr);
-        std::vector<float> d = DistancesToModel(*model, casting, 20.0f);
-        std::sort(d.begin(), d.end());
-        EXPECT_LE(d.front(), 0.05f) << "the casting sits on the model";
-        EXPECT_LE(d.back(), 5.0f) << "nothing stands off the model";
-    });
+    Finish();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scans, CastingWorkflowInProgram, ::testing::ValuesIn(kScans),
@@ -567,3 +724,35 @@ INSTANTIATE_TEST_SUITE_P(Scans, CastingWorkflowInProgram, ::testing::ValuesIn(kS
                              const std::string file = info.param.file;
                              return file.substr(0, file.find('.'));
                          });
+
+// The automatic path: the framework marked in colour on the scan; the painted scan goes through
+// the same preparation, Automated Construction builds the elements from the markings, and the
+// casting is finished and exported like a drawn one.
+TEST_F(AutomatedWorkflowInProgram, ColourMarkingsToTheExportedCasting)
+{
+    const std::string scan = SharedDataPath("dental/upper_gap_16k.ply");
+    if (!std::filesystem::exists(scan))
+        GTEST_SKIP() << "shared scan folder absent: " << scan;
+    Start("automated");
+    if (HasFatalFailure())
+        return;
+    const std::filesystem::path painted = folder / "painted.obj";
+    ASSERT_TRUE(WritePaintedScan("upper_gap_16k.ply", painted));
+    Prepare(painted.string());
+    stages->Run("Automated Construction", [&] {
+        CObjTriMesh* model = Mesh(doc(), "FixedModel");
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(model->m_bVertexColors) << "the markings came through the preparation";
+        ASSERT_TRUE(run->ClickToolButton("Automated Construction"));
+        std::vector<std::string> names;
+        for (CObjTriMesh* element : Elements(doc())) {
+            names.push_back(element->GetName());
+            EXPECT_TRUE(PassesChecks(element));
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"RetentionArea", "RetentionArea", "Upper Base", "Clasp", "Clasp", "Clasp"}));
+    });
+    // The markings join nothing: the two retention grids, the base and the three clasps stay
+    // apart; the grids keep their offset of at most 0.5 mm above the ridge.
+    Finish(6);
+    ExportAndCheck(3.0f, 6, 0.5f);
+}

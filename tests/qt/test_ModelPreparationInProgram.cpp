@@ -251,17 +251,7 @@ TEST(ModelPreparationInProgram, ImproveModelInsertionDirectionBlockOutAndFinaliz
         CProgramRun run;
         ASSERT_TRUE(run.started);
         bool chosen = false;
-        WhenModalShown([&chosen](QWidget* modal) {
-            CQNLDialog* list = QnlQtDialogOfWindow(modal);
-            ASSERT_NE(list, nullptr);
-            auto* rows = ControlOf<QTreeWidget>(*list, 1002);
-            ASSERT_NE(rows, nullptr);
-            ASSERT_EQ(rows->topLevelItemCount(), 1);
-            const QRect row = rows->visualItemRect(rows->topLevelItem(0));
-            QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
-            QTest::mouseDClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
-            chosen = true;
-        });
+        OpenTheOnlyListedOrder(chosen);
         ASSERT_TRUE(run.Choose("Open Order"));
         ASSERT_TRUE(chosen);
         EXPECT_EQ(run.Doc().m_Order.m_ArchiveFileName, archive);
