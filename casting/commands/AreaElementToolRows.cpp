@@ -5,6 +5,7 @@
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
 #include "app/CQNLToolEntryPoints.h"
+#include "casting/commands/CCastOccRestDlg.h"
 #include "casting/commands/CCastRetentionAreaDlg.h"
 
 namespace {
@@ -24,6 +25,9 @@ static void RegisterAreaElementToolRows(CQNLCommandRows&)
     CQNLToolEntryPoints& tools = CQNLToolEntryPoints::Get();
     tools.Register(EQnlTool::kRetentionArea, [](CQNLDoc&, const CQNLToolRequest& request) {
         OpenAreaDialog(new CCastRetentionAreaDlg, 112, request);
+    });
+    tools.Register(EQnlTool::kOcclusalRest, [](CQNLDoc&, const CQNLToolRequest& request) {
+        OpenAreaDialog(new CCastOccRestDlg, 498, request);
     });
 }
 

@@ -45,15 +45,7 @@ bool CCastAddStabilizerDlg::OnInitDialog()
 
 void CCastAddStabilizerDlg::TakeObjects()
 {
-    std::vector<CQNLObject*> objects = GetObjects();
-    if (!objects.empty()) {
-        m_pModel = dynamic_cast<CObjTriMesh*>(objects.back());
-        objects.pop_back();
-    }
-    std::vector<CObjTriMesh*> meshes;
-    for (CQNLObject* o : objects)
-        if (auto* mesh = dynamic_cast<CObjTriMesh*>(o); mesh && o != m_pEditedObject)
-            meshes.push_back(mesh);
+    const std::vector<CObjTriMesh*> meshes = TakeModelAndMeshes(m_pEditedObject);
     m_PickSurface.Clear();
     CQNLMeshFunc().MergeMeshes(meshes, &m_PickSurface);
     m_PickSurface.CalcNormals();

@@ -53,19 +53,8 @@ bool CCastConnectorDlg::OnInitDialog()
 
 void CCastConnectorDlg::TakeObjects()
 {
-    std::vector<CQNLObject*> objects = GetObjects();
-    if (!objects.empty()) {
-        m_pModel = dynamic_cast<CObjTriMesh*>(objects.back());
-        objects.pop_back();
-    }
-    m_Connector.m_Crowns.clear();
-    std::vector<CQNLObject*> crowns;
-    for (CQNLObject* o : objects)
-        if (auto* mesh = dynamic_cast<CObjTriMesh*>(o)) {
-            m_Connector.m_Crowns.push_back(mesh);
-            crowns.push_back(mesh);
-        }
-    SetObjects(crowns);
+    m_Connector.m_Crowns = TakeModelAndMeshes();
+    SetObjects(std::vector<CQNLObject*>(m_Connector.m_Crowns.begin(), m_Connector.m_Crowns.end()));
     CCastConnector::PrepareCrownGrids(m_Connector.m_Crowns);
 }
 

@@ -186,6 +186,20 @@ void CCastConstructionDlg::CycleAntagonist()
         m_pDoc->UpdateAllViews(1);
 }
 
+std::vector<CObjTriMesh*> CCastConstructionDlg::TakeModelAndMeshes(const CQNLObject* skip)
+{
+    std::vector<CQNLObject*> objects = GetObjects();
+    if (!objects.empty()) {
+        m_pModel = dynamic_cast<CObjTriMesh*>(objects.back());
+        objects.pop_back();
+    }
+    std::vector<CObjTriMesh*> meshes;
+    for (CQNLObject* o : objects)
+        if (auto* mesh = dynamic_cast<CObjTriMesh*>(o); mesh && o != skip)
+            meshes.push_back(mesh);
+    return meshes;
+}
+
 void CCastConstructionDlg::DrawLabelAndHelp(bool showLabel)
 {
     if (showLabel && !m_LabelText.empty() && m_pView)

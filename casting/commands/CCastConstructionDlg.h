@@ -85,6 +85,9 @@ protected:
     // The drawing the construction dialogs share in the scene: the distance label (when
     // showLabel and there is one) and the help text in the view that draws.
     void DrawLabelAndHelp(bool showLabel);
+    // The objects the dialog was opened with end in the model: takes it into m_pModel and
+    // returns the meshes before it, leaving out `skip` (the edited element).
+    std::vector<CObjTriMesh*> TakeModelAndMeshes(const CQNLObject* skip = nullptr);
     // Sets the application's occlusion state (0 closed, 2 off, 3 on).
     void SetOcclusionState(int state);
     // Pane 1 of the status bar.

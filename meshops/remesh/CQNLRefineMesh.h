@@ -5,7 +5,7 @@
 //   geometry import).
 // - Subdivide (CQNLRefineMesh_Subdivide.cpp): centroid splits with edge swaps that never split
 //   or swap a border edge (hole patches, connection strips) nor, on a mesh refined without a
-//   reference mesh, cut a sharp edge off.
+//   reference mesh, cut a sharp edge off or make one (a fold).
 // - RelaxEdges (CQNLRefineMesh_Subdivide.cpp): only the edge swaps of Subdivide.
 // Commands 33586 / 33248 "Refine Mesh" and 33343 "Relax Edges" (meshops/commands) run them on
 // the selected meshes.
@@ -43,7 +43,7 @@ public:
     // index and state, new points get state -1. With a reference mesh, a point state of 0 or
     // more names a half-edge of that mesh (a patch rim's host border edges) and no swap joins
     // two such points, so a patch never bridges its own rim. Without a reference mesh no swap
-    // cuts a sharp edge (a box stays a box). Returns 0, or -1 (dst then the unrefined copy)
+    // cuts a sharp edge (a box stays a box) or makes one (folds a bent surface). Returns 0, or -1 (dst then the unrefined copy)
     // when 0.789 x maxEdge is not above 0.
     int Subdivide(CObjTriMesh* src, CObjTriMesh* dst, float maxEdge, CObjTriMesh* reference);
 
@@ -71,8 +71,8 @@ private:
     void SplitAtCentroid(int t);
     // Swaps the diagonal of half-edge h with its twin's triangle when the swap criterion asks
     // for it and the swap creates no duplicate or rim-to-rim edge; without a reference mesh it
-    // may not cut a sharp edge either (the normals of the two triangles more than 60 degrees
-    // apart). True when swapped.
+    // may neither cut a sharp edge nor make one (normals more than 60 degrees apart). True when
+    // swapped.
     bool TrySwapEdge(int h);
     // Tries the three edges of triangle t; returns the number of swaps.
     int SwapTriangleEdges(int t);
@@ -89,8 +89,12 @@ private:
     // Whether the quadrilateral a, b (the diagonal) with opposite corners c, d asks for the swap.
     bool CircumcircleAsksSwap(int t, int t2, int a, int b, int c, int d) const;
     bool MinimumAngleAsksSwap(int a, int b, int c, int d) const;
-    // Whether the triangles (a, b, c) and (b, a, d) meet at an edge too sharp to swap.
-    bool FoldsOverSharpEdge(int a, int b, int c, int d) const;
+    // The unit normal of the triangle (p, q, r) from the positions; false when degenerate.
+    bool UnitNormal(int p, int q, int r, double* n) const;
+    // Whether swapping the diagonal of half-edge h cuts a sharp edge (the two triangles meet
+    // at one) or makes one: between the two new triangles or between a new triangle and a
+    // neighbour across the quad's sides that met the old triangle at a blunt edge.
+    bool SwapBendsSharply(int h) const;
 
     std::vector<int> m_Twins;
     CObjTriMesh* m_pMesh = nullptr;

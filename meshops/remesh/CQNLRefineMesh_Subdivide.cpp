@@ -19,7 +19,8 @@ constexpr int kMaxSplitPasses = 10;
 constexpr int kMaxRelaxPasses = 10;
 constexpr int kMaxRingSteps = 100;
 // Two triangles whose normals part by more than 60 degrees meet at a sharp edge (a box's, a
-// casting element's): swapping their diagonal would cut that edge off.
+// casting element's): swapping their diagonal would cut that edge off, a swap that made one
+// would fold the surface.
 constexpr double kSharpEdgeCos = 0.5;
 // Reservation cap: a very small length must not make the estimate allocate gigabytes.
 constexpr double kMaxReserve = 1 << 24;
@@ -115,22 +116,55 @@ bool CQNLRefineMesh::CircumcircleAsksSwap(int t, int t2, int a, int b, int c, in
     return m_pMath->SquaredDistance(D, centre1) <= r1 * r1 || m_pMath->SquaredDistance(C, centre2) <= r2 * r2;
 }
 
-bool CQNLRefineMesh::FoldsOverSharpEdge(int a, int b, int c, int d) const
+bool CQNLRefineMesh::UnitNormal(int p, int q, int r, double* n) const
 {
-    // Unit normals of (a, b, c) and (b, a, d) from the positions (stored normals may be stale);
-    // a degenerate triangle has no bend to keep.
     const std::vector<CQNLPt>& pts = m_pMesh->m_Points;
-    auto normal = [&](int p, int q, int r, double* n) {
-        const double u[3] = {pts[q].x - pts[p].x, pts[q].y - pts[p].y, pts[q].z - pts[p].z};
-        const double v[3] = {pts[r].x - pts[p].x, pts[r].y - pts[p].y, pts[r].z - pts[p].z};
-        n[0] = u[1] * v[2] - u[2] * v[1], n[1] = u[2] * v[0] - u[0] * v[2], n[2] = u[0] * v[1] - u[1] * v[0];
-        return std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    };
-    double n1[3], n2[3];
-    const double l1 = normal(a, b, c, n1), l2 = normal(b, a, d, n2);
-    if (!(l1 > 0.0) || !(l2 > 0.0))
+    const double u[3] = {pts[q].x - pts[p].x, pts[q].y - pts[p].y, pts[q].z - pts[p].z};
+    const double v[3] = {pts[r].x - pts[p].x, pts[r].y - pts[p].y, pts[r].z - pts[p].z};
+    n[0] = u[1] * v[2] - u[2] * v[1], n[1] = u[2] * v[0] - u[0] * v[2], n[2] = u[0] * v[1] - u[1] * v[0];
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(length > 0.0))
         return false;
-    return (n1[0] * n2[0] + n1[1] * n2[1] + n1[2] * n2[2]) < kSharpEdgeCos * l1 * l2;
+    for (int k = 0; k < 3; ++k)
+        n[k] /= length;
+    return true;
+}
+
+bool CQNLRefineMesh::SwapBendsSharply(int h) const
+{
+    // Normals from the positions (stored normals may be stale); a degenerate triangle has no
+    // bend. Before the swap (a, b, c) and (b, a, d), after it (c, a, d) and (d, b, c).
+    const int twin = m_Twins[static_cast<size_t>(h)];
+    const int a = Vertex(h), b = Vertex(Next(h)), c = Vertex(Prev(h)), d = Vertex(Prev(twin));
+    double abc[3], bad[3], cad[3], dbc[3];
+    const bool hasABC = UnitNormal(a, b, c, abc), hasBAD = UnitNormal(b, a, d, bad);
+    const bool hasCAD = UnitNormal(c, a, d, cad), hasDBC = UnitNormal(d, b, c, dbc);
+    auto sharp = [](bool hasN, const double* n, bool hasM, const double* m) {
+        return hasN && hasM && n[0] * m[0] + n[1] * m[1] + n[2] * m[2] < kSharpEdgeCos;
+    };
+    if (sharp(hasABC, abc, hasBAD, bad) || sharp(hasCAD, cad, hasDBC, dbc))
+        return true;
+    // The four outer edges change their inner triangle: c-a and b-c from (a, b, c), a-d and
+    // d-b from (b, a, d), to (c, a, d) resp. (d, b, c).
+    const struct {
+        int outer;
+        const double *before, *after;
+        bool hasBefore, hasAfter;
+    } sides[] = {{Prev(h), abc, cad, hasABC, hasCAD},
+                 {Next(h), abc, dbc, hasABC, hasDBC},
+                 {Next(twin), bad, cad, hasBAD, hasCAD},
+                 {Prev(twin), bad, dbc, hasBAD, hasDBC}};
+    for (const auto& side : sides) {
+        const int across = m_Twins[static_cast<size_t>(side.outer)];
+        if (across < 0)
+            continue;
+        const CQNLMeshTri& tri = m_pMesh->m_Triangles[static_cast<size_t>(across / 3)];
+        double n[3];
+        const bool hasN = UnitNormal(tri.v[0], tri.v[1], tri.v[2], n);
+        if (sharp(hasN, n, side.hasAfter, side.after) && !sharp(hasN, n, side.hasBefore, side.before))
+            return true;
+    }
+    return false;
 }
 
 bool CQNLRefineMesh::MinimumAngleAsksSwap(int a, int b, int c, int d) const
@@ -161,10 +195,12 @@ bool CQNLRefineMesh::TrySwapEdge(int h)
                                           : false;
     if (!asks)
         return false;
-    // A mesh refined on its own is a finished surface whose sharp edges must stay; a patch
-    // refined against its host (a reference mesh) is a raw triangulation, faired afterwards,
-    // whose folds the swaps are there to undo.
-    if (!m_pReference && FoldsOverSharpEdge(a, b, c, d))
+    // A mesh refined on its own is a finished surface whose sharp edges must stay and which
+    // gets no new ones: a swap in a bent, not convex quad folds triangles onto each other, and
+    // a fold, being sharp, could never be swapped back. A patch refined against its host (a
+    // reference mesh) is a raw triangulation, faired afterwards, whose folds the swaps are
+    // there to undo.
+    if (!m_pReference && SwapBendsSharply(h))
         return false;
     if (AreJoined(Prev(h), d))
         return false;

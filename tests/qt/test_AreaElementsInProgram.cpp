@@ -13,6 +13,7 @@
 
 #include "app/CQNLApp.h"
 #include "app/CQNLDocCommandSupport.h"
+#include "casting/commands/CCastOccRestDlg.h"
 #include "casting/commands/CCastRetentionAreaDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "resources/RetentionAndRestIds.h"
@@ -142,4 +143,36 @@ TEST(AreaElementsInProgram, RetentionAreaOverTheGapAndOcclusalRestOnALowerMolar)
     ASSERT_TRUE(run.Choose("Undo", "&Edit"));
     EXPECT_EQ(Named(doc, "RetentionArea"), nullptr) << "Undo removes the retention area";
     EXPECT_EQ(Named(doc, "RetentionOffset"), nullptr);
+
+    // ---- Occlusal rest on a molar of lower_full_16k ------------------------------------------
+    model->SetName("UpperJaw");
+    model->SetVisible(0);
+    antagonist->SetName("FixedModel");
+    antagonist->SetVisible(1);
+    doc.UpdateAllViews(0);
+    view->m_OpenGLFunc.SetTopView();
+    view->Redraw();
+    QApplication::processEvents();
+    // The occlusal surface of the first molar of one side (from the scan's tooth labels).
+    const float molarX = -17.9f, molarY = -25.1f;
+    const int lowerTriangles = antagonist->GetNumTriangles();
+    ASSERT_TRUE(run.Choose("Occlusal Rest", "&Construction"));
+    QApplication::processEvents();
+    DrawBorder(pane, *view, *antagonist, molarX, molarY, 1.5f, false, 8);
+    auto* rest = dynamic_cast<CCastOccRestDlg*>(QnlActiveElement());
+    ASSERT_NE(rest, nullptr) << "the occlusal rest dialog follows the accepted border";
+    EXPECT_EQ(rest->GetDlgItemText(IDC_AREA_THICKNESS), "0.600");
+    EXPECT_EQ(rest->GetDlgItemText(IDC_AREA_OFFSET), "0.000");
+    QTest::mouseClick(ControlOf<QPushButton>(*rest, IDOK), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QnlActiveElement(), nullptr) << "OK closed the dialog";
+    CObjTriMesh* plate = Named(doc, "Occlusal Rest");
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(plate->GetGroupName(), "CastConst");
+    EXPECT_EQ(antagonist->GetNumTriangles(), lowerTriangles) << "nothing is subtracted from the model";
+    CObjTriMesh copy(*plate);
+    const CCastMeshCheckResult check = CheckCastingMesh(&copy);
+    EXPECT_EQ(check.openEdges + check.multiNeighbourEdges + check.inconsistentNormals, 0);
+    ASSERT_TRUE(run.Choose("Undo", "&Edit"));
+    EXPECT_EQ(Named(doc, "Occlusal Rest"), nullptr) << "Undo removes the occlusal rest";
 }

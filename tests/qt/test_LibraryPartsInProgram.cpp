@@ -1,28 +1,39 @@
-// Library parts in the real program on a real order: "FixedModel" is upper_gap_16k (teeth down,
-// seen from below; its second molar is missing). A retention element (the program's own rings)
-// is set on the ridge of the gap and lowered with CTRL and the wheel; a library tooth is placed
-// in the gap, raised into the ridge from the side and scaled with a wheel notch. Each is
-// finished with OK: it is in the object list, closed and sound, stands where it was picked and
-// reaches the model without entering it; Edit Element reopens it; Undo takes the last one back.
+// Library parts and the connector between crowns in the real program on a real order:
+// "FixedModel" is upper_gap_16k (teeth down, seen from below; its second molar is missing). A
+// retention element (the program's own rings) is set on the ridge of the gap and lowered with
+// CTRL and the wheel; a library tooth is placed in the gap, raised into the ridge from the side
+// and scaled with a wheel notch; an STL file (the spider) is imported, placed under a cusp, made
+// smaller and pushed into it; two neighbouring teeth cut out by their label colours become
+// "Telescopic Crown"s, picked on their facing sides with the model hidden, and are joined by a
+// connector made thinner with SHIFT and the wheel. Each is finished with OK: it is in the object
+// list, closed and sound, stands where it was picked and reaches the model without entering
+// it; Edit Element reopens it; Undo takes the last one back.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "app/CObjectSelectionDlg.h"
 #include "app/CQNLApp.h"
 #include "app/CQNLDocCommandSupport.h"
+#include "casting/commands/CCastConnectorDlg.h"
+#include "casting/commands/CCastImportGeometryDlg.h"
 #include "casting/commands/CCastLibToothDlg.h"
 #include "casting/commands/CCastRetentionDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "core/CQNLConstructionRecord.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "tests/casting/CastingMeshes.h"
 #include "tests/qt/ProgramRun.h"
 
@@ -122,8 +133,8 @@ CPlace PlaceOf(const CObjTriMesh& element, CObjTriMesh& model, const std::array<
         }
     }
     if (touching > 0)
-        place.contactOffset = static_cast<float>(std::hypot(contact[0] / touching - pick[0], contact[1] / touching - pick[1],
-                                                            contact[2] / touching - pick[2]));
+        place.contactOffset = static_cast<float>(std::hypot(
+            contact[0] / touching - pick[0], contact[1] / touching - pick[1], contact[2] / touching - pick[2]));
     return place;
 }
 
@@ -137,12 +148,14 @@ void ReopenAndCancel(CProgramRun& run, CQNLView& view, CObjTriMesh* element)
     ASSERT_TRUE(run.Choose("Edit Element", "&Construction"));
     QApplication::processEvents();
     if (CObjectSelectionDlg* choose = CObjectSelectionDlg::GetOpenDialog()) {
-        // The lowest point of the part, seen from below, is the part's own.
-        const CQNLPt* lowest = &element->m_Points.front();
+        // The point of the part nearest to the viewer is the part's own.
+        float v[3];
+        view.m_OpenGLFunc.GetViewDirection(v);
+        const CQNLPt* nearest = &element->m_Points.front();
         for (const CQNLPt& p : element->m_Points)
-            if (p.z < lowest->z)
-                lowest = &p;
-        ShiftClick(run.window->Pane(kLeftPane), PixelOf(view, &lowest->x));
+            if (p.x * v[0] + p.y * v[1] + p.z * v[2] > nearest->x * v[0] + nearest->y * v[1] + nearest->z * v[2])
+                nearest = &p;
+        ShiftClick(run.window->Pane(kLeftPane), PixelOf(view, &nearest->x));
         QApplication::processEvents();
         ASSERT_EQ(choose->GetChosenObjects(), std::vector<CQNLObject*>{element}) << "the SHIFT pick chose it";
         QTest::mouseClick(ControlOf<QPushButton>(*choose, IDOK), Qt::LeftButton);
@@ -158,6 +171,51 @@ void ReopenAndCancel(CProgramRun& run, CQNLView& view, CObjTriMesh* element)
     EXPECT_EQ(element->GetNumTriangles(), triangles);
 }
 
+// The order of the tests: fresh settings, the scan opened as "FixedModel" lying teeth down,
+// seen from below; the part tools' dimensions not stored, align factor 0.5.
+struct COrderFromBelow {
+    explicit COrderFromBelow(const char* folderName)
+    {
+        UseFreshSettings(folderName, 0);
+        const std::filesystem::path folder = TestTempDir(std::string(folderName) + "-orders");
+        QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
+        run = std::make_unique<CProgramRun>();
+    }
+    // False where the program did not start or the scan did not open.
+    bool Open(const std::string& scan)
+    {
+        if (!run->started || !(model = OpenScanMesh(*run, scan, "upper_gap_16k")))
+            return false;
+        model->SetName("FixedModel");
+        PutIntoOcclusion(*model, nullptr, 0.5f);
+        pane = run->window->Pane(kLeftPane);
+        view = dynamic_cast<CQNLView*>(pane->Client());
+        if (!view)
+            return false;
+        run->Doc().UpdateAllViews(0);
+        ViewFrom(*run, *view, "Bottom");
+        CQNLApp* app = run->program->GetApp();
+        app->m_nStoreDimensions = 0;
+        app->m_fAlignFactor = 0.5f;
+        return true;
+    }
+
+    std::unique_ptr<CProgramRun> run;
+    CObjTriMesh* model = nullptr;
+    CQtViewPane* pane = nullptr;
+    CQNLView* view = nullptr;
+};
+
+// A right drag seen from the front with the "Z" adjustment that raises the part by rise (mm):
+// the part follows half the drag (align factor 0.5) counted from the drag's first move, so 9
+// steps cover 2 * rise * 9 / 8.
+void RaiseAlongZ(CQtViewPane* pane, CQNLView& view, const float* at, float rise)
+{
+    const float span = 2.0f * rise * 9.0f / 8.0f;
+    const float from[3] = {at[0], at[1], at[2] - 10.0f}, to[3] = {at[0], at[1], at[2] - 10.0f + span};
+    DragInPane(pane, PixelOf(view, from), PixelOf(view, to), Qt::RightButton, Qt::NoModifier, 9);
+}
+
 } // namespace
 
 TEST(LibraryPartsInProgram, RetentionAndToothPlacedInTheGapOfARealOrderThenUndone)
@@ -165,24 +223,13 @@ TEST(LibraryPartsInProgram, RetentionAndToothPlacedInTheGapOfARealOrderThenUndon
     const std::string upper = SharedDataPath("dental/upper_gap_16k.ply");
     if (!std::filesystem::exists(upper))
         GTEST_SKIP() << "shared data absent";
-    UseFreshSettings("qt-library-parts", 0);
-    const std::filesystem::path folder = TestTempDir("qt-library-parts-orders");
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
-    CProgramRun run;
-    ASSERT_TRUE(run.started);
+    COrderFromBelow order("qt-library-parts");
+    ASSERT_TRUE(order.Open(upper));
+    CProgramRun& run = *order.run;
     CQNLDoc& doc = run.Doc();
-    CObjTriMesh* model = OpenScanMesh(run, upper, "upper_gap_16k");
-    ASSERT_NE(model, nullptr);
-    model->SetName("FixedModel");
-    PutIntoOcclusion(*model, nullptr, 0.5f);
-    CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
-    ASSERT_NE(view, nullptr);
-    doc.UpdateAllViews(0);
-    ASSERT_NO_FATAL_FAILURE(ViewFrom(run, *view, "Bottom"));
-    CQNLApp* app = run.program->GetApp();
-    app->m_nStoreDimensions = 0;
-    app->m_fAlignFactor = 0.5f;
+    CObjTriMesh* model = order.model;
+    CQtViewPane* pane = order.pane;
+    CQNLView* view = order.view;
 
     // ---- A retention on the distal end of the ridge ---------------------------------------------
     auto* retention = OpenTool<CCastRetentionDlg>(run, "Retention");
@@ -226,15 +273,12 @@ TEST(LibraryPartsInProgram, RetentionAndToothPlacedInTheGapOfARealOrderThenUndon
     ASSERT_GT(toothElement->GetNumTriangles(), 1000) << "the program's own tooth 15 was read";
     EXPECT_NEAR(tooth->m_Frame.m_Pick[0], gap[0], 0.3f);
     EXPECT_NEAR(tooth->m_Frame.m_Pick[1], gap[1], 0.3f);
-    // Seen from the front, a right drag with "Z" raises it into the ridge: half the drag (align
-    // factor 0.5), along Z only.
+    // Seen from the front, a right drag with "Z" raises it 4 mm into the ridge, along Z only.
     Press(*tooth, IDC_PART_AXIS_Z);
     ASSERT_NO_FATAL_FAILURE(ViewFrom(run, *view, "Front"));
-    // The drag counts from its first move: 9 steps of 1 mm, 8 of them moving the tooth 0.5 mm.
-    const float from[3] = {gap[0], gap[1], gap[2] - 10.0f}, to[3] = {gap[0], gap[1], gap[2] - 1.0f};
     const std::array<float, 3> before = {tooth->m_Frame.m_Origin[0], tooth->m_Frame.m_Origin[1],
                                          tooth->m_Frame.m_Origin[2]};
-    DragInPane(pane, PixelOf(*view, from), PixelOf(*view, to), Qt::RightButton, Qt::NoModifier, 9);
+    RaiseAlongZ(pane, *view, gap.data(), 4.0f);
     EXPECT_NEAR(tooth->m_Frame.m_Origin[2] - before[2], 4.0f, 0.2f);
     EXPECT_NEAR(tooth->m_Frame.m_Origin[0], before[0], 1e-3f);
     EXPECT_NEAR(tooth->m_Frame.m_Origin[1], before[1], 1e-3f);
@@ -268,4 +312,198 @@ TEST(LibraryPartsInProgram, RetentionAndToothPlacedInTheGapOfARealOrderThenUndon
     // Edit Element on it: the selection dialog asks which of the two elements.
     ASSERT_NO_FATAL_FAILURE(ViewFrom(run, *view, "Bottom"));
     ASSERT_NO_FATAL_FAILURE(ReopenAndCancel<CCastLibToothDlg>(run, *view, toothElement));
+}
+
+TEST(LibraryPartsInProgram, ImportedGeometryPlacedOnACuspOfARealOrder)
+{
+    const std::string upper = SharedDataPath("dental/upper_gap_16k.ply");
+    const std::string spider = SharedDataPath("general/Spider_binary.stl");
+    if (!std::filesystem::exists(upper) || !std::filesystem::exists(spider))
+        GTEST_SKIP() << "shared data absent";
+    COrderFromBelow order("qt-imported-geometry");
+    ASSERT_TRUE(order.Open(upper));
+    CProgramRun& run = *order.run;
+    CQtViewPane* pane = order.pane;
+    CQNLView* view = order.view;
+
+    // The file first: "Import Geometry" asks for it.
+    auto* import = OpenTool<CCastImportGeometryDlg>(run, "Import Geometry");
+    ASSERT_NE(import, nullptr);
+    bool asked = false;
+    WhenModalShown([&spider, &asked](QWidget* modal) {
+        auto* files = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->windowTitle(), "Import Geometry");
+        ChooseFile(files, spider);
+        asked = true;
+    });
+    Press(*import, IDC_PART_IMPORT);
+    ASSERT_TRUE(asked);
+    ASSERT_GT(import->m_Source.GetNumTriangles(), 1000) << "the spider was read";
+    EXPECT_TRUE(ControlOf<QAbstractButton>(*import, IDC_PART_SOLID)->isChecked());
+    EXPECT_FALSE(ControlOf<QLineEdit>(*import, IDC_PART_THICKNESS)->isEnabled()) << "Solid: no wall";
+
+    // Picked on the lowest cusp from below, it hangs 1.5 mm under it.
+    const CQNLPt* cusp = &order.model->m_Points.front();
+    for (const CQNLPt& p : order.model->m_Points)
+        if (p.z < cusp->z)
+            cusp = &p;
+    const std::array<float, 3> tip = {cusp->x, cusp->y, cusp->z};
+    ShiftClick(pane, PixelOf(*view, tip.data()));
+    QApplication::processEvents();
+    ASSERT_NE(import->m_pElement, nullptr) << "the pick placed the spider";
+    CObjTriMesh* spiderElement = import->m_pElement;
+    float box[6];
+    spiderElement->CalcBoundingBox();
+    spiderElement->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    EXPECT_NEAR(box[5], tip[2] - 1.5f, 0.05f);
+    // "Scalable": four notches down make it smaller; then it is pushed 1 mm into the cusp.
+    Press(*import, IDC_PART_SCALABLE);
+    const float length = box[3] - box[2];
+    for (int i = 0; i < 4; ++i)
+        SendWheel(pane, PixelOf(*view, tip.data()), -120);
+    spiderElement->CalcBoundingBox();
+    spiderElement->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    EXPECT_NEAR(box[3] - box[2], length * std::pow(0.975f, 4.0f), 0.01f);
+    Press(*import, IDC_PART_AXIS_Z);
+    ASSERT_NO_FATAL_FAILURE(ViewFrom(run, *view, "Front"));
+    RaiseAlongZ(pane, *view, tip.data(), tip[2] - box[5] + 1.0f);
+    Press(*import, IDOK);
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectFinished(run.Doc(), spiderElement, "Imported Geometry", CQNLConstructionRecord::kImportedGeometry));
+    int solid = -1;
+    EXPECT_EQ(spiderElement->m_ConstructionRecord.GetImportedGeometry(&solid, nullptr, nullptr, nullptr, nullptr,
+                                                                     nullptr, nullptr),
+              0);
+    EXPECT_EQ(solid, 1);
+    const CPlace place = PlaceOf(*spiderElement, *order.model, tip);
+    EXPECT_LT(place.contactOffset, 2.5f) << "it sits on the cusp";
+    EXPECT_LT(place.nearest, 0.05f) << "it reaches the model";
+    EXPECT_LT(place.deepest, 0.05f) << "the model was subtracted";
+    ASSERT_NO_FATAL_FAILURE(ViewFrom(run, *view, "Bottom"));
+    ASSERT_NO_FATAL_FAILURE(ReopenAndCancel<CCastImportGeometryDlg>(run, *view, spiderElement));
+}
+
+namespace {
+
+// Two neighbouring teeth, by their label colours.
+constexpr int kCrownColours[2] = {0x1E90FF, 0x00FFFF};
+
+// The tooth of the label colour cut out of the model as a telescopic crown of the order.
+CObjTriMesh* AddCrown(CQNLDoc& doc, CObjTriMesh& model, int colour)
+{
+    std::vector<CQNLMeshTri*> picked;
+    for (CQNLMeshTri& t : model.m_Triangles)
+        if (model.m_Points[static_cast<size_t>(t.v[0])].colour == colour &&
+            model.m_Points[static_cast<size_t>(t.v[1])].colour == colour &&
+            model.m_Points[static_cast<size_t>(t.v[2])].colour == colour)
+            picked.push_back(&t);
+    auto* crown = new CObjTriMesh;
+    model.ExtractTriangles(picked, crown);
+    CQNLMeshFunc().RemoveSmallParts(crown, crown, -1);
+    crown->CalcNormals();
+    crown->CalcBoundingBox();
+    doc.AddObject(nullptr, crown, 0);
+    crown->SetName("Telescopic Crown");
+    crown->SetGroupName("CastConst");
+    return crown;
+}
+
+// The point of crown `of` that faces the other one: on the line between their centres, 0.875 mm
+// towards the gum and 1.25 mm to the side, where both facing surfaces hold the whole section.
+std::array<float, 3> FacingPoint(CObjTriMesh& self, CObjTriMesh& other)
+{
+    float a[3], b[3];
+    self.m_bCenterValid = other.m_bCenterValid = false;
+    self.GetCenter(a);
+    other.GetCenter(b);
+    a[2] += 0.875f, b[2] += 0.875f;
+    float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (float& c : d)
+        c /= l;
+    b[0] -= d[1] * 1.25f, b[1] += d[0] * 1.25f;
+    self.UpdateMeshGrid(self.GetAverageEdgeLength());
+    int triangle = -1;
+    std::array<float, 3> hit{};
+    self.GetMeshGrid()->FirstHitOnRay(b, d, triangle, hit.data());
+    return hit;
+}
+
+// Whether the line of sight of the view meets the point first on the mesh (within 0.2 mm).
+bool SeenOn(CQNLView& view, const std::array<float, 3>& point, CObjTriMesh& mesh, CObjTriMesh& other)
+{
+    float v[3];
+    view.m_OpenGLFunc.GetViewDirection(v);
+    const float from[3] = {point[0] + 60 * v[0], point[1] + 60 * v[1], point[2] + 60 * v[2]};
+    const float to[3] = {-v[0], -v[1], -v[2]};
+    float best = 1e9f;
+    CObjTriMesh* first = nullptr;
+    std::array<float, 3> at{};
+    for (CObjTriMesh* m : {&mesh, &other}) {
+        m->UpdateMeshGrid(m->GetAverageEdgeLength());
+        int triangle = -1;
+        float hit[3];
+        m->GetMeshGrid()->FirstHitOnRay(from, to, triangle, hit);
+        if (triangle < 0)
+            continue;
+        const float d = std::hypot(hit[0] - from[0], hit[1] - from[1], hit[2] - from[2]);
+        if (d < best)
+            best = d, first = m, at = {hit[0], hit[1], hit[2]};
+    }
+    return first == &mesh && std::hypot(at[0] - point[0], at[1] - point[1], at[2] - point[2]) < 0.2f;
+}
+
+} // namespace
+
+TEST(LibraryPartsInProgram, ConnectorBetweenTwoCrownsOfARealOrder)
+{
+    const std::string upper = SharedDataPath("dental/upper_gap_16k.ply");
+    if (!std::filesystem::exists(upper))
+        GTEST_SKIP() << "shared data absent";
+    COrderFromBelow order("qt-connector");
+    ASSERT_TRUE(order.Open(upper));
+    CProgramRun& run = *order.run;
+    CQNLDoc& doc = run.Doc();
+    CQNLView* view = order.view;
+    CObjTriMesh* crowns[2] = {AddCrown(doc, *order.model, kCrownColours[0]),
+                              AddCrown(doc, *order.model, kCrownColours[1])};
+    const std::array<float, 3> facing[2] = {FacingPoint(*crowns[0], *crowns[1]), FacingPoint(*crowns[1], *crowns[0])};
+    // The model hidden (Toggle Model), the two crowns seen at an angle: both facing surfaces in
+    // sight.
+    ASSERT_TRUE(run.Choose("Toggle Model", "&View"));
+    QApplication::processEvents();
+    ASSERT_EQ(order.model->IsVisible(), 0);
+    ASSERT_NO_FATAL_FAILURE(ViewFrom(run, *view, "Isometric"));
+    ASSERT_TRUE(SeenOn(*view, facing[0], *crowns[0], *crowns[1]) && SeenOn(*view, facing[1], *crowns[1], *crowns[0]));
+
+    auto* connector = OpenTool<CCastConnectorDlg>(run, "Connector (Crowns)");
+    ASSERT_NE(connector, nullptr);
+    EXPECT_EQ(connector->GetDlgItemText(IDC_CONNECTOR_AREA), "2.00");
+    for (const std::array<float, 3>& at : facing) {
+        ShiftClick(order.pane, PixelOf(*view, at.data()));
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(connector->m_Connector.m_Picked.GetNumPoints(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const CQNLPt& p = connector->m_Connector.m_Picked.m_Points[static_cast<size_t>(i)];
+        EXPECT_EQ(p.state, i) << "pick " << i << " on its crown";
+        EXPECT_LT(std::hypot(p.x - facing[i][0], p.y - facing[i][1], p.z - facing[i][2]), 0.3f);
+    }
+    ASSERT_TRUE(connector->m_bValid) << "the connector was built between the two crowns";
+    CObjTriMesh* bar = connector->m_pElement;
+    // SHIFT and the wheel make it thinner.
+    const std::array<float, 3> middle = {(facing[0][0] + facing[1][0]) / 2, (facing[0][1] + facing[1][1]) / 2,
+                                         (facing[0][2] + facing[1][2]) / 2};
+    SendWheel(order.pane, PixelOf(*view, middle.data()), -120, Qt::ShiftModifier);
+    EXPECT_EQ(connector->GetDlgItemText(IDC_CONNECTOR_AREA), "1.75");
+    Press(*connector, IDOK);
+    ASSERT_NO_FATAL_FAILURE(ExpectFinished(doc, bar, "Connector", CQNLConstructionRecord::kConnector));
+    // It joins the crowns where they were picked.
+    for (int i = 0; i < 2; ++i) {
+        const CPlace place = PlaceOf(*bar, *crowns[i], facing[i]);
+        EXPECT_LT(place.nearest, 0.05f) << "it reaches crown " << i;
+        EXPECT_LT(place.contactOffset, 1.0f) << "at the pick on crown " << i;
+    }
+    ASSERT_NO_FATAL_FAILURE(ReopenAndCancel<CCastConnectorDlg>(run, *view, bar));
 }

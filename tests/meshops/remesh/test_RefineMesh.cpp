@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include <map>
+#include <numbers>
 #include <omp.h>
 #include <utility>
 
@@ -250,6 +251,63 @@ TEST(SubdivideTest, BoxKeepsItsVolume)
         CObjTriMesh relaxed;
         ASSERT_EQ(CQNLRefineMesh().RelaxEdges(&box, &relaxed, criterion), 0);
         EXPECT_NEAR(EnclosedVolume(relaxed), 1600.0, 1.0);
+    }
+}
+
+// The smallest cosine between the normals of two triangles that share an edge.
+double SharpestBend(CObjTriMesh& mesh)
+{
+    mesh.CalcNormals();
+    std::map<std::pair<int, int>, std::vector<int>> sides;
+    for (int t = 0; t < mesh.GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k)
+            sides[std::minmax(mesh.m_Triangles[t].v[k], mesh.m_Triangles[t].v[(k + 1) % 3])].push_back(t);
+    double smallest = 1.0;
+    for (const auto& [edge, triangles] : sides) {
+        if (triangles.size() != 2)
+            continue;
+        const CQNLMeshTri &s = mesh.m_Triangles[triangles[0]], &t = mesh.m_Triangles[triangles[1]];
+        smallest = std::min(smallest, static_cast<double>(s.nx * t.nx + s.ny * t.ny + s.nz * t.nz));
+    }
+    return smallest;
+}
+
+// A coarse cone of n triangles: apex at height h over a ring of radius 2.
+void MakeCone(CObjTriMesh& mesh, int n, float h)
+{
+    AddTestPoint(mesh, 0, 0, h);
+    for (int i = 0; i < n; ++i)
+        AddTestPoint(mesh, 2 * std::cos(2 * std::numbers::pi_v<float> * i / n),
+                     2 * std::sin(2 * std::numbers::pi_v<float> * i / n), 0);
+    for (int i = 0; i < n; ++i)
+        AddTestTriangle(mesh, 0, 1 + i, 1 + (i + 1) % n);
+    mesh.CalcBoundingBox();
+}
+
+// Coarse surfaces bent by 40 to 60 degrees between their triangles, refined on their own: no
+// swap folds two triangles onto each other or makes another edge sharper than 60 degrees (a
+// swap in a bent quad that is not convex once folded them, and the fold, being sharp, stayed).
+TEST(SubdivideTest, BentSurfaceGetsNoSharpEdge)
+{
+    MeshTestApp();
+    const struct {
+        const char* name;
+        int cone;
+        float height;
+    } cases[] = {{"icosahedron", 0, 0}, {"cone 5", 5, 1.5f}, {"cone 6", 6, 1.0f}, {"cone 7", 7, 1.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CObjTriMesh source, refined;
+        if (c.cone)
+            MakeCone(source, c.cone, c.height);
+        else
+            MakeIcosphere(source, 0, 1.0f);
+        ASSERT_GT(SharpestBend(source), 0.5) << "no sharp edge to begin with";
+        ASSERT_EQ(CQNLRefineMesh().Subdivide(&source, &refined, 0.2f, nullptr), 0);
+        EXPECT_GT(refined.GetNumTriangles(), 20 * source.GetNumTriangles());
+        for (const auto& [edge, uses] : EdgeUses(refined))
+            ASSERT_LE(uses, 2);
+        EXPECT_GE(SharpestBend(refined), 0.5);
     }
 }
 
