@@ -12,10 +12,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 class CQNLDoc;
+class CQNLObject;
 struct CQNLCmdUI;
 
 using CQNLCommandRow = std::function<bool(CQNLDoc& doc)>;
@@ -25,7 +28,8 @@ using CQNLCommandRow = std::function<bool(CQNLDoc& doc)>;
 // in each stage before its last and runs the operation in the last) or a tool dialog (it opens
 // the tool on the stage-1 selection). A run ends with ending A (all views updated with hint 1)
 // or ending B (returns without updating them); a run that asks for another stage always takes
-// ending B, and so does a row that needs two objects and finds fewer in stage 1.
+// ending B, and so does a row that needs two objects and finds fewer in stage 1. A staged row
+// run with a stage it does not handle runs nothing and takes ending A.
 
 enum class EQnlRowShape { kDirect, kStaged, kToolDialog };
 enum class EQnlRowEnding { kUpdateViews, kNoUpdate };
@@ -43,6 +47,44 @@ struct CQNLStageRequest {
     EQnlStageExclusion exclusion = EQnlStageExclusion::kNone;
 };
 
+// One argument of a row's operation, in the operation's order: a whole stage selection, the
+// first object of one (the operation is not called when that stage is empty), a null object,
+// or each object of stage 1 in turn (the operation is called once per object).
+enum class EQnlRowArg { kStage1, kStage2, kStage3, kFirstOf1, kFirstOf2, kFirstOf3, kNone, kEachOf1 };
+
+// The arguments a row gathered for one call of its operation.
+class CQNLRowArgs {
+public:
+    void Add(std::vector<CQNLObject*> objects) { m_Values.emplace_back(std::move(objects)); }
+    void Add(CQNLObject* object) { m_Values.emplace_back(object); }
+    size_t Size() const { return m_Values.size(); }
+    bool IsObject(size_t i) const { return std::holds_alternative<CQNLObject*>(m_Values[i]); }
+    // A whole selection (throws std::bad_variant_access for a single object).
+    const std::vector<CQNLObject*>& Objects(size_t i) const { return std::get<std::vector<CQNLObject*>>(m_Values[i]); }
+    // A single object, possibly null (throws std::bad_variant_access for a selection).
+    CQNLObject* Object(size_t i) const { return std::get<CQNLObject*>(m_Values[i]); }
+
+private:
+    std::vector<std::variant<std::vector<CQNLObject*>, CQNLObject*>> m_Values;
+};
+
+// The operation of a row's last stage: its name as the program's design gives it (a function
+// class and member, or the tool dialog class), the arguments it takes and the call itself. A row
+// whose call is empty names an operation this build does not have: it says "<command> is not
+// available in this version." and changes nothing.
+struct CQNLRowOperation {
+    using Call = std::function<void(CQNLDoc& doc, const CQNLRowArgs& args)>;
+    CQNLRowOperation() = default;
+    CQNLRowOperation(std::string name, std::vector<EQnlRowArg> args, Call call = {})
+        : name(std::move(name)), args(std::move(args)), call(std::move(call))
+    {
+    }
+
+    std::string name;
+    std::vector<EQnlRowArg> args;
+    Call call;
+};
+
 struct CQNLCommandRowData {
     EQnlRowShape shape = EQnlRowShape::kDirect;
     // Staged rows: the request made in stage 1 (for stage 2) and, for three stages, the one made
@@ -50,10 +92,63 @@ struct CQNLCommandRowData {
     std::vector<CQNLStageRequest> requests;
     // The row needs at least two objects in stage 1.
     bool needsTwo = false;
-    // The operation of the last stage (for a tool dialog: opening it).
+    // The operation of the last stage (for a tool dialog: opening it), given by name and
+    // arguments. Rows without a name run `run` instead.
+    CQNLRowOperation operation;
     std::function<void(CQNLDoc& doc)> run;
     // The ending of the last stage's run.
     EQnlRowEnding ending = EQnlRowEnding::kUpdateViews;
+    // The kinds of object offered for stage 1 when the command's id comes through the frame's
+    // command route without a menu command; empty: any object without edit lock (-1).
+    std::vector<int> stage1Types;
+};
+
+// The row, offering stage-1 objects of those kinds when its id is sent.
+inline CQNLCommandRowData QnlOfferedOn(std::vector<int> stage1Types, CQNLCommandRowData row)
+{
+    row.stage1Types = std::move(stage1Types);
+    return row;
+}
+
+// The three shapes in short: one operation on the stage-1 selection (views updated), a tool
+// dialog opened on it (returns without updating unless said otherwise), and a row that asks
+// for its later stages first.
+inline CQNLCommandRowData QnlDirectRow(CQNLRowOperation operation, bool needsTwo = false)
+{
+    CQNLCommandRowData row;
+    row.needsTwo = needsTwo;
+    row.operation = std::move(operation);
+    return row;
+}
+inline CQNLCommandRowData QnlToolRow(CQNLRowOperation operation, EQnlRowEnding ending = EQnlRowEnding::kNoUpdate)
+{
+    CQNLCommandRowData row;
+    row.shape = EQnlRowShape::kToolDialog;
+    row.operation = std::move(operation);
+    row.ending = ending;
+    return row;
+}
+inline CQNLCommandRowData QnlStagedRow(std::vector<CQNLStageRequest> requests, CQNLRowOperation operation,
+                                       EQnlRowEnding ending = EQnlRowEnding::kUpdateViews)
+{
+    CQNLCommandRowData row;
+    row.shape = EQnlRowShape::kStaged;
+    row.requests = std::move(requests);
+    row.operation = std::move(operation);
+    row.ending = ending;
+    return row;
+}
+
+// Sees what the rows given as data do, in place of doing it: while one is installed, a row's
+// request for the next stage and the call of its operation go to the observer, and every named
+// operation counts as built. The checks of the command table use it.
+class CQNLRowObserver {
+public:
+    virtual ~CQNLRowObserver() = default;
+    // The request for the next stage with the objects it excludes.
+    virtual void Asked(const CQNLStageRequest& request, int command, int stage,
+                       const std::vector<CQNLObject*>& exclusion) = 0;
+    virtual void Called(const std::string& operation, const CQNLRowArgs& args) = 0;
 };
 
 struct CQNLDocCommand {
@@ -71,10 +166,16 @@ public:
     void Register(int id, CQNLCommandRow row);
     // The same for a row given as data.
     void Register(int id, CQNLCommandRowData data);
-    // The dispatcher row that runs a row given as data.
-    static CQNLCommandRow MakeRow(CQNLCommandRowData data);
+    // The dispatcher row that runs a row given as data for that command id.
+    static CQNLCommandRow MakeRow(int id, CQNLCommandRowData data);
+    static CQNLCommandRow MakeRow(int id, std::shared_ptr<const CQNLCommandRowData> data);
     // The dispatcher row of a command id, or null.
     const CQNLCommandRow* Find(int id) const;
+    // The data of a row registered as data, or null.
+    const CQNLCommandRowData* FindData(int id) const;
+
+    // Installs the observer of the rows given as data (null removes it); the caller keeps it.
+    void SetObserver(CQNLRowObserver* observer) { m_pObserver = observer; }
 
     // Adds or replaces the menu command of an id (one without a run handler removes it).
     void RegisterMenuCommand(unsigned id, CQNLDocCommand command);
@@ -96,11 +197,13 @@ private:
 
     struct Entry {
         CQNLCommandRow row;
+        std::shared_ptr<const CQNLCommandRowData> data;
         CQNLDocCommand menu;
     };
     std::map<int, Entry> m_Entries;
     std::vector<int> m_RegisteredTwice;
     bool m_bFilling = false;
+    CQNLRowObserver* m_pObserver = nullptr;
 };
 
 // One subsystem's contribution to the command table: a command folder defines one of these at
@@ -110,6 +213,11 @@ class CQNLCommandSource {
 public:
     explicit CQNLCommandSource(CQNLCommandRows::Fill fill);
 };
+
+// Tells the user that the command of the id is not available in this version ("<command> is
+// not available in this version.", with "Command <id>" for a command without a name): message
+// box and log.
+void QnlSayNotAvailable(int id);
 
 // Makes Edit Element's tool reopen the element's own tool (CQNLDoc_EditElement.cpp); the table
 // does so after its sources unless a tool took that entry point.

@@ -378,3 +378,9 @@ int QnlCommandTableSize()
 {
     return static_cast<int>(std::size(kCommandTable));
 }
+
+std::string QnlCommandEntryText(int id)
+{
+    const CQNLCommandTableEntry* entry = QnlFindCommandTableEntry(id);
+    return entry && entry->name[0] ? std::string(entry->name) : "Command " + std::to_string(id);
+}

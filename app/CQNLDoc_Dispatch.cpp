@@ -137,6 +137,12 @@ static void RegisterDocumentCommandRows(CQNLCommandRows& rows)
                                          {33063, 13}, {33064, 6},  {33554, 11}};
     for (const auto& [id, mode] : modes)
         rows.Register(id, CQNLCommandRowData{.run = [mode = mode](CQNLDoc& doc) { SetChosenDisplayMode(doc, mode); }});
+    // Align Additional Scan asks for the additional scan and then computes nothing; 33579
+    // computes nothing at once. Both still redraw.
+    const CQNLRowOperation emptyFunction = {"EmptyFunction", {}, [](CQNLDoc&, const CQNLRowArgs&) {}};
+    rows.Register(33416, QnlStagedRow({{"Select Additional Scan", {CQNLObject::kTriMesh}, 1, EQnlStageExclusion::kStage1}},
+                                      emptyFunction));
+    rows.Register(33579, QnlDirectRow(emptyFunction));
 }
 
 static const CQNLCommandSource kDocumentCommandRows(RegisterDocumentCommandRows);

@@ -283,10 +283,10 @@ static void RegisterFrameworkDocCommands(CQNLCommandRows& map)
 static void RegisterFrameworkToolRows(CQNLCommandRows& rows)
 {
     // The distance tools work on the chosen objects; they update the views themselves.
-    rows.Register(32926, [](CQNLDoc& doc) {
-        OpenTool(doc, EQnlTool::kPointDistance3D, "Point Distance 3D", doc.m_Selection1);
-        return false;
-    });
+    rows.Register(32926, QnlToolRow({"CEditDistanceMeasureDlg", {EQnlRowArg::kStage1},
+                                     [](CQNLDoc& doc, const CQNLRowArgs& args) {
+                                         OpenTool(doc, EQnlTool::kPointDistance3D, "Point Distance 3D", args.Objects(0));
+                                     }}));
     rows.Register(33500, [](CQNLDoc& doc) {
         OpenTool(doc, EQnlTool::kPointDistance2D, "Point Distance 2D", doc.m_Selection1);
         return false;

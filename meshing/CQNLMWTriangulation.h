@@ -39,7 +39,7 @@ public:
     // Band between two closed polylines of at least 3 points each: the output receives all
     // points of line 1, then all of line 2, and the triangles of both halves. 0 or -1.
     int MeshBetweenPolylines(CObjPtCloud* line1, CObjPtCloud* line2, CObjTriMesh* mesh);
-    // Framework command "Mesh Polylines" (33406) on the polylines of two selection stages
+    // Framework command 33581, "Mesh Polylines" on the polylines of two selection stages
     // (meshing/commands/).
     void MeshPolylinesCommand(CQNLObject* first, CQNLObject* second);
 

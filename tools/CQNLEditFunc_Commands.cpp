@@ -7,6 +7,7 @@
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLView.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "objects/CObjCircle.h"
@@ -171,27 +172,14 @@ void CQNLEditFunc::ConvertPtCloudToPointCloud(const std::vector<CQNLObject*>& se
 
 static void RegisterEditFuncCommandRows(CQNLCommandRows& rows)
 {
-    using Command = void (CQNLEditFunc::*)(const std::vector<CQNLObject*>&);
-    const std::pair<int, Command> commands[] = {
-        {32827, &CQNLEditFunc::DeleteObjects},
-        {33612, &CQNLEditFunc::ReverseDirection},
-        {33089, &CQNLEditFunc::RotateClouds},
-        {33109, &CQNLEditFunc::ConvertPtCloudToPointCloud},
-    };
-    for (const auto& [id, command] : commands)
-        rows.Register(id, [command = command](CQNLDoc& doc) {
-            CQNLEditFunc func;
-            func.m_pDoc = &doc;
-            (func.*command)(doc.m_Selection1);
-            return true;
-        });
-    rows.Register(33114, [](CQNLDoc& doc) {
-        CQNLEditFunc func;
-        func.m_pDoc = &doc;
-        if (!doc.m_Selection1.empty())
-            func.AlignView(doc.m_Selection1.front());
-        return true;
-    });
+    using enum EQnlRowArg;
+    rows.Register(32827, QnlDirectRow(QnlRowCall("CQNLEditFunc::DeleteObjects", {kStage1}, &CQNLEditFunc::DeleteObjects)));
+    rows.Register(33612, QnlDirectRow(QnlRowCall("CQNLEditFunc::ReverseDirection", {kStage1}, &CQNLEditFunc::ReverseDirection)));
+    rows.Register(33089, QnlDirectRow(QnlRowCall("CQNLEditFunc::RotateClouds", {kStage1}, &CQNLEditFunc::RotateClouds)));
+    rows.Register(33109, QnlDirectRow(QnlRowCall("CQNLEditFunc::ConvertPtCloudToPointCloud", {kStage1},
+                                                 &CQNLEditFunc::ConvertPtCloudToPointCloud)));
+    // Align View turns the view to the first selected object only.
+    rows.Register(33114, QnlDirectRow(QnlRowCall("CQNLEditFunc::AlignView", {kFirstOf1}, &CQNLEditFunc::AlignView)));
 }
 
 static const CQNLCommandSource kEditFuncCommandRows(RegisterEditFuncCommandRows);

@@ -29,19 +29,26 @@ void RegisterEditToolOpeners()
     });
 }
 
+namespace {
+
+// The row of a measuring or information tool: it opens on the stage-1 selection and updates the
+// views itself.
+template <class Tool>
+CQNLCommandRowData EditToolRow(const char* name)
+{
+    return QnlToolRow({name, {EQnlRowArg::kStage1}, [](CQNLDoc&, const CQNLRowArgs& args) {
+                           QnlOpenEditTool(new Tool, args.Objects(0));
+                       }});
+}
+
+} // namespace
+
 static void RegisterEditToolRows(CQNLCommandRows& rows)
 {
     RegisterEditToolOpeners();
-    // The information tools update the views themselves.
-    for (int id : {32928, 33231})
-        rows.Register(id, [](CQNLDoc& doc) {
-            QnlOpenEditTool(new CEditPointInfoDlg, doc.m_Selection1);
-            return false;
-        });
-    rows.Register(32930, [](CQNLDoc& doc) {
-        QnlOpenEditTool(new CEditTriInfoDlg, doc.m_Selection1);
-        return false;
-    });
+    rows.Register(32928, EditToolRow<CEditPointInfoDlg>("CEditPointInfoDlg"));
+    rows.Register(33231, EditToolRow<CEditPointInfoDlg>("CEditPointInfoDlg"));
+    rows.Register(32930, EditToolRow<CEditTriInfoDlg>("CEditTriInfoDlg"));
 }
 
 static const CQNLCommandSource kEditToolRows(RegisterEditToolRows);

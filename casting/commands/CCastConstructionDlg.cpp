@@ -7,6 +7,7 @@
 #include "app/CQNLView.h"
 #include "casting/construction/CCastOcclusion.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
@@ -15,6 +16,24 @@
 CCastConstructionDlg::CCastConstructionDlg(int templateId) : CInteractionDlg(templateId) {}
 
 CCastConstructionDlg::~CCastConstructionDlg() = default;
+
+bool CCastConstructionDlg::FindRequestModel()
+{
+    const std::vector<CQNLObject*>& objects = GetObjects();
+    m_pModel = objects.empty() ? nullptr : dynamic_cast<CObjTriMesh*>(objects.front());
+    if (!m_pModel && m_pDoc)
+        m_pModel = dynamic_cast<CObjTriMesh*>(m_pDoc->FindModelObject(true));
+    return m_pModel != nullptr;
+}
+
+CObjPtCloud* CCastConstructionDlg::FindRequestBorder(const char* name) const
+{
+    const std::vector<CQNLObject*>& objects = GetObjects();
+    auto* border = objects.size() > 1 ? dynamic_cast<CObjPtCloud*>(objects[1]) : nullptr;
+    if (!border && m_pDoc)
+        border = dynamic_cast<CObjPtCloud*>(m_pDoc->m_Objects.FindByName(name, 0));
+    return border;
+}
 
 CObjTriMesh* CCastConstructionDlg::AddPreviewElement(const std::string& title, const std::string& name, int colour,
                                                      CQNLObject* source, bool keepSource)
@@ -81,6 +100,34 @@ void CCastConstructionDlg::FinishElement(int colour)
     // The element is finished: the step stays for Edit > Undo, but Cancel no longer applies.
     m_bStepStarted = false;
     DestroyWindow();
+}
+
+void CCastConstructionDlg::AddFinishedElement(CObjTriMesh* element, CQNLObject*& edited)
+{
+    if (!m_pDoc)
+        return;
+    if (edited) {
+        edited->m_nEditLock = 0;
+        m_pDoc->AddObject(edited, element, 0);
+    } else {
+        m_pDoc->AddObject(nullptr, element, 0);
+        m_pDoc->m_Undo.RecordCreatedId(static_cast<unsigned>(element->GetId()));
+    }
+    edited = nullptr;
+}
+
+void CCastConstructionDlg::CloseBorderAndEdit(CObjPtCloud*& border)
+{
+    if (m_pDoc) {
+        if (border) {
+            m_pDoc->m_Objects.DeleteById(border->GetId());
+            m_pDoc->MarkOrderChanged();
+        }
+        m_pDoc->SetCastConstDisplayMode(CQNLObject::kGouraud);
+    }
+    border = nullptr;
+    if (m_pEditedObject)
+        m_pEditedObject->m_nEditLock = 0;
 }
 
 // ---- Antagonist and occlusion display --------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include "app/CInteractionDlg.h"
 
+class CObjPtCloud;
 class CObjTriMesh;
 class CQNLObject;
 
@@ -26,6 +27,13 @@ public:
 
     explicit CCastConstructionDlg(int templateId);
     ~CCastConstructionDlg() override;
+
+    // ---- Request ---------------------------------------------------------------------------
+    // m_pModel = the request's first object, else the document's model; false without one.
+    bool FindRequestModel();
+    // The border of the request: its second object, else the document's point cloud of the
+    // name; null without one.
+    CObjPtCloud* FindRequestBorder(const char* name) const;
 
     // ---- Preview element -------------------------------------------------------------------
     // Starts the undo step of the title and adds a new element mesh to the document: from the
@@ -44,6 +52,14 @@ public:
     // display flags 0, the reduced display copy, the order marked changed and autosaved, the
     // window destroyed.
     void FinishElement(int colour);
+    // The finished element into the document in the open undo step: in place of the edited
+    // element (released from its edit lock; it moves into the step) or, without one, as a new
+    // object recorded in the step by its id. edited is cleared.
+    void AddFinishedElement(CObjTriMesh* element, CQNLObject*& edited);
+    // The closing steps of a dialog drawn on a border: the border object leaves the document
+    // (the order marked changed), the elements are drawn shaded again and the edited element
+    // is released from its edit lock. border is cleared.
+    void CloseBorderAndEdit(CObjPtCloud*& border);
 
     // ---- Antagonist and occlusion display ----------------------------------------------------
     // Finds the document's "Antagonist", saves its visible flag, transparency and display mode

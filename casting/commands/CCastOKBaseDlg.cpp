@@ -62,10 +62,7 @@ int CCastOKBaseDlg::InitNewElement()
     SetDlgItemFloat(IDC_OKBASE_THICKNESS, stored ? m_pApp->m_fDefUpperBaseThickness : (peek ? 2.0f : 0.6f));
     SetDlgItemFloat(IDC_OKBASE_ENHANCE_THICKNESS, stored ? m_pApp->m_fDefUpperBaseEnhanceThickness : 0.3f);
     SetDlgItemFloat(IDC_OKBASE_ENHANCE_WIDTH, stored ? m_pApp->m_fDefUpperBaseEnhanceWidth : 10.0f);
-    const std::vector<CQNLObject*>& objects = GetObjects();
-    m_pModel = objects.empty() ? nullptr : dynamic_cast<CObjTriMesh*>(objects.front());
-    if (!m_pModel && m_pDoc)
-        m_pModel = dynamic_cast<CObjTriMesh*>(m_pDoc->FindModelObject(true));
+    FindRequestModel();
     m_pBorder = FindLine(kBorder);
     if (!m_pModel || !m_pBorder)
         return -1;
@@ -134,6 +131,8 @@ int CCastOKBaseDlg::InitEditElement()
     m_ControlPoints.Attach(m_pBorder, m_pModel, true);
     m_ControlPoints.SetCurve(m_pBorder, true);
     m_bEditorActive = true;
+    // The edited element stays out of name searches while the dialog is open.
+    m_pEditedObject->m_nEditLock = 1;
     if (std::none_of(m_pPreview->m_Points.begin(), m_pPreview->m_Points.end(),
                      [](const CQNLPt& p) { return p.state != 0; }))
         EnableDlgItem(IDC_OKBASE_CLEAR_ENHANCEMENT, false);
@@ -475,10 +474,7 @@ void CCastOKBaseDlg::OnOK()
     m_pDoc->m_Undo.Begin(CastOKBaseTexts::kTitle);
     auto* element = new CObjTriMesh;
     element->Swap(&plate);
-    m_pDoc->AddObject(m_pEditedObject, element, 0);
-    if (!m_pEditedObject)
-        m_pDoc->m_Undo.RecordCreatedId(static_cast<unsigned>(element->GetId()));
-    m_pEditedObject = nullptr;
+    AddFinishedElement(element, m_pEditedObject);
     element->SetName(CastOKBaseTexts::kTitle);
     element->CalcBoundingBox();
     element->CalcNormals();
@@ -498,17 +494,13 @@ void CCastOKBaseDlg::PostNcDestroy()
     if (m_pCurveDialog)
         m_pCurveDialog->m_pOpener = nullptr;
     m_bEditorActive = false;
+    // A cancelled edit gives the element back to the searches.
+    CloseBorderAndEdit(m_pBorder);
     if (m_pDoc) {
-        if (m_pBorder) {
-            m_pDoc->m_Objects.DeleteById(m_pBorder->GetId());
-            m_pBorder = nullptr;
-        }
         DeleteLine(kSkeleton);
         if (m_pPreview)
             m_pDoc->m_Objects.DeleteById(m_pPreview->GetId());
         m_pPreview = nullptr;
-        m_pDoc->MarkOrderChanged();
-        m_pDoc->SetCastConstDisplayMode(CQNLObject::kGouraud);
         m_pDoc->UpdateAllViews(1);
     } else {
         delete m_pPreview;

@@ -46,7 +46,8 @@ public:
     void PostNcDestroy() override;
 
     // New element: defaults, the patch cut inside "OKBaseBorder", the preview; -1 when the cut
-    // failed. Edit: the record of the edited element; -1 when it cannot be read.
+    // failed. Edit: the record of the edited element, which is edit-locked (out of the name
+    // searches) until the dialog closes; -1 when it cannot be read.
     int InitNewElement();
     int InitEditElement();
     // Preview = the patch lifted along its normals, states and the three vectors zero.

@@ -49,20 +49,9 @@ int CCastOccRestDlg::InitNewElement()
     }
     SetDlgItemFloat(IDC_AREA_THICKNESS, thickness);
     SetDlgItemFloat(IDC_AREA_OFFSET, offset);
-    const std::vector<CQNLObject*>& objects = GetObjects();
-    m_pModel = objects.empty() ? nullptr : dynamic_cast<CObjTriMesh*>(objects.front());
-    if (!m_pModel && m_pDoc)
-        m_pModel = dynamic_cast<CObjTriMesh*>(m_pDoc->FindModelObject(true));
-    m_pBorder = objects.size() > 1 ? dynamic_cast<CObjPtCloud*>(objects[1]) : nullptr;
-    if (!m_pBorder && m_pDoc)
-        m_pBorder = dynamic_cast<CObjPtCloud*>(m_pDoc->m_Objects.FindByName(kBorderName, 0));
-    if (!m_pModel || !m_pBorder)
-        return -1;
-    m_pModel->CalcBoundingBox();
-    m_pModel->UpdateMeshGrid(3 * m_pModel->GetAverageEdgeLength());
-    m_ControlPoints.Attach(m_pBorder, m_pModel, true);
-    m_ControlPoints.SetCurve(m_pBorder, true);
-    return 0;
+    FindRequestModel();
+    m_pBorder = FindRequestBorder(kBorderName);
+    return AttachBorder();
 }
 
 int CCastOccRestDlg::InitEditElement()
@@ -82,7 +71,12 @@ int CCastOccRestDlg::InitEditElement()
     m_pBorder = AddDefinedLine(*m_pDoc, border.m_Points, kBorderName, true);
     m_pModel = dynamic_cast<CObjTriMesh*>(m_pDoc->FindModelObject(true));
     m_pEditedObject->m_nEditLock = 1;
-    if (!m_pModel)
+    return AttachBorder();
+}
+
+int CCastOccRestDlg::AttachBorder()
+{
+    if (!m_pModel || !m_pBorder)
         return -1;
     m_pModel->CalcBoundingBox();
     m_pModel->UpdateMeshGrid(3 * m_pModel->GetAverageEdgeLength());
@@ -189,14 +183,7 @@ void CCastOccRestDlg::OnOK()
         m_pApp->m_fDefOccRestOffset = offset;
     }
     m_pDoc->m_Undo.Begin(QnlLoadString(299));
-    if (m_pEditedObject) {
-        m_pEditedObject->m_nEditLock = 0;
-        m_pDoc->AddObject(m_pEditedObject, plate, 0);
-        m_pEditedObject = nullptr;
-    } else {
-        m_pDoc->AddObject(nullptr, plate, 0);
-        m_pDoc->m_Undo.RecordCreatedId(static_cast<unsigned>(plate->GetId()));
-    }
+    AddFinishedElement(plate, m_pEditedObject);
     plate->SetName(kElementName);
     plate->m_ConstructionRecord.SetOcclusalRest(thickness, offset, m_pBorder);
     m_pElement = plate;
@@ -210,16 +197,7 @@ void CCastOccRestDlg::OnCancel()
 
 void CCastOccRestDlg::PostNcDestroy()
 {
-    if (m_pDoc) {
-        if (m_pBorder) {
-            m_pDoc->m_Objects.DeleteById(m_pBorder->GetId());
-            m_pDoc->MarkOrderChanged();
-        }
-        m_pDoc->SetCastConstDisplayMode(CQNLObject::kGouraud);
-    }
-    m_pBorder = nullptr;
-    if (m_pEditedObject)
-        m_pEditedObject->m_nEditLock = 0;
+    CloseBorderAndEdit(m_pBorder);
     if (m_pView)
         m_pView->EndInteractionState(true);
     CInteractionDlg::PostNcDestroy();

@@ -36,6 +36,9 @@ public:
     int InitNewElement();
     // Thickness, offset and border from the element's record; -1 when it cannot be read.
     int InitEditElement();
+    // The control-point editor on the border over the model (with its search grid); -1 without
+    // a model or border.
+    int AttachBorder();
     // The plate on the model inside the border: the model and border are turned so that the
     // surface along the border faces +z (the plate builder judges the border's turn in x-y),
     // built, and the plate turned back. 0, or -1.

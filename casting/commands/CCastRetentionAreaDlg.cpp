@@ -71,13 +71,8 @@ int CCastRetentionAreaDlg::InitNewElement()
     SetDlgItemFloat(IDC_AREA_DIAMETER, m_fDiameter);
     m_fStopRadius = 0.5f * m_fDiameter;
 
-    const std::vector<CQNLObject*>& objects = GetObjects();
-    m_pModel = objects.empty() ? nullptr : dynamic_cast<CObjTriMesh*>(objects.front());
-    if (!m_pModel && m_pDoc)
-        m_pModel = dynamic_cast<CObjTriMesh*>(m_pDoc->FindModelObject(true));
-    m_pBorder = objects.size() > 1 ? dynamic_cast<CObjPtCloud*>(objects[1]) : nullptr;
-    if (!m_pBorder && m_pDoc)
-        m_pBorder = dynamic_cast<CObjPtCloud*>(m_pDoc->m_Objects.FindByName(kBorderName, 0));
+    FindRequestModel();
+    m_pBorder = FindRequestBorder(kBorderName);
     m_Preview.SetDisplayMode(CQNLObject::kFlat);
     if (!CutPatch())
         return -1;
@@ -287,23 +282,9 @@ void CCastRetentionAreaDlg::OnOK()
     }
     m_pDoc->m_Undo.Begin(QnlLoadString(241));
     const std::string tag = NewLinkTag(m_pDoc->m_Objects);
-    if (m_pEditedObject) {
-        m_pEditedObject->m_nEditLock = 0;
-        m_pDoc->AddObject(m_pEditedObject, element, 0);
-    } else {
-        m_pDoc->AddObject(nullptr, element, 0);
-        m_pDoc->m_Undo.RecordCreatedId(static_cast<unsigned>(element->GetId()));
-    }
+    AddFinishedElement(element, m_pEditedObject);
     element->SetName(kElementName);
-    if (m_pEditedOffset) {
-        m_pEditedOffset->m_nEditLock = 0;
-        m_pDoc->AddObject(m_pEditedOffset, offsetBody, 0);
-    } else {
-        m_pDoc->AddObject(nullptr, offsetBody, 0);
-        m_pDoc->m_Undo.RecordCreatedId(static_cast<unsigned>(offsetBody->GetId()));
-    }
-    m_pEditedObject = nullptr;
-    m_pEditedOffset = nullptr;
+    AddFinishedElement(offsetBody, m_pEditedOffset);
     offsetBody->SetName(kOffsetName);
     offsetBody->SetGroupName("Calculated");
     offsetBody->SetColor(kOffsetColour);
@@ -325,18 +306,9 @@ void CCastRetentionAreaDlg::OnCancel()
 
 void CCastRetentionAreaDlg::PostNcDestroy()
 {
-    if (m_pDoc) {
-        if (m_pBorder) {
-            m_pDoc->m_Objects.DeleteById(m_pBorder->GetId());
-            m_pDoc->MarkOrderChanged();
-        }
-        m_pDoc->SetCastConstDisplayMode(CQNLObject::kGouraud);
-    }
-    m_pBorder = nullptr;
+    CloseBorderAndEdit(m_pBorder);
     m_bPreviewShown = false;
     m_Preview.Clear();
-    if (m_pEditedObject)
-        m_pEditedObject->m_nEditLock = 0;
     if (m_pEditedOffset)
         m_pEditedOffset->m_nEditLock = 0;
     if (m_pView)

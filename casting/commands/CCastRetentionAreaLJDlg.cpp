@@ -95,10 +95,7 @@ int CCastRetentionAreaLJDlg::InitNewElement()
     }
     m_fStopScale = m_fA;
     ShowSizes();
-    const std::vector<CQNLObject*>& objects = GetObjects();
-    m_pModel = objects.empty() ? nullptr : dynamic_cast<CObjTriMesh*>(objects.front());
-    if (!m_pModel && m_pDoc)
-        m_pModel = dynamic_cast<CObjTriMesh*>(m_pDoc->FindModelObject(true));
+    FindRequestModel();
     CObjTriMesh* body = OffsetBody();
     if (!m_pModel || !body || !m_pDoc)
         return -1;

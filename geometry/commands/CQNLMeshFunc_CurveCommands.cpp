@@ -27,8 +27,8 @@ bool StatesAreEdgeIds(const CObjPtCloud* polyline, const CObjTriMesh* mesh)
 
 } // namespace
 
-void CQNLMeshFunc::IntersectMeshWithLinesCommand(const std::vector<CQNLObject*>& meshes,
-                                                 const std::vector<CQNLObject*>& polylines)
+void CQNLMeshFunc::IntersectMeshWithLinesCommand(const std::vector<CQNLObject*>& polylines,
+                                                 const std::vector<CQNLObject*>& meshes)
 {
     if (!m_pDoc)
         return;

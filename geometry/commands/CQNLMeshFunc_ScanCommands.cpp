@@ -66,8 +66,8 @@ int CQNLMeshFunc::SegmentCloudByPatches(CObjPointCloud* cloud, CObjTriMesh* patc
     return assigned;
 }
 
-void CQNLMeshFunc::SegmentationUsingPatchesCommand(const std::vector<CQNLObject*>& clouds,
-                                                   const std::vector<CQNLObject*>& patches)
+void CQNLMeshFunc::SegmentationUsingPatchesCommand(const std::vector<CQNLObject*>& patches,
+                                                   const std::vector<CQNLObject*>& clouds)
 {
     if (!m_pDoc)
         return;

@@ -408,11 +408,11 @@ public:
     // document with the selected object as source. A selection the command cannot work on is
     // refused with a message before anything is asked or changed.
 
-    // "Intersect Mesh with Lines": the crossings of every selected polyline (closed when its
-    // "Line closed" flag is set) with the one mesh of the first selection, as point clouds in
+    // "Intersect Mesh with Lines": the crossings of every given polyline (closed when its
+    // "Line closed" flag is set) with the one mesh of the second list, as point clouds in
     // group "Intersection"; a polyline that does not cross the mesh gives nothing.
-    void IntersectMeshWithLinesCommand(const std::vector<CQNLObject*>& meshes,
-                                       const std::vector<CQNLObject*>& polylines);
+    void IntersectMeshWithLinesCommand(const std::vector<CQNLObject*>& polylines,
+                                       const std::vector<CQNLObject*>& meshes);
     // "Offset Polyline On Mesh": for every selected polyline the closed curve on the one mesh
     // of the second selection that keeps the offset asked; group "Offset". A polyline whose
     // point states are no edge ids of that mesh is projected onto it first; a failed offset
@@ -427,8 +427,8 @@ public:
     // segment per patch mesh, a point going to the patch closest to it within the search radius
     // (a factor of the cloud's average point distance); segments take the patch's name, group
     // "Splitted". Points out of reach of every patch belong to no segment.
-    void SegmentationUsingPatchesCommand(const std::vector<CQNLObject*>& clouds,
-                                         const std::vector<CQNLObject*>& patches);
+    void SegmentationUsingPatchesCommand(const std::vector<CQNLObject*>& patches,
+                                         const std::vector<CQNLObject*>& clouds);
     // "Sample Mesh" (umbrella sampling): the vertices of every selected mesh thinned so that no
     // two taken ones are neighbours, as a point cloud in group "Sampled".
     void SampleMeshUmbrellaCommand(const std::vector<CQNLObject*>& selection);

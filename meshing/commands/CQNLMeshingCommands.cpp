@@ -1,5 +1,5 @@
 // The framework commands of the polyline and polygon meshers: "Mesh Polylines" by strips
-// (33321), "Mesh Polygons" (33340) and "Mesh Polylines" by a best-weight band (33406), and their
+// (33321), "Mesh Polygons" (33340) and the best-weight band between two curves (33581), and their
 // dispatcher rows.
 
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLRowCall.h"
 #include "core/CCancelException.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshing/CQNLMWTriangulation.h"
@@ -131,19 +132,12 @@ static void RegisterMeshingCommandRows(CQNLCommandRows& rows)
         func.MeshPolygonsCommand(doc.m_Selection1);
         return true;
     });
-    rows.Register(33406, [](CQNLDoc& doc) {
-        if (doc.m_nStage == 1) {
-            if (!doc.m_Selection1.empty())
-                doc.AskNextSelection("Select Polyline", {CQNLObject::kPtCloud}, 33406, 2, 1, &doc.m_Selection1);
-            return false;
-        }
-        if (doc.m_Selection1.empty() || doc.m_Selection2.empty())
-            return false;
-        CQNLMWTriangulation func;
-        func.m_pDoc = &doc;
-        func.MeshPolylinesCommand(doc.m_Selection1[0], doc.m_Selection2[0]);
-        return true;
-    });
+    // The best-weight band between the curve of stage 1 and the one asked for in stage 2.
+    rows.Register(33581,
+                  QnlStagedRow({{"Select 2nd Curve", {CQNLObject::kPtCloud}, 1, EQnlStageExclusion::kStage1}},
+                               QnlRowCall("CQNLMWTriangulation::MeshPolylinesCommand",
+                                          {EQnlRowArg::kFirstOf1, EQnlRowArg::kFirstOf2},
+                                          &CQNLMWTriangulation::MeshPolylinesCommand)));
 }
 
 static const CQNLCommandSource kMeshingCommandRows(RegisterMeshingCommandRows);

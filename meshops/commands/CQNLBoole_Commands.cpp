@@ -8,6 +8,7 @@
 #include "app/CQNLApp.h"
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLViewFrame.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "geometry/commands/ToolboxSelection.h"
@@ -166,30 +167,26 @@ static void RegisterBooleCommandRows(CQNLCommandRows& rows)
     using Command = void (CQNLBoole::*)(const std::vector<CQNLObject*>&, const std::vector<CQNLObject*>&);
     struct Row {
         int id;
+        const char* name;
         Command run;
         const char* prompt;
         int type;
         int mode; // 1 single selection, 0 several
     };
+    // Each asks for its second input without offering the first; the Booleans take the first
+    // mesh of each selection.
     const Row table[] = {
-        {33339, &CQNLBoole::IntersectionCommand, "Select Mesh2", CQNLObject::kTriMesh, 1},
-        {33436, &CQNLBoole::UnionCommand, "Select Mesh2", CQNLObject::kTriMesh, 1},
-        {33437, &CQNLBoole::DifferenceCommand, "Select Mesh2", CQNLObject::kTriMesh, 1},
-        {33438, &CQNLBoole::IntersectionCurvesCommand, "Select Mesh2", CQNLObject::kTriMesh, 1},
-        {33345, &CQNLBoole::TrianglePolygonsCommand, "Select Curves", CQNLObject::kPtCloud, 0},
+        {33339, "CQNLBoole::IntersectionCommand", &CQNLBoole::IntersectionCommand, "Select Mesh2", CQNLObject::kTriMesh, 1},
+        {33436, "CQNLBoole::UnionCommand", &CQNLBoole::UnionCommand, "Select Mesh2", CQNLObject::kTriMesh, 1},
+        {33437, "CQNLBoole::DifferenceCommand", &CQNLBoole::DifferenceCommand, "Select Mesh2", CQNLObject::kTriMesh, 1},
+        {33438, "CQNLBoole::IntersectionCurvesCommand", &CQNLBoole::IntersectionCurvesCommand, "Select Mesh2",
+         CQNLObject::kTriMesh, 1},
+        {33345, "CQNLBoole::TrianglePolygonsCommand", &CQNLBoole::TrianglePolygonsCommand, "Select Curves",
+         CQNLObject::kPtCloud, 0},
     };
     for (const Row& row : table)
-        rows.Register(row.id, [row](CQNLDoc& doc) {
-            if (doc.m_nStage == 1) {
-                if (FirstMesh(doc.m_Selection1))
-                    doc.AskNextSelection(row.prompt, {row.type}, row.id, 2, row.mode, &doc.m_Selection1);
-                return false;
-            }
-            CQNLBoole boole;
-            boole.m_pDoc = &doc;
-            (boole.*row.run)(doc.m_Selection1, doc.m_Selection2);
-            return true;
-        });
+        rows.Register(row.id, QnlStagedRow({{row.prompt, {row.type}, row.mode, EQnlStageExclusion::kStage1}},
+                                           QnlRowCall(row.name, {EQnlRowArg::kStage1, EQnlRowArg::kStage2}, row.run)));
 }
 
 static const CQNLCommandSource kBooleCommandRows(RegisterBooleCommandRows);

@@ -1,12 +1,13 @@
 // The framework commands of the curves on meshes: "Clip Mesh With Curve" (33205) and "Project
 // Curve Onto Mesh" (33206), with their dispatcher rows. Both take two selections: the row asks
-// for the second one after the first and runs the command when both are there.
+// for the second one after the first and runs the command in the second stage.
 
 #include <string>
 #include <vector>
 
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
+#include "app/CQNLRowCall.h"
 #include "app/CQNLView.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "meshops/clip/CQNLClipMesh.h"
@@ -98,39 +99,15 @@ void CQNLClipMesh::ProjectCurveCommand(const std::vector<CQNLObject*>& curves, C
 
 static void RegisterClipMeshCommandRows(CQNLCommandRows& rows)
 {
+    using enum EQnlRowArg;
     // Clip Mesh: the mesh first, then the clipping curves (several).
-    rows.Register(33205, [](CQNLDoc& doc) {
-        const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(doc.m_Selection1);
-        if (meshes.empty())
-            return false;
-        if (doc.m_nStage == 1) {
-            doc.AskNextSelection("Select Curve", {CQNLObject::kPtCloud}, 33205, 2, 0, nullptr);
-            return false;
-        }
-        if (doc.m_nStage == 2) {
-            CQNLClipMesh clip;
-            clip.m_pDoc = &doc;
-            clip.ClipMeshCommand(meshes.front(), doc.m_Selection2);
-        }
-        return true;
-    });
-    // Project Curve: the curves first, then the one target mesh.
-    rows.Register(33206, [](CQNLDoc& doc) {
-        if (doc.m_nStage == 1) {
-            if (!doc.m_Selection1.empty())
-                doc.AskNextSelection("Select Mesh", {CQNLObject::kTriMesh}, 33206, 2, 1, nullptr);
-            return false;
-        }
-        if (doc.m_nStage == 2) {
-            const std::vector<CObjTriMesh*> mesh = CQNLToolboxCommand::SelectedMeshes(doc.m_Selection2);
-            if (mesh.empty())
-                return false;
-            CQNLClipMesh clip;
-            clip.m_pDoc = &doc;
-            clip.ProjectCurveCommand(doc.m_Selection1, mesh.front());
-        }
-        return true;
-    });
+    rows.Register(33205, QnlStagedRow({{"Select Curve", {CQNLObject::kPtCloud}, 0, EQnlStageExclusion::kNone}},
+                                      QnlRowCall("CQNLClipMesh::ClipMeshCommand", {kFirstOf1, kStage2},
+                                                 &CQNLClipMesh::ClipMeshCommand)));
+    // Project Curve: the curves first, then the one target mesh, chosen among all meshes.
+    rows.Register(33206, QnlStagedRow({{"Select Mesh", {CQNLObject::kTriMesh}, 1, EQnlStageExclusion::kNone}},
+                                      QnlRowCall("CQNLClipMesh::ProjectCurveCommand", {kStage1, kFirstOf2},
+                                                 &CQNLClipMesh::ProjectCurveCommand)));
 }
 
 static const CQNLCommandSource kClipMeshCommandRows(RegisterClipMeshCommandRows);

@@ -71,13 +71,15 @@ TEST_F(DispatcherContract, IdsOutsideTheTableOnlyRedrawAndTableIdsWithoutARowAre
     }
     EXPECT_EQ(m_View.m_Hints, (std::vector<int>{1, 1, 1}));
     EXPECT_TRUE(HeadlessUI().m_Messages.empty());
-    // A command of the table that this build does not provide says so and does not redraw.
-    ASSERT_NE(QnlFindCommandTableEntry(32822), nullptr);
-    ASSERT_EQ(CQNLCommandRows::Get().Find(32822), nullptr);
-    doc.m_nPendingCommand = 32822;
+    // A command of the table that this build has no row for says so and does not redraw.
+    int missing = 32822;
+    while (missing <= 33701 && (!QnlFindCommandTableEntry(missing) || CQNLCommandRows::Get().Find(missing)))
+        ++missing;
+    ASSERT_LE(missing, 33701) << "every command of the table has a row";
+    doc.m_nPendingCommand = missing;
     doc.ExecutePendingCommand();
     ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
-    EXPECT_EQ(HeadlessUI().m_Messages[0], "Command 32822 is not available in this version.");
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Command " + std::to_string(missing) + " is not available in this version.");
     EXPECT_EQ(m_View.m_Hints.size(), 3u);
 }
 

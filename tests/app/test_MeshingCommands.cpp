@@ -1,6 +1,6 @@
 // The framework commands of the polyline and polygon meshers run through the dispatcher with
 // scripted dialogs: "Mesh Polylines" by strips (33321), "Mesh Polygons" (33340) and "Mesh
-// Polylines" by a best-weight band (33406).
+// Polylines" by a best-weight band between two curves (33581).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -185,10 +185,10 @@ TEST_F(MeshingCommands, BandAsksForTheSecondLine)
         CObjPtCloud* first = AddLine(outer, "Outer", true);
         CObjPtCloud* second = AddLine(inner, "Inner", true);
         AddLine(two, "Decoy", false);
-        RunOn(33406, {first});
+        RunOn(33581, {first});
         CObjectSelectionDlg* dlg = CObjectSelectionDlg::GetOpenDialog();
         ASSERT_NE(dlg, nullptr);
-        EXPECT_EQ(dlg->GetPrompt(), "Select Polyline");
+        EXPECT_EQ(dlg->GetPrompt(), "Select 2nd Curve");
         EXPECT_EQ(dlg->GetListedObjects().size(), 2u) << "the first line is not offered again";
         AnswerKeep(keep);
         dlg->ChooseObjects({second});
@@ -214,7 +214,7 @@ TEST_F(MeshingCommands, BandAsksForTheSecondLine)
     AddLine(inner, "Inner", true);
     // The only other line is taken without asking.
     AnswerKeep(1);
-    RunOn(33406, {first});
+    RunOn(33581, {first});
     EXPECT_EQ(CObjectSelectionDlg::GetOpenDialog(), nullptr);
     EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Meshing failed!"});
     EXPECT_TRUE(Meshed().empty());

@@ -6,8 +6,10 @@
 // which is given the border and accepts it, and its follow-up opens the element dialog.
 
 #include <utility>
+#include <vector>
 
 #include "app/CQNLDoc.h"
+#include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/casting/ConstructionSession.h"
 #include "tools/curves/CPreplineDlg.h"
 
@@ -34,6 +36,32 @@ protected:
         curve->m_bLineEndsOpen = false;
         curve->OnOK();
         return OpenDialog<Dlg>();
+    }
+
+    // A field typed wrongly and the message OK gives for it.
+    struct RefusedField {
+        int id;
+        const char* typed;
+        const char* message;
+    };
+    // For each case: the fields set to the valid texts, the case's field typed, OK; the one
+    // message comes and the dialog stays open.
+    void ExpectOkRefuses(CInteractionDlg& dlg, const std::vector<std::pair<int, const char*>>& valid,
+                         const std::vector<RefusedField>& cases)
+    {
+        for (const RefusedField& c : cases) {
+            SCOPED_TRACE(c.typed);
+            for (const auto& [id, text] : valid)
+                dlg.UserSetText(id, text);
+            dlg.UserSetText(c.id, c.typed);
+            HeadlessUI().Reset();
+            dlg.UserClick(IDOK);
+            ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+            EXPECT_EQ(HeadlessUI().m_Messages[0], c.message);
+            EXPECT_EQ(QnlActiveElement(), &dlg);
+        }
+        for (const auto& [id, text] : valid)
+            dlg.UserSetText(id, text);
     }
 
     // The pixel of a model point in the view.

@@ -164,28 +164,11 @@ TEST_F(OccRestDialog, RefusedOrFailedOkKeepsTheDialogAndAddsNothing)
     QNL_REQUIRE_LOWER_JAW();
     CCastOccRestDlg* dlg = Open();
     ASSERT_NE(dlg, nullptr);
-    const struct {
-        int id;
-        const char* typed;
-        const char* message;
-    } cases[] = {
-        {IDC_AREA_THICKNESS, "0", "Please enter a value between 0.100 and 5.000"},
-        {IDC_AREA_THICKNESS, "thin", "Please enter a value between 0.100 and 5.000"},
-        {IDC_AREA_OFFSET, "-0.2", "Please enter a value between 0.000 and 5.000"},
-    };
-    for (const auto& c : cases) {
-        dlg->UserSetText(IDC_AREA_THICKNESS, "0.600");
-        dlg->UserSetText(IDC_AREA_OFFSET, "0.000");
-        dlg->UserSetText(c.id, c.typed);
-        HeadlessUI().Reset();
-        dlg->UserClick(IDOK);
-        ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u) << c.typed;
-        EXPECT_EQ(HeadlessUI().m_Messages[0], c.message);
-        EXPECT_EQ(QnlActiveElement(), dlg);
-    }
+    ExpectOkRefuses(*dlg, {{IDC_AREA_THICKNESS, "0.600"}, {IDC_AREA_OFFSET, "0.000"}},
+                    {{IDC_AREA_THICKNESS, "0", "Please enter a value between 0.100 and 5.000"},
+                     {IDC_AREA_THICKNESS, "thin", "Please enter a value between 0.100 and 5.000"},
+                     {IDC_AREA_OFFSET, "-0.2", "Please enter a value between 0.000 and 5.000"}});
     // A border that cuts nothing.
-    dlg->UserSetText(IDC_AREA_THICKNESS, "0.600");
-    dlg->UserSetText(IDC_AREA_OFFSET, "0.000");
     const std::vector<CQNLPt> kept = dlg->m_pBorder->m_Points;
     dlg->m_pBorder->m_Points.resize(2);
     HeadlessUI().Reset();

@@ -339,29 +339,12 @@ TEST_F(RetentionAreaDialog, RefusedOrFailedOkKeepsTheDialogAndAddsNothing)
     QNL_REQUIRE_SCANS(false);
     CCastRetentionAreaDlg* dlg = Open();
     ASSERT_NE(dlg, nullptr);
-    const struct {
-        int id;
-        const char* typed;
-        const char* message;
-    } cases[] = {
-        {IDC_AREA_OFFSET, "0", "Please enter a value between 0.010 and 5.000"},
-        {IDC_AREA_OFFSET, "x", "Please enter a value between 0.010 and 5.000"},
-        {IDC_AREA_THICKNESS, "-0.6", "Please enter a value between 0.100 and 5.000"},
-    };
     const std::string undoBefore = UndoName(Doc());
-    for (const auto& c : cases) {
-        dlg->UserSetText(IDC_AREA_OFFSET, "0.500");
-        dlg->UserSetText(IDC_AREA_THICKNESS, "0.600");
-        dlg->UserSetText(c.id, c.typed);
-        HeadlessUI().Reset();
-        dlg->UserClick(IDOK);
-        ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u) << c.typed;
-        EXPECT_EQ(HeadlessUI().m_Messages[0], c.message);
-        EXPECT_EQ(QnlActiveElement(), dlg);
-    }
+    ExpectOkRefuses(*dlg, {{IDC_AREA_OFFSET, "0.500"}, {IDC_AREA_THICKNESS, "0.600"}},
+                    {{IDC_AREA_OFFSET, "0", "Please enter a value between 0.010 and 5.000"},
+                     {IDC_AREA_OFFSET, "x", "Please enter a value between 0.010 and 5.000"},
+                     {IDC_AREA_THICKNESS, "-0.6", "Please enter a value between 0.100 and 5.000"}});
     // A patch the build cannot use.
-    dlg->UserSetText(IDC_AREA_OFFSET, "0.500");
-    dlg->UserSetText(IDC_AREA_THICKNESS, "0.600");
     dlg->m_Patch.Clear();
     HeadlessUI().Reset();
     dlg->UserClick(IDOK);

@@ -227,7 +227,8 @@ TEST_F(UpperBaseDialog, FailedOkKeepsTheDialogAndEditReopensTheElement)
     EXPECT_TRUE(CheckCastingMesh(base).Passes());
     const int id = base->GetId();
 
-    // Edit Element: the stored values and border come back; Cancel keeps the element.
+    // Edit Element: the stored values and border come back, the element is out of the name
+    // searches while edited; Cancel keeps it and gives it back.
     Doc().EditConstructionElement(base);
     CCastOKBaseDlg* edit = OpenDialog<CCastOKBaseDlg>();
     ASSERT_NE(edit, nullptr);
@@ -235,11 +236,16 @@ TEST_F(UpperBaseDialog, FailedOkKeepsTheDialogAndEditReopensTheElement)
     EXPECT_EQ(edit->GetCurSel(IDC_OKBASE_TEXTURE), 2);
     ASSERT_NE(Doc().m_Objects.FindByName("OKBaseBorder", 0), nullptr);
     EXPECT_FALSE(edit->IsDlgItemEnabled(IDC_OKBASE_CLEAR_ENHANCEMENT));
+    EXPECT_EQ(Doc().m_Objects.FindByName("Upper Base", 0), nullptr) << "locked while edited";
+    EXPECT_EQ(Doc().m_Objects.FindByName("Upper Base", 1), base);
     edit->UserClick(IDCANCEL);
     EXPECT_EQ(Doc().m_Objects.FindById(id), base);
+    EXPECT_EQ(Doc().m_Objects.FindByName("Upper Base", 0), base) << "released on Cancel";
     EXPECT_EQ(Doc().m_Objects.FindByName("OKBaseBorder", 0), nullptr);
 
-    // Edit, a thicker plate, OK: the element is replaced.
+    // Edit, a thicker plate, OK: the element is replaced; Undo brings the old one back,
+    // unlocked.
+    const double oldVolume = EnclosedVolume(*base);
     Doc().EditConstructionElement(base);
     edit = OpenDialog<CCastOKBaseDlg>();
     ASSERT_NE(edit, nullptr);
@@ -250,5 +256,9 @@ TEST_F(UpperBaseDialog, FailedOkKeepsTheDialogAndEditReopensTheElement)
     ASSERT_NE(thicker, nullptr);
     EXPECT_NE(thicker->GetId(), id);
     EXPECT_EQ(Group("CastConst").size(), 1u);
-    EXPECT_GT(EnclosedVolume(*thicker), 1.3 * EnclosedVolume(*base));
+    EXPECT_GT(EnclosedVolume(*thicker), 1.3 * oldVolume);
+    Doc().m_Undo.Undo();
+    CObjTriMesh* back = ElementNamed("Upper Base");
+    ASSERT_NE(back, nullptr) << "the old base is back and found by name";
+    EXPECT_NEAR(EnclosedVolume(*back), oldVolume, 1e-6 * oldVolume);
 }

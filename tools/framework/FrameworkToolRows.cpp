@@ -76,19 +76,18 @@ void RegisterFrameworkWindowRows(CQNLCommandRows& rows)
             QnlOpenFrameworkTool(new COGLPickDlg, doc.m_Selection1, IDD_OGL_PICK);
         return false;
     });
-    // Move Prepline: the line first, then the stump it lies on.
-    rows.Register(33432, [](CQNLDoc& doc) {
-        if (doc.m_nStage == 1) {
-            if (!doc.m_Selection1.empty())
-                doc.AskNextSelection("Select Stump", {CQNLObject::kTriMesh}, 33432, 2, 1, nullptr);
-            return false;
-        }
-        auto* line = doc.m_Selection1.empty() ? nullptr : dynamic_cast<CObjPtCloud*>(doc.m_Selection1.front());
-        auto* stump = doc.m_Selection2.empty() ? nullptr : dynamic_cast<CObjTriMesh*>(doc.m_Selection2.front());
-        if (doc.m_nStage == 2 && line && stump)
-            QnlOpenSliderPL(line, stump);
-        return false;
-    });
+    // Move Prepline: the line first, then the stump it lies on; the tool moves the first line.
+    rows.Register(33432, QnlStagedRow({{"Select Stump", {CQNLObject::kTriMesh}, 1, EQnlStageExclusion::kStage1}},
+                                      {"CSliderPLDlg",
+                                       {EQnlRowArg::kStage1, EQnlRowArg::kFirstOf2},
+                                       [](CQNLDoc&, const CQNLRowArgs& args) {
+                                           const std::vector<CQNLObject*>& lines = args.Objects(0);
+                                           auto* line = lines.empty() ? nullptr : dynamic_cast<CObjPtCloud*>(lines.front());
+                                           auto* stump = dynamic_cast<CObjTriMesh*>(args.Object(1));
+                                           if (line && stump)
+                                               QnlOpenSliderPL(line, stump);
+                                       }},
+                                      EQnlRowEnding::kNoUpdate));
     // Detect Prepline of Inlay: the correction dialog on the chosen object, whatever it is.
     rows.Register(33131, [](CQNLDoc& doc) {
         if (!doc.m_Selection1.empty())

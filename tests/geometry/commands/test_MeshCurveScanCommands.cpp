@@ -161,7 +161,7 @@ TEST_F(CurveScanCommands, RefusedSelectionsAndCancelChangeNothing)
         const char* message; // null: the dialog is cancelled
     };
     const std::vector<Case> cases = {
-        {"two meshes where one is needed", 33524, {upper, lower}, {line}, "Please select just one mesh!"},
+        {"the first of two meshes", 33524, {upper, lower}, {line}, nullptr},
         {"lines without a mesh", 33524, {line}, {line}, "Please select a mesh!"},
         {"no polyline to intersect", 33524, {upper}, {lower}, "Please select a polyline!"},
         {"intersection cancelled", 33524, {upper}, {line}, nullptr},
@@ -169,7 +169,7 @@ TEST_F(CurveScanCommands, RefusedSelectionsAndCancelChangeNothing)
         {"segmentation without patches", 33033, {scanCloud}, {line}, "Please select a mesh!"},
         {"segmentation cancelled", 33033, {scanCloud}, {upper}, nullptr},
         {"offset of a mesh", 33449, {lower}, {upper}, "Please select a polyline!"},
-        {"offset on two meshes", 33449, {line}, {upper, lower}, "Please select just one mesh!"},
+        {"offset on the first of two meshes", 33449, {line}, {upper, lower}, nullptr},
         {"offset cancelled", 33449, {line}, {upper}, nullptr},
         {"spline on a cloud", 33593, {line}, {scanCloud}, "Please select a mesh!"},
         {"spline cancelled", 33593, {line}, {upper}, nullptr},
@@ -199,12 +199,15 @@ TEST_F(CurveScanCommands, RefusedSelectionsAndCancelChangeNothing)
         }
     }
 
-    // On the road the first selection is checked before the second is asked for.
+    // On the road the lines are asked for after any first choice (the one line is taken at once)
+    // and the command works on the first mesh chosen: its dialog opens, cancelled here.
     HeadlessUI().m_Messages.clear();
+    HeadlessDialogs().Reset();
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDCANCEL); });
     Doc().SetupCommandByTypes("Select Mesh", {2}, 33524, -1);
     Choose("Select Mesh", {upper, lower});
-    EXPECT_EQ(HeadlessUI().m_Messages, (std::vector<std::string>{"Please select just one mesh!"}));
-    EXPECT_EQ(CObjectSelectionDlg::GetOpenDialog(), nullptr) << "no second selection asked";
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    EXPECT_EQ(HeadlessDialogs().m_ModalTemplates.size(), 1u);
     EXPECT_EQ(Names(Objects()), before);
 }
 

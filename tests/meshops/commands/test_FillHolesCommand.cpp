@@ -79,10 +79,10 @@ TEST_F(FillHolesCommand, EscSkipsTheRemainingMeshesAndTheManualToolIsNotOffered)
     EXPECT_EQ(InGroup("Scan").size(), 2u);
     EXPECT_TRUE(m_pLog->Has("Aborted!\n"));
 
-    // The manual hole-filling tool has no row yet: the dispatcher says so.
+    // The manual hole-filling tool is not built yet: its row says so before it asks for anything.
     RunOn(33433, {a});
     ASSERT_FALSE(HeadlessUI().m_Messages.empty());
-    EXPECT_EQ(HeadlessUI().m_Messages.back(), "Command 33433 is not available in this version.");
+    EXPECT_EQ(HeadlessUI().m_Messages.back(), "Fill Holes Manual is not available in this version.");
 }
 
 } // namespace

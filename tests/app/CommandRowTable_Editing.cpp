@@ -1,0 +1,60 @@
+// The rows of the editing, sampling, conversion and measuring commands.
+#include "tests/app/CommandRowTable.h"
+
+namespace {
+
+const std::vector<CRowCase>& kRows = AddRowCases({
+    Tool(32822, "Cut", "CCutFenceDlg([A1 A2])"),
+    Direct(32823, "Thin", {"CQNLEditFunc::Thin([A1 A2])"}),
+    Direct(32827, "Delete", {"CQNLEditFunc::DeleteObjects([A1 A2])"}),
+    NeedsTwo(32841, "Merge Pointclouds", {"CQNLEditFunc::MergeClouds([A1 A2])"}),
+    Tool(32898, "Cross Section", "CEditOneIntersectDlg{mode 0}([A1 A2])"),
+    Tool(32908, "Move Points", "CEditMovePointDlg([A1 A2])"),
+    Direct(32914, "Laplacian Smoothing", {"CQNLEditFunc::LaplacianSmoothing([A1 A2])"}),
+    Direct(32915, "Gaussian Smoothing", {"CQNLEditFunc::GaussianSmoothing([A1 A2])"}),
+    Direct(32918, "Add Noise", {"CQNLEditFunc::AddNoise([A1 A2])"}),
+    Tool(32926, "Point Distance 3D", "CEditDistanceMeasureDlg([A1 A2])"),
+    Tool(32928, "Point Info", "CEditPointInfoDlg([A1 A2])"),
+    Direct(32929, "Unpolygonize", {"CQNLEditFunc::Unpolygonize([A1 A2])"}),
+    Tool(32930, "Triangle Info", "CEditTriInfoDlg([A1 A2])"),
+    Direct(32931, "Match Data", {"CQNLEditFunc::GenerateMatchData([A1 A2])"}),
+    Tool(32985, "Principal Curvature", "CPrincCurvDlg([A1 A2])"),
+    Direct(32988, "Random Sampling", {"CQNLEditFunc::RandomSampling([A1 A2])"}),
+    Tool(33071, "Matching", "CUniMatchDlg([A1 A2])"),
+    Staged(33072, "Best Fit", {{"Select Nominal", {17, 1, 2}, kMultiple, kStage1Excluded}},
+           {"CBestFitDlg([B1 B2], [A1 A2])"}),
+    Direct(33075, "Split", {"CQNLEditFunc::SplitClouds([A1 A2])"}),
+    Direct(33089, "Rotate", {"CQNLEditFunc::RotateClouds([A1 A2])"}),
+    Tool(33099, "Slice Objects", "CEditOneIntersectDlg{mode 3}([A1 A2])"),
+    Direct(33108, "Old->New Cloud", {"CQNLEditFunc::ConvertPointCloudToPtCloud([A1 A2])"}),
+    Direct(33109, "New->Old Cloud", {"CQNLEditFunc::ConvertPtCloudToPointCloud([A1 A2])"}),
+    Direct(33110, "Old->New Mesh", {"CQNLEditFunc::ConvertTriangCloudToTriMesh([A1 A2])"}),
+    Direct(33111, "New->Old Mesh", {"CQNLEditFunc::ConvertTriMeshToTriangCloud([A1 A2])"}),
+    Direct(33114, "Align View", {"CQNLEditFunc::AlignView(A1)"}),
+    Direct(33123, "Grid Sampling", {"CQNLEditFunc::GridSampling([A1 A2])"}),
+    Tool(33135, "Matching", "CUniMatchDlg{single projection 1}([A1 A2])"),
+    Tool(33231, "Voxel Info", "CEditPointInfoDlg([A1 A2])"),
+    Tool(33232, "Greyvalue profile", "CEditOneIntersectDlg{mode 2}([A1 A2])"),
+    Tool(33240, "Fill Holes", "FillHoleDlg([A1 A2])"),
+    Direct(33241, "", {"CQNLEditFunc::FlipCoordinates([A1 A2])"}),
+    Tool(33245, "Delete Triangles", "CEditDelTrisDlg{mode 1 after showing}([A1 A2])"),
+    Tool(33273, "Interactive Transformation", "CAlignInteractiveDlg{hide others 0, orientation 1}([A1 A2])"),
+    Tool(33317, "Add Triangles", "CEditAddTrisDlg([A1 A2])"),
+    Tool(33338, "Cylinder Cut", "CCircleSelectDlg([A1 A2])"),
+    Tool(33372, "Check Mesh", "CCheckMeshDlg([A1 A2])"),
+    Tool(33394, "Invert Triangles", "CEditDelTrisDlg{mode 0 after showing}([A1 A2])"),
+    Direct(33404, "Split Polylines", {"CQNLInEarTools::SplitPolylines([A1 A2])"}),
+    Direct(33405, "Filter Polylines", {"CQNLInEarTools::FilterPolylines([A1 A2])"}),
+    Direct(33406, "Mesh Polylines", {"CQNLInEarTools::MeshPolylines([A1 A2])"}),
+    Staged(33416, "Align Additional Scan", {{"Select Additional Scan", {2}, kSingle, kStage1Excluded}},
+           {"EmptyFunction()"}),
+    Direct(33431, "Polyline Sampling", {"CQNLEditFunc::SamplePolyline([A1 A2])"}),
+    Direct(33515, "Test Function", {"CQNLEditFunc::TestFunction([A1 A2])"}),
+    Tool(33558, "Match Scans", "CUniMatchDlg{meshes 1}([A1 A2])"),
+    Direct(33579, "", {"EmptyFunction()"}),
+    Direct(33612, "", {"CQNLEditFunc::ReverseDirection([A1 A2])"}),
+});
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Editing, CommandRowTable, ::testing::ValuesIn(kRows), RowCaseName);
