@@ -14,9 +14,10 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QToolBar>
 #include <QWheelEvent>
-#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include "app/CQNLProgram.h"
 #include "app/CQNLView.h"
 #include "app/CSplashWindow.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLDialog.h"
@@ -63,17 +65,25 @@ struct CProgramRun {
         QApplication::processEvents();
     }
     // Runs an entry of a menu (File unless named) the way the user does: the menu opens (its
-    // entries are updated), then the entry is chosen.
+    // entries are updated), then the entry is chosen: the one of exactly that text (its key
+    // aside), else the first that begins with it.
     bool Choose(const char* text, const char* menu = "&File")
     {
         for (QAction* top : window->menuBar()->actions())
             if (top->text() == menu) {
                 emit top->menu()->aboutToShow();
-                for (QAction* action : top->menu()->actions())
-                    if (action->text().startsWith(text) && action->isEnabled()) {
-                        action->trigger();
-                        return true;
-                    }
+                const QList<QAction*> actions = top->menu()->actions();
+                QAction* chosen = nullptr;
+                for (QAction* action : actions)
+                    if (action->text().section('\t', 0, 0) == text)
+                        chosen = action;
+                for (QAction* action : actions)
+                    if (!chosen && action->text().startsWith(text))
+                        chosen = action;
+                if (chosen && chosen->isEnabled()) {
+                    chosen->trigger();
+                    return true;
+                }
             }
         return false;
     }
@@ -164,6 +174,24 @@ inline void WhenModalShown(std::function<void(QWidget*)> act)
     poll->start(20);
 }
 
+// Answers the next "Open Order" list, which holds exactly one order, by a double click on that
+// order's row, and notes that it was chosen.
+inline void OpenTheOnlyListedOrder(bool& chosen)
+{
+    WhenModalShown([&chosen](QWidget* modal) {
+        CQNLDialog* list = QnlQtDialogOfWindow(modal);
+        ASSERT_NE(list, nullptr);
+        auto* rows = qobject_cast<QTreeWidget*>(QnlQtDialogPeer(*list)->Widget(1002));
+        ASSERT_NE(rows, nullptr);
+        ASSERT_EQ(rows->topLevelItemCount(), 1);
+        const QRect row = rows->visualItemRect(rows->topLevelItem(0));
+        // The first click of a double click, then the second (as a double click).
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        QTest::mouseDClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        chosen = true;
+    });
+}
+
 // Answers a file dialog with a file as the user does: the file is chosen and its whole path
 // typed into the file name field (a folder the dialog has not listed yet is read in the
 // background, and choosing a file there alone can leave the dialog open), then accepted.
@@ -173,6 +201,17 @@ inline void ChooseFile(QFileDialog* files, const std::string& path)
     if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
         name->setText(QString::fromStdString(path));
     static_cast<QDialog*>(files)->accept();
+}
+
+// Answers the next file dialog with the path and notes that it was answered.
+inline void AnswerFileDialog(const std::string& path, bool& answered)
+{
+    WhenModalShown([path, &answered](QWidget* modal) {
+        auto* files = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(files, nullptr) << "a file dialog";
+        ChooseFile(files, path);
+        answered = true;
+    });
 }
 
 // The widget of a control of a dialog, by control id.
@@ -218,6 +257,53 @@ inline void SendMouse(CQtViewPane* pane, QEvent::Type type, QPoint device, Qt::M
     QApplication::processEvents();
 }
 
+// The mouse moves to the device pixel of the pane (with the buttons held).
+inline void MoveTo(CQtViewPane* pane, QPoint p, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    SendMouse(pane, QEvent::MouseMove, p, Qt::NoButton, buttons);
+}
+
+// The mouse moves to the device pixel of the pane and clicks there with the button.
+inline void Click(CQtViewPane* pane, QPoint p, Qt::MouseButton button)
+{
+    MoveTo(pane, p);
+    SendMouse(pane, QEvent::MouseButtonPress, p, button, button);
+    SendMouse(pane, QEvent::MouseButtonRelease, p, button, Qt::NoButton);
+}
+
+// The pixel of the view where the point is drawn.
+inline QPoint PixelOf(CQNLView& view, float x, float y, float z)
+{
+    int px = 0, py = 0;
+    view.MakeCurrent();
+    view.m_OpenGLFunc.Project(x, y, z, px, py);
+    return {px, py};
+}
+inline QPoint PixelOf(CQNLView& view, const float* p)
+{
+    return PixelOf(view, p[0], p[1], p[2]);
+}
+inline QPoint PixelOf(CQNLView& view, const CQNLPt& p)
+{
+    return PixelOf(view, p.x, p.y, p.z);
+}
+
+// The first point of the model met from the side of the view (down: from below, up: from
+// above) at (x, y).
+inline bool SurfacePoint(CObjTriMesh& model, float x, float y, bool fromBelow, float* hit)
+{
+    model.CalcBoundingBox();
+    model.UpdateMeshGrid(3 * model.GetAverageEdgeLength());
+    float box[6];
+    model.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    const float from[3] = {x, y, fromBelow ? box[4] - 20 : box[5] + 20};
+    const float dir[3] = {0, 0, fromBelow ? 1.0f : -1.0f};
+    int triangle = -1;
+    model.GetMeshGrid()->FirstHitOnRay(from, dir, triangle, hit);
+    return triangle >= 0;
+}
+
+
 // A click with the left button and SHIFT held at the device pixel of the pane: the pick of the
 // tools and of the selection dialogs.
 inline void ShiftClick(CQtViewPane* pane, QPoint device)
@@ -230,15 +316,6 @@ inline void ShiftClick(CQtViewPane* pane, QPoint device)
     QMouseEvent release(QEvent::MouseButtonRelease, p, pane->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
                         Qt::ShiftModifier);
     QApplication::sendEvent(pane, &release);
-}
-
-// The device pixel of the pane's view where the model point is drawn.
-inline QPoint PixelOfPoint(CQNLView& view, const float* p)
-{
-    int px = 0, py = 0;
-    view.MakeCurrent();
-    view.m_OpenGLFunc.Project(p[0], p[1], p[2], px, py);
-    return {px, py};
 }
 
 // A drag with the button (and the keys held) from a to b: the pointer comes to a, the button is

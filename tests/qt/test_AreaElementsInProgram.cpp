@@ -16,7 +16,6 @@
 #include "casting/commands/CCastOccRestDlg.h"
 #include "casting/commands/CCastRetentionAreaDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
-#include "geometry/grids/CQNLMeshGrid.h"
 #include "resources/RetentionAndRestIds.h"
 #include "tests/casting/CastingMeshes.h"
 #include "tests/qt/ProgramRun.h"
@@ -24,39 +23,10 @@
 
 namespace {
 
-QPoint PixelOf(CQNLView& view, const float* p)
-{
-    int px = 0, py = 0;
-    view.MakeCurrent();
-    view.m_OpenGLFunc.Project(p[0], p[1], p[2], px, py);
-    return {px, py};
-}
-
 void Press(CQtViewPane* pane, QPoint p, Qt::MouseButton button)
 {
     SendMouse(pane, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
     SendMouse(pane, QEvent::MouseButtonPress, p, button, button);
-}
-
-void Click(CQtViewPane* pane, QPoint p, Qt::MouseButton button)
-{
-    Press(pane, p, button);
-    SendMouse(pane, QEvent::MouseButtonRelease, p, button, Qt::NoButton);
-}
-
-// The first point of the model met from the side of the view (down: from below, up: from
-// above) at (x, y).
-bool SurfacePoint(CObjTriMesh& model, float x, float y, bool fromBelow, float* hit)
-{
-    model.CalcBoundingBox();
-    model.UpdateMeshGrid(3 * model.GetAverageEdgeLength());
-    float box[6];
-    model.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
-    const float from[3] = {x, y, fromBelow ? box[4] - 20 : box[5] + 20};
-    const float dir[3] = {0, 0, fromBelow ? 1.0f : -1.0f};
-    int triangle = -1;
-    model.GetMeshGrid()->FirstHitOnRay(from, dir, triangle, hit);
-    return triangle >= 0;
 }
 
 // Draws a closed border of the radius about (x, y) with the curve definition that the command

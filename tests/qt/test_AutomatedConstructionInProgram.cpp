@@ -23,26 +23,6 @@
 
 namespace {
 
-void MoveTo(CQtViewPane* pane, QPoint p)
-{
-    SendMouse(pane, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-}
-
-void Click(CQtViewPane* pane, QPoint p, Qt::MouseButton button)
-{
-    MoveTo(pane, p);
-    SendMouse(pane, QEvent::MouseButtonPress, p, button, button);
-    SendMouse(pane, QEvent::MouseButtonRelease, p, button, Qt::NoButton);
-}
-
-QPoint PixelOf(CQNLView& view, const CQNLPt& p)
-{
-    int px = 0, py = 0;
-    view.MakeCurrent();
-    view.m_OpenGLFunc.Project(p.x, p.y, p.z, px, py);
-    return {px, py};
-}
-
 std::vector<CObjTriMesh*> Built(CQNLDoc& doc, CObjTriMesh* model)
 {
     std::vector<CObjTriMesh*> out;

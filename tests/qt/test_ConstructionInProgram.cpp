@@ -25,18 +25,6 @@
 
 namespace {
 
-void MoveTo(CQtViewPane* pane, QPoint p, Qt::MouseButtons buttons = Qt::NoButton)
-{
-    SendMouse(pane, QEvent::MouseMove, p, Qt::NoButton, buttons);
-}
-
-void Click(CQtViewPane* pane, QPoint p, Qt::MouseButton button)
-{
-    MoveTo(pane, p);
-    SendMouse(pane, QEvent::MouseButtonPress, p, button, button);
-    SendMouse(pane, QEvent::MouseButtonRelease, p, button, Qt::NoButton);
-}
-
 void Wheel(CQtViewPane* pane, QPoint device, int delta)
 {
     const qreal ratio = pane->devicePixelRatioF();
@@ -45,14 +33,6 @@ void Wheel(CQtViewPane* pane, QPoint device, int delta)
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(pane, &wheel);
     QApplication::processEvents();
-}
-
-QPoint PixelOf(CQNLView& view, float x, float y, float z)
-{
-    int px = 0, py = 0;
-    view.MakeCurrent();
-    view.m_OpenGLFunc.Project(x, y, z, px, py);
-    return {px, py};
 }
 
 // The lowest model vertex (a cusp tip, teeth down) within the x range.

@@ -18,25 +18,6 @@
 
 namespace {
 
-void MoveTo(CQtViewPane* pane, QPoint p)
-{
-    SendMouse(pane, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-}
-
-void LeftClick(CQtViewPane* pane, QPoint p)
-{
-    MoveTo(pane, p);
-    SendMouse(pane, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(pane, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-}
-
-void RightClick(CQtViewPane* pane, QPoint p)
-{
-    MoveTo(pane, p);
-    SendMouse(pane, QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
-    SendMouse(pane, QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
-}
-
 // The open curve-definition dialog (the views' active element), or null.
 CPreplineDlg* OpenCurveDialog()
 {
@@ -115,8 +96,8 @@ TEST(CurveDefinitionInProgram, ThreeDCurveAndInteractivePreplineOnAScan)
     QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDC_PL_FREEHAND), Qt::LeftButton);
     const std::vector<QPoint> path = AroundCusp(*view, *scan, 16, 8);
     for (const QPoint& p : path)
-        LeftClick(pane, p);
-    RightClick(pane, path.front());
+        Click(pane, p, Qt::LeftButton);
+    Click(pane, path.front(), Qt::RightButton);
     ASSERT_FALSE(dlg->m_pLine->m_Points.empty()) << "the traced curve closed over its start";
     EXPECT_TRUE(accept->isEnabled());
     QTest::mouseClick(accept, Qt::LeftButton);
@@ -140,8 +121,8 @@ TEST(CurveDefinitionInProgram, ThreeDCurveAndInteractivePreplineOnAScan)
     QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDC_PL_FREEHAND), Qt::LeftButton);
     const std::vector<QPoint> strokes = AroundCusp(*view, *scan, 18, 10);
     for (const QPoint& p : strokes)
-        LeftClick(pane, p);
-    RightClick(pane, strokes.front());
+        Click(pane, p, Qt::LeftButton);
+    Click(pane, strokes.front(), Qt::RightButton);
     ASSERT_FALSE(dlg->m_pLine->m_Points.empty());
     // ENTER typed in the dialog (it goes to the control with the focus) neither accepts nor
     // presses the focused button.

@@ -24,13 +24,6 @@
 
 namespace {
 
-void Click(CQtViewPane* pane, QPoint p, Qt::MouseButton button)
-{
-    SendMouse(pane, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-    SendMouse(pane, QEvent::MouseButtonPress, p, button, button);
-    SendMouse(pane, QEvent::MouseButtonRelease, p, button, Qt::NoButton);
-}
-
 std::vector<CObjTriMesh*> Elements(CQNLDoc& doc, bool locked = false)
 {
     std::vector<CObjTriMesh*> out;
@@ -48,17 +41,6 @@ CObjTriMesh* AddElement(CQNLDoc& doc, CObjTriMesh* mesh, const char* name, const
     mesh->SetGroupName(group);
     mesh->SetColor(0x4A9543);
     return mesh;
-}
-
-// Answers the next file dialog with the path.
-void AnswerFileDialog(const std::string& path, bool& answered)
-{
-    WhenModalShown([path, &answered](QWidget* modal) {
-        auto* files = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(files, nullptr) << "a file dialog";
-        ChooseFile(files, path);
-        answered = true;
-    });
 }
 
 } // namespace

@@ -155,7 +155,7 @@ void ReopenAndCancel(CProgramRun& run, CQNLView& view, CObjTriMesh* element)
         for (const CQNLPt& p : element->m_Points)
             if (p.x * v[0] + p.y * v[1] + p.z * v[2] > nearest->x * v[0] + nearest->y * v[1] + nearest->z * v[2])
                 nearest = &p;
-        ShiftClick(run.window->Pane(kLeftPane), PixelOfPoint(view, &nearest->x));
+        ShiftClick(run.window->Pane(kLeftPane), PixelOf(view, &nearest->x));
         QApplication::processEvents();
         ASSERT_EQ(choose->GetChosenObjects(), std::vector<CQNLObject*>{element}) << "the SHIFT pick chose it";
         QTest::mouseClick(ControlOf<QPushButton>(*choose, IDOK), Qt::LeftButton);
@@ -213,7 +213,7 @@ void RaiseAlongZ(CQtViewPane* pane, CQNLView& view, const float* at, float rise)
 {
     const float span = 2.0f * rise * 9.0f / 8.0f;
     const float from[3] = {at[0], at[1], at[2] - 10.0f}, to[3] = {at[0], at[1], at[2] - 10.0f + span};
-    DragInPane(pane, PixelOfPoint(view, from), PixelOfPoint(view, to), Qt::RightButton, Qt::NoModifier, 9);
+    DragInPane(pane, PixelOf(view, from), PixelOf(view, to), Qt::RightButton, Qt::NoModifier, 9);
 }
 
 } // namespace
@@ -235,7 +235,7 @@ TEST(LibraryPartsInProgram, RetentionAndToothPlacedInTheGapOfARealOrderThenUndon
     auto* retention = OpenTool<CCastRetentionDlg>(run, "Retention");
     ASSERT_NE(retention, nullptr);
     const std::array<float, 3> ridge = SurfaceBelow(*model, kGapX - 1.5f, kGapY);
-    ShiftClick(pane, PixelOfPoint(*view, ridge.data()));
+    ShiftClick(pane, PixelOf(*view, ridge.data()));
     QApplication::processEvents();
     ASSERT_NE(retention->m_pElement, nullptr) << "the pick set the retention on the ridge";
     CObjTriMesh* retentionElement = retention->m_pElement;
@@ -247,7 +247,7 @@ TEST(LibraryPartsInProgram, RetentionAndToothPlacedInTheGapOfARealOrderThenUndon
     ChooseEntry(kind, 2);
     EXPECT_EQ(retention->m_nRetention, 2) << "Rings";
     // CTRL and the wheel lower it by 0.2 mm a notch.
-    SendWheel(pane, PixelOfPoint(*view, ridge.data()), -120, Qt::ControlModifier);
+    SendWheel(pane, PixelOf(*view, ridge.data()), -120, Qt::ControlModifier);
     EXPECT_NEAR(retention->m_fDepth, 3.8f, 1e-4f);
     Press(*retention, IDOK);
     ASSERT_NO_FATAL_FAILURE(ExpectFinished(doc, retentionElement, "Retention", CQNLConstructionRecord::kRetention));
@@ -266,7 +266,7 @@ TEST(LibraryPartsInProgram, RetentionAndToothPlacedInTheGapOfARealOrderThenUndon
     ChooseEntry(list, 4);
     EXPECT_EQ(tooth->m_nTooth, 4) << "tooth 15";
     const std::array<float, 3> gap = SurfaceBelow(*model, kGapX + 1.5f, kGapY);
-    ShiftClick(pane, PixelOfPoint(*view, gap.data()));
+    ShiftClick(pane, PixelOf(*view, gap.data()));
     QApplication::processEvents();
     ASSERT_NE(tooth->m_pElement, nullptr) << "the pick placed the tooth";
     CObjTriMesh* toothElement = tooth->m_pElement;
@@ -288,7 +288,7 @@ TEST(LibraryPartsInProgram, RetentionAndToothPlacedInTheGapOfARealOrderThenUndon
     toothElement->CalcBoundingBox();
     toothElement->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
     const float width = box[1] - box[0];
-    SendWheel(pane, PixelOfPoint(*view, tooth->m_Frame.m_Origin), 120);
+    SendWheel(pane, PixelOf(*view, tooth->m_Frame.m_Origin), 120);
     toothElement->CalcBoundingBox();
     toothElement->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
     EXPECT_NEAR(box[1] - box[0], width * 1.025f, 0.01f);
@@ -349,7 +349,7 @@ TEST(LibraryPartsInProgram, ImportedGeometryPlacedOnACuspOfARealOrder)
         if (p.z < cusp->z)
             cusp = &p;
     const std::array<float, 3> tip = {cusp->x, cusp->y, cusp->z};
-    ShiftClick(pane, PixelOfPoint(*view, tip.data()));
+    ShiftClick(pane, PixelOf(*view, tip.data()));
     QApplication::processEvents();
     ASSERT_NE(import->m_pElement, nullptr) << "the pick placed the spider";
     CObjTriMesh* spiderElement = import->m_pElement;
@@ -361,7 +361,7 @@ TEST(LibraryPartsInProgram, ImportedGeometryPlacedOnACuspOfARealOrder)
     Press(*import, IDC_PART_SCALABLE);
     const float length = box[3] - box[2];
     for (int i = 0; i < 4; ++i)
-        SendWheel(pane, PixelOfPoint(*view, tip.data()), -120);
+        SendWheel(pane, PixelOf(*view, tip.data()), -120);
     spiderElement->CalcBoundingBox();
     spiderElement->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
     EXPECT_NEAR(box[3] - box[2], length * std::pow(0.975f, 4.0f), 0.01f);
@@ -481,7 +481,7 @@ TEST(LibraryPartsInProgram, ConnectorBetweenTwoCrownsOfARealOrder)
     ASSERT_NE(connector, nullptr);
     EXPECT_EQ(connector->GetDlgItemText(IDC_CONNECTOR_AREA), "2.00");
     for (const std::array<float, 3>& at : facing) {
-        ShiftClick(order.pane, PixelOfPoint(*view, at.data()));
+        ShiftClick(order.pane, PixelOf(*view, at.data()));
         QApplication::processEvents();
     }
     ASSERT_EQ(connector->m_Connector.m_Picked.GetNumPoints(), 2);
@@ -495,7 +495,7 @@ TEST(LibraryPartsInProgram, ConnectorBetweenTwoCrownsOfARealOrder)
     // SHIFT and the wheel make it thinner.
     const std::array<float, 3> middle = {(facing[0][0] + facing[1][0]) / 2, (facing[0][1] + facing[1][1]) / 2,
                                          (facing[0][2] + facing[1][2]) / 2};
-    SendWheel(order.pane, PixelOfPoint(*view, middle.data()), -120, Qt::ShiftModifier);
+    SendWheel(order.pane, PixelOf(*view, middle.data()), -120, Qt::ShiftModifier);
     EXPECT_EQ(connector->GetDlgItemText(IDC_CONNECTOR_AREA), "1.75");
     Press(*connector, IDOK);
     ASSERT_NO_FATAL_FAILURE(ExpectFinished(doc, bar, "Connector", CQNLConstructionRecord::kConnector));

@@ -34,17 +34,6 @@
 
 namespace {
 
-// Answers the next file dialog with the path.
-void AnswerFileDialog(const std::string& path, bool& answered)
-{
-    WhenModalShown([path, &answered](QWidget* modal) {
-        auto* files = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(files, nullptr);
-        ChooseFile(files, path);
-        answered = true;
-    });
-}
-
 // New Order: the patient's name typed, the scan chosen through the file dialog, OK; the scan
 // becomes "WorkModel".
 void NewOrderWithScan(CProgramRun& run, const std::string& scan)
@@ -262,17 +251,7 @@ TEST(ModelPreparationInProgram, ImproveModelInsertionDirectionBlockOutAndFinaliz
         CProgramRun run;
         ASSERT_TRUE(run.started);
         bool chosen = false;
-        WhenModalShown([&chosen](QWidget* modal) {
-            CQNLDialog* list = QnlQtDialogOfWindow(modal);
-            ASSERT_NE(list, nullptr);
-            auto* rows = ControlOf<QTreeWidget>(*list, 1002);
-            ASSERT_NE(rows, nullptr);
-            ASSERT_EQ(rows->topLevelItemCount(), 1);
-            const QRect row = rows->visualItemRect(rows->topLevelItem(0));
-            QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
-            QTest::mouseDClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
-            chosen = true;
-        });
+        OpenTheOnlyListedOrder(chosen);
         ASSERT_TRUE(run.Choose("Open Order"));
         ASSERT_TRUE(chosen);
         EXPECT_EQ(run.Doc().m_Order.m_ArchiveFileName, archive);
@@ -385,7 +364,7 @@ TEST(ModelPreparationInProgram, BlockOutManualAndExposeUndercutsStrokedOnTheBloc
     for (const CQNLPt& p : modelled->m_Points) {
         if (p.state != -1 || p.z < box[4] + 2.0f || p.nx * v[0] + p.ny * v[1] + p.nz * v[2] < 0.9f)
             continue;
-        const QPoint at = PixelOfPoint(*view, &p.x);
+        const QPoint at = PixelOf(*view, &p.x);
         if (at.x() < 30 || at.y() < 30 || at.x() > size.width() - 30 || at.y() > size.height() - 60)
             continue;
         expose->m_PickPoint.state = -1;

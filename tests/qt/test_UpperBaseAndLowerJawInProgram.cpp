@@ -23,21 +23,6 @@
 
 namespace {
 
-void Press(CQtViewPane* pane, QPoint p, Qt::MouseButton button)
-{
-    SendMouse(pane, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-    SendMouse(pane, QEvent::MouseButtonPress, p, button, button);
-    SendMouse(pane, QEvent::MouseButtonRelease, p, button, Qt::NoButton);
-}
-
-QPoint PixelOf(CQNLView& view, const CQNLPt& p)
-{
-    int px = 0, py = 0;
-    view.MakeCurrent();
-    view.m_OpenGLFunc.Project(p.x, p.y, p.z, px, py);
-    return {px, py};
-}
-
 void ClickButton(const CQNLDialog& dlg, int id)
 {
     auto* button = ControlOf<QPushButton>(dlg, id);
@@ -63,8 +48,8 @@ void DrawLine(CQtViewPane* pane, CQNLView& view, const CObjPtCloud& line, int mo
     if (!closed)
         clicks.push_back(PixelOf(view, line.m_Points.back()));
     for (const QPoint& p : clicks)
-        Press(pane, p, Qt::LeftButton);
-    Press(pane, closed ? clicks.front() : clicks.back(), Qt::RightButton);
+        Click(pane, p, Qt::LeftButton);
+    Click(pane, closed ? clicks.front() : clicks.back(), Qt::RightButton);
     ASSERT_NE(curve->m_pLine, nullptr);
     ASSERT_GT(curve->m_pLine->GetNumPoints(), 10) << "the line lies on the surface";
     ClickButton(*curve, IDOK);
@@ -155,7 +140,7 @@ TEST(UpperBaseAndLowerJawInProgram, BaseOnThePalateAndLatticeOverTheGap)
     ASSERT_EQ(site.GetNumPoints(), 1);
     const QPoint at = PixelOf(*view, site.m_Points[0]);
     SendMouse(pane, QEvent::MouseMove, at + QPoint(1, 0), Qt::NoButton, Qt::NoButton);
-    Press(pane, at, Qt::LeftButton);
+    Click(pane, at, Qt::LeftButton);
     ASSERT_EQ(lattice->m_Stops.size(), 1u);
     ClickButton(*lattice, IDC_RETLJ_FINISH);
     ClickButton(*lattice, IDOK);

@@ -13,6 +13,7 @@
 #include "app/CObjectSelectionDlg.h"
 #include "app/CQNLDocCommandSupport.h"
 #include "casting/finishing/CCastMeshChecks.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/QnlVirtualKeys.h"
 #include "tests/app/ViewTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -379,6 +380,38 @@ TEST_F(MeshModelling, OkFinishesTheCastingAgainstTheModelAndTheNoGoRegions)
         Doc().OnUndo();
         EXPECT_NE(Doc().m_Objects.FindById(id), nullptr) << "Undo brings the element back";
     }
+}
+
+// A speck of metal apart from the element (as the volumetric subtraction leaves where an
+// element lay flush on the model or a no-go region) does not survive OK: the casting is one part.
+TEST_F(MeshModelling, OkLeavesNoLooseSpecks)
+{
+    QNL_REQUIRE_VIEW_GL();
+    AddScene();
+    CObjTriMesh speck;
+    MakeCube(speck, 0.5f);
+    for (CQNLPt& p : speck.m_Points)
+        p.x += 8.0f, p.z += 1.0f;
+    m_pElement->Append(&speck);
+    m_pElement->DropDerivedData();
+    m_pElement->CalcBoundingBox();
+    m_pElement->CalcNormals();
+    CQNLMeshModellingDlg* tool = Open();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(tool->UserClick(IDOK));
+    auto* casting = dynamic_cast<CObjTriMesh*>(Doc().m_Objects.FindByNameAndGroup("Upper Base", "CastConst"));
+    ASSERT_NE(casting, nullptr);
+    EXPECT_TRUE(CheckCastingMesh(casting).Passes());
+    std::vector<CObjTriMesh*> parts;
+    CObjTriMesh copy(*casting);
+    CQNLMeshFunc().SplitIntoParts(&copy, parts);
+    EXPECT_EQ(parts.size(), 1u);
+    for (CObjTriMesh* part : parts)
+        delete part;
+    float box[6];
+    casting->CalcBoundingBox();
+    casting->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    EXPECT_LT(box[1], 4.0f) << "the ball is what is left";
 }
 
 TEST_F(MeshModelling, TheWallThicknessCheckCountsUncoveredShellVertices)

@@ -13,6 +13,7 @@
 #include "app/CQNLView.h"
 #include "casting/finishing/CCastMeshHealing.h"
 #include "core/CQNLMonitor.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/QnlVirtualKeys.h"
@@ -31,6 +32,9 @@ bool ParseInt(const std::string& text, int& value)
 }
 
 constexpr int kHoleTriangles = 100;
+// Loose parts of fewer triangles are specks, not parts of the casting: a ball of 1 mm meshed at
+// the tool's voxel size has several hundred.
+constexpr int kSpeckTriangles = 200;
 
 } // namespace
 
@@ -420,6 +424,13 @@ void CQNLMeshModellingDlg::OnOK()
         m_pWorkingMesh->CalcNormals();
         m_pWorkingMesh->SetDisplayMode(m_nSavedDisplayMode);
         CCastMeshHealing().HealMesh(m_pWorkingMesh, 1, 0, kHoleTriangles);
+        // Where the element lay flush on the model or a no-go region, the volumetric
+        // subtraction leaves loose specks of a few voxels: a casting carries none.
+        if (m_pModel) {
+            CQNLMeshFunc().RemoveSmallParts(m_pWorkingMesh, m_pWorkingMesh, kSpeckTriangles);
+            m_pWorkingMesh->CalcBoundingBox();
+            m_pWorkingMesh->CalcNormals();
+        }
         if (m_pView)
             m_pView->SetCursorKind(0);
         SetStatus(201);
