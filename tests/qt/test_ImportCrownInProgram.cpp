@@ -160,8 +160,8 @@ TEST(ImportCrownInProgram, PickAndOkSeatTheCrownThenTheWizardFinishesATelescopic
     ASSERT_EQ(curve->m_nMode, 10);
     QTest::mouseClick(ControlOf<QPushButton>(*curve, IDC_PL_FREEHAND), Qt::LeftButton);
     for (const std::array<float, 3>& p : margin)
-        ClickInPane(pane, PixelOfPoint(*view, p.data()), Qt::LeftButton);
-    ClickInPane(pane, PixelOfPoint(*view, margin.front().data()), Qt::RightButton);
+        ClickInPane(pane, PixelOf(*view, p.data()), Qt::LeftButton);
+    ClickInPane(pane, PixelOf(*view, margin.front().data()), Qt::RightButton);
     ASSERT_NE(curve->m_pLine, nullptr);
     ASSERT_GT(curve->m_pLine->GetNumPoints(), 20) << "the margin line lies on the model";
     QTest::mouseClick(ControlOf<QPushButton>(*curve, IDOK), Qt::LeftButton);
