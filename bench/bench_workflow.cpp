@@ -129,14 +129,26 @@ CObjTriMesh* StartRun(benchmark::State& state)
     return scan;
 }
 
+// One run of a stage: the scan (null when the run is skipped), the threads it runs on and the
+// data the stages pass on.
+struct CStageRun {
+    explicit CStageRun(benchmark::State& state)
+        : scan(StartRun(state)), threads(state.range(1)), stages(StagesOf(static_cast<int>(state.range(0))))
+    {
+        state.counters["threads"] = threads.Count();
+    }
+    CObjTriMesh* scan;
+    CBenchThreads threads;
+    CStages& stages;
+};
+
 void BM_Improvement(benchmark::State& state)
 {
-    CObjTriMesh* scan = StartRun(state);
-    if (!scan)
+    CStageRun run(state);
+    if (!run.scan)
         return;
-    CBenchThreads threads(state.range(1));
-    state.counters["threads"] = threads.Count();
-    CStages& s = StagesOf(static_cast<int>(state.range(0)));
+    CObjTriMesh* scan = run.scan;
+    CStages& s = run.stages;
     const CQNLPt cusp = scan->m_Points[static_cast<size_t>(Cusp(*scan))];
     if (s.moved.m_Triangles.empty()) {
         CObjTriMesh cutOut;
@@ -175,12 +187,11 @@ void BM_Improvement(benchmark::State& state)
 
 void BM_BlockOut(benchmark::State& state)
 {
-    CObjTriMesh* scan = StartRun(state);
-    if (!scan)
+    CStageRun run(state);
+    if (!run.scan)
         return;
-    CBenchThreads threads(state.range(1));
-    state.counters["threads"] = threads.Count();
-    CStages& s = StagesOf(static_cast<int>(state.range(0)));
+    CObjTriMesh* scan = run.scan;
+    CStages& s = run.stages;
     for (auto _ : state) {
         CObjTriMesh work(*scan);
         std::vector<float> depths;
@@ -206,12 +217,10 @@ void BM_BlockOut(benchmark::State& state)
 
 void BM_FinalizeModel(benchmark::State& state)
 {
-    CObjTriMesh* scan = StartRun(state);
-    if (!scan)
+    CStageRun run(state);
+    if (!run.scan)
         return;
-    CBenchThreads threads(state.range(1));
-    state.counters["threads"] = threads.Count();
-    CStages& s = StagesOf(static_cast<int>(state.range(0)));
+    CStages& s = run.stages;
     if (!s.blocked) {
         state.SkipWithError("no blocked model (run BM_BlockOut first)");
         return;
@@ -240,12 +249,11 @@ const std::vector<ScanElementPlan>& FrameworkPlans()
 
 void BM_Finishing(benchmark::State& state)
 {
-    CObjTriMesh* scan = StartRun(state);
-    if (!scan)
+    CStageRun run(state);
+    if (!run.scan)
         return;
-    CBenchThreads threads(state.range(1));
-    state.counters["threads"] = threads.Count();
-    CStages& s = StagesOf(static_cast<int>(state.range(0)));
+    CObjTriMesh* scan = run.scan;
+    CStages& s = run.stages;
     if (s.elements.empty()) {
         std::vector<std::unique_ptr<CObjTriMesh>> made;
         if (!MakeScanElements(*scan, FrameworkPlans(), made)) {
