@@ -158,19 +158,8 @@ bool CCastAddStabilizerDlg::PickOnSurface(int x, int y, float* hit, float& toler
 void CCastAddStabilizerDlg::UpdateHover(int x, int y)
 {
     float hit[3], tolerance2 = 0;
-    int hovered = -1;
-    if (PickOnSurface(x, y, hit, tolerance2))
-        for (int i = 0; i < m_Picked.GetNumPoints(); ++i) {
-            const CQNLPt& p = m_Picked.m_Points[static_cast<size_t>(i)];
-            const float at[3] = {p.x, p.y, p.z};
-            if (QnlDistance2(at, hit) < tolerance2)
-                hovered = i;
-        }
-    if (hovered != m_nHovered) {
-        m_nHovered = hovered;
-        if (m_pDoc)
-            m_pDoc->UpdateAllViews(1);
-    }
+    const bool onSurface = PickOnSurface(x, y, hit, tolerance2);
+    HoverPoint(m_Picked, onSurface ? hit : nullptr, tolerance2, m_nHovered);
 }
 
 void CCastAddStabilizerDlg::OnLButtonDown(int x, int y, unsigned flags)

@@ -233,19 +233,9 @@ bool CCastConnectorDlg::PickOnCrowns(int x, int y, float* hit, int& crown, float
 void CCastConnectorDlg::UpdateHover(int x, int y)
 {
     float hit[3], tolerance2 = 0;
-    int crown = -1, hovered = -1;
-    if (PickOnCrowns(x, y, hit, crown, tolerance2))
-        for (int i = 0; i < m_Connector.m_Picked.GetNumPoints(); ++i) {
-            const CQNLPt& p = m_Connector.m_Picked.m_Points[static_cast<size_t>(i)];
-            const float at[3] = {p.x, p.y, p.z};
-            if (QnlDistance2(at, hit) < tolerance2)
-                hovered = i;
-        }
-    if (hovered != m_nHovered) {
-        m_nHovered = hovered;
-        if (m_pDoc)
-            m_pDoc->UpdateAllViews(1);
-    }
+    int crown = -1;
+    const bool onCrown = PickOnCrowns(x, y, hit, crown, tolerance2);
+    HoverPoint(m_Connector.m_Picked, onCrown ? hit : nullptr, tolerance2, m_nHovered);
 }
 
 void CCastConnectorDlg::DragPickedPoint(int x, int y)

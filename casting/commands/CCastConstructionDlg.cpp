@@ -236,6 +236,23 @@ std::vector<CObjTriMesh*> CCastConstructionDlg::TakeModelAndMeshes(const CQNLObj
     return meshes;
 }
 
+void CCastConstructionDlg::HoverPoint(const CObjPtCloud& points, const float* hit, float tolerance2, int& hovered)
+{
+    int found = -1;
+    if (hit)
+        for (int i = 0; i < points.GetNumPoints(); ++i) {
+            const CQNLPt& p = points.m_Points[static_cast<size_t>(i)];
+            const float at[3] = {p.x, p.y, p.z};
+            if (QnlDistance2(at, hit) < tolerance2)
+                found = i;
+        }
+    if (found != hovered) {
+        hovered = found;
+        if (m_pDoc)
+            m_pDoc->UpdateAllViews(1);
+    }
+}
+
 void CCastConstructionDlg::DrawLabelAndHelp(bool showLabel)
 {
     if (showLabel && !m_LabelText.empty() && m_pView)

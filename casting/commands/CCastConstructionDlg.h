@@ -104,6 +104,9 @@ protected:
     // The objects the dialog was opened with end in the model: takes it into m_pModel and
     // returns the meshes before it, leaving out `skip` (the edited element).
     std::vector<CObjTriMesh*> TakeModelAndMeshes(const CQNLObject* skip = nullptr);
+    // The last of `points` within sqrt(tolerance2) of `hit` (none without a hit) becomes
+    // `hovered` (-1 none); all views redraw when it changed.
+    void HoverPoint(const CObjPtCloud& points, const float* hit, float tolerance2, int& hovered);
     // Sets the application's occlusion state (0 closed, 2 off, 3 on).
     void SetOcclusionState(int state);
     // Pane 1 of the status bar.
