@@ -2,7 +2,6 @@
 
 #include <numbers>
 
-#include "casting/finishing/CCastMeshChecks.h"
 #include "casting/finishing/CCastMeshHealing.h"
 #include "core/CQNLMonitorSilence.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -43,20 +42,12 @@ int CCastFinalize::Merge(CObjTriMesh* model, const std::vector<CObjTriMesh*>& el
 {
     if (elements.empty())
         return -1;
-    if (MergeByBoolean(model, elements, extras, result) == 0 && HealUntilClean(result))
+    if (MergeByBoolean(model, elements, extras, result) == 0 && CCastMeshHealing().HealUntilClean(result, kSmallPartLimit))
         return 0;
     result->Clear();
-    if (MergeVolumetric(model, elements, extras, result) == 0 && HealUntilClean(result))
+    if (MergeVolumetric(model, elements, extras, result) == 0 && CCastMeshHealing().HealUntilClean(result, kSmallPartLimit))
         return 0;
     return -1;
-}
-
-bool CCastFinalize::HealUntilClean(CObjTriMesh* result)
-{
-    if (CheckCastingMesh(result).Passes())
-        return true;
-    CCastMeshHealing().HealMesh(result, 0, 1, kSmallPartLimit);
-    return CheckCastingMesh(result).Passes();
 }
 
 int CCastFinalize::MergeByBoolean(CObjTriMesh* model, const std::vector<CObjTriMesh*>& elements,

@@ -92,7 +92,4 @@ public:
 private:
     // Holes of any size closed in place by simple patches.
     void CloseAllHoles(CObjTriMesh* mesh);
-    // Heals a merge result that fails the casting checks (full repair; loose bits below 100
-    // triangles go, separate elements stay); whether it passes them afterwards.
-    bool HealUntilClean(CObjTriMesh* result);
 };

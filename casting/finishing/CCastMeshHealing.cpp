@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "casting/finishing/CCastMeshChecks.h"
 #include "core/CQNLMonitor.h"
 #include "core/CQNLMonitorSilence.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -41,6 +42,14 @@ void CCastMeshHealing::HealMesh(CObjTriMesh* mesh, int removeSpikes, int fullRep
         FillHolePass(mesh);
     }
     monitor->LogElapsed(timer, "Healing");
+}
+
+bool CCastMeshHealing::HealUntilClean(CObjTriMesh* mesh, int minPartSize)
+{
+    if (CheckCastingMesh(mesh).Passes())
+        return true;
+    HealMesh(mesh, 0, 1, minPartSize);
+    return CheckCastingMesh(mesh).Passes();
 }
 
 void CCastMeshHealing::FillHolePass(CObjTriMesh* mesh)

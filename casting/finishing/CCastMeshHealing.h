@@ -25,6 +25,9 @@ public:
     // to the log; the call logs "Healing: <s> sec." once and leaves the monitor's flag as it
     // found it. No nested result is looked at: a step that fails leaves the mesh as it was.
     void HealMesh(CObjTriMesh* mesh, int removeSpikes, int fullRepair, int minPartSize);
+    // A mesh that fails the casting checks gets the full repair (no spike removal, parts below
+    // minPartSize go); whether it passes them afterwards. A passing mesh is left as it is.
+    bool HealUntilClean(CObjTriMesh* mesh, int minPartSize);
 
 private:
     // Holes up to kMaxHoleArea filled; box and normals up to date afterwards (the crease data

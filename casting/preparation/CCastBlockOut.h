@@ -40,7 +40,8 @@ public:
     // ---- Steps (public for the tests) --------------------------------------------------------
 
     // b := the working model with its undercuts filled along +z, closed on the base level
-    // z0 = its lowest z - 0.3; states as MarkBlockOutVertices. The working model keeps its
+    // z0 = its lowest z - 0.3, repaired where its triangles cross; states as
+    // MarkBlockOutVertices. The working model keeps its
     // vertex states, but its border is snapped onto the block-out hull. 0, or -1 when filling or closing fails or the result keeps more than
     // kMaxBorderPoints open-border vertices.
     int BuildBlockedModel(CObjTriMesh* work, float& z0, CObjTriMesh* blocked);

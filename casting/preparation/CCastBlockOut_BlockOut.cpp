@@ -13,6 +13,7 @@
 #include "core/CQNLMonitor.h"
 #include "core/CQNLProgress.h"
 #include "casting/CCastBlockOutDlg.h"
+#include "casting/finishing/CCastMeshHealing.h"
 #include "casting/preparation/QnlVertexStateTransfer.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
 #include "geometry/editfunc/CQNLEditFunc.h"
@@ -31,6 +32,8 @@ namespace {
 constexpr float kSameVertex = 0.001f;
 // The base plane lies this much below the blocked model's lowest point (mm).
 constexpr float kBaseBelow = 0.3f;
+// Loose bits below this many triangles go in the repair of a blocked model.
+constexpr int kSmallPartTriangles = 100;
 // Depths are looked for within this distance (mm) and stored in micrometres.
 constexpr float kDepthReach = 10.0f;
 
@@ -84,6 +87,10 @@ int CCastBlockOut::BuildBlockedModel(CObjTriMesh* work, float& z0, CObjTriMesh* 
     z0 = zmin - kBaseBelow;
     if (CloseAtLevel(blocked, z0) != 0)
         return -1;
+    // Where the hull stands steep over the scan's border, the meshing of the filled undercuts
+    // can leave triangles that cross each other (or the base wall under the border): those are
+    // repaired before the states are marked.
+    CCastMeshHealing().HealUntilClean(blocked, kSmallPartTriangles);
     MarkBlockOutVertices(work, blocked);
     const int border = CountBorderPoints(blocked);
     m_pMonitor->LogFormat("Border Points: %d\n", border);

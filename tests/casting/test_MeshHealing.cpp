@@ -164,3 +164,28 @@ TEST(MeshHealing, BooleanResultsPassTheCastingChecks)
         EXPECT_TRUE(CheckCastingMesh(mesh).Passes());
     }
 }
+
+// What a finishing step hands on must pass the casting checks: a mesh that passes them already
+// is left exactly as it was; one whose parts cross each other is repaired until it passes.
+TEST(MeshHealing, HealUntilCleanRepairsOnlyAMeshThatFailsTheChecks)
+{
+    CObjTriMesh clean;
+    MakeBall(clean, 3, 3.0f, 0.0f);
+    const CObjTriMesh before(clean);
+    EXPECT_TRUE(CCastMeshHealing().HealUntilClean(&clean, 100));
+    ASSERT_EQ(clean.m_Triangles.size(), before.m_Triangles.size());
+    for (size_t i = 0; i < clean.m_Points.size(); ++i)
+        ASSERT_EQ(clean.m_Points[i].x, before.m_Points[i].x);
+
+    CObjTriMesh crossing, second;
+    MakeBall(crossing, 4, 3.0f, 0.0f);
+    MakeBall(second, 2, 0.6f, 3.3f, 0.1f, 0.2f);
+    crossing.Append(&second);
+    crossing.DropDerivedData();
+    crossing.CalcBoundingBox();
+    crossing.CalcNormals();
+    ASSERT_GT(CheckCastingMesh(&crossing).selfIntersections, 0);
+    EXPECT_TRUE(CCastMeshHealing().HealUntilClean(&crossing, 100));
+    EXPECT_TRUE(CheckCastingMesh(&crossing).Passes());
+    EXPECT_GT(crossing.GetNumTriangles(), 5000) << "the crossing is repaired, the ball kept";
+}

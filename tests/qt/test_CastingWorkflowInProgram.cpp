@@ -185,9 +185,7 @@ struct CWorkflowScan {
 
 const CWorkflowScan kScans[] = {
     {"upper_gap_16k.ply", true, {-24.5f, -28.0f}, {-14.5f, -28.0f}, {-4.0f, 2.0f}},
-    // Finalize Casting of the lower design leaves one self-intersection (two threads): found,
-    // not mended yet.
-    {"lower_full_16k.ply", false, {-22.0f, -29.5f}, {-12.0f, -29.5f}, {8.0f, -14.0f}},
+    {"lower_full_16k.ply", true, {-22.0f, -29.5f}, {-12.0f, -29.5f}, {8.0f, -14.0f}},
 };
 
 // The surface point seen from above (occlusal side +z) at (x, y).

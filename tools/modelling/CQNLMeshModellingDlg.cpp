@@ -424,7 +424,12 @@ void CQNLMeshModellingDlg::OnOK()
         }
         m_pWorkingMesh->CalcNormals();
         m_pWorkingMesh->SetDisplayMode(m_nSavedDisplayMode);
-        CCastMeshHealing().HealMesh(m_pWorkingMesh, 1, 0, kHoleTriangles);
+        CCastMeshHealing healing;
+        healing.HealMesh(m_pWorkingMesh, 1, 0, kHoleTriangles);
+        // The needle collapses of the spike removal can fold a triangle through its neighbours
+        // where the volume's surface is thin: a casting that then fails the checks gets the full
+        // repair.
+        healing.HealUntilClean(m_pWorkingMesh, kHoleTriangles);
         // Where the element lay flush on the model or a no-go region, the volumetric
         // subtraction leaves loose specks of a few voxels: a casting carries none.
         if (m_pModel) {

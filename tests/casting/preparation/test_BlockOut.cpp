@@ -11,6 +11,7 @@
 
 #include "analysis/undercuts/CQNLUndercuts.h"
 #include "casting/CCastBlockOutDlg.h"
+#include "casting/finishing/CCastMeshChecks.h"
 #include "casting/preparation/CCastBlockOut.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
@@ -106,7 +107,7 @@ TEST_F(BlockOut, BothArchesAreBlockedOutAndClosedOnOneBaseThenFinalized)
         EXPECT_EQ(closed->GetGroupName(), "Closed");
         EXPECT_EQ(closed->IsVisible(), 0);
         // Both are solids standing on the one base plane 0.3 mm under the blocked model.
-        EXPECT_EQ(CountEdges(*blocked).open, 0);
+        EXPECT_TRUE(CheckCastingMesh(blocked).Passes()) << "closed, manifold, oriented, no crossing triangles";
         EXPECT_EQ(CountEdges(*closed).open, 0);
         const float z0 = MinZ(blocked);
         EXPECT_NEAR(MinZ(closed), z0, 1e-3f);
