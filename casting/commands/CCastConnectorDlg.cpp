@@ -12,7 +12,6 @@
 #include "casting/construction/CCastSweptFinish.h"
 #include "core/CQNLConstructionRecord.h"
 #include "geometry/grids/CQNLMeshGrid.h"
-#include "meshops/fillhole/CQNLFillHole2.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/QnlVirtualKeys.h"
 #include "platform/StrFormat.h"
@@ -608,13 +607,8 @@ void CCastConnectorDlg::OnOK()
     m_bClosing = true;
     BeginFinalizing();
     // Both ends closed and the model subtracted on copies: a failure leaves the open tube.
-    CObjTriMesh closed(tube);
-    CQNLFillHole2 filler;
-    filler.m_bSmoothingOnly = true;
-    const int holes = filler.FindHoles(&closed);
-    int code = holes == 2 ? 0 : -1;
-    for (int i = 0; i < holes && code == 0; ++i)
-        code = filler.FillHole(i, 0, 1);
+    CObjTriMesh closed;
+    int code = m_Connector.CloseTube(tube, &closed);
     CObjTriMesh result;
     if (code == 0)
         code = CCastSweptFinish::SubtractAround(&closed, m_pModel, &result);

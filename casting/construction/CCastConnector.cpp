@@ -2,12 +2,14 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "casting/construction/MarkEvenlySpacedPoints.h"
 #include "core/CQNLMathCore.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "meshops/fillhole/CQNLFillHole2.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjTriMesh.h"
 
@@ -34,6 +36,30 @@ float Angle(int i)
 float Distance(const CQNLPt& a, const CQNLPt& b)
 {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+float Dot(const CQNLPt& p, const float* d)
+{
+    return p.x * d[0] + p.y * d[1] + p.z * d[2];
+}
+
+// The triangles of a tube of n profiles of d points each (profile i at base + i d ..), closed
+// round and open at both ends, each with zero normal and flag 0.
+void AppendTubeTriangles(CObjTriMesh* mesh, int base, int n, int d)
+{
+    for (int i = 0; i < n; ++i) {
+        const int i2 = (i + 1) % n;
+        for (int j = 0; j + 1 < d; ++j) {
+            CQNLMeshTri t1, t2;
+            t1.v[0] = base + i * d + j, t1.v[1] = base + i * d + j + 1, t1.v[2] = base + i2 * d + j;
+            t2.v[0] = base + i * d + j + 1, t2.v[1] = base + i2 * d + j + 1, t2.v[2] = base + i2 * d + j;
+            for (CQNLMeshTri* t : {&t1, &t2}) {
+                t->nx = t->ny = t->nz = 0.0f;
+                t->flag = 0;
+                mesh->AddTriangle(*t);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -251,20 +277,69 @@ void CCastConnector::BuildTubeMesh(const CObjPtCloud& a, const CObjPtCloud& b, c
             mesh->AddPoint(MakePoint(s.x, s.y, s.z));
         }
     }
-    for (int i = 0; i < n; ++i) {
-        const int i2 = (i + 1) % n;
-        for (int j = 0; j + 1 < d; ++j) {
-            CQNLMeshTri t1, t2;
-            t1.v[0] = base + i * d + j, t1.v[1] = base + i * d + j + 1, t1.v[2] = base + i2 * d + j;
-            t2.v[0] = base + i * d + j + 1, t2.v[1] = base + i2 * d + j + 1, t2.v[2] = base + i2 * d + j;
-            for (CQNLMeshTri* t : {&t1, &t2}) {
-                t->nx = t->ny = t->nz = 0.0f;
-                t->flag = 0;
-                mesh->AddTriangle(*t);
-            }
-        }
-    }
+    AppendTubeTriangles(mesh, base, n, d);
     mesh->DeleteEdges();
     mesh->CalcBoundingBox();
     mesh->CalcNormals();
+}
+
+int CCastConnector::ExtendEndsIntoCrowns(const CObjTriMesh& tube, CObjTriMesh* out) const
+{
+    const int n = kSectionPoints;
+    const int points = tube.GetNumPoints();
+    if (!out || m_Picked.GetNumPoints() != 2 || points < 2 * n || points % n != 0)
+        return -1;
+    const int d = points / n;
+    float R[9], t[3], m[3];
+    Frame(R, t, m);
+    // End 0 (the profiles' first points) lies on crown 1, which lies along +m; the last points
+    // on crown 0, along -m. Each end plane lies kEndDepth behind its ring's deepest point.
+    const auto& P = tube.m_Points;
+    auto ringPoint = [&](int i, int end) -> const CQNLPt& {
+        return P[static_cast<size_t>(i * d + (end == 0 ? 0 : d - 1))];
+    };
+    float plane[2] = {-1e30f, 1e30f};
+    for (int i = 0; i < n; ++i) {
+        plane[0] = std::max(plane[0], Dot(ringPoint(i, 0), m));
+        plane[1] = std::min(plane[1], Dot(ringPoint(i, 1), m));
+    }
+    plane[0] += kEndDepth, plane[1] -= kEndDepth;
+    // One straight edge from each end point to its plane. (Splitting it would put several
+    // edges on one line, and the mesh checks' crossing test takes a line that runs in a
+    // triangle's plane through its corner for a crossing.)
+    CObjTriMesh extended;
+    auto addEnd = [&](const CQNLPt& from, int end) {
+        const float s = plane[end] - Dot(from, m);
+        extended.AddPoint(MakePoint(from.x + s * m[0], from.y + s * m[1], from.z + s * m[2]));
+    };
+    for (int i = 0; i < n; ++i) {
+        addEnd(ringPoint(i, 0), 0);
+        for (int j = 0; j < d; ++j) {
+            const CQNLPt& p = P[static_cast<size_t>(i * d + j)];
+            extended.AddPoint(MakePoint(p.x, p.y, p.z));
+        }
+        addEnd(ringPoint(i, 1), 1);
+    }
+    AppendTubeTriangles(&extended, 0, n, d + 2);
+    extended.CalcBoundingBox();
+    extended.CalcNormals();
+    *out = extended;
+    return 0;
+}
+
+int CCastConnector::CloseTube(const CObjTriMesh& tube, CObjTriMesh* out) const
+{
+    CObjTriMesh closed;
+    if (!out || ExtendEndsIntoCrowns(tube, &closed) != 0)
+        return -1;
+    CQNLFillHole2 filler;
+    filler.m_bSmoothingOnly = true;
+    filler.m_fRefineFactor = 0.0f;
+    if (filler.FindHoles(&closed) != 2)
+        return -1;
+    for (int i = 0; i < 2; ++i)
+        if (filler.FillHole(i, 0, 1) != 0)
+            return -1;
+    *out = closed;
+    return 0;
 }

@@ -25,6 +25,8 @@ public:
     static constexpr float kProfileSpacing = 0.025f;
     static constexpr int kMinProfilePoints = 5;
     static constexpr float kReprojectRadius = 0.2f;
+    // How far behind the deepest point of an end ring its extension into the crown ends.
+    static constexpr float kEndDepth = 0.1f;
 
     // Every crown gets its average edge length, its search grid of that cell size, its pick
     // flag and its list index as scan id (one crown per iteration, in parallel).
@@ -53,6 +55,16 @@ public:
     // profile per index of max(5, mean gap / 0.025) points, closed round, open at the crowns.
     static void BuildTubeMesh(const CObjPtCloud& a, const CObjPtCloud& b, const CObjPtCloud& middle,
                               CObjTriMesh* mesh);
+    // The open tube made by BuildTubeMesh (kSectionPoints profiles) closed into out for
+    // finishing. The tube leaves each crown along the crown's surface, so a fill spanning a
+    // border itself would run beside the tube's first rings and cross them. Each end is
+    // therefore carried on straight along the line between the picked points into its crown,
+    // to a plane square to that line kEndDepth behind the end's deepest point, and the flat
+    // ring there is filled (hole filling, local fairing, no refinement: a flat ring needs no
+    // inner points, and refining could fold one triangle over another). The join with the
+    // crown is left to the Boolean operations that follow. -1 (out untouched) when the mesh is
+    // no such tube or a ring cannot be filled.
+    int CloseTube(const CObjTriMesh& tube, CObjTriMesh* out) const;
 
     // The crowns (borrowed; grids prepared) and the two picked points.
     std::vector<CObjTriMesh*> m_Crowns;
@@ -71,4 +83,6 @@ private:
     // The rigid frame of the connector: local z along the line between the points, local y
     // the world's z laid across it (another perpendicular when the line is vertical).
     void Frame(float* R, float* t, float* axis) const;
+    // The first step of CloseTube: the tube with both ends carried into the crowns, still open.
+    int ExtendEndsIntoCrowns(const CObjTriMesh& tube, CObjTriMesh* out) const;
 };

@@ -24,8 +24,9 @@ constexpr int kToothB = 0x00FFFF;
 
 class ConnectorDialog : public ConstructionSession {
 protected:
-    // The two crowns in "CastConst"; false when the scan is missing.
-    bool LoadCrowns()
+    // The two crowns in "CastConst", their surfaces moved `standOff` mm out along their
+    // normals (outer crowns over the teeth); false when the scan is missing.
+    bool LoadCrowns(float standOff = 0.0f)
     {
         if (!LoadScans(false))
             return false;
@@ -39,6 +40,9 @@ protected:
             auto* crown = new CObjTriMesh;
             m_pModel->ExtractTriangles(picked, crown);
             CQNLMeshFunc().RemoveSmallParts(crown, crown, -1);
+            crown->CalcNormals();
+            for (CQNLPt& p : crown->m_Points)
+                p.x += standOff * p.nx, p.y += standOff * p.ny, p.z += standOff * p.nz;
             crown->CalcNormals();
             crown->CalcBoundingBox();
             Doc().AddObject(nullptr, crown, 0);
@@ -98,15 +102,42 @@ protected:
     }
     static int Wheel(CCastConnectorDlg& dlg, unsigned flags, int delta) { return dlg.OnMouseWheel(flags, delta, 0, 0); }
 
+    // Where the bar meets a surface: how far the middle of its points within 0.05 mm of the
+    // surface lies from the pick, and how deep its points lie behind the surface.
+    struct CContact {
+        float offset = 1e9f, deepest = 0.0f;
+    };
+    static CContact ContactWith(const CObjTriMesh& bar, CObjTriMesh& surface, const CQNLPt& pick)
+    {
+        CContact contact;
+        surface.UpdateMeshGrid(3 * surface.GetAverageEdgeLength());
+        double sum[3] = {0, 0, 0};
+        int touching = 0;
+        for (const CQNLPt& p : bar.m_Points) {
+            float s, t, d;
+            int code;
+            if (!surface.GetMeshGrid()->FindClosestTriangle(&p.x, 3.0f, s, t, d, code, 1))
+                continue;
+            contact.deepest = std::max(contact.deepest, -d);
+            if (std::fabs(d) < 0.05f)
+                sum[0] += p.x, sum[1] += p.y, sum[2] += p.z, ++touching;
+        }
+        if (touching > 0)
+            contact.offset = static_cast<float>(
+                std::hypot(sum[0] / touching - pick.x, sum[1] / touching - pick.y, sum[2] / touching - pick.z));
+        return contact;
+    }
+
     std::vector<CObjTriMesh*> m_Crowns;
     int m_Triangle[2] = {-1, -1};
 };
 
-#define QNL_REQUIRE_CROWNS()                                                        \
+#define QNL_REQUIRE_CROWNS_STANDING_OFF(standOff)                                  \
     do {                                                                           \
-        if (!LoadCrowns())                                                         \
+        if (!LoadCrowns(standOff))                                                 \
             GTEST_SKIP() << "shared scans absent: " << SharedDataPath("dental");   \
     } while (0)
+#define QNL_REQUIRE_CROWNS() QNL_REQUIRE_CROWNS_STANDING_OFF(0.0f)
 
 } // namespace
 
@@ -276,3 +307,56 @@ TEST_F(ConnectorDialog, OkClosesTheTubeSubtractsTheModelAndEditElementReopensIt)
     EXPECT_EQ(Doc().m_Objects.FindById(id), element);
     EXPECT_TRUE(Group("CastConstIP").empty());
 }
+
+namespace {
+
+// Crowns over the teeth (their surfaces moved out, as outer crowns stand) or on them, and the
+// SHIFT notches from the default area.
+struct CFinishCase {
+    float standOff;
+    int notches;
+    const char* area;
+};
+
+class ConnectorFinish : public ConnectorDialog, public ::testing::WithParamInterface<CFinishCase> {};
+
+} // namespace
+
+// OK gives one sound closed bar that touches both crowns at the picks, reaches into a crown no
+// further than the tooth under it, and keeps out of the model.
+TEST_P(ConnectorFinish, OkGivesASoundBarThatTouchesBothCrownsAtThePicks)
+{
+    const CFinishCase& c = GetParam();
+    QNL_REQUIRE_CROWNS_STANDING_OFF(c.standOff);
+    App().m_nStoreDimensions = 0;
+    CCastConnectorDlg* dlg = OpenWithConnector();
+    ASSERT_NE(dlg, nullptr);
+    if (c.notches) {
+        EXPECT_EQ(Wheel(*dlg, MK_SHIFT, 120 * c.notches), 1);
+    }
+    ASSERT_EQ(dlg->GetDlgItemText(IDC_CONNECTOR_AREA), c.area);
+    const CObjPtCloud picked = dlg->m_Connector.m_Picked;
+    CObjTriMesh* element = dlg->m_pElement;
+    dlg->UserClick(IDOK);
+    ASSERT_TRUE(HeadlessUI().m_Messages.empty()) << HeadlessUI().m_Messages.front();
+    EXPECT_EQ(element->GetGroupName(), "CastConst");
+    const CCastMeshCheckResult checks = CheckCastingMesh(element);
+    EXPECT_TRUE(checks.Passes()) << "open " << checks.openEdges << ", multi " << checks.multiNeighbourEdges
+                                 << ", single " << checks.singleVertexConnections << ", inconsistent "
+                                 << checks.inconsistentNormals << ", crossing " << checks.selfIntersections;
+    for (int i = 0; i < 2; ++i) {
+        const CQNLPt& pick = picked.m_Points[static_cast<size_t>(i)];
+        const CContact contact = ContactWith(*element, *m_Crowns[static_cast<size_t>(pick.state)], pick);
+        EXPECT_LT(contact.offset, 1.0f) << "it touches crown " << pick.state << " at the pick";
+        EXPECT_LT(contact.deepest, c.standOff + 0.02f) << "its end in crown " << pick.state << " stops at the tooth";
+    }
+    EXPECT_LT(ContactWith(*element, *m_pModel, picked.m_Points[0]).deepest, 0.02f) << "the model was subtracted";
+}
+
+INSTANTIATE_TEST_SUITE_P(CrownsOverAndOnTheTeeth, ConnectorFinish,
+                         ::testing::Values(CFinishCase{0.3f, 0, "2.00"}, CFinishCase{0.3f, 1, "2.27"},
+                                           CFinishCase{0.0f, 1, "2.27"}),
+                         [](const ::testing::TestParamInfo<CFinishCase>& info) {
+                             return std::string(info.param.standOff > 0 ? "Over" : "On") + "TheTeethArea" +
+                                    std::string(info.param.area).replace(1, 1, "_");
+                         });

@@ -3,9 +3,12 @@
 // failures, and an unmoved border rebuilt in place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "casting/construction/CCastConnector.h"
+#include "casting/finishing/CCastMeshChecks.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/support/TriMeshFixtures.h"
@@ -168,4 +171,65 @@ TEST_F(ConnectorGeometry, AVerticalConnectorAndAnUnmovedBorderRebuiltInPlace)
     const CQNLPt& now = m_C.m_Border1.m_Points.front();
     EXPECT_LT(std::hypot(now.x - start.x, now.y - start.y), 0.05f);
     EXPECT_NEAR(now.z, 1.01f, 1e-4f) << "moved 5 micrometres further inside along the face normal";
+}
+
+// Round crowns: the borders are bent, and the tube leaves each crown along its surface. The
+// closed connector is sound, its ends lie flat inside the crowns just behind the borders' deepest
+// points, and what is outside the crowns is the tube itself.
+TEST_F(ConnectorGeometry, TheTubeIsClosedInsideRoundCrownsWithoutCrossingItself)
+{
+    MakeIcosphere(m_Crown0, 5, 4.0f, {-5.0f, 0.0f, 0.0f});
+    MakeIcosphere(m_Crown1, 5, 4.0f, {5.0f, 0.3f, 0.4f});
+    m_C.m_Crowns = {&m_Crown0, &m_Crown1};
+    CCastConnector::PrepareCrownGrids(m_C.m_Crowns);
+    Pick(-1.0f, 0, 0, 0);
+    Pick(1.0f, 0.3f, 0.4f, 1);
+    ASSERT_EQ(m_C.Build(&m_Tube), 0);
+    // Heights along the line between the picks.
+    const float axis[3] = {2.0f / 2.0616f, 0.3f / 2.0616f, 0.4f / 2.0616f};
+    auto height = [&](const CQNLPt& p) { return p.x * axis[0] + p.y * axis[1] + p.z * axis[2]; };
+    float lo = 1e9f, hi = -1e9f;
+    for (const CQNLPt& p : m_C.m_Curve2.m_Points)
+        lo = std::min(lo, height(p));
+    for (const CQNLPt& p : m_C.m_Curve1.m_Points)
+        hi = std::max(hi, height(p));
+    ASSERT_GT(hi - lo, 2.2f) << "bent borders";
+
+    CObjTriMesh closed;
+    ASSERT_EQ(m_C.CloseTube(m_Tube, &closed), 0);
+    const CCastMeshCheckResult checks = CheckCastingMesh(&closed);
+    EXPECT_TRUE(checks.Passes()) << "open " << checks.openEdges << ", multi " << checks.multiNeighbourEdges
+                                 << ", inconsistent " << checks.inconsistentNormals << ", crossing "
+                                 << checks.selfIntersections;
+    // Each end lies flat, 0.1 mm behind the deepest point of its border.
+    int onPlanes = 0;
+    float top = -1e9f, bottom = 1e9f;
+    for (const CQNLPt& p : closed.m_Points) {
+        top = std::max(top, height(p)), bottom = std::min(bottom, height(p));
+        onPlanes += std::fabs(height(p) - hi - CCastConnector::kEndDepth) < 1e-4f ||
+                    std::fabs(height(p) - lo + CCastConnector::kEndDepth) < 1e-4f;
+    }
+    EXPECT_NEAR(top, hi + CCastConnector::kEndDepth, 1e-4f);
+    EXPECT_NEAR(bottom, lo - CCastConnector::kEndDepth, 1e-4f);
+    EXPECT_GE(onPlanes, 200) << "both end rings";
+    // Every point outside both crowns is a point of the open tube.
+    m_Tube.CalcBoundingBox();
+    m_Tube.UpdateMeshGrid(m_Tube.GetAverageEdgeLength());
+    int outside = 0, offTube = 0;
+    for (const CQNLPt& p : closed.m_Points) {
+        const float d0 = std::hypot(p.x + 5.0f, p.y, p.z), d1 = std::hypot(p.x - 5.0f, p.y - 0.3f, p.z - 0.4f);
+        if (d0 < 3.99f || d1 < 3.99f)
+            continue;
+        ++outside;
+        float s, t, distance;
+        int code;
+        if (!m_Tube.GetMeshGrid()->FindClosestTriangle(&p.x, 0.01f, s, t, distance, code, 0))
+            ++offTube;
+    }
+    EXPECT_GT(outside, m_Tube.GetNumPoints() / 2);
+    EXPECT_EQ(offTube, 0);
+
+    CObjTriMesh notATube;
+    MakeCube(notATube);
+    EXPECT_EQ(m_C.CloseTube(notATube, &closed), -1);
 }

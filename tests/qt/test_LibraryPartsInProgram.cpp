@@ -4,8 +4,9 @@
 // CTRL and the wheel; a library tooth is placed in the gap, raised into the ridge from the side
 // and scaled with a wheel notch; an STL file (the spider) is imported, placed under a cusp, made
 // smaller and pushed into it; two neighbouring teeth cut out by their label colours become
-// "Telescopic Crown"s, picked on their facing sides with the model hidden, and are joined by a
-// connector made thinner with SHIFT and the wheel. Each is finished with OK: it is in the object
+// "Telescopic Crown"s (as they are, or moved 0.3 mm out like outer crowns over the teeth), picked
+// on their facing sides with the model hidden, and are joined by a connector made thinner or
+// thicker with SHIFT and the wheel. Each is finished with OK: it is in the object
 // list, closed and sound, stands where it was picked and reaches the model without entering
 // it; Edit Element reopens it; Undo takes the last one back.
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -389,8 +392,9 @@ namespace {
 // Two neighbouring teeth, by their label colours.
 constexpr int kCrownColours[2] = {0x1E90FF, 0x00FFFF};
 
-// The tooth of the label colour cut out of the model as a telescopic crown of the order.
-CObjTriMesh* AddCrown(CQNLDoc& doc, CObjTriMesh& model, int colour)
+// The tooth of the label colour cut out of the model as a telescopic crown of the order, its
+// surface moved `standOff` mm out along its normals (0: on the tooth; more: an outer crown over it).
+CObjTriMesh* AddCrown(CQNLDoc& doc, CObjTriMesh& model, int colour, float standOff)
 {
     std::vector<CQNLMeshTri*> picked;
     for (CQNLMeshTri& t : model.m_Triangles)
@@ -401,6 +405,9 @@ CObjTriMesh* AddCrown(CQNLDoc& doc, CObjTriMesh& model, int colour)
     auto* crown = new CObjTriMesh;
     model.ExtractTriangles(picked, crown);
     CQNLMeshFunc().RemoveSmallParts(crown, crown, -1);
+    crown->CalcNormals();
+    for (CQNLPt& p : crown->m_Points)
+        p.x += standOff * p.nx, p.y += standOff * p.ny, p.z += standOff * p.nz;
     crown->CalcNormals();
     crown->CalcBoundingBox();
     doc.AddObject(nullptr, crown, 0);
@@ -454,20 +461,51 @@ bool SeenOn(CQNLView& view, const std::array<float, 3>& point, CObjTriMesh& mesh
     return first == &mesh && std::hypot(at[0] - point[0], at[1] - point[1], at[2] - point[2]) < 0.2f;
 }
 
+// Crowns on the teeth or standing off them, and the SHIFT wheel notches from the area 2.00.
+struct CConnectorCase {
+    const char* name;
+    float standOff;
+    int notches;
+    const char* area;
+};
+
+class ConnectorInProgram : public ::testing::TestWithParam<CConnectorCase> {};
+
+// Reports and closes any message box while it lives (a failed OK asks the user to confirm
+// "Finalizing failed!", which would otherwise wait for ever).
+class CMessageBoxesFail {
+public:
+    CMessageBoxesFail()
+    {
+        QObject::connect(&m_Timer, &QTimer::timeout, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isVisible()) {
+                ADD_FAILURE() << "message: " << box->text().toStdString();
+                box->reject();
+            }
+        });
+        m_Timer.start(50);
+    }
+
+private:
+    QTimer m_Timer;
+};
+
 } // namespace
 
-TEST(LibraryPartsInProgram, ConnectorBetweenTwoCrownsOfARealOrder)
+TEST_P(ConnectorInProgram, ConnectorBetweenTwoCrownsOfARealOrder)
 {
+    const CConnectorCase& c = GetParam();
     const std::string upper = SharedDataPath("dental/upper_gap_16k.ply");
     if (!std::filesystem::exists(upper))
         GTEST_SKIP() << "shared data absent";
-    COrderFromBelow order("qt-connector");
+    COrderFromBelow order((std::string("qt-connector-") + c.name).c_str());
     ASSERT_TRUE(order.Open(upper));
     CProgramRun& run = *order.run;
     CQNLDoc& doc = run.Doc();
     CQNLView* view = order.view;
-    CObjTriMesh* crowns[2] = {AddCrown(doc, *order.model, kCrownColours[0]),
-                              AddCrown(doc, *order.model, kCrownColours[1])};
+    CObjTriMesh* crowns[2] = {AddCrown(doc, *order.model, kCrownColours[0], c.standOff),
+                              AddCrown(doc, *order.model, kCrownColours[1], c.standOff)};
     const std::array<float, 3> facing[2] = {FacingPoint(*crowns[0], *crowns[1]), FacingPoint(*crowns[1], *crowns[0])};
     // The model hidden (Toggle Model), the two crowns seen at an angle: both facing surfaces in
     // sight.
@@ -492,11 +530,12 @@ TEST(LibraryPartsInProgram, ConnectorBetweenTwoCrownsOfARealOrder)
     }
     ASSERT_TRUE(connector->m_bValid) << "the connector was built between the two crowns";
     CObjTriMesh* bar = connector->m_pElement;
-    // SHIFT and the wheel make it thinner.
+    // SHIFT and the wheel make it thinner or thicker.
     const std::array<float, 3> middle = {(facing[0][0] + facing[1][0]) / 2, (facing[0][1] + facing[1][1]) / 2,
                                          (facing[0][2] + facing[1][2]) / 2};
-    SendWheel(order.pane, PixelOf(*view, middle.data()), -120, Qt::ShiftModifier);
-    EXPECT_EQ(connector->GetDlgItemText(IDC_CONNECTOR_AREA), "1.75");
+    SendWheel(order.pane, PixelOf(*view, middle.data()), 120 * c.notches, Qt::ShiftModifier);
+    EXPECT_EQ(connector->GetDlgItemText(IDC_CONNECTOR_AREA), c.area);
+    const CMessageBoxesFail noMessage;
     Press(*connector, IDOK);
     ASSERT_NO_FATAL_FAILURE(ExpectFinished(doc, bar, "Connector", CQNLConstructionRecord::kConnector));
     // It joins the crowns where they were picked.
@@ -507,3 +546,10 @@ TEST(LibraryPartsInProgram, ConnectorBetweenTwoCrownsOfARealOrder)
     }
     ASSERT_NO_FATAL_FAILURE(ReopenAndCancel<CCastConnectorDlg>(run, *view, bar));
 }
+
+// On the teeth thinner and thicker; over the teeth (outer crowns 0.3 mm out) thicker.
+INSTANTIATE_TEST_SUITE_P(LibraryPartsInProgram, ConnectorInProgram,
+                         ::testing::Values(CConnectorCase{"OnTheTeethThinner", 0.0f, -1, "1.75"},
+                                           CConnectorCase{"OnTheTeethThicker", 0.0f, 1, "2.27"},
+                                           CConnectorCase{"OverTheTeethThicker", 0.3f, 1, "2.27"}),
+                         [](const ::testing::TestParamInfo<CConnectorCase>& info) { return std::string(info.param.name); });
