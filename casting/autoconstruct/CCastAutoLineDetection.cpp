@@ -89,6 +89,14 @@ void QnlPrepareModelGrid(CObjTriMesh* mesh)
     mesh->UpdateMeshGrid(3 * average);
 }
 
+void QnlPrepareSharedModel(CObjTriMesh* mesh)
+{
+    QnlPrepareModelGrid(mesh);
+    mesh->UpdateEdges();
+    if (mesh->GetMaxEdgeLength() < 0.0f)
+        mesh->CalcMaxEdgeLength();
+}
+
 float CCastAutoLineDetection::ColourDistance(const unsigned char* triple, int vertexColour)
 {
     const int R2 = (vertexColour >> 16) & 255, G2 = (vertexColour >> 8) & 255, B2 = vertexColour & 255;

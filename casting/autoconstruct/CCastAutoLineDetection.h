@@ -7,8 +7,8 @@
 // search it owns serves the tracing of the markings on one mesh at a time (PrepareColorCloud
 // sets it up for a mesh). SmoothCurveOnModel, FitCurveToOffsetSurface, SetSweepSizes,
 // SubtractModel and the element builders keep nothing in the object and may run on several
-// threads at once with the same object and model, once the model's average edge length and
-// search grid exist.
+// threads at once with the same object and model, once QnlPrepareSharedModel (QnlModelGrid.h)
+// has run on the model.
 //
 // Colours: a vertex colour is 0x00RRGGBB; a colour triple is the bytes red, green, blue; a
 // marking colour is a colour reference 0x00BBGGRR whose low three bytes in memory order are the

@@ -139,6 +139,9 @@ void CCastAutoLineDetection::BuildElementsLoop(CRunState& run)
     const int n = static_cast<int>(run.work.size());
     if (n == 0)
         return;
+    // The builders share the model: what they would build on it on demand is built now, before
+    // the threads start.
+    QnlPrepareSharedModel(m_pModel);
     const int nestedWas = omp_get_max_active_levels();
     omp_set_max_active_levels(2);
     const int timer = m_pMonitor->StartTimer();

@@ -6,3 +6,9 @@
 class CObjTriMesh;
 
 void QnlPrepareModelGrid(CObjTriMesh* mesh);
+// QnlPrepareModelGrid, then the edge topology and the longest edge length: everything the
+// element builders would otherwise build on demand on the model they share (the projections of
+// their borders and the smoothing of their curves). Afterwards they only read it, so several
+// may run on it at once; building any of it on one thread while another reads it frees memory
+// under the reader.
+void QnlPrepareSharedModel(CObjTriMesh* mesh);

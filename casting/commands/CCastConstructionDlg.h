@@ -17,6 +17,7 @@
 
 class CObjPtCloud;
 class CObjTriMesh;
+class CQNLControlPointCorrection;
 class CQNLObject;
 
 class CCastConstructionDlg : public CInteractionDlg {
@@ -107,6 +108,22 @@ protected:
     // The last of `points` within sqrt(tolerance2) of `hit` (none without a hit) becomes
     // `hovered` (-1 none); all views redraw when it changed.
     void HoverPoint(const CObjPtCloud& points, const float* hit, float tolerance2, int& hovered);
+    // The control points of the line one editor corrects (CCastConstructionDlg_ControlPoints.cpp).
+    // The mouse move: a correction under way drags (true: the line changed, the caller
+    // rebuilds). Otherwise, with no button held, the curve point under the cursor is found and
+    // highlighted; with `labelled` and the occlusion display on it is found without a
+    // highlight while the distance label follows the cursor and every view redraws. The point
+    // found goes into `hovered` (-1 none, also while dragging or with a button held).
+    bool MoveOverControlPoints(CQNLControlPointCorrection& editor, int x, int y, unsigned flags,
+                               int* hovered = nullptr, bool labelled = false);
+    // The left button down: the highlighted curve point becomes a control point and its
+    // correction begins (nothing without a highlight).
+    static void PressOnControlPoint(CQNLControlPointCorrection& editor);
+    // The left button up: the correction ends; when it changed the line, the editor takes the
+    // line again with its control points and the answer is true.
+    static bool ReleaseControlPoint(CQNLControlPointCorrection& editor, CObjPtCloud* line);
+    // The document's point cloud of the name (when there is one) takes the line's points.
+    void ShowLineInDocument(const char* name, const CObjPtCloud& line);
     // Sets the application's occlusion state (0 closed, 2 off, 3 on).
     void SetOcclusionState(int state);
     // Pane 1 of the status bar.

@@ -194,39 +194,21 @@ bool CCastCurveElementDlg::ConfirmLosingWheelChanges()
 
 void CCastCurveElementDlg::OnLButtonDown(int x, int y, unsigned flags)
 {
-    if (m_bEditorActive && m_ControlPoints.InsertControlPoint() >= 0)
-        m_ControlPoints.BeginCorrection();
+    if (m_bEditorActive)
+        PressOnControlPoint(m_ControlPoints);
 }
 
 void CCastCurveElementDlg::OnLButtonUp(int x, int y, unsigned flags)
 {
-    if (m_bEditorActive && m_ControlPoints.EndCorrection() == 0)
-        m_ControlPoints.SetCurve(&m_Contour, true);
+    if (m_bEditorActive)
+        ReleaseControlPoint(m_ControlPoints, &m_Contour);
 }
 
 void CCastCurveElementDlg::OnMouseMove(int x, int y, unsigned flags)
 {
-    if (!m_bEditorActive)
-        return;
-    m_nHighlight = -1;
-    if (m_ControlPoints.Drag(x, y, flags) == 0) {
-        if (m_pDoc)
-            if (auto* line = dynamic_cast<CObjPtCloud*>(m_pDoc->m_Objects.FindByName(kContourLine, 0))) {
-                line->m_Points = m_Contour.m_Points;
-                line->CalcBoundingBox();
-            }
+    if (m_bEditorActive && MoveOverControlPoints(m_ControlPoints, x, y, flags, &m_nHighlight, true)) {
+        ShowLineInDocument(kContourLine, m_Contour);
         OnLineChanged(nullptr, 0);
-        return;
-    }
-    if (flags & (MK_LBUTTON | MK_RBUTTON))
-        return;
-    if (m_bOcclusionOn) {
-        UpdateDistanceLabel(x, y);
-        m_nHighlight = m_ControlPoints.Hover(x, y, false);
-        if (m_pDoc)
-            m_pDoc->UpdateAllViews(1);
-    } else {
-        m_nHighlight = m_ControlPoints.Hover(x, y, true);
     }
 }
 

@@ -386,24 +386,20 @@ void CCastOKBaseDlg::OnLineDefined(int mode, bool accepted)
 
 void CCastOKBaseDlg::OnMouseMove(int x, int y, unsigned flags)
 {
-    if (!m_bEditorActive)
-        return;
-    if (m_ControlPoints.Drag(x, y, flags) == 0 || (flags & (MK_LBUTTON | MK_RBUTTON)))
-        return;
-    m_ControlPoints.Hover(x, y, true);
+    if (m_bEditorActive)
+        MoveOverControlPoints(m_ControlPoints, x, y, flags);
 }
 
 void CCastOKBaseDlg::OnLButtonDown(int x, int y, unsigned flags)
 {
-    if (m_bEditorActive && m_ControlPoints.InsertControlPoint() >= 0)
-        m_ControlPoints.BeginCorrection();
+    if (m_bEditorActive)
+        PressOnControlPoint(m_ControlPoints);
 }
 
 void CCastOKBaseDlg::OnLButtonUp(int x, int y, unsigned flags)
 {
-    if (!m_bEditorActive || m_ControlPoints.EndCorrection() != 0)
+    if (!m_bEditorActive || !ReleaseControlPoint(m_ControlPoints, m_pBorder))
         return;
-    m_ControlPoints.SetCurve(m_pBorder, true);
     RecutPatch();
     if (m_pDoc)
         m_pDoc->UpdateAllViews(1);

@@ -89,21 +89,17 @@ int CCastOccRestDlg::AttachBorder()
 
 void CCastOccRestDlg::OnMouseMove(int x, int y, unsigned flags)
 {
-    if (m_ControlPoints.Drag(x, y, flags) == 0 || (flags & (MK_LBUTTON | MK_RBUTTON)))
-        return;
-    m_ControlPoints.Hover(x, y, true);
+    MoveOverControlPoints(m_ControlPoints, x, y, flags);
 }
 
 void CCastOccRestDlg::OnLButtonDown(int x, int y, unsigned flags)
 {
-    if (m_ControlPoints.InsertControlPoint() >= 0)
-        m_ControlPoints.BeginCorrection();
+    PressOnControlPoint(m_ControlPoints);
 }
 
 void CCastOccRestDlg::OnLButtonUp(int x, int y, unsigned flags)
 {
-    if (m_ControlPoints.EndCorrection() == 0)
-        m_ControlPoints.SetCurve(m_pBorder, true);
+    ReleaseControlPoint(m_ControlPoints, m_pBorder);
 }
 
 bool CCastOccRestDlg::PreTranslateKey(unsigned key)

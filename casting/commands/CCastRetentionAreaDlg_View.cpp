@@ -190,16 +190,13 @@ void CCastRetentionAreaDlg::OnMouseMove(int x, int y, unsigned flags)
             m_pDoc->UpdateAllViews(1);
         return;
     }
-    if (m_ControlPoints.Drag(x, y, flags) == 0 || (flags & (MK_LBUTTON | MK_RBUTTON)))
-        return;
-    m_ControlPoints.Hover(x, y, true);
+    MoveOverControlPoints(m_ControlPoints, x, y, flags);
 }
 
 void CCastRetentionAreaDlg::OnLButtonDown(int x, int y, unsigned flags)
 {
     if (!m_bStopMode) {
-        if (m_ControlPoints.InsertControlPoint() >= 0)
-            m_ControlPoints.BeginCorrection();
+        PressOnControlPoint(m_ControlPoints);
         return;
     }
     if (!(flags & MK_SHIFT) && m_Preview.GetNumPoints() > 0 && m_Pick.state > 0 && m_StopOutline.GetNumPoints() > 0)
@@ -208,9 +205,8 @@ void CCastRetentionAreaDlg::OnLButtonDown(int x, int y, unsigned flags)
 
 void CCastRetentionAreaDlg::OnLButtonUp(int x, int y, unsigned flags)
 {
-    if (m_bStopMode || m_ControlPoints.EndCorrection() != 0)
+    if (m_bStopMode || !ReleaseControlPoint(m_ControlPoints, m_pBorder))
         return;
-    m_ControlPoints.SetCurve(m_pBorder, true);
     // The pattern keeps its start point and directions over the new patch.
     const float start[2] = {m_Start[0], m_Start[1]};
     if (!CutPatch())

@@ -172,19 +172,19 @@ void CQNLClipMesh::ClearFootPoints(const std::vector<CQNLPt>& records, int trian
 int CQNLClipMesh::RemoveTripleCrossings(std::vector<CQNLPt>& crossings, CObjTriMesh* mesh, CObjPtCloud* output)
 {
     // Every crossing lies on an edge and so touches the triangles on both sides of it; a
-    // triangle touched more than twice is passed by a loop of the curve.
-    for (CQNLMeshTri& t : mesh->m_Triangles)
-        t.flag = 0;
+    // triangle touched more than twice is passed by a loop of the curve. The touches are
+    // counted here, not in the mesh's triangle flags: the mesh is only read.
+    std::vector<int> touches(mesh->m_Triangles.size(), 0);
     for (const CQNLPt& p : crossings) {
         const int t = p.state / 3;
-        ++mesh->m_Triangles[t].flag;
+        ++touches[static_cast<size_t>(t)];
         int nb = -1;
         QnlNeighbourEdge(mesh, t, p.state % 3, &nb);
         if (nb >= 0)
-            ++mesh->m_Triangles[nb].flag;
+            ++touches[static_cast<size_t>(nb)];
     }
     for (int a = 0; a < mesh->GetNumTriangles(); ++a)
-        if (mesh->m_Triangles[a].flag > 2)
+        if (touches[static_cast<size_t>(a)] > 2)
             RemoveLoopThrough(a, crossings, mesh);
 
     output->Clear();

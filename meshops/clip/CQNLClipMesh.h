@@ -9,9 +9,10 @@
 // CQNLClipMesh_Trace.cpp (connecting two foot points by a plane section walk),
 // CQNLClipMesh_Split.cpp (inserting a projected curve into a mesh, splitting along it).
 //
-// A projection changes its mesh: it builds the edge topology, sets the search grid to cells of
-// 3 x the average edge length, caches the average and longest edge lengths and overwrites every
-// triangle flag. One thread at a time per mesh.
+// A projection prepares its mesh where it lacks them: the edge topology, the search grid with
+// cells of 3 x the average edge length and the cached average and longest edge lengths. Beyond
+// that it only reads the mesh (triangle flags and point states included): once the mesh has all
+// of them, several threads may project onto it and split it at once.
 
 #include <vector>
 
@@ -74,10 +75,9 @@ public:
     // Cuts the projected curve (states crossing codes on the mesh) into a copy of the mesh put
     // into the output: one vertex per crossing point, every crossed triangle replaced by three
     // with side marks (flag 1 left of the curve, 2 right), the triangles beside cut ones halved
-    // at the curve point. The mesh keeps its geometry but loses its triangle flags; afterwards
-    // every curve point's state is its vertex in the output or -1. Returns the number of
-    // segments that could not be cut (no common triangle, a triangle already cut, or both
-    // points on one edge); they are logged.
+    // at the curve point. The mesh is only read; afterwards every curve point's state is its
+    // vertex in the output or -1. Returns the number of segments that could not be cut (no
+    // common triangle, a triangle already cut, or both points on one edge); they are logged.
     int InsertCurveIntoMesh(CObjTriMesh* mesh, CObjPtCloud* curve, bool closed, CObjTriMesh* output);
     // Cuts the mesh along the curve: the part left of it (for a closed curve counter-clockwise
     // seen from the side the normals point to, the enclosed patch) into inner, the rest into

@@ -59,11 +59,12 @@ int CQNLClipMesh::InsertCurveIntoMesh(CObjTriMesh* mesh, CObjPtCloud* curve, boo
     mesh->UpdateEdges();
     const int n = curve->GetNumPoints();
     const int segments = closed ? n : n - 1;
-    for (CQNLMeshTri& t : mesh->m_Triangles)
-        t.flag = 0;
+    // The side marks go into the copy's triangle flags; the mesh is only read.
     CObjTriMesh work;
     work.m_Points = mesh->m_Points;
     work.m_Triangles = mesh->m_Triangles;
+    for (CQNLMeshTri& t : work.m_Triangles)
+        t.flag = 0;
     work.m_Points.reserve(mesh->m_Points.size() + n);
     work.m_Triangles.reserve(mesh->m_Triangles.size() + 3 * static_cast<size_t>(n) + 4);
 

@@ -3,7 +3,10 @@
 // markings of the real scan.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
+#include "casting/autoconstruct/QnlModelGrid.h"
 #include "casting/construction/CCastVolume.h"
 #include "core/CQNLConstructionRecord.h"
 #include "objects/CObjPtCloud.h"
@@ -197,6 +200,61 @@ TEST_F(ScanBuilders, RetentionGridHasItsOffsetBodyAndSharedTag)
     CObjTriMesh none, noneOffset;
     EXPECT_EQ(m_Detection.BuildRetentionArea(&away, &none, &noneOffset), -1);
     EXPECT_EQ(noneOffset.GetNumTriangles(), 0);
+}
+
+// The automated construction runs the builders on several threads over one model. Once the
+// model is prepared, a builder must leave it exactly as it was: its marks (triangle flags and
+// point states, which split projections once counted crossings in) and the edge list and
+// search grid the other threads read (a builder that rebuilt either freed them under the
+// others: the heap corruption of a parallel run on a model without an edge list).
+TEST_F(ScanBuilders, EveryBuilderOnlyReadsThePreparedModel)
+{
+    m_Scan.DropDerivedData();
+    for (size_t t = 0; t < m_Scan.m_Triangles.size(); ++t)
+        m_Scan.m_Triangles[t].flag = static_cast<int>(t % 3) + 1;
+    for (size_t v = 0; v < m_Scan.m_Points.size(); ++v)
+        m_Scan.m_Points[v].state = static_cast<int>(v % 2) + 1;
+    QnlPrepareSharedModel(&m_Scan);
+    const void* const edges = m_Scan.GetEdges();
+    const void* const grid = m_Scan.GetMeshGrid();
+    const CObjTriMesh before(m_Scan);
+
+    const auto [x, y] = BoxPlace(m_Scan, 0.5f, 0.45f);
+    CObjPtCloud line = LineOnScan(m_Scan, x - 7, y - 6, x + 7, y - 6);
+    CObjPtCloud border = CircleOnScan(m_Scan, x, y, 4.0f);
+    struct Case {
+        const char* name;
+        std::function<int(CObjTriMesh&, CObjTriMesh&)> build;
+    } const cases[] = {
+        {"clasp", [&](CObjTriMesh& e, CObjTriMesh&) { return m_Detection.BuildClasp(&line, &e); }},
+        {"lower base", [&](CObjTriMesh& e, CObjTriMesh&) { return m_Detection.BuildLowerBase(&line, &e); }},
+        {"finish line", [&](CObjTriMesh& e, CObjTriMesh&) { return m_Detection.BuildFinishLine(&line, &e); }},
+        {"retention area",
+         [&](CObjTriMesh& e, CObjTriMesh& o) { return m_Detection.BuildRetentionArea(&border, &e, &o); }},
+        {"upper base", [&](CObjTriMesh& e, CObjTriMesh&) { return m_Detection.BuildUpperBase(&border, &e); }},
+        {"occlusal rest", [&](CObjTriMesh& e, CObjTriMesh&) { return m_Detection.BuildOcclusalRest(&border, &e); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CObjTriMesh element, offsetBody;
+        ASSERT_EQ(c.build(element, offsetBody), 0);
+        EXPECT_GT(element.GetNumTriangles(), 0);
+        EXPECT_EQ(m_Scan.GetEdges(), edges) << "the edge list was (re)built";
+        EXPECT_EQ(m_Scan.GetMeshGrid(), grid) << "the search grid was (re)built";
+        ASSERT_EQ(m_Scan.m_Triangles.size(), before.m_Triangles.size());
+        ASSERT_EQ(m_Scan.m_Points.size(), before.m_Points.size());
+        int flags = 0, states = 0, moved = 0;
+        for (size_t t = 0; t < before.m_Triangles.size(); ++t)
+            flags += m_Scan.m_Triangles[t].flag != before.m_Triangles[t].flag;
+        for (size_t v = 0; v < before.m_Points.size(); ++v) {
+            const CQNLPt &p = m_Scan.m_Points[v], &q = before.m_Points[v];
+            states += p.state != q.state;
+            moved += p.x != q.x || p.y != q.y || p.z != q.z || p.nx != q.nx;
+        }
+        EXPECT_EQ(flags, 0) << "triangle flags changed";
+        EXPECT_EQ(states, 0) << "point states changed";
+        EXPECT_EQ(moved, 0) << "points or normals changed";
+    }
 }
 
 } // namespace

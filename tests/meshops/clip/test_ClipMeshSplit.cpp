@@ -148,6 +148,27 @@ TEST_F(ClipMeshSplit, ClosedBorderCounterClockwiseGivesTheEnclosedPatchClockwise
     }
 }
 
+// Several threads may split one mesh at once (the element builders share the model): the
+// projection and the insertion read the mesh's marks and never write them, and marks the mesh
+// carries do not leak into the side marks of the split.
+TEST_F(ClipMeshSplit, SplittingLeavesTheMeshMarksAsTheyWere)
+{
+    for (size_t t = 0; t < sheet.m_Triangles.size(); ++t)
+        sheet.m_Triangles[t].flag = static_cast<int>(t % 3) + 1;
+    for (size_t v = 0; v < sheet.m_Points.size(); ++v)
+        sheet.m_Points[v].state = static_cast<int>(v % 2) + 1;
+    const CObjTriMesh before = sheet;
+    CObjPtCloud square = Square(5.3, 5.3, 14.7, 14.7, 1.0, true), projected;
+    CObjTriMesh inner, outer;
+    ASSERT_EQ(CQNLClipMesh().SplitMesh(&sheet, &square, true, &inner, &outer, &projected, -1, -1, 2.0f), 0);
+    EXPECT_NEAR(Area(inner), 9.4 * 9.4, 3.0);
+    EXPECT_NEAR(Area(outer), 400.0 - 9.4 * 9.4, 3.0);
+    for (size_t t = 0; t < sheet.m_Triangles.size(); ++t)
+        ASSERT_EQ(sheet.m_Triangles[t].flag, before.m_Triangles[t].flag) << "triangle " << t;
+    for (size_t v = 0; v < sheet.m_Points.size(); ++v)
+        ASSERT_EQ(sheet.m_Points[v].state, before.m_Points[v].state) << "point " << v;
+}
+
 TEST_F(ClipMeshSplit, OpenLineFromBorderToBorderSplitsAStrip)
 {
     CObjTriMesh strip, inner, outer;
