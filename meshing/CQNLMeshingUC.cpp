@@ -233,13 +233,13 @@ int CQNLMeshingUC::InitMeshing(CObjTriMesh* region, CObjPtCloud* samples, CObjPt
             if (haveBorder && onBorder(p) && onBorder(q))
                 continue;
             const int a = workOf[static_cast<size_t>(q)], b = workOf[static_cast<size_t>(p)];
-            auto it = m_Edges.m_Map.find({a, b});
-            if (it == m_Edges.m_Map.end())
+            CEdges::CEntry* it = m_Edges.Find(a, b);
+            if (!it)
                 continue;
-            it->second.candidate = -2;
+            it->candidate = -2;
             const float normal[3] = {tri.nx, tri.ny, tri.nz};
             const int c = FindCandidateChecked(a, b, normal);
-            CEdges::CEntry& e = m_Edges.m_Map[{a, b}];
+            CEdges::CEntry& e = *m_Edges.Find(a, b);
             e.candidate = c;
             const int oldAngle = e.angle;
             e.angle = c < 0 || e.triangle >= 0 ? 180 : m_Edges.FrontAngle(a, b, c);
@@ -322,8 +322,8 @@ void CQNLMeshingUC::WorkNormal(int a, int b, int c, float* m) const
 
 bool CQNLMeshingUC::GatherNeighbours(int a, int b, const float* n, float* w)
 {
-    auto entry = m_Edges.m_Map.find({a, b});
-    if (entry != m_Edges.m_Map.end() && entry->second.candidate == -1)
+    const CEdges::CEntry* entry = m_Edges.Find(a, b);
+    if (entry && entry->candidate == -1)
         return false;
     const CQNLPt& Pa = m_WorkCloud.m_Points[static_cast<size_t>(a)];
     const CQNLPt& Pb = m_WorkCloud.m_Points[static_cast<size_t>(b)];
