@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cmath>
 #include <omp.h>
-#include <set>
 #include <stdexcept>
 
 #include "core/CCancelException.h"
@@ -410,7 +409,8 @@ bool CQNLMeshingUC::Overlaps(int a, int b, int c, const float* m)
 {
     const std::vector<CQNLPt>& work = m_WorkCloud.m_Points;
     const CQNLPt* corner[3] = {&work[static_cast<size_t>(a)], &work[static_cast<size_t>(b)], &work[static_cast<size_t>(c)]};
-    std::set<int> triangles;
+    std::vector<int>& triangles = m_NearTriangles;
+    triangles.clear();
     m_Edges.CollectTriangles(a, triangles);
     m_Edges.CollectTriangles(b, triangles);
     m_Edges.CollectTriangles(c, triangles);
@@ -427,6 +427,9 @@ bool CQNLMeshingUC::Overlaps(int a, int b, int c, const float* m)
     }
     if (triangles.empty())
         return false;
+    // Each triangle once, in increasing index.
+    std::sort(triangles.begin(), triangles.end());
+    triangles.erase(std::unique(triangles.begin(), triangles.end()), triangles.end());
 
     // The plane frame: m turned onto +z about Pa, heights measured from Pa.
     const float up[3] = {0, 0, 1};

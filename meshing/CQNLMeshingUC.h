@@ -54,8 +54,8 @@ public:
         // The new triangle (a, b, c) on the front edge (a, b); c1, c2 the candidates of the new
         // front edges (c, b) and (a, c).
         void AddFrontTriangle(int a, int b, int c, int c1, int c2, int t);
-        // Every output triangle at work point v (set of triangle indices).
-        void CollectTriangles(int v, std::set<int>& triangles) const;
+        // Appends every output triangle at work point v (an index may come more than once).
+        void CollectTriangles(int v, std::vector<int>& triangles) const;
         // 180 - the angle at c between a and b in whole degrees (halves away from zero).
         int FrontAngle(int a, int b, int c) const;
         // Removes the key of (from, to) with the given angle from the front when it is there.
@@ -130,5 +130,7 @@ private:
     CObjTriMesh* m_pOutput = nullptr;
     CEdges m_Edges;
     std::vector<CQNLPt*> m_Neighbours;
+    // Output triangles near a candidate triangle (scratch of Overlaps).
+    std::vector<int> m_NearTriangles;
     int m_nInserted = 0;
 };

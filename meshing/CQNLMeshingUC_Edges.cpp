@@ -90,16 +90,16 @@ void CQNLMeshingUC::CEdges::AddFrontTriangle(int a, int b, int c, int c1, int c2
     AddHalfEdge(c, a, nullptr, c2, t);
 }
 
-void CQNLMeshingUC::CEdges::CollectTriangles(int v, std::set<int>& triangles) const
+void CQNLMeshingUC::CEdges::CollectTriangles(int v, std::vector<int>& triangles) const
 {
     if (v < 0 || static_cast<size_t>(v) >= m_Out.size())
         return;
     for (const COut& out : m_Out[static_cast<size_t>(v)]) {
         if (out.entry.triangle >= 0)
-            triangles.insert(out.entry.triangle);
+            triangles.push_back(out.entry.triangle);
         const CEntry* reverse = Find(out.to, v);
         if (reverse && reverse->triangle >= 0)
-            triangles.insert(reverse->triangle);
+            triangles.push_back(reverse->triangle);
     }
 }
 
