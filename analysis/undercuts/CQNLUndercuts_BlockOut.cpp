@@ -31,8 +31,9 @@ constexpr float kWallClearance = 0.005f;
 // Top-down passes of the wall straightening: the first carries every lean down its wall, the
 // later ones settle neighbours that pushed each other out.
 constexpr int kWallPasses = 3;
-// Batches of the wall straightening from this many walks on run on a team of threads.
-constexpr int kWallTeamFrom = 32;
+// Batches of the wall straightening from this many walks on run on a team of threads (a walk
+// costs some ten microseconds: smaller batches cost less alone than a team's start and join).
+constexpr int kWallTeamFrom = 256;
 
 // Distance along the plan direction m from P to where that ray leaves the triangle A, B, C,
 // all in plan coordinates (2 floats each); 0 when P lies outside already.
@@ -700,7 +701,7 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
                         }
                 }
             }
-            // A walk costs many ray casts: a team pays from a few walks per thread on.
+            // Small batches run on the calling thread (kWallTeamFrom).
             const int count = static_cast<int>(batchEnd - batchFirst);
             ParallelLoop(count, [&](int j) { walk(active[batchFirst + static_cast<size_t>(j)]); }, true,
                          count >= kWallTeamFrom);
