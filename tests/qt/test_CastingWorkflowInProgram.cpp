@@ -1,16 +1,19 @@
 // The casting workflow from start to finish in the real program, as the technician works: a new
 // order with its job data and a real scan, the scan as the working model, Improve Working Model,
 // the insertion direction turned with the mouse while the undercuts are shown, Block Out,
-// Finalize Model, the framework drawn on the fixed model (clasp, base over the gap, connector,
-// retention), Merge Elements, Finalize Casting and Export Casting, whose file is read back and
-// checked on the model; then Save Order, quit, start again, Open Order, Edit Element on the clasp
-// and the casting finished again. Run on an upper arch with a gap and on a complete lower arch;
+// Finalize Model, the framework drawn on the fixed model (clasp, occlusal rest, base over the
+// gap, connector, retention), Merge Elements, Finalize Casting and Export Casting, whose file is
+// read back and checked on the model; then Save Order, quit, start again, Open Order, Edit
+// Element on the clasp and the casting finished again. Each stage that takes long is first
+// stopped with ESC at its first progress step and must leave the order as it was. Run on an upper arch with a gap and on a complete lower arch;
 // the automatic path builds the framework from colour markings on the same upper scan. Each
 // stage runs under its name (a failure names the stage that broke) and leaves a screenshot of
 // the main window in the test's own folder.
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <array>
@@ -30,6 +33,7 @@
 #include "casting/CCastInsertionDirDlg.h"
 #include "casting/commands/CCastClaspDlg.h"
 #include "casting/commands/CCastConstructionDlg.h"
+#include "casting/commands/CCastOccRestDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "core/CQNLConstructionRecord.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -121,6 +125,61 @@ std::vector<CObjTriMesh*> Elements(CQNLDoc& doc)
             out.push_back(dynamic_cast<CObjTriMesh*>(o));
     return out;
 }
+
+// What the document holds, object by object: id, name, group, size and the sum of the
+// coordinates, so that a changed, replaced or added object shows.
+std::vector<std::string> Contents(CQNLDoc& doc)
+{
+    std::vector<std::string> out;
+    for (CQNLObject* o : DocumentObjects(doc)) {
+        std::string line = std::to_string(o->GetId()) + " " + o->GetName() + " / " + o->GetGroupName();
+        double sum = 0;
+        if (auto* cloud = dynamic_cast<CObjPtCloud*>(o)) {
+            for (const CQNLPt& p : cloud->m_Points)
+                sum += static_cast<double>(p.x) + p.y + p.z;
+            line += " / " + std::to_string(cloud->GetNumPoints()) + " points";
+        }
+        if (auto* mesh = dynamic_cast<CObjTriMesh*>(o)) {
+            for (const CQNLPt& p : mesh->m_Points)
+                sum += static_cast<double>(p.x) + p.y + p.z;
+            line += " / " + std::to_string(mesh->m_Points.size()) + " points, " + std::to_string(mesh->GetNumTriangles()) +
+                    " triangles";
+        }
+        char checksum[32];
+        std::snprintf(checksum, sizeof checksum, " / %.9g", sum);
+        out.push_back(line + checksum);
+    }
+    return out;
+}
+
+// ESC pressed by the user as soon as the progress bar of the main window first moves: the key
+// press is posted when the bar shows its first step above zero, so that the long operation's
+// next look at the event queue finds it, however fast or slow the machine is.
+class CEscOnFirstProgress {
+public:
+    explicit CEscOnFirstProgress(QWidget& window)
+    {
+        QProgressBar* bar = window.findChild<QProgressBar*>();
+        if (!bar)
+            return;
+        m_Connection = QObject::connect(bar, &QProgressBar::valueChanged, [this, &window](int value) {
+            if (value <= 0 || m_bPressed)
+                return;
+            m_bPressed = true;
+            QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        });
+    }
+    ~CEscOnFirstProgress() { QObject::disconnect(m_Connection); }
+    CEscOnFirstProgress(const CEscOnFirstProgress&) = delete;
+    CEscOnFirstProgress& operator=(const CEscOnFirstProgress&) = delete;
+
+    // Whether the progress bar moved (and ESC was pressed).
+    bool Pressed() const { return m_bPressed; }
+
+private:
+    QMetaObject::Connection m_Connection;
+    bool m_bPressed = false;
+};
 
 // The left view pane and its view.
 CQNLView& LeftView(CProgramRun& run)
@@ -377,15 +436,17 @@ protected:
         });
 
         stages->Run("Block Out", [&] {
-            bool asked = false;
-            WhenModalShown([&asked](QWidget* modal) {
-                CQNLDialog* dlg = QnlQtDialogOfWindow(modal);
-                ASSERT_NE(dlg, nullptr);
-                QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
-                asked = true;
+            StartLong([&] {
+                bool asked = false;
+                WhenModalShown([&asked](QWidget* modal) {
+                    CQNLDialog* dlg = QnlQtDialogOfWindow(modal);
+                    ASSERT_NE(dlg, nullptr);
+                    QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
+                    asked = true;
+                });
+                ASSERT_TRUE(run->ClickToolButton("Block Out"));
+                ASSERT_TRUE(asked) << "the draft angle was asked";
             });
-            ASSERT_TRUE(run->ClickToolButton("Block Out"));
-            ASSERT_TRUE(asked) << "the draft angle was asked";
             CObjTriMesh* blocked = Mesh(doc(), "BlockedModel");
             ASSERT_NE(blocked, nullptr);
             int material = 0;
@@ -395,7 +456,7 @@ protected:
         });
 
         stages->Run("Finalize Model", [&] {
-            ASSERT_TRUE(run->ClickToolButton("Finalize Model"));
+            StartLong([&] { ASSERT_TRUE(run->ClickToolButton("Finalize Model")); });
             CObjTriMesh* fixed = Mesh(doc(), "FixedModel");
             ASSERT_NE(fixed, nullptr);
             EXPECT_EQ(doc().m_Order.m_nState, 2);
@@ -409,7 +470,7 @@ protected:
     void Finish(size_t parts = 1)
     {
         stages->Run("Merge Elements and Finalize Casting", [&] {
-            ASSERT_TRUE(run->ClickToolButton("Merge Elements"));
+            StartLong([&] { ASSERT_TRUE(run->ClickToolButton("Merge Elements")); });
             CObjTriMesh* merged = dynamic_cast<CObjTriMesh*>(doc().m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
             ASSERT_NE(merged, nullptr);
             EXPECT_TRUE(PassesChecks(merged));
@@ -419,10 +480,12 @@ protected:
                 EXPECT_GE(LargestPartShare(*merged), 0.99) << "the elements joined into one casting";
             ASSERT_TRUE(run->Choose("Finalize Casting", "F&inishing"));
             QApplication::processEvents();
-            auto* tool = dynamic_cast<CQNLDialog*>(QnlActiveElement());
-            ASSERT_NE(tool, nullptr);
-            QTest::mouseClick(ControlOf<QPushButton>(*tool, IDOK), Qt::LeftButton);
-            QApplication::processEvents();
+            StartLong([&] {
+                auto* tool = dynamic_cast<CQNLDialog*>(QnlActiveElement());
+                ASSERT_NE(tool, nullptr) << "the Finalize Casting tool is open";
+                QTest::mouseClick(ControlOf<QPushButton>(*tool, IDOK), Qt::LeftButton);
+                QApplication::processEvents();
+            });
             EXPECT_EQ(QnlActiveElement(), nullptr);
             CObjTriMesh* casting = dynamic_cast<CObjTriMesh*>(doc().m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
             ASSERT_NE(casting, nullptr);
@@ -476,6 +539,31 @@ protected:
         });
     }
 
+    // Starts a stage that takes long. With escFirst it is started once before with ESC pressed
+    // at its first progress step: the stage shows progress, stops, and leaves the document as
+    // it was (same objects, same meshes) with the progress bar back at zero; then it is
+    // started again and runs to the end.
+    void StartLong(const std::function<void()>& start)
+    {
+        if (escFirst) {
+            SCOPED_TRACE("started with ESC at the first progress step");
+            const std::vector<std::string> before = Contents(doc());
+            {
+                CEscOnFirstProgress esc(*run->window);
+                start();
+                QApplication::processEvents();
+                EXPECT_TRUE(esc.Pressed()) << "the stage shows its progress";
+            }
+            EXPECT_EQ(Contents(doc()), before) << "ESC stopped the stage and left the document as it was";
+            EXPECT_EQ(run->window->GetProgress(), 0);
+            if (HasFatalFailure())
+                return;
+        }
+        start();
+    }
+
+    // Whether the long stages are first started and stopped with ESC.
+    bool escFirst = false;
     std::filesystem::path folder;
     std::optional<CProgramRun> run;
     std::optional<CWorkflowStages> stages;
@@ -526,6 +614,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         return;
     CQNLPt cusp; // the clasped tooth's cusp tip
     std::pair<QString, QString> claspSizes; // the clasp's width and height as drawn
+    escFirst = true;
     Prepare(scan);
     stages->Run("Clasp", [&] {
         CObjTriMesh* model = Mesh(doc(), "FixedModel");
@@ -547,6 +636,40 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         ASSERT_EQ(elements.size(), 1u);
         EXPECT_EQ(elements[0]->m_ConstructionRecord.m_nElementType, CQNLConstructionRecord::kClasp);
         EXPECT_TRUE(PassesChecks(elements[0]));
+    });
+
+    // The occlusal rest on the clasped tooth: its border drawn round the fossa, the lowest part
+    // of the tooth's occlusal surface near its middle.
+    stages->Run("Occlusal Rest", [&] {
+        CObjTriMesh* model = Mesh(doc(), "FixedModel");
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(run->Choose("Occlusal Rest", "&Construction"));
+        QApplication::processEvents();
+        const std::array<float, 2> middle = OnArch(*model, site(plan.clasp), 3.0f);
+        const CQNLPt* fossa = nullptr;
+        for (const CQNLPt& p : model->m_Points)
+            if (p.nz > 0.3f && std::hypot(p.x - middle[0], p.y - middle[1]) <= 1.5f && (!fossa || p.z < fossa->z))
+                fossa = &p;
+        ASSERT_NE(fossa, nullptr);
+        std::vector<std::array<float, 2>> ring;
+        for (int i = 0; i <= 12; ++i) {
+            const double a = 2 * std::numbers::pi * i / 12;
+            ring.push_back({fossa->x + 1.5f * static_cast<float>(std::cos(a)), fossa->y + 1.5f * static_cast<float>(std::sin(a))});
+        }
+        std::vector<QPoint> clicks = AlongModel(LeftView(*run), *model, ring, 1);
+        clicks.pop_back(); // the ring's first point again: the right button closes it there
+        ASSERT_GE(clicks.size(), 9u);
+        DrawCurve(run->window->Pane(kLeftPane), clicks, true);
+        auto* rest = dynamic_cast<CCastOccRestDlg*>(QnlActiveElement());
+        ASSERT_NE(rest, nullptr) << "the occlusal rest dialog follows the border";
+        QTest::mouseClick(ControlOf<QPushButton>(*rest, IDOK), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(QnlActiveElement(), nullptr);
+        CObjTriMesh* plate = Mesh(doc(), "Occlusal Rest");
+        ASSERT_NE(plate, nullptr);
+        EXPECT_EQ(plate->GetGroupName(), "CastConst");
+        EXPECT_EQ(plate->m_ConstructionRecord.m_nElementType, CQNLConstructionRecord::kOcclusalRest);
+        EXPECT_TRUE(PassesChecks(plate));
     });
 
     stages->Run("Base over the gap", [&] {
@@ -623,7 +746,8 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
 
     // Each element lies on the model where it was drawn: it touches the model (the retention
     // area keeps its 0.5 mm offset), and its vertices lie within its height of the surface
-    // (clasp 1 mm, connector 2 mm, retention area offset and plate 1.1 mm, retention 4 mm out),
+    // (clasp 1 mm, occlusal rest 0.6 mm, connector 2 mm, retention area offset and plate 1.1 mm,
+    // retention 4 mm out),
     // grooves bridged by up to 1 mm.
     stages->Run("Elements on the model", [&] {
         CObjTriMesh* model = Mesh(doc(), "FixedModel");
@@ -631,7 +755,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         const struct {
             const char* name;
             float offset, height;
-        } kinds[] = {{"Clasp", 0.0f, 1.0f}, {"RetentionArea", 0.5f, 1.1f}, {"Connector", 0.0f, 2.0f}, {"Retention", 0.0f, 4.0f}};
+        } kinds[] = {{"Clasp", 0.0f, 1.0f}, {"Occlusal Rest", 0.0f, 0.6f}, {"RetentionArea", 0.5f, 1.1f}, {"Connector", 0.0f, 2.0f}, {"Retention", 0.0f, 4.0f}};
         const std::vector<CObjTriMesh*> elements = Elements(doc());
         ASSERT_EQ(elements.size(), std::size(kinds));
         for (size_t i = 0; i < elements.size(); ++i) {
@@ -693,7 +817,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         const double volume = EnclosedVolume(*clasp);
         ASSERT_TRUE(run->ClickToolButton("Edit Element"));
         CObjectSelectionDlg* select = CObjectSelectionDlg::GetOpenDialog();
-        ASSERT_NE(select, nullptr) << "four elements: the user picks";
+        ASSERT_NE(select, nullptr) << "five elements: the user picks";
         select->ChooseObjects({clasp});
         QTest::mouseClick(ControlOf<QPushButton>(*select, IDOK), Qt::LeftButton);
         QApplication::processEvents();
