@@ -14,6 +14,7 @@
 #include "casting/QnlVertexColourTransfer.h"
 #include "core/CCancelException.h"
 #include "core/CQNLMonitor.h"
+#include "core/CQNLMonitorSilence.h"
 #include "core/CQNLProgress.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjPtCloud.h"
@@ -110,10 +111,8 @@ bool CCastInsertionDirDlg::OnInitDialog()
 
 void CCastInsertionDirDlg::FillHoles()
 {
-    const bool enabled = m_pMonitor->m_bEnabled;
-    m_pMonitor->m_bEnabled = false;
+    CQNLMonitorSilence silence;
     m_nFoundHoles = QnlFillScanHoles(m_pWorkingCopy, false, true, m_nFilledHoles);
-    m_pMonitor->m_bEnabled = enabled;
 }
 
 void CCastInsertionDirDlg::TransferVertexColours(CObjTriMesh* mesh, CObjPtCloud* list, float radius)

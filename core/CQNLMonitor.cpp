@@ -22,6 +22,8 @@ constexpr double kCounterFrequency = 1e9; // the counter counts nanoseconds
 
 } // namespace
 
+thread_local int CQNLMonitor::t_nThreadSilence = 0;
+
 CQNLMonitor* CQNLMonitor::GetInstance()
 {
     // The log goes into the program folder; when that is read-only (an installed program)
@@ -69,7 +71,7 @@ void CQNLMonitor::OpenLogFile()
 
 void CQNLMonitor::WriteText(const std::string& text)
 {
-    if (!m_bEnabled)
+    if (!IsEnabled())
         return;
     const std::lock_guard<std::recursive_mutex> lock(m_Lock);
     // The window belongs to the UI thread: only thread 0 of a parallel team writes to it.
@@ -86,14 +88,14 @@ void CQNLMonitor::Log(std::string text)
 
 int CQNLMonitor::LogText(const char* text)
 {
-    if (m_bEnabled && text)
+    if (IsEnabled() && text)
         WriteText(text);
     return 0;
 }
 
 void CQNLMonitor::LogFormat(const char* format, ...)
 {
-    if (!m_bEnabled || (!m_pOutputWindow && !m_bLogFileOpen))
+    if (!IsEnabled() || (!m_pOutputWindow && !m_bLogFileOpen))
         return;
     va_list args;
     va_start(args, format);
@@ -106,7 +108,7 @@ void CQNLMonitor::LogFormat(const char* format, ...)
 
 int CQNLMonitor::StartTimer()
 {
-    if (!m_bEnabled)
+    if (!IsEnabled())
         return 0;
     const std::lock_guard<std::recursive_mutex> lock(m_Lock);
     if (m_nNextTimer >= kTimerCount) {
@@ -119,7 +121,7 @@ int CQNLMonitor::StartTimer()
 
 double CQNLMonitor::GetElapsed(int index) const
 {
-    if (!m_bEnabled)
+    if (!IsEnabled())
         return 0.0;
     if (index < 0 || index >= kTimerCount || m_dFrequency == 0.0)
         return -1.0;
@@ -128,7 +130,7 @@ double CQNLMonitor::GetElapsed(int index) const
 
 double CQNLMonitor::LogElapsed(int index, std::string label)
 {
-    if (!m_bEnabled)
+    if (!IsEnabled())
         return 0.0;
     if (index < 0 || index >= kTimerCount)
         return -1.0;

@@ -55,8 +55,18 @@ public:
     bool m_bEnabled = true;
     bool m_bEchoToWindow = true;
 
+    // True when texts are written: the monitor is enabled and the calling thread is not inside
+    // a silenced step of a parallel loop (see CQNLMonitorSilence).
+    bool IsEnabled() const { return m_bEnabled && t_nThreadSilence == 0; }
+
 private:
+    friend class CQNLMonitorSilence;
+
     void WriteText(const std::string& text);
+
+    // Silenced steps the calling thread runs inside a parallel loop; the shared flag is left
+    // alone there, because threads saving and restoring it at once would leave it switched off.
+    static thread_local int t_nThreadSilence;
 
     FILE* m_pLogFile = nullptr;
     CQNLOutputSink* m_pOutputWindow = nullptr;

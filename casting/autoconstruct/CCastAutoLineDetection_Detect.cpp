@@ -12,6 +12,7 @@
 #include "casting/autoconstruct/QnlModelGrid.h"
 #include "casting/construction/CCastRetentionArea.h"
 #include "core/CQNLMonitor.h"
+#include "core/CQNLMonitorSilence.h"
 #include "core/CQNLProgress.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -141,8 +142,7 @@ void CCastAutoLineDetection::BuildElementsLoop(CRunState& run)
     const int nestedWas = omp_get_max_active_levels();
     omp_set_max_active_levels(2);
     const int timer = m_pMonitor->StartTimer();
-    const bool logWas = m_pMonitor->m_bEnabled;
-    m_pMonitor->m_bEnabled = false;
+    CQNLMonitorSilence silence(m_pMonitor);
     CQNLProgress& progress = QnlProgress();
     const bool progressWas = progress.m_bShowProgress;
     progress.m_bShowProgress = false;
@@ -196,7 +196,7 @@ void CCastAutoLineDetection::BuildElementsLoop(CRunState& run)
             run.error = -1;
         }
     }
-    m_pMonitor->m_bEnabled = logWas;
+    silence.End();
     progress.m_bShowProgress = progressWas;
     omp_set_max_active_levels(nestedWas);
     m_pMonitor->LogElapsed(timer, "Construction");

@@ -8,6 +8,7 @@
 #include "casting/preparation/CCastImproveModel.h"
 #include "casting/preparation/QnlVertexStateTransfer.h"
 #include "core/CQNLMonitor.h"
+#include "core/CQNLMonitorSilence.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "platform/StrFormat.h"
 #include "meshops/decimation/CQNLMeshDecimation.h"
@@ -33,12 +34,8 @@ bool RepairBlockedModel(CObjTriMesh* model)
     const bool modelled = model->m_nScanId == 1;
     if (modelled) {
         CQNLMeshDecimation decimation;
-        CQNLMonitor* monitor = CQNLMonitor::GetInstance();
-        const bool enabled = monitor->m_bEnabled;
-        monitor->m_bEnabled = false;
-        const int r = decimation.Decimate(model, 0.005f, 0, 3, -1.0f, 20, model);
-        monitor->m_bEnabled = enabled;
-        if (r != 0)
+        CQNLMonitorSilence silence;
+        if (decimation.Decimate(model, 0.005f, 0, 3, -1.0f, 20, model) != 0)
             return false;
     }
     CCastMeshHealing().HealMesh(model, modelled ? 1 : 0, 1, -1);

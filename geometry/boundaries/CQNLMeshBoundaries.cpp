@@ -9,27 +9,13 @@
 #include <unordered_set>
 
 #include "core/CQNLMonitor.h"
+#include "core/CQNLMonitorSilence.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/StrFormat.h"
 
 namespace {
-
-// Switches the monitor's logging off for a scope and restores it.
-class CQuietMonitor {
-public:
-    explicit CQuietMonitor(CQNLMonitor* monitor) : m_pMonitor(monitor), m_bSaved(monitor->m_bEnabled)
-    {
-        monitor->m_bEnabled = false;
-    }
-    ~CQuietMonitor() { Restore(); }
-    void Restore() { m_pMonitor->m_bEnabled = m_bSaved; }
-
-private:
-    CQNLMonitor* m_pMonitor;
-    bool m_bSaved;
-};
 
 // The corner of triangle tri at vertex v (-1 when v is not a corner).
 int CornerOf(const CQNLMeshTri& tri, int v)
@@ -84,7 +70,7 @@ int CQNLMeshBoundaries::CountSingularities(CObjTriMesh* mesh, std::vector<int>& 
     const CQNLMeshEdges* edges = mesh->GetEdges();
     const CQNLMeshTri* tris = mesh->m_Triangles.data();
     {
-        CQuietMonitor quiet(m_pMonitor);
+        CQNLMonitorSilence quiet(m_pMonitor);
         // Each vertex writes only its own counter, so the loop needs no lock.
 #pragma omp parallel for schedule(static) num_threads(CObjTriMesh::ThreadCount(n))
         for (int v = 0; v < n; ++v) {
@@ -199,7 +185,7 @@ std::string CQNLMeshBoundaries::FormatBoundaryVertices(const CObjPtCloud* chain,
 void CQNLMeshBoundaries::AddClosedBoundary(CObjPtCloud* chain, CObjTriMesh* mesh, std::vector<CObjPtCloud*>& out)
 {
     // The text is only built when the log would take it.
-    if (m_pMonitor->m_bEnabled)
+    if (m_pMonitor->IsEnabled())
         m_pMonitor->Log("Added closed curve: " + FormatBoundaryVertices(chain, mesh) + "\n");
     chain->m_Points.pop_back();
     chain->CalcBoundingBox();
@@ -210,7 +196,7 @@ void CQNLMeshBoundaries::AddClosedBoundary(CObjPtCloud* chain, CObjTriMesh* mesh
 void CQNLMeshBoundaries::ConnectBoundaryChains(std::vector<CObjPtCloud*>& chains, CObjTriMesh* mesh,
                                                std::vector<int>& counts, std::vector<CObjPtCloud*>& out)
 {
-    CQuietMonitor quiet(m_pMonitor);
+    CQNLMonitorSilence quiet(m_pMonitor);
     const int nv = mesh->GetNumPoints();
     const int slots = std::max(1, *std::max_element(counts.begin(), counts.end()) / 2);
     std::vector<int> byStart(static_cast<size_t>(nv) * slots, -1), byEnd(static_cast<size_t>(nv) * slots, -1);
@@ -273,7 +259,7 @@ void CQNLMeshBoundaries::ConnectBoundaryChains(std::vector<CObjPtCloud*>& chains
             ++deleted;
         }
     }
-    quiet.Restore();
+    quiet.End();
     m_pMonitor->LogFormat("Connected %d part(s) to %d curve(s), deleted: %d\n", nChains, static_cast<int>(out.size()),
                           deleted);
 }

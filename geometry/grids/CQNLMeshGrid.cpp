@@ -11,6 +11,7 @@
 #include <omp.h>
 
 #include "core/CQNLMonitor.h"
+#include "core/CQNLMonitorSilence.h"
 #include "core/QnlThreads.h"
 #include "geometry/grids/QnlCubeHash.h"
 #include "objects/CObjTriMesh.h"
@@ -228,8 +229,7 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
 
     const int timerBuild = m_pMonitor->StartTimer();
     const int timerPhase = m_pMonitor->StartTimer();
-    const bool monitorWasEnabled = m_pMonitor->m_bEnabled;
-    m_pMonitor->m_bEnabled = false;
+    CQNLMonitorSilence silence;
 
     const float size = m_fCubeSize;
     const float sizes[3] = {size, size, size};
@@ -285,7 +285,7 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
             }
         }
     }
-    m_pMonitor->m_bEnabled = monitorWasEnabled;
+    silence.End();
     m_pMonitor->LogElapsed(timerPhase, "Cube overlaps");
 
     // There are at most as many cubes as overlaps.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/CQNLMonitor.h"
+#include "core/CQNLMonitorSilence.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
@@ -75,10 +76,10 @@ void CQNLMeshFunc::AlignNormals(CObjTriMesh* source, CObjTriMesh* destination)
     CObjTriMesh* mesh = destination;
     mesh->UpdateEdges();
     std::vector<int> ids, multiplicities;
-    const bool enabled = m_pMonitor->m_bEnabled;
-    m_pMonitor->m_bEnabled = false;
-    FindMultiEdges(mesh, ids, multiplicities);
-    m_pMonitor->m_bEnabled = enabled;
+    {
+        CQNLMonitorSilence silence;
+        FindMultiEdges(mesh, ids, multiplicities);
+    }
     m_pMonitor->LogFormat("%d / %d multi-edges\n", static_cast<int>(ids.size()), 3 * mesh->GetNumTriangles());
     // Triangles on multi-edges take no part and keep their orientation: they are marked done
     // (2) before the first part grows, so no part can flip them.

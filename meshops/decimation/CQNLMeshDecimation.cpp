@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <omp.h>
+#include <optional>
 
 #include "core/CCancelException.h"
 #include "core/CQNLMonitor.h"
+#include "core/CQNLMonitorSilence.h"
 #include "core/CQNLProgress.h"
 #include "meshops/reduction/SlabPartition.h"
 #include "objects/CObjTriMesh.h"
@@ -17,20 +19,6 @@ namespace {
 
 // Progress is shown every this many points of a part.
 constexpr size_t kProgressStep = 19997;
-
-// Saves the monitor's enabled flag, clears it and puts it back at the end of the scope.
-class MonitorSilence {
-public:
-    explicit MonitorSilence(CQNLMonitor* monitor) : m_pMonitor(monitor), m_bWas(monitor->m_bEnabled)
-    {
-        monitor->m_bEnabled = false;
-    }
-    ~MonitorSilence() { m_pMonitor->m_bEnabled = m_bWas; }
-
-private:
-    CQNLMonitor* m_pMonitor;
-    bool m_bWas;
-};
 
 } // namespace
 
@@ -47,9 +35,9 @@ int CQNLMeshDecimation::Decimate(CObjTriMesh* source, float tolerance, char keep
     // A tolerance of 0 (or NaN) would divide by zero in the estimate and remove nothing.
     if (!(tolerance > 0.0f) || !source || !destination)
         return -1;
-    const bool logWas = m_pMonitor->m_bEnabled;
+    std::optional<CQNLMonitorSilence> silence;
     if (!m_bVerbose)
-        m_pMonitor->m_bEnabled = false;
+        silence.emplace(m_pMonitor);
     const int n = source->GetNumPoints();
     const int m = source->GetNumTriangles();
     const int timerAll = m_pMonitor->StartTimer();
@@ -110,7 +98,6 @@ int CQNLMeshDecimation::Decimate(CObjTriMesh* source, float tolerance, char keep
         result = -2;
     if (result != 0) {
         m_pMesh = nullptr;
-        m_pMonitor->m_bEnabled = logWas;
         return result;
     }
 
@@ -132,7 +119,6 @@ int CQNLMeshDecimation::Decimate(CObjTriMesh* source, float tolerance, char keep
     std::snprintf(label, sizeof label, "Tol=%f, reduced %d->%d pts, %d->%d tris", tolerance,
                   sourcePoints, destination->GetNumPoints(), sourceTriangles, destination->GetNumTriangles());
     m_pMonitor->LogElapsed(timerAll, label);
-    m_pMonitor->m_bEnabled = logWas;
     return 0;
 }
 
@@ -187,7 +173,7 @@ int CQNLMeshDecimation::ReduceParts(std::vector<std::vector<CQNLPt*>>& parts, in
     std::atomic<int> failure{0};
     std::atomic<long long> pointCount{0};
     {
-        MonitorSilence silence(m_pMonitor);
+        CQNLMonitorSilence silence(m_pMonitor);
         const int threads = std::max(1, std::min(m_nThreads, end - first));
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
         for (int part = first; part < end; ++part) {

@@ -6,6 +6,7 @@
 
 #include "core/CCancelException.h"
 #include "core/CQNLMonitor.h"
+#include "core/CQNLMonitorSilence.h"
 #include "core/CQNLProgress.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
@@ -152,8 +153,7 @@ int CQNLFillHole::FillHolesParallel(int& built, int merge)
     if (!m_pHost)
         return -1;
     m_pHost->UpdateEdges();
-    const bool logging = m_pMonitor->m_bEnabled;
-    m_pMonitor->m_bEnabled = false;
+    CQNLMonitorSilence silence(m_pMonitor);
     std::atomic<int> abort{0};
     std::atomic<int> count{0};
     const int holes = static_cast<int>(m_Holes.size());
@@ -194,7 +194,7 @@ int CQNLFillHole::FillHolesParallel(int& built, int merge)
     }
     if (m_bTriangulationProgress)
         QnlProgress().SetProgress(0);
-    m_pMonitor->m_bEnabled = logging;
+    silence.End();
     built = count.load();
     if (abort.load() == 2) {
         m_pMonitor->LogText("Aborted!\n");

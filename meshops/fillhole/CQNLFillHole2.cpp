@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/CQNLMonitor.h"
+#include "core/CQNLMonitorSilence.h"
 #include "core/CQNLProgress.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -90,8 +91,7 @@ int CQNLFillHole2::FillHolesUpToSize(float maxArea, int& considered, int& filled
     considered = filled = 0;
     filledIndices.assign(m_Holes.size(), -1);
     const int timer = m_pMonitor->StartTimer();
-    const bool logging = m_pMonitor->m_bEnabled;
-    m_pMonitor->m_bEnabled = false;
+    CQNLMonitorSilence silence(m_pMonitor);
     bool cancelled = false;
     for (size_t i = 0; i < m_Holes.size() && !cancelled; ++i) {
         HoleElement& element = m_Holes[i];
@@ -108,7 +108,7 @@ int CQNLFillHole2::FillHolesUpToSize(float maxArea, int& considered, int& filled
         if (BuildElementPatch(static_cast<int>(i)) == 0)
             filledIndices[static_cast<size_t>(filled++)] = static_cast<int>(i);
     }
-    m_pMonitor->m_bEnabled = logging;
+    silence.End();
     QnlProgress().SetProgress(0);
     if (cancelled) {
         // ESC: the patches of this call go again; the host was not touched.

@@ -10,6 +10,7 @@
 
 #include "core/CCancelException.h"
 #include "core/CQNLMonitor.h"
+#include "core/CQNLMonitorSilence.h"
 #include "meshing/mc/CMCGrid.h"
 #include "meshing/mc/CMarchingCubes33.h"
 #include "meshops/offset/CQNLOffset.h"
@@ -176,18 +177,16 @@ int CQNLOffsetParallel::Offset(CObjTriMesh* source, CObjTriMesh* result, float r
 
     if (clip == 1) {
         const int timer = m_pMonitor->StartTimer();
-        const bool saved = m_pMonitor->m_bEnabled;
-        m_pMonitor->m_bEnabled = false;
+        CQNLMonitorSilence silence(m_pMonitor);
         objects[0].m_pResult = result;
         int clipped;
         try {
             clipped = objects[0].ClipAndConnect(elevationLimit, result, clipMode);
         } catch (const CCancelException&) {
-            m_pMonitor->m_bEnabled = saved;
             QnlUI().ShowProgress(0);
             return -2;
         }
-        m_pMonitor->m_bEnabled = saved;
+        silence.End();
         m_pMonitor->LogElapsed(timer, "Clipping");
         if (clipped != 0) {
             QnlUI().ShowProgress(0);

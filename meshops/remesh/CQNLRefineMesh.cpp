@@ -13,6 +13,7 @@
 
 #include "core/CQNLMathCore.h"
 #include "core/CQNLMonitor.h"
+#include "core/CQNLMonitorSilence.h"
 #include "meshops/boundaries/CQNLMeshConvexPolygon.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/StrFormat.h"
@@ -82,8 +83,6 @@ int CQNLRefineMesh::RefineParallel(CObjTriMesh* source, CObjTriMesh* destination
         !destination->m_Points.empty() || !destination->m_Triangles.empty())
         return -1;
     const int timer = m_pMonitor->StartTimer();
-    // The triangulator's own log lines stay out of the log while the regions run.
-    const bool monitorEnabled = m_pMonitor->m_bEnabled;
     const std::vector<CQNLPt>& sp = source->m_Points;
     const std::vector<CQNLMeshTri>& st = source->m_Triangles;
     const int64_t nTriangles = static_cast<int64_t>(st.size());
@@ -132,7 +131,8 @@ int CQNLRefineMesh::RefineParallel(CObjTriMesh* source, CObjTriMesh* destination
         firstPoint[e + 1] = firstPoint[e] + pieces[e] - 1;
     if (firstPoint[nEdges] > INT32_MAX)
         return -1;
-    m_pMonitor->m_bEnabled = false;
+    // The triangulator's own log lines stay out of the log while the regions run.
+    CQNLMonitorSilence silence(m_pMonitor);
 
     // Triangles per source triangle: corners - 2, with corners = 3 + the new points on its sides.
     std::vector<int64_t> firstTriangle(nTriangles + 1);
@@ -246,7 +246,7 @@ int CQNLRefineMesh::RefineParallel(CObjTriMesh* source, CObjTriMesh* destination
             }
         }
     }
-    m_pMonitor->m_bEnabled = monitorEnabled;
+    silence.End();
     if (failed)
         return -1;
     destination->DeleteEdges();

@@ -11,28 +11,13 @@
 #include <memory>
 
 #include "core/CQNLMonitor.h"
+#include "core/CQNLMonitorSilence.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/volume/VolumeParallel.h"
 #include "objects/CObjCylinder.h"
 
 namespace {
-
-// Switches the monitor's logging off for its lifetime and restores the saved flag.
-class CQuietLog {
-public:
-    explicit CQuietLog(CQNLMonitor* monitor) : m_pMonitor(monitor), m_bSaved(monitor->m_bEnabled)
-    {
-        monitor->m_bEnabled = false;
-    }
-    ~CQuietLog() { m_pMonitor->m_bEnabled = m_bSaved; }
-    CQuietLog(const CQuietLog&) = delete;
-    CQuietLog& operator=(const CQuietLog&) = delete;
-
-private:
-    CQNLMonitor* m_pMonitor;
-    bool m_bSaved;
-};
 
 // What a brush step changes in a volume, kept to put it back when the step fails.
 struct CVolumeSnapshot {
@@ -69,7 +54,7 @@ void ConvertCapsule(CQNLExtMCGrid* work, float resolution, const float a[3], con
     capsule.SetBaseCenter(a[0], a[1], a[2]);
     capsule.SetTopCenter(b[0], b[1], b[2]);
     capsule.SetRadius(radius);
-    CQuietLog quiet(work->m_pMonitor);
+    CQNLMonitorSilence quiet(work->m_pMonitor);
     work->ScanConvert(&capsule, resolution);
 }
 
@@ -169,7 +154,7 @@ int CQNLExtMCGrid::UpdateMeshInBox(CQNLExtMCGrid* work, CObjTriMesh* mesh, int* 
     CObjTriMesh partial;
     int meshed;
     {
-        CQuietLog quiet(m_pMonitor);
+        CQNLMonitorSilence quiet(m_pMonitor);
         work->m_pStateSource = this;
         meshed = work->MeshDualMC(&partial, false);
         work->m_pStateSource = nullptr;
@@ -245,7 +230,7 @@ int CQNLExtMCGrid::SplitUnion(int si, int sj, int sk, CQNLExtMCGrid* baseVolume,
     auto outside = std::make_unique<CQNLExtMCGrid>(*tool);
     int result;
     {
-        CQuietLog quiet(m_pMonitor);
+        CQNLMonitorSilence quiet(m_pMonitor);
         result = outside->Difference(-si, -sj, -sk, baseVolume);
     }
     m_pMonitor->LogElapsed(timerStage, "Difference T-V");
@@ -254,7 +239,7 @@ int CQNLExtMCGrid::SplitUnion(int si, int sj, int sk, CQNLExtMCGrid* baseVolume,
     timerStage = m_pMonitor->StartTimer();
     CObjTriMesh outsideMesh, chosen;
     {
-        CQuietLog quiet(m_pMonitor);
+        CQNLMonitorSilence quiet(m_pMonitor);
         result = outside->MeshDualMC(&outsideMesh, false);
     }
     m_pMonitor->LogElapsed(timerStage, "Meshing T-V");
@@ -262,7 +247,7 @@ int CQNLExtMCGrid::SplitUnion(int si, int sj, int sk, CQNLExtMCGrid* baseVolume,
         return -1;
     int parts;
     {
-        CQuietLog quiet(m_pMonitor);
+        CQNLMonitorSilence quiet(m_pMonitor);
         parts = SelectSplitPart(&outsideMesh, direction, &chosen);
     }
     m_pMonitor->LogElapsed(timerStage, "Split into " + std::to_string(parts) + " parts");
@@ -275,7 +260,7 @@ int CQNLExtMCGrid::SplitUnion(int si, int sj, int sk, CQNLExtMCGrid* baseVolume,
     piece.ExtractVertexVoxels(outside.get(), &outsideMesh, &chosen);
     m_pMonitor->LogElapsed(timerStage, "Partial volume");
     m_pMonitor->LogElapsed(timer, "Union total preprocessing");
-    CQuietLog quiet(m_pMonitor);
+    CQNLMonitorSilence quiet(m_pMonitor);
     return Union(si, sj, sk, &piece);
 }
 

@@ -3,8 +3,10 @@
 #include <fstream>
 #include <omp.h>
 #include <sstream>
+#include <stdexcept>
 
 #include "core/CQNLMonitor.h"
+#include "core/CQNLMonitorSilence.h"
 #include "platform/CQNLOutputSink.h"
 #include "platform/StrFormat.h"
 #include "tests/support/TestSupport.h"
@@ -138,4 +140,40 @@ TEST(Monitor, OutputWindowEchoRules)
     monitor.CloseOutputWindow();
     EXPECT_EQ(monitor.GetOutputWindow(), nullptr);
     SetQnlOutputSinkFactory(nullptr);
+}
+
+// Silenced steps run by many threads of a parallel loop at once (each thread building its own
+// search grid, say) leave the monitor switched on afterwards, and each silences only its own
+// thread meanwhile. A silence outside parallel loops switches the whole monitor off, its nested
+// parallel loop included, and an exception ends it too.
+TEST(Monitor, SilencedStepsInParallelLoopsLeaveTheMonitorOn)
+{
+    auto dir = TestTempDir("monitor-silence");
+    CQNLMonitor monitor({dir});
+    for (int round = 0; round < 50; ++round) {
+#pragma omp parallel for num_threads(8) schedule(dynamic)
+        for (int i = 0; i < 64; ++i) {
+            CQNLMonitorSilence silence(&monitor);
+            EXPECT_FALSE(monitor.IsEnabled());
+            monitor.Log("silenced\n");
+            silence.Speak(StrFormat("spoken %d\n", i));
+        }
+        ASSERT_TRUE(monitor.m_bEnabled) << "round " << round;
+    }
+    monitor.Log("after\n");
+    try {
+        CQNLMonitorSilence silence(&monitor);
+        EXPECT_FALSE(monitor.m_bEnabled);
+#pragma omp parallel num_threads(4)
+        monitor.Log("worker of a silenced step\n");
+        throw std::runtime_error("step failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(monitor.m_bEnabled);
+    monitor.FlushLog();
+    const std::string log = ReadAll(dir / "Logfile.txt");
+    EXPECT_EQ(log.find("silenced"), std::string::npos);
+    EXPECT_EQ(log.find("worker"), std::string::npos);
+    EXPECT_NE(log.find("spoken 63\n"), std::string::npos);
+    EXPECT_NE(log.find("after\n"), std::string::npos);
 }
