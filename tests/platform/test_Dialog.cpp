@@ -477,6 +477,7 @@ TEST_F(DialogTest, EnterTakesTheTypedValueBeforeTheDialogsKeyOrItsDefaultButton)
     CLeaveLogged dlg;
     dlg.m_bOwnEnter = true;
     ASSERT_TRUE(dlg.Create());
+    dlg.m_Log.clear();
     dlg.UserSetText(IDC_WIDTH, "3");
     EXPECT_TRUE(dlg.UserLeaveEdit(IDC_WIDTH));
     dlg.UserKey(VK_RETURN);

@@ -826,15 +826,22 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         QLineEdit* width = ControlOf<QLineEdit>(*edit, IDC_CLASP_WIDTH);
         EXPECT_EQ(width->text(), claspSizes.first);
         EXPECT_EQ(ControlOf<QLineEdit>(*edit, IDC_CLASP_HEIGHT)->text(), claspSizes.second);
-        // A wider clasp: the width typed into the field, which is then left with TAB.
+        // A wider clasp: the width typed into the field and taken with ENTER, the field keeping
+        // the focus: the clasp is rebuilt at once.
         QWidget* window = QnlQtDialogPeer(*edit)->Window();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         width->setFocus();
         width->selectAll();
-        QTest::keyClicks(width, QString::number(claspSizes.first.toDouble() + 0.5, 'f', 3));
-        QTest::keyClick(width, Qt::Key_Tab);
+        const double wanted = claspSizes.first.toDouble() + 0.5;
+        QTest::keyClicks(width, QString::number(wanted, 'f', 3));
+        QTest::keyClick(width, Qt::Key_Return);
         QApplication::processEvents();
+        EXPECT_TRUE(width->hasFocus());
+        EXPECT_NEAR(2 * edit->m_fHalfWidth, wanted, 1e-3) << "ENTER took the typed width";
+        ASSERT_NE(edit->m_pElement, nullptr);
+        EXPECT_GT(EnclosedVolume(*edit->m_pElement), 1.1 * volume) << "the preview is rebuilt wider";
+        EXPECT_EQ(QnlActiveElement(), edit) << "ENTER does not close the dialog";
         QTest::mouseClick(ControlOf<QPushButton>(*edit, IDOK), Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_EQ(QnlActiveElement(), nullptr);
