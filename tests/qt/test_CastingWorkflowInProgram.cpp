@@ -13,8 +13,10 @@
 
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <array>
 #include <algorithm>
@@ -359,6 +361,14 @@ protected:
     // Model.
     void Prepare(const std::string& scan)
     {
+        NewOrder(scan);
+        Improve();
+        Fix();
+    }
+
+    // New Order with the scan (job data typed in): the scan becomes the working model.
+    void NewOrder(const std::string& scan)
+    {
         stages->Run("New Order", [&] {
             ASSERT_TRUE(run->ClickToolButton("New Order")) << "the New Order button";
             auto* order = dynamic_cast<CQNLDialog*>(QnlActiveElement());
@@ -379,7 +389,11 @@ protected:
             EXPECT_EQ(doc().m_Order.m_JobId, "00031");
             EXPECT_EQ(doc().m_Order.m_nState, 1);
         });
+    }
 
+    // Improve Working Model: the complete crowns picked.
+    void Improve()
+    {
         stages->Run("Improve Working Model", [&] {
             ASSERT_TRUE(run->ClickToolButton("Improve Working Model"));
             auto* tool = dynamic_cast<CCastImproveModelDlg*>(QnlActiveElement());
@@ -400,7 +414,11 @@ protected:
             QApplication::processEvents();
             EXPECT_EQ(QnlActiveElement(), nullptr);
         });
+    }
 
+    // Insertion Direction, Block Out and Finalize Model.
+    void Fix()
+    {
         // The scans lie occlusal side +y: the insertion direction (+z) is reached by a turn of 90
         // degrees about the view's right axis, dragged with the left button in the X-Axis mode.
         stages->Run("Insertion Direction", [&] {
@@ -574,6 +592,50 @@ protected:
 
 class CastingWorkflowInProgram : public CWorkflowRun, public ::testing::WithParamInterface<CWorkflowScan> {};
 class AutomatedWorkflowInProgram : public CWorkflowRun {};
+class ImprovementWorkflowInProgram : public CWorkflowRun {};
+
+// Closes every modal window that comes up while it lives and keeps its text: a step that
+// should ask nothing fails with what the program said instead of waiting for an answer.
+class CUnexpectedMessages {
+public:
+    CUnexpectedMessages()
+    {
+        QObject::connect(&m_Poll, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            m_Texts.push_back(box ? box->text().toStdString() : modal->windowTitle().toStdString());
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        m_Poll.start(20);
+    }
+    std::vector<std::string> m_Texts;
+
+private:
+    QTimer m_Poll;
+};
+
+// Writes the part of the mesh within the radius of the point, moved by the offset, as an OBJ
+// file: the scan of the adjacent teeth that the scanner gives, a little off the model.
+bool WriteCutOut(const CObjTriMesh& mesh, const CQNLPt& at, float radius, const std::array<float, 3>& offset,
+                 const std::filesystem::path& out)
+{
+    std::vector<int> index(mesh.m_Points.size(), -1);
+    std::ofstream file(out);
+    int n = 0;
+    for (size_t i = 0; i < mesh.m_Points.size(); ++i) {
+        const CQNLPt& p = mesh.m_Points[i];
+        if (std::hypot(p.x - at.x, p.y - at.y, p.z - at.z) > radius)
+            continue;
+        index[i] = ++n;
+        file << "v " << p.x + offset[0] << ' ' << p.y + offset[1] << ' ' << p.z + offset[2] << '\n';
+    }
+    for (const CQNLMeshTri& t : mesh.m_Triangles)
+        if (index[t.v[0]] > 0 && index[t.v[1]] > 0 && index[t.v[2]] > 0)
+            file << "f " << index[t.v[0]] << ' ' << index[t.v[1]] << ' ' << index[t.v[2]] << '\n';
+    return n > 0 && static_cast<bool>(file);
+}
 
 // Writes the scan file as the technician's scanner would give it after the framework was marked
 // on the stone model with colour pencils: the markings of the upper framework painted on a copy
@@ -893,4 +955,89 @@ TEST_F(AutomatedWorkflowInProgram, ColourMarkingsToTheExportedCasting)
     // apart; the grids keep their offset of at most 0.5 mm above the ridge.
     Finish(6);
     ExportAndCheck(3.0f, 6, 0.5f);
+}
+
+// Improve Working Model with a scan of the adjacent teeth (here a cut-out of the scan itself,
+// a little off): three points picked on the scan, ENTER, the same three on the model, and
+// ENTER merges. The merge is first stopped with ESC at its first progress step: the working
+// model and the registered scan stay as they were, and ENTER then merges.
+TEST_F(ImprovementWorkflowInProgram, AdjacentTeethMergedAfterAMergeStoppedWithEsc)
+{
+    const std::string scan = SharedDataPath("dental/upper_gap_16k.ply");
+    if (!std::filesystem::exists(scan))
+        GTEST_SKIP() << "shared scan folder absent: " << scan;
+    Start("improvement");
+    if (HasFatalFailure())
+        return;
+    escFirst = true;
+    NewOrder(scan);
+    CQNLPt picks[3];
+    const std::array<float, 3> offset = {0.4f, 0.3f, -0.3f};
+    const std::filesystem::path teeth = folder / "adjacent_teeth.obj";
+    stages->Run("Adjacent teeth picked", [&] {
+        CObjTriMesh* model = Mesh(doc(), "WorkModel");
+        ASSERT_NE(model, nullptr);
+        // The scan lies occlusal side +y: a cusp tip is the highest point along y, and two
+        // points 3 mm off it facing up make the other picks.
+        picks[0] = *std::max_element(model->m_Points.begin(), model->m_Points.end(),
+                                     [](const CQNLPt& a, const CQNLPt& b) { return a.y < b.y; });
+        for (int k = 1; k < 3; ++k) {
+            float best = 1e9f;
+            for (const CQNLPt& p : model->m_Points) {
+                const float d = std::fabs(std::hypot(p.x - picks[0].x, p.z - picks[0].z) - 3.0f);
+                const bool side = k == 1 ? p.x - picks[0].x > 1.5f : p.z - picks[0].z > 1.5f;
+                if (p.ny > 0.6f && side && d < best)
+                    best = d, picks[k] = p;
+            }
+            ASSERT_LT(best, 0.5f) << "a point facing up 3 mm off the cusp";
+        }
+        ASSERT_TRUE(WriteCutOut(*model, picks[0], 6.0f, offset, teeth));
+        ASSERT_TRUE(run->ClickToolButton("Front")) << "the occlusal side faces the user";
+        ASSERT_TRUE(run->ClickToolButton("Improve Working Model"));
+        auto* tool = dynamic_cast<CCastImproveModelDlg*>(QnlActiveElement());
+        ASSERT_NE(tool, nullptr);
+        bool answered = false;
+        AnswerFileDialog(teeth.string(), answered);
+        QTest::mouseClick(ControlOf<QPushButton>(*tool, CCastImproveModelDlg::IDC_ADJACENT_TEETH), Qt::LeftButton);
+        ASSERT_TRUE(answered);
+        ASSERT_NE(tool->m_pScan, nullptr) << "the scan of the adjacent teeth is in";
+        CQtViewPane* pane = run->window->Pane(kLeftPane);
+        CUnexpectedMessages messages;
+        for (const CQNLPt& p : picks) {
+            ShiftClick(pane, PixelOf(LeftView(*run), p.x + offset[0], p.y + offset[1], p.z + offset[2]));
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(tool->m_FirstPicks.GetNumPoints(), 3);
+        QTest::keyClick(pane, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(tool->m_nState, CCastImproveModelDlg::kModelPicks);
+        for (const CQNLPt& p : picks) {
+            ShiftClick(pane, PixelOf(LeftView(*run), p));
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(messages.m_Texts, std::vector<std::string>{}) << "the scan was matched to the model";
+        ASSERT_EQ(tool->m_nState, CCastImproveModelDlg::kRegistered);
+        EXPECT_FALSE(tool->m_bMatchingFailed);
+    });
+
+    stages->Run("Adjacent teeth merged", [&] {
+        auto* tool = dynamic_cast<CCastImproveModelDlg*>(QnlActiveElement());
+        ASSERT_NE(tool, nullptr);
+        const std::vector<std::string> before = Contents(doc());
+        CUnexpectedMessages messages;
+        StartLong([&] {
+            QTest::keyClick(run->window->Pane(kLeftPane), Qt::Key_Return);
+            QApplication::processEvents();
+        });
+        EXPECT_EQ(messages.m_Texts, std::vector<std::string>{}) << "merged without a message";
+        EXPECT_EQ(tool->m_nState, CCastImproveModelDlg::kIdle);
+        EXPECT_EQ(tool->m_pScan, nullptr);
+        EXPECT_EQ(doc().m_Objects.FindByName("AdjacentTeeth"), nullptr) << "the scan went with the merge";
+        CObjTriMesh* model = Mesh(doc(), "WorkModel");
+        ASSERT_NE(model, nullptr);
+        EXPECT_NE(Contents(doc()), before) << "the working model is the merged one";
+        EXPECT_GT(model->GetNumTriangles(), 15000);
+        QnlQtDialogPeer(*tool)->Window()->close();
+        QApplication::processEvents();
+    });
 }
