@@ -10,6 +10,7 @@
 #include "core/CCancelException.h"
 #include "core/CQNLMonitor.h"
 #include "core/CQNLObject.h"
+#include "core/CQNLProgress.h"
 #include "platform/CQNLEventGuard.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
@@ -82,7 +83,8 @@ void CQNLDoc::OnGuardedHandlerFailed(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const CCancelException&) {
-        // ESC: the user knows.
+        // ESC: the user knows; the progress bar goes back to empty.
+        QnlProgress().SetProgress(0);
     } catch (const std::exception& e) {
         CQNLMonitor::GetInstance()->LogFormat("Command failed: %s\n", e.what());
         AfxMessageBox(std::string("Command failed: ") + e.what(), MB_OK | MB_ICONERROR);

@@ -10,6 +10,7 @@
 #include "casting/CCastCrownExtensionsDlg.h"
 #include "casting/CCastIO.h"
 #include "casting/preparation/CCastImproveModel.h"
+#include "core/CQNLProgress.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/QnlVirtualKeys.h"
@@ -278,7 +279,18 @@ void CCastImproveModelDlg::OnEnter()
         CCastImproveModel geometry;
         UseCrownSettings(geometry, m_pApp);
         auto* merged = new CObjTriMesh;
-        if (geometry.DoMerging(m_pModel, m_pScan, &m_ModelPicks, merged) != 0) {
+        CQNLEscWatch esc;
+        const int code = geometry.DoMerging(m_pModel, m_pScan, &m_ModelPicks, merged);
+        if (esc.Pressed()) {
+            // ESC while merging: the merge is dropped and the working model stays; the scan
+            // stays registered, so that ENTER merges again and ESC aborts.
+            delete merged;
+            QnlProgress().SetProgress(0);
+            SetHint(kMergeHint);
+            m_pDoc->UpdateAllViews(1);
+            return;
+        }
+        if (code != 0) {
             delete merged;
             AfxMessageBox("Merging failed!");
         } else {

@@ -14,7 +14,9 @@ bool CQNLProgress::ShowProgressChange(int value)
         return false;
     m_nLastProgress = value;
     QnlUI().ShowProgress(value);
-    return QnlUI().PumpEventsCheckCancel();
+    const bool esc = QnlUI().PumpEventsCheckCancel();
+    m_bEscSeen = m_bEscSeen || esc;
+    return esc;
 }
 
 void CQNLProgress::SetStatusText(const std::string& text, int pane)

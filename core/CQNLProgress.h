@@ -24,6 +24,9 @@ public:
 
     int m_nLastProgress = -1;   // the value the bar shows, -1 before the first
     bool m_bShowProgress = true; // progress display switch
+    // Set when an answer was ESC; cleared only by its reader (CQNLEscWatch), so that a step
+    // whose nested work goes on after ESC still learns of it.
+    bool m_bEscSeen = false;
 
 private:
     bool ShowProgressChange(int value);
@@ -33,3 +36,20 @@ private:
 CQNLProgress& QnlProgress();
 // Installs a service (not owned); null goes back to the default.
 void SetQnlProgress(CQNLProgress* progress);
+
+// Watches one long step for ESC: whether the user pressed it while the step ran, even where a
+// nested operation saw the answer and went on. An ESC seen inside also counts for a watch
+// around this one.
+class CQNLEscWatch {
+public:
+    CQNLEscWatch() : m_Progress(QnlProgress()), m_bOuter(m_Progress.m_bEscSeen) { m_Progress.m_bEscSeen = false; }
+    ~CQNLEscWatch() { m_Progress.m_bEscSeen = m_bOuter || m_Progress.m_bEscSeen; }
+    CQNLEscWatch(const CQNLEscWatch&) = delete;
+    CQNLEscWatch& operator=(const CQNLEscWatch&) = delete;
+
+    bool Pressed() const { return m_Progress.m_bEscSeen; }
+
+private:
+    CQNLProgress& m_Progress;
+    bool m_bOuter;
+};

@@ -785,7 +785,18 @@ bool CQNLDialog::UserSetText(int id, const std::string& text)
         c->text = text;
         Changed(id, kChangedText);
     }
+    if (c->tmpl.kind == CQNLControlKind::kEdit && !(c->tmpl.style & kStyleMultiLine))
+        m_nTypedEdit = id;
     OnEditChanged(id);
+    return true;
+}
+
+bool CQNLDialog::UserLeaveEdit(int id)
+{
+    if (!m_bHasWindow || m_bEnded || m_nTypedEdit != id)
+        return false;
+    m_nTypedEdit = 0;
+    OnEditFocusLost(id);
     return true;
 }
 
@@ -892,7 +903,9 @@ bool CQNLDialog::UserKey(unsigned key, bool previewed)
 {
     if (!m_bHasWindow || m_bEnded)
         return false;
-    if (!previewed && PreTranslateKey(key))
+    if (key == VK_RETURN && m_nTypedEdit)
+        UserLeaveEdit(m_nTypedEdit);
+    if (m_bHasWindow && !m_bEnded && !previewed && PreTranslateKey(key))
         return true;
     // The preview may have ended the dialog.
     if (m_bHasWindow && !m_bEnded)
@@ -904,7 +917,9 @@ bool CQNLDialog::UserPreviewKey(unsigned key)
 {
     if (!m_bHasWindow || m_bEnded)
         return false;
-    return PreTranslateKey(key);
+    if (key == VK_RETURN && m_nTypedEdit)
+        UserLeaveEdit(m_nTypedEdit);
+    return m_bHasWindow && !m_bEnded && PreTranslateKey(key);
 }
 
 bool CQNLDialog::UserWheel(unsigned flags, int delta, int screenX, int screenY)

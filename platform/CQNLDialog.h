@@ -331,10 +331,16 @@ public:
     bool UserResize(int cx, int cy);
     bool UserTimer(int timerId);
     // A key press in the dialog: PreTranslateKey first, then (Enter, Esc) the dialog's key
-    // handling. previewed: PreTranslateKey has already declined this press.
+    // handling. previewed: PreTranslateKey has already declined this press. Enter first takes
+    // the value typed into a single-line edit (OnEditFocusLost), as leaving the edit would,
+    // so that neither the dialog's own use of Enter nor its default button passes it by.
     bool UserKey(unsigned key, bool previewed = false);
     // Only the PreTranslateKey step of a key press on a control; true when the dialog took it.
+    // Enter takes a typed value first, as in UserKey.
     bool UserPreviewKey(unsigned key);
+    // The user left a single-line edit (or the edit took Enter): OnEditFocusLost when text was
+    // typed into it since its value was last taken.
+    bool UserLeaveEdit(int id);
     // The wheel over the window (not taken by a control): OnDialogWheel's answer.
     bool UserWheel(unsigned flags, int delta, int screenX, int screenY);
     bool UserColumnClick(int id, int column);          // report list header
@@ -407,6 +413,8 @@ private:
     bool m_bHasWindow = false;
     bool m_bModal = false;
     bool m_bEnded = false;
+    // The single-line edit the user typed into since its value was last taken (0: none).
+    int m_nTypedEdit = 0;
     // Create runs OnInitDialog; a window destroyed meanwhile gets its PostNcDestroy afterwards.
     bool m_bInitialising = false;
     bool m_bDestroyedInInit = false;

@@ -7,6 +7,7 @@
 #include "app/CQNLToolEntryPoints.h"
 #include "casting/finishing/CCastFinalize.h"
 #include "core/CQNLMonitor.h"
+#include "core/CQNLProgress.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "geometry/commands/ToolboxSelection.h"
 #include "objects/CObjTriMesh.h"
@@ -43,11 +44,19 @@ void CCastFinalize::MergeElements(CObjTriMesh* model, const std::vector<CObjTriM
     CQNLMonitor* monitor = CQNLMonitor::GetInstance();
     auto result = std::make_unique<CObjTriMesh>();
     int code;
+    bool stopped;
     {
         CQNLToolboxCommand command(doc, QnlLoadString(239), QnlLoadString(204));
         const int timer = monitor->StartTimer();
+        CQNLEscWatch esc;
         code = Merge(model, elements, extras, result.get());
+        stopped = esc.Pressed();
         monitor->LogElapsed(timer, "Merge Elements");
+    }
+    // ESC: the merge is dropped, the elements stay as they are.
+    if (stopped) {
+        QnlProgress().SetProgress(0);
+        return;
     }
     if (code != 0) {
         AfxMessageBox(QnlLoadString(240), MB_OK);

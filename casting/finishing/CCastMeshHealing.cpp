@@ -15,15 +15,17 @@ namespace {
 // fold-overs are angles of 150 degrees or more.
 constexpr float kNeedleRatio = 0.3f;
 constexpr float kSpikeAngle = static_cast<float>(5.0 * std::numbers::pi / 6.0);
+// The code of the repair and of the hole filling for a step stopped with ESC.
+constexpr int kCancelled = -2;
 } // namespace
 
-void CCastMeshHealing::HealMesh(CObjTriMesh* mesh, int removeSpikes, int fullRepair, int minPartSize)
+bool CCastMeshHealing::HealMesh(CObjTriMesh* mesh, int removeSpikes, int fullRepair, int minPartSize)
 {
     if (!mesh)
-        return;
+        return true;
     CQNLMonitor* monitor = CQNLMonitor::GetInstance();
     const int timer = monitor->StartTimer();
-    {
+    const bool healed = [&] {
         CQNLMonitorSilence silence;
         CQNLMeshFunc meshFunc;
         if (removeSpikes == 1) {
@@ -32,35 +34,39 @@ void CCastMeshHealing::HealMesh(CObjTriMesh* mesh, int removeSpikes, int fullRep
         }
         if (fullRepair != 0) {
             CQNLRepairMesh repair;
-            repair.RemoveSelfIntersections(mesh, mesh, minPartSize);
+            if (repair.RemoveSelfIntersections(mesh, mesh, minPartSize) == kCancelled)
+                return false;
             meshFunc.RemoveMultiEdges(mesh, mesh);
             meshFunc.RemoveSmallParts(mesh, mesh, minPartSize);
-            FillHolePass(mesh);
+            if (!FillHolePass(mesh))
+                return false;
             // The patches may cut through the surface around them.
-            repair.RemoveSelfIntersections(mesh, mesh, minPartSize);
+            if (repair.RemoveSelfIntersections(mesh, mesh, minPartSize) == kCancelled)
+                return false;
         }
-        FillHolePass(mesh);
-    }
+        return FillHolePass(mesh);
+    }();
     monitor->LogElapsed(timer, "Healing");
+    return healed;
 }
 
 bool CCastMeshHealing::HealUntilClean(CObjTriMesh* mesh, int minPartSize)
 {
     if (CheckCastingMesh(mesh).Passes())
         return true;
-    HealMesh(mesh, 0, 1, minPartSize);
-    return CheckCastingMesh(mesh).Passes();
+    return HealMesh(mesh, 0, 1, minPartSize) && CheckCastingMesh(mesh).Passes();
 }
 
-void CCastMeshHealing::FillHolePass(CObjTriMesh* mesh)
+bool CCastMeshHealing::FillHolePass(CObjTriMesh* mesh)
 {
     const size_t triangles = mesh->m_Triangles.size(), points = mesh->m_Points.size();
     CQNLFillHole filler;
     // A filling that succeeds leaves box and normals up to date (only around the patches the
     // edge list was rebuilt); otherwise they are recomputed here.
-    if (filler.FillHoles(mesh, mesh, true, kMaxHoleArea, false) == 0
-        && (mesh->m_Triangles.size() != triangles || mesh->m_Points.size() != points))
-        return;
+    const int code = filler.FillHoles(mesh, mesh, true, kMaxHoleArea, false);
+    if (code == 0 && (mesh->m_Triangles.size() != triangles || mesh->m_Points.size() != points))
+        return true;
     mesh->CalcBoundingBox();
     mesh->CalcSurfaceNormals();
+    return code != kCancelled;
 }

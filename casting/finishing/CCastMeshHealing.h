@@ -23,14 +23,15 @@ public:
     // part's size) are removed, holes filled, self-intersections removed again and holes
     // filled again; fullRepair 0: one hole filling and nothing else. Nested steps write nothing
     // to the log; the call logs "Healing: <s> sec." once and leaves the monitor's flag as it
-    // found it. No nested result is looked at: a step that fails leaves the mesh as it was.
-    void HealMesh(CObjTriMesh* mesh, int removeSpikes, int fullRepair, int minPartSize);
+    // found it. A step that fails leaves the mesh as it was and the next one goes on; a step
+    // stopped with ESC ends the healing: false, the mesh as that step left it.
+    bool HealMesh(CObjTriMesh* mesh, int removeSpikes, int fullRepair, int minPartSize);
     // A mesh that fails the casting checks gets the full repair (no spike removal, parts below
     // minPartSize go); whether it passes them afterwards. A passing mesh is left as it is.
     bool HealUntilClean(CObjTriMesh* mesh, int minPartSize);
 
 private:
     // Holes up to kMaxHoleArea filled; box and normals up to date afterwards (the crease data
-    // is left to the next drawing).
-    void FillHolePass(CObjTriMesh* mesh);
+    // is left to the next drawing). False when the filling was stopped with ESC.
+    bool FillHolePass(CObjTriMesh* mesh);
 };

@@ -9,6 +9,7 @@
 #include "casting/preparation/QnlVertexStateTransfer.h"
 #include "core/CQNLMonitor.h"
 #include "core/CQNLMonitorSilence.h"
+#include "core/CQNLProgress.h"
 #include "geometry/commands/CQNLToolboxCommand.h"
 #include "platform/StrFormat.h"
 #include "meshops/decimation/CQNLMeshDecimation.h"
@@ -95,12 +96,17 @@ void CCastBlockOut::FinalizeModel()
         return;
     QnlUI().BeginWaitCursor();
     CQNLToolboxCommand::ShowStatus("Finalizing...");
-    // The repair runs on a copy: the blocked model stays as it is when it fails.
+    // The repair runs on a copy: the blocked model stays as it is when it fails or the user
+    // stops it with ESC.
     CObjTriMesh repaired(*model);
-    if (!RepairBlockedModel(&repaired)) {
+    CQNLEscWatch esc;
+    const bool ok = RepairBlockedModel(&repaired);
+    if (!ok || esc.Pressed()) {
+        QnlProgress().SetProgress(0);
         QnlUI().EndWaitCursor();
         CQNLToolboxCommand::ShowStatus("Ready");
-        AfxMessageBox("Finalizing failed!");
+        if (!esc.Pressed())
+            AfxMessageBox("Finalizing failed!");
         return;
     }
     m_pDoc->GetUndoStep().Clear();

@@ -4,6 +4,11 @@
 #include "casting/preparation/CCastBlockOut.h"
 
 #include <cmath>
+<<<<<<< HEAD
+=======
+#include <memory>
+#include <utility>
+>>>>>>> d79a7da
 #include <vector>
 
 #include "analysis/undercuts/CQNLUndercuts.h"
@@ -156,25 +161,27 @@ void CCastBlockOut::BlockOut()
         CQNLToolboxCommand command(*m_pDoc, "Block Out", "Processing...");
         if (m_pView)
             m_pView->SetCursorKind(2);
-        auto* blocked = new CObjTriMesh;
-        auto* closed = new CObjTriMesh;
+        // ESC inside (CCancelException) leaves the document as it was: the two solids are the
+        // command's until they join the document.
+        auto ownedBlocked = std::make_unique<CObjTriMesh>();
+        auto ownedClosed = std::make_unique<CObjTriMesh>();
         float z0 = 0.0f;
         // Filling the undercuts snaps the model's border onto the block-out hull: both solids
         // are made from a copy, so that the working model goes into the undo step as it was.
         CObjTriMesh oriented(*work);
-        int r = BuildBlockedModel(&oriented, z0, blocked);
+        int r = BuildBlockedModel(&oriented, z0, ownedBlocked.get());
         if (r == 0)
-            r = CloseWorkModel(&oriented, z0, closed);
+            r = CloseWorkModel(&oriented, z0, ownedClosed.get());
         if (r == 0)
-            MeasureBlockOutDepth(blocked, closed);
+            MeasureBlockOutDepth(ownedBlocked.get(), ownedClosed.get());
         if (m_pView)
             m_pView->SetCursorKind(0);
         QnlProgress().SetProgress(0);
         if (r != 0) {
-            delete blocked;
-            delete closed;
             failed = true;
         } else {
+            CObjTriMesh* blocked = ownedBlocked.release();
+            CObjTriMesh* closed = ownedClosed.release();
             // A blocked model of before goes for good: Block Out starts over from "WorkModel".
             if (CQNLObject* old = m_pDoc->m_Objects.FindByName("BlockedModel"))
                 m_pDoc->m_Objects.DeleteById(old->GetId());

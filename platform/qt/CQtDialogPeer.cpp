@@ -448,7 +448,7 @@ void CQtDialogPeer::Connect(QWidget* widget, const CQNLControlState& control)
         });
         QObject::connect(line, &QLineEdit::editingFinished, guard, [link, id] {
             if (link->dialog)
-                link->dialog->OnEditFocusLost(id);
+                link->dialog->UserLeaveEdit(id);
         });
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget); edit && !edit->isReadOnly()) {
         QObject::connect(edit, &QPlainTextEdit::textChanged, guard, [link, id, edit, refused] {

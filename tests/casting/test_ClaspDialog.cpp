@@ -133,9 +133,13 @@ TEST_F(ClaspDialog, ContourBuildsATaperedClosedBar)
     EXPECT_TRUE(smooth.openEdges == 0 && smooth.multiNeighbourEdges == 0 && smooth.inconsistentNormals == 0)
         << smooth.openEdges << " " << smooth.multiNeighbourEdges << " " << smooth.singleVertexConnections << " "
         << smooth.inconsistentNormals << " " << smooth.selfIntersections;
-    // Enter never presses OK.
+    // Enter never presses OK; a width typed into its field is taken first (the clasp rebuilt).
+    const size_t triangles = dlg->m_pElement->m_Triangles.size();
+    dlg->UserSetText(IDC_CLASP_WIDTH, "3.0");
     dlg->UserKey(VK_RETURN);
     EXPECT_EQ(OpenDialog<CCastClaspDlg>(), dlg);
+    EXPECT_FLOAT_EQ(dlg->m_fHalfWidth, 1.5f);
+    EXPECT_NE(dlg->m_pElement->m_Triangles.size(), triangles) << "the clasp was rebuilt with the typed width";
     dlg->UserClick(IDCANCEL);
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/PunchedHoles.h"
+#include "tests/support/ScriptedEsc.h"
 
 namespace {
 
@@ -165,6 +166,7 @@ TEST(MeshHealing, BooleanResultsPassTheCastingChecks)
     }
 }
 
+<<<<<<< HEAD
 // What a finishing step hands on must pass the casting checks: a mesh that passes them already
 // is left exactly as it was; one whose parts cross each other is repaired until it passes.
 TEST(MeshHealing, HealUntilCleanRepairsOnlyAMeshThatFailsTheChecks)
@@ -188,4 +190,32 @@ TEST(MeshHealing, HealUntilCleanRepairsOnlyAMeshThatFailsTheChecks)
     EXPECT_TRUE(CCastMeshHealing().HealUntilClean(&crossing, 100));
     EXPECT_TRUE(CheckCastingMesh(&crossing).Passes());
     EXPECT_GT(crossing.GetNumTriangles(), 5000) << "the crossing is repaired, the ball kept";
+=======
+// ESC at the first progress step of the full repair ends the healing there: false, the later
+// steps (the hole filling) do not run, and a watch around the call, and one around that, learn
+// of the ESC. Without ESC the same call heals and says so.
+TEST(MeshHealing, EscEndsTheHealingAtTheStoppedStep)
+{
+    CObjTriMesh ball;
+    MakeBall(ball, 4, 5.0f, 0.0f);
+    PunchHoles(ball, {ball.m_Triangles[4000].v[0], ball.m_Triangles[2000].v[1]});
+    const int holeEdges = CountEdges(ball).open;
+    ASSERT_GT(holeEdges, 0);
+    for (const bool esc : {true, false}) {
+        SCOPED_TRACE(esc ? "ESC" : "no ESC");
+        CScriptedEsc user(esc ? 1 : -1);
+        CObjTriMesh mesh(ball);
+        CQNLEscWatch outer;
+        bool seen = false, healed = false;
+        {
+            CQNLEscWatch watch;
+            healed = CCastMeshHealing().HealMesh(&mesh, 0, 1, -1);
+            seen = watch.Pressed();
+        }
+        EXPECT_EQ(healed, !esc);
+        EXPECT_EQ(seen, esc);
+        EXPECT_EQ(outer.Pressed(), esc);
+        EXPECT_EQ(CountEdges(mesh).open, esc ? holeEdges : 0);
+    }
+>>>>>>> d79a7da
 }

@@ -419,3 +419,75 @@ TEST_F(DialogTest, ReportListRowsColumnsSortingAndNotices)
     dlg.ResetContent(IDC_ORDERS);
     EXPECT_EQ(dlg.GetItemText(IDC_ORDERS, 0, 1), "");
 }
+
+// Enter in a single-line edit takes the typed value first, as leaving the edit does, and then
+// goes where it goes in the dialog: to the dialog's own key handling (here a toggle, as the
+// construction dialogs cycle the antagonist) or to the default button.
+TEST_F(DialogTest, EnterTakesTheTypedValueBeforeTheDialogsKeyOrItsDefaultButton)
+{
+    struct CLeaveLogged : CTestParamDlg {
+        void OnEditFocusLost(int id) override { m_Log.push_back("left:" + GetDlgItemText(id)); }
+        bool PreTranslateKey(unsigned key) override
+        {
+            if (key != VK_RETURN || !m_bOwnEnter)
+                return false;
+            m_Log.push_back("toggle");
+            return true;
+        }
+        void OnOK() override
+        {
+            m_Log.push_back("ok");
+            CTestParamDlg::OnOK();
+        }
+        bool m_bOwnEnter = false;
+    };
+    const struct {
+        bool ownEnter, previewed;
+        std::vector<std::string> log;
+        float width;
+    } cases[] = {
+        // The dialog takes Enter: the value first, then its toggle; the dialog stays open.
+        {true, false, {"left:2.75", "toggle"}, 1.5f},
+        // Enter seen by the dialog first while on the control (the window system's route).
+        {true, true, {"left:2.75", "toggle"}, 1.5f},
+        // Enter presses OK, which reads the edit.
+        {false, false, {"left:2.75", "ok"}, 2.75f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ownEnter) + std::to_string(c.previewed));
+        CLeaveLogged dlg;
+        dlg.m_bOwnEnter = c.ownEnter;
+        ASSERT_TRUE(dlg.Create());
+        dlg.UserSetText(IDC_WIDTH, "2.75");
+        dlg.m_Log.clear();
+        if (c.previewed) {
+            EXPECT_TRUE(dlg.UserPreviewKey(VK_RETURN));
+        } else {
+            dlg.UserKey(VK_RETURN);
+        }
+        EXPECT_EQ(dlg.m_Log, c.log);
+        EXPECT_FLOAT_EQ(dlg.m_fWidth, c.width);
+        EXPECT_EQ(dlg.IsWindow(), c.ownEnter);
+        dlg.DestroyWindow();
+    }
+
+    // Taken once: a value taken by leaving the edit is not taken again by Enter, and the edit's
+    // own notice of Enter after the dialog's look at the key takes nothing either. The
+    // program's own text is no typed value.
+    CLeaveLogged dlg;
+    dlg.m_bOwnEnter = true;
+    ASSERT_TRUE(dlg.Create());
+    dlg.m_Log.clear();
+    dlg.UserSetText(IDC_WIDTH, "3");
+    EXPECT_TRUE(dlg.UserLeaveEdit(IDC_WIDTH));
+    dlg.UserKey(VK_RETURN);
+    dlg.UserSetText(IDC_WIDTH, "4");
+    dlg.UserPreviewKey(VK_RETURN);
+    EXPECT_FALSE(dlg.UserLeaveEdit(IDC_WIDTH));
+    dlg.SetDlgItemText(IDC_WIDTH, "5");
+    dlg.SetDlgItemText(IDC_NAME, "rest");
+    dlg.UserKey(VK_RETURN);
+    EXPECT_EQ(dlg.m_Log, (std::vector<std::string>{"width:3", "left:3", "toggle", "width:4", "left:4", "toggle", "width:5",
+                                                   "toggle"}));
+    dlg.DestroyWindow();
+}

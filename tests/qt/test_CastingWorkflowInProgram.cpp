@@ -1,17 +1,22 @@
 // The casting workflow from start to finish in the real program, as the technician works: a new
 // order with its job data and a real scan, the scan as the working model, Improve Working Model,
 // the insertion direction turned with the mouse while the undercuts are shown, Block Out,
-// Finalize Model, the framework drawn on the fixed model (clasp, base over the gap, connector,
-// retention), Merge Elements, Finalize Casting and Export Casting, whose file is read back and
-// checked on the model; then Save Order, quit, start again, Open Order, Edit Element on the clasp
-// and the casting finished again. Run on an upper arch with a gap and on a complete lower arch;
+// Finalize Model, the framework drawn on the fixed model (clasp, occlusal rest, base over the
+// gap, connector, retention), Merge Elements, Finalize Casting and Export Casting, whose file is
+// read back and checked on the model; then Save Order, quit, start again, Open Order, Edit
+// Element on the clasp and the casting finished again. Each stage that takes long is first
+// stopped with ESC at its first progress step and must leave the order as it was. Run on an upper arch with a gap and on a complete lower arch;
 // the automatic path builds the framework from colour markings on the same upper scan. Each
 // stage runs under its name (a failure names the stage that broke) and leaves a screenshot of
 // the main window in the test's own folder.
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <array>
 #include <algorithm>
@@ -30,6 +35,7 @@
 #include "casting/CCastInsertionDirDlg.h"
 #include "casting/commands/CCastClaspDlg.h"
 #include "casting/commands/CCastConstructionDlg.h"
+#include "casting/commands/CCastOccRestDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "core/CQNLConstructionRecord.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -121,6 +127,61 @@ std::vector<CObjTriMesh*> Elements(CQNLDoc& doc)
             out.push_back(dynamic_cast<CObjTriMesh*>(o));
     return out;
 }
+
+// What the document holds, object by object: id, name, group, size and the sum of the
+// coordinates, so that a changed, replaced or added object shows.
+std::vector<std::string> Contents(CQNLDoc& doc)
+{
+    std::vector<std::string> out;
+    for (CQNLObject* o : DocumentObjects(doc)) {
+        std::string line = std::to_string(o->GetId()) + " " + o->GetName() + " / " + o->GetGroupName();
+        double sum = 0;
+        if (auto* cloud = dynamic_cast<CObjPtCloud*>(o)) {
+            for (const CQNLPt& p : cloud->m_Points)
+                sum += static_cast<double>(p.x) + p.y + p.z;
+            line += " / " + std::to_string(cloud->GetNumPoints()) + " points";
+        }
+        if (auto* mesh = dynamic_cast<CObjTriMesh*>(o)) {
+            for (const CQNLPt& p : mesh->m_Points)
+                sum += static_cast<double>(p.x) + p.y + p.z;
+            line += " / " + std::to_string(mesh->m_Points.size()) + " points, " + std::to_string(mesh->GetNumTriangles()) +
+                    " triangles";
+        }
+        char checksum[32];
+        std::snprintf(checksum, sizeof checksum, " / %.9g", sum);
+        out.push_back(line + checksum);
+    }
+    return out;
+}
+
+// ESC pressed by the user as soon as the progress bar of the main window first moves: the key
+// press is posted when the bar shows its first step above zero, so that the long operation's
+// next look at the event queue finds it, however fast or slow the machine is.
+class CEscOnFirstProgress {
+public:
+    explicit CEscOnFirstProgress(QWidget& window)
+    {
+        QProgressBar* bar = window.findChild<QProgressBar*>();
+        if (!bar)
+            return;
+        m_Connection = QObject::connect(bar, &QProgressBar::valueChanged, [this, &window](int value) {
+            if (value <= 0 || m_bPressed)
+                return;
+            m_bPressed = true;
+            QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        });
+    }
+    ~CEscOnFirstProgress() { QObject::disconnect(m_Connection); }
+    CEscOnFirstProgress(const CEscOnFirstProgress&) = delete;
+    CEscOnFirstProgress& operator=(const CEscOnFirstProgress&) = delete;
+
+    // Whether the progress bar moved (and ESC was pressed).
+    bool Pressed() const { return m_bPressed; }
+
+private:
+    QMetaObject::Connection m_Connection;
+    bool m_bPressed = false;
+};
 
 // The left view pane and its view.
 CQNLView& LeftView(CProgramRun& run)
@@ -298,6 +359,14 @@ protected:
     // Model.
     void Prepare(const std::string& scan)
     {
+        NewOrder(scan);
+        Improve();
+        Fix();
+    }
+
+    // New Order with the scan (job data typed in): the scan becomes the working model.
+    void NewOrder(const std::string& scan)
+    {
         stages->Run("New Order", [&] {
             ASSERT_TRUE(run->ClickToolButton("New Order")) << "the New Order button";
             auto* order = dynamic_cast<CQNLDialog*>(QnlActiveElement());
@@ -318,7 +387,11 @@ protected:
             EXPECT_EQ(doc().m_Order.m_JobId, "00031");
             EXPECT_EQ(doc().m_Order.m_nState, 1);
         });
+    }
 
+    // Improve Working Model: the complete crowns picked.
+    void Improve()
+    {
         stages->Run("Improve Working Model", [&] {
             ASSERT_TRUE(run->ClickToolButton("Improve Working Model"));
             auto* tool = dynamic_cast<CCastImproveModelDlg*>(QnlActiveElement());
@@ -339,7 +412,11 @@ protected:
             QApplication::processEvents();
             EXPECT_EQ(QnlActiveElement(), nullptr);
         });
+    }
 
+    // Insertion Direction, Block Out and Finalize Model.
+    void Fix()
+    {
         // The scans lie occlusal side +y: the insertion direction (+z) is reached by a turn of 90
         // degrees about the view's right axis, dragged with the left button in the X-Axis mode.
         stages->Run("Insertion Direction", [&] {
@@ -375,15 +452,17 @@ protected:
         });
 
         stages->Run("Block Out", [&] {
-            bool asked = false;
-            WhenModalShown([&asked](QWidget* modal) {
-                CQNLDialog* dlg = QnlQtDialogOfWindow(modal);
-                ASSERT_NE(dlg, nullptr);
-                QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
-                asked = true;
+            StartLong([&] {
+                bool asked = false;
+                WhenModalShown([&asked](QWidget* modal) {
+                    CQNLDialog* dlg = QnlQtDialogOfWindow(modal);
+                    ASSERT_NE(dlg, nullptr);
+                    QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
+                    asked = true;
+                });
+                ASSERT_TRUE(run->ClickToolButton("Block Out"));
+                ASSERT_TRUE(asked) << "the draft angle was asked";
             });
-            ASSERT_TRUE(run->ClickToolButton("Block Out"));
-            ASSERT_TRUE(asked) << "the draft angle was asked";
             CObjTriMesh* blocked = Mesh(doc(), "BlockedModel");
             ASSERT_NE(blocked, nullptr);
             int material = 0;
@@ -393,7 +472,7 @@ protected:
         });
 
         stages->Run("Finalize Model", [&] {
-            ASSERT_TRUE(run->ClickToolButton("Finalize Model"));
+            StartLong([&] { ASSERT_TRUE(run->ClickToolButton("Finalize Model")); });
             CObjTriMesh* fixed = Mesh(doc(), "FixedModel");
             ASSERT_NE(fixed, nullptr);
             EXPECT_EQ(doc().m_Order.m_nState, 2);
@@ -407,7 +486,7 @@ protected:
     void Finish(size_t parts = 1)
     {
         stages->Run("Merge Elements and Finalize Casting", [&] {
-            ASSERT_TRUE(run->ClickToolButton("Merge Elements"));
+            StartLong([&] { ASSERT_TRUE(run->ClickToolButton("Merge Elements")); });
             CObjTriMesh* merged = dynamic_cast<CObjTriMesh*>(doc().m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
             ASSERT_NE(merged, nullptr);
             EXPECT_TRUE(PassesChecks(merged));
@@ -417,10 +496,12 @@ protected:
                 EXPECT_GE(LargestPartShare(*merged), 0.99) << "the elements joined into one casting";
             ASSERT_TRUE(run->Choose("Finalize Casting", "F&inishing"));
             QApplication::processEvents();
-            auto* tool = dynamic_cast<CQNLDialog*>(QnlActiveElement());
-            ASSERT_NE(tool, nullptr);
-            QTest::mouseClick(ControlOf<QPushButton>(*tool, IDOK), Qt::LeftButton);
-            QApplication::processEvents();
+            StartLong([&] {
+                auto* tool = dynamic_cast<CQNLDialog*>(QnlActiveElement());
+                ASSERT_NE(tool, nullptr) << "the Finalize Casting tool is open";
+                QTest::mouseClick(ControlOf<QPushButton>(*tool, IDOK), Qt::LeftButton);
+                QApplication::processEvents();
+            });
             EXPECT_EQ(QnlActiveElement(), nullptr);
             CObjTriMesh* casting = dynamic_cast<CObjTriMesh*>(doc().m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
             ASSERT_NE(casting, nullptr);
@@ -474,6 +555,31 @@ protected:
         });
     }
 
+    // Starts a stage that takes long. With escFirst it is started once before with ESC pressed
+    // at its first progress step: the stage shows progress, stops, and leaves the document as
+    // it was (same objects, same meshes) with the progress bar back at zero; then it is
+    // started again and runs to the end.
+    void StartLong(const std::function<void()>& start)
+    {
+        if (escFirst) {
+            SCOPED_TRACE("started with ESC at the first progress step");
+            const std::vector<std::string> before = Contents(doc());
+            {
+                CEscOnFirstProgress esc(*run->window);
+                start();
+                QApplication::processEvents();
+                EXPECT_TRUE(esc.Pressed()) << "the stage shows its progress";
+            }
+            EXPECT_EQ(Contents(doc()), before) << "ESC stopped the stage and left the document as it was";
+            EXPECT_EQ(run->window->GetProgress(), 0);
+            if (HasFatalFailure())
+                return;
+        }
+        start();
+    }
+
+    // Whether the long stages are first started and stopped with ESC.
+    bool escFirst = false;
     std::filesystem::path folder;
     std::optional<CProgramRun> run;
     std::optional<CWorkflowStages> stages;
@@ -484,6 +590,50 @@ protected:
 
 class CastingWorkflowInProgram : public CWorkflowRun, public ::testing::WithParamInterface<CWorkflowScan> {};
 class AutomatedWorkflowInProgram : public CWorkflowRun {};
+class ImprovementWorkflowInProgram : public CWorkflowRun {};
+
+// Closes every modal window that comes up while it lives and keeps its text: a step that
+// should ask nothing fails with what the program said instead of waiting for an answer.
+class CUnexpectedMessages {
+public:
+    CUnexpectedMessages()
+    {
+        QObject::connect(&m_Poll, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            m_Texts.push_back(box ? box->text().toStdString() : modal->windowTitle().toStdString());
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        m_Poll.start(20);
+    }
+    std::vector<std::string> m_Texts;
+
+private:
+    QTimer m_Poll;
+};
+
+// Writes the part of the mesh within the radius of the point, moved by the offset, as an OBJ
+// file: the scan of the adjacent teeth that the scanner gives, a little off the model.
+bool WriteCutOut(const CObjTriMesh& mesh, const CQNLPt& at, float radius, const std::array<float, 3>& offset,
+                 const std::filesystem::path& out)
+{
+    std::vector<int> index(mesh.m_Points.size(), -1);
+    std::ofstream file(out);
+    int n = 0;
+    for (size_t i = 0; i < mesh.m_Points.size(); ++i) {
+        const CQNLPt& p = mesh.m_Points[i];
+        if (std::hypot(p.x - at.x, p.y - at.y, p.z - at.z) > radius)
+            continue;
+        index[i] = ++n;
+        file << "v " << p.x + offset[0] << ' ' << p.y + offset[1] << ' ' << p.z + offset[2] << '\n';
+    }
+    for (const CQNLMeshTri& t : mesh.m_Triangles)
+        if (index[t.v[0]] > 0 && index[t.v[1]] > 0 && index[t.v[2]] > 0)
+            file << "f " << index[t.v[0]] << ' ' << index[t.v[1]] << ' ' << index[t.v[2]] << '\n';
+    return n > 0 && static_cast<bool>(file);
+}
 
 // Writes the scan file as the technician's scanner would give it after the framework was marked
 // on the stone model with colour pencils: the markings of the upper framework painted on a copy
@@ -524,6 +674,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         return;
     CQNLPt cusp; // the clasped tooth's cusp tip
     std::pair<QString, QString> claspSizes; // the clasp's width and height as drawn
+    escFirst = true;
     Prepare(scan);
     stages->Run("Clasp", [&] {
         CObjTriMesh* model = Mesh(doc(), "FixedModel");
@@ -545,6 +696,40 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         ASSERT_EQ(elements.size(), 1u);
         EXPECT_EQ(elements[0]->m_ConstructionRecord.m_nElementType, CQNLConstructionRecord::kClasp);
         EXPECT_TRUE(PassesChecks(elements[0]));
+    });
+
+    // The occlusal rest on the clasped tooth: its border drawn round the fossa, the lowest part
+    // of the tooth's occlusal surface near its middle.
+    stages->Run("Occlusal Rest", [&] {
+        CObjTriMesh* model = Mesh(doc(), "FixedModel");
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(run->Choose("Occlusal Rest", "&Construction"));
+        QApplication::processEvents();
+        const std::array<float, 2> middle = OnArch(*model, site(plan.clasp), 3.0f);
+        const CQNLPt* fossa = nullptr;
+        for (const CQNLPt& p : model->m_Points)
+            if (p.nz > 0.3f && std::hypot(p.x - middle[0], p.y - middle[1]) <= 1.5f && (!fossa || p.z < fossa->z))
+                fossa = &p;
+        ASSERT_NE(fossa, nullptr);
+        std::vector<std::array<float, 2>> ring;
+        for (int i = 0; i <= 12; ++i) {
+            const double a = 2 * std::numbers::pi * i / 12;
+            ring.push_back({fossa->x + 1.5f * static_cast<float>(std::cos(a)), fossa->y + 1.5f * static_cast<float>(std::sin(a))});
+        }
+        std::vector<QPoint> clicks = AlongModel(LeftView(*run), *model, ring, 1);
+        clicks.pop_back(); // the ring's first point again: the right button closes it there
+        ASSERT_GE(clicks.size(), 9u);
+        DrawCurve(run->window->Pane(kLeftPane), clicks, true);
+        auto* rest = dynamic_cast<CCastOccRestDlg*>(QnlActiveElement());
+        ASSERT_NE(rest, nullptr) << "the occlusal rest dialog follows the border";
+        QTest::mouseClick(ControlOf<QPushButton>(*rest, IDOK), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(QnlActiveElement(), nullptr);
+        CObjTriMesh* plate = Mesh(doc(), "Occlusal Rest");
+        ASSERT_NE(plate, nullptr);
+        EXPECT_EQ(plate->GetGroupName(), "CastConst");
+        EXPECT_EQ(plate->m_ConstructionRecord.m_nElementType, CQNLConstructionRecord::kOcclusalRest);
+        EXPECT_TRUE(PassesChecks(plate));
     });
 
     stages->Run("Base over the gap", [&] {
@@ -621,7 +806,8 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
 
     // Each element lies on the model where it was drawn: it touches the model (the retention
     // area keeps its 0.5 mm offset), and its vertices lie within its height of the surface
-    // (clasp 1 mm, connector 2 mm, retention area offset and plate 1.1 mm, retention 4 mm out),
+    // (clasp 1 mm, occlusal rest 0.6 mm, connector 2 mm, retention area offset and plate 1.1 mm,
+    // retention 4 mm out),
     // grooves bridged by up to 1 mm.
     stages->Run("Elements on the model", [&] {
         CObjTriMesh* model = Mesh(doc(), "FixedModel");
@@ -629,7 +815,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         const struct {
             const char* name;
             float offset, height;
-        } kinds[] = {{"Clasp", 0.0f, 1.0f}, {"RetentionArea", 0.5f, 1.1f}, {"Connector", 0.0f, 2.0f}, {"Retention", 0.0f, 4.0f}};
+        } kinds[] = {{"Clasp", 0.0f, 1.0f}, {"Occlusal Rest", 0.0f, 0.6f}, {"RetentionArea", 0.5f, 1.1f}, {"Connector", 0.0f, 2.0f}, {"Retention", 0.0f, 4.0f}};
         const std::vector<CObjTriMesh*> elements = Elements(doc());
         ASSERT_EQ(elements.size(), std::size(kinds));
         for (size_t i = 0; i < elements.size(); ++i) {
@@ -691,7 +877,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         const double volume = EnclosedVolume(*clasp);
         ASSERT_TRUE(run->ClickToolButton("Edit Element"));
         CObjectSelectionDlg* select = CObjectSelectionDlg::GetOpenDialog();
-        ASSERT_NE(select, nullptr) << "four elements: the user picks";
+        ASSERT_NE(select, nullptr) << "five elements: the user picks";
         select->ChooseObjects({clasp});
         QTest::mouseClick(ControlOf<QPushButton>(*select, IDOK), Qt::LeftButton);
         QApplication::processEvents();
@@ -700,15 +886,22 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         QLineEdit* width = ControlOf<QLineEdit>(*edit, IDC_CLASP_WIDTH);
         EXPECT_EQ(width->text(), claspSizes.first);
         EXPECT_EQ(ControlOf<QLineEdit>(*edit, IDC_CLASP_HEIGHT)->text(), claspSizes.second);
-        // A wider clasp: the width typed into the field, which is then left with TAB.
+        // A wider clasp: the width typed into the field and taken with ENTER, the field keeping
+        // the focus: the clasp is rebuilt at once.
         QWidget* window = QnlQtDialogPeer(*edit)->Window();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         width->setFocus();
         width->selectAll();
-        QTest::keyClicks(width, QString::number(claspSizes.first.toDouble() + 0.5, 'f', 3));
-        QTest::keyClick(width, Qt::Key_Tab);
+        const double wanted = claspSizes.first.toDouble() + 0.5;
+        QTest::keyClicks(width, QString::number(wanted, 'f', 3));
+        QTest::keyClick(width, Qt::Key_Return);
         QApplication::processEvents();
+        EXPECT_TRUE(width->hasFocus());
+        EXPECT_NEAR(2 * edit->m_fHalfWidth, wanted, 1e-3) << "ENTER took the typed width";
+        ASSERT_NE(edit->m_pElement, nullptr);
+        EXPECT_GT(EnclosedVolume(*edit->m_pElement), 1.1 * volume) << "the preview is rebuilt wider";
+        EXPECT_EQ(QnlActiveElement(), edit) << "ENTER does not close the dialog";
         QTest::mouseClick(ControlOf<QPushButton>(*edit, IDOK), Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_EQ(QnlActiveElement(), nullptr);
@@ -760,4 +953,89 @@ TEST_F(AutomatedWorkflowInProgram, ColourMarkingsToTheExportedCasting)
     // apart; the grids keep their offset of at most 0.5 mm above the ridge.
     Finish(6);
     ExportAndCheck(3.0f, 6, 0.5f);
+}
+
+// Improve Working Model with a scan of the adjacent teeth (here a cut-out of the scan itself,
+// a little off): three points picked on the scan, ENTER, the same three on the model, and
+// ENTER merges. The merge is first stopped with ESC at its first progress step: the working
+// model and the registered scan stay as they were, and ENTER then merges.
+TEST_F(ImprovementWorkflowInProgram, AdjacentTeethMergedAfterAMergeStoppedWithEsc)
+{
+    const std::string scan = SharedDataPath("dental/upper_gap_16k.ply");
+    if (!std::filesystem::exists(scan))
+        GTEST_SKIP() << "shared scan folder absent: " << scan;
+    Start("improvement");
+    if (HasFatalFailure())
+        return;
+    escFirst = true;
+    NewOrder(scan);
+    CQNLPt picks[3];
+    const std::array<float, 3> offset = {0.4f, 0.3f, -0.3f};
+    const std::filesystem::path teeth = folder / "adjacent_teeth.obj";
+    stages->Run("Adjacent teeth picked", [&] {
+        CObjTriMesh* model = Mesh(doc(), "WorkModel");
+        ASSERT_NE(model, nullptr);
+        // The scan lies occlusal side +y: a cusp tip is the highest point along y, and two
+        // points 3 mm off it facing up make the other picks.
+        picks[0] = *std::max_element(model->m_Points.begin(), model->m_Points.end(),
+                                     [](const CQNLPt& a, const CQNLPt& b) { return a.y < b.y; });
+        for (int k = 1; k < 3; ++k) {
+            float best = 1e9f;
+            for (const CQNLPt& p : model->m_Points) {
+                const float d = std::fabs(std::hypot(p.x - picks[0].x, p.z - picks[0].z) - 3.0f);
+                const bool side = k == 1 ? p.x - picks[0].x > 1.5f : p.z - picks[0].z > 1.5f;
+                if (p.ny > 0.6f && side && d < best)
+                    best = d, picks[k] = p;
+            }
+            ASSERT_LT(best, 0.5f) << "a point facing up 3 mm off the cusp";
+        }
+        ASSERT_TRUE(WriteCutOut(*model, picks[0], 6.0f, offset, teeth));
+        ASSERT_TRUE(run->ClickToolButton("Front")) << "the occlusal side faces the user";
+        ASSERT_TRUE(run->ClickToolButton("Improve Working Model"));
+        auto* tool = dynamic_cast<CCastImproveModelDlg*>(QnlActiveElement());
+        ASSERT_NE(tool, nullptr);
+        bool answered = false;
+        AnswerFileDialog(teeth.string(), answered);
+        QTest::mouseClick(ControlOf<QPushButton>(*tool, CCastImproveModelDlg::IDC_ADJACENT_TEETH), Qt::LeftButton);
+        ASSERT_TRUE(answered);
+        ASSERT_NE(tool->m_pScan, nullptr) << "the scan of the adjacent teeth is in";
+        CQtViewPane* pane = run->window->Pane(kLeftPane);
+        CUnexpectedMessages messages;
+        for (const CQNLPt& p : picks) {
+            ShiftClick(pane, PixelOf(LeftView(*run), p.x + offset[0], p.y + offset[1], p.z + offset[2]));
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(tool->m_FirstPicks.GetNumPoints(), 3);
+        QTest::keyClick(pane, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(tool->m_nState, CCastImproveModelDlg::kModelPicks);
+        for (const CQNLPt& p : picks) {
+            ShiftClick(pane, PixelOf(LeftView(*run), p));
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(messages.m_Texts, std::vector<std::string>{}) << "the scan was matched to the model";
+        ASSERT_EQ(tool->m_nState, CCastImproveModelDlg::kRegistered);
+        EXPECT_FALSE(tool->m_bMatchingFailed);
+    });
+
+    stages->Run("Adjacent teeth merged", [&] {
+        auto* tool = dynamic_cast<CCastImproveModelDlg*>(QnlActiveElement());
+        ASSERT_NE(tool, nullptr);
+        const std::vector<std::string> before = Contents(doc());
+        CUnexpectedMessages messages;
+        StartLong([&] {
+            QTest::keyClick(run->window->Pane(kLeftPane), Qt::Key_Return);
+            QApplication::processEvents();
+        });
+        EXPECT_EQ(messages.m_Texts, std::vector<std::string>{}) << "merged without a message";
+        EXPECT_EQ(tool->m_nState, CCastImproveModelDlg::kIdle);
+        EXPECT_EQ(tool->m_pScan, nullptr);
+        EXPECT_EQ(doc().m_Objects.FindByName("AdjacentTeeth"), nullptr) << "the scan went with the merge";
+        CObjTriMesh* model = Mesh(doc(), "WorkModel");
+        ASSERT_NE(model, nullptr);
+        EXPECT_NE(Contents(doc()), before) << "the working model is the merged one";
+        EXPECT_GT(model->GetNumTriangles(), 15000);
+        QnlQtDialogPeer(*tool)->Window()->close();
+        QApplication::processEvents();
+    });
 }

@@ -13,6 +13,7 @@
 #include "app/CQNLView.h"
 #include "casting/finishing/CCastMeshHealing.h"
 #include "core/CQNLMonitor.h"
+#include "core/CQNLProgress.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
@@ -398,44 +399,55 @@ void CQNLMeshModellingDlg::OnOK()
             m_pApp->m_fDefFinDepth = m_fDepth;
             m_pApp->m_fDefFinIntensity = static_cast<float>(m_nIntensity);
         }
+        // A finishing step that fails, or that the user stops with ESC, leaves the tool as it
+        // was before OK.
+        const CQNLExtMCGrid volumeBefore(m_Volume);
+        const CObjTriMesh meshBefore(*m_pWorkingMesh);
+        const auto stateBefore = m_nMeshState;
+        // The bar moves at the start of each step; ESC is looked for there.
+        CQNLEscWatch esc;
+        const auto goOn = [&esc](int perMille) { return !QnlProgress().SetProgress(perMille) && !esc.Pressed(); };
+        bool failed = false;
         if (m_pModel) {
-            // A finishing step that fails leaves the tool as it was before OK.
-            const CQNLExtMCGrid volumeBefore(m_Volume);
-            const CObjTriMesh meshBefore(*m_pWorkingMesh);
-            bool failed = false;
-            if (m_nMeshState == kInitial || m_nMeshState == kMeshSmoothed)
+            if (goOn(10) && (m_nMeshState == kInitial || m_nMeshState == kMeshSmoothed))
                 failed = ConvertWorkingMesh() != 0;
-            if (!failed && CheckMinWallThickness() != 0 &&
+            if (!failed && goOn(400) && CheckMinWallThickness() != 0 &&
                 AfxMessageBox(QnlLoadString(368), MB_YESNO | MB_ICONQUESTION) == IDYES)
                 failed = CorrectMinWallThickness() != 0;
-            if (!failed)
+            if (!failed && goOn(600))
                 failed = SubtractNoGoVolumes() != 0;
-            if (failed) {
-                m_Volume = volumeBefore;
-                SetWorkingGeometry(meshBefore);
-                if (m_pView)
-                    m_pView->SetCursorKind(0);
-                SetStatus(201);
-                AfxMessageBox("Finalizing failed!", MB_OK | MB_ICONWARNING);
-                return;
-            }
-        } else if (m_nMeshState == kInitial || m_nMeshState == kVolumeEdited) {
+        } else if (goOn(10) && (m_nMeshState == kInitial || m_nMeshState == kVolumeEdited)) {
             RemeshWorkingMesh();
         }
-        m_pWorkingMesh->CalcNormals();
-        m_pWorkingMesh->SetDisplayMode(m_nSavedDisplayMode);
-        CCastMeshHealing healing;
-        healing.HealMesh(m_pWorkingMesh, 1, 0, kHoleTriangles);
-        // The needle collapses of the spike removal can fold a triangle through its neighbours
-        // where the volume's surface is thin: a casting that then fails the checks gets the full
-        // repair.
-        healing.HealUntilClean(m_pWorkingMesh, kHoleTriangles);
-        // Where the element lay flush on the model or a no-go region, the volumetric
-        // subtraction leaves loose specks of a few voxels: a casting carries none.
-        if (m_pModel) {
-            CQNLMeshFunc().RemoveSmallParts(m_pWorkingMesh, m_pWorkingMesh, kSpeckTriangles);
-            m_pWorkingMesh->CalcBoundingBox();
+        if (!failed && goOn(800)) {
             m_pWorkingMesh->CalcNormals();
+            m_pWorkingMesh->SetDisplayMode(m_nSavedDisplayMode);
+            CCastMeshHealing healing;
+            healing.HealMesh(m_pWorkingMesh, 1, 0, kHoleTriangles);
+            // The needle collapses of the spike removal can fold a triangle through its
+            // neighbours where the volume's surface is thin: a casting that then fails the
+            // checks gets the full repair.
+            healing.HealUntilClean(m_pWorkingMesh, kHoleTriangles);
+            // Where the element lay flush on the model or a no-go region, the volumetric
+            // subtraction leaves loose specks of a few voxels: a casting carries none.
+            if (m_pModel) {
+                CQNLMeshFunc().RemoveSmallParts(m_pWorkingMesh, m_pWorkingMesh, kSpeckTriangles);
+                m_pWorkingMesh->CalcBoundingBox();
+                m_pWorkingMesh->CalcNormals();
+            }
+        }
+        QnlProgress().SetProgress(0);
+        if (failed || esc.Pressed()) {
+            m_Volume = volumeBefore;
+            SetWorkingGeometry(meshBefore);
+            m_nMeshState = stateBefore;
+            m_pWorkingMesh->SetDisplayMode(meshBefore.GetDisplayMode());
+            if (m_pView)
+                m_pView->SetCursorKind(0);
+            SetStatus(201);
+            if (!esc.Pressed())
+                AfxMessageBox("Finalizing failed!", MB_OK | MB_ICONWARNING);
+            return;
         }
         if (m_pView)
             m_pView->SetCursorKind(0);
