@@ -4,11 +4,8 @@
 #include "casting/preparation/CCastBlockOut.h"
 
 #include <cmath>
-<<<<<<< HEAD
-=======
 #include <memory>
 #include <utility>
->>>>>>> d79a7da
 #include <vector>
 
 #include "analysis/undercuts/CQNLUndercuts.h"

@@ -166,7 +166,6 @@ TEST(MeshHealing, BooleanResultsPassTheCastingChecks)
     }
 }
 
-<<<<<<< HEAD
 // What a finishing step hands on must pass the casting checks: a mesh that passes them already
 // is left exactly as it was; one whose parts cross each other is repaired until it passes.
 TEST(MeshHealing, HealUntilCleanRepairsOnlyAMeshThatFailsTheChecks)
@@ -190,7 +189,8 @@ TEST(MeshHealing, HealUntilCleanRepairsOnlyAMeshThatFailsTheChecks)
     EXPECT_TRUE(CCastMeshHealing().HealUntilClean(&crossing, 100));
     EXPECT_TRUE(CheckCastingMesh(&crossing).Passes());
     EXPECT_GT(crossing.GetNumTriangles(), 5000) << "the crossing is repaired, the ball kept";
-=======
+}
+
 // ESC at the first progress step of the full repair ends the healing there: false, the later
 // steps (the hole filling) do not run, and a watch around the call, and one around that, learn
 // of the ESC. Without ESC the same call heals and says so.
@@ -217,5 +217,4 @@ TEST(MeshHealing, EscEndsTheHealingAtTheStoppedStep)
         EXPECT_EQ(outer.Pressed(), esc);
         EXPECT_EQ(CountEdges(mesh).open, esc ? holeEdges : 0);
     }
->>>>>>> d79a7da
 }
