@@ -2,7 +2,12 @@
 // Meshes of the casting finishing tests: the shared scans read from file and small closed
 // solids built in code.
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
+
+#include "geometry/grids/CQNLMeshGrid.h"
 
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
@@ -57,4 +62,35 @@ inline void PutIntoOcclusion(CObjTriMesh& upper, CObjTriMesh* lower, float gap)
         p.z += u[4] - gap - l[5];
     lower->DropDerivedData();
     lower->CalcBoundingBox();
+}
+
+// Where a finished part lies against a surface (the model, a crown): how far the middle of its
+// contact with the surface (its vertices within 0.05 mm of it) lies from the pick, how near it
+// comes to the surface and how deep it reaches behind it (signed distances of its vertices).
+struct CPlace {
+    float contactOffset = 1e9f, nearest = 1e9f, deepest = 0.0f;
+};
+
+inline CPlace PlaceOf(const CObjTriMesh& element, CObjTriMesh& surface, const std::array<float, 3>& pick)
+{
+    CPlace place;
+    surface.UpdateMeshGrid(3 * surface.GetAverageEdgeLength());
+    double contact[3] = {0, 0, 0};
+    int touching = 0;
+    for (const CQNLPt& p : element.m_Points) {
+        float s, t, d;
+        int code;
+        if (!surface.GetMeshGrid()->FindClosestTriangle(&p.x, 3.0f, s, t, d, code, 1))
+            continue;
+        place.nearest = std::min(place.nearest, std::fabs(d));
+        place.deepest = std::max(place.deepest, -d);
+        if (std::fabs(d) < 0.05f) {
+            contact[0] += p.x, contact[1] += p.y, contact[2] += p.z;
+            ++touching;
+        }
+    }
+    if (touching > 0)
+        place.contactOffset = static_cast<float>(std::hypot(
+            contact[0] / touching - pick[0], contact[1] / touching - pick[1], contact[2] / touching - pick[2]));
+    return place;
 }

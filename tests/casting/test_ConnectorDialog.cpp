@@ -4,6 +4,7 @@
 // Finish, OK with the ends closed and the model subtracted, and Edit Element.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "app/CQNLApp.h"
@@ -14,6 +15,7 @@
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/QnlVirtualKeys.h"
+#include "tests/casting/CastingMeshes.h"
 #include "tests/casting/ConstructionSession.h"
 
 namespace {
@@ -101,32 +103,6 @@ protected:
         return dlg;
     }
     static int Wheel(CCastConnectorDlg& dlg, unsigned flags, int delta) { return dlg.OnMouseWheel(flags, delta, 0, 0); }
-
-    // Where the bar meets a surface: how far the middle of its points within 0.05 mm of the
-    // surface lies from the pick, and how deep its points lie behind the surface.
-    struct CContact {
-        float offset = 1e9f, deepest = 0.0f;
-    };
-    static CContact ContactWith(const CObjTriMesh& bar, CObjTriMesh& surface, const CQNLPt& pick)
-    {
-        CContact contact;
-        surface.UpdateMeshGrid(3 * surface.GetAverageEdgeLength());
-        double sum[3] = {0, 0, 0};
-        int touching = 0;
-        for (const CQNLPt& p : bar.m_Points) {
-            float s, t, d;
-            int code;
-            if (!surface.GetMeshGrid()->FindClosestTriangle(&p.x, 3.0f, s, t, d, code, 1))
-                continue;
-            contact.deepest = std::max(contact.deepest, -d);
-            if (std::fabs(d) < 0.05f)
-                sum[0] += p.x, sum[1] += p.y, sum[2] += p.z, ++touching;
-        }
-        if (touching > 0)
-            contact.offset = static_cast<float>(
-                std::hypot(sum[0] / touching - pick.x, sum[1] / touching - pick.y, sum[2] / touching - pick.z));
-        return contact;
-    }
 
     std::vector<CObjTriMesh*> m_Crowns;
     int m_Triangle[2] = {-1, -1};
@@ -344,13 +320,15 @@ TEST_P(ConnectorFinish, OkGivesASoundBarThatTouchesBothCrownsAtThePicks)
     EXPECT_TRUE(checks.Passes()) << "open " << checks.openEdges << ", multi " << checks.multiNeighbourEdges
                                  << ", single " << checks.singleVertexConnections << ", inconsistent "
                                  << checks.inconsistentNormals << ", crossing " << checks.selfIntersections;
+    std::array<float, 3> at[2];
     for (int i = 0; i < 2; ++i) {
         const CQNLPt& pick = picked.m_Points[static_cast<size_t>(i)];
-        const CContact contact = ContactWith(*element, *m_Crowns[static_cast<size_t>(pick.state)], pick);
-        EXPECT_LT(contact.offset, 1.0f) << "it touches crown " << pick.state << " at the pick";
-        EXPECT_LT(contact.deepest, c.standOff + 0.02f) << "its end in crown " << pick.state << " stops at the tooth";
+        at[i] = {pick.x, pick.y, pick.z};
+        const CPlace place = PlaceOf(*element, *m_Crowns[static_cast<size_t>(pick.state)], at[i]);
+        EXPECT_LT(place.contactOffset, 1.0f) << "it touches crown " << pick.state << " at the pick";
+        EXPECT_LT(place.deepest, c.standOff + 0.02f) << "its end in crown " << pick.state << " stops at the tooth";
     }
-    EXPECT_LT(ContactWith(*element, *m_pModel, picked.m_Points[0]).deepest, 0.02f) << "the model was subtracted";
+    EXPECT_LT(PlaceOf(*element, *m_pModel, at[0]).deepest, 0.02f) << "the model was subtracted";
 }
 
 INSTANTIATE_TEST_SUITE_P(CrownsOverAndOnTheTeeth, ConnectorFinish,

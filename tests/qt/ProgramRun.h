@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -173,6 +174,28 @@ inline void WhenModalShown(std::function<void(QWidget*)> act)
     });
     poll->start(20);
 }
+
+// While it lives, every message box that opens is a test failure naming its text, and is closed
+// (a tool whose step fails asks the user to confirm a message, which would wait for ever).
+class CMessageBoxesFail {
+public:
+    CMessageBoxesFail()
+    {
+        QObject::connect(&m_Timer, &QTimer::timeout, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isVisible()) {
+                ADD_FAILURE() << "message: " << box->text().toStdString();
+                box->reject();
+            }
+        });
+        m_Timer.start(50);
+    }
+    CMessageBoxesFail(const CMessageBoxesFail&) = delete;
+    CMessageBoxesFail& operator=(const CMessageBoxesFail&) = delete;
+
+private:
+    QTimer m_Timer;
+};
 
 // Answers the next "Open Order" list, which holds exactly one order, by a double click on that
 // order's row, and notes that it was chosen.

@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTimer>
 
 #include <array>
 #include <cmath>
@@ -171,15 +169,7 @@ TEST(ImportCrownInProgram, PickAndOkSeatTheCrownThenTheWizardFinishesATelescopic
     ASSERT_TRUE(wizard->m_bZonesValid) << "zone lines on the primary crown";
     EXPECT_EQ(wizard->m_nPage, 0);
     // A page that fails shows its message box: the test names it and closes it.
-    QTimer failures;
-    QObject::connect(&failures, &QTimer::timeout, [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box && box->isVisible()) {
-            ADD_FAILURE() << "message: " << box->text().toStdString();
-            box->reject();
-        }
-    });
-    failures.start(50);
+    const CMessageBoxesFail failures;
     auto next = [&](int page) {
         QTest::mouseClick(ControlOf<QPushButton>(*wizard, IDC_TCW_NEXT), Qt::LeftButton);
         QApplication::processEvents();

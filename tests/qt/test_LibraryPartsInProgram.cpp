@@ -15,9 +15,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -107,38 +105,6 @@ void ExpectFinished(CQNLDoc& doc, CObjTriMesh* element, const char* name, int ki
     EXPECT_TRUE(checks.Passes()) << name << ": open " << checks.openEdges << ", multi " << checks.multiNeighbourEdges
                                  << ", single " << checks.singleVertexConnections << ", inconsistent "
                                  << checks.inconsistentNormals << ", intersections " << checks.selfIntersections;
-}
-
-// Where the finished part lies against the model: how far the middle of its contact with the
-// model (its vertices within 0.05 mm of the model's surface) lies from the pick, how near it
-// comes to the surface and how deep it reaches into the model (signed distances of its
-// vertices).
-struct CPlace {
-    float contactOffset = 1e9f, nearest = 1e9f, deepest = 0.0f;
-};
-
-CPlace PlaceOf(const CObjTriMesh& element, CObjTriMesh& model, const std::array<float, 3>& pick)
-{
-    CPlace place;
-    model.UpdateMeshGrid(3 * model.GetAverageEdgeLength());
-    double contact[3] = {0, 0, 0};
-    int touching = 0;
-    for (const CQNLPt& p : element.m_Points) {
-        float s, t, d;
-        int code;
-        if (!model.GetMeshGrid()->FindClosestTriangle(&p.x, 3.0f, s, t, d, code, 1))
-            continue;
-        place.nearest = std::min(place.nearest, std::fabs(d));
-        place.deepest = std::max(place.deepest, -d);
-        if (std::fabs(d) < 0.05f) {
-            contact[0] += p.x, contact[1] += p.y, contact[2] += p.z;
-            ++touching;
-        }
-    }
-    if (touching > 0)
-        place.contactOffset = static_cast<float>(std::hypot(
-            contact[0] / touching - pick[0], contact[1] / touching - pick[1], contact[2] / touching - pick[2]));
-    return place;
 }
 
 // Edit Element from the menu on the element (picked with SHIFT in the selection dialog where
@@ -470,26 +436,6 @@ struct CConnectorCase {
 };
 
 class ConnectorInProgram : public ::testing::TestWithParam<CConnectorCase> {};
-
-// Reports and closes any message box while it lives (a failed OK asks the user to confirm
-// "Finalizing failed!", which would otherwise wait for ever).
-class CMessageBoxesFail {
-public:
-    CMessageBoxesFail()
-    {
-        QObject::connect(&m_Timer, &QTimer::timeout, [] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box && box->isVisible()) {
-                ADD_FAILURE() << "message: " << box->text().toStdString();
-                box->reject();
-            }
-        });
-        m_Timer.start(50);
-    }
-
-private:
-    QTimer m_Timer;
-};
 
 } // namespace
 
