@@ -140,6 +140,16 @@ bool CQNLMathCore::IntersectSegmentTriangle(const float* P, const float* Q, cons
         return false;
     const int vc = VertexCode(V, A, B, C, X);
     if (vc >= 0) {
+        // The line runs through the vertex; where the segment lies (almost) in the triangle's
+        // plane the heights cannot tell whether the vertex is on the segment: it has to lie
+        // between P and Q.
+        double along = 0.0, length = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            along += (double(X[k]) - P[k]) * q[k];
+            length += q[k] * q[k];
+        }
+        if (!(along >= 0.0 && along <= length))
+            return false;
         *code = vc;
         return true;
     }

@@ -9,12 +9,18 @@
 #include "app/CQNLView.h"
 #include "casting/commands/CastViewCamera.h"
 #include "casting/construction/CCastSweptFinish.h"
+#include "casting/finishing/CCastMeshHealing.h"
 #include "core/CQNLQTrafo.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/CQNLViewHost.h"
 #include "platform/QnlVirtualKeys.h"
 #include "platform/StrFormat.h"
 #include "tools/curves/CurveToolView.h"
+
+namespace {
+// Loose bits below this many triangles go in the repair of a finished part.
+constexpr int kSmallPartTriangles = 100;
+} // namespace
 
 CCastLibraryPartDlg::CCastLibraryPartDlg(int templateId, std::string title, std::string name, float lift)
     : CCastConstructionDlg(templateId), m_Title(std::move(title)), m_ElementName(std::move(name)), m_fLift(lift)
@@ -368,6 +374,9 @@ void CCastLibraryPartDlg::OnOK()
         AfxMessageBox(CastConstructionTexts::kFinalizingFailed, MB_OK);
         return;
     }
+    // Where the part stands on a slope the difference can leave triangles that cross each
+    // other at the cut: the finished element is repaired until it passes the casting checks.
+    CCastMeshHealing().HealUntilClean(&result, kSmallPartTriangles);
     if (BuildsWall())
         GetDlgItemFloat(IDC_PART_THICKNESS, m_fThickness);
     StoreDefaults();

@@ -18,6 +18,7 @@
 #include "casting/commands/CCastRetentionDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "casting/library/CCastLibraryArchiveWriter.h"
+#include "casting/library/CastLibraryParts.h"
 #include "core/CQNLConstructionRecord.h"
 #include "core/CQNLMathCore.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -508,4 +509,36 @@ TEST_F(LibraryPartDialogs, RetentionStandsOnTheNormalTiltsAtMostFortyFiveDegrees
     EXPECT_NEAR(edit->m_fDepth, 2.1f, 1e-4f);
     EXPECT_GT(edit->m_pElement->GetNumTriangles(), 0);
     edit->UserClick(IDCANCEL);
+}
+
+// The program's own retention cylinder stood on places of the scan where its finished element
+// used to fail the casting checks (wall edges lying on one line with a vertex of another wall
+// triangle counted as crossings; the difference left crossing triangles): OK finishes each into
+// an element that passes them.
+TEST_F(LibraryPartDialogs, RetentionOnSlopedSurfacesFinishesIntoACleanElement)
+{
+    QNL_REQUIRE_SCANS(false);
+    CObjTriMesh cylinder;
+    ASSERT_EQ(MakeRetentionCylinder(&cylinder), 0);
+    ASSERT_TRUE(WriteLibraryArchive(m_Folder, CCastIO::kDefaultLibraryPassword,
+                                    {{"Mero_RetCyl.ois", CCastLibraryArchiveWriter::EncodePart(cylinder, false)}}));
+    for (const int triangle : {3492, 3880, 4074, 4171, 4268}) {
+        SCOPED_TRACE(triangle);
+        ASSERT_LT(triangle, m_pModel->GetNumTriangles());
+        auto* dlg = Open<CCastRetentionDlg>(33640);
+        ASSERT_NE(dlg, nullptr);
+        const CQNLMeshTri& t = m_pModel->m_Triangles[static_cast<size_t>(triangle)];
+        float hit[3] = {0, 0, 0};
+        for (int v : t.v) {
+            const CQNLPt& p = m_pModel->m_Points[static_cast<size_t>(v)];
+            hit[0] += p.x / 3, hit[1] += p.y / 3, hit[2] += p.z / 3;
+        }
+        dlg->OnPick(m_pModel, 0, triangle, hit, MK_SHIFT);
+        ASSERT_NE(dlg->m_pElement, nullptr);
+        CObjTriMesh* element = dlg->m_pElement;
+        ASSERT_TRUE(dlg->UserClick(IDOK));
+        EXPECT_EQ(View().GetActiveElement(), nullptr) << "the dialog closed on OK";
+        EXPECT_TRUE(CheckCastingMesh(element).Passes());
+        EXPECT_GT(element->GetNumTriangles(), 1000) << "the part, not a remnant";
+    }
 }
