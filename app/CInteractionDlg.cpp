@@ -70,6 +70,14 @@ void CInteractionDlg::PlaceBesideView()
     MoveWindow(viewRight - (right - left), viewTop - 1);
 }
 
+bool CInteractionDlg::OnDialogWheel(unsigned flags, int delta, int screenX, int screenY)
+{
+    if (!m_bWheelToView || !m_pView)
+        return false;
+    m_pView->OnMouseWheel(flags, delta, screenX, screenY);
+    return true;
+}
+
 void CInteractionDlg::OnOK()
 {
     DestroyWindow();

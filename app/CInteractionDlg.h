@@ -45,6 +45,12 @@ public:
     void PlaceBesideView() override;
 
 protected:
+    // The wheel turned over the dialog window: with m_bWheelToView it is handed unchanged to
+    // the element's view as if turned over the view (the element first, then the camera) and
+    // taken; otherwise it does nothing.
+    bool OnDialogWheel(unsigned flags, int delta, int screenX, int screenY) override;
+    // Set by the dialogs whose window passes the wheel on to the view.
+    bool m_bWheelToView = false;
     // Takes the views back after a dialog this one opened has ended its own hold: the active
     // element again, the document's tool flag 1 (the saved value 0), kind -1, registered.
     void RegisterAgain();

@@ -907,6 +907,13 @@ bool CQNLDialog::UserPreviewKey(unsigned key)
     return PreTranslateKey(key);
 }
 
+bool CQNLDialog::UserWheel(unsigned flags, int delta, int screenX, int screenY)
+{
+    if (!m_bHasWindow || m_bEnded)
+        return false;
+    return OnDialogWheel(flags, delta, screenX, screenY);
+}
+
 bool CQNLDialog::UserColumnClick(int id, int column)
 {
     CQNLControlState* c = MutableControl(id);

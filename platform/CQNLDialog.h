@@ -192,6 +192,10 @@ public:
     // the default button (IDOK when none is marked), except in tool dialogs where it does
     // nothing; Esc runs OnCancel.
     virtual void OnDialogKey(unsigned key);
+    // The mouse wheel was turned over the window where no control took it: the key flags
+    // (MK_...), the turn in 1/120 notches (positive away from the user) and the pointer in
+    // screen pixels. True when the dialog used it. Default: false (the wheel does nothing).
+    virtual bool OnDialogWheel(unsigned flags, int delta, int screenX, int screenY) { return false; }
     // The window is about to go / has gone (modeless). Defaults: nothing.
     // The window's size changed (client width and height in pixels). Default: nothing.
     virtual void OnSize(int cx, int cy) {}
@@ -331,6 +335,8 @@ public:
     bool UserKey(unsigned key, bool previewed = false);
     // Only the PreTranslateKey step of a key press on a control; true when the dialog took it.
     bool UserPreviewKey(unsigned key);
+    // The wheel over the window (not taken by a control): OnDialogWheel's answer.
+    bool UserWheel(unsigned flags, int delta, int screenX, int screenY);
     bool UserColumnClick(int id, int column);          // report list header
     bool UserRightButtonUp(int id);                    // right button released over a list box
     bool UserDoubleClick(int id, int index);           // selects the entry, then the notice

@@ -27,6 +27,7 @@ const char kTitle[] = "Stabilizer";
 CCastAddStabilizerDlg::CCastAddStabilizerDlg() : CCastConstructionDlg(504)
 {
     m_nInteractionKind = 1;
+    m_bWheelToView = true; // the wheel over the window acts as over the view
 }
 
 CCastAddStabilizerDlg::~CCastAddStabilizerDlg() = default;

@@ -29,6 +29,7 @@ constexpr float kEditTolerance = 0.03f;
 CCastConnectorDlg::CCastConnectorDlg() : CCastConstructionDlg(602)
 {
     m_nInteractionKind = 1;
+    m_bWheelToView = true; // the wheel over the window acts as over the view
     OnClicked(IDC_CONNECTOR_ADJUST, [this] { OnAdjust(); });
     OnClicked(IDC_CONNECTOR_FINISH, [this] { OnFinish(); });
 }

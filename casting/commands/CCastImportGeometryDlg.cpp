@@ -15,6 +15,7 @@ const char kTitle[] = "Import Geometry";
 
 CCastImportGeometryDlg::CCastImportGeometryDlg() : CCastLibraryPartDlg(643, kTitle, "Imported Geometry", 1.5f)
 {
+    m_bWheelToView = true; // the wheel over the window acts as over the view
     OnClicked(IDC_PART_IMPORT, [this] { OnImportFile(); });
 }
 

@@ -13,6 +13,7 @@
 CCastLibToothDlg::CCastLibToothDlg() : CCastLibraryPartDlg(500, "Library Tooth", "Library Tooth", 3.0f)
 {
     m_nInteractionKind = 1;
+    m_bWheelToView = true; // the wheel over the window acts as over the view
     OnSelChange(IDC_PART_LIBRARY, [this] { OnListChanged(IDC_PART_LIBRARY); });
     OnSelChange(IDC_PART_ITEM, [this] { OnListChanged(IDC_PART_ITEM); });
 }

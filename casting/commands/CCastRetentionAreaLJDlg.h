@@ -46,6 +46,12 @@ public:
     void OnCancel() override;
     bool PreTranslateKey(unsigned key) override;
     void PostNcDestroy() override;
+    // The wheel over the dialog window goes to the element's wheel handling (no camera zoom).
+    bool OnDialogWheel(unsigned flags, int delta, int screenX, int screenY) override
+    {
+        OnMouseWheel(flags, delta, screenX, screenY);
+        return true;
+    }
 
     int InitNewElement();
     int InitEditElement();

@@ -19,6 +19,7 @@
 
 CCastTelCrownWizardDlg::CCastTelCrownWizardDlg(CQNLDialog* /*parent*/) : CInteractionDlg(kTemplateId)
 {
+    m_bWheelToView = true; // the wheel over the window acts as over the view
     // Steps.
     OnClicked(IDC_TCW_BACK, [this] { OnBack(); });
     OnClicked(IDC_TCW_NEXT, [this] { OnNext(); });

@@ -191,16 +191,15 @@ void CQtDialogWindow::keyPressEvent(QKeyEvent* event)
 void CQtDialogWindow::wheelEvent(QWheelEvent* event)
 {
     CQNLDialog* dialog = m_pLink->dialog;
-    CQtViewPane* pane = QnlQtActivePane();
-    if (!dialog || !(dialog->GetTemplate().style & kDialogToolWindow) || !pane) {
-        QDialog::wheelEvent(event);
+    const int delta = event->angleDelta().y();
+    const QPointF screen = event->globalPosition();
+    if (dialog && delta != 0 &&
+        dialog->UserWheel(QnlMouseFlagsOfQt(event->buttons(), event->modifiers()), delta, static_cast<int>(screen.x()),
+                          static_cast<int>(screen.y()))) {
+        event->accept();
         return;
     }
-    const QPointF centre(pane->width() / 2.0, pane->height() / 2.0);
-    QWheelEvent forwarded(centre, pane->mapToGlobal(centre), event->pixelDelta(), event->angleDelta(),
-                          event->buttons(), event->modifiers(), event->phase(), event->inverted());
-    QApplication::sendEvent(pane, &forwarded);
-    event->accept();
+    QDialog::wheelEvent(event);
 }
 
 void CQtDialogWindow::resizeEvent(QResizeEvent* event)

@@ -32,7 +32,7 @@ protected:
     // Key presses on the dialog's controls go to the dialog's PreTranslateKey first.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // The wheel over a tool dialog (not taken by a control) turns in the active view.
+    // The wheel over the window (not taken by a control) is the dialog's wheel message.
     void wheelEvent(QWheelEvent* event) override;
     // The dialog hears of every new size (its OnSize), after the widgets were laid out.
     void resizeEvent(QResizeEvent* event) override;

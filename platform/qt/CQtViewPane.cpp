@@ -62,22 +62,6 @@ private:
     std::set<unsigned> m_Down;
 };
 
-unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
-{
-    unsigned flags = 0;
-    if (buttons & Qt::LeftButton)
-        flags |= MK_LBUTTON;
-    if (buttons & Qt::RightButton)
-        flags |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton)
-        flags |= MK_MBUTTON;
-    if (modifiers & Qt::ShiftModifier)
-        flags |= MK_SHIFT;
-    if (modifiers & Qt::ControlModifier)
-        flags |= MK_CONTROL;
-    return flags;
-}
-
 unsigned ButtonFlag(Qt::MouseButton button)
 {
     switch (button) {
@@ -163,6 +147,22 @@ unsigned QnlVirtualKeyOfQt(int key, Qt::KeyboardModifiers modifiers)
 CQtViewPane* QnlQtActivePane()
 {
     return g_pActivePane.data();
+}
+
+unsigned QnlMouseFlagsOfQt(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    unsigned flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        flags |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
 }
 
 bool QnlQtIsKeyDown(unsigned key)
@@ -375,7 +375,7 @@ void CQtViewPane::SendMouse(QMouseEvent* event, CQNLMouseEvent::Kind kind)
     CQNLMouseEvent e;
     e.kind = kind;
     e.button = kind == CQNLMouseEvent::kMove ? 0 : ButtonFlag(event->button());
-    e.flags = MouseFlags(event->buttons(), event->modifiers());
+    e.flags = QnlMouseFlagsOfQt(event->buttons(), event->modifiers());
     e.x = ToDevice(event->position().x());
     e.y = ToDevice(event->position().y());
     const QPointF global = event->globalPosition();
@@ -413,7 +413,7 @@ void CQtViewPane::wheelEvent(QWheelEvent* event)
         return;
     CQNLMouseEvent e;
     e.kind = CQNLMouseEvent::kWheel;
-    e.flags = MouseFlags(event->buttons(), event->modifiers());
+    e.flags = QnlMouseFlagsOfQt(event->buttons(), event->modifiers());
     e.x = ToDevice(event->position().x());
     e.y = ToDevice(event->position().y());
     e.screenX = static_cast<int>(event->globalPosition().x());

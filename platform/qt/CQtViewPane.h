@@ -77,3 +77,5 @@ unsigned QnlVirtualKeyOfQt(int qtKey, Qt::KeyboardModifiers modifiers);
 bool QnlQtIsKeyDown(unsigned key);
 // The pane that last got a click or the focus (null when none is left).
 CQtViewPane* QnlQtActivePane();
+// The mouse-message key flags (MK_...) of the held buttons and keys.
+unsigned QnlMouseFlagsOfQt(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);

@@ -236,6 +236,9 @@ TEST_F(LibraryPartDialogs, DragsMovesAndWheelFollowTheAdjustmentAxis)
     EXPECT_NEAR(Extent(tooth, f.m_Y), wy * 0.975f, 1e-3f);
     for (int k = 0; k < 3; ++k)
         EXPECT_FLOAT_EQ(f.m_Origin[k], origin[k]);
+    // The same notch turned over the dialog window acts as over the view.
+    EXPECT_TRUE(dlg->UserWheel(0, -120, 0, 0));
+    EXPECT_NEAR(Extent(tooth, f.m_Y), wy * 0.975f * 0.975f, 1e-3f);
     dlg->UserClick(IDCANCEL);
 }
 
@@ -440,6 +443,9 @@ TEST_F(LibraryPartDialogs, RetentionStandsOnTheNormalTiltsAtMostFortyFiveDegrees
     dlg->OnMouseWheel(MK_CONTROL, 120 * 19, 0, 0);
     EXPECT_NEAR(dlg->m_fDepth, 3.9f, 1e-4f);
     const float before = Extent(part, f.m_X);
+    // This dialog has no wheel handler of its own: the wheel over its window does nothing.
+    EXPECT_FALSE(dlg->UserWheel(0, 480, 0, 0));
+    EXPECT_FLOAT_EQ(Extent(part, f.m_X), before);
     EXPECT_EQ(dlg->OnMouseWheel(0, 480, 0, 0), 1);
     EXPECT_NEAR(Extent(part, f.m_X), before * 1.1f, 1e-3f);
     span(lo, hi);

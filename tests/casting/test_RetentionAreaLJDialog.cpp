@@ -162,6 +162,14 @@ TEST_F(RetentionAreaLJDialog, SizesFollowTheFieldsAndTheWheel)
     // Without a key held the wheel is the view's; at a half of 2.5 the sizes stop growing.
     View().OnMouseWheel(0, 120, 0, 0);
     EXPECT_EQ(Sizes(*dlg), (std::vector<std::string>{"1.600", "1.500", "2.800"}));
+    // Over the dialog window the wheel goes to the element alone: a plain notch neither sizes
+    // nor zooms, SHIFT sizes as over the view.
+    const float zoom = View().m_OpenGLFunc.GetZoom();
+    EXPECT_TRUE(dlg->UserWheel(0, 120, 0, 0));
+    EXPECT_EQ(View().m_OpenGLFunc.GetZoom(), zoom);
+    EXPECT_EQ(Sizes(*dlg), (std::vector<std::string>{"1.600", "1.500", "2.800"}));
+    EXPECT_TRUE(dlg->UserWheel(MK_SHIFT, 120, 0, 0));
+    EXPECT_EQ(Sizes(*dlg), (std::vector<std::string>{"1.700", "1.600", "2.900"}));
     for (int i = 0; i < 40; ++i)
         dlg->OnMouseWheel(MK_SHIFT, 120, 0, 0);
     EXPECT_EQ(Sizes(*dlg), (std::vector<std::string>{"5.000", "5.000", "5.000"}));

@@ -155,12 +155,22 @@ TEST_F(TelCrownWizardView, TheToothListPlacesTheLibraryCrownAndTheWheelScalesItA
     EXPECT_NEAR(Extent(*tooth, axis + 3), d0, 1e-3f);
     EXPECT_EQ(dlg->m_pOuterCrown, nullptr);
     EXPECT_FALSE(InDocument(outer));
-    // With SHIFT (or a button) held the view zooms and the tooth stays.
+    // The same notch turned over the wizard window reaches the view: the tooth grows again.
+    ASSERT_TRUE(dlg->UserWheel(0, 120, 0, 0));
+    EXPECT_NEAR(Extent(*tooth, axis + 6), 1.025f * 1.025f * h0, 1e-3f);
+    EXPECT_NEAR(Extent(*tooth, axis), w0, 1e-3f);
+    // With SHIFT (or a button) held the view zooms and the tooth stays, whether the wheel is
+    // turned over the view or over the wizard.
     const CObjTriMesh scaled(*tooth);
-    const float zoom = View().m_OpenGLFunc.GetZoom();
-    View().OnMouseWheel(MK_SHIFT, 120, 0, 0);
-    EXPECT_TRUE(SamePoints(*tooth, scaled));
-    EXPECT_NE(View().m_OpenGLFunc.GetZoom(), zoom);
+    for (const bool overWizard : {false, true}) {
+        const float zoom = View().m_OpenGLFunc.GetZoom();
+        if (overWizard)
+            EXPECT_TRUE(dlg->UserWheel(MK_SHIFT, 120, 0, 0));
+        else
+            View().OnMouseWheel(MK_SHIFT, 120, 0, 0);
+        EXPECT_TRUE(SamePoints(*tooth, scaled)) << overWizard;
+        EXPECT_NE(View().m_OpenGLFunc.GetZoom(), zoom) << overWizard;
+    }
     EXPECT_EQ(dlg->OnMouseWheel(MK_LBUTTON, 120, 0, 0), 0);
     // The same tooth chosen again neither reloads it nor deletes anything.
     dlg->m_pOuterCrown = AddWorkMesh(m_Stump, "Outer Crown");

@@ -349,3 +349,25 @@ inline void SendWheel(CQtViewPane* pane, QPoint device, int delta, Qt::KeyboardM
     QApplication::sendEvent(pane, &wheel);
     QApplication::processEvents();
 }
+
+// One turn of the wheel over the dialog's window where no control lies (the window itself is
+// under the pointer); false when every probed point is covered by a control.
+inline bool SendWheelOverDialog(const CQNLDialog& dialog, int delta, Qt::KeyboardModifiers keys = Qt::NoModifier)
+{
+    CQtDialogPeer* peer = QnlQtDialogPeer(dialog);
+    QWidget* window = peer ? peer->Window() : nullptr;
+    if (!window)
+        return false;
+    for (int y = 2; y < window->height(); y += 4)
+        for (int x = 2; x < window->width(); x += 4) {
+            if (window->childAt(x, y))
+                continue;
+            const QPointF p(x, y);
+            QWheelEvent wheel(p, window->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, keys,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(window, &wheel);
+            QApplication::processEvents();
+            return true;
+        }
+    return false;
+}

@@ -187,6 +187,15 @@ TEST(ImportCrownInProgram, PickAndOkSeatTheCrownThenTheWizardFinishesATelescopic
     };
     next(1);
     next(2);
+    // A notch over the wizard window does what a notch over the view does on this page (no
+    // library tooth yet: the camera zooms by the same step).
+    ASSERT_EQ(wizard->m_pLibraryCrown, nullptr);
+    const float zoom0 = view->m_OpenGLFunc.GetZoom();
+    SendWheel(pane, QPoint(pane->width() / 2, pane->height() / 2), 120);
+    const float zoom1 = view->m_OpenGLFunc.GetZoom();
+    ASSERT_NE(zoom1, zoom0);
+    ASSERT_TRUE(SendWheelOverDialog(*wizard, 120));
+    EXPECT_NEAR(view->m_OpenGLFunc.GetZoom() / zoom1, zoom1 / zoom0, 1e-5f);
     // The offset crown: the mode tab's second tab.
     auto* tabs = ControlOf<QTabBar>(*wizard, IDC_TCW_OUTER_TAB);
     ASSERT_EQ(tabs->count(), 2);

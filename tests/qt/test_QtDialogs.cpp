@@ -2,6 +2,8 @@
 // dialog's values, and the user's clicks, typing and keys reaching the dialog's handlers.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -220,7 +222,9 @@ TEST(QtDialogs, ModalDialogRunsUntilTheUserClicksOK)
     QApplication::processEvents();
 }
 
-TEST(QtDialogs, WheelOverAToolDialogTurnsInTheActiveView)
+// The wheel over a dialog window is the dialog's wheel message (flags, delta, screen point);
+// what the dialog does not take goes nowhere, not to the active view either.
+TEST(QtDialogs, WheelOverADialogIsItsWheelMessage)
 {
     // A pane with a client that records its wheel turns.
     struct CWheelClient : CQNLViewClient {
@@ -245,21 +249,44 @@ TEST(QtDialogs, WheelOverAToolDialogTurnsInTheActiveView)
     QTest::mouseClick(&pane, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     ASSERT_EQ(QnlQtActivePane(), &pane);
 
-    auto turn = [](QWidget* window) {
-        QWheelEvent wheel(QPointF(5, 5), window->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(window, &wheel);
+    struct CWheelDlg : CClaspDlg {
+        using CClaspDlg::CClaspDlg;
+        bool OnDialogWheel(unsigned flags, int delta, int screenX, int screenY) override
+        {
+            m_Wheels.push_back({flags, delta, screenX, screenY});
+            return m_bTake;
+        }
+        std::vector<std::array<int, 4>> m_Wheels;
+        bool m_bTake = true;
     };
-    CClaspDlg tool(kTool);
+    CWheelDlg tool(kTool);
     ASSERT_TRUE(tool.Create());
-    turn(QnlQtDialogPeer(tool)->Window());
-    EXPECT_EQ(client.m_Deltas, std::vector<int>{120});
-    CClaspDlg plain(kPlain);
-    ASSERT_TRUE(plain.Create());
-    turn(QnlQtDialogPeer(plain)->Window());
-    EXPECT_EQ(client.m_Deltas.size(), 1u) << "an ordinary dialog keeps its wheel";
+    QWidget* window = QnlQtDialogPeer(tool)->Window();
+    const QPoint screen = window->mapToGlobal(QPoint(5, 5));
+    struct Turn {
+        Qt::KeyboardModifiers keys;
+        Qt::MouseButtons buttons;
+        int delta;
+        bool take;
+        unsigned flags;
+    };
+    const Turn turns[] = {{Qt::NoModifier, Qt::NoButton, 120, true, 0u},
+                          {Qt::ShiftModifier, Qt::NoButton, -240, true, MK_SHIFT},
+                          {Qt::ControlModifier, Qt::RightButton, 120, false, MK_CONTROL | MK_RBUTTON}};
+    for (const Turn& t : turns) {
+        tool.m_bTake = t.take;
+        QWheelEvent wheel(QPointF(5, 5), QPointF(screen), QPoint(), QPoint(0, t.delta), t.buttons, t.keys,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window, &wheel);
+        EXPECT_EQ(wheel.isAccepted(), t.take) << t.delta;
+        ASSERT_FALSE(tool.m_Wheels.empty());
+        EXPECT_EQ(tool.m_Wheels.back(), (std::array<int, 4>{static_cast<int>(t.flags), t.delta, screen.x(), screen.y()}));
+    }
+    EXPECT_EQ(tool.m_Wheels.size(), 3u);
+    EXPECT_TRUE(client.m_Deltas.empty()) << "the dialog decides; nothing goes to the view past it";
     tool.DestroyWindow();
-    plain.DestroyWindow();
+    EXPECT_FALSE(tool.UserWheel(0, 120, 0, 0)) << "no window, no wheel message";
+    EXPECT_EQ(tool.m_Wheels.size(), 3u);
     QApplication::processEvents();
 }
 

@@ -42,6 +42,7 @@ CQNLMeshModellingDlg::CQNLMeshModellingDlg() : CQNLMeshModellingDlg(IDD) {}
 
 CQNLMeshModellingDlg::CQNLMeshModellingDlg(int templateId) : CInteractionDlg(templateId)
 {
+    m_bWheelToView = true; // the wheel over the window acts as over the view
     m_PickPoint.state = -1;
     m_PreviousOperationPoint.state = -1;
     OnClicked(IDC_MM_ADD_MATERIAL, [this] { OnAddMaterial(); });
