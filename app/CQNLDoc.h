@@ -6,6 +6,7 @@
 // chosen objects.
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,6 +226,10 @@ public:
     // Reads the crown file the user picks into the empty mesh and moves it by "JawMainTrafo"
     // when present; 0, or -1 when cancelled or unreadable ("Error importing crown!" shown).
     int ImportCrownFile(CObjTriMesh* mesh);
+    // Reads Import Crown's file into the empty mesh; 0 or -1. The casting tools install the
+    // geometry import (the file cleaned, refined and closed); without one the STL is read as it is.
+    using CrownReader = std::function<int(const std::string& path, CObjTriMesh* mesh)>;
+    static void SetCrownReader(CrownReader reader);
     // Switches the application's add-control-points flag.
     void OnAddControlPoints();
     // Visibility toggles (CQNLDoc_CastingToggles.cpp); each redraws all views.

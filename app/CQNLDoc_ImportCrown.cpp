@@ -3,6 +3,8 @@
 // target surface to the crown's spacing dialog.
 #include "app/CQNLDoc.h"
 
+#include <utility>
+
 #include "app/CQNLApp.h"
 #include "app/CQNLToolEntryPoints.h"
 #include "core/CQNLObject.h"
@@ -12,6 +14,21 @@
 #include "objects/io/CQNLImportData.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
+
+namespace {
+
+CQNLDoc::CrownReader& InstalledCrownReader()
+{
+    static CQNLDoc::CrownReader reader;
+    return reader;
+}
+
+} // namespace
+
+void CQNLDoc::SetCrownReader(CrownReader reader)
+{
+    InstalledCrownReader() = std::move(reader);
+}
 
 int CQNLDoc::ImportCrownFile(CObjTriMesh* mesh)
 {
@@ -24,7 +41,8 @@ int CQNLDoc::ImportCrownFile(CObjTriMesh* mesh)
     std::vector<std::string> paths;
     if (!QnlUI().FileDialog(request, paths) || paths.empty() || paths.front().empty())
         return -1;
-    if (CQNLImportData().ReadSTL(paths.front(), mesh) < 0) {
+    const CrownReader& reader = InstalledCrownReader();
+    if ((reader ? reader(paths.front(), mesh) : CQNLImportData().ReadSTL(paths.front(), mesh)) < 0) {
         AfxMessageBox(QnlLoadString(398), MB_OK);
         return -1;
     }

@@ -1,8 +1,8 @@
 // The anatomic crown commands of the "TestFunc" menu, which run the crown algorithms outside the
 // wizard on the document's work objects: "Anatomic Crown" (33681, from "LibCrownCap"),
 // "Anatomic Crown II" (33684, from "LibCrown") and "Anatomic Reduction II" (33690), with
-// their tool entry points, and the entry points of Import Crown's spacing dialog and of the
-// anatomic freeform and reduction test dialogs.
+// their tool entry points, the entry point of Import Crown's spacing dialog with the reader of
+// its file, and those of the anatomic freeform and reduction test dialogs.
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +12,7 @@
 #include "app/CQNLDocCommandSupport.h"
 #include "app/CQNLToolEntryPoints.h"
 #include "app/CQNLView.h"
+#include "casting/CCastIO.h"
 #include "casting/commands/CCastImportCrownDlg.h"
 #include "casting/commands/CCastTestAnatomicFreeformDlg.h"
 #include "casting/commands/CCastTestAnatomicReductionDlg.h"
@@ -126,6 +127,10 @@ void RegisterTelCrownTools(CQNLCommandRows& /*rows*/)
         CCastTelCrown crown;
         crown.m_pDoc = &doc;
         crown.AnatomicCrown(request.mode == 1);
+    });
+    // Import Crown reads its file as imported geometry: cleaned, refined and closed.
+    CQNLDoc::SetCrownReader([](const std::string& path, CObjTriMesh* mesh) {
+        return CCastIO().ImportGeometry(path, mesh);
     });
     // The crown's spacing dialog, hidden until the user picks; it owns itself.
     tools.Register(EQnlTool::kImportCrown, [](CQNLDoc&, const CQNLToolRequest& request) {

@@ -1,8 +1,11 @@
 #include "casting/crowns/CCastCrownAlignment.h"
 
+#include <cmath>
+#include <vector>
+
 #include "analysis/undercuts/CQNLUndercuts.h"
 #include "core/CQNLMathCore.h"
-#include "fitting/CCalcFitPlane.h"
+#include "fitting/FitMoments.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/rings/CHalvex_Main.h"
@@ -45,11 +48,38 @@ int CCastCrownAlignment::CrownAxis(CObjTriMesh* crown, float* axis)
 {
     CObjPtCloud normals;
     CQNLMeshFunc().TriangleCentresWithNormals(crown, &normals, -1.0f);
-    if (normals.GetNumPoints() < 3)
+    const int count = normals.GetNumPoints();
+    if (count < 3)
         return -1;
-    normals.CalcBoundingBox();
-    float centre[3];
-    if (CCalcFitPlane().FitPlane(&normals, centre, axis) != 0)
+    // The plane fitted to the normals with each one weighted by its triangle's area (centre and
+    // moments alike), so that the axis follows the crown's shape and not how finely its surface
+    // is cut. The moments are those of the points c + sqrt(w / mean w) (n - c).
+    std::vector<float> weights(static_cast<size_t>(count));
+    double total = 0, sum[3] = {0, 0, 0};
+    for (int t = 0; t < count; ++t) {
+        const CQNLMeshTri& tri = crown->m_Triangles[static_cast<size_t>(t)];
+        const CQNLPt &a = crown->m_Points[tri.v[0]], &b = crown->m_Points[tri.v[1]], &c = crown->m_Points[tri.v[2]];
+        const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const double w = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        const CQNLPt& p = normals.m_Points[static_cast<size_t>(t)];
+        weights[static_cast<size_t>(t)] = static_cast<float>(w);
+        total += w;
+        sum[0] += w * p.x, sum[1] += w * p.y, sum[2] += w * p.z;
+    }
+    if (!(total > 0))
+        return -1;
+    const float centre[3] = {static_cast<float>(sum[0] / total), static_cast<float>(sum[1] / total),
+                             static_cast<float>(sum[2] / total)};
+    const float mean = static_cast<float>(total / count);
+    auto weighted = [&](int i, float* p) {
+        const CQNLPt& n = normals.m_Points[static_cast<size_t>(i)];
+        const float s = std::sqrt(weights[static_cast<size_t>(i)] / mean);
+        p[0] = centre[0] + s * (n.x - centre[0]);
+        p[1] = centre[1] + s * (n.y - centre[1]);
+        p[2] = centre[2] + s * (n.z - centre[2]);
+    };
+    if (QnlFit::FitDirection(count, weighted, centre, false, axis) != 0)
         return -1;
     float c[3];
     crown->GetCenter(c);

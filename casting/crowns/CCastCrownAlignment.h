@@ -28,7 +28,8 @@ public:
     // edge lengths; (0, 0, 1) when there is none.
     void LocalMeanNormal(CObjTriMesh* mesh, const float* point, float* normal);
 
-    // The crown's axis: the normal of the plane fitted to its unit triangle normals, turned
-    // so that a ray from the crown's centre along it hits the crown. -1 for a failed fit.
+    // The crown's axis: the normal of the plane fitted to its unit triangle normals, each
+    // weighted by its triangle's area (so a crown cut finer keeps its axis), turned so that a
+    // ray from the crown's centre along it hits the crown. -1 for a failed fit.
     int CrownAxis(CObjTriMesh* crown, float* axis);
 };

@@ -65,11 +65,17 @@ TEST_F(ImportCrown, CrownGoesOnTheShownPrimaryCrownOfATransparentModel)
     EXPECT_EQ(crown->GetColor(), 0x4A9543);
     EXPECT_EQ(crown->GetDisplayMode(), CQNLObject::kTransparent);
     EXPECT_EQ(HeadlessUI().m_FileDialogs.back().filter, "Crown (*.stl)|*.stl|");
-    // (1, 0, 0) turns to (0, 1, 0) and moves by the stored translation.
-    ASSERT_EQ(crown->GetNumPoints(), 3);
+    // Read as imported geometry (refined to short edges) and moved: (1, 0, 0) turns to
+    // (0, 1, 0) and moves by the stored translation, so the triangle's box [0, 1] x [0, 1] x 0
+    // becomes [9, 10] x [20, 21] x 30.
+    EXPECT_GT(crown->GetNumPoints(), 3);
     bool found = false;
-    for (const CQNLPt& p : crown->m_Points)
+    for (const CQNLPt& p : crown->m_Points) {
         found = found || (std::fabs(p.x - 10) < 1e-5f && std::fabs(p.y - 21) < 1e-5f && std::fabs(p.z - 30) < 1e-5f);
+        EXPECT_TRUE(p.x > 9 - 1e-4f && p.x < 10 + 1e-4f && p.y > 20 - 1e-4f && p.y < 21 + 1e-4f &&
+                    std::fabs(p.z - 30) < 1e-4f)
+            << p.x << " " << p.y << " " << p.z;
+    }
     EXPECT_TRUE(found);
     EXPECT_EQ(model->IsVisible(), 0);
     EXPECT_EQ(other->IsVisible(), 0);

@@ -1,12 +1,15 @@
 #pragma once
 // The scene of the crown import tests: the upper intra-oral scan laid base down as the model,
 // and a crown made for a molar of it as a crown designed elsewhere would be: its fitting
-// surface is the tooth above a level plane 5 mm under the cusp tip (the preparation), sampled
-// on a regular grid of rays, and its outside a plain upright cylinder with a round top. The
-// crown is made seated, so a test moves it away by a known transform and expects the alignment
-// to bring it back.
+// surface is the tooth above a level plane 2 mm under the cusp tip (the preparation; deeper,
+// the rays leave the tooth between its neighbours), sampled on a regular grid of rays; its
+// outside meets it in a knife-edge margin, hangs as a sleeve round the tooth and rises as an
+// upright cylinder with a round top, so that, as on a real crown, the walls outweigh the top and
+// the surface's centre lies in the open hollow. The crown is made seated, so a test moves it
+// away by a known transform and expects the alignment to bring it back.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -21,15 +24,17 @@ struct ImportedCrownScene {
     // The crown seated on its tooth, and the tooth's highest point (where the user picks).
     CObjTriMesh crown;
     float tip[3] = {0, 0, 0};
+    // The height of the margin plane.
+    float margin = 0;
 };
 
 // The crown over the model's tooth around the axis point (the centre of the margin plane):
 // inside, rows of rays from the axis point, from straight up (the apex) to level (the margin),
-// each ring `around` rays; outside, a wall starting 0.3 mm outside the inner margin (the level
-// margin land between) that flares out to an upright cylinder 1 mm wider than the widest inner
-// point, reaching 1 mm above the apex, with a round top. False when a
-// ray misses the model.
-inline bool SampleCrown(CObjTriMesh& model, const float* axis, int rows, int around, CObjTriMesh& crown)
+// each ring `around` rays; outside, from the margin, two rows rising outward, a half turn over to
+// a sleeve 6 mm down, a round rim out to an upright cylinder 2.5 mm wider than the widest inner
+// point, its wall up to `height` mm over the margin plane and a round top. The margin is the
+// only sharp edge, also when the mesh is cut finer. False when a ray misses the model.
+inline bool SampleCrown(CObjTriMesh& model, const float* axis, int rows, int around, float height, CObjTriMesh& crown)
 {
     model.UpdateMeshGrid(model.GetAverageEdgeLength());
     const CQNLMeshGrid* grid = model.GetMeshGrid();
@@ -66,26 +71,73 @@ inline bool SampleCrown(CObjTriMesh& model, const float* axis, int rows, int aro
             AddTestTriangle(crown, inner(k, i), inner(k + 1, i + 1), inner(k + 1, i));
             AddTestTriangle(crown, inner(k, i), inner(k, i + 1), inner(k + 1, i + 1));
         }
-    // The outside: the inside widened by 15 % about the axis point, joined at the margin by a
-    // level land.
-    const int n = crown.GetNumPoints();
-    for (int v = 0; v < n; ++v) {
-        CQNLPt q = crown.m_Points[static_cast<size_t>(v)];
-        q.x = axis[0] + 1.15f * (q.x - axis[0]);
-        q.y = axis[1] + 1.15f * (q.y - axis[1]);
-        q.z = axis[2] + 1.15f * (q.z - axis[2]);
-        crown.AddPoint(q);
+    // The outside, ring by ring from the margin.
+    const float radius = widest + 2.5f, round = 2.0f, sleeve = 6.0f, wallTop = axis[2] + height - round;
+    std::vector<int> rings;
+    auto rowFromMargin = [&](float out, float down, float rim) {
+        rings.push_back(crown.GetNumPoints());
+        for (int i = 0; i < around; ++i) {
+            CQNLPt q = crown.m_Points[static_cast<size_t>(inner(rows, i))];
+            const float r = std::hypot(q.x - axis[0], q.y - axis[1]);
+            const float to = r + out + (radius - r - out) * rim;
+            q.x = axis[0] + (q.x - axis[0]) * to / r;
+            q.y = axis[1] + (q.y - axis[1]) * to / r;
+            q.z = axis[2] - down;
+            crown.AddPoint(q);
+        }
+    };
+    // (out, down) from the margin: two rows of the flare, a half turn of radius 0.5 mm over to
+    // straight down, the sleeve, then the rim out to the cylinder.
+    const double lift = std::atan2(0.75, 0.6);
+    std::vector<std::array<float, 2>> profile{{0.3f, -0.375f}, {0.6f, -0.75f}};
+    for (int k = 1; k <= 12; ++k) {
+        // The tangent turns from the flare's direction (up and out) through level to down.
+        const double t = lift + (std::numbers::pi - lift) * k / 12;
+        const std::array<float, 2> last = profile.back();
+        const double step = 0.5 * (std::numbers::pi - lift) / 12;
+        profile.push_back({last[0] + static_cast<float>(step * std::sin(t)), last[1] - static_cast<float>(step * std::cos(t))});
     }
-    const int innerTriangles = crown.GetNumTriangles();
-    for (int t = 0; t < innerTriangles; ++t) {
-        const CQNLMeshTri tri = crown.m_Triangles[static_cast<size_t>(t)];
-        AddTestTriangle(crown, tri.v[0] + n, tri.v[2] + n, tri.v[1] + n);
+    const float sleeveOut = profile.back()[0];
+    for (const float down : {1.5f, 3.0f, 4.5f, sleeve})
+        profile.push_back({sleeveOut, down});
+    for (const auto& [out, down] : profile)
+        rowFromMargin(out, down, 0.0f);
+    for (int j = 1; j <= 16; ++j) {
+        const double a = std::numbers::pi * j / 16;
+        rowFromMargin(sleeveOut, sleeve + static_cast<float>(std::sin(a)), 0.5f * static_cast<float>(1 - std::cos(a)));
     }
-    for (int i = 0; i < around; ++i) {
-        const int a = inner(rows, i), b = inner(rows, i + 1);
-        AddTestTriangle(crown, a, b, b + n);
-        AddTestTriangle(crown, a, b + n, a + n);
+    auto ring = [&](float r, float z) {
+        rings.push_back(crown.GetNumPoints());
+        for (int i = 0; i < around; ++i) {
+            const double a = 2 * std::numbers::pi * i / around;
+            CQNLPt q{};
+            q.x = axis[0] + r * static_cast<float>(std::cos(a));
+            q.y = axis[1] + r * static_cast<float>(std::sin(a));
+            q.z = z;
+            crown.AddPoint(q);
+        }
+    };
+    ring(radius, wallTop);
+    for (int step = 1; step <= 4; ++step) {
+        const double a = std::numbers::pi / 2 * step / 4;
+        ring(radius - round + round * static_cast<float>(std::cos(a)), wallTop + round * static_cast<float>(std::sin(a)));
     }
+    CQNLPt top{};
+    top.x = axis[0], top.y = axis[1], top.z = axis[2] + height;
+    const int centre = crown.GetNumPoints();
+    crown.AddPoint(top);
+    auto band = [&](auto from, auto to) {
+        for (int i = 0; i < around; ++i) {
+            const int a = from(i), b = from(i + 1), c = to(i), d = to(i + 1);
+            AddTestTriangle(crown, a, b, d);
+            AddTestTriangle(crown, a, d, c);
+        }
+    };
+    band([&](int i) { return inner(rows, i); }, [&](int i) { return rings[0] + i % around; });
+    for (size_t r = 0; r + 1 < rings.size(); ++r)
+        band([&](int i) { return rings[r] + i % around; }, [&](int i) { return rings[r + 1] + i % around; });
+    for (int i = 0; i < around; ++i)
+        AddTestTriangle(crown, rings.back() + i, rings.back() + (i + 1) % around, centre);
     crown.DropDerivedData();
     crown.CalcBoundingBox();
     crown.CalcNormals();
@@ -93,7 +145,7 @@ inline bool SampleCrown(CObjTriMesh& model, const float* axis, int rows, int aro
 }
 
 // False when the scan cannot be read or the crown cannot be sampled.
-inline bool MakeImportedCrownScene(ImportedCrownScene& scene, float depth = 5.0f)
+inline bool MakeImportedCrownScene(ImportedCrownScene& scene, float depth = 2.0f)
 {
     if (!ReadDentalScan("upper_ios_100k.stl", scene.model) || !TurnBaseDown(scene.model))
         return false;
@@ -124,5 +176,6 @@ inline bool MakeImportedCrownScene(ImportedCrownScene& scene, float depth = 5.0f
         }
         axis[0] = sum[0], axis[1] = sum[1];
     }
-    return SampleCrown(scene.model, axis, 24, 128, scene.crown);
+    scene.margin = axis[2];
+    return SampleCrown(scene.model, axis, 24, 128, 4.0f, scene.crown);
 }

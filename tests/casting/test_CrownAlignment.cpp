@@ -1,13 +1,16 @@
 // Seating an imported crown on its preparation: a crown made from a tooth of the upper scan is
-// moved away by a known transform, and one pick on the tooth brings it back.
+// moved away by a known transform, and one pick on the tooth brings it back, also after Import
+// Crown's refinement; the crown's axis does not depend on how finely it is cut.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 
+#include "casting/CCastIO.h"
 #include "casting/crowns/CCastCrownAlignment.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/rings/CHalvex_Main.h"
+#include "objects/io/CQNLExportData.h"
 #include "tests/casting/ImportedCrownScene.h"
 #include "tests/casting/CrownFixtures.h"
 
@@ -42,31 +45,68 @@ double AxisZ(CObjTriMesh& crown)
     return axis[2];
 }
 
+// The crown as Import Crown reads it: written to a file and read back as imported geometry
+// (cleaned, cut into edges of 0.2 mm, reduced again and closed).
+bool ReadAsImported(const CObjTriMesh& crown, CObjTriMesh& imported)
+{
+    const std::string path = (TestTempDir("crown-alignment") / "crown.stl").string();
+    if (CQNLExportData().WriteBinarySTL(path, const_cast<CObjTriMesh*>(&crown)) != 0 ||
+        CCastIO().ImportGeometry(path, &imported) != 0)
+        return false;
+    imported.CalcBoundingBox();
+    imported.CalcNormals();
+    return true;
+}
+
 } // namespace
+
+// The axis is a fit of the triangle normals weighted by area: the crown as sampled (9,000
+// triangles, dense round the apex) and as read by Import Crown (cut into ~50,000 even
+// triangles) give the same upright axis within a degree.
+TEST(CrownAlignment, TheAxisDoesNotDependOnHowFinelyTheCrownIsCut)
+{
+    ImportedCrownScene scene;
+    if (!MakeImportedCrownScene(scene))
+        GTEST_SKIP() << "shared scans absent";
+    CObjTriMesh imported;
+    ASSERT_TRUE(ReadAsImported(scene.crown, imported));
+    ASSERT_GT(imported.GetNumTriangles(), 3 * scene.crown.GetNumTriangles());
+    float coarse[3], fine[3];
+    ASSERT_EQ(CCastCrownAlignment().CrownAxis(&scene.crown, coarse), 0);
+    ASSERT_EQ(CCastCrownAlignment().CrownAxis(&imported, fine), 0);
+    const double cosine = coarse[0] * fine[0] + coarse[1] * fine[1] + coarse[2] * fine[2];
+    EXPECT_GT(cosine, std::cos(M_PI / 180));
+    EXPECT_GT(fine[2], 0.99f) << "the crown stands upright";
+}
 
 // The crown is moved 35 degrees about a tilted axis and 12 mm away; the pick on the tooth's
 // cusp tip brings every crown vertex back within a mean of 0.25 mm (the fitting surface is a
-// ray sampling of the tooth, not the scan's own triangles).
+// ray sampling of the tooth, not the scan's own triangles), whether it is seated as sampled or
+// as Import Crown reads it.
 TEST(CrownAlignment, PickOnTheToothSeatsTheMovedCrown)
 {
     ImportedCrownScene scene;
     if (!MakeImportedCrownScene(scene))
         GTEST_SKIP() << "shared scans absent";
-    CObjTriMesh crown(scene.crown);
-    const float shift[3] = {6, -4, 9};
-    MoveAway(crown, 35, shift);
-    ASSERT_GT(MeanDistance(crown, scene.crown), 5.0);
-    CObjPtCloud margin;
-    ASSERT_EQ(CCastCrownAlignment().AlignCrown(&crown, &scene.model, scene.tip, &margin), 0);
-    EXPECT_LT(MeanDistance(crown, scene.crown), 0.25);
-    // The margin line runs round the crown's inner margin, at most one sample row (under 1 mm)
-    // above the margin plane; the crown stands 6 mm and more above it.
-    ASSERT_GT(margin.GetNumPoints(), 100);
-    float box[6];
-    scene.crown.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
-    for (const CQNLPt& p : margin.m_Points) {
-        EXPECT_GT(p.z, box[4] - 0.3f);
-        EXPECT_LT(p.z, box[4] + 1.0f);
+    CObjTriMesh imported;
+    ASSERT_TRUE(ReadAsImported(scene.crown, imported));
+    const CObjTriMesh* crowns[] = {&scene.crown, &imported};
+    for (const CObjTriMesh* seated : crowns) {
+        CObjTriMesh crown(*seated);
+        const float shift[3] = {6, -4, 9};
+        MoveAway(crown, 35, shift);
+        ASSERT_GT(MeanDistance(crown, *seated), 5.0);
+        CObjPtCloud margin;
+        ASSERT_EQ(CCastCrownAlignment().AlignCrown(&crown, &scene.model, scene.tip, &margin), 0)
+            << seated->GetNumTriangles();
+        EXPECT_LT(MeanDistance(crown, *seated), 0.25);
+        // The margin line runs round the crown's inner margin, at most one sample row (under
+        // 1 mm) above the margin plane.
+        ASSERT_GT(margin.GetNumPoints(), 100);
+        for (const CQNLPt& p : margin.m_Points) {
+            EXPECT_GT(p.z, scene.margin - 0.3f);
+            EXPECT_LT(p.z, scene.margin + 1.0f);
+        }
     }
 }
 
