@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cmath>
 #include <omp.h>
-#include <set>
 #include <stdexcept>
 
 #include "core/CCancelException.h"
@@ -233,13 +232,13 @@ int CQNLMeshingUC::InitMeshing(CObjTriMesh* region, CObjPtCloud* samples, CObjPt
             if (haveBorder && onBorder(p) && onBorder(q))
                 continue;
             const int a = workOf[static_cast<size_t>(q)], b = workOf[static_cast<size_t>(p)];
-            auto it = m_Edges.m_Map.find({a, b});
-            if (it == m_Edges.m_Map.end())
+            CEdges::CEntry* it = m_Edges.Find(a, b);
+            if (!it)
                 continue;
-            it->second.candidate = -2;
+            it->candidate = -2;
             const float normal[3] = {tri.nx, tri.ny, tri.nz};
             const int c = FindCandidateChecked(a, b, normal);
-            CEdges::CEntry& e = m_Edges.m_Map[{a, b}];
+            CEdges::CEntry& e = *m_Edges.Find(a, b);
             e.candidate = c;
             const int oldAngle = e.angle;
             e.angle = c < 0 || e.triangle >= 0 ? 180 : m_Edges.FrontAngle(a, b, c);
@@ -322,8 +321,8 @@ void CQNLMeshingUC::WorkNormal(int a, int b, int c, float* m) const
 
 bool CQNLMeshingUC::GatherNeighbours(int a, int b, const float* n, float* w)
 {
-    auto entry = m_Edges.m_Map.find({a, b});
-    if (entry != m_Edges.m_Map.end() && entry->second.candidate == -1)
+    const CEdges::CEntry* entry = m_Edges.Find(a, b);
+    if (entry && entry->candidate == -1)
         return false;
     const CQNLPt& Pa = m_WorkCloud.m_Points[static_cast<size_t>(a)];
     const CQNLPt& Pb = m_WorkCloud.m_Points[static_cast<size_t>(b)];
@@ -410,7 +409,8 @@ bool CQNLMeshingUC::Overlaps(int a, int b, int c, const float* m)
 {
     const std::vector<CQNLPt>& work = m_WorkCloud.m_Points;
     const CQNLPt* corner[3] = {&work[static_cast<size_t>(a)], &work[static_cast<size_t>(b)], &work[static_cast<size_t>(c)]};
-    std::set<int> triangles;
+    std::vector<int>& triangles = m_NearTriangles;
+    triangles.clear();
     m_Edges.CollectTriangles(a, triangles);
     m_Edges.CollectTriangles(b, triangles);
     m_Edges.CollectTriangles(c, triangles);
@@ -427,6 +427,9 @@ bool CQNLMeshingUC::Overlaps(int a, int b, int c, const float* m)
     }
     if (triangles.empty())
         return false;
+    // Each triangle once, in increasing index.
+    std::sort(triangles.begin(), triangles.end());
+    triangles.erase(std::unique(triangles.begin(), triangles.end()), triangles.end());
 
     // The plane frame: m turned onto +z about Pa, heights measured from Pa.
     const float up[3] = {0, 0, 1};

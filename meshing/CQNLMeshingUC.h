@@ -11,12 +11,12 @@
 // - Output vertex state: its number of open front edges; a vertex with none is closed and never
 //   again taken as a third point. The counts stay in the output.
 // - Edge store (CEdges): every directed edge of the output with the triangle that uses it, or
-//   ~t of the triangle on its reverse while it waits in the front; the front is ordered by
-//   priority (180 - the angle at the edge's best third point, rounded), then by end points.
+//   ~t of the triangle on its reverse while it waits in the front, kept in a short list per
+//   start point (a lookup reads a handful of entries); the front is ordered by priority
+//   (180 - the angle at the edge's best third point, rounded), then by end points.
 // - The front loop shows progress but takes no ESC; only the parallel sorting-out of samples
 //   can end with CCancelException.
 
-#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -54,21 +54,31 @@ public:
         // The new triangle (a, b, c) on the front edge (a, b); c1, c2 the candidates of the new
         // front edges (c, b) and (a, c).
         void AddFrontTriangle(int a, int b, int c, int c1, int c2, int t);
-        // Every output triangle at work point v (set of triangle indices).
-        void CollectTriangles(int v, std::set<int>& triangles) const;
+        // Appends every output triangle at work point v (an index may come more than once).
+        void CollectTriangles(int v, std::vector<int>& triangles) const;
         // 180 - the angle at c between a and b in whole degrees (halves away from zero).
         int FrontAngle(int a, int b, int c) const;
         // Removes the key of (from, to) with the given angle from the front when it is there.
         void EraseFrontKey(int from, int to, int angle);
         // Changes the open-edge count of the output vertex of work point v (mesh vertices only).
         void Count(int v, int delta);
+        // The entry of the directed edge (from, to); null when the store has none.
+        CEntry* Find(int from, int to);
+        const CEntry* Find(int from, int to) const;
+        // The entry of (from, to), made with the given value when the store has none.
+        CEntry& FindOrAdd(int from, int to, const CEntry& made);
 
-        std::map<std::pair<int, int>, CEntry> m_Map;
         std::set<CKey> m_Front;
         // Counts are kept only once the region is in (the preparation sets them at its end).
         bool m_bCounting = false;
 
     private:
+        struct COut {
+            int to;
+            CEntry entry;
+        };
+        // The edges leaving each work point (index = start point; grown on demand).
+        std::vector<std::vector<COut>> m_Out;
         CObjPtCloud* m_pCloud = nullptr;
         CObjTriMesh* m_pOutput = nullptr;
     };
@@ -120,5 +130,7 @@ private:
     CObjTriMesh* m_pOutput = nullptr;
     CEdges m_Edges;
     std::vector<CQNLPt*> m_Neighbours;
+    // Output triangles near a candidate triangle (scratch of Overlaps).
+    std::vector<int> m_NearTriangles;
     int m_nInserted = 0;
 };

@@ -1,7 +1,7 @@
 // Edge store of the projected-sample meshing: the directed edges of the output with their
 // triangles, the front of edges waiting for a second triangle, and the open-edge counts.
 
-#include <climits>
+#include <algorithm>
 #include <cmath>
 
 #include "meshing/CQNLMeshingUC.h"
@@ -9,17 +9,43 @@
 
 void CQNLMeshingUC::CEdges::Init(CObjPtCloud* cloud, CObjTriMesh* output)
 {
-    m_Map.clear();
+    m_Out.clear();
     m_Front.clear();
     m_pCloud = cloud;
     m_pOutput = output;
     m_bCounting = false;
 }
 
+CQNLMeshingUC::CEdges::CEntry* CQNLMeshingUC::CEdges::Find(int from, int to)
+{
+    if (from < 0 || static_cast<size_t>(from) >= m_Out.size())
+        return nullptr;
+    for (COut& out : m_Out[static_cast<size_t>(from)])
+        if (out.to == to)
+            return &out.entry;
+    return nullptr;
+}
+
+const CQNLMeshingUC::CEdges::CEntry* CQNLMeshingUC::CEdges::Find(int from, int to) const
+{
+    return const_cast<CEdges*>(this)->Find(from, to);
+}
+
+CQNLMeshingUC::CEdges::CEntry& CQNLMeshingUC::CEdges::FindOrAdd(int from, int to, const CEntry& made)
+{
+    if (CEntry* e = Find(from, to))
+        return *e;
+    if (static_cast<size_t>(from) >= m_Out.size())
+        m_Out.resize(std::max(static_cast<size_t>(from) + 1, 2 * m_Out.size()));
+    std::vector<COut>& out = m_Out[static_cast<size_t>(from)];
+    out.push_back(COut{to, made});
+    return out.back().entry;
+}
+
 bool CQNLMeshingUC::CEdges::FindEdge(int from, int to) const
 {
-    auto it = m_Map.find({from, to});
-    return it == m_Map.end() || it->second.triangle < 0;
+    const CEntry* e = Find(from, to);
+    return !e || e->triangle < 0;
 }
 
 void CQNLMeshingUC::CEdges::Count(int v, int delta)
@@ -38,20 +64,17 @@ void CQNLMeshingUC::CEdges::EraseFrontKey(int from, int to, int angle)
 
 void CQNLMeshingUC::CEdges::AddHalfEdge(int a, int b, const float* /*normal*/, int c, int t)
 {
-    auto it = m_Map.find({a, b});
-    if (it != m_Map.end()) {
+    if (CEntry* it = Find(a, b)) {
         // The front twin of an earlier triangle's edge (b, a) is closed.
-        it->second.triangle = t;
-        EraseFrontKey(a, b, it->second.angle);
+        it->triangle = t;
+        EraseFrontKey(a, b, it->angle);
         Count(a, -1);
         Count(b, -1);
         return;
     }
-    m_Map[{a, b}] = CEntry{-2, t, 180};
-    auto twin = m_Map.find({b, a});
-    if (twin == m_Map.end())
-        twin = m_Map.emplace(std::make_pair(b, a), CEntry{c, ~t, c < 0 ? 180 : FrontAngle(b, a, c)}).first;
-    const CEntry& e = twin->second;
+    FindOrAdd(a, b, CEntry{-2, t, 180});
+    const CEntry* twin = Find(b, a);
+    const CEntry e = twin ? *twin : FindOrAdd(b, a, CEntry{c, ~t, c < 0 ? 180 : FrontAngle(b, a, c)});
     m_Front.insert(CKey{b, a, e.candidate, e.triangle, e.angle});
     Count(a, 1);
     Count(b, 1);
@@ -59,23 +82,24 @@ void CQNLMeshingUC::CEdges::AddHalfEdge(int a, int b, const float* /*normal*/, i
 
 void CQNLMeshingUC::CEdges::AddFrontTriangle(int a, int b, int c, int c1, int c2, int t)
 {
-    auto it = m_Map.find({a, b});
-    if (it != m_Map.end())
-        it->second.triangle = t;
+    if (CEntry* it = Find(a, b))
+        it->triangle = t;
     Count(a, -1);
     Count(b, -1);
     AddHalfEdge(b, c, nullptr, c1, t);
     AddHalfEdge(c, a, nullptr, c2, t);
 }
 
-void CQNLMeshingUC::CEdges::CollectTriangles(int v, std::set<int>& triangles) const
+void CQNLMeshingUC::CEdges::CollectTriangles(int v, std::vector<int>& triangles) const
 {
-    for (auto it = m_Map.lower_bound({v, INT_MIN}); it != m_Map.end() && it->first.first == v; ++it) {
-        if (it->second.triangle >= 0)
-            triangles.insert(it->second.triangle);
-        auto reverse = m_Map.find({it->first.second, v});
-        if (reverse != m_Map.end() && reverse->second.triangle >= 0)
-            triangles.insert(reverse->second.triangle);
+    if (v < 0 || static_cast<size_t>(v) >= m_Out.size())
+        return;
+    for (const COut& out : m_Out[static_cast<size_t>(v)]) {
+        if (out.entry.triangle >= 0)
+            triangles.push_back(out.entry.triangle);
+        const CEntry* reverse = Find(out.to, v);
+        if (reverse && reverse->triangle >= 0)
+            triangles.push_back(reverse->triangle);
     }
 }
 

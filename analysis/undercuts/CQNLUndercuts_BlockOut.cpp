@@ -31,6 +31,9 @@ constexpr float kWallClearance = 0.005f;
 // Top-down passes of the wall straightening: the first carries every lean down its wall, the
 // later ones settle neighbours that pushed each other out.
 constexpr int kWallPasses = 3;
+// Batches of the wall straightening from this many walks on run on a team of threads (a walk
+// costs some ten microseconds: smaller batches cost less alone than a team's start and join).
+constexpr int kWallTeamFrom = 256;
 
 // Distance along the plan direction m from P to where that ray leaves the triangle A, B, C,
 // all in plan coordinates (2 floats each); 0 when P lies outside already.
@@ -141,6 +144,10 @@ public:
         }
         for (size_t cell = 0; cell < bins; ++cell)
             std::sort(m_Entries.begin() + m_First[cell], m_Entries.begin() + m_First[cell + 1]);
+        m_Listed.resize(4 * static_cast<size_t>(triangles));
+        for (int t = 0; t < triangles; ++t)
+            range(&boxes[6 * static_cast<size_t>(t)], &m_Listed[4 * static_cast<size_t>(t)],
+                  &m_Listed[4 * static_cast<size_t>(t) + 2]);
         m_Boxes.resize(4 * static_cast<size_t>(triangles));
         for (int t = 0; t < triangles; ++t)
             UpdateBox(t);
@@ -250,6 +257,24 @@ public:
         }
     }
 
+    // Bins: their number, and the index of bin (i, j).
+    size_t BinCount() const { return static_cast<size_t>(m_n[0]) * static_cast<size_t>(m_n[1]); }
+    size_t Bin(int i, int j) const { return static_cast<size_t>(j) * static_cast<size_t>(m_n[0]) + static_cast<size_t>(i); }
+    // The bins that list triangle t (b0 to b1 on both axes).
+    void ListedBins(int t, int* b0, int* b1) const
+    {
+        const int* listed = &m_Listed[4 * static_cast<size_t>(t)];
+        b0[0] = listed[0], b0[1] = listed[1], b1[0] = listed[2], b1[1] = listed[3];
+    }
+    // The bins a query within `radius` of the plan point P can read (clamped to the plan).
+    void BinsNear(const float* P, float radius, int* b0, int* b1) const
+    {
+        for (int a = 0; a < 2; ++a) {
+            b0[a] = Clamp(static_cast<int>(std::floor((P[a] - radius - m_Origin[a]) / m_fBin)), a);
+            b1[a] = Clamp(static_cast<int>(std::floor((P[a] + radius - m_Origin[a]) / m_fBin)), a);
+        }
+    }
+
 private:
     // Where along P + s m (0 <= s <= length, plan) triangle t lies over the plan point at a
     // height of at least floor: [from, to]; false when nowhere.
@@ -313,6 +338,7 @@ private:
     std::vector<float> m_Span;                  // largest height extent of a triangle per bin
     std::vector<std::pair<float, int>> m_Entries; // (lowest height, triangle) by bin
     std::vector<float> m_Boxes;                   // present plan box of every triangle (4 floats)
+    std::vector<int> m_Listed;                    // bins listing every triangle (i0, j0, i1, j1)
 };
 
 } // namespace
@@ -610,6 +636,13 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
     const unsigned char showProgress = m_bShowProgress;
     m_bShowProgress = 0;
     int passes = 0, movedTotal = 0;
+    // A walk reads only the bins within a cell (its farthest step) of its vertex, widened by
+    // the rays' rounding allowance; a move changes only the triangles around the moved vertex,
+    // which the bins that list them hold.
+    auto reach = [&](const float* P) { return 1.01f * cell + 1e-3f + 2e-4f * (1.0f + std::fabs(P[0]) + std::fabs(P[1])); };
+    std::vector<int> stamp(rays.BinCount(), 0), lowestBand(rays.BinCount(), 0);
+    int batches = 0;
+    std::vector<int> bandOf;
     for (; passes < kWallPasses && !active.empty(); ++passes) {
         // Top down in bands of height: a vertex is looked at against the positions the bands
         // above it have left (its shadow comes from above), so a lean travels down a whole wall
@@ -620,17 +653,60 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
             const float hb = rays.Height(&mesh->m_Points[static_cast<size_t>(b)].x);
             return ha > hb || (ha == hb && a < b);
         });
-        moved.clear();
-        for (size_t bandFirst = 0; bandFirst < active.size();) {
+        // Only a vertex's own walk moves it, so the bands follow from the heights of now.
+        bandOf.assign(active.size(), 0);
+        for (size_t bandFirst = 0, band = 0; bandFirst < active.size(); ++band) {
             const float top = rays.Height(&mesh->m_Points[static_cast<size_t>(active[bandFirst])].x);
             size_t bandEnd = bandFirst + 1;
             while (bandEnd < active.size() &&
                    top - rays.Height(&mesh->m_Points[static_cast<size_t>(active[bandEnd])].x) <= kWallRayOffset)
                 ++bandEnd;
-            ParallelLoop(static_cast<int>(bandEnd - bandFirst),
-                         [&](int j) { walk(active[bandFirst + static_cast<size_t>(j)]); });
+            std::fill(bandOf.begin() + static_cast<std::ptrdiff_t>(bandFirst),
+                      bandOf.begin() + static_cast<std::ptrdiff_t>(bandEnd), static_cast<int>(band));
+            bandFirst = bandEnd;
+        }
+        // The walks run in batches of whole bands: a batch ends before the band of a vertex
+        // that could read what a vertex of an earlier band in the batch may move. So every
+        // vertex sees the moves of all bands above it that reach it and none of its own band,
+        // and the result is that of walking the bands one after the other.
+        moved.clear();
+        for (size_t batchFirst = 0; batchFirst < active.size();) {
+            ++batches;
+            size_t batchEnd = batchFirst;
+            for (; batchEnd < active.size(); ++batchEnd) {
+                const int v = active[batchEnd], band = bandOf[batchEnd];
+                float P[2];
+                rays.Plan(&mesh->m_Points[static_cast<size_t>(v)].x, P);
+                int b0[2], b1[2];
+                rays.BinsNear(P, reach(P), b0, b1);
+                bool reads = false;
+                for (int j = b0[1]; j <= b1[1] && !reads; ++j)
+                    for (int i = b0[0]; i <= b1[0] && !reads; ++i) {
+                        const size_t bin = rays.Bin(i, j);
+                        reads = stamp[bin] == batches && lowestBand[bin] < band;
+                    }
+                if (reads) {
+                    // The batch ends with the band before: a band is walked in one batch.
+                    while (batchEnd - 1 > batchFirst && bandOf[batchEnd - 1] == band)
+                        --batchEnd;
+                    break;
+                }
+                for (int a = first[static_cast<size_t>(v)]; a < first[static_cast<size_t>(v) + 1]; ++a) {
+                    rays.ListedBins(around[static_cast<size_t>(a)], b0, b1);
+                    for (int j = b0[1]; j <= b1[1]; ++j)
+                        for (int i = b0[0]; i <= b1[0]; ++i) {
+                            const size_t bin = rays.Bin(i, j);
+                            if (stamp[bin] != batches)
+                                stamp[bin] = batches, lowestBand[bin] = band;
+                        }
+                }
+            }
+            // Small batches run on the calling thread (kWallTeamFrom).
+            const int count = static_cast<int>(batchEnd - batchFirst);
+            ParallelLoop(count, [&](int j) { walk(active[batchFirst + static_cast<size_t>(j)]); }, true,
+                         count >= kWallTeamFrom);
             const size_t movedBefore = moved.size();
-            for (size_t j = bandFirst; j < bandEnd; ++j) {
+            for (size_t j = batchFirst; j < batchEnd; ++j) {
                 const int v = active[j];
                 if (!moves[static_cast<size_t>(v)])
                     continue;
@@ -652,7 +728,7 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
                     rays.UpdateBox(t);
                 }
             }
-            bandFirst = bandEnd;
+            batchFirst = batchEnd;
         }
         movedTotal += static_cast<int>(moved.size());
         // A move changes the triangles around the vertex, which hang over vertices up to two
@@ -673,5 +749,5 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
     m_bShowProgress = showProgress;
     mesh->DeleteMeshGrid();
     mesh->CalcBoundingBox();
-    m_pMonitor->LogFormat("Walls straightened: %d moves in %d passes\n", movedTotal, passes);
+    m_pMonitor->LogFormat("Walls straightened: %d moves in %d passes (%d batches)\n", movedTotal, passes, batches);
 }

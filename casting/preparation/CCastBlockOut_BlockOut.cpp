@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "analysis/undercuts/CQNLUndercuts.h"
@@ -13,6 +12,7 @@
 #include "app/CQNLView.h"
 #include "core/CQNLMonitor.h"
 #include "core/CQNLProgress.h"
+#include "core/QnlThreads.h"
 #include "casting/CCastBlockOutDlg.h"
 #include "casting/preparation/QnlVertexStateTransfer.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
@@ -60,8 +60,14 @@ void CCastBlockOut::MarkBlockOutVertices(CObjTriMesh* work, CObjTriMesh* blocked
     CQNLEditFunc().CopyMeshVerticesToPtCloud(work, &list);
     const float spacing = list.m_Points.empty() ? 0.0f : list.GetAvgPointDistance();
     const CQNLCloudGrid grid(&list, 3.0f * (spacing > 0.0f ? spacing : 1.0f));
-    for (CQNLPt& p : blocked->m_Points)
-        p.state = !list.m_Points.empty() && grid.FindNearestPoint(p.x, p.y, p.z, kSameVertex) ? 0 : -1;
+    std::vector<CQNLPt>& points = blocked->m_Points;
+    const long count = static_cast<long>(points.size());
+    const bool empty = list.m_Points.empty();
+#pragma omp parallel for schedule(dynamic, 256) num_threads(QnlThreads::For(points.size(), 1024))
+    for (long i = 0; i < count; ++i) {
+        CQNLPt& p = points[static_cast<size_t>(i)];
+        p.state = !empty && grid.FindNearestPoint(p.x, p.y, p.z, kSameVertex) ? 0 : -1;
+    }
 }
 
 int CCastBlockOut::BuildBlockedModel(CObjTriMesh* work, float& z0, CObjTriMesh* blocked)
@@ -105,24 +111,28 @@ void CCastBlockOut::MeasureBlockOutDepth(CObjTriMesh* blocked, CObjTriMesh* clos
     blocked->UpdateMeshGrid(3.0f * blocked->GetAverageEdgeLength());
     blocked->UpdateEdges();
     const CQNLMeshGrid* grid = blocked->GetMeshGrid();
-    std::vector<std::pair<size_t, float>> depths;
-    for (size_t i = 0; i < closed->m_Points.size(); ++i) {
-        const CQNLPt& v = closed->m_Points[i];
+    // The depth of every undercut vertex on its own (0: none), then the states in vertex order.
+    std::vector<CQNLPt>& points = closed->m_Points;
+    std::vector<float> depths(points.size(), 0.0f);
+    const long count = static_cast<long>(points.size());
+#pragma omp parallel for schedule(dynamic, 256) num_threads(QnlThreads::For(points.size(), 1024))
+    for (long i = 0; i < count; ++i) {
+        const CQNLPt& v = points[static_cast<size_t>(i)];
         if (v.state < 1)
             continue;
         const float P[3] = {v.x, v.y, v.z}, n[3] = {v.nx, v.ny, v.nz};
         float s = 0.0f, t = 0.0f, distance = 0.0f;
         int code = 0;
         const CQNLMeshTri* facing = grid ? grid->FindClosestFacingTriangle(P, n, kDepthReach, s, t, distance, code, 1) : nullptr;
-        const float d = facing ? -std::fabs(distance) : -kDepthReach;
-        if (d != 0.0f)
-            depths.emplace_back(i, d);
+        depths[static_cast<size_t>(i)] = facing ? -std::fabs(distance) : -kDepthReach;
     }
-    for (CQNLPt& p : closed->m_Points)
-        if (p.state != -1)
+    for (size_t i = 0; i < points.size(); ++i) {
+        CQNLPt& p = points[i];
+        if (depths[i] != 0.0f)
+            p.state = static_cast<int>(std::fabs(depths[i]) * 1000.0f);
+        else if (p.state != -1)
             p.state = 0;
-    for (const auto& [i, d] : depths)
-        closed->m_Points[i].state = static_cast<int>(std::fabs(d) * 1000.0f);
+    }
 }
 
 void CCastBlockOut::BlockOut()

@@ -5,6 +5,7 @@
 #include "core/CQNLMonitor.h"
 #include "core/CQNLMonitorSilence.h"
 #include "core/CQNLProgress.h"
+#include "geometry/CQNLMeshEdges.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/StrFormat.h"
@@ -75,10 +76,17 @@ int CQNLFillHole2::FillHole(int index, int maxBoundaryPoints, int merge)
         return -1;
     if (merge == 1) {
         HoleElement& element = m_Holes[static_cast<size_t>(index)];
+        // The patch is only appended: edges that were current before are brought up to the
+        // appended triangles (as a rebuild would give them) instead of built again.
+        CQNLMeshEdges* edges = m_pHost->GetEdges();
+        const bool current = edges && edges->MatchesMesh();
         AppendPatch(element.m_pPatch);
         element.m_bMerged = true;
         m_pHost->CalcBoundingBox();
-        m_pHost->BuildEdges();
+        if (current)
+            edges->ExtendOverAppended();
+        else
+            m_pHost->BuildEdges();
         m_pHost->CalcNormals();
         element.m_pBoundary->Clear();
     }

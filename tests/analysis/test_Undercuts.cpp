@@ -657,6 +657,37 @@ TEST(UndercutEntries, RemoveUndercutsOnRealScans)
     }
 }
 
+// The wall straightening walks its bands in parallel batches: the blocked model must come out
+// the same, point for point, whatever the number of threads.
+TEST(UndercutEntries, RemoveUndercutsGivesTheSameModelOnAnyNumberOfThreads)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    MeshTestApp();
+    CObjTriMesh scan;
+    ReadOrientedScan("upper_ios_100k.stl", scan);
+    CObjTriMesh blocked[2];
+    const int threads[2] = {1, 4};
+    for (int run = 0; run < 2; ++run) {
+        omp_set_num_threads(threads[run]);
+        CObjTriMesh model = scan;
+        float maxDistance = -1.0f;
+        ASSERT_EQ(CQNLUndercuts().RemoveUndercuts(&model, kUp, 0.5f * scan.GetAverageEdgeLength(), &blocked[run],
+                                                  maxDistance),
+                  0);
+    }
+    omp_set_num_threads(omp_get_num_procs());
+    ASSERT_EQ(blocked[0].GetNumPoints(), blocked[1].GetNumPoints());
+    ASSERT_EQ(blocked[0].GetNumTriangles(), blocked[1].GetNumTriangles());
+    for (int v = 0; v < blocked[0].GetNumPoints(); ++v) {
+        const CQNLPt &p = blocked[0].m_Points[static_cast<size_t>(v)], &q = blocked[1].m_Points[static_cast<size_t>(v)];
+        ASSERT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z) << "vertex " << v;
+    }
+    for (int t = 0; t < blocked[0].GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(blocked[0].m_Triangles[static_cast<size_t>(t)].v[k], blocked[1].m_Triangles[static_cast<size_t>(t)].v[k])
+                << "triangle " << t;
+}
+
 TEST(UndercutEntries, WallsLeaningOverTheirLowerPartsAreStraightened)
 {
     MeshTestApp();
