@@ -5,7 +5,7 @@
 // parallel loop several threads may run silenced steps at once: there only the calling thread
 // is silenced and the shared flag is not touched, so that no thread can restore a value another
 // thread saved while the flag was off. Speak() lets the caller write one line of its own in
-// between. End() lifts the silence before the end of the scope.
+// between, Voiced() a whole step. End() lifts the silence before the end of the scope.
 
 #include <string>
 
@@ -27,17 +27,25 @@ public:
     // Writes the text with the monitor switched on, then silences it again.
     void Speak(const std::string& text)
     {
+        Voiced([this, &text] { m_pMonitor->Log(text); });
+    }
+    // Runs the step with the monitor switched on, so that its log lines are written, then
+    // silences the monitor again (also when the step throws). Inside a parallel loop only the
+    // calling thread's silence is lifted.
+    template <class Step> void Voiced(Step&& step)
+    {
         if (!m_bActive) {
-            m_pMonitor->Log(text);
-        } else if (m_bShared) {
-            m_pMonitor->m_bEnabled = true;
-            m_pMonitor->Log(text);
-            m_pMonitor->m_bEnabled = false;
-        } else {
-            --CQNLMonitor::t_nThreadSilence;
-            m_pMonitor->Log(text);
-            ++CQNLMonitor::t_nThreadSilence;
+            step();
+            return;
         }
+        Lift();
+        struct CSilenceAgain {
+            CQNLMonitorSilence& silence;
+            ~CSilenceAgain() { silence.Silence(); }
+        } again{*this};
+        if (m_bShared)
+            m_pMonitor->m_bEnabled = true;
+        step();
     }
     // Lifts the silence now (the destructor then does nothing).
     void End()

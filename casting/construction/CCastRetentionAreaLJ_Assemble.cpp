@@ -1,11 +1,13 @@
 // The lower-jaw retention lattice assembled: the rings united one by one, the seams of the
 // unions remeshed, the stops joined and room cut for them out of the retention offset body.
+#include <optional>
 #include <vector>
 
 #include "casting/construction/CCastRetentionArea.h"
 #include "casting/construction/CCastRetentionAreaLJ.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "core/CQNLMonitor.h"
+#include "core/CQNLMonitorSilence.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -36,24 +38,12 @@ void Renew(CObjTriMesh* mesh)
     mesh->CalcNormals();
 }
 
-// Gives the monitor's enabled flag back as it was found.
-class CLogFlagKeeper {
-public:
-    explicit CLogFlagKeeper(CQNLMonitor* monitor) : m_pMonitor(monitor), m_bFound(monitor->m_bEnabled) {}
-    ~CLogFlagKeeper() { m_pMonitor->m_bEnabled = m_bFound; }
-    CLogFlagKeeper(const CLogFlagKeeper&) = delete;
-    CLogFlagKeeper& operator=(const CLogFlagKeeper&) = delete;
-
-private:
-    CQNLMonitor* m_pMonitor;
-    bool m_bFound;
-};
-
 } // namespace
 
 int CCastRetentionAreaLJ::Assemble(CObjTriMesh* element, std::vector<CObjTriMesh>& stops, CObjTriMesh* offsetBody)
 {
-    const CLogFlagKeeper keeper(m_pMonitor);
+    // The unions run silenced from the first ring added on; each addition is logged.
+    std::optional<CQNLMonitorSilence> silence;
     m_nStopsResult = 0;
     element->Clear();
     if (m_Rings.empty())
@@ -61,9 +51,9 @@ int CCastRetentionAreaLJ::Assemble(CObjTriMesh* element, std::vector<CObjTriMesh
     *element = m_Rings[0];
     CObjPtCloud seams;
     for (size_t i = 1; i < m_Rings.size(); ++i) {
-        m_pMonitor->m_bEnabled = true;
-        m_pMonitor->LogFormat("Adding element %d: ", static_cast<int>(i));
-        m_pMonitor->m_bEnabled = false;
+        if (!silence)
+            silence.emplace(m_pMonitor);
+        silence->Speak(StrFormat("Adding element %d: ", static_cast<int>(i)));
         CObjTriMesh united;
         if (Unite(element, &m_Rings[i], &united) != 0)
             return -1;

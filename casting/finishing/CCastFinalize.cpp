@@ -64,14 +64,12 @@ int CCastFinalize::MergeByBoolean(CObjTriMesh* model, const std::vector<CObjTriM
     CQNLRepairMesh repair;
     for (CObjTriMesh& part : parts)
         repair.RemoveSelfIntersections(&part, &part, kSmallPartLimit);
-    {
-        // The fold-over correction is the one nested step whose log lines are written.
-        CQNLMonitor::GetInstance()->m_bEnabled = true;
+    // The fold-over correction is the one nested step whose log lines are written.
+    silence.Voiced([&parts] {
         CQNLMeshFunc meshFunc;
         for (CObjTriMesh& part : parts)
             meshFunc.CorrectFoldOvers(&part, kFoldOverAngle, &part);
-        CQNLMonitor::GetInstance()->m_bEnabled = false;
-    }
+    });
 
     *result = parts.front();
     CObjTriMesh work;

@@ -145,7 +145,8 @@ TEST(Monitor, OutputWindowEchoRules)
 // Silenced steps run by many threads of a parallel loop at once (each thread building its own
 // search grid, say) leave the monitor switched on afterwards, and each silences only its own
 // thread meanwhile. A silence outside parallel loops switches the whole monitor off, its nested
-// parallel loop included, and an exception ends it too.
+// parallel loop included, and an exception ends it too. A step voiced inside a silence writes its
+// lines and is silenced again even when it throws.
 TEST(Monitor, SilencedStepsInParallelLoopsLeaveTheMonitorOn)
 {
     auto dir = TestTempDir("monitor-silence");
@@ -157,6 +158,12 @@ TEST(Monitor, SilencedStepsInParallelLoopsLeaveTheMonitorOn)
             EXPECT_FALSE(monitor.IsEnabled());
             monitor.Log("silenced\n");
             silence.Speak(StrFormat("spoken %d\n", i));
+            EXPECT_THROW(silence.Voiced([&monitor] {
+                monitor.Log("voiced\n");
+                throw std::runtime_error("step failed");
+            }),
+                         std::runtime_error);
+            EXPECT_FALSE(monitor.IsEnabled()) << "silenced again after a step that threw";
         }
         ASSERT_TRUE(monitor.m_bEnabled) << "round " << round;
     }
@@ -175,5 +182,6 @@ TEST(Monitor, SilencedStepsInParallelLoopsLeaveTheMonitorOn)
     EXPECT_EQ(log.find("silenced"), std::string::npos);
     EXPECT_EQ(log.find("worker"), std::string::npos);
     EXPECT_NE(log.find("spoken 63\n"), std::string::npos);
+    EXPECT_NE(log.find("voiced\n"), std::string::npos);
     EXPECT_NE(log.find("after\n"), std::string::npos);
 }
