@@ -75,22 +75,64 @@ int CQNLFillHole2::FillHole(int index, int maxBoundaryPoints, int merge)
     if (BuildElementPatch(index) != 0)
         return -1;
     if (merge == 1) {
-        HoleElement& element = m_Holes[static_cast<size_t>(index)];
-        // The patch is only appended: edges that were current before are brought up to the
-        // appended triangles (as a rebuild would give them) instead of built again.
-        CQNLMeshEdges* edges = m_pHost->GetEdges();
-        const bool current = edges && edges->MatchesMesh();
-        AppendPatch(element.m_pPatch);
-        element.m_bMerged = true;
+        MergeElement(index, true);
         m_pHost->CalcBoundingBox();
+        m_pHost->CalcNormals();
+    }
+    return 0;
+}
+
+int CQNLFillHole2::FillHoles(int first, int end, int maxBoundaryPoints)
+{
+    if (!m_pHost)
+        return 0;
+    // A patch is built from the host's positions and, when faired, from its edge list; the
+    // host triangle normals it weighs are computed from the positions, not read. So the
+    // host's box and normals, which follow from its positions and topology, are brought up to
+    // date once after the last merge, and so is its edge list when no patch reads it: the
+    // host ends as merging the holes one by one with FillHole leaves it.
+    const bool edgesPerHole = m_fRefineFactor > 0.0f && !m_bSmoothingOnly;
+    CQNLMeshEdges* edges = m_pHost->GetEdges();
+    const bool current = edges && edges->MatchesMesh();
+    int merged = 0;
+    for (int i = std::max(first, 0); i < end && i < static_cast<int>(m_Holes.size()); ++i) {
+        m_pCurrentBoundary = m_Holes[static_cast<size_t>(i)].m_pBoundary;
+        if (maxBoundaryPoints > 0 && m_pCurrentBoundary->GetNumPoints() >= maxBoundaryPoints)
+            continue;
+        if (BuildElementPatch(i) != 0)
+            continue;
+        MergeElement(i, edgesPerHole);
+        ++merged;
+    }
+    if (merged == 0)
+        return 0;
+    if (!edgesPerHole) {
         if (current)
             edges->ExtendOverAppended();
         else
             m_pHost->BuildEdges();
-        m_pHost->CalcNormals();
-        element.m_pBoundary->Clear();
     }
-    return 0;
+    m_pHost->CalcBoundingBox();
+    m_pHost->CalcNormals();
+    return merged;
+}
+
+void CQNLFillHole2::MergeElement(int index, bool updateEdges)
+{
+    HoleElement& element = m_Holes[static_cast<size_t>(index)];
+    // The patch is only appended: edges that were current before are brought up to the
+    // appended triangles (as a rebuild would give them) instead of built again.
+    CQNLMeshEdges* edges = m_pHost->GetEdges();
+    const bool current = edges && edges->MatchesMesh();
+    AppendPatch(element.m_pPatch);
+    element.m_bMerged = true;
+    element.m_pBoundary->Clear();
+    if (!updateEdges)
+        return;
+    if (current)
+        edges->ExtendOverAppended();
+    else
+        m_pHost->BuildEdges();
 }
 
 int CQNLFillHole2::FillHolesUpToSize(float maxArea, int& considered, int& filled,

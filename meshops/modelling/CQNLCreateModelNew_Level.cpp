@@ -67,8 +67,7 @@ int CQNLCreateModelNew::FillHolesExceptBase(CObjTriMesh* mesh)
     CQNLFillHole2 filler;
     filler.m_bSmoothingOnly = true;
     const int holes = filler.FindHoles(mesh);
-    for (int i = 0; i + 1 < holes; ++i)
-        filler.FillHole(i, -1, 1);
+    filler.FillHoles(0, holes - 1, -1);
     if (holes == 0)
         return 0;
     const CObjPtCloud* largest = filler.GetHoleBoundary(holes - 1);
@@ -151,9 +150,7 @@ int CQNLCreateModelNew::ConnectBorderToLevel(CObjTriMesh* mesh, CObjPtCloud* bor
         CQNLFillHole2 filler;
         filler.m_bSmoothingOnly = true;
         filler.m_fRefineFactor = -1.0f;
-        const int holes = filler.FindHoles(mesh);
-        for (int i = 0; i + 1 < holes; ++i)
-            filler.FillHole(i, -1, 1);
+        filler.FillHoles(0, filler.FindHoles(mesh) - 1, -1);
     }
     // The band goes again: the model now ends at its top ring, the cleaned projection.
     for (CQNLMeshTri& t : mesh->m_Triangles)
