@@ -239,13 +239,20 @@ void CQNLFillHole2::MergeAllPatches()
 {
     if (!m_pHost)
         return;
+    // Edges that were current before the appends are extended over them (as a rebuild would
+    // give them), not built again.
+    CQNLMeshEdges* edges = m_pHost->GetEdges();
+    const bool current = edges && edges->MatchesMesh();
     for (HoleElement& element : m_Holes) {
         if (element.m_pPatch && !element.m_bMerged) {
             AppendPatch(element.m_pPatch);
             element.m_bMerged = true;
         }
     }
-    m_pHost->BuildEdges();
+    if (current)
+        edges->ExtendOverAppended();
+    else
+        m_pHost->BuildEdges();
     m_pHost->CalcNormals();
     m_pHost->CalcBoundingBox();
 }
