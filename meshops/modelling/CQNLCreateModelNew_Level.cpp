@@ -143,14 +143,16 @@ int CQNLCreateModelNew::ConnectBorderToLevel(CObjTriMesh* mesh, CObjPtCloud* bor
     mesh->DeleteMeshGrid();
     mesh->CalcBoundingBox();
     mesh->BuildEdges();
-    mesh->CalcNormals();
 
-    // Every gap between strip and band closes; the largest hole, the band's bottom, stays.
+    // Every gap between strip and band closes; the largest hole, the band's bottom, stays. The
+    // filling reads positions and edges only and computes the normals after its last merge;
+    // without a merge they are computed here.
     {
         CQNLFillHole2 filler;
         filler.m_bSmoothingOnly = true;
         filler.m_fRefineFactor = -1.0f;
-        filler.FillHoles(0, filler.FindHoles(mesh) - 1, -1);
+        if (filler.FillHoles(0, filler.FindHoles(mesh) - 1, -1) == 0)
+            mesh->CalcNormals();
     }
     // The band goes again: the model now ends at its top ring, the cleaned projection.
     for (CQNLMeshTri& t : mesh->m_Triangles)
