@@ -178,7 +178,12 @@ int CQNLFillHole2::FillHolesUpToSize(float maxArea, int& considered, int& filled
     if (filled == 0 || merge != 1)
         return 0;
 
-    m_pHost->DeleteEdges();
+    // Edges that are current are extended over the patches (as a rebuild would give them) for
+    // the host's next user; others are dropped. Either way the crease data is no longer valid.
+    CQNLMeshEdges* edges = m_pHost->GetEdges();
+    const bool current = edges && edges->MatchesMesh();
+    if (!current)
+        m_pHost->DeleteEdges();
     m_pHost->DeleteMeshGrid();
     const int mergeTimer = m_pMonitor->StartTimer();
     size_t newPoints = 0, newTriangles = 0;
@@ -198,6 +203,10 @@ int CQNLFillHole2::FillHolesUpToSize(float maxArea, int& considered, int& filled
             m_pCurrentPatch = nullptr;
         delete element.m_pPatch;
         element.m_pPatch = nullptr;
+    }
+    if (current) {
+        edges->ExtendOverAppended();
+        m_pHost->m_bCreaseValid = false;
     }
     m_pMonitor->LogElapsed(mergeTimer, StrFormat("Filling holes, added %d pts, %d tris",
                                                  static_cast<int>(newPoints), static_cast<int>(newTriangles)));

@@ -71,7 +71,8 @@ public:
     // maxArea and whose boundary has fewer than 500 points. considered / filled count the
     // candidates and the successes; filledIndices is resized to one slot per hole and holds
     // the filled indices first. merge 1 appends the patches to the host and frees them (the
-    // host's edge list is dropped, its normals are not recomputed). Returns 0, or -2 when ESC
+    // host's edge list is extended over them when it was current, else dropped; its crease
+    // data is marked not valid, its normals are not recomputed). Returns 0, or -2 when ESC
     // (the progress service's answer) stopped it: the patches of this call are dropped, the
     // counts are 0 and the host is unchanged.
     int FillHolesUpToSize(float maxArea, int& considered, int& filled,

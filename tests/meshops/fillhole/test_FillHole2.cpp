@@ -63,6 +63,26 @@ bool ReadScanWithHoles(CObjTriMesh& scan, const std::vector<int>& fans, const st
     return true;
 }
 
+// Neighbour and vertex-triangle entries in which the edge lists of two meshes with the same
+// triangles differ; -1 when the second has no current edge list.
+int DifferingEdgeEntries(const CObjTriMesh& a, const CObjTriMesh& b)
+{
+    const CQNLMeshEdges* e1 = a.GetEdges();
+    const CQNLMeshEdges* e2 = b.GetEdges();
+    if (!e1 || !e2 || !e2->MatchesMesh())
+        return -1;
+    int differing = 0;
+    for (int t = 0; t < a.GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k)
+            differing += e1->GetNeighbourIndex(t, k) != e2->GetNeighbourIndex(t, k) ? 1 : 0;
+    for (int v = 0; v < a.GetNumPoints(); ++v) {
+        const int *r1, *r2;
+        const int n1 = e1->GetVertexTriangleIndices(v, r1), n2 = e2->GetVertexTriangleIndices(v, r2);
+        differing += n1 != n2 || !std::equal(r1, r1 + n1, r2) ? 1 : 0;
+    }
+    return differing;
+}
+
 // Gives the tests the hole list and the internal steps.
 class TestFiller : public CQNLFillHole2 {
 public:
@@ -78,6 +98,15 @@ TEST(FillHole2, ClosesAnOpenCubeWatertightAndConsistent)
     ASSERT_EQ(CountEdges(open).open, 4);
     CQNLFillHole2 filler;
     ASSERT_EQ(filler.FillAllHoles(&open, &closed, 10.0f), 0);
+    // The edge list is as a rebuild gives it; the crease data is left to the next drawing.
+    CObjTriMesh inPlaceWithCreases(open);
+    inPlaceWithCreases.CalcNormals();
+    ASSERT_TRUE(inPlaceWithCreases.m_bCreaseValid);
+    ASSERT_EQ(CQNLFillHole2().FillAllHoles(&inPlaceWithCreases, &inPlaceWithCreases, 10.0f), 0);
+    EXPECT_FALSE(inPlaceWithCreases.m_bCreaseValid);
+    CObjTriMesh rebuilt(closed);
+    rebuilt.BuildEdges();
+    EXPECT_EQ(DifferingEdgeEntries(rebuilt, closed), 0);
     const EdgeCensus census = CountEdges(closed);
     EXPECT_EQ(census.open, 0);
     EXPECT_EQ(census.inconsistent, 0);
@@ -407,18 +436,6 @@ TEST(FillHole2, FillingHolesTogetherLeavesTheHostAsFillingThemOneByOne)
         single.GetBoundingBox(a[0], a[1], a[2], a[3], a[4], a[5]);
         together.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
         EXPECT_TRUE(std::equal(a, a + 6, b));
-        const CQNLMeshEdges* e1 = single.GetEdges();
-        const CQNLMeshEdges* e2 = together.GetEdges();
-        ASSERT_TRUE(e1 && e2 && e2->MatchesMesh());
-        int differing = 0;
-        for (int t = 0; t < single.GetNumTriangles(); ++t)
-            for (int k = 0; k < 3; ++k)
-                differing += e1->GetNeighbourIndex(t, k) != e2->GetNeighbourIndex(t, k) ? 1 : 0;
-        for (int v = 0; v < single.GetNumPoints(); ++v) {
-            const int *r1, *r2;
-            const int n1 = e1->GetVertexTriangleIndices(v, r1), n2 = e2->GetVertexTriangleIndices(v, r2);
-            differing += n1 != n2 || !std::equal(r1, r1 + n1, r2) ? 1 : 0;
-        }
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(DifferingEdgeEntries(single, together), 0);
     }
 }
