@@ -102,7 +102,14 @@ int CQNLCreateModelNew::ConnectBorderToLevel(CObjTriMesh* mesh, CObjPtCloud* bor
     BuildWallStrip(cleaned, &band);
     const int firstBandVertex = mesh->GetNumPoints();
     const int firstBandTriangle = mesh->GetNumTriangles();
-    mesh->Append(&band);
+    // Band and strip are only appended: the edge list, when there is one, is extended over
+    // them at the end (as a rebuild gives it) instead of dropped here and built again.
+    mesh->m_Points.insert(mesh->m_Points.end(), band.m_Points.begin(), band.m_Points.end());
+    for (CQNLMeshTri t : band.m_Triangles) {
+        for (int& v : t.v)
+            v += firstBandVertex;
+        mesh->AddTriangle(t);
+    }
     const int endBandTriangle = mesh->GetNumTriangles();
 
     // Which projected points survived the loop removal.
@@ -140,9 +147,9 @@ int CQNLCreateModelNew::ConnectBorderToLevel(CObjTriMesh* mesh, CObjPtCloud* bor
         if (valid)
             mesh->AddTriangle(t);
     }
-    mesh->DeleteMeshGrid();
+    mesh->DropDerivedDataAfterAppending();
     mesh->CalcBoundingBox();
-    mesh->BuildEdges();
+    mesh->UpdateEdges();
 
     // Every gap between strip and band closes; the largest hole, the band's bottom, stays. The
     // filling reads positions and edges only and computes the normals after its last merge;
