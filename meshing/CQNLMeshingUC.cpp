@@ -60,6 +60,7 @@ int CQNLMeshingUC::Mesh(CObjTriMesh* region, CObjPtCloud* samples, CObjPtCloud* 
 {
     const int total = m_pMonitor->StartTimer();
     int timer = m_pMonitor->StartTimer();
+    m_nInserted = 0;
     m_fRadius = radius;
     m_fMaxAngle = maxAngle;
     m_pOutput = output;
@@ -77,7 +78,8 @@ int CQNLMeshingUC::Mesh(CObjTriMesh* region, CObjPtCloud* samples, CObjPtCloud* 
         m_Edges.m_Front.erase(m_Edges.m_Front.begin());
         const int a = key.from, b = key.to;
         const float value = n > 0 ? static_cast<float>(m_nInserted) / n * (end - mid) + mid : mid;
-        QnlProgress().SetProgress(static_cast<int>(value * 1000.0f));
+        if (QnlProgress().SetProgress(static_cast<int>(value * 1000.0f)))
+            throw CCancelException();
         const int behind = ~key.triangle;
         if (behind < 0 || behind >= output->GetNumTriangles())
             continue;
@@ -125,9 +127,10 @@ int CQNLMeshingUC::InitMeshing(CObjTriMesh* region, CObjPtCloud* samples, CObjPt
     std::vector<int> workOf(output->m_Points.size(), -1);
     const int triangles = output->GetNumTriangles();
     for (int t = 0; t < triangles; ++t) {
-        if (triangles > 1 && t % 4096 == 0)
+        if (triangles > 1 && t % 4096 == 0 &&
             QnlProgress().SetProgress(static_cast<int>(
-                (start + ((start + mid) / 2 - start) * static_cast<float>(t) / static_cast<float>(triangles - 1)) * 1000.0f));
+                (start + ((start + mid) / 2 - start) * static_cast<float>(t) / static_cast<float>(triangles - 1)) * 1000.0f)))
+            throw CCancelException();
         const CQNLMeshTri& tri = output->m_Triangles[static_cast<size_t>(t)];
         for (int v : tri.v)
             if (workOf[static_cast<size_t>(v)] < 0) {
@@ -182,7 +185,8 @@ int CQNLMeshingUC::InitMeshing(CObjTriMesh* region, CObjPtCloud* samples, CObjPt
     if (ProjectSamples(samples, borderVertex, rp) != 0)
         return -1;
     m_pMonitor->Log("Projection done\n");
-    QnlProgress().SetProgress(static_cast<int>(mid * 1000.0f));
+    if (QnlProgress().SetProgress(static_cast<int>(mid * 1000.0f)))
+        throw CCancelException();
 
     int kept = 0;
     for (const CQNLPt& s : samples->m_Points)
@@ -215,7 +219,7 @@ int CQNLMeshingUC::InitMeshing(CObjTriMesh* region, CObjPtCloud* samples, CObjPt
                 ++output->m_Points[static_cast<size_t>(tri.v[k])].state;
                 ++output->m_Points[static_cast<size_t>(tri.v[(k + 1) % 3])].state;
             }
-    m_Edges.m_bCounting = true;
+    m_Edges.EndRegion();
 
     // First candidates of the border edges; edges whose ends both lie on border points stay
     // dead, so the mesh never grows across them.
@@ -343,8 +347,10 @@ int CQNLMeshingUC::FindCandidateChecked(int a, int b, const float* n)
     const CQNLPt& Pa = m_WorkCloud.m_Points[static_cast<size_t>(a)];
     const CQNLPt& Pb = m_WorkCloud.m_Points[static_cast<size_t>(b)];
     const float h = Dot(w, &Pa.x);
-    float best = -6.2831855f;
-    int result = -1;
+    // The points that face the edge's triangle and lie in front of it, with their scores.
+    std::vector<CScored>& scored = m_Scored;
+    scored.clear();
+    bool finite = true;
     const CQNLPt* base = m_WorkCloud.m_Points.data();
     for (CQNLPt* P : m_Neighbours) {
         const int c = static_cast<int>(P - base);
@@ -355,23 +361,46 @@ int CQNLMeshingUC::FindCandidateChecked(int a, int b, const float* n)
             continue;
         if (P->state >= 0 && OpenEdges(c) < 1)
             continue;
-        float s = AngleAt(*P, Pb, Pa);
-        float m[3];
-        WorkNormal(a, b, c, m);
-        if (Dot(m, n) < 0.0f)
-            s -= kPi;
-        if (s < best)
-            continue;
-        if (AngleAt(Pa, *P, Pb) > m_fMaxAngle || AngleAt(Pb, Pa, *P) > m_fMaxAngle)
-            continue;
-        if (!m_Edges.FindEdge(b, c) || !m_Edges.FindEdge(c, a))
-            continue;
-        if (Overlaps(a, b, c, m))
-            continue;
-        result = c;
-        best = s;
+        CScored e;
+        e.c = c;
+        e.s = AngleAt(*P, Pb, Pa);
+        WorkNormal(a, b, c, e.m);
+        if (Dot(e.m, n) < 0.0f)
+            e.s -= kPi;
+        finite = finite && !std::isnan(e.s);
+        scored.push_back(e);
     }
-    return result;
+    // The third point is the one of highest score (the last listed of equal ones) that passes
+    // the costly checks: they are run from the highest score down and stop at the first pass.
+    auto passes = [&](const CScored& e) {
+        const CQNLPt& P = m_WorkCloud.m_Points[static_cast<size_t>(e.c)];
+        return AngleAt(Pa, P, Pb) <= m_fMaxAngle && AngleAt(Pb, Pa, P) <= m_fMaxAngle && m_Edges.FindEdge(b, e.c) &&
+               m_Edges.FindEdge(e.c, a) && !Overlaps(a, b, e.c, e.m);
+    };
+    if (!finite) {
+        // NaN scores do not order: the points in their listed order, each better or equal one
+        // checked.
+        float best = -6.2831855f;
+        int result = -1;
+        for (const CScored& e : scored) {
+            if (e.s < best || !passes(e))
+                continue;
+            result = e.c;
+            best = e.s;
+        }
+        return result;
+    }
+    for (size_t left = scored.size(); left > 0; --left) {
+        size_t top = 0;
+        for (size_t i = 1; i < left; ++i)
+            if (scored[i].s >= scored[top].s)
+                top = i;
+        if (passes(scored[top]))
+            return scored[top].c;
+        // Dropped; the rest keep their listed order.
+        scored.erase(scored.begin() + static_cast<std::ptrdiff_t>(top));
+    }
+    return -1;
 }
 
 int CQNLMeshingUC::FindCandidate(int a, int b, const float* n)
@@ -381,6 +410,7 @@ int CQNLMeshingUC::FindCandidate(int a, int b, const float* n)
         return -1;
     const CQNLPt& Pa = m_WorkCloud.m_Points[static_cast<size_t>(a)];
     const CQNLPt& Pb = m_WorkCloud.m_Points[static_cast<size_t>(b)];
+    const float h = Dot(w, &Pa.x);
     float best = -1.0f;
     int result = -1;
     const CQNLPt* base = m_WorkCloud.m_Points.data();
@@ -390,17 +420,19 @@ int CQNLMeshingUC::FindCandidate(int a, int b, const float* n)
             continue;
         if (P->state >= 0 && OpenEdges(c) < 1)
             continue;
-        if (Dot(w, &P->x) < Dot(w, &Pa.x))
+        if (Dot(w, &P->x) < h)
+            continue;
+        // The first point of largest angle that passes: the angle is looked at first, so that
+        // only a better point pays for the other checks.
+        const float s = AngleAt(*P, Pa, Pb);
+        if (!(s > best))
             continue;
         if (AngleAt(Pa, *P, Pb) > m_fMaxAngle || AngleAt(Pb, Pa, *P) > m_fMaxAngle)
             continue;
         if (!m_Edges.FindEdge(b, c) || !m_Edges.FindEdge(c, a))
             continue;
-        const float s = AngleAt(*P, Pa, Pb);
-        if (s > best) {
-            best = s;
-            result = c;
-        }
+        best = s;
+        result = c;
     }
     return result;
 }
@@ -427,9 +459,19 @@ bool CQNLMeshingUC::Overlaps(int a, int b, int c, const float* m)
     }
     if (triangles.empty())
         return false;
-    // Each triangle once, in increasing index.
-    std::sort(triangles.begin(), triangles.end());
-    triangles.erase(std::unique(triangles.begin(), triangles.end()), triangles.end());
+    // Each triangle once (the answer does not depend on their order).
+    m_Seen.resize(static_cast<size_t>(m_pOutput->GetNumTriangles()), 0);
+    if (++m_nSeenMark == 0) {
+        std::fill(m_Seen.begin(), m_Seen.end(), 0u);
+        m_nSeenMark = 1;
+    }
+    size_t kept = 0;
+    for (int index : triangles)
+        if (m_Seen[static_cast<size_t>(index)] != m_nSeenMark) {
+            m_Seen[static_cast<size_t>(index)] = m_nSeenMark;
+            triangles[kept++] = index;
+        }
+    triangles.resize(kept);
 
     // The plane frame: m turned onto +z about Pa, heights measured from Pa.
     const float up[3] = {0, 0, 1};

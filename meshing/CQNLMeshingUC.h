@@ -14,8 +14,9 @@
 //   ~t of the triangle on its reverse while it waits in the front, kept in a short list per
 //   start point (a lookup reads a handful of entries); the front is ordered by priority
 //   (180 - the angle at the edge's best third point, rounded), then by end points.
-// - The front loop shows progress but takes no ESC; only the parallel sorting-out of samples
-//   can end with CCancelException.
+// - Every progress step (the region's intake, the end of the sorting-out of samples, each
+//   per-mille step of the front loop) takes ESC: Mesh ends with CCancelException, the region
+//   as it was and the output unfinished.
 
 #include <set>
 #include <utility>
@@ -46,6 +47,10 @@ public:
         };
 
         void Init(CObjPtCloud* cloud, CObjTriMesh* output);
+        // The region is in: from here on the open-edge counts are kept and the front holds
+        // its keys one by one (while the region comes in, an edge waits in the front exactly
+        // while it has no triangle, and the keys are made once at the end).
+        void EndRegion();
         // True when the directed edge can still take a triangle.
         bool FindEdge(int from, int to) const;
         // Triangle t uses the directed edge (a, b); its reverse waits in the front with
@@ -65,14 +70,18 @@ public:
         // The entry of the directed edge (from, to); null when the store has none.
         CEntry* Find(int from, int to);
         const CEntry* Find(int from, int to) const;
-        // The entry of (from, to), made with the given value when the store has none.
-        CEntry& FindOrAdd(int from, int to, const CEntry& made);
 
         std::set<CKey> m_Front;
-        // Counts are kept only once the region is in (the preparation sets them at its end).
-        bool m_bCounting = false;
 
     private:
+        // Counts are kept only once the region is in (the preparation sets them at its end).
+        bool m_bCounting = false;
+        // The front keys of the edges waiting so far; the front is kept key by key from here on.
+        void FrontFromRegion();
+        // A new entry of (from, to), which the store does not hold yet.
+        CEntry& Append(int from, int to, const CEntry& made);
+        // While the region comes in (see EndRegion).
+        bool m_bRegion = true;
         struct COut {
             int to;
             CEntry entry;
@@ -130,7 +139,18 @@ private:
     CObjTriMesh* m_pOutput = nullptr;
     CEdges m_Edges;
     std::vector<CQNLPt*> m_Neighbours;
+    // A possible third point of FindCandidateChecked: its score (the angle at it, less pi when
+    // the triangle would turn against the edge's) and the new triangle's normal.
+    struct CScored {
+        int c;
+        float s;
+        float m[3];
+    };
+    std::vector<CScored> m_Scored;
     // Output triangles near a candidate triangle (scratch of Overlaps).
     std::vector<int> m_NearTriangles;
+    // Per output triangle the last Overlaps call that listed it (scratch of Overlaps).
+    std::vector<unsigned> m_Seen;
+    unsigned m_nSeenMark = 0;
     int m_nInserted = 0;
 };

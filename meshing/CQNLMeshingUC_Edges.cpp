@@ -14,6 +14,37 @@ void CQNLMeshingUC::CEdges::Init(CObjPtCloud* cloud, CObjTriMesh* output)
     m_pCloud = cloud;
     m_pOutput = output;
     m_bCounting = false;
+    m_bRegion = true;
+}
+
+void CQNLMeshingUC::CEdges::EndRegion()
+{
+    m_bCounting = true;
+    if (m_bRegion)
+        FrontFromRegion();
+}
+
+void CQNLMeshingUC::CEdges::FrontFromRegion()
+{
+    m_bRegion = false;
+    // While the region came in, an edge waited in the front exactly while it had no triangle.
+    std::vector<CKey> keys;
+    for (size_t from = 0; from < m_Out.size(); ++from)
+        for (const COut& out : m_Out[from])
+            if (out.entry.triangle < 0)
+                keys.push_back(CKey{static_cast<int>(from), out.to, out.entry.candidate, out.entry.triangle, out.entry.angle});
+    std::sort(keys.begin(), keys.end());
+    for (const CKey& key : keys)
+        m_Front.insert(m_Front.end(), key);
+}
+
+CQNLMeshingUC::CEdges::CEntry& CQNLMeshingUC::CEdges::Append(int from, int to, const CEntry& made)
+{
+    if (static_cast<size_t>(from) >= m_Out.size())
+        m_Out.resize(std::max(static_cast<size_t>(from) + 1, 2 * m_Out.size()));
+    std::vector<COut>& out = m_Out[static_cast<size_t>(from)];
+    out.push_back(COut{to, made});
+    return out.back().entry;
 }
 
 CQNLMeshingUC::CEdges::CEntry* CQNLMeshingUC::CEdges::Find(int from, int to)
@@ -29,17 +60,6 @@ CQNLMeshingUC::CEdges::CEntry* CQNLMeshingUC::CEdges::Find(int from, int to)
 const CQNLMeshingUC::CEdges::CEntry* CQNLMeshingUC::CEdges::Find(int from, int to) const
 {
     return const_cast<CEdges*>(this)->Find(from, to);
-}
-
-CQNLMeshingUC::CEdges::CEntry& CQNLMeshingUC::CEdges::FindOrAdd(int from, int to, const CEntry& made)
-{
-    if (CEntry* e = Find(from, to))
-        return *e;
-    if (static_cast<size_t>(from) >= m_Out.size())
-        m_Out.resize(std::max(static_cast<size_t>(from) + 1, 2 * m_Out.size()));
-    std::vector<COut>& out = m_Out[static_cast<size_t>(from)];
-    out.push_back(COut{to, made});
-    return out.back().entry;
 }
 
 bool CQNLMeshingUC::CEdges::FindEdge(int from, int to) const
@@ -59,7 +79,8 @@ void CQNLMeshingUC::CEdges::Count(int v, int delta)
 
 void CQNLMeshingUC::CEdges::EraseFrontKey(int from, int to, int angle)
 {
-    m_Front.erase(CKey{from, to, 0, 0, angle});
+    if (!m_bRegion)
+        m_Front.erase(CKey{from, to, 0, 0, angle});
 }
 
 void CQNLMeshingUC::CEdges::AddHalfEdge(int a, int b, const float* /*normal*/, int c, int t)
@@ -72,10 +93,15 @@ void CQNLMeshingUC::CEdges::AddHalfEdge(int a, int b, const float* /*normal*/, i
         Count(b, -1);
         return;
     }
-    FindOrAdd(a, b, CEntry{-2, t, 180});
+    // A collapsed region triangle: its edge would wait in the front with a triangle, which
+    // the region's bookkeeping does not know; the front is kept key by key from here on.
+    if (m_bRegion && a == b)
+        FrontFromRegion();
+    Append(a, b, CEntry{-2, t, 180});
     const CEntry* twin = Find(b, a);
-    const CEntry e = twin ? *twin : FindOrAdd(b, a, CEntry{c, ~t, c < 0 ? 180 : FrontAngle(b, a, c)});
-    m_Front.insert(CKey{b, a, e.candidate, e.triangle, e.angle});
+    const CEntry e = twin ? *twin : Append(b, a, CEntry{c, ~t, c < 0 ? 180 : FrontAngle(b, a, c)});
+    if (!m_bRegion)
+        m_Front.insert(CKey{b, a, e.candidate, e.triangle, e.angle});
     Count(a, 1);
     Count(b, 1);
 }
