@@ -77,6 +77,7 @@ int CQNLMeshingUC::Mesh(CObjTriMesh* region, CObjPtCloud* samples, CObjPtCloud* 
         const CEdges::CKey key = *m_Edges.m_Front.begin();
         m_Edges.m_Front.erase(m_Edges.m_Front.begin());
         const int a = key.from, b = key.to;
+        const bool listed = m_Edges.TakeList(a, b, m_Scratch.neighbours);
         const float value = n > 0 ? static_cast<float>(m_nInserted) / n * (end - mid) + mid : mid;
         if (QnlProgress().SetProgress(static_cast<int>(value * 1000.0f)))
             throw CCancelException();
@@ -85,15 +86,26 @@ int CQNLMeshingUC::Mesh(CObjTriMesh* region, CObjPtCloud* samples, CObjPtCloud* 
             continue;
         const CQNLMeshTri& t = output->m_Triangles[static_cast<size_t>(behind)];
         const float normal[3] = {t.nx, t.ny, t.nz};
-        const int c = FindCandidateChecked(a, b, normal);
+        const int c = FindCandidateChecked(a, b, normal, m_Scratch, listed);
         if (c < 0)
             continue;
         float m[3];
         WorkNormal(a, b, c, m);
-        const int c1 = FindCandidate(c, b, m);
-        const int c2 = FindCandidate(a, c, m);
-        m_Edges.AddFrontTriangle(a, b, c, c1, c2, output->GetNumTriangles());
+        // The searches of the two new front edges gather their neighbours; the lists are kept
+        // with the edges that wait in the front, for their own search later.
+        const int c1 = FindCandidate(c, b, m, m_Scratch);
+        m_NewLists[0].swap(m_Scratch.neighbours);
+        const int c2 = FindCandidate(a, c, m, m_Scratch);
+        m_NewLists[1].swap(m_Scratch.neighbours);
+        const int added = output->GetNumTriangles();
+        m_Edges.AddFrontTriangle(a, b, c, c1, c2, added);
         AddMeshTriangle(a, b, c);
+        const int newEdge[2][3] = {{c, b, c1}, {a, c, c2}};
+        for (int k = 0; k < 2; ++k) {
+            const CEdges::CEntry* e = m_Edges.Find(newEdge[k][0], newEdge[k][1]);
+            if (e && e->triangle == ~added && e->candidate >= 0)
+                m_Edges.KeepList(newEdge[k][0], newEdge[k][1], m_NewLists[k]);
+        }
     }
     m_pMonitor->LogElapsed(timer, "Meshing iteration");
     output->CalcBoundingBox();
@@ -223,33 +235,68 @@ int CQNLMeshingUC::InitMeshing(CObjTriMesh* region, CObjPtCloud* samples, CObjPt
 
     // First candidates of the border edges; edges whose ends both lie on border points stay
     // dead, so the mesh never grows across them.
-    auto onBorder = [&](int v) {
-        const CQNLPt& p = output->m_Points[static_cast<size_t>(v)];
-        return border->GetGrid()->FindNearestPoint(p.x, p.y, p.z, tolerance) != nullptr;
+    // Which open-border vertices lie on border points (looked up once each, in parallel).
+    std::vector<char> onBorder(output->m_Points.size(), 0);
+    if (haveBorder) {
+        const int vertices = output->GetNumPoints();
+        const CQNLCloudGrid* borderGrid = border->GetGrid();
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(vertices), 2048))
+        for (int v = 0; v < vertices; ++v)
+            if (borderVertex[static_cast<size_t>(v)] == 1) {
+                const CQNLPt& p = output->m_Points[static_cast<size_t>(v)];
+                onBorder[static_cast<size_t>(v)] = borderGrid->FindNearestPoint(p.x, p.y, p.z, tolerance) != nullptr;
+            }
+    }
+    FirstCandidates(onBorder, workOf);
+    return 0;
+}
+
+void CQNLMeshingUC::FirstCandidates(const std::vector<char>& onBorder, const std::vector<int>& workOf)
+{
+    CObjTriMesh* output = m_pOutput;
+    const CQNLMeshEdges* edges = output->GetEdges();
+    struct CFirst {
+        int a, b, triangle, c;
     };
+    // The open edges in triangle order; an edge whose ends both lie on border points stays
+    // dead, so the mesh never grows across it.
+    std::vector<CFirst> first;
+    const int triangles = output->GetNumTriangles();
     for (int t = 0; t < triangles; ++t)
         for (int k = 0; k < 3; ++k) {
             if (edges->GetNeighbourIndex(t, k) >= 0)
                 continue;
             const CQNLMeshTri& tri = output->m_Triangles[static_cast<size_t>(t)];
             const int p = tri.v[k], q = tri.v[(k + 1) % 3];
-            if (haveBorder && onBorder(p) && onBorder(q))
+            if (onBorder[static_cast<size_t>(p)] && onBorder[static_cast<size_t>(q)])
                 continue;
             const int a = workOf[static_cast<size_t>(q)], b = workOf[static_cast<size_t>(p)];
             CEdges::CEntry* it = m_Edges.Find(a, b);
             if (!it)
                 continue;
+            // Alive from here on; a search reads only its own edge's entry and counts and
+            // triangles that stay as they are until every search is done.
             it->candidate = -2;
-            const float normal[3] = {tri.nx, tri.ny, tri.nz};
-            const int c = FindCandidateChecked(a, b, normal);
-            CEdges::CEntry& e = *m_Edges.Find(a, b);
-            e.candidate = c;
-            const int oldAngle = e.angle;
-            e.angle = c < 0 || e.triangle >= 0 ? 180 : m_Edges.FrontAngle(a, b, c);
-            m_Edges.EraseFrontKey(a, b, oldAngle);
-            m_Edges.m_Front.insert(CEdges::CKey{a, b, e.candidate, e.triangle, e.angle});
+            first.push_back(CFirst{a, b, t, -1});
         }
-    return 0;
+    const int count = static_cast<int>(first.size());
+    const int threads = QnlThreads::For(static_cast<size_t>(count), 256);
+    std::vector<CScratch> scratch(static_cast<size_t>(threads));
+#pragma omp parallel for schedule(dynamic, 64) num_threads(threads)
+    for (int i = 0; i < count; ++i) {
+        CFirst& f = first[static_cast<size_t>(i)];
+        const CQNLMeshTri& tri = output->m_Triangles[static_cast<size_t>(f.triangle)];
+        const float normal[3] = {tri.nx, tri.ny, tri.nz};
+        f.c = FindCandidateChecked(f.a, f.b, normal, scratch[static_cast<size_t>(omp_get_thread_num())]);
+    }
+    for (const CFirst& f : first) {
+        CEdges::CEntry& e = *m_Edges.Find(f.a, f.b);
+        e.candidate = f.c;
+        const int oldAngle = e.angle;
+        e.angle = f.c < 0 || e.triangle >= 0 ? 180 : m_Edges.FrontAngle(f.a, f.b, f.c);
+        m_Edges.EraseFrontKey(f.a, f.b, oldAngle);
+        m_Edges.m_Front.insert(CEdges::CKey{f.a, f.b, e.candidate, e.triangle, e.angle});
+    }
 }
 
 int CQNLMeshingUC::ProjectSamples(CObjPtCloud* samples, const std::vector<int>& borderVertex, float rp)
@@ -323,7 +370,7 @@ void CQNLMeshingUC::WorkNormal(int a, int b, int c, float* m) const
     m_pMath->Normalize(m[0], m[1], m[2]);
 }
 
-bool CQNLMeshingUC::GatherNeighbours(int a, int b, const float* n, float* w)
+bool CQNLMeshingUC::GatherNeighbours(int a, int b, const float* n, float* w, CScratch& x, bool listed) const
 {
     const CEdges::CEntry* entry = m_Edges.Find(a, b);
     if (entry && entry->candidate == -1)
@@ -333,26 +380,28 @@ bool CQNLMeshingUC::GatherNeighbours(int a, int b, const float* n, float* w)
     float d[3] = {Pb.x - Pa.x, Pb.y - Pa.y, Pb.z - Pa.z};
     m_pMath->Normalize(d[0], d[1], d[2]);
     Cross(n, d, w);
-    m_Neighbours.clear();
+    if (listed)
+        return true;
+    x.neighbours.clear();
     m_WorkCloud.GetGrid()->GetPointsInRadius(0.5f * (Pa.x + Pb.x), 0.5f * (Pa.y + Pb.y), 0.5f * (Pa.z + Pb.z),
-                                             m_Neighbours, m_fRadius);
+                                             x.neighbours, m_fRadius);
     return true;
 }
 
-int CQNLMeshingUC::FindCandidateChecked(int a, int b, const float* n)
+int CQNLMeshingUC::FindCandidateChecked(int a, int b, const float* n, CScratch& x, bool listed) const
 {
     float w[3];
-    if (!GatherNeighbours(a, b, n, w))
+    if (!GatherNeighbours(a, b, n, w, x, listed))
         return -1;
     const CQNLPt& Pa = m_WorkCloud.m_Points[static_cast<size_t>(a)];
     const CQNLPt& Pb = m_WorkCloud.m_Points[static_cast<size_t>(b)];
     const float h = Dot(w, &Pa.x);
     // The points that face the edge's triangle and lie in front of it, with their scores.
-    std::vector<CScored>& scored = m_Scored;
+    std::vector<CScored>& scored = x.scored;
     scored.clear();
     bool finite = true;
     const CQNLPt* base = m_WorkCloud.m_Points.data();
-    for (CQNLPt* P : m_Neighbours) {
+    for (CQNLPt* P : x.neighbours) {
         const int c = static_cast<int>(P - base);
         if (P->state == -2 || c == a || c == b)
             continue;
@@ -375,7 +424,7 @@ int CQNLMeshingUC::FindCandidateChecked(int a, int b, const float* n)
     auto passes = [&](const CScored& e) {
         const CQNLPt& P = m_WorkCloud.m_Points[static_cast<size_t>(e.c)];
         return AngleAt(Pa, P, Pb) <= m_fMaxAngle && AngleAt(Pb, Pa, P) <= m_fMaxAngle && m_Edges.FindEdge(b, e.c) &&
-               m_Edges.FindEdge(e.c, a) && !Overlaps(a, b, e.c, e.m);
+               m_Edges.FindEdge(e.c, a) && !Overlaps(a, b, e.c, e.m, x);
     };
     if (!finite) {
         // NaN scores do not order: the points in their listed order, each better or equal one
@@ -403,10 +452,10 @@ int CQNLMeshingUC::FindCandidateChecked(int a, int b, const float* n)
     return -1;
 }
 
-int CQNLMeshingUC::FindCandidate(int a, int b, const float* n)
+int CQNLMeshingUC::FindCandidate(int a, int b, const float* n, CScratch& x) const
 {
     float w[3];
-    if (!GatherNeighbours(a, b, n, w))
+    if (!GatherNeighbours(a, b, n, w, x, false))
         return -1;
     const CQNLPt& Pa = m_WorkCloud.m_Points[static_cast<size_t>(a)];
     const CQNLPt& Pb = m_WorkCloud.m_Points[static_cast<size_t>(b)];
@@ -414,7 +463,7 @@ int CQNLMeshingUC::FindCandidate(int a, int b, const float* n)
     float best = -1.0f;
     int result = -1;
     const CQNLPt* base = m_WorkCloud.m_Points.data();
-    for (CQNLPt* P : m_Neighbours) {
+    for (CQNLPt* P : x.neighbours) {
         const int c = static_cast<int>(P - base);
         if (c == a || c == b || P->state == -2)
             continue;
@@ -437,11 +486,11 @@ int CQNLMeshingUC::FindCandidate(int a, int b, const float* n)
     return result;
 }
 
-bool CQNLMeshingUC::Overlaps(int a, int b, int c, const float* m)
+bool CQNLMeshingUC::Overlaps(int a, int b, int c, const float* m, CScratch& x) const
 {
     const std::vector<CQNLPt>& work = m_WorkCloud.m_Points;
     const CQNLPt* corner[3] = {&work[static_cast<size_t>(a)], &work[static_cast<size_t>(b)], &work[static_cast<size_t>(c)]};
-    std::vector<int>& triangles = m_NearTriangles;
+    std::vector<int>& triangles = x.nearTriangles;
     triangles.clear();
     m_Edges.CollectTriangles(a, triangles);
     m_Edges.CollectTriangles(b, triangles);
@@ -449,7 +498,7 @@ bool CQNLMeshingUC::Overlaps(int a, int b, int c, const float* m)
     float centre[3], normal[3], radius;
     if (m_pMath->Circumcircle(&corner[0]->x, &corner[1]->x, &corner[2]->x, centre, normal, &radius) == 0) {
         const CQNLPt* base = work.data();
-        for (const CQNLPt* Q : m_Neighbours) {
+        for (const CQNLPt* Q : x.neighbours) {
             const int q = static_cast<int>(Q - base);
             if (q == a || q == b || q == c || Q->state < 0)
                 continue;
@@ -460,15 +509,15 @@ bool CQNLMeshingUC::Overlaps(int a, int b, int c, const float* m)
     if (triangles.empty())
         return false;
     // Each triangle once (the answer does not depend on their order).
-    m_Seen.resize(static_cast<size_t>(m_pOutput->GetNumTriangles()), 0);
-    if (++m_nSeenMark == 0) {
-        std::fill(m_Seen.begin(), m_Seen.end(), 0u);
-        m_nSeenMark = 1;
+    x.seen.resize(static_cast<size_t>(m_pOutput->GetNumTriangles()), 0);
+    if (++x.seenMark == 0) {
+        std::fill(x.seen.begin(), x.seen.end(), 0u);
+        x.seenMark = 1;
     }
     size_t kept = 0;
     for (int index : triangles)
-        if (m_Seen[static_cast<size_t>(index)] != m_nSeenMark) {
-            m_Seen[static_cast<size_t>(index)] = m_nSeenMark;
+        if (x.seen[static_cast<size_t>(index)] != x.seenMark) {
+            x.seen[static_cast<size_t>(index)] = x.seenMark;
             triangles[kept++] = index;
         }
     triangles.resize(kept);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/CQNLBase.h"
+#include "core/CQNLPt.h"
 #include "objects/CObjPtCloud.h"
 
 class CObjTriMesh;
@@ -35,6 +36,7 @@ public:
             int candidate; // -2 not searched, -1 dead, else the third point
             int triangle;  // >= 0 the triangle using the edge, < 0 ~t of the one on its reverse
             int angle;     // front priority, 180 without candidate
+            int list = -1; // the neighbour list kept for the edge's search, -1 none
         };
         struct CKey {
             int from, to, candidate, triangle, angle;
@@ -67,6 +69,12 @@ public:
         void EraseFrontKey(int from, int to, int angle);
         // Changes the open-edge count of the output vertex of work point v (mesh vertices only).
         void Count(int v, int delta);
+        // Keeps the neighbour list of the waiting front edge (from, to) for its search; list
+        // gets a spare vector back.
+        void KeepList(int from, int to, std::vector<CQNLPt*>& list);
+        // Swaps the kept neighbour list of (from, to) into list and forgets it; false (list
+        // untouched) when none is kept.
+        bool TakeList(int from, int to, std::vector<CQNLPt*>& list);
         // The entry of the directed edge (from, to); null when the store has none.
         CEntry* Find(int from, int to);
         const CEntry* Find(int from, int to) const;
@@ -82,6 +90,9 @@ public:
         CEntry& Append(int from, int to, const CEntry& made);
         // While the region comes in (see EndRegion).
         bool m_bRegion = true;
+        // Kept neighbour lists, and the free ones among them.
+        std::vector<std::vector<CQNLPt*>> m_Lists;
+        std::vector<int> m_FreeLists;
         struct COut {
             int to;
             CEntry entry;
@@ -114,17 +125,40 @@ private:
     int ProjectSamples(CObjPtCloud* samples, const std::vector<int>& borderVertex, float rp);
     static bool IsCoveredByRegion(const CObjTriMesh* output, int triangle, int code,
                                   const std::vector<int>& borderVertex);
-    // The work points within the search radius of the edge's midpoint into the neighbour list,
-    // and w = n x the edge's direction (pointing away from the triangle behind it); false for a
-    // dead edge.
-    bool GatherNeighbours(int a, int b, const float* n, float* w);
+    // A possible third point of FindCandidateChecked: its score (the angle at it, less pi when
+    // the triangle would turn against the edge's) and the new triangle's normal.
+    struct CScored {
+        int c;
+        float s;
+        float m[3];
+    };
+    // The working lists of a candidate search; one per thread that searches.
+    struct CScratch {
+        // Work points near the edge (GatherNeighbours).
+        std::vector<CQNLPt*> neighbours;
+        std::vector<CScored> scored;
+        // Output triangles near a candidate triangle, and per output triangle the last
+        // Overlaps call that listed it.
+        std::vector<int> nearTriangles;
+        std::vector<unsigned> seen;
+        unsigned seenMark = 0;
+    };
+    // The work points within the search radius of the edge's midpoint into the neighbour list
+    // (unless listed: the list holds them already), and w = n x the edge's direction
+    // (pointing away from the triangle behind it); false for a dead edge.
+    bool GatherNeighbours(int a, int b, const float* n, float* w, CScratch& x, bool listed) const;
     // Third point for advancing the front edge (a, b) whose triangle behind has normal n;
-    // -1 when none.
-    int FindCandidateChecked(int a, int b, const float* n);
+    // -1 when none. listed: the scratch holds the edge's kept neighbour list. Reads only: may
+    // run on several threads at once, each with its scratch.
+    int FindCandidateChecked(int a, int b, const float* n, CScratch& x, bool listed = false) const;
     // Cheap candidate of a new front edge (orders the front only).
-    int FindCandidate(int a, int b, const float* n);
-    // Whether the triangle (a, b, c) with normal m would overlap an output triangle.
-    bool Overlaps(int a, int b, int c, const float* m);
+    int FindCandidate(int a, int b, const float* n, CScratch& x) const;
+    // Whether the triangle (a, b, c) with normal m would overlap an output triangle (the
+    // neighbour list of the scratch is that of the edge (a, b)).
+    bool Overlaps(int a, int b, int c, const float* m, CScratch& x) const;
+    // First candidates of the region's open edges (not both ends on border points), computed
+    // in parallel and entered in their order.
+    void FirstCandidates(const std::vector<char>& onBorder, const std::vector<int>& workOf);
     void AddMeshTriangle(int a, int b, int c);
     // Unit normal of the triangle of three work points.
     void WorkNormal(int a, int b, int c, float* m) const;
@@ -138,19 +172,8 @@ private:
     CObjPtCloud m_WorkCloud;
     CObjTriMesh* m_pOutput = nullptr;
     CEdges m_Edges;
-    std::vector<CQNLPt*> m_Neighbours;
-    // A possible third point of FindCandidateChecked: its score (the angle at it, less pi when
-    // the triangle would turn against the edge's) and the new triangle's normal.
-    struct CScored {
-        int c;
-        float s;
-        float m[3];
-    };
-    std::vector<CScored> m_Scored;
-    // Output triangles near a candidate triangle (scratch of Overlaps).
-    std::vector<int> m_NearTriangles;
-    // Per output triangle the last Overlaps call that listed it (scratch of Overlaps).
-    std::vector<unsigned> m_Seen;
-    unsigned m_nSeenMark = 0;
+    // The front loop's scratch, and the neighbour lists of the two new front edges.
+    CScratch m_Scratch;
+    std::vector<CQNLPt*> m_NewLists[2];
     int m_nInserted = 0;
 };

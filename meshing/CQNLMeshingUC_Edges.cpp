@@ -15,6 +15,35 @@ void CQNLMeshingUC::CEdges::Init(CObjPtCloud* cloud, CObjTriMesh* output)
     m_pOutput = output;
     m_bCounting = false;
     m_bRegion = true;
+    m_Lists.clear();
+    m_FreeLists.clear();
+}
+
+void CQNLMeshingUC::CEdges::KeepList(int from, int to, std::vector<CQNLPt*>& list)
+{
+    CEntry* e = Find(from, to);
+    if (!e || e->list >= 0)
+        return;
+    if (m_FreeLists.empty()) {
+        m_FreeLists.push_back(static_cast<int>(m_Lists.size()));
+        m_Lists.emplace_back();
+    }
+    e->list = m_FreeLists.back();
+    m_FreeLists.pop_back();
+    std::vector<CQNLPt*>& kept = m_Lists[static_cast<size_t>(e->list)];
+    kept.swap(list);
+    list.clear();
+}
+
+bool CQNLMeshingUC::CEdges::TakeList(int from, int to, std::vector<CQNLPt*>& list)
+{
+    CEntry* e = Find(from, to);
+    if (!e || e->list < 0)
+        return false;
+    m_Lists[static_cast<size_t>(e->list)].swap(list);
+    m_FreeLists.push_back(e->list);
+    e->list = -1;
+    return true;
 }
 
 void CQNLMeshingUC::CEdges::EndRegion()
@@ -88,6 +117,10 @@ void CQNLMeshingUC::CEdges::AddHalfEdge(int a, int b, const float* /*normal*/, i
     if (CEntry* it = Find(a, b)) {
         // The front twin of an earlier triangle's edge (b, a) is closed.
         it->triangle = t;
+        if (it->list >= 0) {
+            m_FreeLists.push_back(it->list);
+            it->list = -1;
+        }
         EraseFrontKey(a, b, it->angle);
         Count(a, -1);
         Count(b, -1);
