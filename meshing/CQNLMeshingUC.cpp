@@ -282,15 +282,24 @@ void CQNLMeshingUC::FirstCandidates(const std::vector<char>& onBorder, const std
     const int count = static_cast<int>(first.size());
     const int threads = QnlThreads::For(static_cast<size_t>(count), 256);
     std::vector<CScratch> scratch(static_cast<size_t>(threads));
+    // Each search's neighbour list, kept with its edge for the search when the edge leaves
+    // the front.
+    std::vector<std::vector<CQNLPt*>> lists(static_cast<size_t>(count));
 #pragma omp parallel for schedule(dynamic, 64) num_threads(threads)
     for (int i = 0; i < count; ++i) {
         CFirst& f = first[static_cast<size_t>(i)];
         const CQNLMeshTri& tri = output->m_Triangles[static_cast<size_t>(f.triangle)];
         const float normal[3] = {tri.nx, tri.ny, tri.nz};
-        f.c = FindCandidateChecked(f.a, f.b, normal, scratch[static_cast<size_t>(omp_get_thread_num())]);
+        CScratch& x = scratch[static_cast<size_t>(omp_get_thread_num())];
+        f.c = FindCandidateChecked(f.a, f.b, normal, x);
+        if (f.c >= 0)
+            lists[static_cast<size_t>(i)].swap(x.neighbours);
     }
-    for (const CFirst& f : first) {
+    for (size_t i = 0; i < first.size(); ++i) {
+        const CFirst& f = first[i];
         CEdges::CEntry& e = *m_Edges.Find(f.a, f.b);
+        if (f.c >= 0 && e.triangle < 0)
+            m_Edges.KeepList(f.a, f.b, lists[i]);
         e.candidate = f.c;
         const int oldAngle = e.angle;
         e.angle = f.c < 0 || e.triangle >= 0 ? 180 : m_Edges.FrontAngle(f.a, f.b, f.c);
@@ -461,6 +470,10 @@ int CQNLMeshingUC::FindCandidate(int a, int b, const float* n, CScratch& x) cons
     const CQNLPt& Pb = m_WorkCloud.m_Points[static_cast<size_t>(b)];
     const float h = Dot(w, &Pa.x);
     float best = -1.0f;
+    // A point whose angle is plainly smaller than the best one's is passed over before its
+    // angle is measured: the cosine of its angle, from the vectors as they are, lies above the
+    // best angle's cosine by a margin (1e-3) far beyond the rounding of either.
+    float skipAbove = 2.0f;
     int result = -1;
     const CQNLPt* base = m_WorkCloud.m_Points.data();
     for (CQNLPt* P : x.neighbours) {
@@ -470,6 +483,10 @@ int CQNLMeshingUC::FindCandidate(int a, int b, const float* n, CScratch& x) cons
         if (P->state >= 0 && OpenEdges(c) < 1)
             continue;
         if (Dot(w, &P->x) < h)
+            continue;
+        const float u[3] = {Pa.x - P->x, Pa.y - P->y, Pa.z - P->z}, v[3] = {Pb.x - P->x, Pb.y - P->y, Pb.z - P->z};
+        const float lengths = Dot(u, u) * Dot(v, v);
+        if (lengths > 1e-20f && Dot(u, v) / std::sqrt(lengths) > skipAbove)
             continue;
         // The first point of largest angle that passes: the angle is looked at first, so that
         // only a better point pays for the other checks.
@@ -481,6 +498,7 @@ int CQNLMeshingUC::FindCandidate(int a, int b, const float* n, CScratch& x) cons
         if (!m_Edges.FindEdge(b, c) || !m_Edges.FindEdge(c, a))
             continue;
         best = s;
+        skipAbove = std::cos(s) + 1e-3f;
         result = c;
     }
     return result;

@@ -72,6 +72,9 @@ CQNLMeshingUC::CEdges::CEntry& CQNLMeshingUC::CEdges::Append(int from, int to, c
     if (static_cast<size_t>(from) >= m_Out.size())
         m_Out.resize(std::max(static_cast<size_t>(from) + 1, 2 * m_Out.size()));
     std::vector<COut>& out = m_Out[static_cast<size_t>(from)];
+    // Most points start six edges (one allocation instead of four growing steps).
+    if (out.empty())
+        out.reserve(6);
     out.push_back(COut{to, made});
     return out.back().entry;
 }
@@ -131,7 +134,8 @@ void CQNLMeshingUC::CEdges::AddHalfEdge(int a, int b, const float* /*normal*/, i
     if (m_bRegion && a == b)
         FrontFromRegion();
     Append(a, b, CEntry{-2, t, 180});
-    const CEntry* twin = Find(b, a);
+    // While the region comes in, edges are made in pairs: (b, a) is new with (a, b).
+    const CEntry* twin = m_bRegion ? nullptr : Find(b, a);
     const CEntry e = twin ? *twin : Append(b, a, CEntry{c, ~t, c < 0 ? 180 : FrontAngle(b, a, c)});
     if (!m_bRegion)
         m_Front.insert(CKey{b, a, e.candidate, e.triangle, e.angle});
