@@ -46,7 +46,14 @@ bool SegmentsCross(const float* p0, const float* p1, const float* q0, const floa
     if (std::fabs(det) < 1e-6f)
         return false;
     const float fx = q0[0] - p0[0], fy = q0[1] - p0[1];
-    const float s = (fx * ey - fy * ex) / det, t = (fx * dy - fy * dx) / det;
+    const float ns = fx * ey - fy * ex, nt = fx * dy - fy * dx;
+    // A parameter ns / det (or nt / det) lies within 0.01 .. 0.99 only when its numerator has
+    // det's sign and is smaller than det (a rounded quotient of at least 1 stays at least 1).
+    const bool positive = det > 0.0f;
+    if ((ns > 0.0f) != positive || (nt > 0.0f) != positive || std::fabs(ns) >= std::fabs(det) ||
+        std::fabs(nt) >= std::fabs(det))
+        return false;
+    const float s = ns / det, t = nt / det;
     return s >= 0.01f && s <= 0.99f && t >= 0.01f && t <= 0.99f;
 }
 
