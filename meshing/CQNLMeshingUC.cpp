@@ -80,9 +80,8 @@ int CQNLMeshingUC::Mesh(CObjTriMesh* region, CObjPtCloud* samples, CObjPtCloud* 
     timer = m_pMonitor->StartTimer();
     const int n = m_WorkCloud.GetNumPoints() - output->GetNumPoints();
 
-    while (!m_Edges.m_Front.empty()) {
-        const CEdges::CKey key = *m_Edges.m_Front.begin();
-        m_Edges.m_Front.erase(m_Edges.m_Front.begin());
+    CEdges::CKey key{};
+    while (m_Edges.PopFront(key)) {
         const int a = key.from, b = key.to;
         const bool listed = m_Edges.TakeList(a, b, m_Scratch.neighbours);
         const float value = n > 0 ? static_cast<float>(m_nInserted) / n * (end - mid) + mid : mid;
@@ -311,7 +310,7 @@ void CQNLMeshingUC::FirstCandidates(const std::vector<char>& onBorder, const std
         const int oldAngle = e.angle;
         e.angle = f.c < 0 || e.triangle >= 0 ? 180 : m_Edges.FrontAngle(f.a, f.b, f.c);
         m_Edges.EraseFrontKey(f.a, f.b, oldAngle);
-        m_Edges.m_Front.insert(CEdges::CKey{f.a, f.b, e.candidate, e.triangle, e.angle});
+        m_Edges.InsertFront(CEdges::CKey{f.a, f.b, e.candidate, e.triangle, e.angle});
     }
 }
 

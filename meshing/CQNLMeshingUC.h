@@ -13,12 +13,12 @@
 // - Edge store (CEdges): every directed edge of the output with the triangle that uses it, or
 //   ~t of the triangle on its reverse while it waits in the front, kept in a short list per
 //   start point (a lookup reads a handful of entries); the front is ordered by priority
-//   (180 - the angle at the edge's best third point, rounded), then by end points.
+//   (180 - the angle at the edge's best third point, rounded), then by end points, and holds
+//   an edge at most once.
 // - Every progress step (the region's intake, the end of the sorting-out of samples, each
 //   per-mille step of the front loop) takes ESC: Mesh ends with CCancelException, the region
 //   as it was and the output unfinished.
 
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -37,9 +37,11 @@ public:
             int triangle;  // >= 0 the triangle using the edge, < 0 ~t of the one on its reverse
             int angle;     // front priority, 180 without candidate
             int list = -1; // the neighbour list kept for the edge's search, -1 none
+            int stamp = -1; // the edge's current copy in the front, -1 while not waiting there
         };
         struct CKey {
             int from, to, candidate, triangle, angle;
+            int stamp = -1;
             bool operator<(const CKey& o) const
             {
                 if (angle != o.angle)
@@ -65,8 +67,13 @@ public:
         void CollectTriangles(int v, std::vector<int>& triangles) const;
         // 180 - the angle at c between a and b in whole degrees (halves away from zero).
         int FrontAngle(int a, int b, int c) const;
-        // Removes the key of (from, to) with the given angle from the front when it is there.
+        // Removes the key of (from, to) from the front when it is there (angle: the one it was
+        // put in with).
         void EraseFrontKey(int from, int to, int angle);
+        // Puts the key into the front unless its edge waits there already.
+        void InsertFront(const CKey& key);
+        // Takes the front's first key (least angle, then end points); false when it is empty.
+        bool PopFront(CKey& key);
         // Changes the open-edge count of the output vertex of work point v (mesh vertices only).
         void Count(int v, int delta);
         // Keeps the neighbour list of the waiting front edge (from, to) for its search; list
@@ -79,9 +86,11 @@ public:
         CEntry* Find(int from, int to);
         const CEntry* Find(int from, int to) const;
 
-        std::set<CKey> m_Front;
-
     private:
+        // The front as a heap of keys with its first key on top; a key whose edge left the
+        // front (or came back with a later copy) stays until it comes up and is passed over.
+        std::vector<CKey> m_Front;
+        int m_nStamps = 0;
         // Counts are kept only once the region is in (the preparation sets them at its end).
         bool m_bCounting = false;
         // The front keys of the edges waiting so far; the front is kept key by key from here on.

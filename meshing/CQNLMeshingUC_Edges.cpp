@@ -11,6 +11,7 @@ void CQNLMeshingUC::CEdges::Init(CObjPtCloud* cloud, CObjTriMesh* output)
 {
     m_Out.clear();
     m_Front.clear();
+    m_nStamps = 0;
     m_pCloud = cloud;
     m_pOutput = output;
     m_bCounting = false;
@@ -62,9 +63,34 @@ void CQNLMeshingUC::CEdges::FrontFromRegion()
         for (const COut& out : m_Out[from])
             if (out.entry.triangle < 0)
                 keys.push_back(CKey{static_cast<int>(from), out.to, out.entry.candidate, out.entry.triangle, out.entry.angle});
-    std::sort(keys.begin(), keys.end());
     for (const CKey& key : keys)
-        m_Front.insert(m_Front.end(), key);
+        InsertFront(key);
+}
+
+void CQNLMeshingUC::CEdges::InsertFront(const CKey& key)
+{
+    CEntry* e = Find(key.from, key.to);
+    if (!e || e->stamp >= 0)
+        return;
+    e->stamp = m_nStamps++;
+    m_Front.push_back(key);
+    m_Front.back().stamp = e->stamp;
+    std::push_heap(m_Front.begin(), m_Front.end(), [](const CKey& x, const CKey& y) { return y < x; });
+}
+
+bool CQNLMeshingUC::CEdges::PopFront(CKey& key)
+{
+    while (!m_Front.empty()) {
+        std::pop_heap(m_Front.begin(), m_Front.end(), [](const CKey& x, const CKey& y) { return y < x; });
+        key = m_Front.back();
+        m_Front.pop_back();
+        CEntry* e = Find(key.from, key.to);
+        if (e && e->stamp == key.stamp) {
+            e->stamp = -1;
+            return true;
+        }
+    }
+    return false;
 }
 
 CQNLMeshingUC::CEdges::CEntry& CQNLMeshingUC::CEdges::Append(int from, int to, const CEntry& made)
@@ -111,8 +137,12 @@ void CQNLMeshingUC::CEdges::Count(int v, int delta)
 
 void CQNLMeshingUC::CEdges::EraseFrontKey(int from, int to, int angle)
 {
-    if (!m_bRegion)
-        m_Front.erase(CKey{from, to, 0, 0, angle});
+    // The front holds an edge only with the angle it was put in with: the callers pass that one.
+    (void)angle;
+    if (m_bRegion)
+        return;
+    if (CEntry* e = Find(from, to))
+        e->stamp = -1;
 }
 
 void CQNLMeshingUC::CEdges::AddHalfEdge(int a, int b, const float* /*normal*/, int c, int t)
@@ -138,7 +168,7 @@ void CQNLMeshingUC::CEdges::AddHalfEdge(int a, int b, const float* /*normal*/, i
     const CEntry* twin = m_bRegion ? nullptr : Find(b, a);
     const CEntry e = twin ? *twin : Append(b, a, CEntry{c, ~t, c < 0 ? 180 : FrontAngle(b, a, c)});
     if (!m_bRegion)
-        m_Front.insert(CKey{b, a, e.candidate, e.triangle, e.angle});
+        InsertFront(CKey{b, a, e.candidate, e.triangle, e.angle});
     Count(a, 1);
     Count(b, 1);
 }
