@@ -6,6 +6,7 @@
 #include "app/CQNLDoc.h"
 #include "app/CQNLView.h"
 #include "casting/preparation/QnlVertexStateTransfer.h"
+#include "core/CCancelException.h"
 #include "core/CQNLMonitor.h"
 #include "core/CQNLProgress.h"
 #include "geometry/CQNLMeshEdges.h"
@@ -355,16 +356,24 @@ void CCastBlockOutManualDlg::OnOK()
         CInteractionDlg::OnCancel();
         return;
     }
+    bool stopped = false;
     {
         CQNLWaitCursor wait;
         SetStatus(200);
         CObjTriMesh rebuilt;
         CObjTriMesh unedited(m_Unedited);
-        if (RebuildFromNewVertices(&unedited, m_pWorkingMesh, &rebuilt) == 0)
-            SetWorkingMesh(rebuilt);
+        try {
+            if (RebuildFromNewVertices(&unedited, m_pWorkingMesh, &rebuilt) == 0)
+                SetWorkingMesh(rebuilt);
+        } catch (const CCancelException&) {
+            stopped = true;
+        }
         SetStatus(201);
         QnlProgress().SetProgress(0);
     }
+    // ESC in the meshing: the dialog stays open with its edits; nothing is kept yet.
+    if (stopped)
+        return;
     if (m_pWorkingMesh->GetNumTriangles() < 3) {
         AfxMessageBox("The blocked model is empty: nothing is kept.", MB_OK | MB_ICONWARNING);
         return;

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <memory>
+
 #include "app/CQNLApp.h"
 #include "app/CQNLCommandRows.h"
 #include "app/CQNLDoc.h"
@@ -10,6 +12,7 @@
 #include "casting/CCastCrownExtensionsDlg.h"
 #include "casting/CCastIO.h"
 #include "casting/preparation/CCastImproveModel.h"
+#include "core/CCancelException.h"
 #include "core/CQNLProgress.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
@@ -278,26 +281,31 @@ void CCastImproveModelDlg::OnEnter()
     if (!m_bMatchingFailed) {
         CCastImproveModel geometry;
         UseCrownSettings(geometry, m_pApp);
-        auto* merged = new CObjTriMesh;
+        auto merged = std::make_unique<CObjTriMesh>();
         CQNLEscWatch esc;
-        const int code = geometry.DoMerging(m_pModel, m_pScan, &m_ModelPicks, merged);
-        if (esc.Pressed()) {
+        int code = -1;
+        bool stopped = false;
+        try {
+            code = geometry.DoMerging(m_pModel, m_pScan, &m_ModelPicks, merged.get());
+        } catch (const CCancelException&) {
+            // The meshing stops at the progress step that saw ESC.
+            stopped = true;
+        }
+        if (stopped || esc.Pressed()) {
             // ESC while merging: the merge is dropped and the working model stays; the scan
             // stays registered, so that ENTER merges again and ESC aborts.
-            delete merged;
             QnlProgress().SetProgress(0);
             SetHint(kMergeHint);
             m_pDoc->UpdateAllViews(1);
             return;
         }
         if (code != 0) {
-            delete merged;
             AfxMessageBox("Merging failed!");
         } else {
             m_pDoc->GetUndoStep().Begin("Improve Working Model");
             CObjTriMesh* old = m_pModel;
-            m_pDoc->AddObject(old, merged, 0);
-            m_pModel = merged;
+            m_pModel = merged.release();
+            m_pDoc->AddObject(old, m_pModel, 0);
             if (m_nMode == kPrimaryCrowns)
                 StoreCrownPositions(m_SavedModelPicks, old);
             m_pDoc->m_bOrderModified = true;

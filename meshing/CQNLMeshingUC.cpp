@@ -46,7 +46,14 @@ bool SegmentsCross(const float* p0, const float* p1, const float* q0, const floa
     if (std::fabs(det) < 1e-6f)
         return false;
     const float fx = q0[0] - p0[0], fy = q0[1] - p0[1];
-    const float s = (fx * ey - fy * ex) / det, t = (fx * dy - fy * dx) / det;
+    const float ns = fx * ey - fy * ex, nt = fx * dy - fy * dx;
+    // A parameter ns / det (or nt / det) lies within 0.01 .. 0.99 only when its numerator has
+    // det's sign and is smaller than det (a rounded quotient of at least 1 stays at least 1).
+    const bool positive = det > 0.0f;
+    if ((ns > 0.0f) != positive || (nt > 0.0f) != positive || std::fabs(ns) >= std::fabs(det) ||
+        std::fabs(nt) >= std::fabs(det))
+        return false;
+    const float s = ns / det, t = nt / det;
     return s >= 0.01f && s <= 0.99f && t >= 0.01f && t <= 0.99f;
 }
 
@@ -60,6 +67,7 @@ int CQNLMeshingUC::Mesh(CObjTriMesh* region, CObjPtCloud* samples, CObjPtCloud* 
 {
     const int total = m_pMonitor->StartTimer();
     int timer = m_pMonitor->StartTimer();
+    m_nInserted = 0;
     m_fRadius = radius;
     m_fMaxAngle = maxAngle;
     m_pOutput = output;
@@ -72,26 +80,38 @@ int CQNLMeshingUC::Mesh(CObjTriMesh* region, CObjPtCloud* samples, CObjPtCloud* 
     timer = m_pMonitor->StartTimer();
     const int n = m_WorkCloud.GetNumPoints() - output->GetNumPoints();
 
-    while (!m_Edges.m_Front.empty()) {
-        const CEdges::CKey key = *m_Edges.m_Front.begin();
-        m_Edges.m_Front.erase(m_Edges.m_Front.begin());
+    CEdges::CKey key{};
+    while (m_Edges.PopFront(key)) {
         const int a = key.from, b = key.to;
+        const bool listed = m_Edges.TakeList(a, b, m_Scratch.neighbours);
         const float value = n > 0 ? static_cast<float>(m_nInserted) / n * (end - mid) + mid : mid;
-        QnlProgress().SetProgress(static_cast<int>(value * 1000.0f));
+        if (QnlProgress().SetProgress(static_cast<int>(value * 1000.0f)))
+            throw CCancelException();
         const int behind = ~key.triangle;
         if (behind < 0 || behind >= output->GetNumTriangles())
             continue;
         const CQNLMeshTri& t = output->m_Triangles[static_cast<size_t>(behind)];
         const float normal[3] = {t.nx, t.ny, t.nz};
-        const int c = FindCandidateChecked(a, b, normal);
+        const int c = FindCandidateChecked(a, b, normal, m_Scratch, listed);
         if (c < 0)
             continue;
         float m[3];
         WorkNormal(a, b, c, m);
-        const int c1 = FindCandidate(c, b, m);
-        const int c2 = FindCandidate(a, c, m);
-        m_Edges.AddFrontTriangle(a, b, c, c1, c2, output->GetNumTriangles());
+        // The searches of the two new front edges gather their neighbours; the lists are kept
+        // with the edges that wait in the front, for their own search later.
+        const int c1 = FindCandidate(c, b, m, m_Scratch);
+        m_NewLists[0].swap(m_Scratch.neighbours);
+        const int c2 = FindCandidate(a, c, m, m_Scratch);
+        m_NewLists[1].swap(m_Scratch.neighbours);
+        const int added = output->GetNumTriangles();
+        m_Edges.AddFrontTriangle(a, b, c, c1, c2, added);
         AddMeshTriangle(a, b, c);
+        const int newEdge[2][3] = {{c, b, c1}, {a, c, c2}};
+        for (int k = 0; k < 2; ++k) {
+            const CEdges::CEntry* e = m_Edges.Find(newEdge[k][0], newEdge[k][1]);
+            if (e && e->triangle == ~added && e->candidate >= 0)
+                m_Edges.KeepList(newEdge[k][0], newEdge[k][1], m_NewLists[k]);
+        }
     }
     m_pMonitor->LogElapsed(timer, "Meshing iteration");
     output->CalcBoundingBox();
@@ -125,9 +145,10 @@ int CQNLMeshingUC::InitMeshing(CObjTriMesh* region, CObjPtCloud* samples, CObjPt
     std::vector<int> workOf(output->m_Points.size(), -1);
     const int triangles = output->GetNumTriangles();
     for (int t = 0; t < triangles; ++t) {
-        if (triangles > 1 && t % 4096 == 0)
+        if (triangles > 1 && t % 4096 == 0 &&
             QnlProgress().SetProgress(static_cast<int>(
-                (start + ((start + mid) / 2 - start) * static_cast<float>(t) / static_cast<float>(triangles - 1)) * 1000.0f));
+                (start + ((start + mid) / 2 - start) * static_cast<float>(t) / static_cast<float>(triangles - 1)) * 1000.0f)))
+            throw CCancelException();
         const CQNLMeshTri& tri = output->m_Triangles[static_cast<size_t>(t)];
         for (int v : tri.v)
             if (workOf[static_cast<size_t>(v)] < 0) {
@@ -182,7 +203,8 @@ int CQNLMeshingUC::InitMeshing(CObjTriMesh* region, CObjPtCloud* samples, CObjPt
     if (ProjectSamples(samples, borderVertex, rp) != 0)
         return -1;
     m_pMonitor->Log("Projection done\n");
-    QnlProgress().SetProgress(static_cast<int>(mid * 1000.0f));
+    if (QnlProgress().SetProgress(static_cast<int>(mid * 1000.0f)))
+        throw CCancelException();
 
     int kept = 0;
     for (const CQNLPt& s : samples->m_Points)
@@ -215,37 +237,81 @@ int CQNLMeshingUC::InitMeshing(CObjTriMesh* region, CObjPtCloud* samples, CObjPt
                 ++output->m_Points[static_cast<size_t>(tri.v[k])].state;
                 ++output->m_Points[static_cast<size_t>(tri.v[(k + 1) % 3])].state;
             }
-    m_Edges.m_bCounting = true;
+    m_Edges.EndRegion();
 
     // First candidates of the border edges; edges whose ends both lie on border points stay
     // dead, so the mesh never grows across them.
-    auto onBorder = [&](int v) {
-        const CQNLPt& p = output->m_Points[static_cast<size_t>(v)];
-        return border->GetGrid()->FindNearestPoint(p.x, p.y, p.z, tolerance) != nullptr;
+    // Which open-border vertices lie on border points (looked up once each, in parallel).
+    std::vector<char> onBorder(output->m_Points.size(), 0);
+    if (haveBorder) {
+        const int vertices = output->GetNumPoints();
+        const CQNLCloudGrid* borderGrid = border->GetGrid();
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(vertices), 2048))
+        for (int v = 0; v < vertices; ++v)
+            if (borderVertex[static_cast<size_t>(v)] == 1) {
+                const CQNLPt& p = output->m_Points[static_cast<size_t>(v)];
+                onBorder[static_cast<size_t>(v)] = borderGrid->FindNearestPoint(p.x, p.y, p.z, tolerance) != nullptr;
+            }
+    }
+    FirstCandidates(onBorder, workOf);
+    return 0;
+}
+
+void CQNLMeshingUC::FirstCandidates(const std::vector<char>& onBorder, const std::vector<int>& workOf)
+{
+    CObjTriMesh* output = m_pOutput;
+    const CQNLMeshEdges* edges = output->GetEdges();
+    struct CFirst {
+        int a, b, triangle, c;
     };
+    // The open edges in triangle order; an edge whose ends both lie on border points stays
+    // dead, so the mesh never grows across it.
+    std::vector<CFirst> first;
+    const int triangles = output->GetNumTriangles();
     for (int t = 0; t < triangles; ++t)
         for (int k = 0; k < 3; ++k) {
             if (edges->GetNeighbourIndex(t, k) >= 0)
                 continue;
             const CQNLMeshTri& tri = output->m_Triangles[static_cast<size_t>(t)];
             const int p = tri.v[k], q = tri.v[(k + 1) % 3];
-            if (haveBorder && onBorder(p) && onBorder(q))
+            if (onBorder[static_cast<size_t>(p)] && onBorder[static_cast<size_t>(q)])
                 continue;
             const int a = workOf[static_cast<size_t>(q)], b = workOf[static_cast<size_t>(p)];
             CEdges::CEntry* it = m_Edges.Find(a, b);
             if (!it)
                 continue;
+            // Alive from here on; a search reads only its own edge's entry and counts and
+            // triangles that stay as they are until every search is done.
             it->candidate = -2;
-            const float normal[3] = {tri.nx, tri.ny, tri.nz};
-            const int c = FindCandidateChecked(a, b, normal);
-            CEdges::CEntry& e = *m_Edges.Find(a, b);
-            e.candidate = c;
-            const int oldAngle = e.angle;
-            e.angle = c < 0 || e.triangle >= 0 ? 180 : m_Edges.FrontAngle(a, b, c);
-            m_Edges.EraseFrontKey(a, b, oldAngle);
-            m_Edges.m_Front.insert(CEdges::CKey{a, b, e.candidate, e.triangle, e.angle});
+            first.push_back(CFirst{a, b, t, -1});
         }
-    return 0;
+    const int count = static_cast<int>(first.size());
+    const int threads = QnlThreads::For(static_cast<size_t>(count), 256);
+    std::vector<CScratch> scratch(static_cast<size_t>(threads));
+    // Each search's neighbour list, kept with its edge for the search when the edge leaves
+    // the front.
+    std::vector<std::vector<CQNLPt*>> lists(static_cast<size_t>(count));
+#pragma omp parallel for schedule(dynamic, 64) num_threads(threads)
+    for (int i = 0; i < count; ++i) {
+        CFirst& f = first[static_cast<size_t>(i)];
+        const CQNLMeshTri& tri = output->m_Triangles[static_cast<size_t>(f.triangle)];
+        const float normal[3] = {tri.nx, tri.ny, tri.nz};
+        CScratch& x = scratch[static_cast<size_t>(omp_get_thread_num())];
+        f.c = FindCandidateChecked(f.a, f.b, normal, x);
+        if (f.c >= 0)
+            lists[static_cast<size_t>(i)].swap(x.neighbours);
+    }
+    for (size_t i = 0; i < first.size(); ++i) {
+        const CFirst& f = first[i];
+        CEdges::CEntry& e = *m_Edges.Find(f.a, f.b);
+        if (f.c >= 0 && e.triangle < 0)
+            m_Edges.KeepList(f.a, f.b, lists[i]);
+        e.candidate = f.c;
+        const int oldAngle = e.angle;
+        e.angle = f.c < 0 || e.triangle >= 0 ? 180 : m_Edges.FrontAngle(f.a, f.b, f.c);
+        m_Edges.EraseFrontKey(f.a, f.b, oldAngle);
+        m_Edges.InsertFront(CEdges::CKey{f.a, f.b, e.candidate, e.triangle, e.angle});
+    }
 }
 
 int CQNLMeshingUC::ProjectSamples(CObjPtCloud* samples, const std::vector<int>& borderVertex, float rp)
@@ -319,7 +385,7 @@ void CQNLMeshingUC::WorkNormal(int a, int b, int c, float* m) const
     m_pMath->Normalize(m[0], m[1], m[2]);
 }
 
-bool CQNLMeshingUC::GatherNeighbours(int a, int b, const float* n, float* w)
+bool CQNLMeshingUC::GatherNeighbours(int a, int b, const float* n, float* w, CScratch& x, bool listed) const
 {
     const CEdges::CEntry* entry = m_Edges.Find(a, b);
     if (entry && entry->candidate == -1)
@@ -329,24 +395,28 @@ bool CQNLMeshingUC::GatherNeighbours(int a, int b, const float* n, float* w)
     float d[3] = {Pb.x - Pa.x, Pb.y - Pa.y, Pb.z - Pa.z};
     m_pMath->Normalize(d[0], d[1], d[2]);
     Cross(n, d, w);
-    m_Neighbours.clear();
+    if (listed)
+        return true;
+    x.neighbours.clear();
     m_WorkCloud.GetGrid()->GetPointsInRadius(0.5f * (Pa.x + Pb.x), 0.5f * (Pa.y + Pb.y), 0.5f * (Pa.z + Pb.z),
-                                             m_Neighbours, m_fRadius);
+                                             x.neighbours, m_fRadius);
     return true;
 }
 
-int CQNLMeshingUC::FindCandidateChecked(int a, int b, const float* n)
+int CQNLMeshingUC::FindCandidateChecked(int a, int b, const float* n, CScratch& x, bool listed) const
 {
     float w[3];
-    if (!GatherNeighbours(a, b, n, w))
+    if (!GatherNeighbours(a, b, n, w, x, listed))
         return -1;
     const CQNLPt& Pa = m_WorkCloud.m_Points[static_cast<size_t>(a)];
     const CQNLPt& Pb = m_WorkCloud.m_Points[static_cast<size_t>(b)];
     const float h = Dot(w, &Pa.x);
-    float best = -6.2831855f;
-    int result = -1;
+    // The points that face the edge's triangle and lie in front of it, with their scores.
+    std::vector<CScored>& scored = x.scored;
+    scored.clear();
+    bool finite = true;
     const CQNLPt* base = m_WorkCloud.m_Points.data();
-    for (CQNLPt* P : m_Neighbours) {
+    for (CQNLPt* P : x.neighbours) {
         const int c = static_cast<int>(P - base);
         if (P->state == -2 || c == a || c == b)
             continue;
@@ -355,61 +425,96 @@ int CQNLMeshingUC::FindCandidateChecked(int a, int b, const float* n)
             continue;
         if (P->state >= 0 && OpenEdges(c) < 1)
             continue;
-        float s = AngleAt(*P, Pb, Pa);
-        float m[3];
-        WorkNormal(a, b, c, m);
-        if (Dot(m, n) < 0.0f)
-            s -= kPi;
-        if (s < best)
-            continue;
-        if (AngleAt(Pa, *P, Pb) > m_fMaxAngle || AngleAt(Pb, Pa, *P) > m_fMaxAngle)
-            continue;
-        if (!m_Edges.FindEdge(b, c) || !m_Edges.FindEdge(c, a))
-            continue;
-        if (Overlaps(a, b, c, m))
-            continue;
-        result = c;
-        best = s;
+        CScored e;
+        e.c = c;
+        e.s = AngleAt(*P, Pb, Pa);
+        WorkNormal(a, b, c, e.m);
+        if (Dot(e.m, n) < 0.0f)
+            e.s -= kPi;
+        finite = finite && !std::isnan(e.s);
+        scored.push_back(e);
     }
-    return result;
+    // The third point is the one of highest score (the last listed of equal ones) that passes
+    // the costly checks: they are run from the highest score down and stop at the first pass.
+    auto passes = [&](const CScored& e) {
+        const CQNLPt& P = m_WorkCloud.m_Points[static_cast<size_t>(e.c)];
+        return AngleAt(Pa, P, Pb) <= m_fMaxAngle && AngleAt(Pb, Pa, P) <= m_fMaxAngle && m_Edges.FindEdge(b, e.c) &&
+               m_Edges.FindEdge(e.c, a) && !Overlaps(a, b, e.c, e.m, x);
+    };
+    if (!finite) {
+        // NaN scores do not order: the points in their listed order, each better or equal one
+        // checked.
+        float best = -6.2831855f;
+        int result = -1;
+        for (const CScored& e : scored) {
+            if (e.s < best || !passes(e))
+                continue;
+            result = e.c;
+            best = e.s;
+        }
+        return result;
+    }
+    for (size_t left = scored.size(); left > 0; --left) {
+        size_t top = 0;
+        for (size_t i = 1; i < left; ++i)
+            if (scored[i].s >= scored[top].s)
+                top = i;
+        if (passes(scored[top]))
+            return scored[top].c;
+        // Dropped; the rest keep their listed order.
+        scored.erase(scored.begin() + static_cast<std::ptrdiff_t>(top));
+    }
+    return -1;
 }
 
-int CQNLMeshingUC::FindCandidate(int a, int b, const float* n)
+int CQNLMeshingUC::FindCandidate(int a, int b, const float* n, CScratch& x) const
 {
     float w[3];
-    if (!GatherNeighbours(a, b, n, w))
+    if (!GatherNeighbours(a, b, n, w, x, false))
         return -1;
     const CQNLPt& Pa = m_WorkCloud.m_Points[static_cast<size_t>(a)];
     const CQNLPt& Pb = m_WorkCloud.m_Points[static_cast<size_t>(b)];
+    const float h = Dot(w, &Pa.x);
     float best = -1.0f;
+    // A point whose angle is plainly smaller than the best one's is passed over before its
+    // angle is measured: the cosine of its angle, from the vectors as they are, lies above the
+    // best angle's cosine by a margin (1e-3) far beyond the rounding of either.
+    float skipAbove = 2.0f;
     int result = -1;
     const CQNLPt* base = m_WorkCloud.m_Points.data();
-    for (CQNLPt* P : m_Neighbours) {
+    for (CQNLPt* P : x.neighbours) {
         const int c = static_cast<int>(P - base);
         if (c == a || c == b || P->state == -2)
             continue;
         if (P->state >= 0 && OpenEdges(c) < 1)
             continue;
-        if (Dot(w, &P->x) < Dot(w, &Pa.x))
+        if (Dot(w, &P->x) < h)
+            continue;
+        const float u[3] = {Pa.x - P->x, Pa.y - P->y, Pa.z - P->z}, v[3] = {Pb.x - P->x, Pb.y - P->y, Pb.z - P->z};
+        const float lengths = Dot(u, u) * Dot(v, v);
+        if (lengths > 1e-20f && Dot(u, v) / std::sqrt(lengths) > skipAbove)
+            continue;
+        // The first point of largest angle that passes: the angle is looked at first, so that
+        // only a better point pays for the other checks.
+        const float s = AngleAt(*P, Pa, Pb);
+        if (!(s > best))
             continue;
         if (AngleAt(Pa, *P, Pb) > m_fMaxAngle || AngleAt(Pb, Pa, *P) > m_fMaxAngle)
             continue;
         if (!m_Edges.FindEdge(b, c) || !m_Edges.FindEdge(c, a))
             continue;
-        const float s = AngleAt(*P, Pa, Pb);
-        if (s > best) {
-            best = s;
-            result = c;
-        }
+        best = s;
+        skipAbove = std::cos(s) + 1e-3f;
+        result = c;
     }
     return result;
 }
 
-bool CQNLMeshingUC::Overlaps(int a, int b, int c, const float* m)
+bool CQNLMeshingUC::Overlaps(int a, int b, int c, const float* m, CScratch& x) const
 {
     const std::vector<CQNLPt>& work = m_WorkCloud.m_Points;
     const CQNLPt* corner[3] = {&work[static_cast<size_t>(a)], &work[static_cast<size_t>(b)], &work[static_cast<size_t>(c)]};
-    std::vector<int>& triangles = m_NearTriangles;
+    std::vector<int>& triangles = x.nearTriangles;
     triangles.clear();
     m_Edges.CollectTriangles(a, triangles);
     m_Edges.CollectTriangles(b, triangles);
@@ -417,7 +522,7 @@ bool CQNLMeshingUC::Overlaps(int a, int b, int c, const float* m)
     float centre[3], normal[3], radius;
     if (m_pMath->Circumcircle(&corner[0]->x, &corner[1]->x, &corner[2]->x, centre, normal, &radius) == 0) {
         const CQNLPt* base = work.data();
-        for (const CQNLPt* Q : m_Neighbours) {
+        for (const CQNLPt* Q : x.neighbours) {
             const int q = static_cast<int>(Q - base);
             if (q == a || q == b || q == c || Q->state < 0)
                 continue;
@@ -427,9 +532,19 @@ bool CQNLMeshingUC::Overlaps(int a, int b, int c, const float* m)
     }
     if (triangles.empty())
         return false;
-    // Each triangle once, in increasing index.
-    std::sort(triangles.begin(), triangles.end());
-    triangles.erase(std::unique(triangles.begin(), triangles.end()), triangles.end());
+    // Each triangle once (the answer does not depend on their order).
+    x.seen.resize(static_cast<size_t>(m_pOutput->GetNumTriangles()), 0);
+    if (++x.seenMark == 0) {
+        std::fill(x.seen.begin(), x.seen.end(), 0u);
+        x.seenMark = 1;
+    }
+    size_t kept = 0;
+    for (int index : triangles)
+        if (x.seen[static_cast<size_t>(index)] != x.seenMark) {
+            x.seen[static_cast<size_t>(index)] = x.seenMark;
+            triangles[kept++] = index;
+        }
+    triangles.resize(kept);
 
     // The plane frame: m turned onto +z about Pa, heights measured from Pa.
     const float up[3] = {0, 0, 1};

@@ -13,15 +13,17 @@
 // - Edge store (CEdges): every directed edge of the output with the triangle that uses it, or
 //   ~t of the triangle on its reverse while it waits in the front, kept in a short list per
 //   start point (a lookup reads a handful of entries); the front is ordered by priority
-//   (180 - the angle at the edge's best third point, rounded), then by end points.
-// - The front loop shows progress but takes no ESC; only the parallel sorting-out of samples
-//   can end with CCancelException.
+//   (180 - the angle at the edge's best third point, rounded), then by end points, and holds
+//   an edge at most once.
+// - Every progress step (the region's intake, the end of the sorting-out of samples, each
+//   per-mille step of the front loop) takes ESC: Mesh ends with CCancelException, the region
+//   as it was and the output unfinished.
 
-#include <set>
 #include <utility>
 #include <vector>
 
 #include "core/CQNLBase.h"
+#include "core/CQNLPt.h"
 #include "objects/CObjPtCloud.h"
 
 class CObjTriMesh;
@@ -34,9 +36,12 @@ public:
             int candidate; // -2 not searched, -1 dead, else the third point
             int triangle;  // >= 0 the triangle using the edge, < 0 ~t of the one on its reverse
             int angle;     // front priority, 180 without candidate
+            int list = -1; // the neighbour list kept for the edge's search, -1 none
+            int stamp = -1; // the edge's current copy in the front, -1 while not waiting there
         };
         struct CKey {
             int from, to, candidate, triangle, angle;
+            int stamp = -1;
             bool operator<(const CKey& o) const
             {
                 if (angle != o.angle)
@@ -46,6 +51,10 @@ public:
         };
 
         void Init(CObjPtCloud* cloud, CObjTriMesh* output);
+        // The region is in: from here on the open-edge counts are kept and the front holds
+        // its keys one by one (while the region comes in, an edge waits in the front exactly
+        // while it has no triangle, and the keys are made once at the end).
+        void EndRegion();
         // True when the directed edge can still take a triangle.
         bool FindEdge(int from, int to) const;
         // Triangle t uses the directed edge (a, b); its reverse waits in the front with
@@ -58,21 +67,41 @@ public:
         void CollectTriangles(int v, std::vector<int>& triangles) const;
         // 180 - the angle at c between a and b in whole degrees (halves away from zero).
         int FrontAngle(int a, int b, int c) const;
-        // Removes the key of (from, to) with the given angle from the front when it is there.
+        // Removes the key of (from, to) from the front when it is there (angle: the one it was
+        // put in with).
         void EraseFrontKey(int from, int to, int angle);
+        // Puts the key into the front unless its edge waits there already.
+        void InsertFront(const CKey& key);
+        // Takes the front's first key (least angle, then end points); false when it is empty.
+        bool PopFront(CKey& key);
         // Changes the open-edge count of the output vertex of work point v (mesh vertices only).
         void Count(int v, int delta);
+        // Keeps the neighbour list of the waiting front edge (from, to) for its search; list
+        // gets a spare vector back.
+        void KeepList(int from, int to, std::vector<CQNLPt*>& list);
+        // Swaps the kept neighbour list of (from, to) into list and forgets it; false (list
+        // untouched) when none is kept.
+        bool TakeList(int from, int to, std::vector<CQNLPt*>& list);
         // The entry of the directed edge (from, to); null when the store has none.
         CEntry* Find(int from, int to);
         const CEntry* Find(int from, int to) const;
-        // The entry of (from, to), made with the given value when the store has none.
-        CEntry& FindOrAdd(int from, int to, const CEntry& made);
-
-        std::set<CKey> m_Front;
-        // Counts are kept only once the region is in (the preparation sets them at its end).
-        bool m_bCounting = false;
 
     private:
+        // The front as a heap of keys with its first key on top; a key whose edge left the
+        // front (or came back with a later copy) stays until it comes up and is passed over.
+        std::vector<CKey> m_Front;
+        int m_nStamps = 0;
+        // Counts are kept only once the region is in (the preparation sets them at its end).
+        bool m_bCounting = false;
+        // The front keys of the edges waiting so far; the front is kept key by key from here on.
+        void FrontFromRegion();
+        // A new entry of (from, to), which the store does not hold yet.
+        CEntry& Append(int from, int to, const CEntry& made);
+        // While the region comes in (see EndRegion).
+        bool m_bRegion = true;
+        // Kept neighbour lists, and the free ones among them.
+        std::vector<std::vector<CQNLPt*>> m_Lists;
+        std::vector<int> m_FreeLists;
         struct COut {
             int to;
             CEntry entry;
@@ -105,17 +134,40 @@ private:
     int ProjectSamples(CObjPtCloud* samples, const std::vector<int>& borderVertex, float rp);
     static bool IsCoveredByRegion(const CObjTriMesh* output, int triangle, int code,
                                   const std::vector<int>& borderVertex);
-    // The work points within the search radius of the edge's midpoint into the neighbour list,
-    // and w = n x the edge's direction (pointing away from the triangle behind it); false for a
-    // dead edge.
-    bool GatherNeighbours(int a, int b, const float* n, float* w);
+    // A possible third point of FindCandidateChecked: its score (the angle at it, less pi when
+    // the triangle would turn against the edge's) and the new triangle's normal.
+    struct CScored {
+        int c;
+        float s;
+        float m[3];
+    };
+    // The working lists of a candidate search; one per thread that searches.
+    struct CScratch {
+        // Work points near the edge (GatherNeighbours).
+        std::vector<CQNLPt*> neighbours;
+        std::vector<CScored> scored;
+        // Output triangles near a candidate triangle, and per output triangle the last
+        // Overlaps call that listed it.
+        std::vector<int> nearTriangles;
+        std::vector<unsigned> seen;
+        unsigned seenMark = 0;
+    };
+    // The work points within the search radius of the edge's midpoint into the neighbour list
+    // (unless listed: the list holds them already), and w = n x the edge's direction
+    // (pointing away from the triangle behind it); false for a dead edge.
+    bool GatherNeighbours(int a, int b, const float* n, float* w, CScratch& x, bool listed) const;
     // Third point for advancing the front edge (a, b) whose triangle behind has normal n;
-    // -1 when none.
-    int FindCandidateChecked(int a, int b, const float* n);
+    // -1 when none. listed: the scratch holds the edge's kept neighbour list. Reads only: may
+    // run on several threads at once, each with its scratch.
+    int FindCandidateChecked(int a, int b, const float* n, CScratch& x, bool listed = false) const;
     // Cheap candidate of a new front edge (orders the front only).
-    int FindCandidate(int a, int b, const float* n);
-    // Whether the triangle (a, b, c) with normal m would overlap an output triangle.
-    bool Overlaps(int a, int b, int c, const float* m);
+    int FindCandidate(int a, int b, const float* n, CScratch& x) const;
+    // Whether the triangle (a, b, c) with normal m would overlap an output triangle (the
+    // neighbour list of the scratch is that of the edge (a, b)).
+    bool Overlaps(int a, int b, int c, const float* m, CScratch& x) const;
+    // First candidates of the region's open edges (not both ends on border points), computed
+    // in parallel and entered in their order.
+    void FirstCandidates(const std::vector<char>& onBorder, const std::vector<int>& workOf);
     void AddMeshTriangle(int a, int b, int c);
     // Unit normal of the triangle of three work points.
     void WorkNormal(int a, int b, int c, float* m) const;
@@ -129,8 +181,8 @@ private:
     CObjPtCloud m_WorkCloud;
     CObjTriMesh* m_pOutput = nullptr;
     CEdges m_Edges;
-    std::vector<CQNLPt*> m_Neighbours;
-    // Output triangles near a candidate triangle (scratch of Overlaps).
-    std::vector<int> m_NearTriangles;
+    // The front loop's scratch, and the neighbour lists of the two new front edges.
+    CScratch m_Scratch;
+    std::vector<CQNLPt*> m_NewLists[2];
     int m_nInserted = 0;
 };

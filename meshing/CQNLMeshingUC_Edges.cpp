@@ -11,9 +11,98 @@ void CQNLMeshingUC::CEdges::Init(CObjPtCloud* cloud, CObjTriMesh* output)
 {
     m_Out.clear();
     m_Front.clear();
+    m_nStamps = 0;
     m_pCloud = cloud;
     m_pOutput = output;
     m_bCounting = false;
+    m_bRegion = true;
+    m_Lists.clear();
+    m_FreeLists.clear();
+}
+
+void CQNLMeshingUC::CEdges::KeepList(int from, int to, std::vector<CQNLPt*>& list)
+{
+    CEntry* e = Find(from, to);
+    if (!e || e->list >= 0)
+        return;
+    if (m_FreeLists.empty()) {
+        m_FreeLists.push_back(static_cast<int>(m_Lists.size()));
+        m_Lists.emplace_back();
+    }
+    e->list = m_FreeLists.back();
+    m_FreeLists.pop_back();
+    std::vector<CQNLPt*>& kept = m_Lists[static_cast<size_t>(e->list)];
+    kept.swap(list);
+    list.clear();
+}
+
+bool CQNLMeshingUC::CEdges::TakeList(int from, int to, std::vector<CQNLPt*>& list)
+{
+    CEntry* e = Find(from, to);
+    if (!e || e->list < 0)
+        return false;
+    m_Lists[static_cast<size_t>(e->list)].swap(list);
+    m_FreeLists.push_back(e->list);
+    e->list = -1;
+    return true;
+}
+
+void CQNLMeshingUC::CEdges::EndRegion()
+{
+    m_bCounting = true;
+    if (m_bRegion)
+        FrontFromRegion();
+}
+
+void CQNLMeshingUC::CEdges::FrontFromRegion()
+{
+    m_bRegion = false;
+    // While the region came in, an edge waited in the front exactly while it had no triangle.
+    std::vector<CKey> keys;
+    for (size_t from = 0; from < m_Out.size(); ++from)
+        for (const COut& out : m_Out[from])
+            if (out.entry.triangle < 0)
+                keys.push_back(CKey{static_cast<int>(from), out.to, out.entry.candidate, out.entry.triangle, out.entry.angle});
+    for (const CKey& key : keys)
+        InsertFront(key);
+}
+
+void CQNLMeshingUC::CEdges::InsertFront(const CKey& key)
+{
+    CEntry* e = Find(key.from, key.to);
+    if (!e || e->stamp >= 0)
+        return;
+    e->stamp = m_nStamps++;
+    m_Front.push_back(key);
+    m_Front.back().stamp = e->stamp;
+    std::push_heap(m_Front.begin(), m_Front.end(), [](const CKey& x, const CKey& y) { return y < x; });
+}
+
+bool CQNLMeshingUC::CEdges::PopFront(CKey& key)
+{
+    while (!m_Front.empty()) {
+        std::pop_heap(m_Front.begin(), m_Front.end(), [](const CKey& x, const CKey& y) { return y < x; });
+        key = m_Front.back();
+        m_Front.pop_back();
+        CEntry* e = Find(key.from, key.to);
+        if (e && e->stamp == key.stamp) {
+            e->stamp = -1;
+            return true;
+        }
+    }
+    return false;
+}
+
+CQNLMeshingUC::CEdges::CEntry& CQNLMeshingUC::CEdges::Append(int from, int to, const CEntry& made)
+{
+    if (static_cast<size_t>(from) >= m_Out.size())
+        m_Out.resize(std::max(static_cast<size_t>(from) + 1, 2 * m_Out.size()));
+    std::vector<COut>& out = m_Out[static_cast<size_t>(from)];
+    // Most points start six edges (one allocation instead of four growing steps).
+    if (out.empty())
+        out.reserve(6);
+    out.push_back(COut{to, made});
+    return out.back().entry;
 }
 
 CQNLMeshingUC::CEdges::CEntry* CQNLMeshingUC::CEdges::Find(int from, int to)
@@ -29,17 +118,6 @@ CQNLMeshingUC::CEdges::CEntry* CQNLMeshingUC::CEdges::Find(int from, int to)
 const CQNLMeshingUC::CEdges::CEntry* CQNLMeshingUC::CEdges::Find(int from, int to) const
 {
     return const_cast<CEdges*>(this)->Find(from, to);
-}
-
-CQNLMeshingUC::CEdges::CEntry& CQNLMeshingUC::CEdges::FindOrAdd(int from, int to, const CEntry& made)
-{
-    if (CEntry* e = Find(from, to))
-        return *e;
-    if (static_cast<size_t>(from) >= m_Out.size())
-        m_Out.resize(std::max(static_cast<size_t>(from) + 1, 2 * m_Out.size()));
-    std::vector<COut>& out = m_Out[static_cast<size_t>(from)];
-    out.push_back(COut{to, made});
-    return out.back().entry;
 }
 
 bool CQNLMeshingUC::CEdges::FindEdge(int from, int to) const
@@ -59,7 +137,12 @@ void CQNLMeshingUC::CEdges::Count(int v, int delta)
 
 void CQNLMeshingUC::CEdges::EraseFrontKey(int from, int to, int angle)
 {
-    m_Front.erase(CKey{from, to, 0, 0, angle});
+    // The front holds an edge only with the angle it was put in with: the callers pass that one.
+    (void)angle;
+    if (m_bRegion)
+        return;
+    if (CEntry* e = Find(from, to))
+        e->stamp = -1;
 }
 
 void CQNLMeshingUC::CEdges::AddHalfEdge(int a, int b, const float* /*normal*/, int c, int t)
@@ -67,15 +150,25 @@ void CQNLMeshingUC::CEdges::AddHalfEdge(int a, int b, const float* /*normal*/, i
     if (CEntry* it = Find(a, b)) {
         // The front twin of an earlier triangle's edge (b, a) is closed.
         it->triangle = t;
+        if (it->list >= 0) {
+            m_FreeLists.push_back(it->list);
+            it->list = -1;
+        }
         EraseFrontKey(a, b, it->angle);
         Count(a, -1);
         Count(b, -1);
         return;
     }
-    FindOrAdd(a, b, CEntry{-2, t, 180});
-    const CEntry* twin = Find(b, a);
-    const CEntry e = twin ? *twin : FindOrAdd(b, a, CEntry{c, ~t, c < 0 ? 180 : FrontAngle(b, a, c)});
-    m_Front.insert(CKey{b, a, e.candidate, e.triangle, e.angle});
+    // A collapsed region triangle: its edge would wait in the front with a triangle, which
+    // the region's bookkeeping does not know; the front is kept key by key from here on.
+    if (m_bRegion && a == b)
+        FrontFromRegion();
+    Append(a, b, CEntry{-2, t, 180});
+    // While the region comes in, edges are made in pairs: (b, a) is new with (a, b).
+    const CEntry* twin = m_bRegion ? nullptr : Find(b, a);
+    const CEntry e = twin ? *twin : Append(b, a, CEntry{c, ~t, c < 0 ? 180 : FrontAngle(b, a, c)});
+    if (!m_bRegion)
+        InsertFront(CKey{b, a, e.candidate, e.triangle, e.angle});
     Count(a, 1);
     Count(b, 1);
 }

@@ -13,6 +13,7 @@
 
 #include "analysis/undercuts/CQNLUndercuts.h"
 #include "app/CQNLDoc.h"
+#include "core/CCancelException.h"
 #include "core/CQNLMathCore.h"
 #include "core/CQNLQTrafo.h"
 #include "geometry/CQNLMeshEdges.h"
@@ -23,6 +24,7 @@
 #include "objects/io/CQNLImportData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/ScriptedEsc.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -803,6 +805,48 @@ TEST(MeshingUC, ClosedRegionStaysAndOpenRegionGrowsOverSamples)
     // Nothing at all to mesh: a failure, not an empty success.
     CObjTriMesh empty, none;
     EXPECT_EQ(CQNLMeshingUC().Mesh(&empty, &samples, &border, 1.5f, 2.0943952f, &none), -1);
+}
+
+// ESC at a progress step of the meshing ends it at that step with CCancelException: no step is
+// shown after it and the region is as it was. The steps stopped at: the region's intake, the
+// end of the sorting-out of samples, the front loop's first, middle and last. The mesher then
+// meshes again as one never stopped.
+TEST(MeshingUC, EscStopsTheMeshingAtTheStepThatSawIt)
+{
+    MeshTestApp();
+    CObjTriMesh sheet;
+    MakeSheet(sheet, 4, 4, 1.0f);
+    for (CQNLPt& p : sheet.m_Points)
+        p.state = 7;
+    CObjPtCloud samples, border;
+    for (int i = 0; i <= 16; ++i)
+        for (int j = 0; j <= 8; ++j)
+            samples.AddPoint(Sample(0.5f * i + 0.01f, 0.5f * j + 0.01f, 0, 0, 0, 1));
+    CObjTriMesh whole;
+    int steps = 0;
+    {
+        CScriptedEsc user(-1);
+        CObjPtCloud cloud(samples);
+        ASSERT_EQ(CQNLMeshingUC().Mesh(&sheet, &cloud, &border, 1.5f, 2.0943952f, &whole), 0);
+        steps = user.m_UI.m_PumpCalls;
+    }
+    ASSERT_GT(steps, 10) << "the front loop shows its progress";
+    CQNLMeshingUC mesher;
+    for (const int stop : {1, 2, 3, steps / 2, steps}) {
+        SCOPED_TRACE(testing::Message() << "ESC at step " << stop << " of " << steps);
+        CObjTriMesh region(sheet), out;
+        CObjPtCloud cloud(samples);
+        CScriptedEsc user(stop);
+        EXPECT_THROW(mesher.Mesh(&region, &cloud, &border, 1.5f, 2.0943952f, &out), CCancelException);
+        EXPECT_EQ(user.m_UI.m_PumpCalls, stop) << "nothing shown after ESC";
+        EXPECT_TRUE(SameMesh(region, sheet));
+        for (const CQNLPt& p : region.m_Points)
+            EXPECT_EQ(p.state, 7);
+    }
+    CObjTriMesh again;
+    CObjPtCloud cloud(samples);
+    ASSERT_EQ(mesher.Mesh(&sheet, &cloud, &border, 1.5f, 2.0943952f, &again), 0);
+    EXPECT_TRUE(SameMesh(again, whole));
 }
 
 TEST(UndercutHull, SmoothedRimHullOfRealScansHasNoOverhang)

@@ -165,6 +165,8 @@ public:
         if (!bar)
             return;
         m_Connection = QObject::connect(bar, &QProgressBar::valueChanged, [this, &window](int value) {
+            if (m_bPressed)
+                m_ShownAfter.push_back(value);
             if (value <= 0 || m_bPressed)
                 return;
             m_bPressed = true;
@@ -177,10 +179,13 @@ public:
 
     // Whether the progress bar moved (and ESC was pressed).
     bool Pressed() const { return m_bPressed; }
+    // The values the bar showed after the one at which ESC was pressed.
+    const std::vector<int>& ShownAfter() const { return m_ShownAfter; }
 
 private:
     QMetaObject::Connection m_Connection;
     bool m_bPressed = false;
+    std::vector<int> m_ShownAfter;
 };
 
 // The left view pane and its view.
@@ -569,6 +574,8 @@ protected:
                 start();
                 QApplication::processEvents();
                 EXPECT_TRUE(esc.Pressed()) << "the stage shows its progress";
+                if (escAtOnce)
+                    EXPECT_EQ(esc.ShownAfter(), std::vector<int>{0}) << "the stage stopped at the step that saw ESC";
             }
             EXPECT_EQ(Contents(doc()), before) << "ESC stopped the stage and left the document as it was";
             EXPECT_EQ(run->window->GetProgress(), 0);
@@ -578,8 +585,10 @@ protected:
         start();
     }
 
-    // Whether the long stages are first started and stopped with ESC.
+    // Whether the long stages are first started and stopped with ESC, and whether they stop
+    // at the very progress step that sees it (the bar shows no later step, only its reset).
     bool escFirst = false;
+    bool escAtOnce = false;
     std::filesystem::path folder;
     std::optional<CProgramRun> run;
     std::optional<CWorkflowStages> stages;
@@ -1023,10 +1032,12 @@ TEST_F(ImprovementWorkflowInProgram, AdjacentTeethMergedAfterAMergeStoppedWithEs
         ASSERT_NE(tool, nullptr);
         const std::vector<std::string> before = Contents(doc());
         CUnexpectedMessages messages;
+        escAtOnce = true;
         StartLong([&] {
             QTest::keyClick(run->window->Pane(kLeftPane), Qt::Key_Return);
             QApplication::processEvents();
         });
+        escAtOnce = false;
         EXPECT_EQ(messages.m_Texts, std::vector<std::string>{}) << "merged without a message";
         EXPECT_EQ(tool->m_nState, CCastImproveModelDlg::kIdle);
         EXPECT_EQ(tool->m_pScan, nullptr);

@@ -1,8 +1,8 @@
 // Block Out Manual (33618) on the upper arch scan after Block Out, driven through the command,
 // by control id and by mouse events on a headless view seen from above: the radius limits, a
 // brush stroke that fills the brushed region with lifted block-out material and keeps the model
-// closed, OK with one undo step, Cancel, the entry's refusal, and the flood fill of marked
-// triangles.
+// closed, OK stopped with ESC, OK with one undo step, Cancel, the entry's refusal, and the
+// flood fill of marked triangles.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "tests/casting/preparation/BlockedScan.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/ScriptedEsc.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
@@ -116,9 +117,23 @@ TEST_F(BlockOutManual, AStrokeFillsTheBrushedRegionWithLiftedMaterialAndOkKeepsI
     EXPECT_GT(material, materialBefore) << "new block-out material";
     EXPECT_TRUE(log.Has("PeekDist: 0.")) << "the patch was measured against the removed region";
 
+    // OK with ESC at its first progress step: the meshing stops there, the tool stays open
+    // with the stroked copy, nothing is kept and nothing is said.
+    const int strokedTriangles = stroked->GetNumTriangles();
+    const int named = CountNamed("BlockedModel");
+    {
+        CScriptedEsc esc(1);
+        tool->UserClick(IDOK);
+        EXPECT_GT(esc.m_UI.m_PumpCalls, 0);
+        EXPECT_TRUE(esc.m_UI.m_Messages.empty());
+    }
+    ASSERT_EQ(Tool(), tool);
+    EXPECT_EQ(tool->m_pWorkingMesh, stroked);
+    EXPECT_EQ(stroked->GetNumTriangles(), strokedTriangles);
+    EXPECT_EQ(CountNamed("BlockedModel"), named);
+
     // OK: the new vertices are meshed into the model of before and the result becomes
     // "BlockedModel"; the former one waits in the undo step.
-    const int strokedTriangles = stroked->GetNumTriangles();
     tool->UserClick(IDOK);
     EXPECT_EQ(Tool(), nullptr);
     EXPECT_TRUE(HeadlessUI().m_Messages.empty());
