@@ -203,7 +203,6 @@ std::vector<unsigned char> CQNLRepairMesh::CrossingTriangles(CObjTriMesh* mesh, 
     const CQNLMeshGrid* grid = mesh->GetMeshGrid();
     const CQNLMeshEdges* edges = mesh->GetEdges();
     const CQNLMeshTri* tris = mesh->m_Triangles.data();
-    const CQNLPt* pts = mesh->m_Points.data();
 
     // An edge that crosses several triangles gives several points: each edge once.
     std::vector<int> ids;
@@ -219,18 +218,12 @@ std::vector<unsigned char> CQNLRepairMesh::CrossingTriangles(CObjTriMesh* mesh, 
 #pragma omp parallel for schedule(dynamic, 64) num_threads(CObjTriMesh::ThreadCount(ids.size()))
     for (int e = 0; e < nIds; ++e) {
         const int t = ids[e] / 3, k = ids[e] % 3;
-        const int c = tris[t].v[k], d = tris[t].v[(k + 1) % 3];
-        const float P[3] = {pts[c].x, pts[c].y, pts[c].z};
-        const float E[3] = {pts[d].x, pts[d].y, pts[d].z};
         std::vector<CQNLMeshTri*> crossed;
         std::vector<int> codes;
         std::vector<float> hits;
-        grid->GetTrianglesOnSegmentMT(P, E, crossed, codes, hits);
-        for (const CQNLMeshTri* o : crossed) {
-            const int* v = o->v;
-            if (v[0] != c && v[1] != c && v[2] != c && v[0] != d && v[1] != d && v[2] != d)
-                pierced[e].push_back(static_cast<int>(o - tris));
-        }
+        grid->GetTrianglesOnEdgeMT(tris[t].v[k], tris[t].v[(k + 1) % 3], crossed, codes, hits);
+        for (const CQNLMeshTri* o : crossed)
+            pierced[e].push_back(static_cast<int>(o - tris));
     }
 
     const int nTris = mesh->GetNumTriangles();
