@@ -31,6 +31,7 @@ int CQNLRepairMesh::RemoveSelfIntersections(CObjTriMesh* source, CObjTriMesh* de
     const int timer = m_pMonitor->StartTimer();
     int crossings = 0;
     m_nDeletedTriangles = 0;
+    m_bLeftClean = false;
     if (QnlProgress().SetProgress(1))
         return Cancelled();
     m_nDeletedTriangles = RepairRound(source, destination, smallPartLimit, -1, crossings);
@@ -47,6 +48,8 @@ int CQNLRepairMesh::RemoveSelfIntersections(CObjTriMesh* source, CObjTriMesh* de
         deleted = RepairRound(destination, destination, smallPartLimit, crossings, crossings);
         m_nDeletedTriangles += deleted;
     }
+    // The last round searched the destination as it is now; 0 crossings: it left it alone.
+    m_bLeftClean = crossings == 0;
     QnlProgress().SetProgress(0);
     m_pMonitor->LogElapsed(timer, "**** Total ****");
     return 0;
