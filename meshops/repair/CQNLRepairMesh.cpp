@@ -181,7 +181,8 @@ void CQNLRepairMesh::CutOrphanedFragments(const CObjTriMesh* mesh, std::vector<u
 int CQNLRepairMesh::SmoothNewVertices(CObjTriMesh* mesh, int first, int smallPartLimit)
 {
     int timer = m_pMonitor->StartTimer();
-    if (mesh->GetNumPoints() > first) {
+    const bool smoothing = mesh->GetNumPoints() > first;
+    if (smoothing) {
         CObjPtCloud added;
         added.m_Points.assign(mesh->m_Points.begin() + first, mesh->m_Points.end());
         std::vector<CQNLPt*> moving;
@@ -194,10 +195,15 @@ int CQNLRepairMesh::SmoothNewVertices(CObjTriMesh* mesh, int first, int smallPar
         timer = m_pMonitor->StartTimer();
     }
     CQNLMeshFunc func;
+    const size_t points = mesh->m_Points.size(), triangles = mesh->m_Triangles.size();
     func.RemovePartsSmallerThan(mesh, mesh, static_cast<float>(smallPartLimit));
     m_pMonitor->LogElapsed(timer, "**** Removing small parts");
-    mesh->BuildEdges();
-    mesh->CalcNormals();
+    // The smoothing ends with the edges and normals of the mesh as it leaves it: only a removal
+    // (or a mesh without smoothing) needs them again.
+    if (!smoothing || !mesh->GetEdges() || mesh->m_Points.size() != points || mesh->m_Triangles.size() != triangles) {
+        mesh->BuildEdges();
+        mesh->CalcNormals();
+    }
     return 0;
 }
 
