@@ -7,7 +7,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
-CCastMeshCheckResult CheckCastingMesh(CObjTriMesh* mesh)
+CCastMeshCheckResult CheckCastingMesh(CObjTriMesh* mesh, bool crossingFree)
 {
     CCastMeshCheckResult result;
     if (!mesh || mesh->m_Triangles.empty())
@@ -27,6 +27,6 @@ CCastMeshCheckResult CheckCastingMesh(CObjTriMesh* mesh)
     result.singleVertexConnections = count(&CQNLMeshFunc::CheckSingleVertexConnections);
     result.inconsistentNormals = count(&CQNLMeshFunc::CheckInconsistentNormals);
     // Without an output the answer is 0 (clean), 1 (crossing) or -1 (a worker failed).
-    result.selfIntersections = meshFunc.FindSelfIntersections(mesh, nullptr) != 0 ? 1 : 0;
+    result.selfIntersections = !crossingFree && meshFunc.FindSelfIntersections(mesh, nullptr) != 0 ? 1 : 0;
     return result;
 }

@@ -22,5 +22,6 @@ struct CCastMeshCheckResult {
 };
 
 // Runs the five checks on the mesh (its edge topology and search grid are built when missing;
-// the geometry is not changed).
-CCastMeshCheckResult CheckCastingMesh(CObjTriMesh* mesh);
+// the geometry is not changed). crossingFree: the caller has this very geometry from a full
+// self-intersection search that found none, and that check is not run again.
+CCastMeshCheckResult CheckCastingMesh(CObjTriMesh* mesh, bool crossingFree = false);

@@ -1,5 +1,7 @@
 #include "casting/finishing/CCastMeshHealing.h"
 
+#include <algorithm>
+#include <cstring>
 #include <numbers>
 
 #include "casting/finishing/CCastMeshChecks.h"
@@ -25,6 +27,7 @@ bool CCastMeshHealing::HealMesh(CObjTriMesh* mesh, int removeSpikes, int fullRep
         return true;
     CQNLMonitor* monitor = CQNLMonitor::GetInstance();
     const int timer = monitor->StartTimer();
+    m_Clean.Clear();
     const bool healed = [&] {
         CQNLMonitorSilence silence;
         CQNLMeshFunc meshFunc;
@@ -33,15 +36,14 @@ bool CCastMeshHealing::HealMesh(CObjTriMesh* mesh, int removeSpikes, int fullRep
             meshFunc.CorrectFoldOvers(mesh, kSpikeAngle, mesh);
         }
         if (fullRepair != 0) {
-            CQNLRepairMesh repair;
-            if (repair.RemoveSelfIntersections(mesh, mesh, minPartSize) == kCancelled)
+            if (!RemoveSelfIntersections(mesh, minPartSize))
                 return false;
             meshFunc.RemoveMultiEdges(mesh, mesh);
             meshFunc.RemoveSmallParts(mesh, mesh, minPartSize);
             if (!FillHolePass(mesh))
                 return false;
             // The patches may cut through the surface around them.
-            if (repair.RemoveSelfIntersections(mesh, mesh, minPartSize) == kCancelled)
+            if (!RemoveSelfIntersections(mesh, minPartSize))
                 return false;
         }
         return FillHolePass(mesh);
@@ -54,7 +56,59 @@ bool CCastMeshHealing::HealUntilClean(CObjTriMesh* mesh, int minPartSize)
 {
     if (CheckCastingMesh(mesh).Passes())
         return true;
-    return HealMesh(mesh, 0, 1, minPartSize) && CheckCastingMesh(mesh).Passes();
+    return HealMesh(mesh, 0, 1, minPartSize) && CheckCastingMesh(mesh, m_Clean.Matches(mesh)).Passes();
+}
+
+bool CCastMeshHealing::RemoveSelfIntersections(CObjTriMesh* mesh, int minPartSize)
+{
+    if (m_Clean.Matches(mesh))
+        return true;
+    CQNLRepairMesh repair;
+    if (repair.RemoveSelfIntersections(mesh, mesh, minPartSize) == kCancelled)
+        return false;
+    if (repair.LeftClean())
+        m_Clean.Take(mesh);
+    else
+        m_Clean.Clear();
+    return true;
+}
+
+void CCastMeshHealing::CCleanGeometry::Take(CObjTriMesh* mesh)
+{
+    m_bTaken = true;
+    m_fEdgeLength = mesh->GetAverageEdgeLength();
+    m_Positions.resize(3 * mesh->m_Points.size());
+    for (size_t i = 0; i < mesh->m_Points.size(); ++i)
+        std::copy_n(&mesh->m_Points[i].x, 3, &m_Positions[3 * i]);
+    m_Corners.resize(3 * mesh->m_Triangles.size());
+    for (size_t t = 0; t < mesh->m_Triangles.size(); ++t)
+        std::copy_n(mesh->m_Triangles[t].v, 3, &m_Corners[3 * t]);
+}
+
+void CCastMeshHealing::CCleanGeometry::Clear()
+{
+    m_bTaken = false;
+    m_Positions.clear();
+    m_Corners.clear();
+}
+
+bool CCastMeshHealing::CCleanGeometry::Matches(CObjTriMesh* mesh) const
+{
+    if (!m_bTaken || m_Positions.size() != 3 * mesh->m_Points.size() ||
+        m_Corners.size() != 3 * mesh->m_Triangles.size())
+        return false;
+    for (size_t i = 0; i < mesh->m_Points.size(); ++i) {
+        const float* p = &mesh->m_Points[i].x;
+        const float* q = &m_Positions[3 * i];
+        // Bit for bit: a position that compares equal but differs (0 and -0) is a change.
+        if (std::memcmp(p, q, 3 * sizeof(float)) != 0)
+            return false;
+    }
+    for (size_t t = 0; t < mesh->m_Triangles.size(); ++t)
+        if (!std::equal(mesh->m_Triangles[t].v, mesh->m_Triangles[t].v + 3, &m_Corners[3 * t]))
+            return false;
+    // Asked last: on a changed mesh whose cached length was dropped it is computed again.
+    return mesh->GetAverageEdgeLength() == m_fEdgeLength;
 }
 
 bool CCastMeshHealing::FillHolePass(CObjTriMesh* mesh)

@@ -5,6 +5,8 @@
 // and holes of up to 10 mm² are closed, so that the next Boolean step gets a closed mesh.
 // Callers construct one on the stack, call HealMesh and drop it.
 
+#include <vector>
+
 #include "core/CQNLBase.h"
 
 class CObjTriMesh;
@@ -31,6 +33,29 @@ public:
     bool HealUntilClean(CObjTriMesh* mesh, int minPartSize);
 
 private:
+    // The geometry the self-intersection search saw when it last found a mesh free of
+    // crossings: every point's position, every triangle's corners and the average edge length
+    // (the search's cube size). A mesh that still has exactly this geometry would be searched
+    // the same way and found clean again, so the search need not run.
+    class CCleanGeometry {
+    public:
+        void Take(CObjTriMesh* mesh);
+        void Clear();
+        bool Matches(CObjTriMesh* mesh) const;
+
+    private:
+        bool m_bTaken = false;
+        float m_fEdgeLength = 0.0f;
+        std::vector<float> m_Positions;
+        std::vector<int> m_Corners;
+    };
+
+    // Removes the self-intersections unless the mesh is the one last found clean; records it
+    // when the repair leaves it clean. False when ESC stopped the repair.
+    bool RemoveSelfIntersections(CObjTriMesh* mesh, int minPartSize);
+
+    CCleanGeometry m_Clean;
+
     // Holes up to kMaxHoleArea filled; box and normals up to date afterwards (the crease data
     // is left to the next drawing). False when the filling was stopped with ESC.
     bool FillHolePass(CObjTriMesh* mesh);

@@ -130,6 +130,11 @@ public:
     // it at once.
     void GetTrianglesOnSegmentMT(const float* P, const float* E, std::vector<CQNLMeshTri*>& tris,
                                  std::vector<int>& codes, std::vector<float>& pts) const;
+    // GetTrianglesOnSegmentMT for the segment from vertex a to vertex b of the grid's mesh
+    // without the triangles that have a or b as a corner (the same list as that query's with
+    // them removed). Any number of threads may call it at once.
+    void GetTrianglesOnEdgeMT(int a, int b, std::vector<CQNLMeshTri*>& tris, std::vector<int>& codes,
+                              std::vector<float>& pts) const;
     // Every triangle crossed by the line through P along d inside the grid box enlarged by
     // 0.001893, listed from the first reported box face (x-min, x-max, y-min, y-max, z-min,
     // z-max order) to the second; nothing when the line misses the box. Thread-safe.
@@ -372,11 +377,16 @@ private:
     // Sets up the segment walk from P to E: unit direction u, length L and first cube;
     // false when the segment is empty or misses the grid.
     bool StartSegment(const float* P, const float* E, float* u, float& L, CGridWalk& w) const;
-    // The walk of both triangle-listing segment queries; isNew(tri) marks and tells whether a
-    // triangle is tested for the first time in this call.
-    template <class MarkFn>
+    // The walk of the triangle-listing segment queries; isNew(tri) marks and tells whether a
+    // triangle is met for the first time in this call, takes(triangle) whether it is tested.
+    template <class MarkFn, class TakeFn>
     void CollectOnSegment(const float* P, const float* E, std::vector<CQNLMeshTri*>& tris,
-                          std::vector<int>& codes, std::vector<float>& pts, MarkFn&& isNew) const;
+                          std::vector<int>& codes, std::vector<float>& pts, MarkFn&& isNew,
+                          TakeFn&& takes) const;
+    // CollectOnSegment with the calling thread's mark set (the queries any thread may call).
+    template <class TakeFn>
+    void CollectOnSegmentMT(const float* P, const float* E, std::vector<CQNLMeshTri*>& tris,
+                            std::vector<int>& codes, std::vector<float>& pts, TakeFn&& takes) const;
 
     // The calling thread's mark set, with room for this grid's triangles and every bit clear.
     CSegmentScratch& ThreadScratch() const;

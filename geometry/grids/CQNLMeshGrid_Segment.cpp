@@ -2,7 +2,8 @@
 // segment's end; the listing queries test each triangle once per call, marking it either with
 // its flag (one caller at a time) or in a mark set of their own (any number of threads). A
 // float test against the triangle's bounding sphere spares the exact test of the triangles the
-// segment's line surely misses.
+// segment's line surely misses. The edge query leaves out, untested, the triangles that share a
+// vertex with the edge.
 
 #include <algorithm>
 #include <cmath>
@@ -62,10 +63,10 @@ int CQNLMeshGrid::FirstHitOnSegment(const float* P, const float* E, int& nTri, f
     }
 }
 
-template <class MarkFn>
+template <class MarkFn, class TakeFn>
 void CQNLMeshGrid::CollectOnSegment(const float* P, const float* E,
                                     std::vector<CQNLMeshTri*>& tris, std::vector<int>& codes,
-                                    std::vector<float>& pts, MarkFn&& isNew) const
+                                    std::vector<float>& pts, MarkFn&& isNew, TakeFn&& takes) const
 {
     float u[3], L;
     CGridWalk w;
@@ -78,6 +79,8 @@ void CQNLMeshGrid::CollectOnSegment(const float* P, const float* E,
                 if (!isNew(tri[e]) || !LineMayCross(CubeSphere(*cube, e), P, u, true))
                     continue;
                 CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
+                if (!takes(T))
+                    continue;
                 float X[3];
                 int cc;
                 if (!m_pMath->IntersectSegmentTriangle(P, E, &m_pMesh->m_Points[T.v[0]].x,
@@ -106,14 +109,14 @@ void CQNLMeshGrid::GetTrianglesOnSegment(const float* P, const float* E,
         T.flag = 1;
         m_TriScratch.push_back(&T);
         return true;
-    });
+    }, [](const CQNLMeshTri&) { return true; });
     for (CQNLMeshTri* T : m_TriScratch)
         T->flag = 0;
 }
 
-void CQNLMeshGrid::GetTrianglesOnSegmentMT(const float* P, const float* E,
-                                           std::vector<CQNLMeshTri*>& tris,
-                                           std::vector<int>& codes, std::vector<float>& pts) const
+template <class TakeFn>
+void CQNLMeshGrid::CollectOnSegmentMT(const float* P, const float* E, std::vector<CQNLMeshTri*>& tris,
+                                      std::vector<int>& codes, std::vector<float>& pts, TakeFn&& takes) const
 {
     CSegmentScratch& scratch = ThreadScratch();
     std::vector<uint64_t>& bits = scratch.bits;
@@ -129,14 +132,37 @@ void CQNLMeshGrid::GetTrianglesOnSegmentMT(const float* P, const float* E,
             listed.clear();
         }
     } clear{bits, listed};
-    CollectOnSegment(P, E, tris, codes, pts, [&](int t) {
-        uint64_t& word = bits[static_cast<size_t>(t) >> 6];
-        const uint64_t mask = uint64_t{1} << (t & 63);
-        if (word & mask)
-            return false;
-        word |= mask;
-        listed.push_back(t);
-        return true;
+    CollectOnSegment(
+        P, E, tris, codes, pts,
+        [&](int t) {
+            uint64_t& word = bits[static_cast<size_t>(t) >> 6];
+            const uint64_t mask = uint64_t{1} << (t & 63);
+            if (word & mask)
+                return false;
+            word |= mask;
+            listed.push_back(t);
+            return true;
+        },
+        takes);
+}
+
+void CQNLMeshGrid::GetTrianglesOnSegmentMT(const float* P, const float* E,
+                                           std::vector<CQNLMeshTri*>& tris,
+                                           std::vector<int>& codes, std::vector<float>& pts) const
+{
+    CollectOnSegmentMT(P, E, tris, codes, pts, [](const CQNLMeshTri&) { return true; });
+}
+
+void CQNLMeshGrid::GetTrianglesOnEdgeMT(int a, int b, std::vector<CQNLMeshTri*>& tris, std::vector<int>& codes,
+                                        std::vector<float>& pts) const
+{
+    const float* P = &m_pMesh->m_Points[static_cast<size_t>(a)].x;
+    const float* E = &m_pMesh->m_Points[static_cast<size_t>(b)].x;
+    // The triangles around either end touch the edge there: they are never asked for, and
+    // leaving them out spares most of the exact tests.
+    CollectOnSegmentMT(P, E, tris, codes, pts, [a, b](const CQNLMeshTri& T) {
+        const int* v = T.v;
+        return v[0] != a && v[1] != a && v[2] != a && v[0] != b && v[1] != b && v[2] != b;
     });
 }
 

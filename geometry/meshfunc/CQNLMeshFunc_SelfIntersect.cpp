@@ -48,7 +48,6 @@ int CQNLMeshFunc::FindSelfIntersections(CObjTriMesh* mesh, CObjPtCloud* output)
     const CQNLMeshGrid* grid = mesh->GetMeshGrid();
     const CQNLMeshEdges* edges = mesh->GetEdges();
     const CQNLMeshTri* tris = mesh->m_Triangles.data();
-    const CQNLPt* pts = mesh->m_Points.data();
 
     // 0 running, 1 an intersection was found (only without an output cloud), -1 a worker failed.
     std::atomic<int> flag{0};
@@ -70,16 +69,12 @@ int CQNLMeshFunc::FindSelfIntersections(CObjTriMesh* mesh, CObjPtCloud* output)
                     // An inner edge is tested once, from the triangle where it runs upwards.
                     if (d < c && edges->GetNeighbourIndex(t, k) >= 0)
                         continue;
-                    const float P[3] = {pts[c].x, pts[c].y, pts[c].z};
-                    const float E[3] = {pts[d].x, pts[d].y, pts[d].z};
                     crossed.clear();
                     codes.clear();
                     hits.clear();
-                    grid->GetTrianglesOnSegmentMT(P, E, crossed, codes, hits);
+                    // The triangles around either end touch the edge there: not a crossing.
+                    grid->GetTrianglesOnEdgeMT(c, d, crossed, codes, hits);
                     for (size_t i = 0; i < crossed.size(); ++i) {
-                        const int* v = crossed[i]->v;
-                        if (v[0] == c || v[1] == c || v[2] == c || v[0] == d || v[1] == d || v[2] == d)
-                            continue;
                         if (!output) {
                             flag.store(1);
                             break;

@@ -31,6 +31,7 @@ int CQNLRepairMesh::RemoveSelfIntersections(CObjTriMesh* source, CObjTriMesh* de
     const int timer = m_pMonitor->StartTimer();
     int crossings = 0;
     m_nDeletedTriangles = 0;
+    m_bLeftClean = false;
     if (QnlProgress().SetProgress(1))
         return Cancelled();
     m_nDeletedTriangles = RepairRound(source, destination, smallPartLimit, -1, crossings);
@@ -47,6 +48,8 @@ int CQNLRepairMesh::RemoveSelfIntersections(CObjTriMesh* source, CObjTriMesh* de
         deleted = RepairRound(destination, destination, smallPartLimit, crossings, crossings);
         m_nDeletedTriangles += deleted;
     }
+    // The last round searched the destination as it is now; 0 crossings: it left it alone.
+    m_bLeftClean = crossings == 0;
     QnlProgress().SetProgress(0);
     m_pMonitor->LogElapsed(timer, "**** Total ****");
     return 0;
@@ -178,7 +181,8 @@ void CQNLRepairMesh::CutOrphanedFragments(const CObjTriMesh* mesh, std::vector<u
 int CQNLRepairMesh::SmoothNewVertices(CObjTriMesh* mesh, int first, int smallPartLimit)
 {
     int timer = m_pMonitor->StartTimer();
-    if (mesh->GetNumPoints() > first) {
+    const bool smoothing = mesh->GetNumPoints() > first;
+    if (smoothing) {
         CObjPtCloud added;
         added.m_Points.assign(mesh->m_Points.begin() + first, mesh->m_Points.end());
         std::vector<CQNLPt*> moving;
@@ -191,10 +195,15 @@ int CQNLRepairMesh::SmoothNewVertices(CObjTriMesh* mesh, int first, int smallPar
         timer = m_pMonitor->StartTimer();
     }
     CQNLMeshFunc func;
+    const size_t points = mesh->m_Points.size(), triangles = mesh->m_Triangles.size();
     func.RemovePartsSmallerThan(mesh, mesh, static_cast<float>(smallPartLimit));
     m_pMonitor->LogElapsed(timer, "**** Removing small parts");
-    mesh->BuildEdges();
-    mesh->CalcNormals();
+    // The smoothing ends with the edges and normals of the mesh as it leaves it: only a removal
+    // (or a mesh without smoothing) needs them again.
+    if (!smoothing || !mesh->GetEdges() || mesh->m_Points.size() != points || mesh->m_Triangles.size() != triangles) {
+        mesh->BuildEdges();
+        mesh->CalcNormals();
+    }
     return 0;
 }
 
@@ -203,7 +212,6 @@ std::vector<unsigned char> CQNLRepairMesh::CrossingTriangles(CObjTriMesh* mesh, 
     const CQNLMeshGrid* grid = mesh->GetMeshGrid();
     const CQNLMeshEdges* edges = mesh->GetEdges();
     const CQNLMeshTri* tris = mesh->m_Triangles.data();
-    const CQNLPt* pts = mesh->m_Points.data();
 
     // An edge that crosses several triangles gives several points: each edge once.
     std::vector<int> ids;
@@ -219,18 +227,12 @@ std::vector<unsigned char> CQNLRepairMesh::CrossingTriangles(CObjTriMesh* mesh, 
 #pragma omp parallel for schedule(dynamic, 64) num_threads(CObjTriMesh::ThreadCount(ids.size()))
     for (int e = 0; e < nIds; ++e) {
         const int t = ids[e] / 3, k = ids[e] % 3;
-        const int c = tris[t].v[k], d = tris[t].v[(k + 1) % 3];
-        const float P[3] = {pts[c].x, pts[c].y, pts[c].z};
-        const float E[3] = {pts[d].x, pts[d].y, pts[d].z};
         std::vector<CQNLMeshTri*> crossed;
         std::vector<int> codes;
         std::vector<float> hits;
-        grid->GetTrianglesOnSegmentMT(P, E, crossed, codes, hits);
-        for (const CQNLMeshTri* o : crossed) {
-            const int* v = o->v;
-            if (v[0] != c && v[1] != c && v[2] != c && v[0] != d && v[1] != d && v[2] != d)
-                pierced[e].push_back(static_cast<int>(o - tris));
-        }
+        grid->GetTrianglesOnEdgeMT(tris[t].v[k], tris[t].v[(k + 1) % 3], crossed, codes, hits);
+        for (const CQNLMeshTri* o : crossed)
+            pierced[e].push_back(static_cast<int>(o - tris));
     }
 
     const int nTris = mesh->GetNumTriangles();

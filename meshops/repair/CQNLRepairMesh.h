@@ -107,6 +107,10 @@ public:
     int RemoveSelfIntersections(CObjTriMesh* source, CObjTriMesh* destination, int smallPartLimit);
     // Triangles deleted by the last RemoveSelfIntersections (0: the mesh was left as it was).
     int GetDeletedTriangles() const { return m_nDeletedTriangles; }
+    // Whether the last RemoveSelfIntersections ended on a search that found no crossing in the
+    // destination as it left it (false after a failed or cancelled search, when the rounds
+    // stopped making headway or ran out).
+    bool LeftClean() const { return m_bLeftClean; }
 
     // Appends to the list every vertex of the mesh that has a point of the cloud within the
     // radius and is not set in skip (one flag per vertex, or null). Builds the cloud's box
@@ -145,6 +149,7 @@ private:
     void FillNewGaps(CObjTriMesh* mesh, const std::vector<unsigned char>& oldBorder);
 
     int m_nDeletedTriangles = 0;
+    bool m_bLeftClean = false;
     // The mesh of the last AnalyseAll and the finding lists of kinds 1 to 8 (index kind - 1;
     // kind 7's stays empty).
     CObjTriMesh* m_pMesh = nullptr;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "objects/io/CQNLImportData.h"
@@ -134,6 +135,54 @@ TEST_F(MeshGridScan, SegmentCrossingsMatchBruteForce)
         total += ref.size();
     }
     EXPECT_GT(total, 30u);
+}
+
+// The edge query is the segment query between two vertices without the triangles at either
+// end, in the same order with the same codes and points: on the scan's own edges and on
+// chords between vertices a few millimetres apart, which pass through the surface.
+TEST_F(MeshGridScan, EdgeQueriesAreSegmentQueriesWithoutTheTrianglesAtTheEnds)
+{
+    std::mt19937 rng(71);
+    std::uniform_int_distribution<int> vertex(0, mesh->GetNumPoints() - 1);
+    size_t kept = 0, dropped = 0;
+    for (int i = 0; i < 400; ++i) {
+        int a, b;
+        if (i % 2 == 0) {
+            const CQNLMeshTri& T = mesh->m_Triangles[static_cast<size_t>(vertex(rng)) % mesh->m_Triangles.size()];
+            a = T.v[i % 3];
+            b = T.v[(i + 1) % 3];
+        } else {
+            a = vertex(rng);
+            do
+                b = vertex(rng);
+            while (std::hypot(mesh->m_Points[a].x - mesh->m_Points[b].x, mesh->m_Points[a].y - mesh->m_Points[b].y,
+                              mesh->m_Points[a].z - mesh->m_Points[b].z) > 6.0f);
+        }
+        std::vector<CQNLMeshTri*> all, edge;
+        std::vector<int> allCodes, edgeCodes;
+        std::vector<float> allPts, edgePts;
+        grid->GetTrianglesOnSegmentMT(&mesh->m_Points[a].x, &mesh->m_Points[b].x, all, allCodes, allPts);
+        grid->GetTrianglesOnEdgeMT(a, b, edge, edgeCodes, edgePts);
+        std::vector<CQNLMeshTri*> apart;
+        std::vector<int> apartCodes;
+        std::vector<float> apartPts;
+        for (size_t k = 0; k < all.size(); ++k) {
+            const int* v = all[k]->v;
+            if (v[0] == a || v[1] == a || v[2] == a || v[0] == b || v[1] == b || v[2] == b) {
+                ++dropped;
+                continue;
+            }
+            apart.push_back(all[k]);
+            apartCodes.push_back(allCodes[k]);
+            apartPts.insert(apartPts.end(), &allPts[3 * k], &allPts[3 * k + 3]);
+        }
+        ASSERT_EQ(edge, apart) << "vertices " << a << ", " << b;
+        EXPECT_EQ(edgeCodes, apartCodes);
+        EXPECT_EQ(edgePts, apartPts);
+        kept += edge.size();
+    }
+    EXPECT_GT(kept, 100u);
+    EXPECT_GT(dropped, 400u);
 }
 
 namespace {
