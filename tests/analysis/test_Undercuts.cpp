@@ -63,6 +63,14 @@ CQNLPt Sample(float x, float y, float z, float nx, float ny, float nz)
 }
 
 // One unmarked point (state 0, normal +z) per vertex of the mesh.
+// Samples facing up on a 0.5 grid over 0..8 x 0..4, a little off the grid of a 4 x 4 sheet.
+void SheetSamples(CObjPtCloud& samples)
+{
+    for (int i = 0; i <= 16; ++i)
+        for (int j = 0; j <= 8; ++j)
+            samples.AddPoint(Sample(0.5f * i + 0.01f, 0.5f * j + 0.01f, 0, 0, 0, 1));
+}
+
 void UnmarkedVertices(const CObjTriMesh& mesh, CObjPtCloud& cloud)
 {
     for (const CQNLPt& p : mesh.m_Points) {
@@ -777,9 +785,7 @@ TEST(MeshingUC, ClosedRegionStaysAndOpenRegionGrowsOverSamples)
     CObjTriMesh sheet, out;
     MakeSheet(sheet, 4, 4, 1.0f);
     CObjPtCloud samples, border;
-    for (int i = 0; i <= 16; ++i)
-        for (int j = 0; j <= 8; ++j)
-            samples.AddPoint(Sample(0.5f * i + 0.01f, 0.5f * j + 0.01f, 0, 0, 0, 1));
+    SheetSamples(samples);
     CQNLMeshingUC mesher;
     ASSERT_EQ(mesher.Mesh(&sheet, &samples, &border, 1.5f, 2.0943952f, &out), 0);
     EXPECT_GT(out.GetNumTriangles(), sheet.GetNumTriangles() + 20);
@@ -819,9 +825,7 @@ TEST(MeshingUC, EscStopsTheMeshingAtTheStepThatSawIt)
     for (CQNLPt& p : sheet.m_Points)
         p.state = 7;
     CObjPtCloud samples, border;
-    for (int i = 0; i <= 16; ++i)
-        for (int j = 0; j <= 8; ++j)
-            samples.AddPoint(Sample(0.5f * i + 0.01f, 0.5f * j + 0.01f, 0, 0, 0, 1));
+    SheetSamples(samples);
     CObjTriMesh whole;
     int steps = 0;
     {
