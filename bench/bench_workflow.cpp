@@ -5,8 +5,9 @@
 // the working model. Second argument: OpenMP threads (0: every processor).
 // - Improvement: a cut-out of the scan (9 mm about its highest cusp) moved by a known motion is
 //   registered back from one pick pair, then merged into the scan with a 3 mm hole at the cusp.
-// - BlockOut: the undercut depths along +z, the blocked model, the closed working model, the
-//   block-out marks and depths (Block Out's steps).
+// - Undercuts: the undercut depths along +z, as the insertion-direction dialog shows them.
+// - BlockOut: the blocked model, the closed working model, the block-out marks and depths (Block
+//   Out's steps) from the working model that carries those depths.
 // - FinalizeModel: the blocked model healed as Finalize Model heals it.
 // - Finishing: Merge Elements on a framework made from the scan's surface (a plate, a
 //   retention area, two clasps, a connector and a retention offset).
@@ -106,7 +107,7 @@ CQNLPt PickAt(const CQNLPt& p, const float* n)
 struct CStages {
     CObjTriMesh moved, holed, crown;
     CObjPtCloud scanPicks, modelPicks, crownPicks;
-    std::unique_ptr<CObjTriMesh> blocked;
+    std::unique_ptr<CObjTriMesh> undercuts, blocked;
     std::unique_ptr<CObjTriMesh> casting;
     std::vector<std::unique_ptr<CObjTriMesh>> elements, extras;
 };
@@ -185,20 +186,41 @@ void BM_Improvement(benchmark::State& state)
     }
 }
 
+void BM_Undercuts(benchmark::State& state)
+{
+    CStageRun run(state);
+    if (!run.scan)
+        return;
+    for (auto _ : state) {
+        auto work = std::make_unique<CObjTriMesh>(*run.scan);
+        std::vector<float> depths;
+        float deepest = 0.0f;
+        if (CQNLUndercuts().ShowUndercuts(work.get(), kUp, depths, deepest) != 0) {
+            state.SkipWithError("undercuts failed");
+            return;
+        }
+        // The working model carries the depths into Block Out as the dialog leaves them.
+        for (size_t i = 0; i < depths.size(); ++i)
+            work->m_Points[i].state = static_cast<int>(std::fabs(depths[i]) * 1000.0f);
+        state.counters["deepest"] = deepest;
+        run.stages.undercuts = std::move(work);
+    }
+}
+
 void BM_BlockOut(benchmark::State& state)
 {
     CStageRun run(state);
     if (!run.scan)
         return;
-    CObjTriMesh* scan = run.scan;
     CStages& s = run.stages;
+    if (!s.undercuts) {
+        state.SkipWithError("no undercut depths (run BM_Undercuts first)");
+        return;
+    }
     for (auto _ : state) {
-        CObjTriMesh work(*scan);
-        std::vector<float> depths;
-        float deepest = 0.0f;
-        CQNLUndercuts().ShowUndercuts(&work, kUp, depths, deepest);
-        for (size_t i = 0; i < depths.size(); ++i)
-            work.m_Points[i].state = static_cast<int>(std::fabs(depths[i]) * 1000.0f);
+        state.PauseTiming();
+        CObjTriMesh work(*s.undercuts);
+        state.ResumeTiming();
         auto blocked = std::make_unique<CObjTriMesh>();
         CObjTriMesh closed;
         CCastBlockOut blockOut;
@@ -309,6 +331,7 @@ void Arguments(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_Improvement)->Apply(Arguments);
+BENCHMARK(BM_Undercuts)->Apply(Arguments);
 BENCHMARK(BM_BlockOut)->Apply(Arguments);
 BENCHMARK(BM_FinalizeModel)->Apply(Arguments);
 BENCHMARK(BM_Finishing)->Apply(Arguments);

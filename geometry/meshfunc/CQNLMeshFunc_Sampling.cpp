@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "fitting/CCalcFitPlane.h"
@@ -23,6 +22,59 @@ void Corner(const CQNLPt& p, float* out)
     out[1] = p.y;
     out[2] = p.z;
 }
+
+// Cell key -> the last kept point of the cell (-1: none), open addressing with linear probing:
+// the thinning looks up 27 cells for every raw point, so lookups must be cheap.
+class CCellHeads {
+public:
+    CCellHeads() : m_Keys(1024), m_Heads(1024, -1) {}
+
+    int Find(uint64_t key) const
+    {
+        for (size_t i = Home(key);; i = (i + 1) & (m_Keys.size() - 1)) {
+            if (m_Heads[i] < 0 || m_Keys[i] == key)
+                return m_Heads[i];
+        }
+    }
+
+    // The head of the key's cell, made (-1) when new.
+    int& Slot(uint64_t key)
+    {
+        if (2 * (m_nUsed + 1) > m_Keys.size())
+            Grow();
+        size_t i = Home(key);
+        while (m_Heads[i] >= 0 && m_Keys[i] != key)
+            i = (i + 1) & (m_Keys.size() - 1);
+        if (m_Heads[i] < 0) {
+            m_Keys[i] = key;
+            ++m_nUsed;
+        }
+        return m_Heads[i];
+    }
+
+private:
+    size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (m_Keys.size() - 1); }
+
+    void Grow()
+    {
+        std::vector<uint64_t> keys(2 * m_Keys.size());
+        std::vector<int> heads(2 * m_Keys.size(), -1);
+        keys.swap(m_Keys);
+        heads.swap(m_Heads);
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (heads[i] >= 0) {
+                size_t j = Home(keys[i]);
+                while (m_Heads[j] >= 0)
+                    j = (j + 1) & (m_Keys.size() - 1);
+                m_Keys[j] = keys[i];
+                m_Heads[j] = heads[i];
+            }
+    }
+
+    std::vector<uint64_t> m_Keys;
+    std::vector<int> m_Heads;
+    size_t m_nUsed = 0;
+};
 
 // Number of random points drawn for a thinned sample: factor x area / spacing^2, capped.
 int RawSampleCount(double factor, double area, double spacing)
@@ -137,6 +189,7 @@ void CQNLMeshFunc::ThinSample(const CObjPtCloud& raw, float s, const float* minD
     // Cells of the spacing: a kept point within s of a point lies in its cell or a neighbour.
     struct Kept {
         int index;       // in out
+        int next;        // the kept point before it with the same cell key (-1: none)
         float sum[3];    // normals absorbed, its own included
     };
     // Hash cells at least the spacing wide (so every kept point within s lies in one of the 27
@@ -152,48 +205,48 @@ void CQNLMeshFunc::ThinSample(const CObjPtCloud& raw, float s, const float* minD
     }
     const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2], 1e-30f});
     const double cellSize = std::max(static_cast<double>(s), extent * 1e-6);
-    const auto cell = [&](float v, int axis, int d) {
-        return static_cast<uint64_t>(static_cast<int64_t>(std::floor((v - lo[axis]) / cellSize)) + d);
+    const auto cell = [&](float v, int axis) { return static_cast<int64_t>(std::floor((v - lo[axis]) / cellSize)); };
+    const auto cellKey = [](const int64_t* c, int dx, int dy, int dz) {
+        return (static_cast<uint64_t>(c[0] + dx) * 73856093u) ^ (static_cast<uint64_t>(c[1] + dy) * 19349663u) ^
+               (static_cast<uint64_t>(c[2] + dz) * 83492791u);
     };
-    const auto cellKey = [&cell](float x, float y, float z, int dx, int dy, int dz) {
-        return (cell(x, 0, dx) * 73856093u) ^ (cell(y, 1, dy) * 19349663u) ^ (cell(z, 2, dz) * 83492791u);
-    };
-    std::unordered_multimap<uint64_t, size_t> cells;
-    cells.reserve(raw.m_Points.size());
+    CCellHeads heads;
     std::vector<Kept> kept;
     const float s2 = s * s;
     const size_t first = out->m_Points.size();
     for (const CQNLPt& p : raw.m_Points) {
-        // The nearest kept point within s (whose normal agrees, for the curvature sample).
+        const int64_t c[3] = {cell(p.x, 0), cell(p.y, 1), cell(p.z, 2)};
+        // The nearest kept point within s (whose normal agrees, for the curvature sample); of
+        // equally near ones the first kept.
         long best = -1;
         float bestSq = s2;
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy)
-                for (int dz = -1; dz <= 1; ++dz) {
-                    const auto range = cells.equal_range(cellKey(p.x, p.y, p.z, dx, dy, dz));
-                    for (auto it = range.first; it != range.second; ++it) {
-                        const CQNLPt& q = out->m_Points[kept[it->second].index];
+                for (int dz = -1; dz <= 1; ++dz)
+                    for (int k = heads.Find(cellKey(c, dx, dy, dz)); k >= 0; k = kept[static_cast<size_t>(k)].next) {
+                        const CQNLPt& q = out->m_Points[kept[static_cast<size_t>(k)].index];
                         const float d2 = (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z);
-                        if (d2 >= s2 || d2 > bestSq || (d2 == bestSq && best >= 0 && static_cast<long>(it->second) > best))
+                        if (d2 >= s2 || d2 > bestSq || (d2 == bestSq && best >= 0 && k > best))
                             continue;
                         if (minDot && q.nx * p.nx + q.ny * p.ny + q.nz * p.nz < *minDot)
                             continue;
-                        best = static_cast<long>(it->second);
+                        best = k;
                         bestSq = d2;
                     }
-                }
         if (best >= 0) {
             if (!minDot) {
-                Kept& k = kept[best];
+                Kept& k = kept[static_cast<size_t>(best)];
                 k.sum[0] += p.nx;
                 k.sum[1] += p.ny;
                 k.sum[2] += p.nz;
             }
             continue;
         }
-        kept.push_back({static_cast<int>(out->m_Points.size()), {p.nx, p.ny, p.nz}});
+        const int index = static_cast<int>(kept.size());
+        int& head = heads.Slot(cellKey(c, 0, 0, 0));
+        kept.push_back({static_cast<int>(out->m_Points.size()), head, {p.nx, p.ny, p.nz}});
+        head = index;
         out->AddPoint(p);
-        cells.emplace(cellKey(p.x, p.y, p.z, 0, 0, 0), kept.size() - 1);
     }
     if (!minDot)
         for (const Kept& k : kept) {
