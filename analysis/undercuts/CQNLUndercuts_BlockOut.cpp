@@ -3,6 +3,7 @@
 // triangles that already lie on it, and the hull samples pulled out to the kept model's rims.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <omp.h>
@@ -32,9 +33,13 @@ constexpr float kWallClearance = 0.005f;
 // Top-down passes of the wall straightening: the first carries every lean down its wall, the
 // later ones settle neighbours that pushed each other out.
 constexpr int kWallPasses = 3;
-// Walks of the wall straightening run on a team of threads from this many on (a walk costs
-// some ten microseconds: fewer cost less alone than a team's start and join).
+// Walks of the wall straightening run on a team of threads from this many on; from the smaller
+// number on on the team or alone, whichever has been faster (a walk costs some ten
+// microseconds: a team's start and join cost a few on a free machine, but it waits for its
+// slowest thread, long where other work holds the cores); every so many choices the other way.
 constexpr int kWallTeamFrom = 256;
+constexpr int kWallTryTeamFrom = 16;
+constexpr int kWallTryOtherEvery = 16;
 // Windows of the wall straightening that missed (most walks had to be repeated) go back to
 // single bands for this many windows before they may grow again (up to 8 times as many after
 // misses in a row).
@@ -142,7 +147,7 @@ public:
                             ++m_First[cell + 1];
                             m_Span[cell] = std::max(m_Span[cell], box[5] - box[4]);
                         } else {
-                            m_Entries[static_cast<size_t>(fill[cell]++)] = {box[4], t, {0, 0, 0, 0}};
+                            m_Entries[static_cast<size_t>(fill[cell]++)] = {box[4], t, {0, 0, 0, 0, 0, 0}};
                         }
                     }
             }
@@ -198,18 +203,18 @@ public:
         int best = -1;
         float bestTau = 0.0f;
         for (; it != end; ++it) {
-            // Most triangles of a bin lie beside the ray: their plan boxes, kept in the bin's
+            // Most triangles of a bin lie beside the ray: their plan corners, kept in the bin's
             // entries, pass over them without touching the mesh.
-            const float* box = it->box;
+            float box[4];
+            BoxOf(it->corner, box);
             if (P[0] < box[0] - reach || P[0] > box[2] + reach || P[1] < box[1] - reach || P[1] > box[3] + reach)
                 continue;
             const int t = it->t;
             // Corners lie at most this far along d from the ray's start (heights move only by
             // rounding).
             const float rise = std::max(std::fabs(it->low - h), std::fabs(it->low + m_Span[cell] - h)) + 0.01f;
-            if (Beside(t, P, rise))
+            if (Beside(it->corner, P, rise))
                 continue;
-           
             const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(t)];
             float X[3], tau;
             int code;
@@ -256,11 +261,12 @@ public:
                 const float slack = 1e-4f * (1.0f + std::fabs(floor)) + 1e-3f * m_Span[cell];
                 auto it = LowestFrom(cell, floor - m_Span[cell] - slack);
                 for (; it != end; ++it) {
-                    const float* box = it->box;
+                    float box[4];
+                    BoxOf(it->corner, box);
                     if (hi[0] < box[0] || lo[0] > box[2] || hi[1] < box[1] || lo[1] > box[3])
                         continue;
                     float from, to;
-                    if (Covers(it->t, P, m, length, floor, &from, &to))
+                    if (Covers(it->corner, &m_Corners[9 * static_cast<size_t>(it->t) + 6], P, m, length, floor, &from, &to))
                         out.emplace_back(from, to);
                 }
             }
@@ -281,8 +287,9 @@ public:
             box[0] = std::min(box[0], P[0]), box[1] = std::min(box[1], P[1]);
             box[2] = std::max(box[2], P[0]), box[3] = std::max(box[3], P[1]);
         }
+        const float* corners = &m_Corners[9 * static_cast<size_t>(t)];
         for (int k = m_EntryFirst[static_cast<size_t>(t)]; k < m_EntryFirst[static_cast<size_t>(t) + 1]; ++k)
-            std::copy(box, box + 4, m_Entries[static_cast<size_t>(m_EntryOf[static_cast<size_t>(k)])].box);
+            std::copy(corners, corners + 6, m_Entries[static_cast<size_t>(m_EntryOf[static_cast<size_t>(k)])].corner);
     }
 
     // The present plan corners of triangle t (2 floats each).
@@ -295,13 +302,13 @@ public:
     int BinsAlong(int axis) const { return m_n[axis]; }
 
 private:
-    // Where along P + s m (0 <= s <= length, plan) triangle t lies over the plan point at a
-    // height of at least floor: [from, to]; false when nowhere.
-    bool Covers(int t, const float* P, const float* m, float length, float floor, float* from, float* to) const
+    // Where along P + s m (0 <= s <= length, plan) the triangle of plan corners C and corner
+    // heights H lies over the plan point at a height of at least floor: [from, to]; false when
+    // nowhere.
+    bool Covers(const float* corners, const float* H, const float* P, const float* m, float length, float floor,
+                float* from, float* to) const
     {
-        const float* corners = &m_Corners[9 * static_cast<size_t>(t)];
         const float* C[3] = {corners, corners + 2, corners + 4};
-        const float* H = corners + 6;
         const float u[2] = {C[1][0] - C[0][0], C[1][1] - C[0][1]}, w[2] = {C[2][0] - C[0][0], C[2][1] - C[0][1]};
         const float det = u[0] * w[1] - u[1] * w[0];
         if (!(std::fabs(det) > 1e-6f * (u[0] * u[0] + u[1] * u[1] + w[0] * w[0] + w[1] * w[1])))
@@ -343,14 +350,13 @@ private:
 
     int Clamp(int b, int axis) const { return std::clamp(b, 0, m_n[axis] - 1); }
 
-    // Whether a ray along d through the plan point P surely passes beside triangle t, whose
-    // corners lie at most rise from the ray's start along d: P lies clearly outside one of its
-    // edges and clearly inside another, by more than the rounding of the plan coordinates and
-    // of the tilt of the plan frame (against the ray's own test in space, which then finds the
-    // signs of its volumes disagree).
-    bool Beside(int t, const float* P, float rise) const
+    // Whether a ray along d through the plan point P surely passes beside the triangle of plan
+    // corners C, whose corners lie at most rise from the ray's start along d: P lies clearly
+    // outside one of its edges and clearly inside another, by more than the rounding of the
+    // plan coordinates and of the tilt of the plan frame (against the ray's own test in space,
+    // which then finds the signs of its volumes disagree).
+    bool Beside(const float* C, const float* P, float rise) const
     {
-        const float* C = &m_Corners[9 * static_cast<size_t>(t)];
         bool inside = false, outside = false;
         for (int k = 0; k < 3; ++k) {
             const float* A = C + 2 * k;
@@ -366,12 +372,18 @@ private:
     }
 
     // A triangle listed in a bin: its lowest height along d when listed, and its present plan
-    // box (as m_Boxes).
+    // corners (as m_Corners).
     struct SEntry {
         float low;
         int t;
-        float box[4];
+        float corner[6];
     };
+    // The plan box of plan corners C (as UpdateBox finds it).
+    static void BoxOf(const float* C, float* box)
+    {
+        box[0] = std::min(std::min(C[0], C[2]), C[4]), box[1] = std::min(std::min(C[1], C[3]), C[5]);
+        box[2] = std::max(std::max(C[0], C[2]), C[4]), box[3] = std::max(std::max(C[1], C[3]), C[5]);
+    }
     // The first entry of the bin from the height low on.
     std::vector<SEntry>::const_iterator LowestFrom(size_t cell, float low) const
     {
@@ -669,7 +681,7 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
 
     const float clearance = kWallClearance * cell;
     std::vector<float> travelled(static_cast<size_t>(points), 0.0f), stepOf(static_cast<size_t>(points), 0.0f);
-    std::vector<float> shift(2 * static_cast<size_t>(points), 0.0f);
+    std::vector<float> shift(2 * static_cast<size_t>(points), 0.0f), readBox(4 * static_cast<size_t>(points), 0.0f);
     std::vector<unsigned char> moves(static_cast<size_t>(points), 0), marked(static_cast<size_t>(points), 0);
     std::vector<int> active, moved;
     for (int v = 0; v < points; ++v)
@@ -684,10 +696,21 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
         const CQNLPt& p = mesh->m_Points[static_cast<size_t>(v)];
         float m[2] = {0.0f, 0.0f}, step = 0.0f;
         moves[static_cast<size_t>(v)] = 0;
+        // The plan box of the places the walk reads at: the rays' starts and the cover's way.
+        float* read = &readBox[4 * static_cast<size_t>(v)];
+        read[0] = read[1] = std::numeric_limits<float>::max();
+        read[2] = read[3] = -std::numeric_limits<float>::max();
+        auto reads = [read](const float* P) {
+            read[0] = std::min(read[0], P[0]), read[1] = std::min(read[1], P[1]);
+            read[2] = std::max(read[2], P[0]), read[3] = std::max(read[3], P[1]);
+        };
         for (;;) {
             const float origin[3] = {p.x + step * (m[0] * e1[0] + m[1] * e2[0]) + kWallRayOffset * d[0],
                                      p.y + step * (m[0] * e1[1] + m[1] * e2[1]) + kWallRayOffset * d[1],
                                      p.z + step * (m[0] * e1[2] + m[1] * e2[2]) + kWallRayOffset * d[2]};
+            float start[2];
+            rays.Plan(origin, start);
+            reads(start);
             const int nearest = rays.Hits(origin, hits);
             if (nearest < 0)
                 break;
@@ -706,6 +729,8 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
                 // over the way cover, joined where they meet. The rays check it below (their
                 // tolerances are not the plan's) and walk on from there if need be.
                 const float room = cell - travelled[static_cast<size_t>(v)];
+                const float end[2] = {start[0] + room * m[0], start[1] + room * m[1]};
+                reads(end);
                 rays.Cover(origin, m, room, spans);
                 std::sort(spans.begin(), spans.end());
                 float free = 0.0f;
@@ -745,20 +770,41 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
     const unsigned char showProgress = m_bShowProgress;
     m_bShowProgress = 0;
     int passes = 0, movedTotal = 0, again = 0;
-    // A walk reads only triangles whose plan box comes within a cell (its farthest step) of
-    // its vertex, widened by the rays' rounding allowance; a move changes only the triangles
-    // around the moved vertex.
-    auto reach = [&](const float* P) { return 1.01f * cell + 1e-3f + 2e-4f * (1.0f + std::fabs(P[0]) + std::fabs(P[1])); };
+    // A walk reads only triangles whose plan box comes within the rays' rounding allowance of
+    // the places it reads at (readBox); a move changes only the triangles around the moved
+    // vertex.
+    auto allowance = [&](const float* P) { return 1e-3f + 2e-4f * (1.0f + std::fabs(P[0]) + std::fabs(P[1])); };
     CPlanMarks changed;
     changed.Build(rays, 0.5f * cell);
     std::vector<size_t> bandFirst;
     std::vector<int> stale;
     std::vector<std::pair<float, int>> byHeight;
     int settled = 0; // bands settled so far (the count the marks carry)
+    // Lists of walks from kWallTeamFrom on run on the team. Shorter ones from kWallTryTeamFrom
+    // on run on the team or on the calling thread alone, whichever walked faster lately (timed,
+    // and now and then the other way again): the team is quicker on a free machine, the calling
+    // thread alone where other work holds the cores and the team waits for its slowest thread
+    // at the end of every list. Either way the walks are the same.
+    double paceOf[2] = {0.0, 0.0}; // seconds per walk lately: alone, on the team (0: not timed)
+    int choices = 0;
+    // One thread: no team, and nothing gained by walking ahead.
+    const bool alone = omp_get_max_threads() == 1;
     auto walkAll = [&](const std::vector<int>& list, size_t from, size_t to) {
         const int count = static_cast<int>(to - from);
-        // Small lists run on the calling thread (kWallTeamFrom).
-        ParallelLoop(count, [&](int j) { walk(list[from + static_cast<size_t>(j)]); }, true, count >= kWallTeamFrom);
+        bool team = count >= kWallTeamFrom;
+        const bool open = !team && !alone && count >= kWallTryTeamFrom;
+        if (open) {
+            team = paceOf[0] == 0.0 || paceOf[1] == 0.0 ? paceOf[1] == 0.0 : paceOf[1] < paceOf[0];
+            if (++choices % kWallTryOtherEvery == 0)
+                team = !team;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        ParallelLoop(count, [&](int j) { walk(list[from + static_cast<size_t>(j)]); }, true, team);
+        if (open) {
+            const double pace = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / count;
+            double& lately = paceOf[team ? 1 : 0];
+            lately = lately == 0.0 ? pace : 0.75 * lately + 0.25 * pace;
+        }
     };
     for (; passes < kWallPasses && !active.empty(); ++passes) {
         // Top down in bands of height: a vertex is looked at against the positions the bands
@@ -788,43 +834,47 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
         // could read a triangle that a move of a band above has changed since is walked again,
         // against the positions those bands left. So each vertex sees the moves of all bands
         // above it and none of its own band: the result of walking the bands one after the
-        // other, whatever the windows. A window grows while few of its walks need repeating
-        // (the threads meet once for many bands) and shrinks to one band where most do.
-        // One thread gains nothing by walking ahead: every band on its own then.
-        const bool ahead1 = omp_get_max_threads() == 1;
-        size_t window = ahead1 ? 1 : 4, ahead = 0, aheadWalks = 0, aheadAgain = 0, hold = 0, backOff = 0;
+        // other, whatever the windows. Windows only join bands too small for the team (a band
+        // of its own wastes no walk); they aim at more walks while few of them need repeating,
+        // and fall back to single bands where most do.
+        const size_t bands = bandFirst.size() - 1;
+        size_t aim = kWallTeamFrom, ahead = 0, aheadWalks = 0, aheadAgain = 0, hold = 0, backOff = 0;
+        bool joined = false;
         int walkedAt = 0;
         moved.clear();
         for (size_t band = 0; band + 1 < bandFirst.size(); ++band) {
             const size_t from = bandFirst[band], to = bandFirst[band + 1];
             if (band == ahead) {
-                ahead = std::min(bandFirst.size() - 1, band + window);
+                auto small = [&](size_t b) { return bandFirst[b + 1] - bandFirst[b] < static_cast<size_t>(kWallTeamFrom); };
+                ahead = band + 1;
+                if (!alone && hold == 0 && small(band))
+                    while (ahead < bands && bandFirst[ahead] - from < aim && small(ahead))
+                        ++ahead;
+                joined = ahead > band + 1;
                 walkedAt = settled;
                 aheadWalks = bandFirst[ahead] - from, aheadAgain = 0;
                 walkAll(active, from, bandFirst[ahead]);
             }
             stale.clear();
             for (size_t j = from; j < to; ++j) {
-                const int v = active[j];
-                float P[2];
-                rays.Plan(&mesh->m_Points[static_cast<size_t>(v)].x, P);
-                const float r = reach(P);
-                const float lo[2] = {P[0] - r, P[1] - r}, hi[2] = {P[0] + r, P[1] + r};
+                const float* read = &readBox[4 * static_cast<size_t>(active[j])];
+                const float r = allowance(read) + allowance(read + 2);
+                const float lo[2] = {read[0] - r, read[1] - r}, hi[2] = {read[2] + r, read[3] + r};
                 if (changed.MarkedSince(lo, hi, walkedAt))
-                    stale.push_back(v);
+                    stale.push_back(active[j]);
             }
             walkAll(stale, 0, stale.size());
             again += static_cast<int>(stale.size());
             aheadAgain += stale.size();
             if (band + 1 == ahead) {
-                if (2 * aheadAgain > aheadWalks) {
+                if (hold > 0) {
+                    --hold;
+                } else if (joined && 2 * aheadAgain > aheadWalks) {
                     // Back to single bands, for longer after each miss in a row.
                     backOff = std::min(kWallWindowHold * 8, backOff > 0 ? 2 * backOff : kWallWindowHold);
-                    window = 1, hold = backOff;
-                } else if (hold > 0) {
-                    --hold;
-                } else if (!ahead1 && 4 * aheadAgain < aheadWalks) {
-                    window = std::min<size_t>(2 * window, bandFirst.size());
+                    aim = kWallTeamFrom, hold = backOff;
+                } else if (joined && 4 * aheadAgain < aheadWalks) {
+                    aim = std::min(aim * 2, active.size());
                     backOff = 0;
                 }
             }
