@@ -56,14 +56,15 @@ void CQNLCollapseEdge::MarkBorderVertices()
 {
     for (CQNLPt& p : m_WorkMesh.m_Points)
         p.state = 5;
+    m_Border.assign(m_WorkMesh.m_Points.size(), 0);
     const int m = m_WorkMesh.GetNumTriangles();
     for (int t = 0; t < m; ++t) {
         if (m_WorkMesh.m_Triangles[t].flag == -1)
             continue;
         for (int k = 0; k < 3; ++k)
             if (m_Twins[3 * t + k] == -1) {
-                m_WorkMesh.m_Points[Start(3 * t + k)].state = 4;
-                m_WorkMesh.m_Points[End(3 * t + k)].state = 4;
+                MarkBorder(Start(3 * t + k));
+                MarkBorder(End(3 * t + k));
             }
     }
 }
@@ -110,13 +111,20 @@ int CQNLCollapseEdge::Collapse(CObjTriMesh* destination, float length, bool bord
         QnlUI().ShowProgress(progress * 10);
     for (CQNLMeshTri& t : m_WorkMesh.m_Triangles)
         t.flag = 1;
+    if (!border)
+        m_Border.clear();
     const float limit = length * length;
     const int m = m_WorkMesh.GetNumTriangles();
     int last = -1, before = -2;
     for (int pass = 0; pass < kMaxPasses && last != 0 && last != before; ++pass) {
         int count = 0;
         for (int t = 0; t < m; ++t) {
-            if (m_WorkMesh.m_Triangles[t].flag == -1)
+            const CQNLMeshTri& tri = m_WorkMesh.m_Triangles[t];
+            if (tri.flag == -1)
+                continue;
+            // In border mode an edge collapses only with a border end: the compact border
+            // marks pass over the inner triangles without touching their points.
+            if (border && !m_Border[tri.v[0]] && !m_Border[tri.v[1]] && !m_Border[tri.v[2]])
                 continue;
             for (int k = 0; k < 3; ++k) {
                 const float* a = Pos(Start(3 * t + k));
@@ -307,7 +315,7 @@ int CQNLCollapseEdge::TryCollapseEdge(int h, bool border)
         pts[c].z = target[2];
     }
     if (dBorder)
-        pts[c].state = 4;
+        MarkBorder(c);
     return 0;
 }
 

@@ -67,10 +67,20 @@ private:
     static int Prev(int h) { return 3 * (h / 3) + (h % 3 + 2) % 3; }
     bool Live(int h) const { return m_WorkMesh.m_Triangles[h / 3].flag != -1; }
     const float* Pos(int v) const { return &m_WorkMesh.m_Points[v].x; }
+    // Point state 4, mirrored in the border marks while they are kept (border mode).
+    void MarkBorder(int v)
+    {
+        m_WorkMesh.m_Points[v].state = 4;
+        if (!m_Border.empty())
+            m_Border[v] = 1;
+    }
 
     std::vector<int> m_Twins;
     CObjTriMesh m_WorkMesh;
     std::vector<int> m_Fan;
     std::vector<int> m_Ring;
+    // Border mode: one byte per work point, 1 for a border vertex (state 4), set with the
+    // states by MarkBorderVertices and the collapses. Empty in the other modes.
+    std::vector<unsigned char> m_Border;
     bool m_bMarkedMode = false;
 };

@@ -75,22 +75,64 @@ int CQNLFillHole2::FillHole(int index, int maxBoundaryPoints, int merge)
     if (BuildElementPatch(index) != 0)
         return -1;
     if (merge == 1) {
-        HoleElement& element = m_Holes[static_cast<size_t>(index)];
-        // The patch is only appended: edges that were current before are brought up to the
-        // appended triangles (as a rebuild would give them) instead of built again.
-        CQNLMeshEdges* edges = m_pHost->GetEdges();
-        const bool current = edges && edges->MatchesMesh();
-        AppendPatch(element.m_pPatch);
-        element.m_bMerged = true;
+        MergeElement(index, true);
         m_pHost->CalcBoundingBox();
+        m_pHost->CalcNormals();
+    }
+    return 0;
+}
+
+int CQNLFillHole2::FillHoles(int first, int end, int maxBoundaryPoints)
+{
+    if (!m_pHost)
+        return 0;
+    // A patch is built from the host's positions and, when faired, from its edge list; the
+    // host triangle normals it weighs are computed from the positions, not read. So the
+    // host's box and normals, which follow from its positions and topology, are brought up to
+    // date once after the last merge, and so is its edge list when no patch reads it: the
+    // host ends as merging the holes one by one with FillHole leaves it.
+    const bool edgesPerHole = m_fRefineFactor > 0.0f && !m_bSmoothingOnly;
+    CQNLMeshEdges* edges = m_pHost->GetEdges();
+    const bool current = edges && edges->MatchesMesh();
+    int merged = 0;
+    for (int i = std::max(first, 0); i < end && i < static_cast<int>(m_Holes.size()); ++i) {
+        m_pCurrentBoundary = m_Holes[static_cast<size_t>(i)].m_pBoundary;
+        if (maxBoundaryPoints > 0 && m_pCurrentBoundary->GetNumPoints() >= maxBoundaryPoints)
+            continue;
+        if (BuildElementPatch(i) != 0)
+            continue;
+        MergeElement(i, edgesPerHole);
+        ++merged;
+    }
+    if (merged == 0)
+        return 0;
+    if (!edgesPerHole) {
         if (current)
             edges->ExtendOverAppended();
         else
             m_pHost->BuildEdges();
-        m_pHost->CalcNormals();
-        element.m_pBoundary->Clear();
     }
-    return 0;
+    m_pHost->CalcBoundingBox();
+    m_pHost->CalcNormals();
+    return merged;
+}
+
+void CQNLFillHole2::MergeElement(int index, bool updateEdges)
+{
+    HoleElement& element = m_Holes[static_cast<size_t>(index)];
+    // The patch is only appended: edges that were current before are brought up to the
+    // appended triangles (as a rebuild would give them) instead of built again.
+    CQNLMeshEdges* edges = m_pHost->GetEdges();
+    const bool current = edges && edges->MatchesMesh();
+    AppendPatch(element.m_pPatch);
+    element.m_bMerged = true;
+    element.m_pBoundary->Clear();
+    if (!updateEdges)
+        return;
+    if (current)
+        edges->ExtendOverAppended();
+    else
+        m_pHost->BuildEdges();
 }
 
 int CQNLFillHole2::FillHolesUpToSize(float maxArea, int& considered, int& filled,
@@ -136,7 +178,12 @@ int CQNLFillHole2::FillHolesUpToSize(float maxArea, int& considered, int& filled
     if (filled == 0 || merge != 1)
         return 0;
 
-    m_pHost->DeleteEdges();
+    // Edges that are current are extended over the patches (as a rebuild would give them) for
+    // the host's next user; others are dropped. Either way the crease data is no longer valid.
+    CQNLMeshEdges* edges = m_pHost->GetEdges();
+    const bool current = edges && edges->MatchesMesh();
+    if (!current)
+        m_pHost->DeleteEdges();
     m_pHost->DeleteMeshGrid();
     const int mergeTimer = m_pMonitor->StartTimer();
     size_t newPoints = 0, newTriangles = 0;
@@ -156,6 +203,10 @@ int CQNLFillHole2::FillHolesUpToSize(float maxArea, int& considered, int& filled
             m_pCurrentPatch = nullptr;
         delete element.m_pPatch;
         element.m_pPatch = nullptr;
+    }
+    if (current) {
+        edges->ExtendOverAppended();
+        m_pHost->m_bCreaseValid = false;
     }
     m_pMonitor->LogElapsed(mergeTimer, StrFormat("Filling holes, added %d pts, %d tris",
                                                  static_cast<int>(newPoints), static_cast<int>(newTriangles)));
@@ -197,13 +248,20 @@ void CQNLFillHole2::MergeAllPatches()
 {
     if (!m_pHost)
         return;
+    // Edges that were current before the appends are extended over them (as a rebuild would
+    // give them), not built again.
+    CQNLMeshEdges* edges = m_pHost->GetEdges();
+    const bool current = edges && edges->MatchesMesh();
     for (HoleElement& element : m_Holes) {
         if (element.m_pPatch && !element.m_bMerged) {
             AppendPatch(element.m_pPatch);
             element.m_bMerged = true;
         }
     }
-    m_pHost->BuildEdges();
+    if (current)
+        edges->ExtendOverAppended();
+    else
+        m_pHost->BuildEdges();
     m_pHost->CalcNormals();
     m_pHost->CalcBoundingBox();
 }

@@ -55,6 +55,11 @@ public:
     // points or more (0 or less: any size). merge 1 appends the patch to the host at once and
     // updates the host's box, edge list and normals. 0, or -1 (no patch, host unchanged).
     int FillHole(int index, int maxBoundaryPoints, int merge);
+    // Fills and merges the holes first .. end - 1 one after the other; the host ends as
+    // FillHole(i, maxBoundaryPoints, 1) for each would leave it, but its box and normals (and,
+    // when no patch reads it, its edge list) are updated once, after the last merge. Returns
+    // the number of holes merged.
+    int FillHoles(int first, int end, int maxBoundaryPoints);
     // dst becomes a copy of src (in place when they are the same mesh) with every hole of
     // area strictly below maxArea and fewer than 500 boundary points filled; single vertex
     // connections are cleared and, when that changed the mesh, the holes are filled again.
@@ -66,7 +71,8 @@ public:
     // maxArea and whose boundary has fewer than 500 points. considered / filled count the
     // candidates and the successes; filledIndices is resized to one slot per hole and holds
     // the filled indices first. merge 1 appends the patches to the host and frees them (the
-    // host's edge list is dropped, its normals are not recomputed). Returns 0, or -2 when ESC
+    // host's edge list is extended over them when it was current, else dropped; its crease
+    // data is marked not valid, its normals are not recomputed). Returns 0, or -2 when ESC
     // (the progress service's answer) stopped it: the patches of this call are dropped, the
     // counts are 0 and the host is unchanged.
     int FillHolesUpToSize(float maxArea, int& considered, int& filled,
@@ -174,6 +180,9 @@ protected:
     // Host vertex of a boundary point's edge id (vertex id mod 3 of host triangle id / 3), -1
     // for an id outside the host.
     int HostVertex(int edgeId) const;
+    // Appends the patch of hole index to the host and empties the hole's boundary; updateEdges
+    // also brings the host's edge list up to date (not its box or normals).
+    void MergeElement(int index, bool updateEdges);
     // Smooths or fairs the new points of the refined current patch (flat rim or smoothing
     // only: smoothing). 0, or -1.
     int SmoothOrFairPatch();

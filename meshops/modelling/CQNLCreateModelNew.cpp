@@ -92,9 +92,7 @@ void CQNLCreateModelNew::CloseRemainingHoles(CObjTriMesh* mesh)
 {
     CQNLFillHole2 filler;
     filler.m_bSmoothingOnly = true;
-    const int holes = filler.FindHoles(mesh);
-    for (int i = 0; i < holes; ++i)
-        filler.FillHole(i, -1, 1);
+    filler.FillHoles(0, filler.FindHoles(mesh), -1);
 }
 
 void CQNLCreateModelNew::MergeCap(CObjTriMesh* mesh, CObjTriMesh* cap)

@@ -67,8 +67,7 @@ int CQNLCreateModelNew::FillHolesExceptBase(CObjTriMesh* mesh)
     CQNLFillHole2 filler;
     filler.m_bSmoothingOnly = true;
     const int holes = filler.FindHoles(mesh);
-    for (int i = 0; i + 1 < holes; ++i)
-        filler.FillHole(i, -1, 1);
+    filler.FillHoles(0, holes - 1, -1);
     if (holes == 0)
         return 0;
     const CObjPtCloud* largest = filler.GetHoleBoundary(holes - 1);
@@ -144,16 +143,16 @@ int CQNLCreateModelNew::ConnectBorderToLevel(CObjTriMesh* mesh, CObjPtCloud* bor
     mesh->DeleteMeshGrid();
     mesh->CalcBoundingBox();
     mesh->BuildEdges();
-    mesh->CalcNormals();
 
-    // Every gap between strip and band closes; the largest hole, the band's bottom, stays.
+    // Every gap between strip and band closes; the largest hole, the band's bottom, stays. The
+    // filling reads positions and edges only and computes the normals after its last merge;
+    // without a merge they are computed here.
     {
         CQNLFillHole2 filler;
         filler.m_bSmoothingOnly = true;
         filler.m_fRefineFactor = -1.0f;
-        const int holes = filler.FindHoles(mesh);
-        for (int i = 0; i + 1 < holes; ++i)
-            filler.FillHole(i, -1, 1);
+        if (filler.FillHoles(0, filler.FindHoles(mesh) - 1, -1) == 0)
+            mesh->CalcNormals();
     }
     // The band goes again: the model now ends at its top ring, the cleaned projection.
     for (CQNLMeshTri& t : mesh->m_Triangles)

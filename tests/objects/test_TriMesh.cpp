@@ -3,6 +3,9 @@
 // reduced-detail copy.
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -12,9 +15,11 @@
 #include "core/CQNLQTrafo.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "objects/io/CQNLImportData.h"
 #include "platform/CFile.h"
 #include "platform/StrFormat.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
@@ -284,6 +289,39 @@ TEST(TriMesh, CreaseNormalsSplitSharpCorners)
     cube.CalcCreaseNormals();
     EXPECT_EQ(cube.m_CreaseTriangles, std::vector<int>{99});
     EXPECT_FALSE(cube.m_bCreaseValid);
+}
+
+TEST(TriMesh, CreaseNormalsAreTheSameOnAnyNumberOfThreads)
+{
+    // The split corners of a real scan (thousands of them, on its rough border) computed by one
+    // thread and by four; the four threads' lists are joined in triangle order.
+    QNL_REQUIRE_SHARED_DATA();
+    CObjTriMesh scan;
+    ASSERT_EQ(CQNLImportData(1).ReadSTL(SharedDataPath("dental/upper_ios_100k.stl"), &scan), 0);
+    CObjTriMesh crease[2];
+    const int threads[2] = {1, 4};
+    for (int run = 0; run < 2; ++run) {
+        omp_set_num_threads(threads[run]);
+        crease[run] = scan;
+        crease[run].CalcNormals();
+    }
+    omp_set_num_threads(omp_get_num_procs());
+    EXPECT_GT(crease[0].m_CreaseTriangles.size(), 1000u);
+    EXPECT_EQ(crease[0].m_CreaseTriangles, crease[1].m_CreaseTriangles);
+    EXPECT_EQ(crease[0].m_CreaseNormals, crease[1].m_CreaseNormals);
+    EXPECT_EQ(crease[0].m_CornerNormalIndices, crease[1].m_CornerNormalIndices);
+    // Every listed triangle has a split corner, and every split corner names a normal of its own.
+    std::vector<int> uses(crease[0].m_CreaseNormals.size() / 3, 0);
+    for (size_t i = 0; i < crease[0].m_CreaseTriangles.size(); ++i) {
+        int split = 0;
+        for (int k = 0; k < 3; ++k)
+            if (const int n = crease[0].m_CornerNormalIndices[3 * i + k]; n >= 0) {
+                ++split;
+                ++uses[static_cast<size_t>(n)];
+            }
+        EXPECT_GT(split, 0) << "triangle " << crease[0].m_CreaseTriangles[i];
+    }
+    EXPECT_EQ(std::count(uses.begin(), uses.end(), 1), static_cast<long>(uses.size()));
 }
 
 TEST(TriMesh, UpdateMeshGridKeepsSameCubeSize)

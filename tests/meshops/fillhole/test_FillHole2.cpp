@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <utility>
+#include <vector>
 
+#include "geometry/CQNLMeshEdges.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "objects/CObjPtCloud.h"
@@ -39,6 +42,47 @@ void MakeOpenCube(CObjTriMesh& mesh)
     CutTriangles(mesh, [](const float* c) { return c[2] == 0.0f; });
 }
 
+// The shared 16k upper scan (open base) with the fans of the first vertices of the listed
+// triangles and the single triangles punched out.
+bool ReadScanWithHoles(CObjTriMesh& scan, const std::vector<int>& fans, const std::vector<int>& singles)
+{
+    if (CQNLImportData(1).ReadPLY(SharedDataPath("dental/upper_gap_16k.ply"), &scan) != 0)
+        return false;
+    std::vector<int> centres;
+    for (int f : fans)
+        centres.push_back(scan.m_Triangles[static_cast<size_t>(f)].v[0]);
+    for (CQNLMeshTri& t : scan.m_Triangles) {
+        t.flag = 0;
+        for (int v : t.v)
+            if (std::find(centres.begin(), centres.end(), v) != centres.end())
+                t.flag = -1;
+    }
+    for (int t : singles)
+        scan.m_Triangles[static_cast<size_t>(t)].flag = -1;
+    scan.DeleteMarkedTriangles();
+    return true;
+}
+
+// Neighbour and vertex-triangle entries in which the edge lists of two meshes with the same
+// triangles differ; -1 when the second has no current edge list.
+int DifferingEdgeEntries(const CObjTriMesh& a, const CObjTriMesh& b)
+{
+    const CQNLMeshEdges* e1 = a.GetEdges();
+    const CQNLMeshEdges* e2 = b.GetEdges();
+    if (!e1 || !e2 || !e2->MatchesMesh())
+        return -1;
+    int differing = 0;
+    for (int t = 0; t < a.GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k)
+            differing += e1->GetNeighbourIndex(t, k) != e2->GetNeighbourIndex(t, k) ? 1 : 0;
+    for (int v = 0; v < a.GetNumPoints(); ++v) {
+        const int *r1, *r2;
+        const int n1 = e1->GetVertexTriangleIndices(v, r1), n2 = e2->GetVertexTriangleIndices(v, r2);
+        differing += n1 != n2 || !std::equal(r1, r1 + n1, r2) ? 1 : 0;
+    }
+    return differing;
+}
+
 // Gives the tests the hole list and the internal steps.
 class TestFiller : public CQNLFillHole2 {
 public:
@@ -54,6 +98,15 @@ TEST(FillHole2, ClosesAnOpenCubeWatertightAndConsistent)
     ASSERT_EQ(CountEdges(open).open, 4);
     CQNLFillHole2 filler;
     ASSERT_EQ(filler.FillAllHoles(&open, &closed, 10.0f), 0);
+    // The edge list is as a rebuild gives it; the crease data is left to the next drawing.
+    CObjTriMesh inPlaceWithCreases(open);
+    inPlaceWithCreases.CalcNormals();
+    ASSERT_TRUE(inPlaceWithCreases.m_bCreaseValid);
+    ASSERT_EQ(CQNLFillHole2().FillAllHoles(&inPlaceWithCreases, &inPlaceWithCreases, 10.0f), 0);
+    EXPECT_FALSE(inPlaceWithCreases.m_bCreaseValid);
+    CObjTriMesh rebuilt(closed);
+    rebuilt.BuildEdges();
+    EXPECT_EQ(DifferingEdgeEntries(rebuilt, closed), 0);
     const EdgeCensus census = CountEdges(closed);
     EXPECT_EQ(census.open, 0);
     EXPECT_EQ(census.inconsistent, 0);
@@ -316,13 +369,7 @@ TEST(FillHole2, ScanKeepsItsOpenBaseWhenTheOtherHolesAreFilled)
 {
     QNL_REQUIRE_SHARED_DATA();
     CObjTriMesh scan;
-    ASSERT_EQ(CQNLImportData(1).ReadPLY(SharedDataPath("dental/upper_gap_16k.ply"), &scan), 0);
-    // Punch two holes into the surface: the fan of one vertex and a single triangle.
-    const int centre = scan.m_Triangles[4000].v[0];
-    for (CQNLMeshTri& t : scan.m_Triangles)
-        t.flag = t.v[0] == centre || t.v[1] == centre || t.v[2] == centre ? -1 : 0;
-    scan.m_Triangles[12000].flag = -1;
-    scan.DeleteMarkedTriangles();
+    ASSERT_TRUE(ReadScanWithHoles(scan, {4000}, {12000}));
     const EdgeCensus before = CountEdges(scan);
 
     // The scan import's pattern: all holes but the largest (the open base), one by one.
@@ -342,4 +389,53 @@ TEST(FillHole2, ScanKeepsItsOpenBaseWhenTheOtherHolesAreFilled)
     EXPECT_EQ(after.open, base);
     EXPECT_LE(after.inconsistent, before.inconsistent);
     EXPECT_LE(after.nonManifold, before.nonManifold);
+}
+
+TEST(FillHole2, FillingHolesTogetherLeavesTheHostAsFillingThemOneByOne)
+{
+    // FillHoles updates box, normals and (when no patch reads it) the edge list once at the
+    // end; the host must end exactly as FillHole(i, limit, 1) hole after hole leaves it, for
+    // smoothed, faired and bare patches, with a hole refused by the boundary limit between.
+    QNL_REQUIRE_SHARED_DATA();
+    CObjTriMesh scan;
+    ASSERT_TRUE(ReadScanWithHoles(scan, {2000, 6000, 9000}, {12000, 14000}));
+    scan.CalcNormals();
+    const struct {
+        bool smoothOnly;
+        float refine;
+        int limit;
+    } cases[] = {{true, 1.5f, -1}, {false, 1.5f, -1}, {true, -1.0f, -1}, {true, 1.5f, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "smoothing only " << c.smoothOnly << ", refine " << c.refine
+                                        << ", limit " << c.limit);
+        CObjTriMesh single(scan), together(scan);
+        CQNLFillHole2 one, all;
+        for (CQNLFillHole2* f : {&one, &all}) {
+            f->m_bSmoothingOnly = c.smoothOnly;
+            f->m_fRefineFactor = c.refine;
+        }
+        const int holes = one.FindHoles(&single);
+        ASSERT_EQ(all.FindHoles(&together), holes);
+        ASSERT_EQ(holes, 6);
+        int merged = 0;
+        for (int i = 0; i + 1 < holes; ++i)
+            merged += one.FillHole(i, c.limit, 1) == 0 ? 1 : 0;
+        EXPECT_EQ(all.FillHoles(0, holes - 1, c.limit), merged);
+        EXPECT_EQ(merged, c.limit > 0 ? 2 : 5);
+
+        ASSERT_EQ(together.m_Points.size(), single.m_Points.size());
+        ASSERT_EQ(together.m_Triangles.size(), single.m_Triangles.size());
+        EXPECT_EQ(std::memcmp(together.m_Points.data(), single.m_Points.data(),
+                              single.m_Points.size() * sizeof(CQNLPt)), 0);
+        EXPECT_EQ(std::memcmp(together.m_Triangles.data(), single.m_Triangles.data(),
+                              single.m_Triangles.size() * sizeof(CQNLMeshTri)), 0);
+        EXPECT_EQ(together.m_CreaseTriangles, single.m_CreaseTriangles);
+        EXPECT_EQ(together.m_CreaseNormals, single.m_CreaseNormals);
+        EXPECT_EQ(together.m_CornerNormalIndices, single.m_CornerNormalIndices);
+        float a[6], b[6];
+        single.GetBoundingBox(a[0], a[1], a[2], a[3], a[4], a[5]);
+        together.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+        EXPECT_TRUE(std::equal(a, a + 6, b));
+        EXPECT_EQ(DifferingEdgeEntries(single, together), 0);
+    }
 }
