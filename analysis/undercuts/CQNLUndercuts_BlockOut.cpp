@@ -3,10 +3,8 @@
 // triangles that already lie on it, and the hull samples pulled out to the kept model's rims.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
-#include <omp.h>
 #include <set>
 
 #include "analysis/undercuts/CQNLUndercuts.h"
@@ -33,17 +31,11 @@ constexpr float kWallClearance = 0.005f;
 // Top-down passes of the wall straightening: the first carries every lean down its wall, the
 // later ones settle neighbours that pushed each other out.
 constexpr int kWallPasses = 3;
-// Walks of the wall straightening run on a team of threads from this many on; from the smaller
-// number on on the team or alone, whichever has been faster (a walk costs some ten
-// microseconds: a team's start and join cost a few on a free machine, but it waits for its
-// slowest thread, long where other work holds the cores); every so many choices the other way.
+// Bands of the wall straightening from this many walks on run on a team of threads (a walk
+// costs some ten microseconds: smaller bands cost less alone than a team's start and join, and
+// a team meeting after every band waits for its slowest thread, long where other work holds
+// the cores).
 constexpr int kWallTeamFrom = 256;
-constexpr int kWallTryTeamFrom = 16;
-constexpr int kWallTryOtherEvery = 16;
-// Windows of the wall straightening that missed (most walks had to be repeated) go back to
-// single bands for this many windows before they may grow again (up to 8 times as many after
-// misses in a row).
-constexpr size_t kWallWindowHold = 8;
 
 // Distance along the plan direction m from P to where that ray leaves the triangle A, B, C,
 // all in plan coordinates (2 floats each); 0 when P lies outside already.
@@ -294,12 +286,6 @@ public:
 
     // The present plan corners of triangle t (2 floats each).
     const float* PlanCorners(int t) const { return &m_Corners[9 * static_cast<size_t>(t)]; }
-    // The present plan box of triangle t: lowest (2 floats), then highest corner (2 floats).
-    const float* Box(int t) const { return &m_Boxes[4 * static_cast<size_t>(t)]; }
-    // The plan the bins cover: lowest corner and the bins' width and number along both axes.
-    const float* Origin() const { return m_Origin; }
-    float BinWidth() const { return m_fBin; }
-    int BinsAlong(int axis) const { return m_n[axis]; }
 
 private:
     // Where along P + s m (0 <= s <= length, plan) the triangle of plan corners C and corner
@@ -404,64 +390,6 @@ private:
     std::vector<float> m_Boxes;                   // present plan box of every triangle (4 floats)
     std::vector<float> m_Corners;                 // present corners of every triangle: plan (6 floats), heights (3)
     float m_fPlanRounding = 0.0f;                 // rounding of a plan coordinate difference
-};
-
-// Stamps on a square grid over the plan of a CPlanRays: when (by a count that only grows) a
-// change last touched each place. Rectangles beyond the plan count for its edge squares.
-class CPlanMarks {
-public:
-    // Squares about size wide (wider when the plan would need too many).
-    void Build(const CPlanRays& rays, float size)
-    {
-        constexpr double kMaxSquares = 1.6e7;
-        const double w[2] = {static_cast<double>(rays.BinWidth()) * rays.BinsAlong(0),
-                             static_cast<double>(rays.BinWidth()) * rays.BinsAlong(1)};
-        m_fSize = std::max({size, 1e-6f, static_cast<float>(std::sqrt(w[0] * w[1] / kMaxSquares))});
-        m_Origin[0] = rays.Origin()[0], m_Origin[1] = rays.Origin()[1];
-        for (int a = 0; a < 2; ++a)
-            m_n[a] = std::max(1, static_cast<int>(w[a] / m_fSize) + 1);
-        m_Stamp.assign(static_cast<size_t>(m_n[0]) * static_cast<size_t>(m_n[1]), 0);
-    }
-    // Stamps every square the rectangle lo to hi touches with the count when (not below any
-    // earlier one).
-    void Mark(const float* lo, const float* hi, int when)
-    {
-        int b0[2], b1[2];
-        Range(lo, hi, b0, b1);
-        for (int j = b0[1]; j <= b1[1]; ++j)
-            for (int i = b0[0]; i <= b1[0]; ++i)
-                m_Stamp[Square(i, j)] = when;
-    }
-    // Whether a change after the count since touched a square the rectangle lo to hi touches.
-    bool MarkedSince(const float* lo, const float* hi, int since) const
-    {
-        int b0[2], b1[2];
-        Range(lo, hi, b0, b1);
-        for (int j = b0[1]; j <= b1[1]; ++j)
-            for (int i = b0[0]; i <= b1[0]; ++i)
-                if (m_Stamp[Square(i, j)] > since)
-                    return true;
-        return false;
-    }
-
-private:
-    void Range(const float* lo, const float* hi, int* b0, int* b1) const
-    {
-        for (int a = 0; a < 2; ++a) {
-            b0[a] = Index(lo[a], a);
-            b1[a] = Index(hi[a], a);
-        }
-    }
-    int Index(float x, int axis) const
-    {
-        const float s = std::floor((x - m_Origin[axis]) / m_fSize);
-        return s < 0.0f ? 0 : s >= static_cast<float>(m_n[axis]) ? m_n[axis] - 1 : static_cast<int>(s);
-    }
-    size_t Square(int i, int j) const { return static_cast<size_t>(j) * static_cast<size_t>(m_n[0]) + static_cast<size_t>(i); }
-
-    float m_fSize = 1.0f, m_Origin[2] = {0, 0};
-    int m_n[2] = {1, 1};
-    std::vector<int> m_Stamp;
 };
 
 } // namespace
@@ -680,8 +608,7 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
     }
 
     const float clearance = kWallClearance * cell;
-    std::vector<float> travelled(static_cast<size_t>(points), 0.0f), stepOf(static_cast<size_t>(points), 0.0f);
-    std::vector<float> shift(2 * static_cast<size_t>(points), 0.0f), readBox(4 * static_cast<size_t>(points), 0.0f);
+    std::vector<float> travelled(static_cast<size_t>(points), 0.0f), shift(2 * static_cast<size_t>(points), 0.0f);
     std::vector<unsigned char> moves(static_cast<size_t>(points), 0), marked(static_cast<size_t>(points), 0);
     std::vector<int> active, moved;
     for (int v = 0; v < points; ++v)
@@ -695,22 +622,10 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
         thread_local std::vector<std::pair<float, float>> spans;
         const CQNLPt& p = mesh->m_Points[static_cast<size_t>(v)];
         float m[2] = {0.0f, 0.0f}, step = 0.0f;
-        moves[static_cast<size_t>(v)] = 0;
-        // The plan box of the places the walk reads at: the rays' starts and the cover's way.
-        float* read = &readBox[4 * static_cast<size_t>(v)];
-        read[0] = read[1] = std::numeric_limits<float>::max();
-        read[2] = read[3] = -std::numeric_limits<float>::max();
-        auto reads = [read](const float* P) {
-            read[0] = std::min(read[0], P[0]), read[1] = std::min(read[1], P[1]);
-            read[2] = std::max(read[2], P[0]), read[3] = std::max(read[3], P[1]);
-        };
         for (;;) {
             const float origin[3] = {p.x + step * (m[0] * e1[0] + m[1] * e2[0]) + kWallRayOffset * d[0],
                                      p.y + step * (m[0] * e1[1] + m[1] * e2[1]) + kWallRayOffset * d[1],
                                      p.z + step * (m[0] * e1[2] + m[1] * e2[2]) + kWallRayOffset * d[2]};
-            float start[2];
-            rays.Plan(origin, start);
-            reads(start);
             const int nearest = rays.Hits(origin, hits);
             if (nearest < 0)
                 break;
@@ -729,8 +644,6 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
                 // over the way cover, joined where they meet. The rays check it below (their
                 // tolerances are not the plan's) and walk on from there if need be.
                 const float room = cell - travelled[static_cast<size_t>(v)];
-                const float end[2] = {start[0] + room * m[0], start[1] + room * m[1]};
-                reads(end);
                 rays.Cover(origin, m, room, spans);
                 std::sort(spans.begin(), spans.end());
                 float free = 0.0f;
@@ -763,49 +676,15 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
             return;
         shift[2 * static_cast<size_t>(v)] = step * m[0];
         shift[2 * static_cast<size_t>(v) + 1] = step * m[1];
-        stepOf[static_cast<size_t>(v)] = step;
+        travelled[static_cast<size_t>(v)] += step;
         moves[static_cast<size_t>(v)] = 1;
     };
 
     const unsigned char showProgress = m_bShowProgress;
     m_bShowProgress = 0;
-    int passes = 0, movedTotal = 0, again = 0;
-    // A walk reads only triangles whose plan box comes within the rays' rounding allowance of
-    // the places it reads at (readBox); a move changes only the triangles around the moved
-    // vertex.
-    auto allowance = [&](const float* P) { return 1e-3f + 2e-4f * (1.0f + std::fabs(P[0]) + std::fabs(P[1])); };
-    CPlanMarks changed;
-    changed.Build(rays, 0.5f * cell);
+    int passes = 0, movedTotal = 0, bands = 0;
     std::vector<size_t> bandFirst;
-    std::vector<int> stale;
     std::vector<std::pair<float, int>> byHeight;
-    int settled = 0; // bands settled so far (the count the marks carry)
-    // Lists of walks from kWallTeamFrom on run on the team. Shorter ones from kWallTryTeamFrom
-    // on run on the team or on the calling thread alone, whichever walked faster lately (timed,
-    // and now and then the other way again): the team is quicker on a free machine, the calling
-    // thread alone where other work holds the cores and the team waits for its slowest thread
-    // at the end of every list. Either way the walks are the same.
-    double paceOf[2] = {0.0, 0.0}; // seconds per walk lately: alone, on the team (0: not timed)
-    int choices = 0;
-    // One thread: no team, and nothing gained by walking ahead.
-    const bool alone = omp_get_max_threads() == 1;
-    auto walkAll = [&](const std::vector<int>& list, size_t from, size_t to) {
-        const int count = static_cast<int>(to - from);
-        bool team = count >= kWallTeamFrom;
-        const bool open = !team && !alone && count >= kWallTryTeamFrom;
-        if (open) {
-            team = paceOf[0] == 0.0 || paceOf[1] == 0.0 ? paceOf[1] == 0.0 : paceOf[1] < paceOf[0];
-            if (++choices % kWallTryOtherEvery == 0)
-                team = !team;
-        }
-        const auto start = std::chrono::steady_clock::now();
-        ParallelLoop(count, [&](int j) { walk(list[from + static_cast<size_t>(j)]); }, true, team);
-        if (open) {
-            const double pace = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / count;
-            double& lately = paceOf[team ? 1 : 0];
-            lately = lately == 0.0 ? pace : 0.75 * lately + 0.25 * pace;
-        }
-    };
     for (; passes < kWallPasses && !active.empty(); ++passes) {
         // Top down in bands of height: a vertex is looked at against the positions the bands
         // above it have left (its shadow comes from above), so a lean travels down a whole wall
@@ -829,55 +708,13 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
                 ++first;
         }
         bandFirst.push_back(active.size());
-        // The bands are walked ahead in windows, all vertices of a window at once against the
-        // positions from before it, and then settled from the top down: a vertex whose walk
-        // could read a triangle that a move of a band above has changed since is walked again,
-        // against the positions those bands left. So each vertex sees the moves of all bands
-        // above it and none of its own band: the result of walking the bands one after the
-        // other, whatever the windows. Windows only join bands too small for the team (a band
-        // of its own wastes no walk); they aim at more walks while few of them need repeating,
-        // and fall back to single bands where most do.
-        const size_t bands = bandFirst.size() - 1;
-        size_t aim = kWallTeamFrom, ahead = 0, aheadWalks = 0, aheadAgain = 0, hold = 0, backOff = 0;
-        bool joined = false;
-        int walkedAt = 0;
         moved.clear();
-        for (size_t band = 0; band + 1 < bandFirst.size(); ++band) {
+        for (size_t band = 0; band + 1 < bandFirst.size(); ++band, ++bands) {
             const size_t from = bandFirst[band], to = bandFirst[band + 1];
-            if (band == ahead) {
-                auto small = [&](size_t b) { return bandFirst[b + 1] - bandFirst[b] < static_cast<size_t>(kWallTeamFrom); };
-                ahead = band + 1;
-                if (!alone && hold == 0 && small(band))
-                    while (ahead < bands && bandFirst[ahead] - from < aim && small(ahead))
-                        ++ahead;
-                joined = ahead > band + 1;
-                walkedAt = settled;
-                aheadWalks = bandFirst[ahead] - from, aheadAgain = 0;
-                walkAll(active, from, bandFirst[ahead]);
-            }
-            stale.clear();
-            for (size_t j = from; j < to; ++j) {
-                const float* read = &readBox[4 * static_cast<size_t>(active[j])];
-                const float r = allowance(read) + allowance(read + 2);
-                const float lo[2] = {read[0] - r, read[1] - r}, hi[2] = {read[2] + r, read[3] + r};
-                if (changed.MarkedSince(lo, hi, walkedAt))
-                    stale.push_back(active[j]);
-            }
-            walkAll(stale, 0, stale.size());
-            again += static_cast<int>(stale.size());
-            aheadAgain += stale.size();
-            if (band + 1 == ahead) {
-                if (hold > 0) {
-                    --hold;
-                } else if (joined && 2 * aheadAgain > aheadWalks) {
-                    // Back to single bands, for longer after each miss in a row.
-                    backOff = std::min(kWallWindowHold * 8, backOff > 0 ? 2 * backOff : kWallWindowHold);
-                    aim = kWallTeamFrom, hold = backOff;
-                } else if (joined && 4 * aheadAgain < aheadWalks) {
-                    aim = std::min(aim * 2, active.size());
-                    backOff = 0;
-                }
-            }
+            // Small bands run on the calling thread (kWallTeamFrom).
+            const int count = static_cast<int>(to - from);
+            ParallelLoop(count, [&](int j) { walk(active[from + static_cast<size_t>(j)]); }, true,
+                         count >= kWallTeamFrom);
             const size_t movedBefore = moved.size();
             for (size_t j = from; j < to; ++j) {
                 const int v = active[j];
@@ -890,20 +727,15 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
                 p.x += u * e1[0] + w * e2[0];
                 p.y += u * e1[1] + w * e2[1];
                 p.z += u * e1[2] + w * e2[2];
-                travelled[static_cast<size_t>(v)] += stepOf[static_cast<size_t>(v)];
             }
             // The moved vertices' triangles turn and widen: their normals guide the bands below
-            // and their plan boxes let the rays find them. The places of their boxes before and
-            // after are marked for the bands below.
-            ++settled;
+            // and their plan boxes let the rays find them.
             for (size_t k = movedBefore; k < moved.size(); ++k) {
                 const int v = moved[k];
                 for (int a = first[static_cast<size_t>(v)]; a < first[static_cast<size_t>(v) + 1]; ++a) {
                     const int t = around[static_cast<size_t>(a)];
-                    changed.Mark(rays.Box(t), rays.Box(t) + 2, settled);
                     mesh->CalcTriangleNormal(t, &mesh->m_Triangles[static_cast<size_t>(t)].nx);
                     rays.UpdateBox(t);
-                    changed.Mark(rays.Box(t), rays.Box(t) + 2, settled);
                 }
             }
         }
@@ -926,5 +758,5 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
     m_bShowProgress = showProgress;
     mesh->DeleteMeshGrid();
     mesh->CalcBoundingBox();
-    m_pMonitor->LogFormat("Walls straightened: %d moves in %d passes (%d walks again)\n", movedTotal, passes, again);
+    m_pMonitor->LogFormat("Walls straightened: %d moves in %d passes (%d bands)\n", movedTotal, passes, bands);
 }
