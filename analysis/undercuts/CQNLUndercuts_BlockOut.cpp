@@ -63,8 +63,8 @@ float PlanExit(const float* P, const float* A, const float* B, const float* C, c
 // square grid across d): each triangle is listed in every bin its plan box, grown by a margin,
 // touches, ordered by its lowest height along d, so a ray tests only the triangles of its own
 // bin near and above its start. While no vertex moves more than the margin across d (and none
-// along it) the lists stay complete and need no rebuilding; the plan boxes of the triangles
-// around a moved vertex are brought up to date with UpdateBox. The nearest hit is the one the
+// along it) the lists stay complete and need no rebuilding; the plan corners of the triangles
+// around a moved vertex are brought up to date with UpdateCorners. The nearest hit is the one the
 // mesh's search grid gives (nearest crossing; hits up to `back` behind the start count).
 class CPlanRays {
 public:
@@ -147,7 +147,7 @@ public:
         for (size_t cell = 0; cell < bins; ++cell)
             std::sort(m_Entries.begin() + m_First[cell], m_Entries.begin() + m_First[cell + 1],
                       [](const SEntry& a, const SEntry& b) { return a.low < b.low || (a.low == b.low && a.t < b.t); });
-        // Where every triangle's entries are, to keep their boxes current.
+        // Where every triangle's entries are, to keep their corners current.
         m_EntryFirst.assign(static_cast<size_t>(triangles) + 1, 0);
         for (const SEntry& e : m_Entries)
             ++m_EntryFirst[static_cast<size_t>(e.t) + 1];
@@ -159,7 +159,6 @@ public:
             for (size_t k = 0; k < m_Entries.size(); ++k)
                 m_EntryOf[static_cast<size_t>(fill[static_cast<size_t>(m_Entries[k].t)]++)] = static_cast<int>(k);
         }
-        m_Boxes.resize(4 * static_cast<size_t>(triangles));
         m_Corners.resize(9 * static_cast<size_t>(triangles));
         // Bound of the rounding of plan coordinates: by the largest coordinates, grown by what a
         // vertex may move.
@@ -168,7 +167,7 @@ public:
             largest = std::max(largest, std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z));
         m_fPlanRounding = 4e-6f * (largest + 10.0f + 10.0f * margin);
         for (int t = 0; t < triangles; ++t)
-            UpdateBox(t);
+            UpdateCorners(t);
     }
 
     // Every triangle the ray from O along d hits (hits up to `back` behind O count) into hits,
@@ -264,20 +263,16 @@ public:
             }
     }
 
-    // The plan box of triangle t from its corners' present positions.
-    void UpdateBox(int t)
+    // The plan corners and heights of triangle t (kept with it and in its bin entries) from its
+    // corners' present positions.
+    void UpdateCorners(int t)
     {
         const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(t)];
-        float* box = &m_Boxes[4 * static_cast<size_t>(t)];
-        box[0] = box[1] = std::numeric_limits<float>::max();
-        box[2] = box[3] = -std::numeric_limits<float>::max();
         for (int k = 0; k < 3; ++k) {
             float* P = &m_Corners[9 * static_cast<size_t>(t) + 2 * static_cast<size_t>(k)];
             const float* p = &m_pMesh->m_Points[static_cast<size_t>(T.v[k])].x;
             Plan(p, P);
             m_Corners[9 * static_cast<size_t>(t) + 6 + static_cast<size_t>(k)] = Height(p);
-            box[0] = std::min(box[0], P[0]), box[1] = std::min(box[1], P[1]);
-            box[2] = std::max(box[2], P[0]), box[3] = std::max(box[3], P[1]);
         }
         const float* corners = &m_Corners[9 * static_cast<size_t>(t)];
         for (int k = m_EntryFirst[static_cast<size_t>(t)]; k < m_EntryFirst[static_cast<size_t>(t) + 1]; ++k)
@@ -364,7 +359,7 @@ private:
         int t;
         float corner[6];
     };
-    // The plan box of plan corners C (as UpdateBox finds it).
+    // The plan box of plan corners C.
     static void BoxOf(const float* C, float* box)
     {
         box[0] = std::min(std::min(C[0], C[2]), C[4]), box[1] = std::min(std::min(C[1], C[3]), C[5]);
@@ -387,7 +382,6 @@ private:
     std::vector<float> m_Span;                  // largest height extent of a triangle per bin
     std::vector<SEntry> m_Entries;                // by bin, each bin by lowest height
     std::vector<int> m_EntryFirst, m_EntryOf;     // entries of every triangle (indices)
-    std::vector<float> m_Boxes;                   // present plan box of every triangle (4 floats)
     std::vector<float> m_Corners;                 // present corners of every triangle: plan (6 floats), heights (3)
     float m_fPlanRounding = 0.0f;                 // rounding of a plan coordinate difference
 };
@@ -729,13 +723,13 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
                 p.z += u * e1[2] + w * e2[2];
             }
             // The moved vertices' triangles turn and widen: their normals guide the bands below
-            // and their plan boxes let the rays find them.
+            // and their plan corners let the rays find them.
             for (size_t k = movedBefore; k < moved.size(); ++k) {
                 const int v = moved[k];
                 for (int a = first[static_cast<size_t>(v)]; a < first[static_cast<size_t>(v) + 1]; ++a) {
                     const int t = around[static_cast<size_t>(a)];
                     mesh->CalcTriangleNormal(t, &mesh->m_Triangles[static_cast<size_t>(t)].nx);
-                    rays.UpdateBox(t);
+                    rays.UpdateCorners(t);
                 }
             }
         }
