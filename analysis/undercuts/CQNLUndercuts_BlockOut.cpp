@@ -31,8 +31,10 @@ constexpr float kWallClearance = 0.005f;
 // Top-down passes of the wall straightening: the first carries every lean down its wall, the
 // later ones settle neighbours that pushed each other out.
 constexpr int kWallPasses = 3;
-// Batches of the wall straightening from this many walks on run on a team of threads (a walk
-// costs some ten microseconds: smaller batches cost less alone than a team's start and join).
+// Bands of the wall straightening from this many walks on run on a team of threads (a walk
+// costs some ten microseconds: smaller bands cost less alone than a team's start and join, and
+// a team meeting after every band waits for its slowest thread, long where other work holds
+// the cores).
 constexpr int kWallTeamFrom = 256;
 
 // Distance along the plan direction m from P to where that ray leaves the triangle A, B, C,
@@ -61,8 +63,8 @@ float PlanExit(const float* P, const float* A, const float* B, const float* C, c
 // square grid across d): each triangle is listed in every bin its plan box, grown by a margin,
 // touches, ordered by its lowest height along d, so a ray tests only the triangles of its own
 // bin near and above its start. While no vertex moves more than the margin across d (and none
-// along it) the lists stay complete and need no rebuilding; the plan boxes of the triangles
-// around a moved vertex are brought up to date with UpdateBox. The nearest hit is the one the
+// along it) the lists stay complete and need no rebuilding; the plan corners of the triangles
+// around a moved vertex are brought up to date with UpdateCorners. The nearest hit is the one the
 // mesh's search grid gives (nearest crossing; hits up to `back` behind the start count).
 class CPlanRays {
 public:
@@ -137,20 +139,35 @@ public:
                             ++m_First[cell + 1];
                             m_Span[cell] = std::max(m_Span[cell], box[5] - box[4]);
                         } else {
-                            m_Entries[static_cast<size_t>(fill[cell]++)] = {box[4], t};
+                            m_Entries[static_cast<size_t>(fill[cell]++)] = {box[4], t, {0, 0, 0, 0, 0, 0}};
                         }
                     }
             }
         }
         for (size_t cell = 0; cell < bins; ++cell)
-            std::sort(m_Entries.begin() + m_First[cell], m_Entries.begin() + m_First[cell + 1]);
-        m_Listed.resize(4 * static_cast<size_t>(triangles));
+            std::sort(m_Entries.begin() + m_First[cell], m_Entries.begin() + m_First[cell + 1],
+                      [](const SEntry& a, const SEntry& b) { return a.low < b.low || (a.low == b.low && a.t < b.t); });
+        // Where every triangle's entries are, to keep their corners current.
+        m_EntryFirst.assign(static_cast<size_t>(triangles) + 1, 0);
+        for (const SEntry& e : m_Entries)
+            ++m_EntryFirst[static_cast<size_t>(e.t) + 1];
+        for (size_t t = 1; t < m_EntryFirst.size(); ++t)
+            m_EntryFirst[t] += m_EntryFirst[t - 1];
+        m_EntryOf.resize(m_Entries.size());
+        {
+            std::vector<int> fill(m_EntryFirst.begin(), m_EntryFirst.end() - 1);
+            for (size_t k = 0; k < m_Entries.size(); ++k)
+                m_EntryOf[static_cast<size_t>(fill[static_cast<size_t>(m_Entries[k].t)]++)] = static_cast<int>(k);
+        }
+        m_Corners.resize(9 * static_cast<size_t>(triangles));
+        // Bound of the rounding of plan coordinates: by the largest coordinates, grown by what a
+        // vertex may move.
+        float largest = 0.0f;
+        for (const CQNLPt& p : mesh->m_Points)
+            largest = std::max(largest, std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z));
+        m_fPlanRounding = 4e-6f * (largest + 10.0f + 10.0f * margin);
         for (int t = 0; t < triangles; ++t)
-            range(&boxes[6 * static_cast<size_t>(t)], &m_Listed[4 * static_cast<size_t>(t)],
-                  &m_Listed[4 * static_cast<size_t>(t) + 2]);
-        m_Boxes.resize(4 * static_cast<size_t>(triangles));
-        for (int t = 0; t < triangles; ++t)
-            UpdateBox(t);
+            UpdateCorners(t);
     }
 
     // Every triangle the ray from O along d hits (hits up to `back` behind O count) into hits,
@@ -172,17 +189,22 @@ public:
         const auto end = m_Entries.begin() + m_First[cell + 1];
         // A triangle reaching up to the start begins at most one span below it; rounding aside.
         const float slack = 1e-4f * (1.0f + std::fabs(h)) + 1e-3f * m_Span[cell];
-        auto it = std::lower_bound(m_Entries.begin() + m_First[cell], end,
-                                   std::pair<float, int>(h - m_Span[cell] - slack, -1));
+        auto it = LowestFrom(cell, h - m_Span[cell] - slack);
         const float reach = 1e-4f * (1.0f + std::fabs(P[0]) + std::fabs(P[1]));
         int best = -1;
         float bestTau = 0.0f;
         for (; it != end; ++it) {
-            const int t = it->second;
-            // Most triangles of a bin lie beside the ray: their plan boxes, kept in one array,
-            // pass over them without touching the mesh.
-            const float* box = &m_Boxes[4 * static_cast<size_t>(t)];
+            // Most triangles of a bin lie beside the ray: their plan corners, kept in the bin's
+            // entries, pass over them without touching the mesh.
+            float box[4];
+            BoxOf(it->corner, box);
             if (P[0] < box[0] - reach || P[0] > box[2] + reach || P[1] < box[1] - reach || P[1] > box[3] + reach)
+                continue;
+            const int t = it->t;
+            // Corners lie at most this far along d from the ray's start (heights move only by
+            // rounding).
+            const float rise = std::max(std::fabs(it->low - h), std::fabs(it->low + m_Span[cell] - h)) + 0.01f;
+            if (Beside(it->corner, P, rise))
                 continue;
             const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(t)];
             float X[3], tau;
@@ -228,65 +250,46 @@ public:
                 const size_t cell = static_cast<size_t>(j) * static_cast<size_t>(m_n[0]) + static_cast<size_t>(i);
                 const auto end = m_Entries.begin() + m_First[cell + 1];
                 const float slack = 1e-4f * (1.0f + std::fabs(floor)) + 1e-3f * m_Span[cell];
-                auto it = std::lower_bound(m_Entries.begin() + m_First[cell], end,
-                                           std::pair<float, int>(floor - m_Span[cell] - slack, -1));
+                auto it = LowestFrom(cell, floor - m_Span[cell] - slack);
                 for (; it != end; ++it) {
-                    const int t = it->second;
-                    const float* box = &m_Boxes[4 * static_cast<size_t>(t)];
+                    float box[4];
+                    BoxOf(it->corner, box);
                     if (hi[0] < box[0] || lo[0] > box[2] || hi[1] < box[1] || lo[1] > box[3])
                         continue;
                     float from, to;
-                    if (Covers(t, P, m, length, floor, &from, &to))
+                    if (Covers(it->corner, &m_Corners[9 * static_cast<size_t>(it->t) + 6], P, m, length, floor, &from, &to))
                         out.emplace_back(from, to);
                 }
             }
     }
 
-    // The plan box of triangle t from its corners' present positions.
-    void UpdateBox(int t)
+    // The plan corners and heights of triangle t (kept with it and in its bin entries) from its
+    // corners' present positions.
+    void UpdateCorners(int t)
     {
         const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(t)];
-        float* box = &m_Boxes[4 * static_cast<size_t>(t)];
-        box[0] = box[1] = std::numeric_limits<float>::max();
-        box[2] = box[3] = -std::numeric_limits<float>::max();
-        for (int v : T.v) {
-            float P[2];
-            Plan(&m_pMesh->m_Points[static_cast<size_t>(v)].x, P);
-            box[0] = std::min(box[0], P[0]), box[1] = std::min(box[1], P[1]);
-            box[2] = std::max(box[2], P[0]), box[3] = std::max(box[3], P[1]);
+        for (int k = 0; k < 3; ++k) {
+            float* P = &m_Corners[9 * static_cast<size_t>(t) + 2 * static_cast<size_t>(k)];
+            const float* p = &m_pMesh->m_Points[static_cast<size_t>(T.v[k])].x;
+            Plan(p, P);
+            m_Corners[9 * static_cast<size_t>(t) + 6 + static_cast<size_t>(k)] = Height(p);
         }
+        const float* corners = &m_Corners[9 * static_cast<size_t>(t)];
+        for (int k = m_EntryFirst[static_cast<size_t>(t)]; k < m_EntryFirst[static_cast<size_t>(t) + 1]; ++k)
+            std::copy(corners, corners + 6, m_Entries[static_cast<size_t>(m_EntryOf[static_cast<size_t>(k)])].corner);
     }
 
-    // Bins: their number, and the index of bin (i, j).
-    size_t BinCount() const { return static_cast<size_t>(m_n[0]) * static_cast<size_t>(m_n[1]); }
-    size_t Bin(int i, int j) const { return static_cast<size_t>(j) * static_cast<size_t>(m_n[0]) + static_cast<size_t>(i); }
-    // The bins that list triangle t (b0 to b1 on both axes).
-    void ListedBins(int t, int* b0, int* b1) const
-    {
-        const int* listed = &m_Listed[4 * static_cast<size_t>(t)];
-        b0[0] = listed[0], b0[1] = listed[1], b1[0] = listed[2], b1[1] = listed[3];
-    }
-    // The bins a query within `radius` of the plan point P can read (clamped to the plan).
-    void BinsNear(const float* P, float radius, int* b0, int* b1) const
-    {
-        for (int a = 0; a < 2; ++a) {
-            b0[a] = Clamp(static_cast<int>(std::floor((P[a] - radius - m_Origin[a]) / m_fBin)), a);
-            b1[a] = Clamp(static_cast<int>(std::floor((P[a] + radius - m_Origin[a]) / m_fBin)), a);
-        }
-    }
+    // The present plan corners of triangle t (2 floats each).
+    const float* PlanCorners(int t) const { return &m_Corners[9 * static_cast<size_t>(t)]; }
 
 private:
-    // Where along P + s m (0 <= s <= length, plan) triangle t lies over the plan point at a
-    // height of at least floor: [from, to]; false when nowhere.
-    bool Covers(int t, const float* P, const float* m, float length, float floor, float* from, float* to) const
+    // Where along P + s m (0 <= s <= length, plan) the triangle of plan corners C and corner
+    // heights H lies over the plan point at a height of at least floor: [from, to]; false when
+    // nowhere.
+    bool Covers(const float* corners, const float* H, const float* P, const float* m, float length, float floor,
+                float* from, float* to) const
     {
-        const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(t)];
-        float C[3][2], H[3];
-        for (int k = 0; k < 3; ++k) {
-            const float* p = &m_pMesh->m_Points[static_cast<size_t>(T.v[k])].x;
-            Plan(p, C[k]);
-            H[k] = Height(p);
-        }
+        const float* C[3] = {corners, corners + 2, corners + 4};
         const float u[2] = {C[1][0] - C[0][0], C[1][1] - C[0][1]}, w[2] = {C[2][0] - C[0][0], C[2][1] - C[0][1]};
         const float det = u[0] * w[1] - u[1] * w[0];
         if (!(std::fabs(det) > 1e-6f * (u[0] * u[0] + u[1] * u[1] + w[0] * w[0] + w[1] * w[1])))
@@ -328,6 +331,47 @@ private:
 
     int Clamp(int b, int axis) const { return std::clamp(b, 0, m_n[axis] - 1); }
 
+    // Whether a ray along d through the plan point P surely passes beside the triangle of plan
+    // corners C, whose corners lie at most rise from the ray's start along d: P lies clearly
+    // outside one of its edges and clearly inside another, by more than the rounding of the
+    // plan coordinates and of the tilt of the plan frame (against the ray's own test in space,
+    // which then finds the signs of its volumes disagree).
+    bool Beside(const float* C, const float* P, float rise) const
+    {
+        bool inside = false, outside = false;
+        for (int k = 0; k < 3; ++k) {
+            const float* A = C + 2 * k;
+            const float* B = C + 2 * ((k + 1) % 3);
+            const float a[2] = {A[0] - P[0], A[1] - P[1]}, b[2] = {B[0] - P[0], B[1] - P[1]};
+            const float side = a[0] * b[1] - a[1] * b[0];
+            const float la = std::fabs(a[0]) + std::fabs(a[1]), lb = std::fabs(b[0]) + std::fabs(b[1]);
+            const float tolerance = m_fPlanRounding * (la + lb) + 4e-6f * (la + rise) * (lb + rise);
+            inside = inside || side > tolerance;
+            outside = outside || side < -tolerance;
+        }
+        return inside && outside;
+    }
+
+    // A triangle listed in a bin: its lowest height along d when listed, and its present plan
+    // corners (as m_Corners).
+    struct SEntry {
+        float low;
+        int t;
+        float corner[6];
+    };
+    // The plan box of plan corners C.
+    static void BoxOf(const float* C, float* box)
+    {
+        box[0] = std::min(std::min(C[0], C[2]), C[4]), box[1] = std::min(std::min(C[1], C[3]), C[5]);
+        box[2] = std::max(std::max(C[0], C[2]), C[4]), box[3] = std::max(std::max(C[1], C[3]), C[5]);
+    }
+    // The first entry of the bin from the height low on.
+    std::vector<SEntry>::const_iterator LowestFrom(size_t cell, float low) const
+    {
+        return std::partition_point(m_Entries.begin() + m_First[cell], m_Entries.begin() + m_First[cell + 1],
+                                    [low](const SEntry& e) { return e.low < low; });
+    }
+
     const CQNLMathCore* m_pMath;
     const float *m_D, *m_E1, *m_E2;
     float m_fBack;
@@ -336,9 +380,10 @@ private:
     int m_n[2] = {0, 0};
     std::vector<int> m_First;
     std::vector<float> m_Span;                  // largest height extent of a triangle per bin
-    std::vector<std::pair<float, int>> m_Entries; // (lowest height, triangle) by bin
-    std::vector<float> m_Boxes;                   // present plan box of every triangle (4 floats)
-    std::vector<int> m_Listed;                    // bins listing every triangle (i0, j0, i1, j1)
+    std::vector<SEntry> m_Entries;                // by bin, each bin by lowest height
+    std::vector<int> m_EntryFirst, m_EntryOf;     // entries of every triangle (indices)
+    std::vector<float> m_Corners;                 // present corners of every triangle: plan (6 floats), heights (3)
+    float m_fPlanRounding = 0.0f;                 // rounding of a plan coordinate difference
 };
 
 } // namespace
@@ -613,12 +658,8 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
             float P[2], exit = 0.0f;
             rays.Plan(origin, P);
             for (const auto& hit : hits) {
-                const CQNLMeshTri& T = mesh->m_Triangles[static_cast<size_t>(hit.second)];
-                float A[2], B[2], C[2];
-                rays.Plan(&mesh->m_Points[static_cast<size_t>(T.v[0])].x, A);
-                rays.Plan(&mesh->m_Points[static_cast<size_t>(T.v[1])].x, B);
-                rays.Plan(&mesh->m_Points[static_cast<size_t>(T.v[2])].x, C);
-                exit = std::max(exit, PlanExit(P, A, B, C, m));
+                const float* C = rays.PlanCorners(hit.second);
+                exit = std::max(exit, PlanExit(P, C, C + 2, C + 4, m));
             }
             step += exit + clearance;
             // A lean is less than a cell; a vertex under a wide overhang stays where it is.
@@ -635,78 +676,41 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
 
     const unsigned char showProgress = m_bShowProgress;
     m_bShowProgress = 0;
-    int passes = 0, movedTotal = 0;
-    // A walk reads only the bins within a cell (its farthest step) of its vertex, widened by
-    // the rays' rounding allowance; a move changes only the triangles around the moved vertex,
-    // which the bins that list them hold.
-    auto reach = [&](const float* P) { return 1.01f * cell + 1e-3f + 2e-4f * (1.0f + std::fabs(P[0]) + std::fabs(P[1])); };
-    std::vector<int> stamp(rays.BinCount(), 0), lowestBand(rays.BinCount(), 0);
-    int batches = 0;
-    std::vector<int> bandOf;
+    int passes = 0, movedTotal = 0, bands = 0;
+    std::vector<size_t> bandFirst;
+    std::vector<std::pair<float, int>> byHeight;
     for (; passes < kWallPasses && !active.empty(); ++passes) {
         // Top down in bands of height: a vertex is looked at against the positions the bands
         // above it have left (its shadow comes from above), so a lean travels down a whole wall
         // in one pass. Within a band every vertex reads the positions from before the band, so
         // the moves depend neither on the order nor on the number of threads.
-        std::sort(active.begin(), active.end(), [&](int a, int b) {
-            const float ha = rays.Height(&mesh->m_Points[static_cast<size_t>(a)].x);
-            const float hb = rays.Height(&mesh->m_Points[static_cast<size_t>(b)].x);
-            return ha > hb || (ha == hb && a < b);
+        byHeight.resize(active.size());
+        for (size_t j = 0; j < active.size(); ++j)
+            byHeight[j] = {rays.Height(&mesh->m_Points[static_cast<size_t>(active[j])].x), active[j]};
+        std::sort(byHeight.begin(), byHeight.end(), [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
+            return a.first > b.first || (a.first == b.first && a.second < b.second);
         });
+        for (size_t j = 0; j < active.size(); ++j)
+            active[j] = byHeight[j].second;
         // Only a vertex's own walk moves it, so the bands follow from the heights of now.
-        bandOf.assign(active.size(), 0);
-        for (size_t bandFirst = 0, band = 0; bandFirst < active.size(); ++band) {
-            const float top = rays.Height(&mesh->m_Points[static_cast<size_t>(active[bandFirst])].x);
-            size_t bandEnd = bandFirst + 1;
-            while (bandEnd < active.size() &&
-                   top - rays.Height(&mesh->m_Points[static_cast<size_t>(active[bandEnd])].x) <= kWallRayOffset)
-                ++bandEnd;
-            std::fill(bandOf.begin() + static_cast<std::ptrdiff_t>(bandFirst),
-                      bandOf.begin() + static_cast<std::ptrdiff_t>(bandEnd), static_cast<int>(band));
-            bandFirst = bandEnd;
+        bandFirst.clear();
+        for (size_t first = 0; first < active.size();) {
+            bandFirst.push_back(first);
+            const float top = byHeight[first].first;
+            ++first;
+            while (first < active.size() && top - byHeight[first].first <= kWallRayOffset)
+                ++first;
         }
-        // The walks run in batches of whole bands: a batch ends before the band of a vertex
-        // that could read what a vertex of an earlier band in the batch may move. So every
-        // vertex sees the moves of all bands above it that reach it and none of its own band,
-        // and the result is that of walking the bands one after the other.
+        bandFirst.push_back(active.size());
         moved.clear();
-        for (size_t batchFirst = 0; batchFirst < active.size();) {
-            ++batches;
-            size_t batchEnd = batchFirst;
-            for (; batchEnd < active.size(); ++batchEnd) {
-                const int v = active[batchEnd], band = bandOf[batchEnd];
-                float P[2];
-                rays.Plan(&mesh->m_Points[static_cast<size_t>(v)].x, P);
-                int b0[2], b1[2];
-                rays.BinsNear(P, reach(P), b0, b1);
-                bool reads = false;
-                for (int j = b0[1]; j <= b1[1] && !reads; ++j)
-                    for (int i = b0[0]; i <= b1[0] && !reads; ++i) {
-                        const size_t bin = rays.Bin(i, j);
-                        reads = stamp[bin] == batches && lowestBand[bin] < band;
-                    }
-                if (reads) {
-                    // The batch ends with the band before: a band is walked in one batch.
-                    while (batchEnd - 1 > batchFirst && bandOf[batchEnd - 1] == band)
-                        --batchEnd;
-                    break;
-                }
-                for (int a = first[static_cast<size_t>(v)]; a < first[static_cast<size_t>(v) + 1]; ++a) {
-                    rays.ListedBins(around[static_cast<size_t>(a)], b0, b1);
-                    for (int j = b0[1]; j <= b1[1]; ++j)
-                        for (int i = b0[0]; i <= b1[0]; ++i) {
-                            const size_t bin = rays.Bin(i, j);
-                            if (stamp[bin] != batches)
-                                stamp[bin] = batches, lowestBand[bin] = band;
-                        }
-                }
-            }
-            // Small batches run on the calling thread (kWallTeamFrom).
-            const int count = static_cast<int>(batchEnd - batchFirst);
-            ParallelLoop(count, [&](int j) { walk(active[batchFirst + static_cast<size_t>(j)]); }, true,
+        for (size_t band = 0; band + 1 < bandFirst.size(); ++band, ++bands) {
+            const size_t from = bandFirst[band], to = bandFirst[band + 1];
+            // Small bands run on the calling thread (kWallTeamFrom).
+            const int count = static_cast<int>(to - from);
+            ParallelLoop(count, [&](int j) { walk(active[from + static_cast<size_t>(j)]); }, true,
                          count >= kWallTeamFrom);
             const size_t movedBefore = moved.size();
-            for (size_t j = batchFirst; j < batchEnd; ++j) {
+            for (size_t j = from; j < to; ++j) {
                 const int v = active[j];
                 if (!moves[static_cast<size_t>(v)])
                     continue;
@@ -719,16 +723,15 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
                 p.z += u * e1[2] + w * e2[2];
             }
             // The moved vertices' triangles turn and widen: their normals guide the bands below
-            // and their plan boxes let the rays find them.
+            // and their plan corners let the rays find them.
             for (size_t k = movedBefore; k < moved.size(); ++k) {
                 const int v = moved[k];
                 for (int a = first[static_cast<size_t>(v)]; a < first[static_cast<size_t>(v) + 1]; ++a) {
                     const int t = around[static_cast<size_t>(a)];
                     mesh->CalcTriangleNormal(t, &mesh->m_Triangles[static_cast<size_t>(t)].nx);
-                    rays.UpdateBox(t);
+                    rays.UpdateCorners(t);
                 }
             }
-            batchFirst = batchEnd;
         }
         movedTotal += static_cast<int>(moved.size());
         // A move changes the triangles around the vertex, which hang over vertices up to two
@@ -749,5 +752,5 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
     m_bShowProgress = showProgress;
     mesh->DeleteMeshGrid();
     mesh->CalcBoundingBox();
-    m_pMonitor->LogFormat("Walls straightened: %d moves in %d passes (%d batches)\n", movedTotal, passes, batches);
+    m_pMonitor->LogFormat("Walls straightened: %d moves in %d passes (%d bands)\n", movedTotal, passes, bands);
 }
