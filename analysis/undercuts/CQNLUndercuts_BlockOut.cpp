@@ -3,8 +3,10 @@
 // triangles that already lie on it, and the hull samples pulled out to the kept model's rims.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <omp.h>
 #include <set>
 
 #include "analysis/undercuts/CQNLUndercuts.h"
@@ -31,11 +33,14 @@ constexpr float kWallClearance = 0.005f;
 // Top-down passes of the wall straightening: the first carries every lean down its wall, the
 // later ones settle neighbours that pushed each other out.
 constexpr int kWallPasses = 3;
-// Bands of the wall straightening from this many walks on run on a team of threads (a walk
-// costs some ten microseconds: smaller bands cost less alone than a team's start and join, and
-// a team meeting after every band waits for its slowest thread, long where other work holds
-// the cores).
+// Bands of the wall straightening from kWallTeamFrom walks on run on a team of threads; from
+// kWallTryTeamFrom walks on on the team or alone, whichever has walked faster lately, and every
+// kWallTryOtherEvery choices the other way (a walk costs some ten microseconds: a team's start
+// and join cost a few on a free machine, but a team meeting after every band waits for its
+// slowest thread, long where other work holds the cores).
 constexpr int kWallTeamFrom = 256;
+constexpr int kWallTryTeamFrom = 16;
+constexpr int kWallTryOtherEvery = 16;
 
 // Distance along the plan direction m from P to where that ray leaves the triangle A, B, C,
 // all in plan coordinates (2 floats each); 0 when P lies outside already.
@@ -679,6 +684,10 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
     int passes = 0, movedTotal = 0, bands = 0;
     std::vector<size_t> bandFirst;
     std::vector<std::pair<float, int>> byHeight;
+    // Seconds per walk lately of bands walked alone and on the team (0: not timed yet).
+    double paceOf[2] = {0.0, 0.0};
+    int choices = 0;
+    const bool teamAtAll = omp_get_max_threads() > 1;
     for (; passes < kWallPasses && !active.empty(); ++passes) {
         // Top down in bands of height: a vertex is looked at against the positions the bands
         // above it have left (its shadow comes from above), so a lean travels down a whole wall
@@ -705,10 +714,21 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
         moved.clear();
         for (size_t band = 0; band + 1 < bandFirst.size(); ++band, ++bands) {
             const size_t from = bandFirst[band], to = bandFirst[band + 1];
-            // Small bands run on the calling thread (kWallTeamFrom).
             const int count = static_cast<int>(to - from);
-            ParallelLoop(count, [&](int j) { walk(active[from + static_cast<size_t>(j)]); }, true,
-                         count >= kWallTeamFrom);
+            bool team = count >= kWallTeamFrom;
+            const bool open = !team && teamAtAll && count >= kWallTryTeamFrom;
+            if (open) {
+                team = paceOf[0] == 0.0 || paceOf[1] == 0.0 ? paceOf[1] == 0.0 : paceOf[1] < paceOf[0];
+                if (++choices % kWallTryOtherEvery == 0)
+                    team = !team;
+            }
+            const auto start = std::chrono::steady_clock::now();
+            ParallelLoop(count, [&](int j) { walk(active[from + static_cast<size_t>(j)]); }, true, team);
+            if (open) {
+                const double pace = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / count;
+                double& lately = paceOf[team ? 1 : 0];
+                lately = lately == 0.0 ? pace : 0.75 * lately + 0.25 * pace;
+            }
             const size_t movedBefore = moved.size();
             for (size_t j = from; j < to; ++j) {
                 const int v = active[j];
