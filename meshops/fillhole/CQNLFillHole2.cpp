@@ -92,8 +92,7 @@ int CQNLFillHole2::FillHoles(int first, int end, int maxBoundaryPoints)
     // date once after the last merge, and so is its edge list when no patch reads it: the
     // host ends as merging the holes one by one with FillHole leaves it.
     const bool edgesPerHole = m_fRefineFactor > 0.0f && !m_bSmoothingOnly;
-    CQNLMeshEdges* edges = m_pHost->GetEdges();
-    const bool current = edges && edges->MatchesMesh();
+    const bool current = HostEdgesCurrent();
     int merged = 0;
     for (int i = std::max(first, 0); i < end && i < static_cast<int>(m_Holes.size()); ++i) {
         m_pCurrentBoundary = m_Holes[static_cast<size_t>(i)].m_pBoundary;
@@ -106,12 +105,8 @@ int CQNLFillHole2::FillHoles(int first, int end, int maxBoundaryPoints)
     }
     if (merged == 0)
         return 0;
-    if (!edgesPerHole) {
-        if (current)
-            edges->ExtendOverAppended();
-        else
-            m_pHost->BuildEdges();
-    }
+    if (!edgesPerHole)
+        UpdateHostEdges(current);
     m_pHost->CalcBoundingBox();
     m_pHost->CalcNormals();
     return merged;
@@ -120,17 +115,26 @@ int CQNLFillHole2::FillHoles(int first, int end, int maxBoundaryPoints)
 void CQNLFillHole2::MergeElement(int index, bool updateEdges)
 {
     HoleElement& element = m_Holes[static_cast<size_t>(index)];
-    // The patch is only appended: edges that were current before are brought up to the
-    // appended triangles (as a rebuild would give them) instead of built again.
-    CQNLMeshEdges* edges = m_pHost->GetEdges();
-    const bool current = edges && edges->MatchesMesh();
+    const bool current = HostEdgesCurrent();
     AppendPatch(element.m_pPatch);
     element.m_bMerged = true;
     element.m_pBoundary->Clear();
-    if (!updateEdges)
-        return;
-    if (current)
-        edges->ExtendOverAppended();
+    if (updateEdges)
+        UpdateHostEdges(current);
+}
+
+bool CQNLFillHole2::HostEdgesCurrent() const
+{
+    const CQNLMeshEdges* edges = m_pHost->GetEdges();
+    return edges && edges->MatchesMesh();
+}
+
+void CQNLFillHole2::UpdateHostEdges(bool wereCurrent)
+{
+    // Patches are only appended: edges that were current before are brought up to the appended
+    // triangles (as a rebuild would give them) instead of built again.
+    if (wereCurrent)
+        m_pHost->GetEdges()->ExtendOverAppended();
     else
         m_pHost->BuildEdges();
 }
@@ -180,8 +184,7 @@ int CQNLFillHole2::FillHolesUpToSize(float maxArea, int& considered, int& filled
 
     // Edges that are current are extended over the patches (as a rebuild would give them) for
     // the host's next user; others are dropped. Either way the crease data is no longer valid.
-    CQNLMeshEdges* edges = m_pHost->GetEdges();
-    const bool current = edges && edges->MatchesMesh();
+    const bool current = HostEdgesCurrent();
     if (!current)
         m_pHost->DeleteEdges();
     m_pHost->DeleteMeshGrid();
@@ -205,7 +208,7 @@ int CQNLFillHole2::FillHolesUpToSize(float maxArea, int& considered, int& filled
         element.m_pPatch = nullptr;
     }
     if (current) {
-        edges->ExtendOverAppended();
+        UpdateHostEdges(true);
         m_pHost->m_bCreaseValid = false;
     }
     m_pMonitor->LogElapsed(mergeTimer, StrFormat("Filling holes, added %d pts, %d tris",
@@ -248,20 +251,14 @@ void CQNLFillHole2::MergeAllPatches()
 {
     if (!m_pHost)
         return;
-    // Edges that were current before the appends are extended over them (as a rebuild would
-    // give them), not built again.
-    CQNLMeshEdges* edges = m_pHost->GetEdges();
-    const bool current = edges && edges->MatchesMesh();
+    const bool current = HostEdgesCurrent();
     for (HoleElement& element : m_Holes) {
         if (element.m_pPatch && !element.m_bMerged) {
             AppendPatch(element.m_pPatch);
             element.m_bMerged = true;
         }
     }
-    if (current)
-        edges->ExtendOverAppended();
-    else
-        m_pHost->BuildEdges();
+    UpdateHostEdges(current);
     m_pHost->CalcNormals();
     m_pHost->CalcBoundingBox();
 }

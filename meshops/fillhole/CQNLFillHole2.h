@@ -183,6 +183,11 @@ protected:
     // Appends the patch of hole index to the host and empties the hole's boundary; updateEdges
     // also brings the host's edge list up to date (not its box or normals).
     void MergeElement(int index, bool updateEdges);
+    // Whether the host's edge list matches the host now (asked before appending patches).
+    bool HostEdgesCurrent() const;
+    // Brings the host's edge list up to patches appended since: extended over them when it was
+    // current before the appends, else built.
+    void UpdateHostEdges(bool wereCurrent);
     // Smooths or fairs the new points of the refined current patch (flat rim or smoothing
     // only: smoothing). 0, or -1.
     int SmoothOrFairPatch();
