@@ -16,7 +16,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/QnlThreads.h"
+#include "core/services/QnlThreads.h"
 #include "objects/CHashCellTable.h"
 #include "objects/CObjPointCloudGrid.h"
 

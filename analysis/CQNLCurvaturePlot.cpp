@@ -1,6 +1,6 @@
 #include "analysis/CQNLCurvaturePlot.h"
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "objects/CObjPointCloud.h"
 
 CQNLCurvaturePlot::CQNLCurvaturePlot() : m_pCloud(std::make_unique<CPointCloud<CurvPoint>>())

@@ -4,8 +4,8 @@
 #include <omp.h>
 
 #include "analysis/CurvatureServices.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLPt.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/model/CQNLPt.h"
 #include "fitting/CCalcFitPlane.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/CQNLMeshEdges.h"

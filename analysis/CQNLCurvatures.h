@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analysis/CSliceCurvature.h"
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjTriMesh;
 class CObjPtCloud;

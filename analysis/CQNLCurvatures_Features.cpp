@@ -7,8 +7,8 @@
 
 #include "analysis/CQNLCurvatures.h"
 #include "analysis/CurvatureServices.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLPt.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/model/CQNLPt.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"

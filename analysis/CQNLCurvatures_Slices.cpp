@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "analysis/CQNLCurvatures.h"
-#include "core/CQNLPt.h"
+#include "core/model/CQNLPt.h"
 #include "analysis/CurvatureServices.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "objects/CObjPtCloud.h"

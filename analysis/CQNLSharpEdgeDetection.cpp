@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "analysis/CurvatureServices.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "objects/CObjPointCloud.h"
 #include "platform/CQNLUserInterface.h"
 

@@ -10,8 +10,8 @@
 
 #include "analysis/CPointCloud.h"
 #include "analysis/CTemplatePointCloudFunc.h"
-#include "core/CFloatHistogram.h"
-#include "core/CQNLBase.h"
+#include "core/math/CFloatHistogram.h"
+#include "core/model/CQNLBase.h"
 
 class CObjPointCloud;
 

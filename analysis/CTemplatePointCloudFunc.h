@@ -19,8 +19,8 @@
 
 #include "analysis/CPointCloud.h"
 #include "analysis/CurvatureServices.h"
-#include "core/CQNLBase.h"
-#include "core/CQNLMonitor.h"
+#include "core/model/CQNLBase.h"
+#include "core/services/CQNLMonitor.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CQNLPoint.h"
 

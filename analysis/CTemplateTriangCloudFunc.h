@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analysis/CTriangCloud.h"
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CObjTriangCloud.h"
 #include "objects/io/CSTLDuplexPoint.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/CRegMathCore.h"
-#include "core/QNLLapack.h"
+#include "core/math/CRegMathCore.h"
+#include "core/math/QNLLapack.h"
 #include "fitting/CFitMath.h"
-#include "core/CQNLProgress.h"
+#include "core/services/CQNLProgress.h"
 #include "platform/CQNLUserInterface.h"
 
 namespace QnlCurv {

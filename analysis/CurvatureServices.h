@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/QnlThreads.h"
+#include "core/services/QnlThreads.h"
 
 namespace QnlCurv {
 

@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "app/CQNLProgram.h"
-#include "app/CQNLView.h"
+#include "app/program/CQNLProgram.h"
+#include "app/view/CQNLView.h"
 #include "platform/StrFormat.h"
 #include "platform/qt/CQtMainWindow.h"
 #include "platform/qt/QnlQtBackEnd.h"

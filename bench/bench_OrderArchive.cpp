@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLHeadlessSession.h"
-#include "casting/CCastIO.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "app/document/CQNLHeadlessSession.h"
+#include "casting/archive/CCastIO.h"
 #include "objects/io/CQNLImportData.h"
 #include "platform/CQNLProfile.h"
 

@@ -2,7 +2,7 @@
 // million-element loop, with the per-mille value changing every thousand elements.
 #include <benchmark/benchmark.h>
 
-#include "app/CQNLApp.h"
+#include "app/program/CQNLApp.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 
 static void BM_SetProgressPerElement(benchmark::State& state)

@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLHeadlessSession.h"
-#include "app/CQNLView.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "app/document/CQNLHeadlessSession.h"
+#include "app/view/CQNLView.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
 #include "platform/CQNLProfile.h"

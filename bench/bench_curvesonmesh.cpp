@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/clip/CQNLClipMesh.h"
 #include "objects/CObjPtCloud.h"

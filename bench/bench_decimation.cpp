@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "meshops/decimation/CQNLMeshDecimation.h"
 #include "tests/support/MeshDeviation.h"
 

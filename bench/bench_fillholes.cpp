@@ -12,7 +12,7 @@
 #include <map>
 #include <memory>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "meshops/fillhole/CQNLFillHole.h"
 #include "objects/CObjTriMesh.h"
 

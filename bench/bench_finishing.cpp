@@ -17,7 +17,7 @@
 
 #include "casting/finishing/CCastFinalize.h"
 #include "casting/finishing/CCastMeshHealing.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "meshops/intersection/CQNLBoole.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/support/PunchedHoles.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 
 namespace {

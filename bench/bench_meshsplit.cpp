@@ -11,7 +11,7 @@
 #include <memory>
 #include <numbers>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/clip/CQNLCalcAStar.h"
 #include "meshops/clip/CQNLClipMesh.h"

@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "core/CMathFloatSpMatrix.h"
-#include "core/CMathFloatVector.h"
-#include "core/CQNLSimplexSolver.h"
+#include "core/math/CMathFloatSpMatrix.h"
+#include "core/math/CMathFloatVector.h"
+#include "core/math/CQNLSimplexSolver.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshing/CQNLMWTriangulation.h"
 #include "meshing/CQNLMeshingStructured.h"

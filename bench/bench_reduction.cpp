@@ -8,7 +8,7 @@
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "meshops/reduction/CQNLMeshReducer.h"
 #include "tests/support/MeshDeviation.h"
 

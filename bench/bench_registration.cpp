@@ -23,9 +23,9 @@
 #include <numbers>
 #include <vector>
 
-#include "core/CMathFloatVector.h"
-#include "core/CQNLMathCore.h"
-#include "core/CQNLMonitor.h"
+#include "core/math/CMathFloatVector.h"
+#include "core/math/CQNLMathCore.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/grids/CQNLTrackedClosest.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"

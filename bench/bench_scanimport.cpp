@@ -6,8 +6,8 @@
 
 #include "bench/BenchScan.h"
 
-#include "casting/CCastIO.h"
-#include "core/CQNLMonitor.h"
+#include "casting/archive/CCastIO.h"
+#include "core/services/CQNLMonitor.h"
 #include "meshops/remesh/CQNLRefineMesh.h"
 #include "objects/CObjTriMesh.h"
 

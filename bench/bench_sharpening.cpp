@@ -9,7 +9,7 @@
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "meshops/sharpening/CQNLMeshSharpening.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 

@@ -10,8 +10,8 @@
 
 #include "analysis/undercuts/CQNLUndercuts.h"
 #include "bench/BenchScan.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLQTrafo.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/math/CQNLQTrafo.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {

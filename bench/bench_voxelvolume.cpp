@@ -12,7 +12,7 @@
 #include <memory>
 #include <sys/resource.h>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "meshops/volume/CQNLDualContour.h"
 #include "meshops/volume/CQNLExtMCGrid.h"
 #include "objects/CObjTriMesh.h"

@@ -29,7 +29,7 @@
 #include "casting/finishing/CCastMeshHealing.h"
 #include "casting/preparation/CCastBlockOut.h"
 #include "casting/preparation/CCastImproveModel.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/io/CQNLExportData.h"

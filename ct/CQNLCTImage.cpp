@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "ct/CQNLRgbImage.h"
 #include "objects/io/C256GreyValueTiff.h"
 #include "platform/CQNLUserInterface.h"

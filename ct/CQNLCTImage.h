@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "platform/CFile.h"
 
 class CQNLCTImage : public CQNLBase {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <new>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 
 namespace {
 

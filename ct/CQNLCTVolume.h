@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "platform/CFile.h"
 
 class CQNLCTVolume : public CQNLBase {

@@ -1,12 +1,13 @@
 #pragma once
-// Evaluation, sampling and fitting of a double-precision B-spline curve (CObjBSplineCurve).
-// Each curve embeds one calculator that points back to it; the calculator holds no other data.
+// Fitting of a double-precision B-spline curve (CObjBSplineCurve); the curve evaluates and
+// samples itself. A calculator is made on the caller's stack for one curve and points to it;
+// it holds no other data.
 // Knot vectors made here are clamped over 0 .. 1 (degree + 1 zeros and ones); the number of
 // control points is the number of knots - degree - 1. The fits read the points of a
 // point-reference cloud as an m x 3 matrix Q (one row per point) and replace the curve's
 // dimension, degree, knots and control points only when they succeed.
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CMathMatrix;
 class CMathSpMatrix;
@@ -20,16 +21,8 @@ public:
     explicit CCalcBSplineCurve(CObjBSplineCurve* curve) : m_pCurve(curve) {}
     ~CCalcBSplineCurve() override = default;
 
-    // The curve point at parameter x (de Boor, double precision) into out (dimension values):
-    // the last control point from the last usable knot on, the first one before the first
-    // usable knot. False (out untouched) for a curve whose knots and control points do not
-    // fit together (knots != control points + degree + 1) or that has no control points.
+    // The curve's own CObjBSplineCurve::Evaluate and SampleCurve.
     bool Evaluate(double x, double* out) const;
-    // Appends to the cloud the first control point; then for every knot span i from the
-    // degree to K - degree - 2: the curve point at t[i] (for i above the degree), then the
-    // points at t[i] + j (t[i+1] - t[i]) / (count + 1), j = 1 .. count; finally the last
-    // control point. Computed points carry normal 0, colour 0xC0C0C0 and state 0. Nothing
-    // for a curve that cannot be evaluated.
     void SampleCurve(int count, CObjPtCloud* cloud) const;
 
     // The B-spline basis function of the given index and degree level - 2 over the knots at t
@@ -72,9 +65,5 @@ public:
     int SolveSmoothing(const CMathSpMatrix& BtB, const CMathSpMatrix& H, const CMathMatrix& BtQ, double weight);
 
 private:
-    // The number of coordinates when knots, degree and control points fit together
-    // (knots = control points + degree + 1, at least one control point), else 0.
-    int Dimension() const;
-
     CObjBSplineCurve* m_pCurve;
 };

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <memory>
 
-#include "core/CMathMatrix.h"
-#include "core/CMathSpMatrix.h"
-#include "core/CMathVector.h"
+#include "core/math/CMathMatrix.h"
+#include "core/math/CMathSpMatrix.h"
+#include "core/math/CMathVector.h"
 #include "fitting/CCalcBSplineCurve.h"
-#include "objects/CObjBSplineCurve.h"
+#include "objects/primitives/CObjBSplineCurve.h"
 #include "objects/CObjPointCloud.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/CMathMatrix.h"
-#include "core/CMathSpMatrix.h"
-#include "core/CMathVector.h"
+#include "core/math/CMathMatrix.h"
+#include "core/math/CMathSpMatrix.h"
+#include "core/math/CMathVector.h"
 #include "fitting/CCalcBSplineCurve.h"
-#include "objects/CObjBSplineCurve.h"
+#include "objects/primitives/CObjBSplineCurve.h"
 #include "objects/CObjPointCloud.h"
 
 void CCalcBSplineCurve::GetGaussPoints(CMathVector& nodes, CMathVector& weights)

@@ -3,53 +3,22 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/CMathMatrix.h"
-#include "core/CMathVector.h"
-#include "core/CRegMathCore.h"
+#include "core/math/CMathMatrix.h"
+#include "core/math/CMathVector.h"
+#include "core/math/CRegMathCore.h"
 #include "fitting/CCalcBSplineCurve.h"
-#include "objects/CObjBSplineCurve.h"
-#include "objects/CObjBSplineSurface.h"
+#include "objects/primitives/CObjBSplineCurve.h"
+#include "objects/primitives/CObjBSplineSurface.h"
 #include "objects/CObjPointCloud.h"
 
 std::vector<float> CCalcBSplineSurface::IsoCurveU(double v) const
 {
-    return IsoCurve(v, true);
+    return m_pSurface->IsoCurveU(v);
 }
 
 std::vector<float> CCalcBSplineSurface::IsoCurveV(double u) const
 {
-    return IsoCurve(u, false);
-}
-
-std::vector<float> CCalcBSplineSurface::IsoCurve(double parameter, bool acrossColumns) const
-{
-    const CObjBSplineSurface& s = *m_pSurface;
-    std::vector<float> out;
-    if (!s.IsEvaluable())
-        return out;
-    const CMathMatrix* nets[3] = {s.GetControlX(), s.GetControlY(), s.GetControlZ()};
-    const int rows = nets[0]->GetRows(), cols = nets[0]->GetCols();
-    const int curves = acrossColumns ? rows : cols;
-    const int length = acrossColumns ? cols : rows;
-    const CMathVector* knots = acrossColumns ? s.GetKnotsV() : s.GetKnotsU();
-    CObjBSplineCurve curve;
-    curve.SetDimension(3);
-    curve.SetDegree(acrossColumns ? s.GetDegreeV() : s.GetDegreeU());
-    CMathVector* copy = new CMathVector(knots->GetSize());
-    copy->Assign(*knots);
-    curve.SetKnots(copy);
-    curve.SetControlPoints(new CMathMatrix(length, 3));
-    out.reserve(static_cast<size_t>(curves) * 3);
-    for (int c = 0; c < curves; ++c) {
-        for (int k = 0; k < length; ++k)
-            for (int d = 0; d < 3; ++d)
-                curve.SetControlPointCoord(k, d, acrossColumns ? (*nets[d])(c, k) : (*nets[d])(k, c));
-        double p[3] = {0, 0, 0};
-        curve.GetCalculator().Evaluate(parameter, p);
-        for (double value : p)
-            out.push_back(static_cast<float>(value));
-    }
-    return out;
+    return m_pSurface->IsoCurveV(u);
 }
 
 double CCalcBSplineSurface::BasisFunction(const CMathVector* knots, int degree, int index, int level, double t)

@@ -1,11 +1,11 @@
 #pragma once
 // Computations of a tensor-product B-spline surface (CObjBSplineSurface): the least-squares
-// Bezier patch of a point set and the iso-curves the surface draws. Each surface embeds one
-// calculator that points back to it.
+// Bezier patch of a point set; the surface computes the iso-curves it draws itself. A
+// calculator is made on the caller's stack for one surface and points to it.
 
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CMathVector;
 class CObjBSplineSurface;
@@ -27,17 +27,10 @@ public:
     // argument is not read.
     int FitBezierPatch(const CObjPointCloud* points, int, int degreeU, int degreeV);
 
-    // Control points of the iso-curve at v in the u direction: for every u index i (row) the
-    // point at v of the curve through (X(i, j), Y(i, j), Z(i, j)) over the columns j, with the
-    // v knots and v degree; 3 x rows floats. Empty when the surface cannot be evaluated (a net
-    // missing, nets of different shapes, or knots that do not fit the nets and degrees).
+    // The surface's own CObjBSplineSurface::IsoCurveU and IsoCurveV.
     std::vector<float> IsoCurveU(double v) const;
-    // The same over the rows for every column j, with the u knots and u degree, at u.
     std::vector<float> IsoCurveV(double u) const;
 
 private:
-    // The shared body: along the columns (acrossColumns) or along the rows.
-    std::vector<float> IsoCurve(double parameter, bool acrossColumns) const;
-
     CObjBSplineSurface* m_pSurface;
 };

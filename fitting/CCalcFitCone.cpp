@@ -1,7 +1,7 @@
 #include "fitting/CCalcFitCone.h"
 
 #include "objects/CObjPointCloud.h"
-#include "objects/PrimitiveSupport.h"
+#include "objects/primitives/PrimitiveSupport.h"
 
 void CCalcFitCone::MakeDisplayPoints(int count, const float* base, const float* top, float baseRadius,
                                      float topRadius, CObjPointCloud* cloud) const

@@ -2,7 +2,7 @@
 // Cone fitting; here only the display points of a cone (two rings of points around its axis),
 // which the cone object uses for its bounding box.
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjPointCloud;
 

@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "core/CQNLBase.h"
-#include "core/CQNLPt.h"
+#include "core/model/CQNLBase.h"
+#include "core/model/CQNLPt.h"
 
 class CObjPtCloud;
 class CObjPointCloud;

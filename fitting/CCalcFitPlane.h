@@ -11,8 +11,8 @@
 
 #include <vector>
 
-#include "core/CQNLBase.h"
-#include "core/CQNLPt.h"
+#include "core/model/CQNLBase.h"
+#include "core/model/CQNLPt.h"
 #include "fitting/CFitMath.h"
 
 class CObjPtCloud;

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/CMathFloatVector.h"
+#include "core/math/CMathFloatVector.h"
 #include "fitting/CCalcFitLine.h"
 #include "fitting/CCalcFitPlane.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"

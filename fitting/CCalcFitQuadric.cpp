@@ -1,7 +1,7 @@
 #include "fitting/CCalcFitQuadric.h"
 
 #include "objects/CObjPointCloud.h"
-#include "objects/PrimitiveSupport.h"
+#include "objects/primitives/PrimitiveSupport.h"
 
 CCalcFitQuadric::CCalcFitQuadric(float* centre, float* normal, float* extents, float* coefficients)
     : m_pCentre(centre), m_pNormal(normal), m_pExtents(extents), m_pCoefficients(coefficients)

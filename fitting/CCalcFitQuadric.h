@@ -3,7 +3,7 @@
 // its owner's centre, normal, extents and five coefficients. The calculator keeps pointers to
 // the owner's floats and releases nothing.
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjPointCloud;
 

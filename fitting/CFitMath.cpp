@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/CMathFloatVector.h"
-#include "core/QnlFrameMath.h"
+#include "core/math/CMathFloatVector.h"
+#include "core/math/QnlFrameMath.h"
 #include "fitting/CCalcFitPlane.h"
 #include "objects/CObjPointCloud.h"
 

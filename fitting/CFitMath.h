@@ -7,7 +7,7 @@
 // local x, y and z axes (z = d / |d|): R p gives local coordinates, R^T (u, v, w) space.
 // A 2-D rotation is 4 floats [[m0, m1], [m2, m3]] row by row.
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjPointCloud;
 class CMathFloatVector;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/CMathFloatMatrix.h"
+#include "core/math/CMathFloatMatrix.h"
 
 void CMathFloatBandMatrix::SetSize(int rows, int cols, int kl, int ku)
 {

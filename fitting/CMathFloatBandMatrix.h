@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CMathFloatMatrix;
 

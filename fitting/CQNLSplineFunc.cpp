@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "objects/CObjPtCloud.h"
-#include "objects/CObjSplineCurve.h"
+#include "objects/primitives/CObjSplineCurve.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // Single precision unless a step says double; the smoothing systems are band systems solved
 // by LU with partial pivoting.
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CMathFloatBandMatrix;
 class CMathFloatMatrix;

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <vector>
 
-#include "core/CMathFloatMatrix.h"
+#include "core/math/CMathFloatMatrix.h"
 #include "fitting/CMathFloatBandMatrix.h"
 #include "fitting/CQNLSplineFunc.h"
 #include "objects/CObjPtCloud.h"
-#include "objects/CObjSplineCurve.h"
+#include "objects/primitives/CObjSplineCurve.h"
 
 namespace {
 

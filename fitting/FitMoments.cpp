@@ -1,6 +1,6 @@
 #include "fitting/FitMoments.h"
 
-#include "core/QnlSvd3.h"
+#include "core/math/QnlSvd3.h"
 
 namespace QnlFit {
 

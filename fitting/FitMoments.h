@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/CQNLPt.h"
+#include "core/model/CQNLPt.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
 

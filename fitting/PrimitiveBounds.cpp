@@ -3,10 +3,10 @@
 
 #include "fitting/CCalcFitCone.h"
 #include "fitting/CCalcFitQuadric.h"
-#include "objects/CObjCone.h"
+#include "objects/primitives/CObjCone.h"
 #include "objects/CObjPointCloud.h"
-#include "objects/CObjQuadric.h"
-#include "objects/PrimitiveSupport.h"
+#include "objects/primitives/CObjQuadric.h"
+#include "objects/primitives/PrimitiveSupport.h"
 
 void CObjCone::CalcBoundingBox()
 {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "casting/CCastIO.h"
+#include "casting/archive/CCastIO.h"
 #include "casting/library/CCastLibraryArchiveWriter.h"
 
 int main(int argc, char** argv)

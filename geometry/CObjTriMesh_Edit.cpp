@@ -1,7 +1,7 @@
 // Removal of marked triangles and unused points, copying, extraction and region growing.
 #include <cstdint>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "objects/CObjTriMesh.h"
 

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjTriMesh;
 struct CQNLMeshTri;

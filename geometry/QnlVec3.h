@@ -3,7 +3,7 @@
 // x, y, z floats in a row, as in CQNLPt and CQNLMeshTri), and the points that this code and the
 // surface sampling produce.
 
-#include "core/CQNLPt.h"
+#include "core/model/CQNLPt.h"
 
 inline void Vec3Sub(const float* a, const float* b, float* out)
 {

@@ -6,9 +6,9 @@
 
 #include <omp.h>
 
-#include "core/CCancelException.h"
-#include "core/CQNLMonitor.h"
-#include "core/QnlMemoryFit.h"
+#include "core/model/CCancelException.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/QnlMemoryFit.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/QnlVec3.h"
 #include "objects/CObjPtCloud.h"

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjPtCloud;
 class CObjTriMesh;
@@ -40,7 +40,7 @@ public:
     // points of line 1, then all of line 2, and the triangles of both halves. 0 or -1.
     int MeshBetweenPolylines(CObjPtCloud* line1, CObjPtCloud* line2, CObjTriMesh* mesh);
     // Framework command 33581, "Mesh Polylines" on the polylines of two selection stages
-    // (meshing/commands/).
+    // (commands/meshing/).
     void MeshPolylinesCommand(CQNLObject* first, CQNLObject* second);
 
     // Steps of the band: the two half polygons (points marked with their global index: k on

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "meshing/CQNLMWTriangulation.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

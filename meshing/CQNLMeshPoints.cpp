@@ -8,7 +8,7 @@
 #include "fitting/CCalcFitPlane.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
-#include "objects/PrimitiveSupport.h"
+#include "objects/primitives/PrimitiveSupport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/CQNLProgress.h"
+#include "core/services/CQNLProgress.h"
 #include "meshing/CQNLMeshPoints.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLPixelArray.h"
@@ -124,3 +124,15 @@ int CQNLMeshPoints::ChooseDiagonal(const std::vector<CQNLPt*>& previous, const s
     };
     return length2(previous[c], current[c + 1]) <= length2(previous[c + 1], current[c]) ? 1 : 0;
 }
+
+namespace {
+// The pixel array of the objects layer finds the raster of a cloud without one through this
+// finder; installed at start, as the command folders announce their rows.
+int FindRaster(CObjPtCloud* cloud, float& spacing)
+{
+    CQNLMeshPoints meshing;
+    return meshing.CalcPixelIndices(cloud, spacing);
+}
+
+const bool kRasterFinderInstalled = (CQNLPixelArray::InstallRasterFinder(&FindRaster), true);
+} // namespace

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CQNLMonitor.h"
-#include "core/CQNLViewMarkers.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLViewMarkers.h"
 #include "fitting/CCalcFitPlane.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjTriMesh.h"

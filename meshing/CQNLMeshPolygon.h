@@ -13,8 +13,8 @@
 #include <set>
 #include <vector>
 
-#include "core/CQNLBase.h"
-#include "core/CQNLMeshTri.h"
+#include "core/model/CQNLBase.h"
+#include "core/model/CQNLMeshTri.h"
 #include "objects/CObjPtCloud.h"
 
 class CObjTriMesh;
@@ -33,7 +33,7 @@ public:
     // is fitted to the points. Vertex normals become the plane normal; the box is recomputed.
     // 0, or -1 with the mesh unchanged.
     int MeshPolygon(CObjPtCloud* polygon, CObjTriMesh* mesh, const float* normal);
-    // Framework command "Mesh Polygons" (33340; meshing/commands/).
+    // Framework command "Mesh Polygons" (33340; commands/meshing/).
     void MeshPolygonsCommand(const std::vector<CQNLObject*>& selection);
 
     // Steps.

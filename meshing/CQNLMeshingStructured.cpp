@@ -6,8 +6,8 @@
 
 #include <omp.h>
 
-#include "core/CQNLMonitor.h"
-#include "core/CQNLViewMarkers.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLViewMarkers.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjPtCloud;
 class CObjTriMesh;
@@ -50,7 +50,7 @@ public:
     // normals are left to the caller. The lines' marks are restored. 0 or -1.
     int MeshBetweenThreePolylines(CObjPtCloud* line1, CObjPtCloud* line2, CObjPtCloud* line3, CObjTriMesh* mesh,
                                   int closed);
-    // Framework command "Mesh Polylines" (33321; meshing/commands/).
+    // Framework command "Mesh Polylines" (33321; commands/meshing/).
     void MeshPolylinesCommand(const std::vector<CQNLObject*>& selection);
 
     // Steps.

@@ -10,10 +10,10 @@
 #include <omp.h>
 #include <stdexcept>
 
-#include "core/CCancelException.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLProgress.h"
-#include "core/QnlThreads.h"
+#include "core/model/CCancelException.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
+#include "core/services/QnlThreads.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"

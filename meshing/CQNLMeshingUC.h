@@ -22,8 +22,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/CQNLBase.h"
-#include "core/CQNLPt.h"
+#include "core/model/CQNLBase.h"
+#include "core/model/CQNLPt.h"
 #include "objects/CObjPtCloud.h"
 
 class CObjTriMesh;

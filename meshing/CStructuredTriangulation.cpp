@@ -1,6 +1,6 @@
 #include "meshing/CStructuredTriangulation.h"
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 
 int CStructuredTriangulation::MovePLPoint(CObjTriangCloud*, const std::vector<int>&)
 {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "objects/CObjPointCloud.h"
 
 class CObjTriangCloud;

@@ -1,7 +1,7 @@
 #pragma once
 // Turning of point sets about an axis given by two points.
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjPtCloud;
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/CQNLDisplaySwitches.h"
+#include "core/services/CQNLDisplaySwitches.h"
 #include "objects/CObjPointCloudGrid.h"
 #include "objects/CObjPointCloudHashGrid.h"
-#include "objects/PrimitiveSupport.h"
+#include "objects/primitives/PrimitiveSupport.h"
 #include "platform/CFile.h"
 #include "platform/StrFormat.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CQNLObject.h"
+#include "core/model/CQNLObject.h"
 #include "objects/CQNLPoint.h"
 
 class CFile;

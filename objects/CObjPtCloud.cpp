@@ -5,10 +5,10 @@
 #include <cstring>
 #include <omp.h>
 
-#include "core/CQNLDocInterface.h"
-#include "core/QnlThreads.h"
+#include "core/services/CQNLDocInterface.h"
+#include "core/services/QnlThreads.h"
 
-#include "core/CQNLQTrafo.h"
+#include "core/math/CQNLQTrafo.h"
 #include "platform/CFile.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/StrFormat.h"

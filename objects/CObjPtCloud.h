@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/CQNLObject.h"
-#include "core/CQNLPt.h"
+#include "core/model/CQNLObject.h"
+#include "core/model/CQNLPt.h"
 
 class CFile;
 class CQNLCloudGrid;

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CQNLDisplaySwitches.h"
-#include "core/COpenGLTextDraw.h"
+#include "core/services/CQNLDisplaySwitches.h"
+#include "core/services/COpenGLTextDraw.h"
 #include "objects/CObjPtCloud.h"
-#include "objects/PrimitiveSupport.h"
+#include "objects/primitives/PrimitiveSupport.h"
 #include "platform/StrFormat.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <omp.h>
 
-#include "core/QnlThreads.h"
+#include "core/services/QnlThreads.h"
 #include <vector>
 
 #include "objects/CObjPtCloud.h"

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <limits>
 
-#include "core/CQNLDocInterface.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLQTrafo.h"
-#include "core/QnlThreads.h"
+#include "core/services/CQNLDocInterface.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/math/CQNLQTrafo.h"
+#include "core/services/QnlThreads.h"
 #include "platform/CFile.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/StrFormat.h"

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "core/CQNLMeshTri.h"
-#include "core/CQNLObject.h"
-#include "core/CQNLPt.h"
+#include "core/model/CQNLMeshTri.h"
+#include "core/model/CQNLObject.h"
+#include "core/model/CQNLPt.h"
 
 class CFile;
 class CObjPtCloud;

@@ -3,7 +3,7 @@
 // Colours are OpenGL components 0..1. An object colour is a Windows colour reference (red in
 // the low byte); a point colour is 0x00RRGGBB.
 
-#include "core/CQNLPt.h"
+#include "core/model/CQNLPt.h"
 
 struct CTriMeshColours {
     float object[3] = {0, 0, 0};

@@ -2,7 +2,7 @@
 // colourings, and the display list.
 #include <GL/gl.h>
 
-#include "core/CQNLDisplaySwitches.h"
+#include "core/services/CQNLDisplaySwitches.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CObjTriMesh_Colours.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CQNLDisplaySwitches.h"
+#include "core/services/CQNLDisplaySwitches.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/io/CSTLDuplexPoint.h"
 #include "objects/io/CSTLDuplexTriangle.h"

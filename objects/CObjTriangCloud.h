@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CQNLObject.h"
+#include "core/model/CQNLObject.h"
 
 class CFile;
 class CSTLDuplexPoint;

@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 #include <cmath>
 
-#include "core/CQNLDisplaySwitches.h"
+#include "core/services/CQNLDisplaySwitches.h"
 #include "objects/CObjTriangCloud.h"
 #include "objects/io/CSTLDuplexPoint.h"
 #include "objects/io/CSTLDuplexTriangle.h"

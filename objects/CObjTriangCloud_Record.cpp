@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/CQNLProgress.h"
+#include "core/services/CQNLProgress.h"
 #include "objects/CObjTriangCloud.h"
 #include "objects/io/CSTLDuplexPoint.h"
 #include "objects/io/CSTLDuplexTriangle.h"

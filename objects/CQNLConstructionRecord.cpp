@@ -1,7 +1,7 @@
 // The packed items of the element records: point blocks, mesh blocks, coloured mesh blocks,
 // value lists and mesh lists, with their sizes and the layout check that every reader runs
 // before it fills anything.
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

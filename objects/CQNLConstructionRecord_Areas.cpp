@@ -2,7 +2,7 @@
 // retention area (8), each written as version 2 and read also in its version-1 layout.
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 
 // ---- Lower-jaw retention area. Version 2: 0 half X diameter, 4 half Y diameter, 8 half hole
 // diameter, 12 contour scale; version 1 has one diameter (0 half diameter, 4 half hole

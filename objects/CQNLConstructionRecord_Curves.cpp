@@ -2,7 +2,7 @@
 // lower base or connector bar (4, version 2) and connector between crowns (9, version 1).
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 
 size_t CQNLConstructionRecord::SweptItemsSize(const CObjPtCloud* drawnLine, const CObjPtCloud* controlCurve,
                                               const CObjPtCloud* sweptCurve, const std::vector<float>* sweptValues,

@@ -2,7 +2,7 @@
 // retention (2), occlusal rest (5) and imported geometry (11). All are version 1.
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 
 // ---- Stabilizer: 0 radius; point block of the two end points. -------------------------------
 

@@ -4,7 +4,7 @@
 // number of items is fixed.
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 
 namespace {
 constexpr size_t kHeader = 151;

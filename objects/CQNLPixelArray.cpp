@@ -3,14 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
-#include "meshing/CQNLMeshPoints.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
 // The largest table a build accepts without question; beyond it at most 64 cells per point.
 constexpr long long kFreeCells = 1LL << 26;
+
+CQNLPixelArray::RasterFinder& InstalledRasterFinder()
+{
+    static CQNLPixelArray::RasterFinder finder = nullptr;
+    return finder;
+}
 } // namespace
+
+void CQNLPixelArray::InstallRasterFinder(RasterFinder finder)
+{
+    InstalledRasterFinder() = finder;
+}
 
 void CQNLPixelArray::Reset()
 {
@@ -46,8 +56,8 @@ bool CQNLPixelArray::BuildFromCloud(CObjPtCloud* cloud, bool indicesGiven)
     if (indicesGiven) {
         spacing = cloud->GetAvgPointDistance();
     } else {
-        CQNLMeshPoints meshing;
-        if (meshing.CalcPixelIndices(cloud, spacing) != 0)
+        const RasterFinder find = InstalledRasterFinder();
+        if (!find || find(cloud, spacing) != 0)
             return false;
     }
     if (!Fill(cloud->m_Points, cloud->m_nScanId))

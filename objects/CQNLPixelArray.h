@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "core/CQNLBase.h"
-#include "core/CQNLPt.h"
+#include "core/model/CQNLBase.h"
+#include "core/model/CQNLPt.h"
 
 class CObjPtCloud;
 class CObjTriMesh;
@@ -23,12 +23,18 @@ public:
     void Reset();
     // Builds the table over the cloud's points. With indices given the states and the scan id
     // must already hold the raster (spacing = the cloud's average point distance); otherwise
-    // the raster is found from the geometry (CQNLMeshPoints::CalcPixelIndices), which
-    // overwrites the states and the scan id. False (table empty) when no raster is found or
+    // the raster is found from the geometry by the installed raster finder (the meshing
+    // layer's CQNLMeshPoints::CalcPixelIndices), which overwrites the states and the scan id.
+    // False (table empty) when no raster is found, no finder is installed, or
     // the scan id asks for a table far larger than the points could fill (more than 64 cells
     // per point and more than 2^26 cells). A point whose packed position lies outside the
     // table (a negative state, a row or column beyond the size) is left out.
     bool BuildFromCloud(CObjPtCloud* cloud, bool indicesGiven);
+    // Finds the raster of a cloud without one: 0 with the states, the scan id and the spacing
+    // set, anything else when none is found. The meshing layer installs
+    // CQNLMeshPoints::CalcPixelIndices at start, so this layer does not depend on it.
+    using RasterFinder = int (*)(CObjPtCloud* cloud, float& spacing);
+    static void InstallRasterFinder(RasterFinder finder);
     // The same over a mesh's points and scan id, spacing = its average edge length.
     bool BuildFromMesh(CObjTriMesh* mesh);
 

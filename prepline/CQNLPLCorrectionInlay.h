@@ -15,7 +15,7 @@
 // - Nothing is reported but the bool or int results; no operation shows a message or throws.
 // - The tool owns only its vertex cloud; curve, model cloud and mesh belong to the dialog.
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "objects/CObjPtCloud.h"
 
 class CObjTriMesh;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/QnlVec3.h"

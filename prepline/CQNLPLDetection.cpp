@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/clip/CQNLClipMesh.h"
 #include "objects/CObjPtCloud.h"

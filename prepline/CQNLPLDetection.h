@@ -8,7 +8,7 @@
 // CutAlongPL cuts the model along a closed line lying on it: the part the line encloses is
 // the cap, the rest the jaw, and the line as laid into the model is the new line.
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjPtCloud;
 class CObjTriMesh;

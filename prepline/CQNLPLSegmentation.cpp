@@ -1,6 +1,6 @@
 #include "prepline/CQNLPLSegmentation.h"
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 
 int CQNLPLSegmentation::Segment(CObjPtCloud*, CObjPtCloud*, CObjPtCloud*, CObjPtCloud*)
 {

@@ -3,7 +3,7 @@
 // and the jaw around it. This build has no segmentation of point lists yet: Segment logs that
 // and answers -1, leaving both parts empty, so the callers take their failure path.
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjPtCloud;
 

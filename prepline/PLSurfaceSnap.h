@@ -4,8 +4,8 @@
 // and only points below are to move, its position (the nearest surface point). Shared by the
 // correction tool and the curve slider.
 
-#include "core/CQNLMathCore.h"
-#include "core/CQNLPt.h"
+#include "core/math/CQNLMathCore.h"
+#include "core/model/CQNLPt.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjTriMesh.h"
 

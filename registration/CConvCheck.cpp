@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 
 void CConvCheck::Init(int minCalls, int maxCalls, int neededStable, float limit, bool verbose, bool absolute)
 {

@@ -3,7 +3,7 @@
 // limit for a number of successive calls (after more than a minimum number of calls), or at
 // the latest at a maximum number of calls. Update answers 0 to stop, -1 to go on; after a stop
 // it starts afresh with the same settings.
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CConvCheck : public CQNLBase {
 public:

@@ -1,7 +1,7 @@
 #include "registration/CFixPtMatchingData.h"
 
-#include "core/CMathFloatMatrix.h"
-#include "core/CMathFloatVector.h"
+#include "core/math/CMathFloatMatrix.h"
+#include "core/math/CMathFloatVector.h"
 #include "objects/CObjPtCloud.h"
 
 namespace {

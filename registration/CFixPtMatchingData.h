@@ -2,7 +2,7 @@
 // Working data of the fixed-point pre-registration: two point lists whose points correspond by
 // index go straight into a 2 x 2 match matrix (element (0, 1): the fixed list, then the moving
 // list, both relative to the mean of all their points). Cloud 0 is the fixed list.
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "registration/CQNLMatchMatrixElement.h"
 #include "registration/CStorePtrMatrix.h"
 

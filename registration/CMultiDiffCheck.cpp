@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 
 namespace {
 // A value this small means the fit cannot get better.

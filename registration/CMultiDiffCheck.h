@@ -5,7 +5,7 @@
 // stop, -1 to go on; before the first Init it always answers -1.
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CMultiDiffCheck : public CQNLBase {
 public:

@@ -5,8 +5,8 @@
 
 #include <omp.h>
 
-#include "core/CQNLMeshTri.h"
-#include "core/QnlThreads.h"
+#include "core/model/CQNLMeshTri.h"
+#include "core/services/QnlThreads.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/grids/CQNLTrackedClosest.h"

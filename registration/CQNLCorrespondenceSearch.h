@@ -26,7 +26,7 @@
 // the same on any number of threads.
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjPtCloud;
 class CQNLObject;

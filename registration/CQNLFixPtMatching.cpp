@@ -5,8 +5,8 @@
 #include <numbers>
 #include <vector>
 
-#include "core/CMathFloatVector.h"
-#include "core/CQNLMonitor.h"
+#include "core/math/CMathFloatVector.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "registration/CFixPtMatchingData.h"

@@ -1,6 +1,6 @@
 #include "registration/CQNLMatchMatrixElement.h"
 
-#include "core/QnlThreads.h"
+#include "core/services/QnlThreads.h"
 
 namespace {
 void Centre(const std::vector<float>& points, const float* centre, CMathFloatVector& out)

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/CMathFloatVector.h"
+#include "core/math/CMathFloatVector.h"
 
 class CQNLMatchMatrixElement {
 public:

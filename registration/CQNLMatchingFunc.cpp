@@ -6,10 +6,10 @@
 
 #include <omp.h>
 
-#include "core/CMathFloatMatrix.h"
-#include "core/CMathFloatVector.h"
-#include "core/CQNLMonitor.h"
-#include "core/QnlThreads.h"
+#include "core/math/CMathFloatMatrix.h"
+#include "core/math/CMathFloatVector.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/QnlThreads.h"
 #include "registration/CMultiDiffCheck.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "registration/CQNLMatchMatrixElement.h"
 #include "registration/CStorePtrMatrix.h"
 

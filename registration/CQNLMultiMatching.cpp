@@ -1,7 +1,7 @@
 #include "registration/CQNLMultiMatching.h"
 
-#include "core/CMathFloatVector.h"
-#include "core/CQNLMonitor.h"
+#include "core/math/CMathFloatVector.h"
+#include "core/services/CQNLMonitor.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
 #include "registration/CConvCheck.h"

@@ -9,11 +9,11 @@
 // then the translation; p' = R p + t moves the object to its matched place.
 //
 // The command bodies (MatchClouds, MatchMeshes) and the operations that put moved copies into
-// the document or touch the view are in registration/commands.
+// the document or touch the view are in commands/registration.
 #include <string>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "registration/CQNLMatchingFunc.h"
 
 class CObjPointCloud;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "core/CMathFloatVector.h"
-#include "core/CQNLMonitor.h"
+#include "core/math/CMathFloatVector.h"
+#include "core/services/CQNLMonitor.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "registration/CQNLCorrespondenceSearch.h"

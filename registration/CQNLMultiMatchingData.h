@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/CQNLBase.h"
-#include "core/CQNLQTrafo.h"
+#include "core/model/CQNLBase.h"
+#include "core/math/CQNLQTrafo.h"
 #include "registration/CQNLMatchMatrixElement.h"
 #include "registration/CStorePtrMatrix.h"
 

@@ -2,8 +2,8 @@
 // each with its match matrix for the solver, and the log of projections and parts.
 #include <vector>
 
-#include "core/CMathFloatVector.h"
-#include "core/CQNLMonitor.h"
+#include "core/math/CMathFloatVector.h"
+#include "core/services/CQNLMonitor.h"
 #include "registration/CQNLMultiMatchingData.h"
 
 void CQNLMultiMatchingData::LabelPart(int start, int& counter)

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/CMathFloatVector.h"
-#include "core/CQNLMonitor.h"
+#include "core/math/CMathFloatVector.h"
+#include "core/services/CQNLMonitor.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"

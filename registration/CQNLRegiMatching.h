@@ -2,7 +2,7 @@
 // Registration of measured objects (record point clouds or meshes) onto a nominal object that
 // stays in place: best fit in one or two levels of search radius, pre-registration by turning
 // about an axis through a pair of marked points, a quiet best fit that only returns the
-// transform, and the commands "Registration" and "Pre-Registration" (in registration/commands).
+// transform, and the commands "Registration" and "Pre-Registration" (in commands/registration).
 //
 // Transforms buffers of the best fits: 12 floats per moving object (rotation column by column,
 // then translation). Result transforms of PreRegisterByRotation and BestFitTransform: rotation

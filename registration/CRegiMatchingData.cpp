@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/CQNLMonitor.h"
-#include "core/QnlThreads.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/QnlThreads.h"
 #include "geometry/grids/CQNLTrackedClosest.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

@@ -15,9 +15,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/CMathFloatMatrix.h"
-#include "core/CMathFloatVector.h"
-#include "core/CQNLBase.h"
+#include "core/math/CMathFloatMatrix.h"
+#include "core/math/CMathFloatVector.h"
+#include "core/model/CQNLBase.h"
 #include "registration/CQNLMatchMatrixElement.h"
 #include "registration/CStorePtrMatrix.h"
 

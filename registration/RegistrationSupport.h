@@ -2,7 +2,7 @@
 // Small steps the matching data classes share: the average point distance of a cloud or the
 // average edge length of a mesh, the random sample of either, the search grid of a target and
 // the centre of an object's bounding box.
-#include "core/CQNLObject.h"
+#include "core/model/CQNLObject.h"
 
 class CObjPtCloud;
 

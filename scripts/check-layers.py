@@ -2,22 +2,20 @@
 """Checks that includes point one way: a source folder includes only from its own layer and
 the layers below it.
 
-Layers, low to high:
+Layers, low to high, by top folder:
   1 platform/ (without its Qt back end), resources/
   2 core/
   3 objects/
   4 geometry/, fitting/, ct/
   5 meshops/, meshing/, analysis/, registration/, prepline/, coping/, scanmodules/
   6 app/
-  7 any */commands/ folder, tools/, casting/
+  7 commands/, tools/, casting/
   8 app/main.cpp and the Qt back end platform/qt/, which only the program links
 
-A file's layer comes from the top folder of its path, except that a path with a commands/
-folder in it is a command (7). Tests and benchmarks stand above everything and are not checked.
-
-Includes still waiting to be turned round are listed in scripts/layers-pending.txt ("file ->
-included path", one a line); they are reported as pending and do not fail the check. Any other
-upward include fails it. A pending line whose include is gone is reported as stale: delete it.
+A file's layer is the layer of the top folder of its path, so an algorithm folder (layers 1-5)
+never includes app/, commands/, tools/ or casting/: the code that puts an algorithm's result
+into the document lives under commands/<family>/. Tests and benchmarks stand above everything
+and are not checked. Every upward include fails the check; there is no list of exceptions.
 
 Usage: check-layers.py [ROOT]          checks the tree under ROOT (default: the repository)
        check-layers.py --planted [ROOT] copies the tree, plants an upward include in core/ and
@@ -38,9 +36,8 @@ FOLDER_LAYER = {
     "meshops": 5, "meshing": 5, "analysis": 5, "registration": 5, "prepline": 5,
     "coping": 5, "scanmodules": 5,
     "app": 6,
-    "tools": 7, "casting": 7,
+    "commands": 7, "tools": 7, "casting": 7,
 }
-COMMAND_LAYER = 7
 TOP_LAYER = 8
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -50,8 +47,6 @@ def layer_of(path):
     parts = path.split("/")
     if path == "app/main.cpp" or parts[:2] == ["platform", "qt"]:
         return TOP_LAYER
-    if "commands" in parts[1:-1]:
-        return COMMAND_LAYER
     return FOLDER_LAYER.get(parts[0])
 
 
@@ -77,41 +72,20 @@ def upward_includes(root):
                             yield rel, number, match.group(1), own, target
 
 
-def read_pending(root):
-    """The set of (file, included path) pairs still waiting to be turned round."""
-    pending = set()
-    path = os.path.join(root, "scripts", "layers-pending.txt")
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as listing:
-            for line in listing:
-                line = line.split("#", 1)[0].strip()
-                if "->" in line:
-                    source, target = (part.strip() for part in line.split("->", 1))
-                    pending.add((source, target))
-    return pending
-
-
 def check(root, quiet=False):
-    """Prints the upward includes under root; returns the ones not pending."""
-    pending = read_pending(root)
-    failures, seen = [], set()
+    """Prints the upward includes under root and returns them."""
+    failures = []
     for rel, number, target, own, other in upward_includes(root):
-        seen.add((rel, target))
-        if (rel, target) in pending:
-            continue
         failures.append((rel, target))
-        print(f"{rel}:{number}: includes \"{target}\" (layer {other}) from layer {own}")
-    if not quiet:
-        for rel, target in sorted(pending - seen):
-            print(f"stale pending line (include gone, delete it): {rel} -> {target}")
-        print(f"{len(seen & pending)} pending upward include(s) listed in scripts/layers-pending.txt")
-    if failures:
+        if not quiet:
+            print(f"{rel}:{number}: includes \"{target}\" (layer {other}) from layer {own}")
+    if failures and not quiet:
         print(f"{len(failures)} include(s) point up the layers")
     return failures
 
 
 def planted(root):
-    """Copies the layered folders and the pending list, plants core/PlantedUpward.h including
+    """Copies the layered folders, plants core/PlantedUpward.h including
     the document from app/, and answers whether the check fails on it and on nothing else."""
     with tempfile.TemporaryDirectory() as scratch:
         for folder in sorted(FOLDER_LAYER):
@@ -119,17 +93,13 @@ def planted(root):
             if os.path.isdir(source):
                 shutil.copytree(source, os.path.join(scratch, folder),
                                 ignore=shutil.ignore_patterns("*.png", "*.bmp", "*.wav"))
-        os.makedirs(os.path.join(scratch, "scripts"))
-        pending = os.path.join(root, "scripts", "layers-pending.txt")
-        if os.path.exists(pending):
-            shutil.copy(pending, os.path.join(scratch, "scripts"))
         if check(scratch, quiet=True):
             print("the copied tree fails before anything is planted")
             return False
         with open(os.path.join(scratch, "core", "PlantedUpward.h"), "w") as plant:
-            plant.write('#pragma once\n#include "core/CQNLObject.h"\n#include "app/CQNLDoc.h"\n')
+            plant.write('#pragma once\n#include "core/model/CQNLObject.h"\n#include "app/document/CQNLDoc.h"\n')
         failures = check(scratch, quiet=True)
-        return failures == [("core/PlantedUpward.h", "app/CQNLDoc.h")]
+        return failures == [("core/PlantedUpward.h", "app/document/CQNLDoc.h")]
 
 
 def main():

@@ -25,8 +25,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/CQNLBase.h"
-#include "core/CQNLMeshTri.h"
+#include "core/model/CQNLBase.h"
+#include "core/model/CQNLMeshTri.h"
 #include "objects/CObjPtCloud.h"
 
 class CObjTriMesh;

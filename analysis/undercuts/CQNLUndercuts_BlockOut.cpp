@@ -10,8 +10,8 @@
 #include <set>
 
 #include "analysis/undercuts/CQNLUndercuts.h"
-#include "core/CQNLMathCore.h"
-#include "core/CQNLMonitor.h"
+#include "core/math/CQNLMathCore.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLCloudGrid.h"

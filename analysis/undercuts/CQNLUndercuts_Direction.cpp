@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "analysis/undercuts/CQNLUndercuts.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLProgress.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "fitting/CCalcFitPlane.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjTriMesh.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 #include "analysis/undercuts/CQNLUndercuts.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/editfunc/CQNLEditFunc.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshing/CQNLMeshingUC.h"

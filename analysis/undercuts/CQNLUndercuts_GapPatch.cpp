@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "analysis/undercuts/CQNLUndercuts.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/editfunc/CQNLEditFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"

@@ -8,7 +8,7 @@
 #include <omp.h>
 
 #include "analysis/undercuts/CQNLUndercuts.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"

@@ -9,12 +9,12 @@
 #include <stdexcept>
 
 #include "analysis/undercuts/CQNLUndercuts.h"
-#include "core/CCancelException.h"
-#include "core/CQNLDataStructure.h"
-#include "core/CQNLDocInterface.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLProgress.h"
-#include "core/QnlThreads.h"
+#include "core/model/CCancelException.h"
+#include "core/model/CQNLDataStructure.h"
+#include "core/services/CQNLDocInterface.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
+#include "core/services/QnlThreads.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"

@@ -23,13 +23,13 @@
 // control points, fitting onto an offset surface), CCastAutoLineDetection_Build.cpp (swept
 // elements), CCastAutoLineDetection_BuildAreas.cpp (areas, bases, rests),
 // CCastAutoLineDetection_Detect.cpp (the detection and the parallel building of a whole run).
-// The command that puts a run into the document is casting/commands/CCastAutoConstruction_Commands.cpp.
+// The command that puts a run into the document is casting/commands/finishing/CCastAutoConstruction_Commands.cpp.
 
 #include <string>
 #include <vector>
 
 #include "casting/autoconstruct/CCastAutoConstructSettings.h"
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "meshops/clip/CQNLCalcAStar.h"
 
 class CObjPtCloud;

@@ -7,7 +7,7 @@
 #include "casting/construction/CCastSweptFinish.h"
 #include "casting/construction/CCastVolume.h"
 #include "casting/finishing/CCastMeshHealing.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLStringTable.h"

@@ -4,7 +4,7 @@
 #include "casting/construction/CCastRetentionArea.h"
 #include "casting/construction/CCastRetentionAreaLJ.h"
 #include "casting/construction/CCastSweptFinish.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 

@@ -2,7 +2,7 @@
 // Rough") and the occlusal rest. Neither is healed nor subtracted from the model.
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
 #include "casting/construction/CCastOKBase.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 

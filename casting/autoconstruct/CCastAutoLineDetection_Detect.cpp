@@ -11,9 +11,9 @@
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
 #include "casting/autoconstruct/QnlModelGrid.h"
 #include "casting/construction/CCastRetentionArea.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLMonitorSilence.h"
-#include "core/CQNLProgress.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLMonitorSilence.h"
+#include "core/services/CQNLProgress.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 

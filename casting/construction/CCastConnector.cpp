@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "casting/construction/MarkEvenlySpacedPoints.h"
-#include "core/CQNLMathCore.h"
+#include "core/math/CQNLMathCore.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/fillhole/CQNLFillHole2.h"

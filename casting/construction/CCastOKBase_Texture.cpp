@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "casting/CCastIO.h"
+#include "casting/archive/CCastIO.h"
 #include "casting/construction/CCastOKBase.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLCloudGrid.h"

@@ -1,7 +1,7 @@
 #include "casting/construction/CCastRetentionArea.h"
 
-#include "casting/CCastIO.h"
-#include "core/CQNLMathCore.h"
+#include "casting/archive/CCastIO.h"
+#include "core/math/CQNLMathCore.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/intersection/CQNLBoole.h"
 

@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "casting/construction/CCastVolume.h"
-#include "core/CQNLMathCore.h"
-#include "core/CQNLQTrafo.h"
+#include "core/math/CQNLMathCore.h"
+#include "core/math/CQNLQTrafo.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"

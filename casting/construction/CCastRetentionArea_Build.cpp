@@ -3,7 +3,7 @@
 
 #include "casting/construction/CCastRetentionArea.h"
 #include "casting/finishing/CCastMeshHealing.h"
-#include "core/CQNLMathCore.h"
+#include "core/math/CQNLMathCore.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "meshops/clip/CQNLClipMesh.h"
 #include "meshops/decimation/CQNLCollapseEdge.h"

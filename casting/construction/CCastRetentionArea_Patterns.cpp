@@ -3,7 +3,7 @@
 #include <numbers>
 
 #include "casting/construction/CCastRetentionArea.h"
-#include "core/CQNLMathCore.h"
+#include "core/math/CQNLMathCore.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"

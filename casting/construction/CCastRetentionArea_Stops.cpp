@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "casting/construction/CCastRetentionArea.h"
-#include "core/CQNLMathCore.h"
+#include "core/math/CQNLMathCore.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "meshops/intersection/CQNLBoole.h"

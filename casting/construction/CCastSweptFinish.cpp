@@ -6,7 +6,7 @@
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
 #include "casting/construction/CCastVolume.h"
 #include "casting/finishing/CCastMeshHealing.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/intersection/CQNLBoole.h"

@@ -8,7 +8,7 @@
 // Only the model's triangles near the bar (its box grown by 2 mm) go into the Boolean: they are
 // all that can cut it, and a scan of a million triangles then costs no more than a small one.
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CCastVolume;
 class CObjPtCloud;

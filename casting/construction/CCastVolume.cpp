@@ -6,7 +6,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "core/CQNLMathCore.h"
+#include "core/math/CQNLMathCore.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "meshops/smoothing/CQNLSmoother.h"

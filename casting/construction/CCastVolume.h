@@ -25,9 +25,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "objects/CObjPtCloud.h"
-#include "objects/CObjSplineCurve.h"
+#include "objects/primitives/CObjSplineCurve.h"
 
 class CObjTriMesh;
 

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "casting/construction/CCastVolume.h"
-#include "core/CQNLMathCore.h"
+#include "core/math/CQNLMathCore.h"
 #include "fitting/CQNLSplineFunc.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "meshing/CQNLMeshPolygon.h"

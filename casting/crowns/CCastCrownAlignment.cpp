@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "analysis/undercuts/CQNLUndercuts.h"
-#include "core/CQNLMathCore.h"
+#include "core/math/CQNLMathCore.h"
 #include "fitting/FitMoments.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"

@@ -10,7 +10,7 @@
 // crown moved by the stages before it. Failures return -1 without a message. UI thread; the
 // registration reports through the monitor.
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjPtCloud;
 class CObjTriMesh;

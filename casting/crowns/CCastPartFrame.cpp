@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/CQNLMathCore.h"
-#include "core/CQNLQTrafo.h"
+#include "core/math/CQNLMathCore.h"
+#include "core/math/CQNLQTrafo.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/offset/CQNLOffsetParallel.h"
 #include "objects/CObjTriMesh.h"

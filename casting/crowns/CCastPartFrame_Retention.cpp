@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "casting/crowns/CCastPartFrame.h"
-#include "core/CQNLMathCore.h"
-#include "core/CQNLQTrafo.h"
+#include "core/math/CQNLMathCore.h"
+#include "core/math/CQNLQTrafo.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "objects/CObjTriMesh.h"

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 

@@ -2,7 +2,7 @@
 // crown below it, smoothed along the joint and thickened wherever it would fall below the
 // minimum wall.
 #include "casting/crowns/CCastTelCrown.h"
-#include "core/CQNLMonitorSilence.h"
+#include "core/services/CQNLMonitorSilence.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/decimation/CQNLCollapseEdge.h"

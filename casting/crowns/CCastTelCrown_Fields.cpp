@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "casting/crowns/CCastTelCrown.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/editfunc/CQNLEditFunc.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 

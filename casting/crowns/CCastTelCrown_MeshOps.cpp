@@ -7,7 +7,7 @@
 #include "analysis/undercuts/CQNLUndercuts.h"
 #include "casting/crowns/CCastTelCrown.h"
 #include "casting/crowns/CastCrownStrips.h"
-#include "core/CQNLMonitorSilence.h"
+#include "core/services/CQNLMonitorSilence.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/editfunc/CQNLEditFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "casting/crowns/CCastTelCrown.h"
-#include "core/CQNLDataStructure.h"
-#include "core/CQNLDocInterface.h"
-#include "core/CQNLMonitor.h"
+#include "core/model/CQNLDataStructure.h"
+#include "core/services/CQNLDocInterface.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "casting/crowns/CastCrownStrips.h"
 #include "meshops/clip/CQNLClipMesh.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "casting/CCastIO.h"
+#include "casting/archive/CCastIO.h"
 #include "casting/crowns/CCastTelCrown.h"
-#include "core/CQNLQTrafo.h"
+#include "core/math/CQNLQTrafo.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 
 namespace {

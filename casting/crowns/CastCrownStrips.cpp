@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "core/CQNLMonitorSilence.h"
+#include "core/services/CQNLMonitorSilence.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/stitch/CQNLStitchMeshes.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"

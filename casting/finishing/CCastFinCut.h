@@ -6,9 +6,9 @@
 // parts the line divides the surface into. Callers construct one on the stack.
 //
 // Sources: CCastFinCut.cpp (the cut), CCastFinCut_Reduction.cpp (the reduction),
-// casting/commands/CCastFinCut_Commands.cpp (the document operations and the depth dialog).
+// casting/commands/finishing/CCastFinCut_Commands.cpp (the document operations and the depth dialog).
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjPtCloud;
 class CObjTriMesh;

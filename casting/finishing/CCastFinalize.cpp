@@ -3,7 +3,7 @@
 #include <numbers>
 
 #include "casting/finishing/CCastMeshHealing.h"
-#include "core/CQNLMonitorSilence.h"
+#include "core/services/CQNLMonitorSilence.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/fillhole/CQNLFillHole.h"
 #include "meshops/intersection/CQNLBoole.h"

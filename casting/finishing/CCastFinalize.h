@@ -7,12 +7,12 @@
 //
 // The algorithms (CCastFinalize.cpp, CCastFinalize_Volumetric.cpp, CCastFinalize_Seams.cpp)
 // work on copies: the document's elements, extras and model never move. The document
-// operations (casting/commands/CCastFinalize_Commands.cpp) put the results into the document.
+// operations (casting/commands/finishing/CCastFinalize_Commands.cpp) put the results into the document.
 
 #include <string>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjPtCloud;
 class CObjTriMesh;

@@ -4,7 +4,7 @@
 
 #include "casting/finishing/CCastFinalize.h"
 #include "casting/finishing/CCastMeshChecks.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/reduction/CQNLReduceBand.h"

@@ -2,7 +2,7 @@
 #include "casting/finishing/CCastFinalize.h"
 
 #include "casting/finishing/CCastMeshHealing.h"
-#include "core/CQNLMonitorSilence.h"
+#include "core/services/CQNLMonitorSilence.h"
 #include "meshops/volume/CQNLExtMCGrid.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/StrFormat.h"

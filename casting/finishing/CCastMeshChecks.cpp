@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/CQNLMonitorSilence.h"
+#include "core/services/CQNLMonitorSilence.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "casting/finishing/CCastMeshChecks.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLMonitorSilence.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLMonitorSilence.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/fillhole/CQNLFillHole.h"
 #include "meshops/repair/CQNLRepairMesh.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjTriMesh;
 

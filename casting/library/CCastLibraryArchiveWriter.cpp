@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <set>
 
-#include "casting/QnlOrderTexts.h"
+#include "casting/orders/QnlOrderTexts.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLZipArchive.h"
 

@@ -1,4 +1,4 @@
-#include "casting/CCastLibraryFiles.h"
+#include "casting/archive/CCastLibraryFiles.h"
 #include "casting/library/CCastLibraryArchiveWriter.h"
 #include "casting/library/CastLibraryParts.h"
 

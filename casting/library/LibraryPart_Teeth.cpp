@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "casting/CCastLibraryFiles.h"
+#include "casting/archive/CCastLibraryFiles.h"
 #include "casting/library/CCastLibraryArchiveWriter.h"
 #include "casting/library/CastLibraryParts.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
 #include "casting/finishing/CCastMeshHealing.h"
 #include "casting/preparation/CCastImproveModel.h"
 #include "casting/preparation/QnlVertexStateTransfer.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLMonitorSilence.h"
-#include "core/CQNLProgress.h"
-#include "geometry/commands/CQNLToolboxCommand.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLMonitorSilence.h"
+#include "core/services/CQNLProgress.h"
+#include "commands/geometry/CQNLToolboxCommand.h"
 #include "platform/StrFormat.h"
 #include "meshops/decimation/CQNLMeshDecimation.h"
 #include "objects/CObjPtCloud.h"

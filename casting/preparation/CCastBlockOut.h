@@ -12,7 +12,7 @@
 // preparation objects removed and the order moved to "Constructing". The document's handler
 // constructs one on its stack with m_pDoc set and calls the entry.
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjTriMesh;
 

@@ -2,10 +2,10 @@
 // Undercuts (33619) check the model and open their tool beside the view.
 #include "casting/preparation/CCastBlockOut.h"
 
-#include "app/CQNLDoc.h"
-#include "casting/CCastBlockOutManualDlg.h"
-#include "casting/CCastExposeUCDlg.h"
-#include "core/CQNLMonitor.h"
+#include "app/document/CQNLDoc.h"
+#include "casting/preparation/CCastBlockOutManualDlg.h"
+#include "casting/preparation/CCastExposeUCDlg.h"
+#include "core/services/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "casting/QnlVertexColourTransfer.h"
+#include "casting/preparation/QnlVertexColourTransfer.h"
 #include "casting/preparation/QnlVertexStateTransfer.h"
-#include "core/CQNLMathCore.h"
+#include "core/math/CQNLMathCore.h"
 #include "fitting/CCalcFitPlane.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "casting/preparation/CCastImproveModel.h"
-#include "core/CQNLMathCore.h"
+#include "core/math/CQNLMathCore.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLCloudGrid.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "casting/preparation/CCastImproveModel.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLProgress.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
 #include "geometry/editfunc/CQNLEditFunc.h"
 #include "geometry/grids/CQNLCloudGrid.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "casting/preparation/CCastImproveModel.h"
-#include "core/CQNLMathCore.h"
+#include "core/math/CQNLMathCore.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/QnlVec3.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/QnlThreads.h"
+#include "core/services/QnlThreads.h"
 #include "geometry/editfunc/CQNLEditFunc.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"

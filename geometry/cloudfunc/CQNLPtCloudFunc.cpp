@@ -2,7 +2,7 @@
 
 #include <omp.h>
 
-#include "core/QnlThreads.h"
+#include "core/services/QnlThreads.h"
 
 #include "objects/CObjPtCloud.h"
 

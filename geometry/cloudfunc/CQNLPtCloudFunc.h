@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "core/CQNLBase.h"
-#include "core/CQNLPt.h"
+#include "core/model/CQNLBase.h"
+#include "core/model/CQNLPt.h"
 
 class CObjPtCloud;
 class CQNLObject;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "fitting/CCalcFitPlane.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"

@@ -2,7 +2,7 @@
 // selection of the points above a plane.
 #include <vector>
 
-#include "core/QnlThreads.h"
+#include "core/services/QnlThreads.h"
 #include "fitting/CCalcFitPlane.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/graphs/CMinSpanningTree.h"

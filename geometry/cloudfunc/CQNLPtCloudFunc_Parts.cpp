@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjPtCloud.h"

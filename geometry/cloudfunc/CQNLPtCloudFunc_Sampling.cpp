@@ -9,7 +9,7 @@
 
 #include <omp.h>
 
-#include "core/CCancelException.h"
+#include "core/model/CCancelException.h"
 #include "fitting/CCalcFitLine.h"
 #include "fitting/CCalcFitPlane.h"
 #include "geometry/grids/CQNLCloudGrid.h"

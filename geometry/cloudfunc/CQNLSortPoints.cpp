@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "fitting/CCalcFitPlane.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"

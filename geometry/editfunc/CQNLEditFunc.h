@@ -5,14 +5,14 @@
 //   nothing, touch neither the document nor the undo step, and work on objects the caller owns.
 //   Outputs are appended to and never cleared unless a routine says otherwise; fresh point
 //   records carry normal (0, 0, 0), colour 0xC0C0C0 and mark 0.
-// - Commands (tools/CQNLEditFunc_Commands.cpp, tools/CQNLEditFunc_Rotate.cpp): the commands the
+// - Commands (tools/editing/CQNLEditFunc_Commands.cpp, tools/editing/CQNLEditFunc_Rotate.cpp): the commands the
 //   dispatcher runs on the chosen objects, each with its dialog, undo step and results.
 // The only state is the index vector the random sampling refills on every call.
 
 #include <vector>
 
-#include "core/CQNLBase.h"
-#include "core/CQNLPt.h"
+#include "core/model/CQNLBase.h"
+#include "core/model/CQNLPt.h"
 
 class CObjLine;
 class CObjPointCloud;

@@ -6,7 +6,7 @@
 
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "geometry/CQNLRandom.h"
-#include "objects/CObjLine.h"
+#include "objects/primitives/CObjLine.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/CQNLProgress.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/graphs/CRiemannianGraph.h"
 
 namespace {

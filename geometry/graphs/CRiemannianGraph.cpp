@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/CQNLProgress.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLNbCloud.h"
 #include "geometry/CQNLRandom.h"

@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "core/CQNLBase.h"
-#include "core/CQNLPt.h"
+#include "core/model/CQNLBase.h"
+#include "core/model/CQNLPt.h"
 #include "geometry/graphs/CRiemannianGraphEdge.h"
 
 class CObjPtCloud;

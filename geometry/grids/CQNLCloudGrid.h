@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/CQNLBase.h"
-#include "core/CQNLPt.h"
+#include "core/model/CQNLBase.h"
+#include "core/model/CQNLPt.h"
 #include "geometry/grids/CQNLCubeIndex.h"
 
 class CObjPtCloud;

@@ -10,9 +10,9 @@
 #include <limits>
 #include <omp.h>
 
-#include "core/CQNLMonitor.h"
-#include "core/CQNLMonitorSilence.h"
-#include "core/QnlThreads.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLMonitorSilence.h"
+#include "core/services/QnlThreads.h"
 #include "geometry/grids/QnlCubeHash.h"
 #include "objects/CObjTriMesh.h"
 

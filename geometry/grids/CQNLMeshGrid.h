@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "geometry/grids/CQNLCubeIndex.h"
 
 class CObjTriMesh;

@@ -9,7 +9,7 @@
 #include <immintrin.h>
 #endif
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "objects/CObjTriMesh.h"

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/CQNLBase.h"
-#include "core/CQNLPt.h"
+#include "core/model/CQNLBase.h"
+#include "core/model/CQNLPt.h"
 
 class CObjPtCloud;
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjPtCloud;
 

@@ -7,8 +7,8 @@
 
 #include <omp.h>
 
-#include "core/CQNLMeshTri.h"
-#include "core/QnlThreads.h"
+#include "core/model/CQNLMeshTri.h"
+#include "core/services/QnlThreads.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjTriMesh.h"
 

@@ -23,7 +23,7 @@
 // its own calls, not on their order among points or on the thread.
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjTriMesh;
 class CQNLMeshGrid;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/CQNLPt.h"
+#include "core/model/CQNLPt.h"
 
 namespace QnlNeighbourhoods {
 

@@ -1,7 +1,7 @@
 // Half-edge form of a mesh: build, write-back and navigation.
 #include "geometry/halfedge/CQNLHalfEdgeStructure.h"
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "objects/CObjTriMesh.h"
 

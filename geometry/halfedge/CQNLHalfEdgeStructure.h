@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "geometry/halfedge/CHalfEdge.h"
 #include "geometry/halfedge/CHalfEdgeVertex.h"
 

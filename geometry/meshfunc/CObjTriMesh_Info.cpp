@@ -2,7 +2,7 @@
 // measures written to the log.
 #include <string>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLStringTable.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "objects/CObjTriMesh.h"
 
 class CObjPointCloud;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/CQNLMathCore.h"
+#include "core/math/CQNLMathCore.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "geometry/editfunc/CQNLEditFunc.h"

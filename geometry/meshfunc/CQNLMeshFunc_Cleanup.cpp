@@ -2,8 +2,8 @@
 // and small-part removal, splitting into meshes and closing the smallest holes.
 #include <algorithm>
 
-#include "core/CQNLMonitor.h"
-#include "core/CQNLMonitorSilence.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLMonitorSilence.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "objects/CObjPtCloud.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 

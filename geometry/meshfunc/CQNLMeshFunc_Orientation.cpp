@@ -1,9 +1,9 @@
 // The mesh toolbox: normal inversion and the ray-cast orientation test (the Invert Normals
-// command is in geometry/commands/CQNLMeshFunc_OrientationCommands.cpp).
+// command is in commands/geometry/CQNLMeshFunc_OrientationCommands.cpp).
 #include <cmath>
 #include <utility>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/CQNLRandom.h"

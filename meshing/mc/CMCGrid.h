@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 // One sampled node and the three cube edges that start at it in +x, +y and +z.
 struct CMCGridCell {

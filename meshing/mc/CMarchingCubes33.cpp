@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 
 namespace {
 

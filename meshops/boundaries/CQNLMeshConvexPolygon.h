@@ -14,9 +14,9 @@
 
 #include <vector>
 
-#include "core/CQNLBase.h"
-#include "core/CQNLMeshTri.h"
-#include "core/CQNLPt.h"
+#include "core/model/CQNLBase.h"
+#include "core/model/CQNLMeshTri.h"
+#include "core/model/CQNLPt.h"
 #include "meshops/reduction/CQNLPriorityQueue.h"
 #include "objects/CObjPtCloud.h"
 

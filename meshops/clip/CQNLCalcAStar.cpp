@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "analysis/CQNLCurvatures.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "meshops/clip/QnlAStarOpenList.h"
 #include "objects/CObjPtCloud.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "meshops/clip/CQNLClipMesh.h"
 #include "meshops/clip/QnlAStarOpenList.h"

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/QnlVec3.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
-#include "objects/CObjCircle.h"
-#include "objects/CObjLine.h"
+#include "objects/primitives/CObjCircle.h"
+#include "objects/primitives/CObjLine.h"
 #include "objects/CObjTriMesh.h"
 
 

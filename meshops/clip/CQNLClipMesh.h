@@ -16,8 +16,8 @@
 
 #include <vector>
 
-#include "core/CQNLBase.h"
-#include "core/CQNLPt.h"
+#include "core/model/CQNLBase.h"
+#include "core/model/CQNLPt.h"
 #include "meshops/clip/CQNLCalcAStarEC.h"
 #include "objects/CObjPtCloud.h"
 
@@ -101,7 +101,7 @@ public:
     int SplitMeshWithCurveObject(CObjTriMesh* mesh, CQNLObject* curve, float radius, CObjTriMesh* inner,
                                  CObjTriMesh* outer, CObjPtCloud* projected);
 
-    // ---- Commands (meshops/commands/CQNLClipMesh_Commands.cpp) ----------------------------------
+    // ---- Commands (commands/meshops/CQNLClipMesh_Commands.cpp) ----------------------------------
 
     // "Clip Mesh With Curve": asks for the search radius, splits the mesh along each curve into
     // "In" (green) and "Out" (red) beside it; a failed curve shows "Clipping failed!". With

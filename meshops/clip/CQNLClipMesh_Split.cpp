@@ -5,7 +5,7 @@
 
 #include <unordered_map>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"

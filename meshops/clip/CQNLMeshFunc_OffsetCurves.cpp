@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/QnlVec3.h"
 #include "geometry/grids/CQNLMeshGrid.h"

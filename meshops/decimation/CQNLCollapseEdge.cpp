@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "platform/CQNLUserInterface.h"
 

@@ -18,7 +18,7 @@
 
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "objects/CObjTriMesh.h"
 
 class CQNLObject;

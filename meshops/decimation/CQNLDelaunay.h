@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "geometry/halfedge/CQNLHalfEdgeStructure.h"
 
 class CObjTriMesh;
@@ -26,7 +26,7 @@ public:
     // Returns the number of flips; -1 (destination untouched) for a criterion other than 0, 1,
     // 2 or a source without triangles or that is not an oriented two-manifold.
     int FlipEdges(CObjTriMesh* source, int criterion, CObjTriMesh* destination);
-    // Command "Delaunay" (33557) on the selected meshes (meshops/commands/).
+    // Command "Delaunay" (33557) on the selected meshes (commands/meshops/).
     void DelaunayCommand(const std::vector<CQNLObject*>& selection);
 
     // True when the diagonal A-B of the quadrilateral (A, B, C) + (B, A, D) stays.

@@ -8,10 +8,10 @@
 #include <omp.h>
 #include <optional>
 
-#include "core/CCancelException.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLMonitorSilence.h"
-#include "core/CQNLProgress.h"
+#include "core/model/CCancelException.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLMonitorSilence.h"
+#include "core/services/CQNLProgress.h"
 #include "meshops/reduction/SlabPartition.h"
 #include "objects/CObjTriMesh.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "coping/FindNearestCloudPoint.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/fillhole/CQNLFillHole.h"
 #include "meshops/modelling/CQNLCreateModelNew.h"

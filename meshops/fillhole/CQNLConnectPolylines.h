@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjPtCloud;
 class CObjTriMesh;

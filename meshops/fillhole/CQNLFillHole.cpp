@@ -4,10 +4,10 @@
 #include <atomic>
 #include <omp.h>
 
-#include "core/CCancelException.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLMonitorSilence.h"
-#include "core/CQNLProgress.h"
+#include "core/model/CCancelException.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLMonitorSilence.h"
+#include "core/services/CQNLProgress.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
 #include "meshing/CQNLMWTriangulation.h"

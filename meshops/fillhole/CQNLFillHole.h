@@ -45,7 +45,7 @@ public:
     // corners fall on fewer than three host vertices, refines and fairs. 0 or -1.
     int BuildPatch(CObjPtCloud* boundary, CObjTriMesh* patch);
 
-    // Framework command "Fill Holes" (33279) on the selected meshes (meshops/commands/).
+    // Framework command "Fill Holes" (33279) on the selected meshes (commands/meshops/).
     void FillHolesCommand(const std::vector<CQNLObject*>& selection);
 
     // Empties the hole list, takes mesh as host (its edge list built) and returns its boundary

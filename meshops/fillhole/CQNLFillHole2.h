@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 

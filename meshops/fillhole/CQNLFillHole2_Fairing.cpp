@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "core/CMathFloatSpMatrix.h"
-#include "core/CMathFloatVector.h"
-#include "core/CQNLMonitor.h"
+#include "core/math/CMathFloatSpMatrix.h"
+#include "core/math/CMathFloatVector.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "objects/CObjTriMesh.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "meshops/remesh/CQNLRefineMesh.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "objects/CObjTriMesh.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "core/CQNLMonitor.h"
-#include "core/QnlMemoryFit.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/QnlMemoryFit.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

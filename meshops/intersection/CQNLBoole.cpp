@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLRandom.h"
 
 namespace {

@@ -27,7 +27,7 @@ public:
     int TrianglePolygons(const CObjTriMesh* mesh, const std::vector<CObjPtCloud*>& curves,
                          std::vector<CObjPtCloud*>& polygons);
 
-    // Document commands (meshops/commands/), each on the first and second selection.
+    // Document commands (commands/meshops/), each on the first and second selection.
     void IntersectionCommand(const std::vector<CQNLObject*>& first, const std::vector<CQNLObject*>& second);
     void UnionCommand(const std::vector<CQNLObject*>& first, const std::vector<CQNLObject*>& second);
     void DifferenceCommand(const std::vector<CQNLObject*>& first, const std::vector<CQNLObject*>& second);

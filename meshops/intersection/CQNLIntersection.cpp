@@ -7,8 +7,8 @@
 #include <cmath>
 #include <omp.h>
 
-#include "core/CQNLMonitor.h"
-#include "core/QnlThreads.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/QnlThreads.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 

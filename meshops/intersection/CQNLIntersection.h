@@ -34,7 +34,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"

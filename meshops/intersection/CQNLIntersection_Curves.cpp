@@ -5,7 +5,7 @@
 #include <cmath>
 #include <omp.h>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "meshing/CQNLMWTriangulation.h"
 #include "meshops/intersection/CQNLIntersection.h"

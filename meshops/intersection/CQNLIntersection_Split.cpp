@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/intersection/CQNLIntersection.h"

@@ -19,7 +19,7 @@
 // holes, border extension, wall strip), _Base.cpp (slab and hollow base), _Repair.cpp (spike
 // removal and the repair sequence).
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjPtCloud;
 class CObjTriMesh;

@@ -3,7 +3,7 @@
 #include "meshops/modelling/CQNLCreateModelNew.h"
 
 #include "geometry/meshfunc/CQNLMeshFunc.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "objects/CObjTriMesh.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CCancelException.h"
-#include "core/CQNLMonitor.h"
+#include "core/model/CCancelException.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/CQNLRandom.h"
 #include "geometry/grids/CQNLMeshGrid.h"

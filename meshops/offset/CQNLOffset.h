@@ -20,9 +20,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/CQNLBase.h"
-#include "core/CQNLMeshTri.h"
-#include "core/CQNLPt.h"
+#include "core/model/CQNLBase.h"
+#include "core/model/CQNLMeshTri.h"
+#include "core/model/CQNLPt.h"
 
 class CMCGrid;
 class CObjPtCloud;

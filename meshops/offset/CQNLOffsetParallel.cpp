@@ -8,9 +8,9 @@
 #include <cmath>
 #include <new>
 
-#include "core/CCancelException.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLMonitorSilence.h"
+#include "core/model/CCancelException.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLMonitorSilence.h"
 #include "meshing/mc/CMCGrid.h"
 #include "meshing/mc/CMarchingCubes33.h"
 #include "meshops/offset/CQNLOffset.h"

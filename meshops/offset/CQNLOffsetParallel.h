@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjTriMesh;
 class CQNLOffset;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "fitting/CCalcFitPlane.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"

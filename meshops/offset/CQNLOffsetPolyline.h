@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 
 namespace {

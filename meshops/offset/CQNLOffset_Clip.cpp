@@ -2,7 +2,7 @@
 // the source's border, and a last collapse of the new border.
 #include <cmath>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "core/CCancelException.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLProgress.h"
+#include "core/model/CCancelException.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjTriMesh.h"
 

@@ -20,7 +20,7 @@
 
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "geometry/halfedge/CQNLHalfEdgeStructure.h"
 #include "meshops/reduction/CQNLPriorityQueue.h"
 #include "meshops/reduction/CQuadric.h"

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CQNLMonitor.h"
-#include "core/QNLLapack.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/math/QNLLapack.h"
 #include "meshops/reduction/CQNLMeshReducer.h"
 #include "objects/CObjTriMesh.h"
 

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/CQNLMeshTri.h"
-#include "core/CQNLPt.h"
+#include "core/model/CQNLMeshTri.h"
+#include "core/model/CQNLPt.h"
 #include "geometry/halfedge/CHalfEdge.h"
 
 // The int field of a record type that holds its heap position.

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/CQNLMonitorSilence.h"
+#include "core/services/CQNLMonitorSilence.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"

@@ -1,6 +1,6 @@
 #include "meshops/reduction/CQuadric.h"
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 
 void CQuadric::Log(const std::string& name) const
 {

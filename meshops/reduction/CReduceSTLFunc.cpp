@@ -7,9 +7,9 @@
 #include <atomic>
 #include <omp.h>
 
-#include "core/CCancelException.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLProgress.h"
+#include "core/model/CCancelException.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/reduction/SlabPartition.h"
 #include "objects/CObjTriMesh.h"

@@ -22,7 +22,7 @@
 
 #include "analysis/CTemplateTriangCloudFunc.h"
 #include "analysis/CTriangCloud.h"
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjTriMesh;
 class CQNLObject;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/QnlSvd3.h"
+#include "core/math/QnlSvd3.h"
 #include "meshops/reduction/CReduceSTLFunc.h"
 
 namespace {

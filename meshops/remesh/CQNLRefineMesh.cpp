@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/CQNLMathCore.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLMonitorSilence.h"
+#include "core/math/CQNLMathCore.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLMonitorSilence.h"
 #include "meshops/boundaries/CQNLMeshConvexPolygon.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/StrFormat.h"

@@ -7,12 +7,12 @@
 //   or swap a border edge (hole patches, connection strips) nor, on a mesh refined without a
 //   reference mesh, cut a sharp edge off or make one (a fold).
 // - RelaxEdges (CQNLRefineMesh_Subdivide.cpp): only the edge swaps of Subdivide.
-// Commands 33586 / 33248 "Refine Mesh" and 33343 "Relax Edges" (meshops/commands) run them on
+// Commands 33586 / 33248 "Refine Mesh" and 33343 "Relax Edges" (commands/meshops) run them on
 // the selected meshes.
 
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjTriMesh;
 class CQNLObject;

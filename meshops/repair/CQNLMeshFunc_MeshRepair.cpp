@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"

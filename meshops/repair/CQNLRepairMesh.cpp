@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "core/CQNLMonitor.h"
-#include "core/CQNLProgress.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"

@@ -2,7 +2,7 @@
 // small components and holes, and the repair of the selected kinds.
 #include <vector>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/fillhole/CQNLFillHole.h"
 #include "meshops/repair/CQNLRepairMesh.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "fitting/CCalcFitPlane.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "geometry/halfedge/CQNLHalfEdgeStructure.h"
 
 class CObjPtCloud;

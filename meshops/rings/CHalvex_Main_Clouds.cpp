@@ -2,7 +2,7 @@
 // and the widening of an open ring by the sharp edges around it.
 #include <vector>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "meshops/rings/CHalvex_Main.h"
 #include "objects/CObjPtCloud.h"

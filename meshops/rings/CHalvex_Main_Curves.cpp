@@ -1,7 +1,7 @@
 // Ring finder: chaining double edges into curves, closing one-sided gaps by fan walks.
 #include <algorithm>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "fitting/CCalcFitPlane.h"
 #include "meshops/rings/CHalvex_Main.h"
 #include "platform/StrFormat.h"

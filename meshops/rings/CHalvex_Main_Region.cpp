@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "fitting/CCalcFitPlane.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"

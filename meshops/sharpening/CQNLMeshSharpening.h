@@ -24,7 +24,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjTriMesh;
 class CQNLObject;
@@ -46,7 +46,7 @@ public:
     CQNLMeshSharpening() = default;
     ~CQNLMeshSharpening() override = default;
 
-    // ---- Commands (meshops/commands/CQNLMeshSharpening_Commands.cpp) -----------------------
+    // ---- Commands (commands/meshops/CQNLMeshSharpening_Commands.cpp) -----------------------
 
     // Framework command 33454 "Sharpen Mesh" on the selected meshes (dialog 441).
     void SharpenCommand(const std::vector<CQNLObject*>& selection);

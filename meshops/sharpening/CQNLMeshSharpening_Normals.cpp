@@ -6,7 +6,7 @@
 
 #include <omp.h>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "meshops/reduction/CQNLPriorityQueue.h"
 #include "objects/CObjTriMesh.h"

@@ -9,7 +9,7 @@
 
 #include <parallel/algorithm>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/halfedge/CQNLHalfEdgeStructure.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjTriMesh.h"

@@ -19,8 +19,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/CQNLBase.h"
-#include "objects/CObjSplineCurve.h"
+#include "core/model/CQNLBase.h"
+#include "objects/primitives/CObjSplineCurve.h"
 
 class CObjPtCloud;
 class CQNLObject;

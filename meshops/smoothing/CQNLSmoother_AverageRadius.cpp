@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "analysis/CQNLCurvatures.h"
-#include "core/CQNLViewMarkers.h"
+#include "core/services/CQNLViewMarkers.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjPtCloud.h"

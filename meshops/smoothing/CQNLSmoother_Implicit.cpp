@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "core/CMathFloatSpMatrix.h"
-#include "core/CMathFloatVector.h"
-#include "core/CQNLMonitor.h"
+#include "core/math/CMathFloatSpMatrix.h"
+#include "core/math/CMathFloatVector.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjTriMesh.h"

@@ -6,8 +6,8 @@
 
 #include <omp.h>
 
-#include "core/CCancelException.h"
-#include "core/CQNLMonitor.h"
+#include "core/model/CCancelException.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjTriMesh.h"

@@ -2,7 +2,7 @@
 // neighbours (scan spikes) and keeps large groups (edges, cusps).
 #include <vector>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjTriMesh.h"

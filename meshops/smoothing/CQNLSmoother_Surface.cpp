@@ -6,7 +6,7 @@
 
 #include <omp.h>
 
-#include "core/CQNLMathCore.h"
+#include "core/math/CQNLMathCore.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjTriMesh.h"

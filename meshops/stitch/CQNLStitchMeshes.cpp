@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshing/CQNLMeshingStructured.h"
 #include "meshops/offset/CQNLOffset.h"

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjPtCloud;
 class CObjTriMesh;
@@ -46,7 +46,7 @@ public:
     int ConnectBorders(CObjTriMesh* a, CObjTriMesh* b, CObjPtCloud* borderA, CObjPtCloud* borderB);
 
     // Command 33320 "Stitch" on the selection (exactly two objects, the first attached to the
-    // second) with the "Stitch Meshes" dialog (meshops/commands/).
+    // second) with the "Stitch Meshes" dialog (commands/meshops/).
     void StitchCommand(const std::vector<CQNLObject*>& selection);
 
     // ---- Steps (public for the tests) --------------------------------------------------------

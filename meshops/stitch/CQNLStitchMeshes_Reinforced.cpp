@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"

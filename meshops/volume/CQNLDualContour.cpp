@@ -2,7 +2,7 @@
 
 #include "meshops/volume/CQNLDualContour.h"
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
 #include "meshops/volume/CQNLExtMCGrid.h"
 #include "objects/CObjPtCloud.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CObjTriMesh;
 class CQNLObject;
@@ -27,7 +27,7 @@ public:
     // "Open mesh 2!", "Boole failed!" for another operation or a failed Boolean).
     int VoxelBoolean(CObjTriMesh* a, CObjTriMesh* b, const float* direction, CObjTriMesh* result, int operation,
                      float resolution);
-    // Document command 33583 "Remeshing" on the selected meshes (meshops/commands).
+    // Document command 33583 "Remeshing" on the selected meshes (commands/meshops).
     void RemeshCommand(const std::vector<CQNLObject*>& selection);
 
 private:

@@ -27,7 +27,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 

@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/CQNLMonitor.h"
-#include "core/CQNLMonitorSilence.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLMonitorSilence.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/volume/VolumeParallel.h"
-#include "objects/CObjCylinder.h"
+#include "objects/primitives/CObjCylinder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <array>
 #include <cmath>
 
-#include "core/QNLLapack.h"
+#include "core/math/QNLLapack.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/volume/CQNLCellTable.h"
 #include "meshops/volume/VolumeParallel.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <parallel/algorithm>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "meshops/volume/CQNLCellTable.h"
 #include "meshops/volume/CQNLVoxelColumns.h"
 #include "meshops/volume/VolumeParallel.h"

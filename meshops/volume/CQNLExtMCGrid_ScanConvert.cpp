@@ -13,9 +13,9 @@
 #include <omp.h>
 #include <string>
 
-#include "core/CQNLMonitor.h"
-#include "objects/CObjCylinder.h"
-#include "objects/CObjSphere.h"
+#include "core/services/CQNLMonitor.h"
+#include "objects/primitives/CObjCylinder.h"
+#include "objects/primitives/CObjSphere.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "meshops/volume/VolumeParallel.h"
 
 namespace {

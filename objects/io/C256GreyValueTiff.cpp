@@ -3,7 +3,7 @@
 #include <new>
 #include <utility>
 
-#include "core/CQNLProgramSettings.h"
+#include "core/services/CQNLProgramSettings.h"
 #include "platform/StrFormat.h"
 
 namespace {

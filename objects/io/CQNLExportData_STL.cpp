@@ -5,8 +5,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/CQNLProgress.h"
-#include "core/CQNLAfxObject.h"
+#include "core/services/CQNLProgress.h"
+#include "core/model/CQNLAfxObject.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLExportData.h"
 #include "platform/CFile.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CQNLBase.h"
+#include "core/model/CQNLBase.h"
 
 class CFile;
 class CObjPointCloud;

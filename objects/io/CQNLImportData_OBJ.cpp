@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/CQNLDocInterface.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLDocInterface.h"
+#include "core/services/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
 #include "objects/io/CQNLTextLineReader.h"

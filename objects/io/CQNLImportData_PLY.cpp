@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
 #include "objects/io/CQNLTextLineReader.h"

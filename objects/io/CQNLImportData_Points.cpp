@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/CQNLProgramSettings.h"
-#include "core/CQNLProgress.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLProgramSettings.h"
+#include "core/services/CQNLProgress.h"
+#include "core/services/CQNLMonitor.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/io/CQNLImportData.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/CQNLDocInterface.h"
-#include "core/CQNLProgress.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLDocInterface.h"
+#include "core/services/CQNLProgress.h"
+#include "core/services/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
 #include "objects/io/CQNLVertexWelder.h"

@@ -8,8 +8,8 @@
 #include <omp.h>
 #include <string>
 
-#include "core/CQNLProgress.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
+#include "core/services/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
 #include "platform/CFile.h"

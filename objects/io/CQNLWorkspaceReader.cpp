@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/CQNLObject.h"
+#include "core/model/CQNLObject.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLObjectFactory.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CStorableVP.h"
+#include "core/model/CStorableVP.h"
 
 class CFile;
 class CQNLObject;

@@ -1,6 +1,6 @@
 #include "objects/io/ImportSupport.h"
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CFile.h"
 #include "platform/CQNLUserInterface.h"

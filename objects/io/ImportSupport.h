@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/CQNLMeshTri.h"
-#include "core/CQNLPt.h"
+#include "core/model/CQNLMeshTri.h"
+#include "core/model/CQNLPt.h"
 
 class CFile;
 class CObjTriMesh;

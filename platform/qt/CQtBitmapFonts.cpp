@@ -13,7 +13,7 @@
 #include <array>
 #include <vector>
 
-#include "core/COpenGLTextDraw.h"
+#include "core/services/COpenGLTextDraw.h"
 
 namespace {
 // One character as a glBitmap: rows bottom first, each row padded to whole bytes.

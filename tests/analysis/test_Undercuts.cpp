@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "analysis/undercuts/CQNLUndercuts.h"
-#include "app/CQNLDoc.h"
-#include "core/CCancelException.h"
-#include "core/CQNLMathCore.h"
-#include "core/CQNLQTrafo.h"
+#include "app/document/CQNLDoc.h"
+#include "core/model/CCancelException.h"
+#include "core/math/CQNLMathCore.h"
+#include "core/math/CQNLQTrafo.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshing/CQNLMeshingUC.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CQNLCommandRows.h"
+#include "app/dispatch/CQNLCommandRows.h"
 #include "tests/app/AppFixture.h"
 
 // Stage 1 holds the objects A1 and A2, stage 2 B1 and B2, stage 3 C1 and C2. A call is written

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CQNLToolEntryPoints.h"
+#include "app/dispatch/CQNLToolEntryPoints.h"
 #include "platform/CQNLCommandTarget.h"
 #include "tests/app/AppFixture.h"
 

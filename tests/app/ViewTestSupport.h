@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLHeadlessSession.h"
-#include "app/CQNLInteractionElement.h"
-#include "app/CQNLView.h"
-#include "core/CQNLAfxObject.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "app/document/CQNLHeadlessSession.h"
+#include "app/view/CQNLInteractionElement.h"
+#include "app/view/CQNLView.h"
+#include "core/model/CQNLAfxObject.h"
 #include "platform/CQNLProfile.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/support/CTestViewHost.h"

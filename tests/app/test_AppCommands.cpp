@@ -1,7 +1,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/CQNLFileTypesDlg.h"
+#include "app/program/CQNLFileTypesDlg.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "tests/app/AppFixture.h"

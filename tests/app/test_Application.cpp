@@ -2,9 +2,9 @@
 
 #include <omp.h>
 
-#include "core/CQNLAfxObject.h"
-#include "core/CQNLDisplaySwitches.h"
-#include "core/CQNLQTrafo.h"
+#include "core/model/CQNLAfxObject.h"
+#include "core/services/CQNLDisplaySwitches.h"
+#include "core/math/CQNLQTrafo.h"
 #include "objects/CObjPtCloud.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <vector>
 
-#include "app/COpenGLFunc.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLInteractionElement.h"
-#include "core/CStorableVP.h"
+#include "app/view/COpenGLFunc.h"
+#include "app/document/CQNLDoc.h"
+#include "app/view/CQNLInteractionElement.h"
+#include "core/model/CStorableVP.h"
 #include "objects/CObjPointCloud.h"
 #include "tests/support/CTestObject.h"
 

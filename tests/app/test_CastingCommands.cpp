@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "app/CObjectSelectionSinDlg.h"
-#include "app/CQNLInteractionElement.h"
-#include "app/CQNLView.h"
+#include "app/dispatch/CObjectSelectionSinDlg.h"
+#include "app/view/CQNLInteractionElement.h"
+#include "app/view/CQNLView.h"
 #include "platform/CQNLAppContext.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/support/TriMeshFixtures.h"

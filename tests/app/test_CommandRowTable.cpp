@@ -7,7 +7,7 @@
 #include <deque>
 #include <set>
 
-#include "app/CQNLCommandTable.h"
+#include "app/dispatch/CQNLCommandTable.h"
 
 CRowCase Direct(int id, std::string name, std::vector<std::string> calls, EQnlRowEnding ending)
 {

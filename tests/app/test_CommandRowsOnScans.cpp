@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/geometry/commands/MeshCommandFixture.h"
+#include "tests/commands/geometry/MeshCommandFixture.h"
 
 namespace {
 

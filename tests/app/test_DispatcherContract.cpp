@@ -5,9 +5,9 @@
 
 #include <stdexcept>
 
-#include "app/CObjectSelectionSinDlg.h"
-#include "app/CQNLCommandTable.h"
-#include "core/CCancelException.h"
+#include "app/dispatch/CObjectSelectionSinDlg.h"
+#include "app/dispatch/CQNLCommandTable.h"
+#include "core/model/CCancelException.h"
 #include "platform/CQNLEventGuard.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Edit Element: the tool that built an element is reopened with its objects and the element.
 #include "tests/app/DocCommandFixture.h"
 
-#include "app/CQNLCommandRows.h"
+#include "app/dispatch/CQNLCommandRows.h"
 
 namespace {
 

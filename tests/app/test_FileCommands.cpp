@@ -4,11 +4,11 @@
 #include <fstream>
 #include <set>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLCommandRows.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLHeadlessSession.h"
-#include "objects/CObjSphere.h"
+#include "app/program/CQNLApp.h"
+#include "app/dispatch/CQNLCommandRows.h"
+#include "app/document/CQNLDoc.h"
+#include "app/document/CQNLHeadlessSession.h"
+#include "objects/primitives/CObjSphere.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLExportData.h"
 #include "objects/io/CQNLImportData.h"

@@ -2,7 +2,7 @@
 // the display modes of all objects and of meshes, and the commands that start the selection
 // road.
 #include "tests/app/DocCommandFixture.h"
-#include "app/CQNLToolEntryPoints.h"
+#include "app/dispatch/CQNLToolEntryPoints.h"
 
 #include "objects/CObjPtCloud.h"
 

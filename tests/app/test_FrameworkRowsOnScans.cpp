@@ -1,7 +1,7 @@
 // Framework commands without a menu, started by their id through the document's command route
 // and run through the dispatcher's stages on real scans: a loop around a cusp and a line through
 // it are the curves, the keep-old-data box is on and off, and Undo brings back what was there.
-#include "tests/geometry/commands/MeshCommandFixture.h"
+#include "tests/commands/geometry/MeshCommandFixture.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CIconButton.h"
+#include "app/frame/CIconButton.h"
 #include "platform/CQNLDialog.h"
 
 namespace {

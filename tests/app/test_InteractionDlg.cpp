@@ -2,7 +2,7 @@
 // interaction kind, ESC through OnCancel and its self-deletion.
 #include "tests/app/ViewTestSupport.h"
 
-#include "app/CInteractionDlg.h"
+#include "app/view/CInteractionDlg.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // dropped files.
 #include <fstream>
 
-#include "app/CMainFrame.h"
-#include "app/CQNLFrameView.h"
+#include "app/frame/CMainFrame.h"
+#include "app/view/CQNLFrameView.h"
 #include "objects/io/CQNLImportData.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "platform/headless/CHeadlessFrameHost.h"

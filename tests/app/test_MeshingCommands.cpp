@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CObjectSelectionDlg.h"
+#include "app/dispatch/CObjectSelectionDlg.h"
 #include "objects/CObjPtCloud.h"
-#include "tests/geometry/commands/MeshCommandFixture.h"
+#include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/geometry/PolylineFixtures.h"
 #include "tests/support/SectionContours.h"
 

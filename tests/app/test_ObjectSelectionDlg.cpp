@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "app/CObjectSelectionSinDlg.h"
+#include "app/dispatch/CObjectSelectionSinDlg.h"
 #include "platform/QnlVirtualKeys.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/COptionDlg.h"
+#include "app/program/COptionDlg.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/LogCapture.h"

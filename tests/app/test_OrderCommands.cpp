@@ -1,7 +1,8 @@
 #include <filesystem>
 
-#include "casting/CCastIO.h"
-#include "casting/CCastOrderDialogs.h"
+#include "casting/archive/CCastIO.h"
+#include "casting/orders/CCastOrderCommands.h"
+#include "casting/orders/CCastOrderDialogs.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -88,7 +89,7 @@ TEST_F(OrderCommandTest, NewOrderDiscardsTheOrderAndOpensTheCreateDialog)
 {
     MakeModifiedOrder("Ann");
     HeadlessUI().m_Answers = {IDNO};
-    Doc().OnNewOrder();
+    CCastOrderCommands().NewOrder(Doc());
     EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Do you want to save your changes to Ann?"});
     EXPECT_EQ(Doc().m_Objects.GetCount(), 0);
     EXPECT_TRUE(Doc().m_Order.m_JobId.empty());
@@ -98,7 +99,7 @@ TEST_F(OrderCommandTest, NewOrderDiscardsTheOrderAndOpensTheCreateDialog)
     // Cancel in the question keeps everything.
     MakeModifiedOrder("Ann");
     HeadlessUI().m_Answers = {IDCANCEL};
-    Doc().OnNewOrder();
+    CCastOrderCommands().NewOrder(Doc());
     EXPECT_EQ(Doc().m_Objects.GetCount(), 1);
     EXPECT_EQ(m_CreateOrderShown, 1);
 
@@ -107,12 +108,12 @@ TEST_F(OrderCommandTest, NewOrderDiscardsTheOrderAndOpensTheCreateDialog)
     App().m_ArchivePath.clear();
     HeadlessUI().Reset();
     HeadlessUI().m_FolderDialogAnswers = {""};
-    Doc().OnNewOrder();
+    CCastOrderCommands().NewOrder(Doc());
     EXPECT_EQ(HeadlessUI().m_Messages,
               std::vector<std::string>{"You did not select a database folder! The application won't run correctly!"});
     EXPECT_EQ(Doc().m_Objects.GetCount(), 1);
     HeadlessUI().m_FolderDialogAnswers = {m_Folder.string()};
-    Doc().OnNewOrder();
+    CCastOrderCommands().NewOrder(Doc());
     EXPECT_EQ(App().m_ArchivePath, m_Folder.string());
     EXPECT_EQ(m_CreateOrderShown, 2);
 }
@@ -121,10 +122,10 @@ TEST_F(OrderCommandTest, SaveOrderWritesOnlyModifiedOrdersAndOpenOrderReadsThemB
 {
     MakeModifiedOrder("Ann");
     Doc().m_bOrderModified = false;
-    Doc().OnSaveOrder();
+    CCastOrderCommands().SaveOrder(Doc());
     EXPECT_EQ(ArchiveCount(), 0u) << "nothing to save";
     Doc().m_bOrderModified = true;
-    Doc().OnSaveOrder();
+    CCastOrderCommands().SaveOrder(Doc());
     EXPECT_EQ(ArchiveCount(), 1u);
     EXPECT_FALSE(Doc().m_bOrderModified);
     const std::string name = Doc().m_Order.m_ArchiveFileName;
@@ -135,7 +136,7 @@ TEST_F(OrderCommandTest, SaveOrderWritesOnlyModifiedOrdersAndOpenOrderReadsThemB
         chosen = offered;
         return !chosen.empty();
     };
-    Doc().OnOpenOrder();
+    CCastOrderCommands().OpenOrder(Doc());
     EXPECT_EQ(Doc().m_Objects.GetCount(), 1);
     EXPECT_EQ(Doc().m_Order.m_Patient, "Ann");
     EXPECT_EQ(Doc().m_Order.m_ArchiveFileName, name);
@@ -146,7 +147,7 @@ TEST_F(OrderCommandTest, SaveOrderWritesOnlyModifiedOrdersAndOpenOrderReadsThemB
         SCOPED_TRACE(choice);
         HeadlessUI().Reset();
         offered = choice;
-        Doc().OnOpenOrder();
+        CCastOrderCommands().OpenOrder(Doc());
         EXPECT_EQ(Doc().m_Objects.GetCount(), 0);
         EXPECT_TRUE(Doc().m_Order.m_Patient.empty());
         EXPECT_EQ(HeadlessUI().m_Messages,

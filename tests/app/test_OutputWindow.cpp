@@ -2,8 +2,8 @@
 // following the newest line, closed by ESC through the monitor and keeping its size in "c6".
 #include <gtest/gtest.h>
 
-#include "app/COutputWndDlg.h"
-#include "core/CQNLMonitor.h"
+#include "app/program/COutputWndDlg.h"
+#include "core/services/CQNLMonitor.h"
 #include "platform/CQNLProfile.h"
 #include "platform/QnlVirtualKeys.h"
 #include "platform/headless/CHeadlessDialogPeer.h"

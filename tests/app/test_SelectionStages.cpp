@@ -1,6 +1,6 @@
 #include "tests/app/AppFixture.h"
 
-#include "app/CObjectSelectionSinDlg.h"
+#include "app/dispatch/CObjectSelectionSinDlg.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "tests/app/ViewTestSupport.h"
 
 #include "platform/headless/CHeadlessDialogPeer.h"
-#include "tools/CSingleParamInputDlg.h"
+#include "tools/parameters/CSingleParamInputDlg.h"
 
 namespace {
 

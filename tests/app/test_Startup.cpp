@@ -1,10 +1,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/CMainFrame.h"
-#include "app/CQNLFrameView.h"
-#include "app/CQNLProgram.h"
-#include "app/CSplashWindow.h"
+#include "app/frame/CMainFrame.h"
+#include "app/view/CQNLFrameView.h"
+#include "app/program/CQNLProgram.h"
+#include "app/frame/CSplashWindow.h"
 #include "resources/QnlBitmaps.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/QnlPaths.h"

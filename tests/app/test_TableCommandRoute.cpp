@@ -4,7 +4,7 @@
 // is chosen; and the two rows that compute nothing still redraw.
 #include "tests/app/CommandRowTable.h"
 
-#include "app/CQNLCommandTable.h"
+#include "app/dispatch/CQNLCommandTable.h"
 #include "platform/CQNLCommandTarget.h"
 
 namespace {

@@ -3,12 +3,12 @@
 // the dialog open. The one-value and two-value dialogs sit at the right edge of the active view.
 #include "tests/app/ViewTestSupport.h"
 
-#include "app/CQNLColorDlg.h"
+#include "app/program/CQNLColorDlg.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
-#include "tools/CClipMeshDlg.h"
-#include "tools/CDoubleParamDlg.h"
-#include "tools/CKODDlg.h"
-#include "tools/CSingleParamInputDlg.h"
+#include "tools/editing/CClipMeshDlg.h"
+#include "tools/parameters/CDoubleParamDlg.h"
+#include "tools/parameters/CKODDlg.h"
+#include "tools/parameters/CSingleParamInputDlg.h"
 
 namespace {
 

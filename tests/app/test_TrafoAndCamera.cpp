@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/CStorableVP.h"
-#include "core/CQNLQTrafo.h"
+#include "core/model/CStorableVP.h"
+#include "core/math/CQNLQTrafo.h"
 #include "platform/CFile.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <GL/glu.h>
 #include <array>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "objects/CObjPlane.h"
-#include "objects/CObjSphere.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "objects/primitives/CObjPlane.h"
+#include "objects/primitives/CObjSphere.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/headless/CGLTestContext.h"
 #include "tests/support/CTestObject.h"

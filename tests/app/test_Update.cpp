@@ -10,8 +10,8 @@
 #include <fstream>
 #include <thread>
 
-#include "app/CCastUpdateVersionDlg.h"
-#include "app/CQNLApp.h"
+#include "app/program/CCastUpdateVersionDlg.h"
+#include "app/program/CQNLApp.h"
 #include "platform/CQNLProfile.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "platform/headless/CHeadlessUserInterface.h"

@@ -3,7 +3,7 @@
 // the title, Snap Screen and printing.
 #include "tests/app/ViewTestSupport.h"
 
-#include "app/COpenGLFunc.h"
+#include "app/view/COpenGLFunc.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

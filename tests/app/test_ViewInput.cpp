@@ -3,8 +3,8 @@
 // update handlers.
 #include "tests/app/ViewTestSupport.h"
 
-#include "app/CMainFrame.h"
-#include "app/COpenGLFunc.h"
+#include "app/frame/CMainFrame.h"
+#include "app/view/COpenGLFunc.h"
 
 #include <cmath>
 

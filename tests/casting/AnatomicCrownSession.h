@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/CQNLDoc.h"
+#include "app/document/CQNLDoc.h"
 #include "meshops/offset/CQNLOffsetParallel.h"
 #include "tests/casting/ConstructionSession.h"
 #include "tests/casting/CrownFixtures.h"

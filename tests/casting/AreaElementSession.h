@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/CQNLDoc.h"
+#include "app/document/CQNLDoc.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/casting/ConstructionSession.h"
 #include "tools/curves/CPreplineDlg.h"

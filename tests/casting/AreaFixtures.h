@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "casting/CCastIO.h"
+#include "casting/archive/CCastIO.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "geometry/grids/CQNLMeshGrid.h"

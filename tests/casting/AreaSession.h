@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/CQNLDoc.h"
+#include "app/document/CQNLDoc.h"
 #include "tests/casting/AreaFixtures.h"
 #include "tests/casting/ConstructionSession.h"
 #include "tools/curves/CPreplineDlg.h"

@@ -9,8 +9,8 @@
 #include <numbers>
 #include <string>
 
-#include "app/CQNLDocCommandSupport.h"
-#include "casting/commands/CCastClaspDlg.h"
+#include "app/document/CQNLDocCommandSupport.h"
+#include "casting/commands/construction/CCastClaspDlg.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

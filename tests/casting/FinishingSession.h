@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CQNLDoc.h"
-#include "app/CQNLHeadlessSession.h"
+#include "app/document/CQNLDoc.h"
+#include "app/document/CQNLHeadlessSession.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLProfile.h"
 #include "platform/headless/CHeadlessUserInterface.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLHeadlessSession.h"
-#include "casting/CCastIO.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "app/document/CQNLHeadlessSession.h"
+#include "casting/archive/CCastIO.h"
 #include "platform/CQNLProfile.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/support/TestSupport.h"

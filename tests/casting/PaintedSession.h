@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
 #include "tests/casting/ConstructionSession.h"
 #include "casting/autoconstruct/CCastAutoConstructSettings.h"
 #include "tests/casting/PaintedMarkings.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CQNLToolEntryPoints.h"
-#include "casting/commands/CCastTelCrownWizardDlg.h"
+#include "app/dispatch/CQNLToolEntryPoints.h"
+#include "casting/commands/crowns/CCastTelCrownWizardDlg.h"
 #include "tests/casting/ConstructionSession.h"
 #include "tests/casting/CrownFixtures.h"
 #include "tests/support/TestSupport.h"

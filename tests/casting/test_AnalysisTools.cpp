@@ -4,10 +4,10 @@
 // restoring the scene, and the scenes without a model.
 #include "tests/app/ViewTestSupport.h"
 
-#include "app/CQNLCommandRows.h"
-#include "app/CQNLDocCommandSupport.h"
-#include "casting/CAnaMatThicknessDlg.h"
-#include "casting/CCastOcclusionPlotDlg.h"
+#include "app/dispatch/CQNLCommandRows.h"
+#include "app/document/CQNLDocCommandSupport.h"
+#include "casting/analysis/CAnaMatThicknessDlg.h"
+#include "casting/analysis/CCastOcclusionPlotDlg.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/QnlVirtualKeys.h"
 #include "tests/support/TriMeshFixtures.h"

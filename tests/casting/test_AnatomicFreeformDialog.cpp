@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/CQNLApp.h"
-#include "casting/commands/CCastTestAnatomicFreeformDlg.h"
+#include "app/program/CQNLApp.h"
+#include "casting/commands/crowns/CCastTestAnatomicFreeformDlg.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/QnlVirtualKeys.h"
 #include "tests/casting/AnatomicCrownSession.h"

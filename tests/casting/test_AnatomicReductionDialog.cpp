@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "casting/commands/CCastTestAnatomicReductionDlg.h"
+#include "casting/commands/crowns/CCastTestAnatomicReductionDlg.h"
 #include "tests/casting/AnatomicCrownSession.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
 #include "casting/autoconstruct/QnlModelGrid.h"
 #include "casting/construction/CCastVolume.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/casting/PaintedMarkings.h"

@@ -5,10 +5,10 @@
 
 #include <regex>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/casting/PaintedSession.h"
 #include "tests/support/LogCapture.h"

@@ -8,14 +8,14 @@
 
 #include <clocale>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
 #include "casting/construction/CCastOcclusion.h"
 #include "casting/construction/CCastSweptFinish.h"
 #include "casting/finishing/CCastMeshHealing.h"
 #include "meshops/intersection/CQNLBoole.h"
 #include "casting/finishing/CCastMeshChecks.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "platform/QnlVirtualKeys.h"
 #include "tests/casting/ConstructionSession.h"

@@ -7,11 +7,11 @@
 #include <array>
 #include <cmath>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "casting/commands/CCastConnectorDlg.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "casting/commands/construction/CCastConnectorDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/QnlVirtualKeys.h"

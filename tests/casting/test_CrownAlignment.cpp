@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include "casting/CCastIO.h"
+#include "casting/archive/CCastIO.h"
 #include "casting/crowns/CCastCrownAlignment.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/rings/CHalvex_Main.h"

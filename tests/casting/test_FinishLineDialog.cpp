@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "casting/commands/CCastFinishingEdgeDlg.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "casting/commands/construction/CCastFinishingEdgeDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 #include "tests/casting/ConstructionSession.h"
 
 namespace {

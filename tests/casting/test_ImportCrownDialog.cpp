@@ -7,9 +7,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "casting/commands/CCastImportCrownDlg.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "casting/commands/crowns/CCastImportCrownDlg.h"
 #include "objects/io/CQNLExportData.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/QnlVirtualKeys.h"

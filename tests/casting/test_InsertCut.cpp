@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLToolEntryPoints.h"
+#include "app/program/CQNLApp.h"
+#include "app/dispatch/CQNLToolEntryPoints.h"
 #include "casting/finishing/CCastFinCut.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "objects/CObjPtCloud.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "casting/CCastInsertionDirDlg.h"
-#include "core/CQNLQTrafo.h"
+#include "casting/preparation/CCastInsertionDirDlg.h"
+#include "core/math/CQNLQTrafo.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "casting/CCastIO.h"
+#include "casting/archive/CCastIO.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLZipArchive.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <map>
 
-#include "casting/CCastIO.h"
+#include "casting/archive/CCastIO.h"
 #include "casting/construction/CCastRetentionArea.h"
 #include "casting/library/CCastLibraryArchiveWriter.h"
 #include "casting/library/CastLibraryParts.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "casting/CCastLibraryFiles.h"
+#include "casting/archive/CCastLibraryFiles.h"
 
 TEST(LibraryFiles, ComboItemsNameTheirLibraryEntries)
 {

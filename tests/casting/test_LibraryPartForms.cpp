@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "casting/CCastIO.h"
-#include "casting/CCastLibraryFiles.h"
+#include "casting/archive/CCastIO.h"
+#include "casting/archive/CCastLibraryFiles.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "casting/library/CastLibraryParts.h"
 #include "objects/CObjTriMesh.h"

@@ -2,10 +2,10 @@
 // through the document's commands and by control id.
 #include <gtest/gtest.h>
 
-#include "app/CQNLDocCommandSupport.h"
-#include "app/CQNLToolEntryPoints.h"
-#include "casting/commands/CCastMarkingColorsDlg.h"
-#include "casting/commands/CCastRetentionBeadsDlg.h"
+#include "app/document/CQNLDocCommandSupport.h"
+#include "app/dispatch/CQNLToolEntryPoints.h"
+#include "casting/commands/finishing/CCastMarkingColorsDlg.h"
+#include "casting/commands/finishing/CCastRetentionBeadsDlg.h"
 #include "platform/CQNLProfile.h"
 #include "platform/QnlVirtualKeys.h"
 #include "platform/headless/CHeadlessUserInterface.h"

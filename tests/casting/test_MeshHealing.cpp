@@ -6,7 +6,7 @@
 
 #include "casting/finishing/CCastMeshChecks.h"
 #include "casting/finishing/CCastMeshHealing.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/intersection/CQNLBoole.h"
 #include "tests/casting/CastingMeshes.h"

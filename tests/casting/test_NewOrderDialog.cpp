@@ -3,7 +3,7 @@
 #include <ctime>
 #include <regex>
 
-#include "casting/CCastNewOrderDlg.h"
+#include "casting/orders/CCastNewOrderDlg.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLExportData.h"
 #include "platform/headless/CHeadlessDialogPeer.h"

@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "app/CQNLApp.h"
-#include "casting/commands/CCastOccRestDlg.h"
+#include "app/program/CQNLApp.h"
+#include "casting/commands/construction/CCastOccRestDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "resources/RetentionAndRestIds.h"

@@ -1,8 +1,8 @@
 // The "Open Order" list on an order index fixture: the search mask, sorting by column, the
 // chosen archive, deleting with Del, and Open Order opening the chosen archive.
-#include "app/QnlOrderServices.h"
-#include "casting/CCastOpenOrderDlg.h"
-#include "casting/CCastOrderDialogs.h"
+#include "app/document/QnlOrderServices.h"
+#include "casting/orders/CCastOpenOrderDlg.h"
+#include "casting/orders/CCastOrderDialogs.h"
 #include "platform/QnlVirtualKeys.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "tests/casting/OrderFixture.h"

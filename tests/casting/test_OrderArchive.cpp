@@ -3,7 +3,7 @@
 #include <set>
 
 #include "objects/CObjPtCloud.h"
-#include "objects/CObjSphere.h"
+#include "objects/primitives/CObjSphere.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
 #include "platform/CFile.h"

@@ -7,14 +7,14 @@
 #include <cmath>
 #include <regex>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLToolEntryPoints.h"
-#include "app/CQNLView.h"
-#include "casting/commands/CCastRetentionAreaDlg.h"
-#include "casting/commands/CastLinkTag.h"
+#include "app/program/CQNLApp.h"
+#include "app/dispatch/CQNLToolEntryPoints.h"
+#include "app/view/CQNLView.h"
+#include "casting/commands/construction/CCastRetentionAreaDlg.h"
+#include "casting/commands/common/CastLinkTag.h"
 #include "casting/finishing/CCastMeshChecks.h"
-#include "core/CQNLConstructionRecord.h"
-#include "core/CQNLDataStructure.h"
+#include "core/model/CQNLConstructionRecord.h"
+#include "core/model/CQNLDataStructure.h"
 #include "platform/QnlVirtualKeys.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "resources/RetentionAndRestIds.h"

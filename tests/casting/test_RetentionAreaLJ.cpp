@@ -9,7 +9,7 @@
 #include "casting/finishing/CCastMeshChecks.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "tests/casting/CastingMeshes.h"
 #include "tests/support/LogCapture.h"
 

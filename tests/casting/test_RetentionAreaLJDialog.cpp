@@ -4,11 +4,11 @@
 // a failed OK that is retried, Cancel, and Edit Element.
 #include <gtest/gtest.h>
 
-#include "app/CQNLApp.h"
-#include "casting/commands/CCastRetentionAreaLJDlg.h"
-#include "casting/commands/CCastRetentionOffsetDlg.h"
+#include "app/program/CQNLApp.h"
+#include "casting/commands/construction/CCastRetentionAreaLJDlg.h"
+#include "casting/commands/construction/CCastRetentionOffsetDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 #include "platform/QnlVirtualKeys.h"
 #include "tests/casting/AreaSession.h"
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "casting/CCastIO.h"
+#include "casting/archive/CCastIO.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

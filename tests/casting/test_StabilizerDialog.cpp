@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "casting/commands/CCastAddStabilizerDlg.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "casting/commands/construction/CCastAddStabilizerDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 #include "platform/QnlVirtualKeys.h"
 #include "tests/casting/ConstructionSession.h"
 #include "tests/support/ScanElements.h"

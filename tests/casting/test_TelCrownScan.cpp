@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "casting/CCastIO.h"
+#include "casting/archive/CCastIO.h"
 #include "casting/crowns/CCastTelCrown.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "geometry/grids/CQNLMeshGrid.h"

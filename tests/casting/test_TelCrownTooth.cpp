@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "casting/CCastIO.h"
+#include "casting/archive/CCastIO.h"
 #include "casting/crowns/CCastTelCrown.h"
-#include "core/CQNLQTrafo.h"
+#include "core/math/CQNLQTrafo.h"
 #include "platform/CQNLProfile.h"
 #include "platform/QnlPaths.h"
 #include "tests/casting/CrownFixtures.h"

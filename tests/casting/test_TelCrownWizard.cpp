@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "casting/CCastIO.h"
-#include "casting/CCastLibraryFiles.h"
-#include "casting/commands/CastLinkTag.h"
+#include "casting/archive/CCastIO.h"
+#include "casting/archive/CCastLibraryFiles.h"
+#include "casting/commands/common/CastLinkTag.h"
 #include "casting/library/CCastLibraryArchiveWriter.h"
 #include "casting/library/CastLibraryParts.h"
 #include "platform/QnlPaths.h"

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/CQNLApp.h"
-#include "casting/CCastIO.h"
-#include "casting/CCastLibraryFiles.h"
-#include "casting/commands/CCastTelCrownWizardDlg.h"
+#include "app/program/CQNLApp.h"
+#include "casting/archive/CCastIO.h"
+#include "casting/archive/CCastLibraryFiles.h"
+#include "casting/commands/crowns/CCastTelCrownWizardDlg.h"
 #include "casting/library/CCastLibraryArchiveWriter.h"
 #include "casting/library/CastLibraryParts.h"
 #include "platform/CQNLStringTable.h"

@@ -3,10 +3,10 @@
 // curve definition, OK with the plate, a failed OK that keeps the dialog, Edit Element.
 #include <gtest/gtest.h>
 
-#include "app/CQNLApp.h"
-#include "casting/commands/CCastOKBaseDlg.h"
+#include "app/program/CQNLApp.h"
+#include "casting/commands/common/CCastOKBaseDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/QnlPaths.h"

@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-#include "core/CQNLMathCore.h"
+#include "core/math/CQNLMathCore.h"
 
 using Vec3 = std::array<float, 3>;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/CFloatHistogram.h"
+#include "core/math/CFloatHistogram.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 
 namespace {

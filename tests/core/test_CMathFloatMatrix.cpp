@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/CMathFloatMatrix.h"
-#include "core/CMathFloatVector.h"
+#include "core/math/CMathFloatMatrix.h"
+#include "core/math/CMathFloatVector.h"
 
 namespace {
 

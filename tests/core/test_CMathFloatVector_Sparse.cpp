@@ -6,10 +6,10 @@
 #include <sstream>
 #include <vector>
 
-#include "core/CMathCsrMatrix.h"
-#include "core/CMathFloatSpMatrix.h"
-#include "core/CMathFloatVector.h"
-#include "core/CQNLMonitor.h"
+#include "core/math/CMathCsrMatrix.h"
+#include "core/math/CMathFloatSpMatrix.h"
+#include "core/math/CMathFloatVector.h"
+#include "core/services/CQNLMonitor.h"
 #include "tests/support/TestSupport.h"
 
 TEST(CMathCsrMatrix, OneBasedRowsWithSortedColumns)

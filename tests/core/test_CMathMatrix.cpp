@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "core/CMathMatrix.h"
-#include "core/CMathSpMatrix.h"
-#include "core/CMathVector.h"
-#include "core/CQNLPt.h"
+#include "core/math/CMathMatrix.h"
+#include "core/math/CMathSpMatrix.h"
+#include "core/math/CMathVector.h"
+#include "core/model/CQNLPt.h"
 
 namespace {
 

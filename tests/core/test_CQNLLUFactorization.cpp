@@ -4,11 +4,11 @@
 #include <random>
 #include <vector>
 
-#include "core/CMathMatrix.h"
-#include "core/CMathVector.h"
-#include "core/CQNLBaseMatrix.h"
-#include "core/CQNLColumnProvider.h"
-#include "core/CQNLLUFactorization.h"
+#include "core/math/CMathMatrix.h"
+#include "core/math/CMathVector.h"
+#include "core/math/CQNLBaseMatrix.h"
+#include "core/math/CQNLColumnProvider.h"
+#include "core/math/CQNLLUFactorization.h"
 
 namespace {
 

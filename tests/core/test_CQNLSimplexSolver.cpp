@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "core/CQNLSimplexSolver.h"
+#include "core/math/CQNLSimplexSolver.h"
 
 namespace {
 

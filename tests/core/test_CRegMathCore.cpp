@@ -4,9 +4,9 @@
 #include <numbers>
 #include <vector>
 
-#include "core/CMathMatrix.h"
-#include "core/CMathVector.h"
-#include "core/CRegMathCore.h"
+#include "core/math/CMathMatrix.h"
+#include "core/math/CMathVector.h"
+#include "core/math/CRegMathCore.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "core/CQNLMonitor.h"
-#include "core/CQNLMonitorSilence.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLMonitorSilence.h"
 #include "platform/CQNLOutputSink.h"
 #include "platform/StrFormat.h"
 #include "tests/support/TestSupport.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/CQNLAfxObject.h"
-#include "core/CQNLMonitor.h"
+#include "core/model/CQNLAfxObject.h"
+#include "core/services/CQNLMonitor.h"
 #include "platform/CQNLAppContext.h"
 #include "tests/support/CTestObject.h"
 

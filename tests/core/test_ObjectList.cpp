@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/CQNLDataStructure.h"
+#include "core/model/CQNLDataStructure.h"
 #include "tests/support/CTestObject.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/CQNLQTrafo.h"
+#include "core/math/CQNLQTrafo.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "core/QNLLapack.h"
-#include "core/QnlSvd3.h"
+#include "core/math/QNLLapack.h"
+#include "core/math/QnlSvd3.h"
 
 namespace {
 

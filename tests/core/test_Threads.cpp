@@ -5,7 +5,7 @@
 
 #include <omp.h>
 
-#include "core/QnlThreads.h"
+#include "core/services/QnlThreads.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/CQNLDoc.h"
+#include "app/document/CQNLDoc.h"
 #include "tests/support/CTestObject.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <tuple>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "ct/CQNLCTImage.h"
 #include "ct/CQNLRgbImage.h"
 #include "platform/CFile.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <tuple>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "ct/CQNLCTVolume.h"
 #include "platform/CFile.h"
 #include "tests/ct/CtTestFiles.h"

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <random>
 
-#include "core/CMathMatrix.h"
-#include "core/CMathSpMatrix.h"
-#include "core/CMathVector.h"
+#include "core/math/CMathMatrix.h"
+#include "core/math/CMathSpMatrix.h"
+#include "core/math/CMathVector.h"
 #include "fitting/CCalcBSplineCurve.h"
 #include "fitting/CCalcBSplineSurface.h"
-#include "objects/CObjBSplineCurve.h"
-#include "objects/CObjBSplineSurface.h"
+#include "objects/primitives/CObjBSplineCurve.h"
+#include "objects/primitives/CObjBSplineSurface.h"
 #include "tests/fitting/FitFixtures.h"
 
 using namespace fitfix;
@@ -25,7 +25,7 @@ void Fill(CObjPointCloud& cloud, const std::vector<V>& pts)
 std::vector<double> Point(CObjBSplineCurve& c, double t)
 {
     std::vector<double> p(3, 0.0);
-    EXPECT_TRUE(c.GetCalculator().Evaluate(t, p.data()));
+    EXPECT_TRUE(CCalcBSplineCurve(&c).Evaluate(t, p.data()));
     return p;
 }
 
@@ -73,7 +73,7 @@ TEST(BSplineCurveFits, InterpolationThroughThePoints)
     CObjBSplineCurve c(1);
     CObjPointCloud two(0, true);
     Fill(two, {{0, 0, 0}, {3, 6, 9}});
-    ASSERT_EQ(c.GetCalculator().Interpolate(&two, 3), 0);
+    ASSERT_EQ(CCalcBSplineCurve(&c).Interpolate(&two, 3), 0);
     EXPECT_EQ(Knots(c), (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}));
     ASSERT_EQ(c.GetNumControlPoints(), 4);
     for (int i = 0; i < 4; ++i)
@@ -86,7 +86,7 @@ TEST(BSplineCurveFits, InterpolationThroughThePoints)
     CObjPointCloud pts(0, true);
     const std::vector<V> helix = Helix(9);
     Fill(pts, helix);
-    ASSERT_EQ(c.GetCalculator().Interpolate(&pts, 3), 0);
+    ASSERT_EQ(CCalcBSplineCurve(&c).Interpolate(&pts, 3), 0);
     EXPECT_EQ(c.GetNumKnots(), 15);
     EXPECT_EQ(c.GetNumControlPoints(), 11);
     EXPECT_EQ(c.GetDegree(), 3);
@@ -100,7 +100,7 @@ TEST(BSplineCurveFits, InterpolationThroughThePoints)
     // Fewer than two points: a failure, the curve as it was.
     CObjPointCloud one(0, true);
     Fill(one, {{1, 1, 1}});
-    EXPECT_EQ(c.GetCalculator().Interpolate(&one, 3), -1);
+    EXPECT_EQ(CCalcBSplineCurve(&c).Interpolate(&one, 3), -1);
     EXPECT_EQ(c.GetNumControlPoints(), 11);
     EXPECT_EQ(c.GetNumKnots(), 15);
 }
@@ -112,7 +112,7 @@ TEST(BSplineCurveFits, ChordKnotsKeepIdenticalNeighboursApart)
     CObjPointCloud pts(0, true);
     Fill(pts, {{0, 0, 0}, {0, 0, 0}, {2, 0, 0}, {2, 0, 0}, {3, 0, 0}});
     const CMathMatrix Q(pts.m_Points);
-    c.GetCalculator().CalcChordKnots(Q);
+    CCalcBSplineCurve(&c).CalcChordKnots(Q);
     const double dmin = 0.1 / 4, S = dmin + 2 + dmin + 1;
     const std::vector<double> want = {0, 0, 0, 0, dmin / S, (dmin + 2) / S, (2 * dmin + 2) / S, 1, 1, 1, 1};
     const std::vector<double> got = Knots(c);
@@ -127,31 +127,31 @@ TEST(BSplineCurveFits, LeastSquaresSizesAndFit)
     const std::vector<V> helix = Helix(30);
     Fill(pts, helix);
     CObjBSplineCurve c(1);
-    ASSERT_EQ(c.GetCalculator().Interpolate(&pts, 3), 0);
+    ASSERT_EQ(CCalcBSplineCurve(&c).Interpolate(&pts, 3), 0);
     struct Bad {
         int degree, count, points;
     } bad[] = {{0, 4, 30}, {3, 3, 30}, {3, 4, 5}, {3, 30, 30}, {3, 31, 30}, {2, 6, 4}};
     for (const Bad& b : bad) {
         CObjPointCloud few(0, true);
         Fill(few, std::vector<V>(helix.begin(), helix.begin() + b.points));
-        EXPECT_EQ(c.GetCalculator().FitLeastSquares(&few, 3, b.degree, b.count), 1)
+        EXPECT_EQ(CCalcBSplineCurve(&c).FitLeastSquares(&few, 3, b.degree, b.count), 1)
             << b.degree << " " << b.count << " " << b.points;
         EXPECT_EQ(c.GetNumControlPoints(), 32) << "curve untouched";
     }
     CObjPointCloud same(0, true);
     Fill(same, std::vector<V>(8, V{1, 2, 3}));
-    EXPECT_EQ(c.GetCalculator().FitLeastSquares(&same, 3, 3, 5), 1) << "no chord parameters";
+    EXPECT_EQ(CCalcBSplineCurve(&c).FitLeastSquares(&same, 3, 3, 5), 1) << "no chord parameters";
     EXPECT_EQ(c.GetNumControlPoints(), 32);
 
     // A smooth curve: close everywhere, through the end points exactly.
     for (int count : {4, 8}) {
-        ASSERT_EQ(c.GetCalculator().FitLeastSquares(&pts, 3, 3, count), 0);
+        ASSERT_EQ(CCalcBSplineCurve(&c).FitLeastSquares(&pts, 3, 3, count), 0);
         EXPECT_EQ(c.GetNumControlPoints(), count);
         EXPECT_EQ(c.GetNumKnots(), count + 4);
         EXPECT_EQ(c.GetControlPointCoord(0, 0), helix[0].x);
         EXPECT_EQ(c.GetControlPointCoord(count - 1, 2), helix.back().z);
         CObjPtCloud samples;
-        c.GetCalculator().SampleCurve(400, &samples);
+        CCalcBSplineCurve(&c).SampleCurve(400, &samples);
         for (const V& h : helix) {
             float best = 1e30f;
             for (const CQNLPt& s : samples.m_Points)
@@ -180,25 +180,25 @@ TEST(BSplineCurveFits, SmoothingSizesGaussRulesAndLines)
     const std::vector<V> helix = Helix(20);
     Fill(pts, helix);
     CObjBSplineCurve c(1);
-    ASSERT_EQ(c.GetCalculator().Interpolate(&pts, 3), 0);
+    ASSERT_EQ(CCalcBSplineCurve(&c).Interpolate(&pts, 3), 0);
     struct Bad {
         int degree, points;
     } bad[] = {{3, 5}, {4, 6}, {2, 20}, {1, 20}, {7, 20}};
     for (const Bad& b : bad) {
         CObjPointCloud few(0, true);
         Fill(few, std::vector<V>(helix.begin(), helix.begin() + b.points));
-        EXPECT_EQ(c.GetCalculator().FitSmoothing(&few, b.degree, 3, 0.5), 1) << b.degree << " " << b.points;
+        EXPECT_EQ(CCalcBSplineCurve(&c).FitSmoothing(&few, b.degree, 3, 0.5), 1) << b.degree << " " << b.points;
         EXPECT_EQ(c.GetNumControlPoints(), 22);
         EXPECT_EQ(c.GetDegree(), 3);
     }
 
     for (int degree = 3; degree <= 6; ++degree) {
         // The Gram matrix of the second-derivative basis sums to the length of 0 .. 1.
-        ASSERT_EQ(c.GetCalculator().FitSmoothing(&pts, degree, 3, 0.5), 0);
+        ASSERT_EQ(CCalcBSplineCurve(&c).FitSmoothing(&pts, degree, 3, 0.5), 0);
         EXPECT_EQ(c.GetNumControlPoints(), degree + 19);
         const int rows = degree + 17;
         CMathSpMatrix G(rows, rows, degree - 2, degree - 2);
-        c.GetCalculator().CalcGramMatrix(G);
+        CCalcBSplineCurve(&c).CalcGramMatrix(G);
         double sum = 0;
         for (int i = 0; i < rows; ++i)
             for (int k = std::max(0, i - degree + 2); k <= std::min(rows - 1, i + degree - 2); ++k)
@@ -209,7 +209,7 @@ TEST(BSplineCurveFits, SmoothingSizesGaussRulesAndLines)
         CObjPointCloud line(0, true);
         for (int i = 0; i < 12; ++i)
             line.AddPoint(1 + 2.0f * i * i / 11, -1 - 1.0f * i * i / 11, 0.5f * i * i / 11);
-        ASSERT_EQ(c.GetCalculator().FitSmoothing(&line, degree, 3, 0.9), 0);
+        ASSERT_EQ(CCalcBSplineCurve(&c).FitSmoothing(&line, degree, 3, 0.9), 0);
         for (int i = 0; i < 12; ++i) {
             const std::vector<double> p = Point(c, c.GetKnot(degree + i));
             EXPECT_NEAR(p[0], line.GetPoint(i)->x, 1e-6) << degree << " " << i;
@@ -225,7 +225,7 @@ TEST(BSplineCurveFits, SmoothingSizesGaussRulesAndLines)
         noisy.AddPoint(h.x + e(rng), h.y + e(rng), h.z + e(rng));
     double previous = -1;
     for (double w : {0.001, 0.1, 0.9}) {
-        ASSERT_EQ(c.GetCalculator().FitSmoothing(&noisy, 3, 3, w), 0);
+        ASSERT_EQ(CCalcBSplineCurve(&c).FitSmoothing(&noisy, 3, 3, w), 0);
         double sq = 0;
         for (int i = 0; i < 40; ++i) {
             const std::vector<double> p = Point(c, c.GetKnot(3 + i));
@@ -249,7 +249,7 @@ TEST(BezierPatch, DegreesKnotsPlanesAndDegenerateInput)
     CObjPointCloud cloud(0, true);
     Fill(cloud, plane);
     CObjBSplineSurface s(1);
-    ASSERT_EQ(s.GetCalculator().FitBezierPatch(&cloud, 3, 2, 3), 0);
+    ASSERT_EQ(CCalcBSplineSurface(&s).FitBezierPatch(&cloud, 3, 2, 3), 0);
     EXPECT_EQ(s.GetControlX()->GetRows(), 3);
     EXPECT_EQ(s.GetControlX()->GetCols(), 4);
     EXPECT_EQ(s.GetKnotsU()->GetSize(), 6);
@@ -266,7 +266,7 @@ TEST(BezierPatch, DegreesKnotsPlanesAndDegenerateInput)
         }
 
     // Degrees 0: one control point, the mean of the points.
-    ASSERT_EQ(s.GetCalculator().FitBezierPatch(&cloud, 3, 0, 0), 0);
+    ASSERT_EQ(CCalcBSplineSurface(&s).FitBezierPatch(&cloud, 3, 0, 0), 0);
     double mean[3] = {0, 0, 0};
     for (const V& p : plane)
         mean[0] += p.x / plane.size(), mean[1] += p.y / plane.size(), mean[2] += p.z / plane.size();
@@ -277,13 +277,13 @@ TEST(BezierPatch, DegreesKnotsPlanesAndDegenerateInput)
     // Fewer points than control points: the minimum-norm patch still passes through them.
     CObjPointCloud few(0, true);
     Fill(few, {{0, 0, 0}, {10, 0, 1}, {0, 5, 2}, {10, 5, 0}, {5, 2, 4}});
-    ASSERT_EQ(s.GetCalculator().FitBezierPatch(&few, 3, 3, 3), 0);
+    ASSERT_EQ(CCalcBSplineSurface(&s).FitBezierPatch(&few, 3, 3, 3), 0);
     EXPECT_EQ(s.GetControlZ()->GetRows(), 4);
 
     // Points on a line have no spread across it: a failure, the surface as it was.
     CObjPointCloud row(0, true);
     Fill(row, {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}});
-    EXPECT_EQ(s.GetCalculator().FitBezierPatch(&row, 3, 1, 1), -1);
+    EXPECT_EQ(CCalcBSplineSurface(&s).FitBezierPatch(&row, 3, 1, 1), -1);
     EXPECT_EQ(s.GetDegreeU(), 3);
     EXPECT_EQ(s.GetControlZ()->GetRows(), 4);
 }
@@ -305,7 +305,7 @@ TEST(BezierPatch, BicubicPatchOverThePalateOfARealScan)
             palate.AddPoint(p.x, p.y, p.z);
     ASSERT_GT(palate.GetNumPoints(), 500);
     CObjBSplineSurface s(1);
-    ASSERT_EQ(s.GetCalculator().FitBezierPatch(&palate, 3, 3, 3), 0);
+    ASSERT_EQ(CCalcBSplineSurface(&s).FitBezierPatch(&palate, 3, 3, 3), 0);
     // Distance of every point to a 120 x 120 sampling of the patch.
     std::vector<double> samples;
     for (int i = 0; i <= 120; ++i)

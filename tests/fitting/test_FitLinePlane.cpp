@@ -3,7 +3,7 @@
 #include <cmath>
 #include <random>
 
-#include "core/CMathFloatVector.h"
+#include "core/math/CMathFloatVector.h"
 #include "fitting/CCalcFitLine.h"
 #include "fitting/CCalcFitPlane.h"
 #include "fitting/CFitMath.h"

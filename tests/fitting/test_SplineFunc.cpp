@@ -5,9 +5,9 @@
 #include <map>
 
 #include "fitting/CMathFloatBandMatrix.h"
-#include "core/CMathFloatMatrix.h"
+#include "core/math/CMathFloatMatrix.h"
 #include "fitting/CQNLSplineFunc.h"
-#include "objects/CObjSplineCurve.h"
+#include "objects/primitives/CObjSplineCurve.h"
 #include "tests/fitting/FitFixtures.h"
 #include "tests/geometry/PolylineFixtures.h"
 

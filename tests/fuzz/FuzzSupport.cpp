@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/CQNLApp.h"
-#include "core/CQNLMonitor.h"
+#include "app/program/CQNLApp.h"
+#include "core/services/CQNLMonitor.h"
 #include "platform/CQNLAppContext.h"
 
 namespace QnlFuzz {

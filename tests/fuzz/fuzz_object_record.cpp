@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/CQNLObject.h"
+#include "core/model/CQNLObject.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLObjectFactory.h"

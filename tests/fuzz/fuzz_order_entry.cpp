@@ -3,8 +3,8 @@
 // the rest is the entry.
 #include <vector>
 
-#include "casting/CCastIO.h"
-#include "core/CQNLObject.h"
+#include "casting/archive/CCastIO.h"
+#include "core/model/CQNLObject.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CFile.h"
 #include "tests/fuzz/FuzzChecks.h"

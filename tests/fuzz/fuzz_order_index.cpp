@@ -2,7 +2,7 @@
 // the format (even: current); the rest is the file.
 #include <vector>
 
-#include "casting/CCastIO.h"
+#include "casting/archive/CCastIO.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

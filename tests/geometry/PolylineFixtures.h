@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "objects/CObjPtCloud.h"
 #include "tests/support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/CCancelException.h"
+#include "core/model/CCancelException.h"
 #include "meshing/CQNLMWTriangulation.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "core/CQNLQTrafo.h"
+#include "core/math/CQNLQTrafo.h"
 #include "meshing/CQNLMeshPoints.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CObjPtCloud.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLHeadlessSession.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "app/document/CQNLHeadlessSession.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/CQNLProfile.h"
 #include "platform/headless/CHeadlessUserInterface.h"

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "objects/CObjBSplineSurface.h"
+#include "objects/primitives/CObjBSplineSurface.h"
 
 inline void MakeBilinearPatch(CObjBSplineSurface& s, const std::array<double, 4>& x, const std::array<double, 4>& y,
                               const std::array<double, 4>& z)

@@ -5,7 +5,7 @@
 
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {

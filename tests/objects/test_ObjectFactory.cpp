@@ -1,6 +1,6 @@
 #include "objects/CQNLObjectFactory.h"
 
-#include "core/CQNLObject.h"
+#include "core/model/CQNLObject.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/CQNLDoc.h"
+#include "app/document/CQNLDoc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLPixelArray.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/CQNLQTrafo.h"
-#include "app/CQNLDoc.h"
-#include "objects/CObjPlane.h"
+#include "core/math/CQNLQTrafo.h"
+#include "app/document/CQNLDoc.h"
+#include "objects/primitives/CObjPlane.h"
 #include "platform/CFile.h"
 #include "tests/support/TriMeshFixtures.h"
 

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/CQNLDoc.h"
+#include "app/document/CQNLDoc.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPointCloudGrid.h"
 #include "objects/CObjPointCloudHashGrid.h"

@@ -8,18 +8,18 @@
 #include <memory>
 #include <vector>
 
-#include "app/CQNLDoc.h"
-#include "core/CQNLQTrafo.h"
+#include "app/document/CQNLDoc.h"
+#include "core/math/CQNLQTrafo.h"
 #include "fitting/CFitMath.h"
-#include "objects/CObjBox.h"
-#include "objects/CObjCircle.h"
-#include "objects/CObjCone.h"
-#include "objects/CObjCylinder.h"
-#include "objects/CObjEllipse.h"
-#include "objects/CObjLine.h"
+#include "objects/primitives/CObjBox.h"
+#include "objects/primitives/CObjCircle.h"
+#include "objects/primitives/CObjCone.h"
+#include "objects/primitives/CObjCylinder.h"
+#include "objects/primitives/CObjEllipse.h"
+#include "objects/primitives/CObjLine.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
-#include "objects/CObjSphere.h"
+#include "objects/primitives/CObjSphere.h"
 #include "platform/CFile.h"
 #include "tests/support/TriMeshFixtures.h"
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <random>
 
-#include "core/CQNLQTrafo.h"
+#include "core/math/CQNLQTrafo.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/CFile.h"
-#include "app/CQNLDoc.h"
+#include "app/document/CQNLDoc.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {

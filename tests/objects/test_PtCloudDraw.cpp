@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 
 #include "objects/CObjPtCloud.h"
-#include "app/CQNLApp.h"
+#include "app/program/CQNLApp.h"
 #include "platform/headless/CGLTestContext.h"
 #include "tests/support/TriMeshFixtures.h"
 

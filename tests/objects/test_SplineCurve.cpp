@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "objects/CObjSplineCurve.h"
+#include "objects/primitives/CObjSplineCurve.h"
 #include "platform/CFile.h"
 #include "tests/geometry/PolylineFixtures.h"
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "objects/CObjBSplineCurve.h"
-#include "objects/CObjBSplineSurface.h"
+#include "objects/primitives/CObjBSplineCurve.h"
+#include "objects/primitives/CObjBSplineSurface.h"
 #include "objects/CObjPointCloud.h"
-#include "objects/CObjQuadric.h"
-#include "objects/CObjSplineCurve.h"
+#include "objects/primitives/CObjQuadric.h"
+#include "objects/primitives/CObjSplineCurve.h"
 #include "fitting/CCalcFitQuadric.h"
 #include "platform/CFile.h"
 #include "tests/geometry/PolylineFixtures.h"
@@ -102,7 +102,7 @@ TEST(BSplineCurve, EvaluationSamplesAndRecord)
     EXPECT_EQ(b.GetType(), CQNLObject::kSplineCurve);
     for (double x : {0.0, 0.25, 0.5, 0.8, 1.0}) {
         double p[3];
-        ASSERT_TRUE(b.GetCalculator().Evaluate(x, p));
+        ASSERT_TRUE(b.Evaluate(x, p));
         float q[3];
         c.Evaluate(static_cast<float>(x), q[0], q[1], q[2]);
         for (int k = 0; k < 3; ++k)
@@ -141,14 +141,14 @@ TEST(BSplineCurve, EvaluationSamplesAndRecord)
 TEST(BSplineSurface, IsoCurvesAndEmptyRecord)
 {
     CObjBSplineSurface s(3);
-    EXPECT_TRUE(s.GetCalculator().IsoCurveU(0.5).empty()) << "no nets: nothing to evaluate";
+    EXPECT_TRUE(s.IsoCurveU(0.5).empty()) << "no nets: nothing to evaluate";
     MakeBilinearPatch(s, {0, 0, 2, 2}, {0, 4, 0, 4}, {0, 1, 1, 2});
     ASSERT_TRUE(s.IsEvaluable());
-    const std::vector<float> u = s.GetCalculator().IsoCurveU(0.25);
+    const std::vector<float> u = s.IsoCurveU(0.25);
     ASSERT_EQ(u.size(), 6u);
     EXPECT_FLOAT_EQ(u[1], 1.0f);  // row 0 at v = 0.25: y = 4 x 0.25
     EXPECT_FLOAT_EQ(u[5], 1.25f); // row 1: z from 1 to 2
-    const std::vector<float> v = s.GetCalculator().IsoCurveV(0.5);
+    const std::vector<float> v = s.IsoCurveV(0.5);
     ASSERT_EQ(v.size(), 6u);
     EXPECT_FLOAT_EQ(v[0], 1.0f);
     EXPECT_FLOAT_EQ(v[5], 1.5f);

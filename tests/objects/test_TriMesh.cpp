@@ -10,9 +10,9 @@
 #include <fstream>
 #include <set>
 
-#include "app/CQNLDoc.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLQTrafo.h"
+#include "app/document/CQNLDoc.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/math/CQNLQTrafo.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/io/CQNLImportData.h"

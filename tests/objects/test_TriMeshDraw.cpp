@@ -4,8 +4,8 @@
 
 #include <GL/gl.h>
 
-#include "app/CQNLApp.h"
-#include "core/CQNLQTrafo.h"
+#include "app/program/CQNLApp.h"
+#include "core/math/CQNLQTrafo.h"
 #include "platform/headless/CGLTestContext.h"
 #include "tests/support/TriMeshFixtures.h"
 

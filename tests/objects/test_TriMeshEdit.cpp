@@ -6,7 +6,7 @@
 #include <fstream>
 #include <set>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TriMeshFixtures.h"
 

@@ -29,10 +29,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CQNLDoc.h"
-#include "app/CQNLProgram.h"
-#include "app/CQNLView.h"
-#include "app/CSplashWindow.h"
+#include "app/document/CQNLDoc.h"
+#include "app/program/CQNLProgram.h"
+#include "app/view/CQNLView.h"
+#include "app/frame/CSplashWindow.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLProfile.h"

@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <numbers>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDocCommandSupport.h"
-#include "casting/commands/CCastOccRestDlg.h"
-#include "casting/commands/CCastRetentionAreaDlg.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDocCommandSupport.h"
+#include "casting/commands/construction/CCastOccRestDlg.h"
+#include "casting/commands/construction/CCastRetentionAreaDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "resources/RetentionAndRestIds.h"
 #include "tests/casting/CastingMeshes.h"

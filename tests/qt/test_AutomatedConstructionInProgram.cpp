@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <numbers>
 
-#include "app/CObjectSelectionDlg.h"
-#include "app/CQNLDocCommandSupport.h"
+#include "app/dispatch/CObjectSelectionDlg.h"
+#include "app/document/CQNLDocCommandSupport.h"
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
-#include "casting/commands/CCastMarkingColorsDlg.h"
-#include "casting/commands/CCastRetentionBeadsDlg.h"
+#include "casting/commands/finishing/CCastMarkingColorsDlg.h"
+#include "casting/commands/finishing/CCastRetentionBeadsDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "tests/casting/PaintedMarkings.h"
 #include "tests/qt/ProgramRun.h"

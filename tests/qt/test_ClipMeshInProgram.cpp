@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "app/CObjectSelectionDlg.h"
+#include "app/dispatch/CObjectSelectionDlg.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLProfile.h"

@@ -15,15 +15,15 @@
 #include <filesystem>
 #include <string>
 
-#include "app/CObjectSelectionDlg.h"
+#include "app/dispatch/CObjectSelectionDlg.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLProfile.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
-#include "tools/CEditRemoveOutliersDlg.h"
-#include "tools/CEditSpaceSamplingDlg.h"
+#include "tools/filters/CEditRemoveOutliersDlg.h"
+#include "tools/reduction/CEditSpaceSamplingDlg.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CMainFrame.h"
-#include "app/CObjectSelectionDlg.h"
-#include "app/CObjectSelectionSinDlg.h"
+#include "app/frame/CMainFrame.h"
+#include "app/dispatch/CObjectSelectionDlg.h"
+#include "app/dispatch/CObjectSelectionSinDlg.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <numbers>
 
-#include "app/CObjectSelectionDlg.h"
-#include "app/CQNLApp.h"
-#include "app/CQNLDocCommandSupport.h"
-#include "casting/commands/CCastAddStabilizerDlg.h"
-#include "casting/commands/CCastClaspDlg.h"
+#include "app/dispatch/CObjectSelectionDlg.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDocCommandSupport.h"
+#include "casting/commands/construction/CCastAddStabilizerDlg.h"
+#include "casting/commands/construction/CCastClaspDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 #include "tests/casting/CastingMeshes.h"
 #include "tests/qt/ProgramRun.h"
 #include "tools/curves/CPreplineDlg.h"

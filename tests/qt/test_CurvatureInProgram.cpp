@@ -14,8 +14,8 @@
 #include "platform/CQNLProfile.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/support/TestSupport.h"
-#include "tools/CCurvaturePlotDlg.h"
-#include "tools/CSpiderCurvatureDlg.h"
+#include "tools/measuring/CCurvaturePlotDlg.h"
+#include "tools/measuring/CSpiderCurvatureDlg.h"
 
 TEST(CurvatureInProgram, SectionCurvaturesOfAScanAfterTheSpiderDialog)
 {

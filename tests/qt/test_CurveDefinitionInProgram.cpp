@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <numbers>
 
-#include "app/CQNLDocCommandSupport.h"
+#include "app/document/CQNLDocCommandSupport.h"
 #include "objects/CObjPtCloud.h"
 #include "tests/qt/ProgramRun.h"
 #include "tools/curves/CPreplineDlg.h"

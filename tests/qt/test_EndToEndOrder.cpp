@@ -21,12 +21,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLInteractionElement.h"
-#include "app/CQNLProgram.h"
-#include "app/CSplashWindow.h"
-#include "app/CQNLView.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "app/view/CQNLInteractionElement.h"
+#include "app/program/CQNLProgram.h"
+#include "app/frame/CSplashWindow.h"
+#include "app/view/CQNLView.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLDialog.h"
 #include "platform/CQNLProfile.h"

@@ -10,7 +10,7 @@
 
 #include <filesystem>
 
-#include "app/CQNLDocCommandSupport.h"
+#include "app/document/CQNLDocCommandSupport.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "meshops/modelling/CQNLCreateModelNew.h"
 #include "objects/io/CQNLImportData.h"

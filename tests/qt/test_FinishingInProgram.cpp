@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <numbers>
 
-#include "app/CObjectSelectionDlg.h"
-#include "app/CQNLDocCommandSupport.h"
+#include "app/dispatch/CObjectSelectionDlg.h"
+#include "app/document/CQNLDocCommandSupport.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/io/CQNLImportData.h"

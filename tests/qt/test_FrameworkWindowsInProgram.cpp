@@ -12,8 +12,8 @@
 
 #include <filesystem>
 
-#include "app/CQNLView.h"
-#include "core/CQNLMonitor.h"
+#include "app/view/CQNLView.h"
+#include "core/services/CQNLMonitor.h"
 #include "platform/CQNLOutputSink.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLProfile.h"

@@ -16,8 +16,8 @@
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/PunchedHoles.h"
 #include "tests/support/TestSupport.h"
-#include "tools/CReduceMeshDlg.h"
-#include "tools/CSingleParamInputDlg.h"
+#include "tools/reduction/CReduceMeshDlg.h"
+#include "tools/parameters/CSingleParamInputDlg.h"
 
 namespace {
 

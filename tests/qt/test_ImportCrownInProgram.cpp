@@ -16,11 +16,11 @@
 #include <numbers>
 #include <vector>
 
-#include "app/CQNLDoc.h"
-#include "app/CQNLDocCommandSupport.h"
-#include "app/CQNLView.h"
-#include "casting/commands/CCastImportCrownDlg.h"
-#include "casting/commands/CCastTelCrownWizardDlg.h"
+#include "app/document/CQNLDoc.h"
+#include "app/document/CQNLDocCommandSupport.h"
+#include "app/view/CQNLView.h"
+#include "casting/commands/crowns/CCastImportCrownDlg.h"
+#include "casting/commands/crowns/CCastTelCrownWizardDlg.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/io/CQNLExportData.h"

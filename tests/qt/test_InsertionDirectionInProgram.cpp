@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <regex>
 
-#include "app/CMainFrame.h"
-#include "app/CQNLDocCommandSupport.h"
-#include "casting/CCastInsertionDirDlg.h"
+#include "app/frame/CMainFrame.h"
+#include "app/document/CQNLDocCommandSupport.h"
+#include "casting/preparation/CCastInsertionDirDlg.h"
 #include "objects/CObjPtCloud.h"
 #include "tests/qt/ProgramRun.h"
 

@@ -24,15 +24,15 @@
 #include <memory>
 #include <string>
 
-#include "app/CObjectSelectionDlg.h"
-#include "app/CQNLApp.h"
-#include "app/CQNLDocCommandSupport.h"
-#include "casting/commands/CCastConnectorDlg.h"
-#include "casting/commands/CCastImportGeometryDlg.h"
-#include "casting/commands/CCastLibToothDlg.h"
-#include "casting/commands/CCastRetentionDlg.h"
+#include "app/dispatch/CObjectSelectionDlg.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDocCommandSupport.h"
+#include "casting/commands/construction/CCastConnectorDlg.h"
+#include "casting/commands/crowns/CCastImportGeometryDlg.h"
+#include "casting/commands/crowns/CCastLibToothDlg.h"
+#include "casting/commands/construction/CCastRetentionDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "tests/casting/CastingMeshes.h"

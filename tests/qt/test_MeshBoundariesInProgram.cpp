@@ -10,7 +10,7 @@
 
 #include <filesystem>
 
-#include "app/CQNLView.h"
+#include "app/view/CQNLView.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

@@ -17,13 +17,13 @@
 #include <set>
 #include <vector>
 
-#include "app/CQNLDocCommandSupport.h"
-#include "casting/CCastBlockOutDlg.h"
-#include "casting/CCastBlockOutManualDlg.h"
-#include "casting/CCastExposeUCDlg.h"
+#include "app/document/CQNLDocCommandSupport.h"
+#include "casting/preparation/CCastBlockOutDlg.h"
+#include "casting/preparation/CCastBlockOutManualDlg.h"
+#include "casting/preparation/CCastExposeUCDlg.h"
 #include "geometry/grids/CQNLMeshGrid.h"
-#include "casting/CCastImproveModelDlg.h"
-#include "casting/CCastInsertionDirDlg.h"
+#include "casting/preparation/CCastImproveModelDlg.h"
+#include "casting/preparation/CCastInsertionDirDlg.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/io/CQNLExportData.h"
 #include "objects/io/CQNLImportData.h"

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <regex>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDocCommandSupport.h"
-#include "casting/CCastOcclusionPlotDlg.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDocCommandSupport.h"
+#include "casting/analysis/CCastOcclusionPlotDlg.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/support/TestSupport.h"

@@ -17,11 +17,11 @@
 
 #include <cmath>
 
-#include "app/CQNLColorDlg.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLProgram.h"
-#include "app/CQNLView.h"
-#include "app/CSplashWindow.h"
+#include "app/program/CQNLColorDlg.h"
+#include "app/document/CQNLDoc.h"
+#include "app/program/CQNLProgram.h"
+#include "app/view/CQNLView.h"
+#include "app/frame/CSplashWindow.h"
 #include "platform/CQNLProfile.h"
 #include "platform/qt/CQtDialogPeer.h"
 #include "platform/qt/CQtMainWindow.h"
@@ -29,7 +29,7 @@
 #include "tests/qt/ProgramRun.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
-#include "tools/CEditDistanceMeasureDlg.h"
+#include "tools/measuring/CEditDistanceMeasureDlg.h"
 
 namespace {
 

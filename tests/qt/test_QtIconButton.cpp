@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/CIconButton.h"
+#include "app/frame/CIconButton.h"
 #include "platform/CQNLDialog.h"
 #include "platform/qt/CQtDialogPeer.h"
 #include "platform/qt/CQtDrawContext.h"

@@ -25,12 +25,12 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/CQNLDoc.h"
-#include "app/CQNLInteractionElement.h"
-#include "app/CQNLProgram.h"
-#include "app/CSplashWindow.h"
-#include "app/CQNLView.h"
-#include "core/CQNLObject.h"
+#include "app/document/CQNLDoc.h"
+#include "app/view/CQNLInteractionElement.h"
+#include "app/program/CQNLProgram.h"
+#include "app/frame/CSplashWindow.h"
+#include "app/view/CQNLView.h"
+#include "core/model/CQNLObject.h"
 #include "platform/CFile.h"
 #include "platform/CQNLProfile.h"
 #include "platform/qt/CQtMainWindow.h"

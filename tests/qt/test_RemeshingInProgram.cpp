@@ -15,7 +15,7 @@
 #include "tests/qt/ProgramRun.h"
 #include "tests/support/ScanClosing.h"
 #include "tests/support/TestSupport.h"
-#include "tools/CSingleParamInputDlg.h"
+#include "tools/parameters/CSingleParamInputDlg.h"
 
 TEST(RemeshingInProgram, RemeshesAClosedScanWithUndo)
 {

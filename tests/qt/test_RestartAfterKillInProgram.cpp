@@ -30,9 +30,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/CQNLDocCommandSupport.h"
-#include "casting/CCastBlockOutDlg.h"
-#include "casting/CCastInsertionDirDlg.h"
+#include "app/document/CQNLDocCommandSupport.h"
+#include "casting/preparation/CCastBlockOutDlg.h"
+#include "casting/preparation/CCastInsertionDirDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "objects/CObjPtCloud.h"
 #include "tests/qt/ProgramRun.h"

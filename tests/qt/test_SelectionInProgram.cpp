@@ -11,8 +11,8 @@
 
 #include <filesystem>
 
-#include "app/CMainFrame.h"
-#include "app/CObjectSelectionDlg.h"
+#include "app/frame/CMainFrame.h"
+#include "app/dispatch/CObjectSelectionDlg.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLProfile.h"
 #include "resources/QnlBitmaps.h"

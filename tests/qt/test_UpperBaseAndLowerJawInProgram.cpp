@@ -9,13 +9,13 @@
 
 #include <filesystem>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDocCommandSupport.h"
-#include "casting/commands/CCastOKBaseDlg.h"
-#include "casting/commands/CCastRetentionAreaLJDlg.h"
-#include "casting/commands/CCastRetentionOffsetDlg.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDocCommandSupport.h"
+#include "casting/commands/common/CCastOKBaseDlg.h"
+#include "casting/commands/construction/CCastRetentionAreaLJDlg.h"
+#include "casting/commands/construction/CCastRetentionOffsetDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
-#include "core/CQNLConstructionRecord.h"
+#include "core/model/CQNLConstructionRecord.h"
 #include "tests/casting/AreaFixtures.h"
 #include "tests/casting/CastingMeshes.h"
 #include "tests/qt/ProgramRun.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/CQNLMathCore.h"
+#include "core/math/CQNLMathCore.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"

@@ -7,7 +7,7 @@
 #include "objects/CObjPtCloud.h"
 #include "registration/CQNLMultiMatching.h"
 #include "registration/CQNLRegiMatching.h"
-#include "tests/geometry/commands/MeshCommandFixture.h"
+#include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/registration/RegistrationFixture.h"
 
 using namespace regtest;

@@ -5,8 +5,8 @@
 #include <numbers>
 #include <vector>
 
-#include "core/CMathFloatMatrix.h"
-#include "core/CMathFloatVector.h"
+#include "core/math/CMathFloatMatrix.h"
+#include "core/math/CMathFloatVector.h"
 #include "registration/CQNLMatchingFunc.h"
 #include "tests/support/LogCapture.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/CMathFloatVector.h"
+#include "core/math/CMathFloatVector.h"
 #include "objects/CObjPtCloud.h"
 #include "registration/CQNLMultiMatchingData.h"
 #include "tests/support/LogCapture.h"

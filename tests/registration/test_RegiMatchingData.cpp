@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/CMathFloatVector.h"
+#include "core/math/CMathFloatVector.h"
 #include "geometry/grids/CQNLTrackedClosest.h"
 #include "objects/CObjPtCloud.h"
 #include "registration/CQNLCorrespondenceSearch.h"

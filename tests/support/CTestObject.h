@@ -2,7 +2,7 @@
 // A minimal concrete workspace object for tests of the object base, the object list and the
 // undo: a point at a given centre, with no record of its own.
 
-#include "core/CQNLObject.h"
+#include "core/model/CQNLObject.h"
 
 class CTestObject : public CQNLObject {
 public:

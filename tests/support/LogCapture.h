@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "platform/CQNLOutputSink.h"
 
 class CMonitorLogCapture {

@@ -5,8 +5,8 @@
 
 #include <set>
 
-#include "core/CQNLDataStructure.h"
-#include "core/CQNLObject.h"
+#include "core/model/CQNLDataStructure.h"
+#include "core/model/CQNLObject.h"
 
 // The ids of the objects in the list; a test failure for every id that is used twice.
 inline std::set<int> DistinctObjectIds(const CQNLDataStructure& list)

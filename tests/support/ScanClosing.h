@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjTriMesh.h"

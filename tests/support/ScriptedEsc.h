@@ -3,7 +3,7 @@
 // event pump reports ESC from its n-th call on, and a fresh progress service, are installed;
 // the ones before come back afterwards.
 
-#include "core/CQNLProgress.h"
+#include "core/services/CQNLProgress.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <utility>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
 #include "platform/CQNLAppContext.h"
 
 namespace {

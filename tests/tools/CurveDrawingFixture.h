@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CInteractionDlg.h"
+#include "app/view/CInteractionDlg.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"

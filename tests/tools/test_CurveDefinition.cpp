@@ -3,7 +3,7 @@
 // Accept by mode (stored line, curve, the cut into jaw and cap), versions and the offset.
 #include <cmath>
 
-#include "app/CQNLToolEntryPoints.h"
+#include "app/dispatch/CQNLToolEntryPoints.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "platform/CQNLUserInterface.h"

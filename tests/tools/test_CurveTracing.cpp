@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLCommandRows.h"
-#include "app/CQNLToolEntryPoints.h"
+#include "app/program/CQNLApp.h"
+#include "app/dispatch/CQNLCommandRows.h"
+#include "app/dispatch/CQNLToolEntryPoints.h"
 #include "tests/support/LogCapture.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"

@@ -4,15 +4,15 @@
 
 #include <cmath>
 
-#include "app/CQNLCommandRows.h"
-#include "objects/CObjCylinder.h"
-#include "objects/CObjLine.h"
-#include "objects/CObjPlane.h"
+#include "app/dispatch/CQNLCommandRows.h"
+#include "objects/primitives/CObjCylinder.h"
+#include "objects/primitives/CObjLine.h"
+#include "objects/primitives/CObjPlane.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "tests/support/LogCapture.h"
-#include "tools/CEditRotateUzrDlg.h"
+#include "tools/editing/CEditRotateUzrDlg.h"
 
 namespace {
 

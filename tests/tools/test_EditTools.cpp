@@ -2,16 +2,16 @@
 // hands them over: their banner texts, log lines, pair cycle and closing by ESC.
 #include "tests/app/ViewTestSupport.h"
 
-#include "app/CQNLCommandRows.h"
+#include "app/dispatch/CQNLCommandRows.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/QnlVirtualKeys.h"
 #include "tests/support/LogCapture.h"
-#include "tools/CEdit2DDistanceMeasureDlg.h"
-#include "tools/CEditDistanceMeasureDlg.h"
-#include "tools/CEditPointInfoDlg.h"
-#include "tools/CEditTriInfoDlg.h"
-#include "tools/EditToolRows.h"
+#include "tools/measuring/CEdit2DDistanceMeasureDlg.h"
+#include "tools/measuring/CEditDistanceMeasureDlg.h"
+#include "tools/measuring/CEditPointInfoDlg.h"
+#include "tools/editing/CEditTriInfoDlg.h"
+#include "tools/editing/EditToolRows.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/CObjectSelectionDlg.h"
-#include "app/CQNLDocCommandSupport.h"
+#include "app/dispatch/CObjectSelectionDlg.h"
+#include "app/document/CQNLDocCommandSupport.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/QnlVirtualKeys.h"

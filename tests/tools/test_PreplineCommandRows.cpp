@@ -2,8 +2,8 @@
 // which dialog each opens on which stump, in which mode, whether it shows, and how the run ends.
 #include "tests/app/ViewTestSupport.h"
 
-#include "app/CQNLCommandRows.h"
-#include "app/CQNLDocView.h"
+#include "app/dispatch/CQNLCommandRows.h"
+#include "app/document/CQNLDocView.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/support/TriMeshFixtures.h"

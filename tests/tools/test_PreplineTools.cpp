@@ -7,7 +7,7 @@
 #include <cmath>
 #include <map>
 
-#include "app/CQNLCommandRows.h"
+#include "app/dispatch/CQNLCommandRows.h"
 #include "meshing/CStructuredTriangulation.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"

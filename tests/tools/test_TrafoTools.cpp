@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/CQNLCommandRows.h"
+#include "app/dispatch/CQNLCommandRows.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "resources/FrameworkWindowIds.h"

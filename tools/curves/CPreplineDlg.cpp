@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLToolEntryPoints.h"
-#include "app/CQNLView.h"
-#include "core/CQNLObject.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "app/dispatch/CQNLToolEntryPoints.h"
+#include "app/view/CQNLView.h"
+#include "core/model/CQNLObject.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/QnlVirtualKeys.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CInteractionDlg.h"
+#include "app/view/CInteractionDlg.h"
 #include "meshops/clip/CQNLCalcAStar.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

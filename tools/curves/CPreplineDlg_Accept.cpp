@@ -2,11 +2,11 @@
 // preparation-line modes at set-up, and Accept by mode: the line stored under its fixed name,
 // stored as a curve, handed to a finishing operation, or the model cut along it into jaw and
 // cap; after closing, the mode's follow-up dialog.
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLToolEntryPoints.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "app/dispatch/CQNLToolEntryPoints.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
-#include "geometry/commands/CQNLToolboxCommand.h"
+#include "commands/geometry/CQNLToolboxCommand.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
 #include "tools/curves/CPreplineDlg.h"

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLToolEntryPoints.h"
-#include "app/CQNLView.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "app/dispatch/CQNLToolEntryPoints.h"
+#include "app/view/CQNLView.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "platform/CQNLStringTable.h"

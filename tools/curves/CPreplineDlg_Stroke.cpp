@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLView.h"
-#include "core/CQNLMonitor.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "app/view/CQNLView.h"
+#include "core/services/CQNLMonitor.h"
 #include "platform/CQNLStringTable.h"
 #include "tools/curves/CPreplineDlg.h"
 #include "tools/curves/CurveToolView.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLView.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "app/view/CQNLView.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/clip/CQNLClipMesh.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLView.h"
-#include "core/CQNLMonitor.h"
+#include "app/program/CQNLApp.h"
+#include "app/view/CQNLView.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/QnlVec3.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"

@@ -15,8 +15,8 @@
 // EndCorrection and, when it answers 0, SetCurve(curve, 1); DEL DeleteControlPoint; Draw in
 // every drawing pass.
 
-#include "core/CQNLBase.h"
-#include "core/CQNLPt.h"
+#include "core/model/CQNLBase.h"
+#include "core/model/CQNLPt.h"
 #include "objects/CObjPtCloud.h"
 
 class CObjTriMesh;

@@ -2,11 +2,11 @@
 
 #include <GL/gl.h>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLView.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "app/view/CQNLView.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
-#include "geometry/commands/CQNLToolboxCommand.h"
+#include "commands/geometry/CQNLToolboxCommand.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/clip/CQNLClipMesh.h"
 #include "meshops/decimation/CQNLCollapseEdge.h"

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "app/CInteractionDlg.h"
+#include "app/view/CInteractionDlg.h"
 #include "meshops/clip/CQNLCalcAStar.h"
 #include "objects/CObjPtCloud.h"
 

@@ -1,11 +1,11 @@
 // The entry points and dispatcher rows that open the curve-definition dialog: the construction
 // commands and the finishing commands on an element (through the tool entry points), and the
 // framework's preparation-line and curve-drawing commands on one selected mesh.
-#include "app/CQNLCommandRows.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLRowCall.h"
-#include "app/CQNLToolEntryPoints.h"
-#include "geometry/commands/CQNLToolboxCommand.h"
+#include "app/dispatch/CQNLCommandRows.h"
+#include "app/document/CQNLDoc.h"
+#include "app/dispatch/CQNLRowCall.h"
+#include "app/dispatch/CQNLToolEntryPoints.h"
+#include "commands/geometry/CQNLToolboxCommand.h"
 #include "objects/CObjTriMesh.h"
 #include "tools/curves/CPreplineDlg.h"
 #include "tools/curves/CSemiAutoPLDlg.h"

@@ -1,6 +1,6 @@
 #include "tools/curves/CurveToolView.h"
 
-#include "app/CQNLView.h"
+#include "app/view/CQNLView.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLViewHost.h"

@@ -3,7 +3,7 @@
 // "Colored" at set-up, what Accept does with the line, the fixed name a stored line gets, the
 // dialog that follows an Accept and whether the opener hears of every change.
 
-#include "app/CQNLToolEntryPoints.h"
+#include "app/dispatch/CQNLToolEntryPoints.h"
 
 enum class EPreplineColored {
     kUncheckedDisabled,   // unchecked and disabled whatever the surface

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/CQNLDoc.h"
-#include "app/CQNLView.h"
+#include "app/document/CQNLDoc.h"
+#include "app/view/CQNLView.h"
 #include "meshing/CStructuredTriangulation.h"
 #include "objects/CObjTriangCloud.h"
 #include "objects/io/CSTLDuplexPoint.h"

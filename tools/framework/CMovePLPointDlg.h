@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "app/CInteractionDlg.h"
+#include "app/view/CInteractionDlg.h"
 #include "objects/CObjPointCloud.h"
 
 class CObjTriangCloud;

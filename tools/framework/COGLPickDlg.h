@@ -7,7 +7,7 @@
 // stop (two 500 ms timer samples within 2 pixels), 4 objects and elements while the mouse moves.
 // A mouse button held down clears the report.
 
-#include "app/CInteractionDlg.h"
+#include "app/view/CInteractionDlg.h"
 
 class COGLPickDlg : public CInteractionDlg {
 public:

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/CObjectSelectionDlg.h"
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLViewFrame.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLObject.h"
+#include "app/dispatch/CObjectSelectionDlg.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "app/view/CQNLViewFrame.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/model/CQNLObject.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/StrFormat.h"
 #include "resources/FrameworkWindowIds.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CInteractionDlg.h"
+#include "app/view/CInteractionDlg.h"
 
 class CObjInformationDlg : public CInteractionDlg {
 public:

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/CQNLDoc.h"
-#include "app/CQNLView.h"
+#include "app/document/CQNLDoc.h"
+#include "app/view/CQNLView.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/StrFormat.h"

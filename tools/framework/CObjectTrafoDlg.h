@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CInteractionDlg.h"
+#include "app/view/CInteractionDlg.h"
 
 class CObjectTrafoDlg : public CInteractionDlg {
 public:

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLView.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "app/view/CQNLView.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/QnlVirtualKeys.h"

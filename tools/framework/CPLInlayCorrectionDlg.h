@@ -16,7 +16,7 @@
 
 #include <vector>
 
-#include "app/CInteractionDlg.h"
+#include "app/view/CInteractionDlg.h"
 #include "objects/CObjPtCloud.h"
 #include "prepline/CQNLPLCorrectionInlay.h"
 #include "prepline/CQNLPLDetection.h"

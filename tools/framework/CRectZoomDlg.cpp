@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLView.h"
-#include "core/CQNLObject.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "app/view/CQNLView.h"
+#include "core/model/CQNLObject.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/StrFormat.h"
 #include "tools/framework/ToolExtents.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/CInteractionDlg.h"
+#include "app/view/CInteractionDlg.h"
 
 class CRectZoomDlg : public CInteractionDlg {
 public:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/CQNLObject.h"
-#include "core/CQNLQTrafo.h"
+#include "core/model/CQNLObject.h"
+#include "core/math/CQNLQTrafo.h"
 #include "platform/StrFormat.h"
 #include "resources/FrameworkWindowIds.h"
 #include "tools/framework/ObjectTransforms.h"

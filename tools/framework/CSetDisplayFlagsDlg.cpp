@@ -1,8 +1,8 @@
 #include "tools/framework/CSetDisplayFlagsDlg.h"
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
-#include "core/CQNLObject.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "core/model/CQNLObject.h"
 #include "platform/CQNLStringTable.h"
 #include "resources/FrameworkWindowIds.h"
 

@@ -4,7 +4,7 @@
 // the chosen objects at once. A box whose flag only some of the objects carry shows the mixed
 // state; a click then sets the flag on all of them. The changes are not undoable.
 
-#include "app/CInteractionDlg.h"
+#include "app/view/CInteractionDlg.h"
 
 class CSetDisplayFlagsDlg : public CInteractionDlg {
 public:

@@ -1,6 +1,6 @@
 #include "tools/framework/CSetRotationPointDlg.h"
 
-#include "app/CQNLView.h"
+#include "app/view/CQNLView.h"
 
 CSetRotationPointDlg::CSetRotationPointDlg() : CInteractionDlg(357)
 {

@@ -4,7 +4,7 @@
 // the rotation point of the camera of the view that was active when the tool opened, and the
 // tool ends. A pick that hits nothing leaves the tool waiting.
 
-#include "app/CInteractionDlg.h"
+#include "app/view/CInteractionDlg.h"
 
 class CSetRotationPointDlg : public CInteractionDlg {
 public:

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/CQNLDoc.h"
+#include "app/document/CQNLDoc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLStringTable.h"

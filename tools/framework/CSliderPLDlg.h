@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/CInteractionDlg.h"
+#include "app/view/CInteractionDlg.h"
 #include "prepline/CSliderPLFunc.h"
 
 class CObjPtCloud;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/CQNLApp.h"
+#include "app/program/CQNLApp.h"
 #include "resources/FrameworkWindowIds.h"
 #include "tools/framework/ObjectTransforms.h"
 

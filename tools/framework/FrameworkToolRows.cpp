@@ -3,10 +3,10 @@
 // tools and the preparation-line tools (move, correction).
 #include "tools/framework/FrameworkToolRows.h"
 
-#include "app/CQNLCommandRows.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLRowCall.h"
-#include "app/CQNLToolEntryPoints.h"
+#include "app/dispatch/CQNLCommandRows.h"
+#include "app/document/CQNLDoc.h"
+#include "app/dispatch/CQNLRowCall.h"
+#include "app/dispatch/CQNLToolEntryPoints.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "resources/FrameworkWindowIds.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/CQNLObject.h"
+#include "core/model/CQNLObject.h"
 
 // Widens box (xmin, xmax, ymin, ymax, zmin, zmax) by the object's bounding box; the first object
 // (empty true) sets it.

@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLCommandRows.h"
-#include "app/CQNLDoc.h"
-#include "app/CQNLToolEntryPoints.h"
-#include "app/CQNLView.h"
+#include "app/program/CQNLApp.h"
+#include "app/dispatch/CQNLCommandRows.h"
+#include "app/document/CQNLDoc.h"
+#include "app/dispatch/CQNLToolEntryPoints.h"
+#include "app/view/CQNLView.h"
 #include "casting/finishing/CCastMeshHealing.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLProgress.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"

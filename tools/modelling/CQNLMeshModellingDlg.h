@@ -14,8 +14,8 @@
 
 #include <vector>
 
-#include "app/CInteractionDlg.h"
-#include "core/CQNLPt.h"
+#include "app/view/CInteractionDlg.h"
+#include "core/model/CQNLPt.h"
 #include "meshops/volume/CQNLExtMCGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/CQNLDoc.h"
-#include "app/CQNLView.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLMonitorSilence.h"
+#include "app/document/CQNLDoc.h"
+#include "app/view/CQNLView.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLMonitorSilence.h"
 #include "fitting/CCalcFitPlane.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLMeshGrid.h"

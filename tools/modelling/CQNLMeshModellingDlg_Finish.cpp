@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/CQNLDoc.h"
-#include "core/CQNLMonitor.h"
+#include "app/document/CQNLDoc.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/offset/CQNLOffsetParallel.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/CQNLDocCommandSupport.h"
+#include "app/document/CQNLDocCommandSupport.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/casting/OrderFixture.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analysis/undercuts/CQNLUndercuts.h"
-#include "casting/CCastBlockOutDlg.h"
+#include "casting/preparation/CCastBlockOutDlg.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "casting/preparation/CCastBlockOut.h"
 #include "geometry/grids/CQNLCloudGrid.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "casting/CCastBlockOutManualDlg.h"
+#include "casting/preparation/CCastBlockOutManualDlg.h"
 #include "platform/StrFormat.h"
 #include "tests/app/ViewTestSupport.h"
 #include "tests/casting/preparation/BlockedScan.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "casting/CCastExposeUCDlg.h"
+#include "casting/preparation/CCastExposeUCDlg.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "platform/StrFormat.h"
 #include "tests/casting/preparation/BlockedScan.h"

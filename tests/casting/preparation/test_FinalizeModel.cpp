@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "casting/CCastIO.h"
+#include "casting/archive/CCastIO.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "objects/CObjPtCloud.h"

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <string>
 
-#include "casting/CCastCrownExtensionsDlg.h"
-#include "casting/CCastImproveModelDlg.h"
+#include "casting/preparation/CCastCrownExtensionsDlg.h"
+#include "casting/preparation/CCastImproveModelDlg.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/io/CQNLExportData.h"
 #include "platform/QnlVirtualKeys.h"

@@ -12,10 +12,10 @@
 #include <tuple>
 #include <vector>
 
-#include "casting/CCastIO.h"
-#include "core/CQNLObject.h"
+#include "casting/archive/CCastIO.h"
+#include "core/model/CQNLObject.h"
 #include "objects/CObjPtCloud.h"
-#include "objects/CObjSphere.h"
+#include "objects/primitives/CObjSphere.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLExportData.h"
 #include "objects/CQNLObjectFactory.h"

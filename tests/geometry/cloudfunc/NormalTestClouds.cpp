@@ -3,7 +3,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLRandom.h"
 #include "platform/CQNLOutputSink.h"
 #include "tests/support/TestSupport.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CQNLPt.h"
+#include "core/model/CQNLPt.h"
 #include "objects/CObjPtCloud.h"
 
 namespace normal_test {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "objects/CObjLine.h"
+#include "objects/primitives/CObjLine.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "core/CQNLMathCore.h"
+#include "core/math/CQNLMathCore.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/support/TriMeshFixtures.h"

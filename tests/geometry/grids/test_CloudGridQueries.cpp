@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "core/CQNLMathCore.h"
+#include "core/math/CQNLMathCore.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "core/CQNLMonitor.h"
+#include "core/services/CQNLMonitor.h"
 #include "tests/geometry/grids/MeshGridTestMeshes.h"
 #include "tests/support/LogCapture.h"
 

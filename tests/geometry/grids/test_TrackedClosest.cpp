@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/CQNLMeshTri.h"
+#include "core/model/CQNLMeshTri.h"
 #include "geometry/grids/CQNLTrackedClosest.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/geometry/grids/MeshGridTestMeshes.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/CQNLMathCore.h"
+#include "core/math/CQNLMathCore.h"
 #include "objects/CObjPtCloud.h"
 
 #include "geometry/meshfunc/CQNLMeshFunc.h"

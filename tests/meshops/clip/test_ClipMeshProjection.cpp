@@ -9,9 +9,9 @@
 
 #include "geometry/CQNLMeshEdges.h"
 #include "meshops/clip/CQNLClipMesh.h"
-#include "objects/CObjCircle.h"
-#include "objects/CObjLine.h"
-#include "objects/CObjSphere.h"
+#include "objects/primitives/CObjCircle.h"
+#include "objects/primitives/CObjLine.h"
+#include "objects/primitives/CObjSphere.h"
 #include "tests/geometry/PolylineFixtures.h"
 #include "tests/meshops/CurveOnMeshChecks.h"
 #include "tests/support/TriMeshFixtures.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/CQNLMathCore.h"
+#include "core/math/CQNLMathCore.h"
 #include "meshops/decimation/CQNLDelaunay.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TriMeshFixtures.h"

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "core/CQNLMeshTri.h"
-#include "core/CQNLPt.h"
+#include "core/model/CQNLMeshTri.h"
+#include "core/model/CQNLPt.h"
 #include "geometry/halfedge/CHalfEdge.h"
 #include "meshops/reduction/CQNLPriorityQueue.h"
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <omp.h>
 
-#include "core/CCancelException.h"
+#include "core/model/CCancelException.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/reduction/CReduceSTLFunc.h"
 #include "objects/CObjTriMesh.h"

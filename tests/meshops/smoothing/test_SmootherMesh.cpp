@@ -10,9 +10,9 @@
 
 #include <omp.h>
 
-#include "core/CQNLMathCore.h"
-#include "core/CQNLMonitor.h"
-#include "core/CQNLViewMarkers.h"
+#include "core/math/CQNLMathCore.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLViewMarkers.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/smoothing/CQNLSmoother.h"

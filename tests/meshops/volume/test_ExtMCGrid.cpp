@@ -7,8 +7,8 @@
 
 #include "meshops/volume/CQNLExtMCGrid.h"
 #include "meshops/volume/CQNLVoxelColumns.h"
-#include "objects/CObjCylinder.h"
-#include "objects/CObjSphere.h"
+#include "objects/primitives/CObjCylinder.h"
+#include "objects/primitives/CObjSphere.h"
 #include "tests/meshops/volume/VolumeChecks.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/support/LogCapture.h"

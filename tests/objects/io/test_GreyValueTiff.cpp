@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CQNLApp.h"
+#include "app/program/CQNLApp.h"
 #include "objects/io/C256GreyValueTiff.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CQNLDoc.h"
+#include "app/document/CQNLDoc.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/support/TriMeshFixtures.h"

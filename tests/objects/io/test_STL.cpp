@@ -7,8 +7,8 @@
 #include <map>
 #include <sstream>
 
-#include "app/CQNLDoc.h"
-#include "core/CQNLMonitor.h"
+#include "app/document/CQNLDoc.h"
+#include "core/services/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLExportData.h"
 #include "objects/io/CQNLImportData.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CQNLApp.h"
-#include "app/CQNLDoc.h"
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "objects/CObjPtCloud.h"
-#include "objects/CObjQuadric.h"
-#include "objects/CObjSphere.h"
-#include "objects/CObjSplineCurve.h"
+#include "objects/primitives/CObjQuadric.h"
+#include "objects/primitives/CObjSphere.h"
+#include "objects/primitives/CObjSplineCurve.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLWorkspaceReader.h"
 #include "platform/CFile.h"

@@ -1,8 +1,0 @@
-// The recent-file list: the files the user last opened, newest first.
-#include "app/CQNLApp.h"
-
-void CQNLApp::AddToRecentFileList(const std::string& path)
-{
-    if (!path.empty())
-        m_RecentFiles.Add(path);
-}

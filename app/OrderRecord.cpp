@@ -1,6 +1,0 @@
-#include "app/OrderRecord.h"
-
-void OrderRecord::Clear()
-{
-    *this = OrderRecord();
-}

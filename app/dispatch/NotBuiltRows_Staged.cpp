@@ -1,0 +1,75 @@
+// Dispatcher rows of the framework commands that take a second or third input (nominal models,
+// cutting curves, planes, meshes to project on) whose operation or tool this program does not
+// have yet. Each row is complete (its requests, arguments and endings), so it is checked with the
+// others; run, it says "<command> is not available in this version." in stage 1, before it asks
+// for anything, and changes nothing. The subsystem that builds one of these operations moves its
+// row into its own command folder and gives it the call.
+
+#include <vector>
+
+#include "app/dispatch/CQNLCommandRows.h"
+#include "core/model/CQNLObject.h"
+
+static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
+{
+    using enum EQnlRowArg;
+    constexpr int kLine = CQNLObject::kPtCloud;
+    constexpr int kMesh = CQNLObject::kTriMesh;
+    constexpr int kCloud = CQNLObject::kPointCloud;
+    constexpr auto kNothing = EQnlStageExclusion::kNone;
+    constexpr auto kStage1Out = EQnlStageExclusion::kStage1;
+    constexpr auto kNoUpdate = EQnlRowEnding::kNoUpdate;
+    struct Row {
+        int id;
+        std::vector<CQNLStageRequest> requests;
+        CQNLRowOperation operation;
+        EQnlRowEnding ending = EQnlRowEnding::kUpdateViews;
+    };
+    const Row table[] = {
+        {32936, {{"Select Planes", {CQNLObject::kPlane}, 0, kNothing}},
+         {"CQNLEditFunc::PlaneCrossSections", {kStage1, kStage2}}},
+        {32963, {{"Select Nominal Cylinders", {CQNLObject::kCylinder}, 0, kNothing}},
+         {"CFitDetectCylNominalDlg", {kStage1, kStage2}}, kNoUpdate},
+        {33066, {{"Select Nominals", {kMesh, kCloud, kLine}, 0, kStage1Out}},
+         {"CRegSinglePickDlg", {kStage1, kStage2}}, kNoUpdate},
+        {33217, {{"Select Nominal Objects", {kMesh, kCloud, kLine}, 0, kStage1Out}},
+         {"CInspectionMetaDlg", {kStage1, kStage2}}, kNoUpdate},
+        {33261, {{"Select Cloud", {kLine}, 1, kNothing}}, {"CQNLMeshing::PatchMeshCommand", {kFirstOf1, kFirstOf2}}},
+        {33361, {{"Select Shape Border", {kLine}, 0, kNothing}}, {"CVorlo_Shaping::BuildShapes", {kStage1, kStage2}}},
+        // The offset table shows in a dialog of its own and adds no object.
+        {33379, {{"Select Transition Curve", {kLine}, 1, kNothing}},
+         {"CVorlo_OffsetTable::ShowPartlyReducedTable", {kFirstOf1, kNone, kFirstOf2}}, kNoUpdate},
+        {33391, {{"Select Stump Scans", {kLine}, 0, kStage1Out}}, {"CPlenk_Main::JawAlignment", {kStage1, kStage2}}},
+        {33392, {{"Select Stump Scans", {kLine}, 0, kStage1Out}}, {"CPlenk_JawAlign::JawAlignScans", {kStage1, kStage2}}},
+        {33400, {{"Select PL", {kLine}, 0, kNothing}}, {"CQNLCreateModel::UnifyZLevel", {kStage1, kStage2}}},
+        // Align Jaw asks twice; the buccal scan is chosen among objects of neither earlier stage.
+        {33415,
+         {{"Select Jaw Scans", {kLine, kMesh}, 0, kStage1Out},
+          {"Select Buccal Scan", {kMesh}, 1, EQnlStageExclusion::kStages1And2}},
+         {"CQNLJawAlignFunc::AlignJaw", {kStage1, kStage2, kStage3}}},
+        {33423, {{"Select Feature Clouds", {kLine}, 0, kStage1Out}}, {"CQNLJawAlignTools::Segment", {kStage1, kStage2}}},
+        {33426, {{"Fixed Part", {kLine}, 1, kStage1Out}}, {"CQNLJawAlignTools::AlignParts", {kStage1, kStage2}}},
+        {33427, {{"Select Transformed Object", {kLine, kMesh}, 1, kNothing}},
+         {"CQNLJawAlignTools::ApplyTrafo", {kStage1, kStage2}}},
+        // The hole-filling tool gets both lists before its window is made.
+        {33433, {{"Select Boundaries", {kMesh, kLine}, 1, kStage1Out}}, {"CFillHolesManualDlg", {kStage1, kStage2}},
+         kNoUpdate},
+        {33522, {{"Select Cloud", {kLine}, 0, kNothing}}, {"CQNLCloudRay::ShootCloudRay", {kFirstOf1, kStage2}}},
+        // The clipping polyline comes first.
+        {33529, {{"Select Polyline", {kLine}, 1, kNothing}}, {"CTrevo_Main::ClipMeshCommand", {kFirstOf2, kFirstOf1}}},
+        {33552, {{"Select Cloud", {kLine}, 0, kStage1Out}},
+         {"CQNLStitchPatches2::StitchPatchesCommand", {kFirstOf1, kStage2}}},
+        {33601, {{"Select Mesh", {kMesh}, 1, kNothing}},
+         {"CQNLProjectCurve::ProjectPointsOntoMeshCommand", {kStage1, kFirstOf2}}},
+        // The neighbouring line may be one chosen in stage 1: only stage 2 is left out.
+        {33605,
+         {{"Select Hidden PL", {kLine}, 1, kNothing}, {"Select Neighbored PL", {kLine}, 1, EQnlStageExclusion::kStage2}},
+         {"CVorlo_GlueTool::UncoverPrepLine", {kFirstOf1, kFirstOf2, kFirstOf3}}},
+        {33607, {{"Select Hidden PL", {kLine}, 1, kNothing}},
+         {"CVorlo_GlueTool::UncoverPrepLine", {kFirstOf1, kFirstOf2, kNone}}},
+    };
+    for (const Row& row : table)
+        rows.Register(row.id, QnlStagedRow(row.requests, row.operation, row.ending));
+}
+
+static const CQNLCommandSource kNotBuiltStagedRows(RegisterNotBuiltStagedRows);

@@ -1,0 +1,33 @@
+// Dispatcher rows of the toolbox commands and tool dialogs whose operation or dialog this
+// program does not have yet. Each row is complete (shape, arguments, ending, the objects it is
+// offered on), so it is checked with the others; run, it says "<command> is not available in
+// this version." and changes nothing. The subsystem that builds one of these moves its row into
+// its own command folder and gives it the call.
+
+#include <vector>
+
+#include "app/dispatch/CQNLCommandRows.h"
+#include "core/model/CQNLObject.h"
+
+static void RegisterNotBuiltToolboxRows(CQNLCommandRows& rows)
+{
+    using enum EQnlRowArg;
+    const std::vector<int> pointLists = {CQNLObject::kPtCloud};
+    const std::vector<int> meshes = {CQNLObject::kTriMesh};
+    const std::vector<int> anyObject = {-1};
+    // Point-cloud toolbox commands on the stage-1 selection.
+    rows.Register(33401,
+                  QnlOfferedOn(pointLists, QnlDirectRow({"CQNLPtCloudFunc::CurvatureSamplingCommand", {kStage1}})));
+    rows.Register(33456, QnlOfferedOn(pointLists, QnlDirectRow({"CQNLPtCloudFunc::LopFilterCommand", {kStage1}})));
+    rows.Register(33547, QnlOfferedOn({CQNLObject::kPtCloud, CQNLObject::kTriMesh},
+                                      QnlDirectRow({"CQNLPtCloudFunc::ConvexHull2DCommand", {kStage1}})));
+    // Tool dialogs on the stage-1 selection: unify Z-level, mesh repair, scan simulation,
+    // intraoral scan simulation and gingiva pressure.
+    rows.Register(33462, QnlOfferedOn(meshes, QnlToolRow({"CCreateModelClipDlg", {kStage1}})));
+    rows.Register(33532, QnlOfferedOn(meshes, QnlToolRow({"CRepairMeshDlg", {kStage1}})));
+    rows.Register(33565, QnlOfferedOn(anyObject, QnlToolRow({"CQNLScanSimDlg", {kStage1}})));
+    rows.Register(33588, QnlOfferedOn(anyObject, QnlToolRow({"CIOScanSimDlg", {kStage1}})));
+    rows.Register(33600, QnlOfferedOn(anyObject, QnlToolRow({"CGingivaPressureDlg", {kStage1}})));
+}
+
+static const CQNLCommandSource kNotBuiltToolboxRows(RegisterNotBuiltToolboxRows);

@@ -1,0 +1,62 @@
+// Export Casting: the finished casting ("FinalConstruction" of group "CastConst", the result of
+// Merge Elements) leaves the program for production as a binary STL file, and the order is
+// marked as exported.
+#include "app/document/CQNLDoc.h"
+
+#include <filesystem>
+
+#include "app/program/CQNLApp.h"
+#include "app/dispatch/CQNLCommandRows.h"
+#include "app/document/CQNLDocCommandSupport.h"
+#include "objects/CObjTriMesh.h"
+#include "objects/io/CQNLExportData.h"
+#include "platform/CQNLCommandTarget.h"
+#include "platform/CQNLUserInterface.h"
+
+namespace {
+
+constexpr int kOrderStateExported = 3;
+
+// Asks for the file (named after the order's Job-ID when it has one) and writes the casting.
+// Cancel changes nothing; a failed write is reported and leaves the order as it was.
+void ExportCasting(CQNLDoc& doc)
+{
+    auto* casting = dynamic_cast<CObjTriMesh*>(doc.m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
+    if (!casting || casting->m_Triangles.empty()) {
+        AfxMessageBox("The casting has no surface to export.", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    CQNLApp* app = QnlGetApp();
+    CQNLFileDialogRequest request;
+    request.open = false;
+    request.title = "Export Casting";
+    request.filter = "STL files (*.stl)|*.stl|";
+    request.folder = app ? app->m_DataPath : std::string();
+    request.fileName = (doc.m_Order.m_JobId.empty() ? std::string("Casting") : doc.m_Order.m_JobId) + ".stl";
+    request.defaultExtension = "stl";
+    std::vector<std::string> paths;
+    if (!QnlUI().FileDialog(request, paths) || paths.empty() || paths.front().empty())
+        return;
+    CQNLExportData exporter;
+    if (exporter.WriteBinarySTL(paths.front(), casting) != 0) {
+        AfxMessageBox("Error exporting the casting!", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (app)
+        app->m_DataPath = std::filesystem::path(paths.front()).parent_path().string();
+    doc.m_Order.m_nState = kOrderStateExported;
+    doc.m_bOrderModified = true;
+}
+
+} // namespace
+
+static void RegisterExportCastingCommand(CQNLCommandRows& map)
+{
+    map.RegisterMenuCommand(33645, {ExportCasting, [](CQNLDoc& doc, CQNLCmdUI& cmdUI) {
+                             const std::vector<CQNLObject*> elements = QnlGroupObjects(doc, "CastConst");
+                             cmdUI.Enable(QnlNoTool(doc) && elements.size() == 1 &&
+                                          doc.m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
+                         }});
+}
+
+static const CQNLCommandSource kExportCastingCommand(RegisterExportCastingCommand);

@@ -1,0 +1,6 @@
+#include "app/document/OrderRecord.h"
+
+void OrderRecord::Clear()
+{
+    *this = OrderRecord();
+}

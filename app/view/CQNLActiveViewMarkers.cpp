@@ -1,0 +1,39 @@
+#include "app/view/CQNLActiveViewMarkers.h"
+
+#include "app/document/CQNLDoc.h"
+#include "app/document/CQNLDocCommandSupport.h"
+#include "app/view/CQNLView.h"
+#include "platform/CQNLAppContext.h"
+
+void CQNLActiveViewMarkers::ClearMarkers()
+{
+    if (CQNLView* view = QnlActiveView()) {
+        view->ClearMarkerPoints();
+        view->ClearMarkerLines();
+    }
+}
+
+void CQNLActiveViewMarkers::AddMarkerPoint(const float* point, float size, int colorIndex)
+{
+    if (CQNLView* view = QnlActiveView())
+        view->AddMarkerPoint(point, size, colorIndex);
+}
+
+void CQNLActiveViewMarkers::AddMarkerLine(const float* start, const float* end, float width, int colorIndex)
+{
+    if (CQNLView* view = QnlActiveView())
+        view->AddMarkerLine(start, end, width, colorIndex);
+}
+
+void CQNLActiveViewMarkers::RedrawAll()
+{
+    const CQNLAppContext* context = QnlAppContext();
+    if (CQNLDoc* doc = context ? context->GetDocument() : nullptr)
+        doc->UpdateAllViews(0);
+}
+
+void CQNLActiveViewMarkers::Install()
+{
+    static CQNLActiveViewMarkers markers;
+    SetQnlViewMarkers(&markers);
+}

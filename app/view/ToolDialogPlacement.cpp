@@ -1,0 +1,28 @@
+#include "app/view/ToolDialogPlacement.h"
+
+#include "app/document/CQNLDocCommandSupport.h"
+#include "app/view/CQNLView.h"
+#include "core/model/CQNLAfxObject.h"
+#include "platform/CQNLDialog.h"
+#include "platform/CQNLViewHost.h"
+
+bool QnlActiveViewScreenRect(int& left, int& top, int& right, int& bottom)
+{
+    // The frame's active view; without a frame the view of the captured context.
+    CQNLView* view = QnlActiveView();
+    if (!view)
+        view = CQNLAfxObject::GetInstance()->m_pView;
+    if (!view || !view->GetHost())
+        return false;
+    view->GetHost()->GetScreenRect(left, top, right, bottom);
+    return true;
+}
+
+void QnlPlaceAtActiveViewRightEdge(CQNLDialog& dialog, int dx, int dy)
+{
+    int viewLeft, viewTop, viewRight, viewBottom, left, top, right, bottom;
+    if (!QnlActiveViewScreenRect(viewLeft, viewTop, viewRight, viewBottom))
+        return;
+    dialog.GetWindowRect(left, top, right, bottom);
+    dialog.MoveWindow(viewRight - (right - left) + dx, viewTop + dy);
+}

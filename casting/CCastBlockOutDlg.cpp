@@ -1,6 +1,0 @@
-#include "casting/CCastBlockOutDlg.h"
-
-CCastBlockOutDlg::CCastBlockOutDlg() : CQNLValueDlg(IDD)
-{
-    BindFloat(IDC_DRAFT_ANGLE, &m_fDraftAngle);
-}

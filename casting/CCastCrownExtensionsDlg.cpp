@@ -1,7 +1,0 @@
-#include "casting/CCastCrownExtensionsDlg.h"
-
-CCastCrownExtensionsDlg::CCastCrownExtensionsDlg() : CQNLValueDlg(IDD)
-{
-    BindFloat(IDC_DIAMETER, &m_fDiameter);
-    BindFloat(IDC_ANGLE, &m_fAngle);
-}

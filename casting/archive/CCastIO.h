@@ -1,0 +1,181 @@
+#pragma once
+// The order archive service: the order index "Index.tlb" of the order folder, the
+// password-protected order archives "%lu.zvc" and the autosave copy "autosave.tmp"; also the
+// library archive "SurfData.bin" of prepared parts and the scan and geometry import. A function
+// class without fields of its own: a caller constructs it on its stack, calls one operation and
+// destroys it. The document, the application (order folder "ArchivePath") and the active view
+// come from the application context (CQNLBase).
+//
+// Every file is written to a temporary file beside it and renamed over the old one only when
+// all of it was written, so a failed save or index update never destroys the last good copy.
+// Reading an archive is all or nothing: the document changes only when every entry was read.
+// File names taken from an archive or from the index must name a file inside the order folder.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/document/OrderRecord.h"
+#include "core/model/CQNLBase.h"
+
+class CMemFile;
+class CObjPtCloud;
+class CObjTriMesh;
+class CQNLObject;
+class CQNLZipReader;
+class CQNLZipWriter;
+
+class CCastIO : public CQNLBase {
+public:
+    CCastIO() = default;
+    ~CCastIO() override = default;
+
+    // Default of the order-archive password (the setting "OrderArchivePassword" in "Settings").
+    static constexpr const char* kDefaultOrderPassword = "Kp8vQ2#wNm5tRx7LbYc4J";
+    // The order-archive password: the setting, or the default when it is missing or empty.
+    static std::string OrderArchivePassword();
+    // True when the name is one plain file name (no folder part, not "." or "..", no
+    // separator of either platform), so that folder / name stays inside the folder.
+    static bool IsPlainFileName(const std::string& name);
+
+    // ---- Order index (CCastIO_OrderIndex.cpp) --------------------------------------------
+    // "Index.tlb" in the order folder.
+    std::string OrderIndexPath() const;
+    // Appends every complete record of a current-format index to records (file order; the
+    // first int32 is skipped unexamined). Returns the position of the last record whose
+    // archive file name equals the document's, or -1 (also when the file cannot be read or is
+    // shorter than 4 bytes). A record cut short, or one whose lengths run past the end of the
+    // file, ends the reading; the records before it remain.
+    int ReadOrderIndex(const std::string& indexPath, std::vector<OrderRecord>& records) const;
+    // The same for the older format (no marker, seven texts without dentist and comment).
+    void ReadOrderIndexOld(const std::string& indexPath, std::vector<OrderRecord>& records) const;
+    // Replaces the buffer's content by one current-format index record of the order.
+    static void BuildIndexRecord(std::vector<unsigned char>& buffer, const OrderRecord& order);
+    // Appends the document's order to the index (the index gets the marker when it is new or
+    // empty). 0, or -1 when the index could not be written.
+    int AppendIndexRecord();
+    // Rewrites the index with the last record of the document's archive file name replaced by
+    // the document's order. -1 when no record has that name (file unchanged) or writing failed.
+    int UpdateOrderIndex();
+    // Converts an index of the older format (first int32 not 1893) to the current one with
+    // empty dentist and comment; an empty file becomes the marker alone. Failures are silent.
+    void CheckOrderIndex();
+    // Deletes the archive of that name in the order folder and its first index record (the
+    // last record moves into its place). Nothing happens when no record has the name or the
+    // name is not a plain file name.
+    void DeleteOrder(const std::string& archiveFileName);
+
+    // ---- Order archive and autosave (CCastIO_OrderArchive.cpp) ---------------------------
+    // Saves the document as the order's archive (named "%lu.zvc" from the current time at the
+    // first save; the name stays in the order record whatever follows) and adds or updates the
+    // order's index record. 0, or -1 when the archive or the index could not be written.
+    int SaveOrder();
+    // Writes the document to "autosave.tmp" in the order folder with the entry "Ofn: " and the
+    // order's archive file name; the index is not touched. 0 or -1.
+    int AutosaveOrder();
+    // Reads an order or autosave archive into the document (added to what it holds) and fills
+    // the order record from "Info" and "Info2"; archiveName receives the name of an "Ofn: "
+    // entry (unchanged without one). All or nothing: on -1 document and order are unchanged.
+    int OpenOrderArchive(const std::string& path, std::string& archiveName);
+    // Loads the autosave (path, or "autosave.tmp" of the order folder when empty) as the
+    // current order; on failure the document is emptied and the views reset. 0 or -1 (the
+    // caller shows "Error loading data!"). The file itself is left where it is.
+    int LoadAutosave(const std::string& path = std::string());
+    // True when "autosave.tmp" exists in the order folder.
+    bool AutosaveExists() const;
+    // "autosave.tmp" in the order folder (empty when no order folder is set).
+    std::string AutosavePath() const;
+    // The question of the autosave offer: "Autosave file dectected", the file's time when it
+    // can be read, then "Do you want to load this file?".
+    std::string GetAutosavePrompt() const;
+    // The same question for the autosave file at path (its date left out when unreadable).
+    static std::string AutosavePromptFor(const std::string& path);
+    // Opens the order archive of that name in the order folder as the current order (the
+    // document is expected empty): on failure the document is emptied and "Error reading
+    // order!" shown. 0 or -1.
+    int OpenOrderFile(const std::string& archiveFileName);
+    // Open Order after the document was emptied: the order list (CCastOrderDialogs); Cancel
+    // leaves the document empty, a chosen archive is opened with OpenOrderFile.
+    void OpenOrder();
+
+    // ---- Entries (CCastIO_OrderEntries.cpp) -----------------------------------------------
+    // The entry of one object: head, names, attributes, construction record, flags, geometry.
+    static void BuildObjectEntry(std::vector<unsigned char>& buffer, CQNLObject* object);
+    static void BuildInfoRecord(std::vector<unsigned char>& buffer, const OrderRecord& order);
+    static void BuildInfo2Record(std::vector<unsigned char>& buffer, const std::string& dentist,
+                                 const std::string& comment);
+    static void WritePointCloudGeometry(std::vector<unsigned char>& buffer, const CObjPtCloud* cloud);
+    static void WriteMeshGeometry(std::vector<unsigned char>& buffer, const CObjTriMesh* mesh, bool colours);
+
+    // An object read from an entry, not yet in the document.
+    struct CReadObject {
+        CQNLObject* object = nullptr; // owned until handed to the document
+        bool keepStoredId = false;    // "37object" and "35object": the stored id replaces the new one
+        int storedId = 0;
+        int storedVisible = 1;
+        int storedColorIndex = 0;
+    };
+    // Entry readers: fill the order or append the object; false when the entry is damaged
+    // (a count or length beyond the bytes left, a vertex index out of range, trailing data
+    // where none may be). layout: 1 "object", 35 "35object", 37 "37object".
+    static bool ReadInfoEntry(CMemFile& entry, OrderRecord& order);
+    static bool ReadInfo2Entry(CMemFile& entry, OrderRecord& order);
+    static bool ReadObjectEntry(CMemFile& entry, int layout, std::vector<CReadObject>& objects);
+    static bool ReadPointCloudGeometry(CMemFile& entry, CObjPtCloud* cloud);
+    static bool ReadMeshGeometry(CMemFile& entry, CObjTriMesh* mesh, bool colours);
+
+    // ---- Library archive and scan import (CCastIO_Library.cpp, CCastIO_Import.cpp) -----------
+    // Default of the library-archive password (the setting "LibraryArchivePassword" in
+    // "Settings"); 20 characters, both percent signs included.
+    static constexpr const char* kDefaultLibraryPassword = "Wq5nTb8R%%2xm9HsPa6?";
+    // The library-archive password: the setting, or the default when it is missing or empty.
+    static std::string LibraryArchivePassword();
+    // "SurfData.bin" in the program folder.
+    static std::string LibraryArchivePath();
+    // Fills the given empty mesh with the library part of that file name (entry names compared
+    // without regard to case; the kind ".ois" or ".lit" comes from the requested name). 0, or
+    // -1 with the mesh unchanged when the archive cannot be opened, no entry has the name, the
+    // kind is another or the entry is damaged.
+    int LoadLibraryPart(const std::string& fileName, CObjTriMesh* mesh);
+    // Extract and decode one entry of the open archive into the mesh (vertices and triangles
+    // appended, indices as stored); 0, or -1 with the mesh unchanged.
+    int ReadOisPart(CQNLZipReader& archive, size_t entryIndex, uint64_t entrySize, CObjTriMesh* mesh);
+    int ReadLitPart(CQNLZipReader& archive, size_t entryIndex, uint64_t entrySize, CObjTriMesh* mesh);
+    // Modal scan file dialog starting in "DataPath": true with the full path and the file
+    // title when a file was chosen ("DataPath" then becomes its folder), false when cancelled.
+    bool SelectScanFile(const std::string& title, std::string& path, std::string& fileTitle);
+    // Reads a scan (.stl, .ply, .obj) into the given empty mesh and prepares it: single vertex
+    // connections and all parts but the largest removed, with fillHoles 1 every hole but the
+    // largest filled, a fine scan reduced. 0 or -1 (the mesh is then the caller's to delete).
+    int ImportScan(const std::string& path, CObjTriMesh* mesh, int fillHoles);
+    // Reads an STL file (whatever its extension) into the given empty mesh, cleans it, refines
+    // and reduces it and fills every hole. 0 or -1.
+    int ImportGeometry(const std::string& path, CObjTriMesh* mesh);
+    // Refines the mesh (edges up to 0.2 mm, at most 10 passes) and reduces it again in place.
+    // 0 or -1.
+    int RefineImportedMesh(CObjTriMesh* mesh);
+
+private:
+    // Writes the whole document (entries "37Object%d", "Info", "Info2" and, for the autosave,
+    // "Ofn: <name>") to a temporary file and renames it to path. False when any of it failed
+    // (the old file at path is then untouched).
+    bool WriteArchive(const std::string& path, bool autosave);
+    // Stamps save date and save time into the order record (timeFormat holds one "%s").
+    void StampSaveTime(const std::string& timeFormat);
+    // Writes the records as a current-format index through a temporary file.
+    bool WriteOrderIndex(const std::vector<OrderRecord>& records) const;
+    // The temporary file beside path that a write goes to first.
+    static std::string TemporaryPath(const std::string& path);
+    // Renames the temporary file over path; on failure the temporary file is removed and the
+    // old file stays. False on failure.
+    static bool ReplaceWithTemporary(const std::string& path);
+    // The order folder joined with a plain file name.
+    std::string OrderFolderPath(const std::string& fileName) const;
+    // Wait cursor, view cursor kind 2 and a status text; EndBusy undoes it with "Ready".
+    void BeginBusy(int statusText);
+    void BeginBusy(const std::string& statusText);
+    void EndBusy();
+    // Empties document, order and modified flag, resets the active view and updates the views.
+    void DiscardDocument();
+};

@@ -1,0 +1,142 @@
+#pragma once
+// What the dialogs that place a ready-made part on the model share (imported geometry, library
+// tooth, retention element): SHIFT + LMB on the model places the part there as the preview
+// element; a left drag turns it, a right drag moves it and the wheel scales it, freely or bound
+// to one axis of the part's frame by the "Adjustment" radio buttons; the axis cross is drawn at
+// the part; OK hollows the part to a wall of the thickness unless Solid is checked, subtracts
+// the model and finishes the element. Opening, the occlusion display, Cancel and closing are
+// the construction dialog frame's.
+//
+// The model is the first entry of the object list; the part is picked on any entry.
+
+#include <string>
+#include <vector>
+
+#include "casting/commands/common/CCastConstructionDlg.h"
+#include "casting/crowns/CCastPartFrame.h"
+#include "objects/CObjTriMesh.h"
+
+constexpr int IDC_PART_SOLID = 1005;
+constexpr int IDC_PART_SCALABLE = 1006;
+constexpr int IDC_PART_AXIS_X = 1033;
+constexpr int IDC_PART_AXIS_Y = 1034;
+constexpr int IDC_PART_AXIS_Z = 1035;
+constexpr int IDC_PART_FREE = 1036;
+constexpr int IDC_PART_LIBRARY = 1373;
+constexpr int IDC_PART_ITEM = 1374;
+constexpr int IDC_PART_IMPORT = 1626;
+constexpr int IDC_PART_THICKNESS = 1631;
+
+class CCastLibraryPartDlg : public CCastConstructionDlg {
+public:
+    static constexpr int kPreviewColour = 0xFFE2A6;
+    // Drag modes: none, right drag (moving), left drag (turning), CTRL + left drag (tilting).
+    enum DragMode { kNoDrag = 0, kMoving = 1, kTurning = 2, kTilting = 3 };
+
+    // title: the dialog's caption and undo step; name: the element's name; lift: how far above
+    // the part's top the point lies that the first placement puts onto the pick.
+    CCastLibraryPartDlg(int templateId, std::string title, std::string name, float lift);
+    ~CCastLibraryPartDlg() override;
+
+    // ---- Dialog ------------------------------------------------------------------------------
+    // The lists filled, then the edit initialisation for an element reopened by Edit Element (a
+    // record that does not read closes the dialog with a message) or the new one.
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void PostNcDestroy() override;
+    // Enter cycles the antagonist, I toggles the help text; both never reach the default button.
+    bool PreTranslateKey(unsigned key) override;
+
+    // ---- Element -------------------------------------------------------------------------------
+    // The first pick places the part; later picks do nothing.
+    void OnPick(CQNLObject* object, int index, int code, float* hit, unsigned flags) override;
+    void OnDrag(int x, int y, unsigned flags) override;
+    void OnDragEnd(int x, int y) override;
+    void OnRightDrag(int x, int y, unsigned flags) override;
+    void OnTransformEnd(int x, int y) override;
+    // The wheel scales the placed part by 1 + delta / 4800 (not with SHIFT or a button down).
+    int OnMouseWheel(unsigned flags, int delta, int screenX, int screenY) override;
+    void OnMouseMove(int x, int y, unsigned flags) override;
+    void OnKeyDown(unsigned key, int repeat, unsigned flags) override;
+    // The axis cross at the placed part: X red, Y green, Z blue, 10 mm either way.
+    void DrawOverlay() override;
+    void DrawInScene() override;
+
+    // ---- Own operations ------------------------------------------------------------------------
+    // Poses the source into the element: on the first placement (world axes) the point `lift`
+    // above its top onto the pick, later its centre of gravity onto the origin with the current
+    // axes. Does nothing before the part is placed; a source that cannot be had leaves the
+    // element empty.
+    virtual void PlacePart(bool first);
+    // The untransformed part into the (emptied) mesh: false when there is none.
+    virtual bool LoadSource(CObjTriMesh& mesh);
+    // The adjustment radio button checked (CCastPartFrame::Adjust).
+    int CheckedAdjust() const;
+    // The camera of the element's view for a mouse step (dx, dy): its axes and client size, the
+    // origin's window position and the unprojections of (0, 0) and (dy, -dx) at depth 0.1.
+    CCastTelCrownView Camera(float dx, float dy) const;
+    // The Solid box: the thickness field is enabled exactly when it is unchecked.
+    void OnSolidClicked();
+    // A change of the library (IDC_PART_LIBRARY) or item list: true when the selection differs
+    // from the stored index, which then takes it.
+    bool StoreSelection(int id, int& library, int& item);
+    // The keyboard focus to the element's view.
+    void FocusView();
+
+    // ---- State ---------------------------------------------------------------------------------
+    bool m_bPlaced = false;
+    CCastPartFrame m_Frame;
+    // The untransformed part (imported geometry, retention element); the library tooth keeps none.
+    CObjTriMesh m_Source;
+    int m_nDragMode = kNoDrag;
+    int m_nLastX = 0, m_nLastY = 0;
+    float m_LastPoint[3] = {0, 0, 0};
+    float m_fThickness = 0.5f;
+    std::string m_Title;
+    std::string m_ElementName;
+    float m_fLift = 1.5f;
+
+protected:
+    virtual void FillLists() {}
+    virtual void InitNew() = 0;
+    // -1 when the record does not read as the dialog's kind.
+    virtual int InitEdit() = 0;
+    // The drag mode a left drag starts in (the flags of its first event), and one step of it.
+    virtual int DragModeAtStart(unsigned flags) const;
+    virtual void TurnStep(float dx, float dy);
+    // The placed state: the undo step and preview element (from the edited element when there
+    // is one), the hint and help lines of the placed part, view state 5, occlusion state 2.
+    void StartPlacedPart(CQNLObject* edited);
+    // The element changed: its box and centre follow when asked, grid, distances and redraw.
+    void PartChanged(bool box);
+    // The hint and help lines of the placed part ("tooth" or "retention").
+    virtual std::string PlacedHint() const;
+    virtual std::vector<std::string> PlacedHelpLines() const;
+    // Whether OK builds the wall (imported geometry and tooth unless Solid).
+    virtual bool BuildsWall() const;
+    // Whether the wheel scales the part (imported geometry: only while "Scalable" is checked;
+    // otherwise the wheel is taken and does nothing).
+    virtual bool WheelScales() const;
+    // After a successful difference: the stored default and the construction record, written
+    // with the part as placed (before the wall and the difference).
+    virtual void StoreDefaults() {}
+    virtual void WriteRecord(const CObjTriMesh& placed, int solid) = 0;
+    // The edit initialisation's common tail: the placed part from the stored mesh.
+    void TakeStoredPart(const CObjTriMesh& stored);
+    // The thickness, Solid and "Free" as the dialog opens.
+    void ShowThickness(float thickness, bool solid);
+    // The model from the first entry of the object list.
+    void TakeModel();
+};
+
+// Texts of the library part dialogs.
+namespace CastLibraryPartTexts {
+inline constexpr const char* kPickHint = "SHIFT + LMB to pick, mouse to transform view, ESC to end";
+inline constexpr const char* kToothHint = "Mouse to rotate / move / zoom tooth, +SHIFT to transform view";
+inline constexpr const char* kRetentionHint = "Mouse to rotate / move / zoom retention, +SHIFT to transform view";
+inline constexpr const char* kImportFailed = "Error importing geometry!";
+// A library part that the archive does not hold or cannot give (the preview would stay empty).
+inline constexpr const char* kPartMissing =
+    "The library part \"%s\" could not be read from the library archive \"SurfData.bin\".";
+} // namespace CastLibraryPartTexts

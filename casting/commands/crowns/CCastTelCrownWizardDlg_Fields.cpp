@@ -1,0 +1,342 @@
+// The wizard's parameter fields and sliders: invalidation of later results, the seven slider
+// parameters (typed or slid, each recomputing its line or the band at once), Skip, the adjust
+// mode, the reduction tab, "Max. Depth:", "Define Area" and the timer of the reduction page.
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "app/program/CQNLApp.h"
+#include "app/document/CQNLDoc.h"
+#include "app/view/CQNLView.h"
+#include "casting/commands/crowns/CCastTelCrownWizardDlg.h"
+#include "platform/StrFormat.h"
+#include "tools/curves/CPreplineDlg.h"
+
+namespace {
+
+constexpr float kDegrees = 3.1415927f / 180.0f;
+
+} // namespace
+
+// ---- Invalidation ----------------------------------------------------------------------------------
+
+void CCastTelCrownWizardDlg::RemoveWorkObject(CObjTriMesh*& mesh)
+{
+    if (!mesh)
+        return;
+    m_PlotMeshes.erase(std::remove(m_PlotMeshes.begin(), m_PlotMeshes.end(), mesh), m_PlotMeshes.end());
+    if (m_pDoc && m_pDoc->m_Objects.FindById(mesh->GetId()) == mesh)
+        m_pDoc->m_Objects.DeleteById(mesh->GetId());
+    mesh = nullptr;
+}
+
+void CCastTelCrownWizardDlg::RemoveWorkObject(CObjPtCloud*& line)
+{
+    if (!line)
+        return;
+    if (m_pDoc && m_pDoc->m_Objects.FindById(line->GetId()) == line)
+        m_pDoc->m_Objects.DeleteById(line->GetId());
+    line = nullptr;
+}
+
+void CCastTelCrownWizardDlg::InvalidateFrom(int level)
+{
+    if (m_bLoading)
+        return;
+    switch (level) {
+    case kInnerLevel:
+        RemoveWorkObject(m_pInnerCrown);
+        RemoveWorkObject(m_pWallAreaLine);
+        RemoveWorkObject(m_pDrawCap);
+        [[fallthrough]];
+    case kWallLevel:
+        RemoveWorkObject(m_pMinWall);
+        RemoveWorkObject(m_pOffsetAreaLine);
+        [[fallthrough]];
+    case kOuterLevel:
+        RemoveWorkObject(m_pOuterCrown);
+        RemoveWorkObject(m_pLingualBand);
+        RemoveWorkObject(m_pBandLine);
+        m_bBandSkipped = false;
+        m_FreeformHistory.clear();
+        [[fallthrough]];
+    case kFreeformLevel:
+        RemoveWorkObject(m_pFreeFormedCrown);
+        RemoveWorkObject(m_pRedArea);
+        RemoveWorkObject(m_pReductionLine);
+        [[fallthrough]];
+    case kReductionLevel:
+        RemoveWorkObject(m_pReducedCrown);
+        RemoveWorkObject(m_pTranspaHull);
+        break;
+    default:
+        break;
+    }
+}
+
+void CCastTelCrownWizardDlg::OnSpacingChange() { InvalidateFrom(kInnerLevel); }
+void CCastTelCrownWizardDlg::OnWallThicknessChange() { InvalidateFrom(kWallLevel); }
+void CCastTelCrownWizardDlg::OnOffsetThicknessChange() { InvalidateFrom(kOuterLevel); }
+void CCastTelCrownWizardDlg::OnBandValueChange() { InvalidateFrom(kFreeformLevel); }
+void CCastTelCrownWizardDlg::OnReductionValueChange() { InvalidateFrom(kReductionLevel); }
+
+// ---- Slider parameters ---------------------------------------------------------------------------------
+
+int CCastTelCrownWizardDlg::SliderPosition(float value, float bound, bool isSigned)
+{
+    if (bound <= 0)
+        return 0;
+    const float pos = isSigned ? (bound + value) * kSliderSteps / (2 * bound) : value / bound * kSliderSteps;
+    return std::clamp(static_cast<int>(pos), 0, kSliderSteps);
+}
+
+float CCastTelCrownWizardDlg::SliderValue(int pos, float bound, bool isSigned)
+{
+    if (isSigned)
+        return std::clamp(2 * bound * pos / kSliderSteps - bound, -bound, bound);
+    return std::clamp(pos * bound / kSliderSteps, 0.0f, bound);
+}
+
+void CCastTelCrownWizardDlg::SetSliderParameters(float lateral)
+{
+    m_fLateralLimit = lateral;
+    m_fLateralLimitMax = 2 * lateral;
+    m_fOcclusalLimitMax = kOcclusalLimitBound;
+    GetDlgItemFloat(IDC_TCW_WALL_HEIGHT, m_fWallAreaHeight);
+    GetDlgItemFloat(IDC_TCW_OFFSET_HEIGHT, m_fOffsetAreaHeight);
+    GetDlgItemFloat(IDC_TCW_BAND_HEIGHT, m_fBandHeight);
+    GetDlgItemFloat(IDC_TCW_BAND_WIDTH, m_fBandWidth);
+    GetDlgItemFloat(IDC_TCW_BAND_ANGLE, m_fBandAngle);
+    m_fWallAreaHeightMax = m_fOffsetAreaHeightMax = m_fBandHeightMax = 2 * lateral;
+    m_fBandWidthMax = 3 * m_fBandWidth;
+    m_fBandAngleMax = kBandAngleBound;
+    m_TelCrown.m_fMaxBandWidth = m_fBandWidthMax;
+    m_TelCrown.m_fMaxBandAngle = kBandAngleBound * kDegrees;
+    m_TelCrown.m_fMinBandAngle = -kBandAngleBound * kDegrees;
+    for (int i = 0; i < kSliderParameterCount; ++i) {
+        const SliderParameter p = GetSliderParameter(i);
+        p.slider->SetRange(0, kSliderSteps, true);
+        p.slider->SetPos(SliderPosition(*p.value, *p.bound, p.isSigned));
+    }
+}
+
+CCastTelCrownWizardDlg::SliderParameter CCastTelCrownWizardDlg::GetSliderParameter(int index)
+{
+    switch (index) {
+    case 0:
+        return {&m_sldLateralLimit, IDC_CROWN_LATERAL_LIMIT, &m_fLateralLimit, &m_fLateralLimitMax, false, kInnerLevel};
+    case 1:
+        return {&m_sldOcclusalLimit, IDC_CROWN_OCCLUSAL_LIMIT, &m_fOcclusalLimit, &m_fOcclusalLimitMax, true,
+                kInnerLevel};
+    case 2:
+        return {&m_sldWallAreaHeight, IDC_TCW_WALL_HEIGHT, &m_fWallAreaHeight, &m_fWallAreaHeightMax, false,
+                kWallLevel};
+    case 3:
+        return {&m_sldOffsetAreaHeight, IDC_TCW_OFFSET_HEIGHT, &m_fOffsetAreaHeight, &m_fOffsetAreaHeightMax, false,
+                kOuterLevel};
+    case 4:
+        return {&m_sldBandHeight, IDC_TCW_BAND_HEIGHT, &m_fBandHeight, &m_fBandHeightMax, false, kFreeformLevel};
+    case 5:
+        return {&m_sldBandWidth, IDC_TCW_BAND_WIDTH, &m_fBandWidth, &m_fBandWidthMax, false, kFreeformLevel};
+    default:
+        return {&m_sldBandAngle, IDC_TCW_BAND_ANGLE, &m_fBandAngle, &m_fBandAngleMax, true, kFreeformLevel};
+    }
+}
+
+int CCastTelCrownWizardDlg::RecomputeSliderParameter(int index)
+{
+    int result = -1;
+    CQNLControlPointCorrection* editor = nullptr;
+    CObjPtCloud* line = nullptr;
+    switch (index) {
+    case 0:
+        if (m_pZoneLine2 && m_pMarginLine)
+            result = m_TelCrown.UpdateZoneLine(m_pMarginLine, &m_UpperPart, m_fLateralLimit, m_pZoneLine2);
+        editor = &m_cpcLateralLimit;
+        line = m_pZoneLine2;
+        break;
+    case 1:
+        if (m_pZoneLine1)
+            result = m_TelCrown.UpdateZoneLine(&m_ZoneLine1Base, &m_UpperPart, m_fOcclusalLimit, m_pZoneLine1);
+        editor = &m_cpcOcclusalLimit;
+        line = m_pZoneLine1;
+        break;
+    case 2:
+        if (m_pWallAreaLine && m_pInnerCrown && m_pMarginLine)
+            result = m_TelCrown.UpdateZoneLine(m_pMarginLine, m_pInnerCrown, m_fWallAreaHeight, m_pWallAreaLine);
+        editor = &m_cpcWallAreaLimit;
+        line = m_pWallAreaLine;
+        break;
+    case 3:
+        if (m_pOffsetAreaLine && m_pInnerCrown && m_pMarginLine)
+            result = m_TelCrown.UpdateZoneLine(m_pMarginLine, m_pInnerCrown, m_fOffsetAreaHeight, m_pOffsetAreaLine);
+        editor = &m_cpcOffsetAreaLimit;
+        line = m_pOffsetAreaLine;
+        break;
+    case 4:
+        if (m_pBandLine && m_pLingualBand)
+            result = m_TelCrown.UpdateBandHeight(&m_RawOffset, &m_CrownBorder, m_fBandWidth, m_fBandAngle * kDegrees,
+                                                 m_fBandHeight, m_pBandLine, m_pLingualBand);
+        editor = &m_cpcBandLine;
+        line = m_pBandLine;
+        break;
+    default:
+        if (m_pBandLine && m_pLingualBand)
+            result = m_TelCrown.UpdateBandShape(m_pBandLine, m_fBandWidth, m_fBandAngle * kDegrees, m_pLingualBand,
+                                                false);
+        break;
+    }
+    if (result < 0)
+        return result;
+    if (editor && line)
+        editor->SetCurve(line, true);
+    if (index >= 4 && m_bOcclusionDisplay && m_pLingualBand)
+        CalcAntagonistDistances(m_pLingualBand);
+    UpdateViews();
+    return result;
+}
+
+void CCastTelCrownWizardDlg::TakeSliderValue(int index, float value, bool fromSlider)
+{
+    const SliderParameter p = GetSliderParameter(index);
+    const float previous = *p.value;
+    if (fromSlider) {
+        SetDlgItemText(p.fieldId, StrFormat("%.3f", value));
+    }
+    InvalidateFrom(p.level);
+    *p.value = value;
+    if (!fromSlider)
+        p.slider->SetPos(SliderPosition(value, *p.bound, p.isSigned));
+    // The band line lies on the raw offset; the zone and area lines need their line.
+    const bool hasLine = (index == 0 && m_pZoneLine2) || (index == 1 && m_pZoneLine1) ||
+                         (index == 2 && m_pWallAreaLine) || (index == 3 && m_pOffsetAreaLine) ||
+                         (index >= 4 && m_pBandLine && m_pLingualBand);
+    if (hasLine && RecomputeSliderParameter(index) < 0) {
+        // The line or band kept its old course: field, slider and member show the value it has.
+        *p.value = previous;
+        SetDlgItemText(p.fieldId, StrFormat("%.3f", previous));
+        p.slider->SetPos(SliderPosition(previous, *p.bound, p.isSigned));
+    }
+}
+
+void CCastTelCrownWizardDlg::KillFocusSliderField(int index)
+{
+    const SliderParameter p = GetSliderParameter(index);
+    float value = 0;
+    const float low = p.isSigned ? -*p.bound : 0.0f;
+    if (!GetDlgItemFloat(p.fieldId, value) || !(value >= low && value <= *p.bound)) {
+        SetDlgItemText(p.fieldId, StrFormat("%.3f", *p.value));
+        return;
+    }
+    // The value the field showed, typed again, is no change.
+    if (StrFormat("%.3f", value) == StrFormat("%.3f", *p.value))
+        return;
+    TakeSliderValue(index, value, false);
+    FocusView();
+}
+
+void CCastTelCrownWizardDlg::OnKillFocusLateralLimit() { KillFocusSliderField(0); }
+void CCastTelCrownWizardDlg::OnKillFocusOcclusalLimit() { KillFocusSliderField(1); }
+void CCastTelCrownWizardDlg::OnKillFocusWallAreaHeight() { KillFocusSliderField(2); }
+void CCastTelCrownWizardDlg::OnKillFocusOffsetAreaHeight() { KillFocusSliderField(3); }
+void CCastTelCrownWizardDlg::OnKillFocusBandHeight() { KillFocusSliderField(4); }
+void CCastTelCrownWizardDlg::OnKillFocusBandWidth() { KillFocusSliderField(5); }
+void CCastTelCrownWizardDlg::OnKillFocusBandAngle() { KillFocusSliderField(6); }
+
+void CCastTelCrownWizardDlg::OnEditFocusLost(int id)
+{
+    for (int i = 0; i < kSliderParameterCount; ++i)
+        if (GetSliderParameter(i).fieldId == id)
+            KillFocusSliderField(i);
+}
+
+void CCastTelCrownWizardDlg::OnHScroll(int id, int pos)
+{
+    for (int i = 0; i < kSliderParameterCount; ++i) {
+        const SliderParameter p = GetSliderParameter(i);
+        if (p.slider->GetDlgCtrlID() != id)
+            continue;
+        const float value = SliderValue(pos, *p.bound, p.isSigned);
+        if (value != *p.value)
+            TakeSliderValue(i, value, true);
+    }
+}
+
+void CCastTelCrownWizardDlg::OnSliderMoved(int id, int pos)
+{
+    OnHScroll(id, pos);
+    CInteractionDlg::OnSliderMoved(id, pos);
+}
+
+// ---- Band page ---------------------------------------------------------------------------------------
+
+const std::vector<int>& CCastTelCrownWizardDlg::BandControls()
+{
+    static const std::vector<int> ids = {
+        IDC_TCW_BAND_GROUP,        IDC_TCW_BAND_WIDTH_LABEL,   IDC_TCW_BAND_WIDTH_MM,     IDC_TCW_BAND_ANGLE_UNIT,
+        IDC_TCW_BAND_ANGLE_LABEL,  IDC_TCW_ADJUST_LABEL,       IDC_TCW_BAND_HEIGHT_MM,    IDC_TCW_BAND_HEIGHT_LABEL,
+        IDC_TCW_BAND_WIDTH,        IDC_TCW_BAND_ANGLE,         IDC_TCW_BAND_HEIGHT,       IDC_TCW_SKIP,
+        IDC_TCW_ADJUST_MODE,       IDC_TCW_BAND_HEIGHT_SLIDER, IDC_TCW_BAND_WIDTH_SLIDER, IDC_TCW_BAND_ANGLE_SLIDER};
+    return ids;
+}
+
+void CCastTelCrownWizardDlg::OnSkip()
+{
+    for (const int id : BandControls())
+        EnableDlgItem(id, false);
+    ShowObject(m_pBandLine, false);
+    ShowObject(m_pLingualBand, false);
+    m_bBandSkipped = true;
+    UpdateViews();
+}
+
+void CCastTelCrownWizardDlg::OnAdjustModeChange()
+{
+    FocusView();
+}
+
+// ---- Reduction page -------------------------------------------------------------------------------------
+
+void CCastTelCrownWizardDlg::ShowReductionMode()
+{
+    ShowControls(GroupControls(kPartialControls), m_bAreaReduction);
+    ShowControls(GroupControls(kFullControls), !m_bAreaReduction);
+    ShowObject(m_pRedArea, m_bAreaReduction);
+    ShowObject(m_pReductionLine, m_bAreaReduction);
+}
+
+void CCastTelCrownWizardDlg::OnReductionTabChange()
+{
+    InvalidateFrom(kReductionLevel);
+    m_bAreaReduction = m_tabReduction.GetCurSel() == 0;
+    ShowReductionMode();
+    UpdateViews();
+}
+
+void CCastTelCrownWizardDlg::OnMaxDepth()
+{
+    EnableDlgItem(IDC_TCW_DEPTH, !IsDlgButtonChecked(IDC_TCW_MAX_DEPTH));
+    InvalidateFrom(kReductionLevel);
+}
+
+void CCastTelCrownWizardDlg::OnDefineArea()
+{
+    InvalidateFrom(kReductionLevel);
+    RemoveWorkObject(m_pRedArea);
+    RemoveWorkObject(m_pReductionLine);
+    ShowWindow(SW_HIDE);
+    SetOcclusionState(0);
+    if (!QnlOpenCurveDefinition(11, &m_ReductionSurface, this))
+        ShowWindow(SW_SHOW);
+}
+
+void CCastTelCrownWizardDlg::OnTimer(int timerId)
+{
+    if (timerId != kPageTimer)
+        return;
+    KillTimer(kPageTimer);
+    m_nTimer = 0;
+    ShowDlgItem(IDC_TCW_DEFINE_AREA, true);
+    m_btnDefineArea.Invalidate();
+    GotoDlgCtrl(IDC_TCW_DEFINE_AREA);
+}

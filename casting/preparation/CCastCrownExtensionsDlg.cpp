@@ -1,0 +1,7 @@
+#include "casting/preparation/CCastCrownExtensionsDlg.h"
+
+CCastCrownExtensionsDlg::CCastCrownExtensionsDlg() : CQNLValueDlg(IDD)
+{
+    BindFloat(IDC_DIAMETER, &m_fDiameter);
+    BindFloat(IDC_ANGLE, &m_fAngle);
+}

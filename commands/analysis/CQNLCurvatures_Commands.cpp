@@ -1,0 +1,85 @@
+// The framework commands "Curvature Plot": the section curvatures of a mesh in the curvature
+// dialog (33314, after the section parameters) and its vertex heights in the value display
+// (32989), with their dispatcher rows.
+
+#include <utility>
+
+#include "analysis/CQNLCurvatures.h"
+#include "analysis/CurvatureServices.h"
+#include "app/dispatch/CQNLCommandRows.h"
+#include "app/document/CQNLDoc.h"
+#include "core/model/CQNLObject.h"
+#include "objects/CObjTriMesh.h"
+#include "platform/CQNLUserInterface.h"
+#include "tools/measuring/CCurvaturePlotDlg.h"
+#include "tools/measuring/CDisplayConfValDlg.h"
+#include "tools/measuring/CSpiderCurvatureDlg.h"
+
+namespace {
+
+// The first selected object when it is a triangle mesh (type 2), else null.
+CObjTriMesh* FirstMesh(const std::vector<CQNLObject*>& selection)
+{
+    if (selection.empty() || !selection.front() || selection.front()->GetType() != 2)
+        return nullptr;
+    return dynamic_cast<CObjTriMesh*>(selection.front());
+}
+
+} // namespace
+
+void CQNLCurvatures::CurvaturePlotCommand(const std::vector<CQNLObject*>& selection)
+{
+    CObjTriMesh* mesh = FirstMesh(selection);
+    if (!mesh)
+        return;
+    CSpiderCurvatureDlg parameters;
+    parameters.m_nSections = 4;
+    parameters.m_fLength = 0.8f;
+    if (parameters.DoModal() != IDOK)
+        return;
+    QnlCurv::Status("Calculating curvature...");
+    std::vector<CSliceCurvature> curvatures;
+    CalcSliceCurvatures(mesh, parameters.m_nSections, parameters.m_fLength, curvatures);
+    QnlCurv::Status("Ready");
+    auto* display = new CCurvaturePlotDlg(selection);
+    display->SetCurvatures(curvatures);
+    if (!display->Create(CCurvaturePlotDlg::IDD))
+        delete display;
+}
+
+void CQNLCurvatures::CurvaturePlotObjectCommand(const std::vector<CQNLObject*>& selection)
+{
+    CObjTriMesh* mesh = FirstMesh(selection);
+    if (!mesh)
+        return;
+    QnlCurv::Status("Calculating curvature...");
+    std::vector<float> values;
+    const int rc = CalcHeightValues(mesh, values, 1.0f);
+    QnlCurv::Status("Ready");
+    if (rc != 0)
+        return;
+    auto* display = new CDisplayConfValDlg(m_pDoc, selection);
+    display->m_Title = "Curvature Plot";
+    display->m_nHideOthers = 1;
+    display->SetValues(values);
+    if (!display->Create(CDisplayConfValDlg::IDD))
+        delete display;
+}
+
+static void RegisterCurvatureCommandRows(CQNLCommandRows& rows)
+{
+    using Command = void (CQNLCurvatures::*)(const std::vector<CQNLObject*>&);
+    const std::pair<int, Command> commands[] = {
+        {33314, &CQNLCurvatures::CurvaturePlotCommand},
+        {32989, &CQNLCurvatures::CurvaturePlotObjectCommand},
+    };
+    for (const auto& [id, command] : commands)
+        rows.Register(id, [command = command](CQNLDoc& doc) {
+            CQNLCurvatures curvatures;
+            curvatures.m_pDoc = &doc;
+            (curvatures.*command)(doc.m_Selection1);
+            return true;
+        });
+}
+
+static const CQNLCommandSource kCurvatureCommandRows(RegisterCurvatureCommandRows);

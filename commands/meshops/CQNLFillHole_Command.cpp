@@ -1,0 +1,41 @@
+// The framework command "Fill Holes" (33279) and its dispatcher row.
+
+#include "app/dispatch/CQNLCommandRows.h"
+#include "app/document/CQNLDoc.h"
+#include "app/dispatch/CQNLSelectionRow.h"
+#include "commands/geometry/CQNLToolboxCommand.h"
+#include "meshops/fillhole/CQNLFillHole.h"
+#include "objects/CObjTriMesh.h"
+#include "tools/parameters/CSingleParamInputDlg.h"
+
+void CQNLFillHole::FillHolesCommand(const std::vector<CQNLObject*>& selection)
+{
+    const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(selection);
+    if (!m_pDoc || meshes.empty())
+        return;
+    CSingleParamInputDlg dlg;
+    if (!CQNLToolboxCommand::AskValue(dlg, "Fill Holes Automated", "Maximum Holesize:", "mm\xC2\xB2", 10.0f,
+                                      CQNLToolboxCommand::KeepOldDataDefault()))
+        return;
+    CQNLToolboxCommand command(*m_pDoc, "Fill Holes", "Filling holes...");
+    for (CObjTriMesh* mesh : meshes) {
+        auto* result = new CObjTriMesh;
+        const int code = FillHoles(mesh, result, true, dlg.m_fValue, true);
+        if (code != 0) {
+            // Cancelled (ESC) skips the remaining meshes; a failure only this one.
+            CQNLToolboxCommand::Fail(result, "");
+            if (code == -2)
+                break;
+            continue;
+        }
+        command.AddResult(mesh, result, dlg.m_nKeepOldData, "Holes filled", true);
+    }
+}
+
+static void RegisterFillHoleCommandRows(CQNLCommandRows& rows)
+{
+    rows.Register(33279, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLFillHole::FillHolesCommand",
+                                         &CQNLFillHole::FillHolesCommand));
+}
+
+static const CQNLCommandSource kFillHoleCommandRows(RegisterFillHoleCommandRows);

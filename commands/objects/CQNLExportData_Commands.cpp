@@ -1,0 +1,92 @@
+// The Export command and the binary point-slice file of the point-cloud meshing.
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "app/program/CQNLApp.h"
+#include "core/model/CQNLObject.h"
+#include "objects/CObjTriMesh.h"
+#include "objects/io/CQNLExportData.h"
+#include "platform/CFile.h"
+#include "platform/CQNLStringTable.h"
+#include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
+
+namespace {
+
+// "%H:%M:%S %A, %B %d, %Y" of the local time with English names, whatever the user's locale.
+std::string SliceFileTime()
+{
+    static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return StrFormat("%02d:%02d:%02d %s, %s %02d, %d", local.tm_hour, local.tm_min, local.tm_sec, kDays[local.tm_wday],
+                     kMonths[local.tm_mon], local.tm_mday, local.tm_year + 1900);
+}
+
+} // namespace
+
+bool CQNLExportData::ExportSTLDialog(std::string& path, std::string& extension, CQNLObject* object)
+{
+    const bool mesh = object->GetType() == CQNLObject::kTriMesh;
+    CQNLFileDialogRequest request;
+    request.open = false;
+    request.title = QnlLoadString(261);
+    if (mesh) {
+        request.filter = QnlLoadString(262) + "|*.stl|";
+        request.defaultExtension = "stl";
+    }
+    request.folder = m_pApp ? m_pApp->m_DataPath : std::string();
+    request.fileName = object->GetName().substr(0, 512);
+    std::vector<std::string> paths;
+    if (!QnlUI().FileDialog(request, paths) || paths.empty())
+        return false;
+    path = paths.front();
+    extension = std::filesystem::path(path).extension().string();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    if (m_pApp)
+        m_pApp->m_DataPath = std::filesystem::path(path).parent_path().string();
+    return true;
+}
+
+void CQNLExportData::ExportSelected(const std::vector<CQNLObject*>& objects)
+{
+    for (CQNLObject* object : objects) {
+        std::string path, extension;
+        if (!ExportSTLDialog(path, extension, object))
+            return;
+        int result = -1;
+        if (extension == "stl" && object->GetType() == CQNLObject::kTriMesh) {
+            QnlUI().BeginWaitCursor();
+            result = WriteBinarySTL(path, static_cast<const CObjTriMesh*>(object));
+            QnlUI().EndWaitCursor();
+        }
+        if (result != 0)
+            AfxMessageBox(QnlLoadString(221), MB_OK | MB_ICONERROR);
+    }
+}
+
+int CQNLExportData::WriteBinaryPointCloud(std::string path, const std::vector<std::vector<float>>& slices)
+{
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+        return -1;
+    char header[256];
+    std::memset(header, ' ', sizeof header);
+    const std::string text = "Binary point cloud slices, " + SliceFileTime();
+    std::memcpy(header, text.data(), std::min(text.size(), sizeof header));
+    bool ok = file.Write(header, sizeof header) && file.WriteValue(static_cast<int32_t>(slices.size()));
+    for (const std::vector<float>& slice : slices) {
+        const size_t points = slice.size() / 3;
+        ok = ok && file.WriteValue(static_cast<int32_t>(points)) &&
+             (points == 0 || file.Write(slice.data(), points * 3 * sizeof(float)));
+    }
+    ok = file.Flush() && ok;
+    file.Close();
+    return ok ? 0 : -1;
+}

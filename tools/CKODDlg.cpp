@@ -1,9 +1,0 @@
-#include "tools/CKODDlg.h"
-
-bool CKODDlg::OnInitDialog()
-{
-    CQNLValueDlg::OnInitDialog();
-    if (!m_Caption.empty())
-        SetWindowText(m_Caption);
-    return true;
-}

@@ -1,0 +1,39 @@
+#include "tools/editing/EditToolDrawing.h"
+
+#include <GL/gl.h>
+
+#include "app/program/CQNLApp.h"
+
+namespace {
+
+float DefaultPointSize()
+{
+    const CQNLApp* app = QnlGetApp();
+    return app ? static_cast<float>(app->m_nDefaultPtSize) : 0.0f;
+}
+
+} // namespace
+
+void QnlDrawToolPoint(const float* p, int extra, float r, float g, float b)
+{
+    glPointSize(DefaultPointSize() + static_cast<float>(extra));
+    glColor3f(r, g, b);
+    glBegin(GL_POINTS);
+    glVertex3fv(p);
+    glEnd();
+    glPointSize(DefaultPointSize() + 1.0f);
+}
+
+void QnlDrawMeasuringLine(const float* a, const float* b)
+{
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(1, 0x0F0F);
+    glLineWidth(2.0f);
+    glColor3f(0.0f, 1.0f, 1.0f);
+    glBegin(GL_LINES);
+    glVertex3fv(a);
+    glVertex3fv(b);
+    glEnd();
+    glDisable(GL_LINE_STIPPLE);
+    glLineWidth(1.0f);
+}

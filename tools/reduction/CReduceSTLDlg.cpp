@@ -1,0 +1,18 @@
+#include "tools/reduction/CReduceSTLDlg.h"
+
+#include "app/view/ToolDialogPlacement.h"
+
+CReduceSTLDlg::CReduceSTLDlg() : CQNLValueDlg(IDD)
+{
+    BindFloat(IDC_TOLERANCE, &m_fTolerance);
+    BindFloat(IDC_QUALITY, &m_fQuality, 0.0, 1.0);
+    BindFloat(IDC_MAX_SIDE, &m_fMaxSideLength);
+    BindCheck(IDC_FIXED_BOUNDARY, &m_nFixedBoundary);
+}
+
+bool CReduceSTLDlg::OnInitDialog()
+{
+    CQNLValueDlg::OnInitDialog();
+    QnlPlaceAtActiveViewRightEdge(*this);
+    return true;
+}
