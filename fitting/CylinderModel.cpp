@@ -58,6 +58,17 @@ void AxisRotation(float alpha, float beta, float* R)
     Multiply(y, x, R);
 }
 
+void AxisRotationSlopes(float alpha, float beta, float* dAlpha, float* dBeta)
+{
+    float x[9], y[9], dx[9], dy[9];
+    Rx(alpha, x, false);
+    Ry(beta, y, false);
+    Rx(alpha, dx, true);
+    Ry(beta, dy, true);
+    Multiply(y, dx, dAlpha);
+    Multiply(dy, x, dBeta);
+}
+
 void AnglesOfDirection(const float* d, float minYZ, float& alpha, float& beta)
 {
     const float h = std::sqrt(d[1] * d[1] + d[2] * d[2]);
@@ -73,14 +84,8 @@ void AnglesOfDirection(const float* d, float minYZ, float& alpha, float& beta)
 CModel::CModel(const float* params, float skipFraction)
     : m_a(params[0]), m_b(params[1]), m_r(params[4]), m_fSkip(skipFraction)
 {
-    float x[9], y[9], dx[9], dy[9];
-    Rx(params[2], x, false);
-    Ry(params[3], y, false);
-    Rx(params[2], dx, true);
-    Ry(params[3], dy, true);
-    Multiply(y, x, m_R);
-    Multiply(y, dx, m_dRx);
-    Multiply(dy, x, m_dRy);
+    AxisRotation(params[2], params[3], m_R);
+    AxisRotationSlopes(params[2], params[3], m_dRx, m_dRy);
 }
 
 bool CModel::PointRows(const float* p, float* residual, float jacobian[3][5]) const

@@ -16,6 +16,9 @@ namespace QnlCylinder {
 // A 3 x 3 rotation row by row: Ry(beta) Rx(alpha).
 void AxisRotation(float alpha, float beta, float* R);
 
+// The derivatives of Ry(beta) Rx(alpha) with respect to alpha and to beta, row by row.
+void AxisRotationSlopes(float alpha, float beta, float* dAlpha, float* dBeta);
+
 // The directions alpha (about x) and beta (about y) with Ry(beta) Rx(alpha) d along +z. A
 // direction whose y and z parts are shorter than minYZ (or 0) takes alpha = 0.
 void AnglesOfDirection(const float* d, float minYZ, float& alpha, float& beta);
