@@ -27,9 +27,9 @@ namespace {
 
 constexpr int kPoints = 100000;
 
-// 100,000 vertices of the bench scan drawn at random (the same ones every run); null when the
-// scan is not available.
-CObjPtCloud* Vertices()
+// 100,000 vertices of the bench scan drawn at random (the same ones every run); null, with the
+// benchmark skipped, when the scan is not available.
+CObjPtCloud* Vertices(benchmark::State& state)
 {
     static std::unique_ptr<CObjPtCloud> cloud = []() -> std::unique_ptr<CObjPtCloud> {
         const std::unique_ptr<CObjTriMesh> mesh = ReadBenchScan();
@@ -42,6 +42,8 @@ CObjPtCloud* Vertices()
         edit.RandomSample(&all, sample.get(), kPoints);
         return sample;
     }();
+    if (!cloud)
+        state.SkipWithError("bench scan not available");
     return cloud.get();
 }
 
@@ -96,11 +98,9 @@ double RunCylinderFit(CObjPtCloud* cloud)
 
 void BM_CylinderStartScan(benchmark::State& state)
 {
-    CObjPtCloud* cloud = Vertices();
-    if (!cloud) {
-        state.SkipWithError("bench scan not available");
+    CObjPtCloud* cloud = Vertices(state);
+    if (!cloud)
         return;
-    }
     CQNLMonitorSilence quiet;
     for (auto _ : state) {
         state.PauseTiming();
@@ -114,11 +114,9 @@ void BM_CylinderStartScan(benchmark::State& state)
 
 void BM_SphereFit(benchmark::State& state)
 {
-    CObjPtCloud* cloud = Vertices();
-    if (!cloud) {
-        state.SkipWithError("bench scan not available");
+    CObjPtCloud* cloud = Vertices(state);
+    if (!cloud)
         return;
-    }
     CQNLMonitorSilence quiet;
     double rms = 0.0;
     for (auto _ : state) {
@@ -134,11 +132,9 @@ void BM_SphereFit(benchmark::State& state)
 
 void BM_CylinderFit(benchmark::State& state)
 {
-    CObjPtCloud* cloud = Vertices();
-    if (!cloud) {
-        state.SkipWithError("bench scan not available");
+    CObjPtCloud* cloud = Vertices(state);
+    if (!cloud)
         return;
-    }
     CQNLMonitorSilence quiet;
     double rms = 0.0;
     for (auto _ : state)
@@ -229,11 +225,9 @@ void Minimize(Functor& f, Eigen::VectorXd& x, double target)
 // Argument 0: the solver runs to convergence; 1: it stops at the program's residual.
 void BM_SphereFitEigenLM(benchmark::State& state)
 {
-    CObjPtCloud* cloud = Vertices();
-    if (!cloud) {
-        state.SkipWithError("bench scan not available");
+    CObjPtCloud* cloud = Vertices(state);
+    if (!cloud)
         return;
-    }
     CQNLMonitorSilence quiet;
     const double target = state.range(0) == 1 ? RunSphereFit(cloud) : 0.0;
     Eigen::VectorXd x(4);
@@ -249,11 +243,9 @@ void BM_SphereFitEigenLM(benchmark::State& state)
 
 void BM_CylinderFitEigenLM(benchmark::State& state)
 {
-    CObjPtCloud* cloud = Vertices();
-    if (!cloud) {
-        state.SkipWithError("bench scan not available");
+    CObjPtCloud* cloud = Vertices(state);
+    if (!cloud)
         return;
-    }
     CQNLMonitorSilence quiet;
     const double target = state.range(0) == 1 ? RunCylinderFit(cloud) : 0.0;
     Eigen::VectorXd x(5);

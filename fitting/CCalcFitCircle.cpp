@@ -90,9 +90,7 @@ int CCalcFitCircle::CalcStartValues(CObjPtCloud* cloud, CMathFloatVector& params
     if (FitCircle2D(cloud, centre, radius) != 0)
         return -1;
     const float start[3] = {centre[0], centre[1], radius};
-    for (int k = 0; k < 3; ++k)
-        if (IsFree(fixed, k))
-            params[k] = start[k];
+    WriteFreeStart(params, fixed, start, 3);
     return 0;
 }
 

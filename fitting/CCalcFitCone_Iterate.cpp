@@ -15,17 +15,8 @@ constexpr int kMaxSteps = 20;
 // Axis distances below this count as 1 (points on the axis).
 constexpr float kOnAxis = 1e-5f;
 
-void Apply(const float* M, const float* p, float* out)
-{
-    for (int r = 0; r < 3; ++r)
-        out[r] = M[3 * r] * p[0] + M[3 * r + 1] * p[1] + M[3 * r + 2] * p[2];
-}
-
-void ApplyTransposed(const float* M, const float* p, float* out)
-{
-    for (int c = 0; c < 3; ++c)
-        out[c] = M[c] * p[0] + M[3 + c] * p[1] + M[6 + c] * p[2];
-}
+using QnlCylinder::Apply;
+using QnlCylinder::ApplyTransposed;
 
 // The cone at one parameter set and, for one point, its local coordinates, model point and
 // the derivatives of the foot w with respect to v and to the half-angle.

@@ -139,9 +139,7 @@ int CCalcFitEllipse::CalcStartValues(CObjPtCloud* cloud, CMathFloatVector& param
         h = std::max(h, std::fabs((p.x - g[0]) * dy - (p.y - g[1]) * dx));
     const float start[5] = {g[0], g[1], 0.5f * std::sqrt(std::max(longest, 0.0f)), h,
                             std::fabs(dx) < 0.1f ? kHalfPi : std::atan(dy / dx)};
-    for (int k = 0; k < 5; ++k)
-        if (IsFree(fixed, k))
-            params[k] = start[k];
+    WriteFreeStart(params, fixed, start, 5);
     return 0;
 }
 

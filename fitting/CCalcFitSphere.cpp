@@ -89,9 +89,7 @@ int CCalcFitSphere::CalcStartValues(CObjPtCloud* cloud, CMathFloatVector& params
     if (FitSphereAlgebraic(cloud, centre, radius) != 0)
         return -1;
     const float start[4] = {centre[0], centre[1], centre[2], radius};
-    for (int k = 0; k < 4; ++k)
-        if (IsFree(fixed, k))
-            params[k] = start[k];
+    WriteFreeStart(params, fixed, start, 4);
     return 0;
 }
 

@@ -32,6 +32,13 @@ int CQNLFitBase::FreeCount(const Mask& fixed, int count)
     return free;
 }
 
+void CQNLFitBase::WriteFreeStart(CMathFloatVector& params, const Mask& fixed, const float* start, int count)
+{
+    for (int k = 0; k < count; ++k)
+        if (IsFree(fixed, k))
+            params[k] = start[k];
+}
+
 int CQNLFitBase::AskParameters(CMathFloatVector&, Mask&)
 {
     return 0;

@@ -88,6 +88,8 @@ protected:
     // The radius prompt of the circle and sphere fits: preset 1.0; a ticked fixed-radius box
     // writes the typed radius into params[index] and sets its bit. -1 when cancelled.
     int AskFixedRadius(const char* title, int index, CMathFloatVector& params, Mask& fixed);
+    // params[k] = start[k] for the free parameters among the first count.
+    static void WriteFreeStart(CMathFloatVector& params, const Mask& fixed, const float* start, int count);
     // Hands a new result object to the document with the source kept and names its group;
     // deletes it and returns -1 when there is no document.
     int AddResultObject(CQNLObject* source, CQNLObject* object, const char* group);

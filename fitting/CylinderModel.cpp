@@ -36,18 +36,6 @@ void Ry(float f, float* m, bool derivative)
         m[k] = derivative ? slope[k] : rotation[k];
 }
 
-void Apply(const float* M, const float* p, float* out)
-{
-    for (int r = 0; r < 3; ++r)
-        out[r] = M[3 * r] * p[0] + M[3 * r + 1] * p[1] + M[3 * r + 2] * p[2];
-}
-
-void ApplyTransposed(const float* M, const float* p, float* out)
-{
-    for (int c = 0; c < 3; ++c)
-        out[c] = M[c] * p[0] + M[3 + c] * p[1] + M[6 + c] * p[2];
-}
-
 } // namespace
 
 void AxisRotation(float alpha, float beta, float* R)

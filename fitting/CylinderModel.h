@@ -13,6 +13,19 @@ class CObjPointCloud;
 
 namespace QnlCylinder {
 
+// out = M p and out = M^T p for a 3 x 3 matrix row by row.
+inline void Apply(const float* M, const float* p, float* out)
+{
+    for (int r = 0; r < 3; ++r)
+        out[r] = M[3 * r] * p[0] + M[3 * r + 1] * p[1] + M[3 * r + 2] * p[2];
+}
+
+inline void ApplyTransposed(const float* M, const float* p, float* out)
+{
+    for (int c = 0; c < 3; ++c)
+        out[c] = M[c] * p[0] + M[3 + c] * p[1] + M[6 + c] * p[2];
+}
+
 // A 3 x 3 rotation row by row: Ry(beta) Rx(alpha).
 void AxisRotation(float alpha, float beta, float* R);
 
