@@ -148,13 +148,17 @@ BENCHMARK(BM_CylinderFit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #if QNL_BENCH_EIGEN
 
-// Least-squares distances of the points from a sphere (cx, cy, cz, r) for Eigen's solver.
-struct SphereDistances {
+// What Eigen's solver asks of a residual functor over the points of a cloud.
+struct CloudDistances {
     using Scalar = double;
     enum { InputsAtCompileTime = Eigen::Dynamic, ValuesAtCompileTime = Eigen::Dynamic };
     const CObjPtCloud* cloud;
-    int inputs() const { return 4; }
     int values() const { return cloud->GetNumPoints(); }
+};
+
+// Least-squares distances of the points from a sphere (cx, cy, cz, r) for Eigen's solver.
+struct SphereDistances : CloudDistances {
+    int inputs() const { return 4; }
     int operator()(const Eigen::VectorXd& x, Eigen::VectorXd& f) const
     {
         for (int i = 0; i < values(); ++i) {
@@ -177,12 +181,8 @@ struct SphereDistances {
 
 // Distances of working-frame points from the cylinder (a, b, phi_x, phi_y, r), the same model
 // as the program's fit.
-struct CylinderDistances {
-    using Scalar = double;
-    enum { InputsAtCompileTime = Eigen::Dynamic, ValuesAtCompileTime = Eigen::Dynamic };
-    const CObjPtCloud* cloud;
+struct CylinderDistances : CloudDistances {
     int inputs() const { return 5; }
-    int values() const { return cloud->GetNumPoints(); }
     int operator()(const Eigen::VectorXd& x, Eigen::VectorXd& f) const
     {
         float R[9];
@@ -235,7 +235,7 @@ void BM_SphereFitEigenLM(benchmark::State& state)
         float centre[3], radius = 0;
         CCalcFitSphere().FitSphereAlgebraic(cloud, centre, radius); // the same start
         x << centre[0], centre[1], centre[2], radius;
-        SphereDistances f{cloud};
+        SphereDistances f{{cloud}};
         Minimize(f, x, target);
     }
     state.counters["rms_mm"] = SphereRms(*cloud, x.data(), x[3]);
@@ -257,7 +257,7 @@ void BM_CylinderFitEigenLM(benchmark::State& state)
         CObjPtCloud* work = start.PrepareCloud(cloud);
         start.CalcStartValues(work, params, CQNLFitBase::Mask(5, false));
         x << 0, 0, 0, 0, params[4];
-        CylinderDistances f{work};
+        CylinderDistances f{{work}};
         Minimize(f, x, target);
         state.PauseTiming();
         rms = CylinderRms(*work, x.data());
