@@ -2,10 +2,7 @@
 
 #include <string>
 
-#include <omp.h>
-
 #include "core/services/CQNLMonitor.h"
-#include "core/services/QnlThreads.h"
 #include "objects/CObjPtCloud.h"
 
 CObjPtCloud* CPLPartTracking::Candidates(int slice) const
@@ -51,18 +48,12 @@ void CPLPartTracking::SearchFromSlice(int s, int minStart, bool backward, bool c
         std::string log;
     };
     std::vector<Slot> slots(static_cast<size_t>(count));
-    const int threads = QnlThreads::For(static_cast<size_t>(count) * static_cast<size_t>(n), 2 * static_cast<size_t>(n));
-#pragma omp parallel num_threads(threads)
-    {
-        CPLTrackSearch search(*this);
-#pragma omp for schedule(dynamic)
-        for (int j = 0; j < count; ++j) {
-            Slot& slot = slots[static_cast<size_t>(j)];
-            slot.ok = TrackFromCandidate(search, s, starts.m_Points[static_cast<size_t>(j)],
-                                         starts.m_Weights[static_cast<size_t>(j)], slot.path, slot.weight) == 0;
-            slot.log = search.TakeLog();
-        }
-    }
+    PLRunSearches(*this, count, n, [&](CPLTrackSearch& search, int j) {
+        Slot& slot = slots[static_cast<size_t>(j)];
+        slot.ok = TrackFromCandidate(search, s, starts.m_Points[static_cast<size_t>(j)],
+                                     starts.m_Weights[static_cast<size_t>(j)], slot.path, slot.weight) == 0;
+        slot.log = search.TakeLog();
+    });
     for (Slot& slot : slots) {
         if (!slot.log.empty())
             m_pMonitor->Log(slot.log);

@@ -106,7 +106,7 @@ void CPLProfileScoring::CollectLinks(int e, const CQNLPt& P, const CQNLPt* G, PL
     Collect(e, m_nMinLinkScore, Q, found);
 }
 
-bool CPLProfileScoring::MakeBridgePoint(int e, const CQNLPt& P, const CQNLPt* G, PLTrackFound& scratch,
+bool CPLProfileScoring::MakeBridgePoint(int e, const CQNLPt& P, const CQNLPt* G, const PLTrackWindow& window, PLTrackFound& scratch,
                                         CQNLPt& point, float& weight) const
 {
     const int n = SliceCount();
@@ -114,7 +114,7 @@ bool CPLProfileScoring::MakeBridgePoint(int e, const CQNLPt& P, const CQNLPt* G,
     Predict(P, G, Q);
     for (int t = 1; t <= m_nBridgeLimit; ++t) {
         const int f = (e + t) % n;
-        if (OutsideWindow(f))
+        if (window.Outside(f))
             return false;
         const float step = static_cast<float>(t) * m_fExtrapolation;
         CQNLPt target = Q;

@@ -45,8 +45,8 @@ public:
     float ClosingWeight(const std::vector<CQNLPt*>& path) const;
 
     void CollectLinks(int e, const CQNLPt& P, const CQNLPt* G, PLTrackFound& found) const override;
-    bool MakeBridgePoint(int e, const CQNLPt& P, const CQNLPt* G, PLTrackFound& scratch, CQNLPt& point,
-                         float& weight) const override;
+    bool MakeBridgePoint(int e, const CQNLPt& P, const CQNLPt* G, const PLTrackWindow& window, PLTrackFound& scratch,
+                         CQNLPt& point, float& weight) const override;
 
     Distance m_Distance = Distance::Planar;
     Closing m_Closing = Closing::AddFirst;

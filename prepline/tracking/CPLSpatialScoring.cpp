@@ -58,13 +58,13 @@ void CPLSpatialScoring::CollectLinks(int e, const CQNLPt& P, const CQNLPt* G, PL
     Collect(e, m_nMinLinkScore, P, G, 0, found);
 }
 
-bool CPLSpatialScoring::MakeBridgePoint(int e, const CQNLPt& P, const CQNLPt* G, PLTrackFound& scratch,
+bool CPLSpatialScoring::MakeBridgePoint(int e, const CQNLPt& P, const CQNLPt* G, const PLTrackWindow& window, PLTrackFound& scratch,
                                         CQNLPt& point, float& weight) const
 {
     const int n = SliceCount();
     for (int t = 1; t <= m_nBridgeLimit; ++t) {
         const int f = (e + t) % n;
-        if (OutsideWindow(f))
+        if (window.Outside(f))
             return false;
         scratch.Clear();
         Collect(f, m_nMinLinkScore, P, nullptr, t, scratch);

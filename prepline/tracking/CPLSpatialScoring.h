@@ -27,8 +27,8 @@ public:
     void Collect(int slice, int minScore, const CQNLPt& P, const CQNLPt* G, int gap, PLTrackFound& out) const;
 
     void CollectLinks(int e, const CQNLPt& P, const CQNLPt* G, PLTrackFound& found) const override;
-    bool MakeBridgePoint(int e, const CQNLPt& P, const CQNLPt* G, PLTrackFound& scratch, CQNLPt& point,
-                         float& weight) const override;
+    bool MakeBridgePoint(int e, const CQNLPt& P, const CQNLPt* G, const PLTrackWindow& window, PLTrackFound& scratch,
+                         CQNLPt& point, float& weight) const override;
 
     float m_fMaxStep = 0.5f;
     float m_fStepScale = 0.3f;

@@ -58,15 +58,6 @@ void CPLTrackRules::CollectStarts(int slice, int minScore, float factor, PLTrack
     }
 }
 
-bool CPLTrackRules::OutsideWindow(int slice) const
-{
-    if (m_nWindowFirst < 0)
-        return false;
-    if (m_nWindowLast >= m_nWindowFirst)
-        return slice < m_nWindowFirst || slice > m_nWindowLast;
-    return slice < m_nWindowFirst && slice > m_nWindowLast;
-}
-
 void PLInterpolateBridge(const CQNLPt& P, const CQNLPt& F, int t, bool spatial, CQNLPt& B)
 {
     const float f = 1.0f / static_cast<float>(t + 1);
@@ -101,6 +92,7 @@ void CPLTrackSearch::Reset(int levels)
 {
     m_Levels.Resize(levels);
     m_Bridges.clear();
+    m_Window = PLTrackWindow();
 }
 
 void CPLTrackSearch::AddStartNode(int slice, CQNLPt* point, float weight)
@@ -203,7 +195,7 @@ int CPLTrackSearch::Bridge(int k, int e, const PLTrackNode& source, const CQNLPt
         return 0;
     auto point = std::make_unique<CQNLPt>();
     float weight = 0.0f;
-    if (!m_Rules.MakeBridgePoint(e, *source.m_pCandidate, G, m_Ahead, *point, weight))
+    if (!m_Rules.MakeBridgePoint(e, *source.m_pCandidate, G, m_Window, m_Ahead, *point, weight))
         return 0;
     const int run = source.m_nRun < 0 ? source.m_nRun - 1 : -1;
     point->state = run;

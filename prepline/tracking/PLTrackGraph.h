@@ -25,7 +25,10 @@
 #include <utility>
 #include <vector>
 
+#include <omp.h>
+
 #include "core/model/CQNLPt.h"
+#include "core/services/QnlThreads.h"
 
 class CObjPtCloud;
 class CQNLMonitor;
@@ -74,6 +77,21 @@ void DeleteGraphLevels(std::vector<PLTrackLevel>::iterator first, std::vector<PL
 // Empties every level and then the level list itself.
 void FreeTrackingGraph(PLTrackLevels& levels);
 
+// The slices a search may look ahead into: first to last (inclusive; may wrap past the last
+// slice of the ring); first -1 means all.
+struct PLTrackWindow {
+    int m_nFirst = -1;
+    int m_nLast = -1;
+    bool Outside(int slice) const
+    {
+        if (m_nFirst < 0)
+            return false;
+        if (m_nLast >= m_nFirst)
+            return slice < m_nFirst || slice > m_nLast;
+        return slice < m_nFirst && slice > m_nLast;
+    }
+};
+
 // A list of points with a weight each: candidates found for one step.
 struct PLTrackFound {
     std::vector<CQNLPt*> m_Points;
@@ -107,24 +125,18 @@ public:
     // the point before P on the path, or null (first step, or a tracker without extrapolation).
     virtual void CollectLinks(int e, const CQNLPt& P, const CQNLPt* G, PLTrackFound& found) const = 0;
     // Makes the bridging point of slice e after P (and G as above) from a look-ahead over the
-    // following slices: true with its position, normal and weight, false when nothing is found.
-    // scratch is the caller's work list for the look-ahead.
-    virtual bool MakeBridgePoint(int e, const CQNLPt& P, const CQNLPt* G, PLTrackFound& scratch, CQNLPt& point,
-                                 float& weight) const = 0;
+    // following slices, not beyond the window: true with its position, normal and weight, false
+    // when nothing is found. scratch is the caller's work list for the look-ahead.
+    virtual bool MakeBridgePoint(int e, const CQNLPt& P, const CQNLPt* G, const PLTrackWindow& window,
+                                 PLTrackFound& scratch, CQNLPt& point, float& weight) const = 0;
     // The scores of a slice's candidates, in candidate order; null counts as none.
     virtual const std::vector<int>* Scores(int slice) const = 0;
 
     // Appends the candidates of the slice, in order, whose score reaches the minimum, with the
     // start weight factor x score; in marked-only mode the marked ones (-5), counting 5.
     void CollectStarts(int slice, int minScore, float factor, PLTrackFound& out, bool markedOnly = false) const;
-    // True when a window is set and the slice lies outside it.
-    bool OutsideWindow(int slice) const;
-
     // Largest number of bridging points in a row, also the number of look-ahead slices.
     int m_nBridgeLimit = 3;
-    // The look-ahead stays within slices m_nWindowFirst to m_nWindowLast (may wrap); -1 = none.
-    int m_nWindowFirst = -1;
-    int m_nWindowLast = -1;
 };
 
 // The bridging point between P and the look-ahead candidate F of t slices further: at 1 / (t + 1)
@@ -229,6 +241,8 @@ public:
     bool m_bLogLevels = false;
     bool m_bLogFailure = false;
     bool m_bLogBestWeight = false;
+    // The slices the bridging may look ahead into (Reset opens it to all).
+    PLTrackWindow m_Window;
 
 private:
     int Connect(int k, int e, const CQNLPt& P, const CQNLPt* G, int i, int j);
@@ -241,6 +255,24 @@ private:
     std::vector<std::unique_ptr<CQNLPt>> m_Bridges;
     std::string m_Log;
 };
+
+// Runs search(context, j) for j = 0 .. count - 1, each of `levels` levels, on as many threads as
+// the work is worth; every thread has its own search on the rules. The call must write only to
+// slot j of its results (log lines included, through the context's TakeLog), so the outcome does
+// not depend on the threads.
+template <class Search>
+void PLRunSearches(const CPLTrackRules& rules, int count, int levels, Search&& search)
+{
+    const size_t perSearch = static_cast<size_t>(levels > 0 ? levels : 1);
+    const int threads = QnlThreads::For(static_cast<size_t>(count > 0 ? count : 0) * perSearch, 2 * perSearch);
+#pragma omp parallel num_threads(threads)
+    {
+        CPLTrackSearch context(rules);
+#pragma omp for schedule(dynamic)
+        for (int j = 0; j < count; ++j)
+            search(context, j);
+    }
+}
 
 // The forward order of a path found with the slice order reversed: [c0, c(n-1), ..., c1].
 template <class T>
