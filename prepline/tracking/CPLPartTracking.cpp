@@ -24,56 +24,70 @@ void CPLPartTracking::TrackParts(PLLineParts& parts, int start, int rows, int mi
             ReverseSliceOrder();
             m_pMonitor->Log("***Reverse direction***\n");
         }
+        std::vector<PLStartSlice> slices;
         for (int i = start >= 0 ? -1 : 0; i < rows; ++i) {
-            const int d = i < 0 ? start : i * (n / rows);
-            SearchFromSlice(backward ? n - d - 1 : d, minStart, backward, i < 0, d, parts);
+            PLStartSlice& slice = slices.emplace_back();
+            slice.m_nEnd = i < 0 ? start : i * (n / rows);
+            slice.m_nSlice = backward ? n - slice.m_nEnd - 1 : slice.m_nEnd;
+            slice.m_bCaller = i < 0;
+            CollectStarts(slice.m_nSlice, minStart, slice.m_Starts);
         }
+        SearchFromSlices(slices, backward, parts);
     }
     ReverseSliceOrder();
 }
 
-void CPLPartTracking::SearchFromSlice(int s, int minStart, bool backward, bool caller, int d, PLLineParts& parts)
+void CPLPartTracking::SearchFromSlices(std::vector<PLStartSlice>& slices, bool backward, PLLineParts& parts)
 {
     const int n = SliceCount();
-    PLTrackFound starts;
-    CollectStarts(s, minStart, starts);
-    const int count = starts.Count();
-    m_pMonitor->LogFormat(backward ? "Tracking backward from %d with %d startpoints\n"
-                                   : "Tracking forward from %d with %d startpoints\n",
-                          s, count);
+    // One search per start candidate of every start slice, all independent of each other.
     struct Slot {
+        int slice = 0;
+        int candidate = 0;
         bool ok = false;
         std::vector<CQNLPt> path;
         float weight = 0.0f;
         std::string log;
     };
-    std::vector<Slot> slots(static_cast<size_t>(count));
-    PLRunSearches(*this, count, n, [&](CPLTrackSearch& search, int j) {
+    std::vector<Slot> slots;
+    for (size_t i = 0; i < slices.size(); ++i)
+        for (int c = 0; c < slices[i].m_Starts.Count(); ++c)
+            slots.push_back({static_cast<int>(i), c});
+    PLRunSearches(*this, static_cast<int>(slots.size()), n, [&](CPLTrackSearch& search, int j) {
         Slot& slot = slots[static_cast<size_t>(j)];
-        slot.ok = TrackFromCandidate(search, s, starts.m_Points[static_cast<size_t>(j)],
-                                     starts.m_Weights[static_cast<size_t>(j)], slot.path, slot.weight) == 0;
+        const PLStartSlice& from = slices[static_cast<size_t>(slot.slice)];
+        slot.ok = TrackFromCandidate(search, from.m_nSlice, from.m_Starts.m_Points[static_cast<size_t>(slot.candidate)],
+                                     from.m_Starts.m_Weights[static_cast<size_t>(slot.candidate)], slot.path,
+                                     slot.weight) == 0;
         slot.log = search.TakeLog();
     });
-    for (Slot& slot : slots) {
-        if (!slot.log.empty())
-            m_pMonitor->Log(slot.log);
-        if (!slot.ok)
-            continue;
-        auto part = std::make_unique<PLLinePart>();
-        const int len = static_cast<int>(slot.path.size());
-        part->m_nLength = len;
-        part->m_fWeight = caller ? -slot.weight : slot.weight;
-        if (backward) {
-            part->m_nEnd = d;
-            part->m_nStart = (n + d - len + 1) % n;
-            part->m_bReverse = 1;
-            part->m_Points.assign(slot.path.rbegin(), slot.path.rend());
-        } else {
-            part->m_nStart = s;
-            part->m_nEnd = (s + len - 1) % n;
-            part->m_Points = std::move(slot.path);
+    size_t next = 0;
+    for (const PLStartSlice& from : slices) {
+        m_pMonitor->LogFormat(backward ? "Tracking backward from %d with %d startpoints\n"
+                                       : "Tracking forward from %d with %d startpoints\n",
+                              from.m_nSlice, from.m_Starts.Count());
+        for (int c = 0; c < from.m_Starts.Count(); ++c) {
+            Slot& slot = slots[next++];
+            if (!slot.log.empty())
+                m_pMonitor->Log(slot.log);
+            if (!slot.ok)
+                continue;
+            auto part = std::make_unique<PLLinePart>();
+            const int len = static_cast<int>(slot.path.size());
+            part->m_nLength = len;
+            part->m_fWeight = from.m_bCaller ? -slot.weight : slot.weight;
+            if (backward) {
+                part->m_nEnd = from.m_nEnd;
+                part->m_nStart = (n + from.m_nEnd - len + 1) % n;
+                part->m_bReverse = 1;
+                part->m_Points.assign(slot.path.rbegin(), slot.path.rend());
+            } else {
+                part->m_nStart = from.m_nSlice;
+                part->m_nEnd = (from.m_nSlice + len - 1) % n;
+                part->m_Points = std::move(slot.path);
+            }
+            parts.push_back(std::move(part));
         }
-        parts.push_back(std::move(part));
     }
 }
 

@@ -84,5 +84,13 @@ private:
     int TrackFromCandidate(CPLTrackSearch& search, int s, CQNLPt* candidate, float weight, std::vector<CQNLPt>& path,
                            float& pathWeight);
     int FindBestPL(CPLTrackSearch& search, int L, std::vector<CQNLPt>& path, float& weight);
-    void SearchFromSlice(int s, int minStart, bool backward, bool caller, int reported, PLLineParts& parts);
+    // A start slice of one direction: its slice in the current order, the slice it stands for in
+    // the forward order, whether the caller named it, and its start candidates.
+    struct PLStartSlice {
+        int m_nSlice = 0;
+        int m_nEnd = 0;
+        bool m_bCaller = false;
+        PLTrackFound m_Starts;
+    };
+    void SearchFromSlices(std::vector<PLStartSlice>& slices, bool backward, PLLineParts& parts);
 };

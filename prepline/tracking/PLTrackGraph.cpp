@@ -15,22 +15,32 @@ int PLTrackLevel::AddNode(CQNLPt* point, int run)
     return NodeCount() - 1;
 }
 
-void PLTrackLevels::Resize(int count)
+void PLTrackLevel::Empty()
 {
-    FreeTrackingGraph(*this);
+    m_nSlice = -1;
+    m_nEntries = 0;
+    m_Nodes.clear();
+    m_Weights.clear();
+    m_Backlinks.clear();
+    m_CandidateNode.clear();
+}
+
+void PLTrackLevels::Empty(int count)
+{
+    DeleteGraphLevels(m_Levels.begin(), m_Levels.end());
     m_Levels.resize(static_cast<size_t>(count > 0 ? count : 0));
 }
 
 void DeleteGraphLevels(std::vector<PLTrackLevel>::iterator first, std::vector<PLTrackLevel>::iterator end)
 {
     for (auto it = first; it != end; ++it)
-        *it = PLTrackLevel();
+        it->Empty();
 }
 
 void FreeTrackingGraph(PLTrackLevels& levels)
 {
-    DeleteGraphLevels(levels.Levels().begin(), levels.Levels().end());
-    levels.Clear();
+    levels.Levels().clear();
+    levels.Levels().shrink_to_fit();
 }
 
 int PLTrackFound::Best() const
@@ -90,7 +100,7 @@ CPLTrackSearch::CPLTrackSearch(const CPLTrackRules& rules) : m_Rules(rules)
 
 void CPLTrackSearch::Reset(int levels)
 {
-    m_Levels.Resize(levels);
+    m_Levels.Empty(levels);
     m_Bridges.clear();
     m_Window = PLTrackWindow();
 }

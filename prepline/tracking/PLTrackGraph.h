@@ -55,13 +55,16 @@ struct PLTrackLevel {
     int Backlink(int node, int entry) const { return m_Backlinks[static_cast<size_t>(node * m_nEntries + entry)]; }
     // Appends a node with all entries -1 and returns its index.
     int AddNode(CQNLPt* point, int run);
+    // Removes the nodes, keeping the storage.
+    void Empty();
 };
 
 // The levels of a graph.
 class PLTrackLevels {
 public:
-    // Destroys every level and leaves the list with count empty levels.
-    void Resize(int count);
+    // Empties every level and leaves the list with count empty levels; the levels keep their
+    // storage for the next search.
+    void Empty(int count);
     void Clear() { m_Levels.clear(); }
     int Count() const { return static_cast<int>(m_Levels.size()); }
     PLTrackLevel& operator[](int k) { return m_Levels[static_cast<size_t>(k)]; }
@@ -72,9 +75,10 @@ private:
     std::vector<PLTrackLevel> m_Levels;
 };
 
-// Empties the levels [first, end): their nodes, weights and backlinks go; the levels stay.
+// Empties the levels [first, end): their nodes, weights and backlinks go; the levels stay and
+// keep their storage for the next search.
 void DeleteGraphLevels(std::vector<PLTrackLevel>::iterator first, std::vector<PLTrackLevel>::iterator end);
-// Empties every level and then the level list itself.
+// Empties every level and frees the level list with all its storage.
 void FreeTrackingGraph(PLTrackLevels& levels);
 
 // The slices a search may look ahead into: first to last (inclusive; may wrap past the last
@@ -147,6 +151,7 @@ void PLInterpolateBridge(const CQNLPt& P, const CQNLPt& F, int t, bool spatial, 
 class CPLTrackSearch {
 public:
     explicit CPLTrackSearch(const CPLTrackRules& rules);
+    ~CPLTrackSearch() { FreeTrackingGraph(m_Levels); }
     CPLTrackSearch(const CPLTrackSearch&) = delete;
     CPLTrackSearch& operator=(const CPLTrackSearch&) = delete;
 

@@ -66,14 +66,17 @@ TEST(EquatorTracking, AnOpenPartOf134SlicesIsFilledAnd133FallBack)
 {
     for (const int length : {133, 134}) {
         auto slices = EquatorSlices(Wavy, [length](int j) { return j < length; });
-        QnlSharedData().Clear();
+        auto stale = std::make_unique<PLTrackPart>();
+        stale->m_nType = 99;
+        QnlSharedData().Append(std::move(stale));
         CMonitorLogCapture log;
         CQNLTrackEquator tracker;
         const int result = tracker.TrackEquator(slices);
         EXPECT_NE(log.Text().find("Pass1, connected and filtered:\n"), std::string::npos);
         EXPECT_NE(log.Text().find("\nTracking pass 2:\n"), std::string::npos);
         EXPECT_GT(QnlSharedData().GetCount(), 0) << "the parts of pass 1 are published";
-        EXPECT_EQ(QnlSharedData().GetEntry(0)->m_nType, 1);
+        for (int e = 0; e < QnlSharedData().GetCount(); ++e)
+            EXPECT_EQ(QnlSharedData().GetEntry(e)->m_nType, 1) << "the list is cleared before publishing";
         if (length == 133) {
             EXPECT_EQ(result, -1);
             continue;
