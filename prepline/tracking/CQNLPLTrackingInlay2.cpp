@@ -45,8 +45,15 @@ void CQNLPLTrackingInlay2::SetCurrentSlices(std::vector<CQNLPLInlaySlice>* slice
     m_Spatial.m_pSlices = slices;
 }
 
-int CQNLPLTrackingInlay2::WindowSearch(CPLTrackSearch& search, int s, int c, bool closed, float& weight)
+int CQNLPLTrackingInlay2::WindowSearch(CPLTrackSearch& search, int s, int c, float& weight)
 {
+    // Over the whole ring the path must close; over a window the look-ahead stays inside it.
+    const int n = m_Planar.SliceCount();
+    const bool closed = c == n;
+    if (!closed)
+        search.m_Window = {s, (s + c - 1) % n};
+    if (c <= 1)
+        return -1;
     search.m_bLogLevels = search.m_bLogFailure = search.m_bLogBestWeight = true;
     return search.Run(s, c, true, [this, closed](const std::vector<CQNLPt*>& path, float& w) {
         if (!closed)
@@ -61,32 +68,20 @@ int CQNLPLTrackingInlay2::WindowSearch(CPLTrackSearch& search, int s, int c, boo
 
 int CQNLPLTrackingInlay2::TrackWindow(CPLTrackSearch& search, int s, int c, float& weight)
 {
-    const int n = m_Planar.SliceCount();
     search.Reset(c);
     search.m_Found.Clear();
     m_Planar.CollectStarts(s, kMinStartScore, search.m_Found);
     if (search.StartFrom(s, search.m_Found) != 0)
         return -1;
-    const bool closed = c == n;
-    if (!closed)
-        search.m_Window = {s, (s + c - 1) % n};
-    if (c <= 1)
-        return -1;
-    return WindowSearch(search, s, c, closed, weight);
+    return WindowSearch(search, s, c, weight);
 }
 
 int CQNLPLTrackingInlay2::TrackFromPoint(CPLTrackSearch& search, int s, int c, CQNLPt* point, float pointWeight,
                                          float& weight)
 {
-    const int n = m_Planar.SliceCount();
     search.Reset(c);
     search.AddStartNode(s, point, pointWeight);
-    const bool closed = c == n;
-    if (!closed)
-        search.m_Window = {s, (s + c - 1) % n};
-    if (c <= 1)
-        return -1;
-    return WindowSearch(search, s, c, closed, weight);
+    return WindowSearch(search, s, c, weight);
 }
 
 int CQNLPLTrackingInlay2::TrackUpFromPoint(CPLTrackSearch& search, int s, CQNLPt* point, float pointWeight,

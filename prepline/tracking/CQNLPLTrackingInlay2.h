@@ -79,7 +79,7 @@ private:
     void FromSliceFrames();
     void PartToModelFrame(PLTrackPart& part) const;
     void ReverseSliceWindow(int first, int count);
-    int WindowSearch(CPLTrackSearch& search, int s, int c, bool closed, float& weight);
+    int WindowSearch(CPLTrackSearch& search, int s, int c, float& weight);
     int TrackClosedLine();
     int TrackPlaneSegment(const PLInlaySegment& segment, int index);
     int TrackRidgeSegment(const PLInlaySegment& segment, int index);
