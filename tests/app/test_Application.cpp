@@ -174,16 +174,17 @@ TEST_F(AppTest, SharedListOwnsItsPolylinesAndIsTheOneTheTrackersReach)
     EXPECT_EQ(CCountedPolyline::s_nAlive, 0) << "the destructor clears too";
 }
 
-TEST(SharedDataService, FallsBackToTheProcessListWithoutAnApplication)
+TEST(SharedDataService, FallsBackToTheProcessListWithoutAnInstalledOne)
 {
+    CSharedData* before = &QnlSharedData();
+    CSharedData installed;
+    SetQnlSharedData(&installed);
+    EXPECT_EQ(&QnlSharedData(), &installed);
+    SetQnlSharedData(nullptr);
     CSharedData& fallback = QnlSharedData();
-    {
-        CSharedData installed;
-        SetQnlSharedData(&installed);
-        EXPECT_EQ(&QnlSharedData(), &installed);
-        SetQnlSharedData(nullptr);
-    }
-    EXPECT_EQ(&QnlSharedData(), &fallback);
+    EXPECT_NE(&fallback, &installed);
+    EXPECT_EQ(&QnlSharedData(), &fallback) << "one process-wide list";
+    SetQnlSharedData(before);
 }
 
 TEST_F(AppTest, SessionsInstallTheirContextOneAfterTheOther)
