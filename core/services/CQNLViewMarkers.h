@@ -8,6 +8,8 @@ public:
     virtual ~CQNLViewMarkers() = default;
     virtual void ClearMarkers() {}
     virtual void AddMarkerPoint(const float* point, float size, int colorIndex) {}
+    // A marker point in its own colour (channels 0 to 255).
+    virtual void AddMarkerPointRGB(const float* point, float size, int r, int g, int b) {}
     virtual void AddMarkerLine(const float* start, const float* end, float width, int colorIndex) {}
     virtual void RedrawAll() {}
 };
