@@ -9,30 +9,13 @@
 #include "casting/crowns/CCastTelCrown.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "geometry/grids/CQNLMeshGrid.h"
-#include "platform/QnlPaths.h"
 #include "tests/casting/CrownFixtures.h"
-#include "tests/casting/FinishingSession.h"
-#include "tests/casting/RealToothCrown.h"
+#include "tests/casting/RealToothSession.h"
 #include "tests/support/MeshEdgeCensus.h"
 
 namespace {
 
-class TelCrownScan : public FinishingSession, protected RealToothCrown {
-protected:
-    void SetUp() override
-    {
-        QNL_REQUIRE_SHARED_DATA();
-        FinishingSession::SetUp();
-        SetQnlProgramFolder(m_Folder);
-        crown.m_pDoc = &Doc();
-        ASSERT_TRUE(Load());
-    }
-    void TearDown() override
-    {
-        SetQnlProgramFolder({});
-        FinishingSession::TearDown();
-    }
-};
+class TelCrownScan : public RealToothSession {};
 
 } // namespace
 

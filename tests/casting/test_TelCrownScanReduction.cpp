@@ -13,9 +13,7 @@
 #include "app/document/CQNLDocCommandSupport.h"
 #include "app/view/CQNLView.h"
 #include "core/model/CQNLAfxObject.h"
-#include "platform/QnlPaths.h"
-#include "tests/casting/FinishingSession.h"
-#include "tests/casting/RealToothCrown.h"
+#include "tests/casting/RealToothSession.h"
 #include "tests/support/CTestViewHost.h"
 
 namespace {
@@ -29,15 +27,13 @@ const CQNLMeshTri* NearestTriangle(const CObjTriMesh& mesh, const CQNLPt& p)
     return mesh.GetMeshGrid()->FindClosestTriangle(q, 10.0f, s, t, d, code, 0);
 }
 
-class TelCrownScanReduction : public FinishingSession, protected RealToothCrown {
+class TelCrownScanReduction : public RealToothSession {
 protected:
     void SetUp() override
     {
-        QNL_REQUIRE_SHARED_DATA();
-        FinishingSession::SetUp();
-        SetQnlProgramFolder(m_Folder);
-        crown.m_pDoc = &Doc();
-        ASSERT_TRUE(Load());
+        RealToothSession::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_NO_FATAL_FAILURE(BuildAnatomicCrown(m_Folder));
         AddReductionObjects(Doc());
         CCastTestAnatomicReductionDlg::BuildMovablePart(anatomic, &movable);
@@ -45,12 +41,6 @@ protected:
         for (CObjTriMesh* surface : {&movable, &inner, &crown.m_WallMesh})
             surface->UpdateMeshGrid(surface->GetAverageEdgeLength());
     }
-    void TearDown() override
-    {
-        SetQnlProgramFolder({});
-        FinishingSession::TearDown();
-    }
-
     // An area of the occlusal surface: the movable part inside a circle of the radius about the
     // middle of its occlusal vertices, outlined from above.
     void OutlineOcclusalArea(float radius, CObjTriMesh& area)
