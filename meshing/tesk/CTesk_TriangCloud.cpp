@@ -1,0 +1,111 @@
+#include "meshing/tesk/CTesk_TriangCloud.h"
+
+#include <algorithm>
+
+#include "meshing/tesk/CTesk_Box.h"
+#include "meshing/tesk/CTesk_PointCloudGrid.h"
+
+CTesk_TriangCloud::CTesk_TriangCloud(bool ownsElements) : m_bOwnsElements(ownsElements) {}
+
+CTesk_TriangCloud::~CTesk_TriangCloud()
+{
+    if (!m_bOwnsElements)
+        return;
+    for (CTesk_Triangle* t : m_Triangles)
+        delete t;
+    for (CTesk_Point* p : m_Points)
+        delete p;
+}
+
+void CTesk_TriangCloud::GetBox(float* box) const
+{
+    TeskBox::Get(m_Box, box);
+}
+
+void CTesk_TriangCloud::SetBox(const float* box)
+{
+    TeskBox::Set(m_Box, box, 1e-6f, 1e-4f);
+}
+
+void CTesk_TriangCloud::WeldPoints()
+{
+    if (m_Points.empty())
+        return;
+    CTesk_PointCloudGrid grid(nullptr);
+    grid.Build(m_Points);
+    for (size_t i = 0; i < m_Points.size(); ++i)
+        m_Points[i]->state = static_cast<int>(i);
+    const float radius = 0.9f * m_fResolution;
+
+    std::vector<CTesk_Point*> welded, cluster;
+    welded.reserve(m_Points.size() / 4 + 1);
+    for (CTesk_Point* seed : m_Points) {
+        if (!seed)
+            continue;
+        cluster.clear();
+        grid.FindInRadiusToList(seed->x, seed->y, seed->z, radius, cluster);
+        // A zero radius (a collapsed soup triangle) finds nothing, not even the seed itself.
+        if (std::find(cluster.begin(), cluster.end(), seed) == cluster.end())
+            cluster.insert(cluster.begin(), seed);
+        auto* merged = new CTesk_Point();
+        float sum[3] = {0, 0, 0};
+        for (CTesk_Point* p : cluster) {
+            sum[0] += p->x;
+            sum[1] += p->y;
+            sum[2] += p->z;
+            if (CTesk_Triangle* t = p->GetCreator()) {
+                t->SetVertex(t->SlotOf(p), merged);
+                merged->GetTriangles().push_back(t);
+            }
+            grid.RemovePoint(p);
+            p->SetCreator(nullptr);
+            m_Points[static_cast<size_t>(p->state)] = nullptr;
+            delete p;
+        }
+        const float n = static_cast<float>(cluster.size());
+        merged->SetCoords(sum[0] / n, sum[1] / n, sum[2] / n);
+        merged->state = 2;
+        welded.push_back(merged);
+    }
+    m_Points.swap(welded);
+}
+
+void CTesk_TriangCloud::Compact()
+{
+    std::vector<CTesk_Triangle*> triangles;
+    for (CTesk_Triangle* t : m_Triangles) {
+        if (t->state == 1)
+            continue;
+        t->index = static_cast<int>(triangles.size());
+        auto* copy = new CTesk_Triangle();
+        const float* n = t->GetNormal();
+        copy->SetNormal(n[0], n[1], n[2]);
+        copy->state = t->state;
+        copy->index = t->index;
+        triangles.push_back(copy);
+    }
+    std::vector<CTesk_Point*> points;
+    points.reserve(m_Points.size());
+    for (CTesk_Point* old : m_Points) {
+        auto* p = new CTesk_Point(old->x, old->y, old->z);
+        for (CTesk_Triangle* t : old->GetTriangles()) {
+            if (t->state == 1)
+                continue;
+            CTesk_Triangle* copy = triangles[static_cast<size_t>(t->index)];
+            p->GetTriangles().push_back(copy);
+            for (int k = 0; k < 3; ++k)
+                if (t->GetVertex(k) == old)
+                    copy->SetVertex(k, p);
+        }
+        if (p->GetTriangles().empty())
+            delete p;
+        else
+            points.push_back(p);
+    }
+    for (CTesk_Triangle* t : m_Triangles)
+        delete t;
+    for (CTesk_Point* p : m_Points)
+        delete p;
+    m_Triangles.swap(triangles);
+    m_Points.swap(points);
+}
