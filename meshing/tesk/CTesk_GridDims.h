@@ -49,5 +49,19 @@ struct CTesk_GridDims {
     }
 
     int Index(int i, int j, int k) const { return (i * ny + j) * nz + k; }
+
+    // Calls visit(cell index) for every cell from the cell of (x - r, y - r, z - r) to that of
+    // (x + r, y + r, z + r), both clamped (so at least one cell), i outermost, then j, then k.
+    template <class Visit>
+    void ForEachCellNear(float x, float y, float z, float r, Visit visit) const
+    {
+        const int i0 = Cell(0, x - r), i1 = Cell(0, x + r);
+        const int j0 = Cell(1, y - r), j1 = Cell(1, y + r);
+        const int k0 = Cell(2, z - r), k1 = Cell(2, z + r);
+        for (int i = i0; i <= i1; ++i)
+            for (int j = j0; j <= j1; ++j)
+                for (int k = k0; k <= k1; ++k)
+                    visit(Index(i, j, k));
+    }
     int NumCells() const { return nx * ny * nz; }
 };

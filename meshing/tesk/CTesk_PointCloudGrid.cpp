@@ -46,19 +46,15 @@ void CTesk_PointCloudGrid::FindInRadiusToList(float x, float y, float z, float r
     if (m_Cells.empty())
         return;
     const float r2 = radius * radius;
-    const int i0 = m_Dims.Cell(0, x - radius), i1 = m_Dims.Cell(0, x + radius);
-    const int j0 = m_Dims.Cell(1, y - radius), j1 = m_Dims.Cell(1, y + radius);
-    const int k0 = m_Dims.Cell(2, z - radius), k1 = m_Dims.Cell(2, z + radius);
-    for (int i = i0; i <= i1; ++i)
-        for (int j = j0; j <= j1; ++j)
-            for (int k = k0; k <= k1; ++k)
-                for (CTesk_Point* p : m_Cells[static_cast<size_t>(m_Dims.Index(i, j, k))]) {
-                    if (!p)
-                        continue;
-                    const float dx = p->x - x, dy = p->y - y, dz = p->z - z;
-                    if (r2 > dx * dx + dy * dy + dz * dz)
-                        target.push_back(p);
-                }
+    m_Dims.ForEachCellNear(x, y, z, radius, [&](int cell) {
+        for (CTesk_Point* p : m_Cells[static_cast<size_t>(cell)]) {
+            if (!p)
+                continue;
+            const float dx = p->x - x, dy = p->y - y, dz = p->z - z;
+            if (r2 > dx * dx + dy * dy + dz * dz)
+                target.push_back(p);
+        }
+    });
 }
 
 void CTesk_PointCloudGrid::FindInRadius(float x, float y, float z, float radius, CTesk_PointCloud& target) const

@@ -17,19 +17,15 @@ const CTesk_PointNormal* CTesk_PointNormalCloudGrid::FindNearest(float x, float 
         return nullptr;
     float bestD2 = 1e12f;
     const CTesk_PointNormal* best = nullptr;
-    const int i0 = m_Dims.Cell(0, x - radius), i1 = m_Dims.Cell(0, x + radius);
-    const int j0 = m_Dims.Cell(1, y - radius), j1 = m_Dims.Cell(1, y + radius);
-    const int k0 = m_Dims.Cell(2, z - radius), k1 = m_Dims.Cell(2, z + radius);
-    for (int i = i0; i <= i1; ++i)
-        for (int j = j0; j <= j1; ++j)
-            for (int k = k0; k <= k1; ++k)
-                for (const CTesk_PointNormal* p : m_Cells[static_cast<size_t>(m_Dims.Index(i, j, k))]) {
-                    const float dx = p->x - x, dy = p->y - y, dz = p->z - z;
-                    const float d2 = dx * dx + dy * dy + dz * dz;
-                    if (d2 < bestD2) {
-                        bestD2 = d2;
-                        best = p;
-                    }
-                }
+    m_Dims.ForEachCellNear(x, y, z, radius, [&](int cell) {
+        for (const CTesk_PointNormal* p : m_Cells[static_cast<size_t>(cell)]) {
+            const float dx = p->x - x, dy = p->y - y, dz = p->z - z;
+            const float d2 = dx * dx + dy * dy + dz * dz;
+            if (d2 < bestD2) {
+                bestD2 = d2;
+                best = p;
+            }
+        }
+    });
     return best && bestD2 <= radius * radius ? best : nullptr;
 }
