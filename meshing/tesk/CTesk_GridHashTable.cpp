@@ -1,24 +1,12 @@
 #include "meshing/tesk/CTesk_GridHashTable.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "meshing/tesk/CTesk_PointNormalCloud.h"
 
-CTesk_GridHashTable::CTesk_GridHashTable()
-    : m_Heads(new CTesk_GridCube*[kChains]()), m_Tails(new CTesk_GridCube*[kChains]())
-{
-}
+CTesk_GridHashTable::CTesk_GridHashTable() : m_Heads(kMinChains, nullptr), m_nMask(kMinChains - 1) {}
 
-CTesk_GridHashTable::~CTesk_GridHashTable()
-{
-    for (int c = 0; c < kChains; ++c)
-        for (CTesk_GridCube* cube = m_Heads[c]; cube;) {
-            CTesk_GridCube* next = cube->next;
-            delete cube;
-            cube = next;
-        }
-}
+CTesk_GridHashTable::~CTesk_GridHashTable() = default;
 
 void CTesk_GridHashTable::Init(CTesk_PointNormalCloud* cloud, float cellSize, float searchRadius)
 {
@@ -32,9 +20,28 @@ void CTesk_GridHashTable::Init(CTesk_PointNormalCloud* cloud, float cellSize, fl
     }
 }
 
-int CTesk_GridHashTable::Chain(int i, int j, int k)
+std::size_t CTesk_GridHashTable::Chain(int i, int j, int k) const
 {
-    return ((std::abs(i) & 63) * 64 + (std::abs(j) & 63)) * 64 + (std::abs(k) & 63);
+    std::uint64_t h = static_cast<std::uint32_t>(i) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint32_t>(j) * 0xC2B2AE3D27D4EB4Full;
+    h ^= static_cast<std::uint32_t>(k) * 0x165667B19E3779F9ull;
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h) & m_nMask;
+}
+
+void CTesk_GridHashTable::Grow()
+{
+    std::vector<CTesk_GridCube*> old(2 * m_Heads.size(), nullptr);
+    old.swap(m_Heads);
+    m_nMask = m_Heads.size() - 1;
+    for (CTesk_GridCube* head : old)
+        for (CTesk_GridCube* cube = head; cube;) {
+            CTesk_GridCube* next = cube->next;
+            const std::size_t c = Chain(cube->i, cube->j, cube->k);
+            cube->next = m_Heads[c];
+            m_Heads[c] = cube;
+            cube = next;
+        }
 }
 
 CTesk_GridCube* CTesk_GridHashTable::Find(int i, int j, int k) const
@@ -47,13 +54,11 @@ CTesk_GridCube* CTesk_GridHashTable::Find(int i, int j, int k) const
 
 void CTesk_GridHashTable::Insert(CTesk_GridCube* cube)
 {
-    const int c = Chain(cube->i, cube->j, cube->k);
-    cube->next = nullptr;
-    if (m_Tails[c])
-        m_Tails[c]->next = cube;
-    else
-        m_Heads[c] = cube;
-    m_Tails[c] = cube;
+    if (static_cast<std::size_t>(m_nCubes) >= 2 * m_Heads.size())
+        Grow();
+    const std::size_t c = Chain(cube->i, cube->j, cube->k);
+    cube->next = m_Heads[c];
+    m_Heads[c] = cube;
     ++m_nCubes;
 }
 
@@ -69,7 +74,7 @@ CTesk_GridCube* CTesk_GridHashTable::GetCube(int i, int j, int k)
                                     m_fSearchRadius, value) &&
         std::fabs(value) < 1e-4f)
         value = value > 0.0f ? 1e-4f : -1e-4f;
-    auto* cube = new CTesk_GridCube(i, j, k, value);
+    CTesk_GridCube* cube = &m_Cubes.emplace_back(i, j, k, value);
     Insert(cube);
     return cube;
 }

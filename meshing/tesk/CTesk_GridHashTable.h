@@ -1,11 +1,14 @@
 #pragma once
 // The lazily sampled lattice of the marching cubes: cube (i, j, k) carries the implicit value at
 // lattice point (x min + i c, y min + j c, z min + k c) of the oriented cloud's box, its corner 0.
-// Cubes are made on first use and kept in 262144 (64^3) hash chains, chain
-// ((|i| & 63) * 64 + (|j| & 63)) * 64 + (|k| & 63); the table owns them. A value above 999997
-// (kMissing = 999998) means no oriented point lies within the search radius of that lattice point.
+// Cubes are made on first use and kept in hash chains (at least 262144 of them; their number
+// doubles whenever the cubes outnumber them twice, so chains stay short on million-cube scans);
+// the table owns them. A value above 999997 (kMissing = 999998) means no oriented point lies
+// within the search radius of that lattice point.
 
-#include <memory>
+#include <cstdint>
+#include <deque>
+#include <vector>
 
 class CTesk_PointNormalCloud;
 
@@ -22,7 +25,7 @@ public:
 
 class CTesk_GridHashTable {
 public:
-    static constexpr int kChains = 64 * 64 * 64;
+    static constexpr int kMinChains = 64 * 64 * 64;
     static constexpr float kMissing = 999998.0f;
 
     CTesk_GridHashTable();
@@ -38,17 +41,20 @@ public:
     CTesk_GridCube* GetCube(int i, int j, int k);
     // Lookup without creation.
     CTesk_GridCube* Find(int i, int j, int k) const;
-    // Appends a cube at the end of its chain and counts it.
-    void Insert(CTesk_GridCube* cube);
     // The values of corners 0 to 7 of the cube (kMissing where the lattice ends).
     void GetCornerValues(const CTesk_GridCube& cube, float* values);
     int GetNumCubes() const { return m_nCubes; }
 
 private:
-    static int Chain(int i, int j, int k);
+    // Adds a cube of m_Cubes to its chain and counts it.
+    void Insert(CTesk_GridCube* cube);
+    std::size_t Chain(int i, int j, int k) const;
+    // Doubles the number of chains and relinks every cube.
+    void Grow();
 
-    std::unique_ptr<CTesk_GridCube*[]> m_Heads;
-    std::unique_ptr<CTesk_GridCube*[]> m_Tails;
+    std::deque<CTesk_GridCube> m_Cubes;  // every cube, in creation order
+    std::vector<CTesk_GridCube*> m_Heads;
+    std::size_t m_nMask;
     CTesk_PointNormalCloud* m_pCloud = nullptr;
     float m_fCellSize = 1.0f;
     float m_fSearchRadius = 1.0f;

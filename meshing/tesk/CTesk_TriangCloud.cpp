@@ -47,7 +47,11 @@ void CTesk_TriangCloud::WeldPoints()
         // A zero radius (a collapsed soup triangle) finds nothing, not even the seed itself.
         if (std::find(cluster.begin(), cluster.end(), seed) == cluster.end())
             cluster.insert(cluster.begin(), seed);
-        auto* merged = new CTesk_Point();
+        // The seed itself becomes the merged point; the others are deleted.
+        CTesk_Point* merged = seed;
+        std::vector<CTesk_Triangle*>& triangles = merged->GetTriangles();
+        triangles.clear();
+        triangles.reserve(cluster.size());
         float sum[3] = {0, 0, 0};
         for (CTesk_Point* p : cluster) {
             sum[0] += p->x;
@@ -55,12 +59,13 @@ void CTesk_TriangCloud::WeldPoints()
             sum[2] += p->z;
             if (CTesk_Triangle* t = p->GetCreator()) {
                 t->SetVertex(t->SlotOf(p), merged);
-                merged->GetTriangles().push_back(t);
+                triangles.push_back(t);
             }
             grid.RemovePoint(p);
             p->SetCreator(nullptr);
             m_Points[static_cast<size_t>(p->state)] = nullptr;
-            delete p;
+            if (p != merged)
+                delete p;
         }
         const float n = static_cast<float>(cluster.size());
         merged->SetCoords(sum[0] / n, sum[1] / n, sum[2] / n);
@@ -72,40 +77,28 @@ void CTesk_TriangCloud::WeldPoints()
 
 void CTesk_TriangCloud::Compact()
 {
-    std::vector<CTesk_Triangle*> triangles;
-    for (CTesk_Triangle* t : m_Triangles) {
-        if (t->state == 1)
-            continue;
-        t->index = static_cast<int>(triangles.size());
-        auto* copy = new CTesk_Triangle();
-        const float* n = t->GetNormal();
-        copy->SetNormal(n[0], n[1], n[2]);
-        copy->state = t->state;
-        copy->index = t->index;
-        triangles.push_back(copy);
-    }
-    std::vector<CTesk_Point*> points;
-    points.reserve(m_Points.size());
-    for (CTesk_Point* old : m_Points) {
-        auto* p = new CTesk_Point(old->x, old->y, old->z);
-        for (CTesk_Triangle* t : old->GetTriangles()) {
-            if (t->state == 1)
-                continue;
-            CTesk_Triangle* copy = triangles[static_cast<size_t>(t->index)];
-            p->GetTriangles().push_back(copy);
-            for (int k = 0; k < 3; ++k)
-                if (t->GetVertex(k) == old)
-                    copy->SetVertex(k, p);
-        }
-        if (p->GetTriangles().empty())
+    // In place: the kept records keep their relative order, so the result is the same as
+    // rebuilding both lists in order.
+    auto removed = [](const CTesk_Triangle* t) { return t->state == 1; };
+    size_t keptPoints = 0;
+    for (CTesk_Point* p : m_Points) {
+        std::vector<CTesk_Triangle*>& list = p->GetTriangles();
+        list.erase(std::remove_if(list.begin(), list.end(), removed), list.end());
+        p->state = 0;
+        if (list.empty())
             delete p;
         else
-            points.push_back(p);
+            m_Points[keptPoints++] = p;
     }
-    for (CTesk_Triangle* t : m_Triangles)
-        delete t;
-    for (CTesk_Point* p : m_Points)
-        delete p;
-    m_Triangles.swap(triangles);
-    m_Points.swap(points);
+    m_Points.resize(keptPoints);
+    size_t kept = 0;
+    for (CTesk_Triangle* t : m_Triangles) {
+        if (removed(t)) {
+            delete t;
+            continue;
+        }
+        t->index = static_cast<int>(kept);
+        m_Triangles[kept++] = t;
+    }
+    m_Triangles.resize(kept);
 }

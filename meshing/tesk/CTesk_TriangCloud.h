@@ -43,12 +43,13 @@ public:
 
     // Merges the soup's coincident points: visiting the points in order, each point still
     // present gathers every point strictly within 0.9 x the resolution (itself included; not
-    // transitive) into one new point at their mean, with state 2 and the triangles that used
-    // them. An empty cloud is left unchanged.
+    // transitive) into one point at their mean, with state 2 and the triangles that used them
+    // (the seed's record is kept for it, the others are deleted). An empty cloud is left
+    // unchanged.
     void WeldPoints();
     // Rebuilds the cloud without the triangles in state 1 and without points left without a
     // triangle; kept triangles keep their normal and state and get their new position as index,
-    // points get state 0. Order is kept.
+    // points get state 0. Order is kept; the kept records stay the same objects.
     void Compact();
 
 private:

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/services/CQNLMonitor.h"
+#include "core/services/QnlThreads.h"
 #include "meshing/tesk/CTesk_PointCloud.h"
 #include "meshing/tesk/CTesk_TriangCloud.h"
 #include "meshing/tesk/CTesk_Triangulation.h"
@@ -14,6 +15,19 @@ namespace {
 constexpr int kWalked = 6;
 constexpr int kReached = 4;
 constexpr int kMaxWalkSteps = 100000;
+
+// Triangles 0 .. n - 1 that have an open edge now. Adding triangles only closes edges, so a
+// triangle missing here has none later in the same pass either; one listed is tested again when
+// its turn comes.
+template <class IsBorder>
+std::vector<char> BorderCandidates(const CTesk_TriangCloud& cloud, int n, IsBorder isBorder)
+{
+    std::vector<char> candidates(static_cast<size_t>(n), 0);
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(n)))
+    for (int i = 0; i < n; ++i)
+        candidates[static_cast<size_t>(i)] = isBorder(cloud.GetTriangle(i));
+    return candidates;
+}
 
 void SetAllStates(CTesk_TriangCloud& cloud, int state)
 {
@@ -77,10 +91,13 @@ void CTesk_Triangulation::CheckHoles(CTesk_TriangCloud& cloud, CTesk_TriQueue& d
     std::vector<int> walked;
     std::vector<CTesk_Point*> vertices, deferred, rectangleDeferred;
 
+    auto isBorder = [this](const CTesk_Triangle* t) { return IsBorderTriangle(t); };
+
     // Pass 1: outside triangles and holes of four border vertices.
+    std::vector<char> candidates = BorderCandidates(cloud, n, isBorder);
     for (int i = 0; i < n; ++i) {
         CTesk_Triangle* t = cloud.GetTriangle(i);
-        if (t->state == kWalked || !IsBorderTriangle(t))
+        if (t->state == kWalked || !candidates[static_cast<size_t>(i)] || !IsBorderTriangle(t))
             continue;
         TraceBorder(t, walked, vertices);
         if (walked.empty()) {
@@ -97,9 +114,10 @@ void CTesk_Triangulation::CheckHoles(CTesk_TriangCloud& cloud, CTesk_TriQueue& d
 
     // Pass 2: holes of fewer than 50 border vertices are closed, bigger ones recorded.
     std::vector<int> bigHoles;
+    candidates = BorderCandidates(cloud, n, isBorder);
     for (int i = 0; i < n; ++i) {
         CTesk_Triangle* t = cloud.GetTriangle(i);
-        if (t->state == kWalked || !IsBorderTriangle(t))
+        if (t->state == kWalked || !candidates[static_cast<size_t>(i)] || !IsBorderTriangle(t))
             continue;
         TraceBorder(t, walked, vertices);
         const int m = static_cast<int>(vertices.size());
@@ -114,9 +132,10 @@ void CTesk_Triangulation::CheckHoles(CTesk_TriangCloud& cloud, CTesk_TriQueue& d
     // Pass 3: the largest border (most triangles, the first on ties).
     std::vector<int> largest;
     int largestVertices = 0;
+    candidates = BorderCandidates(cloud, n, isBorder);
     for (int i = 0; i < n; ++i) {
         CTesk_Triangle* t = cloud.GetTriangle(i);
-        if (t->state == kWalked || !IsBorderTriangle(t))
+        if (t->state == kWalked || !candidates[static_cast<size_t>(i)] || !IsBorderTriangle(t))
             continue;
         TraceBorder(t, walked, vertices);
         if (walked.size() > 50)
