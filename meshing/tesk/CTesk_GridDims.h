@@ -49,6 +49,8 @@ struct CTesk_GridDims {
     }
 
     int Index(int i, int j, int k) const { return (i * ny + j) * nz + k; }
+    // The index of the cell holding (x, y, z).
+    int IndexOf(float x, float y, float z) const { return Index(Cell(0, x), Cell(1, y), Cell(2, z)); }
 
     // Calls visit(cell index) for every cell from the cell of (x - r, y - r, z - r) to that of
     // (x + r, y + r, z + r), both clamped (so at least one cell), i outermost, then j, then k.

@@ -1,14 +1,12 @@
 #include "meshing/tesk/CTesk_PointCloudGrid.h"
 
-#include <algorithm>
-
 #include "meshing/tesk/CTesk_Box.h"
 #include "meshing/tesk/CTesk_PointCloud.h"
 
 void CTesk_PointCloudGrid::Build()
 {
     m_Dims.Calc(m_pCloud->GetBox(), m_pCloud->GetNumPoints());
-    Fill(m_pCloud->GetPoints());
+    m_Cells.Fill(m_Dims, m_pCloud->GetPoints());
 }
 
 void CTesk_PointCloudGrid::Build(const std::vector<CTesk_Point*>& points)
@@ -18,7 +16,7 @@ void CTesk_PointCloudGrid::Build(const std::vector<CTesk_Point*>& points)
         GetListBox(points, box);
     TeskBox::Set(widened, box, 0.01f, 0.01f);
     m_Dims.Calc(widened, static_cast<int>(points.size()));
-    Fill(points);
+    m_Cells.Fill(m_Dims, points);
 }
 
 void CTesk_PointCloudGrid::GetListBox(const std::vector<CTesk_Point*>& points, float* box)
@@ -28,31 +26,19 @@ void CTesk_PointCloudGrid::GetListBox(const std::vector<CTesk_Point*>& points, f
         TeskBox::Add(box, p->x, p->y, p->z);
 }
 
-void CTesk_PointCloudGrid::Fill(const std::vector<CTesk_Point*>& points)
-{
-    m_Cells.assign(static_cast<size_t>(m_Dims.NumCells()), {});
-    for (CTesk_Point* p : points)
-        CellOf(*p).push_back(p);
-}
-
-std::vector<CTesk_Point*>& CTesk_PointCloudGrid::CellOf(const CTesk_Point& p)
-{
-    return m_Cells[static_cast<size_t>(m_Dims.Index(m_Dims.Cell(0, p.x), m_Dims.Cell(1, p.y), m_Dims.Cell(2, p.z)))];
-}
-
 void CTesk_PointCloudGrid::FindInRadiusToList(float x, float y, float z, float radius,
                                               std::vector<CTesk_Point*>& target) const
 {
-    if (m_Cells.empty())
+    if (m_Cells.Empty())
         return;
     const float r2 = radius * radius;
     m_Dims.ForEachCellNear(x, y, z, radius, [&](int cell) {
-        for (CTesk_Point* p : m_Cells[static_cast<size_t>(cell)]) {
-            if (!p)
-                continue;
-            const float dx = p->x - x, dy = p->y - y, dz = p->z - z;
+        for (int e = m_Cells.First(cell); e < m_Cells.Last(cell); ++e) {
+            const float* q = m_Cells.EntryPos(e);
+            const float dx = q[0] - x, dy = q[1] - y, dz = q[2] - z;
             if (r2 > dx * dx + dy * dy + dz * dz)
-                target.push_back(p);
+                if (CTesk_Point* p = m_Cells.EntryPoint(e))
+                    target.push_back(p);
         }
     });
 }
@@ -69,10 +55,6 @@ void CTesk_PointCloudGrid::FindInRadius(const CTesk_Point& centre, float radius,
 
 void CTesk_PointCloudGrid::RemovePoint(const CTesk_Point* point)
 {
-    if (m_Cells.empty())
-        return;
-    std::vector<CTesk_Point*>& cell = CellOf(*point);
-    auto it = std::find(cell.begin(), cell.end(), point);
-    if (it != cell.end())
-        *it = nullptr;
+    if (!m_Cells.Empty())
+        m_Cells.Remove(m_Dims.IndexOf(point->x, point->y, point->z), point);
 }

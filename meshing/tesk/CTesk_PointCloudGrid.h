@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "meshing/tesk/CTesk_GridCells.h"
 #include "meshing/tesk/CTesk_GridDims.h"
 
 class CTesk_Point;
@@ -37,10 +38,7 @@ public:
     const CTesk_GridDims& GetDims() const { return m_Dims; }
 
 private:
-    void Fill(const std::vector<CTesk_Point*>& points);
-    std::vector<CTesk_Point*>& CellOf(const CTesk_Point& p);
-
     CTesk_PointCloud* m_pCloud;
     CTesk_GridDims m_Dims;
-    std::vector<std::vector<CTesk_Point*>> m_Cells;
+    CTesk_GridCells<CTesk_Point> m_Cells;
 };

@@ -5,27 +5,25 @@
 void CTesk_PointNormalCloudGrid::Build()
 {
     m_Dims.Calc(m_pCloud->GetBox(), m_pCloud->GetNumPoints());
-    m_Cells.assign(static_cast<size_t>(m_Dims.NumCells()), {});
-    for (const CTesk_PointNormal* p : m_pCloud->GetPoints())
-        m_Cells[static_cast<size_t>(m_Dims.Index(m_Dims.Cell(0, p->x), m_Dims.Cell(1, p->y), m_Dims.Cell(2, p->z)))]
-            .push_back(p);
+    m_Cells.Fill(m_Dims, m_pCloud->GetPoints());
 }
 
 const CTesk_PointNormal* CTesk_PointNormalCloudGrid::FindNearest(float x, float y, float z, float radius) const
 {
-    if (m_Cells.empty())
+    if (m_Cells.Empty())
         return nullptr;
     float bestD2 = 1e12f;
-    const CTesk_PointNormal* best = nullptr;
+    int best = -1;
     m_Dims.ForEachCellNear(x, y, z, radius, [&](int cell) {
-        for (const CTesk_PointNormal* p : m_Cells[static_cast<size_t>(cell)]) {
-            const float dx = p->x - x, dy = p->y - y, dz = p->z - z;
+        for (int e = m_Cells.First(cell); e < m_Cells.Last(cell); ++e) {
+            const float* q = m_Cells.EntryPos(e);
+            const float dx = q[0] - x, dy = q[1] - y, dz = q[2] - z;
             const float d2 = dx * dx + dy * dy + dz * dz;
             if (d2 < bestD2) {
                 bestD2 = d2;
-                best = p;
+                best = e;
             }
         }
     });
-    return best && bestD2 <= radius * radius ? best : nullptr;
+    return best >= 0 && bestD2 <= radius * radius ? m_Cells.EntryPoint(best) : nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "meshing/tesk/CTesk_GridCells.h"
 #include "meshing/tesk/CTesk_GridDims.h"
 
 class CTesk_PointNormal;
@@ -23,5 +24,5 @@ public:
 private:
     const CTesk_PointNormalCloud* m_pCloud;
     CTesk_GridDims m_Dims;
-    std::vector<std::vector<const CTesk_PointNormal*>> m_Cells;
+    CTesk_GridCells<CTesk_PointNormal> m_Cells;
 };
