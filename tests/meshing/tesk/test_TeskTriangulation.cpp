@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <omp.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,4 +181,34 @@ TEST(TeskTriangulation, EmptyOrMismatchedInputGivesAnEmptyResult)
         EXPECT_EQ(result.GetNumPoints(), 0) << c.what;
         EXPECT_TRUE(log.Has(c.log)) << c.what << "\n" << log.Text();
     }
+}
+
+// The parallel stages (plane fits, border candidates) give the same mesh on one thread and many.
+TEST(TeskTriangulation, ResultDoesNotDependOnTheThreads)
+{
+    CMonitorLogCapture log;
+    auto mesh = [](int threads) {
+        const int before = omp_get_max_threads();
+        omp_set_num_threads(threads);
+        auto result = std::make_unique<CTesk_TriangCloud>(true);
+        CTesk_Triangulation triangulation;
+        triangulation.Triangulate(Sheet(40), *result, 4.0f, 3.0f, 1.2f, nullptr);
+        omp_set_num_threads(before);
+        return result;
+    };
+    const auto one = mesh(1), four = mesh(4);
+    ASSERT_GT(one->GetNumTriangles(), 1000);
+    ASSERT_EQ(one->GetNumTriangles(), four->GetNumTriangles());
+    ASSERT_EQ(one->GetNumPoints(), four->GetNumPoints());
+    std::map<const CTesk_Point*, int> indexOne, indexFour;
+    for (int i = 0; i < one->GetNumPoints(); ++i) {
+        indexOne[one->GetPoint(i)] = i;
+        indexFour[four->GetPoint(i)] = i;
+        EXPECT_EQ(one->GetPoint(i)->x, four->GetPoint(i)->x);
+        EXPECT_EQ(one->GetPoint(i)->y, four->GetPoint(i)->y);
+        EXPECT_EQ(one->GetPoint(i)->z, four->GetPoint(i)->z);
+    }
+    for (int i = 0; i < one->GetNumTriangles(); ++i)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(indexOne[one->GetTriangle(i)->GetVertex(k)], indexFour[four->GetTriangle(i)->GetVertex(k)]);
 }
