@@ -9,6 +9,7 @@
 // std::out_of_range.
 
 #include <cstddef>
+#include <stdexcept>
 #include <vector>
 
 #include "core/math/CTesk_MathCore.h"
@@ -30,7 +31,12 @@ public:
     // Appends an existing point (no copy).
     void PushPoint(CTesk_Point* point) { m_Points.push_back(point); }
     int GetNumPoints() const { return static_cast<int>(m_Points.size()); }
-    CTesk_Point* GetPoint(int i) const { return m_Points.at(static_cast<std::size_t>(i)); }
+    CTesk_Point* GetPoint(int i) const
+    {
+        if (i < 0 || static_cast<std::size_t>(i) >= m_Points.size())
+            throw std::out_of_range("invalid vector<T> subscript");
+        return m_Points[static_cast<std::size_t>(i)];
+    }
     void GetPointCoords(int i, float& x, float& y, float& z) const { GetPoint(i)->GetCoords(x, y, z); }
     std::vector<CTesk_Point*>& GetPoints() { return m_Points; }
     const std::vector<CTesk_Point*>& GetPoints() const { return m_Points; }

@@ -4,6 +4,7 @@
 // nearest oriented point within a radius, is the surface the marching cubes polygonize.
 
 #include <cstddef>
+#include <stdexcept>
 #include <vector>
 
 #include "meshing/tesk/CTesk_Point.h"
@@ -21,7 +22,12 @@ public:
     void AddPoint(CTesk_PointNormal* point) { m_Points.push_back(point); }
     int GetNumPoints() const { return static_cast<int>(m_Points.size()); }
     // Throws std::out_of_range outside the points.
-    CTesk_PointNormal* GetPoint(int i) const { return m_Points.at(static_cast<std::size_t>(i)); }
+    CTesk_PointNormal* GetPoint(int i) const
+    {
+        if (i < 0 || static_cast<std::size_t>(i) >= m_Points.size())
+            throw std::out_of_range("invalid vector<T> subscript");
+        return m_Points[static_cast<std::size_t>(i)];
+    }
     const std::vector<CTesk_PointNormal*>& GetPoints() const { return m_Points; }
 
     // The box, order x min, x max, y min, y max, z min, z max.

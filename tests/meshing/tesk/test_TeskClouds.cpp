@@ -32,8 +32,13 @@ TEST(TeskPointCloud, IdenticalPointsGetAWidenedBoxAndTheSpacingEstimate)
     const float e = std::sqrt(3 * 0.02f * 0.02f / 40);
     EXPECT_NEAR(cloud.GetSpacingEstimate(), e, 1e-7f);
     EXPECT_NEAR(cloud.GetAvgPointDistance(), e, 1e-7f);
-    EXPECT_THROW(cloud.GetPoint(40), std::out_of_range);
     EXPECT_THROW(cloud.GetPoint(-1), std::out_of_range);
+    try {
+        cloud.GetPoint(40);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "invalid vector<T> subscript");
+    }
 }
 
 TEST(TeskPointCloud, AverageDistanceOfTwoPointsAndOfNone)
