@@ -29,6 +29,19 @@ std::vector<char> BorderCandidates(const CTesk_TriangCloud& cloud, int n, IsBord
     return candidates;
 }
 
+// Calls visit(t) for each triangle 0 .. n - 1, in order, that is not walked yet and has an open
+// edge when its turn comes.
+template <class IsBorder, class Visit>
+void ForEachBorderTriangle(CTesk_TriangCloud& cloud, int n, IsBorder isBorder, Visit visit)
+{
+    const std::vector<char> candidates = BorderCandidates(cloud, n, isBorder);
+    for (int i = 0; i < n; ++i) {
+        CTesk_Triangle* t = cloud.GetTriangle(i);
+        if (t->state != kWalked && candidates[static_cast<size_t>(i)] && isBorder(t))
+            visit(t);
+    }
+}
+
 void SetAllStates(CTesk_TriangCloud& cloud, int state)
 {
     for (CTesk_Triangle* t : cloud.GetTriangles())
@@ -94,11 +107,7 @@ void CTesk_Triangulation::CheckHoles(CTesk_TriangCloud& cloud, CTesk_TriQueue& d
     auto isBorder = [this](const CTesk_Triangle* t) { return IsBorderTriangle(t); };
 
     // Pass 1: outside triangles and holes of four border vertices.
-    std::vector<char> candidates = BorderCandidates(cloud, n, isBorder);
-    for (int i = 0; i < n; ++i) {
-        CTesk_Triangle* t = cloud.GetTriangle(i);
-        if (t->state == kWalked || !candidates[static_cast<size_t>(i)] || !IsBorderTriangle(t))
-            continue;
+    ForEachBorderTriangle(cloud, n, isBorder, [&](CTesk_Triangle* t) {
         TraceBorder(t, walked, vertices);
         if (walked.empty()) {
             deleteQueue.Push(t);
@@ -109,16 +118,12 @@ void CTesk_Triangulation::CheckHoles(CTesk_TriangCloud& cloud, CTesk_TriQueue& d
             m_pMonitor->Log("Found and closed rectangular hole.\n");
         }
         ReleaseWalked(cloud, walked);
-    }
+    });
     SetAllStates(cloud, 0);
 
     // Pass 2: holes of fewer than 50 border vertices are closed, bigger ones recorded.
     std::vector<int> bigHoles;
-    candidates = BorderCandidates(cloud, n, isBorder);
-    for (int i = 0; i < n; ++i) {
-        CTesk_Triangle* t = cloud.GetTriangle(i);
-        if (t->state == kWalked || !candidates[static_cast<size_t>(i)] || !IsBorderTriangle(t))
-            continue;
+    ForEachBorderTriangle(cloud, n, isBorder, [&](CTesk_Triangle* t) {
         TraceBorder(t, walked, vertices);
         const int m = static_cast<int>(vertices.size());
         if (m > 0 && m < 50)
@@ -126,17 +131,13 @@ void CTesk_Triangulation::CheckHoles(CTesk_TriangCloud& cloud, CTesk_TriQueue& d
         else if (m >= 50)
             bigHoles.push_back(m);
         ReleaseWalked(cloud, walked);
-    }
+    });
     SetAllStates(cloud, 0);
 
     // Pass 3: the largest border (most triangles, the first on ties).
     std::vector<int> largest;
     int largestVertices = 0;
-    candidates = BorderCandidates(cloud, n, isBorder);
-    for (int i = 0; i < n; ++i) {
-        CTesk_Triangle* t = cloud.GetTriangle(i);
-        if (t->state == kWalked || !candidates[static_cast<size_t>(i)] || !IsBorderTriangle(t))
-            continue;
+    ForEachBorderTriangle(cloud, n, isBorder, [&](CTesk_Triangle* t) {
         TraceBorder(t, walked, vertices);
         if (walked.size() > 50)
             m_pMonitor->LogFormat("Found border with %i triangles\n", static_cast<int>(walked.size()));
@@ -144,16 +145,14 @@ void CTesk_Triangulation::CheckHoles(CTesk_TriangCloud& cloud, CTesk_TriQueue& d
             largest = walked;
             largestVertices = static_cast<int>(vertices.size());
         }
-    }
+    });
     for (int m : bigHoles)
         if (m != largestVertices)
             m_pMonitor->LogFormat("Found big hole with %i edges, that has not been closed.\n", m);
 
     SetAllStates(cloud, 0);
-    if (largest.empty()) {
-        // No border at all: a closed surface has no outside to remove.
-        SetAllStates(cloud, 0);
-    } else {
+    // Without any border (a closed surface) there is no outside to remove: every triangle stays.
+    if (!largest.empty()) {
         RemoveOutsideTriangles(cloud, largest, deleteQueue);
         for (CTesk_Triangle* t : cloud.GetTriangles())
             t->state = t->state == kReached ? 0 : 1;
