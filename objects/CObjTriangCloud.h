@@ -10,7 +10,8 @@
 // then deletes only the points whose flag is -1.
 //
 // Sources by topic: CObjTriangCloud.cpp (records, topology, measures), CObjTriangCloud_Record.cpp
-// (object record), CObjTriangCloud_Draw.cpp (drawing and picking).
+// (object record), CObjTriangCloud_Draw.cpp (drawing and picking); AssignFromTesk is defined in
+// meshing/tesk/CObjTriangCloud_Tesk.cpp beside the meshing library it reads.
 
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 class CFile;
 class CSTLDuplexPoint;
 class CSTLDuplexTriangle;
+class CTesk_TriangCloud;
 
 class CObjTriangCloud : public CQNLObject {
 public:
@@ -69,6 +71,10 @@ public:
     // Fills an empty destination with a copy of the same structure, records in the same order;
     // each source triangle's flag becomes its position, the copied records carry flag 1.
     void CopyTo(CObjTriangCloud* destination);
+    // Fills this (empty) cloud from a meshing-library triangle cloud the way CopyTo fills its
+    // destination: the resolution becomes the minimum side length, records keep their order,
+    // each library triangle's index field becomes its position, the copies carry flag 1.
+    void AssignFromTesk(CTesk_TriangCloud& source);
     // Average nearest-neighbour distance of the point positions (as the indexed point cloud
     // computes it); -1 below two points.
     float CalcAvgPointDistance();
