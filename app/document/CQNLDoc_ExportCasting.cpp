@@ -42,8 +42,10 @@ void ExportCasting(CQNLDoc& doc)
         AfxMessageBox("Error exporting the casting!", MB_OK | MB_ICONWARNING);
         return;
     }
-    if (app)
+    if (app) {
         app->m_DataPath = std::filesystem::path(paths.front()).parent_path().string();
+        app->AddToRecentFileList(paths.front());
+    }
     doc.m_Order.m_nState = kOrderStateExported;
     doc.m_bOrderModified = true;
 }

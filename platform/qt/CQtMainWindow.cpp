@@ -122,6 +122,7 @@ void CQtMainWindow::UpdateAction(QAction* action)
     }
     if (ui.textChanged)
         action->setText(QString::fromStdString(ui.text));
+    action->setVisible(ui.visible);
 }
 
 void CQtMainWindow::FillMenu(QMenu* menu, const std::vector<CQNLMenuItem>& items)
