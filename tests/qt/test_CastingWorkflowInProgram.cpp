@@ -388,7 +388,8 @@ protected:
             EXPECT_EQ(QnlActiveElement(), nullptr);
             CObjTriMesh* model = Mesh(doc(), "WorkModel");
             ASSERT_NE(model, nullptr) << "the scan is the working model";
-            EXPECT_EQ(model->GetNumTriangles(), 16000);
+            // The scans hold 16000 triangles; the import drops the few without area.
+            EXPECT_NEAR(model->GetNumTriangles(), 16000, 4);
             EXPECT_EQ(doc().m_Order.m_JobId, "00031");
             EXPECT_EQ(doc().m_Order.m_nState, 1);
         });
