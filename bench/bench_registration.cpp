@@ -30,7 +30,7 @@
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "registration/CMultiDiffCheck.h"
+#include "core/math/CMultiDiffCheck.h"
 #include "registration/CQNLMatchingFunc.h"
 #include "registration/CQNLRegiMatching.h"
 #include "registration/CRegiMatchingData.h"

@@ -10,7 +10,7 @@
 #include "core/math/CMathFloatVector.h"
 #include "core/services/CQNLMonitor.h"
 #include "core/services/QnlThreads.h"
-#include "registration/CMultiDiffCheck.h"
+#include "core/math/CMultiDiffCheck.h"
 
 namespace {
 

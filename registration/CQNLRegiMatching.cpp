@@ -8,7 +8,7 @@
 #include "objects/CObjPtCloud.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
-#include "registration/CMultiDiffCheck.h"
+#include "core/math/CMultiDiffCheck.h"
 #include "registration/CRegiMatchingData.h"
 #include "registration/RegistrationSupport.h"
 

@@ -25,6 +25,12 @@ void CQNLActiveViewMarkers::AddMarkerLine(const float* start, const float* end, 
         view->AddMarkerLine(start, end, width, colorIndex);
 }
 
+void CQNLActiveViewMarkers::AddDebugCloud(const CObjPtCloud* cloud, float size, int colorIndex, int kind)
+{
+    if (CQNLView* view = QnlActiveView())
+        view->AddDebugCloud(cloud, size, colorIndex, kind);
+}
+
 void CQNLActiveViewMarkers::RedrawAll()
 {
     const CQNLAppContext* context = QnlAppContext();

@@ -10,6 +10,7 @@ public:
     void ClearMarkers() override;
     void AddMarkerPoint(const float* point, float size, int colorIndex) override;
     void AddMarkerLine(const float* start, const float* end, float width, int colorIndex) override;
+    void AddDebugCloud(const CObjPtCloud* cloud, float size, int colorIndex, int kind) override;
     void RedrawAll() override;
 
     // Installs the one instance as the process's marker service.

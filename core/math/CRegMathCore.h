@@ -56,6 +56,12 @@ public:
     // The ellipse in space that best fits n points: plane normal (3), angle, centre (3) and
     // semi-axes. Returns 1 when the plane fit or the ellipse fit fails.
     int FitCircle3D(const float* xyz, int n, CMathVector& normal, double& angle, CMathVector& centre, double& a, double& b) const;
+    // The same ellipse into plain arrays: the plane normal (the eigenvector of the smallest
+    // eigenvalue of the points' scatter matrix), the angle of axis a in the plane's
+    // coordinates, the centre in space and the semi-axes a >= b, after 40 Gauss-Newton steps
+    // started from the centroid with both semi-axes the root-mean-square distance from it.
+    // Returns 1 with nothing written when the plane or the ellipse fit fails.
+    int FitEllipse3D(const float* xyz, int n, double normal[3], double& angle, double centre[3], double& a, double& b) const;
 
     // Fits a polyline of m vertices to n points and appends the vertices (x, y, z each) to
     // vertices. Returns 1 for m < 2, fewer points than vertices or a failed start.

@@ -125,3 +125,20 @@ int CRegMathCore::FitCircle3D(const float* xyz, int n, CMathVector& normal, doub
     b = fitB;
     return 0;
 }
+
+int CRegMathCore::FitEllipse3D(const float* xyz, int n, double normal[3], double& angle, double centre[3], double& a,
+                               double& b) const
+{
+    CMathVector nv(3), cv(3);
+    double fitAngle = 0.0, fitA = 0.0, fitB = 0.0;
+    if (FitCircle3D(xyz, n, nv, fitAngle, cv, fitA, fitB) != 0)
+        return 1;
+    for (int k = 0; k < 3; k++) {
+        normal[k] = nv[k];
+        centre[k] = cv[k];
+    }
+    angle = fitAngle;
+    a = fitA;
+    b = fitB;
+    return 0;
+}

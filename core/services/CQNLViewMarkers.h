@@ -1,7 +1,9 @@
 #pragma once
-// Diagnostic marks that algorithms leave in the active view (marker points and lines) and the
+// Diagnostic marks that algorithms leave in the active view (marker points, lines and clouds) and the
 // request to redraw every view. The application installs the service of its active view; until
 // then (tests, batch runs) every call does nothing.
+
+class CObjPtCloud;
 
 class CQNLViewMarkers {
 public:
@@ -9,6 +11,9 @@ public:
     virtual void ClearMarkers() {}
     virtual void AddMarkerPoint(const float* point, float size, int colorIndex) {}
     virtual void AddMarkerLine(const float* start, const float* end, float width, int colorIndex) {}
+    // A copy of the cloud drawn as points (kind 0), a polyline (1) or a closed polyline (2);
+    // size and colour index -1 keep the cloud's own.
+    virtual void AddDebugCloud(const CObjPtCloud* cloud, float size, int colorIndex, int kind) {}
     virtual void RedrawAll() {}
 };
 

@@ -297,6 +297,30 @@ TEST(CRegMathCore, CircleInSpace)
     EXPECT_EQ(rc.FitCircle3D(same.data(), 3, normal, angle, centre, a, b), 1);
 }
 
+TEST(CRegMathCore, EllipseInSpace)
+{
+    // Semi-axes 5 and 2 around (1, 2, 3) in a horizontal plane, axis a turned by 0.6 rad.
+    CRegMathCore rc;
+    std::vector<float> pts;
+    const double turn = 0.6;
+    for (int i = 0; i < 40; i++) {
+        const double t = 2 * kPi * i / 40, x = 5 * std::cos(t), y = 2 * std::sin(t);
+        pts.push_back(static_cast<float>(1 + x * std::cos(turn) - y * std::sin(turn)));
+        pts.push_back(static_cast<float>(2 + x * std::sin(turn) + y * std::cos(turn)));
+        pts.push_back(3.0f);
+    }
+    double normal[3], centre[3], angle = 0, a = 0, b = 0;
+    ASSERT_EQ(rc.FitEllipse3D(pts.data(), 40, normal, angle, centre, a, b), 0);
+    EXPECT_NEAR(std::fabs(normal[2]), 1.0, 1e-6);
+    for (int k = 0; k < 3; k++)
+        EXPECT_NEAR(centre[k], k + 1.0, 1e-4);
+    EXPECT_NEAR(a, 5.0, 1e-4);
+    EXPECT_NEAR(b, 2.0, 1e-4);
+    EXPECT_NEAR(std::remainder(angle - turn, kPi), 0.0, 1e-4);
+    const std::vector<float> two = {0, 0, 0, 1, 0, 0};
+    EXPECT_EQ(rc.FitEllipse3D(two.data(), 2, normal, angle, centre, a, b), 1);
+}
+
 TEST(CRegMathCore, SegmentProjectionJacobianMatchesFiniteDifferences)
 {
     CRegMathCore rc;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "registration/CConvCheck.h"
-#include "registration/CMultiDiffCheck.h"
+#include "core/math/CMultiDiffCheck.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "registration/CMultiDiffCheck.h"
+#include "core/math/CMultiDiffCheck.h"
 
 #include <cmath>
 
