@@ -292,6 +292,21 @@ std::vector<QPoint> AlongModel(CQNLView& view, CObjTriMesh& model, const std::ve
     return out;
 }
 
+// The pixels of a ring of twelve steps of the radius round the centre, on the model seen from
+// above, without the ring's first point again (the right button closes the contour there).
+std::vector<QPoint> RingOnModel(CQNLView& view, CObjTriMesh& model, std::array<float, 2> centre, float radius)
+{
+    std::vector<std::array<float, 2>> ring;
+    for (int i = 0; i <= 12; ++i) {
+        const double a = 2 * std::numbers::pi * i / 12;
+        ring.push_back({centre[0] + radius * static_cast<float>(std::cos(a)), centre[1] + radius * static_cast<float>(std::sin(a))});
+    }
+    std::vector<QPoint> clicks = AlongModel(view, model, ring, 1);
+    if (!clicks.empty())
+        clicks.pop_back();
+    return clicks;
+}
+
 void PrintTo(const CWorkflowScan& scan, std::ostream* out)
 {
     *out << scan.file;
@@ -767,13 +782,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
             if (p.nz > 0.3f && std::hypot(p.x - middle[0], p.y - middle[1]) <= 1.5f && (!fossa || p.z < fossa->z))
                 fossa = &p;
         ASSERT_NE(fossa, nullptr);
-        std::vector<std::array<float, 2>> ring;
-        for (int i = 0; i <= 12; ++i) {
-            const double a = 2 * std::numbers::pi * i / 12;
-            ring.push_back({fossa->x + 1.5f * static_cast<float>(std::cos(a)), fossa->y + 1.5f * static_cast<float>(std::sin(a))});
-        }
-        std::vector<QPoint> clicks = AlongModel(LeftView(*run), *model, ring, 1);
-        clicks.pop_back(); // the ring's first point again: the right button closes it there
+        const std::vector<QPoint> clicks = RingOnModel(LeftView(*run), *model, {fossa->x, fossa->y}, 1.5f);
         ASSERT_GE(clicks.size(), 9u);
         DrawCurve(run->window->Pane(kLeftPane), clicks, true);
         auto* rest = dynamic_cast<CCastOccRestDlg*>(QnlActiveElement());
@@ -793,13 +802,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         ASSERT_NE(model, nullptr);
         ASSERT_TRUE(run->ClickToolButton("Retention Area"));
         const std::array<float, 2> centre = OnArch(*model, site(plan.base), 5.0f);
-        std::vector<std::array<float, 2>> ring;
-        for (int i = 0; i <= 12; ++i) {
-            const double a = 2 * std::numbers::pi * i / 12;
-            ring.push_back({centre[0] + 2.5f * static_cast<float>(std::cos(a)), centre[1] + 2.5f * static_cast<float>(std::sin(a))});
-        }
-        std::vector<QPoint> clicks = AlongModel(LeftView(*run), *model, ring, 1);
-        clicks.pop_back(); // the ring's first point again: the right button closes it there
+        const std::vector<QPoint> clicks = RingOnModel(LeftView(*run), *model, centre, 2.5f);
         ASSERT_GE(clicks.size(), 9u);
         DrawCurve(run->window->Pane(kLeftPane), clicks, true);
         auto* area = dynamic_cast<CCastConstructionDlg*>(QnlActiveElement());
@@ -1148,13 +1151,7 @@ TEST_F(FirstCastingWorkflowInProgram, UpperArchThroughTheMenusToAOnePartCasting)
         ASSERT_NE(model, nullptr);
         ASSERT_TRUE(run->Choose(command, "&Construction"));
         QApplication::processEvents();
-        std::vector<std::array<float, 2>> ring;
-        for (int i = 0; i <= 12; ++i) {
-            const double a = 2 * std::numbers::pi * i / 12;
-            ring.push_back({centre[0] + radius * static_cast<float>(std::cos(a)), centre[1] + radius * static_cast<float>(std::sin(a))});
-        }
-        std::vector<QPoint> clicks = AlongModel(LeftView(*run), *model, ring, 1);
-        clicks.pop_back(); // the ring's first point again: the right button closes it there
+        const std::vector<QPoint> clicks = RingOnModel(LeftView(*run), *model, centre, radius);
         ASSERT_GE(clicks.size(), 9u);
         DrawCurve(run->window->Pane(kLeftPane), clicks, true);
         auto* element = dynamic_cast<CQNLDialog*>(QnlActiveElement());
