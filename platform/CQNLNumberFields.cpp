@@ -44,11 +44,12 @@ std::string QnlNumberFieldRefusal(const CQNLNumberField& field, const std::strin
 {
     double v = 0.0;
     const bool number = QnlParseWholeNumber(text, v) && (!field.integer || v == std::floor(v));
-    if (!number)
-        return QnlNumberRefusal(field.integer, false, true, field.lo, field.hi);
-    if (v >= field.lo && v <= field.hi)
+    if (number && v >= field.lo && v <= field.hi)
         return {};
+    // A dialog's own message names the range: it answers text without a number as well.
+    if (field.rangeText)
+        return field.rangeText;
     if (field.rangeMessage)
         return StrFormat(QnlLoadString(static_cast<unsigned>(field.rangeMessage)).c_str(), field.lo, field.hi);
-    return QnlNumberRefusal(field.integer, true, true, field.lo, field.hi);
+    return QnlNumberRefusal(field.integer, number, true, field.lo, field.hi);
 }

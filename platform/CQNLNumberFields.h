@@ -18,6 +18,10 @@ struct CQNLNumberField {
     // The string-table id of the range message (two "%f"-style numbers: lo and hi); 0 the
     // standard "Please enter a number between %g and %g.".
     int rangeMessage = 0;
+    // The dialog's own range message as it stands (it names the range itself), or null. A
+    // field with a message of its own (this or rangeMessage) gives it for text without a
+    // number too.
+    const char* rangeText = nullptr;
 };
 
 // The declared field of the template with that control id, or null.

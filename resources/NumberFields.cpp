@@ -8,6 +8,8 @@
 
 namespace {
 constexpr int kValueBetween = 307;
+// The offset of the swept elements (clasp, lower base, connector, finish line).
+constexpr const char* kOffsetRange = "Offset must be between 0 and 5 mm!";
 }
 
 const std::vector<CQNLNumberField>& QnlProgramNumberFields()
@@ -17,11 +19,11 @@ const std::vector<CQNLNumberField>& QnlProgramNumberFields()
         // offset.
         {497, 1632, 0.2, 20.0},
         {497, 1634, 0.1, 10.0},
-        {497, 1630, 0.0, 5.0},
+        {497, 1630, 0.0, 5.0, false, 0, kOffsetRange},
         // 499 Finish Line: width, height, offset.
         {499, 1634, 0.1, 10.0},
         {499, 1632, 0.1, 10.0},
-        {499, 1630, 0.0, 5.0},
+        {499, 1630, 0.0, 5.0, false, 0, kOffsetRange},
         // 504 Stabilizer: diameter (twice the radius 0.5 .. 5).
         {504, 1635, 1.0, 10.0},
         // 496 Upper Base: thickness, thickness and width of the enhancement.

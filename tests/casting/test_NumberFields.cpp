@@ -43,6 +43,8 @@ std::string Inside(const CQNLNumberField& f)
 // The message a number outside the field's range gets.
 std::string RangeMessage(const CQNLNumberField& f)
 {
+    if (f.rangeText)
+        return f.rangeText;
     if (f.rangeMessage)
         return StrFormat(QnlLoadString(static_cast<unsigned>(f.rangeMessage)).c_str(), f.lo, f.hi);
     return StrFormat(f.integer ? "Please enter an integer between %g and %g." : "Please enter a number between %g and %g.",
@@ -73,12 +75,15 @@ TEST_F(NumberFields, EveryFieldRefusesLettersNegativesAndHugeValues)
             if (other.templateId == f.templateId)
                 dlg.SetDlgItemText(other.id, Inside(other));
         const std::string good = Inside(f);
+        // A field with a message of its own gives it for every refusal.
+        const bool own = f.rangeText || f.rangeMessage;
+        const std::string noNumber = own ? RangeMessage(f) : f.integer ? "Please enter an integer." : "Please enter a number.";
         const struct {
             const char* typed;
             std::string message;
         } refused[] = {
-            {"abc", f.integer ? "Please enter an integer." : "Please enter a number."},
-            {"1.5mm", f.integer ? "Please enter an integer." : "Please enter a number."},
+            {"abc", noNumber},
+            {"1.5mm", noNumber},
             {"-1000000", RangeMessage(f)},
             {"1e9", RangeMessage(f)},
         };
