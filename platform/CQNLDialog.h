@@ -117,6 +117,8 @@ public:
     virtual void SetCapture(int /*id*/) {}
     // The dialog's tip box (GetTipBox) was saved, drawn or taken away.
     virtual void TipBoxChanged() {}
+    // The control's tool tip (GetToolTip) was set, changed or removed.
+    virtual void ToolTipChanged(int /*id*/) {}
 };
 
 // Creates the back end of a dialog.
@@ -392,6 +394,24 @@ public:
     void RestoreTipBackground();
     const CQNLTipBox& GetTipBox() const { return m_TipBox; }
 
+    // ---- Tool tips of controls (CQNLDialog_ToolTips.cpp) -------------------------------------
+    // A control's tool tip: once the pointer has rested over the control for the initial delay
+    // (milliseconds), the back end shows the text by the pointer, with the margins (pixels)
+    // between the text and the tip's frame, for the display time (milliseconds) or until the
+    // pointer leaves the control or a mouse button goes down or up over it.
+    struct CQNLToolTip {
+        std::string text;
+        int displayTime = 5000;
+        int initialDelay = 500;
+        CQNLRect margins;
+    };
+    // Gives the control the tip (an empty text takes its tip away); false for an unknown id.
+    bool SetToolTip(int id, const CQNLToolTip& tip);
+    // The control's tip, null when it has none.
+    const CQNLToolTip* GetToolTip(int id) const;
+    // The text of the control's tip, empty when it has none.
+    std::string GetToolTipText(int id) const;
+
 protected:
     // Whether the control can take the user's input now.
     bool AcceptsInput(const CQNLControlState* control) const;
@@ -440,4 +460,5 @@ private:
     bool m_bSizeGrip = false;
     std::map<int, std::function<void(int)>> m_ColumnHandlers;
     std::map<int, std::function<void()>> m_DblClkHandlers;
+    std::map<int, CQNLToolTip> m_ToolTips;
 };

@@ -25,7 +25,8 @@ enum class CQNLControlKind {
     kProgress,   // progress bar
     kColorChooser, // colour chooser; the chosen colour (a colour reference, red in the low byte) is its position
     // Not built yet:
-    kBitmap,
+    kBitmap,     // built: a picture of the program's bitmaps (resources/QnlBitmaps.h), shown at its own
+                 // size from the control's top-left corner; the text is the bitmap's resource id ("206")
     kIconButton,
     kRichEdit,   // built: read-only multi-line text whose vertical scroll position the program sets
     kReportList, // built: rows with a text per column under a clickable header

@@ -100,6 +100,12 @@ public:
     virtual bool RestoreBarState(const std::string& state) = 0;
     // Shows the window, maximised or normal.
     virtual void Show(bool maximised) = 0;
+    // The window's outer rectangle in screen pixels; false when the back end has no window.
+    virtual bool GetWindowScreenRect(int& left, int& top, int& right, int& bottom) const
+    {
+        (void)left, (void)top, (void)right, (void)bottom;
+        return false;
+    }
     // Asks the window to close (as the user would; the frame's OnFrameClose decides).
     virtual void Close() = 0;
     // Opens a document file with the desktop's viewer (the help file); false when it cannot.

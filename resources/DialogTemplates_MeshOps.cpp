@@ -41,7 +41,8 @@ extern const CQNLDialogTemplate kReduceMeshTemplate{
     },
 };
 
-// 174: the tolerance reduction's tolerance, triangle quality, fixed boundary and longest side.
+// 174: the tolerance reduction's tolerance (with its information picture), triangle quality,
+// fixed boundary and longest side.
 extern const CQNLDialogTemplate kReduceSTLTemplate{
     174,
     "Reduce Mesh",
@@ -49,7 +50,8 @@ extern const CQNLDialogTemplate kReduceSTLTemplate{
     100,
     0,
     {
-        {IDC_STATIC, CQNLControlKind::kStatic, "Tolerance:", 7, 10, 70, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Tolerance:", 7, 10, 44, 10},
+        {1127, CQNLControlKind::kBitmap, "206", 54, 8, 11, 11},
         {1017, CQNLControlKind::kEdit, "", 80, 8, 50, 14},
         {IDC_STATIC, CQNLControlKind::kStatic, "mm", 134, 10, 30, 10},
         {IDC_STATIC, CQNLControlKind::kStatic, "Triangle Quality:", 7, 28, 70, 10},

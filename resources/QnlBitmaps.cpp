@@ -67,6 +67,28 @@ void MakePicture(CQNLBitmap& b, int kind)
     }
 }
 
+// Information picture: a blue disc with a white "i" (dot and stem), 16 x 16 with alpha, its
+// rim smoothed over one pixel.
+void MakeInformation(CQNLBitmap& b)
+{
+    Allocate(b, 16, 16, 32);
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x) {
+            const float d = std::hypot(x + 0.5f - 8.0f, y + 0.5f - 8.0f);
+            const float cover = std::clamp(7.5f - d, 0.0f, 1.0f);
+            if (cover <= 0.0f)
+                continue;
+            // Rows counted from the top: the dot at rows 3-4, the stem at rows 6-12.
+            const int row = b.height - 1 - y;
+            const bool glyph = x >= 7 && x <= 8 && ((row >= 3 && row <= 4) || (row >= 6 && row <= 12));
+            uint8_t* p = Pixel(b, x, y);
+            p[0] = glyph ? 0xFF : 0xD0;
+            p[1] = glyph ? 0xFF : 0x78;
+            p[2] = glyph ? 0xFF : 0x20;
+            p[3] = static_cast<uint8_t>(cover * 255.0f + 0.5f);
+        }
+}
+
 // Glyphs of a 5 x 7 pixel font for the splash texts, one byte per row (bit 4 the left column).
 struct CGlyph {
     char c;
@@ -140,6 +162,9 @@ bool QnlLoadBitmap(int id, CQNLBitmap& bitmap)
         return true;
     case 489:
         MakeSplash(bitmap);
+        return true;
+    case 206:
+        MakeInformation(bitmap);
         return true;
     default:
         return false;

@@ -11,6 +11,7 @@
 #include "core/services/CQNLMonitor.h"
 #include "core/model/CQNLObject.h"
 #include "core/services/CQNLProgress.h"
+#include "meshops/reduction/CQNLSimplifyMesh.h"
 #include "platform/CQNLEventGuard.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
@@ -33,6 +34,9 @@ void CQNLDoc::ExecutePendingCommand()
                       MB_OK | MB_ICONINFORMATION);
         return;
     }
+    // The dispatcher's own function object of the reduction family lives for the run of the
+    // row; the row makes the function objects it calls itself.
+    const CQNLSimplifyMesh simplifyMesh;
     if ((*row)(*this))
         UpdateAllViews(1);
 }

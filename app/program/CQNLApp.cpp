@@ -26,6 +26,7 @@ void CQNLApp::SetStatusText(std::string text, int pane)
 CQNLApp::CQNLApp()
 {
     SetQnlProgress(&m_Progress);
+    SetQnlSharedData(&m_SharedData);
     SetQnlDisplaySwitchSource([] {
         const CQNLApp* app = QnlGetApp();
         return app ? app->GetDisplaySwitches() : CQNLDisplaySwitches();
@@ -68,6 +69,8 @@ CQNLApp::~CQNLApp()
 {
     if (&QnlProgress() == &m_Progress)
         SetQnlProgress(nullptr);
+    if (&QnlSharedData() == &m_SharedData)
+        SetQnlSharedData(nullptr);
 }
 
 void CQNLApp::ReadSettings()

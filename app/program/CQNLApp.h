@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/program/CQNLRecentFileList.h"
-#include "app/document/CSharedData.h"
+#include "objects/CSharedData.h"
 #include "core/services/CQNLDisplaySwitches.h"
 #include "core/services/CQNLProgramSettings.h"
 #include "core/services/CQNLProgress.h"

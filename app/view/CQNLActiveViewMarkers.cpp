@@ -19,6 +19,12 @@ void CQNLActiveViewMarkers::AddMarkerPoint(const float* point, float size, int c
         view->AddMarkerPoint(point, size, colorIndex);
 }
 
+void CQNLActiveViewMarkers::AddMarkerPointRGB(const float* point, float size, int r, int g, int b)
+{
+    if (CQNLView* view = QnlActiveView())
+        view->AddMarkerPointXYZ(point[0], point[1], point[2], size, r, g, b);
+}
+
 void CQNLActiveViewMarkers::AddMarkerLine(const float* start, const float* end, float width, int colorIndex)
 {
     if (CQNLView* view = QnlActiveView())

@@ -9,6 +9,7 @@ class CQNLActiveViewMarkers : public CQNLViewMarkers {
 public:
     void ClearMarkers() override;
     void AddMarkerPoint(const float* point, float size, int colorIndex) override;
+    void AddMarkerPointRGB(const float* point, float size, int r, int g, int b) override;
     void AddMarkerLine(const float* start, const float* end, float width, int colorIndex) override;
     void AddDebugCloud(const CObjPtCloud* cloud, float size, int colorIndex, int kind) override;
     void RedrawAll() override;

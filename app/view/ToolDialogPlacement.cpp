@@ -1,6 +1,7 @@
 #include "app/view/ToolDialogPlacement.h"
 
 #include "app/document/CQNLDocCommandSupport.h"
+#include "app/frame/CMainFrame.h"
 #include "app/view/CQNLView.h"
 #include "core/model/CQNLAfxObject.h"
 #include "platform/CQNLDialog.h"
@@ -25,4 +26,21 @@ void QnlPlaceAtActiveViewRightEdge(CQNLDialog& dialog, int dx, int dy)
         return;
     dialog.GetWindowRect(left, top, right, bottom);
     dialog.MoveWindow(viewRight - (right - left) + dx, viewTop + dy);
+}
+
+bool QnlMainWindowScreenRect(int& left, int& top, int& right, int& bottom)
+{
+    const CMainFrame* frame = QnlMainFrame();
+    return frame && frame->GetHost() && frame->GetHost()->GetWindowScreenRect(left, top, right, bottom);
+}
+
+void QnlPlaceAtMainWindowRightEdge(CQNLDialog& dialog)
+{
+    int viewLeft, viewTop, viewRight, viewBottom, mainLeft, mainTop, mainRight, mainBottom;
+    if (!QnlActiveViewScreenRect(viewLeft, viewTop, viewRight, viewBottom) ||
+        !QnlMainWindowScreenRect(mainLeft, mainTop, mainRight, mainBottom))
+        return;
+    int left, top, right, bottom;
+    dialog.GetWindowRect(left, top, right, bottom);
+    dialog.MoveWindow(mainRight - (right - left), viewTop);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Placement of the small parameter dialogs: beside the model, at the right edge of the active
-// view, so that the view stays visible while the user types.
+// view or of the main window, so that the view stays visible while the user types.
 
 class CQNLDialog;
 
@@ -11,3 +11,8 @@ bool QnlActiveViewScreenRect(int& left, int& top, int& right, int& bottom);
 // on the view's top, both moved by the offsets in pixels (dx < 0 leaves a gap at the right,
 // dy < 0 lifts it above the view's top). Nothing when there is no active view.
 void QnlPlaceAtActiveViewRightEdge(CQNLDialog& dialog, int dx = 0, int dy = 0);
+// The main window's outer rectangle in screen pixels; false when there is no main window.
+bool QnlMainWindowScreenRect(int& left, int& top, int& right, int& bottom);
+// Moves the dialog so that its right edge lies on the main window's right edge and its top on
+// the active view's top. Nothing unless both the main window and an active view are there.
+void QnlPlaceAtMainWindowRightEdge(CQNLDialog& dialog);

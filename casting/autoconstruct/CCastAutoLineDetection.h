@@ -74,13 +74,15 @@ public:
         float earlyAngle = 2.0943952f; // steps 0 to 2 of the forward pass
         float laterAngle = 2.792527f;  // from step 3 on
         unsigned char open = 0;        // 0 a closed outline is expected, 1 an open line
+        unsigned char debugMarkers = 0; // exactly 1: the matching vertices are marked in the view
         int curveNumber = 0;
     };
 
     // Traces the marking through the picked point with the colour found there (tolerance 60,
-    // radii 2 and 5 mm) on a fresh colour cloud: 0, or -1 with the curve untouched.
+    // radii 2 and 5 mm) on a fresh colour cloud: 0, or -1 with the curve untouched. Debug
+    // markers 1 marks the matching vertices in the view (the program passes 0).
     int DetectMarkedCurve(CObjTriMesh* mesh, int triangle, const float* point, const unsigned char* colour,
-                          unsigned char open, CObjPtCloud* curve);
+                          unsigned char open, unsigned char debugMarkers, CObjPtCloud* curve);
     // Every curve of the marking colour (reference) on the prepared cloud, at most 100 seeds;
     // curves shorter than minLength (mm) are dropped. New curves are appended (the caller owns
     // them), closed outlines counter-clockwise seen from +z. keepMarks 0 frees every mark first.
@@ -90,7 +92,9 @@ public:
                             unsigned char open, int minLength, std::vector<CObjPtCloud*>& result,
                             unsigned char keepMarks);
     // The tracer: 0 with the smoothed curve in out, -1 (out untouched) when the first step finds
-    // nothing, a pass runs 500 steps or an expected closed outline does not close.
+    // nothing, a pass runs 500 steps or an expected closed outline does not close. With debug
+    // markers exactly 1 the view's markers first show every vertex of a non-negative state
+    // whose colour is within the tolerance (grey points of size 3); the trace is the same.
     int TraceMarkedCurve(CObjTriMesh* mesh, CObjPtCloud* cloud, int startTriangle, const float* startPoint,
                          const CTraceParams& params, CObjPtCloud* out);
     // The free cloud point of least colour distance within the tolerance whose vertex state is

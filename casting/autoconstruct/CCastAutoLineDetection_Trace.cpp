@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
+#include "core/services/CQNLViewMarkers.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "meshops/smoothing/CQNLSmoother.h"
@@ -47,6 +48,21 @@ float AngleBetween(const float* u, const float* v)
 int TriangleOf(const CQNLPt& p)
 {
     return static_cast<int>(p.nx);
+}
+
+// Debug markers of a trace: the view's markers are replaced by a grey point on every colour-cloud
+// point that the trace may take, a vertex of a non-negative state within the colour tolerance.
+void ShowMatchingVertices(const CObjTriMesh* mesh, const CObjPtCloud* cloud, const unsigned char* colour,
+                          float tolerance)
+{
+    CQNLViewMarkers& markers = QnlViewMarkers();
+    markers.ClearMarkers();
+    const size_t n = std::min(cloud->m_Points.size(), mesh->m_Points.size());
+    for (size_t i = 0; i < n; ++i) {
+        const CQNLPt& p = cloud->m_Points[i];
+        if (mesh->m_Points[i].state >= 0 && CCastAutoLineDetection::ColourDistance(colour, p.colour) <= tolerance)
+            markers.AddMarkerPointRGB(&p.x, 3.0f, 64, 64, 64);
+    }
 }
 
 } // namespace
@@ -234,6 +250,8 @@ int CCastAutoLineDetection::TraceMarkedCurve(CObjTriMesh* mesh, CObjPtCloud* clo
                                              const float* startPoint, const CTraceParams& params, CObjPtCloud* out)
 {
     m_AStar.UpdateColorWeights(params.colour[0], params.colour[1], params.colour[2]);
+    if (params.debugMarkers == 1)
+        ShowMatchingVertices(mesh, cloud, params.colour, params.tolerance);
 
     CPass forward;
     std::copy(startPoint, startPoint + 3, forward.P);
@@ -309,7 +327,8 @@ int CCastAutoLineDetection::TraceMarkedCurve(CObjTriMesh* mesh, CObjPtCloud* clo
 }
 
 int CCastAutoLineDetection::DetectMarkedCurve(CObjTriMesh* mesh, int triangle, const float* point,
-                                              const unsigned char* colour, unsigned char open, CObjPtCloud* curve)
+                                              const unsigned char* colour, unsigned char open,
+                                              unsigned char debugMarkers, CObjPtCloud* curve)
 {
     CObjPtCloud cloud;
     if (PrepareColorCloud(mesh, &cloud) < 0)
@@ -317,6 +336,7 @@ int CCastAutoLineDetection::DetectMarkedCurve(CObjTriMesh* mesh, int triangle, c
     CTraceParams params;
     std::copy(colour, colour + 3, params.colour);
     params.open = open;
+    params.debugMarkers = debugMarkers;
     return TraceMarkedCurve(mesh, &cloud, triangle, point, params, curve) == 0 ? 0 : -1;
 }
 

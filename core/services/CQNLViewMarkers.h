@@ -10,6 +10,8 @@ public:
     virtual ~CQNLViewMarkers() = default;
     virtual void ClearMarkers() {}
     virtual void AddMarkerPoint(const float* point, float size, int colorIndex) {}
+    // A marker point in its own colour (channels 0 to 255).
+    virtual void AddMarkerPointRGB(const float* point, float size, int r, int g, int b) {}
     virtual void AddMarkerLine(const float* start, const float* end, float width, int colorIndex) {}
     // A copy of the cloud drawn as points (kind 0), a polyline (1) or a closed polyline (2);
     // size and colour index -1 keep the cloud's own.

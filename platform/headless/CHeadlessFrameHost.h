@@ -46,6 +46,14 @@ public:
     bool ShowSplash(int width, int height, int bitsPerPixel, int rowBytes, const std::vector<uint8_t>& pixels,
                     int timeout, std::function<void()> onTimeout) override;
     void CloseSplash() override;
+    // The window lies at the screen's top-left corner with the host's size.
+    bool GetWindowScreenRect(int& left, int& top, int& right, int& bottom) const override
+    {
+        left = top = 0;
+        right = m_nWidth;
+        bottom = m_nHeight;
+        return true;
+    }
     void SetMessageFilter(std::function<bool(unsigned message)> filter) override { m_MessageFilter = std::move(filter); }
 
     // Test side: resizes the window (the frame hears of it), fires a timer, drops files.

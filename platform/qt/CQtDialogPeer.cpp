@@ -35,6 +35,8 @@
 #include "platform/qt/CQtDrawContext.h"
 #include "platform/qt/CQtIconButton.h"
 #include "platform/qt/CQtMainWindow.h"
+#include "platform/qt/CQtPicture.h"
+#include "platform/qt/CQtToolTip.h"
 #include "platform/qt/CQtViewPane.h"
 
 namespace {
@@ -287,6 +289,9 @@ bool CQtDialogPeer::Create(bool modal)
         QWidget* widget = MakeWidget(control);
         const CQNLControlTemplate& c = control.tmpl;
         widget->setGeometry(ControlRect(c, *widget));
+        // A picture keeps its bitmap's size, as a picture control sizes itself.
+        if (auto* picture = dynamic_cast<CQtPicture*>(widget); picture && !picture->Image().isNull())
+            picture->resize(picture->Image().size());
         if (c.kind == K::kGroupBox)
             groupBoxes.push_back(widget);
         if (c.id != IDC_STATIC)
@@ -294,6 +299,9 @@ bool CQtDialogPeer::Create(bool modal)
         Apply(control, ~0u);
         Connect(widget, control);
     }
+    for (const CQNLControlState& control : m_Dialog.GetControls())
+        if (m_Dialog.GetToolTip(control.tmpl.id))
+            ToolTipChanged(control.tmpl.id);
     // Frames lie behind the controls they surround.
     for (QWidget* box : groupBoxes)
         box->lower();
@@ -339,6 +347,8 @@ QWidget* CQtDialogPeer::MakeWidget(const CQNLControlState& control)
     }
     case K::kCustomArea:
         return new CQtCustomArea(m_pLink, c.id, parent);
+    case K::kBitmap:
+        return new CQtPicture(c.text, parent);
     case K::kEdit:
     case K::kRichEdit:
         if (c.style & kStyleMultiLine || c.kind == K::kRichEdit) {
@@ -725,6 +735,7 @@ void CQtDialogPeer::Destroy()
     m_pWindow->deleteLater();
     m_pWindow = nullptr;
     m_Widgets.clear();
+    m_ToolTips.clear();
     m_pTipBox = nullptr;
     m_nCaptureId = 0;
 }
@@ -884,4 +895,27 @@ void CQtDialogPeer::TipBoxChanged()
     m_pTipBox->setVisible(box.drawn);
     m_pTipBox->raise();
     m_pTipBox->update();
+}
+
+void CQtDialogPeer::ToolTipChanged(int id)
+{
+    QWidget* widget = Widget(id);
+    if (!widget)
+        return;
+    CQtToolTip*& tip = m_ToolTips[id];
+    const CQNLDialog::CQNLToolTip* settings = m_Dialog.GetToolTip(id);
+    if (!settings) {
+        delete tip;
+        m_ToolTips.erase(id);
+        return;
+    }
+    if (!tip)
+        tip = new CQtToolTip(widget);
+    tip->Set(*settings);
+}
+
+QLabel* CQtDialogPeer::ToolTipWindow(int id) const
+{
+    auto it = m_ToolTips.find(id);
+    return it == m_ToolTips.end() ? nullptr : it->second->ShownWindow();
 }

@@ -6,6 +6,7 @@
 // nothing and its Esc goes to the tool); the close box to its close handling.
 
 #include <QDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QTreeWidget>
 
@@ -14,6 +15,8 @@
 
 #include "platform/CQNLDialog.h"
 #include "platform/qt/CQtTimers.h"
+
+class CQtToolTip;
 
 // What the widgets' signal handlers share with the peer: the dialog, until the peer goes.
 struct CQtDialogLink {
@@ -81,12 +84,16 @@ public:
     bool MeasureText(const std::string& text, int& cx, int& cy) const override;
     void SetCapture(int id) override;
     void TipBoxChanged() override;
+    // Tool tips of controls: the control's tip window follows the pointer over it.
+    void ToolTipChanged(int id) override;
 
     // The widget of a control (tests look at what the user sees), null when none.
     QWidget* Widget(int id) const;
     QDialog* Window() const { return m_pWindow; }
     // The tip box's widget while the dialog keeps one, else null.
     QWidget* TipBox() const { return m_pTipBox; }
+    // The window of the control's tool tip while it is shown, else null.
+    QLabel* ToolTipWindow(int id) const;
 
 private:
     QWidget* MakeWidget(const CQNLControlState& control);
@@ -104,6 +111,7 @@ private:
     QPointer<CQtDialogWindow> m_pWindow;
     std::map<int, QWidget*> m_Widgets;
     QWidget* m_pTipBox = nullptr;
+    std::map<int, CQtToolTip*> m_ToolTips; // owned by their controls' widgets
     int m_nCaptureId = 0;
     CQtTimers m_Timers;
     double m_fBaseX = 6;

@@ -17,8 +17,9 @@ QString Q(const std::string& text)
     return QString::fromStdString(text);
 }
 
-// A bitmap resource (bottom row first, BGR or BGRA rows padded to four bytes) as an image.
-QImage BitmapImage(const CQNLBitmap& bitmap)
+} // namespace
+
+QImage QnlQtBitmapImage(const CQNLBitmap& bitmap)
 {
     QImage image(bitmap.width, bitmap.height, QImage::Format_ARGB32);
     const int bytes = bitmap.bitsPerPixel / 8;
@@ -32,8 +33,6 @@ QImage BitmapImage(const CQNLBitmap& bitmap)
     return image;
 }
 
-} // namespace
-
 QColor QnlQtColor(COLORREF colour)
 {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
@@ -43,7 +42,7 @@ QImage QnlQtIconImage(int iconId, int cx, int cy)
 {
     CQNLBitmap bitmap;
     if (QnlLoadBitmap(iconId, bitmap) && bitmap.width > 0 && bitmap.height > 0)
-        return BitmapImage(bitmap).scaled(cx, cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return QnlQtBitmapImage(bitmap).scaled(cx, cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage image(cx, cy, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);

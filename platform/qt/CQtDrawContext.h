@@ -9,6 +9,10 @@
 
 QColor QnlQtColor(COLORREF colour);
 
+struct CQNLBitmap;
+// A bitmap of the program's resources (bottom row first, BGR or BGRA) as an image.
+QImage QnlQtBitmapImage(const CQNLBitmap& bitmap);
+
 // The image of an icon resource id in the size asked: the program's bitmap of that id when it
 // has one, otherwise a generated badge whose colour follows the id (the program ships no icon
 // resources of its own).

@@ -347,6 +347,16 @@ void CQtMainWindow::Show(bool maximised)
     m_Splash.Raise();
 }
 
+bool CQtMainWindow::GetWindowScreenRect(int& left, int& top, int& right, int& bottom) const
+{
+    const QRect frame = frameGeometry();
+    left = frame.left();
+    top = frame.top();
+    right = frame.left() + frame.width();
+    bottom = frame.top() + frame.height();
+    return true;
+}
+
 void CQtMainWindow::Close()
 {
     close();

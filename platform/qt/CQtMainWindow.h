@@ -49,6 +49,7 @@ public:
     std::string SaveBarState() const override;
     bool RestoreBarState(const std::string& state) override;
     void Show(bool maximised) override;
+    bool GetWindowScreenRect(int& left, int& top, int& right, int& bottom) const override;
     void Close() override;
     bool OpenDocumentFile(const std::string& path) override;
     bool ShowSplash(int width, int height, int bitsPerPixel, int rowBytes, const std::vector<uint8_t>& pixels,

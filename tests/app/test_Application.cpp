@@ -6,6 +6,7 @@
 #include "core/services/CQNLDisplaySwitches.h"
 #include "core/math/CQNLQTrafo.h"
 #include "objects/CObjPtCloud.h"
+#include "objects/CSharedData.h"
 
 namespace {
 
@@ -144,27 +145,46 @@ TEST_F(AppTest, SettingsDefaultsFixedSwitchesAndRoundTrip)
     EXPECT_EQ(again.m_nRegVersionCtr, 1);
 }
 
-TEST_F(AppTest, SharedListOwnsItsPolylines)
+TEST_F(AppTest, SharedListOwnsItsPolylinesAndIsTheOneTheTrackersReach)
 {
-    CSharedData shared;
+    Start();
+    CSharedData& shared = App().m_SharedData;
+    EXPECT_EQ(&QnlSharedData(), &shared) << "the application installs its list for the trackers";
     shared.Clear();
     EXPECT_EQ(shared.GetCount(), 0);
     for (int i = 0; i < 3; ++i) {
-        auto* entry = new CSharedDataEntry;
+        auto entry = std::make_unique<PLTrackPart>();
         if (i != 1)
-            entry->m_pPolyline = new CCountedPolyline;
-        shared.Append(entry);
+            entry->m_pPoints = std::make_unique<CCountedPolyline>();
+        shared.Append(std::move(entry));
     }
+    shared.Append(nullptr);
+    EXPECT_EQ(shared.GetCount(), 3);
     EXPECT_EQ(CCountedPolyline::s_nAlive, 2);
     shared.Clear();
     EXPECT_EQ(shared.GetCount(), 0);
     EXPECT_EQ(CCountedPolyline::s_nAlive, 0);
-    shared.Append(new CSharedDataEntry{new CCountedPolyline});
     {
         CSharedData scoped;
-        scoped.Append(new CSharedDataEntry{new CCountedPolyline});
+        auto entry = std::make_unique<PLTrackPart>();
+        entry->m_pPoints = std::make_unique<CCountedPolyline>();
+        scoped.Append(std::move(entry));
+        EXPECT_EQ(CCountedPolyline::s_nAlive, 1);
     }
-    EXPECT_EQ(CCountedPolyline::s_nAlive, 1) << "the destructor clears too";
+    EXPECT_EQ(CCountedPolyline::s_nAlive, 0) << "the destructor clears too";
+}
+
+TEST(SharedDataService, FallsBackToTheProcessListWithoutAnInstalledOne)
+{
+    CSharedData* before = &QnlSharedData();
+    CSharedData installed;
+    SetQnlSharedData(&installed);
+    EXPECT_EQ(&QnlSharedData(), &installed);
+    SetQnlSharedData(nullptr);
+    CSharedData& fallback = QnlSharedData();
+    EXPECT_NE(&fallback, &installed);
+    EXPECT_EQ(&QnlSharedData(), &fallback) << "one process-wide list";
+    SetQnlSharedData(before);
 }
 
 TEST_F(AppTest, SessionsInstallTheirContextOneAfterTheOther)

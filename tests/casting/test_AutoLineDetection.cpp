@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <tuple>
 
 #include "casting/autoconstruct/CCastAutoLineDetection.h"
+#include "core/services/CQNLViewMarkers.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -263,6 +266,95 @@ TEST(MarkingCurves, FittingTakesTheCurveStartingNearestOnTheOuterLayer)
     }
 }
 
+// ---- Debug markers of a trace -----------------------------------------------------------------
+
+// Records what a trace shows in the view: how often the markers were cleared and every marker
+// point with its size and colour.
+class TraceMarkerRecorder : public CQNLViewMarkers {
+public:
+    void ClearMarkers() override
+    {
+        ++m_nClears;
+        m_Points.clear();
+    }
+    void AddMarkerPointRGB(const float* point, float size, int r, int g, int b) override
+    {
+        m_Points.push_back({point[0], point[1], point[2], size, r, g, b});
+    }
+    struct Mark {
+        float x, y, z, size;
+        int r, g, b;
+    };
+    int m_nClears = 0;
+    std::vector<Mark> m_Points;
+};
+
+TEST(MarkingCurves, DebugMarkersShowExactlyTheMatchingVerticesAndChangeNoCurve)
+{
+    // A 20 x 15 mm sheet (0.5 mm grid), grey, with a red stripe three vertex rows wide along x
+    // at y 5; one stripe vertex is excluded by its state, and one grey vertex far from the
+    // stripe is a shade off the red, so it matches too.
+    CObjTriMesh sheet;
+    MakeSheet(sheet, 40, 30, 0.5f);
+    std::set<std::tuple<float, float>> matching;
+    for (size_t i = 0; i < sheet.m_Points.size(); ++i) {
+        CQNLPt& p = sheet.m_Points[i];
+        p.colour = kStoneGrey;
+        if (std::fabs(p.y - 5.0f) <= 0.51f)
+            p.colour = 0xFF0000;
+    }
+    CQNLPt& excluded = sheet.m_Points[10 * 41 + 30];
+    ASSERT_EQ(excluded.colour, 0xFF0000);
+    excluded.state = -1;
+    CQNLPt& shade = sheet.m_Points[28 * 41 + 36];
+    shade.colour = 0xF00808;
+    for (const CQNLPt& p : sheet.m_Points)
+        if (p.colour != kStoneGrey && p.state >= 0)
+            matching.emplace(p.x, p.y);
+    ASSERT_EQ(matching.size(), 3u * 41 - 1 + 1);
+    sheet.m_bVertexColors = true;
+    const unsigned char red[3] = {255, 0, 0};
+    const float pick[3] = {10.2f, 5.1f, 0.0f};
+    const int triangle = 2 * (10 * 40 + 20);
+
+    TraceMarkerRecorder recorder;
+    SetQnlViewMarkers(&recorder);
+    std::vector<CObjPtCloud> curves(3);
+    const unsigned char flags[3] = {0, 1, 2};
+    std::vector<int> clears, marks;
+    for (int k = 0; k < 3; ++k) {
+        CCastAutoLineDetection detection;
+        EXPECT_EQ(detection.DetectMarkedCurve(&sheet, triangle, pick, red, 1, flags[k], &curves[k]), 0) << k;
+        clears.push_back(recorder.m_nClears);
+        marks.push_back(static_cast<int>(recorder.m_Points.size()));
+        if (flags[k] == 1) {
+            std::set<std::tuple<float, float>> marked;
+            for (const TraceMarkerRecorder::Mark& m : recorder.m_Points) {
+                EXPECT_EQ(m.size, 3.0f);
+                EXPECT_EQ(std::tie(m.r, m.g, m.b), std::make_tuple(64, 64, 64));
+                marked.emplace(m.x, m.y);
+            }
+            EXPECT_EQ(marked, matching);
+            EXPECT_EQ(marks.back(), static_cast<int>(matching.size())) << "each vertex once";
+        }
+    }
+    SetQnlViewMarkers(nullptr);
+    EXPECT_EQ(clears, (std::vector<int>{0, 1, 1})) << "only flag 1 clears the markers";
+    EXPECT_EQ(marks[0], 0);
+    EXPECT_EQ(marks[2], marks[1]) << "flag 2 adds nothing";
+    // The trace itself is the same whatever the flag, and without any view service.
+    CObjPtCloud silent;
+    EXPECT_EQ(CCastAutoLineDetection().DetectMarkedCurve(&sheet, triangle, pick, red, 1, 1, &silent), 0);
+    ASSERT_GT(curves[0].GetNumPoints(), 10);
+    EXPECT_GT(std::fabs(curves[0].m_Points.back().x - curves[0].m_Points.front().x), 15.0f) << "the stripe's length";
+    for (const CObjPtCloud* other : {&curves[1], &curves[2], &silent}) {
+        ASSERT_EQ(other->GetNumPoints(), curves[0].GetNumPoints());
+        for (size_t i = 0; i < curves[0].m_Points.size(); ++i)
+            ASSERT_EQ(std::tie(other->m_Points[i].x, other->m_Points[i].y, other->m_Points[i].z),
+                      std::tie(curves[0].m_Points[i].x, curves[0].m_Points[i].y, curves[0].m_Points[i].z));
+    }
+}
+
 // ---- Tracing painted markings on the real scan ----------------------------------------------
 
 class PaintedScan : public ::testing::Test {
@@ -298,7 +390,7 @@ TEST_F(PaintedScan, AClosedOutlineIsTracedAroundFromAPick)
     CCastAutoLineDetection detection;
     detection.GetColorAtPoint(&m_Scan, triangle, point, colour);
     CObjPtCloud traced;
-    ASSERT_EQ(detection.DetectMarkedCurve(&m_Scan, triangle, point, colour, 0, &traced), 0);
+    ASSERT_EQ(detection.DetectMarkedCurve(&m_Scan, triangle, point, colour, 0, 0, &traced), 0);
     CQNLPtCloudFunc cloudFunc;
     const float length = cloudFunc.PolylineLength(&traced, 1);
     EXPECT_NEAR(length, cloudFunc.PolylineLength(const_cast<CObjPtCloud*>(&circle), 1), 3.0f);
@@ -306,14 +398,14 @@ TEST_F(PaintedScan, AClosedOutlineIsTracedAroundFromAPick)
     // The same marking as an open line is traced too; a closed outline expected on a cut
     // marking is not.
     CObjPtCloud open;
-    EXPECT_EQ(detection.DetectMarkedCurve(&m_Scan, triangle, point, colour, 1, &open), 0);
+    EXPECT_EQ(detection.DetectMarkedCurve(&m_Scan, triangle, point, colour, 1, 0, &open), 0);
     CObjPtCloud arc;
     arc.m_Points.assign(circle.m_Points.begin(), circle.m_Points.begin() + circle.GetNumPoints() / 2);
     for (CQNLPt& p : m_Scan.m_Points)
         p.colour = kStoneGrey;
     PaintMarking(m_Scan, arc, CCastAutoConstructSettings().retentionArea.colour, false);
     CObjPtCloud failed;
-    EXPECT_EQ(detection.DetectMarkedCurve(&m_Scan, triangle, point, colour, 0, &failed), -1);
+    EXPECT_EQ(detection.DetectMarkedCurve(&m_Scan, triangle, point, colour, 0, 0, &failed), -1);
     EXPECT_EQ(failed.GetNumPoints(), 0) << "a failed trace leaves the curve untouched";
 }
 

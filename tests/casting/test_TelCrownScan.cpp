@@ -9,74 +9,13 @@
 #include "casting/crowns/CCastTelCrown.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "geometry/grids/CQNLMeshGrid.h"
-#include "platform/QnlPaths.h"
 #include "tests/casting/CrownFixtures.h"
-#include "tests/casting/FinishingSession.h"
+#include "tests/casting/RealToothSession.h"
 #include "tests/support/MeshEdgeCensus.h"
 
 namespace {
 
-class TelCrownScan : public FinishingSession {
-protected:
-    void SetUp() override
-    {
-        QNL_REQUIRE_SHARED_DATA();
-        FinishingSession::SetUp();
-        SetQnlProgramFolder(m_Folder);
-        crown.m_pDoc = &Doc();
-        ASSERT_TRUE(LowerScanTooth(kLowerToothColour, model, margin));
-    }
-    void TearDown() override
-    {
-        SetQnlProgramFolder({});
-        FinishingSession::TearDown();
-    }
-
-    // A library tooth larger than the primary crown by about a millimetre all round, written
-    // into the test library and placed over the crown.
-    void PlaceLibraryTooth(CObjTriMesh& upper, CObjTriMesh& tooth)
-    {
-        float b[6];
-        upper.CalcBoundingBox();
-        upper.GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
-        CObjTriMesh library;
-        MakeLibraryTooth(library, 1.3f * (b[1] - b[0]) / 2 + 1.0f, 1.3f * (b[3] - b[2]) / 2 + 1.0f, 1.2f * (b[5] - b[4]));
-        ASSERT_TRUE(WriteLibraryArchive(m_Folder, CCastIO::kDefaultLibraryPassword, {{"A6-U23E-36-V01.lit", LitRecord(library)}}));
-        ASSERT_EQ(crown.LoadLibraryTooth("A6-U23E-36-V01.lit", 0, &upper, &tooth), 0);
-    }
-
-    // The layers up to the minimum wall: upper part, inner crown, wall border line.
-    void BuildLayers()
-    {
-        float h = 0;
-        ASSERT_EQ(crown.CalcZoneLines(&model, &margin, &upper, &lower, &occlusal, &lateral, &h), 0);
-        EXPECT_GT(h, 0.5f);
-        ASSERT_EQ(crown.CreateInnerCrown(&upper, &occlusal, &lateral, 0.02f, 0.04f, 0.06f, 0.01f, &inner, &cap), 0);
-        ASSERT_EQ(crown.OffsetZoneLine(&inner, &margin, 1.0f, &limit), 0);
-        ASSERT_EQ(crown.MinimumWallThickness(&inner, &limit, 0.5f, 0.3f, minimum, &wallBorder, &shell), 0);
-    }
-
-    CCastTelCrown crown;
-    CObjTriMesh model, upper, lower, inner, cap, shell;
-    CObjPtCloud margin, occlusal, lateral, limit, wallBorder;
-    std::vector<float> minimum;
-};
-
-// Signed distance of the point from the wall surface along the nearest triangle's normal.
-float SideOfWall(CObjTriMesh& wall, const CQNLPt& p)
-{
-    const float q[3] = {p.x, p.y, p.z};
-    float s, t, d;
-    int code;
-    const CQNLMeshTri* tri = wall.GetMeshGrid()->FindClosestTriangle(q, 10.0f, s, t, d, code, 0);
-    if (!tri)
-        return 1.0f;
-    const CQNLPt &a = wall.m_Points[static_cast<size_t>(tri->v[0])], &b = wall.m_Points[static_cast<size_t>(tri->v[1])],
-                 &c = wall.m_Points[static_cast<size_t>(tri->v[2])];
-    const float f[3] = {a.x + s * (b.x - a.x) + t * (c.x - a.x), a.y + s * (b.y - a.y) + t * (c.y - a.y),
-                        a.z + s * (b.z - a.z) + t * (c.z - a.z)};
-    return (p.x - f[0]) * tri->nx + (p.y - f[1]) * tri->ny + (p.z - f[2]) * tri->nz;
-}
+class TelCrownScan : public RealToothSession {};
 
 } // namespace
 
@@ -110,8 +49,7 @@ TEST_F(TelCrownScan, OffsetCrownOverARealTooth)
 TEST_F(TelCrownScan, AnatomicCrownStaysOutsideTheWall)
 {
     BuildLayers();
-    CObjTriMesh tooth, anatomic;
-    PlaceLibraryTooth(upper, tooth);
+    PlaceLibraryTooth(m_Folder);
     ASSERT_EQ(crown.CreateAnatomicCrown(&inner, &tooth, &wallBorder, &anatomic), 0);
     const CCastMeshCheckResult checks = CheckCastingMesh(&anatomic);
     EXPECT_TRUE(checks.Passes()) << checks.openEdges << " " << checks.multiNeighbourEdges << " "
@@ -127,7 +65,7 @@ TEST_F(TelCrownScan, AnatomicCrownStaysOutsideTheWall)
         if (p.state == 0 || p.state == 1)
             continue;
         ++outer;
-        const float side = SideOfWall(wall, p);
+        const float side = SignedSide(wall, p);
         inside += side < -0.005f;
         deepest = std::min(deepest, side);
     }
@@ -146,8 +84,7 @@ TEST_F(TelCrownScan, AnatomicCrownStaysOutsideTheWall)
 TEST_F(TelCrownScan, AnatomicCrownCommandIsOneUndoStep)
 {
     BuildLayers();
-    CObjTriMesh tooth;
-    PlaceLibraryTooth(upper, tooth);
+    PlaceLibraryTooth(m_Folder);
     AddMesh(tooth, "LibCrown", "Defined");
     CObjTriMesh* innerObject = AddMesh(inner, "InnerCrown", "Defined");
     AddMesh(crown.m_WallMesh, "MinWallThickness", "Defined");

@@ -121,3 +121,90 @@ TEST_F(TelCrownTooth, DragsFollowTheAlignFactorAndFreezeAtZero)
     EXPECT_NEAR(crown.m_ToothFrame[7], 0.0f, 1e-5f) << "the third axis turns about the y axis";
     EXPECT_GT(std::fabs(crown.m_ToothFrame[6]), 0.1f);
 }
+
+TEST(TelCrownDrag, RotationAngleFollowsTheAxisAgainstTheCamera)
+{
+    // 500 x 500 view; the frame origin projects to (250, 250). fy = dy pi / 500, fx = -dx pi / 500.
+    constexpr float kPi = 3.1415927f;
+    const float front[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}; // right, up, towards the viewer
+    const float side[3][3] = {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};  // looking along -x
+    struct Case {
+        const float (*camera)[3];
+        float axis[3];
+        float dx, dy, x0, y0;
+        float angle; // before the align factor
+        const char* rule;
+    } const cases[] = {
+        {front, {1, 0, 0}, 10, 20, 300, 300, 20 * kPi / 500, "horizontal axis: fy"},
+        {front, {-1, 0, 0}, 10, 20, 300, 300, -20 * kPi / 500, "horizontal axis pointing left: -fy"},
+        {front, {0.866f, 0, 0.5f}, 10, 20, 300, 300, 20 * kPi / 500, "60 degrees off the view: in the plane"},
+        {front, {0.8f, 0.6f, 0}, 10, 20, 300, 300, 20 * kPi / 500, "closer to horizontal: fy"},
+        {front, {0, 1, 0}, 10, 20, 300, 300, 10 * kPi / 500, "vertical axis: -fx"},
+        {front, {0, -1, 0}, 10, 20, 300, 300, -10 * kPi / 500, "vertical axis pointing down: fx"},
+        {front, {0.6f, 0.8f, 0}, 10, 20, 300, 300, 10 * kPi / 500, "closer to vertical: -fx"},
+        {front, {0, 0, 1}, 10, 20, 300, 300, -20 * kPi / 500, "along the view, right of the origin: -fy"},
+        {front, {0, 0, 1}, 10, 20, 200, 300, 20 * kPi / 500, "along the view, left of the origin: fy"},
+        {front, {0, 0, 1}, 30, 5, 300, 300, 30 * kPi / 500, "along the view, below the origin: -fx"},
+        {front, {0, 0, 1}, 30, 5, 300, 200, -30 * kPi / 500, "along the view, above the origin: fx"},
+        {front, {0, 0, -1}, 10, 20, 300, 300, 20 * kPi / 500, "away from the viewer: negated"},
+        {front, {0.5f, 0, 0.866f}, 10, 20, 300, 300, -20 * kPi / 500, "30 degrees off the view: circular"},
+        {side, {0, 0, 1}, 10, 20, 300, 300, 10 * kPi / 500, "side camera, world z is screen up: -fx"},
+        {side, {0, 1, 0}, 10, 20, 300, 300, 20 * kPi / 500, "side camera, world y is screen right: fy"},
+        {side, {1, 0, 0}, 10, 20, 200, 300, 20 * kPi / 500, "side camera, x along the view: circular"},
+    };
+    CCastTelCrown crown;
+    crown.m_fAlignFactor = 0.5f;
+    const float origin[3] = {1, 2, 3};
+    std::copy(origin, origin + 3, crown.m_ToothFrame + 9);
+    for (const Case& c : cases) {
+        CCastTelCrownView view;
+        std::copy(c.camera[0], c.camera[0] + 3, view.right);
+        std::copy(c.camera[1], c.camera[1] + 3, view.up);
+        std::copy(c.camera[2], c.camera[2] + 3, view.view);
+        view.width = view.height = 500;
+        view.originX = view.originY = 250;
+        CQNLQTrafo q, expected;
+        crown.CalcDragRotation(c.dx, c.dy, c.x0, c.y0, c.axis, view, q);
+        expected.SetRotationAboutAxis(origin[0], origin[1], origin[2], c.axis[0], c.axis[1], c.axis[2],
+                                      c.angle * 0.5 * 2.0);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                EXPECT_NEAR(q.R(i, j), expected.R(i, j), 1e-5) << c.rule;
+        EXPECT_NEAR(q.tx, expected.tx, 1e-5) << c.rule;
+        EXPECT_NEAR(q.ty, expected.ty, 1e-5) << c.rule;
+        EXPECT_NEAR(q.tz, expected.tz, 1e-5) << c.rule;
+    }
+}
+
+TEST_F(TelCrownTooth, AxisDragsTurnAboutTheFrameAxesThroughTheFixedOrigin)
+{
+    CObjTriMesh tooth;
+    ASSERT_EQ(crown.LoadLibraryTooth("A6-U23E-36-V01.lit", -60, &m_Reference, &tooth), 0);
+    CCastTelCrownView view;
+    view.width = view.height = 500;
+    view.originX = view.originY = 250;
+    // Mode 0 turns about the second axis, 1 the first, 2 the third.
+    const int axisOfMode[3] = {1, 0, 2};
+    for (int mode = 0; mode < 3; ++mode) {
+        const std::vector<CQNLPt> before = tooth.m_Points;
+        const std::vector<float> frame(crown.m_ToothFrame, crown.m_ToothFrame + 12);
+        CQNLQTrafo expected;
+        crown.CalcDragRotation(40, -25, 300, 280, frame.data() + 3 * axisOfMode[mode], view, expected);
+        crown.DragRotateTooth(&tooth, 340, 300, 255, 280, mode, view);
+        for (int k = 9; k < 12; ++k)
+            EXPECT_EQ(crown.m_ToothFrame[k], frame[static_cast<size_t>(k)]) << "mode " << mode << ": the origin stays";
+        // The frame's own axis of the mode stays; the tooth moved as the rotation says.
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(crown.m_ToothFrame[3 * axisOfMode[mode] + k], frame[static_cast<size_t>(3 * axisOfMode[mode] + k)], 1e-5f);
+        bool turned = false;
+        for (size_t i = 0; i < before.size(); i += 37) {
+            float x = before[i].x, y = before[i].y, z = before[i].z;
+            expected.TransformPoint(x, y, z);
+            EXPECT_NEAR(tooth.m_Points[i].x, x, 1e-4f);
+            EXPECT_NEAR(tooth.m_Points[i].y, y, 1e-4f);
+            EXPECT_NEAR(tooth.m_Points[i].z, z, 1e-4f);
+            turned = turned || std::fabs(tooth.m_Points[i].x - before[i].x) > 1e-3f;
+        }
+        EXPECT_TRUE(turned) << "mode " << mode;
+    }
+}

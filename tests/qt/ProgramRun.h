@@ -32,11 +32,13 @@
 #include "app/document/CQNLDoc.h"
 #include "app/program/CQNLProgram.h"
 #include "app/view/CQNLView.h"
+#include "app/frame/CMainFrame.h"
 #include "app/frame/CSplashWindow.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLDialog.h"
+#include "platform/CQNLEventGuard.h"
 #include "platform/qt/CQtDialogPeer.h"
 #include "platform/qt/CQtMainWindow.h"
 #include "platform/qt/CQtViewPane.h"
@@ -121,6 +123,24 @@ struct CProgramRun {
     std::unique_ptr<CQtMainWindow> window;
     bool started = false;
 };
+
+// Sends the command as the main window sends a chosen command (an accelerator, a tool-bar
+// button or a menu entry): only when its update handler leaves it enabled, inside the handlers'
+// guard. Returns whether it was enabled.
+inline bool SendFrameCommand(unsigned id)
+{
+    CMainFrame* frame = QnlMainFrame();
+    if (!frame)
+        return false;
+    CQNLCmdUI ui;
+    ui.id = id;
+    frame->OnUpdateCommand(ui);
+    if (!ui.enabled)
+        return false;
+    QnlRunGuarded([frame, id] { frame->OnCommand(id); });
+    QApplication::processEvents();
+    return true;
+}
 
 // Settings of one test run in a fresh folder of its own, so that runs neither share nor keep
 // settings: the main window not maximised, and "ForceObjSel" as the test needs it (0: a lone

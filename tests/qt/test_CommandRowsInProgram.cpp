@@ -34,23 +34,6 @@
 
 namespace {
 
-// Sends the command as the main window sends a chosen command: only when its update handler
-// leaves it enabled, inside the handlers' guard. Returns whether it was enabled.
-bool SendFrameCommand(unsigned id)
-{
-    CMainFrame* frame = QnlMainFrame();
-    if (!frame)
-        return false;
-    CQNLCmdUI ui;
-    ui.id = id;
-    frame->OnUpdateCommand(ui);
-    if (!ui.enabled)
-        return false;
-    QnlRunGuarded([frame, id] { frame->OnCommand(id); });
-    QApplication::processEvents();
-    return true;
-}
-
 // The open selection dialog once its window shows (the next one opens after the last one's
 // window is gone), or null.
 CObjectSelectionDlg* ShownSelectionDialog()

@@ -13,6 +13,12 @@ CReduceSTLDlg::CReduceSTLDlg() : CQNLValueDlg(IDD)
 bool CReduceSTLDlg::OnInitDialog()
 {
     CQNLValueDlg::OnInitDialog();
-    QnlPlaceAtActiveViewRightEdge(*this);
+    CQNLToolTip tip;
+    tip.text = "Maximum distance to be reduced";
+    tip.displayTime = 100000;
+    tip.initialDelay = 0;
+    tip.margins = {10, 10, 10, 10};
+    SetToolTip(IDC_TOLERANCE_INFO, tip);
+    QnlPlaceAtMainWindowRightEdge(*this);
     return true;
 }

@@ -128,7 +128,7 @@ static void RegisterAutoConstructionRows(CQNLCommandRows&)
                                       static_cast<unsigned char>(request.values[3])};
         CCastAutoLineDetection detection;
         CObjPtCloud traced;
-        if (detection.DetectMarkedCurve(surface, request.mode, hit, rgb, request.option ? 1 : 0, &traced) == 0)
+        if (detection.DetectMarkedCurve(surface, request.mode, hit, rgb, request.option ? 1 : 0, 0, &traced) == 0)
             line->m_Points = traced.m_Points;
     });
 }

@@ -1,7 +1,8 @@
 // "Reduce Mesh" (32874) of the tolerance reduction through the dispatcher: dialog 174 with its
 // start values, each selected mesh replaced by the reduction the direct call gives (group
 // "Reduced", the source's name and display mode), undo, Cancel, a failure message, and ESC
-// that drops the result of the first mesh only.
+// that drops the result of the first mesh only. The dialog's information picture carries its
+// tool tip.
 #include "tests/commands/geometry/MeshCommandFixture.h"
 
 #include "meshops/reduction/CReduceSTLFunc.h"
@@ -23,6 +24,19 @@ void Answer(float averageEdge, const char* tolerance, CEscOnceUI* ui = nullptr)
         EXPECT_FLOAT_EQ(std::stof(d.GetDlgItemText(CReduceSTLDlg::IDC_QUALITY)), 0.2f);
         EXPECT_FLOAT_EQ(std::stof(d.GetDlgItemText(CReduceSTLDlg::IDC_MAX_SIDE)), -1.0f);
         EXPECT_EQ(d.IsDlgButtonChecked(CReduceSTLDlg::IDC_FIXED_BOUNDARY), 1);
+        // The information picture beside "Tolerance:" explains the tolerance at once, for 100 s.
+        const CQNLControlState* picture = d.FindControl(CReduceSTLDlg::IDC_TOLERANCE_INFO);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->tmpl.kind, CQNLControlKind::kBitmap);
+        EXPECT_EQ(picture->tmpl.text, "206");
+        EXPECT_EQ(d.GetToolTipText(CReduceSTLDlg::IDC_TOLERANCE_INFO), "Maximum distance to be reduced");
+        const CQNLDialog::CQNLToolTip* tip = d.GetToolTip(CReduceSTLDlg::IDC_TOLERANCE_INFO);
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->displayTime, 100000);
+        EXPECT_EQ(tip->initialDelay, 0);
+        EXPECT_EQ(std::vector<int>({tip->margins.left, tip->margins.top, tip->margins.right, tip->margins.bottom}),
+                  std::vector<int>(4, 10));
+        EXPECT_EQ(d.GetToolTip(CReduceSTLDlg::IDC_TOLERANCE), nullptr) << "the tip is the picture's alone";
         d.UserSetText(CReduceSTLDlg::IDC_TOLERANCE, tolerance);
         if (ui)
             ui->m_CancelAfterPumps = ui->m_PumpCalls + 1;

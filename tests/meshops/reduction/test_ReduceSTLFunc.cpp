@@ -2,6 +2,7 @@
 // creases, corners, borders, non-manifold and degenerate fans, the acceptance tests), the
 // passes and entries (slabs, stop limit, ESC, in place, thread independence, the log) and
 // real scans whose reduced surface stays within the tolerance of every original vertex.
+// The reduction family's state-only function object starts with its fixed values.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include "core/model/CCancelException.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "meshops/reduction/CQNLSimplifyMesh.h"
 #include "meshops/reduction/CReduceSTLFunc.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
@@ -490,4 +492,16 @@ TEST(ReduceSTLFunc, RealScansStayWithinTheToleranceOnAnyThreadCount)
         std::printf("%s: %d -> %d triangles at %.3f mm\n", c.file, scan.GetNumTriangles(), one.GetNumTriangles(),
                     c.tolerance);
     }
+}
+
+TEST(SimplifyMesh, StartsEmptyWithItsFixedValuesAndTheProcessorCount)
+{
+    const CQNLSimplifyMesh simplify;
+    EXPECT_EQ(simplify.m_nCounter, 0);
+    EXPECT_TRUE(simplify.m_Items.empty() && simplify.m_Groups.empty() && simplify.m_Marks.empty());
+    EXPECT_EQ(simplify.m_nFirst, 0);
+    EXPECT_EQ(simplify.m_fLimit, -1.0f);
+    EXPECT_EQ(simplify.m_nSecond, 0);
+    EXPECT_EQ(simplify.m_nStep, 1);
+    EXPECT_EQ(simplify.m_nProcessors, omp_get_num_procs());
 }
