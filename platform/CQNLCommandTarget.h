@@ -13,8 +13,10 @@ struct CQNLCmdUI {
     int check = 0;            // 0 not ticked, 1 ticked
     bool textChanged = false; // the handler replaced the item text
     std::string text;
+    bool visible = true;      // a menu item the handler leaves out (the unused recent files)
 
     void Enable(bool on = true) { enabled = on; }
+    void Show(bool on = true) { visible = on; }
     void SetCheck(int on = 1) { check = on; }
     void SetText(const std::string& newText) { text = newText; textChanged = true; }
 };

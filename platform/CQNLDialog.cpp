@@ -781,12 +781,16 @@ bool CQNLDialog::UserSetText(int id, const std::string& text)
     CQNLControlState* c = MutableControl(id);
     if (!AcceptsInput(c) || !HasEditField(*c) || (c->tmpl.style & kStyleReadOnly))
         return false;
+    const std::string before = c->text;
     if (c->text != text) {
         c->text = text;
         Changed(id, kChangedText);
     }
-    if (c->tmpl.kind == CQNLControlKind::kEdit && !(c->tmpl.style & kStyleMultiLine))
+    if (c->tmpl.kind == CQNLControlKind::kEdit && !(c->tmpl.style & kStyleMultiLine)) {
+        if (m_nTypedEdit != id)
+            m_TypedEditBefore = before;
         m_nTypedEdit = id;
+    }
     OnEditChanged(id);
     return true;
 }
@@ -795,7 +799,16 @@ bool CQNLDialog::UserLeaveEdit(int id)
 {
     if (!m_bHasWindow || m_bEnded || m_nTypedEdit != id)
         return false;
+    TakeTypedEdit();
+    return true;
+}
+
+bool CQNLDialog::TakeTypedEdit()
+{
+    const int id = m_nTypedEdit;
     m_nTypedEdit = 0;
+    if (RefuseTypedNumber(id, m_TypedEditBefore))
+        return false;
     OnEditFocusLost(id);
     return true;
 }
@@ -813,6 +826,14 @@ bool CQNLDialog::UserClick(int id)
         SetCheckAndGroup(*c);
         // A click on the checked radio leaves it checked, whatever the widget did.
         Changed(id, kChangedCheck);
+    }
+    // OK takes the field being typed into first (the click takes the focus from it), and
+    // is refused while a number field holds text it does not take.
+    if (id == IDOK) {
+        if (m_nTypedEdit && !TakeTypedEdit())
+            return true;
+        if (!m_bHasWindow || m_bEnded || RefuseNumberFields())
+            return true;
     }
     OnButtonClicked(id);
     return true;

@@ -433,8 +433,17 @@ private:
     bool m_bHasWindow = false;
     bool m_bModal = false;
     bool m_bEnded = false;
-    // The single-line edit the user typed into since its value was last taken (0: none).
+    // The single-line edit the user typed into since its value was last taken (0: none), and
+    // its text before the typing.
     int m_nTypedEdit = 0;
+    std::string m_TypedEditBefore;
+    // Number fields (CQNLDialog_NumberFields.cpp): whether the field's typed text is refused
+    // (the user was told, the previous text and the focus are back); whether any number
+    // field of the dialog holds refused text (told for the first of them).
+    bool RefuseTypedNumber(int id, const std::string& before);
+    // Takes the value typed into m_nTypedEdit (OnEditFocusLost); false when it was refused.
+    bool TakeTypedEdit();
+    bool RefuseNumberFields();
     // Create runs OnInitDialog; a window destroyed meanwhile gets its PostNcDestroy afterwards.
     bool m_bInitialising = false;
     bool m_bDestroyedInInit = false;

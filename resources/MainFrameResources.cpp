@@ -15,7 +15,8 @@ std::vector<CQNLMenuItem> BuildMainMenu()
             M{33621, "New Order"}, M{33615, "Open Order"}, M{33625, "Save Order"}, M{33645, "Export Casting"},
             kSep, M{57607, "&Print...\tCtrl+P"}, M{57609, "Print Pre&view"}, M{57606, "P&rint Setup..."},
             kSep, M{32870, "&Import..."},
-            kSep, M{57616, "Recent File"},
+            kSep, M{57616, "Recent File"}, M{57617, ""}, M{57618, ""}, M{57619, ""}, M{57620, ""}, M{57621, ""},
+            M{57622, ""}, M{57623, ""}, M{57624, ""}, M{57625, ""},
             kSep, M{57665, "E&xit"},
         }},
         M{0, "&Edit", {

@@ -14,10 +14,22 @@ while read -r pkg; do
   fi
 done < "$here/packages.txt"
 
+# Another installation may hold the package manager's locks: apt waits up to ten minutes for
+# them instead of failing at once; the package lists' lock is waited for by trying again.
+wait_lock=(-o DPkg::Lock::Timeout=600)
+update_lists() {
+  for _ in $(seq 60); do
+    $sudo apt-get "${wait_lock[@]}" update -q && return 0
+    echo "apt-get update failed (another installation running?): trying again in 10 s"
+    sleep 10
+  done
+  return 1
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  update_lists
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get "${wait_lock[@]}" install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then

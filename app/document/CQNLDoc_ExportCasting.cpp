@@ -8,6 +8,7 @@
 #include "app/program/CQNLApp.h"
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/document/CQNLDocCommandSupport.h"
+#include "app/document/CastingPartsCheck.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLExportData.h"
 #include "platform/CQNLCommandTarget.h"
@@ -26,6 +27,8 @@ void ExportCasting(CQNLDoc& doc)
         AfxMessageBox("The casting has no surface to export.", MB_OK | MB_ICONWARNING);
         return;
     }
+    if (!QnlConfirmCastingPieces(doc, *casting, *casting, "Export the casting in separate parts anyway?"))
+        return;
     CQNLApp* app = QnlGetApp();
     CQNLFileDialogRequest request;
     request.open = false;
@@ -42,8 +45,10 @@ void ExportCasting(CQNLDoc& doc)
         AfxMessageBox("Error exporting the casting!", MB_OK | MB_ICONWARNING);
         return;
     }
-    if (app)
+    if (app) {
         app->m_DataPath = std::filesystem::path(paths.front()).parent_path().string();
+        app->AddToRecentFileList(paths.front());
+    }
     doc.m_Order.m_nState = kOrderStateExported;
     doc.m_bOrderModified = true;
 }

@@ -25,6 +25,11 @@ public:
     // Creates one view (the frame owns it).
     using ViewFactory = std::function<std::unique_ptr<CQNLFrameView>()>;
 
+    // What Help says when no help file lies beside the program (none is installed with it).
+    static constexpr const char* kNoHelpFile =
+        "No help file is installed with this program.\n\nREADME.md in the program's source folder "
+        "describes a first casting step by step.";
+
     // Switches, modes and splitters start at 0; the application is captured.
     explicit CMainFrame(CQNLApp* app);
     ~CMainFrame() override;

@@ -194,14 +194,14 @@ void CMainFrame::OnWorkspaceMenu()
 
 void CMainFrame::OpenHelp()
 {
-    // The help file chosen at start-up, shown by the desktop's viewer when it exists; without
-    // it the user is told instead of nothing happening.
+    // The help file chosen at start-up, shown by the desktop's viewer when one was put beside
+    // the program; none is installed with it, and the user is told so plainly.
     if (!m_pApp || !m_pHost)
         return;
     const std::string& path = m_pApp->m_HelpFilePath;
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error)) {
-        AfxMessageBox(StrFormat("The help file %s was not found.", path.c_str()), MB_OK | MB_ICONINFORMATION);
+        AfxMessageBox(kNoHelpFile, MB_OK | MB_ICONINFORMATION);
         return;
     }
     if (!m_pHost->OpenDocumentFile(path))

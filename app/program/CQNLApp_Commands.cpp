@@ -173,6 +173,11 @@ bool CQNLApp::OnUpdateCommand(CQNLCmdUI& cmdUI)
         cmdUI.Enable(index < m_RecentFiles.GetSize() && !(doc && doc->m_nToolActive == 1));
         if (index < m_RecentFiles.GetSize())
             cmdUI.SetText(StrFormat("&%d %s", index + 1, m_RecentFiles[index].c_str()));
+        else if (index == 0)
+            cmdUI.SetText("Recent File");
+        // The menu holds a place for every entry: those beyond the list are left out, the
+        // first stays (greyed "Recent File") while the list is empty.
+        cmdUI.Show(index == 0 || index < m_RecentFiles.GetSize());
         return true;
     }
     for (const CModuleOptions& module : kModuleOptions)

@@ -101,8 +101,10 @@ void CCastBlockOut::FinalizeModel()
     CObjTriMesh repaired(*model);
     CQNLEscWatch esc;
     const bool ok = RepairBlockedModel(&repaired);
+    // The bar's reset looks at the keys once more: an ESC pressed after the repair's last
+    // progress step still stops the step before the model changes.
+    QnlProgress().SetProgress(0);
     if (!ok || esc.Pressed()) {
-        QnlProgress().SetProgress(0);
         QnlUI().EndWaitCursor();
         CQNLToolboxCommand::ShowStatus("Ready");
         if (!esc.Pressed())

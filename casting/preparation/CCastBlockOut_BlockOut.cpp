@@ -152,6 +152,9 @@ void CCastBlockOut::BlockOut()
     if (!work)
         return;
     bool failed = false;
+    // ESC anywhere in the work, up to the bar's reset (which looks at the keys once more),
+    // stops Block Out with the document as it was.
+    CQNLEscWatch esc;
     {
         // The undo step "Block Out" begins with the first result: a failure keeps the last one.
         CQNLToolboxCommand command(*m_pDoc, "Block Out", "Processing...");
@@ -173,7 +176,9 @@ void CCastBlockOut::BlockOut()
         if (m_pView)
             m_pView->SetCursorKind(0);
         QnlProgress().SetProgress(0);
-        if (r != 0) {
+        if (esc.Pressed()) {
+            // Stopped: the two solids go with the command.
+        } else if (r != 0) {
             failed = true;
         } else {
             CObjTriMesh* blocked = ownedBlocked.release();

@@ -36,6 +36,10 @@ std::string NameOf(const std::string& path)
     return std::filesystem::path(path).stem().string();
 }
 
+// Import's file types: each names only files that Import reads.
+const char kImportFilter[] = "Meshes (*.stl;*.ply;*.obj)|*.stl;*.ply;*.obj|Quarnel Workspace (*.qnw)|*.qnw|"
+                             "All Files (*.*)|*.*|";
+
 } // namespace
 
 std::string CQNLImportData::DataFolder() const
@@ -137,7 +141,7 @@ void CQNLImportData::ImportObjects()
     CQNLFileDialogRequest request;
     request.multiple = true;
     request.title = "Import Objects";
-    request.filter = "Meshes (*.stl)|*.stl|All Files (*.*)|*.*|";
+    request.filter = kImportFilter;
     request.folder = DataFolder();
     std::vector<std::string> paths;
     if (!QnlUI().FileDialog(request, paths) || paths.empty())
@@ -150,8 +154,13 @@ void CQNLImportData::ImportObjects()
     for (const std::string& path : paths) {
         const std::string ext = LowerExtension(path);
         bool loaded = false;
+        // Every format the filter names has its reader here.
         if (ext == "stl")
             loaded = ImportSTLFile(path, NameOf(path)) != nullptr;
+        else if (ext == "ply")
+            loaded = ImportPLYFile(path, NameOf(path)) != nullptr;
+        else if (ext == "obj")
+            loaded = ImportOBJFile(path, NameOf(path)) != nullptr;
         else if (ext == "qnw")
             loaded = ReadWorkspace(path, 0) == 0;
         else

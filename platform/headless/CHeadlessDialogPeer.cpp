@@ -6,6 +6,7 @@ void CHeadlessDialogs::Reset()
     m_ModalTemplates.clear();
     m_ModalCaptions.clear();
     m_WorkArea = CQNLRect{0, 0, 1920, 1080};
+    m_nLastFocus = 0;
 }
 
 CHeadlessDialogs& HeadlessDialogs()

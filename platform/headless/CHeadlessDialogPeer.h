@@ -24,6 +24,8 @@ public:
     std::vector<std::string> m_ModalCaptions;
     // Number of modeless dialog windows that exist now.
     int m_nOpenModeless = 0;
+    // The control the focus was last given to (GotoDlgCtrl), 0 none.
+    int m_nLastFocus = 0;
     // The screen's work area the headless windows see.
     CQNLRect m_WorkArea{0, 0, 1920, 1080};
 };
@@ -44,7 +46,11 @@ public:
     void Destroy() override;
     void ControlChanged(int, unsigned) override {}
     void CaptionChanged() override {}
-    void SetFocusTo(int id) override { m_nFocus = id; }
+    void SetFocusTo(int id) override
+    {
+        m_nFocus = id;
+        HeadlessDialogs().m_nLastFocus = id;
+    }
     void StartTimer(int, int) override {}
     void KillTimer(int) override {}
     void GetWindowRect(int& left, int& top, int& right, int& bottom) const override;

@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/CQNLEventGuard.h"
@@ -248,6 +249,16 @@ QRect CQtDialogPeer::ToPixels(int x, int y, int cx, int cy) const
     return QRect(px(x), py(y), px(cx), py(cy));
 }
 
+QRect CQtDialogPeer::ControlRect(const CQNLControlTemplate& c, const QWidget& widget) const
+{
+    QRect r = ToPixels(c.x, c.y, c.cx, c.cy);
+    // A combo box's template height holds its open list as well: closed, it is one line high,
+    // and it must not lie over the controls below it.
+    if (c.kind == K::kComboBox || c.kind == K::kDropList)
+        r.setHeight(std::min(r.height(), widget.sizeHint().height()));
+    return r;
+}
+
 bool CQtDialogPeer::Create(bool modal)
 {
     const CQNLDialogTemplate& t = m_Dialog.GetTemplate();
@@ -277,7 +288,7 @@ bool CQtDialogPeer::Create(bool modal)
     for (const CQNLControlState& control : m_Dialog.GetControls()) {
         QWidget* widget = MakeWidget(control);
         const CQNLControlTemplate& c = control.tmpl;
-        widget->setGeometry(ToPixels(c.x, c.y, c.cx, c.cy));
+        widget->setGeometry(ControlRect(c, *widget));
         // A picture keeps its bitmap's size, as a picture control sizes itself.
         if (auto* picture = dynamic_cast<CQtPicture*>(widget); picture && !picture->Image().isNull())
             picture->resize(picture->Image().size());

@@ -102,6 +102,8 @@ private:
     void Apply(const CQNLControlState& control, unsigned what);
     void ApplyReportList(QTreeWidget& tree, const CQNLControlState& control, unsigned what);
     QRect ToPixels(int x, int y, int cx, int cy) const;
+    // A control's rectangle in client pixels from its template (a combo box one line high).
+    QRect ControlRect(const CQNLControlTemplate& c, const QWidget& widget) const;
 
     CQNLDialog& m_Dialog;
     std::shared_ptr<CQtDialogLink> m_pLink;

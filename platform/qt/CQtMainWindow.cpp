@@ -19,31 +19,12 @@
 
 #include "platform/CQNLEventGuard.h"
 #include "platform/CQNLStringTable.h"
-#include "platform/QnlButtonLabels.h"
 #include "platform/qt/CQtViewPane.h"
+#include "platform/qt/QtToolBarPictures.h"
 
 namespace {
 CQtMainWindow* g_pMainWindow = nullptr;
 constexpr int kButtonSize = 32;
-
-// A 32 x 32 button image: a short label of the command (QnlButtonLabels) on a tile.
-QIcon MakeButtonIcon(const QString& initials)
-{
-    QPixmap pixmap(kButtonSize, kButtonSize);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(70, 80, 110));
-    painter.setBrush(QColor(222, 228, 240));
-    painter.drawRoundedRect(QRectF(1.5, 1.5, kButtonSize - 3, kButtonSize - 3), 5, 5);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(initials.size() > 4 ? 8 : initials.size() > 2 ? 10 : 13);
-    painter.setFont(font);
-    painter.setPen(QColor(30, 40, 80));
-    painter.drawText(QRect(0, 0, kButtonSize, kButtonSize), Qt::AlignCenter, initials);
-    return QIcon(pixmap);
-}
 
 unsigned CommandId(const QAction* action)
 {
@@ -122,6 +103,7 @@ void CQtMainWindow::UpdateAction(QAction* action)
     }
     if (ui.textChanged)
         action->setText(QString::fromStdString(ui.text));
+    action->setVisible(ui.visible);
 }
 
 void CQtMainWindow::FillMenu(QMenu* menu, const std::vector<CQNLMenuItem>& items)
@@ -155,21 +137,18 @@ bool CQtMainWindow::CreateBars(const std::vector<CQNLMenuItem>& menu, const std:
         bar->setObjectName(QString("ToolBar%1").arg(t.controlId));
         bar->setIconSize(QSize(kButtonSize, kButtonSize));
         bar->setMovable(true);
-        std::vector<std::string> tips;
-        for (unsigned id : t.buttons)
-            if (id != 0)
-                tips.push_back(QnlCommandTip(id));
-        const std::vector<std::string> labels = QnlButtonLabels(tips);
-        size_t button = 0;
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         for (unsigned id : t.buttons) {
             if (id == 0) {
                 bar->addSeparator();
                 continue;
             }
+            // The button shows its picture; its command's text is the tip and the status prompt.
             const QString tip = QString::fromStdString(QnlCommandTip(id));
             QAction* action = MakeCommandAction(id, tip);
-            action->setIcon(MakeButtonIcon(QString::fromStdString(labels[button++])));
+            action->setIcon(QnlToolBarIcon(id, kButtonSize));
             action->setToolTip(tip);
+            action->setStatusTip(tip);
             bar->addAction(action);
         }
         // Functions and Viewer share the first row; Rendering starts the second.

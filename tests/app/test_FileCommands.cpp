@@ -188,24 +188,36 @@ TEST_F(FileCommands, AddWorkspaceRenumbersIdsBeyondTheBound)
     EXPECT_EQ(next->GetId(), *ids.rbegin() + 1);
 }
 
-// Import takes the files in ascending name order into group "Imported"; files that do not
-// load are reported and stay out of the recent-file list.
+// Import takes the files in ascending name order into group "Imported", each mesh format its
+// filter names (STL, PLY, OBJ) through its reader; files that do not load are reported and stay
+// out of the recent-file list.
 TEST_F(FileCommands, ImportOrderAndFailures)
 {
     const std::string b = Stl("b.stl", 3), A = Stl("A.stl", 1), a = Stl("a.stl", 2);
+    const std::string obj = Write("c.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const std::string ply = Write("d.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
+                                           "property float y\nproperty float z\nelement face 1\n"
+                                           "property list uchar int vertex_indices\nend_header\n"
+                                           "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n");
     const std::string bad = Write("bad.stl", "solid x\nvertex 1 2\nendsolid\n");
     const std::string other = Write("notes.txt", "1 2 3\n");
-    HeadlessUI().m_FileDialogAnswers.push_back({b, bad, A, other, a});
+    HeadlessUI().m_FileDialogAnswers.push_back({b, ply, bad, A, obj, other, a});
     Doc().OnImport();
     ASSERT_EQ(HeadlessUI().m_FileDialogs.size(), 1u);
     EXPECT_TRUE(HeadlessUI().m_FileDialogs[0].multiple);
     EXPECT_EQ(HeadlessUI().m_FileDialogs[0].title, "Import Objects");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "a", "b"}));
-    for (CQNLObject* o = Doc().m_Objects.GetFirst(); o; o = o->GetNext())
+    EXPECT_EQ(HeadlessUI().m_FileDialogs[0].filter,
+              "Meshes (*.stl;*.ply;*.obj)|*.stl;*.ply;*.obj|Quarnel Workspace (*.qnw)|*.qnw|All Files (*.*)|*.*|");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "a", "b", "c", "d"}));
+    for (CQNLObject* o = Doc().m_Objects.GetFirst(); o; o = o->GetNext()) {
         EXPECT_EQ(o->GetGroupName(), "Imported");
+        auto* mesh = dynamic_cast<CObjTriMesh*>(o);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_GE(mesh->GetNumTriangles(), 1) << o->GetName();
+    }
     EXPECT_EQ(HeadlessUI().m_Messages,
               (std::vector<std::string>{"Unable to load " + bad + "!", "Unable to load " + other + "!"}));
-    EXPECT_EQ(App().m_RecentFiles.Paths(), (std::vector<std::string>{b, a, A}));
+    EXPECT_EQ(App().m_RecentFiles.Paths(), (std::vector<std::string>{ply, obj, b, a, A}));
 }
 
 // Opening by extension: any case of "stl"; unknown kinds fail; a workspace asks first and a

@@ -387,8 +387,7 @@ TEST_F(MainFrameTest, HelpWithoutAHelpFileSaysSo)
         HeadlessUI().Reset();
         EXPECT_TRUE(CommandEnabled(id));
         EXPECT_TRUE(m_pFrame->OnCommand(id));
-        EXPECT_EQ(HeadlessUI().m_Messages,
-                  std::vector<std::string>{"The help file " + App().m_HelpFilePath + " was not found."});
+        EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{CMainFrame::kNoHelpFile});
         EXPECT_TRUE(m_Host.m_OpenedDocuments.empty());
     }
     // With the file in place the desktop's viewer shows it and nothing is said.

@@ -242,6 +242,16 @@ TEST_F(Startup, CommandLineFilesAndRecentFiles)
     m_pProgram->Frame()->OnUpdateCommand(ui);
     EXPECT_TRUE(ui.enabled);
     EXPECT_EQ(ui.text, "&1 " + stl.string());
+    // Every entry has its own item; items beyond the list are left out of the menu.
+    for (unsigned id = 57617; id <= 57625; ++id) {
+        ui = CQNLCmdUI{};
+        ui.id = id;
+        ASSERT_TRUE(m_pProgram->Frame()->OnUpdateCommand(ui));
+        const int index = static_cast<int>(id - 57616);
+        EXPECT_EQ(ui.visible, index < 3) << id;
+        if (index < 3)
+            EXPECT_EQ(ui.text, "&" + std::to_string(index + 1) + " " + app.m_RecentFiles[index]);
+    }
     Stop();
     CQNLRecentFileList stored;
     stored.ReadList();

@@ -83,13 +83,15 @@ TEST_F(RetentionAreaLJDialog, OffsetDialogBuildsTheBodyOrLeavesNothing)
     ASSERT_NE(offset, nullptr);
     EXPECT_EQ(offset->GetDlgItemText(IDC_RETOFFSET_OFFSET), "0.500") << "StoreDimensions 0";
     ASSERT_NE(Doc().m_Objects.FindByName("RetentionBorder", 0), nullptr);
-    // Offsets of 0 or less and text that is no number are refused; the dialog stays.
-    for (const char* bad : {"0", "-0.5", "abc"}) {
+    // Offsets of 0 or less, a huge one and text that is no number are refused with the field's
+    // range; the dialog stays.
+    for (const char* bad : {"0", "-0.5", "99", "abc"}) {
         HeadlessUI().m_Messages.clear();
         offset->UserSetText(IDC_RETOFFSET_OFFSET, bad);
         offset->UserClick(IDOK);
         ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u) << bad;
-        EXPECT_EQ(HeadlessUI().m_Messages[0], "Please enter a value greater than 0.000");
+        EXPECT_EQ(HeadlessUI().m_Messages[0],
+                  bad[0] == 'a' ? "Please enter a number." : "Please enter a number between 0.01 and 5.");
         EXPECT_EQ(OpenDialog<CCastRetentionOffsetDlg>(), offset);
     }
     offset->UserClick(IDCANCEL);

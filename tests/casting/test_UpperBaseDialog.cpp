@@ -202,12 +202,15 @@ TEST_F(UpperBaseDialog, FailedOkKeepsTheDialogAndEditReopensTheElement)
     App().m_nStoreDimensions = 0;
     CCastOKBaseDlg* dlg = Open();
     ASSERT_NE(dlg, nullptr);
-    for (const char* bad : {"0", "-1", "thick"}) {
+    // A thickness of 0 or less, a huge one and text without a number are refused with the
+    // field's range.
+    for (const char* bad : {"0", "-1", "50", "thick"}) {
         HeadlessUI().m_Messages.clear();
         dlg->UserSetText(IDC_OKBASE_THICKNESS, bad);
         dlg->UserClick(IDOK);
         ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u) << bad;
-        EXPECT_EQ(HeadlessUI().m_Messages[0], "Please enter a value greater than 0.000");
+        EXPECT_EQ(HeadlessUI().m_Messages[0],
+                  bad[0] == 't' ? "Please enter a number." : "Please enter a number between 0.01 and 5.");
     }
     dlg->UserSetText(IDC_OKBASE_THICKNESS, "0.6");
     HeadlessUI().m_Messages.clear();

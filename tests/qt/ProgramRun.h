@@ -69,25 +69,34 @@ struct CProgramRun {
     }
     // Runs an entry of a menu (File unless named) the way the user does: the menu opens (its
     // entries are updated), then the entry is chosen: the one of exactly that text (its key
-    // aside), else the first that begins with it.
+    // aside), else the first that begins with it; else the same in its sub-menus, each opened.
     bool Choose(const char* text, const char* menu = "&File")
     {
         for (QAction* top : window->menuBar()->actions())
-            if (top->text() == menu) {
-                emit top->menu()->aboutToShow();
-                const QList<QAction*> actions = top->menu()->actions();
-                QAction* chosen = nullptr;
-                for (QAction* action : actions)
-                    if (action->text().section('\t', 0, 0) == text)
-                        chosen = action;
-                for (QAction* action : actions)
-                    if (!chosen && action->text().startsWith(text))
-                        chosen = action;
-                if (chosen && chosen->isEnabled()) {
-                    chosen->trigger();
-                    return true;
-                }
-            }
+            if (top->text() == menu)
+                return ChooseIn(top->menu(), text);
+        return false;
+    }
+    static bool ChooseIn(QMenu* menu, const char* text)
+    {
+        emit menu->aboutToShow();
+        const QList<QAction*> actions = menu->actions();
+        QAction* chosen = nullptr;
+        for (QAction* action : actions)
+            if (!action->menu() && action->text().section('\t', 0, 0) == text)
+                chosen = action;
+        for (QAction* action : actions)
+            if (!chosen && !action->menu() && action->text().startsWith(text))
+                chosen = action;
+        if (chosen) {
+            if (!chosen->isEnabled())
+                return false;
+            chosen->trigger();
+            return true;
+        }
+        for (QAction* action : actions)
+            if (action->menu() && ChooseIn(action->menu(), text))
+                return true;
         return false;
     }
     // Clicks the tool-bar button with the tip the way the user does: the buttons are updated,

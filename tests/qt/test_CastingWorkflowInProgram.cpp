@@ -292,6 +292,21 @@ std::vector<QPoint> AlongModel(CQNLView& view, CObjTriMesh& model, const std::ve
     return out;
 }
 
+// The pixels of a ring of twelve steps of the radius round the centre, on the model seen from
+// above, without the ring's first point again (the right button closes the contour there).
+std::vector<QPoint> RingOnModel(CQNLView& view, CObjTriMesh& model, std::array<float, 2> centre, float radius)
+{
+    std::vector<std::array<float, 2>> ring;
+    for (int i = 0; i <= 12; ++i) {
+        const double a = 2 * std::numbers::pi * i / 12;
+        ring.push_back({centre[0] + radius * static_cast<float>(std::cos(a)), centre[1] + radius * static_cast<float>(std::sin(a))});
+    }
+    std::vector<QPoint> clicks = AlongModel(view, model, ring, 1);
+    if (!clicks.empty())
+        clicks.pop_back();
+    return clicks;
+}
+
 void PrintTo(const CWorkflowScan& scan, std::ostream* out)
 {
     *out << scan.file;
@@ -373,7 +388,7 @@ protected:
     void NewOrder(const std::string& scan)
     {
         stages->Run("New Order", [&] {
-            ASSERT_TRUE(run->ClickToolButton("New Order")) << "the New Order button";
+            ASSERT_TRUE(Command("New Order", "&File")) << "the New Order command";
             auto* order = dynamic_cast<CQNLDialog*>(QnlActiveElement());
             ASSERT_NE(order, nullptr);
             EXPECT_EQ(ControlOf<QLineEdit>(*order, 1017)->text(), "00031");
@@ -388,7 +403,8 @@ protected:
             EXPECT_EQ(QnlActiveElement(), nullptr);
             CObjTriMesh* model = Mesh(doc(), "WorkModel");
             ASSERT_NE(model, nullptr) << "the scan is the working model";
-            EXPECT_EQ(model->GetNumTriangles(), 16000);
+            // The scans hold 16000 triangles; the import drops the few without area.
+            EXPECT_NEAR(model->GetNumTriangles(), 16000, 4);
             EXPECT_EQ(doc().m_Order.m_JobId, "00031");
             EXPECT_EQ(doc().m_Order.m_nState, 1);
         });
@@ -425,7 +441,7 @@ protected:
         // The scans lie occlusal side +y: the insertion direction (+z) is reached by a turn of 90
         // degrees about the view's right axis, dragged with the left button in the X-Axis mode.
         stages->Run("Insertion Direction", [&] {
-            ASSERT_TRUE(run->ClickToolButton("Insertion Direction"));
+            ASSERT_TRUE(Command("Insertion Direction", "&Preparation", "Insertion Directon"));
             auto* tool = dynamic_cast<CCastInsertionDirDlg*>(QnlActiveElement());
             ASSERT_NE(tool, nullptr);
             ASSERT_NE(tool->m_pWorkingCopy, nullptr);
@@ -438,13 +454,14 @@ protected:
             const int h = static_cast<int>(own->height() * own->devicePixelRatioF());
             const float factor = run->program->GetApp()->m_fAlignFactor;
             const int drag = static_cast<int>(std::lround(h / 2.0 / factor));
-            const QPoint from(own->width() / 2, h / 2 - drag / 2);
+            // Down the view for a scan whose occlusal side is +y, up it for one facing -y.
+            const QPoint from(own->width() / 2, h / 2 - occlusal * drag / 2);
             MoveTo(own, from);
             SendMouse(own, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
             for (int step = 1; step <= 10; ++step)
-                MoveTo(own, from + QPoint(0, drag * step / 10), Qt::LeftButton);
-            SendMouse(own, QEvent::MouseButtonRelease, from + QPoint(0, drag), Qt::LeftButton, Qt::NoButton);
-            float up[3] = {0, 1, 0}, origin[3] = {0, 0, 0};
+                MoveTo(own, from + QPoint(0, occlusal * drag * step / 10), Qt::LeftButton);
+            SendMouse(own, QEvent::MouseButtonRelease, from + QPoint(0, occlusal * drag), Qt::LeftButton, Qt::NoButton);
+            float up[3] = {0, static_cast<float>(occlusal), 0}, origin[3] = {0, 0, 0};
             tool->m_Accumulated.TransformPoint(up[0], up[1], up[2]);
             tool->m_Accumulated.TransformPoint(origin[0], origin[1], origin[2]);
             EXPECT_GT(up[2] - origin[2], 0.95f) << "the occlusal side faces the insertion direction";
@@ -465,7 +482,7 @@ protected:
                     QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
                     asked = true;
                 });
-                ASSERT_TRUE(run->ClickToolButton("Block Out"));
+                ASSERT_TRUE(Command("Block Out", "&Preparation"));
                 ASSERT_TRUE(asked) << "the draft angle was asked";
             });
             CObjTriMesh* blocked = Mesh(doc(), "BlockedModel");
@@ -477,7 +494,7 @@ protected:
         });
 
         stages->Run("Finalize Model", [&] {
-            StartLong([&] { ASSERT_TRUE(run->ClickToolButton("Finalize Model")); });
+            StartLong([&] { ASSERT_TRUE(Command("Finalize Model", "&Preparation")); });
             CObjTriMesh* fixed = Mesh(doc(), "FixedModel");
             ASSERT_NE(fixed, nullptr);
             EXPECT_EQ(doc().m_Order.m_nState, 2);
@@ -491,7 +508,7 @@ protected:
     void Finish(size_t parts = 1)
     {
         stages->Run("Merge Elements and Finalize Casting", [&] {
-            StartLong([&] { ASSERT_TRUE(run->ClickToolButton("Merge Elements")); });
+            StartLong([&] { ASSERT_TRUE(Command("Merge Elements", "F&inishing")); });
             CObjTriMesh* merged = dynamic_cast<CObjTriMesh*>(doc().m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
             ASSERT_NE(merged, nullptr);
             EXPECT_TRUE(PassesChecks(merged));
@@ -501,6 +518,10 @@ protected:
                 EXPECT_GE(LargestPartShare(*merged), 0.99) << "the elements joined into one casting";
             ASSERT_TRUE(run->Choose("Finalize Casting", "F&inishing"));
             QApplication::processEvents();
+            // A casting of several parts: the user is told which elements each holds, and goes on.
+            bool told = false;
+            if (parts > 1)
+                WhenModalShown([&told, parts](QWidget* modal) { told = AnswerParts(modal, parts); });
             StartLong([&] {
                 auto* tool = dynamic_cast<CQNLDialog*>(QnlActiveElement());
                 ASSERT_NE(tool, nullptr) << "the Finalize Casting tool is open";
@@ -508,6 +529,7 @@ protected:
                 QApplication::processEvents();
             });
             EXPECT_EQ(QnlActiveElement(), nullptr);
+            EXPECT_EQ(told, parts > 1) << "the separate parts were named before the casting was finalized";
             CObjTriMesh* casting = dynamic_cast<CObjTriMesh*>(doc().m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
             ASSERT_NE(casting, nullptr);
             EXPECT_TRUE(PassesChecks(casting));
@@ -523,17 +545,26 @@ protected:
     {
         exported = (folder / (doc().m_Order.m_JobId + ".stl")).string();
         stages->Run("Export Casting", [&] {
-            bool answered = false;
-            WhenModalShown([&](QWidget* modal) {
+            bool answered = false, told = false;
+            const auto answerFile = [&](QWidget* modal) {
                 auto* files = qobject_cast<QFileDialog*>(modal);
                 ASSERT_NE(files, nullptr) << "a file dialog";
                 ASSERT_FALSE(files->selectedFiles().isEmpty());
                 EXPECT_TRUE(files->selectedFiles().front().endsWith("00031.stl")) << "the job id names the file";
                 ChooseFile(files, exported);
                 answered = true;
-            });
-            ASSERT_TRUE(run->ClickToolButton("Export Casting"));
+            };
+            // Several parts: the question comes first, Yes goes on to the file.
+            if (parts > 1)
+                WhenModalShown([&, parts](QWidget* modal) {
+                    told = AnswerParts(modal, parts);
+                    WhenModalShown(answerFile);
+                });
+            else
+                WhenModalShown(answerFile);
+            ASSERT_TRUE(Command("Export Casting", "&File"));
             ASSERT_TRUE(answered);
+            EXPECT_EQ(told, parts > 1);
             ASSERT_TRUE(std::filesystem::exists(exported));
         });
 
@@ -585,6 +616,36 @@ protected:
         start();
     }
 
+    // Starts a command as the user does: by its tool-bar button (its tip), or with viaMenus by
+    // its entry in the menu (menuText where it differs from the tip).
+    bool Command(const char* tip, const char* menu, const char* menuText = nullptr)
+    {
+        if (!viaMenus)
+            return run->ClickToolButton(tip);
+        const bool chosen = run->Choose(menuText ? menuText : tip, menu);
+        QApplication::processEvents();
+        return chosen;
+    }
+    // Answers the question about a casting of several parts with Yes; whether it named that
+    // many parts.
+    static bool AnswerParts(QWidget* modal, size_t parts)
+    {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return false;
+        const bool named = box->text().startsWith(QString("The casting is %1 separate parts:").arg(parts));
+        EXPECT_TRUE(named) << box->text().toStdString();
+        QAbstractButton* yes = box->button(QMessageBox::Yes);
+        EXPECT_NE(yes, nullptr);
+        if (yes)
+            QTest::mouseClick(yes, Qt::LeftButton);
+        return named;
+    }
+
+    // Whether the steps are started from the menus alone (else from the tool-bar buttons), and
+    // the side of the scan file that the teeth face along y (+1 or -1).
+    bool viaMenus = false;
+    int occlusal = 1;
     // Whether the long stages are first started and stopped with ESC, and whether they stop
     // at the very progress step that sees it (the bar shows no later step, only its reset).
     bool escFirst = false;
@@ -600,6 +661,7 @@ protected:
 class CastingWorkflowInProgram : public CWorkflowRun, public ::testing::WithParamInterface<CWorkflowScan> {};
 class AutomatedWorkflowInProgram : public CWorkflowRun {};
 class ImprovementWorkflowInProgram : public CWorkflowRun {};
+class FirstCastingWorkflowInProgram : public CWorkflowRun {};
 
 // Closes every modal window that comes up while it lives and keeps its text: a step that
 // should ask nothing fails with what the program said instead of waiting for an answer.
@@ -720,13 +782,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
             if (p.nz > 0.3f && std::hypot(p.x - middle[0], p.y - middle[1]) <= 1.5f && (!fossa || p.z < fossa->z))
                 fossa = &p;
         ASSERT_NE(fossa, nullptr);
-        std::vector<std::array<float, 2>> ring;
-        for (int i = 0; i <= 12; ++i) {
-            const double a = 2 * std::numbers::pi * i / 12;
-            ring.push_back({fossa->x + 1.5f * static_cast<float>(std::cos(a)), fossa->y + 1.5f * static_cast<float>(std::sin(a))});
-        }
-        std::vector<QPoint> clicks = AlongModel(LeftView(*run), *model, ring, 1);
-        clicks.pop_back(); // the ring's first point again: the right button closes it there
+        const std::vector<QPoint> clicks = RingOnModel(LeftView(*run), *model, {fossa->x, fossa->y}, 1.5f);
         ASSERT_GE(clicks.size(), 9u);
         DrawCurve(run->window->Pane(kLeftPane), clicks, true);
         auto* rest = dynamic_cast<CCastOccRestDlg*>(QnlActiveElement());
@@ -746,13 +802,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         ASSERT_NE(model, nullptr);
         ASSERT_TRUE(run->ClickToolButton("Retention Area"));
         const std::array<float, 2> centre = OnArch(*model, site(plan.base), 5.0f);
-        std::vector<std::array<float, 2>> ring;
-        for (int i = 0; i <= 12; ++i) {
-            const double a = 2 * std::numbers::pi * i / 12;
-            ring.push_back({centre[0] + 2.5f * static_cast<float>(std::cos(a)), centre[1] + 2.5f * static_cast<float>(std::sin(a))});
-        }
-        std::vector<QPoint> clicks = AlongModel(LeftView(*run), *model, ring, 1);
-        clicks.pop_back(); // the ring's first point again: the right button closes it there
+        const std::vector<QPoint> clicks = RingOnModel(LeftView(*run), *model, centre, 2.5f);
         ASSERT_GE(clicks.size(), 9u);
         DrawCurve(run->window->Pane(kLeftPane), clicks, true);
         auto* area = dynamic_cast<CCastConstructionDlg*>(QnlActiveElement());
@@ -1048,5 +1098,139 @@ TEST_F(ImprovementWorkflowInProgram, AdjacentTeethMergedAfterAMergeStoppedWithEs
         EXPECT_GT(model->GetNumTriangles(), 15000);
         QnlQtDialogPeer(*tool)->Window()->close();
         QApplication::processEvents();
+    });
+}
+
+// A first casting as a new user makes it, on an upper arch that no other test uses, through the
+// menus alone: New Order, Insertion Direction, Block Out, Finalize Model, a clasp, an occlusal
+// rest on the clasped tooth, an upper base on the palate, a connector from the base over the
+// clasped tooth to the other side, Merge Elements, Finalize Casting, Export Casting (the file
+// is one closed part lying on the model), Save Order, quit, start again and Open Order. The
+// scan's teeth face -y; the places are given in the file's frame (x, z).
+TEST_F(FirstCastingWorkflowInProgram, UpperArchThroughTheMenusToAOnePartCasting)
+{
+    const std::string scan = SharedDataPath("dental/upper_16k_b.ply");
+    if (!std::filesystem::exists(scan))
+        GTEST_SKIP() << "shared scan folder absent: " << scan;
+    Start("first-casting");
+    if (HasFatalFailure())
+        return;
+    viaMenus = true;
+    occlusal = -1;
+    const float claspSite[2] = {-18.5f, 17.0f}, baseSite[2] = {-8.0f, 26.0f}, crossSite[2] = {0.0f, 28.0f},
+                farSite[2] = {15.0f, 24.0f};
+    NewOrder(scan);
+    Fix();
+    CQNLPt cusp;
+    stages->Run("Clasp", [&] {
+        CObjTriMesh* model = Mesh(doc(), "FixedModel");
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(run->Choose("Top", "&View")) << "View > Projection > Top is a sub-menu";
+        QApplication::processEvents();
+        ASSERT_TRUE(run->Choose("Clasp", "&Construction"));
+        QApplication::processEvents();
+        auto* clasp = dynamic_cast<CCastClaspDlg*>(QnlActiveElement());
+        ASSERT_NE(clasp, nullptr);
+        QTest::mouseClick(ControlOf<QPushButton>(*clasp, IDC_CAST_DEFINE), Qt::LeftButton);
+        QApplication::processEvents();
+        cusp = CuspNear(*model, site(claspSite), 4.0f);
+        DrawCurve(run->window->Pane(kLeftPane), ArcAround(LeftView(*run), cusp, 3.5f, 240.0, 12), false);
+        ASSERT_EQ(QnlActiveElement(), clasp) << "the clasp dialog is back";
+        QTest::mouseClick(ControlOf<QPushButton>(*clasp, IDOK), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(QnlActiveElement(), nullptr);
+        ASSERT_EQ(Elements(doc()).size(), 1u);
+        EXPECT_TRUE(PassesChecks(Elements(doc())[0]));
+    });
+
+    // A closed ring drawn on the model round the place (the fixed model's frame; right button
+    // on its first point), for the command of the menu; the element dialog that follows is
+    // taken with OK.
+    const auto ringElement = [&](const char* command, std::array<float, 2> centre, float radius, const char* name) {
+        CObjTriMesh* model = Mesh(doc(), "FixedModel");
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(run->Choose(command, "&Construction"));
+        QApplication::processEvents();
+        const std::vector<QPoint> clicks = RingOnModel(LeftView(*run), *model, centre, radius);
+        ASSERT_GE(clicks.size(), 9u);
+        DrawCurve(run->window->Pane(kLeftPane), clicks, true);
+        auto* element = dynamic_cast<CQNLDialog*>(QnlActiveElement());
+        ASSERT_NE(element, nullptr) << "the element dialog follows the border";
+        QTest::mouseClick(ControlOf<QPushButton>(*element, IDOK), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(QnlActiveElement(), nullptr);
+        CObjTriMesh* made = Mesh(doc(), name);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetGroupName(), "CastConst");
+        EXPECT_TRUE(PassesChecks(made));
+    };
+    // The occlusal rest round the fossa of the clasped tooth (the lowest point facing up near
+    // its middle).
+    stages->Run("Occlusal Rest", [&] {
+        CObjTriMesh* model = Mesh(doc(), "FixedModel");
+        ASSERT_NE(model, nullptr);
+        const std::array<float, 2> middle = OnArch(*model, {cusp.x, cusp.y}, 3.0f);
+        const CQNLPt* fossa = nullptr;
+        for (const CQNLPt& p : model->m_Points)
+            if (p.nz > 0.3f && std::hypot(p.x - middle[0], p.y - middle[1]) <= 1.5f && (!fossa || p.z < fossa->z))
+                fossa = &p;
+        ASSERT_NE(fossa, nullptr);
+        ringElement("Occlusal Rest", {fossa->x, fossa->y}, 1.5f, "Occlusal Rest");
+    });
+    stages->Run("Upper Base", [&] {
+        CObjTriMesh* model = Mesh(doc(), "FixedModel");
+        ASSERT_NE(model, nullptr);
+        ringElement("Upper Base", OnArch(*model, site(baseSite), 2.0f), 3.5f, "Upper Base");
+    });
+    stages->Run("Connector", [&] {
+        CObjTriMesh* model = Mesh(doc(), "FixedModel");
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(run->Choose("Connector", "&Construction"));
+        QApplication::processEvents();
+        auto* connector = dynamic_cast<CCastClaspDlg*>(QnlActiveElement());
+        ASSERT_NE(connector, nullptr);
+        QTest::mouseClick(ControlOf<QPushButton>(*connector, IDC_CAST_DEFINE), Qt::LeftButton);
+        QApplication::processEvents();
+        // From the base over the clasped tooth (across the clasp's arm), then over the palate to
+        // the other side.
+        const std::vector<QPoint> clicks =
+            AlongModel(LeftView(*run), *model,
+                       {OnArch(*model, site(baseSite), 2.0f), {cusp.x, cusp.y}, OnArch(*model, site(crossSite), 2.0f),
+                        OnArch(*model, site(farSite), 3.0f)},
+                       6);
+        ASSERT_GE(clicks.size(), 12u);
+        DrawCurve(run->window->Pane(kLeftPane), clicks, false);
+        ASSERT_EQ(QnlActiveElement(), connector) << "the connector dialog is back";
+        QTest::mouseClick(ControlOf<QPushButton>(*connector, IDOK), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(QnlActiveElement(), nullptr);
+        const std::vector<CObjTriMesh*> elements = Elements(doc());
+        ASSERT_EQ(elements.size(), 4u);
+        EXPECT_EQ(elements.back()->GetName(), "Connector");
+        EXPECT_TRUE(PassesChecks(elements.back()));
+    });
+    Finish(1);
+    ExportAndCheck(3.0f);
+
+    std::vector<std::string> saved;
+    stages->Run("Save Order", [&] {
+        ASSERT_TRUE(run->Choose("Save Order", "&File"));
+        QApplication::processEvents();
+        EXPECT_FALSE(doc().m_Order.m_ArchiveFileName.empty());
+        EXPECT_FALSE(doc().m_bOrderModified);
+        saved = Contents(doc());
+    });
+    stages->Run("Quit, start again and Open Order", [&] {
+        run.reset();
+        run.emplace();
+        ASSERT_TRUE(run->started);
+        bool chosen = false;
+        OpenTheOnlyListedOrder(chosen);
+        ASSERT_TRUE(run->Choose("Open Order", "&File"));
+        QApplication::processEvents();
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(doc().m_Order.m_JobId, "00031");
+        ASSERT_NE(doc().m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"), nullptr) << "the casting is back";
+        EXPECT_EQ(Contents(doc()).size(), saved.size()) << "every object is back";
     });
 }

@@ -162,9 +162,17 @@ TEST(FinishingInProgram, PenetrationCutMergeExportSeparateUndoOnAScan)
 
     // Export Casting writes it; the file read back passes the same checks.
     const std::string path = (folder / "casting.stl").string();
-    bool answered = false;
-    AnswerFileDialog(path, answered);
+    bool answered = false, told = false;
+    // The three elements lie apart: the user is told the parts first and goes on with Yes.
+    WhenModalShown([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr) << "the separate parts are named";
+        told = box->text().startsWith("The casting is ");
+        AnswerFileDialog(path, answered);
+        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    });
     ASSERT_TRUE(run.Choose("Export Casting"));
+    EXPECT_TRUE(told);
     QApplication::processEvents();
     ASSERT_TRUE(answered);
     ASSERT_TRUE(std::filesystem::exists(path));

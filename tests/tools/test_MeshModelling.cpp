@@ -494,3 +494,71 @@ TEST_F(MeshModelling, WithoutAModelOkRebuildsOnlyAndAFailedSubtractionKeepsTheTo
     EXPECT_EQ(HeadlessUI().m_Messages.back(), "Finalizing failed!");
     EXPECT_TRUE(SameMesh(before, *tool->m_pWorkingMesh));
 }
+
+// A clasp that does not reach the base (0.3 mm apart) is merged into a casting of two pieces:
+// Finalize Casting and Export Casting say which elements each piece holds; No goes back (the
+// tool stays open as before OK, nothing is written), Yes goes on. A clasp that reaches into the
+// base gives one piece and no question.
+TEST_F(MeshModelling, ACastingOfSeparatePiecesIsNeverPassedOnSilently)
+{
+    QNL_REQUIRE_VIEW_GL();
+    for (const float claspX : {5.3f, 4.0f}) {
+        const bool apart = claspX > 5.0f;
+        SCOPED_TRACE(apart ? "clasp apart" : "clasp reaching the base");
+        TearDown();
+        SetUp();
+        AddScene();
+        auto* clasp = new CObjTriMesh;
+        MakeIcosphere(*clasp, 3, 2.0f, {claspX, 0, 1.5f});
+        Add(clasp, "Clasp", "CastConst");
+        ASSERT_TRUE(Doc().OnCommand(33642));
+        ASSERT_NE(Doc().m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"), nullptr) << "merged";
+        HeadlessUI().Reset();
+
+        CQNLMeshModellingDlg* tool = Open();
+        ASSERT_NE(tool, nullptr);
+        const CObjTriMesh before(*tool->m_pWorkingMesh);
+        if (apart) {
+            HeadlessUI().m_Answers = {IDNO};
+            ASSERT_TRUE(tool->UserClick(IDOK));
+            ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+            const std::string& text = HeadlessUI().m_Messages[0];
+            EXPECT_EQ(text.rfind("The casting is 2 separate parts:\n", 0), 0u) << text;
+            const bool claspFirst = text.find("Part 1: Clasp\n") != std::string::npos;
+            EXPECT_NE(text.find(claspFirst ? "Part 2: Upper Base\n" : "Part 1: Upper Base\n"), std::string::npos) << text;
+            EXPECT_NE(text.find(claspFirst ? "Part 1: Clasp\n" : "Part 2: Clasp\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("Finalize the casting in separate parts anyway?"), std::string::npos);
+            EXPECT_EQ(HeadlessUI().m_MessageTypes[0] & 0xF, static_cast<unsigned>(MB_YESNO));
+            EXPECT_EQ(Tool(), tool) << "No goes back to the open tool";
+            EXPECT_TRUE(SameMesh(before, *tool->m_pWorkingMesh)) << "as it was before OK";
+            HeadlessUI().m_Answers = {IDYES};
+        }
+        ASSERT_TRUE(tool->UserClick(IDOK));
+        EXPECT_EQ(Tool(), nullptr);
+        EXPECT_EQ(HeadlessUI().m_Messages.size(), apart ? 2u : 0u);
+        auto* casting = dynamic_cast<CObjTriMesh*>(Doc().m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
+        ASSERT_NE(casting, nullptr);
+        std::vector<CObjTriMesh*> parts;
+        CObjTriMesh copy(*casting);
+        CQNLMeshFunc().SplitIntoParts(&copy, parts);
+        EXPECT_EQ(parts.size(), apart ? 2u : 1u);
+        for (CObjTriMesh* part : parts)
+            delete part;
+
+        const std::filesystem::path file = TestTempDir("separate-pieces") / (apart ? "apart.stl" : "joined.stl");
+        std::filesystem::remove(file);
+        HeadlessUI().Reset();
+        if (apart) {
+            HeadlessUI().m_Answers = {IDNO};
+            ASSERT_TRUE(Doc().OnCommand(33645));
+            ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+            EXPECT_NE(HeadlessUI().m_Messages[0].find("Export the casting in separate parts anyway?"), std::string::npos);
+            EXPECT_TRUE(HeadlessUI().m_FileDialogs.empty()) << "No: nothing is exported";
+            HeadlessUI().m_Answers = {IDYES};
+        }
+        HeadlessUI().m_FileDialogAnswers = {{file.string()}};
+        ASSERT_TRUE(Doc().OnCommand(33645));
+        EXPECT_TRUE(std::filesystem::exists(file));
+        EXPECT_EQ(HeadlessUI().m_Messages.size(), apart ? 2u : 0u);
+    }
+}

@@ -9,6 +9,7 @@
 #include "app/program/CQNLApp.h"
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/document/CQNLDoc.h"
+#include "app/document/CastingPartsCheck.h"
 #include "app/dispatch/CQNLToolEntryPoints.h"
 #include "app/view/CQNLView.h"
 #include "casting/finishing/CCastMeshHealing.h"
@@ -452,6 +453,17 @@ void CQNLMeshModellingDlg::OnOK()
         if (m_pView)
             m_pView->SetCursorKind(0);
         SetStatus(201);
+        // A casting of several pieces is finalized only when the user goes on; going back
+        // leaves the tool as it was before OK, to be cancelled and the elements joined.
+        if (m_nMode == 0 && m_pDoc && m_pElement &&
+            !QnlConfirmCastingPieces(*m_pDoc, *m_pWorkingMesh, *m_pElement, "Finalize the casting in separate parts anyway?")) {
+            m_Volume = volumeBefore;
+            SetWorkingGeometry(meshBefore);
+            m_nMeshState = stateBefore;
+            m_pWorkingMesh->SetDisplayMode(meshBefore.GetDisplayMode());
+            Redraw();
+            return;
+        }
     }
     m_bAccepted = 1;
     m_pWorkingMesh->BuildReducedMesh(0.02f, false);

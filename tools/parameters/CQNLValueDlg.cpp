@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/StrFormat.h"
+#include "platform/CQNLNumberFields.h"
 
 namespace {
 
@@ -77,17 +77,13 @@ void CQNLValueDlg::OnOK()
         std::string refusal;
         if (b.kind == Kind::kFloat) {
             float v = 0.0f;
-            if (!GetDlgItemFloat(b.id, v))
-                refusal = "Please enter a number.";
-            else if (b.ranged && (v < b.lo || v > b.hi))
-                refusal = StrFormat("Please enter a number between %g and %g.", b.lo, b.hi);
+            const bool number = GetDlgItemFloat(b.id, v);
+            refusal = QnlNumberRefusal(false, number, b.ranged && (v < b.lo || v > b.hi), b.lo, b.hi);
             read[i] = v;
         } else if (b.kind == Kind::kInt) {
             int v = 0;
-            if (!ParseInt(GetDlgItemText(b.id), v))
-                refusal = "Please enter an integer.";
-            else if (b.ranged && (v < b.lo || v > b.hi))
-                refusal = StrFormat("Please enter an integer between %g and %g.", b.lo, b.hi);
+            const bool number = ParseInt(GetDlgItemText(b.id), v);
+            refusal = QnlNumberRefusal(true, number, b.ranged && (v < b.lo || v > b.hi), b.lo, b.hi);
             read[i] = v;
         } else if (b.kind == Kind::kCheck) {
             read[i] = IsDlgButtonChecked(b.id) ? 1 : 0;

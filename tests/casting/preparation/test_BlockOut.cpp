@@ -15,10 +15,12 @@
 #include "casting/preparation/CCastBlockOut.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
+#include "platform/CQNLEventGuard.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "tests/casting/preparation/PreparationFixtures.h"
 #include "tests/casting/preparation/PreparationOrder.h"
 #include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/ScriptedEsc.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
@@ -245,3 +247,56 @@ TEST_F(BlockOut, AFailureKeepsTheDocumentAndItsUndoStep)
 }
 
 } // namespace
+
+// ESC is honoured through the whole of Block Out and of Finalize Model: pressed at the first
+// look at the keys, in the middle or at the last one (after the last progress step, when the
+// bar is reset), it stops the step and leaves every object as it was, without a message.
+TEST_F(BlockOut, EscAnywhereStopsBlockOutAndFinalizeModel)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    // What the document holds: each object's id, name and size.
+    const auto contents = [this] {
+        std::vector<std::string> out;
+        for (CQNLObject* o = Doc().m_Objects.GetFirst(); o; o = o->GetNext()) {
+            const auto* mesh = dynamic_cast<const CObjTriMesh*>(o);
+            out.push_back(std::to_string(o->GetId()) + " " + o->GetName() + " " +
+                          (mesh ? std::to_string(mesh->GetNumTriangles()) : std::string("-")));
+        }
+        return out;
+    };
+    for (const unsigned command : {33617u, 33620u}) {
+        SCOPED_TRACE(command == 33617u ? "Block Out" : "Finalize Model");
+        // The looks at the keys of a run to the end.
+        Restart();
+        ASSERT_NE(AddOrientedModel("lower_full_16k.ply"), nullptr);
+        if (command == 33620u) {
+            AnswerDraftAngle(true);
+            ASSERT_TRUE(Doc().OnCommand(33617));
+        }
+        int pumps = 0;
+        {
+            CScriptedEsc never(-1);
+            AnswerDraftAngle(true);
+            ASSERT_TRUE(Doc().OnCommand(command));
+            pumps = never.m_UI.m_PumpCalls;
+        }
+        ASSERT_GE(pumps, 2);
+        for (const int at : {1, pumps / 2, pumps}) {
+            SCOPED_TRACE("ESC at look " + std::to_string(at) + " of " + std::to_string(pumps));
+            Restart();
+            ASSERT_NE(AddOrientedModel("lower_full_16k.ply"), nullptr);
+            if (command == 33620u) {
+                AnswerDraftAngle(true);
+                ASSERT_TRUE(Doc().OnCommand(33617));
+            }
+            const std::vector<std::string> before = contents();
+            CScriptedEsc esc(at);
+            AnswerDraftAngle(true);
+            // As the program runs a command: a stop by ESC inside ends it quietly.
+            QnlRunGuarded([&] { Doc().OnCommand(command); });
+            EXPECT_EQ(contents(), before);
+            EXPECT_TRUE(esc.m_UI.m_Messages.empty());
+            EXPECT_EQ(Find("FixedModel"), nullptr);
+        }
+    }
+}

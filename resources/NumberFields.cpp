@@ -1,0 +1,66 @@
+// The number fields of the program's casting dialogs: template id, control id, range, whether
+// whole numbers only, and the range message where the dialog has its own (string 307 "Please
+// enter a value between %.3f and %.3f"; 0 the standard one). The ranges are those the dialogs
+// take: a value outside them was put back before; now the user is told.
+#include <vector>
+
+#include "platform/CQNLNumberFields.h"
+
+namespace {
+constexpr int kValueBetween = 307;
+// The offset of the swept elements (clasp, lower base, connector, finish line).
+constexpr const char* kOffsetRange = "Offset must be between 0 and 5 mm!";
+}
+
+const std::vector<CQNLNumberField>& QnlProgramNumberFields()
+{
+    static const std::vector<CQNLNumberField> fields = {
+        // 497 Clasp, Lower Base, Connector: width (twice the half width 0.1 .. 10), height,
+        // offset.
+        {497, 1632, 0.2, 20.0},
+        {497, 1634, 0.1, 10.0},
+        {497, 1630, 0.0, 5.0, false, 0, kOffsetRange},
+        // 499 Finish Line: width, height, offset.
+        {499, 1634, 0.1, 10.0},
+        {499, 1632, 0.1, 10.0},
+        {499, 1630, 0.0, 5.0, false, 0, kOffsetRange},
+        // 504 Stabilizer: diameter (twice the radius 0.5 .. 5).
+        {504, 1635, 1.0, 10.0},
+        // 496 Upper Base: thickness, thickness and width of the enhancement.
+        {496, 1631, 0.01, 5.0},
+        {496, 1633, 0.0, 5.0},
+        {496, 1634, 0.0, 20.0},
+        // 505 Retention Offset: the offset above the ridge.
+        {505, 1630, 0.01, 5.0},
+        // 506 Retention Area (lower jaw): x and y diameter, hole diameter (halves 0.1 .. 10).
+        {506, 1632, 0.2, 20.0},
+        {506, 1633, 0.2, 20.0},
+        {506, 1641, 0.2, 20.0},
+        // 112 Retention Area: hole diameter, offset, thickness.
+        {112, 1632, 1.0, 5.0, false, kValueBetween},
+        {112, 1630, 0.01, 5.0, false, kValueBetween},
+        {112, 1631, 0.1, 5.0, false, kValueBetween},
+        // 498 Occlusal Rest: thickness, offset.
+        {498, 1631, 0.1, 5.0, false, kValueBetween},
+        {498, 1630, 0.0, 5.0, false, kValueBetween},
+        // 643 Import Geometry, 500 Library Tooth: the wall thickness of a hollow part.
+        {643, 1631, 0.1, 5.0},
+        {500, 1631, 0.1, 5.0},
+        // 603 Partial Reduction: the depth.
+        {603, 1487, 0.1, 50.0},
+        // 601 Retention Beads: the bead diameter.
+        {601, 1632, 0.15, 1.0, false, kValueBetween},
+        // 645 Marking Colors: the colour tolerance of each row.
+        {645, 1774, 0, 765, true},
+        {645, 1776, 0, 765, true},
+        {645, 1781, 0, 765, true},
+        {645, 1786, 0, 765, true},
+        {645, 1791, 0, 765, true},
+        // 604 Crown Extensions: the crown cylinder's diameter and growth angle.
+        {604, 1632, 1.0, 20.0},
+        {604, 1766, 0.0, 45.0},
+        // 507 Block Out: the draft angle in degrees.
+        {507, 1631, 0.0, 45.0},
+    };
+    return fields;
+}
