@@ -89,11 +89,8 @@ int CQNLDetectCylinder::Detect(CObjPtCloud* cloud, int seed, float growRadius, f
 {
     CCalcFitCylinder fit;
     CQNLWaitCursor wait;
-    if (!QnlDetect::PrepareCloud(cloud))
-        return -1;
     std::vector<CQNLPt*> initial;
-    QnlDetect::InitialRegion(cloud, seed, initialRadius, growRadius, initial);
-    if (initial.size() < 3)
+    if (!QnlDetect::StartRegion(cloud, seed, initialRadius, growRadius, initial))
         return -1;
     COneRegion region;
     if (region.Init(initial) != 0)

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "analysis/detection/DetectRegion.h"
 #include "core/model/CQNLBase.h"
 #include "core/model/CQNLPt.h"
 #include "objects/CObjPtCloud.h"
@@ -18,10 +19,8 @@ class CQNLDetectCylinder : public CQNLBase {
 public:
     // The accepted points, the sums of their normals' products (the axis is the direction the
     // normals are closest to perpendicular to) and the last circle fitted across the axis.
-    class COneRegion : public CQNLBase {
+    class COneRegion : public QnlDetect::CRegionPoints {
     public:
-        COneRegion() { m_Points.reserve(1000); }
-        ~COneRegion() override = default;
 
         // Adds the normal products, appends and updates the axis; refits the circle at every
         // 50th point while the region holds fewer than 5000.
@@ -36,7 +35,6 @@ public:
         // | distance of q from the axis line - radius |.
         float Deviation(const CQNLPt& q) const;
 
-        std::vector<CQNLPt*> m_Points;
         float m_Products[6] = {0, 0, 0, 0, 0, 0};
         float m_Axis[3] = {0, 0, 0};
         float m_AxisPoint[3] = {0, 0, 0};

@@ -53,11 +53,8 @@ int CQNLDetectPlane::DetectCloud(CObjPtCloud* cloud, int seed, float growRadius,
 {
     CQNLWaitCursor wait;
     CCalcFitPlane fit;
-    if (!QnlDetect::PrepareCloud(cloud))
-        return -1;
     std::vector<CQNLPt*> initial;
-    QnlDetect::InitialRegion(cloud, seed, initialRadius, growRadius, initial);
-    if (initial.size() < 3)
+    if (!QnlDetect::StartRegion(cloud, seed, initialRadius, growRadius, initial))
         return -1;
     COneRegion region;
     for (CQNLPt* p : initial)

@@ -21,22 +21,18 @@ class CObjTriMesh;
 class CQNLDetectPlane : public CQNLBase {
 public:
     // The accepted points with their running scatter and the plane through their mean.
-    class COneRegion : public CQNLBase {
+    class COneRegion : public QnlDetect::CRegionPoints {
     public:
-        COneRegion() { m_Points.reserve(1000); }
-        ~COneRegion() override = default;
 
         void AddPoint(CQNLPt* p);
         // The normal becomes the direction of least spread of the accepted points.
         void UpdatePlane();
-        int PointCount() const { return static_cast<int>(m_Points.size()); }
         float Distance(const CQNLPt& q) const;
         // The region as a mesh: its points in region order and the source triangles whose
         // three corners are region points. Leaves each source vertex's state at its index in
         // the output, or -1.
         void BuildMesh(CObjTriMesh* source, CObjTriMesh* out) const;
 
-        std::vector<CQNLPt*> m_Points;
         QnlDetect::CScatter m_Scatter;
         float m_Normal[3] = {0, 0, 0};
     };

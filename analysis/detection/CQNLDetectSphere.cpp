@@ -65,11 +65,8 @@ int CQNLDetectSphere::Detect(CObjPtCloud* cloud, int seed, float growRadius, flo
 {
     CCalcFitSphere fit;
     CQNLWaitCursor wait;
-    if (!QnlDetect::PrepareCloud(cloud))
-        return -1;
     std::vector<CQNLPt*> initial;
-    QnlDetect::InitialRegion(cloud, seed, initialRadius, growRadius, initial);
-    if (initial.size() < 3)
+    if (!QnlDetect::StartRegion(cloud, seed, initialRadius, growRadius, initial))
         return -1;
     COneRegion region;
     for (CQNLPt* p : initial)

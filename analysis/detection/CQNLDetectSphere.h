@@ -17,10 +17,8 @@ class CQNLDetectSphere : public CQNLBase {
 public:
     // The accepted points with their centred second and third moments and the algebraic
     // sphere they give.
-    class COneRegion : public CQNLBase {
+    class COneRegion : public QnlDetect::CRegionPoints {
     public:
-        COneRegion() { m_Points.reserve(1000); }
-        ~COneRegion() override = default;
 
         void AddPoint(CQNLPt* p);
         // The algebraic sphere of the moments; -1 with centre and radius kept when the points
@@ -28,7 +26,6 @@ public:
         // decomposition fails.
         int UpdateSphere();
 
-        std::vector<CQNLPt*> m_Points;
         QnlDetect::CScatter m_Scatter;
         float m_Third[3] = {0, 0, 0};
         float m_Centre[3] = {0, 0, 0};

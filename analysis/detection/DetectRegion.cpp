@@ -74,6 +74,14 @@ void InitialRegion(CObjPtCloud* cloud, int seed, float initialRadius, float grow
     }
 }
 
+bool StartRegion(CObjPtCloud* cloud, int seed, float initialRadius, float growRadius, std::vector<CQNLPt*>& out)
+{
+    if (!PrepareCloud(cloud))
+        return false;
+    InitialRegion(cloud, seed, initialRadius, growRadius, out);
+    return out.size() >= 3;
+}
+
 bool TakeNormal(CObjPtCloud* cloud, CQNLPt* q, float growRadius, float* normal)
 {
     if ((q->state & kHasNormal) == 0) {

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "core/model/CQNLBase.h"
 #include "core/model/CQNLPt.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
@@ -43,6 +44,20 @@ bool PrepareCloud(CObjPtCloud* cloud);
 // The points within the initial radius of the seed whose normal can be estimated with the
 // grow radius, in the order the grid returns them; their normals are written into them.
 void InitialRegion(CObjPtCloud* cloud, int seed, float initialRadius, float growRadius, std::vector<CQNLPt*>& out);
+
+// PrepareCloud and InitialRegion: false (nothing else done) when the cloud cannot be prepared
+// or fewer than 3 initial points have a normal.
+bool StartRegion(CObjPtCloud* cloud, int seed, float initialRadius, float growRadius, std::vector<CQNLPt*>& out);
+
+// The accepted points of a detector's region, which points into the cloud and owns nothing.
+class CRegionPoints : public CQNLBase {
+public:
+    CRegionPoints() { m_Points.reserve(1000); }
+    ~CRegionPoints() override = default;
+    int PointCount() const { return static_cast<int>(m_Points.size()); }
+
+    std::vector<CQNLPt*> m_Points;
+};
 
 // The normal of a reached point: the stored one when it was estimated, else estimated with the
 // grow radius and stored (the point is then marked 3). False when it cannot be estimated.
