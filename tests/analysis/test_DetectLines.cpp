@@ -1,13 +1,17 @@
 // Line detection: rows of points found, grouped by direction within 10 degrees and aligned to
-// one direction and extent; too few or too many lines fail.
+// one direction and extent; too few or too many lines fail; a real scan runs through.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "analysis/detection/CQNLDetectLine.h"
+#include "geometry/editfunc/CQNLEditFunc.h"
 #include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "objects/io/CQNLImportData.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -121,4 +125,30 @@ TEST(DetectLines, TooFewTooManyOrNoParallelLinesFail)
     Detect(two, f);
     EXPECT_EQ(f.code, 0);
     EXPECT_EQ(f.clouds.size(), 2u);
+}
+
+TEST(DetectLines, RealScanGivesLinesOrAClearFailure)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    CObjTriMesh mesh;
+    ASSERT_EQ(CQNLImportData(1).ReadPLY(SharedDataPath("dental/upper_ios_100k.ply"), &mesh), 0);
+    CObjPtCloud cloud;
+    CQNLEditFunc().CopyMeshVerticesToPtCloud(&mesh, &cloud);
+    const float a = cloud.GetAvgPointDistance();
+    std::vector<float> lines;
+    std::vector<CObjPtCloud*> clouds;
+    const int code = CQNLDetectLine().DetectParallelLines(&cloud, 3 * a, 3 * a, 10, 0.3f * a, lines, clouds);
+    // A surface scan holds no rows of points: either no group at all, or a group of parallel
+    // lines of equal length, each with its region cloud.
+    if (code != 0) {
+        EXPECT_TRUE(lines.empty());
+        EXPECT_TRUE(clouds.empty());
+        return;
+    }
+    ASSERT_GE(clouds.size(), 2u);
+    ASSERT_EQ(lines.size(), 6 * clouds.size());
+    for (std::size_t m = 0; m < clouds.size(); ++m) {
+        EXPECT_GE(clouds[m]->GetNumPoints(), 10);
+        delete clouds[m];
+    }
 }
