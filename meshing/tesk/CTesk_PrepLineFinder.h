@@ -60,6 +60,8 @@ public:
     // profile below, tilted about the line's horizontal tangent (tilt index 0 .. 89, 2 degrees
     // each); flag: the normal points down. False when none separates or the tilt is near vertical.
     bool FindCutPlane(int i, float* normal, bool& flag, int& tilt);
+    // The middle of the longest circular run of separating tilts (90 flags); 0 when all separate.
+    static int ChooseTilt(const bool* separates);
     // The plane of slice j with the tilt between its neighbours' tilts a and b, the short way.
     void InterpolateCutPlane(int a, int b, int j, float* normal, bool& flag);
     // The slice a stump point belongs to.

@@ -81,20 +81,7 @@ bool CTesk_PrepLineFinder::FindCutPlane(int i, float* normal, bool& flag, int& t
         m_pMonitor->LogFormat("Error! No cut plane found at slice %i\n", i);
         return false;
     }
-    // The middle of the longest circular run of separating tilts.
-    int t = 0, best = 0, start = -1;
-    for (int step = 0; step < 2 * kTilts; ++step) {
-        const bool sep = separates[step % kTilts];
-        if (sep && start < 0)
-            start = step;
-        else if (!sep && start >= 0) {
-            if (step - start > best) {
-                best = step - start;
-                t = ((start + step) / 2) % kTilts;
-            }
-            start = -1;
-        }
-    }
+    const int t = ChooseTilt(separates);
     TiltedNormal(i, t, normal);
     flag = normal[2] < 0;
     if (t >= 26 && t <= 65) {
@@ -103,6 +90,26 @@ bool CTesk_PrepLineFinder::FindCutPlane(int i, float* normal, bool& flag, int& t
     }
     tilt = t;
     return true;
+}
+
+int CTesk_PrepLineFinder::ChooseTilt(const bool* separates)
+{
+    // Two laps, so that a run through index 89 to index 0 is counted whole; a run still open at
+    // the end of the second lap does not count.
+    int t = 0, best = 0, start = -1;
+    for (int step = 0; step < 2 * kTilts; ++step) {
+        const bool sep = separates[step % kTilts];
+        if (sep && start < 0) {
+            start = step;
+        } else if (!sep && start >= 0) {
+            if (step - start > best) {
+                best = step - start;
+                t = ((start + step) / 2) % kTilts;
+            }
+            start = -1;
+        }
+    }
+    return t;
 }
 
 void CTesk_PrepLineFinder::InterpolateCutPlane(int a, int b, int j, float* normal, bool& flag)

@@ -6,14 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "core/services/CQNLProgramSettings.h"
 #include "meshing/tesk/CTesk_PointCloud.h"
 #include "meshing/tesk/CTesk_PrepLineFinder.h"
 #include "tests/meshing/tesk/StumpFixtures.h"
+#include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -58,6 +63,9 @@ TEST(TeskPrepLineFinder, TiltedStumpGivesClosedLineOnMarginAndCutAbove)
     EXPECT_EQ(run.line->GetNumPoints(), 200);
     EXPECT_EQ(run.tracked, 200);
     EXPECT_LT(MaxMarginDistance(shape, *run.line), 0.2f);
+    // Tracker 1 found it: the later trackers never ran.
+    EXPECT_NE(run.log.find("***Tracker1 statistics\n"), std::string::npos);
+    EXPECT_EQ(run.log.find("***Tracker2 statistics"), std::string::npos);
     // Consecutive line points are neighbours round the stump (no jump across it).
     for (int i = 0; i < run.line->GetNumPoints(); ++i) {
         const CTesk_Point* p = run.line->GetPoint(i);
@@ -75,6 +83,154 @@ TEST(TeskPrepLineFinder, TiltedStumpGivesClosedLineOnMarginAndCutAbove)
         cutAbove += h > StumpShape::kMarginHeight + 0.3f;
     }
     EXPECT_EQ(cutAbove, above);
+}
+
+// The meshing entry point: one profile per slice in the object's coordinates, running from the
+// cap down, whose line point lies on the margin; the axis point is the section's centre.
+TEST(TeskPrepLineFinder, SliceProfilesCarryTheLineIndices)
+{
+    const StumpShape shape;
+    CTesk_PointCloud stump(true);
+    BuildStump(shape, stump);
+    CTesk_PrepLineFinder finder;
+    std::vector<int> indices;
+    std::vector<CTesk_PointCloud*> slices;
+    float centre[3] = {-1, -1, -1}, axis[3] = {-1, -1, -1};
+    ASSERT_TRUE(finder.FindPrepLineOnSlices(stump, indices, centre, axis, kAxisBox, kNeighbourhood, 200, kSeparation,
+                                            kApproxBox, kZCut, slices));
+    std::vector<std::unique_ptr<CTesk_PointCloud>> owned(slices.begin(), slices.end());
+    ASSERT_EQ(slices.size(), 200u);
+    ASSERT_EQ(indices.size(), 200u);
+    EXPECT_EQ(axis[0], 0.0f);
+    EXPECT_EQ(axis[1], 0.0f);
+    EXPECT_EQ(axis[2], 1.0f);
+    // The section at three quarters of the height is the tilted shaft's: its centre lies near
+    // the stump's axis at that level.
+    const float level = 6.0f;
+    const float onAxis[3] = {0, 0, level};
+    float expected[3];
+    shape.ToObject(onAxis, expected);
+    EXPECT_NEAR(centre[0], expected[0], 0.6f);
+    EXPECT_NEAR(centre[1], expected[1], 0.6f);
+    for (size_t i = 0; i < slices.size(); ++i) {
+        const CTesk_PointCloud& profile = *slices[i];
+        ASSERT_GE(indices[i], 0) << i;
+        ASSERT_LT(indices[i], profile.GetNumPoints()) << i;
+        const CTesk_Point* p = profile.GetPoint(indices[i]);
+        EXPECT_LT(shape.MarginDistance(p->x, p->y, p->z), 0.2f) << i;
+        const CTesk_Point* top = profile.GetPoint(0);
+        EXPECT_GT(shape.StumpHeight(top->x, top->y, top->z), 7.0f) << i;
+    }
+}
+
+// The same stump turned about z gives the same line, and an odd count of sections is rounded up
+// to an even count of slices with one line point each.
+TEST(TeskPrepLineFinder, TurnedStumpGivesTheSameLine)
+{
+    const StumpShape shape;
+    StumpShape turned;
+    turned.turnDegrees = 37;
+    const LineRun first = FindLine(shape, 200), second = FindLine(turned, 199);
+    ASSERT_TRUE(first.ok && second.ok) << second.log;
+    EXPECT_EQ(second.line->GetNumPoints(), 200);
+    EXPECT_LT(MaxMarginDistance(turned, *second.line), 0.2f);
+    float worst = 0;
+    for (const CTesk_Point* p : second.line->GetPoints()) {
+        // Back into the first stump's coordinates.
+        const float o[3] = {p->x, p->y, p->z};
+        float s[3], back[3];
+        turned.ToStump(o, s);
+        shape.ToObject(s, back);
+        float nearest = 1e9f;
+        for (const CTesk_Point* q : first.line->GetPoints())
+            nearest = std::min(nearest, std::hypot(q->x - back[0], q->y - back[1], q->z - back[2]));
+        worst = std::max(worst, nearest);
+    }
+    EXPECT_LT(worst, 0.2f);
+}
+
+std::string g_DataPath;
+
+CQNLProgramSettings TestSettings()
+{
+    CQNLProgramSettings settings;
+    settings.dataPath = g_DataPath;
+    return settings;
+}
+
+// The data folder of a test: the slice files land there.
+class DataFolder {
+public:
+    explicit DataFolder(const std::string& name)
+        : m_Path(std::filesystem::temp_directory_path() / ("tesk_prepline_" + name + std::to_string(::getpid())))
+    {
+        std::filesystem::remove_all(m_Path);
+        std::filesystem::create_directories(m_Path);
+        g_DataPath = m_Path.string();
+        SetQnlProgramSettingsSource(TestSettings);
+    }
+    ~DataFolder()
+    {
+        SetQnlProgramSettingsSource(nullptr);
+        std::filesystem::remove_all(m_Path);
+    }
+    bool Has(const std::string& file) const { return std::filesystem::exists(m_Path / file); }
+    const std::filesystem::path& Path() const { return m_Path; }
+
+private:
+    std::filesystem::path m_Path;
+};
+
+// A found line leaves both slice files in the data folder; an unwritable folder is skipped
+// without a message and the line is found all the same.
+TEST(TeskPrepLineFinder, SliceFilesGoToTheDataFolder)
+{
+    {
+        DataFolder folder("files");
+        ASSERT_TRUE(FindLine(StumpShape(), 200).ok);
+        EXPECT_TRUE(folder.Has("slices.pcr"));
+        EXPECT_TRUE(folder.Has("raw_slices.pcr"));
+        // 200 slices: 256-byte header, count, and a count per slice before the points.
+        EXPECT_GT(std::filesystem::file_size(folder.Path() / "raw_slices.pcr"), 260u + 4u * 200);
+    }
+    DataFolder folder("unwritable");
+    g_DataPath = (folder.Path() / "missing" / "deeper").string();
+    HeadlessUI().Reset();
+    EXPECT_TRUE(FindLine(StumpShape(), 200).ok);
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+}
+
+// Inputs that give no line: each fails with "Error in PL-Finding", the slicing failure with the
+// status "Ready" and no slice file.
+TEST(TeskPrepLineFinder, FailuresReportErrorInPLFinding)
+{
+    struct Case {
+        const char* name;
+        int sections;
+        int keep;  // 0 all points, 1 a half shell without its cap, 2 two points
+    } cases[] = {{"no sections", 0, 0}, {"half stump", 200, 1}, {"two points", 200, 2}};
+    for (const Case& c : cases) {
+        DataFolder folder("fail");
+        CTesk_PointCloud full(true), stump(true);
+        BuildStump(StumpShape(), full);
+        for (const CTesk_Point* p : full.GetPoints())
+            if (c.keep == 0 || (c.keep == 1 && p->x > 5.3f && p->z < 6) || (c.keep == 2 && stump.GetNumPoints() < 2))
+                stump.AddPoint(p->x, p->y, p->z);
+        stump.UpdateBox();
+        CTesk_PointCloud cut(true), line(true);
+        CMonitorLogCapture capture;
+        CTesk_PrepLineFinder finder;
+        int tracked = -1;
+        EXPECT_FALSE(finder.FindPrepLine(stump, cut, line, kAxisBox, kNeighbourhood, c.sections, kSeparation,
+                                         kApproxBox, kZCut, tracked))
+            << c.name;
+        EXPECT_TRUE(capture.Has("Error in PL-Finding")) << c.name;
+        EXPECT_EQ(line.GetNumPoints(), 0) << c.name;
+        EXPECT_EQ(cut.GetNumPoints(), 0) << c.name;
+        EXPECT_FALSE(folder.Has("slices.pcr")) << c.name;
+        if (c.keep == 1)
+            EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
+    }
 }
 
 } // namespace
