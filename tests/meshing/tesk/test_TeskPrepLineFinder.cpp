@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -20,6 +24,7 @@
 #include "tests/meshing/tesk/StumpFixtures.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -230,6 +235,68 @@ TEST(TeskPrepLineFinder, FailuresReportErrorInPLFinding)
         EXPECT_FALSE(folder.Has("slices.pcr")) << c.name;
         if (c.keep == 1)
             EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
+    }
+}
+
+// The vertices of the faces of one label of a binary little-endian PLY whose faces are
+// triangles followed by an int label (the layout of the labelled intraoral scan), turned upside
+// down so that the crown points up. False when the file is not of that layout.
+bool ReadLabelledTooth(const std::string& path, int label, CTesk_PointCloud& cloud)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const size_t end = bytes.find("end_header\n");
+    int vertices = 0, faces = 0;
+    if (end == std::string::npos ||
+        std::sscanf(bytes.c_str() + bytes.find("element vertex"), "element vertex %d", &vertices) != 1 ||
+        std::sscanf(bytes.c_str() + bytes.find("element face"), "element face %d", &faces) != 1)
+        return false;
+    const size_t start = end + 11;
+    if (vertices <= 0 || faces <= 0 || bytes.size() < start + 12ull * vertices + 17ull * faces)
+        return false;
+    std::vector<char> used(static_cast<size_t>(vertices), 0);
+    for (int f = 0; f < faces; ++f) {
+        const char* record = bytes.data() + start + 12ull * vertices + 17ull * f;
+        int32_t v[4];
+        std::memcpy(v, record + 1, sizeof v);
+        if (record[0] != 3)
+            return false;
+        for (int k = 0; k < 3; ++k)
+            if (v[3] == label && v[k] >= 0 && v[k] < vertices)
+                used[static_cast<size_t>(v[k])] = 1;
+    }
+    for (int i = 0; i < vertices; ++i)
+        if (used[static_cast<size_t>(i)]) {
+            float p[3];
+            std::memcpy(p, bytes.data() + start + 12ull * i, sizeof p);
+            cloud.AddPoint(p[0], -p[1], -p[2]);
+        }
+    cloud.UpdateBox();
+    return cloud.GetNumPoints() > 100;
+}
+
+// Real teeth cut by their label from the intraoral scan are no prepared stumps: the finder runs
+// to a closed line with its cut, or to "Error in PL-Finding", without fault.
+TEST(TeskPrepLineFinder, RealTeethRunToALineOrAnError)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    for (int label : {3, 8, 12}) {
+        CTesk_PointCloud tooth(true), cut(true), line(true);
+        ASSERT_TRUE(ReadLabelledTooth(SharedDataPath("dental/upper_ios_100k.ply"), label, tooth)) << label;
+        const int count = tooth.GetNumPoints();
+        CMonitorLogCapture capture;
+        CTesk_PrepLineFinder finder;
+        int tracked = -1;
+        const bool ok = finder.FindPrepLine(tooth, cut, line, kAxisBox, kNeighbourhood, 200, kSeparation, kApproxBox,
+                                            kZCut, tracked);
+        EXPECT_EQ(tooth.GetNumPoints(), count) << label;
+        if (ok) {
+            EXPECT_EQ(line.GetNumPoints(), 200) << label;
+            EXPECT_GT(cut.GetNumPoints(), 0) << label;
+            EXPECT_LT(cut.GetNumPoints(), count) << label;
+        } else {
+            EXPECT_TRUE(capture.Has("Error in PL-Finding")) << label;
+        }
     }
 }
 
