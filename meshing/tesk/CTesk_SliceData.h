@@ -221,6 +221,8 @@ public:
 
 private:
     int RunTracker(int tracker, CTesk_PointCloud& line);
+    // Empties every slice's candidates and fills them again by the rule.
+    void ReplaceCandidates(void (CTesk_SliceData::*find)(OneSlice&));
     // The common tail of the joins: cuts A, fills the gap to B's point j and moves B's points
     // from j (or j + 1) on into A.
     void JoinAt(PrepLinePart& A, PrepLinePart& B, int i, int j, bool overlapping, const char* label, int* removed);

@@ -151,22 +151,22 @@ void CTesk_SliceData::FindCornerAndStepCandidates(OneSlice& slice)
     }
 }
 
-void CTesk_SliceData::PrepareCandidates2()
+void CTesk_SliceData::ReplaceCandidates(void (CTesk_SliceData::*find)(OneSlice&))
 {
     for (const auto& slice : m_Slices) {
         slice->m_Primary.clear();
         slice->m_Secondary.clear();
         if (slice->m_pRawPoints->GetNumPoints() > 1 && slice->m_pProfile)
-            FindCornerCandidates(*slice);
+            (this->*find)(*slice);
     }
+}
+
+void CTesk_SliceData::PrepareCandidates2()
+{
+    ReplaceCandidates(&CTesk_SliceData::FindCornerCandidates);
 }
 
 void CTesk_SliceData::PrepareCandidates3()
 {
-    for (const auto& slice : m_Slices) {
-        slice->m_Primary.clear();
-        slice->m_Secondary.clear();
-        if (slice->m_pRawPoints->GetNumPoints() > 1 && slice->m_pProfile)
-            FindCornerAndStepCandidates(*slice);
-    }
+    ReplaceCandidates(&CTesk_SliceData::FindCornerAndStepCandidates);
 }

@@ -52,6 +52,22 @@ PrepLinePart* MakePart(CTesk_SliceData& data, int first, int count, int (*index)
     return part;
 }
 
+// The part tracked from the first start point, which must lie in startSlice.
+PrepLinePart TrackFirstStart(CTesk_SliceData& data, int startSlice, int missLimit)
+{
+    PrepLinePart part;
+    int slice = -1, index = -1, previous = -1, next = -1;
+    EXPECT_TRUE(data.FindStartPoint(slice, index, previous, next, 2));
+    EXPECT_EQ(slice, startSlice);
+    if (slice != startSlice)
+        return part;
+    part.startSlice = part.firstStartSlice = slice;
+    part.startNeighbours[0] = previous;
+    part.startNeighbours[1] = next;
+    data.TrackPart(part, index, 3, missLimit);
+    return part;
+}
+
 void DeleteParts(std::vector<PrepLinePart*>& parts)
 {
     for (PrepLinePart* p : parts)
@@ -83,13 +99,7 @@ TEST(TeskLineParts, TrackingGoesRoundOnce)
         auto data = Columns(Range(0, kN - 1));
         if (second)
             data->Slice(0).m_Primary = {20, 22};
-        int slice, index, previous, next;
-        ASSERT_TRUE(data->FindStartPoint(slice, index, previous, next, 2));
-        PrepLinePart part;
-        part.startSlice = part.firstStartSlice = slice;
-        part.startNeighbours[0] = previous;
-        part.startNeighbours[1] = next;
-        data->TrackPart(part, index, 3, 10);
+        const PrepLinePart part = TrackFirstStart(*data, 0, 10);
         EXPECT_EQ(part.Size(), second ? kN + 1 : kN);
         EXPECT_EQ(part.startSlice, 0);
         EXPECT_EQ(part.indices.back(), second ? 22 : 20);
@@ -108,14 +118,7 @@ TEST(TeskLineParts, EmptySliceIsBridged)
     // The candidates beyond the gap lie 0.1 higher: the bridge takes the point halfway.
     for (int k = 6; k < kN; ++k)
         data->Slice(k).m_Primary = {18};
-    int slice, index, previous, next;
-    ASSERT_TRUE(data->FindStartPoint(slice, index, previous, next, 2));
-    ASSERT_EQ(slice, 0);
-    PrepLinePart part;
-    part.startSlice = part.firstStartSlice = slice;
-    part.startNeighbours[0] = previous;
-    part.startNeighbours[1] = next;
-    data->TrackPart(part, index, 3, 10);
+    const PrepLinePart part = TrackFirstStart(*data, 0, 10);
     ASSERT_EQ(part.Size(), kN);
     EXPECT_EQ(part.startSlice, 0);
     EXPECT_EQ(part.indices[5], 19);
@@ -130,14 +133,7 @@ TEST(TeskLineParts, MissLimitStopsSecondaryRuns)
     data->Slice(5).m_Primary = {20};
     for (int k : {3, 4, 6, 7, 8, 9, 10})
         data->Slice(k).m_Secondary = {20};
-    int slice, index, previous, next;
-    ASSERT_TRUE(data->FindStartPoint(slice, index, previous, next, 2));
-    ASSERT_EQ(slice, 1);
-    PrepLinePart part;
-    part.startSlice = part.firstStartSlice = slice;
-    part.startNeighbours[0] = previous;
-    part.startNeighbours[1] = next;
-    data->TrackPart(part, index, 3, 3);
+    const PrepLinePart part = TrackFirstStart(*data, 1, 3);
     EXPECT_EQ(part.startSlice, 0);
     EXPECT_EQ(part.Size(), 9);  // slices 0 .. 8: 3, 4 secondary, 5 primary, 6, 7, 8 secondary
 }

@@ -25,6 +25,17 @@ std::unique_ptr<CTesk_PointCloud> Profile(const std::vector<std::pair<float, flo
     return cloud;
 }
 
+// A cylinder wall of radius 2 about the z axis, 60 points per ring, rings every 0.1 up to 3.
+void AddWall(CTesk_PointCloud& cloud)
+{
+    for (int j = 0; j <= 30; ++j)
+        for (int k = 0; k < 60; ++k) {
+            const float a = 6.2831855f * (static_cast<float>(k) + 0.5f) / 60;
+            cloud.AddPoint(2 * std::cos(a), 2 * std::sin(a), 0.1f * static_cast<float>(j));
+        }
+    cloud.UpdateBox();
+}
+
 // An L-shaped profile in the slice frame: down the wall at radius 3, then out along a ledge,
 // every 0.05; the arc length of each point is kept in its key for the check.
 std::vector<std::pair<float, float>> LProfile()
@@ -125,12 +136,7 @@ TEST(TeskSliceProfiles, PointOnAMiddleVertexIsInItsCorner)
 TEST(TeskSliceProfiles, OrientationRunsTopDown)
 {
     CTesk_PointCloud cloud(true);
-    for (int j = 0; j <= 30; ++j)
-        for (int k = 0; k < 60; ++k) {
-            const float a = 6.2831855f * (static_cast<float>(k) + 0.5f) / 60;
-            cloud.AddPoint(2 * std::cos(a), 2 * std::sin(a), 0.1f * static_cast<float>(j));
-        }
-    cloud.UpdateBox();
+    AddWall(cloud);
     CTesk_SliceData data;
     ASSERT_EQ(data.SliceCloud(cloud, 8, 0.25f), 0);
     data.SortSlices(1.4f, 0.45f);
@@ -159,12 +165,7 @@ TEST(TeskSliceProfiles, OrientationRunsTopDown)
 TEST(TeskSliceProfiles, CloseRawPointsMergeAtTheirMean)
 {
     CTesk_PointCloud cloud(true);
-    for (int j = 0; j <= 30; ++j)
-        for (int k = 0; k < 60; ++k) {
-            const float a = 6.2831855f * (static_cast<float>(k) + 0.5f) / 60;
-            cloud.AddPoint(2 * std::cos(a), 2 * std::sin(a), 0.1f * static_cast<float>(j));
-        }
-    cloud.UpdateBox();
+    AddWall(cloud);
     CTesk_SliceData data;
     ASSERT_EQ(data.SliceCloud(cloud, 2, 0.25f), 0);
     // Slice 0 becomes a row of three close points and two far ones.
