@@ -1,0 +1,30 @@
+#include "fitting/minmax/CQNLMinMaxAxisFit.h"
+
+#include <cmath>
+
+void CQNLMinMaxAxisFit::CompensateProbeRadius(CObjPtCloud* source, CObjPtCloud* destination)
+{
+    float A[3], U[3], W[3] = {0, 0, 0};
+    FrameOrigin(A);
+    FrameAxis(U);
+    if (source != destination)
+        *destination = *source;
+    PerpendicularVector(U, W);
+    for (CQNLPt& p : destination->m_Points) {
+        const float r = ProbeRadius(p);
+        float t = 0.0f, F[3];
+        const float rho = m_pMath->ProjectPointOnLine(&p.x, A, U, &t, F);
+        if (rho > 0.0f) {
+            p.x += (p.x - F[0]) * r / rho, p.y += (p.y - F[1]) * r / rho, p.z += (p.z - F[2]) * r / rho;
+        } else {
+            p.x += W[0] * r, p.y += W[1] * r, p.z += W[2] * r;
+        }
+    }
+    destination->CalcBoundingBox();
+}
+
+float CQNLMinMaxAxisFit::AxisDistance(const float* point, float* q) const
+{
+    ToWorking(point, q);
+    return std::sqrt(q[0] * q[0] + q[1] * q[1]);
+}
