@@ -26,16 +26,9 @@ int CCalcMinMaxCircle::SetupParameters(const float* position, const float* direc
     m_pMonitor->LogText("Circle parameters: cx, cy, r\n");
     if ((IsEnclosing(type) && modes[kRadius] == kModeFixed) || type == kTangential)
         return evWrongParameters;
-    SetModes3(kNormal, modes[kDirection1]);
-    if (IsGiven(modes[kDirection1])) {
-        float d[3] = {direction1[0], direction1[1], direction1[2]};
-        if (m_pMath->Normalize(d[0], d[1], d[2]) != 0)
-            return evWrongParameters;
-        SetElement3(kNormal, d);
-    }
-    SetModes3(kCentre, modes[kPosition]);
-    if (IsGiven(modes[kPosition]))
-        SetElement3(kCentre, position);
+    if (TakeUnitDirection(kNormal, modes[kDirection1], direction1) != 0)
+        return evWrongParameters;
+    TakePoint(kCentre, modes[kPosition], position);
     m_ElementModes[kRadiusValue] = modes[kRadius];
     if (IsGiven(modes[kRadius]))
         m_ElementValues[kRadiusValue] = radius;

@@ -44,16 +44,9 @@ int CCalcMinMaxCone::SetupParameters(const float* position, const float* directi
         return evWrongParameters;
     if (IsEnclosing(type) && (modes[kPosition] != kModeFixed || modes[kRadius] == kModeFixed))
         return evWrongParameters;
-    SetModes3(kDirection, modes[kDirection1]);
-    if (IsGiven(modes[kDirection1])) {
-        float d[3] = {direction1[0], direction1[1], direction1[2]};
-        if (m_pMath->Normalize(d[0], d[1], d[2]) != 0)
-            return evWrongParameters;
-        SetElement3(kDirection, d);
-    }
-    SetModes3(kPoint, modes[kPosition]);
-    if (IsGiven(modes[kPosition]))
-        SetElement3(kPoint, position);
+    if (TakeUnitDirection(kDirection, modes[kDirection1], direction1) != 0)
+        return evWrongParameters;
+    TakePoint(kPoint, modes[kPosition], position);
     m_ElementModes[kAngleValue] = modes[kHalfAngle];
     if (IsGiven(modes[kHalfAngle])) {
         if (!(halfAngle >= kMinHalfAngle && halfAngle <= kMaxHalfAngle))
@@ -65,11 +58,7 @@ int CCalcMinMaxCone::SetupParameters(const float* position, const float* directi
 
 int CCalcMinMaxCone::CheckPoints(CObjPtCloud* cloud)
 {
-    if (cloud->GetNumPoints() < 6) {
-        m_pMonitor->LogText("Too less points!\n");
-        return evInsufficientPts;
-    }
-    return CheckIdentical(cloud) || CheckCollinear(cloud) || CheckCoplanar(cloud) ? evDegeneratePtPos : evOk;
+    return CheckSpatial(cloud, 6);
 }
 
 int CCalcMinMaxCone::DirectionFrame(CObjPtCloud* cloud, const float* u, float* R, float* t, float* c, float* W)

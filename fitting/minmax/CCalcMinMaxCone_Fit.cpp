@@ -25,10 +25,7 @@ int CCalcMinMaxCone::Fit(CObjPtCloud* cloud, int type)
     double best = u;
     int bestIteration = -1;
     m_nStepExponent = 0;
-    m_pMonitor->LogFormat("#points = %d, max = %d\n", cloud->GetNumPoints(), MaxPoints());
-    const bool sampling = full->GetNumPoints() > MaxPoints();
-    if (sampling)
-        m_pMonitor->LogText("Sampling on\n");
+    const bool sampling = StartSampling(cloud, full);
 
     CConvCheck stop;
     stop.Init(3, 21, 8, 1e-6f, false, true);
@@ -126,14 +123,7 @@ void CCalcMinMaxCone::StoreResult(CObjPtCloud* cloud, int, float* position, floa
     CObjPtCloud compensated;
     cloud = Compensated(cloud, compensated);
     float zMin = 0.0f, zMax = 0.0f;
-    bool first = true;
-    for (const CQNLPt& p : cloud->m_Points) {
-        float q[3];
-        ToWorking(&p.x, q);
-        zMin = first ? q[2] : std::min(zMin, q[2]);
-        zMax = first ? q[2] : std::max(zMax, q[2]);
-        first = false;
-    }
+    HeightRange(cloud, zMin, zMax);
     *extra = (zMax - zMin) / m_fScale;
     AxisPointAtHeight(zMax, m_T);
     std::copy(m_T, m_T + 3, position2);

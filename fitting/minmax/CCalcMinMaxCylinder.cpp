@@ -57,9 +57,8 @@ int CCalcMinMaxCylinder::SetupParameters(const float* position, const float* dir
         SetElement3(kDirection, d);
         m_pMonitor->LogFormat("Fixed direction: %.8f, %.8f, %.8f\n", d[0], d[1], d[2]);
     }
-    SetModes3(kPoint, modes[kPosition]);
+    TakePoint(kPoint, modes[kPosition], position);
     if (IsGiven(modes[kPosition])) {
-        SetElement3(kPoint, position);
         m_pMonitor->LogFormat("Fixed center: %.8f, %.8f, %.8f\n", position[0], position[1], position[2]);
     }
     m_ElementModes[kRadiusValue] = modes[kRadius];
@@ -72,11 +71,7 @@ int CCalcMinMaxCylinder::SetupParameters(const float* position, const float* dir
 
 int CCalcMinMaxCylinder::CheckPoints(CObjPtCloud* cloud)
 {
-    if (cloud->GetNumPoints() < 5) {
-        m_pMonitor->LogText("Too less points!\n");
-        return evInsufficientPts;
-    }
-    return CheckIdentical(cloud) || CheckCollinear(cloud) || CheckCoplanar(cloud) ? evDegeneratePtPos : evOk;
+    return CheckSpatial(cloud, 5);
 }
 
 int CCalcMinMaxCylinder::FitProjectedCircle(CObjPtCloud* cloud, const float* direction, float* axisPoint,
@@ -203,16 +198,8 @@ float CCalcMinMaxCylinder::SignedDistance(const float* point, float* foot)
 
 int CCalcMinMaxCylinder::DistanceGradient(const float* point, std::vector<float>& row)
 {
-    float q[3];
-    ToWorking(point, q);
-    const float s = q[0] * q[0] + q[1] * q[1];
-    if (s < m_fDegenerateLimit)
+    if (AxisGradient(point, row) != 0)
         return -1;
-    const float rho = std::sqrt(s);
-    row[0] = q[1] * q[2] / rho;
-    row[1] = -q[0] * q[2] / rho;
-    row[2] = -q[0] / rho;
-    row[3] = -q[1] / rho;
     row[4] = -1.0f;
     return 0;
 }
@@ -241,14 +228,7 @@ void CCalcMinMaxCylinder::StoreResult(CObjPtCloud* cloud, int, float* position, 
         *radius = static_cast<float>(m_ElementValues[kRadiusValue]);
     }
     float zMin = 0.0f, zMax = 0.0f;
-    bool first = true;
-    for (const CQNLPt& p : cloud->m_Points) {
-        float q[3];
-        ToWorking(&p.x, q);
-        zMin = first ? q[2] : std::min(zMin, q[2]);
-        zMax = first ? q[2] : std::max(zMax, q[2]);
-        first = false;
-    }
+    HeightRange(cloud, zMin, zMax);
     *extra = (zMax - zMin) / m_fScale;
     if (m_ParamFlags[kCx] != kFixed) {
         AxisPointAtHeight(zMin, position);

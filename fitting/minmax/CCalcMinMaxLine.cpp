@@ -27,21 +27,11 @@ int CCalcMinMaxLine::SetupParameters(const float* position, const float* directi
     m_pMonitor->LogText("2D line parameters: beta, p\n");
     if (IsEnclosing(type) || (type == kTangential && modes[kPosition] == kModeFixed))
         return evWrongParameters;
-    SetModes3(kPoint, modes[kPosition]);
-    if (IsGiven(modes[kPosition]))
-        SetElement3(kPoint, position);
+    TakePoint(kPoint, modes[kPosition], position);
     // Given directions are normalised: the plane frame and the segment end assume unit vectors.
-    const struct { int mode, index; const float* v; } given[2] = {{modes[kDirection1], kDirection, direction1},
-                                                                   {modes[kDirection2], kNormal, direction2}};
-    for (const auto& g : given) {
-        SetModes3(g.index, g.mode);
-        if (!IsGiven(g.mode))
-            continue;
-        float v[3] = {g.v[0], g.v[1], g.v[2]};
-        if (m_pMath->Normalize(v[0], v[1], v[2]) != 0)
-            return evWrongParameters;
-        SetElement3(g.index, v);
-    }
+    if (TakeUnitDirection(kDirection, modes[kDirection1], direction1) != 0 ||
+        TakeUnitDirection(kNormal, modes[kDirection2], direction2) != 0)
+        return evWrongParameters;
     return evOk;
 }
 
@@ -197,19 +187,8 @@ void CCalcMinMaxLine::StoreResult(CObjPtCloud* cloud, int type, float* position,
         m_pMath->InverseTransformPoint(w, direction1, m_PlaneRotation, kZero);
         SetElement3(kDirection, direction1);
     }
-    float tMin = 0.0f, tMax = 0.0f, S[3] = {F0[0], F0[1], F0[2]};
-    bool first = true;
-    for (const CQNLPt& pt : cloud->m_Points) {
-        float t = 0.0f, foot[3];
-        m_pMath->ProjectPointOnLine(&pt.x, F0, w, &t, foot);
-        if (first || t > tMax)
-            tMax = t;
-        if (first || t < tMin) {
-            tMin = t;
-            S[0] = foot[0], S[1] = foot[1], S[2] = foot[2];
-        }
-        first = false;
-    }
+    float tMin = 0.0f, tMax = 0.0f, S[3];
+    CoveredSegment(cloud, F0, w, tMin, tMax, S);
     if (type == kTangential) {
         CObjPtCloud compensated;
         CObjPtCloud* faces = Compensated(cloud, compensated);

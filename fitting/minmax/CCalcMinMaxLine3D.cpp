@@ -25,16 +25,9 @@ int CCalcMinMaxLine3D::SetupParameters(const float* position, const float* direc
     m_pMonitor->LogText("3D line parameters: phiX, phiY, cX, cY\n");
     if (type != kChebyshev)
         return evWrongParameters;
-    SetModes3(kDirection, modes[kDirection1]);
-    if (IsGiven(modes[kDirection1])) {
-        float d[3] = {direction1[0], direction1[1], direction1[2]};
-        if (m_pMath->Normalize(d[0], d[1], d[2]) != 0)
-            return evWrongParameters;
-        SetElement3(kDirection, d);
-    }
-    SetModes3(kPoint, modes[kPosition]);
-    if (IsGiven(modes[kPosition]))
-        SetElement3(kPoint, position);
+    if (TakeUnitDirection(kDirection, modes[kDirection1], direction1) != 0)
+        return evWrongParameters;
+    TakePoint(kPoint, modes[kPosition], position);
     return evOk;
 }
 
@@ -94,17 +87,7 @@ float CCalcMinMaxLine3D::SignedDistance(const float* point, float* foot)
 
 int CCalcMinMaxLine3D::DistanceGradient(const float* point, std::vector<float>& row)
 {
-    float q[3];
-    ToWorking(point, q);
-    const float s = q[0] * q[0] + q[1] * q[1];
-    if (s < m_fDegenerateLimit)
-        return -1;
-    const float rho = std::sqrt(s);
-    row[0] = q[1] * q[2] / rho;
-    row[1] = -q[0] * q[2] / rho;
-    row[2] = -q[0] / rho;
-    row[3] = -q[1] / rho;
-    return 0;
+    return AxisGradient(point, row);
 }
 
 int CCalcMinMaxLine3D::UpdateObjective(CObjPtCloud* cloud, double& objective, const std::vector<double>& solution,
@@ -134,19 +117,8 @@ void CCalcMinMaxLine3D::StoreResult(CObjPtCloud* cloud, int, float* position, fl
 
     float A[3];
     FrameOrigin(A);
-    float tMin = 0.0f, tMax = 0.0f, start[3] = {A[0], A[1], A[2]};
-    bool first = true;
-    for (const CQNLPt& p : cloud->m_Points) {
-        float t = 0.0f, foot[3];
-        m_pMath->ProjectPointOnLine(&p.x, A, d, &t, foot);
-        if (first || t > tMax)
-            tMax = t;
-        if (first || t < tMin) {
-            tMin = t;
-            start[0] = foot[0], start[1] = foot[1], start[2] = foot[2];
-        }
-        first = false;
-    }
+    float tMin = 0.0f, tMax = 0.0f, start[3];
+    CoveredSegment(cloud, A, d, tMin, tMax, start);
     if (m_ParamFlags[kCx] != kFixed) {
         ToWorldUnits(start, position);
         SetElement3(kPoint, position);

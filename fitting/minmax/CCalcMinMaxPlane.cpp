@@ -26,16 +26,9 @@ int CCalcMinMaxPlane::SetupParameters(const float* position, const float* direct
     m_pMonitor->LogText("Plane parameters: phiX, phiY, cZ\n");
     if (IsEnclosing(type) || (type == kTangential && modes[kPosition] == kModeFixed))
         return evWrongParameters;
-    SetModes3(kNormal, modes[kDirection1]);
-    if (IsGiven(modes[kDirection1])) {
-        float n[3] = {direction1[0], direction1[1], direction1[2]};
-        if (m_pMath->Normalize(n[0], n[1], n[2]) != 0)
-            return evWrongParameters;
-        SetElement3(kNormal, n);
-    }
-    SetModes3(kPoint, modes[kPosition]);
-    if (IsGiven(modes[kPosition]))
-        SetElement3(kPoint, position);
+    if (TakeUnitDirection(kNormal, modes[kDirection1], direction1) != 0)
+        return evWrongParameters;
+    TakePoint(kPoint, modes[kPosition], position);
     return evOk;
 }
 

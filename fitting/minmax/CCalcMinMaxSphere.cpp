@@ -26,9 +26,7 @@ int CCalcMinMaxSphere::SetupParameters(const float* position, const float*, cons
     m_pMonitor->LogText("Sphere parameters: cX, cY, cZ, r\n");
     if ((IsEnclosing(type) && modes[kRadius] == kModeFixed) || type == kTangential)
         return evWrongParameters;
-    SetModes3(0, modes[kPosition]);
-    if (IsGiven(modes[kPosition]))
-        SetElement3(0, position);
+    TakePoint(0, modes[kPosition], position);
     m_ElementModes[kR] = modes[kRadius];
     if (IsGiven(modes[kRadius]))
         m_ElementValues[kR] = radius;
@@ -37,11 +35,7 @@ int CCalcMinMaxSphere::SetupParameters(const float* position, const float*, cons
 
 int CCalcMinMaxSphere::CheckPoints(CObjPtCloud* cloud)
 {
-    if (cloud->GetNumPoints() <= 3) {
-        m_pMonitor->LogText("Too less points!\n");
-        return evInsufficientPts;
-    }
-    return CheckIdentical(cloud) || CheckCollinear(cloud) || CheckCoplanar(cloud) ? evDegeneratePtPos : evOk;
+    return CheckSpatial(cloud, 4);
 }
 
 int CCalcMinMaxSphere::CalcInitialValues(CObjPtCloud* cloud)

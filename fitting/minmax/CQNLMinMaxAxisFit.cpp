@@ -1,5 +1,6 @@
 #include "fitting/minmax/CQNLMinMaxAxisFit.h"
 
+#include <algorithm>
 #include <cmath>
 
 void CQNLMinMaxAxisFit::CompensateProbeRadius(CObjPtCloud* source, CObjPtCloud* destination)
@@ -21,6 +22,34 @@ void CQNLMinMaxAxisFit::CompensateProbeRadius(CObjPtCloud* source, CObjPtCloud* 
         }
     }
     destination->CalcBoundingBox();
+}
+
+int CQNLMinMaxAxisFit::AxisGradient(const float* point, std::vector<float>& row) const
+{
+    float q[3];
+    ToWorking(point, q);
+    const float s = q[0] * q[0] + q[1] * q[1];
+    if (s < m_fDegenerateLimit)
+        return -1;
+    const float rho = std::sqrt(s);
+    row[0] = q[1] * q[2] / rho;
+    row[1] = -q[0] * q[2] / rho;
+    row[2] = -q[0] / rho;
+    row[3] = -q[1] / rho;
+    return 0;
+}
+
+void CQNLMinMaxAxisFit::HeightRange(CObjPtCloud* cloud, float& zMin, float& zMax) const
+{
+    zMin = zMax = 0.0f;
+    bool first = true;
+    for (const CQNLPt& p : cloud->m_Points) {
+        float q[3];
+        ToWorking(&p.x, q);
+        zMin = first ? q[2] : std::min(zMin, q[2]);
+        zMax = first ? q[2] : std::max(zMax, q[2]);
+        first = false;
+    }
 }
 
 float CQNLMinMaxAxisFit::AxisDistance(const float* point, float* q) const

@@ -20,6 +20,11 @@ public:
     void CompensateProbeRadius(CObjPtCloud* source, CObjPtCloud* destination) override;
 
 protected:
+    // The axis part of a gradient row (phiX, phiY, cX, cY) = (b z, -a z, -a, -b) / rho; -1 (no
+    // row) within the degenerate limit.
+    int AxisGradient(const float* point, std::vector<float>& row) const;
+    // Smallest and largest working height of the cloud's points (0, 0 for an empty cloud).
+    void HeightRange(CObjPtCloud* cloud, float& zMin, float& zMax) const;
     // Working coordinates (a, b, z) and the axis distance rho = sqrt(a^2 + b^2) of a point.
     float AxisDistance(const float* point, float* q) const;
     // Frame from an axis point and direction: the point to the origin, the direction onto +z.

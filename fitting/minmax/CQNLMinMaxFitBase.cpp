@@ -383,6 +383,62 @@ void CQNLMinMaxFitBase::FoldIncrement(double phiX, double phiY, double cX, doubl
     m_FitFrame = increment.Multiply(m_FitFrame);
 }
 
+int CQNLMinMaxFitBase::CheckSpatial(CObjPtCloud* cloud, int minimum)
+{
+    if (cloud->GetNumPoints() < minimum) {
+        m_pMonitor->LogText("Too less points!\n");
+        return evInsufficientPts;
+    }
+    return CheckIdentical(cloud) || CheckCollinear(cloud) || CheckCoplanar(cloud) ? evDegeneratePtPos : evOk;
+}
+
+int CQNLMinMaxFitBase::TakeUnitDirection(int k, int mode, const float* given)
+{
+    SetModes3(k, mode);
+    if (!IsGiven(mode))
+        return evOk;
+    float d[3] = {given[0], given[1], given[2]};
+    if (m_pMath->Normalize(d[0], d[1], d[2]) != 0)
+        return evWrongParameters;
+    SetElement3(k, d);
+    return evOk;
+}
+
+void CQNLMinMaxFitBase::CoveredSegment(CObjPtCloud* cloud, const float* origin, const float* direction,
+                                        float& tMin, float& tMax, float* start)
+{
+    tMin = tMax = 0.0f;
+    std::copy(origin, origin + 3, start);
+    bool first = true;
+    for (const CQNLPt& p : cloud->m_Points) {
+        float t = 0.0f, foot[3];
+        m_pMath->ProjectPointOnLine(&p.x, origin, direction, &t, foot);
+        if (first || t > tMax)
+            tMax = t;
+        if (first || t < tMin) {
+            tMin = t;
+            std::copy(foot, foot + 3, start);
+        }
+        first = false;
+    }
+}
+
+void CQNLMinMaxFitBase::TakePoint(int k, int mode, const float* given)
+{
+    SetModes3(k, mode);
+    if (IsGiven(mode))
+        SetElement3(k, given);
+}
+
+bool CQNLMinMaxFitBase::StartSampling(CObjPtCloud* cloud, CObjPtCloud* full)
+{
+    m_pMonitor->LogFormat("#points = %d, max = %d\n", cloud->GetNumPoints(), MaxPoints());
+    const bool sampling = MaxPoints() < full->GetNumPoints();
+    if (sampling)
+        m_pMonitor->LogText("Sampling on\n");
+    return sampling;
+}
+
 int CQNLMinMaxFitBase::CheckNotCollinear(CObjPtCloud* cloud)
 {
     if (cloud->GetNumPoints() <= 2) {

@@ -190,10 +190,10 @@ protected:
     // Length factor of the current LP step: 2 raised to the step exponent.
     double StepLength() const;
     // Applies an LP step through update(z), which sets the new objective z over every point
-    // and returns 0 or a failure. The programs have no step bound and a linearisation can
-    // promise more than a full step keeps: while the step makes the objective worse (higher,
-    // or lower for the inscribing type) the state goes back and half the step is tried, down to
-    // 2^-12. Returns update's failure or 0.
+    // and returns 0, or nonzero when the step leaves the shape's valid range. A linearisation
+    // can promise more than a full step keeps: while the step makes the objective worse
+    // (higher, or lower for the inscribing type) or invalid, the state goes back and half the
+    // step is tried, down to 2^-12. Returns 0, or update's answer for the smallest step.
     template <class Update>
     int HalvingStep(int type, double zOld, double& z, Update update)
     {
@@ -201,11 +201,10 @@ protected:
         const CQNLQTrafo beforeFrame = m_FitFrame;
         for (m_nStepExponent = 0;; --m_nStepExponent) {
             z = zOld;
-            if (const int rc = update(z); rc != 0)
-                return rc;
-            const bool worse = type == kInscribing ? z < zOld - 1e-8 : z > zOld + 1e-8;
+            const int rc = update(z);
+            const bool worse = rc != 0 || (type == kInscribing ? z < zOld - 1e-8 : z > zOld + 1e-8);
             if (!worse || m_nStepExponent <= -12)
-                return 0;
+                return rc;
             m_Params = before;
             m_FitFrame = beforeFrame;
         }
@@ -214,6 +213,22 @@ protected:
     void FoldIncrement(double phiX, double phiY, double cX, double cY, double cZ);
     // At most 2 points -1 ("Too less points!"), identical or collinear points -2, else 0.
     int CheckNotCollinear(CObjPtCloud* cloud);
+    // Fewer than minimum points -1 ("Too less points!"), identical, collinear or coplanar
+    // points -2, else 0.
+    int CheckSpatial(CObjPtCloud* cloud, int minimum);
+    // Takes a given unit direction into the three element values from index k with their mode:
+    // normalised when the mode gives it; -3 for a zero vector.
+    int TakeUnitDirection(int k, int mode, const float* given);
+    // The smallest and largest parameter t of the points' feet on the line through origin along
+    // the unit direction, and the foot at the smallest (the first point wins ties; origin and
+    // 0, 0 for an empty cloud).
+    void CoveredSegment(CObjPtCloud* cloud, const float* origin, const float* direction, float& tMin, float& tMax,
+                        float* start);
+    // Takes a given point into the three element values from index k with their mode.
+    void TakePoint(int k, int mode, const float* given);
+    // Logs "#points = %d, max = %d" and, when the cloud holds more than MaxPoints, "Sampling
+    // on"; true when sampling.
+    bool StartSampling(CObjPtCloud* cloud, CObjPtCloud* full);
     // Three element values from index k as floats, and back.
     void GetElement3(int k, float* out) const
     {

@@ -163,11 +163,8 @@ int CQNLMinMaxFitBase::Iterate(CObjPtCloud* cloud, int type)
     int bestIteration = -1;
     m_nStepExponent = 0;
 
-    m_pMonitor->LogFormat("#points = %d, max = %d\n", cloud->GetNumPoints(), MaxPoints());
-    const bool sampling = MaxPoints() < full->GetNumPoints();
+    const bool sampling = StartSampling(cloud, full);
     const int count = sampling ? MaxPoints() : full->GetNumPoints();
-    if (sampling)
-        m_pMonitor->LogText("Sampling on\n");
 
     CConvCheck stop;
     stop.Init(3, 21, 8, 1e-6f, false, true);

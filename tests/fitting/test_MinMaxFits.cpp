@@ -166,8 +166,9 @@ TEST(MinMaxFits, StatusCodesAndTheirLogLines)
         CQNLMinMaxFitBase* fits[] = {&circle, &sphere, &line, &plane};
         EXPECT_EQ(run.Fit(*fits[c.shape], c.points ? *c.points : two, c.type), c.expected) << c.name;
         EXPECT_TRUE(run.Logged(c.line)) << c.name;
-        if (c.expected == -3) // refused before any point is read
+        if (c.expected == -3) { // refused before any point is read
             EXPECT_FALSE(run.Logged("Initial values")) << c.name;
+        }
         EXPECT_EQ(run.output.m_dRange, -1) << c.name << ": a failed run leaves the record alone";
     }
 }
