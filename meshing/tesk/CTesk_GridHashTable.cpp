@@ -1,10 +1,11 @@
 #include "meshing/tesk/CTesk_GridHashTable.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "meshing/tesk/CTesk_PointNormalCloud.h"
 
-CTesk_GridHashTable::CTesk_GridHashTable() : m_Heads(kMinChains, nullptr), m_nMask(kMinChains - 1) {}
+CTesk_GridHashTable::CTesk_GridHashTable() : m_Heads(kMinChains, nullptr) {}
 
 CTesk_GridHashTable::~CTesk_GridHashTable() = default;
 
@@ -22,18 +23,16 @@ void CTesk_GridHashTable::Init(CTesk_PointNormalCloud* cloud, float cellSize, fl
 
 std::size_t CTesk_GridHashTable::Chain(int i, int j, int k) const
 {
-    std::uint64_t h = static_cast<std::uint32_t>(i) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<std::uint32_t>(j) * 0xC2B2AE3D27D4EB4Full;
-    h ^= static_cast<std::uint32_t>(k) * 0x165667B19E3779F9ull;
-    h ^= h >> 29;
-    return static_cast<std::size_t>(h) & m_nMask;
+    const std::size_t m = (std::size_t{1} << m_nBits) - 1;
+    return ((static_cast<std::size_t>(std::abs(i)) & m) << (2 * m_nBits)) |
+           ((static_cast<std::size_t>(std::abs(j)) & m) << m_nBits) | (static_cast<std::size_t>(std::abs(k)) & m);
 }
 
 void CTesk_GridHashTable::Grow()
 {
-    std::vector<CTesk_GridCube*> old(2 * m_Heads.size(), nullptr);
+    std::vector<CTesk_GridCube*> old(8 * m_Heads.size(), nullptr);
     old.swap(m_Heads);
-    m_nMask = m_Heads.size() - 1;
+    ++m_nBits;
     for (CTesk_GridCube* head : old)
         for (CTesk_GridCube* cube = head; cube;) {
             CTesk_GridCube* next = cube->next;
