@@ -2,8 +2,10 @@
 // made by ../shared/tools/make-bench-scan when missing): the plane detection from one seed with
 // the inlay tools' factors of the average point distance a (grow radius 3.5 a, initial radius
 // 4 a, deviation 10 a, 25 degrees), beside PCL's region-growing segmentation grown from the same
-// seed (its normals estimated within the same radius, 25 degrees smoothness, the same residual
-// limit) when PCL is installed; and the border finding of the 100,000-triangle scan's vertices.
+// seed when PCL is installed (normals estimated within the same radius; a neighbour joins when
+// its normal lies within 25 degrees of the seed's, and grows on when it lies within 10 a of the
+// tangent plane it was reached from); and the border finding of the 100,000-triangle scan's
+// vertices.
 // Each run starts from a fresh copy of the cloud (no grid, no normals), as a detection in the
 // program does. Counters: the region's point count.
 #include <benchmark/benchmark.h>
@@ -125,6 +127,8 @@ void BM_PclRegionGrowing(benchmark::State& state)
         growing.setNumberOfNeighbours(30);
         growing.setInputCloud(points);
         growing.setInputNormals(normals);
+        // Normals against the seed's normal, as the plane detection tests them against its plane.
+        growing.setSmoothModeFlag(false);
         growing.setSmoothnessThreshold(25 * kPi / 180);
         growing.setCurvatureTestFlag(false);
         growing.setResidualTestFlag(true);

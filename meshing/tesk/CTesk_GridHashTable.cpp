@@ -78,13 +78,15 @@ CTesk_GridCube* CTesk_GridHashTable::GetCube(int i, int j, int k)
     return cube;
 }
 
-void CTesk_GridHashTable::GetCornerValues(const CTesk_GridCube& cube, float* values)
+void CTesk_GridHashTable::GetCornerValues(const CTesk_GridCube& cube, float* values, CTesk_GridCube** corners)
 {
     static constexpr int kOffsets[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                            {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
     values[0] = cube.value;
     for (int c = 1; c < 8; ++c) {
-        const CTesk_GridCube* corner = GetCube(cube.i + kOffsets[c][0], cube.j + kOffsets[c][1], cube.k + kOffsets[c][2]);
+        CTesk_GridCube* corner = GetCube(cube.i + kOffsets[c][0], cube.j + kOffsets[c][1], cube.k + kOffsets[c][2]);
         values[c] = corner ? corner->value : kMissing;
+        if (corners)
+            corners[c] = corner;
     }
 }

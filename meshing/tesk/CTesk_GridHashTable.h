@@ -43,8 +43,9 @@ public:
     CTesk_GridCube* GetCube(int i, int j, int k);
     // Lookup without creation.
     CTesk_GridCube* Find(int i, int j, int k) const;
-    // The values of corners 0 to 7 of the cube (kMissing where the lattice ends).
-    void GetCornerValues(const CTesk_GridCube& cube, float* values);
+    // The values of corners 0 to 7 of the cube (kMissing where the lattice ends); with corners,
+    // also the cubes whose lattice points they are (null where the lattice ends).
+    void GetCornerValues(const CTesk_GridCube& cube, float* values, CTesk_GridCube** corners = nullptr);
     int GetNumCubes() const { return m_nCubes; }
 
 private:

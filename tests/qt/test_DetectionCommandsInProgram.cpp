@@ -101,12 +101,23 @@ TEST(DetectionCommandsInProgram, CylinderDetectionOnAScanCloud)
     ASSERT_TRUE(run.started);
     CObjTriMesh* scan = OpenScanMesh(run, file, "upper_ios_100k");
     ASSERT_NE(scan, nullptr);
-    auto* cloud = new CObjPtCloud;
-    cloud->m_Points = scan->m_Points;
-    cloud->CalcBoundingBox();
-    cloud->SetName("Scan points");
-    run.Doc().AddObject(nullptr, cloud, 0);
+    CObjPtCloud* cloud = AddVertexCloud(run, *scan, "Scan points");
     const std::vector<CQNLObject*> before = DocumentObjects(run.Doc());
+    auto start = [&run] { run.Doc().SetupCommandByTypes("Select Point Cloud", {17, 1}, 32962, -1); };
+
+    // Cancel changes nothing and starts no undo step.
+    bool cancelled = false;
+    WhenModalShown([&cancelled](QWidget* modal) {
+        CQNLDialog* dlg = QnlQtDialogOfWindow(modal);
+        ASSERT_NE(dlg, nullptr);
+        QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDCANCEL), Qt::LeftButton);
+        cancelled = true;
+    });
+    start();
+    ASSERT_TRUE(cancelled);
+    QApplication::processEvents();
+    EXPECT_EQ(DocumentObjects(run.Doc()), before);
+    EXPECT_FALSE(run.Choose("Undo Detect Cylinder", "&Edit"));
 
     bool answered = false;
     WhenModalShown([&answered](QWidget* modal) {
@@ -119,7 +130,7 @@ TEST(DetectionCommandsInProgram, CylinderDetectionOnAScanCloud)
         QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
         answered = true;
     });
-    run.Doc().SetupCommandByTypes("Select Point Cloud", {17, 1}, 32962, -1);
+    start();
     ASSERT_TRUE(answered);
     QApplication::processEvents();
     // Every curvature peak leaves its hidden band cloud, as a point list for a point list; any
