@@ -10,6 +10,7 @@ extern const CQNLDialogTemplate kAboutTemplate;
 // Parameter dialogs of the toolbox commands.
 extern const CQNLDialogTemplate kKeepOldDataTemplate, kSingleParamInputTemplate, kDoubleParamTemplate, kClipMeshTemplate;
 extern const CQNLDialogTemplate kOptionsTemplate;
+extern const CQNLDialogTemplate kCopingOptionsTemplate;
 // Value dialogs of the framework commands.
 extern const CQNLDialogTemplate kAddNoiseTemplate,
     kFlipCoordsTemplate,
@@ -77,7 +78,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
 {
     static const std::vector<const CQNLDialogTemplate*> templates = {&kEmptyTool, &kUpdateVersionTemplate, &kFileTypesTemplate, &kAboutTemplate,
         &kKeepOldDataTemplate, &kSingleParamInputTemplate, &kDoubleParamTemplate, &kClipMeshTemplate,
-        &kOptionsTemplate, &kNewOrderTemplate, &kOpenOrderTemplate,
+        &kOptionsTemplate, &kCopingOptionsTemplate, &kNewOrderTemplate, &kOpenOrderTemplate,
         &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kSharpenMeshTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate, &kSmoothLaplaceTemplate,
         &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
         &kDetectLineTemplate, &kDetectCylinderTemplate,
