@@ -28,6 +28,9 @@ extern const CQNLDialogTemplate kAddNoiseTemplate,
     kTrevoOffsetTemplate, kColorTemplate, kSmoothLaplaceTemplate;
 // The detection commands' parameter dialogs.
 extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate;
+// The fit commands' parameter dialogs.
+extern const CQNLDialogTemplate kFitBSplineTemplate, kFitBezierTemplate, kFitBSplineSurfTemplate, kFitPolylineTemplate,
+    kFitSSplineTemplate, kFitSSpline2Template, kFitCylinderTemplate, kFitObjectTemplate;
 // The curvature commands' parameter dialog and display windows.
 extern const CQNLDialogTemplate kSpiderCurvatureTemplate, kCurvaturePlotTemplate, kDisplayConfValTemplate;
 // The edge-flip dialog.
@@ -84,6 +87,8 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kSharpenMeshTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate, &kSmoothLaplaceTemplate,
         &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
         &kDetectLineTemplate, &kDetectCylinderTemplate,
+        &kFitBSplineTemplate, &kFitBezierTemplate, &kFitBSplineSurfTemplate, &kFitPolylineTemplate,
+        &kFitSSplineTemplate, &kFitSSpline2Template, &kFitCylinderTemplate, &kFitObjectTemplate,
         &kDelaunayTemplate,
         &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate, &kExposeUndercutsTemplate, &kBlockOutManualTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
