@@ -46,6 +46,24 @@ extern const CQNLDialogTemplate kCompareNewTemplate{
     },
 };
 
+extern const CQNLDialogTemplate kDisplayConfValTemplate{
+    367,
+    "",
+    178,
+    105,
+    kDialogToolWindow | kDialogHidden,
+    {
+        {IDC_STATIC, CQNLControlKind::kGroupBox, "Color Plot Resolution", 7, 7, 164, 36},
+        {1068, CQNLControlKind::kSlider, "Slider1", 13, 20, 100, 15},
+        {1140, CQNLControlKind::kEdit, "", 117, 20, 25, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Pixel", 146, 22, 22, 10},
+        {1310, CQNLControlKind::kGroupBox, "Advanced", 7, 47, 164, 30},
+        {1312, CQNLControlKind::kCheckBox, "Hidden Line", 13, 60, 70, 10},
+        {1375, CQNLControlKind::kCheckBox, "Shading", 90, 60, 70, 10},
+        {IDOK, CQNLControlKind::kPushButton, "Close", 64, 84, 50, 14},
+    },
+};
+
 extern const CQNLDialogTemplate kInspectionMetaTemplate{
     379,
     "Inspection",
