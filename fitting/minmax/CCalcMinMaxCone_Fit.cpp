@@ -39,7 +39,7 @@ int CCalcMinMaxCone::Fit(CObjPtCloud* cloud, int type)
             CompensateProbeRadius(cloud, &compensated);
         CObjPtCloud* lp = full;
         if (sampling) {
-            SamplePoints(full, MaxPoints(), &sample);
+            SamplePoints(full, MaxPoints(), &sample, type);
             lp = &sample;
         }
         if (stop.Update(static_cast<float>(u)) == 0)
@@ -82,17 +82,17 @@ int CCalcMinMaxCone::Fit(CObjPtCloud* cloud, int type)
         if (solver.Solve(solution, lpObjective) < 0)
             return evCalculationFailed;
 
+        // Steps are judged on the program's points; with sampling the angle then covers all.
         const double uOld = u;
-        double d = u;
-        const int rc = HalvingStep(type, uOld, d, [&](double& objective) {
-            if (UpdateApexObjective(lp, objective, solution, type) != 0)
-                return -1;
-            if (sampling)
-                m_Params[kA] = objective = CalcConeAngle(full, type);
-            return 0;
+        const double uLpOld = sampling ? CalcConeAngle(lp, type) : u;
+        double d = uLpOld;
+        const int rc = HalvingStep(type, uLpOld, d, [&](double& objective) {
+            return UpdateApexObjective(lp, objective, solution, type) != 0 ? -1 : 0;
         });
         if (rc != 0)
             return evCalculationFailed;
+        if (sampling)
+            m_Params[kA] = d = CalcConeAngle(full, type);
         if (type == kCircumscribing ? d < best : d > best) {
             best = d, bestIteration = i;
             bestParams = m_Params;

@@ -115,9 +115,11 @@ public:
     // Objective of the current parameters: type 0 the largest |d|, type 1 the largest d and
     // type 2 the smallest d plus the size parameter, other types 0.
     float MaxDeviation(CObjPtCloud* cloud, int type);
-    // Fills (first call of a fit) or refreshes the working sample: the count / 2 points of
-    // largest |d| first, then the random part, whose points follow their source indices.
-    void SamplePoints(CObjPtCloud* cloud, int count, CObjPtCloud* sample);
+    // Fills (first call of a fit) or refreshes the working sample: the count / 2 worst points
+    // first, then the random part, whose points follow their source indices. The worst points
+    // are those of largest |d| for the band types, of largest d for the circumscribing and of
+    // smallest d for the inscribing type (those that bound the shape).
+    void SamplePoints(CObjPtCloud* cloud, int count, CObjPtCloud* sample, int type = kChebyshev);
     // Sector (radians) the points cover about the axis through (a, b) of the fit frame's
     // working xy plane; 0 when no point lies off that axis.
     void CalcSectorAngle(CObjPtCloud* cloud, float a, float b, double& angle);

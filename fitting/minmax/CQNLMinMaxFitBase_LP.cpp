@@ -59,7 +59,7 @@ int CQNLMinMaxFitBase::UpdateObjective(CObjPtCloud* cloud, double& objective, co
     return 0;
 }
 
-void CQNLMinMaxFitBase::SamplePoints(CObjPtCloud* cloud, int count, CObjPtCloud* sample)
+void CQNLMinMaxFitBase::SamplePoints(CObjPtCloud* cloud, int count, CObjPtCloud* sample, int type)
 {
     const int n = count / 2;
     const int total = cloud->GetNumPoints();
@@ -78,8 +78,10 @@ void CQNLMinMaxFitBase::SamplePoints(CObjPtCloud* cloud, int count, CObjPtCloud*
     }
     m_SampleList.clear();
     m_SampleList.reserve(cloud->m_Points.size());
-    for (CQNLPt& p : cloud->m_Points)
-        m_SampleList.emplace_back(&p, std::fabs(SignedDistance(&p.x, nullptr)));
+    for (CQNLPt& p : cloud->m_Points) {
+        const float d = SignedDistance(&p.x, nullptr);
+        m_SampleList.emplace_back(&p, type == kCircumscribing ? d : type == kInscribing ? -d : std::fabs(d));
+    }
     const auto middle = m_SampleList.begin() + std::min<std::ptrdiff_t>(n, static_cast<std::ptrdiff_t>(m_SampleList.size()));
     std::partial_sort(m_SampleList.begin(), middle, m_SampleList.end(),
                       [](const auto& a, const auto& b) { return a.second > b.second; });
@@ -190,7 +192,7 @@ int CQNLMinMaxFitBase::Iterate(CObjPtCloud* cloud, int type)
             CompensateProbeRadius(cloud, &compensated);
         CObjPtCloud* lp = full;
         if (sampling) {
-            SamplePoints(full, count, &sample);
+            SamplePoints(full, count, &sample, type);
             lp = &sample;
         }
         if (stop.Update(static_cast<float>(z)) == 0)
@@ -227,6 +229,7 @@ int CQNLMinMaxFitBase::Iterate(CObjPtCloud* cloud, int type)
         if (solver.Solve(solution, lpObjective) < 0)
             return evCalculationFailed;
 
+        // Steps are judged by the objective over every point.
         const double zOld = z;
         const int rc = HalvingStep(type, zOld, z, [&](double& objective) {
             if (UpdateObjective(lp, objective, solution, band ? kChebyshev : type) != 0)

@@ -534,3 +534,75 @@ TEST(MinMaxFits, FitFrameMatchesTheMathCoreTransform)
         EXPECT_NEAR(o[k], point[k], 1e-5f);
     }
 }
+
+TEST(MinMaxFits, SampleKeepsItsRandomHalfAndMayDrawTheLastPoint)
+{
+    // Four points, the last one far out; a sample of 200: the first 100 positions are the
+    // worst points, the other 100 drawn at random from all four.
+    CObjPtCloud cloud = minmax::Cloud({{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, 9, 0}});
+    for (int i = 0; i < cloud.GetNumPoints(); ++i)
+        cloud.m_Points[static_cast<std::size_t>(i)].state = i;
+    CCalcMinMaxSphere fit;
+    fit.m_Params = {0, 0, 0, 1};
+    CObjPtCloud sample;
+    fit.SamplePoints(&cloud, 200, &sample);
+    ASSERT_EQ(sample.GetNumPoints(), 200);
+    EXPECT_EQ(sample.m_Points[0].state, 3) << "the worst point comes first";
+    int last = 0;
+    std::vector<int> drawn;
+    for (int k = 100; k < 200; ++k) {
+        drawn.push_back(sample.m_Points[static_cast<std::size_t>(k)].state);
+        last += drawn.back() == 3 ? 1 : 0;
+    }
+    EXPECT_GT(last, 0) << "the random half draws from every point, the last one included";
+    // A refresh keeps the random half's source indices and follows their moved coordinates.
+    for (CQNLPt& p : cloud.m_Points)
+        p.z = 5.0f;
+    fit.SamplePoints(&cloud, 200, &sample);
+    for (int k = 100; k < 200; ++k) {
+        EXPECT_EQ(sample.m_Points[static_cast<std::size_t>(k)].state, drawn[static_cast<std::size_t>(k - 100)]);
+        EXPECT_EQ(sample.m_Points[static_cast<std::size_t>(k)].z, 5.0f);
+    }
+}
+
+TEST(MinMaxFits, SampledEnclosingSpheresKeepTheBoundingPoints)
+{
+    // 40 points on a sphere of radius 5 among 3000 points within radius 2: with sampling the
+    // worst half must be the points that bound the sphere (outermost for the circumscribing,
+    // innermost for the inscribing type), not those farthest from the current surface.
+    std::vector<V> pts = shapes::Sphere({1, 2, 3}, 5.0f, 40);
+    for (const V& v : shapes::Sphere({0, 0, 0}, 1.0f, 3000)) {
+        const float r = 0.5f + 1.5f * static_cast<float>(pts.size() % 7) / 6.0f;
+        pts.push_back({1 + r * v.x, 2 + r * v.y, 3 + r * v.z});
+    }
+    FitRun run;
+    CCalcMinMaxSphere fit;
+    ASSERT_EQ(run.Fit(fit, pts, 1), 0);
+    EXPECT_TRUE(run.Logged("Sampling on\n"));
+    EXPECT_NEAR(run.radius, 5.0f, 1e-4f);
+    EXPECT_LE(run.output.m_dOuterDeviation, 1e-4);
+}
+
+TEST(MinMaxFits, EmptyCloudsAndShortProbeListsFailCleanly)
+{
+    CCalcMinMaxCircle circle;
+    CCalcMinMaxSphere sphere;
+    CCalcMinMaxLine line;
+    CCalcMinMaxPlane plane;
+    CCalcMinMaxLine3D line3;
+    CCalcMinMaxCylinder cylinder;
+    CCalcMinMaxCone cone;
+    CQNLMinMaxFitBase* fits[] = {&circle, &sphere, &line, &plane, &line3, &cylinder, &cone};
+    for (CQNLMinMaxFitBase* fit : fits) {
+        FitRun run;
+        const int rc = run.Fit(*fit, std::vector<V>{}, 0);
+        EXPECT_TRUE(rc == -1 || rc == -2) << fit->GetDialogShapeKind() << ": " << rc;
+    }
+    // A probe list shorter than the cloud compensates only the points it names.
+    const auto points = shapes::Circle({0, 0, 0}, {0, 0, 1}, 3.0f, 40);
+    FitRun run;
+    run.probes = {0.5f, 0.5f};
+    CCalcMinMaxCircle fit;
+    ASSERT_EQ(run.Fit(fit, points, 1), 0);
+    EXPECT_GT(run.radius, 3.0f);
+}
