@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,36 @@ inline void WriteBytes(const std::filesystem::path& path, const std::vector<unsi
 {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+} // namespace ct_volume
+
+#include "tests/support/MeshEdgeCensus.h"
+
+namespace ct_volume {
+
+// What the surface tests check of a CT mesh: the edge census, vertices at one position more
+// than once, and the Euler characteristic V - E + F.
+struct SurfaceReport {
+    EdgeCensus edges;
+    int duplicates = 0;
+    int euler = 0;
+};
+
+inline SurfaceReport InspectSurface(const CObjTriMesh& mesh)
+{
+    SurfaceReport report;
+    report.edges = CountEdges(mesh);
+    std::map<std::tuple<float, float, float>, int> positions;
+    for (const CQNLPt& p : mesh.m_Points)
+        if (++positions[{p.x, p.y, p.z}] == 2)
+            ++report.duplicates;
+    std::map<std::pair<int, int>, int> edges;
+    for (const CQNLMeshTri& t : mesh.m_Triangles)
+        for (int k = 0; k < 3; ++k)
+            edges[{std::min(t.v[k], t.v[(k + 1) % 3]), std::max(t.v[k], t.v[(k + 1) % 3])}] = 1;
+    report.euler = mesh.GetNumPoints() - int(edges.size()) + mesh.GetNumTriangles();
+    return report;
 }
 
 } // namespace ct_volume
