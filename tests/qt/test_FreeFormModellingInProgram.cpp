@@ -14,20 +14,6 @@
 #include "tools/modelling/C3DModelParamsDlg.h"
 #include "tools/modelling/C3DModellingDlg.h"
 
-namespace {
-
-void Wheel(CQtViewPane* pane, QPoint device, int delta)
-{
-    const qreal ratio = pane->devicePixelRatioF();
-    const QPointF p(device.x() / ratio, device.y() / ratio);
-    QWheelEvent wheel(p, pane->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(pane, &wheel);
-    QApplication::processEvents();
-}
-
-} // namespace
-
 TEST(FreeFormModellingInProgram, ThreeDModellingPushesAPatchOutAndUndoRestoresTheScan)
 {
     const std::string lower = SharedDataPath("dental/lower_full_16k.ply");
@@ -73,8 +59,8 @@ TEST(FreeFormModellingInProgram, ThreeDModellingPushesAPatchOutAndUndoRestoresTh
     EXPECT_EQ(tool->m_fAmount, 0.0f);
 
     // Two notches forward: four positions up, + 0.08 of the maximum material.
-    Wheel(pane, at, 120);
-    Wheel(pane, at, 120);
+    WheelInPane(pane, at, 120);
+    WheelInPane(pane, at, 120);
     EXPECT_EQ(tool->GetPos(IDC_M3_MATERIAL_SLIDER), 46);
     EXPECT_NEAR(tool->m_fAmount, 0.08f * tool->m_fMaxMaterial, 1e-3f);
     const float amount = tool->m_fAmount;
