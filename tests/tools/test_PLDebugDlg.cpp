@@ -7,6 +7,7 @@
 
 #include "objects/CObjTriMesh.h"
 #include "objects/CSharedData.h"
+#include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/prepline/tracking/TrackingFixtures.h"
 #include "tools/prepline/CPLDebugDlg.h"
 #include "tools/prepline/CPLEstInlayDebugDlg.h"
@@ -92,6 +93,7 @@ TEST_F(PLDebugDlg, OpensOnTheFirstSliceWithItsSwitchesAndHidesTheDocument)
     EXPECT_EQ(r[0], 1.0f);
     EXPECT_EQ(r[2], 3.0f);
     EXPECT_EQ(Doc().m_nToolActive, 0);
+    EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
 }
 
 TEST_F(PLDebugDlg, TheSliceEditClampsAndTheSameSliceDoesNotRedraw)
