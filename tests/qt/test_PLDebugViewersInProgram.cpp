@@ -11,6 +11,7 @@
 #include "tests/prepline/tracking/TrackingFixtures.h"
 #include "tests/qt/ProgramRun.h"
 #include "tools/prepline/CPLDebugDlg.h"
+#include "tools/prepline/CPLInlayDebugDlg.h"
 #include "tools/prepline/CPLUndercutDlg.h"
 
 using namespace tracking_fixtures;
@@ -123,4 +124,53 @@ TEST(PLDebugViewersInProgram, TheUndercutViewerDrawsTheLargestValueRed)
     QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(stump->IsVisible(), 1);
+}
+
+TEST(PLDebugViewersInProgram, TheInlayViewerOpensOnAllSlicesAndShowsTheChosenPointOfOne)
+{
+    UseFreshSettings("qt-pl-inlay-debug");
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    // Radial sections (data kind 1, slice coordinates) with one profile point and the chosen
+    // point each.
+    std::vector<CQNLPLInlaySlice> slices = MakeInlaySlices(30, [](int) { return std::vector<CQNLPt>{Pt(2, 1, 0)}; },
+                                                           [](int, int) { return 9; });
+    for (CQNLPLInlaySlice& s : slices) {
+        s.m_pSection = std::make_unique<CObjPtCloud>(*s.m_pCandidates);
+        s.m_pProfile = std::make_unique<CObjPtCloud>(*s.m_pCandidates);
+        s.m_pSection->CalcBoundingBox();
+        s.m_LinePt = Pt(2, 1, 0);
+        s.m_nType = 1;
+    }
+    CObjPtCloud model, line;
+    model.AddPoint(Pt(0, 0, 0));
+    auto* dlg = new CPLInlayDebugDlg;
+    dlg->SetData(model, slices, line, 1, nullptr);
+    ASSERT_TRUE(dlg->Create(CPLInlayDebugDlg::IDD));
+    dlg->ShowWindow(SW_SHOW);
+    QApplication::processEvents();
+    auto* planes = ControlOf<QAbstractButton>(*dlg, CPLDebugFrame::IDC_UCUT);
+    ASSERT_NE(planes, nullptr);
+    EXPECT_EQ(planes->text().toStdString(), "Planes");
+    EXPECT_FALSE(planes->isEnabled());
+    EXPECT_EQ(dlg->GetShowAll(), 1);
+    run.Doc().UpdateAllViews(1);
+    QApplication::processEvents();
+
+    // The single slice: "Show all" off, the classes off, "PL" stays on.
+    for (const int id : {CPLDebugFrame::IDC_SHOW_ALL, CPLDebugFrame::IDC_CLASS1, CPLDebugFrame::IDC_CLASS2,
+                         CPLDebugFrame::IDC_CLASS3, CPLDebugFrame::IDC_NONE})
+        QTest::mouseClick(ControlOf<QAbstractButton>(*dlg, id), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(dlg->GetShowAll(), 0);
+    run.Doc().UpdateAllViews(1);
+    QApplication::processEvents();
+    CQNLView* view = LeftView(run);
+    ASSERT_NE(view, nullptr);
+    const QImage image = run.window->Pane(kLeftPane)->grabFramebuffer();
+    const QPoint at = PixelOf(*view, slices[0].m_LinePt);
+    EXPECT_TRUE(IsColour(image, at, 0, 255, 255)) << image.pixelColor(at).name().toStdString();
+    dlg->CloseTool();
+    QApplication::processEvents();
+    EXPECT_EQ(run.Doc().m_nToolActive, 0);
 }
