@@ -18,24 +18,9 @@ int ReportNoDetector(const char* kind)
 
 } // namespace
 
-int CQNLPLDetection::DetectPL(CObjTriMesh* mesh, int slices, CObjPtCloud* line)
-{
-    return ReportNoDetector("stump");
-}
-
 int CQNLPLDetectionInlay3::DetectPL(CObjTriMesh* mesh, int slices, CObjPtCloud* line)
 {
     return ReportNoDetector("inlay");
-}
-
-int CQNLPLDetection::DetectPLInCloud(CObjPtCloud*, int, float, CObjPtCloud*)
-{
-    return ReportNoDetector("stump");
-}
-
-int CQNLPLDetection::TrackWithAlternative(int, int, CObjPtCloud*)
-{
-    return ReportNoDetector("stump");
 }
 
 int CQNLPLDetectionInlay3::DetectPLInCloud(CObjPtCloud*, int, float, CObjPtCloud*)
@@ -46,11 +31,6 @@ int CQNLPLDetectionInlay3::DetectPLInCloud(CObjPtCloud*, int, float, CObjPtCloud
 int CQNLPLDetectionInlay::DetectPL(CObjPtCloud*, int, float, CObjPtCloud*)
 {
     return ReportNoDetector("inlay");
-}
-
-void CollectSliceAlternatives(const CQNLPLDetection&, CObjPtCloud&)
-{
-    // Without a detector there are no slices and so no alternatives.
 }
 
 int CQNLPLDetection::CutAlongPL(CObjTriMesh* model, CObjPtCloud* line, CObjTriMesh* cap, CObjTriMesh* jaw,
