@@ -106,9 +106,19 @@ int CQNLProjectCurve::ProjectPointsAlongDirection(const CObjPtCloud* points, std
     int feet = 0;
     for (const CQNLPt& p : points->m_Points) {
         const float P[3] = {p.x, p.y, p.z};
+        // The ray starts where the line through the point leaves the box towards -D (the
+        // point itself when it lies beyond), so a point behind the mesh finds it too.
         float start[3] = {P[0], P[1], P[2]};
-        if (!m_pMath->IntersectRayBox(P, d, b[0], b[1], b[2], b[3], b[4], b[5], start, nullptr))
-            start[0] = P[0], start[1] = P[1], start[2] = P[2];
+        float ends[2][3];
+        int faces[2];
+        if (m_pMath->IntersectLineBox(P, d, b[0], b[1], b[2], b[3], b[4], b[5], ends[0], ends[1], &faces[0], &faces[1])) {
+            float farthest = 0.0f;
+            for (const float* e : ends) {
+                const float along = (e[0] - P[0]) * d[0] + (e[1] - P[1]) * d[1] + (e[2] - P[2]) * d[2];
+                if (along > farthest)
+                    farthest = along, start[0] = e[0], start[1] = e[1], start[2] = e[2];
+            }
+        }
         int tri = -1;
         float hit[3];
         grid->FirstHitOnRay(start, D, tri, hit);

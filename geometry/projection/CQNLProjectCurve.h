@@ -31,9 +31,10 @@ public:
     // turned to the triangle's side, or the triangle's normal for a point on the surface), or
     // the point itself with state -1. 0 when more than one foot was found, else -1.
     int ProjectPointsInRadius(const CObjPtCloud* points, std::vector<CQNLPt>& output, float radius);
-    // The same along the direction D: each ray starts where the line from the point against D
-    // leaves a box 10 % larger than the mesh's and takes the first triangle it meets when that
-    // triangle faces against D (normal of the records: -D).
+    // The same along the direction D: each ray starts where the line through the point leaves
+    // a box 10 % larger than the mesh's on the side D comes from (or at the point when it lies
+    // beyond that) and takes the first triangle it meets when that triangle faces against D
+    // (normal of the records: -D).
     int ProjectPointsAlongDirection(const CObjPtCloud* points, std::vector<CQNLPt>& output, const float* direction);
     // The nearest triangle within the radius with the foot on it, nudged off its edges; null
     // when there is none or the foot lies on the mesh border.

@@ -19,6 +19,10 @@ inline float Noise(int i, int channel)
     return 2.0f * (s - std::floor(s)) - 1.0f;
 }
 
+struct P3 {
+    float x, y, z;
+};
+
 inline CQNLPt Pt(float x, float y, float z, float nx = 0, float ny = 0, float nz = 1)
 {
     CQNLPt p;
