@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/model/CQNLObject.h"
+#include "core/math/QnlBoxGrowth.h"
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLViewMarkers.h"
 #include "geometry/CQNLMeshEdges.h"
@@ -96,12 +97,7 @@ int CQNLProjectCurve::ProjectPointsAlongDirection(const CObjPtCloud* points, std
     // they meet the surface from outside whichever side of it the point lies on.
     float b[6];
     m_pMesh->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
-    for (int axis = 0; axis < 3; ++axis) {
-        const float mid = 0.5f * (b[2 * axis] + b[2 * axis + 1]);
-        const float half = 0.55f * (b[2 * axis + 1] - b[2 * axis]);
-        b[2 * axis] = mid - half;
-        b[2 * axis + 1] = mid + half;
-    }
+    QnlGrowBoxAboutCentre(b, 1.1f);
     const CQNLMeshGrid* grid = m_pMesh->GetMeshGrid();
     int feet = 0;
     for (const CQNLPt& p : points->m_Points) {

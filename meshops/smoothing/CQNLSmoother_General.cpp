@@ -26,6 +26,24 @@ void NeighbourhoodValue(const CQNLNeighbourRuns& runs, size_t i, const float* re
         out[0] = own[0], out[1] = own[1], out[2] = own[2];
 }
 
+// First pass of an iteration: q(i) the neighbourhood value of the positions the runs point at
+// (read), b(i) = q(i) - p(i).
+void NeighbourhoodPass(const CQNLNeighbourRuns& runs, const std::vector<float>& p, const float* read,
+                       unsigned char median, int threads, std::vector<float>& q, std::vector<float>& b)
+{
+    const long long n = static_cast<long long>(p.size() / 3);
+#pragma omp parallel num_threads(threads)
+    {
+        std::vector<float> scratch;
+#pragma omp for schedule(static)
+        for (long long i = 0; i < n; ++i) {
+            NeighbourhoodValue(runs, i, read, &p[3 * i], median, &q[3 * i], scratch);
+            for (int c = 0; c < 3; ++c)
+                b[3 * i + c] = q[3 * i + c] - p[3 * i + c];
+        }
+    }
+}
+
 // Points farther than the limit from their source position go back onto the sphere of that
 // radius around it; a negative limit leaves them.
 void ApplyLimit(std::vector<float>& p, const std::vector<CQNLPt>& source, float limit)
@@ -71,15 +89,9 @@ int CQNLSmoother::SmoothGeneralCloud(CObjPtCloud* src, CObjPtCloud* dst, float r
     const int threads = QnlThreads::For(n, 512);
     for (int k = 1; k <= iterations; ++k) {
         ShowIteration(m_pMonitor, k);
+        NeighbourhoodPass(runs, p, p.data(), median, threads, q, b);
 #pragma omp parallel num_threads(threads)
         {
-            std::vector<float> scratch;
-#pragma omp for schedule(static)
-            for (long long i = 0; i < static_cast<long long>(n); ++i) {
-                NeighbourhoodValue(runs, i, p.data(), &p[3 * i], median, &q[3 * i], scratch);
-                for (int c = 0; c < 3; ++c)
-                    b[3 * i + c] = q[3 * i + c] - p[3 * i + c];
-            }
 #pragma omp for schedule(static)
             for (long long i = 0; i < static_cast<long long>(n); ++i) {
                 float d[3] = {q[3 * i], q[3 * i + 1], q[3 * i + 2]};
@@ -143,15 +155,9 @@ int CQNLSmoother::SmoothGeneralMesh(CObjTriMesh* src, CObjTriMesh* dst, float ra
     const int threads = topologyCheck ? 1 : QnlThreads::For(n, 512);
     for (int k = 1; k <= iterations; ++k) {
         ShowIteration(m_pMonitor, k);
+        NeighbourhoodPass(runs, p, read, median, threads, q, b);
 #pragma omp parallel num_threads(threads)
         {
-            std::vector<float> scratch;
-#pragma omp for schedule(static)
-            for (long long i = 0; i < static_cast<long long>(n); ++i) {
-                NeighbourhoodValue(runs, i, read, &p[3 * i], median, &q[3 * i], scratch);
-                for (int c = 0; c < 3; ++c)
-                    b[3 * i + c] = q[3 * i + c] - p[3 * i + c];
-            }
 #pragma omp for schedule(static)
             for (long long i = 0; i < static_cast<long long>(n); ++i) {
                 float* d = &next[3 * i];
