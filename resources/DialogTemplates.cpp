@@ -27,6 +27,8 @@ extern const CQNLDialogTemplate kAddNoiseTemplate,
     kTrevoOffsetTemplate, kColorTemplate, kSmoothLaplaceTemplate;
 // The cloud and mesh smoothing dialogs.
 extern const CQNLDialogTemplate kVeltSmoothingTemplate, kSmoothGaussTemplate, kSmoothMetaTemplate;
+// The detection commands' parameter dialogs.
+extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate;
 // The curvature commands' parameter dialog and display windows.
 extern const CQNLDialogTemplate kSpiderCurvatureTemplate, kCurvaturePlotTemplate, kDisplayConfValTemplate;
 // The edge-flip dialog.
@@ -64,6 +66,8 @@ extern const CQNLDialogTemplate kTelCrownWizardTemplate;
 extern const CQNLDialogTemplate kOutputWindowTemplate, kObjectInfoTemplate, kRenameObjectTemplate, kHistogramTemplate,
     kDisplayFlagsTemplate, kOGLPickTemplate, kRotateTemplate, kScaleTemplate, kTranslateTemplate, kMovePLTemplate,
     kPLCorrectionTemplate;
+// The cross-section analysis.
+extern const CQNLDialogTemplate kSliceObjectsTemplate, kSlicingTemplate;
 
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
@@ -79,6 +83,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kSharpenMeshTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate, &kSmoothLaplaceTemplate,
         &kVeltSmoothingTemplate, &kSmoothGaussTemplate, &kSmoothMetaTemplate,
         &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
+        &kDetectLineTemplate, &kDetectCylinderTemplate,
         &kDelaunayTemplate,
         &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate, &kExposeUndercutsTemplate, &kBlockOutManualTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
@@ -93,6 +98,6 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kConnectorCrownsTemplate,
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
-        &kMovePLTemplate, &kPLCorrectionTemplate};
+        &kMovePLTemplate, &kPLCorrectionTemplate, &kSliceObjectsTemplate, &kSlicingTemplate};
     return templates;
 }

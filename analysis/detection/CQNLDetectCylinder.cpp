@@ -1,5 +1,6 @@
 #include "analysis/detection/CQNLDetectCylinder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/detection/DetectRegion.h"
@@ -41,8 +42,10 @@ void CQNLDetectCylinder::COneRegion::AddPoint(CQNLPt* p)
 void CQNLDetectCylinder::COneRegion::UpdateAxis()
 {
     const float* s = m_Products;
-    float m[9] = {s[0], s[1], s[2], s[1], s[3], s[4], s[2], s[4], s[5]};
-    QnlDetect::SmallestVector(m, m_Axis);
+    float m[9] = {s[0], s[1], s[2], s[1], s[3], s[4], s[2], s[4], s[5]}, axis[3];
+    // A failed decomposition keeps the previous axis.
+    if (QnlDetect::SmallestVector(m, axis) == 0)
+        std::copy(axis, axis + 3, m_Axis);
 }
 
 int CQNLDetectCylinder::COneRegion::FitCircle()

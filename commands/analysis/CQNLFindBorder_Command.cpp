@@ -6,6 +6,7 @@
 #include "app/dispatch/CQNLSelectionRow.h"
 #include "app/document/CQNLDoc.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
+#include "commands/geometry/ToolboxSelection.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/StrFormat.h"
 #include "tools/editing/CMeshOrgDlg.h"
@@ -14,10 +15,7 @@ void CQNLFindBorder::FindBorderCommand(const std::vector<CQNLObject*>& selection
 {
     if (!m_pDoc)
         return;
-    std::vector<CObjPtCloud*> clouds;
-    for (CQNLObject* object : selection)
-        if (auto* cloud = dynamic_cast<CObjPtCloud*>(object))
-            clouds.push_back(cloud);
+    const std::vector<CObjPtCloud*> clouds = toolbox::SelectedOfKind<CObjPtCloud>(selection);
     if (clouds.empty())
         return;
     CMeshOrgDlg dlg;

@@ -27,12 +27,7 @@ TEST(FindBorderInProgram, BorderOfAScanCloudWithUndo)
     ASSERT_TRUE(run.started);
     CObjTriMesh* scan = OpenScanMesh(run, file, "upper_gap_16k");
     ASSERT_NE(scan, nullptr);
-    auto* cloud = new CObjPtCloud;
-    cloud->m_Points = scan->m_Points;
-    cloud->CalcBoundingBox();
-    cloud->SetName("Scan points");
-    cloud->SetDisplayMode(CQNLObject::kPoints);
-    run.Doc().AddObject(nullptr, cloud, 0);
+    CObjPtCloud* cloud = AddVertexCloud(run, *scan, "Scan points");
     const std::vector<CQNLObject*> before = DocumentObjects(run.Doc());
 
     bool answered = false;

@@ -77,6 +77,14 @@ TEST(TeskPrepLineFinder, TiltedStumpGivesClosedLineOnMarginAndCutAbove)
         const CTesk_Point* q = run.line->GetPoint((i + 1) % run.line->GetNumPoints());
         EXPECT_LT(std::hypot(p->x - q->x, p->y - q->y, p->z - q->z), 0.6f) << i;
     }
+    // The stump is back where it was.
+    CTesk_PointCloud fresh(true);
+    BuildStump(shape, fresh);
+    ASSERT_EQ(run.stump->GetNumPoints(), fresh.GetNumPoints());
+    for (int i : {0, fresh.GetNumPoints() / 2, fresh.GetNumPoints() - 1}) {
+        EXPECT_NEAR(run.stump->GetPoint(i)->x, fresh.GetPoint(i)->x, 1e-5f) << i;
+        EXPECT_NEAR(run.stump->GetPoint(i)->y, fresh.GetPoint(i)->y, 1e-5f) << i;
+    }
     // The cut: everything well above the margin, nothing well below.
     int above = 0;
     for (const CTesk_Point* p : run.stump->GetPoints())
