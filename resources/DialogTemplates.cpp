@@ -10,6 +10,7 @@ extern const CQNLDialogTemplate kAboutTemplate;
 // Parameter dialogs of the toolbox commands.
 extern const CQNLDialogTemplate kKeepOldDataTemplate, kSingleParamInputTemplate, kDoubleParamTemplate, kClipMeshTemplate;
 extern const CQNLDialogTemplate kOptionsTemplate;
+extern const CQNLDialogTemplate kCopingOptionsTemplate;
 // Value dialogs of the framework commands.
 extern const CQNLDialogTemplate kAddNoiseTemplate,
     kFlipCoordsTemplate,
@@ -68,6 +69,8 @@ extern const CQNLDialogTemplate kOutputWindowTemplate, kObjectInfoTemplate, kRen
     kPLCorrectionTemplate;
 // The cross-section analysis.
 extern const CQNLDialogTemplate kSliceObjectsTemplate, kSlicingTemplate;
+// The viewers of the preparation-line detection.
+extern const CQNLDialogTemplate kPLDebugTemplate, kDisplayUndercutsTemplate;
 
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
@@ -79,7 +82,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
 {
     static const std::vector<const CQNLDialogTemplate*> templates = {&kEmptyTool, &kUpdateVersionTemplate, &kFileTypesTemplate, &kAboutTemplate,
         &kKeepOldDataTemplate, &kSingleParamInputTemplate, &kDoubleParamTemplate, &kClipMeshTemplate,
-        &kOptionsTemplate, &kNewOrderTemplate, &kOpenOrderTemplate,
+        &kOptionsTemplate, &kCopingOptionsTemplate, &kNewOrderTemplate, &kOpenOrderTemplate,
         &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kSharpenMeshTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate, &kSmoothLaplaceTemplate,
         &kVeltSmoothingTemplate, &kSmoothGaussTemplate, &kSmoothMetaTemplate,
         &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
@@ -98,6 +101,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kConnectorCrownsTemplate,
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
-        &kMovePLTemplate, &kPLCorrectionTemplate, &kSliceObjectsTemplate, &kSlicingTemplate};
+        &kMovePLTemplate, &kPLCorrectionTemplate, &kSliceObjectsTemplate, &kSlicingTemplate,
+        &kPLDebugTemplate, &kDisplayUndercutsTemplate};
     return templates;
 }

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <cmath>
@@ -147,4 +148,46 @@ TEST(DetectionCommandsInProgram, CylinderDetectionOnAScanCloud)
     ASSERT_TRUE(run.Choose("Undo Detect Cylinder", "&Edit"));
     QApplication::processEvents();
     EXPECT_EQ(DocumentObjects(run.Doc()), before);
+}
+
+TEST(DetectionCommandsInProgram, FailuresAreToldAndChangeNothing)
+{
+    UseFreshSettings("qt-detection-failures");
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    // One row of points: no triangle for a border (every one too obtuse) and a single line.
+    auto* row = new CObjPtCloud;
+    for (int i = 0; i < 40; ++i) {
+        CQNLPt p;
+        p.x = 0.5f * i;
+        row->AddPoint(p);
+    }
+    row->CalcBoundingBox();
+    row->SetName("Row");
+    run.Doc().AddObject(nullptr, row, 0);
+    const std::vector<CQNLObject*> before = DocumentObjects(run.Doc());
+    struct Case {
+        int command;
+        const char* message;
+    };
+    for (const Case& c : {Case{33223, "Error finding border"}, Case{33337, "Cloud 0: detection failed"}}) {
+        SCOPED_TRACE(c.command);
+        std::string told;
+        WhenModalShown([&told](QWidget* dialog) {
+            // The parameter dialog with its presets, then the message about the cloud.
+            WhenModalShown([&told](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                told = box->text().toStdString();
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+            CQNLDialog* dlg = QnlQtDialogOfWindow(dialog);
+            ASSERT_NE(dlg, nullptr);
+            QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
+        });
+        run.Doc().SetupCommandByTypes("Select Point Cloud", {1}, c.command, -1);
+        QApplication::processEvents();
+        EXPECT_EQ(told, c.message);
+        EXPECT_EQ(DocumentObjects(run.Doc()), before);
+    }
 }

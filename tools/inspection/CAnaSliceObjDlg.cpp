@@ -3,10 +3,10 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/document/CQNLDoc.h"
 #include "objects/CObjPtCloud.h"
+#include "platform/StrFormat.h"
 
 namespace {
 constexpr int kPolylineDisplayMode = 5;
@@ -35,14 +35,9 @@ void CAnaSliceObjDlg::OnSliderMoved(int id, int pos)
 void CAnaSliceObjDlg::ShowSlice(int index)
 {
     m_nCurrent = index >= 0 && index < m_nCount ? index : -1;
-    char text[64];
-    if (m_nCurrent >= 0) {
+    if (m_nCurrent >= 0)
         SetPos(IDC_SLICE_SLIDER, m_nCurrent + 1);
-        std::snprintf(text, sizeof text, "Slice %d of %d", m_nCurrent + 1, m_nCount);
-    } else {
-        std::snprintf(text, sizeof text, "No sections");
-    }
-    SetDlgItemText(IDC_SLICE_TEXT, text);
+    SetDlgItemText(IDC_SLICE_TEXT, m_nCurrent >= 0 ? StrFormat("Slice %d of %d", m_nCurrent + 1, m_nCount) : "No sections");
     if (m_pDoc)
         m_pDoc->UpdateAllViews(1);
 }

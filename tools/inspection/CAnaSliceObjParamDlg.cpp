@@ -1,9 +1,8 @@
 #include "tools/inspection/CAnaSliceObjParamDlg.h"
 
-#include <cstdio>
-
 #include "meshing/CQNLSlicing.h"
 #include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
 
 CAnaSliceObjParamDlg::CAnaSliceObjParamDlg() : CQNLValueDlg(IDD)
 {
@@ -28,10 +27,8 @@ void CAnaSliceObjParamDlg::OnOK()
     if (GetDlgItemFloat(IDC_SLICE_DISTANCE, s)) {
         const long long planes = CQNLSlicing::PlaneCount(m_fMinimum, m_fMaximum, s);
         if (planes < 1 || planes > CQNLSlicing::kMaxSlices) {
-            char text[160];
-            std::snprintf(text, sizeof text, "Please enter a slice distance above 0 that gives at most %d slices.",
-                          CQNLSlicing::kMaxSlices);
-            AfxMessageBox(text);
+            AfxMessageBox(StrFormat("Please enter a slice distance above 0 that gives at most %d slices.",
+                                    CQNLSlicing::kMaxSlices));
             GotoDlgCtrl(IDC_SLICE_DISTANCE);
             return;
         }
