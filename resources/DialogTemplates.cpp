@@ -32,6 +32,8 @@ extern const CQNLDialogTemplate kVeltSmoothingTemplate, kSmoothGaussTemplate, kS
 extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate;
 // The curvature commands' parameter dialog and display windows.
 extern const CQNLDialogTemplate kSpiderCurvatureTemplate, kCurvaturePlotTemplate, kDisplayConfValTemplate;
+// The inspection tools.
+extern const CQNLDialogTemplate kCompareSRadTemplate, kCompareNewTemplate, kInspectionMetaTemplate;
 // The edge-flip dialog.
 extern const CQNLDialogTemplate kDelaunayTemplate;
 // The edge-collapse and quadric reduction dialogs.
@@ -86,6 +88,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kSharpenMeshTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate, &kSmoothLaplaceTemplate,
         &kVeltSmoothingTemplate, &kSmoothGaussTemplate, &kSmoothMetaTemplate,
         &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
+        &kCompareSRadTemplate, &kCompareNewTemplate, &kInspectionMetaTemplate,
         &kDetectLineTemplate, &kDetectCylinderTemplate,
         &kDelaunayTemplate,
         &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate, &kExposeUndercutsTemplate, &kBlockOutManualTemplate,

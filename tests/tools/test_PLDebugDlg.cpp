@@ -1,6 +1,6 @@
-// The stump viewer of the preparation-line detection on the synthetic stumps of the trackers'
-// tests, driven by control id: slice selection, display modes, the document's visibility and
-// what the viewer copies.
+// The stump and estimation viewers of the preparation-line detection on the synthetic slices
+// of the trackers' tests, driven by control id: slice selection, display modes, the document's
+// visibility and what the viewers copy.
 #include "tests/app/ViewTestSupport.h"
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include "objects/CSharedData.h"
 #include "tests/prepline/tracking/TrackingFixtures.h"
 #include "tools/prepline/CPLDebugDlg.h"
+#include "tools/prepline/CPLEstInlayDebugDlg.h"
 
 using namespace tracking_fixtures;
 
@@ -231,4 +232,50 @@ TEST_F(PLDebugDlg, TrackedPartsAreFoundInTheSlicesTheyCrossAndColouredByType)
     EXPECT_TRUE(CPLDebugDlg::ClassColour(13, rgb));
     EXPECT_EQ(rgb[0], 1.0f);
     EXPECT_FALSE(CPLDebugDlg::ClassColour(1, rgb)) << "code 1 is never drawn";
+}
+
+TEST_F(PLDebugDlg, TheEstimationViewerOpensOnItsSwitchesAndMapsTheModelWithItsNormals)
+{
+    auto slices = MakeInlaySlices(kSlices, [](int) { return std::vector<CQNLPt>{Pt(2, 1, 0), Pt(3, 1, 0)}; },
+                                  [](int, int k) { return k == 0 ? 9 : 5; });
+    for (CQNLPLInlaySlice& s : slices) {
+        s.m_pSection = std::make_unique<CObjPtCloud>(*s.m_pCandidates);
+        s.m_Labels = {9, 7};
+    }
+    CObjPtCloud model;
+    CQNLPt p = Pt(1, 0, 2, 1, 0, 0);
+    p.colour = 0x123456;
+    model.AddPoint(p);
+    auto* dlg = new CPLEstInlayDebugDlg;
+    dlg->SetSlices(model, slices, m_Line);
+    ASSERT_TRUE(dlg->Create(CPLEstInlayDebugDlg::IDD));
+    for (const int id : {CPLDebugFrame::IDC_SORTED, CPLDebugFrame::IDC_CLASS1, CPLDebugFrame::IDC_CLASS2,
+                         CPLDebugFrame::IDC_CLASS3, CPLDebugFrame::IDC_CORRECT})
+        EXPECT_EQ(dlg->IsDlgButtonChecked(id), 1) << id;
+    for (const int id : {CPLDebugFrame::IDC_NONE, CPLDebugFrame::IDC_RAW, CPLDebugFrame::IDC_AXIS, CPLDebugFrame::IDC_PL,
+                         CPLDebugFrame::IDC_PL_FIN, CPLDebugFrame::IDC_OBJECT, CPLDebugFrame::IDC_SHOW_ALL})
+        EXPECT_EQ(dlg->IsDlgButtonChecked(id), 0) << id;
+    EXPECT_EQ(dlg->GetFoundLine().GetNumPoints(), 5);
+    // "U-Cut" only changes its own state; "PL" redraws.
+    int redraws = dlg->GetRedrawCount();
+    dlg->UserClick(CPLDebugFrame::IDC_UCUT);
+    EXPECT_EQ(dlg->GetRedrawCount(), redraws);
+    dlg->UserClick(CPLDebugFrame::IDC_PL);
+    EXPECT_EQ(dlg->GetRedrawCount(), redraws + 1);
+    // "Object" in slice 5 (90 degrees round the axis): the point and its normal turned, its
+    // colour kept.
+    dlg->UserMoveSlider(CPLDebugFrame::IDC_SLICE_SLIDER, 5);
+    dlg->UserClick(CPLDebugFrame::IDC_OBJECT);
+    ASSERT_EQ(dlg->GetModelInSlice().GetNumPoints(), 1);
+    const CQNLPt& q = dlg->GetModelInSlice().m_Points[0];
+    const CQNLPt expected = PLModelToSlice(p, slices[5].m_Rotation, slices[5].m_Translation);
+    EXPECT_NEAR(q.x, expected.x, 1e-6f);
+    EXPECT_NEAR(q.nz, expected.nz, 1e-6f);
+    EXPECT_NEAR(std::fabs(q.nx) + std::fabs(q.ny) + std::fabs(q.nz), 1.0f, 1e-5f);
+    EXPECT_EQ(q.colour, 0x123456);
+    // The model-coordinate copy of a candidate lies back on the ring round the axis.
+    const CQNLPt& c = dlg->GetModelSlices()[5].m_pCandidates->m_Points[0];
+    EXPECT_NEAR(std::hypot(c.x, c.y), 2.0f, 1e-5f);
+    dlg->CloseTool();
+    EXPECT_EQ(Doc().m_nToolActive, 0);
 }

@@ -13,18 +13,6 @@ std::unique_ptr<CObjPtCloud> CopyOf(const CObjPtCloud* source)
     return source ? std::make_unique<CObjPtCloud>(*source) : nullptr;
 }
 
-// The list mapped from the slice into model coordinates.
-std::unique_ptr<CObjPtCloud> ToModel(const CObjPtCloud* source, const float* R, const float* t)
-{
-    if (!source)
-        return nullptr;
-    auto out = std::make_unique<CObjPtCloud>(*source);
-    for (CQNLPt& p : out->m_Points)
-        p = PLSliceToModel(p, R, t);
-    out->CalcBoundingBox();
-    return out;
-}
-
 // The class codes each button shows, in drawing order.
 const int kClassCodes[3][3] = {{4, 9, 13}, {3, 7, 8}, {2, 5, 6}};
 
@@ -69,26 +57,9 @@ void CPLDebugDlg::SetSlices(const CObjPtCloud& model, const std::vector<PLSlice>
         s.m_FinalPt = in.m_LinePt;
         s.m_Undercuts = in.m_Undercuts;
 
-        Slice& m = m_ModelSlices[static_cast<size_t>(i)];
-        m.m_pProfile = ToModel(s.m_pProfile.get(), s.m_Rotation, s.m_Translation);
-        m.m_pSorted = ToModel(s.m_pSorted.get(), s.m_Rotation, s.m_Translation);
-        m.m_pCandidates = ToModel(s.m_pCandidates.get(), s.m_Rotation, s.m_Translation);
-        m.m_Classes = s.m_Classes;
-        m.m_Scores = s.m_Scores;
-        m.m_LinePt = PLSliceToModel(s.m_LinePt, s.m_Rotation, s.m_Translation);
-        m.m_FinalPt = PLSliceToModel(s.m_FinalPt, s.m_Rotation, s.m_Translation);
-        m.m_Undercuts = s.m_Undercuts;
-        for (CQNLPt& p : m.m_Undercuts.m_Points)
-            p = PLSliceToModel(p, s.m_Rotation, s.m_Translation);
+        m_ModelSlices[static_cast<size_t>(i)] = ToModelSlice(s);
     }
-    m_Model.m_Points = model.m_Points;
-    m_Model.CalcBoundingBox();
-    m_FoundLine.m_Points = foundLine.m_Points;
-    if (!m_FoundLine.m_Points.empty())
-        m_FoundLine.m_Points.push_back(m_FoundLine.m_Points.front());
-    m_FoundLine.CalcBoundingBox();
-    m_FoundLine.SetPointSize(static_cast<float>(DefaultPointSize() + 3));
-    m_FoundLine.SetDisplayMode(CQNLObject::kPolyline);
+    SetModelAndLine(model, foundLine);
     m_Borders.clear();
     if (borders)
         for (const CObjPtCloud* b : *borders) {
@@ -102,16 +73,7 @@ void CPLDebugDlg::SetSlices(const CObjPtCloud& model, const std::vector<PLSlice>
                 copy->m_DisplayFlags |= CObjPtCloud::kFlagLineClosed;
             m_Borders.push_back(std::move(copy));
         }
-    bool any = false;
-    for (const Slice& s : m_Slices) {
-        if (!s.m_pProfile)
-            continue;
-        float b[6];
-        s.m_pProfile->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
-        m_fLowestY = any ? std::min(m_fLowestY, b[2]) : b[2];
-        m_fHighestY = any ? std::max(m_fHighestY, b[3]) : b[3];
-        any = true;
-    }
+    SetProfileHeights(m_Slices);
 }
 
 void CPLDebugDlg::SetInitialStates()
@@ -124,23 +86,7 @@ void CPLDebugDlg::SetInitialStates()
 
 void CPLDebugDlg::MapModelToSlice()
 {
-    const Slice& s = m_Slices[static_cast<size_t>(GetCurrentSlice())];
-    m_ModelInSlice.m_Points.clear();
-    m_ModelInSlice.m_Points.reserve(m_Model.m_Points.size());
-    for (const CQNLPt& p : m_Model.m_Points) {
-        CQNLPt q;
-        const CQNLPt mapped = PLModelToSlice(p, s.m_Rotation, s.m_Translation);
-        q.x = mapped.x;
-        q.y = mapped.y;
-        q.z = mapped.z;
-        m_ModelInSlice.m_Points.push_back(q);
-    }
-    m_ModelInSlice.CalcBoundingBox();
-}
-
-const CObjPtCloud* CPLDebugDlg::CurrentProfile() const
-{
-    return m_Slices[static_cast<size_t>(GetCurrentSlice())].m_pProfile.get();
+    MapModelInto(m_Slices[static_cast<size_t>(GetCurrentSlice())], false);
 }
 
 void CPLDebugDlg::CollectPartCrossings(int c, std::vector<CQNLPt>& out) const
@@ -170,19 +116,10 @@ void CPLDebugDlg::DrawClasses(const Slice& slice, int button)
     const bool candidates = IsOn(IDC_CORRECT);
     const CObjPtCloud* points = candidates ? slice.m_pCandidates.get() : slice.m_pSorted.get();
     const std::vector<int>& codes = candidates ? slice.m_Scores : slice.m_Classes;
-    if (!points)
-        return;
-    glPointSize(static_cast<float>(DefaultPointSize() + 3));
     for (const int code : kClassCodes[group]) {
         float rgb[3];
         ClassColour(code, rgb);
-        glColor3fv(rgb);
-        glBegin(GL_POINTS);
-        const size_t count = std::min(codes.size(), points->m_Points.size());
-        for (size_t k = 0; k < count; ++k)
-            if (codes[k] == code)
-                glVertex3f(points->m_Points[k].x, points->m_Points[k].y, points->m_Points[k].z);
-        glEnd();
+        DrawClassCode(points, codes, code, rgb);
     }
 }
 
@@ -209,10 +146,7 @@ void CPLDebugDlg::DrawUndercuts(const Slice& slice, bool directions)
 void CPLDebugDlg::DrawSingleSlice()
 {
     const Slice& s = m_Slices[static_cast<size_t>(GetCurrentSlice())];
-    if (IsOn(IDC_AXIS))
-        DrawAxisY();
-    if (IsOn(IDC_OBJECT))
-        DrawPoints(m_ModelInSlice, 0, 0.3f, 0.4f, 0.3f);
+    DrawPassStart(false);
     if (IsOn(IDC_RAW) && s.m_pProfile)
         DrawPoints(*s.m_pProfile, 1, 1.0f, 1.0f, 1.0f);
     if (IsOn(IDC_SORTED))
@@ -231,21 +165,14 @@ void CPLDebugDlg::DrawSingleSlice()
         glColor3f(0.0f, 1.0f, 1.0f);
         DrawPoint(s.m_LinePt);
     }
-    if (IsOn(IDC_PL_FIN)) {
-        glColor3f(1.0f, 0.5f, 0.0f);
-        DrawVectorLine(s.m_FinalPt);
-        glColor3f(1.0f, 1.0f, 0.0f);
-        DrawPoint(s.m_FinalPt);
-    }
+    if (IsOn(IDC_PL_FIN))
+        DrawFinalPoint(s.m_FinalPt);
 }
 
 void CPLDebugDlg::DrawAllSlices()
 {
     const int n = SliceCount();
-    if (IsOn(IDC_AXIS))
-        DrawAxisZ();
-    if (IsOn(IDC_OBJECT))
-        DrawPoints(m_Model, 0, 0.3f, 0.4f, 0.3f);
+    DrawPassStart(true);
     for (int i = 0; i < n; ++i) {
         const Slice& s = m_ModelSlices[static_cast<size_t>(i)];
         const bool current = i == GetCurrentSlice();
@@ -261,15 +188,7 @@ void CPLDebugDlg::DrawAllSlices()
     }
     if (IsOn(IDC_PL)) {
         DrawTrackParts();
-        glColor3f(0.0f, 1.0f, 1.0f);
-        glLineWidth(static_cast<float>(DefaultPointSize() + 3));
-        glBegin(GL_LINE_STRIP);
-        for (const Slice& s : m_ModelSlices)
-            glVertex3f(s.m_LinePt.x, s.m_LinePt.y, s.m_LinePt.z);
-        if (n > 0)
-            glVertex3f(m_ModelSlices[0].m_LinePt.x, m_ModelSlices[0].m_LinePt.y, m_ModelSlices[0].m_LinePt.z);
-        glEnd();
-        glLineWidth(1.0f);
+        DrawLineThroughSlices(m_ModelSlices);
     }
     if (IsOn(IDC_PL_FIN))
         DrawPolyline(m_FoundLine, 1.0f, 1.0f, 0.0f);

@@ -14,19 +14,7 @@
 
 class CPLDebugDlg : public CPLDebugFrame {
 public:
-    // The viewer's copy of one slice.
-    struct Slice {
-        std::unique_ptr<CObjPtCloud> m_pProfile;    // the section points
-        std::unique_ptr<CObjPtCloud> m_pSorted;     // the ordered profile
-        std::unique_ptr<CObjPtCloud> m_pCandidates;
-        float m_Rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-        float m_Translation[3] = {0, 0, 0};
-        std::vector<int> m_Classes; // per ordered-profile point
-        std::vector<int> m_Scores;  // per candidate
-        CQNLPt m_LinePt;            // the tracked point
-        CQNLPt m_FinalPt;           // the final line's point; its normal is a direction
-        CObjPtCloud m_Undercuts;    // pairs of undercut points; normals are directions
-    };
+    using Slice = PLDebugSlice;
 
     CPLDebugDlg() = default;
 
@@ -41,19 +29,13 @@ public:
     // The colour of a class code, false for codes that are never drawn.
     static bool ClassColour(int code, float rgb[3]);
 
-    const std::vector<Slice>& GetSlices() const { return m_Slices; }
-    const std::vector<Slice>& GetModelSlices() const { return m_ModelSlices; }
-    const CObjPtCloud& GetFoundLine() const { return m_FoundLine; }
-    const CObjPtCloud& GetModelInSlice() const { return m_ModelInSlice; }
     const std::vector<std::unique_ptr<CObjPtCloud>>& GetBorders() const { return m_Borders; }
 
 protected:
-    int SliceCount() const override { return static_cast<int>(m_Slices.size()); }
     void SetInitialStates() override;
     void MapModelToSlice() override;
     void DrawSingleSlice() override;
     void DrawAllSlices() override;
-    const CObjPtCloud* CurrentProfile() const override;
     bool UpdatesViewsOnClose() const override { return true; }
 
 private:
@@ -61,6 +43,4 @@ private:
     void DrawUndercuts(const Slice& slice, bool directions);
 
     std::vector<std::unique_ptr<CObjPtCloud>> m_Borders;
-    std::vector<Slice> m_Slices;      // slice coordinates
-    std::vector<Slice> m_ModelSlices; // the same in model coordinates
 };

@@ -133,7 +133,8 @@ void CPLDebugFrame::OnButtonClicked(int id)
         break;
     case IDC_NONE: case IDC_RAW: case IDC_SORTED: case IDC_CLASS1: case IDC_CLASS2: case IDC_CLASS3:
     case IDC_CORRECT: case IDC_PL: case IDC_PL_FIN: case IDC_UCUT: case IDC_AXIS:
-        Redraw(1);
+        if (SwitchRedraws(id))
+            Redraw(1);
         break;
     default:
         CInteractionDlg::OnButtonClicked(id);
@@ -176,6 +177,11 @@ bool CPLDebugFrame::GetExtents(float& xmin, float& xmax, float& ymin, float& yma
         return false;
     box->GetBoundingBox(xmin, xmax, ymin, ymax, zmin, zmax);
     return true;
+}
+
+const CObjPtCloud* CPLDebugFrame::CurrentProfile() const
+{
+    return m_Slices[static_cast<size_t>(m_nCurrent)].m_pProfile.get();
 }
 
 bool CPLDebugFrame::TrackPartColour(int type, float rgb[3])
@@ -294,4 +300,129 @@ void CPLDebugFrame::DrawTrackParts()
         glEnd();
         glLineWidth(1.0f);
     }
+}
+
+void CPLDebugFrame::DrawClassCode(const CObjPtCloud* points, const std::vector<int>& codes, int code, const float* rgb)
+{
+    if (!points)
+        return;
+    glColor3fv(rgb);
+    glPointSize(static_cast<float>(DefaultPointSize() + 3));
+    glBegin(GL_POINTS);
+    const size_t count = std::min(codes.size(), points->m_Points.size());
+    for (size_t k = 0; k < count; ++k)
+        if (codes[k] == code)
+            glVertex3f(points->m_Points[k].x, points->m_Points[k].y, points->m_Points[k].z);
+    glEnd();
+}
+
+void CPLDebugFrame::DrawLineThroughSlices(const std::vector<PLDebugSlice>& slices)
+{
+    glColor3f(0.0f, 1.0f, 1.0f);
+    glLineWidth(static_cast<float>(DefaultPointSize() + 3));
+    glBegin(GL_LINE_STRIP);
+    for (const PLDebugSlice& s : slices)
+        glVertex3f(s.m_LinePt.x, s.m_LinePt.y, s.m_LinePt.z);
+    if (!slices.empty())
+        glVertex3f(slices[0].m_LinePt.x, slices[0].m_LinePt.y, slices[0].m_LinePt.z);
+    glEnd();
+    glLineWidth(1.0f);
+}
+
+namespace {
+
+std::unique_ptr<CObjPtCloud> ListToModel(const CObjPtCloud* source, const float* R, const float* t)
+{
+    if (!source)
+        return nullptr;
+    auto out = std::make_unique<CObjPtCloud>(*source);
+    for (CQNLPt& p : out->m_Points)
+        p = PLSliceToModel(p, R, t);
+    out->CalcBoundingBox();
+    return out;
+}
+
+} // namespace
+
+PLDebugSlice CPLDebugFrame::ToModelSlice(const PLDebugSlice& s)
+{
+    PLDebugSlice m;
+    m.m_pProfile = ListToModel(s.m_pProfile.get(), s.m_Rotation, s.m_Translation);
+    m.m_pSorted = ListToModel(s.m_pSorted.get(), s.m_Rotation, s.m_Translation);
+    m.m_pCandidates = ListToModel(s.m_pCandidates.get(), s.m_Rotation, s.m_Translation);
+    std::copy(s.m_Rotation, s.m_Rotation + 9, m.m_Rotation);
+    std::copy(s.m_Translation, s.m_Translation + 3, m.m_Translation);
+    m.m_Classes = s.m_Classes;
+    m.m_Scores = s.m_Scores;
+    m.m_LinePt = PLSliceToModel(s.m_LinePt, s.m_Rotation, s.m_Translation);
+    m.m_FinalPt = PLSliceToModel(s.m_FinalPt, s.m_Rotation, s.m_Translation);
+    m.m_Undercuts = s.m_Undercuts;
+    for (CQNLPt& p : m.m_Undercuts.m_Points)
+        p = PLSliceToModel(p, s.m_Rotation, s.m_Translation);
+    return m;
+}
+
+void CPLDebugFrame::SetModelAndLine(const CObjPtCloud& model, const CObjPtCloud& foundLine)
+{
+    m_Model.m_Points = model.m_Points;
+    m_Model.CalcBoundingBox();
+    m_FoundLine.m_Points = foundLine.m_Points;
+    if (!m_FoundLine.m_Points.empty())
+        m_FoundLine.m_Points.push_back(m_FoundLine.m_Points.front());
+    m_FoundLine.CalcBoundingBox();
+    m_FoundLine.SetPointSize(static_cast<float>(DefaultPointSize() + 3));
+    m_FoundLine.SetDisplayMode(CQNLObject::kPolyline);
+}
+
+void CPLDebugFrame::SetProfileHeights(const std::vector<PLDebugSlice>& slices)
+{
+    bool any = false;
+    for (const PLDebugSlice& s : slices) {
+        if (!s.m_pProfile)
+            continue;
+        float b[6];
+        s.m_pProfile->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+        m_fLowestY = any ? std::min(m_fLowestY, b[2]) : b[2];
+        m_fHighestY = any ? std::max(m_fHighestY, b[3]) : b[3];
+        any = true;
+    }
+}
+
+void CPLDebugFrame::MapModelInto(const PLDebugSlice& slice, bool keepAttributes)
+{
+    m_ModelInSlice.m_Points.clear();
+    m_ModelInSlice.m_Points.reserve(m_Model.m_Points.size());
+    for (const CQNLPt& p : m_Model.m_Points) {
+        const CQNLPt mapped = PLModelToSlice(p, slice.m_Rotation, slice.m_Translation);
+        if (keepAttributes) {
+            m_ModelInSlice.m_Points.push_back(mapped);
+            continue;
+        }
+        CQNLPt q;
+        q.x = mapped.x;
+        q.y = mapped.y;
+        q.z = mapped.z;
+        m_ModelInSlice.m_Points.push_back(q);
+    }
+    m_ModelInSlice.CalcBoundingBox();
+}
+
+void CPLDebugFrame::DrawPassStart(bool allSlices)
+{
+    if (IsOn(IDC_AXIS)) {
+        if (allSlices)
+            DrawAxisZ();
+        else
+            DrawAxisY();
+    }
+    if (IsOn(IDC_OBJECT))
+        DrawPoints(allSlices ? m_Model : m_ModelInSlice, 0, 0.3f, 0.4f, 0.3f);
+}
+
+void CPLDebugFrame::DrawFinalPoint(const CQNLPt& p)
+{
+    glColor3f(1.0f, 0.5f, 0.0f);
+    DrawVectorLine(p);
+    glColor3f(1.0f, 1.0f, 0.0f);
+    DrawPoint(p);
 }

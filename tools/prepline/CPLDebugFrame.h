@@ -10,10 +10,26 @@
 // into the current slice for "Object" and draws its two passes; the frame offers the drawing
 // routines they share. Drawing saves and restores the GL point size and line width.
 
+#include <memory>
 #include <vector>
 
 #include "app/view/CInteractionDlg.h"
 #include "objects/CObjPtCloud.h"
+
+// A viewer's copy of one slice (in slice or in model coordinates); it owns its lists, and a
+// list the detection did not have stays missing.
+struct PLDebugSlice {
+    std::unique_ptr<CObjPtCloud> m_pProfile;    // the section points
+    std::unique_ptr<CObjPtCloud> m_pSorted;     // the ordered profile
+    std::unique_ptr<CObjPtCloud> m_pCandidates;
+    float m_Rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    float m_Translation[3] = {0, 0, 0};
+    std::vector<int> m_Classes; // class code per point of the list the viewer classifies
+    std::vector<int> m_Scores;  // per candidate
+    CQNLPt m_LinePt;            // the point the tracking chose
+    CQNLPt m_FinalPt;           // the final line's point; its normal is a direction
+    CObjPtCloud m_Undercuts;    // pairs of undercut points; normals are directions
+};
 
 class CPLDebugFrame : public CInteractionDlg {
 public:
@@ -52,13 +68,17 @@ public:
     int GetShowAll() const { return m_nShowAll; }
     // How many times the viewer asked the views to redraw.
     int GetRedrawCount() const { return m_nRedraws; }
+    const std::vector<PLDebugSlice>& GetSlices() const { return m_Slices; }
+    const std::vector<PLDebugSlice>& GetModelSlices() const { return m_ModelSlices; }
+    const CObjPtCloud& GetFoundLine() const { return m_FoundLine; }
+    const CObjPtCloud& GetModelInSlice() const { return m_ModelInSlice; }
 
     // The colour of a line part's type in the tracked-parts display; false for type 7 (not
     // drawn) and for types outside 1 .. 8 (the current colour).
     static bool TrackPartColour(int type, float rgb[3]);
 
 protected:
-    virtual int SliceCount() const = 0;
+    virtual int SliceCount() const { return static_cast<int>(m_Slices.size()); }
     // The switches' states at opening.
     virtual void SetInitialStates() = 0;
     // "Object" switched on: the model mapped into the current slice's coordinates.
@@ -66,9 +86,11 @@ protected:
     virtual void DrawSingleSlice() = 0;
     virtual void DrawAllSlices() = 0;
     // The current slice's profile in slice coordinates (its box is the single-slice extent).
-    virtual const CObjPtCloud* CurrentProfile() const = 0;
+    virtual const CObjPtCloud* CurrentProfile() const;
     // Whether closing updates the views (the stump viewer does).
     virtual bool UpdatesViewsOnClose() const { return false; }
+    // Whether a click on the display switch redraws (a switch the viewer does not use does not).
+    virtual bool SwitchRedraws(int id) const { return true; }
 
     bool IsOn(int id) const { return IsDlgButtonChecked(id) != 0; }
     void SetOn(int id, bool on) { CheckDlgButton(id, on ? 1 : 0); }
@@ -88,7 +110,28 @@ protected:
     void DrawSortedProfile(const CObjPtCloud* profile, bool current);
     // The line parts the trackers published in the shared list, coloured by type.
     void DrawTrackParts();
+    // The points of the list whose class code is the code, in the colour.
+    void DrawClassCode(const CObjPtCloud* points, const std::vector<int>& codes, int code, const float* rgb);
+    // What every pass draws first: "Axis" and "Object" of the single-slice or all-slices pass.
+    void DrawPassStart(bool allSlices);
+    // "PL fin." of one slice: the final point's direction in orange and the point in yellow.
+    void DrawFinalPoint(const CQNLPt& p);
+    // One strip through the slices' line points, back to the first.
+    void DrawLineThroughSlices(const std::vector<PLDebugSlice>& slices);
 
+    // The copy of a slice in model coordinates (lists, line and final point, undercuts).
+    static PLDebugSlice ToModelSlice(const PLDebugSlice& slice);
+    // Keeps the model's points and the found line, closed by repeating its first point.
+    void SetModelAndLine(const CObjPtCloud& model, const CObjPtCloud& foundLine);
+    // The lowest and highest y over the slices' profiles.
+    void SetProfileHeights(const std::vector<PLDebugSlice>& slices);
+    // The model's points mapped into the slice's coordinates ("Object"), keeping the points'
+    // other fields with keepAttributes, else with zero normals and default colour and state.
+    void MapModelInto(const PLDebugSlice& slice, bool keepAttributes);
+
+    // The viewer's copies of the slices in their own and in model coordinates.
+    std::vector<PLDebugSlice> m_Slices;
+    std::vector<PLDebugSlice> m_ModelSlices;
     // The model's points in model coordinates, and mapped into the current slice ("Object").
     CObjPtCloud m_Model;
     CObjPtCloud m_ModelInSlice;
