@@ -30,6 +30,9 @@ extern const CQNLDialogTemplate kAddNoiseTemplate,
 extern const CQNLDialogTemplate kVeltSmoothingTemplate, kSmoothGaussTemplate, kSmoothMetaTemplate;
 // The detection commands' parameter dialogs.
 extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate;
+// The fit commands' parameter dialogs.
+extern const CQNLDialogTemplate kFitBSplineTemplate, kFitBezierTemplate, kFitBSplineSurfTemplate, kFitPolylineTemplate,
+    kFitSSplineTemplate, kFitSSpline2Template, kFitCylinderTemplate, kFitObjectTemplate;
 // The curvature commands' parameter dialog and display windows.
 extern const CQNLDialogTemplate kSpiderCurvatureTemplate, kCurvaturePlotTemplate, kDisplayConfValTemplate;
 // The inspection tools.
@@ -90,6 +93,8 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
         &kCompareSRadTemplate, &kCompareNewTemplate, &kInspectionMetaTemplate,
         &kDetectLineTemplate, &kDetectCylinderTemplate,
+        &kFitBSplineTemplate, &kFitBezierTemplate, &kFitBSplineSurfTemplate, &kFitPolylineTemplate,
+        &kFitSSplineTemplate, &kFitSSpline2Template, &kFitCylinderTemplate, &kFitObjectTemplate,
         &kDelaunayTemplate,
         &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate, &kExposeUndercutsTemplate, &kBlockOutManualTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
