@@ -29,7 +29,7 @@ extern const CQNLDialogTemplate kAddNoiseTemplate,
 // The cloud and mesh smoothing dialogs.
 extern const CQNLDialogTemplate kVeltSmoothingTemplate, kSmoothGaussTemplate, kSmoothMetaTemplate;
 // The detection commands' parameter dialogs.
-extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate;
+extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate, kDetectCylPickTemplate;
 // The fit commands' parameter dialogs.
 extern const CQNLDialogTemplate kFitBSplineTemplate, kFitBezierTemplate, kFitBSplineSurfTemplate, kFitPolylineTemplate,
     kFitSSplineTemplate, kFitSSpline2Template, kFitCylinderTemplate, kFitObjectTemplate;
@@ -56,6 +56,8 @@ extern const CQNLDialogTemplate kPreplineTemplate;
 extern const CQNLDialogTemplate kMarkingColorsTemplate, kRetentionBeadsTemplate;
 // The casting finishing's depth dialog and the mesh-modelling tool.
 extern const CQNLDialogTemplate kPartialReductionTemplate, kMeshModellingTemplate;
+// The free-form modelling: parameter dialog and 3-D tool.
+extern const CQNLDialogTemplate kModelParamsTemplate, k3DModellingTemplate;
 // The construction element dialogs.
 extern const CQNLDialogTemplate kClaspTemplate, kFinishLineTemplate, kAddStabilizerTemplate;
 // The area elements of the upper base and the lower-jaw retention.
@@ -92,7 +94,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kVeltSmoothingTemplate, &kSmoothGaussTemplate, &kSmoothMetaTemplate,
         &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
         &kCompareSRadTemplate, &kCompareNewTemplate, &kInspectionMetaTemplate,
-        &kDetectLineTemplate, &kDetectCylinderTemplate,
+        &kDetectLineTemplate, &kDetectCylinderTemplate, &kDetectCylPickTemplate,
         &kFitBSplineTemplate, &kFitBezierTemplate, &kFitBSplineSurfTemplate, &kFitPolylineTemplate,
         &kFitSSplineTemplate, &kFitSSpline2Template, &kFitCylinderTemplate, &kFitObjectTemplate,
         &kDelaunayTemplate,
@@ -100,7 +102,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
         &kMarkingColorsTemplate, &kRetentionBeadsTemplate,
         &kRetentionAreaTemplate, &kOccRestTemplate,
-        &kPreplineTemplate, &kPartialReductionTemplate, &kMeshModellingTemplate,
+        &kPreplineTemplate, &kPartialReductionTemplate, &kMeshModellingTemplate, &kModelParamsTemplate, &k3DModellingTemplate,
         &kClaspTemplate, &kFinishLineTemplate, &kAddStabilizerTemplate,
         &kUpperBaseTemplate, &kRetentionOffsetTemplate, &kRetentionAreaLJTemplate,
         &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate, &kImportCrownTemplate, &kAnatomicReductionTemplate,
