@@ -31,16 +31,18 @@ int GreyPixels(const QImage& image, bool bright)
 
 TEST(CTImportInProgram, AVoxelModelIsImportedAsAStackAndItsSliceIsDrawn)
 {
-    const std::filesystem::path folder = TestTempDir("qt-ct-import");
+    const std::filesystem::path folder = TestTempDir("qt-ct-import-model");
     const std::filesystem::path model = folder / "sphere.rek";
     ct_volume::WriteBytes(model, ct_volume::RekBytes(ct_volume::MakeSphere(40, 8, 12.0f), 500, 500));
     UseFreshSettings("qt-ct-import");
     CProgramRun run;
     ASSERT_TRUE(run.started);
+    CMessageBoxesFail noMessages;
 
     WhenModalShown([&model](QWidget* modal) {
         auto* files = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(files, nullptr) << modal->windowTitle().toStdString();
+        files->selectNameFilter("Voxelmodel (*.rek)");  // the user picks the voxel models' type
         ChooseFile(files, model.string());
     });
     ASSERT_TRUE(run.Choose("&Import"));
