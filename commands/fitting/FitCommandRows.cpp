@@ -63,6 +63,9 @@ void RegisterFitCommandRows(CQNLCommandRows& rows)
     rows.Register(32899, QnlSelectionRow(both, "CQNLFitElements::InterpolateBSplineCurveCommand",
                                          &E::InterpolateBSplineCurveCommand));
     rows.Register(32924, QnlSelectionRow(both, "CQNLFitElements::FitConeCommand", &E::FitConeCommand));
+    rows.Register(32960, QnlSelectionRow(clouds, "CQNLFitElements::FitInnerCircleCommand", &E::FitInnerCircleCommand));
+    rows.Register(32961, QnlSelectionRow(clouds, "CQNLFitElements::FitOuterCircleCommand", &E::FitOuterCircleCommand));
+    rows.Register(32969, QnlSelectionRow(clouds, "CQNLFitElements::FitBoxCommand", &E::FitBoxCommand));
     rows.Register(32973, QnlSelectionRow(both, "CQNLFitElements::FitQuadricCommand", &E::FitQuadricCommand));
 
     const char* const kMinMax = "CQNLMinMaxFitBase::FitCommand";

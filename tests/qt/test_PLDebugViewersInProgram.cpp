@@ -8,6 +8,7 @@
 #include <QSlider>
 
 #include "objects/CObjPtCloud.h"
+#include "objects/CSharedData.h"
 #include "tests/prepline/tracking/TrackingFixtures.h"
 #include "tests/qt/ProgramRun.h"
 #include "tools/prepline/CPLDebugDlg.h"
@@ -173,4 +174,65 @@ TEST(PLDebugViewersInProgram, TheInlayViewerOpensOnAllSlicesAndShowsTheChosenPoi
     dlg->CloseTool();
     QApplication::processEvents();
     EXPECT_EQ(run.Doc().m_nToolActive, 0);
+}
+
+TEST(PLDebugViewersInProgram, AllSlicesShowThePublishedPartsInTheColoursOfTheirTypes)
+{
+    UseFreshSettings("qt-pl-debug-parts");
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    StumpOptions o;
+    o.n = 40;
+    Stump stump = MakeStump(o);
+    for (PLSlice& s : stump.slices) {
+        s.m_pSection = std::make_unique<CObjPtCloud>(*s.m_pProfile);
+        s.m_pSection->CalcBoundingBox();
+        s.m_TrackedPt = s.m_pCandidates->m_Points[0];
+    }
+    // A model wide enough that the parts beside the stump are in view; a part of type 8 on one
+    // side (cyan, drawn closed) and one of type 7 (consumed, not drawn) on the other.
+    CObjPtCloud model, line;
+    for (const float x : {-9.0f, 9.0f})
+        for (const float y : {-9.0f, 9.0f})
+            model.AddPoint(Pt(x, y, 3));
+    QnlSharedData().Clear();
+    for (const int type : {8, 7}) {
+        auto part = std::make_unique<PLTrackPart>();
+        part->Init();
+        part->m_nType = type;
+        part->m_pPoints = std::make_unique<CObjPtCloud>();
+        // A triangle whose first side runs along x = 7 (or -7) through y = 0.
+        const float x = type == 8 ? 7.0f : -7.0f;
+        for (const CQNLPt& p : {Pt(x, -2, 3), Pt(x, 2, 3), Pt(x + 1, 2, 3)})
+            part->m_pPoints->AddPoint(p);
+        QnlSharedData().Append(std::move(part));
+    }
+    auto* dlg = new CPLDebugDlg;
+    dlg->SetSlices(model, stump.slices, line, nullptr);
+    ASSERT_TRUE(dlg->Create(CPLDebugDlg::IDD));
+    dlg->ShowWindow(SW_SHOW);
+    QApplication::processEvents();
+    // All slices with only "PL" on.
+    for (const int id : {CPLDebugDlg::IDC_SHOW_ALL, CPLDebugDlg::IDC_CLASS1, CPLDebugDlg::IDC_CLASS2, CPLDebugDlg::IDC_CLASS3,
+                         CPLDebugDlg::IDC_AXIS, CPLDebugDlg::IDC_OBJECT, CPLDebugDlg::IDC_PL})
+        QTest::mouseClick(ControlOf<QAbstractButton>(*dlg, id), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(dlg->GetShowAll(), 1);
+    ASSERT_EQ(dlg->IsDlgButtonChecked(CPLDebugDlg::IDC_OBJECT), 0);
+    run.Doc().UpdateAllViews(1);
+    QApplication::processEvents();
+    CQNLView* view = LeftView(run);
+    ASSERT_NE(view, nullptr);
+    const QImage image = run.window->Pane(kLeftPane)->grabFramebuffer();
+    const QPoint drawn = PixelOf(*view, 7.0f, 0.0f, 3.0f), consumed = PixelOf(*view, -7.0f, 0.0f, 3.0f);
+    EXPECT_TRUE(IsColour(image, drawn, 0, 255, 255)) << image.pixelColor(drawn).name().toStdString();
+    EXPECT_FALSE(IsColour(image, consumed, 0, 255, 255));
+    EXPECT_TRUE(OnModel(image, drawn.x(), drawn.y()));
+    EXPECT_FALSE(OnModel(image, consumed.x(), consumed.y())) << "type 7 is not drawn";
+    // The type-8 part stays marked closed; both got the line display.
+    EXPECT_TRUE(QnlSharedData().GetEntry(0)->m_pPoints->m_DisplayFlags & CObjPtCloud::kFlagLineClosed);
+    EXPECT_EQ(QnlSharedData().GetEntry(1)->m_pPoints->GetDisplayMode(), CQNLObject::kPolyline);
+    dlg->CloseTool();
+    QApplication::processEvents();
+    QnlSharedData().Clear();
 }

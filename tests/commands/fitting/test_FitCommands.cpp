@@ -177,6 +177,24 @@ TEST_F(FitCommands, SurfaceTakesTheCloudsBoxAndAPointListIsRefused)
     EXPECT_EQ(surfaces[0]->GetDegreeU(), 0);
 }
 
+TEST_F(FitCommands, BoundingElementsOfPointCloudsOnly)
+{
+    std::vector<V> ring = shapes::Circle({0, 0, 0}, {0, 0, 1}, 4.0f, 120);
+    CObjPointCloud* cloud = AddRefs(ring, "Ring");
+    CObjPtCloud* list = AddList(ring, "List");
+    RunOn(32961, {cloud, list});
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Fitting failed"});
+    const auto circles = Group<CObjCircle>("Outer circle");
+    ASSERT_EQ(circles.size(), 1u);
+    EXPECT_NEAR(circles[0]->GetRadius(), 4.0f, 1e-3f);
+    EXPECT_EQ(UndoText(), "Undo Fit Outer Circle\tCtrl+Z");
+    RunOn(32969, {cloud});
+    EXPECT_EQ(Group<CQNLObject>("Enclosing Box").size(), 1u);
+    EXPECT_EQ(UndoText(), "Undo Fit Box\tCtrl+Z");
+    Doc().OnUndo();
+    EXPECT_TRUE(Group<CQNLObject>("Enclosing Box").empty());
+}
+
 TEST_F(FitCommands, MinMaxCircleAsksItsConstraintsLogsAndReportsFailures)
 {
     CObjPtCloud* ring = AddList(shapes::Circle({0, 0, 0}, {0, 0, 1}, 5.0f, 90), "Ring");
