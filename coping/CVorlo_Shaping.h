@@ -31,6 +31,37 @@ public:
 
         int GetNumPoints() const { return m_Points.GetNumPoints(); }
 
+        // Ring operations (CVorlo_Shaping_Ring.cpp); the mesh needs its edge topology and its
+        // search grid. Indices run cyclically around the ring.
+
+        // Fills the tangents: for the pole ring n start directions evenly spaced around the
+        // pole normal, otherwise the normalised chord between the points i - k and i + k for
+        // the largest k <= halfWindow of non-zero length.
+        void CalcTangents(bool poleRing, int halfWindow);
+        // Puts p onto the mesh surface (nearest point within 3.0): 0 inside a triangle or moved
+        // 0.003 off an inner edge or vertex towards the triangle's centroid, 1 on a border
+        // edge, -1 when no triangle is near or the triangle is degenerate (p unchanged).
+        int ProjectOnMesh(CQNLPt& p) const;
+        // Equal spacing at the same count, each point put back onto the mesh (flag 1 for a
+        // point landing on a border edge); -1 at the first point that cannot be put there.
+        int Resample();
+        // Flags 2 on every vertex with an angle of at most 90 degrees between its neighbours
+        // (normals of the neighbours not opposed); the point after a cusp is not tested.
+        int FindCusps();
+        // Flags 2 on the smaller loop cut off by every pair of crossing segments; returns the
+        // number of flag-2 points afterwards.
+        int FindSelfIntersections();
+        // (start, end) pairs of the maximal runs of points flagged value, end one past the
+        // run's last point and not reduced modulo the count; returns the number of runs.
+        int FindFlagRuns(int value, std::vector<int>& runs) const;
+        // Replaces every flag-2 run and a few context points on each side by a straight
+        // bridge resampled along the context points, then puts the bridge onto the mesh.
+        int RepairMarkedRuns();
+        // Moves one point of the neighbour pair with the most opposed normals onto the mesh
+        // crease between them, cast along the mean of the directions arriving at the pair
+        // from both sides.
+        void SnapToCrease();
+
         CObjTriMesh* m_pMesh = nullptr;
         CObjPtCloud m_Points;
         std::vector<float> m_Tangents;
@@ -38,6 +69,45 @@ public:
     };
 
     ~CVorlo_Shaping() override = default;
+
+    // ---- Surface services of the ring marching (CVorlo_Shaping_Pole.cpp, _Walk.cpp) ----------
+    // The mesh needs its edge topology and its search grid; D is the build's Maximum Distance.
+
+    // The north pole near the position (in and out): the triangle centroid nearest to it, or,
+    // where the centroids within 2 D of that one are not flat, the centroid within 4 D whose
+    // neighbourhood (2 D) bends least. With a direction, the position first moves to the
+    // nearer of the two surface crossings of the line through it along the direction (when
+    // the line crosses the surface exactly twice). 0, or -1 when no pole is found.
+    int FindNorthPole(CObjTriMesh* mesh, float* position, float D, const float* direction, int& triangle);
+    // The mesh's longest border loop, and the border samples: the given border's points (the
+    // first left out when poleMode is not 0) when it has more than one, else the mesh border
+    // resampled to length / D points (50 .. 300). 0, or -1 when the mesh has no border.
+    int SampleBorder(CObjTriMesh* mesh, const CObjPtCloud* border, int poleMode, CObjPtCloud* samples,
+                     CObjPtCloud* meshBorder, float D, int& count);
+    // Distance of every ring point to the mesh border (closed), divided by the number of rings
+    // ceil(max / D) that remain, with the smallest and largest distance.
+    void CalcBorderSteps(const CRing& ring, const CObjPtCloud* meshBorder, float D, std::vector<float>& steps,
+                         float& minDist, float& maxDist);
+    // Walks length over the surface from start (its state the triangle holding it) within the
+    // plane through it with normal w, in the direction w x triangle normal: 0 when the length
+    // was walked, 1 when the mesh border came first (out on the border), -1 on failure (a
+    // vertex in the plane, a triangle not crossed twice, or more than the walk step limit of
+    // triangles). out takes the position, the normal and index of the triangle reached.
+    int WalkOnSection(CObjTriMesh* mesh, const CQNLPt& start, const float* w, float length, CQNLPt& out);
+
+    // One triangle of a walk: the current triangle, the vertices of the edge it was entered
+    // by with their plane distances, the walking point and the length walked so far.
+    struct CSectionStep {
+        int triangle = -1;
+        int a = -1, b = -1;
+        float ea = 0.0f, eb = 0.0f;
+        float X[3] = {0, 0, 0};
+        float walked = 0.0f;
+    };
+    // Crosses the current triangle: -1 when the plane leaves it through none of the other two
+    // edges (or hits its third vertex), 2 when the length ends inside it, 1 when it leaves it
+    // across a border edge, 0 when the walk goes on in the neighbour.
+    int NextSectionPoint(CObjTriMesh* mesh, CSectionStep& step, const float* c, const float* w, float length) const;
 
     // Length of the diagonal of the union of the two objects' bounding boxes.
     static float UnionBoxDiagonal(const CQNLObject* a, const CQNLObject* b);
