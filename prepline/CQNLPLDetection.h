@@ -99,6 +99,10 @@ public:
                             CObjPtCloud* line);
     int AnalyzeAndTrackCloud(CObjPtCloud* local, std::vector<PLSlice>& slices, float upper, float lower,
                              CObjPtCloud* line);
+    // Keeps the analysed slices, then tries the trackings in turn: black-coloured (extended
+    // option), plain, partial (extended option), or plain from the contour ends when asked.
+    int TrackStrategies(std::vector<PLSlice>& slices, float upper, float lower, CObjPtCloud* line,
+                        bool retryFromContourEnds);
     // One tracking attempt (start slice -1 lets the tracker choose): 0 with the line appended.
     int TrackSlices(std::vector<PLSlice>& slices, CObjPtCloud* line, float upper, float lower, bool partial,
                     bool black, bool endCandidatesOnly, int start);

@@ -48,11 +48,23 @@ void SectionPlane(const CQNLObject& model, float* point)
     point[2] = zmin + 0.75f * (zmax - zmin);
 }
 
-void PartialFrame(const float* centre, float* R, float* t)
+// The frame of a partial model moves the origin onto its marker; that of a closed model onto
+// the axis of its section at three quarters of the height (section(point, normal, out)).
+template <class Section>
+int LocalFrame(bool partial, const float* centre, const CQNLObject& model, float* R, float* t, Section section)
 {
-    std::copy(kIdentity, kIdentity + 9, R);
-    for (int k = 0; k < 3; ++k)
-        t[k] = -centre[k];
+    if (partial) {
+        std::copy(kIdentity, kIdentity + 9, R);
+        for (int k = 0; k < 3; ++k)
+            t[k] = -centre[k];
+        return 0;
+    }
+    float point[3];
+    SectionPlane(model, point);
+    const float normal[3] = {0, 0, 1};
+    CObjPtCloud cut;
+    section(point, normal, cut);
+    return FrameFromSection(cut, R, t);
 }
 
 // Rotation of slice k (own half, opposite = false) or k + P (opposite half) at angle theta.
@@ -87,32 +99,18 @@ bool CQNLPLDetection::IsPartialModel(CQNLObject* model)
 
 int CQNLPLDetection::CalcLocalFrameMesh(CObjTriMesh* mesh, float* R, float* t)
 {
-    if (m_bPartialModel) {
-        PartialFrame(m_PartialCenter, R, t);
-        return 0;
-    }
-    float point[3];
-    SectionPlane(*mesh, point);
-    const float normal[3] = {0, 0, 1};
-    CObjPtCloud section;
-    CQNLMeshFunc meshFunc;
-    meshFunc.PlaneSectionJoined(mesh, point, normal, &section);
-    return FrameFromSection(section, R, t);
+    return LocalFrame(m_bPartialModel, m_PartialCenter, *mesh, R, t,
+                      [&](const float* point, const float* normal, CObjPtCloud& section) {
+                          CQNLMeshFunc().PlaneSectionJoined(mesh, point, normal, &section);
+                      });
 }
 
 int CQNLPLDetection::CalcLocalFrameCloud(CObjPtCloud* cloud, float halfThickness, float* R, float* t)
 {
-    if (m_bPartialModel) {
-        PartialFrame(m_PartialCenter, R, t);
-        return 0;
-    }
-    float point[3];
-    SectionPlane(*cloud, point);
-    const float normal[3] = {0, 0, 1};
-    CObjPtCloud section;
-    CQNLEditFunc edit;
-    edit.PlaneSection(cloud, &section, point, normal, halfThickness);
-    return FrameFromSection(section, R, t);
+    return LocalFrame(m_bPartialModel, m_PartialCenter, *cloud, R, t,
+                      [&](const float* point, const float* normal, CObjPtCloud& section) {
+                          CQNLEditFunc().PlaneSection(cloud, &section, point, normal, halfThickness);
+                      });
 }
 
 void CQNLPLDetection::CropMeshToAxis(CObjTriMesh* model, CObjTriMesh* local, const float* R, const float* t)

@@ -111,23 +111,8 @@ int CQNLPLDetection::AnalyzeAndTrackMesh(CObjTriMesh* local, std::vector<PLSlice
 {
     if (AnalyzeSlicesMesh(local, slices, upper, lower) != 0)
         return -1;
-    KeepSlices(slices);
-    if (m_bExtendedTracking) {
-        m_pMonitor->LogText("\n*** New black colored tracking ***\n\n");
-        if (TrackSlices(slices, line, upper, lower, false, true, false, -1) == 0)
-            return 0;
-    }
-    m_pMonitor->LogText("\n*** Original tracking ***\n\n");
-    if (TrackSlices(slices, line, upper, lower, false, false, false, -1) == 0)
-        return 0;
-    if (m_bExtendedTracking) {
-        m_pMonitor->LogText("\n*** New partial tracking ***\n\n");
-        return TrackSlices(slices, line, upper, lower, true, false, false, -1);
-    }
     // A closed mesh gets one more try from the ends of its section contours.
-    if (!m_bPartialModel)
-        return TrackSlices(slices, line, upper, lower, false, false, true, -1);
-    return -1;
+    return TrackStrategies(slices, upper, lower, line, !m_bPartialModel);
 }
 
 int CQNLPLDetection::AnalyzeAndTrackCloud(CObjPtCloud* local, std::vector<PLSlice>& slices, float upper,
@@ -135,6 +120,12 @@ int CQNLPLDetection::AnalyzeAndTrackCloud(CObjPtCloud* local, std::vector<PLSlic
 {
     if (AnalyzeSlicesCloud(local, slices, upper, lower) != 0)
         return -1;
+    return TrackStrategies(slices, upper, lower, line, false);
+}
+
+int CQNLPLDetection::TrackStrategies(std::vector<PLSlice>& slices, float upper, float lower, CObjPtCloud* line,
+                                     bool retryFromContourEnds)
+{
     KeepSlices(slices);
     if (m_bExtendedTracking) {
         m_pMonitor->LogText("\n*** New black colored tracking ***\n\n");
@@ -148,6 +139,8 @@ int CQNLPLDetection::AnalyzeAndTrackCloud(CObjPtCloud* local, std::vector<PLSlic
         m_pMonitor->LogText("\n*** New partial tracking ***\n\n");
         return TrackSlices(slices, line, upper, lower, true, false, false, -1);
     }
+    if (retryFromContourEnds)
+        return TrackSlices(slices, line, upper, lower, false, false, true, -1);
     return -1;
 }
 
