@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/services/CQNLMonitor.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/clip/CQNLClipMesh.h"
 #include "objects/CObjPtCloud.h"
@@ -43,6 +44,9 @@ int CQNLPLDetection::CutAlongPL(CObjTriMesh* model, CObjPtCloud* line, CObjTriMe
     // dialogs orient theirs seen from +z, which need not be the side the model faces).
     CObjPtCloud curve;
     curve.m_Points = line->m_Points;
+    CQNLPtCloudFunc cloudFunc;
+    m_pMonitor->LogText(cloudFunc.HasPositiveAreaXY(line) ? "Orientation of PL unchanged\n"
+                                                          : "Orientation of PL changed\n");
     if (!model->GetMeshGrid())
         model->BuildMeshGrid(3.0f * model->GetAverageEdgeLength());
     double normal[3] = {0, 0, 0}, area[3] = {0, 0, 0};

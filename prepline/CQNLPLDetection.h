@@ -92,6 +92,24 @@ public:
     // The lowest section point within 0.25 of p that is not above it, or null.
     const CQNLPt* LowestPointNear(const PLSlice& slice, const CQNLPt& p) const;
 
+    // Partial-model test, local frame (R, t), local copy, slices and height band of one run:
+    // 0, or -1 on bad input, a failed frame or a failed slicing.
+    int SliceInLocalFrame(CObjTriMesh* mesh, int count, CObjTriMesh& local, std::vector<PLSlice>& slices, float* R,
+                          float* t, float& upper, float& lower);
+    int SliceInLocalFrame(CObjPtCloud* cloud, int count, float depth, CObjPtCloud& local,
+                          std::vector<PLSlice>& slices, float* R, float* t, float& upper, float& lower);
+
+    // ---- Cut and command (CQNLPLDetection_Split.cpp; the command in commands/prepline) ------
+    // A whole detection, then in mode 0 the cut of the model along the line into cap and jaw
+    // (meshes: CutAlongPL), all in model coordinates: 0, or -1. The frame and band of this
+    // call stay local to it. The viewer modes (1, 2) are not built and answer -1.
+    int DetectAndSplitMesh(CObjTriMesh* mesh, int count, CObjPtCloud* line, CObjTriMesh* cap, CObjTriMesh* jaw,
+                           int mode);
+    // The framework command "Detect Prepline" on the selected stump meshes: each found one is
+    // replaced by "Jaw", "Cap" and "Prepline" in one undo step; the others are named in a
+    // message each. Point clouds and other objects count as not found.
+    void DetectPLCommand(const std::vector<CQNLObject*>& selection, int mode);
+
     // ---- Tracking and the line (CQNLPLDetection_Tracking.cpp) -------------------------------
     // Analysis, kept copy of the analysed slices, then the tracking strategies; the line comes
     // out in the local frame. 0, or -1 when every strategy failed.

@@ -49,29 +49,52 @@ void ClampNormal(CQNLPt& p)
 
 } // namespace
 
-int CQNLPLDetection::DetectPL(CObjTriMesh* mesh, int slices, CObjPtCloud* line)
+int CQNLPLDetection::SliceInLocalFrame(CObjTriMesh* mesh, int count, CObjTriMesh& local, std::vector<PLSlice>& slices,
+                                       float* R, float* t, float& upper, float& lower)
 {
-    if (!mesh || !line || mesh->m_Triangles.empty() || slices <= 0)
+    if (!mesh || mesh->m_Triangles.empty() || count <= 0)
         return -1;
     m_bPartialModel = IsPartialModel(mesh) ? 1 : 0;
-    float R[9], t[3];
     if (CalcLocalFrameMesh(mesh, R, t) != 0)
         return -1;
-    CObjTriMesh local;
     if (m_bPartialModel)
         CropMeshToAxis(mesh, &local, R, t);
     else
         CQNLMeshFunc().TransformMesh(mesh, &local, R, t);
+    if (SliceMesh(&local, count, slices) != 0)
+        return -1;
+    CalcHeightBand(slices, upper, lower);
+    return 0;
+}
+
+int CQNLPLDetection::SliceInLocalFrame(CObjPtCloud* cloud, int count, float depth, CObjPtCloud& local,
+                                       std::vector<PLSlice>& slices, float* R, float* t, float& upper, float& lower)
+{
+    if (!cloud || cloud->m_Points.size() < 3 || count <= 0 || !(depth > 0.0f))
+        return -1;
+    m_bPartialModel = IsPartialModel(cloud) ? 1 : 0;
+    if (CalcLocalFrameCloud(cloud, depth, R, t) != 0)
+        return -1;
+    if (m_bPartialModel)
+        CropCloudToAxis(cloud, &local, R, t);
+    else
+        CQNLPtCloudFunc().TransformCloud(cloud, &local, R, t);
+    if (SliceCloud(&local, count, depth, slices) != 0)
+        return -1;
+    CalcHeightBand(slices, upper, lower);
+    return 0;
+}
+
+int CQNLPLDetection::DetectPL(CObjTriMesh* mesh, int slices, CObjPtCloud* line)
+{
+    CObjTriMesh local;
     std::vector<PLSlice> sliceVector;
-    if (SliceMesh(&local, slices, sliceVector) != 0)
-        return -1;
-    CalcHeightBand(sliceVector, m_fUpperHeight, m_fLowerHeight);
-    std::copy(R, R + 9, m_FrameRotation);
-    std::copy(t, t + 3, m_FrameTranslation);
     CObjPtCloud found;
-    if (AnalyzeAndTrackMesh(&local, sliceVector, m_fUpperHeight, m_fLowerHeight, &found) != 0)
+    if (!line || SliceInLocalFrame(mesh, slices, local, sliceVector, m_FrameRotation, m_FrameTranslation,
+                                   m_fUpperHeight, m_fLowerHeight) != 0 ||
+        AnalyzeAndTrackMesh(&local, sliceVector, m_fUpperHeight, m_fLowerHeight, &found) != 0)
         return -1;
-    CQNLPtCloudFunc().InverseTransformCloud(&found, &found, R, t);
+    CQNLPtCloudFunc().InverseTransformCloud(&found, &found, m_FrameRotation, m_FrameTranslation);
     line->Append(&found);
     line->CalcBoundingBox();
     return 0;
@@ -79,28 +102,14 @@ int CQNLPLDetection::DetectPL(CObjTriMesh* mesh, int slices, CObjPtCloud* line)
 
 int CQNLPLDetection::DetectPLInCloud(CObjPtCloud* cloud, int slices, float depth, CObjPtCloud* line)
 {
-    if (!cloud || !line || cloud->m_Points.size() < 3 || slices <= 0 || !(depth > 0.0f))
-        return -1;
-    m_bPartialModel = IsPartialModel(cloud) ? 1 : 0;
-    float R[9], t[3];
-    if (CalcLocalFrameCloud(cloud, depth, R, t) != 0)
-        return -1;
     CObjPtCloud local;
-    CQNLPtCloudFunc cloudFunc;
-    if (m_bPartialModel)
-        CropCloudToAxis(cloud, &local, R, t);
-    else
-        cloudFunc.TransformCloud(cloud, &local, R, t);
     std::vector<PLSlice> sliceVector;
-    if (SliceCloud(&local, slices, depth, sliceVector) != 0)
-        return -1;
-    CalcHeightBand(sliceVector, m_fUpperHeight, m_fLowerHeight);
-    std::copy(R, R + 9, m_FrameRotation);
-    std::copy(t, t + 3, m_FrameTranslation);
     CObjPtCloud found;
-    if (AnalyzeAndTrackCloud(&local, sliceVector, m_fUpperHeight, m_fLowerHeight, &found) != 0)
+    if (!line || SliceInLocalFrame(cloud, slices, depth, local, sliceVector, m_FrameRotation, m_FrameTranslation,
+                                   m_fUpperHeight, m_fLowerHeight) != 0 ||
+        AnalyzeAndTrackCloud(&local, sliceVector, m_fUpperHeight, m_fLowerHeight, &found) != 0)
         return -1;
-    cloudFunc.InverseTransformCloud(&found, &found, R, t);
+    CQNLPtCloudFunc().InverseTransformCloud(&found, &found, m_FrameRotation, m_FrameTranslation);
     line->Append(&found);
     line->CalcBoundingBox();
     return 0;
