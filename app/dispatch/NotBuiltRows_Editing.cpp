@@ -19,8 +19,6 @@ static void RegisterNotBuiltEditingRows(CQNLCommandRows& rows)
 {
     const std::pair<int, const char*> onStage1[] = {
         {32823, "CQNLEditFunc::Thin"},
-        {32914, "CQNLEditFunc::LaplacianSmoothing"},
-        {32915, "CQNLEditFunc::GaussianSmoothing"},
         {32918, "CQNLEditFunc::AddNoise"},
         {32929, "CQNLEditFunc::Unpolygonize"},
         {32931, "CQNLEditFunc::GenerateMatchData"},
