@@ -58,7 +58,7 @@ extern const CQNLDialogTemplate kMarkingColorsTemplate, kRetentionBeadsTemplate;
 // The casting finishing's depth dialog and the mesh-modelling tool.
 extern const CQNLDialogTemplate kPartialReductionTemplate, kMeshModellingTemplate;
 // The free-form modelling: parameter dialog and 3-D tool.
-extern const CQNLDialogTemplate kModelParamsTemplate, k3DModellingTemplate;
+extern const CQNLDialogTemplate kModelParamsTemplate, k3DModellingTemplate, k2DModellingTemplate;
 // The construction element dialogs.
 extern const CQNLDialogTemplate kClaspTemplate, kFinishLineTemplate, kAddStabilizerTemplate;
 // The area elements of the upper base and the lower-jaw retention.
@@ -103,7 +103,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
         &kMarkingColorsTemplate, &kRetentionBeadsTemplate,
         &kRetentionAreaTemplate, &kOccRestTemplate,
-        &kPreplineTemplate, &kPartialReductionTemplate, &kMeshModellingTemplate, &kModelParamsTemplate, &k3DModellingTemplate,
+        &kPreplineTemplate, &kPartialReductionTemplate, &kMeshModellingTemplate, &kModelParamsTemplate, &k3DModellingTemplate, &k2DModellingTemplate,
         &kClaspTemplate, &kFinishLineTemplate, &kAddStabilizerTemplate,
         &kUpperBaseTemplate, &kRetentionOffsetTemplate, &kRetentionAreaLJTemplate,
         &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate, &kImportCrownTemplate, &kAnatomicReductionTemplate,
