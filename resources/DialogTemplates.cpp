@@ -29,7 +29,8 @@ extern const CQNLDialogTemplate kAddNoiseTemplate,
 // The cloud and mesh smoothing dialogs.
 extern const CQNLDialogTemplate kVeltSmoothingTemplate, kSmoothGaussTemplate, kSmoothMetaTemplate;
 // The detection commands' parameter dialogs.
-extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate, kDetectCylPickTemplate;
+extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate, kDetectCylPickTemplate,
+    kDetectCylNominalTemplate;
 // The fit commands' parameter dialogs.
 extern const CQNLDialogTemplate kFitBSplineTemplate, kFitBezierTemplate, kFitBSplineSurfTemplate, kFitPolylineTemplate,
     kFitSSplineTemplate, kFitSSpline2Template, kFitCylinderTemplate, kFitObjectTemplate;
@@ -96,7 +97,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
         &kCompareSRadTemplate, &kCompareNewTemplate, &kInspectionMetaTemplate, &kBestFitTemplate, &kUniMatchTemplate,
         &kComparePointSTLTemplate,
-        &kDetectLineTemplate, &kDetectCylinderTemplate, &kDetectCylPickTemplate,
+        &kDetectLineTemplate, &kDetectCylinderTemplate, &kDetectCylPickTemplate, &kDetectCylNominalTemplate,
         &kFitBSplineTemplate, &kFitBezierTemplate, &kFitBSplineSurfTemplate, &kFitPolylineTemplate,
         &kFitSSplineTemplate, &kFitSSpline2Template, &kFitCylinderTemplate, &kFitObjectTemplate,
         &kDelaunayTemplate,
