@@ -108,3 +108,5 @@ void BM_EnclosingBox(benchmark::State& state)
 BENCHMARK(BM_EnclosingBox)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
+
+BENCHMARK_MAIN();
