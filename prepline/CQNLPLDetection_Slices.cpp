@@ -172,11 +172,15 @@ void CQNLPLDetection::AppendHalfProfile(const CObjPtCloud& section, const std::v
 
 namespace {
 
-// Common frame of the two slicings: blank records, states reset, one plane per half turn;
-// section(k, c, s, own, opposite) fills the two halves of plane k.
-template <class Model, class Section>
-int SliceRadially(CQNLMonitor* monitor, Model* local, int count, std::vector<PLSlice>& slices, Section section)
+// Common frame of the two slicings: blank records, states reset, one plane per half turn through
+// the origin; section(normal, cut) cuts the model with the plane of that normal into cut (room for
+// 1000 points, emptied before each plane) and halve(cut, c, s, own, opposite) divides the cut.
+template <class Model, class Section, class Halve>
+int SliceRadially(CQNLMonitor* monitor, Model* local, int count, std::vector<PLSlice>& slices, Section section,
+                  Halve halve)
 {
+    CObjPtCloud cut;
+    cut.m_Points.reserve(1000);
     QnlProgress().SetStatusText("Slicing cloud...", 0);
     const int timer = monitor->StartTimer();
     if (count % 2 != 0)
@@ -193,7 +197,10 @@ int SliceRadially(CQNLMonitor* monitor, Model* local, int count, std::vector<PLS
         const float c = std::cos(theta), s = std::sin(theta);
         auto own = std::make_unique<CObjPtCloud>();
         auto opposite = std::make_unique<CObjPtCloud>();
-        section(c, s, *own, *opposite);
+        const float normal[3] = {-s, c, 0};
+        cut.m_Points.clear();
+        section(normal, cut);
+        halve(cut, c, s, *own, *opposite);
         if (own->m_Points.size() < 3 || opposite->m_Points.size() < 3) {
             ReportSlicingEnd();
             return -1;
@@ -217,34 +224,34 @@ int SliceRadially(CQNLMonitor* monitor, Model* local, int count, std::vector<PLS
 
 int CQNLPLDetection::SliceMesh(CObjTriMesh* local, int count, std::vector<PLSlice>& slices)
 {
+    const float origin[3] = {0, 0, 0};
     CQNLMeshFunc meshFunc;
-    CObjPtCloud section;
-    section.m_Points.reserve(1000);
-    return SliceRadially(m_pMonitor, local, count, slices,
-                         [&](float c, float s, CObjPtCloud& own, CObjPtCloud& opposite) {
-                             const float origin[3] = {0, 0, 0}, normal[3] = {-s, c, 0};
-                             section.m_Points.clear();
-                             meshFunc.PlaneSectionNearPlane(local, origin, normal, &section, -1.0f, false);
-                             std::vector<int> oppositeIndices, ownIndices;
-                             SplitSectionByPlane(section, c, s, oppositeIndices, ownIndices);
-                             AppendHalfProfile(section, oppositeIndices, opposite);
-                             AppendHalfProfile(section, ownIndices, own);
-                         });
+    return SliceRadially(
+        m_pMonitor, local, count, slices,
+        [&](const float* normal, CObjPtCloud& cut) {
+            meshFunc.PlaneSectionNearPlane(local, origin, normal, &cut, -1.0f, false);
+        },
+        [&](const CObjPtCloud& cut, float c, float s, CObjPtCloud& own, CObjPtCloud& opposite) {
+            std::vector<int> oppositeIndices, ownIndices;
+            SplitSectionByPlane(cut, c, s, oppositeIndices, ownIndices);
+            AppendHalfProfile(cut, oppositeIndices, opposite);
+            AppendHalfProfile(cut, ownIndices, own);
+        });
 }
 
 int CQNLPLDetection::SliceCloud(CObjPtCloud* local, int count, float halfThickness, std::vector<PLSlice>& slices)
 {
+    const float origin[3] = {0, 0, 0};
     CQNLPtCloudFunc cloudFunc;
-    CObjPtCloud section;
-    section.m_Points.reserve(1000);
-    return SliceRadially(m_pMonitor, local, count, slices,
-                         [&](float c, float s, CObjPtCloud& own, CObjPtCloud& opposite) {
-                             const float origin[3] = {0, 0, 0}, normal[3] = {-s, c, 0};
-                             section.m_Points.clear();
-                             cloudFunc.CloudPlaneSection(local, &section, origin, normal, halfThickness, -1.0f);
-                             for (const CQNLPt& p : section.m_Points)
-                                 (p.x * c + p.y * s < 0.0f ? opposite : own).m_Points.push_back(p);
-                         });
+    return SliceRadially(
+        m_pMonitor, local, count, slices,
+        [&](const float* normal, CObjPtCloud& cut) {
+            cloudFunc.CloudPlaneSection(local, &cut, origin, normal, halfThickness, -1.0f);
+        },
+        [](const CObjPtCloud& cut, float c, float s, CObjPtCloud& own, CObjPtCloud& opposite) {
+            for (const CQNLPt& p : cut.m_Points)
+                (p.x * c + p.y * s < 0.0f ? opposite : own).m_Points.push_back(p);
+        });
 }
 
 void CQNLPLDetection::CalcHeightBand(const std::vector<PLSlice>& slices, float& upper, float& lower)
