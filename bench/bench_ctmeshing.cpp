@@ -16,6 +16,7 @@
 #include "ct/CQNLCTImageStack.h"
 #include "meshing/ct/CQNLCTMeshing.h"
 #include "meshing/ct/CQNLMeshCT.h"
+#include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
 #ifdef QNL_HAVE_VTK
@@ -23,7 +24,6 @@
 #include <vtkImageData.h>
 #include <vtkNew.h>
 #include <vtkPolyData.h>
-#include <vtkSMPTools.h>
 #include <vtkUnsignedCharArray.h>
 #include <vtkPointData.h>
 #endif
@@ -98,6 +98,30 @@ void BM_SliceWiseOneThread(benchmark::State& state)
 }
 BENCHMARK(BM_SliceWiseOneThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same walk into a point cloud: no triangles, edges or normals (the surface walk alone).
+void BM_SliceWiseCloudOneThread(benchmark::State& state)
+{
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    CQNLCTImageStack stack;
+    if (stack.OpenVoxelFile(ModelFile()) != 0) {
+        state.SkipWithError("model not readable");
+        return;
+    }
+    stack.SetIsoLevel(kLevel);
+    int points = 0;
+    for (auto _ : state) {
+        CObjPtCloud cloud;
+        CQNLMeshCT mesher;
+        mesher.Init(&stack, &cloud, 0, kSide - 1, 0, 0, 0, 0.1f, 0.1f, 0.1f, 0, 0);
+        mesher.BuildPointCloud();
+        points = cloud.GetNumPoints();
+    }
+    state.counters["points"] = points;
+    omp_set_num_threads(threads);
+}
+BENCHMARK(BM_SliceWiseCloudOneThread)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_BlocksDepth0AllThreads(benchmark::State& state)
 {
     ModelFile();
@@ -114,11 +138,11 @@ void BM_BlocksDepth0AllThreads(benchmark::State& state)
 BENCHMARK(BM_BlocksDepth0AllThreads)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 #ifdef QNL_HAVE_VTK
-// Flying edges on the same voxels at the same level (0.5 of full scale); range(0) threads,
-// 0 for all.
+// Flying edges on the same voxels at the same level (0.5 of full scale). VTK's thread count is
+// set for the whole process from the environment (VTK_SMP_MAX_THREADS=1 for one thread): its
+// thread header does not compile as C++20, so the benchmark does not include it.
 void BM_VtkFlyingEdges(benchmark::State& state)
 {
-    vtkSMPTools::Initialize(state.range(0) > 0 ? int(state.range(0)) : 0);
     vtkNew<vtkImageData> image;
     image->SetDimensions(kSide, kSide, kSide);
     image->SetSpacing(0.1, 0.1, 0.1);
@@ -137,9 +161,9 @@ void BM_VtkFlyingEdges(benchmark::State& state)
         triangles = fe->GetOutput()->GetNumberOfPolys();
     }
     state.counters["triangles"] = double(triangles);
-    state.counters["threads"] = double(vtkSMPTools::GetEstimatedNumberOfThreads());
 }
-BENCHMARK(BM_VtkFlyingEdges)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VtkFlyingEdges)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
 
 } // namespace
+BENCHMARK_MAIN();
