@@ -70,6 +70,45 @@ public:
 
     ~CVorlo_Shaping() override = default;
 
+    // ---- Surface services of the ring marching (CVorlo_Shaping_Pole.cpp, _Walk.cpp) ----------
+    // The mesh needs its edge topology and its search grid; D is the build's Maximum Distance.
+
+    // The north pole near the position (in and out): the triangle centroid nearest to it, or,
+    // where the centroids within 2 D of that one are not flat, the centroid within 4 D whose
+    // neighbourhood (2 D) bends least. With a direction, the position first moves to the
+    // nearer of the two surface crossings of the line through it along the direction (when
+    // the line crosses the surface exactly twice). 0, or -1 when no pole is found.
+    int FindNorthPole(CObjTriMesh* mesh, float* position, float D, const float* direction, int& triangle);
+    // The mesh's longest border loop, and the border samples: the given border's points (the
+    // first left out when poleMode is not 0) when it has more than one, else the mesh border
+    // resampled to length / D points (50 .. 300). 0, or -1 when the mesh has no border.
+    int SampleBorder(CObjTriMesh* mesh, const CObjPtCloud* border, int poleMode, CObjPtCloud* samples,
+                     CObjPtCloud* meshBorder, float D, int& count);
+    // Distance of every ring point to the mesh border (closed), divided by the number of rings
+    // ceil(max / D) that remain, with the smallest and largest distance.
+    void CalcBorderSteps(const CRing& ring, const CObjPtCloud* meshBorder, float D, std::vector<float>& steps,
+                         float& minDist, float& maxDist);
+    // Walks length over the surface from start (its state the triangle holding it) within the
+    // plane through it with normal w, in the direction w x triangle normal: 0 when the length
+    // was walked, 1 when the mesh border came first (out on the border), -1 on failure (a
+    // vertex in the plane, a triangle not crossed twice, or more than the walk step limit of
+    // triangles). out takes the position, the normal and index of the triangle reached.
+    int WalkOnSection(CObjTriMesh* mesh, const CQNLPt& start, const float* w, float length, CQNLPt& out);
+
+    // One triangle of a walk: the current triangle, the vertices of the edge it was entered
+    // by with their plane distances, the walking point and the length walked so far.
+    struct CSectionStep {
+        int triangle = -1;
+        int a = -1, b = -1;
+        float ea = 0.0f, eb = 0.0f;
+        float X[3] = {0, 0, 0};
+        float walked = 0.0f;
+    };
+    // Crosses the current triangle: -1 when the plane leaves it through none of the other two
+    // edges (or hits its third vertex), 2 when the length ends inside it, 1 when it leaves it
+    // across a border edge, 0 when the walk goes on in the neighbour.
+    int NextSectionPoint(CObjTriMesh* mesh, CSectionStep& step, const float* c, const float* w, float length) const;
+
     // Length of the diagonal of the union of the two objects' bounding boxes.
     static float UnionBoxDiagonal(const CQNLObject* a, const CQNLObject* b);
 

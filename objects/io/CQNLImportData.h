@@ -15,6 +15,7 @@ class CObjPointCloud;
 struct CQNLWorkspaceContents;
 class CObjPtCloud;
 class CObjTriMesh;
+class CQNLObject;
 
 class CQNLImportData : public CQNLBase {
 public:
