@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <type_traits>
 #include <vector>
 
 #include "ct/CQNLCTImageStack.h"
@@ -75,7 +76,10 @@ const std::filesystem::path& ModelFile()
     return path;
 }
 
-void BM_SliceWiseOneThread(benchmark::State& state)
+// Runs the slice-wise mesher over the whole model on one thread into the output (a mesh or a
+// cloud) and reports its element count.
+template <class Output>
+void RunSliceWise(benchmark::State& state, const char* counter)
 {
     const int threads = omp_get_max_threads();
     omp_set_num_threads(1);
@@ -85,41 +89,28 @@ void BM_SliceWiseOneThread(benchmark::State& state)
         return;
     }
     stack.SetIsoLevel(kLevel);
-    int triangles = 0;
+    int count = 0;
     for (auto _ : state) {
-        CObjTriMesh mesh;
+        Output output;
         CQNLMeshCT mesher;
-        mesher.Init(&stack, &mesh, 0, kSide - 1, 0, 0, 0, 0.1f, 0.1f, 0.1f, 0, 0);
-        mesher.BuildMesh();
-        triangles = mesh.GetNumTriangles();
+        mesher.Init(&stack, &output, 0, kSide - 1, 0, 0, 0, 0.1f, 0.1f, 0.1f, 0, 0);
+        if constexpr (std::is_same_v<Output, CObjTriMesh>) {
+            mesher.BuildMesh();
+            count = output.GetNumTriangles();
+        } else {
+            mesher.BuildPointCloud();
+            count = output.GetNumPoints();
+        }
     }
-    state.counters["triangles"] = triangles;
+    state.counters[counter] = count;
     omp_set_num_threads(threads);
 }
+
+void BM_SliceWiseOneThread(benchmark::State& state) { RunSliceWise<CObjTriMesh>(state, "triangles"); }
 BENCHMARK(BM_SliceWiseOneThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same walk into a point cloud: no triangles, edges or normals (the surface walk alone).
-void BM_SliceWiseCloudOneThread(benchmark::State& state)
-{
-    const int threads = omp_get_max_threads();
-    omp_set_num_threads(1);
-    CQNLCTImageStack stack;
-    if (stack.OpenVoxelFile(ModelFile()) != 0) {
-        state.SkipWithError("model not readable");
-        return;
-    }
-    stack.SetIsoLevel(kLevel);
-    int points = 0;
-    for (auto _ : state) {
-        CObjPtCloud cloud;
-        CQNLMeshCT mesher;
-        mesher.Init(&stack, &cloud, 0, kSide - 1, 0, 0, 0, 0.1f, 0.1f, 0.1f, 0, 0);
-        mesher.BuildPointCloud();
-        points = cloud.GetNumPoints();
-    }
-    state.counters["points"] = points;
-    omp_set_num_threads(threads);
-}
+void BM_SliceWiseCloudOneThread(benchmark::State& state) { RunSliceWise<CObjPtCloud>(state, "points"); }
 BENCHMARK(BM_SliceWiseCloudOneThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BlocksDepth0AllThreads(benchmark::State& state)
