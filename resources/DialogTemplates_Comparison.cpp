@@ -147,3 +147,33 @@ extern const CQNLDialogTemplate kUniMatchTemplate{
         {1306, CQNLControlKind::kDropList, "", 46, 252, 100, 80},
     },
 };
+
+extern const CQNLDialogTemplate kComparePointSTLTemplate{
+    222,
+    "Compare With Nominal",
+    180,
+    170,
+    kDialogToolWindow,
+    {
+        {IDC_STATIC, CQNLControlKind::kGroupBox, "Color Plot Range", 7, 7, 166, 32},
+        {1067, CQNLControlKind::kSlider, "", 13, 19, 100, 15},
+        {1139, CQNLControlKind::kEdit, "", 117, 19, 34, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "mm", 154, 21, 16, 10},
+        {IDC_STATIC, CQNLControlKind::kGroupBox, "Color Plot Resolution", 7, 42, 166, 32},
+        {1068, CQNLControlKind::kSlider, "", 13, 54, 100, 15},
+        {1140, CQNLControlKind::kEdit, "", 117, 54, 34, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Pixel", 154, 56, 18, 10},
+        {1308, CQNLControlKind::kPushButton, "Report", 7, 79, 60, 14},
+        {1309, CQNLControlKind::kPushButton, "More >>", 113, 79, 60, 14},
+        {1310, CQNLControlKind::kGroupBox, "Advanced", 7, 98, 166, 68},
+        {1313, CQNLControlKind::kStatic, "Min./Max. Plot Display Range:", 13, 112, 100, 10},
+        {1314, CQNLControlKind::kEdit, "", 117, 110, 34, 14},
+        {1315, CQNLControlKind::kStatic, "mm", 154, 112, 16, 10},
+        {1316, CQNLControlKind::kStatic, "Min./Max. Tolerance Range:", 13, 130, 100, 10},
+        {1317, CQNLControlKind::kEdit, "", 117, 128, 34, 14},
+        {1318, CQNLControlKind::kStatic, "mm", 154, 130, 16, 10},
+        {1311, CQNLControlKind::kCheckBox, "Hide Nominal", 13, 148, 52, 10},
+        {1312, CQNLControlKind::kCheckBox, "Hidden Line", 67, 148, 52, 10},
+        {1375, CQNLControlKind::kCheckBox, "Shading", 121, 148, 48, 10},
+    },
+};
