@@ -78,6 +78,7 @@ void CCalcFitQuadric::SampleImplicitQuadric(const float* box, const float* q, fl
         dest->AddPoint(p);
     };
     const int first = dest->GetNumPoints();
+    // Three sweeps, one after the other: lines along z, then along y, then along x.
     for (int i = 0; i < nx; ++i) {
         const float x = SampleAt(box[0], box[1], i, nx);
         for (int j = 0; j < ny; ++j) {
@@ -85,6 +86,9 @@ void CCalcFitQuadric::SampleImplicitQuadric(const float* box, const float* q, fl
             AppendRoots(q[2], q[4] * x + q[5] * y + q[8], q[0] * x * x + q[1] * y * y + q[3] * x * y + q[6] * x + q[7] * y + 1,
                         box[4], box[5], [&](float z) { append(x, y, z); });
         }
+    }
+    for (int i = 0; i < nx; ++i) {
+        const float x = SampleAt(box[0], box[1], i, nx);
         for (int k = 0; k < nz; ++k) {
             const float z = SampleAt(box[4], box[5], k, nz);
             AppendRoots(q[1], q[3] * x + q[5] * z + q[7], q[0] * x * x + q[2] * z * z + q[4] * x * z + q[6] * x + q[8] * z + 1,

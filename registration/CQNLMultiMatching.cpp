@@ -4,7 +4,7 @@
 #include "core/services/CQNLMonitor.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
-#include "registration/CConvCheck.h"
+#include "core/math/CConvCheck.h"
 #include "registration/CQNLMultiMatchingData.h"
 
 namespace {

@@ -10,6 +10,7 @@ extern const CQNLDialogTemplate kAboutTemplate;
 // Parameter dialogs of the toolbox commands.
 extern const CQNLDialogTemplate kKeepOldDataTemplate, kSingleParamInputTemplate, kDoubleParamTemplate, kClipMeshTemplate;
 extern const CQNLDialogTemplate kOptionsTemplate;
+extern const CQNLDialogTemplate kCopingOptionsTemplate;
 // Value dialogs of the framework commands.
 extern const CQNLDialogTemplate kAddNoiseTemplate,
     kFlipCoordsTemplate,
@@ -25,6 +26,8 @@ extern const CQNLDialogTemplate kAddNoiseTemplate,
     kMeshOrgTemplate,
     kMeshSubtractionTemplate,
     kTrevoOffsetTemplate, kColorTemplate, kSmoothLaplaceTemplate;
+// The detection commands' parameter dialogs.
+extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate;
 // The curvature commands' parameter dialog and display windows.
 extern const CQNLDialogTemplate kSpiderCurvatureTemplate, kCurvaturePlotTemplate, kDisplayConfValTemplate;
 // The edge-flip dialog.
@@ -62,6 +65,10 @@ extern const CQNLDialogTemplate kTelCrownWizardTemplate;
 extern const CQNLDialogTemplate kOutputWindowTemplate, kObjectInfoTemplate, kRenameObjectTemplate, kHistogramTemplate,
     kDisplayFlagsTemplate, kOGLPickTemplate, kRotateTemplate, kScaleTemplate, kTranslateTemplate, kMovePLTemplate,
     kPLCorrectionTemplate;
+// The cross-section analysis.
+extern const CQNLDialogTemplate kSliceObjectsTemplate, kSlicingTemplate;
+// The viewers of the preparation-line detection.
+extern const CQNLDialogTemplate kDisplayUndercutsTemplate;
 
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
@@ -73,9 +80,10 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
 {
     static const std::vector<const CQNLDialogTemplate*> templates = {&kEmptyTool, &kUpdateVersionTemplate, &kFileTypesTemplate, &kAboutTemplate,
         &kKeepOldDataTemplate, &kSingleParamInputTemplate, &kDoubleParamTemplate, &kClipMeshTemplate,
-        &kOptionsTemplate, &kNewOrderTemplate, &kOpenOrderTemplate,
+        &kOptionsTemplate, &kCopingOptionsTemplate, &kNewOrderTemplate, &kOpenOrderTemplate,
         &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kSharpenMeshTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate, &kSmoothLaplaceTemplate,
         &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
+        &kDetectLineTemplate, &kDetectCylinderTemplate,
         &kDelaunayTemplate,
         &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate, &kExposeUndercutsTemplate, &kBlockOutManualTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
@@ -90,6 +98,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kConnectorCrownsTemplate,
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
-        &kMovePLTemplate, &kPLCorrectionTemplate};
+        &kMovePLTemplate, &kPLCorrectionTemplate, &kSliceObjectsTemplate, &kSlicingTemplate,
+        &kDisplayUndercutsTemplate};
     return templates;
 }

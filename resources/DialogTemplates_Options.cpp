@@ -1,4 +1,4 @@
-// Dialog template of the Options dialog.
+// Dialog templates of the Options dialogs: the program's and the coping module's.
 #include "platform/CQNLDialogTemplate.h"
 #include "platform/CQNLUserInterface.h"
 
@@ -34,5 +34,30 @@ extern const CQNLDialogTemplate kOptionsTemplate{
         {1626, CQNLControlKind::kPushButton, "Reset Dimensions", 140, 171, 106, 14},
         {IDOK, CQNLControlKind::kPushButton, "OK", 146, 195, 50, 14, kStyleDefault},
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 203, 195, 50, 14},
+    },
+};
+
+// 413: the coping module's options: shape generation and the fully reduced table smoothing.
+extern const CQNLDialogTemplate kCopingOptionsTemplate{
+    413,
+    "Options",
+    186,
+    130,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kGroupBox, "Shape Generation", 7, 7, 172, 30},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Max. Distance:", 14, 20, 70, 10},
+        {1129, CQNLControlKind::kEdit, "", 88, 18, 50, 12},
+        {IDC_STATIC, CQNLControlKind::kStatic, "mm", 142, 20, 20, 10},
+        {IDC_STATIC, CQNLControlKind::kGroupBox, "Fully Reduction Smoothing", 7, 42, 172, 62},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Max. Averaging:", 14, 55, 70, 10},
+        {1519, CQNLControlKind::kCheckBox, "Check1", 88, 55, 50, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Iterations:", 14, 70, 70, 10},
+        {1359, CQNLControlKind::kEdit, "", 88, 68, 50, 12},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Neighborhood:", 14, 86, 70, 10},
+        {1084, CQNLControlKind::kEdit, "", 88, 84, 50, 12},
+        {IDC_STATIC, CQNLControlKind::kStatic, "mm", 142, 86, 20, 10},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 72, 110, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 129, 110, 50, 14},
     },
 };

@@ -61,6 +61,11 @@ const std::vector<CQNLNumberField>& QnlProgramNumberFields()
         {604, 1766, 0.0, 45.0},
         // 507 Block Out: the draft angle in degrees.
         {507, 1631, 0.0, 45.0},
+        // 413 coping Options: maximum distance, iterations and neighbourhood take any number
+        // (the iterations a whole one); only text without a number is refused.
+        {413, 1129, -3.4e38, 3.4e38},
+        {413, 1359, -2147483648.0, 2147483647.0, true},
+        {413, 1084, -3.4e38, 3.4e38},
     };
     return fields;
 }

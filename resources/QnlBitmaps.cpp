@@ -142,6 +142,25 @@ void MakeSplash(CQNLBitmap& b)
     DrawText(b, "VERSION 4.1", 140, 3, pale);
 }
 
+// Colour scale of the undercut plot: green at the left through yellow in the middle to red at
+// the right, with dark tick marks at every tenth along the bottom row.
+void MakeColourScale(CQNLBitmap& b)
+{
+    Allocate(b, 244, 21, 24);
+    for (int x = 0; x < b.width; ++x) {
+        const double t = static_cast<double>(x) / (b.width - 1);
+        const double red = t < 0.5 ? 2.0 * t : 1.0, green = t < 0.5 ? 1.0 : 2.0 * (1.0 - t);
+        const bool tick = (x * 10) % (b.width - 1) < 10;
+        for (int y = 0; y < b.height; ++y) {
+            uint8_t* p = Pixel(b, x, y);
+            const bool mark = tick && y < 4; // bottom rows (stored first)
+            p[0] = 0;
+            p[1] = static_cast<uint8_t>(mark ? 0 : 255.0 * green);
+            p[2] = static_cast<uint8_t>(mark ? 0 : 255.0 * red);
+        }
+    }
+}
+
 } // namespace
 
 bool QnlLoadBitmap(int id, CQNLBitmap& bitmap)
@@ -165,6 +184,9 @@ bool QnlLoadBitmap(int id, CQNLBitmap& bitmap)
         return true;
     case 206:
         MakeInformation(bitmap);
+        return true;
+    case 227:
+        MakeColourScale(bitmap);
         return true;
     default:
         return false;

@@ -200,6 +200,9 @@ public:
     void OnToggleInverse();
     // Command 110: toggles display flag 8 of every object; logs each point list's normals flag.
     void OnToggleObjectFlag8();
+    // Command 33356: the coping options dialog (413) on the four coping settings; OK copies the
+    // values back, Cancel keeps them.
+    void OnCopingOptions();
     // Command 33499: asks which extensions to register and writes the per-user MIME type and
     // desktop entry. False when cancelled or nothing could be written.
     bool OnRegisterFileTypes();
@@ -208,6 +211,14 @@ public:
     bool RegisterFileTypes(const std::vector<std::string>& extensions, const std::string& dataHome) const;
     // The extension list of Register File Types, trimmed and sorted.
     static std::vector<std::string> RegisterableExtensions();
+    // The coping module's settings: 0 at every start, changed only by OnCopingOptions, never
+    // stored in the profile. The spacing of a generated shape grid (mm), the neighbourhood (mm)
+    // and passes of the fully reduced table's smoothing, and its "max averaging" switch (only 1
+    // is on).
+    float m_fShapeGenMaxDistance = 0.0f;
+    float m_fFullyRedSmoothNeighborhood = 0.0f;
+    int m_nFullyRedSmoothIterations = 0;
+    int m_nFullyRedMaxAveraging = 0;
     // Opens a file by its extension into the active document (set by the program).
     std::function<bool(const std::string& path)> m_OpenFile;
     CQNLRecentFileList m_RecentFiles;

@@ -9,6 +9,7 @@
 
 #include "app/program/CAboutDlg.h"
 #include "app/program/COptionDlg.h"
+#include "app/program/CVorlo_OptionsDlg.h"
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
 #include "app/program/CQNLFileTypesDlg.h"
@@ -20,6 +21,7 @@
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/QnlPaths.h"
+#include "platform/QnlWriteFileAtomically.h"
 #include "platform/StrFormat.h"
 
 extern char** environ;
@@ -36,6 +38,7 @@ enum : unsigned {
     ID_INVERSE = 107,
     ID_OBJECT_FLAG8 = 110,
     ID_REGISTER_FILE_TYPES = 33499,
+    ID_COPING_OPTIONS = 33356,
 };
 
 // The module options commands and the dialogs they open.
@@ -45,7 +48,7 @@ struct CModuleOptions {
 };
 const CModuleOptions kModuleOptions[] = {
     {33115, "Dravin Options"}, {33170, "Velt Options"}, {33214, "Plenk Options"},
-    {33281, "Intraoral Options"}, {33356, "Vorlo Options"},
+    {33281, "Intraoral Options"},
 };
 
 const char kExtensionList[] = ".asc; .ast; .pcr; .stl; .tcr; .xyz; .ois; .jdt; .sbp; .msh; .sbt; .off; .qnw; .den;";
@@ -89,21 +92,6 @@ std::string XmlEscape(const std::string& text)
         }
     }
     return out;
-}
-
-// Writes text to path through a temporary file; false when it could not be written.
-bool WriteFileAtomically(const std::filesystem::path& path, const std::string& text)
-{
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!(out << text) || !out.flush())
-            return false;
-    }
-    std::filesystem::rename(temporary, path, error);
-    return !error;
 }
 
 // Runs a desktop database tool on folder when it is installed; its outcome is not needed.
@@ -160,6 +148,9 @@ bool CQNLApp::OnCommand(unsigned id)
     case ID_REGISTER_FILE_TYPES:
         OnRegisterFileTypes();
         return true;
+    case ID_COPING_OPTIONS:
+        OnCopingOptions();
+        return true;
     default:
         return false;
     }
@@ -193,6 +184,7 @@ bool CQNLApp::OnUpdateCommand(CQNLCmdUI& cmdUI)
     case ID_INVERSE:
     case ID_OBJECT_FLAG8:
     case ID_REGISTER_FILE_TYPES:
+    case ID_COPING_OPTIONS:
         cmdUI.Enable(true);
         return true;
     case ID_TOGGLE_OUTPUT:
@@ -324,7 +316,22 @@ bool CQNLApp::RegisterFileTypes(const std::vector<std::string>& extensions, cons
                                 "MimeType=" + std::string(kMimeType) + ";\n"
                                 "NoDisplay=true\n"
                                 "Terminal=false\n";
-    const bool mimeOk = WriteFileAtomically(home / "mime" / "packages" / "quarnel-document.xml", mime);
-    const bool desktopOk = WriteFileAtomically(home / "applications" / "quarnel-document.desktop", desktop);
+    const bool mimeOk = QnlWriteFileAtomically(home / "mime" / "packages" / "quarnel-document.xml", mime);
+    const bool desktopOk = QnlWriteFileAtomically(home / "applications" / "quarnel-document.desktop", desktop);
     return mimeOk && desktopOk;
+}
+
+void CQNLApp::OnCopingOptions()
+{
+    CVorlo_OptionsDlg dlg;
+    dlg.m_fMaxDistance = m_fShapeGenMaxDistance;
+    dlg.m_nMaxAveraging = m_nFullyRedMaxAveraging;
+    dlg.m_nIterations = m_nFullyRedSmoothIterations;
+    dlg.m_fNeighborhood = m_fFullyRedSmoothNeighborhood;
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_fShapeGenMaxDistance = dlg.m_fMaxDistance;
+    m_nFullyRedMaxAveraging = dlg.m_nMaxAveraging;
+    m_nFullyRedSmoothIterations = dlg.m_nIterations;
+    m_fFullyRedSmoothNeighborhood = dlg.m_fNeighborhood;
 }

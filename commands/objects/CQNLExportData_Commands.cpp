@@ -6,6 +6,7 @@
 
 #include "app/program/CQNLApp.h"
 #include "core/model/CQNLObject.h"
+#include "meshing/tesk/CTesk_PointCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLExportData.h"
 #include "platform/CFile.h"
@@ -15,13 +16,15 @@
 
 namespace {
 
+std::time_t (*g_SliceFileClock)() = nullptr;
+
 // "%H:%M:%S %A, %B %d, %Y" of the local time with English names, whatever the user's locale.
 std::string SliceFileTime()
 {
     static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                           "July",    "August",   "September", "October", "November", "December"};
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = g_SliceFileClock ? g_SliceFileClock() : std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     return StrFormat("%02d:%02d:%02d %s, %s %02d, %d", local.tm_hour, local.tm_min, local.tm_sec, kDays[local.tm_wday],
@@ -69,6 +72,21 @@ void CQNLExportData::ExportSelected(const std::vector<CQNLObject*>& objects)
         if (result != 0)
             AfxMessageBox(QnlLoadString(221), MB_OK | MB_ICONERROR);
     }
+}
+
+void CQNLExportData::SetSliceFileClock(std::time_t (*clock)())
+{
+    g_SliceFileClock = clock;
+}
+
+int CQNLExportData::WriteBinaryPointCloud(std::string path, const std::vector<CTesk_PointCloud*>& clouds)
+{
+    std::vector<std::vector<float>> slices(clouds.size());
+    for (size_t k = 0; k < clouds.size(); ++k)
+        if (clouds[k])
+            for (const CTesk_Point* p : clouds[k]->GetPoints())
+                slices[k].insert(slices[k].end(), {p->x, p->y, p->z});
+    return WriteBinaryPointCloud(std::move(path), slices);
 }
 
 int CQNLExportData::WriteBinaryPointCloud(std::string path, const std::vector<std::vector<float>>& slices)

@@ -44,9 +44,10 @@ void CFloatHistogram::Add(float v)
         }
         return;
     }
-    // Written so that values below the range, NaN and a zero width all land in a valid bin.
-    float f = (v - m_fMin) / m_fWidth;
+    // Values below the range and NaN land in bin 0; a histogram of zero width (all values
+    // equal) has every value in bin 0.
     int bin = 0;
+    const float f = m_fWidth > 0.0f ? (v - m_fMin) / m_fWidth : 0.0f;
     if (f >= static_cast<float>(m_nBins))
         bin = m_nBins - 1;
     else if (f > 0.0f)

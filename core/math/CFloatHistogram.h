@@ -18,7 +18,8 @@ public:
     // Starts over with n zeroed bins of width (max - min) / n; total becomes 0. An n below 1
     // leaves the histogram uninitialised.
     void Init(float min, float max, int n);
-    // Counts v in bin (v - min) / width, truncated and clamped to 0 .. n - 1. On an
+    // Counts v in bin (v - min) / width, truncated and clamped to 0 .. n - 1 (bin 0 for NaN and
+    // for every value when the width is 0). On an
     // uninitialised histogram the value is ignored and "Histogram not initialized" is shown,
     // once per histogram rather than once per value.
     void Add(float v);

@@ -14,9 +14,9 @@ CTesk_Vector::~CTesk_Vector()
     delete[] m_pData;
 }
 
-void CTesk_Vector::CopyFrom(const CTesk_Vector& source, int start)
+void CTesk_Vector::CopyFrom(CTesk_Vector& target, int start) const
 {
-    std::copy_n(source.m_pData + start, std::max(m_nSize, 0), m_pData);
+    std::copy_n(m_pData + start, std::max(target.m_nSize, 0), target.m_pData);
 }
 
 float CTesk_Vector::SquaredNorm() const

@@ -15,10 +15,10 @@ public:
 
     int GetSize() const { return m_nSize; }
 
-    // Fills this vector with GetSize() elements of source, beginning at element start of the
-    // source: this[i] = source[start + i]. The source must hold start + GetSize() elements.
-    // Used to take 3-element slices out of a long vector.
-    void CopyFrom(const CTesk_Vector& source, int start);
+    // Called on the source: fills target with target.GetSize() elements of this vector,
+    // beginning at element start: target[i] = this[start + i]. This vector must hold
+    // start + target.GetSize() elements. Used to take 3-element slices out of a long vector.
+    void CopyFrom(CTesk_Vector& target, int start) const;
 
     // Sum of the squared elements.
     float SquaredNorm() const;

@@ -212,6 +212,10 @@ public:
     // Two points belong to one part when a chain of points no farther apart than the radius
     // joins them. The growth needs the cloud's grid (3 x average point distance).
 
+    // Gives the cloud its grid with cube edge 3 x the average point distance (the box first
+    // when the grid has to be built).
+    static void PrepareGrid(CObjPtCloud* cloud);
+
     // Grows a part from the stack: pops a point, appends a copy to the part and pushes every
     // neighbour within the radius whose state is 1 (setting it to 0). The caller sets every
     // state to 1 and each seed's state to 0 before pushing it.
@@ -222,6 +226,11 @@ public:
     // Appends one new cloud per part (owned by the caller), in the order of the parts' lowest
     // point index; the parts carry the states the cloud had, which are restored afterwards.
     void SplitCloudIntoParts(CObjPtCloud* cloud, std::vector<CObjPtCloud*>& parts, float radius);
+    // The cluster split of the noise filter, the tooth analysis and the preparation line: one
+    // new cloud per part appended to the list (owned by the caller), in the order of each part's
+    // first point; every point is copied into exactly one cluster, the copies and the cloud's
+    // points all end with state 0. Gives the cloud its grid (3 x average point distance).
+    void SplitIntoClusters(CObjPtCloud* cloud, std::vector<CObjPtCloud*>& clusters, float radius);
     // Gives every point on the stack and every unlabelled (-1) point reached from it the label.
     void GrowLabel(CObjPtCloud* cloud, int label, std::vector<CQNLPt*>& stack, float radius);
     // Labels the parts 0, 1, 2 ... in the order of their lowest point index (the labels stay in
@@ -257,9 +266,10 @@ private:
     // Saves every state of the source in m_SavedStates and sets it to 1; makes the grid for the
     // sampling; reserves the output.
     void BeginSampling(CObjPtCloud* src, CObjPtCloud* out);
-    // Gives the cloud its grid with cube edge 3 x the average point distance (the box first
-    // when the grid has to be built).
-    static void PrepareGrid(CObjPtCloud* cloud);
+    // Grows one part from every point whose state is 1, in index order, into new clouds
+    // appended to parts (the caller has set the states and made the grid).
+    void GrowPartsFromSeeds(CObjPtCloud* cloud, std::vector<CObjPtCloud*>& parts, const std::vector<int>* saved,
+                            float radius);
     // The growth of GrowRegion; with saved states each copy takes its point's saved state.
     void GrowRegionImpl(CObjPtCloud* cloud, CObjPtCloud* part, const std::vector<int>* saved,
                         std::vector<CQNLPt*>& stack, float radius);

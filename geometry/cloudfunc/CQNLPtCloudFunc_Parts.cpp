@@ -44,6 +44,21 @@ void CQNLPtCloudFunc::GrowRegionRestoringStates(CObjPtCloud* cloud, CObjPtCloud*
     GrowRegionImpl(cloud, part, &saved, stack, radius);
 }
 
+void CQNLPtCloudFunc::GrowPartsFromSeeds(CObjPtCloud* cloud, std::vector<CObjPtCloud*>& parts,
+                                         const std::vector<int>* saved, float radius)
+{
+    std::vector<CQNLPt*> stack;
+    for (CQNLPt& p : cloud->m_Points) {
+        if (p.state != 1)
+            continue;
+        p.state = 0;
+        stack.push_back(&p);
+        auto* part = new CObjPtCloud;
+        parts.push_back(part);
+        GrowRegionImpl(cloud, part, saved, stack, radius);
+    }
+}
+
 void CQNLPtCloudFunc::SplitCloudIntoParts(CObjPtCloud* cloud, std::vector<CObjPtCloud*>& parts, float radius)
 {
     const int n = cloud->GetNumPoints();
@@ -55,19 +70,19 @@ void CQNLPtCloudFunc::SplitCloudIntoParts(CObjPtCloud* cloud, std::vector<CObjPt
         cloud->m_Points[i].state = 1;
     }
     PrepareGrid(cloud);
-    std::vector<CQNLPt*> stack;
-    for (int i = 0; i < n; ++i) {
-        CQNLPt& p = cloud->m_Points[i];
-        if (p.state != 1)
-            continue;
-        p.state = 0;
-        stack.push_back(&p);
-        auto* part = new CObjPtCloud;
-        parts.push_back(part);
-        GrowRegionRestoringStates(cloud, part, saved, stack, radius);
-    }
+    GrowPartsFromSeeds(cloud, parts, &saved, radius);
     for (int i = 0; i < n; ++i)
         cloud->m_Points[i].state = saved[i];
+}
+
+void CQNLPtCloudFunc::SplitIntoClusters(CObjPtCloud* cloud, std::vector<CObjPtCloud*>& clusters, float radius)
+{
+    if (cloud->GetNumPoints() == 0)
+        return;
+    PrepareGrid(cloud);
+    for (CQNLPt& p : cloud->m_Points)
+        p.state = 1;
+    GrowPartsFromSeeds(cloud, clusters, nullptr, radius);
 }
 
 void CQNLPtCloudFunc::GrowLabel(CObjPtCloud* cloud, int label, std::vector<CQNLPt*>& stack, float radius)

@@ -41,6 +41,8 @@ public:
     // The point of an entry (null once removed) and its position.
     Point* EntryPoint(int e) const { return m_Entries[static_cast<size_t>(e)]; }
     const float* EntryPos(int e) const { return &m_Xyz[3 * static_cast<size_t>(e)]; }
+    // Empties entry e.
+    void Clear(int e) { m_Entries[static_cast<size_t>(e)] = nullptr; }
     // Empties the entry that holds the point in the cell (searches skip it from then on).
     void Remove(int cell, const Point* point)
     {

@@ -1,10 +1,11 @@
 #include "meshing/tesk/CTesk_GridHashTable.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "meshing/tesk/CTesk_PointNormalCloud.h"
 
-CTesk_GridHashTable::CTesk_GridHashTable() : m_Heads(kMinChains, nullptr), m_nMask(kMinChains - 1) {}
+CTesk_GridHashTable::CTesk_GridHashTable() : m_Heads(kMinChains, nullptr) {}
 
 CTesk_GridHashTable::~CTesk_GridHashTable() = default;
 
@@ -22,18 +23,16 @@ void CTesk_GridHashTable::Init(CTesk_PointNormalCloud* cloud, float cellSize, fl
 
 std::size_t CTesk_GridHashTable::Chain(int i, int j, int k) const
 {
-    std::uint64_t h = static_cast<std::uint32_t>(i) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<std::uint32_t>(j) * 0xC2B2AE3D27D4EB4Full;
-    h ^= static_cast<std::uint32_t>(k) * 0x165667B19E3779F9ull;
-    h ^= h >> 29;
-    return static_cast<std::size_t>(h) & m_nMask;
+    const std::size_t m = (std::size_t{1} << m_nBits) - 1;
+    return ((static_cast<std::size_t>(std::abs(i)) & m) << (2 * m_nBits)) |
+           ((static_cast<std::size_t>(std::abs(j)) & m) << m_nBits) | (static_cast<std::size_t>(std::abs(k)) & m);
 }
 
 void CTesk_GridHashTable::Grow()
 {
-    std::vector<CTesk_GridCube*> old(2 * m_Heads.size(), nullptr);
+    std::vector<CTesk_GridCube*> old(8 * m_Heads.size(), nullptr);
     old.swap(m_Heads);
-    m_nMask = m_Heads.size() - 1;
+    ++m_nBits;
     for (CTesk_GridCube* head : old)
         for (CTesk_GridCube* cube = head; cube;) {
             CTesk_GridCube* next = cube->next;
@@ -79,13 +78,15 @@ CTesk_GridCube* CTesk_GridHashTable::GetCube(int i, int j, int k)
     return cube;
 }
 
-void CTesk_GridHashTable::GetCornerValues(const CTesk_GridCube& cube, float* values)
+void CTesk_GridHashTable::GetCornerValues(const CTesk_GridCube& cube, float* values, CTesk_GridCube** corners)
 {
     static constexpr int kOffsets[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                            {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
     values[0] = cube.value;
     for (int c = 1; c < 8; ++c) {
-        const CTesk_GridCube* corner = GetCube(cube.i + kOffsets[c][0], cube.j + kOffsets[c][1], cube.k + kOffsets[c][2]);
+        CTesk_GridCube* corner = GetCube(cube.i + kOffsets[c][0], cube.j + kOffsets[c][1], cube.k + kOffsets[c][2]);
         values[c] = corner ? corner->value : kMissing;
+        if (corners)
+            corners[c] = corner;
     }
 }

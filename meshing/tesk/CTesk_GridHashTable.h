@@ -1,9 +1,11 @@
 #pragma once
 // The lazily sampled lattice of the marching cubes: cube (i, j, k) carries the implicit value at
 // lattice point (x min + i c, y min + j c, z min + k c) of the oriented cloud's box, its corner 0.
-// Cubes are made on first use and kept in hash chains (at least 262144 of them; their number
-// doubles whenever the cubes outnumber them twice, so chains stay short on million-cube scans);
-// the table owns them. A value above 999997 (kMissing = 999998) means no oriented point lies
+// Cubes are made on first use and kept in hash chains; the table owns them. Cube (i, j, k) hangs
+// in chain ((|i| & m) * 2^(2b) + (|j| & m) * 2^b + (|k| & m)) with m = 2^b - 1, so neighbouring cubes
+// have neighbouring chain heads. b starts at 6 (262144 chains) and grows by one (eight times the
+// chains) whenever the cubes outnumber the chains twice, so chains stay short on million-cube
+// scans. A value above 999997 (kMissing = 999998) means no oriented point lies
 // within the search radius of that lattice point.
 
 #include <cstdint>
@@ -41,20 +43,21 @@ public:
     CTesk_GridCube* GetCube(int i, int j, int k);
     // Lookup without creation.
     CTesk_GridCube* Find(int i, int j, int k) const;
-    // The values of corners 0 to 7 of the cube (kMissing where the lattice ends).
-    void GetCornerValues(const CTesk_GridCube& cube, float* values);
+    // The values of corners 0 to 7 of the cube (kMissing where the lattice ends); with corners,
+    // also the cubes whose lattice points they are (null where the lattice ends).
+    void GetCornerValues(const CTesk_GridCube& cube, float* values, CTesk_GridCube** corners = nullptr);
     int GetNumCubes() const { return m_nCubes; }
 
 private:
     // Adds a cube of m_Cubes to its chain and counts it.
     void Insert(CTesk_GridCube* cube);
     std::size_t Chain(int i, int j, int k) const;
-    // Doubles the number of chains and relinks every cube.
+    // Gives each axis one more bit of chain index (eight times the chains) and relinks every cube.
     void Grow();
 
     std::deque<CTesk_GridCube> m_Cubes;  // every cube, in creation order
     std::vector<CTesk_GridCube*> m_Heads;
-    std::size_t m_nMask;
+    int m_nBits = 6;  // chain index bits per axis
     CTesk_PointNormalCloud* m_pCloud = nullptr;
     float m_fCellSize = 1.0f;
     float m_fSearchRadius = 1.0f;

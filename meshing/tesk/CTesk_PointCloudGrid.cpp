@@ -26,20 +26,41 @@ void CTesk_PointCloudGrid::GetListBox(const std::vector<CTesk_Point*>& points, f
         TeskBox::Add(box, p->x, p->y, p->z);
 }
 
+namespace {
+
+// Calls take(entry) for every filled entry of the cells strictly within radius of (x, y, z), in
+// the order of the cells (i outermost, then j, then k) and of each cell's entries.
+template <class Take>
+void ForEachInRadius(const CTesk_GridDims& dims, const CTesk_GridCells<CTesk_Point>& cells, float x, float y,
+                     float z, float radius, Take take)
+{
+    if (cells.Empty())
+        return;
+    const float r2 = radius * radius;
+    dims.ForEachCellNear(x, y, z, radius, [&](int cell) {
+        for (int e = cells.First(cell); e < cells.Last(cell); ++e) {
+            const float* q = cells.EntryPos(e);
+            const float dx = q[0] - x, dy = q[1] - y, dz = q[2] - z;
+            if (r2 > dx * dx + dy * dy + dz * dz && cells.EntryPoint(e))
+                take(e);
+        }
+    });
+}
+
+}  // namespace
+
 void CTesk_PointCloudGrid::FindInRadiusToList(float x, float y, float z, float radius,
                                               std::vector<CTesk_Point*>& target) const
 {
-    if (m_Cells.Empty())
-        return;
-    const float r2 = radius * radius;
-    m_Dims.ForEachCellNear(x, y, z, radius, [&](int cell) {
-        for (int e = m_Cells.First(cell); e < m_Cells.Last(cell); ++e) {
-            const float* q = m_Cells.EntryPos(e);
-            const float dx = q[0] - x, dy = q[1] - y, dz = q[2] - z;
-            if (r2 > dx * dx + dy * dy + dz * dz)
-                if (CTesk_Point* p = m_Cells.EntryPoint(e))
-                    target.push_back(p);
-        }
+    ForEachInRadius(m_Dims, m_Cells, x, y, z, radius, [&](int e) { target.push_back(m_Cells.EntryPoint(e)); });
+}
+
+void CTesk_PointCloudGrid::TakeInRadiusToList(float x, float y, float z, float radius,
+                                              std::vector<CTesk_Point*>& target)
+{
+    ForEachInRadius(m_Dims, m_Cells, x, y, z, radius, [&](int e) {
+        target.push_back(m_Cells.EntryPoint(e));
+        m_Cells.Clear(e);
     });
 }
 

@@ -31,6 +31,8 @@ public:
     void FindInRadiusToList(float x, float y, float z, float radius, std::vector<CTesk_Point*>& target) const;
     // Empties the slot that holds the point in its cell (searches skip it from then on).
     void RemovePoint(const CTesk_Point* point);
+    // FindInRadiusToList followed by RemovePoint of every point found, in one walk.
+    void TakeInRadiusToList(float x, float y, float z, float radius, std::vector<CTesk_Point*>& target);
 
     // Minimum and maximum per axis of a non-empty list (x min, x max, y min, ...).
     static void GetListBox(const std::vector<CTesk_Point*>& points, float* box);

@@ -22,8 +22,10 @@ struct LocalFit {
     float normal[3];
 };
 
-// Points per block: each block is shared by the threads and reported to the progress bar.
-constexpr int kBlock = 8192;
+// Points per block: each block is shared by the threads and reported to the progress bar. Few
+// blocks, because every block ends in a wait for the slowest thread, which on a busy machine may
+// just have been preempted.
+constexpr int kBlock = 65536;
 
 }  // namespace
 

@@ -43,10 +43,12 @@ void CTesk_TriangCloud::WeldPoints()
         if (!seed)
             continue;
         cluster.clear();
-        grid.FindInRadiusToList(seed->x, seed->y, seed->z, radius, cluster);
+        grid.TakeInRadiusToList(seed->x, seed->y, seed->z, radius, cluster);
         // A zero radius (a collapsed soup triangle) finds nothing, not even the seed itself.
-        if (std::find(cluster.begin(), cluster.end(), seed) == cluster.end())
+        if (std::find(cluster.begin(), cluster.end(), seed) == cluster.end()) {
+            grid.RemovePoint(seed);
             cluster.insert(cluster.begin(), seed);
+        }
         // The seed itself becomes the merged point; the others are deleted.
         CTesk_Point* merged = seed;
         std::vector<CTesk_Triangle*>& triangles = merged->GetTriangles();
@@ -61,7 +63,6 @@ void CTesk_TriangCloud::WeldPoints()
                 t->SetVertex(t->SlotOf(p), merged);
                 triangles.push_back(t);
             }
-            grid.RemovePoint(p);
             p->SetCreator(nullptr);
             m_Points[static_cast<size_t>(p->state)] = nullptr;
             if (p != merged)

@@ -87,18 +87,21 @@ void CTesk_Triangulation::MarchCubes(CTesk_PointNormalCloud& cloud, CTesk_Triang
     table.Init(&cloud, cellSize, searchRadius);
     FindSeedCubes(cellSize, 5, cloud, queue, table);
 
-    // Faces: four corners and the neighbour across, in the order they are tried.
+    // Faces: four corners and the neighbour across, in the order they are tried; the neighbours
+    // above in x, y and z are the cubes of corners 1, 3 and 4 (-1: the neighbour is looked up).
     struct Face {
         int corners[4];
         int di, dj, dk;
+        int cornerCube;
     };
     static constexpr Face kFaces[6] = {
-        {{0, 1, 2, 3}, 0, 0, -1}, {{4, 5, 6, 7}, 0, 0, 1},  {{0, 3, 4, 7}, -1, 0, 0},
-        {{1, 2, 5, 6}, 1, 0, 0},  {{2, 3, 6, 7}, 0, 1, 0},  {{0, 1, 4, 5}, 0, -1, 0},
+        {{0, 1, 2, 3}, 0, 0, -1, -1}, {{4, 5, 6, 7}, 0, 0, 1, 4},  {{0, 3, 4, 7}, -1, 0, 0, -1},
+        {{1, 2, 5, 6}, 1, 0, 0, 1},   {{2, 3, 6, 7}, 0, 1, 0, 3},  {{0, 1, 4, 5}, 0, -1, 0, -1},
     };
     float values[8];
+    CTesk_GridCube* corners[8];
     while (CTesk_GridCube* cube = queue.Pop()) {
-        table.GetCornerValues(*cube, values);
+        table.GetCornerValues(*cube, values, corners);
         for (const Face& face : kFaces) {
             int negative = 0;
             bool present = true;
@@ -108,7 +111,9 @@ void CTesk_Triangulation::MarchCubes(CTesk_PointNormalCloud& cloud, CTesk_Triang
             }
             if (!present || negative == 0 || negative == 4)
                 continue;
-            CTesk_GridCube* next = table.GetCube(cube->i + face.di, cube->j + face.dj, cube->k + face.dk);
+            CTesk_GridCube* next = face.cornerCube >= 0
+                                       ? corners[face.cornerCube]
+                                       : table.GetCube(cube->i + face.di, cube->j + face.dj, cube->k + face.dk);
             if (next && !next->queued) {
                 next->queued = 1;
                 queue.Push(next);

@@ -4,21 +4,10 @@
 #include <algorithm>
 #include <exception>
 
+#include "coping/CVorlo_MATriangulation.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-
-namespace {
-
-// Room for extra more elements; a vector that must grow grows by half at least, so that holes
-// merged one by one do not copy the host's storage once per hole.
-template <class T> void ReserveFor(std::vector<T>& v, size_t extra)
-{
-    if (v.size() + extra > v.capacity())
-        v.reserve(std::max(v.size() + extra, v.capacity() + v.capacity() / 2));
-}
-
-}  // namespace
 
 int CQNLFillHole2::BuildCurrentPatch()
 {
@@ -114,29 +103,6 @@ int CQNLFillHole2::RemoveDegeneratedTriangles(CObjTriMesh* patch)
 
 void CQNLFillHole2::AppendPatch(CObjTriMesh* patch)
 {
-    if (!patch || !m_pHost)
-        return;
-    // Rim points take the index of their host vertex; the others are appended on first use.
-    size_t fresh = 0;
-    for (CQNLPt& p : patch->m_Points) {
-        if (p.state >= 0)
-            p.state = HostVertex(p.state);
-        if (p.state < 0)
-            ++fresh;
-    }
-    ReserveFor(m_pHost->m_Points, fresh);
-    ReserveFor(m_pHost->m_Triangles, patch->m_Triangles.size());
-    for (const CQNLMeshTri& tri : patch->m_Triangles) {
-        CQNLMeshTri added = tri;
-        for (int k = 0; k < 3; ++k) {
-            CQNLPt& p = patch->m_Points[static_cast<size_t>(tri.v[k])];
-            if (p.state < 0) {
-                m_pHost->m_Points.push_back(p);
-                p.state = m_pHost->GetNumPoints() - 1;
-            }
-            added.v[k] = p.state;
-        }
-        added.flag = patch->m_nScanId;
-        m_pHost->m_Triangles.push_back(added);
-    }
+    if (patch && m_pHost)
+        CVorlo_MATriangulation::AppendPatchMesh(m_pHost, patch);
 }

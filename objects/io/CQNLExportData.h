@@ -2,6 +2,7 @@
 // The exporter: the entry through which objects leave the document as files. Each caller
 // constructs one on its stack, calls one operation and destroys it.
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ class CQNLObject;
 class CQNLDoc;
 class CQNLView;
 class CQNLApp;
+class CTesk_PointCloud;
 
 class CQNLExportData {
 public:
@@ -37,6 +39,11 @@ public:
     // point count and x, y, z float32 per point. Each slice holds x, y, z per point. 0, or -1
     // when the file cannot be created or written (no message).
     int WriteBinaryPointCloud(std::string path, const std::vector<std::vector<float>>& slices);
+    // The same with one slice per cloud of the meshing library (a null cloud has no points).
+    int WriteBinaryPointCloud(std::string path, const std::vector<CTesk_PointCloud*>& clouds);
+    // The clock of the point-slice header: std::time, or the given source (null: std::time
+    // again), so that a file's bytes can be compared.
+    static void SetSliceFileClock(std::time_t (*clock)());
 
 private:
     CQNLApp* m_pApp;

@@ -3,7 +3,6 @@
 #include "core/services/CQNLMonitor.h"
 
 namespace {
-constexpr int kMinStartScore = 7;
 constexpr int kPasses = 3;
 } // namespace
 

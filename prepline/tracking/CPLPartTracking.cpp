@@ -51,8 +51,11 @@ void CPLPartTracking::SearchFromSlices(std::vector<PLStartSlice>& slices, bool b
     };
     std::vector<Slot> slots;
     for (size_t i = 0; i < slices.size(); ++i)
-        for (int c = 0; c < slices[i].m_Starts.Count(); ++c)
-            slots.push_back({static_cast<int>(i), c});
+        for (int c = 0; c < slices[i].m_Starts.Count(); ++c) {
+            Slot& slot = slots.emplace_back();
+            slot.slice = static_cast<int>(i);
+            slot.candidate = c;
+        }
     PLRunSearches(*this, static_cast<int>(slots.size()), n, [&](CPLTrackSearch& search, int j) {
         Slot& slot = slots[static_cast<size_t>(j)];
         const PLStartSlice& from = slices[static_cast<size_t>(slot.slice)];

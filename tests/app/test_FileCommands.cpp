@@ -317,5 +317,5 @@ TEST_F(FileCommands, PointSliceFile)
     in.read(header.data(), 256);
     EXPECT_EQ(header.rfind("Binary point cloud slices, ", 0), 0u);
     EXPECT_EQ(header.back(), ' ');
-    EXPECT_EQ(exporter.WriteBinaryPointCloud((m_Dir / "no" / "x.pcr").string(), {}), -1);
+    EXPECT_EQ(exporter.WriteBinaryPointCloud((m_Dir / "no" / "x.pcr").string(), std::vector<std::vector<float>>{}), -1);
 }

@@ -39,6 +39,11 @@ TEST(CFloatHistogram, ValuesOutsideTheRangeLandInTheEndBins)
     EXPECT_EQ(h.GetTotal(), 4);
     h.Add(std::nanf(""));
     EXPECT_EQ(h.GetCount(0), 3);
+    // No width: every value, also one above the range, in bin 0.
+    h.Init(2.0f, 2.0f, 4);
+    for (float v : {2.0f, 3.0f, 1.0f})
+        h.Add(v);
+    EXPECT_EQ(Counts(h), (std::vector<int>{3, 0, 0, 0}));
     // A new Init starts over.
     h.Init(0.0f, 2.0f, 2);
     EXPECT_EQ(h.GetTotal(), 0);

@@ -69,7 +69,7 @@ TEST(TeskVector, CopyFromTakesASliceAndSquaredNormSums)
     CTesk_Vector longVec(9), slice(3);
     for (int i = 0; i < 9; ++i)
         longVec.m_pData[i] = static_cast<float>(i);
-    slice.CopyFrom(longVec, 3);
+    longVec.CopyFrom(slice, 3);  // called on the source
     EXPECT_EQ(slice.m_pData[0], 3.0f);
     EXPECT_EQ(slice.m_pData[1], 4.0f);
     EXPECT_EQ(slice.m_pData[2], 5.0f);

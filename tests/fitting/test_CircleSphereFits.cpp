@@ -157,6 +157,31 @@ TEST(EllipseFit, NearestPointMatchesASearchOfTheCurve)
     }
     float f[2];
     EXPECT_EQ(fit.NearestPoint(0, 0, a, b, f), -1); // the centre has no nearest point
+    // On the major axis near the centre the Newton steps run off to a vertex, farther than
+    // the nearer start candidate: refused.
+    EXPECT_EQ(fit.NearestPoint(1, 0, a, b, f), -1);
+}
+
+TEST(EllipseFit, PointWithoutANearestPointHasZeroRowsAndDoesNotCount)
+{
+    CCalcFitEllipse fit;
+    CMathFloatVector params(5);
+    params[2] = 5.0f, params[3] = 2.0f;
+    // Five usable points and (1, 0), whose Newton result is refused.
+    Forms six({{6, 1, 0}, {-1, 3, 0}, {2, -2.5f, 0}, {-5, -1, 0}, {0.5f, 4, 0}, {1, 0, 0}});
+    CMathFloatMatrix J(12, 5);
+    CMathFloatVector r(12);
+    ASSERT_EQ(fit.CalcJacobian(&six.list, params, CQNLFitBase::Mask(5, false), J), 0);
+    ASSERT_EQ(fit.CalcResiduals(&six.list, params, r), 0);
+    for (int row = 10; row < 12; ++row) {
+        EXPECT_EQ(r[row], 0.0f);
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(J(row, c), 0.0f);
+    }
+    // Without one usable point only four count: fewer than the five columns.
+    Forms five({{6, 1, 0}, {-1, 3, 0}, {2, -2.5f, 0}, {-5, -1, 0}, {1, 0, 0}});
+    CMathFloatMatrix J5(10, 5);
+    EXPECT_EQ(fit.CalcJacobian(&five.list, params, CQNLFitBase::Mask(5, false), J5), -1);
 }
 
 TEST(EllipseFit, JacobianIsTheDerivativeOfTheNearestPoints)

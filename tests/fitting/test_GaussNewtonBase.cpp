@@ -107,6 +107,38 @@ TEST(GaussNewtonBase, BestSetStopRulesAndFailures)
     }
 }
 
+TEST(GaussNewtonBase, AStepThatCannotBeSolvedIsAFailure)
+{
+    // One point with one residual row cannot give two unknowns: the solve fails. That is a
+    // failure with the start values handed back, not a zero step that passes for convergence.
+    class COneRowFit : public CScriptedFit {
+    public:
+        COneRowFit() : CScriptedFit(Falling({4.0f}), -1) {}
+        int CalcJacobian(CObjPtCloud*, const CMathFloatVector&, const Mask&, CMathFloatMatrix& J) override
+        {
+            J(0, 0) = J(0, 1) = 1.0f;
+            return 0;
+        }
+        int CalcResiduals(CObjPtCloud*, const CMathFloatVector&, CMathFloatVector& residuals) override
+        {
+            residuals[0] = m_Script[static_cast<std::size_t>(m_nEvaluations++)];
+            return 0;
+        }
+        int ResidualDims() const override { return 1; }
+    };
+    CMonitorLogCapture log;
+    COneRowFit fit;
+    CObjPtCloud cloud;
+    cloud.AddPoint(CQNLPt());
+    CMathFloatVector params(2);
+    params[0] = 1.5f;
+    EXPECT_EQ(fit.GaussNewton(&cloud, params, CQNLFitBase::Mask(2, false)), -1);
+    EXPECT_EQ(params[0], 1.5f);
+    EXPECT_EQ(fit.m_nEvaluations, 1);
+    EXPECT_TRUE(log.Has("Gauss-Newton step could not be solved\n"));
+    EXPECT_FALSE(log.Has("**End fitting**"));
+}
+
 TEST(GaussNewtonBase, FixedParameterKeepsItsValueAndHasNoColumn)
 {
     CScriptedFit fit(Falling({4.0f, 3.0f}), -1);

@@ -35,6 +35,7 @@
 #include "app/frame/CMainFrame.h"
 #include "app/frame/CSplashWindow.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLDialog.h"
@@ -181,6 +182,19 @@ inline CObjTriMesh* OpenScanMesh(CProgramRun& run, const std::string& file, cons
     if (!run.program->OpenFileByPath(file))
         return nullptr;
     return dynamic_cast<CObjTriMesh*>(run.Doc().m_Objects.FindByName(objectName));
+}
+
+// Adds the scan's vertices to the document as a point list of that name (as the mesh sampling
+// commands leave them) and returns it.
+inline CObjPtCloud* AddVertexCloud(CProgramRun& run, const CObjTriMesh& scan, const char* name)
+{
+    auto* cloud = new CObjPtCloud;
+    cloud->m_Points = scan.m_Points;
+    cloud->CalcBoundingBox();
+    cloud->SetName(name);
+    cloud->SetDisplayMode(CQNLObject::kPoints);
+    run.Doc().AddObject(nullptr, cloud, 0);
+    return cloud;
 }
 
 // Calls act with the next modal window once it is shown (polled from the event loop that

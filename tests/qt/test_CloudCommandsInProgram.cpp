@@ -129,12 +129,7 @@ TEST_F(CloudCommandsInProgram, RemoveOutliersAndSpaceSamplingOnARealScan)
 
     // The scan's vertices as a cloud (as the mesh sampling commands leave them), thinned to
     // three average point distances with smoothing.
-    auto* cloud = new CObjPtCloud;
-    cloud->m_Points = scan->m_Points;
-    cloud->CalcBoundingBox();
-    cloud->SetName("Scan points");
-    cloud->SetDisplayMode(CQNLObject::kPoints);
-    run.Doc().AddObject(nullptr, cloud, 0);
+    CObjPtCloud* cloud = AddVertexCloud(run, *scan, "Scan points");
     const int points = cloud->GetNumPoints();
     // Clouds and meshes are offered: the selection dialog lists the scan and its points.
     m_bListed = false;

@@ -391,6 +391,9 @@ TEST_F(QtProgram, SplashTakesTheFirstKeyPress)
     QApplication::processEvents();
     EXPECT_EQ(runs, 0);
     EXPECT_FALSE(CSplashWindow::IsShown());
+    // The window manager gives the main window the focus back when the picture closes; the
+    // accelerator answers only in the active window, so the next key waits for that.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_pWindow.get()));
     QTest::keyClick(m_pWindow.get(), Qt::Key_S);
     QApplication::processEvents();
     EXPECT_EQ(runs, 1);

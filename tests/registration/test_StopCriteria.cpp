@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "registration/CConvCheck.h"
+#include "core/math/CConvCheck.h"
 #include "core/math/CMultiDiffCheck.h"
 
 namespace {

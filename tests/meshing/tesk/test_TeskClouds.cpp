@@ -148,6 +148,28 @@ TEST(TeskHashGrid, UpperFacePointAndCellsMadeByQueries)
     EXPECT_EQ(found, 2);
 }
 
+// Cells are walked bucket by bucket, cells of one bucket in insertion order. Cell (64, 0, 0)
+// shares bucket 0 with cell (0, 0, 0) (the low six bits of each index); cell (0, 0, 1) is bucket 1,
+// cell (1, 0, 0) bucket 4096. The thinned cloud comes out in that order.
+TEST(TeskHashGrid, CellsAreWalkedInBucketOrder)
+{
+    CTesk_PointCloud cloud(true);
+    cloud.AddPoint(1.5f, 0.5f, 0.5f);   // cell (1, 0, 0)
+    cloud.AddPoint(0.5f, 0.5f, 1.5f);   // cell (0, 0, 1)
+    cloud.AddPoint(64.5f, 0.5f, 0.5f);  // cell (64, 0, 0)
+    cloud.AddPoint(0.5f, 0.5f, 0.5f);   // cell (0, 0, 0)
+    cloud.SetBox(0, 65, 0, 2, 0, 2);
+    CTesk_PointCloud thinned(false);
+    cloud.ThinByHashGrid(thinned, 1.0f);
+    ASSERT_EQ(thinned.GetNumPoints(), 4);
+    const int order[4] = {2, 3, 1, 0};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(thinned.GetPoint(k), cloud.GetPoint(order[k])) << k;
+    const float box[6] = {0.5f, 64.5f, 0.5f, 0.5f, 0.5f, 1.5f};
+    for (int k = 0; k < 6; ++k)  // the appended points' box, y widened by 0.01 on both sides
+        EXPECT_NEAR(thinned.GetBox()[k], box[k] + (k == 2 ? -0.01f : k == 3 ? 0.01f : 0.0f), 1e-6f) << k;
+}
+
 TEST(TeskUniformGrid, SmallAndFlatCloudsAndClampedSearches)
 {
     CTesk_PointCloud few(true);

@@ -103,42 +103,11 @@ std::vector<float> DistancesToSource(const OrientedPoints& source, const CTesk_T
     return distances;
 }
 
-}  // namespace
-
-TEST(TeskRealScans, CloudsWithNormalsMeshIntoOnePartNearTheSource)
-{
-    QNL_REQUIRE_SHARED_DATA();
-    CMonitorLogCapture log;  // keeps the per-triangle log lines out of the test output
-    for (const char* file : {"general/kitten_normals.xyz", "dental/lower_full_16k.ply", "dental/upper_gap_16k.ply"}) {
-        const std::string path = SharedDataPath(file);
-        const OrientedPoints source =
-            std::string(file).ends_with(".xyz") ? ReadXyzWithNormals(path) : ReadPlyVertices(path);
-        ASSERT_GT(source.size(), 1000u) << file;
-        const Meshed meshed = Triangulate(source, true);
-        const CTesk_TriangCloud& result = *meshed.result;
-        EXPECT_GT(result.GetNumTriangles(), static_cast<int>(source.size())) << file;
-        EXPECT_EQ(CountParts(result), 1) << file;
-        EXPECT_EQ(CountEdges(result).sameDirection, 0) << file;
-        // The fitted planes pass through neighbourhood centroids, which lie a little inside a
-        // curved surface: the mesh follows the source within half a point distance on average.
-        const std::vector<float> d = DistancesToSource(source, result, meshed.c);
-        double sum = 0;
-        for (float v : d)
-            sum += v;
-        EXPECT_LE(sum / static_cast<double>(d.size()), 0.5 * meshed.c) << file;
-        EXPECT_LE(d[d.size() * 99 / 100], 1.5f * meshed.c) << file;
-    }
-}
-
 // The conversion builds the same structure as CObjTriangCloud::CopyTo: records in order, the
 // resolution as minimum side length, every link both ways.
-TEST(TeskRealScans, ResultConvertsIntoATriangulatedCloud)
+void ExpectConverted(CTesk_TriangCloud& result, const char* what)
 {
-    QNL_REQUIRE_SHARED_DATA();
-    CMonitorLogCapture log;
-    const Meshed meshed = Triangulate(ReadXyzWithNormals(SharedDataPath("general/kitten_normals.xyz")), true);
-    CTesk_TriangCloud& result = *meshed.result;
-    ASSERT_GT(result.GetNumTriangles(), 0);
+    SCOPED_TRACE(what);
     CObjTriangCloud converted(0, true);
     converted.AssignFromTesk(result);
     ASSERT_EQ(converted.GetNumTriangles(), result.GetNumTriangles());
@@ -164,6 +133,44 @@ TEST(TeskRealScans, ResultConvertsIntoATriangulatedCloud)
         for (size_t k = 0; k < q->triangles.size(); ++k)
             EXPECT_EQ(q->triangles[k], converted.GetTriangle(p->GetTriangles()[k]->index));
     }
+}
+
+}  // namespace
+
+TEST(TeskRealScans, CloudsWithNormalsMeshIntoOnePartNearTheSource)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    CMonitorLogCapture log;  // keeps the per-triangle log lines out of the test output
+    for (const char* file : {"general/kitten_normals.xyz", "dental/lower_full_16k.ply", "dental/upper_gap_16k.ply"}) {
+        const std::string path = SharedDataPath(file);
+        const OrientedPoints source =
+            std::string(file).ends_with(".xyz") ? ReadXyzWithNormals(path) : ReadPlyVertices(path);
+        ASSERT_GT(source.size(), 1000u) << file;
+        const Meshed meshed = Triangulate(source, true);
+        const CTesk_TriangCloud& result = *meshed.result;
+        EXPECT_GT(result.GetNumTriangles(), static_cast<int>(source.size())) << file;
+        EXPECT_EQ(CountParts(result), 1) << file;
+        EXPECT_EQ(CountEdges(result).sameDirection, 0) << file;
+        // The fitted planes pass through neighbourhood centroids, which lie a little inside a
+        // curved surface: the mesh follows the source within half a point distance on average.
+        const std::vector<float> d = DistancesToSource(source, result, meshed.c);
+        double sum = 0;
+        for (float v : d)
+            sum += v;
+        EXPECT_LE(sum / static_cast<double>(d.size()), 0.5 * meshed.c) << file;
+        EXPECT_LE(d[d.size() * 99 / 100], 1.5f * meshed.c) << file;
+        ExpectConverted(*meshed.result, file);
+    }
+}
+
+TEST(TeskRealScans, ResultConvertsIntoATriangulatedCloud)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    CMonitorLogCapture log;
+    const Meshed meshed = Triangulate(ReadXyzWithNormals(SharedDataPath("general/kitten_normals.xyz")), true);
+    CTesk_TriangCloud& result = *meshed.result;
+    ASSERT_GT(result.GetNumTriangles(), 0);
+    ExpectConverted(result, "kitten");
 }
 
 TEST(TeskRealScans, CloudWithoutNormalsMeshes)

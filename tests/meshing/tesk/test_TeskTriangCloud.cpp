@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "meshing/tesk/CTesk_Queue.h"
 #include "meshing/tesk/CTesk_TriangCloud.h"
 
 namespace {
@@ -124,4 +125,24 @@ TEST(TeskTriangCloud, FlatBoxIsWidened)
     EXPECT_FLOAT_EQ(box[4], 2 - 1e-4f);
     EXPECT_FLOAT_EQ(box[5], 2 + 1e-4f);
     EXPECT_EQ(box[1], 1.0f);
+}
+
+// First in, first out; a queue destroyed with items still in it frees their nodes (the sanitizer
+// build reports a leak otherwise), never the items.
+TEST(TeskTriQueue, FirstInFirstOutAndUndrainedNodesFreed)
+{
+    CTesk_Triangle a, b, c;
+    {
+        CTesk_TriQueue queue;
+        EXPECT_EQ(queue.Pop(), nullptr);
+        queue.Push(&a);
+        queue.Push(&b);
+        EXPECT_EQ(queue.Pop(), &a);
+        queue.Push(&c);
+        EXPECT_EQ(queue.Pop(), &b);
+        EXPECT_EQ(queue.Pop(), &c);
+        EXPECT_TRUE(queue.IsEmpty());
+        queue.Push(&a);
+        queue.Push(&b);
+    }  // the items are on the stack: the queue must not delete them
 }

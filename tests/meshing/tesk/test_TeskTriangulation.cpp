@@ -212,3 +212,56 @@ TEST(TeskTriangulation, ResultDoesNotDependOnTheThreads)
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(indexOne[one->GetTriangle(i)->GetVertex(k)], indexFour[four->GetTriangle(i)->GetVertex(k)]);
 }
+
+// The border step walks the open edges of the triangles kept from the deletion queue (state 2)
+// and moves each border point to the mean of itself and its two border neighbours, unless one
+// of its triangles would then have nearly parallel sides at its vertex 0. Fixture: a strip of
+// 4 x 1 unit quads, plus a triangle at corner (0, 0) that the move would flatten.
+TEST(TeskTriangulation, BorderOfKeptTrianglesIsWalkedAndSmoothed)
+{
+    CMonitorLogCapture log;
+    CTesk_TriangCloud cloud(true);
+    AddGrid(cloud, 4, 1, 0, 0);
+    auto at = [&](float x, float y) {
+        for (CTesk_Point* p : cloud.GetPoints())
+            if (p->x == x && p->y == y)
+                return p;
+        return static_cast<CTesk_Point*>(nullptr);
+    };
+    CTesk_Point* corner = at(0, 0);
+    auto* q = new CTesk_Point(-1, 1 / 3.0f, 0);
+    auto* r = new CTesk_Point(-0.2f, 0.334f, 0);
+    cloud.AddPoint(q);
+    cloud.AddPoint(r);
+    AddLinkedTriangle(cloud, q, corner, r);  // state 0: not part of the border walk
+
+    CTesk_Triangulation triangulation;
+    CTesk_PointCloud border(false);
+    EXPECT_EQ(triangulation.CollectBorder(cloud, border), -1);  // nothing in state 2, 3 or 5
+    EXPECT_EQ(border.GetNumPoints(), 0);
+
+    for (int i = 0; i < 8; ++i)
+        cloud.GetTriangle(i)->state = 2;
+    ASSERT_EQ(triangulation.CollectBorder(cloud, border), 0);
+    const float walk[10][2] = {{1, 0}, {0, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, 0}, {3, 0}, {2, 0}};
+    ASSERT_EQ(border.GetNumPoints(), 10);
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(border.GetPoint(k), at(walk[k][0], walk[k][1])) << k;
+
+    cloud.SetResolution(1.0f);
+    triangulation.SmoothBorder(cloud, border);
+    struct Moved {
+        int index;
+        float x, y;
+    };
+    const Moved moved[] = {{1, 0, 0},                    // refused: the extra triangle turns flat
+                           {2, 1 / 3.0f, 2 / 3.0f},      // corner (0, 1)
+                           {3, 1, 1},                    // straight border: stays
+                           {6, 11 / 3.0f, 2 / 3.0f},     // corner (4, 1)
+                           {7, 11 / 3.0f, 1 / 3.0f}};    // corner (4, 0), from the old (4, 1)
+    for (const Moved& m : moved) {
+        EXPECT_NEAR(border.GetPoint(m.index)->x, m.x, 1e-6f) << m.index;
+        EXPECT_NEAR(border.GetPoint(m.index)->y, m.y, 1e-6f) << m.index;
+    }
+    EXPECT_NEAR(cloud.GetResolution(), 1 / 3.0f, 1e-6f);  // the two moved corners (4, *)
+}

@@ -8,6 +8,7 @@
 #include "prepline/tracking/CQNLPLTracking2.h"
 #include "prepline/tracking/CQNLPLTrackingEstimation.h"
 #include "prepline/tracking/CQNLPLTrackingInlay.h"
+#include "prepline/tracking/CQNLPLTrackingInlay2.h"
 #include "prepline/tracking/CQNLTrackEquator.h"
 #include "tests/prepline/tracking/TrackingFixtures.h"
 #include "tests/support/LogCapture.h"
@@ -94,6 +95,13 @@ TEST(InlayLineTracking, EveryTrackerRefusesFewerThanTwoSlices)
     EXPECT_EQ(t4.Track(inlay), -1);
     CQNLTrackEquator t5;
     EXPECT_EQ(t5.TrackEquator(inlay), -1);
+    CQNLPLTrackingInlay2 t6;
+    std::vector<CQNLPLInlaySlice> added;
+    std::vector<PLInlaySegment> segments{{0, 0, 1, 1, -1, -1}};
+    CObjPtCloud result;
+    EXPECT_EQ(t6.Track(inlay, added, segments, &result, 0), -1);
+    EXPECT_EQ(result.GetNumPoints(), 0);
+    EXPECT_EQ(inlay[0].m_pCandidates->m_Points[0].x, 2.0f) << "the candidates stay in model coordinates";
     EXPECT_EQ(inlay[0].m_LinePt.x, 0.0f);
     std::vector<CQNLPLInlaySlice> none;
     EXPECT_EQ(t3.Track(none), -1);

@@ -102,6 +102,31 @@ TEST(InlayPartTracking, ASinglePlaneSegmentIsTrackedAsOneClosedLine)
     }
 }
 
+TEST(InlayPartTracking, AClosedLineIsNotDroppedForAHeavierSearchThatEndedEarly)
+{
+    // Slice 50 cannot start on the rim (score 5) but holds a far, very strong candidate, and so
+    // does slice 51: the search from slice 50 ends after these two points with by far the
+    // largest weight, while the searches from slice 0 close the rim.
+    const int n = 100;
+    Scene scene = RingScene(n, [](int) { return 0.0f; });
+    scene.main[50].m_CandidateLabels[0] = 5;
+    for (const int j : {50, 51}) {
+        scene.main[static_cast<size_t>(j)].m_pCandidates->AddPoint(InPlane(scene.main[static_cast<size_t>(j)], 5.0f, 0.0f));
+        scene.main[static_cast<size_t>(j)].m_CandidateLabels.push_back(10000);
+    }
+    scene.segments = {Segment(0, n, 1)};
+    CObjPtCloud result;
+    CMonitorLogCapture log;
+    ASSERT_EQ(TrackScene(scene, result), 0) << log.Text();
+    EXPECT_NE(log.Text().find("Tracking from 50 with 1 startpoints\nGraph aborted in level 2, slice 52\n"), std::string::npos)
+        << log.Text();
+    ASSERT_EQ(result.GetNumPoints(), n);
+    for (const CQNLPt& p : result.m_Points) {
+        const float r = std::sqrt(p.x * p.x + (p.y * p.y) / 0.9330127f);
+        EXPECT_NEAR(r, 4.0f, 1e-3f) << "every point lies on the rim";
+    }
+}
+
 TEST(InlayPartTracking, TheLongestPlanePartIsTheLineWhenItHasAHundredPoints)
 {
     for (const int length : {99, 100}) {

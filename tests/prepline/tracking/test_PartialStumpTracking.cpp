@@ -109,8 +109,10 @@ TEST(PartialStumpTracking, PartsWithBothEndsAtTheTopAreDroppedWithoutAStartSlice
 
 TEST(PartialStumpTracking, ABestPartOf134PointsIsFilledAlongTheProfiles)
 {
+    // The run starts at slice 30, so the line is written from the part's own start slice.
+    constexpr int kFirst = 30;
     for (const int length : {133, 134}) {
-        Stump stump = RunsStump({{0, length}});
+        Stump stump = RunsStump({{kFirst, length}});
         CMonitorLogCapture log;
         CQNLPLTracking2 tracker;
         const int result = tracker.Track(stump.slices, kUpper, kLower, -1);
@@ -120,18 +122,19 @@ TEST(PartialStumpTracking, ABestPartOf134PointsIsFilledAlongTheProfiles)
             continue;
         }
         ASSERT_EQ(result, 0);
-        EXPECT_NE(log.Text().find("Filled from 134 to 199\n"), std::string::npos) << log.Text();
+        EXPECT_NE(log.Text().find("Filled from 164 to 29\n"), std::string::npos) << log.Text();
         EXPECT_NE(log.Text().find("Pass2, connected:\n"), std::string::npos);
         // Tracked slices keep their shoulder; the filled ones lie on their profile at heights
         // running linearly from the last point back to the first.
-        const float a = stump.shoulder[133].y, b = stump.shoulder[0].y;
+        const float a = stump.shoulder[kFirst + 133].y, b = stump.shoulder[kFirst].y;
         for (int j = 0; j < 200; ++j) {
             const CQNLPt& t = stump.slices[static_cast<size_t>(j)].m_TrackedPt;
-            if (j < 134) {
+            const int i = (j - kFirst + 200) % 200; // position along the part
+            if (i < 134) {
                 EXPECT_EQ(t.y, stump.shoulder[static_cast<size_t>(j)].y) << j;
                 continue;
             }
-            const float h = a + (b - a) * (static_cast<float>(j - 133) / 67.0f);
+            const float h = a + (b - a) * (static_cast<float>(i - 133) / 67.0f);
             EXPECT_FLOAT_EQ(t.y, h) << j;
             // On the slice's profile, where it first crosses that height from the top.
             const std::vector<CQNLPt>& pr = stump.slices[static_cast<size_t>(j)].m_pProfile->m_Points;

@@ -1,4 +1,4 @@
-#include "registration/CConvCheck.h"
+#include "core/math/CConvCheck.h"
 
 #include <cmath>
 

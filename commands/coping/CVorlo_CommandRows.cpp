@@ -1,0 +1,18 @@
+// The dispatcher rows of the coping module's commands.
+#include "app/dispatch/CQNLCommandRows.h"
+#include "app/dispatch/CQNLSelectionRow.h"
+#include "coping/CVorlo_NoiseFilter.h"
+#include "coping/CVorlo_Tools.h"
+
+static void RegisterCopingCommandRows(CQNLCommandRows& rows)
+{
+    rows.Register(33358, QnlSelectionRow({CQNLObject::kPtCloud}, "CVorlo_Tools::MeshShapes", &CVorlo_Tools::MeshShapes));
+    rows.Register(33457, QnlSelectionRow({CQNLObject::kTriMesh}, "CVorlo_Tools::CalcFrontDirection",
+                                         &CVorlo_Tools::CalcFrontDirection));
+    rows.Register(33365, QnlSelectionRow({CQNLObject::kPtCloud}, "CVorlo_NoiseFilter::RemoveOutliers",
+                                         &CVorlo_NoiseFilter::RemoveOutliers));
+    rows.Register(33366, QnlSelectionRow({CQNLObject::kPtCloud}, "CVorlo_NoiseFilter::SmoothLaplace",
+                                         &CVorlo_NoiseFilter::SmoothLaplace));
+}
+
+static const CQNLCommandSource kCopingCommandRows(RegisterCopingCommandRows);

@@ -1,0 +1,73 @@
+#include "commands/coping/CVorlo_GlueCommand.h"
+
+#include "app/document/CQNLDoc.h"
+#include "commands/geometry/CQNLToolboxCommand.h"
+#include "core/model/CQNLObject.h"
+
+using Form = CVorlo_GlueCommand::EKeepForm;
+using Start = CVorlo_GlueCommand::EKeepStart;
+
+const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kRepairIntersections{
+    "Repair Mesh", Start::kFromSetting, "Repair Intersections", "Repairing intersections...", "Repaired",
+    Form::kThroughDocument};
+const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kGlueCrown{
+    "Glue Crown", Start::kFromSetting, "Glue Crown", "Glueing crown...", "Glued", Form::kExplicitRemoval};
+const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kCloseConnector{
+    "Close Connector", Start::kFromSetting, "Close Connector", "Closing connector...", "Closed", Form::kThroughDocument};
+const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kAddClawRing{
+    "Add Claw Ring", Start::kOff, "Add Claw Ring", "Adding claw ring...", "Clawed", Form::kExplicitRemoval};
+
+CVorlo_GlueCommand::CVorlo_GlueCommand(CQNLDoc& doc, const CCommand& command) : m_Doc(doc), m_Command(command) {}
+
+CVorlo_GlueCommand::~CVorlo_GlueCommand() = default;
+
+int CVorlo_GlueCommand::KeepOldDataStart(const CCommand& command)
+{
+    return command.start == Start::kOff ? 0 : CQNLToolboxCommand::KeepOldDataDefault();
+}
+
+bool CVorlo_GlueCommand::AskKeepOldData()
+{
+    if (!m_Command.caption || !*m_Command.caption) {
+        m_nKeepOldData = 1;
+        return true;
+    }
+    m_nKeepOldData = CQNLToolboxCommand::AskKeepOldData(m_Command.caption, KeepOldDataStart(m_Command));
+    return m_nKeepOldData >= 0;
+}
+
+void CVorlo_GlueCommand::Begin()
+{
+    m_pSteps = std::make_unique<CQNLToolboxCommand>(m_Doc, m_Command.undoName, m_Command.statusText);
+}
+
+void CVorlo_GlueCommand::AddResult(CQNLObject* source, CQNLObject* result)
+{
+    if (!m_pSteps)
+        Begin();
+    const int keep = m_Command.form == Form::kThroughDocument ? m_nKeepOldData : 1;
+    m_pSteps->AddResult(source, result, keep, m_Command.group, result->GetType() == CQNLObject::kTriMesh);
+}
+
+void CVorlo_GlueCommand::Fail(CQNLObject* result, const std::string& message)
+{
+    CQNLToolboxCommand::Fail(result, message);
+}
+
+void CVorlo_GlueCommand::RemoveSource(CQNLObject* source)
+{
+    if (source)
+        m_Remove.push_back(source);
+}
+
+void CVorlo_GlueCommand::Finish()
+{
+    if (!m_pSteps)
+        Begin();
+    if (m_Command.form == Form::kExplicitRemoval && m_nKeepOldData != 1)
+        for (CQNLObject* source : m_Remove)
+            m_pSteps->MoveToUndo(source);
+    m_Remove.clear();
+    // The steps' end shows "Ready" and ends the wait cursor.
+    m_pSteps.reset();
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The steps every geometry command of the bridge assembly tool shares: the "Keep old data"
+// dialog with the command's caption and start value, the undo step named after the command,
+// the wait cursor and the "..." status text, each result handed to the document with its input
+// as source and the command's group (mesh results also take the source's display mode), a
+// failed input's result deleted, and the sources kept or replaced in one of two ways:
+//   - through the document: AddObject with keep-source = the check box, so that unchecked the
+//     source moves into the undo step as the result is added;
+//   - explicitly: AddObject always keeps the source, and after the work every source the
+//     command names is taken out of the object list into the undo step when the box is off.
+// A command runs on the user-interface thread:
+//
+//     CVorlo_GlueCommand command(*m_pDoc, CVorlo_GlueCommand::kGlueCrown);
+//     if (!command.AskKeepOldData()) return;        // Cancel: nothing changed
+//     command.Begin();
+//     ... work; command.AddResult(source, result) or command.Fail(result) ...
+//     command.RemoveSource(cement); command.RemoveSource(coping);   // explicit form only
+//     command.Finish();                              // explicit removal, "Ready"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CQNLDoc;
+class CQNLObject;
+class CQNLToolboxCommand;
+
+class CVorlo_GlueCommand {
+public:
+    enum class EKeepForm { kThroughDocument, kExplicitRemoval };
+    enum class EKeepStart { kFromSetting, kOff };
+    // One command of the tool: its dialog caption (empty: no dialog), the box's start, the undo
+    // step, the status text, the result group and the form of keeping.
+    struct CCommand {
+        const char* caption;
+        EKeepStart start;
+        const char* undoName;
+        const char* statusText;
+        const char* group;
+        EKeepForm form;
+    };
+    // The commands of the tool's first group.
+    static const CCommand kRepairIntersections;
+    static const CCommand kGlueCrown;
+    static const CCommand kCloseConnector;
+    static const CCommand kAddClawRing;
+
+    CVorlo_GlueCommand(CQNLDoc& doc, const CCommand& command);
+    ~CVorlo_GlueCommand();
+    CVorlo_GlueCommand(const CVorlo_GlueCommand&) = delete;
+    CVorlo_GlueCommand& operator=(const CVorlo_GlueCommand&) = delete;
+
+    // The start value of the command's box: the application's "KOD" setting (1 when it is 1),
+    // or 0 for a command that starts unchecked.
+    static int KeepOldDataStart(const CCommand& command);
+    // Shows the keep-old-data dialog (dialog 137) with the caption and start value; false after
+    // Cancel. A command without a caption shows no dialog and keeps its sources.
+    bool AskKeepOldData();
+    int KeepOldData() const { return m_nKeepOldData; }
+    // Wait cursor and status text; the undo step opens with the first change.
+    void Begin();
+    // Adds the result with the source as source, the command's group and, for a mesh, the
+    // source's display mode; through the document the box decides whether the source stays.
+    void AddResult(CQNLObject* source, CQNLObject* result);
+    // A failed input: the result is deleted, the message (when not empty) shown.
+    void Fail(CQNLObject* result, const std::string& message = "");
+    // Names a source that the explicit form takes out of the document when the box is off.
+    void RemoveSource(CQNLObject* source);
+    // Takes the named sources out (explicit form, box off) and shows "Ready".
+    void Finish();
+
+private:
+    CQNLDoc& m_Doc;
+    const CCommand& m_Command;
+    int m_nKeepOldData = 1;
+    std::unique_ptr<CQNLToolboxCommand> m_pSteps;
+    std::vector<CQNLObject*> m_Remove;
+};

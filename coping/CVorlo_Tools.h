@@ -1,0 +1,80 @@
+#pragma once
+// The coping module's toolbox: meshing of shape grids and connector grids, addressing of a
+// shape mesh by ring and meridian, and the ".asc" shape file. Every part of the module creates
+// one on its stack; the dispatcher runs Mesh Shape (33358) and Calculate Front Direction (33457)
+// through it (their bodies live with the commands, commands/coping/).
+//
+// Grids and shape meshes carry their grid size word (coping/CVorlo_ShapeGrid.h). A shape mesh
+// made from an open grid holds the pole as vertex 0 followed by rings 1 .. R - 1 (vertex
+// 1 + (r - 1) x M + j is ring r, meridian j); one made from a closed grid holds the top pole,
+// rings 1 .. R - 2 and the bottom pole as its last vertex. Every vertex carries
+// (ring << 16) | meridian in its state. Operations return 0 on success, -1 on failure.
+
+#include <filesystem>
+#include <vector>
+
+#include "core/model/CQNLBase.h"
+
+class CObjPtCloud;
+class CObjTriMesh;
+class CQNLObject;
+struct CQNLPt;
+
+class CVorlo_Tools : public CQNLBase {
+public:
+    ~CVorlo_Tools() override = default;
+
+    // ---- Shape file and shape kind (CVorlo_Tools.cpp) -----------------------------------------
+
+    // Writes the grid as a ".asc" shape file: "M R", then "x y z" of every point (six decimals),
+    // each line ending in CR LF; the file is replaced in one step. -1 when it cannot be written.
+    int WriteShapeFile(const std::filesystem::path& path, CObjPtCloud* grid);
+    // True when the grid's last ring has collapsed to one point (no two of its tested points are
+    // farther apart than 0.1 x the grid's average point distance): a closed shape (pontic).
+    bool IsClosedShape(CObjPtCloud* grid);
+
+    // ---- Meshing (CVorlo_Tools_Meshing.cpp) ---------------------------------------------------
+    // The meshers append to an empty mesh and an empty companion and mark the grid's points
+    // with (ring << 16) | meridian. A grid whose point count is not R x M of its word, or with
+    // too few rings (2 open, 3 closed) or no meridian, is refused with -1 and nothing appended.
+
+    // Open shape: pole fan and bands; companion = pole and the M margin points, word 0.
+    int MeshStump(CObjPtCloud* grid, CObjTriMesh* mesh, CObjPtCloud* border);
+    // Closed shape: top fan, bands, bottom fan; companion = the top pole (state M) and the
+    // bottom pole, word 1.
+    int MeshPontic(CObjPtCloud* grid, CObjTriMesh* mesh, CObjPtCloud* border);
+    // MeshPontic for a closed grid, else MeshStump.
+    int MeshShape(CObjPtCloud* grid, CObjTriMesh* mesh, CObjPtCloud* border);
+    // Clears the mesh and meshes the connector grid as a tube open at both ends (all grid
+    // points are vertices, two triangles per meridian and ring pair).
+    int MeshConnector(CObjPtCloud* grid, CObjTriMesh* mesh);
+
+    // ---- Shape mesh addressing (CVorlo_Tools_Meshing.cpp) -------------------------------------
+
+    // Vertex of ring a, meridian b (taken modulo M): 0 for the pole, the last vertex for ring
+    // R - 1 when closed is 1, else 1 + (a - 1) x M + b mod M; -1 (null) for an empty mesh, a
+    // ring outside 0 .. R - 1 or an index the mesh does not hold.
+    int GetShapeVertexIndex(const CObjTriMesh* mesh, int ring, int meridian, int closed) const;
+    CQNLPt* GetShapeVertex(CObjTriMesh* mesh, int ring, int meridian, int closed) const;
+    // True when the vertex count is not (R - 1) x M + 1, the count of an open shape mesh.
+    bool IsClosedShapeMesh(const CObjTriMesh* mesh) const;
+    // Appends copies of (pointers to) the vertices of meridian j from the pole outwards: the
+    // pole, rings 1 .. R - 2, then the last vertex when closed is 1, else ring R - 1. -1 for an
+    // empty mesh (or a meridian or word that does not fit the mesh).
+    int GetMeridian(const CObjTriMesh* mesh, int meridian, CObjPtCloud* out, int closed) const;
+    int GetMeridianPoints(CObjTriMesh* mesh, int meridian, std::vector<CQNLPt*>& out, int closed) const;
+
+    // ---- Commands (commands/coping/CVorlo_Tools_Commands.cpp) ---------------------------------
+
+    // Mesh Shape (33358): meshes every selected grid, adds the mesh (group "Meshed") and its
+    // hidden companion (group "ShapeBorder").
+    void MeshShapes(const std::vector<CQNLObject*>& selection);
+    // Calculate Front Direction (33457): for every selected mesh a vertical line through its
+    // centre (group "FrontDir") and the diagonal plane section as a diagnostic cloud.
+    void CalcFrontDirection(const std::vector<CQNLObject*>& selection);
+
+private:
+    // The meridian indices of meridian j from the pole outwards; empty when the mesh cannot
+    // hold them.
+    std::vector<int> MeridianIndices(const CObjTriMesh* mesh, int meridian, int closed) const;
+};

@@ -1,0 +1,43 @@
+// Templates of the detection commands' parameter dialogs: line detection (409) and the
+// automated cylinder detection (276).
+#include "platform/CQNLDialogTemplate.h"
+#include "platform/CQNLUserInterface.h"
+
+extern const CQNLDialogTemplate kDetectLineTemplate{
+    409,
+    "Detect Line",
+    174,
+    113,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kStatic, "Ini Search Radius:", 7, 9, 65, 10},
+        {1461, CQNLControlKind::kEdit, "", 74, 7, 25, 12},
+        {IDC_STATIC, CQNLControlKind::kStatic, "* avg. pointdistance", 103, 9, 68, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Grow Radius:", 7, 25, 65, 10},
+        {1458, CQNLControlKind::kEdit, "", 74, 23, 25, 12},
+        {IDC_STATIC, CQNLControlKind::kStatic, "* avg. pointdistance", 103, 25, 68, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Max Deviation:", 7, 41, 65, 10},
+        {1459, CQNLControlKind::kEdit, "", 74, 39, 25, 12},
+        {IDC_STATIC, CQNLControlKind::kStatic, "* avg. pointdistance", 103, 41, 68, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Min Number Points:", 7, 57, 65, 10},
+        {1460, CQNLControlKind::kEdit, "", 74, 55, 25, 12},
+        {1087, CQNLControlKind::kCheckBox, "Keep old data", 54, 75, 62, 11},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 23, 92, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 97, 92, 50, 14},
+    },
+};
+
+extern const CQNLDialogTemplate kDetectCylinderTemplate{
+    276,
+    "Automated Cylinder Detection",
+    169,
+    45,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kStatic, "Search Radius:", 7, 9, 55, 10},
+        {1259, CQNLControlKind::kEdit, "", 63, 7, 22, 12},
+        {IDC_STATIC, CQNLControlKind::kStatic, "* average pointdistance", 87, 9, 80, 10},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 27, 24, 40, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 102, 24, 40, 14},
+    },
+};

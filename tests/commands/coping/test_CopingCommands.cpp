@@ -1,0 +1,358 @@
+// The coping module's commands run through the dispatcher with their dialogs answered through
+// the controls: Mesh Shape, Calculate Front Direction, Remove Outliers, Smooth Laplace, the
+// coping options, and the bridge tool's shared command steps.
+#include "tests/commands/geometry/MeshCommandFixture.h"
+
+#include <cmath>
+
+#include "commands/coping/CVorlo_GlueCommand.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/primitives/CObjLine.h"
+#include "tests/coping/ShapeGridFixtures.h"
+#include "tests/support/TriMeshFixtures.h"
+
+namespace {
+
+class CopingCommands : public MeshCommandFixture {
+protected:
+    template <class T> T* Add(T* object, const std::string& name)
+    {
+        object->SetName(name);
+        object->SetGroupName("Input");
+        object->CalcBoundingBox();
+        Doc().AddObject(nullptr, object, 0);
+        return object;
+    }
+    CObjPtCloud* AddGrid(const std::string& name, int rings, int meridians, bool closed)
+    {
+        auto* grid = new CObjPtCloud;
+        shapefixtures::MakeGrid(*grid, rings, meridians, closed);
+        return Add(grid, name);
+    }
+    std::vector<CQNLObject*> Group(const std::string& group)
+    {
+        std::vector<CQNLObject*> out;
+        for (CQNLObject* o : Objects())
+            if (o->GetGroupName() == group)
+                out.push_back(o);
+        return out;
+    }
+    // The next modal dialog: its controls checked by look, then set by set, then OK.
+    static void Answer(std::function<void(CQNLDialog&)> look, std::function<void(CQNLDialog&)> set)
+    {
+        HeadlessDialogs().m_ModalScript.push_back([look, set](CQNLDialog& d) {
+            if (look)
+                look(d);
+            if (set)
+                set(d);
+            d.UserClick(IDOK);
+        });
+    }
+    static void Cancel()
+    {
+        HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDCANCEL); });
+    }
+};
+
+// Two square patches of points 1 apart, 30 units between them: 100 and 25 points.
+CObjPtCloud* MakeTwoPatches()
+{
+    auto* cloud = new CObjPtCloud;
+    for (int i = 0; i < 100; ++i) {
+        CQNLPt p;
+        p.x = static_cast<float>(i % 10);
+        p.y = static_cast<float>(i / 10);
+        cloud->AddPoint(p);
+    }
+    for (int i = 0; i < 25; ++i) {
+        CQNLPt p;
+        p.x = 40.0f + static_cast<float>(i % 5);
+        p.y = static_cast<float>(i / 5);
+        cloud->AddPoint(p);
+    }
+    return cloud;
+}
+
+} // namespace
+
+TEST_F(CopingCommands, MeshShapeAddsTheMeshAndItsHiddenBorderUnderOneUndoStep)
+{
+    for (int keep : {0, 1}) {
+        SCOPED_TRACE(keep);
+        Doc().DeleteAllObjects();
+        HeadlessDialogs().Reset();
+        App().m_nKOD = 1;
+        CObjPtCloud* grid = AddGrid("Stump", 4, 8, false);
+        Answer(
+            [](CQNLDialog& d) {
+                EXPECT_EQ(d.GetTemplateId(), 137);
+                EXPECT_EQ(d.GetWindowText(), "Mesh Shapes");
+                EXPECT_EQ(d.IsDlgButtonChecked(1015), 1) << "the box starts from KOD";
+            },
+            [keep](CQNLDialog& d) {
+                if (d.IsDlgButtonChecked(1015) != keep)
+                    d.UserClick(1015);
+            });
+        RunOn(33358, {grid});
+        const std::vector<CQNLObject*> meshed = Group("Meshed");
+        const std::vector<CQNLObject*> border = Group("ShapeBorder");
+        ASSERT_EQ(meshed.size(), 1u);
+        ASSERT_EQ(border.size(), 1u);
+        auto* mesh = dynamic_cast<CObjTriMesh*>(meshed[0]);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->GetName(), "Stump");
+        EXPECT_EQ(mesh->GetDisplayMode(), 14);
+        EXPECT_EQ(mesh->GetNumPoints(), 1 + 3 * 8);
+        EXPECT_EQ(border[0]->IsVisible(), 0);
+        EXPECT_EQ(border[0]->m_nScanId, 0);
+        EXPECT_EQ(Group("Input").size(), static_cast<size_t>(keep)) << "unchecked, the grid goes into the undo step";
+        EXPECT_EQ(UndoText(), "Undo Meshing\tCtrl+Z");
+        EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
+        Doc().OnUndo();
+        EXPECT_EQ(Group("Input").size(), 1u);
+        EXPECT_TRUE(Group("Meshed").empty());
+        EXPECT_TRUE(Group("ShapeBorder").empty());
+    }
+}
+
+TEST_F(CopingCommands, MeshShapeReportsBrokenGridsAndGoesOn)
+{
+    CObjPtCloud* broken = AddGrid("Broken", 4, 8, false);
+    broken->m_Points.pop_back();
+    CObjTriMesh* notAGrid = Add(new CObjTriMesh, "Mesh");
+    MakeCube(*notAGrid);
+    CObjPtCloud* pontic = AddGrid("Pontic", 5, 8, true);
+    Answer(nullptr, nullptr);
+    RunOn(33358, {broken, notAGrid, pontic});
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 2u);
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Error meshing object Broken");
+    EXPECT_EQ(HeadlessUI().m_Messages[1], "Error meshing object Mesh");
+    const std::vector<CQNLObject*> meshed = Group("Meshed");
+    ASSERT_EQ(meshed.size(), 1u);
+    EXPECT_EQ(meshed[0]->GetName(), "Pontic");
+    ASSERT_EQ(Group("ShapeBorder").size(), 1u);
+    EXPECT_EQ(Group("ShapeBorder")[0]->m_nScanId, 1) << "a closed shape's border";
+
+    // Cancel changes nothing.
+    HeadlessDialogs().Reset();
+    Cancel();
+    const size_t before = Objects().size();
+    RunOn(33358, {pontic});
+    EXPECT_EQ(Objects().size(), before);
+}
+
+TEST_F(CopingCommands, FrontDirectionIsAVerticalLineThroughEachMesh)
+{
+    CObjTriMesh* mesh = Add(new CObjTriMesh, "Crown");
+    MakeBox(*mesh, 0, 0, 0, 4, 6, 8);
+    CObjPtCloud* cloud = AddGrid("Grid", 3, 4, false);
+    RunOn(33457, {cloud, mesh});
+    const std::vector<CQNLObject*> lines = Group("FrontDir");
+    ASSERT_EQ(lines.size(), 1u) << "only meshes get a line";
+    auto* line = dynamic_cast<CObjLine*>(lines[0]);
+    ASSERT_NE(line, nullptr);
+    float c[3];
+    mesh->GetCenter(c);
+    float x, y, z;
+    line->GetStartPoint(x, y, z);
+    EXPECT_FLOAT_EQ(z, c[2] - 5.0f);
+    EXPECT_FLOAT_EQ(x, c[0]);
+    line->GetEndPoint(x, y, z);
+    EXPECT_FLOAT_EQ(z, c[2] + 5.0f);
+    EXPECT_EQ(line->GetName(), "Crown");
+    EXPECT_EQ(UndoText(), "Undo Calculate Front Direction\tCtrl+Z");
+
+    Doc().DeleteAllObjects();
+    HeadlessUI().Reset();
+    CObjPtCloud* only = AddGrid("Grid", 3, 4, false);
+    RunOn(33457, {only});
+    EXPECT_TRUE(Group("FrontDir").empty());
+    EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
+}
+
+TEST_F(CopingCommands, RemoveOutliersKeepsTheLargeClustersOfPointLists)
+{
+    CObjPtCloud* cloud = Add(MakeTwoPatches(), "Scan");
+    CObjTriMesh* mesh = Add(new CObjTriMesh, "Mesh");
+    MakeCube(*mesh);
+    Answer(
+        [](CQNLDialog& d) {
+            EXPECT_EQ(d.GetTemplateId(), 337);
+            float radius = 0;
+            ASSERT_TRUE(d.GetDlgItemFloat(1330, radius));
+            EXPECT_FLOAT_EQ(radius, 3.0f);
+            EXPECT_EQ(d.GetDlgItemInt(1331), 10000);
+        },
+        [](CQNLDialog& d) {
+            d.UserSetText(1331, "50");
+            if (d.IsDlgButtonChecked(1015))
+                d.UserClick(1015);
+        });
+    RunOn(33365, {mesh, cloud});
+    const std::vector<CQNLObject*> results = Group("Outliers removed");
+    ASSERT_EQ(results.size(), 1u) << "the mesh is not a point list and is skipped";
+    auto* cleaned = dynamic_cast<CObjPtCloud*>(results[0]);
+    ASSERT_NE(cleaned, nullptr);
+    EXPECT_EQ(cleaned->GetNumPoints(), 100);
+    EXPECT_EQ(cleaned->GetName(), "Scan");
+    EXPECT_EQ(Group("Input").size(), 1u) << "the cloud was replaced, the mesh stays";
+    EXPECT_TRUE(m_pLog->Has("*** Removing outliers")) << m_pLog->Text();
+    EXPECT_TRUE(m_pLog->Has("1 parts >= 50 points")) << m_pLog->Text();
+    EXPECT_EQ(UndoText(), "Undo Remove Outliers\tCtrl+Z");
+    Doc().OnUndo();
+    EXPECT_EQ(Group("Input").size(), 2u);
+    EXPECT_TRUE(Group("Outliers removed").empty());
+}
+
+TEST_F(CopingCommands, SmoothLaplaceSmoothsOnlyThePointLists)
+{
+    CObjPtCloud* cloud = Add(MakeTwoPatches(), "Scan");
+    CObjTriMesh* mesh = Add(new CObjTriMesh, "Mesh");
+    MakeCube(*mesh);
+    Answer(
+        [](CQNLDialog& d) {
+            EXPECT_EQ(d.GetTemplateId(), 402);
+            float factor = 0;
+            ASSERT_TRUE(d.GetDlgItemFloat(1443, factor));
+            EXPECT_FLOAT_EQ(factor, 5.0f);
+            EXPECT_EQ(d.GetDlgItemInt(1442), 3);
+        },
+        [](CQNLDialog& d) { d.UserSetText(1442, "0"); });
+    App().m_nKOD = 1;
+    RunOn(33366, {mesh, cloud});
+    const std::vector<CQNLObject*> results = Group("Smoothed");
+    ASSERT_EQ(results.size(), 1u);
+    auto* smoothed = dynamic_cast<CObjPtCloud*>(results[0]);
+    ASSERT_NE(smoothed, nullptr);
+    ASSERT_EQ(smoothed->GetNumPoints(), 125);
+    // 0 iterations: the copy with fitted normals (the flat patches face along z).
+    EXPECT_EQ(smoothed->m_Points[0].state, 1);
+    EXPECT_NEAR(std::fabs(smoothed->m_Points[0].nz), 1.0f, 1e-5f);
+    EXPECT_EQ(Group("Input").size(), 2u) << "KOD 1 keeps the source";
+    EXPECT_EQ(UndoText(), "Undo Smoothing\tCtrl+Z");
+}
+
+TEST_F(CopingCommands, OptionsStartAtZeroAndChangeOnlyOnOK)
+{
+    EXPECT_EQ(App().m_nFullyRedSmoothIterations, 0);
+    Answer(
+        [](CQNLDialog& d) {
+            EXPECT_EQ(d.GetTemplateId(), 413);
+            EXPECT_EQ(d.GetWindowText(), "Options");
+            EXPECT_EQ(d.GetDlgItemText(1129), "0");
+            EXPECT_EQ(d.GetDlgItemText(1359), "0");
+            EXPECT_EQ(d.IsDlgButtonChecked(1519), 0);
+        },
+        [](CQNLDialog& d) {
+            d.UserSetText(1129, "0.4");
+            d.UserClick(1519);
+            d.UserSetText(1359, "12");
+            d.UserSetText(1084, "1.5");
+        });
+    ASSERT_TRUE(App().OnCommand(33356));
+    EXPECT_FLOAT_EQ(App().m_fShapeGenMaxDistance, 0.4f);
+    EXPECT_EQ(App().m_nFullyRedMaxAveraging, 1);
+    EXPECT_EQ(App().m_nFullyRedSmoothIterations, 12);
+    EXPECT_FLOAT_EQ(App().m_fFullyRedSmoothNeighborhood, 1.5f);
+
+    // Cancel keeps the values, also after typing.
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(1359), "12") << "the dialog shows the current values";
+        d.UserSetText(1359, "3");
+        d.UserClick(IDCANCEL);
+    });
+    ASSERT_TRUE(App().OnCommand(33356));
+    EXPECT_EQ(App().m_nFullyRedSmoothIterations, 12);
+
+    // Text without a number is refused and the dialog stays open.
+    HeadlessUI().Reset();
+    bool stayedOpen = false;
+    HeadlessDialogs().m_ModalScript.push_back([&stayedOpen](CQNLDialog& d) {
+        d.UserSetText(1084, "abc");
+        d.UserClick(IDOK);
+        stayedOpen = d.IsWindow();
+        d.UserClick(IDCANCEL);
+    });
+    ASSERT_TRUE(App().OnCommand(33356));
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_FALSE(HeadlessUI().m_Messages.empty());
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Please enter a number.");
+    EXPECT_FLOAT_EQ(App().m_fFullyRedSmoothNeighborhood, 1.5f);
+}
+
+namespace {
+
+// A stand-in routine of the bridge tool: a copy of the source shifted up by 1.
+CObjTriMesh* Shifted(const CObjTriMesh& source)
+{
+    auto* result = new CObjTriMesh(source);
+    for (CQNLPt& p : result->m_Points)
+        p.z += 1.0f;
+    return result;
+}
+
+} // namespace
+
+TEST_F(CopingCommands, GlueToolStepsKeepOrReplaceSourcesInBothForms)
+{
+    struct Case {
+        const CVorlo_GlueCommand::CCommand* command;
+        int kod, boxStart, keep;
+        size_t inputsLeft;
+    };
+    const Case cases[] = {
+        {&CVorlo_GlueCommand::kGlueCrown, 1, 1, 0, 0},          // explicit removal of both
+        {&CVorlo_GlueCommand::kGlueCrown, 1, 1, 1, 2},          // kept
+        {&CVorlo_GlueCommand::kCloseConnector, 1, 1, 0, 1},     // the source replaced, the other stays
+        {&CVorlo_GlueCommand::kRepairIntersections, 0, 0, 1, 2},
+        {&CVorlo_GlueCommand::kAddClawRing, 1, 0, 0, 1},        // starts off whatever KOD says
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command->caption + std::string(" keep ") + std::to_string(c.keep));
+        Doc().DeleteAllObjects();
+        HeadlessDialogs().Reset();
+        App().m_nKOD = c.kod;
+        CObjTriMesh* first = Add(new CObjTriMesh, "First");
+        MakeCube(*first);
+        CObjTriMesh* second = Add(new CObjTriMesh, "Second");
+        MakeCube(*second);
+        Answer(
+            [&c](CQNLDialog& d) {
+                EXPECT_EQ(d.GetWindowText(), c.command->caption);
+                EXPECT_EQ(d.IsDlgButtonChecked(1015), c.boxStart);
+            },
+            [&c](CQNLDialog& d) {
+                if (d.IsDlgButtonChecked(1015) != c.keep)
+                    d.UserClick(1015);
+            });
+        CVorlo_GlueCommand command(Doc(), *c.command);
+        ASSERT_TRUE(command.AskKeepOldData());
+        command.Begin();
+        EXPECT_EQ(HeadlessUI().m_StatusText[0], c.command->statusText);
+        command.AddResult(first, Shifted(*first));
+        // Explicit removal takes out every source the command names (Glue Crown: both layers,
+        // Add Claw Ring: the connector).
+        command.RemoveSource(first);
+        if (c.command == &CVorlo_GlueCommand::kGlueCrown)
+            command.RemoveSource(second);
+        command.Fail(Shifted(*second));
+        command.Finish();
+        EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
+        const std::vector<CQNLObject*> results = Group(c.command->group);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0]->GetName(), "First");
+        EXPECT_EQ(Group("Input").size(), c.inputsLeft);
+        EXPECT_EQ(UndoText(), std::string("Undo ") + c.command->undoName + "\tCtrl+Z");
+        Doc().OnUndo();
+        EXPECT_EQ(Group("Input").size(), 2u) << "Undo brings every source back";
+        EXPECT_TRUE(Group(c.command->group).empty());
+    }
+
+    // Cancel: nothing changes.
+    HeadlessDialogs().Reset();
+    Cancel();
+    const size_t before = Objects().size();
+    CVorlo_GlueCommand cancelled(Doc(), CVorlo_GlueCommand::kGlueCrown);
+    EXPECT_FALSE(cancelled.AskKeepOldData());
+    EXPECT_EQ(Objects().size(), before);
+}
