@@ -87,7 +87,7 @@ public:
     bool ReadOrderRecord(const std::string& path, OrderRecord& order) const;
     // Removes the temporary files ("*.part") that a save interrupted by a kill left in the
     // order folder; called once at start, before anything is saved.
-    void RemoveLeftoverParts();
+    static void RemoveLeftoverParts(const std::string& orderFolder);
     // Deletes the archive of that name in the order folder and its first index record (the
     // last record moves into its place). Nothing happens when no record has the name or the
     // name is no order file name.

@@ -100,16 +100,15 @@ bool CCastIO::ReadOrderRecord(const std::string& path, OrderRecord& order) const
     return info;
 }
 
-void CCastIO::RemoveLeftoverParts()
+void CCastIO::RemoveLeftoverParts(const std::string& orderFolder)
 {
-    if (!m_pApp || m_pApp->m_ArchivePath.empty())
+    if (orderFolder.empty())
         return;
-    for (const std::string& name : FilesOf(m_pApp->m_ArchivePath)) {
+    for (const std::string& name : FilesOf(orderFolder)) {
         if (!EndsWithNoCase(name, ".part"))
             continue;
         std::error_code ignored;
-        std::filesystem::remove(std::filesystem::path(m_pApp->m_ArchivePath) / name, ignored);
-        if (m_pMonitor)
-            m_pMonitor->LogFormat("Temporary file %s of an interrupted save removed\n", name.c_str());
+        std::filesystem::remove(std::filesystem::path(orderFolder) / name, ignored);
+        CQNLMonitor::GetInstance()->LogFormat("Temporary file %s of an interrupted save removed\n", name.c_str());
     }
 }

@@ -20,10 +20,9 @@ void QnlCheckOrderIndex(const std::string&)
     io.RecoverUnindexedOrders();
 }
 
-void QnlRemoveLeftoverParts(const std::string&)
+void QnlRemoveLeftoverParts(const std::string& folder)
 {
-    CCastIO io;
-    io.RemoveLeftoverParts();
+    CCastIO::RemoveLeftoverParts(folder);
 }
 
 std::string QnlAutosavePrompt(const std::string& path)
