@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
 
@@ -41,4 +42,21 @@ inline CObjTriMesh* BenchScanWithEdges()
         return mesh;
     }();
     return scan.get();
+}
+
+// The benchmark scan's vertices as a point list (box and average point distance computed), read
+// once per process; null when the scan is not available.
+inline const CObjPtCloud* BenchScanVertices()
+{
+    static std::unique_ptr<CObjPtCloud> cloud = []() -> std::unique_ptr<CObjPtCloud> {
+        const std::unique_ptr<CObjTriMesh> mesh = ReadBenchScan();
+        if (!mesh)
+            return nullptr;
+        auto out = std::make_unique<CObjPtCloud>();
+        out->m_Points = mesh->m_Points;
+        out->CalcBoundingBox();
+        out->GetAvgPointDistance();
+        return out;
+    }();
+    return cloud.get();
 }

@@ -35,19 +35,10 @@ constexpr float kPi = 3.1415927f;
 // The bench scan's vertices as a point list; null (the benchmark skipped) when unavailable.
 const CObjPtCloud* Vertices(benchmark::State& state)
 {
-    static std::unique_ptr<CObjPtCloud> cloud = []() -> std::unique_ptr<CObjPtCloud> {
-        const std::unique_ptr<CObjTriMesh> mesh = ReadBenchScan();
-        if (!mesh)
-            return nullptr;
-        auto out = std::make_unique<CObjPtCloud>();
-        out->m_Points = mesh->m_Points;
-        out->CalcBoundingBox();
-        out->GetAvgPointDistance();
-        return out;
-    }();
+    const CObjPtCloud* cloud = BenchScanVertices();
     if (!cloud)
         state.SkipWithError("bench scan not available");
-    return cloud.get();
+    return cloud;
 }
 
 void BM_PlaneGrowing(benchmark::State& state)

@@ -30,6 +30,8 @@ extern const CQNLDialogTemplate kAddNoiseTemplate,
 extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate;
 // The curvature commands' parameter dialog and display windows.
 extern const CQNLDialogTemplate kSpiderCurvatureTemplate, kCurvaturePlotTemplate, kDisplayConfValTemplate;
+// The inspection tools.
+extern const CQNLDialogTemplate kCompareSRadTemplate, kCompareNewTemplate, kInspectionMetaTemplate;
 // The edge-flip dialog.
 extern const CQNLDialogTemplate kDelaunayTemplate;
 // The edge-collapse and quadric reduction dialogs.
@@ -68,7 +70,7 @@ extern const CQNLDialogTemplate kOutputWindowTemplate, kObjectInfoTemplate, kRen
 // The cross-section analysis.
 extern const CQNLDialogTemplate kSliceObjectsTemplate, kSlicingTemplate;
 // The viewers of the preparation-line detection.
-extern const CQNLDialogTemplate kDisplayUndercutsTemplate;
+extern const CQNLDialogTemplate kPLDebugTemplate, kDisplayUndercutsTemplate;
 
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
@@ -83,6 +85,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kOptionsTemplate, &kCopingOptionsTemplate, &kNewOrderTemplate, &kOpenOrderTemplate,
         &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kSharpenMeshTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate, &kSmoothLaplaceTemplate,
         &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
+        &kCompareSRadTemplate, &kCompareNewTemplate, &kInspectionMetaTemplate,
         &kDetectLineTemplate, &kDetectCylinderTemplate,
         &kDelaunayTemplate,
         &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate, &kExposeUndercutsTemplate, &kBlockOutManualTemplate,
@@ -99,6 +102,6 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
         &kMovePLTemplate, &kPLCorrectionTemplate, &kSliceObjectsTemplate, &kSlicingTemplate,
-        &kDisplayUndercutsTemplate};
+        &kPLDebugTemplate, &kDisplayUndercutsTemplate};
     return templates;
 }

@@ -1,5 +1,5 @@
-// Dialog templates of the curvature commands: the section parameters and the two modeless
-// display windows that list values.
+// Dialog templates of the curvature commands: the section parameters and the modeless
+// window that lists the curvature values.
 #include "platform/CQNLDialogTemplate.h"
 #include "platform/CQNLUserInterface.h"
 
@@ -30,18 +30,5 @@ extern const CQNLDialogTemplate kCurvaturePlotTemplate{
         {1711, CQNLControlKind::kStatic, "", 7, 7, 246, 10},
         {1712, CQNLControlKind::kListBox, "", 7, 20, 246, 172},
         {IDCANCEL, CQNLControlKind::kPushButton, "Close", 203, 199, 50, 14},
-    },
-};
-
-extern const CQNLDialogTemplate kDisplayConfValTemplate{
-    367,
-    "",
-    200,
-    220,
-    0,
-    {
-        {1711, CQNLControlKind::kStatic, "", 7, 7, 186, 10},
-        {1712, CQNLControlKind::kListBox, "", 7, 20, 186, 172},
-        {IDCANCEL, CQNLControlKind::kPushButton, "Close", 143, 199, 50, 14},
     },
 };

@@ -142,6 +142,24 @@ void MakeSplash(CQNLBitmap& b)
     DrawText(b, "VERSION 4.1", 140, 3, pale);
 }
 
+// Report logo: the program's name in dark blue on white above a band running from the
+// comparison's blue through green to red.
+void MakeReportLogo(CQNLBitmap& b)
+{
+    Allocate(b, 704, 307, 24);
+    std::fill(b.pixels.begin(), b.pixels.end(), 0xFF);
+    for (int y = 40; y < 90; ++y)
+        for (int x = 40; x < b.width - 40; ++x) {
+            const float t = static_cast<float>(x - 40) / static_cast<float>(b.width - 81);
+            uint8_t* p = Pixel(b, x, y);
+            p[0] = static_cast<uint8_t>(255.0f * std::clamp(1.0f - 2.0f * t, 0.0f, 1.0f));
+            p[1] = static_cast<uint8_t>(255.0f * (1.0f - std::fabs(2.0f * t - 1.0f)));
+            p[2] = static_cast<uint8_t>(255.0f * std::clamp(2.0f * t - 1.0f, 0.0f, 1.0f));
+        }
+    const uint8_t blue[3] = {0x70, 0x30, 0x10};
+    DrawText(b, "MEROVAN CAD", 70, 9, blue);
+}
+
 // Colour scale of the undercut plot: green at the left through yellow in the middle to red at
 // the right, with dark tick marks at every tenth along the bottom row.
 void MakeColourScale(CQNLBitmap& b)
@@ -184,6 +202,9 @@ bool QnlLoadBitmap(int id, CQNLBitmap& bitmap)
         return true;
     case 206:
         MakeInformation(bitmap);
+        return true;
+    case 470:
+        MakeReportLogo(bitmap);
         return true;
     case 227:
         MakeColourScale(bitmap);

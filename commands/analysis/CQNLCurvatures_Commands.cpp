@@ -58,11 +58,11 @@ void CQNLCurvatures::CurvaturePlotObjectCommand(const std::vector<CQNLObject*>& 
     QnlCurv::Status("Ready");
     if (rc != 0)
         return;
-    auto* display = new CDisplayConfValDlg(m_pDoc, selection);
-    display->m_Title = "Curvature Plot";
-    display->m_nHideOthers = 1;
-    display->SetValues(values);
-    if (!display->Create(CDisplayConfValDlg::IDD))
+    auto* display = new CDisplayConfValDlg;
+    display->SetObjects({mesh});
+    display->m_strCaption = "Curvature Plot";
+    display->m_bHideOthers = true;
+    if (!display->SetValues(values) || !display->Create(CDisplayConfValDlg::IDD))
         delete display;
 }
 

@@ -8,12 +8,12 @@ using Form = CVorlo_GlueCommand::EKeepForm;
 using Start = CVorlo_GlueCommand::EKeepStart;
 
 const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kRepairIntersections{
-    "Repair Mesh", Start::kFromSetting, "Repair Intersections", "Repairing intersections...", "Repaired",
+    "Repair Mesh", Start::kFromSetting, "Repair Mesh", "Repairing mesh...", "Repaired",
     Form::kThroughDocument};
 const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kGlueCrown{
-    "Glue Crown", Start::kFromSetting, "Glue Crown", "Glueing crown...", "Glued", Form::kExplicitRemoval};
+    "Glue Crown", Start::kFromSetting, "Glue Crown", "Glueing...", "Glued", Form::kExplicitRemoval};
 const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kCloseConnector{
-    "Close Connector", Start::kFromSetting, "Close Connector", "Closing connector...", "Closed", Form::kThroughDocument};
+    "Close Connector", Start::kFromSetting, "Closing connector", "Closing connector...", "Closed", Form::kThroughDocument};
 const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kAddClawRing{
     "Add Claw Ring", Start::kOff, "Add Claw Ring", "Adding claw ring...", "Clawed", Form::kExplicitRemoval};
 

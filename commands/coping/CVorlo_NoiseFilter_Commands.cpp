@@ -1,26 +1,12 @@
 // The noise filter's commands Remove Outliers (33365) and Smooth Laplace (33366).
 #include "app/document/CQNLDoc.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
+#include "commands/geometry/ToolboxSelection.h"
 #include "coping/CVorlo_NoiseFilter.h"
 #include "core/services/CQNLMonitor.h"
 #include "objects/CObjPtCloud.h"
 #include "tools/filters/CEditRemoveOutliersDlg.h"
 #include "tools/smoothing/CSmoothLaplaceDlg.h"
-
-namespace {
-
-// The point lists of the selection, in selection order (a copy: replacing a source changes
-// the document's selection lists); other objects are not filtered.
-std::vector<CObjPtCloud*> SelectedPointLists(const std::vector<CQNLObject*>& selection)
-{
-    std::vector<CObjPtCloud*> clouds;
-    for (CQNLObject* object : selection)
-        if (auto* cloud = dynamic_cast<CObjPtCloud*>(object))
-            clouds.push_back(cloud);
-    return clouds;
-}
-
-} // namespace
 
 void CVorlo_NoiseFilter::SmoothLaplace(const std::vector<CQNLObject*>& selection)
 {
@@ -34,7 +20,7 @@ void CVorlo_NoiseFilter::SmoothLaplace(const std::vector<CQNLObject*>& selection
         return;
     CQNLToolboxCommand command(*m_pDoc, "Smoothing");
     const int timer = m_pMonitor->StartTimer();
-    for (CObjPtCloud* cloud : SelectedPointLists(selection)) {
+    for (CObjPtCloud* cloud : toolbox::SelectedOfKind<CObjPtCloud>(selection)) {
         auto* smoothed = new CObjPtCloud;
         SmoothCloud(cloud, smoothed, cloud->GetAvgPointDistance() * dlg.m_fSearchRadius, dlg.m_nIterations, 0);
         command.AddResult(cloud, smoothed, dlg.m_nKeepOldData, "Smoothed", true);
@@ -55,7 +41,7 @@ void CVorlo_NoiseFilter::RemoveOutliers(const std::vector<CQNLObject*>& selectio
     CQNLToolboxCommand command(*m_pDoc, "Remove Outliers", "Removing outliers...");
     const int timer = m_pMonitor->StartTimer();
     m_pMonitor->Log("\n*** Removing outliers\n");
-    for (CObjPtCloud* cloud : SelectedPointLists(selection)) {
+    for (CObjPtCloud* cloud : toolbox::SelectedOfKind<CObjPtCloud>(selection)) {
         auto* cleaned = new CObjPtCloud;
         RemoveSmallParts(cloud, cleaned, cloud->GetAvgPointDistance() * dlg.m_fGrowRadius, dlg.m_nMinSize);
         command.AddResult(cloud, cleaned, dlg.m_nKeepOldData, "Outliers removed", true);

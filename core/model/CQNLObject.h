@@ -21,7 +21,7 @@ public:
     enum Type {
         kPtCloud = 1, kTriMesh = 2, kCylinder = 3, kPlane = 4, kLine = 5, kSplineCurve = 6,
         kSphere = 7, kCircle = 8, kEllipse = 9, kBSplineSurface = 10, kCone = 11, kBox = 12,
-        kQuadric = 13, kTriangCloud = 15, kPointCloud = 17,
+        kQuadric = 13, kCTImageStack = 14, kTriangCloud = 15, kPointCloud = 17,
     };
     // Display modes.
     enum DisplayMode {

@@ -3,6 +3,7 @@
 // silent calls, too small initial regions and degenerate regions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -281,6 +282,43 @@ TEST(CylinderDetection, CircleIsRefittedAtEveryFiftiethPointBelow5000)
         ASSERT_EQ(region.m_fRadius != -1.0f, refit) << count;
     }
     EXPECT_NEAR(std::fabs(region.m_Axis[2]), 1.0f, 1e-5f);
+}
+
+TEST(CylinderDetection, MaximumAngleIsMeasuredFromPerpendicularToTheAxis)
+{
+    // A cylinder of radius 2 around z whose normals are known; one point's normal leans 80
+    // degrees from the radial direction towards the axis. A maximum angle of 90 degrees takes
+    // every normal not parallel to the axis, 10 degrees refuses the leaning one.
+    for (const float degrees : {90.0f, 10.0f}) {
+        SCOPED_TRACE(degrees);
+        CObjPtCloud cloud;
+        for (int k = 0; k <= 20; ++k)
+            for (int j = 0; j < 42; ++j) {
+                const float t = 2 * kPi * j / 42;
+                CQNLPt p;
+                p.x = 2 * std::cos(t), p.y = 2 * std::sin(t), p.z = 0.3f * k;
+                cloud.AddPoint(p);
+            }
+        cloud.CalcBoundingBox();
+        ASSERT_TRUE(QnlDetect::PrepareCloud(&cloud));
+        const int leaning = 10 * 42 + 5;
+        for (int i = 0; i < cloud.GetNumPoints(); ++i) {
+            CQNLPt& p = cloud.m_Points[static_cast<std::size_t>(i)];
+            const float r = std::hypot(p.x, p.y), lean = i == leaning ? 80 * kPi / 180 : 0.0f;
+            p.nx = std::cos(lean) * p.x / r, p.ny = std::cos(lean) * p.y / r, p.nz = std::sin(lean);
+            p.state = QnlDetect::kHasNormal;
+        }
+        std::vector<CQNLPt*> seeds;
+        for (int j = 0; j < 42; ++j)
+            seeds.push_back(&cloud.m_Points[static_cast<std::size_t>(j)]);
+        CQNLDetectCylinder::COneRegion region;
+        ASSERT_EQ(region.Init(seeds), 0);
+        ASSERT_EQ(CQNLDetectCylinder().Grow(&cloud, 0.7f, 0.05f, degrees * kPi / 180, region), 0);
+        const CQNLPt* lean = &cloud.m_Points[static_cast<std::size_t>(leaning)];
+        const bool taken = std::find(region.m_Points.begin(), region.m_Points.end(), lean) != region.m_Points.end();
+        EXPECT_EQ(taken, degrees == 90.0f);
+        EXPECT_GE(region.PointCount(), cloud.GetNumPoints() - 1);
+    }
 }
 
 TEST(SphereDetection, NoisySphereIsFoundAndAFlatRegionIsRefused)

@@ -7,6 +7,8 @@
 // and "-5" through the real command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -78,15 +80,16 @@ TEST_F(NumberFields, EveryFieldRefusesLettersNegativesAndHugeValues)
         // A field with a message of its own gives it for every refusal.
         const bool own = f.rangeText || f.rangeMessage;
         const std::string noNumber = own ? RangeMessage(f) : f.integer ? "Please enter an integer." : "Please enter a number.";
-        const struct {
+        struct CRefused {
             const char* typed;
             std::string message;
-        } refused[] = {
-            {"abc", noNumber},
-            {"1.5mm", noNumber},
-            {"-1000000", RangeMessage(f)},
-            {"1e9", RangeMessage(f)},
         };
+        std::vector<CRefused> refused = {{"abc", noNumber}, {"1.5mm", noNumber}};
+        // A field that takes any number (the coping options) has no value outside its range.
+        if (f.lo > -1000000.0)
+            refused.push_back({"-1000000", RangeMessage(f)});
+        if (f.hi < 1e9)
+            refused.push_back({"1e9", RangeMessage(f)});
         for (const auto& r : refused) {
             SCOPED_TRACE(r.typed);
             HeadlessUI().Reset();
@@ -131,7 +134,10 @@ TEST_F(NumberFields, EveryEditOfTheCastingDialogsIsANumberField)
     };
     const int castingDialogs[] = {497, 499, 504, 496, 505, 506, 112, 498, 643, 500, 501, 602,
                                   603, IDD_MESH_MODELLING, 645, 601, 543, 604, 507, 503, 502};
-    int numberFields = 0;
+    int numberFields = 0, declaredInCasting = 0;
+    for (const CQNLNumberField& f : QnlProgramNumberFields())
+        declaredInCasting += std::find(std::begin(castingDialogs), std::end(castingDialogs), f.templateId) !=
+                             std::end(castingDialogs);
     for (int templateId : castingDialogs) {
         const CQNLDialogTemplate* t = QnlFindDialogTemplate(templateId);
         ASSERT_NE(t, nullptr) << templateId;
@@ -144,7 +150,7 @@ TEST_F(NumberFields, EveryEditOfTheCastingDialogsIsANumberField)
             numberFields += declared;
         }
     }
-    EXPECT_EQ(numberFields, static_cast<int>(QnlProgramNumberFields().size()));
+    EXPECT_EQ(numberFields, declaredInCasting);
 }
 
 // Block Out's draft angle through the dialog class: "abc" and "-5" are refused and the angle

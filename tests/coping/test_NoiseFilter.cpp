@@ -204,3 +204,22 @@ TEST(NoiseFilter, RealScanLosesExactlyTheFarPointsAdded)
     EXPECT_EQ(smoothed.m_Points.back().state, -1);
     EXPECT_FLOAT_EQ(smoothed.m_Points.back().x, 80.0f);
 }
+
+TEST(NoiseFilter, DegenerateCloudsNeitherCrashNorHang)
+{
+    // One point (no average distance) and a cloud of one repeated position (distance 0).
+    CObjPtCloud single, repeated;
+    single.AddPoint(Point(1, 2, 3));
+    for (int i = 0; i < 50; ++i)
+        repeated.AddPoint(Point(1, 2, 3));
+    for (CObjPtCloud* cloud : {&single, &repeated}) {
+        cloud->CalcBoundingBox();
+        CVorlo_NoiseFilter filter;
+        CObjPtCloud kept, smoothed;
+        filter.RemoveSmallParts(cloud, &kept, 3.0f * cloud->GetAvgPointDistance(), 1);
+        EXPECT_EQ(kept.GetNumPoints(), cloud->GetNumPoints());
+        filter.SmoothCloud(cloud, &smoothed, 5.0f * cloud->GetAvgPointDistance(), 3, 1);
+        ASSERT_EQ(smoothed.GetNumPoints(), cloud->GetNumPoints());
+        EXPECT_FLOAT_EQ(smoothed.m_Points[0].z, 3.0f);
+    }
+}

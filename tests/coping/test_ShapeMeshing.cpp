@@ -2,12 +2,15 @@
 // and meridian, and the ".asc" shape file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 
 #include "coping/CVorlo_ShapeGrid.h"
+#include "coping/CVorlo_Shaping.h"
 #include "coping/CVorlo_Tools.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -219,4 +222,37 @@ TEST(ShapeFile, AscHoldsCountsThenOnePointPerLineWithCrLf)
 
     // An unwritable place: -1 and no file.
     EXPECT_EQ(tools.WriteShapeFile(folder / "shape.asc" / "inner.asc", &grid), -1);
+}
+
+TEST(ShapeRing, HoldsOnePointTangentAndFlagPerMeridianAndCopiesByValue)
+{
+    CVorlo_Shaping::CRing empty;
+    EXPECT_EQ(empty.GetNumPoints(), 0);
+    EXPECT_TRUE(empty.m_Tangents.empty());
+    EXPECT_TRUE(empty.m_Flags.empty());
+
+    CObjTriMesh mesh;
+    CVorlo_Shaping::CRing ring(5, &mesh);
+    ASSERT_EQ(ring.GetNumPoints(), 5);
+    EXPECT_EQ(ring.m_Tangents, std::vector<float>(15, 0.0f));
+    EXPECT_EQ(ring.m_Flags, std::vector<int>(5, 0));
+    EXPECT_EQ(ring.m_Points.m_Points[4].colour, 0xC0C0C0);
+    ring.m_Points.m_Points[2].x = 3.0f;
+    ring.m_Flags[2] = CVorlo_Shaping::kRepairPoint;
+    std::vector<CVorlo_Shaping::CRing> rings{ring};
+    rings.push_back(ring);
+    ring.m_Flags[2] = 0;
+    EXPECT_EQ(rings[1].m_Flags[2], CVorlo_Shaping::kRepairPoint) << "a copy owns its values";
+    EXPECT_FLOAT_EQ(rings[1].m_Points.m_Points[2].x, 3.0f);
+    EXPECT_EQ(rings[1].m_pMesh, &mesh);
+}
+
+TEST(ShapeRing, UnionBoxDiagonalSpansBothObjects)
+{
+    CObjPtCloud a, b;
+    a.SetBoundingBox(0, 1, 0, 2, 0, 1);
+    b.SetBoundingBox(-2, -1, 0, 1, 3, 4);
+    // x from -2 to 1, y from 0 to 2, z from 0 to 4.
+    EXPECT_FLOAT_EQ(CVorlo_Shaping::UnionBoxDiagonal(&a, &b), std::sqrt(29.0f));
+    EXPECT_FLOAT_EQ(CVorlo_Shaping::UnionBoxDiagonal(&a, &a), std::sqrt(6.0f));
 }

@@ -582,3 +582,27 @@ TEST(MinMaxFits, SampledEnclosingSpheresKeepTheBoundingPoints)
     EXPECT_NEAR(run.radius, 5.0f, 1e-4f);
     EXPECT_LE(run.output.m_dOuterDeviation, 1e-4);
 }
+
+TEST(MinMaxFits, EmptyCloudsAndShortProbeListsFailCleanly)
+{
+    CCalcMinMaxCircle circle;
+    CCalcMinMaxSphere sphere;
+    CCalcMinMaxLine line;
+    CCalcMinMaxPlane plane;
+    CCalcMinMaxLine3D line3;
+    CCalcMinMaxCylinder cylinder;
+    CCalcMinMaxCone cone;
+    CQNLMinMaxFitBase* fits[] = {&circle, &sphere, &line, &plane, &line3, &cylinder, &cone};
+    for (CQNLMinMaxFitBase* fit : fits) {
+        FitRun run;
+        const int rc = run.Fit(*fit, std::vector<V>{}, 0);
+        EXPECT_TRUE(rc == -1 || rc == -2) << fit->GetDialogShapeKind() << ": " << rc;
+    }
+    // A probe list shorter than the cloud compensates only the points it names.
+    const auto points = shapes::Circle({0, 0, 0}, {0, 0, 1}, 3.0f, 40);
+    FitRun run;
+    run.probes = {0.5f, 0.5f};
+    CCalcMinMaxCircle fit;
+    ASSERT_EQ(run.Fit(fit, points, 1), 0);
+    EXPECT_GT(run.radius, 3.0f);
+}

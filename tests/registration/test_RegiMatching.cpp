@@ -69,6 +69,12 @@ TEST(RegiMatching, BestFitLevel1IterationCountsFollowTheStopRule)
 {
     QNL_REQUIRE_SHARED_DATA();
     CMovedScan c("lower_full_16k.ply");
+    // A copy that fits exactly ends at a distance of a few micrometres, where rounding alone
+    // moves the quotients past the limit on some processors and the stop rule never holds.
+    // Fixed noise of up to 0.01 mm on the measured copy keeps the end distance far above that.
+    for (size_t i = 0; i < c.measured.m_Points.size(); ++i)
+        c.measured.m_Points[i].z += 0.01f * (static_cast<float>((i * 2654435761u >> 8) % 1001) / 1000.0f - 0.5f);
+    c.measured.CalcBoundingBox();
     {
         CMonitorLogCapture log;
         BestFitLevel1(&c.nominal, &c.measured, 10.0f, 500, 200, 15, true);

@@ -1,58 +1,326 @@
 #include "tools/measuring/CDisplayConfValDlg.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
-#include <cstdio>
 
 #include "app/document/CQNLDoc.h"
-#include "core/model/CQNLObject.h"
+#include "app/program/CQNLApp.h"
+#include "app/view/CQNLView.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "platform/CQNLStringTable.h"
+#include "platform/CQNLUserInterface.h"
+#include "platform/QnlVirtualKeys.h"
+#include "platform/StrFormat.h"
+#include "tools/inspection/InspectionDrawing.h"
 
-bool CDisplayConfValDlg::OnInitDialog()
+namespace {
+CDisplayConfValDlg* g_pOpenDisplay = nullptr;
+} // namespace
+
+CDisplayConfValDlg::CDisplayConfValDlg() : CInteractionDlg(IDD)
 {
-    if (!m_Title.empty())
-        SetWindowText(m_Title);
-    CValueListWindow::OnInitDialog();
-    if (m_nHideOthers && m_pDisplayDoc) {
-        for (CQNLObject* o = m_pDisplayDoc->m_Objects.GetFirst(); o; o = o->GetNext())
-            if (o->IsVisible() && std::find(m_Selection.begin(), m_Selection.end(), o) == m_Selection.end()) {
-                o->SetVisible(0);
-                m_HiddenIds.push_back(o->GetId());
-            }
-        if (!m_HiddenIds.empty())
-            m_pDisplayDoc->UpdateAllViews(1);
-    }
+    m_nInteractionKind = 1;
+    g_pOpenDisplay = this;
+}
+
+CDisplayConfValDlg::~CDisplayConfValDlg()
+{
+    if (g_pOpenDisplay == this)
+        g_pOpenDisplay = nullptr;
+}
+
+CDisplayConfValDlg* CDisplayConfValDlg::GetOpenDisplay()
+{
+    return g_pOpenDisplay;
+}
+
+int CDisplayConfValDlg::PointCount(const CQNLObject* object)
+{
+    if (object->GetType() == CQNLObject::kPtCloud)
+        return static_cast<const CObjPtCloud*>(object)->GetNumPoints();
+    if (object->GetType() == CQNLObject::kTriMesh)
+        return static_cast<const CObjTriMesh*>(object)->GetNumPoints();
+    return 0;
+}
+
+int CDisplayConfValDlg::TotalPoints() const
+{
+    int n = 0;
+    for (const CQNLObject* o : m_Objects)
+        n += PointCount(o);
+    return n;
+}
+
+bool CDisplayConfValDlg::SetValues(const std::vector<float>& values)
+{
+    if (!values.empty() && static_cast<int>(values.size()) < TotalPoints())
+        return false;
+    m_Values = values;
     return true;
 }
 
-void CDisplayConfValDlg::OnDestroy()
+void CDisplayConfValDlg::ValuesFromPointStates()
 {
-    // Objects deleted meanwhile are no longer found by their id.
-    if (m_pDisplayDoc && !m_HiddenIds.empty()) {
-        for (int id : m_HiddenIds)
-            if (CQNLObject* o = m_pDisplayDoc->m_Objects.FindById(id))
-                o->SetVisible(1);
-        m_pDisplayDoc->UpdateAllViews(1);
+    m_Values.clear();
+    for (CQNLObject* o : m_Objects) {
+        if (o->GetType() == CQNLObject::kPtCloud)
+            for (const CQNLPt& p : static_cast<CObjPtCloud*>(o)->m_Points)
+                m_Values.push_back(static_cast<float>(p.state) / kConfidenceScale);
+        else if (o->GetType() == CQNLObject::kTriMesh)
+            for (const CQNLPt& p : static_cast<CObjTriMesh*>(o)->m_Points)
+                m_Values.push_back(static_cast<float>(p.state) / kConfidenceScale);
     }
-    m_HiddenIds.clear();
 }
 
-std::string CDisplayConfValDlg::Summary() const
+bool CDisplayConfValDlg::OnInitDialog()
 {
-    char text[160];
+    CQNLDialog::OnInitDialog();
+    SetWindowText(m_strCaption);
+    SetRange(IDC_RESOLUTION_SLIDER, 1, 10);
+    int viewLeft, viewTop, viewRight, viewBottom;
+    if (m_pView && m_pView->GetHost()) {
+        m_pView->GetHost()->GetScreenRect(viewLeft, viewTop, viewRight, viewBottom);
+        MoveWindow(viewLeft, viewTop);
+    }
+    if (m_pView) {
+        m_pView->SetInteractionState(2);
+        m_pDrawingView = m_pView;
+    }
     if (m_Values.empty())
-        return "Values: 0";
-    const auto [lo, hi] = std::minmax_element(m_Values.begin(), m_Values.end());
-    std::snprintf(text, sizeof text, "Values: %zu, %.4f .. %.4f", m_Values.size(), *lo, *hi);
-    return text;
+        ValuesFromPointStates();
+    if (!m_Values.empty()) {
+        const auto [lo, hi] = std::minmax_element(m_Values.begin(), m_Values.end());
+        m_fMinimum = *lo;
+        m_fMaximum = *hi;
+    }
+    m_bSigned = m_fMinimum * m_fMaximum < 0.0f;
+    m_nHiddenLine = 1;
+    CheckDlgButton(IDC_HIDDEN_LINE, 1);
+    HideObjects();
+    m_nShading = std::any_of(m_Objects.begin(), m_Objects.end(),
+                             [](const CQNLObject* o) { return o->GetType() == CQNLObject::kTriMesh; })
+        ? 1
+        : 0;
+    CheckDlgButton(IDC_SHADING, m_nShading);
+    m_nResolution = 4;
+    SetDlgItemInt(IDC_RESOLUTION, 4);
+    SetPos(IDC_RESOLUTION_SLIDER, 4);
+    if (m_pApp)
+        m_pApp->SetStatusText(QnlLoadString(135), 1);
+    m_nActive = 1;
+    UpdateViews();
+    return true;
 }
 
-std::vector<std::string> CDisplayConfValDlg::Lines() const
+void CDisplayConfValDlg::UpdateViews()
 {
-    std::vector<std::string> lines;
-    lines.reserve(m_Values.size());
-    char text[64];
-    for (size_t i = 0; i < m_Values.size(); ++i) {
-        std::snprintf(text, sizeof text, "%zu: %.4f", i, m_Values[i]);
-        lines.emplace_back(text);
+    if (m_pDoc)
+        m_pDoc->UpdateAllViews(1);
+}
+
+void CDisplayConfValDlg::HideObjects()
+{
+    for (CQNLObject* o : m_Objects) {
+        m_SavedToolVisibility.push_back(o->IsVisible());
+        o->SetVisible(0);
     }
-    return lines;
+    if (m_bHideOthers)
+        HideOthers();
+}
+
+void CDisplayConfValDlg::HideOthers()
+{
+    m_Others.clear();
+    m_SavedOtherVisibility.clear();
+    if (!m_pDoc)
+        return;
+    for (CQNLObject* o = m_pDoc->m_Objects.GetFirst(); o; o = o->GetNext())
+        if (std::find(m_Objects.begin(), m_Objects.end(), o) == m_Objects.end()) {
+            m_Others.push_back(o);
+            m_SavedOtherVisibility.push_back(o->IsVisible());
+            o->SetVisible(0);
+        }
+}
+
+void CDisplayConfValDlg::ToggleOthers()
+{
+    if (m_bHideOthers) {
+        for (size_t i = 0; i < m_Others.size(); ++i)
+            m_Others[i]->SetVisible(m_SavedOtherVisibility[i]);
+        m_bHideOthers = false;
+    } else {
+        HideOthers();
+        m_bHideOthers = true;
+    }
+    UpdateViews();
+}
+
+void CDisplayConfValDlg::RestoreObjects()
+{
+    for (size_t i = 0; i < m_Objects.size() && i < m_SavedToolVisibility.size(); ++i)
+        m_Objects[i]->SetVisible(m_SavedToolVisibility[i]);
+    if (m_bHideOthers)
+        for (size_t i = 0; i < m_Others.size(); ++i)
+            m_Others[i]->SetVisible(m_SavedOtherVisibility[i]);
+}
+
+void CDisplayConfValDlg::PostNcDestroy()
+{
+    m_nActive = 0;
+    RestoreObjects();
+    UpdateViews();
+    CInteractionDlg::PostNcDestroy();
+}
+
+void CDisplayConfValDlg::OnButtonClicked(int id)
+{
+    if (id == IDC_HIDDEN_LINE) {
+        m_nHiddenLine = IsDlgButtonChecked(IDC_HIDDEN_LINE);
+        UpdateViews();
+    } else if (id == IDC_SHADING) {
+        m_nShading = IsDlgButtonChecked(IDC_SHADING);
+        UpdateViews();
+    } else {
+        CInteractionDlg::OnButtonClicked(id);
+    }
+}
+
+void CDisplayConfValDlg::OnSliderMoved(int id, int pos)
+{
+    if (id == IDC_RESOLUTION_SLIDER && pos != m_nResolution) {
+        m_nResolution = pos;
+        SetDlgItemInt(IDC_RESOLUTION, pos);
+        UpdateViews();
+    }
+    CInteractionDlg::OnSliderMoved(id, pos);
+}
+
+void CDisplayConfValDlg::OnEditFocusLost(int id)
+{
+    if (id != IDC_RESOLUTION)
+        return;
+    bool ok = false;
+    const int v = GetDlgItemInt(IDC_RESOLUTION, &ok);
+    if (!ok || v < 1 || v > 10) {
+        AfxMessageBox("Please enter a number between 1 and 10", MB_OK);
+        SetDlgItemInt(IDC_RESOLUTION, m_nResolution);
+    } else if (v != m_nResolution) {
+        m_nResolution = v;
+        SetPos(IDC_RESOLUTION_SLIDER, v);
+        UpdateViews();
+    }
+}
+
+void CDisplayConfValDlg::OnKeyDown(unsigned key, int repeat, unsigned flags)
+{
+    if (key == VK_RETURN)
+        ToggleOthers();
+    else if (key == VK_ESCAPE)
+        OnCancel();
+}
+
+bool CDisplayConfValDlg::PreTranslateKey(unsigned key)
+{
+    if (key != VK_RETURN && key != VK_ESCAPE)
+        return false;
+    OnKeyDown(key, 1, 0);
+    return true;
+}
+
+void CDisplayConfValDlg::OnPick(CQNLObject* object, int index, int code, float* hit, unsigned flags)
+{
+    int offset = 0;
+    for (CQNLObject* o : m_Objects) {
+        if (o == object)
+            break;
+        offset += PointCount(o);
+    }
+    const size_t at = static_cast<size_t>(offset) + static_cast<size_t>(std::max(0, index));
+    const float value = at < m_Values.size() ? m_Values[at] : 0.0f;
+    m_PickText = StrFormat("Object %s, point with index %i, confidence value: %f", object->GetName().c_str(), index,
+                           value);
+    m_Marker[0] = hit[0], m_Marker[1] = hit[1], m_Marker[2] = hit[2];
+    m_bMarkerShown = true;
+}
+
+bool CDisplayConfValDlg::GetExtents(float& xmin, float& xmax, float& ymin, float& ymax, float& zmin, float& zmax)
+{
+    float box[6];
+    if (!m_nActive || !QnlObjectsExtents(m_Objects, box))
+        return false;
+    xmin = box[0], xmax = box[1], ymin = box[2], ymax = box[3], zmin = box[4], zmax = box[5];
+    return true;
+}
+
+QnlRgb CDisplayConfValDlg::ColorOf(float v) const
+{
+    if (m_bZeroWhite && v == 0.0f)
+        return {1.0f, 1.0f, 1.0f};
+    return m_bSigned ? QnlSignedScaleColor(v, m_fMinimum, m_fMaximum) : QnlUnsignedScaleColor(v, m_fMinimum, m_fMaximum);
+}
+
+std::vector<float> CDisplayConfValDlg::LegendValues() const
+{
+    const float m = m_fMinimum, M = m_fMaximum;
+    if (m_bSigned)
+        return {m, 0.75f * m, 0.5f * m, 0.25f * m, 0.0f, 0.25f * M, 0.5f * M, 0.75f * M, M};
+    std::vector<float> values;
+    for (int k = 0; k < 9; ++k)
+        values.push_back(m + static_cast<float>(k) * (M - m) / 8.0f);
+    return values;
+}
+
+void CDisplayConfValDlg::DrawOverlay()
+{
+    if (!m_nActive)
+        return;
+    const float pointSize = static_cast<float>(m_pApp ? m_pApp->m_nDefaultPtSize : 1);
+    glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT | GL_POINT_BIT | GL_CURRENT_BIT);
+    if (m_nHiddenLine)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    size_t running = 0;
+    for (CQNLObject* o : m_Objects) {
+        const int n = PointCount(o);
+        if (n == 0)
+            continue;
+        // A point without a value (only possible for values from an opener that bypassed the
+        // check) is drawn grey.
+        auto color = [&](int i) {
+            const size_t at = running + static_cast<size_t>(i);
+            return at < m_Values.size() ? ColorOf(m_Values[at]) : CQNLSegmentScale::kUndefinedGrey;
+        };
+        if (o->GetType() == CQNLObject::kTriMesh)
+            QnlDrawColoredMesh(static_cast<CObjTriMesh*>(o), m_nShading != 0, color);
+        else
+            QnlDrawColoredPoints(o, pointSize + static_cast<float>(m_nResolution), n, color);
+        running += static_cast<size_t>(n);
+    }
+    if (m_bMarkerShown)
+        QnlDrawPickMarker(m_Marker, pointSize + static_cast<float>(std::max(4, m_nResolution)));
+    DrawLegend();
+    glPopAttrib();
+    DrawHintBanner(m_PickText);
+}
+
+void CDisplayConfValDlg::DrawLegend()
+{
+    CQNLView* view = m_pDrawingView ? m_pDrawingView : m_pView;
+    const CQNLLegendFrame legend(view ? view->GetClientWidth() : 1, m_pApp && m_pApp->m_nInverse == 1);
+    const QnlRgb red{1, 0, 0}, yellow{1, 1, 0}, green{0, 1, 0}, cyan{0, 1, 1}, blue{0, 0, 1};
+    if (m_bSigned) {
+        legend.Box(9, red, 7, yellow);
+        legend.Box(7, yellow, 5, green);
+        legend.Box(5, green, 3, cyan);
+        legend.Box(3, cyan, 1, blue);
+    } else {
+        legend.Box(9, green, 5, yellow);
+        legend.Box(5, yellow, 1, red);
+    }
+    const std::vector<float> values = LegendValues();
+    for (int k = 0; k < 9; ++k)
+        legend.Label(values[k], 0.95f + static_cast<float>(k));
 }

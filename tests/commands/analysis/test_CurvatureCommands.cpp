@@ -1,7 +1,7 @@
 // The "Curvature Plot" commands on a real scan through the document's selection road: 33314
 // asks for the section parameters (dialog 400, driven by control id) and shows the section
 // curvatures in the modeless dialog 401; 32989 shows the vertex heights in the value display
-// 367, hiding the other objects while it is open. Cancel and a first object that is not a
+// 367, which draws the mesh itself and hides the other objects while it is open. Cancel and a first object that is not a
 // mesh do nothing.
 #include "tests/commands/geometry/MeshCommandFixture.h"
 
@@ -22,6 +22,8 @@ protected:
         // The display windows the commands left open.
         while (!CValueListWindow::OpenWindows().empty())
             CValueListWindow::OpenWindows().back()->DestroyWindow();
+        if (CDisplayConfValDlg* display = CDisplayConfValDlg::GetOpenDisplay())
+            display->DestroyWindow();
         MeshCommandFixture::TearDown();
     }
 };
@@ -122,6 +124,7 @@ TEST_F(CurvatureCommands, CancelOrAFirstObjectThatIsNoMeshDoesNothing)
     for (int command : {33314, 32989}) {
         RunOn(command, {cloud, lower});
         EXPECT_TRUE(CValueListWindow::OpenWindows().empty()) << command;
+        EXPECT_EQ(CDisplayConfValDlg::GetOpenDisplay(), nullptr) << command;
     }
     EXPECT_EQ(HeadlessDialogs().m_ModalTemplates, std::vector<int>{400}) << "no further dialog";
 }
@@ -135,8 +138,10 @@ TEST_F(CurvatureCommands, HeightPlotShowsScaledHeightsAndHidesTheOthers)
     RunOn(32989, {lower});
     EXPECT_EQ(status.texts, (std::vector<std::string>{"Calculating curvature...", "Ready"}));
     EXPECT_TRUE(HeadlessDialogs().m_ModalTemplates.empty());
-    auto* dlg = OnlyWindow<CDisplayConfValDlg>();
+    auto* dlg = CDisplayConfValDlg::GetOpenDisplay();
     ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->GetObjects(), std::vector<CQNLObject*>{lower});
+    EXPECT_FALSE(dlg->IsWindowVisible()) << "the display works from the view";
     EXPECT_EQ(dlg->GetTemplateId(), 367);
     EXPECT_EQ(dlg->GetWindowText(), "Curvature Plot");
     const std::vector<float>& values = dlg->GetValues();
@@ -147,8 +152,10 @@ TEST_F(CurvatureCommands, HeightPlotShowsScaledHeightsAndHidesTheOthers)
     const auto top = std::max_element(lower->m_Points.begin(), lower->m_Points.end(),
                                        [](const CQNLPt& a, const CQNLPt& b) { return a.z < b.z; });
     EXPECT_EQ(values[static_cast<size_t>(top - lower->m_Points.begin())], 1.0f);
-    EXPECT_TRUE(lower->IsVisible());
+    EXPECT_FALSE(lower->IsVisible()) << "drawn by the display itself";
     EXPECT_FALSE(upper->IsVisible()) << "hidden while the display is open";
-    dlg->UserClick(IDCANCEL);
+    dlg->UserClick(IDOK);
+    EXPECT_EQ(CDisplayConfValDlg::GetOpenDisplay(), nullptr);
+    EXPECT_TRUE(lower->IsVisible());
     EXPECT_TRUE(upper->IsVisible()) << "shown again when it closes";
 }

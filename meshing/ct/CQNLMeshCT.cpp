@@ -1,0 +1,169 @@
+#include "meshing/ct/CQNLMeshCT.h"
+
+#include "core/services/CQNLProgress.h"
+#include "ct/CQNLCTImageStack.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
+
+CQNLMeshCT::CQNLMeshCT()
+{
+    m_CellPoints.reserve(12);
+    m_CellMap.reserve(12);
+    m_CellTriangles.reserve(4);
+}
+
+CQNLMeshCT::~CQNLMeshCT() { m_Caches.Free(); }
+
+void CQNLMeshCT::InitCommon(CQNLCTImageStack* stack, int first, int last, float x0, float y0, float z0, float dx,
+                            float dy, float dz, int closeSides, int closeEnds)
+{
+    m_pStack = stack;
+    m_nFirst = first;
+    m_nLast = last;
+    m_nCloseSides = closeSides;
+    m_nCloseEnds = closeEnds;
+    m_nRows = m_nColumns = 0;
+    if (const CQNLCTImage* image = stack->GetCurrentImage(1))
+        image->GetSize(m_nRows, m_nColumns);
+    const float origin[3] = {x0, y0, z0};
+    m_MC.SetGrid(dx, dy, dz, origin);
+}
+
+void CQNLMeshCT::Init(CQNLCTImageStack* stack, CObjTriMesh* mesh, int first, int last, float x0, float y0, float z0,
+                      float dx, float dy, float dz, int closeSides, int closeEnds)
+{
+    InitCommon(stack, first, last, x0, y0, z0, dx, dy, dz, closeSides, closeEnds);
+    m_pMesh = mesh;
+    m_pCloud = nullptr;
+}
+
+void CQNLMeshCT::Init(CQNLCTImageStack* stack, CObjPtCloud* cloud, int first, int last, float x0, float y0, float z0,
+                      float dx, float dy, float dz, int closeSides, int closeEnds)
+{
+    InitCommon(stack, first, last, x0, y0, z0, dx, dy, dz, closeSides, closeEnds);
+    m_pMesh = nullptr;
+    m_pCloud = cloud;
+}
+
+int CQNLMeshCT::LoadSlice(CQNLCTImage& image, int index)
+{
+    return m_pStack->CopySliceImage(image, index, 0) < 0 ? -1 : 0;
+}
+
+namespace {
+
+// Slice index at a position of the walk (-1 the empty slice).
+int SequenceEntry(int position, int first, int closeEnds, int last)
+{
+    // With closed ends the sequence is: empty, first .. last, empty (empty = index -1).
+    if (closeEnds != 1)
+        return first + position;
+    if (position == 0)
+        return -1;
+    const int slice = first + position - 1;
+    return slice > last ? -1 : slice;
+}
+
+} // namespace
+
+int CQNLMeshCT::MeshSlices()
+{
+    CQNLWaitCursor wait;
+    if (!m_pStack || m_nRows < 1 || m_nColumns < 1 || m_nLast < m_nFirst)
+        return -1;
+    const int count = (m_nLast - m_nFirst + 1) + (m_nCloseEnds == 1 ? 2 : 0);
+    auto entry = [&](int position) { return SequenceEntry(position, m_nFirst, m_nCloseEnds, m_nLast); };
+    CQNLCTImage images[2];
+    CQNLCTImage* lower = &images[0];
+    CQNLCTImage* upper = &images[1];
+    if (LoadSlice(*lower, entry(0)) != 0)
+        return -1;
+    if (!m_Caches.Init(m_nColumns + 1, m_nRows + 1))
+        return -1;
+    for (int position = 1; position < count; ++position) {
+        if (LoadSlice(*upper, entry(position)) != 0) {
+            m_Caches.Free();
+            return -1;
+        }
+        // The pair's cells lie in the layer of its lower slice: the opening pair below the
+        // first slice, the closing pair above the last.
+        const int lowerSlice = entry(position - 1);
+        const int z = lowerSlice >= 0 ? lowerSlice : m_nFirst - 1;
+        const int s = entry(position);
+        if (s >= 0)
+            QnlProgress().SetStatusText(StrFormat("Meshing slice %d of %d", s - m_nFirst + 1, m_nLast - m_nFirst + 1), 0);
+        MeshSlicePair(*lower, *upper, z);
+        std::swap(lower, upper);
+    }
+    m_Caches.Free();
+    return 0;
+}
+
+void CQNLMeshCT::MeshSlicePair(const CQNLCTImage& lower, const CQNLCTImage& upper, int z)
+{
+    const int start = m_nCloseSides == 1 ? -1 : 0;
+    const int rowEnd = m_nCloseSides == 1 ? m_nRows - 1 : m_nRows - 2;
+    const int columnEnd = m_nCloseSides == 1 ? m_nColumns - 1 : m_nColumns - 2;
+    float values[8];
+    for (int r = start; r <= rowEnd; ++r) {
+        for (int c = start; c <= columnEnd; ++c) {
+            m_pStack->GetCellCorners(lower, upper, c, r, values);
+            m_CellPoints.clear();
+            m_CellTriangles.clear();
+            m_MC.PolygoniseGridCell(c, r, z, values, m_CellPoints, m_CellTriangles);
+            StoreCell(c + 1, r + 1);
+        }
+        m_Caches.ResetCell();
+    }
+    m_Caches.ResetRow();
+}
+
+int CQNLMeshCT::AddCellVertex(int column, int row, const CQNLPt& vertex)
+{
+    int index = m_Caches.GetEdgeVertex(column, row, vertex.state);
+    if (index == -1) {
+        std::vector<CQNLPt>& points = m_pMesh ? m_pMesh->m_Points : m_pCloud->m_Points;
+        points.push_back(vertex);
+        index = int(points.size()) - 1;
+    }
+    m_Caches.SetEdgeVertex(vertex.state, index);
+    return index;
+}
+
+void CQNLMeshCT::StoreCell(int column, int row)
+{
+    m_CellMap.resize(m_CellPoints.size());
+    for (size_t i = 0; i < m_CellPoints.size(); ++i)
+        m_CellMap[i] = AddCellVertex(column, row, m_CellPoints[i]);
+    m_Caches.StoreCell(column, row);
+    if (!m_pMesh)
+        return;
+    for (CQNLMeshTri t : m_CellTriangles) {
+        for (int& v : t.v)
+            v = m_CellMap[v];
+        m_pMesh->m_Triangles.push_back(t);
+    }
+}
+
+int CQNLMeshCT::BuildMesh()
+{
+    if (!m_pMesh || MeshSlices() != 0)
+        return -1;
+    QnlProgress().SetStatusText("Calculating normals...", 0);
+    m_pMesh->CalcBoundingBox();
+    m_pMesh->UpdateEdges();
+    m_pMesh->CalcNormals();
+    QnlProgress().SetStatusText("Ready", 0);
+    return 0;
+}
+
+int CQNLMeshCT::BuildPointCloud()
+{
+    if (!m_pCloud || MeshSlices() != 0)
+        return -1;
+    m_pCloud->CalcBoundingBox();
+    QnlProgress().SetStatusText("Ready", 0);
+    return 0;
+}

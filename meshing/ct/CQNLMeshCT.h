@@ -1,0 +1,65 @@
+#pragma once
+// Iso-surface of a CT image stack at the stack's iso level, made slice pair by slice pair: only
+// two slice images are in memory at a time; each cell between them is triangulated by marching
+// cubes, and the vertices of shared cube edges are made once, handed from the previous cell of
+// a row, the previous row and the previous slice pair by the edge-vertex caches.
+//
+// Grid node (c, r, k) lies at origin + (c dx, r dy, k dz); pixel (c, r) of slice k is node
+// (c, r, k). With close sides an extra ring of cells whose outer corners are grey 0 closes the
+// surface along the image border; with close ends an empty slice before the first and after
+// the last slice caps it within one slice spacing.
+//
+// One object serves one run: Init, one build, destroy. The caller sets the stack's iso level
+// (0 or more) before the run.
+
+#include <vector>
+
+#include "core/model/CQNLBase.h"
+#include "core/model/CQNLMeshTri.h"
+#include "core/model/CQNLPt.h"
+#include "ct/CQNLCTImage.h"
+#include "meshing/mc/CMarchingCubes33.h"
+#include "meshing/mc/CMeshCTCoherences.h"
+
+class CQNLCTImageStack;
+class CObjTriMesh;
+class CObjPtCloud;
+
+class CQNLMeshCT : public CQNLBase {
+public:
+    CQNLMeshCT();
+    ~CQNLMeshCT() override;
+
+    void Init(CQNLCTImageStack* stack, CObjTriMesh* mesh, int first, int last, float x0, float y0, float z0, float dx,
+              float dy, float dz, int closeSides, int closeEnds);
+    void Init(CQNLCTImageStack* stack, CObjPtCloud* cloud, int first, int last, float x0, float y0, float z0, float dx,
+              float dy, float dz, int closeSides, int closeEnds);
+
+    // The surface into the mesh (with bounding box, edges and normals) or its vertices into
+    // the cloud. 0, or -1 when a slice could not be read: the run stops, the output keeps what
+    // was made so far and no "Ready" is shown.
+    int BuildMesh();
+    int BuildPointCloud();
+
+private:
+    void InitCommon(CQNLCTImageStack* stack, int first, int last, float x0, float y0, float z0, float dx, float dy,
+                    float dz, int closeSides, int closeEnds);
+    // Steps 1 to 5 shared by both builds: walks the slice sequence.
+    int MeshSlices();
+    void MeshSlicePair(const CQNLCTImage& lower, const CQNLCTImage& upper, int z);
+    void StoreCell(int column, int row);
+    int AddCellVertex(int column, int row, const CQNLPt& vertex);
+    int LoadSlice(CQNLCTImage& image, int index);
+
+    CQNLCTImageStack* m_pStack = nullptr;
+    int m_nFirst = 0, m_nLast = 0;
+    int m_nRows = 0, m_nColumns = 0;
+    int m_nCloseSides = 0, m_nCloseEnds = 0;
+    CMarchingCubes33 m_MC;
+    CObjTriMesh* m_pMesh = nullptr;
+    CObjPtCloud* m_pCloud = nullptr;
+    std::vector<CQNLPt> m_CellPoints;
+    std::vector<int> m_CellMap;
+    std::vector<CQNLMeshTri> m_CellTriangles;
+    CMeshCTCoherences m_Caches;
+};

@@ -1,0 +1,208 @@
+#include "tools/inspection/CCompareNewDlg.h"
+
+#include <cmath>
+
+#include "app/document/CQNLDoc.h"
+#include "app/program/CQNLApp.h"
+#include "app/view/CQNLView.h"
+#include "app/view/ToolDialogPlacement.h"
+#include "core/services/CQNLMonitor.h"
+#include "objects/CObjPointCloud.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "platform/CQNLStringTable.h"
+#include "platform/CQNLUserInterface.h"
+#include "platform/QnlPaths.h"
+#include "platform/StrFormat.h"
+#include "tools/inspection/InspectionDrawing.h"
+
+namespace {
+constexpr int kAdvancedControls[] = {CCompareNewDlg::IDC_SHOW_OUT_OF_RANGE, CCompareNewDlg::IDC_HIDE_NOMINAL,
+                                     CCompareNewDlg::IDC_HIDDEN_LINE, CCompareNewDlg::IDC_SHADING,
+                                     CCompareNewDlg::IDC_RESOLUTION};
+} // namespace
+
+CCompareNewDlg::CCompareNewDlg() : CInteractionDlg(IDD)
+{
+    m_nInteractionKind = 1;
+    m_ReportBase = QnlDataFolder();
+}
+
+CCompareNewDlg::~CCompareNewDlg() = default;
+
+bool CCompareNewDlg::OnInitDialog()
+{
+    CQNLDialog::OnInitDialog();
+    // The dialog's top-left corner on the view's top-left corner.
+    int viewLeft, viewTop, viewRight, viewBottom;
+    if (m_pView && m_pView->GetHost()) {
+        m_pView->GetHost()->GetScreenRect(viewLeft, viewTop, viewRight, viewBottom);
+        MoveWindow(viewLeft, viewTop);
+    }
+    if (m_pView) {
+        m_pView->SetInteractionState(2);
+        m_pDrawingView = m_pView;
+    }
+    m_Fold.Record(*this, IDC_ADVANCED);
+    ShowAdvanced(false);
+
+    m_pDistances = std::make_unique<CQNLNominalDistances>(m_fMaxDistance);
+    m_pDistances->Calculate(m_Nominal, m_Objects);
+
+    const CQNLDistanceStats& stats = m_pDistances->Stats();
+    m_fDisplayRange = std::max(std::fabs(stats.maximum), std::fabs(stats.minimum));
+    m_fTolerance = m_fDisplayRange / 10.0f;
+    m_nSegments = 11;
+    SetDlgItemText(IDC_DISPLAY_RANGE, StrFormat("%.4f", m_fDisplayRange));
+    SetDlgItemText(IDC_TOLERANCE_RANGE, StrFormat("%.4f", m_fTolerance));
+    SetDlgItemInt(IDC_COLOR_SEGMENTS, m_nSegments);
+    for (int id : {IDC_HIDDEN_LINE, IDC_SHADING, IDC_HIDE_NOMINAL, IDC_SHOW_OUT_OF_RANGE})
+        CheckDlgButton(id, 1);
+    ResetContent(IDC_RESOLUTION);
+    for (int r = 1; r <= 9; ++r)
+        AddString(IDC_RESOLUTION, std::to_string(r));
+    m_nResolution = 4;
+    SetCurSel(IDC_RESOLUTION, 3);
+
+    for (CQNLObject* o : m_Nominal) {
+        m_SavedNominalVisibility.push_back(o->IsVisible());
+        o->SetVisible(0);
+    }
+    for (CQNLObject* o : m_Objects) {
+        m_SavedMeasuredVisibility.push_back(o->IsVisible());
+        o->SetVisible(0);
+    }
+    if (m_pApp)
+        m_pApp->SetStatusText(QnlLoadString(129), 1);
+    m_nState = 1;
+    UpdateViews();
+    return true;
+}
+
+void CCompareNewDlg::ShowAdvanced(bool expanded)
+{
+    m_Fold.Apply(*this, IDC_MORE, expanded);
+    for (int id : kAdvancedControls)
+        EnableDlgItem(id, expanded);
+}
+
+void CCompareNewDlg::UpdateViews()
+{
+    if (m_pDoc)
+        m_pDoc->UpdateAllViews(1);
+}
+
+void CCompareNewDlg::OnButtonClicked(int id)
+{
+    switch (id) {
+    case IDC_REPORT:
+        OnReport();
+        return;
+    case IDC_MORE:
+        ShowAdvanced(!m_Fold.IsExpanded());
+        return;
+    case IDC_HIDE_NOMINAL:
+        for (CQNLObject* o : m_Nominal)
+            o->SetVisible(IsDlgButtonChecked(IDC_HIDE_NOMINAL) ? 0 : 1);
+        UpdateViews();
+        return;
+    case IDC_HIDDEN_LINE:
+    case IDC_SHOW_OUT_OF_RANGE:
+    case IDC_SHADING:
+        UpdateViews();
+        return;
+    default:
+        CInteractionDlg::OnButtonClicked(id);
+    }
+}
+
+void CCompareNewDlg::OnSelectionChanged(int id)
+{
+    if (id != IDC_RESOLUTION) {
+        CInteractionDlg::OnSelectionChanged(id);
+        return;
+    }
+    const std::string text = GetLBText(IDC_RESOLUTION, GetCurSel(IDC_RESOLUTION));
+    m_nResolution = std::atoi(text.c_str());
+    m_pMonitor->Log(text);
+    UpdateViews();
+}
+
+void CCompareNewDlg::OnEditFocusLost(int id)
+{
+    if (id == IDC_DISPLAY_RANGE) {
+        const std::string typed = GetDlgItemText(IDC_DISPLAY_RANGE);
+        float v = 0.0f;
+        // A text without a number counts as out of range.
+        if (!GetDlgItemFloat(IDC_DISPLAY_RANGE, v) || v < 0.0f || v > m_fMaxDistance) {
+            AfxMessageBox(StrFormat("Please enter a number between 0 and %.4f", m_fMaxDistance), MB_OK);
+            SetDlgItemText(IDC_DISPLAY_RANGE, StrFormat("%.4f", m_fDisplayRange));
+        } else if (v != m_fDisplayRange) {
+            m_fDisplayRange = v;
+            if (m_fTolerance > v) {
+                m_fTolerance = v;
+                SetDlgItemText(IDC_TOLERANCE_RANGE, typed);
+            }
+            UpdateViews();
+        }
+    } else if (id == IDC_TOLERANCE_RANGE) {
+        float v = 0.0f;
+        if (!GetDlgItemFloat(IDC_TOLERANCE_RANGE, v) || v < 0.0f || v > m_fDisplayRange) {
+            AfxMessageBox(StrFormat("Please enter a number between 0 and %.4f", m_fDisplayRange), MB_OK);
+            SetDlgItemText(IDC_TOLERANCE_RANGE, StrFormat("%.4f", m_fTolerance));
+        } else if (v != m_fTolerance) {
+            m_fTolerance = v;
+            UpdateViews();
+        }
+    } else if (id == IDC_COLOR_SEGMENTS) {
+        bool ok = false;
+        const int v = GetDlgItemInt(IDC_COLOR_SEGMENTS, &ok);
+        if (!ok || v < 5 || v > 29 || v % 2 == 0) {
+            AfxMessageBox("Please enter an odd number between 5 and 29", MB_OK);
+            SetDlgItemInt(IDC_COLOR_SEGMENTS, m_nSegments);
+        } else if (v != m_nSegments) {
+            m_nSegments = v;
+            UpdateViews();
+        }
+    }
+}
+
+void CCompareNewDlg::OnPick(CQNLObject* object, int index, int code, float* hit, unsigned flags)
+{
+    for (size_t m = 0; m < m_Objects.size() && m_pDistances; ++m) {
+        if (m_Objects[m] != object)
+            continue;
+        const std::vector<float>& list = m_pDistances->Lists()[m];
+        if (index < 0 || index >= static_cast<int>(list.size()))
+            break;
+        const float v = list[index];
+        const std::string name = object->GetName();
+        m_PickText = m_pDistances->IsUndefined(v)
+            ? StrFormat("Object %s, Point (idx: %i) distance to nominal: undefined", name.c_str(), index)
+            : StrFormat("Object %s, Point (idx: %i) distance to nominal: %f", name.c_str(), index, v);
+        m_Picked[0] = hit[0], m_Picked[1] = hit[1], m_Picked[2] = hit[2];
+        break;
+    }
+    m_bPicked = true;
+}
+
+bool CCompareNewDlg::GetExtents(float& xmin, float& xmax, float& ymin, float& ymax, float& zmin, float& zmax)
+{
+    float box[6];
+    if (m_nState != 1 || !QnlObjectsExtents(m_Objects, box))
+        return false;
+    xmin = box[0], xmax = box[1], ymin = box[2], ymax = box[3], zmin = box[4], zmax = box[5];
+    return true;
+}
+
+void CCompareNewDlg::PostNcDestroy()
+{
+    m_nState = 0;
+    for (size_t i = 0; i < m_Nominal.size() && i < m_SavedNominalVisibility.size(); ++i)
+        m_Nominal[i]->SetVisible(m_SavedNominalVisibility[i]);
+    for (size_t i = 0; i < m_Objects.size() && i < m_SavedMeasuredVisibility.size(); ++i)
+        m_Objects[i]->SetVisible(m_SavedMeasuredVisibility[i]);
+    m_pDistances.reset();
+    UpdateViews();
+    CInteractionDlg::PostNcDestroy();
+}
