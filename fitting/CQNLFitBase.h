@@ -76,6 +76,12 @@ public:
     // The number of free parameters among the first count.
     static int FreeCount(const Mask& fixed, int count);
 
+    // The command of the iterative fits: asks the parameters (Cancel ends it), then fits every
+    // point list of the selection with one parameter vector and mask and adds each result;
+    // any other object, or a failed fit, gets "Error in Fit Object <name>". The results form
+    // the undo step "Fit Object". Defined with the fit commands.
+    void FitObjectCommand(const std::vector<CQNLObject*>& selection);
+
     // The prompt AskParameters uses (not owned); null asks nothing.
     void SetParameterPrompt(CFitParameterPrompt* prompt) { m_pPrompt = prompt; }
 

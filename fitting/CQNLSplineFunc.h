@@ -9,7 +9,11 @@
 // Single precision unless a step says double; the smoothing systems are band systems solved
 // by LU with partial pivoting.
 
+#include <vector>
+
 #include "core/model/CQNLBase.h"
+
+class CQNLObject;
 
 class CMathFloatBandMatrix;
 class CMathFloatMatrix;
@@ -20,6 +24,11 @@ class CQNLSplineFunc : public CQNLBase {
 public:
     CQNLSplineFunc() = default;
     ~CQNLSplineFunc() override = default;
+
+    // The command "Tolerance B-Spline Curve": asks the tolerance and the fixed ends, then adds a
+    // smoothing spline to every point list of the selection whose fit succeeds (group "Fitted
+    // spline curve", undo step "Fit spline curve"). Defined with the fit commands.
+    void FitSplineCurveCommand(const std::vector<CQNLObject*>& selection);
 
     // Replaces the curve by the interpolating spline of the points: control points P0, P0 + h s,
     // then Pi - hb d, Pi, Pi + hf d for each inner point (d its unit central-difference tangent,

@@ -41,3 +41,29 @@ extern const CQNLDialogTemplate kDetectCylinderTemplate{
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 102, 24, 40, 14},
     },
 };
+
+// 285: the picked-point detection tool (cylinder, plane or sphere; the tool sets its caption).
+extern const CQNLDialogTemplate kDetectCylPickTemplate{
+    285,
+    "Detect Cylinder Using Picked Point",
+    174,
+    95,
+    kDialogToolWindow,
+    {
+        {1246, CQNLControlKind::kStatic, "Ini Search Radius:", 7, 9, 65, 10},
+        {1245, CQNLControlKind::kEdit, "", 74, 7, 25, 12},
+        {1242, CQNLControlKind::kStatic, "* avg. pointdistance", 102, 9, 68, 10},
+        {1247, CQNLControlKind::kStatic, "Grow Radius:", 7, 25, 65, 10},
+        {1248, CQNLControlKind::kEdit, "", 74, 23, 25, 12},
+        {1243, CQNLControlKind::kStatic, "* avg. pointdistance", 102, 25, 68, 10},
+        {1249, CQNLControlKind::kStatic, "Max Deviation:", 7, 41, 65, 10},
+        {1250, CQNLControlKind::kEdit, "", 74, 39, 25, 12},
+        {1244, CQNLControlKind::kStatic, "* avg. pointdistance", 102, 41, 68, 10},
+        {1252, CQNLControlKind::kStatic, "Max Ang Deviation:", 7, 57, 65, 10},
+        {1253, CQNLControlKind::kEdit, "", 74, 55, 25, 12},
+        {1251, CQNLControlKind::kStatic, "Degrees", 102, 57, 68, 10},
+        {1301, CQNLControlKind::kPushButton, "Undo", 7, 74, 40, 14},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 67, 74, 40, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 127, 74, 40, 14},
+    },
+};

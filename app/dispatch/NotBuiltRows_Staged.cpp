@@ -15,7 +15,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
     using enum EQnlRowArg;
     constexpr int kLine = CQNLObject::kPtCloud;
     constexpr int kMesh = CQNLObject::kTriMesh;
-    constexpr int kCloud = CQNLObject::kPointCloud;
     constexpr auto kNothing = EQnlStageExclusion::kNone;
     constexpr auto kStage1Out = EQnlStageExclusion::kStage1;
     constexpr auto kNoUpdate = EQnlRowEnding::kNoUpdate;
@@ -30,10 +29,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
          {"CQNLEditFunc::PlaneCrossSections", {kStage1, kStage2}}},
         {32963, {{"Select Nominal Cylinders", {CQNLObject::kCylinder}, 0, kNothing}},
          {"CFitDetectCylNominalDlg", {kStage1, kStage2}}, kNoUpdate},
-        {33066, {{"Select Nominals", {kMesh, kCloud, kLine}, 0, kStage1Out}},
-         {"CRegSinglePickDlg", {kStage1, kStage2}}, kNoUpdate},
-        {33217, {{"Select Nominal Objects", {kMesh, kCloud, kLine}, 0, kStage1Out}},
-         {"CInspectionMetaDlg", {kStage1, kStage2}}, kNoUpdate},
         {33261, {{"Select Cloud", {kLine}, 1, kNothing}}, {"CQNLMeshing::PatchMeshCommand", {kFirstOf1, kFirstOf2}}},
         {33361, {{"Select Shape Border", {kLine}, 0, kNothing}}, {"CVorlo_Shaping::BuildShapes", {kStage1, kStage2}}},
         // The offset table shows in a dialog of its own and adds no object.

@@ -71,10 +71,10 @@ public:
 
     // Whether the command has changed the document.
     bool Changed() const { return m_bStepBegun; }
+    // Begins the undo step before the first change (for results a fit object adds itself).
+    void BeginStep();
 
 private:
-    // Begins the undo step before the first change.
-    void BeginStep();
 
     CQNLDoc& m_Doc;
     std::string m_StepName;

@@ -60,6 +60,18 @@ public:
                float* radius, float* halfAngle, float* extra, const int* modes,
                const std::vector<float>& probeRadii, CQNLMinMaxOutput& output, int type);
 
+    // The command of the min/max fits: asks the fit type and the constraints (Cancel ends it),
+    // then fits every point list of the selection in turn, logging each status and adding each
+    // result to the undo step "Fit Object"; "Fitting..." shows in the status bar meanwhile. A
+    // value given as start value starts the next object from the previous object's result.
+    // Defined with the fit commands.
+    void FitCommand(const std::vector<CQNLObject*>& selection);
+    // Dialog 384 for the shape kind: 0 after OK with the modes, the values whose mode is not
+    // estimated (the half angle in radians), the probe radius and the fit type; -1 after Cancel
+    // with nothing written.
+    int AskConstraints(float* position, float* direction1, float* direction2, float& radius, float& halfAngle,
+                       int* modes, float& probeRadius, int& type);
+
     // ---- Shape operations -------------------------------------------------------------------
 
     // The cloud to work on: the copy unchanged (base) or the scratch cloud in a shape frame;

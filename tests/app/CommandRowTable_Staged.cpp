@@ -4,6 +4,8 @@
 namespace {
 
 const std::vector<CRowCase>& kRows = AddRowCases({
+    Staged(32919, "Compare", {{"Select Nominal Surfaces", {2, 3, 7, 1, 13, 4}, kMultiple, kStage1Excluded}},
+           {"CCompareNewDlg([A1 A2], [B1 B2])"}, kNoUpdate),
     Staged(32936, "Plane Cross Sections", {{"Select Planes", {4}, kMultiple, kNothingExcluded}},
            {"CQNLEditFunc::PlaneCrossSections([A1 A2], [B1 B2])"}),
     Staged(32963, "Nominal Cylinder", {{"Select Nominal Cylinders", {3}, kMultiple, kNothingExcluded}},

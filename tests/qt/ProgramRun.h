@@ -384,6 +384,17 @@ inline void ShiftClick(CQtViewPane* pane, QPoint device)
     QApplication::sendEvent(pane, &release);
 }
 
+// The wheel turned over the device pixel of the pane by delta (120 one notch away from the user).
+inline void WheelInPane(CQtViewPane* pane, QPoint device, int delta)
+{
+    const qreal ratio = pane->devicePixelRatioF();
+    const QPointF p(device.x() / ratio, device.y() / ratio);
+    QWheelEvent wheel(p, pane->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane, &wheel);
+    QApplication::processEvents();
+}
+
 // A drag with the button (and the keys held) from a to b: the pointer comes to a, the button is
 // pressed, the pointer moves there in steps, the button is released at b.
 inline void DragInPane(CQtViewPane* pane, QPoint a, QPoint b, Qt::MouseButton button,

@@ -30,32 +30,10 @@
 #include "platform/CQNLProfile.h"
 #include "resources/ObjectSelectionIds.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/SelectionDialogRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-// The open selection dialog once its window shows (the next one opens after the last one's
-// window is gone), or null.
-CObjectSelectionDlg* ShownSelectionDialog()
-{
-    for (int round = 0; round < 50; ++round) {
-        CObjectSelectionDlg* dlg = CObjectSelectionDlg::GetOpenDialog();
-        if (dlg && QnlQtDialogPeer(*dlg) && QnlQtDialogPeer(*dlg)->Window()->isVisible())
-            return dlg;
-        QTest::qWait(20);
-    }
-    return nullptr;
-}
-
-// The texts of the dialog's list, in order.
-std::vector<std::string> ListTexts(const CObjectSelectionDlg& dlg)
-{
-    std::vector<std::string> texts;
-    if (auto* list = ControlOf<QListWidget>(dlg, IDC_SEL_LIST))
-        for (int i = 0; i < list->count(); ++i)
-            texts.push_back(list->item(i)->text().toStdString());
-    return texts;
-}
 
 // Calls act with the modal window of the title once it shows (the selection dialogs are modal
 // too and are passed over); sets answered.
@@ -78,18 +56,6 @@ void WhenModalTitled(const char* title, bool& answered, std::function<void(CQNLD
         }
     });
     poll->start(20);
-}
-
-// Clicks the list entry that starts with the text, then OK, as the user does.
-void ChooseAndOk(CObjectSelectionDlg& dlg, const std::string& entry)
-{
-    auto* list = ControlOf<QListWidget>(dlg, IDC_SEL_LIST);
-    ASSERT_NE(list, nullptr);
-    const auto found = list->findItems(QString::fromStdString(entry), Qt::MatchStartsWith);
-    ASSERT_EQ(found.size(), 1) << entry;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(found[0]).center());
-    QTest::mouseClick(ControlOf<QPushButton>(dlg, IDOK), Qt::LeftButton);
-    QApplication::processEvents();
 }
 
 } // namespace

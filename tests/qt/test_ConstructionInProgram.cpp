@@ -25,16 +25,6 @@
 
 namespace {
 
-void Wheel(CQtViewPane* pane, QPoint device, int delta)
-{
-    const qreal ratio = pane->devicePixelRatioF();
-    const QPointF p(device.x() / ratio, device.y() / ratio);
-    QWheelEvent wheel(p, pane->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(pane, &wheel);
-    QApplication::processEvents();
-}
-
 // The lowest model vertex (a cusp tip, teeth down) within the x range.
 const CQNLPt& CuspIn(const CObjTriMesh& model, float x0, float x1)
 {
@@ -141,7 +131,7 @@ TEST(ConstructionInProgram, ClaspEditAndStabilizerOnARealOrder)
     ASSERT_NE(centre, nullptr);
     const size_t centreIndex = static_cast<size_t>(centre - clasp->m_Volume.m_ControlCurve.m_Points.data());
     const float w0 = CCastVolume::WidthOf(centre->state);
-    Wheel(pane, over, 120);
+    WheelInPane(pane, over, 120);
     const float w1 = CCastVolume::WidthOf(clasp->m_Volume.m_ControlCurve.m_Points[centreIndex].state);
     EXPECT_NEAR(w1 - w0, 0.05f, 1e-3);
     EXPECT_TRUE(clasp->m_bWheelChanged);

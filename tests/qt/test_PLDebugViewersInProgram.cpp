@@ -8,9 +8,11 @@
 #include <QSlider>
 
 #include "objects/CObjPtCloud.h"
+#include "objects/CSharedData.h"
 #include "tests/prepline/tracking/TrackingFixtures.h"
 #include "tests/qt/ProgramRun.h"
 #include "tools/prepline/CPLDebugDlg.h"
+#include "tools/prepline/CPLInlayDebugDlg.h"
 #include "tools/prepline/CPLUndercutDlg.h"
 
 using namespace tracking_fixtures;
@@ -123,4 +125,114 @@ TEST(PLDebugViewersInProgram, TheUndercutViewerDrawsTheLargestValueRed)
     QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(stump->IsVisible(), 1);
+}
+
+TEST(PLDebugViewersInProgram, TheInlayViewerOpensOnAllSlicesAndShowsTheChosenPointOfOne)
+{
+    UseFreshSettings("qt-pl-inlay-debug");
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    // Radial sections (data kind 1, slice coordinates) with one profile point and the chosen
+    // point each.
+    std::vector<CQNLPLInlaySlice> slices = MakeInlaySlices(30, [](int) { return std::vector<CQNLPt>{Pt(2, 1, 0)}; },
+                                                           [](int, int) { return 9; });
+    for (CQNLPLInlaySlice& s : slices) {
+        s.m_pSection = std::make_unique<CObjPtCloud>(*s.m_pCandidates);
+        s.m_pProfile = std::make_unique<CObjPtCloud>(*s.m_pCandidates);
+        s.m_pSection->CalcBoundingBox();
+        s.m_LinePt = Pt(2, 1, 0);
+        s.m_nType = 1;
+    }
+    CObjPtCloud model, line;
+    model.AddPoint(Pt(0, 0, 0));
+    auto* dlg = new CPLInlayDebugDlg;
+    dlg->SetData(model, slices, line, 1, nullptr);
+    ASSERT_TRUE(dlg->Create(CPLInlayDebugDlg::IDD));
+    dlg->ShowWindow(SW_SHOW);
+    QApplication::processEvents();
+    auto* planes = ControlOf<QAbstractButton>(*dlg, CPLDebugFrame::IDC_UCUT);
+    ASSERT_NE(planes, nullptr);
+    EXPECT_EQ(planes->text().toStdString(), "Planes");
+    EXPECT_FALSE(planes->isEnabled());
+    EXPECT_EQ(dlg->GetShowAll(), 1);
+    run.Doc().UpdateAllViews(1);
+    QApplication::processEvents();
+
+    // The single slice: "Show all" off, the classes off, "PL" stays on.
+    for (const int id : {CPLDebugFrame::IDC_SHOW_ALL, CPLDebugFrame::IDC_CLASS1, CPLDebugFrame::IDC_CLASS2,
+                         CPLDebugFrame::IDC_CLASS3, CPLDebugFrame::IDC_NONE})
+        QTest::mouseClick(ControlOf<QAbstractButton>(*dlg, id), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(dlg->GetShowAll(), 0);
+    run.Doc().UpdateAllViews(1);
+    QApplication::processEvents();
+    CQNLView* view = LeftView(run);
+    ASSERT_NE(view, nullptr);
+    const QImage image = run.window->Pane(kLeftPane)->grabFramebuffer();
+    const QPoint at = PixelOf(*view, slices[0].m_LinePt);
+    EXPECT_TRUE(IsColour(image, at, 0, 255, 255)) << image.pixelColor(at).name().toStdString();
+    dlg->CloseTool();
+    QApplication::processEvents();
+    EXPECT_EQ(run.Doc().m_nToolActive, 0);
+}
+
+TEST(PLDebugViewersInProgram, AllSlicesShowThePublishedPartsInTheColoursOfTheirTypes)
+{
+    UseFreshSettings("qt-pl-debug-parts");
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    StumpOptions o;
+    o.n = 40;
+    Stump stump = MakeStump(o);
+    for (PLSlice& s : stump.slices) {
+        s.m_pSection = std::make_unique<CObjPtCloud>(*s.m_pProfile);
+        s.m_pSection->CalcBoundingBox();
+        s.m_TrackedPt = s.m_pCandidates->m_Points[0];
+    }
+    // A model wide enough that the parts beside the stump are in view; a part of type 8 on one
+    // side (cyan, drawn closed) and one of type 7 (consumed, not drawn) on the other.
+    CObjPtCloud model, line;
+    for (const float x : {-9.0f, 9.0f})
+        for (const float y : {-9.0f, 9.0f})
+            model.AddPoint(Pt(x, y, 3));
+    QnlSharedData().Clear();
+    for (const int type : {8, 7}) {
+        auto part = std::make_unique<PLTrackPart>();
+        part->Init();
+        part->m_nType = type;
+        part->m_pPoints = std::make_unique<CObjPtCloud>();
+        // A triangle whose first side runs along x = 7 (or -7) through y = 0.
+        const float x = type == 8 ? 7.0f : -7.0f;
+        for (const CQNLPt& p : {Pt(x, -2, 3), Pt(x, 2, 3), Pt(x + 1, 2, 3)})
+            part->m_pPoints->AddPoint(p);
+        QnlSharedData().Append(std::move(part));
+    }
+    auto* dlg = new CPLDebugDlg;
+    dlg->SetSlices(model, stump.slices, line, nullptr);
+    ASSERT_TRUE(dlg->Create(CPLDebugDlg::IDD));
+    dlg->ShowWindow(SW_SHOW);
+    QApplication::processEvents();
+    // All slices with only "PL" on.
+    for (const int id : {CPLDebugDlg::IDC_SHOW_ALL, CPLDebugDlg::IDC_CLASS1, CPLDebugDlg::IDC_CLASS2, CPLDebugDlg::IDC_CLASS3,
+                         CPLDebugDlg::IDC_AXIS, CPLDebugDlg::IDC_OBJECT, CPLDebugDlg::IDC_PL})
+        QTest::mouseClick(ControlOf<QAbstractButton>(*dlg, id), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(dlg->GetShowAll(), 1);
+    ASSERT_EQ(dlg->IsDlgButtonChecked(CPLDebugDlg::IDC_OBJECT), 0);
+    run.Doc().UpdateAllViews(1);
+    QApplication::processEvents();
+    CQNLView* view = LeftView(run);
+    ASSERT_NE(view, nullptr);
+    const QImage image = run.window->Pane(kLeftPane)->grabFramebuffer();
+    const QPoint drawn = PixelOf(*view, 7.0f, 0.0f, 3.0f), consumed = PixelOf(*view, -7.0f, 0.0f, 3.0f);
+    EXPECT_TRUE(IsColour(image, drawn, 0, 255, 255)) << image.pixelColor(drawn).name().toStdString();
+    EXPECT_FALSE(IsColour(image, consumed, 0, 255, 255));
+    EXPECT_TRUE(OnModel(image, drawn.x(), drawn.y()));
+    EXPECT_FALSE(OnModel(image, consumed.x(), consumed.y())) << "type 7 is not drawn";
+    // The type-8 part stays marked closed; both got the line display.
+    EXPECT_TRUE(QnlSharedData().GetEntry(0)->m_pPoints->m_DisplayFlags & CObjPtCloud::kFlagLineClosed);
+    EXPECT_EQ(QnlSharedData().GetEntry(1)->m_pPoints->GetDisplayMode(), CQNLObject::kPolyline);
+    dlg->CloseTool();
+    QApplication::processEvents();
+    QnlSharedData().Clear();
 }

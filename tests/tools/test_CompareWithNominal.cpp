@@ -16,6 +16,7 @@
 #include "tools/inspection/CCompareNewDlg.h"
 #include "tools/inspection/CCompareSRadDlg.h"
 #include "tools/inspection/InspectionTools.h"
+#include "tools/inspection/ReportText.h"
 
 namespace {
 
@@ -227,7 +228,8 @@ TEST_F(CompareWithNominal, ReportWritesTheLogAndTheReportFolder)
     ASSERT_EQ(folders.size(), 1u);
     const std::filesystem::path folder = folders[0];
     EXPECT_EQ(folder.filename().string().size(), 15u) << "YYYYMMDD-HHMMSS";
-    EXPECT_EQ(HeadlessUI().m_OpenedUrls[0], "file://" + (folder / "Report.html").string());
+    EXPECT_EQ(HeadlessUI().m_OpenedUrls[0], QnlFileUrl((folder / "Report.html").string()));
+    EXPECT_EQ(QnlFileUrl("/a b/\xC3\xA4.html"), "file:///a%20b/%C3%A4.html");
 
     const std::string image = ReadBytes(folder / "Image.bmp");
     const size_t rowBytes = (3 * Width() + 3) & ~3;

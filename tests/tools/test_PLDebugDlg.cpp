@@ -7,9 +7,11 @@
 
 #include "objects/CObjTriMesh.h"
 #include "objects/CSharedData.h"
+#include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/prepline/tracking/TrackingFixtures.h"
 #include "tools/prepline/CPLDebugDlg.h"
 #include "tools/prepline/CPLEstInlayDebugDlg.h"
+#include "tools/prepline/CPLInlayDebugDlg.h"
 
 using namespace tracking_fixtures;
 
@@ -91,6 +93,7 @@ TEST_F(PLDebugDlg, OpensOnTheFirstSliceWithItsSwitchesAndHidesTheDocument)
     EXPECT_EQ(r[0], 1.0f);
     EXPECT_EQ(r[2], 3.0f);
     EXPECT_EQ(Doc().m_nToolActive, 0);
+    EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
 }
 
 TEST_F(PLDebugDlg, TheSliceEditClampsAndTheSameSliceDoesNotRedraw)
@@ -276,6 +279,102 @@ TEST_F(PLDebugDlg, TheEstimationViewerOpensOnItsSwitchesAndMapsTheModelWithItsNo
     // The model-coordinate copy of a candidate lies back on the ring round the axis.
     const CQNLPt& c = dlg->GetModelSlices()[5].m_pCandidates->m_Points[0];
     EXPECT_NEAR(std::hypot(c.x, c.y), 2.0f, 1e-5f);
+    dlg->CloseTool();
+    EXPECT_EQ(Doc().m_nToolActive, 0);
+}
+
+namespace {
+
+// Inlay slices of the kind's coordinates: one section point, ordered profile point and
+// candidate each, at the model point (2, 0, 1) turned with slice j (given in slice coordinates
+// or in model coordinates as the kind has them).
+std::vector<CQNLPLInlaySlice> InlayRecords(int kind)
+{
+    std::vector<CQNLPLInlaySlice> slices = MakeInlaySlices(kSlices, [](int) { return std::vector<CQNLPt>{}; },
+                                                           [](int, int) { return 0; });
+    for (CQNLPLInlaySlice& s : slices) {
+        const CQNLPt model = Pt(2, 0, 1);
+        const CQNLPt slice = PLModelToSlice(model, s.m_Rotation, s.m_Translation);
+        const bool profileInModel = kind == 0;
+        const bool pointsInModel = kind == 0 || kind == 2;
+        for (auto* list : {&s.m_pSection, &s.m_pProfile}) {
+            *list = std::make_unique<CObjPtCloud>();
+            (*list)->AddPoint(profileInModel ? model : slice);
+            (*list)->CalcBoundingBox();
+        }
+        s.m_pCandidates = std::make_unique<CObjPtCloud>();
+        s.m_pCandidates->AddPoint(pointsInModel ? model : slice);
+        s.m_LinePt = pointsInModel ? model : slice;
+        s.m_nType = 1;
+    }
+    return slices;
+}
+
+} // namespace
+
+TEST_F(PLDebugDlg, TheInlayViewerPreparesBothCoordinateSetsForEveryDataKind)
+{
+    for (const int kind : {0, 1, 2, 3}) {
+        std::vector<CQNLPLInlaySlice> planes = InlayRecords(1);
+        auto* dlg = new CPLInlayDebugDlg;
+        dlg->SetData(m_Model, InlayRecords(kind), m_Line, kind, &planes);
+        ASSERT_TRUE(dlg->Create(CPLInlayDebugDlg::IDD));
+        // Opens on all slices with "Object", "PL", the classes and "Correct" on.
+        EXPECT_EQ(dlg->GetShowAll(), 1) << kind;
+        EXPECT_EQ(dlg->GetCurrentSlice(), 0);
+        for (const int id : {CPLDebugFrame::IDC_NONE, CPLDebugFrame::IDC_CLASS1, CPLDebugFrame::IDC_CLASS2,
+                             CPLDebugFrame::IDC_CLASS3, CPLDebugFrame::IDC_CORRECT, CPLDebugFrame::IDC_PL,
+                             CPLDebugFrame::IDC_OBJECT, CPLDebugFrame::IDC_SHOW_ALL})
+            EXPECT_EQ(dlg->IsDlgButtonChecked(id), 1) << kind << " " << id;
+        EXPECT_EQ(dlg->GetDlgItemText(CPLDebugFrame::IDC_UCUT), "Planes");
+        EXPECT_EQ(dlg->IsDlgItemEnabled(CPLDebugFrame::IDC_UCUT), kind == 2);
+        EXPECT_EQ(dlg->GetPlanes().size(), kind == 2 ? static_cast<size_t>(kSlices) : 0u);
+        // Every datum of slice 5 at the model point in the model set and at its slice
+        // coordinates in the slice set.
+        const PLDebugSlice& s = dlg->GetSlices()[5];
+        const PLDebugSlice& m = dlg->GetModelSlices()[5];
+        const CQNLPt inSlice = PLModelToSlice(Pt(2, 0, 1), s.m_Rotation, s.m_Translation);
+        for (const CObjPtCloud* list : {m.m_pProfile.get(), m.m_pSorted.get(), m.m_pCandidates.get()}) {
+            ASSERT_NE(list, nullptr);
+            EXPECT_NEAR(list->m_Points[0].x, 2.0f, 1e-5f) << kind;
+            EXPECT_NEAR(list->m_Points[0].z, 1.0f, 1e-5f) << kind;
+        }
+        EXPECT_NEAR(m.m_LinePt.x, 2.0f, 1e-5f) << kind;
+        for (const CObjPtCloud* list : {s.m_pProfile.get(), s.m_pSorted.get(), s.m_pCandidates.get()}) {
+            ASSERT_NE(list, nullptr);
+            EXPECT_NEAR(list->m_Points[0].x, inSlice.x, 1e-5f) << kind;
+            EXPECT_NEAR(list->m_Points[0].y, inSlice.y, 1e-5f) << kind;
+        }
+        EXPECT_NEAR(s.m_LinePt.y, inSlice.y, 1e-5f) << kind;
+        EXPECT_EQ(s.m_nKind, kind == 3 ? 0 : 1) << "the equator's records carry no slice kind";
+        dlg->CloseTool();
+    }
+}
+
+TEST_F(PLDebugDlg, PlanesSwitchesTheShownSetAndReturnsToTheSliceLastShownInEach)
+{
+    std::vector<CQNLPLInlaySlice> planes = InlayRecords(1);
+    planes.resize(6);
+    auto* dlg = new CPLInlayDebugDlg;
+    dlg->SetData(m_Model, InlayRecords(2), m_Line, 2, &planes);
+    ASSERT_TRUE(dlg->Create(CPLInlayDebugDlg::IDD));
+    dlg->UserMoveSlider(CPLDebugFrame::IDC_SLICE_SLIDER, 12);
+    dlg->UserClick(CPLDebugFrame::IDC_UCUT);
+    EXPECT_TRUE(dlg->PlanesShown());
+    EXPECT_EQ(dlg->GetCurrentSlice(), 0);
+    int lo = 0, hi = 0;
+    dlg->GetRange(CPLDebugFrame::IDC_SLICE_SLIDER, lo, hi);
+    EXPECT_EQ(hi, 5);
+    // A typed number is clamped to the planes.
+    dlg->UserSetText(CPLDebugFrame::IDC_SLICE_EDIT, "9");
+    dlg->UserLeaveEdit(CPLDebugFrame::IDC_SLICE_EDIT);
+    EXPECT_EQ(dlg->GetCurrentSlice(), 5);
+    dlg->UserClick(CPLDebugFrame::IDC_UCUT);
+    EXPECT_FALSE(dlg->PlanesShown());
+    EXPECT_EQ(dlg->GetCurrentSlice(), 12);
+    EXPECT_EQ(dlg->GetDlgItemText(CPLDebugFrame::IDC_SLICE_EDIT), "12");
+    dlg->UserClick(CPLDebugFrame::IDC_UCUT);
+    EXPECT_EQ(dlg->GetCurrentSlice(), 5);
     dlg->CloseTool();
     EXPECT_EQ(Doc().m_nToolActive, 0);
 }

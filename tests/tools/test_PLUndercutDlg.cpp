@@ -129,8 +129,10 @@ TEST_F(PLUndercutDlg, TheStumpIsHiddenWhileOpenAndKeepsItsOwnVisibility)
     float b[6];
     ASSERT_TRUE(dlg->GetExtents(b[0], b[1], b[2], b[3], b[4], b[5]));
     EXPECT_EQ(b[1], 2.0f);
+    HeadlessUI().m_StatusText[0] = "Undercuts of the stump";
     dlg->UserClick(IDOK);
     EXPECT_EQ(m_pStump->IsVisible(), 1);
+    EXPECT_EQ(HeadlessUI().m_StatusText[0], "Undercuts of the stump") << "the status bar keeps its text";
     EXPECT_EQ(Doc().m_nToolActive, 0);
 
     // A stump that was hidden before stays hidden; one deleted while the viewer is open is

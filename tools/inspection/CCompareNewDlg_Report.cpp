@@ -34,7 +34,7 @@ void CCompareNewDlg::OnReport()
     WriteTextReport();
     const std::filesystem::path page = CreateReport();
     if (!page.empty())
-        QnlUI().OpenUrl("file://" + page.string());
+        QnlUI().OpenUrl(QnlFileUrl(page.string()));
 }
 
 void CCompareNewDlg::CountSegments(std::vector<int>& counts, int& N, int& U) const

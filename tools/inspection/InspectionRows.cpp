@@ -1,10 +1,14 @@
 // Dispatcher rows of the inspection tools: Compare (32919) asks for the nominal surfaces and
-// the checking distance and opens the comparison with nominal.
+// the checking distance and opens the comparison with nominal; Inspection (33217) opens the
+// inspection workflow and Single Pick (33066) the single-pick pre-registration on the measured
+// and the nominal selection.
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/document/CQNLDoc.h"
 #include "core/model/CQNLObject.h"
 #include "tools/inspection/CCompareNewDlg.h"
 #include "tools/inspection/CCompareSRadDlg.h"
+#include "tools/inspection/CInspectionMetaDlg.h"
+#include "tools/inspection/CRegSinglePickDlg.h"
 #include "tools/inspection/InspectionTools.h"
 
 CCompareNewDlg* QnlOpenComparison(const std::vector<CQNLObject*>& nominal, const std::vector<CQNLObject*>& measured,
@@ -33,6 +37,37 @@ void RunCompare(CQNLDoc&, const CQNLRowArgs& args)
     QnlOpenComparison(args.Objects(1), args.Objects(0), distance.m_fDistance);
 }
 
+void OpenInspection(CQNLDoc&, const CQNLRowArgs& args)
+{
+    auto* inspection = new CInspectionMetaDlg;
+    if (!inspection->Create(CInspectionMetaDlg::IDD)) {
+        delete inspection;
+        return;
+    }
+    inspection->m_MeasuredObjects = args.Objects(0);
+    inspection->m_NominalObjects = args.Objects(1);
+    inspection->ShowWindow(1);
+}
+
+void OpenSinglePick(CQNLDoc&, const CQNLRowArgs& args)
+{
+    auto* pick = new CRegSinglePickDlg;
+    pick->SetObjects(args.Objects(0));
+    if (!pick->Create(357)) {
+        delete pick;
+        return;
+    }
+    pick->m_MeasuredObjects = args.Objects(0);
+    pick->m_NominalObjects = args.Objects(1);
+}
+
+// Both ask for the nominal objects among the meshes, indexed point clouds and point lists that
+// are not measured.
+CQNLStageRequest NominalObjects(const char* prompt)
+{
+    return {prompt, {CQNLObject::kTriMesh, CQNLObject::kPointCloud, CQNLObject::kPtCloud}, 0, EQnlStageExclusion::kStage1};
+}
+
 } // namespace
 
 static void RegisterInspectionRows(CQNLCommandRows& rows)
@@ -48,6 +83,11 @@ static void RegisterInspectionRows(CQNLCommandRows& rows)
                                                      EQnlStageExclusion::kStage1}},
                                                    {"CCompareNewDlg", {EQnlRowArg::kStage1, EQnlRowArg::kStage2}, RunCompare},
                                                    EQnlRowEnding::kNoUpdate)));
+    const std::vector<EQnlRowArg> both = {EQnlRowArg::kStage1, EQnlRowArg::kStage2};
+    rows.Register(33217, QnlStagedRow({NominalObjects("Select Nominal Objects")}, {"CInspectionMetaDlg", both, OpenInspection},
+                                      EQnlRowEnding::kNoUpdate));
+    rows.Register(33066, QnlStagedRow({NominalObjects("Select Nominals")}, {"CRegSinglePickDlg", both, OpenSinglePick},
+                                      EQnlRowEnding::kNoUpdate));
 }
 
 static const CQNLCommandSource kInspectionRows(RegisterInspectionRows);

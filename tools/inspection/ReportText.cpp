@@ -81,3 +81,21 @@ std::string QnlLocalTimeText(const char* format)
     char text[256];
     return std::string(text, std::strftime(text, sizeof text, format, &local));
 }
+
+std::string QnlFileUrl(const std::string& path)
+{
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_' || c == '.' || c == '~' || c == '/';
+        if (plain) {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    return url;
+}

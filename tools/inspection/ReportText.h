@@ -11,3 +11,6 @@ std::string QnlHtmlEscape(const std::string& text);
 std::string QnlToLatin9Page(const std::string& utf8);
 // The local time now, formatted with strftime.
 std::string QnlLocalTimeText(const char* format);
+// The file: address of a local path, every byte outside the unreserved characters and "/"
+// percent-encoded (so that spaces and non-ASCII names make a valid address).
+std::string QnlFileUrl(const std::string& path);

@@ -47,6 +47,11 @@ void CQNLValueDlg::BindInt(int id, int* value, int lo, int hi)
     m_Bindings.push_back({id, Kind::kInt, value, true, static_cast<double>(lo), static_cast<double>(hi)});
 }
 
+void CQNLValueDlg::BindDouble(int id, double* value)
+{
+    m_Bindings.push_back({id, Kind::kDouble, value, false, 0.0, 0.0});
+}
+
 void CQNLValueDlg::BindCheck(int id, int* value)
 {
     m_Bindings.push_back({id, Kind::kCheck, value, false, 0.0, 0.0});
@@ -62,6 +67,7 @@ bool CQNLValueDlg::OnInitDialog()
     for (const Binding& b : m_Bindings)
         switch (b.kind) {
         case Kind::kFloat: SetDlgItemFloat(b.id, *static_cast<float*>(b.value)); break;
+        case Kind::kDouble: SetDlgItemFloat(b.id, *static_cast<double*>(b.value)); break;
         case Kind::kInt: SetDlgItemInt(b.id, *static_cast<int*>(b.value)); break;
         case Kind::kCheck: CheckDlgButton(b.id, *static_cast<int*>(b.value) ? 1 : 0); break;
         case Kind::kText: SetDlgItemText(b.id, *static_cast<std::string*>(b.value)); break;
@@ -79,6 +85,10 @@ void CQNLValueDlg::OnOK()
             float v = 0.0f;
             const bool number = GetDlgItemFloat(b.id, v);
             refusal = QnlNumberRefusal(false, number, b.ranged && (v < b.lo || v > b.hi), b.lo, b.hi);
+            read[i] = v;
+        } else if (b.kind == Kind::kDouble) {
+            double v = 0.0;
+            refusal = QnlNumberRefusal(false, GetDlgItemDouble(b.id, v), false, 0.0, 0.0);
             read[i] = v;
         } else if (b.kind == Kind::kInt) {
             int v = 0;
@@ -98,6 +108,8 @@ void CQNLValueDlg::OnOK()
         const Binding& b = m_Bindings[i];
         if (b.kind == Kind::kFloat)
             *static_cast<float*>(b.value) = static_cast<float>(read[i]);
+        else if (b.kind == Kind::kDouble)
+            *static_cast<double*>(b.value) = read[i];
         else if (b.kind != Kind::kText)
             *static_cast<int*>(b.value) = static_cast<int>(read[i]);
     }

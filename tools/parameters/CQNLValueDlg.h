@@ -26,12 +26,14 @@ protected:
     void BindFloat(int id, float* value, double lo, double hi);
     void BindInt(int id, int* value);
     void BindInt(int id, int* value, int lo, int hi);
+    // A double edit, shown in the dialog's float format.
+    void BindDouble(int id, double* value);
     void BindCheck(int id, int* value);
     // A static text shown from a member (not read back).
     void BindText(int id, const std::string* text);
 
 private:
-    enum class Kind { kFloat, kInt, kCheck, kText };
+    enum class Kind { kFloat, kDouble, kInt, kCheck, kText };
     struct Binding {
         int id;
         Kind kind;

@@ -4,14 +4,7 @@
 
 #include <algorithm>
 
-#include "objects/CSharedData.h"
-
 namespace {
-
-std::unique_ptr<CObjPtCloud> CopyOf(const CObjPtCloud* source)
-{
-    return source ? std::make_unique<CObjPtCloud>(*source) : nullptr;
-}
 
 // The class codes each button shows, in drawing order.
 const int kClassCodes[3][3] = {{4, 9, 13}, {3, 7, 8}, {2, 5, 6}};
@@ -46,9 +39,9 @@ void CPLDebugDlg::SetSlices(const CObjPtCloud& model, const std::vector<PLSlice>
     for (int i = 0; i < n; ++i) {
         const PLSlice& in = slices[static_cast<size_t>(i)];
         Slice& s = m_Slices[static_cast<size_t>(i)];
-        s.m_pProfile = CopyOf(in.m_pSection.get());
-        s.m_pSorted = CopyOf(in.m_pProfile.get());
-        s.m_pCandidates = CopyOf(in.m_pCandidates.get());
+        s.m_pProfile = PLCopyList(in.m_pSection.get());
+        s.m_pSorted = PLCopyList(in.m_pProfile.get());
+        s.m_pCandidates = PLCopyList(in.m_pCandidates.get());
         std::copy(in.m_Rotation, in.m_Rotation + 9, s.m_Rotation);
         std::copy(in.m_Translation, in.m_Translation + 3, s.m_Translation);
         s.m_Classes = in.m_Marks;
@@ -87,27 +80,6 @@ void CPLDebugDlg::SetInitialStates()
 void CPLDebugDlg::MapModelToSlice()
 {
     MapModelInto(m_Slices[static_cast<size_t>(GetCurrentSlice())], false);
-}
-
-void CPLDebugDlg::CollectPartCrossings(int c, std::vector<CQNLPt>& out) const
-{
-    const int n = SliceCount();
-    if (c < 0 || c >= n)
-        return;
-    const Slice& slice = m_Slices[static_cast<size_t>(c)];
-    CSharedData& shared = QnlSharedData();
-    for (int i = 0; i < shared.GetCount(); ++i) {
-        const PLTrackPart* part = shared.GetEntry(i);
-        if (!part || !part->m_pPoints || (part->m_nType != 1 && part->m_nType != 2))
-            continue;
-        const int s = part->m_nStart, m = part->m_pPoints->GetNumPoints();
-        if (!((s <= c && c < s + m) || (s <= c + n && c + n < s + m)))
-            continue;
-        const int index = ((c - s) % n + n) % n;
-        if (index < m)
-            out.push_back(PLModelToSlice(part->m_pPoints->m_Points[static_cast<size_t>(index)], slice.m_Rotation,
-                                         slice.m_Translation));
-    }
 }
 
 void CPLDebugDlg::DrawClasses(const Slice& slice, int button)

@@ -23,9 +23,6 @@ public:
     void SetSlices(const CObjPtCloud& model, const std::vector<PLSlice>& slices, const CObjPtCloud& foundLine,
                    const std::vector<CObjPtCloud*>* borders);
 
-    // The points of the published line parts of type 1 or 2 that cross slice c, in its slice
-    // coordinates.
-    void CollectPartCrossings(int c, std::vector<CQNLPt>& out) const;
     // The colour of a class code, false for codes that are never drawn.
     static bool ClassColour(int code, float rgb[3]);
 

@@ -63,7 +63,7 @@ bool CPLDebugFrame::OnInitDialog()
     SetPos(IDC_SLICE_SLIDER, 0);
     m_nCurrent = 0;
     SetInitialStates();
-    m_nShowAll = 0;
+    m_nShowAll = InitialShowAll();
     m_SavedVisibility.clear();
     if (m_pDoc)
         for (CQNLObject* o = m_pDoc->m_Objects.GetFirst(); o; o = o->GetNext()) {
@@ -329,37 +329,66 @@ void CPLDebugFrame::DrawLineThroughSlices(const std::vector<PLDebugSlice>& slice
     glLineWidth(1.0f);
 }
 
-namespace {
-
-std::unique_ptr<CObjPtCloud> ListToModel(const CObjPtCloud* source, const float* R, const float* t)
+std::unique_ptr<CObjPtCloud> CPLDebugFrame::MapList(const CObjPtCloud* source, const float* R, const float* t, bool toModel)
 {
     if (!source)
         return nullptr;
     auto out = std::make_unique<CObjPtCloud>(*source);
     for (CQNLPt& p : out->m_Points)
-        p = PLSliceToModel(p, R, t);
+        p = toModel ? PLSliceToModel(p, R, t) : PLModelToSlice(p, R, t);
     out->CalcBoundingBox();
     return out;
 }
 
-} // namespace
-
-PLDebugSlice CPLDebugFrame::ToModelSlice(const PLDebugSlice& s)
+PLDebugSlice CPLDebugFrame::ToModelSlice(const PLDebugSlice& s, bool toModel)
 {
+    const auto map = [&s, toModel](const CQNLPt& p) {
+        return toModel ? PLSliceToModel(p, s.m_Rotation, s.m_Translation) : PLModelToSlice(p, s.m_Rotation, s.m_Translation);
+    };
     PLDebugSlice m;
-    m.m_pProfile = ListToModel(s.m_pProfile.get(), s.m_Rotation, s.m_Translation);
-    m.m_pSorted = ListToModel(s.m_pSorted.get(), s.m_Rotation, s.m_Translation);
-    m.m_pCandidates = ListToModel(s.m_pCandidates.get(), s.m_Rotation, s.m_Translation);
+    m.m_pProfile = MapList(s.m_pProfile.get(), s.m_Rotation, s.m_Translation, toModel);
+    m.m_pSorted = MapList(s.m_pSorted.get(), s.m_Rotation, s.m_Translation, toModel);
+    m.m_pCandidates = MapList(s.m_pCandidates.get(), s.m_Rotation, s.m_Translation, toModel);
     std::copy(s.m_Rotation, s.m_Rotation + 9, m.m_Rotation);
     std::copy(s.m_Translation, s.m_Translation + 3, m.m_Translation);
     m.m_Classes = s.m_Classes;
     m.m_Scores = s.m_Scores;
-    m.m_LinePt = PLSliceToModel(s.m_LinePt, s.m_Rotation, s.m_Translation);
-    m.m_FinalPt = PLSliceToModel(s.m_FinalPt, s.m_Rotation, s.m_Translation);
+    m.m_LinePt = map(s.m_LinePt);
+    m.m_FinalPt = map(s.m_FinalPt);
     m.m_Undercuts = s.m_Undercuts;
     for (CQNLPt& p : m.m_Undercuts.m_Points)
-        p = PLSliceToModel(p, s.m_Rotation, s.m_Translation);
+        p = map(p);
+    m.m_nKind = s.m_nKind;
     return m;
+}
+
+void CPLDebugFrame::CollectPartCrossings(int c, std::vector<CQNLPt>& out) const
+{
+    const int n = static_cast<int>(m_Slices.size());
+    if (c < 0 || c >= n)
+        return;
+    const PLDebugSlice& slice = m_Slices[static_cast<size_t>(c)];
+    CSharedData& shared = QnlSharedData();
+    for (int i = 0; i < shared.GetCount(); ++i) {
+        const PLTrackPart* part = shared.GetEntry(i);
+        if (!part || !part->m_pPoints || (part->m_nType != 1 && part->m_nType != 2))
+            continue;
+        const int s = part->m_nStart, m = part->m_pPoints->GetNumPoints();
+        if (!((s <= c && c < s + m) || (s <= c + n && c + n < s + m)))
+            continue;
+        const int index = ((c - s) % n + n) % n;
+        if (index < m)
+            out.push_back(PLModelToSlice(part->m_pPoints->m_Points[static_cast<size_t>(index)], slice.m_Rotation,
+                                         slice.m_Translation));
+    }
+}
+
+void CPLDebugFrame::JumpToSlice(int slice, int count)
+{
+    SetRange(IDC_SLICE_SLIDER, 0, std::max(count - 1, 0));
+    SetPos(IDC_SLICE_SLIDER, slice);
+    m_nCurrent = slice;
+    SetDlgItemText(IDC_SLICE_EDIT, StrFormat("%d", slice));
 }
 
 void CPLDebugFrame::SetModelAndLine(const CObjPtCloud& model, const CObjPtCloud& foundLine)

@@ -29,6 +29,7 @@ struct PLDebugSlice {
     CQNLPt m_LinePt;            // the point the tracking chose
     CQNLPt m_FinalPt;           // the final line's point; its normal is a direction
     CObjPtCloud m_Undercuts;    // pairs of undercut points; normals are directions
+    int m_nKind = 0;            // slice kind of the inlay detections: -1 failed, 1 or 2
 };
 
 class CPLDebugFrame : public CInteractionDlg {
@@ -76,6 +77,9 @@ public:
     // The colour of a line part's type in the tracked-parts display; false for type 7 (not
     // drawn) and for types outside 1 .. 8 (the current colour).
     static bool TrackPartColour(int type, float rgb[3]);
+    // The points of the published line parts of type 1 or 2 that cross slice c, in its slice
+    // coordinates (the frame of m_Slices[c]).
+    void CollectPartCrossings(int c, std::vector<CQNLPt>& out) const;
 
 protected:
     virtual int SliceCount() const { return static_cast<int>(m_Slices.size()); }
@@ -119,8 +123,15 @@ protected:
     // One strip through the slices' line points, back to the first.
     void DrawLineThroughSlices(const std::vector<PLDebugSlice>& slices);
 
-    // The copy of a slice in model coordinates (lists, line and final point, undercuts).
-    static PLDebugSlice ToModelSlice(const PLDebugSlice& slice);
+    // The copy of a slice in model coordinates (lists, line and final point, undercuts), or with
+    // toModel false the copy of a slice given in model coordinates in its slice coordinates.
+    static PLDebugSlice ToModelSlice(const PLDebugSlice& slice, bool toModel = true);
+    // A list mapped into model (R^T (q - t)) or slice coordinates (R p + t); none for none.
+    static std::unique_ptr<CObjPtCloud> MapList(const CObjPtCloud* source, const float* R, const float* t, bool toModel);
+    // Where the viewer opens: 1 in the all-slices pass.
+    virtual int InitialShowAll() const { return 0; }
+    // Goes to the slice of a set of count slices (track bar range, position, edit), quietly.
+    void JumpToSlice(int slice, int count);
     // Keeps the model's points and the found line, closed by repeating its first point.
     void SetModelAndLine(const CObjPtCloud& model, const CObjPtCloud& foundLine);
     // The lowest and highest y over the slices' profiles.
@@ -154,5 +165,10 @@ private:
 
 // Maps a point of slice coordinates (R p + t) into model coordinates: R^T (q - t), normal R^T n.
 CQNLPt PLSliceToModel(const CQNLPt& q, const float* R, const float* t);
+// A copy of the list (points and attributes); none for none.
+inline std::unique_ptr<CObjPtCloud> PLCopyList(const CObjPtCloud* source)
+{
+    return source ? std::make_unique<CObjPtCloud>(*source) : nullptr;
+}
 // Maps a model point into slice coordinates: R p + t, normal R n.
 CQNLPt PLModelToSlice(const CQNLPt& p, const float* R, const float* t);

@@ -206,5 +206,6 @@ void CPLUndercutDlg::PostNcDestroy()
     m_pColoured.reset();
     if (m_pDoc)
         m_pDoc->UpdateAllViews(0);
-    CInteractionDlg::PostNcDestroy();
+    // The status bar keeps its texts: the viewer only displays.
+    delete this;
 }

@@ -47,7 +47,7 @@ public:
     void OnEditFocusLost(int id) override;
     void OnButtonClicked(int id) override;
     // The model shown again with its own visibility, the views refitted; then the viewer
-    // deletes itself.
+    // deletes itself (the status bar texts stay).
     void PostNcDestroy() override;
 
     void DrawOverlay() override;

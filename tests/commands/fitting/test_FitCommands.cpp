@@ -1,0 +1,222 @@
+// The fit commands through the dispatcher on clouds built in code: one result per fitted
+// object under one undo step, the routines' messages for objects they cannot fit (names shown
+// as they are), no undo step when nothing was added, and the min/max command's constraint
+// dialog, status texts and log lines.
+#include "tests/commands/geometry/MeshCommandFixture.h"
+
+#include <cmath>
+
+#include "objects/CObjPointCloud.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/primitives/CObjBSplineSurface.h"
+#include "objects/primitives/CObjCircle.h"
+#include "objects/primitives/CObjPlane.h"
+#include "objects/primitives/CObjSphere.h"
+#include "core/services/CQNLDisplaySwitches.h"
+#include "tests/fitting/ShapeFixtures.h"
+#include "tools/fitting/CFitCylinderDlg.h"
+#include "tools/fitting/CFitObjectDlg.h"
+
+namespace {
+
+using shapes::V;
+
+class FitCommands : public MeshCommandFixture {
+protected:
+    CObjPtCloud* AddList(const std::vector<V>& points, const std::string& name)
+    {
+        auto* cloud = new CObjPtCloud;
+        for (const V& v : points) {
+            CQNLPt p;
+            p.x = v.x, p.y = v.y, p.z = v.z;
+            cloud->AddPoint(p);
+        }
+        cloud->SetName(name);
+        cloud->CalcBoundingBox();
+        Doc().AddObject(nullptr, cloud, 0);
+        return cloud;
+    }
+    CObjPointCloud* AddRefs(const std::vector<V>& points, const std::string& name)
+    {
+        auto* cloud = new CObjPointCloud(0, true);
+        for (const V& v : points)
+            cloud->AddPoint(v.x, v.y, v.z);
+        cloud->SetName(name);
+        cloud->CalcBoundingBox();
+        Doc().AddObject(nullptr, cloud, 0);
+        return cloud;
+    }
+    template <class T>
+    std::vector<T*> Group(const std::string& group)
+    {
+        std::vector<T*> out;
+        for (CQNLObject* o : Objects())
+            if (o->GetGroupName() == group)
+                out.push_back(dynamic_cast<T*>(o));
+        return out;
+    }
+    // The fixed-radius dialog answered: the box ticked with that radius, or left clear.
+    static void AnswerRadius(bool fix, const char* radius = "")
+    {
+        HeadlessDialogs().m_ModalScript.push_back([fix, radius](CQNLDialog& d) {
+            if (fix) {
+                d.UserClick(CFitCylinderDlg::IDC_FIXED_RADIUS);
+                d.UserSetText(CFitCylinderDlg::IDC_RADIUS, radius);
+            }
+            d.UserClick(IDOK);
+        });
+    }
+};
+
+TEST_F(FitCommands, CircleFitsEachCloudInOneStepAndNamesTheMeshItCannotFit)
+{
+    CObjPtCloud* a = AddList(shapes::Circle({1, 2, 3}, {0, 0, 1}, 5.0f, 60), "Ring A");
+    CObjTriMesh* mesh = AddScan("lower_full_16k.stl", "Jaw %s%n");
+    CObjPtCloud* b = AddList(shapes::Circle({-4, 0, 0}, shapes::Unit({1, 1, 0}), 2.0f, 40), "Ring B");
+    AnswerRadius(false);
+    RunOn(32866, {a, mesh, b});
+
+    EXPECT_EQ(HeadlessDialogs().m_ModalTemplates, std::vector<int>{336});
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Error in Fit Object Jaw %s%n"});
+    const auto circles = Group<CObjCircle>("Fitted circle");
+    ASSERT_EQ(circles.size(), 2u);
+    float c[3];
+    circles[0]->GetCenterPoint(c[0], c[1], c[2]);
+    EXPECT_NEAR(circles[0]->GetRadius(), 5.0f, 1e-3f);
+    EXPECT_NEAR(c[0], 1.0f, 1e-3f);
+    EXPECT_NEAR(c[2], 3.0f, 1e-3f);
+    EXPECT_EQ(circles[0]->GetName(), "Ring A");
+    EXPECT_NEAR(circles[1]->GetRadius(), 2.0f, 1e-3f);
+    EXPECT_EQ(UndoText(), "Undo Fit Object\tCtrl+Z");
+    Doc().OnUndo();
+    EXPECT_TRUE(Group<CObjCircle>("Fitted circle").empty());
+}
+
+TEST_F(FitCommands, SphereWithAFixedRadiusGivesThatRadiusToEveryCloud)
+{
+    CObjPtCloud* a = AddList(shapes::Sphere({0, 0, 0}, 3.0f, 200), "S1");
+    CObjPtCloud* b = AddList(shapes::Sphere({10, 0, 0}, 5.0f, 200), "S2");
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) {
+        EXPECT_EQ(d.GetWindowText(), "Fit Sphere");
+        d.UserClick(CFitCylinderDlg::IDC_FIXED_RADIUS);
+        d.UserSetText(CFitCylinderDlg::IDC_RADIUS, "4");
+        d.UserClick(IDOK);
+    });
+    RunOn(32857, {a, b});
+    const auto spheres = Group<CObjSphere>("Fitted sphere");
+    ASSERT_EQ(spheres.size(), 2u);
+    for (CObjSphere* s : spheres)
+        EXPECT_EQ(s->GetRadius(), 4.0f);
+}
+
+TEST_F(FitCommands, CancelledRadiusChangesNothing)
+{
+    CObjPtCloud* a = AddList(shapes::Circle({0, 0, 0}, {0, 0, 1}, 5.0f, 60), "A");
+    const std::string before = UndoText();
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDCANCEL); });
+    RunOn(32866, {a});
+    EXPECT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(UndoText(), before);
+}
+
+TEST_F(FitCommands, FailedObjectsLeaveThePreviousUndoStep)
+{
+    CObjPtCloud* line = AddList({{0, 0, 0}, {1, 1, 1}, {2, 2, 2.01f}, {3, 3, 3}}, "Line 100%s");
+    CObjTriMesh* mesh = AddScan("lower_full_16k.stl", "Jaw");
+    RunOn(32839, {line, mesh});
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Error in Fit Line Object Jaw"});
+    EXPECT_EQ(Group<CQNLObject>("Fitted line").size(), 1u);
+    HeadlessUI().m_Messages.clear();
+
+    // A point list never gives a quadric: the message, no object, the line's step stays.
+    RunOn(32973, {line});
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Error in Fit Quadric Object Line 100%s"});
+    EXPECT_TRUE(Group<CQNLObject>("Fitted quadric").empty());
+    EXPECT_EQ(UndoText(), "Undo Fit Line\tCtrl+Z");
+
+    // The cone and the interpolation pass a mesh over silently.
+    HeadlessUI().m_Messages.clear();
+    RunOn(32924, {mesh});
+    RunOn(32899, {mesh});
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    EXPECT_EQ(UndoText(), "Undo Fit Line\tCtrl+Z");
+}
+
+TEST_F(FitCommands, PlaneOfAMeshAndInterpolationOfAPointList)
+{
+    CObjTriMesh* mesh = AddScan("lower_full_16k.stl", "Jaw");
+    RunOn(32838, {mesh});
+    const auto planes = Group<CObjPlane>("Fitted plane");
+    ASSERT_EQ(planes.size(), 1u);
+    EXPECT_EQ(planes[0]->GetName(), "Jaw");
+
+    CObjPtCloud* list = AddList(shapes::Circle({0, 0, 0}, {0, 0, 1}, 5.0f, 12, 3.0f), "Arc");
+    RunOn(32899, {list});
+    const auto curves = Group<CQNLObject>("Interpolated B-Spline curve");
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_EQ(curves[0]->GetType(), CQNLObject::kSplineCurve);
+    EXPECT_EQ(curves[0]->GetPointSize(), static_cast<float>(QnlDisplaySwitches().defaultPtSize + 1));
+    EXPECT_EQ(curves[0]->GetColorIndex(), curves[0]->GetId());
+    EXPECT_EQ(UndoText(), "Undo Interpolate B-Spline curve\tCtrl+Z");
+}
+
+TEST_F(FitCommands, SurfaceTakesTheCloudsBoxAndAPointListIsRefused)
+{
+    CObjPointCloud* cloud = AddRefs(shapes::Sphere({0, 0, 0}, 3.0f, 100), "Cap");
+    CObjPtCloud* list = AddList(shapes::Sphere({0, 0, 0}, 3.0f, 100), "List");
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDOK); });
+    RunOn(32895, {cloud, list});
+    EXPECT_EQ(HeadlessDialogs().m_ModalTemplates, std::vector<int>{187});
+    const auto surfaces = Group<CObjBSplineSurface>("Fitted B-Spline surface");
+    ASSERT_EQ(surfaces.size(), 1u);
+    float box[6], want[6];
+    surfaces[0]->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    cloud->GetBoundingBox(want[0], want[1], want[2], want[3], want[4], want[5]);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_FLOAT_EQ(box[k], want[k]) << k;
+    EXPECT_EQ(surfaces[0]->GetDegreeU(), 0);
+}
+
+TEST_F(FitCommands, BoundingElementsOfPointCloudsOnly)
+{
+    std::vector<V> ring = shapes::Circle({0, 0, 0}, {0, 0, 1}, 4.0f, 120);
+    CObjPointCloud* cloud = AddRefs(ring, "Ring");
+    CObjPtCloud* list = AddList(ring, "List");
+    RunOn(32961, {cloud, list});
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Fitting failed"});
+    const auto circles = Group<CObjCircle>("Outer circle");
+    ASSERT_EQ(circles.size(), 1u);
+    EXPECT_NEAR(circles[0]->GetRadius(), 4.0f, 1e-3f);
+    EXPECT_EQ(UndoText(), "Undo Fit Outer Circle\tCtrl+Z");
+    RunOn(32969, {cloud});
+    EXPECT_EQ(Group<CQNLObject>("Enclosing Box").size(), 1u);
+    EXPECT_EQ(UndoText(), "Undo Fit Box\tCtrl+Z");
+    Doc().OnUndo();
+    EXPECT_TRUE(Group<CQNLObject>("Enclosing Box").empty());
+}
+
+TEST_F(FitCommands, MinMaxCircleAsksItsConstraintsLogsAndReportsFailures)
+{
+    CObjPtCloud* ring = AddList(shapes::Circle({0, 0, 0}, {0, 0, 1}, 5.0f, 90), "Ring");
+    CObjPtCloud* pair = AddList({{0, 0, 0}, {1, 0, 0}}, "Pair %d");
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) {
+        EXPECT_EQ(d.GetWindowText(), "Fit Circle");
+        d.UserSetText(CFitObjectDlg::IDC_PROBE_RADIUS, "-0.5");
+        d.UserClick(IDOK);
+    });
+    HeadlessUI().m_StatusText[0].clear();
+    RunOn(32968, {ring, pair});
+    EXPECT_EQ(HeadlessDialogs().m_ModalTemplates, std::vector<int>{384});
+    EXPECT_TRUE(m_pLog->Has("Constant outer probe radius = 0.500000\n")) << m_pLog->Text();
+    EXPECT_TRUE(m_pLog->Has("Fitting returned: evOk\n"));
+    EXPECT_TRUE(m_pLog->Has("Fitting returned: evInsufficientPts\n"));
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Error in Fit Object Pair %d, val = evInsufficientPts"});
+    EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
+    const auto circles = Group<CObjCircle>("Chebyshev circle");
+    ASSERT_EQ(circles.size(), 1u);
+    // The outer probe radius moves every point 0.5 against the outward direction first.
+    EXPECT_NEAR(circles[0]->GetRadius(), 4.5f, 1e-3f);
+    EXPECT_EQ(UndoText(), "Undo Fit Object\tCtrl+Z");
+}
+
+} // namespace
