@@ -26,15 +26,19 @@ extern const CQNLDialogTemplate kAddNoiseTemplate,
     kMeshOrgTemplate,
     kMeshSubtractionTemplate,
     kTrevoOffsetTemplate, kColorTemplate, kSmoothLaplaceTemplate;
+// The cloud and mesh smoothing dialogs.
+extern const CQNLDialogTemplate kVeltSmoothingTemplate, kSmoothGaussTemplate, kSmoothMetaTemplate;
 // The detection commands' parameter dialogs.
-extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate, kDetectCylPickTemplate;
+extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate, kDetectCylPickTemplate,
+    kDetectCylNominalTemplate;
 // The fit commands' parameter dialogs.
 extern const CQNLDialogTemplate kFitBSplineTemplate, kFitBezierTemplate, kFitBSplineSurfTemplate, kFitPolylineTemplate,
     kFitSSplineTemplate, kFitSSpline2Template, kFitCylinderTemplate, kFitObjectTemplate;
 // The curvature commands' parameter dialog and display windows.
 extern const CQNLDialogTemplate kSpiderCurvatureTemplate, kCurvaturePlotTemplate, kDisplayConfValTemplate;
 // The inspection tools.
-extern const CQNLDialogTemplate kCompareSRadTemplate, kCompareNewTemplate, kInspectionMetaTemplate;
+extern const CQNLDialogTemplate kCompareSRadTemplate, kCompareNewTemplate, kInspectionMetaTemplate, kBestFitTemplate,
+    kUniMatchTemplate, kComparePointSTLTemplate;
 // The edge-flip dialog.
 extern const CQNLDialogTemplate kDelaunayTemplate;
 // The edge-collapse and quadric reduction dialogs.
@@ -55,7 +59,7 @@ extern const CQNLDialogTemplate kMarkingColorsTemplate, kRetentionBeadsTemplate;
 // The casting finishing's depth dialog and the mesh-modelling tool.
 extern const CQNLDialogTemplate kPartialReductionTemplate, kMeshModellingTemplate;
 // The free-form modelling: parameter dialog and 3-D tool.
-extern const CQNLDialogTemplate kModelParamsTemplate, k3DModellingTemplate;
+extern const CQNLDialogTemplate kModelParamsTemplate, k3DModellingTemplate, k2DModellingTemplate;
 // The construction element dialogs.
 extern const CQNLDialogTemplate kClaspTemplate, kFinishLineTemplate, kAddStabilizerTemplate;
 // The area elements of the upper base and the lower-jaw retention.
@@ -89,9 +93,11 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kKeepOldDataTemplate, &kSingleParamInputTemplate, &kDoubleParamTemplate, &kClipMeshTemplate,
         &kOptionsTemplate, &kCopingOptionsTemplate, &kNewOrderTemplate, &kOpenOrderTemplate,
         &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kSharpenMeshTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate, &kSmoothLaplaceTemplate,
+        &kVeltSmoothingTemplate, &kSmoothGaussTemplate, &kSmoothMetaTemplate,
         &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
-        &kCompareSRadTemplate, &kCompareNewTemplate, &kInspectionMetaTemplate,
-        &kDetectLineTemplate, &kDetectCylinderTemplate, &kDetectCylPickTemplate,
+        &kCompareSRadTemplate, &kCompareNewTemplate, &kInspectionMetaTemplate, &kBestFitTemplate, &kUniMatchTemplate,
+        &kComparePointSTLTemplate,
+        &kDetectLineTemplate, &kDetectCylinderTemplate, &kDetectCylPickTemplate, &kDetectCylNominalTemplate,
         &kFitBSplineTemplate, &kFitBezierTemplate, &kFitBSplineSurfTemplate, &kFitPolylineTemplate,
         &kFitSSplineTemplate, &kFitSSpline2Template, &kFitCylinderTemplate, &kFitObjectTemplate,
         &kDelaunayTemplate,
@@ -99,7 +105,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
         &kMarkingColorsTemplate, &kRetentionBeadsTemplate,
         &kRetentionAreaTemplate, &kOccRestTemplate,
-        &kPreplineTemplate, &kPartialReductionTemplate, &kMeshModellingTemplate, &kModelParamsTemplate, &k3DModellingTemplate,
+        &kPreplineTemplate, &kPartialReductionTemplate, &kMeshModellingTemplate, &kModelParamsTemplate, &k3DModellingTemplate, &k2DModellingTemplate,
         &kClaspTemplate, &kFinishLineTemplate, &kAddStabilizerTemplate,
         &kUpperBaseTemplate, &kRetentionOffsetTemplate, &kRetentionAreaLJTemplate,
         &kImportGeometryTemplate, &kLibToothTemplate, &kRetentionTemplate, &kImportCrownTemplate, &kAnatomicReductionTemplate,

@@ -61,3 +61,32 @@ extern const CQNLDialogTemplate k3DModellingTemplate{
         {IDCANCEL, K::kPushButton, "Cancel", 36, 264, 30, 14},
     },
 };
+
+// 348: the 2-D modelling tool, a narrow panel: the two half-sizes of the region, its transition,
+// the history steps, "Pick Plane", Cancel and OK.
+extern const CQNLDialogTemplate k2DModellingTemplate{
+    IDD_2D_MODELLING,
+    "",
+    58,
+    398,
+    kDialogToolWindow,
+    {
+        {IDC_M3_SELECTION_GROUP, K::kGroupBox, "Selection", 3, 3, 52, 150},
+        {IDC_M2_R1_LABEL, K::kStatic, "R1:", 7, 13, 20, 8},
+        {IDC_M2_R2_LABEL, K::kStatic, "R2:", 31, 13, 20, 8},
+        {IDC_M3_RADIUS_SLIDER, K::kSlider, "", 7, 23, 20, 90, kStyleVertical},
+        {IDC_M2_R2_SLIDER, K::kSlider, "", 31, 23, 20, 90, kStyleVertical},
+        {IDC_M3_RADIUS, K::kEdit, "", 5, 117, 23, 12},
+        {IDC_M2_R2, K::kEdit, "", 30, 117, 23, 12},
+        {IDC_M3_SELECT, K::kPushButton, "Select", 7, 134, 44, 14},
+        {IDC_M3_MODELLING_GROUP, K::kGroupBox, "Transition", 3, 158, 52, 124},
+        {IDC_M3_TRANSITION_SLIDER, K::kSlider, "", 19, 169, 20, 90, kStyleVertical},
+        {IDC_M3_TRANSITION, K::kEdit, "", 9, 263, 26, 12},
+        {IDC_STATIC, K::kStatic, "%", 38, 265, 12, 8},
+        {IDC_M3_UNDO, K::kPushButton, "<---", 3, 290, 52, 14},
+        {IDC_M3_REDO, K::kPushButton, "--->", 3, 308, 52, 14},
+        {IDC_M2_PICK_PLANE, K::kPushButton, "Pick Plane", 3, 332, 52, 14},
+        {IDCANCEL, K::kPushButton, "Cancel", 3, 356, 52, 14},
+        {IDOK, K::kPushButton, "OK", 3, 376, 52, 14, kStyleDefault},
+    },
+};

@@ -1,11 +1,12 @@
 #pragma once
 // Template and control ids of the free-form modelling dialogs: the parameter dialog (346) and
-// the 3-D modelling tool (347). Shared by the templates (resources/DialogTemplates_Modelling.cpp)
+// the 3-D modelling tool (347) and the 2-D modelling tool (348). Shared by the templates (resources/DialogTemplates_Modelling.cpp)
 // and the dialog classes.
 
 enum : int {
     IDD_MODEL_PARAMS = 346,
     IDD_3D_MODELLING = 347,
+    IDD_2D_MODELLING = 348,
 
     // Parameter dialog.
     IDC_MP_MAX_RADIUS = 1351,
@@ -33,4 +34,11 @@ enum : int {
     IDC_M3_TRANSITION = 1272,
     IDC_M3_UNDO = 1301,
     IDC_M3_REDO = 1302,
+
+    // 2-D modelling tool (R1 shares the radius ids, the transition and history ids are the same).
+    IDC_M2_R1_LABEL = 1288,
+    IDC_M2_R2_LABEL = 1298,
+    IDC_M2_R2_SLIDER = 1291,
+    IDC_M2_R2 = 1292,
+    IDC_M2_PICK_PLANE = 1303,
 };

@@ -19,8 +19,6 @@ static void RegisterNotBuiltEditingRows(CQNLCommandRows& rows)
 {
     const std::pair<int, const char*> onStage1[] = {
         {32823, "CQNLEditFunc::Thin"},
-        {32914, "CQNLEditFunc::LaplacianSmoothing"},
-        {32915, "CQNLEditFunc::GaussianSmoothing"},
         {32918, "CQNLEditFunc::AddNoise"},
         {32929, "CQNLEditFunc::Unpolygonize"},
         {32931, "CQNLEditFunc::GenerateMatchData"},
@@ -48,9 +46,7 @@ static void RegisterNotBuiltEditingRows(CQNLCommandRows& rows)
         {32898, "CEditOneIntersectDlg{mode 0}"},
         {32908, "CEditMovePointDlg"},
         {32985, "CPrincCurvDlg"},
-        {33071, "CUniMatchDlg"},
         {33099, "CEditOneIntersectDlg{mode 3}"},
-        {33135, "CUniMatchDlg{single projection 1}"},
         {33232, "CEditOneIntersectDlg{mode 2}"},
         {33240, "FillHoleDlg"},
         {33245, "CEditDelTrisDlg{mode 1 after showing}"},
@@ -59,16 +55,9 @@ static void RegisterNotBuiltEditingRows(CQNLCommandRows& rows)
         {33338, "CCircleSelectDlg"},
         {33372, "CCheckMeshDlg"},
         {33394, "CEditDelTrisDlg{mode 0 after showing}"},
-        {33558, "CUniMatchDlg{meshes 1}"},
     };
     for (const auto& [id, name] : tools)
         rows.Register(id, QnlToolRow({name, {kStage1}}));
-    // Best Fit asks for the nominal objects and hands the dialog both selections, nominals first.
-    rows.Register(33072, QnlStagedRow({{"Select Nominal",
-                                        {CQNLObject::kPointCloud, CQNLObject::kPtCloud, CQNLObject::kTriMesh},
-                                        0,
-                                        EQnlStageExclusion::kStage1}},
-                                      {"CBestFitDlg", {kStage2, kStage1}}));
 }
 
 static const CQNLCommandSource kNotBuiltEditingRows(RegisterNotBuiltEditingRows);

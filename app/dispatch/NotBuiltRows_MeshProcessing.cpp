@@ -1,5 +1,5 @@
 // Dispatcher rows of the mesh-processing commands whose operation this program does not have
-// yet: point-list smoothing, the offset between an inner and an outer mesh, and the tooth
+// yet: the noise reduction of point lists, the offset between an inner and an outer mesh, and the tooth
 // analysis (preparation line of a stump cloud, sharp edges, axis, equator, fissures, implant
 // alignment and emergence profile). Each row is complete (shape, arguments, ending), so it is
 // checked with the others; run, it says "<command> is not available in this version." and
@@ -22,9 +22,7 @@ static void RegisterNotBuiltMeshProcessingRows(CQNLCommandRows& rows)
         const char* name;
         const std::vector<int>& types;
     } onStage1[] = {
-        {33278, "CQNLSmoother::LaplacianCloudSmoothingCommand", pointLists},
         {33450, "CQNLSmoother::ReduceNoiseCommand", pointLists},
-        {33452, "CQNLSmoother::SmoothGeneralCommand", stumps},
         {33218, "CQNLCalcAxis::CalcAxisCommand", stumps},
         {33219, "CQNLCalcEquator::CalcEquatorCommand{debug 0}", stumps},
         {33220, "CQNLCalcFissure::CalcFissureCommand", stumps},

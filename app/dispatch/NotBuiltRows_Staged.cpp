@@ -27,8 +27,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
     const Row table[] = {
         {32936, {{"Select Planes", {CQNLObject::kPlane}, 0, kNothing}},
          {"CQNLEditFunc::PlaneCrossSections", {kStage1, kStage2}}},
-        {32963, {{"Select Nominal Cylinders", {CQNLObject::kCylinder}, 0, kNothing}},
-         {"CFitDetectCylNominalDlg", {kStage1, kStage2}}, kNoUpdate},
         {33261, {{"Select Cloud", {kLine}, 1, kNothing}}, {"CQNLMeshing::PatchMeshCommand", {kFirstOf1, kFirstOf2}}},
         {33361, {{"Select Shape Border", {kLine}, 0, kNothing}}, {"CVorlo_Shaping::BuildShapes", {kStage1, kStage2}}},
         // The offset table shows in a dialog of its own and adds no object.
@@ -54,8 +52,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
         {33529, {{"Select Polyline", {kLine}, 1, kNothing}}, {"CTrevo_Main::ClipMeshCommand", {kFirstOf2, kFirstOf1}}},
         {33552, {{"Select Cloud", {kLine}, 0, kStage1Out}},
          {"CQNLStitchPatches2::StitchPatchesCommand", {kFirstOf1, kStage2}}},
-        {33601, {{"Select Mesh", {kMesh}, 1, kNothing}},
-         {"CQNLProjectCurve::ProjectPointsOntoMeshCommand", {kStage1, kFirstOf2}}},
         // The neighbouring line may be one chosen in stage 1: only stage 2 is left out.
         {33605,
          {{"Select Hidden PL", {kLine}, 1, kNothing}, {"Select Neighbored PL", {kLine}, 1, EQnlStageExclusion::kStage2}},

@@ -12,15 +12,8 @@
 static void RegisterNotBuiltToolboxRows(CQNLCommandRows& rows)
 {
     using enum EQnlRowArg;
-    const std::vector<int> pointLists = {CQNLObject::kPtCloud};
     const std::vector<int> meshes = {CQNLObject::kTriMesh};
     const std::vector<int> anyObject = {-1};
-    // Point-cloud toolbox commands on the stage-1 selection.
-    rows.Register(33401,
-                  QnlOfferedOn(pointLists, QnlDirectRow({"CQNLPtCloudFunc::CurvatureSamplingCommand", {kStage1}})));
-    rows.Register(33456, QnlOfferedOn(pointLists, QnlDirectRow({"CQNLPtCloudFunc::LopFilterCommand", {kStage1}})));
-    rows.Register(33547, QnlOfferedOn({CQNLObject::kPtCloud, CQNLObject::kTriMesh},
-                                      QnlDirectRow({"CQNLPtCloudFunc::ConvexHull2DCommand", {kStage1}})));
     // Tool dialogs on the stage-1 selection: unify Z-level, mesh repair, scan simulation,
     // intraoral scan simulation and gingiva pressure.
     rows.Register(33462, QnlOfferedOn(meshes, QnlToolRow({"CCreateModelClipDlg", {kStage1}})));

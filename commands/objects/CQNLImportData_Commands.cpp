@@ -38,7 +38,11 @@ std::string NameOf(const std::string& path)
 
 // Import's file types: each names only files that Import reads.
 const char kImportFilter[] = "Meshes (*.stl;*.ply;*.obj)|*.stl;*.ply;*.obj|Quarnel Workspace (*.qnw)|*.qnw|"
+                             "Voxelmodel (*.rek)|*.rek|CT slice pictures (*.bmp;*.tif)|*.bmp;*.tif;*.tiff|"
                              "All Files (*.*)|*.*|";
+
+// Slice pictures of a CT series: every chosen picture becomes one slice of a single stack.
+bool IsSlicePicture(const std::string& ext) { return ext == "bmp" || ext == "tif" || ext == "tiff"; }
 
 } // namespace
 
@@ -151,8 +155,20 @@ void CQNLImportData::ImportObjects()
     std::stable_sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
         return std::filesystem::path(a).filename().string() < std::filesystem::path(b).filename().string();
     });
+    std::vector<std::string> pictures;
+    for (const std::string& path : paths)
+        if (IsSlicePicture(LowerExtension(path)))
+            pictures.push_back(path);
+    if (!pictures.empty()) {
+        if (ImportCTStack(pictures, NameOf(pictures.front())))
+            AddToRecentFiles(pictures.front());
+        else
+            ReportLoadFailure(pictures.front());
+    }
     for (const std::string& path : paths) {
         const std::string ext = LowerExtension(path);
+        if (IsSlicePicture(ext))
+            continue;
         bool loaded = false;
         // Every format the filter names has its reader here.
         if (ext == "stl")
@@ -163,6 +179,8 @@ void CQNLImportData::ImportObjects()
             loaded = ImportOBJFile(path, NameOf(path)) != nullptr;
         else if (ext == "qnw")
             loaded = ReadWorkspace(path, 0) == 0;
+        else if (ext == "rek")
+            loaded = ImportCTStack({path}, NameOf(path)) != nullptr;
         else
             LogNoReader(path);
         if (loaded)

@@ -208,6 +208,39 @@ public:
     // Framework command 33124 "Space Sampling" (CQNLPtCloudFunc_Commands.cpp).
     void SpaceSamplingCommand(const std::vector<CQNLObject*>& selection);
 
+    // ---- LOP filter, equal spacing and 2-D hulls (CQNLPtCloudFunc_Lop / _Spacing / _Hull.cpp) --
+
+    // Locally optimal projection: out becomes the space sample of the source at the sample
+    // radius (neighbourhood means with their mean normals), projected onto the source by
+    // theta-weighted means, theta(r) = exp(-r^2 / (h/4)^2), and then iterations - 1 times
+    // moved to A + mu R (attraction to the source with weights theta(r) / r, repulsion from the
+    // other samples with weights theta(r) / r^5), every neighbour within h and, when the
+    // source has normals, within 60 degrees of the sample's normal. Runs on the OpenMP maximum
+    // thread count; the result does not depend on it. 0, or -1 (out emptied) when fewer than
+    // half of the samples found two source points, or when a step failed.
+    int LopFilter(CObjPtCloud* src, float sampleRadius, float h, float mu, int iterations, CObjPtCloud* out);
+    // Framework command 33456 "LOP filter" (CQNLPtCloudFunc_FilterCommands.cpp).
+    void LopFilterCommand(const std::vector<CQNLObject*>& selection);
+    // out becomes a copy of the polyline whose inner points of the stretch a .. b (indices
+    // modulo the count; a >= b wraps round, a = b is the whole closed loop) lie at the arc
+    // lengths k w L / f + (1 - w) c(k) along it (new records: interpolated normal, grey, the
+    // old state). Fewer than two segments or a stretch of length 0: a plain copy. 0, or -1
+    // (out untouched) for an empty polyline.
+    int EqualizeSpacing(const CObjPtCloud* pl, int a, int b, float w, CObjPtCloud* out);
+    // Framework command 33401 "Curvature Sampling": equal spacing (w = 1) of whole polylines.
+    void CurvatureSamplingCommand(const std::vector<CQNLObject*>& selection);
+    // Graham scan of a cloud in the x-y plane around its lowest (then leftmost, then first)
+    // point; the hull is appended to O counter-clockwise from that point, collinear hull points
+    // kept. K's states and normals are used as scratch. 0, or -1 for fewer than two points.
+    int ConvexHull2D(CObjPtCloud* K, CObjPtCloud* O);
+    // The hull of the cloud seen along the direction, in the plane through its centre
+    // perpendicular to it, appended to out in the cloud's coordinates. 0, or -1 when the
+    // outline has fewer than three distinct points or the direction is zero.
+    int ConvexHull2DInViewPlane(CObjPtCloud* cloud, const float* direction, CObjPtCloud* out);
+    // Framework command 33547 "Convex Hull 2D" on point lists and meshes, seen along the
+    // active view's direction.
+    void ConvexHull2DCommand(const std::vector<CQNLObject*>& selection);
+
     // ---- Connected parts and outliers (CQNLPtCloudFunc_Parts.cpp) ------------------------------
     // Two points belong to one part when a chain of points no farther apart than the radius
     // joins them. The growth needs the cloud's grid (3 x average point distance).

@@ -121,6 +121,15 @@ public:
     // New->Old Cloud: every chosen point list replaced by an indexed cloud with the same
     // positions, name, group and display attributes, in one undo step "New->Old Cloud".
     void ConvertPtCloudToPointCloud(const std::vector<CQNLObject*>& selection);
+    // Laplace smoothing (CQNLEditFunc_Smoothing.cpp): after the "Smooth Laplace" dialog each
+    // chosen object is smoothed by the smoother of its kind (point list: local planes, mesh:
+    // umbrella until stable, triangulated cloud: its one-rings, indexed cloud: radius lists
+    // along the start normals) into a result "Smoothed" in one undo step "Smoothing".
+    void LaplacianSmoothing(const std::vector<CQNLObject*>& selection);
+    // Gaussian smoothing: after dialog 300 indexed clouds get the two-scale smoothing and
+    // triangulated clouds 20 umbrella passes, in one undo step "Smooth"; other kinds are
+    // refused with a message each.
+    void GaussianSmoothing(const std::vector<CQNLObject*>& selection);
 
 private:
     // Draws count distinct indices below n into m_IndexVector's order of drawing (see

@@ -92,7 +92,8 @@ int CQNLMeshCT::MeshSlices()
         const int lowerSlice = entry(position - 1);
         const int z = lowerSlice >= 0 ? lowerSlice : m_nFirst - 1;
         const int s = entry(position);
-        if (s >= 0)
+        // The closing pair (the last entry) has no status text of its own.
+        if (position < count - 1)
             QnlProgress().SetStatusText(StrFormat("Meshing slice %d of %d", s - m_nFirst + 1, m_nLast - m_nFirst + 1), 0);
         MeshSlicePair(*lower, *upper, z);
         std::swap(lower, upper);

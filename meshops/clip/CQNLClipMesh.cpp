@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/math/QnlBoxGrowth.h"
 #include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/QnlVec3.h"
@@ -111,12 +112,7 @@ int CQNLClipMesh::FootPointsAlongNormals(const CObjPtCloud* polyline, CObjTriMes
     // the surface from the outside whatever side of it the curve point lies on.
     float b[6];
     mesh->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
-    for (int axis = 0; axis < 3; ++axis) {
-        const float mid = 0.5f * (b[2 * axis] + b[2 * axis + 1]);
-        const float half = 0.55f * (b[2 * axis + 1] - b[2 * axis]);
-        b[2 * axis] = mid - half;
-        b[2 * axis + 1] = mid + half;
-    }
+    QnlGrowBoxAboutCentre(b, 1.1f);
     const CQNLMeshGrid* grid = mesh->GetMeshGrid();
     std::vector<CQNLPt> records;
     for (const CQNLPt& p : polyline->m_Points) {

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/services/CQNLProgress.h"
 #include "objects/CObjTriMesh.h"
-#include "platform/CQNLUserInterface.h"
 
 void CQNL3DModelling::SelectRegion(float radius, int startTriangle, const float* centre)
 {
@@ -65,14 +63,11 @@ void CQNL3DModelling::CalcCentreLimits(const float* centre, float& lower, float&
 
 void CQNL3DModelling::CalcBoundaries(const float* direction)
 {
-    QnlUI().SetStatusText("Calculation of 3D Boundaries", 0);
-    CQNLWaitCursor wait;
-    VertexLimits(direction, 0, m_OutwardLimits);
-    const float inward[3] = {-direction[0], -direction[1], -direction[2]};
-    VertexLimits(inward, 500, m_InwardLimits);
-    m_nPrepared = 1;
-    QnlProgress().SetProgress(0);
-    QnlUI().SetStatusText("Ready", 0);
+    CalcLimits([&] {
+        VertexLimits(direction, 0, m_OutwardLimits);
+        const float inward[3] = {-direction[0], -direction[1], -direction[2]};
+        VertexLimits(inward, 500, m_InwardLimits);
+    });
 }
 
 float CQNL3DModelling::Weight(float distance, float radius, int transition)
@@ -92,13 +87,7 @@ void CQNL3DModelling::Deform(float amount, float radius, int transition, const f
         float s = Weight(m_VertexDistance[v], radius, transition) * amount;
         if (m_nBoundaryCount != 0 && i < m_OutwardLimits.size() && i < m_InwardLimits.size())
             s = std::min(std::max(s, -m_InwardLimits[i]), m_OutwardLimits[i]);
-        CQNLPt& moved = m_DisplacedPoints[v];
-        moved = CQNLPt{};
-        moved.x = p.x + s * direction[0];
-        moved.y = p.y + s * direction[1];
-        moved.z = p.z + s * direction[2];
-        moved.colour = 0xC0C0C0;
-        moved.state = 0;
+        m_DisplacedPoints[v] = QnlMovedPoint(p, s, direction);
     }
 }
 

@@ -152,6 +152,18 @@ void CQNLFreeFormModelling::VertexLimits(const float* direction, int progressFir
     }
 }
 
+void CQNLFreeFormModelling::CalcLimits(const std::function<void()>& body)
+{
+    QnlUI().SetStatusText("Calculation of 3D Boundaries", 0);
+    {
+        CQNLWaitCursor wait;
+        body();
+    }
+    m_nPrepared = 1;
+    QnlProgress().SetProgress(0);
+    QnlUI().SetStatusText("Ready", 0);
+}
+
 void CQNLFreeFormModelling::ApplyDisplacement()
 {
     if (m_nPrepared != 1 || !m_pWorkingMesh)

@@ -93,6 +93,9 @@ protected:
     void FloodRegion(int startTriangle, const std::function<bool(const CQNLPt&, int)>& inside);
     // The per-vertex limits along the unit direction, from progress first to first + 500.
     void VertexLimits(const float* direction, int progressFirst, std::vector<float>& limits) const;
+    // "Calculation of 3D Boundaries" with the wait cursor while the body computes the limits,
+    // then prepared, the bar emptied and "Ready".
+    void CalcLimits(const std::function<void()>& body);
     // Index of the point in the working mesh.
     int PointIndex(const CQNLPt* point) const;
 
@@ -101,6 +104,18 @@ private:
     void Restore(const std::vector<float>& slot);
     std::unique_ptr<CObjTriMesh> m_pMergedBoundary;
 };
+
+// The record of a point moved by s along the unit direction: new position, zero normal, colour
+// 0xC0C0C0 and state 0.
+inline CQNLPt QnlMovedPoint(const CQNLPt& p, float s, const float* direction)
+{
+    CQNLPt moved;
+    moved.x = p.x + s * direction[0];
+    moved.y = p.y + s * direction[1];
+    moved.z = p.z + s * direction[2];
+    moved.state = 0;
+    return moved;
+}
 
 // The smooth step 3s^2 - 2s^3 of the modelling falloffs (0 at 0, 1 at 1).
 inline float QnlSmoothStep(float s)

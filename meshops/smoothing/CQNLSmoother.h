@@ -23,6 +23,8 @@
 #include "objects/primitives/CObjSplineCurve.h"
 
 class CObjPtCloud;
+class CObjPointCloud;
+class CObjTriangCloud;
 class CQNLObject;
 class CObjTriMesh;
 struct CQNLMeshTri;
@@ -178,6 +180,61 @@ public:
     // 33395 "Average Smoothing": SmoothMeshAverageRadius with the dialog's iterations, a radius
     // of the dialog's factor (3 at start) x the mesh's average edge length and threshold 0.2.
     void AverageSmoothingCommand(const std::vector<CQNLObject*>& selection);
+
+    // ---- Smoothing of scanned clouds (CQNLSmoother_CloudNormals.cpp, _General.cpp) -------------
+
+    // Non-shrinking Laplacian smoothing over the radius neighbourhoods (found once on the start
+    // positions, the point itself included); after every iteration each point is put back on
+    // the line through its start position o along its normal n, at o + t n with t clamped to
+    // +-limit. Normals flag 1 uses the source's normals; any other value estimates them first
+    // (radius 3.5 x average point distance; points without a normal are left out). dst (not
+    // src) receives the work cloud with the smoothed positions. Returns 0.
+    int SmoothCloudWithNormals(CObjPtCloud* src, CObjPtCloud* dst, float radius, int iterations, float limit,
+                               unsigned char normals);
+    // General smoothing of a cloud: neighbours within the radius whose normal . the point's is
+    // at least threshold; per iteration the mean (or with median 1 the component-wise median)
+    // of the neighbours, minus the mean of their differences when nonShrinking, and with
+    // alongNormals its foot on the line through the source position along the source normal.
+    // At the end no point lies farther than a limit >= 0 from its source position. Returns 0.
+    int SmoothGeneralCloud(CObjPtCloud* src, CObjPtCloud* dst, float radius, int iterations, float limit,
+                           float threshold, int alongNormals, int nonShrinking, unsigned char median);
+    // The same for a mesh, with edge neighbours (the one-ring, current positions) or radius
+    // neighbours (source positions); non-shrinking subtracts 0.5 of the own and 0.5 of the
+    // neighbours' mean difference; along normals projects onto the line through the current
+    // position along the vertex normal; with topologyCheck a move is refused when
+    // CheckFoldOver or CheckAngleCollapse object. dst's vertex states hold their indices
+    // afterwards; its normals are recomputed. Returns 0.
+    int SmoothGeneralMesh(CObjTriMesh* src, CObjTriMesh* dst, float radius, int iterations, float limit,
+                          float threshold, int alongNormals, int nonShrinking, unsigned char median,
+                          unsigned char edgeNeighbours, int topologyCheck);
+    // Framework commands 33278 "Laplacian Smoothing" (SmoothCloudWithNormals on the selected
+    // point lists) and 33452 "Smooth General" (clouds and meshes) (CQNLSmoother_CloudCommands.cpp).
+    void LaplacianCloudSmoothingCommand(const std::vector<CQNLObject*>& selection);
+    void SmoothGeneralCommand(const std::vector<CQNLObject*>& selection);
+
+    // ---- Smoothers of the editing commands (CQNLSmoother_Editing.cpp) -----------------------
+    // The corrected umbrella step: m = mean of the neighbours, d = m - q, new position
+    // m - (0.5 d + 0.5 x the neighbours' mean d); both sweeps read the pass-start positions and
+    // a point without neighbours stays. "Until stable" stops after the pass whose mean move is
+    // at most a thousandth of the average point distance (edge length), or after pass k = n:
+    // at most n + 1 passes.
+
+    // On the one-rings of a triangulated cloud, until stable; dst (empty) receives the copy.
+    void SmoothTriangCloud(CObjTriangCloud* src, CObjTriangCloud* dst, int n);
+    // On the one-rings of a mesh (border vertices too), until stable; dst's vertex states
+    // hold their indices, its normals are recomputed.
+    void SmoothMeshUntilStable(CObjTriMesh* src, CObjTriMesh* dst, int n);
+    // On the radius lists of an indexed cloud, until stable; a point moves only along the
+    // normal of the plane through its start neighbourhood (at least 5 points, else it stays).
+    void SmoothPointCloudInRadius(CObjPointCloud* src, CObjPointCloud* dst, float radius, int n);
+    // On the radius lists of a point list (point included), exactly n passes; each point stays
+    // on the line through its source position along its fitted plane normal (which becomes its
+    // normal, state 1), or at the source position where the fit fails (state -1).
+    void SmoothCloudByLocalPlanes(CObjPtCloud* src, CObjPtCloud* dst, float radius, int n, unsigned char quiet);
+    // n passes of two sweeps p += scale x (mean of the radius neighbours - p), with lambda and
+    // then mu (0.33 and -0.34: the second sweep inflates what the first shrank).
+    void SmoothPointCloudTwoFactor(CObjPointCloud* src, float radius, float lambda, float mu, int n,
+                                   CObjPointCloud* dst);
 
 private:
     // Whether a point may move from its pass-start position to its filtered one.

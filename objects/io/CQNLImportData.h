@@ -15,6 +15,7 @@ class CObjPointCloud;
 struct CQNLWorkspaceContents;
 class CObjPtCloud;
 class CObjTriMesh;
+class CQNLObject;
 
 class CQNLImportData : public CQNLBase {
 public:
@@ -65,6 +66,10 @@ public:
     CObjTriMesh* ImportPLYFile(std::string path, std::string name);
     CObjTriMesh* ImportOBJFile(std::string path, std::string name);
     CObjTriMesh* ImportBinaryMeshFile(std::string path, std::string name);
+    // A CT voxel model (".rek") or a series of slice pictures (".bmp" or grey ".tif", one a
+    // slice in the given order) as a CT image stack in group "Imported", named after the first
+    // file; null (nothing added, the reason in the log) when the source cannot be read.
+    CQNLObject* ImportCTStack(const std::vector<std::string>& paths, std::string name);
     // Appends the points "x y z" (further numbers on a line are ignored, blank lines skipped)
     // of a text file to the cloud; -1, with nothing appended, when the file cannot be opened or
     // a line does not start with three numbers.

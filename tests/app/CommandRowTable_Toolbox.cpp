@@ -13,6 +13,7 @@ const std::vector<CRowCase>& kRows = AddRowCases({
     Direct(33097, "Remove Outliers ", {"CQNLPtCloudFunc::RemoveOutliersCommand([A1 A2])"}),
     Direct(33112, "Smooth Triangles", {"CQNLMeshFunc::RemoveDegenerateTrianglesCommand([A1 A2])"}),
     // Batch detection for two or more stumps, else the stump's own dialog; views updated.
+    Direct(33118, "2D Modelling", {"CQNL2DModelling::StartModelling(A1)"}),
     Direct(33119, "3D Modelling", {"CQNL3DModelling::StartModelling(A1)"}),
     Tool(33120, "Prepline",
          "CQNLPLDetection::DetectPLCommand{failures 0} or CPreplineDlg{mode 0} or CPLInlayCorrectionDlg{mode 0}([A1 "

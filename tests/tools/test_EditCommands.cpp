@@ -193,6 +193,8 @@ TEST_F(EditCommands, RotateTurnsEachScanByItsIndexAboutTheVerticalAxis)
     Run(33089, clouds);
     // (161, 5, 736) turned about the line x = 160, z = 736 directed toward -y.
     const float expected[4][3] = {{161, 5, 736}, {160, 5, 737}, {159, 5, 736}, {160, 5, 735}};
+    // The normal (0, 0, 1) turns with the point.
+    const float normals[4][3] = {{0, 0, 1}, {-1, 0, 0}, {0, 0, -1}, {1, 0, 0}};
     for (int k = 1; k <= 4; ++k) {
         const std::string name = "ducks" + std::to_string(k) + "-3d";
         SCOPED_TRACE(name);
@@ -204,7 +206,9 @@ TEST_F(EditCommands, RotateTurnsEachScanByItsIndexAboutTheVerticalAxis)
         EXPECT_NEAR(p.x, expected[k - 1][0], 1e-3f);
         EXPECT_NEAR(p.y, expected[k - 1][1], 1e-3f);
         EXPECT_NEAR(p.z, expected[k - 1][2], 1e-3f);
-        EXPECT_EQ(p.nz, 0.0f) << "the results carry no normals";
+        EXPECT_NEAR(p.nx, normals[k - 1][0], 1e-6f);
+        EXPECT_NEAR(p.ny, normals[k - 1][1], 1e-6f);
+        EXPECT_NEAR(p.nz, normals[k - 1][2], 1e-6f);
         EXPECT_TRUE(m_pLog->Has(name + ": Extracted index: " + std::to_string(k) + "\n"));
     }
     EXPECT_TRUE(m_pLog->Has("Dir: 0.000  1.000  0.000, angle: 270.000, fix: 160.000  0  736.000\n"));

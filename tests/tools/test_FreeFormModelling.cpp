@@ -1,16 +1,19 @@
-// 3-D free-form modelling: the engine's region, falloff, limits against boundary meshes, history,
+// Free-form modelling: the 3-D engine's region, falloff, limits against boundary meshes, history,
 // OK and Cancel on small sheets; the parameter dialog and the tool driven by control id, pick and
-// wheel events on a headless session; and the limit on a real jaw scan against the opposing one.
+// wheel events on a headless session; and the limits of both engines on a real jaw scan against
+// the opposing one.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/document/CQNLDoc.h"
 #include "app/dispatch/CQNLCommandRows.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "meshops/modelling/CQNL2DModelling.h"
 #include "meshops/modelling/CQNL3DModelling.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
@@ -360,73 +363,142 @@ TEST_F(ModellingDialogs, EscapeBringsTheSourceBackUnchanged)
 
 // ---- Real scans ---------------------------------------------------------------------------------
 
-TEST_F(FreeFormModelling, OnARealJawNoVertexMovesThroughTheOpposingJaw)
-{
-    const std::string lowerPath = SharedDataPath("dental/lower_full_16k.ply");
-    const std::string upperPath = SharedDataPath("dental/upper_16k_b.ply");
-    if (!std::filesystem::exists(lowerPath) || !std::filesystem::exists(upperPath))
-        GTEST_SKIP() << "shared scan folder absent";
-    auto* lower = new CObjTriMesh;
-    auto* upper = new CObjTriMesh;
-    ASSERT_EQ(CQNLImportData(1).ReadPLY(lowerPath, lower), 0);
-    ASSERT_EQ(CQNLImportData(1).ReadPLY(upperPath, upper), 0);
-    for (CObjTriMesh* m : {lower, upper}) {
-        m->CalcBoundingBox();
-        m->CalcNormals();
-        Doc().AddObject(nullptr, m, 0);
+// The lower jaw to model and the upper one as its boundary, placed in front of the patch.
+class RealJaws : public FreeFormModelling {
+protected:
+    static constexpr float kMaterial = 5.0f;
+
+    bool Load()
+    {
+        const std::string lowerPath = SharedDataPath("dental/lower_full_16k.ply");
+        const std::string upperPath = SharedDataPath("dental/upper_16k_b.ply");
+        if (!std::filesystem::exists(lowerPath) || !std::filesystem::exists(upperPath))
+            return false;
+        m_pLower = new CObjTriMesh;
+        m_pUpper = new CObjTriMesh;
+        EXPECT_EQ(CQNLImportData(1).ReadPLY(lowerPath, m_pLower), 0);
+        EXPECT_EQ(CQNLImportData(1).ReadPLY(upperPath, m_pUpper), 0);
+        for (CObjTriMesh* m : {m_pLower, m_pUpper}) {
+            m->CalcBoundingBox();
+            m->CalcNormals();
+            Doc().AddObject(nullptr, m, 0);
+        }
+        m_Before = *m_pLower;
+        return m_pLower->GetNumPoints() > 0 && m_pUpper->GetNumPoints() > 0;
     }
-    const CObjTriMesh before(*lower);
+    // The highest vertex of the mesh and a triangle at it.
+    static int TopVertex(const CObjTriMesh& mesh, int& triangle)
+    {
+        int top = 0;
+        for (int i = 0; i < mesh.GetNumPoints(); ++i)
+            if (mesh.m_Points[i].z > mesh.m_Points[top].z)
+                top = i;
+        std::vector<CQNLMeshTri*> around;
+        mesh.GetEdges()->GetVertexTriangles(top, around);
+        triangle = around.empty() ? -1 : static_cast<int>(around.front() - mesh.m_Triangles.data());
+        return top;
+    }
+    // The upper jaw moved so that one of its vertices lies 1.5 mm in front of the point along
+    // the direction: the ray from there meets it at 1.5 mm at the latest.
+    void PlaceBoundary(const float* centre, const float* direction)
+    {
+        const CQNLPt q = m_pUpper->m_Points[m_pUpper->m_Points.size() / 2];
+        for (CQNLPt& p : m_pUpper->m_Points) {
+            p.x += centre[0] + 1.5f * direction[0] - q.x;
+            p.y += centre[1] + 1.5f * direction[1] - q.y;
+            p.z += centre[2] + 1.5f * direction[2] - q.z;
+        }
+        m_pUpper->CalcBoundingBox();
+        m_pUpper->DeleteMeshGrid();
+        m_pUpper->UpdateMeshGrid(3.0f * m_pUpper->GetAverageEdgeLength());
+    }
+    // No moved vertex passes through the boundary; counts the moved ones and those that moved
+    // less than the full amount although their weight was 1.
+    void CheckMoves(const CObjTriMesh& working, const std::function<bool(int)>& fullWeight, int& moved, int& stopped)
+    {
+        moved = stopped = 0;
+        for (int i = 0; i < working.GetNumPoints(); ++i) {
+            const CQNLPt& a = m_Before.m_Points[i];
+            const CQNLPt& b = working.m_Points[i];
+            const float from[3] = {a.x, a.y, a.z}, to[3] = {b.x, b.y, b.z};
+            const float length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+            if (length == 0.0f)
+                continue;
+            ++moved;
+            int triangle = -1;
+            float hit[3];
+            EXPECT_NE(m_pUpper->GetMeshGrid()->FirstHitOnSegment(from, to, triangle, hit), 0) << "vertex " << i;
+            if (length < kMaterial - 0.01f && fullWeight(i))
+                ++stopped;
+        }
+    }
+
+    CObjTriMesh* m_pLower = nullptr;
+    CObjTriMesh* m_pUpper = nullptr;
+    CObjTriMesh m_Before;
+};
+
+TEST_F(RealJaws, ThreeDModellingMovesNoVertexThroughTheOpposingJaw)
+{
+    if (!Load())
+        GTEST_SKIP() << "shared scan folder absent";
     CQNL3DModelling engine;
-    const float M = 5.0f;
-    CObjTriMesh* working = engine.PrepareModelling(lower, {upper}, M);
-    // The patch around the highest vertex, pushed outward by the full amount.
-    int top = 0;
-    for (int i = 0; i < working->GetNumPoints(); ++i)
-        if (working->m_Points[i].z > working->m_Points[top].z)
-            top = i;
-    std::vector<CQNLMeshTri*> around;
-    working->GetEdges()->GetVertexTriangles(top, around);
-    ASSERT_FALSE(around.empty());
-    const CQNLPt& c = working->m_Points[top];
+    CObjTriMesh* working = engine.PrepareModelling(m_pLower, {m_pUpper}, kMaterial);
+    int triangle = -1;
+    const CQNLPt& c = working->m_Points[TopVertex(*working, triangle)];
+    ASSERT_GE(triangle, 0);
     const float centre[3] = {c.x, c.y, c.z};
-    engine.SelectRegion(3.0f, static_cast<int>(around.front() - working->m_Triangles.data()), centre);
+    engine.SelectRegion(3.0f, triangle, centre);
     float direction[3];
     ASSERT_EQ(engine.CalcDirection(centre, 3.0f * working->GetAverageEdgeLength(), direction), 0);
-    // The boundary is the upper scan moved so that one of its vertices lies 1.5 mm in front of
-    // the picked point: the ray from there meets it at 1.5 mm at the latest.
-    const CQNLPt q = upper->m_Points[upper->m_Points.size() / 2];
-    for (CQNLPt& p : upper->m_Points) {
-        p.x += centre[0] + 1.5f * direction[0] - q.x;
-        p.y += centre[1] + 1.5f * direction[1] - q.y;
-        p.z += centre[2] + 1.5f * direction[2] - q.z;
-    }
-    upper->CalcBoundingBox();
-    upper->DeleteMeshGrid();
-    upper->UpdateMeshGrid(3.0f * upper->GetAverageEdgeLength());
+    PlaceBoundary(centre, direction);
     float lowerEnd = 0, upperEnd = 0;
     engine.CalcCentreLimits(centre, lowerEnd, upperEnd, direction);
     EXPECT_LE(upperEnd, 1.5f + 1e-3f) << "the opposing jaw lies in front of the picked point";
     engine.CalcBoundaries(direction);
-    engine.Deform(M, 3.0f, 50, direction);
+    engine.Deform(kMaterial, 3.0f, 50, direction);
     engine.Commit();
-
-    int movedCount = 0, stopped = 0;
-    for (int i = 0; i < working->GetNumPoints(); ++i) {
-        const CQNLPt& a = before.m_Points[i];
-        const CQNLPt& b = working->m_Points[i];
-        const float from[3] = {a.x, a.y, a.z}, to[3] = {b.x, b.y, b.z};
-        const float moved = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
-        if (moved == 0.0f)
-            continue;
-        ++movedCount;
-        int triangle = -1;
-        float hit[3];
-        EXPECT_NE(upper->GetMeshGrid()->FirstHitOnSegment(from, to, triangle, hit), 0) << "vertex " << i;
-        if (moved < M - 0.01f && CQNL3DModelling::Weight(engine.m_VertexDistance[i], 3.0f, 50) == 1.0f)
-            ++stopped;
-    }
-    EXPECT_GT(movedCount, 10);
+    int moved = 0, stopped = 0;
+    CheckMoves(*working, [&](int i) { return CQNL3DModelling::Weight(engine.m_VertexDistance[i], 3.0f, 50) == 1.0f; },
+               moved, stopped);
+    EXPECT_GT(moved, 10);
     EXPECT_GT(stopped, 0) << "the opposing jaw stopped part of the patch";
+    engine.Cancel();
+}
+
+TEST_F(RealJaws, TwoDModellingMovesNoVertexThroughTheOpposingJaw)
+{
+    if (!Load())
+        GTEST_SKIP() << "shared scan folder absent";
+    CQNL2DModelling engine;
+    CObjTriMesh* working = engine.PrepareModelling(m_pLower, {m_pUpper}, kMaterial);
+    int triangle = -1;
+    const CQNLPt& c = working->m_Points[TopVertex(*working, triangle)];
+    ASSERT_GE(triangle, 0);
+    const float centre[3] = {c.x, c.y, c.z};
+    // The drag along the vertex normal, within a cutting plane that contains it.
+    float D[3] = {c.nx, c.ny, c.nz};
+    ASSERT_EQ(engine.m_pMath->Normalize(D[0], D[1], D[2]), 0);
+    float N[3] = {D[1], -D[0], 0.0f};
+    if (engine.m_pMath->Normalize(N[0], N[1], N[2]) != 0)
+        N[0] = 1.0f;
+    const float T[3] = {N[1] * D[2] - N[2] * D[1], N[2] * D[0] - N[0] * D[2], N[0] * D[1] - N[1] * D[0]};
+    std::copy(N, N + 3, engine.m_N);
+    std::copy(T, T + 3, engine.m_T);
+    engine.m_B[0] = N[1] * T[2] - N[2] * T[1];
+    engine.m_B[1] = N[2] * T[0] - N[0] * T[2];
+    engine.m_B[2] = N[0] * T[1] - N[1] * T[0];
+    engine.SelectRegion(3.0f, 3.0f, triangle, centre);
+    PlaceBoundary(centre, D);
+    float drag[3] = {kMaterial * D[0], kMaterial * D[1], kMaterial * D[2]};
+    const float V[3] = {drag[0], drag[1], drag[2]};
+    engine.CalcBoundaries(drag);
+    engine.DeformRegion(V, 0);
+    engine.Commit();
+    int moved = 0, stopped = 0;
+    CheckMoves(*working, [](int) { return true; }, moved, stopped);
+    EXPECT_GT(moved, 10);
+    EXPECT_GT(stopped, 0) << "the opposing jaw stopped part of the region";
     engine.Cancel();
 }
 

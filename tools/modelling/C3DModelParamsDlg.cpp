@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "app/dispatch/CObjectSelectionDlg.h"
 #include "app/document/CQNLDoc.h"
@@ -12,6 +13,7 @@
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/StrFormat.h"
+#include "tools/modelling/C2DModellingDlg.h"
 #include "tools/modelling/C3DModellingDlg.h"
 
 namespace {
@@ -203,18 +205,34 @@ void C3DModelParamsDlg::PostNcDestroy()
 {
     QnlSetFrameHighlightedObjects(m_pView, {});
     EndInteraction();
-    if (m_bAccepted && m_pMesh && m_nMode == k3D) {
-        auto* tool = new C3DModellingDlg;
-        tool->m_pSourceMesh = m_pMesh;
-        tool->m_fMaxRadius = m_fMaxRadius;
-        tool->m_fMaxMaterial = m_fMaxMaterial;
-        tool->m_BoundaryMeshes = m_BoundaryMeshes;
-        if (!tool->Create(C3DModellingDlg::IDD))
-            delete tool;
+    // The tool opens once this dialog is gone, so that its status text is the one shown.
+    std::function<void()> open;
+    if (m_bAccepted && m_pMesh) {
+        if (m_nMode == k3D)
+            open = ToolOpener<C3DModellingDlg>();
+        else
+            open = ToolOpener<C2DModellingDlg>();
     }
-    if (m_pDoc)
-        m_pDoc->UpdateAllViews(1);
+    CQNLDoc* doc = m_pDoc;
     CInteractionDlg::PostNcDestroy();
+    if (open)
+        open();
+    if (doc)
+        doc->UpdateAllViews(1);
+}
+
+template <class Tool>
+std::function<void()> C3DModelParamsDlg::ToolOpener() const
+{
+    return [mesh = m_pMesh, radius = m_fMaxRadius, material = m_fMaxMaterial, boundaries = m_BoundaryMeshes] {
+        auto* tool = new Tool;
+        tool->m_pSourceMesh = mesh;
+        tool->m_fMaxRadius = radius;
+        tool->m_fMaxMaterial = material;
+        tool->m_BoundaryMeshes = boundaries;
+        if (!tool->Create(Tool::IDD))
+            delete tool;
+    };
 }
 
 void QnlStartModelling(CQNLDoc& doc, CObjTriMesh* mesh, int mode)

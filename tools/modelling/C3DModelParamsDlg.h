@@ -6,6 +6,7 @@
 //
 // The dialog owns itself: create it with new; it deletes itself when its window is gone.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ public:
     CObjTriMesh* m_pMesh = nullptr;
 
 private:
+    // Opens the modelling tool on the mesh with the maximum values and the boundary meshes.
+    template <class Tool>
+    std::function<void()> ToolOpener() const;
     // The window keeps left, top and width and takes the collapsed or the full height.
     void SetWindowHeight(bool collapsed);
     bool m_bWindowCollapsed = false;

@@ -83,8 +83,8 @@ private:
     void Remodel();
     void EnableControls(const std::vector<int>& ids, bool enable);
     void Finish();
-    void DrawPreview();
-    void DrawArea();
+    // The grey line of the maximum material and the cyan range of the picked point.
+    void DrawRange();
     // The red point at the amount along the direction, kept within the picked point's range.
     void DrawMarker();
 };

@@ -1,4 +1,4 @@
-// The dispatcher rows of free-form modelling: 3D Modelling runs on the first chosen mesh.
+// The dispatcher rows of free-form modelling: 2D and 3D Modelling run on the first chosen mesh.
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/document/CQNLDoc.h"
 #include "objects/CObjTriMesh.h"
@@ -16,6 +16,8 @@ CQNLRowOperation StartModellingCall(const char* name, int mode)
 void RegisterModellingRows(CQNLCommandRows& rows)
 {
     const std::vector<int> meshes = {2};
+    rows.Register(33118, QnlOfferedOn(meshes, QnlDirectRow(StartModellingCall("CQNL2DModelling::StartModelling",
+                                                                               C3DModelParamsDlg::k2D))));
     rows.Register(33119, QnlOfferedOn(meshes, QnlDirectRow(StartModellingCall("CQNL3DModelling::StartModelling",
                                                                                C3DModelParamsDlg::k3D))));
 }

@@ -15,12 +15,25 @@
 #include "meshing/mc/CMarchingCubes33.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/support/CtVolumes.h"
+#include "tests/support/ScriptedEsc.h"
 
 namespace fs = std::filesystem;
 using namespace ct_volume;
 
 namespace {
+
+// Records every status text, not only the last.
+class CStatusRecorder : public CHeadlessUserInterface {
+public:
+    void SetStatusText(const std::string& text, int pane) override
+    {
+        CHeadlessUserInterface::SetStatusText(text, pane);
+        m_Texts.push_back(text);
+    }
+    std::vector<std::string> m_Texts;
+};
 
 class StackFile {
 public:
@@ -189,11 +202,25 @@ TEST(MeshCT, AValueAtTheLevelCountsAsBelow)
     EXPECT_EQ(InspectSurface(mesh).euler, 2);
 }
 
-TEST(MeshCT, AFailedSliceReadFailsTheRun)
+TEST(MeshCT, StatusTextsOfARunAndAFailedSliceReadFailsTheRun)
 {
     const Volume v = MakeSphere(12, 8, 4.0f);
-    StackFile f(v, "short");
-    fs::resize_file(f.Path(), 2048 + 12 * 12 * 8);  // slices 8 .. 11 are gone
+    StackFile f(v, "whole");
+    CStatusRecorder ui;
+    CInstalledUI installed(ui);
+    CObjTriMesh whole;
+    ASSERT_EQ(Mesh(f.stack, whole), 0);
+    const std::vector<std::string> expected = {"Meshing slice 2 of 12", "Meshing slice 11 of 12",
+                                               "Calculating normals...", "Ready"};
+    ASSERT_EQ(ui.m_Texts.size(), 12u);  // slices 2 .. 11 (the closing pair has none), then two
+    EXPECT_EQ(ui.m_Texts.front(), expected[0]);
+    EXPECT_EQ(ui.m_Texts[9], expected[1]);
+    EXPECT_EQ(ui.m_Texts[10], expected[2]);
+    EXPECT_EQ(ui.m_Texts[11], expected[3]);
+    ui.m_Texts.clear();
+    StackFile cut(v, "cut");
+    fs::resize_file(cut.Path(), 2048 + 12 * 12 * 8);  // slices 8 .. 11 are gone
     CObjTriMesh mesh;
-    EXPECT_EQ(Mesh(f.stack, mesh), -1);
+    EXPECT_EQ(Mesh(cut.stack, mesh), -1);
+    EXPECT_TRUE(std::find(ui.m_Texts.begin(), ui.m_Texts.end(), "Ready") == ui.m_Texts.end());
 }
