@@ -151,6 +151,10 @@ TEST_F(RegistrationDialogs, MatchingTakesTheFirstListedCloudAsFixedAndFreezesRot
               (std::vector<std::string>{"All Objects", "Pointclouds", "Triangle Meshes"}));
     EXPECT_EQ(match->GetCurSel(CUniMatchDlg::IDC_LIST), 0);
     EXPECT_EQ(match->GetLBText(CUniMatchDlg::IDC_LIST, 0), second->GetDisplayName());
+    EXPECT_EQ(match->FixedCloudIndex(), 1) << "the hidden first candidate is not the fixed one";
+    float hit[3] = {0, 0, 0};
+    match->OnPick(third, 0, 0, hit, 4);
+    EXPECT_EQ(match->FixedCloudIndex(), 2);
     match->UserClick(CUniMatchDlg::IDC_FIX_ROTATIONS);
     // OK with too few points fails in the matching; the parameters are read all the same.
     match->m_ListObjects = {first, second, third};

@@ -19,16 +19,21 @@ bool CUniMatchDlg::OnInitDialog()
     return true;
 }
 
-void CUniMatchDlg::OnOK()
+int CUniMatchDlg::FixedCloudIndex() const
 {
-    if (!ReadFloat(IDC_HOPPE_RADIUS, m_fHoppeRadius) || !ReadFloat(IDC_SEARCH_RADIUS, m_fSearchRadiusFactor))
-        return;
-    m_nFixedCloud = 0;
     const std::vector<int> ids = SelectedIds();
     if (!ids.empty())
         for (size_t i = 0; i < m_ListObjects.size(); ++i)
             if (m_ListObjects[i]->GetId() == ids.front())
-                m_nFixedCloud = static_cast<int>(i);
+                return static_cast<int>(i);
+    return 0;
+}
+
+void CUniMatchDlg::OnOK()
+{
+    if (!ReadFloat(IDC_HOPPE_RADIUS, m_fHoppeRadius) || !ReadFloat(IDC_SEARCH_RADIUS, m_fSearchRadiusFactor))
+        return;
+    m_nFixedCloud = FixedCloudIndex();
     m_nSamplePoints = ReadCount(GetDlgItemText(IDC_SAMPLE_POINTS));
     m_nPrecision = ReadCount(GetDlgItemText(IDC_THIRD));
     m_nOverlapMinimum = ReadCount(GetDlgItemText(IDC_OVERLAP));

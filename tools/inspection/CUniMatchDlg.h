@@ -16,6 +16,10 @@ public:
 
     void SetCandidateObjects(const std::vector<CQNLObject*>& candidates) { m_ListObjects = candidates; }
 
+    // The position in the candidate list of the object the selected list entry carries (0 when
+    // nothing is selected).
+    int FixedCloudIndex() const;
+
     bool OnInitDialog() override;
     void OnOK() override;
     void PostNcDestroy() override;
