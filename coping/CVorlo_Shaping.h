@@ -70,6 +70,76 @@ public:
 
     ~CVorlo_Shaping() override = default;
 
+    // ---- Surface services of the ring marching (CVorlo_Shaping_Pole.cpp, _Walk.cpp) ----------
+    // The mesh needs its edge topology and its search grid; D is the build's Maximum Distance.
+
+    // The north pole near the position (in and out): the triangle centroid nearest to it, or,
+    // where the centroids within 2 D of that one are not flat, the centroid within 4 D whose
+    // neighbourhood (2 D) bends least. With a direction, the position first moves to the
+    // nearer of the two surface crossings of the line through it along the direction (when
+    // the line crosses the surface exactly twice). 0, or -1 when no pole is found.
+    int FindNorthPole(CObjTriMesh* mesh, float* position, float D, const float* direction, int& triangle);
+    // The mesh's longest border loop, and the border samples: the given border's points (the
+    // first left out when poleMode is not 0) when it has more than one, else the mesh border
+    // resampled to length / D points (50 .. 300). 0, or -1 when the mesh has no border.
+    int SampleBorder(CObjTriMesh* mesh, const CObjPtCloud* border, int poleMode, CObjPtCloud* samples,
+                     CObjPtCloud* meshBorder, float D, int& count);
+    // Distance of every ring point to the mesh border (closed), divided by the number of rings
+    // ceil(max / D) that remain, with the smallest and largest distance.
+    void CalcBorderSteps(const CRing& ring, const CObjPtCloud* meshBorder, float D, std::vector<float>& steps,
+                         float& minDist, float& maxDist);
+    // Walks length over the surface from start (its state the triangle holding it) within the
+    // plane through it with normal w, in the direction w x triangle normal: 0 when the length
+    // was walked, 1 when the mesh border came first (out on the border), -1 on failure (a
+    // vertex in the plane, a triangle not crossed twice, or more than the walk step limit of
+    // triangles). out takes the position, the normal and index of the triangle reached.
+    int WalkOnSection(CObjTriMesh* mesh, const CQNLPt& start, const float* w, float length, CQNLPt& out);
+
+    // ---- Open shape building (CVorlo_Shaping_Build.cpp, _Border.cpp) -------------------------
+
+    // Builds the open shape grid of the mesh into shape: the north pole (pole mode 0: searched
+    // from the top centre of the mesh's box; 1: from the border's first point; else the
+    // border's first point put onto the mesh is the pole and the others are the samples), then
+    // rings marched towards the mesh border, each moving every point by its border step, and
+    // with border samples the fill-in rings and the samples as the margin ring. 0, or -1 on
+    // any failure (shape then unspecified).
+    int BuildShape(CObjTriMesh* mesh, const CObjPtCloud* border, int poleMode, CObjPtCloud* shape, float D);
+    // Assigns the border points (valid: state >= 0) to ring entries: runs of consecutive valid
+    // border points, each placed forwards or backwards at the cheapest free offset. assignment
+    // gets one entry per ring point: a border index, -1 for a ring point with a negative
+    // state, -2 for an entry left free. -1 when the ring has fewer valid points than the
+    // border, either has none, or a run finds no place.
+    int MatchBorderToRing(const CObjPtCloud* ring, const CObjPtCloud* border, std::vector<int>& assignment);
+    // The free offset of the ring where the run fits best: summed squared distances, plus a
+    // penalty for every pair of neighbouring links that come too close (would cross). -1 when
+    // no offset is free.
+    int FindBestRunOffset(const CObjPtCloud* ring, const std::vector<const CQNLPt*>& run,
+                          const std::vector<int>& assignment, double& cost);
+    // Reorders the border ring to the matching against the ring (unassigned entries get
+    // state -1); unchanged when the matching fails.
+    void ReorderBorderRing(const CRing& ring, CRing& borderRing);
+    // Appends the linear blends between the last ring and the border ring, at most D apart and
+    // put onto the mesh, then the border ring itself; returns the number of steps d (fill-ins
+    // d - 1), or -1 when a blended point cannot be put onto the mesh.
+    int FillIntermediateRings(std::vector<CRing>& rings, const CRing& borderRing, float D);
+
+    // One triangle of a walk: the current triangle, the vertices of the edge it was entered
+    // by with their plane distances, the walking point and the length walked so far.
+    struct CSectionStep {
+        int triangle = -1;
+        int a = -1, b = -1;
+        float ea = 0.0f, eb = 0.0f;
+        float X[3] = {0, 0, 0};
+        float walked = 0.0f;
+    };
+    // Crosses the current triangle: -1 when the plane leaves it through none of the other two
+    // edges (or hits its third vertex), 2 when the length ends inside it, 1 when it leaves it
+    // across a border edge, 0 when the walk goes on in the neighbour.
+    int NextSectionPoint(CObjTriMesh* mesh, CSectionStep& step, const float* c, const float* w, float length) const;
+
+    // Summed lengths between consecutive points (an open polyline).
+    static float PointerPolylineLength(const std::vector<const CQNLPt*>& points);
+
     // Length of the diagonal of the union of the two objects' bounding boxes.
     static float UnionBoxDiagonal(const CQNLObject* a, const CQNLObject* b);
 

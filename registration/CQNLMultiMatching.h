@@ -76,6 +76,9 @@ public:
     bool m_bShowProgress = true;
     bool m_bVerbose = true;
     bool m_bSingleProjections = false;
+    // Keeps the registration parameter masks (the low byte of each object's scan id) that the
+    // matching dialog set, instead of clearing the scan ids before matching.
+    bool m_bKeepMasks = false;
 
 protected:
     // Status text in pane 0 of the status bar.

@@ -29,14 +29,16 @@ extern const CQNLDialogTemplate kAddNoiseTemplate,
 // The cloud and mesh smoothing dialogs.
 extern const CQNLDialogTemplate kVeltSmoothingTemplate, kSmoothGaussTemplate, kSmoothMetaTemplate;
 // The detection commands' parameter dialogs.
-extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate, kDetectCylPickTemplate;
+extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate, kDetectCylPickTemplate,
+    kDetectCylNominalTemplate;
 // The fit commands' parameter dialogs.
 extern const CQNLDialogTemplate kFitBSplineTemplate, kFitBezierTemplate, kFitBSplineSurfTemplate, kFitPolylineTemplate,
     kFitSSplineTemplate, kFitSSpline2Template, kFitCylinderTemplate, kFitObjectTemplate;
 // The curvature commands' parameter dialog and display windows.
 extern const CQNLDialogTemplate kSpiderCurvatureTemplate, kCurvaturePlotTemplate, kDisplayConfValTemplate;
 // The inspection tools.
-extern const CQNLDialogTemplate kCompareSRadTemplate, kCompareNewTemplate, kInspectionMetaTemplate;
+extern const CQNLDialogTemplate kCompareSRadTemplate, kCompareNewTemplate, kInspectionMetaTemplate, kBestFitTemplate,
+    kUniMatchTemplate, kComparePointSTLTemplate;
 // The edge-flip dialog.
 extern const CQNLDialogTemplate kDelaunayTemplate;
 // The edge-collapse and quadric reduction dialogs.
@@ -93,8 +95,9 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kSharpenMeshTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate, &kSmoothLaplaceTemplate,
         &kVeltSmoothingTemplate, &kSmoothGaussTemplate, &kSmoothMetaTemplate,
         &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
-        &kCompareSRadTemplate, &kCompareNewTemplate, &kInspectionMetaTemplate,
-        &kDetectLineTemplate, &kDetectCylinderTemplate, &kDetectCylPickTemplate,
+        &kCompareSRadTemplate, &kCompareNewTemplate, &kInspectionMetaTemplate, &kBestFitTemplate, &kUniMatchTemplate,
+        &kComparePointSTLTemplate,
+        &kDetectLineTemplate, &kDetectCylinderTemplate, &kDetectCylPickTemplate, &kDetectCylNominalTemplate,
         &kFitBSplineTemplate, &kFitBezierTemplate, &kFitBSplineSurfTemplate, &kFitPolylineTemplate,
         &kFitSSplineTemplate, &kFitSSpline2Template, &kFitCylinderTemplate, &kFitObjectTemplate,
         &kDelaunayTemplate,

@@ -67,3 +67,22 @@ extern const CQNLDialogTemplate kDetectCylPickTemplate{
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 127, 74, 40, 14},
     },
 };
+
+// 286: the detection tool around nominal cylinders.
+extern const CQNLDialogTemplate kDetectCylNominalTemplate{
+    286,
+    "Detect Cylinder Using Nominal Cylinder",
+    136,
+    119,
+    kDialogToolWindow,
+    {
+        {1240, CQNLControlKind::kGroupBox, "Region Range", 7, 12, 122, 35},
+        {1067, CQNLControlKind::kSlider, "", 9, 28, 91, 11},
+        {1239, CQNLControlKind::kEdit, "", 102, 27, 20, 12},
+        {1241, CQNLControlKind::kStatic, "Search Radius:", 10, 56, 50, 8},
+        {1214, CQNLControlKind::kEdit, "", 63, 54, 42, 12},
+        {1242, CQNLControlKind::kStatic, "(* average pointdistance)", 23, 73, 90, 8},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 7, 98, 42, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 87, 98, 42, 14},
+    },
+};

@@ -190,11 +190,12 @@ void CQNLNominalDistances::Calculate(const std::vector<CQNLObject*>& nominal, co
             const int timer = m_pMonitor->StartTimer();
             const CQNLMeshGrid* grid = mesh.mesh->GetMeshGrid();
             int accepted = 0;
-            // Chunks keep the progress bar moving from the user-interface thread; each point
-            // writes only its own entry, so the result does not depend on the thread count.
-            constexpr int kChunk = 8192;
-            for (int begin = 0; begin < n; begin += kChunk) {
-                const int end = std::min(n, begin + kChunk);
+            // Sixteen chunks keep the progress bar moving from the user-interface thread with few
+            // thread barriers; each point writes only its own entry, so the result does not
+            // depend on the thread count.
+            const int chunk = std::max(4096, (n + 15) / 16);
+            for (int begin = 0; begin < n; begin += chunk) {
+                const int end = std::min(n, begin + chunk);
 #pragma omp parallel for schedule(dynamic, 256) reduction(+ : accepted)
                 for (int i = begin; i < end; ++i) {
                     float s, t, dist;

@@ -46,9 +46,7 @@ static void RegisterNotBuiltEditingRows(CQNLCommandRows& rows)
         {32898, "CEditOneIntersectDlg{mode 0}"},
         {32908, "CEditMovePointDlg"},
         {32985, "CPrincCurvDlg"},
-        {33071, "CUniMatchDlg"},
         {33099, "CEditOneIntersectDlg{mode 3}"},
-        {33135, "CUniMatchDlg{single projection 1}"},
         {33232, "CEditOneIntersectDlg{mode 2}"},
         {33240, "FillHoleDlg"},
         {33245, "CEditDelTrisDlg{mode 1 after showing}"},
@@ -56,16 +54,9 @@ static void RegisterNotBuiltEditingRows(CQNLCommandRows& rows)
         {33338, "CCircleSelectDlg"},
         {33372, "CCheckMeshDlg"},
         {33394, "CEditDelTrisDlg{mode 0 after showing}"},
-        {33558, "CUniMatchDlg{meshes 1}"},
     };
     for (const auto& [id, name] : tools)
         rows.Register(id, QnlToolRow({name, {kStage1}}));
-    // Best Fit asks for the nominal objects and hands the dialog both selections, nominals first.
-    rows.Register(33072, QnlStagedRow({{"Select Nominal",
-                                        {CQNLObject::kPointCloud, CQNLObject::kPtCloud, CQNLObject::kTriMesh},
-                                        0,
-                                        EQnlStageExclusion::kStage1}},
-                                      {"CBestFitDlg", {kStage2, kStage1}}));
 }
 
 static const CQNLCommandSource kNotBuiltEditingRows(RegisterNotBuiltEditingRows);

@@ -27,8 +27,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
     const Row table[] = {
         {32936, {{"Select Planes", {CQNLObject::kPlane}, 0, kNothing}},
          {"CQNLEditFunc::PlaneCrossSections", {kStage1, kStage2}}},
-        {32963, {{"Select Nominal Cylinders", {CQNLObject::kCylinder}, 0, kNothing}},
-         {"CFitDetectCylNominalDlg", {kStage1, kStage2}}, kNoUpdate},
         {33261, {{"Select Cloud", {kLine}, 1, kNothing}}, {"CQNLMeshing::PatchMeshCommand", {kFirstOf1, kFirstOf2}}},
         {33361, {{"Select Shape Border", {kLine}, 0, kNothing}}, {"CVorlo_Shaping::BuildShapes", {kStage1, kStage2}}},
         // The offset table shows in a dialog of its own and adds no object.

@@ -111,6 +111,14 @@ void CMainFrame::SetViewsHiddenObject(int id)
     });
 }
 
+void CMainFrame::SetViewsExcludedLabel(int id)
+{
+    ForEachView([id](CQNLFrameView& v) {
+        v.SetExcludedLabelId(id);
+        v.Redraw();
+    });
+}
+
 void CMainFrame::SetHighlightedObjects(const std::vector<unsigned>& ids)
 {
     ForEachView([&ids](CQNLFrameView& v) {

@@ -57,6 +57,8 @@ public:
     void SetInteractionElement(CQNLInteractionElement* element);
     // The object id no view draws (-1 none); redraws.
     void SetViewsHiddenObject(int id);
+    // The object id whose label no view draws (-1 none); the object stays drawn. Redraws.
+    void SetViewsExcludedLabel(int id);
     // Gives every view a copy of the ids to draw highlighted; redraws.
     void SetHighlightedObjects(const std::vector<unsigned>& ids);
     void ClearHighlightedObjects();

@@ -20,6 +20,8 @@ public:
     virtual CQNLInteractionElement* GetActiveElement() const = 0;
     // The one object this view does not draw (-1 none).
     virtual void SetHiddenObjectId(int id) = 0;
+    // The one object whose label this view does not draw (-1 none); the object itself is drawn.
+    virtual void SetExcludedLabelId(int id) {}
     // Makes the context current and keeps a copy of the ids to draw highlighted.
     virtual void SetHighlightList(const std::vector<unsigned>& ids) = 0;
     virtual void SetLabelsOn(int on) = 0;

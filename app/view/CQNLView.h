@@ -79,6 +79,8 @@ public:
     CQNLInteractionElement* GetActiveElement() const override { return m_pActiveElement; }
     void SetHiddenObjectId(int id) override { m_nHiddenObjectId = id; }
     int GetHiddenObjectId() const { return m_nHiddenObjectId; }
+    void SetExcludedLabelId(int id) override { m_nExcludedLabelId = id; }
+    int GetExcludedLabelId() const { return m_nExcludedLabelId; }
     void SetHighlightList(const std::vector<unsigned>& ids) override;
     const std::vector<unsigned>& GetHighlightList() const { return m_HighlightList; }
     void SetLabelsOn(int on) override { m_nLabelsOn = on; }
@@ -264,6 +266,7 @@ private:
     int m_nAnchorY = 0;
     int m_nPainting = 0;
     int m_nHiddenObjectId = -1;
+    int m_nExcludedLabelId = -1;
     int m_nCapture = 0;
     int m_nMouseMode = kModeRotateFree;
     int m_nInteractionState = kStateNone;

@@ -225,7 +225,7 @@ void CQNLView::DrawLabels()
     if (!m_pDocument)
         return;
     for (CQNLObject* o = m_pDocument->m_Objects.GetFirst(); o; o = o->GetNext())
-        if (IsDrawnObject(o))
+        if (IsDrawnObject(o) && o->GetId() != m_nExcludedLabelId)
             o->Draw(CQNLObject::kDrawFull, 1);
 }
 

@@ -218,8 +218,9 @@ int CQNLMultiMatching::MatchObjects(const std::vector<CQNLObject*>& objects, flo
     if (fixedIndex < 0 || fixedIndex >= n)
         fixedIndex = 0;
     QnlUI().BeginWaitCursor();
-    for (CQNLObject* object : objects)
-        object->m_nScanId = 0;
+    if (!m_bKeepMasks)
+        for (CQNLObject* object : objects)
+            object->m_nScanId = 0;
     m_pMonitor->Log(m_bSingleProjections ? "\n***Matching using single projections\n"
                                          : "\n***Matching using multiple projections\n");
     std::vector<CQNLObject*> converted, temporaries;

@@ -16,6 +16,7 @@ struct CQNLWorkspaceContents;
 class CObjPtCloud;
 class CQNLObject;
 class CObjTriMesh;
+class CQNLObject;
 
 class CQNLImportData : public CQNLBase {
 public:

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <random>
 
+#include <omp.h>
+
 #include "analysis/inspection/CQNLColorScale.h"
 #include "analysis/inspection/CQNLNominalDistances.h"
 #include "objects/CObjPointCloud.h"
@@ -245,4 +247,12 @@ TEST(NominalDistances, RealScanWithKnownNoiseGivesTheNoiseStatistics)
     EXPECT_GE(s.minimum, lo - 1e-4f);
     EXPECT_GT(s.maximum, 0.02f);
     EXPECT_LT(s.minimum, -0.02f);
+
+    // The mesh pass runs in parallel; one thread gives the same lists.
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    CQNLNominalDistances serial(1.0f);
+    serial.Calculate({&nominal}, {&measured});
+    omp_set_num_threads(threads);
+    EXPECT_EQ(serial.Lists(), engine.Lists());
 }

@@ -12,77 +12,11 @@
 #include "geometry/QnlVec3.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/support/LogCapture.h"
+#include "tests/coping/ShapeRingFixtures.h"
 #include "tests/support/TriMeshFixtures.h"
 
-namespace {
-
+using namespace ringfixtures;
 using CRing = CVorlo_Shaping::CRing;
-
-// A 10 x 10 mm sheet at z = 0 around the origin, ready for the ring operations.
-void PrepareMesh(CObjTriMesh& mesh)
-{
-    mesh.BuildEdges();
-    mesh.BuildMeshGrid(0.5f * mesh.GetAverageEdgeLength());
-}
-
-void MakeFlatMesh(CObjTriMesh& mesh)
-{
-    MakeSheet(mesh, 10, 10, 1.0f, 0.0f, -5.0f, -5.0f);
-    PrepareMesh(mesh);
-}
-
-// A roof: two planes at 45 degrees falling away from the ridge x = 0 (z = -|x|), 8 x 8 mm.
-void MakeRoof(CObjTriMesh& roof)
-{
-    for (int j = 0; j <= 8; ++j)
-        for (int i = 0; i <= 8; ++i) {
-            const float x = -4.0f + static_cast<float>(i);
-            AddTestPoint(roof, x, -4.0f + static_cast<float>(j), -std::fabs(x));
-        }
-    for (int j = 0; j < 8; ++j)
-        for (int i = 0; i < 8; ++i) {
-            const int a = j * 9 + i;
-            AddTestTriangle(roof, a, a + 1, a + 10);
-            AddTestTriangle(roof, a, a + 10, a + 9);
-        }
-    roof.CalcBoundingBox();
-    roof.CalcNormals();
-    PrepareMesh(roof);
-}
-
-CQNLPt At(float x, float y, float z = 0.0f)
-{
-    CQNLPt p;
-    p.x = x;
-    p.y = y;
-    p.z = z;
-    p.nz = 1.0f;
-    return p;
-}
-
-float Dist(const CQNLPt& a, const float* b)
-{
-    return std::sqrt((a.x - b[0]) * (a.x - b[0]) + (a.y - b[1]) * (a.y - b[1]) + (a.z - b[2]) * (a.z - b[2]));
-}
-
-CRing RingOf(const std::vector<CQNLPt>& points, CObjTriMesh* mesh = nullptr)
-{
-    CRing ring(static_cast<int>(points.size()), mesh);
-    ring.m_Points.m_Points = points;
-    return ring;
-}
-
-std::vector<CQNLPt> Circle(int n, float r)
-{
-    std::vector<CQNLPt> points;
-    for (int i = 0; i < n; ++i) {
-        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
-        points.push_back(At(r * std::cos(a), r * std::sin(a)));
-    }
-    return points;
-}
-
-} // namespace
 
 TEST(ShapeRings, PoleRingTangentsAreEvenlySpacedAroundThePoleNormal)
 {

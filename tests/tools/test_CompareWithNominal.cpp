@@ -3,6 +3,7 @@
 // log and in its folder (picture, logo, page).
 #include "tests/app/ViewTestSupport.h"
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -202,6 +203,8 @@ TEST_F(CompareWithNominal, ReportWritesTheLogAndTheReportFolder)
     ASSERT_NE(tool, nullptr);
     const std::filesystem::path base = TestTempDir("compare-report");
     tool->m_ReportBase = base;
+    // The page's date and time follow the locale's names; this test reads them in "C".
+    setlocale(LC_TIME, "C");
     tool->UserSetText(CCompareNewDlg::IDC_DISPLAY_RANGE, "1.0");
     tool->UserLeaveEdit(CCompareNewDlg::IDC_DISPLAY_RANGE);
     tool->UserSetText(CCompareNewDlg::IDC_TOLERANCE_RANGE, "0.1");
@@ -245,6 +248,8 @@ TEST_F(CompareWithNominal, ReportWritesTheLogAndTheReportFolder)
     EXPECT_NE(page.find("Messwerte:<br>\r\n</font></td>\r\n<td style=\"vertical-align: top;\"><font size=\"-1\">4<br>"),
               std::string::npos);
     EXPECT_NE(page.find("-0.40000 bis +0.80000 mm"), std::string::npos);
+    EXPECT_NE(page.find(" Uhr<br>\r\n"), std::string::npos);
+    EXPECT_NE(page.find(QnlLocalTimeText("%d. %B %Y") + "<br>"), std::string::npos);
     EXPECT_NE(page.find("Mehr als 1.0000 mm:"), std::string::npos);
     EXPECT_NE(page.find("Weniger als -1.0000 mm:"), std::string::npos);
     EXPECT_NE(page.find("rgb(114, 0, 0)"), std::string::npos);

@@ -5,6 +5,7 @@
 #include "tests/commands/geometry/MeshCommandFixture.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
@@ -217,6 +218,46 @@ TEST_F(FitCommands, MinMaxCircleAsksItsConstraintsLogsAndReportsFailures)
     // The outer probe radius moves every point 0.5 against the outward direction first.
     EXPECT_NEAR(circles[0]->GetRadius(), 4.5f, 1e-3f);
     EXPECT_EQ(UndoText(), "Undo Fit Object\tCtrl+Z");
+}
+
+} // namespace
+
+namespace {
+
+// Every fit command through the dispatcher on a region of a real scan, as a point list and as a
+// point-reference cloud, each dialog confirmed as shown: a result or the command's message, and
+// Undo brings the object list back.
+TEST_F(FitCommands, EveryCommandOnARealScanRegionAndUndo)
+{
+    if (!std::filesystem::exists(SharedDataPath("dental/upper_ios_100k.stl")))
+        GTEST_SKIP() << "shared scan folder absent";
+    CObjTriMesh* scan = AddScan("upper_ios_100k.stl", "Upper");
+    // The vertices within 3 mm of a vertex half way through the scan.
+    const CQNLPt seed = scan->m_Points[scan->m_Points.size() / 2];
+    std::vector<V> region;
+    for (const CQNLPt& p : scan->m_Points)
+        if (std::hypot(p.x - seed.x, p.y - seed.y, p.z - seed.z) < 3.0f)
+            region.push_back({p.x, p.y, p.z});
+    ASSERT_GT(region.size(), 200u);
+    CObjPtCloud* list = AddList(region, "Region list");
+    CObjPointCloud* cloud = AddRefs(region, "Region cloud");
+    const int commands[] = {32837, 32838, 32839, 32857, 32859, 32861, 32866, 32867, 32872, 32878, 32895, 32897,
+                            32899, 32924, 32960, 32961, 32969, 32973, 32968, 33242, 33264, 33265, 33266, 33267, 33270};
+    for (int command : commands) {
+        SCOPED_TRACE(command);
+        const std::vector<CQNLObject*> before = Objects();
+        HeadlessUI().m_Messages.clear();
+        for (int k = 0; k < 2; ++k)
+            HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDOK); });
+        RunOn(command, {list, cloud});
+        HeadlessDialogs().m_ModalScript.clear();
+        const size_t added = Objects().size() - before.size();
+        EXPECT_GE(added + HeadlessUI().m_Messages.size(), 1u) << "a result or a message";
+        if (added > 0) {
+            Doc().OnUndo();
+            EXPECT_EQ(Objects(), before);
+        }
+    }
 }
 
 } // namespace

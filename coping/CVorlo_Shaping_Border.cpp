@@ -1,0 +1,159 @@
+// Matching the border samples to the meridians of a ring and closing an open shape with the
+// fill-in rings and the samples themselves.
+#include <algorithm>
+#include <cmath>
+
+#include "coping/CVorlo_Shaping.h"
+#include "core/services/CQNLMonitor.h"
+#include "geometry/QnlVec3.h"
+
+namespace {
+
+float SquaredDistance(const CQNLPt& a, const CQNLPt& b)
+{
+    float d[3];
+    Vec3Sub(&a.x, &b.x, d);
+    return Vec3Dot(d, d);
+}
+
+} // namespace
+
+float CVorlo_Shaping::PointerPolylineLength(const std::vector<const CQNLPt*>& points)
+{
+    double sum = 0.0;
+    for (size_t i = 1; i < points.size(); ++i)
+        sum += std::sqrt(SquaredDistance(*points[i - 1], *points[i]));
+    return static_cast<float>(sum);
+}
+
+int CVorlo_Shaping::FindBestRunOffset(const CObjPtCloud* ring, const std::vector<const CQNLPt*>& run,
+                                      const std::vector<int>& assignment, double& cost)
+{
+    const int n = static_cast<int>(run.size());
+    const int M = ring->GetNumPoints();
+    if (n == 0 || M == 0)
+        return -1;
+    const float L = PointerPolylineLength(run);
+    const double penalty = std::pow(5.0 * L / n, 2.0);
+    const float threshold = n > 1 ? std::pow(0.1f * L / static_cast<float>(n - 1), 2.0f) : 0.01f;
+    const std::vector<CQNLPt>& R = ring->m_Points;
+    int best = -1;
+    for (int o = 0; o < M; ++o) {
+        bool free = true;
+        for (int j = 0; j < n && free; ++j)
+            free = assignment[(o + j) % M] == -2;
+        if (!free)
+            continue;
+        double c = 0.0;
+        for (int j = 0; j < n; ++j)
+            c += SquaredDistance(R[(o + j) % M], *run[j]);
+        // Neighbouring links that nearly meet would cross: the orientation or offset is wrong.
+        for (int j = 0; j + 1 < n; ++j) {
+            float s = 0, t = 0, mid[3];
+            const float d2 = m_pMath->SegmentSegmentClosest(&R[(o + j) % M].x, &run[j]->x, &R[(o + j + 1) % M].x,
+                                                            &run[j + 1]->x, &s, &t, mid);
+            if (d2 >= 0.0f && d2 <= threshold)
+                c += penalty;
+        }
+        if (best < 0 || c < cost) {
+            best = o;
+            cost = c;
+        }
+    }
+    return best;
+}
+
+int CVorlo_Shaping::MatchBorderToRing(const CObjPtCloud* ring, const CObjPtCloud* border, std::vector<int>& assignment)
+{
+    const int M = ring->GetNumPoints();
+    const int n = border->GetNumPoints();
+    assignment.assign(M, -2);
+    int validRing = 0, validBorder = 0;
+    for (int i = 0; i < M; ++i) {
+        if (ring->m_Points[i].state < 0)
+            assignment[i] = -1;
+        else
+            ++validRing;
+    }
+    for (const CQNLPt& q : border->m_Points)
+        validBorder += q.state >= 0 ? 1 : 0;
+    if (validRing < validBorder || validRing == 0 || validBorder == 0)
+        return -1;
+    auto valid = [&](int i) { return border->m_Points[((i % n) + n) % n].state >= 0; };
+    std::vector<int> starts;
+    for (int i = 0; i < n; ++i)
+        if (valid(i) && !valid(i - 1))
+            starts.push_back(i);
+    if (starts.empty())
+        starts.push_back(0); // every point valid: one run from point 0
+    for (int start : starts) {
+        std::vector<int> index;
+        for (int i = start; i < start + n && valid(i); ++i)
+            index.push_back(i % n);
+        std::vector<const CQNLPt*> forward, backward;
+        for (int i : index)
+            forward.push_back(&border->m_Points[i]);
+        backward.assign(forward.rbegin(), forward.rend());
+        double costF = 0.0, costB = 0.0;
+        const int offF = FindBestRunOffset(ring, forward, assignment, costF);
+        const int offB = FindBestRunOffset(ring, backward, assignment, costB);
+        if (offF < 0 && offB < 0)
+            return -1;
+        const bool reversed = offF < 0 || (offB >= 0 && costB < costF);
+        const int offset = reversed ? offB : offF;
+        const int count = static_cast<int>(index.size());
+        for (int m = 0; m < count; ++m)
+            assignment[(offset + m) % M] = reversed ? index[count - 1 - m] : index[m];
+    }
+    return 0;
+}
+
+void CVorlo_Shaping::ReorderBorderRing(const CRing& ring, CRing& borderRing)
+{
+    std::vector<int> A;
+    if (MatchBorderToRing(&ring.m_Points, &borderRing.m_Points, A) != 0)
+        return;
+    const CRing copy(borderRing);
+    const int M = static_cast<int>(A.size());
+    borderRing.m_Points.m_Points.resize(M);
+    borderRing.m_Flags.resize(M, kInnerPoint);
+    borderRing.m_Tangents.resize(3 * static_cast<size_t>(M), 0.0f);
+    for (int i = 0; i < M; ++i) {
+        if (A[i] < 0) {
+            borderRing.m_Points.m_Points[i].state = -1;
+            continue;
+        }
+        borderRing.m_Points.m_Points[i] = copy.m_Points.m_Points[A[i]];
+        borderRing.m_Flags[i] = copy.m_Flags[A[i]];
+        std::copy_n(&copy.m_Tangents[3 * static_cast<size_t>(A[i])], 3, &borderRing.m_Tangents[3 * static_cast<size_t>(i)]);
+    }
+    borderRing.m_Points.DeleteGrid();
+}
+
+int CVorlo_Shaping::FillIntermediateRings(std::vector<CRing>& rings, const CRing& borderRing, float D)
+{
+    const CRing last = rings.back();
+    const int M = std::min(last.GetNumPoints(), borderRing.GetNumPoints());
+    float farthest = 0.0f;
+    for (int k = 0; k < M; ++k)
+        farthest = std::max(farthest, SquaredDistance(borderRing.m_Points.m_Points[k], last.m_Points.m_Points[k]));
+    const int d = static_cast<int>(std::ceil(std::sqrt(farthest) / D));
+    for (int i = 1; i < d; ++i) {
+        CRing blend(borderRing);
+        const float f = static_cast<float>(i) / static_cast<float>(d);
+        for (int k = 0; k < M; ++k) {
+            CQNLPt& p = blend.m_Points.m_Points[k];
+            const CQNLPt& a = last.m_Points.m_Points[k];
+            const CQNLPt& b = borderRing.m_Points.m_Points[k];
+            p.x = a.x * (1.0f - f) + b.x * f;
+            p.y = a.y * (1.0f - f) + b.y * f;
+            p.z = a.z * (1.0f - f) + b.z * f;
+            if (blend.ProjectOnMesh(p) < 0)
+                return -1;
+        }
+        rings.push_back(blend);
+    }
+    m_pMonitor->LogFormat("Filled up with %d intermediate rings\n", std::max(d - 1, 0));
+    rings.push_back(borderRing);
+    return d;
+}

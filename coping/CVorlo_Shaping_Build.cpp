@@ -1,0 +1,232 @@
+// The open shape build: rings marched from the north pole over the crown mesh towards its
+// border, each ring kept a clean closed curve, and with border samples steered onto them.
+#include <algorithm>
+#include <cmath>
+
+#include "coping/CVorlo_ShapeGrid.h"
+#include "coping/CVorlo_Shaping.h"
+#include "core/model/CQNLMeshTri.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLViewMarkers.h"
+#include "geometry/QnlVec3.h"
+#include "objects/CObjTriMesh.h"
+
+namespace {
+
+constexpr int kMaxMarchedRings = 300;
+constexpr float kHalfPi = 1.5707964f;
+
+bool Unit(float* v)
+{
+    const float len = std::sqrt(Vec3Dot(v, v));
+    if (len == 0.0f)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        v[k] /= len;
+    return true;
+}
+
+// The pole of the build (position, normal, colour, state = its triangle); false on failure,
+// logged as the build needs it.
+bool FindPole(CVorlo_Shaping& shaping, CObjTriMesh* mesh, const CObjPtCloud* border, int poleMode, float D,
+              CQNLPt& pole)
+{
+    const bool hasFirst = border && border->GetNumPoints() > 0;
+    if (poleMode == 0 || poleMode == 1) {
+        float p[3];
+        if (poleMode == 0 || !hasFirst) {
+            float b[6];
+            mesh->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+            p[0] = (b[0] + b[1]) / 2;
+            p[1] = (b[2] + b[3]) / 2;
+            p[2] = b[5];
+        } else {
+            p[0] = border->m_Points[0].x;
+            p[1] = border->m_Points[0].y;
+            p[2] = border->m_Points[0].z;
+        }
+        int triangle = -1;
+        if (shaping.FindNorthPole(mesh, p, D, nullptr, triangle) != 0 || triangle < 0) {
+            shaping.m_pMonitor->Log("Error calculating north pole\n");
+            return false;
+        }
+        const CQNLMeshTri& T = mesh->m_Triangles[triangle];
+        pole = CQNLPt{};
+        pole.x = p[0];
+        pole.y = p[1];
+        pole.z = p[2];
+        pole.nx = T.nx;
+        pole.ny = T.ny;
+        pole.nz = T.nz;
+        pole.state = triangle;
+        return true;
+    }
+    if (!hasFirst)
+        return false;
+    pole = border->m_Points[0];
+    const CVorlo_Shaping::CRing projector(0, mesh);
+    return projector.ProjectOnMesh(pole) >= 0;
+}
+
+} // namespace
+
+int CVorlo_Shaping::BuildShape(CObjTriMesh* mesh, const CObjPtCloud* border, int poleMode, CObjPtCloud* shape, float D)
+{
+    if (!mesh || !shape || !(D > 0.0f) || mesh->GetNumTriangles() == 0)
+        return -1;
+    const int timer = m_pMonitor->StartTimer();
+    mesh->UpdateMeshGrid(0.5f * mesh->GetAverageEdgeLength());
+    mesh->UpdateEdges();
+
+    CQNLPt pole;
+    if (!FindPole(*this, mesh, border, poleMode, D, pole))
+        return -1;
+    m_pMonitor->LogFormat("Projected pole = %f  %f  %f\n", pole.x, pole.y, pole.z);
+
+    CObjPtCloud samples, meshBorder;
+    int M = 0;
+    if (SampleBorder(mesh, border, poleMode, &samples, &meshBorder, D, M) != 0 || M <= 0)
+        return -1;
+    m_nWalkStepLimit = M + 50;
+    shape->m_Points.reserve(static_cast<size_t>(M) * kMaxMarchedRings);
+
+    std::vector<CRing> rings;
+    rings.reserve(kMaxMarchedRings);
+    rings.emplace_back(M, mesh);
+    rings[0].m_Points.m_Points.assign(M, pole);
+    const bool hasSamples = border && border->GetNumPoints() > 1;
+    CRing borderRing(M, mesh);
+    int invalidTangents = 0;
+    if (hasSamples) {
+        for (int i = 0; i < M; ++i) {
+            borderRing.m_Points.m_Points[i] = samples.m_Points[i];
+            borderRing.m_Points.m_Points[i].state = 0;
+        }
+        invalidTangents = M;
+    }
+    std::vector<float> targets(3 * static_cast<size_t>(M), 0.0f);
+    std::vector<float> steps;
+    int idx1 = -1, idx2 = -1;
+    CRing C = rings[0];
+
+    for (int F = 1; F < kMaxMarchedRings; ++F) {
+        if (F > 1) {
+            CRing work = C;
+            if (work.Resample() != 0) {
+                m_pMonitor->Log("Sampling ring1 failed!\n");
+                return -1;
+            }
+            C = work;
+        }
+        if (std::all_of(C.m_Flags.begin(), C.m_Flags.end(), [](int f) { return f == kBorderPoint; }))
+            break;
+        C.CalcTangents(F == 1, 3);
+        float minDist = 0, maxDist = 0;
+        CalcBorderSteps(C, &meshBorder, D, steps, minDist, maxDist);
+        m_pMonitor->LogFormat("Dist to Border: min = %f, max = %f, dist = %f\n", minDist, maxDist, D);
+        if (hasSamples ? (maxDist < 2.0f * D || minDist < 0.2f * D) : maxDist < D)
+            break;
+        rings.push_back(rings.back());
+        CRing& N = rings.back();
+
+        if (F > 1 && hasSamples) {
+            // Steer every meridian towards its border sample: the walk plane that contains the
+            // point's normal and the direction to the sample.
+            invalidTangents = 0;
+            ReorderBorderRing(C, borderRing);
+            for (int I = 0; I < M; ++I) {
+                const CQNLPt& p = C.m_Points.m_Points[I];
+                const CQNLPt& q0 = borderRing.m_Points.m_Points[I];
+                const CQNLPt& q1 = borderRing.m_Points.m_Points[(I + 1) % M];
+                const float n[3] = {p.nx, p.ny, p.nz};
+                const float* t = &C.m_Tangents[3 * static_cast<size_t>(I)];
+                float target[3] = {0.99f * q0.x + 0.01f * q1.x - p.x, 0.99f * q0.y + 0.01f * q1.y - p.y,
+                                   0.99f * q0.z + 0.01f * q1.z - p.z};
+                Unit(target);
+                float* T = &targets[3 * static_cast<size_t>(I)];
+                Vec3Cross(n, target, T);
+                Unit(T);
+                float txn[3], w[3];
+                Vec3Cross(t, n, txn);
+                Vec3Cross(n, txn, w);
+                Unit(w);
+                if (m_pMath->AngleBetween(w, T) > kHalfPi) {
+                    ++invalidTangents;
+                    float plus[3], minus[3];
+                    Vec3Cross(n, w, plus);
+                    for (int k = 0; k < 3; ++k)
+                        minus[k] = -plus[k];
+                    const bool usePlus = m_pMath->AngleBetween(plus, T) < m_pMath->AngleBetween(minus, T);
+                    std::copy_n(usePlus ? plus : minus, 3, T);
+                } else {
+                    QnlViewMarkers().AddMarkerPoint(&p.x, 3.0f, 2);
+                }
+            }
+            if (idx1 < 0 && maxDist < 20.0f * D && invalidTangents == 0) {
+                idx1 = F;
+                idx2 = F + 10;
+            }
+        }
+        m_pMonitor->LogFormat("Invalid tangents: %d, idx1 = %d\n", invalidTangents, idx1);
+
+        int onBorder = 0, inner = 0;
+        for (int k = 0; k < M; ++k) {
+            if (C.m_Flags[k] == kBorderPoint) {
+                ++onBorder;
+                continue;
+            }
+            const float* tangent = &C.m_Tangents[3 * static_cast<size_t>(k)];
+            const float* T = &targets[3 * static_cast<size_t>(k)];
+            float normal[3];
+            if (idx1 < 0) {
+                std::copy_n(tangent, 3, normal);
+            } else if (F < idx2) {
+                const float P = static_cast<float>(F - idx1 + 1) / static_cast<float>(idx2 - idx1 + 1);
+                for (int i = 0; i < 3; ++i)
+                    normal[i] = P * T[i] + (1.0f - P) * tangent[i];
+                Unit(normal);
+                QnlViewMarkers().AddMarkerPoint(&C.m_Points.m_Points[k].x, 3.0f, 11);
+            } else {
+                std::copy_n(T, 3, normal);
+            }
+            const int walked = WalkOnSection(mesh, C.m_Points.m_Points[k], normal, steps[k], N.m_Points.m_Points[k]);
+            if (walked < 0) {
+                m_pMonitor->LogFormat("Error moving point %d of ring %d\n", k, F);
+                return -1;
+            }
+            if (walked == 1) {
+                ++onBorder;
+            } else {
+                N.m_Flags[k] = kInnerPoint;
+                ++inner;
+            }
+        }
+        m_pMonitor->LogFormat("ring %d: %d border, %d inner\n", F, onBorder, inner);
+        if (inner == 0)
+            break;
+        if (F > 1) {
+            if (N.FindCusps() > 0 && N.RepairMarkedRuns() != 0)
+                return -1;
+            if (N.FindSelfIntersections() > 0 && N.RepairMarkedRuns() != 0)
+                return -1;
+            N.SnapToCrease();
+        }
+        C = N;
+    }
+    m_pMonitor->LogFormat("#rings = %d, #meridians = %d\n", static_cast<int>(rings.size()), M);
+    if (rings.size() == 1)
+        return -1;
+    if (hasSamples) {
+        ReorderBorderRing(rings.back(), borderRing);
+        if (FillIntermediateRings(rings, borderRing, D) < 0)
+            return -1;
+    }
+
+    shape->m_Points.clear();
+    for (const CRing& ring : rings)
+        shape->m_Points.insert(shape->m_Points.end(), ring.m_Points.m_Points.begin(), ring.m_Points.m_Points.end());
+    vorlo::SetGridSize(shape, M, static_cast<int>(rings.size()));
+    shape->CalcBoundingBox();
+    m_pMonitor->LogElapsed(timer, "Shaping");
+    return 0;
+}

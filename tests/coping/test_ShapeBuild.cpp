@@ -1,0 +1,175 @@
+// The open shape build on a stump built in code: rings on the known surface, the stop rules
+// with and without border samples, the margin ring and the matching of samples to meridians.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "coping/CVorlo_ShapeGrid.h"
+#include "coping/CVorlo_Shaping.h"
+#include "objects/CObjTriMesh.h"
+#include "tests/casting/CrownFixtures.h"
+#include "tests/coping/ShapeRingFixtures.h"
+#include "tests/support/LogCapture.h"
+
+using namespace ringfixtures;
+
+namespace {
+
+const CQNLPt& GridPoint(const CObjPtCloud& shape, int ring, int meridian)
+{
+    return shape.m_Points[static_cast<size_t>(ring) * vorlo::GridMeridians(shape.m_nScanId) + meridian];
+}
+
+} // namespace
+
+TEST(ShapeBuild, StumpWithoutSamplesMarchesRingsOnTheSurfaceDownToTheMargin)
+{
+    CObjTriMesh stump; // radius 3, wall z 0 .. 4, cap up to z = 7, open at z = 0
+    MakeStump(stump);
+    CVorlo_Shaping shaping;
+    CObjPtCloud shape;
+    CMonitorLogCapture log;
+    const float D = 0.5f;
+    ASSERT_EQ(shaping.BuildShape(&stump, nullptr, 0, &shape, D), 0) << log.Text();
+    const int M = vorlo::GridMeridians(shape.m_nScanId);
+    const int R = vorlo::GridRings(shape.m_nScanId);
+    EXPECT_GE(M, 50);
+    EXPECT_LE(M, 300);
+    ASSERT_GT(R, 5);
+    ASSERT_EQ(shape.GetNumPoints(), R * M);
+    EXPECT_TRUE(log.Has("#rings = " + std::to_string(R) + ", #meridians = " + std::to_string(M) + "\n")) << log.Text();
+    EXPECT_TRUE(log.Has("ring 1: 0 border, " + std::to_string(M) + " inner\n")) << log.Text();
+
+    for (int m = 0; m < M; ++m) {
+        EXPECT_EQ(GridPoint(shape, 0, m).x, GridPoint(shape, 0, 0).x);
+        EXPECT_EQ(GridPoint(shape, 0, m).z, GridPoint(shape, 0, 0).z);
+    }
+    EXPECT_NEAR(GridPoint(shape, 0, 0).z, 7.0f, 0.02f);
+    // Every point on the stump's surface: on the wall at radius 3, on the cap at distance 3
+    // from the cap's centre (0, 0, 4); each ring round the axis at nearly one height.
+    for (int r = 1; r < R; ++r) {
+        float zmin = 1e9f, zmax = -1e9f;
+        for (int m = 0; m < M; ++m) {
+            const CQNLPt& p = GridPoint(shape, r, m);
+            const float radial = p.z >= 4.0f ? std::hypot(p.x, p.y, p.z - 4.0f) : std::hypot(p.x, p.y);
+            EXPECT_NEAR(radial, 3.0f, 0.02f) << "ring " << r << " meridian " << m;
+            zmin = std::min(zmin, p.z);
+            zmax = std::max(zmax, p.z);
+        }
+        // The pole is the centroid of a cap triangle, about 0.13 off the axis, which tilts the
+        // rings a little.
+        EXPECT_LT(zmax - zmin, 0.25f) << "ring " << r << " is not level";
+    }
+    // The marching stops when the farthest point is less than D from the margin (z = 0).
+    float lastMax = 0.0f;
+    for (int m = 0; m < M; ++m)
+        lastMax = std::max(lastMax, GridPoint(shape, R - 1, m).z);
+    EXPECT_LT(lastMax, D);
+    EXPECT_GT(lastMax, 0.0f);
+}
+
+TEST(ShapeBuild, StumpWithSamplesEndsOnTheSamplesInStepsOfAtMostD)
+{
+    CObjTriMesh stump;
+    MakeStump(stump);
+    CObjPtCloud margin;
+    MakeCircle(margin, 3.0f, 0.0f, 60);
+    for (CQNLPt& p : margin.m_Points)
+        p.colour = 0x123456;
+    CVorlo_Shaping shaping;
+    CObjPtCloud shape;
+    CMonitorLogCapture log;
+    const float D = 0.5f;
+    ASSERT_EQ(shaping.BuildShape(&stump, &margin, 0, &shape, D), 0) << log.Text();
+    const int M = vorlo::GridMeridians(shape.m_nScanId);
+    const int R = vorlo::GridRings(shape.m_nScanId);
+    ASSERT_EQ(M, 60);
+    ASSERT_EQ(shape.GetNumPoints(), R * M);
+    // The last ring is the samples themselves, each once, in the samples' cyclic order.
+    std::vector<int> where(M, -1);
+    for (int m = 0; m < M; ++m) {
+        const CQNLPt& p = GridPoint(shape, R - 1, m);
+        EXPECT_EQ(p.colour, 0x123456);
+        for (int i = 0; i < M; ++i)
+            if (p.x == margin.m_Points[i].x && p.y == margin.m_Points[i].y && p.z == margin.m_Points[i].z)
+                where[m] = i;
+        ASSERT_GE(where[m], 0) << "meridian " << m << " does not end on a sample";
+    }
+    for (int m = 1; m < M; ++m) {
+        const int step = (where[m] - where[m - 1] + M) % M;
+        EXPECT_TRUE(step == 1 || step == M - 1) << "samples out of order at meridian " << m;
+    }
+    // Towards the margin no meridian step is longer than D (the fill-in rings).
+    for (int m = 0; m < M; ++m) {
+        const CQNLPt& a = GridPoint(shape, R - 2, m);
+        const CQNLPt& b = GridPoint(shape, R - 1, m);
+        EXPECT_LE(std::hypot(a.x - b.x, a.y - b.y, a.z - b.z), D + 1e-3f) << "meridian " << m;
+    }
+    EXPECT_TRUE(log.Has("Filled up with ")) << log.Text();
+}
+
+TEST(ShapeBuild, FailuresYieldNoShape)
+{
+    CVorlo_Shaping shaping;
+    CObjPtCloud shape;
+    // A closed mesh has no border to march to.
+    CObjTriMesh ball;
+    MakeIcosphere(ball, 2, 2.0f);
+    EXPECT_EQ(shaping.BuildShape(&ball, nullptr, 0, &shape, 0.5f), -1);
+    // Pole mode 2 with a pole far from the mesh: it cannot be put onto it.
+    CObjTriMesh stump;
+    MakeStump(stump);
+    CObjPtCloud far;
+    far.AddPoint(At(0, 0, 20));
+    far.AddPoint(At(3, 0, 0));
+    EXPECT_EQ(shaping.BuildShape(&stump, &far, 2, &shape, 0.5f), -1);
+}
+
+TEST(ShapeBuild, BorderRunsMatchAtTheCheapestOffsetAndOrientation)
+{
+    CVorlo_Shaping shaping;
+    CObjPtCloud ring, border;
+    for (const CQNLPt& p : Circle(8, 3.0f))
+        ring.AddPoint(p);
+    // The border: the same circle slightly larger, turned by two places and running backwards.
+    const std::vector<CQNLPt> wide = Circle(8, 3.2f);
+    for (int i = 0; i < 8; ++i)
+        border.AddPoint(wide[(2 - i + 8) % 8]);
+    std::vector<int> A;
+    ASSERT_EQ(shaping.MatchBorderToRing(&ring, &border, A), 0);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(A[i], (2 - i + 8) % 8) << "ring point " << i;
+
+    // An invalid ring point stays unassigned (-1); a border with more valid points than the
+    // ring cannot be matched.
+    ring.m_Points[5].state = -1;
+    border.m_Points[(2 - 5 + 8) % 8].state = -1;
+    ASSERT_EQ(shaping.MatchBorderToRing(&ring, &border, A), 0);
+    EXPECT_EQ(A[5], -1);
+    ring.m_Points[6].state = -1;
+    EXPECT_EQ(shaping.MatchBorderToRing(&ring, &border, A), -1);
+}
+
+TEST(ShapeBuild, FillInRingsBlendLinearlyOntoTheMesh)
+{
+    CObjTriMesh sheet;
+    MakeFlatMesh(sheet);
+    CVorlo_Shaping shaping;
+    struct Case {
+        float gap;
+        int steps;
+    };
+    for (const Case& c : {Case{0.0f, 0}, Case{0.4f, 1}, Case{0.9f, 2}, Case{2.2f, 5}}) {
+        std::vector<CRing> rings(1, RingOf(Circle(10, 2.0f), &sheet));
+        CRing border = RingOf(Circle(10, 2.0f + c.gap), &sheet);
+        EXPECT_EQ(shaping.FillIntermediateRings(rings, border, 0.5f), c.steps) << "gap " << c.gap;
+        ASSERT_EQ(static_cast<int>(rings.size()), 1 + std::max(c.steps - 1, 0) + 1);
+        EXPECT_FLOAT_EQ(rings.back().m_Points.m_Points[3].x, border.m_Points.m_Points[3].x);
+        for (size_t r = 1; r + 1 < rings.size(); ++r) {
+            const CQNLPt& p = rings[r].m_Points.m_Points[0];
+            EXPECT_NEAR(p.x, 2.0f + c.gap * static_cast<float>(r) / static_cast<float>(c.steps), 0.004f);
+            EXPECT_GE(p.state, 0);
+        }
+    }
+}
