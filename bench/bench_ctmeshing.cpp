@@ -11,11 +11,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <type_traits>
 #include <vector>
 
 #include "ct/CQNLCTImageStack.h"
 #include "meshing/ct/CQNLCTMeshing.h"
 #include "meshing/ct/CQNLMeshCT.h"
+#include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
 #ifdef QNL_HAVE_VTK
@@ -23,7 +25,6 @@
 #include <vtkImageData.h>
 #include <vtkNew.h>
 #include <vtkPolyData.h>
-#include <vtkSMPTools.h>
 #include <vtkUnsignedCharArray.h>
 #include <vtkPointData.h>
 #endif
@@ -75,7 +76,10 @@ const std::filesystem::path& ModelFile()
     return path;
 }
 
-void BM_SliceWiseOneThread(benchmark::State& state)
+// Runs the slice-wise mesher over the whole model on one thread into the output (a mesh or a
+// cloud) and reports its element count.
+template <class Output>
+void RunSliceWise(benchmark::State& state, const char* counter)
 {
     const int threads = omp_get_max_threads();
     omp_set_num_threads(1);
@@ -85,18 +89,29 @@ void BM_SliceWiseOneThread(benchmark::State& state)
         return;
     }
     stack.SetIsoLevel(kLevel);
-    int triangles = 0;
+    int count = 0;
     for (auto _ : state) {
-        CObjTriMesh mesh;
+        Output output;
         CQNLMeshCT mesher;
-        mesher.Init(&stack, &mesh, 0, kSide - 1, 0, 0, 0, 0.1f, 0.1f, 0.1f, 0, 0);
-        mesher.BuildMesh();
-        triangles = mesh.GetNumTriangles();
+        mesher.Init(&stack, &output, 0, kSide - 1, 0, 0, 0, 0.1f, 0.1f, 0.1f, 0, 0);
+        if constexpr (std::is_same_v<Output, CObjTriMesh>) {
+            mesher.BuildMesh();
+            count = output.GetNumTriangles();
+        } else {
+            mesher.BuildPointCloud();
+            count = output.GetNumPoints();
+        }
     }
-    state.counters["triangles"] = triangles;
+    state.counters[counter] = count;
     omp_set_num_threads(threads);
 }
+
+void BM_SliceWiseOneThread(benchmark::State& state) { RunSliceWise<CObjTriMesh>(state, "triangles"); }
 BENCHMARK(BM_SliceWiseOneThread)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same walk into a point cloud: no triangles, edges or normals (the surface walk alone).
+void BM_SliceWiseCloudOneThread(benchmark::State& state) { RunSliceWise<CObjPtCloud>(state, "points"); }
+BENCHMARK(BM_SliceWiseCloudOneThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BlocksDepth0AllThreads(benchmark::State& state)
 {
@@ -114,11 +129,11 @@ void BM_BlocksDepth0AllThreads(benchmark::State& state)
 BENCHMARK(BM_BlocksDepth0AllThreads)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 #ifdef QNL_HAVE_VTK
-// Flying edges on the same voxels at the same level (0.5 of full scale); range(0) threads,
-// 0 for all.
+// Flying edges on the same voxels at the same level (0.5 of full scale). VTK's thread count is
+// set for the whole process from the environment (VTK_SMP_MAX_THREADS=1 for one thread): its
+// thread header does not compile as C++20, so the benchmark does not include it.
 void BM_VtkFlyingEdges(benchmark::State& state)
 {
-    vtkSMPTools::Initialize(state.range(0) > 0 ? int(state.range(0)) : 0);
     vtkNew<vtkImageData> image;
     image->SetDimensions(kSide, kSide, kSide);
     image->SetSpacing(0.1, 0.1, 0.1);
@@ -137,9 +152,9 @@ void BM_VtkFlyingEdges(benchmark::State& state)
         triangles = fe->GetOutput()->GetNumberOfPolys();
     }
     state.counters["triangles"] = double(triangles);
-    state.counters["threads"] = double(vtkSMPTools::GetEstimatedNumberOfThreads());
 }
-BENCHMARK(BM_VtkFlyingEdges)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VtkFlyingEdges)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
 
 } // namespace
+BENCHMARK_MAIN();

@@ -70,6 +70,11 @@ public:
 
     ~CVorlo_Shaping() override = default;
 
+    // The command Build Shape (commands/coping/CVorlo_Shaping_Commands.cpp): asks the Maximum
+    // Distance, builds an open shape for every mesh with the border of the same position (the
+    // mesh's own border when there is none) and puts its shape mesh into the document.
+    void BuildShapes(const std::vector<CQNLObject*>& meshes, const std::vector<CQNLObject*>& borders);
+
     // ---- Surface services of the ring marching (CVorlo_Shaping_Pole.cpp, _Walk.cpp) ----------
     // The mesh needs its edge topology and its search grid; D is the build's Maximum Distance.
 

@@ -370,7 +370,11 @@ int CQNLCTImageStack::CopySliceImage(CQNLCTImage& image, int index, int unrefine
         image.Create(m_nRows, m_nColumns, 0.0f);
         return -1;
     }
-    image.SetSizeLike(*slice);
+    int rows, columns, sliceRows, sliceColumns;
+    image.GetSize(rows, columns);
+    slice->GetSize(sliceRows, sliceColumns);
+    if (rows != sliceRows || columns != sliceColumns)
+        image.SetSizeLike(*slice);
     return image.CopyFrom(*slice);
 }
 

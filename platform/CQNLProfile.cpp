@@ -5,6 +5,7 @@
 #include <memory>
 #include <strings.h>
 #include <system_error>
+#include <unordered_map>
 
 #include "platform/QnlPaths.h"
 
@@ -13,6 +14,15 @@ namespace {
 bool SameText(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+// The text with A-Z in lower case, as SameText compares.
+std::string LowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
 }
 
 std::string Trim(const std::string& s)
@@ -68,13 +78,20 @@ void CQNLProfile::Load()
 {
     std::ifstream in(m_Path);
     std::string line;
+    // Sections by their name in lower case, so that a file of many sections loads in linear
+    // time (a repeated section header goes on with the section it names).
+    std::unordered_map<std::string, size_t> sections;
     Section* current = nullptr;
     while (std::getline(in, line)) {
         std::string t = Trim(line);
         if (t.empty() || t[0] == ';' || t[0] == '#')
             continue;
         if (t.front() == '[' && t.back() == ']') {
-            current = &GetOrAddSection(t.substr(1, t.size() - 2));
+            std::string name = t.substr(1, t.size() - 2);
+            const auto [it, added] = sections.try_emplace(LowerAscii(name), m_Sections.size());
+            if (added)
+                m_Sections.push_back({std::move(name), {}});
+            current = &m_Sections[it->second];
             continue;
         }
         size_t eq = t.find('=');

@@ -222,6 +222,7 @@ bool CQNLZipReader::Open(const std::string& path, const std::string& password)
         Entry entry;
         entry.name.assign(name, info.size_filename);
         entry.size = info.uncompressed_size;
+        entry.stored = info.compressed_size;
         entry.position[0] = pos.pos_in_zip_directory;
         entry.position[1] = pos.num_of_file;
         entry.crc = info.crc;
@@ -241,10 +242,20 @@ void CQNLZipReader::Close()
     m_Entries.clear();
 }
 
-bool CQNLZipReader::Extract(size_t index, std::vector<unsigned char>& bytes)
+bool CQNLZipReader::WithinBounds(size_t index, uint64_t maxSize) const
+{
+    if (index >= m_Entries.size())
+        return false;
+    const Entry& entry = m_Entries[index];
+    if (entry.size > maxSize)
+        return false;
+    return entry.size <= kRatioFreeSize || entry.size / kMaxRatio <= entry.stored;
+}
+
+bool CQNLZipReader::Extract(size_t index, std::vector<unsigned char>& bytes, uint64_t maxSize)
 {
     bytes.clear();
-    if (!m_pZip || index >= m_Entries.size())
+    if (!m_pZip || !WithinBounds(index, maxSize))
         return false;
     const Entry& entry = m_Entries[index];
     if (entry.method != 0 && entry.method != Z_DEFLATED)

@@ -39,6 +39,7 @@ public:
     struct Entry {
         std::string name;
         uint64_t size = 0;       // uncompressed size from the archive directory
+        uint64_t stored = 0;     // compressed (stored) size from the archive directory
         uint64_t position[2] = {0, 0};
         unsigned long crc = 0;
         unsigned long flag = 0;  // general-purpose flags (bit 0 encrypted, bit 3 data descriptor)
@@ -56,10 +57,19 @@ public:
     bool Open(const std::string& path, const std::string& password);
     void Close();
     const std::vector<Entry>& Entries() const { return m_Entries; }
-    // Extracts the whole entry. False for a wrong password, damaged data (check sum) or data
-    // whose length differs from the directory's size; memory grows only with data actually
-    // decompressed, so a lying directory cannot make it allocate more.
-    bool Extract(size_t index, std::vector<unsigned char>& bytes);
+    // Bounds of one extraction: the most bytes the entry may inflate to (what the caller's kind
+    // of entry can hold), and the most bytes one stored byte may inflate to once an entry is
+    // larger than kRatioFreeSize (real data compresses far less; a bomb far more).
+    static constexpr uint64_t kRatioFreeSize = 1u << 20;
+    static constexpr uint64_t kMaxRatio = 100;
+    // Extracts the whole entry. False for a wrong password, damaged data (check sum), data
+    // whose length differs from the directory's size, or an entry whose declared size is above
+    // maxSize or whose declared size per stored byte is above kMaxRatio (zip64 sizes alike),
+    // refused before anything is inflated. Memory grows only with data actually decompressed,
+    // up to the declared size, so a lying directory cannot make it allocate more.
+    bool Extract(size_t index, std::vector<unsigned char>& bytes, uint64_t maxSize);
+    // Whether the entry's declared sizes lie within the bounds that Extract applies.
+    bool WithinBounds(size_t index, uint64_t maxSize) const;
 
 private:
     void* m_pZip = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/services/CQNLMonitor.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/clip/CQNLClipMesh.h"
 #include "objects/CObjPtCloud.h"
@@ -18,24 +19,9 @@ int ReportNoDetector(const char* kind)
 
 } // namespace
 
-int CQNLPLDetection::DetectPL(CObjTriMesh* mesh, int slices, CObjPtCloud* line)
-{
-    return ReportNoDetector("stump");
-}
-
 int CQNLPLDetectionInlay3::DetectPL(CObjTriMesh* mesh, int slices, CObjPtCloud* line)
 {
     return ReportNoDetector("inlay");
-}
-
-int CQNLPLDetection::DetectPLInCloud(CObjPtCloud*, int, float, CObjPtCloud*)
-{
-    return ReportNoDetector("stump");
-}
-
-int CQNLPLDetection::TrackWithAlternative(int, int, CObjPtCloud*)
-{
-    return ReportNoDetector("stump");
 }
 
 int CQNLPLDetectionInlay3::DetectPLInCloud(CObjPtCloud*, int, float, CObjPtCloud*)
@@ -48,11 +34,6 @@ int CQNLPLDetectionInlay::DetectPL(CObjPtCloud*, int, float, CObjPtCloud*)
     return ReportNoDetector("inlay");
 }
 
-void CollectSliceAlternatives(const CQNLPLDetection&, CObjPtCloud&)
-{
-    // Without a detector there are no slices and so no alternatives.
-}
-
 int CQNLPLDetection::CutAlongPL(CObjTriMesh* model, CObjPtCloud* line, CObjTriMesh* cap, CObjTriMesh* jaw,
                                 CObjPtCloud* newLine)
 {
@@ -63,6 +44,9 @@ int CQNLPLDetection::CutAlongPL(CObjTriMesh* model, CObjPtCloud* line, CObjTriMe
     // dialogs orient theirs seen from +z, which need not be the side the model faces).
     CObjPtCloud curve;
     curve.m_Points = line->m_Points;
+    CQNLPtCloudFunc cloudFunc;
+    m_pMonitor->LogText(cloudFunc.HasPositiveAreaXY(line) ? "Orientation of PL unchanged\n"
+                                                          : "Orientation of PL changed\n");
     if (!model->GetMeshGrid())
         model->BuildMeshGrid(3.0f * model->GetAverageEdgeLength());
     double normal[3] = {0, 0, 0}, area[3] = {0, 0, 0};

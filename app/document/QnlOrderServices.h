@@ -12,8 +12,11 @@ class CQNLDoc;
 // Loads "autosave.tmp" (order-archive format) at path as the current order of doc; false when
 // it could not be loaded (the file is then left where it is).
 bool QnlLoadAutosave(CQNLDoc& doc, const std::string& path);
-// Checks the order index of the order folder and converts it when needed.
+// Checks the order index of the order folder and converts it when needed; orders whose archive
+// is there without an index record (a save interrupted between the two) are listed again.
 void QnlCheckOrderIndex(const std::string& folder);
+// Removes the temporary files that a save interrupted by a kill left in the order folder.
+void QnlRemoveLeftoverParts(const std::string& folder);
 // The question offering the autosave file at path (its date left out when unreadable).
 std::string QnlAutosavePrompt(const std::string& path);
 // The order commands' question whether the current order may be discarded, and the autosave

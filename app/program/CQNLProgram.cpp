@@ -81,6 +81,9 @@ bool CQNLProgram::Start(CQNLFrameHost* host, const CMainFrame::ViewFactory& fact
     std::error_code error;
     m_bAutosavePending = !m_pApp->m_ArchivePath.empty() &&
                          std::filesystem::exists(std::filesystem::path(m_pApp->m_ArchivePath) / "autosave.tmp", error);
+    // Temporary files of a save that a kill interrupted: the old files beside them are whole.
+    if (!m_pApp->m_ArchivePath.empty())
+        QnlRemoveLeftoverParts(m_pApp->m_ArchivePath);
 
     m_pApp->SelectLanguage();
     if (OfferUpdate()) {

@@ -9,6 +9,7 @@
 #include "app/view/CQNLView.h"
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLStringTable.h"
+#include "platform/QnlDurableFiles.h"
 #include "platform/CQNLUserInterface.h"
 
 std::string CCastIO::OrderArchivePassword()
@@ -41,14 +42,7 @@ std::string CCastIO::TemporaryPath(const std::string& path)
 
 bool CCastIO::ReplaceWithTemporary(const std::string& path)
 {
-    std::error_code error;
-    std::filesystem::rename(TemporaryPath(path), path, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(TemporaryPath(path), ignored);
-        return false;
-    }
-    return true;
+    return QnlReplaceDurably(TemporaryPath(path), path);
 }
 
 void CCastIO::BeginBusy(int statusText)

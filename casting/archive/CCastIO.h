@@ -38,15 +38,30 @@ public:
     // True when the name is one plain file name (no folder part, not "." or "..", no
     // separator of either platform), so that folder / name stays inside the folder.
     static bool IsPlainFileName(const std::string& name);
+    // True for the names of the order folder's own files: "autosave.tmp", "Index.tlb" and the
+    // temporary files "*.part" (letter case not regarded). No order is read from or saved to
+    // such a name.
+    static bool IsBookkeepingName(const std::string& name);
+    // A name an order archive may have: a plain file name that is no bookkeeping name.
+    static bool IsOrderFileName(const std::string& name) { return IsPlainFileName(name) && !IsBookkeepingName(name); }
+
+    // Bounds of the entries read from archives (inflated bytes): the order record's texts, one
+    // object (a scan of ten million triangles with colours needs about half of it) and one
+    // library part (a tooth or a retention element, a few hundred thousand triangles at most).
+    // A larger entry, or one that inflates more than the zip reader's ratio allows, is damaged.
+    static constexpr uint64_t kMaxOrderInfoBytes = 1u << 20;
+    static constexpr uint64_t kMaxOrderObjectBytes = 1u << 30;
+    static constexpr uint64_t kMaxLibraryPartBytes = 64u << 20;
 
     // ---- Order index (CCastIO_OrderIndex.cpp) --------------------------------------------
     // "Index.tlb" in the order folder.
     std::string OrderIndexPath() const;
     // Appends every complete record of a current-format index to records (file order; the
-    // first int32 is skipped unexamined). Returns the position of the last record whose
-    // archive file name equals the document's, or -1 (also when the file cannot be read or is
-    // shorter than 4 bytes). A record cut short, or one whose lengths run past the end of the
-    // file, ends the reading; the records before it remain.
+    // first int32 is skipped unexamined; records naming a bookkeeping file are left out).
+    // Returns the position of the last record whose archive file name equals the document's,
+    // or -1 (also when the file cannot be read or is shorter than 4 bytes). A record cut short,
+    // or one whose lengths run past the end of the file, ends the reading; the records before
+    // it remain.
     int ReadOrderIndex(const std::string& indexPath, std::vector<OrderRecord>& records) const;
     // The same for the older format (no marker, seven texts without dentist and comment).
     void ReadOrderIndexOld(const std::string& indexPath, std::vector<OrderRecord>& records) const;
@@ -61,9 +76,21 @@ public:
     // Converts an index of the older format (first int32 not 1893) to the current one with
     // empty dentist and comment; an empty file becomes the marker alone. Failures are silent.
     void CheckOrderIndex();
+    // Offers back the orders that a save interrupted before their index record was written:
+    // every order archive "<digits>.zvc" of the order folder that no index record names gets a
+    // record from its "Info" and "Info2" entries, appended to the index (archives that cannot be
+    // read are left alone). Returns the number of records added, -1 when the index could not be
+    // written (CCastIO_OrderRecovery.cpp).
+    int RecoverUnindexedOrders();
+    // Reads only the order record ("Info" and "Info2") of an order archive; false when the
+    // archive cannot be opened, has no "Info" or one of the two is damaged.
+    bool ReadOrderRecord(const std::string& path, OrderRecord& order) const;
+    // Removes the temporary files ("*.part") that a save interrupted by a kill left in the
+    // order folder; called once at start, before anything is saved.
+    static void RemoveLeftoverParts(const std::string& orderFolder);
     // Deletes the archive of that name in the order folder and its first index record (the
     // last record moves into its place). Nothing happens when no record has the name or the
-    // name is not a plain file name.
+    // name is no order file name.
     void DeleteOrder(const std::string& archiveFileName);
 
     // ---- Order archive and autosave (CCastIO_OrderArchive.cpp) ---------------------------
@@ -72,11 +99,13 @@ public:
     // order's index record. 0, or -1 when the archive or the index could not be written.
     int SaveOrder();
     // Writes the document to "autosave.tmp" in the order folder with the entry "Ofn: " and the
-    // order's archive file name; the index is not touched. 0 or -1.
+    // order's archive file name; the index is not touched. A document without objects writes
+    // nothing. 0 or -1.
     int AutosaveOrder();
     // Reads an order or autosave archive into the document (added to what it holds) and fills
     // the order record from "Info" and "Info2"; archiveName receives the name of an "Ofn: "
-    // entry (unchanged without one). All or nothing: on -1 document and order are unchanged.
+    // entry (unchanged without one; a bookkeeping name is not taken). All or nothing: on -1
+    // (also for an archive without objects) document and order are unchanged.
     int OpenOrderArchive(const std::string& path, std::string& archiveName);
     // Loads the autosave (path, or "autosave.tmp" of the order folder when empty) as the
     // current order; on failure the document is emptied and the views reset. 0 or -1 (the
@@ -149,11 +178,23 @@ public:
     // connections and all parts but the largest removed, with fillHoles 1 every hole but the
     // largest filled, a fine scan reduced. 0 or -1 (the mesh is then the caller's to delete).
     int ImportScan(const std::string& path, CObjTriMesh* mesh, int fillHoles);
+    // Bounds of the refinement of imported parts: edges are split down to the length, in at
+    // most the number of passes, and the refined part may have at most the number of triangles
+    // (a surface of about 8,700 mm^2 at that length, far more than any crown, bar or
+    // retention part; a scan-sized file is no part to import).
+    static constexpr float kRefinedEdgeLength = 0.2f;
+    static constexpr int kMaxRefinePasses = 10;
+    static constexpr int kMaxRefinedTriangles = 500000;
+    // The result of an import or refinement refused for the bound above.
+    static constexpr int kRefinementTooLarge = -2;
     // Reads an STL file (whatever its extension) into the given empty mesh, cleans it, refines
-    // and reduces it and fills every hole. 0 or -1.
+    // and reduces it and fills every hole. 0, kRefinementTooLarge (logged with the file's name
+    // and the bound) or -1.
     int ImportGeometry(const std::string& path, CObjTriMesh* mesh);
-    // Refines the mesh (edges up to 0.2 mm, at most 10 passes) and reduces it again in place.
-    // 0 or -1.
+    // Refines the mesh (edges up to kRefinedEdgeLength, at most kMaxRefinePasses passes) and
+    // reduces it again in place. 0, -1, or kRefinementTooLarge when its surface would need more
+    // than kMaxRefinedTriangles triangles (judged from its area before the first pass, and by
+    // every pass's result); the mesh is then the caller's to discard.
     int RefineImportedMesh(CObjTriMesh* mesh);
 
 private:

@@ -160,7 +160,12 @@ int CCastIO::ImportGeometry(const std::string& path, CObjTriMesh* mesh)
     CImportLog log(m_pMonitor);
     CleanImportedMesh(mesh, log);
     const int before = mesh->GetNumTriangles();
-    RefineImportedMesh(mesh);
+    if (RefineImportedMesh(mesh) == kRefinementTooLarge) {
+        log.Line("%s: refined to edges of %.1f mm the part needs more than %d triangles; not imported\n",
+                 path.c_str(), kRefinedEdgeLength, kMaxRefinedTriangles);
+        EndBusy();
+        return kRefinementTooLarge;
+    }
     log.Line("  Refined from %d to %d tris\n", before, mesh->GetNumTriangles());
     FillHoles(mesh, false, false, log);
     log.Elapsed("Importing Geometry");
@@ -172,11 +177,18 @@ int CCastIO::RefineImportedMesh(CObjTriMesh* mesh)
 {
     if (!mesh)
         return -1;
+    // The surface decides the count: refined edges of the length make triangles of about
+    // sqrt(3)/4 of its square each. A part beyond the budget is refused before any pass.
+    const double triangleArea = 0.4330127 * kRefinedEdgeLength * kRefinedEdgeLength;
+    if (CQNLMeshFunc().Area(mesh) / triangleArea > kMaxRefinedTriangles)
+        return kRefinementTooLarge;
     CQNLRefineMesh refiner;
     CObjTriMesh refined;
-    for (int pass = 0; pass < 10; ++pass) {
-        if (refiner.RefineParallel(mesh, &refined, 0.2f, 0) != 0)
+    for (int pass = 0; pass < kMaxRefinePasses; ++pass) {
+        if (refiner.RefineParallel(mesh, &refined, kRefinedEdgeLength, 0) != 0)
             return -1;
+        if (refined.GetNumTriangles() > kMaxRefinedTriangles)
+            return kRefinementTooLarge;
         if (refined.GetNumTriangles() == mesh->GetNumTriangles())
             break;
         *mesh = refined;

@@ -5,6 +5,7 @@
 
 #include "casting/archive/CCastIO.h"
 #include "casting/orders/QnlOrderTexts.h"
+#include "core/model/QnlFinitePosition.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLZipArchive.h"
@@ -53,7 +54,8 @@ bool DecodePart(const std::vector<unsigned char>& bytes, bool withMarks, CObjTri
         return false;
     const int32_t nPoints = cursor.Next<int32_t>();
     const int32_t nTriangles = cursor.Next<int32_t>();
-    if (nPoints < 0 || nTriangles < 0)
+    // A part without triangles is no part.
+    if (nPoints <= 0 || nTriangles <= 0)
         return false;
     const uint64_t pointBytes = withMarks ? 16 : 12;
     const uint64_t triangleBytes = withMarks ? 16 : 12;
@@ -69,6 +71,8 @@ bool DecodePart(const std::vector<unsigned char>& bytes, bool withMarks, CObjTri
         p.x = cursor.Next<float>();
         p.y = cursor.Next<float>();
         p.z = cursor.Next<float>();
+        if (!HasFinitePosition(p))
+            return false;
         p.nx = p.ny = p.nz = 0.0f;
         p.colour = 0xC0C0C0;
         p.state = 0;
@@ -105,7 +109,7 @@ int ReadPart(CQNLZipReader& archive, size_t entryIndex, uint64_t entrySize, CObj
     if (!mesh || entryIndex >= archive.Entries().size())
         return -1;
     std::vector<unsigned char> bytes;
-    if (!archive.Extract(entryIndex, bytes) || bytes.size() != entrySize)
+    if (!archive.Extract(entryIndex, bytes, CCastIO::kMaxLibraryPartBytes) || bytes.size() != entrySize)
         return -1;
     return DecodePart(bytes, withMarks, mesh) ? 0 : -1;
 }

@@ -65,8 +65,11 @@ bool CCastIO::WriteArchive(const std::string& path, bool autosave)
         return false;
     const std::string temporary = TemporaryPath(path);
     CQNLZipWriter zip;
-    if (!zip.Create(temporary, OrderArchivePassword()))
+    std::error_code ignored;
+    if (!zip.Create(temporary, OrderArchivePassword())) {
+        std::filesystem::remove(temporary, ignored);
         return false;
+    }
     const OrderRecord& order = m_pDoc->m_Order;
     std::vector<unsigned char> buffer;
     bool ok = true;
@@ -92,7 +95,6 @@ bool CCastIO::WriteArchive(const std::string& path, bool autosave)
     }
     ok = zip.Close() && ok;
     if (!ok) {
-        std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
         return false;
     }
@@ -105,7 +107,9 @@ int CCastIO::SaveOrder()
         return -1;
     BeginBusy(191);
     OrderRecord& order = m_pDoc->m_Order;
-    const bool firstSave = order.m_ArchiveFileName.empty();
+    // An order without a name of its own (never saved, or a name that would write into one of
+    // the folder's own files) is saved under a new name.
+    const bool firstSave = !IsOrderFileName(order.m_ArchiveFileName);
     if (firstSave) {
         // Named after the current time; a name another order already took in the same second
         // moves on to the next free number instead of overwriting that order.
@@ -138,6 +142,9 @@ int CCastIO::AutosaveOrder()
 {
     if (!m_pDoc)
         return -1;
+    // Without objects there is nothing to recover (such an archive is not read back).
+    if (m_pDoc->m_Objects.GetCount() == 0)
+        return 0;
     BeginBusy(222);
     StampSaveTime("%s Uhr");
     const bool ok = WriteArchive(AutosavePath(), true);
@@ -178,7 +185,7 @@ int CCastIO::OpenOrderArchive(const std::string& path, std::string& archiveName)
             ofn = name.substr(5);
         if (kind == 0)
             continue;
-        if (!zip.Extract(i, bytes) || bytes.empty()) {
+        if (!zip.Extract(i, bytes, kind < 0 ? kMaxOrderInfoBytes : kMaxOrderObjectBytes) || bytes.empty()) {
             ok = false;
             break;
         }
@@ -193,6 +200,13 @@ int CCastIO::OpenOrderArchive(const std::string& path, std::string& archiveName)
             m_pMonitor->LogFormat("Order archive %s: entry %s is damaged\n", path.c_str(), entries[i].name.c_str());
     }
     zip.Close();
+    // An archive without objects is no order the program wrote with work in it (a damaged or
+    // foreign file): taken as an empty order, its next save would replace the archive by nothing.
+    if (ok && objects.empty()) {
+        if (m_pMonitor)
+            m_pMonitor->LogFormat("Order archive %s holds no objects\n", path.c_str());
+        ok = false;
+    }
     if (!ok) {
         for (CReadObject& read : objects)
             delete read.object;
@@ -218,7 +232,7 @@ int CCastIO::OpenOrderArchive(const std::string& path, std::string& archiveName)
     order.m_ArchiveFileName = m_pDoc->m_Order.m_ArchiveFileName;
     m_pDoc->m_Order = order;
     if (!ofn.empty()) {
-        if (IsPlainFileName(ofn))
+        if (IsOrderFileName(ofn))
             archiveName = ofn;
         else if (m_pMonitor)
             m_pMonitor->LogFormat("Order archive %s: archive name %s ignored\n", path.c_str(), ofn.c_str());
@@ -269,7 +283,7 @@ int CCastIO::OpenOrderFile(const std::string& archiveFileName)
 {
     if (!m_pDoc)
         return -1;
-    const std::string path = OrderFolderPath(archiveFileName);
+    const std::string path = IsOrderFileName(archiveFileName) ? OrderFolderPath(archiveFileName) : std::string();
     int result = -1;
     if (!path.empty()) {
         BeginBusy(193);

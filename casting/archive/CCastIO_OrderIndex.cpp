@@ -59,7 +59,10 @@ void ParseIndexRecords(const std::vector<unsigned char>& bytes, size_t offset, i
         record.m_Dentist = values[7];
         record.m_Comment = values[8];
         record.m_nState = head[texts];
-        records.push_back(std::move(record));
+        // A record that names one of the folder's own files (the autosave, the index, a
+        // temporary file) is no order: opening or saving it would work on that file.
+        if (!CCastIO::IsBookkeepingName(record.m_ArchiveFileName))
+            records.push_back(std::move(record));
         offset = pos;
     }
 }
@@ -117,8 +120,11 @@ bool CCastIO::WriteOrderIndex(const std::vector<OrderRecord>& records) const
     const std::string temporary = TemporaryPath(path);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
             return false;
+        }
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) {
@@ -175,7 +181,7 @@ void CCastIO::CheckOrderIndex()
 
 void CCastIO::DeleteOrder(const std::string& archiveFileName)
 {
-    if (!IsPlainFileName(archiveFileName))
+    if (!IsOrderFileName(archiveFileName))
         return;
     std::vector<OrderRecord> records;
     ReadOrderIndex(OrderIndexPath(), records);

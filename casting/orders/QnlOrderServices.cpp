@@ -1,5 +1,6 @@
 // The order archive's entry points for the application shell: the autosave offer at start-up
-// and the order-index check before New and Open Order.
+// and the order-index check before New and Open Order (which also offers back orders whose
+// index record an interrupted save did not write), and the removal of temporary files at start.
 #include "app/document/QnlOrderServices.h"
 
 #include "casting/archive/CCastIO.h"
@@ -16,6 +17,12 @@ void QnlCheckOrderIndex(const std::string&)
 {
     CCastIO io;
     io.CheckOrderIndex();
+    io.RecoverUnindexedOrders();
+}
+
+void QnlRemoveLeftoverParts(const std::string& folder)
+{
+    CCastIO::RemoveLeftoverParts(folder);
 }
 
 std::string QnlAutosavePrompt(const std::string& path)

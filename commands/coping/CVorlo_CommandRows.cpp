@@ -1,6 +1,8 @@
 // The dispatcher rows of the coping module's commands.
 #include "app/dispatch/CQNLCommandRows.h"
+#include "app/dispatch/CQNLRowCall.h"
 #include "app/dispatch/CQNLSelectionRow.h"
+#include "coping/CVorlo_Shaping.h"
 #include "coping/CVorlo_NoiseFilter.h"
 #include "coping/CVorlo_Tools.h"
 
@@ -13,6 +15,10 @@ static void RegisterCopingCommandRows(CQNLCommandRows& rows)
                                          &CVorlo_NoiseFilter::RemoveOutliers));
     rows.Register(33366, QnlSelectionRow({CQNLObject::kPtCloud}, "CVorlo_NoiseFilter::SmoothLaplace",
                                          &CVorlo_NoiseFilter::SmoothLaplace));
+    // Build Shape: the crown meshes first, then their border polylines, paired by position.
+    rows.Register(33361, QnlStagedRow({{"Select Shape Border", {CQNLObject::kPtCloud}, 0, EQnlStageExclusion::kNone}},
+                                      QnlRowCall("CVorlo_Shaping::BuildShapes", {EQnlRowArg::kStage1, EQnlRowArg::kStage2},
+                                                 &CVorlo_Shaping::BuildShapes)));
 }
 
 static const CQNLCommandSource kCopingCommandRows(RegisterCopingCommandRows);

@@ -108,8 +108,26 @@ void CQNLMeshCT::MeshSlicePair(const CQNLCTImage& lower, const CQNLCTImage& uppe
     const int rowEnd = m_nCloseSides == 1 ? m_nRows - 1 : m_nRows - 2;
     const int columnEnd = m_nCloseSides == 1 ? m_nColumns - 1 : m_nColumns - 2;
     float values[8];
+    // A corner lies inside exactly when its grey value is above the level (a value at the level
+    // counts as below), so a cell inside the slice whose eight grey values lie on one side
+    // makes nothing: it only ends its cube in the caches.
+    const float level = m_pStack->GetStoredIsoLevel();
+    const float* a = lower.m_Values.data();
+    const float* b = upper.m_Values.data();
+    const size_t width = size_t(m_nColumns);
     for (int r = start; r <= rowEnd; ++r) {
+        const bool rowInside = r >= 0 && r + 1 < m_nRows;
         for (int c = start; c <= columnEnd; ++c) {
+            if (rowInside && c >= 0 && c + 1 < m_nColumns) {
+                const size_t i0 = size_t(c) + size_t(r) * width, i1 = i0 + width;
+                const bool s = a[i0] > level;
+                if ((a[i0 + 1] > level) == s && (a[i1] > level) == s && (a[i1 + 1] > level) == s &&
+                    (b[i0] > level) == s && (b[i0 + 1] > level) == s && (b[i1] > level) == s &&
+                    (b[i1 + 1] > level) == s) {
+                    m_Caches.StoreCell(c + 1, r + 1);
+                    continue;
+                }
+            }
             m_pStack->GetCellCorners(lower, upper, c, r, values);
             m_CellPoints.clear();
             m_CellTriangles.clear();

@@ -93,16 +93,6 @@ void CMeshCTCoherences::SetEdgeVertex(int edge, int vertex)
     }
 }
 
-void CMeshCTCoherences::StoreCell(int column, int row)
-{
-    std::copy(m_CellX, m_CellX + 4, m_PrevCell);
-    std::copy(m_CellY, m_CellY + 4, m_RowCache.begin() + std::ptrdiff_t(column) * 4);
-    std::copy(m_CellZ, m_CellZ + 4, m_SliceCache.begin() + (std::ptrdiff_t(column) + std::ptrdiff_t(row) * m_nWidth) * 4);
-    Clear4(m_CellX);
-    Clear4(m_CellY);
-    Clear4(m_CellZ);
-}
-
 void CMeshCTCoherences::ResetCell() { Clear4(m_PrevCell); }
 
 void CMeshCTCoherences::ResetRow() { std::fill(m_RowCache.begin(), m_RowCache.end(), -1); }

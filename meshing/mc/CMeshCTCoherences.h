@@ -11,6 +11,7 @@
 // SetEdgeVertex with the index, then StoreCell (also for cubes without vertices); ResetCell
 // after each row, ResetRow after each slice.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,8 +29,19 @@ public:
     int GetEdgeVertex(int column, int row, int edge) const;
     // Records the vertex of the current cube's edge for the cubes that follow.
     void SetEdgeVertex(int edge, int vertex);
-    // Ends the current cube (column, row): hands its slots on and clears them.
-    void StoreCell(int column, int row);
+    // Ends the current cube (column, row): hands its slots on and clears them. Inline: the
+    // volume walk calls it for every cube, most of them empty.
+    void StoreCell(int column, int row)
+    {
+        int32_t* rowEntry = m_RowCache.data() + std::size_t(column) * 4;
+        int32_t* sliceEntry = m_SliceCache.data() + (std::size_t(column) + std::size_t(row) * std::size_t(m_nWidth)) * 4;
+        for (int i = 0; i < 4; ++i) {
+            m_PrevCell[i] = m_CellX[i];
+            rowEntry[i] = m_CellY[i];
+            sliceEntry[i] = m_CellZ[i];
+            m_CellX[i] = m_CellY[i] = m_CellZ[i] = -1;
+        }
+    }
     // Start of a row: the first cube takes nothing from the previous row's last one.
     void ResetCell();
     // Start of a slice: the row cache is cleared; the slice cache stays.

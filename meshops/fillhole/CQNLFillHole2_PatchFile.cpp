@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/model/QnlFinitePosition.h"
 #include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "meshops/fillhole/CQNLFillHole2.h"
@@ -65,10 +66,10 @@ int CQNLFillHole2::ReadPatchFile(const std::string& path, int& stage)
     // The length must be exactly what the counts say before the record is read.
     int32_t counts[3];
     const uint64_t length = file.GetLength();
-    if (length < kFixedBytes || file.Read(counts, sizeof counts) != sizeof counts || counts[1] < 0 || counts[2] < 0 ||
+    if (length < kFixedBytes || file.Read(counts, sizeof counts) != sizeof counts || counts[1] <= 0 || counts[2] <= 0 ||
         length != kFixedBytes + kPointBytes * static_cast<uint64_t>(counts[1]) +
                       kTriangleBytes * static_cast<uint64_t>(counts[2])) {
-        m_pMonitor->LogFormat("Patch file %s: wrong length\n", path.c_str());
+        m_pMonitor->LogFormat("Patch file %s: wrong length or no patch in it\n", path.c_str());
         return -1;
     }
     if (counts[0] < kFirstStage || counts[0] > kLastStage) {
@@ -80,6 +81,11 @@ int CQNLFillHole2::ReadPatchFile(const std::string& path, int& stage)
         m_pMonitor->LogFormat("Patch file %s: unreadable mesh record\n", path.c_str());
         return -1;
     }
+    for (const CQNLPt& p : patch->m_Points)
+        if (!HasFinitePosition(p)) {
+            m_pMonitor->LogFormat("Patch file %s: a point's coordinates are not numbers\n", path.c_str());
+            return -1;
+        }
     // Every rim point must name a border edge of this host.
     m_pHost->UpdateEdges();
     const CQNLMeshEdges* edges = m_pHost->GetEdges();

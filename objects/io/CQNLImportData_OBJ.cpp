@@ -116,6 +116,8 @@ int CQNLImportData::ReadOBJ(std::string path, CObjTriMesh* mesh)
                 error = "a face refers to vertex " + std::to_string(static_cast<long long>(v) + 1) + " of " + std::to_string(points.size());
     if (error.empty() && triangles.empty())
         error = "the file has no faces";
+    if (error.empty() && !QnlImport::AllFinite(points))
+        error = QnlImport::kNotNumbers;
     if (!error.empty())
         return QnlImport::Failed(m_pMonitor, "OBJ", path, error);
     file.Close();
@@ -148,6 +150,8 @@ int CQNLImportData::ReadBinaryMesh(std::string path, CObjTriMesh* mesh)
     for (size_t i = 0; error.empty() && i < indices.size(); ++i)
         if (indices[i] < 0 || indices[i] >= counts[0])
             error = "a triangle refers to a point that does not exist";
+    if (error.empty() && !QnlImport::AllFinite(xyz))
+        error = QnlImport::kNotNumbers;
     if (!error.empty())
         return QnlImport::Failed(m_pMonitor, "Binary mesh", path, error);
     file.Close();

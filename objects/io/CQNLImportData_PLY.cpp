@@ -551,6 +551,10 @@ int CQNLImportData::ReadPLY(std::string path, CObjTriMesh* mesh)
         data.error = "the faces give no triangle";
         ok = false;
     }
+    if (ok && !QnlImport::AllFinite(data.points)) {
+        data.error = QnlImport::kNotNumbers;
+        ok = false;
+    }
     if (!ok)
         return QnlImport::Failed(m_pMonitor, "PLY", path, data.error);
     file.Close();

@@ -11,6 +11,7 @@
 #include "core/services/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
+#include "objects/io/ImportSupport.h"
 #include "objects/io/CQNLVertexWelder.h"
 #include "platform/CFile.h"
 #include "platform/CQNLUserInterface.h"
@@ -107,6 +108,11 @@ int CQNLImportData::ReadBinarySTL(CFile& file, uint32_t count, CObjTriMesh* mesh
     }
     if (!ok) {
         m_pMonitor->LogFormat("STL import: %s could not be read to its end\n", file.GetFilePath().c_str());
+        QnlUI().SetStatusText("Ready", 0);
+        return -1;
+    }
+    if (!QnlImport::AllFinite(coords)) {
+        m_pMonitor->LogFormat("STL import: %s has %s\n", file.GetFilePath().c_str(), QnlImport::kNotNumbers);
         QnlUI().SetStatusText("Ready", 0);
         return -1;
     }

@@ -12,6 +12,7 @@
 #include "core/services/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
+#include "objects/io/ImportSupport.h"
 #include "platform/CFile.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/QnlMemory.h"
@@ -192,6 +193,8 @@ int CQNLImportData::ReadSTLAscii(std::string path, CObjTriMesh* mesh)
         failure = "no vertex lines";
     else if (!failure && vertices % 3 != 0)
         failure = "a vertex count that is not a multiple of three";
+    else if (!failure && !QnlImport::AllFinite(coords))
+        failure = QnlImport::kNotNumbers;
     if (failure) {
         m_pMonitor->LogFormat("STL import: %s is not a readable STL file (%s)\n", path.c_str(), failure);
         QnlUI().SetStatusText("Ready", 0);

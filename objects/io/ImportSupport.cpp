@@ -1,5 +1,9 @@
 #include "objects/io/ImportSupport.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/model/QnlFinitePosition.h"
 #include "core/services/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CFile.h"
@@ -23,6 +27,16 @@ bool OpenForReading(CQNLMonitor* monitor, CFile& file, const std::string& path, 
         return true;
     monitor->LogFormat("%s import: cannot open %s\n", format, path.c_str());
     return false;
+}
+
+bool AllFinite(const std::vector<float>& coords)
+{
+    return std::all_of(coords.begin(), coords.end(), [](float c) { return std::isfinite(c); });
+}
+
+bool AllFinite(const std::vector<CQNLPt>& points)
+{
+    return std::all_of(points.begin(), points.end(), HasFinitePosition);
 }
 
 int Failed(CQNLMonitor* monitor, const char* format, const std::string& path, const std::string& reason)

@@ -27,6 +27,11 @@ public:
 // Opens the file for reading (binary or text); on failure logs "<format> import: cannot open
 // <path>" and returns false.
 bool OpenForReading(CQNLMonitor* monitor, CFile& file, const std::string& path, const char* format, bool binary);
+// The reason given for a file with NaN or infinite coordinates, which every reader refuses.
+inline constexpr const char* kNotNumbers = "coordinates that are not numbers (NaN or infinite)";
+// Whether every coordinate (or every point's position) is a finite number.
+bool AllFinite(const std::vector<float>& coords);
+bool AllFinite(const std::vector<CQNLPt>& points);
 // Logs "<format> import: <path>: <reason>", sets the status text "Ready" and returns -1.
 int Failed(CQNLMonitor* monitor, const char* format, const std::string& path, const std::string& reason);
 // Puts the points and triangles (indices into points) into the mesh: handed over to an empty

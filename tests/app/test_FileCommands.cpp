@@ -207,7 +207,8 @@ TEST_F(FileCommands, ImportOrderAndFailures)
     EXPECT_TRUE(HeadlessUI().m_FileDialogs[0].multiple);
     EXPECT_EQ(HeadlessUI().m_FileDialogs[0].title, "Import Objects");
     EXPECT_EQ(HeadlessUI().m_FileDialogs[0].filter,
-              "Meshes (*.stl;*.ply;*.obj)|*.stl;*.ply;*.obj|Quarnel Workspace (*.qnw)|*.qnw|All Files (*.*)|*.*|");
+              "Meshes (*.stl;*.ply;*.obj)|*.stl;*.ply;*.obj|Quarnel Workspace (*.qnw)|*.qnw|Voxelmodel (*.rek)|*.rek|"
+              "CT slice pictures (*.bmp;*.tif)|*.bmp;*.tif;*.tiff|All Files (*.*)|*.*|");
     EXPECT_EQ(Names(), (std::vector<std::string>{"A", "a", "b", "c", "d"}));
     for (CQNLObject* o = Doc().m_Objects.GetFirst(); o; o = o->GetNext()) {
         EXPECT_EQ(o->GetGroupName(), "Imported");

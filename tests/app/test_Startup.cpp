@@ -194,6 +194,19 @@ TEST_F(Startup, AutosaveIsOfferedAndKeptUntilTheUserAnswers)
     EXPECT_FALSE(std::filesystem::exists(Autosave())) << "No deletes it";
 }
 
+TEST_F(Startup, TemporaryFilesOfAKilledSaveGoAtStart)
+{
+    // A save killed before its rename leaves "<name>.part" beside the whole old file.
+    QnlProfile().WriteProfileString("Settings", "ArchivePath", (m_Folder / "orders").string());
+    std::ofstream(m_Folder / "orders" / "1700000000.zvc") << "old order";
+    std::ofstream(m_Folder / "orders" / "1700000000.zvc.part") << "half a new one";
+    std::ofstream(m_Folder / "orders" / "Index.tlb.part") << "half an index";
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(std::filesystem::exists(m_Folder / "orders" / "1700000000.zvc.part"));
+    EXPECT_FALSE(std::filesystem::exists(m_Folder / "orders" / "Index.tlb.part"));
+    EXPECT_TRUE(std::filesystem::exists(m_Folder / "orders" / "1700000000.zvc"));
+}
+
 TEST_F(Startup, CommandLineFilesAndRecentFiles)
 {
     const std::filesystem::path stl = m_Folder / "tri.stl";

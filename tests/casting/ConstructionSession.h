@@ -32,7 +32,9 @@ protected:
     }
     void TearDown() override
     {
-        m_pSession->SetActiveView(nullptr);
+        // A test that skipped before SetUp (no shared scans) has no session.
+        if (m_pSession)
+            m_pSession->SetActiveView(nullptr);
         ViewFixture::TearDown();
     }
 

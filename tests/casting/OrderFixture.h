@@ -16,6 +16,7 @@
 #include "app/document/CQNLDoc.h"
 #include "app/document/CQNLHeadlessSession.h"
 #include "casting/archive/CCastIO.h"
+#include "objects/CObjTriMesh.h"
 #include "platform/CQNLProfile.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/support/TestSupport.h"
@@ -68,6 +69,28 @@ public:
         for (int i = 0; i < 4; ++i)
             v |= static_cast<uint32_t>(b.at(offset + i)) << (8 * i);
         return static_cast<int32_t>(v);
+    }
+
+    // A strip of triangles over the vertices, each vertex with its own state and colour.
+    static CObjTriMesh* MakeMesh(int vertices)
+    {
+        auto* mesh = new CObjTriMesh();
+        for (int i = 0; i < vertices; ++i) {
+            CQNLPt p;
+            p.x = static_cast<float>(i);
+            p.y = static_cast<float>(i % 2);
+            p.z = static_cast<float>(i * i) * 0.5f;
+            p.state = 100 + i;
+            p.colour = 0x102030 + i;
+            mesh->AddPoint(p);
+        }
+        for (int i = 0; i + 2 < vertices; ++i) {
+            CQNLMeshTri t;
+            t.v[0] = i, t.v[1] = i + 1, t.v[2] = i + 2;
+            t.flag = -i;
+            mesh->AddTriangle(t);
+        }
+        return mesh;
     }
 
 protected:

@@ -15,27 +15,6 @@ namespace {
 
 using OrderArchiveTest = OrderFixture;
 
-CObjTriMesh* MakeMesh(int vertices)
-{
-    auto* mesh = new CObjTriMesh();
-    for (int i = 0; i < vertices; ++i) {
-        CQNLPt p;
-        p.x = static_cast<float>(i);
-        p.y = static_cast<float>(i % 2);
-        p.z = static_cast<float>(i * i) * 0.5f;
-        p.state = 100 + i;
-        p.colour = 0x102030 + i;
-        mesh->AddPoint(p);
-    }
-    for (int i = 0; i + 2 < vertices; ++i) {
-        CQNLMeshTri t;
-        t.v[0] = i, t.v[1] = i + 1, t.v[2] = i + 2;
-        t.flag = -i;
-        mesh->AddTriangle(t);
-    }
-    return mesh;
-}
-
 std::vector<std::string> EntryNames(const std::string& path)
 {
     CQNLZipReader zip;
@@ -221,11 +200,16 @@ TEST_F(OrderArchiveTest, StoredIdsBeyondTheBoundAreRenumbered)
 
 TEST_F(OrderArchiveTest, AutosaveCarriesTheArchiveNameAndLoadsAsTheCurrentOrder)
 {
-    // An empty, never-saved order: "Info", "Info2" and "Ofn: " alone.
+    // An empty order has nothing to recover: no autosave is written.
     Doc().m_Order = Order("00001", "Ann", "");
     CCastIO io;
     ASSERT_EQ(io.AutosaveOrder(), 0);
-    EXPECT_EQ(EntryNames(InFolder("autosave.tmp")), (std::vector<std::string>{"Info", "Info2", "Ofn: "}));
+    EXPECT_FALSE(std::filesystem::exists(InFolder("autosave.tmp")));
+    // A never-saved order with a scan: the objects, "Info", "Info2" and an empty "Ofn: ".
+    Doc().AddObject(nullptr, MakeMesh(4), 0);
+    ASSERT_EQ(io.AutosaveOrder(), 0);
+    EXPECT_EQ(EntryNames(InFolder("autosave.tmp")),
+              (std::vector<std::string>{"37Object0", "Info", "Info2", "Ofn: "}));
     EXPECT_NE(Doc().m_Order.m_SaveTime.find(" Uhr"), std::string::npos);
     EXPECT_TRUE(IndexNames().empty()) << "the autosave leaves the index alone";
     Restart();
@@ -235,7 +219,6 @@ TEST_F(OrderArchiveTest, AutosaveCarriesTheArchiveNameAndLoadsAsTheCurrentOrder)
     EXPECT_EQ(Doc().m_Order.m_ArchiveFileName, "") << "the next Save Order names the order anew";
 
     // A saved order: the autosave names its archive, and a loaded autosave saves into it.
-    Doc().AddObject(nullptr, MakeMesh(4), 0);
     CCastIO saver;
     ASSERT_EQ(saver.SaveOrder(), 0);
     const std::string name = Doc().m_Order.m_ArchiveFileName;

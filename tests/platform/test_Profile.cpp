@@ -40,3 +40,25 @@ TEST(Profile, BadNumbersGiveTheDefault)
     EXPECT_EQ(p.GetProfileInt("Settings", "JobCounter", 5), 5);
     EXPECT_EQ(p.GetProfileInt("Settings", "Reduce", 0), 1);
 }
+
+TEST(Profile, ManySectionsAllLoadAndARepeatedHeaderGoesOnWithItsSection)
+{
+    // 100,000 sections (how fast they load is measured by bench_profile); the header of the first
+    // comes again in other letter case at the end and adds to it.
+    auto dir = TestTempDir("profile-many");
+    {
+        std::ofstream out(dir / "p.ini");
+        for (int i = 0; i < 100000; ++i)
+            out << "[Section" << i << "]\nValue=" << i << "\n";
+        out << "[SECTION0]\nMore=yes\n";
+    }
+    CQNLProfile p(dir / "p.ini");
+    for (int i : {0, 1, 4711, 99999})
+        EXPECT_EQ(p.GetProfileInt("Section" + std::to_string(i), "Value", -1), i) << i;
+    EXPECT_EQ(p.GetProfileString("section0", "More"), "yes");
+    ASSERT_TRUE(p.WriteProfileInt("Section99999", "Value", 1));
+    std::ifstream in(dir / "p.ini");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("[Section0]\nValue=0\nMore=yes\n"), std::string::npos) << "one section, first name kept";
+    EXPECT_EQ(text.find("[SECTION0]"), std::string::npos);
+}

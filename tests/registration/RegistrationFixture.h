@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -34,7 +35,11 @@ inline const CObjTriMesh& Scan(const std::string& file)
         const std::string path = SharedDataPath("dental/" + file);
         CQNLImportData reader(1);
         const int result = file.ends_with(".ply") ? reader.ReadPLY(path, scan.get()) : reader.ReadSTL(path, scan.get());
-        EXPECT_EQ(result, 0) << path;
+        // A scan that cannot be read stops the test there (the test reports the exception).
+        if (result != 0) {
+            scan.reset();
+            throw std::runtime_error("cannot read the scan " + path);
+        }
         scan->CalcBoundingBox();
     }
     return *scan;

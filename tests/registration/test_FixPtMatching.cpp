@@ -52,6 +52,7 @@ CObjPtCloud PickedOnScan(int count)
 
 TEST(FixPtMatching, ThreeOrMoreExactPairsReproduceTheMotion)
 {
+    QNL_REQUIRE_SHARED_DATA();
     for (int pairs : {3, 4, 8}) {
         SCOPED_TRACE(pairs);
         const CObjPtCloud target = PickedOnScan(pairs);
@@ -77,6 +78,7 @@ TEST(FixPtMatching, ThreeOrMoreExactPairsReproduceTheMotion)
 
 TEST(FixPtMatching, MaskFreezingRotationsGivesTheMeanOffsetWithAnExactIdentity)
 {
+    QNL_REQUIRE_SHARED_DATA();
     const CObjPtCloud target = PickedOnScan(5);
     CObjPtCloud moving = target;
     const float offsets[5][3] = {{0.5f, 0, 0}, {0.7f, 0.1f, 0}, {0.3f, -0.1f, 0.2f}, {0.5f, 0, -0.2f}, {0.5f, 0, 0}};
@@ -137,6 +139,7 @@ TEST(FixPtMatching, StartTransformFailuresAndTheThirdPairChoice)
 
 TEST(FixPtMatching, ListsOfDifferentLengthsDoNotPair)
 {
+    QNL_REQUIRE_SHARED_DATA();
     const CObjPtCloud target = PickedOnScan(4);
     const CObjPtCloud moving = PickedOnScan(5);
     CQNLFixPtMatching matcher;
@@ -151,6 +154,7 @@ TEST(FixPtMatching, ListsOfDifferentLengthsDoNotPair)
 
 TEST(FixPtMatching, DataCentreIsTheMeanOfAllPoints)
 {
+    QNL_REQUIRE_SHARED_DATA();
     const CObjPtCloud a = PickedOnScan(10);
     CObjPtCloud b = a;
     for (CQNLPt& p : b.m_Points)

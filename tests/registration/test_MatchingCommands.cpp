@@ -55,6 +55,7 @@ protected:
 
 TEST_F(MatchingCommands, MatchCloudsReplacesEveryObjectUnderOneUndoStep)
 {
+    QNL_REQUIRE_SHARED_DATA();
     const CObjTriMesh& scan = Scan("lower_full_16k.ply");
     const CMotion motion = TwoDegreesHalfMillimetre(scan);
     CObjTriMesh moved;
@@ -85,6 +86,7 @@ TEST_F(MatchingCommands, MatchCloudsReplacesEveryObjectUnderOneUndoStep)
 
 TEST_F(MatchingCommands, MatchingFailuresLeaveTheDocumentAndItsUndoStep)
 {
+    QNL_REQUIRE_SHARED_DATA();
     const CObjTriMesh& scan = Scan("lower_full_16k.ply");
     CMotion far;
     far.t[2] = 300.0f;
@@ -106,6 +108,7 @@ TEST_F(MatchingCommands, MatchingFailuresLeaveTheDocumentAndItsUndoStep)
 
 TEST_F(MatchingCommands, RegisterMovesMeasuredAndCompanionsIntoRegistrated)
 {
+    QNL_REQUIRE_SHARED_DATA();
     const CObjTriMesh& scan = Scan("lower_full_16k.ply");
     const CMotion motion = TwoDegreesHalfMillimetre(scan);
     CObjTriMesh moved;
@@ -138,6 +141,7 @@ TEST_F(MatchingCommands, RegisterMovesMeasuredAndCompanionsIntoRegistrated)
 
 TEST_F(MatchingCommands, PreRegisterMovesAllMeasuredObjectsByOneTransform)
 {
+    QNL_REQUIRE_SHARED_DATA();
     const CObjTriMesh& scan = Scan("lower_full_16k.ply");
     CObjTriMesh* nominal = AddMesh(scan, "Nominal");
     nominal->CalcNormals();

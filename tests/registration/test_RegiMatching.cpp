@@ -48,6 +48,7 @@ int Count(const std::string& text, const std::string& what)
 // all vertices) with the casting's best-fit values.
 TEST(RegiMatching, BestFitRecoversTwoDegreesAndHalfAMillimetreOnRealScans)
 {
+    QNL_REQUIRE_SHARED_DATA();
     for (const char* file : {"lower_full_16k.ply", "upper_ios_100k.stl"}) {
         SCOPED_TRACE(file);
         CMovedScan c(file);
@@ -66,6 +67,7 @@ TEST(RegiMatching, BestFitRecoversTwoDegreesAndHalfAMillimetreOnRealScans)
 // the maximum given.
 TEST(RegiMatching, BestFitLevel1IterationCountsFollowTheStopRule)
 {
+    QNL_REQUIRE_SHARED_DATA();
     CMovedScan c("lower_full_16k.ply");
     // A copy that fits exactly ends at a distance of a few micrometres, where rounding alone
     // moves the quotients past the limit on some processors and the stop rule never holds.
@@ -90,6 +92,7 @@ TEST(RegiMatching, BestFitLevel1IterationCountsFollowTheStopRule)
 
 TEST(RegiMatching, BestFitTwoLevelsRecoversTheMotionAndPassesBothLevels)
 {
+    QNL_REQUIRE_SHARED_DATA();
     CMovedScan c("lower_full_16k.ply");
     CMonitorLogCapture log;
     CQNLRegiMatching matcher;
@@ -112,6 +115,7 @@ TEST(RegiMatching, BestFitTwoLevelsRecoversTheMotionAndPassesBothLevels)
 // The result does not depend on the number of threads, and a run repeats exactly.
 TEST(RegiMatching, ResultsAreIdenticalOnAnyThreadCount)
 {
+    QNL_REQUIRE_SHARED_DATA();
     CMovedScan c("upper_ios_100k.stl");
     // A cloud target too, whose normals the search computes on demand.
     CObjPtCloud cloud;
@@ -139,6 +143,7 @@ TEST(RegiMatching, ResultsAreIdenticalOnAnyThreadCount)
 
 TEST(RegiMatching, NoOverlapLogsAndReturnsMinusThree)
 {
+    QNL_REQUIRE_SHARED_DATA();
     const CObjTriMesh& scan = Scan("lower_full_16k.ply");
     CObjTriMesh nominal;
     nominal = scan;
@@ -220,6 +225,7 @@ void MakeCutOutCase(CCutOutCase& c)
 // picked normals, then the single-level best fit, finds a moved cut-out again.
 TEST(RegiMatching, CutOutFoundAgainFromOnePickPair)
 {
+    QNL_REQUIRE_SHARED_DATA();
     CCutOutCase c;
     MakeCutOutCase(c);
     const CQNLPt& picked = c.nominal.m_Points[c.centre];
@@ -252,6 +258,7 @@ TEST(RegiMatching, CutOutFoundAgainFromOnePickPair)
 
 TEST(RegiMatching, PreRegistrationTestsTwelveAnglesWithProgress)
 {
+    QNL_REQUIRE_SHARED_DATA();
     CCutOutCase c;
     MakeCutOutCase(c);
     const CQNLPt& picked = c.nominal.m_Points[c.centre];
@@ -283,6 +290,7 @@ TEST(RegiMatching, PreRegistrationTestsTwelveAnglesWithProgress)
 
 TEST(RegiMatching, FailedPreRegistrationKeepsTheStartTransformAndOneAngleIsFine)
 {
+    QNL_REQUIRE_SHARED_DATA();
     CCutOutCase c;
     MakeCutOutCase(c);
     const CQNLPt& picked = c.nominal.m_Points[c.centre];

@@ -75,6 +75,7 @@ CRun Iterate(CMovedScan& c, int iterations, bool tracked)
 // each other) and the same motion, while most of its queries are answered from the lists.
 TEST(RegiMatchingData, TrackedSearchRepeatsOnAnyThreadCountAndFollowsThePlainSearch)
 {
+    QNL_REQUIRE_SHARED_DATA();
     CMovedScan c("lower_full_16k.ply");
     const int threads = omp_get_max_threads();
     std::vector<CRun> runs;

@@ -6,6 +6,7 @@
 #include "app/document/CQNLDocView.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "tests/prepline/StumpFixtures.h"
 #include "tests/support/TriMeshFixtures.h"
 #include "tools/curves/CPreplineDlg.h"
 #include "tools/curves/CSemiAutoPLDlg.h"
@@ -86,16 +87,70 @@ TEST_F(PreplineCommandRows, PreplineOpensTheStumpsOwnDialogOrSaysTheBatchDetecti
     EXPECT_EQ(correction->m_nDetectionMode, 0);
     correction->DestroyWindow();
 
-    // Two stumps: the batch detection, not in this build, says so; no dialog opens, and the
-    // views are still updated once.
+    // Two stumps: the batch detection; neither flat sheet has a line, so each is named in a
+    // message, no dialog opens, nothing changes and the views are still updated once.
     const int objects = Doc().m_Objects.GetCount();
     HeadlessUI().m_Messages.clear();
     m_Hints.m_Hints.clear();
     RunOn(33120, {mesh, cloud});
     EXPECT_EQ(View().GetActiveElement(), nullptr);
-    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Prepline is not available in this version."});
+    EXPECT_EQ(HeadlessUI().m_Messages, (std::vector<std::string>{"Could not find prepline in object Stump",
+                                                                 "Could not find prepline in object Stump cloud"}));
     EXPECT_EQ(Doc().m_Objects.GetCount(), objects);
     EXPECT_EQ(m_Hints.m_Hints, std::vector<int>{1});
+}
+
+TEST_F(PreplineCommandRows, DetectPreplineReplacesEachFoundStumpByJawCapAndLineInOneUndoStep)
+{
+    auto addRealStump = [&](const char* name) {
+        auto* stump = new CObjTriMesh;
+        stump_fixtures::MakeStumpMesh(*stump, 120, 0.1f);
+        stump->SetName(name);
+        Doc().AddObject(nullptr, stump, 0);
+        return stump;
+    };
+    CObjTriMesh* first = addRealStump("Stump 14");
+    CObjTriMesh* flat = AddStump("Flat");
+    CObjTriMesh* third = addRealStump("Stump 15");
+    const int objects = Doc().m_Objects.GetCount();
+    HeadlessUI().m_Messages.clear();
+    RunOn(33120, {first, flat, third});
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Could not find prepline in object Flat"});
+    EXPECT_EQ(Doc().m_Objects.GetCount(), objects - 2 + 6);
+    for (const char* group : {"Jaw", "Cap", "Prepline"}) {
+        std::vector<CQNLObject*> found;
+        Doc().m_Objects.CollectByGroup(group, found);
+        ASSERT_EQ(found.size(), 2u) << group;
+        EXPECT_EQ(found[0]->GetName(), "Stump 14") << group;
+        EXPECT_EQ(found[1]->GetName(), "Stump 15") << group;
+    }
+    std::vector<CQNLObject*> lines, caps, jaws;
+    Doc().m_Objects.CollectByGroup("Prepline", lines);
+    Doc().m_Objects.CollectByGroup("Cap", caps);
+    Doc().m_Objects.CollectByGroup("Jaw", jaws);
+    auto* line = dynamic_cast<CObjPtCloud*>(lines[0]);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetColor(), 0xFFFF);
+    EXPECT_EQ(line->GetDisplayMode(), CQNLObject::kPolyline);
+    EXPECT_EQ(line->GetPointSize(), 2.0f);
+    EXPECT_EQ(line->m_DisplayFlags & 6, 6);
+    EXPECT_EQ(caps[0]->GetColor(), 255);
+    // The line runs around the shoulder; the cap lies above it, the jaw reaches below.
+    for (const CQNLPt& p : line->m_Points)
+        EXPECT_NEAR(p.z, stump_fixtures::kShoulderHeight, 0.1f);
+    float xmin, xmax, ymin, ymax, zmin, zmax;
+    caps[0]->GetBoundingBox(xmin, xmax, ymin, ymax, zmin, zmax);
+    EXPECT_GT(zmin, stump_fixtures::kShoulderHeight - 0.2f);
+    jaws[0]->GetBoundingBox(xmin, xmax, ymin, ymax, zmin, zmax);
+    EXPECT_LT(zmin, 0.1f);
+    EXPECT_LT(zmax, stump_fixtures::kShoulderHeight + 0.2f);
+
+    // One undo step gives back the two stumps and takes the six results.
+    Doc().OnUndo();
+    EXPECT_EQ(Doc().m_Objects.GetCount(), objects);
+    std::vector<CQNLObject*> left;
+    Doc().m_Objects.CollectByGroup("Prepline", left);
+    EXPECT_TRUE(left.empty());
 }
 
 TEST_F(PreplineCommandRows, ToolRowsOpenTheirDialogInTheirModeOnTheirKindOfStump)

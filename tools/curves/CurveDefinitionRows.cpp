@@ -7,6 +7,7 @@
 #include "app/dispatch/CQNLToolEntryPoints.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "objects/CObjTriMesh.h"
+#include "prepline/CQNLPLDetection.h"
 #include "tools/curves/CPreplineDlg.h"
 #include "tools/curves/CSemiAutoPLDlg.h"
 #include "tools/framework/CPLInlayCorrectionDlg.h"
@@ -101,9 +102,9 @@ static void RegisterCurveDefinitionRows(CQNLCommandRows& rows)
 
     using enum EQnlRowArg;
     const std::vector<int> stumps = {CQNLObject::kTriMesh, CQNLObject::kPtCloud};
-    // Prepline: two or more stumps go to the batch detection (each failure reported), which this
-    // build does not have yet; one stump opens its dialog in mode 0 (automatic detection, then
-    // correction). The views are updated in every case.
+    // Prepline: two or more stumps go to the batch detection "Detect Prepline" (each failure
+    // reported); one stump opens its dialog in mode 0 (automatic detection, then correction).
+    // The views are updated in every case.
     rows.Register(
         33120,
         QnlOfferedOn(stumps, QnlToolRow({"CQNLPLDetection::DetectPLCommand{failures 0} or CPreplineDlg{mode 0} or "
@@ -112,7 +113,7 @@ static void RegisterCurveDefinitionRows(CQNLCommandRows& rows)
                                          [](CQNLDoc&, const CQNLRowArgs& args) {
                                              const std::vector<CQNLObject*>& stumps = args.Objects(0);
                                              if (stumps.size() >= 2)
-                                                 QnlSayNotAvailable(33120);
+                                                 CQNLPLDetection().DetectPLCommand(stumps, 0);
                                              else if (!stumps.empty())
                                                  OpenStumpDialog(stumps.front(), 0);
                                          }},

@@ -33,16 +33,7 @@ CCompareNewDlg::~CCompareNewDlg() = default;
 bool CCompareNewDlg::OnInitDialog()
 {
     CQNLDialog::OnInitDialog();
-    // The dialog's top-left corner on the view's top-left corner.
-    int viewLeft, viewTop, viewRight, viewBottom;
-    if (m_pView && m_pView->GetHost()) {
-        m_pView->GetHost()->GetScreenRect(viewLeft, viewTop, viewRight, viewBottom);
-        MoveWindow(viewLeft, viewTop);
-    }
-    if (m_pView) {
-        m_pView->SetInteractionState(2);
-        m_pDrawingView = m_pView;
-    }
+    QnlStartDisplayTool(*this);
     m_Fold.Record(*this, IDC_ADVANCED);
     ShowAdvanced(false);
 
@@ -169,30 +160,14 @@ void CCompareNewDlg::OnEditFocusLost(int id)
 
 void CCompareNewDlg::OnPick(CQNLObject* object, int index, int code, float* hit, unsigned flags)
 {
-    for (size_t m = 0; m < m_Objects.size() && m_pDistances; ++m) {
-        if (m_Objects[m] != object)
-            continue;
-        const std::vector<float>& list = m_pDistances->Lists()[m];
-        if (index < 0 || index >= static_cast<int>(list.size()))
-            break;
-        const float v = list[index];
-        const std::string name = object->GetName();
-        m_PickText = m_pDistances->IsUndefined(v)
-            ? StrFormat("Object %s, Point (idx: %i) distance to nominal: undefined", name.c_str(), index)
-            : StrFormat("Object %s, Point (idx: %i) distance to nominal: %f", name.c_str(), index, v);
+    if (m_pDistances && QnlDistancePickText(*m_pDistances, m_Objects, object, index, m_PickText))
         m_Picked[0] = hit[0], m_Picked[1] = hit[1], m_Picked[2] = hit[2];
-        break;
-    }
     m_bPicked = true;
 }
 
 bool CCompareNewDlg::GetExtents(float& xmin, float& xmax, float& ymin, float& ymax, float& zmin, float& zmax)
 {
-    float box[6];
-    if (m_nState != 1 || !QnlObjectsExtents(m_Objects, box))
-        return false;
-    xmin = box[0], xmax = box[1], ymin = box[2], ymax = box[3], zmin = box[4], zmax = box[5];
-    return true;
+    return m_nState == 1 && QnlObjectsExtents(m_Objects, xmin, xmax, ymin, ymax, zmin, zmax);
 }
 
 void CCompareNewDlg::PostNcDestroy()

@@ -56,9 +56,7 @@ void CCompareNewDlg::DrawOverlay()
 
 void CCompareNewDlg::DrawColorLegend()
 {
-    CQNLView* view = m_pDrawingView ? m_pDrawingView : m_pView;
-    const int width = view ? view->GetClientWidth() : 1;
-    const CQNLLegendFrame legend(width, m_pApp && m_pApp->m_nInverse == 1);
+    const CQNLLegendFrame legend(*this);
     const int S = m_Scale.Segments();
     const float a = 9.0f / static_cast<float>(S);
     const bool outOfRange = IsDlgButtonChecked(IDC_SHOW_OUT_OF_RANGE) != 0;

@@ -42,15 +42,7 @@ void CComparePointSTLDlg::UpdateViews()
 bool CComparePointSTLDlg::OnInitDialog()
 {
     CQNLDialog::OnInitDialog();
-    int viewLeft, viewTop, viewRight, viewBottom;
-    if (m_pView && m_pView->GetHost()) {
-        m_pView->GetHost()->GetScreenRect(viewLeft, viewTop, viewRight, viewBottom);
-        MoveWindow(viewLeft, viewTop);
-    }
-    if (m_pView) {
-        m_pView->SetInteractionState(2);
-        m_pDrawingView = m_pView;
-    }
+    QnlStartDisplayTool(*this);
     m_Fold.Record(*this, IDC_ADVANCED);
     SetRange(IDC_RANGE_SLIDER, 0, 100);
     SetRange(IDC_RESOLUTION_SLIDER, 1, 10);
@@ -190,28 +182,14 @@ void CComparePointSTLDlg::OnEditFocusLost(int id)
 
 void CComparePointSTLDlg::OnPick(CQNLObject* object, int index, int code, float* hit, unsigned flags)
 {
-    for (size_t m = 0; m < m_Objects.size() && m_pDistances; ++m) {
-        const std::vector<float>& list = m_pDistances->Lists()[m];
-        if (m_Objects[m] != object || index < 0 || index >= static_cast<int>(list.size()))
-            continue;
-        const float v = list[index];
-        const std::string name = object->GetName();
-        m_PickText = m_pDistances->IsUndefined(v)
-            ? StrFormat("Object %s, Point (idx: %i) distance to nominal: undefined", name.c_str(), index)
-            : StrFormat("Object %s, Point (idx: %i) distance to nominal: %f", name.c_str(), index, v);
+    if (m_pDistances && QnlDistancePickText(*m_pDistances, m_Objects, object, index, m_PickText))
         m_Picked[0] = hit[0], m_Picked[1] = hit[1], m_Picked[2] = hit[2];
-        break;
-    }
     m_bPicked = true;
 }
 
 bool CComparePointSTLDlg::GetExtents(float& xmin, float& xmax, float& ymin, float& ymax, float& zmin, float& zmax)
 {
-    float box[6];
-    if (!m_nActive || !QnlObjectsExtents(m_Objects, box))
-        return false;
-    xmin = box[0], xmax = box[1], ymin = box[2], ymax = box[3], zmin = box[4], zmax = box[5];
-    return true;
+    return m_nActive && QnlObjectsExtents(m_Objects, xmin, xmax, ymin, ymax, zmin, zmax);
 }
 
 float CComparePointSTLDlg::PercentWithinTolerance() const
@@ -299,9 +277,8 @@ void CComparePointSTLDlg::DrawOverlay()
 
 void CComparePointSTLDlg::DrawLegend()
 {
-    CQNLView* view = m_pDrawingView ? m_pDrawingView : m_pView;
-    const CQNLLegendFrame legend(view ? view->GetClientWidth() : 1, m_pApp && m_pApp->m_nInverse == 1);
-    const QnlRgb red{1, 0, 0}, yellow{1, 1, 0}, green{0, 1, 0}, cyan{0, 1, 1}, blue{0, 0, 1};
+    const CQNLLegendFrame legend(*this);
+    const QnlRgb red{1, 0, 0}, green{0, 1, 0}, blue{0, 0, 1};
     const CQNLDistanceStats& stats = m_pDistances->Stats();
     if (m_fTolerance != 0.0f) {
         legend.Box(9, red, 7, red);
@@ -314,10 +291,7 @@ void CComparePointSTLDlg::DrawLegend()
         legend.Label(std::min(stats.minimum, -m_fTolerance), 0.95f);
         return;
     }
-    legend.Box(9, red, 7, yellow);
-    legend.Box(7, yellow, 5, green);
-    legend.Box(5, green, 3, cyan);
-    legend.Box(3, cyan, 1, blue);
+    legend.SignedBar();
     const float P = m_fPositiveEnd, N = m_fNegativeEnd;
     const float labels[9] = {N, 0.75f * N, 0.5f * N, 0.25f * N, 0.0f, 0.25f * P, 0.5f * P, 0.75f * P, P};
     for (int k = 0; k < 9; ++k)

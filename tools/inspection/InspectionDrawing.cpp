@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#include "analysis/inspection/CQNLNominalDistances.h"
+#include "app/program/CQNLApp.h"
+#include "app/view/CInteractionDlg.h"
+#include "app/view/CQNLInteractionElement.h"
+#include "app/view/CQNLView.h"
 #include "core/services/COpenGLTextDraw.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
@@ -71,19 +76,53 @@ void QnlDrawPickMarker(const float* position, float pointSize)
     glEnd();
 }
 
-bool QnlObjectsExtents(const std::vector<CQNLObject*>& objects, float box[6])
+bool QnlDistancePickText(const CQNLNominalDistances& distances, const std::vector<CQNLObject*>& measured,
+                         CQNLObject* object, int index, std::string& text)
 {
-    bool any = false;
-    for (const CQNLObject* o : objects) {
-        float b[6];
-        o->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
-        for (int k = 0; k < 6; k += 2) {
-            box[k] = any ? std::min(box[k], b[k]) : b[k];
-            box[k + 1] = any ? std::max(box[k + 1], b[k + 1]) : b[k + 1];
-        }
-        any = true;
+    const auto at = std::find(measured.begin(), measured.end(), object);
+    if (at == measured.end())
+        return false;
+    const std::vector<float>& list = distances.Lists()[static_cast<size_t>(at - measured.begin())];
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        return false;
+    const float v = list[index];
+    const std::string name = object->GetName();
+    text = distances.IsUndefined(v)
+        ? StrFormat("Object %s, Point (idx: %i) distance to nominal: undefined", name.c_str(), index)
+        : StrFormat("Object %s, Point (idx: %i) distance to nominal: %f", name.c_str(), index, v);
+    return true;
+}
+
+void QnlStartDisplayTool(CInteractionDlg& tool)
+{
+    CQNLView* view = tool.m_pView;
+    if (!view)
+        return;
+    if (view->GetHost()) {
+        int left, top, right, bottom;
+        view->GetHost()->GetScreenRect(left, top, right, bottom);
+        tool.MoveWindow(left, top);
     }
-    return any;
+    view->SetInteractionState(2);
+    tool.m_pDrawingView = view;
+}
+
+bool QnlObjectsExtents(const std::vector<CQNLObject*>& objects, float& xmin, float& xmax, float& ymin, float& ymax,
+                       float& zmin, float& zmax)
+{
+    if (objects.empty())
+        return false;
+    float box[6];
+    for (size_t i = 0; i < objects.size(); ++i) {
+        float b[6];
+        objects[i]->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+        for (int k = 0; k < 6; k += 2) {
+            box[k] = i ? std::min(box[k], b[k]) : b[k];
+            box[k + 1] = i ? std::max(box[k + 1], b[k + 1]) : b[k + 1];
+        }
+    }
+    xmin = box[0], xmax = box[1], ymin = box[2], ymax = box[3], zmin = box[4], zmax = box[5];
+    return true;
 }
 
 std::string QnlLegendText(float value)
@@ -106,6 +145,19 @@ CQNLLegendFrame::CQNLLegendFrame(int clientWidth, bool inverse) : m_nClientWidth
     glShadeModel(GL_SMOOTH);
 }
 
+namespace {
+int ToolViewWidth(const CQNLInteractionElement& tool)
+{
+    const CQNLView* view = tool.m_pDrawingView ? tool.m_pDrawingView : tool.m_pView;
+    return view ? view->GetClientWidth() : 1;
+}
+} // namespace
+
+CQNLLegendFrame::CQNLLegendFrame(const CQNLInteractionElement& tool)
+    : CQNLLegendFrame(ToolViewWidth(tool), tool.m_pApp && tool.m_pApp->m_nInverse == 1)
+{
+}
+
 CQNLLegendFrame::~CQNLLegendFrame()
 {
     glMatrixMode(GL_PROJECTION);
@@ -125,6 +177,15 @@ void CQNLLegendFrame::Box(float top, const QnlRgb& topColor, float bottom, const
     glVertex2f(9.75f, top);
     glVertex2f(9.5f, top);
     glEnd();
+}
+
+void CQNLLegendFrame::SignedBar() const
+{
+    const QnlRgb red{1, 0, 0}, yellow{1, 1, 0}, green{0, 1, 0}, cyan{0, 1, 1}, blue{0, 0, 1};
+    Box(9, red, 7, yellow);
+    Box(7, yellow, 5, green);
+    Box(5, green, 3, cyan);
+    Box(3, cyan, 1, blue);
 }
 
 float CQNLLegendFrame::LabelX(int characters, int clientWidth)

@@ -79,15 +79,7 @@ bool CDisplayConfValDlg::OnInitDialog()
     CQNLDialog::OnInitDialog();
     SetWindowText(m_strCaption);
     SetRange(IDC_RESOLUTION_SLIDER, 1, 10);
-    int viewLeft, viewTop, viewRight, viewBottom;
-    if (m_pView && m_pView->GetHost()) {
-        m_pView->GetHost()->GetScreenRect(viewLeft, viewTop, viewRight, viewBottom);
-        MoveWindow(viewLeft, viewTop);
-    }
-    if (m_pView) {
-        m_pView->SetInteractionState(2);
-        m_pDrawingView = m_pView;
-    }
+    QnlStartDisplayTool(*this);
     if (m_Values.empty())
         ValuesFromPointStates();
     if (!m_Values.empty()) {
@@ -247,11 +239,7 @@ void CDisplayConfValDlg::OnPick(CQNLObject* object, int index, int code, float* 
 
 bool CDisplayConfValDlg::GetExtents(float& xmin, float& xmax, float& ymin, float& ymax, float& zmin, float& zmax)
 {
-    float box[6];
-    if (!m_nActive || !QnlObjectsExtents(m_Objects, box))
-        return false;
-    xmin = box[0], xmax = box[1], ymin = box[2], ymax = box[3], zmin = box[4], zmax = box[5];
-    return true;
+    return m_nActive && QnlObjectsExtents(m_Objects, xmin, xmax, ymin, ymax, zmin, zmax);
 }
 
 QnlRgb CDisplayConfValDlg::ColorOf(float v) const
@@ -308,14 +296,10 @@ void CDisplayConfValDlg::DrawOverlay()
 
 void CDisplayConfValDlg::DrawLegend()
 {
-    CQNLView* view = m_pDrawingView ? m_pDrawingView : m_pView;
-    const CQNLLegendFrame legend(view ? view->GetClientWidth() : 1, m_pApp && m_pApp->m_nInverse == 1);
-    const QnlRgb red{1, 0, 0}, yellow{1, 1, 0}, green{0, 1, 0}, cyan{0, 1, 1}, blue{0, 0, 1};
+    const CQNLLegendFrame legend(*this);
+    const QnlRgb red{1, 0, 0}, yellow{1, 1, 0}, green{0, 1, 0};
     if (m_bSigned) {
-        legend.Box(9, red, 7, yellow);
-        legend.Box(7, yellow, 5, green);
-        legend.Box(5, green, 3, cyan);
-        legend.Box(3, cyan, 1, blue);
+        legend.SignedBar();
     } else {
         legend.Box(9, green, 5, yellow);
         legend.Box(5, yellow, 1, red);

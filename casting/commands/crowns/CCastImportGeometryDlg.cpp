@@ -8,6 +8,7 @@
 #include "casting/archive/CCastIO.h"
 #include "core/model/CQNLConstructionRecord.h"
 #include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
 
 namespace {
 const char kTitle[] = "Import Geometry";
@@ -68,7 +69,13 @@ void CCastImportGeometryDlg::OnImportFile()
 bool CCastImportGeometryDlg::ImportFile(const std::string& path)
 {
     auto mesh = std::make_unique<CObjTriMesh>();
-    if (CCastIO().ImportGeometry(path, mesh.get()) != 0 || mesh->m_Triangles.empty()) {
+    const int imported = CCastIO().ImportGeometry(path, mesh.get());
+    if (imported == CCastIO::kRefinementTooLarge) {
+        AfxMessageBox(StrFormat(CastLibraryPartTexts::kImportTooLarge, path.c_str(), CCastIO::kMaxRefinedTriangles),
+                      MB_OK);
+        return false;
+    }
+    if (imported != 0 || mesh->m_Triangles.empty()) {
         AfxMessageBox(CastLibraryPartTexts::kImportFailed, MB_OK);
         return false;
     }

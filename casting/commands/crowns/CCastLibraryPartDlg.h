@@ -136,6 +136,9 @@ inline constexpr const char* kPickHint = "SHIFT + LMB to pick, mouse to transfor
 inline constexpr const char* kToothHint = "Mouse to rotate / move / zoom tooth, +SHIFT to transform view";
 inline constexpr const char* kRetentionHint = "Mouse to rotate / move / zoom retention, +SHIFT to transform view";
 inline constexpr const char* kImportFailed = "Error importing geometry!";
+inline constexpr const char* kImportTooLarge =
+    "Error importing geometry!\n%s is too large for a part: refined for the casting it would need more than %d "
+    "triangles.";
 // A library part that the archive does not hold or cannot give (the preview would stay empty).
 inline constexpr const char* kPartMissing =
     "The library part \"%s\" could not be read from the library archive \"SurfData.bin\".";

@@ -8,6 +8,7 @@
 #include "commands/coping/CVorlo_GlueCommand.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/primitives/CObjLine.h"
+#include "tests/casting/CrownFixtures.h"
 #include "tests/coping/ShapeGridFixtures.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -355,4 +356,74 @@ TEST_F(CopingCommands, GlueToolStepsKeepOrReplaceSourcesInBothForms)
     CVorlo_GlueCommand cancelled(Doc(), CVorlo_GlueCommand::kGlueCrown);
     EXPECT_FALSE(cancelled.AskKeepOldData());
     EXPECT_EQ(Objects().size(), before);
+}
+
+TEST_F(CopingCommands, BuildShapeReplacesCrownMeshesByShapeMeshesUnderOneUndoStep)
+{
+    App().m_fShapeGenMaxDistance = 0.0f;
+    CObjTriMesh* stump = Add(new CObjTriMesh, "Stump");
+    MakeStump(*stump);
+    CObjTriMesh* plain = Add(new CObjTriMesh, "Plain");
+    MakeStump(*plain, 2.0f, 3.0f, 10.0f);
+    auto* margin = new CObjPtCloud;
+    MakeCircle(*margin, 3.0f, 0.0f, 60);
+    margin->m_nScanId = 1;
+    Add(margin, "Margin");
+    auto* other = new CObjPtCloud; // a second point list, so that the user has to choose
+    MakeCircle(*other, 1.0f, 20.0f, 8);
+    Add(other, "Other");
+    CObjTriMesh* ball = Add(new CObjTriMesh, "Ball");
+    MakeIcosphere(*ball, 2, 2.0f);
+
+    // The dialog opens with the options' distance (0 until set), refuses 0, then takes 0.5.
+    std::string refusal;
+    HeadlessDialogs().m_ModalScript.push_back([&](CQNLDialog& d) {
+        EXPECT_EQ(d.GetWindowText(), "Build Shapes");
+        EXPECT_EQ(d.GetDlgItemText(1136), "Maximum Distance: ");
+        EXPECT_EQ(d.GetDlgItemText(1248), "mm");
+        float shown = -1.0f;
+        d.GetDlgItemFloat(1137, shown);
+        EXPECT_EQ(shown, 0.0f);
+        const size_t before = HeadlessUI().m_Messages.size();
+        d.UserClick(IDOK);
+        ASSERT_EQ(HeadlessUI().m_Messages.size(), before + 1) << "a distance of 0 must be refused";
+        refusal = HeadlessUI().m_Messages.back();
+        d.UserSetText(1137, "0.5");
+        if (d.IsDlgButtonChecked(1087))
+            d.UserClick(1087);
+        d.UserClick(IDOK);
+    });
+    // The stump gets the margin; the plain stump has no border and is shaped to its own; the
+    // ball has no border at all and fails.
+    Run(33361, {stump, plain, ball});
+    Choose("Select Shape Border", {margin});
+    EXPECT_FALSE(refusal.empty());
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 2u);
+    EXPECT_EQ(HeadlessUI().m_Messages[1], "Error shaping object Ball");
+
+    const std::vector<CQNLObject*> shaped = Group("Shaped");
+    ASSERT_EQ(shaped.size(), 2u);
+    EXPECT_EQ(shaped[0]->GetName(), "Stump");
+    EXPECT_EQ(shaped[1]->GetName(), "Plain");
+    for (CQNLObject* o : shaped) {
+        EXPECT_EQ(o->GetDisplayMode(), 14);
+        auto* mesh = dynamic_cast<CObjTriMesh*>(o);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_GT(mesh->GetNumTriangles(), 100);
+    }
+    EXPECT_EQ(Group("Input").size(), 3u) << "the shaped crowns go into the undo step; the rest stays";
+    EXPECT_EQ(margin->m_nScanId, 1) << "the border is left as it was";
+    EXPECT_EQ(UndoText(), "Undo Build Shapes\tCtrl+Z");
+    EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
+    Doc().OnUndo();
+    EXPECT_EQ(Group("Input").size(), 5u);
+    EXPECT_TRUE(Group("Shaped").empty());
+
+    // Cancel changes nothing.
+    Cancel();
+    const size_t before = Objects().size();
+    Run(33361, {stump});
+    Choose("Select Shape Border", {margin});
+    EXPECT_EQ(Objects().size(), before);
+    EXPECT_TRUE(Group("Shaped").empty());
 }

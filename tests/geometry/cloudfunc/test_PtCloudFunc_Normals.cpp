@@ -72,6 +72,7 @@ TEST(CloudNormals, SphereKeepsColoursAndStatesAndIsOrientedOutward)
 // result does not depend on the number of threads.
 TEST(CloudNormals, KittenAgreesWithItsStoredNormalsUpToOneSign)
 {
+    QNL_REQUIRE_SHARED_DATA();
     CObjPtCloud kitten;
     ASSERT_TRUE(LoadKitten(kitten));
     const float radius = 3.0f * kitten.GetAvgPointDistance();

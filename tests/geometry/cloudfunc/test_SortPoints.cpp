@@ -90,6 +90,7 @@ TEST(SortPoints, TooFewPointsFail)
 // the one jump where a closed curve is opened).
 TEST(SortPoints, ShuffledSectionOfARealScan)
 {
+    QNL_REQUIRE_SHARED_DATA();
     CObjTriMesh scan;
     ASSERT_EQ(CQNLImportData().ReadPLY(SharedDataPath("dental/upper_ios_100k.ply"), &scan), 0);
     scan.CalcBoundingBox();

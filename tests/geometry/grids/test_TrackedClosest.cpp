@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -48,7 +49,13 @@ TEST(TrackedClosest, AnswersAsTheGridSearchWhilePointsConverge)
                                  {"sphere", Sphere, 1.0f}};
     for (const TrackedCase& c : cases) {
         SCOPED_TRACE(c.name);
+        // Without the shared scans the synthetic cases still run.
+        if (c.make == RealScan && !SharedDataAvailable()) {
+            std::printf("shared scan folder ../shared/data is absent: the real scan's case is skipped\n");
+            continue;
+        }
         std::unique_ptr<CObjTriMesh> mesh = c.make();
+        ASSERT_GT(mesh->GetNumTriangles(), 0) << "the case's mesh could not be made";
         const float edge = AverageEdge(*mesh);
         CQNLMeshGrid grid(mesh.get(), c.cubeFactor * edge);
         float longest = 0;

@@ -152,6 +152,7 @@ TEST(MeshDecimation, ColourEdgesAndSharpFeaturesStay)
 
 TEST(MeshDecimation, RealScanSameOnAnyThreadCountWithinTolerance)
 {
+    QNL_REQUIRE_SHARED_DATA();
     MeshTestApp();
     CObjTriMesh scan;
     ASSERT_TRUE(ReadScan("upper_ios_100k.stl", scan));

@@ -3,6 +3,7 @@
 // back, and every kind of foreign or damaged patch file refused without a change.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -233,6 +234,13 @@ TEST(FillHole2Manual, PatchFilesReadBackAndForeignFilesAreRefused)
         {"state beyond the host", [&](std::vector<char>& b) { Put<int32_t>(b, points + 24, 3 * hole.host.GetNumTriangles()); }},
         {"state below -1", [&](std::vector<char>& b) { Put<int32_t>(b, points + 24, -2); }},
         {"empty file", [](std::vector<char>& b) { b.clear(); }},
+        {"a patch without points or triangles",
+         [](std::vector<char>& b) {
+             b.assign(20, 0);
+             Put<int32_t>(b, 0, 3);
+         }},
+        {"a NaN coordinate", [&](std::vector<char>& b) { Put<float>(b, points + 4, std::nanf("")); }},
+        {"an infinite coordinate", [&](std::vector<char>& b) { Put<float>(b, points + 8, -HUGE_VALF); }},
     };
     const std::string bad = (TestTempDir("patch-files") / "bad.pat").string();
     for (const Case& c : cases) {

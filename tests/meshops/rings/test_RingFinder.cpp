@@ -348,6 +348,7 @@ TEST(RingFinder, NonManifoldMeshIsRefusedUnchanged)
 // A tooth-sized piece of a real intra-oral scan: whatever it finds, the answer is clean.
 TEST(RingFinder, PieceOfARealScanAnswersCleanly)
 {
+    QNL_REQUIRE_SHARED_DATA();
     CObjTriMesh scan;
     ASSERT_EQ(CQNLImportData().ReadPLY(SharedDataPath("dental/upper_ios_100k.ply"), &scan), 0);
     scan.CalcBoundingBox();

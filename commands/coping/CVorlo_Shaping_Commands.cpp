@@ -1,0 +1,57 @@
+// The command Build Shape (33361): crown meshes and their border polylines become shape meshes.
+#include "app/document/CQNLDoc.h"
+#include "app/program/CQNLApp.h"
+#include "commands/geometry/CQNLToolboxCommand.h"
+#include "coping/CVorlo_Shaping.h"
+#include "coping/CVorlo_Tools.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
+#include "tools/parameters/CSingleParamInputDlg.h"
+
+namespace {
+
+// The build divides by the Maximum Distance (sample count, ring steps, fill-in rings): the
+// dialog refuses 0 and negative values with the standard range message.
+class CMaxDistanceDlg : public CSingleParamInputDlg {
+public:
+    CMaxDistanceDlg() { BindFloat(IDC_VALUE, &m_fValue, 0.001, 100.0); }
+};
+
+} // namespace
+
+void CVorlo_Shaping::BuildShapes(const std::vector<CQNLObject*>& meshes, const std::vector<CQNLObject*>& borders)
+{
+    if (!m_pDoc)
+        return;
+    CQNLApp* app = QnlGetApp();
+    CMaxDistanceDlg dlg;
+    if (!CQNLToolboxCommand::AskValue(dlg, "Build Shapes", "Maximum Distance: ", "mm",
+                                      app ? app->m_fShapeGenMaxDistance : 0.0f, CQNLToolboxCommand::KeepOldDataDefault()))
+        return;
+    const float D = dlg.m_fValue;
+    CQNLToolboxCommand command(*m_pDoc, "Build Shapes", "Building shapes...");
+    const std::vector<CQNLObject*> crowns = meshes;
+    for (size_t i = 0; i < crowns.size(); ++i) {
+        auto* mesh = dynamic_cast<CObjTriMesh*>(crowns[i]);
+        // A mesh without a border of its own position is shaped to the mesh's own border.
+        const auto* border = i < borders.size() ? dynamic_cast<const CObjPtCloud*>(borders[i]) : nullptr;
+        auto* grid = new CObjPtCloud;
+        if (!mesh || BuildShape(mesh, border, 0, grid, D) != 0) {
+            CQNLToolboxCommand::Fail(grid, StrFormat("Error shaping object %s", crowns[i]->GetName().c_str()));
+            continue;
+        }
+        auto* shapeMesh = new CObjTriMesh;
+        CObjPtCloud shapeBorder;
+        CVorlo_Tools tools;
+        const int meshed = tools.MeshShape(grid, shapeMesh, &shapeBorder);
+        delete grid;
+        if (meshed < 0) {
+            delete shapeMesh;
+            continue;
+        }
+        command.AddResult(mesh, shapeMesh, dlg.m_nKeepOldData, "Shaped", false);
+        shapeMesh->SetDisplayMode(CQNLObject::kFlatWireframe);
+    }
+}

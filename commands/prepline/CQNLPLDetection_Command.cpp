@@ -1,0 +1,42 @@
+// The framework command "Detect Prepline": every selected stump mesh is replaced by its jaw, its
+// cap and its preparation line, all in one undo step.
+
+#include <string>
+#include <vector>
+
+#include "app/document/CQNLDoc.h"
+#include "commands/geometry/CQNLToolboxCommand.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "platform/StrFormat.h"
+#include "prepline/CQNLPLDetection.h"
+
+void CQNLPLDetection::DetectPLCommand(const std::vector<CQNLObject*>& selection, int mode)
+{
+    if (!m_pDoc || mode != 0)
+        return;
+    CQNLToolboxCommand command(*m_pDoc, "Detect Prepline", "Detecting prepline...");
+    // The document changes the selection while objects are replaced.
+    const std::vector<CQNLObject*> objects = selection;
+    for (CQNLObject* object : objects) {
+        auto* mesh = dynamic_cast<CObjTriMesh*>(object);
+        auto* line = new CObjPtCloud;
+        auto* cap = new CObjTriMesh;
+        auto* jaw = new CObjTriMesh;
+        if (!mesh || DetectAndSplitMesh(mesh, m_nCommandSlices, line, cap, jaw, mode) != 0) {
+            delete cap;
+            delete jaw;
+            CQNLToolboxCommand::Fail(line, StrFormat("Could not find prepline in object %s", object->GetName().c_str()));
+            continue;
+        }
+        command.AddResult(object, jaw, 1, "Jaw", false);
+        command.AddResult(object, cap, 1, "Cap", false);
+        cap->SetColor(255);
+        command.AddResult(object, line, 1, "Prepline", false);
+        line->SetColor(0xFFFF);
+        line->SetDisplayMode(CQNLObject::kPolyline);
+        line->SetPointSize(2.0f);
+        line->m_DisplayFlags |= 2 | 4;
+        command.MoveToUndo(object);
+    }
+}

@@ -1,0 +1,41 @@
+#include "prepline/PLProfileSteps.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "objects/CObjPtCloud.h"
+
+namespace {
+
+float SegmentLength(const CQNLPt& a, const CQNLPt& b)
+{
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+} // namespace
+
+int PLProfileStepForward(const CObjPtCloud& profile, int a, float length)
+{
+    const auto& P = profile.m_Points;
+    const int n = static_cast<int>(P.size());
+    float sum = 0.0f;
+    for (int k = a + 1; k < n; ++k) {
+        sum += SegmentLength(P[k], P[k - 1]);
+        if (sum > length)
+            return std::max(a + 1, k - 1);
+    }
+    return n > 0 ? n - 1 : a;
+}
+
+int PLProfileStepBackward(const CObjPtCloud& profile, int a, float length)
+{
+    const auto& P = profile.m_Points;
+    float sum = 0.0f;
+    for (int k = a - 1; k >= 0; --k) {
+        sum += SegmentLength(P[k], P[k + 1]);
+        if (sum > length)
+            return std::min(a - 1, k + 1);
+    }
+    return 0;
+}

@@ -1,0 +1,108 @@
+// Outside files that would make the import run away or poison the document: a tiny STL of a
+// huge part (its refinement would need millions of triangles) is refused with a message naming
+// the file and the bound; library parts without triangles or with coordinates that are not
+// numbers are refused with the mesh untouched.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "casting/commands/crowns/CCastImportGeometryDlg.h"
+#include "objects/io/CQNLImportData.h"
+#include "platform/QnlPaths.h"
+#include "tests/casting/CrownFixtures.h"
+#include "tests/casting/OrderFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TriMeshFixtures.h"
+
+namespace {
+
+using ImportBounds = OrderFixture;
+
+// A binary STL of a regular tetrahedron with edges of the length (84 + 4 x 50 = 284 bytes).
+void WriteTetrahedron(const std::filesystem::path& path, float edge)
+{
+    const float h = edge * std::sqrt(2.0f / 3.0f), r = edge / std::sqrt(3.0f);
+    const float v[4][3] = {{r, 0, 0}, {-r / 2, edge / 2, 0}, {-r / 2, -edge / 2, 0}, {0, 0, h}};
+    const int faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
+    std::vector<unsigned char> bytes(80, 0);
+    OrderFixture::PutInt(bytes, 4);
+    auto put = [&](float f) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&f);
+        bytes.insert(bytes.end(), p, p + 4);
+    };
+    for (const auto& f : faces) {
+        for (int k = 0; k < 3; ++k)
+            put(0.0f);
+        for (int corner : f)
+            for (float c : v[corner])
+                put(c);
+        bytes.push_back(0);
+        bytes.push_back(0);
+    }
+    ASSERT_EQ(bytes.size(), 284u);
+    OrderFixture::WriteBytes(path, bytes);
+}
+
+} // namespace
+
+TEST_F(ImportBounds, HugePartInATinyFileIsRefusedNamingTheFileAndTheBound)
+{
+    const std::filesystem::path huge = m_Folder / "tetrahedron100.stl";
+    ASSERT_NO_FATAL_FAILURE(WriteTetrahedron(huge, 100.0f));
+    {
+        CMonitorLogCapture log;
+        CObjTriMesh mesh;
+        EXPECT_EQ(CCastIO().ImportGeometry(huge.string(), &mesh), CCastIO::kRefinementTooLarge);
+        EXPECT_TRUE(log.Has(huge.string())) << log.Text();
+        EXPECT_TRUE(log.Has("500000")) << log.Text();
+    }
+    // The dialog tells the user which file and which bound.
+    HeadlessUI().Reset();
+    CCastImportGeometryDlg dlg;
+    EXPECT_FALSE(dlg.ImportFile(huge.string()));
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_NE(HeadlessUI().m_Messages[0].find(huge.string()), std::string::npos) << HeadlessUI().m_Messages[0];
+    EXPECT_NE(HeadlessUI().m_Messages[0].find("500000"), std::string::npos);
+
+    // A sheet of 100 x 100 mm is refused by the refinement itself, whoever imports it.
+    CObjTriMesh sheet;
+    MakeSheet(sheet, 200, 200, 0.5f);
+    EXPECT_EQ(CCastIO().RefineImportedMesh(&sheet), CCastIO::kRefinementTooLarge);
+
+    // A part of crown size imports, refined to the edge length.
+    const std::filesystem::path crown = m_Folder / "tetrahedron10.stl";
+    ASSERT_NO_FATAL_FAILURE(WriteTetrahedron(crown, 10.0f));
+    CObjTriMesh part;
+    ASSERT_EQ(CCastIO().ImportGeometry(crown.string(), &part), 0);
+    EXPECT_GT(part.GetNumTriangles(), 100);
+    EXPECT_LT(part.GetNumTriangles(), CCastIO::kMaxRefinedTriangles);
+}
+
+TEST_F(ImportBounds, LibraryPartsWithoutTrianglesOrWithNonNumbersAreRefused)
+{
+    const std::filesystem::path folder = m_Root / "program";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path programFolder = QnlProgramFolder();
+    SetQnlProgramFolder(folder);
+    CObjTriMesh tooth;
+    MakeSheet(tooth, 4, 4, 1.0f);
+    CObjTriMesh withNan = tooth, withInf = tooth, empty;
+    withNan.m_Points[3].y = std::numeric_limits<float>::quiet_NaN();
+    withInf.m_Points[5].z = -std::numeric_limits<float>::infinity();
+    const std::pair<const char*, const CObjTriMesh*> cases[] = {
+        {"no triangles", &empty}, {"a NaN coordinate", &withNan}, {"an infinite coordinate", &withInf}};
+    for (const auto& [what, part] : cases) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(WriteLibraryArchive(folder, CCastIO::kDefaultLibraryPassword, {{"A6-U23E-36-V01.lit", LitRecord(*part)}}));
+        CObjTriMesh mesh;
+        MakeSheet(mesh, 2, 2, 1.0f);
+        const size_t points = mesh.m_Points.size();
+        EXPECT_EQ(CCastIO().LoadLibraryPart("A6-U23E-36-V01.lit", &mesh), -1);
+        EXPECT_EQ(mesh.m_Points.size(), points) << "the mesh is untouched";
+    }
+    ASSERT_TRUE(WriteLibraryArchive(folder, CCastIO::kDefaultLibraryPassword, {{"A6-U23E-36-V01.lit", LitRecord(tooth)}}));
+    CObjTriMesh mesh;
+    EXPECT_EQ(CCastIO().LoadLibraryPart("A6-U23E-36-V01.lit", &mesh), 0);
+    SetQnlProgramFolder(programFolder);
+}
