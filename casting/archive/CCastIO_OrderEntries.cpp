@@ -10,6 +10,7 @@
 
 #include "casting/archive/CCastIORecord.h"
 #include "core/model/CQNLObject.h"
+#include "core/model/QnlFinitePosition.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CQNLObjectFactory.h"
@@ -201,6 +202,8 @@ bool CCastIO::ReadPointCloudGeometry(CMemFile& entry, CObjPtCloud* cloud)
         if (entry.Read(v, sizeof(v)) != sizeof(v))
             return false;
         p.x = v[0], p.y = v[1], p.z = v[2], p.nx = v[3], p.ny = v[4], p.nz = v[5];
+        if (!HasFinitePosition(p))
+            return false;
     }
     if (!GetInts(entry, points, &CQNLPt::state))
         return false;
@@ -222,6 +225,8 @@ bool CCastIO::ReadMeshGeometry(CMemFile& entry, CObjTriMesh* mesh, bool colours)
         if (entry.Read(v, sizeof(v)) != sizeof(v))
             return false;
         p.x = v[0], p.y = v[1], p.z = v[2];
+        if (!HasFinitePosition(p))
+            return false;
     }
     for (CQNLMeshTri& t : triangles) {
         if (entry.Read(t.v, sizeof(t.v)) != sizeof(t.v))

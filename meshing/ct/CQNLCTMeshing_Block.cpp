@@ -113,13 +113,13 @@ void Block::MeshBlock(int depth, float calibration, int dark, int bright, CObjTr
         for (int j = 0; j + 1 < H; ++j)
             for (int i = 0; i + 1 < W; ++i) {
                 const size_t base = VoxelIndex(i, j, k);
-                bool above = true, below = true;
+                int lo = 65536, hi = -1;
                 for (int o : offsets) {
-                    const float g = float(uint16_t(raw[base + size_t(o)]));
-                    above = above && g > t;
-                    below = below && g < t;
+                    const int g = uint16_t(raw[base + size_t(o)]);
+                    lo = std::min(lo, g);
+                    hi = std::max(hi, g);
                 }
-                if (!above && !below)
+                if (!(float(lo) > t) && !(float(hi) < t))
                     AddRecord(i, j, k, F);
             }
 

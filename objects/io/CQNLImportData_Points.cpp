@@ -75,6 +75,10 @@ int CQNLImportData::ReadASCIIPoints(std::string path, CObjPointCloud* cloud)
         m_pMonitor->LogFormat("Point import: %s: a line is too long\n", path.c_str());
         ok = false;
     }
+    if (ok && !QnlImport::AllFinite(xyz)) {
+        m_pMonitor->LogFormat("Point import: %s: %s\n", path.c_str(), QnlImport::kNotNumbers);
+        ok = false;
+    }
     if (ok) {
         cloud->m_Points.reserve(cloud->m_Points.size() + xyz.size() / 3);
         for (size_t i = 0; i < xyz.size(); i += 3)
@@ -182,6 +186,10 @@ int CQNLImportData::ReadGridScanFile(std::string path, CObjPtCloud* cloud, float
             ++read;
         const float identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
         std::copy(read == 12 ? t : identity, (read == 12 ? t : identity) + 12, transform);
+    }
+    if (!QnlImport::AllFinite(points)) {
+        m_pMonitor->LogFormat("Grid scan import: %s: %s\n", path.c_str(), QnlImport::kNotNumbers);
+        return -1;
     }
     cloud->m_Points.insert(cloud->m_Points.end(), points.begin(), points.end());
     cloud->CalcBoundingBox();

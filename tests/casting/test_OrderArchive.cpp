@@ -299,6 +299,8 @@ TEST_F(OrderArchiveTest, DamagedEntryFailsTheWholeReadAndLeavesTheDocumentAlone)
         {"vertex count beyond the entry", patched(84, 0x7FFFFFFF)},
         {"negative triangle count", patched(88, -1)},
         {"vertex index out of range", patched(92 + 12 * 4, 4)},
+        {"a NaN vertex coordinate", patched(92 + 4, 0x7FC00000)},
+        {"an infinite vertex coordinate", patched(92 + 8, static_cast<int32_t>(0xFF800000u))},
         {"name length beyond the entry", patched(37, 100000)},
         {"int vector count beyond the entry", patched(60, 1 << 28)},
         {"entry cut short", cut},

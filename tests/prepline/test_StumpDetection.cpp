@@ -345,3 +345,76 @@ TEST(StumpDetection, BadInputsFailWithoutALine)
     EXPECT_EQ(detection.DetectPL(&stump, 0, &line), -1);
     EXPECT_EQ(line.GetNumPoints(), 0);
 }
+
+TEST(StumpDetection, PartialModelIsCroppedAroundItsMarker)
+{
+    // A stump with a neighbour block 20 mm away; the marker in group "Partial" gives the axis.
+    CObjTriMesh model;
+    MakeStumpMesh(model, 180, 0.05f, 5.0f, 1.0f);
+    CObjTriMesh block;
+    MakeBox(block, 20, 0, 0, 24, 4, 9);
+    const int offset = model.GetNumPoints();
+    for (const CQNLPt& p : block.m_Points)
+        model.AddPoint(p);
+    for (CQNLMeshTri t : block.m_Triangles) {
+        for (int& v : t.v)
+            v += offset;
+        model.AddTriangle(t);
+    }
+    model.CalcNormals();
+    model.CalcBoundingBox();
+    model.SetName("Partial stump");
+    auto* marker = new CObjPtCloud;
+    marker->AddPoint(Pt(5.0f, 1.0f, 4.0f));
+    marker->SetName("Partial stump");
+    marker->SetGroupName("Partial");
+    CQNLDataStructure& objects = QnlDocCalls(&MeshTestDocument())->GetObjectList();
+    objects.Add(marker);
+    CQNLPLDetection detection;
+    detection.m_pDoc = &MeshTestDocument();
+    CObjPtCloud line;
+    const int result = detection.DetectPL(&model, 80, &line);
+    delete objects.UnlinkById(marker->GetId());
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(detection.m_bPartialModel, 1);
+    EXPECT_EQ(detection.m_FrameTranslation[2], -4.0f);
+    ExpectLineOnShoulder(line, 80, 5.0f, 1.0f);
+    // The slices hold nothing of the block.
+    for (const PLSlice& slice : detection.m_KeptSlices)
+        for (const CQNLPt& p : slice.m_pSection->m_Points)
+            EXPECT_LT(p.x, 10.0f);
+}
+
+TEST(StumpDetection, AlternativesPickedOneAfterTheOtherStayForced)
+{
+    MeshTestDocument();
+    CObjTriMesh stump;
+    MakeStumpMesh(stump, 120, 0.1f);
+    CQNLPLDetection detection;
+    CObjPtCloud line;
+    ASSERT_EQ(detection.DetectPL(&stump, 40, &line), 0);
+    CObjPtCloud alternatives;
+    CollectSliceAlternatives(detection, alternatives);
+    // The first alternative of slices 5 and 20, as the correction dialog decodes a pick.
+    auto pick = [&](int slice) {
+        for (const CQNLPt& p : alternatives.m_Points)
+            if (p.state / 65536 == slice)
+                return p.state % 65536;
+        return -1;
+    };
+    const int a = pick(5), b = pick(20);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    const CQNLPt forcedA = detection.m_KeptSlices[5].m_pCandidates->m_Points[a];
+    CObjPtCloud again;
+    ASSERT_EQ(detection.TrackWithAlternative(5, a, &again), 0);
+    ASSERT_EQ(detection.TrackWithAlternative(20, b, &again), 0);
+    EXPECT_EQ(again.GetNumPoints(), 40);
+    for (int slice : {5, 20}) {
+        const PLSlice& kept = detection.m_KeptSlices[slice];
+        EXPECT_EQ(kept.m_CandidateTypes, std::vector<int>{13}) << slice;
+        EXPECT_EQ(kept.m_pCandidates->GetNumPoints(), 1) << slice;
+    }
+    EXPECT_EQ(detection.m_KeptSlices[5].m_pCandidates->m_Points[0].y, forcedA.y);
+    EXPECT_EQ(detection.TrackWithAlternative(40, 0, &again), -1); // no such slice
+}

@@ -1,10 +1,12 @@
 // Coordinates that are not numbers ("nan", "inf" in text, NaN or infinite floats in binary
-// files) make every mesh reader refuse the file with a logged reason; the mesh stays empty.
+// files) make every mesh and point reader refuse the file with a logged reason; the mesh or
+// cloud stays empty.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <limits>
 
+#include "objects/CObjPointCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/objects/io/FormatTestFiles.h"
@@ -63,6 +65,14 @@ TEST(NonNumbers, EveryMeshReaderRefusesThem)
         CObjTriMesh mesh;
         EXPECT_EQ((CQNLImportData().*c.read)(path, &mesh), -1);
         EXPECT_EQ(mesh.GetNumPoints(), 0);
+        EXPECT_TRUE(log.Has("not numbers")) << log.Text();
+    }
+    // The point readers too.
+    for (const char* line : {"0 0 0\n1 nan 2\n", "0 0 0\n1 2 inf\n"}) {
+        CMonitorLogCapture log;
+        CObjPointCloud cloud(1, true);
+        EXPECT_EQ(CQNLImportData().ReadASCIIPoints(WriteFormatTestFile("points.xyz", line), &cloud), -1) << line;
+        EXPECT_EQ(cloud.GetNumPoints(), 0);
         EXPECT_TRUE(log.Has("not numbers")) << log.Text();
     }
     // The same files with numbers read.
