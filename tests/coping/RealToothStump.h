@@ -1,8 +1,6 @@
 #pragma once
 // A prepared stump from a real scan: the lower scan's highest tooth cut off at its margin (the
 // level plane of the test crowns' margin line), with that margin line.
-#include <vector>
-
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -14,20 +12,10 @@ inline bool LoadRealToothStump(CObjTriMesh& stump, CObjPtCloud& margin)
     CObjTriMesh model;
     if (!LowerScanTooth(kLowerToothColour, model, margin))
         return false;
-    std::vector<CQNLMeshTri*> picked;
-    for (CQNLMeshTri& t : model.m_Triangles) {
-        bool tooth = true;
-        for (int k = 0; k < 3; ++k)
-            tooth = tooth && model.m_Points[static_cast<size_t>(t.v[k])].colour == kLowerToothColour;
-        if (tooth)
-            picked.push_back(&t);
-    }
     CObjTriMesh region;
-    model.ExtractTriangles(picked, &region);
+    if (!ToothRegion(model, kLowerToothColour, region))
+        return false;
     CQNLMeshFunc meshFunc;
-    meshFunc.RemoveSmallParts(&region, &region, -1);
-    region.CalcNormals();
-    region.CalcBoundingBox();
     const float level[3] = {0, 0, margin.m_Points[0].z}, up[3] = {0, 0, 1};
     meshFunc.CutMeshByPlane(&region, level, up, &stump);
     stump.CalcNormals();
