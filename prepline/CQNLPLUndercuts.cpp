@@ -6,6 +6,7 @@
 #include "core/services/CQNLMonitor.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjPtCloud.h"
+#include "prepline/PLSliceNormals.h"
 
 namespace {
 
@@ -71,33 +72,9 @@ int CQNLPLUndercuts::FindSliceUndercuts(PLSlice& slice)
 
 void CQNLPLUndercuts::ClampUndercutNormals()
 {
-    for (PLSlice& slice : *m_pSlices) {
-        for (CQNLPt& p : slice.m_Undercuts.m_Points) {
-            float nx = p.nx, ny = p.ny;
-            const float length = std::sqrt(nx * nx + ny * ny);
-            if (length < 0.9f || length > 1.1f) {
-                p.nx = -1.0f;
-                p.ny = 0.0f;
-                p.nz = 0.0f;
-                continue;
-            }
-            if (nx > 0.0f) {
-                nx = -nx;
-                ny = -ny;
-            }
-            const float a = std::asin(std::clamp(ny, -1.0f, 1.0f));
-            if (a > kUp) {
-                nx = -std::cos(kUp);
-                ny = std::sin(kUp);
-            } else if (a < -kDown) {
-                nx = -std::cos(kDown);
-                ny = -std::sin(kDown);
-            }
-            p.nx = nx;
-            p.ny = ny;
-            p.nz = 0.0f;
-        }
-    }
+    for (PLSlice& slice : *m_pSlices)
+        for (CQNLPt& p : slice.m_Undercuts.m_Points)
+            PLClampSliceNormal(p, kUp, kDown);
 }
 
 int CQNLPLUndercuts::TraceRegionDirection(int s, int step, Trace& trace)
