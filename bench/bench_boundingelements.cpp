@@ -1,4 +1,5 @@
-// The bounding elements: the outer and the inner circle of a 100,000-point section band (an
+// The bounding elements (with CGAL's smallest enclosing circle beside the outer circle when CGAL
+// is installed): the outer and the inner circle of a 100,000-point section band (an
 // annulus 1 mm wide, spread with the golden angle) and the enclosing box of the vertices of
 // upper_ios_100k.stl (its program holds 6 N + 2 rows of 11 floats). Each reports the result
 // and the process's peak resident memory (run one benchmark per process for its own peak).
@@ -16,6 +17,12 @@
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
+
+#if QNL_HAVE_CGAL
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Min_circle_2.h>
+#include <CGAL/Min_circle_2_traits_2.h>
+#endif
 
 namespace {
 
@@ -75,6 +82,25 @@ void BM_OuterCircle(benchmark::State& state)
     state.counters["peak_MB"] = PeakMemoryMB();
 }
 BENCHMARK(BM_OuterCircle)->Unit(benchmark::kMillisecond);
+
+#if QNL_HAVE_CGAL
+// CGAL's smallest enclosing circle of the same band, in the plane z = 0 it nearly lies in.
+void BM_CgalMinCircle(benchmark::State& state)
+{
+    using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+    using Traits = CGAL::Min_circle_2_traits_2<K>;
+    std::vector<K::Point_2> points;
+    for (const CQNLPoint* p : Band().m_Points)
+        points.emplace_back(p->x, p->y);
+    double radius = 0.0;
+    for (auto _ : state) {
+        CGAL::Min_circle_2<Traits> circle(points.begin(), points.end(), true);
+        radius = std::sqrt(CGAL::to_double(circle.circle().squared_radius()));
+    }
+    state.counters["radius_mm"] = radius;
+}
+BENCHMARK(BM_CgalMinCircle)->Unit(benchmark::kMillisecond);
+#endif
 
 void BM_InnerCircle(benchmark::State& state)
 {

@@ -50,7 +50,6 @@ static void RegisterNotBuiltEditingRows(CQNLCommandRows& rows)
         {33232, "CEditOneIntersectDlg{mode 2}"},
         {33240, "FillHoleDlg"},
         {33245, "CEditDelTrisDlg{mode 1 after showing}"},
-        {33273, "CAlignInteractiveDlg{hide others 0, orientation 1}"},
         {33317, "CEditAddTrisDlg"},
         {33338, "CCircleSelectDlg"},
         {33372, "CCheckMeshDlg"},

@@ -10,6 +10,7 @@
 #include "app/document/CQNLDoc.h"
 #include "app/dispatch/CQNLToolEntryPoints.h"
 #include "app/view/CQNLView.h"
+#include "app/view/DragRotation.h"
 #include "casting/preparation/QnlScanHoles.h"
 #include "casting/preparation/QnlVertexColourTransfer.h"
 #include "core/model/CCancelException.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 const char* const kCompanions[3] = {"GingivaMask", "Antagonist", "Wax-Up"};
 
 } // namespace
@@ -163,18 +163,10 @@ void CCastInsertionDirDlg::OnDrag(int x, int y, unsigned flags)
     }
     if (x == m_nLastX && y == m_nLastY)
         return;
-    const int dx = x - m_nLastX, dy = y - m_nLastY;
-    if (flags & 8) {
-        RotateAboutViewAxis(dx, dy);
-    } else {
-        switch (OwnView() ? OwnView()->GetMouseMode() : 2) {
-        case 2: RotateFree(dx, dy); break;
-        case 5: RotateAboutRightAxis(dy); break;
-        case 6: RotateAboutUpAxis(dx); break;
-        case 7: RotateAboutViewAxis(dx, dy); break;
-        default: break;
-        }
-    }
+    CQNLDragRotation rotation;
+    if (CQNLView* view = OwnView();
+        view && QnlDragRotation(*view, (flags & 8) != 0, x - m_nLastX, y - m_nLastY, m_pApp->m_fAlignFactor, rotation))
+        Rotate(rotation);
     m_nLastX = x, m_nLastY = y;
 }
 
@@ -182,8 +174,8 @@ void CCastInsertionDirDlg::OnDragEnd(int x, int y)
 {
     if (!m_bDragging)
         return;
-    if (x != m_nLastX || y != m_nLastY)
-        RotateFree(x - m_nLastX, y - m_nLastY);
+    if (CQNLView* view = OwnView(); view && (x != m_nLastX || y != m_nLastY))
+        Rotate(QnlFreeDragRotation(*view, x - m_nLastX, y - m_nLastY, m_pApp->m_fAlignFactor));
     m_pWorkingCopy->CalcBoundingBox();
     UpdateUndercuts();
     m_pDoc->UpdateAllViews(1);
@@ -191,61 +183,9 @@ void CCastInsertionDirDlg::OnDragEnd(int x, int y)
     EndIfCancelled();
 }
 
-void CCastInsertionDirDlg::RotateFree(int dx, int dy)
+void CCastInsertionDirDlg::Rotate(const CQNLDragRotation& r)
 {
-    CQNLView* view = OwnView();
-    if (!view)
-        return;
-    const float F = m_pApp->m_fAlignFactor;
-    const int w = view->GetClientWidth(), h = view->GetClientHeight();
-    const float angle = std::sqrt(static_cast<float>(dx * dx + dy * dy)) * kPi / static_cast<float>(std::max(1, std::min(w, h))) * F;
-    float a[3], b[3];
-    view->m_OpenGLFunc.UnProject(dy, -dx, 0.1, a[0], a[1], a[2]);
-    view->m_OpenGLFunc.UnProject(0, 0, 0.1, b[0], b[1], b[2]);
-    float axis[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    m_pMath->Normalize(axis[0], axis[1], axis[2]);
-    m_Incremental.SetRotationAboutAxis(m_Centre[0], m_Centre[1], m_Centre[2], axis[0], axis[1], axis[2], angle);
-    ApplyIncrementalRotation();
-    m_pDoc->UpdateAllViews(1);
-}
-
-void CCastInsertionDirDlg::RotateAboutRightAxis(int dy)
-{
-    CQNLView* view = OwnView();
-    if (!view)
-        return;
-    float axis[3];
-    view->m_OpenGLFunc.GetRightAxis(axis);
-    const float angle = dy * kPi / static_cast<float>(std::max(1, view->GetClientHeight())) * m_pApp->m_fAlignFactor;
-    m_Incremental.SetRotationAboutAxis(m_Centre[0], m_Centre[1], m_Centre[2], axis[0], axis[1], axis[2], angle);
-    ApplyIncrementalRotation();
-    m_pDoc->UpdateAllViews(1);
-}
-
-void CCastInsertionDirDlg::RotateAboutUpAxis(int dx)
-{
-    CQNLView* view = OwnView();
-    if (!view)
-        return;
-    float axis[3];
-    view->m_OpenGLFunc.GetUpAxis(axis);
-    const float angle = dx * kPi / static_cast<float>(std::max(1, view->GetClientWidth())) * m_pApp->m_fAlignFactor;
-    m_Incremental.SetRotationAboutAxis(m_Centre[0], m_Centre[1], m_Centre[2], axis[0], axis[1], axis[2], angle);
-    ApplyIncrementalRotation();
-    m_pDoc->UpdateAllViews(1);
-}
-
-void CCastInsertionDirDlg::RotateAboutViewAxis(int dx, int dy)
-{
-    CQNLView* view = OwnView();
-    if (!view)
-        return;
-    float axis[3];
-    view->m_OpenGLFunc.GetViewDirection(axis);
-    const float a = dy * kPi / static_cast<float>(std::max(1, view->GetClientHeight()));
-    const float b = -dx * kPi / static_cast<float>(std::max(1, view->GetClientWidth()));
-    const float angle = (std::fabs(a) > std::fabs(b) ? a : b) * m_pApp->m_fAlignFactor;
-    m_Incremental.SetRotationAboutAxis(m_Centre[0], m_Centre[1], m_Centre[2], axis[0], axis[1], axis[2], angle);
+    m_Incremental.SetRotationAboutAxis(m_Centre[0], m_Centre[1], m_Centre[2], r.axis[0], r.axis[1], r.axis[2], r.angle);
     ApplyIncrementalRotation();
     m_pDoc->UpdateAllViews(1);
 }

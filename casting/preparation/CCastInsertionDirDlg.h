@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/view/CInteractionDlg.h"
+#include "app/view/DragRotation.h"
 #include "core/math/CQNLQTrafo.h"
 
 class CObjPtCloud;
@@ -51,10 +52,8 @@ public:
     // int(|depth| x 1000). False when the user cancelled the measure.
     bool UpdateUndercuts();
     void ApplyIncrementalRotation();
-    void RotateFree(int dx, int dy);
-    void RotateAboutRightAxis(int dy);
-    void RotateAboutUpAxis(int dx);
-    void RotateAboutViewAxis(int dx, int dy);
+    // Turns the working copy by the drag step's rotation about the centre.
+    void Rotate(const CQNLDragRotation& rotation);
     // Depth (mm) under the cursor of view, -1 when the ray misses the model; sets the hover point.
     float UndercutDepthAtCursor(CQNLView* view, int x, int y);
     void DrawDepthColouredModel();

@@ -14,6 +14,7 @@ class CFile;
 class CObjPointCloud;
 struct CQNLWorkspaceContents;
 class CObjPtCloud;
+class CQNLObject;
 class CObjTriMesh;
 class CQNLObject;
 

@@ -168,13 +168,10 @@ inline bool WriteLibraryArchive(const std::filesystem::path& folder, const std::
     return zip.Close();
 }
 
-// A primary crown from the lower scan: the scan turned so that the tooth of the given label
-// colour looks up (+Z), and as the margin line the tooth's section with a level plane just above
-// its gum line. False when the scan cannot be read or too little of the tooth stands above it.
-inline bool LowerScanTooth(int colour, CObjTriMesh& model, CObjPtCloud& margin)
+// The largest part of the scan's triangles whose corners all have the label colour; false when
+// fewer than 100 triangles have it.
+inline bool ToothRegion(CObjTriMesh& model, int colour, CObjTriMesh& region)
 {
-    if (!ReadDentalScan("lower_full_16k.ply", model))
-        return false;
     std::vector<CQNLMeshTri*> picked;
     for (CQNLMeshTri& t : model.m_Triangles)
         if (model.m_Points[static_cast<size_t>(t.v[0])].colour == colour &&
@@ -183,12 +180,25 @@ inline bool LowerScanTooth(int colour, CObjTriMesh& model, CObjPtCloud& margin)
             picked.push_back(&t);
     if (picked.size() < 100)
         return false;
-    CObjTriMesh region;
     model.ExtractTriangles(picked, &region);
     CQNLMeshFunc meshFunc;
     meshFunc.RemoveSmallParts(&region, &region, -1);
     region.CalcNormals();
     region.CalcBoundingBox();
+    return true;
+}
+
+// A primary crown from the lower scan: the scan turned so that the tooth of the given label
+// colour looks up (+Z), and as the margin line the tooth's section with a level plane just above
+// its gum line. False when the scan cannot be read or too little of the tooth stands above it.
+inline bool LowerScanTooth(int colour, CObjTriMesh& model, CObjPtCloud& margin)
+{
+    if (!ReadDentalScan("lower_full_16k.ply", model))
+        return false;
+    CObjTriMesh region;
+    if (!ToothRegion(model, colour, region))
+        return false;
+    CQNLMeshFunc meshFunc;
     // The tooth's mean normal becomes +Z, about the region's centre.
     double n[3] = {0, 0, 0}, c[3] = {0, 0, 0};
     for (int t = 0; t < region.GetNumTriangles(); ++t) {

@@ -8,7 +8,10 @@
 #include "coping/CVorlo_ShapeGrid.h"
 #include "coping/CVorlo_Shaping.h"
 #include "objects/CObjTriMesh.h"
+#include "coping/CVorlo_Tools.h"
 #include "tests/casting/CrownFixtures.h"
+#include "tests/casting/RealToothCrown.h"
+#include "tests/coping/RealToothStump.h"
 #include "tests/coping/ShapeRingFixtures.h"
 #include "tests/support/LogCapture.h"
 
@@ -172,4 +175,33 @@ TEST(ShapeBuild, FillInRingsBlendLinearlyOntoTheMesh)
             EXPECT_GE(p.state, 0);
         }
     }
+}
+
+TEST(ShapeBuild, RealToothShapeFollowsTheToothAndEndsOnItsMargin)
+{
+    CObjTriMesh tooth;
+    CObjPtCloud margin;
+    if (!LoadRealToothStump(tooth, margin))
+        GTEST_SKIP() << "the shared scan lower_full_16k.ply is not available";
+    CVorlo_Shaping shaping;
+    CObjPtCloud shape;
+    CMonitorLogCapture log;
+    ASSERT_EQ(shaping.BuildShape(&tooth, &margin, 0, &shape, 0.3f), 0) << log.Text();
+    const int M = vorlo::GridMeridians(shape.m_nScanId);
+    const int R = vorlo::GridRings(shape.m_nScanId);
+    ASSERT_EQ(M, margin.GetNumPoints());
+    ASSERT_GT(R, 5);
+    // Every grid point lies on the tooth (the margin samples on its cut edge).
+    ASSERT_NE(tooth.GetMeshGrid(), nullptr);
+    for (const CQNLPt& p : shape.m_Points)
+        ASSERT_LT(std::fabs(SignedSide(tooth, p)), 0.01f) << p.x << " " << p.y << " " << p.z;
+    for (int m = 0; m < M; ++m)
+        EXPECT_EQ(GridPoint(shape, R - 1, m).z, margin.m_Points[0].z) << "meridian " << m;
+    // Its mesh stays within 0.1 mm of the tooth.
+    CObjTriMesh mesh;
+    CObjPtCloud border;
+    CVorlo_Tools tools;
+    ASSERT_EQ(tools.MeshShape(&shape, &mesh, &border), 0);
+    for (const CQNLPt& p : mesh.m_Points)
+        EXPECT_LT(std::fabs(SignedSide(tooth, p)), 0.1f);
 }

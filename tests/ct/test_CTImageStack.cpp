@@ -265,3 +265,40 @@ TEST(CTImageStack, TwoLayersAverageTheirContributions)
     ASSERT_EQ(bright.stack.CopySliceImage(image, 0, 0), 0);
     EXPECT_NEAR(image.Value(0, 0), 0.8f, 1e-5);
 }
+
+TEST(CTImageStack, RecordKeepsSourceGeometryLevelAndIndexAndRefusesAMissingSource)
+{
+    std::vector<unsigned char> record;
+    {
+        StackFile f(Numbered(5, 4, 6), "record");
+        f.stack.SetSubsampling(2, 1);
+        f.stack.SetIsoLevel(0.25f);
+        f.stack.GotoSlice(3);
+        CMemFile out;
+        ASSERT_TRUE(f.stack.Write(out));
+        record = out.GetBytes();
+        CMemFile in(record);
+        CQNLCTImageStack copy;
+        ASSERT_TRUE(copy.Read(in));
+        int c, r, n;
+        copy.GetSize(c, r, n);
+        EXPECT_EQ(c * 100 + r * 10 + n, 326);
+        EXPECT_EQ(copy.GetGeometryMode(), -1);
+        EXPECT_EQ(copy.GetSourceKind(), CQNLCTImageStack::kVoxelModel);
+        EXPECT_EQ(copy.GetStoredIsoLevel(), 0.25f);
+        EXPECT_EQ(copy.GetCurrentIndex(), 2);
+        EXPECT_EQ(copy.GetVolumePath(), f.Path());
+    }
+    // The model file is gone now: reading the record is a clear error.
+    CMonitorLogCapture log;
+    CMemFile in(record);
+    CQNLCTImageStack orphan;
+    EXPECT_FALSE(orphan.Read(in));
+    EXPECT_TRUE(log.Has("CT source missing or unreadable: "));
+    // A truncated record is refused before any source is looked for.
+    record.resize(record.size() - 3);
+    CMonitorLogCapture cutLog;
+    CMemFile cut(record);
+    EXPECT_FALSE(orphan.Read(cut));
+    EXPECT_FALSE(cutLog.Has("CT source missing"));
+}

@@ -8,6 +8,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "prepline/CQNLPLDetection.h"
+#include "prepline/CQNLPLSegmentation.h"
 #include "tests/prepline/StumpFixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TriMeshFixtures.h"
@@ -344,4 +345,107 @@ TEST(StumpDetection, BadInputsFailWithoutALine)
     MakeStumpMesh(stump, 36, 0.2f);
     EXPECT_EQ(detection.DetectPL(&stump, 0, &line), -1);
     EXPECT_EQ(line.GetNumPoints(), 0);
+}
+
+TEST(StumpDetection, PartialModelIsCroppedAroundItsMarker)
+{
+    // A stump with a neighbour block 20 mm away; the marker in group "Partial" gives the axis.
+    CObjTriMesh model;
+    MakeStumpMesh(model, 180, 0.05f, 5.0f, 1.0f);
+    CObjTriMesh block;
+    MakeBox(block, 20, 0, 0, 24, 4, 9);
+    const int offset = model.GetNumPoints();
+    for (const CQNLPt& p : block.m_Points)
+        model.AddPoint(p);
+    for (CQNLMeshTri t : block.m_Triangles) {
+        for (int& v : t.v)
+            v += offset;
+        model.AddTriangle(t);
+    }
+    model.CalcNormals();
+    model.CalcBoundingBox();
+    model.SetName("Partial stump");
+    auto* marker = new CObjPtCloud;
+    marker->AddPoint(Pt(5.0f, 1.0f, 4.0f));
+    marker->SetName("Partial stump");
+    marker->SetGroupName("Partial");
+    CQNLDataStructure& objects = QnlDocCalls(&MeshTestDocument())->GetObjectList();
+    objects.Add(marker);
+    CQNLPLDetection detection;
+    detection.m_pDoc = &MeshTestDocument();
+    CObjPtCloud line;
+    const int result = detection.DetectPL(&model, 80, &line);
+    delete objects.UnlinkById(marker->GetId());
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(detection.m_bPartialModel, 1);
+    EXPECT_EQ(detection.m_FrameTranslation[2], -4.0f);
+    ExpectLineOnShoulder(line, 80, 5.0f, 1.0f);
+    // The slices hold nothing of the block.
+    for (const PLSlice& slice : detection.m_KeptSlices)
+        for (const CQNLPt& p : slice.m_pSection->m_Points)
+            EXPECT_LT(p.x, 10.0f);
+}
+
+TEST(StumpDetection, AlternativesPickedOneAfterTheOtherStayForced)
+{
+    MeshTestDocument();
+    CObjTriMesh stump;
+    MakeStumpMesh(stump, 120, 0.1f);
+    CQNLPLDetection detection;
+    CObjPtCloud line;
+    ASSERT_EQ(detection.DetectPL(&stump, 40, &line), 0);
+    CObjPtCloud alternatives;
+    CollectSliceAlternatives(detection, alternatives);
+    // The first alternative of slices 5 and 20, as the correction dialog decodes a pick.
+    auto pick = [&](int slice) {
+        for (const CQNLPt& p : alternatives.m_Points)
+            if (p.state / 65536 == slice)
+                return p.state % 65536;
+        return -1;
+    };
+    const int a = pick(5), b = pick(20);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    const CQNLPt forcedA = detection.m_KeptSlices[5].m_pCandidates->m_Points[a];
+    CObjPtCloud again;
+    ASSERT_EQ(detection.TrackWithAlternative(5, a, &again), 0);
+    ASSERT_EQ(detection.TrackWithAlternative(20, b, &again), 0);
+    EXPECT_EQ(again.GetNumPoints(), 40);
+    for (int slice : {5, 20}) {
+        const PLSlice& kept = detection.m_KeptSlices[slice];
+        EXPECT_EQ(kept.m_CandidateTypes, std::vector<int>{13}) << slice;
+        EXPECT_EQ(kept.m_pCandidates->GetNumPoints(), 1) << slice;
+    }
+    EXPECT_EQ(detection.m_KeptSlices[5].m_pCandidates->m_Points[0].y, forcedA.y);
+    EXPECT_EQ(detection.TrackWithAlternative(40, 0, &again), -1); // no such slice
+}
+
+TEST(StumpSegmentation, SectorsWrapAtTheFullTurnAndTheAxisIsSectorZero)
+{
+    const float almostFull = 6.2831855f - 1e-3f;
+    EXPECT_EQ(CQNLPLSegmentation::SectorOf(Pt(0.0f, 0.0f, 3.0f), 360), 0);
+    EXPECT_EQ(CQNLPLSegmentation::SectorOf(Pt(std::cos(almostFull), std::sin(almostFull)), 360), 359);
+    EXPECT_EQ(CQNLPLSegmentation::SectorOf(Pt(0.0f, 1.0f), 8), 2);
+    EXPECT_EQ(CQNLPLSegmentation::SectorOf(Pt(-1.0f, -0.01f), 8), 4);
+}
+
+TEST(StumpSegmentation, CloudSplitsIntoCapAboveAndJawBelowTheLine)
+{
+    MeshTestDocument();
+    CObjPtCloud stump;
+    MakeStumpCloud(stump, 0.01f);
+    CQNLPLDetection detection;
+    CObjPtCloud line, cap, jaw;
+    const float h = 2.0f * stump.GetAvgPointDistance();
+    ASSERT_EQ(detection.DetectAndSplitCloud(&stump, 40, h, &line, &cap, &jaw, 0), 0);
+    EXPECT_EQ(cap.GetNumPoints() + jaw.GetNumPoints(), stump.GetNumPoints());
+    int misplaced = 0;
+    for (const CQNLPt& p : cap.m_Points)
+        misplaced += p.z < kShoulderHeight - 0.15f;
+    for (const CQNLPt& p : jaw.m_Points)
+        misplaced += p.z > kShoulderHeight + 0.15f;
+    EXPECT_EQ(misplaced, 0);
+    EXPECT_GT(cap.GetNumPoints(), jaw.GetNumPoints()); // the cap holds the stump above the shoulder
+    CObjPtCloud ignored;
+    EXPECT_EQ(detection.DetectAndSplitCloud(&stump, 40, h, &line, &cap, &ignored, 1), -1); // viewers not built
 }

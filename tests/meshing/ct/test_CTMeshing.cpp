@@ -203,6 +203,16 @@ TEST(CTMeshing, RefusedModelsAndTheSmallestMeshedOne)
     const fs::path two = WriteModel(MakeVolume(3, 3, 2, 8, [](int c, int, int) { return c == 1 ? 1.0f : 0.0f; }), "two");
     EXPECT_EQ(MeshModel(two, mesh), 0);
     EXPECT_GT(mesh.GetNumTriangles(), 0);
-    for (const fs::path& p : {shortFile, one, two})
+    // 47 slices of 4000 x 4000 voxels (96 MB each) are one block beyond the 4000 MB maximum:
+    // refused before anything is allocated (a sparse file: its voxels are never read).
+    Volume header{4000, 4000, 0, 8, {}};
+    std::vector<unsigned char> bytes = RekBytes(header, 100, 100);
+    PutLE(bytes, 6, 47, 2);
+    const fs::path huge = WriteModel(Volume{1, 1, 1, 8, {0}}, "huge");
+    WriteBytes(huge, bytes);
+    fs::resize_file(huge, 2048 + uint64_t(4000) * 4000 * 47);
+    EXPECT_EQ(MeshModel(huge, mesh), -1);
+    EXPECT_TRUE(log.Has("more than the memory maximum of 41\n"));
+    for (const fs::path& p : {shortFile, one, two, huge})
         fs::remove(p);
 }

@@ -1,0 +1,92 @@
+// "Prepline" on a stump in the real program: a synthetic stump written to an STL file is
+// opened as the user does, "Prepline" detects its margin in the curve dialog, Accept cuts the
+// stump into jaw and cap, and Edit > Undo brings the stump back.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include <cstdint>
+#include <fstream>
+
+#include "app/document/CQNLDocCommandSupport.h"
+#include "objects/CObjPtCloud.h"
+#include "tests/prepline/StumpFixtures.h"
+#include "tests/qt/ProgramRun.h"
+#include "tools/curves/CPreplineDlg.h"
+
+namespace {
+
+// A binary STL file of the mesh.
+void WriteStl(const CObjTriMesh& mesh, const std::filesystem::path& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    const char header[80] = "synthetic stump";
+    out.write(header, 80);
+    const auto count = static_cast<std::uint32_t>(mesh.m_Triangles.size());
+    out.write(reinterpret_cast<const char*>(&count), 4);
+    for (const CQNLMeshTri& t : mesh.m_Triangles) {
+        const float normal[3] = {t.nx, t.ny, t.nz};
+        out.write(reinterpret_cast<const char*>(normal), 12);
+        for (int v : t.v) {
+            const CQNLPt& p = mesh.m_Points[static_cast<size_t>(v)];
+            const float xyz[3] = {p.x, p.y, p.z};
+            out.write(reinterpret_cast<const char*>(xyz), 12);
+        }
+        const std::uint16_t attributes = 0;
+        out.write(reinterpret_cast<const char*>(&attributes), 2);
+    }
+}
+
+std::vector<CQNLObject*> Group(CQNLDoc& doc, const char* group)
+{
+    std::vector<CQNLObject*> out;
+    for (CQNLObject* o = doc.m_Objects.GetFirst(); o; o = o->GetNext())
+        if (o->GetGroupName() == group)
+            out.push_back(o);
+    return out;
+}
+
+} // namespace
+
+TEST(StumpPreplineInProgram, PreplineDetectsTheMarginAndAcceptCutsTheStump)
+{
+    UseFreshSettings("qt-stump-prepline", 0);
+    const std::filesystem::path file = TestTempDir("qt-stump-prepline") / "stump.stl";
+    CObjTriMesh stump;
+    stump_fixtures::MakeStumpMesh(stump, 120, 0.1f, 2.0f, -1.0f);
+    WriteStl(stump, file);
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    CObjTriMesh* scan = OpenScanMesh(run, file.string(), "stump");
+    ASSERT_NE(scan, nullptr);
+    const int objects = static_cast<int>(DocumentObjects(run.Doc()).size());
+
+    run.Doc().SetupCommandByTypes("Select Mesh", {CQNLObject::kTriMesh}, 33120, -1);
+    QApplication::processEvents();
+    auto* dlg = dynamic_cast<CPreplineDlg*>(QnlActiveElement());
+    ASSERT_NE(dlg, nullptr);
+    // The detected line lies on the shoulder of the stump.
+    ASSERT_NE(dlg->m_pLine, nullptr);
+    ASSERT_FALSE(dlg->m_pLine->m_Points.empty()) << "the detection found a line";
+    for (const CQNLPt& p : dlg->m_pLine->m_Points)
+        EXPECT_NEAR(p.z, stump_fixtures::kShoulderHeight, 0.15f);
+    auto* accept = ControlOf<QPushButton>(*dlg, IDOK);
+    ASSERT_NE(accept, nullptr);
+    ASSERT_TRUE(accept->isEnabled());
+    QTest::mouseClick(accept, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QnlActiveElement(), nullptr);
+    const std::vector<CQNLObject*> jaw = Group(run.Doc(), "Jaw"), cap = Group(run.Doc(), "Cap");
+    ASSERT_EQ(jaw.size(), 1u);
+    ASSERT_EQ(cap.size(), 1u);
+    float xmin, xmax, ymin, ymax, zmin, zmax;
+    cap[0]->GetBoundingBox(xmin, xmax, ymin, ymax, zmin, zmax);
+    EXPECT_GT(zmin, stump_fixtures::kShoulderHeight - 0.3f);
+    EXPECT_FALSE(Group(run.Doc(), "New Prepline").empty());
+
+    ASSERT_TRUE(run.Choose("Undo", "&Edit"));
+    QApplication::processEvents();
+    EXPECT_TRUE(Group(run.Doc(), "Jaw").empty());
+    EXPECT_TRUE(Group(run.Doc(), "Cap").empty());
+    EXPECT_EQ(static_cast<int>(DocumentObjects(run.Doc()).size()), objects);
+}
