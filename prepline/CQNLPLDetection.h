@@ -10,6 +10,7 @@
 // CutAlongPL cuts the model along a closed line lying on it: the part the line encloses is
 // the cap, the rest the jaw, and the line as laid into the model is the new line.
 
+#include <functional>
 #include <vector>
 
 #include "core/model/CQNLBase.h"
@@ -102,9 +103,15 @@ public:
     // ---- Cut and command (CQNLPLDetection_Split.cpp; the command in commands/prepline) ------
     // A whole detection, then in mode 0 the cut of the model along the line into cap and jaw
     // (meshes: CutAlongPL), all in model coordinates: 0, or -1. The frame and band of this
-    // call stay local to it. The viewer modes (1, 2) are not built and answer -1.
+    // call stay local to it. Mode 1 ends with the stump viewer (m_OpenDebugViewer) on the
+    // slices, the line (empty when the tracking failed) and the undercut regions, and answers
+    // -1; mode 2 (the undercut viewer) is not built and answers -1.
     int DetectAndSplitMesh(CObjTriMesh* mesh, int count, CObjPtCloud* line, CObjTriMesh* cap, CObjTriMesh* jaw,
                            int mode);
+    // Mode 1: tracks (track(line), a failure told and the line left empty), searches the
+    // undercuts and opens the stump viewer on them.
+    void ShowDebugViewer(const CObjPtCloud& model, std::vector<PLSlice>& slices,
+                         const std::function<int(CObjPtCloud&)>& track);
     // The same on a cloud with the section half thickness; the cap and the jaw are the cloud's
     // points on either side of the line (sector classification).
     int DetectAndSplitCloud(CObjPtCloud* cloud, int count, float depth, CObjPtCloud* line, CObjPtCloud* cap,
@@ -135,6 +142,12 @@ public:
     // The tracked points smoothed as a closed line (median of 3, then mean of 5 with the move
     // limit) into each slice's m_LinePt; keepRadial keeps the tracked distance from the axis.
     void SmoothTrackedLine(std::vector<PLSlice>& slices, bool keepRadial);
+
+    // Opens the stump viewer on copies of the model's points, the slices, the line and the
+    // undercut regions (local frame); set by the command that offers the viewer mode.
+    std::function<void(const CObjPtCloud&, const std::vector<PLSlice>&, const CObjPtCloud&,
+                       const std::vector<CObjPtCloud*>&)>
+        m_OpenDebugViewer;
 
     // Slice count of the framework command and the section half thickness of clouds there, in
     // average point distances.

@@ -6,6 +6,26 @@
 #include "objects/CObjTriMesh.h"
 #include "prepline/CQNLPLDetection.h"
 #include "prepline/CQNLPLSegmentation.h"
+#include "prepline/CQNLPLUndercuts.h"
+#include "platform/CQNLUserInterface.h"
+
+void CQNLPLDetection::ShowDebugViewer(const CObjPtCloud& model, std::vector<PLSlice>& slices,
+                                      const std::function<int(CObjPtCloud&)>& track)
+{
+    CObjPtCloud found;
+    if (track(found) != 0) {
+        found.m_Points.clear();
+        AfxMessageBox("Could not find prepline");
+    }
+    std::vector<CObjPtCloud*> regions;
+    regions.reserve(50);
+    if (CQNLPLUndercuts().FindUndercuts(slices, regions) != 0)
+        AfxMessageBox("Error finding undercuts");
+    if (m_OpenDebugViewer)
+        m_OpenDebugViewer(model, slices, found, regions);
+    for (CObjPtCloud* region : regions)
+        delete region;
+}
 
 int CQNLPLDetection::DetectAndSplitMesh(CObjTriMesh* mesh, int count, CObjPtCloud* line, CObjTriMesh* cap,
                                         CObjTriMesh* jaw, int mode)
@@ -15,7 +35,18 @@ int CQNLPLDetection::DetectAndSplitMesh(CObjTriMesh* mesh, int count, CObjPtClou
     CObjTriMesh local;
     std::vector<PLSlice> slices;
     float R[9], t[3], upper, lower;
-    if (SliceInLocalFrame(mesh, count, local, slices, R, t, upper, lower) != 0 || mode != 0)
+    if (SliceInLocalFrame(mesh, count, local, slices, R, t, upper, lower) != 0)
+        return -1;
+    if (mode == 1) {
+        CObjPtCloud vertices;
+        vertices.m_Points = local.m_Points;
+        vertices.CalcBoundingBox();
+        ShowDebugViewer(vertices, slices, [&](CObjPtCloud& found) {
+            return AnalyzeAndTrackMesh(&local, slices, upper, lower, &found);
+        });
+        return -1;
+    }
+    if (mode != 0)
         return -1;
     CObjPtCloud found;
     CObjTriMesh localCap, localJaw;
@@ -41,7 +72,15 @@ int CQNLPLDetection::DetectAndSplitCloud(CObjPtCloud* cloud, int count, float de
     CObjPtCloud local;
     std::vector<PLSlice> slices;
     float R[9], t[3], upper, lower;
-    if (SliceInLocalFrame(cloud, count, depth, local, slices, R, t, upper, lower) != 0 || mode != 0)
+    if (SliceInLocalFrame(cloud, count, depth, local, slices, R, t, upper, lower) != 0)
+        return -1;
+    if (mode == 1) {
+        ShowDebugViewer(local, slices, [&](CObjPtCloud& found) {
+            return AnalyzeAndTrackCloud(&local, slices, upper, lower, &found);
+        });
+        return -1;
+    }
+    if (mode != 0)
         return -1;
     CObjPtCloud found, localCap, localJaw;
     if (AnalyzeAndTrackCloud(&local, slices, upper, lower, &found) != 0 ||

@@ -13,7 +13,7 @@
 
 void CQNLPLDetection::DetectPLCommand(const std::vector<CQNLObject*>& selection, int mode)
 {
-    if (!m_pDoc || mode != 0)
+    if (!m_pDoc || mode < 0 || mode > 1)
         return;
     CQNLToolboxCommand command(*m_pDoc, "Detect Prepline", "Detecting prepline...");
     // The document changes the selection while objects are replaced.
@@ -40,7 +40,10 @@ void CQNLPLDetection::DetectPLCommand(const std::vector<CQNLObject*>& selection,
         if (result != 0) {
             delete cap;
             delete jaw;
-            CQNLToolboxCommand::Fail(line, StrFormat("Could not find prepline in object %s", object->GetName().c_str()));
+            // The viewer mode ends with its viewer and never with results.
+            CQNLToolboxCommand::Fail(line, mode == 0 ? StrFormat("Could not find prepline in object %s",
+                                                                 object->GetName().c_str())
+                                                     : std::string());
             continue;
         }
         command.AddResult(object, jaw, 1, "Jaw", false);

@@ -11,6 +11,7 @@
 #include "tools/curves/CPreplineDlg.h"
 #include "tools/curves/CSemiAutoPLDlg.h"
 #include "tools/framework/CPLInlayCorrectionDlg.h"
+#include "tools/prepline/CPLDebugDlg.h"
 
 namespace {
 
@@ -205,4 +206,30 @@ TEST_F(PreplineCommandRows, SemiautomatedPreplineIsAMouseToolThatNeverShows)
     ASSERT_NE(tool, nullptr) << "the views' active interaction element";
     EXPECT_EQ(tool->GetTemplateId(), 357);
     EXPECT_FALSE(tool->IsWindowVisible());
+}
+
+TEST_F(PreplineCommandRows, PreplineViewerRowsOpenTheStumpViewerOnTheDetection)
+{
+    auto* stump = new CObjTriMesh;
+    stump_fixtures::MakeStumpMesh(*stump, 120, 0.1f);
+    stump->SetName("Stump 21");
+    Doc().AddObject(nullptr, stump, 0);
+    CObjTriMesh* flat = AddStump("Flat");
+    const int objects = Doc().m_Objects.GetCount();
+    for (const int id : {33127, 33243}) {
+        SCOPED_TRACE(id);
+        HeadlessUI().m_Messages.clear();
+        RunOn(id, {stump});
+        auto* viewer = ActiveTool<CPLDebugDlg>();
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->GetSlices().size(), 80u);
+        EXPECT_EQ(viewer->GetFoundLine().GetNumPoints(), 81); // closed by repeating its first point
+        EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+        viewer->DestroyWindow();
+        EXPECT_EQ(Doc().m_Objects.GetCount(), objects) << "the viewer mode adds nothing";
+    }
+    // A flat sheet has no stump axis to slice around: no viewer opens and nothing is added.
+    RunOn(33127, {flat});
+    EXPECT_EQ(ActiveTool<CPLDebugDlg>(), nullptr);
+    EXPECT_EQ(Doc().m_Objects.GetCount(), objects);
 }

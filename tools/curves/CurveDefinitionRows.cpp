@@ -9,6 +9,7 @@
 #include "objects/CObjTriMesh.h"
 #include "prepline/CQNLPLDetection.h"
 #include "tools/curves/CPreplineDlg.h"
+#include "tools/prepline/CPLDebugDlg.h"
 #include "tools/curves/CSemiAutoPLDlg.h"
 #include "tools/framework/CPLInlayCorrectionDlg.h"
 
@@ -48,6 +49,18 @@ void OpenStumpDialog(CQNLObject* stump, int mode)
         QnlOpenCurveDefinition(mode, mesh);
     else if (stump)
         QnlOpenPLCorrection(stump, mode, 0);
+}
+
+// The stump viewer (window 349) on copies of what the detection hands over; it stays open.
+void OpenStumpViewer(const CObjPtCloud& model, const std::vector<PLSlice>& slices, const CObjPtCloud& line,
+                     const std::vector<CObjPtCloud*>& regions)
+{
+    auto* dlg = new CPLDebugDlg;
+    dlg->SetSlices(model, slices, line, &regions);
+    if (dlg->Create(CPLDebugDlg::IDD))
+        dlg->ShowWindow(SW_SHOW);
+    else
+        delete dlg;
 }
 
 // A curve drawn freehand on the model, open curves allowed.
@@ -118,6 +131,19 @@ static void RegisterCurveDefinitionRows(CQNLCommandRows& rows)
                                                  OpenStumpDialog(stumps.front(), 0);
                                          }},
                                         EQnlRowEnding::kUpdateViews)));
+    // Prepline viewers (33127; 33243 with the extended tracking): each stump's detection ends
+    // in the stump viewer with its slices, candidates, line and undercuts.
+    for (const auto& [id, extended] : {std::pair{33127, false}, std::pair{33243, true}}) {
+        rows.Register(id, QnlOfferedOn(stumps, QnlToolRow({"CQNLPLDetection::DetectPLCommand{mode 1}",
+                                                           {kStage1},
+                                                           [extended](CQNLDoc&, const CQNLRowArgs& args) {
+                                                               CQNLPLDetection detection;
+                                                               detection.m_bExtendedTracking = extended ? 1 : 0;
+                                                               detection.m_OpenDebugViewer = OpenStumpViewer;
+                                                               detection.DetectPLCommand(args.Objects(0), 1);
+                                                           }},
+                                                          EQnlRowEnding::kUpdateViews)));
+    }
     // Interactive Prepline: the line is drawn freehand, nothing is detected.
     rows.Register(33210, QnlOfferedOn(stumps, QnlToolRow({"CPreplineDlg{mode -1} or CPLInlayCorrectionDlg{mode -1}",
                                                           {kStage1},
