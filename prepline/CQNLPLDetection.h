@@ -105,9 +105,13 @@ public:
     // call stay local to it. The viewer modes (1, 2) are not built and answer -1.
     int DetectAndSplitMesh(CObjTriMesh* mesh, int count, CObjPtCloud* line, CObjTriMesh* cap, CObjTriMesh* jaw,
                            int mode);
-    // The framework command "Detect Prepline" on the selected stump meshes: each found one is
+    // The same on a cloud with the section half thickness; the cap and the jaw are the cloud's
+    // points on either side of the line (sector classification).
+    int DetectAndSplitCloud(CObjPtCloud* cloud, int count, float depth, CObjPtCloud* line, CObjPtCloud* cap,
+                            CObjPtCloud* jaw, int mode);
+    // The framework command "Detect Prepline" on the selected stumps (meshes and point clouds): each found one is
     // replaced by "Jaw", "Cap" and "Prepline" in one undo step; the others are named in a
-    // message each. Point clouds and other objects count as not found.
+    // message each. Objects that are neither meshes nor point clouds count as not found.
     void DetectPLCommand(const std::vector<CQNLObject*>& selection, int mode);
 
     // ---- Tracking and the line (CQNLPLDetection_Tracking.cpp) -------------------------------

@@ -1,5 +1,5 @@
-// The framework command "Detect Prepline": every selected stump mesh is replaced by its jaw, its
-// cap and its preparation line, all in one undo step.
+// The framework command "Detect Prepline": every selected stump (mesh or point cloud) is replaced
+// by its jaw, its cap and its preparation line, all in one undo step.
 
 #include <string>
 #include <vector>
@@ -19,11 +19,25 @@ void CQNLPLDetection::DetectPLCommand(const std::vector<CQNLObject*>& selection,
     // The document changes the selection while objects are replaced.
     const std::vector<CQNLObject*> objects = selection;
     for (CQNLObject* object : objects) {
-        auto* mesh = dynamic_cast<CObjTriMesh*>(object);
         auto* line = new CObjPtCloud;
-        auto* cap = new CObjTriMesh;
-        auto* jaw = new CObjTriMesh;
-        if (!mesh || DetectAndSplitMesh(mesh, m_nCommandSlices, line, cap, jaw, mode) != 0) {
+        CQNLObject* cap = nullptr;
+        CQNLObject* jaw = nullptr;
+        int result = -1;
+        if (auto* mesh = dynamic_cast<CObjTriMesh*>(object)) {
+            auto* meshCap = new CObjTriMesh;
+            auto* meshJaw = new CObjTriMesh;
+            cap = meshCap;
+            jaw = meshJaw;
+            result = DetectAndSplitMesh(mesh, m_nCommandSlices, line, meshCap, meshJaw, mode);
+        } else if (auto* cloud = dynamic_cast<CObjPtCloud*>(object)) {
+            auto* cloudCap = new CObjPtCloud;
+            auto* cloudJaw = new CObjPtCloud;
+            cap = cloudCap;
+            jaw = cloudJaw;
+            result = DetectAndSplitCloud(cloud, m_nCommandSlices, cloud->GetAvgPointDistance() * m_fSectionFactor,
+                                         line, cloudCap, cloudJaw, mode);
+        }
+        if (result != 0) {
             delete cap;
             delete jaw;
             CQNLToolboxCommand::Fail(line, StrFormat("Could not find prepline in object %s", object->GetName().c_str()));

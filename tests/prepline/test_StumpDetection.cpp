@@ -8,6 +8,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "prepline/CQNLPLDetection.h"
+#include "prepline/CQNLPLSegmentation.h"
 #include "tests/prepline/StumpFixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TriMeshFixtures.h"
@@ -417,4 +418,34 @@ TEST(StumpDetection, AlternativesPickedOneAfterTheOtherStayForced)
     }
     EXPECT_EQ(detection.m_KeptSlices[5].m_pCandidates->m_Points[0].y, forcedA.y);
     EXPECT_EQ(detection.TrackWithAlternative(40, 0, &again), -1); // no such slice
+}
+
+TEST(StumpSegmentation, SectorsWrapAtTheFullTurnAndTheAxisIsSectorZero)
+{
+    const float almostFull = 6.2831855f - 1e-3f;
+    EXPECT_EQ(CQNLPLSegmentation::SectorOf(Pt(0.0f, 0.0f, 3.0f), 360), 0);
+    EXPECT_EQ(CQNLPLSegmentation::SectorOf(Pt(std::cos(almostFull), std::sin(almostFull)), 360), 359);
+    EXPECT_EQ(CQNLPLSegmentation::SectorOf(Pt(0.0f, 1.0f), 8), 2);
+    EXPECT_EQ(CQNLPLSegmentation::SectorOf(Pt(-1.0f, -0.01f), 8), 4);
+}
+
+TEST(StumpSegmentation, CloudSplitsIntoCapAboveAndJawBelowTheLine)
+{
+    MeshTestDocument();
+    CObjPtCloud stump;
+    MakeStumpCloud(stump, 0.01f);
+    CQNLPLDetection detection;
+    CObjPtCloud line, cap, jaw;
+    const float h = 2.0f * stump.GetAvgPointDistance();
+    ASSERT_EQ(detection.DetectAndSplitCloud(&stump, 40, h, &line, &cap, &jaw, 0), 0);
+    EXPECT_EQ(cap.GetNumPoints() + jaw.GetNumPoints(), stump.GetNumPoints());
+    int misplaced = 0;
+    for (const CQNLPt& p : cap.m_Points)
+        misplaced += p.z < kShoulderHeight - 0.15f;
+    for (const CQNLPt& p : jaw.m_Points)
+        misplaced += p.z > kShoulderHeight + 0.15f;
+    EXPECT_EQ(misplaced, 0);
+    EXPECT_GT(cap.GetNumPoints(), jaw.GetNumPoints()); // the cap holds the stump above the shoulder
+    CObjPtCloud ignored;
+    EXPECT_EQ(detection.DetectAndSplitCloud(&stump, 40, h, &line, &cap, &ignored, 1), -1); // viewers not built
 }

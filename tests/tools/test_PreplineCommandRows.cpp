@@ -111,7 +111,11 @@ TEST_F(PreplineCommandRows, DetectPreplineReplacesEachFoundStumpByJawCapAndLineI
     };
     CObjTriMesh* first = addRealStump("Stump 14");
     CObjTriMesh* flat = AddStump("Flat");
-    CObjTriMesh* third = addRealStump("Stump 15");
+    // The third stump is a scanned point list: its jaw and cap are point lists too.
+    auto* third = new CObjPtCloud;
+    stump_fixtures::MakeStumpCloud(*third, 0.01f);
+    third->SetName("Stump 15");
+    Doc().AddObject(nullptr, third, 0);
     const int objects = Doc().m_Objects.GetCount();
     HeadlessUI().m_Messages.clear();
     RunOn(33120, {first, flat, third});
@@ -144,6 +148,8 @@ TEST_F(PreplineCommandRows, DetectPreplineReplacesEachFoundStumpByJawCapAndLineI
     jaws[0]->GetBoundingBox(xmin, xmax, ymin, ymax, zmin, zmax);
     EXPECT_LT(zmin, 0.1f);
     EXPECT_LT(zmax, stump_fixtures::kShoulderHeight + 0.2f);
+    EXPECT_NE(dynamic_cast<CObjPtCloud*>(caps[1]), nullptr);
+    EXPECT_NE(dynamic_cast<CObjPtCloud*>(jaws[1]), nullptr);
 
     // One undo step gives back the two stumps and takes the six results.
     Doc().OnUndo();
