@@ -13,39 +13,13 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "prepline/CQNLPLDetection.h"
+#include "prepline/PLSliceNormals.h"
 #include "prepline/tracking/CQNLPLTracking.h"
 #include "prepline/tracking/CQNLPLTracking2.h"
 
 namespace {
 
 constexpr float kMaxDown = 0.6981317f; // 40 degrees
-
-void ClampNormal(CQNLPt& p)
-{
-    float nx = p.nx, ny = p.ny;
-    const float length = std::sqrt(nx * nx + ny * ny);
-    if (length < 0.9f || length > 1.1f) {
-        p.nx = -1.0f;
-        p.ny = 0.0f;
-        p.nz = 0.0f;
-        return;
-    }
-    if (nx > 0.0f) {
-        nx = -nx;
-        ny = -ny;
-    }
-    const float a = std::asin(std::clamp(ny, -1.0f, 1.0f));
-    if (a > 0.0f) {
-        nx = -1.0f;
-        ny = 0.0f;
-    } else if (a < -kMaxDown) {
-        nx = -std::cos(kMaxDown);
-        ny = -std::sin(kMaxDown);
-    }
-    p.nx = nx;
-    p.ny = ny;
-    p.nz = 0.0f;
-}
 
 } // namespace
 
@@ -178,7 +152,7 @@ int CQNLPLDetection::TrackSlices(std::vector<PLSlice>& slices, CObjPtCloud* line
 void CQNLPLDetection::ClampTrackedNormals(std::vector<PLSlice>& slices)
 {
     for (PLSlice& slice : slices)
-        ClampNormal(slice.m_TrackedPt);
+        PLClampSliceNormal(slice.m_TrackedPt, 0.0f, kMaxDown);
 }
 
 void CQNLPLDetection::SmoothTrackedLine(std::vector<PLSlice>& slices, bool keepRadial)

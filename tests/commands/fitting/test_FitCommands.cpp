@@ -71,6 +71,7 @@ protected:
 
 TEST_F(FitCommands, CircleFitsEachCloudInOneStepAndNamesTheMeshItCannotFit)
 {
+    QNL_REQUIRE_SHARED_DATA();
     CObjPtCloud* a = AddList(shapes::Circle({1, 2, 3}, {0, 0, 1}, 5.0f, 60), "Ring A");
     CObjTriMesh* mesh = AddScan("lower_full_16k.stl", "Jaw %s%n");
     CObjPtCloud* b = AddList(shapes::Circle({-4, 0, 0}, shapes::Unit({1, 1, 0}), 2.0f, 40), "Ring B");
@@ -122,6 +123,7 @@ TEST_F(FitCommands, CancelledRadiusChangesNothing)
 
 TEST_F(FitCommands, FailedObjectsLeaveThePreviousUndoStep)
 {
+    QNL_REQUIRE_SHARED_DATA();
     CObjPtCloud* line = AddList({{0, 0, 0}, {1, 1, 1}, {2, 2, 2.01f}, {3, 3, 3}}, "Line 100%s");
     CObjTriMesh* mesh = AddScan("lower_full_16k.stl", "Jaw");
     RunOn(32839, {line, mesh});
@@ -145,6 +147,7 @@ TEST_F(FitCommands, FailedObjectsLeaveThePreviousUndoStep)
 
 TEST_F(FitCommands, PlaneOfAMeshAndInterpolationOfAPointList)
 {
+    QNL_REQUIRE_SHARED_DATA();
     CObjTriMesh* mesh = AddScan("lower_full_16k.stl", "Jaw");
     RunOn(32838, {mesh});
     const auto planes = Group<CObjPlane>("Fitted plane");
