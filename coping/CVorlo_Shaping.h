@@ -128,6 +128,17 @@ public:
     // d - 1), or -1 when a blended point cannot be put onto the mesh.
     int FillIntermediateRings(std::vector<CRing>& rings, const CRing& borderRing, float D);
 
+    // ---- Closed shapes (CVorlo_Shaping_Closed.cpp) ------------------------------------------
+
+    // Appends to the first shape the rings of the second from its second last down to its
+    // first, each taken backwards from the meridian nearest the first shape's last ring, so
+    // that the two halves meet at their common last ring (stored once).
+    void JoinShapes(CObjPtCloud* first, const CObjPtCloud* second);
+    // Smooths rings a .. b of the shape (each with a ring before and after it) in n passes:
+    // every point to the mean of its 3 x 3 grid neighbourhood, put back onto the mesh; points
+    // where the neighbourhood's normals are opposed stay. Nothing outside 0 < a <= b <= R - 2.
+    void SmoothRings(CObjTriMesh* mesh, CObjPtCloud* shape, int a, int b, int iterations);
+
     // One triangle of a walk: the current triangle, the vertices of the edge it was entered
     // by with their plane distances, the walking point and the length walked so far.
     struct CSectionStep {
