@@ -8,6 +8,7 @@
 #include "coping/CVorlo_Shaping.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/coping/ShapeRingFixtures.h"
+#include "tests/support/TriMeshFixtures.h"
 
 using namespace ringfixtures;
 
@@ -95,4 +96,32 @@ TEST(ShapeClosed, SmoothRingsEvensABandOnTheMeshAndLeavesOthersAlone)
         EXPECT_EQ(shape.m_Points[k].x, before[k].x) << "the pole ring moved";
         EXPECT_EQ(shape.m_Points[4 * 8 + k].x, before[4 * 8 + k].x) << "the last ring moved";
     }
+}
+
+TEST(ShapeClosed, ABallIsShapedFromItsTopAndBottomPoles)
+{
+    CObjTriMesh ball;
+    MakeIcosphere(ball, 3, 3.0f);
+    PrepareMesh(ball);
+    CVorlo_Shaping shaping;
+    CObjPtCloud shape;
+    ASSERT_EQ(shaping.BuildTwoPoleShape(&ball, nullptr, 0, &shape, 0.4f), 0);
+    const int M = vorlo::GridMeridians(shape.m_nScanId);
+    const int R = vorlo::GridRings(shape.m_nScanId);
+    ASSERT_GT(R, 4);
+    ASSERT_EQ(shape.GetNumPoints(), R * M);
+    for (int k = 0; k < M; ++k) {
+        EXPECT_EQ(shape.m_Points[k].z, shape.m_Points[0].z);
+        EXPECT_EQ(shape.m_Points[static_cast<size_t>(R - 1) * M + k].z, shape.m_Points[static_cast<size_t>(R - 1) * M].z);
+    }
+    EXPECT_GT(shape.m_Points[0].z, 2.8f);
+    EXPECT_LT(shape.m_Points[static_cast<size_t>(R - 1) * M].z, -2.8f);
+    for (const CQNLPt& p : shape.m_Points)
+        ASSERT_NEAR(std::hypot(p.x, p.y, p.z), 3.0f, 0.1f);
+
+    // Both poles at one point: no axis, no shape.
+    CObjPtCloud same;
+    same.AddPoint(At(0, 0, 3));
+    same.AddPoint(At(0, 0, 3));
+    EXPECT_EQ(shaping.BuildTwoPoleShape(&ball, &same, 1, &shape, 0.4f), -1);
 }
