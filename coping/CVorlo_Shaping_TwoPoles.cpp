@@ -6,6 +6,7 @@
 
 #include "coping/CVorlo_ShapeGrid.h"
 #include "coping/CVorlo_Shaping.h"
+#include "coping/CVorlo_ShapingVectors.h"
 #include "core/services/CQNLMonitor.h"
 #include "geometry/QnlVec3.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
@@ -14,26 +15,12 @@
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjTriMesh.h"
 
-namespace {
-
-bool UnitFrom(const float* a, const float* b, float* out)
-{
-    Vec3Sub(a, b, out);
-    const float len = std::sqrt(Vec3Dot(out, out));
-    if (len == 0.0f)
-        return false;
-    for (int k = 0; k < 3; ++k)
-        out[k] /= len;
-    return true;
-}
-
-} // namespace
 
 int CVorlo_Shaping::SplitAtMidLine(CObjTriMesh* mesh, const float* A, const float* B, CObjPtCloud* midLine,
                                    CObjTriMesh* first, CObjTriMesh* second)
 {
     float axis[3], v[3];
-    if (!UnitFrom(A, B, axis) || m_pMath->PerpendicularVector(axis, v) != 0)
+    if (!vorlo::UnitFromTo(B, A, axis) || m_pMath->PerpendicularVector(axis, v) != 0)
         return -1;
     const float origin[3] = {0, 0, 0};
     float R[9], t[3];
@@ -118,7 +105,7 @@ int CVorlo_Shaping::BuildTwoPoleShape(CObjTriMesh* mesh, const CObjPtCloud* bord
         pole2[2] = b[4];
     }
     float axis[3];
-    if (!UnitFrom(pole1, pole2, axis))
+    if (!vorlo::UnitFromTo(pole2, pole1, axis))
         return -1;
     // The pole search follows the axis as a line through each pole.
     int triangle = -1;
