@@ -128,6 +128,27 @@ public:
     // d - 1), or -1 when a blended point cannot be put onto the mesh.
     int FillIntermediateRings(std::vector<CRing>& rings, const CRing& borderRing, float D);
 
+    // ---- Closed shapes (CVorlo_Shaping_Closed.cpp) ------------------------------------------
+
+    // Builds the closed shape of the mesh from two poles (the border's first two points with
+    // polesFromBorder, else the top and bottom centre of the mesh's box): the mesh split
+    // along the mid-line halfway between them, an open shape on each half towards it, the
+    // halves joined and the seam smoothed. 0, or -1 (shape then unspecified).
+    int BuildTwoPoleShape(CObjTriMesh* mesh, const CObjPtCloud* border, int polesFromBorder, CObjPtCloud* shape, float D);
+    // The closed line halfway between poles A and B round the mesh (from 16 planes through
+    // the axis) and the mesh split along it: the part round A into first, the rest into
+    // second, the projected line into midLine. 0, or -1.
+    int SplitAtMidLine(CObjTriMesh* mesh, const float* A, const float* B, CObjPtCloud* midLine, CObjTriMesh* first,
+                       CObjTriMesh* second);
+    // Appends to the first shape the rings of the second from its second last down to its
+    // first, each taken backwards from the meridian nearest the first shape's last ring, so
+    // that the two halves meet at their common last ring (stored once).
+    void JoinShapes(CObjPtCloud* first, const CObjPtCloud* second);
+    // Smooths rings a .. b of the shape (each with a ring before and after it) in n passes:
+    // every point to the mean of its 3 x 3 grid neighbourhood, put back onto the mesh; points
+    // where the neighbourhood's normals are opposed stay. Nothing outside 0 < a <= b <= R - 2.
+    void SmoothRings(CObjTriMesh* mesh, CObjPtCloud* shape, int a, int b, int iterations);
+
     // One triangle of a walk: the current triangle, the vertices of the edge it was entered
     // by with their plane distances, the walking point and the length walked so far.
     struct CSectionStep {

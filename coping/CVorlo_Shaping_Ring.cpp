@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "coping/CVorlo_Shaping.h"
+#include "coping/CVorlo_ShapingVectors.h"
 #include "core/model/CQNLMeshTri.h"
 #include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
@@ -16,6 +17,8 @@
 
 namespace {
 
+using vorlo::UnitFromTo;
+
 int Wrap(int i, int n)
 {
     return ((i % n) + n) % n;
@@ -25,19 +28,6 @@ float Distance(const CQNLPt& a, const CQNLPt& b)
 {
     const float d[3] = {a.x - b.x, a.y - b.y, a.z - b.z};
     return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-}
-
-// Unit vector from a to b; false for coinciding points.
-bool UnitFromTo(const float* a, const float* b, float* out)
-{
-    for (int k = 0; k < 3; ++k)
-        out[k] = b[k] - a[k];
-    const float len = std::sqrt(Vec3Dot(out, out));
-    if (len == 0.0f)
-        return false;
-    for (int k = 0; k < 3; ++k)
-        out[k] /= len;
-    return true;
 }
 
 void Apply(const float* R, const float* v, float* out)

@@ -3,6 +3,7 @@
 #include "app/dispatch/CQNLRowCall.h"
 #include "app/dispatch/CQNLSelectionRow.h"
 #include "coping/CVorlo_Shaping.h"
+#include "coping/CVorlo_SmoothShape.h"
 #include "coping/CVorlo_NoiseFilter.h"
 #include "coping/CVorlo_Tools.h"
 
@@ -19,6 +20,19 @@ static void RegisterCopingCommandRows(CQNLCommandRows& rows)
     rows.Register(33361, QnlStagedRow({{"Select Shape Border", {CQNLObject::kPtCloud}, 0, EQnlStageExclusion::kNone}},
                                       QnlRowCall("CVorlo_Shaping::BuildShapes", {EQnlRowArg::kStage1, EQnlRowArg::kStage2},
                                                  &CVorlo_Shaping::BuildShapes)));
+    // Smooth: the shape, then the offset coping it must stay outside of (33398), or alone (33429).
+    rows.Register(33398, QnlStagedRow({{"Select Offset Coping", {CQNLObject::kTriMesh}, 0, EQnlStageExclusion::kStage1}},
+                                      CQNLRowOperation("CVorlo_SmoothShape::SmoothShapes",
+                                                       {EQnlRowArg::kStage1, EQnlRowArg::kStage2},
+                                                       [](CQNLDoc&, const CQNLRowArgs& args) {
+                                                           CVorlo_SmoothShape smoothing;
+                                                           smoothing.SmoothShapes(args.Objects(0), &args.Objects(1));
+                                                       })));
+    rows.Register(33429, QnlDirectRow(CQNLRowOperation("CVorlo_SmoothShape::SmoothShapes", {EQnlRowArg::kStage1},
+                                                       [](CQNLDoc&, const CQNLRowArgs& args) {
+                                                           CVorlo_SmoothShape smoothing;
+                                                           smoothing.SmoothShapes(args.Objects(0), nullptr);
+                                                       })));
 }
 
 static const CQNLCommandSource kCopingCommandRows(RegisterCopingCommandRows);

@@ -427,3 +427,53 @@ TEST_F(CopingCommands, BuildShapeReplacesCrownMeshesByShapeMeshesUnderOneUndoSte
     EXPECT_EQ(Objects().size(), before);
     EXPECT_TRUE(Group("Shaped").empty());
 }
+
+TEST_F(CopingCommands, SmoothShapesAddsTheSmoothedMeshWithTheDialogsLimit)
+{
+    App().m_nKOD = 0;
+    CObjTriMesh* shape = Add(new CObjTriMesh, "Shape");
+    MakeSheet(*shape, 10, 10, 1.0f, 0.0f, -5.0f, -5.0f);
+    shape->m_Points[60].z = 1.0f;
+    shape->CalcNormals();
+    shape->SetDisplayMode(CQNLObject::kFlatWireframe);
+    Answer(
+        [](CQNLDialog& d) {
+            EXPECT_EQ(d.GetTemplateId(), 356);
+            float value = 0;
+            d.GetDlgItemFloat(1359, value);
+            EXPECT_FLOAT_EQ(value, 3.0f);
+            d.GetDlgItemFloat(1357, value);
+            EXPECT_FLOAT_EQ(value, 0.3f);
+            EXPECT_EQ(d.GetDlgItemText(1362), "5");
+            EXPECT_EQ(d.IsDlgButtonChecked(1015), 0);
+        },
+        [](CQNLDialog& d) { d.UserSetText(1362, "1"); });
+    RunOn(33429, {shape});
+    const std::vector<CQNLObject*> smoothed = Group("Smoothed");
+    ASSERT_EQ(smoothed.size(), 1u);
+    auto* mesh = dynamic_cast<CObjTriMesh*>(smoothed[0]);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_NEAR(mesh->m_Points[60].z, 0.7f, 1e-5f) << "one iteration, a move of the limit";
+    EXPECT_EQ(mesh->GetDisplayMode(), CQNLObject::kFlatWireframe);
+    EXPECT_TRUE(Group("Input").empty()) << "the shape went into the undo step";
+    EXPECT_EQ(UndoText(), "Undo Smooth Shapes\tCtrl+Z");
+    Doc().OnUndo();
+    EXPECT_EQ(Group("Input").size(), 1u);
+    EXPECT_TRUE(Group("Smoothed").empty());
+
+    // With a reference the command needs exactly one object in each stage: two references do
+    // nothing, not even the dialog.
+    CObjTriMesh* a = Add(new CObjTriMesh, "A");
+    MakeSheet(*a, 12, 12, 1.0f, 0.1f, -6.0f, -6.0f);
+    CObjTriMesh* b = Add(new CObjTriMesh, "B");
+    MakeSheet(*b, 12, 12, 1.0f, 0.2f, -6.0f, -6.0f);
+    Run(33398, {shape});
+    Choose("Select Offset Coping", {a, b});
+    EXPECT_TRUE(Group("Smoothed").empty());
+    Answer(nullptr, nullptr);
+    Run(33398, {shape});
+    Choose("Select Offset Coping", {a});
+    ASSERT_EQ(Group("Smoothed").size(), 1u);
+    EXPECT_NEAR(dynamic_cast<CObjTriMesh*>(Group("Smoothed")[0])->m_Points[60].z, 0.7f, 1e-5f)
+        << "five iterations, each at most the limit from the start, above the reference";
+}

@@ -1,0 +1,30 @@
+// The command Smooth (33398 with an offset coping as reference, 33429 without).
+#include "app/document/CQNLDoc.h"
+#include "commands/geometry/CQNLToolboxCommand.h"
+#include "coping/CVorlo_SmoothShape.h"
+#include "objects/CObjTriMesh.h"
+#include "tools/smoothing/CVeltSmoothingDlg.h"
+
+void CVorlo_SmoothShape::SmoothShapes(const std::vector<CQNLObject*>& shapes, const std::vector<CQNLObject*>* references)
+{
+    if (!m_pDoc || shapes.size() != 1 || (references && references->size() != 1))
+        return;
+    auto* shape = dynamic_cast<CObjTriMesh*>(shapes[0]);
+    CObjTriMesh* reference = references ? dynamic_cast<CObjTriMesh*>((*references)[0]) : nullptr;
+    if (!shape || (references && !reference))
+        return;
+    CVeltSmoothingDlg dlg;
+    dlg.m_fSearchRadius = 3.0f; // shown, but the smoothing takes its neighbours from the mesh
+    dlg.m_nIterations = 5;
+    dlg.m_fLimit = 0.3f;
+    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault() == 1 ? 1 : 0;
+    if (dlg.DoModal() != IDOK)
+        return;
+    CQNLToolboxCommand command(*m_pDoc, "Smooth Shapes", "Smoothing shapes...");
+    auto* smoothed = new CObjTriMesh;
+    if (SmoothShapeMesh(shape, reference, dlg.m_fLimit, dlg.m_nIterations, smoothed) != 0) {
+        CQNLToolboxCommand::Fail(smoothed, "Smoothing failed!");
+        return;
+    }
+    command.AddResult(shape, smoothed, dlg.m_nKeepOldData, "Smoothed", true);
+}
