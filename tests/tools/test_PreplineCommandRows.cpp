@@ -233,3 +233,20 @@ TEST_F(PreplineCommandRows, PreplineViewerRowsOpenTheStumpViewerOnTheDetection)
     EXPECT_EQ(ActiveTool<CPLDebugDlg>(), nullptr);
     EXPECT_EQ(Doc().m_Objects.GetCount(), objects);
 }
+
+TEST_F(PreplineCommandRows, ExtendedPreplineOnTwoStumpsRunsTheBatchDetection)
+{
+    std::vector<CQNLObject*> stumps;
+    for (const char* name : {"Stump 31", "Stump 32"}) {
+        auto* stump = new CObjTriMesh;
+        stump_fixtures::MakeStumpMesh(*stump, 120, 0.1f);
+        stump->SetName(name);
+        Doc().AddObject(nullptr, stump, 0);
+        stumps.push_back(stump);
+    }
+    RunOn(33244, stumps);
+    EXPECT_EQ(View().GetActiveElement(), nullptr);
+    std::vector<CQNLObject*> lines;
+    Doc().m_Objects.CollectByGroup("Prepline", lines);
+    EXPECT_EQ(lines.size(), 2u);
+}
