@@ -2,6 +2,8 @@
 // enabled states the scan-processing dialogs keep, and the arguments they hand to their openers.
 #include <gtest/gtest.h>
 
+#include "tests/tools/DialogSession.h"
+
 #include <functional>
 #include <memory>
 
@@ -26,24 +28,7 @@
 
 namespace {
 
-class ParameterDialogs : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        HeadlessUI().Reset();
-        HeadlessDialogs().Reset();
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        SetQnlProfilePath(TestTempDir("parameter-dialogs-" + name) / "Casting.ini");
-        m_pSession = std::make_unique<CQNLHeadlessSession>();
-    }
-    void TearDown() override
-    {
-        HeadlessDialogs().Reset();
-        m_pSession.reset();
-    }
-    void Answer(std::function<void(CQNLDialog&)> script) { HeadlessDialogs().m_ModalScript.push_back(std::move(script)); }
-    std::unique_ptr<CQNLHeadlessSession> m_pSession;
-};
+class ParameterDialogs : public DialogSession {};
 
 // A dialog of one kind, its member behind one field as a double.
 struct RangeCase {
