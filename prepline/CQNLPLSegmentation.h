@@ -78,6 +78,8 @@ public:
 
 private:
     void ClassifyBySectors(std::vector<CQNLPt>& points, const CObjPtCloud& line);
+    int ClassifyWithUndercuts(std::vector<CQNLPt>& points, CObjPtCloud* line, const std::vector<CObjPtCloud*>& regions,
+                              std::vector<unsigned char>& flags, std::vector<float>& depths);
     void MarkUndercuts(const std::vector<CQNLPt>& points, const std::vector<CObjPtCloud*>& regions,
                        std::vector<unsigned char>& flags, std::vector<float>& depths);
     // The side direction of the segment from point l to point l + 1 of a region border.

@@ -27,23 +27,25 @@ int CQNLPLSegmentation::ClassifyMeshWithUndercuts(CObjTriMesh* mesh, CObjPtCloud
                                                   const std::vector<CObjPtCloud*>& regions,
                                                   std::vector<unsigned char>& flags, std::vector<float>& depths)
 {
-    if (!mesh || !ValidInput(mesh->m_Points, line, regions, flags, depths))
-        return -1;
-    m_nSectors = static_cast<int>(line->m_Points.size());
-    ClassifyBySectors(mesh->m_Points, *line);
-    MarkUndercuts(mesh->m_Points, regions, flags, depths);
-    return 0;
+    return mesh ? ClassifyWithUndercuts(mesh->m_Points, line, regions, flags, depths) : -1;
 }
 
 int CQNLPLSegmentation::ClassifyCloudWithUndercuts(CObjPtCloud* cloud, CObjPtCloud* line,
                                                    const std::vector<CObjPtCloud*>& regions,
                                                    std::vector<unsigned char>& flags, std::vector<float>& depths)
 {
-    if (!cloud || !ValidInput(cloud->m_Points, line, regions, flags, depths))
+    return cloud ? ClassifyWithUndercuts(cloud->m_Points, line, regions, flags, depths) : -1;
+}
+
+int CQNLPLSegmentation::ClassifyWithUndercuts(std::vector<CQNLPt>& points, CObjPtCloud* line,
+                                              const std::vector<CObjPtCloud*>& regions,
+                                              std::vector<unsigned char>& flags, std::vector<float>& depths)
+{
+    if (!ValidInput(points, line, regions, flags, depths))
         return -1;
     m_nSectors = static_cast<int>(line->m_Points.size());
-    ClassifyBySectors(cloud->m_Points, *line);
-    MarkUndercuts(cloud->m_Points, regions, flags, depths);
+    ClassifyBySectors(points, *line);
+    MarkUndercuts(points, regions, flags, depths);
     return 0;
 }
 

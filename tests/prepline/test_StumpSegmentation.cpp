@@ -9,25 +9,15 @@
 #include "prepline/CQNLPLDetection.h"
 #include "prepline/CQNLPLSegmentation.h"
 #include "tests/prepline/StumpFixtures.h"
+#include "tests/prepline/tracking/TrackingFixtures.h"
 #include "tests/support/TriMeshFixtures.h"
 
 using namespace stump_fixtures;
+using tracking_fixtures::Pt;
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-CQNLPt Pt(float x, float y, float z, float nx = 0, float ny = 0, float nz = 0)
-{
-    CQNLPt p;
-    p.x = x;
-    p.y = y;
-    p.z = z;
-    p.nx = nx;
-    p.ny = ny;
-    p.nz = nz;
-    return p;
-}
 
 // A flat square cloud in z = 0 of side 2 x half, every spacing millimetres.
 void MakeSheetCloud(CObjPtCloud& cloud, float half, float spacing)
