@@ -1,9 +1,28 @@
 #!/usr/bin/env bash
-# Runs a test program under a virtual X server (1280 x 1024, 24 bits). Exit code 77 (the test
-# counts as skipped) when xvfb-run is not installed.
+# Runs a test program under a virtual X server of its own (1280 x 1024, 24 bits). The server
+# picks a free display itself and reports it on a pipe (-displayfd), so that many runs can start
+# at the same moment without racing for a display number. Listing the tests needs no display.
+# Exit code 77 (the test counts as skipped) when Xvfb is not installed.
 set -u
-if ! command -v xvfb-run >/dev/null 2>&1; then
-  echo "xvfb-run not installed: test skipped"
+for arg in "$@"; do
+  [ "$arg" = "--gtest_list_tests" ] && exec "$@"
+done
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "Xvfb not installed: test skipped"
   exit 77
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+tmp=$(mktemp -d)
+mkfifo "$tmp/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+server=$!
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$tmp"' EXIT
+# The read ends when the server writes its display number once it accepts clients, or with
+# nothing when the server fails and closes the pipe.
+display=""
+read -r -t 60 display <"$tmp/display" || true
+if [ -z "$display" ]; then
+  echo "The virtual X server did not start:"
+  cat "$tmp/xvfb.log"
+  exit 1
+fi
+DISPLAY=":$display" "$@"

@@ -12,6 +12,9 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (ctest's discovery) needs no display and no application.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
     QnlQtPrepareApplication();
     auto* application = new QApplication(argc, argv);
     SetNumericLocaleC();
