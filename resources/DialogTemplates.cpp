@@ -81,6 +81,10 @@ extern const CQNLDialogTemplate kSliceObjectsTemplate, kSlicingTemplate;
 // The viewers of the preparation-line detection.
 extern const CQNLDialogTemplate kPLDebugTemplate, kDisplayUndercutsTemplate;
 
+// The model creation dialogs and the model base tool.
+extern const CQNLDialogTemplate kCreateModelTemplate, kCreateModelNewTemplate, kUnifyZLevelTemplate,
+    kCreateModelBaseTemplate;
+
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
 // work through the views alone.
@@ -115,6 +119,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
         &kMovePLTemplate, &kPLCorrectionTemplate, &kSliceObjectsTemplate, &kSlicingTemplate,
-        &kPLDebugTemplate, &kDisplayUndercutsTemplate};
+        &kPLDebugTemplate, &kDisplayUndercutsTemplate,
+        &kCreateModelTemplate, &kCreateModelNewTemplate, &kUnifyZLevelTemplate, &kCreateModelBaseTemplate};
     return templates;
 }

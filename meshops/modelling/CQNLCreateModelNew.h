@@ -157,6 +157,15 @@ public:
 
     // ---- Jaw sockets and the stump models (CQNLCreateModelNew_Socket.cpp) --------------------
 
+    // Command 33461 "Create Model" on the stumps and the jaw (commands/meshops/): dialog 445,
+    // the caps into the document as "ModelCap" and the jaw model handed to the Unify Z-Level
+    // tool. A failure shows "Error creating model" and changes nothing.
+    void CreateModelCommand(const std::vector<CQNLObject*>& stumps, CObjTriMesh* jaw);
+    // Opens the hidden model base tool on the jaw model (which it then owns), its levels from
+    // the caps' lowest point.
+    void OpenUnifyZLevelTool(const std::vector<CObjTriMesh*>& caps, CObjTriMesh* jaw, CObjTriMesh* model,
+                             int manufacturingType, float thickness, int keepOldData);
+
     // Caps (new meshes appended to the list, which the caller owns) and the jaw model with one
     // socket per cap. 0 or -1 (the caps made so far stay in the list).
     int BuildStumpModels(const std::vector<CQNLObject*>& stumps, CObjTriMesh* jaw, float rootLength, float rootAngle,
