@@ -29,6 +29,20 @@ void CQNLMeshing::Collect(const float* centre, float r)
         grid->GetPointsInRadius(centre[0], centre[1], centre[2], m_NbList, r);
 }
 
+void CQNLMeshing::EdgeFrame(int from, int to, const float* n, float r, float* m, float& h)
+{
+    const float* A = &m_pCloud->m_Points[static_cast<size_t>(from)].x;
+    const float* B = &m_pCloud->m_Points[static_cast<size_t>(to)].x;
+    const float mid[3] = {0.5f * (A[0] + B[0]), 0.5f * (A[1] + B[1]), 0.5f * (A[2] + B[2])};
+    Collect(mid, r);
+    float d[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+    m_pMath->Normalize(d[0], d[1], d[2]);
+    m[0] = n[1] * d[2] - n[2] * d[1];
+    m[1] = n[2] * d[0] - n[0] * d[2];
+    m[2] = n[0] * d[1] - n[1] * d[0];
+    h = m[0] * A[0] + m[1] * A[1] + m[2] * A[2];
+}
+
 int CQNLMeshing::FindCandidate(int from, int to, const float* nb)
 {
     std::vector<CQNLPt>& pts = m_pCloud->m_Points;
@@ -49,13 +63,8 @@ int CQNLMeshing::FindCandidate(int from, int to, const float* nb)
         if (m_nLimitedRadius == 1 && radius >= m_fSearchRadius)
             radius = m_fSearchRadius;
     }
-    const float mid[3] = {0.5f * (A[0] + B[0]), 0.5f * (A[1] + B[1]), 0.5f * (A[2] + B[2])};
-    Collect(mid, radius);
-    float d[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
-    m_pMath->Normalize(d[0], d[1], d[2]);
-    // m points away from the triangle behind the edge; points with m . p < h lie behind it.
-    const float m[3] = {nb[1] * d[2] - nb[2] * d[1], nb[2] * d[0] - nb[0] * d[2], nb[0] * d[1] - nb[1] * d[0]};
-    const float h = m[0] * A[0] + m[1] * A[1] + m[2] * A[2];
+    float m[3], h = 0.0f;
+    EdgeFrame(from, to, nb, radius, m, h);
     auto inFront = [&](const CQNLPt* p) { return m[0] * p->x + m[1] * p->y + m[2] * p->z >= h; };
     auto normalOk = [&](const CQNLPt* p, const float* n) {
         return !m_bUseNormals || p->nx * n[0] + p->ny * n[1] + p->nz * n[2] >= m_fNormalThreshold;
@@ -172,20 +181,20 @@ void CQNLMeshing::AddMeshTriangle(int a, int b, int c)
     m_pMesh->AddTriangle(tri);
 }
 
-void CQNLMeshing::Advance(const std::function<void()>& progress)
+void CQNLMeshing::Advance(const std::function<void()>& progress, bool closing)
 {
     CEdges::FrontKey key{};
     while (m_Edges.PopFront(key)) {
         progress();
         const CQNLMeshTri& behind = m_pMesh->m_Triangles[static_cast<size_t>(~key.triangle)];
         const float nb[3] = {behind.nx, behind.ny, behind.nz};
-        const int x = FindCandidate(key.from, key.to, nb);
+        const int x = closing ? FindCandidateChecked(key.from, key.to, nb) : FindCandidate(key.from, key.to, nb);
         if (x < 0)
             continue;
         float n[3];
         WorkNormal(key.from, key.to, x, n);
-        const int k1 = FindCandidate(x, key.to, n);
-        const int k2 = FindCandidate(key.from, x, n);
+        const int k1 = closing ? FindCandidateFast(x, key.to, n) : FindCandidate(x, key.to, n);
+        const int k2 = closing ? FindCandidateFast(key.from, x, n) : FindCandidate(key.from, x, n);
         m_Edges.AddFrontTriangle(key.from, key.to, x, k1, k2, m_pMesh->GetNumTriangles());
         AddMeshTriangle(key.from, key.to, x);
     }
@@ -204,7 +213,7 @@ int CQNLMeshing::GrowPart(int s)
     Advance([&] {
         if (!m_bSilent)
             QnlProgress().SetProgress(static_cast<int>(m_nCreated * 1000LL / total));
-    });
+    }, false);
     // The part is finished: its mesh vertices point back at their work points, which are used
     // up for every later part.
     for (int w : m_PartPoints) {

@@ -200,9 +200,14 @@ private:
     int OpenEdges(int v) const;
     // Points within r of the position into the neighbour list.
     void Collect(const float* centre, float r);
-    // The front loop shared by the part growth and the sample meshing: progress is called
-    // before every key taken and may throw.
-    void Advance(const std::function<void()>& progress);
+    // The points within r of the edge's midpoint into the neighbour list, and the edge's
+    // outward normal m = n x the unit direction from->to with h = m . from: points with
+    // m . p < h lie behind the edge.
+    void EdgeFrame(int from, int to, const float* n, float r, float* m, float& h);
+    // The front loop of every entry: progress is called before every key taken and may throw.
+    // closing: the candidates of the border closing (checked for overlap; new front edges by
+    // the largest angle only).
+    void Advance(const std::function<void()>& progress, bool closing);
 
     // Work points made mesh vertices by the growing part.
     std::vector<int> m_PartPoints;

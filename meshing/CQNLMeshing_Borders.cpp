@@ -135,20 +135,7 @@ int CQNLMeshing::FillBorder(CObjPtCloud* border, CObjPtCloud* extra)
         p.state = p.state < 0 ? 2 : 0;
 
     m_Edges.ClearTriangleList();
-    CEdges::FrontKey key{};
-    while (m_Edges.PopFront(key)) {
-        const CQNLMeshTri& behind = mesh->m_Triangles[static_cast<size_t>(~key.triangle)];
-        const float nb[3] = {behind.nx, behind.ny, behind.nz};
-        const int x = FindCandidateChecked(key.from, key.to, nb);
-        if (x < 0)
-            continue;
-        float n[3];
-        WorkNormal(key.from, key.to, x, n);
-        const int k1 = FindCandidateFast(x, key.to, n);
-        const int k2 = FindCandidateFast(key.from, x, n);
-        m_Edges.AddFrontTriangle(key.from, key.to, x, k1, k2, mesh->GetNumTriangles());
-        AddMeshTriangle(key.from, key.to, x);
-    }
+    Advance([] {}, true);
 
     CObjTriMesh patch;
     ExtractNewTriangles(T, &patch);
@@ -203,12 +190,8 @@ int CQNLMeshing::FindCandidateChecked(int from, int to, const float* nb)
     std::vector<CQNLPt>& pts = m_pCloud->m_Points;
     const float* A = &pts[static_cast<size_t>(from)].x;
     const float* B = &pts[static_cast<size_t>(to)].x;
-    const float mid[3] = {0.5f * (A[0] + B[0]), 0.5f * (A[1] + B[1]), 0.5f * (A[2] + B[2])};
-    Collect(mid, m_fSearchRadius);
-    float d[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
-    m_pMath->Normalize(d[0], d[1], d[2]);
-    const float m[3] = {nb[1] * d[2] - nb[2] * d[1], nb[2] * d[0] - nb[0] * d[2], nb[0] * d[1] - nb[1] * d[0]};
-    const float h = m[0] * A[0] + m[1] * A[1] + m[2] * A[2];
+    float m[3], h = 0.0f;
+    EdgeFrame(from, to, nb, m_fSearchRadius, m, h);
     const float slab = 0.5f * m_pCloud->GetAvgPointDistance();
     auto meshIndex = [&](int w) { return pts[static_cast<size_t>(w)].state; };
 
@@ -296,12 +279,8 @@ int CQNLMeshing::FindCandidateFast(int from, int to, const float* n)
     std::vector<CQNLPt>& pts = m_pCloud->m_Points;
     const float* A = &pts[static_cast<size_t>(from)].x;
     const float* B = &pts[static_cast<size_t>(to)].x;
-    const float mid[3] = {0.5f * (A[0] + B[0]), 0.5f * (A[1] + B[1]), 0.5f * (A[2] + B[2])};
-    Collect(mid, m_fSearchRadius);
-    float d[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
-    m_pMath->Normalize(d[0], d[1], d[2]);
-    const float m[3] = {n[1] * d[2] - n[2] * d[1], n[2] * d[0] - n[0] * d[2], n[0] * d[1] - n[1] * d[0]};
-    const float h = m[0] * A[0] + m[1] * A[1] + m[2] * A[2];
+    float m[3], h = 0.0f;
+    EdgeFrame(from, to, n, m_fSearchRadius, m, h);
     int result = -1;
     float best = -1.0f;
     for (const CQNLPt* p : m_NbList) {

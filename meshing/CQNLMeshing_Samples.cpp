@@ -43,7 +43,7 @@ int CQNLMeshing::MeshSamples(CObjTriMesh* base, CObjPtCloud* samples, int exclus
     Advance([&] {
         const float done = W > V ? static_cast<float>(m_nCreated) / static_cast<float>(W - V) : 0.0f;
         Report(done * (e - mid) + mid);
-    });
+    }, false);
     m_PartPoints.clear();
     m_pMonitor->LogElapsed(timer, "Meshing iteration");
     result->DropDerivedData();

@@ -9,6 +9,7 @@
 #include "meshing/CQNLMeshing.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "tests/support/CloudFixtures.h"
 
 namespace front_fixtures {
 
@@ -42,21 +43,7 @@ inline void AddGrid(CObjPtCloud& cloud, int n, int m, float spacing, float x0 = 
     cloud.CalcBoundingBox();
 }
 
-// n points spread over the sphere of the radius (Fibonacci spiral), normals outward.
-inline void MakeSphere(CObjPtCloud& cloud, int n, float radius)
-{
-    cloud.Clear();
-    const float golden = 3.14159265f * (3.0f - std::sqrt(5.0f));
-    for (int i = 0; i < n; ++i) {
-        const float z = 1.0f - 2.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
-        const float r = std::sqrt(1.0f - z * z);
-        const float a = golden * static_cast<float>(i);
-        cloud.AddPoint(Pt(radius * r * std::cos(a), radius * r * std::sin(a), radius * z, r * std::cos(a),
-                          r * std::sin(a), z));
-    }
-    cloud.m_bHasNormals = true;
-    cloud.CalcBoundingBox();
-}
+using cloud_fixtures::MakeSphere;
 
 // A mesher bound to the cloud and the mesh as MeshCloud binds them, with every point free.
 inline void Bind(CQNLMeshing& mesher, CObjPtCloud& cloud, CObjTriMesh& mesh, float radius,

@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "meshing/CQNLMeshing.h"
 #include "objects/io/CQNLImportData.h"
+#include "tests/support/KittenCloud.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/TestSupport.h"
 
@@ -77,12 +76,7 @@ TEST(MeshCloudScans, KittenBecomesAClosedMeshOnItsPoints)
     if (!SharedDataAvailable())
         GTEST_SKIP() << "the shared scans are not available";
     CObjPtCloud cloud;
-    std::ifstream in(SharedDataPath("general/kitten_normals.xyz"));
-    CQNLPt p;
-    while (in >> p.x >> p.y >> p.z >> p.nx >> p.ny >> p.nz)
-        cloud.AddPoint(p);
-    cloud.m_bHasNormals = true;
-    cloud.CalcBoundingBox();
+    ASSERT_TRUE(LoadKittenCloud(cloud));
     ASSERT_EQ(cloud.GetNumPoints(), 5210);
     CObjPtCloud none;
     CheckMeshedScan(cloud, none, 0.0f);
