@@ -20,6 +20,8 @@
 #include "tests/support/TestSupport.h"
 
 struct StumpScan {
+    // The whole turned scan, the rest of it without the stumps, the stumps and their borders.
+    CObjTriMesh full;
     CObjTriMesh jaw;
     std::vector<CObjTriMesh> stumps;
     std::vector<CObjPtCloud> lines;
@@ -60,6 +62,10 @@ inline bool LoadStumpScan(const std::vector<int>& toothLabels, StumpScan& out)
         p.y = -p.y;
         p.z = -p.z;
     }
+    out.full = scan;
+    out.full.CalcNormals();
+    out.full.CalcBoundingBox();
+    out.full.SetName("Scan");
     std::map<int, std::vector<CQNLMeshTri*>> parts;
     std::vector<CQNLMeshTri*> rest;
     for (size_t t = 0; t < labels.size(); ++t) {
