@@ -9,6 +9,7 @@
 #include "core/services/CQNLMonitor.h"
 #include "meshops/clip/CQNLClipMesh.h"
 #include "meshops/decimation/CQNLCollapseEdge.h"
+#include "meshops/modelling/ModelMeshBuilding.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
@@ -59,24 +60,10 @@ int CQNLCreateModel::CreateRoot(CObjPtCloud* line, CObjTriMesh* mesh, float root
         const float h = p.z - zLow;
         float dx = cx - p.x, dy = cy - p.y, dz = 0;
         m_pMath->Normalize(dx, dy, dz);
-        CQNLPt low;
-        low.x = p.x + dx * t * h;
-        low.y = p.y + dy * t * h;
-        low.z = zLow;
-        mesh->AddPoint(low);
+        mesh->AddPoint(QnlModelPoint(p.x + dx * t * h, p.y + dy * t * h, zLow));
     }
-    CQNLPt bottom;
-    bottom.x = cx;
-    bottom.y = cy;
-    bottom.z = zLow;
-    mesh->AddPoint(bottom);
-    auto tri = [mesh](int a, int b, int c) {
-        CQNLMeshTri tr;
-        tr.v[0] = a;
-        tr.v[1] = b;
-        tr.v[2] = c;
-        mesh->AddTriangle(tr);
-    };
+    mesh->AddPoint(QnlModelPoint(cx, cy, zLow));
+    auto tri = [mesh](int a, int b, int c) { QnlAddModelTriangle(mesh, a, b, c); };
     for (int k = 0; k < n; ++k) {
         const int next = (k + 1) % n;
         tri(next, k, n + k);

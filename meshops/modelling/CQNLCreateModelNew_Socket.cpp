@@ -10,6 +10,7 @@
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/clip/CQNLClipMesh.h"
 #include "meshops/decimation/CQNLCollapseEdge.h"
+#include "meshops/modelling/ModelMeshBuilding.h"
 #include "meshops/stitch/CQNLStitchMeshes.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -100,11 +101,7 @@ int CQNLCreateModelNew::CutSocketOpening(CObjTriMesh* model, CObjPtCloud* rim, C
         // Every pair needs its point on the opening: a missed ray fails the socket.
         if (triangle < 0)
             return -1;
-        CQNLPt p;
-        p.x = hit[0];
-        p.y = hit[1];
-        p.z = hit[2];
-        outline->AddPoint(p);
+        outline->AddPoint(QnlModelPoint(hit[0], hit[1], hit[2]));
     }
     outline->CalcBoundingBox();
     CObjTriMesh inner, outer;
@@ -134,11 +131,8 @@ int CQNLCreateModelNew::BuildSocket(CObjTriMesh* model, CObjPtCloud* rim, CObjPt
         centre[1] += low.y;
         centre[2] += low.z;
     }
-    CQNLPt c;
-    c.x = centre[0] / static_cast<float>(pairs);
-    c.y = centre[1] / static_cast<float>(pairs);
-    c.z = centre[2] / static_cast<float>(pairs);
-    rim->AddPoint(c);
+    const float count = static_cast<float>(pairs);
+    rim->AddPoint(QnlModelPoint(centre[0] / count, centre[1] / count, centre[2] / count));
     rim->m_nScanId = pairs + 2 * 65536;
     CObjTriMesh cup;
     MeshColumnGrid(rim, &cup);

@@ -15,6 +15,7 @@
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/decimation/CQNLCollapseEdge.h"
 #include "meshops/intersection/CQNLBoole.h"
+#include "meshops/modelling/ModelMeshBuilding.h"
 #include "meshops/offset/CQNLOffset.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "meshops/stitch/CQNLStitchMeshes.h"
@@ -30,11 +31,7 @@ constexpr float kBaseLineDrop = 0.3f;
 
 CQNLPt PointAt(const float* p)
 {
-    CQNLPt q;
-    q.x = p[0];
-    q.y = p[1];
-    q.z = p[2];
-    return q;
+    return QnlModelPoint(p[0], p[1], p[2]);
 }
 
 float Dot(const CQNLPt& p, const float* a)
@@ -89,13 +86,7 @@ void CQNLCreateModelNew::BuildPinHoleCylinder(CObjTriMesh* cap, const float* axi
     add(0, 0, 0);
     add(0, 0, length);
     const int n = kBoreSegments, bottomCentre = 2 * n, topCentre = 2 * n + 1;
-    auto tri = [&](int a, int b, int c) {
-        CQNLMeshTri tr;
-        tr.v[0] = a;
-        tr.v[1] = b;
-        tr.v[2] = c;
-        out->AddTriangle(tr);
-    };
+    auto tri = [out](int a, int b, int c) { QnlAddModelTriangle(out, a, b, c); };
     for (int j = 1; j <= n; ++j) {
         const int l = j % n;
         tri(n + j - 1, j - 1, l);
@@ -294,13 +285,7 @@ void CQNLCreateModelNew::MeshColumnGrid(CObjPtCloud* grid, CObjTriMesh* mesh)
     const int n = grid->m_nScanId % 65536, c = grid->m_nScanId / 65536, N = grid->GetNumPoints();
     for (const CQNLPt& p : grid->m_Points)
         mesh->AddPoint(p);
-    auto tri = [mesh](int a, int b, int d) {
-        CQNLMeshTri t;
-        t.v[0] = a;
-        t.v[1] = b;
-        t.v[2] = d;
-        mesh->AddTriangle(t);
-    };
+    auto tri = [mesh](int a, int b, int d) { QnlAddModelTriangle(mesh, a, b, d); };
     for (int i = 0; i < n; ++i) {
         const int next = (i + 1) % n;
         for (int j = 0; j + 1 < c; ++j) {

@@ -9,22 +9,10 @@
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLMonitorSilence.h"
 #include "meshing/CQNLMWTriangulation.h"
+#include "meshops/modelling/ModelMeshBuilding.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-
-namespace {
-
-void AddTriangle(CObjTriMesh* mesh, int a, int b, int c)
-{
-    CQNLMeshTri t;
-    t.v[0] = a;
-    t.v[1] = b;
-    t.v[2] = c;
-    mesh->AddTriangle(t);
-}
-
-} // namespace
 
 int CQNLCreateModel::BuildWall(CObjPtCloud* r, CObjPtCloud* s, CObjTriMesh* wall)
 {
@@ -37,8 +25,8 @@ int CQNLCreateModel::BuildWall(CObjPtCloud* r, CObjPtCloud* s, CObjTriMesh* wall
     }
     for (int j = 0; j < n; ++j) {
         const int next = (j + 1) % n;
-        AddTriangle(wall, j, n + j, n + next);
-        AddTriangle(wall, j, n + next, next);
+        QnlAddModelTriangle(wall, j, n + j, n + next);
+        QnlAddModelTriangle(wall, j, n + next, next);
     }
     wall->CalcBoundingBox();
     wall->CalcTriangleNormals();
@@ -87,7 +75,7 @@ int CQNLCreateModel::FillWallGaps(CObjPtCloud* q, CObjPtCloud* r, CObjTriMesh* w
                 CQNLMWTriangulation().Triangulate(&polygon, &patch, 7);
             }
             for (const CQNLMeshTri& t : patch.m_Triangles)
-                AddTriangle(wall, polygon.m_Points[static_cast<size_t>(t.v[0])].state,
+                QnlAddModelTriangle(wall, polygon.m_Points[static_cast<size_t>(t.v[0])].state,
                             polygon.m_Points[static_cast<size_t>(t.v[1])].state,
                             polygon.m_Points[static_cast<size_t>(t.v[2])].state);
         }

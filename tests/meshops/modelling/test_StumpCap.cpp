@@ -11,6 +11,7 @@
 #include "meshops/modelling/CQNLCreateModelNew.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "tests/support/CloudFixtures.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/MeshVolume.h"
 #include "tests/support/LogCapture.h"
@@ -20,14 +21,7 @@
 
 namespace {
 
-CQNLPt Pt(float x, float y, float z)
-{
-    CQNLPt p;
-    p.x = x;
-    p.y = y;
-    p.z = z;
-    return p;
-}
+using cloud_fixtures::Pt;
 
 // A closed ring of n points of the radius at height z around the z axis.
 CObjPtCloud Ring(int n, float radius, float z)

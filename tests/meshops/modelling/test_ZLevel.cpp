@@ -15,20 +15,14 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/CloudFixtures.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/StumpScans.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-CQNLPt Pt(float x, float y, float z)
-{
-    CQNLPt p;
-    p.x = x;
-    p.y = y;
-    p.z = z;
-    return p;
-}
+using cloud_fixtures::Pt;
 
 // n points on a circle of the radius around the origin; heights by the function.
 template <class Height>
@@ -92,8 +86,6 @@ TEST(StumpRoot, LowerRingTapersByTheAngleAndReachesTheRootLengthBelowTheLine)
         EXPECT_FLOAT_EQ(root.m_Points[80].z, -10.0f);
         for (int k = 0; k < 40; ++k)
             EXPECT_FLOAT_EQ(root.m_Points[static_cast<size_t>(40 + k)].z, -10.0f);
-        const float origin = 0;
-        (void)origin;
         EXPECT_NEAR(5.0f - std::hypot(root.m_Points[40].x, root.m_Points[40].y), c.inwardAtPoint0, 0.005f);
         EXPECT_NEAR(5.0f - std::hypot(root.m_Points[50].x, root.m_Points[50].y), c.inwardElsewhere, 0.005f);
     }
