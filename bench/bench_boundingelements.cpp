@@ -1,8 +1,9 @@
-// The bounding elements (with CGAL's smallest enclosing circle beside the outer circle and its
-// oriented bounding box beside the enclosing box when CGAL is installed): the outer and the inner circle of a 100,000-point section band (an
+// The bounding elements: the outer and the inner circle of a 100,000-point section band (an
 // annulus 1 mm wide, spread with the golden angle) and the enclosing box of the vertices of
-// upper_ios_100k.stl (its program holds 6 N + 2 rows of 11 floats). Each reports the result
-// and the process's peak resident memory (run one benchmark per process for its own peak).
+// upper_ios_100k.stl (its full program would hold 6 N + 2 rows of 11 floats; the steps solve it
+// on the points whose rows bind). When CGAL is installed its smallest enclosing circle and its
+// oriented bounding box run beside them. Each reports the result and the process's peak
+// resident memory (run one benchmark per process for its own peak).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
