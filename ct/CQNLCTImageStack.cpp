@@ -28,6 +28,7 @@ void CQNLCTImageStack::ResetSource()
 {
     ClearCaches();
     m_RawFile.Close();
+    m_UnopenedRecord.clear();
     m_ImageNames.clear();
     m_VolumePath.clear();
     m_nSourceRows = m_nSourceColumns = m_nSourceSlices = 0;

@@ -80,6 +80,8 @@ extern const CQNLDialogTemplate kOutputWindowTemplate, kObjectInfoTemplate, kRen
 extern const CQNLDialogTemplate kSliceObjectsTemplate, kSlicingTemplate;
 // The viewers of the preparation-line detection.
 extern const CQNLDialogTemplate kPLDebugTemplate, kDisplayUndercutsTemplate;
+// The CT image stack's slice number.
+extern const CQNLDialogTemplate kGoSliceTemplate;
 
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
@@ -115,6 +117,6 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
         &kMovePLTemplate, &kPLCorrectionTemplate, &kSliceObjectsTemplate, &kSlicingTemplate,
-        &kPLDebugTemplate, &kDisplayUndercutsTemplate};
+        &kPLDebugTemplate, &kDisplayUndercutsTemplate, &kGoSliceTemplate};
     return templates;
 }
