@@ -166,6 +166,8 @@ private:
     int m_nColumns = 0, m_nRows = 0, m_nSlices = 0;
     int m_nGeometryMode = 0;
     std::deque<std::unique_ptr<OrgEntry>> m_OrgCache;
+    // The entry dropped last, whose storage the next slice reuses.
+    std::unique_ptr<OrgEntry> m_pSpareOrg;
     std::deque<std::unique_ptr<WorkEntry>> m_WorkCache;
     CFile m_RawFile;
     int m_nBitsPerVoxel = 8;
