@@ -12,6 +12,7 @@
 // back and laid onto the surface. When tracking fails, a horizontal section 3.5 mm below the top
 // serves instead.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,11 @@ public:
     CObjPtCloud m_DebugEquator;
 
 private:
+    // The analysis loop: order(half-profile, ordered profile) thins and orders each record.
+    void AnalyzeSlices(std::vector<CQNLPLInlaySlice>& slices,
+                       const std::function<void(CObjPtCloud& half, CObjPtCloud& ordered)>& order);
+    // The fallback's last steps: the section resampled to the slice count, counter-clockwise.
+    void FinishFallback(const CObjPtCloud& section, float height, CObjPtCloud* equator);
     // Fills the profile frame of a half-profile of azimuth theta.
     static void SetProfileFrame(CQNLPLInlaySlice& slice, float theta);
     // The tracked equator into the equator; false when tracking failed.

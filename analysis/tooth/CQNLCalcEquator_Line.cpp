@@ -69,6 +69,16 @@ void CQNLCalcEquator::CutBottom(CObjPtCloud* cloud, CObjPtCloud* out)
     out->CalcBoundingBox();
 }
 
+void CQNLCalcEquator::FinishFallback(const CObjPtCloud& section, float height, CObjPtCloud* equator)
+{
+    CQNLPtCloudFunc func;
+    equator->Clear();
+    func.ResampleByCount(&section, equator, m_nSliceCount);
+    func.MakeCounterClockwiseXY(equator);
+    equator->CalcBoundingBox();
+    m_pMonitor->LogFormat("Fallback: Section at %f with %d points\n", height, equator->GetNumPoints());
+}
+
 int CQNLCalcEquator::FallbackSectionCloud(CObjPtCloud* cloud, float halfThickness, CObjPtCloud* equator)
 {
     float xmin, xmax, ymin, ymax, zmin, zmax;
@@ -86,11 +96,7 @@ int CQNLCalcEquator::FallbackSectionCloud(CObjPtCloud* cloud, float halfThicknes
     CObjPtCloud ordered;
     CQNLSortPoints sorter;
     sorter.SortPointsInBestPlane(&section, &ordered, 7.5f * a, 5.0f * a);
-    equator->Clear();
-    func.ResampleByCount(&ordered, equator, m_nSliceCount);
-    func.MakeCounterClockwiseXY(equator);
-    equator->CalcBoundingBox();
-    m_pMonitor->LogFormat("Fallback: Section at %f with %d points\n", point[2], equator->GetNumPoints());
+    FinishFallback(ordered, point[2], equator);
     return 0;
 }
 
@@ -106,12 +112,7 @@ int CQNLCalcEquator::FallbackSectionMesh(CObjTriMesh* mesh, CObjPtCloud* equator
     meshFunc.PlaneSectionNearPlane(mesh, point, normal, &section, -1.0f, true);
     if (section.GetNumPoints() <= 2)
         return -1;
-    CQNLPtCloudFunc func;
-    equator->Clear();
-    func.ResampleByCount(&section, equator, m_nSliceCount);
-    func.MakeCounterClockwiseXY(equator);
-    equator->CalcBoundingBox();
-    m_pMonitor->LogFormat("Fallback: Section at %f with %d points\n", point[2], equator->GetNumPoints());
+    FinishFallback(section, point[2], equator);
     return 0;
 }
 

@@ -151,65 +151,56 @@ void CQNLCalcEquator::GetProfileHeightRange(std::vector<CQNLPLInlaySlice>& slice
     }
 }
 
-void CQNLCalcEquator::AnalyzeCloudSlices(CObjPtCloud* cloud, std::vector<CQNLPLInlaySlice>& slices)
+void CQNLCalcEquator::AnalyzeSlices(std::vector<CQNLPLInlaySlice>& slices,
+                                    const std::function<void(CObjPtCloud& half, CObjPtCloud& ordered)>& order)
 {
     Status("Analyzing slices...");
     const int timer = m_pMonitor->StartTimer();
     const int count = static_cast<int>(slices.size());
-    const float a = cloud->GetAvgPointDistance();
-    const float spacing = a * m_fSamplingFactor;
-    CQNLPtCloudFunc func;
-    CQNLSortPoints sorter;
     for (int i = 0; i < count; ++i) {
         QnlProgress().SetProgress(1000 * i / count);
         CQNLPLInlaySlice& slice = slices[static_cast<size_t>(i)];
-        if (slice.m_pSection) {
-            CObjPtCloud thinned;
-            func.SpaceSample(slice.m_pSection.get(), &thinned, spacing, 1, 0);
-            thinned.m_fAvgPointDistance = spacing;
-            auto ordered = std::make_unique<CObjPtCloud>();
-            sorter.SortPoints(&thinned, ordered.get(), 7.5f * a, 5.0f * a);
-            TopFirst(*ordered);
-            ordered->CalcBoundingBox();
-            slice.m_pProfile = std::move(ordered);
-            FindEquatorCandidates(slice);
-            slice.m_pSection->DeleteGrid();
-            slice.m_pProfile->DeleteGrid();
-        }
+        if (!slice.m_pSection)
+            continue;
+        auto ordered = std::make_unique<CObjPtCloud>();
+        order(*slice.m_pSection, *ordered);
+        TopFirst(*ordered);
+        ordered->CalcBoundingBox();
+        slice.m_pProfile = std::move(ordered);
+        FindEquatorCandidates(slice);
+        // Only the work object's grid stays alive.
+        slice.m_pSection->DeleteGrid();
+        slice.m_pProfile->DeleteGrid();
     }
     m_pMonitor->LogElapsed(timer, "Analyzing slices");
     QnlProgress().SetProgress(0);
     Status("Ready");
 }
 
+void CQNLCalcEquator::AnalyzeCloudSlices(CObjPtCloud* cloud, std::vector<CQNLPLInlaySlice>& slices)
+{
+    const float a = cloud->GetAvgPointDistance();
+    const float spacing = a * m_fSamplingFactor;
+    CQNLPtCloudFunc func;
+    CQNLSortPoints sorter;
+    AnalyzeSlices(slices, [&](CObjPtCloud& half, CObjPtCloud& ordered) {
+        CObjPtCloud thinned;
+        func.SpaceSample(&half, &thinned, spacing, 1, 0);
+        thinned.m_fAvgPointDistance = spacing;
+        sorter.SortPoints(&thinned, &ordered, 7.5f * a, 5.0f * a);
+    });
+}
+
 void CQNLCalcEquator::AnalyzeMeshSlices(CObjTriMesh* mesh, std::vector<CQNLPLInlaySlice>& slices)
 {
-    Status("Analyzing slices...");
-    const int timer = m_pMonitor->StartTimer();
-    const int count = static_cast<int>(slices.size());
     const float limit = mesh->GetAverageEdgeLength() / 10.0f;
     CQNLPtCloudFunc func;
-    for (int i = 0; i < count; ++i) {
-        QnlProgress().SetProgress(1000 * i / count);
-        CQNLPLInlaySlice& slice = slices[static_cast<size_t>(i)];
-        if (slice.m_pSection) {
-            CObjPtCloud& half = *slice.m_pSection;
-            half.CalcBoundingBox();
-            half.BuildGrid(3.0f * half.GetAvgPointDistance());
-            auto ordered = std::make_unique<CObjPtCloud>();
-            func.ThinSequence(&half, ordered.get(), limit * limit, 1);
-            ordered->m_fAvgPointDistance = limit;
-            TopFirst(*ordered);
-            ordered->CalcBoundingBox();
-            slice.m_pProfile = std::move(ordered);
-            FindEquatorCandidates(slice);
-            slice.m_pSection->DeleteGrid();
-            slice.m_pProfile->DeleteGrid();
-        }
-    }
-    m_pMonitor->LogElapsed(timer, "Analyzing slices");
-    QnlProgress().SetProgress(0);
-    Status("Ready");
+    AnalyzeSlices(slices, [&](CObjPtCloud& half, CObjPtCloud& ordered) {
+        half.CalcBoundingBox();
+        half.BuildGrid(3.0f * half.GetAvgPointDistance());
+        func.ThinSequence(&half, &ordered, limit * limit, 1);
+        ordered.m_fAvgPointDistance = limit;
+    });
 }
 
 void CQNLCalcEquator::FindEquatorCandidates(CQNLPLInlaySlice& slice)
