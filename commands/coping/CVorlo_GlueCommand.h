@@ -44,6 +44,15 @@ public:
     static const CCommand kGlueCrown;
     static const CCommand kCloseConnector;
     static const CCommand kAddClawRing;
+    static const CCommand kCheckIntersections;
+    static const CCommand kIntersectionPoints;
+    static const CCommand kRemoveSelfIntersections;
+    static const CCommand kRecalcConnector;
+    static const CCommand kRefillConnector;
+    static const CCommand kCylinderConnector;
+    static const CCommand kIntersectionCurves;
+    static const CCommand kConnectElements;
+    static const CCommand kAddCrown;
 
     CVorlo_GlueCommand(CQNLDoc& doc, const CCommand& command);
     ~CVorlo_GlueCommand();
@@ -56,6 +65,9 @@ public:
     // Shows the keep-old-data dialog (dialog 137) with the caption and start value; false after
     // Cancel. A command without a caption shows no dialog and keeps its sources.
     bool AskKeepOldData();
+    // The one-value dialog (CSingleParamInputDlg) with the caption, label, unit and value and
+    // the box's start value; false after Cancel, else the value and the box are taken.
+    bool AskValue(const char* label, const char* unit, float& value);
     int KeepOldData() const { return m_nKeepOldData; }
     // Wait cursor and status text; the undo step opens with the first change.
     void Begin();
