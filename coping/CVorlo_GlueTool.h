@@ -85,6 +85,8 @@ public:
     void RefillConnector(CObjTriMesh* connector);
     // Build Cylinder Connector (33520): a straight tube of 7 mm² cross-section between the elements.
     void BuildCylinderConnector(CObjTriMesh* connector, CObjTriMesh* pre, CObjTriMesh* post);
+    // Connect Entry Curves (33521): a tube across the gap between the elements' entry curves.
+    void ConnectEntryCurves(CObjTriMesh* connector, CObjTriMesh* pre, CObjTriMesh* post);
     // Intersection Curves (33505), Connect Elements (33470), Add Crown (33519).
     void IntersectionCurves(CObjTriMesh* first, CObjTriMesh* second);
     void ConnectElements(CObjTriMesh* element, CObjTriMesh* connector);
@@ -172,6 +174,30 @@ public:
     // -1 (the axis does not cross from one element to the other, no probe pattern succeeds).
     int MakeCylinderConnector(CObjTriMesh* connector, CObjTriMesh* pre, CObjTriMesh* post, float area,
                               CObjTriMesh* result);
+
+    // ---- The entry-curve connector (CVorlo_GlueTool_EntryCurves.cpp) ---------------------------
+
+    // On every meridian the points where it enters element L (walking from ring 0) and F
+    // (walking back from the last ring), the segment number in each point's state; one point
+    // per meridian chosen by SelectEntryPoints. 0, or -1 when a meridian meets an element
+    // nowhere. The elements need their search grids and edge lists; their triangle flags are
+    // restored.
+    int FindEntryPoints(CObjTriMesh* F, CObjTriMesh* L, CObjTriMesh* connector, CObjPtCloud* onF, CObjPtCloud* onL,
+                        float tolerance, int choice);
+    // One hit per meridian: the first (choice 1), or the one whose segment number is nearest
+    // the median of the first hits of the 21 meridians around it (choice 0).
+    void SelectEntryPoints(const std::vector<std::vector<CQNLPt>>& hits, CObjPtCloud* out, int choice);
+    // Gap pairs on lines parallel to the axis just inside the two closed polylines around it,
+    // on 100 directions from the centre. 0, or -1 when fewer than 50 directions meet a polyline
+    // or too few lines find the gap.
+    int ProbeGapsAroundAxis(const float* centre, const float* axis, CObjTriMesh* mesh, CObjPtCloud* A, CObjPtCloud* B,
+                            CObjPtCloud* out);
+    // Appends the cap to the mesh; a cap vertex whose state names a corner of the mesh (3 x
+    // triangle + corner) becomes that vertex, the others are new.
+    void AppendWithSharedVertices(CObjTriMesh* mesh, CObjTriMesh* cap);
+    // The closed tube straight across the gap between the elements, just inside the entry
+    // curves of the connector's meridians, its ends capped. 0 or -1.
+    int BuildEntryCurveConnector(CObjTriMesh* connector, CObjTriMesh* first, CObjTriMesh* second, CObjTriMesh* result);
 
 private:
     // One candidate place of FindBridgeQuads at A index a: its cost and the B indices; false

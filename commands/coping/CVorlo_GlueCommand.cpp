@@ -44,6 +44,10 @@ const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kConnectElements{
 const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kAddCrown{
     "Add Crown", Start::kOff, "Add Crown", "Adding crown...", "Added", Form::kExplicitRemoval};
 
+const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kEntryCurves{
+    "Connect Entry Curves", Start::kFromSetting, "Connect Entry Curves", "Connecting Entry Curves...", "Connected",
+    Form::kThroughDocument};
+
 CVorlo_GlueCommand::CVorlo_GlueCommand(CQNLDoc& doc, const CCommand& command) : m_Doc(doc), m_Command(command) {}
 
 CVorlo_GlueCommand::~CVorlo_GlueCommand() = default;

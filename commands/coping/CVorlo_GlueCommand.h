@@ -53,6 +53,7 @@ public:
     static const CCommand kIntersectionCurves;
     static const CCommand kConnectElements;
     static const CCommand kAddCrown;
+    static const CCommand kEntryCurves;
 
     CVorlo_GlueCommand(CQNLDoc& doc, const CCommand& command);
     ~CVorlo_GlueCommand();

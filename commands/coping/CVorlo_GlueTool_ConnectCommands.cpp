@@ -1,5 +1,6 @@
 // The bridge tool's commands that join elements: Intersection Curves (33505), Connect Elements
-// (33470), Add Crown (33519) and Build Cylinder Connector (33520).
+// (33470), Add Crown (33519), Build Cylinder Connector (33520) and Connect Entry Curves
+// (33521).
 #include <vector>
 
 #include "app/document/CQNLDoc.h"
@@ -95,6 +96,22 @@ void CVorlo_GlueTool::BuildCylinderConnector(CObjTriMesh* connector, CObjTriMesh
     auto* result = new CObjTriMesh;
     if (MakeCylinderConnector(connector, pre, post, 7.0f, result) != 0)
         command.Fail(result, "Building Cylinder failed!");
+    else
+        command.AddResult(connector, result);
+    command.Finish();
+}
+
+void CVorlo_GlueTool::ConnectEntryCurves(CObjTriMesh* connector, CObjTriMesh* pre, CObjTriMesh* post)
+{
+    if (!m_pDoc || !connector || !pre || !post)
+        return;
+    CVorlo_GlueCommand command(*m_pDoc, CVorlo_GlueCommand::kEntryCurves);
+    if (!command.AskKeepOldData())
+        return;
+    command.Begin();
+    auto* result = new CObjTriMesh;
+    if (BuildEntryCurveConnector(connector, pre, post, result) != 0)
+        command.Fail(result, "Connecting Entry Curves failed!");
     else
         command.AddResult(connector, result);
     command.Finish();

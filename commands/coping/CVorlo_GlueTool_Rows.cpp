@@ -40,6 +40,8 @@ static void RegisterGlueToolRows(CQNLCommandRows& rows)
                                       QnlRowCall("CVorlo_GlueTool::AddCrown", {kFirstOf1, kFirstOf2}, &Tool::AddCrown)));
     rows.Register(33520, QnlStagedRow(elements, QnlRowCall("CVorlo_GlueTool::BuildCylinderConnector",
                                                            {kFirstOf1, kFirstOf2, kFirstOf3}, &Tool::BuildCylinderConnector)));
+    rows.Register(33521, QnlStagedRow(elements, QnlRowCall("CVorlo_GlueTool::ConnectEntryCurves",
+                                                           {kFirstOf1, kFirstOf2, kFirstOf3}, &Tool::ConnectEntryCurves)));
     rows.Register(33526, QnlDirectRow(QnlRowCall("CVorlo_GlueTool::RefillConnector", {kFirstOf1}, &Tool::RefillConnector)));
     rows.Register(33527, QnlDirectRow(QnlRowCall("CVorlo_GlueTool::RepairMesh", {kStage1}, &Tool::RepairMesh)));
 }
