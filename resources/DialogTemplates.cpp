@@ -78,6 +78,11 @@ extern const CQNLDialogTemplate kOutputWindowTemplate, kObjectInfoTemplate, kRen
     kPLCorrectionTemplate;
 // The cross-section analysis.
 extern const CQNLDialogTemplate kSliceObjectsTemplate, kSlicingTemplate;
+// Small parameter dialogs and the scan-processing dialogs.
+extern const CQNLDialogTemplate kThinObjTemplate, kRefineFactorTemplate, kResizeVoxelModelTemplate,
+    kPartlyRedCopingTemplate, kSurfRecTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate;
+extern const CQNLDialogTemplate kSPFilterCloudTemplate, kSPFilterMeshTemplate, kSPMergeScansTemplate,
+    kSPAddScanNormalsTemplate;
 // The viewers of the preparation-line detection.
 extern const CQNLDialogTemplate kPLDebugTemplate, kDisplayUndercutsTemplate;
 
@@ -115,6 +120,9 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
         &kMovePLTemplate, &kPLCorrectionTemplate, &kSliceObjectsTemplate, &kSlicingTemplate,
-        &kPLDebugTemplate, &kDisplayUndercutsTemplate};
+        &kPLDebugTemplate, &kDisplayUndercutsTemplate,
+        &kThinObjTemplate, &kRefineFactorTemplate, &kResizeVoxelModelTemplate, &kPartlyRedCopingTemplate,
+        &kSurfRecTemplate, &kSmoothPolylineTemplate, &kPixelSizeTemplate,
+        &kSPFilterCloudTemplate, &kSPFilterMeshTemplate, &kSPMergeScansTemplate, &kSPAddScanNormalsTemplate};
     return templates;
 }
