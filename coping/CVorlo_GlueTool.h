@@ -200,6 +200,17 @@ public:
     int BuildEntryCurveConnector(CObjTriMesh* connector, CObjTriMesh* first, CObjTriMesh* second, CObjTriMesh* result);
 
 private:
+    // Each gap pair (points 2k, 2k + 1) resampled to 50 points, end kept; false when a pair
+    // does not give 50.
+    bool ResamplePairs(const CObjPtCloud& pairs, std::vector<CObjPtCloud>& segments) const;
+    // 100 points on the circle of the radius around the axis through the centre, at the
+    // angles i / 100 x 2 pi.
+    void AxisCircle(const float* centre, const float* axis, float radius, CObjPtCloud* circle) const;
+    // The two elements as one two-part mesh (the first's triangle count in its scan id) with a
+    // search grid of half its average edge length and triangle flags 0.
+    void MergeTwoParts(CObjTriMesh* first, CObjTriMesh* second, CObjTriMesh* merged) const;
+    // Reverses the mesh unless the normal of its highest vertex (the first of equals) points up.
+    void FaceOutwards(CObjTriMesh* mesh) const;
     // One candidate place of FindBridgeQuads at A index a: its cost and the B indices; false
     // when the place does not pass the tests.
     bool BridgeCandidate(const CObjTriMesh* mesh, const CObjPtCloud* loopA, const CObjPtCloud* loopB, int a,

@@ -30,6 +30,58 @@ float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a
 
 } // namespace
 
+bool CVorlo_GlueTool::ResamplePairs(const CObjPtCloud& pairs, std::vector<CObjPtCloud>& segments) const
+{
+    CQNLPtCloudFunc cloudFunc;
+    segments.assign(static_cast<size_t>(pairs.GetNumPoints() / 2), CObjPtCloud());
+    for (size_t k = 0; k < segments.size(); ++k) {
+        CObjPtCloud segment;
+        segment.AddPoint(pairs.m_Points[2 * k]);
+        segment.AddPoint(pairs.m_Points[2 * k + 1]);
+        cloudFunc.ResampleOpenPolyline(&segment, &segments[k], 50, 1);
+        if (segments[k].GetNumPoints() != 50)
+            return false;
+    }
+    return true;
+}
+
+void CVorlo_GlueTool::AxisCircle(const float* centre, const float* axis, float radius, CObjPtCloud* circle) const
+{
+    for (int i = 0; i < 100; ++i) {
+        const float a = static_cast<float>(i) / 100.0f * 2.0f * 3.1415927f;
+        const float p[3] = {radius * std::cos(a), radius * std::sin(a), 0.0f};
+        circle->AddPoint(PointAt(p));
+    }
+    const float origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+    float R[9], t[3];
+    m_pMath->TransformFromDirections(origin, centre, z, axis, R, t, false);
+    CQNLPtCloudFunc cloudFunc;
+    cloudFunc.TransformCloud(circle, circle, R, t);
+}
+
+void CVorlo_GlueTool::MergeTwoParts(CObjTriMesh* first, CObjTriMesh* second, CObjTriMesh* merged) const
+{
+    CQNLMeshFunc meshFunc;
+    meshFunc.MergeMeshes({first, second}, merged);
+    merged->CalcAvgEdgeLength();
+    merged->UpdateMeshGrid(0.5f * merged->GetAverageEdgeLength());
+    merged->m_nScanId = first->GetNumTriangles();
+    for (CQNLMeshTri& t : merged->m_Triangles)
+        t.flag = 0;
+}
+
+void CVorlo_GlueTool::FaceOutwards(CObjTriMesh* mesh) const
+{
+    int top = -1;
+    for (int v = 0; v < mesh->GetNumPoints(); ++v)
+        if (top < 0 || mesh->m_Points[v].z > mesh->m_Points[top].z)
+            top = v;
+    if (top >= 0 && !(mesh->m_Points[top].nz > 0)) {
+        CQNLMeshFunc meshFunc;
+        meshFunc.InvertNormals(mesh);
+    }
+}
+
 int CVorlo_GlueTool::FindGapOnLine(CObjTriMesh* mesh, const float* point, const float* direction, CQNLPt& first,
                                    CQNLPt& second)
 {
@@ -84,20 +136,11 @@ int CVorlo_GlueTool::CollectGapPairs(CObjTriMesh* mesh, const CObjPtCloud* start
 int CVorlo_GlueTool::ProbeGapsOnCylinder(const float* P1, const float* P2, CObjTriMesh* mesh, float radius,
                                          CObjPtCloud* out, float& value)
 {
-    CObjPtCloud circle;
-    for (int i = 0; i < 100; ++i) {
-        const float a = static_cast<float>(i) / 100.0f * 2.0f * 3.1415927f;
-        const float p[3] = {radius * std::cos(a), radius * std::sin(a), 0.0f};
-        circle.AddPoint(PointAt(p));
-    }
     const float centre[3] = {(P1[0] + P2[0]) / 2, (P1[1] + P2[1]) / 2, (P1[2] + P2[2]) / 2};
     float d[3] = {P1[0] - P2[0], P1[1] - P2[1], P1[2] - P2[2]};
     m_pMath->Normalize(d[0], d[1], d[2]);
-    const float origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
-    float R[9], t[3];
-    m_pMath->TransformFromDirections(origin, centre, z, d, R, t, false);
-    CQNLPtCloudFunc cloudFunc;
-    cloudFunc.TransformCloud(&circle, &circle, R, t);
+    CObjPtCloud circle;
+    AxisCircle(centre, d, radius, &circle);
     if (CollectGapPairs(mesh, &circle, d, out) != 0)
         return -1;
     value = 1.0f;
@@ -129,16 +172,9 @@ int CVorlo_GlueTool::MakeCylinderMesh(const float* A, const float* B, CObjTriMes
     const int n = pairs.GetNumPoints() / 2;
     if (n < 3)
         return -1;
-    CQNLPtCloudFunc cloudFunc;
-    std::vector<CObjPtCloud> segments(n);
-    for (int k = 0; k < n; ++k) {
-        CObjPtCloud segment;
-        segment.AddPoint(pairs.m_Points[2 * k]);
-        segment.AddPoint(pairs.m_Points[2 * k + 1]);
-        cloudFunc.ResampleOpenPolyline(&segment, &segments[k], 50, 1);
-        if (segments[k].GetNumPoints() != 50)
-            return -1;
-    }
+    std::vector<CObjPtCloud> segments;
+    if (!ResamplePairs(pairs, segments))
+        return -1;
     CObjPtCloud grid;
     for (int k = 0; k < n; ++k)
         grid.AddPoint(PointAt(fMax));
@@ -152,14 +188,7 @@ int CVorlo_GlueTool::MakeCylinderMesh(const float* A, const float* B, CObjTriMes
     CObjPtCloud border;
     if (tools.MeshPontic(&grid, result, &border) < 0)
         return -1;
-    int top = -1;
-    for (int v = 0; v < result->GetNumPoints(); ++v)
-        if (top < 0 || result->m_Points[v].z > result->m_Points[top].z)
-            top = v;
-    if (top >= 0 && !(result->m_Points[top].nz > 0)) {
-        CQNLMeshFunc meshFunc;
-        meshFunc.InvertNormals(result);
-    }
+    FaceOutwards(result);
     return 0;
 }
 
@@ -172,13 +201,7 @@ int CVorlo_GlueTool::MakeCylinderConnector(CObjTriMesh* connector, CObjTriMesh* 
     connector->GetCenter(c);
     CalcConnectorAxis(connector, d);
     CObjTriMesh merged;
-    CQNLMeshFunc meshFunc;
-    meshFunc.MergeMeshes({pre, post}, &merged);
-    merged.CalcAvgEdgeLength();
-    merged.UpdateMeshGrid(0.5f * merged.GetAverageEdgeLength());
-    merged.m_nScanId = pre->GetNumTriangles();
-    for (CQNLMeshTri& t : merged.m_Triangles)
-        t.flag = 0;
+    MergeTwoParts(pre, post, &merged);
     CObjPtCloud A, B;
     if (AddGapOnLine(&merged, c, d, &A, &B) != 0)
         return -1;

@@ -133,16 +133,7 @@ int CVorlo_GlueTool::ProbeGapsAroundAxis(const float* centre, const float* axis,
                                          CObjPtCloud* B, CObjPtCloud* out)
 {
     CObjPtCloud circle;
-    for (int i = 0; i < 100; ++i) {
-        const float a = static_cast<float>(i) / 100.0f * 2.0f * 3.1415927f;
-        const float p[3] = {std::cos(a), std::sin(a), 0.0f};
-        circle.AddPoint(HitPoint(p, 0));
-    }
-    const float origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
-    float R[9], t[3];
-    m_pMath->TransformFromDirections(origin, centre, z, axis, R, t, false);
-    CQNLPtCloudFunc cloudFunc;
-    cloudFunc.TransformCloud(&circle, &circle, R, t);
+    AxisCircle(centre, axis, 1.0f, &circle);
     CObjPtCloud starts;
     for (const CQNLPt& q : circle.m_Points) {
         float dir[3] = {q.x - centre[0], q.y - centre[1], q.z - centre[2]};
@@ -233,27 +224,14 @@ int CVorlo_GlueTool::BuildEntryCurveConnector(CObjTriMesh* connector, CObjTriMes
             p.z = foot[2];
         }
     CObjTriMesh merged;
-    CQNLMeshFunc meshFunc;
-    meshFunc.MergeMeshes({F, L}, &merged);
-    merged.CalcAvgEdgeLength();
-    merged.UpdateMeshGrid(0.5f * merged.GetAverageEdgeLength());
-    merged.m_nScanId = F->GetNumTriangles();
-    for (CQNLMeshTri& t : merged.m_Triangles)
-        t.flag = 0;
+    MergeTwoParts(F, L, &merged);
     CObjPtCloud pairs;
     if (ProbeGapsAroundAxis(c, d, &merged, &onF, &onL, &pairs) != 0)
         return -1;
     const int t = pairs.GetNumPoints() / 2;
-    CQNLPtCloudFunc cloudFunc;
-    std::vector<CObjPtCloud> segments(t);
-    for (int k = 0; k < t; ++k) {
-        CObjPtCloud segment;
-        segment.AddPoint(pairs.m_Points[2 * k]);
-        segment.AddPoint(pairs.m_Points[2 * k + 1]);
-        cloudFunc.ResampleOpenPolyline(&segment, &segments[k], 50, 1);
-        if (segments[k].GetNumPoints() != 50)
-            return -1;
-    }
+    std::vector<CObjPtCloud> segments;
+    if (!ResamplePairs(pairs, segments))
+        return -1;
     CObjPtCloud grid;
     for (int j = 0; j < 50; ++j)
         for (int k = 0; k < t; ++k)
@@ -262,14 +240,10 @@ int CVorlo_GlueTool::BuildEntryCurveConnector(CObjTriMesh* connector, CObjTriMes
     CVorlo_Tools tools;
     if (tools.MeshConnector(&grid, result) < 0)
         return -1;
-    int top = -1;
-    for (int v = 0; v < result->GetNumPoints(); ++v)
-        if (top < 0 || result->m_Points[v].z > result->m_Points[top].z)
-            top = v;
-    if (top >= 0 && !(result->m_Points[top].nz > 0))
-        meshFunc.InvertNormals(result);
+    FaceOutwards(result);
     result->CalcAvgEdgeLength();
     const float edge = result->GetAverageEdgeLength();
+    CQNLMeshFunc meshFunc;
     std::vector<CObjPtCloud*> borders;
     meshFunc.GetBorders(result, borders);
     for (CObjPtCloud* border : borders) {

@@ -3,6 +3,7 @@
 #include "app/document/CQNLDoc.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "core/model/CQNLObject.h"
+#include "objects/CObjTriMesh.h"
 #include "tools/parameters/CSingleParamInputDlg.h"
 
 using Form = CVorlo_GlueCommand::EKeepForm;
@@ -51,6 +52,28 @@ const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kEntryCurves{
 CVorlo_GlueCommand::CVorlo_GlueCommand(CQNLDoc& doc, const CCommand& command) : m_Doc(doc), m_Command(command) {}
 
 CVorlo_GlueCommand::~CVorlo_GlueCommand() = default;
+
+void CVorlo_GlueCommand::RunOnce(CQNLDoc* doc, const CCommand& texts, CQNLObject* source,
+                                 const std::vector<CQNLObject*>& removed, const std::string& failure,
+                                 const std::function<int(CObjTriMesh*)>& work,
+                                 const std::function<bool(CVorlo_GlueCommand&)>& ask)
+{
+    if (!doc || !source)
+        return;
+    CVorlo_GlueCommand command(*doc, texts);
+    if (!(ask ? ask(command) : command.AskKeepOldData()))
+        return;
+    command.Begin();
+    auto* result = new CObjTriMesh;
+    if (work(result) != 0) {
+        command.Fail(result, failure);
+    } else {
+        command.AddResult(source, result);
+        for (CQNLObject* o : removed)
+            command.RemoveSource(o);
+    }
+    command.Finish();
+}
 
 int CVorlo_GlueCommand::KeepOldDataStart(const CCommand& command)
 {

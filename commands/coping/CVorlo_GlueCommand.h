@@ -17,10 +17,12 @@
 //     command.RemoveSource(cement); command.RemoveSource(coping);   // explicit form only
 //     command.Finish();                              // explicit removal, "Ready"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CObjTriMesh;
 class CQNLDoc;
 class CQNLObject;
 class CQNLToolboxCommand;
@@ -54,6 +56,15 @@ public:
     static const CCommand kConnectElements;
     static const CCommand kAddCrown;
     static const CCommand kEntryCurves;
+
+    // The whole run of a command that turns its inputs into one mesh: the dialog (ask, or the
+    // keep-old-data dialog), the steps, work(result) with 0 for success, the result added with
+    // the source as source and the named inputs removed (explicit form), or the failure with
+    // its message (empty: none).
+    static void RunOnce(CQNLDoc* doc, const CCommand& command, CQNLObject* source,
+                        const std::vector<CQNLObject*>& removed, const std::string& failure,
+                        const std::function<int(CObjTriMesh*)>& work,
+                        const std::function<bool(CVorlo_GlueCommand&)>& ask = {});
 
     CVorlo_GlueCommand(CQNLDoc& doc, const CCommand& command);
     ~CVorlo_GlueCommand();

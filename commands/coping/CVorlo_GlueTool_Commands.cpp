@@ -3,12 +3,12 @@
 // Glue Crown (33468), Add Claw Ring (33502), Close Connector (33512) and the three connector
 // repairs Remove Self Intersections (33509), Re-Calc Connector (33514) and Re-Fill Connector
 // (33526).
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/document/CQNLDoc.h"
 #include "commands/coping/CVorlo_GlueCommand.h"
+#include "commands/geometry/ToolboxSelection.h"
 #include "coping/CVorlo_GlueTool.h"
 #include "core/services/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -30,31 +30,7 @@ void ShowAsIntersectionPoints(CObjPtCloud* cloud)
 // The meshes of a selection, in order (a copy: results change the document's lists).
 std::vector<CObjTriMesh*> MeshesOf(const std::vector<CQNLObject*>& selection)
 {
-    std::vector<CObjTriMesh*> meshes;
-    for (CQNLObject* o : selection)
-        if (auto* mesh = dynamic_cast<CObjTriMesh*>(o))
-            meshes.push_back(mesh);
-    return meshes;
-}
-
-// The shell of the commands that turn one connector into one result: dialog, steps, the work
-// (0 success), the result or the failure message.
-void RunOnConnector(CQNLDoc* doc, const CVorlo_GlueCommand::CCommand& texts, CObjTriMesh* connector,
-                    const std::string& failure, const std::function<int(CObjTriMesh*)>& work,
-                    const std::function<bool(CVorlo_GlueCommand&)>& ask = {})
-{
-    if (!doc || !connector)
-        return;
-    CVorlo_GlueCommand command(*doc, texts);
-    if (!(ask ? ask(command) : command.AskKeepOldData()))
-        return;
-    command.Begin();
-    auto* result = new CObjTriMesh;
-    if (work(result) != 0)
-        command.Fail(result, failure);
-    else
-        command.AddResult(connector, result);
-    command.Finish();
+    return toolbox::SelectedOfKind<CObjTriMesh>(selection);
 }
 
 } // namespace
@@ -130,23 +106,15 @@ void CVorlo_GlueTool::RepairMesh(const std::vector<CQNLObject*>& selection)
 
 void CVorlo_GlueTool::GlueCrown(CObjTriMesh* cement, CObjTriMesh* coping)
 {
-    if (!m_pDoc || !cement || !coping)
+    if (!coping)
         return;
-    CVorlo_GlueCommand command(*m_pDoc, CVorlo_GlueCommand::kGlueCrown);
-    if (!command.AskKeepOldData())
-        return;
-    command.Begin();
-    const int timer = m_pMonitor->StartTimer();
-    auto* result = new CObjTriMesh;
-    if (GlueCrownLayers(cement, coping, result) != 0) {
-        command.Fail(result);
-    } else {
-        command.AddResult(cement, result);
-        command.RemoveSource(cement);
-        command.RemoveSource(coping);
-    }
-    m_pMonitor->LogElapsed(timer, "Glueing");
-    command.Finish();
+    CVorlo_GlueCommand::RunOnce(m_pDoc, CVorlo_GlueCommand::kGlueCrown, cement, {cement, coping}, "",
+                                [&](CObjTriMesh* result) {
+                                    const int timer = m_pMonitor->StartTimer();
+                                    const int rc = GlueCrownLayers(cement, coping, result);
+                                    m_pMonitor->LogElapsed(timer, "Glueing");
+                                    return rc;
+                                });
 }
 
 void CVorlo_GlueTool::AddClawRing(CObjTriMesh* connector, CObjTriMesh* element)
@@ -188,14 +156,14 @@ void CVorlo_GlueTool::CloseConnector(const std::vector<CQNLObject*>& selection)
 
 void CVorlo_GlueTool::RemoveSelfIntersections(CObjTriMesh* connector)
 {
-    RunOnConnector(m_pDoc, CVorlo_GlueCommand::kRemoveSelfIntersections, connector,
+    CVorlo_GlueCommand::RunOnce(m_pDoc, CVorlo_GlueCommand::kRemoveSelfIntersections, connector, {},
                    "Removing self-intersection failed!",
                    [&](CObjTriMesh* result) { return InterpolateCorruptMeridians(connector, 0, result); });
 }
 
 void CVorlo_GlueTool::RecalcConnector(CObjTriMesh* connector)
 {
-    RunOnConnector(m_pDoc, CVorlo_GlueCommand::kRecalcConnector, connector, "Recalculating connector failed!",
+    CVorlo_GlueCommand::RunOnce(m_pDoc, CVorlo_GlueCommand::kRecalcConnector, connector, {}, "Recalculating connector failed!",
                    [&](CObjTriMesh* result) {
                        // The connector's vertices are its grid's rings of points.
                        CObjPtCloud grid;
@@ -208,8 +176,8 @@ void CVorlo_GlueTool::RecalcConnector(CObjTriMesh* connector)
 void CVorlo_GlueTool::RefillConnector(CObjTriMesh* connector)
 {
     float area = 7.0f;
-    RunOnConnector(
-        m_pDoc, CVorlo_GlueCommand::kRefillConnector, connector, "Recalculating connector failed!",
+    CVorlo_GlueCommand::RunOnce(
+        m_pDoc, CVorlo_GlueCommand::kRefillConnector, connector, {}, "Recalculating connector failed!",
         [&](CObjTriMesh* result) { return RefillSelfIntersections(connector, area, result); },
         [&](CVorlo_GlueCommand& command) { return command.AskValue("Area Size:", "mm\xC2\xB2          ", area); });
 }

@@ -40,21 +40,12 @@ void CVorlo_GlueTool::IntersectionCurves(CObjTriMesh* first, CObjTriMesh* second
 
 void CVorlo_GlueTool::ConnectElements(CObjTriMesh* element, CObjTriMesh* connector)
 {
-    if (!m_pDoc || !element || !connector)
+    if (!connector)
         return;
-    CVorlo_GlueCommand command(*m_pDoc, CVorlo_GlueCommand::kConnectElements);
-    if (!command.AskKeepOldData())
-        return;
-    command.Begin();
-    auto* result = new CObjTriMesh;
-    if (GlueConnectorToElement(element, connector, result) != 0) {
-        command.Fail(result, "Connecting elements failed!");
-    } else {
-        command.AddResult(element, result);
-        command.RemoveSource(element);
-        command.RemoveSource(connector);
-    }
-    command.Finish();
+    CVorlo_GlueCommand::RunOnce(m_pDoc, CVorlo_GlueCommand::kConnectElements, element, {element, connector},
+                                "Connecting elements failed!", [&](CObjTriMesh* result) {
+                                    return GlueConnectorToElement(element, connector, result);
+                                });
 }
 
 void CVorlo_GlueTool::AddCrown(CObjTriMesh* element, CObjTriMesh* crown)
@@ -87,32 +78,21 @@ void CVorlo_GlueTool::AddCrown(CObjTriMesh* element, CObjTriMesh* crown)
 
 void CVorlo_GlueTool::BuildCylinderConnector(CObjTriMesh* connector, CObjTriMesh* pre, CObjTriMesh* post)
 {
-    if (!m_pDoc || !connector || !pre || !post)
+    if (!pre || !post)
         return;
-    CVorlo_GlueCommand command(*m_pDoc, CVorlo_GlueCommand::kCylinderConnector);
-    if (!command.AskKeepOldData())
-        return;
-    command.Begin();
-    auto* result = new CObjTriMesh;
-    if (MakeCylinderConnector(connector, pre, post, 7.0f, result) != 0)
-        command.Fail(result, "Building Cylinder failed!");
-    else
-        command.AddResult(connector, result);
-    command.Finish();
+    // The cross-section is fixed: no dialog asks for it.
+    CVorlo_GlueCommand::RunOnce(m_pDoc, CVorlo_GlueCommand::kCylinderConnector, connector, {},
+                                "Building Cylinder failed!", [&](CObjTriMesh* result) {
+                                    return MakeCylinderConnector(connector, pre, post, 7.0f, result);
+                                });
 }
 
 void CVorlo_GlueTool::ConnectEntryCurves(CObjTriMesh* connector, CObjTriMesh* pre, CObjTriMesh* post)
 {
-    if (!m_pDoc || !connector || !pre || !post)
+    if (!pre || !post)
         return;
-    CVorlo_GlueCommand command(*m_pDoc, CVorlo_GlueCommand::kEntryCurves);
-    if (!command.AskKeepOldData())
-        return;
-    command.Begin();
-    auto* result = new CObjTriMesh;
-    if (BuildEntryCurveConnector(connector, pre, post, result) != 0)
-        command.Fail(result, "Connecting Entry Curves failed!");
-    else
-        command.AddResult(connector, result);
-    command.Finish();
+    CVorlo_GlueCommand::RunOnce(m_pDoc, CVorlo_GlueCommand::kEntryCurves, connector, {},
+                                "Connecting Entry Curves failed!", [&](CObjTriMesh* result) {
+                                    return BuildEntryCurveConnector(connector, pre, post, result);
+                                });
 }

@@ -136,3 +136,57 @@ TEST(BridgeGlueing, ConnectorGluedIntoTwoCrownsOfTheRealScan)
     ASSERT_TRUE(MakeTube(connector, 12, 24, -2, 2, 0.8f, cy, cz));
     BuildBridge(pre, post, connector, bridge, cy, cz);
 }
+
+TEST(BridgeGlueing, EntryCurveConnectorIsAClosedTubeAcrossTheGap)
+{
+    // The elements in either order: the one holding the last ring is found by the boxes.
+    CObjTriMesh pre = Sphere(-5, 3), post = Sphere(5, 3), connector;
+    ASSERT_TRUE(MakeTube(connector, 16, 24, -3.0f, 3.5f, 1.0f));
+    CVorlo_GlueTool tool;
+    for (bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped);
+        CObjTriMesh tube;
+        ASSERT_EQ(tool.BuildEntryCurveConnector(&connector, swapped ? &post : &pre, swapped ? &pre : &post, &tube), 0);
+        const EdgeCensus census = CountEdges(tube);
+        EXPECT_EQ(census.open, 0) << "the caps share the tube's border vertices";
+        EXPECT_EQ(census.nonManifold, 0);
+        // The tube spans the gap between the spheres (x = -2 .. 2) and reaches just inside them.
+        float x0, x1, y0, y1, z0, z1;
+        tube.GetBoundingBox(x0, x1, y0, y1, z0, z1);
+        EXPECT_LT(x0, -2.0f);
+        EXPECT_GT(x0, -2.5f);
+        EXPECT_GT(x1, 2.0f);
+        EXPECT_LT(x1, 2.5f);
+    }
+
+    // A meridian that never meets an element fails.
+    CObjTriMesh beside;
+    ASSERT_TRUE(MakeTube(beside, 16, 24, -3, 3, 1.0f, 10.0f));
+    CObjTriMesh tube;
+    EXPECT_EQ(tool.BuildEntryCurveConnector(&beside, &pre, &post, &tube), -1);
+}
+
+TEST(BridgeGlueing, EntryPointsFollowTheMedianOfTheNeighbouringMeridians)
+{
+    // Meridian 3 meets the element at segments 2 and 7, its neighbours at 7: the median rule
+    // takes segment 7, the first-hit rule segment 2.
+    const int M = 12;
+    std::vector<std::vector<CQNLPt>> hits(M);
+    for (int i = 0; i < M; ++i) {
+        CQNLPt p;
+        p.state = 7;
+        p.x = static_cast<float>(i);
+        hits[i].push_back(p);
+    }
+    CQNLPt early;
+    early.state = 2;
+    early.y = 1;
+    hits[3].insert(hits[3].begin(), early);
+    CVorlo_GlueTool tool;
+    CObjPtCloud median, first;
+    tool.SelectEntryPoints(hits, &median, 0);
+    tool.SelectEntryPoints(hits, &first, 1);
+    ASSERT_EQ(median.GetNumPoints(), M);
+    EXPECT_EQ(median.m_Points[3].state, 7);
+    EXPECT_EQ(first.m_Points[3].state, 2);
+}
