@@ -14,6 +14,15 @@ constexpr float kCornerEpsilon = 0.003f;
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
+// A path from a record that names a pipe or a device is not read: it would block or never end
+// (a missing file goes on to the reader, which reports it).
+bool IsSpecialFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
 } // namespace
 
 CQNLCTImageStack::CQNLCTImageStack()
@@ -28,6 +37,7 @@ void CQNLCTImageStack::ResetSource()
 {
     ClearCaches();
     m_RawFile.Close();
+    m_UnopenedRecord.clear();
     m_ImageNames.clear();
     m_VolumePath.clear();
     m_nSourceRows = m_nSourceColumns = m_nSourceSlices = 0;
@@ -45,7 +55,7 @@ int CQNLCTImageStack::OpenVoxelFile(const std::filesystem::path& path, int kind)
 {
     ResetSource();
     CQNLCTVoxelFile reader;
-    if (reader.ReadHeader(path) != 0)
+    if (IsSpecialFile(path) || reader.ReadHeader(path) != 0)
         return -1;
     const CQNLCTVoxelHeader& h = reader.m_Header;
     if ((h.bytesPerVoxel != 1 && h.bytesPerVoxel != 2) || h.width < 1 || h.height < 1 || h.slices < 1) {
@@ -234,7 +244,7 @@ void CQNLCTImageStack::RestoreGeometry()
 int CQNLCTImageStack::LoadSourceSlice(CQNLCTImage& image, int k)
 {
     if (m_nSourceKind == kBitmaps || m_nSourceKind == kTiffs) {
-        if (k < 0 || k >= int(m_ImageNames.size()))
+        if (k < 0 || k >= int(m_ImageNames.size()) || IsSpecialFile(m_DataFolder / m_ImageNames[k]))
             return -1;
         return image.LoadImageFile((m_DataFolder / m_ImageNames[k]).string(), m_nSourceKind);
     }
@@ -252,7 +262,9 @@ int CQNLCTImageStack::CheckImageSize(const CQNLCTImage& image) const
 
 int CQNLCTImageStack::GetSliceImage(CQNLCTImage& image, int k)
 {
-    image.Create(m_nRows, m_nColumns, 0.0f);
+    // At the source's geometry the source slice fills the whole image itself.
+    if (k < 0 || k >= m_nSlices || m_nGeometryMode != 0)
+        image.Create(m_nRows, m_nColumns, 0.0f);
     if (k < 0)
         return 0;
     if (k >= m_nSlices)
@@ -298,14 +310,20 @@ const CQNLCTImage* CQNLCTImageStack::GetOrgImage(int k)
     for (const auto& entry : m_OrgCache)
         if (entry->slice == k)
             return &entry->image;
-    auto entry = std::make_unique<OrgEntry>();
+    // The new slice is produced in the storage of the last dropped entry (slices of one size
+    // follow each other when a stack is meshed).
+    std::unique_ptr<OrgEntry> entry = m_pSpareOrg ? std::move(m_pSpareOrg) : std::make_unique<OrgEntry>();
     entry->slice = k;
     // A slice that cannot be produced is not cached: the next access tries again, and the
     // caller learns of the failure instead of meshing a black slice.
-    if (GetSliceImage(entry->image, k) != 0)
+    if (GetSliceImage(entry->image, k) != 0) {
+        m_pSpareOrg = std::move(entry);
         return nullptr;
-    while (!m_OrgCache.empty() && int(m_OrgCache.size()) >= m_nCacheCapacity)
+    }
+    while (!m_OrgCache.empty() && int(m_OrgCache.size()) >= m_nCacheCapacity) {
+        m_pSpareOrg = std::move(m_OrgCache.front());
         m_OrgCache.pop_front();
+    }
     m_OrgCache.push_back(std::move(entry));
     return &m_OrgCache.back()->image;
 }
@@ -313,6 +331,7 @@ const CQNLCTImage* CQNLCTImageStack::GetOrgImage(int k)
 void CQNLCTImageStack::ClearCaches()
 {
     m_OrgCache.clear();
+    m_pSpareOrg.reset();
     m_WorkCache.clear();
     m_nTextureSlice = -1;
 }
