@@ -88,6 +88,10 @@ extern const CQNLDialogTemplate kPLDebugTemplate, kDisplayUndercutsTemplate;
 // The CT image stack's slice number.
 extern const CQNLDialogTemplate kGoSliceTemplate;
 
+// The model creation dialogs and the model base tool.
+extern const CQNLDialogTemplate kCreateModelTemplate, kCreateModelNewTemplate, kUnifyZLevelTemplate,
+    kCreateModelBaseTemplate;
+
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
 // work through the views alone.
@@ -126,6 +130,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kThinObjTemplate, &kRefineFactorTemplate, &kResizeVoxelModelTemplate, &kPartlyRedCopingTemplate,
         &kSurfRecTemplate, &kSmoothPolylineTemplate, &kPixelSizeTemplate,
         &kSPFilterCloudTemplate, &kSPFilterMeshTemplate, &kSPMergeScansTemplate, &kSPAddScanNormalsTemplate,
-        &kGoSliceTemplate};
+        &kGoSliceTemplate,
+        &kCreateModelTemplate, &kCreateModelNewTemplate, &kUnifyZLevelTemplate, &kCreateModelBaseTemplate};
     return templates;
 }

@@ -32,7 +32,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
          {"CVorlo_OffsetTable::ShowPartlyReducedTable", {kFirstOf1, kNone, kFirstOf2}}, kNoUpdate},
         {33391, {{"Select Stump Scans", {kLine}, 0, kStage1Out}}, {"CPlenk_Main::JawAlignment", {kStage1, kStage2}}},
         {33392, {{"Select Stump Scans", {kLine}, 0, kStage1Out}}, {"CPlenk_JawAlign::JawAlignScans", {kStage1, kStage2}}},
-        {33400, {{"Select PL", {kLine}, 0, kNothing}}, {"CQNLCreateModel::UnifyZLevel", {kStage1, kStage2}}},
         // Align Jaw asks twice; the buccal scan is chosen among objects of neither earlier stage.
         {33415,
          {{"Select Jaw Scans", {kLine, kMesh}, 0, kStage1Out},

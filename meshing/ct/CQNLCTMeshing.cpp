@@ -146,6 +146,9 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
     const int timer = m_pMonitor->StartTimer();
     int counter = -1;
     int status = kRunning;
+    // One block object per thread, reused for each block the thread meshes: its volume, maps
+    // and records keep their storage from block to block.
+    std::vector<std::unique_ptr<CCTMeshBlock>> threadBlocks(size_t(std::max(omp_get_max_threads(), 1)));
 
 #pragma omp parallel for schedule(static)
     for (int iteration = 0; iteration < blocks; ++iteration) {
@@ -156,7 +159,9 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
         if (current != kRunning)
             continue;
         try {
-            auto block = std::make_unique<CCTMeshBlock>();
+            std::unique_ptr<CCTMeshBlock>& block = threadBlocks[size_t(omp_get_thread_num()) % threadBlocks.size()];
+            if (!block)
+                block = std::make_unique<CCTMeshBlock>();
             int b = 0;
             bool ok = true;
 #pragma omp critical
@@ -198,7 +203,6 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
             }
             CObjTriMesh blockMesh, reduced;
             block->MeshBlock(m_nSubvoxelDepth, m_fCalibration, m_nDarkCount, m_nBrightCount, blockMesh);
-            block.reset();
             if (blockMesh.GetNumTriangles() > 0) {
                 CObjTriMesh* result = &blockMesh;
                 if (m_fTolerance > 0) {

@@ -68,7 +68,11 @@ public:
 
     private:
         int AddRecord(int c, int r, int k, float fullScale);
-        size_t VoxelIndex(int c, int r, int k) const;
+        size_t VoxelIndex(int c, int r, int k) const
+        {
+            return size_t(c) + size_t(r) * size_t(m_Volume.GetWidth()) +
+                   size_t(k) * size_t(m_Volume.GetWidth()) * size_t(m_Volume.GetHeight());
+        }
         std::vector<int> m_CellMap;
     };
 
