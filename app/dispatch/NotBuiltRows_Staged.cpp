@@ -45,8 +45,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
         {33433, {{"Select Boundaries", {kMesh, kLine}, 1, kStage1Out}}, {"CFillHolesManualDlg", {kStage1, kStage2}},
          kNoUpdate},
         {33522, {{"Select Cloud", {kLine}, 0, kNothing}}, {"CQNLCloudRay::ShootCloudRay", {kFirstOf1, kStage2}}},
-        // The clipping polyline comes first.
-        {33529, {{"Select Polyline", {kLine}, 1, kNothing}}, {"CTrevo_Main::ClipMeshCommand", {kFirstOf2, kFirstOf1}}},
     };
     for (const Row& row : table)
         rows.Register(row.id, QnlStagedRow(row.requests, row.operation, row.ending));

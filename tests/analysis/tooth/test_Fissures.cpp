@@ -9,22 +9,16 @@
 
 #include "analysis/tooth/CQNLCalcFissure.h"
 #include "tests/analysis/tooth/GrooveFixtures.h"
+#include "tests/support/CloudFixtures.h"
 #include "tests/support/LogCapture.h"
 
 using namespace groove_fixtures;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using cloud_fixtures::Pt;
 
-CQNLPt Pt(float x, float y, float z)
-{
-    CQNLPt p;
-    p.x = x;
-    p.y = y;
-    p.z = z;
-    return p;
-}
+constexpr double kPi = 3.14159265358979323846;
 
 // A closed counter-clockwise outline of an ellipse with the half axes, n points, at height z.
 CObjPtCloud Ellipse(float a, float b, int n, float z = 0.0f)
