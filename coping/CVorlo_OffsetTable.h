@@ -78,6 +78,25 @@ public:
     // (nothing is written when the first one fails).
     int WriteTableFiles(CObjTriMesh* coping, const std::vector<float>& table, const std::filesystem::path& folder);
 
+    // ---- Dialog steps and table commands (commands/coping/CVorlo_OffsetTable_Commands.cpp) -----
+
+    // The fully reduced table with the values asked in dialog 418 (a region map asks nothing),
+    // the tooth axes read from the view: 0, or -1 after Cancel or a failure.
+    int BuildFullyReducedTable(CObjTriMesh* coping, CObjTriMesh* offsetCoping, std::vector<float>& table,
+                               bool regionsOnly);
+    // The partly reduced table; a negative distance is asked in dialog 419 (0.3 preset): 0, or
+    // -1 after Cancel or a failure.
+    int BuildPartlyReducedTable(CObjTriMesh* coping, CObjTriMesh* offsetCoping, CObjPtCloud* curve,
+                                std::vector<float>& table, float distance);
+    // Table commands: the table is written to the data folder's table files and shown as
+    // colours on the coping (dialog 367); no document object changes. Check Anatomic Coping
+    // Table (33375); Fully Reduced Coping Table (33376, 33378) and Find Fully Reducing Areas
+    // (33396, regionsOnly); Partly Reduced Coping Table (33377, 33379). The offset coping may
+    // be null.
+    void ShowCheckAnatomicTable(CObjTriMesh* coping, CObjTriMesh* offsetCoping);
+    void ShowFullyReducedTable(CObjTriMesh* coping, CQNLObject* offsetCoping, bool regionsOnly);
+    void ShowPartlyReducedTable(CObjTriMesh* coping, CQNLObject* offsetCoping, CObjPtCloud* curve);
+
     // Smoothing of the fully reduced table; the commands set it from the coping options.
     CVorlo_TableSmoothing m_Smoothing;
 };
