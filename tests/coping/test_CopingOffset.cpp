@@ -11,6 +11,18 @@
 
 using tablefixtures::MakeDomeShape;
 
+namespace {
+
+float TopHeight(const CObjTriMesh& mesh)
+{
+    float zmax = -1e9f;
+    for (const CQNLPt& p : mesh.m_Points)
+        zmax = std::max(zmax, p.z);
+    return zmax;
+}
+
+} // namespace
+
 TEST(CopingOffset, VerticesJustBehindTheReferenceMoveOntoIt)
 {
     CObjTriMesh reference;
@@ -40,10 +52,7 @@ TEST(CopingOffset, WithoutReferenceEveryBorderIsClosed)
     EXPECT_EQ(census.open, 0);
     EXPECT_EQ(census.nonManifold, 0);
     // The offset lies 0.2 mm outside the dome's top.
-    float zmax = -1e9f;
-    for (const CQNLPt& p : result.m_Points)
-        zmax = std::max(zmax, p.z);
-    EXPECT_NEAR(zmax, 3.2f, 0.08f);
+    EXPECT_NEAR(TopHeight(result), 3.2f, 0.08f);
 }
 
 TEST(CopingOffset, WithReferenceTheMarginStaysOpenAndTheResultOutsideIt)
@@ -64,10 +73,7 @@ TEST(CopingOffset, WithReferenceTheMarginStaysOpenAndTheResultOutsideIt)
     ASSERT_EQ(tools.OffsetAndClip(&dome, &result, table, &reference), 0);
     const EdgeCensus census = CountEdges(result);
     EXPECT_GT(census.open, 0) << "the margin stays open";
-    float zmax = -1e9f;
-    for (const CQNLPt& p : result.m_Points)
-        zmax = std::max(zmax, p.z);
-    EXPECT_NEAR(zmax, 3.3f, 0.08f);
+    EXPECT_NEAR(TopHeight(result), 3.3f, 0.08f);
 }
 
 TEST(CopingOffset, ABorderThePatchingCannotCloseFails)
