@@ -78,6 +78,7 @@ extern const CQNLDialogTemplate kOutputWindowTemplate, kObjectInfoTemplate, kRen
     kPLCorrectionTemplate;
 // The cross-section analysis.
 extern const CQNLDialogTemplate kSliceObjectsTemplate, kSlicingTemplate;
+extern const CQNLDialogTemplate kCutObjectsTemplate;
 // The viewers of the preparation-line detection.
 extern const CQNLDialogTemplate kPLDebugTemplate, kDisplayUndercutsTemplate;
 
@@ -114,7 +115,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kConnectorCrownsTemplate,
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
-        &kMovePLTemplate, &kPLCorrectionTemplate, &kSliceObjectsTemplate, &kSlicingTemplate,
+        &kMovePLTemplate, &kPLCorrectionTemplate, &kSliceObjectsTemplate, &kSlicingTemplate, &kCutObjectsTemplate,
         &kPLDebugTemplate, &kDisplayUndercutsTemplate};
     return templates;
 }

@@ -25,8 +25,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
         EQnlRowEnding ending = EQnlRowEnding::kUpdateViews;
     };
     const Row table[] = {
-        {32936, {{"Select Planes", {CQNLObject::kPlane}, 0, kNothing}},
-         {"CQNLEditFunc::PlaneCrossSections", {kStage1, kStage2}}},
         {33261, {{"Select Cloud", {kLine}, 1, kNothing}}, {"CQNLMeshing::PatchMeshCommand", {kFirstOf1, kFirstOf2}}},
         // The offset table shows in a dialog of its own and adds no object.
         {33379, {{"Select Transition Curve", {kLine}, 1, kNothing}},
@@ -46,7 +44,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
         // The hole-filling tool gets both lists before its window is made.
         {33433, {{"Select Boundaries", {kMesh, kLine}, 1, kStage1Out}}, {"CFillHolesManualDlg", {kStage1, kStage2}},
          kNoUpdate},
-        {33522, {{"Select Cloud", {kLine}, 0, kNothing}}, {"CQNLCloudRay::ShootCloudRay", {kFirstOf1, kStage2}}},
         // The clipping polyline comes first.
         {33529, {{"Select Polyline", {kLine}, 1, kNothing}}, {"CTrevo_Main::ClipMeshCommand", {kFirstOf2, kFirstOf1}}},
         {33552, {{"Select Cloud", {kLine}, 0, kStage1Out}},
