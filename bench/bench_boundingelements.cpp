@@ -1,8 +1,9 @@
-// The bounding elements (with CGAL's smallest enclosing circle beside the outer circle when CGAL
-// is installed): the outer and the inner circle of a 100,000-point section band (an
+// The bounding elements: the outer and the inner circle of a 100,000-point section band (an
 // annulus 1 mm wide, spread with the golden angle) and the enclosing box of the vertices of
-// upper_ios_100k.stl (its program holds 6 N + 2 rows of 11 floats). Each reports the result
-// and the process's peak resident memory (run one benchmark per process for its own peak).
+// upper_ios_100k.stl (its full program would hold 6 N + 2 rows of 11 floats; the steps solve it
+// on the points whose rows bind). When CGAL is installed its smallest enclosing circle and its
+// oriented bounding box run beside them. Each reports the result and the process's peak
+// resident memory (run one benchmark per process for its own peak).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -22,6 +23,14 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Min_circle_2.h>
 #include <CGAL/Min_circle_2_traits_2.h>
+#endif
+#if QNL_HAVE_CGAL_OBB
+#include <CGAL/Simple_cartesian.h>
+#include <CGAL/optimal_bounding_box.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
 #endif
 
 namespace {
@@ -132,6 +141,30 @@ void BM_EnclosingBox(benchmark::State& state)
     state.counters["peak_MB"] = PeakMemoryMB();
 }
 BENCHMARK(BM_EnclosingBox)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+#if QNL_HAVE_CGAL_OBB
+// CGAL's oriented bounding box of the same vertices (its default: on their convex hull).
+void BM_CgalOrientedBox(benchmark::State& state)
+{
+    using K = CGAL::Simple_cartesian<double>;
+    CObjPointCloud* cloud = ScanVertices(state);
+    if (!cloud)
+        return;
+    std::vector<K::Point_3> points;
+    for (const CQNLPoint* p : cloud->m_Points)
+        points.emplace_back(p->x, p->y, p->z);
+    std::array<K::Point_3, 8> corners;
+    for (auto _ : state)
+        CGAL::oriented_bounding_box(points, corners);
+    // The three corners nearest to the first are its neighbours along the edges.
+    std::array<double, 7> d;
+    for (int k = 1; k < 8; ++k)
+        d[static_cast<size_t>(k - 1)] = std::sqrt(CGAL::squared_distance(corners[0], corners[static_cast<size_t>(k)]));
+    std::sort(d.begin(), d.end());
+    state.counters["volume_mm3"] = d[0] * d[1] * d[2];
+}
+BENCHMARK(BM_CgalOrientedBox)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
 
 } // namespace
 

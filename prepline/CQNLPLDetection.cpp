@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/clip/CQNLClipMesh.h"
+#include "meshops/decimation/CQNLCollapseEdge.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
@@ -44,9 +46,6 @@ int CQNLPLDetection::CutAlongPL(CObjTriMesh* model, CObjPtCloud* line, CObjTriMe
     // dialogs orient theirs seen from +z, which need not be the side the model faces).
     CObjPtCloud curve;
     curve.m_Points = line->m_Points;
-    CQNLPtCloudFunc cloudFunc;
-    m_pMonitor->LogText(cloudFunc.HasPositiveAreaXY(line) ? "Orientation of PL unchanged\n"
-                                                          : "Orientation of PL changed\n");
     if (!model->GetMeshGrid())
         model->BuildMeshGrid(3.0f * model->GetAverageEdgeLength());
     double normal[3] = {0, 0, 0}, area[3] = {0, 0, 0};
@@ -64,8 +63,12 @@ int CQNLPLDetection::CutAlongPL(CObjTriMesh* model, CObjPtCloud* line, CObjTriMe
             normal[2] += tri->nz;
         }
     }
-    if (area[0] * normal[0] + area[1] * normal[1] + area[2] * normal[2] < 0)
+    // The log tells what the cut does with the line; for a stump facing +z this is the
+    // counter-clockwise order seen from +z.
+    const bool reversed = area[0] * normal[0] + area[1] * normal[1] + area[2] * normal[2] < 0;
+    if (reversed)
         std::reverse(curve.m_Points.begin(), curve.m_Points.end());
+    m_pMonitor->LogText(reversed ? "Orientation of PL changed\n" : "Orientation of PL unchanged\n");
     curve.CalcBoundingBox();
     CObjPtCloud projected;
     CQNLClipMesh clip;
@@ -76,6 +79,11 @@ int CQNLPLDetection::CutAlongPL(CObjTriMesh* model, CObjPtCloud* line, CObjTriMe
         cap->m_Triangles.clear();
         jaw->m_Points.clear();
         jaw->m_Triangles.clear();
+        return -1;
+    }
+    // The cut leaves slivers along the cap's border; they are collapsed away.
+    if (CQNLCollapseEdge().CollapseShortEdges(cap, cap, 0.5f * cap->GetAverageEdgeLength(), true, 100) != 0) {
+        QnlProgress().SetProgress(0);
         return -1;
     }
     cap->CalcBoundingBox();

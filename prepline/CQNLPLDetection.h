@@ -105,13 +105,18 @@ public:
     // (meshes: CutAlongPL), all in model coordinates: 0, or -1. The frame and band of this
     // call stay local to it. Mode 1 ends with the stump viewer (m_OpenDebugViewer) on the
     // slices, the line (empty when the tracking failed) and the undercut regions, and answers
-    // -1; mode 2 (the undercut viewer) is not built and answers -1.
+    // -1; mode 2 ends with the undercut viewer (ShowUndercutViewer) and answers -1.
     int DetectAndSplitMesh(CObjTriMesh* mesh, int count, CObjPtCloud* line, CObjTriMesh* cap, CObjTriMesh* jaw,
                            int mode);
     // Mode 1: tracks (track(line), a failure told and the line left empty), searches the
     // undercuts and opens the stump viewer on them.
     void ShowDebugViewer(const CObjPtCloud& model, std::vector<PLSlice>& slices,
                          const std::function<int(CObjPtCloud&)>& track);
+    // Mode 2: tracks (a failure told, nothing opened), searches the undercuts, flags the local
+    // copy's points by side and undercut (CQNLPLSegmentation) and opens the undercut viewer
+    // (m_OpenUndercutViewer) on the model, the local copy, the line and the marks.
+    void ShowUndercutViewer(CQNLObject* model, CQNLObject* local, std::vector<PLSlice>& slices,
+                            const std::function<int(CObjPtCloud&)>& track);
     // The same on a cloud with the section half thickness; the cap and the jaw are the cloud's
     // points on either side of the line (sector classification).
     int DetectAndSplitCloud(CObjPtCloud* cloud, int count, float depth, CObjPtCloud* line, CObjPtCloud* cap,
@@ -148,6 +153,13 @@ public:
     std::function<void(const CObjPtCloud&, const std::vector<PLSlice>&, const CObjPtCloud&,
                        const std::vector<CObjPtCloud*>&)>
         m_OpenDebugViewer;
+
+    // Opens the undercut viewer on the model (hidden while it is open), the local copy whose
+    // points are coloured, the line (local frame) and per point of the copy its flag (bit 0 the
+    // cap side, +2 in an undercut) and undercut depth; set by the command that offers mode 2.
+    std::function<void(CQNLObject*, CQNLObject*, const CObjPtCloud&, const std::vector<unsigned char>&,
+                       const std::vector<float>&)>
+        m_OpenUndercutViewer;
 
     // Slice count of the framework command and the section half thickness of clouds there, in
     // average point distances.

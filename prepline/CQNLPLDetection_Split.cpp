@@ -27,6 +27,34 @@ void CQNLPLDetection::ShowDebugViewer(const CObjPtCloud& model, std::vector<PLSl
         delete region;
 }
 
+void CQNLPLDetection::ShowUndercutViewer(CQNLObject* model, CQNLObject* local, std::vector<PLSlice>& slices,
+                                         const std::function<int(CObjPtCloud&)>& track)
+{
+    CObjPtCloud found;
+    if (track(found) != 0) {
+        AfxMessageBox("Could not find prepline");
+        return;
+    }
+    std::vector<CObjPtCloud*> regions;
+    regions.reserve(50);
+    if (CQNLPLUndercuts().FindUndercuts(slices, regions) != 0)
+        AfxMessageBox("Error finding undercuts");
+    // One mark per point of the object the viewer colours (the local copy, which is cropped
+    // for a partial model).
+    auto* localMesh = dynamic_cast<CObjTriMesh*>(local);
+    auto* localCloud = dynamic_cast<CObjPtCloud*>(local);
+    const size_t count = localMesh ? localMesh->m_Points.size() : localCloud ? localCloud->m_Points.size() : 0;
+    std::vector<unsigned char> flags(count, 0);
+    std::vector<float> depths(count, 0.0f);
+    CQNLPLSegmentation segmentation;
+    const int result = localMesh ? segmentation.ClassifyMeshWithUndercuts(localMesh, &found, regions, flags, depths)
+                                 : segmentation.ClassifyCloudWithUndercuts(localCloud, &found, regions, flags, depths);
+    for (CObjPtCloud* region : regions)
+        delete region;
+    if (result == 0 && m_OpenUndercutViewer)
+        m_OpenUndercutViewer(model, local, found, flags, depths);
+}
+
 int CQNLPLDetection::DetectAndSplitMesh(CObjTriMesh* mesh, int count, CObjPtCloud* line, CObjTriMesh* cap,
                                         CObjTriMesh* jaw, int mode)
 {
@@ -42,6 +70,12 @@ int CQNLPLDetection::DetectAndSplitMesh(CObjTriMesh* mesh, int count, CObjPtClou
         vertices.m_Points = local.m_Points;
         vertices.CalcBoundingBox();
         ShowDebugViewer(vertices, slices, [&](CObjPtCloud& found) {
+            return AnalyzeAndTrackMesh(&local, slices, upper, lower, &found);
+        });
+        return -1;
+    }
+    if (mode == 2) {
+        ShowUndercutViewer(mesh, &local, slices, [&](CObjPtCloud& found) {
             return AnalyzeAndTrackMesh(&local, slices, upper, lower, &found);
         });
         return -1;
@@ -76,6 +110,12 @@ int CQNLPLDetection::DetectAndSplitCloud(CObjPtCloud* cloud, int count, float de
         return -1;
     if (mode == 1) {
         ShowDebugViewer(local, slices, [&](CObjPtCloud& found) {
+            return AnalyzeAndTrackCloud(&local, slices, upper, lower, &found);
+        });
+        return -1;
+    }
+    if (mode == 2) {
+        ShowUndercutViewer(cloud, &local, slices, [&](CObjPtCloud& found) {
             return AnalyzeAndTrackCloud(&local, slices, upper, lower, &found);
         });
         return -1;

@@ -3,14 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/services/CQNLMonitor.h"
 #include "objects/CObjPtCloud.h"
-
-int CQNLPLSegmentation::Segment(CObjPtCloud*, CObjPtCloud*, CObjPtCloud*, CObjPtCloud*)
-{
-    CQNLMonitor::GetInstance()->Log("No point-list segmentation along a preparation line in this build\n");
-    return -1;
-}
 
 int CQNLPLSegmentation::SectorOf(const CQNLPt& p, int n)
 {
@@ -48,20 +41,58 @@ void CQNLPLSegmentation::BuildSideFrames(const CObjPtCloud& line, std::vector<CQ
     }
 }
 
+void CQNLPLSegmentation::BuildLineFrames(const CObjPtCloud& line, std::vector<CQNLPt>& sides,
+                                         std::vector<CQNLPt>& tangents)
+{
+    BuildSideFrames(line, sides);
+    const std::vector<CQNLPt>& P = line.m_Points;
+    const size_t n = P.size();
+    tangents.assign(n, CQNLPt{});
+    auto unitDir = [](const CQNLPt& a, const CQNLPt& b, float* d) {
+        d[0] = b.x - a.x;
+        d[1] = b.y - a.y;
+        d[2] = b.z - a.z;
+        const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (l > 0.0f)
+            for (int k = 0; k < 3; ++k)
+                d[k] /= l;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        float d0[3], d1[3];
+        unitDir(P[i], P[(i + 1) % n], d0);
+        unitDir(P[(i + 1) % n], P[(i + 2) % n], d1);
+        float u[3] = {(d0[0] + d1[0]) / 2, (d0[1] + d1[1]) / 2, (d0[2] + d1[2]) / 2};
+        const float l = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+        if (l > 0.0f)
+            for (float& v : u)
+                v /= l;
+        tangents[i] = P[(i + 1) % n];
+        tangents[i].nx = u[0];
+        tangents[i].ny = u[1];
+        tangents[i].nz = u[2];
+    }
+}
+
+void CQNLPLSegmentation::ClassifyBySectors(std::vector<CQNLPt>& points, const CObjPtCloud& line)
+{
+    std::vector<CQNLPt> frames;
+    BuildSideFrames(line, frames);
+    const int n = static_cast<int>(frames.size());
+    for (CQNLPt& p : points) {
+        const CQNLPt& f = frames[static_cast<size_t>(SectorOf(p, n))];
+        const float side = (p.x - f.x) * f.nx + (p.y - f.y) * f.ny + (p.z - f.z) * f.nz;
+        p.state = side > 0.0f ? 1 : 0;
+    }
+}
+
 int CQNLPLSegmentation::SplitCloudBySectors(CObjPtCloud* cloud, CObjPtCloud* line, CObjPtCloud* positive,
                                             CObjPtCloud* negative)
 {
     if (!cloud || !line || !positive || !negative || line->m_Points.size() < 3)
         return -1;
-    std::vector<CQNLPt> frames;
-    BuildSideFrames(*line, frames);
-    const int n = static_cast<int>(frames.size());
-    for (CQNLPt& p : cloud->m_Points) {
-        const CQNLPt& f = frames[static_cast<size_t>(SectorOf(p, n))];
-        const float side = (p.x - f.x) * f.nx + (p.y - f.y) * f.ny + (p.z - f.z) * f.nz;
-        p.state = side > 0.0f ? 1 : 0;
+    ClassifyBySectors(cloud->m_Points, *line);
+    for (const CQNLPt& p : cloud->m_Points)
         (p.state == 1 ? positive : negative)->m_Points.push_back(p);
-    }
     positive->CalcBoundingBox();
     negative->CalcBoundingBox();
     return 0;

@@ -79,6 +79,11 @@ extern const CQNLDialogTemplate kOutputWindowTemplate, kObjectInfoTemplate, kRen
 // The cross-section analysis.
 extern const CQNLDialogTemplate kSliceObjectsTemplate, kSlicingTemplate;
 extern const CQNLDialogTemplate kCutObjectsTemplate;
+// Small parameter dialogs and the scan-processing dialogs.
+extern const CQNLDialogTemplate kThinObjTemplate, kRefineFactorTemplate, kResizeVoxelModelTemplate,
+    kPartlyRedCopingTemplate, kSurfRecTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate;
+extern const CQNLDialogTemplate kSPFilterCloudTemplate, kSPFilterMeshTemplate, kSPMergeScansTemplate,
+    kSPAddScanNormalsTemplate;
 // The viewers of the preparation-line detection.
 extern const CQNLDialogTemplate kPLDebugTemplate, kDisplayUndercutsTemplate;
 
@@ -116,6 +121,9 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
         &kMovePLTemplate, &kPLCorrectionTemplate, &kSliceObjectsTemplate, &kSlicingTemplate, &kCutObjectsTemplate,
-        &kPLDebugTemplate, &kDisplayUndercutsTemplate};
+        &kPLDebugTemplate, &kDisplayUndercutsTemplate,
+        &kThinObjTemplate, &kRefineFactorTemplate, &kResizeVoxelModelTemplate, &kPartlyRedCopingTemplate,
+        &kSurfRecTemplate, &kSmoothPolylineTemplate, &kPixelSizeTemplate,
+        &kSPFilterCloudTemplate, &kSPFilterMeshTemplate, &kSPMergeScansTemplate, &kSPAddScanNormalsTemplate};
     return templates;
 }

@@ -27,6 +27,12 @@ bool CQNLToolEntryPoints::IsAvailable(EQnlTool tool) const
     return m_Openers.count(tool) != 0;
 }
 
+CQNLToolEntryPoints::Table CQNLToolEntryPoints::Snapshot() const
+{
+    CQNLCommandRows::Get();
+    return m_Openers;
+}
+
 bool CQNLToolEntryPoints::Open(CQNLDoc& doc, const CQNLToolRequest& request) const
 {
     CQNLCommandRows::Get();

@@ -106,8 +106,14 @@ public:
     // this version." once, logs it and answers false (the document is left as it was).
     bool Open(CQNLDoc& doc, const CQNLToolRequest& request) const;
 
+    // The whole table, to put back later (after the dispatcher's rows registered theirs), and
+    // putting such a copy back: for callers that swap openers for a while.
+    using Table = std::map<EQnlTool, CQNLToolOpener>;
+    Table Snapshot() const;
+    void Restore(Table table) { m_Openers = std::move(table); }
+
 private:
     CQNLToolEntryPoints() = default;
 
-    std::map<EQnlTool, CQNLToolOpener> m_Openers;
+    Table m_Openers;
 };

@@ -13,7 +13,7 @@
 
 void CQNLPLDetection::DetectPLCommand(const std::vector<CQNLObject*>& selection, int mode)
 {
-    if (!m_pDoc || mode < 0 || mode > 1)
+    if (!m_pDoc || mode < 0 || mode > 2)
         return;
     CQNLToolboxCommand command(*m_pDoc, "Detect Prepline", "Detecting prepline...");
     // The document changes the selection while objects are replaced.

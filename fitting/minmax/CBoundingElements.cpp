@@ -1,12 +1,13 @@
 #include "fitting/minmax/CBoundingElements.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 
-#include "core/math/CMathFloatMatrix.h"
 #include "core/math/CMathFloatVector.h"
 #include "core/services/CQNLMonitor.h"
+#include "fitting/minmax/CSimplexRowGeneration.h"
 #include "objects/CObjPointCloud.h"
 
 CBoundingElements::CBoundingElements() = default;
@@ -63,43 +64,101 @@ int CBoundingElements::FitCircle(CObjPointCloud* cloud, bool outer, float* norma
 float CBoundingElements::MaxDistance2D(const CMathFloatVector& uv, int n, float cx, float cy)
 {
     float best = 0.0f;
-    for (int k = 0; k < n; ++k)
-        best = std::max(best, std::hypot(uv[2 * k] - cx, uv[2 * k + 1] - cy));
-    return best;
+    for (int k = 0; k < n; ++k) {
+        const float dx = uv[2 * k] - cx, dy = uv[2 * k + 1] - cy;
+        best = std::max(best, dx * dx + dy * dy);
+    }
+    return std::sqrt(best);
 }
 
 float CBoundingElements::MinDistance2D(const CMathFloatVector& uv, int n, float cx, float cy)
 {
-    float best = std::hypot(uv[0] - cx, uv[1] - cy);
-    for (int k = 1; k < n; ++k)
-        best = std::min(best, std::hypot(uv[2 * k] - cx, uv[2 * k + 1] - cy));
-    return best;
+    float best = FLT_MAX;
+    for (int k = 0; k < n; ++k) {
+        const float dx = uv[2 * k] - cx, dy = uv[2 * k + 1] - cy;
+        best = std::min(best, dx * dx + dy * dy);
+    }
+    return std::sqrt(best);
+}
+
+void CBoundingElements::CircleStartItems(const CMathFloatVector& uv, int n, bool outer, const float* c,
+                                         std::vector<int>& items)
+{
+    // The eight octants around the centre, each giving its farthest (outer) or nearest (inner)
+    // point and its points of the smallest and the largest angle. The widest gap between the
+    // directions of these points is the widest gap of all points, so the inner program on them
+    // is bounded exactly when the full one is.
+    constexpr int kOctants = 8;
+    int extreme[kOctants], first[kOctants], last[kOctants];
+    float extremeD[kOctants];
+    std::fill(extreme, extreme + kOctants, -1);
+    // Within an octant (45 degrees) b lies at a larger angle than a when a x b > 0.
+    auto after = [&uv, c](int a, int b) {
+        const float ax = uv[2 * a] - c[0], ay = uv[2 * a + 1] - c[1];
+        const float bx = uv[2 * b] - c[0], by = uv[2 * b + 1] - c[1];
+        return ax * by - ay * bx > 0.0f;
+    };
+    for (int k = 0; k < n; ++k) {
+        const float dx = uv[2 * k] - c[0], dy = uv[2 * k + 1] - c[1];
+        const float d = dx * dx + dy * dy;
+        const int s = (dy < 0.0f ? 4 : 0) + (dx < 0.0f ? 2 : 0) + (std::fabs(dx) < std::fabs(dy) ? 1 : 0);
+        if (extreme[s] < 0) {
+            extreme[s] = first[s] = last[s] = k;
+            extremeD[s] = d;
+            continue;
+        }
+        if (outer ? d > extremeD[s] : d < extremeD[s]) {
+            extreme[s] = k;
+            extremeD[s] = d;
+        }
+        if (after(k, first[s]))
+            first[s] = k;
+        if (after(last[s], k))
+            last[s] = k;
+    }
+    for (int s = 0; s < kOctants; ++s)
+        if (extreme[s] >= 0)
+            items.insert(items.end(), {extreme[s], first[s], last[s]});
 }
 
 void CBoundingElements::IterateCircle(const CMathFloatVector& uv, int n, bool outer, float* c, float& radius)
 {
     m_Simplex.SetEpsilon(m_fTolerance);
-    CMathFloatMatrix program(n + 1, 4);
+    // Variables: the centre shift (free) and the radius. Outer: every point's linearised
+    // distance from the shifted centre is at most r (greater-or-equal rows (x - cx) ux +
+    // (y - cy) uy + d r >= d^2), r minimised; inner: at least r, r maximised.
+    CSimplexRowGeneration::Program program;
+    program.variables = 3;
+    program.freeCount = 2;
+    program.items = n;
+    program.lessEqual = !outer;
+    program.objective = {0.0f, 0.0f, 0.0f, outer ? -1.0f : 1.0f};
+    program.fillRows = [&uv, c](int k, float* row) {
+        const float dx = c[0] - uv[2 * k], dy = c[1] - uv[2 * k + 1];
+        const float d = std::sqrt(dx * dx + dy * dy);
+        row[0] = d * d;
+        row[1] = dx;
+        row[2] = dy;
+        row[3] = -d;
+    };
+    CSimplexRowGeneration solver(m_Simplex);
     CMathFloatVector solution(3);
+    std::vector<int> start;
     float best[3] = {c[0], c[1], radius};
     m_pMonitor->LogFormat("  Simplex starting values = %6.4f  %6.4f  %6.4f:\n", c[0], c[1], radius);
     for (int step = 0; step < 10; ++step) {
-        program(0, 0) = 0.0f;
-        program(0, 1) = 0.0f;
-        program(0, 2) = 0.0f;
-        program(0, 3) = outer ? -1.0f : 1.0f;
-        for (int k = 0; k < n; ++k) {
-            const float dx = c[0] - uv[2 * k], dy = c[1] - uv[2 * k + 1];
-            const float d = std::sqrt(dx * dx + dy * dy);
-            program(k + 1, 0) = d * d;
-            program(k + 1, 1) = dx;
-            program(k + 1, 2) = dy;
-            program(k + 1, 3) = -d;
-        }
+        // The rows that bound the last step start this one. Should they leave the inner
+        // program unbounded, the octant points of the new centre decide whether it is.
+        start = solver.GetSubset();
+        if (step == 0)
+            CircleStartItems(uv, n, outer, c, start);
         float objective = 0.0f;
-        const int rc = outer ? m_Simplex.Solve(&program, 2, 0, n, 0, &solution, &objective)
-                             : m_Simplex.Solve(&program, 2, n, 0, 0, &solution, &objective);
-        if (rc != 0)
+        int outcome = solver.Solve(program, start, &solution, &objective);
+        if (outcome == CSimplex::kUnbounded && step > 0) {
+            CircleStartItems(uv, n, outer, c, start);
+            outcome = solver.Solve(program, start, &solution, &objective);
+        }
+        if (outcome != 0)
             break; // an unsolved step moves nothing
         c[0] += solution[0];
         c[1] += solution[1];
@@ -199,55 +258,90 @@ void CBoundingElements::TightBox(CObjPointCloud* cloud, const float* angles, flo
     }
 }
 
-void CBoundingElements::BuildBoxProgram(CObjPointCloud* cloud, const float* c, const float* angles, const float* b,
-                                        CMathFloatMatrix& program)
+void CBoundingElements::BoxStartItems(CObjPointCloud* cloud, const float* angles, std::vector<int>& items)
 {
+    // The outermost points along the box axes and along the eight diagonals between them.
+    float R[9];
+    BoxRotation(angles, R, nullptr, nullptr, nullptr);
+    int extreme[14];
+    float value[14];
+    std::fill(extreme, extreme + 14, -1);
     const int n = cloud->GetNumPoints();
-    for (int j = 0; j < 10; ++j)
-        program(0, j) = 0.0f;
-    program(0, 10) = -1.0f;
-    float R[9], Ra[9], Rb[9], Rg[9];
-    BoxRotation(angles, R, Ra, Rb, Rg);
-    auto times = [](const float* M, const float* d, int j) { return M[3 * j] * d[0] + M[3 * j + 1] * d[1] + M[3 * j + 2] * d[2]; };
     for (int i = 0; i < n; ++i) {
         float p[3];
         cloud->m_Points[static_cast<size_t>(i)]->GetCoords(p[0], p[1], p[2]);
-        const float d[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
-        for (int j = 0; j < 3; ++j) {
-            const float q = times(R, d, j), r = times(Ra, d, j), s = times(Rb, d, j), w = times(Rg, d, j);
-            const int upper = 6 * i + 1 + j, lower = 6 * i + 4 + j;
-            program(upper, 0) = 0.5f * b[j] - q;
-            program(lower, 0) = q + 0.5f * b[j];
-            for (int k = 0; k < 3; ++k) {
-                program(upper, 1 + k) = R[3 * j + k];
-                program(lower, 1 + k) = -R[3 * j + k];
+        float q[3];
+        for (int j = 0; j < 3; ++j)
+            q[j] = R[3 * j] * p[0] + R[3 * j + 1] * p[1] + R[3 * j + 2] * p[2];
+        float key[14] = {q[0], -q[0], q[1], -q[1], q[2], -q[2]};
+        for (int corner = 0; corner < 8; ++corner)
+            key[6 + corner] = (corner & 1 ? -q[0] : q[0]) + (corner & 2 ? -q[1] : q[1]) + (corner & 4 ? -q[2] : q[2]);
+        for (int e = 0; e < 14; ++e)
+            if (extreme[e] < 0 || key[e] > value[e]) {
+                extreme[e] = i;
+                value[e] = key[e];
             }
-            program(upper, 4) = -r, program(upper, 5) = -s, program(upper, 6) = -w;
-            program(lower, 4) = r, program(lower, 5) = s, program(lower, 6) = w;
-            for (int k = 0; k < 3; ++k) {
-                program(upper, 7 + k) = k == j ? 0.5f : 0.0f;
-                program(lower, 7 + k) = k == j ? 0.5f : 0.0f;
-            }
-            program(upper, 10) = 0.0f;
-            program(lower, 10) = 0.0f;
-        }
     }
-    const int e = 6 * n + 1;
-    program(e, 0) = b[0] * b[1] * b[2];
-    for (int k = 1; k <= 6; ++k)
-        program(e, k) = 0.0f;
-    program(e, 7) = b[1] * b[2];
-    program(e, 8) = b[0] * b[2];
-    program(e, 9) = b[0] * b[1];
-    program(e, 10) = -1.0f;
+    for (int e = 0; e < 14; ++e)
+        if (extreme[e] >= 0)
+            items.push_back(extreme[e]);
+}
+
+void CBoundingElements::BuildBoxProgram(CObjPointCloud* cloud, const float* c, const float* angles, const float* b,
+                                        CSimplexRowGeneration::Program& program)
+{
+    // Variables: the centre shift (3), the angle shift (3), the size shift (3), all free, and
+    // the volume V. Each point gives six less-or-equal rows, its linearised box coordinate
+    // qj - (R dc)j + rj da + sj db + wj dg between -(bj + dbj) / 2 and (bj + dbj) / 2; the
+    // equality is the linearised volume V = b0 b1 b2 + b1 b2 db0 + b0 b2 db1 + b0 b1 db2.
+    program.variables = 10;
+    program.freeCount = 9;
+    program.items = cloud->GetNumPoints();
+    program.rowsPerItem = 6;
+    program.lessEqual = true;
+    program.objective.assign(11, 0.0f);
+    program.objective[10] = -1.0f;
+    // The volume enters relative to the current one, V = b0 b1 b2 v, and the equality is scaled
+    // by the mean size over b0 b1 b2: s v = s + s db0 / b0 + s db1 / b1 + s db2 / b2. Unscaled,
+    // its entries (products of two sizes) would be a thousand times those of the face rows, and
+    // after a pivot on it the tableau entries shrink below the solver's tolerance, which then
+    // takes the program for unbounded.
+    const float s = (b[0] + b[1] + b[2]) / 3.0f;
+    program.equalities = {s, 0, 0, 0, 0, 0, 0, s / b[0], s / b[1], s / b[2], -s};
+    std::array<float, 36> rotation;
+    BoxRotation(angles, rotation.data(), rotation.data() + 9, rotation.data() + 18, rotation.data() + 27);
+    const std::array<float, 3> centre = {c[0], c[1], c[2]}, sizes = {b[0], b[1], b[2]};
+    program.fillRows = [cloud, rotation, centre, sizes](int i, float* rows) {
+        const float *R = rotation.data(), *Ra = R + 9, *Rb = R + 18, *Rg = R + 27;
+        float p[3];
+        cloud->m_Points[static_cast<size_t>(i)]->GetCoords(p[0], p[1], p[2]);
+        const float d[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
+        auto times = [&d](const float* M, int j) { return M[3 * j] * d[0] + M[3 * j + 1] * d[1] + M[3 * j + 2] * d[2]; };
+        for (int j = 0; j < 3; ++j) {
+            const float q = times(R, j), r = times(Ra, j), s = times(Rb, j), w = times(Rg, j);
+            float* upper = rows + 11 * j;
+            float* lower = rows + 11 * (3 + j);
+            upper[0] = 0.5f * sizes[j] - q;
+            lower[0] = q + 0.5f * sizes[j];
+            for (int k = 0; k < 3; ++k) {
+                upper[1 + k] = R[3 * j + k];
+                lower[1 + k] = -R[3 * j + k];
+                upper[7 + k] = lower[7 + k] = k == j ? 0.5f : 0.0f;
+            }
+            upper[4] = -r, upper[5] = -s, upper[6] = -w;
+            lower[4] = r, lower[5] = s, lower[6] = w;
+            upper[10] = lower[10] = 0.0f;
+        }
+    };
 }
 
 void CBoundingElements::IterateBox(CObjPointCloud* cloud, float* c, float* a, float* b)
 {
-    const int n = cloud->GetNumPoints();
     m_Simplex.SetEpsilon(m_fTolerance);
-    CMathFloatMatrix program(6 * n + 2, 11);
+    CSimplexRowGeneration::Program program;
+    CSimplexRowGeneration solver(m_Simplex);
     CMathFloatVector solution(10);
+    std::vector<int> start;
     m_pMonitor->LogFormat("      c = %6.4f  %6.4f  %6.4f, phi = %6.4f  %6.4f  %6.4f, b = %6.4f  %6.4f  %6.4f, V = %6.4f\n",
                           c[0], c[1], c[2], a[0], a[1], a[2], b[0], b[1], b[2], b[0] * b[1] * b[2]);
     float best[9];
@@ -255,9 +349,12 @@ void CBoundingElements::IterateBox(CObjPointCloud* cloud, float* c, float* a, fl
     std::copy(a, a + 3, best + 3);
     float bestVolume = best[6] * best[7] * best[8];
     for (int step = 0; step < 10; ++step) {
+        const float volume = b[0] * b[1] * b[2];
         BuildBoxProgram(cloud, c, a, b, program);
+        start = solver.GetSubset();
+        BoxStartItems(cloud, a, start);
         float objective = 0.0f;
-        if (m_Simplex.Solve(&program, 9, 6 * n, 0, 1, &solution, &objective) != 0)
+        if (solver.Solve(program, start, &solution, &objective) != 0)
             break; // an unsolved step moves nothing
         for (int i = 0; i < 3; ++i) {
             c[i] += solution[i];
@@ -266,14 +363,14 @@ void CBoundingElements::IterateBox(CObjPointCloud* cloud, float* c, float* a, fl
         }
         m_pMonitor->LogFormat(
             "  %d: c = %6.4f  %6.4f  %6.4f, phi = %6.4f  %6.4f  %6.4f, b = %6.4f  %6.4f  %6.4f, V = %6.4f\n", step, c[0],
-            c[1], c[2], a[0], a[1], a[2], b[0], b[1], b[2], solution[9]);
+            c[1], c[2], a[0], a[1], a[2], b[0], b[1], b[2], volume * solution[9]);
         // A linearised turn can leave points just outside; the box of this orientation that
         // holds them all is what the step is judged by.
         float tight[9];
         TightBox(cloud, a, tight, tight + 6);
-        const float volume = tight[6] * tight[7] * tight[8];
-        if (volume < bestVolume) {
-            bestVolume = volume;
+        const float tightVolume = tight[6] * tight[7] * tight[8];
+        if (tightVolume < bestVolume) {
+            bestVolume = tightVolume;
             std::copy(tight, tight + 3, best);
             std::copy(a, a + 3, best + 3);
             std::copy(tight + 6, tight + 9, best + 6);

@@ -31,12 +31,17 @@ int CSimplex::Solve(CMathFloatMatrix* problem, int freeCount, int leCount, int g
     for (int i = 0; i < p.rows; ++i)
         for (int j = 0; j < p.cols; ++j)
             p(i, j) = (*problem)(i, j);
+    // The objective's coefficients: the elimination moves a constant into the reduced
+    // objective, which the tableau's objective value leaves out.
+    std::vector<double> costs(static_cast<size_t>(p.cols - 1));
+    for (int j = 1; j < p.cols; ++j)
+        costs[static_cast<size_t>(j - 1)] = p(0, j);
 
     const bool eliminated = EliminateFreeVariables(p);
     NormaliseRows(p);
     for (int i = 0; i < p.rows; ++i)
         for (int j = 0; j < p.cols; ++j)
-            (*problem)(i, j) = p(i, j);
+            (*problem)(i, j) = static_cast<float>(p(i, j));
     if (!eliminated) {
         if (m_pMonitor)
             m_pMonitor->LogText("Simplex: Matrix reduction failed\n");
@@ -66,13 +71,17 @@ int CSimplex::Solve(CMathFloatMatrix* problem, int freeCount, int leCount, int g
         m_pMonitor->FlushLog();
     }
 
-    for (int k = 0; k < n; ++k)
-        (*solution)[k] = 0.0f;
+    std::vector<double> x(static_cast<size_t>(n), 0.0);
     for (int i = 1; i <= m; ++i)
         if (m_Basic[static_cast<size_t>(i)] <= n)
-            (*solution)[m_Basic[static_cast<size_t>(i)] - 1] = t(i, 0);
-    BackSubstitute(p, *solution);
-    *objective = t(0, 0);
+            x[static_cast<size_t>(m_Basic[static_cast<size_t>(i)] - 1)] = t(i, 0);
+    BackSubstitute(p, x);
+    double value = 0.0;
+    for (int k = 0; k < n; ++k) {
+        (*solution)[k] = static_cast<float>(x[static_cast<size_t>(k)]);
+        value += costs[static_cast<size_t>(k)] * x[static_cast<size_t>(k)];
+    }
+    *objective = static_cast<float>(value);
     return outcome;
 }
 
@@ -85,7 +94,7 @@ bool CSimplex::EliminateFreeVariables(Rows& p)
         // The inequality row where the variable weighs most: a small pivot would carry its
         // rounding into every other row.
         int k = -1;
-        float largest = m_fTolerance;
+        double largest = m_fTolerance;
         for (int i = 1; i <= last; ++i)
             if (std::fabs(p(i, 1)) > largest) {
                 k = i;
@@ -93,7 +102,7 @@ bool CSimplex::EliminateFreeVariables(Rows& p)
             }
         if (k < 0)
             return false;
-        float e;
+        double e;
         if (k <= m_nLE) {
             --m_nLE;
             e = -1.0f;
@@ -101,7 +110,7 @@ bool CSimplex::EliminateFreeVariables(Rows& p)
             --m_nGE;
             e = 1.0f;
         }
-        const float c = p(k, 1);
+        const double c = p(k, 1);
         const int pivotPlace = R - 1 - s;
         next(pivotPlace, 0) = p(k, 0) / c;
         for (int j = 2; j < C; ++j)
@@ -111,7 +120,7 @@ bool CSimplex::EliminateFreeVariables(Rows& p)
             if (i == k)
                 continue;
             const int to = i < k ? i : i - 1;
-            const float f = p(i, 1) / c;
+            const double f = p(i, 1) / c;
             next(to, 0) = p(i, 0) - f * p(k, 0);
             for (int j = 2; j < C; ++j)
                 next(to, j - 1) = p(i, j) - f * p(k, j);
@@ -163,12 +172,12 @@ void CSimplex::NormaliseRows(Rows& p)
     std::swap(p.a, next.a);
 }
 
-int CSimplex::BestCandidate(const Rows& t, int i, bool magnitude, float& value) const
+int CSimplex::BestCandidate(const Rows& t, int i, bool magnitude, double& value) const
 {
     int best = -1;
-    float bestKey = 0.0f;
+    double bestKey = 0.0f;
     for (int k : m_Candidates) {
-        const float key = magnitude ? std::fabs(t(i, k)) : t(i, k);
+        const double key = magnitude ? std::fabs(t(i, k)) : t(i, k);
         if (best < 0 || key > bestKey) {
             best = k;
             bestKey = key;
@@ -181,18 +190,18 @@ int CSimplex::BestCandidate(const Rows& t, int i, bool magnitude, float& value) 
 int CSimplex::RatioTest(const Rows& t, int m, int n, int kp) const
 {
     int ip = -1;
-    float q = 0.0f;
+    double q = 0.0f;
     for (int i = 1; i <= m; ++i) {
         if (t(i, kp) >= -m_fTolerance)
             continue;
-        const float qi = -t(i, 0) / t(i, kp);
+        const double qi = -t(i, 0) / t(i, kp);
         if (ip < 0 || qi < q) {
             ip = i;
             q = qi;
         } else if (qi == q) {
             // Degenerate tie: the lexicographically smaller row.
             for (int k = 1; k <= n; ++k) {
-                const float a = -t(ip, k) / t(ip, kp), b = -t(i, k) / t(i, kp);
+                const double a = -t(ip, k) / t(ip, kp), b = -t(i, k) / t(i, kp);
                 if (a != b) {
                     if (b < a)
                         ip = i;
@@ -206,12 +215,12 @@ int CSimplex::RatioTest(const Rows& t, int m, int n, int kp) const
 
 void CSimplex::Pivot(Rows& t, int lastRow, int ip, int kp)
 {
-    const float p = 1.0f / t(ip, kp);
+    const double p = 1.0f / t(ip, kp);
     for (int i = 0; i <= lastRow; ++i) {
         if (i == ip)
             continue;
         t(i, kp) *= p;
-        const float f = t(i, kp);
+        const double f = t(i, kp);
         for (int k = 0; k < t.cols; ++k)
             if (k != kp)
                 t(i, k) -= t(ip, k) * f;
@@ -249,7 +258,7 @@ int CSimplex::RunSimplex(Rows& t, int m, int n)
 
     if (m2 + m3 > 0) {
         for (int k = 0; k <= n; ++k) {
-            float sum = 0.0f;
+            double sum = 0.0f;
             for (int i = m1 + 1; i <= m; ++i)
                 sum += t(i, k);
             t(m + 1, k) = -sum;
@@ -257,7 +266,7 @@ int CSimplex::RunSimplex(Rows& t, int m, int n)
         for (;;) {
             if (++pivots > limit)
                 return kIterationLimit;
-            float bmax = 0.0f;
+            double bmax = 0.0f;
             int kp = BestCandidate(t, m + 1, false, bmax);
             int ip = -1;
             if (kp < 0 || bmax <= m_fTolerance) {
@@ -269,7 +278,7 @@ int CSimplex::RunSimplex(Rows& t, int m, int n)
                 for (int row = m1 + m2 + 1; row <= m && ip < 0; ++row) {
                     if (m_Basic[static_cast<size_t>(row)] != row + n)
                         continue;
-                    float value = 0.0f;
+                    double value = 0.0f;
                     const int k = BestCandidate(t, row, true, value);
                     if (k >= 0 && value > 0.0f) {
                         ip = row;
@@ -315,7 +324,7 @@ int CSimplex::RunSimplex(Rows& t, int m, int n)
     for (;;) {
         if (++pivots > limit)
             return kIterationLimit;
-        float bmax = 0.0f;
+        double bmax = 0.0f;
         const int kp = BestCandidate(t, 0, false, bmax);
         if (kp < 0 || bmax <= 0.0f)
             return kSolved;
@@ -327,18 +336,17 @@ int CSimplex::RunSimplex(Rows& t, int m, int n)
     }
 }
 
-void CSimplex::BackSubstitute(const Rows& p, CMathFloatVector& q) const
+void CSimplex::BackSubstitute(const Rows& p, std::vector<double>& q) const
 {
     const int n = p.cols - 1;
-    std::vector<float> next(static_cast<size_t>(n));
+    std::vector<double> next(static_cast<size_t>(n));
     for (int j = p.rows - m_nFree; j < p.rows; ++j) {
-        float x = p(j, 0);
+        double x = p(j, 0);
         for (int k = 0; k < n; ++k)
-            x += p(j, k + 1) * q[k];
+            x += p(j, k + 1) * q[static_cast<size_t>(k)];
         next[0] = -x;
         for (int k = 1; k < n; ++k)
-            next[static_cast<size_t>(k)] = q[k - 1];
-        for (int k = 0; k < n; ++k)
-            q[k] = next[static_cast<size_t>(k)];
+            next[static_cast<size_t>(k)] = q[static_cast<size_t>(k - 1)];
+        q = next;
     }
 }

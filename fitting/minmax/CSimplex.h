@@ -1,7 +1,10 @@
 #pragma once
-// A dense two-phase tableau simplex over floats for the small linear programs of the bounding
-// elements: maximise c . x over x1 .. xn, the first freeCount of which may take any sign and
-// the others are non-negative, under less-or-equal, greater-or-equal and equality rows.
+// A dense two-phase tableau simplex for the small linear programs of the bounding elements:
+// maximise c . x over x1 .. xn, the first freeCount of which may take any sign and the others
+// are non-negative, under less-or-equal, greater-or-equal and equality rows. Problem and
+// solution are floats, the tableau doubles: in floats the box programs of a scan, whose rows mix
+// millimetres, radians and relative volumes, lost their limiting entries below the tolerance
+// and came out unbounded or infeasible.
 //
 // Problem matrix (R rows, n + 1 columns, column-major): column 0 the right-hand sides, column
 // j the coefficients of xj; row 0 the objective c (its entry 0 is ignored), then m1
@@ -35,7 +38,9 @@ public:
     void SetEpsilon(float eps);
     float GetEpsilon() const { return m_fTolerance; }
 
-    // Solves the program; solution receives x1 .. xn (n entries), objective the optimum.
+    // Solves the program; solution receives x1 .. xn (n entries), objective c . x at that
+    // solution (the tableau's own value lacks the constant that eliminating free variables
+    // moves into the objective).
     // Returns the outcome: 0 solved; -1 row counts that do not add up; -2 unbounded; -3 no
     // point satisfies the rows; -5 the pivot limit (a guard against cycling on degenerate
     // programs) was reached - for these the solution is read where the run ended; -4 the free
@@ -47,9 +52,9 @@ private:
     // Row-major working copy of the problem.
     struct Rows {
         int rows = 0, cols = 0;
-        std::vector<float> a;
-        float& operator()(int i, int j) { return a[static_cast<size_t>(i) * cols + j]; }
-        float operator()(int i, int j) const { return a[static_cast<size_t>(i) * cols + j]; }
+        std::vector<double> a;
+        double& operator()(int i, int j) { return a[static_cast<size_t>(i) * cols + j]; }
+        double operator()(int i, int j) const { return a[static_cast<size_t>(i) * cols + j]; }
     };
 
     bool EliminateFreeVariables(Rows& p);
@@ -58,10 +63,10 @@ private:
     // The row of the ratio test on column kp, -1 when none.
     int RatioTest(const Rows& t, int m, int n, int kp) const;
     static void Pivot(Rows& t, int lastRow, int ip, int kp);
-    void BackSubstitute(const Rows& p, CMathFloatVector& solution) const;
+    void BackSubstitute(const Rows& p, std::vector<double>& solution) const;
     // Of the candidate columns the one with the largest entry of row i (by magnitude when
     // asked); its signed entry into value. -1 without candidates.
-    int BestCandidate(const Rows& t, int i, bool magnitude, float& value) const;
+    int BestCandidate(const Rows& t, int i, bool magnitude, double& value) const;
 
     float m_fTolerance = 1e-4f;
     int m_nLE = 0;

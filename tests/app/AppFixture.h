@@ -88,7 +88,6 @@ protected:
     static void ClearScripts()
     {
         HeadlessDialogs().Reset();
-        CQNLModalScript<CQNLPixelSizeDlg>::Clear();
     }
 
     struct Run {

@@ -33,12 +33,19 @@ protected:
         return tools;
     }
 
+    // The tests swap tools for recorders or take them out; the program's own openers come back
+    // afterwards, so that later tests of the same process see the real table.
+    void SetUp() override
+    {
+        m_SavedTools = CQNLToolEntryPoints::Get().Snapshot();
+        AppFixture::SetUp();
+    }
     void TearDown() override
     {
-        for (EQnlTool tool : AllTools())
-            CQNLToolEntryPoints::Get().Register(tool, nullptr);
+        CQNLToolEntryPoints::Get().Restore(m_SavedTools);
         AppFixture::TearDown();
     }
+    CQNLToolEntryPoints::Table m_SavedTools;
 
     // Replaces every tool by a recorder of its requests (with the object names at that time).
     void RecordTools()

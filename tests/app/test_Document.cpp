@@ -210,28 +210,39 @@ TEST_F(DocTest, PointSizeDialogChangesLiveAndCancelRestoresEachSize)
     CTestObject* b = Add("B");
     a->SetPointSize(2.5f);
     b->SetPointSize(4.0f);
+    using Dlg = CQNLPixelSizeDlg;
     int start = 0;
     std::vector<float> whileOpen;
-    CQNLModalScript<CQNLPixelSizeDlg>::Push([&](CQNLPixelSizeDlg& dlg) {
-        start = dlg.m_nSize;
-        EXPECT_FALSE(dlg.OnSizeChanged(12)) << "outside 1 to 10";
-        EXPECT_FALSE(dlg.OnSizeChanged(0));
-        EXPECT_TRUE(dlg.OnSizeChanged(7));
+    std::vector<std::string> fieldAfter;
+    auto& script = HeadlessDialogs().m_ModalScript;
+    script.push_back([&](CQNLDialog& dlg) {
+        start = dlg.GetPos(Dlg::IDC_SLIDER);
+        // Values outside 1 to 10 put the current size back at once.
+        for (const char* typed : {"12", "0"}) {
+            dlg.UserSetText(Dlg::IDC_SIZE, typed);
+            fieldAfter.push_back(dlg.GetDlgItemText(Dlg::IDC_SIZE));
+        }
+        dlg.UserMoveSlider(Dlg::IDC_SLIDER, 7);
+        fieldAfter.push_back(dlg.GetDlgItemText(Dlg::IDC_SIZE));
         whileOpen = {a->GetPointSize(), b->GetPointSize()};
-        return IDCANCEL;
+        dlg.UserSetText(Dlg::IDC_SIZE, "9");
+        fieldAfter.push_back(std::to_string(dlg.GetPos(Dlg::IDC_SLIDER)));
+        dlg.UserClick(IDCANCEL);
     });
     doc.ChangeObjectPointSize({a, b});
+    EXPECT_EQ(HeadlessDialogs().m_ModalTemplates.back(), 328);
     EXPECT_EQ(start, 1) << "whole-number sizes differ";
+    EXPECT_EQ(fieldAfter, (std::vector<std::string>{"1", "1", "7", "9"}));
     EXPECT_EQ(whileOpen, (std::vector<float>{7, 7}));
     EXPECT_EQ(a->GetPointSize(), 2.5f) << "Cancel gives back the exact earlier size";
     EXPECT_EQ(b->GetPointSize(), 4.0f);
-    EXPECT_EQ(m_View.m_Hints, (std::vector<int>{1})) << "each change redraws the views";
+    EXPECT_EQ(m_View.m_Hints, (std::vector<int>{1, 1})) << "each change redraws the views";
 
     b->SetPointSize(2.9f);
-    CQNLModalScript<CQNLPixelSizeDlg>::Push([&](CQNLPixelSizeDlg& dlg) {
-        start = dlg.m_nSize;
-        dlg.OnSizeChanged(5);
-        return IDOK;
+    script.push_back([&](CQNLDialog& dlg) {
+        start = dlg.GetPos(Dlg::IDC_SLIDER);
+        dlg.UserMoveSlider(Dlg::IDC_SLIDER, 5);
+        dlg.UserClick(IDOK);
     });
     doc.ChangeObjectPointSize({a, b});
     EXPECT_EQ(start, 2) << "2.5 and 2.9 are both 2 as whole numbers";

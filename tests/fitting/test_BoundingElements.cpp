@@ -1,5 +1,5 @@
 // The dense simplex on small programs with known optima and each of its failures, and the
-// bounding elements of shapes with known circles and boxes.
+// bounding elements of shapes with known circles and boxes and of a real scan.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "fitting/minmax/CBoundingElements.h"
 #include "fitting/minmax/CSimplex.h"
 #include "objects/CObjPointCloud.h"
+#include "tests/fitting/FitFixtures.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -78,6 +79,22 @@ TEST(Simplex, SolvesProgramsWithKnownOptima)
         EXPECT_NEAR(x[0], 4.0f, 1e-5f);
         EXPECT_NEAR(x[1], 1.0f, 1e-5f);
         EXPECT_NEAR(z, -1.0f, 1e-5f);
+    }
+    {
+        // Three free variables on less-or-equal rows: max 0.3 x1 - 0.5 x2 + 0.8 x3 in the box
+        // -1.2 <= x1 <= 1.1, -1.4 <= x2 <= 1.3, -1.6 <= x3 <= 1.5, at (1.1, -1.4, 1.5) with
+        // 2.23 (the eliminated variables' constant included).
+        auto p = Program({{0, 0.3f, -0.5f, 0.8f},
+                          {1.1f, 1, 0, 0}, {1.2f, -1, 0, 0},
+                          {1.3f, 0, 1, 0}, {1.4f, 0, -1, 0},
+                          {1.5f, 0, 0, 1}, {1.6f, 0, 0, -1}});
+        CMathFloatVector x(3);
+        float z = 0.0f;
+        EXPECT_EQ(s.Solve(p.get(), 3, 6, 0, 0, &x, &z), 0);
+        const float want[3] = {1.1f, -1.4f, 1.5f};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(x[k], want[k], 1e-5f) << k;
+        EXPECT_NEAR(z, 2.23f, 1e-5f);
     }
 }
 
@@ -182,6 +199,57 @@ TEST(BoundingElements, BoxOfATurnedCuboid)
                             Rb[3 * j + 2] * (p->z - centre[2]);
             EXPECT_LE(std::fabs(q), 0.5f * sizes[j] + 1e-4f);
         }
+}
+
+// The box of a scan's 50,000 vertices and the outer circle of its occlusal layer: all ten steps
+// solve (in a float tableau the box program of the second step came out unbounded), the box is
+// clearly smaller than the axis-aligned one and holds every vertex, the circle every point.
+TEST(BoundingElements, ElementsOfARealScan)
+{
+    auto mesh = fitfix::LoadScan("dental/upper_ios_100k.stl");
+    if (!mesh)
+        GTEST_SKIP() << "dental/upper_ios_100k.stl is not in the shared data folder";
+    CObjPointCloud vertices(0, true), layer(0, true);
+    float lowest = mesh->m_Points[0].z;
+    for (const CQNLPt& p : mesh->m_Points)
+        lowest = std::min(lowest, p.z);
+    for (const CQNLPt& p : mesh->m_Points) {
+        vertices.AddPoint(p.x, p.y, p.z);
+        if (p.z < lowest + 4.0f)
+            layer.AddPoint(p.x, p.y, p.z);
+    }
+    vertices.CalcBoundingBox();
+    layer.CalcBoundingBox();
+    CMonitorLogCapture log;
+    CBoundingElements b;
+    float centre[3], angles[3], sizes[3];
+    ASSERT_EQ(b.FitEnclosingBox(&vertices, centre, angles, sizes), 0);
+    EXPECT_TRUE(log.Has("  9: c = "));
+    float box[6];
+    vertices.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    EXPECT_LT(sizes[0] * sizes[1] * sizes[2], 0.95f * (box[1] - box[0]) * (box[3] - box[2]) * (box[5] - box[4]));
+    float R[9];
+    CBoundingElements::BoxRotation(angles, R, nullptr, nullptr, nullptr);
+    int outside = 0;
+    for (const CQNLPoint* p : vertices.m_Points)
+        for (int j = 0; j < 3; ++j) {
+            const float q = R[3 * j] * (p->x - centre[0]) + R[3 * j + 1] * (p->y - centre[1]) +
+                            R[3 * j + 2] * (p->z - centre[2]);
+            outside += std::fabs(q) > 0.5f * sizes[j] + 1e-3f ? 1 : 0;
+        }
+    EXPECT_EQ(outside, 0);
+
+    float normal[3], radius = 0.0f;
+    ASSERT_EQ(b.FitOuterCircle(&layer, normal, centre, &radius), 0);
+    EXPECT_TRUE(log.Has("  9: result: Center = "));
+    float farthest = 0.0f;
+    for (const CQNLPoint* p : layer.m_Points) {
+        const float d[3] = {p->x - centre[0], p->y - centre[1], p->z - centre[2]};
+        const float h = d[0] * normal[0] + d[1] * normal[1] + d[2] * normal[2];
+        farthest = std::max(farthest, std::sqrt(std::max(0.0f, d[0] * d[0] + d[1] * d[1] + d[2] * d[2] - h * h)));
+    }
+    // Measured in space about the normal given out, within a thousandth.
+    EXPECT_NEAR(farthest, radius, 1e-3f * radius);
 }
 
 TEST(BoundingElements, FewerThanThreePointsFail)

@@ -447,5 +447,5 @@ TEST(StumpSegmentation, CloudSplitsIntoCapAboveAndJawBelowTheLine)
     EXPECT_EQ(misplaced, 0);
     EXPECT_GT(cap.GetNumPoints(), jaw.GetNumPoints()); // the cap holds the stump above the shoulder
     CObjPtCloud ignored;
-    EXPECT_EQ(detection.DetectAndSplitCloud(&stump, 40, h, &line, &cap, &ignored, 1), -1); // viewers not built
+    EXPECT_EQ(detection.DetectAndSplitCloud(&stump, 40, h, &line, &cap, &ignored, 1), -1); // the viewer mode hands back nothing
 }

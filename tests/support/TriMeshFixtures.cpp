@@ -20,7 +20,10 @@ struct TestAppContext {
 
 TestAppContext& Context()
 {
+    // Other fixtures of the same process install contexts of their own: the mesh tests' document
+    // and program come back whenever a test asks for them.
     static TestAppContext* instance = new TestAppContext;
+    SetQnlAppContext(&instance->context);
     return *instance;
 }
 

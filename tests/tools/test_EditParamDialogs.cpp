@@ -2,6 +2,8 @@
 // they open with, range checks that keep the dialog open, and "Keep old data" starts.
 #include <gtest/gtest.h>
 
+#include "tests/tools/DialogSession.h"
+
 #include <functional>
 #include <memory>
 
@@ -29,24 +31,7 @@
 
 namespace {
 
-class EditParamDialogs : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        HeadlessUI().Reset();
-        HeadlessDialogs().Reset();
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        SetQnlProfilePath(TestTempDir("edit-dialogs-" + name) / "Casting.ini");
-        m_pSession = std::make_unique<CQNLHeadlessSession>();
-    }
-    void TearDown() override
-    {
-        HeadlessDialogs().Reset();
-        m_pSession.reset();
-    }
-    void Answer(std::function<void(CQNLDialog&)> script) { HeadlessDialogs().m_ModalScript.push_back(std::move(script)); }
-    std::unique_ptr<CQNLHeadlessSession> m_pSession;
-};
+class EditParamDialogs : public DialogSession {};
 
 TEST_F(EditParamDialogs, KeepOldDataCaptionFallsBackToTheTemplates)
 {

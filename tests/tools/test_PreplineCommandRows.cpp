@@ -12,6 +12,7 @@
 #include "tools/curves/CSemiAutoPLDlg.h"
 #include "tools/framework/CPLInlayCorrectionDlg.h"
 #include "tools/prepline/CPLDebugDlg.h"
+#include "tools/prepline/CPLUndercutDlg.h"
 
 namespace {
 
@@ -232,6 +233,31 @@ TEST_F(PreplineCommandRows, PreplineViewerRowsOpenTheStumpViewerOnTheDetection)
     RunOn(33127, {flat});
     EXPECT_EQ(ActiveTool<CPLDebugDlg>(), nullptr);
     EXPECT_EQ(Doc().m_Objects.GetCount(), objects);
+}
+
+TEST_F(PreplineCommandRows, UndercutsRowOpensTheUndercutViewerOnTheDetection)
+{
+    auto* stump = new CObjTriMesh;
+    stump_fixtures::MakeStumpMesh(*stump, 120, 0.1f);
+    stump->SetName("Stump 41");
+    Doc().AddObject(nullptr, stump, 0);
+    const int objects = Doc().m_Objects.GetCount();
+    RunOn(33142, {stump});
+    auto* viewer = ActiveTool<CPLUndercutDlg>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->IsWindowVisible());
+    EXPECT_EQ(viewer->GetLine().GetNumPoints(), 80);
+    // The root narrowing under the shoulder is the undercut, about 0.2 mm deep; it lies below
+    // the line, so it counts once the points below the line are no longer ignored.
+    EXPECT_EQ(viewer->GetMaximum(), 0.0f);
+    viewer->CheckDlgButton(CPLUndercutDlg::IDC_IGNORE_BELOW, 0);
+    viewer->OnButtonClicked(CPLUndercutDlg::IDC_IGNORE_BELOW);
+    EXPECT_GT(viewer->GetMaximum(), 0.1f);
+    EXPECT_LT(viewer->GetMaximum(), 0.25f);
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    viewer->DestroyWindow();
+    EXPECT_EQ(Doc().m_Objects.GetCount(), objects) << "the viewer mode adds nothing";
+    EXPECT_NE(stump->IsVisible(), 0) << "shown again when the viewer closes";
 }
 
 TEST_F(PreplineCommandRows, ExtendedPreplineOnTwoStumpsRunsTheBatchDetection)

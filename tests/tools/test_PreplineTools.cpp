@@ -145,7 +145,7 @@ public:
                 slice->AddPoint(r * static_cast<float>(std::cos(a)), r * static_cast<float>(std::sin(a)), 0.0f);
             }
             m_Slices.push_back(std::move(slice));
-            m_ChosenPoints.push_back(5);
+            m_PLIndices.push_back(5);
         }
     }
     int MovePLPoint(CObjTriangCloud*, const std::vector<int>& chosen) override
@@ -177,7 +177,7 @@ TEST_F(PreplineTools, MovePLPointMovesNeighboursAlongAndFormsOneUndoStep)
                                 std::array<float, 3>{0, 0, -1}.data());
     const float far[3] = {4.0f, 0.0f, 5.0f};
     ASSERT_TRUE(tool->MovePoint(0, far));
-    auto& chosen = tool->m_pTriangulation->m_ChosenPoints;
+    auto& chosen = tool->m_pTriangulation->m_PLIndices;
     EXPECT_EQ(chosen[0], 10);
     // The slice points nearest to the chords from (4, 0) to the chosen points of slices 4 and 12.
     const std::pair<int, int> followed[] = {{1, 4}, {2, 2}, {3, 2}, {15, 4}, {14, 2}, {13, 2}};

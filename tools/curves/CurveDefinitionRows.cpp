@@ -10,6 +10,7 @@
 #include "prepline/CQNLPLDetection.h"
 #include "tools/curves/CPreplineDlg.h"
 #include "tools/prepline/CPLDebugDlg.h"
+#include "tools/prepline/CPLUndercutDlg.h"
 #include "tools/curves/CSemiAutoPLDlg.h"
 #include "tools/framework/CPLInlayCorrectionDlg.h"
 
@@ -58,6 +59,18 @@ void OpenStumpViewer(const CObjPtCloud& model, const std::vector<PLSlice>& slice
     auto* dlg = new CPLDebugDlg;
     dlg->SetSlices(model, slices, line, &regions);
     if (dlg->Create(CPLDebugDlg::IDD))
+        dlg->ShowWindow(SW_SHOW);
+    else
+        delete dlg;
+}
+
+// The undercut viewer (window 352) on copies of the stump's flagged local copy; it stays open.
+void OpenUndercutViewer(CQNLObject* model, CQNLObject* local, const CObjPtCloud& line,
+                        const std::vector<unsigned char>& flags, const std::vector<float>& depths)
+{
+    auto* dlg = new CPLUndercutDlg;
+    dlg->SetData(model, local, line, flags, depths);
+    if (dlg->Create(CPLUndercutDlg::IDD))
         dlg->ShowWindow(SW_SHOW);
     else
         delete dlg;
@@ -151,6 +164,16 @@ static void RegisterCurveDefinitionRows(CQNLCommandRows& rows)
                                                            }},
                                                           EQnlRowEnding::kUpdateViews)));
     }
+    // Undercuts: each stump's detection ends in the undercut viewer, its points coloured by
+    // their depth in the undercuts along the line.
+    rows.Register(33142, QnlOfferedOn(stumps, QnlToolRow({"CQNLPLDetection::DetectPLCommand{mode 2}",
+                                                          {kStage1},
+                                                          [](CQNLDoc&, const CQNLRowArgs& args) {
+                                                              CQNLPLDetection detection;
+                                                              detection.m_OpenUndercutViewer = OpenUndercutViewer;
+                                                              detection.DetectPLCommand(args.Objects(0), 2);
+                                                          }},
+                                                         EQnlRowEnding::kUpdateViews)));
     // Interactive Prepline: the line is drawn freehand, nothing is detected.
     rows.Register(33210, QnlOfferedOn(stumps, QnlToolRow({"CPreplineDlg{mode -1} or CPLInlayCorrectionDlg{mode -1}",
                                                           {kStage1},

@@ -20,7 +20,7 @@ bool CMovePLPointDlg::OnInitDialog()
 {
     CInteractionDlg::OnInitDialog();
     const auto& slices = m_pTriangulation->m_Slices;
-    const auto& chosen = m_pTriangulation->m_ChosenPoints;
+    const auto& chosen = m_pTriangulation->m_PLIndices;
     if (m_pView) {
         m_pView->EnableMarkerClearing(false);
         for (const auto& slice : slices)
@@ -113,7 +113,7 @@ void CMovePLPointDlg::BeginUndoOnce()
 bool CMovePLPointDlg::MovePoint(int s, const float* P)
 {
     auto& slices = m_pTriangulation->m_Slices;
-    auto& chosen = m_pTriangulation->m_ChosenPoints;
+    auto& chosen = m_pTriangulation->m_PLIndices;
     const int o = static_cast<int>(std::min(slices.size(), chosen.size()));
     if (!m_pView || o < 4 || s < 0 || s >= o)
         return false;

@@ -9,3 +9,13 @@ CSmoothLaplaceDlg::CSmoothLaplaceDlg() : CQNLValueDlg(IDD)
     BindInt(IDC_ITERATIONS, &m_nIterations);
     BindCheck(IDC_KEEP_OLD_DATA, &m_nKeepOldData);
 }
+
+bool CSmoothLaplaceDlg::OnInitDialog()
+{
+    CQNLValueDlg::OnInitDialog();
+    if (m_fSearchRadius < 0.0f) {
+        SetDlgItemText(IDC_SEARCH_RADIUS, "0");
+        EnableDlgItem(IDC_SEARCH_RADIUS, false);
+    }
+    return true;
+}

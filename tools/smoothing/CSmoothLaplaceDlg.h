@@ -1,7 +1,8 @@
 #pragma once
 // Modal dialog 402 "Smooth Laplace": the search radius (edit 1443, a multiple of the average
 // point distance), the number of iterations (edit 1442) and "Keep Old Data" (1087). The opener
-// sets the start values; they are read back after IDOK.
+// sets the start values; they are read back after IDOK. A radius below 0 means the smoothing
+// has none (meshes): the field then shows "0" and is disabled, and reads back as 0.
 
 #include "tools/parameters/CQNLValueDlg.h"
 
@@ -15,6 +16,8 @@ public:
     };
 
     CSmoothLaplaceDlg();
+
+    bool OnInitDialog() override;
 
     float m_fSearchRadius = 3.0f;
     int m_nIterations = 10;

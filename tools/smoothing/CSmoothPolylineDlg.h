@@ -1,45 +1,48 @@
 #pragma once
-// Modal dialog 351 "Smooth Polyline": filter type (radio "Median" / "Arithmetic"), mask size
-// (edit 1358), "Closed" (check 1005), iterations (edit 1359, 0 to 100000), "Keep old data"
-// (check 1015) and a movement limit in mm that only the arithmetic filter offers, behind the
-// check "On". The caller sets the fields before DoModal and reads them after IDOK; the control
-// handlers below keep the choices consistent as the user changes them.
+// Modal dialog 351 "Smooth Polyline": filter type (radio "Median" 1035 / "Arithmetic" 1033),
+// mask size (edit 1358), "Closed" (check 1005), iterations (edit 1359, 0 to 100000), "Keep old
+// data" (check 1015) and a movement limit in mm (edit 1357) that only the arithmetic filter
+// offers, behind the check "On" (1356). The caller sets the members before DoModal and reads
+// them after IDOK. The limit is not exchanged: it follows the field's text while "On" is
+// checked and is -1 (no limit) otherwise.
 
-#include <string>
+#include "tools/parameters/CQNLValueDlg.h"
 
-#include "app/dispatch/CQNLModalScript.h"
-
-class CSmoothPolylineDlg {
+class CSmoothPolylineDlg : public CQNLValueDlg {
 public:
-    CSmoothPolylineDlg() = default;
-    virtual ~CSmoothPolylineDlg() = default;
+    enum {
+        IDD = 351,
+        IDC_ARITHMETIC = 1033,
+        IDC_MEDIAN = 1035,
+        IDC_CLOSED = 1005,
+        IDC_KEEP_OLD_DATA = 1015,
+        IDC_LIMIT_ON = 1356,
+        IDC_LIMIT = 1357,
+        IDC_MASK_SIZE = 1358,
+        IDC_ITERATIONS = 1359,
+    };
 
-    int DoModal() { return CQNLModalScript<CSmoothPolylineDlg>::Run(*this, "Smooth Polyline"); }
+    CSmoothPolylineDlg();
 
-    // "Median" chosen: "Arithmetic" and "On" unchecked, "On" and the limit edit disabled, the
-    // limit -1.
-    void OnMedian();
-    // "Arithmetic" chosen: "On" enabled.
-    void OnArithmetic();
-    // "On" checked or unchecked: the limit edit follows; unchecking sets the limit to -1.
-    void OnLimitOn(bool checked);
-    // The limit edit's text changed: parsed with "%f"; an empty or unreadable text gives -1.
-    void OnLimitChanged(const std::string& text);
-    // OK: true when the iterations lie in 0 .. 100000 (otherwise the dialog stays open).
-    bool OnOK() const;
+    // "Arithmetic" checked, "On" unchecked, the limit field empty and disabled, limit -1.
+    bool OnInitDialog() override;
 
-    // Fields.
     int m_nMedian = 0; // 1 after "Median" was chosen, 0 for "Arithmetic"
     int m_nMaskSize = 3;
     int m_nKeepOldData = 0;
     int m_nClosed = 0;
-    int m_nIterations = 0;
+    int m_nIterations = 10;
     float m_fLimit = -1.0f;
 
-    // Control states.
-    bool m_bArithmeticChecked = true;
-    bool m_bOnChecked = false;
-    bool m_bOnEnabled = true;
-    bool m_bLimitEnabled = false;
-    std::string m_LimitText;
+private:
+    // "On" clicked: checked enables the field and takes the limit from its text; unchecked
+    // disables it and switches the limit off.
+    void OnLimitOn();
+    // "Arithmetic": the mean filter; "On" is offered again (the limit stays off until checked).
+    void OnArithmetic();
+    // "Median": always unlimited, "On" unchecked and disabled.
+    void OnMedian();
+    // The field's text changed: empty switches the limit off; a text starting with a number
+    // sets it; any other text leaves it as it is.
+    void OnLimitUpdate();
 };

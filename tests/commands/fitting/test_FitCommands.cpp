@@ -5,7 +5,9 @@
 #include "tests/commands/geometry/MeshCommandFixture.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
@@ -15,6 +17,7 @@
 #include "objects/primitives/CObjSphere.h"
 #include "core/services/CQNLDisplaySwitches.h"
 #include "tests/fitting/ShapeFixtures.h"
+#include "tests/support/CloudFixtures.h"
 #include "tools/fitting/CFitCylinderDlg.h"
 #include "tools/fitting/CFitObjectDlg.h"
 
@@ -221,6 +224,58 @@ TEST_F(FitCommands, MinMaxCircleAsksItsConstraintsLogsAndReportsFailures)
     // The outer probe radius moves every point 0.5 against the outward direction first.
     EXPECT_NEAR(circles[0]->GetRadius(), 4.5f, 1e-3f);
     EXPECT_EQ(UndoText(), "Undo Fit Object\tCtrl+Z");
+}
+
+// The centre given as a start value: the first cloud starts from the typed centre, the second
+// (the same points) from the first one's result, which is where a fit without a start value
+// starts too (the least-squares centre of an exact circle). Pane 0 shows "Fitting..." while the
+// clouds are fitted and "Ready" after them.
+TEST_F(FitCommands, MinMaxStartValuesCarryOverToTheNextCloud)
+{
+    const std::vector<V> ring = shapes::Circle({0, 0, 0}, {0, 0, 1}, 5.0f, 90);
+    CObjPtCloud* first = AddList(ring, "First");
+    CObjPtCloud* second = AddList(ring, "Second");
+    // The centres of the "Initial values" lines logged since the last call.
+    size_t seen = m_pLog->Text().size();
+    auto startCentres = [this, &seen] {
+        std::vector<std::pair<float, float>> centres;
+        std::istringstream lines(m_pLog->Text().substr(seen));
+        seen = m_pLog->Text().size();
+        for (std::string line; std::getline(lines, line);) {
+            float x = 0.0f, y = 0.0f, r = 0.0f;
+            if (std::sscanf(line.c_str(), "Initial values: C = %f %f, R = %f", &x, &y, &r) == 3)
+                centres.emplace_back(x, y);
+        }
+        return centres;
+    };
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) {
+        const auto row = CFitObjectDlg::Ids(CFitObjectDlg::kPosition);
+        d.UserClick(row.buttons[CFitObjectDlg::kS]);
+        d.UserSetText(row.edits[0], "3");
+        d.UserSetText(row.edits[1], "-2");
+        d.UserSetText(row.edits[2], "0");
+        d.UserClick(IDOK);
+    });
+    {
+        cloud_fixtures::CStatusRecorder status;
+        RunOn(32968, {first, second});
+        ASSERT_GE(status.m_History.size(), 2u);
+        EXPECT_EQ(status.m_History.front(), "Fitting...");
+        EXPECT_EQ(status.m_History.back(), "Ready");
+    }
+    const auto given = startCentres();
+    ASSERT_EQ(given.size(), 2u);
+    EXPECT_EQ(Group<CObjCircle>("Chebyshev circle").size(), 2u);
+
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDOK); });
+    RunOn(32968, {first});
+    const auto estimated = startCentres();
+    ASSERT_EQ(estimated.size(), 1u);
+    EXPECT_NEAR(given[1].first, estimated[0].first, 1e-4f);
+    EXPECT_NEAR(given[1].second, estimated[0].second, 1e-4f);
+    // The typed centre lies 3.6 mm off, in working units too.
+    EXPECT_GT(std::hypot(given[0].first - given[1].first, given[0].second - given[1].second), 0.1f)
+        << given[0].first << " " << given[0].second << " / " << given[1].first << " " << given[1].second;
 }
 
 } // namespace

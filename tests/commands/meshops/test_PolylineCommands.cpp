@@ -14,7 +14,6 @@ protected:
     void TearDown() override
     {
         HeadlessDialogs().Reset();
-        CQNLModalScript<CSmoothPolylineDlg>::Clear();
         CommandSession::TearDown();
     }
 };
@@ -68,29 +67,41 @@ TEST_F(PolylineCommands, ReverseOrderReplacesOrKeepsTheSource)
 
 TEST_F(PolylineCommands, SmoothPolylineDialogChoicesReachTheFilter)
 {
+    using Dlg = CSmoothPolylineDlg;
     CObjPtCloud pl;
     Circle(pl, 30, 4.0f);
     for (size_t i = 0; i < pl.m_Points.size(); ++i)
         pl.m_Points[i].x += (i % 2) ? 0.3f : -0.3f;
     CObjPtCloud* src = AddPolyline(pl, "Border");
     src->m_DisplayFlags = 4;
-    CQNLModalScript<CSmoothPolylineDlg>::Push([](CSmoothPolylineDlg& dlg) {
-        EXPECT_EQ(dlg.m_nIterations, 10);
-        EXPECT_EQ(dlg.m_nMaskSize, 3);
-        EXPECT_TRUE(dlg.m_bArithmeticChecked);
-        EXPECT_FALSE(dlg.m_bLimitEnabled);
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& dlg) {
+        EXPECT_EQ(dlg.GetDlgItemText(Dlg::IDC_ITERATIONS), "10");
+        EXPECT_EQ(dlg.GetDlgItemText(Dlg::IDC_MASK_SIZE), "3");
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(Dlg::IDC_ARITHMETIC));
+        EXPECT_FALSE(dlg.IsDlgItemEnabled(Dlg::IDC_LIMIT));
+        auto& d = static_cast<Dlg&>(dlg);
         // The user turns the limit on, types one, then picks the median after all.
-        dlg.OnLimitOn(true);
-        EXPECT_TRUE(dlg.m_bLimitEnabled);
-        dlg.OnLimitChanged("0.25");
-        EXPECT_EQ(dlg.m_fLimit, 0.25f);
-        dlg.OnMedian();
-        EXPECT_EQ(dlg.m_fLimit, -1.0f);
-        EXPECT_FALSE(dlg.m_bOnEnabled);
-        dlg.m_nMaskSize = 2;
-        dlg.m_nClosed = 1;
-        dlg.m_nIterations = 3;
-        return dlg.OnOK() ? IDOK : IDCANCEL;
+        dlg.UserClick(Dlg::IDC_LIMIT_ON);
+        EXPECT_TRUE(dlg.IsDlgItemEnabled(Dlg::IDC_LIMIT));
+        dlg.UserSetText(Dlg::IDC_LIMIT, "0.25");
+        EXPECT_EQ(d.m_fLimit, 0.25f);
+        dlg.UserSetText(Dlg::IDC_LIMIT, "abc");
+        EXPECT_EQ(d.m_fLimit, 0.25f) << "a text without a number leaves the limit";
+        dlg.UserSetText(Dlg::IDC_LIMIT, "0.5");
+        dlg.UserClick(Dlg::IDC_MEDIAN);
+        EXPECT_EQ(d.m_fLimit, -1.0f);
+        EXPECT_FALSE(dlg.IsDlgItemEnabled(Dlg::IDC_LIMIT_ON));
+        // Back to the mean: "On" is offered again, the limit stays off until it is checked.
+        dlg.UserClick(Dlg::IDC_ARITHMETIC);
+        EXPECT_TRUE(dlg.IsDlgItemEnabled(Dlg::IDC_LIMIT_ON));
+        EXPECT_EQ(d.m_fLimit, -1.0f);
+        dlg.UserClick(Dlg::IDC_LIMIT_ON);
+        EXPECT_EQ(d.m_fLimit, 0.5f) << "checking takes the text still in the field";
+        dlg.UserClick(Dlg::IDC_MEDIAN);
+        dlg.UserSetText(Dlg::IDC_MASK_SIZE, "2");
+        dlg.UserClick(Dlg::IDC_CLOSED);
+        dlg.UserSetText(Dlg::IDC_ITERATIONS, "3");
+        dlg.UserClick(IDOK);
     });
     Run(33136, {src});
     const auto smoothed = InGroup("Smoothed");
@@ -110,18 +121,23 @@ TEST_F(PolylineCommands, SmoothPolylineDialogChoicesReachTheFilter)
 
 TEST_F(PolylineCommands, SmoothPolylineKeepsAShortPolylineAndChecksIterations)
 {
+    using Dlg = CSmoothPolylineDlg;
     CObjPtCloud pl;
     Square(pl, 1.0f);
     CObjPtCloud* src = AddPolyline(pl, "Short");
     src->m_DisplayFlags = 2;
-    CQNLModalScript<CSmoothPolylineDlg>::Push([](CSmoothPolylineDlg& dlg) {
-        dlg.OnLimitOn(true);
-        dlg.OnLimitChanged("");
-        EXPECT_EQ(dlg.m_fLimit, -1.0f);
-        dlg.m_nIterations = 100001;
-        EXPECT_FALSE(dlg.OnOK());
-        dlg.m_nIterations = 5;
-        return IDOK; // Arithmetic, mask 3 (7 points) on 4 points, not closed
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& dlg) {
+        auto& d = static_cast<Dlg&>(dlg);
+        dlg.UserClick(Dlg::IDC_LIMIT_ON);
+        dlg.UserSetText(Dlg::IDC_LIMIT, "0.2");
+        dlg.UserSetText(Dlg::IDC_LIMIT, "");
+        EXPECT_EQ(d.m_fLimit, -1.0f) << "deleting the text switches the limit off";
+        dlg.UserSetText(Dlg::IDC_ITERATIONS, "100001");
+        dlg.UserClick(IDOK);
+        EXPECT_FALSE(HeadlessUI().m_Messages.empty()) << "the range check keeps the dialog open";
+        EXPECT_EQ(d.m_nIterations, 10) << "the members keep their values";
+        dlg.UserSetText(Dlg::IDC_ITERATIONS, "5");
+        dlg.UserClick(IDOK); // Arithmetic, mask 3 (7 points) on 4 points, not closed
     });
     Run(33136, {src});
     const auto smoothed = InGroup("Smoothed");

@@ -6,6 +6,7 @@
 #include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLRandom.h"
 #include "platform/CQNLOutputSink.h"
+#include "tests/support/KittenCloud.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -59,13 +60,7 @@ void MakeSphere(CObjPtCloud& cloud, int n, float radius, float sign)
 
 bool LoadKitten(CObjPtCloud& cloud)
 {
-    std::ifstream in(SharedDataPath("general/kitten_normals.xyz"));
-    CQNLPt p;
-    while (in >> p.x >> p.y >> p.z >> p.nx >> p.ny >> p.nz)
-        cloud.AddPoint(p);
-    cloud.m_bHasNormals = true;
-    cloud.CalcBoundingBox();
-    return cloud.GetNumPoints() > 0;
+    return LoadKittenCloud(cloud);
 }
 
 void FlipAtRandom(CObjPtCloud& cloud, unsigned seed)
