@@ -213,6 +213,20 @@ private:
     std::map<std::tuple<float, float, float>, CSTLDuplexPoint*> m_Nodes;
 };
 
+// The mesh outputs of a cut from the two triangle lists (the second only in Split mode), then
+// the saved vertex states back in the source. The extraction writes its own numbering into the
+// listed vertices' states; the saved states go to the outputs as their values.
+int FinishMeshCut(CObjTriMesh* mesh, std::vector<CQNLMeshTri*> (&lists)[2], int mode, const std::vector<int>& saved,
+                  CObjTriMesh* first, CObjTriMesh* second)
+{
+    mesh->ExtractTrianglesWithValues(lists[0], first, saved);
+    if (mode == 2)
+        mesh->ExtractTrianglesWithValues(lists[1], second, saved);
+    for (size_t i = 0; i < saved.size(); ++i)
+        mesh->m_Points[i].state = saved[i];
+    return EmptinessCode(first->m_Points.size(), second->m_Points.size());
+}
+
 } // namespace
 
 int CQNLEditFunc::CutTriangCloudByFence(const CObjTriangCloud* source, CObjTriangCloud* first,
@@ -258,14 +272,7 @@ int CQNLEditFunc::CutTriMeshByCylinder(CObjTriMesh* mesh, CObjTriMesh* first, CO
         if (out >= 0)
             lists[out].push_back(&t);
     }
-    // The extraction writes its own numbering into the listed vertices' states; the saved
-    // states are handed over as the outputs' values and written back afterwards.
-    mesh->ExtractTrianglesWithValues(lists[0], first, saved);
-    if (mode == 2)
-        mesh->ExtractTrianglesWithValues(lists[1], second, saved);
-    for (size_t i = 0; i < saved.size(); ++i)
-        mesh->m_Points[i].state = saved[i];
-    return EmptinessCode(first->m_Points.size(), second->m_Points.size());
+    return FinishMeshCut(mesh, lists, mode, saved, first, second);
 }
 
 int CQNLEditFunc::CutTriMeshByFence(CObjTriMesh* mesh, CObjTriMesh* first, CObjTriMesh* second, int mode,
@@ -299,10 +306,5 @@ int CQNLEditFunc::CutTriMeshByFence(CObjTriMesh* mesh, CObjTriMesh* first, CObjT
     std::vector<CQNLMeshTri*> lists[2];
     for (size_t t = 0; t < mesh->m_Triangles.size(); ++t)
         lists[seen[t] ? 1 : 0].push_back(&mesh->m_Triangles[t]);
-    mesh->ExtractTrianglesWithValues(lists[0], first, saved);
-    if (mode == 2)
-        mesh->ExtractTrianglesWithValues(lists[1], second, saved);
-    for (size_t i = 0; i < saved.size(); ++i)
-        mesh->m_Points[i].state = saved[i];
-    return EmptinessCode(first->m_Points.size(), second->m_Points.size());
+    return FinishMeshCut(mesh, lists, mode, saved, first, second);
 }

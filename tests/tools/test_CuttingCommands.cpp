@@ -1,6 +1,6 @@
 // The cross-section, cut, cloud-ray and plane commands through the document: their dialogs,
 // result objects, undo steps and the view's camera at the time they run.
-#include "tests/tools/CuttingFixture.h"
+#include "tests/tools/ScriptedViewFixture.h"
 
 #include <omp.h>
 
@@ -75,7 +75,7 @@ bool Covers(const CObjPlane& plane, std::array<float, 3> p)
 
 } // namespace
 
-using CuttingCommands = CuttingFixture;
+using CuttingCommands = ScriptedViewFixture;
 
 TEST_F(CuttingCommands, MeshCrossSectionsArePolylinesNumberedPerPlaneAndTheMeshesCanGo)
 {

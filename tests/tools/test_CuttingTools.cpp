@@ -1,6 +1,6 @@
 // The fence cut, cylinder cut and section line tools driven through the view's mouse routing
 // on a 64 x 64 view of a sheet seen from the top.
-#include "tests/tools/CuttingFixture.h"
+#include "tests/tools/ScriptedViewFixture.h"
 
 #include <cmath>
 
@@ -18,11 +18,11 @@
 
 namespace {
 
-class CuttingTools : public CuttingFixture {
+class CuttingTools : public ScriptedViewFixture {
 protected:
     void SetUp() override
     {
-        CuttingFixture::SetUp();
+        ScriptedViewFixture::SetUp();
         m_pMesh = new CObjTriMesh;
         MakeSheet(*m_pMesh, 20, 20, 0.5f, 0.0f, -5.0f, -5.0f);
         m_pMesh->SetName("Sheet");

@@ -1,6 +1,6 @@
 // The cross-section analysis as the user meets it: the "Slice Objects" parameters and the
 // "Slicing" window that shows the planes one at a time, driven by control id.
-#include "tests/app/ViewTestSupport.h"
+#include "tests/tools/ScriptedViewFixture.h"
 
 #include <cmath>
 
@@ -15,20 +15,7 @@
 
 namespace {
 
-class SliceObjects : public ViewFixture {
-protected:
-    void SetUp() override
-    {
-        ViewFixture::SetUp();
-        HeadlessDialogs().Reset();
-    }
-    void TearDown() override
-    {
-        HeadlessDialogs().Reset();
-        ViewFixture::TearDown();
-    }
-    void Answer(std::function<void(CQNLDialog&)> script) { HeadlessDialogs().m_ModalScript.push_back(std::move(script)); }
-};
+using SliceObjects = ScriptedViewFixture;
 
 const float kOrigin[3] = {0, 0, 0};
 const float kUp[3] = {0, 0, 1};

@@ -1,5 +1,5 @@
 #pragma once
-// The view fixture of the cutting and sectioning tests: scripted modal dialogs and the
+// The view fixture of the tool tests that answer modal dialogs: scripted dialogs and the
 // document's objects by group name.
 
 #include <functional>
@@ -9,7 +9,7 @@
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "tests/app/ViewTestSupport.h"
 
-class CuttingFixture : public ViewFixture {
+class ScriptedViewFixture : public ViewFixture {
 protected:
     void SetUp() override
     {
