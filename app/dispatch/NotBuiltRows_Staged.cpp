@@ -25,7 +25,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
         EQnlRowEnding ending = EQnlRowEnding::kUpdateViews;
     };
     const Row table[] = {
-        {33261, {{"Select Cloud", {kLine}, 1, kNothing}}, {"CQNLMeshing::PatchMeshCommand", {kFirstOf1, kFirstOf2}}},
         // The offset table shows in a dialog of its own and adds no object.
         {33379, {{"Select Transition Curve", {kLine}, 1, kNothing}},
          {"CVorlo_OffsetTable::ShowPartlyReducedTable", {kFirstOf1, kNone, kFirstOf2}}, kNoUpdate},

@@ -150,12 +150,12 @@ public:
 
     // ---- Plane queries (CQNLMeshGrid_Plane.cpp) ----------------------------------------------
 
-    // Empties out and lists the cubes (in cube order) with 1 to 7 corners on the positive side
-    // of the plane through Q with normal n.
+    // Empties out and lists the cubes (in cube order) that the plane through Q with normal n
+    // cuts or touches: not all eight corners strictly on one side.
     void CollectCubesOnPlane(const float* Q, const float* n,
                              std::vector<const CMeshGridCube*>& out) const;
     // Empties out and lists the triangles with 1 or 2 corners on the positive side of the
-    // plane through Q with unit normal n. Triangles of the cut cubes leave with flag 0. One
+    // plane through Q with unit normal n (a corner on the plane counts as positive). Triangles of the cut cubes leave with flag 0. One
     // caller at a time.
     void GetTrianglesOnPlane(const float* Q, const float* n, std::vector<CQNLMeshTri*>& out);
 

@@ -16,15 +16,17 @@ void CQNLMeshGrid::CollectCubesOnPlane(const float* Q, const float* n,
             centre[a] = m_Box[2 * a] + (idx[a] + 0.5f) * size;
         if (m_pMath->AbsPlaneDistance(centre, Q, n) > 1.74f * size)
             continue;
-        int positive = 0;
+        // A cube whose corner lies on the plane is cut, on whichever side its other corners are.
+        int positive = 0, negative = 0;
         for (int corner = 0; corner < 8; ++corner) {
             float p[3];
             for (int a = 0; a < 3; ++a)
                 p[a] = m_Box[2 * a] + (idx[a] + ((corner >> a) & 1)) * size;
-            if (m_pMath->SignedPlaneDistance(p, Q, n) > 0.0f)
-                ++positive;
+            const float d = m_pMath->SignedPlaneDistance(p, Q, n);
+            positive += d > 0.0f;
+            negative += d < 0.0f;
         }
-        if (positive >= 1 && positive <= 7)
+        if (positive < 8 && negative < 8)
             out.push_back(&cube);
     }
 }
@@ -49,9 +51,11 @@ void CQNLMeshGrid::GetTrianglesOnPlane(const float* Q, const float* n,
             if (T.flag == 0)
                 continue;
             T.flag = 0;
+            // A corner on the plane counts as positive, as the section tracing counts it: a
+            // triangle touching the plane only at a corner from below is crossed there.
             int positive = 0;
             for (int corner = 0; corner < 3; ++corner)
-                if (m_pMath->SignedPlaneDistance(&m_pMesh->m_Points[T.v[corner]].x, Q, n) > 0.0f)
+                if (m_pMath->SignedPlaneDistance(&m_pMesh->m_Points[T.v[corner]].x, Q, n) >= 0.0f)
                     ++positive;
             if (positive == 1 || positive == 2)
                 out.push_back(&T);

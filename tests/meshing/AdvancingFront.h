@@ -2,7 +2,9 @@
 // Fixtures of the advancing-front mesher tests: clouds built in code and a mesher bound to a
 // cloud and a mesh the way its entries bind them, for tests of single steps.
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "geometry/grids/CQNLCloudGrid.h"
@@ -44,6 +46,29 @@ inline void AddGrid(CObjPtCloud& cloud, int n, int m, float spacing, float x0 = 
 }
 
 using cloud_fixtures::MakeSphere;
+
+// A mesh of the n x m grid (spacing 1) with the cells listed as (i, j) left out.
+inline CObjTriMesh GridMesh(int n, int m, const std::vector<std::pair<int, int>>& holes)
+{
+    CObjTriMesh mesh;
+    for (int j = 0; j < m; ++j)
+        for (int i = 0; i < n; ++i)
+            mesh.AddPoint(Pt(static_cast<float>(i), static_cast<float>(j), 0));
+    for (int j = 0; j + 1 < m; ++j)
+        for (int i = 0; i + 1 < n; ++i) {
+            if (std::find(holes.begin(), holes.end(), std::make_pair(i, j)) != holes.end())
+                continue;
+            const int a = j * n + i, b = a + 1, c = a + n + 1, d = a + n;
+            CQNLMeshTri t1, t2;
+            t1.v[0] = a, t1.v[1] = b, t1.v[2] = c;
+            t2.v[0] = a, t2.v[1] = c, t2.v[2] = d;
+            mesh.AddTriangle(t1);
+            mesh.AddTriangle(t2);
+        }
+    mesh.CalcBoundingBox();
+    mesh.CalcNormals();
+    return mesh;
+}
 
 // A mesher bound to the cloud and the mesh as MeshCloud binds them, with every point free.
 inline void Bind(CQNLMeshing& mesher, CObjPtCloud& cloud, CObjTriMesh& mesh, float radius,

@@ -24,29 +24,6 @@ int Mesh(CObjPtCloud& cloud, CObjTriMesh& mesh, int postprocessing = 0, float fa
                             0);
 }
 
-// A mesh of the n x m grid (spacing 1) with the cells listed as (i, j) left out.
-CObjTriMesh GridMesh(int n, int m, const std::vector<std::pair<int, int>>& holes)
-{
-    CObjTriMesh mesh;
-    for (int j = 0; j < m; ++j)
-        for (int i = 0; i < n; ++i)
-            mesh.AddPoint(Pt(static_cast<float>(i), static_cast<float>(j), 0));
-    for (int j = 0; j + 1 < m; ++j)
-        for (int i = 0; i + 1 < n; ++i) {
-            if (std::find(holes.begin(), holes.end(), std::make_pair(i, j)) != holes.end())
-                continue;
-            const int a = j * n + i, b = a + 1, c = a + n + 1, d = a + n;
-            CQNLMeshTri t1, t2;
-            t1.v[0] = a, t1.v[1] = b, t1.v[2] = c;
-            t2.v[0] = a, t2.v[1] = c, t2.v[2] = d;
-            mesh.AddTriangle(t1);
-            mesh.AddTriangle(t2);
-        }
-    mesh.CalcBoundingBox();
-    mesh.CalcNormals();
-    return mesh;
-}
-
 // Runs the border closing on the mesh as MeshCloud's postprocessing does.
 void FillBorders(CObjTriMesh& mesh, float radius)
 {
@@ -243,11 +220,13 @@ TEST(MeshCloudPipeline, StagesAreSkippedByTheirSettingsAndAnEmptyCloudFails)
         EXPECT_EQ(CountEdges(mesh).open, 0);
         EXPECT_GT(mesh.GetNumTriangles(), 2500);
     }
+    // A flat patch reduces to few triangles.
     CObjTriMesh reduced;
-    CObjPtCloud copy(cloud);
-    ASSERT_EQ(CQNLMeshing().MeshCloudPipeline(&copy, &reduced, 0.5f, 0, 0.05f, 7.0f, 1000), 0);
+    CObjPtCloud plane;
+    AddGrid(plane, 20, 20, 1.0f);
+    ASSERT_EQ(CQNLMeshing().MeshCloudPipeline(&plane, &reduced, 0.5f, 0, 0.05f, 7.0f, -1), 0);
     EXPECT_GT(reduced.GetNumTriangles(), 0);
-    EXPECT_LT(reduced.GetNumTriangles(), 2500);
+    EXPECT_LT(reduced.GetNumTriangles(), 200);
 
     CObjPtCloud empty;
     CObjTriMesh none;

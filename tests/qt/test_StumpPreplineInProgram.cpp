@@ -1,8 +1,11 @@
-// "Prepline" on a stump in the real program: a synthetic stump written to an STL file is
-// opened as the user does, "Prepline" detects its margin in the curve dialog, Accept cuts the
-// stump into jaw and cap, and Edit > Undo brings the stump back.
+// "Prepline" on stumps in the real program: a synthetic stump written to an STL file is opened
+// as the user does, "Prepline" detects its margin in the curve dialog, Accept cuts the stump
+// into jaw and cap, and Edit > Undo brings the stump back; on several stumps chosen in the
+// selection dialog the batch detection replaces each found one, names the one it cannot do,
+// and one Undo restores them all.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <cstdint>
@@ -12,6 +15,8 @@
 #include "objects/CObjPtCloud.h"
 #include "tests/prepline/StumpFixtures.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/SelectionDialogRun.h"
+#include "tests/support/TriMeshFixtures.h"
 #include "tools/curves/CPreplineDlg.h"
 
 namespace {
@@ -88,5 +93,79 @@ TEST(StumpPreplineInProgram, PreplineDetectsTheMarginAndAcceptCutsTheStump)
     QApplication::processEvents();
     EXPECT_TRUE(Group(run.Doc(), "Jaw").empty());
     EXPECT_TRUE(Group(run.Doc(), "Cap").empty());
+    EXPECT_EQ(static_cast<int>(DocumentObjects(run.Doc()).size()), objects);
+}
+
+TEST(StumpPreplineInProgram, PreplineOnThreeStumpsReplacesTheFoundOnesInOneUndoStep)
+{
+    UseFreshSettings("qt-stump-batch", 0);
+    const std::filesystem::path folder = TestTempDir("qt-stump-batch");
+    // Two stumps side by side and, between them in the list, a flat sheet without a stump.
+    const char* names[] = {"stump_a", "flat", "stump_b"};
+    for (int k = 0; k < 3; ++k) {
+        CObjTriMesh mesh;
+        if (k == 1) {
+            MakeSheet(mesh, 20, 20, 0.5f, 0.0f, -5.0f, 10.0f);
+            mesh.CalcNormals();
+        } else {
+            stump_fixtures::MakeStumpMesh(mesh, 120, 0.1f, k == 0 ? -6.0f : 6.0f, 0.0f);
+        }
+        WriteStl(mesh, folder / (std::string(names[k]) + ".stl"));
+    }
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    std::vector<CObjTriMesh*> scans;
+    for (const char* name : names) {
+        scans.push_back(OpenScanMesh(run, (folder / (std::string(name) + ".stl")).string(), name));
+        ASSERT_NE(scans.back(), nullptr) << name;
+    }
+    const int objects = static_cast<int>(DocumentObjects(run.Doc()).size());
+
+    run.Doc().SetupCommandByTypes("Select Mesh", {CQNLObject::kTriMesh}, 33120, -1);
+    CObjectSelectionDlg* dlg = ShownSelectionDialog();
+    ASSERT_NE(dlg, nullptr);
+    auto* list = ControlOf<QListWidget>(*dlg, IDC_SEL_LIST);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 3);
+    // The user adds each entry to the choice with CTRL and a click, in list order.
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<CQNLObject*> chosen = dlg->GetChosenObjects();
+        if (std::find(chosen.begin(), chosen.end(), scans[i]) == chosen.end())
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              list->visualItemRect(list->item(i)).center());
+    }
+    ASSERT_EQ(dlg->GetChosenObjects().size(), 3u);
+    std::vector<std::string> messages;
+    WhenModalShown([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages.push_back(box->text().toStdString());
+            box->accept();
+        }
+    });
+    QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
+    QApplication::processEvents();
+
+    EXPECT_EQ(messages, std::vector<std::string>{"Could not find prepline in object flat"});
+    const std::vector<CQNLObject*> jaw = Group(run.Doc(), "Jaw"), cap = Group(run.Doc(), "Cap"),
+                                   line = Group(run.Doc(), "Prepline");
+    ASSERT_EQ(jaw.size(), 2u);
+    ASSERT_EQ(cap.size(), 2u);
+    ASSERT_EQ(line.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(cap[i]->GetName(), i == 0 ? "stump_a" : "stump_b");
+        EXPECT_EQ(cap[i]->GetColor(), 255);
+        float xmin, xmax, ymin, ymax, zmin, zmax;
+        cap[i]->GetBoundingBox(xmin, xmax, ymin, ymax, zmin, zmax);
+        EXPECT_GT(zmin, stump_fixtures::kShoulderHeight - 0.3f);
+        EXPECT_NEAR((xmin + xmax) / 2, i == 0 ? -6.0f : 6.0f, 0.2f);
+    }
+    // The two stumps were replaced, the flat sheet stays.
+    EXPECT_EQ(run.Doc().m_Objects.FindByName("flat"), scans[1]);
+    EXPECT_EQ(static_cast<int>(DocumentObjects(run.Doc()).size()), objects - 2 + 6);
+
+    ASSERT_TRUE(run.Choose("Undo", "&Edit"));
+    QApplication::processEvents();
+    EXPECT_TRUE(Group(run.Doc(), "Jaw").empty());
+    EXPECT_TRUE(Group(run.Doc(), "Prepline").empty());
     EXPECT_EQ(static_cast<int>(DocumentObjects(run.Doc()).size()), objects);
 }

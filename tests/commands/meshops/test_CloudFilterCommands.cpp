@@ -164,9 +164,10 @@ TEST_F(CloudFilterCommands, LaplaceAndGaussianSmoothingChooseTheSmootherByTheObj
     mesh->m_Points[40].z = 1.0f;
     mesh->CalcNormals();
     Add(mesh, "Mesh", CQNLObject::kGouraud);
-    // Meshes only: the radius does not apply.
+    // Meshes only: the radius does not apply, it shows 0 and cannot be edited.
     Then([](CQNLDialog& d) {
-        EXPECT_EQ(d.GetDlgItemText(CSmoothLaplaceDlg::IDC_SEARCH_RADIUS), "-1.000");
+        EXPECT_EQ(d.GetDlgItemText(CSmoothLaplaceDlg::IDC_SEARCH_RADIUS), "0");
+        EXPECT_FALSE(d.IsDlgItemEnabled(CSmoothLaplaceDlg::IDC_SEARCH_RADIUS));
         EXPECT_EQ(d.GetDlgItemText(CSmoothLaplaceDlg::IDC_ITERATIONS), "10");
     });
     RunOn(32914, {mesh});

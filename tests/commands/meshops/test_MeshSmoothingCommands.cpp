@@ -32,9 +32,11 @@ TEST_F(MeshSmoothingCommands, AverageSmoothingSmoothsEachMeshUnderOneStep)
     upper->SetDisplayMode(3);
     std::string radius, iterations, caption;
     int keepStart = -1;
+    bool radiusEditable = true;
     HeadlessDialogs().m_ModalScript.push_back([&](CQNLDialog& d) {
         caption = d.GetWindowText();
         radius = d.GetDlgItemText(1443);
+        radiusEditable = d.IsDlgItemEnabled(1443);
         iterations = d.GetDlgItemText(1442);
         keepStart = d.IsDlgButtonChecked(1087);
         d.UserSetText(1442, "3");
@@ -44,7 +46,9 @@ TEST_F(MeshSmoothingCommands, AverageSmoothingSmoothsEachMeshUnderOneStep)
     Run(33316);
     ASSERT_EQ(HeadlessDialogs().m_ModalTemplates, std::vector<int>{402});
     EXPECT_EQ(caption, "Smooth Laplace");
-    EXPECT_EQ(std::stof(radius), -1.0f);
+    // Meshes only: the radius does not apply, it shows 0 and cannot be edited.
+    EXPECT_EQ(radius, "0");
+    EXPECT_FALSE(radiusEditable);
     EXPECT_EQ(std::stoi(iterations), 10);
     EXPECT_EQ(keepStart, 1);
 

@@ -170,7 +170,7 @@ TEST(MeshGridPlane, RandomPlanesMatchBruteForce)
         for (CQNLMeshTri& T : mesh->m_Triangles) {
             int positive = 0;
             for (int k = 0; k < 3; ++k)
-                positive += math.SignedPlaneDistance(Pos(*mesh, T, k), Q, n) > 0.0f;
+                positive += math.SignedPlaneDistance(Pos(*mesh, T, k), Q, n) >= 0.0f;
             if (positive == 1 || positive == 2)
                 ref.push_back(&T);
         }
@@ -183,18 +183,21 @@ TEST(MeshGridPlane, RandomPlanesMatchBruteForce)
         ASSERT_EQ(T.flag, 0);
 }
 
-// Triangles with one or two corners on the positive side are cut; none or three are not.
+// Triangles with one or two corners on the positive side are cut; none or three are not. A
+// corner on the plane counts as positive, as the section tracing counts it, so that the band
+// holds every triangle the tracing crosses.
 TEST(MeshGridPlane, CornerSides)
 {
     auto mesh = SoupMesh({{0, 0, 0, 1, 0, 1, 0, 1, -1},     // 0, 1, -1: cut
-                          {2, 0, 1, 3, 0, 1, 2, 1, 0},      // 1, 1, 0: cut
-                          {0, 2, 0, 1, 2, 0, 0, 3, -1},     // 0, 0, -1: not cut
-                          {2, 2, 1, 3, 2, 1, 2, 3, 1}});    // 1, 1, 1: not cut
+                          {2, 0, 1, 3, 0, 1, 2, 1, 0},      // 1, 1, 0: touches from above, not cut
+                          {0, 2, 0, 1, 2, 0, 0, 3, -1},     // 0, 0, -1: cut along its edge on the plane
+                          {2, 2, 1, 3, 2, 1, 2, 3, 1},      // 1, 1, 1: not cut
+                          {4, 0, 0, 5, 0, -1, 4, 1, -1}});  // 0, -1, -1: touches from below, cut
     CQNLMeshGrid grid(mesh.get(), 8.0f);
     const float Q[3] = {0, 0, 0}, n[3] = {0, 0, 1};
     std::vector<CQNLMeshTri*> out;
     grid.GetTrianglesOnPlane(Q, n, out);
-    EXPECT_EQ(out, (std::vector<CQNLMeshTri*>{&mesh->m_Triangles[0], &mesh->m_Triangles[1]}));
+    EXPECT_EQ(out, (std::vector<CQNLMeshTri*>{&mesh->m_Triangles[0], &mesh->m_Triangles[2], &mesh->m_Triangles[4]}));
 }
 
 // Each thread keeps one mark set for every grid it queries: the same threads alternate between a

@@ -144,6 +144,26 @@ TEST(MeshFuncPlaneSection, OpenSheetIsolatedTriangleAndMiss)
     }
 }
 
+TEST(MeshFuncPlaneSection, BandSectionThroughVerticesAndCubeCornersIsWhole)
+{
+    MeshTestApp();
+    // Planes through a column of vertices, which also run along the grid's cube faces.
+    CObjTriMesh sheet;
+    MakeSheet(sheet, 20, 20, 0.5f, 0.0f, 0.0f, 0.0f);
+    CQNLMeshFunc func;
+    for (const float x : {2.0f, 2.5f, 4.0f}) {
+        SCOPED_TRACE(x);
+        const float q[3] = {x, 0, 0}, n[3] = {1, 0, 0};
+        CObjPtCloud band, whole;
+        func.PlaneSectionNearPlane(&sheet, q, n, &band, -1, false);
+        func.PlaneSectionJoined(&sheet, q, n, &whole);
+        ASSERT_EQ(whole.GetNumPoints(), 41);
+        EXPECT_EQ(band.GetNumPoints(), whole.GetNumPoints());
+        for (const CQNLPt& p : band.m_Points)
+            EXPECT_FLOAT_EQ(p.x, x);
+    }
+}
+
 TEST(MeshFuncPlaneSection, BandVariantsMatchTheWholeSection)
 {
     MeshTestApp();
