@@ -130,30 +130,45 @@ int CQNLCTImage::LoadGreyTiff(const std::string& name)
 
 int CQNLCTImage::ReadRawSlice(CFile& file, int rows, int columns, int bytesPerPixel, int slice)
 {
-    Reset();
     if (rows < 0 || columns < 0 || slice < 0 || (bytesPerPixel != 1 && bytesPerPixel != 2) ||
-        int64_t(rows) * columns * bytesPerPixel > std::numeric_limits<int>::max())
+        int64_t(rows) * columns * bytesPerPixel > std::numeric_limits<int>::max()) {
+        Reset();
         return -1;
+    }
     const size_t count = size_t(rows) * columns;
     const size_t bytes = count * bytesPerPixel;
     const int64_t position = kRawHeaderBytes + int64_t(slice) * int64_t(bytes);
-    std::vector<unsigned char> buffer(bytes);
-    if (!file.Seek(position, CFile::begin) || file.Read(buffer.data(), bytes) != bytes)
+    // The file's bytes go through one buffer per thread, and the image keeps its storage:
+    // meshing reads hundreds of slices of one size in a row.
+    thread_local std::vector<unsigned char> buffer;
+    buffer.resize(bytes);
+    if (!file.Seek(position, CFile::begin) || file.Read(buffer.data(), bytes) != bytes) {
+        Reset();
         return -1;
-    Resize(rows, columns, 0.0f, 0);
-    for (size_t k = 0; k < count; ++k) {
-        if (bytesPerPixel == 1)
-            m_Values[k] = buffer[k] / 255.0f;
-        else
-            m_Values[k] = float(buffer[2 * k] | (buffer[2 * k + 1] << 8)) / 65535.0f;
     }
+    m_nRows = rows;
+    m_nColumns = columns;
+    m_Values.resize(count);
+    m_Flags.assign(count, 0);
+    m_bTextureValid = 0;
+    float* values = m_Values.data();
+    const unsigned char* in = buffer.data();
+    if (bytesPerPixel == 1)
+        for (size_t k = 0; k < count; ++k)
+            values[k] = float(in[k]) / 255.0f;
+    else
+        for (size_t k = 0; k < count; ++k)
+            values[k] = float(in[2 * k] | (in[2 * k + 1] << 8)) / 65535.0f;
     return 0;
 }
 
 int CQNLCTImage::Create(int rows, int columns, float value)
 {
+    // The storage is kept (Resize refills it); only an image that cannot be made is emptied.
+    if (Resize(rows, columns, value, 1))
+        return 0;
     Reset();
-    return Resize(rows, columns, value, 1) ? 0 : -1;
+    return -1;
 }
 
 void CQNLCTImage::SetSizeLike(const CQNLCTImage& other)

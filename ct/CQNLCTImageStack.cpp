@@ -28,6 +28,7 @@ void CQNLCTImageStack::ResetSource()
 {
     ClearCaches();
     m_RawFile.Close();
+    m_UnopenedRecord.clear();
     m_ImageNames.clear();
     m_VolumePath.clear();
     m_nSourceRows = m_nSourceColumns = m_nSourceSlices = 0;
@@ -252,7 +253,9 @@ int CQNLCTImageStack::CheckImageSize(const CQNLCTImage& image) const
 
 int CQNLCTImageStack::GetSliceImage(CQNLCTImage& image, int k)
 {
-    image.Create(m_nRows, m_nColumns, 0.0f);
+    // At the source's geometry the source slice fills the whole image itself.
+    if (k < 0 || k >= m_nSlices || m_nGeometryMode != 0)
+        image.Create(m_nRows, m_nColumns, 0.0f);
     if (k < 0)
         return 0;
     if (k >= m_nSlices)
@@ -298,14 +301,20 @@ const CQNLCTImage* CQNLCTImageStack::GetOrgImage(int k)
     for (const auto& entry : m_OrgCache)
         if (entry->slice == k)
             return &entry->image;
-    auto entry = std::make_unique<OrgEntry>();
+    // The new slice is produced in the storage of the last dropped entry (slices of one size
+    // follow each other when a stack is meshed).
+    std::unique_ptr<OrgEntry> entry = m_pSpareOrg ? std::move(m_pSpareOrg) : std::make_unique<OrgEntry>();
     entry->slice = k;
     // A slice that cannot be produced is not cached: the next access tries again, and the
     // caller learns of the failure instead of meshing a black slice.
-    if (GetSliceImage(entry->image, k) != 0)
+    if (GetSliceImage(entry->image, k) != 0) {
+        m_pSpareOrg = std::move(entry);
         return nullptr;
-    while (!m_OrgCache.empty() && int(m_OrgCache.size()) >= m_nCacheCapacity)
+    }
+    while (!m_OrgCache.empty() && int(m_OrgCache.size()) >= m_nCacheCapacity) {
+        m_pSpareOrg = std::move(m_OrgCache.front());
         m_OrgCache.pop_front();
+    }
     m_OrgCache.push_back(std::move(entry));
     return &m_OrgCache.back()->image;
 }
@@ -313,6 +322,7 @@ const CQNLCTImage* CQNLCTImageStack::GetOrgImage(int k)
 void CQNLCTImageStack::ClearCaches()
 {
     m_OrgCache.clear();
+    m_pSpareOrg.reset();
     m_WorkCache.clear();
     m_nTextureSlice = -1;
 }

@@ -14,6 +14,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,11 @@ public:
     int PreviousImage();
     // Slice n (1 .. count): 0 and index n - 1, else -1 with nothing changed.
     int GotoSlice(int n);
+    // Asks the slice number: the prompt gets the current slice counted from 1 and the text
+    // "out of <count>" and answers true with the typed number on OK. 0 with the index at the
+    // number's slice; -1 with nothing changed on Cancel or a number outside 1 .. count.
+    using SliceNumberPrompt = std::function<bool(int& number, const std::string& outOf)>;
+    int GotoImage(const SliceNumberPrompt& ask);
     int GetCurrentIndex() const { return m_nCurrent; }
 
     // Geometry and settings.
@@ -83,6 +89,16 @@ public:
     // full scale (255 or 65535). -1 when the slice cannot be produced or (x, y) is outside.
     float GetGreyValue(int x, int y);
     int GetGreyValueInt(int x, int y);
+    // Grey values of the current slice's pixels that the segment p-q crosses in the x-y plane,
+    // in order from p (cells of one spacing from the volume box's lower x and y). Empty for a
+    // segment of no x-y length or one that misses the slice.
+    void SampleProfile(const float* p, const float* q, std::vector<float>& values);
+    // The profile between two picked points seen along dir: the view lines through a and b
+    // cut with the current slice's plane, then SampleProfile. False (no values) when the view
+    // runs parallel to the slice.
+    bool ProfileBetweenRays(const float* a, const float* b, const float* dir, std::vector<float>& values);
+    // The z of the current slice's plane.
+    float CurrentSliceZ() const;
     // The column and row of the current slice's pixel under a model point (its x and y); false
     // outside the slice.
     bool PixelAt(const float* point, int& column, int& row) const;
@@ -95,6 +111,9 @@ public:
     // CQNLObject: the current slice is drawn as a grey texture on its plane.
     void Draw(int mode, int labelPass) override;
     void GetInfo(std::string& text) override;
+    // The record: source, geometry, level and index (the slices are read from the source again).
+    // A source missing on reading is shown to the user; the stack then has no slices and keeps
+    // the record as read, so that saving it again loses nothing.
     bool Read(CFile& file) override;
     bool Write(CFile& file) override;
     void CalcBoundingBox() override;
@@ -147,6 +166,8 @@ private:
     int m_nColumns = 0, m_nRows = 0, m_nSlices = 0;
     int m_nGeometryMode = 0;
     std::deque<std::unique_ptr<OrgEntry>> m_OrgCache;
+    // The entry dropped last, whose storage the next slice reuses.
+    std::unique_ptr<OrgEntry> m_pSpareOrg;
     std::deque<std::unique_ptr<WorkEntry>> m_WorkCache;
     CFile m_RawFile;
     int m_nBitsPerVoxel = 8;
@@ -163,6 +184,9 @@ private:
     } m_Saved;
     int m_nLastReported = -1;
     std::filesystem::path m_VolumePath;
+    // The record of a stack read while its source was missing, written back unchanged; empty
+    // for a stack with its source.
+    std::vector<unsigned char> m_UnopenedRecord;
     // The slice the texture shows, -1 none.
     int m_nTextureSlice = -1;
 };

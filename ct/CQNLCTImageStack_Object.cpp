@@ -8,7 +8,11 @@
 
 #include "core/services/CQNLMonitor.h"
 #include "ct/CQNLCTImageStack.h"
+#include "objects/CQNLObjectFactory.h"
+#include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -30,6 +34,9 @@ bool ReadString(CFile& file, std::string& text)
     return file.Read(text.data(), size) == size;
 }
 
+// Order archives and workspaces create stacks through the object factory by their type code.
+const CQNLObjectKindRegistration kStackKind(CQNLObject::kCTImageStack, [] { return static_cast<CQNLObject*>(new CQNLCTImageStack()); });
+
 } // namespace
 
 void CQNLCTImageStack::CalcBoundingBox()
@@ -39,6 +46,10 @@ void CQNLCTImageStack::CalcBoundingBox()
 
 void CQNLCTImageStack::GetInfo(std::string& text)
 {
+    if (!m_UnopenedRecord.empty()) {
+        text = "CT-Imagestack: the source is missing, no slices";
+        return;
+    }
     text = StrFormat("CT-Imagestack: %d x %d x %d, slice %d, source kind %d", m_nColumns, m_nRows, m_nSlices,
                      m_nCurrent + 1, m_nSourceKind);
 }
@@ -53,7 +64,7 @@ bool CQNLCTImageStack::PixelAt(const float* point, int& column, int& row) const
 float CQNLCTImageStack::PickDistance(const float* origin, const float* dir, float, int& element, int& second,
                                      float* hit)
 {
-    const float z = float(m_nCurrent) * m_fSliceSpacing + m_VolumeBox[4];
+    const float z = CurrentSliceZ();
     if (std::fabs(dir[2]) < 1e-12f)
         return -1;
     const float t = (z - origin[2]) / dir[2];
@@ -92,7 +103,7 @@ void CQNLCTImageStack::Draw(int, int labelPass)
     // The quad covers every pixel's own square, centred on the pixel's position.
     const float x0 = m_VolumeBox[0] - m_fSpacingX / 2, x1 = x0 + float(columns) * m_fSpacingX;
     const float y0 = m_VolumeBox[2] - m_fSpacingY / 2, y1 = y0 + float(rows) * m_fSpacingY;
-    const float z = float(m_nCurrent) * m_fSliceSpacing + m_VolumeBox[4];
+    const float z = CurrentSliceZ();
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
@@ -115,6 +126,9 @@ void CQNLCTImageStack::Draw(int, int labelPass)
 
 bool CQNLCTImageStack::Write(CFile& file)
 {
+    // A stack whose source was missing when it was read keeps its record as it was read.
+    if (!m_UnopenedRecord.empty())
+        return file.Write(m_UnopenedRecord.data(), m_UnopenedRecord.size());
     bool ok = file.WriteValue(kRecordVersion) && file.WriteValue(int32_t(m_nSourceKind)) &&
               WriteString(file, m_VolumePath.string()) && WriteString(file, m_DataFolder.string()) &&
               file.WriteValue(uint32_t(m_ImageNames.size()));
@@ -127,6 +141,7 @@ bool CQNLCTImageStack::Write(CFile& file)
 
 bool CQNLCTImageStack::Read(CFile& file)
 {
+    const uint64_t start = file.GetPosition();
     int32_t version = 0, kind = 0;
     std::string volume, folder;
     uint32_t count = 0;
@@ -141,13 +156,21 @@ bool CQNLCTImageStack::Read(CFile& file)
     float floats[4];
     if (file.Read(ints, sizeof ints) != sizeof ints || file.Read(floats, sizeof floats) != sizeof floats)
         return false;
-    const int opened = kind == kVoxelModel || kind == kRawSlices
-                           ? OpenVoxelFile(volume, kind)
-                           : SetPictureFiles(folder, names, kind, floats[0], floats[1]);
+    const bool raw = kind == kVoxelModel || kind == kRawSlices;
+    const int opened = raw ? OpenVoxelFile(volume, kind) : SetPictureFiles(folder, names, kind, floats[0], floats[1]);
     if (opened != 0) {
-        const std::string missing = kind == kVoxelModel || kind == kRawSlices ? volume : folder;
+        // The record itself is sound: the stack stays in the document without slices and
+        // keeps the record for the next save, so moving the file back brings it back.
+        const std::string missing = raw || names.empty() ? (raw ? volume : folder) : (fs::path(folder) / names[0]).string();
         m_pMonitor->LogFormat("CT source missing or unreadable: %s\n", missing.c_str());
-        return false;
+        AfxMessageBox(StrFormat("The CT source \"%s\" is missing or unreadable: the image stack stays empty.", missing.c_str()));
+        const uint64_t end = file.GetPosition();
+        m_UnopenedRecord.resize(size_t(end - start));
+        if (!file.Seek(int64_t(start), CFile::begin) ||
+            file.Read(m_UnopenedRecord.data(), m_UnopenedRecord.size()) != m_UnopenedRecord.size())
+            return false;
+        m_VolumePath = raw ? fs::path(volume) : fs::path();
+        return true;
     }
     if (ints[0] == -1)
         SetSubsampling(ints[1], ints[2]);

@@ -16,7 +16,19 @@
 #include "objects/CObjTriMesh.h"
 #include "objects/CObjTriangCloud.h"
 
-CQNLObject* CreateObjectOfType(int type)
+#include <map>
+
+namespace {
+
+// Kinds registered by higher folders; a function-local map, so registrations made while other
+// static objects are constructed find it ready.
+std::map<int, QnlObjectCreator>& RegisteredKinds()
+{
+    static std::map<int, QnlObjectCreator> kinds;
+    return kinds;
+}
+
+CQNLObject* CreateBuiltInObject(int type)
 {
     switch (type) {
     case CQNLObject::kPtCloud: return new CObjPtCloud();
@@ -36,4 +48,19 @@ CQNLObject* CreateObjectOfType(int type)
     case CQNLObject::kTriangCloud: return new CObjTriangCloud(0, true);
     default: return nullptr;
     }
+}
+
+} // namespace
+
+CQNLObject* CreateObjectOfType(int type)
+{
+    if (CQNLObject* object = CreateBuiltInObject(type))
+        return object;
+    const auto found = RegisteredKinds().find(type);
+    return found != RegisteredKinds().end() && found->second ? found->second() : nullptr;
+}
+
+void RegisterObjectKind(int type, QnlObjectCreator create)
+{
+    RegisteredKinds()[type] = create;
 }

@@ -18,4 +18,6 @@ public:
     }
 
     float x = 0, y = 0, z = 0;
+    // A free mark for the algorithms that walk a cloud (region growing: 1 not yet reached).
+    int mark = 0;
 };

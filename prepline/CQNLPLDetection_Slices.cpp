@@ -15,6 +15,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "prepline/CQNLPLDetection.h"
+#include "prepline/PLCentreMark.h"
 
 namespace {
 
@@ -85,15 +86,12 @@ void ReportSlicingEnd()
 
 bool CQNLPLDetection::IsPartialModel(CQNLObject* model)
 {
-    CQNLDocInterface* doc = model ? QnlDocCalls(m_pDoc) : nullptr;
-    if (!doc)
+    const CQNLPt* mark = model ? FindCentreMark(m_pDoc, *model) : nullptr;
+    if (!mark)
         return false;
-    auto* marker = dynamic_cast<CObjPtCloud*>(doc->GetObjectList().FindByNameAndGroup(model->GetName(), "Partial"));
-    if (!marker || marker == model || marker->m_Points.size() != 1)
-        return false;
-    m_PartialCenter[0] = marker->m_Points[0].x;
-    m_PartialCenter[1] = marker->m_Points[0].y;
-    m_PartialCenter[2] = marker->m_Points[0].z;
+    m_PartialCenter[0] = mark->x;
+    m_PartialCenter[1] = mark->y;
+    m_PartialCenter[2] = mark->z;
     return true;
 }
 

@@ -24,6 +24,21 @@ public:
     CQNLPLInlayTools() = default;
     ~CQNLPLInlayTools() override = default;
 
+    // ---- Axis of a cavity (CQNLPLInlayTools_Axis.cpp) ------------------------------------------
+    // The axis: at the cloud's centre mark (a one-point cloud of its name in group "Partial"),
+    // the normal of the plane fitted to the points within the radius; without a mark, found
+    // automatically. 0, or -1. "Finding axis..." while it runs, "Ready" after.
+    int FindAxis(CObjPtCloud* cloud, float radius, float* centre, float* direction);
+    // The upward normal of the plane through the points closer than the radius to the centre
+    // (more than 2 needed): 0, or -1. The centre stays.
+    int FitAxisAtPoint(CObjPtCloud* cloud, float radius, const float* centre, float* direction);
+    // The point with the steepest upward normal within 2 mm of the point nearest to the centre
+    // of the footprint (the cloud seen from above, thinned to 1 mm), then RefineAxis.
+    int FindAxisAuto(CObjPtCloud* cloud, float* centre, float* direction);
+    // The plane region grown from the point nearest to the centre: with at least 10 points its
+    // upward normal and mean position replace direction and centre (0); otherwise -1 and both stay.
+    int RefineAxis(CObjPtCloud* cloud, float* centre, float* direction);
+
     // The base of a cavity scanned as a cloud: the cloud thinned to factor x its point distance
     // (negative: 2.5), the floor region's border smoothed into the base curve. 0, -1 (no floor)
     // or the failing border search's code. "Finding Base..." while it runs, "Ready" after.

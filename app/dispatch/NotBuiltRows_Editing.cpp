@@ -18,26 +18,12 @@ using enum EQnlRowArg;
 static void RegisterNotBuiltEditingRows(CQNLCommandRows& rows)
 {
     const std::pair<int, const char*> onStage1[] = {
-        {32823, "CQNLEditFunc::Thin"},
-        {32918, "CQNLEditFunc::AddNoise"},
-        {32929, "CQNLEditFunc::Unpolygonize"},
-        {32931, "CQNLEditFunc::GenerateMatchData"},
-        {32988, "CQNLEditFunc::RandomSampling"},
-        {33075, "CQNLEditFunc::SplitClouds"},
-        {33108, "CQNLEditFunc::ConvertPointCloudToPtCloud"},
-        {33110, "CQNLEditFunc::ConvertTriangCloudToTriMesh"},
-        {33111, "CQNLEditFunc::ConvertTriMeshToTriangCloud"},
-        {33123, "CQNLEditFunc::GridSampling"},
-        {33241, "CQNLEditFunc::FlipCoordinates"},
         {33404, "CQNLInEarTools::SplitPolylines"},
         {33405, "CQNLInEarTools::FilterPolylines"},
         {33406, "CQNLInEarTools::MeshPolylines"},
-        {33431, "CQNLEditFunc::SamplePolyline"},
-        {33515, "CQNLEditFunc::TestFunction"},
     };
     for (const auto& [id, name] : onStage1)
         rows.Register(id, QnlDirectRow({name, {kStage1}}));
-    rows.Register(32841, QnlDirectRow({"CQNLEditFunc::MergeClouds", {kStage1}}, true));
 
     // Tool dialogs on the stage-1 selection; those on template 357 live only as the views'
     // active interaction element.

@@ -145,3 +145,23 @@ void CQNLEditFunc::ThinPointCloud(const CObjPointCloud* source, CObjPointCloud* 
     }
     SetBoxOfPoints(output, first);
 }
+
+void CQNLEditFunc::CopyTriangCloudToTriMesh(CObjTriangCloud* source, CObjTriMesh* mesh)
+{
+    std::vector<CSTLDuplexPoint*>& points = source->GetPoints();
+    mesh->m_Triangles.reserve(source->GetTriangles().size());
+    mesh->m_Points.reserve(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        points[i]->flag = static_cast<int>(i);
+        mesh->AddPoint(FreshRecord(points[i]->x, points[i]->y, points[i]->z));
+    }
+    for (const CSTLDuplexTriangle* t : source->GetTriangles()) {
+        CQNLMeshTri triangle;
+        for (int k = 0; k < 3; ++k)
+            triangle.v[k] = t->GetPoint(k)->flag;
+        mesh->AddTriangle(triangle);
+    }
+    CopyStoredBox(source, mesh);
+    mesh->UpdateEdges();
+    mesh->CalcNormals();
+}

@@ -1,11 +1,13 @@
 #pragma once
 // Editing toolbox of the framework: created on the caller's stack, it plays two roles.
-// - Utilities (CQNLEditFunc.cpp, CQNLEditFunc_Sample.cpp, CQNLEditFunc_PlaneSection.cpp here):
-//   copying, merging, thinning, sampling, flipping and sectioning point sets. They show
+// - Utilities (CQNLEditFunc.cpp, CQNLEditFunc_Sample.cpp, CQNLEditFunc_PlaneSection.cpp,
+//   CQNLEditFunc_Split.cpp, CQNLEditFunc_TestData.cpp here; the random moves and the spline
+//   resampling, which stand on the mesh operations, in meshops/editfunc/): copying, merging,
+//   thinning, sampling, flipping, splitting, noise and sectioning of point sets. They show
 //   nothing, touch neither the document nor the undo step, and work on objects the caller owns.
 //   Outputs are appended to and never cleared unless a routine says otherwise; fresh point
 //   records carry normal (0, 0, 0), colour 0xC0C0C0 and mark 0.
-// - Commands (tools/editing/CQNLEditFunc_Commands.cpp, tools/editing/CQNLEditFunc_Rotate.cpp): the commands the
+// - Commands (tools/editing/CQNLEditFunc_*.cpp): the commands the
 //   dispatcher runs on the chosen objects, each with its dialog, undo step and results.
 // The state is the index vector the random sampling refills on every call and the camera of the
 // view that was active at construction, which the fence cuts project through.
@@ -20,6 +22,8 @@ class CQNLCamera;
 class CObjLine;
 class CObjPointCloud;
 class CObjPointCloudGrid;
+class CObjPointCloudHashGrid;
+class CQNLPoint;
 class CObjPtCloud;
 class CObjTriangCloud;
 class CObjTriMesh;
@@ -48,6 +52,10 @@ public:
     void CopyPtCloudToPointCloud(const CObjPtCloud* cloud, CObjPointCloud* destination);
     // Appends one fresh record per point node of the triangle cloud and recomputes the box.
     void CopyTriangCloudVerticesToPtCloud(const CObjTriangCloud* source, CObjPtCloud* cloud);
+    // Appends the triangle cloud to the (empty) mesh: a fresh vertex per point node, whose flag
+    // becomes its index (the cloud's flags are overwritten), and a triangle per triangle node;
+    // copies the stored box, builds the edges and computes the normals.
+    void CopyTriangCloudToTriMesh(CObjTriangCloud* source, CObjTriMesh* mesh);
     // Appends the mesh to the triangle cloud: a point node per vertex, then per triangle a node
     // with the triangle's normal linked to its three corners both ways; copies the mesh's stored
     // box and the cloud's shortest side. Every vertex index must be below the vertex count.
@@ -85,6 +93,45 @@ public:
     // triangles inside out, so their corners 1 and 2 are swapped and normals and edges are
     // rebuilt; the destination's box is recomputed.
     void FlipTriMesh(CObjTriMesh* source, CObjTriMesh* destination, bool negateX, bool negateY, bool negateZ);
+
+    // ---- Test data (CQNLEditFunc_TestData.cpp, meshops/editfunc/CQNLEditFunc_Moves.cpp) ------
+    // Noise is uniform in [-amplitude, amplitude] per coordinate whose flag is 1, drawn in x, y,
+    // z order from the 15-bit generator seeded with the time.
+
+    // The output becomes a copy of the mesh with noisy fresh vertices; edges and normals rebuilt.
+    void AddNoiseToTriMesh(const CObjTriMesh* mesh, CObjTriMesh* output, float amplitude, int x, int y, int z);
+    // The output is emptied and gets every record with a noisy position; returns the count. The
+    // box is the caller's.
+    int AddNoiseToPtCloud(const CObjPtCloud* cloud, CObjPtCloud* output, float amplitude, int x, int y, int z);
+    // A rigid random move (the caller seeds the generator): a shift of up to the translation
+    // per axis, then a turn by -0.5 to 1 times the angle (degrees) about an axis through the
+    // centroid and a random point near it. Seven draws in the order shift x, y, z, angle, axis
+    // x, y, z. Nothing happens for a mesh without triangles or an empty cloud. The mesh output
+    // is replaced; the point-list output gets fresh records; the indexed output gets new points.
+    void RandomMoveTriMesh(CObjTriMesh* mesh, CObjTriMesh* output, float translation, float angle);
+    void RandomMovePtCloud(const CObjPtCloud* cloud, CObjPtCloud* output, float translation, float angle);
+    void RandomMovePointCloud(const CObjPointCloud* cloud, CObjPointCloud* output, float translation, float angle);
+    // A closed spline through the polyline's points, each with the direction between its
+    // neighbours as tangent, sampled every 0.1 mm into the output. Returns 0.
+    int ResampleClosedPolylineBySpline(const CObjPtCloud* polyline, CObjPtCloud* output);
+    // A mesh from the triangles' corner positions: corners at exactly the same place share one
+    // fresh vertex (unused vertices of the source drop out); edges, normals and box built, the
+    // steps timed in the log. Returns 0.
+    int RebuildMeshWelded(const CObjTriMesh* mesh, CObjTriMesh* output);
+
+    // ---- Grid sampling and split of indexed clouds (CQNLEditFunc_Split.cpp) -------------------
+
+    // One new point per occupied cell of the source's hash grid (built with the cell size on
+    // first use, else reused) at the cell's centroid, in bucket order; the output's box follows.
+    void GridSamplePointCloud(CObjPointCloud* source, CObjPointCloud* output, float cellSize);
+    // Region growing from the seeds (popped last first): every popped point is copied into the
+    // output and its neighbours within the radius whose mark is 1 get mark 0 and are pushed.
+    // The output's box follows. The source is not read.
+    void CollectConnectedPoints(CObjPointCloud* source, CObjPointCloud* output, std::vector<CQNLPoint*>& seeds,
+                                CObjPointCloudHashGrid* grid, float radius);
+    // The cloud's parts connected by steps within the radius, as new owning clouds appended to
+    // parts in the order of their first point; logs "Result: %d parts". Every mark ends at 0.
+    void SplitPointCloudByRadius(CObjPointCloud* cloud, std::vector<CObjPointCloud*>& parts, float radius);
 
     // ---- Plane sections of point sets (CQNLEditFunc_PlaneSection.cpp) -------------------------
     // The plane is a point P and a normal n (unit length for s to be a distance); a point x has
@@ -188,6 +235,31 @@ public:
     void CutByFence(const std::vector<CQNLObject*>& objects, const CObjPtCloud* fence);
     void CutByCylinder(const std::vector<CQNLObject*>& objects, const float* axisPoint, const float* axis,
                        float radius);
+
+    // Sampling commands (CQNLEditFunc_SampleCommands.cpp): Polyline Sampling of point lists,
+    // Grid Sampling of point lists and indexed clouds, Thin of indexed clouds and Random
+    // Sampling; each after its dialog, in one undo step.
+    void SamplePolyline(const std::vector<CQNLObject*>& selection);
+    void GridSampling(const std::vector<CQNLObject*>& selection);
+    void Thin(const std::vector<CQNLObject*>& selection);
+    void RandomSampling(const std::vector<CQNLObject*>& selection);
+    // Copying commands (CQNLEditFunc_CopyCommands.cpp): one changed copy per object, added
+    // beside or in place of its source; Merge makes one copy of all.
+    void AddNoise(const std::vector<CQNLObject*>& selection);
+    void MergeClouds(const std::vector<CQNLObject*>& selection);
+    void Unpolygonize(const std::vector<CQNLObject*>& selection);
+    void GenerateMatchData(const std::vector<CQNLObject*>& selection);
+    void FlipCoordinates(const std::vector<CQNLObject*>& selection);
+    void TestFunction(const std::vector<CQNLObject*>& selection);
+    // Split Clouds (CQNLEditFunc_SplitCommand.cpp): every indexed cloud of several parts is
+    // replaced by its parts "Part 1", "Part 2" ...
+    void SplitClouds(const std::vector<CQNLObject*>& selection);
+    // Conversions between the old and new kinds (CQNLEditFunc_ConvertCommands.cpp): each object
+    // of the source kind is replaced by one of the other kind with its name and display
+    // attributes, in one undo step that keeps the source.
+    void ConvertPointCloudToPtCloud(const std::vector<CQNLObject*>& selection);
+    void ConvertTriangCloudToTriMesh(const std::vector<CQNLObject*>& selection);
+    void ConvertTriMeshToTriangCloud(const std::vector<CQNLObject*>& selection);
 
 private:
     // The record split of the point-list cuts: every record appended whole to the output that

@@ -1,5 +1,7 @@
 #include "meshing/ct/CQNLMeshCT.h"
 
+#include <cstring>
+
 #include "core/services/CQNLProgress.h"
 #include "ct/CQNLCTImageStack.h"
 #include "objects/CObjPtCloud.h"
@@ -53,6 +55,15 @@ int CQNLMeshCT::LoadSlice(CQNLCTImage& image, int index)
 }
 
 namespace {
+
+// Whether the nine column masks from p on are all 0 or all 15 (eight cells without a crossing).
+inline bool AllOneSide(const uint8_t* p)
+{
+    uint64_t first, second;
+    std::memcpy(&first, p, 8);
+    std::memcpy(&second, p + 1, 8);
+    return first == second && (first == 0 || first == 0x0F0F0F0F0F0F0F0FULL);
+}
 
 // Slice index at a position of the walk (-1 the empty slice).
 int SequenceEntry(int position, int first, int closeEnds, int last)
@@ -109,24 +120,38 @@ void CQNLMeshCT::MeshSlicePair(const CQNLCTImage& lower, const CQNLCTImage& uppe
     const int columnEnd = m_nCloseSides == 1 ? m_nColumns - 1 : m_nColumns - 2;
     float values[8];
     // A corner lies inside exactly when its grey value is above the level (a value at the level
-    // counts as below), so a cell inside the slice whose eight grey values lie on one side
-    // makes nothing: it only ends its cube in the caches.
+    // counts as below). Each column of a row of cells gets a mask of its four pixels (bit 0 the
+    // lower slice at row r, 1 at row r + 1, 2 and 3 the same on the upper slice): a cell inside
+    // the slice whose two column masks are equal and all 0 or all 15 has its eight corners on
+    // one side and makes nothing. It is passed over without touching the caches: none of its
+    // faces is crossed, so no neighbour ever asks for a vertex on an edge it shares with it.
     const float level = m_pStack->GetStoredIsoLevel();
     const float* a = lower.m_Values.data();
     const float* b = upper.m_Values.data();
     const size_t width = size_t(m_nColumns);
+    m_ColumnMasks.resize(width);
+    uint8_t* masks = m_ColumnMasks.data();
     for (int r = start; r <= rowEnd; ++r) {
         const bool rowInside = r >= 0 && r + 1 < m_nRows;
+        if (rowInside) {
+            const float* a0 = a + size_t(r) * width;
+            const float* a1 = a0 + width;
+            const float* b0 = b + size_t(r) * width;
+            const float* b1 = b0 + width;
+#pragma omp simd
+            for (size_t c = 0; c < width; ++c)
+                masks[c] = uint8_t(int(a0[c] > level) | int(a1[c] > level) << 1 | int(b0[c] > level) << 2 |
+                                   int(b1[c] > level) << 3);
+        }
         for (int c = start; c <= columnEnd; ++c) {
             if (rowInside && c >= 0 && c + 1 < m_nColumns) {
-                const size_t i0 = size_t(c) + size_t(r) * width, i1 = i0 + width;
-                const bool s = a[i0] > level;
-                if ((a[i0 + 1] > level) == s && (a[i1] > level) == s && (a[i1 + 1] > level) == s &&
-                    (b[i0] > level) == s && (b[i0 + 1] > level) == s && (b[i1] > level) == s &&
-                    (b[i1 + 1] > level) == s) {
-                    m_Caches.StoreCell(c + 1, r + 1);
+                // Eight cells at once: all of them are passed over when masks c .. c + 8 are
+                // one value, 0 or 15.
+                while (c + 9 < m_nColumns && AllOneSide(masks + c))
+                    c += 8;
+                const uint8_t m = masks[c];
+                if (m == masks[c + 1] && (m == 0 || m == 15))
                     continue;
-                }
             }
             m_pStack->GetCellCorners(lower, upper, c, r, values);
             m_CellPoints.clear();

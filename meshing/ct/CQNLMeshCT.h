@@ -12,6 +12,7 @@
 // One object serves one run: Init, one build, destroy. The caller sets the stack's iso level
 // (0 or more) before the run.
 
+#include <cstdint>
 #include <vector>
 
 #include "core/model/CQNLBase.h"
@@ -60,6 +61,8 @@ private:
     CObjPtCloud* m_pCloud = nullptr;
     std::vector<CQNLPt> m_CellPoints;
     std::vector<int> m_CellMap;
+    // Inside/outside bits of the four pixels of each column of the current row of cells.
+    std::vector<uint8_t> m_ColumnMasks;
     std::vector<CQNLMeshTri> m_CellTriangles;
     CMeshCTCoherences m_Caches;
 };

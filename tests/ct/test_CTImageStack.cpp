@@ -266,7 +266,7 @@ TEST(CTImageStack, TwoLayersAverageTheirContributions)
     EXPECT_NEAR(image.Value(0, 0), 0.8f, 1e-5);
 }
 
-TEST(CTImageStack, RecordKeepsSourceGeometryLevelAndIndexAndRefusesAMissingSource)
+TEST(CTImageStack, RecordKeepsSourceGeometryLevelAndIndexAndKeepsTheRecordOfAMissingSource)
 {
     std::vector<unsigned char> record;
     {
@@ -289,16 +289,66 @@ TEST(CTImageStack, RecordKeepsSourceGeometryLevelAndIndexAndRefusesAMissingSourc
         EXPECT_EQ(copy.GetCurrentIndex(), 2);
         EXPECT_EQ(copy.GetVolumePath(), f.Path());
     }
-    // The model file is gone now: reading the record is a clear error.
+    // The model file is gone now: the user is told which file is missing, the stack has no
+    // slices, and writing it again gives the record as it was (a later read finds the file).
     CMonitorLogCapture log;
-    CMemFile in(record);
+    HeadlessUI().m_Messages.clear();
+    record.push_back(0x5A); // what follows the record stays unread
+    CMemFile followed(record);
     CQNLCTImageStack orphan;
-    EXPECT_FALSE(orphan.Read(in));
+    ASSERT_TRUE(orphan.Read(followed));
+    EXPECT_EQ(followed.BytesLeft(), 1u);
+    record.pop_back();
     EXPECT_TRUE(log.Has("CT source missing or unreadable: "));
+    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_NE(HeadlessUI().m_Messages[0].find("qnl_stack_"), std::string::npos);
+    int c, r, n;
+    orphan.GetSize(c, r, n);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(orphan.GetCurrentImage(0), nullptr);
+    CMemFile again;
+    ASSERT_TRUE(orphan.Write(again));
+    EXPECT_EQ(again.GetBytes(), record);
     // A truncated record is refused before any source is looked for.
     record.resize(record.size() - 3);
     CMonitorLogCapture cutLog;
     CMemFile cut(record);
-    EXPECT_FALSE(orphan.Read(cut));
+    CQNLCTImageStack other;
+    EXPECT_FALSE(other.Read(cut));
     EXPECT_FALSE(cutLog.Has("CT source missing"));
+}
+
+// The profile walks the pixels the segment crosses in order; points are given in pixel units
+// from the volume box's lower corner (the profile's cells start there).
+TEST(CTImageStack, ProfileWalksThePixelsTheSegmentCrosses)
+{
+    StackFile f(Numbered(5, 4, 6), "profile");
+    ASSERT_EQ(f.stack.GotoSlice(2), 0);
+    const float* box = f.stack.GetVolumeBox();
+    struct Case {
+        const char* name;
+        float p[2], q[2];
+        std::vector<std::pair<int, int>> pixels;
+    };
+    const Case cases[] = {
+        {"along a row", {0.5f, 0.5f}, {3.5f, 0.5f}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
+        {"backwards", {3.5f, 2.5f}, {0.5f, 2.5f}, {{3, 2}, {2, 2}, {1, 2}, {0, 2}}},
+        {"diagonal", {0.5f, 0.5f}, {2.5f, 1.7f}, {{0, 0}, {1, 0}, {1, 1}, {2, 1}}},
+        {"up a column", {4.5f, 0.2f}, {4.5f, 3.9f}, {{4, 0}, {4, 1}, {4, 2}, {4, 3}}},
+        {"starting left of the slice", {-2.5f, 0.5f}, {1.5f, 0.5f}, {{0, 0}, {1, 0}}},
+        {"beside the slice", {-3.0f, -3.0f}, {-2.0f, -3.0f}, {}},
+        {"no length", {1.5f, 1.5f}, {1.5f, 1.5f}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float z = f.stack.CurrentSliceZ();
+        const float p[3] = {box[0] + 0.1f * c.p[0], box[2] + 0.1f * c.p[1], z};
+        const float q[3] = {box[0] + 0.1f * c.q[0], box[2] + 0.1f * c.q[1], z};
+        std::vector<float> values;
+        f.stack.SampleProfile(p, q, values);
+        std::vector<float> expected;
+        for (auto [column, row] : c.pixels)
+            expected.push_back(f.stack.GetGreyValue(column, row));
+        EXPECT_EQ(values, expected);
+    }
 }

@@ -1,15 +1,22 @@
-// The base of an inlay cavity: the floor region found by the probes, its border as the base
-// curve and its upward normal, on a mesh and on a cloud; the choice among probe regions.
+// The axis and the base of an inlay cavity: the axis at the model's own centre mark or from the
+// flattest region near the middle of its footprint; the floor region found by the probes, its
+// border as the base curve and its upward normal, on a mesh and on a cloud; the choice among
+// probe regions.
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "app/document/CQNLDoc.h"
+#include "core/model/CQNLDataStructure.h"
+#include "core/services/CQNLDocInterface.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "prepline/CQNLPLInlayTools.h"
 #include "tests/prepline/CavityFixtures.h"
+#include "tests/prepline/tracking/TrackingFixtures.h"
 #include "tests/support/TriMeshFixtures.h"
 
 using namespace cavity_fixtures;
+using tracking_fixtures::Pt;
 
 namespace {
 
@@ -97,4 +104,44 @@ TEST(InlayBase, AmongRegionsOfSimilarClosenessTheLargerWins)
     CQNLPLInlayTools::ProbePosition(0, 6, 1.0f, 2.0f, 10.0f, 20.0f, x, y);
     EXPECT_FLOAT_EQ(x, -0.5f);
     EXPECT_FLOAT_EQ(y, 5.0f);
+}
+
+TEST(InlayAxis, AutomaticAxisRisesFromTheFloorAndAMarkOfTheModelFixesTheCentre)
+{
+    CQNLDoc& doc = MeshTestDocument();
+    CObjPtCloud cavity;
+    MakeCavityCloud(cavity, 0.1f);
+    cavity.SetName("Inlay 36");
+    CQNLPLInlayTools tools;
+    tools.m_pDoc = &doc;
+    float centre[3], direction[3];
+    ASSERT_EQ(tools.FindAxis(&cavity, 1.0f, centre, direction), 0);
+    EXPECT_NEAR(centre[0], 0.0f, 0.3f);
+    EXPECT_NEAR(centre[1], 0.0f, 0.3f);
+    EXPECT_NEAR(centre[2], kFloorDepth, 0.01f);
+    EXPECT_NEAR(direction[2], 1.0f, 1e-3f);
+
+    // A mark on the wall: the centre stays there, the axis is the wall's upward normal.
+    CQNLDataStructure& objects = QnlDocCalls(&doc)->GetObjectList();
+    const float wall = kFloorHalf + 0.25f; // half way up the wall at +x, which rises 4 in 1 outwards
+    auto addMark = [&](const char* name) {
+        auto* mark = new CObjPtCloud;
+        mark->AddPoint(Pt(wall, 0.0f, CavityHeight(wall, 0.0f, kFloorDepth)));
+        mark->SetName(name);
+        mark->SetGroupName("Partial");
+        objects.Add(mark);
+        return mark;
+    };
+    CObjPtCloud* other = addMark("Inlay 37");
+    ASSERT_EQ(tools.FindAxis(&cavity, 0.2f, centre, direction), 0);
+    EXPECT_NEAR(centre[2], kFloorDepth, 0.01f) << "another model's mark is not this one's";
+    CObjPtCloud* own = addMark("Inlay 36");
+    ASSERT_EQ(tools.FindAxis(&cavity, 0.2f, centre, direction), 0);
+    EXPECT_FLOAT_EQ(centre[0], wall);
+    EXPECT_NEAR(direction[0], -4.0f / std::sqrt(17.0f), 0.02f);
+    EXPECT_NEAR(direction[2], 1.0f / std::sqrt(17.0f), 0.02f);
+    // Too few points around the mark: no axis.
+    EXPECT_EQ(tools.FindAxis(&cavity, 0.01f, centre, direction), -1);
+    delete objects.UnlinkById(own->GetId());
+    delete objects.UnlinkById(other->GetId());
 }

@@ -1,15 +1,22 @@
 // A CT voxel model in the real program: File > Import takes the ".rek" of a synthetic sphere,
 // the document holds it as a CT image stack placed by its header, and the view draws the
 // current slice as a grey picture on its plane: bright inside the sphere, black around it.
+// Goto Image then pages to a slice typed into its dialog, and Voxel Info shows the grey value
+// of a pixel picked with SHIFT.
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <filesystem>
 
 #include "app/view/CQNLView.h"
 #include "ct/CQNLCTImageStack.h"
+#include "platform/qt/CQtDialogPeer.h"
 #include "tests/qt/ProgramRun.h"
+#include "tools/measuring/CEditPointInfoDlg.h"
 #include "tests/support/CtVolumes.h"
 
 namespace {
@@ -27,27 +34,47 @@ int GreyPixels(const QImage& image, bool bright)
     return n;
 }
 
-} // namespace
-
-TEST(CTImportInProgram, AVoxelModelIsImportedAsAStackAndItsSliceIsDrawn)
+// File > Import of the sphere's ".rek" (40 voxels of 0.5 mm a side, radius 12 voxels) written
+// into the folder; the stack it made, or null.
+CQNLCTImageStack* ImportSphere(CProgramRun& run, const char* folderName)
 {
-    const std::filesystem::path folder = TestTempDir("qt-ct-import-model");
-    const std::filesystem::path model = folder / "sphere.rek";
+    const std::filesystem::path model = TestTempDir(folderName) / "sphere.rek";
     ct_volume::WriteBytes(model, ct_volume::RekBytes(ct_volume::MakeSphere(40, 8, 12.0f), 500, 500));
-    UseFreshSettings("qt-ct-import");
-    CProgramRun run;
-    ASSERT_TRUE(run.started);
-    CMessageBoxesFail noMessages;
-
-    WhenModalShown([&model](QWidget* modal) {
+    WhenModalShown([model](QWidget* modal) {
         auto* files = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(files, nullptr) << modal->windowTitle().toStdString();
         files->selectNameFilter("Voxelmodel (*.rek)");  // the user picks the voxel models' type
         ChooseFile(files, model.string());
     });
-    ASSERT_TRUE(run.Choose("&Import"));
+    if (!run.Choose("&Import"))
+        return nullptr;
     QApplication::processEvents();
-    auto* stack = dynamic_cast<CQNLCTImageStack*>(run.Doc().m_Objects.FindByName("sphere"));
+    return dynamic_cast<CQNLCTImageStack*>(run.Doc().m_Objects.FindByName("sphere"));
+}
+
+// The left pane's view fitted to the document and drawn.
+CQNLView* FittedView(CProgramRun& run)
+{
+    CQtViewPane* pane = run.window->Pane(kLeftPane);
+    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    if (!view)
+        return nullptr;
+    view->m_OpenGLFunc.ResetView(&run.Doc(), nullptr);
+    run.Doc().UpdateAllViews(0);
+    view->Redraw();
+    QApplication::processEvents();
+    return view;
+}
+
+} // namespace
+
+TEST(CTImportInProgram, AVoxelModelIsImportedAsAStackAndItsSliceIsDrawn)
+{
+    UseFreshSettings("qt-ct-import");
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    CMessageBoxesFail noMessages;
+    CQNLCTImageStack* stack = ImportSphere(run, "qt-ct-import-model");
     ASSERT_NE(stack, nullptr) << "the import put the stack into the object list";
     EXPECT_EQ(stack->GetType(), 14);
     EXPECT_EQ(stack->GetGroupName(), "Imported");
@@ -59,12 +86,7 @@ TEST(CTImportInProgram, AVoxelModelIsImportedAsAStackAndItsSliceIsDrawn)
     // The middle slice cuts the sphere through its centre.
     ASSERT_EQ(stack->GotoSlice(20), 0);
     CQtViewPane* pane = run.window->Pane(kLeftPane);
-    auto* view = dynamic_cast<CQNLView*>(pane->Client());
-    ASSERT_NE(view, nullptr);
-    view->m_OpenGLFunc.ResetView(&run.Doc(), nullptr);
-    run.Doc().UpdateAllViews(0);
-    view->Redraw();
-    QApplication::processEvents();
+    ASSERT_NE(FittedView(run), nullptr);
     const QImage image = pane->grabFramebuffer();
     const int bright = GreyPixels(image, true), dark = GreyPixels(image, false);
     EXPECT_GT(bright, 200) << "the sphere's cross section is drawn white";
@@ -80,4 +102,58 @@ TEST(CTImportInProgram, AVoxelModelIsImportedAsAStackAndItsSliceIsDrawn)
     ASSERT_TRUE(stack->PixelAt(point, c, r));
     EXPECT_EQ(c, 7);
     EXPECT_EQ(r, 11);
+}
+
+TEST(CTImportInProgram, GotoImagePagesToTheTypedSliceAndVoxelInfoShowsThePickedGreyValue)
+{
+    UseFreshSettings("qt-ct-tools");
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    CMessageBoxesFail noMessages;
+    CQNLCTImageStack* stack = ImportSphere(run, "qt-ct-tools-model");
+    ASSERT_NE(stack, nullptr);
+    CQNLView* view = FittedView(run);
+    ASSERT_NE(view, nullptr);
+    CQtViewPane* pane = run.window->Pane(kLeftPane);
+
+    // Goto Image: the dialog shows slice 1 "out of 40"; the user types 35.
+    std::string shown;
+    WhenModalShown([&shown](QWidget* modal) {
+        CQNLDialog* dialog = QnlQtDialogOfWindow(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(modal->windowTitle().toStdString(), "Goto Slice");
+        shown = dialog->GetDlgItemText(1137) + " " + dialog->GetDlgItemText(1381);
+        auto* number = ControlOf<QLineEdit>(*dialog, 1137);
+        ASSERT_NE(number, nullptr);
+        number->selectAll();
+        QTest::keyClicks(number, "35");
+        QTest::mouseClick(ControlOf<QPushButton>(*dialog, IDOK), Qt::LeftButton);
+    });
+    ASSERT_TRUE(SendFrameCommand(33207)) << "the frame offers the command";
+    EXPECT_EQ(shown, "1 out of 40");
+    EXPECT_EQ(stack->GetCurrentIndex(), 34);
+    // Slice 34 lies 14.5 voxels above the centre: it misses the sphere and is drawn black.
+    view->Redraw();
+    QApplication::processEvents();
+    const QImage above = pane->grabFramebuffer();
+    EXPECT_EQ(GreyPixels(above, true), 0) << "the slice above the sphere has no bright pixel";
+
+    // Voxel Info on slice 25 (5.5 voxels above the centre, inside the sphere's cap): a SHIFT
+    // click at the view's centre reports the pixel under it, full white.
+    ASSERT_EQ(stack->GotoSlice(26), 0);
+    view->Redraw();
+    QApplication::processEvents();
+    ASSERT_TRUE(SendFrameCommand(33231));
+    auto* tool = dynamic_cast<CEditPointInfoDlg*>(view->GetActiveElement());
+    ASSERT_NE(tool, nullptr);
+    const float* box = stack->GetVolumeBox();
+    const float centre[3] = {(box[0] + box[1]) / 2, (box[2] + box[3]) / 2, stack->CurrentSliceZ()};
+    ShiftClick(pane, PixelOf(*view, centre));
+    EXPECT_EQ(tool->m_Text.rfind("Cloud name: sphere,  Point Idx: ", 0), 0u) << tool->m_Text;
+    EXPECT_NE(tool->m_Text.find(",  Greyval: 1.000000, Abs: 255"), std::string::npos) << tool->m_Text;
+    int c = -1, r = -1;
+    ASSERT_TRUE(stack->PixelAt(tool->m_Marker, c, r));
+    EXPECT_NEAR(c, 19.5, 1.0);
+    EXPECT_NEAR(r, 19.5, 1.0);
+    tool->OnCancel();
 }

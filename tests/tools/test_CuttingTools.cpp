@@ -175,15 +175,14 @@ TEST_F(CuttingTools, TheOtherSectionLineModes)
     View().OnKeyDown(VK_ESCAPE, 1, 0);
     EXPECT_EQ(HeadlessDialogs().m_ModalTemplates, std::vector<int>{CAnaSliceObjParamDlg::IDD});
 
-    // The grey-value profile says that it is not available.
+    // The grey-value profile needs a CT stack as the first object: on a mesh it shows nothing.
     auto* profile = new CEditOneIntersectDlg;
     profile->m_nMode = CEditOneIntersectDlg::kGreyvalueProfile;
     Open(profile);
     Click(10, 20);
     Click(50, 20);
-    ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
-    EXPECT_EQ(HeadlessUI().m_Messages[0], "Greyvalue profile is not available in this version.");
     EXPECT_FALSE(ToolOpen());
+    EXPECT_EQ(HeadlessDialogs().m_nOpenModeless, 0);
 
     // Plane construction: the plane through the line, as a plane object.
     auto* construct = new CEditOneIntersectDlg;

@@ -6,7 +6,8 @@
 #include "app/view/CQNLView.h"
 #include "geometry/editfunc/CQNLEditFunc.h"
 #include "platform/CQNLStringTable.h"
-#include "platform/CQNLUserInterface.h"
+#include "ct/CQNLCTImageStack.h"
+#include "tools/ct/CTGreyvalueProfile.h"
 #include "tools/editing/CQNLConstruct.h"
 #include "tools/editing/EditToolDrawing.h"
 #include "tools/inspection/OpenSliceAnalysis.h"
@@ -102,9 +103,12 @@ void CEditOneIntersectDlg::ApplySection()
         CQNLConstruct().ConstructPlane(P, n);
         break;
     case kGreyvalueProfile:
-        // The grey-value profile belongs to the CT image stacks, which this program cannot show
-        // yet.
-        AfxMessageBox("Greyvalue profile is not available in this version.", MB_OK | MB_ICONINFORMATION);
+        if (auto* stack = m_Objects.empty() ? nullptr : dynamic_cast<CQNLCTImageStack*>(m_Objects[0])) {
+            float d[3] = {b[0], b[1], b[2]};
+            m_pMath->Normalize(d[0], d[1], d[2]);
+            const float a0[3] = {p0.x, p0.y, p0.z};
+            ShowGreyvalueProfile(*stack, a0, P, d);
+        }
         break;
     case kSliceObjects:
         m_Plane.SetCenterPoint(P[0], P[1], P[2]);

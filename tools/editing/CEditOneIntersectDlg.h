@@ -2,7 +2,7 @@
 // The section line tool (template 357, no window of its own): two left clicks draw a straight
 // line across the view; the plane through the line along the line of sight then, by the mode,
 // cuts the tool's objects (0, Plane Cross Sections), becomes a plane object (1), gives the
-// grey-value profile of a CT stack (2) or starts the slice analysis (3, when the tool closes,
+// grey-value profile of the CT stack that is its first object (2) or starts the slice analysis (3, when the tool closes,
 // also without a line). The right button or ESC ends the tool without a section.
 
 #include "app/view/CInteractionDlg.h"

@@ -1,5 +1,5 @@
 // Editing commands that change objects or the view rather than compute derived data: Delete,
-// Reverse Direction, Align View and New->Old Cloud; the dispatcher rows of all editing commands.
+// Reverse Direction and Align View, and their dispatcher rows.
 #include "geometry/editfunc/CQNLEditFunc.h"
 
 #include <algorithm>
@@ -150,34 +150,12 @@ void CQNLEditFunc::AlignView(CQNLObject* object)
     m_pView->SetCameraAxes(u, w, d);
 }
 
-void CQNLEditFunc::ConvertPtCloudToPointCloud(const std::vector<CQNLObject*>& selection)
-{
-    // One undo step keeps the sources, so the conversion can be undone like any other command.
-    CQNLToolboxCommand command(*m_pDoc, "New->Old Cloud");
-    const std::vector<CQNLObject*> objects = selection;
-    for (CQNLObject* o : objects) {
-        auto* cloud = dynamic_cast<CObjPtCloud*>(o);
-        if (!cloud || o->GetType() != CQNLObject::kPtCloud)
-            continue;
-        auto* converted = new CObjPointCloud(0, true);
-        CopyPtCloudToPointCloud(cloud, converted);
-        const std::string group = cloud->GetGroupName();
-        command.AddResult(cloud, converted, 0, group, true);
-        converted->SetColor(cloud->GetColor());
-        converted->SetColorIndex(cloud->GetColorIndex());
-        converted->SetPointSize(cloud->GetPointSize());
-        converted->SetVisible(cloud->IsVisible());
-    }
-}
-
 static void RegisterEditFuncCommandRows(CQNLCommandRows& rows)
 {
     using enum EQnlRowArg;
     rows.Register(32827, QnlDirectRow(QnlRowCall("CQNLEditFunc::DeleteObjects", {kStage1}, &CQNLEditFunc::DeleteObjects)));
     rows.Register(33612, QnlDirectRow(QnlRowCall("CQNLEditFunc::ReverseDirection", {kStage1}, &CQNLEditFunc::ReverseDirection)));
     rows.Register(33089, QnlDirectRow(QnlRowCall("CQNLEditFunc::RotateClouds", {kStage1}, &CQNLEditFunc::RotateClouds)));
-    rows.Register(33109, QnlDirectRow(QnlRowCall("CQNLEditFunc::ConvertPtCloudToPointCloud", {kStage1},
-                                                 &CQNLEditFunc::ConvertPtCloudToPointCloud)));
     // Align View turns the view to the first selected object only.
     rows.Register(33114, QnlDirectRow(QnlRowCall("CQNLEditFunc::AlignView", {kFirstOf1}, &CQNLEditFunc::AlignView)));
 }

@@ -3,6 +3,7 @@
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
 #include "core/services/CQNLMonitor.h"
+#include "ct/CQNLCTImageStack.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -26,6 +27,19 @@ void CEditPointInfoDlg::OnPick(CQNLObject* object, int index, int code, float* h
     m_nPickedIndex = index;
     int state = -1;
     auto setMarker = [&](float x, float y, float z) { m_Marker[0] = x, m_Marker[1] = y, m_Marker[2] = z; };
+    // A CT image stack's pick gives the pixel's column as the index and its row as the code:
+    // the banner shows the grey value there, nothing is logged.
+    if (auto* stack = dynamic_cast<CQNLCTImageStack*>(object)) {
+        if (hit)
+            setMarker(hit[0], hit[1], hit[2]);
+        const double grey = stack->GetGreyValue(index, code);
+        const int absolute = stack->GetGreyValueInt(index, code);
+        m_Text = StrFormat("Cloud name: %s,  Point Idx: %d/%d,  Greyval: %f, Abs: %d", stack->GetName().c_str(), index,
+                           code, grey, absolute);
+        if (m_pDoc)
+            m_pDoc->UpdateAllViews(1);
+        return;
+    }
     // The index comes from the object's own pick; one outside its points moves no marker.
     if (auto* cloud = dynamic_cast<CObjPtCloud*>(object); cloud && index >= 0 && index < cloud->GetNumPoints()) {
         const CQNLPt& p = cloud->m_Points[index];

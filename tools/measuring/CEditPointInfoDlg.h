@@ -1,7 +1,8 @@
 #pragma once
 // Point Info and Voxel Info: a tool without a window (template 357). A SHIFT pick on one of the
 // tool's objects shows the object's name, the point's index and position in the banner and
-// logs them, with the grid position (CX, CY) of a point of a grid scan.
+// logs them, with the grid position (CX, CY) of a point of a grid scan; on a CT image stack
+// (Voxel Info) it shows the picked pixel's column, row and grey value instead.
 
 #include <string>
 
