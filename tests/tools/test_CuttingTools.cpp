@@ -176,13 +176,14 @@ TEST_F(CuttingTools, TheOtherSectionLineModes)
     EXPECT_EQ(HeadlessDialogs().m_ModalTemplates, std::vector<int>{CAnaSliceObjParamDlg::IDD});
 
     // The grey-value profile needs a CT stack as the first object: on a mesh it shows nothing.
+    const int windows = HeadlessDialogs().m_nOpenModeless;
     auto* profile = new CEditOneIntersectDlg;
     profile->m_nMode = CEditOneIntersectDlg::kGreyvalueProfile;
     Open(profile);
     Click(10, 20);
     Click(50, 20);
     EXPECT_FALSE(ToolOpen());
-    EXPECT_EQ(HeadlessDialogs().m_nOpenModeless, 0);
+    EXPECT_EQ(HeadlessDialogs().m_nOpenModeless, windows);
 
     // Plane construction: the plane through the line, as a plane object.
     auto* construct = new CEditOneIntersectDlg;
