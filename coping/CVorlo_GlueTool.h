@@ -19,6 +19,8 @@
 
 class CObjPtCloud;
 class CObjTriMesh;
+class CQNLObject;
+struct CQNLMeshTri;
 struct CQNLPt;
 
 class CVorlo_GlueTool : public CQNLBase {
@@ -62,7 +64,153 @@ public:
     int OffsetCurveInPlane(CObjPtCloud* curve, float offset, const float* planeNormal, CObjPtCloud* limit,
                            float* direction, CObjPtCloud* offsetCurve, CObjPtCloud* limitPoints) const;
 
+    // ---- Commands (commands/coping/CVorlo_GlueTool_*Commands.cpp) ------------------------------
+
+    // Check Intersections (33472): every selected mesh's self-intersections reported and added
+    // as a red cloud in "SI points"; a failed search is reported as a failure.
+    void CheckIntersections(const std::vector<CQNLObject*>& selection);
+    // 33473: the points where the edges of one selected mesh pierce another, for every pair.
+    void FindIntersectionPoints(const std::vector<CQNLObject*>& selection);
+    // Repair Intersections (33527) with the framework's self-intersection repair.
+    void RepairMesh(const std::vector<CQNLObject*>& selection);
+    // Glue Crown (33468): the cement layer and the coping layer into one closed coping.
+    void GlueCrown(CObjTriMesh* cement, CObjTriMesh* coping);
+    // Add Claw Ring (33502): the connector lengthened by a ring pushed into the element.
+    void AddClawRing(CObjTriMesh* connector, CObjTriMesh* element);
+    // Close Connector (33512): flat caps beyond both end rings of every selected connector.
+    void CloseConnector(const std::vector<CQNLObject*>& selection);
+    // Remove Self Intersections (33509), Re-Calc Connector (33514), Re-Fill Connector (33526).
+    void RemoveSelfIntersections(CObjTriMesh* connector);
+    void RecalcConnector(CObjTriMesh* connector);
+    void RefillConnector(CObjTriMesh* connector);
+    // Build Cylinder Connector (33520): a straight tube of 7 mm² cross-section between the elements.
+    void BuildCylinderConnector(CObjTriMesh* connector, CObjTriMesh* pre, CObjTriMesh* post);
+    // Connect Entry Curves (33521): a tube across the gap between the elements' entry curves.
+    void ConnectEntryCurves(CObjTriMesh* connector, CObjTriMesh* pre, CObjTriMesh* post);
+    // Intersection Curves (33505), Connect Elements (33470), Add Crown (33519).
+    void IntersectionCurves(CObjTriMesh* first, CObjTriMesh* second);
+    void ConnectElements(CObjTriMesh* element, CObjTriMesh* connector);
+    void AddCrown(CObjTriMesh* element, CObjTriMesh* crown);
+
+    // ---- Self-intersections (CVorlo_GlueTool_SelfIntersect.cpp) --------------------------------
+
+    // The edges of A (inner edges once) against the triangles of B near each triangle's
+    // circumcircle: with a cloud every hit is appended and the cloud's count returned; without
+    // one 1 at the first hit, else 0. B's triangle flags end 0.
+    int IntersectionPoints(CObjTriMesh* A, CObjTriMesh* B, CObjPtCloud* cloud);
+    // Appends the triangles at the self-intersections (each crossing triangle and its neighbour
+    // across the piercing edge, then one ring of neighbours), never one touching the mesh's
+    // border; border vertices end with state 4. The area size changes nothing. Returns the
+    // list's size.
+    int CollectSelfIntersectingTriangles(CObjTriMesh* mesh, float areaSize, std::vector<CQNLMeshTri*>& list);
+    // Smooths the self-intersecting area on the surface, and when that is not enough cuts it
+    // out and refills the holes that were not borders before. 0 with the result, or -1 when a
+    // self-intersection remains (result untouched). The source is not changed.
+    int RefillSelfIntersections(CObjTriMesh* source, float areaSize, CObjTriMesh* result);
+    // Of a connector mesh: the number of corrupt meridians (outside the longest circular run of
+    // valid ones), 0 without a self-intersection, -1 for a mesh that is no connector or has no
+    // valid meridian; the meridian after the run and the run's first meridian.
+    int FindValidMeridians(CObjTriMesh* mesh, int& gapStart, int& runStart);
+    // Every ring's corrupt points moved onto the line between that ring's nearest valid
+    // meridians (the gap widened by the margin). 0 (also with nothing to repair), -1 when fewer
+    // than 60 % of the meridians are valid or the mesh is no connector.
+    int InterpolateCorruptMeridians(CObjTriMesh* mesh, int margin, CObjTriMesh* result);
+
+    // ---- Crowns and connector ends (CVorlo_GlueTool_Ends.cpp) ----------------------------------
+
+    // Two open shape meshes: the coping layer without its margin band stitched to the reversed
+    // cement layer. 0, or -1 (a layer that is no open shape mesh, failed stitching). The coping
+    // layer's triangle flags are left as scratch.
+    int GlueCrownLayers(CObjTriMesh* cement, CObjTriMesh* coping, CObjTriMesh* result);
+    // The connector with a copy of each end ring pushed 0.1 mm into the element (or 0.01 mm
+    // deeper where it already lies 0.1 mm inside). 0, or non-zero (no connector mesh, a claw
+    // point farther than 2 mm from the element).
+    int BuildClawRing(CObjTriMesh* connector, CObjTriMesh* element, CObjTriMesh* result);
+    // Both ends of the connector closed by a short tube of 2 average edge lengths and a flat
+    // fan cap. 0 or -1.
+    int CloseConnectorEnds(CObjTriMesh* connector, CObjTriMesh* result);
+    // Rings 1 to 9 and R - 10 to R - 2 of the connector grid (R at least 21) dropped, each end
+    // ring replaced by its match to ring 10 (R - 11). 0 or -1.
+    int RemeshConnectorEnds(CObjPtCloud* grid, CObjTriMesh* result);
+    // For each point of A its match on B through the strip meshed between them. 0 or -1. The
+    // point states of both polylines are left as scratch.
+    int MatchPolylineByStrip(CObjPtCloud* A, CObjPtCloud* B, CObjPtCloud* out);
+    // Which end ring lies in the element's box: 0 first, 1 last, -1 neither.
+    int FindInsideEnd(CObjTriMesh* element, CObjTriMesh* connector);
+    // Unit direction of the line fitted through the rings' centroids (unchanged below 2 rings).
+    void CalcConnectorAxis(CObjTriMesh* connector, float* direction);
+
+    // ---- Joining elements (CVorlo_GlueTool_Connect.cpp) ----------------------------------------
+
+    // The connector glued into the element along its two longest intersection curves, the
+    // glued closed mesh into the result; -1 when a step fails or the kept connector part
+    // intersects itself.
+    int GlueConnectorToElement(CObjTriMesh* element, CObjTriMesh* connector, CObjTriMesh* result);
+    // The crown welded to the element copy in result by a one-try union (only the largest part
+    // kept when they crossed); the intersection curves. 0, or -1 when the union failed (result
+    // left as it was).
+    int UniteCrown(CObjTriMesh* result, CObjTriMesh* crown, std::vector<CObjPtCloud>& curves);
+
+    // ---- Gap probes and the cylinder connector (CVorlo_GlueTool_Cylinder.cpp) ------------------
+
+    // On a two-part mesh (the first part's triangle count in its scan id): the first pair of
+    // consecutive line hits in different parts whose normals face opposite ways along the
+    // line. 0, or -1 without one (the mesh's search grid must exist).
+    int FindGapOnLine(CObjTriMesh* mesh, const float* point, const float* direction, CQNLPt& first, CQNLPt& second);
+    // FindGapOnLine with the hits appended to the two clouds. 0 or -1.
+    int AddGapOnLine(CObjTriMesh* mesh, const float* point, const float* direction, CObjPtCloud* firstHits,
+                     CObjPtCloud* secondHits);
+    // For the line through each start point: its gap pair, each end moved 0.1 away from the
+    // other. -1 when fewer points than start points result.
+    int CollectGapPairs(CObjTriMesh* mesh, const CObjPtCloud* starts, const float* direction, CObjPtCloud* out);
+    // Gap pairs on 100 lines on the cylinder of the radius around P1-P2; value 1 on success.
+    int ProbeGapsOnCylinder(const float* P1, const float* P2, CObjTriMesh* mesh, float radius, CObjPtCloud* out,
+                            float& value);
+    // The closed tube between the elements of the merged two-part mesh on the probe pairs
+    // around A-B, facing outwards. 0 or -1.
+    int MakeCylinderMesh(const float* A, const float* B, CObjTriMesh* merged, float radius, CObjTriMesh* result,
+                         float& score);
+    // The tube of the cross-section area along the connector's axis between the elements. 0 or
+    // -1 (the axis does not cross from one element to the other, no probe pattern succeeds).
+    int MakeCylinderConnector(CObjTriMesh* connector, CObjTriMesh* pre, CObjTriMesh* post, float area,
+                              CObjTriMesh* result);
+
+    // ---- The entry-curve connector (CVorlo_GlueTool_EntryCurves.cpp) ---------------------------
+
+    // On every meridian the points where it enters element L (walking from ring 0) and F
+    // (walking back from the last ring), the segment number in each point's state; one point
+    // per meridian chosen by SelectEntryPoints. 0, or -1 when a meridian meets an element
+    // nowhere. The elements need their search grids and edge lists; their triangle flags are
+    // restored.
+    int FindEntryPoints(CObjTriMesh* F, CObjTriMesh* L, CObjTriMesh* connector, CObjPtCloud* onF, CObjPtCloud* onL,
+                        float tolerance, int choice);
+    // One hit per meridian: the first (choice 1), or the one whose segment number is nearest
+    // the median of the first hits of the 21 meridians around it (choice 0).
+    void SelectEntryPoints(const std::vector<std::vector<CQNLPt>>& hits, CObjPtCloud* out, int choice);
+    // Gap pairs on lines parallel to the axis just inside the two closed polylines around it,
+    // on 100 directions from the centre. 0, or -1 when fewer than 50 directions meet a polyline
+    // or too few lines find the gap.
+    int ProbeGapsAroundAxis(const float* centre, const float* axis, CObjTriMesh* mesh, CObjPtCloud* A, CObjPtCloud* B,
+                            CObjPtCloud* out);
+    // Appends the cap to the mesh; a cap vertex whose state names a corner of the mesh (3 x
+    // triangle + corner) becomes that vertex, the others are new.
+    void AppendWithSharedVertices(CObjTriMesh* mesh, CObjTriMesh* cap);
+    // The closed tube straight across the gap between the elements, just inside the entry
+    // curves of the connector's meridians, its ends capped. 0 or -1.
+    int BuildEntryCurveConnector(CObjTriMesh* connector, CObjTriMesh* first, CObjTriMesh* second, CObjTriMesh* result);
+
 private:
+    // Each gap pair (points 2k, 2k + 1) resampled to 50 points, end kept; false when a pair
+    // does not give 50.
+    bool ResamplePairs(const CObjPtCloud& pairs, std::vector<CObjPtCloud>& segments) const;
+    // 100 points on the circle of the radius around the axis through the centre, at the
+    // angles i / 100 x 2 pi.
+    void AxisCircle(const float* centre, const float* axis, float radius, CObjPtCloud* circle) const;
+    // The two elements as one two-part mesh (the first's triangle count in its scan id) with a
+    // search grid of half its average edge length and triangle flags 0.
+    void MergeTwoParts(CObjTriMesh* first, CObjTriMesh* second, CObjTriMesh* merged) const;
+    // Reverses the mesh unless the normal of its highest vertex (the first of equals) points up.
+    void FaceOutwards(CObjTriMesh* mesh) const;
     // One candidate place of FindBridgeQuads at A index a: its cost and the B indices; false
     // when the place does not pass the tests.
     bool BridgeCandidate(const CObjTriMesh* mesh, const CObjPtCloud* loopA, const CObjPtCloud* loopB, int a,

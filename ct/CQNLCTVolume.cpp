@@ -25,10 +25,14 @@ int CQNLCTVolume::Allocate(int width, int height, int capacity, int bytesPerVoxe
     m_nCapacity = capacity;
     m_nBytesPerVoxel = static_cast<int16_t>(bytesPerVoxel);
     m_nFilledSlices = 0;
-    std::vector<int16_t>().swap(m_Voxels);
+    // Storage that holds the new volume is kept (a mesher refills one volume block after
+    // block); otherwise it is freed before the new one is taken.
+    const size_t voxels = SliceVoxels() * size_t(capacity);
+    if (m_Voxels.capacity() < voxels)
+        std::vector<int16_t>().swap(m_Voxels);
     int result = 0;
     try {
-        m_Voxels.assign(SliceVoxels() * size_t(capacity), 0);
+        m_Voxels.assign(voxels, 0);
     } catch (const std::bad_alloc&) {
         std::vector<int16_t>().swap(m_Voxels);
         result = -1;

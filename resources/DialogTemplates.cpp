@@ -45,6 +45,7 @@ extern const CQNLDialogTemplate kDelaunayTemplate;
 extern const CQNLDialogTemplate kCollapseEdgesTemplate, kReduceMeshTemplate, kReduceSTLTemplate;
 // The stitching dialog.
 extern const CQNLDialogTemplate kStitchMeshesTemplate;
+extern const CQNLDialogTemplate kStitchPatchTemplate;
 // The model-preparation dialogs.
 extern const CQNLDialogTemplate kImproveModelTemplate, kCrownExtensionsTemplate, kBlockOutTemplate,
     kExposeUndercutsTemplate, kBlockOutManualTemplate;
@@ -89,6 +90,10 @@ extern const CQNLDialogTemplate kPLDebugTemplate, kDisplayUndercutsTemplate;
 // The CT image stack's slice number.
 extern const CQNLDialogTemplate kGoSliceTemplate;
 
+// The model creation dialogs and the model base tool.
+extern const CQNLDialogTemplate kCreateModelTemplate, kCreateModelNewTemplate, kUnifyZLevelTemplate,
+    kCreateModelBaseTemplate;
+
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
 // work through the views alone.
@@ -109,7 +114,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kFitBSplineTemplate, &kFitBezierTemplate, &kFitBSplineSurfTemplate, &kFitPolylineTemplate,
         &kFitSSplineTemplate, &kFitSSpline2Template, &kFitCylinderTemplate, &kFitObjectTemplate,
         &kDelaunayTemplate,
-        &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate, &kExposeUndercutsTemplate, &kBlockOutManualTemplate,
+        &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kStitchPatchTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate, &kExposeUndercutsTemplate, &kBlockOutManualTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
         &kMarkingColorsTemplate, &kRetentionBeadsTemplate,
         &kRetentionAreaTemplate, &kOccRestTemplate,
@@ -127,6 +132,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kThinObjTemplate, &kRefineFactorTemplate, &kResizeVoxelModelTemplate, &kPartlyRedCopingTemplate,
         &kSurfRecTemplate, &kSmoothPolylineTemplate, &kPixelSizeTemplate,
         &kSPFilterCloudTemplate, &kSPFilterMeshTemplate, &kSPMergeScansTemplate, &kSPAddScanNormalsTemplate,
-        &kGoSliceTemplate};
+        &kGoSliceTemplate,
+        &kCreateModelTemplate, &kCreateModelNewTemplate, &kUnifyZLevelTemplate, &kCreateModelBaseTemplate};
     return templates;
 }

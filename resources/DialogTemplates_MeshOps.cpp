@@ -65,6 +65,31 @@ extern const CQNLDialogTemplate kReduceSTLTemplate{
     },
 };
 
+extern const CQNLDialogTemplate kStitchPatchTemplate{
+    475,
+    "Stitch Patch",
+    230,
+    120,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kStatic, "Overlap Radius:", 7, 10, 80, 10},
+        {1606, CQNLControlKind::kEdit, "", 90, 8, 50, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "mm", 144, 10, 82, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Sample Radius:", 7, 28, 80, 10},
+        {1591, CQNLControlKind::kEdit, "", 90, 26, 50, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "mm", 144, 28, 82, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Filter Radius:", 7, 46, 80, 10},
+        {1592, CQNLControlKind::kEdit, "", 90, 44, 50, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "mm", 144, 46, 82, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Meshing Radius:", 7, 64, 80, 10},
+        {1607, CQNLControlKind::kEdit, "", 90, 62, 50, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "x Sample Radius", 144, 64, 82, 10},
+        {1087, CQNLControlKind::kCheckBox, "Keep old data", 7, 82, 120, 10},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 60, 100, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 120, 100, 50, 14},
+    },
+};
+
 extern const CQNLDialogTemplate kStitchMeshesTemplate{
     410,
     "Stitch Meshes",

@@ -5,6 +5,8 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {129, "SHIFT + LMB to pick, mouse to transform view, ESC to end"},
     {130, "LMB to rotate object, +SHIFT to transform view, ENTER to finish, ESC to abort"},
     {131, "LMB to pick/drag, mouse wheel for radius, RMB to confirm, ESC to cancel"},
+    {132, "LMB to rotate base, RMB to move base, mouse wheel to zoom base, +SHIFT to transform view, ENTER to confirm, ESC to abort"},
+    {133, "LMB to rotate base, RMB to move base, mouse wheel to zoom base, +SHIFT to transform view, ESC to abort"},
     {134, "LMB to pick, RMB to end, ESC to cancel"},
     {135, "LMB to move/rotate/zoom, RMB to pick, ENTER to toggle others, ESC to abort"},
     {136, "LMB to pick, RMB or ESC to cancel"},

@@ -1,6 +1,6 @@
 // Dispatcher rows of the mesh-processing commands whose operation this program does not have
 // yet: the noise reduction of point lists, the offset between an inner and an outer mesh, and the tooth
-// analysis (preparation line of a stump cloud, sharp edges, axis, equator, fissures, implant
+// analysis (preparation line of a stump cloud, sharp edges, fissures, implant
 // alignment and emergence profile). Each row is complete (shape, arguments, ending), so it is
 // checked with the others; run, it says "<command> is not available in this version." and
 // changes nothing. The subsystem that builds one of these moves its row into its own command
@@ -23,11 +23,7 @@ static void RegisterNotBuiltMeshProcessingRows(CQNLCommandRows& rows)
         const std::vector<int>& types;
     } onStage1[] = {
         {33450, "CQNLSmoother::ReduceNoiseCommand", pointLists},
-        {33218, "CQNLCalcAxis::CalcAxisCommand", stumps},
-        {33219, "CQNLCalcEquator::CalcEquatorCommand{debug 0}", stumps},
         {33220, "CQNLCalcFissure::CalcFissureCommand", stumps},
-        // The equator with its slices shown in the debug viewer instead of results.
-        {33224, "CQNLCalcEquator::CalcEquatorCommand{debug 1}", stumps},
         {33226, "CQNLCalcFissure::CalcFissuresCommand", meshes},
         {33540, "CQNLAlignImplant::AlignImplantCommand", meshes},
         {33594, "CQNLAlignImplant::EmergenceProfileCommand", meshes},

@@ -30,7 +30,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
          {"CVorlo_OffsetTable::ShowPartlyReducedTable", {kFirstOf1, kNone, kFirstOf2}}, kNoUpdate},
         {33391, {{"Select Stump Scans", {kLine}, 0, kStage1Out}}, {"CPlenk_Main::JawAlignment", {kStage1, kStage2}}},
         {33392, {{"Select Stump Scans", {kLine}, 0, kStage1Out}}, {"CPlenk_JawAlign::JawAlignScans", {kStage1, kStage2}}},
-        {33400, {{"Select PL", {kLine}, 0, kNothing}}, {"CQNLCreateModel::UnifyZLevel", {kStage1, kStage2}}},
         // Align Jaw asks twice; the buccal scan is chosen among objects of neither earlier stage.
         {33415,
          {{"Select Jaw Scans", {kLine, kMesh}, 0, kStage1Out},
@@ -45,8 +44,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
          kNoUpdate},
         // The clipping polyline comes first.
         {33529, {{"Select Polyline", {kLine}, 1, kNothing}}, {"CTrevo_Main::ClipMeshCommand", {kFirstOf2, kFirstOf1}}},
-        {33552, {{"Select Cloud", {kLine}, 0, kStage1Out}},
-         {"CQNLStitchPatches2::StitchPatchesCommand", {kFirstOf1, kStage2}}},
         // The neighbouring line may be one chosen in stage 1: only stage 2 is left out.
         {33605,
          {{"Select Hidden PL", {kLine}, 1, kNothing}, {"Select Neighbored PL", {kLine}, 1, EQnlStageExclusion::kStage2}},

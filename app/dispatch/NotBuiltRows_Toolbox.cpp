@@ -14,9 +14,8 @@ static void RegisterNotBuiltToolboxRows(CQNLCommandRows& rows)
     using enum EQnlRowArg;
     const std::vector<int> meshes = {CQNLObject::kTriMesh};
     const std::vector<int> anyObject = {-1};
-    // Tool dialogs on the stage-1 selection: unify Z-level, mesh repair, scan simulation,
+    // Tool dialogs on the stage-1 selection: mesh repair, scan simulation,
     // intraoral scan simulation and gingiva pressure.
-    rows.Register(33462, QnlOfferedOn(meshes, QnlToolRow({"CCreateModelClipDlg", {kStage1}})));
     rows.Register(33532, QnlOfferedOn(meshes, QnlToolRow({"CRepairMeshDlg", {kStage1}})));
     rows.Register(33565, QnlOfferedOn(anyObject, QnlToolRow({"CQNLScanSimDlg", {kStage1}})));
     rows.Register(33588, QnlOfferedOn(anyObject, QnlToolRow({"CIOScanSimDlg", {kStage1}})));

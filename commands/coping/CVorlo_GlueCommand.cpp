@@ -3,6 +3,8 @@
 #include "app/document/CQNLDoc.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "core/model/CQNLObject.h"
+#include "objects/CObjTriMesh.h"
+#include "tools/parameters/CSingleParamInputDlg.h"
 
 using Form = CVorlo_GlueCommand::EKeepForm;
 using Start = CVorlo_GlueCommand::EKeepStart;
@@ -17,9 +19,61 @@ const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kCloseConnector{
 const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kAddClawRing{
     "Add Claw Ring", Start::kOff, "Add Claw Ring", "Adding claw ring...", "Clawed", Form::kExplicitRemoval};
 
+const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kCheckIntersections{
+    "", Start::kFromSetting, "Self Intersection", "Checking for self intersections...", "SI points",
+    Form::kThroughDocument};
+const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kIntersectionPoints{
+    "", Start::kFromSetting, "Self intersection", "Checking for self intersections...", "SI points",
+    Form::kThroughDocument};
+const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kRemoveSelfIntersections{
+    "Remove Self Intersections", Start::kFromSetting, "Remove Self Intersections", "Removing self intersections...",
+    "Cleaned", Form::kThroughDocument};
+const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kRecalcConnector{
+    "Re-Calc Connector", Start::kFromSetting, "Re-Calc Connector", "Recalculating connector...", "Cleaned",
+    Form::kThroughDocument};
+const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kRefillConnector{
+    "Re-Fill Connector", Start::kOff, "Re-Calc Connector", "Recalculating connector...", "Cleaned",
+    Form::kThroughDocument};
+const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kCylinderConnector{
+    "Build CylinderConnector", Start::kFromSetting, "Build CylinderConnector", "Building Cylinder Connector...",
+    "Cylinder", Form::kThroughDocument};
+const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kIntersectionCurves{
+    "", Start::kFromSetting, "Intersection Curves", "Intersecting...", "Intersected", Form::kThroughDocument};
+const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kConnectElements{
+    "Connect Elements", Start::kFromSetting, "Connect Elements", "Connecting...", "Connected",
+    Form::kExplicitRemoval};
+const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kAddCrown{
+    "Add Crown", Start::kOff, "Add Crown", "Adding crown...", "Added", Form::kExplicitRemoval};
+
+const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kEntryCurves{
+    "Connect Entry Curves", Start::kFromSetting, "Connect Entry Curves", "Connecting Entry Curves...", "Connected",
+    Form::kThroughDocument};
+
 CVorlo_GlueCommand::CVorlo_GlueCommand(CQNLDoc& doc, const CCommand& command) : m_Doc(doc), m_Command(command) {}
 
 CVorlo_GlueCommand::~CVorlo_GlueCommand() = default;
+
+void CVorlo_GlueCommand::RunOnce(CQNLDoc* doc, const CCommand& texts, CQNLObject* source,
+                                 const std::vector<CQNLObject*>& removed, const std::string& failure,
+                                 const std::function<int(CObjTriMesh*)>& work,
+                                 const std::function<bool(CVorlo_GlueCommand&)>& ask)
+{
+    if (!doc || !source)
+        return;
+    CVorlo_GlueCommand command(*doc, texts);
+    if (!(ask ? ask(command) : command.AskKeepOldData()))
+        return;
+    command.Begin();
+    auto* result = new CObjTriMesh;
+    if (work(result) != 0) {
+        command.Fail(result, failure);
+    } else {
+        command.AddResult(source, result);
+        for (CQNLObject* o : removed)
+            command.RemoveSource(o);
+    }
+    command.Finish();
+}
 
 int CVorlo_GlueCommand::KeepOldDataStart(const CCommand& command)
 {
@@ -34,6 +88,16 @@ bool CVorlo_GlueCommand::AskKeepOldData()
     }
     m_nKeepOldData = CQNLToolboxCommand::AskKeepOldData(m_Command.caption, KeepOldDataStart(m_Command));
     return m_nKeepOldData >= 0;
+}
+
+bool CVorlo_GlueCommand::AskValue(const char* label, const char* unit, float& value)
+{
+    CSingleParamInputDlg dlg;
+    if (!CQNLToolboxCommand::AskValue(dlg, m_Command.caption, label, unit, value, KeepOldDataStart(m_Command)))
+        return false;
+    value = dlg.m_fValue;
+    m_nKeepOldData = dlg.m_nKeepOldData;
+    return true;
 }
 
 void CVorlo_GlueCommand::Begin()

@@ -17,10 +17,12 @@
 //     command.RemoveSource(cement); command.RemoveSource(coping);   // explicit form only
 //     command.Finish();                              // explicit removal, "Ready"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CObjTriMesh;
 class CQNLDoc;
 class CQNLObject;
 class CQNLToolboxCommand;
@@ -44,6 +46,25 @@ public:
     static const CCommand kGlueCrown;
     static const CCommand kCloseConnector;
     static const CCommand kAddClawRing;
+    static const CCommand kCheckIntersections;
+    static const CCommand kIntersectionPoints;
+    static const CCommand kRemoveSelfIntersections;
+    static const CCommand kRecalcConnector;
+    static const CCommand kRefillConnector;
+    static const CCommand kCylinderConnector;
+    static const CCommand kIntersectionCurves;
+    static const CCommand kConnectElements;
+    static const CCommand kAddCrown;
+    static const CCommand kEntryCurves;
+
+    // The whole run of a command that turns its inputs into one mesh: the dialog (ask, or the
+    // keep-old-data dialog), the steps, work(result) with 0 for success, the result added with
+    // the source as source and the named inputs removed (explicit form), or the failure with
+    // its message (empty: none).
+    static void RunOnce(CQNLDoc* doc, const CCommand& command, CQNLObject* source,
+                        const std::vector<CQNLObject*>& removed, const std::string& failure,
+                        const std::function<int(CObjTriMesh*)>& work,
+                        const std::function<bool(CVorlo_GlueCommand&)>& ask = {});
 
     CVorlo_GlueCommand(CQNLDoc& doc, const CCommand& command);
     ~CVorlo_GlueCommand();
@@ -56,6 +77,9 @@ public:
     // Shows the keep-old-data dialog (dialog 137) with the caption and start value; false after
     // Cancel. A command without a caption shows no dialog and keeps its sources.
     bool AskKeepOldData();
+    // The one-value dialog (CSingleParamInputDlg) with the caption, label, unit and value and
+    // the box's start value; false after Cancel, else the value and the box are taken.
+    bool AskValue(const char* label, const char* unit, float& value);
     int KeepOldData() const { return m_nKeepOldData; }
     // Wait cursor and status text; the undo step opens with the first change.
     void Begin();

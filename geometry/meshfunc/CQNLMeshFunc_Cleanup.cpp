@@ -89,6 +89,7 @@ void CQNLMeshFunc::AlignNormals(CObjTriMesh* source, CObjTriMesh* destination)
         mesh->m_Triangles[id / 3].flag = 2;
     std::vector<CQNLMeshTri*> stack, part;
     int parts = 0;
+    bool flippedAny = false;
     for (CQNLMeshTri& seed : mesh->m_Triangles) {
         if (seed.flag != 0)
             continue;
@@ -99,13 +100,17 @@ void CQNLMeshFunc::AlignNormals(CObjTriMesh* source, CObjTriMesh* destination)
         PropagateOrientation(mesh, stack, plus, minus, &part);
         const int flipped = plus > minus ? -1 : 1;
         for (CQNLMeshTri* t : part) {
-            if (t->flag == flipped)
+            if (t->flag == flipped) {
                 std::swap(t->v[1], t->v[2]);
+                flippedAny = true;
+            }
             t->flag = 2;
         }
         m_pMonitor->LogFormat("Align nrv, part %d: %d:%d\n", parts++, plus, minus);
     }
-    mesh->BuildEdges();
+    // The edges change only with a flipped triangle (a consistently built mesh keeps them).
+    if (flippedAny)
+        mesh->BuildEdges();
     mesh->CalcNormals();
     mesh->CalcBoundingBox();
 }

@@ -66,6 +66,29 @@ int CQNLCTMeshing::PlanBlocks(int processors, int slices, int maxSlicesInMemory,
     return blocks;
 }
 
+void CQNLCTMeshing::PlaneIndex::Add(const CObjTriMesh& mesh, size_t from)
+{
+    for (size_t i = from; i < mesh.m_Points.size(); ++i)
+        planes[Plane(mesh.m_Points[i].z)].push_back(int(i));
+    points = mesh.m_Points.size();
+    storage = mesh.m_Points.data();
+}
+
+void CQNLCTMeshing::SeamVertices(const CObjTriMesh& output, float z, float g, std::vector<int>& indices)
+{
+    const int k = m_Planes.Plane(z);
+    for (int plane = k - 1; plane <= k + 1; ++plane) {
+        const auto found = m_Planes.planes.find(plane);
+        if (found == m_Planes.planes.end())
+            continue;
+        for (int i : found->second) {
+            const float pz = output.m_Points[size_t(i)].z;
+            if (pz >= z - g && pz <= z + g)
+                indices.push_back(i);
+        }
+    }
+}
+
 void CQNLCTMeshing::MergeBlockMesh(CObjTriMesh& output, const CObjTriMesh& block, float zLow, float zHigh,
                                    float sliceDistance)
 {
@@ -74,16 +97,27 @@ void CQNLCTMeshing::MergeBlockMesh(CObjTriMesh& output, const CObjTriMesh& block
     output.m_Triangles.reserve(output.m_Triangles.size() + block.m_Triangles.size());
     output.m_Points.reserve(output.m_Points.size() + block.m_Points.size());
     const float g = 0.0015f * sliceDistance;
-    auto nearPlane = [&](float z, float plane) { return z >= plane - g && z <= plane + g; };
-    // The output's vertices on the two seam planes, each carrying its index.
+    // The output's vertices on the two seam planes, each carrying its index, in index order
+    // (found through the plane index instead of a pass over every output vertex).
+    if (m_Planes.output != &output || m_Planes.storage != output.m_Points.data() ||
+        m_Planes.points != output.m_Points.size() || m_Planes.step != sliceDistance || !(sliceDistance > 0)) {
+        m_Planes = PlaneIndex();
+        m_Planes.output = &output;
+        m_Planes.base = zLow;
+        m_Planes.step = sliceDistance > 0 ? sliceDistance : 1.0f;
+        m_Planes.Add(output, 0);
+    }
+    std::vector<int> seamIndices;
+    SeamVertices(output, zLow, g, seamIndices);
+    SeamVertices(output, zHigh, g, seamIndices);
+    std::sort(seamIndices.begin(), seamIndices.end());
+    seamIndices.erase(std::unique(seamIndices.begin(), seamIndices.end()), seamIndices.end());
     CObjPtCloud seam;
-    for (int i = 0; i < output.GetNumPoints(); ++i) {
-        const CQNLPt& p = output.m_Points[size_t(i)];
-        if (nearPlane(p.z, zLow) || nearPlane(p.z, zHigh)) {
-            CQNLPt copy = p;
-            copy.state = i;
-            seam.AddPoint(copy);
-        }
+    seam.m_Points.reserve(seamIndices.size());
+    for (int i : seamIndices) {
+        CQNLPt copy = output.m_Points[size_t(i)];
+        copy.state = i;
+        seam.AddPoint(copy);
     }
     CQNLCloudGrid* grid = nullptr;
     if (seam.GetNumPoints() > 0) {
@@ -91,6 +125,7 @@ void CQNLCTMeshing::MergeBlockMesh(CObjTriMesh& output, const CObjTriMesh& block
         seam.UpdateGrid(3 * sliceDistance);
         grid = seam.GetGrid();
     }
+    const size_t before = output.m_Points.size();
     std::vector<int> index(block.m_Points.size());
     for (size_t i = 0; i < block.m_Points.size(); ++i) {
         const CQNLPt& p = block.m_Points[i];
@@ -109,6 +144,7 @@ void CQNLCTMeshing::MergeBlockMesh(CObjTriMesh& output, const CObjTriMesh& block
             v = index[size_t(v)];
         output.AddTriangle(t);
     }
+    m_Planes.Add(output, before);
 }
 
 int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float threshold, float xMin, float yMin,
@@ -144,8 +180,12 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
             return -1;
     }
     const int timer = m_pMonitor->StartTimer();
+    m_Planes = PlaneIndex();
     int counter = -1;
     int status = kRunning;
+    // One block object per thread, reused for each block the thread meshes: its volume, maps
+    // and records keep their storage from block to block.
+    std::vector<std::unique_ptr<CCTMeshBlock>> threadBlocks(size_t(std::max(omp_get_max_threads(), 1)));
 
 #pragma omp parallel for schedule(static)
     for (int iteration = 0; iteration < blocks; ++iteration) {
@@ -156,7 +196,9 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
         if (current != kRunning)
             continue;
         try {
-            auto block = std::make_unique<CCTMeshBlock>();
+            std::unique_ptr<CCTMeshBlock>& block = threadBlocks[size_t(omp_get_thread_num()) % threadBlocks.size()];
+            if (!block)
+                block = std::make_unique<CCTMeshBlock>();
             int b = 0;
             bool ok = true;
 #pragma omp critical
@@ -198,7 +240,6 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
             }
             CObjTriMesh blockMesh, reduced;
             block->MeshBlock(m_nSubvoxelDepth, m_fCalibration, m_nDarkCount, m_nBrightCount, blockMesh);
-            block.reset();
             if (blockMesh.GetNumTriangles() > 0) {
                 CObjTriMesh* result = &blockMesh;
                 if (m_fTolerance > 0) {

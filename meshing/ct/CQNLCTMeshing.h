@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <utility>
+#include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "core/model/CQNLBase.h"
@@ -68,7 +70,11 @@ public:
 
     private:
         int AddRecord(int c, int r, int k, float fullScale);
-        size_t VoxelIndex(int c, int r, int k) const;
+        size_t VoxelIndex(int c, int r, int k) const
+        {
+            return size_t(c) + size_t(r) * size_t(m_Volume.GetWidth()) +
+                   size_t(k) * size_t(m_Volume.GetWidth()) * size_t(m_Volume.GetHeight());
+        }
         std::vector<int> m_CellMap;
     };
 
@@ -89,6 +95,8 @@ public:
                    std::vector<Range>& meshing);
     // Appends the block mesh, welding its vertices near the two seam planes (within 0.0015 d)
     // to the output's vertices there.
+    // The seam candidates are looked up in an index of the output's vertices by slice plane,
+    // kept from merge to merge (rebuilt when another mesh, point count or distance comes).
     void MergeBlockMesh(CObjTriMesh& output, const CObjTriMesh& block, float zLow, float zHigh, float sliceDistance);
 
     int m_nSubvoxelDepth = 0;
@@ -98,4 +106,19 @@ public:
     float m_fLength = 0;
     float m_fQuality = 0;
     float m_fTolerance = -1;
+
+private:
+    // Vertex indices of the merged output by nearest slice plane (base + k x step).
+    struct PlaneIndex {
+        const CObjTriMesh* output = nullptr;
+        const void* storage = nullptr;  // the output's point storage when it was indexed
+        size_t points = 0;
+        float base = 0, step = 0;
+        std::unordered_map<int, std::vector<int>> planes;
+        int Plane(float z) const { return int(std::lround((z - base) / step)); }
+        void Add(const CObjTriMesh& mesh, size_t from);
+    };
+    // The output's vertices within g of the plane z, in increasing index.
+    void SeamVertices(const CObjTriMesh& output, float z, float g, std::vector<int>& indices);
+    PlaneIndex m_Planes;
 };

@@ -6,6 +6,7 @@
 
 #include "core/services/CQNLMonitor.h"
 #include "meshing/ct/CQNLCTMeshing.h"
+#include "meshing/ct/CellMasks.h"
 #include "meshing/mc/CMCGrid.h"
 #include "meshing/mc/CMarchingCubes33.h"
 #include "objects/CObjTriMesh.h"
@@ -18,12 +19,6 @@ constexpr int kCorner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0
 } // namespace
 
 using Block = CQNLCTMeshing::CCTMeshBlock;
-
-size_t Block::VoxelIndex(int c, int r, int k) const
-{
-    return size_t(c) + size_t(r) * size_t(m_Volume.GetWidth()) +
-           size_t(k) * size_t(m_Volume.GetWidth()) * size_t(m_Volume.GetHeight());
-}
 
 int Block::AddRecord(int c, int r, int k, float fullScale)
 {
@@ -106,22 +101,35 @@ void Block::MeshBlock(int depth, float calibration, int dark, int bright, CObjTr
     m_IndexMap.assign(voxels, -1);
     const float t = F * m_fThreshold;
     const int16_t* raw = m_Volume.GetVoxels();
-    const std::array<int, 8>& offsets = m_Volume.GetCornerOffsets();
 
-    // Active cells: corners on both sides of t (a corner at t counts for both).
+    // Active cells: corners on both sides of t (a corner at t counts for both). Each column of
+    // a row of cells gets a mask: bits 0..3 its four voxels above t, bits 4..7 below t; a cell
+    // whose two columns are both 0x0F (all above) or both 0xF0 (all below) is not active.
+    std::vector<uint8_t> masks(size_t(W) + 8, 0);
+    const size_t slice = size_t(W) * size_t(H);
+    auto sides = [t](int16_t g) {
+        const float v = float(uint16_t(g));
+        return uint8_t(int(v > t) | int(v < t) << 4);
+    };
     for (int k = 0; k + 1 < S; ++k)
-        for (int j = 0; j + 1 < H; ++j)
+        for (int j = 0; j + 1 < H; ++j) {
+            const int16_t* v00 = raw + VoxelIndex(0, j, k);
+            const int16_t* v01 = v00 + W;
+            const int16_t* v10 = v00 + slice;
+            const int16_t* v11 = v10 + W;
+            uint8_t* m = masks.data();
+#pragma omp simd
+            for (int i = 0; i < W; ++i)
+                m[i] = uint8_t(sides(v00[i]) | sides(v01[i]) << 1 | sides(v10[i]) << 2 | sides(v11[i]) << 3);
             for (int i = 0; i + 1 < W; ++i) {
-                const size_t base = VoxelIndex(i, j, k);
-                int lo = 65536, hi = -1;
-                for (int o : offsets) {
-                    const int g = uint16_t(raw[base + size_t(o)]);
-                    lo = std::min(lo, g);
-                    hi = std::max(hi, g);
-                }
-                if (!(float(lo) > t) && !(float(hi) < t))
-                    AddRecord(i, j, k, F);
+                uint8_t value;
+                while (i + 9 < W && NineMasksAlike(m + i, value) && (value == 0x0F || value == 0xF0))
+                    i += 8;
+                if (m[i] == m[i + 1] && (m[i] == 0x0F || m[i] == 0xF0))
+                    continue;
+                AddRecord(i, j, k, F);
             }
+        }
 
     // Refinement around each active cell.
     const size_t active = m_Records.size();

@@ -1,9 +1,8 @@
 #include "meshing/ct/CQNLMeshCT.h"
 
-#include <cstring>
-
 #include "core/services/CQNLProgress.h"
 #include "ct/CQNLCTImageStack.h"
+#include "meshing/ct/CellMasks.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
@@ -59,10 +58,8 @@ namespace {
 // Whether the nine column masks from p on are all 0 or all 15 (eight cells without a crossing).
 inline bool AllOneSide(const uint8_t* p)
 {
-    uint64_t first, second;
-    std::memcpy(&first, p, 8);
-    std::memcpy(&second, p + 1, 8);
-    return first == second && (first == 0 || first == 0x0F0F0F0F0F0F0F0FULL);
+    uint8_t value;
+    return NineMasksAlike(p, value) && (value == 0 || value == 15);
 }
 
 // Slice index at a position of the walk (-1 the empty slice).

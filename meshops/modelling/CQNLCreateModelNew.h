@@ -17,12 +17,16 @@
 //   intermediate geometry: callers that must keep their input work on a copy.
 // Sources by topic: CQNLCreateModelNew.cpp (the model, cap, inner shell), _Level.cpp (clip,
 // holes, border extension, wall strip), _Base.cpp (slab and hollow base), _Repair.cpp (spike
-// removal and the repair sequence).
+// removal and the repair sequence), _Stump.cpp (stump cap, cone root, pin hole), _Socket.cpp
+// (jaw sockets and the stump models of Create Model).
+
+#include <vector>
 
 #include "core/model/CQNLBase.h"
 
 class CObjPtCloud;
 class CObjTriMesh;
+class CQNLObject;
 
 class CQNLCreateModelNew : public CQNLBase {
 public:
@@ -105,4 +109,78 @@ public:
     // half-spaces (dot product below 0), logs "Spike Removal: Deleted %d triangles\n" and runs
     // the repair sequence when any went.
     void RemoveSpikes(CObjTriMesh* mesh);
+
+    // ---- Stump cap with cone root and pin hole (CQNLCreateModelNew_Stump.cpp) ---------------
+    //
+    // Column grid: a point list whose points form columns of equal length, one per base-line
+    // point, followed by one centre point; its scan id holds the column count in the low 16 bits
+    // and the points per column in the high 16 bits.
+    // Socket rim: per base-line point a pair (rim point, lower point), pair k is points 2k and
+    // 2k + 1; the root direction of a pair points from the lower point up to the rim point.
+
+    // The closed cap of the open stump scan: reduced, cleaned, cut at a smoothed base line 0.3
+    // below its margin, a root grown below it along the axis (tapered by the root angle, widened
+    // by the enlargement) and stitched to it; RP (type 1) hollows it by the thickness and, for
+    // a hole radius above 0, drills the pin hole. Fills the socket rim. 0 or -1 (also when the
+    // reduction, the inner shell or the pin hole fails: the cap would be unusable).
+    int BuildStumpCap(CObjTriMesh* stump, CObjTriMesh* cap, CObjPtCloud* socketRim, float rootLength, float rootAngle,
+                      float distance, float enlargement, int coneAxis, int manufacturingType, float thickness,
+                      float holeRadius);
+    // (0, 0, 1), or with cone axis 0 ("Stump") the direction of the first line of group "axis"
+    // that has the stump's name in the document.
+    void GetStumpAxis(CObjTriMesh* stump, int coneAxis, float* axis);
+    // b = the longest border of the reduced stump; q = b resampled to 100 points, smoothed
+    // (median, then mean, five points) and moved 0.3 against the axis. 0 or -1 (no border).
+    int GetStumpBaseLine(CObjTriMesh* stump, const float* axis, CObjPtCloud* border, CObjPtCloud* baseLine);
+    // Per base-line point the root direction (-axis turned by the angle about the line's
+    // tangent) as position and the side normal as normal. Always 0.
+    int CalcRootDirections(CObjPtCloud* baseLine, const float* axis, float rootAngle, CObjPtCloud* directions);
+    // The root's bottom centre: the root length below the lowest margin point along the axis
+    // ((0, 0, 0) for an empty base line).
+    void CalcRootApex(CObjPtCloud* baseLine, const float* axis, float rootLength, float* apex);
+    // The root mesh (its last vertex the apex side centre) and the socket rim. Always 0.
+    int BuildRoot(CObjPtCloud* baseLine, CObjPtCloud* directions, CObjPtCloud* socketRim, const float* axis,
+                  float rootLength, float distance, float enlargement, CObjTriMesh* root);
+    // Appends the column grid's points to the mesh and joins neighbouring columns (the last to
+    // the first) by strips and their last points to the centre by a fan.
+    void MeshColumnGrid(CObjPtCloud* grid, CObjTriMesh* mesh);
+    // Subtracts the pin-hole cylinder (radius fitted to the margin) from the cap. 0, or -1 with
+    // the cap unchanged (also when the fitted radius is not above 0).
+    int DrillPinHole(CObjTriMesh* cap, CObjPtCloud* border, const float* axis, const float* apex, float holeRadius);
+    // Reduces the radius by half the depth of the deepest border point inside the bore widened
+    // by 0.5; unchanged when no point lies inside.
+    void FitPinHoleRadius(CObjTriMesh* cap, CObjPtCloud* border, const float* axis, const float* apex, float& radius);
+    // The closed bore: 100 points at z = 0, 100 at z = L (the larger of the cap's x and y
+    // extents), the two axis ends; 400 triangles; placed with its bottom centre r + 1.1 above the
+    // apex on the root's centre line, its axis perpendicular to the stump axis.
+    void BuildPinHoleCylinder(CObjTriMesh* cap, const float* axis, const float* apex, float radius, CObjTriMesh* out);
+
+    // ---- Jaw sockets and the stump models (CQNLCreateModelNew_Socket.cpp) --------------------
+
+    // Command 33461 "Create Model" on the stumps and the jaw (commands/meshops/): dialog 445,
+    // the caps into the document as "ModelCap" and the jaw model handed to the Unify Z-Level
+    // tool. A failure shows "Error creating model" and changes nothing.
+    void CreateModelCommand(const std::vector<CQNLObject*>& stumps, CObjTriMesh* jaw);
+    // Opens the hidden model base tool on the jaw model (which it then owns), its levels from
+    // the caps' lowest point.
+    void OpenUnifyZLevelTool(const std::vector<CObjTriMesh*>& caps, CObjTriMesh* jaw, CObjTriMesh* model,
+                             int manufacturingType, float thickness, int keepOldData);
+
+    // Caps (new meshes appended to the list, which the caller owns) and the jaw model with one
+    // socket per cap. 0 or -1 (the caps made so far stay in the list).
+    int BuildStumpModels(const std::vector<CQNLObject*>& stumps, CObjTriMesh* jaw, float rootLength, float rootAngle,
+                         float distance, float enlargement, int coneAxis, int manufacturingType, float thickness,
+                         float holeRadius, std::vector<CObjTriMesh*>& caps, CObjTriMesh* jawModel);
+    // The jaw copied into the model with an opening and a socket cup per rim. 0 or -1.
+    int BuildJawWithSockets(CObjTriMesh* jaw, CObjTriMesh* model, const std::vector<CObjPtCloud*>& rims);
+    // Cuts the model open along the points where the rim's rays hit it. 0, or -1 when a ray
+    // misses the model (the opening would lack a point of its pair) or the split fails.
+    int CutSocketOpening(CObjTriMesh* model, CObjPtCloud* rim, CObjPtCloud* outline, float searchRadius);
+    // The cup from the outline down to the lower points, joined to the model's matching hole.
+    // 0 or -1 (also for an outline that does not hold one point per pair).
+    int BuildSocket(CObjTriMesh* model, CObjPtCloud* rim, CObjPtCloud* outline);
+    // A copy of the border of the mesh nearest to the polyline. 0, or -1 without borders.
+    int FindMatchingBorder(CObjTriMesh* mesh, CObjPtCloud* polyline, CObjPtCloud* border);
+    // Mean over every tenth point of A of the smallest squared distance to a point of B.
+    float MeanSquaredBorderDistance(const CObjPtCloud* a, const CObjPtCloud* b);
 };

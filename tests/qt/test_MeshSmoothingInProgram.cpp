@@ -74,7 +74,9 @@ TEST(MeshSmoothingInProgram, SmoothingAndPyramidFilterOnAScanWithUndo)
         ASSERT_NE(dlg, nullptr);
         EXPECT_EQ(modal->windowTitle(), "Smooth Laplace");
         ASSERT_NE(ControlOf<QLineEdit>(*dlg, 1443), nullptr);
-        EXPECT_EQ(ControlOf<QLineEdit>(*dlg, 1443)->text().toFloat(), -1.0f);
+        // Meshes only: the radius does not apply, it shows 0 and cannot be edited.
+        EXPECT_EQ(ControlOf<QLineEdit>(*dlg, 1443)->text(), "0");
+        EXPECT_FALSE(ControlOf<QLineEdit>(*dlg, 1443)->isEnabled());
         EXPECT_EQ(ControlOf<QLineEdit>(*dlg, 1442)->text().toInt(), 10);
         ASSERT_NE(ControlOf<QCheckBox>(*dlg, 1087), nullptr);
         EXPECT_FALSE(ControlOf<QCheckBox>(*dlg, 1087)->isChecked()) << "the program starts with keep old data off";

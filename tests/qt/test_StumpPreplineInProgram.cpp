@@ -2,9 +2,12 @@
 // as the user does, "Prepline" detects its margin in the curve dialog, Accept cuts the stump
 // into jaw and cap, and Edit > Undo brings the stump back; on several stumps chosen in the
 // selection dialog the batch detection replaces each found one, names the one it cannot do,
-// and one Undo restores them all.
+// and one Undo restores them all; "Undercuts" opens the undercut viewer on the stump, whose
+// root below the shoulder counts once the user stops ignoring the points below the line.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -18,6 +21,7 @@
 #include "tests/qt/SelectionDialogRun.h"
 #include "tests/support/TriMeshFixtures.h"
 #include "tools/curves/CPreplineDlg.h"
+#include "tools/prepline/CPLUndercutDlg.h"
 
 namespace {
 
@@ -168,4 +172,39 @@ TEST(StumpPreplineInProgram, PreplineOnThreeStumpsReplacesTheFoundOnesInOneUndoS
     EXPECT_TRUE(Group(run.Doc(), "Jaw").empty());
     EXPECT_TRUE(Group(run.Doc(), "Prepline").empty());
     EXPECT_EQ(static_cast<int>(DocumentObjects(run.Doc()).size()), objects);
+}
+
+TEST(StumpPreplineInProgram, UndercutsShowTheRootBelowTheShoulderInTheViewer)
+{
+    UseFreshSettings("qt-stump-undercuts", 0);
+    const std::filesystem::path file = TestTempDir("qt-stump-undercuts") / "stump.stl";
+    CObjTriMesh stump;
+    stump_fixtures::MakeStumpMesh(stump, 120, 0.1f);
+    WriteStl(stump, file);
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    CMessageBoxesFail noMessages;
+    CObjTriMesh* scan = OpenScanMesh(run, file.string(), "stump");
+    ASSERT_NE(scan, nullptr);
+    const int objects = static_cast<int>(DocumentObjects(run.Doc()).size());
+    run.Doc().SetupCommandByTypes("Select Mesh", {CQNLObject::kTriMesh}, 33142, -1);
+    QApplication::processEvents();
+    auto* viewer = dynamic_cast<CPLUndercutDlg*>(QnlActiveElement());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(QnlQtDialogPeer(*viewer)->Window()->isVisible());
+    EXPECT_EQ(scan->IsVisible(), 0) << "the stump is hidden behind its plot";
+    auto* top = ControlOf<QLabel>(*viewer, CPLUndercutDlg::IDC_LABEL_100);
+    auto* ignore = ControlOf<QCheckBox>(*viewer, CPLUndercutDlg::IDC_IGNORE_BELOW);
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(ignore, nullptr);
+    EXPECT_EQ(top->text().toStdString(), "0.0000") << "above the line the stump has no undercut";
+    QTest::mouseClick(ignore, Qt::LeftButton);
+    QApplication::processEvents();
+    const float deepest = top->text().toFloat();
+    EXPECT_GT(deepest, 0.1f);
+    EXPECT_LT(deepest, 0.25f) << "the root narrows by 0.2 mm under the shoulder";
+    QTest::mouseClick(ControlOf<QPushButton>(*viewer, IDOK), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(scan->IsVisible(), 1);
+    EXPECT_EQ(static_cast<int>(DocumentObjects(run.Doc()).size()), objects) << "the viewer adds nothing";
 }

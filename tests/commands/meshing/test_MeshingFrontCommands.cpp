@@ -8,6 +8,7 @@
 #include "objects/CObjPtCloud.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/meshing/AdvancingFront.h"
+#include "tests/support/CutPatch.h"
 #include "tests/support/ScriptedEsc.h"
 #include "tools/editing/CMeshOrgDlg.h"
 #include "tools/filters/CMeshMetaDlg.h"
@@ -67,33 +68,6 @@ protected:
         }
     }
 };
-
-// The lower arch with a round patch of its surface cut out, and the vertices of the patch
-// (their normals from the scan) as a cloud.
-void CutPatch(CObjTriMesh& scan, CObjPtCloud& patch)
-{
-    ASSERT_EQ(CQNLImportData(1).ReadPLY(SharedDataPath("dental/lower_full_16k.ply"), &scan), 0);
-    scan.CalcNormals();
-    const CQNLPt centre = scan.m_Points[scan.m_Triangles[scan.GetNumTriangles() / 3].v[0]];
-    std::vector<char> inside(scan.m_Points.size(), 0);
-    for (size_t v = 0; v < scan.m_Points.size(); ++v) {
-        const CQNLPt& p = scan.m_Points[v];
-        const float d2 = (p.x - centre.x) * (p.x - centre.x) + (p.y - centre.y) * (p.y - centre.y) +
-                         (p.z - centre.z) * (p.z - centre.z);
-        inside[v] = d2 < 2.0f * 2.0f;
-        if (inside[v])
-            patch.AddPoint(p);
-    }
-    for (CQNLMeshTri& t : scan.m_Triangles)
-        t.flag = inside[t.v[0]] || inside[t.v[1]] || inside[t.v[2]] ? -1 : 0;
-    scan.DeleteMarkedTriangles();
-    scan.RemoveNonTrianglePoints();
-    scan.DropDerivedData();
-    scan.CalcBoundingBox();
-    scan.CalcNormals();
-    patch.m_bHasNormals = true;
-    patch.CalcBoundingBox();
-}
 
 } // namespace
 
@@ -181,9 +155,10 @@ TEST_F(MeshingFrontCommands, PatchMeshClosesACutOutPatchAndEscLeavesTheDocument)
 {
     if (!SharedDataAvailable())
         GTEST_SKIP() << "the shared scans are not available";
+    // A round patch of 2 mm cut out; its vertices are the samples.
     auto* scan = new CObjTriMesh;
     CObjPtCloud patch;
-    CutPatch(*scan, patch);
+    ASSERT_TRUE(CutRoundPatch(*scan, patch, 2.0f, 2.0f, 0.0f));
     const int holeEdges = CountEdges(*scan).open;
     scan->SetName("Lower");
     scan->SetDisplayMode(CQNLObject::kFlat);
