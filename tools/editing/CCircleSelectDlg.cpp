@@ -34,6 +34,7 @@ bool CCircleSelectDlg::OnInitDialog()
 float CCircleSelectDlg::WorldWidth(int pixels) const
 {
     float a[3], b[3];
+    m_pView->MakeCurrent();
     m_pView->m_OpenGLFunc.UnProject(0, 0, kDepth, a[0], a[1], a[2]);
     m_pView->m_OpenGLFunc.UnProject(pixels, 0, kDepth, b[0], b[1], b[2]);
     return std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
@@ -45,6 +46,8 @@ void CCircleSelectDlg::OnScreenClick(int x, int y, unsigned flags)
         return;
     if (m_fRadius < 0.0f) {
         m_pView->CacheFrame();
+        // The camera's matrices are those of the view's context.
+        m_pView->MakeCurrent();
         m_pView->m_OpenGLFunc.UnProject(x, y, kDepth, m_Center[0], m_Center[1], m_Center[2]);
         m_pView->m_OpenGLFunc.GetViewDirection(m_Axis);
         const int k = static_cast<int>(std::min(m_pView->GetClientWidth(), m_pView->GetClientHeight()) / 10.0);
@@ -60,6 +63,7 @@ void CCircleSelectDlg::MoveCenter(int x, int y)
 {
     if (!m_pView || m_fRadius < 0.0f)
         return;
+    m_pView->MakeCurrent();
     m_pView->m_OpenGLFunc.UnProject(x, y, kDepth, m_Center[0], m_Center[1], m_Center[2]);
     m_pView->Redraw();
 }

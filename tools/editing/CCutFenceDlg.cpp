@@ -42,6 +42,8 @@ void CCutFenceDlg::OnScreenClick(int x, int y, unsigned flags)
         return;
     if (m_Fence.m_Points.empty())
         m_pView->CacheFrame();
+    // The camera's matrices are those of the view's context.
+    m_pView->MakeCurrent();
     m_pView->m_OpenGLFunc.UnProject(x, y, kDepth, m_Cursor[0], m_Cursor[1], m_Cursor[2]);
     m_Fence.AddPoint(Corner(m_Cursor));
 }
@@ -50,6 +52,7 @@ void CCutFenceDlg::OnMouseMove(int x, int y, unsigned flags)
 {
     if (m_Fence.m_Points.empty() || !m_pView)
         return;
+    m_pView->MakeCurrent();
     m_pView->m_OpenGLFunc.UnProject(x, y, kDepth, m_Cursor[0], m_Cursor[1], m_Cursor[2]);
     m_pView->Redraw();
 }

@@ -37,6 +37,8 @@ void CEditOneIntersectDlg::OnScreenClick(int x, int y, unsigned flags)
 {
     if (!m_pView || m_Points.m_Points.size() >= 3)
         return;
+    // The camera's matrices are those of the view's context.
+    m_pView->MakeCurrent();
     const COpenGLFunc& camera = m_pView->m_OpenGLFunc;
     auto append = [&](double depth) {
         CQNLPt p;
@@ -59,6 +61,7 @@ void CEditOneIntersectDlg::OnMouseMove(int x, int y, unsigned flags)
 {
     if (m_Points.m_Points.empty() || !m_pView)
         return;
+    m_pView->MakeCurrent();
     m_pView->m_OpenGLFunc.UnProject(x, y, kFarDepth, m_RubberBand[0], m_RubberBand[1], m_RubberBand[2]);
     m_pView->Redraw();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/document/CQNLDoc.h"
+#include "app/view/CQNLView.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
@@ -93,6 +94,10 @@ void CQNLEditFunc::CutByFence(const std::vector<CQNLObject*>& objects, const COb
     int mode = 0, keep = 0;
     if (!AskCutMode(mode, keep))
         return;
+    // The screen-space cuts project through the camera's matrices, which are those of the
+    // view's context; the dialog may have let another context become current.
+    if (m_pView)
+        m_pView->MakeCurrent();
     const CutGroups groups{QnlLoadString(155), QnlLoadString(156)};
     {
         CQNLToolboxCommand command(*m_pDoc, QnlLoadString(154));
