@@ -14,6 +14,15 @@ constexpr float kCornerEpsilon = 0.003f;
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
+// A path from a record that names a pipe or a device is not read: it would block or never end
+// (a missing file goes on to the reader, which reports it).
+bool IsSpecialFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
 } // namespace
 
 CQNLCTImageStack::CQNLCTImageStack()
@@ -46,7 +55,7 @@ int CQNLCTImageStack::OpenVoxelFile(const std::filesystem::path& path, int kind)
 {
     ResetSource();
     CQNLCTVoxelFile reader;
-    if (reader.ReadHeader(path) != 0)
+    if (IsSpecialFile(path) || reader.ReadHeader(path) != 0)
         return -1;
     const CQNLCTVoxelHeader& h = reader.m_Header;
     if ((h.bytesPerVoxel != 1 && h.bytesPerVoxel != 2) || h.width < 1 || h.height < 1 || h.slices < 1) {
@@ -235,7 +244,7 @@ void CQNLCTImageStack::RestoreGeometry()
 int CQNLCTImageStack::LoadSourceSlice(CQNLCTImage& image, int k)
 {
     if (m_nSourceKind == kBitmaps || m_nSourceKind == kTiffs) {
-        if (k < 0 || k >= int(m_ImageNames.size()))
+        if (k < 0 || k >= int(m_ImageNames.size()) || IsSpecialFile(m_DataFolder / m_ImageNames[k]))
             return -1;
         return image.LoadImageFile((m_DataFolder / m_ImageNames[k]).string(), m_nSourceKind);
     }

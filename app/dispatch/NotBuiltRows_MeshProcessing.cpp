@@ -1,6 +1,6 @@
 // Dispatcher rows of the mesh-processing commands whose operation this program does not have
 // yet: the noise reduction of point lists, the offset between an inner and an outer mesh, and the tooth
-// analysis (preparation line of a stump cloud, sharp edges, fissures, implant
+// analysis (preparation line of a stump cloud, sharp edges, implant
 // alignment and emergence profile). Each row is complete (shape, arguments, ending), so it is
 // checked with the others; run, it says "<command> is not available in this version." and
 // changes nothing. The subsystem that builds one of these moves its row into its own command
@@ -16,15 +16,12 @@ static void RegisterNotBuiltMeshProcessingRows(CQNLCommandRows& rows)
     using enum EQnlRowArg;
     const std::vector<int> pointLists = {CQNLObject::kPtCloud};
     const std::vector<int> meshes = {CQNLObject::kTriMesh};
-    const std::vector<int> stumps = {CQNLObject::kPtCloud, CQNLObject::kTriMesh};
     const struct {
         int id;
         const char* name;
         const std::vector<int>& types;
     } onStage1[] = {
         {33450, "CQNLSmoother::ReduceNoiseCommand", pointLists},
-        {33220, "CQNLCalcFissure::CalcFissureCommand", stumps},
-        {33226, "CQNLCalcFissure::CalcFissuresCommand", meshes},
         {33540, "CQNLAlignImplant::AlignImplantCommand", meshes},
         {33594, "CQNLAlignImplant::EmergenceProfileCommand", meshes},
     };

@@ -42,8 +42,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
         // The hole-filling tool gets both lists before its window is made.
         {33433, {{"Select Boundaries", {kMesh, kLine}, 1, kStage1Out}}, {"CFillHolesManualDlg", {kStage1, kStage2}},
          kNoUpdate},
-        // The clipping polyline comes first.
-        {33529, {{"Select Polyline", {kLine}, 1, kNothing}}, {"CTrevo_Main::ClipMeshCommand", {kFirstOf2, kFirstOf1}}},
         // The neighbouring line may be one chosen in stage 1: only stage 2 is left out.
         {33605,
          {{"Select Hidden PL", {kLine}, 1, kNothing}, {"Select Neighbored PL", {kLine}, 1, EQnlStageExclusion::kStage2}},

@@ -6,6 +6,7 @@
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/dispatch/CQNLRowCall.h"
 #include "app/document/CQNLDoc.h"
+#include "app/view/CQNLView.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "core/services/CQNLProgress.h"
 #include "meshops/stitch/CQNLStitchPatches2.h"
@@ -27,6 +28,20 @@ void CQNLStitchPatches2::StitchPatchesCommand(CQNLObject* meshObject, const std:
     if (dlg.DoModal() != IDOK)
         return;
     CQNLToolboxCommand command(*m_pDoc, "Stich Patches", "Stiching patches...");
+    // The view shows the wait cursor until the command ends, however it ends.
+    struct CViewWaitCursor {
+        CQNLView* view;
+        explicit CViewWaitCursor(CQNLView* v) : view(v)
+        {
+            if (view)
+                view->SetCursorKind(2);
+        }
+        ~CViewWaitCursor()
+        {
+            if (view)
+                view->SetCursorKind(0);
+        }
+    } cursor(m_pView);
     auto* result = new CObjTriMesh;
     int r = 1;
     try {

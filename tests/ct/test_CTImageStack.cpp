@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ct/CQNLCTImageStack.h"
@@ -351,4 +352,19 @@ TEST(CTImageStack, ProfileWalksThePixelsTheSegmentCrosses)
             expected.push_back(f.stack.GetGreyValue(column, row));
         EXPECT_EQ(values, expected);
     }
+}
+
+// A source path that names a pipe (as a record or a picture list may) is refused at once
+// instead of blocking on the open.
+TEST(CTImageStack, APipeAsSourceIsRefusedWithoutWaiting)
+{
+    const fs::path pipe = TempPath("pipe.rek");
+    fs::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    CQNLCTImageStack stack;
+    EXPECT_EQ(stack.OpenVoxelFile(pipe), -1);
+    EXPECT_EQ(stack.SetPictureFiles(pipe.parent_path(), {pipe.filename().string()}, CQNLCTImageStack::kBitmaps, 0.1f,
+                                    0.1f),
+              -1);
+    fs::remove(pipe);
 }

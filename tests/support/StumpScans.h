@@ -48,10 +48,9 @@ inline std::vector<int> ReadFaceLabels(const std::string& path, int& vertices)
     return labels;
 }
 
-// The scan split by the labels; false when the scan is missing or unreadable.
-inline bool LoadStumpScan(const std::vector<int>& toothLabels, StumpScan& out)
+// The scan at the path split by the labels; false when the scan is missing or unreadable.
+inline bool LoadStumpScanFrom(const std::string& path, const std::vector<int>& toothLabels, StumpScan& out)
 {
-    const std::string path = SharedDataPath("dental/upper_ios_100k.ply");
     int vertexCount = 0;
     const std::vector<int> labels = ReadFaceLabels(path, vertexCount);
     CObjTriMesh scan;
@@ -91,4 +90,10 @@ inline bool LoadStumpScan(const std::vector<int>& toothLabels, StumpScan& out)
     }
     out.jaw.SetName("Jaw");
     return true;
+}
+
+// The shared scan dental/upper_ios_100k.ply split by the labels.
+inline bool LoadStumpScan(const std::vector<int>& toothLabels, StumpScan& out)
+{
+    return LoadStumpScanFrom(SharedDataPath("dental/upper_ios_100k.ply"), toothLabels, out);
 }

@@ -178,6 +178,38 @@ TEST(ZLevelLoops, ANarrowNotchGoesAndAWideBayStays)
     }
 }
 
+TEST(ZLevelWall, GapsBetweenTheWallTopAndTheBoundaryArePatched)
+{
+    // The boundary q has 12 points; the top loop r skips q's points 3 and 4 (a steep area).
+    CObjPtCloud q = Circle(12, 5.0f, [](int i) { return i == 3 || i == 4 ? 2.0f : 0.0f; });
+    CObjPtCloud r, s;
+    for (int i = 0; i < 12; ++i) {
+        if (i == 3 || i == 4)
+            continue;
+        CQNLPt p = q.m_Points[static_cast<size_t>(i)];
+        p.state = i;
+        r.AddPoint(p);
+        p.z = -10;
+        s.AddPoint(p);
+    }
+    CQNLCreateModel model;
+    CObjTriMesh wall;
+    ASSERT_EQ(model.BuildWall(&r, &s, &wall), 0);
+    EXPECT_EQ(wall.GetNumPoints(), 20);
+    EXPECT_EQ(wall.GetNumTriangles(), 20);
+    CMonitorLogCapture log;
+    ASSERT_EQ(model.FillWallGaps(&q, &r, &wall), 0);
+    EXPECT_NE(log.Text().find("Hole 0: 4 points, idx: 2...5\n"), std::string::npos) << log.Text();
+    EXPECT_EQ(log.Text().find("Hole 1"), std::string::npos);
+    // The two skipped points join the wall and the patch closes the gap: the wall's top now
+    // runs along the whole boundary.
+    ASSERT_EQ(wall.GetNumPoints(), 22);
+    EXPECT_EQ(wall.m_Points[20].state, 3);
+    EXPECT_EQ(wall.m_Points[21].state, 4);
+    EXPECT_EQ(wall.GetNumTriangles(), 22);
+    EXPECT_EQ(CountEdges(wall).nonManifold, 0);
+}
+
 TEST(ZLevelStump, ARingOfFewerThanThreePointsFailsTheStump)
 {
     // An upright strip 1 wide and 10 high in 1 mm cells: its sides are vertical, so only its
@@ -233,7 +265,13 @@ TEST(ZLevelOnScan, StumpsEndInTheLevelPlaneOrAreOnlyClipped)
         ASSERT_EQ(model.UnifyStump(&stump, cut, 1, &clipped), 0);
         EXPECT_LT(clipped.GetNumTriangles(), stump.GetNumTriangles());
         for (const CQNLPt& p : clipped.m_Points)
-            EXPECT_GE(p.z, cut);
+            EXPECT_GT(p.z, cut) << "no wall point stands on the level";
+        CObjTriMesh walled;
+        ASSERT_EQ(model.UnifyStump(&stump, cut, 0, &walled), 0);
+        int onLevel = 0;
+        for (const CQNLPt& p : walled.m_Points)
+            onLevel += p.z == cut;
+        EXPECT_GT(onLevel, 20) << "the wall ends on the level";
     }
 }
 
