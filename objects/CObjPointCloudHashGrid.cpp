@@ -1,5 +1,6 @@
 #include "objects/CObjPointCloudHashGrid.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "objects/CObjPointCloud.h"
@@ -82,4 +83,89 @@ CQNLPoint* CObjPointCloudHashGrid::CentroidFromPosition()
         }
     }
     return nullptr;
+}
+
+void CObjPointCloudHashGrid::AppendCellCentroids(const CObjPointCloud* cloud, float cellSize,
+                                                 std::vector<CQNLPoint*>& out)
+{
+    const int n = cloud->GetNumPoints();
+    if (n == 0)
+        return;
+    // The cells as Fill sizes and files them.
+    float box[6], size[3];
+    int count[3];
+    cloud->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    CObjPointCloudGrid::SizeCells(box, cellSize, n / 10, 1LL << 62, count, size);
+    // Threads pay off only for large clouds (the bucket loops run over the whole table).
+    const bool parallel = n > 20000;
+    std::vector<std::array<int, 3>> cellOf(static_cast<size_t>(n));
+    std::vector<int> bucketOf(static_cast<size_t>(n));
+#pragma omp parallel for schedule(static) if (parallel)
+    for (int i = 0; i < n; ++i) {
+        const CQNLPoint* p = cloud->m_Points[i];
+        cellOf[i] = {CObjPointCloudGrid::ClampedCell(p->x, box[0], size[0], count[0]),
+                     CObjPointCloudGrid::ClampedCell(p->y, box[2], size[1], count[1]),
+                     CObjPointCloudGrid::ClampedCell(p->z, box[4], size[2], count[2])};
+        bucketOf[i] = CHashCellTable<CQNLPoint>::BucketOf(cellOf[i][0], cellOf[i][1], cellOf[i][2]);
+    }
+    // The points bucket by bucket, in cloud order within each bucket (a stable counting sort).
+    std::vector<int> bucketStart(kBuckets + 1, 0);
+    for (int b : bucketOf)
+        ++bucketStart[b + 1];
+    for (int b = 0; b < kBuckets; ++b)
+        bucketStart[b + 1] += bucketStart[b];
+    std::vector<int> order(static_cast<size_t>(n));
+    {
+        std::vector<int> next(bucketStart.begin(), bucketStart.end() - 1);
+        for (int i = 0; i < n; ++i)
+            order[next[bucketOf[i]]++] = i;
+    }
+    // Within a bucket the grid creates its cells in the order of their first point: each point's
+    // cell gets its number in that order. One thread works through a whole bucket.
+    std::vector<int> ordinal(static_cast<size_t>(n));
+    std::vector<int> cellStart(kBuckets + 1, 0);
+#pragma omp parallel if (parallel)
+    {
+        std::vector<std::array<int, 3>> cells;
+#pragma omp for schedule(dynamic, 1024)
+        for (int b = 0; b < kBuckets; ++b) {
+            cells.clear();
+            for (int k = bucketStart[b]; k < bucketStart[b + 1]; ++k) {
+                const int i = order[k];
+                size_t c = 0;
+                while (c < cells.size() && cells[c] != cellOf[i])
+                    ++c;
+                if (c == cells.size())
+                    cells.push_back(cellOf[i]);
+                ordinal[i] = static_cast<int>(c);
+            }
+            cellStart[b + 1] = static_cast<int>(cells.size());
+        }
+    }
+    for (int b = 0; b < kBuckets; ++b)
+        cellStart[b + 1] += cellStart[b];
+    // Each cell's mean, its points summed in cloud order as the grid's iteration sums them.
+    const int cellCount = cellStart[kBuckets];
+    std::vector<double> sums(3 * static_cast<size_t>(cellCount), 0.0);
+    std::vector<int> members(static_cast<size_t>(cellCount), 0);
+#pragma omp parallel for schedule(dynamic, 1024) if (parallel)
+    for (int b = 0; b < kBuckets; ++b)
+        for (int k = bucketStart[b]; k < bucketStart[b + 1]; ++k) {
+            const int i = order[k];
+            const size_t c = static_cast<size_t>(cellStart[b] + ordinal[i]);
+            const CQNLPoint* p = cloud->m_Points[i];
+            sums[3 * c] += p->x;
+            sums[3 * c + 1] += p->y;
+            sums[3 * c + 2] += p->z;
+            ++members[c];
+        }
+    const size_t first = out.size();
+    out.resize(first + static_cast<size_t>(cellCount));
+#pragma omp parallel for schedule(static) if (parallel)
+    for (int c = 0; c < cellCount; ++c) {
+        const double m = static_cast<double>(members[c]);
+        const double* sum = &sums[3 * static_cast<size_t>(c)];
+        out[first + c] = new CQNLPoint(static_cast<float>(sum[0] / m), static_cast<float>(sum[1] / m),
+                                       static_cast<float>(sum[2] / m));
+    }
 }

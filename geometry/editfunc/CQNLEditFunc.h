@@ -121,8 +121,9 @@ public:
 
     // ---- Grid sampling and split of indexed clouds (CQNLEditFunc_Split.cpp) -------------------
 
-    // One new point per occupied cell of the source's hash grid (built with the cell size on
-    // first use, else reused) at the cell's centroid, in bucket order; the output's box follows.
+    // One new point per occupied cell of the source's hash grid at the cell's centroid, in
+    // bucket order; the output's box follows. An existing hash grid is used whatever its size;
+    // without one the same centroids are computed for the cell size and no grid is kept.
     void GridSamplePointCloud(CObjPointCloud* source, CObjPointCloud* output, float cellSize);
     // Region growing from the seeds (popped last first): every popped point is copied into the
     // output and its neighbours within the radius whose mark is 1 get mark 0 and are pushed.

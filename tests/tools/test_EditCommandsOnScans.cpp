@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <omp.h>
 
 #include "geometry/editfunc/CQNLEditFunc.h"
 #include "objects/CObjPointCloud.h"
@@ -117,6 +118,42 @@ TEST_F(EditCommandsOnScans, EveryCommandMakesItsResultsAndUndoRestores)
         EXPECT_EQ(undo, std::string("Undo ") + c.undo + "\tCtrl+Z");
         Doc().OnUndo();
         EXPECT_EQ(Objects(), before) << "Undo gives the document back";
+    }
+}
+
+// Grid sampling without a hash grid computes the cells itself: the same centroids in the same
+// order as the grid's own iteration, on one thread and on several.
+TEST_F(EditCommandsOnScans, GridSamplingWithoutAGridMatchesTheGridsCells)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    CObjPointCloud jaw(0, true);
+    for (const CQNLPt& p : m_pJaw->m_Points)
+        jaw.AddPoint(p.x, p.y, p.z);
+    jaw.CalcBoundingBox();
+    CQNLEditFunc func;
+    for (CObjPointCloud* cloud : {&jaw, m_pKitten}) { // the jaw runs on threads, the kitten on one
+        const float cell = 3.0f * cloud->GetAvgPointDistance();
+        cloud->DeleteGrids();
+        CObjPointCloud fromGrid(0, true);
+        cloud->GetHashGrid(cell);
+        func.GridSamplePointCloud(cloud, &fromGrid, cell);
+        cloud->DeleteGrids();
+        ASSERT_GT(fromGrid.GetNumPoints(), 100);
+        for (const int threads : {1, 4}) {
+            SCOPED_TRACE(threads);
+            const int before = omp_get_max_threads();
+            omp_set_num_threads(threads);
+            CObjPointCloud direct(0, true);
+            func.GridSamplePointCloud(cloud, &direct, cell);
+            omp_set_num_threads(before);
+            EXPECT_FALSE(cloud->HasHashGrid()) << "no grid is kept";
+            ASSERT_EQ(direct.GetNumPoints(), fromGrid.GetNumPoints());
+            for (int i = 0; i < direct.GetNumPoints(); ++i) {
+                ASSERT_EQ(direct.GetPoint(i)->x, fromGrid.GetPoint(i)->x) << i;
+                ASSERT_EQ(direct.GetPoint(i)->y, fromGrid.GetPoint(i)->y) << i;
+                ASSERT_EQ(direct.GetPoint(i)->z, fromGrid.GetPoint(i)->z) << i;
+            }
+        }
     }
 }
 
