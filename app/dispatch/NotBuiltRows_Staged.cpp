@@ -42,12 +42,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
         // The hole-filling tool gets both lists before its window is made.
         {33433, {{"Select Boundaries", {kMesh, kLine}, 1, kStage1Out}}, {"CFillHolesManualDlg", {kStage1, kStage2}},
          kNoUpdate},
-        // The neighbouring line may be one chosen in stage 1: only stage 2 is left out.
-        {33605,
-         {{"Select Hidden PL", {kLine}, 1, kNothing}, {"Select Neighbored PL", {kLine}, 1, EQnlStageExclusion::kStage2}},
-         {"CVorlo_GlueTool::UncoverPrepLine", {kFirstOf1, kFirstOf2, kFirstOf3}}},
-        {33607, {{"Select Hidden PL", {kLine}, 1, kNothing}},
-         {"CVorlo_GlueTool::UncoverPrepLine", {kFirstOf1, kFirstOf2, kNone}}},
     };
     for (const Row& row : table)
         rows.Register(row.id, QnlStagedRow(row.requests, row.operation, row.ending));
