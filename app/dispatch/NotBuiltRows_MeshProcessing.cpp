@@ -1,5 +1,5 @@
 // Dispatcher rows of the mesh-processing commands whose operation this program does not have
-// yet: the noise reduction of point lists, the offset between an inner and an outer mesh, and the tooth
+// yet: the noise reduction of point lists and the tooth
 // analysis (preparation line of a stump cloud, sharp edges, implant
 // alignment and emergence profile). Each row is complete (shape, arguments, ending), so it is
 // checked with the others; run, it says "<command> is not available in this version." and
@@ -32,12 +32,6 @@ static void RegisterNotBuiltMeshProcessingRows(CQNLCommandRows& rows)
                                       QnlDirectRow({"CQNLFeatureDetection::DetectPreplineCommand", {kEachOf1}})));
     // Sharp edges: the modeless sharp-edge tool on the first object.
     rows.Register(32971, QnlOfferedOn({-1}, QnlDirectRow({"CQNLFeatureDetection::SharpEdgesCommand", {kFirstOf1}})));
-    // The inner mesh first, then the one outer mesh.
-    rows.Register(
-        33530,
-        QnlOfferedOn({CQNLObject::kTriMesh},
-                     QnlStagedRow({{"Select Outer Mesh", {CQNLObject::kTriMesh}, 1, EQnlStageExclusion::kStage1}},
-                                  {"CTrevo_Main::OffsetMeshCommand", {kFirstOf1, kFirstOf2}})));
 }
 
 static const CQNLCommandSource kNotBuiltMeshProcessingRows(RegisterNotBuiltMeshProcessingRows);
