@@ -11,6 +11,7 @@ extern const CQNLDialogTemplate kAboutTemplate;
 extern const CQNLDialogTemplate kKeepOldDataTemplate, kSingleParamInputTemplate, kDoubleParamTemplate, kClipMeshTemplate;
 extern const CQNLDialogTemplate kOptionsTemplate;
 extern const CQNLDialogTemplate kCopingOptionsTemplate;
+extern const CQNLDialogTemplate kFullyRedCopingTemplate, kFindRedAreaTemplate;
 // Value dialogs of the framework commands.
 extern const CQNLDialogTemplate kAddNoiseTemplate,
     kFlipCoordsTemplate,
@@ -129,7 +130,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
         &kMovePLTemplate, &kPLCorrectionTemplate, &kSliceObjectsTemplate, &kSlicingTemplate, &kCutObjectsTemplate,
         &kPLDebugTemplate, &kDisplayUndercutsTemplate,
-        &kThinObjTemplate, &kRefineFactorTemplate, &kResizeVoxelModelTemplate, &kPartlyRedCopingTemplate,
+        &kThinObjTemplate, &kRefineFactorTemplate, &kResizeVoxelModelTemplate, &kPartlyRedCopingTemplate, &kFullyRedCopingTemplate, &kFindRedAreaTemplate,
         &kSurfRecTemplate, &kSmoothPolylineTemplate, &kPixelSizeTemplate,
         &kSPFilterCloudTemplate, &kSPFilterMeshTemplate, &kSPMergeScansTemplate, &kSPAddScanNormalsTemplate,
         &kGoSliceTemplate,

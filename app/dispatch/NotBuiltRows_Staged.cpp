@@ -25,9 +25,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
         EQnlRowEnding ending = EQnlRowEnding::kUpdateViews;
     };
     const Row table[] = {
-        // The offset table shows in a dialog of its own and adds no object.
-        {33379, {{"Select Transition Curve", {kLine}, 1, kNothing}},
-         {"CVorlo_OffsetTable::ShowPartlyReducedTable", {kFirstOf1, kNone, kFirstOf2}}, kNoUpdate},
         {33391, {{"Select Stump Scans", {kLine}, 0, kStage1Out}}, {"CPlenk_Main::JawAlignment", {kStage1, kStage2}}},
         {33392, {{"Select Stump Scans", {kLine}, 0, kStage1Out}}, {"CPlenk_JawAlign::JawAlignScans", {kStage1, kStage2}}},
         // Align Jaw asks twice; the buccal scan is chosen among objects of neither earlier stage.
