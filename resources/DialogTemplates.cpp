@@ -80,6 +80,7 @@ extern const CQNLDialogTemplate kOutputWindowTemplate, kObjectInfoTemplate, kRen
     kPLCorrectionTemplate;
 // The cross-section analysis.
 extern const CQNLDialogTemplate kSliceObjectsTemplate, kSlicingTemplate;
+extern const CQNLDialogTemplate kCutObjectsTemplate;
 // Small parameter dialogs and the scan-processing dialogs.
 extern const CQNLDialogTemplate kThinObjTemplate, kRefineFactorTemplate, kResizeVoxelModelTemplate,
     kPartlyRedCopingTemplate, kSurfRecTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate;
@@ -128,7 +129,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kConnectorCrownsTemplate,
         &kOutputWindowTemplate, &kObjectInfoTemplate, &kRenameObjectTemplate, &kHistogramTemplate,
         &kDisplayFlagsTemplate, &kOGLPickTemplate, &kRotateTemplate, &kScaleTemplate, &kTranslateTemplate,
-        &kMovePLTemplate, &kPLCorrectionTemplate, &kSliceObjectsTemplate, &kSlicingTemplate,
+        &kMovePLTemplate, &kPLCorrectionTemplate, &kSliceObjectsTemplate, &kSlicingTemplate, &kCutObjectsTemplate,
         &kPLDebugTemplate, &kDisplayUndercutsTemplate,
         &kThinObjTemplate, &kRefineFactorTemplate, &kResizeVoxelModelTemplate, &kPartlyRedCopingTemplate, &kFullyRedCopingTemplate, &kFindRedAreaTemplate,
         &kSurfRecTemplate, &kSmoothPolylineTemplate, &kPixelSizeTemplate,
