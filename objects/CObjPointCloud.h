@@ -36,6 +36,8 @@ public:
     // cached bounding box when they are filled.
     CObjPointCloudGrid* GetGrid(float cellSize);
     CObjPointCloudHashGrid* GetHashGrid(float cellSize);
+    // Whether the hash grid has been built (a later GetHashGrid returns it whatever the size).
+    bool HasHashGrid() const { return m_pHashGrid != nullptr; }
     void DeleteGrids();
 
     // Cached sqrt((dx dy + dy dz + dx dz) / n) of the cached box extents (0 for no points).

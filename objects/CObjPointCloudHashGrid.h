@@ -39,6 +39,10 @@ public:
     // cell, in bucket order and, within a bucket, in creation order; null after the last cell.
     CQNLPoint* GetFirstCellCentroid();
     CQNLPoint* GetNextCellCentroid();
+    // The centroids, in that order, that a grid of the cloud with this cell size would give,
+    // appended to out without building the grid (the points sorted by bucket, the buckets in
+    // parallel): the same points as a fresh grid's iteration, on any number of threads.
+    static void AppendCellCentroids(const CObjPointCloud* cloud, float cellSize, std::vector<CQNLPoint*>& out);
 
 private:
     int CellIndex(float value, int axis) const;

@@ -54,11 +54,7 @@ void CQNLCalcEquator::CalcEquatorCommand(const std::vector<CQNLObject*>& selecti
             continue;
         }
         AddStumpAxisLine(command, object, NewStumpAxisLine(point, direction));
-        command.AddResult(object, equator, 1, "Equator", false);
-        equator->SetColor(0x0000FF);
-        equator->SetDisplayMode(CQNLObject::kPolyline);
-        equator->SetPointSize(2.0f);
-        equator->m_DisplayFlags |= CObjPtCloud::kFlagLineClosed | CObjPtCloud::kFlag3D;
+        AddEquatorLine(command, object, equator);
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The stump-axis line the tooth-analysis commands add: 30 mm along the axis, 20 mm below and
-// 10 mm above the axis point, group "Axis", colour 0x80FF80, point size 2, the analysed object
-// as its kept source.
+// The stump-axis line and the equator the tooth-analysis commands add, the analysed object as
+// their kept source: the axis 30 mm along it, 20 mm below and 10 mm above the axis point, group
+// "Axis", colour 0x80FF80, point size 2; the equator a closed blue 3-D polyline in "Equator".
 
 #include "commands/geometry/CQNLToolboxCommand.h"
+#include "objects/CObjPtCloud.h"
 #include "objects/primitives/CObjLine.h"
 
 inline CObjLine* NewStumpAxisLine(const float* point, const float* direction)
@@ -21,4 +22,13 @@ inline void AddStumpAxisLine(CQNLToolboxCommand& command, CQNLObject* source, CO
     command.AddResult(source, line, 1, "Axis", false);
     line->SetColor(0x80FF80);
     line->SetPointSize(2.0f);
+}
+
+inline void AddEquatorLine(CQNLToolboxCommand& command, CQNLObject* source, CObjPtCloud* equator)
+{
+    command.AddResult(source, equator, 1, "Equator", false);
+    equator->SetColor(0x0000FF);
+    equator->SetDisplayMode(CQNLObject::kPolyline);
+    equator->SetPointSize(2.0f);
+    equator->m_DisplayFlags |= CObjPtCloud::kFlagLineClosed | CObjPtCloud::kFlag3D;
 }

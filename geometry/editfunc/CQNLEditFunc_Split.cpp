@@ -9,9 +9,18 @@
 
 void CQNLEditFunc::GridSamplePointCloud(CObjPointCloud* source, CObjPointCloud* output, float cellSize)
 {
-    CObjPointCloudHashGrid* grid = source->GetHashGrid(cellSize);
-    for (CQNLPoint* centroid = grid->GetFirstCellCentroid(); centroid; centroid = grid->GetNextCellCentroid())
-        output->AddPointRef(centroid);
+    if (source->HasHashGrid()) {
+        // An existing grid is used as it is, whatever its cell size.
+        CObjPointCloudHashGrid* grid = source->GetHashGrid(cellSize);
+        for (CQNLPoint* centroid = grid->GetFirstCellCentroid(); centroid; centroid = grid->GetNextCellCentroid())
+            output->AddPointRef(centroid);
+    } else {
+        // The same centroids a fresh grid would give, without building and keeping one.
+        std::vector<CQNLPoint*> centroids;
+        CObjPointCloudHashGrid::AppendCellCentroids(source, cellSize, centroids);
+        for (CQNLPoint* centroid : centroids)
+            output->AddPointRef(centroid);
+    }
     output->CalcBoundingBox();
 }
 

@@ -64,6 +64,7 @@ void CQNLEditFunc::LaplacianSmoothing(const std::vector<CQNLObject*>& selection)
             auto* src = static_cast<CObjPointCloud*>(o);
             auto* dst = new CObjPointCloud(0, true);
             smoother.SmoothPointCloudInRadius(src, dst, factor * src->GetAvgPointDistance(), n);
+            src->DeleteGrids();
             result = dst;
             break;
         }
@@ -92,10 +93,14 @@ void CQNLEditFunc::GaussianSmoothing(const std::vector<CQNLObject*>& selection)
             auto* dst = new CObjPointCloud(0, true);
             smoother.SmoothPointCloudTwoFactor(src, dlg.m_fSearchRadius * src->GetAvgPointDistance(),
                                                dlg.m_fPositiveScale, dlg.m_fNegativeScale, dlg.m_nIterations, dst);
+            src->DeleteGrids();
             result = dst;
         } else if (o->GetType() == CQNLObject::kTriangCloud) {
+            // Always 20 passes, whatever the dialog asks for.
+            auto* src = static_cast<CObjTriangCloud*>(o);
             auto* dst = new CObjTriangCloud(0, true);
-            smoother.SmoothTriangCloud(static_cast<CObjTriangCloud*>(o), dst, 20);
+            src->CalcAvgPointDistance();
+            smoother.SmoothTriangCloud(src, dst, 20);
             result = dst;
         } else {
             AfxMessageBox(StrFormat("Error in %s Object %s", "Smooth", o->GetName().c_str()), MB_OK);

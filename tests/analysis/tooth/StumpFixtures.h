@@ -57,10 +57,12 @@ struct Axis {
     }
 };
 
-// Rings every `step` from height 0 to kHeight and a flat top of concentric rings. Optionally
+// Rings every `step` from height 0 to kHeight and a flat top of grid points. Optionally
 // only the azimuths within [phiFrom, phiTo] (a sliver).
+// The top may carry a relief: cap(x, y) is added to the height of its points.
 inline void MakeStumpCloud(CObjPtCloud& cloud, const std::function<float(float)>& radius, const Axis& axis = {},
-                           float step = 0.1f, double phiFrom = 0.0, double phiTo = 2.0 * kPi)
+                           float step = 0.1f, double phiFrom = 0.0, double phiTo = 2.0 * kPi,
+                           const std::function<float(float, float)>& cap = {})
 {
     const double span = phiTo - phiFrom;
     auto ring = [&](float h, float r) {
@@ -71,9 +73,16 @@ inline void MakeStumpCloud(CObjPtCloud& cloud, const std::function<float(float)>
     const int rings = static_cast<int>(std::lround(kHeight / step));
     for (int i = 0; i <= rings; ++i)
         ring(static_cast<float>(i) * step, radius(static_cast<float>(i) * step));
-    const float top = radius(kHeight);
-    for (float r = top - step; r > 0.5f * step; r -= step)
-        ring(kHeight, r);
+    // The top: a grid inside the top ring, lifted by the relief.
+    const float top = radius(kHeight) - 0.5f * step;
+    for (float y = -top; y <= top; y += step)
+        for (float x = -top; x <= top; x += step) {
+            const double phi = std::atan2(y, x);
+            const double rel = std::fmod(phi - phiFrom + 4.0 * kPi, 2.0 * kPi);
+            if (x * x + y * y > top * top || rel > span)
+                continue;
+            cloud.AddPoint(axis.At(kHeight + (cap ? cap(x, y) : 0.0f), std::hypot(x, y), phi));
+        }
     cloud.CalcBoundingBox();
 }
 

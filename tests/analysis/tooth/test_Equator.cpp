@@ -10,27 +10,21 @@
 #include "analysis/tooth/CQNLCalcEquator.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "tests/analysis/tooth/StumpFixtures.h"
+#include "tests/support/CloudFixtures.h"
 #include "tests/support/LogCapture.h"
 
 using namespace stump_fixtures;
 
 namespace {
 
-CQNLPt Pt(float x, float y, float z = 0.0f)
-{
-    CQNLPt p;
-    p.x = x;
-    p.y = y;
-    p.z = z;
-    return p;
-}
+using cloud_fixtures::Pt;
 
 // A profile from the top down at x = radius(y), points `step` apart in height.
 CObjPtCloud Profile(const std::function<float(float)>& radius, float top, float bottom, float step)
 {
     CObjPtCloud profile;
     for (float y = top; y >= bottom - 1e-4f; y -= step)
-        profile.AddPoint(Pt(radius(y), y));
+        profile.AddPoint(Pt(radius(y), y, 0));
     profile.CalcBoundingBox();
     return profile;
 }
@@ -107,7 +101,7 @@ TEST(EquatorProfile, WalksStopBeforeTheLengthIsExceeded)
 {
     CObjPtCloud line;
     for (int i = 0; i < 10; ++i)
-        line.AddPoint(Pt(0, -0.25f * static_cast<float>(i)));
+        line.AddPoint(Pt(0, -0.25f * static_cast<float>(i), 0));
     const struct {
         int j;
         float length;

@@ -10,19 +10,17 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/primitives/CObjLine.h"
 #include "tests/analysis/tooth/StumpFixtures.h"
-#include "tests/commands/geometry/MeshCommandFixture.h"
+#include "tests/commands/analysis/ToothCommandFixture.h"
 
 namespace {
 
-class ToothAnalysisCommands : public MeshCommandFixture {
+class ToothAnalysisCommands : public ToothCommandFixture {
 protected:
     CObjPtCloud* AddStump(const char* name, bool bulge)
     {
         auto* cloud = new CObjPtCloud;
         stump_fixtures::MakeStumpCloud(*cloud, bulge ? &stump_fixtures::BulgeRadius : &stump_fixtures::CylinderRadius);
-        cloud->SetName(name);
-        Doc().AddObject(nullptr, cloud, 0);
-        return cloud;
+        return Add(cloud, name);
     }
     // A single point: no point distance, so no section.
     CObjPtCloud* AddFlat(const char* name)
@@ -30,15 +28,7 @@ protected:
         auto* cloud = new CObjPtCloud;
         cloud->AddPoint(CQNLPt{});
         cloud->CalcBoundingBox();
-        cloud->SetName(name);
-        Doc().AddObject(nullptr, cloud, 0);
-        return cloud;
-    }
-    std::vector<CQNLObject*> InGroup(const char* group)
-    {
-        std::vector<CQNLObject*> out;
-        Doc().m_Objects.CollectByGroup(group, out);
-        return out;
+        return Add(cloud, name);
     }
     static void ExpectAxisLine(CQNLObject* object)
     {
