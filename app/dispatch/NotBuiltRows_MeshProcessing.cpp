@@ -1,6 +1,6 @@
 // Dispatcher rows of the mesh-processing commands whose operation this program does not have
 // yet: the noise reduction of point lists and the tooth
-// analysis (preparation line of a stump cloud, sharp edges, implant
+// analysis (sharp edges, implant
 // alignment and emergence profile). Each row is complete (shape, arguments, ending), so it is
 // checked with the others; run, it says "<command> is not available in this version." and
 // changes nothing. The subsystem that builds one of these moves its row into its own command
@@ -27,9 +27,6 @@ static void RegisterNotBuiltMeshProcessingRows(CQNLCommandRows& rows)
     };
     for (const auto& c : onStage1)
         rows.Register(c.id, QnlOfferedOn(c.types, QnlDirectRow({c.name, {kStage1}})));
-    // Prepline: the detection runs once per stump, each with its own parameters and undo step.
-    rows.Register(32906, QnlOfferedOn({CQNLObject::kPointCloud},
-                                      QnlDirectRow({"CQNLFeatureDetection::DetectPreplineCommand", {kEachOf1}})));
     // Sharp edges: the modeless sharp-edge tool on the first object.
     rows.Register(32971, QnlOfferedOn({-1}, QnlDirectRow({"CQNLFeatureDetection::SharpEdgesCommand", {kFirstOf1}})));
 }
