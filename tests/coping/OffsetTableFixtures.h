@@ -45,3 +45,41 @@ inline CQNLPt CurvePoint(float u, float v)
 }
 
 } // namespace tablefixtures
+
+namespace tablefixtures {
+
+// A tooth-like open shape: a spherical cap of capRings rings (radius r, pole at height h + r)
+// on a vertical cylinder wall of wallRings rings down to the margin at height 0.
+inline void MakeCrownShape(CObjTriMesh& mesh, int meridians, int capRings, int wallRings, float r, float h)
+{
+    CObjPtCloud grid, border;
+    const int rings = 1 + capRings + wallRings;
+    for (int ring = 0; ring < rings; ++ring) {
+        float radius, z;
+        if (ring <= capRings) {
+            const float theta = 1.5707963f * static_cast<float>(ring) / static_cast<float>(capRings);
+            radius = r * std::sin(theta);
+            z = h + r * std::cos(theta);
+        } else {
+            radius = r;
+            z = h * (1.0f - static_cast<float>(ring - capRings) / static_cast<float>(wallRings));
+        }
+        for (int m = 0; m < meridians; ++m) {
+            const float a = 6.2831853f * static_cast<float>(m) / static_cast<float>(meridians);
+            CQNLPt p;
+            p.x = radius * std::cos(a);
+            p.y = radius * std::sin(a);
+            p.z = z;
+            grid.AddPoint(p);
+        }
+    }
+    vorlo::SetGridSize(&grid, meridians, rings);
+    grid.CalcBoundingBox();
+    CVorlo_Tools tools;
+    mesh.Clear();
+    tools.MeshStump(&grid, &mesh, &border);
+    mesh.CalcNormals();
+    mesh.CalcBoundingBox();
+}
+
+} // namespace tablefixtures
