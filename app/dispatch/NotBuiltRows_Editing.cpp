@@ -34,7 +34,6 @@ static void RegisterNotBuiltEditingRows(CQNLCommandRows& rows)
         {32985, "CPrincCurvDlg"},
         {33099, "CEditOneIntersectDlg{mode 3}"},
         {33232, "CEditOneIntersectDlg{mode 2}"},
-        {33240, "FillHoleDlg"},
         {33245, "CEditDelTrisDlg{mode 1 after showing}"},
         {33317, "CEditAddTrisDlg"},
         {33338, "CCircleSelectDlg"},
