@@ -91,6 +91,8 @@ public:
     void IntersectionCurves(CObjTriMesh* first, CObjTriMesh* second);
     void ConnectElements(CObjTriMesh* element, CObjTriMesh* connector);
     void AddCrown(CObjTriMesh* element, CObjTriMesh* crown);
+    // Uncover PL (33605 with a neighbouring line, 33607 without).
+    void UncoverPrepLine(CObjTriMesh* element, CObjPtCloud* hidden, CObjPtCloud* neighbour);
 
     // ---- Self-intersections (CVorlo_GlueTool_SelfIntersect.cpp) --------------------------------
 
@@ -198,6 +200,22 @@ public:
     // The closed tube straight across the gap between the elements, just inside the entry
     // curves of the connector's meridians, its ends capped. 0 or -1.
     int BuildEntryCurveConnector(CObjTriMesh* connector, CObjTriMesh* first, CObjTriMesh* second, CObjTriMesh* result);
+
+    // ---- Uncovering a preparation line (CVorlo_GlueTool_UncoverLine.cpp) -----------------------
+
+    // The element cut back where it hides the line along the direction: the hidden stretch,
+    // a body from it sideways by the offset (or up to the neighbouring line) and 5 down
+    // subtracted. 0 (an unchanged copy when nothing is hidden), or -1 (all hidden, a failed
+    // offset or Boolean).
+    int UncoverLine(CObjTriMesh* element, CObjPtCloud* hidden, const float* direction, CObjPtCloud* neighbour,
+                    float offset, CObjTriMesh* result);
+    // The points of the closed line outside its longest visible run (a point is hidden when the
+    // ray from it against the direction meets the mesh), with the run's two ends. 0 (the
+    // section empty when nothing is hidden), or -1 when every point is hidden.
+    int FindHiddenSection(CObjPtCloud* points, const float* direction, CObjTriMesh* mesh, CObjPtCloud* section);
+    // A closed tube through the cyclic sequence of curves of equal point counts, rings between
+    // consecutive curves about one mean segment apart, capped at both ends.
+    void LoftCurves(const std::vector<CObjPtCloud*>& curves, std::vector<int>& ringCounts, CObjTriMesh* mesh);
 
 private:
     // Each gap pair (points 2k, 2k + 1) resampled to 50 points, end kept; false when a pair

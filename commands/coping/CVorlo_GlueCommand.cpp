@@ -48,6 +48,8 @@ const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kAddCrown{
 const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kEntryCurves{
     "Connect Entry Curves", Start::kFromSetting, "Connect Entry Curves", "Connecting Entry Curves...", "Connected",
     Form::kThroughDocument};
+const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kUncoverPL{
+    "Uncover PL", Start::kFromSetting, "Uncover PL", "Uncovering PL...", "Modified", Form::kThroughDocument};
 
 CVorlo_GlueCommand::CVorlo_GlueCommand(CQNLDoc& doc, const CCommand& command) : m_Doc(doc), m_Command(command) {}
 

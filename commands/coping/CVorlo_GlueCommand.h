@@ -56,6 +56,7 @@ public:
     static const CCommand kConnectElements;
     static const CCommand kAddCrown;
     static const CCommand kEntryCurves;
+    static const CCommand kUncoverPL;
 
     // The whole run of a command that turns its inputs into one mesh: the dialog (ask, or the
     // keep-old-data dialog), the steps, work(result) with 0 for success, the result added with

@@ -1,6 +1,6 @@
 // The bridge tool's commands that join elements: Intersection Curves (33505), Connect Elements
-// (33470), Add Crown (33519), Build Cylinder Connector (33520) and Connect Entry Curves
-// (33521).
+// (33470), Add Crown (33519), Build Cylinder Connector (33520), Connect Entry Curves (33521)
+// and Uncover PL (33605, 33607).
 #include <vector>
 
 #include "app/document/CQNLDoc.h"
@@ -8,6 +8,7 @@
 #include "commands/coping/CVorlo_GlueCommand.h"
 #include "coping/CVorlo_GlueTool.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -95,4 +96,17 @@ void CVorlo_GlueTool::ConnectEntryCurves(CObjTriMesh* connector, CObjTriMesh* pr
                                 "Connecting Entry Curves failed!", [&](CObjTriMesh* result) {
                                     return BuildEntryCurveConnector(connector, pre, post, result);
                                 });
+}
+
+void CVorlo_GlueTool::UncoverPrepLine(CObjTriMesh* element, CObjPtCloud* hidden, CObjPtCloud* neighbour)
+{
+    if (!hidden)
+        return;
+    float offset = 0.5f;
+    const float up[3] = {0, 0, 1};
+    CVorlo_GlueCommand::RunOnce(
+        m_pDoc, CVorlo_GlueCommand::kUncoverPL, element, {}, "Error uncovering PL",
+        [&](CObjTriMesh* result) { return UncoverLine(element, hidden, up, neighbour, offset, result); },
+        [&](CVorlo_GlueCommand& command) { return command.AskValue("     Offset:", "mm          ", offset); });
+    QnlProgress().SetProgress(0);
 }

@@ -6,6 +6,7 @@
 #include "app/dispatch/CQNLRowCall.h"
 #include "coping/CVorlo_GlueTool.h"
 #include "core/model/CQNLObject.h"
+#include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
 static void RegisterGlueToolRows(CQNLCommandRows& rows)
@@ -44,6 +45,24 @@ static void RegisterGlueToolRows(CQNLCommandRows& rows)
                                                            {kFirstOf1, kFirstOf2, kFirstOf3}, &Tool::ConnectEntryCurves)));
     rows.Register(33526, QnlDirectRow(QnlRowCall("CVorlo_GlueTool::RefillConnector", {kFirstOf1}, &Tool::RefillConnector)));
     rows.Register(33527, QnlDirectRow(QnlRowCall("CVorlo_GlueTool::RepairMesh", {kStage1}, &Tool::RepairMesh)));
+    // Uncover PL: the element, the hidden line and (33605) the neighbouring line, which may be
+    // one chosen in stage 1 (only stage 2 is left out); 33607 has no neighbouring line.
+    const auto uncover = [](CQNLDoc& doc, const CQNLRowArgs& args) {
+        auto* element = dynamic_cast<CObjTriMesh*>(args.Object(0));
+        auto* hidden = dynamic_cast<CObjPtCloud*>(args.Object(1));
+        auto* neighbour = dynamic_cast<CObjPtCloud*>(args.Object(2));
+        if (!element || !hidden || (args.Object(2) && !neighbour))
+            return;
+        Tool tool;
+        tool.m_pDoc = &doc;
+        tool.UncoverPrepLine(element, hidden, neighbour);
+    };
+    constexpr int kLine = CQNLObject::kPtCloud;
+    rows.Register(33605, QnlStagedRow({{"Select Hidden PL", {kLine}, 1, EQnlStageExclusion::kNone},
+                                       {"Select Neighbored PL", {kLine}, 1, EQnlStageExclusion::kStage2}},
+                                      {"CVorlo_GlueTool::UncoverPrepLine", {kFirstOf1, kFirstOf2, kFirstOf3}, uncover}));
+    rows.Register(33607, QnlStagedRow({{"Select Hidden PL", {kLine}, 1, EQnlStageExclusion::kNone}},
+                                      {"CVorlo_GlueTool::UncoverPrepLine", {kFirstOf1, kFirstOf2, kNone}, uncover}));
 }
 
 static const CQNLCommandSource kGlueToolRows(RegisterGlueToolRows);

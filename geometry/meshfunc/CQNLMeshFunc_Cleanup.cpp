@@ -74,7 +74,9 @@ void CQNLMeshFunc::AlignNormals(CObjTriMesh* source, CObjTriMesh* destination)
     if (source != destination)
         *destination = *source;
     CObjTriMesh* mesh = destination;
-    mesh->UpdateEdges();
+    // Built afresh (the triangles may have changed in place since the last build); after the
+    // parts are aligned they are built again only when a triangle was flipped.
+    mesh->BuildEdges();
     std::vector<int> ids, multiplicities;
     {
         CQNLMonitorSilence silence;
@@ -108,7 +110,6 @@ void CQNLMeshFunc::AlignNormals(CObjTriMesh* source, CObjTriMesh* destination)
         }
         m_pMonitor->LogFormat("Align nrv, part %d: %d:%d\n", parts++, plus, minus);
     }
-    // The edges change only with a flipped triangle (a consistently built mesh keeps them).
     if (flippedAny)
         mesh->BuildEdges();
     mesh->CalcNormals();

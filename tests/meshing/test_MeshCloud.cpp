@@ -232,3 +232,41 @@ TEST(MeshCloudPipeline, StagesAreSkippedByTheirSettingsAndAnEmptyCloudFails)
     CObjTriMesh none;
     EXPECT_EQ(CQNLMeshing().MeshCloudPipeline(&empty, &none, -1.0f, 0, -1.0f, 7.0f, -1), -1);
 }
+
+TEST(FillBorders, ACandidateWhoseTriangleCrossesAMeshTriangleIsPassedOver)
+{
+    // Front edge A->B with its triangle behind at y < 0. Candidates: X (widest angle) and Y.
+    // The obstacle, a closed triangle, crosses the edge B-X of (A, B, X) but not (A, B, Y).
+    for (bool obstacle : {true, false}) {
+        SCOPED_TRACE(obstacle);
+        CObjTriMesh mesh;
+        for (const CQNLPt& p : {Pt(0, 0, 0), Pt(1, 0, 0), Pt(0.5f, -1, 0), Pt(0.7f, 0.3f, 0), Pt(1.3f, 0.3f, 0),
+                                Pt(1.0f, 0.7f, 0)})
+            mesh.AddPoint(p);
+        const int faces[2][3] = {{1, 0, 2}, {3, 4, 5}};
+        for (int f = 0; f < (obstacle ? 2 : 1); ++f) {
+            CQNLMeshTri t;
+            t.v[0] = faces[f][0], t.v[1] = faces[f][1], t.v[2] = faces[f][2];
+            mesh.AddTriangle(t);
+        }
+        mesh.CalcNormals();
+        CQNLMeshing mesher;
+        mesher.LoadMeshIntoFront(&mesh, 3.0f, 3.14159265f);
+        // Work points: B 0, A 1, W 2, then the obstacle's; X and Y are appended free.
+        CObjPtCloud& work = *mesher.m_pCloud;
+        const int x = work.GetNumPoints();
+        for (const CQNLPt& p : {Pt(0.5f, 0.8f, 0), Pt(-0.2f, 0.9f, 0)}) {
+            CQNLPt free = p;
+            free.state = -1;
+            work.AddPoint(free);
+        }
+        work.CalcBoundingBox();
+        work.BuildGrid(1.0f);
+        // Only the hole's own vertices are open: the obstacle's are closed.
+        for (int v = 0; v < mesh.GetNumPoints(); ++v)
+            mesh.m_Points[v].state = v < 3 ? 2 : 0;
+        mesher.m_Edges.SetCandidate(1, 0, -2);
+        const float nb[3] = {0, 0, 1};
+        EXPECT_EQ(mesher.FindCandidateChecked(1, 0, nb), obstacle ? x + 1 : x);
+    }
+}

@@ -2,6 +2,7 @@
 // controls, their messages, results, groups and undo steps.
 #include "tests/commands/coping/CopingCommandFixture.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -313,4 +314,46 @@ TEST_F(GlueToolCommands, IntersectionCurvesAndAddCrown)
     EXPECT_EQ(Group("Input").size(), 1u);
     Doc().OnUndo();
     EXPECT_EQ(Group("Input").size(), 3u);
+}
+
+TEST_F(GlueToolCommands, UncoverPLAsksTheOffsetAndCutsTheElementBack)
+{
+    App().m_nKOD = 1;
+    auto* box = new CObjTriMesh;
+    MakeBox(*box, 3, -1.7f, -3, 7, 1.7f, -1);
+    box->CalcNormals();
+    CObjTriMesh* element = Add(box, "Element");
+    auto* line = new CObjPtCloud;
+    for (int i = 0; i < 360; ++i) {
+        CQNLPt p;
+        p.x = 5.0f * std::cos(i * 3.1415927f / 180.0f);
+        p.y = 5.0f * std::sin(i * 3.1415927f / 180.0f);
+        line->AddPoint(p);
+    }
+    Add(line, "PL");
+    Answer(
+        [](CQNLDialog& d) {
+            EXPECT_EQ(d.GetWindowText(), "Uncover PL");
+            EXPECT_EQ(d.GetDlgItemText(CSingleParamInputDlg::IDC_LABEL), "     Offset:");
+            EXPECT_EQ(d.GetDlgItemText(CSingleParamInputDlg::IDC_UNIT), "mm          ");
+            EXPECT_EQ(d.GetDlgItemText(CSingleParamInputDlg::IDC_VALUE), "0.500");
+            EXPECT_EQ(d.IsDlgButtonChecked(CSingleParamInputDlg::IDC_KEEP_OLD_DATA), 1);
+        },
+        nullptr);
+    RunOn(33607, {element});
+    Pick("Select Hidden PL", line);
+    ASSERT_EQ(Group("Modified").size(), 1u);
+    EXPECT_EQ(Group("Modified")[0]->GetName(), "Element");
+    EXPECT_EQ(UndoText(), "Undo Uncover PL\tCtrl+Z");
+
+    // Hidden all round: the message, nothing added.
+    auto* under = new CObjTriMesh;
+    MakeBox(*under, -10, -10, -3, 10, 10, -1);
+    under->CalcNormals();
+    CObjTriMesh* wide = Add(under, "Wide");
+    Answer(nullptr, nullptr);
+    RunOn(33607, {wide});
+    Pick("Select Hidden PL", line);
+    EXPECT_EQ(Messages().back(), "Error uncovering PL");
+    EXPECT_EQ(Group("Modified").size(), 1u);
 }

@@ -1,0 +1,32 @@
+#pragma once
+// Steps the coping and offset table commands share: the tooth axes read from the active view's
+// camera, their text in the parameter dialogs, the table settings from the coping options and
+// the offsetting of a coping by a table.
+
+#include <string>
+#include <vector>
+
+class CObjTriMesh;
+class CQNLApp;
+class CQNLView;
+class CVorlo_OffsetTable;
+
+namespace vorlo_steps {
+
+// occlusal = the camera's up axis, buccal = its view direction, mesial = its right axis. Without
+// a view: +z, -y and +x.
+struct ToothAxes {
+    float occlusal[3] = {0, 0, 1};
+    float buccal[3] = {0, -1, 0};
+    float mesial[3] = {1, 0, 0};
+};
+ToothAxes ReadToothAxes(const CQNLView* view);
+// "%.8f / %.8f / %.8f".
+std::string AxisText(const float* axis);
+// The coping options' smoothing of the fully reduced table.
+void ApplyCopingOptions(const CQNLApp* app, CVorlo_OffsetTable& tables);
+// Negates the table and offsets the coping by it into result (average edge length made known
+// first): the result of CVorlo_Tools::OffsetAndClip.
+int OffsetByTable(CObjTriMesh* coping, CObjTriMesh* offsetCoping, std::vector<float>& table, CObjTriMesh* result);
+
+} // namespace vorlo_steps
