@@ -1,7 +1,7 @@
 // Dispatcher rows of the mesh-processing commands whose operation this program does not have
 // yet: the noise reduction of point lists and the tooth
-// analysis (sharp edges, implant
-// alignment and emergence profile). Each row is complete (shape, arguments, ending), so it is
+// analysis (sharp edges and the
+// emergence profile). Each row is complete (shape, arguments, ending), so it is
 // checked with the others; run, it says "<command> is not available in this version." and
 // changes nothing. The subsystem that builds one of these moves its row into its own command
 // folder and gives it the call.
@@ -22,7 +22,6 @@ static void RegisterNotBuiltMeshProcessingRows(CQNLCommandRows& rows)
         const std::vector<int>& types;
     } onStage1[] = {
         {33450, "CQNLSmoother::ReduceNoiseCommand", pointLists},
-        {33540, "CQNLAlignImplant::AlignImplantCommand", meshes},
         {33594, "CQNLAlignImplant::EmergenceProfileCommand", meshes},
     };
     for (const auto& c : onStage1)
