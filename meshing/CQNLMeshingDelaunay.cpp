@@ -25,6 +25,35 @@ void Cross(const float* a, const float* b, float* out)
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
+// Runs body(scratch, i) for every point i on the threads, static schedule, each thread with
+// its own Scratch. A shared status stops the remaining iterations: -2 after ESC, -1 after any
+// other exception.
+template <class Scratch, class Body>
+void ForEachPoint(int n, int threads, int& status, Body body)
+{
+#pragma omp parallel num_threads(threads)
+    {
+        Scratch scratch;
+#pragma omp for schedule(static)
+        for (int i = 0; i < n; ++i) {
+            int current;
+#pragma omp atomic read
+            current = status;
+            if (current != 0)
+                continue;
+            try {
+                body(scratch, i);
+            } catch (const CCancelException&) {
+#pragma omp atomic write
+                status = -2;
+            } catch (...) {
+#pragma omp atomic write
+                status = -1;
+            }
+        }
+    }
+}
+
 } // namespace
 
 void CQNLMeshingDelaunay::ProjectNeighbours(const CQNLPt& centre, const std::vector<CQNLPt*>& neighbours,
@@ -165,44 +194,28 @@ int CQNLMeshingDelaunay::Mesh(CObjPtCloud* cloud, float searchRadius, CObjTriMes
     {
         CQNLMonitorSilence silence(m_pMonitor);
         int k = 0;
-#pragma omp parallel num_threads(threads)
-        {
+        struct Scratch {
             std::vector<CQNLPt*> neighbours;
             std::vector<CQNLPt> local;
             std::vector<int> umbrella;
-#pragma omp for schedule(static)
-            for (int c = 0; c < n; ++c) {
-                int current;
-#pragma omp atomic read
-                current = status;
-                if (current != 0)
-                    continue;
-                try {
-                    if (omp_get_thread_num() == 0) {
-                        if (k % step == 0 &&
-                            QnlProgress().SetProgress(std::min(1000, static_cast<int>(k / (10.0 * step) * 1000))))
-                            throw CCancelException();
-                        ++k;
-                    }
-                    const CQNLPt& centre = points[c];
-                    neighbours.clear();
-                    grid->GetPointsInRadius(centre.x, centre.y, centre.z, neighbours, searchRadius);
-                    ProjectNeighbours(centre, neighbours, points.data(), local);
-                    SortByAngle(local);
-                    FindUmbrella(local, umbrella);
-                    if (umbrella.size() >= 3) {
-#pragma omp critical
-                        m_Umbrellas.Add(c, umbrella);
-                    }
-                } catch (const CCancelException&) {
-#pragma omp atomic write
-                    status = -2;
-                } catch (...) {
-#pragma omp atomic write
-                    status = -1;
-                }
+        };
+        ForEachPoint<Scratch>(n, threads, status, [&](Scratch& s, int c) {
+            if (omp_get_thread_num() == 0) {
+                if (k % step == 0 && QnlProgress().SetProgress(std::min(1000, static_cast<int>(k / (10.0 * step) * 1000))))
+                    throw CCancelException();
+                ++k;
             }
-        }
+            const CQNLPt& centre = points[c];
+            s.neighbours.clear();
+            grid->GetPointsInRadius(centre.x, centre.y, centre.z, s.neighbours, searchRadius);
+            ProjectNeighbours(centre, s.neighbours, points.data(), s.local);
+            SortByAngle(s.local);
+            FindUmbrella(s.local, s.umbrella);
+            if (s.umbrella.size() >= 3) {
+#pragma omp critical
+                m_Umbrellas.Add(c, s.umbrella);
+            }
+        });
     }
     m_pMonitor->LogElapsed(timer, "Local triangulation");
     if (status != 0) {
@@ -219,24 +232,10 @@ int CQNLMeshingDelaunay::Mesh(CObjPtCloud* cloud, float searchRadius, CObjTriMes
         v.reserve(2 * static_cast<size_t>(n) / threads);
     {
         CQNLMonitorSilence silence(m_pMonitor);
-#pragma omp parallel num_threads(threads)
-        {
-            std::vector<CQNLMeshTri>& mine = perThread[omp_get_thread_num()];
-#pragma omp for schedule(static)
-            for (int b = 0; b < n; ++b) {
-                int current;
-#pragma omp atomic read
-                current = status;
-                if (current != 0)
-                    continue;
-                try {
-                    BuildTriangles(m_Umbrellas, points, b, mine);
-                } catch (...) {
-#pragma omp atomic write
-                    status = -1;
-                }
-            }
-        }
+        struct NoScratch {};
+        ForEachPoint<NoScratch>(n, threads, status, [&](NoScratch&, int b) {
+            BuildTriangles(m_Umbrellas, points, b, perThread[omp_get_thread_num()]);
+        });
     }
     m_pMonitor->LogElapsed(timer, "Building triangles");
     if (status != 0) {
