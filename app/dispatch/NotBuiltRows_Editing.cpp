@@ -30,7 +30,6 @@ static void RegisterNotBuiltEditingRows(CQNLCommandRows& rows)
     const std::pair<int, const char*> tools[] = {
         {32908, "CEditMovePointDlg"},
         {32985, "CPrincCurvDlg"},
-        {33240, "FillHoleDlg"},
         {33245, "CEditDelTrisDlg{mode 1 after showing}"},
         {33317, "CEditAddTrisDlg"},
         {33372, "CCheckMeshDlg"},
