@@ -1,5 +1,7 @@
-// The framework command "Align Implant" (33540): the frame of each selected implant mesh shown
-// in the view, and the implant moved into the reference frame added as "Aligned".
+// The framework commands "Align Implant" (33540: the frame of each selected implant mesh shown
+// in the view, and the implant moved into the reference frame added as "Aligned") and "Create
+// Emergence Profile" (33594: the tube from the document's pl curve to its zp curve over each
+// selected mesh).
 
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/StrFormat.h"
 
 void CQNLAlignImplant::AlignImplantCommand(const std::vector<CQNLObject*>& selection)
 {
@@ -44,10 +47,40 @@ void CQNLAlignImplant::AlignImplantCommand(const std::vector<CQNLObject*>& selec
     }
 }
 
+void CQNLAlignImplant::EmergenceProfileCommand(const std::vector<CQNLObject*>& selection)
+{
+    if (!m_pDoc)
+        return;
+    const std::vector<CQNLObject*> objects = selection;
+    const int keep = CQNLToolboxCommand::AskKeepOldData("Emergence Profile");
+    if (keep < 0)
+        return;
+    CQNLToolboxCommand command(*m_pDoc, "Create Emergence Profile", "Creating emergence profiles...");
+    for (CQNLObject* object : objects) {
+        auto* mesh = dynamic_cast<CObjTriMesh*>(object);
+        CObjPtCloud *pl = nullptr, *zp = nullptr;
+        float axis[3];
+        if (!mesh || FindEmergenceCurves(pl, zp, axis) != 0) {
+            CQNLToolboxCommand::Fail(nullptr, object->GetName() + ": Unable to get needed elements!");
+            continue;
+        }
+        auto* profile = new CObjTriMesh;
+        if (BuildEmergenceProfile(mesh, pl, zp, axis, profile) != 0) {
+            CQNLToolboxCommand::Fail(profile, object->GetName() + ": Creating emergence profile failed!");
+            continue;
+        }
+        command.AddResult(mesh, profile, keep ? 1 : 0, "Emergence profile", false);
+        profile->ReplaceNameSuffix("EP");
+        profile->SetColor(13928618);
+    }
+}
+
 static void RegisterAlignImplantCommandRows(CQNLCommandRows& rows)
 {
     rows.Register(33540, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLAlignImplant::AlignImplantCommand",
                                          &CQNLAlignImplant::AlignImplantCommand));
+    rows.Register(33594, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLAlignImplant::EmergenceProfileCommand",
+                                         &CQNLAlignImplant::EmergenceProfileCommand));
 }
 
 static const CQNLCommandSource kAlignImplantCommandRows(RegisterAlignImplantCommandRows);
