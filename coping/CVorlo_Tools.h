@@ -64,6 +64,21 @@ public:
     int GetMeridian(const CObjTriMesh* mesh, int meridian, CObjPtCloud* out, int closed) const;
     int GetMeridianPoints(CObjTriMesh* mesh, int meridian, std::vector<CQNLPt*>& out, int closed) const;
 
+    // ---- Offsets of a coping (CVorlo_Tools_Offset.cpp) ----------------------------------------
+
+    // The offset surface of the source, each vertex moved by its table entry as CQNLOffset
+    // takes per-vertex offsets (positive along the normals), into dst: with a reference mesh
+    // clipped at the source's margin (kept open) and moved off the reference where it lies
+    // just behind it; without one every border is closed. Smoothed twice on its surface.
+    // -1 when the offset fails, when (with a reference) it has no open edge or when a border
+    // to be closed stays open.
+    int OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std::vector<float>& table,
+                      CObjTriMesh* reference);
+    // Moves every vertex of the mesh that lies less than 0.2 mm behind the reference's surface
+    // onto its nearest reference point (the reference's search grid is built when missing).
+    // Vertex normals are not renewed. Returns 0.
+    int CorrectToSurface(CObjTriMesh* mesh, CObjTriMesh* reference);
+
     // ---- Commands (commands/coping/CVorlo_Tools_Commands.cpp) ---------------------------------
 
     // Mesh Shape (33358): meshes every selected grid, adds the mesh (group "Meshed") and its

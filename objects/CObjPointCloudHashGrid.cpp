@@ -1,6 +1,7 @@
 #include "objects/CObjPointCloudHashGrid.h"
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
 #include "objects/CObjPointCloud.h"
@@ -41,9 +42,48 @@ void CObjPointCloudHashGrid::GetPointsInRadiusXYZ(float x, float y, float z, COb
     const float q[3] = {x, y, z};
     int lo[3], hi[3];
     CObjPointCloudGrid::RadiusCells(m_Box, m_CellSize, m_Count, q, radius, lo, hi);
-    m_Table.ForCells(lo, hi, [&](const Cell& cell) {
-        CObjPointCloudGrid::AppendWithin(cell.points, q, radius * radius, out);
-    });
+    // The cells of the box in ix, iy, iz order, leaving out those that lie wholly outside the
+    // sphere (their points would all be refused): the squared distance from q to each cell's
+    // slab per axis, the slabs widened a little and the outer cells open to the outside, so a
+    // cell that may hold a point within the radius is always visited.
+    const double r2 = static_cast<double>(radius) * radius;
+    // Small ranges (the usual query) stay on the stack.
+    double local[3][8];
+    std::vector<double> wide[3];
+    double* slab[3];
+    for (int a = 0; a < 3; ++a) {
+        const int n = hi[a] - lo[a] + 1;
+        if (n <= 8) {
+            slab[a] = local[a];
+        } else {
+            wide[a].resize(static_cast<size_t>(n));
+            slab[a] = wide[a].data();
+        }
+    }
+    for (int a = 0; a < 3; ++a) {
+        const double size = m_CellSize[a], margin = 0.01 * size;
+        for (int i = lo[a]; i <= hi[a]; ++i) {
+            const double from = i == 0 ? -HUGE_VAL : m_Box[2 * a] + i * size - margin;
+            const double to = i == m_Count[a] - 1 ? HUGE_VAL : m_Box[2 * a] + (i + 1) * size + margin;
+            const double d = q[a] < from ? from - q[a] : q[a] > to ? q[a] - to : 0.0;
+            slab[a][i - lo[a]] = d * d;
+        }
+    }
+    const float radius2 = radius * radius;
+    for (int ix = lo[0]; ix <= hi[0]; ++ix) {
+        const double dx = slab[0][ix - lo[0]];
+        if (dx > r2)
+            continue;
+        for (int iy = lo[1]; iy <= hi[1]; ++iy) {
+            const double dxy = dx + slab[1][iy - lo[1]];
+            if (dxy > r2)
+                continue;
+            for (int iz = lo[2]; iz <= hi[2]; ++iz)
+                if (dxy + slab[2][iz - lo[2]] <= r2)
+                    if (const Cell* cell = m_Table.FindCell(ix, iy, iz))
+                        CObjPointCloudGrid::AppendWithin(cell->points, q, radius2, out);
+        }
+    }
 }
 
 CQNLPoint* CObjPointCloudHashGrid::GetFirstCellCentroid()

@@ -11,9 +11,9 @@ extern const CQNLDialogTemplate kSpiderCurvatureTemplate{
     0,
     {
         {IDC_STATIC, CQNLControlKind::kStatic, "Number of Sections:", 7, 10, 80, 10},
-        {1702, CQNLControlKind::kEdit, "", 90, 8, 50, 14},
+        {1436, CQNLControlKind::kEdit, "", 90, 8, 50, 14},
         {IDC_STATIC, CQNLControlKind::kStatic, "Length of Section:", 7, 28, 80, 10},
-        {1704, CQNLControlKind::kEdit, "", 90, 26, 50, 14},
+        {1437, CQNLControlKind::kEdit, "", 90, 26, 50, 14},
         {IDC_STATIC, CQNLControlKind::kStatic, "mm", 144, 28, 30, 10},
         {IDOK, CQNLControlKind::kPushButton, "OK", 30, 48, 50, 14, kStyleDefault},
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 100, 48, 50, 14},

@@ -1,5 +1,5 @@
-// Templates of the detection commands' parameter dialogs: line detection (409) and the
-// automated cylinder detection (276).
+// Templates of the detection commands' parameter dialogs: line detection (409), the
+// automated cylinder detection (276) and the preparation line of a stump (203).
 #include "platform/CQNLDialogTemplate.h"
 #include "platform/CQNLUserInterface.h"
 
@@ -84,5 +84,32 @@ extern const CQNLDialogTemplate kDetectCylNominalTemplate{
         {1242, CQNLControlKind::kStatic, "(* average pointdistance)", 23, 73, 90, 8},
         {IDOK, CQNLControlKind::kPushButton, "OK", 7, 98, 42, 14, kStyleDefault},
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 87, 98, 42, 14},
+    },
+};
+
+// 203: the parameters of the preparation-line detection of a stump cloud, multiples of the
+// cloud's average point distance except the sections and the z cut.
+extern const CQNLDialogTemplate kDetectPreplineTemplate{
+    203,
+    "Detect Prepline",
+    236,
+    146,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kStatic, "Gridsample Boxsize (for Average):", 7, 9, 130, 10},
+        {1089, CQNLControlKind::kEdit, "", 140, 7, 40, 12},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Neighborhood Size (all cuts):", 7, 25, 130, 10},
+        {1086, CQNLControlKind::kEdit, "", 140, 23, 40, 12},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Number of Sections:", 7, 41, 130, 10},
+        {1090, CQNLControlKind::kEdit, "", 140, 39, 40, 12},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Min. Separation Distance:", 7, 57, 130, 10},
+        {1091, CQNLControlKind::kEdit, "", 140, 55, 40, 12},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Gridsample Boxsize (for Approx):", 7, 73, 130, 10},
+        {1092, CQNLControlKind::kEdit, "", 140, 71, 40, 12},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Height of Z-Cut:", 7, 89, 130, 10},
+        {1088, CQNLControlKind::kEdit, "", 140, 87, 40, 12},
+        {1131, CQNLControlKind::kCheckBox, "Use all original points", 7, 106, 120, 10},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 50, 124, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 136, 124, 50, 14},
     },
 };

@@ -21,16 +21,21 @@ extern const CQNLDialogTemplate kSliceObjectsTemplate{
     },
 };
 
-// 339: "Slicing", a modeless tool window: the plane chosen with the slider.
+// 339: "Slicing", a modeless tool window: the slice chosen with the vertical slider or typed
+// as its position, the sources shown faintly, the slice's polylines stored.
 extern const CQNLDialogTemplate kSlicingTemplate{
     339,
     "Slicing",
-    150,
-    62,
+    120,
+    110,
     kDialogToolWindow,
     {
-        {1091, CQNLControlKind::kStatic, "", 7, 7, 136, 8},
-        {1090, CQNLControlKind::kSlider, "", 7, 19, 136, 14},
-        {IDCANCEL, CQNLControlKind::kPushButton, "Close", 50, 41, 50, 14},
+        {1334, CQNLControlKind::kSlider, "Slider1", 7, 7, 20, 96, kStyleVertical},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Position:", 34, 9, 40, 8},
+        {1017, CQNLControlKind::kEdit, "", 34, 20, 40, 12},
+        {1005, CQNLControlKind::kCheckBox, "Show Objects", 34, 40, 80, 10},
+        {1333, CQNLControlKind::kPushButton, "Store", 34, 55, 50, 14},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 34, 73, 50, 14},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 34, 89, 50, 14},
     },
 };

@@ -110,3 +110,20 @@ extern const CQNLDialogTemplate kStitchMeshesTemplate{
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 100, 104, 50, 14},
     },
 };
+
+// 382: the hole list of the hole filling tool, with the selected hole's information line.
+extern const CQNLDialogTemplate kFillHoleTemplate{
+    382,
+    "Fill Holes",
+    156,
+    138,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kStatic, "Select Hole:", 7, 7, 80, 10},
+        {1138, CQNLControlKind::kListBox, "", 7, 19, 82, 92},
+        {1366, CQNLControlKind::kStatic, "", 7, 114, 142, 18},
+        {1369, CQNLControlKind::kPushButton, "Fill Hole", 99, 19, 50, 14},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 99, 77, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 99, 95, 50, 14},
+    },
+};

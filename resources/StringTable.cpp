@@ -4,6 +4,7 @@
 const CQNLStringEntry g_QnlStringTable[] = {
     {129, "SHIFT + LMB to pick, mouse to transform view, ESC to end"},
     {130, "LMB to rotate object, +SHIFT to transform view, ENTER to finish, ESC to abort"},
+    {131, "LMB to pick/drag, mouse wheel for radius, RMB to confirm, ESC to cancel"},
     {132, "LMB to rotate base, RMB to move base, mouse wheel to zoom base, +SHIFT to transform view, ENTER to confirm, ESC to abort"},
     {133, "LMB to rotate base, RMB to move base, mouse wheel to zoom base, +SHIFT to transform view, ESC to abort"},
     {134, "LMB to pick, RMB to end, ESC to cancel"},
@@ -22,6 +23,9 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {147, "Rendering"},
     {148, "Object Name"},
     {149, "Point Distance"},
+    {154, "Cut"},
+    {155, "Split"},
+    {156, "Cut"},
     {169, "Untitled"},
     {170, "Select database folder:"},
     {171, "You did not select a database folder! The application won't run correctly!"},

@@ -28,16 +28,10 @@ static void RegisterNotBuiltEditingRows(CQNLCommandRows& rows)
     // Tool dialogs on the stage-1 selection; those on template 357 live only as the views'
     // active interaction element.
     const std::pair<int, const char*> tools[] = {
-        {32822, "CCutFenceDlg"},
-        {32898, "CEditOneIntersectDlg{mode 0}"},
         {32908, "CEditMovePointDlg"},
         {32985, "CPrincCurvDlg"},
-        {33099, "CEditOneIntersectDlg{mode 3}"},
-        {33232, "CEditOneIntersectDlg{mode 2}"},
-        {33240, "FillHoleDlg"},
         {33245, "CEditDelTrisDlg{mode 1 after showing}"},
         {33317, "CEditAddTrisDlg"},
-        {33338, "CCircleSelectDlg"},
         {33372, "CCheckMeshDlg"},
         {33394, "CEditDelTrisDlg{mode 0 after showing}"},
     };

@@ -1,7 +1,6 @@
 // Dispatcher rows of the mesh-processing commands whose operation this program does not have
-// yet: the noise reduction of point lists, the offset between an inner and an outer mesh, and the tooth
-// analysis (preparation line of a stump cloud, sharp edges, implant
-// alignment and emergence profile). Each row is complete (shape, arguments, ending), so it is
+// yet: the noise reduction of point lists and the tooth
+// analysis (sharp edges). Each row is complete (shape, arguments, ending), so it is
 // checked with the others; run, it says "<command> is not available in this version." and
 // changes nothing. The subsystem that builds one of these moves its row into its own command
 // folder and gives it the call.
@@ -15,29 +14,17 @@ static void RegisterNotBuiltMeshProcessingRows(CQNLCommandRows& rows)
 {
     using enum EQnlRowArg;
     const std::vector<int> pointLists = {CQNLObject::kPtCloud};
-    const std::vector<int> meshes = {CQNLObject::kTriMesh};
     const struct {
         int id;
         const char* name;
         const std::vector<int>& types;
     } onStage1[] = {
         {33450, "CQNLSmoother::ReduceNoiseCommand", pointLists},
-        {33540, "CQNLAlignImplant::AlignImplantCommand", meshes},
-        {33594, "CQNLAlignImplant::EmergenceProfileCommand", meshes},
     };
     for (const auto& c : onStage1)
         rows.Register(c.id, QnlOfferedOn(c.types, QnlDirectRow({c.name, {kStage1}})));
-    // Prepline: the detection runs once per stump, each with its own parameters and undo step.
-    rows.Register(32906, QnlOfferedOn({CQNLObject::kPointCloud},
-                                      QnlDirectRow({"CQNLFeatureDetection::DetectPreplineCommand", {kEachOf1}})));
     // Sharp edges: the modeless sharp-edge tool on the first object.
     rows.Register(32971, QnlOfferedOn({-1}, QnlDirectRow({"CQNLFeatureDetection::SharpEdgesCommand", {kFirstOf1}})));
-    // The inner mesh first, then the one outer mesh.
-    rows.Register(
-        33530,
-        QnlOfferedOn({CQNLObject::kTriMesh},
-                     QnlStagedRow({{"Select Outer Mesh", {CQNLObject::kTriMesh}, 1, EQnlStageExclusion::kStage1}},
-                                  {"CTrevo_Main::OffsetMeshCommand", {kFirstOf1, kFirstOf2}})));
 }
 
 static const CQNLCommandSource kNotBuiltMeshProcessingRows(RegisterNotBuiltMeshProcessingRows);

@@ -25,11 +25,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
         EQnlRowEnding ending = EQnlRowEnding::kUpdateViews;
     };
     const Row table[] = {
-        {32936, {{"Select Planes", {CQNLObject::kPlane}, 0, kNothing}},
-         {"CQNLEditFunc::PlaneCrossSections", {kStage1, kStage2}}},
-        // The offset table shows in a dialog of its own and adds no object.
-        {33379, {{"Select Transition Curve", {kLine}, 1, kNothing}},
-         {"CVorlo_OffsetTable::ShowPartlyReducedTable", {kFirstOf1, kNone, kFirstOf2}}, kNoUpdate},
         {33391, {{"Select Stump Scans", {kLine}, 0, kStage1Out}}, {"CPlenk_Main::JawAlignment", {kStage1, kStage2}}},
         {33392, {{"Select Stump Scans", {kLine}, 0, kStage1Out}}, {"CPlenk_JawAlign::JawAlignScans", {kStage1, kStage2}}},
         // Align Jaw asks twice; the buccal scan is chosen among objects of neither earlier stage.
@@ -44,7 +39,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
         // The hole-filling tool gets both lists before its window is made.
         {33433, {{"Select Boundaries", {kMesh, kLine}, 1, kStage1Out}}, {"CFillHolesManualDlg", {kStage1, kStage2}},
          kNoUpdate},
-        {33522, {{"Select Cloud", {kLine}, 0, kNothing}}, {"CQNLCloudRay::ShootCloudRay", {kFirstOf1, kStage2}}},
     };
     for (const Row& row : table)
         rows.Register(row.id, QnlStagedRow(row.requests, row.operation, row.ending));

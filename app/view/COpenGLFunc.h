@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/services/CQNLCamera.h"
 #include "core/services/COpenGLTextDraw.h"
 
 class CStorableVP;
@@ -26,7 +27,7 @@ class CQNLDoc;
 class CQNLInteractionElement;
 class CQNLObject;
 
-class COpenGLFunc {
+class COpenGLFunc : public CQNLCamera {
 public:
     // Smallest and largest zoom a zoom step starts from.
     static constexpr float kMinZoom = 0.005f;
@@ -35,7 +36,7 @@ public:
     // The default camera: top view, zoom 1, centre and rotation point at the origin, the scene
     // size of the box -10..10 that an empty fit gives.
     COpenGLFunc();
-    virtual ~COpenGLFunc() = default;
+    ~COpenGLFunc() override = default;
     COpenGLFunc(const COpenGLFunc&) = delete;
     COpenGLFunc& operator=(const COpenGLFunc&) = delete;
 
@@ -72,9 +73,9 @@ public:
 
     // ---- Camera state (COpenGLFunc.cpp) ---------------------------------------------------------
 
-    void GetRightAxis(float* v) const;
-    void GetUpAxis(float* v) const;
-    void GetViewDirection(float* v) const;
+    void GetRightAxis(float* v) const override;
+    void GetUpAxis(float* v) const override;
+    void GetViewDirection(float* v) const override;
     void GetRotationPoint(float& x, float& y, float& z) const;
     void GetCenter(float* c) const;
     float GetZoom() const { return m_fZoom; }
@@ -143,7 +144,7 @@ public:
     // Window coordinates are pixels from the top-left corner of the view, y downwards.
 
     // World point to window pixel (both truncated to int).
-    void Project(float x, float y, float z, int& wx, int& wy) const;
+    void Project(float x, float y, float z, int& wx, int& wy) const override;
     // Window pixel at window depth 0..1 to a world point (0.1 is the near side of the scene).
     void UnProject(int wx, int wy, double depth, float& x, float& y, float& z) const;
     // The world point under the pixel in the plane parallel to the screen through (x, y, z).

@@ -29,6 +29,7 @@ std::string Trim(const std::string& text)
 
 CQNLView::CQNLView(CQNLDoc* doc) : m_pDocument(doc)
 {
+    SetQnlViewCameraCast([](CQNLView* view) -> const CQNLCamera* { return &view->m_OpenGLFunc; });
     if (!m_pDocument && QnlAppContext())
         m_pDocument = QnlAppContext()->GetDocument();
     if (m_pDocument)

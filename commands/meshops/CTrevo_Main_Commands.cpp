@@ -1,5 +1,6 @@
-// The framework command "Clip Mesh" (33529): the mesh chosen first is cut along the polyline
-// chosen second into "Inner" (red) and "Outer" (green).
+// The framework commands "Clip Mesh" (33529: the mesh chosen first is cut along the polyline
+// chosen second into "Inner" (red) and "Outer" (green)) and "Offset Mesh" (33530: the inner mesh
+// chosen first thickened towards the outer one into "Offset").
 
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/dispatch/CQNLRowCall.h"
@@ -8,6 +9,7 @@
 #include "meshops/trevo/CTrevo_Main.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "tools/filters/CTrevoOffsetDlg.h"
 
 void CTrevo_Main::ClipMeshCommand(CObjPtCloud* curve, CObjTriMesh* mesh)
 {
@@ -34,6 +36,28 @@ void CTrevo_Main::ClipMeshCommand(CObjPtCloud* curve, CObjTriMesh* mesh)
     }
 }
 
+void CTrevo_Main::OffsetMeshCommand(CObjTriMesh* inner, CObjTriMesh* outer)
+{
+    if (!m_pDoc || !inner || !outer)
+        return;
+    CTrevoOffsetDlg dlg;
+    if (dlg.DoModal() != IDOK)
+        return;
+    CQNLToolboxCommand command(*m_pDoc, "Offset Mesh", "Offsetting...");
+    auto* shell = new CObjTriMesh;
+    const int result = OffsetMesh(inner, outer, dlg.m_fOffsetPercentage * 0.01f, dlg.m_fTransition,
+                                  dlg.m_fWallThickness, dlg.m_nSmoothing, shell);
+    if (result != 0) {
+        CQNLToolboxCommand::Fail(shell, result == -2 ? "Self-intersection in inner mesh!" : "Offset failed!");
+        return;
+    }
+    command.AddResult(outer, shell, 1, "Offset", true);
+    if (!dlg.m_nKeepOldData) {
+        command.MoveToUndo(inner);
+        command.MoveToUndo(outer);
+    }
+}
+
 static void RegisterTrevoCommandRows(CQNLCommandRows& rows)
 {
     using enum EQnlRowArg;
@@ -41,6 +65,12 @@ static void RegisterTrevoCommandRows(CQNLCommandRows& rows)
     rows.Register(33529, QnlStagedRow({{"Select Polyline", {CQNLObject::kPtCloud}, 1, EQnlStageExclusion::kNone}},
                                       QnlRowCall("CTrevo_Main::ClipMeshCommand", {kFirstOf2, kFirstOf1},
                                                  &CTrevo_Main::ClipMeshCommand)));
+    // The inner mesh first, then the one outer mesh.
+    rows.Register(33530, QnlOfferedOn({CQNLObject::kTriMesh},
+                                      QnlStagedRow({{"Select Outer Mesh", {CQNLObject::kTriMesh}, 1,
+                                                     EQnlStageExclusion::kStage1}},
+                                                   QnlRowCall("CTrevo_Main::OffsetMeshCommand", {kFirstOf1, kFirstOf2},
+                                                              &CTrevo_Main::OffsetMeshCommand))));
 }
 
 static const CQNLCommandSource kTrevoCommandRows(RegisterTrevoCommandRows);

@@ -9,6 +9,7 @@
 #include "objects/CObjTriangCloud.h"
 #include "objects/io/CSTLDuplexPoint.h"
 #include "objects/io/CSTLDuplexTriangle.h"
+#include "core/services/CQNLCamera.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ void CopyStoredBox(const CQNLObject* from, CQNLObject* to)
 }
 
 } // namespace
+
+CQNLEditFunc::CQNLEditFunc() : m_pCamera(QnlViewCamera(m_pView)) {}
 
 void CQNLEditFunc::CopyMeshVerticesToPtCloud(const CObjTriMesh* mesh, CObjPtCloud* cloud)
 {

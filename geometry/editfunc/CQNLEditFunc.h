@@ -9,13 +9,16 @@
 //   records carry normal (0, 0, 0), colour 0xC0C0C0 and mark 0.
 // - Commands (tools/editing/CQNLEditFunc_*.cpp): the commands the
 //   dispatcher runs on the chosen objects, each with its dialog, undo step and results.
-// The only state is the index vector the random sampling refills on every call.
+// The state is the index vector the random sampling refills on every call and the camera of the
+// view that was active at construction, which the fence cuts project through.
 
+#include <functional>
 #include <vector>
 
 #include "core/model/CQNLBase.h"
 #include "core/model/CQNLPt.h"
 
+class CQNLCamera;
 class CObjLine;
 class CObjPointCloud;
 class CObjPointCloudGrid;
@@ -28,8 +31,13 @@ class CQNLObject;
 
 class CQNLEditFunc : public CQNLBase {
 public:
-    CQNLEditFunc() = default;
+    // Captures the camera of the active view (none without a view).
+    CQNLEditFunc();
     ~CQNLEditFunc() override = default;
+
+    // The camera the fence cuts and the visibility test read (not owned; null: no camera).
+    void SetCamera(const CQNLCamera* camera) { m_pCamera = camera; }
+    const CQNLCamera* GetCamera() const { return m_pCamera; }
 
     // ---- Copying between the object kinds (CQNLEditFunc_Copy.cpp) ----------------------------
 
@@ -151,6 +159,47 @@ public:
     int FindCrossingPartnerRef(CObjPointCloud* marked, CObjPointCloudGrid* grid, int candidate, float radius,
                                float* position);
 
+    // ---- Fence and cylinder cuts (CQNLEditFunc_Cuts.cpp, CQNLEditFunc_Visibility.cpp) ---------
+    // Mode 0 keeps what lies outside, in the first output; mode 1 keeps what lies inside, in the
+    // first output; mode 2 puts the inside into the first output and the rest into the second.
+    // The fence is a polygon of world points, closed implicitly; fewer than three points have no
+    // inside. The result is the emptiness code: bit 0 set when the first output holds no points,
+    // bit 1 when the second holds none (an empty source gives 3). The outputs are the caller's.
+
+    // Screen-space test: fence and points projected to window pixels by the camera.
+    int CutPointCloudByFence(const CObjPointCloud* source, CObjPointCloud* first, CObjPointCloud* second, int mode,
+                             const CObjPtCloud* fence);
+    // Camera-frame test (right and up coordinates, model units); whole records are copied and
+    // the has-normals flag goes to both outputs.
+    int CutPtCloudByFence(const CObjPtCloud* source, CObjPtCloud* first, CObjPtCloud* second, int mode,
+                          const CObjPtCloud* fence);
+    // Screen-space test of the point nodes; mode 0 takes the triangles without an inside corner,
+    // mode 1 those with three, mode 2 sends the three-inside ones to the first output and all
+    // others to the second. Corners at equal positions are one node in the outputs.
+    int CutTriangCloudByFence(const CObjTriangCloud* source, CObjTriangCloud* first, CObjTriangCloud* second,
+                              int mode, const CObjPtCloud* fence);
+    // Inside the cylinder: squared distance from the axis line (unit direction) at most r^2.
+    int CutPtCloudByCylinder(const CObjPtCloud* source, CObjPtCloud* first, CObjPtCloud* second, int mode,
+                             const float* axisPoint, const float* axis, float radius);
+    // Triangles by their corners as for the triangle cloud; outputs carry the source vertex
+    // states, which are the same after the call as before.
+    int CutTriMeshByCylinder(CObjTriMesh* mesh, CObjTriMesh* first, CObjTriMesh* second, int mode,
+                             const float* axisPoint, const float* axis, float radius);
+    // Cuts only what the viewer sees through the fence (camera frame): mode 0 removes the seen
+    // parts of the region wholly inside, modes 1 and 2 those of the region wholly outside; the
+    // first output holds the rest and, in mode 2, the second the removed parts. Triangles across
+    // the fence line are never removed; vertex states are carried and kept.
+    int CutTriMeshByFence(CObjTriMesh* mesh, CObjTriMesh* first, CObjTriMesh* second, int mode,
+                          const CObjPtCloud* fence);
+    // The triangle flags of the mesh's triangles that belong to parts seen along the camera's
+    // view axis (IsPartVisible of every edge-connected part against the mesh), part by part.
+    void FindVisiblePartTriangles(CObjTriMesh* mesh, std::vector<int>& out);
+    // True when more than 10 % of all vertices of the part are off its border and see no
+    // triangle of the mesh along v (ray from vertex + 0.05 v). The mesh's search grid must be
+    // built. Parallel; a cancel inside the loop is thrown on as CCancelException, any other
+    // error is rethrown as it was caught.
+    bool IsPartVisible(CObjTriMesh* mesh, CObjTriMesh* part, const float* v);
+
     // ---- Commands (CQNLEditFunc_Commands.cpp, CQNLEditFunc_Rotate.cpp) ------------------------
 
     // Delete: the chosen objects and their companions go into one undo step "Delete Objects";
@@ -178,6 +227,15 @@ public:
     // triangulated clouds 20 umbrella passes, in one undo step "Smooth"; other kinds are
     // refused with a message each.
     void GaussianSmoothing(const std::vector<CQNLObject*>& selection);
+    // Plane Cross Sections (CQNLEditFunc_CrossSections.cpp): every object cut by every plane in
+    // one undo step "Cross Section": mesh contours as polylines "Cross section %d", cloud
+    // sections as "Intersection"; the sectioned objects stay when "Keep old data" is chosen.
+    void PlaneCrossSections(const std::vector<CQNLObject*>& objects, const std::vector<CQNLObject*>& planes);
+    // Fence and cylinder cut commands (CQNLEditFunc_CutCommands.cpp): the cut dialog, then every
+    // object of a handled kind cut in one undo step "Cut", the pieces added by the result code.
+    void CutByFence(const std::vector<CQNLObject*>& objects, const CObjPtCloud* fence);
+    void CutByCylinder(const std::vector<CQNLObject*>& objects, const float* axisPoint, const float* axis,
+                       float radius);
 
     // Sampling commands (CQNLEditFunc_SampleCommands.cpp): Polyline Sampling of point lists,
     // Grid Sampling of point lists and indexed clouds, Thin of indexed clouds and Random
@@ -205,10 +263,16 @@ public:
     void ConvertTriMeshToTriangCloud(const std::vector<CQNLObject*>& selection);
 
 private:
+    // The record split of the point-list cuts: every record appended whole to the output that
+    // the mode gives for its inside test; has-normals copied to both; boxes recomputed.
+    int SplitRecords(const CObjPtCloud* source, CObjPtCloud* first, CObjPtCloud* second, int mode,
+                     const std::function<bool(const CQNLPt&)>& inside);
+
     // Draws count distinct indices below n into m_IndexVector's order of drawing (see
     // RandomSample) and calls take with each.
     template <class Take>
     void DrawDistinct(int n, int count, Take take);
 
     std::vector<int> m_IndexVector;
+    const CQNLCamera* m_pCamera = nullptr;
 };

@@ -35,7 +35,7 @@ std::vector<std::array<float, 3>> SortedPositions(const std::vector<const CObjPt
     return out;
 }
 
-// Clearly yellow pixels (the sections' colour) of the image.
+// Clearly yellow pixels (the colour the scan is given, in which its sections are drawn).
 int YellowPixels(const QImage& image)
 {
     int n = 0;
@@ -59,6 +59,9 @@ TEST(SliceObjectsInProgram, TheSlicesOfAScanMatchPlaneCutsOfTheMesh)
     ASSERT_TRUE(run.started);
     CObjTriMesh* scan = OpenScanMesh(run, file, "upper_ios_100k");
     ASSERT_NE(scan, nullptr);
+    // The sections are drawn in their source's colour: a yellow scan gives yellow sections.
+    scan->SetColor(0x00FFFF);
+    scan->m_nColorMode = 0;
     float b[6];
     scan->GetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
     // The plane the user placed: through the middle of the scan, normal along z.
@@ -93,25 +96,26 @@ TEST(SliceObjectsInProgram, TheSlicesOfAScanMatchPlaneCutsOfTheMesh)
     EXPECT_EQ(QnlQtDialogPeer(*slicing)->Window()->windowTitle(), "Slicing");
 
     // One plane every 0.5 over the scan's height, the one through the point shown.
-    auto* slider = ControlOf<QSlider>(*slicing, CAnaSliceObjDlg::IDC_SLICE_SLIDER);
+    auto* slider = ControlOf<QSlider>(*slicing, CAnaSliceObjDlg::IDC_SLIDER);
     ASSERT_NE(slider, nullptr);
     const int planes = static_cast<int>((P[2] - b[4]) / 0.5f) + static_cast<int>((b[5] - P[2]) / 0.5f) + 1;
     EXPECT_EQ(slider->minimum(), 1);
     EXPECT_LE(slider->maximum(), planes);
     EXPECT_GE(slider->maximum(), planes - 2) << "at most the two end planes find nothing";
     const int shown = slicing->GetCurrentSlice();
-    EXPECT_EQ(slider->value(), shown + 1);
+    // The highest slice sits at the top of the vertical slider.
+    EXPECT_EQ(slider->value(), slicing->GetSliceCount() - shown);
 
     // Its sections cross the scan's edges where a plane cut of the whole scan does, for the
     // plane through the point and for the next one the slider steps to.
     for (int step = 0; step < 2; ++step) {
         if (step == 1) {
             slider->setFocus();
-            QTest::keyClick(slider, Qt::Key_Right);
+            QTest::keyClick(slider, Qt::Key_Up);
             QApplication::processEvents();
-            ASSERT_EQ(slicing->GetCurrentSlice(), shown + 1);
+            ASSERT_EQ(slicing->GetCurrentSlice(), shown - 1) << "up the slider is down the slices";
         }
-        const float z = P[2] + 0.5f * static_cast<float>(step);
+        const float z = P[2] - 0.5f * static_cast<float>(step);
         const float Q[3] = {P[0], P[1], z};
         std::vector<CObjPtCloud*> cut;
         CQNLMeshFunc().PlaneSection(scan, Q, D, cut, true);
@@ -127,7 +131,8 @@ TEST(SliceObjectsInProgram, TheSlicesOfAScanMatchPlaneCutsOfTheMesh)
         for (CObjPtCloud* p : cut)
             delete p;
     }
-    // The view draws the shown plane's sections in yellow.
+    // The scan is hidden while the analysis runs; the view draws the shown slice's sections.
+    EXPECT_EQ(scan->IsVisible(), 0);
     run.Doc().UpdateAllViews(1);
     QApplication::processEvents();
     EXPECT_GT(YellowPixels(run.window->Pane(kLeftPane)->grabFramebuffer()), 20);
@@ -136,4 +141,5 @@ TEST(SliceObjectsInProgram, TheSlicesOfAScanMatchPlaneCutsOfTheMesh)
     QTest::mouseClick(ControlOf<QPushButton>(*slicing, IDCANCEL), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(run.Doc().m_nToolActive, 0);
+    EXPECT_EQ(scan->IsVisible(), 1) << "the scan is shown again";
 }

@@ -9,6 +9,8 @@
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "tests/support/CtVolumes.h"
 #include "tools/ct/CTGreyvalueProfile.h"
+#include "platform/QnlVirtualKeys.h"
+#include "tools/editing/CEditOneIntersectDlg.h"
 #include "tools/editing/EditToolRows.h"
 #include "tools/framework/CShowHistogramWnd.h"
 #include "tools/measuring/CEditPointInfoDlg.h"
@@ -128,6 +130,21 @@ TEST_F(CTStackTools, GreyvalueProfileWindowShowsTheValuesBetweenTheTwoPickedPoin
     // A view along the slice meets it nowhere: no window.
     const float flat[3] = {1, 0, 0};
     EXPECT_EQ(ShowGreyvalueProfile(*m_pStack, a, b, flat), nullptr);
+}
+
+TEST_F(CTStackTools, TheSectionLineToolOpensTheProfileAlongItsLine)
+{
+    Fit();
+    auto* tool = new CEditOneIntersectDlg;
+    tool->m_nMode = CEditOneIntersectDlg::kGreyvalueProfile;
+    ASSERT_NE(QnlOpenEditTool(tool, {m_pStack}), nullptr);
+    const int before = HeadlessDialogs().m_nOpenModeless;
+    View().OnLButtonDown(10, 32, MK_LBUTTON);
+    View().OnLButtonDown(54, 32, MK_LBUTTON);
+    // The tool window is gone and the profile window of the line took its place.
+    EXPECT_EQ(Doc().m_nToolActive, 0);
+    EXPECT_EQ(HeadlessDialogs().m_nOpenModeless, before);
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CObjTriangCloud.h"
+#include "objects/primitives/CObjLine.h"
 #include "objects/io/CSTLDuplexPoint.h"
 #include "tools/parameters/CSingleParamInputDlg.h"
 #include "tools/smoothing/CSmoothLaplaceDlg.h"
@@ -181,6 +182,36 @@ TEST_F(SampleCopyCommands, SmoothingOfMeshesHasNoRadiusAndGaussRefusesLists)
               (std::vector<std::string>{"Error in Smooth Object Scan", "Error in Smooth Object Mesh"}));
     EXPECT_TRUE(InGroup("Smoothed").empty());
     EXPECT_EQ(UndoText(), "") << "nothing was made: the document is unchanged";
+}
+
+// The commands that name the objects they cannot handle, one message each, and go on.
+TEST_F(SampleCopyCommands, UnhandledObjectsAreNamedAndSkipped)
+{
+    auto* line = new CObjLine(0);
+    line->SetEndPoint(1, 0, 0);
+    Add(line, "Axis");
+    CObjPtCloud* list = AddCloud("List", Line(4));
+    CObjTriMesh* mesh = Add(Soup(), "Mesh");
+    struct Case {
+        int id;
+        std::vector<CQNLObject*> selection;
+        std::vector<std::string> messages;
+        const char* group;
+    };
+    const Case cases[] = {
+        {32929, {list, line, mesh}, {"Error in Unpolygonize Object List", "Error in Unpolygonize Object Axis"},
+         "Unpolygonized"},
+        {32931, {line, mesh}, {"Error in Create Match Data Object Axis"}, "Match Data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        HeadlessUI().Reset();
+        Ok();
+        Run(c.id, c.selection);
+        EXPECT_EQ(HeadlessUI().m_Messages, c.messages);
+        EXPECT_EQ(InGroup(c.group).size(), 1u) << "the mesh is still handled";
+        Doc().OnUndo();
+    }
 }
 
 TEST_F(SampleCopyCommands, TestFunctionWeldsASoupAndResamplesAClosedPolyline)

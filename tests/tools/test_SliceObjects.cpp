@@ -1,6 +1,6 @@
 // The cross-section analysis as the user meets it: the "Slice Objects" parameters and the
 // "Slicing" window that shows the planes one at a time, driven by control id.
-#include "tests/app/ViewTestSupport.h"
+#include "tests/tools/ScriptedViewFixture.h"
 
 #include <cmath>
 
@@ -15,20 +15,7 @@
 
 namespace {
 
-class SliceObjects : public ViewFixture {
-protected:
-    void SetUp() override
-    {
-        ViewFixture::SetUp();
-        HeadlessDialogs().Reset();
-    }
-    void TearDown() override
-    {
-        HeadlessDialogs().Reset();
-        ViewFixture::TearDown();
-    }
-    void Answer(std::function<void(CQNLDialog&)> script) { HeadlessDialogs().m_ModalScript.push_back(std::move(script)); }
-};
+using SliceObjects = ScriptedViewFixture;
 
 const float kOrigin[3] = {0, 0, 0};
 const float kUp[3] = {0, 0, 1};
@@ -103,24 +90,146 @@ TEST_F(SliceObjects, TheSlicingWindowShowsThePlanesOneAtATimeFromThePlaneThrough
     EXPECT_TRUE(dlg->IsWindowVisible());
     EXPECT_EQ(dlg->GetWindowText(), "Slicing");
     int lo = 0, hi = 0;
-    dlg->GetRange(CAnaSliceObjDlg::IDC_SLICE_SLIDER, lo, hi);
+    dlg->GetRange(CAnaSliceObjDlg::IDC_SLIDER, lo, hi);
     EXPECT_EQ(lo, 1);
     EXPECT_EQ(hi, 10);
-    EXPECT_EQ(dlg->GetPos(CAnaSliceObjDlg::IDC_SLICE_SLIDER), 4);
-    EXPECT_EQ(dlg->GetDlgItemText(CAnaSliceObjDlg::IDC_SLICE_TEXT), "Slice 4 of 10");
+    // Position 4 (the slice through the point); the slider has the highest slice at the top.
+    EXPECT_EQ(dlg->GetDlgItemText(CAnaSliceObjDlg::IDC_POSITION), "4");
+    EXPECT_EQ(dlg->GetPos(CAnaSliceObjDlg::IDC_SLIDER), 7);
     EXPECT_EQ(dlg->GetCurrentSlice(), 3);
     float b[6];
     ASSERT_TRUE(dlg->GetExtents(b[0], b[1], b[2], b[3], b[4], b[5]));
-    EXPECT_NEAR(b[4], 4.0f, 1e-5f);
-    EXPECT_NEAR(b[5], 4.0f, 1e-5f);
-    // The slider chooses another plane; its sections are those of that plane.
-    ASSERT_TRUE(dlg->UserMoveSlider(CAnaSliceObjDlg::IDC_SLICE_SLIDER, 9));
+    // The union of the polylines' stored boxes (each at least 0.02 thick).
+    EXPECT_NEAR(b[4], 4.0f, 0.011f);
+    EXPECT_NEAR(b[5], 4.0f, 0.011f);
+    // The slider chooses another slice; its sections are those of that plane.
+    ASSERT_TRUE(dlg->UserMoveSlider(CAnaSliceObjDlg::IDC_SLIDER, 2));
     EXPECT_EQ(dlg->GetCurrentSlice(), 8);
-    EXPECT_EQ(dlg->GetDlgItemText(CAnaSliceObjDlg::IDC_SLICE_TEXT), "Slice 9 of 10");
+    EXPECT_EQ(dlg->GetDlgItemText(CAnaSliceObjDlg::IDC_POSITION), "9");
     ASSERT_TRUE(dlg->GetExtents(b[0], b[1], b[2], b[3], b[4], b[5]));
-    EXPECT_NEAR(b[4], 9.0f, 1e-5f);
+    EXPECT_NEAR(b[4], 9.0f, 0.011f);
     EXPECT_EQ(Doc().m_nToolActive, 1);
     // Close ends the tool.
     dlg->UserClick(IDCANCEL);
     EXPECT_EQ(Doc().m_nToolActive, 0);
+}
+
+namespace {
+
+// Opens the analysis on the objects with a slice distance of 1 along z from (1, 1, 0).
+CAnaSliceObjDlg* OpenSlices(const std::vector<CQNLObject*>& objects)
+{
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) {
+        d.UserSetText(CAnaSliceObjParamDlg::IDC_SLICE_DISTANCE, "1");
+        d.UserClick(IDOK);
+    });
+    const float P[3] = {1, 1, 0};
+    return OpenSliceAnalysis(objects, P, kUp);
+}
+
+// A point list of a 2 x 2 column of points every 0.25 in z from 0 to 10.
+CObjPtCloud* AddColumn(CQNLDoc& doc)
+{
+    auto* cloud = new CObjPtCloud;
+    for (int k = 0; k <= 40; ++k)
+        for (int i = 0; i < 4; ++i) {
+            CQNLPt p;
+            p.x = static_cast<float>(i % 2) * 2, p.y = static_cast<float>(i / 2) * 2, p.z = 0.25f * static_cast<float>(k);
+            cloud->AddPoint(p);
+        }
+    cloud->CalcBoundingBox();
+    cloud->SetName("Column");
+    doc.AddObject(nullptr, cloud, 0);
+    return cloud;
+}
+
+} // namespace
+
+TEST_F(SliceObjects, StoredSlicesComeIntoTheDocumentOnOkUnderTheirStoreNumber)
+{
+    CObjPtCloud* cloud = AddColumn(Doc());
+    float rotation[3] = {7, 8, 9};
+    View().m_OpenGLFunc.SetRotationPoint(rotation);
+    CAnaSliceObjDlg* dlg = OpenSlices({cloud});
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(cloud->IsVisible(), 0) << "the sources are hidden while the analysis runs";
+    // The view turns about the centre of the shown slice.
+    float r[3];
+    View().m_OpenGLFunc.GetRotationPoint(r[0], r[1], r[2]);
+    EXPECT_NEAR(r[0], 1.0f, 1e-4f);
+    EXPECT_NEAR(r[2], 0.0f, 1e-4f);
+    // Positions typed out of range are corrected.
+    for (const auto& [typed, shown] : std::vector<std::pair<const char*, const char*>>{{"0", "1"}, {"99", "11"}, {"3", "3"}}) {
+        dlg->UserSetText(CAnaSliceObjDlg::IDC_POSITION, typed);
+        dlg->UserLeaveEdit(CAnaSliceObjDlg::IDC_POSITION);
+        EXPECT_EQ(dlg->GetDlgItemText(CAnaSliceObjDlg::IDC_POSITION), shown);
+    }
+    dlg->UserClick(CAnaSliceObjDlg::IDC_STORE);
+    dlg->UserSetText(CAnaSliceObjDlg::IDC_POSITION, "7");
+    dlg->UserLeaveEdit(CAnaSliceObjDlg::IDC_POSITION);
+    dlg->UserClick(CAnaSliceObjDlg::IDC_STORE);
+    ASSERT_EQ(dlg->GetStored().size(), 2u);
+
+    // Picks: a point with its source's name, then the distance, then a new measurement.
+    float a[3] = {0, 0, 6}, b[3] = {2, 0, 6};
+    CQNLObject* line = dlg->GetSlicing().GetSlice(dlg->GetCurrentSlice())[0].get();
+    dlg->OnPick(line, 0, -1, a, 4);
+    EXPECT_EQ(dlg->m_Text, "Cloud name: Column,  X: 0.000000  Y: 0.000000  Z: 6.000000");
+    dlg->OnPick(line, 0, -1, b, 4);
+    EXPECT_EQ(dlg->m_Text, "Points distance: 2.00000");
+    dlg->OnPick(line, 0, -1, b, 4);
+    EXPECT_EQ(dlg->m_nPickState, 1);
+
+    // OK: "Keep old data" starts unchecked with a point list among the sources; kept here.
+    Answer([](CQNLDialog& d) {
+        EXPECT_EQ(d.GetWindowText(), "Slice Objects");
+        EXPECT_EQ(d.IsDlgButtonChecked(1015), 0);
+        d.UserClick(1015);
+        d.UserClick(IDOK);
+    });
+    dlg->UserClick(IDOK);
+    const std::vector<CQNLObject*> first = InGroup("Cross section_1"), second = InGroup("Cross section_2");
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(first[0]->GetName(), "Column");
+    EXPECT_NEAR(static_cast<CObjPtCloud*>(first[0])->m_Points[0].z, 2.0f, 1e-4f) << "position 3 is z = 2";
+    EXPECT_NEAR(static_cast<CObjPtCloud*>(second[0])->m_Points[0].z, 6.0f, 1e-4f);
+    EXPECT_EQ(cloud->IsVisible(), 1);
+    View().m_OpenGLFunc.GetRotationPoint(r[0], r[1], r[2]);
+    EXPECT_EQ(std::vector<float>(r, r + 3), std::vector<float>(rotation, rotation + 3)) << "the rotation point is back";
+    EXPECT_EQ(UndoName(), "Slice Objects");
+    Doc().m_Undo.Undo();
+    EXPECT_TRUE(InGroup("Cross section_1").empty() && InGroup("Cross section_2").empty());
+}
+
+TEST_F(SliceObjects, MeshSlicesStartKeptAndBecomePolylinesWhileCancelAddsNothing)
+{
+    auto* box = new CObjTriMesh;
+    MakeBox(*box, 0, 0, 0, 2, 2, 10);
+    Doc().AddObject(nullptr, box, 0);
+    // Cancel after storing adds nothing.
+    CAnaSliceObjDlg* dlg = OpenSlices({box});
+    ASSERT_NE(dlg, nullptr);
+    dlg->UserClick(CAnaSliceObjDlg::IDC_STORE);
+    dlg->UserClick(IDCANCEL);
+    EXPECT_EQ(CountObjects(), 1);
+    EXPECT_EQ(box->IsVisible(), 1);
+
+    dlg = OpenSlices({box});
+    ASSERT_NE(dlg, nullptr);
+    dlg->UserClick(CAnaSliceObjDlg::IDC_STORE);
+    Answer([](CQNLDialog& d) {
+        EXPECT_EQ(d.IsDlgButtonChecked(1015), 1) << "meshes only: checked";
+        d.UserClick(1015);
+        d.UserClick(IDOK);
+    });
+    dlg->UserClick(IDOK);
+    const std::vector<CQNLObject*> stored = InGroup("Cross section 1_1");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->GetDisplayMode(), CQNLObject::kPolyline);
+    EXPECT_FALSE(InDocument(box)) << "unchecked: the mesh goes into the undo step";
+    Doc().m_Undo.Undo();
+    EXPECT_TRUE(InDocument(box));
+    EXPECT_EQ(box->IsVisible(), 1);
+    EXPECT_TRUE(InGroup("Cross section 1_1").empty());
 }

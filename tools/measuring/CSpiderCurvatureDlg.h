@@ -9,8 +9,8 @@ class CSpiderCurvatureDlg : public CQNLValueDlg {
 public:
     enum {
         IDD = 400,
-        IDC_SECTIONS = 1702,
-        IDC_LENGTH = 1704,
+        IDC_SECTIONS = 1436,
+        IDC_LENGTH = 1437,
     };
 
     CSpiderCurvatureDlg() : CQNLValueDlg(IDD)

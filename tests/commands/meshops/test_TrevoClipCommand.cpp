@@ -1,6 +1,7 @@
 // "Clip Mesh" (33529) on the lower arch scan: the mesh first, then a closed curve through its
 // vertices round a cusp; "Inner" (red, the cusp) and "Outer" (green) replace the mesh and the
 // curve in one undo step; a curve off the surface is refused with the document as it was.
+// "Offset Mesh" (33530) then thickens the cut cusp towards a copy of the scan sunk into the tooth.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,4 +97,41 @@ TEST_F(TrevoClipCommand, ACurveOffTheSurfaceIsRefusedAndChangesNothing)
     EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Clipping mesh failed!"});
     EXPECT_EQ(Doc().m_Objects.GetCount(), before);
     EXPECT_EQ(Doc().GetUndoStep().GetStepSerial(), serial);
+}
+
+TEST_F(TrevoClipCommand, TheCutCuspIsOffsetIntoAShellTowardsASunkenCopyOfTheScan)
+{
+    CObjPtCloud* loop = AddVertexLoop("Loop", 0.0f);
+    StartClip(loop, 1);
+    const std::vector<CQNLObject*> inner = InGroup("Inner");
+    ASSERT_EQ(inner.size(), 1u);
+    auto* cusp = dynamic_cast<CObjTriMesh*>(inner[0]);
+    // The occlusal side of the lower arch is +y: the copy lies 0.5 mm inside the tooth.
+    auto* sunk = new CObjTriMesh(*scan);
+    for (CQNLPt& p : sunk->m_Points)
+        p.y -= 0.5f;
+    sunk->CalcBoundingBox();
+    sunk->SetName("Sunk");
+    Doc().AddObject(nullptr, sunk, 0);
+    const int before = Doc().m_Objects.GetCount();
+    AnswerOK(0);
+    Doc().SetupCommandByTypes("Select Mesh", {2}, 33530, -1);
+    Choose("Select Mesh", {cusp});
+    Choose("Select Outer Mesh", {sunk});
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty()) << HeadlessUI().m_Messages.front();
+    const std::vector<CQNLObject*> shells = InGroup("Offset");
+    ASSERT_EQ(shells.size(), 1u);
+    auto* shell = dynamic_cast<CObjTriMesh*>(shells[0]);
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->GetName(), "Sunk");
+    EXPECT_GT(shell->GetNumTriangles(), cusp->GetNumTriangles());
+    float c[6], s[6];
+    cusp->GetBoundingBox(c[0], c[1], c[2], c[3], c[4], c[5]);
+    shell->GetBoundingBox(s[0], s[1], s[2], s[3], s[4], s[5]);
+    EXPECT_LT(s[2], c[2] - 0.2f) << "the shell reaches into the tooth";
+    EXPECT_NEAR(s[3], c[3], 0.2f) << "its top is the cusp";
+    EXPECT_EQ(Doc().m_Objects.GetCount(), before - 1) << "the two meshes replaced by the shell";
+    Doc().OnUndo();
+    EXPECT_EQ(Doc().m_Objects.GetCount(), before);
+    EXPECT_TRUE(InGroup("Offset").empty());
 }

@@ -1,0 +1,77 @@
+// Offsetting a coping shape mesh by a per-vertex table, with the margin clipping, the closing of
+// the other holes and the correction onto the reference surface.
+#include <string>
+
+#include "coping/CVorlo_MATriangulation.h"
+#include "coping/CVorlo_Tools.h"
+#include "core/services/CQNLMonitor.h"
+#include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "meshops/offset/CQNLOffset.h"
+#include "meshops/smoothing/CQNLSmoother.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+
+int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std::vector<float>& table,
+                                CObjTriMesh* reference)
+{
+    CObjTriMesh work;
+    CQNLOffset offset;
+    if (offset.Offset(source, &work, 0.12f, &table, -1.0f, reference ? 0.75f : 1.0f, 0) != 0)
+        return -1;
+    if (reference) {
+        CQNLMeshFunc meshFunc;
+        CObjPtCloud border;
+        std::string summary;
+        work.UpdateEdges();
+        const bool wasEnabled = m_pMonitor->m_bEnabled;
+        m_pMonitor->m_bEnabled = false;
+        meshFunc.CheckOpenEdges(summary, &border, &work);
+        m_pMonitor->m_bEnabled = wasEnabled;
+        m_pMonitor->LogFormat("offset mesh: %d border points\n", border.GetNumPoints());
+        if (border.GetNumPoints() == 0)
+            return -1;
+        if (offset.ClipAndConnect(-1.0f, &work, 1) == 0)
+            m_pMonitor->Log("Clipping: done\n");
+        else
+            m_pMonitor->Log("Clipping: ignored\n");
+    }
+    CQNLMeshFunc cleanup;
+    cleanup.ClearSingleVertexConnections(&work, &work, 0);
+    CVorlo_MATriangulation patching;
+    if (patching.FillBorders(&work, dst, -1, reference ? 1 : 0) != 0)
+        return -1;
+    CQNLSmoother smoother;
+    smoother.SmoothMeshOnSurface(dst, dst, 2, nullptr);
+    if (reference)
+        CorrectToSurface(dst, reference);
+    return 0;
+}
+
+int CVorlo_Tools::CorrectToSurface(CObjTriMesh* mesh, CObjTriMesh* reference)
+{
+    if (!reference->GetMeshGrid()) {
+        reference->CalcAvgEdgeLength();
+        reference->UpdateMeshGrid(0.7f * reference->GetAverageEdgeLength());
+    }
+    reference->UpdateEdges(); // the signed distance near edges and corners needs them
+    const CQNLMeshGrid* grid = reference->GetMeshGrid();
+    int corrected = 0;
+    for (CQNLPt& v : mesh->m_Points) {
+        const float p[3] = {v.x, v.y, v.z};
+        float s = 0, t = 0, dist = 0;
+        int code = 0;
+        const CQNLMeshTri* tri = grid->FindClosestTriangle(p, 0.2f, s, t, dist, code, 1);
+        if (!tri || dist >= 0.0f)
+            continue;
+        const CQNLPt& A = reference->m_Points[tri->v[0]];
+        const CQNLPt& B = reference->m_Points[tri->v[1]];
+        const CQNLPt& C = reference->m_Points[tri->v[2]];
+        v.x = A.x + s * (B.x - A.x) + t * (C.x - A.x);
+        v.y = A.y + s * (B.y - A.y) + t * (C.y - A.y);
+        v.z = A.z + s * (B.z - A.z) + t * (C.z - A.z);
+        ++corrected;
+    }
+    m_pMonitor->LogFormat("%d of %d corrected\n", corrected, mesh->GetNumPoints());
+    return 0;
+}

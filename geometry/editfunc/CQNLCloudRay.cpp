@@ -1,0 +1,38 @@
+#include "geometry/editfunc/CQNLCloudRay.h"
+
+#include "core/services/CQNLCamera.h"
+#include "core/services/CQNLMonitor.h"
+#include "core/services/QnlGuardedParallel.h"
+#include "geometry/grids/CQNLMeshGrid.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+
+CQNLCloudRay::CQNLCloudRay() : m_pCamera(QnlViewCamera(m_pView)) {}
+
+bool CQNLCloudRay::SeparateByRays(const CObjPtCloud* cloud, CObjPtCloud* visible, CObjPtCloud* hidden,
+                                  CObjTriMesh* mesh, const float* direction)
+{
+    mesh->UpdateMeshGrid(3.0f * mesh->GetAverageEdgeLength());
+    const CQNLMeshGrid* grid = mesh->GetMeshGrid();
+    if (!grid)
+        return false;
+    const bool echo = m_pMonitor->m_bEchoToWindow;
+    m_pMonitor->m_bEchoToWindow = false;
+    const size_t n = cloud->m_Points.size();
+    // One verdict per point, written by its own iteration; the results are filled afterwards in
+    // the cloud's order, so that they do not depend on the threads.
+    std::vector<char> seen(n, 0);
+    const std::exception_ptr error = QnlGuardedParallelFor(n, [&](size_t i) {
+        const CQNLPt& p = cloud->m_Points[i];
+        float hit[3];
+        int triangle = -1;
+        grid->FirstHitOnRay(&p.x, direction, triangle, hit);
+        seen[i] = triangle < 0 ? 1 : 0;
+    });
+    m_pMonitor->m_bEchoToWindow = echo;
+    if (error)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        (seen[i] ? visible : hidden)->m_Points.push_back(cloud->m_Points[i]);
+    return true;
+}

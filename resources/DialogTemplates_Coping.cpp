@@ -1,0 +1,68 @@
+// Parameter dialogs of the coping commands: the fully reduced coping's region values (418) and
+// the reduction area search (420), both with the tooth axes read from the view.
+#include "platform/CQNLDialogTemplate.h"
+#include "platform/CQNLUserInterface.h"
+
+extern const CQNLDialogTemplate kFullyRedCopingTemplate{
+    418,
+    "Fully Reduced Coping",
+    300,
+    150,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kGroupBox, "Reduction Values", 7, 4, 130, 122},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Mesial:", 14, 18, 50, 10},
+        {1470, CQNLControlKind::kEdit, "", 66, 16, 40, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "mm", 110, 18, 20, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Oral:", 14, 36, 50, 10},
+        {1021, CQNLControlKind::kEdit, "", 66, 34, 40, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "mm", 110, 36, 20, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Occlusal:", 14, 54, 50, 10},
+        {1472, CQNLControlKind::kEdit, "", 66, 52, 40, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "mm", 110, 54, 20, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Distal:", 14, 72, 50, 10},
+        {1471, CQNLControlKind::kEdit, "", 66, 70, 40, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "mm", 110, 72, 20, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Buccal:", 14, 90, 50, 10},
+        {1473, CQNLControlKind::kEdit, "", 66, 88, 40, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "mm", 110, 90, 20, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Apical:", 14, 108, 50, 10},
+        {1474, CQNLControlKind::kEdit, "", 66, 106, 40, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "mm", 110, 108, 20, 10},
+        {IDC_STATIC, CQNLControlKind::kGroupBox, "Tooth Axex", 143, 4, 150, 66},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Occlusal:", 150, 18, 40, 10},
+        {1467, CQNLControlKind::kStatic, "", 150, 28, 140, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Buccal:", 150, 38, 40, 10},
+        {1468, CQNLControlKind::kStatic, "", 150, 48, 140, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Mesial:", 150, 56, 40, 8},
+        {1469, CQNLControlKind::kStatic, "", 190, 56, 100, 8},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 170, 110, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 235, 110, 50, 14},
+    },
+};
+
+extern const CQNLDialogTemplate kFindRedAreaTemplate{
+    420,
+    "Find Reduction Area",
+    300,
+    110,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kGroupBox, "Threshold Angles", 7, 4, 130, 50},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Horizontal:", 14, 18, 50, 10},
+        {1487, CQNLControlKind::kEdit, "", 66, 16, 40, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "°", 110, 18, 20, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Vertical:", 14, 36, 50, 10},
+        {1488, CQNLControlKind::kEdit, "", 66, 34, 40, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "°", 110, 36, 20, 10},
+        {IDC_STATIC, CQNLControlKind::kGroupBox, "Tooth Axex", 143, 4, 150, 70},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Buccal:", 150, 16, 40, 10},
+        {1468, CQNLControlKind::kStatic, "", 150, 26, 140, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Mesial:", 150, 36, 40, 10},
+        {1469, CQNLControlKind::kStatic, "", 150, 46, 140, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Occlusal:", 150, 56, 40, 8},
+        {1467, CQNLControlKind::kStatic, "", 190, 56, 100, 8},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 170, 86, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 235, 86, 50, 14},
+    },
+};

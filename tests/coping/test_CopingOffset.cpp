@@ -1,0 +1,89 @@
+// Offsetting a coping shape mesh by a table: the closing of its borders, the clipping at the
+// margin against a reference and the correction of vertices just behind the reference.
+#include <gtest/gtest.h>
+
+#include "coping/CVorlo_OffsetTable.h"
+#include "coping/CVorlo_Tools.h"
+#include "objects/CObjTriMesh.h"
+#include "tests/coping/OffsetTableFixtures.h"
+#include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/TriMeshFixtures.h"
+
+using tablefixtures::MakeDomeShape;
+
+namespace {
+
+float TopHeight(const CObjTriMesh& mesh)
+{
+    float zmax = -1e9f;
+    for (const CQNLPt& p : mesh.m_Points)
+        zmax = std::max(zmax, p.z);
+    return zmax;
+}
+
+} // namespace
+
+TEST(CopingOffset, VerticesJustBehindTheReferenceMoveOntoIt)
+{
+    CObjTriMesh reference;
+    MakeSheet(reference, 10, 10, 1.0f, 0.0f, -5.0f, -5.0f);
+    CObjTriMesh mesh;
+    for (float z : {-0.1f, -0.3f, 0.1f})
+        AddTestPoint(mesh, 0.3f, 0.2f, z);
+    CVorlo_Tools tools;
+    EXPECT_EQ(tools.CorrectToSurface(&mesh, &reference), 0);
+    EXPECT_NEAR(mesh.m_Points[0].z, 0.0f, 1e-5f) << "0.1 mm behind: moved onto the surface";
+    EXPECT_NEAR(mesh.m_Points[0].x, 0.3f, 1e-5f);
+    EXPECT_FLOAT_EQ(mesh.m_Points[1].z, -0.3f) << "0.3 mm behind: too far, stays";
+    EXPECT_FLOAT_EQ(mesh.m_Points[2].z, 0.1f) << "in front of the surface: stays";
+}
+
+TEST(CopingOffset, WithoutReferenceEveryBorderIsClosed)
+{
+    CObjTriMesh dome;
+    MakeDomeShape(dome, 12, 24, 3.0f);
+    dome.CalcAvgEdgeLength();
+    std::vector<float> table(dome.GetNumPoints(), 0.2f); // outwards
+    CObjTriMesh result;
+    CVorlo_Tools tools;
+    ASSERT_EQ(tools.OffsetAndClip(&dome, &result, table, nullptr), 0);
+    ASSERT_GT(result.GetNumTriangles(), 0);
+    const EdgeCensus census = CountEdges(result);
+    EXPECT_EQ(census.open, 0);
+    EXPECT_EQ(census.nonManifold, 0);
+    // The offset lies 0.2 mm outside the dome's top.
+    EXPECT_NEAR(TopHeight(result), 3.2f, 0.08f);
+}
+
+TEST(CopingOffset, WithReferenceTheMarginStaysOpenAndTheResultOutsideIt)
+{
+    CObjTriMesh dome;
+    MakeDomeShape(dome, 12, 24, 3.0f);
+    dome.CalcAvgEdgeLength();
+    CObjTriMesh reference;
+    MakeIcosphere(reference, 4, 3.3f);
+    // Check Anatomic: a zero table limited against the reference pushes the dome out onto it.
+    CVorlo_OffsetTable tables;
+    std::vector<float> table;
+    EXPECT_GT(tables.BuildCheckAnatomicTable(&dome, &reference, table), 0);
+    for (float& v : table)
+        v = -v;
+    CObjTriMesh result;
+    CVorlo_Tools tools;
+    ASSERT_EQ(tools.OffsetAndClip(&dome, &result, table, &reference), 0);
+    const EdgeCensus census = CountEdges(result);
+    EXPECT_GT(census.open, 0) << "the margin stays open";
+    EXPECT_NEAR(TopHeight(result), 3.3f, 0.08f);
+}
+
+TEST(CopingOffset, ABorderThePatchingCannotCloseFails)
+{
+    // A dome of 8 mm radius: the offset's margin has far more points than a patch may close.
+    CObjTriMesh dome;
+    MakeDomeShape(dome, 20, 72, 8.0f);
+    dome.CalcAvgEdgeLength();
+    std::vector<float> table(dome.GetNumPoints(), 0.1f);
+    CObjTriMesh result;
+    CVorlo_Tools tools;
+    EXPECT_EQ(tools.OffsetAndClip(&dome, &result, table, nullptr), -1);
+}
