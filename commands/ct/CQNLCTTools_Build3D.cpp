@@ -1,7 +1,9 @@
 // The 3-D point cloud and mesh of a CT image stack's slice range (dialog 380).
 #include "commands/ct/CQNLCTTools.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "app/document/CQNLDoc.h"
 #include "app/program/CQNLApp.h"
@@ -39,6 +41,21 @@ void FillDialog(CBuild3DMeshNewDlg& dlg, CQNLCTImageStack& stack)
     dlg.m_DataFolder = DataFolder();
 }
 
+// Saves the stack's geometry, sets the level and subsampling, and hands the mesher's slice
+// range (the dialog's indices on the subsampled slices) and grid (x0, y0, z0, dx, dy, dz) on.
+void PrepareSliceRun(CQNLCTImageStack& stack, float level, int skipXY, int skipZ, int from, int to,
+                     const std::function<void(int first, int last, const float* grid)>& init)
+{
+    stack.SaveGeometry();
+    stack.SetIsoLevel(level);
+    float g[6];
+    stack.GetMeshGeometry(skipXY, skipZ, g[0], g[1], g[2], g[3], g[4], g[5]);
+    int xyStep = 1, zStep = 1;
+    stack.GetSteps(xyStep, zStep);
+    zStep = std::max(zStep, 1);
+    init(from / zStep, to / zStep, g);
+}
+
 // The stacks of the selection, copied: a result that replaces its stack changes the selection.
 std::vector<CQNLCTImageStack*> Stacks(const std::vector<CQNLObject*>& selection)
 {
@@ -54,14 +71,9 @@ void CQNLCTTools::BuildPointCloudFromStack(CObjPtCloud& cloud, CQNLCTImageStack&
                                            int skipXY, int skipZ, int closedXY, int closedZ)
 {
     CQNLMeshCT mesher;
-    stack.SaveGeometry();
-    stack.SetIsoLevel(level);
-    float x0, y0, z0, dx, dy, dz;
-    stack.GetMeshGeometry(skipXY, skipZ, x0, y0, z0, dx, dy, dz);
-    int xyStep = 1, zStep = 1;
-    stack.GetSteps(xyStep, zStep);
-    zStep = std::max(zStep, 1);
-    mesher.Init(&stack, &cloud, from / zStep, to / zStep, x0, y0, z0, dx, dy, dz, closedXY, closedZ);
+    PrepareSliceRun(stack, level, skipXY, skipZ, from, to, [&](int first, int last, const float* g) {
+        mesher.Init(&stack, &cloud, first, last, g[0], g[1], g[2], g[3], g[4], g[5], closedXY, closedZ);
+    });
     const int timer = m_pMonitor ? m_pMonitor->StartTimer() : 0;
     mesher.BuildPointCloud();
     if (m_pMonitor)
@@ -75,14 +87,9 @@ int CQNLCTTools::MeshStackSlices(CObjTriMesh& mesh, CQNLCTImageStack& stack, int
                                  int bufferSize, const std::string& fileName)
 {
     CQNLMeshCT mesher;
-    stack.SaveGeometry();
-    stack.SetIsoLevel(level);
-    float x0, y0, z0, dx, dy, dz;
-    stack.GetMeshGeometry(skipXY, skipZ, x0, y0, z0, dx, dy, dz);
-    int xyStep = 1, zStep = 1;
-    stack.GetSteps(xyStep, zStep);
-    zStep = std::max(zStep, 1);
-    mesher.Init(&stack, &mesh, from / zStep, to / zStep, x0, y0, z0, dx, dy, dz, closedXY, closedZ);
+    PrepareSliceRun(stack, level, skipXY, skipZ, from, to, [&](int first, int last, const float* g) {
+        mesher.Init(&stack, &mesh, first, last, g[0], g[1], g[2], g[3], g[4], g[5], closedXY, closedZ);
+    });
     const int timer = m_pMonitor ? m_pMonitor->StartTimer() : 0;
     int result;
     if (reductionEnabled && !sequentialEnabled)
