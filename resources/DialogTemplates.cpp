@@ -90,7 +90,8 @@ extern const CQNLDialogTemplate kSPFilterCloudTemplate, kSPFilterMeshTemplate, k
 // The viewers of the preparation-line detection.
 extern const CQNLDialogTemplate kPLDebugTemplate, kDisplayUndercutsTemplate;
 // The CT image stack's slice number.
-extern const CQNLDialogTemplate kGoSliceTemplate;
+extern const CQNLDialogTemplate kGoSliceTemplate, kCTOptionsTemplate, kBuild2DPointCloudTemplate,
+    kBuild3DMeshNewTemplate;
 
 // The model creation dialogs and the model base tool.
 extern const CQNLDialogTemplate kCreateModelTemplate, kCreateModelNewTemplate, kUnifyZLevelTemplate,
@@ -136,6 +137,9 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kSurfRecTemplate, &kSmoothPolylineTemplate, &kPixelSizeTemplate,
         &kSPFilterCloudTemplate, &kSPFilterMeshTemplate, &kSPMergeScansTemplate, &kSPAddScanNormalsTemplate,
         &kGoSliceTemplate,
+        &kCTOptionsTemplate,
+        &kBuild2DPointCloudTemplate,
+        &kBuild3DMeshNewTemplate,
         &kCreateModelTemplate, &kCreateModelNewTemplate, &kUnifyZLevelTemplate, &kCreateModelBaseTemplate};
     return templates;
 }
