@@ -85,6 +85,9 @@ public:
     // longest meridian. The companion ("ShapeBorder") tells the kind: 0 open, 1 closed. All
     // return 0 or -1; meridians travel as owned point lists, deleted on success and failure.
 
+    // A copy of the mesh (positions and normals, grid size word kept) in the frame in which the
+    // axis is +z and the centre the origin, with that frame's rigid transform R, t.
+    void ToAxisFrame(CObjTriMesh* mesh, const float* centre, const float* axis, CObjTriMesh* local, float* R, float* t);
     int SampleShape(CObjTriMesh* mesh, CObjPtCloud* companion, CObjPtCloud* grid, float spacing);
     int SampleStumpShape(CObjTriMesh* mesh, CObjPtCloud* companion, CObjPtCloud* grid, float spacing);
     int SamplePonticShape(CObjTriMesh* mesh, CObjPtCloud* companion, CObjPtCloud* grid, float spacing);

@@ -44,6 +44,16 @@ void Rotate(const float* v, const float* a, float angle, float* out)
 
 } // namespace
 
+void CVorlo_Tools::ToAxisFrame(CObjTriMesh* mesh, const float* centre, const float* axis, CObjTriMesh* local, float* R,
+                               float* t)
+{
+    const float origin[3] = {0, 0, 0}, up[3] = {0, 0, 1};
+    m_pMath->TransformFromDirections(centre, origin, axis, up, R, t, false);
+    CQNLMeshFunc meshFunc;
+    meshFunc.TransformMesh(mesh, local, R, t);
+    local->m_nScanId = mesh->m_nScanId;
+}
+
 int CVorlo_Tools::SampleShape(CObjTriMesh* mesh, CObjPtCloud* companion, CObjPtCloud* grid, float spacing)
 {
     switch (companion->m_nScanId) {
@@ -229,12 +239,9 @@ int CVorlo_Tools::SamplePonticShape(CObjTriMesh* mesh, CObjPtCloud* companion, C
     float v[3] = {a.x - b.x, a.y - b.y, a.z - b.z};
     m_pMath->Normalize(v[0], v[1], v[2]);
     const float C[3] = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
-    const float origin[3] = {0, 0, 0}, up[3] = {0, 0, 1};
     float R[9], t[3];
-    m_pMath->TransformFromDirections(C, origin, v, up, R, t, false);
     CObjTriMesh local;
-    CQNLMeshFunc meshFunc;
-    meshFunc.TransformMesh(mesh, &local, R, t);
+    ToAxisFrame(mesh, C, v, &local, R, t);
     std::vector<CObjPtCloud*> meridians;
     if (M <= 0 || CutPonticMeridians(&local, M, meridians) != 0 || BuildGridFromMeridians(meridians, spacing, grid) != 0) {
         DeleteAll(meridians);
