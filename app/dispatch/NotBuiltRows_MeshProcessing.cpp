@@ -1,6 +1,5 @@
 // Dispatcher rows of the mesh-processing commands whose operation this program does not have
-// yet: the noise reduction of point lists and the tooth
-// analysis (sharp edges). Each row is complete (shape, arguments, ending), so it is
+// yet: the noise reduction of point lists. Each row is complete (shape, arguments, ending), so it is
 // checked with the others; run, it says "<command> is not available in this version." and
 // changes nothing. The subsystem that builds one of these moves its row into its own command
 // folder and gives it the call.
@@ -23,8 +22,6 @@ static void RegisterNotBuiltMeshProcessingRows(CQNLCommandRows& rows)
     };
     for (const auto& c : onStage1)
         rows.Register(c.id, QnlOfferedOn(c.types, QnlDirectRow({c.name, {kStage1}})));
-    // Sharp edges: the modeless sharp-edge tool on the first object.
-    rows.Register(32971, QnlOfferedOn({-1}, QnlDirectRow({"CQNLFeatureDetection::SharpEdgesCommand", {kFirstOf1}})));
 }
 
 static const CQNLCommandSource kNotBuiltMeshProcessingRows(RegisterNotBuiltMeshProcessingRows);

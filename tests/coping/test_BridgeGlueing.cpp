@@ -11,6 +11,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/coping/BridgeFixtures.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -191,4 +192,19 @@ TEST(BridgeGlueing, EntryPointsFollowTheMedianOfTheNeighbouringMeridians)
     ASSERT_EQ(median.GetNumPoints(), M);
     EXPECT_EQ(median.m_Points[3].state, 7);
     EXPECT_EQ(first.m_Points[3].state, 2);
+}
+
+TEST(BridgeGlueing, AGlueingThatKeepsTooLittleOfTheElementIsRefused)
+{
+    // The connector reaches into the first sphere only: the element part it meets spans just
+    // that sphere, far short of the box of both.
+    CObjTriMesh pre = Sphere(-5, 3), post = Sphere(5, 3), element, connector, result;
+    CQNLMeshFunc().MergeMeshes({&pre, &post}, &element);
+    element.CalcNormals();
+    ASSERT_TRUE(MakeTube(connector, 12, 24, -3, 0, 0.8f));
+    CMonitorLogCapture log;
+    CVorlo_GlueTool tool;
+    EXPECT_EQ(tool.GlueConnectorToElement(&element, &connector, &result), -1);
+    EXPECT_TRUE(log.Has("Error: new bbox to small (plausibility test)!\n"));
+    EXPECT_TRUE(log.Has("Error glueing connector\n"));
 }
