@@ -53,6 +53,13 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
+    // The jaw's vertices as an indexed cloud with its box.
+    void JawAsIndexedCloud(CObjPointCloud& jaw) const
+    {
+        for (const CQNLPt& p : m_pJaw->m_Points)
+            jaw.AddPoint(p.x, p.y, p.z);
+        jaw.CalcBoundingBox();
+    }
     CObjTriMesh* m_pJaw = nullptr;
     CObjTriMesh* m_pBunny = nullptr;
     CObjPointCloud* m_pKitten = nullptr;
@@ -129,9 +136,7 @@ TEST_F(EditCommandsOnScans, GridSamplingWithoutAGridMatchesTheGridsCells)
 {
     QNL_REQUIRE_SHARED_DATA();
     CObjPointCloud jaw(0, true);
-    for (const CQNLPt& p : m_pJaw->m_Points)
-        jaw.AddPoint(p.x, p.y, p.z);
-    jaw.CalcBoundingBox();
+    JawAsIndexedCloud(jaw);
     CQNLEditFunc func;
     for (CObjPointCloud* cloud : {&jaw, m_pKitten}) { // the jaw runs on threads, the kitten on one
         const float cell = 3.0f * cloud->GetAvgPointDistance();
@@ -165,9 +170,7 @@ TEST_F(EditCommandsOnScans, SplitMatchesRegionGrowingOverTheHashGrid)
 {
     QNL_REQUIRE_SHARED_DATA();
     CObjPointCloud jaw(0, true);
-    for (const CQNLPt& p : m_pJaw->m_Points)
-        jaw.AddPoint(p.x, p.y, p.z);
-    jaw.CalcBoundingBox();
+    JawAsIndexedCloud(jaw);
     CQNLEditFunc func;
     const auto sorted = [](const CObjPointCloud* part) {
         std::vector<std::array<float, 3>> xyz;
