@@ -127,3 +127,24 @@ extern const CQNLDialogTemplate kFillHoleTemplate{
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 99, 95, 50, 14},
     },
 };
+
+// 415: the mesh check's result text, the kinds of finding drawn and the pick's reset.
+extern const CQNLDialogTemplate kCheckMeshTemplate{
+    415,
+    "Check Mesh",
+    220,
+    214,
+    0,
+    {
+        {1483, CQNLControlKind::kRichEdit, "", 7, 7, 206, 90, kStyleReadOnly | kStyleMultiLine},
+        {1477, CQNLControlKind::kCheckBox, "Multi-Neighbor Edges ", 7, 104, 120, 10},
+        {1476, CQNLControlKind::kCheckBox, "Open Edges", 7, 116, 120, 10},
+        {1478, CQNLControlKind::kCheckBox, "Single Vertex Connections", 7, 128, 120, 10},
+        {1480, CQNLControlKind::kCheckBox, "Inconsistent Normals", 7, 140, 120, 10},
+        {1482, CQNLControlKind::kCheckBox, "Degenerated Triangles", 7, 152, 120, 10},
+        {1481, CQNLControlKind::kCheckBox, "Redundant Triangles", 7, 164, 120, 10},
+        {1484, CQNLControlKind::kCheckBox, "Normal Deviation", 7, 176, 120, 10},
+        {1600, CQNLControlKind::kCheckBox, "Show marks", 7, 194, 120, 10},
+        {1475, CQNLControlKind::kPushButton, "Clear Pick", 150, 104, 63, 14},
+    },
+};

@@ -32,7 +32,6 @@ static void RegisterNotBuiltEditingRows(CQNLCommandRows& rows)
         {32985, "CPrincCurvDlg"},
         {33245, "CEditDelTrisDlg{mode 1 after showing}"},
         {33317, "CEditAddTrisDlg"},
-        {33372, "CCheckMeshDlg"},
         {33394, "CEditDelTrisDlg{mode 0 after showing}"},
     };
     for (const auto& [id, name] : tools)
