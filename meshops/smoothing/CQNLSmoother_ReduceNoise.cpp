@@ -33,6 +33,39 @@ void Normalise(float* v)
             v[k] /= l;
 }
 
+// One point for the neighbourhood: position and normal weighted by the confidence (weighted)
+// or plain, colour 0xC0C0C0, state the integer mean of the states; false when the weights do
+// not sum to a positive value.
+bool MergeNeighbourhood(const std::vector<CQNLPt*>& list, bool weighted, CQNLPt& merged)
+{
+    double w = 0, p[3] = {0, 0, 0};
+    float n[3] = {0, 0, 0};
+    long long states = 0;
+    for (const CQNLPt* q : list) {
+        const double weight = weighted ? q->state : 1.0;
+        w += weight;
+        states += q->state;
+        p[0] += weight * q->x;
+        p[1] += weight * q->y;
+        p[2] += weight * q->z;
+        n[0] += float(weight * q->nx);
+        n[1] += float(weight * q->ny);
+        n[2] += float(weight * q->nz);
+    }
+    if (w <= 0)
+        return false;
+    Normalise(n);
+    merged.x = float(p[0] / w);
+    merged.y = float(p[1] / w);
+    merged.z = float(p[2] / w);
+    merged.nx = n[0];
+    merged.ny = n[1];
+    merged.nz = n[2];
+    merged.colour = 0xC0C0C0;
+    merged.state = static_cast<int>(states / static_cast<long long>(list.size()));
+    return true;
+}
+
 // Each unvisited point in order becomes the centre of a neighbourhood (gather), all of whose
 // points are visited; merge turns a non-empty neighbourhood into one output point or none.
 void SampleNeighbourhoods(CObjPtCloud* cloud, CObjPtCloud* out,
@@ -116,33 +149,7 @@ int CQNLSmoother::CylinderSampling(CObjPtCloud* cloud, float radius, float lengt
             const float centre[3] = {c.x, c.y, c.z}, dir[3] = {c.nx, c.ny, c.nz};
             cloud->GetGrid()->GetPointsInCylinder(centre, dir, list, radius, length, minDot);
         },
-        [](const std::vector<CQNLPt*>& list, CQNLPt& merged) {
-            double w = 0, p[3] = {0, 0, 0};
-            float n[3] = {0, 0, 0};
-            long long states = 0;
-            for (const CQNLPt* q : list) {
-                w += q->state;
-                states += q->state;
-                p[0] += double(q->state) * q->x;
-                p[1] += double(q->state) * q->y;
-                p[2] += double(q->state) * q->z;
-                n[0] += q->state * q->nx;
-                n[1] += q->state * q->ny;
-                n[2] += q->state * q->nz;
-            }
-            if (w <= 0)
-                return false;
-            Normalise(n);
-            merged.x = float(p[0] / w);
-            merged.y = float(p[1] / w);
-            merged.z = float(p[2] / w);
-            merged.nx = n[0];
-            merged.ny = n[1];
-            merged.nz = n[2];
-            merged.colour = 0xC0C0C0;
-            merged.state = static_cast<int>(states / static_cast<long long>(list.size()));
-            return true;
-        });
+        [](const std::vector<CQNLPt*>& list, CQNLPt& merged) { return MergeNeighbourhood(list, true, merged); });
     return 0;
 }
 
@@ -153,31 +160,7 @@ int CQNLSmoother::SmoothSampling(CObjPtCloud* cloud, float radius, float minDot,
         [&](const CQNLPt& c, std::vector<CQNLPt*>& list) {
             cloud->GetGrid()->GetPointsInRadiusWithNormal(c.x, c.y, c.z, c.nx, c.ny, c.nz, list, radius, minDot);
         },
-        [](const std::vector<CQNLPt*>& list, CQNLPt& merged) {
-            double p[3] = {0, 0, 0};
-            float n[3] = {0, 0, 0};
-            long long states = 0;
-            for (const CQNLPt* q : list) {
-                p[0] += q->x;
-                p[1] += q->y;
-                p[2] += q->z;
-                n[0] += q->nx;
-                n[1] += q->ny;
-                n[2] += q->nz;
-                states += q->state;
-            }
-            Normalise(n);
-            const double count = double(list.size());
-            merged.x = float(p[0] / count);
-            merged.y = float(p[1] / count);
-            merged.z = float(p[2] / count);
-            merged.nx = n[0];
-            merged.ny = n[1];
-            merged.nz = n[2];
-            merged.colour = 0xC0C0C0;
-            merged.state = static_cast<int>(states / static_cast<long long>(list.size()));
-            return true;
-        });
+        [](const std::vector<CQNLPt*>& list, CQNLPt& merged) { return MergeNeighbourhood(list, false, merged); });
     return 0;
 }
 
