@@ -49,6 +49,7 @@ extern const CQNLDialogTemplate kStitchMeshesTemplate;
 extern const CQNLDialogTemplate kStitchPatchTemplate;
 extern const CQNLDialogTemplate kFillHoleTemplate;
 extern const CQNLDialogTemplate kCheckMeshTemplate;
+extern const CQNLDialogTemplate kRepairMeshTemplate;
 // The model-preparation dialogs.
 extern const CQNLDialogTemplate kImproveModelTemplate, kCrownExtensionsTemplate, kBlockOutTemplate,
     kExposeUndercutsTemplate, kBlockOutManualTemplate;
@@ -119,7 +120,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kFitBSplineTemplate, &kFitBezierTemplate, &kFitBSplineSurfTemplate, &kFitPolylineTemplate,
         &kFitSSplineTemplate, &kFitSSpline2Template, &kFitCylinderTemplate, &kFitObjectTemplate,
         &kDelaunayTemplate,
-        &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kStitchPatchTemplate, &kFillHoleTemplate, &kCheckMeshTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate, &kExposeUndercutsTemplate, &kBlockOutManualTemplate,
+        &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kStitchPatchTemplate, &kFillHoleTemplate, &kCheckMeshTemplate, &kRepairMeshTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate, &kExposeUndercutsTemplate, &kBlockOutManualTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
         &kMarkingColorsTemplate, &kRetentionBeadsTemplate,
         &kRetentionAreaTemplate, &kOccRestTemplate,
