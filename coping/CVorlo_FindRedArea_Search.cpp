@@ -10,7 +10,6 @@
 #include "core/services/CQNLMonitor.h"
 #include "fitting/CCalcFitPlane.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
-#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
@@ -152,13 +151,9 @@ int CVorlo_FindRedArea::FindArea(CObjTriMesh* mesh, const float* buccal, const f
 
     // 1. Local frame: the occlusal axis becomes +z, the pole the origin.
     const float pole[3] = {mesh->m_Points[0].x, mesh->m_Points[0].y, mesh->m_Points[0].z};
-    const float origin[3] = {0, 0, 0}, up[3] = {0, 0, 1};
     float R[9], T[3];
-    m_pMath->TransformFromDirections(pole, origin, occlusal, up, R, T, false);
     CObjTriMesh local;
-    CQNLMeshFunc meshFunc;
-    meshFunc.TransformMesh(mesh, &local, R, T);
-    local.m_nScanId = mesh->m_nScanId;
+    tools.ToAxisFrame(mesh, pole, occlusal, &local, R, T);
     const float zero[3] = {0, 0, 0};
     float b[3];
     m_pMath->TransformPoint(buccal, b, R, zero);

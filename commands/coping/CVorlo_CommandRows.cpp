@@ -51,6 +51,7 @@ static void RegisterCopingCommandRows(CQNLCommandRows& rows)
                                                                  &CVorlo_Main::FullyReducedCoping)));
     rows.Register(33382, QnlDirectRow(QnlRowCall("CVorlo_Main::FullyReducedCoping", {kFirstOf1, kNone},
                                                  &CVorlo_Main::FullyReducedCoping)));
+    rows.Register(33355, QnlSelectionRow({CQNLObject::kTriMesh}, "CVorlo_Main::ExportShape", &CVorlo_Main::ExportShape));
     rows.Register(33386, QnlSelectionRow({CQNLObject::kTriMesh}, "CVorlo_FindRedArea::FindAreaFront",
                                          &CVorlo_FindRedArea::FindAreaFront));
     rows.Register(33385, QnlSelectionRow({CQNLObject::kTriMesh}, "CVorlo_FindRedArea::FindAreaMolar",
