@@ -86,7 +86,7 @@ extern const CQNLDialogTemplate kSliceObjectsTemplate, kSlicingTemplate;
 extern const CQNLDialogTemplate kCutObjectsTemplate;
 // Small parameter dialogs and the scan-processing dialogs.
 extern const CQNLDialogTemplate kThinObjTemplate, kRefineFactorTemplate, kResizeVoxelModelTemplate,
-    kPartlyRedCopingTemplate, kSurfRecTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate;
+    kPartlyRedCopingTemplate, kSurfRecTemplate, kTriangulationMSTTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate;
 extern const CQNLDialogTemplate kSPFilterCloudTemplate, kSPFilterMeshTemplate, kSPMergeScansTemplate,
     kSPAddScanNormalsTemplate;
 // The viewers of the preparation-line detection.
@@ -136,7 +136,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kMovePLTemplate, &kPLCorrectionTemplate, &kSliceObjectsTemplate, &kSlicingTemplate, &kCutObjectsTemplate,
         &kPLDebugTemplate, &kDisplayUndercutsTemplate,
         &kThinObjTemplate, &kRefineFactorTemplate, &kResizeVoxelModelTemplate, &kPartlyRedCopingTemplate, &kFullyRedCopingTemplate, &kFindRedAreaTemplate,
-        &kSurfRecTemplate, &kSmoothPolylineTemplate, &kPixelSizeTemplate,
+        &kSurfRecTemplate, &kTriangulationMSTTemplate, &kSmoothPolylineTemplate, &kPixelSizeTemplate,
         &kSPFilterCloudTemplate, &kSPFilterMeshTemplate, &kSPMergeScansTemplate, &kSPAddScanNormalsTemplate,
         &kGoSliceTemplate,
         &kCTOptionsTemplate,
