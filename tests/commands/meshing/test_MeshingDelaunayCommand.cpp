@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "objects/CObjPtCloud.h"
-#include "tests/commands/geometry/MeshCommandFixture.h"
+#include "tests/commands/meshing/CloudCommandFixture.h"
 #include "tests/support/KittenCloud.h"
 #include "tools/parameters/CSingleParamInputDlg.h"
 
@@ -12,16 +11,7 @@ namespace {
 
 constexpr int kMeshing = 33604;
 
-class MeshingDelaunayCommand : public MeshCommandFixture {
-protected:
-    CObjPtCloud* Add(const CObjPtCloud& cloud, const char* name)
-    {
-        auto* o = new CObjPtCloud(cloud);
-        o->SetName(name);
-        Doc().AddObject(nullptr, o, 0);
-        return o;
-    }
-};
+class MeshingDelaunayCommand : public CloudCommandFixture {};
 
 } // namespace
 
