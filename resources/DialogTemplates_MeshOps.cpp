@@ -193,3 +193,15 @@ extern const CQNLDialogTemplate kRepairMeshTemplate{
         {1087, CQNLControlKind::kCheckBox, "Keep old data", 142, 172, 66, 10},
     },
 };
+
+// 385: the bare "OK" of the triangle adding, deleting and inverting tools.
+extern const CQNLDialogTemplate kEditTrianglesTemplate{
+    385,
+    "",
+    50,
+    28,
+    0,
+    {
+        {IDOK, CQNLControlKind::kPushButton, "&OK", 7, 7, 36, 14, kStyleDefault},
+    },
+};

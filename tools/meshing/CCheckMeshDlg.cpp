@@ -222,16 +222,7 @@ void CCheckMeshDlg::DrawOverlay()
     }
 
     if (m_nPickedTriangle >= 0) {
-        glColor3f(1.0f, 0.0f, 0.0f);
-        glBegin(GL_TRIANGLES);
-        for (const float* c : m_Corners)
-            glVertex3fv(c);
-        glEnd();
-        glColor3f(1.0f, 1.0f, 1.0f);
-        glBegin(GL_LINE_LOOP);
-        for (const float* c : m_Corners)
-            glVertex3fv(c);
-        glEnd();
+        QnlDrawMarkedTriangle(m_Corners[0], m_Corners[1], m_Corners[2]);
         QnlDrawToolPoint(m_Hit, 5, 0.0f, 1.0f, 0.0f);
     } else {
         m_BannerText.clear();
