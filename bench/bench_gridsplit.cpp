@@ -18,9 +18,8 @@
 
 #if QNL_HAVE_PCL
 #include <pcl/filters/voxel_grid.h>
-#include <pcl/point_types.h>
-#include <pcl/search/kdtree.h>
-#include <pcl/segmentation/extract_clusters.h>
+
+#include "bench/PclClusters.h"
 #endif
 
 namespace {
@@ -124,18 +123,8 @@ void BM_PclEuclideanClusters(benchmark::State& state)
     const float radius = 2.0f * cloud->GetAvgPointDistance();
     const auto points = PclPoints(cloud);
     std::vector<pcl::PointIndices> clusters;
-    for (auto _ : state) {
-        clusters.clear();
-        pcl::search::KdTree<pcl::PointXYZ>::Ptr tree(new pcl::search::KdTree<pcl::PointXYZ>);
-        tree->setInputCloud(points);
-        pcl::EuclideanClusterExtraction<pcl::PointXYZ> extraction;
-        extraction.setClusterTolerance(radius);
-        extraction.setMinClusterSize(1);
-        extraction.setMaxClusterSize(static_cast<int>(points->size()));
-        extraction.setSearchMethod(tree);
-        extraction.setInputCloud(points);
-        extraction.extract(clusters);
-    }
+    for (auto _ : state)
+        PclEuclideanClusters(points, radius, clusters);
     state.counters["points"] = cloud->GetNumPoints();
     state.counters["parts"] = static_cast<double>(clusters.size());
 }

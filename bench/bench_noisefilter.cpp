@@ -19,9 +19,7 @@
 #include "objects/CObjPtCloud.h"
 
 #if QNL_HAVE_PCL
-#include <pcl/point_types.h>
-#include <pcl/search/kdtree.h>
-#include <pcl/segmentation/extract_clusters.h>
+#include "bench/PclClusters.h"
 #endif
 
 namespace {
@@ -109,18 +107,8 @@ void BM_PclEuclideanClusters(benchmark::State& state)
         points->push_back(pcl::PointXYZ(p.x, p.y, p.z));
     const float radius = Radius(scan, 3.0f);
     std::vector<pcl::PointIndices> clusters;
-    for (auto _ : state) {
-        clusters.clear();
-        pcl::search::KdTree<pcl::PointXYZ>::Ptr tree(new pcl::search::KdTree<pcl::PointXYZ>);
-        tree->setInputCloud(points);
-        pcl::EuclideanClusterExtraction<pcl::PointXYZ> extraction;
-        extraction.setClusterTolerance(radius);
-        extraction.setMinClusterSize(1);
-        extraction.setMaxClusterSize(static_cast<int>(points->size()));
-        extraction.setSearchMethod(tree);
-        extraction.setInputCloud(points);
-        extraction.extract(clusters);
-    }
+    for (auto _ : state)
+        PclEuclideanClusters(points, radius, clusters);
     std::vector<int> sizes;
     for (const pcl::PointIndices& c : clusters)
         sizes.push_back(static_cast<int>(c.indices.size()));

@@ -217,7 +217,53 @@ public:
     // consecutive curves about one mean segment apart, capped at both ends.
     void LoftCurves(const std::vector<CObjPtCloud*>& curves, std::vector<int>& ringCounts, CObjTriMesh* mesh);
 
+    // ---- Local clipping (CVorlo_GlueTool_Clip.cpp) ---------------------------------------------
+
+    // Whether a clip point lies closer than the radius (squared) to a corner of the triangle.
+    bool IsNearClipPoint(const CObjTriMesh* mesh, const CQNLMeshTri* triangle, float radiusSq,
+                         const CObjPtCloud* clipPoints) const;
+    // Spreads flag -1 from the stacked triangles over edge neighbours of flag 0 near a clip point.
+    void GrowClipRegion(CObjTriMesh* mesh, std::vector<int>& stack, float radiusSq, const CObjPtCloud* clipPoints) const;
+    // The mesh without a band around the curve (projected within the projection radius, the
+    // band the triangles within the clip radius of it), only its largest part. 0, or -1 when
+    // the curve does not project. The result may be the mesh.
+    int ClipAroundCurve(CObjTriMesh* mesh, CObjPtCloud* curve, CObjTriMesh* result, float projectionRadius,
+                        float clipRadius);
+    // The same around two curves; of the three or more parts left the largest when it spans
+    // the clipped mesh's box (within 0.5), else the two largest. -1 for a curve that does not
+    // project or fewer than three parts.
+    int ClipBetweenCurves(CObjTriMesh* mesh, CObjPtCloud* A, CObjPtCloud* B, CObjTriMesh* result,
+                          float projectionRadius, float clipRadius);
+    // The connector without, per meridian, the bands up to the first-end limit and from the
+    // last-end limit on (ring indices in the limit points' states), its largest part kept. 0,
+    // or -1 for a mesh that is no connector or too few limits.
+    int CutConnectorBands(CObjTriMesh* connector, const CObjPtCloud* firstLimits, const CObjPtCloud* lastLimits,
+                          CObjTriMesh* result);
+
+    // ---- Local remeshing (CVorlo_GlueTool_LocalRemesh.cpp) -------------------------------------
+
+    // Local Extrusion (33531) and with glueing (33535).
+    void LocalExtrusion(CObjTriMesh* connector, CObjTriMesh* pre, CObjTriMesh* post);
+    void LocalExtrusionGlued(CObjTriMesh* connector, CObjTriMesh* pre, CObjTriMesh* post);
+    // The connector section between the elements' entry curves joined to both elements opened
+    // inside them, closed into one mesh. 0 or -1.
+    int RemeshLocally(CObjTriMesh* connector, CObjTriMesh* first, CObjTriMesh* second, CObjTriMesh* result);
+    // The same on the united mesh of both elements, opened around both entry curves.
+    int RemeshLocallyUnited(CObjTriMesh* united, CObjTriMesh* connector, CObjTriMesh* first, CObjTriMesh* second,
+                            CObjTriMesh* result);
+    // A, C (and B) appended, their borders bridged pairwise by quads and the holes left filled.
+    // 0 or -1 (a border count other than 2 to 4, a bridge or a fill failing).
+    int JoinAndCloseParts(CObjTriMesh* A, CObjTriMesh* B, CObjTriMesh* C, CObjTriMesh* result);
+
 private:
+    // The band around the curves cut out of the mesh into the result (single-vertex
+    // connections cleared). 0, or -1 when a curve does not project.
+    int ClipCurvesOut(CObjTriMesh* mesh, const std::vector<CObjPtCloud*>& curves, CObjTriMesh* result,
+                      float projectionRadius, float clipRadius);
+    // The elements ordered into the one at the connector's first ring and at its last; false
+    // when neither holds an end ring.
+    bool OrderElements(CObjTriMesh* connector, CObjTriMesh* first, CObjTriMesh* second, CObjTriMesh*& F,
+                       CObjTriMesh*& L);
     // Each gap pair (points 2k, 2k + 1) resampled to 50 points, end kept; false when a pair
     // does not give 50.
     bool ResamplePairs(const CObjPtCloud& pairs, std::vector<CObjPtCloud>& segments) const;

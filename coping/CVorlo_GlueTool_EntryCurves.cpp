@@ -187,11 +187,9 @@ void CVorlo_GlueTool::AppendWithSharedVertices(CObjTriMesh* T, CObjTriMesh* cap)
     T->CalcBoundingBox();
 }
 
-int CVorlo_GlueTool::BuildEntryCurveConnector(CObjTriMesh* connector, CObjTriMesh* first, CObjTriMesh* second,
-                                              CObjTriMesh* result)
+bool CVorlo_GlueTool::OrderElements(CObjTriMesh* connector, CObjTriMesh* first, CObjTriMesh* second, CObjTriMesh*& F,
+                                    CObjTriMesh*& L)
 {
-    CObjTriMesh* F = nullptr;
-    CObjTriMesh* L = nullptr;
     const int a = FindInsideEnd(first, connector);
     if (a == 1 || a == 0) {
         F = a == 1 ? second : first;
@@ -199,15 +197,26 @@ int CVorlo_GlueTool::BuildEntryCurveConnector(CObjTriMesh* connector, CObjTriMes
     } else {
         const int b = FindInsideEnd(second, connector);
         if (b < 0)
-            return -1;
+            return false;
         F = b == 1 ? first : second;
         L = b == 1 ? second : first;
     }
+    // The entry-point search walks the elements' grids and edges.
     for (CObjTriMesh* e : {F, L}) {
         e->CalcAvgEdgeLength();
         e->UpdateMeshGrid(0.5f * e->GetAverageEdgeLength());
         e->UpdateEdges();
     }
+    return true;
+}
+
+int CVorlo_GlueTool::BuildEntryCurveConnector(CObjTriMesh* connector, CObjTriMesh* first, CObjTriMesh* second,
+                                              CObjTriMesh* result)
+{
+    CObjTriMesh* F = nullptr;
+    CObjTriMesh* L = nullptr;
+    if (!OrderElements(connector, first, second, F, L))
+        return -1;
     CObjPtCloud onF, onL;
     if (FindEntryPoints(F, L, connector, &onF, &onL, 0.01f, 0) != 0)
         return -1;

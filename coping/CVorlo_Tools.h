@@ -79,6 +79,34 @@ public:
     // Vertex normals are not renewed. Returns 0.
     int CorrectToSurface(CObjTriMesh* mesh, CObjTriMesh* reference);
 
+    // ---- Shape grid from a shape mesh (CVorlo_Tools_Sample.cpp) -------------------------------
+    // A shape mesh, possibly deformed since it was meshed, is cut into meridians by planes
+    // through the shape's axis and resampled into a shape grid, spacing mm apart along the
+    // longest meridian. The companion ("ShapeBorder") tells the kind: 0 open, 1 closed. All
+    // return 0 or -1; meridians travel as owned point lists, deleted on success and failure.
+
+    // A copy of the mesh (positions and normals, grid size word kept) in the frame in which the
+    // axis is +z and the centre the origin, with that frame's rigid transform R, t.
+    void ToAxisFrame(CObjTriMesh* mesh, const float* centre, const float* axis, CObjTriMesh* local, float* R, float* t);
+    int SampleShape(CObjTriMesh* mesh, CObjPtCloud* companion, CObjPtCloud* grid, float spacing);
+    int SampleStumpShape(CObjTriMesh* mesh, CObjPtCloud* companion, CObjPtCloud* grid, float spacing);
+    int SamplePonticShape(CObjTriMesh* mesh, CObjPtCloud* companion, CObjPtCloud* grid, float spacing);
+    // The axis through the pole with the largest clearance from the shape's surface among
+    // tilts of up to 20 degrees; an untilted axis that passes ends the search at once.
+    int FitShapeAxis(CObjTriMesh* mesh, float* pole, float* axis);
+    float AxisClearance(CObjTriMesh* mesh, const std::vector<CQNLPt*>& nearPole, const float* axis, float* axisPoint,
+                        CObjPtCloud* samples);
+    int CutStumpMeridian(CObjTriMesh* mesh, const float* pole, const float* normal, const float* margin,
+                         std::vector<CObjPtCloud*>& meridians);
+    int CutPonticMeridians(CObjTriMesh* mesh, int count, std::vector<CObjPtCloud*>& meridians);
+    int FindVerticalExtremes(CObjTriMesh* mesh, float* top, float* bottom);
+    // Resamples every meridian to the point count of the longest at the spacing and
+    // interleaves them ring by ring into the grid; -1 (nothing written) for a spacing that is
+    // not positive or that leaves fewer than 2 points per meridian.
+    int BuildGridFromMeridians(std::vector<CObjPtCloud*>& meridians, float spacing, CObjPtCloud* grid);
+    int ResampleMeridians(std::vector<CObjPtCloud*>& meridians, int count);
+    int MeridiansToGrid(const std::vector<CObjPtCloud*>& meridians, CObjPtCloud* grid);
+
     // ---- Commands (commands/coping/CVorlo_Tools_Commands.cpp) ---------------------------------
 
     // Mesh Shape (33358): meshes every selected grid, adds the mesh (group "Meshed") and its

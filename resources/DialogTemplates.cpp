@@ -31,7 +31,7 @@ extern const CQNLDialogTemplate kAddNoiseTemplate,
 extern const CQNLDialogTemplate kVeltSmoothingTemplate, kSmoothGaussTemplate, kSmoothMetaTemplate;
 // The detection commands' parameter dialogs.
 extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate, kDetectCylPickTemplate,
-    kDetectCylNominalTemplate, kDetectPreplineTemplate;
+    kDetectCylNominalTemplate, kDetectPreplineTemplate, kSharpEdgeDetectionTemplate;
 // The fit commands' parameter dialogs.
 extern const CQNLDialogTemplate kFitBSplineTemplate, kFitBezierTemplate, kFitBSplineSurfTemplate, kFitPolylineTemplate,
     kFitSSplineTemplate, kFitSSpline2Template, kFitCylinderTemplate, kFitObjectTemplate;
@@ -47,6 +47,10 @@ extern const CQNLDialogTemplate kCollapseEdgesTemplate, kReduceMeshTemplate, kRe
 // The stitching dialog.
 extern const CQNLDialogTemplate kStitchMeshesTemplate;
 extern const CQNLDialogTemplate kStitchPatchTemplate;
+extern const CQNLDialogTemplate kFillHoleTemplate;
+extern const CQNLDialogTemplate kCheckMeshTemplate;
+extern const CQNLDialogTemplate kRepairMeshTemplate;
+extern const CQNLDialogTemplate kEditTrianglesTemplate;
 // The model-preparation dialogs.
 extern const CQNLDialogTemplate kImproveModelTemplate, kCrownExtensionsTemplate, kBlockOutTemplate,
     kExposeUndercutsTemplate, kBlockOutManualTemplate;
@@ -83,13 +87,14 @@ extern const CQNLDialogTemplate kSliceObjectsTemplate, kSlicingTemplate;
 extern const CQNLDialogTemplate kCutObjectsTemplate;
 // Small parameter dialogs and the scan-processing dialogs.
 extern const CQNLDialogTemplate kThinObjTemplate, kRefineFactorTemplate, kResizeVoxelModelTemplate,
-    kPartlyRedCopingTemplate, kSurfRecTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate;
+    kPartlyRedCopingTemplate, kSurfRecTemplate, kTriangulationMSTTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate;
 extern const CQNLDialogTemplate kSPFilterCloudTemplate, kSPFilterMeshTemplate, kSPMergeScansTemplate,
     kSPAddScanNormalsTemplate;
 // The viewers of the preparation-line detection.
 extern const CQNLDialogTemplate kPLDebugTemplate, kDisplayUndercutsTemplate;
 // The CT image stack's slice number.
-extern const CQNLDialogTemplate kGoSliceTemplate;
+extern const CQNLDialogTemplate kGoSliceTemplate, kCTOptionsTemplate, kBuild2DPointCloudTemplate,
+    kBuild3DMeshNewTemplate;
 
 // The model creation dialogs and the model base tool.
 extern const CQNLDialogTemplate kCreateModelTemplate, kCreateModelNewTemplate, kUnifyZLevelTemplate,
@@ -112,11 +117,11 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kCompareSRadTemplate, &kCompareNewTemplate, &kInspectionMetaTemplate, &kBestFitTemplate, &kUniMatchTemplate,
         &kComparePointSTLTemplate,
         &kDetectLineTemplate, &kDetectCylinderTemplate, &kDetectCylPickTemplate, &kDetectCylNominalTemplate,
-        &kDetectPreplineTemplate,
+        &kDetectPreplineTemplate, &kSharpEdgeDetectionTemplate,
         &kFitBSplineTemplate, &kFitBezierTemplate, &kFitBSplineSurfTemplate, &kFitPolylineTemplate,
         &kFitSSplineTemplate, &kFitSSpline2Template, &kFitCylinderTemplate, &kFitObjectTemplate,
         &kDelaunayTemplate,
-        &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kStitchPatchTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate, &kExposeUndercutsTemplate, &kBlockOutManualTemplate,
+        &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kStitchPatchTemplate, &kFillHoleTemplate, &kCheckMeshTemplate, &kRepairMeshTemplate, &kEditTrianglesTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate, &kExposeUndercutsTemplate, &kBlockOutManualTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
         &kMarkingColorsTemplate, &kRetentionBeadsTemplate,
         &kRetentionAreaTemplate, &kOccRestTemplate,
@@ -132,9 +137,12 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kMovePLTemplate, &kPLCorrectionTemplate, &kSliceObjectsTemplate, &kSlicingTemplate, &kCutObjectsTemplate,
         &kPLDebugTemplate, &kDisplayUndercutsTemplate,
         &kThinObjTemplate, &kRefineFactorTemplate, &kResizeVoxelModelTemplate, &kPartlyRedCopingTemplate, &kFullyRedCopingTemplate, &kFindRedAreaTemplate,
-        &kSurfRecTemplate, &kSmoothPolylineTemplate, &kPixelSizeTemplate,
+        &kSurfRecTemplate, &kTriangulationMSTTemplate, &kSmoothPolylineTemplate, &kPixelSizeTemplate,
         &kSPFilterCloudTemplate, &kSPFilterMeshTemplate, &kSPMergeScansTemplate, &kSPAddScanNormalsTemplate,
         &kGoSliceTemplate,
+        &kCTOptionsTemplate,
+        &kBuild2DPointCloudTemplate,
+        &kBuild3DMeshNewTemplate,
         &kCreateModelTemplate, &kCreateModelNewTemplate, &kUnifyZLevelTemplate, &kCreateModelBaseTemplate};
     return templates;
 }

@@ -1,5 +1,6 @@
 // Templates of the detection commands' parameter dialogs: line detection (409), the
-// automated cylinder detection (276) and the preparation line of a stump (203).
+// automated cylinder detection (276), the preparation line of a stump (203) and the sharp-edge
+// tool (281).
 #include "platform/CQNLDialogTemplate.h"
 #include "platform/CQNLUserInterface.h"
 
@@ -111,5 +112,43 @@ extern const CQNLDialogTemplate kDetectPreplineTemplate{
         {1131, CQNLControlKind::kCheckBox, "Use all original points", 7, 106, 120, 10},
         {IDOK, CQNLControlKind::kPushButton, "OK", 50, 124, 50, 14, kStyleDefault},
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 136, 124, 50, 14},
+    },
+};
+
+// 281: the sharp-edge tool, its steps top down (radii are multiples of the average point
+// distance).
+extern const CQNLDialogTemplate kSharpEdgeDetectionTemplate{
+    281,
+    "Detect Sharp Edges",
+    200,
+    222,
+    kDialogToolWindow,
+    {
+        {IDC_STATIC, CQNLControlKind::kGroupBox, "Calculation:", 4, 4, 192, 44},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Plane Radius:", 10, 17, 60, 10},
+        {1055, CQNLControlKind::kEdit, "4.5", 72, 15, 30, 12},
+        {IDC_STATIC, CQNLControlKind::kStatic, "* average Pointdistance", 106, 17, 86, 10},
+        {1050, CQNLControlKind::kPushButton, "C&alculate Curvatures", 10, 30, 100, 14, kStyleDefault},
+        {1221, CQNLControlKind::kGroupBox, "Segmentation:", 4, 52, 192, 52},
+        {1219, CQNLControlKind::kStatic, "Pre-Segmentation (% of Points):", 10, 63, 130, 10},
+        {1220, CQNLControlKind::kSlider, "", 10, 73, 140, 12},
+        {1007, CQNLControlKind::kEdit, "", 154, 73, 30, 12},
+        {1217, CQNLControlKind::kStatic, "Fine Segmentation (% of Points):", 10, 86, 130, 10},
+        {1218, CQNLControlKind::kSlider, "", 10, 90, 140, 12},
+        {1057, CQNLControlKind::kEdit, "", 154, 90, 30, 12},
+        {1231, CQNLControlKind::kGroupBox, "Tracking:", 4, 108, 192, 58},
+        {1230, CQNLControlKind::kStatic, "Track Radius:", 10, 121, 60, 10},
+        {1056, CQNLControlKind::kEdit, "", 72, 119, 30, 12},
+        {1233, CQNLControlKind::kStatic, "* average Pointdistance", 106, 121, 86, 10},
+        {1229, CQNLControlKind::kStatic, "Corr. Radius:", 10, 136, 60, 10},
+        {1059, CQNLControlKind::kEdit, "", 72, 134, 30, 12},
+        {1234, CQNLControlKind::kStatic, "* average Pointdistance", 106, 136, 86, 10},
+        {1051, CQNLControlKind::kPushButton, "&Track Edges", 10, 149, 100, 14},
+        {1232, CQNLControlKind::kGroupBox, "Filter:", 4, 170, 192, 30},
+        {1222, CQNLControlKind::kStatic, "Minimal Edgelength:", 10, 182, 70, 10},
+        {1223, CQNLControlKind::kSlider, "", 80, 180, 70, 12},
+        {1008, CQNLControlKind::kEdit, "", 154, 180, 30, 12},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 40, 204, 50, 14},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 110, 204, 50, 14},
     },
 };

@@ -110,3 +110,98 @@ extern const CQNLDialogTemplate kStitchMeshesTemplate{
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 100, 104, 50, 14},
     },
 };
+
+// 382: the hole list of the hole filling tool, with the selected hole's information line.
+extern const CQNLDialogTemplate kFillHoleTemplate{
+    382,
+    "Fill Holes",
+    156,
+    138,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kStatic, "Select Hole:", 7, 7, 80, 10},
+        {1138, CQNLControlKind::kListBox, "", 7, 19, 82, 92},
+        {1366, CQNLControlKind::kStatic, "", 7, 114, 142, 18},
+        {1369, CQNLControlKind::kPushButton, "Fill Hole", 99, 19, 50, 14},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 99, 77, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 99, 95, 50, 14},
+    },
+};
+
+// 415: the mesh check's result text, the kinds of finding drawn and the pick's reset.
+extern const CQNLDialogTemplate kCheckMeshTemplate{
+    415,
+    "Check Mesh",
+    220,
+    214,
+    0,
+    {
+        {1483, CQNLControlKind::kRichEdit, "", 7, 7, 206, 90, kStyleReadOnly | kStyleMultiLine},
+        {1477, CQNLControlKind::kCheckBox, "Multi-Neighbor Edges ", 7, 104, 120, 10},
+        {1476, CQNLControlKind::kCheckBox, "Open Edges", 7, 116, 120, 10},
+        {1478, CQNLControlKind::kCheckBox, "Single Vertex Connections", 7, 128, 120, 10},
+        {1480, CQNLControlKind::kCheckBox, "Inconsistent Normals", 7, 140, 120, 10},
+        {1482, CQNLControlKind::kCheckBox, "Degenerated Triangles", 7, 152, 120, 10},
+        {1481, CQNLControlKind::kCheckBox, "Redundant Triangles", 7, 164, 120, 10},
+        {1484, CQNLControlKind::kCheckBox, "Normal Deviation", 7, 176, 120, 10},
+        {1600, CQNLControlKind::kCheckBox, "Show marks", 7, 194, 120, 10},
+        {1475, CQNLControlKind::kPushButton, "Clear Pick", 150, 104, 63, 14},
+    },
+};
+
+// 472: the mesh repair's eight kinds with their counts, its buttons and, below "More >>", the
+// limits of the analysis and the repair.
+extern const CQNLDialogTemplate kRepairMeshTemplate{
+    472,
+    "Repair Mesh",
+    220,
+    196,
+    0,
+    {
+        {1600, CQNLControlKind::kCheckBox, "Degenerated Triangles", 7, 7, 100, 10},
+        {1601, CQNLControlKind::kStatic, "", 110, 7, 40, 10},
+        {1602, CQNLControlKind::kCheckBox, "Redundant Triangles", 7, 19, 100, 10},
+        {1603, CQNLControlKind::kStatic, "", 110, 19, 40, 10},
+        {1604, CQNLControlKind::kCheckBox, "Non-Manifold Edges", 7, 31, 100, 10},
+        {1605, CQNLControlKind::kStatic, "", 110, 31, 40, 10},
+        {1008, CQNLControlKind::kCheckBox, "Spikes", 7, 43, 100, 10},
+        {1606, CQNLControlKind::kStatic, "", 110, 43, 40, 10},
+        {1009, CQNLControlKind::kCheckBox, "Self-Intersections", 7, 55, 100, 10},
+        {1607, CQNLControlKind::kStatic, "", 110, 55, 40, 10},
+        {1010, CQNLControlKind::kCheckBox, "Small Components", 7, 67, 100, 10},
+        {1608, CQNLControlKind::kStatic, "", 110, 67, 40, 10},
+        {1011, CQNLControlKind::kCheckBox, "Small Holes", 7, 79, 100, 10},
+        {1609, CQNLControlKind::kStatic, "", 110, 79, 40, 10},
+        {1013, CQNLControlKind::kCheckBox, "Normal Deviation", 7, 91, 100, 10},
+        {1610, CQNLControlKind::kStatic, "", 110, 91, 40, 10},
+        {1611, CQNLControlKind::kPushButton, "Apply", 163, 7, 50, 14},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 163, 25, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 163, 43, 50, 14},
+        {1316, CQNLControlKind::kPushButton, "More >>", 163, 86, 50, 14},
+        {1317, CQNLControlKind::kGroupBox, "Advanced Settings", 7, 110, 206, 80},
+        {1615, CQNLControlKind::kStatic, "Small Component Limit:", 14, 124, 90, 10},
+        {1612, CQNLControlKind::kEdit, "", 108, 122, 60, 14},
+        {1616, CQNLControlKind::kStatic, "mm\xC2\xB2", 172, 124, 30, 10},
+        {1617, CQNLControlKind::kStatic, "Small Hole Limit:", 14, 140, 90, 10},
+        {1613, CQNLControlKind::kEdit, "", 108, 138, 60, 14},
+        {1618, CQNLControlKind::kStatic, "mm", 172, 140, 30, 10},
+        {1621, CQNLControlKind::kStatic, "Spike Angle:", 14, 156, 90, 10},
+        {1620, CQNLControlKind::kEdit, "", 108, 154, 60, 14},
+        {1622, CQNLControlKind::kStatic, "\xC2\xB0", 172, 156, 30, 10},
+        {1619, CQNLControlKind::kStatic, "Enlarge Region:", 14, 172, 60, 10},
+        {1614, CQNLControlKind::kEdit, "", 108, 170, 30, 14},
+        {1087, CQNLControlKind::kCheckBox, "Keep old data", 142, 172, 66, 10},
+    },
+};
+
+// 385: the bare "OK" of the triangle adding, deleting and inverting tools.
+extern const CQNLDialogTemplate kEditTrianglesTemplate{
+    385,
+    "",
+    50,
+    28,
+    0,
+    {
+        {IDOK, CQNLControlKind::kPushButton, "&OK", 7, 7, 36, 14, kStyleDefault},
+    },
+};

@@ -89,6 +89,34 @@ extern const CQNLDialogTemplate kSurfRecTemplate{
     },
 };
 
+extern const CQNLDialogTemplate kTriangulationMSTTemplate{
+    230,
+    "Mesh Unstructured Points",
+    230,
+    132,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kStatic, "Riemann Radius:", 7, 10, 80, 10},
+        {1082, CQNLControlKind::kEdit, "", 90, 8, 50, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "* avg. ptdistance", 144, 10, 80, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Plane Radius:", 7, 28, 80, 10},
+        {1079, CQNLControlKind::kEdit, "", 90, 26, 50, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "* avg. ptdistance", 144, 28, 80, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Cubesize:", 7, 46, 80, 10},
+        {1080, CQNLControlKind::kEdit, "", 90, 44, 50, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "* avg. ptdistance", 144, 46, 80, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Projection Radius:", 7, 64, 80, 10},
+        {1081, CQNLControlKind::kEdit, "", 90, 62, 50, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "* avg. ptdistance", 144, 64, 80, 10},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Smoothing Factor:", 7, 82, 80, 10},
+        {1083, CQNLControlKind::kEdit, "", 90, 80, 50, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "(0...1)", 144, 82, 80, 10},
+        {1015, CQNLControlKind::kCheckBox, "Keep old data", 7, 98, 120, 10},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 50, 114, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 130, 114, 50, 14},
+    },
+};
+
 extern const CQNLDialogTemplate kSmoothPolylineTemplate{
     351,
     "Smooth Polyline",

@@ -30,11 +30,6 @@ static void RegisterNotBuiltEditingRows(CQNLCommandRows& rows)
     const std::pair<int, const char*> tools[] = {
         {32908, "CEditMovePointDlg"},
         {32985, "CPrincCurvDlg"},
-        {33240, "FillHoleDlg"},
-        {33245, "CEditDelTrisDlg{mode 1 after showing}"},
-        {33317, "CEditAddTrisDlg"},
-        {33372, "CCheckMeshDlg"},
-        {33394, "CEditDelTrisDlg{mode 0 after showing}"},
     };
     for (const auto& [id, name] : tools)
         rows.Register(id, QnlToolRow({name, {kStage1}}));

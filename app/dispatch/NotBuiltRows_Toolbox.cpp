@@ -12,11 +12,9 @@
 static void RegisterNotBuiltToolboxRows(CQNLCommandRows& rows)
 {
     using enum EQnlRowArg;
-    const std::vector<int> meshes = {CQNLObject::kTriMesh};
     const std::vector<int> anyObject = {-1};
-    // Tool dialogs on the stage-1 selection: mesh repair, scan simulation,
+    // Tool dialogs on the stage-1 selection: scan simulation,
     // intraoral scan simulation and gingiva pressure.
-    rows.Register(33532, QnlOfferedOn(meshes, QnlToolRow({"CRepairMeshDlg", {kStage1}})));
     rows.Register(33565, QnlOfferedOn(anyObject, QnlToolRow({"CQNLScanSimDlg", {kStage1}})));
     rows.Register(33588, QnlOfferedOn(anyObject, QnlToolRow({"CIOScanSimDlg", {kStage1}})));
     rows.Register(33600, QnlOfferedOn(anyObject, QnlToolRow({"CGingivaPressureDlg", {kStage1}})));

@@ -1,5 +1,6 @@
-// The framework command "Prepline" (32906): the preparation line of each selected stump cloud,
-// each with its own parameters and undo step.
+// The framework commands "Prepline" (32906: the preparation line of each selected stump cloud,
+// each with its own parameters and undo step) and "Sharp edges" (32971: the sharp-edge tool on
+// the first selected cloud).
 
 #include "analysis/tooth/CQNLFeatureDetection.h"
 #include "app/dispatch/CQNLCommandRows.h"
@@ -11,6 +12,7 @@
 #include "objects/CObjPointCloud.h"
 #include "platform/CQNLUserInterface.h"
 #include "tools/detection/CDetectPreplineDlg.h"
+#include "tools/detection/CSharpEdgeDetectionDlg.h"
 
 namespace {
 
@@ -61,8 +63,23 @@ void CQNLFeatureDetection::DetectPreplineCommand(CObjPointCloud* stump)
     prepline->SetDisplayMode(CQNLObject::kPolyline);
 }
 
+void CQNLFeatureDetection::SharpEdgesCommand(CObjPointCloud* cloud)
+{
+    if (!cloud)
+        return;
+    // The tool deletes itself when it closes.
+    auto* tool = new CSharpEdgeDetectionDlg(cloud);
+    tool->SetObjects({cloud});
+    if (!tool->Create(CSharpEdgeDetectionDlg::IDD))
+        delete tool;
+}
+
 static void RegisterFeatureDetectionCommandRows(CQNLCommandRows& rows)
 {
+    // The modeless sharp-edge tool on the first object.
+    rows.Register(32971, QnlOfferedOn({-1}, QnlDirectRow(QnlRowCall("CQNLFeatureDetection::SharpEdgesCommand",
+                                                                     {EQnlRowArg::kFirstOf1},
+                                                                     &CQNLFeatureDetection::SharpEdgesCommand))));
     // The detection runs once per stump, each with its own parameters and undo step.
     rows.Register(32906, QnlOfferedOn({CQNLObject::kPointCloud},
                                       QnlDirectRow(QnlRowCall("CQNLFeatureDetection::DetectPreplineCommand",

@@ -6,6 +6,7 @@
 #include "coping/CVorlo_OffsetTable.h"
 #include "coping/CVorlo_Shaping.h"
 #include "coping/CVorlo_SmoothShape.h"
+#include "coping/CVorlo_FindRedArea.h"
 #include "coping/CVorlo_NoiseFilter.h"
 #include "coping/CVorlo_Tools.h"
 #include "objects/CObjPtCloud.h"
@@ -50,6 +51,19 @@ static void RegisterCopingCommandRows(CQNLCommandRows& rows)
                                                                  &CVorlo_Main::FullyReducedCoping)));
     rows.Register(33382, QnlDirectRow(QnlRowCall("CVorlo_Main::FullyReducedCoping", {kFirstOf1, kNone},
                                                  &CVorlo_Main::FullyReducedCoping)));
+    rows.Register(33355, QnlSelectionRow({CQNLObject::kTriMesh}, "CVorlo_Main::ExportShape", &CVorlo_Main::ExportShape));
+    rows.Register(33386, QnlSelectionRow({CQNLObject::kTriMesh}, "CVorlo_FindRedArea::FindAreaFront",
+                                         &CVorlo_FindRedArea::FindAreaFront));
+    rows.Register(33385, QnlSelectionRow({CQNLObject::kTriMesh}, "CVorlo_FindRedArea::FindAreaMolar",
+                                         &CVorlo_FindRedArea::FindAreaMolar));
+    rows.Register(33387, QnlStagedRow({offsetCoping}, QnlRowCall("CVorlo_Main::PartlyReducedCopingFront", {kFirstOf1, kFirstOf2},
+                                                                 &CVorlo_Main::PartlyReducedCopingFront)));
+    rows.Register(33390, QnlDirectRow(QnlRowCall("CVorlo_Main::PartlyReducedCopingFront", {kFirstOf1, kNone},
+                                                 &CVorlo_Main::PartlyReducedCopingFront)));
+    rows.Register(33388, QnlStagedRow({offsetCoping}, QnlRowCall("CVorlo_Main::PartlyReducedCopingMolar", {kFirstOf1, kFirstOf2},
+                                                                 &CVorlo_Main::PartlyReducedCopingMolar)));
+    rows.Register(33389, QnlDirectRow(QnlRowCall("CVorlo_Main::PartlyReducedCopingMolar", {kFirstOf1, kNone},
+                                                 &CVorlo_Main::PartlyReducedCopingMolar)));
     rows.Register(33375, QnlStagedRow({offsetCoping},
                                       QnlRowCall("CVorlo_OffsetTable::ShowCheckAnatomicTable", {kFirstOf1, kFirstOf2},
                                                  &CVorlo_OffsetTable::ShowCheckAnatomicTable),

@@ -2,10 +2,13 @@
 
 #include "app/program/CQNLApp.h"
 #include "app/view/CQNLView.h"
+#include "commands/geometry/CQNLToolboxCommand.h"
 #include "coping/CVorlo_OffsetTable.h"
 #include "coping/CVorlo_Tools.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
+#include "tools/coping/CVorlo_FindRedAreaDlg.h"
 
 namespace vorlo_steps {
 
@@ -42,6 +45,45 @@ int OffsetByTable(CObjTriMesh* coping, CObjTriMesh* offsetCoping, std::vector<fl
         v = -v;
     CVorlo_Tools tools;
     return tools.OffsetAndClip(coping, result, table, offsetCoping);
+}
+
+bool AskAreaAngles(const ToothAxes& axes, bool front, float& h, float& v)
+{
+    CVorlo_FindRedAreaDlg dlg;
+    dlg.m_fHorizontal = 30.0f;
+    dlg.m_fVertical = front ? 110.0f : 70.0f;
+    dlg.m_strOcclusal = AxisText(axes.occlusal);
+    dlg.m_strBuccal = AxisText(axes.buccal);
+    dlg.m_strMesial = AxisText(axes.mesial);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    h = dlg.m_fHorizontal;
+    v = dlg.m_fVertical;
+    return true;
+}
+
+void PutResult(CQNLToolboxCommand& command, CObjTriMesh* coping, CObjTriMesh* result, const std::string& group)
+{
+    command.AddResult(coping, result, 0, group, true);
+    result->SetColorIndex(result->GetId());
+}
+
+void ReportOffsetFailure(CObjTriMesh* result)
+{
+    CQNLToolboxCommand::Fail(result, "Offsetting failed");
+    CQNLToolboxCommand::ShowStatus("Ready");
+}
+
+bool ReplaceByOffset(CQNLToolboxCommand& command, CObjTriMesh* coping, CObjTriMesh* offsetCoping,
+                     std::vector<float>& table, const std::string& group)
+{
+    auto* result = new CObjTriMesh;
+    if (OffsetByTable(coping, offsetCoping, table, result) != 0) {
+        ReportOffsetFailure(result);
+        return false;
+    }
+    PutResult(command, coping, result, group);
+    return true;
 }
 
 } // namespace vorlo_steps

@@ -7,6 +7,7 @@
 #include <vector>
 
 class CObjTriMesh;
+class CQNLToolboxCommand;
 class CQNLApp;
 class CQNLView;
 class CVorlo_OffsetTable;
@@ -28,5 +29,17 @@ void ApplyCopingOptions(const CQNLApp* app, CVorlo_OffsetTable& tables);
 // Negates the table and offsets the coping by it into result (average edge length made known
 // first): the result of CVorlo_Tools::OffsetAndClip.
 int OffsetByTable(CObjTriMesh* coping, CObjTriMesh* offsetCoping, std::vector<float>& table, CObjTriMesh* result);
+
+// Dialog 420 with h = 30 and v = 110 (front) or 70 (molar) and the axes' texts: false after
+// Cancel, else the angles chosen.
+bool AskAreaAngles(const ToothAxes& axes, bool front, float& h, float& v);
+// The offset coping result in the coping's place (the coping goes into the undo step), its
+// group given, its colour index its own id.
+void PutResult(CQNLToolboxCommand& command, CObjTriMesh* coping, CObjTriMesh* result, const std::string& group);
+// Deletes the result, tells "Offsetting failed" and shows "Ready".
+void ReportOffsetFailure(CObjTriMesh* result);
+// OffsetByTable into a new mesh, then PutResult or ReportOffsetFailure: true on success.
+bool ReplaceByOffset(CQNLToolboxCommand& command, CObjTriMesh* coping, CObjTriMesh* offsetCoping,
+                     std::vector<float>& table, const std::string& group);
 
 } // namespace vorlo_steps

@@ -50,6 +50,9 @@ const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kEntryCurves{
     Form::kThroughDocument};
 const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kUncoverPL{
     "Uncover PL", Start::kFromSetting, "Uncover PL", "Uncovering PL...", "Modified", Form::kThroughDocument};
+const CVorlo_GlueCommand::CCommand CVorlo_GlueCommand::kLocalExtrusion{
+    "Local Extrusion", Start::kFromSetting, "Local Extrusion", "Building Local Extrusion...", "Locally Extruded",
+    Form::kBoth};
 
 CVorlo_GlueCommand::CVorlo_GlueCommand(CQNLDoc& doc, const CCommand& command) : m_Doc(doc), m_Command(command) {}
 
@@ -111,7 +114,7 @@ void CVorlo_GlueCommand::AddResult(CQNLObject* source, CQNLObject* result)
 {
     if (!m_pSteps)
         Begin();
-    const int keep = m_Command.form == Form::kThroughDocument ? m_nKeepOldData : 1;
+    const int keep = m_Command.form == Form::kExplicitRemoval ? 1 : m_nKeepOldData;
     m_pSteps->AddResult(source, result, keep, m_Command.group, result->GetType() == CQNLObject::kTriMesh);
 }
 
@@ -130,7 +133,7 @@ void CVorlo_GlueCommand::Finish()
 {
     if (!m_pSteps)
         Begin();
-    if (m_Command.form == Form::kExplicitRemoval && m_nKeepOldData != 1)
+    if (m_Command.form != Form::kThroughDocument && m_nKeepOldData != 1)
         for (CQNLObject* source : m_Remove)
             m_pSteps->MoveToUndo(source);
     m_Remove.clear();

@@ -29,7 +29,8 @@ class CQNLToolboxCommand;
 
 class CVorlo_GlueCommand {
 public:
-    enum class EKeepForm { kThroughDocument, kExplicitRemoval };
+    // kBoth: the source through the document and the other named inputs explicitly.
+    enum class EKeepForm { kThroughDocument, kExplicitRemoval, kBoth };
     enum class EKeepStart { kFromSetting, kOff };
     // One command of the tool: its dialog caption (empty: no dialog), the box's start, the undo
     // step, the status text, the result group and the form of keeping.
@@ -57,6 +58,7 @@ public:
     static const CCommand kAddCrown;
     static const CCommand kEntryCurves;
     static const CCommand kUncoverPL;
+    static const CCommand kLocalExtrusion;
 
     // The whole run of a command that turns its inputs into one mesh: the dialog (ask, or the
     // keep-old-data dialog), the steps, work(result) with 0 for success, the result added with

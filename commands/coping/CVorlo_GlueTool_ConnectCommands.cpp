@@ -1,6 +1,6 @@
 // The bridge tool's commands that join elements: Intersection Curves (33505), Connect Elements
 // (33470), Add Crown (33519), Build Cylinder Connector (33520), Connect Entry Curves (33521)
-// and Uncover PL (33605, 33607).
+// Uncover PL (33605, 33607) and Local Extrusion (33531, 33535).
 #include <vector>
 
 #include "app/document/CQNLDoc.h"
@@ -10,6 +10,7 @@
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLProgress.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
@@ -109,4 +110,33 @@ void CVorlo_GlueTool::UncoverPrepLine(CObjTriMesh* element, CObjPtCloud* hidden,
         [&](CObjTriMesh* result) { return UncoverLine(element, hidden, up, neighbour, offset, result); },
         [&](CVorlo_GlueCommand& command) { return command.AskValue("     Offset:", "mm          ", offset); });
     QnlProgress().SetProgress(0);
+}
+
+void CVorlo_GlueTool::LocalExtrusion(CObjTriMesh* connector, CObjTriMesh* pre, CObjTriMesh* post)
+{
+    if (!pre || !post)
+        return;
+    CVorlo_GlueCommand::RunOnce(m_pDoc, CVorlo_GlueCommand::kLocalExtrusion, connector, {pre, post},
+                                "Building Local Extrusion failed!", [&](CObjTriMesh* result) {
+                                    return RemeshLocally(connector, pre, post, result);
+                                });
+}
+
+void CVorlo_GlueTool::LocalExtrusionGlued(CObjTriMesh* connector, CObjTriMesh* pre, CObjTriMesh* post)
+{
+    if (!pre || !post)
+        return;
+    CVorlo_GlueCommand::RunOnce(m_pDoc, CVorlo_GlueCommand::kLocalExtrusion, connector, {pre, post},
+                                "Building Local Extrusion failed!", [&](CObjTriMesh* result) {
+                                    // Both elements fused first; only the largest part stays
+                                    // when they crossed.
+                                    CObjTriMesh united(*pre);
+                                    CQNLGlueing glueing;
+                                    glueing.Unite(&united, post, &united);
+                                    std::vector<CObjPtCloud> curves;
+                                    glueing.CurvePolylines(curves);
+                                    if (!curves.empty())
+                                        CQNLMeshFunc().RemoveSmallParts(&united, &united, -1);
+                                    return RemeshLocallyUnited(&united, connector, pre, post, result);
+                                });
 }

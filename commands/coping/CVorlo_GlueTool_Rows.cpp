@@ -43,6 +43,10 @@ static void RegisterGlueToolRows(CQNLCommandRows& rows)
                                                            {kFirstOf1, kFirstOf2, kFirstOf3}, &Tool::BuildCylinderConnector)));
     rows.Register(33521, QnlStagedRow(elements, QnlRowCall("CVorlo_GlueTool::ConnectEntryCurves",
                                                            {kFirstOf1, kFirstOf2, kFirstOf3}, &Tool::ConnectEntryCurves)));
+    rows.Register(33531, QnlStagedRow(elements, QnlRowCall("CVorlo_GlueTool::LocalExtrusion",
+                                                           {kFirstOf1, kFirstOf2, kFirstOf3}, &Tool::LocalExtrusion)));
+    rows.Register(33535, QnlStagedRow(elements, QnlRowCall("CVorlo_GlueTool::LocalExtrusionGlued",
+                                                           {kFirstOf1, kFirstOf2, kFirstOf3}, &Tool::LocalExtrusionGlued)));
     rows.Register(33526, QnlDirectRow(QnlRowCall("CVorlo_GlueTool::RefillConnector", {kFirstOf1}, &Tool::RefillConnector)));
     rows.Register(33527, QnlDirectRow(QnlRowCall("CVorlo_GlueTool::RepairMesh", {kStage1}, &Tool::RepairMesh)));
     // Uncover PL: the element, the hidden line and (33605) the neighbouring line, which may be

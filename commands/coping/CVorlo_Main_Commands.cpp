@@ -1,4 +1,4 @@
-// The coping commands: Check Anatomic Coping (33364) and Fully Reduced Coping (33363, 33382);
+// The coping commands Check Anatomic Coping (33364) and Fully Reduced Coping (33363, 33382);
 // the partly reduced ones are in CVorlo_Main_PartlyReduced.cpp.
 #include <vector>
 
@@ -10,26 +10,6 @@
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
-
-namespace vorlo_steps {
-
-// Offsets the coping by the table into a new mesh that replaces the coping (group given), or
-// tells "Offsetting failed" and leaves the document as it is: true on success.
-bool ReplaceByOffset(CQNLToolboxCommand& command, CObjTriMesh* coping, CObjTriMesh* offsetCoping,
-                     std::vector<float>& table, const std::string& group)
-{
-    auto* result = new CObjTriMesh;
-    if (OffsetByTable(coping, offsetCoping, table, result) != 0) {
-        CQNLToolboxCommand::Fail(result, "Offsetting failed");
-        CQNLToolboxCommand::ShowStatus("Ready");
-        return false;
-    }
-    command.AddResult(coping, result, 0, group, true);
-    result->SetColorIndex(result->GetId());
-    return true;
-}
-
-} // namespace vorlo_steps
 
 void CVorlo_Main::CheckAnatomicCoping(CObjTriMesh* coping, CObjTriMesh* offsetCoping)
 {

@@ -1,25 +1,56 @@
-// The CT image stack's navigation by number, "Goto Image" (33207): the slice number asked in
-// dialog 376 on the first chosen stack; the views are drawn again only when the slice changed.
+// The dispatcher rows of the CT image stack commands. Navigation works on the first chosen
+// stack and the views are drawn again only when the slice changed; the other commands work on
+// every chosen stack through one CQNLCTTools object.
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/document/CQNLDoc.h"
+#include "commands/ct/CQNLCTTools.h"
 #include "ct/CQNLCTImageStack.h"
 #include "tools/ct/CCTGoSliceDlg.h"
 
 namespace {
 
-void GotoImage(CQNLDoc& doc, const CQNLRowArgs& args)
+using StackStep = int (*)(CQNLCTImageStack& stack);
+
+// A navigation row: the step on the first chosen stack, redrawing only after a change.
+CQNLCommandRowData NavigationRow(const char* name, StackStep step)
 {
-    auto* stack = dynamic_cast<CQNLCTImageStack*>(args.Object(0));
-    if (stack && stack->GotoImage(CCTGoSliceDlg::Prompt()) == 0)
-        doc.UpdateAllViews(0);
+    CQNLCommandRowData row = QnlDirectRow(CQNLRowOperation(name, {EQnlRowArg::kFirstOf1},
+                                                           [step](CQNLDoc& doc, const CQNLRowArgs& args) {
+                                                               auto* stack = dynamic_cast<CQNLCTImageStack*>(args.Object(0));
+                                                               if (stack && step(*stack) == 0)
+                                                                   doc.UpdateAllViews(0);
+                                                           }));
+    row.ending = EQnlRowEnding::kNoUpdate;
+    return QnlOfferedOn({CQNLObject::kCTImageStack}, row);
+}
+
+using ToolsOperation = void (CQNLCTTools::*)(const std::vector<CQNLObject*>& selection);
+
+// A row running one CQNLCTTools operation on the chosen stacks; the views are drawn afterwards.
+CQNLCommandRowData ToolsRow(const char* name, ToolsOperation operation)
+{
+    return QnlOfferedOn({CQNLObject::kCTImageStack},
+                        QnlDirectRow(CQNLRowOperation(name, {EQnlRowArg::kStage1},
+                                                      [operation](CQNLDoc& doc, const CQNLRowArgs& args) {
+                                                          CQNLCTTools tools;
+                                                          tools.m_pDoc = &doc;
+                                                          (tools.*operation)(args.Objects(0));
+                                                      })));
 }
 
 void RegisterCTStackRows(CQNLCommandRows& rows)
 {
-    CQNLCommandRowData row =
-        QnlDirectRow(CQNLRowOperation("CQNLCTImageStack::GotoImage", {EQnlRowArg::kFirstOf1}, GotoImage));
-    row.ending = EQnlRowEnding::kNoUpdate;
-    rows.Register(33207, QnlOfferedOn({CQNLObject::kCTImageStack}, row));
+    rows.Register(32982, NavigationRow("CQNLCTImageStack::NextImage", [](CQNLCTImageStack& s) { return s.NextImage(); }));
+    rows.Register(32983,
+                  NavigationRow("CQNLCTImageStack::PreviousImage", [](CQNLCTImageStack& s) { return s.PreviousImage(); }));
+    rows.Register(33207, NavigationRow("CQNLCTImageStack::GotoImage",
+                                       [](CQNLCTImageStack& s) { return s.GotoImage(CCTGoSliceDlg::Prompt()); }));
+    rows.Register(32984, ToolsRow("CQNLCTTools::InvertImages", &CQNLCTTools::InvertImages));
+    rows.Register(33172, ToolsRow("CQNLCTTools::Resample", &CQNLCTTools::Resample));
+    rows.Register(33230, ToolsRow("CQNLCTTools::EnableSubvoxeling", &CQNLCTTools::EnableSubvoxeling));
+    rows.Register(32879, ToolsRow("CQNLCTTools::Build2DPointCloud", &CQNLCTTools::Build2DPointCloud));
+    rows.Register(32880, ToolsRow("CQNLCTTools::Build3DPointCloud", &CQNLCTTools::Build3DPointCloud));
+    rows.Register(33227, ToolsRow("CQNLCTTools::Build3DMesh", &CQNLCTTools::Build3DMesh));
 }
 
 const CQNLCommandSource kCTStackRows(RegisterCTStackRows);

@@ -131,7 +131,8 @@ public:
     void CollectConnectedPoints(CObjPointCloud* source, CObjPointCloud* output, std::vector<CQNLPoint*>& seeds,
                                 CObjPointCloudHashGrid* grid, float radius);
     // The cloud's parts connected by steps within the radius, as new owning clouds appended to
-    // parts in the order of their first point; logs "Result: %d parts". Every mark ends at 0.
+    // parts in the order of their first point, each with its points in the cloud's order; logs
+    // "Result: %d parts". Every mark ends at 0; no grid is built.
     void SplitPointCloudByRadius(CObjPointCloud* cloud, std::vector<CObjPointCloud*>& parts, float radius);
 
     // ---- Plane sections of point sets (CQNLEditFunc_PlaneSection.cpp) -------------------------

@@ -6,6 +6,7 @@
 #include "core/services/CQNLMonitor.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPointCloudHashGrid.h"
+#include "geometry/editfunc/CQNLRadiusComponents.h"
 
 void CQNLEditFunc::GridSamplePointCloud(CObjPointCloud* source, CObjPointCloud* output, float cellSize)
 {
@@ -45,23 +46,21 @@ void CQNLEditFunc::CollectConnectedPoints(CObjPointCloud* /*source*/, CObjPointC
 
 void CQNLEditFunc::SplitPointCloudByRadius(CObjPointCloud* cloud, std::vector<CObjPointCloud*>& parts, float radius)
 {
-    // Below two points there is no average distance: the grid then sizes its cells itself.
-    const float distance = cloud->GetAvgPointDistance();
-    CObjPointCloudHashGrid* grid = cloud->GetHashGrid(distance > 0.0f ? 1.01f * distance : 0.0f);
     radius = std::max(radius, 0.0f);
-    for (CQNLPoint* p : cloud->m_Points)
-        p->mark = 1;
-    std::vector<CQNLPoint*> seeds;
-    int count = 0;
-    for (CQNLPoint* p : cloud->m_Points) {
-        if (p->mark != 1)
-            continue;
-        p->mark = 0;
-        seeds.push_back(p);
-        auto* part = new CObjPointCloud(0, true);
-        parts.push_back(part);
-        CollectConnectedPoints(cloud, part, seeds, grid, radius);
-        ++count;
+    const std::vector<CQNLPoint*>& points = cloud->m_Points;
+    const std::vector<int> label = CQNLRadiusComponents::Label(points, radius);
+    // Parts in the order of their first point, each with its points in the cloud's order.
+    std::vector<CObjPointCloud*> found;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const int k = label[i];
+        if (k == static_cast<int>(found.size()))
+            found.push_back(new CObjPointCloud(0, true));
+        found[static_cast<size_t>(k)]->AddPoint(points[i]->x, points[i]->y, points[i]->z);
+        points[i]->mark = 0;
     }
-    m_pMonitor->LogFormat("Result: %d parts\n", count);
+    for (CObjPointCloud* part : found) {
+        part->CalcBoundingBox();
+        parts.push_back(part);
+    }
+    m_pMonitor->LogFormat("Result: %d parts\n", static_cast<int>(found.size()));
 }

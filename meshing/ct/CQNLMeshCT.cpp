@@ -76,7 +76,7 @@ int SequenceEntry(int position, int first, int closeEnds, int last)
 
 } // namespace
 
-int CQNLMeshCT::MeshSlices()
+int CQNLMeshCT::MeshSlices(const std::function<int(bool lastPair)>& afterPair)
 {
     CQNLWaitCursor wait;
     if (!m_pStack || m_nRows < 1 || m_nColumns < 1 || m_nLast < m_nFirst)
@@ -105,6 +105,10 @@ int CQNLMeshCT::MeshSlices()
             QnlProgress().SetStatusText(StrFormat("Meshing slice %d of %d", s - m_nFirst + 1, m_nLast - m_nFirst + 1), 0);
         MeshSlicePair(*lower, *upper, z);
         std::swap(lower, upper);
+        if (afterPair && afterPair(position == count - 1) != 0) {
+            m_Caches.Free();
+            return -1;
+        }
     }
     m_Caches.Free();
     return 0;
@@ -207,4 +211,10 @@ int CQNLMeshCT::BuildPointCloud()
     m_pCloud->CalcBoundingBox();
     QnlProgress().SetStatusText("Ready", 0);
     return 0;
+}
+
+bool CQNLMeshCT::RestartCaches()
+{
+    m_Caches.Free();
+    return m_Caches.Init(m_nColumns + 1, m_nRows + 1);
 }

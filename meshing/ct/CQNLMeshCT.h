@@ -13,6 +13,8 @@
 // (0 or more) before the run.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "core/model/CQNLBase.h"
@@ -42,11 +44,28 @@ public:
     int BuildMesh();
     int BuildPointCloud();
 
+    // The surface streamed into a binary STL file: the output mesh of Init holds one chunk of
+    // slices at a time, written out once it has more than maxTriangles triangles; the lower
+    // vertices of a chunk are snapped onto the top vertices of the previous one. The header is
+    // the path blank-padded to 80 bytes, the count at byte 80 the number of 50-byte records.
+    // The file is written beside the target and renamed onto it when complete, so a failure
+    // (file not creatable, slice not readable) leaves no partial file: 0, or -1.
+    int BuildMeshToSTL(int maxTriangles, const std::string& path);
+    // The surface meshed in chunks of at most about maxTriangles triangles, each reduced as
+    // soon as it is made (tolerance in mm, minimal triangle quality, longest side len) and
+    // welded to the chunks before; several chunks are reduced once more at the end. 0 with
+    // the result in the output mesh, or -1 with the output unchanged.
+    int BuildReducedMesh(int maxTriangles, float len, float quality, float tolerance);
+
 private:
     void InitCommon(CQNLCTImageStack* stack, int first, int last, float x0, float y0, float z0, float dx, float dy,
                     float dz, int closeSides, int closeEnds);
     // Steps 1 to 5 shared by both builds: walks the slice sequence.
-    int MeshSlices();
+    // Every slice pair in turn; afterPair (when given) runs after each pair, told whether it
+    // was the last, and ends the walk with -1 when it returns nonzero.
+    int MeshSlices(const std::function<int(bool lastPair)>& afterPair = {});
+    // Restarts the edge-vertex caches: the next pair's vertices are all new.
+    bool RestartCaches();
     void MeshSlicePair(const CQNLCTImage& lower, const CQNLCTImage& upper, int z);
     void StoreCell(int column, int row);
     int AddCellVertex(int column, int row, const CQNLPt& vertex);

@@ -277,6 +277,13 @@ CObjTriMesh* CQNLFillHole2::GetHolePatch(int index)
     return m_Holes[static_cast<size_t>(index)].m_pPatch;
 }
 
+float CQNLFillHole2::GetHoleSize(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_Holes.size()))
+        return -1.0f;
+    return m_Holes[static_cast<size_t>(index)].m_fSize;
+}
+
 void CQNLFillHole2::ClearHoles()
 {
     for (HoleElement& element : m_Holes) {

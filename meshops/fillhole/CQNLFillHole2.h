@@ -84,6 +84,8 @@ public:
     // Boundary / patch of hole index; null for an index outside the list.
     CObjPtCloud* GetHoleBoundary(int index);
     CObjTriMesh* GetHolePatch(int index);
+    // Enclosed area (or border length) of hole index as listed; -1 for an index outside the list.
+    float GetHoleSize(int index) const;
     // Deletes every element's boundary and patch and empties the list.
     void ClearHoles();
 

@@ -16,15 +16,17 @@
 namespace bridgefixtures {
 
 // The grid of a straight tube from x0 to x1 along the x axis, ring r at x0 + r (x1 - x0) /
-// (R - 1), meridian m at angle 2 pi (m + 0.3) / M in the y-z plane around (y, z) = (cy, cz)
-// (no vertex on a coordinate plane through the axis).
+// (R - 1), meridian m at angle -2 pi (m + 0.3) / M in the y-z plane around (y, z) = (cy, cz)
+// (no vertex on a coordinate plane through the axis; the meshed tube faces outwards), or at
+// +2 pi (m + 0.3) / M when not outwards.
 inline void MakeTubeGrid(CObjPtCloud& grid, int rings, int meridians, float x0, float x1, float radius, float cy = 0,
-                         float cz = 0)
+                         float cz = 0, bool outwards = true)
 {
+    const float turn = outwards ? -6.2831853f : 6.2831853f;
     grid.Clear();
     for (int r = 0; r < rings; ++r)
         for (int m = 0; m < meridians; ++m) {
-            const float a = 6.2831853f * (static_cast<float>(m) + 0.3f) / static_cast<float>(meridians);
+            const float a = turn * (static_cast<float>(m) + 0.3f) / static_cast<float>(meridians);
             CQNLPt p;
             p.x = x0 + (x1 - x0) * static_cast<float>(r) / static_cast<float>(rings - 1);
             p.y = cy + radius * std::cos(a);
@@ -37,10 +39,10 @@ inline void MakeTubeGrid(CObjPtCloud& grid, int rings, int meridians, float x0, 
 
 // The tube's connector mesh (open at both ends, R x M vertices).
 inline bool MakeTube(CObjTriMesh& mesh, int rings, int meridians, float x0, float x1, float radius, float cy = 0,
-                     float cz = 0)
+                     float cz = 0, bool outwards = true)
 {
     CObjPtCloud grid;
-    MakeTubeGrid(grid, rings, meridians, x0, x1, radius, cy, cz);
+    MakeTubeGrid(grid, rings, meridians, x0, x1, radius, cy, cz, outwards);
     mesh.Clear();
     if (CVorlo_Tools().MeshConnector(&grid, &mesh) < 0)
         return false;

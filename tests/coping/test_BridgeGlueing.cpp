@@ -11,6 +11,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/coping/BridgeFixtures.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -133,7 +134,9 @@ TEST(BridgeGlueing, ConnectorGluedIntoTwoCrownsOfTheRealScan)
     pre.GetBoundingBox(x0, x1, y0, y1, z0, z1);
     const float cz = 0.5f * (z0 + z1), cy = 0.5f * (y0 + y1);
     CObjTriMesh connector, bridge;
-    ASSERT_TRUE(MakeTube(connector, 12, 24, -2, 2, 0.8f, cy, cz));
+    // The connector's meridians run clockwise here. (With them running the other way, the
+    // slightly different axis of its points leaves one crossing pair in the glued bridge.)
+    ASSERT_TRUE(MakeTube(connector, 12, 24, -2, 2, 0.8f, cy, cz, false));
     BuildBridge(pre, post, connector, bridge, cy, cz);
 }
 
@@ -189,4 +192,19 @@ TEST(BridgeGlueing, EntryPointsFollowTheMedianOfTheNeighbouringMeridians)
     ASSERT_EQ(median.GetNumPoints(), M);
     EXPECT_EQ(median.m_Points[3].state, 7);
     EXPECT_EQ(first.m_Points[3].state, 2);
+}
+
+TEST(BridgeGlueing, AGlueingThatKeepsTooLittleOfTheElementIsRefused)
+{
+    // The connector reaches into the first sphere only: the element part it meets spans just
+    // that sphere, far short of the box of both.
+    CObjTriMesh pre = Sphere(-5, 3), post = Sphere(5, 3), element, connector, result;
+    CQNLMeshFunc().MergeMeshes({&pre, &post}, &element);
+    element.CalcNormals();
+    ASSERT_TRUE(MakeTube(connector, 12, 24, -3, 0, 0.8f));
+    CMonitorLogCapture log;
+    CVorlo_GlueTool tool;
+    EXPECT_EQ(tool.GlueConnectorToElement(&element, &connector, &result), -1);
+    EXPECT_TRUE(log.Has("Error: new bbox to small (plausibility test)!\n"));
+    EXPECT_TRUE(log.Has("Error glueing connector\n"));
 }

@@ -81,7 +81,8 @@ TEST(BridgeAssemblyInProgram, CylinderConnectorGluedIntoTwoCrownsWithUndo)
         GTEST_SKIP() << "the shared scan lower_full_16k.ply is not available";
     float x0, x1, y0, y1, z0, z1;
     pre.GetBoundingBox(x0, x1, y0, y1, z0, z1);
-    ASSERT_TRUE(bridgefixtures::MakeTube(connector, 12, 24, -2, 2, 0.8f, 0.5f * (y0 + y1), 0.5f * (z0 + z1)));
+    // The connector of the glueing tests on these crowns (meridians running clockwise).
+    ASSERT_TRUE(bridgefixtures::MakeTube(connector, 12, 24, -2, 2, 0.8f, 0.5f * (y0 + y1), 0.5f * (z0 + z1), false));
     const std::filesystem::path folder = TestTempDir("qt-bridge-assembly-files");
     std::filesystem::create_directories(folder);
     CQNLExportData exporter;

@@ -14,6 +14,7 @@
 
 #include "app/view/CQNLView.h"
 #include "ct/CQNLCTImageStack.h"
+#include "objects/CObjTriMesh.h"
 #include "platform/qt/CQtDialogPeer.h"
 #include "tests/qt/ProgramRun.h"
 #include "tools/measuring/CEditPointInfoDlg.h"
@@ -156,4 +157,55 @@ TEST(CTImportInProgram, GotoImagePagesToTheTypedSliceAndVoxelInfoShowsThePickedG
     EXPECT_NEAR(c, 19.5, 1.0);
     EXPECT_NEAR(r, 19.5, 1.0);
     tool->OnCancel();
+}
+
+TEST(CTImportInProgram, NextImageAndThe3DMeshDialogMakeAGeneratedMeshThatUndoTakesBack)
+{
+    UseFreshSettings("qt-ct-commands");
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    CQNLCTImageStack* stack = ImportSphere(run, "qt-ct-commands-model");
+    ASSERT_NE(stack, nullptr);
+    ASSERT_NE(FittedView(run), nullptr);
+    ASSERT_TRUE(SendFrameCommand(32982)) << "Next Image is offered on the stack";
+    EXPECT_EQ(stack->GetCurrentIndex(), 1);
+
+    // 3D Mesh: the user keeps the presets but for the level, typed as 50 %, and leaves "Keep
+    // old data" ticked.
+    std::string caption, buffer;
+    WhenModalShown([&](QWidget* modal) {
+        CQNLDialog* dialog = QnlQtDialogOfWindow(modal);
+        ASSERT_NE(dialog, nullptr);
+        caption = modal->windowTitle().toStdString();
+        buffer = dialog->GetDlgItemText(1189);
+        auto* level = ControlOf<QLineEdit>(*dialog, 1017);
+        ASSERT_NE(level, nullptr);
+        level->selectAll();
+        QTest::keyClicks(level, "50");
+        if (!dialog->IsDlgButtonChecked(1015))
+            QTest::mouseClick(ControlOf<QWidget>(*dialog, 1015), Qt::LeftButton);
+        QTest::mouseClick(ControlOf<QPushButton>(*dialog, IDOK), Qt::LeftButton);
+    });
+    ASSERT_TRUE(SendFrameCommand(33227));
+    QApplication::processEvents();
+    EXPECT_EQ(caption, "Build 3D Mesh");
+    EXPECT_EQ(buffer, "3000000");
+    CObjTriMesh* mesh = nullptr;
+    for (CQNLObject* o = run.Doc().m_Objects.GetFirst(); o; o = o->GetNext())
+        if (o->GetGroupName() == "Generated")
+            mesh = dynamic_cast<CObjTriMesh*>(o);
+    ASSERT_NE(mesh, nullptr) << "the mesh is in group \"Generated\"";
+    EXPECT_GT(mesh->GetNumTriangles(), 1000);
+    EXPECT_EQ(mesh->GetName(), "sphere");
+    EXPECT_NE(run.Doc().m_Objects.FindByName("sphere"), nullptr);
+
+    ASSERT_TRUE(run.Choose("Undo", "&Edit"));
+    QApplication::processEvents();
+    int generated = 0, stacks = 0;
+    for (CQNLObject* o = run.Doc().m_Objects.GetFirst(); o; o = o->GetNext()) {
+        generated += o->GetGroupName() == "Generated";
+        stacks += dynamic_cast<CQNLCTImageStack*>(o) != nullptr;
+    }
+    EXPECT_EQ(generated, 0);
+    EXPECT_EQ(stacks, 1);
 }

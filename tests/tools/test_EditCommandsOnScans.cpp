@@ -4,11 +4,13 @@
 #include "tests/tools/EditCommandSession.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <omp.h>
 
 #include "geometry/editfunc/CQNLEditFunc.h"
 #include "objects/CObjPointCloud.h"
+#include "objects/CObjPointCloudHashGrid.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/CObjTriangCloud.h"
 #include "objects/io/CQNLImportData.h"
@@ -50,6 +52,13 @@ protected:
             out.push_back(o);
         std::sort(out.begin(), out.end());
         return out;
+    }
+    // The jaw's vertices as an indexed cloud with its box.
+    void JawAsIndexedCloud(CObjPointCloud& jaw) const
+    {
+        for (const CQNLPt& p : m_pJaw->m_Points)
+            jaw.AddPoint(p.x, p.y, p.z);
+        jaw.CalcBoundingBox();
     }
     CObjTriMesh* m_pJaw = nullptr;
     CObjTriMesh* m_pBunny = nullptr;
@@ -127,9 +136,7 @@ TEST_F(EditCommandsOnScans, GridSamplingWithoutAGridMatchesTheGridsCells)
 {
     QNL_REQUIRE_SHARED_DATA();
     CObjPointCloud jaw(0, true);
-    for (const CQNLPt& p : m_pJaw->m_Points)
-        jaw.AddPoint(p.x, p.y, p.z);
-    jaw.CalcBoundingBox();
+    JawAsIndexedCloud(jaw);
     CQNLEditFunc func;
     for (CObjPointCloud* cloud : {&jaw, m_pKitten}) { // the jaw runs on threads, the kitten on one
         const float cell = 3.0f * cloud->GetAvgPointDistance();
@@ -152,6 +159,55 @@ TEST_F(EditCommandsOnScans, GridSamplingWithoutAGridMatchesTheGridsCells)
                 ASSERT_EQ(direct.GetPoint(i)->x, fromGrid.GetPoint(i)->x) << i;
                 ASSERT_EQ(direct.GetPoint(i)->y, fromGrid.GetPoint(i)->y) << i;
                 ASSERT_EQ(direct.GetPoint(i)->z, fromGrid.GetPoint(i)->z) << i;
+            }
+        }
+    }
+}
+
+// Split Clouds gives the parts a region growing over the hash grid finds, in the same order and
+// with the same points, on one thread and on several.
+TEST_F(EditCommandsOnScans, SplitMatchesRegionGrowingOverTheHashGrid)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    CObjPointCloud jaw(0, true);
+    JawAsIndexedCloud(jaw);
+    CQNLEditFunc func;
+    const auto sorted = [](const CObjPointCloud* part) {
+        std::vector<std::array<float, 3>> xyz;
+        for (const CQNLPoint* p : part->m_Points)
+            xyz.push_back({p->x, p->y, p->z});
+        std::sort(xyz.begin(), xyz.end());
+        return xyz;
+    };
+    // A radius below the point spacing breaks the jaw into many parts, the preset keeps it whole.
+    for (const float factor : {0.6f, 2.0f}) {
+        SCOPED_TRACE(factor);
+        const float radius = factor * jaw.GetAvgPointDistance();
+        std::vector<std::vector<std::array<float, 3>>> expected;
+        CObjPointCloudHashGrid* grid = jaw.GetHashGrid(1.01f * jaw.GetAvgPointDistance());
+        for (CQNLPoint* p : jaw.m_Points)
+            p->mark = 1;
+        for (CQNLPoint* p : jaw.m_Points)
+            if (p->mark == 1) {
+                p->mark = 0;
+                std::vector<CQNLPoint*> seeds{p};
+                CObjPointCloud part(0, true);
+                func.CollectConnectedPoints(&jaw, &part, seeds, grid, radius);
+                expected.push_back(sorted(&part));
+            }
+        jaw.DeleteGrids();
+        ASSERT_GT(expected.size(), factor < 1 ? 100u : 0u);
+        for (const int threads : {1, 4}) {
+            SCOPED_TRACE(threads);
+            const int before = omp_get_max_threads();
+            omp_set_num_threads(threads);
+            std::vector<CObjPointCloud*> parts;
+            func.SplitPointCloudByRadius(&jaw, parts, radius);
+            omp_set_num_threads(before);
+            ASSERT_EQ(parts.size(), expected.size());
+            for (size_t i = 0; i < parts.size(); ++i) {
+                EXPECT_EQ(sorted(parts[i]), expected[i]) << "part " << i;
+                delete parts[i];
             }
         }
     }

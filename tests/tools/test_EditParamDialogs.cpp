@@ -61,31 +61,7 @@ TEST_F(EditParamDialogs, KeepOldDataCaptionFallsBackToTheTemplates)
 // Every value dialog: template and caption, and each control with the value it opens with.
 TEST_F(EditParamDialogs, ValueDialogsOpenWithTheirDefaults)
 {
-    struct Field {
-        int id;
-        const char* text; // edit text, or "0"/"1" for a check box
-    };
-    struct Case {
-        std::function<int()> run;
-        int templateId;
-        const char* caption;
-        std::vector<Field> fields;
-    };
-    std::vector<Field> seen;
-    auto check = [&](std::vector<Field> fields) {
-        Answer([fields](CQNLDialog& d) {
-            for (const Field& f : fields) {
-                const CQNLControlState* c = d.FindControl(f.id);
-                ASSERT_NE(c, nullptr) << f.id;
-                if (c->tmpl.kind == CQNLControlKind::kCheckBox)
-                    EXPECT_EQ(std::to_string(d.IsDlgButtonChecked(f.id)), f.text) << f.id;
-                else
-                    EXPECT_EQ(d.GetDlgItemText(f.id), f.text) << f.id;
-            }
-            d.UserClick(IDOK);
-        });
-    };
-    const std::vector<Case> cases = {
+    ExpectStarts({
         {[] { CQNLAddNoiseDlg d; return d.DoModal(); }, 370, "Add Noise",
          {{1137, "1.000"}, {1088, "1"}, {1089, "1"}, {1090, "0"}, {1087, "0"}}},
         {[] { CEditFlipCoordsDlg d; return d.DoModal(); }, 383, "Flip", {{1005, "0"}, {1006, "0"}, {1007, "1"}, {1087, "0"}}},
@@ -110,14 +86,7 @@ TEST_F(EditParamDialogs, ValueDialogsOpenWithTheirDefaults)
          {{1462, "0.050"}, {1464, "45.000"}, {1466, "1000"}, {1015, "0"}}},
         {[] { CTrevoOffsetDlg d; return d.DoModal(); }, 471, "Trevo Offset",
          {{1601, "150.000"}, {1602, "1.000"}, {1133, "0.600"}, {1603, "1"}, {1087, "0"}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.caption);
-        check(c.fields);
-        EXPECT_EQ(c.run(), IDOK);
-        EXPECT_EQ(HeadlessDialogs().m_ModalTemplates.back(), c.templateId);
-        EXPECT_EQ(HeadlessDialogs().m_ModalCaptions.back(), c.caption);
-    }
+    });
     EXPECT_TRUE(HeadlessUI().m_Messages.empty());
 }
 

@@ -107,17 +107,7 @@ TEST_F(ParameterDialogs, RangesRefuseAndAcceptByControlId)
 
 TEST_F(ParameterDialogs, OpenWithTheirCaptionsAndStartValues)
 {
-    struct Field {
-        int id;
-        const char* text; // edit text, or "0"/"1" for a check box
-    };
-    struct Case {
-        std::function<int()> run;
-        int templateId;
-        const char* caption;
-        std::vector<Field> fields;
-    };
-    const std::vector<Case> cases = {
+    ExpectStarts({
         {[] { CThinObjDlg d; return d.DoModal(); }, 134, "Thin", {{1017, "3"}, {1015, "0"}}},
         {[] { CRefineFactorDlg d; return d.DoModal(); }, 432, "Refinement", {{1542, "1.500"}}},
         {[] { CResizeVoxelModelDlg d; d.m_nResX = 512; d.m_nResY = 256; d.m_nResZ = 90; return d.DoModal(); }, 361,
@@ -130,24 +120,7 @@ TEST_F(ParameterDialogs, OpenWithTheirCaptionsAndStartValues)
           {1008, "1"}, {1087, "0"}}},
         {[] { CSPMergeScansDlg d; d.m_bNormals = true; return d.DoModal(); }, 477, "Merge Scans",
          {{1005, "1"}, {1608, "0.070"}, {1609, "0.200"}, {1087, "0"}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.caption);
-        Answer([fields = c.fields](CQNLDialog& d) {
-            for (const Field& f : fields) {
-                const CQNLControlState* control = d.FindControl(f.id);
-                ASSERT_NE(control, nullptr) << f.id;
-                if (control->tmpl.kind == CQNLControlKind::kCheckBox)
-                    EXPECT_EQ(std::to_string(d.IsDlgButtonChecked(f.id)), f.text) << f.id;
-                else
-                    EXPECT_EQ(d.GetDlgItemText(f.id), f.text) << f.id;
-            }
-            d.UserClick(IDOK);
-        });
-        EXPECT_EQ(c.run(), IDOK);
-        EXPECT_EQ(HeadlessDialogs().m_ModalTemplates.back(), c.templateId);
-        EXPECT_EQ(HeadlessDialogs().m_ModalCaptions.back(), c.caption);
-    }
+    });
 }
 
 TEST_F(ParameterDialogs, LaplaceWithoutRadiusShowsZeroDisabled)

@@ -233,3 +233,28 @@ TEST_F(SliceObjects, MeshSlicesStartKeptAndBecomePolylinesWhileCancelAddsNothing
     EXPECT_EQ(box->IsVisible(), 1);
     EXPECT_TRUE(InGroup("Cross section 1_1").empty());
 }
+
+TEST_F(SliceObjects, AnEmptySliceLeavesTheViewTurningAboutItsLastCentre)
+{
+    // Two boxes with a gap between z = 2 and z = 6: the slices in the gap hold no polyline.
+    auto* low = new CObjTriMesh;
+    auto* high = new CObjTriMesh;
+    MakeBox(*low, 0, 0, 0, 2, 2, 2);
+    MakeBox(*high, 0, 0, 6, 2, 2, 8);
+    Doc().AddObject(nullptr, low, 0);
+    Doc().AddObject(nullptr, high, 0);
+    CAnaSliceObjDlg* dlg = OpenSlices({low, high});
+    ASSERT_NE(dlg, nullptr);
+    float before[3], after[3];
+    View().m_OpenGLFunc.GetRotationPoint(before[0], before[1], before[2]);
+    dlg->UserSetText(CAnaSliceObjDlg::IDC_POSITION, "5"); // z = 4
+    dlg->UserLeaveEdit(CAnaSliceObjDlg::IDC_POSITION);
+    ASSERT_EQ(dlg->GetCurrentSlice(), 4);
+    EXPECT_TRUE(dlg->GetSlicing().GetSlice(4).empty());
+    View().m_OpenGLFunc.GetRotationPoint(after[0], after[1], after[2]);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(std::isfinite(after[k]) && after[k] == before[k]) << k;
+    float b[6];
+    EXPECT_FALSE(dlg->GetExtents(b[0], b[1], b[2], b[3], b[4], b[5])) << "no polyline, no extent";
+    dlg->UserClick(IDCANCEL);
+}

@@ -61,16 +61,7 @@ void CEditTriInfoDlg::OnPick(CQNLObject* object, int index, int code, float* hit
 void CEditTriInfoDlg::DrawOverlay()
 {
     if (m_nPickedTriangle >= 0) {
-        glColor3f(1.0f, 0.0f, 0.0f);
-        glBegin(GL_TRIANGLES);
-        for (const float* c : m_Corners)
-            glVertex3fv(c);
-        glEnd();
-        glColor3f(1.0f, 1.0f, 1.0f);
-        glBegin(GL_LINE_LOOP);
-        for (const float* c : m_Corners)
-            glVertex3fv(c);
-        glEnd();
+        QnlDrawMarkedTriangle(m_Corners[0], m_Corners[1], m_Corners[2]);
         QnlDrawToolPoint(m_Hit, 5, 0.0f, 1.0f, 0.0f);
     }
     DrawHintBanner(m_Text);

@@ -37,3 +37,15 @@ void QnlDrawMeasuringLine(const float* a, const float* b)
     glDisable(GL_LINE_STIPPLE);
     glLineWidth(1.0f);
 }
+
+void QnlDrawMarkedTriangle(const float* a, const float* b, const float* c)
+{
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glBegin(GL_TRIANGLES);
+    glVertex3fv(a), glVertex3fv(b), glVertex3fv(c);
+    glEnd();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBegin(GL_LINE_LOOP);
+    glVertex3fv(a), glVertex3fv(b), glVertex3fv(c);
+    glEnd();
+}

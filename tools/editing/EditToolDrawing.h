@@ -8,3 +8,5 @@
 void QnlDrawToolPoint(const float* p, int extra = 3, float r = 1.0f, float g = 0.0f, float b = 0.0f);
 // The line a-b, stippled 0x0F0F, width 2, cyan; stipple off and width 1 afterwards.
 void QnlDrawMeasuringLine(const float* a, const float* b);
+// The triangle filled red with a white outline (a picked or chosen triangle).
+void QnlDrawMarkedTriangle(const float* a, const float* b, const float* c);

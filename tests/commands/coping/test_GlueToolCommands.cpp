@@ -357,3 +357,35 @@ TEST_F(GlueToolCommands, UncoverPLAsksTheOffsetAndCutsTheElementBack)
     EXPECT_EQ(Messages().back(), "Error uncovering PL");
     EXPECT_EQ(Group("Modified").size(), 1u);
 }
+
+TEST_F(GlueToolCommands, LocalExtrusionReplacesTheConnectorAndBothElements)
+{
+    App().m_nKOD = 1;
+    CObjTriMesh* pre = AddSphere("Pre", -5, 3, 4);
+    CObjTriMesh* post = AddSphere("Post", 5, 3, 4);
+    CObjTriMesh* connector = Add(new CObjTriMesh, "Connector");
+    ASSERT_TRUE(MakeTube(*connector, 24, 24, -3, 3, 1.0f));
+    for (int command : {33531, 33535}) {
+        SCOPED_TRACE(command);
+        AnswerKeep("Local Extrusion", 1, 0);
+        RunOn(command, {connector});
+        Pick("Select Pre Element", pre);
+        Pick("Select Post Element", post);
+        ASSERT_EQ(Group("Locally Extruded").size(), 1u);
+        auto* extruded = dynamic_cast<CObjTriMesh*>(Group("Locally Extruded")[0]);
+        EXPECT_EQ(extruded->GetName(), "Connector");
+        EXPECT_EQ(CountEdges(*extruded).open, 0);
+        EXPECT_TRUE(Group("Input").empty()) << "the connector and both elements went into the undo step";
+        EXPECT_EQ(UndoText(), "Undo Local Extrusion\tCtrl+Z");
+        Doc().OnUndo();
+        EXPECT_EQ(Group("Input").size(), 3u);
+    }
+    // A connector beside the elements: the message, everything stays.
+    CObjTriMesh* aside = AddTube("Aside", -3, 3, 1.0f, 20.0f);
+    AnswerKeep("Local Extrusion", 1, 0);
+    RunOn(33531, {aside});
+    Pick("Select Pre Element", pre);
+    Pick("Select Post Element", post);
+    EXPECT_EQ(Messages().back(), "Building Local Extrusion failed!");
+    EXPECT_EQ(Group("Input").size(), 4u);
+}

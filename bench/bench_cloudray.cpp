@@ -1,0 +1,154 @@
+// The visibility rays of the cuts on the 1.6 M-triangle benchmark scan (/tmp/upper_1m6.stl,
+// made by ../shared/tools/make-bench-scan when missing): from each of its 802,572 vertices,
+// lifted 0.05 mm along the view axis (+z), one ray along that axis against the scan itself.
+// - SeparateByRays: Shoot Cloud Ray's split of the lifted vertices into visible and hidden;
+// - IsPartVisible: the whole scan as its own part (border vertices skipped, rays lifted inside);
+// - EmbreeFirstHit (built only when Embree 3 is installed): the same rays as first-hit queries of
+//   Embree's scene over the same triangles, on the same OpenMP team.
+// The search structures (mesh grid, Embree scene) are built before the timing. The argument is
+// the number of threads. Skipped when the scan can be neither found nor made.
+#include <benchmark/benchmark.h>
+
+#include "bench/BenchScan.h"
+#include "bench/BenchThreads.h"
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "geometry/editfunc/CQNLCloudRay.h"
+#include "geometry/editfunc/CQNLEditFunc.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+
+#ifdef QNL_HAVE_EMBREE
+#include <embree3/rtcore.h>
+#endif
+
+namespace {
+
+const float kUp[3] = {0, 0, 1};
+
+struct RayData {
+    std::unique_ptr<CObjTriMesh> mesh;
+    CObjPtCloud lifted;
+};
+
+RayData* Data()
+{
+    static std::unique_ptr<RayData> data = []() -> std::unique_ptr<RayData> {
+        auto d = std::make_unique<RayData>();
+        d->mesh = ReadBenchScan();
+        if (!d->mesh)
+            return nullptr;
+        d->lifted.m_Points = d->mesh->m_Points;
+        for (CQNLPt& p : d->lifted.m_Points)
+            p.z += 0.05f;
+        d->mesh->UpdateMeshGrid(3.0f * d->mesh->GetAverageEdgeLength());
+        return d;
+    }();
+    return data.get();
+}
+
+void BM_SeparateByRays(benchmark::State& state)
+{
+    RayData* d = Data();
+    if (!d) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    CBenchThreads threads(state.range(0));
+    CQNLCloudRay rays;
+    size_t visible = 0;
+    for (auto _ : state) {
+        CObjPtCloud seen, hidden;
+        rays.SeparateByRays(&d->lifted, &seen, &hidden, d->mesh.get(), kUp);
+        visible = seen.m_Points.size();
+        benchmark::DoNotOptimize(visible);
+    }
+    state.counters["visible"] = static_cast<double>(visible);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(d->lifted.m_Points.size()));
+}
+
+void BM_IsPartVisible(benchmark::State& state)
+{
+    RayData* d = Data();
+    if (!d) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    CBenchThreads threads(state.range(0));
+    CQNLEditFunc edit;
+    // The grid the visibility test asks for: cubes of the average edge length.
+    d->mesh->UpdateMeshGrid(d->mesh->GetAverageEdgeLength());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(edit.IsPartVisible(d->mesh.get(), d->mesh.get(), kUp));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(d->mesh->m_Points.size()));
+    d->mesh->UpdateMeshGrid(3.0f * d->mesh->GetAverageEdgeLength());
+}
+
+#ifdef QNL_HAVE_EMBREE
+void BM_EmbreeFirstHit(benchmark::State& state)
+{
+    RayData* d = Data();
+    if (!d) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    CBenchThreads threads(state.range(0));
+    RTCDevice device = rtcNewDevice(nullptr);
+    RTCScene scene = rtcNewScene(device);
+    RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+    const CObjTriMesh& mesh = *d->mesh;
+    auto* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
+                                                                 3 * sizeof(float), mesh.m_Points.size()));
+    for (size_t i = 0; i < mesh.m_Points.size(); ++i)
+        vertices[3 * i] = mesh.m_Points[i].x, vertices[3 * i + 1] = mesh.m_Points[i].y,
+                     vertices[3 * i + 2] = mesh.m_Points[i].z;
+    auto* indices = static_cast<unsigned*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
+                                                                   3 * sizeof(unsigned), mesh.m_Triangles.size()));
+    for (size_t t = 0; t < mesh.m_Triangles.size(); ++t)
+        for (int k = 0; k < 3; ++k)
+            indices[3 * t + k] = static_cast<unsigned>(mesh.m_Triangles[t].v[k]);
+    rtcCommitGeometry(geometry);
+    rtcAttachGeometry(scene, geometry);
+    rtcReleaseGeometry(geometry);
+    rtcCommitScene(scene);
+
+    const std::vector<CQNLPt>& origins = d->lifted.m_Points;
+    const long long n = static_cast<long long>(origins.size());
+    std::vector<char> seen(origins.size(), 0);
+    for (auto _ : state) {
+#pragma omp parallel for schedule(static)
+        for (long long i = 0; i < n; ++i) {
+            RTCIntersectContext context;
+            rtcInitIntersectContext(&context);
+            RTCRayHit hit{};
+            hit.ray.org_x = origins[i].x, hit.ray.org_y = origins[i].y, hit.ray.org_z = origins[i].z;
+            hit.ray.dir_x = kUp[0], hit.ray.dir_y = kUp[1], hit.ray.dir_z = kUp[2];
+            hit.ray.tnear = 0.0f;
+            hit.ray.tfar = std::numeric_limits<float>::infinity();
+            hit.ray.mask = 0xFFFFFFFFu;
+            hit.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+            rtcIntersect1(scene, &context, &hit);
+            seen[i] = hit.hit.geomID == RTC_INVALID_GEOMETRY_ID ? 1 : 0;
+        }
+        benchmark::ClobberMemory();
+    }
+    size_t visible = 0;
+    for (char s : seen)
+        visible += static_cast<size_t>(s);
+    state.counters["visible"] = static_cast<double>(visible);
+    state.SetItemsProcessed(state.iterations() * n);
+    rtcReleaseScene(scene);
+    rtcReleaseDevice(device);
+}
+BENCHMARK(BM_EmbreeFirstHit)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+} // namespace
+
+BENCHMARK(BM_SeparateByRays)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IsPartVisible)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
