@@ -1,5 +1,6 @@
 // Offsetting a coping shape mesh by a per-vertex table, with the margin clipping, the closing of
 // the other holes and the correction onto the reference surface.
+#include <algorithm>
 #include <string>
 
 #include "coping/CVorlo_MATriangulation.h"
@@ -17,7 +18,12 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
 {
     CObjTriMesh work;
     CQNLOffset offset;
-    if (offset.Offset(source, &work, 0.12f, &table, -1.0f, reference ? 0.75f : 1.0f, 0) != 0)
+    // A table of zeros moves nothing: the offset surface is the source itself (the marching
+    // cubes find no shell at distance 0 of an open surface), and there is nothing to clip.
+    const bool moves = std::any_of(table.begin(), table.end(), [](float v) { return v != 0.0f; });
+    if (!moves)
+        work = *source;
+    else if (offset.Offset(source, &work, 0.12f, &table, -1.0f, reference ? 0.75f : 1.0f, 0) != 0)
         return -1;
     if (reference) {
         CQNLMeshFunc meshFunc;
@@ -31,7 +37,7 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
         m_pMonitor->LogFormat("offset mesh: %d border points\n", border.GetNumPoints());
         if (border.GetNumPoints() == 0)
             return -1;
-        if (offset.ClipAndConnect(-1.0f, &work, 1) == 0)
+        if (moves && offset.ClipAndConnect(-1.0f, &work, 1) == 0)
             m_pMonitor->Log("Clipping: done\n");
         else
             m_pMonitor->Log("Clipping: ignored\n");

@@ -236,6 +236,31 @@ public:
     void SmoothPointCloudTwoFactor(CObjPointCloud* src, float radius, float lambda, float mu, int n,
                                    CObjPointCloud* dst);
 
+    // ---- Noise reduction of scan clouds (CQNLSmoother_ReduceNoise.cpp); a point's state is
+    // its confidence ----------------------------------------------------------------------------
+
+    // Artifact filter, cylinder sampling, smooth sampling and smoothing along the normals, each
+    // skipped when its parameters say so, into dest (overwritten). 0, or -1 when the artifact
+    // filter failed.
+    int ReduceNoise(CObjPtCloud* cloud, float sampleRadius, float maxDistance, int keepConfidence, int keepNormals,
+                    float cylinderRadius, float cylinderLength, float smoothSampling, float searchRadius,
+                    int iterations, float limit, float minDot, CObjPtCloud* dest);
+    // Keeps the points within maxDistance of a rough mesh of the cloud thinned to sampleRadius
+    // (appended to out; normal from the mesh unless keepNormals, state 1000 unless
+    // keepConfidence). 0, or -1 when the rough mesh could not be made.
+    int FilterArtifacts(CObjPtCloud* cloud, float sampleRadius, float maxDistance, int keepConfidence, int keepNormals,
+                        CObjPtCloud* out);
+    // One confidence-weighted mean point per cylinder of points along a point's normal.
+    int CylinderSampling(CObjPtCloud* cloud, float radius, float length, float minDot, CObjPtCloud* out);
+    // One mean point per radius neighbourhood of points with similar normals.
+    int SmoothSampling(CObjPtCloud* cloud, float radius, float minDot, CObjPtCloud* out);
+    // Non-shrinking smoothing along the normals (each point stays on the line along its start
+    // normal, at most limit away when limit >= 0), then smoothing of normals and confidence.
+    int SmoothCloudByNormals(CObjPtCloud* cloud, float radius, int iterations, float limit, float minDot,
+                             CObjPtCloud* dest);
+    // "Reduce Noise" (33450) on the selected clouds; defined beside the other smoothing commands.
+    void ReduceNoiseCommand(const std::vector<CQNLObject*>& selection);
+
 private:
     // Whether a point may move from its pass-start position to its filtered one.
     using MoveCheck = std::function<bool(const float* from, const float* to)>;

@@ -76,6 +76,23 @@ TEST(CopingOffset, WithReferenceTheMarginStaysOpenAndTheResultOutsideIt)
     EXPECT_NEAR(TopHeight(result), 3.3f, 0.08f);
 }
 
+TEST(CopingOffset, AZeroTableAgainstAFarReferenceGivesTheShapeBack)
+{
+    CObjTriMesh dome;
+    MakeDomeShape(dome, 12, 24, 3.0f);
+    dome.CalcAvgEdgeLength();
+    CObjTriMesh far;
+    MakeIcosphere(far, 2, 1.0f, {30.0f, 0.0f, 0.0f});
+    CVorlo_OffsetTable tables;
+    std::vector<float> table;
+    ASSERT_EQ(tables.BuildCheckAnatomicTable(&dome, &far, table), 0);
+    CObjTriMesh result;
+    CVorlo_Tools tools;
+    ASSERT_EQ(tools.OffsetAndClip(&dome, &result, table, &far), 0);
+    EXPECT_NEAR(TopHeight(result), 3.0f, 0.02f);
+    EXPECT_GT(CountEdges(result).open, 0) << "the margin stays open";
+}
+
 TEST(CopingOffset, ABorderThePatchingCannotCloseFails)
 {
     // A dome of 8 mm radius: the offset's margin has far more points than a patch may close.
