@@ -205,3 +205,17 @@ extern const CQNLDialogTemplate kEditTrianglesTemplate{
         {IDOK, CQNLControlKind::kPushButton, "&OK", 7, 7, 36, 14, kStyleDefault},
     },
 };
+
+// 291: the search radius of the principal curvature tool.
+extern const CQNLDialogTemplate kPrincCurvTemplate{
+    291,
+    "Principal Curvatures",
+    180,
+    28,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kStatic, "Search Radius:", 7, 9, 56, 10},
+        {1245, CQNLControlKind::kEdit, "", 64, 7, 40, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "* avg. pointdistance", 108, 9, 68, 10},
+    },
+};

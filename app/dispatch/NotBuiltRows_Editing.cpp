@@ -29,7 +29,6 @@ static void RegisterNotBuiltEditingRows(CQNLCommandRows& rows)
     // active interaction element.
     const std::pair<int, const char*> tools[] = {
         {32908, "CEditMovePointDlg"},
-        {32985, "CPrincCurvDlg"},
     };
     for (const auto& [id, name] : tools)
         rows.Register(id, QnlToolRow({name, {kStage1}}));
