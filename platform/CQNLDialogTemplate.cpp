@@ -2,9 +2,6 @@
 
 #include <map>
 
-// The program's own templates (resources/DialogTemplates.cpp).
-const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates();
-
 namespace {
 std::map<int, const CQNLDialogTemplate*>& Registered()
 {

@@ -89,6 +89,9 @@ struct CQNLDialogTemplate {
 
 // The template with the resource id, or null when the program has none.
 const CQNLDialogTemplate* QnlFindDialogTemplate(int id);
+
+// The program's own templates, defined by the program's resources (resources/DialogTemplates.cpp).
+const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates();
 // Adds a template to the look-up (the program's own come from resources/; tests add theirs).
 // A template with an id already known replaces the earlier one. The template must outlive
 // every dialog built from it.

@@ -16,8 +16,6 @@
 #include "platform/qt/CQtDialogPeer.h"
 #include "tests/support/TestSupport.h"
 
-const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates();
-
 TEST(ComboLayout, NoComboBoxLiesOverAnotherControl)
 {
     int combos = 0;

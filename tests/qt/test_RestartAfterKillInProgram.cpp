@@ -37,8 +37,6 @@
 #include "objects/CObjPtCloud.h"
 #include "tests/qt/ProgramRun.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr char kKilledRunFolder[] = "QNL_KILLED_RUN_FOLDER";

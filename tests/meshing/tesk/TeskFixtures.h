@@ -62,18 +62,18 @@ inline void AddOctahedron(CTesk_TriangCloud& cloud)
         AddLinkedTriangle(cloud, p[f[0]], p[f[1]], p[f[2]]);
 }
 
-struct EdgeCensus {
+struct TeskEdgeCensus {
     int open = 0;          // edges used by one triangle
     int sameDirection = 0; // directed edges used by more than one triangle
 };
 
-inline EdgeCensus CountEdges(const CTesk_TriangCloud& cloud)
+inline TeskEdgeCensus CountEdges(const CTesk_TriangCloud& cloud)
 {
     std::map<std::pair<const CTesk_Point*, const CTesk_Point*>, int> directed;
     for (const CTesk_Triangle* t : cloud.GetTriangles())
         for (int k = 0; k < 3; ++k)
             ++directed[{t->GetVertex(k), t->GetVertex((k + 1) % 3)}];
-    EdgeCensus census;
+    TeskEdgeCensus census;
     for (const auto& [edge, count] : directed) {
         if (count > 1)
             ++census.sameDirection;

@@ -62,7 +62,7 @@ TEST(TeskHoleChecker, ClosesSmallHolesAndReportsBigOnes)
         triangulation.CheckHoles(cloud, queue);
         EXPECT_TRUE(log.Has(c.log)) << c.what << "\n" << log.Text();
         EXPECT_EQ(Drain(queue), 0) << c.what;
-        const EdgeCensus census = CountEdges(cloud);
+        const TeskEdgeCensus census = CountEdges(cloud);
         EXPECT_EQ(census.sameDirection, 0) << c.what;
         if (c.closed)
             EXPECT_EQ(census.open, 120) << c.what;

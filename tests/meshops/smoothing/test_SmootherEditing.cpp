@@ -62,7 +62,7 @@ void ToPointCloud(const CObjPtCloud& list, CObjPointCloud& cloud)
     cloud.CalcBoundingBox();
 }
 
-float MeanRadius(const CObjPointCloud& cloud)
+float MeanCloudRadius(const CObjPointCloud& cloud)
 {
     double sum = 0.0;
     for (int i = 0; i < cloud.GetNumPoints(); ++i) {
@@ -191,11 +191,11 @@ TEST(SmoothPointCloudTwoFactor, LambdaMuKeepsTheSphereWhereLambdaAloneShrinksIt)
     CQNLSmoother s;
     s.SmoothPointCloudTwoFactor(&cloud, r, 0.33f, -0.34f, 20, &taubin);
     s.SmoothPointCloudTwoFactor(&cloud, r, 0.33f, 0.0f, 20, &shrunk);
-    const float start = MeanRadius(cloud);
-    EXPECT_NEAR(MeanRadius(taubin), start, 0.01f * start);
-    EXPECT_LT(MeanRadius(shrunk), start - 0.03f * start);
+    const float start = MeanCloudRadius(cloud);
+    EXPECT_NEAR(MeanCloudRadius(taubin), start, 0.01f * start);
+    EXPECT_LT(MeanCloudRadius(shrunk), start - 0.03f * start);
     // The noise of the radii is smoothed away.
-    const float mean = MeanRadius(taubin);
+    const float mean = MeanCloudRadius(taubin);
     float spread = 0.0f;
     for (int i = 0; i < taubin.GetNumPoints(); ++i) {
         const CQNLPoint* p = taubin.GetPoint(i);
