@@ -169,11 +169,10 @@ TEST(PixelRegion, RegionMeshIsFinishedAndFlipTurnsItsTriangles)
 TEST(PixelRegion, RangeImageOfARealScanIsPreprocessedAndMeshed)
 {
     QNL_REQUIRE_SHARED_DATA();
-    CObjTriMesh scan;
-    ASSERT_TRUE(ReadDentalScan("upper_ios_100k.stl", scan));
-    const CRangeView view = UpperMolarView(scan, 0.1f);
     CObjPtCloud image;
-    const int hits = CastRangeImage(scan, view, image);
+    CRangeView view;
+    ASSERT_TRUE(UpperMolarImage(0.1f, image, view));
+    const int hits = image.GetNumPoints();
     ASSERT_GT(hits, view.columns * view.rows / 2);
 
     // The raster found from the geometry alone is the cast one (the rows may come out as

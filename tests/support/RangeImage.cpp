@@ -81,3 +81,13 @@ bool ReadDentalScan(const std::string& file, CObjTriMesh& mesh)
     mesh.CalcBoundingBox();
     return true;
 }
+
+bool UpperMolarImage(float spacing, CObjPtCloud& image, CRangeView& view)
+{
+    CObjTriMesh scan;
+    if (!ReadDentalScan("upper_ios_100k.stl", scan))
+        return false;
+    view = UpperMolarView(scan, spacing);
+    CastRangeImage(scan, view, image);
+    return true;
+}

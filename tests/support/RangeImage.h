@@ -36,3 +36,7 @@ CRangeView UpperMolarView(CObjTriMesh& mesh, float spacing);
 // The dental scan of the shared data read as a mesh (PLY or STL by the extension); false when
 // it cannot be read.
 bool ReadDentalScan(const std::string& file, CObjTriMesh& mesh);
+
+// The range image of UpperMolarView cast onto "upper_ios_100k.stl" at the spacing, with its
+// view; false when the scan cannot be read.
+bool UpperMolarImage(float spacing, CObjPtCloud& image, CRangeView& view);

@@ -31,11 +31,10 @@ protected:
 TEST_F(PixelArrayCommands, RangeImageIsPreprocessedThenMeshed)
 {
     QNL_REQUIRE_SHARED_DATA();
-    CObjTriMesh scan;
-    ASSERT_TRUE(ReadDentalScan("upper_ios_100k.stl", scan));
-    const CRangeView view = UpperMolarView(scan, 0.1f);
     CObjPtCloud image;
-    const int hits = CastRangeImage(scan, view, image);
+    CRangeView view;
+    ASSERT_TRUE(UpperMolarImage(0.1f, image, view));
+    const int hits = image.GetNumPoints();
     ASSERT_GT(hits, 5000);
     CObjPtCloud few;
     for (int i = 0; i < 12; ++i)
