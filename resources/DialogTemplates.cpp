@@ -89,6 +89,7 @@ extern const CQNLDialogTemplate kCutObjectsTemplate;
 // Small parameter dialogs and the scan-processing dialogs.
 extern const CQNLDialogTemplate kThinObjTemplate, kRefineFactorTemplate, kResizeVoxelModelTemplate,
     kPartlyRedCopingTemplate, kSurfRecTemplate, kTriangulationMSTTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate;
+extern const CQNLDialogTemplate kVeltConfValDisplayTemplate;
 extern const CQNLDialogTemplate kSPFilterCloudTemplate, kSPFilterMeshTemplate, kSPMergeScansTemplate,
     kSPAddScanNormalsTemplate;
 // The viewers of the preparation-line detection.
@@ -140,6 +141,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kThinObjTemplate, &kRefineFactorTemplate, &kResizeVoxelModelTemplate, &kPartlyRedCopingTemplate, &kFullyRedCopingTemplate, &kFindRedAreaTemplate,
         &kSurfRecTemplate, &kTriangulationMSTTemplate, &kSmoothPolylineTemplate, &kPixelSizeTemplate,
         &kSPFilterCloudTemplate, &kSPFilterMeshTemplate, &kSPMergeScansTemplate, &kSPAddScanNormalsTemplate,
+        &kVeltConfValDisplayTemplate,
         &kGoSliceTemplate,
         &kCTOptionsTemplate,
         &kBuild2DPointCloudTemplate,
