@@ -8,6 +8,7 @@
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "tests/support/CloudFixtures.h"
 #include "tests/support/TriMeshFixtures.h"
+#include "tools/measuring/CDisplayConfValDlg.h"
 #include "tools/scanmodules/CVeltConfValDisplayDlg.h"
 
 namespace {
@@ -139,4 +140,23 @@ TEST_F(VeltConfValDisplay, OpensOnlyOnAPointListFirst)
     Doc().AddObject(nullptr, mesh, 0);
     EXPECT_EQ(Open({mesh}), nullptr);
     EXPECT_EQ(Open({}), nullptr);
+}
+
+TEST_F(VeltConfValDisplay, DisplayConfidenceValuesShowsTheNormalXOfEveryPoint)
+{
+    CObjPtCloud* a = AddScan();
+    CObjPtCloud* b = AddScan();
+    for (size_t i = 0; i < a->m_Points.size(); ++i)
+        a->m_Points[i].nx = 0.01f * static_cast<float>(i), b->m_Points[i].nx = -0.5f;
+    Doc().m_nPendingCommand = 33566;
+    Doc().m_nStage = 1;
+    Doc().SetStageSelection({a, b});
+    Doc().ExecutePendingCommand();
+    CDisplayConfValDlg* display = CDisplayConfValDlg::GetOpenDisplay();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->GetWindowText(), "Display Confidence Values");
+    ASSERT_EQ(display->GetValues().size(), 242u);
+    EXPECT_EQ(display->GetValues()[5], a->m_Points[5].nx);
+    EXPECT_EQ(display->GetValues()[121], -0.5f);
+    display->DestroyWindow();
 }
