@@ -90,6 +90,7 @@ extern const CQNLDialogTemplate kCutObjectsTemplate;
 extern const CQNLDialogTemplate kThinObjTemplate, kRefineFactorTemplate, kResizeVoxelModelTemplate,
     kPartlyRedCopingTemplate, kSurfRecTemplate, kTriangulationMSTTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate,
     kPreProcessPixelArrayTemplate;
+extern const CQNLDialogTemplate kVeltConfValDisplayTemplate;
 extern const CQNLDialogTemplate kSPFilterCloudTemplate, kSPFilterMeshTemplate, kSPMergeScansTemplate,
     kSPAddScanNormalsTemplate;
 // The viewers of the preparation-line detection.
@@ -142,6 +143,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kSurfRecTemplate, &kTriangulationMSTTemplate, &kSmoothPolylineTemplate, &kPixelSizeTemplate,
         &kPreProcessPixelArrayTemplate,
         &kSPFilterCloudTemplate, &kSPFilterMeshTemplate, &kSPMergeScansTemplate, &kSPAddScanNormalsTemplate,
+        &kVeltConfValDisplayTemplate,
         &kGoSliceTemplate,
         &kCTOptionsTemplate,
         &kBuild2DPointCloudTemplate,
