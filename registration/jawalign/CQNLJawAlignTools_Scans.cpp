@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string_view>
 
 #include "core/services/CQNLMonitor.h"
@@ -23,13 +24,27 @@
 namespace {
 constexpr float kPartLift = 0.05f;
 
-// The size line of a scan file: exactly two integers "n  m", both at least 0 (a placement line
-// of six values is not a size line).
-bool ReadSizeLine(std::string_view line, long long& n, long long& m)
-{
-    return CQNLTextLineReader::ScanInt(line, n) && CQNLTextLineReader::ScanInt(line, m) && n >= 0 && m >= 0 &&
-           CQNLTextLineReader::Trim(line).empty();
-}
+// A scan file opened for reading past its size line: exactly two integers "n  m", both at least
+// 0 (a placement line of six values is not a size line).
+struct CScanFile {
+    CFile file;
+    std::unique_ptr<CQNLTextLineReader> lines;
+    std::string sizeLine;
+    long long n = 0, m = 0;
+
+    bool Open(const std::string& path)
+    {
+        if (!file.Open(path, CFile::modeRead))
+            return false;
+        lines = std::make_unique<CQNLTextLineReader>(file);
+        std::string_view line;
+        if (!lines->ReadLine(line))
+            return false;
+        sizeLine = line;
+        return CQNLTextLineReader::ScanInt(line, n) && CQNLTextLineReader::ScanInt(line, m) && n >= 0 && m >= 0 &&
+               CQNLTextLineReader::Trim(line).empty();
+    }
+};
 
 // Rotation row by row from a transform record (rotation column by column).
 void RowsOf(const float* transform, float* R)
@@ -57,17 +72,12 @@ int CQNLJawAlignTools::ReadTransformFile(CQNLObject* object, float* transform)
 
 int CQNLJawAlignTools::ReadTransformFile(const std::string& path, float* transform)
 {
-    CFile file;
-    if (!file.Open(path, CFile::modeRead))
+    CScanFile scan;
+    if (!scan.Open(path))
         return -1;
-    CQNLTextLineReader lines(file);
-    std::string_view header;
-    long long n = 0, m = 0;
-    if (!lines.ReadLine(header) || !ReadSizeLine(header, n, m))
-        return -1;
-    CQNLNumberStream values(lines);
+    CQNLNumberStream values(*scan.lines);
     float v;
-    for (long long i = 0; i < n * m; ++i)
+    for (long long i = 0; i < scan.n * scan.m; ++i)
         if (!values.Next(v))
             return -1;
     float read[12];
@@ -83,17 +93,13 @@ int CQNLJawAlignTools::WriteTransformFile(const std::string& path, const float* 
 {
     std::string content;
     {
-        CFile file;
-        if (!file.Open(path, CFile::modeRead))
+        CScanFile scan;
+        if (!scan.Open(path))
             return -1;
-        CQNLTextLineReader lines(file);
+        content.append(scan.sizeLine).append("\n");
         std::string_view line;
-        long long n = 0, m = 0;
-        if (!lines.ReadLine(line) || !ReadSizeLine(line, n, m))
-            return -1;
-        content.append(line).append("\n");
-        for (long long i = 0; i < n; ++i) {
-            if (!lines.ReadLine(line))
+        for (long long i = 0; i < scan.n; ++i) {
+            if (!scan.lines->ReadLine(line))
                 return -1;
             content.append(line).append("\n");
         }
