@@ -28,8 +28,12 @@ protected:
         ViewFixture::SetUp();
         m_Dir = fs::temp_directory_path() / ("qnl_ctcontourcommand_" + std::to_string(::getpid()));
         fs::create_directories(m_Dir / "models");
-        // A sphere of radius 8 voxels of 0.1 mm in a 24^3 volume, centred at (-0.4, -0.4, 0).
-        WriteBytes(m_Dir / "models" / "sphere.rek", RekBytes(MakeSphere(24, 8, 8.0f), 100, 100));
+        // A sphere of radius 8 voxels of 0.1 mm in a 24^3 volume, centred at (-0.4, -0.4, 0), with
+        // a sharp logistic edge (grey 0.5 on the surface).
+        const Volume sphere = MakeVolume(24, 24, 24, 16, [](int i, int j, int k) {
+            return 1.0f / (1.0f + std::exp(SphereDistance(i, j, k, 11.5f, 11.5f, 11.5f, 8.0f) / 0.4f));
+        });
+        WriteBytes(m_Dir / "models" / "sphere.rek", RekBytes(sphere, 100, 100));
         App().m_DataPath = m_Dir.string();
     }
     void TearDown() override
@@ -87,6 +91,8 @@ protected:
 
     fs::path m_Dir;
 };
+
+} // namespace
 
 TEST_F(CTContourCommand, TheDialogAlwaysOpensWithThePresetsAndKeepsValuesThatDoNotParse)
 {
@@ -158,7 +164,7 @@ TEST_F(CTContourCommand, EachMeshGetsAnOptimizedResultAndAMeshOutsideTheModelIsR
     CObjTriMesh* first = AddMesh("First", -0.4f);
     CObjTriMesh* outside = AddMesh("Outside", 30.0f);
     CObjTriMesh* third = AddMesh("Third", -0.4f);
-    // The local threshold finds the middle of the sphere's linear grey ramp.
+    // The local threshold finds the middle of the sphere's edge.
     Run({first, outside, third}, true, Ok([](CQNLDialog& d) { d.UserClick(1011); }));
     EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>({"Error in contour calculation 1"}));
     const std::vector<CObjTriMesh*> results = Group("Optimized");
@@ -166,7 +172,7 @@ TEST_F(CTContourCommand, EachMeshGetsAnOptimizedResultAndAMeshOutsideTheModelIsR
     EXPECT_EQ(Meshes(), 3) << "unchecked \"Keep old data\": the results replace their sources";
     for (CObjTriMesh* r : results) {
         EXPECT_TRUE(r->GetName() == "First" || r->GetName() == "Third") << r->GetName();
-        // The ramp of the sphere volume crosses 0.5 on the surface, 0.8 mm from the centre.
+        // The surface lies 0.8 mm from the centre.
         float worst = 0;
         for (const CQNLPt& p : r->m_Points)
             worst = std::max(worst, std::fabs(std::sqrt((p.x + 0.4f) * (p.x + 0.4f) + (p.y + 0.4f) * (p.y + 0.4f) +
