@@ -110,6 +110,16 @@ TEST_F(VeltConfValDisplay, OpensOnACloudWithItsRangeAndEditsThem)
     dlg->UserSetText(Dlg::IDC_MIN_VALUE, "70");
     dlg->OnEditFocusLost(Dlg::IDC_MIN_VALUE);
     EXPECT_EQ(dlg->m_nMinValue, 0);
+    // A range narrower than 2 has no colour steps: refused with a message.
+    HeadlessUI().m_Messages.clear();
+    dlg->UserSetText(Dlg::IDC_MIN_VALUE, "59");
+    dlg->OnEditFocusLost(Dlg::IDC_MIN_VALUE);
+    EXPECT_EQ(dlg->m_nMinValue, 0);
+    EXPECT_EQ(dlg->GetDlgItemText(Dlg::IDC_MIN_VALUE), "0");
+    EXPECT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    dlg->UserSetText(Dlg::IDC_MIN_VALUE, "58");
+    dlg->OnEditFocusLost(Dlg::IDC_MIN_VALUE);
+    EXPECT_EQ(dlg->m_nMinValue, 58);
     EXPECT_EQ(scan->m_Points.size(), 121u) << "the display changes no object";
 }
 

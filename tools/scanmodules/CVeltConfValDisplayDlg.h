@@ -42,8 +42,9 @@ public:
     void DrawOverlay() override;
     void OnPick(CQNLObject* object, int index, int code, float* hit, unsigned flags) override;
 
-    // The plot colour of a state for the range min .. max. A range narrower than 2 has no half
-    // range: the points inside it are drawn yellow.
+    // The plot colour of a state for the range min .. max. A range narrower than 2 (a cloud of
+    // equal states) has no half range: the points inside it are drawn yellow. Typed ranges are
+    // kept at least 2 wide.
     static QnlRgb ColorOf(int state, int minimum, int maximum);
     // Writes the five scale values under the colour bar, maximum on the left.
     void UpdateScaleTexts();
@@ -60,6 +61,9 @@ public:
 
 private:
     void UpdateViews();
+    // Whether the range a typed value makes is at least 2 wide; otherwise the message, and the
+    // edit of the id shows the kept value again.
+    bool WideEnough(int minimum, int maximum, int id, int kept);
     // The cloud's average point distance, computed when not known.
     float AveragePointDistance();
 };
