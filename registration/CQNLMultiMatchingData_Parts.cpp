@@ -2,7 +2,6 @@
 // each with its match matrix for the solver and the clouds' parameter masks, and the log of
 // projections and parts.
 #include "registration/CQNLMultiMatchingData.h"
-#include "registration/MatchingParts.h"
 
 void CQNLMultiMatchingData::LabelPart(int start, int& counter)
 {

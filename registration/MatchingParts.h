@@ -5,11 +5,24 @@
 // and samplePoints in the common frame) and its parts (an int vector cloudIndices and an owned
 // match matrix matchMatrix each).
 
+#include <memory>
 #include <vector>
 
 #include "core/math/CMathFloatVector.h"
 #include "core/services/CQNLMonitor.h"
 #include "registration/CQNLMatchMatrixElement.h"
+#include "registration/CStorePtrMatrix.h"
+
+// One part: its match matrix and the record indices of its clouds in increasing order (the
+// first is the part's reference, which stays).
+struct CQNLMatchPart {
+    CQNLMatchPart() = default;
+    CQNLMatchPart(CQNLMatchPart&&) = default;
+    CQNLMatchPart& operator=(CQNLMatchPart&&) = default;
+    virtual ~CQNLMatchPart() = default;
+    std::unique_ptr<CQNLMatchMatrix> matchMatrix = std::make_unique<CQNLMatchMatrix>();
+    std::vector<int> cloudIndices;
+};
 
 // Gives the start record and every record linked to it by a projection (either direction)
 // the part counter; a record without a partner goes back to -1 and the counter stays.

@@ -4,7 +4,6 @@
 #include "geometry/editfunc/CQNLEditFunc.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
-#include "registration/MatchingParts.h"
 #include "registration/RegistrationSupport.h"
 
 CVeltMatchingData::OneMatchRecord::OneMatchRecord()

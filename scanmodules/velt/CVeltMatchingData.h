@@ -22,6 +22,7 @@
 #include "core/model/CQNLBase.h"
 #include "registration/CQNLMatchMatrixElement.h"
 #include "registration/CStorePtrMatrix.h"
+#include "registration/MatchingParts.h"
 
 class CObjPtCloud;
 class CQNLObject;
@@ -40,15 +41,8 @@ public:
         std::unique_ptr<CMathFloatMatrix> rotation;
         std::unique_ptr<CMathFloatVector> translation;
     };
-    struct OnePart {
-        OnePart() = default;
-        OnePart(OnePart&&) = default;
-        OnePart& operator=(OnePart&&) = default;
-        virtual ~OnePart() = default;
-        std::unique_ptr<CQNLMatchMatrix> matchMatrix = std::make_unique<CQNLMatchMatrix>();
-        // Record indices in increasing order; the first is the part's reference, which stays.
-        std::vector<int> cloudIndices;
-    };
+    // The part's match matrix and its scans (the first is the reference, which stays).
+    using OnePart = CQNLMatchPart;
     // The pairs of one projection in the common frame: feet on the target, the source's
     // sample points that produced them.
     struct ProjMatrixElement {

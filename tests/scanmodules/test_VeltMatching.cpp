@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "core/math/CConvCheck.h"
-#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjPtCloud.h"
-#include "scanmodules/velt/CVeltFileIO.h"
 #include "scanmodules/velt/CVeltMatching.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/support/VeltScanSeries.h"
@@ -38,19 +36,8 @@ protected:
             const Pose written = ErrorOf(static_cast<int>(i)).After(m_Shots[i].pose);
             const std::string path = (dir / ("shot" + std::to_string(i) + ".3d")).string();
             WriteShot(path, m_Shots[i], written);
-            CObjPtCloud read;
-            float t[3], R[9];
-            ASSERT_EQ(CVeltFileIO().ReadBinaryScan(path, &read, t, R), 0);
-            ASSERT_EQ(read.GetNumPoints(), m_Shots[i].local.GetNumPoints());
-            // The normals a grid scan gets from its pixel neighbours before it is matched: here
-            // the shot's own, in the same pixel order.
-            for (size_t q = 0; q < read.m_Points.size(); ++q) {
-                const CQNLPt& shot = m_Shots[i].local.m_Points[q];
-                read.m_Points[q].nx = shot.nx, read.m_Points[q].ny = shot.ny, read.m_Points[q].nz = shot.nz;
-            }
-            read.m_bHasNormals = true;
             auto* scanCloud = new CObjPtCloud;
-            CQNLPtCloudFunc().TransformCloud(&read, scanCloud, R, t);
+            ASSERT_TRUE(ReadPlacedShot(path, m_Shots[i], *scanCloud)) << path;
             scanCloud->SetName("shot " + std::to_string(i));
             scanCloud->CalcBoundingBox();
             Doc().AddObject(nullptr, scanCloud, 0);

@@ -14,6 +14,8 @@
 
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "scanmodules/velt/CVeltFileIO.h"
 #include "scanmodules/velt/CVeltTools.h"
 #include "tests/support/VeltScanFiles.h"
 
@@ -167,6 +169,26 @@ inline void WriteShot(const std::string& path, const Shot& shot, const Pose& wri
     for (const CQNLPt& p : shot.local.m_Points)
         records.insert(records.end(), {p.x, -p.y, -p.z});
     velt_files::WriteScan(path, M, T, shot.local.GetNumPoints(), 1, 3, records);
+}
+
+// Reads the shot's ".3d" file into placed, moved by the pose the file holds, with the normals
+// a grid scan gets from its pixel neighbours before it is matched (here the shot's own, in the
+// same pixel order). False when the file does not read back as the shot.
+inline bool ReadPlacedShot(const std::string& path, const Shot& shot, CObjPtCloud& placed)
+{
+    CObjPtCloud read;
+    float t[3], R[9];
+    if (CVeltFileIO().ReadBinaryScan(path, &read, t, R) != 0 || read.GetNumPoints() != shot.local.GetNumPoints())
+        return false;
+    for (size_t q = 0; q < read.m_Points.size(); ++q) {
+        const CQNLPt& p = shot.local.m_Points[q];
+        read.m_Points[q].nx = p.nx;
+        read.m_Points[q].ny = p.ny;
+        read.m_Points[q].nz = p.nz;
+    }
+    read.m_bHasNormals = true;
+    CQNLPtCloudFunc().TransformCloud(&read, &placed, R, t);
+    return true;
 }
 
 // Root-mean-square distance between the images of the cloud's points under two poses.
