@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/math/CMathFloatMatrix.h"
+#include "geometry/editfunc/CQNLEditFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "scanmodules/velt/CVeltMatchingData.h"
@@ -50,6 +51,14 @@ TEST(VeltMatchingData, PairThresholdDecidesWhichPairsAreProjectedAgain)
     EXPECT_EQ(data.m_nMinPairs, 3);
     EXPECT_EQ(data.m_nPairThreshold, 15);
     EXPECT_EQ(b->m_nScanId, -1) << "the scans are not changed";
+    // The samples are the program's random choice for a cloud of that size.
+    CObjPtCloud expected;
+    CQNLEditFunc().RandomSample(a.get(), &expected, 50);
+    ASSERT_EQ(data.m_Records[0].sample->GetNumPoints(), 50);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(data.m_Records[0].sample->m_Points[i].x, expected.m_Points[i].x) << i;
+        EXPECT_EQ(data.m_Records[0].sample->m_Points[i].y, expected.m_Points[i].y) << i;
+    }
     data.SetSearchRadii(2.0f);
     EXPECT_EQ(data.FindProjections(true), 4) << "(5 + 4) / 2";
     ASSERT_NE(data.m_Projections.Get(0, 1), nullptr);
