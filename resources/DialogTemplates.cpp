@@ -90,7 +90,9 @@ extern const CQNLDialogTemplate kSliceObjectsTemplate, kSlicingTemplate;
 extern const CQNLDialogTemplate kCutObjectsTemplate;
 // Small parameter dialogs and the scan-processing dialogs.
 extern const CQNLDialogTemplate kThinObjTemplate, kRefineFactorTemplate, kResizeVoxelModelTemplate,
-    kPartlyRedCopingTemplate, kSurfRecTemplate, kTriangulationMSTTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate;
+    kPartlyRedCopingTemplate, kSurfRecTemplate, kTriangulationMSTTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate,
+    kPreProcessPixelArrayTemplate;
+extern const CQNLDialogTemplate kVeltConfValDisplayTemplate;
 extern const CQNLDialogTemplate kSPFilterCloudTemplate, kSPFilterMeshTemplate, kSPMergeScansTemplate,
     kSPAddScanNormalsTemplate;
 // The viewers of the preparation-line detection.
@@ -102,6 +104,10 @@ extern const CQNLDialogTemplate kGoSliceTemplate, kCTOptionsTemplate, kBuild2DPo
 // The model creation dialogs and the model base tool.
 extern const CQNLDialogTemplate kCreateModelTemplate, kCreateModelNewTemplate, kUnifyZLevelTemplate,
     kCreateModelBaseTemplate;
+
+// The intraoral tools.
+extern const CQNLDialogTemplate kIOScanSimTemplate, kIOAddPosErrorTemplate, kIOCreateCurveTemplate, kIOOptionsTemplate,
+    kGingivaPressureTemplate;
 
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
@@ -142,11 +148,15 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kPLDebugTemplate, &kDisplayUndercutsTemplate,
         &kThinObjTemplate, &kRefineFactorTemplate, &kResizeVoxelModelTemplate, &kPartlyRedCopingTemplate, &kFullyRedCopingTemplate, &kFindRedAreaTemplate,
         &kSurfRecTemplate, &kTriangulationMSTTemplate, &kSmoothPolylineTemplate, &kPixelSizeTemplate,
+        &kPreProcessPixelArrayTemplate,
         &kSPFilterCloudTemplate, &kSPFilterMeshTemplate, &kSPMergeScansTemplate, &kSPAddScanNormalsTemplate,
+        &kVeltConfValDisplayTemplate,
         &kGoSliceTemplate,
         &kCTOptionsTemplate,
         &kBuild2DPointCloudTemplate,
         &kBuild3DMeshNewTemplate,
-        &kCreateModelTemplate, &kCreateModelNewTemplate, &kUnifyZLevelTemplate, &kCreateModelBaseTemplate};
+        &kCreateModelTemplate, &kCreateModelNewTemplate, &kUnifyZLevelTemplate, &kCreateModelBaseTemplate,
+        &kIOScanSimTemplate, &kIOAddPosErrorTemplate, &kIOCreateCurveTemplate, &kIOOptionsTemplate,
+        &kGingivaPressureTemplate};
     return templates;
 }
