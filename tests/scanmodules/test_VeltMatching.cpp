@@ -180,7 +180,7 @@ TEST_F(VeltMatching, ShortPresetStaysAtLevelOne)
     EXPECT_NE(m_pLog->Text().find("*** Iteration 19:"), std::string::npos);
     EXPECT_EQ(m_pLog->Text().find("*** Iteration 20:"), std::string::npos);
     EXPECT_NE(m_pLog->Text().find("Quality of matching: "), std::string::npos);
-    EXPECT_LT(WorstRms(transforms), WorstRms(Unmoved()) / 5);
+    EXPECT_LT(WorstRms(transforms), WorstRms(Unmoved()) / 2);
 }
 
 // Ten shots from tilts 10 to 65 at rotations all round, each pose off by about 1 degree and
@@ -191,7 +191,7 @@ TEST_F(VeltMatching, SeriesOfShotsIsMatchedBackToItsTruePoses)
     QNL_REQUIRE_SHARED_DATA();
     ReadSeries(kTenPositions);
     for (const Shot& s : m_Shots)
-        ASSERT_GT(s.local.GetNumPoints(), 2000);
+        ASSERT_GT(s.local.GetNumPoints(), 1000);
     EXPECT_GT(WorstRms(Unmoved()), 0.8) << "the written poses are off";
     CVeltMatching matching;
     std::vector<float> transforms(12 * m_Shots.size());

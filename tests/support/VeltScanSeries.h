@@ -1,7 +1,7 @@
 #pragma once
 // A series of Velt grid scans shot in code from a mesh by the scan simulation, for the
 // matching tests: per scanner position (tilt, rotation) the camera looks along the position's
-// direction at the mesh's box centre, through an image plane of 60 x 45 mm that stands 50 mm
+// direction at the mesh's box centre, through an image plane of 90 x 67.5 mm that stands 50 mm
 // in front of the centre, so that the whole model is in the field. Each shot keeps its hits in
 // the camera frame (z < 0 in front of the camera, the pixel in the state) and its true pose
 // local -> common frame. A shot is written as a ".3d" file whose header holds its pose moved
@@ -93,7 +93,7 @@ struct Shot {
 };
 
 inline std::vector<Shot> ShootSeries(CObjTriMesh& mesh, const std::vector<std::pair<int, int>>& positions,
-                                     int xResolution = 400, int yResolution = 300)
+                                     int xResolution = 600, int yResolution = 450)
 {
     mesh.CalcBoundingBox();
     float box[6];
@@ -101,8 +101,8 @@ inline std::vector<Shot> ShootSeries(CObjTriMesh& mesh, const std::vector<std::p
     const float centre[3] = {(box[0] + box[1]) / 2, (box[2] + box[3]) / 2, (box[4] + box[5]) / 2};
     CQNLScanSimulation scanner;
     scanner.SetMesh({&mesh});
-    scanner.m_fWidth = 60.0f;
-    scanner.m_fHeight = 45.0f;
+    scanner.m_fWidth = 90.0f;
+    scanner.m_fHeight = 67.5f;
     scanner.m_nXResolution = xResolution;
     scanner.m_nYResolution = yResolution;
     scanner.m_fMaxDepth = 100.0f;
