@@ -33,7 +33,8 @@ public:
     // Asks for a "*.bin" transform ("Import Trafo") in the data folder and reads it.
     int ImportTrafo(float* t, float* R);
     // Reads the ".RxT" transform of the scan: automatically the data folder's file named after
-    // the scan, else the file the user picks ("Read trafoparams for " + name).
+    // the scan (a name with a folder part is refused as unreadable), else the file the user
+    // picks ("Read trafoparams for " + name).
     int ReadTrafoParams(const std::string& scanName, float* t, float* R, bool automatic);
 
     // The file readers behind the two: -1 with the message when the file cannot be opened or

@@ -63,9 +63,15 @@ int CVeltTools::ImportTrafo(float* t, float* R)
 int CVeltTools::ReadTrafoParams(const std::string& scanName, float* t, float* R, bool automatic)
 {
     std::string path;
-    if (automatic)
+    if (automatic) {
+        // The file must lie in the data folder itself: a name that holds a folder part would
+        // reach elsewhere.
+        if (scanName.find_first_of("/\\") != std::string::npos) {
+            AfxMessageBox(kErrorLoading);
+            return -1;
+        }
         path = TrafoParamsPath(QnlProgramSettings().dataPath, scanName);
-    else if (!AskPath("Read trafoparams for " + scanName, "Trafoparams (*.RxT)|*.RxT|All Files (*.*)|*.*|", path))
+    } else if (!AskPath("Read trafoparams for " + scanName, "Trafoparams (*.RxT)|*.RxT|All Files (*.*)|*.*|", path))
         return -1;
     return ReadTextTrafo(path, t, R);
 }

@@ -1,4 +1,4 @@
-// The Velt simultaneous matching in the real program with its Qt windows: a series of eight
+// The Velt simultaneous matching in the real program with its Qt windows: a series of ten
 // ".3d" shots of a real scan (tilts 10 to 65 all round, each pose off by about 1 degree and
 // 0.3 mm) is read and placed by the poses in its files; the module's options (33170) get their
 // Defaults; "Matching" (33154) goes through the main window's command route, all scans are
@@ -63,8 +63,7 @@ TEST(VeltMatchingInProgram, OptionsDefaultsThenMatchingOfAShotSeries)
     // The series, shot and written as the scanner writes it, then read and placed.
     CObjTriMesh mesh;
     ASSERT_EQ(CQNLImportData(1).ReadSTL(file, &mesh), 0);
-    std::vector<Shot> shots =
-        ShootSeries(mesh, {{10, 0}, {25, 45}, {40, 90}, {55, 135}, {65, 180}, {25, 225}, {40, 270}, {55, 315}});
+    std::vector<Shot> shots = ShootSeries(mesh, kTenPositions);
     const std::filesystem::path dir = TestTempDir("qt-velt-series");
     std::vector<Pose> written;
     for (size_t i = 0; i < shots.size(); ++i) {
@@ -109,7 +108,7 @@ TEST(VeltMatchingInProgram, OptionsDefaultsThenMatchingOfAShotSeries)
     });
     ASSERT_TRUE(SendFrameCommand(33154)) << "the frame offers the matching";
     CObjectSelectionDlg* selection = ShownSelectionDialog();
-    ASSERT_NE(selection, nullptr) << "eight scans: the user chooses";
+    ASSERT_NE(selection, nullptr) << "ten scans: the user chooses";
     QTest::mouseClick(ControlOf<QPushButton>(*selection, IDC_SEL_SELECT_ALL), Qt::LeftButton);
     QTest::mouseClick(ControlOf<QPushButton>(*selection, IDOK), Qt::LeftButton);
     WaitFor(matched);

@@ -72,9 +72,6 @@ protected:
     std::vector<CQNLObject*> m_Scans;
 };
 
-const std::vector<std::pair<int, int>> kTenPositions = {{10, 0},   {25, 36},  {40, 72},  {55, 108}, {65, 144},
-                                                        {10, 180}, {25, 216}, {40, 252}, {55, 288}, {65, 324}};
-
 } // namespace
 
 TEST_F(VeltMatching, PrecisionPresetsSampleSizesAndQuality)

@@ -126,6 +126,12 @@ TEST_F(VeltTools, TrafoParamsOfAScanAreFoundBesideIt)
     EXPECT_EQ(t[0], -2.0f);
     EXPECT_EQ(m_Tools.ReadTrafoParams("tilt_20_rot_000", t, R, true), -1);
     EXPECT_EQ(HeadlessUI().m_Messages, (std::vector<std::string>{"Error loading trafoparams"}));
+    // A name with a folder part does not leave the data folder, even where such a file exists.
+    std::filesystem::create_directories(m_Dir / "sub");
+    WriteRxT("sub/inner.5d.RxT", "2 0 0", "", M);
+    EXPECT_EQ(m_Tools.ReadTrafoParams("sub/inner", t, R, true), -1);
+    EXPECT_EQ(m_Tools.ReadTrafoParams("..\\inner", t, R, true), -1);
+    EXPECT_EQ(HeadlessUI().m_Messages.size(), 3u);
 
     HeadlessUI().m_FileDialogAnswers = {{Path("tilt_10_rot_000.5D.rxt")}};
     ASSERT_EQ(m_Tools.ReadTrafoParams("scan 3", t, R, false), 0);

@@ -85,6 +85,10 @@ struct Pose {
     }
 };
 
+// Ten scanner positions, tilts 10 to 65 at rotations all round.
+inline const std::vector<std::pair<int, int>> kTenPositions = {
+    {10, 0}, {25, 36}, {40, 72}, {55, 108}, {65, 144}, {10, 180}, {25, 216}, {40, 252}, {55, 288}, {65, 324}};
+
 struct Shot {
     int tilt = 0, rotation = 0;
     int width = 0, height = 0; // pixel grid
