@@ -188,12 +188,23 @@ TEST_F(ScanProcessingCommands, AddNormalsFromTheScansOwnRoughMesh)
     EXPECT_GT(added[0]->GetNumPoints(), scan->GetNumPoints() * 9 / 10);
     EXPECT_EQ(UndoText(), "Undo Add Scan Normals\tCtrl+Z");
 
+    // Two scans (the first is the scan's result, which replaced it): "Merge Scans:" starts
+    // checked, and both take their normals from one rough mesh of the two.
+    CObjPtCloud* other = AddScanCloud("dental/lower_full_16k.ply", "Other");
+    Then([](CQNLDialog& d) {
+        EXPECT_TRUE(d.IsDlgItemEnabled(CSPAddScanNormalsDlg::IDC_MERGE_SCANS));
+        EXPECT_EQ(d.IsDlgButtonChecked(CSPAddScanNormalsDlg::IDC_MERGE_SCANS), 1);
+        d.UserSetText(CSPAddScanNormalsDlg::IDC_SAMPLE_RADIUS, "2");
+    });
+    RunOn(33577, {added[0], other});
+    EXPECT_EQ(Group("Normals added").size(), 2u) << (Messages().empty() ? "" : Messages().front());
+
     // A factor of 0 would mesh the raw points: refused with a message.
     Messages().clear();
     Then([](CQNLDialog& d) { d.UserSetText(CSPAddScanNormalsDlg::IDC_SAMPLE_RADIUS, "0"); });
-    RunOn(33577, {scan});
+    RunOn(33577, {Group("Normals added").front()});
     EXPECT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Group("Normals added").size(), 1u);
+    EXPECT_EQ(Group("Normals added").size(), 2u);
 }
 
 TEST_F(ScanProcessingCommands, MergeObjectsOfTwoOverlappingHalvesThenUndo)
@@ -252,4 +263,17 @@ TEST_F(ScanProcessingCommands, FilterCloudWithItsStartValuesOnARealScan)
     EXPECT_GT(filtered[0]->GetNumPoints(), 100);
     EXPECT_EQ(UndoText(), "Undo Filtering Clouds\tCtrl+Z");
     EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
+}
+
+TEST_F(ScanProcessingCommands, FillHolesIsTheAutomaticHoleFillingOfTheMeshes)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    CObjTriMesh* bunny = AddMesh("general/bunny_lowres.ply", "Bunny");
+    const int triangles = bunny->GetNumTriangles();
+    Then([](CQNLDialog& d) { EXPECT_EQ(d.GetWindowText(), "Fill Holes Automated"); });
+    RunOn(33563, {bunny});
+    const auto filled = Group<CObjTriMesh>("Holes filled");
+    ASSERT_EQ(filled.size(), 1u);
+    EXPECT_GT(filled[0]->GetNumTriangles(), triangles) << "the scan's holes got patches";
+    EXPECT_EQ(UndoText(), "Undo Fill Holes\tCtrl+Z");
 }
