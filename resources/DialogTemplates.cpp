@@ -97,7 +97,7 @@ extern const CQNLDialogTemplate kSPFilterCloudTemplate, kSPFilterMeshTemplate, k
 extern const CQNLDialogTemplate kPLDebugTemplate, kDisplayUndercutsTemplate;
 // The CT image stack's slice number.
 extern const CQNLDialogTemplate kGoSliceTemplate, kCTOptionsTemplate, kBuild2DPointCloudTemplate,
-    kBuild3DMeshNewTemplate;
+    kBuild3DMeshNewTemplate, kCTContourTemplate;
 
 // The model creation dialogs and the model base tool.
 extern const CQNLDialogTemplate kCreateModelTemplate, kCreateModelNewTemplate, kUnifyZLevelTemplate,
@@ -152,6 +152,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kCTOptionsTemplate,
         &kBuild2DPointCloudTemplate,
         &kBuild3DMeshNewTemplate,
+        &kCTContourTemplate,
         &kCreateModelTemplate, &kCreateModelNewTemplate, &kUnifyZLevelTemplate, &kCreateModelBaseTemplate,
         &kIOScanSimTemplate, &kIOAddPosErrorTemplate, &kIOCreateCurveTemplate, &kIOOptionsTemplate,
         &kGingivaPressureTemplate, &kScanSimTemplate};
