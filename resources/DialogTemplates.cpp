@@ -91,6 +91,8 @@ extern const CQNLDialogTemplate kThinObjTemplate, kRefineFactorTemplate, kResize
     kPartlyRedCopingTemplate, kSurfRecTemplate, kTriangulationMSTTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate,
     kPreProcessPixelArrayTemplate;
 extern const CQNLDialogTemplate kVeltConfValDisplayTemplate;
+// The jaw alignment on grid scans.
+extern const CQNLDialogTemplate kJawAlignFilterTemplate, kJawAlignPartRegiTemplate;
 extern const CQNLDialogTemplate kSPFilterCloudTemplate, kSPFilterMeshTemplate, kSPMergeScansTemplate,
     kSPAddScanNormalsTemplate;
 // The viewers of the preparation-line detection.
@@ -145,7 +147,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kPLDebugTemplate, &kDisplayUndercutsTemplate,
         &kThinObjTemplate, &kRefineFactorTemplate, &kResizeVoxelModelTemplate, &kPartlyRedCopingTemplate, &kFullyRedCopingTemplate, &kFindRedAreaTemplate,
         &kSurfRecTemplate, &kTriangulationMSTTemplate, &kSmoothPolylineTemplate, &kPixelSizeTemplate,
-        &kPreProcessPixelArrayTemplate,
+        &kPreProcessPixelArrayTemplate, &kJawAlignFilterTemplate, &kJawAlignPartRegiTemplate,
         &kSPFilterCloudTemplate, &kSPFilterMeshTemplate, &kSPMergeScansTemplate, &kSPAddScanNormalsTemplate,
         &kVeltConfValDisplayTemplate,
         &kGoSliceTemplate,
