@@ -9,7 +9,7 @@
 // stitch patches built on the same grid to the mesh.
 //
 // Sources: CVeltMeshing.cpp (surface extraction), CVeltMeshing_CleanUp.cpp (clean-up); the
-// command "Mesh Cloud" lives in commands/scanmodules/CVeltMeshing_Command.cpp.
+// command "Mesh Cloud" lives in commands/scanmodules/CVeltMeshing_Commands.cpp.
 
 #include <vector>
 
