@@ -1,23 +1,36 @@
 #include "app/program/CPlenk_OptionsDlg.h"
 
-CPlenk_OptionsDlg::CPlenk_OptionsDlg(CQNLDialog* parent) : CQNLValueDlg(IDD, parent)
+namespace {
+
+struct FloatField {
+    int id;
+    float CPlenk_OptionsDlg::*member;
+};
+struct IntField {
+    int id;
+    int CPlenk_OptionsDlg::*member;
+};
+using D = CPlenk_OptionsDlg;
+const FloatField kFloats[] = {
+    {D::IDC_CONFIDENCE, &D::m_fConfidenceFilter}, {D::IDC_CYL_BOTTOM, &D::m_fCylBottom},
+    {D::IDC_CYL_RADIUS, &D::m_fCylRadius},        {D::IDC_MERGE_RADIUS, &D::m_fMergeRadius},
+    {D::IDC_CYL_TOP, &D::m_fCylTop},              {D::IDC_MAX_HOLE_SIZE, &D::m_fMaxHoleSize},
+};
+const IntField kInts[] = {
+    {D::IDC_BORDERFILTER, &D::m_nBorderFilter}, {D::IDC_SMOOTHING, &D::m_nSmoothing},
+    {D::IDC_SPLIT_LIMIT, &D::m_nSplitLimit},    {D::IDC_SKIP_VALUE, &D::m_nSkipValue},
+};
+const IntField kChecks[] = {
+    {D::IDC_BOTTOM_IGNORED, &D::m_nBottomIgnored}, {D::IDC_RADIUS_IGNORED, &D::m_nRadiusIgnored},
+    {D::IDC_TOP_IGNORED, &D::m_nTopIgnored},       {D::IDC_USE_QUADRICS, &D::m_nUseQuadrics},
+    {D::IDC_KEEP_LARGEST, &D::m_nKeepLargest},
+};
+
+} // namespace
+
+CPlenk_OptionsDlg::CPlenk_OptionsDlg(CQNLDialog* parent) : CQNLDialog(IDD, parent)
 {
     m_FloatFormat = "%g";
-    BindInt(IDC_BORDERFILTER, &m_nBorderFilter, 0, 10000);
-    BindFloat(IDC_CONFIDENCE, &m_fConfidenceFilter);
-    BindFloat(IDC_CYL_BOTTOM, &m_fCylBottom);
-    BindFloat(IDC_CYL_RADIUS, &m_fCylRadius);
-    BindFloat(IDC_MERGE_RADIUS, &m_fMergeRadius);
-    BindInt(IDC_SMOOTHING, &m_nSmoothing);
-    BindFloat(IDC_CYL_TOP, &m_fCylTop);
-    BindCheck(IDC_BOTTOM_IGNORED, &m_nBottomIgnored);
-    BindCheck(IDC_RADIUS_IGNORED, &m_nRadiusIgnored);
-    BindCheck(IDC_TOP_IGNORED, &m_nTopIgnored);
-    BindInt(IDC_SPLIT_LIMIT, &m_nSplitLimit);
-    BindCheck(IDC_USE_QUADRICS, &m_nUseQuadrics);
-    BindCheck(IDC_KEEP_LARGEST, &m_nKeepLargest);
-    BindInt(IDC_SKIP_VALUE, &m_nSkipValue);
-    BindFloat(IDC_MAX_HOLE_SIZE, &m_fMaxHoleSize);
     OnClicked(IDC_DEFAULTS, [this] { OnDefaults(); });
     for (int id : {IDC_RADIUS_IGNORED, IDC_BOTTOM_IGNORED, IDC_TOP_IGNORED, IDC_KEEP_LARGEST})
         OnClicked(id, [this] { ApplyEnabling(); });
@@ -25,9 +38,29 @@ CPlenk_OptionsDlg::CPlenk_OptionsDlg(CQNLDialog* parent) : CQNLValueDlg(IDD, par
 
 bool CPlenk_OptionsDlg::OnInitDialog()
 {
-    CQNLValueDlg::OnInitDialog();
+    for (const FloatField& f : kFloats)
+        SetDlgItemFloat(f.id, this->*f.member);
+    for (const IntField& f : kInts)
+        SetDlgItemInt(f.id, this->*f.member);
+    for (const IntField& f : kChecks)
+        CheckDlgButton(f.id, this->*f.member ? 1 : 0);
     ApplyEnabling();
     return true;
+}
+
+void CPlenk_OptionsDlg::OnOK()
+{
+    // The number fields have refused every edit without a number in its range already.
+    for (const FloatField& f : kFloats) {
+        float value = 0.0f;
+        if (GetDlgItemFloat(f.id, value))
+            this->*f.member = value;
+    }
+    for (const IntField& f : kInts)
+        this->*f.member = GetDlgItemInt(f.id);
+    for (const IntField& f : kChecks)
+        this->*f.member = IsDlgButtonChecked(f.id);
+    CQNLDialog::OnOK();
 }
 
 void CPlenk_OptionsDlg::ApplyEnabling()

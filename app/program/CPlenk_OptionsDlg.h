@@ -3,12 +3,12 @@
 // "Ignored" boxes (bottom 1397, top 1398), the radius as "Ignored" (1396) when it is negative
 // and the split limit as "Keep Largest" (1400) when it is negative; a set box disables its
 // edit. Defaults (3) fills the controls; only OK stores them (the border filter 0 .. 10000, the
-// other numbers must be numbers).
+// other numbers must be numbers: the dialog's number fields refuse OK otherwise).
 
 #include "scanmodules/plenk/PlenkOptions.h"
-#include "tools/parameters/CQNLValueDlg.h"
+#include "platform/CQNLDialog.h"
 
-class CPlenk_OptionsDlg : public CQNLValueDlg {
+class CPlenk_OptionsDlg : public CQNLDialog {
 public:
     enum {
         IDD = 377,
@@ -33,6 +33,7 @@ public:
     explicit CPlenk_OptionsDlg(CQNLDialog* parent = nullptr);
 
     bool OnInitDialog() override;
+    void OnOK() override;
     void OnDefaults();
     // Disables each edit whose "Ignored" or "Keep Largest" box is set.
     void ApplyEnabling();
