@@ -55,53 +55,17 @@ void CVeltTools::SegmentScans(const std::vector<CQNLObject*>& selection)
 
 void CVeltTools::MergeScans(const std::vector<CQNLObject*>& selection)
 {
-    std::vector<CObjPtCloud*> clouds;
-    for (CQNLObject* object : selection)
-        if (object->GetType() == CQNLObject::kPtCloud)
-            clouds.push_back(static_cast<CObjPtCloud*>(object));
-    if (!m_pDoc || clouds.empty())
-        return;
-    CSingleParamInputDlg dlg;
-    if (!CQNLToolboxCommand::AskValue(dlg, "Merge Scans", "Sample Radius:", "mm", QnlVeltOptions().MergeRadius,
-                                      CQNLToolboxCommand::KeepOldDataDefault()))
-        return;
-    const float radius = dlg.m_fValue / 1.1f;
-    CQNLToolboxCommand command(*m_pDoc, "Merge Scans", "Merging scans...");
-    const int timer = m_pMonitor->StartTimer();
-    auto* merged = new CObjPtCloud;
-    if (MergeClouds(clouds, merged, radius) != 0) {
-        CQNLToolboxCommand::Fail(merged, "Error merging objects");
-        return;
-    }
-    command.AddResult(clouds.front(), merged, 1, "Merged", true);
-    if (!dlg.m_nKeepOldData)
-        for (CObjPtCloud* cloud : clouds)
-            command.MoveToUndo(cloud);
-    m_pMonitor->LogFormat("Merge radius: %f\n", radius);
-    m_pMonitor->LogFormat("Merged cloud contains %d points\n\n", merged->GetNumPoints());
-    m_pMonitor->LogElapsed(timer, "Merging Scans");
+    QnlMergeScansCommand(m_pDoc, selection, QnlVeltOptions().MergeRadius, false,
+                         [this](const std::vector<CObjPtCloud*>& clouds, CObjPtCloud* merged, float radius) {
+                             return MergeClouds(clouds, merged, radius);
+                         });
 }
 
 void CVeltTools::SampleCloud(const std::vector<CQNLObject*>& selection)
 {
-    if (!m_pDoc)
-        return;
-    CSingleParamInputDlg dlg;
-    if (!CQNLToolboxCommand::AskValue(dlg, "Sample Cloud", "Sample Radius:", "* avg. ptdistance", 0.8f,
-                                      CQNLToolboxCommand::KeepOldDataDefault()))
-        return;
-    const float factor = dlg.m_fValue;
-    QnlVeltForEachCloud(
-        *m_pDoc, {"Sample Cloud", "Sampling cloud...", "Error sampling Object %s", "Sampled", "Sampling Cloud"},
-        selection, dlg.m_nKeepOldData,
-        [&](CObjPtCloud* cloud, CObjPtCloud* result) {
-            return SampleByRadius(cloud, result, factor * cloud->GetAvgPointDistance());
-        },
-        [&](CObjPtCloud* cloud, CObjPtCloud* result) {
-            const float d = cloud->GetAvgPointDistance();
-            m_pMonitor->LogFormat("Sample radius: %.1f * %f = %f\n", factor, d, factor * d);
-            m_pMonitor->LogFormat("Sampled cloud contains %d points\n\n", result->GetNumPoints());
-        });
+    QnlSampleCloudCommand(m_pDoc, selection, 0.8f, [this](CObjPtCloud* cloud, CObjPtCloud* result, float radius) {
+        return SampleByRadius(cloud, result, radius);
+    });
 }
 
 void CVeltTools::FilterBorders(const std::vector<CQNLObject*>& selection)
@@ -152,23 +116,10 @@ void CVeltTools::PrepareFakeScans(const std::vector<CQNLObject*>& selection)
 
 void CVeltTools::SmoothCloud(const std::vector<CQNLObject*>& selection)
 {
-    if (!m_pDoc)
-        return;
     CVeltSmoothingDlg dlg;
     dlg.SetVeltValues(QnlVeltOptions().Smoothing);
-    if (dlg.DoModal() != IDOK)
-        return;
-    const float factor = dlg.m_fSearchRadius, limit = dlg.m_fLimit;
-    const int iterations = dlg.m_nIterations;
-    QnlVeltForEachCloud(
-        *m_pDoc, {"Smooth Cloud", "Smoothing cloud...", "Error smoothing Object %s", "Smoothed", "Smoothing Cloud"},
-        selection, dlg.m_nKeepOldData,
-        [&](CObjPtCloud* cloud, CObjPtCloud* result) {
-            return SmoothScanCloud(cloud, result, factor * cloud->GetAvgPointDistance(), iterations, limit);
-        },
-        [&](CObjPtCloud* cloud, CObjPtCloud*) {
-            const float d = cloud->GetAvgPointDistance();
-            m_pMonitor->LogFormat("Smoothing radius: %f * %f = %f\n", factor, d, factor * d);
-            m_pMonitor->LogFormat("Smoothing limited to %f in maximum %d iterations\n\n", limit, iterations);
-        });
+    QnlSmoothCloudCommand(m_pDoc, selection, dlg,
+                          [this](CObjPtCloud* cloud, CObjPtCloud* result, float r, int iterations, float limit) {
+                              return SmoothScanCloud(cloud, result, r, iterations, limit);
+                          });
 }

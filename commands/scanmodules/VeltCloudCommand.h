@@ -25,6 +25,21 @@ struct CVeltCommandTexts {
 // The error text with the object's name for its "%s".
 std::string QnlVeltErrorText(const char* format, const CQNLObject* object);
 
+class CVeltSmoothingDlg;
+
 void QnlVeltForEachCloud(CQNLDoc& doc, const CVeltCommandTexts& texts, const std::vector<CQNLObject*>& selection,
                          int keepSource, const std::function<int(CObjPtCloud* cloud, CObjPtCloud* result)>& work,
                          const std::function<void(CObjPtCloud* cloud, CObjPtCloud* result)>& done = {});
+
+// The three cloud commands both scan modules have, with their dialogs and log lines:
+// "Merge Scans" (the one-value dialog from the start value in mm, the merge radius the value /
+// 1.1; all selected clouds into one cloud named after the first, the clouds into the undo step
+// unless kept; a non-positive value is refused when asked), "Sample Cloud" (the factor of the
+// average point distance) and "Smooth Cloud" (the smoothing dialog as the caller prepared it).
+void QnlMergeScansCommand(CQNLDoc* doc, const std::vector<CQNLObject*>& selection, float startValue,
+                          bool refuseNonPositive,
+                          const std::function<int(const std::vector<CObjPtCloud*>&, CObjPtCloud*, float)>& merge);
+void QnlSampleCloudCommand(CQNLDoc* doc, const std::vector<CQNLObject*>& selection, float startFactor,
+                           const std::function<int(CObjPtCloud*, CObjPtCloud*, float)>& sample);
+void QnlSmoothCloudCommand(CQNLDoc* doc, const std::vector<CQNLObject*>& selection, CVeltSmoothingDlg& dlg,
+                           const std::function<int(CObjPtCloud*, CObjPtCloud*, float, int, float)>& smooth);
