@@ -4,7 +4,8 @@
 // - SeparateByRays: Shoot Cloud Ray's split of the lifted vertices into visible and hidden;
 // - IsPartVisible: the whole scan as its own part (border vertices skipped, rays lifted inside);
 // - EmbreeFirstHit (built only when Embree 3 is installed): the same rays as first-hit queries of
-//   Embree's scene over the same triangles, on the same OpenMP team.
+//   Embree's scene over the same triangles, on the same OpenMP team;
+// - MeshGridBuild beside EmbreeBuild: the grid the rays walk against Embree's BVH build.
 // The search structures (mesh grid, Embree scene) are built before the timing. The argument is
 // the number of threads. Skipped when the scan can be neither found nor made.
 #include <benchmark/benchmark.h>
@@ -14,10 +15,12 @@
 
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "geometry/editfunc/CQNLCloudRay.h"
 #include "geometry/editfunc/CQNLEditFunc.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
@@ -88,18 +91,11 @@ void BM_IsPartVisible(benchmark::State& state)
 }
 
 #ifdef QNL_HAVE_EMBREE
-void BM_EmbreeFirstHit(benchmark::State& state)
+// Embree's scene over the mesh's triangles, committed (its BVH built).
+RTCScene EmbreeScene(RTCDevice device, const CObjTriMesh& mesh)
 {
-    RayData* d = Data();
-    if (!d) {
-        state.SkipWithError("benchmark scan not available");
-        return;
-    }
-    CBenchThreads threads(state.range(0));
-    RTCDevice device = rtcNewDevice(nullptr);
     RTCScene scene = rtcNewScene(device);
     RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
-    const CObjTriMesh& mesh = *d->mesh;
     auto* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
                                                                  3 * sizeof(float), mesh.m_Points.size()));
     for (size_t i = 0; i < mesh.m_Points.size(); ++i)
@@ -114,6 +110,39 @@ void BM_EmbreeFirstHit(benchmark::State& state)
     rtcAttachGeometry(scene, geometry);
     rtcReleaseGeometry(geometry);
     rtcCommitScene(scene);
+    return scene;
+}
+
+// Embree's BVH build over the scan (the buffers filled and the scene committed), on the
+// threads Embree starts itself (its device is made outside the timing).
+void BM_EmbreeBuild(benchmark::State& state)
+{
+    RayData* d = Data();
+    if (!d) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    const std::string config = "threads=" + std::to_string(state.range(0));
+    RTCDevice device = rtcNewDevice(config.c_str());
+    for (auto _ : state) {
+        RTCScene scene = EmbreeScene(device, *d->mesh);
+        benchmark::DoNotOptimize(scene);
+        rtcReleaseScene(scene);
+    }
+    rtcReleaseDevice(device);
+}
+BENCHMARK(BM_EmbreeBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EmbreeFirstHit(benchmark::State& state)
+{
+    RayData* d = Data();
+    if (!d) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    CBenchThreads threads(state.range(0));
+    RTCDevice device = rtcNewDevice(nullptr);
+    RTCScene scene = EmbreeScene(device, *d->mesh);
 
     const std::vector<CQNLPt>& origins = d->lifted.m_Points;
     const long long n = static_cast<long long>(origins.size());
@@ -143,12 +172,29 @@ void BM_EmbreeFirstHit(benchmark::State& state)
     rtcReleaseScene(scene);
     rtcReleaseDevice(device);
 }
-BENCHMARK(BM_EmbreeFirstHit)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EmbreeFirstHit)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
+
+// The mesh grid the rays walk (cubes of 3 average edges), built as SeparateByRays builds it.
+void BM_MeshGridBuild(benchmark::State& state)
+{
+    RayData* d = Data();
+    if (!d) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    CBenchThreads threads(state.range(0));
+    const float cube = 3.0f * d->mesh->GetAverageEdgeLength();
+    for (auto _ : state) {
+        CQNLMeshGrid grid(d->mesh.get(), cube);
+        benchmark::DoNotOptimize(grid.GetNumCubes());
+    }
+}
 
 } // namespace
 
-BENCHMARK(BM_SeparateByRays)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_IsPartVisible)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MeshGridBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SeparateByRays)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IsPartVisible)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
