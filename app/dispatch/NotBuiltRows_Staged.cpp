@@ -17,7 +17,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
     constexpr int kMesh = CQNLObject::kTriMesh;
     constexpr auto kNothing = EQnlStageExclusion::kNone;
     constexpr auto kStage1Out = EQnlStageExclusion::kStage1;
-    constexpr auto kNoUpdate = EQnlRowEnding::kNoUpdate;
     struct Row {
         int id;
         std::vector<CQNLStageRequest> requests;
@@ -36,9 +35,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
         {33426, {{"Fixed Part", {kLine}, 1, kStage1Out}}, {"CQNLJawAlignTools::AlignParts", {kStage1, kStage2}}},
         {33427, {{"Select Transformed Object", {kLine, kMesh}, 1, kNothing}},
          {"CQNLJawAlignTools::ApplyTrafo", {kStage1, kStage2}}},
-        // The hole-filling tool gets both lists before its window is made.
-        {33433, {{"Select Boundaries", {kMesh, kLine}, 1, kStage1Out}}, {"CFillHolesManualDlg", {kStage1, kStage2}},
-         kNoUpdate},
     };
     for (const Row& row : table)
         rows.Register(row.id, QnlStagedRow(row.requests, row.operation, row.ending));

@@ -138,6 +138,8 @@ public:
     // Adds a bridge between context points a and b: its two endpoint indices and the corners of
     // its two triangles, each running along a boundary edge against the host's orientation.
     void AddBridge(const CQNLPt* a, const CQNLPt* b);
+    // The corners of the bridge triangles added so far, six per bridge.
+    const std::vector<const CQNLPt*>& GetBridgeTriangles() const { return m_BridgeCorners; }
     // Triangulates each of the B + 1 sub-holes the B bridges leave, merges the sub-patches and
     // adds the bridge triangles into a new current patch. 0, or -1 (current patch unchanged)
     // without context or host, with a context point without a host edge, or when a sub-hole
