@@ -331,7 +331,8 @@ void CFillHolesManualDlg::OnOK()
     if (mesh && m_pDoc && m_nStage >= 2 && m_FillHole.GetCurrentPatch()) {
         auto* result = new CObjTriMesh(*mesh);
         mesh->SetVisible(1);
-        result->SetDisplayMode(m_nSavedDisplayMode);
+        // The mesh goes into the undo step with its own display mode, which the result takes.
+        mesh->SetDisplayMode(m_nSavedDisplayMode);
         m_pDoc->m_Undo.Begin("Fill Hole");
         const int timer = m_pMonitor ? m_pMonitor->StartTimer() : 0;
         Status("Finalizing Patch...");
