@@ -167,10 +167,11 @@ public:
     // its point states name that host's border edges.
 
     // Asks for a file ("Patch für Holefill speichern") and writes the current patch with the
-    // stage. 0, or -1 when cancelled, without patch or when the file cannot be written.
+    // stage. 0, -1 when cancelled, or -2 without patch or when the file cannot be written.
     int SavePatch(int stage);
     // Asks for a file ("Patch für Holefill laden") and reads it as the new current patch (the
-    // previous one is not deleted) with its stage. 0, or -1 when cancelled or refused.
+    // previous one is not deleted) with its stage. 0, -1 when cancelled, or -2 when the chosen
+    // file is refused (ReadPatchFile).
     int LoadPatch(int& stage);
     // The file operations behind them, without the dialog.
     int WritePatchFile(const std::string& path, int stage);

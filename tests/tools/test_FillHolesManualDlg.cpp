@@ -2,7 +2,8 @@
 // point twice, too close along the boundary, also across its start) and accepted, then the
 // triangulation, refinement and fairing with their buttons, stepping back, and OK merging the
 // last computed patch under "Fill Hole"; stepping back to the boundary and OK, or Cancel, leave
-// the document unchanged. A saved patch file starts with its stage.
+// the document unchanged. A saved patch file starts with its stage and loads at that stage; a
+// damaged one is reported and changes nothing.
 #include "tests/app/ViewTestSupport.h"
 
 #include <fstream>
@@ -191,14 +192,20 @@ TEST_F(FillHolesManualDlg, BackToTheBoundaryOrCancelChangesNothingAndSaveWritesT
     EXPECT_EQ(Doc().m_Objects.GetCount(), before);
     EXPECT_EQ(Doc().m_Undo.GetMenuName(step), -1);
 
-    // A damaged file changes nothing.
+    // A damaged file is reported and changes nothing; a cancelled file dialog says nothing.
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "broken";
     tool = Open();
     ASSERT_NE(tool, nullptr);
-    HeadlessUI().m_FileDialogAnswers.push_back({path});
-    ASSERT_TRUE(tool->UserClick(Dlg::IDC_SAVE_LOAD));
-    EXPECT_EQ(tool->m_nStage, 1);
-    EXPECT_TRUE(tool->IsDlgItemEnabled(Dlg::IDC_TRIANGULATE));
+    for (const std::vector<std::string>& answer : {std::vector<std::string>{path}, std::vector<std::string>{}}) {
+        Messages().clear();
+        HeadlessUI().m_FileDialogAnswers.push_back(answer);
+        ASSERT_TRUE(tool->UserClick(Dlg::IDC_SAVE_LOAD));
+        EXPECT_EQ(Messages().size(), answer.size()) << "a message for the damaged file only";
+        EXPECT_EQ(tool->m_nStage, 1);
+        EXPECT_EQ(tool->m_pShownPatch, nullptr);
+        EXPECT_TRUE(tool->IsDlgItemEnabled(Dlg::IDC_TRIANGULATE));
+        EXPECT_TRUE(tool->IsDlgItemEnabled(Dlg::IDC_BRIDGE));
+    }
     tool->OnCancel();
 }
 

@@ -290,29 +290,40 @@ void CFillHolesManualDlg::OnStepForward()
 void CFillHolesManualDlg::OnSaveLoadPatch()
 {
     CQNLWaitCursor wait;
+    // A file that cannot be written or read is reported; a cancelled file dialog is not.
+    const char* failure = nullptr;
     if (m_nStage >= 2) {
         Status("Saving Patch...");
-        m_FillHole.SavePatch(m_nFurthestStage);
+        if (m_FillHole.SavePatch(m_nFurthestStage) == -2)
+            failure = "The patch file could not be written!";
     } else {
         Status("Loading Patch...");
         int stage = 0;
-        // A refused or cancelled file changes nothing.
-        if (m_FillHole.LoadPatch(stage) == 0) {
-            m_nStage = stage;
-            m_pShownPatch = m_FillHole.GetCurrentPatch();
-            if (stage == 2 || stage == 3) {
-                m_nFurthestStage = m_nLoadedStage = stage;
-                *(stage == 2 ? m_pTriangulated : m_pRefined) = *m_FillHole.GetCurrentPatch();
-                for (int id : {IDC_TRIANGULATE, IDC_BACK, IDC_BRIDGE})
-                    EnableDlgItem(id, false);
-                EnableDlgItem(IDC_REFINE, stage == 2);
-                if (stage == 3)
-                    EnableDlgItem(IDC_FAIR, true);
-            }
-        }
+        const int result = m_FillHole.LoadPatch(stage);
+        if (result == 0)
+            TakeLoadedPatch(stage);
+        else if (result == -2)
+            failure = "The patch file is damaged or belongs to another hole and was not loaded!";
     }
     Status("Ready");
     UpdateViews();
+    if (failure)
+        AfxMessageBox(failure, MB_OK);
+}
+
+void CFillHolesManualDlg::TakeLoadedPatch(int stage)
+{
+    m_nStage = stage;
+    m_pShownPatch = m_FillHole.GetCurrentPatch();
+    if (stage != 2 && stage != 3)
+        return;
+    m_nFurthestStage = m_nLoadedStage = stage;
+    *(stage == 2 ? m_pTriangulated : m_pRefined) = *m_FillHole.GetCurrentPatch();
+    for (int id : {IDC_TRIANGULATE, IDC_BACK, IDC_BRIDGE})
+        EnableDlgItem(id, false);
+    EnableDlgItem(stage == 2 ? IDC_REFINE : IDC_FAIR, true);
+    if (stage == 3)
+        EnableDlgItem(IDC_REFINE, false);
 }
 
 void CFillHolesManualDlg::DropWork()

@@ -75,6 +75,8 @@ private:
     void BuildBridgeMesh();
     // A successful step: the patch copied into its snapshot and shown, the stage reached.
     void Reached(int stage, std::unique_ptr<CObjTriMesh>& snapshot, int timer, const char* label);
+    // A patch file read at stage: its stage, snapshot and buttons.
+    void TakeLoadedPatch(int stage);
     void DropWork();
     void Status(const char* text);
     void UpdateViews();
