@@ -43,6 +43,15 @@ protected:
         Doc().AddObject(nullptr, cloud, 0);
         return cloud;
     }
+    // A unit square mesh at z = 0.
+    CObjTriMesh* AddSheet()
+    {
+        auto* mesh = new CObjTriMesh;
+        MakeSheet(*mesh, 1, 1);
+        mesh->SetName("Mesh");
+        Doc().AddObject(nullptr, mesh, 0);
+        return mesh;
+    }
     void Pixel(float x, float y, float z, int& wx, int& wy)
     {
         View().MakeCurrent();
@@ -134,10 +143,7 @@ TEST_F(MovePointsTool, OnlyIndexedAndTriangulatedCloudsAreGrabbed)
         GTEST_SKIP() << "no OpenGL context";
     // A mesh and a point list lie right under the cursor; the triangulated cloud's vertex is
     // farther from the ray but the only one that can be grabbed.
-    auto* mesh = new CObjTriMesh;
-    MakeSheet(*mesh, 1, 1);
-    mesh->SetName("Mesh");
-    Doc().AddObject(nullptr, mesh, 0);
+    CObjTriMesh* mesh = AddSheet();
     auto* list = new CObjPtCloud;
     list->AddPoint(CQNLPt{0.5f, 0.5f, 0.0f});
     list->CalcBoundingBox();
@@ -177,10 +183,7 @@ TEST_F(MovePointsTool, APressThatFindsNoCloudPointGrabsNothing)
 {
     if (!HasGL())
         GTEST_SKIP() << "no OpenGL context";
-    auto* mesh = new CObjTriMesh;
-    MakeSheet(*mesh, 1, 1);
-    mesh->SetName("Mesh");
-    Doc().AddObject(nullptr, mesh, 0);
+    AddSheet();
     CObjPointCloud* hidden = AddCloud("Hidden", {{0.5f, 0.5f, 0}});
     hidden->SetVisible(0);
     Fit();
