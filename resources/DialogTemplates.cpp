@@ -89,7 +89,9 @@ extern const CQNLDialogTemplate kSliceObjectsTemplate, kSlicingTemplate;
 extern const CQNLDialogTemplate kCutObjectsTemplate;
 // Small parameter dialogs and the scan-processing dialogs.
 extern const CQNLDialogTemplate kThinObjTemplate, kRefineFactorTemplate, kResizeVoxelModelTemplate,
-    kPartlyRedCopingTemplate, kSurfRecTemplate, kTriangulationMSTTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate;
+    kPartlyRedCopingTemplate, kSurfRecTemplate, kTriangulationMSTTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate,
+    kPreProcessPixelArrayTemplate;
+extern const CQNLDialogTemplate kVeltConfValDisplayTemplate;
 extern const CQNLDialogTemplate kSPFilterCloudTemplate, kSPFilterMeshTemplate, kSPMergeScansTemplate,
     kSPAddScanNormalsTemplate;
 // The viewers of the preparation-line detection.
@@ -140,7 +142,9 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kPLDebugTemplate, &kDisplayUndercutsTemplate,
         &kThinObjTemplate, &kRefineFactorTemplate, &kResizeVoxelModelTemplate, &kPartlyRedCopingTemplate, &kFullyRedCopingTemplate, &kFindRedAreaTemplate,
         &kSurfRecTemplate, &kTriangulationMSTTemplate, &kSmoothPolylineTemplate, &kPixelSizeTemplate,
+        &kPreProcessPixelArrayTemplate,
         &kSPFilterCloudTemplate, &kSPFilterMeshTemplate, &kSPMergeScansTemplate, &kSPAddScanNormalsTemplate,
+        &kVeltConfValDisplayTemplate,
         &kGoSliceTemplate,
         &kCTOptionsTemplate,
         &kBuild2DPointCloudTemplate,
