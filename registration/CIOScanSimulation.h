@@ -70,6 +70,10 @@ public:
     // The generator is seeded with P's point count, so equal counts give equal motions. Logs
     // the axis, angle (degrees), direction and length. Returns 0.
     int ApplyPositioningError(CObjPtCloud* P, float maxAngle, float maxShift, CObjPtCloud* Q);
+    // Command 33591 (commands/registration/CIOScanSimulation_Commands.cpp): asks for the largest
+    // rotation (20 degrees) and shift (10 mm), then replaces every selected point cloud by its
+    // moved copy in group "Positioned" under one undo step. Cancel changes nothing.
+    void AddPositioningError(const std::vector<CQNLObject*>& selection);
 
     CObjTriMesh m_TargetMesh;
     float m_fWidth = 10.0f;           // mm along u

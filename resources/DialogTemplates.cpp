@@ -104,6 +104,10 @@ extern const CQNLDialogTemplate kGoSliceTemplate, kCTOptionsTemplate, kBuild2DPo
 extern const CQNLDialogTemplate kCreateModelTemplate, kCreateModelNewTemplate, kUnifyZLevelTemplate,
     kCreateModelBaseTemplate;
 
+// The intraoral tools.
+extern const CQNLDialogTemplate kIOScanSimTemplate, kIOAddPosErrorTemplate, kIOCreateCurveTemplate, kIOOptionsTemplate,
+    kGingivaPressureTemplate;
+
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
 // work through the views alone.
@@ -149,6 +153,8 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kCTOptionsTemplate,
         &kBuild2DPointCloudTemplate,
         &kBuild3DMeshNewTemplate,
-        &kCreateModelTemplate, &kCreateModelNewTemplate, &kUnifyZLevelTemplate, &kCreateModelBaseTemplate};
+        &kCreateModelTemplate, &kCreateModelNewTemplate, &kUnifyZLevelTemplate, &kCreateModelBaseTemplate,
+        &kIOScanSimTemplate, &kIOAddPosErrorTemplate, &kIOCreateCurveTemplate, &kIOOptionsTemplate,
+        &kGingivaPressureTemplate};
     return templates;
 }

@@ -66,6 +66,14 @@ const std::vector<CQNLNumberField>& QnlProgramNumberFields()
         {413, 1129, -3.4e38, 3.4e38},
         {413, 1359, -2147483648.0, 2147483647.0, true},
         {413, 1084, -3.4e38, 3.4e38},
+        // 396 intraoral Options: maximum side length, iterations (whole) and search radius;
+        // 483 Add Positioning Error: rotation and shift. Any number, only text without one is
+        // refused.
+        {396, 1434, -3.4e38, 3.4e38},
+        {396, 1437, -2147483648.0, 2147483647.0, true},
+        {396, 1435, -3.4e38, 3.4e38},
+        {483, 1624, -3.4e38, 3.4e38},
+        {483, 1625, -3.4e38, 3.4e38},
     };
     return fields;
 }

@@ -13,11 +13,8 @@ static void RegisterNotBuiltToolboxRows(CQNLCommandRows& rows)
 {
     using enum EQnlRowArg;
     const std::vector<int> anyObject = {-1};
-    // Tool dialogs on the stage-1 selection: scan simulation,
-    // intraoral scan simulation and gingiva pressure.
+    // Tool dialog on the stage-1 selection: scan simulation.
     rows.Register(33565, QnlOfferedOn(anyObject, QnlToolRow({"CQNLScanSimDlg", {kStage1}})));
-    rows.Register(33588, QnlOfferedOn(anyObject, QnlToolRow({"CIOScanSimDlg", {kStage1}})));
-    rows.Register(33600, QnlOfferedOn(anyObject, QnlToolRow({"CGingivaPressureDlg", {kStage1}})));
 }
 
 static const CQNLCommandSource kNotBuiltToolboxRows(RegisterNotBuiltToolboxRows);

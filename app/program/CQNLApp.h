@@ -203,6 +203,9 @@ public:
     // Command 33356: the coping options dialog (413) on the four coping settings; OK copies the
     // values back, Cancel keeps them.
     void OnCopingOptions();
+    // Command 33281: the intraoral options dialog (396) on the five intraoral values; OK copies
+    // the values back, Cancel keeps them.
+    void OnIntraoralOptions();
     // Command 33499: asks which extensions to register and writes the per-user MIME type and
     // desktop entry. False when cancelled or nothing could be written.
     bool OnRegisterFileTypes();
@@ -219,6 +222,15 @@ public:
     float m_fFullyRedSmoothNeighborhood = 0.0f;
     int m_nFullyRedSmoothIterations = 0;
     int m_nFullyRedMaxAveraging = 0;
+    // The intraoral processing values: 0 (empty) at every start, changed only by
+    // OnIntraoralOptions, never stored in the profile. Maximum side length of the meshing (mm),
+    // its invert-normals switch, the smoothing iterations, the aligning search radius (a factor
+    // of the average point distance) and the data directory.
+    float m_fIOMaxSideLength = 0.0f;
+    int m_nIOInvertNormals = 0;
+    int m_nIOSmoothIterations = 0;
+    float m_fIOSearchRadius = 0.0f;
+    std::string m_IODataDirectory;
     // Opens a file by its extension into the active document (set by the program).
     std::function<bool(const std::string& path)> m_OpenFile;
     CQNLRecentFileList m_RecentFiles;

@@ -13,6 +13,7 @@
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "registration/CIOScanSimulation.h"
+#include "tests/registration/RegistrationFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -288,4 +289,47 @@ TEST(IOScanSimulationTarget, ScanWithoutTargetFails)
     CObjPtCloud scan;
     const float p[3] = {0, 0, 0};
     EXPECT_EQ(sim.Scan(p, kU, kV, &scan), -1);
+}
+
+TEST(IOScanSimulationRealScan, AScanOfARealJawFromAboveLiesOnItAndRepeats)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    MeshTestDocument();
+    CObjTriMesh jaw = regtest::Scan("upper_gap_16k.ply");
+    CIOScanSimulation sim;
+    CIOScanSimulation::SetMesh(sim.m_TargetMesh, {&jaw});
+    float box[6];
+    jaw.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    // The scanner looks at the centre of the jaw from the side its surface faces most.
+    double side = 0.0;
+    for (const CQNLMeshTri& t : sim.m_TargetMesh.m_Triangles)
+        side += t.nz;
+    const float up[3] = {0, side >= 0.0 ? 1.0f : -1.0f, 0};
+    const float p[3] = {(box[0] + box[1]) / 2, (box[2] + box[3]) / 2, (box[4] + box[5]) / 2};
+    CObjPtCloud first, second;
+    ASSERT_EQ(sim.Scan(p, kU, up, &first), 0);
+    ASSERT_EQ(sim.Scan(p, kU, up, &second), 0);
+    ASSERT_GT(first.GetNumPoints(), 20000) << "most of the field lies over the jaw";
+    ASSERT_EQ(first.GetNumPoints(), second.GetNumPoints());
+    int marks = 0;
+    for (int i = 0; i < first.GetNumPoints(); ++i) {
+        const CQNLPt &a = first.m_Points[i], &b = second.m_Points[i];
+        ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.state == b.state) << i;
+        const int quality = a.state % 1024;
+        ASSERT_GE(quality, 111);
+        ASSERT_LE(quality, 1000);
+        marks += a.state >= 1024;
+    }
+    EXPECT_EQ(marks, first.m_nScanId);
+    EXPECT_GT(first.m_nScanId, 60);
+    // Without noise every point is a surface point of the jaw.
+    sim.m_fNoiseX = sim.m_fNoiseZ = 0.0f;
+    CObjPtCloud exact;
+    ASSERT_EQ(sim.Scan(p, kU, up, &exact), 0);
+    jaw.CalcBoundingBox();
+    jaw.UpdateMeshGrid(jaw.GetAverageEdgeLength());
+    for (int i = 0; i < exact.GetNumPoints(); i += 97) {
+        float foot[3];
+        ASSERT_NE(jaw.ProjectPoint(&exact.m_Points[i].x, 0.01f, foot), nullptr) << i;
+    }
 }

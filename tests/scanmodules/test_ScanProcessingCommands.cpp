@@ -253,3 +253,16 @@ TEST_F(ScanProcessingCommands, FilterCloudWithItsStartValuesOnARealScan)
     EXPECT_EQ(UndoText(), "Undo Filtering Clouds\tCtrl+Z");
     EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
 }
+
+TEST_F(ScanProcessingCommands, FillHolesIsTheAutomaticHoleFillingOfTheMeshes)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    CObjTriMesh* bunny = AddMesh("general/bunny_lowres.ply", "Bunny");
+    const int triangles = bunny->GetNumTriangles();
+    Then([](CQNLDialog& d) { EXPECT_EQ(d.GetWindowText(), "Fill Holes Automated"); });
+    RunOn(33563, {bunny});
+    const auto filled = Group<CObjTriMesh>("Holes filled");
+    ASSERT_EQ(filled.size(), 1u);
+    EXPECT_GT(filled[0]->GetNumTriangles(), triangles) << "the scan's holes got patches";
+    EXPECT_EQ(UndoText(), "Undo Fill Holes\tCtrl+Z");
+}

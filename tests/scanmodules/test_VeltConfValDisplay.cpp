@@ -2,6 +2,8 @@
 // point-size edit and slider, the range edits and the picks.
 #include "tests/app/ViewTestSupport.h"
 
+#include <array>
+
 #include "app/dispatch/CQNLCommandRows.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -17,6 +19,8 @@ using Dlg = CVeltConfValDisplayDlg;
 
 class VeltConfValDisplay : public ViewFixture {
 protected:
+    int Width() const override { return 100; }
+    int Height() const override { return 100; }
     void TearDown() override
     {
         if (m_pDisplay)
@@ -169,4 +173,36 @@ TEST_F(VeltConfValDisplay, DisplayConfidenceValuesShowsTheNormalXOfEveryPoint)
     EXPECT_EQ(display->GetValues()[5], a->m_Points[5].nx);
     EXPECT_EQ(display->GetValues()[121], -0.5f);
     display->DestroyWindow();
+}
+
+TEST_F(VeltConfValDisplay, DrawsThePointsInTheColourOfTheirState)
+{
+    QNL_REQUIRE_VIEW_GL();
+    auto* cloud = new CObjPtCloud;
+    cloud_fixtures::MakeGrid(*cloud, 80, 0.05f);
+    for (CQNLPt& p : cloud->m_Points)
+        p.state = 49;
+    cloud->m_Points.front().state = 0;
+    cloud->m_Points.back().state = 100;
+    cloud->SetName("Scan");
+    Doc().AddObject(nullptr, cloud, 0);
+    Dlg* dlg = Open({cloud});
+    ASSERT_NE(dlg, nullptr);
+    dlg->OnSliderMoved(Dlg::IDC_POINT_SIZE_SLIDER, 6);
+    auto centre = [&] {
+        Fit();
+        CQNLViewImage image;
+        EXPECT_TRUE(View().RenderImage(image, false));
+        const uint8_t* p = &image.pixels[static_cast<size_t>(image.height / 2) * image.rowBytes + 3 * (image.width / 2)];
+        return std::array<int, 3>{p[2], p[1], p[0]};
+    };
+    const auto yellowish = centre();
+    EXPECT_EQ(yellowish[0], 255);
+    EXPECT_NEAR(yellowish[1], 250, 2) << "49 of 0 .. 100: (1, 0.98, 0)";
+    EXPECT_LT(yellowish[2], 3);
+    dlg->UserSetText(Dlg::IDC_MAX_VALUE, "40");
+    dlg->OnEditFocusLost(Dlg::IDC_MAX_VALUE);
+    const auto above = centre();
+    EXPECT_LT(above[0], 3);
+    EXPECT_NEAR(above[1], 77, 2) << "above the maximum: dark green";
 }
