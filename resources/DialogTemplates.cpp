@@ -92,13 +92,15 @@ extern const CQNLDialogTemplate kThinObjTemplate, kRefineFactorTemplate, kResize
     kPartlyRedCopingTemplate, kSurfRecTemplate, kTriangulationMSTTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate,
     kPreProcessPixelArrayTemplate;
 extern const CQNLDialogTemplate kVeltConfValDisplayTemplate;
+// The jaw alignment on grid scans.
+extern const CQNLDialogTemplate kJawAlignFilterTemplate, kJawAlignPartRegiTemplate;
 extern const CQNLDialogTemplate kSPFilterCloudTemplate, kSPFilterMeshTemplate, kSPMergeScansTemplate,
     kSPAddScanNormalsTemplate;
 // The viewers of the preparation-line detection.
 extern const CQNLDialogTemplate kPLDebugTemplate, kDisplayUndercutsTemplate;
 // The CT image stack's slice number.
 extern const CQNLDialogTemplate kGoSliceTemplate, kCTOptionsTemplate, kBuild2DPointCloudTemplate,
-    kBuild3DMeshNewTemplate;
+    kBuild3DMeshNewTemplate, kCTContourTemplate;
 
 // The model creation dialogs and the model base tool.
 extern const CQNLDialogTemplate kCreateModelTemplate, kCreateModelNewTemplate, kUnifyZLevelTemplate,
@@ -106,7 +108,7 @@ extern const CQNLDialogTemplate kCreateModelTemplate, kCreateModelNewTemplate, k
 
 // The intraoral tools.
 extern const CQNLDialogTemplate kIOScanSimTemplate, kIOAddPosErrorTemplate, kIOCreateCurveTemplate, kIOOptionsTemplate,
-    kGingivaPressureTemplate;
+    kGingivaPressureTemplate, kScanSimTemplate;
 
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
@@ -146,15 +148,16 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kPLDebugTemplate, &kDisplayUndercutsTemplate,
         &kThinObjTemplate, &kRefineFactorTemplate, &kResizeVoxelModelTemplate, &kPartlyRedCopingTemplate, &kFullyRedCopingTemplate, &kFindRedAreaTemplate,
         &kSurfRecTemplate, &kTriangulationMSTTemplate, &kSmoothPolylineTemplate, &kPixelSizeTemplate,
-        &kPreProcessPixelArrayTemplate,
+        &kPreProcessPixelArrayTemplate, &kJawAlignFilterTemplate, &kJawAlignPartRegiTemplate,
         &kSPFilterCloudTemplate, &kSPFilterMeshTemplate, &kSPMergeScansTemplate, &kSPAddScanNormalsTemplate,
         &kVeltConfValDisplayTemplate,
         &kGoSliceTemplate,
         &kCTOptionsTemplate,
         &kBuild2DPointCloudTemplate,
         &kBuild3DMeshNewTemplate,
+        &kCTContourTemplate,
         &kCreateModelTemplate, &kCreateModelNewTemplate, &kUnifyZLevelTemplate, &kCreateModelBaseTemplate,
         &kIOScanSimTemplate, &kIOAddPosErrorTemplate, &kIOCreateCurveTemplate, &kIOOptionsTemplate,
-        &kGingivaPressureTemplate};
+        &kGingivaPressureTemplate, &kScanSimTemplate};
     return templates;
 }

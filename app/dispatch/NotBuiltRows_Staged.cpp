@@ -15,7 +15,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
     using enum EQnlRowArg;
     constexpr int kLine = CQNLObject::kPtCloud;
     constexpr int kMesh = CQNLObject::kTriMesh;
-    constexpr auto kNothing = EQnlStageExclusion::kNone;
     constexpr auto kStage1Out = EQnlStageExclusion::kStage1;
     struct Row {
         int id;
@@ -31,10 +30,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
          {{"Select Jaw Scans", {kLine, kMesh}, 0, kStage1Out},
           {"Select Buccal Scan", {kMesh}, 1, EQnlStageExclusion::kStages1And2}},
          {"CQNLJawAlignFunc::AlignJaw", {kStage1, kStage2, kStage3}}},
-        {33423, {{"Select Feature Clouds", {kLine}, 0, kStage1Out}}, {"CQNLJawAlignTools::Segment", {kStage1, kStage2}}},
-        {33426, {{"Fixed Part", {kLine}, 1, kStage1Out}}, {"CQNLJawAlignTools::AlignParts", {kStage1, kStage2}}},
-        {33427, {{"Select Transformed Object", {kLine, kMesh}, 1, kNothing}},
-         {"CQNLJawAlignTools::ApplyTrafo", {kStage1, kStage2}}},
     };
     for (const Row& row : table)
         rows.Register(row.id, QnlStagedRow(row.requests, row.operation, row.ending));

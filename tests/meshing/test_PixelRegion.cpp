@@ -193,11 +193,11 @@ TEST(PixelRegion, RangeImageOfARealScanIsPreprocessedAndMeshed)
     EXPECT_LE(mesh.GetNumPoints(), hits);
     EXPECT_GT(mesh.GetNumPoints(), hits * 95 / 100);
     EXPECT_GT(mesh.GetNumTriangles(), 2 * hits * 9 / 10);
-    // Rows along y, columns along x: the triangles face -z, back towards the rays' start.
+    // Columns along x, rows along -y: every triangle faces +z, along the rays.
     double nz = 0;
     for (const CQNLPt& p : mesh.m_Points)
         nz += p.nz;
-    EXPECT_LT(nz / mesh.GetNumPoints(), -0.5);
+    EXPECT_GT(nz / mesh.GetNumPoints(), 0.5);
     // The thinned image meshes with the slope limit of the grid-scan filter.
     CObjTriMesh coarse;
     ASSERT_EQ(meshing.MeshPixelArrayRegion(&thinned, &coarse, 1, 6.0f, 0), 0);

@@ -188,12 +188,23 @@ TEST_F(ScanProcessingCommands, AddNormalsFromTheScansOwnRoughMesh)
     EXPECT_GT(added[0]->GetNumPoints(), scan->GetNumPoints() * 9 / 10);
     EXPECT_EQ(UndoText(), "Undo Add Scan Normals\tCtrl+Z");
 
+    // Two scans (the first is the scan's result, which replaced it): "Merge Scans:" starts
+    // checked, and both take their normals from one rough mesh of the two.
+    CObjPtCloud* other = AddScanCloud("dental/lower_full_16k.ply", "Other");
+    Then([](CQNLDialog& d) {
+        EXPECT_TRUE(d.IsDlgItemEnabled(CSPAddScanNormalsDlg::IDC_MERGE_SCANS));
+        EXPECT_EQ(d.IsDlgButtonChecked(CSPAddScanNormalsDlg::IDC_MERGE_SCANS), 1);
+        d.UserSetText(CSPAddScanNormalsDlg::IDC_SAMPLE_RADIUS, "2");
+    });
+    RunOn(33577, {added[0], other});
+    EXPECT_EQ(Group("Normals added").size(), 2u) << (Messages().empty() ? "" : Messages().front());
+
     // A factor of 0 would mesh the raw points: refused with a message.
     Messages().clear();
     Then([](CQNLDialog& d) { d.UserSetText(CSPAddScanNormalsDlg::IDC_SAMPLE_RADIUS, "0"); });
-    RunOn(33577, {scan});
+    RunOn(33577, {Group("Normals added").front()});
     EXPECT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Group("Normals added").size(), 1u);
+    EXPECT_EQ(Group("Normals added").size(), 2u);
 }
 
 TEST_F(ScanProcessingCommands, MergeObjectsOfTwoOverlappingHalvesThenUndo)

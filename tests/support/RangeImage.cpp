@@ -5,6 +5,7 @@
 
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/io/CQNLImportData.h"
+#include "platform/StrFormat.h"
 #include "tests/support/TestSupport.h"
 
 int CastRangeImage(CObjTriMesh& mesh, const CRangeView& view, CObjPtCloud& out, std::vector<float>* depths)
@@ -53,7 +54,7 @@ CRangeView ViewAlong(CObjTriMesh& mesh, const float* centre, const float* direct
     view.rows = static_cast<int>(height / spacing) + 1;
     const float* d = direction;
     const float* u = columnAxis;
-    const float v[3] = {d[1] * u[2] - d[2] * u[1], d[2] * u[0] - d[0] * u[2], d[0] * u[1] - d[1] * u[0]};
+    const float v[3] = {u[1] * d[2] - u[2] * d[1], u[2] * d[0] - u[0] * d[2], u[0] * d[1] - u[1] * d[0]};
     for (int k = 0; k < 3; ++k) {
         view.direction[k] = d[k];
         view.column[k] = u[k];
@@ -90,4 +91,24 @@ bool UpperMolarImage(float spacing, CObjPtCloud& image, CRangeView& view)
     view = UpperMolarView(scan, spacing);
     CastRangeImage(scan, view, image);
     return true;
+}
+
+std::string ScanFileText(const CRangeView& view, const std::vector<float>& depths)
+{
+    std::string text = StrFormat("%d  %d\n", view.rows, view.columns);
+    for (int r = 0; r < view.rows; ++r) {
+        for (int c = 0; c < view.columns; ++c) {
+            const float depth = depths[static_cast<size_t>(r) * view.columns + c];
+            text += StrFormat(c ? " %.5f" : "%.5f", static_cast<double>(depth / view.spacing));
+        }
+        text += "\n";
+    }
+    // The grid reader places value v of row i, column j at (-i s, -j s, v s).
+    const float* R = view.row;
+    const float* U = view.column;
+    const float* D = view.direction;
+    const float* O = view.origin;
+    text += StrFormat("%f %f %f %f %f %f %f %f %f %f %f %f\n", -R[0], -R[1], -R[2], -U[0], -U[1], -U[2], D[0], D[1],
+                      D[2], O[0], O[1], O[2]);
+    return text;
 }

@@ -5,6 +5,7 @@
 // misses stay empty.
 
 #include <string>
+#include <vector>
 
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -12,7 +13,7 @@
 struct CRangeView {
     float origin[3] = {0, 0, 0};    // ray start of pixel (0, 0)
     float column[3] = {1, 0, 0};    // unit step from one column to the next
-    float row[3] = {0, 1, 0};       // unit step from one row to the next
+    float row[3] = {0, -1, 0};      // unit step from one row to the next: column x direction
     float direction[3] = {0, 0, -1}; // the rays' direction
     float spacing = 0.1f;
     int columns = 0;
@@ -25,8 +26,8 @@ struct CRangeView {
 int CastRangeImage(CObjTriMesh& mesh, const CRangeView& view, CObjPtCloud& out, std::vector<float>* depths = nullptr);
 
 // A view of width x height mm centred on the line through centre along direction (unit), the
-// columns along columnAxis (unit, perpendicular to it) and the rows along direction x
-// columnAxis; the rays start outside the mesh's box.
+// columns along columnAxis (unit, perpendicular to it) and the rows along columnAxis x
+// direction, as a grid scanner lays out its files; the rays start outside the mesh's box.
 CRangeView ViewAlong(CObjTriMesh& mesh, const float* centre, const float* direction, const float* columnAxis,
                      float width, float height, float spacing);
 // The occlusal side of the right molars and premolars of the upper scan "upper_ios_100k" (its
@@ -40,3 +41,9 @@ bool ReadDentalScan(const std::string& file, CObjTriMesh& mesh);
 // The range image of UpperMolarView cast onto "upper_ios_100k.stl" at the spacing, with its
 // view; false when the scan cannot be read.
 bool UpperMolarImage(float spacing, CObjPtCloud& image, CRangeView& view);
+
+// The ".dat" scan file of a cast range image (depths as CastRangeImage gives them, the spacing
+// taken as the scanner resolution): the "%d  %d" size line, one line of depth values per row
+// (0 where the ray missed) and the transform line that places the grid reader's points
+// (-i s, -j s, v s) onto the cast hits.
+std::string ScanFileText(const CRangeView& view, const std::vector<float>& depths);
