@@ -3,7 +3,7 @@
 // /tmp): a UV sphere of about 80,000 vertices 0.3 voxel too large is moved onto the edge by the
 // max gradient method, on one thread and on all, with a 20 MB slab buffer (two slabs) and with
 // the whole model in one slab. Counters: vertices per second and the worst distance from the
-// true surface afterwards (voxels).
+// true surface afterwards (voxels, worst and mean).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -83,6 +83,7 @@ void BM_OptimizeContour(benchmark::State& state)
     const std::filesystem::path& path = ModelFile();
     CObjTriMesh& source = const_cast<CObjTriMesh&>(Source());
     float worst = 0;
+    double mean = 0;
     for (auto _ : state) {
         CQNLCTContour contour;
         CObjTriMesh result;
@@ -91,12 +92,18 @@ void BM_OptimizeContour(benchmark::State& state)
             return;
         }
         worst = 0;
-        for (const CQNLPt& p : result.m_Points)
-            worst = std::max(worst, std::fabs(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z) / kPixel - kRadius));
+        mean = 0;
+        for (const CQNLPt& p : result.m_Points) {
+            const float error = std::fabs(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z) / kPixel - kRadius);
+            worst = std::max(worst, error);
+            mean += error;
+        }
+        mean /= double(result.GetNumPoints());
     }
     state.counters["vertices/s"] =
         benchmark::Counter(double(source.GetNumPoints()) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["worst_voxels"] = worst;
+    state.counters["mean_voxels"] = mean;
     state.counters["threads"] = threads.Count();
 }
 // Threads (0: all processors) x slab buffer in MB (-1: 500 MB, the whole model).
@@ -105,6 +112,7 @@ BENCHMARK(BM_OptimizeContour)
     ->Args({0, 20})
     ->Args({0, -1})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Iterations(3);
 
 } // namespace

@@ -107,7 +107,7 @@ extern const CQNLDialogTemplate kCreateModelTemplate, kCreateModelNewTemplate, k
 
 // The intraoral tools.
 extern const CQNLDialogTemplate kIOScanSimTemplate, kIOAddPosErrorTemplate, kIOCreateCurveTemplate, kIOOptionsTemplate,
-    kGingivaPressureTemplate;
+    kGingivaPressureTemplate, kScanSimTemplate;
 
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
@@ -157,6 +157,6 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kCTContourTemplate,
         &kCreateModelTemplate, &kCreateModelNewTemplate, &kUnifyZLevelTemplate, &kCreateModelBaseTemplate,
         &kIOScanSimTemplate, &kIOAddPosErrorTemplate, &kIOCreateCurveTemplate, &kIOOptionsTemplate,
-        &kGingivaPressureTemplate};
+        &kGingivaPressureTemplate, &kScanSimTemplate};
     return templates;
 }

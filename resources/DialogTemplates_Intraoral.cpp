@@ -1,5 +1,6 @@
 // Dialog templates of the intraoral tools: "IO Scan Simulation" (482), "Add Positioning Error"
-// (483), "Create IO Curve" (444), the intraoral "Options" (396) and "Gingiva Pressure" (484).
+// (483), "Create IO Curve" (444), the intraoral "Options" (396) and "Gingiva Pressure" (484);
+// and the framework's "Scan Simulation" (480).
 #include "platform/CQNLDialogTemplate.h"
 #include "platform/CQNLUserInterface.h"
 #include "resources/IntraoralIds.h"
@@ -15,14 +16,29 @@ void EditRow(std::vector<CQNLControlTemplate>& controls, const char* label, int 
     controls.push_back({IDC_STATIC, K::kStatic, unit, 122, y + 2, 14, 10});
 }
 
-std::vector<CQNLControlTemplate> ScanSimControls()
+struct CEditRowText {
+    const char* label;
+    int id;
+    const char* unit;
+};
+
+// "Scanner Parameters:" above the rows of edits, then OK and "Abbrechen".
+std::vector<CQNLControlTemplate> ScannerControls(const std::vector<CEditRowText>& rows)
 {
     std::vector<CQNLControlTemplate> c = {{IDC_STATIC, K::kStatic, "Scanner Parameters:", 7, 6, 120, 10}};
-    const struct {
-        const char* label;
-        int id;
-        const char* unit;
-    } rows[] = {
+    int y = 20;
+    for (const auto& row : rows) {
+        EditRow(c, row.label, row.id, row.unit, y);
+        y += 16;
+    }
+    c.push_back({IDOK, K::kPushButton, "OK", 22, y + 6, 50, 14, kStyleDefault});
+    c.push_back({IDCANCEL, K::kPushButton, "Abbrechen", 78, y + 6, 50, 14});
+    return c;
+}
+
+std::vector<CQNLControlTemplate> ScanSimControls()
+{
+    return ScannerControls({
         {"Width:", IDC_IOSIM_WIDTH, "mm"},
         {"Height:", IDC_IOSIM_HEIGHT, "mm"},
         {"Point Resolution:", IDC_IOSIM_POINT_RES, "mm"},
@@ -31,15 +47,20 @@ std::vector<CQNLControlTemplate> ScanSimControls()
         {"Noise X:", IDC_IOSIM_NOISE_X, "mm"},
         {"Noise Y:", IDC_IOSIM_NOISE_Y, "mm"},
         {"Noise Z:", IDC_IOSIM_NOISE_Z, "mm"},
-    };
-    int y = 20;
-    for (const auto& row : rows) {
-        EditRow(c, row.label, row.id, row.unit, y);
-        y += 16;
-    }
-    c.push_back({IDOK, K::kPushButton, "OK", 22, 150, 50, 14, kStyleDefault});
-    c.push_back({IDCANCEL, K::kPushButton, "Abbrechen", 78, 150, 50, 14});
-    return c;
+    });
+}
+
+std::vector<CQNLControlTemplate> FrameworkScanSimControls()
+{
+    return ScannerControls({
+        {"Width:", IDC_IOSIM_WIDTH, "mm"},
+        {"Height:", IDC_IOSIM_HEIGHT, "mm"},
+        {"X Resolution:", IDC_SIM_X_RES, "Pixel"},
+        {"Y Resolution:", IDC_SIM_Y_RES, "Pixel"},
+        {"Angle Frustum:", IDC_SIM_FRUSTUM, "\u00b0"},
+        {"Hit Angle:", IDC_IOSIM_HIT_ANGLE, "\u00b0"},
+        {"Max Depth:", IDC_SIM_MAX_DEPTH, "mm"},
+    });
 }
 
 std::vector<CQNLControlTemplate> PosErrorControls()
@@ -67,6 +88,9 @@ std::vector<CQNLControlTemplate> CreateCurveControls()
 
 extern const CQNLDialogTemplate kIOScanSimTemplate{
     IDD_IO_SCAN_SIM, "IO Scan Simulation", 139, 170, kDialogToolWindow, ScanSimControls()};
+
+extern const CQNLDialogTemplate kScanSimTemplate{
+    IDD_SCAN_SIM, "Scan Simulation", 139, 156, kDialogToolWindow, FrameworkScanSimControls()};
 
 extern const CQNLDialogTemplate kIOAddPosErrorTemplate{
     IDD_IO_ADD_POS_ERROR, "Add Positioning Error", 139, 84, 0, PosErrorControls()};

@@ -1,8 +1,10 @@
 #pragma once
 // Template and control ids of the intraoral tools: the scan simulation, the positioning error,
-// the dental-arch curve, the intraoral options and the gingiva pressure.
+// the dental-arch curve, the intraoral options and the gingiva pressure; and of the framework's
+// scan simulation tool.
 
 enum : int {
+    IDD_SCAN_SIM = 480,
     IDD_IO_OPTIONS = 396,
     IDD_IO_CREATE_CURVE = 444,
     IDD_IO_SCAN_SIM = 482,
@@ -18,6 +20,13 @@ enum : int {
     IDC_IOSIM_NOISE_X = 1623,
     IDC_IOSIM_NOISE_Y = 1624,
     IDC_IOSIM_NOISE_Z = 1625,
+
+    // Scan simulation (480): width and height as above, then resolutions, frustum, hit angle
+    // (as above) and depth.
+    IDC_SIM_X_RES = 1483,
+    IDC_SIM_Y_RES = 1484,
+    IDC_SIM_FRUSTUM = 1485,
+    IDC_SIM_MAX_DEPTH = 1487,
 
     // Positioning error (483).
     IDC_IOPOS_ROTATION = 1624,

@@ -360,3 +360,50 @@ TEST_F(CTContour, RunsThatCannotWorkFailBeforeAnyVertexMoves)
         EXPECT_FALSE(c.m_VoxelFile.m_File.IsOpen()) << cs.what;
     }
 }
+
+TEST_F(CTContour, TheLastVertexInZOrderIsProcessedWithASlabThatHoldsItsLine)
+{
+    // A material edge at x = voxel 20.25 (bright below), the same on every slice, and a
+    // vertical strip 0.3 voxel beyond it at slices 5 to 8 whose last vertex reaches up to
+    // slice 30 alone. Slabs of 10 slices: that vertex needs a slab of its own.
+    const float s = 0.1f;
+    const fs::path path = Write("edge.rek", MakeVolume(40, 40, 40, 16, [](int i, int, int) {
+        return 1.0f / (1.0f + std::exp((float(i) - 20.25f) / 0.4f));
+    }), 100, 100);
+    const float xMin = s / 2 - 64 * s / 2, yMin = xMin, zMin = -39 * s / 2;
+    const float x = xMin + 20.55f * s;
+    CObjTriMesh strip;
+    auto at = [&](float y, float z) {
+        strip.AddPoint({x, yMin + y * s, zMin + z * s});
+        return strip.GetNumPoints() - 1;
+    };
+    auto tri = [&](int a, int b, int c) {  // corners in y, then z order: the normal is +x
+        CQNLMeshTri t;
+        t.v[0] = a;
+        t.v[1] = b;
+        t.v[2] = c;
+        strip.AddTriangle(t);
+    };
+    int grid[5][4];
+    for (int i = 0; i < 5; ++i)
+        for (int k = 0; k < 4; ++k)
+            grid[i][k] = at(15.0f + 2 * i, 5.5f + k);
+    for (int i = 0; i + 1 < 5; ++i)
+        for (int k = 0; k + 1 < 4; ++k) {
+            tri(grid[i][k], grid[i + 1][k], grid[i + 1][k + 1]);
+            tri(grid[i][k], grid[i + 1][k + 1], grid[i][k + 1]);
+        }
+    const int top = at(20.0f, 30.5f);
+    tri(grid[2][3], grid[3][3], top);
+    strip.CalcBoundingBox();
+
+    CMonitorLogCapture log;
+    CQNLCTContour c;
+    CObjTriMesh result;
+    ASSERT_EQ(c.Optimize(strip, 1, 3, 3, 0.01f, 0.01f, 0.01f, 0.01f, 1, 10 * 0.0030518f + 1e-6f, path, result), 0);
+    EXPECT_TRUE(log.Has("numVolSlices = 10\n"));
+    EXPECT_TRUE(log.Has("i = 20, cur slice = 30, slices = 27...36"));
+    for (int v = 0; v < result.GetNumPoints(); ++v)
+        EXPECT_NEAR((result.m_Points[size_t(v)].x - xMin) / s, 20.25f, 0.1f) << v;
+    EXPECT_NEAR((result.m_Points[size_t(top)].x - xMin) / s, 20.25f, 0.1f) << "the last vertex moved too";
+}

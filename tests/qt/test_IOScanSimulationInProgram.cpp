@@ -40,8 +40,8 @@ TEST(IOScanSimulationInProgram, TwoPicksOnAScanGiveTwoSimulatedScansAndUndoTakes
     QApplication::processEvents();
     ShiftClick(pane, onModel[2 * onModel.size() / 3]);
     QApplication::processEvents();
-    ASSERT_EQ(tool->m_Scans.size(), 2u) << "each pick on the model took a scan";
-    for (const CObjPtCloud* s : tool->m_Scans)
+    ASSERT_EQ(tool->m_Scans.m_Clouds.size(), 2u) << "each pick on the model took a scan";
+    for (const CObjPtCloud* s : tool->m_Scans.m_Clouds)
         EXPECT_GT(s->GetNumPoints(), 1000);
 
     QTest::mouseClick(ControlOf<QPushButton>(*tool, IDOK), Qt::LeftButton);

@@ -56,12 +56,12 @@ TEST_F(IOScanSimTool, ThreePicksGiveThreeScansInOneStepAfterOk)
     EXPECT_TRUE(log.Has("Width = 4.0, height = 2.0, point res = 0.020, line res = 0.150, angHit = 100.0\u00b0, "
                         "noiseX = 0.010, noiseY = 0.000, noiseZ = 0.010\n"))
         << log.Text();
-    ASSERT_EQ(tool->m_Scans.size(), 3u);
+    ASSERT_EQ(tool->m_Scans.m_Clouds.size(), 3u);
     EXPECT_EQ(tool->m_FrameOutline.GetNumPoints(), 4);
     // Each scan looks at the picked point: 201 x 13 rays, all on the sheet.
-    EXPECT_EQ(tool->m_Scans[1]->GetNumPoints(), 201 * 13);
+    EXPECT_EQ(tool->m_Scans.m_Clouds[1]->GetNumPoints(), 201 * 13);
     float c[3];
-    tool->m_Scans[1]->GetCenter(c);
+    tool->m_Scans.m_Clouds[1]->GetCenter(c);
     EXPECT_NEAR(c[0], 3.0f, 0.01f);
     EXPECT_NEAR(c[1], 2.0f, 0.01f);
     EXPECT_EQ(CountObjects(), 1) << "scans stay with the tool until OK";
@@ -91,7 +91,7 @@ TEST_F(IOScanSimTool, EscDiscardsTheScansAndOkWithoutScansAddsNothing)
     Doc().m_Undo.Begin("Earlier Step");
     Doc().m_Undo.RecordCreatedId(static_cast<unsigned>(m_pSheet->GetId()));
     Pick(*tool, 0, 0);
-    ASSERT_EQ(tool->m_Scans.size(), 1u);
+    ASSERT_EQ(tool->m_Scans.m_Clouds.size(), 1u);
     tool->OnEscape(27, 1, 0);
     EXPECT_EQ(View().GetActiveElement(), nullptr);
     EXPECT_EQ(CountObjects(), 1);
@@ -112,16 +112,16 @@ TEST_F(IOScanSimTool, UnscannableParametersAreRefusedWithAMessage)
         HeadlessUI().Reset();
         tool->SetDlgItemText(IDC_IOSIM_LINE_RES, text);
         Pick(*tool, 0, 0);
-        EXPECT_TRUE(tool->m_Scans.empty()) << text;
+        EXPECT_TRUE(tool->m_Scans.m_Clouds.empty()) << text;
         ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u) << text;
         EXPECT_NE(HeadlessUI().m_Messages[0].find("cannot be scanned"), std::string::npos);
     }
     // Text that is no number leaves the last value: the scan is refused again.
     tool->SetDlgItemText(IDC_IOSIM_LINE_RES, "abc");
     Pick(*tool, 0, 0);
-    EXPECT_TRUE(tool->m_Scans.empty());
+    EXPECT_TRUE(tool->m_Scans.m_Clouds.empty());
     tool->SetDlgItemText(IDC_IOSIM_LINE_RES, "0.5");
     Pick(*tool, 0, 0);
-    EXPECT_EQ(tool->m_Scans.size(), 1u);
+    EXPECT_EQ(tool->m_Scans.m_Clouds.size(), 1u);
     tool->OnButtonClicked(IDCANCEL);
 }

@@ -44,12 +44,6 @@ CIOScanSimDlg::CIOScanSimDlg() : CInteractionDlg(IDD_IO_SCAN_SIM)
     m_FrameOutline.m_DisplayFlags = CObjPtCloud::kFlagLineClosed;
 }
 
-CIOScanSimDlg::~CIOScanSimDlg()
-{
-    for (CObjPtCloud* scan : m_Scans)
-        delete scan;
-}
-
 bool CIOScanSimDlg::OnInitDialog()
 {
     CInteractionDlg::OnInitDialog();
@@ -123,7 +117,7 @@ void CIOScanSimDlg::TakeScan()
     auto* scan = new CObjPtCloud;
     const int result = m_Simulation.Scan(m_Position, m_WidthAxis, m_HeightAxis, scan);
     if (result == 0 && scan->GetNumPoints() > 0) {
-        m_Scans.push_back(scan);
+        m_Scans.m_Clouds.push_back(scan);
         if (m_pDoc)
             m_pDoc->UpdateAllViews(1);
         return;
@@ -137,30 +131,13 @@ void CIOScanSimDlg::TakeScan()
 
 void CIOScanSimDlg::UpdateFrameOutline()
 {
-    m_FrameOutline.Clear();
-    const float w = m_Simulation.m_fWidth / 2.0f, h = m_Simulation.m_fHeight / 2.0f;
-    const float corners[4][2] = {{-w, -h}, {w, -h}, {w, h}, {-w, h}};
-    for (const auto& c : corners) {
-        CQNLPt p;
-        p.x = m_Position[0] + c[0] * m_WidthAxis[0] + c[1] * m_HeightAxis[0];
-        p.y = m_Position[1] + c[0] * m_WidthAxis[1] + c[1] * m_HeightAxis[1];
-        p.z = m_Position[2] + c[0] * m_WidthAxis[2] + c[1] * m_HeightAxis[2];
-        p.colour = 0xC0C0C0;
-        p.state = 0;
-        m_FrameOutline.AddPoint(p);
-    }
-    m_FrameOutline.CalcBoundingBox();
+    QnlScanFieldCorners(m_Position, m_WidthAxis, m_HeightAxis, m_Simulation.m_fWidth, m_Simulation.m_fHeight,
+                        m_FrameOutline);
 }
 
 void CIOScanSimDlg::DrawOverlay()
 {
-    // 255 is clamped to full intensity: white; the newest scan is green.
-    glColor3f(255.0f, 255.0f, 255.0f);
-    for (size_t i = 0; i < m_Scans.size(); ++i) {
-        if (i + 1 == m_Scans.size())
-            glColor3f(0.0f, 255.0f, 0.0f);
-        m_Scans[i]->Draw(1, 0);
-    }
+    m_Scans.Draw();
     if (m_FrameOutline.GetNumPoints() > 0) {
         glColor3f(0.6666f, 0.0f, 0.6666f);
         m_FrameOutline.Draw(1, 0);
@@ -181,18 +158,7 @@ void CIOScanSimDlg::OnCancel()
 
 void CIOScanSimDlg::PostNcDestroy()
 {
-    if (m_bAccepted && !m_Scans.empty() && m_pDoc && !m_Objects.empty()) {
-        CQNLObject* source = m_Objects.front();
-        m_pDoc->m_Undo.Begin("Scan Simulation");
-        for (size_t i = 0; i < m_Scans.size(); ++i) {
-            CObjPtCloud* scan = m_Scans[i];
-            m_pDoc->AddObject(source, scan, 1);
-            scan->SetName(source->GetName() + StrFormat("_scan%02d", static_cast<int>(i)));
-            scan->SetGroupName("Simulated");
-            scan->SetColorIndex(scan->GetId());
-        }
-        m_Scans.clear();
-        m_pDoc->UpdateAllViews(1);
-    }
+    if (m_bAccepted && m_pDoc && !m_Objects.empty())
+        m_Scans.HandOver(*m_pDoc, m_Objects.front());
     CInteractionDlg::PostNcDestroy();
 }

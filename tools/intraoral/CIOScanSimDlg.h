@@ -11,11 +11,11 @@
 #include "app/view/CInteractionDlg.h"
 #include "objects/CObjPtCloud.h"
 #include "registration/CIOScanSimulation.h"
+#include "tools/intraoral/CSimulatedScans.h"
 
 class CIOScanSimDlg : public CInteractionDlg {
 public:
     CIOScanSimDlg();
-    ~CIOScanSimDlg() override;
 
     bool OnInitDialog() override;
     void OnOK() override;
@@ -36,8 +36,7 @@ public:
     float m_Position[3] = {0, 0, 0};
     float m_WidthAxis[3] = {1, 0, 0};
     float m_HeightAxis[3] = {0, 1, 0};
-    // Scans in the order taken; owned by the tool until OK hands them to the document.
-    std::vector<CObjPtCloud*> m_Scans;
+    CSimulatedScans m_Scans;
     bool m_bAccepted = false;
     CObjPtCloud m_FrameOutline;
     CIOScanSimulation m_Simulation;
