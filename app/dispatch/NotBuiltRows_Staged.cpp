@@ -14,7 +14,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
 {
     using enum EQnlRowArg;
     constexpr int kLine = CQNLObject::kPtCloud;
-    constexpr int kMesh = CQNLObject::kTriMesh;
     constexpr auto kStage1Out = EQnlStageExclusion::kStage1;
     struct Row {
         int id;
@@ -25,11 +24,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
     const Row table[] = {
         {33391, {{"Select Stump Scans", {kLine}, 0, kStage1Out}}, {"CPlenk_Main::JawAlignment", {kStage1, kStage2}}},
         {33392, {{"Select Stump Scans", {kLine}, 0, kStage1Out}}, {"CPlenk_JawAlign::JawAlignScans", {kStage1, kStage2}}},
-        // Align Jaw asks twice; the buccal scan is chosen among objects of neither earlier stage.
-        {33415,
-         {{"Select Jaw Scans", {kLine, kMesh}, 0, kStage1Out},
-          {"Select Buccal Scan", {kMesh}, 1, EQnlStageExclusion::kStages1And2}},
-         {"CQNLJawAlignFunc::AlignJaw", {kStage1, kStage2, kStage3}}},
     };
     for (const Row& row : table)
         rows.Register(row.id, QnlStagedRow(row.requests, row.operation, row.ending));
