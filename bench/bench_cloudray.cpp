@@ -25,7 +25,7 @@
 #include "objects/CObjTriMesh.h"
 
 #ifdef QNL_HAVE_EMBREE
-#include <embree3/rtcore.h>
+#include "bench/EmbreeScene.h"
 #endif
 
 namespace {
@@ -91,30 +91,8 @@ void BM_IsPartVisible(benchmark::State& state)
 }
 
 #ifdef QNL_HAVE_EMBREE
-// Embree's scene over the mesh's triangles, committed (its BVH built).
-RTCScene EmbreeScene(RTCDevice device, const CObjTriMesh& mesh)
-{
-    RTCScene scene = rtcNewScene(device);
-    RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
-    auto* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
-                                                                 3 * sizeof(float), mesh.m_Points.size()));
-    for (size_t i = 0; i < mesh.m_Points.size(); ++i)
-        vertices[3 * i] = mesh.m_Points[i].x, vertices[3 * i + 1] = mesh.m_Points[i].y,
-                     vertices[3 * i + 2] = mesh.m_Points[i].z;
-    auto* indices = static_cast<unsigned*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
-                                                                   3 * sizeof(unsigned), mesh.m_Triangles.size()));
-    for (size_t t = 0; t < mesh.m_Triangles.size(); ++t)
-        for (int k = 0; k < 3; ++k)
-            indices[3 * t + k] = static_cast<unsigned>(mesh.m_Triangles[t].v[k]);
-    rtcCommitGeometry(geometry);
-    rtcAttachGeometry(scene, geometry);
-    rtcReleaseGeometry(geometry);
-    rtcCommitScene(scene);
-    return scene;
-}
-
-// Embree's BVH build over the scan (the buffers filled and the scene committed), on the
-// threads Embree starts itself (its device is made outside the timing).
+// Embree's BVH build over the scan (device, buffers and committed scene) on the threads Embree
+// starts itself, as many as the argument.
 void BM_EmbreeBuild(benchmark::State& state)
 {
     RayData* d = Data();
@@ -123,13 +101,10 @@ void BM_EmbreeBuild(benchmark::State& state)
         return;
     }
     const std::string config = "threads=" + std::to_string(state.range(0));
-    RTCDevice device = rtcNewDevice(config.c_str());
     for (auto _ : state) {
-        RTCScene scene = EmbreeScene(device, *d->mesh);
-        benchmark::DoNotOptimize(scene);
-        rtcReleaseScene(scene);
+        const CEmbreeScene embree(*d->mesh, config.c_str());
+        benchmark::DoNotOptimize(embree.Scene());
     }
-    rtcReleaseDevice(device);
 }
 BENCHMARK(BM_EmbreeBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -141,8 +116,9 @@ void BM_EmbreeFirstHit(benchmark::State& state)
         return;
     }
     CBenchThreads threads(state.range(0));
-    RTCDevice device = rtcNewDevice(nullptr);
-    RTCScene scene = EmbreeScene(device, *d->mesh);
+    const CObjTriMesh& mesh = *d->mesh;
+    const CEmbreeScene embree(mesh);
+    RTCScene scene = embree.Scene();
 
     const std::vector<CQNLPt>& origins = d->lifted.m_Points;
     const long long n = static_cast<long long>(origins.size());
@@ -169,8 +145,6 @@ void BM_EmbreeFirstHit(benchmark::State& state)
         visible += static_cast<size_t>(s);
     state.counters["visible"] = static_cast<double>(visible);
     state.SetItemsProcessed(state.iterations() * n);
-    rtcReleaseScene(scene);
-    rtcReleaseDevice(device);
 }
 BENCHMARK(BM_EmbreeFirstHit)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
