@@ -4,7 +4,7 @@
 // Defaults; "Matching" (33154) goes through the main window's command route, all scans are
 // chosen, "Match Scans" opens folded at the top right of the main window and is confirmed;
 // the matched scans replace the shots within 0.05 mm of their true places and the two
-// convergence windows show.
+// convergence windows show. And "Pre-Registrate" on one scan with its transform file.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -150,4 +150,60 @@ TEST(VeltMatchingInProgram, OptionsDefaultsThenMatchingOfAShotSeries)
         }
     EXPECT_EQ(windows, 2);
     QApplication::processEvents();
+}
+
+// "Pre-Registrate" (33162) in the real program: the lone scan is taken at once, the file dialog
+// "Import Trafo" is answered with the scan's "*.bin" transform, the moved scan replaces it in
+// "Pre-Registrated" with its position in the scan id, and Edit > Undo brings the source back.
+TEST(VeltMatchingInProgram, PreRegistrationOfAScanByItsTransformFile)
+{
+    const std::string file = SharedDataPath("dental/upper_ios_100k.stl");
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "shared scan folder absent: " << file;
+    UseFreshSettings("qt-velt-preregistration");
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    CMessageBoxesFail noMessages;
+    CObjTriMesh mesh;
+    ASSERT_EQ(CQNLImportData(1).ReadSTL(file, &mesh), 0);
+    const Shot shot = std::move(ShootSeries(mesh, {{40, 72}}).front());
+    auto* scan = new CObjPtCloud(shot.local);
+    scan->SetName("tilt_40_rot_072");
+    run.Doc().AddObject(nullptr, scan, 0);
+    // The transform file: the rotation column by column, then the translation.
+    const std::filesystem::path dir = TestTempDir("qt-velt-trafo");
+    const std::string trafo = (dir / "tilt_40_rot_072.bin").string();
+    std::vector<float> values;
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            values.push_back(shot.pose.R[3 * r + c]);
+    values.insert(values.end(), shot.pose.t, shot.pose.t + 3);
+    velt_files::WriteBinaryTrafo(trafo, values);
+
+    bool chosen = false;
+    AnswerFileDialog(trafo, chosen);
+    ASSERT_TRUE(SendFrameCommand(33162)) << "the frame offers the pre-registration";
+    WaitFor(chosen);
+    ASSERT_TRUE(chosen) << "the file dialog appeared";
+    QApplication::processEvents();
+
+    const std::vector<CQNLObject*> objects = DocumentObjects(run.Doc());
+    ASSERT_EQ(objects.size(), 1u);
+    auto* moved = dynamic_cast<CObjPtCloud*>(objects[0]);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NE(moved, scan);
+    EXPECT_EQ(moved->GetGroupName(), "Pre-Registrated");
+    EXPECT_EQ(moved->GetName(), "tilt_40_rot_072");
+    int tilt = 0, rotation = 0;
+    CVeltTools::UnpackPosition(moved->m_nScanId, tilt, rotation);
+    EXPECT_EQ(rotation, 72);
+    EXPECT_EQ(tilt, 33) << "the elevation atan(sin 40) of the direction of tilt 40";
+    float expected[3];
+    shot.pose.Apply(&shot.local.m_Points[0].x, expected);
+    EXPECT_NEAR(moved->m_Points[0].x, expected[0], 1e-3f);
+    EXPECT_NEAR(moved->m_Points[0].z, expected[2], 1e-3f);
+
+    ASSERT_TRUE(run.Choose("Undo Pre-Registration", "&Edit")) << "the entry names the step";
+    QApplication::processEvents();
+    EXPECT_EQ(DocumentObjects(run.Doc()), (std::vector<CQNLObject*>{scan}));
 }
