@@ -17,14 +17,6 @@ using enum EQnlRowArg;
 
 static void RegisterNotBuiltEditingRows(CQNLCommandRows& rows)
 {
-    const std::pair<int, const char*> onStage1[] = {
-        {33404, "CQNLInEarTools::SplitPolylines"},
-        {33405, "CQNLInEarTools::FilterPolylines"},
-        {33406, "CQNLInEarTools::MeshPolylines"},
-    };
-    for (const auto& [id, name] : onStage1)
-        rows.Register(id, QnlDirectRow({name, {kStage1}}));
-
     // Tool dialogs on the stage-1 selection; those on template 357 live only as the views'
     // active interaction element.
     const std::pair<int, const char*> tools[] = {
