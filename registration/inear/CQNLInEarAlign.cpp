@@ -10,20 +10,13 @@
 #include "platform/CQNLUserInterface.h"
 #include "registration/CQNLFixPtMatching.h"
 #include "registration/CQNLMultiMatching.h"
+#include "registration/RegistrationSupport.h"
 
 namespace {
 constexpr float kQuarterPi = 0.7853982f;
 constexpr int kMinPairs = 10;
 // Parameter mask of the fit: the three rotations frozen, the translation free.
 constexpr uint8_t kTranslationOnly = 0x38;
-
-void Unpack(const float* record, float* R, float* t)
-{
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            R[3 * r + c] = record[3 * c + r];
-    t[0] = record[9], t[1] = record[10], t[2] = record[11];
-}
 } // namespace
 
 void CQNLInEarAlign::FindRayHits(CObjPtCloud* samples, CObjTriMesh* reference, CObjPtCloud* samplesOut,
@@ -76,7 +69,7 @@ int CQNLInEarAlign::AlignScan(CObjTriMesh* scan, const std::vector<CObjTriMesh*>
     if (CQNLFixPtMatching().PreRegister(samples, hits, true, record, kTranslationOnly, true) < 0)
         return -1;
     float R[9], t[3];
-    Unpack(record, R, t);
+    QnlUnpackTransform(record, R, t);
     if (placementOnly) {
         *destination = *scan;
         destination->SetRotation(R);
@@ -106,7 +99,7 @@ int CQNLInEarAlign::MatchAllScans(const std::vector<CObjTriMesh*>& scans, std::v
         return -1;
     for (size_t i = 0; i < scans.size(); ++i) {
         float R[9], t[3];
-        Unpack(&records[12 * i], R, t);
+        QnlUnpackTransform(&records[12 * i], R, t);
         auto* moved = new CObjTriMesh;
         meshFunc.TransformMesh(scans[i], moved, R, t);
         results.push_back(moved);
