@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include "app/program/CAboutDlg.h"
+#include "app/program/CDravinOptionsDlg.h"
 #include "app/program/CIOOptionsDlg.h"
 #include "app/program/COptionDlg.h"
 #include "app/program/CVorlo_OptionsDlg.h"
@@ -41,6 +42,7 @@ enum : unsigned {
     ID_REGISTER_FILE_TYPES = 33499,
     ID_COPING_OPTIONS = 33356,
     ID_IO_OPTIONS = 33281,
+    ID_DRAVIN_OPTIONS = 33115,
 };
 
 // The module options commands and the dialogs they open.
@@ -49,7 +51,7 @@ struct CModuleOptions {
     const char* caption;
 };
 const CModuleOptions kModuleOptions[] = {
-    {33115, "Dravin Options"}, {33170, "Velt Options"}, {33214, "Plenk Options"},
+    {33170, "Velt Options"}, {33214, "Plenk Options"},
 };
 
 const char kExtensionList[] = ".asc; .ast; .pcr; .stl; .tcr; .xyz; .ois; .jdt; .sbp; .msh; .sbt; .off; .qnw; .den;";
@@ -155,6 +157,9 @@ bool CQNLApp::OnCommand(unsigned id)
     case ID_IO_OPTIONS:
         OnIntraoralOptions();
         return true;
+    case ID_DRAVIN_OPTIONS:
+        OnDravinOptions();
+        return true;
     default:
         return false;
     }
@@ -190,6 +195,7 @@ bool CQNLApp::OnUpdateCommand(CQNLCmdUI& cmdUI)
     case ID_REGISTER_FILE_TYPES:
     case ID_COPING_OPTIONS:
     case ID_IO_OPTIONS:
+    case ID_DRAVIN_OPTIONS:
         cmdUI.Enable(true);
         return true;
     case ID_TOGGLE_OUTPUT:
@@ -339,6 +345,14 @@ void CQNLApp::OnCopingOptions()
     m_nFullyRedMaxAveraging = dlg.m_nMaxAveraging;
     m_nFullyRedSmoothIterations = dlg.m_nIterations;
     m_fFullyRedSmoothNeighborhood = dlg.m_fNeighborhood;
+}
+
+void CQNLApp::OnDravinOptions()
+{
+    CDravinOptionsDlg dlg;
+    dlg.SetOptions(m_DravinOptions);
+    if (dlg.DoModal() == IDOK)
+        m_DravinOptions = dlg.GetOptions();
 }
 
 void CQNLApp::OnIntraoralOptions()
