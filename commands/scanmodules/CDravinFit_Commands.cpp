@@ -35,14 +35,15 @@ bool AskRadius(const std::string& caption, float& radius)
 // beside the cloud in the group; a failure shows "Fitting failed" and goes on.
 template <class Primitive>
 void FitEachCloud(CQNLDoc& doc, const std::vector<CQNLObject*>& selection, const std::string& step,
-                  const std::string& group, const std::function<int(CObjPtCloud*, Primitive*)>& fit)
+                  const std::string& group, const std::function<Primitive*()>& make,
+                  const std::function<int(CObjPtCloud*, Primitive*)>& fit)
 {
     const std::vector<CQNLObject*> objects = selection;
     CQNLToolboxCommand command(doc, step);
     for (CQNLObject* object : objects) {
         if (object->GetType() != CQNLObject::kPtCloud)
             continue;
-        auto* primitive = new Primitive;
+        Primitive* primitive = make();
         if (fit(static_cast<CObjPtCloud*>(object), primitive) != 0) {
             delete primitive;
             AfxMessageBox("Fitting failed");
@@ -59,7 +60,7 @@ void CDravinFitCircle::FitCircle(const std::vector<CQNLObject*>& selection)
     float radius = -1.0f;
     if (!m_pDoc || !AskRadius("Fit Circle", radius))
         return;
-    FitEachCloud<CObjCircle>(*m_pDoc, selection, "Fit Circle", "Fitted circle",
+    FitEachCloud<CObjCircle>(*m_pDoc, selection, "Fit Circle", "Fitted circle", [] { return new CObjCircle; },
                              [&](CObjPtCloud* cloud, CObjCircle* circle) { return FitCircleToCloud(cloud, radius, circle); });
 }
 
@@ -68,6 +69,6 @@ void CDravinFitCylinder::FitCylinder(const std::vector<CQNLObject*>& selection)
     float radius = -1.0f;
     if (!m_pDoc || !AskRadius("", radius))
         return;
-    FitEachCloud<CObjCylinder>(*m_pDoc, selection, "Fit Cylinder", "Fitted cylinder",
+    FitEachCloud<CObjCylinder>(*m_pDoc, selection, "Fit Cylinder", "Fitted cylinder", [] { return new CObjCylinder(0); },
                                [&](CObjPtCloud* cloud, CObjCylinder* cylinder) { return FitCloud(cloud, radius, cylinder); });
 }
