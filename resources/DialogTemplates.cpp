@@ -31,6 +31,8 @@ extern const CQNLDialogTemplate kAddNoiseTemplate,
 extern const CQNLDialogTemplate kVeltSmoothingTemplate, kSmoothGaussTemplate, kSmoothMetaTemplate;
 // The Dravin rotation-scanner module's dialogs.
 extern const CQNLDialogTemplate kDravinOptionsTemplate, kDravinRotMatchingTemplate;
+// The Velt scan module's dialogs.
+extern const CQNLDialogTemplate kVeltMatchingTemplate, kVeltMeshingTemplate, kVeltOptionsTemplate;
 // The detection commands' parameter dialogs.
 extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate, kDetectCylPickTemplate,
     kDetectCylNominalTemplate, kDetectPreplineTemplate, kSharpEdgeDetectionTemplate;
@@ -125,6 +127,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kSharpenMeshTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate, &kSmoothLaplaceTemplate,
         &kVeltSmoothingTemplate, &kSmoothGaussTemplate, &kSmoothMetaTemplate,
         &kDravinOptionsTemplate, &kDravinRotMatchingTemplate,
+        &kVeltMatchingTemplate, &kVeltMeshingTemplate, &kVeltOptionsTemplate,
         &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
         &kCompareSRadTemplate, &kCompareNewTemplate, &kInspectionMetaTemplate, &kBestFitTemplate, &kUniMatchTemplate,
         &kComparePointSTLTemplate,

@@ -26,11 +26,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
     const Row table[] = {
         {33391, {{"Select Stump Scans", {kLine}, 0, kStage1Out}}, {"CPlenk_Main::JawAlignment", {kStage1, kStage2}}},
         {33392, {{"Select Stump Scans", {kLine}, 0, kStage1Out}}, {"CPlenk_JawAlign::JawAlignScans", {kStage1, kStage2}}},
-        // Align Jaw asks twice; the buccal scan is chosen among objects of neither earlier stage.
-        {33415,
-         {{"Select Jaw Scans", {kLine, kMesh}, 0, kStage1Out},
-          {"Select Buccal Scan", {kMesh}, 1, EQnlStageExclusion::kStages1And2}},
-         {"CQNLJawAlignFunc::AlignJaw", {kStage1, kStage2, kStage3}}},
         // The hole-filling tool gets both lists before its window is made.
         {33433, {{"Select Boundaries", {kMesh, kLine}, 1, kStage1Out}}, {"CFillHolesManualDlg", {kStage1, kStage2}},
          kNoUpdate},

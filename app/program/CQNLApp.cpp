@@ -28,6 +28,7 @@ CQNLApp::CQNLApp()
     SetQnlProgress(&m_Progress);
     SetQnlSharedData(&m_SharedData);
     SetQnlDravinOptions(&m_DravinOptions);
+    SetQnlVeltOptions(&m_VeltOptions);
     SetQnlDisplaySwitchSource([] {
         const CQNLApp* app = QnlGetApp();
         return app ? app->GetDisplaySwitches() : CQNLDisplaySwitches();
@@ -74,6 +75,8 @@ CQNLApp::~CQNLApp()
         SetQnlSharedData(nullptr);
     if (&QnlDravinOptions() == &m_DravinOptions)
         SetQnlDravinOptions(nullptr);
+    if (&QnlVeltOptions() == &m_VeltOptions)
+        SetQnlVeltOptions(nullptr);
 }
 
 void CQNLApp::ReadSettings()

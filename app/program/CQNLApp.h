@@ -16,6 +16,7 @@
 #include "core/services/CQNLProgress.h"
 #include "platform/CQNLCommandTarget.h"
 #include "scanmodules/dravin/DravinOptions.h"
+#include "scanmodules/velt/VeltOptions.h"
 
 class CQNLMonitor;
 class CCastUpdateVersionDlg;
@@ -207,6 +208,9 @@ public:
     // Command 33115: the Dravin settings dialog (345) on the nine settings; OK copies every
     // value back, Cancel keeps them.
     void OnDravinOptions();
+    // Command 33170: the Velt options dialog (359) on the Velt option block; OK copies every
+    // value back, Cancel keeps the block.
+    void OnVeltOptions();
     // Command 33281: the intraoral options dialog (396) on the five intraoral values; OK copies
     // the values back, Cancel keeps them.
     void OnIntraoralOptions();
@@ -229,6 +233,9 @@ public:
     // The Dravin rotation-scanner settings: all 0 at every start, changed only by
     // OnDravinOptions, never stored in the profile; the module reads them as QnlDravinOptions().
     DravinOptions m_DravinOptions;
+    // The Velt scan module's options: all 0 at every start, changed only by OnVeltOptions,
+    // never stored in the profile; the module reads them as QnlVeltOptions().
+    VeltOptions m_VeltOptions;
     // The intraoral processing values: 0 (empty) at every start, changed only by
     // OnIntraoralOptions, never stored in the profile. Maximum side length of the meshing (mm),
     // its invert-normals switch, the smoothing iterations, the aligning search radius (a factor

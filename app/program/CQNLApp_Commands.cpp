@@ -12,6 +12,7 @@
 #include "app/program/CIOOptionsDlg.h"
 #include "app/program/COptionDlg.h"
 #include "app/program/CVorlo_OptionsDlg.h"
+#include "app/program/CVeltOptionsDlg.h"
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
 #include "app/program/CQNLFileTypesDlg.h"
@@ -41,6 +42,7 @@ enum : unsigned {
     ID_OBJECT_FLAG8 = 110,
     ID_REGISTER_FILE_TYPES = 33499,
     ID_COPING_OPTIONS = 33356,
+    ID_VELT_OPTIONS = 33170,
     ID_IO_OPTIONS = 33281,
     ID_DRAVIN_OPTIONS = 33115,
 };
@@ -51,7 +53,7 @@ struct CModuleOptions {
     const char* caption;
 };
 const CModuleOptions kModuleOptions[] = {
-    {33170, "Velt Options"}, {33214, "Plenk Options"},
+    {33214, "Plenk Options"},
 };
 
 const char kExtensionList[] = ".asc; .ast; .pcr; .stl; .tcr; .xyz; .ois; .jdt; .sbp; .msh; .sbt; .off; .qnw; .den;";
@@ -154,6 +156,9 @@ bool CQNLApp::OnCommand(unsigned id)
     case ID_COPING_OPTIONS:
         OnCopingOptions();
         return true;
+    case ID_VELT_OPTIONS:
+        OnVeltOptions();
+        return true;
     case ID_IO_OPTIONS:
         OnIntraoralOptions();
         return true;
@@ -194,6 +199,7 @@ bool CQNLApp::OnUpdateCommand(CQNLCmdUI& cmdUI)
     case ID_OBJECT_FLAG8:
     case ID_REGISTER_FILE_TYPES:
     case ID_COPING_OPTIONS:
+    case ID_VELT_OPTIONS:
     case ID_IO_OPTIONS:
     case ID_DRAVIN_OPTIONS:
         cmdUI.Enable(true);
@@ -353,6 +359,15 @@ void CQNLApp::OnDravinOptions()
     dlg.SetOptions(m_DravinOptions);
     if (dlg.DoModal() == IDOK)
         m_DravinOptions = dlg.GetOptions();
+}
+
+void CQNLApp::OnVeltOptions()
+{
+    CVeltOptionsDlg dlg;
+    dlg.m_Options = m_VeltOptions;
+    dlg.m_nMeshResolution = m_VeltOptions.MeshResolution;
+    if (dlg.DoModal() == IDOK)
+        m_VeltOptions = dlg.m_Options;
 }
 
 void CQNLApp::OnIntraoralOptions()
