@@ -92,6 +92,23 @@ M3 G(float alpha, float beta)
     return Mul(Rx(-alpha), Ry(-beta));
 }
 
+// out receives the positions R p + t of the points (normals zero), their box and the points'
+// average distance.
+void MovedPositions(const CObjPtCloud* points, const float* R, const float* t, CObjPtCloud* out)
+{
+    out->Clear();
+    out->m_Points.reserve(points->m_Points.size());
+    for (const CQNLPt& p : points->m_Points) {
+        CQNLPt q;
+        q.x = R[0] * p.x + R[1] * p.y + R[2] * p.z + t[0];
+        q.y = R[3] * p.x + R[4] * p.y + R[5] * p.z + t[1];
+        q.z = R[6] * p.x + R[7] * p.y + R[8] * p.z + t[2];
+        out->AddPoint(q);
+    }
+    out->CalcBoundingBox();
+    out->m_fAvgPointDistance = points->m_fAvgPointDistance;
+}
+
 } // namespace
 
 CDravinFitCylinder::CDravinFitCylinder()
@@ -145,20 +162,7 @@ int CDravinFitCylinder::FitCrossSection(const CObjPtCloud* points, const float* 
         for (int k = 0; k < 3; ++k)
             t[k] = -turned[k];
     }
-    m_WorkCloud.Clear();
-    m_WorkCloud.m_Points.reserve(points->m_Points.size());
-    for (const CQNLPt& p : points->m_Points) {
-        const float x[3] = {p.x, p.y, p.z};
-        float y[3];
-        m_pMath->TransformPoint(x, y, R, t);
-        CQNLPt q;
-        q.x = y[0];
-        q.y = y[1];
-        q.z = y[2];
-        m_WorkCloud.AddPoint(q);
-    }
-    m_WorkCloud.CalcBoundingBox();
-    m_WorkCloud.m_fAvgPointDistance = points->m_fAvgPointDistance;
+    MovedPositions(points, R, t, &m_WorkCloud);
     float centre[2] = {0.0f, 0.0f};
     float r = m_bFixedRadius ? radius : -1.0f;
     if (m_CircleFit.FitPlanarCircle(&m_WorkCloud, centre, r) != 0)
@@ -225,20 +229,7 @@ void CDravinFitCylinder::SetupLocalFrame(const CObjPtCloud* sample, const float*
     Apply(frame, P, LP);
     for (int k = 0; k < 3; ++k)
         c[k] = -LP[k];
-    local->Clear();
-    local->m_Points.reserve(sample->m_Points.size());
-    for (const CQNLPt& p : sample->m_Points) {
-        const float x[3] = {p.x, p.y, p.z};
-        float y[3];
-        m_pMath->TransformPoint(x, y, L, c);
-        CQNLPt q;
-        q.x = y[0];
-        q.y = y[1];
-        q.z = y[2];
-        local->AddPoint(q);
-    }
-    local->CalcBoundingBox();
-    local->m_fAvgPointDistance = sample->m_fAvgPointDistance;
+    MovedPositions(sample, L, c, local);
 }
 
 int CDravinFitCylinder::CalcResiduals(const CObjPtCloud* local, const float* p, CMathFloatVector& residual,
