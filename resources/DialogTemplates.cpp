@@ -40,7 +40,8 @@ extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate, kD
 extern const CQNLDialogTemplate kFitBSplineTemplate, kFitBezierTemplate, kFitBSplineSurfTemplate, kFitPolylineTemplate,
     kFitSSplineTemplate, kFitSSpline2Template, kFitCylinderTemplate, kFitObjectTemplate;
 // The curvature commands' parameter dialog and display windows.
-extern const CQNLDialogTemplate kSpiderCurvatureTemplate, kCurvaturePlotTemplate, kDisplayConfValTemplate;
+extern const CQNLDialogTemplate kSpiderCurvatureTemplate, kCurvaturePlotTemplate, kCurvPlotTemplate,
+    kDisplayConfValTemplate;
 // The inspection tools.
 extern const CQNLDialogTemplate kCompareSRadTemplate, kCompareNewTemplate, kInspectionMetaTemplate, kBestFitTemplate,
     kUniMatchTemplate, kComparePointSTLTemplate;
@@ -51,7 +52,7 @@ extern const CQNLDialogTemplate kCollapseEdgesTemplate, kReduceMeshTemplate, kRe
 // The stitching dialog.
 extern const CQNLDialogTemplate kStitchMeshesTemplate;
 extern const CQNLDialogTemplate kStitchPatchTemplate;
-extern const CQNLDialogTemplate kFillHoleTemplate;
+extern const CQNLDialogTemplate kFillHoleTemplate, kFillHolesManualTemplate;
 extern const CQNLDialogTemplate kCheckMeshTemplate;
 extern const CQNLDialogTemplate kRepairMeshTemplate;
 extern const CQNLDialogTemplate kEditTrianglesTemplate;
@@ -128,7 +129,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kVeltSmoothingTemplate, &kSmoothGaussTemplate, &kSmoothMetaTemplate,
         &kDravinOptionsTemplate, &kDravinRotMatchingTemplate,
         &kVeltMatchingTemplate, &kVeltMeshingTemplate, &kVeltOptionsTemplate,
-        &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
+        &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kCurvPlotTemplate, &kDisplayConfValTemplate,
         &kCompareSRadTemplate, &kCompareNewTemplate, &kInspectionMetaTemplate, &kBestFitTemplate, &kUniMatchTemplate,
         &kComparePointSTLTemplate,
         &kDetectLineTemplate, &kDetectCylinderTemplate, &kDetectCylPickTemplate, &kDetectCylNominalTemplate,
@@ -136,7 +137,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kFitBSplineTemplate, &kFitBezierTemplate, &kFitBSplineSurfTemplate, &kFitPolylineTemplate,
         &kFitSSplineTemplate, &kFitSSpline2Template, &kFitCylinderTemplate, &kFitObjectTemplate,
         &kDelaunayTemplate,
-        &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kStitchPatchTemplate, &kFillHoleTemplate, &kCheckMeshTemplate, &kRepairMeshTemplate, &kEditTrianglesTemplate, &kPrincCurvTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate, &kExposeUndercutsTemplate, &kBlockOutManualTemplate,
+        &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kStitchPatchTemplate, &kFillHoleTemplate, &kFillHolesManualTemplate, &kCheckMeshTemplate, &kRepairMeshTemplate, &kEditTrianglesTemplate, &kPrincCurvTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate, &kExposeUndercutsTemplate, &kBlockOutManualTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
         &kMarkingColorsTemplate, &kRetentionBeadsTemplate,
         &kRetentionAreaTemplate, &kOccRestTemplate,
