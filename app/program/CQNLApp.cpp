@@ -29,6 +29,7 @@ CQNLApp::CQNLApp()
     SetQnlSharedData(&m_SharedData);
     SetQnlDravinOptions(&m_DravinOptions);
     SetQnlVeltOptions(&m_VeltOptions);
+    SetQnlPlenkOptions(&m_PlenkOptions);
     SetQnlDisplaySwitchSource([] {
         const CQNLApp* app = QnlGetApp();
         return app ? app->GetDisplaySwitches() : CQNLDisplaySwitches();
@@ -77,6 +78,8 @@ CQNLApp::~CQNLApp()
         SetQnlDravinOptions(nullptr);
     if (&QnlVeltOptions() == &m_VeltOptions)
         SetQnlVeltOptions(nullptr);
+    if (&QnlPlenkOptions() == &m_PlenkOptions)
+        SetQnlPlenkOptions(nullptr);
 }
 
 void CQNLApp::ReadSettings()

@@ -12,6 +12,7 @@
 #include "app/program/CIOOptionsDlg.h"
 #include "app/program/COptionDlg.h"
 #include "app/program/CVorlo_OptionsDlg.h"
+#include "app/program/CPlenk_OptionsDlg.h"
 #include "app/program/CVeltOptionsDlg.h"
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
@@ -43,17 +44,9 @@ enum : unsigned {
     ID_REGISTER_FILE_TYPES = 33499,
     ID_COPING_OPTIONS = 33356,
     ID_VELT_OPTIONS = 33170,
+    ID_PLENK_OPTIONS = 33214,
     ID_IO_OPTIONS = 33281,
     ID_DRAVIN_OPTIONS = 33115,
-};
-
-// The module options commands and the dialogs they open.
-struct CModuleOptions {
-    unsigned id;
-    const char* caption;
-};
-const CModuleOptions kModuleOptions[] = {
-    {33214, "Plenk Options"},
 };
 
 const char kExtensionList[] = ".asc; .ast; .pcr; .stl; .tcr; .xyz; .ois; .jdt; .sbp; .msh; .sbt; .off; .qnw; .den;";
@@ -116,11 +109,6 @@ bool CQNLApp::OnCommand(unsigned id)
         OnFileMru(static_cast<int>(id - ID_FILE_MRU_FILE1) + 1);
         return true;
     }
-    for (const CModuleOptions& module : kModuleOptions)
-        if (id == module.id) {
-            QnlModalDialogUnavailable(module.caption);
-            return true;
-        }
     switch (id) {
     case ID_APP_ABOUT: {
         CAboutDlg about;
@@ -159,6 +147,9 @@ bool CQNLApp::OnCommand(unsigned id)
     case ID_VELT_OPTIONS:
         OnVeltOptions();
         return true;
+    case ID_PLENK_OPTIONS:
+        OnPlenkOptions();
+        return true;
     case ID_IO_OPTIONS:
         OnIntraoralOptions();
         return true;
@@ -185,11 +176,6 @@ bool CQNLApp::OnUpdateCommand(CQNLCmdUI& cmdUI)
         cmdUI.Show(index == 0 || index < m_RecentFiles.GetSize());
         return true;
     }
-    for (const CModuleOptions& module : kModuleOptions)
-        if (cmdUI.id == module.id) {
-            cmdUI.Enable(true);
-            return true;
-        }
     switch (cmdUI.id) {
     // The commands the application handles can always be chosen.
     case ID_APP_ABOUT:
@@ -368,6 +354,14 @@ void CQNLApp::OnVeltOptions()
     dlg.m_nMeshResolution = m_VeltOptions.MeshResolution;
     if (dlg.DoModal() == IDOK)
         m_VeltOptions = dlg.m_Options;
+}
+
+void CQNLApp::OnPlenkOptions()
+{
+    CPlenk_OptionsDlg dlg;
+    dlg.SetOptions(m_PlenkOptions);
+    if (dlg.DoModal() == IDOK)
+        dlg.GetOptions(m_PlenkOptions);
 }
 
 void CQNLApp::OnIntraoralOptions()
