@@ -50,22 +50,9 @@ int CVeltMatching::Matching(const std::vector<CQNLObject*>& selection)
     if (dlg.DoModal() != IDOK)
         return -3;
 
-    std::vector<float> transforms(12 * static_cast<size_t>(n));
-    int quality = 0;
-    int result = 0;
-    {
-        CQNLWaitCursor wait;
-        const int timer = m_pMonitor->StartTimer();
-        result = Match(objects, dlg.m_fSearchRadiusFactor, dlg.m_nSampleSize, dlg.m_nPrecision, dlg.m_nOverlapMinimum,
-                       m_bVerbose, transforms.data(), quality);
-        if (result >= 0)
-            m_pMonitor->LogElapsed(timer, "Matching Time");
-    }
-    // A failed matching changes nothing, so the previous undo step stays.
-    if (result < 0) {
-        AfxMessageBox("Matching failed: no two scans overlap.");
-        return result;
-    }
-    QnlReplaceByMovedCopies(*m_pDoc, objects, transforms.data(), "Matching");
-    return 0;
+    return QnlMatchAndReplace(*m_pDoc, *m_pMonitor, objects, [&](float* transforms) {
+        int quality = 0;
+        return Match(objects, dlg.m_fSearchRadiusFactor, dlg.m_nSampleSize, dlg.m_nPrecision, dlg.m_nOverlapMinimum,
+                     m_bVerbose, transforms, quality);
+    });
 }

@@ -1,8 +1,10 @@
 #include "commands/scanmodules/MovedScanCopies.h"
 
 #include "commands/geometry/CQNLToolboxCommand.h"
+#include "core/services/CQNLMonitor.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjPtCloud.h"
+#include "platform/CQNLUserInterface.h"
 
 void QnlReplaceByMovedCopies(CQNLDoc& doc, const std::vector<CQNLObject*>& objects, const float* transforms,
                              const std::string& stepName)
@@ -24,4 +26,24 @@ void QnlReplaceByMovedCopies(CQNLDoc& doc, const std::vector<CQNLObject*>& objec
         command.AddResult(source, matched, 0, "Matched", false);
         matched->m_DisplayFlags = static_cast<unsigned char>((matched->m_DisplayFlags & ~1u) | shown);
     }
+}
+
+int QnlMatchAndReplace(CQNLDoc& doc, CQNLMonitor& monitor, const std::vector<CQNLObject*>& objects,
+                       const std::function<int(float* transforms)>& match)
+{
+    std::vector<float> transforms(12 * objects.size());
+    int result = 0;
+    {
+        CQNLWaitCursor wait;
+        const int timer = monitor.StartTimer();
+        result = match(transforms.data());
+        if (result >= 0)
+            monitor.LogElapsed(timer, "Matching Time");
+    }
+    if (result < 0) {
+        AfxMessageBox("Matching failed: no two scans overlap.");
+        return result;
+    }
+    QnlReplaceByMovedCopies(doc, objects, transforms.data(), "Matching");
+    return 0;
 }

@@ -12,17 +12,11 @@
 
 #include "core/model/CQNLBase.h"
 #include "registration/CQNLMatchingFunc.h"
+#include "scanmodules/ScanMatchingLoop.h"
 
 class CQNLObject;
 
-// The stop settings of both levels and the iteration budget of a precision preset.
-struct CPlenk_Precision {
-    int minimum[2] = {20, 20};
-    int maximum[2] = {20, 20};
-    int stable[2] = {20, 20};
-    float limit[2] = {0.01f, 0.01f};
-    int total = 20;
-};
+using CPlenk_Precision = CScanMatchingPrecision;
 
 class CPlenk_Matching : public CQNLBase {
 public:

@@ -20,6 +20,7 @@
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/io/CQNLImportData.h"
 #include "scanmodules/dravin/CDravinRotScanning.h"
+#include "tests/qt/ModalAnswers.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/qt/SelectionDialogRun.h"
 #include "tests/support/RotationSeries.h"
@@ -28,23 +29,6 @@
 #include "tools/scanmodules/CVeltMatchingDlg.h"
 
 namespace {
-
-void AnswerThenOk(bool& answered, std::function<void(CQNLDialog&, QWidget*)> act)
-{
-    WhenModalShown([&answered, act](QWidget* modal) {
-        CQNLDialog* dlg = QnlQtDialogOfWindow(modal);
-        ASSERT_NE(dlg, nullptr);
-        act(*dlg, modal);
-        QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
-        answered = true;
-    });
-}
-
-void WaitFor(const bool& flag)
-{
-    for (int round = 0; round < 500 && !flag; ++round)
-        QTest::qWait(20);
-}
 
 // The Dravin settings typed into dialog 345 through the frame's command route.
 void TypeDravinSettings(const char* resolution, const char* xyRadius)
@@ -57,7 +41,7 @@ void TypeDravinSettings(const char* resolution, const char* xyRadius)
         dlg.UserSetText(CDravinOptionsDlg::IDC_XY_CALIBRATION, xyRadius);
     });
     ASSERT_TRUE(SendFrameCommand(33115)) << "the frame offers the Dravin settings";
-    WaitFor(answered);
+    WaitFor(answered, 500);
     ASSERT_TRUE(answered);
 }
 
@@ -120,7 +104,7 @@ TEST(DravinPlenkInProgram, SettingsThenTheTurntableSeriesPlacedByMatching2Dim)
     });
     ASSERT_TRUE(SendFrameCommand(33188)) << "the frame offers Matching 2-Dim";
     ChooseAll();
-    WaitFor(mode);
+    WaitFor(mode, 1500);
     ASSERT_TRUE(mode) << "the mode dialog appeared";
     QApplication::processEvents();
 
@@ -186,7 +170,7 @@ TEST(DravinPlenkInProgram, SettingsThenPlenkMatchingOfAShotSeries)
     });
     ASSERT_TRUE(SendFrameCommand(33234)) << "the frame offers the Plenk matching";
     ChooseAll();
-    WaitFor(matched);
+    WaitFor(matched, 1500);
     ASSERT_TRUE(matched) << "the matching dialog appeared";
     QApplication::processEvents();
 
