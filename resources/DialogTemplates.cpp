@@ -29,6 +29,13 @@ extern const CQNLDialogTemplate kAddNoiseTemplate,
     kTrevoOffsetTemplate, kColorTemplate, kSmoothLaplaceTemplate;
 // The cloud and mesh smoothing dialogs.
 extern const CQNLDialogTemplate kVeltSmoothingTemplate, kSmoothGaussTemplate, kSmoothMetaTemplate;
+// The Dravin rotation-scanner module's dialogs.
+extern const CQNLDialogTemplate kDravinOptionsTemplate, kDravinRotMatchingTemplate;
+// The Velt scan module's dialogs.
+extern const CQNLDialogTemplate kVeltMatchingTemplate, kVeltMeshingTemplate, kVeltOptionsTemplate,
+    kVeltQuadFilterTemplate;
+// The Plenk scan module's dialogs.
+extern const CQNLDialogTemplate kPlenkOptionsTemplate;
 // The detection commands' parameter dialogs.
 extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate, kDetectCylPickTemplate,
     kDetectCylNominalTemplate, kDetectPreplineTemplate, kSharpEdgeDetectionTemplate;
@@ -36,7 +43,8 @@ extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate, kD
 extern const CQNLDialogTemplate kFitBSplineTemplate, kFitBezierTemplate, kFitBSplineSurfTemplate, kFitPolylineTemplate,
     kFitSSplineTemplate, kFitSSpline2Template, kFitCylinderTemplate, kFitObjectTemplate;
 // The curvature commands' parameter dialog and display windows.
-extern const CQNLDialogTemplate kSpiderCurvatureTemplate, kCurvaturePlotTemplate, kDisplayConfValTemplate;
+extern const CQNLDialogTemplate kSpiderCurvatureTemplate, kCurvaturePlotTemplate, kCurvPlotTemplate,
+    kDisplayConfValTemplate;
 // The inspection tools.
 extern const CQNLDialogTemplate kCompareSRadTemplate, kCompareNewTemplate, kInspectionMetaTemplate, kBestFitTemplate,
     kUniMatchTemplate, kComparePointSTLTemplate;
@@ -47,7 +55,7 @@ extern const CQNLDialogTemplate kCollapseEdgesTemplate, kReduceMeshTemplate, kRe
 // The stitching dialog.
 extern const CQNLDialogTemplate kStitchMeshesTemplate;
 extern const CQNLDialogTemplate kStitchPatchTemplate;
-extern const CQNLDialogTemplate kFillHoleTemplate;
+extern const CQNLDialogTemplate kFillHoleTemplate, kFillHolesManualTemplate;
 extern const CQNLDialogTemplate kCheckMeshTemplate;
 extern const CQNLDialogTemplate kRepairMeshTemplate;
 extern const CQNLDialogTemplate kEditTrianglesTemplate;
@@ -88,18 +96,26 @@ extern const CQNLDialogTemplate kSliceObjectsTemplate, kSlicingTemplate;
 extern const CQNLDialogTemplate kCutObjectsTemplate;
 // Small parameter dialogs and the scan-processing dialogs.
 extern const CQNLDialogTemplate kThinObjTemplate, kRefineFactorTemplate, kResizeVoxelModelTemplate,
-    kPartlyRedCopingTemplate, kSurfRecTemplate, kTriangulationMSTTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate;
+    kPartlyRedCopingTemplate, kSurfRecTemplate, kTriangulationMSTTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate,
+    kPreProcessPixelArrayTemplate;
+extern const CQNLDialogTemplate kVeltConfValDisplayTemplate;
+// The jaw alignment on grid scans.
+extern const CQNLDialogTemplate kJawAlignFilterTemplate, kJawAlignPartRegiTemplate;
 extern const CQNLDialogTemplate kSPFilterCloudTemplate, kSPFilterMeshTemplate, kSPMergeScansTemplate,
     kSPAddScanNormalsTemplate;
 // The viewers of the preparation-line detection.
 extern const CQNLDialogTemplate kPLDebugTemplate, kDisplayUndercutsTemplate;
 // The CT image stack's slice number.
 extern const CQNLDialogTemplate kGoSliceTemplate, kCTOptionsTemplate, kBuild2DPointCloudTemplate,
-    kBuild3DMeshNewTemplate;
+    kBuild3DMeshNewTemplate, kCTContourTemplate;
 
 // The model creation dialogs and the model base tool.
 extern const CQNLDialogTemplate kCreateModelTemplate, kCreateModelNewTemplate, kUnifyZLevelTemplate,
     kCreateModelBaseTemplate;
+
+// The intraoral tools.
+extern const CQNLDialogTemplate kIOScanSimTemplate, kIOAddPosErrorTemplate, kIOCreateCurveTemplate, kIOOptionsTemplate,
+    kGingivaPressureTemplate, kScanSimTemplate;
 
 namespace {
 // 357: the empty tool template: a 23 x 23 unit popup without the visible style, for tools that
@@ -114,7 +130,10 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kOptionsTemplate, &kCopingOptionsTemplate, &kNewOrderTemplate, &kOpenOrderTemplate,
         &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kSharpenMeshTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate, &kSmoothLaplaceTemplate,
         &kVeltSmoothingTemplate, &kSmoothGaussTemplate, &kSmoothMetaTemplate,
-        &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
+        &kDravinOptionsTemplate, &kDravinRotMatchingTemplate,
+        &kVeltMatchingTemplate, &kVeltMeshingTemplate, &kVeltOptionsTemplate, &kVeltQuadFilterTemplate,
+        &kPlenkOptionsTemplate,
+        &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kCurvPlotTemplate, &kDisplayConfValTemplate,
         &kCompareSRadTemplate, &kCompareNewTemplate, &kInspectionMetaTemplate, &kBestFitTemplate, &kUniMatchTemplate,
         &kComparePointSTLTemplate,
         &kDetectLineTemplate, &kDetectCylinderTemplate, &kDetectCylPickTemplate, &kDetectCylNominalTemplate,
@@ -122,7 +141,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kFitBSplineTemplate, &kFitBezierTemplate, &kFitBSplineSurfTemplate, &kFitPolylineTemplate,
         &kFitSSplineTemplate, &kFitSSpline2Template, &kFitCylinderTemplate, &kFitObjectTemplate,
         &kDelaunayTemplate,
-        &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kStitchPatchTemplate, &kFillHoleTemplate, &kCheckMeshTemplate, &kRepairMeshTemplate, &kEditTrianglesTemplate, &kPrincCurvTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate, &kExposeUndercutsTemplate, &kBlockOutManualTemplate,
+        &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kStitchPatchTemplate, &kFillHoleTemplate, &kFillHolesManualTemplate, &kCheckMeshTemplate, &kRepairMeshTemplate, &kEditTrianglesTemplate, &kPrincCurvTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate, &kExposeUndercutsTemplate, &kBlockOutManualTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
         &kMarkingColorsTemplate, &kRetentionBeadsTemplate,
         &kRetentionAreaTemplate, &kOccRestTemplate,
@@ -139,11 +158,16 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kPLDebugTemplate, &kDisplayUndercutsTemplate,
         &kThinObjTemplate, &kRefineFactorTemplate, &kResizeVoxelModelTemplate, &kPartlyRedCopingTemplate, &kFullyRedCopingTemplate, &kFindRedAreaTemplate,
         &kSurfRecTemplate, &kTriangulationMSTTemplate, &kSmoothPolylineTemplate, &kPixelSizeTemplate,
+        &kPreProcessPixelArrayTemplate, &kJawAlignFilterTemplate, &kJawAlignPartRegiTemplate,
         &kSPFilterCloudTemplate, &kSPFilterMeshTemplate, &kSPMergeScansTemplate, &kSPAddScanNormalsTemplate,
+        &kVeltConfValDisplayTemplate,
         &kGoSliceTemplate,
         &kCTOptionsTemplate,
         &kBuild2DPointCloudTemplate,
         &kBuild3DMeshNewTemplate,
-        &kCreateModelTemplate, &kCreateModelNewTemplate, &kUnifyZLevelTemplate, &kCreateModelBaseTemplate};
+        &kCTContourTemplate,
+        &kCreateModelTemplate, &kCreateModelNewTemplate, &kUnifyZLevelTemplate, &kCreateModelBaseTemplate,
+        &kIOScanSimTemplate, &kIOAddPosErrorTemplate, &kIOCreateCurveTemplate, &kIOOptionsTemplate,
+        &kGingivaPressureTemplate, &kScanSimTemplate};
     return templates;
 }

@@ -8,8 +8,12 @@
 #include <sys/wait.h>
 
 #include "app/program/CAboutDlg.h"
+#include "app/program/CDravinOptionsDlg.h"
+#include "app/program/CIOOptionsDlg.h"
 #include "app/program/COptionDlg.h"
 #include "app/program/CVorlo_OptionsDlg.h"
+#include "app/program/CPlenk_OptionsDlg.h"
+#include "app/program/CVeltOptionsDlg.h"
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
 #include "app/program/CQNLFileTypesDlg.h"
@@ -39,16 +43,10 @@ enum : unsigned {
     ID_OBJECT_FLAG8 = 110,
     ID_REGISTER_FILE_TYPES = 33499,
     ID_COPING_OPTIONS = 33356,
-};
-
-// The module options commands and the dialogs they open.
-struct CModuleOptions {
-    unsigned id;
-    const char* caption;
-};
-const CModuleOptions kModuleOptions[] = {
-    {33115, "Dravin Options"}, {33170, "Velt Options"}, {33214, "Plenk Options"},
-    {33281, "Intraoral Options"},
+    ID_VELT_OPTIONS = 33170,
+    ID_PLENK_OPTIONS = 33214,
+    ID_IO_OPTIONS = 33281,
+    ID_DRAVIN_OPTIONS = 33115,
 };
 
 const char kExtensionList[] = ".asc; .ast; .pcr; .stl; .tcr; .xyz; .ois; .jdt; .sbp; .msh; .sbt; .off; .qnw; .den;";
@@ -111,11 +109,6 @@ bool CQNLApp::OnCommand(unsigned id)
         OnFileMru(static_cast<int>(id - ID_FILE_MRU_FILE1) + 1);
         return true;
     }
-    for (const CModuleOptions& module : kModuleOptions)
-        if (id == module.id) {
-            QnlModalDialogUnavailable(module.caption);
-            return true;
-        }
     switch (id) {
     case ID_APP_ABOUT: {
         CAboutDlg about;
@@ -151,6 +144,18 @@ bool CQNLApp::OnCommand(unsigned id)
     case ID_COPING_OPTIONS:
         OnCopingOptions();
         return true;
+    case ID_VELT_OPTIONS:
+        OnVeltOptions();
+        return true;
+    case ID_PLENK_OPTIONS:
+        OnPlenkOptions();
+        return true;
+    case ID_IO_OPTIONS:
+        OnIntraoralOptions();
+        return true;
+    case ID_DRAVIN_OPTIONS:
+        OnDravinOptions();
+        return true;
     default:
         return false;
     }
@@ -171,11 +176,6 @@ bool CQNLApp::OnUpdateCommand(CQNLCmdUI& cmdUI)
         cmdUI.Show(index == 0 || index < m_RecentFiles.GetSize());
         return true;
     }
-    for (const CModuleOptions& module : kModuleOptions)
-        if (cmdUI.id == module.id) {
-            cmdUI.Enable(true);
-            return true;
-        }
     switch (cmdUI.id) {
     // The commands the application handles can always be chosen.
     case ID_APP_ABOUT:
@@ -185,6 +185,9 @@ bool CQNLApp::OnUpdateCommand(CQNLCmdUI& cmdUI)
     case ID_OBJECT_FLAG8:
     case ID_REGISTER_FILE_TYPES:
     case ID_COPING_OPTIONS:
+    case ID_VELT_OPTIONS:
+    case ID_IO_OPTIONS:
+    case ID_DRAVIN_OPTIONS:
         cmdUI.Enable(true);
         return true;
     case ID_TOGGLE_OUTPUT:
@@ -334,4 +337,46 @@ void CQNLApp::OnCopingOptions()
     m_nFullyRedMaxAveraging = dlg.m_nMaxAveraging;
     m_nFullyRedSmoothIterations = dlg.m_nIterations;
     m_fFullyRedSmoothNeighborhood = dlg.m_fNeighborhood;
+}
+
+void CQNLApp::OnDravinOptions()
+{
+    CDravinOptionsDlg dlg;
+    dlg.SetOptions(m_DravinOptions);
+    if (dlg.DoModal() == IDOK)
+        m_DravinOptions = dlg.GetOptions();
+}
+
+void CQNLApp::OnVeltOptions()
+{
+    CVeltOptionsDlg dlg;
+    dlg.m_Options = m_VeltOptions;
+    dlg.m_nMeshResolution = m_VeltOptions.MeshResolution;
+    if (dlg.DoModal() == IDOK)
+        m_VeltOptions = dlg.m_Options;
+}
+
+void CQNLApp::OnPlenkOptions()
+{
+    CPlenk_OptionsDlg dlg;
+    dlg.SetOptions(m_PlenkOptions);
+    if (dlg.DoModal() == IDOK)
+        dlg.GetOptions(m_PlenkOptions);
+}
+
+void CQNLApp::OnIntraoralOptions()
+{
+    CIOOptionsDlg dlg;
+    dlg.m_fMaxSideLength = m_fIOMaxSideLength;
+    dlg.m_nInvertNormals = m_nIOInvertNormals;
+    dlg.m_nSmoothIterations = m_nIOSmoothIterations;
+    dlg.m_fSearchRadius = m_fIOSearchRadius;
+    dlg.m_DataDirectory = m_IODataDirectory;
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_fIOMaxSideLength = dlg.m_fMaxSideLength;
+    m_nIOInvertNormals = dlg.m_nInvertNormals;
+    m_nIOSmoothIterations = dlg.m_nSmoothIterations;
+    m_fIOSearchRadius = dlg.m_fSearchRadius;
+    m_IODataDirectory = dlg.m_DataDirectory;
 }
