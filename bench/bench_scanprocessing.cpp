@@ -30,7 +30,7 @@
 #include <open3d/geometry/PointCloud.h>
 #endif
 #ifdef QNL_HAVE_EMBREE
-#include <embree3/rtcore.h>
+#include "bench/EmbreeScene.h"
 #endif
 
 namespace {
@@ -175,23 +175,8 @@ void BM_EmbreeShot(benchmark::State& state)
     }
     CBenchThreads threads(state.range(0));
     const CObjTriMesh& mesh = *s->mesh;
-    RTCDevice device = rtcNewDevice(nullptr);
-    RTCScene scene = rtcNewScene(device);
-    RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
-    auto* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
-                                                                 3 * sizeof(float), mesh.m_Points.size()));
-    for (size_t i = 0; i < mesh.m_Points.size(); ++i)
-        vertices[3 * i] = mesh.m_Points[i].x, vertices[3 * i + 1] = mesh.m_Points[i].y,
-                     vertices[3 * i + 2] = mesh.m_Points[i].z;
-    auto* indices = static_cast<unsigned*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
-                                                                   3 * sizeof(unsigned), mesh.m_Triangles.size()));
-    for (size_t t = 0; t < mesh.m_Triangles.size(); ++t)
-        for (int k = 0; k < 3; ++k)
-            indices[3 * t + k] = static_cast<unsigned>(mesh.m_Triangles[t].v[k]);
-    rtcCommitGeometry(geometry);
-    rtcAttachGeometry(scene, geometry);
-    rtcReleaseGeometry(geometry);
-    rtcCommitScene(scene);
+    const CEmbreeScene embree(mesh);
+    RTCScene scene = embree.Scene();
 
     // The simulator's rays: from the eye 286.4 mm off the image plane through every pixel.
     const int nx = 800, ny = 600;
@@ -232,8 +217,6 @@ void BM_EmbreeShot(benchmark::State& state)
         hits += static_cast<size_t>(h);
     state.counters["hits"] = static_cast<double>(hits);
     state.SetItemsProcessed(state.iterations() * nx * ny);
-    rtcReleaseScene(scene);
-    rtcReleaseDevice(device);
 }
 BENCHMARK(BM_EmbreeShot)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "core/services/CQNLMonitor.h"
 #include "core/services/QnlGuardedParallel.h"
@@ -13,6 +14,7 @@
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "registration/CIOScanSimulation.h"
+#include "registration/CParallelRayCaster.h"
 
 namespace {
 
@@ -70,8 +72,8 @@ int CIOScanSimulation::Scan(const float* p, const float* u, const float* v, CObj
                               m_fWidth, m_fHeight, m_fPointResolution, m_fLineResolution, INT_MAX);
         return kBadParameters;
     }
-    const CQNLMeshGrid* grid = m_TargetMesh.GetMeshGrid();
-    if (!grid)
+    // SetMesh prepares the target (grid, edges, normals); without it there is nothing to scan.
+    if (!m_TargetMesh.GetMeshGrid())
         return -1;
     const int timer = m_pMonitor->StartTimer();
 
@@ -122,30 +124,43 @@ int CIOScanSimulation::Scan(const float* p, const float* u, const float* v, CObj
     }
     const int rays = static_cast<int>(pts.size());
 
+    // All rays are parallel: the triangles are binned over the scanner field once, and each ray
+    // tests those over its own cell (the answer of testing every triangle, see the caster).
+    std::unique_ptr<CParallelRayCaster> caster;
+    try {
+        caster = std::make_unique<CParallelRayCaster>(m_TargetMesh, o, u, v, back, -k * m_fPointResolution,
+                                                      k * m_fPointResolution, -l * m_fLineResolution,
+                                                      l * m_fLineResolution, m_TargetMesh.GetAverageEdgeLength());
+    } catch (const std::exception&) {
+        pts.clear();
+        return -1;
+    }
+
     // The loop's threads write only their own point records and never log; the window echo is
-    // off meanwhile so that nothing the grid reports reaches the window from a worker thread.
+    // off meanwhile so that nothing reaches the window from a worker thread.
     const bool echo = m_pMonitor->m_bEchoToWindow;
     m_pMonitor->m_bEchoToWindow = false;
     const float minAngle = m_fHitAngle * kPi / 180.0f;
     std::atomic<int> hits{0};
     CQNLPt* data = pts.data();
-    const std::exception_ptr failure = QnlGuardedParallelFor(static_cast<size_t>(rays), [&](size_t i) {
-        CQNLPt& r = data[i];
-        const float from[3] = {r.x, r.y, r.z};
+    const std::exception_ptr failure = QnlGuardedParallelFor(static_cast<size_t>(rays), [&](size_t r) {
+        CQNLPt& ray = data[r];
+        const int i = k - static_cast<int>(r % m), j = static_cast<int>(r / m) - l;
+        const float from[3] = {ray.x, ray.y, ray.z};
         int tri = -1, code = -1;
         float hit[3];
-        grid->FirstHitOnRay(from, back, tri, hit, &code);
-        if (tri < 0)
+        if (!caster->FirstHit(from, static_cast<float>(i) * m_fPointResolution, static_cast<float>(j) * m_fLineResolution,
+                              tri, hit, code))
             return;
         float N[3] = {0, 0, 0};
         GetHitNormal(tri, code, N);
         const float a = m_MathCore.AngleBetween(back, N);
         if (a < minAngle)
             return;
-        r.x = hit[0];
-        r.y = hit[1];
-        r.z = hit[2];
-        r.state = IncidenceQuality(a);
+        ray.x = hit[0];
+        ray.y = hit[1];
+        ray.z = hit[2];
+        ray.state = IncidenceQuality(a);
         hits.fetch_add(1, std::memory_order_relaxed);
     }, 64);
     m_pMonitor->m_bEchoToWindow = echo;

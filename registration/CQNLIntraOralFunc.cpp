@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLViewMarkers.h"
@@ -15,18 +14,38 @@
 
 namespace {
 
-// Vertices bucketed into cubes of the limit's size: all vertices within the limit of a point
-// lie in the 27 cubes around the point's cube. Each bucket lists its vertices in index order.
+// Vertices bucketed by the cube of the limit's size they lie in: all vertices within the limit
+// of a point lie in the 27 cubes around the point's cube. The cubes are hashed into as many
+// buckets as there are vertices (a bucket may hold several cubes: the exact distance test sorts
+// them out), laid out flat by counting, each bucket's vertices in index order.
 class CVertexBuckets {
 public:
     CVertexBuckets(const CObjTriMesh& mesh, float cell) : m_fCell(cell)
     {
-        for (int i = 0; i < mesh.GetNumPoints(); ++i) {
-            const CQNLPt& p = mesh.m_Points[i];
+        const size_t n = mesh.m_Points.size();
+        size_t buckets = 1;
+        while (buckets < n)
+            buckets <<= 1;
+        m_nMask = buckets - 1;
+        std::vector<int64_t> bucketOf(n, -1);
+        const std::exception_ptr error = QnlGuardedParallelFor(n, [&](size_t i) {
             int c[3];
-            if (Cell(&p.x, c))
-                m_Buckets[Key(c[0], c[1], c[2])].push_back(i);
-        }
+            if (Cell(&mesh.m_Points[i].x, c))
+                bucketOf[i] = static_cast<int64_t>(Bucket(c[0], c[1], c[2]));
+        }, 4096);
+        if (error)
+            std::rethrow_exception(error);
+        m_First.assign(buckets + 1, 0);
+        for (int64_t b : bucketOf)
+            if (b >= 0)
+                ++m_First[static_cast<size_t>(b) + 1];
+        for (size_t b = 1; b <= buckets; ++b)
+            m_First[b] += m_First[b - 1];
+        m_Vertices.resize(static_cast<size_t>(m_First[buckets]));
+        std::vector<int> cursor(m_First.begin(), m_First.end() - 1);
+        for (size_t i = 0; i < n; ++i)
+            if (bucketOf[i] >= 0)
+                m_Vertices[static_cast<size_t>(cursor[static_cast<size_t>(bucketOf[i])]++)] = static_cast<int>(i);
     }
 
     // The nearest vertex within limit^2 (lower index on ties), or -1.
@@ -40,10 +59,9 @@ public:
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dz = -1; dz <= 1; ++dz) {
-                    const auto found = m_Buckets.find(Key(c[0] + dx, c[1] + dy, c[2] + dz));
-                    if (found == m_Buckets.end())
-                        continue;
-                    for (int v : found->second) {
+                    const size_t b = Bucket(c[0] + dx, c[1] + dy, c[2] + dz);
+                    for (int e = m_First[b]; e < m_First[b + 1]; ++e) {
+                        const int v = m_Vertices[static_cast<size_t>(e)];
                         const CQNLPt& p = mesh.m_Points[v];
                         const float ex = p.x - q[0], ey = p.y - q[1], ez = p.z - q[2];
                         const float d2 = ex * ex + ey * ey + ez * ez;
@@ -64,22 +82,25 @@ private:
         for (int k = 0; k < 3; ++k) {
             const double f = std::floor(static_cast<double>(p[k]) / m_fCell);
             // Non-finite coordinates have no cube (nothing is within the limit of such a point),
-            // nor do those more than 2^19 cubes (over 100 m at scan resolutions) from the origin,
-            // which the key cannot hold.
-            if (!std::isfinite(f) || std::fabs(f) > (1 << 19))
+            // nor do those more than 2^30 cubes from the origin (far beyond any scan).
+            if (!std::isfinite(f) || std::fabs(f) > (1 << 30))
                 return false;
             c[k] = static_cast<int>(f);
         }
         return true;
     }
-    static int64_t Key(int i, int j, int k)
+    size_t Bucket(int i, int j, int k) const
     {
-        const int64_t bias = 1 << 20;
-        return ((i + bias) << 42) | ((j + bias) << 21) | (k + bias);
+        const uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(i)) * 73856093u ^
+                           static_cast<uint64_t>(static_cast<uint32_t>(j)) * 19349663u ^
+                           static_cast<uint64_t>(static_cast<uint32_t>(k)) * 83492791u;
+        return static_cast<size_t>((h ^ (h >> 29)) & m_nMask);
     }
 
     float m_fCell;
-    std::unordered_map<int64_t, std::vector<int>> m_Buckets;
+    size_t m_nMask = 0;
+    std::vector<int> m_First;
+    std::vector<int> m_Vertices;
 };
 
 void AppendInt32(std::string& bytes, int32_t value)

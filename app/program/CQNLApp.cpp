@@ -27,7 +27,9 @@ CQNLApp::CQNLApp()
 {
     SetQnlProgress(&m_Progress);
     SetQnlSharedData(&m_SharedData);
+    SetQnlDravinOptions(&m_DravinOptions);
     SetQnlVeltOptions(&m_VeltOptions);
+    SetQnlPlenkOptions(&m_PlenkOptions);
     SetQnlDisplaySwitchSource([] {
         const CQNLApp* app = QnlGetApp();
         return app ? app->GetDisplaySwitches() : CQNLDisplaySwitches();
@@ -72,8 +74,12 @@ CQNLApp::~CQNLApp()
         SetQnlProgress(nullptr);
     if (&QnlSharedData() == &m_SharedData)
         SetQnlSharedData(nullptr);
+    if (&QnlDravinOptions() == &m_DravinOptions)
+        SetQnlDravinOptions(nullptr);
     if (&QnlVeltOptions() == &m_VeltOptions)
         SetQnlVeltOptions(nullptr);
+    if (&QnlPlenkOptions() == &m_PlenkOptions)
+        SetQnlPlenkOptions(nullptr);
 }
 
 void CQNLApp::ReadSettings()

@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 
 #include "app/program/CAboutDlg.h"
+#include "app/program/CDravinOptionsDlg.h"
 #include "app/program/CIOOptionsDlg.h"
 #include "app/program/COptionDlg.h"
 #include "app/program/CVorlo_OptionsDlg.h"
+#include "app/program/CPlenk_OptionsDlg.h"
 #include "app/program/CVeltOptionsDlg.h"
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
@@ -42,16 +44,9 @@ enum : unsigned {
     ID_REGISTER_FILE_TYPES = 33499,
     ID_COPING_OPTIONS = 33356,
     ID_VELT_OPTIONS = 33170,
+    ID_PLENK_OPTIONS = 33214,
     ID_IO_OPTIONS = 33281,
-};
-
-// The module options commands and the dialogs they open.
-struct CModuleOptions {
-    unsigned id;
-    const char* caption;
-};
-const CModuleOptions kModuleOptions[] = {
-    {33115, "Dravin Options"}, {33214, "Plenk Options"},
+    ID_DRAVIN_OPTIONS = 33115,
 };
 
 const char kExtensionList[] = ".asc; .ast; .pcr; .stl; .tcr; .xyz; .ois; .jdt; .sbp; .msh; .sbt; .off; .qnw; .den;";
@@ -114,11 +109,6 @@ bool CQNLApp::OnCommand(unsigned id)
         OnFileMru(static_cast<int>(id - ID_FILE_MRU_FILE1) + 1);
         return true;
     }
-    for (const CModuleOptions& module : kModuleOptions)
-        if (id == module.id) {
-            QnlModalDialogUnavailable(module.caption);
-            return true;
-        }
     switch (id) {
     case ID_APP_ABOUT: {
         CAboutDlg about;
@@ -157,8 +147,14 @@ bool CQNLApp::OnCommand(unsigned id)
     case ID_VELT_OPTIONS:
         OnVeltOptions();
         return true;
+    case ID_PLENK_OPTIONS:
+        OnPlenkOptions();
+        return true;
     case ID_IO_OPTIONS:
         OnIntraoralOptions();
+        return true;
+    case ID_DRAVIN_OPTIONS:
+        OnDravinOptions();
         return true;
     default:
         return false;
@@ -180,11 +176,6 @@ bool CQNLApp::OnUpdateCommand(CQNLCmdUI& cmdUI)
         cmdUI.Show(index == 0 || index < m_RecentFiles.GetSize());
         return true;
     }
-    for (const CModuleOptions& module : kModuleOptions)
-        if (cmdUI.id == module.id) {
-            cmdUI.Enable(true);
-            return true;
-        }
     switch (cmdUI.id) {
     // The commands the application handles can always be chosen.
     case ID_APP_ABOUT:
@@ -196,6 +187,7 @@ bool CQNLApp::OnUpdateCommand(CQNLCmdUI& cmdUI)
     case ID_COPING_OPTIONS:
     case ID_VELT_OPTIONS:
     case ID_IO_OPTIONS:
+    case ID_DRAVIN_OPTIONS:
         cmdUI.Enable(true);
         return true;
     case ID_TOGGLE_OUTPUT:
@@ -347,6 +339,14 @@ void CQNLApp::OnCopingOptions()
     m_fFullyRedSmoothNeighborhood = dlg.m_fNeighborhood;
 }
 
+void CQNLApp::OnDravinOptions()
+{
+    CDravinOptionsDlg dlg;
+    dlg.SetOptions(m_DravinOptions);
+    if (dlg.DoModal() == IDOK)
+        m_DravinOptions = dlg.GetOptions();
+}
+
 void CQNLApp::OnVeltOptions()
 {
     CVeltOptionsDlg dlg;
@@ -354,6 +354,14 @@ void CQNLApp::OnVeltOptions()
     dlg.m_nMeshResolution = m_VeltOptions.MeshResolution;
     if (dlg.DoModal() == IDOK)
         m_VeltOptions = dlg.m_Options;
+}
+
+void CQNLApp::OnPlenkOptions()
+{
+    CPlenk_OptionsDlg dlg;
+    dlg.SetOptions(m_PlenkOptions);
+    if (dlg.DoModal() == IDOK)
+        dlg.GetOptions(m_PlenkOptions);
 }
 
 void CQNLApp::OnIntraoralOptions()
