@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <cmath>
 
 #include "objects/CObjPtCloud.h"
@@ -207,11 +209,21 @@ TEST(VeltFilterArtefacts, ChainRemovesAStrayPointAndAnIsland)
     cloud.m_Points[400].z = 0.2f;          // off the surface
     MakePlane(cloud, 3, 0.1f, 1, 20.0f);   // detached island
     CVeltFilterArtefacts filter;
-    CObjPtCloud out;
+    CObjPtCloud out, single;
     ASSERT_EQ(filter.FilterArtefactsOfCloud(&cloud, &out), 0);
     EXPECT_GT(out.GetNumPoints(), 700);
     for (const CQNLPt& p : out.m_Points) {
         EXPECT_LT(p.x, 10.0f);
         EXPECT_LT(std::fabs(p.z), 0.05f);
+    }
+    // The same result on one thread.
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    filter.FilterArtefactsOfCloud(&cloud, &single);
+    omp_set_num_threads(threads);
+    ASSERT_EQ(single.GetNumPoints(), out.GetNumPoints());
+    for (size_t i = 0; i < single.m_Points.size(); ++i) {
+        EXPECT_EQ(single.m_Points[i].x, out.m_Points[i].x);
+        EXPECT_EQ(single.m_Points[i].nz, out.m_Points[i].nz);
     }
 }

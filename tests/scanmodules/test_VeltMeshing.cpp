@@ -12,7 +12,9 @@
 #include "meshing/mc/CMCGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "scanmodules/velt/CVeltMain.h"
 #include "scanmodules/velt/CVeltMeshing.h"
+#include "scanmodules/velt/VeltOptions.h"
 
 namespace {
 
@@ -288,4 +290,36 @@ TEST(VeltMeshCleanUp, LargestPartAndBorderBand)
         removed += t.flag == -1 ? 1 : 0;
     EXPECT_EQ(removed + band.GetNumTriangles(), 200);
     EXPECT_GT(removed, 36);
+}
+
+TEST(VeltMeshing, ResolutionsGiveTheirRadiiAndOthersMeshHigh)
+{
+    const struct {
+        int resolution;
+        float projection, cube;
+    } cases[] = {{0, 2.8f, 1.2f}, {1, 4.0f, 2.0f}, {2, 6.0f, 3.0f}, {7, 2.8f, 1.2f}, {-1, 2.8f, 1.2f}};
+    for (const auto& c : cases) {
+        float projection = 0.0f, cube = 0.0f;
+        CVeltMeshing::ResolutionFactors(c.resolution, projection, cube);
+        EXPECT_EQ(projection, c.projection) << c.resolution;
+        EXPECT_EQ(cube, c.cube) << c.resolution;
+    }
+}
+
+TEST(VeltMeshing, InterpolationMeshesAdvancingFrontAndKeepsTheCloudsWeights)
+{
+    VeltOptions options;
+    SetQnlVeltOptions(&options);
+    CObjPtCloud cloud;
+    MakeSphere(cloud, 5.0f, 3000);
+    for (size_t i = 0; i < cloud.m_Points.size(); ++i)
+        cloud.m_Points[i].state = static_cast<int>(i % 101);
+    CObjTriMesh mesh;
+    ASSERT_EQ(CVeltMain().InterpolateMesh(&cloud, &mesh), 0);
+    SetQnlVeltOptions(nullptr);
+    EXPECT_GT(mesh.GetNumTriangles(), 4000);
+    for (const CQNLPt& p : mesh.m_Points)
+        EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), 5.0f, 1e-3f);
+    for (size_t i = 0; i < cloud.m_Points.size(); i += 37)
+        EXPECT_EQ(cloud.m_Points[i].state, static_cast<int>(i % 101));
 }
