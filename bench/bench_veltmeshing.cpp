@@ -1,10 +1,12 @@
 // The Velt scan meshing and artefact chain on the 802,572 vertices with normals of the 1.6 M-
 // triangle benchmark scan (/tmp/upper_1m6.stl, made by ../shared/tools/make-bench-scan when
-// missing), every point of weight 100:
+// missing):
 // - "Mesh Cloud" (projection radius 2.5, cube size 1.2 x the average point distance), beside
 //   Open3D's Poisson reconstruction (depth 9) of the same points with their normals when
 //   Open3D is installed;
-// - the seven-stage artefact chain, beside PCL's moving least squares (radius 6 x the average
+// - the seven-stage artefact chain with every point of weight 1, so that the quadric test
+//   examines every point (points of weight 2 or more pass untested), beside PCL's moving least
+//   squares (radius 6 x the average
 //   point distance, second order) when PCL is installed (a reference figure).
 // Counters: triangles or points, the mean and largest distance of the result's vertices from
 // the scan (mm) and the 1-minute load average when the run began. The peers are references
@@ -31,7 +33,7 @@
 
 namespace {
 
-// The scan's vertices with their normals and weight 100.
+// The scan's vertices with their normals and weight 100 (inner scan points).
 const CObjPtCloud* ScanCloud()
 {
     static std::unique_ptr<CObjPtCloud> cloud = []() -> std::unique_ptr<CObjPtCloud> {
@@ -97,6 +99,8 @@ void BM_VeltArtefactChain(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         CObjPtCloud cloud(*source);
+        for (CQNLPt& p : cloud.m_Points)
+            p.state = 1;
         out.Clear();
         state.ResumeTiming();
         CVeltFilterArtefacts().FilterArtefactsOfCloud(&cloud, &out);

@@ -12,17 +12,11 @@
 
 #include "core/model/CQNLBase.h"
 #include "registration/CQNLMatchingFunc.h"
+#include "scanmodules/ScanMatchingLoop.h"
 
 class CQNLObject;
 
-// The stop settings of both levels and the iteration budget of a precision preset.
-struct CVeltPrecision {
-    int total = 0;
-    int minimum[2] = {0, 0};
-    int maximum[2] = {0, 0};
-    int stable[2] = {0, 0};
-    float limit[2] = {0, 0};
-};
+using CVeltPrecision = CScanMatchingPrecision;
 
 class CVeltMatching : public CQNLBase {
 public:

@@ -1,0 +1,13 @@
+// The dispatcher row of the Plenk module's simultaneous matching (33234).
+#include "app/dispatch/CQNLCommandRows.h"
+#include "app/dispatch/CQNLSelectionRow.h"
+#include "scanmodules/plenk/CPlenk_Matching.h"
+
+static void RegisterPlenkCommandRows(CQNLCommandRows& rows)
+{
+    rows.Register(33234, QnlOfferedOn({CQNLObject::kPtCloud},
+                                      QnlDirectRow(QnlRowCall("CPlenk_Matching::Matching", {EQnlRowArg::kStage1},
+                                                              &CPlenk_Matching::Matching))));
+}
+
+static const CQNLCommandSource kPlenkCommandRows(RegisterPlenkCommandRows);
