@@ -11,24 +11,12 @@
 #include "scanmodules/plenk/CPlenk_FilterArtefacts.h"
 #include "scanmodules/plenk/PlenkOptions.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
+#include "tests/support/CloudFixtures.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
 
-// An n x m grid of points in the plane z = 0 at the spacing from x0, normal +z, the given state.
-void AddPlane(CObjPtCloud& cloud, int n, int m, float spacing, int state, float x0 = 0.0f)
-{
-    for (int j = 0; j < m; ++j)
-        for (int i = 0; i < n; ++i) {
-            CQNLPt p;
-            p.x = x0 + spacing * static_cast<float>(i), p.y = spacing * static_cast<float>(j);
-            p.nz = 1.0f;
-            p.state = state;
-            cloud.AddPoint(p);
-        }
-    cloud.m_bHasNormals = true;
-    cloud.CalcBoundingBox();
-}
+using cloud_fixtures::AddStatePlane;
 
 // Installs an option block for the test's lifetime.
 class ScopedPlenkOptions {
@@ -63,9 +51,9 @@ TEST(PlenkFilterArtefacts, SplitKeepsPartsBySizeAndRestoresTheStates)
     for (const auto& c : cases) {
         CMonitorLogCapture log;
         CObjPtCloud cloud, kept;
-        AddPlane(cloud, 3, 3, 1.0f, 3);
-        AddPlane(cloud, 4, 4, 1.0f, 2, 20.0f);
-        AddPlane(cloud, 4, 4, 1.0f, 5, 40.0f);
+        AddStatePlane(cloud, 3, 3, 1.0f, 3);
+        AddStatePlane(cloud, 4, 4, 1.0f, 2, 20.0f);
+        AddStatePlane(cloud, 4, 4, 1.0f, 5, 40.0f);
         ASSERT_EQ(CPlenk_FilterArtefacts().SplitParts(&cloud, &kept, 1.5f, c.limit), 0);
         EXPECT_EQ(kept.GetNumPoints(), c.kept) << c.limit;
         EXPECT_TRUE(log.Has(c.lines)) << c.limit << "\n" << log.Text();
@@ -110,10 +98,10 @@ TEST(PlenkFilterArtefacts, QuadricStepTestsSingleMeasurementsOnly)
     // confirmed point (state 2) lifted 0.2 mm; a single point off to the side with five
     // neighbours only.
     CObjPtCloud cloud;
-    AddPlane(cloud, 9, 9, 0.1f, 1);
+    AddStatePlane(cloud, 9, 9, 0.1f, 1);
     cloud.m_Points[40].z = 0.05f;
     cloud.m_Points[20].z = 0.2f, cloud.m_Points[20].state = 2;
-    AddPlane(cloud, 5, 1, 0.1f, 1, 5.0f);
+    AddStatePlane(cloud, 5, 1, 0.1f, 1, 5.0f);
     const CQNLPt centre = cloud.m_Points[40], confirmed = cloud.m_Points[20];
     CPlenk_FilterArtefacts filter;
 
@@ -154,7 +142,7 @@ TEST(PlenkFilterArtefacts, ChainsFollowTheOptions)
     {
         CMonitorLogCapture log;
         CObjPtCloud cloud, out;
-        AddPlane(cloud, 10, 10, 0.1f, 1);
+        AddStatePlane(cloud, 10, 10, 0.1f, 1);
         ASSERT_EQ(CPlenk_FilterArtefacts().FilterCloud(&cloud, &out), 0);
         EXPECT_EQ(out.GetNumPoints(), 0);
         EXPECT_TRUE(log.Has("Factor outlier removal: 3.0\n"));
@@ -165,9 +153,9 @@ TEST(PlenkFilterArtefacts, ChainsFollowTheOptions)
     {
         ScopedPlenkOptions options(0, -1);
         CObjPtCloud cloud, out;
-        AddPlane(cloud, 10, 10, 0.1f, 2);
-        AddPlane(cloud, 10, 10, 0.1f, 1, 1.0f);
-        AddPlane(cloud, 2, 2, 0.1f, 2, 5.0f);
+        AddStatePlane(cloud, 10, 10, 0.1f, 2);
+        AddStatePlane(cloud, 10, 10, 0.1f, 1, 1.0f);
+        AddStatePlane(cloud, 2, 2, 0.1f, 2, 5.0f);
         ASSERT_EQ(CPlenk_FilterArtefacts().FilterSimple(&cloud, &out), 0);
         EXPECT_EQ(out.GetNumPoints(), 100);
         for (const CQNLPt& p : out.m_Points) {
@@ -180,7 +168,7 @@ TEST(PlenkFilterArtefacts, ChainsFollowTheOptions)
     {
         ScopedPlenkOptions options(1, 0);
         CObjPtCloud cloud, out;
-        AddPlane(cloud, 20, 20, 0.1f, 1);
+        AddStatePlane(cloud, 20, 20, 0.1f, 1);
         cloud.m_Points[210].z = 0.3f;
         ASSERT_EQ(CPlenk_FilterArtefacts().FilterCloud(&cloud, &out), 0);
         EXPECT_GE(out.GetNumPoints(), 390);
@@ -198,12 +186,12 @@ TEST_F(PlenkFilterCommand, ReplacesEachCloudAndKeepsOneThatWouldEmpty)
 {
     ScopedPlenkOptions options(0, 0);
     auto* confirmed = new CObjPtCloud;
-    AddPlane(*confirmed, 12, 12, 0.1f, 2);
+    AddStatePlane(*confirmed, 12, 12, 0.1f, 2);
     confirmed->SetName("Confirmed");
     confirmed->SetDisplayMode(CQNLObject::kPoints);
     Doc().AddObject(nullptr, confirmed, 0);
     auto* single = new CObjPtCloud;
-    AddPlane(*single, 12, 12, 0.1f, 1);
+    AddStatePlane(*single, 12, 12, 0.1f, 1);
     single->SetName("Single");
     Doc().AddObject(nullptr, single, 0);
 
