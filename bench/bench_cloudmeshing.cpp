@@ -22,28 +22,10 @@
 
 namespace {
 
-// The scan's vertices as a cloud; with the scan's vertex normals when normals is true.
-CObjPtCloud ScanCloud(const CObjTriMesh& scan, bool normals)
-{
-    CObjPtCloud cloud;
-    cloud.m_Points = scan.m_Points;
-    cloud.m_bHasNormals = normals;
-    cloud.CalcBoundingBox();
-    return cloud;
-}
-
-void Report(benchmark::State& state, const CObjTriMesh& scan, const CObjTriMesh& mesh)
-{
-    std::vector<float> vertices;
-    vertices.reserve(3 * mesh.m_Points.size());
-    for (const CQNLPt& p : mesh.m_Points)
-        vertices.insert(vertices.end(), {p.x, p.y, p.z});
-    state.counters["points"] = static_cast<double>(scan.GetNumPoints());
-    state.counters["triangles"] = mesh.GetNumTriangles();
-    bench_reconstruction::ReportDistances(state, scan, vertices);
-}
-
-void BM_IsoSurface(benchmark::State& state)
+// Times mesh(cloud, result) on the scan's vertices as a fresh cloud (with the scan's vertex
+// normals when normals is true) and reports the result.
+template <class Mesher>
+void MeshScanCloud(benchmark::State& state, bool normals, Mesher mesh)
 {
     CObjTriMesh* scan = bench_reconstruction::Scan();
     if (!scan) {
@@ -51,36 +33,34 @@ void BM_IsoSurface(benchmark::State& state)
         return;
     }
     bench_reconstruction::ReportLoad(state);
-    CObjTriMesh mesh;
+    CObjTriMesh result;
     for (auto _ : state) {
         state.PauseTiming();
-        CObjPtCloud cloud = ScanCloud(*scan, false);
-        mesh = CObjTriMesh();
+        CObjPtCloud cloud;
+        cloud.m_Points = scan->m_Points;
+        cloud.m_bHasNormals = normals;
+        cloud.CalcBoundingBox();
+        result = CObjTriMesh();
         state.ResumeTiming();
+        mesh(cloud, result);
+    }
+    bench_reconstruction::ReportMesh(state, *scan, result);
+}
+
+void BM_IsoSurface(benchmark::State& state)
+{
+    MeshScanCloud(state, false, [](CObjPtCloud& cloud, CObjTriMesh& mesh) {
         const float d = cloud.GetAvgPointDistance();
         CQNLMeshPoints().CalcIsoSurface(&cloud, &mesh, 2.8f * d, 3.5f * d, 3.0f * d, 1.2f * d, 0.5f);
-    }
-    Report(state, *scan, mesh);
+    });
 }
 BENCHMARK(BM_IsoSurface)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_LocalDelaunay(benchmark::State& state)
 {
-    CObjTriMesh* scan = bench_reconstruction::Scan();
-    if (!scan) {
-        state.SkipWithError("benchmark scan not available");
-        return;
-    }
-    bench_reconstruction::ReportLoad(state);
-    CObjTriMesh mesh;
-    for (auto _ : state) {
-        state.PauseTiming();
-        CObjPtCloud cloud = ScanCloud(*scan, true);
-        mesh = CObjTriMesh();
-        state.ResumeTiming();
+    MeshScanCloud(state, true, [](CObjPtCloud& cloud, CObjTriMesh& mesh) {
         CQNLMeshingDelaunay().Mesh(&cloud, 4.0f * cloud.GetAvgPointDistance(), &mesh);
-    }
-    Report(state, *scan, mesh);
+    });
 }
 BENCHMARK(BM_LocalDelaunay)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
