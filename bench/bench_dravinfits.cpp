@@ -29,8 +29,8 @@ const CObjPtCloud& Patch()
 {
     static CObjPtCloud patch = [] {
         CObjPtCloud c;
-        // 0.063 mm spacing: about 125 x 635 = 50,000 points.
-        dravin_shapes::NoisyCylinderPatch(c, {0, 0, 0}, kAxis, 5.0f, 1.5707963f, 40.0f, 0.063f, 0.01f);
+        // 0.0793 mm spacing: 100 x 505 = 50,500 points.
+        dravin_shapes::NoisyCylinderPatch(c, {0, 0, 0}, kAxis, 5.0f, 1.5707963f, 40.0f, 0.0793f, 0.01f);
         return c;
     }();
     return patch;
@@ -38,9 +38,12 @@ const CObjPtCloud& Patch()
 
 double AxisAngle(const float* d)
 {
-    const double dot = std::fabs(d[0] * kAxis.x + d[1] * kAxis.y + d[2] * kAxis.z) /
-                       std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    return std::acos(std::min(1.0, dot)) * 180.0 / M_PI;
+    // From the cross product: exact for small angles, where the cosine is not.
+    const double a[3] = {kAxis.x, kAxis.y, kAxis.z};
+    const double c[3] = {d[1] * a[2] - d[2] * a[1], d[2] * a[0] - d[0] * a[2], d[0] * a[1] - d[1] * a[0]};
+    const double sine = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) /
+                        std::sqrt(static_cast<double>(d[0]) * d[0] + d[1] * d[1] + d[2] * d[2]);
+    return std::asin(std::min(1.0, sine)) * 180.0 / M_PI;
 }
 
 void BM_DravinFitCylinder(benchmark::State& state)

@@ -41,15 +41,24 @@ CParallelRayCaster::CParallelRayCaster(const CObjTriMesh& mesh, const float* o, 
     const int n = mesh.GetNumTriangles();
     std::vector<int> range(4 * static_cast<size_t>(n), -1);
     std::vector<int> count(static_cast<size_t>(m_nCols) * m_nRows + 1, 0);
-    // The shadows are independent: found in parallel, each written to its own slot.
+    // Field coordinates of every vertex once, then the shadow box of every triangle from its
+    // corners' coordinates; both in parallel, each written to its own slot.
+    const size_t nv = mesh.m_Points.size();
+    std::vector<float> st(2 * nv);
+    const std::exception_ptr projected = QnlGuardedParallelFor(nv, [&](size_t i) {
+        const CQNLPt& p = mesh.m_Points[i];
+        const float rel[3] = {p.x - o[0], p.y - o[1], p.z - o[2]};
+        st[2 * i] = Dot(rel, u);
+        st[2 * i + 1] = Dot(rel, v);
+    }, 4096);
+    if (projected)
+        std::rethrow_exception(projected);
     const std::exception_ptr error = QnlGuardedParallelFor(static_cast<size_t>(n), [&](size_t k) {
         const CQNLMeshTri& T = mesh.m_Triangles[k];
         float s0 = 0, s1 = 0, t0 = 0, t1 = 0;
         bool finite = true;
         for (int c = 0; c < 3; ++c) {
-            const CQNLPt& p = mesh.m_Points[T.v[c]];
-            const float rel[3] = {p.x - o[0], p.y - o[1], p.z - o[2]};
-            const float s = Dot(rel, u), t = Dot(rel, v);
+            const float s = st[2 * static_cast<size_t>(T.v[c])], t = st[2 * static_cast<size_t>(T.v[c]) + 1];
             finite = finite && std::isfinite(s) && std::isfinite(t);
             s0 = c == 0 ? s : std::min(s0, s), s1 = c == 0 ? s : std::max(s1, s);
             t0 = c == 0 ? t : std::min(t0, t), t1 = c == 0 ? t : std::max(t1, t);

@@ -7,6 +7,9 @@
 //
 // Transform arrays hold 12 floats per scan in list order: rotation column by column, then the
 // translation; p' = R p + t maps the scan onto the common result.
+//
+// The command body (Matching) and the convergence windows (ShowConvergence) stand on the
+// document and the windows: they are in commands/scanmodules.
 
 #include <vector>
 

@@ -125,11 +125,28 @@ TEST_F(PlenkMatching, MinimumPairsAndRecordsOfOtherObjects)
     EXPECT_EQ(data.m_Records[1].partIndex, -1);
     EXPECT_EQ(data.UnmatchedClouds(), 0) << "the mesh is not a cloud";
 
-    // The part's first scan stays; the other moves its samples, never their normals.
+    // The part's first scan stays; the other turns its samples by Rz Ry Rx about the centre
+    // and moves them, never their normals.
     std::vector<CQNLPt> before = data.m_SampleCloud.m_Points;
     CMathFloatVector step(6);
-    step[0] = 0.5f, step[4] = 0.01f;
+    step[0] = 0.5f, step[3] = 0.01f, step[4] = 0.02f, step[5] = 0.03f;
     data.ApplySolution(0, step);
+    {
+        const float* c = data.m_Centre;
+        const CQNLPt& p = before[300];
+        double v[3] = {p.x - c[0], p.y - c[1], p.z - c[2]};
+        auto turn = [&v](int axis, double a) {
+            const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+            const double x = v[i], y = v[j];
+            v[i] = std::cos(a) * x - std::sin(a) * y;
+            v[j] = std::sin(a) * x + std::cos(a) * y;
+        };
+        turn(0, 0.01), turn(1, 0.02), turn(2, 0.03); // x first, z last
+        const CQNLPt& q = data.m_SampleCloud.m_Points[300];
+        EXPECT_NEAR(q.x, v[0] + c[0] + 0.5, 1e-3);
+        EXPECT_NEAR(q.y, v[1] + c[1], 1e-3);
+        EXPECT_NEAR(q.z, v[2] + c[2], 1e-3);
+    }
     float T[36];
     data.GetTransforms(T);
     EXPECT_EQ(T[0], 1.0f);
@@ -141,6 +158,23 @@ TEST_F(PlenkMatching, MinimumPairsAndRecordsOfOtherObjects)
     EXPECT_NE(moved.x, before[250].x);
     EXPECT_EQ(moved.nx, before[250].nx);
     EXPECT_EQ(moved.nz, before[250].nz);
+}
+
+TEST_F(PlenkMatching, CorrespondencesNeedNormalsThatAgree)
+{
+    PlaceSeries({{40, 0}, {40, 36}}, false);
+    for (bool flipped : {false, true}) {
+        auto* turned = static_cast<CObjPtCloud*>(m_Scans[1]);
+        if (flipped)
+            for (CQNLPt& p : turned->m_Points)
+                p.nx = -p.nx, p.ny = -p.ny, p.nz = -p.nz;
+        CPlenk_MatchingData data;
+        data.PrepareClouds(m_Scans, 200, 5, false);
+        data.SetSearchRadii(10.0f);
+        data.FindProjections(false);
+        EXPECT_EQ(data.m_Projections.Get(0, 1) != nullptr, !flipped)
+            << (flipped ? "opposite normals never correspond" : "the scans overlap");
+    }
 }
 
 TEST_F(PlenkMatching, ScansWithoutOverlapAndAnIsolatedScan)

@@ -13,17 +13,7 @@ constexpr int kSplit = 33404;
 constexpr int kFilter = 33405;
 constexpr int kMesh = 33406;
 
-class InEarToolCommands : public CloudCommandFixture {
-protected:
-    std::vector<CObjPtCloud*> CloudsIn(const std::string& group)
-    {
-        std::vector<CObjPtCloud*> out;
-        for (CQNLObject* o : Objects())
-            if (o->GetGroupName() == group)
-                out.push_back(dynamic_cast<CObjPtCloud*>(o));
-        return out;
-    }
-};
+class InEarToolCommands : public CloudCommandFixture {};
 
 } // namespace
 
