@@ -111,4 +111,6 @@ public:
 private:
     // The patch vertex on the local grid edge that carries the position, -1 none.
     int PatchVertexAt(const CQNLPt& point);
+    // The mesh replaced by its merge with the patches.
+    void MergeIntoMesh(CObjTriMesh* mesh, CMCGrid* meshingGrid, const std::vector<CObjTriMesh*>& patches);
 };

@@ -85,13 +85,8 @@ void CVeltFillHoles::FillHolesBelowLimit(CObjTriMesh* mesh, CMCGrid* meshingGrid
         patches.push_back(patch);
         indices[filled++] = i;
     }
-    if (!merge)
-        return;
-    CObjTriMesh merged;
-    MergePatches(mesh, meshingGrid, patches, &merged);
-    merged.CalcBoundingBox();
-    mesh->Clear();
-    *mesh = merged;
+    if (merge)
+        MergeIntoMesh(mesh, meshingGrid, patches);
 }
 
 int CVeltFillHoles::FillHoleAt(CObjTriMesh* mesh, CMCGrid* meshingGrid, int index, bool merge)
@@ -109,14 +104,18 @@ int CVeltFillHoles::FillHoleAt(CObjTriMesh* mesh, CMCGrid* meshingGrid, int inde
         return -1;
     }
     hole.patch = patch;
-    if (merge) {
-        CObjTriMesh merged;
-        MergePatches(mesh, meshingGrid, {patch}, &merged);
-        merged.CalcBoundingBox();
-        mesh->Clear();
-        *mesh = merged;
-    }
+    if (merge)
+        MergeIntoMesh(mesh, meshingGrid, {patch});
     return 0;
+}
+
+void CVeltFillHoles::MergeIntoMesh(CObjTriMesh* mesh, CMCGrid* meshingGrid, const std::vector<CObjTriMesh*>& patches)
+{
+    CObjTriMesh merged;
+    MergePatches(mesh, meshingGrid, patches, &merged);
+    merged.CalcBoundingBox();
+    mesh->Clear();
+    *mesh = merged;
 }
 
 void CVeltFillHoles::MergePatches(CObjTriMesh* mesh, CMCGrid* meshingGrid, const std::vector<CObjTriMesh*>& patches,

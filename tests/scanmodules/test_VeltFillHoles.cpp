@@ -19,6 +19,7 @@
 #include "objects/io/CQNLImportData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/scanmodules/SphereCloud.h"
 #include "core/math/CQNLMathCore.h"
 
 namespace {
@@ -35,19 +36,7 @@ struct SphereMesh {
     explicit SphereMesh(Keep keep, int count = 8000)
     {
         CObjPtCloud cloud;
-        const float golden = 3.14159265f * (3.0f - std::sqrt(5.0f));
-        for (int i = 0; i < count; ++i) {
-            const float z = 1.0f - 2.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
-            const float r = std::sqrt(1.0f - z * z), a = golden * static_cast<float>(i);
-            CQNLPt p;
-            p.nx = r * std::cos(a), p.ny = r * std::sin(a), p.nz = z;
-            p.x = kRadius * p.nx, p.y = kRadius * p.ny, p.z = kRadius * p.nz;
-            p.state = 100;
-            if (keep(p))
-                cloud.AddPoint(p);
-        }
-        cloud.m_bHasNormals = true;
-        cloud.CalcBoundingBox();
+        fixtures::MakeSphereCloud(cloud, kRadius, count, keep);
         spacing = cloud.GetAvgPointDistance();
         CVeltMeshing meshing;
         CMCGrid* out = nullptr;
