@@ -9,6 +9,8 @@
 #include <tuple>
 #include <vector>
 
+#include "core/math/CQNLMathCore.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "scanmodules/CQNLScanSimulation.h"
@@ -166,4 +168,65 @@ TEST(ScanSimulation, ShotsOfARealScanAreTheSameOnOneAndAllThreads)
         ASSERT_GE(a.nx, lowest - 1e-5f);
         ASSERT_LE(a.nx, 1.0f);
     }
+}
+
+// With the depth and angle limits opened, a shot is every pixel whose ray the target's search
+// grid sees hit, at the grid's very point.
+TEST(ScanSimulation, AnOpenShotOfARealScanIsTheSearchGridsWalk)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    CObjTriMesh scan;
+    ASSERT_TRUE(scan_fixtures::ReadMesh("dental/upper_ios_100k.stl", scan));
+    float box[6];
+    scan.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    const float down[3] = {0, -1, 0};
+    const float origin[3] = {scan.m_Points[0].x, scan.m_Points[0].y, 0.5f * (box[4] + box[5])};
+    CQNLScanSimulation sim;
+    sim.m_nXResolution = 400;
+    sim.m_nYResolution = 300;
+    sim.m_fHitAngle = 0.0f;
+    sim.m_fMaxDepth = 1e6f;
+    sim.SetMesh({&scan});
+    CObjPtCloud shot;
+    ASSERT_EQ(sim.CastRays(origin, kX, down, &shot), 0);
+
+    // The camera of the shot: the eye on the x cross y side, the pixel rays through the plane.
+    const int nx = sim.m_nXResolution, ny = sim.m_nYResolution;
+    const float* Y = down;
+    const float w[3] = {kX[1] * Y[2] - kX[2] * Y[1], kX[2] * Y[0] - kX[0] * Y[2], kX[0] * Y[1] - kX[1] * Y[0]};
+    const float D = sim.m_fWidth * 0.5f / std::tan(sim.m_fFrustumAngle * 0.017453292f);
+    float E[3], C[3], Sx[3], Sy[3];
+    for (int a = 0; a < 3; ++a) {
+        E[a] = origin[a] + D * w[a];
+        C[a] = origin[a] - kX[a] * (sim.m_fWidth / 2) + Y[a] * (sim.m_fHeight / 2);
+        Sx[a] = kX[a] * sim.m_fWidth / static_cast<float>(nx - 1);
+        Sy[a] = -Y[a] * sim.m_fHeight / static_cast<float>(ny - 1);
+    }
+    const CQNLMeshGrid* grid = sim.m_Target.GetMeshGrid();
+    ASSERT_NE(grid, nullptr);
+    CQNLMathCore math;
+    std::vector<const CQNLPt*> byPixel(static_cast<size_t>(nx) * ny, nullptr);
+    for (const CQNLPt& p : shot.m_Points)
+        byPixel[static_cast<size_t>(p.state % 65536) * ny + static_cast<size_t>(p.state / 65536)] = &p;
+    int gridHits = 0;
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j) {
+            float r[3];
+            for (int a = 0; a < 3; ++a)
+                r[a] = C[a] + static_cast<float>(i) * Sx[a] + static_cast<float>(j) * Sy[a] - E[a];
+            math.Normalize(r[0], r[1], r[2]);
+            int tri = -1, code = 0;
+            float P[3];
+            grid->FirstHitOnRay(E, r, tri, P, &code);
+            const CQNLPt* p = byPixel[static_cast<size_t>(i) * ny + j];
+            ASSERT_EQ(p != nullptr, tri >= 0) << i << " " << j;
+            if (!p)
+                continue;
+            ++gridHits;
+            ASSERT_EQ(p->x, P[0]) << i << " " << j;
+            ASSERT_EQ(p->y, P[1]) << i << " " << j;
+            ASSERT_EQ(p->z, P[2]) << i << " " << j;
+        }
+    EXPECT_EQ(gridHits, shot.GetNumPoints());
+    EXPECT_GT(gridHits, nx * ny / 4);
 }
