@@ -160,23 +160,19 @@ void CParallelRayCaster::Bin(const std::vector<float>& st, const std::vector<cha
     }
 }
 
-bool CParallelRayCaster::CellOf(float s, float t, int& ci, int& cj) const
+bool CParallelRayCaster::OccupiedCell(float s, float t, size_t& cell) const
 {
     const float fi = std::floor((s - m_fSMin) / m_fCell), fj = std::floor((t - m_fTMin) / m_fCell);
     if (!(fi >= 0.0f && fj >= 0.0f && fi < m_nCols && fj < m_nRows))
         return false;
-    ci = static_cast<int>(fi);
-    cj = static_cast<int>(fj);
-    return true;
+    cell = static_cast<size_t>(fj) * m_nCols + static_cast<size_t>(fi);
+    return m_First[cell] != m_First[cell + 1];
 }
 
 bool CParallelRayCaster::FirstHit(const float* q, float s, float t, int& tri, float* X, int& code) const
 {
-    int ci = 0, cj = 0;
-    if (!CellOf(s, t, ci, cj))
-        return false;
-    const size_t cell = static_cast<size_t>(cj) * m_nCols + ci;
-    if (m_First[cell] == m_First[cell + 1])
+    size_t cell = 0;
+    if (!OccupiedCell(s, t, cell))
         return false;
     const float W[3] = {q[0] - m_fBack * m_d[0], q[1] - m_fBack * m_d[1], q[2] - m_fBack * m_d[2]};
     return Trace(W, m_d, cell, tri, X, code);
@@ -185,11 +181,8 @@ bool CParallelRayCaster::FirstHit(const float* q, float s, float t, int& tri, fl
 bool CParallelRayCaster::FirstHit(const float* q, const float* d, float s, float t, int& tri, float* X,
                                   int& code) const
 {
-    int ci = 0, cj = 0;
-    if (!CellOf(s, t, ci, cj))
-        return false;
-    const size_t cell = static_cast<size_t>(cj) * m_nCols + ci;
-    if (m_First[cell] == m_First[cell + 1])
+    size_t cell = 0;
+    if (!OccupiedCell(s, t, cell))
         return false;
     const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (!(len > 0.0f) || !std::isfinite(len))

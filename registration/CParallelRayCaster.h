@@ -52,7 +52,8 @@ private:
     // into every cell.
     void Bin(const std::vector<float>& st, const std::vector<char>& everywhere, float sMin, float sMax, float tMin,
              float tMax, float cellSize, float slackCells);
-    bool CellOf(float s, float t, int& ci, int& cj) const;
+    // The cell of field point (s, t): false outside the field or when no triangle is over it.
+    bool OccupiedCell(float s, float t, size_t& cell) const;
     bool Trace(const float* W, const float* d, size_t cell, int& tri, float* X, int& code) const;
 
     const CObjTriMesh& m_Mesh;

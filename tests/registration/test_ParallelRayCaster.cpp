@@ -10,20 +10,33 @@
 #include "registration/CIOScanSimulation.h"
 #include "registration/CParallelRayCaster.h"
 #include "tests/registration/RegistrationFixture.h"
+#include "tests/support/ShotRays.h"
 #include "tests/support/TriMeshFixtures.h"
+
+namespace {
+
+// The real jaw as the scan simulations prepare it, and the centre of its box.
+void PrepareJaw(CObjTriMesh& jaw, float* centre)
+{
+    const CObjTriMesh& scan = regtest::Scan("upper_gap_16k.ply");
+    CIOScanSimulation::SetMesh(jaw, {const_cast<CObjTriMesh*>(&scan)});
+    float box[6];
+    jaw.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    for (int a = 0; a < 3; ++a)
+        centre[a] = (box[2 * a] + box[2 * a + 1]) / 2;
+}
+
+} // namespace
 
 TEST(ParallelRayCaster, FirstHitsAreThoseOfTheSearchGridOnARealJaw)
 {
     QNL_REQUIRE_SHARED_DATA();
     MeshTestDocument();
-    const CObjTriMesh& scan = regtest::Scan("upper_gap_16k.ply");
     CObjTriMesh jaw;
-    CIOScanSimulation::SetMesh(jaw, {const_cast<CObjTriMesh*>(&scan)});
+    float c[3];
+    PrepareJaw(jaw, c);
     const CQNLMeshGrid* grid = jaw.GetMeshGrid();
     ASSERT_NE(grid, nullptr);
-    float box[6];
-    jaw.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
-    const float c[3] = {(box[0] + box[1]) / 2, (box[2] + box[3]) / 2, (box[4] + box[5]) / 2};
     const float s2 = 0.70710678f;
     struct Axes {
         float u[3], v[3];
@@ -88,14 +101,11 @@ TEST(ParallelRayCaster, CameraRaysHitWhatTheSearchGridHitsOnARealJaw)
 {
     QNL_REQUIRE_SHARED_DATA();
     MeshTestDocument();
-    const CObjTriMesh& scan = regtest::Scan("upper_gap_16k.ply");
     CObjTriMesh jaw;
-    CIOScanSimulation::SetMesh(jaw, {const_cast<CObjTriMesh*>(&scan)});
+    float c[3];
+    PrepareJaw(jaw, c);
     const CQNLMeshGrid* grid = jaw.GetMeshGrid();
     ASSERT_NE(grid, nullptr);
-    float box[6];
-    jaw.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
-    const float c[3] = {(box[0] + box[1]) / 2, (box[2] + box[3]) / 2, (box[4] + box[5]) / 2};
     struct View {
         float distance, halfWidth; // eye above the image plane through the centre; plane extent
         float x[3], y[3];
@@ -107,24 +117,13 @@ TEST(ParallelRayCaster, CameraRaysHitWhatTheSearchGridHitsOnARealJaw)
     const int nx = 160, ny = 120;
     int compared = 0, hits = 0;
     for (const View& view : views) {
-        const float *X = view.x, *Y = view.y;
-        const float w[3] = {X[1] * Y[2] - X[2] * Y[1], X[2] * Y[0] - X[0] * Y[2], X[0] * Y[1] - X[1] * Y[0]};
-        const float h = view.halfWidth * 0.75f;
-        float E[3], C[3], Sx[3], Sy[3];
-        for (int a = 0; a < 3; ++a) {
-            E[a] = c[a] + view.distance * w[a];
-            C[a] = c[a] - X[a] * view.halfWidth + Y[a] * h;
-            Sx[a] = X[a] * 2 * view.halfWidth / (nx - 1);
-            Sy[a] = -Y[a] * 2 * h / (ny - 1);
-        }
-        const CParallelRayCaster caster(jaw, E, C, Sx, Sy, nx - 1, ny - 1, 3.0f);
-        CQNLMathCore math;
+        const ShotRays rays(c, view.x, view.y, view.distance, 2 * view.halfWidth, 1.5f * view.halfWidth, nx, ny);
+        const CParallelRayCaster caster(jaw, rays.E, rays.C, rays.Sx, rays.Sy, nx - 1, ny - 1, 3.0f);
+        const float* E = rays.E;
         for (int i = 0; i < nx; ++i)
             for (int j = 0; j < ny; ++j) {
                 float r[3];
-                for (int a = 0; a < 3; ++a)
-                    r[a] = C[a] + static_cast<float>(i) * Sx[a] + static_cast<float>(j) * Sy[a] - E[a];
-                math.Normalize(r[0], r[1], r[2]);
+                rays.Ray(i, j, r);
                 int gridTri = -1, gridCode = -1, tri = -1, code = -1;
                 float gridHit[3], P[3];
                 grid->FirstHitOnRay(E, r, gridTri, gridHit, &gridCode);

@@ -9,13 +9,13 @@
 #include <tuple>
 #include <vector>
 
-#include "core/math/CQNLMathCore.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "scanmodules/CQNLScanSimulation.h"
 #include "tests/scanmodules/ScanFixtures.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ShotRays.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
@@ -44,6 +44,18 @@ int Shoot(CQNLScanSimulation& sim, CObjTriMesh mesh, CObjPtCloud& shot, const fl
     const float centre[3] = {0, 0, 0};
     sim.SetMesh({&mesh});
     return sim.CastRays(origin ? origin : centre, kX, kY, &shot);
+}
+
+// The real intraoral scan and the centre of a shot looking up the z axis at the teeth around
+// its first vertex (the camera below them, image y axis {0, -1, 0}).
+bool ReadScanBelowTeeth(CObjTriMesh& scan, float* origin)
+{
+    if (!scan_fixtures::ReadMesh("dental/upper_ios_100k.stl", scan))
+        return false;
+    float box[6];
+    scan.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    origin[0] = scan.m_Points[0].x, origin[1] = scan.m_Points[0].y, origin[2] = 0.5f * (box[4] + box[5]);
+    return true;
 }
 
 } // namespace
@@ -145,12 +157,9 @@ TEST(ScanSimulation, ShotsOfARealScanAreTheSameOnOneAndAllThreads)
 {
     QNL_REQUIRE_SHARED_DATA();
     CObjTriMesh scan;
-    ASSERT_TRUE(scan_fixtures::ReadMesh("dental/upper_ios_100k.stl", scan));
-    float box[6];
-    scan.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
-    // Looking up the z axis at the teeth around the first vertex (the camera below them).
+    float origin[3];
+    ASSERT_TRUE(ReadScanBelowTeeth(scan, origin));
     const float down[3] = {0, -1, 0};
-    const float origin[3] = {scan.m_Points[0].x, scan.m_Points[0].y, 0.5f * (box[4] + box[5])};
     CObjPtCloud shots[2];
     for (int k = 0; k < 2; ++k) {
         CQNLScanSimulation sim;
@@ -176,11 +185,9 @@ TEST(ScanSimulation, AnOpenShotOfARealScanIsTheSearchGridsWalk)
 {
     QNL_REQUIRE_SHARED_DATA();
     CObjTriMesh scan;
-    ASSERT_TRUE(scan_fixtures::ReadMesh("dental/upper_ios_100k.stl", scan));
-    float box[6];
-    scan.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    float origin[3];
+    ASSERT_TRUE(ReadScanBelowTeeth(scan, origin));
     const float down[3] = {0, -1, 0};
-    const float origin[3] = {scan.m_Points[0].x, scan.m_Points[0].y, 0.5f * (box[4] + box[5])};
     CQNLScanSimulation sim;
     sim.m_nXResolution = 400;
     sim.m_nYResolution = 300;
@@ -190,21 +197,11 @@ TEST(ScanSimulation, AnOpenShotOfARealScanIsTheSearchGridsWalk)
     CObjPtCloud shot;
     ASSERT_EQ(sim.CastRays(origin, kX, down, &shot), 0);
 
-    // The camera of the shot: the eye on the x cross y side, the pixel rays through the plane.
     const int nx = sim.m_nXResolution, ny = sim.m_nYResolution;
-    const float* Y = down;
-    const float w[3] = {kX[1] * Y[2] - kX[2] * Y[1], kX[2] * Y[0] - kX[0] * Y[2], kX[0] * Y[1] - kX[1] * Y[0]};
     const float D = sim.m_fWidth * 0.5f / std::tan(sim.m_fFrustumAngle * 0.017453292f);
-    float E[3], C[3], Sx[3], Sy[3];
-    for (int a = 0; a < 3; ++a) {
-        E[a] = origin[a] + D * w[a];
-        C[a] = origin[a] - kX[a] * (sim.m_fWidth / 2) + Y[a] * (sim.m_fHeight / 2);
-        Sx[a] = kX[a] * sim.m_fWidth / static_cast<float>(nx - 1);
-        Sy[a] = -Y[a] * sim.m_fHeight / static_cast<float>(ny - 1);
-    }
+    const ShotRays rays(origin, kX, down, D, sim.m_fWidth, sim.m_fHeight, nx, ny);
     const CQNLMeshGrid* grid = sim.m_Target.GetMeshGrid();
     ASSERT_NE(grid, nullptr);
-    CQNLMathCore math;
     std::vector<const CQNLPt*> byPixel(static_cast<size_t>(nx) * ny, nullptr);
     for (const CQNLPt& p : shot.m_Points)
         byPixel[static_cast<size_t>(p.state % 65536) * ny + static_cast<size_t>(p.state / 65536)] = &p;
@@ -212,12 +209,10 @@ TEST(ScanSimulation, AnOpenShotOfARealScanIsTheSearchGridsWalk)
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j) {
             float r[3];
-            for (int a = 0; a < 3; ++a)
-                r[a] = C[a] + static_cast<float>(i) * Sx[a] + static_cast<float>(j) * Sy[a] - E[a];
-            math.Normalize(r[0], r[1], r[2]);
+            rays.Ray(i, j, r);
             int tri = -1, code = 0;
             float P[3];
-            grid->FirstHitOnRay(E, r, tri, P, &code);
+            grid->FirstHitOnRay(rays.E, r, tri, P, &code);
             const CQNLPt* p = byPixel[static_cast<size_t>(i) * ny + j];
             ASSERT_EQ(p != nullptr, tri >= 0) << i << " " << j;
             if (!p)
