@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "objects/CObjPtCloud.h"
+#include "tests/support/CloudFixtures.h"
 #include "scanmodules/plenk/CPlenk_MainOOC.h"
 #include "scanmodules/plenk/CPlenk_Tools.h"
 #include "scanmodules/velt/CVeltFilterArtefacts.h"
@@ -17,16 +18,7 @@ namespace {
 // An n x n grid of points in the plane z = 0 at the spacing, normal +z, the given state.
 void MakePlane(CObjPtCloud& cloud, int n, float spacing, int state, float x0 = 0.0f)
 {
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            CQNLPt p;
-            p.x = x0 + spacing * static_cast<float>(i), p.y = spacing * static_cast<float>(j);
-            p.nz = 1.0f;
-            p.state = state;
-            cloud.AddPoint(p);
-        }
-    cloud.m_bHasNormals = true;
-    cloud.CalcBoundingBox();
+    cloud_fixtures::AddStatePlane(cloud, n, n, spacing, state, x0);
 }
 
 CQNLPt& Centre(CObjPtCloud& cloud, int n) { return cloud.m_Points[static_cast<size_t>((n / 2) * n + n / 2)]; }
