@@ -39,3 +39,32 @@ int PLProfileStepBackward(const CObjPtCloud& profile, int a, float length)
     }
     return 0;
 }
+
+namespace {
+
+void Unit2D(float& x, float& y)
+{
+    const float length = std::sqrt(x * x + y * y);
+    if (length > 0.0f) {
+        x /= length;
+        y /= length;
+    }
+}
+
+} // namespace
+
+float PLCornerAngle(float ux, float uy, float wx, float wy, CQNLPt& point)
+{
+    Unit2D(ux, uy);
+    Unit2D(wx, wy);
+    float sx = (wx + ux) / 2.0f, sy = (wy + uy) / 2.0f;
+    Unit2D(sx, sy);
+    point.nx = sx;
+    point.ny = sy;
+    point.nz = 0.0f;
+    const float dot = std::fmax(-1.0f, std::fmin(1.0f, wx * ux + wy * uy));
+    float angle = std::acos(dot) * 57.2957763671875f;
+    if (wy * ux - wx * uy <= 0.0f)
+        angle += 180.0f;
+    return angle;
+}

@@ -1,0 +1,353 @@
+// The inlay detection from curve-aligned sections on a synthetic cavity (mesh and cloud) and its
+// steps on small hand-made records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "prepline/CQNLPLDetectionInlay3.h"
+#include "tests/prepline/InlayCavityFixtures.h"
+
+namespace {
+
+using inlay_fixtures::kRimHeight;
+
+void ExpectOnTheRim(const CObjPtCloud& line, float tolerance)
+{
+    ASSERT_GT(line.GetNumPoints(), 50);
+    float worst = 0.0f;
+    for (const CQNLPt& p : line.m_Points) {
+        const float dz = p.z - kRimHeight, dr = inlay_fixtures::RimDistance(p);
+        worst = std::max(worst, std::sqrt(dz * dz + dr * dr));
+    }
+    EXPECT_LT(worst, tolerance);
+}
+
+} // namespace
+
+TEST(InlayCurveAligned, DetectsTheRimOfAMeshCavity)
+{
+    CObjTriMesh mesh;
+    inlay_fixtures::MakeInlayMesh(mesh);
+    const std::vector<CQNLPt> before = mesh.m_Points;
+    CQNLPLDetectionInlay3 detection;
+    CObjPtCloud line;
+    ASSERT_EQ(detection.DetectPL(&mesh, 200, &line), 0);
+    ExpectOnTheRim(line, 0.1f);
+    // About 3 average edge lengths apart.
+    const float e = mesh.GetAverageEdgeLength();
+    for (size_t i = 1; i < line.m_Points.size(); ++i) {
+        const CQNLPt &a = line.m_Points[i - 1], &b = line.m_Points[i];
+        EXPECT_NEAR(std::hypot(b.x - a.x, b.y - a.y, b.z - a.z), 3.0f * e, 0.5f * e);
+    }
+    ASSERT_EQ(mesh.m_Points.size(), before.size());
+    EXPECT_EQ(mesh.m_Points[10].z, before[10].z) << "the model is not changed";
+}
+
+TEST(InlayCurveAligned, DetectsTheRimOfACloudCavity)
+{
+    CObjPtCloud cloud;
+    inlay_fixtures::MakeInlayCloud(cloud);
+    CQNLPLDetectionInlay3 detection;
+    CObjPtCloud line;
+    ASSERT_EQ(detection.DetectPLInCloud(&cloud, 200, 2.0f * cloud.GetAvgPointDistance(), &line), 0);
+    ExpectOnTheRim(line, 0.1f);
+}
+
+TEST(InlayCurveAligned, NoBaseCurveFailsBeforeAnySlicing)
+{
+    // A flat sheet has no floor below a rim.
+    CObjTriMesh sheet;
+    inlay_fixtures::MakeInlayMesh(sheet, 120, 0.1f, 0.0f);
+    for (CQNLPt& p : sheet.m_Points)
+        p.z = 0.0f;
+    sheet.CalcNormals();
+    sheet.CalcBoundingBox();
+    CQNLPLDetectionInlay3 detection;
+    CObjPtCloud line;
+    EXPECT_EQ(detection.DetectPL(&sheet, 200, &line), -1);
+    EXPECT_TRUE(line.m_Points.empty());
+}
+
+// ---- Sections along the guide curve ---------------------------------------------------------
+
+namespace {
+
+CQNLPt GuidePoint(float x, float y, float nx)
+{
+    CQNLPt p;
+    p.x = x;
+    p.y = y;
+    p.nx = nx;
+    return p;
+}
+
+// A 2 x 2 square running counter-clockwise; point k's normal x is k + 1.
+CObjPtCloud SquareGuide()
+{
+    CObjPtCloud guide;
+    guide.AddPoint(GuidePoint(0, 0, 1));
+    guide.AddPoint(GuidePoint(2, 0, 2));
+    guide.AddPoint(GuidePoint(2, 2, 3));
+    guide.AddPoint(GuidePoint(0, 2, 4));
+    return guide;
+}
+
+} // namespace
+
+TEST(InlayCurveAligned, SamplesStartAtTheFirstPointEvenlyOverTheClosedLength)
+{
+    CQNLPLDetectionInlay3 detection;
+    CObjPtCloud guide = SquareGuide();
+    // A repeated point (a zero-length segment) changes nothing.
+    CObjPtCloud doubled = guide;
+    doubled.m_Points.insert(doubled.m_Points.begin() + 1, doubled.m_Points[1]);
+    for (CObjPtCloud* g : {&guide, &doubled}) {
+        const size_t before = g->m_Points.size();
+        CObjPtCloud centres, tangents;
+        detection.ResampleGuideCurve(g, 16, &centres, &tangents);
+        ASSERT_EQ(centres.GetNumPoints(), 16);
+        EXPECT_EQ(g->m_Points.size(), before) << "the guide curve is not changed";
+        // Closed length 8, step 0.5: sample 3 at 1.5 on the first side takes the end point's
+        // normal (f = 0.75), sample 1 at 0.5 the start point's (f = 0.25); sample 4 lies on the
+        // junction (2, 0) and takes the first segment whose range holds it (its end normal).
+        const struct {
+            int sample;
+            float x, y, nx;
+        } cases[] = {{0, 0, 0, -1}, {1, 0.5f, 0, -1}, {3, 1.5f, 0, -2}, {4, 2, 0, -2}, {5, 2, 0.5f, -2}, {14, 0, 1, -1}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.sample);
+            const CQNLPt& p = centres.m_Points[static_cast<size_t>(c.sample)];
+            EXPECT_NEAR(p.x, c.x, 1e-5f);
+            EXPECT_NEAR(p.y, c.y, 1e-5f);
+            EXPECT_EQ(p.nx, c.nx);
+        }
+        // Tangents are unit vectors (smoothed over 21 samples around the corners).
+        for (const CQNLPt& t : tangents.m_Points)
+            EXPECT_NEAR(std::hypot(t.x, t.y, t.z), 1.0f, 1e-4f);
+    }
+}
+
+TEST(InlayCurveAligned, SectionsKeepTheOuterSideFromOneMillimetreInside)
+{
+    CObjTriMesh mesh;
+    inlay_fixtures::MakeInlayMesh(mesh, 180, 0.08f);
+    // A guide on the floor, 0.3 inside the outline, counter-clockwise.
+    CObjPtCloud guide;
+    for (int k = 0; k < 90; ++k) {
+        const float a = 6.2831853f * k / 90, c = std::cos(a), s = std::sin(a);
+        const float r = inlay_fixtures::OutlineRadius(c, s) - 0.3f;
+        CQNLPt p;
+        p.x = r * c;
+        p.y = r * s;
+        p.nz = 1.0f;
+        guide.AddPoint(p);
+    }
+    CQNLPLDetectionInlay3 detection;
+    std::vector<CQNLPLInlaySlice> slices;
+    ASSERT_EQ(detection.SliceMeshAlongCurve(&mesh, &guide, 60, slices), 0);
+    ASSERT_EQ(slices.size(), 60u);
+    for (const CQNLPLInlaySlice& slice : slices) {
+        ASSERT_TRUE(slice.m_pSection);
+        float xmax = -10.0f, ymax = -10.0f;
+        for (const CQNLPt& p : slice.m_pSection->m_Points) {
+            EXPECT_GE(p.x, -1.0f - 1e-4f);
+            EXPECT_NEAR(p.z, 0.0f, 1e-3f) << "section points lie in the plane";
+            xmax = std::max(xmax, p.x);
+            ymax = std::max(ymax, p.y);
+        }
+        // The outer side runs up the wall to the rim and onto the top.
+        EXPECT_GT(xmax, 1.0f);
+        EXPECT_NEAR(ymax, kRimHeight, 0.02f);
+    }
+
+    // A guide that lies more than 1 mm outside everything there is to cut leaves no outer side:
+    // the sections are all inside it.
+    CObjPtCloud wide;
+    for (int k = 0; k < 90; ++k) {
+        const float a = 6.2831853f * k / 90;
+        CQNLPt p;
+        p.x = 9.0f * std::cos(a);
+        p.y = 9.0f * std::sin(a);
+        wide.AddPoint(p);
+    }
+    EXPECT_EQ(detection.SliceMeshAlongCurve(&mesh, &wide, 60, slices), -1);
+}
+
+// ---- Slice analysis and parts ----------------------------------------------------------------
+
+namespace {
+
+// A record with the types only (the parts read nothing else).
+std::vector<CQNLPLInlaySlice> Typed(const std::vector<int>& types)
+{
+    std::vector<CQNLPLInlaySlice> slices(types.size());
+    for (size_t i = 0; i < types.size(); ++i)
+        slices[i].m_nType = types[i];
+    return slices;
+}
+
+// A profile polyline through the corners (x, y), sampled every step.
+std::unique_ptr<CObjPtCloud> Profile(const std::vector<std::pair<float, float>>& corners, float step = 0.02f)
+{
+    auto profile = std::make_unique<CObjPtCloud>();
+    for (size_t i = 0; i + 1 < corners.size(); ++i) {
+        const auto [x0, y0] = corners[i];
+        const auto [x1, y1] = corners[i + 1];
+        const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(x1 - x0, y1 - y0) / step)));
+        for (int k = 0; k < n; ++k) {
+            CQNLPt p;
+            p.x = x0 + (x1 - x0) * k / n;
+            p.y = y0 + (y1 - y0) * k / n;
+            profile->AddPoint(p);
+        }
+    }
+    CQNLPt last;
+    last.x = corners.back().first;
+    last.y = corners.back().second;
+    profile->AddPoint(last);
+    profile->CalcBoundingBox();
+    return profile;
+}
+
+// A slice whose section and profile are the polyline (identity frame).
+CQNLPLInlaySlice SliceOf(const std::vector<std::pair<float, float>>& corners)
+{
+    CQNLPLInlaySlice slice;
+    slice.m_pProfile = Profile(corners);
+    slice.m_pSection = Profile(corners);
+    return slice;
+}
+
+// A wall up from the guide point to a rim at (0.5, 1), then the flat top.
+const std::vector<std::pair<float, float>> kWallAndTop = {{-0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {2.5f, 1}};
+
+} // namespace
+
+TEST(InlayCurveAligned, PartsAreTheRunsOfOneTypeAroundTheRing)
+{
+    std::vector<CQNLPLInlaySlice> slices = Typed({1, 1, 2, 2, 1});
+    std::vector<PLInlayPart> parts;
+    CQNLPLDetectionInlay3::BuildParts(slices, parts);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].m_nType, 1);
+    EXPECT_EQ(parts[0].m_nFirst, 4);
+    EXPECT_EQ(parts[0].m_nLast, 1);
+    EXPECT_EQ(parts[0].m_nCount, 3);
+    EXPECT_EQ(parts[1].m_nFirst, 2);
+    EXPECT_EQ(parts[1].m_nCount, 2);
+    EXPECT_EQ(parts[0].m_nNext, 1);
+    EXPECT_EQ(parts[1].m_nPrev, 0);
+
+    // The links of a part skip a rejected neighbour; a rejected part keeps none.
+    slices = Typed({1, -1, 2, 2});
+    CQNLPLDetectionInlay3::BuildParts(slices, parts);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].m_nNext, 2);
+    EXPECT_EQ(parts[2].m_nPrev, 0);
+    EXPECT_EQ(parts[1].m_nPrev, -1);
+    EXPECT_EQ(parts[1].m_nNext, -1);
+
+    // One type all round: one part without links.
+    slices = Typed({2, 2, 2});
+    CQNLPLDetectionInlay3::BuildParts(slices, parts);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].m_nCount, 3);
+    EXPECT_EQ(parts[0].m_nPrev, -1);
+}
+
+TEST(InlayCurveAligned, ARejectedRunBetweenRunsOfOneTypeIsRepairedAndAnalysed)
+{
+    std::vector<CQNLPLInlaySlice> slices;
+    for (int type : {1, -1, 1, 2}) {
+        slices.push_back(SliceOf(kWallAndTop));
+        CQNLPLDetectionInlay3::ClassifySlice(slices.back());
+        slices.back().m_nType = type;
+    }
+    std::vector<PLInlayPart> parts;
+    CQNLPLDetectionInlay3::RepairRejectedParts(slices, parts);
+    EXPECT_EQ(slices[1].m_nType, 1);
+    ASSERT_TRUE(slices[1].m_pCandidates);
+    ASSERT_FALSE(slices[1].m_CandidateLabels.empty());
+    EXPECT_EQ(slices[1].m_CandidateLabels[0], 9);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].m_nType, 1);
+    EXPECT_EQ(parts[0].m_nCount, 3);
+    EXPECT_EQ(parts[1].m_nType, 2);
+}
+
+TEST(InlayCurveAligned, SliceTypeFollowsThePeakOfTheOuterProfile)
+{
+    const struct {
+        float peak;
+        int type;
+    } cases[] = {{0.2f, 1}, {0.19f, 2}, {1.0f, 1}};
+    for (const auto& c : cases) {
+        // The inner part (x < 0) is higher but does not count.
+        CQNLPLInlaySlice slice = SliceOf({{-1, 3}, {0, 0}, {1, c.peak}, {2, 0}});
+        CQNLPLDetectionInlay3::ClassifySlice(slice);
+        EXPECT_EQ(slice.m_nType, c.type) << c.peak;
+        EXPECT_FLOAT_EQ(slice.m_fPeakValue, c.peak);
+    }
+    CQNLPLInlaySlice inner = SliceOf({{-1, 3}, {-0.5f, 2}});
+    CQNLPLDetectionInlay3::ClassifySlice(inner);
+    EXPECT_EQ(inner.m_nType, 2);
+    EXPECT_EQ(inner.m_fPeakValue, 0.0f);
+}
+
+TEST(InlayCurveAligned, TypeOneCandidateIsTheSharpestCornerBeforeThePeak)
+{
+    CQNLPLInlaySlice slice = SliceOf(kWallAndTop);
+    CQNLPLDetectionInlay3::ClassifySlice(slice);
+    ASSERT_EQ(slice.m_nType, 1);
+    CQNLPLDetectionInlay3::CalcSliceAngles(slice);
+    CQNLPLDetectionInlay3::FindCandidatesType1(slice);
+    ASSERT_TRUE(slice.m_pCandidates);
+    ASSERT_GE(slice.m_pCandidates->GetNumPoints(), 2);
+    // The rim corner, not the floor corner (the profile does not rise into that one).
+    EXPECT_EQ(slice.m_CandidateLabels[0], 9);
+    const CQNLPt& rim = slice.m_pCandidates->m_Points[0];
+    EXPECT_NEAR(rim.x, 0.5f, 0.03f);
+    EXPECT_NEAR(rim.y, 1.0f, 0.03f);
+    for (size_t k = 1; k < slice.m_CandidateLabels.size(); ++k)
+        EXPECT_EQ(slice.m_CandidateLabels[k], 3);
+
+    // A peak at the first point ends the scan there: no candidates.
+    CQNLPLInlaySlice falling = SliceOf({{0, 1}, {0.5f, 0.5f}, {0.5f, 0.3f}, {1.5f, 0.3f}});
+    CQNLPLDetectionInlay3::ClassifySlice(falling);
+    EXPECT_EQ(falling.m_nPeakIndex, 0);
+    CQNLPLDetectionInlay3::CalcSliceAngles(falling);
+    CQNLPLDetectionInlay3::FindCandidatesType1(falling);
+    EXPECT_EQ(falling.m_pCandidates->GetNumPoints(), 0);
+
+    // Two profile points get no angles.
+    CQNLPLInlaySlice tiny = SliceOf({{0, 0}, {0.01f, 0.5f}});
+    tiny.m_pProfile->m_Points.resize(2);
+    tiny.m_nType = 1;
+    CQNLPLDetectionInlay3::CalcSliceAngles(tiny);
+    EXPECT_EQ(tiny.m_Values, (std::vector<float>{-1.0f, -1.0f}));
+}
+
+TEST(InlayCurveAligned, TypeTwoRunsAreLabelledFromTheOuterEndInward)
+{
+    // Two steps down: the outer one (found first from the outer end) gets 3/9, the inner 2/8.
+    CQNLPLInlaySlice slice = SliceOf({{0, 0}, {1, 0}, {1.5f, -0.75f}, {2.5f, -0.75f}, {3, -1.5f}, {4, -1.5f}});
+    slice.m_pSection->CalcBoundingBox();
+    slice.m_pSection->UpdateGrid(0.06f);
+    CQNLPLDetectionInlay3::ClassifySlice(slice);
+    ASSERT_EQ(slice.m_nType, 2);
+    CQNLPLDetectionInlay3::CalcSliceAngles(slice);
+    CQNLPLDetectionInlay3::FindCandidatesType2(slice);
+    ASSERT_TRUE(slice.m_pCandidates);
+    ASSERT_GE(slice.m_CandidateLabels.size(), 2u);
+    EXPECT_EQ(slice.m_CandidateLabels[0], 9);
+    EXPECT_EQ(slice.m_CandidateLabels[1], 8);
+    EXPECT_NEAR(slice.m_pCandidates->m_Points[0].x, 2.5f, 0.05f);
+    EXPECT_NEAR(slice.m_pCandidates->m_Points[1].x, 1.0f, 0.05f);
+    for (size_t j = 0; j < slice.m_Labels.size(); ++j) {
+        const float x = slice.m_pProfile->m_Points[j].x;
+        if (slice.m_Labels[j] != 0)
+            EXPECT_EQ(slice.m_Labels[j], x > 1.8f ? 3 : 2) << x;
+    }
+}
