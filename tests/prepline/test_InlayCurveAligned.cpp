@@ -2,10 +2,12 @@
 // steps on small hand-made records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/headless/CHeadlessUserInterface.h"
 #include "prepline/CQNLPLDetectionInlay3.h"
 #include "tests/prepline/InlayCavityFixtures.h"
 
@@ -350,4 +352,157 @@ TEST(InlayCurveAligned, TypeTwoRunsAreLabelledFromTheOuterEndInward)
         if (slice.m_Labels[j] != 0)
             EXPECT_EQ(slice.m_Labels[j], x > 1.8f ? 3 : 2) << x;
     }
+}
+
+// ---- Level slices --------------------------------------------------------------------------
+
+namespace {
+
+// A contour record whose profile has n points on a circle and the given corner values.
+CQNLPLInlaySlice LevelRecord(const std::vector<float>& values, int scanId = 0)
+{
+    CQNLPLInlaySlice record;
+    record.m_pProfile = std::make_unique<CObjPtCloud>();
+    const int n = static_cast<int>(values.size());
+    for (int i = 0; i < n; ++i) {
+        CQNLPt p;
+        p.x = std::cos(6.2831853f * i / n);
+        p.y = std::sin(6.2831853f * i / n);
+        record.m_pProfile->AddPoint(p);
+    }
+    record.m_pSection = std::make_unique<CObjPtCloud>(*record.m_pProfile);
+    record.m_pSection->m_nScanId = scanId;
+    record.m_Values = values;
+    return record;
+}
+
+} // namespace
+
+TEST(InlayCurveAligned, LevelsRunEveryTwoTenthsFromTheLowestCandidateHeight)
+{
+    CObjTriMesh mesh;
+    inlay_fixtures::MakeInlayMesh(mesh, 120, 0.1f, 0.0f);
+    CQNLPLDetectionInlay3 detection;
+    const struct {
+        float lo, hi;
+        std::vector<float> heights;
+    } cases[] = {{0.5f, 1.0f, {0.5f, 0.7f, 0.9f}}, {0.8f, 0.8f, {0.8f}}};
+    for (const auto& c : cases) {
+        std::vector<CObjPtCloud*> contours;
+        ASSERT_EQ(detection.SliceMeshHorizontally(&mesh, contours, c.lo, c.hi), 0);
+        EXPECT_EQ(HeadlessUI().m_StatusText[0], "Adding slices...");
+        // The wall gives one closed contour per level (tagged with its level index).
+        ASSERT_EQ(contours.size(), c.heights.size());
+        for (size_t k = 0; k < contours.size(); ++k) {
+            EXPECT_EQ(contours[k]->m_nScanId, static_cast<int>(k));
+            EXPECT_NEAR(contours[k]->m_Points.front().z, c.heights[k], 1e-4f);
+            delete contours[k];
+        }
+    }
+    std::vector<CObjPtCloud*> none;
+    EXPECT_EQ(detection.SliceMeshHorizontally(&mesh, none, 5.0f, 5.5f), -1) << "above the model";
+}
+
+TEST(InlayCurveAligned, LevelCandidatesComeFromRunsOfSharpCorners)
+{
+    const struct {
+        const char* name;
+        std::vector<float> values;
+        int best;                 // profile index of the candidate, -1 for none
+        std::vector<int> labels;  // labels of the profile points
+    } cases[] = {
+        // A run that starts only after a value outside the window.
+        {"run", {170, 50, 30, 60, 170, 170}, 2, {0, 1, 1, 1, 0, 0}},
+        // A run over the contour's start is found whole: 5, 6, 7, 0, 1 (the wider window lets
+        // 170 pass at the start) up to the first value above 177.
+        {"wrapped", {50, 170, 178, 178, 178, 60, 30, 70}, 6, {1, 1, 0, 0, 0, 1, 1, 1}},
+        // Every value inside 10 .. 160: one run over the whole contour.
+        {"all", {50, 40, 20, 60, 70}, 2, {1, 1, 1, 1, 1}},
+        // Nothing sharp (or no angle where the surface is flat).
+        {"none", {-1, -1, -1, -1}, -1, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQNLPLInlaySlice record = LevelRecord(c.values);
+        ASSERT_EQ(CQNLPLDetectionInlay3::FindLevelCandidates(record), 0);
+        ASSERT_TRUE(record.m_pCandidates);
+        EXPECT_EQ(record.m_Labels, c.labels);
+        if (c.best < 0) {
+            EXPECT_EQ(record.m_pCandidates->GetNumPoints(), 0);
+            continue;
+        }
+        ASSERT_FALSE(record.m_CandidateLabels.empty());
+        EXPECT_EQ(record.m_CandidateLabels[0], 7);
+        EXPECT_EQ(record.m_pCandidates->m_Points[0].x, record.m_pProfile->m_Points[static_cast<size_t>(c.best)].x);
+        EXPECT_EQ(std::count(record.m_CandidateLabels.begin(), record.m_CandidateLabels.end(), 7), 1);
+    }
+}
+
+TEST(InlayCurveAligned, LevelAnglesOnlyWhereTheSurfaceIsSteep)
+{
+    // The contour around a flat floor (a sheet) gets no angles; around the wall it does.
+    for (bool wall : {false, true}) {
+        CObjTriMesh mesh;
+        inlay_fixtures::MakeInlayMesh(mesh, 120, 0.08f, 0.0f);
+        if (!wall)
+            for (CQNLPt& p : mesh.m_Points)
+                p.z = 0.0f;
+        CObjPtCloud source;
+        source.m_Points = mesh.m_Points;
+        source.CalcBoundingBox();
+        source.UpdateGrid(0.3f);
+        CQNLPLInlaySlice record = LevelRecord(std::vector<float>(40, 0.0f));
+        for (CQNLPt& p : record.m_pProfile->m_Points) {
+            const float r = inlay_fixtures::OutlineRadius(p.x, p.y);
+            p.x *= r;
+            p.y *= r;
+            p.z = wall ? 1.0f : 0.0f;
+        }
+        CQNLPLDetectionInlay3::CalcLevelAngles(record, source, 0.4f);
+        const long computed = std::count_if(record.m_Values.begin(), record.m_Values.end(), [](float v) { return v >= 0; });
+        if (wall)
+            EXPECT_EQ(computed, 40);
+        else
+            EXPECT_EQ(computed, 0);
+    }
+}
+
+TEST(InlayCurveAligned, ContoursOfOneLevelMergeIntoOneLevelSlice)
+{
+    std::vector<CQNLPLInlaySlice> records;
+    records.push_back(LevelRecord({170, 30, 170, 170}, 0));
+    records.push_back(LevelRecord({170, 170, 40, 170, 170}, 0));
+    records.push_back(LevelRecord({170, 20, 170}, 1));
+    for (CQNLPLInlaySlice& r : records)
+        CQNLPLDetectionInlay3::FindLevelCandidates(r);
+    std::vector<CQNLPLInlaySlice> levels;
+    CQNLPLDetectionInlay3::MergeLevelSlices(records, levels);
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[0].m_pProfile->GetNumPoints(), 9);
+    EXPECT_EQ(levels[0].m_Values.size(), 9u);
+    EXPECT_EQ(levels[0].m_CandidateLabels, (std::vector<int>{7, 1, 7, 1}));
+    EXPECT_EQ(levels[1].m_pProfile->GetNumPoints(), 3);
+    EXPECT_EQ(levels[0].m_nType, 0);
+}
+
+TEST(InlayCurveAligned, StepsReportTheirStatusAndNoCandidateFailsTheRange)
+{
+    CObjTriMesh mesh;
+    inlay_fixtures::MakeInlayMesh(mesh, 120, 0.1f, 0.0f);
+    CQNLPLDetectionInlay3 detection;
+    std::vector<CObjPtCloud*> contours;
+    ASSERT_EQ(detection.SliceMeshHorizontally(&mesh, contours, 1.0f, 1.0f), 0);
+    std::vector<CQNLPLInlaySlice> levels;
+    detection.m_VertexCloud.m_Points = mesh.m_Points;
+    EXPECT_EQ(detection.AnalyseLevelSlicesInMesh(&mesh, contours, levels), 0);
+    EXPECT_EQ(HeadlessUI().m_StatusText[0], "Analysing new slices...");
+    EXPECT_EQ(levels.size(), 1u);
+    for (CObjPtCloud* c : contours)
+        delete c;
+
+    std::vector<CQNLPLInlaySlice> slices(3);
+    float lo = 0, hi = 0;
+    EXPECT_EQ(CQNLPLDetectionInlay3::CandidateHeightRange(slices, lo, hi), -1);
+    slices[1].m_pCandidates = std::make_unique<CObjPtCloud>();
+    EXPECT_EQ(CQNLPLDetectionInlay3::CandidateHeightRange(slices, lo, hi), -1) << "an empty candidates cloud";
 }
