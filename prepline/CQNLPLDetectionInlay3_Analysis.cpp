@@ -11,7 +11,6 @@
 #include "core/services/CQNLProgress.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/cloudfunc/CQNLSortPoints.h"
-#include "geometry/grids/CQNLCloudGrid.h"
 #include "prepline/CQNLPLDetectionInlay3.h"
 #include "prepline/PLProfileSteps.h"
 
@@ -19,15 +18,6 @@ namespace {
 
 constexpr float kTypeOneHeight = 0.2f;
 constexpr float kCosGrazing = 0.64278761f; // cos 50 degrees
-
-void Unit2D(float& x, float& y)
-{
-    const float length = std::sqrt(x * x + y * y);
-    if (length > 0.0f) {
-        x /= length;
-        y /= length;
-    }
-}
 
 // The slope-bounded corner angle of both slice types at arc length `reach`.
 float BoundedCornerAngle(CObjPtCloud& profile, int j, float reach, float minBack, float maxForward)
@@ -332,36 +322,11 @@ void CQNLPLDetectionInlay3::PickCandidateType2(CQNLPLInlaySlice& slice, int firs
     const int lo = std::max(first, 1);
     const int hi = std::min(last, n - 4);
     CQNLPt candidate = P[static_cast<size_t>(mid)];
-    if (lo < hi) {
-        const CQNLPt &A = P[static_cast<size_t>(lo - 1)], &B = P[static_cast<size_t>(hi)];
-        float u[2] = {P[static_cast<size_t>(lo)].x - A.x, P[static_cast<size_t>(lo)].y - A.y};
-        float v[2] = {P[static_cast<size_t>(hi + 1)].x - B.x, P[static_cast<size_t>(hi + 1)].y - B.y};
-        Unit2D(u[0], u[1]);
-        Unit2D(v[0], v[1]);
-        if (std::fabs(u[0] * v[0] + u[1] * v[1]) < 0.999f) {
-            const float a[2] = {A.x, A.y}, b[2] = {B.x, B.y};
-            float X[2];
-            CQNLMathCore().IntersectLines2D(a, u, b, v, X);
-            const CQNLPt& M = P[static_cast<size_t>(mid)];
-            const float dx = X[0] - M.x, dy = X[1] - M.y;
-            if (dx * dx + dy * dy <= 1.0f) {
-                CQNLPt corner;
-                corner.x = X[0];
-                corner.y = X[1];
-                CQNLCloudGrid* grid = slice.m_pSection->GetGrid();
-                if (const CQNLPt* near = grid ? grid->FindNearestPoint(X[0], X[1], 0.0f, 1.0f) : nullptr) {
-                    corner.x = near->x;
-                    corner.y = near->y;
-                    corner.z = near->z;
-                }
-                float sx = (v[0] - u[0]) / 2.0f, sy = (v[1] - u[1]) / 2.0f;
-                Unit2D(sx, sy);
-                corner.nx = sx;
-                corner.ny = sy;
-                candidate = corner;
-            }
-        }
-    }
+    CQNLPt corner;
+    if (lo < hi && PLRunCorner(P[static_cast<size_t>(lo - 1)], P[static_cast<size_t>(lo)], P[static_cast<size_t>(hi)],
+                               P[static_cast<size_t>(hi + 1)], P[static_cast<size_t>(mid)],
+                               slice.m_pSection->GetGrid(), corner))
+        candidate = corner;
     slice.m_pCandidates->AddPoint(candidate);
     slice.m_CandidateLabels.push_back(candidateLabel);
 }

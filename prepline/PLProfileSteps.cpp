@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/CQNLMathCore.h"
+#include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
 
 namespace {
@@ -67,4 +69,34 @@ float PLCornerAngle(float ux, float uy, float wx, float wy, CQNLPt& point)
     if (wy * ux - wx * uy <= 0.0f)
         angle += 180.0f;
     return angle;
+}
+
+bool PLRunCorner(const CQNLPt& A, const CQNLPt& A2, const CQNLPt& B, const CQNLPt& B2, const CQNLPt& mid,
+                 const CQNLCloudGrid* grid, CQNLPt& out)
+{
+    float u[2] = {A2.x - A.x, A2.y - A.y};
+    float v[2] = {B2.x - B.x, B2.y - B.y};
+    Unit2D(u[0], u[1]);
+    Unit2D(v[0], v[1]);
+    if (std::fabs(u[0] * v[0] + u[1] * v[1]) >= 0.999f)
+        return false;
+    const float a[2] = {A.x, A.y}, b[2] = {B.x, B.y};
+    float X[2];
+    CQNLMathCore().IntersectLines2D(a, u, b, v, X);
+    const float dx = X[0] - mid.x, dy = X[1] - mid.y;
+    if (dx * dx + dy * dy > 1.0f)
+        return false;
+    out = CQNLPt{};
+    out.x = X[0];
+    out.y = X[1];
+    if (const CQNLPt* near = grid ? grid->FindNearestPoint(X[0], X[1], 0.0f, 1.0f) : nullptr) {
+        out.x = near->x;
+        out.y = near->y;
+        out.z = near->z;
+    }
+    float sx = (v[0] - u[0]) / 2.0f, sy = (v[1] - u[1]) / 2.0f;
+    Unit2D(sx, sy);
+    out.nx = sx;
+    out.ny = sy;
+    return true;
 }

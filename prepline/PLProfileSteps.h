@@ -18,3 +18,13 @@ struct CQNLPt;
 // point's normal becomes the unit bisector of the two unit directions, with z 0 (zero when they
 // cancel).
 float PLCornerAngle(float ux, float uy, float wx, float wy, CQNLPt& point);
+
+class CQNLCloudGrid;
+
+// The corner of a run of sharp profile points: where the line through A towards A2 meets the
+// line through B towards B2 (in x, y). False when the lines are parallel within |cos| 0.999 or
+// the crossing lies more than 1 from mid. Otherwise out is the point of the grid nearest to the
+// crossing (at z 0) within 1, or the crossing itself, with the unit half difference of the two
+// directions as its normal (z 0) and state 0.
+bool PLRunCorner(const CQNLPt& A, const CQNLPt& A2, const CQNLPt& B, const CQNLPt& B2, const CQNLPt& mid,
+                 const CQNLCloudGrid* grid, CQNLPt& out);

@@ -1,12 +1,14 @@
 // Dispatcher rows of the inlay preparation-line commands that are reached through the
 // dispatcher only: the detection along the estimated line in its viewer mode (33132), the
-// estimation (33198; 33199 in its viewer), and the curve-aligned sections in their viewer
-// (33209, 33202). The viewers (window 349) stay open.
+// estimation (33198; 33199 in its viewer), the radial sections (33200 in the viewer, 33201
+// without) and the curve-aligned sections in their viewer (33209, 33202). The viewers (window
+// 349) stay open.
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/dispatch/CQNLRowCall.h"
 #include "app/document/CQNLDoc.h"
 #include "objects/CObjPtCloud.h"
 #include "prepline/CQNLPLDetectionInlay.h"
+#include "prepline/CQNLPLDetectionInlay2.h"
 #include "prepline/CQNLPLDetectionInlay3.h"
 #include "tools/prepline/CPLEstInlayDebugDlg.h"
 #include "tools/prepline/CPLInlayDebugDlg.h"
@@ -37,8 +39,8 @@ void OpenEstimationViewer(const CObjPtCloud& model, const std::vector<CQNLPLInla
         delete dlg;
 }
 
-// A row of the detection along the estimated line on the chosen objects.
-CQNLCommandRowData EstimatedLineRow(const char* name, const std::vector<int>& types,
+// A row that runs a detection command on the chosen objects.
+CQNLCommandRowData DetectionRow(const char* name, const std::vector<int>& types,
                                     void (*run)(const std::vector<CQNLObject*>&))
 {
     using enum EQnlRowArg;
@@ -56,7 +58,7 @@ static void RegisterInlayPreplineRows(CQNLCommandRows& rows)
     const std::vector<int> cavities = {CQNLObject::kTriMesh, CQNLObject::kPtCloud};
     // Detect Prepline along the estimated line: each cavity's detection ends in the viewer
     // (data kind 0) with its slices and the tracked line.
-    rows.Register(33132, EstimatedLineRow("CQNLPLDetectionInlay::DetectPLCommand{mode 1}", cavities,
+    rows.Register(33132, DetectionRow("CQNLPLDetectionInlay::DetectPLCommand{mode 1}", cavities,
                                           [](const std::vector<CQNLObject*>& objects) {
                                               CQNLPLDetectionInlay detection;
                                               detection.m_OpenDebugViewer = [](const CObjPtCloud& model,
@@ -66,12 +68,28 @@ static void RegisterInlayPreplineRows(CQNLCommandRows& rows)
                                               };
                                               detection.DetectPLCommand(objects, 1);
                                           }));
+    // Radial sections: each cavity's radial slices (data kind 1) in the viewer, or (33201) only
+    // the analysis with its failures told.
+    rows.Register(33200, DetectionRow("CQNLPLDetectionInlay2::DetectPLCommand{mode 1}", cavities,
+                                      [](const std::vector<CQNLObject*>& objects) {
+                                          CQNLPLDetectionInlay2 detection;
+                                          detection.m_OpenDebugViewer = [](const CObjPtCloud& model,
+                                                                           const std::vector<CQNLPLInlaySlice>& slices,
+                                                                           const CObjPtCloud& line) {
+                                              OpenInlayViewer(model, slices, line, 1, nullptr);
+                                          };
+                                          detection.DetectPLCommand(objects, 1);
+                                      }));
+    rows.Register(33201, DetectionRow("CQNLPLDetectionInlay2::DetectPLCommand{mode 0}", cavities,
+                                      [](const std::vector<CQNLObject*>& objects) {
+                                          CQNLPLDetectionInlay2().DetectPLCommand(objects, 0);
+                                      }));
     // Calculate Estimation: the estimated line of each cloud, or (33199) its viewer.
-    rows.Register(33198, EstimatedLineRow("CQNLPLDetectionInlay::EstimationCommand{mode 0}", {CQNLObject::kPtCloud},
+    rows.Register(33198, DetectionRow("CQNLPLDetectionInlay::EstimationCommand{mode 0}", {CQNLObject::kPtCloud},
                                           [](const std::vector<CQNLObject*>& objects) {
                                               CQNLPLDetectionInlay().EstimationCommand(objects, 0);
                                           }));
-    rows.Register(33199, EstimatedLineRow("CQNLPLDetectionInlay::EstimationCommand{mode 1}", {CQNLObject::kPtCloud},
+    rows.Register(33199, DetectionRow("CQNLPLDetectionInlay::EstimationCommand{mode 1}", {CQNLObject::kPtCloud},
                                           [](const std::vector<CQNLObject*>& objects) {
                                               CQNLPLDetectionInlay detection;
                                               detection.m_OpenEstimationViewer = OpenEstimationViewer;
