@@ -8,7 +8,6 @@
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLProgress.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
-#include "geometry/cloudfunc/CQNLSortPoints.h"
 #include "prepline/PLProfileSteps.h"
 
 namespace {
@@ -53,24 +52,15 @@ int CQNLPLDetectionInlay2::AnalyzeSlices(CObjPtCloud* turned, std::vector<CQNLPL
     for (int i = 0; i < n; ++i) {
         QnlProgress().SetProgress(i * 1000 / n);
         CQNLPLInlaySlice& slice = slices[static_cast<size_t>(i)];
-        CObjPtCloud& section = *slice.m_pSection;
-        section.CalcBoundingBox();
-        CObjPtCloud sampled;
-        func.SpaceSample(&section, &sampled, spacing, 1, 0);
-        sampled.CalcBoundingBox();
-        sampled.m_fAvgPointDistance = spacing;
-        auto profile = std::make_unique<CObjPtCloud>();
-        CQNLSortPoints().SortPoints(&sampled, profile.get(), 7.5f * a, 5.0f * a);
+        slice.m_pProfile = PLSortedProfile(*slice.m_pSection, spacing, a);
         // Every profile starts at its upper end.
-        if (profile->GetNumPoints() > 1 && profile->m_Points.back().y > profile->m_Points.front().y)
-            profile->ReverseOrder();
-        profile->CalcBoundingBox();
-        profile->m_fAvgPointDistance = spacing;
-        slice.m_pProfile = std::move(profile);
+        CObjPtCloud& profile = *slice.m_pProfile;
+        if (profile.GetNumPoints() > 1 && profile.m_Points.back().y > profile.m_Points.front().y)
+            profile.ReverseOrder();
         ClassifyByPeak(slice);
         RejectParallelSurface(slice, turned);
         slice.m_pProfile->DeleteGrid();
-        section.DeleteGrid();
+        slice.m_pSection->DeleteGrid();
     }
     MergeRuns(slices);
     m_pMonitor->LogElapsed(timer, "Preprocessing slices");

@@ -214,36 +214,37 @@ int CQNLPLDetectionInlay3::TrackRecords(std::vector<CQNLPLInlaySlice>& slices, s
     return tracker.Track(slices, levels, segments, &tracked, mode == 1 ? 1 : 0) == 0 ? 0 : -1;
 }
 
-int CQNLPLDetectionInlay3::TrackInMesh(CObjTriMesh* local, std::vector<CQNLPLInlaySlice>& slices,
-                                       std::vector<CQNLPLInlaySlice>& levels, std::vector<PLInlayPart>& parts,
-                                       CObjPtCloud* line, int mode)
+int CQNLPLDetectionInlay3::TrackAndSmooth(std::vector<CQNLPLInlaySlice>& slices,
+                                          std::vector<CQNLPLInlaySlice>& levels, std::vector<PLInlayPart>& parts,
+                                          CObjPtCloud* line, int mode,
+                                          const std::function<void(CObjPtCloud*, CObjPtCloud*)>& smooth)
 {
     QnlProgress().SetStatusText("Tracking prepline...", 0);
     const int timer = m_pMonitor->StartTimer();
     CObjPtCloud tracked;
     if (TrackRecords(slices, levels, parts, tracked, mode) != 0)
         return -1;
-    SmoothLineOnMesh(local, &tracked, line);
+    smooth(&tracked, line);
     line->CalcBoundingBox();
     m_pMonitor->LogElapsed(timer, "Tracking slices");
     QnlProgress().SetStatusText("Ready", 0);
     return 0;
 }
 
+int CQNLPLDetectionInlay3::TrackInMesh(CObjTriMesh* local, std::vector<CQNLPLInlaySlice>& slices,
+                                       std::vector<CQNLPLInlaySlice>& levels, std::vector<PLInlayPart>& parts,
+                                       CObjPtCloud* line, int mode)
+{
+    return TrackAndSmooth(slices, levels, parts, line, mode,
+                          [this, local](CObjPtCloud* tracked, CObjPtCloud* out) { SmoothLineOnMesh(local, tracked, out); });
+}
+
 int CQNLPLDetectionInlay3::TrackInCloud(CObjPtCloud* local, std::vector<CQNLPLInlaySlice>& slices,
                                         std::vector<CQNLPLInlaySlice>& levels, std::vector<PLInlayPart>& parts,
                                         CObjPtCloud* line, int mode)
 {
-    QnlProgress().SetStatusText("Tracking prepline...", 0);
-    const int timer = m_pMonitor->StartTimer();
-    CObjPtCloud tracked;
-    if (TrackRecords(slices, levels, parts, tracked, mode) != 0)
-        return -1;
-    SmoothLineOnCloud(local, &tracked, line);
-    line->CalcBoundingBox();
-    m_pMonitor->LogElapsed(timer, "Tracking slices");
-    QnlProgress().SetStatusText("Ready", 0);
-    return 0;
+    return TrackAndSmooth(slices, levels, parts, line, mode,
+                          [this, local](CObjPtCloud* tracked, CObjPtCloud* out) { SmoothLineOnCloud(local, tracked, out); });
 }
 
 void CQNLPLDetectionInlay3::SmoothLineOnMesh(CObjTriMesh* local, CObjPtCloud* tracked, CObjPtCloud* line)

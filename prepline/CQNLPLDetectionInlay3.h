@@ -164,4 +164,8 @@ private:
                             CObjPtCloud& normalSource, float radius);
     int TrackRecords(std::vector<CQNLPLInlaySlice>& slices, std::vector<CQNLPLInlaySlice>& levels,
                      std::vector<PLInlayPart>& parts, CObjPtCloud& tracked, int mode);
+    // Tracking, then smooth(tracked, line), with the status and the timing of both.
+    int TrackAndSmooth(std::vector<CQNLPLInlaySlice>& slices, std::vector<CQNLPLInlaySlice>& levels,
+                       std::vector<PLInlayPart>& parts, CObjPtCloud* line, int mode,
+                       const std::function<void(CObjPtCloud*, CObjPtCloud*)>& smooth);
 };

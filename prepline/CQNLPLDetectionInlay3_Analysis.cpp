@@ -10,7 +10,6 @@
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLProgress.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
-#include "geometry/cloudfunc/CQNLSortPoints.h"
 #include "prepline/CQNLPLDetectionInlay3.h"
 #include "prepline/PLProfileSteps.h"
 
@@ -149,19 +148,7 @@ int CQNLPLDetectionInlay3::AnalyseSlicesInCloud(CObjPtCloud* cloud, std::vector<
     const float a = cloud->GetAvgPointDistance();
     const float spacing = a * m_fProfileSpacingFactor;
     CQNLPtCloudFunc func;
-    auto makeProfile = [&](CQNLPLInlaySlice& slice) {
-        CObjPtCloud& section = *slice.m_pSection;
-        section.CalcBoundingBox();
-        CObjPtCloud sampled;
-        func.SpaceSample(&section, &sampled, spacing, 1, 0);
-        sampled.CalcBoundingBox();
-        sampled.m_fAvgPointDistance = spacing;
-        auto profile = std::make_unique<CObjPtCloud>();
-        CQNLSortPoints().SortPoints(&sampled, profile.get(), 7.5f * a, 5.0f * a);
-        profile->CalcBoundingBox();
-        profile->m_fAvgPointDistance = spacing;
-        slice.m_pProfile = std::move(profile);
-    };
+    auto makeProfile = [&](CQNLPLInlaySlice& slice) { slice.m_pProfile = PLSortedProfile(*slice.m_pSection, spacing, a); };
     return AnalyseAll(m_pMonitor, slices, parts, makeProfile, [&](CQNLPLInlaySlice& slice) {
         return AnalyseOneSlice(slice, [&](CQNLPLInlaySlice& s) { return CheckSliceNormalsInCloud(s, cloud); });
     });

@@ -6,8 +6,8 @@
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLProgress.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
-#include "geometry/cloudfunc/CQNLSortPoints.h"
 #include "prepline/CQNLPLDetectionInlay.h"
+#include "prepline/PLProfileSteps.h"
 
 namespace {
 
@@ -18,15 +18,6 @@ float SegmentLength(const CQNLPt& a, const CQNLPt& b)
 {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-void Unit2D(float& x, float& y)
-{
-    const float length = std::sqrt(x * x + y * y);
-    if (length > 0.0f) {
-        x /= length;
-        y /= length;
-    }
 }
 
 } // namespace
@@ -41,15 +32,7 @@ int CQNLPLDetectionInlay::AnalyzeSlices(CObjPtCloud* cloud, std::vector<CQNLPLIn
     for (int i = 0; i < n; ++i) {
         QnlProgress().SetProgress(i * 1000 / n);
         CQNLPLInlaySlice& slice = slices[static_cast<size_t>(i)];
-        CObjPtCloud& section = *slice.m_pSection;
-        section.CalcBoundingBox();
-        CObjPtCloud sampled;
-        func.SpaceSample(&section, &sampled, a, 1, 0);
-        sampled.CalcBoundingBox();
-        sampled.m_fAvgPointDistance = a;
-        slice.m_pProfile = std::make_unique<CObjPtCloud>();
-        CQNLSortPoints().SortPoints(&sampled, slice.m_pProfile.get(), 7.5f * a, 5.0f * a);
-        slice.m_pProfile->m_fAvgPointDistance = a;
+        slice.m_pProfile = PLSortedProfile(*slice.m_pSection, a, a);
         OrientProfile(*slice.m_pProfile);
         TrimProfileStart(*slice.m_pProfile);
         CalcProfileCurvatures(slice);
@@ -126,10 +109,10 @@ float CQNLPLDetectionInlay::ProfileCurvature(CObjPtCloud& profile, int i)
     CQNLPt& P = profile.m_Points[static_cast<size_t>(i)];
     const CQNLPt &Pb = profile.m_Points[static_cast<size_t>(b)], &Pf = profile.m_Points[static_cast<size_t>(f)];
     float Bx = Pb.x - P.x, By = Pb.y - P.y, Fx = Pf.x - P.x, Fy = Pf.y - P.y;
-    Unit2D(Bx, By);
-    Unit2D(Fx, Fy);
+    PLUnit2D(Bx, By);
+    PLUnit2D(Fx, Fy);
     float sx = (Bx + Fx) / 2.0f, sy = (By + Fy) / 2.0f;
-    Unit2D(sx, sy);
+    PLUnit2D(sx, sy);
     P.nx = sx;
     P.ny = sy;
     P.nz = 0.0f;

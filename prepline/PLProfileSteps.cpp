@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/math/CQNLMathCore.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "geometry/cloudfunc/CQNLSortPoints.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
 
@@ -42,9 +44,7 @@ int PLProfileStepBackward(const CObjPtCloud& profile, int a, float length)
     return 0;
 }
 
-namespace {
-
-void Unit2D(float& x, float& y)
+void PLUnit2D(float& x, float& y)
 {
     const float length = std::sqrt(x * x + y * y);
     if (length > 0.0f) {
@@ -53,14 +53,26 @@ void Unit2D(float& x, float& y)
     }
 }
 
-} // namespace
+std::unique_ptr<CObjPtCloud> PLSortedProfile(CObjPtCloud& section, float spacing, float a)
+{
+    section.CalcBoundingBox();
+    CObjPtCloud sampled;
+    CQNLPtCloudFunc().SpaceSample(&section, &sampled, spacing, 1, 0);
+    sampled.CalcBoundingBox();
+    sampled.m_fAvgPointDistance = spacing;
+    auto profile = std::make_unique<CObjPtCloud>();
+    CQNLSortPoints().SortPoints(&sampled, profile.get(), 7.5f * a, 5.0f * a);
+    profile->CalcBoundingBox();
+    profile->m_fAvgPointDistance = spacing;
+    return profile;
+}
 
 float PLCornerAngle(float ux, float uy, float wx, float wy, CQNLPt& point)
 {
-    Unit2D(ux, uy);
-    Unit2D(wx, wy);
+    PLUnit2D(ux, uy);
+    PLUnit2D(wx, wy);
     float sx = (wx + ux) / 2.0f, sy = (wy + uy) / 2.0f;
-    Unit2D(sx, sy);
+    PLUnit2D(sx, sy);
     point.nx = sx;
     point.ny = sy;
     point.nz = 0.0f;
@@ -76,8 +88,8 @@ bool PLRunCorner(const CQNLPt& A, const CQNLPt& A2, const CQNLPt& B, const CQNLP
 {
     float u[2] = {A2.x - A.x, A2.y - A.y};
     float v[2] = {B2.x - B.x, B2.y - B.y};
-    Unit2D(u[0], u[1]);
-    Unit2D(v[0], v[1]);
+    PLUnit2D(u[0], u[1]);
+    PLUnit2D(v[0], v[1]);
     if (std::fabs(u[0] * v[0] + u[1] * v[1]) >= 0.999f)
         return false;
     const float a[2] = {A.x, A.y}, b[2] = {B.x, B.y};
@@ -95,7 +107,7 @@ bool PLRunCorner(const CQNLPt& A, const CQNLPt& A2, const CQNLPt& B, const CQNLP
         out.z = near->z;
     }
     float sx = (v[0] - u[0]) / 2.0f, sy = (v[1] - u[1]) / 2.0f;
-    Unit2D(sx, sy);
+    PLUnit2D(sx, sy);
     out.nx = sx;
     out.ny = sy;
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 // Arc-length steps along a profile polyline, shared by the preparation-line detections.
 
+#include <memory>
+
 class CObjPtCloud;
 
 // Walks from a + 1 towards the end adding segment lengths; at the first point k where the sum
@@ -28,3 +30,11 @@ class CQNLCloudGrid;
 // directions as its normal (z 0) and state 0.
 bool PLRunCorner(const CQNLPt& A, const CQNLPt& A2, const CQNLPt& B, const CQNLPt& B2, const CQNLPt& mid,
                  const CQNLCloudGrid* grid, CQNLPt& out);
+
+// Scales (x, y) to unit length; a zero vector stays zero.
+void PLUnit2D(float& x, float& y);
+
+// The profile of a section point list: thinned to the spacing (neighbourhoods averaged) and
+// ordered along the curve (chain distance 7.5 a, skeleton spacing 5 a, a the model's average
+// point distance), with the spacing as its average point distance.
+std::unique_ptr<CObjPtCloud> PLSortedProfile(CObjPtCloud& section, float spacing, float a);

@@ -2,14 +2,13 @@
 // cavity (mesh or point cloud) is replaced by its jaw, its cap and its preparation line, all in
 // one undo step; mode 1 opens the debug viewer per object and adds nothing.
 
-#include <string>
 #include <vector>
 
 #include "app/document/CQNLDoc.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
+#include "commands/prepline/PLDetectionResults.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "platform/StrFormat.h"
 #include "prepline/CQNLPLDetectionInlay3.h"
 
 void CQNLPLDetectionInlay3::DetectPLCommand(const std::vector<CQNLObject*>& selection, int mode)
@@ -38,23 +37,7 @@ void CQNLPLDetectionInlay3::DetectPLCommand(const std::vector<CQNLObject*>& sele
             result = DetectAndSplitCloud(cloud, m_nSliceCount, cloud->GetAvgPointDistance() * m_fSectionWidthFactor,
                                          line, cloudCap, cloudJaw, mode);
         }
-        if (result != 0) {
-            delete cap;
-            delete jaw;
-            // Only a failed detection is told; the viewer mode ends with its viewer.
-            CQNLToolboxCommand::Fail(line, result == -1 ? StrFormat("Could not find prepline in object %s",
-                                                                    object->GetName().c_str())
-                                                        : std::string());
-            continue;
-        }
-        command.AddResult(object, jaw, 1, "Jaw", false);
-        command.AddResult(object, cap, 1, "Cap", false);
-        cap->SetColor(255);
-        command.AddResult(object, line, 1, "Prepline", false);
-        line->SetColor(0xFFFF);
-        line->SetDisplayMode(CQNLObject::kPolyline);
-        line->SetPointSize(2.0f);
-        line->m_DisplayFlags |= 2 | 4;
-        command.MoveToUndo(object);
+        // Only a failed detection is told; the viewer mode ends with its viewer.
+        PLTakeDetection(command, object, result, result == -1, line, cap, jaw);
     }
 }

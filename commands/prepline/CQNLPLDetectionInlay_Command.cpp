@@ -8,24 +8,12 @@
 
 #include "app/document/CQNLDoc.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
+#include "commands/prepline/PLDetectionResults.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/StrFormat.h"
 #include "prepline/CQNLPLDetection.h"
 #include "prepline/CQNLPLDetectionInlay.h"
-
-namespace {
-
-// The look of a found line: yellow closed polyline drawn as a tube with point size 2.
-void ShowAsLine(CObjPtCloud* line)
-{
-    line->SetColor(0xFFFF);
-    line->SetDisplayMode(CQNLObject::kPolyline);
-    line->SetPointSize(2.0f);
-    line->m_DisplayFlags |= 2 | 4;
-}
-
-} // namespace
 
 void CQNLPLDetectionInlay::DetectPLCommand(const std::vector<CQNLObject*>& selection, int mode)
 {
@@ -61,20 +49,7 @@ void CQNLPLDetectionInlay::DetectPLCommand(const std::vector<CQNLObject*>& selec
             delete line;
             continue;
         }
-        if (result != 0) {
-            delete cap;
-            delete jaw;
-            CQNLToolboxCommand::Fail(line, result == -1 ? StrFormat("Could not find prepline in object %s",
-                                                                    object->GetName().c_str())
-                                                        : std::string());
-            continue;
-        }
-        command.AddResult(object, jaw, 1, "Jaw", false);
-        command.AddResult(object, cap, 1, "Cap", false);
-        cap->SetColor(255);
-        command.AddResult(object, line, 1, "Prepline", false);
-        ShowAsLine(line);
-        command.MoveToUndo(object);
+        PLTakeDetection(command, object, result, result == -1, line, cap, jaw);
     }
 }
 
@@ -97,6 +72,6 @@ void CQNLPLDetectionInlay::EstimationCommand(const std::vector<CQNLObject*>& sel
             continue;
         }
         command.AddResult(object, line, 1, "Estimation", false);
-        ShowAsLine(line);
+        PLShowAsLine(line);
     }
 }

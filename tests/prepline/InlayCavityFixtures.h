@@ -23,7 +23,7 @@ constexpr float kHalfX = 2.4f;
 constexpr float kHalfY = 1.8f;
 constexpr float kCornerRadius = 0.8f;
 constexpr float kFloorRounding = 0.4f;
-constexpr float kBevel = 0.06f;
+constexpr float kBevel = 0.05f;
 constexpr float kRimHeight = 2.0f;
 constexpr float kTopWidth = 3.0f;
 

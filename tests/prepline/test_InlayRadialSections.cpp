@@ -99,7 +99,8 @@ TEST(InlayRadialSections, CornersStrictlyBetweenTenAndOneHundredSeventyFiveAreMa
         CQNLPLDetectionInlay2::FindCandidates(slice);
         EXPECT_EQ(slice.m_Labels[2], c.marked ? 4 : 0) << c.angle;
         // A marked run gives its corner (label 9) and then its points (label 4).
-        EXPECT_EQ(slice.m_CandidateLabels, c.marked ? std::vector<int>{9, 4} : std::vector<int>{}) << c.angle;
+        const std::vector<int> expected = c.marked ? std::vector<int>{9, 4} : std::vector<int>{};
+        EXPECT_EQ(slice.m_CandidateLabels, expected) << c.angle;
     }
 }
 
@@ -113,7 +114,7 @@ TEST(InlayRadialSections, TheCornerOfARunIsWhereItsTwoSidesMeet)
     const CQNLPt corner = CQNLPLDetectionInlay2::CornerPointOfRun(bend, 2, 5);
     EXPECT_NEAR(corner.x, 2.0f, 1e-4f);
     EXPECT_NEAR(corner.y, 1.0f, 1e-4f);
-    EXPECT_NEAR(corner.ny, 1.0f, 1e-4f) << "the normal bisects the bend";
+    EXPECT_NEAR(corner.ny, -1.0f, 1e-4f) << "the normal is the half difference of the two directions";
     // Parallel sides: the middle point of the run.
     CQNLPLInlaySlice straight = ProfileSlice({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}}, {});
     const CQNLPt middle = CQNLPLDetectionInlay2::CornerPointOfRun(straight, 1, 3);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "objects/CObjPtCloud.h"
+#include "app/document/CQNLDocCommandSupport.h"
 #include "objects/io/CQNLExportData.h"
 #include "resources/FrameworkWindowIds.h"
 #include "tests/prepline/InlayCavityFixtures.h"
