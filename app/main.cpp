@@ -1,5 +1,6 @@
-// Program entry: the Qt application (compatibility-profile OpenGL contexts sharing their
-// objects), the "C" numeric locale restored, the Qt back end of the platform layer, the main
+// Program entry: OpenMP workers that sleep while they wait (QnlSleepingWorkers), the Qt
+// application (compatibility-profile OpenGL contexts sharing their objects), the "C" numeric
+// locale restored, the Qt back end of the platform layer, the main
 // window with the program's frame and three views, and the files named on the command line.
 //
 // Test hook: with the environment variable QNL_SNAPSHOT set to an image file name, the program
@@ -11,6 +12,7 @@
 
 #include "app/program/CQNLProgram.h"
 #include "app/view/CQNLView.h"
+#include "platform/QnlSleepingWorkers.h"
 #include "platform/StrFormat.h"
 #include "platform/qt/CQtMainWindow.h"
 #include "platform/qt/QnlQtBackEnd.h"
@@ -30,6 +32,8 @@ void SnapshotAndQuit(CQtMainWindow* window, const QString& path)
 
 int main(int argc, char** argv)
 {
+    // OpenMP's waiting threads sleep instead of spinning (may start the program anew).
+    QnlSleepingWorkers();
     QnlQtPrepareApplication();
     QApplication application(argc, argv);
     SetNumericLocaleC();

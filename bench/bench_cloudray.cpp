@@ -22,7 +22,7 @@
 #include "objects/CObjTriMesh.h"
 
 #ifdef QNL_HAVE_EMBREE
-#include <embree3/rtcore.h>
+#include "bench/EmbreeScene.h"
 #endif
 
 namespace {
@@ -96,24 +96,9 @@ void BM_EmbreeFirstHit(benchmark::State& state)
         return;
     }
     CBenchThreads threads(state.range(0));
-    RTCDevice device = rtcNewDevice(nullptr);
-    RTCScene scene = rtcNewScene(device);
-    RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
     const CObjTriMesh& mesh = *d->mesh;
-    auto* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
-                                                                 3 * sizeof(float), mesh.m_Points.size()));
-    for (size_t i = 0; i < mesh.m_Points.size(); ++i)
-        vertices[3 * i] = mesh.m_Points[i].x, vertices[3 * i + 1] = mesh.m_Points[i].y,
-                     vertices[3 * i + 2] = mesh.m_Points[i].z;
-    auto* indices = static_cast<unsigned*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
-                                                                   3 * sizeof(unsigned), mesh.m_Triangles.size()));
-    for (size_t t = 0; t < mesh.m_Triangles.size(); ++t)
-        for (int k = 0; k < 3; ++k)
-            indices[3 * t + k] = static_cast<unsigned>(mesh.m_Triangles[t].v[k]);
-    rtcCommitGeometry(geometry);
-    rtcAttachGeometry(scene, geometry);
-    rtcReleaseGeometry(geometry);
-    rtcCommitScene(scene);
+    const CEmbreeScene embree(mesh);
+    RTCScene scene = embree.Scene();
 
     const std::vector<CQNLPt>& origins = d->lifted.m_Points;
     const long long n = static_cast<long long>(origins.size());
@@ -140,8 +125,6 @@ void BM_EmbreeFirstHit(benchmark::State& state)
         visible += static_cast<size_t>(s);
     state.counters["visible"] = static_cast<double>(visible);
     state.SetItemsProcessed(state.iterations() * n);
-    rtcReleaseScene(scene);
-    rtcReleaseDevice(device);
 }
 BENCHMARK(BM_EmbreeFirstHit)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif

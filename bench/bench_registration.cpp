@@ -8,9 +8,14 @@
 // (RMS over all vertices of the distance between a vertex and its moved and recovered copy),
 // and - from a replay of the same iterations outside the timing - the first iteration at which
 // that error fell below 1 micrometre and the seconds spent up to it, which tell whether the
-// search or the stop rule sets the time, and the share of the closest-triangle queries that
-// the samples' triangle lists answered without a grid search. Skipped when the scan can be
+// search or the stop rule sets the time, and the shares of the closest-triangle queries by
+// route: the last answer again, the sample's triangle list, the grid's search. Skipped when the scan can be
 // neither found nor made.
+//
+// With Open3D installed (a reference only; the program never uses it), BM_Open3DPointToPlane
+// registers the same moved vertices onto the scan's vertices with their normals by Open3D's
+// point-to-plane ICP (the same search radius, at most 200 iterations, its own stop rule) and
+// reports its time, iterations and motion error beside ours.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchScan.h"
@@ -25,6 +30,7 @@
 
 #include "core/math/CMathFloatVector.h"
 #include "core/math/CQNLMathCore.h"
+#include "core/model/CQNLMeshTri.h"
 #include "core/services/CQNLMonitor.h"
 #include "geometry/grids/CQNLTrackedClosest.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -34,6 +40,13 @@
 #include "registration/CQNLMatchingFunc.h"
 #include "registration/CQNLRegiMatching.h"
 #include "registration/CRegiMatchingData.h"
+
+#ifdef QNL_HAVE_OPEN3D
+#include <open3d/geometry/PointCloud.h>
+#include <open3d/geometry/TriangleMesh.h>
+#include <open3d/pipelines/registration/Registration.h>
+#include <open3d/pipelines/registration/TransformationEstimation.h>
+#endif
 
 namespace {
 
@@ -96,7 +109,8 @@ float MotionError(const CBenchCase& c, const float* transform)
 
 // The best fit's iterations replayed step by step: iterations run and the first iteration (and
 // the seconds up to it) at which the motion error fell below the peer's accuracy.
-void Replay(CBenchCase& c, int& iterations, int& peerIteration, double& peerSeconds, double& listShare)
+void Replay(CBenchCase& c, int& iterations, int& peerIteration, double& peerSeconds, double& listShare,
+            double& repeatShare)
 {
     const auto start = std::chrono::steady_clock::now();
     CRegiMatchingData data;
@@ -124,7 +138,9 @@ void Replay(CBenchCase& c, int& iterations, int& peerIteration, double& peerSeco
         if (criterion.Update(d) == 0)
             break;
     }
-    listShare = static_cast<double>(tracked->GetListAnswers()) / (static_cast<double>(iterations) * c.moved->GetNumPoints());
+    const double queries = static_cast<double>(iterations) * c.moved->GetNumPoints();
+    listShare = static_cast<double>(tracked->GetListAnswers() - tracked->GetRepeatAnswers()) / queries;
+    repeatShare = static_cast<double>(tracked->GetRepeatAnswers()) / queries;
 }
 
 void BM_RegisterBenchScan(benchmark::State& state)
@@ -147,8 +163,8 @@ void BM_RegisterBenchScan(benchmark::State& state)
         benchmark::DoNotOptimize(transform);
     }
     int iterations = 0, peerIteration = -1;
-    double peerSeconds = 0, listShare = 0;
-    Replay(*c, iterations, peerIteration, peerSeconds, listShare);
+    double peerSeconds = 0, listShare = 0, repeatShare = 0;
+    Replay(*c, iterations, peerIteration, peerSeconds, listShare, repeatShare);
     monitor->m_bEnabled = enabled;
     state.counters["iterations"] = iterations;
     state.counters["rms_mm"] = distance;
@@ -156,8 +172,62 @@ void BM_RegisterBenchScan(benchmark::State& state)
     state.counters["motion_error_mm"] = MotionError(*c, transform);
     state.counters["peer_accuracy_iteration"] = peerIteration;
     state.counters["peer_accuracy_s"] = peerSeconds;
-    state.counters["list_answer_share"] = listShare;
+    // The routes of the closest-triangle queries: the last answer again (same place), the
+    // point's certified triangle list, the grid's search started from the last answer.
+    state.counters["repeat_share"] = repeatShare;
+    state.counters["list_share"] = listShare;
+    state.counters["grid_share"] = 1.0 - listShare - repeatShare;
 }
+
+#ifdef QNL_HAVE_OPEN3D
+void BM_Open3DPointToPlane(benchmark::State& state)
+{
+    CBenchCase* c = Case();
+    if (!c) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    const CBenchThreads threads(state.range(0));
+    // The target: the scan's vertices with the normals of the mesh at them (made outside the
+    // timing, as the scan's own normals are).
+    open3d::geometry::TriangleMesh mesh;
+    for (const CQNLPt& p : c->scan->m_Points)
+        mesh.vertices_.emplace_back(p.x, p.y, p.z);
+    for (const CQNLMeshTri& T : c->scan->m_Triangles)
+        mesh.triangles_.emplace_back(T.v[0], T.v[1], T.v[2]);
+    mesh.ComputeVertexNormals();
+    open3d::geometry::PointCloud target;
+    target.points_ = mesh.vertices_;
+    target.normals_ = mesh.vertex_normals_;
+    open3d::geometry::PointCloud source;
+    for (const CQNLPt& p : c->moved->m_Points)
+        source.points_.emplace_back(p.x, p.y, p.z);
+    // Our search radius: 10 x the moved cloud's average point distance, as the best fit takes it.
+    CRegiMatchingData radii;
+    radii.PrepareClouds(c->scan.get(), {c->moved.get()}, 1, 3, false);
+    radii.SetSearchRadii(10.0f);
+    const double radius = radii.m_SearchRadii[0];
+    open3d::pipelines::registration::RegistrationResult result;
+    for (auto _ : state) {
+        result = open3d::pipelines::registration::RegistrationICP(
+            source, target, radius, Eigen::Matrix4d::Identity(),
+            open3d::pipelines::registration::TransformationEstimationPointToPlane(),
+            open3d::pipelines::registration::ICPConvergenceCriteria(1e-6, 1e-6, 200));
+        benchmark::DoNotOptimize(result);
+    }
+    float transform[12];
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row)
+            transform[3 * col + row] = static_cast<float>(result.transformation_(row, col));
+    for (int row = 0; row < 3; ++row)
+        transform[9 + row] = static_cast<float>(result.transformation_(row, 3));
+    state.counters["rms_mm"] = result.inlier_rmse_;
+    state.counters["pairs"] = static_cast<double>(result.correspondence_set_.size());
+    state.counters["motion_error_mm"] = MotionError(*c, transform);
+    state.counters["radius_mm"] = radius;
+}
+BENCHMARK(BM_Open3DPointToPlane)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+#endif
 
 } // namespace
 

@@ -32,6 +32,9 @@ public:
     // and nothing changed.
     int CopySlices(const CQNLCTVolume& source, int sourceFirst, int count, int targetFirst);
 
+    // Marks the volume as holding no slices (the voxels stay allocated).
+    void ClearFilledSlices() { m_nFilledSlices = 0; }
+
     // Makes this volume a copy of the other (size, voxel size, filled slices, corner offsets).
     CQNLCTVolume& CopyFrom(const CQNLCTVolume& other);
 

@@ -108,11 +108,9 @@ struct Cluster {
 
 } // namespace
 
-int CQNLMeshPoints::CalcPixelIndices(CObjPtCloud* cloud, float& spacing)
+int CQNLMeshPoints::CalcLatticeIndices(CObjPtCloud* cloud, float& spacing)
 {
     std::vector<CQNLPt>& points = cloud->m_Points;
-    for (CQNLPt& p : points)
-        p.state = 0;
     const int n = static_cast<int>(points.size());
     if (n < 4)
         return -1;

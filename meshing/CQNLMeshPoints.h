@@ -51,15 +51,39 @@ public:
     // The working cloud: tangent-plane positions with oriented normals (during CalcIsoSurface).
     CObjPtCloud m_Cloud;
 
-    // Sets every point's state to 0, then finds the two raster directions of the cloud (the
-    // lattice its points project onto along the viewing direction). On success writes each
-    // point's raster position into its state (row << 16 | column, the smallest row and column
-    // 0), the raster size into the scan id ((rows) << 16 | columns), the cloud's average point
-    // distance into spacing, and returns 0. Returns -1 (states 0, scan id unchanged) for fewer
-    // than four points, no two distinct directions, points that do not sit on one lattice
-    // (more than a tenth off their nearest node) or a raster of 65536 rows or columns or more.
-    // Recomputes the cloud's bounding box and builds its neighbour grid on the way.
+    // Sets every point's state to 0, then finds the raster of the cloud: each point's raster
+    // position goes into its state (row << 16 | column, the smallest row and column 0), the
+    // raster size into the scan id (rows << 16 | columns), the cloud's average point distance
+    // into spacing; returns 0. The raster comes from the scan-line axes (FindGridAxes) when they
+    // place the points on a lattice, else from a search of the lattice the points project onto
+    // along the viewing direction (flat scans, clouds out of scan order). Returns -1 (states 0,
+    // scan id and spacing unchanged) for fewer than 13 points, points that sit on no lattice
+    // or a raster of 65536 rows or columns or more.
     int CalcPixelIndices(CObjPtCloud* cloud, float& spacing);
+    // The two axes of a cloud measured line by line, in storage order: the first across the
+    // scan lines (the normal of the planes three successive points of a bent line span), the
+    // second along them, each divided by the point step so that a dot product with a
+    // difference vector counts pixels. Reproducible (random samples seeded with the point
+    // count). 0, or -1 for fewer than 13 points or when no sample triple is bent and short.
+    int FindGridAxes(CObjPtCloud* cloud, float* first, float* second);
+
+    // Smooths the depth of a range image and thins its raster: every point of source gets the
+    // mean z of the present pixels of the (2 mask + 1)^2 square around it; the points on
+    // columns and rows that are multiples of skip go to destination (empty) with their
+    // position divided by skip; its raster size is ceil(size / skip), its average point
+    // distance skip times the source's. With indicesGiven 0 the source's raster is found
+    // first (CalcPixelIndices, which rewrites its states). 0, or -1 when no pixel array can be
+    // built, the stored positions leave the raster, mask < 0 or skip < 1.
+    int PreprocessPixelArray(CObjPtCloud* source, CObjPtCloud* destination, int mask, int skip, int indicesGiven);
+    // MeshPixelArray over the cloud's pixel array, the triangles turned round when flip is 1,
+    // then edges, normals and box of the mesh. 0, or -1 when no pixel array can be built or
+    // the stored positions leave the raster.
+    int MeshPixelArrayRegion(CObjPtCloud* cloud, CObjTriMesh* mesh, int indicesGiven, float limit, int flip);
+    // Whether every point's stored raster position lies inside the cloud's raster size.
+    static bool PixelIndicesInRaster(const CObjPtCloud& cloud);
+    // "Preprocess" (33106) and "Mesh Pixelarray" (33105) on the selected clouds.
+    void PreprocessPixelArrayCommand(const std::vector<CQNLObject*>& selection);
+    void MeshPixelArrayCommand(const std::vector<CQNLObject*>& selection);
 
     // Triangulates the quads of neighbouring valid pixels into destination (empty), row after
     // row: a quad with three present corners gives one triangle, one with four two (the
@@ -85,6 +109,12 @@ public:
     unsigned char m_bSlopeTest = 1;
 
 private:
+    // The lattice search of CalcPixelIndices (states already 0).
+    int CalcLatticeIndices(CObjPtCloud* cloud, float& spacing);
+    // Raster positions along the axes of FindGridAxes; false (states untouched) when more
+    // than a tenth of the points lie off a node or the raster does not fit 16 bits.
+    bool IndicesFromAxes(CObjPtCloud* cloud, const float* first, const float* second);
+
     // The mesh vertex of the pixel at column c of a row (appended on first use).
     int VertexOf(CQNLPt* p, std::vector<int>& map, int c, CObjTriMesh* mesh);
 

@@ -12,6 +12,7 @@
 #include "objects/io/CSTLDuplexTriangle.h"
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLUserInterface.h"
+#include "platform/QnlPaths.h"
 
 namespace {
 
@@ -43,10 +44,7 @@ std::string AskNormalsPath(const std::string& objectName, const std::string& dat
 
 std::string CQNLSTLStuff::NormalsFilePath(const std::string& dataPath, const std::string& name)
 {
-    if (dataPath.empty() || name.empty() || name == "." || name.find_first_of("/\\") != std::string::npos ||
-        name.find("..") != std::string::npos)
-        return {};
-    return (std::filesystem::path(dataPath) / (name + ".nrv")).string();
+    return QnlFileInFolder(dataPath, name, ".nrv");
 }
 
 bool CQNLSTLStuff::ReadNormalsFile(CObjPointCloud* cloud, CObjPointCloud* normals)

@@ -46,3 +46,11 @@ std::filesystem::path QnlDataFolder()
 {
     return XdgFolder("XDG_DATA_HOME", ".local/share");
 }
+
+std::string QnlFileInFolder(const std::string& folder, const std::string& baseName, const std::string& extension)
+{
+    if (folder.empty() || baseName.empty() || baseName == "." || baseName.find_first_of("/\\") != std::string::npos ||
+        baseName.find("..") != std::string::npos)
+        return {};
+    return (std::filesystem::path(folder) / (baseName + extension)).string();
+}

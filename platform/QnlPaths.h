@@ -4,6 +4,7 @@
 // documents folder: update downloads, the log when the program folder is read-only).
 
 #include <filesystem>
+#include <string>
 
 // The folder of the running executable; can be overridden (tests, start-up from a path).
 std::filesystem::path QnlProgramFolder();
@@ -13,3 +14,8 @@ void SetQnlProgramFolder(const std::filesystem::path& folder);
 std::filesystem::path QnlConfigFolder();
 // $XDG_DATA_HOME/Tarvok Systems (default ~/.local/share/Tarvok Systems); not created here.
 std::filesystem::path QnlDataFolder();
+
+// "<folder>/<baseName><extension>", or "" when the folder is empty or the base name is not a
+// plain file name (empty, ".", a path separator or ".." in it): a name taken from an object
+// never leads a read or write out of the folder.
+std::string QnlFileInFolder(const std::string& folder, const std::string& baseName, const std::string& extension);

@@ -20,6 +20,7 @@
 #include "core/math/CQNLQTrafo.h"
 #include "registration/CQNLMatchMatrixElement.h"
 #include "registration/CStorePtrMatrix.h"
+#include "registration/MatchingParts.h"
 
 class CMathFloatVector;
 class CObjPtCloud;
@@ -45,13 +46,7 @@ public:
         std::unique_ptr<CQNLQTrafo> transform = std::make_unique<CQNLQTrafo>();
         uint8_t mask = 0;
     };
-    struct OnePart {
-        OnePart() = default;
-        OnePart(OnePart&&) = default;
-        OnePart& operator=(OnePart&&) = default;
-        virtual ~OnePart() = default;
-        std::unique_ptr<CQNLMatchMatrix> matchMatrix = std::make_unique<CQNLMatchMatrix>();
-        std::vector<int> cloudIndices;
+    struct OnePart : CQNLMatchPart {
         std::vector<uint8_t> masks;
     };
 

@@ -1,6 +1,7 @@
 // Dialog templates of small parameter dialogs: thinning (134), hole-patch refinement (432),
 // voxel-model resolution (361), partly reduced coping distance (419), meshing with normals
-// (183), polyline smoothing (351) and the object point size (328).
+// (183), polyline smoothing (351), the object point size (328) and range-image preprocessing
+// (342).
 #include "platform/CQNLDialogTemplate.h"
 #include "platform/CQNLUserInterface.h"
 
@@ -154,5 +155,22 @@ extern const CQNLDialogTemplate kPixelSizeTemplate{
         {1017, CQNLControlKind::kEdit, "", 122, 8, 30, 14},
         {IDOK, CQNLControlKind::kPushButton, "OK", 20, 38, 50, 14, kStyleDefault},
         {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 90, 38, 50, 14},
+    },
+};
+
+extern const CQNLDialogTemplate kPreProcessPixelArrayTemplate{
+    342,
+    "Preprocess Pixelarray",
+    170,
+    80,
+    0,
+    {
+        {IDC_STATIC, CQNLControlKind::kStatic, "Smoothing mask:", 7, 10, 70, 10},
+        {1345, CQNLControlKind::kEdit, "", 80, 8, 50, 14},
+        {IDC_STATIC, CQNLControlKind::kStatic, "Skip pixels:", 7, 28, 70, 10},
+        {1094, CQNLControlKind::kEdit, "", 80, 26, 50, 14},
+        {1015, CQNLControlKind::kCheckBox, "Keep old data", 7, 46, 120, 10},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 25, 62, 50, 14, kStyleDefault},
+        {IDCANCEL, CQNLControlKind::kPushButton, "Cancel", 95, 62, 50, 14},
     },
 };

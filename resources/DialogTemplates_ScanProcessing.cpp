@@ -1,5 +1,5 @@
 // Dialog templates of the scan-processing commands: "Filter Cloud" (478), "Filter Mesh" (479),
-// "Merge Scans" (477) and "Add Scan Normals" (481).
+// "Merge Scans" (477) and "Add Scan Normals" (481); the confidence display of the scans (353).
 #include "platform/CQNLDialogTemplate.h"
 #include "platform/CQNLUserInterface.h"
 
@@ -133,5 +133,30 @@ extern const CQNLDialogTemplate kSPAddScanNormalsTemplate{
         {1015, K::kCheckBox, "Keep old data", 7, 42, 100, 10},
         {IDOK, K::kPushButton, "OK", 50, 58, 50, 14, kStyleDefault},
         {IDCANCEL, K::kPushButton, "Cancel", 120, 58, 50, 14},
+    },
+};
+
+extern const CQNLDialogTemplate kVeltConfValDisplayTemplate{
+    353,
+    "Display Confidence Values",
+    178,
+    111,
+    kDialogToolWindow,
+    {
+        {IDC_STATIC, K::kGroupBox, "Color Plot Resolution", 7, 4, 164, 30},
+        {1068, K::kSlider, "", 12, 15, 100, 14},
+        {1140, K::kEdit, "", 116, 15, 24, 13},
+        {IDC_STATIC, K::kStatic, "Pixel", 144, 17, 22, 10},
+        {IDC_STATIC, K::kBitmap, "227", 7, 38, 163, 13},
+        {1203, K::kStatic, "0", 7, 53, 30, 9},
+        {1206, K::kStatic, "0", 45, 53, 30, 9},
+        {1207, K::kStatic, "0", 83, 53, 30, 9},
+        {1208, K::kStatic, "0", 121, 53, 30, 9},
+        {1209, K::kStatic, "0", 140, 53, 30, 9, kStyleRight},
+        {IDC_STATIC, K::kStatic, "Max. Value:", 7, 67, 45, 10},
+        {1375, K::kEdit, "", 55, 65, 35, 13},
+        {IDC_STATIC, K::kStatic, "Min. Value:", 95, 67, 40, 10},
+        {1374, K::kEdit, "", 136, 65, 35, 13},
+        {IDOK, K::kPushButton, "Close", 64, 88, 50, 14, kStyleDefault},
     },
 };

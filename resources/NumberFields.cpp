@@ -61,11 +61,40 @@ const std::vector<CQNLNumberField>& QnlProgramNumberFields()
         {604, 1766, 0.0, 45.0},
         // 507 Block Out: the draft angle in degrees.
         {507, 1631, 0.0, 45.0},
+        // 359 Velt Options: the four checked fields, then the fields that take any number.
+        {359, 1372, 0.0, 100.0},
+        {359, 1283, 0.0, 10.0},
+        {359, 1284, 0.0, 10.0, true},
+        {359, 1374, 0.0, 20.0},
+        {359, 1282, -2147483648.0, 2147483647.0, true},
+        {359, 1285, -3.4e38, 3.4e38},
+        {359, 1329, -3.4e38, 3.4e38},
+        {359, 1281, -2147483648.0, 2147483647.0, true},
+        {359, 1280, -2147483648.0, 2147483647.0, true},
+        {359, 1375, -3.4e38, 3.4e38},
+        {359, 1379, -2147483648.0, 2147483647.0, true},
+        {359, 1380, -2147483648.0, 2147483647.0, true},
+        {359, 1381, -2147483648.0, 2147483647.0, true},
+        {359, 1382, -2147483648.0, 2147483647.0, true},
+        {359, 1383, -2147483648.0, 2147483647.0, true},
+        {359, 1384, -3.4e38, 3.4e38},
+        {359, 1385, -3.4e38, 3.4e38},
+        {359, 1287, -3.4e38, 3.4e38},
+        {359, 1330, -3.4e38, 3.4e38},
+        {359, 1286, -3.4e38, 3.4e38},
         // 413 coping Options: maximum distance, iterations and neighbourhood take any number
         // (the iterations a whole one); only text without a number is refused.
         {413, 1129, -3.4e38, 3.4e38},
         {413, 1359, -2147483648.0, 2147483647.0, true},
         {413, 1084, -3.4e38, 3.4e38},
+        // 396 intraoral Options: maximum side length, iterations (whole) and search radius;
+        // 483 Add Positioning Error: rotation and shift. Any number, only text without one is
+        // refused.
+        {396, 1434, -3.4e38, 3.4e38},
+        {396, 1437, -2147483648.0, 2147483647.0, true},
+        {396, 1435, -3.4e38, 3.4e38},
+        {483, 1624, -3.4e38, 3.4e38},
+        {483, 1625, -3.4e38, 3.4e38},
     };
     return fields;
 }

@@ -15,7 +15,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
     using enum EQnlRowArg;
     constexpr int kLine = CQNLObject::kPtCloud;
     constexpr int kMesh = CQNLObject::kTriMesh;
-    constexpr auto kNothing = EQnlStageExclusion::kNone;
     constexpr auto kStage1Out = EQnlStageExclusion::kStage1;
     constexpr auto kNoUpdate = EQnlRowEnding::kNoUpdate;
     struct Row {
@@ -27,15 +26,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
     const Row table[] = {
         {33391, {{"Select Stump Scans", {kLine}, 0, kStage1Out}}, {"CPlenk_Main::JawAlignment", {kStage1, kStage2}}},
         {33392, {{"Select Stump Scans", {kLine}, 0, kStage1Out}}, {"CPlenk_JawAlign::JawAlignScans", {kStage1, kStage2}}},
-        // Align Jaw asks twice; the buccal scan is chosen among objects of neither earlier stage.
-        {33415,
-         {{"Select Jaw Scans", {kLine, kMesh}, 0, kStage1Out},
-          {"Select Buccal Scan", {kMesh}, 1, EQnlStageExclusion::kStages1And2}},
-         {"CQNLJawAlignFunc::AlignJaw", {kStage1, kStage2, kStage3}}},
-        {33423, {{"Select Feature Clouds", {kLine}, 0, kStage1Out}}, {"CQNLJawAlignTools::Segment", {kStage1, kStage2}}},
-        {33426, {{"Fixed Part", {kLine}, 1, kStage1Out}}, {"CQNLJawAlignTools::AlignParts", {kStage1, kStage2}}},
-        {33427, {{"Select Transformed Object", {kLine, kMesh}, 1, kNothing}},
-         {"CQNLJawAlignTools::ApplyTrafo", {kStage1, kStage2}}},
         // The hole-filling tool gets both lists before its window is made.
         {33433, {{"Select Boundaries", {kMesh, kLine}, 1, kStage1Out}}, {"CFillHolesManualDlg", {kStage1, kStage2}},
          kNoUpdate},

@@ -27,6 +27,7 @@ CQNLApp::CQNLApp()
 {
     SetQnlProgress(&m_Progress);
     SetQnlSharedData(&m_SharedData);
+    SetQnlVeltOptions(&m_VeltOptions);
     SetQnlDisplaySwitchSource([] {
         const CQNLApp* app = QnlGetApp();
         return app ? app->GetDisplaySwitches() : CQNLDisplaySwitches();
@@ -71,6 +72,8 @@ CQNLApp::~CQNLApp()
         SetQnlProgress(nullptr);
     if (&QnlSharedData() == &m_SharedData)
         SetQnlSharedData(nullptr);
+    if (&QnlVeltOptions() == &m_VeltOptions)
+        SetQnlVeltOptions(nullptr);
 }
 
 void CQNLApp::ReadSettings()

@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 
 #include "app/program/CAboutDlg.h"
+#include "app/program/CIOOptionsDlg.h"
 #include "app/program/COptionDlg.h"
 #include "app/program/CVorlo_OptionsDlg.h"
+#include "app/program/CVeltOptionsDlg.h"
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
 #include "app/program/CQNLFileTypesDlg.h"
@@ -39,6 +41,8 @@ enum : unsigned {
     ID_OBJECT_FLAG8 = 110,
     ID_REGISTER_FILE_TYPES = 33499,
     ID_COPING_OPTIONS = 33356,
+    ID_VELT_OPTIONS = 33170,
+    ID_IO_OPTIONS = 33281,
 };
 
 // The module options commands and the dialogs they open.
@@ -47,8 +51,7 @@ struct CModuleOptions {
     const char* caption;
 };
 const CModuleOptions kModuleOptions[] = {
-    {33115, "Dravin Options"}, {33170, "Velt Options"}, {33214, "Plenk Options"},
-    {33281, "Intraoral Options"},
+    {33115, "Dravin Options"}, {33214, "Plenk Options"},
 };
 
 const char kExtensionList[] = ".asc; .ast; .pcr; .stl; .tcr; .xyz; .ois; .jdt; .sbp; .msh; .sbt; .off; .qnw; .den;";
@@ -151,6 +154,12 @@ bool CQNLApp::OnCommand(unsigned id)
     case ID_COPING_OPTIONS:
         OnCopingOptions();
         return true;
+    case ID_VELT_OPTIONS:
+        OnVeltOptions();
+        return true;
+    case ID_IO_OPTIONS:
+        OnIntraoralOptions();
+        return true;
     default:
         return false;
     }
@@ -185,6 +194,8 @@ bool CQNLApp::OnUpdateCommand(CQNLCmdUI& cmdUI)
     case ID_OBJECT_FLAG8:
     case ID_REGISTER_FILE_TYPES:
     case ID_COPING_OPTIONS:
+    case ID_VELT_OPTIONS:
+    case ID_IO_OPTIONS:
         cmdUI.Enable(true);
         return true;
     case ID_TOGGLE_OUTPUT:
@@ -334,4 +345,30 @@ void CQNLApp::OnCopingOptions()
     m_nFullyRedMaxAveraging = dlg.m_nMaxAveraging;
     m_nFullyRedSmoothIterations = dlg.m_nIterations;
     m_fFullyRedSmoothNeighborhood = dlg.m_fNeighborhood;
+}
+
+void CQNLApp::OnVeltOptions()
+{
+    CVeltOptionsDlg dlg;
+    dlg.m_Options = m_VeltOptions;
+    dlg.m_nMeshResolution = m_VeltOptions.MeshResolution;
+    if (dlg.DoModal() == IDOK)
+        m_VeltOptions = dlg.m_Options;
+}
+
+void CQNLApp::OnIntraoralOptions()
+{
+    CIOOptionsDlg dlg;
+    dlg.m_fMaxSideLength = m_fIOMaxSideLength;
+    dlg.m_nInvertNormals = m_nIOInvertNormals;
+    dlg.m_nSmoothIterations = m_nIOSmoothIterations;
+    dlg.m_fSearchRadius = m_fIOSearchRadius;
+    dlg.m_DataDirectory = m_IODataDirectory;
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_fIOMaxSideLength = dlg.m_fMaxSideLength;
+    m_nIOInvertNormals = dlg.m_nInvertNormals;
+    m_nIOSmoothIterations = dlg.m_nSmoothIterations;
+    m_fIOSearchRadius = dlg.m_fSearchRadius;
+    m_IODataDirectory = dlg.m_DataDirectory;
 }

@@ -34,7 +34,7 @@ bool QnlMainWindowScreenRect(int& left, int& top, int& right, int& bottom)
     return frame && frame->GetHost() && frame->GetHost()->GetWindowScreenRect(left, top, right, bottom);
 }
 
-void QnlPlaceAtMainWindowRightEdge(CQNLDialog& dialog)
+void QnlPlaceAtMainWindowRightEdge(CQNLDialog& dialog, int dx, int dy)
 {
     int viewLeft, viewTop, viewRight, viewBottom, mainLeft, mainTop, mainRight, mainBottom;
     if (!QnlActiveViewScreenRect(viewLeft, viewTop, viewRight, viewBottom) ||
@@ -42,5 +42,5 @@ void QnlPlaceAtMainWindowRightEdge(CQNLDialog& dialog)
         return;
     int left, top, right, bottom;
     dialog.GetWindowRect(left, top, right, bottom);
-    dialog.MoveWindow(mainRight - (right - left), viewTop);
+    dialog.MoveWindow(mainRight - (right - left) + dx, viewTop + dy);
 }

@@ -14,5 +14,12 @@ void QnlPlaceAtActiveViewRightEdge(CQNLDialog& dialog, int dx = 0, int dy = 0);
 // The main window's outer rectangle in screen pixels; false when there is no main window.
 bool QnlMainWindowScreenRect(int& left, int& top, int& right, int& bottom);
 // Moves the dialog so that its right edge lies on the main window's right edge and its top on
-// the active view's top. Nothing unless both the main window and an active view are there.
-void QnlPlaceAtMainWindowRightEdge(CQNLDialog& dialog);
+// the active view's top, both moved by the offsets in pixels as above. Nothing unless both the
+// main window and an active view are there.
+void QnlPlaceAtMainWindowRightEdge(CQNLDialog& dialog, int dx = 0, int dy = 0);
+// The place of the small modal parameter dialogs (scan matching, meshing and smoothing, Add
+// Noise): 3 pixels inside the main window's right edge, 1 pixel above the active view's top.
+inline void QnlPlaceParameterDialog(CQNLDialog& dialog)
+{
+    QnlPlaceAtMainWindowRightEdge(dialog, -3, -1);
+}

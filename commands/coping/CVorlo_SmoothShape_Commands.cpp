@@ -14,10 +14,8 @@ void CVorlo_SmoothShape::SmoothShapes(const std::vector<CQNLObject*>& shapes, co
     if (!shape || (references && !reference))
         return;
     CVeltSmoothingDlg dlg;
-    dlg.m_fSearchRadius = 3.0f; // shown, but the smoothing takes its neighbours from the mesh
-    dlg.m_nIterations = 5;
-    dlg.m_fLimit = 0.3f;
-    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault() == 1 ? 1 : 0;
+    // The radius is shown, but the smoothing takes its neighbours from the mesh.
+    dlg.SetShapeValues();
     if (dlg.DoModal() != IDOK)
         return;
     CQNLToolboxCommand command(*m_pDoc, "Smooth Shapes", "Smoothing shapes...");

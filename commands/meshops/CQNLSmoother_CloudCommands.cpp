@@ -21,6 +21,7 @@ void CQNLSmoother::LaplacianCloudSmoothingCommand(const std::vector<CQNLObject*>
     if (!m_pDoc)
         return;
     CVeltSmoothingDlg dlg;
+    dlg.SetLaplacianValues();
     if (dlg.DoModal() != IDOK)
         return;
     const float factor = dlg.m_fSearchRadius;

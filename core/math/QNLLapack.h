@@ -40,6 +40,9 @@ void sppcon_(const char* uplo, const int* n, const float* ap, const float* anorm
              float* work, int* iwork, int* info, std::size_t lu);
 void spptrs_(const char* uplo, const int* n, const int* nrhs, const float* ap, float* b,
              const int* ldb, int* info, std::size_t lu);
+// Least squares by QR (full-rank A): the solution in the first n rows of b.
+void sgels_(const char* trans, const int* m, const int* n, const int* nrhs, float* a, const int* lda,
+            float* b, const int* ldb, float* work, const int* lwork, int* info, std::size_t lt);
 void sgelsx_(const int* m, const int* n, const int* nrhs, float* a, const int* lda, float* b,
              const int* ldb, int* jpvt, const float* rcond, int* rank, float* work, int* info);
 

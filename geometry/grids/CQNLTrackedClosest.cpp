@@ -23,6 +23,9 @@ constexpr float kMinFollowPerEdge = 0.02f;
 // Lists reaching farther than this many cubes of the grid are not collected (they would hold
 // too many triangles for a slot).
 constexpr float kMaxReachInCubes = 2.0f;
+// After a list overflowed, a new one is collected only once its span (reach^2 - distance^2,
+// which sets how much surface it covers) has shrunk below this share of the overflowed one's.
+constexpr float kRetrySpan = 0.5f;
 
 double Distance(const float* a, const float* b)
 {
@@ -66,17 +69,24 @@ void CQNLTrackedClosest::Forget()
     for (CSlot& slot : m_Slots) {
         slot.anchor[0] = slot.anchor[1] = slot.anchor[2] = nan;
         slot.reach = 0.0f;
+        slot.overflowSpan = 0.0f;
         slot.count = -1;
         slot.last[0] = slot.last[1] = slot.last[2] = nan;
         slot.lastMaxDist = nan;
         slot.lastTri = -1;
     }
     m_ListAnswers.assign(m_bStatistics ? m_Slots.size() : 0, 0);
+    m_RepeatAnswers.assign(m_bStatistics ? m_Slots.size() : 0, 0);
 }
 
 long long CQNLTrackedClosest::GetListAnswers() const
 {
     return std::accumulate(m_ListAnswers.begin(), m_ListAnswers.end(), 0LL);
+}
+
+long long CQNLTrackedClosest::GetRepeatAnswers() const
+{
+    return std::accumulate(m_RepeatAnswers.begin(), m_RepeatAnswers.end(), 0LL);
 }
 
 const CQNLMeshTri* CQNLTrackedClosest::Find(int point, const float* P, float maxDist, float& s, float& t, float& dist,
@@ -85,8 +95,10 @@ const CQNLMeshTri* CQNLTrackedClosest::Find(int point, const float* P, float max
     CSlot& slot = m_Slots[static_cast<size_t>(point)];
     // A converged sample often stays put to the last bit: the same query gets the same answer.
     if (P[0] == slot.last[0] && P[1] == slot.last[1] && P[2] == slot.last[2] && maxDist == slot.lastMaxDist) {
-        if (!m_ListAnswers.empty())
+        if (!m_ListAnswers.empty()) {
             ++m_ListAnswers[static_cast<size_t>(point)];
+            ++m_RepeatAnswers[static_cast<size_t>(point)];
+        }
         if (slot.lastTri < 0)
             return nullptr;
         s = slot.lastS;
@@ -199,13 +211,22 @@ void CQNLTrackedClosest::Collect(CSlot& slot, const float* P, float dist) const
     const float reach = dist + std::max(follow, m_fMinFollow);
     if (!(reach <= kMaxReachInCubes * m_pGrid->GetCubeSize()))
         return;
+    // A list about a point so far off the surface, or with such a reach, that one collected
+    // under like terms lately held too many triangles would overflow as well: the grid answers
+    // until the point has settled.
+    const float span = reach * reach - dist * dist;
+    if (slot.overflowSpan > 0.0f && span > kRetrySpan * slot.overflowSpan)
+        return;
     // Every triangle whose true distance is at most reach comes out at most boundSq, and its
     // closest point lies within cubeReach.
     const float boundSq = reach * reach + RoundingMargin(reach);
     const float cubeReach = std::sqrt(boundSq + 2.0f * RoundingMargin(reach));
     const int n = m_pGrid->CollectTrianglesWithin(P, cubeReach, boundSq, slot.tri, kListSize);
-    if (n < 0)
+    if (n < 0) {
+        slot.overflowSpan = span;
         return;
+    }
+    slot.overflowSpan = 0.0f;
     slot.reach = reach;
     slot.count = n;
 }

@@ -5,7 +5,9 @@
 // stays so near its anchor that the nearest of them is nearer than any triangle outside the
 // reach could come out, that one is the answer and the grid is not searched. Otherwise the
 // grid's search answers (started from the last answer) and the list is collected afresh about
-// the point, with a reach that follows how far the point moved since.
+// the point, with a reach that follows how far the point moved since. A point whose list held
+// too many triangles gets a new one only once the surface it would cover has halved (until then
+// the grid answers), so that points still far off or moving fast do not collect in vain.
 //
 // Answers: from a list, the triangle that CQNLMathCore::PointTriangleDistanceSq measures
 // nearest to P of all triangles, with its s, t, position code and distance, or none when that
@@ -50,9 +52,11 @@ public:
     // benchmarks).
     bool m_bStatistics = false;
     long long GetListAnswers() const;
+    // Of those, the answers given again for a query at the very same place.
+    long long GetRepeatAnswers() const;
 
 private:
-    static constexpr int kListSize = 10;
+    static constexpr int kListSize = 16;
     // One point: the anchor, the reach about it within which every triangle is listed (count
     // -1: no list; the anchor then is the last query), and the last query with its answer
     // (tri -1: none), which a query at the very same place and limit gets again and which
@@ -60,6 +64,9 @@ private:
     struct CSlot {
         float anchor[3];
         float reach;
+        // reach^2 - dist^2 of the last collection that found more triangles than a list holds
+        // (0: none since the last list): a wider one is not tried, it would overflow as well.
+        float overflowSpan;
         int count;
         int tri[kListSize];
         float last[3];
@@ -88,5 +95,6 @@ private:
     float m_fLongestEdge = 0.0f;
     float m_fMinFollow = 0.0f;
     std::vector<CSlot> m_Slots;
-    std::vector<int> m_ListAnswers; // per point, with statistics on
+    std::vector<int> m_ListAnswers;   // per point, with statistics on
+    std::vector<int> m_RepeatAnswers; // per point, with statistics on
 };

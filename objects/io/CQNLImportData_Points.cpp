@@ -16,29 +16,6 @@
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
 
-namespace {
-
-// Numbers read one by one across lines, as "%f" reads them from a stream.
-class CNumberStream {
-public:
-    explicit CNumberStream(CQNLTextLineReader& lines) : m_Lines(lines) {}
-    bool Next(float& value)
-    {
-        for (;;) {
-            if (CQNLTextLineReader::ScanFloat(m_Rest, value))
-                return true;
-            if (!CQNLTextLineReader::Trim(m_Rest).empty() || !m_Lines.ReadLine(m_Rest))
-                return false;
-        }
-    }
-
-private:
-    CQNLTextLineReader& m_Lines;
-    std::string_view m_Rest;
-};
-
-} // namespace
-
 int CQNLImportData::ReadASCIIPoints(std::string path, CObjPointCloud* cloud)
 {
     CFile file;
@@ -162,7 +139,7 @@ int CQNLImportData::ReadGridScanFile(std::string path, CObjPtCloud* cloud, float
     }
     std::vector<CQNLPt> points;
     points.reserve(static_cast<size_t>(std::min(rows * columns, 100000LL)));
-    CNumberStream values(lines);
+    CQNLNumberStream values(lines);
     for (long long i = 0; i < rows; ++i)
         for (long long j = 0; j < columns; ++j) {
             float v;

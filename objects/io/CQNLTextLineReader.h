@@ -47,3 +47,23 @@ private:
     bool m_bTooLong = false;
     uint64_t m_nConsumed = 0;
 };
+
+// Numbers read one by one across lines, as "%f" reads them from a stream: Next is false at the
+// end of the file or at the first word that is not a number.
+class CQNLNumberStream {
+public:
+    explicit CQNLNumberStream(CQNLTextLineReader& lines) : m_Lines(lines) {}
+    bool Next(float& value)
+    {
+        for (;;) {
+            if (CQNLTextLineReader::ScanFloat(m_Rest, value))
+                return true;
+            if (!CQNLTextLineReader::Trim(m_Rest).empty() || !m_Lines.ReadLine(m_Rest))
+                return false;
+        }
+    }
+
+private:
+    CQNLTextLineReader& m_Lines;
+    std::string_view m_Rest;
+};

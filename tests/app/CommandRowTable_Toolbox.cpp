@@ -44,6 +44,12 @@ const std::vector<CRowCase>& kRows = AddRowCases({
     Tool(33570, "2D Curve Drawing", "CPreplineDlg{mode -3, open curves}([A1 A2])"),
     Tool(33588, "", "CIOScanSimDlg([A1 A2])"),
     Tool(33600, "Adjust Gingiva Pressure", "CGingivaPressureDlg([A1 A2])"),
+    // The intraoral commands.
+    Staged(33287, "Store Feature Points", {{"Select Meshes", {2}, kMultiple, kNothingExcluded}},
+           {"CQNLIntraOralFunc::StoreFeaturePoints([A1 A2], [B1 B2])"}),
+    Direct(33295, "Calculate Feature Points", {"CQNLIntraOralFunc::CalcFeaturePoints([A1 A2])"}),
+    Tool(33460, "", "CIOCreateCrvDlg([A1 A2])"),
+    Direct(33591, "", {"CIOScanSimulation::AddPositioningError([A1 A2])"}),
 });
 
 } // namespace
@@ -59,7 +65,8 @@ TEST(CommandRowTableToolbox, EachRowOffersItsKindsOfObject)
         {33124, {1}}, {33131, {2, 1}}, {33191, {2}},  {33210, {2, 1}}, {33249, {2}},    {33258, {2}}, {33275, {2}},
         {33315, {2}}, {33322, {1}},    {33370, {2}},  {33401, {1}},    {33434, {2}},    {33445, {2}}, {33456, {1}},
         {33462, {2}}, {33532, {2}},    {33538, {2}},  {33547, {1, 2}}, {33548, {2}},    {33550, {2}}, {33565, {-1}},
-        {33569, {2}}, {33570, {2}},    {33588, {-1}}, {33600, {-1}},
+        {33569, {2}}, {33570, {2}},    {33588, {-1}}, {33600, {-1}}, {33287, {1}}, {33295, {2}}, {33460, {-1}},
+        {33591, {1}},
     };
     for (const auto& [id, types] : offered) {
         const CQNLCommandRowData* data = CQNLCommandRows::Get().FindData(id);

@@ -109,10 +109,48 @@ TEST_F(AppCommands, DatabaseFolderIsAskedForOnce)
 TEST_F(AppCommands, ToolsOfLaterModulesSaySoPlainly)
 {
     Start();
-    for (unsigned id : {33115u, 33170u, 33214u, 33281u}) {
+    for (unsigned id : {33115u, 33214u}) {
         HeadlessUI().Reset();
         ASSERT_TRUE(App().OnCommand(id)) << id;
         ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u) << id;
         EXPECT_NE(HeadlessUI().m_Messages[0].find("not available"), std::string::npos) << id;
     }
+}
+
+TEST_F(AppCommands, IntraoralOptionsShowTheFiveValuesAndChangeThemOnlyOnOK)
+{
+    Start();
+    EXPECT_EQ(App().m_nIOSmoothIterations, 0);
+    App().m_IODataDirectory = "/data/io";
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) {
+        EXPECT_EQ(d.GetTemplateId(), 396);
+        EXPECT_EQ(d.GetWindowText(), "Options");
+        EXPECT_EQ(d.GetDlgItemText(1434), "0");
+        EXPECT_EQ(d.GetDlgItemText(1436), "/data/io");
+        d.UserClick(1451);
+        d.UserClick(3); // Defaults: three numbers, the check cleared, the folder kept, still open
+        EXPECT_TRUE(d.IsWindow());
+        EXPECT_EQ(d.GetDlgItemText(1434), "0.4");
+        EXPECT_EQ(d.GetDlgItemText(1437), "5");
+        EXPECT_EQ(d.GetDlgItemText(1435), "15");
+        EXPECT_EQ(d.IsDlgButtonChecked(1451), 0);
+        EXPECT_EQ(d.GetDlgItemText(1436), "/data/io");
+        d.UserSetText(1436, "/data/other");
+        d.UserClick(IDOK);
+    });
+    ASSERT_TRUE(App().OnCommand(33281));
+    EXPECT_FLOAT_EQ(App().m_fIOMaxSideLength, 0.4f);
+    EXPECT_EQ(App().m_nIOInvertNormals, 0);
+    EXPECT_EQ(App().m_nIOSmoothIterations, 5);
+    EXPECT_FLOAT_EQ(App().m_fIOSearchRadius, 15.0f);
+    EXPECT_EQ(App().m_IODataDirectory, "/data/other");
+
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) {
+        d.UserSetText(1437, "9");
+        d.UserClick(1451);
+        d.UserClick(IDCANCEL);
+    });
+    ASSERT_TRUE(App().OnCommand(33281));
+    EXPECT_EQ(App().m_nIOSmoothIterations, 5) << "Cancel keeps the values";
+    EXPECT_EQ(App().m_nIOInvertNormals, 0);
 }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
 #include <filesystem>
 
 #include "app/view/CQNLView.h"
@@ -65,6 +66,16 @@ CQNLView* FittedView(CProgramRun& run)
     view->Redraw();
     QApplication::processEvents();
     return view;
+}
+
+// Mean distance (mm) of the mesh's vertices from the imported sphere's surface (radius 6 mm).
+double MeanRadiusError(const CObjTriMesh& mesh, const float* centre)
+{
+    double sum = 0;
+    for (const CQNLPt& p : mesh.m_Points)
+        sum += std::fabs(std::sqrt((p.x - centre[0]) * (p.x - centre[0]) + (p.y - centre[1]) * (p.y - centre[1]) +
+                                   (p.z - centre[2]) * (p.z - centre[2])) - 6.0f);
+    return mesh.m_Points.empty() ? 1e9 : sum / double(mesh.m_Points.size());
 }
 
 } // namespace
@@ -208,4 +219,86 @@ TEST(CTImportInProgram, NextImageAndThe3DMeshDialogMakeAGeneratedMeshThatUndoTak
     }
     EXPECT_EQ(generated, 0);
     EXPECT_EQ(stacks, 1);
+}
+
+TEST(CTImportInProgram, OptimizeContourMovesTheGeneratedMeshOntoTheVoxelModelsEdge)
+{
+    UseFreshSettings("qt-ct-contour");
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    CMessageBoxesFail noMessages;
+    // The import writes the model into this (emptied) folder.
+    const std::filesystem::path model = TestTempDir("qt-ct-contour-model") / "sphere.rek";
+    CQNLCTImageStack* stack = ImportSphere(run, "qt-ct-contour-model");
+    ASSERT_NE(stack, nullptr);
+    ASSERT_NE(FittedView(run), nullptr);
+
+    // 3D Mesh at a level of 60 %: the mesh lies 0.4 voxel inside the ramp's middle; the stack
+    // stays beside it.
+    WhenModalShown([](QWidget* modal) {
+        CQNLDialog* dialog = QnlQtDialogOfWindow(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* level = ControlOf<QLineEdit>(*dialog, 1017);
+        ASSERT_NE(level, nullptr);
+        level->selectAll();
+        QTest::keyClicks(level, "60");
+        if (!dialog->IsDlgButtonChecked(1015))
+            QTest::mouseClick(ControlOf<QWidget>(*dialog, 1015), Qt::LeftButton);
+        QTest::mouseClick(ControlOf<QPushButton>(*dialog, IDOK), Qt::LeftButton);
+    });
+    ASSERT_TRUE(SendFrameCommand(33227));
+    QApplication::processEvents();
+    CObjTriMesh* generated = nullptr;
+    for (CQNLObject* o : DocumentObjects(run.Doc()))
+        if (o->GetGroupName() == "Generated")
+            generated = dynamic_cast<CObjTriMesh*>(o);
+    ASSERT_NE(generated, nullptr);
+    // The sphere: radius 12 voxels of 0.5 mm about voxel 19.5; grey 0.5 on its surface.
+    const float* box = stack->GetVolumeBox();
+    const float centre[3] = {box[0] + 19.5f * 0.5f, box[2] + 19.5f * 0.5f, box[4] + 19.5f * 0.5f};
+    const double before = MeanRadiusError(*generated, centre);
+
+    // Optimize Contour: the user picks the model in the file dialog, then "Local Threshold"
+    // in dialog 407 and OK.
+    std::string fileTitle, caption;
+    WhenModalShown([&](QWidget* modal) {
+        auto* files = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(files, nullptr) << modal->windowTitle().toStdString();
+        fileTitle = files->windowTitle().toStdString();
+        WhenModalShown([&](QWidget* next) {
+            CQNLDialog* dialog = QnlQtDialogOfWindow(next);
+            ASSERT_NE(dialog, nullptr);
+            caption = next->windowTitle().toStdString();
+            QTest::mouseClick(ControlOf<QWidget>(*dialog, 1011), Qt::LeftButton);
+            QTest::mouseClick(ControlOf<QPushButton>(*dialog, IDOK), Qt::LeftButton);
+        });
+        ChooseFile(files, model.string());
+    });
+    ASSERT_TRUE(SendFrameCommand(33323)) << "Optimize Contour is offered on the mesh";
+    QApplication::processEvents();
+    EXPECT_EQ(fileTitle, "Read Voxelmodel");
+    EXPECT_EQ(caption, "Optimize Contour");
+    CObjTriMesh* optimized = nullptr;
+    int meshes = 0;
+    for (CQNLObject* o : DocumentObjects(run.Doc())) {
+        meshes += dynamic_cast<CObjTriMesh*>(o) != nullptr;
+        if (o->GetGroupName() == "Optimized")
+            optimized = dynamic_cast<CObjTriMesh*>(o);
+    }
+    ASSERT_NE(optimized, nullptr) << "the result is in group \"Optimized\"";
+    EXPECT_EQ(meshes, 1) << "\"Keep old data\" unchecked: the result replaced the generated mesh";
+    EXPECT_EQ(optimized->GetName(), "sphere");
+    const double after = MeanRadiusError(*optimized, centre);
+    EXPECT_GT(before, 0.1) << "the 60 % mesh lies inside the surface";
+    EXPECT_LT(after, before / 2) << "the vertices moved towards the surface: " << before << " -> " << after;
+
+    ASSERT_TRUE(run.Choose("Undo", "&Edit"));
+    QApplication::processEvents();
+    int optimizedLeft = 0, generatedBack = 0;
+    for (CQNLObject* o : DocumentObjects(run.Doc())) {
+        optimizedLeft += o->GetGroupName() == "Optimized";
+        generatedBack += o->GetGroupName() == "Generated";
+    }
+    EXPECT_EQ(optimizedLeft, 0);
+    EXPECT_EQ(generatedBack, 1) << "Undo brings the generated mesh back";
 }

@@ -21,6 +21,16 @@ protected:
         HeadlessDialogs().Reset();
         ViewFixture::TearDown();
     }
+    // Sends the command on the object as the stage-1 selection and returns the tool it opened in
+    // the view (null when it opened none or another).
+    template <class Tool>
+    Tool* OpenTool(int command, CQNLObject* object)
+    {
+        Doc().m_Selection1 = {object};
+        Doc().m_nPendingCommand = command;
+        Doc().ExecutePendingCommand();
+        return dynamic_cast<Tool*>(View().GetActiveElement());
+    }
     // The answer of the next modal dialog.
     void Answer(std::function<void(CQNLDialog&)> script) { HeadlessDialogs().m_ModalScript.push_back(std::move(script)); }
     // The objects of the document whose group name is the given one, in list order.

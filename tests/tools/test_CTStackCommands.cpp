@@ -13,6 +13,7 @@
 #include "objects/CObjTriMesh.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "tests/support/CtVolumes.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -288,6 +289,55 @@ TEST_F(CTStackCommands, ThreeDMeshOfBothSourceKindsReplacesTheStackUntilUndo)
         // An empty document for the next kind.
         for (CQNLCTImageStack* s : Objects<CQNLCTImageStack>())
             Doc().MoveObjectToUndo(s);
+    }
+}
+
+// The 3D Mesh command's tools, noting the triangle quality the slice-wise meshing receives.
+class CQualityTools : public CQNLCTTools {
+public:
+    int MeshStackSlices(CObjTriMesh& mesh, CQNLCTImageStack& stack, int from, int to, float level, int skipXY,
+                        int skipZ, int closedXY, int closedZ, int reductionEnabled, int blockSize, float maxSideLength,
+                        float quality, float tolerance, int sequentialEnabled, int bufferSize,
+                        const std::string& fileName) override
+    {
+        m_fQualitySeen = quality;
+        return CQNLCTTools::MeshStackSlices(mesh, stack, from, to, level, skipXY, skipZ, closedXY, closedZ,
+                                            reductionEnabled, blockSize, maxSideLength, quality, tolerance,
+                                            sequentialEnabled, bufferSize, fileName);
+    }
+    float m_fQualitySeen = -1;
+};
+
+TEST_F(CTStackCommands, ReductionHandsTheTriangleQualityOnAsEachRouteExpects)
+{
+    auto reduce = [](CQNLDialog& d) {
+        d.UserClick(1423);
+        d.UserClick(IDOK);
+    };
+    // Slice-wise: the preset quality 0.05 arrives as a quarter of it.
+    CQNLCTImageStack* slices = AddStack(CQNLCTImageStack::kRawSlices);
+    slices->SetIsoLevel(0.5f);
+    CQualityTools tools;
+    tools.m_pDoc = &Doc();
+    HeadlessDialogs().Reset();
+    HeadlessDialogs().m_ModalScript.push_back(reduce);
+    tools.Build3DMesh({slices});
+    EXPECT_FLOAT_EQ(tools.m_fQualitySeen, 0.0125f);
+    EXPECT_EQ(Objects<CObjTriMesh>().size(), 1u);
+
+    // The voxel model file: the block mesher gets the presets and logs them; unchecked it
+    // gets no reduction and logs nothing.
+    for (bool reduced : {true, false}) {
+        CMonitorLogCapture log;
+        CQNLCTImageStack* model = AddStack(CQNLCTImageStack::kVoxelModel);
+        model->SetIsoLevel(0.5f);
+        Run(33227, model, {[&](CQNLDialog& d) {
+                if (reduced)
+                    d.UserClick(1423);
+                d.UserClick(IDOK);
+            }});
+        EXPECT_EQ(log.Has("reduction: len = -1.000000, qual = 0.050000, tol = 0.050000\n"), reduced) << log.Text();
+        EXPECT_EQ(log.Has("reduction: "), reduced);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tools/filters/CQNLAddNoiseDlg.h"
 
+#include "app/view/ToolDialogPlacement.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 
 CQNLAddNoiseDlg::CQNLAddNoiseDlg() : CQNLValueDlg(IDD)
@@ -10,4 +11,11 @@ CQNLAddNoiseDlg::CQNLAddNoiseDlg() : CQNLValueDlg(IDD)
     BindCheck(IDC_Y, &m_nY);
     BindCheck(IDC_Z, &m_nZ);
     BindCheck(IDC_KEEP_OLD_DATA, &m_nKeepOldData);
+}
+
+bool CQNLAddNoiseDlg::OnInitDialog()
+{
+    CQNLValueDlg::OnInitDialog();
+    QnlPlaceParameterDialog(*this);
+    return true;
 }

@@ -18,6 +18,9 @@ public:
 
     CQNLAddNoiseDlg();
 
+    // Opens at the top right of the main window, as the other small parameter dialogs.
+    bool OnInitDialog() override;
+
     float m_fDistance = 1.0f;
     int m_nX = 1;
     int m_nY = 1;

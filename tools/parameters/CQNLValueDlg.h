@@ -19,7 +19,7 @@ public:
     void OnOK() override;
 
 protected:
-    explicit CQNLValueDlg(int templateId) : CQNLDialog(templateId) {}
+    explicit CQNLValueDlg(int templateId, CQNLDialog* parent = nullptr) : CQNLDialog(templateId, parent) {}
 
     // A float edit, an int edit (each optionally limited to [lo, hi]) or a check box (0 / 1).
     void BindFloat(int id, float* value);

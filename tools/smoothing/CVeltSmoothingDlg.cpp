@@ -5,16 +5,43 @@
 
 CVeltSmoothingDlg::CVeltSmoothingDlg() : CQNLValueDlg(IDD)
 {
-    m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
-    BindFloat(IDC_SEARCH_RADIUS, &m_fSearchRadius, 0, 1000);
-    BindInt(IDC_ITERATIONS, &m_nIterations, 1, 1000000);
-    BindFloat(IDC_LIMIT, &m_fLimit);
     BindCheck(IDC_KEEP_OLD_DATA, &m_nKeepOldData);
+    BindInt(IDC_ITERATIONS, &m_nIterations, 1, 1000000);
+    BindFloat(IDC_SEARCH_RADIUS, &m_fSearchRadius, 0, 1000);
+    BindFloat(IDC_LIMIT, &m_fLimit);
 }
 
 bool CVeltSmoothingDlg::OnInitDialog()
 {
     CQNLValueDlg::OnInitDialog();
-    QnlPlaceAtActiveViewRightEdge(*this);
+    QnlPlaceParameterDialog(*this);
     return true;
+}
+
+void CVeltSmoothingDlg::SetValues(float searchRadius, int iterations, float limit)
+{
+    m_fSearchRadius = searchRadius;
+    m_nIterations = iterations;
+    m_fLimit = limit;
+    m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
+}
+
+void CVeltSmoothingDlg::SetVeltValues(int smoothing)
+{
+    SetValues(2.0f + 0.3f * static_cast<float>(smoothing), smoothing, 0.1f + 0.05f * static_cast<float>(smoothing));
+}
+
+void CVeltSmoothingDlg::SetPlenkValues(int smoothing)
+{
+    SetValues(2.4f + 0.3f * static_cast<float>(smoothing), smoothing, 0.01f + 0.02f * static_cast<float>(smoothing));
+}
+
+void CVeltSmoothingDlg::SetLaplacianValues()
+{
+    SetValues(3.5f, 20, 0.1f);
+}
+
+void CVeltSmoothingDlg::SetShapeValues()
+{
+    SetValues(3.0f, 5, 0.3f);
 }

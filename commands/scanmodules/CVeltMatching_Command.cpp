@@ -1,0 +1,88 @@
+// The matching command of the Velt module (33154) and the convergence windows of a run: the
+// parts of the matching that stand on the document and the windows.
+#include <vector>
+
+#include "app/document/CQNLDoc.h"
+#include "commands/geometry/CQNLToolboxCommand.h"
+#include "core/services/CQNLMonitor.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "objects/CObjPtCloud.h"
+#include "platform/CQNLUserInterface.h"
+#include "scanmodules/velt/CVeltMatching.h"
+#include "scanmodules/velt/VeltOptions.h"
+#include "tools/framework/CShowHistogramWnd.h"
+#include "tools/scanmodules/CVeltMatchingDlg.h"
+
+namespace {
+
+void OpenCurve(const char* title, const std::vector<float>& curve, int first, int last)
+{
+    auto* window = new CShowHistogramWnd(title);
+    window->SetValues(curve, first, last);
+    window->Create();
+    window->ShowWindow(SW_SHOW);
+}
+
+} // namespace
+
+void CVeltMatching::ShowConvergence()
+{
+    const int count = static_cast<int>(m_Curve.size());
+    OpenCurve("Matching Convergence Level1", m_Curve, 0, m_nLastLevel1);
+    OpenCurve("Matching Convergence Level2", m_Curve, m_nLastLevel1 + 1, count - 1);
+}
+
+int CVeltMatching::Matching(const std::vector<CQNLObject*>& selection)
+{
+    const std::vector<CQNLObject*> objects = selection;
+    const int n = static_cast<int>(objects.size());
+    if (n < 2)
+        return -3;
+    CVeltMatchingDlg dlg;
+    dlg.m_fSearchRadiusFactor = 5.0f;
+    dlg.m_nOverlapMinimum = 5;
+    if (QnlVeltOptions().FastMatching) {
+        dlg.m_nSampleSize = 50;
+        dlg.m_nPrecision = 2;
+    } else {
+        dlg.m_nSampleSize = GetSampleSize(n);
+        dlg.m_nPrecision = 6;
+    }
+    if (dlg.DoModal() != IDOK)
+        return -3;
+
+    std::vector<float> transforms(12 * static_cast<size_t>(n));
+    int quality = 0;
+    int result = 0;
+    {
+        CQNLWaitCursor wait;
+        const int timer = m_pMonitor->StartTimer();
+        result = Match(objects, dlg.m_fSearchRadiusFactor, dlg.m_nSampleSize, dlg.m_nPrecision, dlg.m_nOverlapMinimum,
+                       m_bVerbose, transforms.data(), quality);
+        if (result >= 0)
+            m_pMonitor->LogElapsed(timer, "Matching Time");
+    }
+    // A failed matching changes nothing, so the previous undo step stays.
+    if (result < 0) {
+        AfxMessageBox("Matching failed: no two scans overlap.");
+        return result;
+    }
+    CQNLToolboxCommand command(*m_pDoc, "Matching");
+    CQNLPtCloudFunc cloudFunc;
+    for (int i = 0; i < n; ++i) {
+        if (objects[i]->GetType() != CQNLObject::kPtCloud)
+            continue;
+        auto* source = static_cast<CObjPtCloud*>(objects[i]);
+        const float* T = &transforms[12 * static_cast<size_t>(i)];
+        float R[9];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                R[3 * r + c] = T[3 * c + r];
+        auto* matched = new CObjPtCloud;
+        cloudFunc.TransformCloud(source, matched, R, T + 9);
+        const unsigned char shown = source->m_DisplayFlags & 1u;
+        command.AddResult(source, matched, 0, "Matched", false);
+        matched->m_DisplayFlags = static_cast<unsigned char>((matched->m_DisplayFlags & ~1u) | shown);
+    }
+    return 0;
+}

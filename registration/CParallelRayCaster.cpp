@@ -1,0 +1,144 @@
+#include "registration/CParallelRayCaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/services/QnlGuardedParallel.h"
+#include "geometry/grids/CQNLMeshGrid.h"
+#include "objects/CObjTriMesh.h"
+
+namespace {
+
+float Dot(const float* a, const float* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+} // namespace
+
+CParallelRayCaster::CParallelRayCaster(const CObjTriMesh& mesh, const float* o, const float* u, const float* v,
+                                       const float* d, float sMin, float sMax, float tMin, float tMax,
+                                       float cellSize)
+    : m_Mesh(mesh), m_d{d[0], d[1], d[2]}
+{
+    const CQNLMeshGrid* grid = mesh.GetMeshGrid();
+    m_fBack = grid ? 0.001f * grid->GetCubeSize() / std::sqrt(Dot(d, d)) : 0.0f;
+    if (grid)
+        grid->GetGridBox(m_GridBox);
+    else
+        std::fill(m_GridBox, m_GridBox + 6, 0.0f);
+    // A triangle whose shadow only touches the field's edge still counts: the field grows by
+    // one cell, and every triangle is entered into each cell its shadow's box overlaps.
+    const double field = std::max(1e-6, static_cast<double>(sMax - sMin) * (tMax - tMin));
+    const float minCell = static_cast<float>(std::sqrt(field / 16.0e6));
+    m_fCell = std::max({cellSize, minCell, 1e-6f});
+    m_fSMin = sMin - m_fCell;
+    m_fTMin = tMin - m_fCell;
+    m_nCols = static_cast<int>((sMax - sMin) / m_fCell) + 3;
+    m_nRows = static_cast<int>((tMax - tMin) / m_fCell) + 3;
+
+    // The shadow box of every triangle in cells, clipped to the field (-1: outside).
+    const int n = mesh.GetNumTriangles();
+    std::vector<int> range(4 * static_cast<size_t>(n), -1);
+    std::vector<int> count(static_cast<size_t>(m_nCols) * m_nRows + 1, 0);
+    // The shadows are independent: found in parallel, each written to its own slot.
+    const std::exception_ptr error = QnlGuardedParallelFor(static_cast<size_t>(n), [&](size_t k) {
+        const CQNLMeshTri& T = mesh.m_Triangles[k];
+        float s0 = 0, s1 = 0, t0 = 0, t1 = 0;
+        bool finite = true;
+        for (int c = 0; c < 3; ++c) {
+            const CQNLPt& p = mesh.m_Points[T.v[c]];
+            const float rel[3] = {p.x - o[0], p.y - o[1], p.z - o[2]};
+            const float s = Dot(rel, u), t = Dot(rel, v);
+            finite = finite && std::isfinite(s) && std::isfinite(t);
+            s0 = c == 0 ? s : std::min(s0, s), s1 = c == 0 ? s : std::max(s1, s);
+            t0 = c == 0 ? t : std::min(t0, t), t1 = c == 0 ? t : std::max(t1, t);
+        }
+        const float slack = 1e-4f * m_fCell;
+        const double lo[2] = {std::floor((s0 - slack - m_fSMin) / m_fCell), std::floor((t0 - slack - m_fTMin) / m_fCell)};
+        const double hi[2] = {std::floor((s1 + slack - m_fSMin) / m_fCell), std::floor((t1 + slack - m_fTMin) / m_fCell)};
+        if (!finite || hi[0] < 0 || hi[1] < 0 || lo[0] >= m_nCols || lo[1] >= m_nRows)
+            return;
+        int* r = &range[4 * k];
+        r[0] = static_cast<int>(std::max(0.0, lo[0]));
+        r[1] = static_cast<int>(std::min<double>(m_nCols - 1, hi[0]));
+        r[2] = static_cast<int>(std::max(0.0, lo[1]));
+        r[3] = static_cast<int>(std::min<double>(m_nRows - 1, hi[1]));
+    }, 4096);
+    if (error)
+        std::rethrow_exception(error);
+    for (int k = 0; k < n; ++k) {
+        const int* r = &range[4 * static_cast<size_t>(k)];
+        if (r[0] < 0)
+            continue;
+        for (int j = r[2]; j <= r[3]; ++j)
+            for (int i = r[0]; i <= r[1]; ++i)
+                ++count[static_cast<size_t>(j) * m_nCols + i];
+    }
+    m_First.assign(count.size(), 0);
+    for (size_t c = 1; c < count.size(); ++c)
+        m_First[c] = m_First[c - 1] + count[c - 1];
+    m_Triangles.resize(static_cast<size_t>(m_First.back()));
+    std::vector<int> cursor(m_First.begin(), m_First.end() - 1);
+    for (int k = 0; k < n; ++k) {
+        const int* r = &range[4 * static_cast<size_t>(k)];
+        if (r[0] < 0)
+            continue;
+        for (int j = r[2]; j <= r[3]; ++j)
+            for (int i = r[0]; i <= r[1]; ++i)
+                m_Triangles[static_cast<size_t>(cursor[static_cast<size_t>(j) * m_nCols + i]++)] = k;
+    }
+}
+
+bool CParallelRayCaster::CellOf(float s, float t, int& ci, int& cj) const
+{
+    const float fi = std::floor((s - m_fSMin) / m_fCell), fj = std::floor((t - m_fTMin) / m_fCell);
+    if (!(fi >= 0.0f && fj >= 0.0f && fi < m_nCols && fj < m_nRows))
+        return false;
+    ci = static_cast<int>(fi);
+    cj = static_cast<int>(fj);
+    return true;
+}
+
+bool CParallelRayCaster::FirstHit(const float* q, float s, float t, int& tri, float* X, int& code) const
+{
+    int ci = 0, cj = 0;
+    if (!CellOf(s, t, ci, cj))
+        return false;
+    const size_t cell = static_cast<size_t>(cj) * m_nCols + ci;
+    if (m_First[cell] == m_First[cell + 1])
+        return false;
+    // The start of the grid's walk: a little behind the origin, or where the ray enters the
+    // grid's box when it starts outside.
+    const float W[3] = {q[0] - m_fBack * m_d[0], q[1] - m_fBack * m_d[1], q[2] - m_fBack * m_d[2]};
+    float entry[3], exit[3];
+    int faceIn = 0, faceOut = 0;
+    const float* b = m_GridBox;
+    if (!m_Math.IntersectLineBox(W, m_d, b[0], b[1], b[2], b[3], b[4], b[5], entry, exit, &faceIn, &faceOut))
+        return false;
+    if ((exit[0] - entry[0]) * m_d[0] + (exit[1] - entry[1]) * m_d[1] + (exit[2] - entry[2]) * m_d[2] < 0.0f)
+        std::swap_ranges(entry, entry + 3, exit);
+    if ((exit[0] - W[0]) * m_d[0] + (exit[1] - W[1]) * m_d[1] + (exit[2] - W[2]) * m_d[2] < 0.0f)
+        return false;
+    const bool inside = W[0] >= b[0] && W[0] <= b[1] && W[1] >= b[2] && W[1] <= b[3] && W[2] >= b[4] && W[2] <= b[5];
+    const float* start = inside ? W : entry;
+    float bestSq = -1.0f;
+    for (int e = m_First[cell]; e < m_First[cell + 1]; ++e) {
+        const int k = m_Triangles[static_cast<size_t>(e)];
+        const CQNLMeshTri& T = m_Mesh.m_Triangles[k];
+        float Y[3], tau = 0.0f;
+        int c = 0;
+        if (!m_Math.IntersectRayTriangle(start, m_d, &m_Mesh.m_Points[T.v[0]].x, &m_Mesh.m_Points[T.v[1]].x,
+                                         &m_Mesh.m_Points[T.v[2]].x, &T.nx, Y, &tau, &c) ||
+            !(tau >= 0.0f))
+            continue;
+        const float dSq = m_Math.SquaredDistance(start, Y);
+        if (bestSq < 0.0f || dSq < bestSq) {
+            bestSq = dSq;
+            tri = k;
+            code = c;
+            std::copy(Y, Y + 3, X);
+        }
+    }
+    return bestSq >= 0.0f;
+}

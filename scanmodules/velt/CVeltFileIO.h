@@ -1,0 +1,40 @@
+#pragma once
+// Reader of the grid scans of the Velt module. A grid scan is one CObjPtCloud point per measured
+// camera pixel (z > 0): position (x, -y, -z) of the file's (x, y, z), normal (1, 0, 0) until
+// normals are computed, colour 0xC0C0C0, state column + 65536 x row; the cloud's scan id holds
+// the grid size, height x 65536 + width. Pixels run column by column, rows inside a column.
+//
+// ".3d" (binary, little-endian): the scanner matrix M (9 doubles, row by row), translation T
+// (3 doubles), 3 ignored doubles, width W, height H and floats per pixel K (int32 each), then
+// W x H records of K floats whose first three are x, y, z.
+// ".3dv" (text): one line "%f %f %f %f," (x, y, z, confidence) per pixel of the grid size of the
+// module options ScanWidth x ScanHeight; a line of three numbers passes, the confidence is not
+// kept.
+//
+// Both return 0, or -1 when the file cannot be read as a scan. Points read before a text line
+// failed stay in the cloud (callers discard it).
+
+#include <string>
+
+#include "core/model/CQNLBase.h"
+
+class CObjPtCloud;
+
+class CVeltFileIO : public CQNLBase {
+public:
+    CVeltFileIO() = default;
+    ~CVeltFileIO() override = default;
+
+    // Appends the ".3d" scan to cloud. With both pose outputs given, the scan's pose in the
+    // program's frame: rotation (9 floats row by row) R = D M^T D and translation t = D M^T T,
+    // D = diag(-1, 1, 1), so that p' = R p + t. -1 (with a message, nothing appended) when the
+    // file cannot be opened or its header does not fit the file: W or H negative, K below 3, or
+    // fewer bytes than the header announces.
+    int ReadBinaryScan(std::string path, CObjPtCloud* cloud, float* translation, float* rotation);
+    // Appends the ".3dv" scan to cloud; -1 when the file cannot be opened, a line is missing or
+    // a line does not start with three numbers.
+    int ReadTextScan(std::string path, CObjPtCloud* cloud);
+
+    // Size of the ".3d" header in bytes.
+    static constexpr int kHeaderSize = 132;
+};

@@ -1,0 +1,68 @@
+#pragma once
+// Tool box of the Velt module: the transform files that place a scan in the common frame, the
+// scanner positions (tilt and rotation in whole degrees) and their viewing directions, and the
+// pre-registration command that moves scans by a transform file.
+//
+// Transforms are p' = R p + t with R nine floats row by row and t three floats. A scan's
+// position is kept in its scan id as rotation x 65536 + (tilt & 0xFFFF).
+//
+// Files:
+// - "*.bin": twelve little-endian float32, the rotation column by column, then t; bytes after
+//   the 48th are ignored.
+// - ".RxT" (text): line 1 a translation u, line 2 ignored, lines 3 to 5 the columns of a
+//   rotation M, three numbers each. Its frame has the x axis mirrored and applies u before M:
+//   with S = diag(-1, 1, 1), R = S M S and t = S M u.
+// The automatic ".RxT" of a scan is the data folder's file named after the scan with
+// ".5d.RxT" (the letters' case does not matter).
+//
+// Operations return 0, or -1 on failure; a cancelled file dialog is a failure without a
+// message, a file that cannot be read shows "Error loading trafoparams".
+
+#include <string>
+#include <vector>
+
+#include "core/model/CQNLBase.h"
+
+class CQNLObject;
+
+class CVeltTools : public CQNLBase {
+public:
+    CVeltTools() = default;
+    ~CVeltTools() override = default;
+
+    // Asks for a "*.bin" transform ("Import Trafo") in the data folder and reads it.
+    int ImportTrafo(float* t, float* R);
+    // Reads the ".RxT" transform of the scan: automatically the data folder's file named after
+    // the scan (a name with a folder part is refused as unreadable), else the file the user
+    // picks ("Read trafoparams for " + name).
+    int ReadTrafoParams(const std::string& scanName, float* t, float* R, bool automatic);
+
+    // The file readers behind the two: -1 with the message when the file cannot be opened or
+    // is shorter than 48 bytes ("*.bin"); -1 without a message when a ".RxT" line is missing or
+    // gives fewer than three numbers (the outputs may then be partly written).
+    int ReadBinaryTrafo(const std::string& path, float* t, float* R);
+    int ReadTextTrafo(const std::string& path, float* t, float* R);
+    // The data folder's ".RxT" path of the scan: an existing file whose name matches
+    // name + ".5d.RxT" in any case, else that name as it is.
+    static std::string TrafoParamsPath(const std::string& folder, const std::string& scanName);
+
+    // The unit viewing direction (cos rot, -sin rot, sin tilt) / length of the position; the
+    // normalisation's result (0).
+    int TiltRotToDirection(int tilt, int rotation, float* direction);
+    // The position of a unit direction: rotation from its horizontal part (clockwise from +x
+    // seen from above, 0 .. 359), tilt its elevation, both rounded half away from zero. -1 with
+    // the outputs unwritten when the direction has no horizontal part.
+    int DirectionToTiltRot(const float* direction, int& tilt, int& rotation);
+    // DirectionToTiltRot of the image of the z axis (third column of R); always 0, the outputs
+    // unwritten when that column is vertical.
+    int TrafoToTiltRot(const float* R, int& tilt, int& rotation);
+    // The scan id that holds the position, and the position held in a scan id.
+    static int PackPosition(int tilt, int rotation) { return rotation * 65536 + (tilt & 0xFFFF); }
+    static void UnpackPosition(int scanId, int& tilt, int& rotation);
+
+    // Commands 33145 and 33162: each selected point list or mesh in turn is moved by a "*.bin"
+    // transform the user picks for it, replacing the source (undo step "Pre-Registration",
+    // group "Pre-Registrated", the source's display mode) with its position in the scan id.
+    // A cancelled or failed file ends the loop; the objects moved so far stay moved.
+    void PreRegistrate(const std::vector<CQNLObject*>& selection);
+};

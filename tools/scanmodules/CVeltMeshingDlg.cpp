@@ -1,0 +1,17 @@
+#include "tools/scanmodules/CVeltMeshingDlg.h"
+
+#include "app/view/ToolDialogPlacement.h"
+
+CVeltMeshingDlg::CVeltMeshingDlg(CQNLDialog* parent) : CQNLValueDlg(IDD, parent)
+{
+    BindCheck(IDC_KEEP_OLD_DATA, &m_nKeepOldData);
+    BindFloat(IDC_CUBE_SIZE, &m_fCubeSize, 0, 1000);
+    BindFloat(IDC_PROJECTION_RADIUS, &m_fProjectionRadius, 0, 1000);
+}
+
+bool CVeltMeshingDlg::OnInitDialog()
+{
+    CQNLValueDlg::OnInitDialog();
+    QnlPlaceParameterDialog(*this);
+    return true;
+}
