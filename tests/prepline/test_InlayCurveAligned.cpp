@@ -163,6 +163,19 @@ TEST(InlayCurveAligned, SectionsKeepTheOuterSideFromOneMillimetreInside)
         EXPECT_GT(xmax, 1.0f);
         EXPECT_NEAR(ymax, kRimHeight, 0.02f);
     }
+    // The analysis types every section by its wall (type 1) and finds the rim on it.
+    detection.m_VertexCloud.m_Points = mesh.m_Points;
+    std::vector<PLInlayPart> parts;
+    ASSERT_EQ(detection.AnalyseSlicesInMesh(&mesh, slices, parts), 0);
+    EXPECT_EQ(HeadlessUI().m_StatusText[0], "Analysing slices...");
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].m_nType, 1);
+    EXPECT_EQ(parts[0].m_nCount, 60);
+    for (const CQNLPLInlaySlice& slice : slices) {
+        ASSERT_TRUE(slice.m_pCandidates);
+        ASSERT_FALSE(slice.m_CandidateLabels.empty());
+        EXPECT_NEAR(slice.m_pCandidates->m_Points[0].z, kRimHeight, 0.1f) << "in the local model frame";
+    }
 
     // A guide that lies more than 1 mm outside everything there is to cut leaves no outer side:
     // the sections are all inside it.

@@ -5,6 +5,7 @@
 
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "prepline/CQNLPLDetectionInlay.h"
 #include "tests/prepline/InlayCavityFixtures.h"
 #include "tools/prepline/CPLEstInlayDebugDlg.h"
 #include "tools/prepline/CPLInlayDebugDlg.h"
@@ -110,7 +111,7 @@ TEST_F(InlayPreplineCommands, ViewerModesOpenTheInlayViewerAndAddNothing)
         int id;
         CQNLObject* object;
         int kind;
-    } cases[] = {{33209, mesh, 2}, {33202, cloud, 2}, {33132, cloud, 0}};
+    } cases[] = {{33209, mesh, 2}, {33202, cloud, 2}, {33132, cloud, 0}, {33200, mesh, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         RunOn(c.id, {c.object});
@@ -119,13 +120,39 @@ TEST_F(InlayPreplineCommands, ViewerModesOpenTheInlayViewerAndAddNothing)
         EXPECT_TRUE(viewer->IsWindowVisible());
         EXPECT_EQ(viewer->GetDataKind(), c.kind);
         EXPECT_EQ(viewer->GetSlices().size(), 200u);
-        EXPECT_GT(viewer->GetFoundLine().GetNumPoints(), 50) << "the tracked line is shown";
+        if (c.kind != 1)
+            EXPECT_GT(viewer->GetFoundLine().GetNumPoints(), 50) << "the tracked line is shown";
         if (c.kind == 2)
             EXPECT_FALSE(viewer->GetPlanes().empty()) << "with the level slices";
         viewer->DestroyWindow();
         EXPECT_TRUE(HeadlessUI().m_Messages.empty());
         EXPECT_EQ(Doc().m_Objects.GetCount(), objects);
     }
+    // The radial sections without their viewer build no line: nothing is added or moved.
+    RunOn(33201, {cloud});
+    EXPECT_EQ(ActiveTool<CPLInlayDebugDlg>(), nullptr);
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    EXPECT_EQ(Doc().m_Objects.GetCount(), objects);
+    EXPECT_EQ(Doc().m_Objects.FindById(cloud->GetId()), cloud);
+}
+
+TEST_F(InlayPreplineCommands, DetectionAlongTheEstimatedLineCutsAMeshByTheLineOfItsVertices)
+{
+    CObjTriMesh* mesh = AddCavityMesh("Inlay mesh");
+    const int objects = Doc().m_Objects.GetCount();
+    CQNLPLDetectionInlay().DetectPLCommand({mesh}, 0);
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    const std::vector<CQNLObject*> caps = Group("Cap"), lines = Group("Prepline");
+    ASSERT_EQ(caps.size(), 1u);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_NE(dynamic_cast<CObjTriMesh*>(caps[0]), nullptr) << "a mesh is cut into meshes";
+    EXPECT_FLOAT_EQ(lines[0]->GetPointSize(), 2.0f);
+    float xmin, xmax, ymin, ymax, zmin, zmax;
+    caps[0]->GetBoundingBox(xmin, xmax, ymin, ymax, zmin, zmax);
+    EXPECT_LT(zmax, inlay_fixtures::kRimHeight + 0.05f);
+    EXPECT_EQ(Doc().m_Objects.FindById(mesh->GetId()), nullptr);
+    Doc().OnEditUndo();
+    EXPECT_EQ(Doc().m_Objects.GetCount(), objects);
 }
 
 TEST_F(InlayPreplineCommands, CalculateEstimationAddsTheEstimatedLineBesideTheCloud)
