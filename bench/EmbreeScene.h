@@ -7,7 +7,9 @@
 
 class CEmbreeScene {
 public:
-    explicit CEmbreeScene(const CObjTriMesh& mesh) : m_Device(rtcNewDevice(nullptr)), m_Scene(rtcNewScene(m_Device))
+    // config: Embree's device configuration (e.g. "threads=1"), null for its defaults.
+    explicit CEmbreeScene(const CObjTriMesh& mesh, const char* config = nullptr)
+        : m_Device(rtcNewDevice(config)), m_Scene(rtcNewScene(m_Device))
     {
         RTCGeometry geometry = rtcNewGeometry(m_Device, RTC_GEOMETRY_TYPE_TRIANGLE);
         auto* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0,

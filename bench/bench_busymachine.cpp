@@ -149,8 +149,8 @@ void BM_FillHoles(benchmark::State& state)
         CObjTriMesh mesh(*holed);
         state.ResumeTiming();
         CQNLFillHole filler;
-        added = filler.FillHoles(&mesh, &mesh, true, 10.0f, false);
-        benchmark::DoNotOptimize(added);
+        benchmark::DoNotOptimize(filler.FillHoles(&mesh, &mesh, true, 10.0f, false));
+        added = mesh.GetNumTriangles() - holed->GetNumTriangles();
     }
     state.counters["triangles_added"] = added;
 }

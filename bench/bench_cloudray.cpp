@@ -4,7 +4,8 @@
 // - SeparateByRays: Shoot Cloud Ray's split of the lifted vertices into visible and hidden;
 // - IsPartVisible: the whole scan as its own part (border vertices skipped, rays lifted inside);
 // - EmbreeFirstHit (built only when Embree 3 is installed): the same rays as first-hit queries of
-//   Embree's scene over the same triangles, on the same OpenMP team.
+//   Embree's scene over the same triangles, on the same OpenMP team;
+// - MeshGridBuild beside EmbreeBuild: the grid the rays walk against Embree's BVH build.
 // The search structures (mesh grid, Embree scene) are built before the timing. The argument is
 // the number of threads. Skipped when the scan can be neither found nor made.
 #include <benchmark/benchmark.h>
@@ -14,10 +15,12 @@
 
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "geometry/editfunc/CQNLCloudRay.h"
 #include "geometry/editfunc/CQNLEditFunc.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
@@ -88,6 +91,23 @@ void BM_IsPartVisible(benchmark::State& state)
 }
 
 #ifdef QNL_HAVE_EMBREE
+// Embree's BVH build over the scan (device, buffers and committed scene) on the threads Embree
+// starts itself, as many as the argument.
+void BM_EmbreeBuild(benchmark::State& state)
+{
+    RayData* d = Data();
+    if (!d) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    const std::string config = "threads=" + std::to_string(state.range(0));
+    for (auto _ : state) {
+        const CEmbreeScene embree(*d->mesh, config.c_str());
+        benchmark::DoNotOptimize(embree.Scene());
+    }
+}
+BENCHMARK(BM_EmbreeBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_EmbreeFirstHit(benchmark::State& state)
 {
     RayData* d = Data();
@@ -126,12 +146,29 @@ void BM_EmbreeFirstHit(benchmark::State& state)
     state.counters["visible"] = static_cast<double>(visible);
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_EmbreeFirstHit)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EmbreeFirstHit)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
+
+// The mesh grid the rays walk (cubes of 3 average edges), built as SeparateByRays builds it.
+void BM_MeshGridBuild(benchmark::State& state)
+{
+    RayData* d = Data();
+    if (!d) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    CBenchThreads threads(state.range(0));
+    const float cube = 3.0f * d->mesh->GetAverageEdgeLength();
+    for (auto _ : state) {
+        CQNLMeshGrid grid(d->mesh.get(), cube);
+        benchmark::DoNotOptimize(grid.GetNumCubes());
+    }
+}
 
 } // namespace
 
-BENCHMARK(BM_SeparateByRays)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_IsPartVisible)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MeshGridBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SeparateByRays)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IsPartVisible)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -30,7 +30,10 @@ extern const CQNLDialogTemplate kAddNoiseTemplate,
 // The cloud and mesh smoothing dialogs.
 extern const CQNLDialogTemplate kVeltSmoothingTemplate, kSmoothGaussTemplate, kSmoothMetaTemplate;
 // The Velt scan module's dialogs.
-extern const CQNLDialogTemplate kVeltMatchingTemplate, kVeltMeshingTemplate, kVeltOptionsTemplate;
+extern const CQNLDialogTemplate kVeltMatchingTemplate, kVeltMeshingTemplate, kVeltOptionsTemplate,
+    kVeltQuadFilterTemplate;
+// The Plenk scan module's dialogs.
+extern const CQNLDialogTemplate kPlenkOptionsTemplate;
 // The detection commands' parameter dialogs.
 extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate, kDetectCylPickTemplate,
     kDetectCylNominalTemplate, kDetectPreplineTemplate, kSharpEdgeDetectionTemplate;
@@ -38,7 +41,8 @@ extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate, kD
 extern const CQNLDialogTemplate kFitBSplineTemplate, kFitBezierTemplate, kFitBSplineSurfTemplate, kFitPolylineTemplate,
     kFitSSplineTemplate, kFitSSpline2Template, kFitCylinderTemplate, kFitObjectTemplate;
 // The curvature commands' parameter dialog and display windows.
-extern const CQNLDialogTemplate kSpiderCurvatureTemplate, kCurvaturePlotTemplate, kDisplayConfValTemplate;
+extern const CQNLDialogTemplate kSpiderCurvatureTemplate, kCurvaturePlotTemplate, kCurvPlotTemplate,
+    kDisplayConfValTemplate;
 // The inspection tools.
 extern const CQNLDialogTemplate kCompareSRadTemplate, kCompareNewTemplate, kInspectionMetaTemplate, kBestFitTemplate,
     kUniMatchTemplate, kComparePointSTLTemplate;
@@ -49,7 +53,7 @@ extern const CQNLDialogTemplate kCollapseEdgesTemplate, kReduceMeshTemplate, kRe
 // The stitching dialog.
 extern const CQNLDialogTemplate kStitchMeshesTemplate;
 extern const CQNLDialogTemplate kStitchPatchTemplate;
-extern const CQNLDialogTemplate kFillHoleTemplate;
+extern const CQNLDialogTemplate kFillHoleTemplate, kFillHolesManualTemplate;
 extern const CQNLDialogTemplate kCheckMeshTemplate;
 extern const CQNLDialogTemplate kRepairMeshTemplate;
 extern const CQNLDialogTemplate kEditTrianglesTemplate;
@@ -124,8 +128,9 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kOptionsTemplate, &kCopingOptionsTemplate, &kNewOrderTemplate, &kOpenOrderTemplate,
         &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kSharpenMeshTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate, &kSmoothLaplaceTemplate,
         &kVeltSmoothingTemplate, &kSmoothGaussTemplate, &kSmoothMetaTemplate,
-        &kVeltMatchingTemplate, &kVeltMeshingTemplate, &kVeltOptionsTemplate,
-        &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kDisplayConfValTemplate,
+        &kVeltMatchingTemplate, &kVeltMeshingTemplate, &kVeltOptionsTemplate, &kVeltQuadFilterTemplate,
+        &kPlenkOptionsTemplate,
+        &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kCurvPlotTemplate, &kDisplayConfValTemplate,
         &kCompareSRadTemplate, &kCompareNewTemplate, &kInspectionMetaTemplate, &kBestFitTemplate, &kUniMatchTemplate,
         &kComparePointSTLTemplate,
         &kDetectLineTemplate, &kDetectCylinderTemplate, &kDetectCylPickTemplate, &kDetectCylNominalTemplate,
@@ -133,7 +138,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kFitBSplineTemplate, &kFitBezierTemplate, &kFitBSplineSurfTemplate, &kFitPolylineTemplate,
         &kFitSSplineTemplate, &kFitSSpline2Template, &kFitCylinderTemplate, &kFitObjectTemplate,
         &kDelaunayTemplate,
-        &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kStitchPatchTemplate, &kFillHoleTemplate, &kCheckMeshTemplate, &kRepairMeshTemplate, &kEditTrianglesTemplate, &kPrincCurvTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate, &kExposeUndercutsTemplate, &kBlockOutManualTemplate,
+        &kCollapseEdgesTemplate, &kReduceMeshTemplate, &kReduceSTLTemplate, &kStitchMeshesTemplate, &kStitchPatchTemplate, &kFillHoleTemplate, &kFillHolesManualTemplate, &kCheckMeshTemplate, &kRepairMeshTemplate, &kEditTrianglesTemplate, &kPrincCurvTemplate, &kImproveModelTemplate, &kCrownExtensionsTemplate, &kBlockOutTemplate, &kExposeUndercutsTemplate, &kBlockOutManualTemplate,
         &kObjectSelectionTemplate, &kObjectSelectionSinTemplate,
         &kMarkingColorsTemplate, &kRetentionBeadsTemplate,
         &kRetentionAreaTemplate, &kOccRestTemplate,

@@ -128,6 +128,25 @@ extern const CQNLDialogTemplate kFillHoleTemplate{
     },
 };
 
+// 431: the manual hole filling, its steps top down, the stage arrows and the patch file.
+extern const CQNLDialogTemplate kFillHolesManualTemplate{
+    431,
+    "Fill Hole",
+    85,
+    161,
+    0,
+    {
+        {1541, CQNLControlKind::kPushButton, "Bridge", 7, 7, 71, 16},
+        {1536, CQNLControlKind::kPushButton, "MA Triangulation", 7, 29, 71, 16},
+        {1537, CQNLControlKind::kPushButton, "Refinement", 7, 51, 71, 16},
+        {1538, CQNLControlKind::kPushButton, "Fairing", 7, 73, 71, 16},
+        {1539, CQNLControlKind::kPushButton, "<---", 7, 95, 33, 14},
+        {1540, CQNLControlKind::kPushButton, "--->", 45, 95, 33, 14},
+        {1542, CQNLControlKind::kPushButton, "Save / Load Patch", 7, 115, 71, 16},
+        {IDOK, CQNLControlKind::kPushButton, "OK", 7, 139, 71, 16, kStyleDefault},
+    },
+};
+
 // 415: the mesh check's result text, the kinds of finding drawn and the pick's reset.
 extern const CQNLDialogTemplate kCheckMeshTemplate{
     415,

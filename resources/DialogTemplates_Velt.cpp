@@ -1,5 +1,5 @@
-// Dialog templates of the Velt scan module: "Match Scans" (354), "Mesh Points" (355) and the
-// module's "Options" (359).
+// Dialog templates of the Velt scan module: "Match Scans" (354), "Mesh Points" (355), "Quadric
+// Filter" (363) and the module's "Options" (359).
 #include "platform/CQNLDialogTemplate.h"
 #include "platform/CQNLUserInterface.h"
 
@@ -49,6 +49,25 @@ extern const CQNLDialogTemplate kVeltMeshingTemplate{
         {1015, K::kCheckBox, "Keep old data", 7, 46, 120, 10},
         {IDOK, K::kPushButton, "OK", 96, 62, 50, 14, kStyleDefault},
         {IDCANCEL, K::kPushButton, "Cancel", 152, 62, 50, 14},
+    },
+};
+
+extern const CQNLDialogTemplate kVeltQuadFilterTemplate{
+    363,
+    "Quadric Filter",
+    200,
+    80,
+    0,
+    {
+        {IDC_STATIC, K::kStatic, "Searchradius:", 7, 10, 70, 10},
+        {1182, K::kEdit, "", 80, 8, 50, 14},
+        {IDC_STATIC, K::kStatic, "* avgptdist", 134, 10, 60, 10},
+        {IDC_STATIC, K::kStatic, "Max.distance:", 7, 28, 70, 10},
+        {1183, K::kEdit, "", 80, 26, 50, 14},
+        {IDC_STATIC, K::kStatic, "* avgptdist", 134, 28, 60, 10},
+        {1087, K::kCheckBox, "Keep Old Data", 7, 46, 120, 10},
+        {IDOK, K::kPushButton, "OK", 86, 62, 50, 14, kStyleDefault},
+        {IDCANCEL, K::kPushButton, "Cancel", 142, 62, 50, 14},
     },
 };
 

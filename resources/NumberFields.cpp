@@ -82,6 +82,17 @@ const std::vector<CQNLNumberField>& QnlProgramNumberFields()
         {359, 1287, -3.4e38, 3.4e38},
         {359, 1330, -3.4e38, 3.4e38},
         {359, 1286, -3.4e38, 3.4e38},
+        // 377 Plenk Options: the border filter 0 .. 10000, the others any number.
+        {377, 1282, 0.0, 10000.0, true},
+        {377, 1286, -3.4e38, 3.4e38},
+        {377, 1285, -3.4e38, 3.4e38},
+        {377, 1329, -3.4e38, 3.4e38},
+        {377, 1283, -3.4e38, 3.4e38},
+        {377, 1284, -2147483648.0, 2147483647.0, true},
+        {377, 1287, -3.4e38, 3.4e38},
+        {377, 1288, -2147483648.0, 2147483647.0, true},
+        {377, 1350, -2147483648.0, 2147483647.0, true},
+        {377, 1290, -3.4e38, 3.4e38},
         // 413 coping Options: maximum distance, iterations and neighbourhood take any number
         // (the iterations a whole one); only text without a number is refused.
         {413, 1129, -3.4e38, 3.4e38},

@@ -24,14 +24,6 @@ static void RegisterNotBuiltEditingRows(CQNLCommandRows& rows)
     };
     for (const auto& [id, name] : onStage1)
         rows.Register(id, QnlDirectRow({name, {kStage1}}));
-
-    // Tool dialogs on the stage-1 selection; those on template 357 live only as the views'
-    // active interaction element.
-    const std::pair<int, const char*> tools[] = {
-        {32908, "CEditMovePointDlg"},
-    };
-    for (const auto& [id, name] : tools)
-        rows.Register(id, QnlToolRow({name, {kStage1}}));
 }
 
 static const CQNLCommandSource kNotBuiltEditingRows(RegisterNotBuiltEditingRows);

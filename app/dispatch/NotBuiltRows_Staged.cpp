@@ -14,9 +14,7 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
 {
     using enum EQnlRowArg;
     constexpr int kLine = CQNLObject::kPtCloud;
-    constexpr int kMesh = CQNLObject::kTriMesh;
     constexpr auto kStage1Out = EQnlStageExclusion::kStage1;
-    constexpr auto kNoUpdate = EQnlRowEnding::kNoUpdate;
     struct Row {
         int id;
         std::vector<CQNLStageRequest> requests;
@@ -26,9 +24,6 @@ static void RegisterNotBuiltStagedRows(CQNLCommandRows& rows)
     const Row table[] = {
         {33391, {{"Select Stump Scans", {kLine}, 0, kStage1Out}}, {"CPlenk_Main::JawAlignment", {kStage1, kStage2}}},
         {33392, {{"Select Stump Scans", {kLine}, 0, kStage1Out}}, {"CPlenk_JawAlign::JawAlignScans", {kStage1, kStage2}}},
-        // The hole-filling tool gets both lists before its window is made.
-        {33433, {{"Select Boundaries", {kMesh, kLine}, 1, kStage1Out}}, {"CFillHolesManualDlg", {kStage1, kStage2}},
-         kNoUpdate},
     };
     for (const Row& row : table)
         rows.Register(row.id, QnlStagedRow(row.requests, row.operation, row.ending));

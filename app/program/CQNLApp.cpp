@@ -28,6 +28,7 @@ CQNLApp::CQNLApp()
     SetQnlProgress(&m_Progress);
     SetQnlSharedData(&m_SharedData);
     SetQnlVeltOptions(&m_VeltOptions);
+    SetQnlPlenkOptions(&m_PlenkOptions);
     SetQnlDisplaySwitchSource([] {
         const CQNLApp* app = QnlGetApp();
         return app ? app->GetDisplaySwitches() : CQNLDisplaySwitches();
@@ -74,6 +75,8 @@ CQNLApp::~CQNLApp()
         SetQnlSharedData(nullptr);
     if (&QnlVeltOptions() == &m_VeltOptions)
         SetQnlVeltOptions(nullptr);
+    if (&QnlPlenkOptions() == &m_PlenkOptions)
+        SetQnlPlenkOptions(nullptr);
 }
 
 void CQNLApp::ReadSettings()

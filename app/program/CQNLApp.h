@@ -15,6 +15,7 @@
 #include "core/services/CQNLProgramSettings.h"
 #include "core/services/CQNLProgress.h"
 #include "platform/CQNLCommandTarget.h"
+#include "scanmodules/plenk/PlenkOptions.h"
 #include "scanmodules/velt/VeltOptions.h"
 
 class CQNLMonitor;
@@ -207,6 +208,9 @@ public:
     // Command 33170: the Velt options dialog (359) on the Velt option block; OK copies every
     // value back, Cancel keeps the block.
     void OnVeltOptions();
+    // Command 33214: the Plenk options dialog (377) on the Plenk option block; OK copies every
+    // value back, Cancel keeps the block.
+    void OnPlenkOptions();
     // Command 33281: the intraoral options dialog (396) on the five intraoral values; OK copies
     // the values back, Cancel keeps them.
     void OnIntraoralOptions();
@@ -229,6 +233,8 @@ public:
     // The Velt scan module's options: all 0 at every start, changed only by OnVeltOptions,
     // never stored in the profile; the module reads them as QnlVeltOptions().
     VeltOptions m_VeltOptions;
+    // The Plenk scan module's options, kept the same way; read as QnlPlenkOptions().
+    PlenkOptions m_PlenkOptions;
     // The intraoral processing values: 0 (empty) at every start, changed only by
     // OnIntraoralOptions, never stored in the profile. Maximum side length of the meshing (mm),
     // its invert-normals switch, the smoothing iterations, the aligning search radius (a factor

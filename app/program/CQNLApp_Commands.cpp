@@ -11,6 +11,7 @@
 #include "app/program/CIOOptionsDlg.h"
 #include "app/program/COptionDlg.h"
 #include "app/program/CVorlo_OptionsDlg.h"
+#include "app/program/CPlenk_OptionsDlg.h"
 #include "app/program/CVeltOptionsDlg.h"
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
@@ -42,6 +43,7 @@ enum : unsigned {
     ID_REGISTER_FILE_TYPES = 33499,
     ID_COPING_OPTIONS = 33356,
     ID_VELT_OPTIONS = 33170,
+    ID_PLENK_OPTIONS = 33214,
     ID_IO_OPTIONS = 33281,
 };
 
@@ -51,7 +53,7 @@ struct CModuleOptions {
     const char* caption;
 };
 const CModuleOptions kModuleOptions[] = {
-    {33115, "Dravin Options"}, {33214, "Plenk Options"},
+    {33115, "Dravin Options"},
 };
 
 const char kExtensionList[] = ".asc; .ast; .pcr; .stl; .tcr; .xyz; .ois; .jdt; .sbp; .msh; .sbt; .off; .qnw; .den;";
@@ -156,6 +158,9 @@ bool CQNLApp::OnCommand(unsigned id)
         return true;
     case ID_VELT_OPTIONS:
         OnVeltOptions();
+        return true;
+    case ID_PLENK_OPTIONS:
+        OnPlenkOptions();
         return true;
     case ID_IO_OPTIONS:
         OnIntraoralOptions();
@@ -354,6 +359,14 @@ void CQNLApp::OnVeltOptions()
     dlg.m_nMeshResolution = m_VeltOptions.MeshResolution;
     if (dlg.DoModal() == IDOK)
         m_VeltOptions = dlg.m_Options;
+}
+
+void CQNLApp::OnPlenkOptions()
+{
+    CPlenk_OptionsDlg dlg;
+    dlg.SetOptions(m_PlenkOptions);
+    if (dlg.DoModal() == IDOK)
+        dlg.GetOptions(m_PlenkOptions);
 }
 
 void CQNLApp::OnIntraoralOptions()

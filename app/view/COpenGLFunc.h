@@ -152,9 +152,10 @@ public:
 
     // ---- Cloud-point picking (COpenGLFunc_CloudPick.cpp) ----------------------------------------
 
-    // The point of an indexed point cloud (type 17) nearest to the ray through P along the view
-    // direction (the first of equal distances): its coordinates, index and distance from the
-    // ray. False for any other object and for a cloud without points.
+    // The point of an indexed point cloud (type 17) or a triangulated cloud (type 15) nearest to
+    // the ray through P along the view direction (the first of equal distances): its
+    // coordinates, index and distance from the ray. False for any other object and for a cloud
+    // without points.
     bool NearestCloudPointToRay(CQNLObject* object, const float* rayPoint, float* point, int& index,
                                 float& distance) const;
     // The nearest such point over the visible objects of the document in list order (an object

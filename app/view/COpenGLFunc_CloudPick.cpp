@@ -2,24 +2,27 @@
 #include "app/view/COpenGLFunc.h"
 
 #include <cmath>
+#include <vector>
 
 #include "app/document/CQNLDoc.h"
 #include "core/model/CQNLObject.h"
 #include "objects/CObjPointCloud.h"
+#include "objects/CObjTriangCloud.h"
+#include "objects/io/CSTLDuplexPoint.h"
 
-bool COpenGLFunc::NearestCloudPointToRay(CQNLObject* object, const float* rayPoint, float* point, int& index,
-                                         float& distance) const
+namespace {
+
+// The point of the list nearest to the ray through P along the unit direction v (the first of
+// equal distances); -1 for an empty list.
+template <class Point>
+int NearestToRay(const std::vector<Point*>& points, const float* P, const float* view, double& bestDistance)
 {
-    const auto* cloud = dynamic_cast<const CObjPointCloud*>(object);
-    if (!cloud || object->GetType() != CQNLObject::kPointCloud || cloud->m_Points.empty())
-        return false;
-    // Distance of Q from the ray: |(Q - P) - ((Q - P) . v) v|; the first of equal ones wins.
-    const double v[3] = {m_View[0], m_View[1], m_View[2]};
+    // Distance of Q from the ray: |(Q - P) - ((Q - P) . v) v|.
+    const double v[3] = {view[0], view[1], view[2]};
     int best = -1;
-    double bestDistance = 0;
-    for (size_t i = 0; i < cloud->m_Points.size(); ++i) {
-        const CQNLPoint* q = cloud->m_Points[i];
-        const double d[3] = {q->x - rayPoint[0], q->y - rayPoint[1], q->z - rayPoint[2]};
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Point* q = points[i];
+        const double d[3] = {q->x - P[0], q->y - P[1], q->z - P[2]};
         const double along = d[0] * v[0] + d[1] * v[1] + d[2] * v[2];
         const double e[3] = {d[0] - along * v[0], d[1] - along * v[1], d[2] - along * v[2]};
         const double dist = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
@@ -28,13 +31,38 @@ bool COpenGLFunc::NearestCloudPointToRay(CQNLObject* object, const float* rayPoi
             bestDistance = dist;
         }
     }
-    const CQNLPoint* q = cloud->m_Points[best];
+    return best;
+}
+
+template <class Point>
+bool TakeNearest(const std::vector<Point*>& points, const float* P, const float* view, float* point, int& index,
+                 float& distance)
+{
+    double bestDistance = 0;
+    const int best = NearestToRay(points, P, view, bestDistance);
+    if (best < 0)
+        return false;
+    const Point* q = points[best];
     point[0] = q->x;
     point[1] = q->y;
     point[2] = q->z;
     index = best;
     distance = static_cast<float>(bestDistance);
     return true;
+}
+
+} // namespace
+
+bool COpenGLFunc::NearestCloudPointToRay(CQNLObject* object, const float* rayPoint, float* point, int& index,
+                                         float& distance) const
+{
+    if (object && object->GetType() == CQNLObject::kPointCloud)
+        if (const auto* cloud = dynamic_cast<const CObjPointCloud*>(object))
+            return TakeNearest(cloud->m_Points, rayPoint, m_View, point, index, distance);
+    if (object && object->GetType() == CQNLObject::kTriangCloud)
+        if (auto* cloud = dynamic_cast<CObjTriangCloud*>(object))
+            return TakeNearest(cloud->GetPoints(), rayPoint, m_View, point, index, distance);
+    return false;
 }
 
 void COpenGLFunc::PickNearestCloudPoint(CQNLDoc* doc, CQNLObject*& object, int& index, float* point, float rayX,

@@ -1,5 +1,5 @@
 // The framework commands "Curvature Plot": the section curvatures of a mesh in the curvature
-// dialog (33314, after the section parameters) and its vertex heights in the value display
+// display (33314, after the section parameters) and its vertex heights in the value display
 // (32989), with their dispatcher rows.
 
 #include <utility>
@@ -39,11 +39,16 @@ void CQNLCurvatures::CurvaturePlotCommand(const std::vector<CQNLObject*>& select
         return;
     QnlCurv::Status("Calculating curvature...");
     std::vector<CSliceCurvature> curvatures;
-    CalcSliceCurvatures(mesh, parameters.m_nSections, parameters.m_fLength, curvatures);
+    const int rc = CalcSliceCurvatures(mesh, parameters.m_nSections, parameters.m_fLength, curvatures);
     QnlCurv::Status("Ready");
-    auto* display = new CCurvaturePlotDlg(selection);
+    if (rc != 0)
+        return;
+    auto* display = new CCurvaturePlotDlg;
+    display->SetObjects({mesh});
     display->SetCurvatures(curvatures);
-    if (!display->Create(CCurvaturePlotDlg::IDD))
+    if (display->Create(CCurvaturePlotDlg::IDD))
+        display->ShowWindow(SW_SHOW);
+    else
         delete display;
 }
 

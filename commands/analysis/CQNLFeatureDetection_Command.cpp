@@ -70,7 +70,9 @@ void CQNLFeatureDetection::SharpEdgesCommand(CObjPointCloud* cloud)
     // The tool deletes itself when it closes.
     auto* tool = new CSharpEdgeDetectionDlg(cloud);
     tool->SetObjects({cloud});
-    if (!tool->Create(CSharpEdgeDetectionDlg::IDD))
+    if (tool->Create(CSharpEdgeDetectionDlg::IDD))
+        tool->ShowWindow(SW_SHOW);
+    else
         delete tool;
 }
 

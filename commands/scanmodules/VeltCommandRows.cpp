@@ -1,18 +1,49 @@
-// The dispatcher rows of the Velt module's commands built here: pre-registration by transform
-// files (33145 "From File", 33162 "Pre-Registrate") and the simultaneous matching (33154).
+// The dispatcher rows of the Velt module's commands: pre-registration by transform files (33145
+// "From File", 33162 "Pre-Registrate"), the simultaneous matching (33154), the pipelines (33146
+// "Matching", 33147 "Meshing"), the meshing (33168), the cloud tools and the artefact filters
+// (33175 to 33180); and the Plenk cloud tools (33235, 33237, 33238).
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/dispatch/CQNLSelectionRow.h"
+#include "scanmodules/plenk/CPlenk_Tools.h"
+#include "scanmodules/velt/CVeltFilterArtefacts.h"
+#include "scanmodules/velt/CVeltMain.h"
 #include "scanmodules/velt/CVeltMatching.h"
+#include "scanmodules/velt/CVeltMeshing.h"
 #include "scanmodules/velt/CVeltTools.h"
 
 static void RegisterVeltCommandRows(CQNLCommandRows& rows)
 {
+    const int cloud = CQNLObject::kPtCloud, mesh = CQNLObject::kTriMesh;
     for (int id : {33145, 33162})
-        rows.Register(id, QnlSelectionRow({CQNLObject::kPtCloud, CQNLObject::kTriMesh}, "CVeltTools::PreRegistrate",
-                                          &CVeltTools::PreRegistrate));
-    rows.Register(33154, QnlOfferedOn({CQNLObject::kPtCloud},
-                                      QnlDirectRow(QnlRowCall("CVeltMatching::Matching", {EQnlRowArg::kStage1},
-                                                              &CVeltMatching::Matching))));
+        rows.Register(id, QnlSelectionRow({cloud, mesh}, "CVeltTools::PreRegistrate", &CVeltTools::PreRegistrate));
+    rows.Register(33154, QnlOfferedOn({cloud}, QnlDirectRow(QnlRowCall("CVeltMatching::Matching", {EQnlRowArg::kStage1},
+                                                                       &CVeltMatching::Matching))));
+    rows.Register(33146, QnlSelectionRow({cloud}, "CVeltMain::Matching", &CVeltMain::Matching));
+    rows.Register(33147, QnlSelectionRow({cloud}, "CVeltMain::Meshing", &CVeltMain::Meshing));
+    rows.Register(33168, QnlSelectionRow({cloud}, "CVeltMeshing::MeshCloud", &CVeltMeshing::MeshCloud));
+
+    using T = CVeltTools;
+    rows.Register(33169, QnlSelectionRow({mesh}, "CVeltTools::ClipMesh", &T::ClipMesh));
+    rows.Register(33153, QnlSelectionRow({cloud}, "CVeltTools::SegmentScans", &T::SegmentScans));
+    rows.Register(33150, QnlSelectionRow({cloud}, "CVeltTools::MergeScans", &T::MergeScans));
+    rows.Register(33164, QnlSelectionRow({cloud}, "CVeltTools::SampleCloud", &T::SampleCloud));
+    rows.Register(33165, QnlSelectionRow({cloud}, "CVeltTools::FilterBorders", &T::FilterBorders));
+    rows.Register(33166, QnlSelectionRow({cloud}, "CVeltTools::PrepareClouds", &T::PrepareClouds));
+    rows.Register(33156, QnlSelectionRow({cloud}, "CVeltTools::PrepareFakeScans", &T::PrepareFakeScans));
+    rows.Register(33151, QnlSelectionRow({cloud}, "CVeltTools::SmoothCloud", &T::SmoothCloud));
+
+    using F = CVeltFilterArtefacts;
+    rows.Register(33175, QnlSelectionRow({cloud}, "CVeltFilterArtefacts::FilterArtefacts", &F::FilterArtefacts));
+    rows.Register(33176, QnlSelectionRow({cloud}, "CVeltFilterArtefacts::SmoothNormals", &F::SmoothNormals));
+    rows.Register(33177, QnlSelectionRow({cloud}, "CVeltFilterArtefacts::ShowQuadricFilter", &F::ShowQuadricFilter));
+    rows.Register(33178, QnlSelectionRow({cloud}, "CVeltFilterArtefacts::QuadricFilter", &F::QuadricFilter));
+    rows.Register(33179, QnlSelectionRow({cloud}, "CVeltFilterArtefacts::RemoveOutliers", &F::RemoveOutliers));
+    rows.Register(33180, QnlSelectionRow({cloud}, "CVeltFilterArtefacts::SmoothBorderpoints", &F::SmoothBorderpoints));
+
+    using P = CPlenk_Tools;
+    rows.Register(33235, QnlSelectionRow({cloud}, "CPlenk_Tools::MergeScans", &P::MergeScans));
+    rows.Register(33237, QnlSelectionRow({cloud}, "CPlenk_Tools::SampleCloud", &P::SampleCloud));
+    rows.Register(33238, QnlSelectionRow({cloud}, "CPlenk_Tools::SmoothCloud", &P::SmoothCloud));
 }
 
 static const CQNLCommandSource kVeltCommandRows(RegisterVeltCommandRows);

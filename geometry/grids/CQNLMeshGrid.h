@@ -340,6 +340,10 @@ private:
     float IntersectRayWithCube(const float* W, const float* d, const float* dn,
                                const CMeshGridCube& cube, CRayMailbox& mailbox, int& nTri,
                                float* hit, float& tHit, int& code) const;
+    // The exact test of triangle t of a cube's crossing loop (kept in the mailbox): a crossing at
+    // or ahead of W nearer than bestSq (squared, -1 none yet) becomes the best.
+    void TestRayTriangle(const float* W, const float* d, int t, CRayMailbox& mailbox, float& bestSq, int& nTri,
+                         float* hit, float& tHit, int& code) const;
     // The calling thread's mailbox, emptied for a new ray.
     static CRayMailbox& StartRay();
     // False when the line through W along the unit direction dn surely misses the triangle

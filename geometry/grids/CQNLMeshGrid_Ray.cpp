@@ -10,8 +10,42 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjTriMesh.h"
+
+namespace {
+
+#if defined(__SSE2__)
+// CQNLMeshGrid::LineMayCross (aheadOnly false) for four bounding spheres S (centre, radius; 16
+// floats) at once, with the very float operations of the one-by-one test: bit k set when the
+// line may cross triangle k.
+unsigned LinesMayCross4(const float* S, const float* W, const float* dn)
+{
+    __m128 x = _mm_loadu_ps(S), y = _mm_loadu_ps(S + 4), z = _mm_loadu_ps(S + 8), r = _mm_loadu_ps(S + 12);
+    _MM_TRANSPOSE4_PS(x, y, z, r);
+    const __m128 vx = _mm_sub_ps(x, _mm_set1_ps(W[0]));
+    const __m128 vy = _mm_sub_ps(y, _mm_set1_ps(W[1]));
+    const __m128 vz = _mm_sub_ps(z, _mm_set1_ps(W[2]));
+    const __m128 d0 = _mm_set1_ps(dn[0]), d1 = _mm_set1_ps(dn[1]), d2 = _mm_set1_ps(dn[2]);
+    const __m128 cx = _mm_sub_ps(_mm_mul_ps(vy, d2), _mm_mul_ps(vz, d1));
+    const __m128 cy = _mm_sub_ps(_mm_mul_ps(vz, d0), _mm_mul_ps(vx, d2));
+    const __m128 cz = _mm_sub_ps(_mm_mul_ps(vx, d1), _mm_mul_ps(vy, d0));
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    __m128 sum = _mm_add_ps(_mm_add_ps(_mm_andnot_ps(sign, vx), _mm_andnot_ps(sign, vy)), _mm_andnot_ps(sign, vz));
+    sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(sum, _mm_set1_ps(std::fabs(W[0]))), _mm_set1_ps(std::fabs(W[1]))),
+                     _mm_set1_ps(std::fabs(W[2])));
+    const __m128 slack = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(1e-5f), sum), _mm_set1_ps(1e-6f));
+    const __m128 reach = _mm_add_ps(r, slack);
+    const __m128 crossSq = _mm_add_ps(_mm_add_ps(_mm_mul_ps(cx, cx), _mm_mul_ps(cy, cy)), _mm_mul_ps(cz, cz));
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(crossSq, _mm_mul_ps(reach, reach))));
+}
+#endif
+
+} // namespace
 
 void CQNLMeshGrid::StartWalk(const float* W, const float* d, float R, const int* c,
                              CGridWalk& w) const
@@ -129,42 +163,54 @@ float CQNLMeshGrid::IntersectRayWithCube(const float* W, const float* d, const f
 {
     const int* tri = GetCubeTriangles(cube);
     float bestSq = -1.0f;
-    for (int e = 0; e < cube.count; ++e) {
-        // A triangle the line surely misses has no crossing. (Its side of W is left to the exact
-        // test: along a line almost in a triangle's plane its crossing point may lie far off.)
-        if (!LineMayCross(CubeSphere(cube, e), W, dn, false))
-            continue;
-        bool known = false;
-        CRayMailbox::Entry* entry = mailbox.Find(tri[e], known);
-        CRayMailbox::Entry fresh;
-        if (!entry)
-            entry = &fresh;
-        if (!known) {
-            const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
-            entry->hit = m_pMath->IntersectRayTriangle(W, d, &m_pMesh->m_Points[T.v[0]].x,
-                                                       &m_pMesh->m_Points[T.v[1]].x,
-                                                       &m_pMesh->m_Points[T.v[2]].x, &T.nx, entry->X,
-                                                       &entry->tau, &entry->code);
-        }
-        if (!entry->hit)
-            continue;
-        const float* X = entry->X;
-        const float tau = entry->tau;
-        const int cc = entry->code;
-        // Only crossings at or ahead of W compete: a nearer crossing behind W must not hide
-        // one ahead of it in the same cube.
-        if (!(tau >= 0.0f))
-            continue;
-        const float dSq = m_pMath->SquaredDistance(W, X);
-        if (bestSq < 0.0f || dSq < bestSq) {
-            bestSq = dSq;
-            nTri = tri[e];
-            std::copy(X, X + 3, hit);
-            tHit = tau;
-            code = cc;
-        }
+    for (int first = 0; first < cube.count; first += 4) {
+        // The triangles the line surely misses have no crossing (four at once where the processor
+        // allows). Their side of W is left to the exact test: along a line almost in a
+        // triangle's plane its crossing point may lie far off.
+        const int group = std::min(4, cube.count - first);
+        unsigned may = 0;
+#if defined(__SSE2__)
+        if (group == 4)
+            may = LinesMayCross4(CubeSphere(cube, first), W, dn);
+        else
+#endif
+            for (int k = 0; k < group; ++k)
+                if (LineMayCross(CubeSphere(cube, first + k), W, dn, false))
+                    may |= 1u << k;
+        // The survivors in increasing order, as one by one.
+        for (; may != 0; may &= may - 1)
+            TestRayTriangle(W, d, tri[first + __builtin_ctz(may)], mailbox, bestSq, nTri, hit, tHit, code);
     }
     return bestSq < 0.0f ? -1.0f : std::sqrt(bestSq);
+}
+
+void CQNLMeshGrid::TestRayTriangle(const float* W, const float* d, int t, CRayMailbox& mailbox, float& bestSq,
+                                   int& nTri, float* hit, float& tHit, int& code) const
+{
+    bool known = false;
+    CRayMailbox::Entry* entry = mailbox.Find(t, known);
+    CRayMailbox::Entry fresh;
+    if (!entry)
+        entry = &fresh;
+    if (!known) {
+        const CQNLMeshTri& T = m_pMesh->m_Triangles[t];
+        entry->hit = m_pMath->IntersectRayTriangle(W, d, &m_pMesh->m_Points[T.v[0]].x, &m_pMesh->m_Points[T.v[1]].x,
+                                                   &m_pMesh->m_Points[T.v[2]].x, &T.nx, entry->X, &entry->tau,
+                                                   &entry->code);
+    }
+    // Only crossings at or ahead of W compete: a nearer crossing behind W must not hide one
+    // ahead of it in the same cube.
+    if (!entry->hit || !(entry->tau >= 0.0f))
+        return;
+    const float* X = entry->X;
+    const float dSq = m_pMath->SquaredDistance(W, X);
+    if (bestSq < 0.0f || dSq < bestSq) {
+        bestSq = dSq;
+        nTri = t;
+        std::copy(X, X + 3, hit);
+        tHit = entry->tau;
+        code = entry->code;
+    }
 }
 
 float CQNLMeshGrid::FirstHitOnRay(const float* O, const float* d, int& nTri, float* hit,

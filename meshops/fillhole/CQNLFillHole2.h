@@ -138,6 +138,8 @@ public:
     // Adds a bridge between context points a and b: its two endpoint indices and the corners of
     // its two triangles, each running along a boundary edge against the host's orientation.
     void AddBridge(const CQNLPt* a, const CQNLPt* b);
+    // The corners of the bridge triangles added so far, six per bridge.
+    const std::vector<const CQNLPt*>& GetBridgeTriangles() const { return m_BridgeCorners; }
     // Triangulates each of the B + 1 sub-holes the B bridges leave, merges the sub-patches and
     // adds the bridge triangles into a new current patch. 0, or -1 (current patch unchanged)
     // without context or host, with a context point without a host edge, or when a sub-hole
@@ -165,10 +167,11 @@ public:
     // its point states name that host's border edges.
 
     // Asks for a file ("Patch für Holefill speichern") and writes the current patch with the
-    // stage. 0, or -1 when cancelled, without patch or when the file cannot be written.
+    // stage. 0, -1 when cancelled, or -2 without patch or when the file cannot be written.
     int SavePatch(int stage);
     // Asks for a file ("Patch für Holefill laden") and reads it as the new current patch (the
-    // previous one is not deleted) with its stage. 0, or -1 when cancelled or refused.
+    // previous one is not deleted) with its stage. 0, -1 when cancelled, or -2 when the chosen
+    // file is refused (ReadPatchFile).
     int LoadPatch(int& stage);
     // The file operations behind them, without the dialog.
     int WritePatchFile(const std::string& path, int stage);

@@ -109,7 +109,7 @@ int CQNLFillHole2::SavePatch(int stage)
     if (path.empty())
         return -1;
     WaitCursor wait;
-    return WritePatchFile(path, stage);
+    return WritePatchFile(path, stage) == 0 ? 0 : -2;
 }
 
 int CQNLFillHole2::LoadPatch(int& stage)
@@ -118,5 +118,5 @@ int CQNLFillHole2::LoadPatch(int& stage)
     if (path.empty())
         return -1;
     WaitCursor wait;
-    return ReadPatchFile(path, stage);
+    return ReadPatchFile(path, stage) == 0 ? 0 : -2;
 }

@@ -3,6 +3,11 @@
 // scanner positions (tilt and rotation in whole degrees) and their viewing directions, and the
 // pre-registration command that moves scans by a transform file.
 //
+// The cloud tools (CVeltTools_Cloud.cpp) cut, merge and sample scans and give grid scans their
+// weights and normals; the point state is the point's weight once a scan has normals (1 at a
+// border, 100 inside, or a confidence 0 to 100). Their commands live in
+// commands/scanmodules/CVeltTools_CloudCommands.cpp.
+//
 // Transforms are p' = R p + t with R nine floats row by row and t three floats. A scan's
 // position is kept in its scan id as rotation x 65536 + (tilt & 0xFFFF).
 //
@@ -23,6 +28,7 @@
 
 #include "core/model/CQNLBase.h"
 
+class CObjPtCloud;
 class CQNLObject;
 
 class CVeltTools : public CQNLBase {
@@ -65,4 +71,37 @@ public:
     // group "Pre-Registrated", the source's display mode) with its position in the scan id.
     // A cancelled or failed file ends the loop; the objects moved so far stay moved.
     void PreRegistrate(const std::vector<CQNLObject*>& selection);
+
+    // ---- Cloud tools: 0 on success, -1 on failure; the destination is new and empty ----------
+    // The points within radius r of the vertical axis (at r included) and above z = zb (on the
+    // plane excluded), in source order; scan id and average point distance taken over.
+    int SegmentCloud(CObjPtCloud* source, CObjPtCloud* destination, float zb, float r);
+    // One weighted mean (state = weight) per not yet visited point's radius set over all
+    // clouds; -1 when no set has a positive weight sum (the merged cloud would be empty).
+    int MergeClouds(const std::vector<CObjPtCloud*>& clouds, CObjPtCloud* destination, float radius);
+    // One plain mean per not yet visited point's radius set.
+    int SampleByRadius(CObjPtCloud* source, CObjPtCloud* destination, float radius);
+    // Border weight of every grid point in its normal's x (1 where the square of n pixels
+    // around it is not full, else 100; y = z = 0); -1 without a pixel grid.
+    int MarkBorderPoints(CObjPtCloud* source, CObjPtCloud* destination, int n);
+    // Grid normals (smoothed over 3.5 average point distances), the border weight read from
+    // the normal's x into the state; points without a normal dropped. -1 without a pixel grid
+    // or without any normal.
+    int CalcScanNormals(CObjPtCloud* source, CObjPtCloud* destination);
+    // Normals from local plane fits, turned to the view, and the confidence 100 facing the
+    // view down to 0 seen edge-on as state.
+    int CalcFakeScanData(CObjPtCloud* source, CObjPtCloud* destination, float radius, const float* view);
+    // HC Laplacian smoothing whose points move only along their source normals, at most the
+    // limit; normals and weights become neighbourhood means.
+    int SmoothScanCloud(CObjPtCloud* source, CObjPtCloud* destination, float radius, int iterations, float limit);
+
+    // Cloud tool commands (the selected objects).
+    void ClipMesh(const std::vector<CQNLObject*>& selection);
+    void SegmentScans(const std::vector<CQNLObject*>& selection);
+    void MergeScans(const std::vector<CQNLObject*>& selection);
+    void SampleCloud(const std::vector<CQNLObject*>& selection);
+    void FilterBorders(const std::vector<CQNLObject*>& selection);
+    void PrepareClouds(const std::vector<CQNLObject*>& selection);
+    void PrepareFakeScans(const std::vector<CQNLObject*>& selection);
+    void SmoothCloud(const std::vector<CQNLObject*>& selection);
 };

@@ -109,7 +109,7 @@ TEST_F(AppCommands, DatabaseFolderIsAskedForOnce)
 TEST_F(AppCommands, ToolsOfLaterModulesSaySoPlainly)
 {
     Start();
-    for (unsigned id : {33115u, 33214u}) {
+    for (unsigned id : {33115u}) {
         HeadlessUI().Reset();
         ASSERT_TRUE(App().OnCommand(id)) << id;
         ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u) << id;

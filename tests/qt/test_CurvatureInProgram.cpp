@@ -1,17 +1,18 @@
 // "Curvature Plot" (33314) in the real program with its Qt windows on a real scan: the command,
 // started on the loaded scan as the dispatcher starts it, asks for the section parameters in
 // the "Spider Curvature" dialog (the user types a new number of sections and presses OK), then
-// shows one line per vertex in the modeless "Curvatures" window, which its Close button ends.
+// shows the scan coloured by its curvatures with the modeless "Curvatures" window: the user
+// types a limit, picks a vertex with SHIFT and ends the display with ESC.
 #include <gtest/gtest.h>
 
-#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "analysis/CQNLCurvatures.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLProfile.h"
+#include "platform/StrFormat.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 #include "tools/measuring/CCurvaturePlotDlg.h"
@@ -49,18 +50,16 @@ TEST(CurvatureInProgram, SectionCurvaturesOfAScanAfterTheSpiderDialog)
     run.Doc().SetupCommandByTypes("Select Mesh", {2}, 33314, -1);
     ASSERT_TRUE(answered) << "the parameter dialog was shown";
 
-    const auto& windows = CValueListWindow::OpenWindows();
-    ASSERT_EQ(windows.size(), 1u);
-    auto* plot = dynamic_cast<CCurvaturePlotDlg*>(windows.front());
+    CCurvaturePlotDlg* plot = CCurvaturePlotDlg::GetOpenPlot();
     ASSERT_NE(plot, nullptr);
     CQtDialogPeer* peer = QnlQtDialogPeer(*plot);
     ASSERT_NE(peer, nullptr);
     EXPECT_TRUE(peer->Window()->isVisible());
     EXPECT_EQ(peer->Window()->windowTitle(), "Curvatures");
-    auto* list = ControlOf<QListWidget>(*plot, CValueListWindow::IDC_LIST);
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->count(), static_cast<int>(mesh->m_Points.size()));
-    EXPECT_TRUE(list->item(0)->text().startsWith("0: "));
+    EXPECT_FALSE(mesh->IsVisible()) << "the display draws the mesh itself";
+    auto* maxVals = ControlOf<QRadioButton>(*plot, CCurvaturePlotDlg::IDC_MAXVALS);
+    ASSERT_NE(maxVals, nullptr);
+    EXPECT_TRUE(maxVals->isChecked());
     // Six sections were asked for: most vertices of the scan have a valid record.
     int valid = 0;
     for (const CSliceCurvature& c : plot->GetCurvatures())
@@ -74,12 +73,32 @@ TEST(CurvatureInProgram, SectionCurvaturesOfAScanAfterTheSpiderDialog)
         if (curv.CalcVertexSliceCurvature(mesh, static_cast<int>(i), 6, 0.8f, expected, sections) == 0)
             EXPECT_EQ(plot->GetCurvatures()[i].mean, expected.mean) << i;
     }
-    auto* summary = ControlOf<QLabel>(*plot, CValueListWindow::IDC_SUMMARY);
-    ASSERT_NE(summary, nullptr);
-    EXPECT_TRUE(summary->text().startsWith(QString("Vertices: %1, valid: %2").arg(mesh->m_Points.size()).arg(valid)))
-        << summary->text().toStdString();
+    auto* plusMax = ControlOf<QLineEdit>(*plot, CCurvaturePlotDlg::IDC_PLUS_MAX);
+    ASSERT_NE(plusMax, nullptr);
+    EXPECT_FLOAT_EQ(plusMax->text().toFloat(), std::stof(StrFormat("%.4f", static_cast<double>(plot->m_fOverallMax))));
 
-    QTest::mouseClick(ControlOf<QPushButton>(*plot, IDCANCEL), Qt::LeftButton);
+    // The user types +Min = 0.1 and takes it with Enter.
+    auto* plusMin = ControlOf<QLineEdit>(*plot, CCurvaturePlotDlg::IDC_PLUS_MIN);
+    ASSERT_NE(plusMin, nullptr);
+    plusMin->selectAll();
+    QTest::keyClicks(plusMin, "0.1");
+    QTest::keyClick(plusMin, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_TRUE(CValueListWindow::OpenWindows().empty()) << "Close ends the window";
+    EXPECT_FLOAT_EQ(plot->m_fPlusMin, 0.1f);
+    EXPECT_EQ(plot->LegendTexts()[4], "0.1000 / 0.0000");
+
+    // A SHIFT pick on the drawn scan shows the value of a vertex in the banner.
+    CQtViewPane* pane = run.window->Pane(kLeftPane);
+    const std::vector<QPoint> onModel = ModelPixels(pane);
+    ASSERT_FALSE(onModel.empty()) << "the display draws the scan";
+    ShiftClick(pane, onModel[onModel.size() / 2]);
+    QApplication::processEvents();
+    EXPECT_TRUE(plot->m_bPicked);
+    EXPECT_EQ(plot->m_PickText.rfind("Object ", 0), 0u) << plot->m_PickText;
+    EXPECT_NE(plot->m_PickText.find("curvature value: "), std::string::npos);
+
+    QTest::keyClick(pane, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(CCurvaturePlotDlg::GetOpenPlot(), nullptr) << "ESC ends the display";
+    EXPECT_TRUE(mesh->IsVisible());
 }

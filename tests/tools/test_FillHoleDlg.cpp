@@ -1,7 +1,7 @@
 // The hole list tool opened through its dispatcher row on spheres with punched holes: the list
 // and its information line, fills by button and by border pick, OK replacing the mesh by the
 // filled copy in one undo step, Cancel leaving the document as it was, and the one-hole and
-// closed-mesh cases.
+// closed-mesh cases, and a hole the filler cannot close.
 #include "tests/app/ViewTestSupport.h"
 
 #include <regex>
@@ -200,3 +200,29 @@ TEST_F(FillHoleTool, FillsEveryHoleOfTheBunnyScanThatItLists)
 }
 
 } // namespace
+
+TEST_F(FillHoleTool, AHoleThatCannotBeFilledSaysSoAndStaysListed)
+{
+    CObjTriMesh* sphere = AddSphere(3);
+    FillHoleDlg* tool = Open(sphere);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(tool->GetCount(FillHoleDlg::IDC_HOLE_LIST), 3);
+    // A border cut down to two points leaves nothing to triangulate.
+    Select(*tool, 0);
+    auto* border = dynamic_cast<CObjPtCloud*>(tool->GetObjects()[0]);
+    ASSERT_NE(border, nullptr);
+    border->m_Points.resize(2);
+    HeadlessUI().m_Messages.clear();
+    tool->OnButtonClicked(FillHoleDlg::IDC_FILL_HOLE);
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Filling failed!"});
+    EXPECT_EQ(tool->GetCount(FillHoleDlg::IDC_HOLE_LIST), 3) << "the hole stays listed";
+    EXPECT_EQ(tool->GetCurSel(FillHoleDlg::IDC_HOLE_LIST), 0);
+    EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
+    // The other holes still fill.
+    Select(*tool, 1);
+    tool->OnButtonClicked(FillHoleDlg::IDC_FILL_HOLE);
+    EXPECT_EQ(tool->GetCount(FillHoleDlg::IDC_HOLE_LIST), 2);
+    EXPECT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    tool->OnButtonClicked(IDCANCEL);
+    EXPECT_EQ(Doc().m_Objects.GetFirst(), sphere);
+}

@@ -128,3 +128,60 @@ TEST_F(SharpEdgeTool, TheFilterStopsAtTheLongestEdgeAndCancelAddsNothing)
     EXPECT_EQ(Doc().GetUndoStep().GetStepSerial(), serial);
     EXPECT_EQ(View().GetActiveElement(), nullptr) << "the tool closed";
 }
+
+TEST_F(SharpEdgeTool, TypedPercentagesAreClampedAndSegmentationChangesResetTheLaterSteps)
+{
+    CObjPointCloud* roof = Add(Roof(), "Roof");
+    CSharpEdgeDetectionDlg* tool = Open(roof);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(tool->UserClick(CSharpEdgeDetectionDlg::IDC_CALCULATE));
+    struct Case {
+        int edit;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {CSharpEdgeDetectionDlg::IDC_FINE_EDIT, "150", "100"}, {CSharpEdgeDetectionDlg::IDC_FINE_EDIT, "150", "100"},
+        {CSharpEdgeDetectionDlg::IDC_FINE_EDIT, "-5", "0"},    {CSharpEdgeDetectionDlg::IDC_FINE_EDIT, "abc", "0"},
+        {CSharpEdgeDetectionDlg::IDC_PRE_EDIT, "150", "100"},  {CSharpEdgeDetectionDlg::IDC_PRE_EDIT, "-5", "0"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(tool->UserSetText(c.edit, c.typed));
+        tool->OnEditFocusLost(c.edit);
+        EXPECT_EQ(tool->GetDlgItemText(c.edit), c.shown) << c.typed;
+        EXPECT_EQ(tool->GetPos(c.edit == CSharpEdgeDetectionDlg::IDC_FINE_EDIT ? CSharpEdgeDetectionDlg::IDC_FINE_SLIDER
+                                                                                : CSharpEdgeDetectionDlg::IDC_PRE_SLIDER),
+                  std::stoi(c.shown))
+            << c.typed;
+    }
+    // A pre-segmentation change puts the fine segmentation back to 0.
+    ASSERT_TRUE(tool->UserMoveSlider(CSharpEdgeDetectionDlg::IDC_PRE_SLIDER, 85));
+    ASSERT_TRUE(tool->UserMoveSlider(CSharpEdgeDetectionDlg::IDC_FINE_SLIDER, 50));
+    ASSERT_TRUE(tool->UserMoveSlider(CSharpEdgeDetectionDlg::IDC_PRE_SLIDER, 80));
+    EXPECT_EQ(tool->m_nFineSegmentation, 0);
+    EXPECT_EQ(tool->GetDlgItemText(CSharpEdgeDetectionDlg::IDC_FINE_EDIT), "0");
+
+    // In state 1 a typed radius stays; in state 2 a segmentation change puts both back.
+    ASSERT_TRUE(tool->UserMoveSlider(CSharpEdgeDetectionDlg::IDC_FINE_SLIDER, 50));
+    ASSERT_TRUE(tool->UserSetText(CSharpEdgeDetectionDlg::IDC_TRACK_RADIUS, "6.0"));
+    ASSERT_TRUE(tool->UserMoveSlider(CSharpEdgeDetectionDlg::IDC_FINE_SLIDER, 55));
+    EXPECT_EQ(tool->GetDlgItemText(CSharpEdgeDetectionDlg::IDC_TRACK_RADIUS), "6.0");
+    ASSERT_TRUE(tool->UserClick(CSharpEdgeDetectionDlg::IDC_TRACK));
+    ASSERT_EQ(tool->m_nState, 2);
+    ASSERT_TRUE(tool->UserSetText(CSharpEdgeDetectionDlg::IDC_CORR_RADIUS, "2.0"));
+    ASSERT_TRUE(tool->UserMoveSlider(CSharpEdgeDetectionDlg::IDC_FINE_SLIDER, 50));
+    EXPECT_EQ(tool->m_nState, 1);
+    EXPECT_EQ(tool->GetDlgItemText(CSharpEdgeDetectionDlg::IDC_TRACK_RADIUS), "4.5");
+    EXPECT_EQ(tool->GetDlgItemText(CSharpEdgeDetectionDlg::IDC_CORR_RADIUS), "3.0");
+
+    // Calculate again in state 2 drops the edges and resets the segmentation to 85 and 0.
+    ASSERT_TRUE(tool->UserClick(CSharpEdgeDetectionDlg::IDC_TRACK));
+    ASSERT_EQ(tool->m_nState, 2);
+    ASSERT_GT(tool->m_nLargestEdge, 0);
+    ASSERT_TRUE(tool->UserClick(CSharpEdgeDetectionDlg::IDC_CALCULATE));
+    EXPECT_EQ(tool->m_nState, 1);
+    EXPECT_EQ(tool->m_nPreSegmentation, 85);
+    EXPECT_EQ(tool->m_nFineSegmentation, 0);
+    EXPECT_FALSE(tool->IsDlgItemEnabled(IDOK));
+    ASSERT_TRUE(tool->UserClick(IDCANCEL));
+}

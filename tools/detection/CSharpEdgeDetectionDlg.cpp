@@ -7,6 +7,7 @@
 
 #include "app/document/CQNLDoc.h"
 #include "app/frame/CMainFrame.h"
+#include "app/view/ToolDialogPlacement.h"
 #include "core/model/CQNLUndo.h"
 #include "objects/CObjPointCloud.h"
 #include "platform/StrFormat.h"
@@ -49,7 +50,9 @@ void CSharpEdgeDetectionDlg::UpdateViews()
 
 bool CSharpEdgeDetectionDlg::OnInitDialog()
 {
-    CInteractionDlg::OnInitDialog();
+    // The plain initialisation: the tool takes no mouse input, so the view keeps its state.
+    CQNLDialog::OnInitDialog();
+    QnlPlaceAtMainWindowRightEdge(*this);
     SetDlgItemText(IDC_PLANE_RADIUS, "4.5");
     for (int id : {IDC_PRE_SLIDER, IDC_FINE_SLIDER, IDC_MIN_SLIDER}) {
         SetRange(id, 0, 100);
@@ -137,15 +140,24 @@ void CSharpEdgeDetectionDlg::SetMinEdgeLength(int value, bool moveSlider)
 
 void CSharpEdgeDetectionDlg::OnEditFocusLost(int id)
 {
-    int value = 0;
-    if (std::sscanf(GetDlgItemText(id).c_str(), "%d", &value) != 1)
+    int* stored = id == IDC_PRE_EDIT ? &m_nPreSegmentation
+        : id == IDC_FINE_EDIT        ? &m_nFineSegmentation
+        : id == IDC_MIN_EDIT         ? &m_nMinEdgeLength
+                                     : nullptr;
+    if (!stored)
         return;
-    if (id == IDC_PRE_EDIT)
-        SetPreSegmentation(value);
-    else if (id == IDC_FINE_EDIT)
-        SetFineSegmentation(value);
-    else if (id == IDC_MIN_EDIT)
-        SetMinEdgeLength(value, true);
+    int value = 0;
+    if (std::sscanf(GetDlgItemText(id).c_str(), "%d", &value) == 1) {
+        if (id == IDC_PRE_EDIT)
+            SetPreSegmentation(value);
+        else if (id == IDC_FINE_EDIT)
+            SetFineSegmentation(value);
+        else
+            SetMinEdgeLength(value, true);
+    }
+    // The edit shows the stored value also when the typed one was clamped onto it or was no
+    // number.
+    SetDlgItemInt(id, *stored);
 }
 
 void CSharpEdgeDetectionDlg::OnTrackEdges()

@@ -49,3 +49,16 @@ void QnlDrawMarkedTriangle(const float* a, const float* b, const float* c)
     glVertex3fv(a), glVertex3fv(b), glVertex3fv(c);
     glEnd();
 }
+
+void QnlSetDrawColor(float r, float g, float b)
+{
+    const float color[4] = {r, g, b, 1.0f};
+    glColor3f(r, g, b);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, color);
+}
+
+void QnlSetDrawColorRef(int color)
+{
+    QnlSetDrawColor(static_cast<float>(color & 0xFF) / 255.0f, static_cast<float>((color >> 8) & 0xFF) / 255.0f,
+                    static_cast<float>((color >> 16) & 0xFF) / 255.0f);
+}

@@ -10,3 +10,7 @@ void QnlDrawToolPoint(const float* p, int extra = 3, float r = 1.0f, float g = 0
 void QnlDrawMeasuringLine(const float* a, const float* b);
 // The triangle filled red with a white outline (a picked or chosen triangle).
 void QnlDrawMarkedTriangle(const float* a, const float* b, const float* c);
+// The GL colour and the front diffuse material in (r, g, b), for lit meshes drawn in a colour.
+void QnlSetDrawColor(float r, float g, float b);
+// The same from a colour reference (red in the low byte).
+void QnlSetDrawColorRef(int color);

@@ -6,6 +6,7 @@
 #include "tools/measuring/CEdit2DDistanceMeasureDlg.h"
 #include "tools/measuring/CEditDistanceMeasureDlg.h"
 #include "tools/measuring/CEditPointInfoDlg.h"
+#include "tools/editing/CEditMovePointDlg.h"
 #include "tools/editing/CEditTriInfoDlg.h"
 
 CInteractionDlg* QnlOpenEditTool(CInteractionDlg* tool, const std::vector<CQNLObject*>& objects)
@@ -49,6 +50,7 @@ static void RegisterEditToolRows(CQNLCommandRows& rows)
     rows.Register(32928, EditToolRow<CEditPointInfoDlg>("CEditPointInfoDlg"));
     rows.Register(33231, EditToolRow<CEditPointInfoDlg>("CEditPointInfoDlg"));
     rows.Register(32930, EditToolRow<CEditTriInfoDlg>("CEditTriInfoDlg"));
+    rows.Register(32908, EditToolRow<CEditMovePointDlg>("CEditMovePointDlg"));
 }
 
 static const CQNLCommandSource kEditToolRows(RegisterEditToolRows);

@@ -195,7 +195,11 @@ float CQNLLegendFrame::LabelX(int characters, int clientWidth)
 
 void CQNLLegendFrame::Label(float value, float y) const
 {
-    const std::string text = QnlLegendText(value);
+    Label(QnlLegendText(value), y);
+}
+
+void CQNLLegendFrame::Label(const std::string& text, float y) const
+{
     const float c = m_bInverse ? 0.0f : 1.0f;
     glColor3f(c, c, c);
     glRasterPos2f(LabelX(static_cast<int>(text.size()), m_nClientWidth), y);

@@ -62,6 +62,8 @@ public:
     void SignedBar() const;
     // The value as "%.4f", right-aligned to end at the bar, black with "Inverse" else white.
     void Label(float value, float y) const;
+    // A text in the same place and colour as a value label.
+    void Label(const std::string& text, float y) const;
     // The x where a label of that many characters starts.
     static float LabelX(int characters, int clientWidth);
 

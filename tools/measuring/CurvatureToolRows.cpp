@@ -1,7 +1,10 @@
-// The dispatcher row of the principal curvature tool (32985): it opens on the stage-1
-// selection and shows its window.
+// The dispatcher rows of the principal curvature tool (32985), which opens on the stage-1
+// selection, and of the curvature plot of a point cloud (32959), which is constructed for the
+// first object of stage 1 when that is an indexed point cloud.
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/document/CQNLDoc.h"
+#include "objects/CObjPointCloud.h"
+#include "tools/measuring/CCurvPlotDlg.h"
 #include "tools/measuring/CPrincCurvDlg.h"
 
 namespace {
@@ -16,9 +19,24 @@ void OpenPrincipalCurvature(CQNLDoc&, const CQNLRowArgs& args)
         delete tool;
 }
 
+void OpenCurvaturePlot(CQNLDoc&, const CQNLRowArgs& args)
+{
+    const std::vector<CQNLObject*>& objects = args.Objects(0);
+    auto* cloud = objects.empty() ? nullptr : dynamic_cast<CObjPointCloud*>(objects.front());
+    if (!cloud || cloud->GetType() != CQNLObject::kPointCloud)
+        return;
+    auto* tool = new CCurvPlotDlg(cloud);
+    if (tool->Create(CCurvPlotDlg::IDD))
+        tool->ShowWindow(SW_SHOW);
+    else
+        delete tool;
+}
+
 void RegisterCurvatureToolRows(CQNLCommandRows& rows)
 {
     rows.Register(32985, QnlToolRow({"CPrincCurvDlg", {EQnlRowArg::kStage1}, OpenPrincipalCurvature}));
+    rows.Register(32959, QnlOfferedOn({CQNLObject::kPointCloud},
+                                      QnlToolRow({"CCurvPlotDlg", {EQnlRowArg::kStage1}, OpenCurvaturePlot})));
 }
 
 const CQNLCommandSource kCurvatureToolRows(RegisterCurvatureToolRows);

@@ -10,17 +10,7 @@
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
-
-namespace {
-
-void SetDrawColor(float r, float g, float b)
-{
-    const float color[4] = {r, g, b, 1.0f};
-    glColor3f(r, g, b);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, color);
-}
-
-} // namespace
+#include "tools/editing/EditToolDrawing.h"
 
 FillHoleDlg::FillHoleDlg() : CInteractionDlg(IDD)
 {
@@ -133,9 +123,7 @@ void FillHoleDlg::DrawOverlay()
 {
     if (!m_nDrawing || !m_pWorkingCopy || !m_pWorkingCopy->IsVisible())
         return;
-    const int color = m_pWorkingCopy->GetColor();
-    SetDrawColor(static_cast<float>(color & 0xFF) / 255.0f, static_cast<float>((color >> 8) & 0xFF) / 255.0f,
-                 static_cast<float>((color >> 16) & 0xFF) / 255.0f);
+    QnlSetDrawColorRef(m_pWorkingCopy->GetColor());
     m_pWorkingCopy->Draw(1, 0);
     for (size_t i = 0; i < m_Objects.size(); ++i) {
         if (static_cast<int>(i) == m_nSelectedPosition)
@@ -145,7 +133,7 @@ void FillHoleDlg::DrawOverlay()
         m_Objects[i]->Draw(1, 0);
     }
     for (CObjTriMesh* patch : m_FilledPatches) {
-        SetDrawColor(0.0f, 1.0f, 0.0f);
+        QnlSetDrawColor(0.0f, 1.0f, 0.0f);
         patch->Draw(1, 0);
     }
 }

@@ -1,13 +1,16 @@
 // The dispatcher rows of the mesh mending tools "Fill Holes" (33240), "Check Mesh" (33372),
 // "Repair Mesh" (33532), "Add Triangles" (33317), "Delete Triangles" (33245) and "Invert
 // Triangles" (33394): each opens on the first object of the stage-1 selection when it is a
-// mesh, and nothing opens otherwise.
+// mesh, and nothing opens otherwise. "Fill Holes Manual" (33433) asks for the hole's boundary
+// after the mesh and gets both lists before its window is made.
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/document/CQNLDoc.h"
+#include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "tools/editing/CEditAddTrisDlg.h"
 #include "tools/editing/CEditDelTrisDlg.h"
 #include "tools/meshing/CCheckMeshDlg.h"
+#include "tools/meshing/CFillHolesManualDlg.h"
 #include "tools/meshing/CRepairMeshDlg.h"
 #include "tools/meshing/FillHoleDlg.h"
 
@@ -43,6 +46,22 @@ void OpenTriangleTool(CQNLDoc&, const CQNLRowArgs& args)
         tool->m_nMode = mode;
 }
 
+void OpenManualFilling(CQNLDoc&, const CQNLRowArgs& args)
+{
+    const std::vector<CQNLObject*>& meshes = args.Objects(0);
+    const std::vector<CQNLObject*>& boundaries = args.Objects(1);
+    if (meshes.empty() || !dynamic_cast<CObjTriMesh*>(meshes.front()) || boundaries.empty() ||
+        !dynamic_cast<CObjPtCloud*>(boundaries.front()))
+        return;
+    auto* tool = new CFillHolesManualDlg;
+    tool->m_Meshes = meshes;
+    tool->m_Boundaries = boundaries;
+    if (tool->Create(CFillHolesManualDlg::IDD))
+        tool->ShowWindow(SW_SHOW);
+    else
+        delete tool;
+}
+
 CQNLCommandRowData MeshToolRow(const char* name, CQNLRowOperation::Call call)
 {
     return QnlOfferedOn({CQNLObject::kTriMesh}, QnlToolRow({name, {EQnlRowArg::kStage1}, call}));
@@ -56,6 +75,10 @@ void RegisterMeshMendingToolRows(CQNLCommandRows& rows)
     rows.Register(33317, MeshToolRow("CEditAddTrisDlg", OpenTool<CEditAddTrisDlg>));
     rows.Register(33245, MeshToolRow("CEditDelTrisDlg{mode 1 after showing}", OpenTriangleTool<1>));
     rows.Register(33394, MeshToolRow("CEditDelTrisDlg{mode 0 after showing}", OpenTriangleTool<0>));
+    rows.Register(33433, QnlStagedRow({{"Select Boundaries", {CQNLObject::kTriMesh, CQNLObject::kPtCloud}, 1,
+                                        EQnlStageExclusion::kStage1}},
+                                      {"CFillHolesManualDlg", {EQnlRowArg::kStage1, EQnlRowArg::kStage2}, OpenManualFilling},
+                                      EQnlRowEnding::kNoUpdate));
 }
 
 const CQNLCommandSource kMeshMendingToolRows(RegisterMeshMendingToolRows);

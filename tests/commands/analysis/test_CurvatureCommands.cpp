@@ -1,6 +1,6 @@
 // The "Curvature Plot" commands on a real scan through the document's selection road: 33314
 // asks for the section parameters (dialog 400, driven by control id) and shows the section
-// curvatures in the modeless dialog 401; 32989 shows the vertex heights in the value display
+// curvatures in the modeless curvature display 401; 32989 shows the vertex heights in the value display
 // 367, which draws the mesh itself and hides the other objects while it is open. Cancel and a first object that is not a
 // mesh do nothing.
 #include "tests/commands/geometry/MeshCommandFixture.h"
@@ -9,6 +9,7 @@
 
 #include "analysis/CQNLCurvatures.h"
 #include "objects/CObjPtCloud.h"
+#include "platform/QnlVirtualKeys.h"
 #include "tools/measuring/CCurvaturePlotDlg.h"
 #include "tools/measuring/CDisplayConfValDlg.h"
 #include "tools/measuring/CSpiderCurvatureDlg.h"
@@ -20,8 +21,8 @@ protected:
     void TearDown() override
     {
         // The display windows the commands left open.
-        while (!CValueListWindow::OpenWindows().empty())
-            CValueListWindow::OpenWindows().back()->DestroyWindow();
+        if (CCurvaturePlotDlg* plot = CCurvaturePlotDlg::GetOpenPlot())
+            plot->DestroyWindow();
         if (CDisplayConfValDlg* display = CDisplayConfValDlg::GetOpenDisplay())
             display->DestroyWindow();
         MeshCommandFixture::TearDown();
@@ -52,12 +53,6 @@ bool InOrder(const std::vector<std::string>& texts, const std::vector<std::strin
     return k == wanted.size();
 }
 
-template <class T>
-T* OnlyWindow()
-{
-    const auto& windows = CValueListWindow::OpenWindows();
-    return windows.size() == 1 ? dynamic_cast<T*>(windows.front()) : nullptr;
-}
 
 } // namespace
 
@@ -82,10 +77,11 @@ TEST_F(CurvatureCommands, SectionCurvaturesAreShownWithTheChosenParameters)
     EXPECT_EQ(std::stoi(shown[1]), 4);
     EXPECT_FLOAT_EQ(std::stof(shown[2]), 0.8f);
 
-    auto* dlg = OnlyWindow<CCurvaturePlotDlg>();
-    ASSERT_NE(dlg, nullptr) << "the curvature dialog is open";
+    auto* dlg = CCurvaturePlotDlg::GetOpenPlot();
+    ASSERT_NE(dlg, nullptr) << "the curvature display is open";
     EXPECT_EQ(dlg->GetWindowText(), "Curvatures");
-    EXPECT_EQ(dlg->GetSelection(), std::vector<CQNLObject*>{lower});
+    EXPECT_EQ(dlg->GetObjects(), std::vector<CQNLObject*>{lower});
+    EXPECT_FALSE(lower->IsVisible()) << "the display draws the mesh itself";
     // The records of the chosen parameters, one line per vertex.
     CObjTriMesh scan;
     ReadScan("lower_full_16k.stl", scan);
@@ -98,14 +94,14 @@ TEST_F(CurvatureCommands, SectionCurvaturesAreShownWithTheChosenParameters)
         EXPECT_EQ(got[i].mean, expected[i].mean) << i;
         EXPECT_EQ(got[i].valid, expected[i].valid) << i;
     }
-    EXPECT_EQ(dlg->GetCount(CValueListWindow::IDC_LIST), static_cast<int>(got.size()));
     EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
     EXPECT_TRUE(m_pLog->Has("Invalid curvatures: ")) << m_pLog->Text();
     EXPECT_EQ(HeadlessDialogs().m_nOpenModeless, 1);
-    // Close ends the window and deletes it.
-    dlg->UserClick(IDCANCEL);
-    EXPECT_TRUE(CValueListWindow::OpenWindows().empty());
+    // ESC ends the window, deletes it and shows the mesh again.
+    dlg->OnEscape(VK_ESCAPE, 1, 0);
+    EXPECT_EQ(CCurvaturePlotDlg::GetOpenPlot(), nullptr);
     EXPECT_EQ(HeadlessDialogs().m_nOpenModeless, 0);
+    EXPECT_TRUE(lower->IsVisible());
 }
 
 TEST_F(CurvatureCommands, CancelOrAFirstObjectThatIsNoMeshDoesNothing)
@@ -115,7 +111,7 @@ TEST_F(CurvatureCommands, CancelOrAFirstObjectThatIsNoMeshDoesNothing)
     HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDCANCEL); });
     Run(33314);
     EXPECT_EQ(HeadlessDialogs().m_ModalTemplates, std::vector<int>{400});
-    EXPECT_TRUE(CValueListWindow::OpenWindows().empty());
+    EXPECT_EQ(CCurvaturePlotDlg::GetOpenPlot(), nullptr);
     EXPECT_FALSE(m_pLog->Has("Invalid curvatures: "));
 
     auto* cloud = new CObjPtCloud;
@@ -123,7 +119,7 @@ TEST_F(CurvatureCommands, CancelOrAFirstObjectThatIsNoMeshDoesNothing)
     Doc().AddObject(nullptr, cloud, 0);
     for (int command : {33314, 32989}) {
         RunOn(command, {cloud, lower});
-        EXPECT_TRUE(CValueListWindow::OpenWindows().empty()) << command;
+        EXPECT_EQ(CCurvaturePlotDlg::GetOpenPlot(), nullptr) << command;
         EXPECT_EQ(CDisplayConfValDlg::GetOpenDisplay(), nullptr) << command;
     }
     EXPECT_EQ(HeadlessDialogs().m_ModalTemplates, std::vector<int>{400}) << "no further dialog";

@@ -62,7 +62,7 @@ void AnswerThenEsc(const char* value, CEscOnceUI& ui)
     });
 }
 
-TEST_F(FillHolesCommand, EscSkipsTheRemainingMeshesAndTheManualToolIsNotOffered)
+TEST_F(FillHolesCommand, EscSkipsTheRemainingMeshes)
 {
     QNL_REQUIRE_SHARED_DATA();
     CObjTriMesh* a = AddScan("upper_ios_100k.stl", "Upper");
@@ -78,11 +78,6 @@ TEST_F(FillHolesCommand, EscSkipsTheRemainingMeshesAndTheManualToolIsNotOffered)
     EXPECT_TRUE(InGroup("Holes filled").empty()) << "the first mesh was cancelled, the second skipped";
     EXPECT_EQ(InGroup("Scan").size(), 2u);
     EXPECT_TRUE(m_pLog->Has("Aborted!\n"));
-
-    // The manual hole-filling tool is not built yet: its row says so before it asks for anything.
-    RunOn(33433, {a});
-    ASSERT_FALSE(HeadlessUI().m_Messages.empty());
-    EXPECT_EQ(HeadlessUI().m_Messages.back(), "Fill Holes Manual is not available in this version.");
 }
 
 } // namespace

@@ -1,0 +1,109 @@
+// Command 33168 "Mesh Cloud" and the meshing commands of the Velt pipeline, 33146 "Matching" and
+// 33147 "Meshing": each selected cloud meshed into a new mesh in group "Meshed", Gouraud shaded.
+
+#include <functional>
+#include <vector>
+
+#include "app/document/CQNLDoc.h"
+#include "commands/geometry/CQNLToolboxCommand.h"
+#include "commands/scanmodules/VeltCloudCommand.h"
+#include "core/services/CQNLMonitor.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "scanmodules/velt/CVeltMain.h"
+#include "scanmodules/velt/CVeltMeshing.h"
+#include "scanmodules/velt/VeltOptions.h"
+#include "tools/scanmodules/CVeltMeshingDlg.h"
+
+namespace {
+
+constexpr int kGouraud = 12;
+
+// Meshes every selected cloud with the work into a new mesh that replaces the cloud (or stays
+// beside it with keep set); a failure tells the cloud's name and keeps it.
+void MeshEachCloud(CQNLDoc& doc, const std::vector<CQNLObject*>& selection, int keep,
+                   const std::function<int(CObjPtCloud*, CObjTriMesh*)>& work)
+{
+    CQNLMonitor* monitor = CQNLMonitor::GetInstance();
+    const std::vector<CQNLObject*> objects = selection;
+    CQNLToolboxCommand command(doc, "Meshing", "Meshing...");
+    const int timer = monitor->StartTimer();
+    for (CQNLObject* object : objects) {
+        if (object->GetType() != CQNLObject::kPtCloud)
+            continue;
+        auto* mesh = new CObjTriMesh;
+        if (work(static_cast<CObjPtCloud*>(object), mesh) != 0) {
+            CQNLToolboxCommand::Fail(mesh, QnlVeltErrorText("Error meshing Object %s", object));
+            continue;
+        }
+        command.AddResult(object, mesh, keep, "Meshed", false);
+        mesh->SetDisplayMode(kGouraud);
+    }
+    monitor->LogElapsed(timer, "Meshing");
+}
+
+} // namespace
+
+void CVeltMeshing::MeshCloud(const std::vector<CQNLObject*>& selection)
+{
+    if (!m_pDoc)
+        return;
+    CVeltMeshingDlg dlg;
+    dlg.m_fProjectionRadius = 2.5f;
+    dlg.m_fCubeSize = 1.2f;
+    dlg.m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
+    if (dlg.DoModal() != IDOK)
+        return;
+    const float projection = dlg.m_fProjectionRadius, cube = dlg.m_fCubeSize;
+    MeshEachCloud(*m_pDoc, selection, dlg.m_nKeepOldData, [&](CObjPtCloud* cloud, CObjTriMesh* mesh) {
+        const float avg = cloud->GetAvgPointDistance();
+        return Triangulate(cloud, mesh, projection * avg, cube * avg, QnlVeltOptions().EnlHoles, nullptr, false);
+    });
+}
+
+void CVeltMain::Meshing(const std::vector<CQNLObject*>& selection)
+{
+    if (!m_pDoc)
+        return;
+    const VeltOptions& o = QnlVeltOptions();
+    const int resolution = o.MeshResolution;
+    const bool interpolate = o.Interpolation != 0;
+    MeshEachCloud(*m_pDoc, selection, 0, [&](CObjPtCloud* cloud, CObjTriMesh* mesh) {
+        return interpolate ? InterpolateMesh(cloud, mesh) : ExecuteMeshing(cloud, mesh, resolution);
+    });
+}
+
+void CVeltMain::Matching(const std::vector<CQNLObject*>& selection)
+{
+    std::vector<CObjPtCloud*> scans;
+    for (CQNLObject* object : selection)
+        if (object->GetType() == CQNLObject::kPtCloud)
+            scans.push_back(static_cast<CObjPtCloud*>(object));
+    if (!m_pDoc || scans.empty())
+        return;
+    const VeltOptions& o = QnlVeltOptions();
+    const float mergeRadius = o.MergeRadius / 1.1f;
+    // The pipeline moves the scans in place; a failure puts them back where they were.
+    std::vector<std::vector<CQNLPt>> before;
+    for (const CObjPtCloud* scan : scans)
+        before.push_back(scan->m_Points);
+    CQNLToolboxCommand command(*m_pDoc, "Matching", "Matching...");
+    const int timer = m_pMonitor->StartTimer();
+    auto* result = new CObjPtCloud;
+    int quality = 0;
+    if (ExecuteMatching(scans, result, o.FastMatching, mergeRadius, o.Smoothing, quality) != 0) {
+        for (size_t i = 0; i < scans.size(); ++i) {
+            scans[i]->m_Points = before[i];
+            scans[i]->DeleteGrid();
+            scans[i]->CalcBoundingBox();
+        }
+        CQNLToolboxCommand::Fail(result, "Error matching objects");
+        return;
+    }
+    command.AddResult(scans.front(), result, 1, "Matched", true);
+    for (CObjPtCloud* scan : scans)
+        command.MoveToUndo(scan);
+    // The scans are deleted with the step: the matching cannot be undone.
+    m_pDoc->m_Undo.Clear();
+    m_pMonitor->LogElapsed(timer, "Matching");
+}
