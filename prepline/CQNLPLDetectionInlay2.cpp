@@ -223,7 +223,7 @@ CQNLPt CQNLPLDetectionInlay2::CornerPointOfRun(const CQNLPLInlaySlice& slice, in
     CQNLPt corner;
     if (lo < hi && PLRunCorner(P[static_cast<size_t>(std::max(s - 1, 0))], P[static_cast<size_t>(lo)],
                                P[static_cast<size_t>(hi)], P[static_cast<size_t>(hi + 1)], P[static_cast<size_t>(c)],
-                               slice.m_pSection ? slice.m_pSection->GetGrid() : nullptr, corner))
+                               slice.m_pSection.get(), corner))
         return corner;
     corner = P[static_cast<size_t>(c)];
     corner.state = 0;

@@ -312,7 +312,7 @@ void CQNLPLDetectionInlay3::PickCandidateType2(CQNLPLInlaySlice& slice, int firs
     CQNLPt corner;
     if (lo < hi && PLRunCorner(P[static_cast<size_t>(lo - 1)], P[static_cast<size_t>(lo)], P[static_cast<size_t>(hi)],
                                P[static_cast<size_t>(hi + 1)], P[static_cast<size_t>(mid)],
-                               slice.m_pSection->GetGrid(), corner))
+                               slice.m_pSection.get(), corner))
         candidate = corner;
     slice.m_pCandidates->AddPoint(candidate);
     slice.m_CandidateLabels.push_back(candidateLabel);

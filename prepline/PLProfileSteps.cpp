@@ -6,7 +6,6 @@
 #include "core/math/CQNLMathCore.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/cloudfunc/CQNLSortPoints.h"
-#include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
 
 namespace {
@@ -56,6 +55,10 @@ void PLUnit2D(float& x, float& y)
 std::unique_ptr<CObjPtCloud> PLSortedProfile(CObjPtCloud& section, float spacing, float a)
 {
     section.CalcBoundingBox();
+    // The sampling searches the section's grid (cells of 3 average distances) within the
+    // spacing; sections whose crossing points nearly coincide would give it tiny cells and
+    // the search very many of them, so the cells are kept at least a spacing wide.
+    section.m_fAvgPointDistance = std::max(section.GetAvgPointDistance(), spacing / 3.0f);
     CObjPtCloud sampled;
     CQNLPtCloudFunc().SpaceSample(&section, &sampled, spacing, 1, 0);
     sampled.CalcBoundingBox();
@@ -84,7 +87,7 @@ float PLCornerAngle(float ux, float uy, float wx, float wy, CQNLPt& point)
 }
 
 bool PLRunCorner(const CQNLPt& A, const CQNLPt& A2, const CQNLPt& B, const CQNLPt& B2, const CQNLPt& mid,
-                 const CQNLCloudGrid* grid, CQNLPt& out)
+                 const CObjPtCloud* section, CQNLPt& out)
 {
     float u[2] = {A2.x - A.x, A2.y - A.y};
     float v[2] = {B2.x - B.x, B2.y - B.y};
@@ -101,7 +104,18 @@ bool PLRunCorner(const CQNLPt& A, const CQNLPt& A2, const CQNLPt& B, const CQNLP
     out = CQNLPt{};
     out.x = X[0];
     out.y = X[1];
-    if (const CQNLPt* near = grid ? grid->FindNearestPoint(X[0], X[1], 0.0f, 1.0f) : nullptr) {
+    const CQNLPt* near = nullptr;
+    float best = 1.0f;
+    static const std::vector<CQNLPt> kNone;
+    for (const CQNLPt& p : section ? section->m_Points : kNone) {
+        const float ex = p.x - X[0], ey = p.y - X[1];
+        const float d = ex * ex + ey * ey + p.z * p.z;
+        if (d <= best && (!near || d < best)) {
+            near = &p;
+            best = d;
+        }
+    }
+    if (near) {
         out.x = near->x;
         out.y = near->y;
         out.z = near->z;

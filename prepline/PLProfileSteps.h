@@ -21,15 +21,14 @@ struct CQNLPt;
 // cancel).
 float PLCornerAngle(float ux, float uy, float wx, float wy, CQNLPt& point);
 
-class CQNLCloudGrid;
-
 // The corner of a run of sharp profile points: where the line through A towards A2 meets the
 // line through B towards B2 (in x, y). False when the lines are parallel within |cos| 0.999 or
-// the crossing lies more than 1 from mid. Otherwise out is the point of the grid nearest to the
-// crossing (at z 0) within 1, or the crossing itself, with the unit half difference of the two
-// directions as its normal (z 0) and state 0.
+// the crossing lies more than 1 from mid. Otherwise out is the section point nearest to the
+// crossing (at z 0) within 1 (the first of equal distances), or the crossing itself, with the
+// unit half difference of the two directions as its normal (z 0) and state 0. The section is
+// searched point by point: it is small, and a radius of 1 spans very many cells of its grid.
 bool PLRunCorner(const CQNLPt& A, const CQNLPt& A2, const CQNLPt& B, const CQNLPt& B2, const CQNLPt& mid,
-                 const CQNLCloudGrid* grid, CQNLPt& out);
+                 const CObjPtCloud* section, CQNLPt& out);
 
 // Scales (x, y) to unit length; a zero vector stays zero.
 void PLUnit2D(float& x, float& y);
