@@ -64,6 +64,18 @@ inline void ReportLoad(benchmark::State& state)
         state.counters["load1"] = load[0];
 }
 
+// The scan's point count, the result's triangle count and its vertices' distances from the scan.
+inline void ReportMesh(benchmark::State& state, const CObjTriMesh& scan, const CObjTriMesh& mesh)
+{
+    std::vector<float> vertices;
+    vertices.reserve(3 * mesh.m_Points.size());
+    for (const CQNLPt& p : mesh.m_Points)
+        vertices.insert(vertices.end(), {p.x, p.y, p.z});
+    state.counters["points"] = static_cast<double>(scan.GetNumPoints());
+    state.counters["triangles"] = mesh.GetNumTriangles();
+    ReportDistances(state, scan, vertices);
+}
+
 #if QNL_HAVE_CGAL
 // CGAL's advancing-front reconstruction of the scan's vertices with its default parameters.
 inline void CgalAdvancingFront(benchmark::State& state)

@@ -31,13 +31,7 @@ void BM_MeshCloud(benchmark::State& state)
         mesher.MeshCloud(&cloud, 4.0f * cloud.GetAvgPointDistance(), 2.0943952f, -1.0f, 0, &mesh,
                          static_cast<int>(state.range(0)), 1);
     }
-    std::vector<float> vertices;
-    vertices.reserve(3 * mesh.m_Points.size());
-    for (const CQNLPt& p : mesh.m_Points)
-        vertices.insert(vertices.end(), {p.x, p.y, p.z});
-    state.counters["points"] = static_cast<double>(scan->GetNumPoints());
-    state.counters["triangles"] = mesh.GetNumTriangles();
-    bench_reconstruction::ReportDistances(state, *scan, vertices);
+    bench_reconstruction::ReportMesh(state, *scan, mesh);
 }
 BENCHMARK(BM_MeshCloud)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 

@@ -1,4 +1,4 @@
-// The Velt simultaneous matching of 12 shots of the 1.6 M-triangle benchmark scan
+// The Velt and the Plenk simultaneous matchings of 12 shots of the 1.6 M-triangle benchmark scan
 // (/tmp/upper_1m6.stl, made by ../shared/tools/make-bench-scan when missing): the scan
 // simulation shoots it at tilts 10 to 65 all round (800 x 600 pixels over 60 x 45 mm), each
 // shot with its grid normals and placed by a pose that is off by about 1 degree and 0.3 mm, as
@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "scanmodules/plenk/CPlenk_Matching.h"
 #include "scanmodules/velt/CVeltMatching.h"
 #include "tests/support/VeltScanSeries.h"
 
@@ -84,7 +85,10 @@ double WorstRms(const CSeries& s, const std::vector<Pose>& correction)
     return worst;
 }
 
-void BM_VeltMatching(benchmark::State& state)
+// Times match on fresh copies of the placed shots (the matching builds the clouds' grids,
+// which belong to the run); match fills the transforms and sets its own counters.
+template <class Match>
+void TimeMatching(benchmark::State& state, Match match)
 {
     CSeries* s = Series();
     if (!s) {
@@ -94,7 +98,6 @@ void BM_VeltMatching(benchmark::State& state)
     const int n = static_cast<int>(s->shots.size());
     std::vector<Pose> correction(s->shots.size());
     for (auto _ : state) {
-        // Fresh copies: the matching builds the clouds' grids, which belong to the run.
         state.PauseTiming();
         std::vector<std::unique_ptr<CObjPtCloud>> clouds;
         std::vector<CQNLObject*> scans;
@@ -102,23 +105,45 @@ void BM_VeltMatching(benchmark::State& state)
             clouds.push_back(std::make_unique<CObjPtCloud>(*c));
             scans.push_back(clouds.back().get());
         }
-        state.ResumeTiming();
-        CVeltMatching matching;
         std::vector<float> transforms(12 * static_cast<size_t>(n));
-        int quality = 0;
-        matching.m_bVerbose = false;
-        matching.Match(scans, 5.0f, CVeltMatching::GetSampleSize(n), 6, 5, false, transforms.data(), quality);
+        state.ResumeTiming();
+        match(scans, transforms.data());
         state.PauseTiming();
         for (int i = 0; i < n; ++i)
             correction[i] = Pose::FromTransform12(&transforms[12 * static_cast<size_t>(i)]);
-        state.counters["quality"] = quality;
-        state.counters["iterations"] = static_cast<double>(matching.m_Curve.size());
         state.ResumeTiming();
     }
     state.counters["rms_mm"] = WorstRms(*s, correction);
     state.counters["points"] = static_cast<double>(s->points);
 }
+
+void BM_VeltMatching(benchmark::State& state)
+{
+    TimeMatching(state, [&state](const std::vector<CQNLObject*>& scans, float* transforms) {
+        CVeltMatching matching;
+        int quality = 0;
+        matching.m_bVerbose = false;
+        matching.Match(scans, 5.0f, CVeltMatching::GetSampleSize(static_cast<int>(scans.size())), 6, 5, false,
+                       transforms, quality);
+        state.counters["quality"] = quality;
+        state.counters["iterations"] = static_cast<double>(matching.m_Curve.size());
+    });
+}
 BENCHMARK(BM_VeltMatching)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The Plenk matching with the parameters of its own pipelines: factor 10, 200 samples, preset
+// 4, overlap minimum 5.
+void BM_PlenkMatching(benchmark::State& state)
+{
+    TimeMatching(state, [&state](const std::vector<CQNLObject*>& scans, float* transforms) {
+        CPlenk_Matching matching;
+        int quality = 0;
+        matching.Match(scans, 10.0f, 200, 4, 5, false, transforms, quality);
+        state.counters["quality"] = quality;
+        state.counters["iterations"] = matching.m_nIterations;
+    });
+}
+BENCHMARK(BM_PlenkMatching)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 #ifdef QNL_HAVE_OPEN3D
 namespace reg = open3d::pipelines::registration;

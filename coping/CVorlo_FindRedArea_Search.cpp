@@ -8,7 +8,6 @@
 #include "coping/CVorlo_Tools.h"
 #include "core/math/CQNLMathCore.h"
 #include "core/services/CQNLMonitor.h"
-#include "fitting/CCalcFitPlane.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -35,14 +34,29 @@ int MeridiansBetween(int a, int b, int M) { return b >= a ? b - a + 1 : b - a + 
 
 int CVorlo_FindRedArea::CalcOutwardDirection(CObjPtCloud* meridian, float* direction)
 {
-    if (meridian->GetNumPoints() < 4)
+    const int n = meridian->GetNumPoints();
+    if (n < 4)
         return -1;
-    meridian->CalcBoundingBox();
-    CCalcFitPlane fit;
-    float centre[3], n[3];
-    fit.FitPlane(meridian, centre, n);
-    direction[0] = -n[1]; // (0, 0, 1) x n
-    direction[1] = n[0];
+    // The vertical plane that fits the meridian best: the principal direction of its points
+    // seen from above. A free plane fit is ill-posed for a nearly straight meridian (every
+    // plane through the line fits), and its tilt would turn the direction across the meridian.
+    double cx = 0, cy = 0;
+    for (const CQNLPt& p : meridian->m_Points) {
+        cx += p.x;
+        cy += p.y;
+    }
+    cx /= n;
+    cy /= n;
+    double sxx = 0, syy = 0, sxy = 0;
+    for (const CQNLPt& p : meridian->m_Points) {
+        const double dx = p.x - cx, dy = p.y - cy;
+        sxx += dx * dx;
+        syy += dy * dy;
+        sxy += dx * dy;
+    }
+    const double phi = 0.5 * std::atan2(2.0 * sxy, sxx - syy);
+    direction[0] = static_cast<float>(std::cos(phi));
+    direction[1] = static_cast<float>(std::sin(phi));
     direction[2] = 0.0f;
     const CQNLPt& p0 = meridian->m_Points[0];
     const CQNLPt& p3 = meridian->m_Points[3];

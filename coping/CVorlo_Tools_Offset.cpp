@@ -2,6 +2,7 @@
 // the other holes and the correction onto the reference surface.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "coping/CVorlo_MATriangulation.h"
 #include "coping/CVorlo_Tools.h"
@@ -23,8 +24,18 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
     const bool moves = std::any_of(table.begin(), table.end(), [](float v) { return v != 0.0f; });
     if (!moves)
         work = *source;
-    else if (offset.Offset(source, &work, 0.12f, &table, -1.0f, reference ? 0.75f : 1.0f, 0) != 0)
-        return -1;
+    else {
+        // The offset marks the source's border vertices in their states; a shape mesh keeps its
+        // grid addresses there, which the area search and the tables read later.
+        std::vector<int> states(source->m_Points.size());
+        for (size_t i = 0; i < states.size(); ++i)
+            states[i] = source->m_Points[i].state;
+        const int failed = offset.Offset(source, &work, 0.12f, &table, -1.0f, reference ? 0.75f : 1.0f, 0);
+        for (size_t i = 0; i < states.size(); ++i)
+            source->m_Points[i].state = states[i];
+        if (failed != 0)
+            return -1;
+    }
     if (reference) {
         CQNLMeshFunc meshFunc;
         CObjPtCloud border;

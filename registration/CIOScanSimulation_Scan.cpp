@@ -105,22 +105,26 @@ int CIOScanSimulation::Scan(const float* p, const float* u, const float* v, CObj
         line.push_back(q);
     }
     std::reverse(line.begin(), line.end());
+    // Ray r of line j (from -l) and position r mod m along it: the line point plus j line steps
+    // along v, written by the ray's own thread.
     std::vector<CQNLPt>& pts = C->m_Points;
-    pts.reserve(static_cast<size_t>(m) * lineCount);
-    for (int j = -l; j <= l; ++j) {
-        const float s = static_cast<float>(j) * m_fLineResolution;
-        for (const CQNLPt& q : line) {
-            CQNLPt r;
-            r.x = q.x + s * v[0];
-            r.y = q.y + s * v[1];
-            r.z = q.z + s * v[2];
-            r.nx = n[0];
-            r.ny = n[1];
-            r.nz = n[2];
-            r.colour = 0xC0C0C0;
-            r.state = -1;
-            pts.push_back(r);
-        }
+    pts.resize(static_cast<size_t>(m) * lineCount);
+    const std::exception_ptr setUp = QnlGuardedParallelFor(pts.size(), [&](size_t index) {
+        const CQNLPt& q = line[index % m];
+        const float s = static_cast<float>(static_cast<int>(index / m) - l) * m_fLineResolution;
+        CQNLPt& r = pts[index];
+        r.x = q.x + s * v[0];
+        r.y = q.y + s * v[1];
+        r.z = q.z + s * v[2];
+        r.nx = n[0];
+        r.ny = n[1];
+        r.nz = n[2];
+        r.colour = 0xC0C0C0;
+        r.state = -1;
+    }, 4096);
+    if (setUp) {
+        pts.clear();
+        return -1;
     }
     const int rays = static_cast<int>(pts.size());
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/services/QnlGuardedParallel.h"
 #include "geometry/grids/CQNLMeshGrid.h"
@@ -21,12 +22,78 @@ CParallelRayCaster::CParallelRayCaster(const CObjTriMesh& mesh, const float* o, 
                                        float cellSize)
     : m_Mesh(mesh), m_d{d[0], d[1], d[2]}
 {
-    const CQNLMeshGrid* grid = mesh.GetMeshGrid();
-    m_fBack = grid ? 0.001f * grid->GetCubeSize() / std::sqrt(Dot(d, d)) : 0.0f;
+    TakeGrid();
+    m_fBack = m_fBackLength / std::sqrt(Dot(d, d));
+    // Field coordinates of every vertex once, in parallel, each written to its own slot.
+    const size_t nv = mesh.m_Points.size();
+    std::vector<float> st(2 * nv);
+    const std::exception_ptr projected = QnlGuardedParallelFor(nv, [&](size_t i) {
+        const CQNLPt& p = mesh.m_Points[i];
+        const float rel[3] = {p.x - o[0], p.y - o[1], p.z - o[2]};
+        st[2 * i] = Dot(rel, u);
+        st[2 * i + 1] = Dot(rel, v);
+    }, 4096);
+    if (projected)
+        std::rethrow_exception(projected);
+    Bin(st, {}, sMin, sMax, tMin, tMax, cellSize, 1e-4f);
+}
+
+CParallelRayCaster::CParallelRayCaster(const CObjTriMesh& mesh, const float* eye, const float* corner,
+                                       const float* stepS, const float* stepT, float sMax, float tMax,
+                                       float cellSize)
+    : m_Mesh(mesh), m_d{0.0f, 0.0f, 0.0f}
+{
+    TakeGrid();
+    m_fBack = m_fBackLength;
+    // A point eye + c (corner - eye + a stepS + b stepT) lies on the ray of pixel (a, b) at
+    // c > 0 in front of the eye: (a c, b c, c) solve the 3 x 3 system by Cramer's rule.
+    const double S[3] = {stepS[0], stepS[1], stepS[2]}, T[3] = {stepT[0], stepT[1], stepT[2]};
+    const double A[3] = {double(corner[0]) - eye[0], double(corner[1]) - eye[1], double(corner[2]) - eye[2]};
+    const auto cross = [](const double* x, const double* y, double* z) {
+        z[0] = x[1] * y[2] - x[2] * y[1];
+        z[1] = x[2] * y[0] - x[0] * y[2];
+        z[2] = x[0] * y[1] - x[1] * y[0];
+    };
+    double TA[3], AS[3], ST[3];
+    cross(T, A, TA);
+    cross(A, S, AS);
+    cross(S, T, ST);
+    const double det = S[0] * TA[0] + S[1] * TA[1] + S[2] * TA[2];
+    const size_t nv = mesh.m_Points.size();
+    std::vector<float> st(2 * nv);
+    std::vector<char> behind(nv, 0);
+    const std::exception_ptr projected = QnlGuardedParallelFor(nv, [&](size_t i) {
+        const CQNLPt& p = mesh.m_Points[i];
+        const double r[3] = {double(p.x) - eye[0], double(p.y) - eye[1], double(p.z) - eye[2]};
+        const double a = (r[0] * TA[0] + r[1] * TA[1] + r[2] * TA[2]) / det;
+        const double b = (r[0] * AS[0] + r[1] * AS[1] + r[2] * AS[2]) / det;
+        const double c = (r[0] * ST[0] + r[1] * ST[1] + r[2] * ST[2]) / det;
+        behind[i] = !(c > 1e-9);
+        st[2 * i] = behind[i] ? 0.0f : static_cast<float>(a / c);
+        st[2 * i + 1] = behind[i] ? 0.0f : static_cast<float>(b / c);
+        if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c))
+            st[2 * i] = std::numeric_limits<float>::quiet_NaN(), behind[i] = 0;
+    }, 4096);
+    if (projected)
+        std::rethrow_exception(projected);
+    // The pixel rays are formed and normalised in floats: a wider margin than for parallel rays.
+    Bin(st, behind, 0.0f, sMax, 0.0f, tMax, cellSize, 0.02f);
+}
+
+void CParallelRayCaster::TakeGrid()
+{
+    const CQNLMeshGrid* grid = m_Mesh.GetMeshGrid();
+    m_fBackLength = grid ? 0.001f * grid->GetCubeSize() : 0.0f;
     if (grid)
         grid->GetGridBox(m_GridBox);
     else
         std::fill(m_GridBox, m_GridBox + 6, 0.0f);
+}
+
+void CParallelRayCaster::Bin(const std::vector<float>& st, const std::vector<char>& everywhere, float sMin,
+                             float sMax, float tMin, float tMax, float cellSize, float slackCells)
+{
+    const CObjTriMesh& mesh = m_Mesh;
     // A triangle whose shadow only touches the field's edge still counts: the field grows by
     // one cell, and every triangle is entered into each cell its shadow's box overlaps.
     const double field = std::max(1e-6, static_cast<double>(sMax - sMin) * (tMax - tMin));
@@ -41,25 +108,28 @@ CParallelRayCaster::CParallelRayCaster(const CObjTriMesh& mesh, const float* o, 
     const int n = mesh.GetNumTriangles();
     std::vector<int> range(4 * static_cast<size_t>(n), -1);
     std::vector<int> count(static_cast<size_t>(m_nCols) * m_nRows + 1, 0);
-    // The shadows are independent: found in parallel, each written to its own slot.
+    // The shadow box of every triangle from its corners' coordinates, in parallel, each
+    // written to its own slot.
     const std::exception_ptr error = QnlGuardedParallelFor(static_cast<size_t>(n), [&](size_t k) {
         const CQNLMeshTri& T = mesh.m_Triangles[k];
         float s0 = 0, s1 = 0, t0 = 0, t1 = 0;
         bool finite = true;
+        int* r = &range[4 * k];
         for (int c = 0; c < 3; ++c) {
-            const CQNLPt& p = mesh.m_Points[T.v[c]];
-            const float rel[3] = {p.x - o[0], p.y - o[1], p.z - o[2]};
-            const float s = Dot(rel, u), t = Dot(rel, v);
+            if (!everywhere.empty() && everywhere[static_cast<size_t>(T.v[c])]) {
+                r[0] = 0, r[1] = m_nCols - 1, r[2] = 0, r[3] = m_nRows - 1;
+                return;
+            }
+            const float s = st[2 * static_cast<size_t>(T.v[c])], t = st[2 * static_cast<size_t>(T.v[c]) + 1];
             finite = finite && std::isfinite(s) && std::isfinite(t);
             s0 = c == 0 ? s : std::min(s0, s), s1 = c == 0 ? s : std::max(s1, s);
             t0 = c == 0 ? t : std::min(t0, t), t1 = c == 0 ? t : std::max(t1, t);
         }
-        const float slack = 1e-4f * m_fCell;
+        const float slack = slackCells * m_fCell;
         const double lo[2] = {std::floor((s0 - slack - m_fSMin) / m_fCell), std::floor((t0 - slack - m_fTMin) / m_fCell)};
         const double hi[2] = {std::floor((s1 + slack - m_fSMin) / m_fCell), std::floor((t1 + slack - m_fTMin) / m_fCell)};
         if (!finite || hi[0] < 0 || hi[1] < 0 || lo[0] >= m_nCols || lo[1] >= m_nRows)
             return;
-        int* r = &range[4 * k];
         r[0] = static_cast<int>(std::max(0.0, lo[0]));
         r[1] = static_cast<int>(std::min<double>(m_nCols - 1, hi[0]));
         r[2] = static_cast<int>(std::max(0.0, lo[1]));
@@ -90,35 +160,52 @@ CParallelRayCaster::CParallelRayCaster(const CObjTriMesh& mesh, const float* o, 
     }
 }
 
-bool CParallelRayCaster::CellOf(float s, float t, int& ci, int& cj) const
+bool CParallelRayCaster::OccupiedCell(float s, float t, size_t& cell) const
 {
     const float fi = std::floor((s - m_fSMin) / m_fCell), fj = std::floor((t - m_fTMin) / m_fCell);
     if (!(fi >= 0.0f && fj >= 0.0f && fi < m_nCols && fj < m_nRows))
         return false;
-    ci = static_cast<int>(fi);
-    cj = static_cast<int>(fj);
-    return true;
+    cell = static_cast<size_t>(fj) * m_nCols + static_cast<size_t>(fi);
+    return m_First[cell] != m_First[cell + 1];
 }
 
 bool CParallelRayCaster::FirstHit(const float* q, float s, float t, int& tri, float* X, int& code) const
 {
-    int ci = 0, cj = 0;
-    if (!CellOf(s, t, ci, cj))
+    size_t cell = 0;
+    if (!OccupiedCell(s, t, cell))
         return false;
-    const size_t cell = static_cast<size_t>(cj) * m_nCols + ci;
-    if (m_First[cell] == m_First[cell + 1])
-        return false;
-    // The start of the grid's walk: a little behind the origin, or where the ray enters the
-    // grid's box when it starts outside.
     const float W[3] = {q[0] - m_fBack * m_d[0], q[1] - m_fBack * m_d[1], q[2] - m_fBack * m_d[2]};
+    return Trace(W, m_d, cell, tri, X, code);
+}
+
+bool CParallelRayCaster::FirstHit(const float* q, const float* d, float s, float t, int& tri, float* X,
+                                  int& code) const
+{
+    size_t cell = 0;
+    if (!OccupiedCell(s, t, cell))
+        return false;
+    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (!(len > 0.0f) || !std::isfinite(len))
+        return false;
+    const float back = m_fBackLength / len;
+    const float W[3] = {q[0] - back * d[0], q[1] - back * d[1], q[2] - back * d[2]};
+    return Trace(W, d, cell, tri, X, code);
+}
+
+// The walk from W (the origin moved a little back, as the grid moves it) over the triangles of
+// one cell.
+bool CParallelRayCaster::Trace(const float* W, const float* d, size_t cell, int& tri, float* X, int& code) const
+{
+    // Where the grid's walk starts: at W, or where the ray enters the grid's box when W lies
+    // outside.
     float entry[3], exit[3];
     int faceIn = 0, faceOut = 0;
     const float* b = m_GridBox;
-    if (!m_Math.IntersectLineBox(W, m_d, b[0], b[1], b[2], b[3], b[4], b[5], entry, exit, &faceIn, &faceOut))
+    if (!m_Math.IntersectLineBox(W, d, b[0], b[1], b[2], b[3], b[4], b[5], entry, exit, &faceIn, &faceOut))
         return false;
-    if ((exit[0] - entry[0]) * m_d[0] + (exit[1] - entry[1]) * m_d[1] + (exit[2] - entry[2]) * m_d[2] < 0.0f)
+    if ((exit[0] - entry[0]) * d[0] + (exit[1] - entry[1]) * d[1] + (exit[2] - entry[2]) * d[2] < 0.0f)
         std::swap_ranges(entry, entry + 3, exit);
-    if ((exit[0] - W[0]) * m_d[0] + (exit[1] - W[1]) * m_d[1] + (exit[2] - W[2]) * m_d[2] < 0.0f)
+    if ((exit[0] - W[0]) * d[0] + (exit[1] - W[1]) * d[1] + (exit[2] - W[2]) * d[2] < 0.0f)
         return false;
     const bool inside = W[0] >= b[0] && W[0] <= b[1] && W[1] >= b[2] && W[1] <= b[3] && W[2] >= b[4] && W[2] <= b[5];
     const float* start = inside ? W : entry;
@@ -128,7 +215,7 @@ bool CParallelRayCaster::FirstHit(const float* q, float s, float t, int& tri, fl
         const CQNLMeshTri& T = m_Mesh.m_Triangles[k];
         float Y[3], tau = 0.0f;
         int c = 0;
-        if (!m_Math.IntersectRayTriangle(start, m_d, &m_Mesh.m_Points[T.v[0]].x, &m_Mesh.m_Points[T.v[1]].x,
+        if (!m_Math.IntersectRayTriangle(start, d, &m_Mesh.m_Points[T.v[0]].x, &m_Mesh.m_Points[T.v[1]].x,
                                          &m_Mesh.m_Points[T.v[2]].x, &T.nx, Y, &tau, &c) ||
             !(tau >= 0.0f))
             continue;

@@ -48,3 +48,11 @@ void QnlBoxCentre(const CQNLObject* object, float* centre)
     for (int k = 0; k < 3; ++k)
         centre[k] = (b[2 * k] + b[2 * k + 1]) / 2.0f;
 }
+
+void QnlUnpackTransform(const float* record, float* R, float* t)
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            R[3 * r + c] = record[3 * c + r];
+    t[0] = record[9], t[1] = record[10], t[2] = record[11];
+}

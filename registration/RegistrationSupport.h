@@ -19,3 +19,6 @@ void QnlRandomSample(CQNLObject* object, CObjPtCloud* sample, int count);
 void QnlUpdateSearchGrid(CQNLObject* object, float avgPointDistance);
 // (min + max) / 2 of the stored bounding box, per axis.
 void QnlBoxCentre(const CQNLObject* object, float* centre);
+// R (nine floats row by row) and t of a transform record (12 floats: the rotation column by
+// column, then the translation), as the matchings return them.
+void QnlUnpackTransform(const float* record, float* R, float* t);

@@ -29,6 +29,8 @@ extern const CQNLDialogTemplate kAddNoiseTemplate,
     kTrevoOffsetTemplate, kColorTemplate, kSmoothLaplaceTemplate;
 // The cloud and mesh smoothing dialogs.
 extern const CQNLDialogTemplate kVeltSmoothingTemplate, kSmoothGaussTemplate, kSmoothMetaTemplate;
+// The Dravin rotation-scanner module's dialogs.
+extern const CQNLDialogTemplate kDravinOptionsTemplate, kDravinRotMatchingTemplate;
 // The Velt scan module's dialogs.
 extern const CQNLDialogTemplate kVeltMatchingTemplate, kVeltMeshingTemplate, kVeltOptionsTemplate,
     kVeltQuadFilterTemplate;
@@ -128,6 +130,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kOptionsTemplate, &kCopingOptionsTemplate, &kNewOrderTemplate, &kOpenOrderTemplate,
         &kAddNoiseTemplate, &kFlipCoordsTemplate, &kIsectTemplate, &kRotateUzrTemplate, &kSpaceSamplingTemplate, &kRemoveOutliersTemplate, &kReduceNoiseTemplate, &kSharpenMeshTemplate, &kFilterMeshTemplate, &kLOPFilterTemplate, &kMeshMetaTemplate, &kMeshOrgTemplate, &kMeshSubtractionTemplate, &kTrevoOffsetTemplate, &kColorTemplate, &kSmoothLaplaceTemplate,
         &kVeltSmoothingTemplate, &kSmoothGaussTemplate, &kSmoothMetaTemplate,
+        &kDravinOptionsTemplate, &kDravinRotMatchingTemplate,
         &kVeltMatchingTemplate, &kVeltMeshingTemplate, &kVeltOptionsTemplate, &kVeltQuadFilterTemplate,
         &kPlenkOptionsTemplate,
         &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kCurvPlotTemplate, &kDisplayConfValTemplate,

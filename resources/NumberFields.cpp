@@ -106,6 +106,17 @@ const std::vector<CQNLNumberField>& QnlProgramNumberFields()
         {396, 1435, -3.4e38, 3.4e38},
         {483, 1624, -3.4e38, 3.4e38},
         {483, 1625, -3.4e38, 3.4e38},
+        // 345 Dravin Einstellungen: any number, the pixel counts whole ones; only text without
+        // a number is refused.
+        {345, 1279, -3.4e38, 3.4e38},
+        {345, 1280, -2147483648.0, 2147483647.0, true},
+        {345, 1281, -2147483648.0, 2147483647.0, true},
+        {345, 1282, -2147483648.0, 2147483647.0, true},
+        {345, 1283, -2147483648.0, 2147483647.0, true},
+        {345, 1284, -3.4e38, 3.4e38},
+        {345, 1285, -3.4e38, 3.4e38},
+        {345, 1286, -3.4e38, 3.4e38},
+        {345, 1287, -3.4e38, 3.4e38},
     };
     return fields;
 }

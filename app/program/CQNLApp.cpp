@@ -27,6 +27,7 @@ CQNLApp::CQNLApp()
 {
     SetQnlProgress(&m_Progress);
     SetQnlSharedData(&m_SharedData);
+    SetQnlDravinOptions(&m_DravinOptions);
     SetQnlVeltOptions(&m_VeltOptions);
     SetQnlPlenkOptions(&m_PlenkOptions);
     SetQnlDisplaySwitchSource([] {
@@ -73,6 +74,8 @@ CQNLApp::~CQNLApp()
         SetQnlProgress(nullptr);
     if (&QnlSharedData() == &m_SharedData)
         SetQnlSharedData(nullptr);
+    if (&QnlDravinOptions() == &m_DravinOptions)
+        SetQnlDravinOptions(nullptr);
     if (&QnlVeltOptions() == &m_VeltOptions)
         SetQnlVeltOptions(nullptr);
     if (&QnlPlenkOptions() == &m_PlenkOptions)

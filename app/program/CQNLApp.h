@@ -15,6 +15,7 @@
 #include "core/services/CQNLProgramSettings.h"
 #include "core/services/CQNLProgress.h"
 #include "platform/CQNLCommandTarget.h"
+#include "scanmodules/dravin/DravinOptions.h"
 #include "scanmodules/plenk/PlenkOptions.h"
 #include "scanmodules/velt/VeltOptions.h"
 
@@ -205,6 +206,9 @@ public:
     // Command 33356: the coping options dialog (413) on the four coping settings; OK copies the
     // values back, Cancel keeps them.
     void OnCopingOptions();
+    // Command 33115: the Dravin settings dialog (345) on the nine settings; OK copies every
+    // value back, Cancel keeps them.
+    void OnDravinOptions();
     // Command 33170: the Velt options dialog (359) on the Velt option block; OK copies every
     // value back, Cancel keeps the block.
     void OnVeltOptions();
@@ -230,6 +234,9 @@ public:
     float m_fFullyRedSmoothNeighborhood = 0.0f;
     int m_nFullyRedSmoothIterations = 0;
     int m_nFullyRedMaxAveraging = 0;
+    // The Dravin rotation-scanner settings: all 0 at every start, changed only by
+    // OnDravinOptions, never stored in the profile; the module reads them as QnlDravinOptions().
+    DravinOptions m_DravinOptions;
     // The Velt scan module's options: all 0 at every start, changed only by OnVeltOptions,
     // never stored in the profile; the module reads them as QnlVeltOptions().
     VeltOptions m_VeltOptions;

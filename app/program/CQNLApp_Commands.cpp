@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include "app/program/CAboutDlg.h"
+#include "app/program/CDravinOptionsDlg.h"
 #include "app/program/CIOOptionsDlg.h"
 #include "app/program/COptionDlg.h"
 #include "app/program/CVorlo_OptionsDlg.h"
@@ -45,15 +46,7 @@ enum : unsigned {
     ID_VELT_OPTIONS = 33170,
     ID_PLENK_OPTIONS = 33214,
     ID_IO_OPTIONS = 33281,
-};
-
-// The module options commands and the dialogs they open.
-struct CModuleOptions {
-    unsigned id;
-    const char* caption;
-};
-const CModuleOptions kModuleOptions[] = {
-    {33115, "Dravin Options"},
+    ID_DRAVIN_OPTIONS = 33115,
 };
 
 const char kExtensionList[] = ".asc; .ast; .pcr; .stl; .tcr; .xyz; .ois; .jdt; .sbp; .msh; .sbt; .off; .qnw; .den;";
@@ -116,11 +109,6 @@ bool CQNLApp::OnCommand(unsigned id)
         OnFileMru(static_cast<int>(id - ID_FILE_MRU_FILE1) + 1);
         return true;
     }
-    for (const CModuleOptions& module : kModuleOptions)
-        if (id == module.id) {
-            QnlModalDialogUnavailable(module.caption);
-            return true;
-        }
     switch (id) {
     case ID_APP_ABOUT: {
         CAboutDlg about;
@@ -165,6 +153,9 @@ bool CQNLApp::OnCommand(unsigned id)
     case ID_IO_OPTIONS:
         OnIntraoralOptions();
         return true;
+    case ID_DRAVIN_OPTIONS:
+        OnDravinOptions();
+        return true;
     default:
         return false;
     }
@@ -185,11 +176,6 @@ bool CQNLApp::OnUpdateCommand(CQNLCmdUI& cmdUI)
         cmdUI.Show(index == 0 || index < m_RecentFiles.GetSize());
         return true;
     }
-    for (const CModuleOptions& module : kModuleOptions)
-        if (cmdUI.id == module.id) {
-            cmdUI.Enable(true);
-            return true;
-        }
     switch (cmdUI.id) {
     // The commands the application handles can always be chosen.
     case ID_APP_ABOUT:
@@ -201,6 +187,7 @@ bool CQNLApp::OnUpdateCommand(CQNLCmdUI& cmdUI)
     case ID_COPING_OPTIONS:
     case ID_VELT_OPTIONS:
     case ID_IO_OPTIONS:
+    case ID_DRAVIN_OPTIONS:
         cmdUI.Enable(true);
         return true;
     case ID_TOGGLE_OUTPUT:
@@ -350,6 +337,14 @@ void CQNLApp::OnCopingOptions()
     m_nFullyRedMaxAveraging = dlg.m_nMaxAveraging;
     m_nFullyRedSmoothIterations = dlg.m_nIterations;
     m_fFullyRedSmoothNeighborhood = dlg.m_fNeighborhood;
+}
+
+void CQNLApp::OnDravinOptions()
+{
+    CDravinOptionsDlg dlg;
+    dlg.SetOptions(m_DravinOptions);
+    if (dlg.DoModal() == IDOK)
+        m_DravinOptions = dlg.GetOptions();
 }
 
 void CQNLApp::OnVeltOptions()

@@ -3,9 +3,8 @@
 #include <vector>
 
 #include "app/document/CQNLDoc.h"
-#include "commands/geometry/CQNLToolboxCommand.h"
+#include "commands/scanmodules/MovedScanCopies.h"
 #include "core/services/CQNLMonitor.h"
-#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/CQNLUserInterface.h"
 #include "scanmodules/velt/CVeltMatching.h"
@@ -51,38 +50,9 @@ int CVeltMatching::Matching(const std::vector<CQNLObject*>& selection)
     if (dlg.DoModal() != IDOK)
         return -3;
 
-    std::vector<float> transforms(12 * static_cast<size_t>(n));
-    int quality = 0;
-    int result = 0;
-    {
-        CQNLWaitCursor wait;
-        const int timer = m_pMonitor->StartTimer();
-        result = Match(objects, dlg.m_fSearchRadiusFactor, dlg.m_nSampleSize, dlg.m_nPrecision, dlg.m_nOverlapMinimum,
-                       m_bVerbose, transforms.data(), quality);
-        if (result >= 0)
-            m_pMonitor->LogElapsed(timer, "Matching Time");
-    }
-    // A failed matching changes nothing, so the previous undo step stays.
-    if (result < 0) {
-        AfxMessageBox("Matching failed: no two scans overlap.");
-        return result;
-    }
-    CQNLToolboxCommand command(*m_pDoc, "Matching");
-    CQNLPtCloudFunc cloudFunc;
-    for (int i = 0; i < n; ++i) {
-        if (objects[i]->GetType() != CQNLObject::kPtCloud)
-            continue;
-        auto* source = static_cast<CObjPtCloud*>(objects[i]);
-        const float* T = &transforms[12 * static_cast<size_t>(i)];
-        float R[9];
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c)
-                R[3 * r + c] = T[3 * c + r];
-        auto* matched = new CObjPtCloud;
-        cloudFunc.TransformCloud(source, matched, R, T + 9);
-        const unsigned char shown = source->m_DisplayFlags & 1u;
-        command.AddResult(source, matched, 0, "Matched", false);
-        matched->m_DisplayFlags = static_cast<unsigned char>((matched->m_DisplayFlags & ~1u) | shown);
-    }
-    return 0;
+    return QnlMatchAndReplace(*m_pDoc, *m_pMonitor, objects, [&](float* transforms) {
+        int quality = 0;
+        return Match(objects, dlg.m_fSearchRadiusFactor, dlg.m_nSampleSize, dlg.m_nPrecision, dlg.m_nOverlapMinimum,
+                     m_bVerbose, transforms, quality);
+    });
 }

@@ -19,6 +19,7 @@
 
 #include "platform/CQNLEventGuard.h"
 #include "platform/CQNLStringTable.h"
+#include "platform/qt/CQtStatusBarFeed.h"
 #include "platform/qt/CQtViewPane.h"
 #include "platform/qt/QtToolBarPictures.h"
 
@@ -182,6 +183,7 @@ bool CQtMainWindow::CreateBars(const std::vector<CQNLMenuItem>& menu, const std:
     status->addWidget(m_pStatusPanes[0], 1);
     status->addPermanentWidget(m_pStatusPanes[1]);
     status->addPermanentWidget(m_pProgress);
+    m_pStatusFeed = new CQtStatusBarFeed(m_pStatusPanes[0], m_pStatusPanes[1], m_pProgress, this);
 
     // The tool-bar buttons follow their commands' state, as the idle update did.
     m_pToolBarUpdate = new QTimer(this);
@@ -369,28 +371,27 @@ bool CQtMainWindow::OpenDocumentFile(const std::string& path)
 
 void CQtMainWindow::SetStatusText(const std::string& text, int pane)
 {
-    if (pane < 0 || pane > 1 || !m_pStatusPanes[pane])
+    if (pane < 0 || pane > 1 || !m_pStatusFeed)
         return;
-    m_pStatusPanes[pane]->setText(QString::fromStdString(text));
-    m_pStatusPanes[pane]->repaint();
+    m_pStatusFeed->SetText(pane, QString::fromStdString(text));
 }
 
 std::string CQtMainWindow::GetStatusText(int pane) const
 {
-    if (pane < 0 || pane > 1 || !m_pStatusPanes[pane])
+    if (pane < 0 || pane > 1 || !m_pStatusFeed)
         return std::string();
-    return m_pStatusPanes[pane]->text().toStdString();
+    return m_pStatusFeed->Text(pane).toStdString();
 }
 
 void CQtMainWindow::SetProgress(int perMille)
 {
-    if (m_pProgress)
-        m_pProgress->setValue(std::clamp(perMille, 0, 1000));
+    if (m_pStatusFeed)
+        m_pStatusFeed->SetProgress(std::clamp(perMille, 0, 1000));
 }
 
 int CQtMainWindow::GetProgress() const
 {
-    return m_pProgress ? m_pProgress->value() : 0;
+    return m_pStatusFeed ? m_pStatusFeed->Progress() : 0;
 }
 
 void CQtMainWindow::closeEvent(QCloseEvent* event)

@@ -19,6 +19,7 @@ class QMenu;
 class QProgressBar;
 class QSplitter;
 class QTimer;
+class CQtStatusBarFeed;
 class QToolBar;
 class CQtViewPane;
 
@@ -92,6 +93,7 @@ private:
     std::vector<QToolBar*> m_Bars;
     QLabel* m_pStatusPanes[2] = {nullptr, nullptr};
     QProgressBar* m_pProgress = nullptr;
+    CQtStatusBarFeed* m_pStatusFeed = nullptr; // what the panes and the bar show
     QTimer* m_pToolBarUpdate = nullptr;
     CQtTimers m_Timers;
     CQtSplashWindow m_Splash;

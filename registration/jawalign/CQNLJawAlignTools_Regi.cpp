@@ -9,6 +9,7 @@
 #include "objects/CObjPtCloud.h"
 #include "platform/StrFormat.h"
 #include "registration/CQNLRegiMatching.h"
+#include "registration/RegistrationSupport.h"
 #include "registration/jawalign/CQNLJawAlignTools.h"
 
 namespace {
@@ -17,15 +18,6 @@ constexpr int kMinPairs = 15;
 constexpr int kPartSamples = 200;
 constexpr int kScanSamples = 500;
 constexpr int kEnoughPairs = 50;
-
-// R (row by row) and t of a transform record (rotation column by column, then translation).
-void Unpack(const float* record, float* R, float* t)
-{
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            R[3 * r + c] = record[3 * c + r];
-    t[0] = record[9], t[1] = record[10], t[2] = record[11];
-}
 
 } // namespace
 
@@ -58,7 +50,7 @@ int CQNLJawAlignTools::RegisterPart(CObjPtCloud* moving, CObjPtCloud* reference,
     if (result != 0)
         return -1;
     m_pMonitor->LogElapsed(timer, "Best-Fit-Regi");
-    Unpack(record, R, t);
+    QnlUnpackTransform(record, R, t);
 
     CObjPtCloud moved;
     CQNLPtCloudFunc().TransformCloud(moving, &moved, R, t);
@@ -68,7 +60,7 @@ int CQNLJawAlignTools::RegisterPart(CObjPtCloud* moving, CObjPtCloud* reference,
     if (result != 0)
         return -1;
     float R2[9], t2[3];
-    Unpack(record, R2, t2);
+    QnlUnpackTransform(record, R2, t2);
     m_pMath->AppendTransform(R, t, R2, t2);
     return 0;
 }
@@ -88,7 +80,7 @@ void CQNLJawAlignTools::BestFitRegistration(CObjPtCloud* moving, CQNLObject* ref
     m_pMonitor->LogElapsed(timer, StrFormat("****** Final BF-Regi: cor pts = %d, avgDist = %f, duration", pairs,
                                             static_cast<double>(distance)));
     float R2[9], t2[3];
-    Unpack(record, R2, t2);
+    QnlUnpackTransform(record, R2, t2);
     m_pMath->AppendTransform(R, t, R2, t2);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/QnlPaths.h"
 #include "platform/QnlWriteFileAtomically.h"
 #include "platform/StrFormat.h"
+#include "registration/RegistrationSupport.h"
 #include "registration/jawalign/CQNLJawAlignTools.h"
 
 namespace {
@@ -46,13 +47,6 @@ struct CScanFile {
     }
 };
 
-// Rotation row by row from a transform record (rotation column by column).
-void RowsOf(const float* transform, float* R)
-{
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            R[3 * r + c] = transform[3 * c + r];
-}
 } // namespace
 
 CQNLJawAlignTools::~CQNLJawAlignTools() = default;
@@ -113,9 +107,8 @@ int CQNLJawAlignTools::WriteTransformFile(const std::string& path, const float* 
 
 void CQNLJawAlignTools::TransformMeshLogged(CObjTriMesh* source, CObjTriMesh* destination, const float* transform)
 {
-    float R[9];
-    RowsOf(transform, R);
-    const float* t = transform + 9;
+    float R[9], t[3];
+    QnlUnpackTransform(transform, R, t);
     m_pMonitor->LogFormat("R =\n\t%.3f\t%.3f\t%.3f\n\t%.3f\t%.3f\t%.3f\n\t%.3f\t%.3f\t%.3f\n", R[0], R[1], R[2], R[3], R[4], R[5],
               R[6], R[7], R[8]);
     m_pMonitor->LogFormat("T =\n\t%.3f\t%.3f\t%.3f\n", t[0], t[1], t[2]);

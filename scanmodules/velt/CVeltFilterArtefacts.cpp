@@ -3,6 +3,7 @@
 #include "scanmodules/velt/CVeltFilterArtefacts.h"
 
 #include <cmath>
+#include <functional>
 
 #include "core/services/CQNLMonitor.h"
 #include "geometry/grids/CQNLCloudGrid.h"
@@ -28,6 +29,31 @@ void Neighbours(const CQNLCloudGrid* grid, const CQNLPt& p, float radius, std::v
     out.clear();
     if (grid)
         grid->GetPointsInRadius(p.x, p.y, p.z, out, radius);
+}
+
+// Runs the per-point filter on every input point in parallel (each thread with its own
+// neighbour list) and appends the kept copies in input order, so that the result does not
+// depend on the number of threads. The filter fills its copy and answers whether to keep it.
+void FilterPoints(const CObjPtCloud* in, CObjPtCloud* out,
+                  const std::function<bool(const CQNLPt& p, std::vector<CQNLPt*>& neighbours, CQNLPt& copy)>& filter)
+{
+    const long long n = static_cast<long long>(in->m_Points.size());
+    std::vector<CQNLPt> copies(in->m_Points.size());
+    std::vector<unsigned char> keep(in->m_Points.size(), 0);
+#pragma omp parallel
+    {
+        std::vector<CQNLPt*> neighbours;
+        neighbours.reserve(256);
+#pragma omp for schedule(dynamic, 256)
+        for (long long i = 0; i < n; ++i) {
+            const CQNLPt& p = in->m_Points[static_cast<size_t>(i)];
+            copies[static_cast<size_t>(i)] = p;
+            keep[static_cast<size_t>(i)] = filter(p, neighbours, copies[static_cast<size_t>(i)]) ? 1 : 0;
+        }
+    }
+    for (size_t i = 0; i < copies.size(); ++i)
+        if (keep[i])
+            out->AddPoint(copies[i]);
 }
 
 } // namespace
@@ -65,20 +91,20 @@ int CVeltFilterArtefacts::MoveTowardsMean(const std::vector<CQNLPt*>& neighbours
 int CVeltFilterArtefacts::SmoothNormalsOfCloud(CObjPtCloud* in, CObjPtCloud* out, float radius, int minCount)
 {
     const CQNLCloudGrid* grid = PrepareGrid(in);
-    for (const CQNLPt& p : in->m_Points) {
-        Neighbours(grid, p, radius, m_Neighbours);
-        if (static_cast<int>(m_Neighbours.size()) < minCount)
-            continue;
-        CQNLPt copy = p;
+    const CQNLMathCore* math = m_pMath;
+    FilterPoints(in, out, [&](const CQNLPt& p, std::vector<CQNLPt*>& neighbours, CQNLPt& copy) {
+        Neighbours(grid, p, radius, neighbours);
+        if (static_cast<int>(neighbours.size()) < minCount)
+            return false;
         float n[3] = {0, 0, 0};
-        for (const CQNLPt* q : m_Neighbours) {
+        for (const CQNLPt* q : neighbours) {
             const float w = static_cast<float>(q->state);
             n[0] += w * q->nx, n[1] += w * q->ny, n[2] += w * q->nz;
         }
-        m_pMath->Normalize(n[0], n[1], n[2]);
+        math->Normalize(n[0], n[1], n[2]);
         copy.nx = n[0], copy.ny = n[1], copy.nz = n[2];
-        out->AddPoint(copy);
-    }
+        return true;
+    });
     out->m_bHasNormals = true;
     out->CalcBoundingBox();
     return 0;
@@ -89,27 +115,20 @@ int CVeltFilterArtefacts::QuadricFilterCloud(CObjPtCloud* in, CObjPtCloud* out, 
 {
     const CQNLCloudGrid* grid = PrepareGrid(in);
     const bool show = maxDist < 0.0f;
-    for (const CQNLPt& p : in->m_Points) {
-        CQNLPt copy = p;
+    FilterPoints(in, out, [&](const CQNLPt& p, std::vector<CQNLPt*>& neighbours, CQNLPt& copy) {
         if (p.state >= 2) {
             if (show)
                 copy.state = 0;
-            out->AddPoint(copy);
-            continue;
+            return true;
         }
-        Neighbours(grid, p, radius, m_Neighbours);
-        if (static_cast<int>(m_Neighbours.size()) < minCount)
-            continue;
+        Neighbours(grid, p, radius, neighbours);
         float d = 0.0f;
-        if (QnlQuadricDistance(m_Neighbours, p, d) != 0)
-            continue;
-        if (show) {
+        if (static_cast<int>(neighbours.size()) < minCount || QnlQuadricDistance(neighbours, p, d) != 0)
+            return false;
+        if (show)
             copy.state = static_cast<int>(d * 100.0f);
-            out->AddPoint(copy);
-        } else if (d <= maxDist) {
-            out->AddPoint(copy);
-        }
-    }
+        return show || d <= maxDist;
+    });
     out->m_bHasNormals = in->m_bHasNormals;
     out->CalcBoundingBox();
     return 0;
@@ -119,16 +138,15 @@ int CVeltFilterArtefacts::SmoothBorderOfCloud(CObjPtCloud* in, CObjPtCloud* out,
                                               float maxMove)
 {
     const CQNLCloudGrid* grid = PrepareGrid(in);
-    for (const CQNLPt& p : in->m_Points) {
-        CQNLPt copy = p;
-        if (p.state < 2) {
-            Neighbours(grid, p, radius, m_Neighbours);
-            if (static_cast<int>(m_Neighbours.size()) < minCount)
-                continue;
-            MoveTowardsMean(m_Neighbours, copy, maxMove, false);
-        }
-        out->AddPoint(copy);
-    }
+    FilterPoints(in, out, [&](const CQNLPt& p, std::vector<CQNLPt*>& neighbours, CQNLPt& copy) {
+        if (p.state >= 2)
+            return true;
+        Neighbours(grid, p, radius, neighbours);
+        if (static_cast<int>(neighbours.size()) < minCount)
+            return false;
+        MoveTowardsMean(neighbours, copy, maxMove, false);
+        return true;
+    });
     out->m_bHasNormals = in->m_bHasNormals;
     out->CalcBoundingBox();
     return 0;

@@ -3,7 +3,8 @@
 // quadric test (points off the quadric of their neighbourhood), pulling marked points towards
 // their neighbours along their normals, and keeping the largest connected part; a fixed chain
 // of them is the module's artefact filter. Every filter reads one cloud and fills a new one;
-// the input cloud's points are never changed.
+// the input cloud's points are never changed. The per-point filters run in parallel; their
+// results do not depend on the number of threads.
 //
 // The point state is read as a weight (normal smoothing, the quadric's weighted mean) and as a
 // marker: the quadric and border filters test or move only points of state below 2.

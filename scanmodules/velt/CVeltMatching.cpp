@@ -9,15 +9,6 @@
 #include "platform/StrFormat.h"
 #include "scanmodules/velt/CVeltMatchingData.h"
 
-namespace {
-
-void Status(const std::string& text)
-{
-    QnlUI().SetStatusText(text, 0);
-}
-
-} // namespace
-
 CVeltPrecision CVeltMatching::GetPrecision(int preset, int scanCount)
 {
     CVeltPrecision p;
@@ -101,65 +92,24 @@ int CVeltMatching::Match(const std::vector<CQNLObject*>& scans, float searchRadi
     m_Solver.m_bVerbose = verbose;
     CVeltPrecision p;
     SetPrecision(preset, static_cast<int>(scans.size()), p.total, p.minimum, p.maximum, p.stable, p.limit);
-    CConvCheck criterion;
-    criterion.Init(p.minimum[0], p.maximum[0], p.stable[0], p.limit[0], verbose, false);
 
     if (m_bVerbose)
         m_pMonitor->Log("\n*******  Matching\n\n*** Preparing clouds\n");
-    Status("Preparing clouds...");
+    QnlScanMatchingStatus("Preparing clouds...");
     CVeltMatchingData data;
     data.PrepareClouds(scans, sampleSize, overlapMinimum, verbose);
 
-    Status("Matching...");
-    m_Curve.clear();
-    m_Curve.reserve(static_cast<size_t>(p.total) + 1);
-    m_nLevel = 1;
-    m_nLastLevel1 = -1;
-    if (m_bVerbose)
-        m_pMonitor->Log("\n--- Level 1 ---\n");
-    data.SetSearchRadii(searchRadiusFactor);
-    int parts = 0;
-    float distance = 0.0f;
-    for (int i = 0; i < p.total; ++i) {
-        if (m_bVerbose)
-            m_pMonitor->LogFormat("\n*** Iteration %d:\n", i);
-        const int averagePairs = data.FindProjections(i == 0);
-        if (i == 0 && m_bVerbose)
-            data.LogProjections();
-        parts = data.BuildParts();
-        if (i == 0 && m_bVerbose)
-            data.LogParts();
-        if (parts == 0) {
-            m_pMonitor->Log("JUST SINGLE OBJECTS, NO MATCHING!!!!\n");
-            Status("Ready");
-            return -3;
-        }
-        if (m_bVerbose)
-            m_pMonitor->LogFormat("Average number of corresponding pairs: %d\n", averagePairs);
-        float sum = 0.0f;
-        for (int part = 0; part < parts; ++part) {
-            const int m = static_cast<int>(data.m_Parts[part].cloudIndices.size());
-            CMathFloatVector parameters(6 * (m - 1));
-            parameters.SetZero();
-            sum += m_Solver.SolveTransforms(data.GetPartMatrix(part), parameters, nullptr);
-            data.ApplySolution(part, parameters);
-        }
-        distance = sum / static_cast<float>(parts);
-        if (m_bVerbose)
-            m_pMonitor->LogFormat("Resulting average point distance: %f\n", distance);
-        Status(StrFormat("Average point distance: %f", distance));
-        m_Curve.push_back(distance);
-        if (criterion.Update(distance) != 0)
-            continue;
-        if (m_nLevel == 2)
-            break;
-        m_nLevel = 2;
-        if (m_bVerbose)
-            m_pMonitor->Log("\n--- Level 2 ---\n");
-        criterion.Init(p.minimum[1], p.maximum[1], p.stable[1], p.limit[1], verbose, false);
-        data.SetSearchRadii(1.0f);
-        m_nLastLevel1 = i;
-    }
+    CScanMatchingRun run;
+    const int result = QnlRunScanMatching(
+        data, m_Solver, *m_pMonitor, p, searchRadiusFactor, verbose, [](int i) { return i == 0; },
+        "Average point distance: %f", run);
+    m_nLevel = run.level;
+    m_Curve = run.curve;
+    m_nLastLevel1 = run.lastLevel1;
+    if (result != 0)
+        return result;
+    const int parts = run.parts;
+    const float distance = run.distance;
     // A run that never left level 1 shows all of its curve there.
     if (m_nLastLevel1 < 0)
         m_nLastLevel1 = static_cast<int>(m_Curve.size()) - 1;
@@ -167,7 +117,7 @@ int CVeltMatching::Match(const std::vector<CQNLObject*>& scans, float searchRadi
     quality = QualityOf(distance, parts);
     if (m_bVerbose)
         m_pMonitor->LogFormat("Quality of matching: %d\n", quality);
-    Status("Ready");
+    QnlScanMatchingStatus("Ready");
     ShowConvergence();
     return 0;
 }

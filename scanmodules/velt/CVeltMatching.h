@@ -7,22 +7,19 @@
 //
 // Transform arrays hold 12 floats per scan in list order: rotation column by column, then the
 // translation; p' = R p + t maps the scan onto the common result.
+//
+// The command body (Matching) and the convergence windows (ShowConvergence) stand on the
+// document and the windows: they are in commands/scanmodules.
 
 #include <vector>
 
 #include "core/model/CQNLBase.h"
 #include "registration/CQNLMatchingFunc.h"
+#include "scanmodules/ScanMatchingLoop.h"
 
 class CQNLObject;
 
-// The stop settings of both levels and the iteration budget of a precision preset.
-struct CVeltPrecision {
-    int total = 0;
-    int minimum[2] = {0, 0};
-    int maximum[2] = {0, 0};
-    int stable[2] = {0, 0};
-    float limit[2] = {0, 0};
-};
+using CVeltPrecision = CScanMatchingPrecision;
 
 class CVeltMatching : public CQNLBase {
 public:

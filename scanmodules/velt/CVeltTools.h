@@ -21,7 +21,8 @@
 // ".5d.RxT" (the letters' case does not matter).
 //
 // Operations return 0, or -1 on failure; a cancelled file dialog is a failure without a
-// message, a file that cannot be read shows "Error loading trafoparams".
+// message, a file that cannot be read shows "Error loading trafoparams". The command body
+// (PreRegistrate) is in commands/scanmodules.
 
 #include <string>
 #include <vector>

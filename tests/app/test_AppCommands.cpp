@@ -106,17 +106,6 @@ TEST_F(AppCommands, DatabaseFolderIsAskedForOnce)
     EXPECT_TRUE(HeadlessUI().m_FolderDialogAnswers.empty());
 }
 
-TEST_F(AppCommands, ToolsOfLaterModulesSaySoPlainly)
-{
-    Start();
-    for (unsigned id : {33115u}) {
-        HeadlessUI().Reset();
-        ASSERT_TRUE(App().OnCommand(id)) << id;
-        ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u) << id;
-        EXPECT_NE(HeadlessUI().m_Messages[0].find("not available"), std::string::npos) << id;
-    }
-}
-
 TEST_F(AppCommands, IntraoralOptionsShowTheFiveValuesAndChangeThemOnlyOnOK)
 {
     Start();

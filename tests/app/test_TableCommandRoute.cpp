@@ -70,7 +70,7 @@ TEST_F(TableCommandRoute, ACommandThisBuildLacksSaysSoBeforeAnythingIsChosen)
     int withoutRow = 32822;
     while (withoutRow <= 33701 && (!QnlFindCommandTableEntry(withoutRow) || CQNLCommandRows::Get().Find(withoutRow)))
         ++withoutRow;
-    std::vector<std::pair<int, std::string>> cases = {{33404, "Split Polylines"}};
+    std::vector<std::pair<int, std::string>> cases = {{33391, "Jaw Alignment"}};
     if (withoutRow <= 33701)
         cases.emplace_back(withoutRow, "Command " + std::to_string(withoutRow));
     for (const auto& [id, text] : cases) {

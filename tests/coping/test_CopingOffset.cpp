@@ -44,10 +44,15 @@ TEST(CopingOffset, WithoutReferenceEveryBorderIsClosed)
     MakeDomeShape(dome, 12, 24, 3.0f);
     dome.CalcAvgEdgeLength();
     std::vector<float> table(dome.GetNumPoints(), 0.2f); // outwards
+    std::vector<int> addresses;
+    for (const CQNLPt& p : dome.m_Points)
+        addresses.push_back(p.state);
     CObjTriMesh result;
     CVorlo_Tools tools;
     ASSERT_EQ(tools.OffsetAndClip(&dome, &result, table, nullptr), 0);
     ASSERT_GT(result.GetNumTriangles(), 0);
+    for (size_t i = 0; i < addresses.size(); ++i)
+        ASSERT_EQ(dome.m_Points[i].state, addresses[i]) << "the dome's grid address of vertex " << i;
     const EdgeCensus census = CountEdges(result);
     EXPECT_EQ(census.open, 0);
     EXPECT_EQ(census.nonManifold, 0);

@@ -11,6 +11,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/coping/OffsetTableFixtures.h"
+#include "tests/coping/RealToothShape.h"
 
 using tablefixtures::MakeCrownShape;
 
@@ -63,6 +64,28 @@ TEST(FindRedArea, WallRunIsTheLongestQualifyingRunNearestThePole)
     CObjPtCloud flat;
     MakeMeridian(flat, {0.9f, 0.9f, 0.95f, 0.99f});
     EXPECT_EQ(areas.FindWallRun(&flat, &run, 0.5f, s, n), -1) << "no point qualifies";
+}
+
+TEST(FindRedArea, OutwardDirectionFollowsAStraightMeridian)
+{
+    // A straight meridian seen from above along (3, 4): any plane through it fits it, so the
+    // direction must come from the meridian's own course.
+    CObjPtCloud meridian;
+    for (int i = 0; i < 6; ++i) {
+        CQNLPt p;
+        p.x = 0.3f * static_cast<float>(i);
+        p.y = 0.4f * static_cast<float>(i);
+        p.z = -0.8f * static_cast<float>(i);
+        meridian.AddPoint(p);
+    }
+    CVorlo_FindRedArea areas;
+    float d[3];
+    ASSERT_EQ(areas.CalcOutwardDirection(&meridian, d), 0);
+    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1]);
+    ASSERT_GT(length, 0.0f);
+    EXPECT_NEAR(d[0] / length, 0.6f, 1e-4f);
+    EXPECT_NEAR(d[1] / length, 0.8f, 1e-4f);
+    EXPECT_EQ(d[2], 0.0f);
 }
 
 TEST(FindRedArea, MolarAndFrontAreasOnACrownShape)
@@ -140,4 +163,26 @@ TEST(FindRedArea, GridCellsAndSnapping)
     EXPECT_NEAR(meridian, 35.5f, 0.02f);
     EXPECT_NEAR(ring, 10.5f, 0.02f);
     EXPECT_NEAR(std::hypot(p.x, p.y), 4.0f * std::cos(3.1415927f / 72.0f), 0.02f) << "moved onto the mesh";
+}
+
+TEST(FindRedArea, RealToothFrontAreaReachesOverTheTopAndTheMolarAreaDoesNot)
+{
+    CObjTriMesh tooth, offsetCoping;
+    if (!LoadRealToothShape(tooth, offsetCoping))
+        GTEST_SKIP() << "the shared scan lower_full_16k.ply is not available";
+    const float occlusal[3] = {0, 0, 1}, buccal[3] = {0, -1, 0};
+    CVorlo_FindRedArea areas;
+    CObjPtCloud front, molar;
+    // Its walls lean up to about 60 degrees from the axis: at a wall angle of 30 degrees some
+    // meridians have no wall, at 45 all have.
+    EXPECT_EQ(areas.FindReductionAreaFront(&tooth, buccal, occlusal, 30.0f, 110.0f, &front), -1);
+    front.Clear();
+    ASSERT_EQ(areas.FindReductionAreaFront(&tooth, buccal, occlusal, 45.0f, 110.0f, &front), 0);
+    ASSERT_EQ(areas.FindReductionAreaMolar(&tooth, buccal, occlusal, 45.0f, 70.0f, &molar), 0);
+    const auto frontArea = AreaOf(tooth, front), molarArea = AreaOf(tooth, molar);
+    EXPECT_TRUE(frontArea.count({0, 0})) << "the pole";
+    EXPECT_FALSE(molarArea.count({0, 0}));
+    EXPECT_GT(frontArea.size(), molarArea.size());
+    EXPECT_GT(molarArea.size(), 0u);
+    EXPECT_LT(frontArea.size(), static_cast<size_t>(tooth.GetNumPoints())) << "the oral wall stays";
 }

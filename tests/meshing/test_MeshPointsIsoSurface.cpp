@@ -125,3 +125,69 @@ TEST(MeshPointsIsoSurface, CloudsWithoutTangentPlanesOrSeedsGiveNoSurface)
     EXPECT_EQ(mesh.GetNumTriangles(), 0);
     EXPECT_EQ(mesh.GetNumPoints(), 0);
 }
+
+namespace {
+
+// 21 lone points 10 apart along x, normals -z, one island of surface each. The first point
+// lies sqrt(3) above z = 0, so the grid (the box widened by sqrt(3) x cube 1) starts at z = 0
+// and has nodes on every whole z; the others lie at z = 2, on a layer of nodes.
+struct IslandCloud {
+    static constexpr int kPoints = 21;
+    static constexpr float kLift = 1.7320508f;
+    CQNLMeshPoints mesher;
+    CObjTriMesh mesh;
+    int result = 0;
+
+    IslandCloud()
+    {
+        for (int i = 0; i < kPoints; ++i) {
+            CQNLPt p;
+            p.x = 10.0f * i + 0.5f;
+            p.y = kLift;
+            p.z = i == 0 ? kLift : 2.0f;
+            p.nx = 0.0f;
+            p.ny = 0.0f;
+            p.nz = -1.0f;
+            mesher.m_Cloud.AddPoint(p);
+        }
+        mesher.m_Cloud.m_bHasNormals = true;
+        mesher.m_Cloud.CalcBoundingBox();
+        result = mesher.BuildTriangles(&mesh, 1.0f, 2.0f);
+    }
+    // The mesh vertices within 3 of point i along x.
+    std::vector<CQNLPt> Near(int i) const
+    {
+        std::vector<CQNLPt> near;
+        for (const CQNLPt& p : mesh.m_Points)
+            if (std::fabs(p.x - (10.0f * i + 0.5f)) < 3.0f)
+                near.push_back(p);
+        return near;
+    }
+};
+
+} // namespace
+
+TEST(MeshPointsIsoSurface, TwentySeedsOnTwentyOnePointsSampleTheFirstTwenty)
+{
+    IslandCloud islands;
+    ASSERT_EQ(islands.result, 0);
+    // Sample s is point 21 / 21 x s: points 0 ... 19 seed their islands, point 20 is never
+    // sampled and, cut off from the others, stays without surface.
+    for (int i = 0; i < IslandCloud::kPoints; ++i)
+        EXPECT_EQ(islands.Near(i).empty(), i == 20) << "point " << i;
+}
+
+TEST(MeshPointsIsoSurface, ANodeOnItsTangentPlaneIsPushedHalfAPercentOfTheCubeOffIt)
+{
+    IslandCloud islands;
+    ASSERT_EQ(islands.result, 0);
+    // The nodes at z = 2 have distance exactly 0, stored as +0.005; those at z = 3 have -1. The
+    // surface therefore crosses the edges between them at 2 + 0.005 / 1.005, not on the nodes.
+    const float expected = 2.0f + 0.005f / 1.005f;
+    for (int i = 1; i < 20; ++i) {
+        const std::vector<CQNLPt> near = islands.Near(i);
+        ASSERT_FALSE(near.empty()) << "point " << i;
+        for (const CQNLPt& p : near)
+            EXPECT_NEAR(p.z, expected, 1e-4f) << "point " << i;
+    }
+}

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -16,6 +19,7 @@
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
 #include "platform/qt/CQtMainWindow.h"
+#include "platform/qt/CQtStatusBarFeed.h"
 #include "platform/qt/CQtUserInterface.h"
 #include "platform/CQNLFrameTemplate.h"
 
@@ -79,6 +83,63 @@ TEST(QtUserInterface, MessageBoxAnswers)
     EXPECT_EQ(AfxMessageBox("Error loading data!"), IDOK);
     AnswerMessageBox(QMessageBox::Cancel);
     EXPECT_EQ(AfxMessageBox("Go on?", MB_OKCANCEL), IDCANCEL);
+}
+
+namespace {
+
+// Counts the paint events a widget receives.
+class CPaintCounter : public QObject {
+public:
+    explicit CPaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int m_nPaints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_nPaints;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(QtUserInterface, AFloodOfStatusReportsIsPaintedAtFrameRateAndEndsOnTheLatest)
+{
+    CQtMainWindow window;
+    ASSERT_TRUE(window.CreateBars(QnlMainMenu(), QnlToolBars(), QnlAccelerators()));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QnlUI().SetStatusText("Probe", 0);
+    QLabel* message = nullptr;
+    for (QLabel* label : window.statusBar()->findChildren<QLabel*>())
+        if (label->text() == "Probe")
+            message = label;
+    ASSERT_NE(message, nullptr) << "a report after a quiet time is shown at once";
+    QProgressBar* bar = window.statusBar()->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    QTest::qWait(60);
+
+    // A loop that reports every element, with the events pumped as the progress service does.
+    CPaintCounter paints(message);
+    for (int i = 1; i <= 1000; ++i) {
+        QnlUI().SetStatusText("Element " + std::to_string(i), 0);
+        QnlUI().ShowProgress(i == 1000 ? 999 : i);
+        QnlUI().PumpEventsCheckCancel();
+        EXPECT_EQ(window.GetStatusText(0), "Element " + std::to_string(i)) << "read back at once";
+    }
+    EXPECT_LT(paints.m_nPaints, 100) << "not one paint per report";
+    EXPECT_GE(paints.m_nPaints, 1) << "the first report is shown at once";
+    EXPECT_EQ(window.GetProgress(), 999);
+    // What waits is shown within the frame interval, without further reports.
+    QTest::qWait(3 * CQtStatusBarFeed::kIntervalMs);
+    EXPECT_EQ(message->text().toStdString(), "Element 1000");
+    EXPECT_EQ(bar->value(), 999);
+    // Empty and full show at once.
+    QnlUI().ShowProgress(1000);
+    EXPECT_EQ(bar->value(), 1000);
+    QnlUI().ShowProgress(0);
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST(QtUserInterface, StatusPanesProgressAndWaitCursor)

@@ -20,6 +20,7 @@
 #include "app/program/CVeltOptionsDlg.h"
 #include "app/view/ToolDialogPlacement.h"
 #include "objects/io/CQNLImportData.h"
+#include "tests/qt/ModalAnswers.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/qt/SelectionDialogRun.h"
 #include "tests/support/TestSupport.h"
@@ -27,28 +28,6 @@
 #include "tools/scanmodules/CVeltMatchingDlg.h"
 
 using namespace velt_series;
-
-namespace {
-
-// Answers the next modal dialog on its widgets: act, then OK.
-void AnswerThenOk(bool& answered, std::function<void(CQNLDialog&, QWidget*)> act)
-{
-    WhenModalShown([&answered, act](QWidget* modal) {
-        CQNLDialog* dlg = QnlQtDialogOfWindow(modal);
-        ASSERT_NE(dlg, nullptr);
-        act(*dlg, modal);
-        QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
-        answered = true;
-    });
-}
-
-void WaitFor(const bool& flag)
-{
-    for (int round = 0; round < 250 && !flag; ++round)
-        QTest::qWait(20);
-}
-
-} // namespace
 
 TEST(VeltMatchingInProgram, OptionsDefaultsThenMatchingOfAShotSeries)
 {

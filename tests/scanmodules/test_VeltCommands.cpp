@@ -235,3 +235,44 @@ TEST_F(VeltCommands, PlenkToolsTakeTheirStartValuesFromTheOptions)
     EXPECT_EQ(Group<CObjPtCloud>("Smoothed").size(), 1u);
     EXPECT_TRUE(Logged("Smoothing limited to 0.110000 in maximum 5 iterations"));
 }
+
+TEST_F(VeltCommands, FilterCommandsNameTheirStepsGroupsAndLines)
+{
+    const struct {
+        int id;
+        bool dialog;
+        const char* step;
+        const char* group;
+        const char* line;
+        const char* timer;
+    } cases[] = {
+        {33175, false, "Filter Artefacts", "Filtered", "Filtered cloud contains", "Filtering Artefacts: "},
+        {33176, false, "Smooth normals", "Smoothed Normals", "Filtered cloud contains", "Smoothing normals: "},
+        {33177, true, "Quadric Filter", "Quadric filtered", "Quadric filtered cloud contains", "Quadric filtering: "},
+        {33178, true, "Quadric Filter", "Quadric filtered", "Quadric filtered cloud contains", "Quadric filtering: "},
+        {33179, false, "Remove Outliers", "Outliers removed", "Filtered cloud contains", "Removing outliers: "},
+        {33180, false, "Smooth Borderpoints", "Border smoothed", "Filtered cloud contains", "Smoothing borderpoints: "},
+    };
+    for (const auto& c : cases) {
+        auto* plane = AddPlane("Plane", 12, 0.1f, 1);
+        plane->SetDisplayMode(CQNLObject::kPoints);
+        if (c.dialog)
+            Next([](CQNLDialog& d) {
+                if (d.IsDlgButtonChecked(1087))
+                    d.UserClick(1087);
+                d.UserClick(IDOK);
+            });
+        RunOn(c.id, {plane});
+        const auto results = Group<CObjPtCloud>(c.group);
+        ASSERT_EQ(results.size(), 1u) << c.id;
+        EXPECT_EQ(results[0]->GetDisplayMode(), CQNLObject::kPoints) << c.id;
+        std::string undo;
+        Doc().OnUpdateUndo(undo);
+        EXPECT_EQ(undo, std::string("Undo ") + c.step + "\tCtrl+Z") << c.id;
+        EXPECT_TRUE(Logged(c.line)) << c.id;
+        EXPECT_TRUE(Logged(c.timer)) << c.id;
+        EXPECT_EQ(Objects().size(), 1u) << c.id << ": the result replaced the cloud";
+        Doc().DeleteAllObjects();
+    }
+    EXPECT_TRUE(Messages().empty());
+}

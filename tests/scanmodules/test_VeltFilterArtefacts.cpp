@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <cmath>
 
 #include "objects/CObjPtCloud.h"
+#include "tests/support/CloudFixtures.h"
 #include "scanmodules/plenk/CPlenk_MainOOC.h"
 #include "scanmodules/plenk/CPlenk_Tools.h"
 #include "scanmodules/velt/CVeltFilterArtefacts.h"
@@ -15,16 +18,7 @@ namespace {
 // An n x n grid of points in the plane z = 0 at the spacing, normal +z, the given state.
 void MakePlane(CObjPtCloud& cloud, int n, float spacing, int state, float x0 = 0.0f)
 {
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            CQNLPt p;
-            p.x = x0 + spacing * static_cast<float>(i), p.y = spacing * static_cast<float>(j);
-            p.nz = 1.0f;
-            p.state = state;
-            cloud.AddPoint(p);
-        }
-    cloud.m_bHasNormals = true;
-    cloud.CalcBoundingBox();
+    cloud_fixtures::AddStatePlane(cloud, n, n, spacing, state, x0);
 }
 
 CQNLPt& Centre(CObjPtCloud& cloud, int n) { return cloud.m_Points[static_cast<size_t>((n / 2) * n + n / 2)]; }
@@ -207,11 +201,21 @@ TEST(VeltFilterArtefacts, ChainRemovesAStrayPointAndAnIsland)
     cloud.m_Points[400].z = 0.2f;          // off the surface
     MakePlane(cloud, 3, 0.1f, 1, 20.0f);   // detached island
     CVeltFilterArtefacts filter;
-    CObjPtCloud out;
+    CObjPtCloud out, single;
     ASSERT_EQ(filter.FilterArtefactsOfCloud(&cloud, &out), 0);
     EXPECT_GT(out.GetNumPoints(), 700);
     for (const CQNLPt& p : out.m_Points) {
         EXPECT_LT(p.x, 10.0f);
         EXPECT_LT(std::fabs(p.z), 0.05f);
+    }
+    // The same result on one thread.
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    filter.FilterArtefactsOfCloud(&cloud, &single);
+    omp_set_num_threads(threads);
+    ASSERT_EQ(single.GetNumPoints(), out.GetNumPoints());
+    for (size_t i = 0; i < single.m_Points.size(); ++i) {
+        EXPECT_EQ(single.m_Points[i].x, out.m_Points[i].x);
+        EXPECT_EQ(single.m_Points[i].nz, out.m_Points[i].nz);
     }
 }

@@ -12,28 +12,10 @@
 #include "meshing/mc/CMCGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "scanmodules/velt/CVeltMain.h"
 #include "scanmodules/velt/CVeltMeshing.h"
-
-namespace {
-
-// Points of a sphere (Fibonacci spiral) with outward normals.
-void MakeSphere(CObjPtCloud& cloud, float radius, int count)
-{
-    const float golden = 3.14159265f * (3.0f - std::sqrt(5.0f));
-    for (int i = 0; i < count; ++i) {
-        const float z = 1.0f - 2.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
-        const float r = std::sqrt(1.0f - z * z), a = golden * static_cast<float>(i);
-        CQNLPt p;
-        p.nx = r * std::cos(a), p.ny = r * std::sin(a), p.nz = z;
-        p.x = radius * p.nx, p.y = radius * p.ny, p.z = radius * p.nz;
-        p.state = 100;
-        cloud.AddPoint(p);
-    }
-    cloud.m_bHasNormals = true;
-    cloud.CalcBoundingBox();
-}
-
-} // namespace
+#include "scanmodules/velt/VeltOptions.h"
+#include "tests/scanmodules/SphereCloud.h"
 
 TEST(VeltMeshing, NodeValueIsSignedPlaneDistanceKeptAwayFromZero)
 {
@@ -41,7 +23,7 @@ TEST(VeltMeshing, NodeValueIsSignedPlaneDistanceKeptAwayFromZero)
     CObjTriMesh raw;
     CVeltMeshing meshing;
     CObjPtCloud sphere;
-    MakeSphere(sphere, 3.0f, 400);
+    fixtures::MakeSphereCloud(sphere, 3.0f, 400);
     meshing.m_pCloud = &sphere;
     ASSERT_EQ(meshing.BuildSurface(&raw, 0.5f, 1.5f), 0);
     std::unique_ptr<CMCGrid> grid(meshing.m_pGrid);
@@ -76,7 +58,7 @@ TEST(VeltMeshing, FaceRuleNeedsFourKnownMixedAndCloseValues)
     CVeltMeshing meshing;
     CObjTriMesh raw;
     CObjPtCloud sphere;
-    MakeSphere(sphere, 3.0f, 400);
+    fixtures::MakeSphereCloud(sphere, 3.0f, 400);
     meshing.m_pCloud = &sphere;
     ASSERT_EQ(meshing.BuildSurface(&raw, 1.0f, 3.0f), 0); // cube size 1
     delete meshing.m_pGrid;
@@ -101,7 +83,7 @@ TEST(VeltMeshing, FaceRuleNeedsFourKnownMixedAndCloseValues)
 TEST(VeltMeshing, SphereGivesClosedMeshOnTheSurfaceAndGridNamesFinalVertices)
 {
     CObjPtCloud cloud;
-    MakeSphere(cloud, 5.0f, 6000);
+    fixtures::MakeSphereCloud(cloud, 5.0f, 6000);
     const float avg = cloud.GetAvgPointDistance();
     CVeltMeshing meshing;
     CObjTriMesh mesh;
@@ -161,7 +143,7 @@ TEST(VeltMeshing, FewPointsStillSeedAndEmptyResultFails)
 {
     // Eight points of a tiny sphere: fewer than 21 points, the seeds repeat point indices.
     CObjPtCloud cloud;
-    MakeSphere(cloud, 1.0f, 8);
+    fixtures::MakeSphereCloud(cloud, 1.0f, 8);
     CVeltMeshing meshing;
     CObjTriMesh raw;
     meshing.m_pCloud = &cloud;
@@ -288,4 +270,36 @@ TEST(VeltMeshCleanUp, LargestPartAndBorderBand)
         removed += t.flag == -1 ? 1 : 0;
     EXPECT_EQ(removed + band.GetNumTriangles(), 200);
     EXPECT_GT(removed, 36);
+}
+
+TEST(VeltMeshing, ResolutionsGiveTheirRadiiAndOthersMeshHigh)
+{
+    const struct {
+        int resolution;
+        float projection, cube;
+    } cases[] = {{0, 2.8f, 1.2f}, {1, 4.0f, 2.0f}, {2, 6.0f, 3.0f}, {7, 2.8f, 1.2f}, {-1, 2.8f, 1.2f}};
+    for (const auto& c : cases) {
+        float projection = 0.0f, cube = 0.0f;
+        CVeltMeshing::ResolutionFactors(c.resolution, projection, cube);
+        EXPECT_EQ(projection, c.projection) << c.resolution;
+        EXPECT_EQ(cube, c.cube) << c.resolution;
+    }
+}
+
+TEST(VeltMeshing, InterpolationMeshesAdvancingFrontAndKeepsTheCloudsWeights)
+{
+    VeltOptions options;
+    SetQnlVeltOptions(&options);
+    CObjPtCloud cloud;
+    fixtures::MakeSphereCloud(cloud, 5.0f, 3000);
+    for (size_t i = 0; i < cloud.m_Points.size(); ++i)
+        cloud.m_Points[i].state = static_cast<int>(i % 101);
+    CObjTriMesh mesh;
+    ASSERT_EQ(CVeltMain().InterpolateMesh(&cloud, &mesh), 0);
+    SetQnlVeltOptions(nullptr);
+    EXPECT_GT(mesh.GetNumTriangles(), 4000);
+    for (const CQNLPt& p : mesh.m_Points)
+        EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), 5.0f, 1e-3f);
+    for (size_t i = 0; i < cloud.m_Points.size(); i += 37)
+        EXPECT_EQ(cloud.m_Points[i].state, static_cast<int>(i % 101));
 }

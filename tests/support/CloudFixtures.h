@@ -43,6 +43,20 @@ inline void MakeGrid(CObjPtCloud& cloud, int n, float spacing, bool normals = tr
     cloud.CalcBoundingBox();
 }
 
+// Appends an n x m grid in the plane z = 0 at the spacing from x0, normal +z, every point of
+// the given state (the scan modules' weight); box computed.
+inline void AddStatePlane(CObjPtCloud& cloud, int n, int m, float spacing, int state, float x0 = 0.0f)
+{
+    for (int j = 0; j < m; ++j)
+        for (int i = 0; i < n; ++i) {
+            CQNLPt p = Pt(x0 + spacing * static_cast<float>(i), spacing * static_cast<float>(j), 0.0f);
+            p.state = state;
+            cloud.AddPoint(p);
+        }
+    cloud.m_bHasNormals = true;
+    cloud.CalcBoundingBox();
+}
+
 // n points on the sphere of the radius around the origin (a Fibonacci spiral), normals
 // outward, each pushed radially by up to noise, box computed.
 inline void MakeSphere(CObjPtCloud& cloud, int n, float radius, float noise = 0.0f)

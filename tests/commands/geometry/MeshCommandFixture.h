@@ -17,6 +17,7 @@
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
 #include "app/document/CQNLHeadlessSession.h"
+#include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
 #include "platform/CQNLProfile.h"
@@ -126,6 +127,16 @@ protected:
         for (CQNLObject* o : Objects())
             if (o->GetGroupName() == group)
                 out.push_back(dynamic_cast<CObjTriMesh*>(o));
+        return out;
+    }
+    // The point clouds of the group, in list order.
+    std::vector<CObjPtCloud*> CloudsIn(const std::string& group)
+    {
+        std::vector<CObjPtCloud*> out;
+        for (CQNLObject* o : Objects())
+            if (o->GetGroupName() == group)
+                if (auto* cloud = dynamic_cast<CObjPtCloud*>(o))
+                    out.push_back(cloud);
         return out;
     }
     std::string UndoText()

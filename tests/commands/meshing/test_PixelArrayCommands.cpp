@@ -14,17 +14,7 @@ namespace {
 constexpr int kMeshPixelArray = 33105;
 constexpr int kPreprocess = 33106;
 
-class PixelArrayCommands : public CloudCommandFixture {
-protected:
-    std::vector<CObjPtCloud*> CloudsIn(const std::string& group)
-    {
-        std::vector<CObjPtCloud*> out;
-        for (CQNLObject* o : Objects())
-            if (o->GetGroupName() == group)
-                out.push_back(dynamic_cast<CObjPtCloud*>(o));
-        return out;
-    }
-};
+class PixelArrayCommands : public CloudCommandFixture {};
 
 } // namespace
 

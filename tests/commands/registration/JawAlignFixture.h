@@ -122,14 +122,6 @@ protected:
     }
 
     std::vector<CObjTriMesh*> MeshesIn(const std::string& group) { return InGroup(group); }
-    std::vector<CObjPtCloud*> CloudsIn(const std::string& group)
-    {
-        std::vector<CObjPtCloud*> out;
-        for (CQNLObject* o : Objects())
-            if (o->GetGroupName() == group)
-                out.push_back(dynamic_cast<CObjPtCloud*>(o));
-        return out;
-    }
 
     static constexpr float kSpacing = 0.1f;
     std::filesystem::path m_Folder;

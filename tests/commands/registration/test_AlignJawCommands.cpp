@@ -162,6 +162,21 @@ TEST_F(AlignJawCommands, EvaluationReportsThePairsAndRestoresVisibility)
     EXPECT_EQ(text.rfind("********************** Relevant pairs ********************************\n", 0), 0u);
     EXPECT_NE(text.find("0: Additional part "), std::string::npos);
     EXPECT_NE(text.find("Best Pair"), std::string::npos);
+    // A second evaluation opens a second window; each gives back the visibility it found.
+    // The user shows the scans again first (hidden objects are not offered).
+    CObjTriMesh* again = AlignedNamed("additional");
+    buccal->SetVisible(1);
+    again->SetVisible(1);
+    RunOn(kAlignPartsEvaluation, {again});
+    Choose("Select Buccal Scan", {buccal});
+    ASSERT_EQ(CQNLAlignPartsEvalDlg::OpenWindows().size(), 2u)
+        << (HeadlessUI().m_Messages.empty() ? "" : HeadlessUI().m_Messages.back());
+    CQNLAlignPartsEvalDlg* second = CQNLAlignPartsEvalDlg::OpenWindows().back();
+    second->DestroyWindow();
+    EXPECT_EQ(buccal->IsVisible(), 1) << "as the second evaluation found it";
+    EXPECT_EQ(MeshesIn("AddPart_0").back()->IsVisible(), 0) << "the second one's own part display";
+    EXPECT_EQ(MeshesIn("AddPart_0").front()->IsVisible(), 1) << "the first one's, shown when the second began";
+    buccal->SetVisible(0);
     window->DestroyWindow();
     EXPECT_TRUE(CQNLAlignPartsEvalDlg::OpenWindows().empty());
     EXPECT_EQ(buccal->IsVisible(), 1);

@@ -8,6 +8,7 @@
 #include "registration/jawalign/CQNLJawAlignTools.h"
 #include "tests/commands/registration/JawAlignFixture.h"
 #include "tools/registration/CQNLJawAlignFilterDlg.h"
+#include "tools/registration/CQNLJawAlignPartRegiDlg.h"
 
 namespace {
 
@@ -198,7 +199,14 @@ TEST_F(JawAlignCommands, AlignPartsPlacesAMovedPartBackOrSaysItFailed)
     moving->CalcBoundingBox();
     Doc().AddObject(nullptr, moving, 0);
 
-    AnswerOK(0);
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) {
+        using D = CQNLJawAlignPartRegiDlg;
+        EXPECT_EQ(d.GetWindowText(), "Align Part");
+        EXPECT_EQ(d.IsDlgButtonChecked(D::IDC_PRE_REGISTRATION), 1);
+        EXPECT_EQ(d.IsDlgButtonChecked(D::IDC_BEST_FIT), 1);
+        EXPECT_EQ(d.IsDlgButtonChecked(D::IDC_KEEP_OLD_DATA), 0);
+        d.UserClick(IDOK);
+    });
     RunOn(kAlignParts, {moving});
     Choose("Fixed Part", {fixed});
     const std::vector<CObjPtCloud*> aligned = CloudsIn("Aligned");

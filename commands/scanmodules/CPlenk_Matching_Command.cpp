@@ -1,0 +1,31 @@
+// The Plenk matching command (33234 "Matching"): the parameters from "Match Scans" (354), the
+// matching, and a moved copy in place of every selected cloud.
+#include <vector>
+
+#include "app/document/CQNLDoc.h"
+#include "commands/scanmodules/MovedScanCopies.h"
+#include "core/services/CQNLMonitor.h"
+#include "objects/CObjPtCloud.h"
+#include "platform/CQNLUserInterface.h"
+#include "scanmodules/plenk/CPlenk_Matching.h"
+#include "tools/scanmodules/CVeltMatchingDlg.h"
+
+int CPlenk_Matching::Matching(const std::vector<CQNLObject*>& selection)
+{
+    const std::vector<CQNLObject*> objects = selection;
+    const int n = static_cast<int>(objects.size());
+    if (n < 2 || !m_pDoc)
+        return -3;
+    CVeltMatchingDlg dlg;
+    dlg.m_fSearchRadiusFactor = 10.0f;
+    dlg.m_nSampleSize = 200;
+    dlg.m_nOverlapMinimum = 5;
+    dlg.m_nPrecision = 4;
+    if (dlg.DoModal() != IDOK)
+        return -3;
+    return QnlMatchAndReplace(*m_pDoc, *m_pMonitor, objects, [&](float* transforms) {
+        int quality = 0;
+        return Match(objects, dlg.m_fSearchRadiusFactor, dlg.m_nSampleSize, dlg.m_nPrecision, dlg.m_nOverlapMinimum,
+                     m_bVerbose, transforms, quality);
+    });
+}

@@ -1,0 +1,17 @@
+// The dispatcher rows of the Plenk module's simultaneous matching (33234) and artefact filter
+// (33236).
+#include "app/dispatch/CQNLCommandRows.h"
+#include "app/dispatch/CQNLSelectionRow.h"
+#include "scanmodules/plenk/CPlenk_FilterArtefacts.h"
+#include "scanmodules/plenk/CPlenk_Matching.h"
+
+static void RegisterPlenkCommandRows(CQNLCommandRows& rows)
+{
+    rows.Register(33234, QnlOfferedOn({CQNLObject::kPtCloud},
+                                      QnlDirectRow(QnlRowCall("CPlenk_Matching::Matching", {EQnlRowArg::kStage1},
+                                                              &CPlenk_Matching::Matching))));
+    rows.Register(33236, QnlSelectionRow({CQNLObject::kPtCloud}, "CPlenk_FilterArtefacts::FilterArtefacts",
+                                         &CPlenk_FilterArtefacts::FilterArtefacts));
+}
+
+static const CQNLCommandSource kPlenkCommandRows(RegisterPlenkCommandRows);

@@ -1,0 +1,41 @@
+#pragma once
+// The status bar's texts and progress bar, fed by long operations. An operation may report a
+// new text or value for every element it handles, thousands a second; painting each one made
+// the window compose itself anew every time (with a software OpenGL that cost most of the
+// operation's time). The feed shows a change at once when the last one shown is at least a
+// frame interval old and otherwise keeps it until that interval has passed; an operation's first
+// step and empty and full progress show at once. The texts and value read back are always the latest ones.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+class CQtStatusBarFeed : public QObject {
+public:
+    CQtStatusBarFeed(QLabel* message, QLabel* hint, QProgressBar* progress, QObject* parent);
+
+    void SetText(int pane, const QString& text);
+    QString Text(int pane) const;
+    void SetProgress(int perMille);
+    int Progress() const;
+
+    static constexpr int kIntervalMs = 40;
+
+private:
+    // Shows what waits; painted at once when repaintNow (the caller may be in a long loop).
+    void Show(bool repaintNow);
+    void ShowSoon();
+
+    QLabel* m_pPanes[2];
+    QProgressBar* m_pProgress;
+    QTimer* m_pDelay;
+    QElapsedTimer m_LastShown;
+    QString m_Texts[2];
+    bool m_TextWaits[2] = {false, false};
+    int m_nProgress = 0;
+    bool m_bProgressWaits = false;
+};
