@@ -2,14 +2,17 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "core/services/CQNLMonitor.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "registration/CIOScanSimulation.h"
+#include "registration/CParallelRayCaster.h"
 
 namespace {
 constexpr float kDegree = 0.017453292f;
@@ -33,8 +36,7 @@ int CQNLScanSimulation::CastRays(const float* origin, const float* xAxis, const 
     const int threads = m_nThreads;
     const float hitAngle = m_fHitAngle * kDegree;
     const int timer = m_pMonitor->StartTimer();
-    const CQNLMeshGrid* grid = m_Target.GetMeshGrid();
-    if (m_Target.GetNumTriangles() == 0 || !grid)
+    if (m_Target.GetNumTriangles() == 0 || !m_Target.GetMeshGrid())
         return -1;
     // The pixel steps divide by the resolution less one, the camera distance by the tangent.
     const int nx = m_nXResolution, ny = m_nYResolution;
@@ -55,11 +57,20 @@ int CQNLScanSimulation::CastRays(const float* origin, const float* xAxis, const 
         Sy[a] = -Y[a] * m_fHeight / static_cast<float>(ny - 1);
     }
     std::vector<CQNLPt> pixels;
+    // The triangles are binned once by their shadow from the eye on the image plane; each ray
+    // tests those over its own pixel's cell, with the search grid's answer (see the caster).
+    std::unique_ptr<CParallelRayCaster> caster;
     try {
         CQNLPt none;
         none.state = -1;
         pixels.assign(static_cast<size_t>(nx) * static_cast<size_t>(ny), none);
-    } catch (const std::bad_alloc&) {
+        // Cells of a quarter edge (at least a pixel): a triangle covers about 25 of them and a
+        // ray tests few triangles beside those its pixel sees.
+        const float pitch = std::min(m_fWidth / static_cast<float>(nx - 1), m_fHeight / static_cast<float>(ny - 1));
+        const float cell = std::max(1.0f, 0.25f * m_Target.GetAverageEdgeLength() / pitch);
+        caster = std::make_unique<CParallelRayCaster>(m_Target, E, C, Sx, Sy, static_cast<float>(nx - 1),
+                                                      static_cast<float>(ny - 1), cell);
+    } catch (const std::exception&) {
         m_pMonitor->LogFormat("Scan simulation: no memory for %d x %d pixels\n", nx, ny);
         return -1;
     }
@@ -75,8 +86,8 @@ int CQNLScanSimulation::CastRays(const float* origin, const float* xAxis, const 
             m_pMath->Normalize(r[0], r[1], r[2]);
             int tri = -1, code = 0;
             float P[3];
-            grid->FirstHitOnRay(E, r, tri, P, &code);
-            if (tri < 0 || m_pMath->AbsPlaneDistance(P, C, w) > m_fMaxDepth)
+            if (!caster->FirstHit(E, r, static_cast<float>(i), static_cast<float>(j), tri, P, code) ||
+                m_pMath->AbsPlaneDistance(P, C, w) > m_fMaxDepth)
                 continue;
             float n[3] = {0, 0, 0};
             GetHitNormal(tri, code, n);

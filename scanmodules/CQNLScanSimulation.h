@@ -8,7 +8,9 @@
 // yResolution x 65536 + xResolution and its placement the image plane's axes and centre.
 //
 // The target preparation and the hit-normal rule are those of the intraoral scan simulation
-// (CIOScanSimulation), one implementation for both. Rays run on m_nThreads threads, one column
+// (CIOScanSimulation), one implementation for both. The rays are cast through a
+// CParallelRayCaster in camera mode (the triangles binned once per shot by their shadow on the
+// image plane), with the answers of the target's search grid. Rays run on m_nThreads threads, one column
 // per iteration, static schedule; every pixel is written by its column's thread, so the result
 // does not depend on the thread count.
 

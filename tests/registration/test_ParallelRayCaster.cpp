@@ -10,20 +10,33 @@
 #include "registration/CIOScanSimulation.h"
 #include "registration/CParallelRayCaster.h"
 #include "tests/registration/RegistrationFixture.h"
+#include "tests/support/ShotRays.h"
 #include "tests/support/TriMeshFixtures.h"
+
+namespace {
+
+// The real jaw as the scan simulations prepare it, and the centre of its box.
+void PrepareJaw(CObjTriMesh& jaw, float* centre)
+{
+    const CObjTriMesh& scan = regtest::Scan("upper_gap_16k.ply");
+    CIOScanSimulation::SetMesh(jaw, {const_cast<CObjTriMesh*>(&scan)});
+    float box[6];
+    jaw.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    for (int a = 0; a < 3; ++a)
+        centre[a] = (box[2 * a] + box[2 * a + 1]) / 2;
+}
+
+} // namespace
 
 TEST(ParallelRayCaster, FirstHitsAreThoseOfTheSearchGridOnARealJaw)
 {
     QNL_REQUIRE_SHARED_DATA();
     MeshTestDocument();
-    const CObjTriMesh& scan = regtest::Scan("upper_gap_16k.ply");
     CObjTriMesh jaw;
-    CIOScanSimulation::SetMesh(jaw, {const_cast<CObjTriMesh*>(&scan)});
+    float c[3];
+    PrepareJaw(jaw, c);
     const CQNLMeshGrid* grid = jaw.GetMeshGrid();
     ASSERT_NE(grid, nullptr);
-    float box[6];
-    jaw.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
-    const float c[3] = {(box[0] + box[1]) / 2, (box[2] + box[3]) / 2, (box[4] + box[5]) / 2};
     const float s2 = 0.70710678f;
     struct Axes {
         float u[3], v[3];
@@ -79,4 +92,53 @@ TEST(ParallelRayCaster, RaysOutsideTheFieldFindNothing)
     EXPECT_EQ(X[2], 0.0f);
     const float outside[3] = {4, 4, 10};
     EXPECT_FALSE(caster.FirstHit(outside, 4, 4, tri, X, code)) << "beyond the binned field";
+}
+
+// Camera rays: from one eye through the pixels of an image plane, formed and normalised as the
+// scanner simulation forms them. A far eye (narrow frustum) and one inside the jaw's box, with
+// triangles behind it, both answer as the grid does.
+TEST(ParallelRayCaster, CameraRaysHitWhatTheSearchGridHitsOnARealJaw)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    MeshTestDocument();
+    CObjTriMesh jaw;
+    float c[3];
+    PrepareJaw(jaw, c);
+    const CQNLMeshGrid* grid = jaw.GetMeshGrid();
+    ASSERT_NE(grid, nullptr);
+    struct View {
+        float distance, halfWidth; // eye above the image plane through the centre; plane extent
+        float x[3], y[3];
+    } views[] = {
+        {286.4f, 10.0f, {1, 0, 0}, {0, 1, 0}},
+        {286.4f, 12.0f, {1, 0, 0}, {0, 0, 1}},
+        {2.0f, 30.0f, {0.8f, 0.6f, 0}, {0, 0, -1}}, // eye inside the box, 86 degrees wide
+    };
+    const int nx = 160, ny = 120;
+    int compared = 0, hits = 0;
+    for (const View& view : views) {
+        const ShotRays rays(c, view.x, view.y, view.distance, 2 * view.halfWidth, 1.5f * view.halfWidth, nx, ny);
+        const CParallelRayCaster caster(jaw, rays.E, rays.C, rays.Sx, rays.Sy, nx - 1, ny - 1, 3.0f);
+        const float* E = rays.E;
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j) {
+                float r[3];
+                rays.Ray(i, j, r);
+                int gridTri = -1, gridCode = -1, tri = -1, code = -1;
+                float gridHit[3], P[3];
+                grid->FirstHitOnRay(E, r, gridTri, gridHit, &gridCode);
+                const bool found = caster.FirstHit(E, r, static_cast<float>(i), static_cast<float>(j), tri, P, code);
+                ++compared;
+                ASSERT_EQ(found, gridTri >= 0) << view.distance << ": " << i << " " << j;
+                if (!found)
+                    continue;
+                ++hits;
+                ASSERT_EQ(tri, gridTri) << view.distance << ": " << i << " " << j;
+                ASSERT_EQ(code, gridCode) << view.distance << ": " << i << " " << j;
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ(P[k], gridHit[k]) << view.distance << ": " << i << " " << j;
+            }
+    }
+    EXPECT_GT(hits, compared / 4);
+    EXPECT_LT(hits, compared);
 }

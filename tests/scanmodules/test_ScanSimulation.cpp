@@ -9,11 +9,13 @@
 #include <tuple>
 #include <vector>
 
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "scanmodules/CQNLScanSimulation.h"
 #include "tests/scanmodules/ScanFixtures.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ShotRays.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
@@ -42,6 +44,18 @@ int Shoot(CQNLScanSimulation& sim, CObjTriMesh mesh, CObjPtCloud& shot, const fl
     const float centre[3] = {0, 0, 0};
     sim.SetMesh({&mesh});
     return sim.CastRays(origin ? origin : centre, kX, kY, &shot);
+}
+
+// The real intraoral scan and the centre of a shot looking up the z axis at the teeth around
+// its first vertex (the camera below them, image y axis {0, -1, 0}).
+bool ReadScanBelowTeeth(CObjTriMesh& scan, float* origin)
+{
+    if (!scan_fixtures::ReadMesh("dental/upper_ios_100k.stl", scan))
+        return false;
+    float box[6];
+    scan.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    origin[0] = scan.m_Points[0].x, origin[1] = scan.m_Points[0].y, origin[2] = 0.5f * (box[4] + box[5]);
+    return true;
 }
 
 } // namespace
@@ -143,12 +157,9 @@ TEST(ScanSimulation, ShotsOfARealScanAreTheSameOnOneAndAllThreads)
 {
     QNL_REQUIRE_SHARED_DATA();
     CObjTriMesh scan;
-    ASSERT_TRUE(scan_fixtures::ReadMesh("dental/upper_ios_100k.stl", scan));
-    float box[6];
-    scan.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
-    // Looking up the z axis at the teeth around the first vertex (the camera below them).
+    float origin[3];
+    ASSERT_TRUE(ReadScanBelowTeeth(scan, origin));
     const float down[3] = {0, -1, 0};
-    const float origin[3] = {scan.m_Points[0].x, scan.m_Points[0].y, 0.5f * (box[4] + box[5])};
     CObjPtCloud shots[2];
     for (int k = 0; k < 2; ++k) {
         CQNLScanSimulation sim;
@@ -166,4 +177,51 @@ TEST(ScanSimulation, ShotsOfARealScanAreTheSameOnOneAndAllThreads)
         ASSERT_GE(a.nx, lowest - 1e-5f);
         ASSERT_LE(a.nx, 1.0f);
     }
+}
+
+// With the depth and angle limits opened, a shot is every pixel whose ray the target's search
+// grid sees hit, at the grid's very point.
+TEST(ScanSimulation, AnOpenShotOfARealScanIsTheSearchGridsWalk)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    CObjTriMesh scan;
+    float origin[3];
+    ASSERT_TRUE(ReadScanBelowTeeth(scan, origin));
+    const float down[3] = {0, -1, 0};
+    CQNLScanSimulation sim;
+    sim.m_nXResolution = 400;
+    sim.m_nYResolution = 300;
+    sim.m_fHitAngle = 0.0f;
+    sim.m_fMaxDepth = 1e6f;
+    sim.SetMesh({&scan});
+    CObjPtCloud shot;
+    ASSERT_EQ(sim.CastRays(origin, kX, down, &shot), 0);
+
+    const int nx = sim.m_nXResolution, ny = sim.m_nYResolution;
+    const float D = sim.m_fWidth * 0.5f / std::tan(sim.m_fFrustumAngle * 0.017453292f);
+    const ShotRays rays(origin, kX, down, D, sim.m_fWidth, sim.m_fHeight, nx, ny);
+    const CQNLMeshGrid* grid = sim.m_Target.GetMeshGrid();
+    ASSERT_NE(grid, nullptr);
+    std::vector<const CQNLPt*> byPixel(static_cast<size_t>(nx) * ny, nullptr);
+    for (const CQNLPt& p : shot.m_Points)
+        byPixel[static_cast<size_t>(p.state % 65536) * ny + static_cast<size_t>(p.state / 65536)] = &p;
+    int gridHits = 0;
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j) {
+            float r[3];
+            rays.Ray(i, j, r);
+            int tri = -1, code = 0;
+            float P[3];
+            grid->FirstHitOnRay(rays.E, r, tri, P, &code);
+            const CQNLPt* p = byPixel[static_cast<size_t>(i) * ny + j];
+            ASSERT_EQ(p != nullptr, tri >= 0) << i << " " << j;
+            if (!p)
+                continue;
+            ++gridHits;
+            ASSERT_EQ(p->x, P[0]) << i << " " << j;
+            ASSERT_EQ(p->y, P[1]) << i << " " << j;
+            ASSERT_EQ(p->z, P[2]) << i << " " << j;
+        }
+    EXPECT_EQ(gridHits, shot.GetNumPoints());
+    EXPECT_GT(gridHits, nx * ny / 4);
 }

@@ -15,27 +15,7 @@
 #include "scanmodules/velt/CVeltMain.h"
 #include "scanmodules/velt/CVeltMeshing.h"
 #include "scanmodules/velt/VeltOptions.h"
-
-namespace {
-
-// Points of a sphere (Fibonacci spiral) with outward normals.
-void MakeSphere(CObjPtCloud& cloud, float radius, int count)
-{
-    const float golden = 3.14159265f * (3.0f - std::sqrt(5.0f));
-    for (int i = 0; i < count; ++i) {
-        const float z = 1.0f - 2.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
-        const float r = std::sqrt(1.0f - z * z), a = golden * static_cast<float>(i);
-        CQNLPt p;
-        p.nx = r * std::cos(a), p.ny = r * std::sin(a), p.nz = z;
-        p.x = radius * p.nx, p.y = radius * p.ny, p.z = radius * p.nz;
-        p.state = 100;
-        cloud.AddPoint(p);
-    }
-    cloud.m_bHasNormals = true;
-    cloud.CalcBoundingBox();
-}
-
-} // namespace
+#include "tests/scanmodules/SphereCloud.h"
 
 TEST(VeltMeshing, NodeValueIsSignedPlaneDistanceKeptAwayFromZero)
 {
@@ -43,7 +23,7 @@ TEST(VeltMeshing, NodeValueIsSignedPlaneDistanceKeptAwayFromZero)
     CObjTriMesh raw;
     CVeltMeshing meshing;
     CObjPtCloud sphere;
-    MakeSphere(sphere, 3.0f, 400);
+    fixtures::MakeSphereCloud(sphere, 3.0f, 400);
     meshing.m_pCloud = &sphere;
     ASSERT_EQ(meshing.BuildSurface(&raw, 0.5f, 1.5f), 0);
     std::unique_ptr<CMCGrid> grid(meshing.m_pGrid);
@@ -78,7 +58,7 @@ TEST(VeltMeshing, FaceRuleNeedsFourKnownMixedAndCloseValues)
     CVeltMeshing meshing;
     CObjTriMesh raw;
     CObjPtCloud sphere;
-    MakeSphere(sphere, 3.0f, 400);
+    fixtures::MakeSphereCloud(sphere, 3.0f, 400);
     meshing.m_pCloud = &sphere;
     ASSERT_EQ(meshing.BuildSurface(&raw, 1.0f, 3.0f), 0); // cube size 1
     delete meshing.m_pGrid;
@@ -103,7 +83,7 @@ TEST(VeltMeshing, FaceRuleNeedsFourKnownMixedAndCloseValues)
 TEST(VeltMeshing, SphereGivesClosedMeshOnTheSurfaceAndGridNamesFinalVertices)
 {
     CObjPtCloud cloud;
-    MakeSphere(cloud, 5.0f, 6000);
+    fixtures::MakeSphereCloud(cloud, 5.0f, 6000);
     const float avg = cloud.GetAvgPointDistance();
     CVeltMeshing meshing;
     CObjTriMesh mesh;
@@ -163,7 +143,7 @@ TEST(VeltMeshing, FewPointsStillSeedAndEmptyResultFails)
 {
     // Eight points of a tiny sphere: fewer than 21 points, the seeds repeat point indices.
     CObjPtCloud cloud;
-    MakeSphere(cloud, 1.0f, 8);
+    fixtures::MakeSphereCloud(cloud, 1.0f, 8);
     CVeltMeshing meshing;
     CObjTriMesh raw;
     meshing.m_pCloud = &cloud;
@@ -311,7 +291,7 @@ TEST(VeltMeshing, InterpolationMeshesAdvancingFrontAndKeepsTheCloudsWeights)
     VeltOptions options;
     SetQnlVeltOptions(&options);
     CObjPtCloud cloud;
-    MakeSphere(cloud, 5.0f, 3000);
+    fixtures::MakeSphereCloud(cloud, 5.0f, 3000);
     for (size_t i = 0; i < cloud.m_Points.size(); ++i)
         cloud.m_Points[i].state = static_cast<int>(i % 101);
     CObjTriMesh mesh;
