@@ -1,8 +1,10 @@
 #include "registration/CParallelRayCaster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/services/QnlGuardedParallel.h"
 #include "geometry/grids/CQNLMeshGrid.h"
@@ -104,60 +106,79 @@ void CParallelRayCaster::Bin(const std::vector<float>& st, const std::vector<cha
     m_nCols = static_cast<int>((sMax - sMin) / m_fCell) + 3;
     m_nRows = static_cast<int>((tMax - tMin) / m_fCell) + 3;
 
-    // The shadow box of every triangle in cells, clipped to the field (-1: outside).
-    const int n = mesh.GetNumTriangles();
-    std::vector<int> range(4 * static_cast<size_t>(n), -1);
-    std::vector<int> count(static_cast<size_t>(m_nCols) * m_nRows + 1, 0);
-    // The shadow box of every triangle from its corners' coordinates, in parallel, each
-    // written to its own slot.
-    const std::exception_ptr error = QnlGuardedParallelFor(static_cast<size_t>(n), [&](size_t k) {
-        const CQNLMeshTri& T = mesh.m_Triangles[k];
-        float s0 = 0, s1 = 0, t0 = 0, t1 = 0;
-        bool finite = true;
-        int* r = &range[4 * k];
-        for (int c = 0; c < 3; ++c) {
-            if (!everywhere.empty() && everywhere[static_cast<size_t>(T.v[c])]) {
-                r[0] = 0, r[1] = m_nCols - 1, r[2] = 0, r[3] = m_nRows - 1;
-                return;
-            }
-            const float s = st[2 * static_cast<size_t>(T.v[c])], t = st[2 * static_cast<size_t>(T.v[c]) + 1];
-            finite = finite && std::isfinite(s) && std::isfinite(t);
-            s0 = c == 0 ? s : std::min(s0, s), s1 = c == 0 ? s : std::max(s1, s);
-            t0 = c == 0 ? t : std::min(t0, t), t1 = c == 0 ? t : std::max(t1, t);
+    // Each corner's cell range along s and t (its coordinates grown by the slack), clamped to
+    // one cell beyond the field on either side: a triangle's shadow box in cells is the hull of
+    // its corners' ranges, found with integer minima and maxima.
+    constexpr int kSkip = std::numeric_limits<int>::min(), kAll = kSkip + 1;
+    const float slack = slackCells * m_fCell;
+    const auto cellIndex = [](float x, int limit) {
+        const float f = std::floor(x);
+        return f < 0.0f ? -1 : (f >= static_cast<float>(limit) ? limit : static_cast<int>(f));
+    };
+    const size_t nv = mesh.m_Points.size();
+    std::vector<std::array<int, 4>> corner(nv);
+    const std::exception_ptr cornered = QnlGuardedParallelFor(nv, [&](size_t i) {
+        std::array<int, 4>& c = corner[i];
+        const float s = st[2 * i], t = st[2 * i + 1];
+        if (!everywhere.empty() && everywhere[i])
+            c[0] = kAll;
+        else if (!std::isfinite(s) || !std::isfinite(t))
+            c[0] = kSkip;
+        else
+            c = {cellIndex((s - slack - m_fSMin) / m_fCell, m_nCols), cellIndex((s + slack - m_fSMin) / m_fCell, m_nCols),
+                 cellIndex((t - slack - m_fTMin) / m_fCell, m_nRows), cellIndex((t + slack - m_fTMin) / m_fCell, m_nRows)};
+    }, 4096);
+    if (cornered)
+        std::rethrow_exception(cornered);
+    // The cells of triangle k clipped to the field; false when its shadow misses the field. A
+    // corner to be tested everywhere puts the triangle into every cell, before any corner
+    // without finite coordinates drops it.
+    const auto rangeOf = [&](int k, std::array<int, 4>& r) {
+        const CQNLMeshTri& T = mesh.m_Triangles[static_cast<size_t>(k)];
+        const std::array<int, 4>* c[3] = {&corner[static_cast<size_t>(T.v[0])], &corner[static_cast<size_t>(T.v[1])],
+                                          &corner[static_cast<size_t>(T.v[2])]};
+        if ((*c[0])[0] == kAll || (*c[1])[0] == kAll || (*c[2])[0] == kAll) {
+            r = {0, m_nCols - 1, 0, m_nRows - 1};
+            return true;
         }
-        const float slack = slackCells * m_fCell;
-        const double lo[2] = {std::floor((s0 - slack - m_fSMin) / m_fCell), std::floor((t0 - slack - m_fTMin) / m_fCell)};
-        const double hi[2] = {std::floor((s1 + slack - m_fSMin) / m_fCell), std::floor((t1 + slack - m_fTMin) / m_fCell)};
-        if (!finite || hi[0] < 0 || hi[1] < 0 || lo[0] >= m_nCols || lo[1] >= m_nRows)
-            return;
-        r[0] = static_cast<int>(std::max(0.0, lo[0]));
-        r[1] = static_cast<int>(std::min<double>(m_nCols - 1, hi[0]));
-        r[2] = static_cast<int>(std::max(0.0, lo[1]));
-        r[3] = static_cast<int>(std::min<double>(m_nRows - 1, hi[1]));
+        if ((*c[0])[0] == kSkip || (*c[1])[0] == kSkip || (*c[2])[0] == kSkip)
+            return false;
+        const int lo[2] = {std::min({(*c[0])[0], (*c[1])[0], (*c[2])[0]}), std::min({(*c[0])[2], (*c[1])[2], (*c[2])[2]})};
+        const int hi[2] = {std::max({(*c[0])[1], (*c[1])[1], (*c[2])[1]}), std::max({(*c[0])[3], (*c[1])[3], (*c[2])[3]})};
+        if (hi[0] < 0 || hi[1] < 0 || lo[0] >= m_nCols || lo[1] >= m_nRows)
+            return false;
+        r = {std::max(0, lo[0]), std::min(m_nCols - 1, hi[0]), std::max(0, lo[1]), std::min(m_nRows - 1, hi[1])};
+        return true;
+    };
+    // Which triangles meet the field, in parallel; then their ranges in increasing order.
+    const int n = mesh.GetNumTriangles();
+    std::vector<char> meets(static_cast<size_t>(n), 0);
+    const std::exception_ptr error = QnlGuardedParallelFor(static_cast<size_t>(n), [&](size_t k) {
+        std::array<int, 4> r;
+        meets[k] = rangeOf(static_cast<int>(k), r);
     }, 4096);
     if (error)
         std::rethrow_exception(error);
-    for (int k = 0; k < n; ++k) {
-        const int* r = &range[4 * static_cast<size_t>(k)];
-        if (r[0] < 0)
-            continue;
+    std::vector<std::pair<int, std::array<int, 4>>> boxes;
+    for (int k = 0; k < n; ++k)
+        if (meets[static_cast<size_t>(k)]) {
+            boxes.emplace_back(k, std::array<int, 4>{});
+            rangeOf(k, boxes.back().second);
+        }
+    std::vector<int> count(static_cast<size_t>(m_nCols) * m_nRows + 1, 0);
+    for (const auto& [k, r] : boxes)
         for (int j = r[2]; j <= r[3]; ++j)
             for (int i = r[0]; i <= r[1]; ++i)
                 ++count[static_cast<size_t>(j) * m_nCols + i];
-    }
     m_First.assign(count.size(), 0);
     for (size_t c = 1; c < count.size(); ++c)
         m_First[c] = m_First[c - 1] + count[c - 1];
     m_Triangles.resize(static_cast<size_t>(m_First.back()));
     std::vector<int> cursor(m_First.begin(), m_First.end() - 1);
-    for (int k = 0; k < n; ++k) {
-        const int* r = &range[4 * static_cast<size_t>(k)];
-        if (r[0] < 0)
-            continue;
+    for (const auto& [k, r] : boxes)
         for (int j = r[2]; j <= r[3]; ++j)
             for (int i = r[0]; i <= r[1]; ++i)
                 m_Triangles[static_cast<size_t>(cursor[static_cast<size_t>(j) * m_nCols + i]++)] = k;
-    }
 }
 
 bool CParallelRayCaster::OccupiedCell(float s, float t, size_t& cell) const

@@ -57,16 +57,17 @@ int CQNLScanSimulation::CastRays(const float* origin, const float* xAxis, const 
         Sy[a] = -Y[a] * m_fHeight / static_cast<float>(ny - 1);
     }
     std::vector<CQNLPt> pixels;
-    // The triangles are binned once by their shadow from the eye on the image plane, in cells of
-    // about one average edge length; each ray tests those over its own pixel's cell, with the
-    // search grid's answer (see the caster).
+    // The triangles are binned once by their shadow from the eye on the image plane; each ray
+    // tests those over its own pixel's cell, with the search grid's answer (see the caster).
     std::unique_ptr<CParallelRayCaster> caster;
     try {
         CQNLPt none;
         none.state = -1;
         pixels.assign(static_cast<size_t>(nx) * static_cast<size_t>(ny), none);
+        // Cells of a quarter edge (at least a pixel): a triangle covers about 25 of them and a
+        // ray tests few triangles beside those its pixel sees.
         const float pitch = std::min(m_fWidth / static_cast<float>(nx - 1), m_fHeight / static_cast<float>(ny - 1));
-        const float cell = std::max(1.0f, m_Target.GetAverageEdgeLength() / pitch);
+        const float cell = std::max(1.0f, 0.25f * m_Target.GetAverageEdgeLength() / pitch);
         caster = std::make_unique<CParallelRayCaster>(m_Target, E, C, Sx, Sy, static_cast<float>(nx - 1),
                                                       static_cast<float>(ny - 1), cell);
     } catch (const std::exception&) {

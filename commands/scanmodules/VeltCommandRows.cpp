@@ -1,10 +1,11 @@
 // The dispatcher rows of the Velt module's commands: pre-registration by transform files (33145
 // "From File", 33162 "Pre-Registrate"), the simultaneous matching (33154), the pipelines (33146
-// "Matching", 33147 "Meshing"), the meshing (33168), the cloud tools and the artefact filters
+// "Matching", 33147 "Meshing"), the meshing (33168), "Find Holes" (33152), the cloud tools and the artefact filters
 // (33175 to 33180); and the Plenk cloud tools (33235, 33237, 33238).
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/dispatch/CQNLSelectionRow.h"
 #include "scanmodules/plenk/CPlenk_Tools.h"
+#include "scanmodules/velt/CVeltFillHoles.h"
 #include "scanmodules/velt/CVeltFilterArtefacts.h"
 #include "scanmodules/velt/CVeltMain.h"
 #include "scanmodules/velt/CVeltMatching.h"
@@ -21,6 +22,7 @@ static void RegisterVeltCommandRows(CQNLCommandRows& rows)
     rows.Register(33146, QnlSelectionRow({cloud}, "CVeltMain::Matching", &CVeltMain::Matching));
     rows.Register(33147, QnlSelectionRow({cloud}, "CVeltMain::Meshing", &CVeltMain::Meshing));
     rows.Register(33168, QnlSelectionRow({cloud}, "CVeltMeshing::MeshCloud", &CVeltMeshing::MeshCloud));
+    rows.Register(33152, QnlSelectionRow({mesh}, "CVeltFillHoles::FindHoles", &CVeltFillHoles::FindHoles));
 
     using T = CVeltTools;
     rows.Register(33169, QnlSelectionRow({mesh}, "CVeltTools::ClipMesh", &T::ClipMesh));

@@ -20,7 +20,7 @@
 //   hole's index in the sorted list.
 //
 // Sources: CVeltFillHoles_Patch.cpp (one patch), CVeltFillHoles_List.cpp (hole list, filling,
-// merging).
+// merging); the command "Find Holes" lives in commands/scanmodules/CVeltFillHoles_Commands.cpp.
 
 #include <vector>
 
@@ -31,6 +31,7 @@
 
 class CObjPtCloud;
 class CObjTriMesh;
+class CQNLObject;
 
 class CVeltFillHoles : public CQNLBase {
 public:
@@ -81,6 +82,10 @@ public:
     // their vertex states (set to the edge code 0, 3 or 8 of their grid edge).
     void MergePatches(CObjTriMesh* mesh, CMCGrid* meshingGrid, const std::vector<CObjTriMesh*>& patches,
                       CObjTriMesh* result);
+
+    // Command 33152 "Find Holes" (commands/scanmodules/CVeltFillHoles_Commands.cpp): the holes
+    // of every selected mesh added beside it as red polylines in "Boundary %d" from 0 per mesh.
+    void FindHoles(const std::vector<CQNLObject*>& selection);
 
     // Steps of FillHole, in calling order.
     void SetupLocalGrid(CObjPtCloud* border, CMCGrid* meshingGrid);

@@ -11,7 +11,9 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
+#include "tests/scanmodules/SphereCloud.h"
 #include "tests/support/KittenCloud.h"
+#include "scanmodules/velt/CVeltMeshing.h"
 #include "tools/parameters/CSingleParamInputDlg.h"
 #include "tools/smoothing/CVeltSmoothingDlg.h"
 
@@ -267,4 +269,40 @@ TEST_F(VeltCommands, FilterCommandsNameTheirStepsGroupsAndLines)
         Doc().DeleteAllObjects();
     }
     EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(VeltCommands, FindHolesAddsEachMeshsBordersAsRedPolylinesNumberedPerMesh)
+{
+    // Velt meshes of sphere points: one with a cap hole and an open base, one dome.
+    auto addMesh = [this](const std::string& name, float top, float bottom) {
+        CObjPtCloud cloud;
+        fixtures::MakeSphereCloud(cloud, 5.0f, 6000, [&](const CQNLPt& p) { return p.z < top && p.z > bottom; });
+        const float avg = cloud.GetAvgPointDistance();
+        auto* mesh = new CObjTriMesh;
+        EXPECT_EQ(CVeltMeshing().Triangulate(&cloud, mesh, 2.5f * avg, 1.2f * avg, 0.0f, nullptr, false), 0);
+        mesh->SetName(name);
+        mesh->CalcBoundingBox();
+        Doc().AddObject(nullptr, mesh, 0);
+        return mesh;
+    };
+    CObjTriMesh* capped = addMesh("Capped", 4.3f, -3.0f);
+    CObjTriMesh* dome = addMesh("Dome", 6.0f, -1.0f);
+    RunOn(33152, {capped, dome});
+    const auto first = Group<CObjPtCloud>("Boundary 0"), second = Group<CObjPtCloud>("Boundary 1");
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0]->GetName(), "Capped");
+    EXPECT_EQ((first[0]->GetName() == "Dome") + (first[1]->GetName() == "Dome"), 1);
+    for (CObjPtCloud* polyline : {first[0], first[1], second[0]}) {
+        EXPECT_EQ(polyline->GetColor(), 255);
+        EXPECT_EQ(polyline->GetDisplayMode(), 5);
+        EXPECT_EQ(polyline->GetColorIndex(), polyline->GetId());
+        EXPECT_GT(polyline->GetNumPoints(), 10);
+    }
+    // The meshes stay; the larger hole of the capped mesh is its base.
+    EXPECT_EQ(Group<CObjTriMesh>("").size() + Group<CObjTriMesh>("Scan").size(), 2u);
+    for (CObjPtCloud* p : first)
+        if (p->GetName() == "Capped")
+            EXPECT_GT(p->m_Points[0].z, 3.5f);
+    EXPECT_LT(second[0]->m_Points[0].z, -2.0f);
 }
