@@ -26,18 +26,14 @@ CParallelRayCaster::CParallelRayCaster(const CObjTriMesh& mesh, const float* o, 
 {
     TakeGrid();
     m_fBack = m_fBackLength / std::sqrt(Dot(d, d));
-    // Field coordinates of every vertex once, in parallel, each written to its own slot.
-    const size_t nv = mesh.m_Points.size();
-    std::vector<float> st(2 * nv);
-    const std::exception_ptr projected = QnlGuardedParallelFor(nv, [&](size_t i) {
-        const CQNLPt& p = mesh.m_Points[i];
-        const float rel[3] = {p.x - o[0], p.y - o[1], p.z - o[2]};
-        st[2 * i] = Dot(rel, u);
-        st[2 * i + 1] = Dot(rel, v);
-    }, 4096);
-    if (projected)
-        std::rethrow_exception(projected);
-    Bin(st, {}, sMin, sMax, tMin, tMax, cellSize, 1e-4f);
+    Bin(
+        [&](const CQNLPt& p, float& s, float& t) {
+            const float rel[3] = {p.x - o[0], p.y - o[1], p.z - o[2]};
+            s = Dot(rel, u);
+            t = Dot(rel, v);
+            return true;
+        },
+        sMin, sMax, tMin, tMax, cellSize, 1e-4f);
 }
 
 CParallelRayCaster::CParallelRayCaster(const CObjTriMesh& mesh, const float* eye, const float* corner,
@@ -61,25 +57,18 @@ CParallelRayCaster::CParallelRayCaster(const CObjTriMesh& mesh, const float* eye
     cross(A, S, AS);
     cross(S, T, ST);
     const double det = S[0] * TA[0] + S[1] * TA[1] + S[2] * TA[2];
-    const size_t nv = mesh.m_Points.size();
-    std::vector<float> st(2 * nv);
-    std::vector<char> behind(nv, 0);
-    const std::exception_ptr projected = QnlGuardedParallelFor(nv, [&](size_t i) {
-        const CQNLPt& p = mesh.m_Points[i];
-        const double r[3] = {double(p.x) - eye[0], double(p.y) - eye[1], double(p.z) - eye[2]};
-        const double a = (r[0] * TA[0] + r[1] * TA[1] + r[2] * TA[2]) / det;
-        const double b = (r[0] * AS[0] + r[1] * AS[1] + r[2] * AS[2]) / det;
-        const double c = (r[0] * ST[0] + r[1] * ST[1] + r[2] * ST[2]) / det;
-        behind[i] = !(c > 1e-9);
-        st[2 * i] = behind[i] ? 0.0f : static_cast<float>(a / c);
-        st[2 * i + 1] = behind[i] ? 0.0f : static_cast<float>(b / c);
-        if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c))
-            st[2 * i] = std::numeric_limits<float>::quiet_NaN(), behind[i] = 0;
-    }, 4096);
-    if (projected)
-        std::rethrow_exception(projected);
     // The pixel rays are formed and normalised in floats: a wider margin than for parallel rays.
-    Bin(st, behind, 0.0f, sMax, 0.0f, tMax, cellSize, 0.02f);
+    Bin(
+        [&](const CQNLPt& p, float& s, float& t) {
+            const double r[3] = {double(p.x) - eye[0], double(p.y) - eye[1], double(p.z) - eye[2]};
+            const double a = (r[0] * TA[0] + r[1] * TA[1] + r[2] * TA[2]) / det;
+            const double b = (r[0] * AS[0] + r[1] * AS[1] + r[2] * AS[2]) / det;
+            const double c = (r[0] * ST[0] + r[1] * ST[1] + r[2] * ST[2]) / det;
+            s = static_cast<float>(a / c);
+            t = static_cast<float>(b / c);
+            return !std::isfinite(c) || c > 1e-9;
+        },
+        0.0f, sMax, 0.0f, tMax, cellSize, 0.02f);
 }
 
 void CParallelRayCaster::TakeGrid()
@@ -92,7 +81,7 @@ void CParallelRayCaster::TakeGrid()
         std::fill(m_GridBox, m_GridBox + 6, 0.0f);
 }
 
-void CParallelRayCaster::Bin(const std::vector<float>& st, const std::vector<char>& everywhere, float sMin,
+void CParallelRayCaster::Bin(const Projection& project, float sMin,
                              float sMax, float tMin, float tMax, float cellSize, float slackCells)
 {
     const CObjTriMesh& mesh = m_Mesh;
@@ -119,8 +108,8 @@ void CParallelRayCaster::Bin(const std::vector<float>& st, const std::vector<cha
     std::vector<std::array<int, 4>> corner(nv);
     const std::exception_ptr cornered = QnlGuardedParallelFor(nv, [&](size_t i) {
         std::array<int, 4>& c = corner[i];
-        const float s = st[2 * i], t = st[2 * i + 1];
-        if (!everywhere.empty() && everywhere[i])
+        float s = 0.0f, t = 0.0f;
+        if (!project(mesh.m_Points[i], s, t))
             c[0] = kAll;
         else if (!std::isfinite(s) || !std::isfinite(t))
             c[0] = kSkip;
