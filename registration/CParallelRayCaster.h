@@ -58,7 +58,7 @@ private:
              float slackCells);
     // The cell of field point (s, t): false outside the field or when no triangle is over it.
     bool OccupiedCell(float s, float t, size_t& cell) const;
-    bool Trace(const float* W, const float* d, size_t cell, int& tri, float* X, int& code) const;
+    bool Trace(const float* W, const float* d, float s, float t, size_t cell, int& tri, float* X, int& code) const;
 
     const CObjTriMesh& m_Mesh;
     float m_d[3];
@@ -67,7 +67,12 @@ private:
     float m_GridBox[6];
     float m_fSMin, m_fTMin, m_fCell;
     int m_nCols = 0, m_nRows = 0;
-    std::vector<int> m_First;     // per cell the offset of its triangles, one extra at the end
-    std::vector<int> m_Triangles; // triangle indices, increasing within a cell
+    struct CShadow {
+        int tri;
+        float s0, s1, t0, t1; // the box of its shadow in field coordinates, grown by the slack
+    };
+    std::vector<CShadow> m_Shadows; // the triangles over the field, in increasing order
+    std::vector<int> m_First;       // per cell the offset of its entries, one extra at the end
+    std::vector<int> m_Entries;     // indices into m_Shadows, increasing within a cell
     CQNLMathCore m_Math;
 };
