@@ -11,31 +11,6 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
-namespace {
-
-int ReportNoDetector(const char* kind)
-{
-    CQNLMonitor::GetInstance()->LogFormat("No %s preparation-line detector in this build\n", kind);
-    return -1;
-}
-
-} // namespace
-
-int CQNLPLDetectionInlay3::DetectPL(CObjTriMesh* mesh, int slices, CObjPtCloud* line)
-{
-    return ReportNoDetector("inlay");
-}
-
-int CQNLPLDetectionInlay3::DetectPLInCloud(CObjPtCloud*, int, float, CObjPtCloud*)
-{
-    return ReportNoDetector("inlay");
-}
-
-int CQNLPLDetectionInlay::DetectPL(CObjPtCloud*, int, float, CObjPtCloud*)
-{
-    return ReportNoDetector("inlay");
-}
-
 int CQNLPLDetection::CutAlongPL(CObjTriMesh* model, CObjPtCloud* line, CObjTriMesh* cap, CObjTriMesh* jaw,
                                 CObjPtCloud* newLine)
 {

@@ -3,9 +3,8 @@
 //
 // The stump detector (CQNLPLDetection) slices the model radially around its z axis, analyses
 // every slice for line candidates and lets the stump trackers choose one per slice; it answers
-// 0 with the closed line in model coordinates or -1. The inlay detectors
-// (CQNLPLDetectionInlay3, CQNLPLDetectionInlay) are not built yet: they log why and answer -1,
-// so the callers take their failure path (the user draws the line by hand).
+// 0 with the closed line in model coordinates or -1. The inlay detectors have headers of their
+// own (CQNLPLDetectionInlay3.h, ...), included here for the dialogs that use all of them.
 //
 // CutAlongPL cuts the model along a closed line lying on it: the part the line encloses is
 // the cap, the rest the jaw, and the line as laid into the model is the new line.
@@ -14,6 +13,8 @@
 #include <vector>
 
 #include "core/model/CQNLBase.h"
+#include "prepline/CQNLPLDetectionInlay.h"
+#include "prepline/CQNLPLDetectionInlay3.h"
 #include "prepline/PLSlice.h"
 
 class CObjPtCloud;
@@ -178,19 +179,6 @@ public:
     unsigned char m_bRadialTracking = 1; // handed to the stump tracker
     unsigned char m_bPartialModel = 0;   // the current model carries a "Partial" marker
     float m_PartialCenter[3] = {0, 0, 0};
-};
-
-class CQNLPLDetectionInlay3 : public CQNLBase {
-public:
-    // Detects the preparation line of an inlay cavity: 0 found, -1 failed.
-    int DetectPL(CObjTriMesh* mesh, int slices, CObjPtCloud* line);
-    int DetectPLInCloud(CObjPtCloud* cloud, int slices, float depth, CObjPtCloud* line);
-};
-
-// The inlay detector on a point list (a mesh is handed over as its vertex cloud): 0, or -1.
-class CQNLPLDetectionInlay : public CQNLBase {
-public:
-    int DetectPL(CObjPtCloud* cloud, int slices, float depth, CObjPtCloud* line);
 };
 
 // The alternative line points of every slice of the detector's last detection, appended to out;

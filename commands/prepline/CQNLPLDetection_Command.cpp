@@ -6,9 +6,9 @@
 
 #include "app/document/CQNLDoc.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
+#include "commands/prepline/PLDetectionResults.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "platform/StrFormat.h"
 #include "prepline/CQNLPLDetection.h"
 
 void CQNLPLDetection::DetectPLCommand(const std::vector<CQNLObject*>& selection, int mode)
@@ -37,23 +37,7 @@ void CQNLPLDetection::DetectPLCommand(const std::vector<CQNLObject*>& selection,
             result = DetectAndSplitCloud(cloud, m_nCommandSlices, cloud->GetAvgPointDistance() * m_fSectionFactor,
                                          line, cloudCap, cloudJaw, mode);
         }
-        if (result != 0) {
-            delete cap;
-            delete jaw;
-            // The viewer mode ends with its viewer and never with results.
-            CQNLToolboxCommand::Fail(line, mode == 0 ? StrFormat("Could not find prepline in object %s",
-                                                                 object->GetName().c_str())
-                                                     : std::string());
-            continue;
-        }
-        command.AddResult(object, jaw, 1, "Jaw", false);
-        command.AddResult(object, cap, 1, "Cap", false);
-        cap->SetColor(255);
-        command.AddResult(object, line, 1, "Prepline", false);
-        line->SetColor(0xFFFF);
-        line->SetDisplayMode(CQNLObject::kPolyline);
-        line->SetPointSize(2.0f);
-        line->m_DisplayFlags |= 2 | 4;
-        command.MoveToUndo(object);
+        // The viewer modes end with their viewer and never with results.
+        PLTakeDetection(command, object, result, mode == 0, line, cap, jaw);
     }
 }

@@ -120,11 +120,15 @@ static void RegisterCurveDefinitionRows(CQNLCommandRows& rows)
                 QnlOpenPLCorrection(doc.m_Selection1.front(), c.mode, c.extendedTracking ? 1 : 0);
                 return false;
             }
-            // Two or more stumps go to the batch detection, as with Prepline.
+            // Two or more stumps or cavities go to the batch detection of their kind.
             if (c.mode == 0 && doc.m_Selection1.size() >= 2) {
                 CQNLPLDetection detection;
                 detection.m_bExtendedTracking = c.extendedTracking ? 1 : 0;
                 detection.DetectPLCommand(doc.m_Selection1, 0);
+                return false;
+            }
+            if (c.mode == 2 && doc.m_Selection1.size() >= 2) {
+                CQNLPLDetectionInlay3().DetectPLCommand(doc.m_Selection1, 0);
                 return false;
             }
             const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(doc.m_Selection1);
