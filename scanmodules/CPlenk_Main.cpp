@@ -1,107 +1,123 @@
-// Matching and merging of scan clouds for the patch stitching.
+// The matching and cloud processing of CPlenk_Main.
 
-#include <algorithm>
-#include <memory>
-
-#include "core/services/CQNLMonitor.h"
-#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
-#include "meshops/smoothing/CQNLSmoother.h"
-#include "objects/CObjPtCloud.h"
-#include "registration/CQNLRegiMatching.h"
 #include "scanmodules/CPlenk_Main.h"
 
+#include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "objects/CObjPtCloud.h"
+#include "scanmodules/plenk/CPlenk_FilterArtefacts.h"
+#include "scanmodules/plenk/CPlenk_Matching.h"
+#include "scanmodules/plenk/CPlenk_Tools.h"
+
 namespace {
-// Best fit: search radius 3 x the average point distance, up to 1000 samples and 100
-// iterations, at least 10 pairs.
-constexpr float kSearchRadiusFactor = 3.0f;
-constexpr int kSampleSize = 1000, kMaxIterations = 100, kMinPairs = 10;
+
+// The fixed parameters of the module's own matchings: search radius 10 average point
+// distances, 200 samples, precision 4, at least 5 pairs, verbose.
+constexpr float kSearchRadiusFactor = 10.0f;
+constexpr int kSampleSize = 200, kPreset = 4, kOverlapMinimum = 5;
+
+void Status(const char* text) { QnlProgress().SetStatusText(text, 0); }
+
 } // namespace
 
-int CPlenk_Main::MatchObjects(const std::vector<CObjPtCloud*>& clouds)
+int CPlenk_Main::ProcessMergedCloud(const std::vector<CObjPtCloud*>& clouds, CObjPtCloud* result, float r,
+                                    int smoothing)
 {
-    if (clouds.size() < 2)
+    // A merge radius of 0 or less gives the merge grid no size.
+    if (!(r > 0.0f))
         return -1;
-    CObjPtCloud* reference = clouds[0];
-    for (size_t i = 1; i < clouds.size(); ++i) {
-        CQNLRegiMatching matching;
-        float R[9], t[3], distance = 0.0f;
-        int pairs = 0;
-        if (matching.BestFitTransform(reference, {clouds[i]}, kSearchRadiusFactor, kSampleSize, kMaxIterations,
-                                      kMinPairs, 2, distance, pairs, R, t) != 0)
-            return -1;
-        for (CQNLPt& p : clouds[i]->m_Points) {
-            const float position[3] = {p.x, p.y, p.z}, normal[3] = {p.nx, p.ny, p.nz}, none[3] = {0, 0, 0};
-            float moved[3], turned[3];
-            m_pMath->TransformPoint(position, moved, R, t);
-            m_pMath->TransformPoint(normal, turned, R, none);
-            p.x = moved[0], p.y = moved[1], p.z = moved[2];
-            p.nx = turned[0], p.ny = turned[1], p.nz = turned[2];
-        }
-        clouds[i]->DeleteGrid();
-        clouds[i]->CalcBoundingBox();
+    CPlenk_Tools tools;
+    CObjPtCloud merged, filtered;
+    m_pMonitor->Log("\n*** Merging:\n");
+    Status("Merging scans...");
+    if (tools.DoMergeScansEx(clouds, &merged, r, 3.0f * r) != 0)
+        return -1;
+    m_pMonitor->LogFormat("Merge radius: %f\n", r);
+    m_pMonitor->LogFormat("Merged cloud contains %d points\n\n", merged.GetNumPoints());
+
+    m_pMonitor->Log("*** Filtering:\n");
+    Status("Filtering cloud...");
+    if (CPlenk_FilterArtefacts().FilterCloud(&merged, &filtered) != 0)
+        return -1;
+    m_pMonitor->LogFormat("Filtered cloud contains %d points\n\n", filtered.GetNumPoints());
+    if (filtered.GetNumPoints() == 0)
+        return -1;
+    merged.Clear();
+
+    m_pMonitor->Log("*** Sampling:\n");
+    Status("Sampling cloud...");
+    const float d = filtered.GetAvgPointDistance();
+    if (tools.SampleCloudOf(&filtered, &merged, d) != 0)
+        return -1;
+    m_pMonitor->LogFormat("Sample radius: %f * %f = %f\n", 1.0, d, d);
+    m_pMonitor->LogFormat("Sampled cloud contains %d points\n\n", merged.GetNumPoints());
+
+    m_pMonitor->Log("*** Smoothing:\n");
+    if (smoothing <= 0) {
+        result->Clear();
+        *result = merged;
+        m_pMonitor->Log("No smoothing\n\n");
+        return 0;
     }
+    Status("Smoothing cloud...");
+    const float e = merged.GetAvgPointDistance();
+    const float factor = 0.3f * static_cast<float>(smoothing) + 2.4f;
+    const float limit = 0.02f * static_cast<float>(smoothing) + 0.01f;
+    if (tools.SmoothCloudOf(&merged, result, factor * e, smoothing, limit) != 0)
+        return -1;
+    m_pMonitor->LogFormat("Smoothing radius: %f * %f = %f\n", factor, e, factor * e);
+    m_pMonitor->LogFormat("Smoothing limited to %f in maximum %d iterations\n\n", limit, smoothing);
     return 0;
 }
 
-int CPlenk_Main::ProcessMergedCloud(const std::vector<CObjPtCloud*>& clouds, CObjPtCloud* out, float mergeRadius,
-                                    int smoothingIterations)
+void CPlenk_Main::ApplyTransforms(const std::vector<CObjPtCloud*>& clouds, const float* transforms)
 {
-    auto all = std::make_unique<CObjPtCloud>();
-    float spacing = 0.0f;
-    int counted = 0;
-    for (CObjPtCloud* cloud : clouds) {
-        if (cloud->GetNumPoints() == 0)
-            continue;
-        all->m_Points.insert(all->m_Points.end(), cloud->m_Points.begin(), cloud->m_Points.end());
-        if (cloud->GetNumPoints() > 1) {
-            spacing += cloud->GetAvgPointDistance();
-            ++counted;
-        }
-    }
-    if (all->GetNumPoints() == 0)
-        return -1;
-    all->m_bHasNormals = true;
-    all->CalcBoundingBox();
-    if (mergeRadius <= 0.0f)
-        mergeRadius = counted > 0 ? spacing / static_cast<float>(counted) : all->GetAvgPointDistance();
-
     CQNLPtCloudFunc func;
-    auto merged = std::make_unique<CObjPtCloud>();
-    func.SpaceSample(all.get(), merged.get(), mergeRadius, 1, 3);
-    all.reset();
-    merged->m_bHasNormals = true;
-    merged->CalcBoundingBox();
-
-    // Outlier filter: connected parts (steps of two merge radii) below the minimum size go.
-    if (m_nMinPartSize != 0 && merged->GetNumPoints() > 0) {
-        std::vector<CObjPtCloud*> parts;
-        func.SplitIntoClusters(merged.get(), parts, 2.0f * mergeRadius);
-        int limit = m_nMinPartSize;
-        if (limit < 0)
-            for (const CObjPtCloud* part : parts)
-                limit = std::max(limit, part->GetNumPoints());
-        auto kept = std::make_unique<CObjPtCloud>();
-        for (CObjPtCloud* part : parts) {
-            if (part->GetNumPoints() >= limit)
-                kept->m_Points.insert(kept->m_Points.end(), part->m_Points.begin(), part->m_Points.end());
-            delete part;
-        }
-        kept->m_bHasNormals = true;
-        kept->CalcBoundingBox();
-        merged = std::move(kept);
+    for (size_t i = 0; i < clouds.size(); ++i) {
+        const float* T = transforms + 12 * i;
+        float R[9];
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                R[3 * row + col] = T[3 * col + row];
+        func.TransformCloud(clouds[i], clouds[i], R, T + 9);
     }
-    if (merged->GetNumPoints() == 0)
+}
+
+int CPlenk_Main::Match(const std::vector<CObjPtCloud*>& clouds, std::vector<float>& transforms, int& quality)
+{
+    Status("Matching scans...");
+    transforms.assign(12 * clouds.size(), 0.0f);
+    const std::vector<CQNLObject*> objects(clouds.begin(), clouds.end());
+    return CPlenk_Matching().Match(objects, kSearchRadiusFactor, kSampleSize, kPreset, kOverlapMinimum, true,
+                                   transforms.data(), quality) < 0
+               ? -1
+               : 0;
+}
+
+int CPlenk_Main::MatchObjects(const std::vector<CObjPtCloud*>& clouds)
+{
+    m_pMonitor->Log("*** ExecuteMatching ***\n");
+    if (clouds.size() < 2) {
+        m_pMonitor->Log("Error: Less than 2 objects to match\n");
         return -1;
-
-    out->Clear();
-    if (smoothingIterations > 0) {
-        const float radius = 3.5f * merged->GetAvgPointDistance();
-        CQNLSmoother().SmoothCloudWithNormals(merged.get(), out, radius, smoothingIterations, 0.05f, 1);
-    } else {
-        *out = *merged;
     }
-    out->m_bHasNormals = true;
-    out->CalcBoundingBox();
-    out->m_fAvgPointDistance = -1.0f;
-    return out->GetNumPoints() > 0 ? 0 : -1;
+    std::vector<float> transforms;
+    int quality = 0;
+    if (Match(clouds, transforms, quality) != 0)
+        return -1;
+    ApplyTransforms(clouds, transforms.data());
+    return 0;
+}
+
+int CPlenk_Main::ExecuteMatching(const std::vector<CObjPtCloud*>& clouds, CObjPtCloud* result, float mergeRadius,
+                                 int smoothing, int& quality)
+{
+    m_pMonitor->Log("*** ExecuteMatching ***\n");
+    m_pMonitor->LogFormat("Real MergeRadius: %.5f\niSmoothing: %d\n", mergeRadius, smoothing);
+    std::vector<float> transforms;
+    if (Match(clouds, transforms, quality) != 0)
+        return -1;
+    ApplyTransforms(clouds, transforms.data());
+    return ProcessMergedCloud(clouds, result, mergeRadius, smoothing);
 }

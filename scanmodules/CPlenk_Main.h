@@ -1,34 +1,43 @@
 #pragma once
-// The services of the scan-matching module that the patch stitching calls: registering a list
-// of clouds onto its first one, and merging a list of clouds into one evenly spaced, filtered
-// and smoothed cloud. Only these two entries and their settings exist here.
+// The Plenk module's pipeline object: the scans of one object are matched simultaneously, moved
+// by their transforms, merged, filtered, sampled to about one point per average point distance
+// and smoothed along their normals into one cloud. The patch stitching uses it too: it matches
+// patch clouds with MatchObjects and merges them with ProcessMergedCloud. It keeps no state;
+// callers create it on their stack. Command 33213 lives in commands/scanmodules.
+//
+// Options read: SplitLimit and UseQuadrics (the filter inside ProcessMergedCloud); MergeRadius
+// (handed on divided by 1.1) and Smoothing by the command.
 
 #include <vector>
 
 #include "core/model/CQNLBase.h"
 
 class CObjPtCloud;
+class CQNLObject;
 
 class CPlenk_Main : public CQNLBase {
 public:
     CPlenk_Main() = default;
     ~CPlenk_Main() override = default;
 
-    // Registers every cloud after the first onto the first (iterative best fit, two levels) and
-    // moves it there, normals turned along. 0; -1 with fewer than two clouds or when a cloud
-    // found no overlap.
+    // result := the clouds merged (radius r, cylinder half length 3 r), filtered, sampled and,
+    // for a positive level S, smoothed. The clouds of the list are not changed. 0; -1 when a
+    // step fails, the merge radius is not positive or the filter leaves nothing.
+    int ProcessMergedCloud(const std::vector<CObjPtCloud*>& clouds, CObjPtCloud* result, float mergeRadius,
+                           int smoothing);
+    // Moves every cloud in place by its transform (12 floats per cloud: rotation column by
+    // column, then translation); normals turned along.
+    static void ApplyTransforms(const std::vector<CObjPtCloud*>& clouds, const float* transforms);
+    // Matches the clouds simultaneously (the first stays where it is) and moves them in place.
+    // 0; -1 with fewer than two clouds or when the matching fails.
     int MatchObjects(const std::vector<CObjPtCloud*>& clouds);
-    // out := the clouds' points thinned to the merge radius (0 or less: the clouds' mean
-    // average point distance), without the connected parts smaller than the minimum part
-    // size, then smoothed along the normals for a positive iteration count. 0; -1 when no
-    // point is left.
-    int ProcessMergedCloud(const std::vector<CObjPtCloud*>& clouds, CObjPtCloud* out, float mergeRadius,
-                           int smoothingIterations);
+    // Matching, moving in place, then ProcessMergedCloud. 0 or -1.
+    int ExecuteMatching(const std::vector<CObjPtCloud*>& clouds, CObjPtCloud* result, float mergeRadius,
+                        int smoothing, int& quality);
 
-    // Settings. Merge radius in mm (0 or less: from the clouds' spacing); smoothing
-    // iterations of the merge; minimum part size in points of the outlier filter (0: none
-    // dropped, negative: all but the largest part).
-    float m_fMergeRadius = 0.0f;
-    int m_nSmoothingIterations = 2;
-    int m_nMinPartSize = 50;
+    // Command 33213 "Matching" (the selected clouds).
+    void Matching(const std::vector<CQNLObject*>& selection);
+
+private:
+    int Match(const std::vector<CObjPtCloud*>& clouds, std::vector<float>& transforms, int& quality);
 };

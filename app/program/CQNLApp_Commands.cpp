@@ -186,6 +186,7 @@ bool CQNLApp::OnUpdateCommand(CQNLCmdUI& cmdUI)
     case ID_REGISTER_FILE_TYPES:
     case ID_COPING_OPTIONS:
     case ID_VELT_OPTIONS:
+    case ID_PLENK_OPTIONS:
     case ID_IO_OPTIONS:
     case ID_DRAVIN_OPTIONS:
         cmdUI.Enable(true);

@@ -6,6 +6,7 @@
 
 #include "app/document/CQNLDoc.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
+#include "commands/scanmodules/MatchingPipelineCommand.h"
 #include "commands/scanmodules/VeltCloudCommand.h"
 #include "core/services/CQNLMonitor.h"
 #include "objects/CObjPtCloud.h"
@@ -75,35 +76,12 @@ void CVeltMain::Meshing(const std::vector<CQNLObject*>& selection)
 
 void CVeltMain::Matching(const std::vector<CQNLObject*>& selection)
 {
-    std::vector<CObjPtCloud*> scans;
-    for (CQNLObject* object : selection)
-        if (object->GetType() == CQNLObject::kPtCloud)
-            scans.push_back(static_cast<CObjPtCloud*>(object));
-    if (!m_pDoc || scans.empty())
+    if (!m_pDoc)
         return;
     const VeltOptions& o = QnlVeltOptions();
     const float mergeRadius = o.MergeRadius / 1.1f;
-    // The pipeline moves the scans in place; a failure puts them back where they were.
-    std::vector<std::vector<CQNLPt>> before;
-    for (const CObjPtCloud* scan : scans)
-        before.push_back(scan->m_Points);
-    CQNLToolboxCommand command(*m_pDoc, "Matching", "Matching...");
-    const int timer = m_pMonitor->StartTimer();
-    auto* result = new CObjPtCloud;
-    int quality = 0;
-    if (ExecuteMatching(scans, result, o.FastMatching, mergeRadius, o.Smoothing, quality) != 0) {
-        for (size_t i = 0; i < scans.size(); ++i) {
-            scans[i]->m_Points = before[i];
-            scans[i]->DeleteGrid();
-            scans[i]->CalcBoundingBox();
-        }
-        CQNLToolboxCommand::Fail(result, "Error matching objects");
-        return;
-    }
-    command.AddResult(scans.front(), result, 1, "Matched", true);
-    for (CObjPtCloud* scan : scans)
-        command.MoveToUndo(scan);
-    // The scans are deleted with the step: the matching cannot be undone.
-    m_pDoc->m_Undo.Clear();
-    m_pMonitor->LogElapsed(timer, "Matching");
+    QnlRunMatchingPipeline(*m_pDoc, *m_pMonitor, selection, [&](const std::vector<CObjPtCloud*>& scans, CObjPtCloud* result) {
+        int quality = 0;
+        return ExecuteMatching(scans, result, o.FastMatching, mergeRadius, o.Smoothing, quality);
+    });
 }

@@ -17,8 +17,12 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "scanmodules/CPlenk_Main.h"
+#include "scanmodules/plenk/PlenkOptions.h"
 
 namespace {
+// The weight (point state) of a band point far from every patch.
+constexpr int kFullWeight = 1000;
+
 // A fixed progress step; ESC cancels the stitching.
 void Step(int perMille)
 {
@@ -86,6 +90,11 @@ int CQNLStitchPatches2::StitchPatches(CObjTriMesh* mesh, const std::vector<CObjP
     for (CObjPtCloud* patch : patches) {
         owned.push_back(std::make_unique<CObjPtCloud>(*patch));
         copies.push_back(owned.back().get());
+        // The merge weighs points by their state and its filter drops single measurements: a
+        // patch point without a weight of its own counts at the band's full weight.
+        for (CQNLPt& p : owned.back()->m_Points)
+            if (p.state < 2)
+                p.state = kFullWeight;
     }
     std::vector<CObjPtCloud*> matched = {sample.get()};
     matched.insert(matched.end(), copies.begin(), copies.end());
@@ -221,7 +230,7 @@ int CQNLStitchPatches2::SegmentMesh(CObjTriMesh* mesh, CObjPtCloud* inner, CObjP
     GridOf(inner);
     for (CQNLPt& p : band->m_Points) {
         const float d = NearestWithin(inner, p, R);
-        p.state = d < 0.0f ? 1000 : static_cast<int>(1000.0f * d / R);
+        p.state = d < 0.0f ? kFullWeight : static_cast<int>(static_cast<float>(kFullWeight) * d / R);
     }
     band->CalcBoundingBox();
     return 0;
@@ -310,16 +319,19 @@ int CQNLStitchPatches2::MergePatchClouds(CObjPtCloud* band, const std::vector<CO
 {
     std::vector<CObjPtCloud*> list = {band};
     list.insert(list.end(), copies.begin(), copies.end());
-    CPlenk_Main plenk;
-    // No connected part of the merged cloud is dropped here.
-    const int minPart = plenk.m_nMinPartSize;
-    plenk.m_nMinPartSize = 0;
+    // The module's merge radius and smoothing; no connected part of the merged cloud is
+    // dropped here. Before the options are confirmed (merge radius 0) the patches' mean point
+    // spacing stands in for the radius, which the merge needs positive.
+    PlenkOptions options = QnlPlenkOptions();
+    options.SplitLimit = 0;
+    const float radius = options.MergeRadius > 0.0f ? options.MergeRadius / 1.1f : m_fPatchSpacing;
+    const PlenkOptions* previous = SetQnlPlenkOptions(&options);
     int result = -1;
     {
         CQNLMonitorSilence silence(m_pMonitor);
-        result = plenk.ProcessMergedCloud(list, merged, plenk.m_fMergeRadius / 1.1f, plenk.m_nSmoothingIterations);
+        result = CPlenk_Main().ProcessMergedCloud(list, merged, radius, options.Smoothing);
     }
-    plenk.m_nMinPartSize = minPart;
+    SetQnlPlenkOptions(previous);
     return result == 0 ? 0 : -1;
 }
 

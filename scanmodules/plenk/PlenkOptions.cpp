@@ -10,7 +10,9 @@ const PlenkOptions& QnlPlenkOptions()
     return g_pOptions ? *g_pOptions : g_StartValues;
 }
 
-void SetQnlPlenkOptions(const PlenkOptions* options)
+const PlenkOptions* SetQnlPlenkOptions(const PlenkOptions* options)
 {
+    const PlenkOptions* previous = g_pOptions;
     g_pOptions = options;
+    return previous;
 }

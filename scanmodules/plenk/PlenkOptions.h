@@ -22,5 +22,6 @@ struct PlenkOptions {
 
 // The block in force: the installed one, else a block at its start values.
 const PlenkOptions& QnlPlenkOptions();
-// Installs the block the module reads (not owned; null: the start values again).
-void SetQnlPlenkOptions(const PlenkOptions* options);
+// Installs the block the module reads (not owned; null: the start values again); the block
+// installed before.
+const PlenkOptions* SetQnlPlenkOptions(const PlenkOptions* options);

@@ -8,6 +8,7 @@
 #include "meshing/CQNLMeshing.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "scanmodules/CPlenk_Main.h"
 #include "scanmodules/velt/CVeltFileIO.h"
 #include "scanmodules/velt/CVeltFilterArtefacts.h"
 #include "scanmodules/velt/CVeltMatching.h"
@@ -102,15 +103,7 @@ int CVeltMain::ExecuteMatching(const std::vector<CObjPtCloud*>& scans, CObjPtClo
     const std::vector<CQNLObject*> objects(scans.begin(), scans.end());
     if (matching.Match(objects, 5.0f, sampleSize, preset, 5, true, transforms.data(), quality) < 0)
         return -1;
-    CQNLPtCloudFunc cloudFunc;
-    for (size_t i = 0; i < n; ++i) {
-        const float* T = &transforms[12 * i];
-        float R[9];
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c)
-                R[3 * r + c] = T[3 * c + r];
-        cloudFunc.TransformCloud(scans[i], scans[i], R, T + 9);
-    }
+    CPlenk_Main::ApplyTransforms(scans, transforms.data());
     m_pMonitor->Log("\n*** Merging:\n");
     Status("Merging scans...");
     CObjPtCloud merged, filtered;
