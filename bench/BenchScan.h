@@ -1,6 +1,8 @@
 #pragma once
 // The 1.6 M-triangle benchmark scan: /tmp/upper_1m6.stl, made from the shared 100 k-triangle
 // scan by ../shared/tools/make-bench-scan when it is missing.
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -59,4 +61,13 @@ inline const CObjPtCloud* BenchScanVertices()
         return out;
     }();
     return cloud.get();
+}
+
+// The benchmark's data when it could be made; otherwise null, the run marked skipped
+// ("benchmark scan not available").
+template <class T> T* BenchScanOrSkip(benchmark::State& state, T* data)
+{
+    if (!data)
+        state.SkipWithError("benchmark scan not available");
+    return data;
 }

@@ -3,6 +3,8 @@
 // benchmarks that measure ray queries beside Embree's. Only built where Embree is installed.
 #include <embree3/rtcore.h>
 
+#include <limits>
+
 #include "objects/CObjTriMesh.h"
 
 class CEmbreeScene {
@@ -40,6 +42,23 @@ public:
     CEmbreeScene& operator=(const CEmbreeScene&) = delete;
 
     RTCScene Scene() const { return m_Scene; }
+
+    // Whether the ray from (x, y, z) along (dx, dy, dz) hits a triangle: one rtcIntersect1
+    // first-hit query from 0 to infinity, every mask bit set.
+    bool Hits(float x, float y, float z, float dx, float dy, float dz) const
+    {
+        RTCIntersectContext context;
+        rtcInitIntersectContext(&context);
+        RTCRayHit ray{};
+        ray.ray.org_x = x, ray.ray.org_y = y, ray.ray.org_z = z;
+        ray.ray.dir_x = dx, ray.ray.dir_y = dy, ray.ray.dir_z = dz;
+        ray.ray.tnear = 0.0f;
+        ray.ray.tfar = std::numeric_limits<float>::infinity();
+        ray.ray.mask = 0xFFFFFFFFu;
+        ray.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+        rtcIntersect1(m_Scene, &context, &ray);
+        return ray.hit.geomID != RTC_INVALID_GEOMETRY_ID;
+    }
 
 private:
     RTCDevice m_Device;

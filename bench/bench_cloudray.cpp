@@ -13,7 +13,6 @@
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
 
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,7 +117,6 @@ void BM_EmbreeFirstHit(benchmark::State& state)
     CBenchThreads threads(state.range(0));
     const CObjTriMesh& mesh = *d->mesh;
     const CEmbreeScene embree(mesh);
-    RTCScene scene = embree.Scene();
 
     const std::vector<CQNLPt>& origins = d->lifted.m_Points;
     const long long n = static_cast<long long>(origins.size());
@@ -126,17 +124,7 @@ void BM_EmbreeFirstHit(benchmark::State& state)
     for (auto _ : state) {
 #pragma omp parallel for schedule(static)
         for (long long i = 0; i < n; ++i) {
-            RTCIntersectContext context;
-            rtcInitIntersectContext(&context);
-            RTCRayHit hit{};
-            hit.ray.org_x = origins[i].x, hit.ray.org_y = origins[i].y, hit.ray.org_z = origins[i].z;
-            hit.ray.dir_x = kUp[0], hit.ray.dir_y = kUp[1], hit.ray.dir_z = kUp[2];
-            hit.ray.tnear = 0.0f;
-            hit.ray.tfar = std::numeric_limits<float>::infinity();
-            hit.ray.mask = 0xFFFFFFFFu;
-            hit.hit.geomID = RTC_INVALID_GEOMETRY_ID;
-            rtcIntersect1(scene, &context, &hit);
-            seen[i] = hit.hit.geomID == RTC_INVALID_GEOMETRY_ID ? 1 : 0;
+            seen[i] = embree.Hits(origins[i].x, origins[i].y, origins[i].z, kUp[0], kUp[1], kUp[2]) ? 0 : 1;
         }
         benchmark::ClobberMemory();
     }

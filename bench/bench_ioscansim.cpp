@@ -17,7 +17,6 @@
 #include "bench/BenchThreads.h"
 
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -78,11 +77,9 @@ ScanData* Data()
 
 void BM_IOScan(benchmark::State& state)
 {
-    ScanData* s = Data();
-    if (!s) {
-        state.SkipWithError("benchmark scan not available");
+    ScanData* s = BenchScanOrSkip(state, Data());
+    if (!s)
         return;
-    }
     CBenchThreads threads(state.range(0));
     size_t hits = 0;
     for (auto _ : state) {
@@ -98,15 +95,12 @@ BENCHMARK(BM_IOScan)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime
 #ifdef QNL_HAVE_EMBREE
 void BM_EmbreeIOScan(benchmark::State& state)
 {
-    ScanData* s = Data();
-    if (!s) {
-        state.SkipWithError("benchmark scan not available");
+    ScanData* s = BenchScanOrSkip(state, Data());
+    if (!s)
         return;
-    }
     CBenchThreads threads(state.range(0));
     const CObjTriMesh& mesh = *s->mesh;
     const CEmbreeScene embree(mesh);
-    RTCScene scene = embree.Scene();
 
     // The scan's rays: the grid one box diagonal toward the scanner, travelling along -n.
     float box[6];
@@ -121,19 +115,9 @@ void BM_EmbreeIOScan(benchmark::State& state)
 #pragma omp parallel for schedule(static)
         for (int r = 0; r < m * lines; ++r) {
             const int i = k - r % m, j = r / m - l;
-            RTCIntersectContext context;
-            rtcInitIntersectContext(&context);
-            RTCRayHit ray{};
-            ray.ray.org_x = o[0] + i * 0.01f * kU[0] + j * 0.03f * kV[0];
-            ray.ray.org_y = o[1] + i * 0.01f * kU[1] + j * 0.03f * kV[1];
-            ray.ray.org_z = o[2];
-            ray.ray.dir_x = -n[0], ray.ray.dir_y = -n[1], ray.ray.dir_z = -n[2];
-            ray.ray.tnear = 0.0f;
-            ray.ray.tfar = std::numeric_limits<float>::infinity();
-            ray.ray.mask = 0xFFFFFFFFu;
-            ray.hit.geomID = RTC_INVALID_GEOMETRY_ID;
-            rtcIntersect1(scene, &context, &ray);
-            hit[static_cast<size_t>(r)] = ray.hit.geomID != RTC_INVALID_GEOMETRY_ID;
+            hit[static_cast<size_t>(r)] = embree.Hits(o[0] + i * 0.01f * kU[0] + j * 0.03f * kV[0],
+                                                      o[1] + i * 0.01f * kU[1] + j * 0.03f * kV[1], o[2], -n[0],
+                                                      -n[1], -n[2]);
         }
         benchmark::ClobberMemory();
     }
@@ -148,11 +132,9 @@ BENCHMARK(BM_EmbreeIOScan)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRe
 
 void BM_FeatureVertices(benchmark::State& state)
 {
-    ScanData* s = Data();
-    if (!s) {
-        state.SkipWithError("benchmark scan not available");
+    ScanData* s = BenchScanOrSkip(state, Data());
+    if (!s)
         return;
-    }
     CBenchThreads threads(state.range(0));
     size_t found = 0;
     for (auto _ : state) {
@@ -168,11 +150,9 @@ BENCHMARK(BM_FeatureVertices)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Us
 
 void BM_FeatureVerticesByScan(benchmark::State& state)
 {
-    ScanData* s = Data();
-    if (!s) {
-        state.SkipWithError("benchmark scan not available");
+    ScanData* s = BenchScanOrSkip(state, Data());
+    if (!s)
         return;
-    }
     const CObjTriMesh& mesh = *s->mesh;
     const float limit2 = s->limit * s->limit;
     size_t found = 0;

@@ -14,11 +14,9 @@ namespace {
 
 void BM_MeshCloud(benchmark::State& state)
 {
-    CObjTriMesh* scan = bench_reconstruction::Scan();
-    if (!scan) {
-        state.SkipWithError("benchmark scan not available");
+    CObjTriMesh* scan = BenchScanOrSkip(state, bench_reconstruction::Scan());
+    if (!scan)
         return;
-    }
     bench_reconstruction::ReportLoad(state);
     CObjTriMesh mesh;
     for (auto _ : state) {

@@ -17,7 +17,6 @@
 #include "bench/BenchThreads.h"
 
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -79,11 +78,9 @@ ScanData* Data()
 
 void BM_FilterCloud(benchmark::State& state)
 {
-    ScanData* s = Data();
-    if (!s) {
-        state.SkipWithError("benchmark scan not available");
+    ScanData* s = BenchScanOrSkip(state, Data());
+    if (!s)
         return;
-    }
     CBenchThreads threads(state.range(0));
     CQNLScanProcessing sp;
     sp.m_nThreads = threads.Count();
@@ -99,11 +96,9 @@ void BM_FilterCloud(benchmark::State& state)
 
 void BM_CylinderMerge(benchmark::State& state)
 {
-    ScanData* s = Data();
-    if (!s) {
-        state.SkipWithError("benchmark scan not available");
+    ScanData* s = BenchScanOrSkip(state, Data());
+    if (!s)
         return;
-    }
     CBenchThreads threads(state.range(0));
     CQNLScanProcessing sp;
     sp.m_nThreads = threads.Count();
@@ -121,11 +116,9 @@ void BM_CylinderMerge(benchmark::State& state)
 #ifdef QNL_HAVE_OPEN3D
 void BM_Open3DOutliersVoxels(benchmark::State& state)
 {
-    ScanData* s = Data();
-    if (!s) {
-        state.SkipWithError("benchmark scan not available");
+    ScanData* s = BenchScanOrSkip(state, Data());
+    if (!s)
         return;
-    }
     CBenchThreads threads(state.range(0));
     open3d::geometry::PointCloud cloud;
     for (const CQNLPt& p : s->cloud.m_Points) {
@@ -146,11 +139,9 @@ BENCHMARK(BM_Open3DOutliersVoxels)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond
 
 void BM_ScanShot(benchmark::State& state)
 {
-    ScanData* s = Data();
-    if (!s) {
-        state.SkipWithError("benchmark scan not available");
+    ScanData* s = BenchScanOrSkip(state, Data());
+    if (!s)
         return;
-    }
     CBenchThreads threads(state.range(0));
     CQNLScanSimulation sim;
     sim.m_nThreads = threads.Count();
@@ -168,15 +159,12 @@ void BM_ScanShot(benchmark::State& state)
 #ifdef QNL_HAVE_EMBREE
 void BM_EmbreeShot(benchmark::State& state)
 {
-    ScanData* s = Data();
-    if (!s) {
-        state.SkipWithError("benchmark scan not available");
+    ScanData* s = BenchScanOrSkip(state, Data());
+    if (!s)
         return;
-    }
     CBenchThreads threads(state.range(0));
     const CObjTriMesh& mesh = *s->mesh;
     const CEmbreeScene embree(mesh);
-    RTCScene scene = embree.Scene();
 
     // The simulator's rays: from the eye 286.4 mm off the image plane through every pixel.
     const int nx = 800, ny = 600;
@@ -198,17 +186,8 @@ void BM_EmbreeShot(benchmark::State& state)
                 for (int a = 0; a < 3; ++a)
                     r[a] = C[a] + i * Sx[a] + j * Sy[a] - E[a];
                 const float len = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
-                RTCIntersectContext context;
-                rtcInitIntersectContext(&context);
-                RTCRayHit ray{};
-                ray.ray.org_x = E[0], ray.ray.org_y = E[1], ray.ray.org_z = E[2];
-                ray.ray.dir_x = r[0] / len, ray.ray.dir_y = r[1] / len, ray.ray.dir_z = r[2] / len;
-                ray.ray.tnear = 0.0f;
-                ray.ray.tfar = std::numeric_limits<float>::infinity();
-                ray.ray.mask = 0xFFFFFFFFu;
-                ray.hit.geomID = RTC_INVALID_GEOMETRY_ID;
-                rtcIntersect1(scene, &context, &ray);
-                hit[static_cast<size_t>(i) * ny + j] = ray.hit.geomID != RTC_INVALID_GEOMETRY_ID;
+                hit[static_cast<size_t>(i) * ny + j] =
+                    embree.Hits(E[0], E[1], E[2], r[0] / len, r[1] / len, r[2] / len);
             }
         benchmark::ClobberMemory();
     }

@@ -64,11 +64,9 @@ void Report(benchmark::State& state, const std::vector<CQNLPt>& points)
 
 void BM_VeltMeshCloud(benchmark::State& state)
 {
-    const CObjPtCloud* source = ScanCloud();
-    if (!source) {
-        state.SkipWithError("benchmark scan not available");
+    const CObjPtCloud* source = BenchScanOrSkip(state, ScanCloud());
+    if (!source)
         return;
-    }
     bench_reconstruction::ReportLoad(state);
     CObjTriMesh mesh;
     for (auto _ : state) {
@@ -89,11 +87,9 @@ BENCHMARK(BM_VeltMeshCloud)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTim
 
 void BM_VeltArtefactChain(benchmark::State& state)
 {
-    const CObjPtCloud* source = ScanCloud();
-    if (!source) {
-        state.SkipWithError("benchmark scan not available");
+    const CObjPtCloud* source = BenchScanOrSkip(state, ScanCloud());
+    if (!source)
         return;
-    }
     bench_reconstruction::ReportLoad(state);
     CObjPtCloud out;
     for (auto _ : state) {
@@ -113,11 +109,9 @@ BENCHMARK(BM_VeltArtefactChain)->Unit(benchmark::kSecond)->Iterations(1)->UseRea
 #if QNL_HAVE_OPEN3D
 void BM_Open3DPoisson(benchmark::State& state)
 {
-    const CObjPtCloud* source = ScanCloud();
-    if (!source) {
-        state.SkipWithError("benchmark scan not available");
+    const CObjPtCloud* source = BenchScanOrSkip(state, ScanCloud());
+    if (!source)
         return;
-    }
     open3d::utility::SetVerbosityLevel(open3d::utility::VerbosityLevel::Error);
     bench_reconstruction::ReportLoad(state);
     std::shared_ptr<open3d::geometry::TriangleMesh> mesh;
@@ -146,11 +140,9 @@ BENCHMARK(BM_Open3DPoisson)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTim
 #if QNL_HAVE_PCL
 void BM_PclMovingLeastSquares(benchmark::State& state)
 {
-    const CObjPtCloud* source = ScanCloud();
-    if (!source) {
-        state.SkipWithError("benchmark scan not available");
+    const CObjPtCloud* source = BenchScanOrSkip(state, ScanCloud());
+    if (!source)
         return;
-    }
     bench_reconstruction::ReportLoad(state);
     const float avg = const_cast<CObjPtCloud*>(source)->GetAvgPointDistance();
     pcl::PointCloud<pcl::PointNormal> smoothed;

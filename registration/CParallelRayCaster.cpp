@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <utility>
 
 #include "core/services/QnlGuardedParallel.h"
 #include "geometry/grids/CQNLMeshGrid.h"
@@ -26,18 +25,14 @@ CParallelRayCaster::CParallelRayCaster(const CObjTriMesh& mesh, const float* o, 
 {
     TakeGrid();
     m_fBack = m_fBackLength / std::sqrt(Dot(d, d));
-    // Field coordinates of every vertex once, in parallel, each written to its own slot.
-    const size_t nv = mesh.m_Points.size();
-    std::vector<float> st(2 * nv);
-    const std::exception_ptr projected = QnlGuardedParallelFor(nv, [&](size_t i) {
-        const CQNLPt& p = mesh.m_Points[i];
-        const float rel[3] = {p.x - o[0], p.y - o[1], p.z - o[2]};
-        st[2 * i] = Dot(rel, u);
-        st[2 * i + 1] = Dot(rel, v);
-    }, 4096);
-    if (projected)
-        std::rethrow_exception(projected);
-    Bin(st, {}, sMin, sMax, tMin, tMax, cellSize, 1e-4f);
+    Bin(
+        [&](const CQNLPt& p, float& s, float& t) {
+            const float rel[3] = {p.x - o[0], p.y - o[1], p.z - o[2]};
+            s = Dot(rel, u);
+            t = Dot(rel, v);
+            return true;
+        },
+        sMin, sMax, tMin, tMax, cellSize, 1e-4f);
 }
 
 CParallelRayCaster::CParallelRayCaster(const CObjTriMesh& mesh, const float* eye, const float* corner,
@@ -61,25 +56,18 @@ CParallelRayCaster::CParallelRayCaster(const CObjTriMesh& mesh, const float* eye
     cross(A, S, AS);
     cross(S, T, ST);
     const double det = S[0] * TA[0] + S[1] * TA[1] + S[2] * TA[2];
-    const size_t nv = mesh.m_Points.size();
-    std::vector<float> st(2 * nv);
-    std::vector<char> behind(nv, 0);
-    const std::exception_ptr projected = QnlGuardedParallelFor(nv, [&](size_t i) {
-        const CQNLPt& p = mesh.m_Points[i];
-        const double r[3] = {double(p.x) - eye[0], double(p.y) - eye[1], double(p.z) - eye[2]};
-        const double a = (r[0] * TA[0] + r[1] * TA[1] + r[2] * TA[2]) / det;
-        const double b = (r[0] * AS[0] + r[1] * AS[1] + r[2] * AS[2]) / det;
-        const double c = (r[0] * ST[0] + r[1] * ST[1] + r[2] * ST[2]) / det;
-        behind[i] = !(c > 1e-9);
-        st[2 * i] = behind[i] ? 0.0f : static_cast<float>(a / c);
-        st[2 * i + 1] = behind[i] ? 0.0f : static_cast<float>(b / c);
-        if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c))
-            st[2 * i] = std::numeric_limits<float>::quiet_NaN(), behind[i] = 0;
-    }, 4096);
-    if (projected)
-        std::rethrow_exception(projected);
     // The pixel rays are formed and normalised in floats: a wider margin than for parallel rays.
-    Bin(st, behind, 0.0f, sMax, 0.0f, tMax, cellSize, 0.02f);
+    Bin(
+        [&](const CQNLPt& p, float& s, float& t) {
+            const double r[3] = {double(p.x) - eye[0], double(p.y) - eye[1], double(p.z) - eye[2]};
+            const double a = (r[0] * TA[0] + r[1] * TA[1] + r[2] * TA[2]) / det;
+            const double b = (r[0] * AS[0] + r[1] * AS[1] + r[2] * AS[2]) / det;
+            const double c = (r[0] * ST[0] + r[1] * ST[1] + r[2] * ST[2]) / det;
+            s = static_cast<float>(a / c);
+            t = static_cast<float>(b / c);
+            return !std::isfinite(c) || c > 1e-9;
+        },
+        0.0f, sMax, 0.0f, tMax, cellSize, 0.02f);
 }
 
 void CParallelRayCaster::TakeGrid()
@@ -92,7 +80,7 @@ void CParallelRayCaster::TakeGrid()
         std::fill(m_GridBox, m_GridBox + 6, 0.0f);
 }
 
-void CParallelRayCaster::Bin(const std::vector<float>& st, const std::vector<char>& everywhere, float sMin,
+void CParallelRayCaster::Bin(const Projection& project, float sMin,
                              float sMax, float tMin, float tMax, float cellSize, float slackCells)
 {
     const CObjTriMesh& mesh = m_Mesh;
@@ -117,10 +105,12 @@ void CParallelRayCaster::Bin(const std::vector<float>& st, const std::vector<cha
     };
     const size_t nv = mesh.m_Points.size();
     std::vector<std::array<int, 4>> corner(nv);
+    std::vector<float> st(2 * nv);
     const std::exception_ptr cornered = QnlGuardedParallelFor(nv, [&](size_t i) {
         std::array<int, 4>& c = corner[i];
-        const float s = st[2 * i], t = st[2 * i + 1];
-        if (!everywhere.empty() && everywhere[i])
+        float& s = st[2 * i];
+        float& t = st[2 * i + 1];
+        if (!project(mesh.m_Points[i], s, t))
             c[0] = kAll;
         else if (!std::isfinite(s) || !std::isfinite(t))
             c[0] = kSkip;
@@ -159,26 +149,45 @@ void CParallelRayCaster::Bin(const std::vector<float>& st, const std::vector<cha
     }, 4096);
     if (error)
         std::rethrow_exception(error);
-    std::vector<std::pair<int, std::array<int, 4>>> boxes;
-    for (int k = 0; k < n; ++k)
-        if (meets[static_cast<size_t>(k)]) {
-            boxes.emplace_back(k, std::array<int, 4>{});
-            rangeOf(k, boxes.back().second);
+    // The triangles over the field with their cells and their shadows' boxes grown by the
+    // slack (unbounded for those tested everywhere), in increasing triangle order.
+    std::vector<std::array<int, 4>> cells;
+    m_Shadows.clear();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int k = 0; k < n; ++k) {
+        if (!meets[static_cast<size_t>(k)])
+            continue;
+        cells.emplace_back();
+        rangeOf(k, cells.back());
+        const CQNLMeshTri& T = mesh.m_Triangles[static_cast<size_t>(k)];
+        CShadow shadow{k, inf, -inf, inf, -inf};
+        for (int c = 0; c < 3; ++c) {
+            const size_t v = static_cast<size_t>(T.v[c]);
+            if (corner[v][0] == kAll) {
+                shadow = {k, -inf, inf, -inf, inf};
+                break;
+            }
+            shadow.s0 = std::min(shadow.s0, st[2 * v] - slack), shadow.s1 = std::max(shadow.s1, st[2 * v] + slack);
+            shadow.t0 = std::min(shadow.t0, st[2 * v + 1] - slack), shadow.t1 = std::max(shadow.t1, st[2 * v + 1] + slack);
         }
+        m_Shadows.push_back(shadow);
+    }
     std::vector<int> count(static_cast<size_t>(m_nCols) * m_nRows + 1, 0);
-    for (const auto& [k, r] : boxes)
+    for (const std::array<int, 4>& r : cells)
         for (int j = r[2]; j <= r[3]; ++j)
             for (int i = r[0]; i <= r[1]; ++i)
                 ++count[static_cast<size_t>(j) * m_nCols + i];
     m_First.assign(count.size(), 0);
     for (size_t c = 1; c < count.size(); ++c)
         m_First[c] = m_First[c - 1] + count[c - 1];
-    m_Triangles.resize(static_cast<size_t>(m_First.back()));
+    m_Entries.resize(static_cast<size_t>(m_First.back()));
     std::vector<int> cursor(m_First.begin(), m_First.end() - 1);
-    for (const auto& [k, r] : boxes)
+    for (size_t e = 0; e < cells.size(); ++e) {
+        const std::array<int, 4>& r = cells[e];
         for (int j = r[2]; j <= r[3]; ++j)
             for (int i = r[0]; i <= r[1]; ++i)
-                m_Triangles[static_cast<size_t>(cursor[static_cast<size_t>(j) * m_nCols + i]++)] = k;
+                m_Entries[static_cast<size_t>(cursor[static_cast<size_t>(j) * m_nCols + i]++)] = static_cast<int>(e);
+    }
 }
 
 bool CParallelRayCaster::OccupiedCell(float s, float t, size_t& cell) const
@@ -196,7 +205,7 @@ bool CParallelRayCaster::FirstHit(const float* q, float s, float t, int& tri, fl
     if (!OccupiedCell(s, t, cell))
         return false;
     const float W[3] = {q[0] - m_fBack * m_d[0], q[1] - m_fBack * m_d[1], q[2] - m_fBack * m_d[2]};
-    return Trace(W, m_d, cell, tri, X, code);
+    return Trace(W, m_d, s, t, cell, tri, X, code);
 }
 
 bool CParallelRayCaster::FirstHit(const float* q, const float* d, float s, float t, int& tri, float* X,
@@ -210,12 +219,13 @@ bool CParallelRayCaster::FirstHit(const float* q, const float* d, float s, float
         return false;
     const float back = m_fBackLength / len;
     const float W[3] = {q[0] - back * d[0], q[1] - back * d[1], q[2] - back * d[2]};
-    return Trace(W, d, cell, tri, X, code);
+    return Trace(W, d, s, t, cell, tri, X, code);
 }
 
 // The walk from W (the origin moved a little back, as the grid moves it) over the triangles of
 // one cell.
-bool CParallelRayCaster::Trace(const float* W, const float* d, size_t cell, int& tri, float* X, int& code) const
+bool CParallelRayCaster::Trace(const float* W, const float* d, float s, float t, size_t cell, int& tri, float* X,
+                               int& code) const
 {
     // Where the grid's walk starts: at W, or where the ray enters the grid's box when W lies
     // outside.
@@ -232,7 +242,11 @@ bool CParallelRayCaster::Trace(const float* W, const float* d, size_t cell, int&
     const float* start = inside ? W : entry;
     float bestSq = -1.0f;
     for (int e = m_First[cell]; e < m_First[cell + 1]; ++e) {
-        const int k = m_Triangles[static_cast<size_t>(e)];
+        // A triangle whose shadow's box leaves out the ray cannot be hit by it.
+        const CShadow& shadow = m_Shadows[static_cast<size_t>(m_Entries[static_cast<size_t>(e)])];
+        if (s < shadow.s0 || s > shadow.s1 || t < shadow.t0 || t > shadow.t1)
+            continue;
+        const int k = shadow.tri;
         const CQNLMeshTri& T = m_Mesh.m_Triangles[k];
         float Y[3], tau = 0.0f;
         int c = 0;

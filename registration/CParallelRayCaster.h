@@ -16,11 +16,13 @@
 // pixel (s, t) of the image point corner + s stepS + t stepT (fractional pixels between).
 // Read-only after construction: any number of threads may cast at once.
 
+#include <functional>
 #include <vector>
 
 #include "core/math/CQNLMathCore.h"
 
 class CObjTriMesh;
+struct CQNLPt;
 
 class CParallelRayCaster {
 public:
@@ -47,14 +49,16 @@ public:
 private:
     // The search grid's box and the length a ray starts behind its origin.
     void TakeGrid();
-    // Bins the triangles by the field coordinates st of their corners, their shadow boxes grown
-    // by slackCells of a cell; a corner marked in everywhere (may be empty) puts its triangle
-    // into every cell.
-    void Bin(const std::vector<float>& st, const std::vector<char>& everywhere, float sMin, float sMax, float tMin,
-             float tMax, float cellSize, float slackCells);
+    // The field coordinates (s, t) of a vertex; false when the vertex has no shadow (behind
+    // the eye), which puts its triangles into every cell.
+    using Projection = std::function<bool(const CQNLPt&, float&, float&)>;
+    // Bins the triangles by their corners' field coordinates, their shadow boxes grown by
+    // slackCells of a cell; a corner without finite coordinates drops its triangle.
+    void Bin(const Projection& project, float sMin, float sMax, float tMin, float tMax, float cellSize,
+             float slackCells);
     // The cell of field point (s, t): false outside the field or when no triangle is over it.
     bool OccupiedCell(float s, float t, size_t& cell) const;
-    bool Trace(const float* W, const float* d, size_t cell, int& tri, float* X, int& code) const;
+    bool Trace(const float* W, const float* d, float s, float t, size_t cell, int& tri, float* X, int& code) const;
 
     const CObjTriMesh& m_Mesh;
     float m_d[3];
@@ -63,7 +67,12 @@ private:
     float m_GridBox[6];
     float m_fSMin, m_fTMin, m_fCell;
     int m_nCols = 0, m_nRows = 0;
-    std::vector<int> m_First;     // per cell the offset of its triangles, one extra at the end
-    std::vector<int> m_Triangles; // triangle indices, increasing within a cell
+    struct CShadow {
+        int tri;
+        float s0, s1, t0, t1; // the box of its shadow in field coordinates, grown by the slack
+    };
+    std::vector<CShadow> m_Shadows; // the triangles over the field, in increasing order
+    std::vector<int> m_First;       // per cell the offset of its entries, one extra at the end
+    std::vector<int> m_Entries;     // indices into m_Shadows, increasing within a cell
     CQNLMathCore m_Math;
 };

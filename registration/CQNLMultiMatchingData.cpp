@@ -68,12 +68,10 @@ void CQNLMultiMatchingData::PrepareClouds(const std::vector<CQNLObject*>& object
 
 void CQNLMultiMatchingData::SetSearchRadii(float factor)
 {
-    const int n = static_cast<int>(m_Records.size());
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            m_SearchRadii.At(i, j) = m_Records[i].avgPointDistance * factor;
+    QnlSetSearchRadii(m_Records, m_SearchRadii, factor);
     if (!m_bVerbose)
         return;
+    const int n = static_cast<int>(m_Records.size());
     m_pMonitor->LogFormat("SearchRadFac: %f\n", factor);
     m_pMonitor->Log("SearchRads:\n");
     for (int i = 0; i < n; ++i) {

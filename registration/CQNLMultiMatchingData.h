@@ -29,11 +29,7 @@ class CQNLObject;
 class CQNLMultiMatchingData : public CQNLBase {
 public:
     // The pairs found for one ordered cloud pair, common frame, in the same order.
-    struct ProjMatrixElement {
-        virtual ~ProjMatrixElement() = default;
-        std::vector<float> targetPoints; // on the row cloud
-        std::vector<float> samplePoints; // of the column cloud
-    };
+    using ProjMatrixElement = CQNLMatchProjection;
     struct OneMatchRecord {
         OneMatchRecord() = default;
         OneMatchRecord(OneMatchRecord&&) = default;

@@ -24,6 +24,37 @@ struct CQNLMatchPart {
     std::vector<int> cloudIndices;
 };
 
+// The pairs found for one ordered cloud pair in the common frame, in the same order: the feet
+// on the target (row) cloud and the sample points of the sampled (column) cloud.
+struct CQNLMatchProjection {
+    virtual ~CQNLMatchProjection() = default;
+    std::vector<float> targetPoints;
+    std::vector<float> samplePoints;
+};
+
+// Empties the n x n projections and sizes the search radii and the pair flags to n x n, all 0.
+template <class Projections, class Flag>
+void QnlResetPairMatrices(int n, Projections& projections, CStoreMatrix<float>& radii, CStoreMatrix<Flag>& flags)
+{
+    projections.Resize(n, n);
+    radii.Resize(n, n);
+    flags.Resize(n, n);
+    for (int i = 0; i < n * n; ++i) {
+        radii.m_pValues[i] = 0.0f;
+        flags.m_pValues[i] = 0;
+    }
+}
+
+// Search radius (i, j) = average point distance of record i x factor.
+template <class Records>
+void QnlSetSearchRadii(const Records& records, CStoreMatrix<float>& radii, float factor)
+{
+    const int n = static_cast<int>(records.size());
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            radii.At(i, j) = records[static_cast<size_t>(i)].avgPointDistance * factor;
+}
+
 // Gives the start record and every record linked to it by a projection (either direction)
 // the part counter; a record without a partner goes back to -1 and the counter stays.
 template <class Records, class Projections>

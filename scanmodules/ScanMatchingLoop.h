@@ -24,6 +24,15 @@ struct CScanMatchingPrecision {
     int maximum[2] = {0, 0};
     int stable[2] = {0, 0};
     float limit[2] = {0, 0};
+
+    // The stop settings of one level (0 or 1).
+    void SetLevel(int level, int levelMinimum, int levelMaximum, int levelStable, float levelLimit)
+    {
+        minimum[level] = levelMinimum;
+        maximum[level] = levelMaximum;
+        stable[level] = levelStable;
+        limit[level] = levelLimit;
+    }
 };
 
 // What one run leaves: the distance of every iteration, the last iteration of level 1 (-1 when

@@ -23,9 +23,5 @@ int CPlenk_Matching::Matching(const std::vector<CQNLObject*>& selection)
     dlg.m_nPrecision = 4;
     if (dlg.DoModal() != IDOK)
         return -3;
-    return QnlMatchAndReplace(*m_pDoc, *m_pMonitor, objects, [&](float* transforms) {
-        int quality = 0;
-        return Match(objects, dlg.m_fSearchRadiusFactor, dlg.m_nSampleSize, dlg.m_nPrecision, dlg.m_nOverlapMinimum,
-                     m_bVerbose, transforms, quality);
-    });
+    return QnlMatchAndReplace(*this, objects, dlg);
 }

@@ -50,9 +50,5 @@ int CVeltMatching::Matching(const std::vector<CQNLObject*>& selection)
     if (dlg.DoModal() != IDOK)
         return -3;
 
-    return QnlMatchAndReplace(*m_pDoc, *m_pMonitor, objects, [&](float* transforms) {
-        int quality = 0;
-        return Match(objects, dlg.m_fSearchRadiusFactor, dlg.m_nSampleSize, dlg.m_nPrecision, dlg.m_nOverlapMinimum,
-                     m_bVerbose, transforms, quality);
-    });
+    return QnlMatchAndReplace(*this, objects, dlg);
 }

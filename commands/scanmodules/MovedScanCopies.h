@@ -20,3 +20,15 @@ void QnlReplaceByMovedCopies(CQNLDoc& doc, const std::vector<CQNLObject*>& objec
 // previous undo step stays; otherwise the moved copies replace the objects. The result.
 int QnlMatchAndReplace(CQNLDoc& doc, CQNLMonitor& monitor, const std::vector<CQNLObject*>& objects,
                        const std::function<int(float* transforms)>& match);
+
+// The same run for a scan matcher (Match, m_bVerbose, m_pDoc, m_pMonitor) with the confirmed
+// settings of its "Match Scans" dialog; the quality of the matching is not kept.
+template <class Matcher, class Settings>
+int QnlMatchAndReplace(Matcher& matcher, const std::vector<CQNLObject*>& objects, const Settings& dlg)
+{
+    return QnlMatchAndReplace(*matcher.m_pDoc, *matcher.m_pMonitor, objects, [&](float* transforms) {
+        int quality = 0;
+        return matcher.Match(objects, dlg.m_fSearchRadiusFactor, dlg.m_nSampleSize, dlg.m_nPrecision,
+                             dlg.m_nOverlapMinimum, matcher.m_bVerbose, transforms, quality);
+    });
+}

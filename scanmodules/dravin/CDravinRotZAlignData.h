@@ -26,11 +26,8 @@ public:
     };
     using OnePart = CQNLMatchPart;
     // The pairs of one scan pair, in the same order.
-    struct ProjMatrixElement {
-        virtual ~ProjMatrixElement() = default;
-        std::vector<float> targetPoints; // hits on the destination scan
-        std::vector<float> samplePoints; // moved points of the source scan
-    };
+    // targetPoints: hits on the destination scan; samplePoints: moved points of the source scan.
+    using ProjMatrixElement = CQNLMatchProjection;
 
     CDravinRotZAlignData() = default;
     ~CDravinRotZAlignData() override = default;

@@ -11,18 +11,12 @@
 CPlenk_Precision CPlenk_Matching::GetPrecision(int preset)
 {
     CPlenk_Precision p;
-    auto set = [&p](int level, int minimum, int maximum, int stable, float limit) {
-        p.minimum[level] = minimum;
-        p.maximum[level] = maximum;
-        p.stable[level] = stable;
-        p.limit[level] = limit;
-    };
     switch (preset) {
-    case 1: set(0, 5, 100, 5, 0.001f); set(1, 40, 100, 40, 0.001f); p.total = 200; break;
-    case 2: set(0, 20, 250, 10, 0.0005f); set(1, 20, 250, 10, 0.0002f); p.total = 500; break;
-    case 3: set(0, 20, 500, 20, 0.00001f); set(1, 20, 500, 20, 0.00001f); p.total = 1000; break;
-    case 4: set(0, 20, 250, 10, 0.0005f); set(1, 30, 250, 20, 0.0001f); p.total = 500; break;
-    default: set(0, 20, 20, 20, 0.01f); set(1, 20, 20, 20, 0.01f); p.total = 20; break;
+    case 1: p.SetLevel(0, 5, 100, 5, 0.001f); p.SetLevel(1, 40, 100, 40, 0.001f); p.total = 200; break;
+    case 2: p.SetLevel(0, 20, 250, 10, 0.0005f); p.SetLevel(1, 20, 250, 10, 0.0002f); p.total = 500; break;
+    case 3: p.SetLevel(0, 20, 500, 20, 0.00001f); p.SetLevel(1, 20, 500, 20, 0.00001f); p.total = 1000; break;
+    case 4: p.SetLevel(0, 20, 250, 10, 0.0005f); p.SetLevel(1, 30, 250, 20, 0.0001f); p.total = 500; break;
+    default: p.SetLevel(0, 20, 20, 20, 0.01f); p.SetLevel(1, 20, 20, 20, 0.01f); p.total = 20; break;
     }
     return p;
 }

@@ -19,13 +19,7 @@ void CPlenk_MatchingData::PrepareClouds(const std::vector<CQNLObject*>& objects,
     m_Records.clear();
     m_Records.resize(static_cast<size_t>(n));
     m_Parts.clear();
-    m_Projections.Resize(n, n);
-    m_SearchRadii.Resize(n, n);
-    m_ActivePairs.Resize(n, n);
-    for (int i = 0; i < n * n; ++i) {
-        m_SearchRadii.m_pValues[i] = 0.0f;
-        m_ActivePairs.m_pValues[i] = 0;
-    }
+    QnlResetPairMatrices(n, m_Projections, m_SearchRadii, m_ActivePairs);
     for (float& c : m_Centre)
         c = 0.0f;
     for (CQNLObject* object : objects) {
@@ -60,10 +54,7 @@ void CPlenk_MatchingData::PrepareClouds(const std::vector<CQNLObject*>& objects,
 
 void CPlenk_MatchingData::SetSearchRadii(float factor)
 {
-    const int n = static_cast<int>(m_Records.size());
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            m_SearchRadii.At(i, j) = m_Records[static_cast<size_t>(i)].avgPointDistance * factor;
+    QnlSetSearchRadii(m_Records, m_SearchRadii, factor);
 }
 
 bool CPlenk_MatchingData::FindCorrespondences(int source, int target, std::vector<float>& samples,

@@ -34,11 +34,7 @@ public:
     };
     using OnePart = CQNLMatchPart;
     // The pairs of one scan pair in common coordinates: on the target first, the samples second.
-    struct ProjMatrixElement {
-        virtual ~ProjMatrixElement() = default;
-        std::vector<float> targetPoints;
-        std::vector<float> samplePoints;
-    };
+    using ProjMatrixElement = CQNLMatchProjection;
 
     CPlenk_MatchingData() = default;
     ~CPlenk_MatchingData() override = default;

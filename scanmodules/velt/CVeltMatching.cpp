@@ -12,29 +12,23 @@
 CVeltPrecision CVeltMatching::GetPrecision(int preset, int scanCount)
 {
     CVeltPrecision p;
-    auto set = [&p](int level, int minimum, int maximum, int stable, float limit) {
-        p.minimum[level] = minimum;
-        p.maximum[level] = maximum;
-        p.stable[level] = stable;
-        p.limit[level] = limit;
-    };
     switch (preset) {
-    case 1: set(0, 5, 100, 5, 0.001f); set(1, 40, 100, 40, 0.001f); p.total = 200; break;
-    case 2: set(0, 20, 250, 10, 0.0005f); set(1, 20, 250, 10, 0.0002f); p.total = 500; break;
-    case 3: set(0, 20, 500, 20, 0.00001f); set(1, 20, 500, 20, 0.00001f); p.total = 1000; break;
-    case 4: set(0, 20, 80, 10, 0.0005f); set(1, 50, 100, 10, 0.00001f); p.total = 180; break;
-    case 5: set(0, 50, 250, 10, 0.0005f); set(1, 70, 250, 10, 0.0002f); p.total = 500; break;
+    case 1: p.SetLevel(0, 5, 100, 5, 0.001f); p.SetLevel(1, 40, 100, 40, 0.001f); p.total = 200; break;
+    case 2: p.SetLevel(0, 20, 250, 10, 0.0005f); p.SetLevel(1, 20, 250, 10, 0.0002f); p.total = 500; break;
+    case 3: p.SetLevel(0, 20, 500, 20, 0.00001f); p.SetLevel(1, 20, 500, 20, 0.00001f); p.total = 1000; break;
+    case 4: p.SetLevel(0, 20, 80, 10, 0.0005f); p.SetLevel(1, 50, 100, 10, 0.00001f); p.total = 180; break;
+    case 5: p.SetLevel(0, 50, 250, 10, 0.0005f); p.SetLevel(1, 70, 250, 10, 0.0002f); p.total = 500; break;
     case 6: {
         // Between 10 and 30 scans the settings move linearly from the slow to the fast end.
         const int n = std::clamp(scanCount, 10, 30);
         const float t = static_cast<float>(30 - n) / 20.0f, f = 1.0f - t;
         const int maximum = static_cast<int>(100 * f + 150 * t), stable = static_cast<int>(20 * f + 30 * t);
-        set(0, static_cast<int>(30 * f + 50 * t), maximum, stable, 0.0005f * f + 0.0002f * t);
-        set(1, static_cast<int>(40 * f + 60 * t), maximum, stable, 0.0002f * f + 0.0001f * t);
+        p.SetLevel(0, static_cast<int>(30 * f + 50 * t), maximum, stable, 0.0005f * f + 0.0002f * t);
+        p.SetLevel(1, static_cast<int>(40 * f + 60 * t), maximum, stable, 0.0002f * f + 0.0001f * t);
         p.total = 2 * maximum;
         break;
     }
-    default: set(0, 20, 20, 20, 0.01f); set(1, 20, 20, 20, 0.01f); p.total = 20; break;
+    default: p.SetLevel(0, 20, 20, 20, 0.01f); p.SetLevel(1, 20, 20, 20, 0.01f); p.total = 20; break;
     }
     return p;
 }

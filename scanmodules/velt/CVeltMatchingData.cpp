@@ -28,13 +28,7 @@ void CVeltMatchingData::PrepareClouds(const std::vector<CQNLObject*>& scans, int
     m_Records.clear();
     m_Records.resize(static_cast<size_t>(n));
     m_Parts.clear();
-    m_Projections.Resize(n, n);
-    m_SearchRadii.Resize(n, n);
-    m_OverlapFlags.Resize(n, n);
-    for (int i = 0; i < n * n; ++i) {
-        m_SearchRadii.m_pValues[i] = 0.0f;
-        m_OverlapFlags.m_pValues[i] = 0;
-    }
+    QnlResetPairMatrices(n, m_Projections, m_SearchRadii, m_OverlapFlags);
     for (float& c : m_Centre)
         c = 0.0f;
     for (CQNLObject* scan : scans) {
@@ -69,10 +63,7 @@ void CVeltMatchingData::PrepareClouds(const std::vector<CQNLObject*>& scans, int
 
 void CVeltMatchingData::SetSearchRadii(float factor)
 {
-    const int n = static_cast<int>(m_Records.size());
-    for (int target = 0; target < n; ++target)
-        for (int source = 0; source < n; ++source)
-            m_SearchRadii.At(target, source) = factor * m_Records[target].avgPointDistance;
+    QnlSetSearchRadii(m_Records, m_SearchRadii, factor);
 }
 
 bool CVeltMatchingData::FindCorrespondences(int source, int target, std::vector<float>& samples,

@@ -45,11 +45,7 @@ public:
     using OnePart = CQNLMatchPart;
     // The pairs of one projection in the common frame: feet on the target, the source's
     // sample points that produced them.
-    struct ProjMatrixElement {
-        virtual ~ProjMatrixElement() = default;
-        std::vector<float> targetPoints;
-        std::vector<float> samplePoints;
-    };
+    using ProjMatrixElement = CQNLMatchProjection;
 
     CVeltMatchingData() = default;
     ~CVeltMatchingData() override;

@@ -15,24 +15,11 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/primitives/CObjLine.h"
+#include "tests/qt/DocumentGroups.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 #include "tools/detection/CFitDetectCylinderDlg.h"
 #include "tools/detection/CFitDetectLineDlg.h"
-
-namespace {
-
-// The objects of the group in the document.
-std::vector<CQNLObject*> InGroup(CQNLDoc& doc, const std::string& group)
-{
-    std::vector<CQNLObject*> out;
-    for (CQNLObject* o : DocumentObjects(doc))
-        if (o->GetGroupName() == group)
-            out.push_back(o);
-    return out;
-}
-
-} // namespace
 
 TEST(DetectionCommandsInProgram, DetectLinesOnRowsOfPoints)
 {
@@ -74,8 +61,8 @@ TEST(DetectionCommandsInProgram, DetectLinesOnRowsOfPoints)
     ASSERT_TRUE(answered);
     QApplication::processEvents();
     for (int m = 1; m <= 3; ++m) {
-        const auto regions = InGroup(run.Doc(), "Region cloud " + std::to_string(m));
-        const auto lines = InGroup(run.Doc(), "Detected line " + std::to_string(m));
+        const auto regions = ObjectsInGroup(run.Doc(), "Region cloud " + std::to_string(m));
+        const auto lines = ObjectsInGroup(run.Doc(), "Detected line " + std::to_string(m));
         ASSERT_EQ(regions.size(), 1u) << m;
         ASSERT_EQ(lines.size(), 1u) << m;
         EXPECT_EQ(lines[0]->GetDisplayMode(), CQNLObject::kPolyline);
@@ -136,13 +123,13 @@ TEST(DetectionCommandsInProgram, CylinderDetectionOnAScanCloud)
     QApplication::processEvents();
     // Every curvature peak leaves its hidden band cloud, as a point list for a point list; any
     // cylinder found is red and has a hidden fit cloud.
-    const auto bands = InGroup(run.Doc(), "Maximum 1");
+    const auto bands = ObjectsInGroup(run.Doc(), "Maximum 1");
     ASSERT_EQ(bands.size(), 1u);
     EXPECT_NE(dynamic_cast<CObjPtCloud*>(bands[0]), nullptr);
     EXPECT_EQ(bands[0]->IsVisible(), 0);
-    for (int k = 1; !InGroup(run.Doc(), "Detected cylinder " + std::to_string(k)).empty(); ++k) {
-        EXPECT_EQ(InGroup(run.Doc(), "Detected cylinder " + std::to_string(k))[0]->GetColor(), 255);
-        EXPECT_EQ(InGroup(run.Doc(), "FitCloud " + std::to_string(k)).size(), 1u);
+    for (int k = 1; !ObjectsInGroup(run.Doc(), "Detected cylinder " + std::to_string(k)).empty(); ++k) {
+        EXPECT_EQ(ObjectsInGroup(run.Doc(), "Detected cylinder " + std::to_string(k))[0]->GetColor(), 255);
+        EXPECT_EQ(ObjectsInGroup(run.Doc(), "FitCloud " + std::to_string(k)).size(), 1u);
     }
     EXPECT_EQ(cloud->IsVisible(), 1);
     ASSERT_TRUE(run.Choose("Undo Detect Cylinder", "&Edit"));

@@ -178,20 +178,8 @@ TEST(DravinPlenkInProgram, SettingsThenPlenkMatchingOfAShotSeries)
     ASSERT_EQ(results.size(), shots.size());
     const Pose gauge = placed[0].After(shots[0].pose.Inverse());
     for (size_t i = 0; i < shots.size(); ++i) {
-        const CObjPtCloud* result = nullptr;
-        for (CObjPtCloud* r : results)
-            if (r->GetName() == "Shot " + std::to_string(i))
-                result = r;
+        const CObjPtCloud* result = ShotNamed(results, i);
         ASSERT_NE(result, nullptr) << i;
-        const Pose truth = gauge.After(shots[i].pose);
-        double sum = 0.0;
-        for (int q = 0; q < result->GetNumPoints(); ++q) {
-            float expected[3];
-            truth.Apply(&shots[i].local.m_Points[static_cast<size_t>(q)].x, expected);
-            const CQNLPt& p = result->m_Points[static_cast<size_t>(q)];
-            sum += (p.x - expected[0]) * (p.x - expected[0]) + (p.y - expected[1]) * (p.y - expected[1]) +
-                   (p.z - expected[2]) * (p.z - expected[2]);
-        }
-        EXPECT_LT(std::sqrt(sum / result->GetNumPoints()), 0.05) << "shot " << i;
+        EXPECT_LT(RmsFromTruth(*result, shots[i].local, gauge.After(shots[i].pose)), 0.05) << "shot " << i;
     }
 }

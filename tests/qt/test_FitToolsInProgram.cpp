@@ -12,22 +12,10 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/primitives/CObjCircle.h"
+#include "tests/qt/DocumentGroups.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 #include "tools/detection/CFitDetectCylPickDlg.h"
-
-namespace {
-
-std::vector<CQNLObject*> InGroup(CQNLDoc& doc, const std::string& group)
-{
-    std::vector<CQNLObject*> out;
-    for (CQNLObject* o : DocumentObjects(doc))
-        if (o->GetGroupName() == group)
-            out.push_back(o);
-    return out;
-}
-
-} // namespace
 
 TEST(FitToolsInProgram, PickPlaneAndMinmaxCircleOnAScan)
 {
@@ -60,8 +48,8 @@ TEST(FitToolsInProgram, PickPlaneAndMinmaxCircleOnAScan)
     EXPECT_TRUE(ok->isEnabled());
     QTest::mouseClick(ok, Qt::LeftButton);
     QApplication::processEvents();
-    ASSERT_EQ(InGroup(run.Doc(), "Detected plane 1").size(), 1u);
-    ASSERT_EQ(InGroup(run.Doc(), "Region Cloud 1").size(), 1u);
+    ASSERT_EQ(ObjectsInGroup(run.Doc(), "Detected plane 1").size(), 1u);
+    ASSERT_EQ(ObjectsInGroup(run.Doc(), "Region Cloud 1").size(), 1u);
     EXPECT_EQ(run.program->GetActiveView()->GetActiveElement(), nullptr);
     ASSERT_TRUE(run.Choose("Undo Detect Plane Using Picked Point", "&Edit"));
     QApplication::processEvents();
@@ -93,7 +81,7 @@ TEST(FitToolsInProgram, PickPlaneAndMinmaxCircleOnAScan)
     ASSERT_TRUE(SendFrameCommand(32968));
     ASSERT_TRUE(answered);
     QApplication::processEvents();
-    const auto circles = InGroup(run.Doc(), "Chebyshev circle");
+    const auto circles = ObjectsInGroup(run.Doc(), "Chebyshev circle");
     ASSERT_EQ(circles.size(), 1u);
     auto* circle = dynamic_cast<CObjCircle*>(circles[0]);
     ASSERT_NE(circle, nullptr);

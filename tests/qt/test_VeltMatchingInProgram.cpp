@@ -102,22 +102,10 @@ TEST(VeltMatchingInProgram, OptionsDefaultsThenMatchingOfAShotSeries)
     // Every shot within 0.05 mm RMS of its true place as seen from the reference shot 0.
     const Pose gauge = written[0].After(shots[0].pose.Inverse());
     for (size_t i = 0; i < shots.size(); ++i) {
-        const CObjPtCloud* result = nullptr;
-        for (CObjPtCloud* r : results)
-            if (r->GetName() == "Shot " + std::to_string(i))
-                result = r;
+        const CObjPtCloud* result = ShotNamed(results, i);
         ASSERT_NE(result, nullptr) << i;
         ASSERT_EQ(result->GetNumPoints(), shots[i].local.GetNumPoints());
-        const Pose truth = gauge.After(shots[i].pose);
-        double sum = 0.0;
-        for (int q = 0; q < result->GetNumPoints(); ++q) {
-            float expected[3];
-            truth.Apply(&shots[i].local.m_Points[q].x, expected);
-            const CQNLPt& p = result->m_Points[q];
-            sum += (p.x - expected[0]) * (p.x - expected[0]) + (p.y - expected[1]) * (p.y - expected[1]) +
-                   (p.z - expected[2]) * (p.z - expected[2]);
-        }
-        EXPECT_LT(std::sqrt(sum / result->GetNumPoints()), 0.05) << "shot " << i;
+        EXPECT_LT(RmsFromTruth(*result, shots[i].local, gauge.After(shots[i].pose)), 0.05) << "shot " << i;
     }
 
     // The two convergence windows, then closed by the user.

@@ -16,6 +16,7 @@
 #include "app/program/CQNLApp.h"
 #include "objects/io/CQNLImportData.h"
 #include "scanmodules/velt/CVeltMain.h"
+#include "tests/qt/DocumentGroups.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/qt/SelectionDialogRun.h"
 #include "tests/support/MeshDeviation.h"
@@ -23,19 +24,6 @@
 #include "tests/support/VeltScanSeries.h"
 
 using namespace velt_series;
-
-namespace {
-
-std::vector<CQNLObject*> InGroup(CQNLDoc& doc, const std::string& group)
-{
-    std::vector<CQNLObject*> out;
-    for (CQNLObject* o : DocumentObjects(doc))
-        if (o->GetGroupName() == group)
-            out.push_back(o);
-    return out;
-}
-
-} // namespace
 
 TEST(VeltPipelineInProgram, ImportedSeriesThroughMatchingAndMeshing)
 {
@@ -84,7 +72,7 @@ TEST(VeltPipelineInProgram, ImportedSeriesThroughMatchingAndMeshing)
     QTest::mouseClick(ControlOf<QPushButton>(*selection, IDC_SEL_SELECT_ALL), Qt::LeftButton);
     QTest::mouseClick(ControlOf<QPushButton>(*selection, IDOK), Qt::LeftButton);
     QApplication::processEvents();
-    const std::vector<CQNLObject*> matched = InGroup(run.Doc(), "Matched");
+    const std::vector<CQNLObject*> matched = ObjectsInGroup(run.Doc(), "Matched");
     ASSERT_EQ(matched.size(), 1u);
     EXPECT_EQ(DocumentObjects(run.Doc()).size(), 1u) << "the scans are gone";
     EXPECT_EQ(matched[0]->GetName(), "tilt_rot_0");
@@ -93,7 +81,7 @@ TEST(VeltPipelineInProgram, ImportedSeriesThroughMatchingAndMeshing)
     if (CObjectSelectionDlg* one = ShownSelectionDialog())
         QTest::mouseClick(ControlOf<QPushButton>(*one, IDOK), Qt::LeftButton);
     QApplication::processEvents();
-    const std::vector<CQNLObject*> meshed = InGroup(run.Doc(), "Meshed");
+    const std::vector<CQNLObject*> meshed = ObjectsInGroup(run.Doc(), "Meshed");
     ASSERT_EQ(meshed.size(), 1u);
     auto* mesh = dynamic_cast<CObjTriMesh*>(meshed[0]);
     ASSERT_NE(mesh, nullptr);

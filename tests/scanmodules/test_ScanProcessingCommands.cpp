@@ -42,14 +42,6 @@ protected:
         EXPECT_TRUE(ReadMesh(file, *mesh)) << file;
         return Add(mesh, name);
     }
-    template <class T = CQNLObject> std::vector<T*> Group(const std::string& group)
-    {
-        std::vector<T*> out;
-        for (CQNLObject* o : Objects())
-            if (o->GetGroupName() == group)
-                out.push_back(dynamic_cast<T*>(o));
-        return out;
-    }
     // The next modal dialog: check, then OK.
     static void Then(std::function<void(CQNLDialog&)> check)
     {

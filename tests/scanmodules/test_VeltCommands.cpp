@@ -43,14 +43,6 @@ protected:
         cloud->m_bHasNormals = true;
         return AddCloud(name, cloud);
     }
-    template <class T = CQNLObject> std::vector<T*> Group(const std::string& group)
-    {
-        std::vector<T*> out;
-        for (CQNLObject* o : Objects())
-            if (o->GetGroupName() == group)
-                out.push_back(dynamic_cast<T*>(o));
-        return out;
-    }
     static void Next(std::function<void(CQNLDialog&)> answer)
     {
         HeadlessDialogs().m_ModalScript.push_back(std::move(answer));

@@ -60,14 +60,6 @@ protected:
         m_Source.CalcBoundingBox();
     }
     void MatchAndMesh(const char* file);
-    template <class T> std::vector<T*> Group(const std::string& group)
-    {
-        std::vector<T*> out;
-        for (CQNLObject* o : Objects())
-            if (o->GetGroupName() == group)
-                out.push_back(dynamic_cast<T*>(o));
-        return out;
-    }
 
     CObjTriMesh m_Source;
     Pose m_Gauge;

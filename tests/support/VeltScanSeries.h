@@ -260,4 +260,29 @@ inline double RmsBetween(const CObjPtCloud& cloud, const Pose& a, const Pose& b)
     return cloud.m_Points.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(cloud.m_Points.size()));
 }
 
+// The last cloud of the list named "Shot i", null when there is none.
+inline const CObjPtCloud* ShotNamed(const std::vector<CObjPtCloud*>& clouds, size_t i)
+{
+    const CObjPtCloud* found = nullptr;
+    for (const CObjPtCloud* cloud : clouds)
+        if (cloud->GetName() == "Shot " + std::to_string(i))
+            found = cloud;
+    return found;
+}
+
+// Root-mean-square distance of the moved cloud's points from the shot's own points placed by
+// the true pose, point by point (the moved cloud has at most the shot's points).
+inline double RmsFromTruth(const CObjPtCloud& moved, const CObjPtCloud& local, const Pose& truth)
+{
+    double sum = 0.0;
+    for (int q = 0; q < moved.GetNumPoints(); ++q) {
+        float expected[3];
+        truth.Apply(&local.m_Points[static_cast<size_t>(q)].x, expected);
+        const CQNLPt& p = moved.m_Points[static_cast<size_t>(q)];
+        sum += (p.x - expected[0]) * (p.x - expected[0]) + (p.y - expected[1]) * (p.y - expected[1]) +
+               (p.z - expected[2]) * (p.z - expected[2]);
+    }
+    return std::sqrt(sum / moved.GetNumPoints());
+}
+
 } // namespace velt_series

@@ -50,15 +50,6 @@ protected:
         Doc().AddObject(nullptr, cloud, 0);
         return cloud;
     }
-    template <class T>
-    std::vector<T*> Group(const std::string& group)
-    {
-        std::vector<T*> out;
-        for (CQNLObject* o : Objects())
-            if (o->GetGroupName() == group)
-                out.push_back(dynamic_cast<T*>(o));
-        return out;
-    }
     // The fixed-radius dialog answered: the box ticked with that radius, or left clear.
     static void AnswerRadius(bool fix, const char* radius = "")
     {

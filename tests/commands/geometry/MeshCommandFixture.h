@@ -121,14 +121,16 @@ protected:
             out.push_back(o);
         return out;
     }
-    std::vector<CObjTriMesh*> InGroup(const std::string& group)
+    // The objects of the group in list order, cast to T (null where an object is no T).
+    template <class T = CQNLObject> std::vector<T*> Group(const std::string& group)
     {
-        std::vector<CObjTriMesh*> out;
+        std::vector<T*> out;
         for (CQNLObject* o : Objects())
             if (o->GetGroupName() == group)
-                out.push_back(dynamic_cast<CObjTriMesh*>(o));
+                out.push_back(dynamic_cast<T*>(o));
         return out;
     }
+    std::vector<CObjTriMesh*> InGroup(const std::string& group) { return Group<CObjTriMesh>(group); }
     // The point clouds of the group, in list order.
     std::vector<CObjPtCloud*> CloudsIn(const std::string& group)
     {

@@ -1,0 +1,16 @@
+#pragma once
+// The document's objects by group, for the program tests that look at a command's results.
+#include <string>
+#include <vector>
+
+#include "tests/qt/ProgramRun.h"
+
+// The document's objects of the group, in list order.
+inline std::vector<CQNLObject*> ObjectsInGroup(CQNLDoc& doc, const std::string& group)
+{
+    std::vector<CQNLObject*> out;
+    for (CQNLObject* o : DocumentObjects(doc))
+        if (o->GetGroupName() == group)
+            out.push_back(o);
+    return out;
+}
