@@ -15,7 +15,19 @@ tmp=$(mktemp -d)
 mkfifo "$tmp/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$tmp"' EXIT
+# The server may miss the first SIGTERM (one that arrives while it resets after its last client
+# left is lost), so it gets five seconds to end and is killed outright after that.
+stop_server() {
+  kill "$server" 2>/dev/null
+  for _ in $(seq 50); do
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$server" 2>/dev/null
+  wait "$server" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap stop_server EXIT
 # The read ends when the server writes its display number once it accepts clients, or with
 # nothing when the server fails and closes the pipe.
 display=""
