@@ -172,18 +172,18 @@ bool CQtMainWindow::CreateBars(const std::vector<CQNLMenuItem>& menu, const std:
     }
 
     QStatusBar* status = statusBar();
-    for (int pane = 0; pane < 2; ++pane)
-        m_pStatusPanes[pane] = new QLabel(this);
-    m_pStatusPanes[1]->setFixedWidth(600);
-    m_pProgress = new QProgressBar(this);
-    m_pProgress->setRange(0, 1000);
-    m_pProgress->setValue(0);
-    m_pProgress->setTextVisible(false);
-    m_pProgress->setFixedWidth(200);
-    status->addWidget(m_pStatusPanes[0], 1);
-    status->addPermanentWidget(m_pStatusPanes[1]);
-    status->addPermanentWidget(m_pProgress);
-    m_pStatusFeed = new CQtStatusBarFeed(m_pStatusPanes[0], m_pStatusPanes[1], m_pProgress, this);
+    auto* message = new QLabel(this);
+    auto* hint = new QLabel(this);
+    hint->setFixedWidth(600);
+    auto* progress = new QProgressBar(this);
+    progress->setRange(0, 1000);
+    progress->setValue(0);
+    progress->setTextVisible(false);
+    progress->setFixedWidth(200);
+    status->addWidget(message, 1);
+    status->addPermanentWidget(hint);
+    status->addPermanentWidget(progress);
+    m_pStatusFeed = new CQtStatusBarFeed(message, hint, progress, this);
 
     // The tool-bar buttons follow their commands' state, as the idle update did.
     m_pToolBarUpdate = new QTimer(this);

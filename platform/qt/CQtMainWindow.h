@@ -14,9 +14,7 @@
 #include "platform/qt/CQtTimers.h"
 
 class QAction;
-class QLabel;
 class QMenu;
-class QProgressBar;
 class QSplitter;
 class QTimer;
 class CQtStatusBarFeed;
@@ -91,8 +89,6 @@ private:
     QSplitter* m_pRight = nullptr;
     CQtViewPane* m_pPanes[3] = {nullptr, nullptr, nullptr};
     std::vector<QToolBar*> m_Bars;
-    QLabel* m_pStatusPanes[2] = {nullptr, nullptr};
-    QProgressBar* m_pProgress = nullptr;
     CQtStatusBarFeed* m_pStatusFeed = nullptr; // what the panes and the bar show
     QTimer* m_pToolBarUpdate = nullptr;
     CQtTimers m_Timers;
