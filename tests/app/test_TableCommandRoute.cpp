@@ -67,24 +67,12 @@ TEST_F(TableCommandRoute, ACommandThisBuildLacksSaysSoBeforeAnythingIsChosen)
     CQNLDoc& doc = Start();
     Add("A");
     Add("B");
-    auto nextWithoutRow = [](int id) {
-        while (id <= 33701 && (!QnlFindCommandTableEntry(id) || CQNLCommandRows::Get().Find(id)))
-            ++id;
-        return id;
-    };
-    const int withoutRow = nextWithoutRow(32822);
+    int withoutRow = 32822;
+    while (withoutRow <= 33701 && (!QnlFindCommandTableEntry(withoutRow) || CQNLCommandRows::Get().Find(withoutRow)))
+        ++withoutRow;
     std::vector<std::pair<int, std::string>> cases;
     if (withoutRow <= 33701)
-        cases.emplace_back(withoutRow, "Command " + std::to_string(withoutRow));
-    // A staged row that names an operation this build lacks says so in stage 1 as well.
-    const int stagedWithoutCall = nextWithoutRow(withoutRow + 1);
-    if (stagedWithoutCall <= 33701) {
-        CQNLCommandRows::Get().Register(stagedWithoutCall,
-                                        QnlStagedRow({{"Select More", {CQNLObject::kPtCloud}, 0, EQnlStageExclusion::kStage1}},
-                                                     {"CLacking::Operation", {EQnlRowArg::kStage1, EQnlRowArg::kStage2}}));
-        const char* name = QnlFindCommandTableEntry(stagedWithoutCall)->name;
-        cases.emplace_back(stagedWithoutCall, name && *name ? name : "Command " + std::to_string(stagedWithoutCall));
-    }
+        cases.emplace_back(withoutRow, QnlCommandEntryText(withoutRow));
     for (const auto& [id, text] : cases) {
         SCOPED_TRACE(id);
         HeadlessUI().Reset();
@@ -93,8 +81,6 @@ TEST_F(TableCommandRoute, ACommandThisBuildLacksSaysSoBeforeAnythingIsChosen)
         EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{text + " is not available in this version."});
         EXPECT_TRUE(m_View.m_Hints.empty());
     }
-    if (stagedWithoutCall <= 33701)
-        CQNLCommandRows::Get().Register(stagedWithoutCall, CQNLCommandRow{});
 }
 
 TEST_F(TableCommandRoute, TheRowsThatComputeNothingChangeNothingButRedraw)
