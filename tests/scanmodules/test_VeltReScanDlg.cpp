@@ -35,19 +35,8 @@ protected:
         std::filesystem::remove_all(m_Folder);
         std::filesystem::create_directories(m_Folder);
         App().m_DataPath = m_Folder.string();
-        // The options dialog's defaults, a scan cylinder that holds the whole model and holes
-        // counted from 5 mm above the table (the model is 19 mm high).
         VeltOptions& o = App().m_VeltOptions;
-        o.Borderfilter = 5;
-        o.CylBottom = -1000.0f;
-        o.CylRad = 1000.0f;
-        o.MinTilt = 10;
-        o.MaxTilt = 65;
-        o.DeltaTilt = 5;
-        o.DeltaRot = 5;
-        o.HoleSize = 10.0f;
-        o.HoleHeight = 5.0f;
-        o.HitAngle = 45;
+        velt_rescan::SetReScanOptions(o);
         SetQnlVeltOptions(&o);
         m_pScanner = std::make_unique<CSimulatedVeltScanner>(m_Model, m_Folder);
     }
@@ -240,4 +229,28 @@ TEST_F(VeltReScanTool, ScanFileSearchPositioningErrorSnapshotsAndCancel)
     EXPECT_EQ(objects, first);
     for (const CQNLObject* scan : first)
         EXPECT_EQ(scan->IsVisible(), 1);
+}
+
+TEST_F(VeltReScanTool, SkipScanOffersThreeOtherPositionsForTheHoleThenMovesOn)
+{
+    ASSERT_NE(Open(AddFirstScans()), nullptr);
+    ASSERT_TRUE(m_pTool->IsDlgItemEnabled(Dlg::IDC_SKIP_SCAN)) << Status();
+    std::vector<std::pair<int, int>> refused = {{m_pTool->m_nTilt, m_pTool->m_nRotation}};
+    const std::array<float, 3> hole = {m_pTool->m_ReScan.m_HoleCentre[0], m_pTool->m_ReScan.m_HoleCentre[1],
+                                       m_pTool->m_ReScan.m_HoleCentre[2]};
+    for (int skip = 1; skip <= 4; ++skip) {
+        m_pTool->UserClick(Dlg::IDC_SKIP_SCAN);
+        if (Status() == "Surface completed")
+            break;
+        const std::pair<int, int> next = {m_pTool->m_nTilt, m_pTool->m_nRotation};
+        ASSERT_EQ(Status(), StrFormat("Re-scan using tilt: %d and rotation: %d", next.first, next.second));
+        EXPECT_EQ(std::count(refused.begin(), refused.end(), next), 0) << "a refused position again, skip " << skip;
+        for (const auto& [tilt, rotation] : refused)
+            EXPECT_TRUE(m_pTool->m_ReScan.IsBlocked(tilt, rotation));
+        if (skip <= 3)
+            EXPECT_TRUE(std::equal(hole.begin(), hole.end(), m_pTool->m_ReScan.m_HoleCentre))
+                << "skip " << skip << " stays with the hole";
+        refused.push_back(next);
+    }
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
 }

@@ -11,6 +11,7 @@
 
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
+#include "scanmodules/velt/VeltOptions.h"
 #include "platform/StrFormat.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/VeltScanSeries.h"
@@ -37,6 +38,22 @@ inline bool LoadStandingModel(CObjTriMesh& model)
     model.CalcNormals();
     model.CalcBoundingBox();
     return true;
+}
+
+// The options dialog's defaults for the planning, a scan cylinder that holds the whole model
+// and holes counted from 5 mm above the table (the standing model is 19 mm high).
+inline void SetReScanOptions(VeltOptions& o)
+{
+    o.Borderfilter = 5;
+    o.CylBottom = -1000.0f;
+    o.CylRad = 1000.0f;
+    o.MinTilt = 10;
+    o.MaxTilt = 65;
+    o.DeltaTilt = 5;
+    o.DeltaRot = 5;
+    o.HoleSize = 10.0f;
+    o.HoleHeight = 5.0f;
+    o.HitAngle = 45;
 }
 
 class CSimulatedVeltScanner {
