@@ -35,7 +35,7 @@ extern const CQNLDialogTemplate kDravinOptionsTemplate, kDravinRotMatchingTempla
 extern const CQNLDialogTemplate kVeltMatchingTemplate, kVeltMeshingTemplate, kVeltOptionsTemplate,
     kVeltQuadFilterTemplate;
 // The Plenk scan module's dialogs.
-extern const CQNLDialogTemplate kPlenkOptionsTemplate;
+extern const CQNLDialogTemplate kPlenkOptionsTemplate, kPlenkWaxUpDiffTemplate;
 // The detection commands' parameter dialogs.
 extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate, kDetectCylPickTemplate,
     kDetectCylNominalTemplate, kDetectPreplineTemplate, kSharpEdgeDetectionTemplate;
@@ -133,7 +133,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kVeltSmoothingTemplate, &kSmoothGaussTemplate, &kSmoothMetaTemplate,
         &kDravinOptionsTemplate, &kDravinRotMatchingTemplate,
         &kVeltMatchingTemplate, &kVeltMeshingTemplate, &kVeltOptionsTemplate, &kVeltQuadFilterTemplate,
-        &kPlenkOptionsTemplate,
+        &kPlenkOptionsTemplate, &kPlenkWaxUpDiffTemplate,
         &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kCurvPlotTemplate, &kDisplayConfValTemplate,
         &kCompareSRadTemplate, &kCompareNewTemplate, &kInspectionMetaTemplate, &kBestFitTemplate, &kUniMatchTemplate,
         &kComparePointSTLTemplate,
