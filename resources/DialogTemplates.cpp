@@ -99,6 +99,8 @@ extern const CQNLDialogTemplate kThinObjTemplate, kRefineFactorTemplate, kResize
     kPartlyRedCopingTemplate, kSurfRecTemplate, kTriangulationMSTTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate,
     kPreProcessPixelArrayTemplate;
 extern const CQNLDialogTemplate kVeltConfValDisplayTemplate;
+// The Velt fill-hole tools.
+extern const CQNLDialogTemplate kVeltFillHoleAutoTemplate, kVeltFillHoleTemplate;
 // The jaw alignment on grid scans.
 extern const CQNLDialogTemplate kJawAlignFilterTemplate, kJawAlignPartRegiTemplate;
 extern const CQNLDialogTemplate kSPFilterCloudTemplate, kSPFilterMeshTemplate, kSPMergeScansTemplate,
@@ -161,6 +163,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kPreProcessPixelArrayTemplate, &kJawAlignFilterTemplate, &kJawAlignPartRegiTemplate,
         &kSPFilterCloudTemplate, &kSPFilterMeshTemplate, &kSPMergeScansTemplate, &kSPAddScanNormalsTemplate,
         &kVeltConfValDisplayTemplate,
+        &kVeltFillHoleAutoTemplate, &kVeltFillHoleTemplate,
         &kGoSliceTemplate,
         &kCTOptionsTemplate,
         &kBuild2DPointCloudTemplate,
