@@ -45,9 +45,11 @@ static void RegisterVeltCommandRows(CQNLCommandRows& rows)
     rows.Register(33152, QnlSelectionRow({mesh}, "CVeltFillHoles::FindHoles", &CVeltFillHoles::FindHoles));
     rows.Register(33148, QnlOfferedOn({cloud}, QnlToolRow(FillHoleTool<CVeltFillHoleDlg>("CVeltFillHoleDlg"))));
     rows.Register(33174, QnlOfferedOn({cloud}, QnlToolRow(FillHoleTool<CVeltFillHoleAutoDlg>("CVeltFillHoleAutoDlg"))));
-    rows.Register(33190, QnlOfferedOn({cloud, mesh}, QnlDirectRow(QnlRowCall("CVeltEvaluation::Evaluate",
-                                                                             {EQnlRowArg::kFirstOf1},
-                                                                             &CVeltEvaluation::Evaluate))));
+    // The evaluation shows its result in the comparison it opens: the views are not updated.
+    CQNLCommandRowData evaluation = QnlOfferedOn(
+        {cloud, mesh}, QnlDirectRow(QnlRowCall("CVeltEvaluation::Evaluate", {EQnlRowArg::kFirstOf1}, &CVeltEvaluation::Evaluate)));
+    evaluation.ending = EQnlRowEnding::kNoUpdate;
+    rows.Register(33190, evaluation);
 
     using T = CVeltTools;
     rows.Register(33169, QnlSelectionRow({mesh}, "CVeltTools::ClipMesh", &T::ClipMesh));
