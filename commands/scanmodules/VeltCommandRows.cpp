@@ -2,7 +2,7 @@
 // "From File", 33162 "Pre-Registrate"), the simultaneous matching (33154), the pipelines (33146
 // "Matching", 33147 "Meshing"), the meshing (33168), "Find Holes" (33152), the fill-hole tools (33148 "Fill
 // Hole1", 33174 "Fill Hole2"), the evaluation (33190), the cloud tools and the artefact filters (33175 to
-// 33180); and the Plenk cloud tools (33235, 33237, 33238).
+// 33180), the re-scan tool (33189); and the Plenk cloud tools (33235, 33237, 33238).
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/dispatch/CQNLSelectionRow.h"
 #include "scanmodules/plenk/CPlenk_Tools.h"
@@ -15,6 +15,7 @@
 #include "scanmodules/velt/CVeltTools.h"
 #include "tools/scanmodules/CVeltFillHoleAutoDlg.h"
 #include "tools/scanmodules/CVeltFillHoleDlg.h"
+#include "tools/scanmodules/CVeltReScanDlg.h"
 
 namespace {
 // A fill-hole tool opened on the selection (the cloud first); it owns itself from here on.
@@ -29,6 +30,20 @@ CQNLRowOperation FillHoleTool(const char* name)
                 if (!tool->Create(Tool::IDD))
                     delete tool;
             }};
+}
+
+// The re-scan tool plans on Velt scans only: every chosen object must be a point list.
+void OpenReScan(const std::vector<CQNLObject*>& selection)
+{
+    if (selection.empty())
+        return;
+    for (const CQNLObject* object : selection)
+        if (object->GetType() != CQNLObject::kPtCloud)
+            return;
+    auto* dlg = new CVeltReScanDlg;
+    dlg->SetObjects(selection);
+    if (!dlg->Create(CVeltReScanDlg::IDD))
+        delete dlg;
 }
 } // namespace
 
@@ -50,6 +65,10 @@ static void RegisterVeltCommandRows(CQNLCommandRows& rows)
         {cloud, mesh}, QnlDirectRow(QnlRowCall("CVeltEvaluation::Evaluate", {EQnlRowArg::kFirstOf1}, &CVeltEvaluation::Evaluate)));
     evaluation.ending = EQnlRowEnding::kNoUpdate;
     rows.Register(33190, evaluation);
+    rows.Register(33189, QnlOfferedOn({cloud}, QnlToolRow({"CVeltReScanDlg", {EQnlRowArg::kStage1},
+                                                           [](CQNLDoc&, const CQNLRowArgs& args) {
+                                                               OpenReScan(args.Objects(0));
+                                                           }})));
 
     using T = CVeltTools;
     rows.Register(33169, QnlSelectionRow({mesh}, "CVeltTools::ClipMesh", &T::ClipMesh));
