@@ -19,38 +19,23 @@ void CQNLPLDetectionInlay::DetectPLCommand(const std::vector<CQNLObject*>& selec
 {
     if (!m_pDoc || mode < 0 || mode > 1)
         return;
-    CQNLToolboxCommand command(*m_pDoc, "Detect Prepline", "Detecting prepline...");
-    const std::vector<CQNLObject*> objects = selection;
-    for (CQNLObject* object : objects) {
-        auto* line = new CObjPtCloud;
-        CQNLObject* cap = nullptr;
-        CQNLObject* jaw = nullptr;
-        int result = -1;
-        if (auto* cloud = dynamic_cast<CObjPtCloud*>(object)) {
-            auto* cloudCap = new CObjPtCloud;
-            auto* cloudJaw = new CObjPtCloud;
-            cap = cloudCap;
-            jaw = cloudJaw;
-            result = Detect(cloud, 200, 2.0f * cloud->GetAvgPointDistance(), line, cloudCap, cloudJaw, mode);
-        } else if (auto* mesh = dynamic_cast<CObjTriMesh*>(object)) {
-            // A mesh is detected on its vertices and then cut along the line.
-            CObjPtCloud vertices;
-            vertices.m_Points = mesh->m_Points;
-            vertices.CalcBoundingBox();
-            auto* meshCap = new CObjTriMesh;
-            auto* meshJaw = new CObjTriMesh;
-            cap = meshCap;
-            jaw = meshJaw;
-            result = Detect(&vertices, 200, 2.0f * vertices.GetAvgPointDistance(), line, nullptr, nullptr, mode);
-            CObjPtCloud laid;
-            if (result == 0 && CQNLPLDetection().CutAlongPL(mesh, line, meshCap, meshJaw, &laid) != 0)
-                result = -1;
-        } else {
-            delete line;
-            continue;
-        }
-        PLTakeDetection(command, object, result, result == -1, line, cap, jaw);
-    }
+    PLDetectionCalls calls;
+    calls.cloud = [&](CObjPtCloud* cloud, CObjPtCloud* line, CObjPtCloud* cap, CObjPtCloud* jaw) {
+        return Detect(cloud, 200, 2.0f * cloud->GetAvgPointDistance(), line, cap, jaw, mode);
+    };
+    // A mesh is detected on its vertices and then cut along the line.
+    calls.mesh = [&](CObjTriMesh* mesh, CObjPtCloud* line, CObjTriMesh* cap, CObjTriMesh* jaw) {
+        CObjPtCloud vertices;
+        vertices.m_Points = mesh->m_Points;
+        vertices.CalcBoundingBox();
+        int result = Detect(&vertices, 200, 2.0f * vertices.GetAvgPointDistance(), line, nullptr, nullptr, mode);
+        CObjPtCloud laid;
+        if (result == 0 && CQNLPLDetection().CutAlongPL(mesh, line, cap, jaw, &laid) != 0)
+            result = -1;
+        return result;
+    };
+    calls.tell = [](int result) { return result == -1; };
+    PLDetectEach(*m_pDoc, selection, calls);
 }
 
 void CQNLPLDetectionInlay::EstimationCommand(const std::vector<CQNLObject*>& selection, int mode)
