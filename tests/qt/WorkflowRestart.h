@@ -39,6 +39,19 @@ inline bool ShowWorkspaceEntries(CProgramRun& run)
     return false;
 }
 
+// Ctrl+Shift+E, then the File menu's entry, its file dialog answered with the file.
+inline void ChooseWorkspaceEntry(CProgramRun& run, const char* entry, const std::string& file)
+{
+    ASSERT_TRUE(ShowWorkspaceEntries(run)) << "Ctrl+Shift+E";
+    bool answered = false;
+    AnswerFileDialog(file, answered);
+    ASSERT_TRUE(run.Choose(entry, "&File")) << "File > " << entry;
+    for (int round = 0; round < 250 && !answered; ++round)
+        QTest::qWait(20);
+    ASSERT_TRUE(answered) << "the file dialog of " << entry << " showed";
+    QApplication::processEvents();
+}
+
 // File > Save Workspace into folder / "workspace.qnw", quit, start again, File > Open
 // Workspace of that file: the document holds the same objects as before (DocumentContents).
 // Failures are test failures; the run is the new start afterwards.
@@ -49,27 +62,17 @@ inline void SaveQuitRestartReopen(std::optional<CProgramRun>& run, const std::fi
     ASSERT_FALSE(saved.empty()) << "a document to save";
     const std::string file = (folder / "workspace.qnw").string();
     std::filesystem::remove(file);
-    ASSERT_TRUE(ShowWorkspaceEntries(*run)) << "Ctrl+Shift+E";
-    bool answered = false;
-    AnswerFileDialog(file, answered);
-    ASSERT_TRUE(run->Choose("Save Workspace", "&File")) << "File > Save Workspace";
-    for (int round = 0; round < 250 && !answered; ++round)
-        QTest::qWait(20);
-    ASSERT_TRUE(answered) << "the save dialog showed";
-    QApplication::processEvents();
+    ChooseWorkspaceEntry(*run, "Save Workspace", file);
+    if (::testing::Test::HasFatalFailure())
+        return;
     ASSERT_TRUE(std::filesystem::exists(file)) << "the workspace was written";
 
     run.reset();
     run.emplace();
     ASSERT_TRUE(run->started) << "the program started again";
     EXPECT_EQ(run->Doc().m_Objects.GetCount(), 0);
-    ASSERT_TRUE(ShowWorkspaceEntries(*run)) << "Ctrl+Shift+E";
-    answered = false;
-    AnswerFileDialog(file, answered);
-    ASSERT_TRUE(run->Choose("Open Workspace", "&File")) << "File > Open Workspace";
-    for (int round = 0; round < 250 && !answered; ++round)
-        QTest::qWait(20);
-    ASSERT_TRUE(answered) << "the open dialog showed";
-    QApplication::processEvents();
+    ChooseWorkspaceEntry(*run, "Open Workspace", file);
+    if (::testing::Test::HasFatalFailure())
+        return;
     EXPECT_EQ(DocumentContents(run->Doc()), saved) << "every object is back with its id, name, group and geometry";
 }
