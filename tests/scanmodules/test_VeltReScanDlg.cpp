@@ -179,6 +179,13 @@ TEST_F(VeltReScanTool, ScanFileSearchPositioningErrorSnapshotsAndCancel)
     EXPECT_EQ(HeadlessUI().m_FileDialogs[0].filter, "Velt Scanfiles (*.3d;*.3dv)|*.3d;*.3dv|All Files (*.*)|*.*|");
     EXPECT_EQ(m_pTool->GetObjects().size(), first.size());
 
+    // A broken file at the proposal is refused; nothing changes.
+    std::ofstream(m_pScanner->FileOf(tilt, rotation)) << "truncated";
+    m_pTool->UserClick(Dlg::IDC_ADD_SCAN);
+    EXPECT_EQ(m_pTool->GetObjects().size(), first.size());
+    EXPECT_EQ(Status(), proposal);
+    HeadlessUI().m_Messages.clear();
+
     // Taken 25 degrees too low: refused, the proposal stays.
     AddScanAtProposal(-25);
     ASSERT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Positioning Error!"});
