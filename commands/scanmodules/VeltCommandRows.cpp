@@ -1,7 +1,7 @@
 // The dispatcher rows of the Velt module's commands: pre-registration by transform files (33145
 // "From File", 33162 "Pre-Registrate"), the simultaneous matching (33154), the pipelines (33146
 // "Matching", 33147 "Meshing"), the meshing (33168), "Find Holes" (33152), the cloud tools and the artefact filters
-// (33175 to 33180); and the Plenk cloud tools (33235, 33237, 33238).
+// (33175 to 33180), the re-scan tool (33189); and the Plenk cloud tools (33235, 33237, 33238).
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/dispatch/CQNLSelectionRow.h"
 #include "scanmodules/plenk/CPlenk_Tools.h"
@@ -11,6 +11,23 @@
 #include "scanmodules/velt/CVeltMatching.h"
 #include "scanmodules/velt/CVeltMeshing.h"
 #include "scanmodules/velt/CVeltTools.h"
+#include "tools/scanmodules/CVeltReScanDlg.h"
+
+namespace {
+// The re-scan tool plans on Velt scans only: every chosen object must be a point list.
+void OpenReScan(const std::vector<CQNLObject*>& selection)
+{
+    if (selection.empty())
+        return;
+    for (const CQNLObject* object : selection)
+        if (object->GetType() != CQNLObject::kPtCloud)
+            return;
+    auto* dlg = new CVeltReScanDlg;
+    dlg->SetObjects(selection);
+    if (!dlg->Create(CVeltReScanDlg::IDD))
+        delete dlg;
+}
+} // namespace
 
 static void RegisterVeltCommandRows(CQNLCommandRows& rows)
 {
@@ -23,6 +40,10 @@ static void RegisterVeltCommandRows(CQNLCommandRows& rows)
     rows.Register(33147, QnlSelectionRow({cloud}, "CVeltMain::Meshing", &CVeltMain::Meshing));
     rows.Register(33168, QnlSelectionRow({cloud}, "CVeltMeshing::MeshCloud", &CVeltMeshing::MeshCloud));
     rows.Register(33152, QnlSelectionRow({mesh}, "CVeltFillHoles::FindHoles", &CVeltFillHoles::FindHoles));
+    rows.Register(33189, QnlOfferedOn({cloud}, QnlToolRow({"CVeltReScanDlg", {EQnlRowArg::kStage1},
+                                                           [](CQNLDoc&, const CQNLRowArgs& args) {
+                                                               OpenReScan(args.Objects(0));
+                                                           }})));
 
     using T = CVeltTools;
     rows.Register(33169, QnlSelectionRow({mesh}, "CVeltTools::ClipMesh", &T::ClipMesh));
