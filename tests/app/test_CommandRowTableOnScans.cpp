@@ -1,6 +1,6 @@
 // The built rows of the reconstruction, fitting, registration, CT, coping and scan-module
 // commands run through the dispatcher on the two real scans: the document holds the scan, a
-// copy of it and two point lists of its vertices; each row starts on the object of its first
+// copy of it, a short line and two point lists of its vertices; each row starts on the object of its first
 // offered kind, every later selection takes the first object offered, every parameter dialog is
 // answered with OK and the "Keep old data" box on or off. Where a dialog shows the box, with it
 // on no object goes away; and Undo brings the document back to the objects it held, as they were.
@@ -124,6 +124,8 @@ TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
         HeadlessDialogs().m_ModalScript.clear();
         CObjTriMesh* scan = AddScan(run.file, "Scan");
         AddScan(run.file, "Copy");
+        // A short line first, so that the later stages asking for a curve take it.
+        AddVertices(*scan, "Line", scan->m_Points.size() / 40);
         const size_t step = std::max<size_t>(1, scan->m_Points.size() / 3000);
         CObjPtCloud* points = AddVertices(*scan, "Points", step);
         AddVertices(*scan, "Other Points", step + 1);
