@@ -100,6 +100,8 @@ extern const CQNLDialogTemplate kThinObjTemplate, kRefineFactorTemplate, kResize
     kPreProcessPixelArrayTemplate;
 extern const CQNLDialogTemplate kVeltConfValDisplayTemplate;
 extern const CQNLDialogTemplate kVeltReScanTemplate;
+// The Velt fill-hole tools.
+extern const CQNLDialogTemplate kVeltFillHoleAutoTemplate, kVeltFillHoleTemplate;
 // The jaw alignment on grid scans.
 extern const CQNLDialogTemplate kJawAlignFilterTemplate, kJawAlignPartRegiTemplate;
 extern const CQNLDialogTemplate kSPFilterCloudTemplate, kSPFilterMeshTemplate, kSPMergeScansTemplate,
@@ -163,6 +165,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kSPFilterCloudTemplate, &kSPFilterMeshTemplate, &kSPMergeScansTemplate, &kSPAddScanNormalsTemplate,
         &kVeltConfValDisplayTemplate,
         &kVeltReScanTemplate,
+        &kVeltFillHoleAutoTemplate, &kVeltFillHoleTemplate,
         &kGoSliceTemplate,
         &kCTOptionsTemplate,
         &kBuild2DPointCloudTemplate,
