@@ -16,6 +16,7 @@ bool CQNLCloudRay::SeparateByRays(const CObjPtCloud* cloud, CObjPtCloud* visible
     const CQNLMeshGrid* grid = mesh->GetMeshGrid();
     if (!grid)
         return false;
+    grid->PrepareRays();
     const bool echo = m_pMonitor->m_bEchoToWindow;
     m_pMonitor->m_bEchoToWindow = false;
     const size_t n = cloud->m_Points.size();

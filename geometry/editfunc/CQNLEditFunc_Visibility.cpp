@@ -28,6 +28,7 @@ bool CQNLEditFunc::IsPartVisible(CObjTriMesh* mesh, CObjTriMesh* part, const flo
     if (!mesh->GetMeshGrid())
         mesh->UpdateMeshGrid(mesh->GetAverageEdgeLength());
     const CQNLMeshGrid* grid = mesh->GetMeshGrid();
+    grid->PrepareRays();
     std::vector<bool> border;
     CObjPtCloud borderPoints;
     CQNLMeshBoundaries().CollectBorderPoints(part, &borderPoints, &border);

@@ -72,7 +72,7 @@ TEST_F(TableCommandRoute, ACommandThisBuildLacksSaysSoBeforeAnythingIsChosen)
         ++withoutRow;
     std::vector<std::pair<int, std::string>> cases = {{33391, "Jaw Alignment"}};
     if (withoutRow <= 33701)
-        cases.emplace_back(withoutRow, "Command " + std::to_string(withoutRow));
+        cases.emplace_back(withoutRow, QnlCommandEntryText(withoutRow));
     for (const auto& [id, text] : cases) {
         SCOPED_TRACE(id);
         HeadlessUI().Reset();

@@ -1,0 +1,225 @@
+// First hit on a ray through the ray tree: the crossed children of a node are entered nearest
+// box first, the others wait on a stack with their entry parameters; once a crossing is found,
+// boxes entered beyond its distance (plus the slack) are passed over. In a leaf, a float test
+// of the exact test's signed volumes rejects the triangles whose volumes surely disagree in
+// sign; the others get the exact test.
+
+#include "geometry/grids/CQNLRayTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+#include "objects/CObjTriMesh.h"
+
+namespace {
+
+// The volumes' bound in units of the product of the L1 norms of the direction and two corner
+// offsets: the float volume differs from the exact one by a few units in 2^-24 of that
+// product, 1e-5 is over a hundred times more.
+constexpr float kVolumeBound = 1e-5f;
+
+// Bit c set where the line through S with inverse direction inv crosses child c's box within
+// the parameters [0, limit], its entry parameter in tIn[c]; flip[a] is set where the line runs
+// to decreasing coordinates along a (its near side is then the maximum).
+unsigned CrossesBoxes(const float (*lo)[4], const float (*hi)[4], const float* S, const float* inv,
+                      const bool* flip, float limit, float* tIn)
+{
+#if defined(__SSE2__)
+    __m128 tn = _mm_setzero_ps(), tf = _mm_set1_ps(limit);
+    for (int a = 0; a < 3; ++a) {
+        const __m128 s = _mm_set1_ps(S[a]), i = _mm_set1_ps(inv[a]);
+        const __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(flip[a] ? hi[a] : lo[a]), s), i);
+        const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(flip[a] ? lo[a] : hi[a]), s), i);
+        tn = _mm_max_ps(tn, t0);
+        tf = _mm_min_ps(tf, t1);
+    }
+    _mm_storeu_ps(tIn, tn);
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(tn, tf)));
+#else
+    unsigned mask = 0;
+    for (int c = 0; c < 4; ++c) {
+        float tn = 0.0f, tf = limit;
+        for (int a = 0; a < 3; ++a) {
+            tn = std::max(tn, ((flip[a] ? hi[a][c] : lo[a][c]) - S[a]) * inv[a]);
+            tf = std::min(tf, ((flip[a] ? lo[a][c] : hi[a][c]) - S[a]) * inv[a]);
+        }
+        tIn[c] = tn;
+        if (tn <= tf)
+            mask |= 1u << c;
+    }
+    return mask;
+#endif
+}
+
+// Bit k set unless the signed volumes of the direction d against the corners of lane k (all
+// relative to S) surely have opposite signs, which makes the exact test reject the triangle.
+// The same float operations lane by lane as four at once.
+unsigned MayCross(const float (*v)[4], const float* S, const float* d)
+{
+    const float lq = kVolumeBound * (std::fabs(d[0]) + std::fabs(d[1]) + std::fabs(d[2]));
+#if defined(__SSE2__)
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    auto rel = [&](int c, int a) { return _mm_sub_ps(_mm_load_ps(v[3 * c + a]), _mm_set1_ps(S[a])); };
+    auto l1 = [&](__m128 x, __m128 y, __m128 z) {
+        return _mm_add_ps(_mm_add_ps(_mm_andnot_ps(sign, x), _mm_andnot_ps(sign, y)), _mm_andnot_ps(sign, z));
+    };
+    const __m128 ax = rel(0, 0), ay = rel(0, 1), az = rel(0, 2);
+    const __m128 bx = rel(1, 0), by = rel(1, 1), bz = rel(1, 2);
+    const __m128 cx = rel(2, 0), cy = rel(2, 1), cz = rel(2, 2);
+    const __m128 qx = _mm_set1_ps(d[0]), qy = _mm_set1_ps(d[1]), qz = _mm_set1_ps(d[2]);
+    // q . (u x w)
+    auto triple = [&](__m128 ux, __m128 uy, __m128 uz, __m128 wx, __m128 wy, __m128 wz) {
+        const __m128 x = _mm_sub_ps(_mm_mul_ps(uy, wz), _mm_mul_ps(uz, wy));
+        const __m128 y = _mm_sub_ps(_mm_mul_ps(uz, wx), _mm_mul_ps(ux, wz));
+        const __m128 z = _mm_sub_ps(_mm_mul_ps(ux, wy), _mm_mul_ps(uy, wx));
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(qx, x), _mm_mul_ps(qy, y)), _mm_mul_ps(qz, z));
+    };
+    const __m128 vab = triple(ax, ay, az, bx, by, bz);
+    const __m128 vbc = triple(bx, by, bz, cx, cy, cz);
+    const __m128 vca = triple(cx, cy, cz, ax, ay, az);
+    const __m128 la = l1(ax, ay, az), lb = l1(bx, by, bz), lc = l1(cx, cy, cz);
+    const __m128 q = _mm_set1_ps(lq);
+    const __m128 eab = _mm_mul_ps(_mm_mul_ps(q, la), lb);
+    const __m128 ebc = _mm_mul_ps(_mm_mul_ps(q, lb), lc);
+    const __m128 eca = _mm_mul_ps(_mm_mul_ps(q, lc), la);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 pab = _mm_cmpgt_ps(vab, eab), nab = _mm_cmplt_ps(vab, _mm_sub_ps(zero, eab));
+    const __m128 pbc = _mm_cmpgt_ps(vbc, ebc), nbc = _mm_cmplt_ps(vbc, _mm_sub_ps(zero, ebc));
+    const __m128 pca = _mm_cmpgt_ps(vca, eca), nca = _mm_cmplt_ps(vca, _mm_sub_ps(zero, eca));
+    const __m128 reject =
+        _mm_or_ps(_mm_or_ps(_mm_or_ps(_mm_and_ps(pab, nbc), _mm_and_ps(nab, pbc)),
+                            _mm_or_ps(_mm_and_ps(pbc, nca), _mm_and_ps(nbc, pca))),
+                  _mm_or_ps(_mm_and_ps(pca, nab), _mm_and_ps(nca, pab)));
+    return ~static_cast<unsigned>(_mm_movemask_ps(reject)) & 15u;
+#else
+    unsigned may = 0;
+    for (int k = 0; k < 4; ++k) {
+        float r[3][3], l[3];
+        for (int c = 0; c < 3; ++c) {
+            for (int a = 0; a < 3; ++a)
+                r[c][a] = v[3 * c + a][k] - S[a];
+            l[c] = std::fabs(r[c][0]) + std::fabs(r[c][1]) + std::fabs(r[c][2]);
+        }
+        float V[3], e[3];
+        for (int c = 0; c < 3; ++c) {
+            const float* u = r[c];
+            const float* w = r[(c + 1) % 3];
+            V[c] = d[0] * (u[1] * w[2] - u[2] * w[1]) + d[1] * (u[2] * w[0] - u[0] * w[2]) +
+                   d[2] * (u[0] * w[1] - u[1] * w[0]);
+            e[c] = lq * l[c] * l[(c + 1) % 3];
+        }
+        bool reject = false;
+        for (int c = 0; c < 3; ++c) {
+            const int o = (c + 1) % 3;
+            reject = reject || (V[c] > e[c] && V[o] < -e[o]) || (V[c] < -e[c] && V[o] > e[o]);
+        }
+        if (!reject)
+            may |= 1u << k;
+    }
+    return may;
+#endif
+}
+
+} // namespace
+
+void CQNLRayTree::TestLeaf(int ref, const float* S, const float* d, int& best, float& bestSq, float* X, float& tau,
+                           int& code) const
+{
+    const int leaf = ~ref >> 2;
+    const int count = (~ref & 3) + 1;
+    const CLeaf& L = m_Leaves[leaf];
+    for (unsigned may = MayCross(L.v, S, d) & ((1u << count) - 1); may != 0; may &= may - 1) {
+        const int k = __builtin_ctz(may);
+        const float A[3] = {L.v[0][k], L.v[1][k], L.v[2][k]};
+        const float B[3] = {L.v[3][k], L.v[4][k], L.v[5][k]};
+        const float C[3] = {L.v[6][k], L.v[7][k], L.v[8][k]};
+        const float n[3] = {L.v[9][k], L.v[10][k], L.v[11][k]};
+        float H[3], t;
+        int c;
+        if (!m_Math.IntersectRayTriangle(S, d, A, B, C, n, H, &t, &c) || !(t >= 0.0f))
+            continue;
+        const float dSq = m_Math.SquaredDistance(S, H);
+        const int tri = m_LeafTris[4 * static_cast<size_t>(leaf) + k];
+        if (best < 0 || dSq < bestSq || (dSq == bestSq && tri < best)) {
+            best = tri;
+            bestSq = dSq;
+            std::copy(H, H + 3, X);
+            tau = t;
+            code = c;
+        }
+    }
+}
+
+int CQNLRayTree::FirstHit(const float* S, const float* d, float* X, float& tau, int& code) const
+{
+    if (m_nTriangles == 0)
+        return -1;
+    float inv[3];
+    bool flip[3];
+    for (int a = 0; a < 3; ++a) {
+        // An axis the line (almost) does not move along: a huge inverse keeps the slab test
+        // finite and leaves the boxes that hold the line's coordinate crossed.
+        inv[a] = std::fabs(d[a]) > 1e-30f ? 1.0f / d[a] : (d[a] < 0.0f ? -1e30f : 1e30f);
+        flip[a] = inv[a] < 0.0f;
+    }
+    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    int best = -1;
+    float bestSq = 0.0f;
+    float limit = std::numeric_limits<float>::infinity();
+    struct CPending {
+        int ref;
+        float tIn;
+    };
+    // Each level of nodes leaves at most three children waiting.
+    CPending stack[256];
+    int top = 0;
+    int ref = m_Root;
+    for (;;) {
+        if (ref >= 0) {
+            const CNode& N = m_Nodes[ref];
+            float tIn[4];
+            unsigned crossed = CrossesBoxes(N.lo, N.hi, S, inv, flip, limit, tIn);
+            if (crossed != 0) {
+                // The crossed children by entry parameter (lane order on a tie): the nearest
+                // is entered, the others wait, the farthest deepest.
+                CPending next[4];
+                int k = 0;
+                for (; crossed != 0; crossed &= crossed - 1) {
+                    const int c = __builtin_ctz(crossed);
+                    int at = k++;
+                    while (at > 0 && next[at - 1].tIn > tIn[c]) {
+                        next[at] = next[at - 1];
+                        --at;
+                    }
+                    next[at] = {N.child[c], tIn[c]};
+                }
+                for (int c = k - 1; c > 0; --c)
+                    stack[top++] = next[c];
+                ref = next[0].ref;
+                continue;
+            }
+        } else {
+            const int before = best;
+            TestLeaf(ref, S, d, best, bestSq, X, tau, code);
+            if (best != before) {
+                // A triangle crossed nearer (or as near) lies in a box the line enters before
+                // the crossing's distance from S, give or take the rounding and the slack.
+                limit = (std::sqrt(bestSq) * (1.0f + 1e-5f) + 2.0f * m_Slack) / len;
+            }
+        }
+        for (;;) {
+            if (top == 0)
+                return best;
+            const CPending& p = stack[--top];
+            if (p.tIn <= limit) {
+                ref = p.ref;
+                break;
+            }
+        }
+    }
+}
