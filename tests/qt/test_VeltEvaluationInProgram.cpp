@@ -4,7 +4,6 @@
 // "Prepared" and opens the comparison with the model ("Compare With Nominal") on them.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
