@@ -211,6 +211,7 @@ const CQNLStringEntry g_QnlStringTable[] = {
     {4711, "Import Antagonist"},
     {4712, "Import Wax-Up"},
     {32809, "Opens a Casting workspace\nOpen Workspace"},
+    {32810, "Saves the objects as a Casting workspace\nSave Workspace"},
     {32870, "Imports an object\nImport"},
     {32876, "Exports an object\nExport"},
     {32905, "Sorts points by nearest.\nSort"},
