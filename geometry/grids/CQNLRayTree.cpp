@@ -102,10 +102,41 @@ struct CQNLRayTree::CBuilder {
     int Gather(int rec, int b, int e, CPart* parts) const;
     int Leaves(const CPart& p) const { return p.rec < 0 ? 1 : splits[p.rec].leaves; }
     int Nodes(const CPart& p) const { return p.rec < 0 ? 0 : splits[p.rec].nodes; }
+    // Stores the boxes of the count children (widened) in steps of the node's box (their union).
+    static void Quantize(const CBox& box, const CBox* boxes, int count, CNode& N);
     // The second pass: writes the subtree of prims[b, e) (record rec, -1 for a leaf) into the
     // tree as node `node` and leaves from `leaf` on; returns its reference and its box.
     int Emit(CQNLRayTree& tree, int rec, int b, int e, int node, int leaf, CBox& box) const;
 };
+
+void CQNLRayTree::CBuilder::Quantize(const CBox& box, const CBox* boxes, int count, CNode& N)
+{
+    for (int a = 0; a < 3; ++a) {
+        const float base = box.lo[a];
+        float step = (box.hi[a] - base) / 255.0f;
+        // The steps reach the box's end; the children's boxes are widened, so it has extent.
+        while (base + 255.0f * step < box.hi[a])
+            step = std::nextafter(step, kInf);
+        N.base[a] = base;
+        N.step[a] = step;
+        for (int c = 0; c < 4; ++c) {
+            if (c >= count) {
+                N.q[a][c] = 255; // backwards: no line crosses it
+                N.q[3 + a][c] = 0;
+                continue;
+            }
+            // Rounded outwards, checked by the very operations the query decodes with.
+            int lo = std::clamp(static_cast<int>(std::floor((boxes[c].lo[a] - base) / step)), 0, 255);
+            while (lo > 0 && base + static_cast<float>(lo) * step > boxes[c].lo[a])
+                --lo;
+            int hi = std::clamp(static_cast<int>(std::ceil((boxes[c].hi[a] - base) / step)), 0, 255);
+            while (hi < 255 && base + static_cast<float>(hi) * step < boxes[c].hi[a])
+                ++hi;
+            N.q[a][c] = static_cast<uint8_t>(lo);
+            N.q[3 + a][c] = static_cast<uint8_t>(hi);
+        }
+    }
+}
 
 int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CBox& centres, int level, CBox* sides)
 {
@@ -292,17 +323,19 @@ int CQNLRayTree::CBuilder::Emit(CQNLRayTree& tree, int rec, int b, int e, int no
         }
     }
 #pragma omp taskwait
-    for (int c = 0; c < 4; ++c) {
-        if (c >= k)
-            N.child[c] = kNoChild;
-        for (int a = 0; a < 3; ++a) {
-            // Widened, so that a triangle's crossing lies well inside the boxes above it; an
-            // empty slot keeps a box no line crosses.
-            N.lo[a][c] = c < k ? boxes[c].lo[a] - tree.m_Slack : kInf;
-            N.hi[a][c] = c < k ? boxes[c].hi[a] + tree.m_Slack : -kInf;
-        }
+    // Widened, so that a triangle's crossing lies well inside the boxes above it.
+    CBox wide;
+    for (int c = 0; c < k; ++c) {
         box.Grow(boxes[c]);
+        for (int a = 0; a < 3; ++a) {
+            boxes[c].lo[a] -= tree.m_Slack;
+            boxes[c].hi[a] += tree.m_Slack;
+        }
+        wide.Grow(boxes[c]);
     }
+    for (int c = k; c < 4; ++c)
+        N.child[c] = kNoChild;
+    Quantize(wide, boxes, k, N);
     return node;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Bounding-volume hierarchy over a set of triangles of one mesh, for first-hit ray queries
 // by the thousands: split by the surface-area heuristic over binned centres, with nodes of up
-// to four children that hold the float boxes of them all (tested at once), and leaves of up
+// to four children that hold the boxes of them all (tested at once, one cache line), and leaves of up
 // to four triangles side by side (corners and stored normals, one SIMD lane each).
 //
 // The boxes, widened by far more than the rounding of the float tests, and a float test of
@@ -45,12 +45,15 @@ public:
 
 private:
     struct CBuilder;
-    // An inner node of up to four children: their boxes (minimum and maximum per axis, one
-    // lane per child) and references (>= 0 an inner node, < 0 a leaf, see LeafRef;
-    // kNoChild for an empty slot, whose box no line crosses).
+    // An inner node of up to four children, one cache line: their boxes in steps of 1/255 of
+    // the node's box per axis (the box of child c along axis a runs from base[a] + q[a][c] *
+    // step[a] to base[a] + q[3 + a][c] * step[a], rounded outwards) and their references
+    // (>= 0 an inner node, < 0 a leaf, see LeafRef; kNoChild for an empty slot, whose box
+    // runs backwards, so that no line crosses it).
     struct alignas(64) CNode {
-        float lo[3][4];
-        float hi[3][4];
+        float base[3];
+        float step[3];
+        uint8_t q[6][4];
         int child[4];
     };
     static constexpr int kNoChild = 0x7fffffff;
@@ -61,6 +64,14 @@ private:
     };
     static int LeafRef(int leaf, int count) { return ~(4 * leaf + count - 1); }
 
+    // Bit c set where the line through S with inverse direction inv crosses child c's box of
+    // node N within the parameters [0, limit], its entry parameter in tIn[c]; bit a of kFlip
+    // is set where the line runs to decreasing coordinates along a.
+    template <int kFlip>
+    static unsigned CrossesBoxes(const CNode& N, const float* S, const float* inv, float limit, float* tIn);
+    // FirstHit for the line's signs of direction kFlip (bit a: decreasing along a).
+    template <int kFlip>
+    int Traverse(const float* S, const float* d, const float* inv, float* X, float& tau, int& code) const;
     // Tests the leaf's triangles against the ray; a nearer crossing (or an equally near one of
     // a lower index) becomes the best.
     void TestLeaf(int ref, const float* S, const float* d, int& best, float& bestSq, float* X, float& tau,

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -23,45 +25,15 @@ namespace {
 // product, 1e-5 is over a hundred times more.
 constexpr float kVolumeBound = 1e-5f;
 
-// Bit c set where the line through S with inverse direction inv crosses child c's box within
-// the parameters [0, limit], its entry parameter in tIn[c]; flip[a] is set where the line runs
-// to decreasing coordinates along a (its near side is then the maximum).
-unsigned CrossesBoxes(const float (*lo)[4], const float (*hi)[4], const float* S, const float* inv,
-                      const bool* flip, float limit, float* tIn)
-{
-#if defined(__SSE2__)
-    __m128 tn = _mm_setzero_ps(), tf = _mm_set1_ps(limit);
-    for (int a = 0; a < 3; ++a) {
-        const __m128 s = _mm_set1_ps(S[a]), i = _mm_set1_ps(inv[a]);
-        const __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(flip[a] ? hi[a] : lo[a]), s), i);
-        const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(flip[a] ? lo[a] : hi[a]), s), i);
-        tn = _mm_max_ps(tn, t0);
-        tf = _mm_min_ps(tf, t1);
-    }
-    _mm_storeu_ps(tIn, tn);
-    return static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(tn, tf)));
-#else
-    unsigned mask = 0;
-    for (int c = 0; c < 4; ++c) {
-        float tn = 0.0f, tf = limit;
-        for (int a = 0; a < 3; ++a) {
-            tn = std::max(tn, ((flip[a] ? hi[a][c] : lo[a][c]) - S[a]) * inv[a]);
-            tf = std::min(tf, ((flip[a] ? lo[a][c] : hi[a][c]) - S[a]) * inv[a]);
-        }
-        tIn[c] = tn;
-        if (tn <= tf)
-            mask |= 1u << c;
-    }
-    return mask;
-#endif
-}
-
-// Bit k set unless the signed volumes of the direction d against the corners of lane k (all
-// relative to S) surely have opposite signs, which makes the exact test reject the triangle.
-// The same float operations lane by lane as four at once.
+// Bit k set unless the exact test surely finds no crossing of lane k's triangle at or ahead
+// of S: the signed volumes of the direction d against its corners (relative to S) surely have
+// opposite signs, or the line parameter of its plane's crossing is negative. The same float
+// operations lane by lane as four at once.
 unsigned MayCross(const float (*v)[4], const float* S, const float* d)
 {
     const float lq = kVolumeBound * (std::fabs(d[0]) + std::fabs(d[1]) + std::fabs(d[2]));
+    const float mx = std::fabs(d[0]), my = std::fabs(d[1]), mz = std::fabs(d[2]);
+    const int k = (mx >= my && mx >= mz) ? 0 : (my >= mz ? 1 : 2);
 #if defined(__SSE2__)
     const __m128 sign = _mm_set1_ps(-0.0f);
     auto rel = [&](int c, int a) { return _mm_sub_ps(_mm_load_ps(v[3 * c + a]), _mm_set1_ps(S[a])); };
@@ -69,9 +41,23 @@ unsigned MayCross(const float (*v)[4], const float* S, const float* d)
         return _mm_add_ps(_mm_add_ps(_mm_andnot_ps(sign, x), _mm_andnot_ps(sign, y)), _mm_andnot_ps(sign, z));
     };
     const __m128 ax = rel(0, 0), ay = rel(0, 1), az = rel(0, 2);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 qx = _mm_set1_ps(d[0]), qy = _mm_set1_ps(d[1]), qz = _mm_set1_ps(d[2]);
+    // The exact test's line parameter, by its very float operations (IntersectLinePlane through
+    // the first corner with the stored normal, then along the dominant axis k): a lane whose
+    // parameter is negative or not a number has no crossing ahead of S.
+    const __m128 nx = _mm_load_ps(v[9]), ny = _mm_load_ps(v[10]), nz = _mm_load_ps(v[11]);
+    const __m128 nd = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, qx), _mm_mul_ps(ny, qy)), _mm_mul_ps(nz, qz));
+    const __m128 dist = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(zero, ax), nx), _mm_mul_ps(_mm_sub_ps(zero, ay), ny)),
+                                   _mm_mul_ps(_mm_sub_ps(zero, az), nz));
+    const __m128 lambda = _mm_div_ps(dist, nd);
+    const __m128 sk = _mm_set1_ps(S[k]), dk = _mm_set1_ps(d[k]);
+    const __m128 tau = _mm_div_ps(_mm_sub_ps(_mm_sub_ps(sk, _mm_mul_ps(lambda, dk)), sk), dk);
+    const unsigned ahead = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpge_ps(tau, zero)));
+    if (ahead == 0)
+        return 0; // all behind S: the volumes are not needed
     const __m128 bx = rel(1, 0), by = rel(1, 1), bz = rel(1, 2);
     const __m128 cx = rel(2, 0), cy = rel(2, 1), cz = rel(2, 2);
-    const __m128 qx = _mm_set1_ps(d[0]), qy = _mm_set1_ps(d[1]), qz = _mm_set1_ps(d[2]);
     // q . (u x w)
     auto triple = [&](__m128 ux, __m128 uy, __m128 uz, __m128 wx, __m128 wy, __m128 wz) {
         const __m128 x = _mm_sub_ps(_mm_mul_ps(uy, wz), _mm_mul_ps(uz, wy));
@@ -87,7 +73,6 @@ unsigned MayCross(const float (*v)[4], const float* S, const float* d)
     const __m128 eab = _mm_mul_ps(_mm_mul_ps(q, la), lb);
     const __m128 ebc = _mm_mul_ps(_mm_mul_ps(q, lb), lc);
     const __m128 eca = _mm_mul_ps(_mm_mul_ps(q, lc), la);
-    const __m128 zero = _mm_setzero_ps();
     const __m128 pab = _mm_cmpgt_ps(vab, eab), nab = _mm_cmplt_ps(vab, _mm_sub_ps(zero, eab));
     const __m128 pbc = _mm_cmpgt_ps(vbc, ebc), nbc = _mm_cmplt_ps(vbc, _mm_sub_ps(zero, ebc));
     const __m128 pca = _mm_cmpgt_ps(vca, eca), nca = _mm_cmplt_ps(vca, _mm_sub_ps(zero, eca));
@@ -95,14 +80,14 @@ unsigned MayCross(const float (*v)[4], const float* S, const float* d)
         _mm_or_ps(_mm_or_ps(_mm_or_ps(_mm_and_ps(pab, nbc), _mm_and_ps(nab, pbc)),
                             _mm_or_ps(_mm_and_ps(pbc, nca), _mm_and_ps(nbc, pca))),
                   _mm_or_ps(_mm_and_ps(pca, nab), _mm_and_ps(nca, pab)));
-    return ~static_cast<unsigned>(_mm_movemask_ps(reject)) & 15u;
+    return ahead & ~static_cast<unsigned>(_mm_movemask_ps(reject)) & 15u;
 #else
     unsigned may = 0;
-    for (int k = 0; k < 4; ++k) {
+    for (int lane = 0; lane < 4; ++lane) {
         float r[3][3], l[3];
         for (int c = 0; c < 3; ++c) {
             for (int a = 0; a < 3; ++a)
-                r[c][a] = v[3 * c + a][k] - S[a];
+                r[c][a] = v[3 * c + a][lane] - S[a];
             l[c] = std::fabs(r[c][0]) + std::fabs(r[c][1]) + std::fabs(r[c][2]);
         }
         float V[3], e[3];
@@ -118,14 +103,63 @@ unsigned MayCross(const float (*v)[4], const float* S, const float* d)
             const int o = (c + 1) % 3;
             reject = reject || (V[c] > e[c] && V[o] < -e[o]) || (V[c] < -e[c] && V[o] > e[o]);
         }
-        if (!reject)
-            may |= 1u << k;
+        const float n[3] = {v[9][lane], v[10][lane], v[11][lane]};
+        const float nd = n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
+        const float dist = (S[0] - v[0][lane]) * n[0] + (S[1] - v[1][lane]) * n[1] + (S[2] - v[2][lane]) * n[2];
+        const float lambda = dist / nd;
+        const float tau = ((S[k] - lambda * d[k]) - S[k]) / d[k];
+        if (!reject && tau >= 0.0f)
+            may |= 1u << lane;
     }
     return may;
 #endif
 }
 
 } // namespace
+
+template <int kFlip>
+inline unsigned CQNLRayTree::CrossesBoxes(const CNode& N, const float* S, const float* inv, float limit, float* tIn)
+{
+    // The parameter of base + q step is q (step / d) + (base - S) / d: it differs from the
+    // one of the decoded bound by a rounding far below the boxes' widening.
+    constexpr bool flip[3] = {(kFlip & 1) != 0, (kFlip & 2) != 0, (kFlip & 4) != 0};
+#if defined(__SSE2__)
+    // The six rows of steps as four 32-bit lanes each.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i bytes03;
+    int64_t bytes45;
+    std::memcpy(&bytes03, N.q[0], 16);
+    std::memcpy(&bytes45, N.q[4], 8);
+    const __m128i w01 = _mm_unpacklo_epi8(bytes03, zero), w23 = _mm_unpackhi_epi8(bytes03, zero);
+    const __m128i w45 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(bytes45), zero);
+    const __m128 lo[3] = {_mm_cvtepi32_ps(_mm_unpacklo_epi16(w01, zero)), _mm_cvtepi32_ps(_mm_unpackhi_epi16(w01, zero)),
+                          _mm_cvtepi32_ps(_mm_unpacklo_epi16(w23, zero))};
+    const __m128 hi[3] = {_mm_cvtepi32_ps(_mm_unpackhi_epi16(w23, zero)), _mm_cvtepi32_ps(_mm_unpacklo_epi16(w45, zero)),
+                          _mm_cvtepi32_ps(_mm_unpackhi_epi16(w45, zero))};
+    __m128 tn = _mm_setzero_ps(), tf = _mm_set1_ps(limit);
+    for (int a = 0; a < 3; ++a) {
+        const __m128 scale = _mm_set1_ps(N.step[a] * inv[a]), offset = _mm_set1_ps((N.base[a] - S[a]) * inv[a]);
+        tn = _mm_max_ps(tn, _mm_add_ps(_mm_mul_ps(flip[a] ? hi[a] : lo[a], scale), offset));
+        tf = _mm_min_ps(tf, _mm_add_ps(_mm_mul_ps(flip[a] ? lo[a] : hi[a], scale), offset));
+    }
+    _mm_storeu_ps(tIn, tn);
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(tn, tf)));
+#else
+    unsigned mask = 0;
+    for (int c = 0; c < 4; ++c) {
+        float tn = 0.0f, tf = limit;
+        for (int a = 0; a < 3; ++a) {
+            const float scale = N.step[a] * inv[a], offset = (N.base[a] - S[a]) * inv[a];
+            tn = std::max(tn, static_cast<float>(N.q[flip[a] ? 3 + a : a][c]) * scale + offset);
+            tf = std::min(tf, static_cast<float>(N.q[flip[a] ? a : 3 + a][c]) * scale + offset);
+        }
+        tIn[c] = tn;
+        if (tn <= tf)
+            mask |= 1u << c;
+    }
+    return mask;
+#endif
+}
 
 void CQNLRayTree::TestLeaf(int ref, const float* S, const float* d, int& best, float& bestSq, float* X, float& tau,
                            int& code) const
@@ -160,13 +194,29 @@ int CQNLRayTree::FirstHit(const float* S, const float* d, float* X, float& tau, 
     if (m_nTriangles == 0)
         return -1;
     float inv[3];
-    bool flip[3];
+    int flip = 0;
     for (int a = 0; a < 3; ++a) {
         // An axis the line (almost) does not move along: a huge inverse keeps the slab test
         // finite and leaves the boxes that hold the line's coordinate crossed.
         inv[a] = std::fabs(d[a]) > 1e-30f ? 1.0f / d[a] : (d[a] < 0.0f ? -1e30f : 1e30f);
-        flip[a] = inv[a] < 0.0f;
+        if (inv[a] < 0.0f)
+            flip |= 1 << a;
     }
+    switch (flip) {
+    case 0: return Traverse<0>(S, d, inv, X, tau, code);
+    case 1: return Traverse<1>(S, d, inv, X, tau, code);
+    case 2: return Traverse<2>(S, d, inv, X, tau, code);
+    case 3: return Traverse<3>(S, d, inv, X, tau, code);
+    case 4: return Traverse<4>(S, d, inv, X, tau, code);
+    case 5: return Traverse<5>(S, d, inv, X, tau, code);
+    case 6: return Traverse<6>(S, d, inv, X, tau, code);
+    default: return Traverse<7>(S, d, inv, X, tau, code);
+    }
+}
+
+template <int kFlip>
+int CQNLRayTree::Traverse(const float* S, const float* d, const float* inv, float* X, float& tau, int& code) const
+{
     const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     int best = -1;
     float bestSq = 0.0f;
@@ -183,7 +233,11 @@ int CQNLRayTree::FirstHit(const float* S, const float* d, float* X, float& tau, 
         if (ref >= 0) {
             const CNode& N = m_Nodes[ref];
             float tIn[4];
-            unsigned crossed = CrossesBoxes(N.lo, N.hi, S, inv, flip, limit, tIn);
+            unsigned crossed = CrossesBoxes<kFlip>(N, S, inv, limit, tIn);
+            if ((crossed & (crossed - 1)) == 0 && crossed != 0) {
+                ref = N.child[__builtin_ctz(crossed)];
+                continue;
+            }
             if (crossed != 0) {
                 // The crossed children by entry parameter (lane order on a tie): the nearest
                 // is entered, the others wait, the farthest deepest.
