@@ -25,28 +25,31 @@ namespace {
 // product, 1e-5 is over a hundred times more.
 constexpr float kVolumeBound = 1e-5f;
 
-// Bit k set unless the exact test surely finds no crossing of lane k's triangle at or ahead
-// of S: the signed volumes of the direction d against its corners (relative to S) surely have
-// opposite signs, or the line parameter of its plane's crossing is negative. The same float
+} // namespace
+
+// The signed volumes of the direction d against the corners (relative to S) surely have
+// opposite signs, or the line parameter of the plane's crossing is negative. The same float
 // operations lane by lane as four at once.
-unsigned MayCross(const float (*v)[4], const float* S, const float* d)
+unsigned CQNLRayTree::MayCross(const CLeaf& L, const float* S, const float* d)
 {
+    const float (*v)[4] = L.v;
+    constexpr int kA = CLeaf::kCorner[0], kB = CLeaf::kCorner[1], kC = CLeaf::kCorner[2], kN = CLeaf::kNormal;
     const float lq = kVolumeBound * (std::fabs(d[0]) + std::fabs(d[1]) + std::fabs(d[2]));
     const float mx = std::fabs(d[0]), my = std::fabs(d[1]), mz = std::fabs(d[2]);
     const int k = (mx >= my && mx >= mz) ? 0 : (my >= mz ? 1 : 2);
 #if defined(__SSE2__)
     const __m128 sign = _mm_set1_ps(-0.0f);
-    auto rel = [&](int c, int a) { return _mm_sub_ps(_mm_load_ps(v[3 * c + a]), _mm_set1_ps(S[a])); };
+    auto rel = [&](int row, int a) { return _mm_sub_ps(_mm_load_ps(v[row + a]), _mm_set1_ps(S[a])); };
     auto l1 = [&](__m128 x, __m128 y, __m128 z) {
         return _mm_add_ps(_mm_add_ps(_mm_andnot_ps(sign, x), _mm_andnot_ps(sign, y)), _mm_andnot_ps(sign, z));
     };
-    const __m128 ax = rel(0, 0), ay = rel(0, 1), az = rel(0, 2);
+    const __m128 ax = rel(kA, 0), ay = rel(kA, 1), az = rel(kA, 2);
     const __m128 zero = _mm_setzero_ps();
     const __m128 qx = _mm_set1_ps(d[0]), qy = _mm_set1_ps(d[1]), qz = _mm_set1_ps(d[2]);
     // The exact test's line parameter, by its very float operations (IntersectLinePlane through
     // the first corner with the stored normal, then along the dominant axis k): a lane whose
     // parameter is negative or not a number has no crossing ahead of S.
-    const __m128 nx = _mm_load_ps(v[9]), ny = _mm_load_ps(v[10]), nz = _mm_load_ps(v[11]);
+    const __m128 nx = _mm_load_ps(v[kN]), ny = _mm_load_ps(v[kN + 1]), nz = _mm_load_ps(v[kN + 2]);
     const __m128 nd = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, qx), _mm_mul_ps(ny, qy)), _mm_mul_ps(nz, qz));
     const __m128 dist = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(zero, ax), nx), _mm_mul_ps(_mm_sub_ps(zero, ay), ny)),
                                    _mm_mul_ps(_mm_sub_ps(zero, az), nz));
@@ -56,8 +59,8 @@ unsigned MayCross(const float (*v)[4], const float* S, const float* d)
     const unsigned ahead = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpge_ps(tau, zero)));
     if (ahead == 0)
         return 0; // all behind S: the volumes are not needed
-    const __m128 bx = rel(1, 0), by = rel(1, 1), bz = rel(1, 2);
-    const __m128 cx = rel(2, 0), cy = rel(2, 1), cz = rel(2, 2);
+    const __m128 bx = rel(kB, 0), by = rel(kB, 1), bz = rel(kB, 2);
+    const __m128 cx = rel(kC, 0), cy = rel(kC, 1), cz = rel(kC, 2);
     // q . (u x w)
     auto triple = [&](__m128 ux, __m128 uy, __m128 uz, __m128 wx, __m128 wy, __m128 wz) {
         const __m128 x = _mm_sub_ps(_mm_mul_ps(uy, wz), _mm_mul_ps(uz, wy));
@@ -87,7 +90,7 @@ unsigned MayCross(const float (*v)[4], const float* S, const float* d)
         float r[3][3], l[3];
         for (int c = 0; c < 3; ++c) {
             for (int a = 0; a < 3; ++a)
-                r[c][a] = v[3 * c + a][lane] - S[a];
+                r[c][a] = v[CLeaf::kCorner[c] + a][lane] - S[a];
             l[c] = std::fabs(r[c][0]) + std::fabs(r[c][1]) + std::fabs(r[c][2]);
         }
         float V[3], e[3];
@@ -103,9 +106,9 @@ unsigned MayCross(const float (*v)[4], const float* S, const float* d)
             const int o = (c + 1) % 3;
             reject = reject || (V[c] > e[c] && V[o] < -e[o]) || (V[c] < -e[c] && V[o] > e[o]);
         }
-        const float n[3] = {v[9][lane], v[10][lane], v[11][lane]};
+        const float n[3] = {v[kN][lane], v[kN + 1][lane], v[kN + 2][lane]};
         const float nd = n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
-        const float dist = (S[0] - v[0][lane]) * n[0] + (S[1] - v[1][lane]) * n[1] + (S[2] - v[2][lane]) * n[2];
+        const float dist = (S[0] - v[kA][lane]) * n[0] + (S[1] - v[kA + 1][lane]) * n[1] + (S[2] - v[kA + 2][lane]) * n[2];
         const float lambda = dist / nd;
         const float tau = ((S[k] - lambda * d[k]) - S[k]) / d[k];
         if (!reject && tau >= 0.0f)
@@ -115,43 +118,46 @@ unsigned MayCross(const float (*v)[4], const float* S, const float* d)
 #endif
 }
 
-} // namespace
-
 template <int kFlip>
 inline unsigned CQNLRayTree::CrossesBoxes(const CNode& N, const float* S, const float* inv, float limit, float* tIn)
 {
     // The parameter of base + q step is q (step / d) + (base - S) / d: it differs from the
     // one of the decoded bound by a rounding far below the boxes' widening.
     constexpr bool flip[3] = {(kFlip & 1) != 0, (kFlip & 2) != 0, (kFlip & 4) != 0};
-#if defined(__SSE2__)
-    // The six rows of steps as four 32-bit lanes each.
-    const __m128i zero = _mm_setzero_si128();
-    __m128i bytes03;
-    int64_t bytes45;
-    std::memcpy(&bytes03, N.q[0], 16);
-    std::memcpy(&bytes45, N.q[4], 8);
-    const __m128i w01 = _mm_unpacklo_epi8(bytes03, zero), w23 = _mm_unpackhi_epi8(bytes03, zero);
-    const __m128i w45 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(bytes45), zero);
-    const __m128 lo[3] = {_mm_cvtepi32_ps(_mm_unpacklo_epi16(w01, zero)), _mm_cvtepi32_ps(_mm_unpackhi_epi16(w01, zero)),
-                          _mm_cvtepi32_ps(_mm_unpacklo_epi16(w23, zero))};
-    const __m128 hi[3] = {_mm_cvtepi32_ps(_mm_unpackhi_epi16(w23, zero)), _mm_cvtepi32_ps(_mm_unpacklo_epi16(w45, zero)),
-                          _mm_cvtepi32_ps(_mm_unpackhi_epi16(w45, zero))};
-    __m128 tn = _mm_setzero_ps(), tf = _mm_set1_ps(limit);
+    float scale[3], offset[3];
     for (int a = 0; a < 3; ++a) {
-        const __m128 scale = _mm_set1_ps(N.step[a] * inv[a]), offset = _mm_set1_ps((N.base[a] - S[a]) * inv[a]);
-        tn = _mm_max_ps(tn, _mm_add_ps(_mm_mul_ps(flip[a] ? hi[a] : lo[a], scale), offset));
-        tf = _mm_min_ps(tf, _mm_add_ps(_mm_mul_ps(flip[a] ? lo[a] : hi[a], scale), offset));
+        scale[a] = N.step[a] * inv[a];
+        offset[a] = (N.base[a] - S[a]) * inv[a];
     }
-    _mm_storeu_ps(tIn, tn);
-    return static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(tn, tf)));
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    unsigned mask = 0;
+    for (int half = 0; half < kWidth; half += 4) {
+        // The six rows of steps of four children as 32-bit lanes.
+        __m128 rows[6];
+        for (int r = 0; r < 6; ++r) {
+            int32_t bytes;
+            std::memcpy(&bytes, &N.q[r][half], 4);
+            rows[r] = _mm_cvtepi32_ps(
+                _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero));
+        }
+        __m128 tn = _mm_setzero_ps(), tf = _mm_set1_ps(limit);
+        for (int a = 0; a < 3; ++a) {
+            const __m128 sc = _mm_set1_ps(scale[a]), of = _mm_set1_ps(offset[a]);
+            tn = _mm_max_ps(tn, _mm_add_ps(_mm_mul_ps(rows[flip[a] ? 3 + a : a], sc), of));
+            tf = _mm_min_ps(tf, _mm_add_ps(_mm_mul_ps(rows[flip[a] ? a : 3 + a], sc), of));
+        }
+        _mm_storeu_ps(tIn + half, tn);
+        mask |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(tn, tf))) << half;
+    }
+    return mask;
 #else
     unsigned mask = 0;
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < kWidth; ++c) {
         float tn = 0.0f, tf = limit;
         for (int a = 0; a < 3; ++a) {
-            const float scale = N.step[a] * inv[a], offset = (N.base[a] - S[a]) * inv[a];
-            tn = std::max(tn, static_cast<float>(N.q[flip[a] ? 3 + a : a][c]) * scale + offset);
-            tf = std::min(tf, static_cast<float>(N.q[flip[a] ? a : 3 + a][c]) * scale + offset);
+            tn = std::max(tn, static_cast<float>(N.q[flip[a] ? 3 + a : a][c]) * scale[a] + offset[a]);
+            tf = std::min(tf, static_cast<float>(N.q[flip[a] ? a : 3 + a][c]) * scale[a] + offset[a]);
         }
         tIn[c] = tn;
         if (tn <= tf)
@@ -167,15 +173,17 @@ void CQNLRayTree::TestLeaf(int ref, const float* S, const float* d, int& best, f
     const int leaf = ~ref >> 2;
     const int count = (~ref & 3) + 1;
     const CLeaf& L = m_Leaves[leaf];
-    for (unsigned may = MayCross(L.v, S, d) & ((1u << count) - 1); may != 0; may &= may - 1) {
+    for (unsigned may = MayCross(L, S, d) & ((1u << count) - 1); may != 0; may &= may - 1) {
         const int k = __builtin_ctz(may);
-        const float A[3] = {L.v[0][k], L.v[1][k], L.v[2][k]};
-        const float B[3] = {L.v[3][k], L.v[4][k], L.v[5][k]};
-        const float C[3] = {L.v[6][k], L.v[7][k], L.v[8][k]};
-        const float n[3] = {L.v[9][k], L.v[10][k], L.v[11][k]};
+        float P[3][3], n[3];
+        for (int c = 0; c < 3; ++c)
+            for (int a = 0; a < 3; ++a)
+                P[c][a] = L.v[CLeaf::kCorner[c] + a][k];
+        for (int a = 0; a < 3; ++a)
+            n[a] = L.v[CLeaf::kNormal + a][k];
         float H[3], t;
         int c;
-        if (!m_Math.IntersectRayTriangle(S, d, A, B, C, n, H, &t, &c) || !(t >= 0.0f))
+        if (!m_Math.IntersectRayTriangle(S, d, P[0], P[1], P[2], n, H, &t, &c) || !(t >= 0.0f))
             continue;
         const float dSq = m_Math.SquaredDistance(S, H);
         const int tri = m_LeafTris[4 * static_cast<size_t>(leaf) + k];
@@ -225,14 +233,14 @@ int CQNLRayTree::Traverse(const float* S, const float* d, const float* inv, floa
         int ref;
         float tIn;
     };
-    // Each level of nodes leaves at most three children waiting.
-    CPending stack[256];
+    // Each level of nodes leaves at most kWidth - 1 children waiting.
+    CPending stack[96 * (kWidth - 1)];
     int top = 0;
     int ref = m_Root;
     for (;;) {
         if (ref >= 0) {
             const CNode& N = m_Nodes[ref];
-            float tIn[4];
+            float tIn[kWidth];
             unsigned crossed = CrossesBoxes<kFlip>(N, S, inv, limit, tIn);
             if ((crossed & (crossed - 1)) == 0 && crossed != 0) {
                 ref = N.child[__builtin_ctz(crossed)];
@@ -241,7 +249,7 @@ int CQNLRayTree::Traverse(const float* S, const float* d, const float* inv, floa
             if (crossed != 0) {
                 // The crossed children by entry parameter (lane order on a tie): the nearest
                 // is entered, the others wait, the farthest deepest.
-                CPending next[4];
+                CPending next[kWidth];
                 int k = 0;
                 for (; crossed != 0; crossed &= crossed - 1) {
                     const int c = __builtin_ctz(crossed);
