@@ -24,11 +24,7 @@ bool CQNLCloudRay::SeparateByRays(const CObjPtCloud* cloud, CObjPtCloud* visible
     // the cloud's order, so that they do not depend on the threads.
     std::vector<char> seen(n, 0);
     const std::exception_ptr error = QnlGuardedParallelFor(n, [&](size_t i) {
-        const CQNLPt& p = cloud->m_Points[i];
-        float hit[3];
-        int triangle = -1;
-        grid->FirstHitOnRay(&p.x, direction, triangle, hit);
-        seen[i] = triangle < 0 ? 1 : 0;
+        seen[i] = grid->HitsOnRay(&cloud->m_Points[i].x, direction) ? 0 : 1;
     });
     m_pMonitor->m_bEchoToWindow = echo;
     if (error)

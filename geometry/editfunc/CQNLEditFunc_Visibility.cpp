@@ -39,11 +39,8 @@ bool CQNLEditFunc::IsPartVisible(CObjTriMesh* mesh, CObjTriMesh* part, const flo
         if (border[i])
             return;
         const CQNLPt& p = part->m_Points[i];
-        float origin[3] = {p.x + kRayLift * v[0], p.y + kRayLift * v[1], p.z + kRayLift * v[2]};
-        float hit[3];
-        int triangle = -1;
-        grid->FirstHitOnRay(origin, v, triangle, hit);
-        free[i] = triangle < 0 ? 1 : 0;
+        const float origin[3] = {p.x + kRayLift * v[0], p.y + kRayLift * v[1], p.z + kRayLift * v[2]};
+        free[i] = grid->HitsOnRay(origin, v) ? 0 : 1;
     });
     if (error) {
         try {

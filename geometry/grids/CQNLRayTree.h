@@ -37,6 +37,9 @@ public:
     // lowest index on a tie. Returns its index with X, tau and the position code, or -1.
     int FirstHit(const float* S, const float* d, float* X, float& tau, int& code) const;
 
+    // Whether FirstHit finds a triangle, answered at the first crossing met.
+    bool AnyHit(const float* S, const float* d) const;
+
     int GetNumTriangles() const { return m_nTriangles; }
     int GetNumLeaves() const { return static_cast<int>(m_LeafTris.size() / 4); }
     int GetNumNodes() const { return m_nNodes; }
@@ -75,8 +78,12 @@ private:
     // is set where the line runs to decreasing coordinates along a.
     template <int kFlip>
     static unsigned CrossesBoxes(const CNode& N, const float* S, const float* inv, float limit, float* tIn);
-    // FirstHit for the line's signs of direction kFlip (bit a: decreasing along a).
-    template <int kFlip>
+    // FirstHit (kAny: any crossing instead of the first) through the traversal for the signs
+    // of the direction.
+    template <bool kAny>
+    int Dispatch(const float* S, const float* d, float* X, float& tau, int& code) const;
+    // The traversal for the signs of direction kFlip (bit a: decreasing along a).
+    template <int kFlip, bool kAny>
     int Traverse(const float* S, const float* d, const float* inv, float* X, float& tau, int& code) const;
     // Bit k set unless the exact test surely finds no crossing of lane k's triangle at or ahead
     // of S (CQNLRayTree_Query.cpp).

@@ -199,6 +199,19 @@ void CQNLRayTree::TestLeaf(int ref, const float* S, const float* d, int& best, f
 
 int CQNLRayTree::FirstHit(const float* S, const float* d, float* X, float& tau, int& code) const
 {
+    return Dispatch<false>(S, d, X, tau, code);
+}
+
+bool CQNLRayTree::AnyHit(const float* S, const float* d) const
+{
+    float X[3], tau = 0.0f;
+    int code = 0;
+    return Dispatch<true>(S, d, X, tau, code) >= 0;
+}
+
+template <bool kAny>
+int CQNLRayTree::Dispatch(const float* S, const float* d, float* X, float& tau, int& code) const
+{
     if (m_nTriangles == 0)
         return -1;
     float inv[3];
@@ -211,18 +224,18 @@ int CQNLRayTree::FirstHit(const float* S, const float* d, float* X, float& tau, 
             flip |= 1 << a;
     }
     switch (flip) {
-    case 0: return Traverse<0>(S, d, inv, X, tau, code);
-    case 1: return Traverse<1>(S, d, inv, X, tau, code);
-    case 2: return Traverse<2>(S, d, inv, X, tau, code);
-    case 3: return Traverse<3>(S, d, inv, X, tau, code);
-    case 4: return Traverse<4>(S, d, inv, X, tau, code);
-    case 5: return Traverse<5>(S, d, inv, X, tau, code);
-    case 6: return Traverse<6>(S, d, inv, X, tau, code);
-    default: return Traverse<7>(S, d, inv, X, tau, code);
+    case 0: return Traverse<0, kAny>(S, d, inv, X, tau, code);
+    case 1: return Traverse<1, kAny>(S, d, inv, X, tau, code);
+    case 2: return Traverse<2, kAny>(S, d, inv, X, tau, code);
+    case 3: return Traverse<3, kAny>(S, d, inv, X, tau, code);
+    case 4: return Traverse<4, kAny>(S, d, inv, X, tau, code);
+    case 5: return Traverse<5, kAny>(S, d, inv, X, tau, code);
+    case 6: return Traverse<6, kAny>(S, d, inv, X, tau, code);
+    default: return Traverse<7, kAny>(S, d, inv, X, tau, code);
     }
 }
 
-template <int kFlip>
+template <int kFlip, bool kAny>
 int CQNLRayTree::Traverse(const float* S, const float* d, const float* inv, float* X, float& tau, int& code) const
 {
     const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
@@ -268,6 +281,8 @@ int CQNLRayTree::Traverse(const float* S, const float* d, const float* inv, floa
         } else {
             const int before = best;
             TestLeaf(ref, S, d, best, bestSq, X, tau, code);
+            if (kAny && best >= 0)
+                return best;
             if (best != before) {
                 // A triangle crossed nearer (or as near) lies in a box the line enters before
                 // the crossing's distance from S, give or take the rounding and the slack.
