@@ -9,6 +9,7 @@
 #include "core/services/QnlGuardedParallel.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/grids/QnlSpatialOrder.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -35,7 +36,10 @@ bool CQNLEditFunc::IsPartVisible(CObjTriMesh* mesh, CObjTriMesh* part, const flo
     border.resize(n, false);
 
     std::vector<char> free(n, 0);
-    const std::exception_ptr error = QnlGuardedParallelFor(n, [&](size_t i) {
+    // Neighbouring rays one after another walk the same parts of the grid's ray tree.
+    const std::vector<uint32_t> order = QnlSpatialOrder::Of(part->m_Points);
+    const std::exception_ptr error = QnlGuardedParallelFor(n, [&](size_t k) {
+        const size_t i = order[k];
         if (border[i])
             return;
         const CQNLPt& p = part->m_Points[i];
