@@ -5,8 +5,9 @@
 // - IsPartVisible: the whole scan as its own part (border vertices skipped, rays lifted inside);
 // - EmbreeFirstHit (built only when Embree 3 is installed): the same rays as first-hit queries of
 //   Embree's scene over the same triangles, on the same OpenMP team;
-// - MeshGridBuild beside EmbreeBuild: the grid the rays walk against Embree's BVH build.
-// The search structures (mesh grid, Embree scene) are built before the timing. The argument is
+// - MeshGridBuild and RayTreeBuild beside EmbreeBuild: the grid and the ray tree it answers
+//   the rays from (PrepareRays) against Embree's BVH build.
+// The search structures (mesh grid with its ray tree, Embree scene) are built before the timing. The argument is
 // the number of threads. Skipped when the scan can be neither found nor made.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "geometry/editfunc/CQNLCloudRay.h"
 #include "geometry/editfunc/CQNLEditFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/grids/CQNLRayTree.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
@@ -47,6 +49,7 @@ RayData* Data()
         for (CQNLPt& p : d->lifted.m_Points)
             p.z += 0.05f;
         d->mesh->UpdateMeshGrid(3.0f * d->mesh->GetAverageEdgeLength());
+        d->mesh->GetMeshGrid()->PrepareRays();
         return d;
     }();
     return data.get();
@@ -83,10 +86,12 @@ void BM_IsPartVisible(benchmark::State& state)
     CQNLEditFunc edit;
     // The grid the visibility test asks for: cubes of the average edge length.
     d->mesh->UpdateMeshGrid(d->mesh->GetAverageEdgeLength());
+    d->mesh->GetMeshGrid()->PrepareRays();
     for (auto _ : state)
         benchmark::DoNotOptimize(edit.IsPartVisible(d->mesh.get(), d->mesh.get(), kUp));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(d->mesh->m_Points.size()));
     d->mesh->UpdateMeshGrid(3.0f * d->mesh->GetAverageEdgeLength());
+    d->mesh->GetMeshGrid()->PrepareRays();
 }
 
 #ifdef QNL_HAVE_EMBREE
@@ -153,9 +158,28 @@ void BM_MeshGridBuild(benchmark::State& state)
     }
 }
 
+// The ray tree the prepared grid answers rays from, over every triangle of the scan.
+void BM_RayTreeBuild(benchmark::State& state)
+{
+    RayData* d = Data();
+    if (!d) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    std::vector<int> all(d->mesh->m_Triangles.size());
+    for (size_t t = 0; t < all.size(); ++t)
+        all[t] = static_cast<int>(t);
+    const int threads = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        CQNLRayTree tree(*d->mesh, all, threads);
+        benchmark::DoNotOptimize(tree.GetNumLeaves());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_MeshGridBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RayTreeBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SeparateByRays)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IsPartVisible)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -35,7 +35,7 @@ extern const CQNLDialogTemplate kDravinOptionsTemplate, kDravinRotMatchingTempla
 extern const CQNLDialogTemplate kVeltMatchingTemplate, kVeltMeshingTemplate, kVeltOptionsTemplate,
     kVeltQuadFilterTemplate;
 // The Plenk scan module's dialogs.
-extern const CQNLDialogTemplate kPlenkOptionsTemplate;
+extern const CQNLDialogTemplate kPlenkOptionsTemplate, kPlenkWaxUpDiffTemplate;
 // The detection commands' parameter dialogs.
 extern const CQNLDialogTemplate kDetectLineTemplate, kDetectCylinderTemplate, kDetectCylPickTemplate,
     kDetectCylNominalTemplate, kDetectPreplineTemplate, kSharpEdgeDetectionTemplate;
@@ -99,6 +99,9 @@ extern const CQNLDialogTemplate kThinObjTemplate, kRefineFactorTemplate, kResize
     kPartlyRedCopingTemplate, kSurfRecTemplate, kTriangulationMSTTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate,
     kPreProcessPixelArrayTemplate;
 extern const CQNLDialogTemplate kVeltConfValDisplayTemplate;
+extern const CQNLDialogTemplate kVeltReScanTemplate;
+// The Velt fill-hole tools.
+extern const CQNLDialogTemplate kVeltFillHoleAutoTemplate, kVeltFillHoleTemplate;
 // The jaw alignment on grid scans.
 extern const CQNLDialogTemplate kJawAlignFilterTemplate, kJawAlignPartRegiTemplate;
 extern const CQNLDialogTemplate kSPFilterCloudTemplate, kSPFilterMeshTemplate, kSPMergeScansTemplate,
@@ -132,7 +135,7 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kVeltSmoothingTemplate, &kSmoothGaussTemplate, &kSmoothMetaTemplate,
         &kDravinOptionsTemplate, &kDravinRotMatchingTemplate,
         &kVeltMatchingTemplate, &kVeltMeshingTemplate, &kVeltOptionsTemplate, &kVeltQuadFilterTemplate,
-        &kPlenkOptionsTemplate,
+        &kPlenkOptionsTemplate, &kPlenkWaxUpDiffTemplate,
         &kSpiderCurvatureTemplate, &kCurvaturePlotTemplate, &kCurvPlotTemplate, &kDisplayConfValTemplate,
         &kCompareSRadTemplate, &kCompareNewTemplate, &kInspectionMetaTemplate, &kBestFitTemplate, &kUniMatchTemplate,
         &kComparePointSTLTemplate,
@@ -161,6 +164,8 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kPreProcessPixelArrayTemplate, &kJawAlignFilterTemplate, &kJawAlignPartRegiTemplate,
         &kSPFilterCloudTemplate, &kSPFilterMeshTemplate, &kSPMergeScansTemplate, &kSPAddScanNormalsTemplate,
         &kVeltConfValDisplayTemplate,
+        &kVeltReScanTemplate,
+        &kVeltFillHoleAutoTemplate, &kVeltFillHoleTemplate,
         &kGoSliceTemplate,
         &kCTOptionsTemplate,
         &kBuild2DPointCloudTemplate,

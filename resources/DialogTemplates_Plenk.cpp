@@ -1,6 +1,8 @@
-// Dialog template of the Plenk scan module: its "Options" (377).
+// Dialog templates of the Plenk scan module: its "Options" (377) and the wax-up parameter
+// dialog (411).
 #include "platform/CQNLDialogTemplate.h"
 #include "platform/CQNLUserInterface.h"
+#include "resources/PlenkWaxUpIds.h"
 
 namespace {
 using K = CQNLControlKind;
@@ -52,5 +54,21 @@ extern const CQNLDialogTemplate kPlenkOptionsTemplate{
         {IDOK, K::kPushButton, "OK", 7, 226, 50, 14, kStyleDefault},
         {IDCANCEL, K::kPushButton, "Cancel", 61, 226, 50, 14},
         {3, K::kPushButton, "Defaults", 203, 226, 50, 14},
+    },
+};
+
+extern const CQNLDialogTemplate kPlenkWaxUpDiffTemplate{
+    IDD_PLENK_WAXUP_DIFF,
+    "Wax-Up Difference",
+    186,
+    62,
+    0,
+    {
+        {IDC_WAXUP_LABEL, K::kStatic, "Max. Difference:", 7, 10, 80, 10},
+        {IDC_WAXUP_VALUE, K::kEdit, "", 90, 8, 50, 14},
+        {IDC_STATIC, K::kStatic, "mm", 144, 10, 30, 10},
+        {IDC_WAXUP_KEEP_OLD_DATA, K::kCheckBox, "Keep old data", 7, 28, 120, 10},
+        {IDOK, K::kPushButton, "OK", 38, 42, 50, 14, kStyleDefault},
+        {IDCANCEL, K::kPushButton, "Cancel", 98, 42, 50, 14},
     },
 };

@@ -1,5 +1,7 @@
 #include "app/dispatch/CQNLCommandRows.h"
 
+#include <algorithm>
+
 #include "app/dispatch/CQNLCommandTable.h"
 #include "app/document/CQNLDoc.h"
 #include "app/dispatch/CQNLToolEntryPoints.h"
@@ -129,46 +131,60 @@ CQNLCommandRow CQNLCommandRows::MakeRow(int id, CQNLCommandRowData data)
     return MakeRow(id, std::make_shared<const CQNLCommandRowData>(std::move(data)));
 }
 
+bool CQNLCommandRows::RunData(int id, const CQNLCommandRowData& data, CQNLDoc& doc)
+{
+    if (data.choose && !data.branches.empty())
+        return RunData(id, data.branches[std::min(data.choose(doc.m_Selection1), data.branches.size() - 1)], doc);
+    CQNLRowObserver* observer = Get().m_pObserver;
+    const bool named = !data.operation.name.empty();
+    if (named ? !data.operation.call && !observer : !data.run) {
+        QnlSayNotAvailable(id);
+        return false;
+    }
+    if (data.needsTwo && doc.m_Selection1.size() < 2)
+        return false;
+    if (data.shape == EQnlRowShape::kStaged) {
+        const int last = static_cast<int>(data.requests.size()) + 1;
+        if (doc.m_nStage >= 1 && doc.m_nStage < last) {
+            const CQNLStageRequest& request = data.requests[doc.m_nStage - 1];
+            const std::vector<CQNLObject*> exclusion = ExclusionOf(doc, request.exclusion);
+            if (observer)
+                observer->Asked(request, id, doc.m_nStage + 1, exclusion);
+            else
+                doc.AskNextSelection(request.prompt, request.types, id, doc.m_nStage + 1, request.mode,
+                                     request.exclusion == EQnlStageExclusion::kNone ? nullptr : &exclusion);
+            return false;
+        }
+        if (doc.m_nStage != last)
+            return true;
+    }
+    if (!named) {
+        data.run(doc);
+        return data.ending == EQnlRowEnding::kUpdateViews;
+    }
+    // The calls are gathered first: an operation may change the selections it was given.
+    bool called = false, failed = false;
+    for (const CQNLRowArgs& args : GatherCalls(doc, data.operation.args)) {
+        called = true;
+        int result = 0;
+        if (observer) {
+            observer->Called(data.operation.name, args);
+            result = observer->Result(data.operation.name);
+        } else if (data.operation.result) {
+            result = data.operation.result(doc, args);
+        } else {
+            data.operation.call(doc, args);
+        }
+        failed = failed || result < 0;
+    }
+    if (data.ending == EQnlRowEnding::kUpdateOnResult)
+        return called && !failed;
+    return data.ending == EQnlRowEnding::kUpdateViews;
+}
+
 CQNLCommandRow CQNLCommandRows::MakeRow(int id, std::shared_ptr<const CQNLCommandRowData> shared)
 {
-    return [id, shared = std::move(shared)](CQNLDoc& doc) {
-        const CQNLCommandRowData& data = *shared;
-        CQNLRowObserver* observer = Get().m_pObserver;
-        const bool named = !data.operation.name.empty();
-        if (named ? !data.operation.call && !observer : !data.run) {
-            QnlSayNotAvailable(id);
-            return false;
-        }
-        if (data.needsTwo && doc.m_Selection1.size() < 2)
-            return false;
-        if (data.shape == EQnlRowShape::kStaged) {
-            const int last = static_cast<int>(data.requests.size()) + 1;
-            if (doc.m_nStage >= 1 && doc.m_nStage < last) {
-                const CQNLStageRequest& request = data.requests[doc.m_nStage - 1];
-                const std::vector<CQNLObject*> exclusion = ExclusionOf(doc, request.exclusion);
-                if (observer)
-                    observer->Asked(request, id, doc.m_nStage + 1, exclusion);
-                else
-                    doc.AskNextSelection(request.prompt, request.types, id, doc.m_nStage + 1, request.mode,
-                                         request.exclusion == EQnlStageExclusion::kNone ? nullptr : &exclusion);
-                return false;
-            }
-            if (doc.m_nStage != last)
-                return true;
-        }
-        if (!named) {
-            data.run(doc);
-        } else {
-            // The calls are gathered first: an operation may change the selections it was given.
-            for (const CQNLRowArgs& args : GatherCalls(doc, data.operation.args)) {
-                if (observer)
-                    observer->Called(data.operation.name, args);
-                else
-                    data.operation.call(doc, args);
-            }
-        }
-        return data.ending == EQnlRowEnding::kUpdateViews;
-    };
+    return [id, shared = std::move(shared)](CQNLDoc& doc) { return RunData(id, *shared, doc); };
 }
 
 const CQNLCommandRow* CQNLCommandRows::Find(int id) const

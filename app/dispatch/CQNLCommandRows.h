@@ -29,10 +29,12 @@ using CQNLCommandRow = std::function<bool(CQNLDoc& doc)>;
 // the tool on the stage-1 selection). A run ends with ending A (all views updated with hint 1)
 // or ending B (returns without updating them); a run that asks for another stage always takes
 // ending B, and so does a row that needs two objects and finds fewer in stage 1. A staged row
-// run with a stage it does not handle runs nothing and takes ending A.
+// run with a stage it does not handle runs nothing and takes ending A. A row that reads its
+// operation's result updates the views when the result is 0 or more and returns without
+// updating them when it is negative (or when nothing was called).
 
 enum class EQnlRowShape { kDirect, kStaged, kToolDialog };
-enum class EQnlRowEnding { kUpdateViews, kNoUpdate };
+enum class EQnlRowEnding { kUpdateViews, kNoUpdate, kUpdateOnResult };
 // The objects a stage request does not offer.
 enum class EQnlStageExclusion { kNone, kStage1, kStage2, kStages1And2 };
 
@@ -74,6 +76,8 @@ private:
 // available in this version." and changes nothing.
 struct CQNLRowOperation {
     using Call = std::function<void(CQNLDoc& doc, const CQNLRowArgs& args)>;
+    // An operation whose int result the row reads (EQnlRowEnding::kUpdateOnResult).
+    using ResultCall = std::function<int(CQNLDoc& doc, const CQNLRowArgs& args)>;
     CQNLRowOperation() = default;
     CQNLRowOperation(std::string name, std::vector<EQnlRowArg> args, Call call = {})
         : name(std::move(name)), args(std::move(args)), call(std::move(call))
@@ -83,6 +87,7 @@ struct CQNLRowOperation {
     std::string name;
     std::vector<EQnlRowArg> args;
     Call call;
+    ResultCall result;
 };
 
 struct CQNLCommandRowData {
@@ -101,6 +106,11 @@ struct CQNLCommandRowData {
     // The kinds of object offered for stage 1 when the command's id comes through the frame's
     // command route without a menu command; empty: any object without edit lock (-1).
     std::vector<int> stage1Types;
+    // A row that chooses between complete rows of its own by the stage-1 selection: `choose`
+    // gives the index of the branch that runs (the other members then describe the branch
+    // taken for two or more objects).
+    std::function<size_t(const std::vector<CQNLObject*>& stage1)> choose;
+    std::vector<CQNLCommandRowData> branches;
 };
 
 // The row, offering stage-1 objects of those kinds when its id is sent.
@@ -139,6 +149,28 @@ inline CQNLCommandRowData QnlStagedRow(std::vector<CQNLStageRequest> requests, C
     return row;
 }
 
+// A direct row that reads the int result of its operation: views updated when it is 0 or more.
+inline CQNLCommandRowData QnlResultRow(std::string name, std::vector<EQnlRowArg> args, CQNLRowOperation::ResultCall call)
+{
+    CQNLRowOperation operation(std::move(name), std::move(args),
+                               [call](CQNLDoc& doc, const CQNLRowArgs& gathered) { call(doc, gathered); });
+    operation.result = std::move(call);
+    CQNLCommandRowData row = QnlDirectRow(std::move(operation));
+    row.ending = EQnlRowEnding::kUpdateOnResult;
+    return row;
+}
+
+// A row that runs one of its branches, chosen by the stage-1 selection; `shown` is the branch
+// whose shape and operation the row reports as its own.
+inline CQNLCommandRowData QnlChoiceRow(std::function<size_t(const std::vector<CQNLObject*>& stage1)> choose,
+                                       std::vector<CQNLCommandRowData> branches, size_t shown = 0)
+{
+    CQNLCommandRowData row = branches.at(shown);
+    row.choose = std::move(choose);
+    row.branches = std::move(branches);
+    return row;
+}
+
 // Sees what the rows given as data do, in place of doing it: while one is installed, a row's
 // request for the next stage and the call of its operation go to the observer, and every named
 // operation counts as built. The checks of the command table use it.
@@ -149,6 +181,8 @@ public:
     virtual void Asked(const CQNLStageRequest& request, int command, int stage,
                        const std::vector<CQNLObject*>& exclusion) = 0;
     virtual void Called(const std::string& operation, const CQNLRowArgs& args) = 0;
+    // The result that an operation whose row reads it would have returned.
+    virtual int Result(const std::string& /*operation*/) { return 0; }
 };
 
 struct CQNLDocCommand {
@@ -194,6 +228,8 @@ private:
     // The sources that announced themselves so far, in the order they did.
     static std::vector<Fill>& Sources();
     void NoteTwice(int id, bool taken);
+    // Runs a row given as data for the document's stage; true: the views are to be updated.
+    static bool RunData(int id, const CQNLCommandRowData& data, CQNLDoc& doc);
 
     struct Entry {
         CQNLCommandRow row;

@@ -15,7 +15,6 @@
 #include "platform/CQNLEventGuard.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
-#include "platform/StrFormat.h"
 
 void CQNLDoc::ExecutePendingCommand()
 {
@@ -29,9 +28,8 @@ void CQNLDoc::ExecutePendingCommand()
             UpdateAllViews(1);
             return;
         }
-        CQNLMonitor::GetInstance()->LogFormat("Command %d is not available in this version.\n", m_nPendingCommand);
-        AfxMessageBox(StrFormat("Command %d is not available in this version.", m_nPendingCommand),
-                      MB_OK | MB_ICONINFORMATION);
+        // A command of the table without a row says so by its name.
+        QnlSayNotAvailable(m_nPendingCommand);
         return;
     }
     // The dispatcher's own function object of the reduction family lives for the run of the

@@ -7,6 +7,7 @@
 #include "analysis/CQNLCurvatures.h"
 #include "analysis/CurvatureServices.h"
 #include "app/dispatch/CQNLCommandRows.h"
+#include "app/dispatch/CQNLSelectionRow.h"
 #include "app/document/CQNLDoc.h"
 #include "core/model/CQNLObject.h"
 #include "objects/CObjTriMesh.h"
@@ -73,18 +74,10 @@ void CQNLCurvatures::CurvaturePlotObjectCommand(const std::vector<CQNLObject*>& 
 
 static void RegisterCurvatureCommandRows(CQNLCommandRows& rows)
 {
-    using Command = void (CQNLCurvatures::*)(const std::vector<CQNLObject*>&);
-    const std::pair<int, Command> commands[] = {
-        {33314, &CQNLCurvatures::CurvaturePlotCommand},
-        {32989, &CQNLCurvatures::CurvaturePlotObjectCommand},
-    };
-    for (const auto& [id, command] : commands)
-        rows.Register(id, [command = command](CQNLDoc& doc) {
-            CQNLCurvatures curvatures;
-            curvatures.m_pDoc = &doc;
-            (curvatures.*command)(doc.m_Selection1);
-            return true;
-        });
+    rows.Register(33314, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLCurvatures::CurvaturePlotCommand",
+                                         &CQNLCurvatures::CurvaturePlotCommand));
+    rows.Register(32989, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLCurvatures::CurvaturePlotObjectCommand",
+                                         &CQNLCurvatures::CurvaturePlotObjectCommand));
 }
 
 static const CQNLCommandSource kCurvatureCommandRows(RegisterCurvatureCommandRows);

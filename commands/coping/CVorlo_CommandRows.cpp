@@ -1,4 +1,7 @@
 // The dispatcher rows of the coping module's commands.
+#include <string>
+#include <utility>
+
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/dispatch/CQNLRowCall.h"
 #include "app/dispatch/CQNLSelectionRow.h"
@@ -33,7 +36,8 @@ static void RegisterCopingCommandRows(CQNLCommandRows& rows)
                                                            CVorlo_SmoothShape smoothing;
                                                            smoothing.SmoothShapes(args.Objects(0), &args.Objects(1));
                                                        })));
-    rows.Register(33429, QnlDirectRow(CQNLRowOperation("CVorlo_SmoothShape::SmoothShapes", {EQnlRowArg::kStage1},
+    rows.Register(33429, QnlDirectRow(CQNLRowOperation("CVorlo_SmoothShape::SmoothShapes",
+                                                       {EQnlRowArg::kStage1, EQnlRowArg::kNone},
                                                        [](CQNLDoc&, const CQNLRowArgs& args) {
                                                            CVorlo_SmoothShape smoothing;
                                                            smoothing.SmoothShapes(args.Objects(0), nullptr);
@@ -69,7 +73,8 @@ static void RegisterCopingCommandRows(CQNLCommandRows& rows)
                                                  &CVorlo_OffsetTable::ShowCheckAnatomicTable),
                                       EQnlRowEnding::kNoUpdate));
     auto fullyReducedTable = [](bool withOffset, bool regionsOnly) {
-        return CQNLRowOperation("CVorlo_OffsetTable::ShowFullyReducedTable",
+        // Named with its ask flag: 1 takes the preset reduction values without asking.
+        return CQNLRowOperation(std::string("CVorlo_OffsetTable::ShowFullyReducedTable{ask ") + (regionsOnly ? "1}" : "0}"),
                                 {kFirstOf1, withOffset ? kFirstOf2 : kNone},
                                 [withOffset, regionsOnly](CQNLDoc& doc, const CQNLRowArgs& args) {
                                     auto* coping = dynamic_cast<CObjTriMesh*>(args.Object(0));
@@ -82,8 +87,12 @@ static void RegisterCopingCommandRows(CQNLCommandRows& rows)
                                 });
     };
     rows.Register(33376, QnlStagedRow({offsetCoping}, fullyReducedTable(true, false), EQnlRowEnding::kNoUpdate));
-    rows.Register(33378, QnlDirectRow(fullyReducedTable(false, false)));
-    rows.Register(33396, QnlDirectRow(fullyReducedTable(false, true)));
+    // The table is shown in its own dialog: the views are left alone.
+    for (const auto& [id, regionsOnly] : {std::pair{33378, false}, std::pair{33396, true}}) {
+        CQNLCommandRowData table = QnlDirectRow(fullyReducedTable(false, regionsOnly));
+        table.ending = EQnlRowEnding::kNoUpdate;
+        rows.Register(id, std::move(table));
+    }
     rows.Register(33377, QnlStagedRow({offsetCoping, curve},
                                       QnlRowCall("CVorlo_OffsetTable::ShowPartlyReducedTable",
                                                  {kFirstOf1, kFirstOf2, kFirstOf3}, &CVorlo_OffsetTable::ShowPartlyReducedTable),

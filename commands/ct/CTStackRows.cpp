@@ -11,17 +11,15 @@ namespace {
 
 using StackStep = int (*)(CQNLCTImageStack& stack);
 
-// A navigation row: the step on the first chosen stack, redrawing only after a change.
+// A navigation row: the step on the first chosen stack; the views are drawn again only when
+// the step changed the shown slice (a result of 0 or more).
 CQNLCommandRowData NavigationRow(const char* name, StackStep step)
 {
-    CQNLCommandRowData row = QnlDirectRow(CQNLRowOperation(name, {EQnlRowArg::kFirstOf1},
-                                                           [step](CQNLDoc& doc, const CQNLRowArgs& args) {
-                                                               auto* stack = dynamic_cast<CQNLCTImageStack*>(args.Object(0));
-                                                               if (stack && step(*stack) == 0)
-                                                                   doc.UpdateAllViews(0);
-                                                           }));
-    row.ending = EQnlRowEnding::kNoUpdate;
-    return QnlOfferedOn({CQNLObject::kCTImageStack}, row);
+    return QnlOfferedOn({CQNLObject::kCTImageStack},
+                        QnlResultRow(name, {EQnlRowArg::kFirstOf1}, [step](CQNLDoc&, const CQNLRowArgs& args) {
+                            auto* stack = dynamic_cast<CQNLCTImageStack*>(args.Object(0));
+                            return stack ? step(*stack) : -1;
+                        }));
 }
 
 using ToolsOperation = void (CQNLCTTools::*)(const std::vector<CQNLObject*>& selection);

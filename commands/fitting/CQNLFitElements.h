@@ -29,7 +29,7 @@ public:
     void FitBoxCommand(const std::vector<CQNLObject*>& selection);
     void FitQuadricCommand(const std::vector<CQNLObject*>& selection);
     void FitBSplineCurveCommand(const std::vector<CQNLObject*>& selection);
-    void FitSmoothBSplineCurveCommand(const std::vector<CQNLObject*>& selection);
+    void FitBSplineCurve2Command(const std::vector<CQNLObject*>& selection);
     void FitBSplineSurfaceCommand(const std::vector<CQNLObject*>& selection);
     void FitBezierPatchCommand(const std::vector<CQNLObject*>& selection);
     void InterpolateBSplineCurveCommand(const std::vector<CQNLObject*>& selection);

@@ -62,7 +62,7 @@ void CQNLFitElements::FitBSplineCurveCommand(const std::vector<CQNLObject*>& sel
                                    });
 }
 
-void CQNLFitElements::FitSmoothBSplineCurveCommand(const std::vector<CQNLObject*>& selection)
+void CQNLFitElements::FitBSplineCurve2Command(const std::vector<CQNLObject*>& selection)
 {
     if (!m_pDoc)
         return;

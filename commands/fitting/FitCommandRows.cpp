@@ -2,6 +2,8 @@
 // spline and surface fits and the min/max fits, each on the stage-1 selection with the views
 // updated afterwards.
 
+#include <string>
+
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/dispatch/CQNLSelectionRow.h"
 #include "app/document/CQNLDoc.h"
@@ -22,13 +24,14 @@
 namespace {
 
 // A row whose operation is a member of a fit base class run on a fit object of class Fit made
-// for the run.
+// for the run; the row is named by the member and the fit object ("...::FitCommand{CCalcFitCircle}").
 template <class Fit, class Base>
-CQNLCommandRowData FitObjectRow(std::vector<int> types, const char* name,
-                                void (Base::*member)(const std::vector<CQNLObject*>&))
+CQNLCommandRowData FitObjectRow(std::vector<int> types, std::string name,
+                                void (Base::*member)(const std::vector<CQNLObject*>&), const char* fitObject)
 {
     return QnlOfferedOn(std::move(types),
-                        QnlDirectRow({name, {EQnlRowArg::kStage1}, [member](CQNLDoc& doc, const CQNLRowArgs& args) {
+                        QnlDirectRow({name + "{" + fitObject + "}", {EQnlRowArg::kStage1},
+                                      [member](CQNLDoc& doc, const CQNLRowArgs& args) {
                                           Fit fit;
                                           fit.m_pDoc = &doc;
                                           (fit.*member)(args.Objects(0));
@@ -40,10 +43,14 @@ void RegisterFitCommandRows(CQNLCommandRows& rows)
     using O = CQNLObject;
     using E = CQNLFitElements;
     const char* const kFitObject = "CQNLFitBase::FitObjectCommand";
-    rows.Register(32837, FitObjectRow<CCalcFitCylinder>({O::kPtCloud}, kFitObject, &CQNLFitBase::FitObjectCommand));
-    rows.Register(32857, FitObjectRow<CCalcFitSphere>({O::kPtCloud}, kFitObject, &CQNLFitBase::FitObjectCommand));
-    rows.Register(32866, FitObjectRow<CCalcFitCircle>({O::kPtCloud}, kFitObject, &CQNLFitBase::FitObjectCommand));
-    rows.Register(32867, FitObjectRow<CCalcFitEllipse>({O::kPtCloud}, kFitObject, &CQNLFitBase::FitObjectCommand));
+    rows.Register(32837, FitObjectRow<CCalcFitCylinder>({O::kPtCloud}, kFitObject,
+                                                        &CQNLFitBase::FitObjectCommand, "CCalcFitCylinder"));
+    rows.Register(32857, FitObjectRow<CCalcFitSphere>({O::kPtCloud}, kFitObject,
+                                                      &CQNLFitBase::FitObjectCommand, "CCalcFitSphere"));
+    rows.Register(32866, FitObjectRow<CCalcFitCircle>({O::kPtCloud}, kFitObject,
+                                                      &CQNLFitBase::FitObjectCommand, "CCalcFitCircle"));
+    rows.Register(32867, FitObjectRow<CCalcFitEllipse>({O::kPtCloud}, kFitObject,
+                                                       &CQNLFitBase::FitObjectCommand, "CCalcFitEllipse"));
 
     const std::vector<int> lists = {O::kPtCloud};
     const std::vector<int> clouds = {O::kPointCloud};
@@ -52,8 +59,8 @@ void RegisterFitCommandRows(CQNLCommandRows& rows)
                                          &E::FitPlaneCommand));
     rows.Register(32839, QnlSelectionRow(both, "CQNLFitElements::FitLineCommand", &E::FitLineCommand));
     rows.Register(32859, QnlSelectionRow(clouds, "CQNLFitElements::FitBSplineCurveCommand", &E::FitBSplineCurveCommand));
-    rows.Register(32861, QnlSelectionRow(clouds, "CQNLFitElements::FitSmoothBSplineCurveCommand",
-                                         &E::FitSmoothBSplineCurveCommand));
+    rows.Register(32861, QnlSelectionRow(clouds, "CQNLFitElements::FitBSplineCurve2Command",
+                                         &E::FitBSplineCurve2Command));
     rows.Register(32872, QnlSelectionRow(clouds, "CQNLFitElements::FitPolylineCommand", &E::FitPolylineCommand));
     rows.Register(32878, QnlSelectionRow(lists, "CQNLSplineFunc::FitSplineCurveCommand",
                                          &CQNLSplineFunc::FitSplineCurveCommand));
@@ -69,13 +76,20 @@ void RegisterFitCommandRows(CQNLCommandRows& rows)
     rows.Register(32973, QnlSelectionRow(both, "CQNLFitElements::FitQuadricCommand", &E::FitQuadricCommand));
 
     const char* const kMinMax = "CQNLMinMaxFitBase::FitCommand";
-    rows.Register(32968, FitObjectRow<CCalcMinMaxCircle>(lists, kMinMax, &CQNLMinMaxFitBase::FitCommand));
-    rows.Register(33242, FitObjectRow<CCalcMinMaxCylinder>(lists, kMinMax, &CQNLMinMaxFitBase::FitCommand));
-    rows.Register(33264, FitObjectRow<CCalcMinMaxLine>(lists, kMinMax, &CQNLMinMaxFitBase::FitCommand));
-    rows.Register(33265, FitObjectRow<CCalcMinMaxPlane>(lists, kMinMax, &CQNLMinMaxFitBase::FitCommand));
-    rows.Register(33266, FitObjectRow<CCalcMinMaxSphere>(lists, kMinMax, &CQNLMinMaxFitBase::FitCommand));
-    rows.Register(33267, FitObjectRow<CCalcMinMaxCone>(lists, kMinMax, &CQNLMinMaxFitBase::FitCommand));
-    rows.Register(33270, FitObjectRow<CCalcMinMaxLine3D>(lists, kMinMax, &CQNLMinMaxFitBase::FitCommand));
+    rows.Register(32968, FitObjectRow<CCalcMinMaxCircle>(lists, kMinMax,
+                                                         &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxCircle"));
+    rows.Register(33242, FitObjectRow<CCalcMinMaxCylinder>(lists, kMinMax,
+                                                           &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxCylinder"));
+    rows.Register(33264, FitObjectRow<CCalcMinMaxLine>(lists, kMinMax,
+                                                       &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxLine"));
+    rows.Register(33265, FitObjectRow<CCalcMinMaxPlane>(lists, kMinMax,
+                                                        &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxPlane"));
+    rows.Register(33266, FitObjectRow<CCalcMinMaxSphere>(lists, kMinMax,
+                                                         &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxSphere"));
+    rows.Register(33267, FitObjectRow<CCalcMinMaxCone>(lists, kMinMax,
+                                                       &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxCone"));
+    rows.Register(33270, FitObjectRow<CCalcMinMaxLine3D>(lists, kMinMax,
+                                                         &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxLine3D"));
 }
 
 const CQNLCommandSource kFitCommandRows(RegisterFitCommandRows);

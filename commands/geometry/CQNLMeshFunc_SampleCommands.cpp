@@ -7,6 +7,7 @@
 
 #include "app/program/CQNLApp.h"
 #include "app/dispatch/CQNLCommandRows.h"
+#include "app/dispatch/CQNLRowCall.h"
 #include "app/document/CQNLDoc.h"
 #include "app/dispatch/CQNLSelectionRow.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
@@ -114,18 +115,11 @@ void CQNLMeshFunc::SampleMeshCommand(const std::vector<CQNLObject*>& selection)
 
 static void RegisterMeshSampleCommandRows(CQNLCommandRows& rows)
 {
-    const auto row = [](void (CQNLMeshFunc::*command)(const std::vector<CQNLObject*>&)) {
-        return [command](CQNLDoc& doc) {
-            CQNLMeshFunc func;
-            func.m_pDoc = &doc;
-            (func.*command)(doc.m_Selection1);
-            return true;
-        };
-    };
     // Merge Meshes needs two objects; with fewer nothing runs and the views stay as they are.
-    rows.Register(33074, [merge = row(&CQNLMeshFunc::MergeMeshesCommand)](CQNLDoc& doc) {
-        return doc.m_Selection1.size() >= 2 && merge(doc);
-    });
+    rows.Register(33074, QnlOfferedOn({CQNLObject::kTriMesh},
+                                      QnlDirectRow(QnlRowCall("CQNLMeshFunc::MergeMeshesCommand", {EQnlRowArg::kStage1},
+                                                              &CQNLMeshFunc::MergeMeshesCommand),
+                                                   true)));
     rows.Register(32920, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLMeshFunc::MakeDensePointCloudCommand",
                                          &CQNLMeshFunc::MakeDensePointCloudCommand));
     rows.Register(33191, QnlSelectionRow({CQNLObject::kTriMesh}, "CQNLMeshFunc::SampleMeshCommand",

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/dispatch/CQNLCommandRows.h"
+#include "app/dispatch/CQNLSelectionRow.h"
 #include "app/document/CQNLDoc.h"
 #include "app/dispatch/CQNLRowCall.h"
 #include "core/model/CCancelException.h"
@@ -120,18 +121,14 @@ void CQNLMWTriangulation::MeshPolylinesCommand(CQNLObject* first, CQNLObject* se
 
 static void RegisterMeshingCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33321, [](CQNLDoc& doc) {
-        CQNLMeshingStructured func;
-        func.m_pDoc = &doc;
-        func.MeshPolylinesCommand(doc.m_Selection1);
-        return true;
-    });
-    rows.Register(33340, [](CQNLDoc& doc) {
-        CQNLMeshPolygon func;
-        func.m_pDoc = &doc;
-        func.MeshPolygonsCommand(doc.m_Selection1);
-        return true;
-    });
+    // Mesh Polylines needs two polylines; with fewer nothing runs and the views stay as they are.
+    rows.Register(33321, QnlOfferedOn({CQNLObject::kPtCloud},
+                                      QnlDirectRow(QnlRowCall("CQNLMeshingStructured::MeshPolylinesCommand",
+                                                              {EQnlRowArg::kStage1},
+                                                              &CQNLMeshingStructured::MeshPolylinesCommand),
+                                                   true)));
+    rows.Register(33340, QnlSelectionRow({CQNLObject::kPtCloud}, "CQNLMeshPolygon::MeshPolygonsCommand",
+                                         &CQNLMeshPolygon::MeshPolygonsCommand));
     // The best-weight band between the curve of stage 1 and the one asked for in stage 2.
     rows.Register(33581,
                   QnlStagedRow({{"Select 2nd Curve", {CQNLObject::kPtCloud}, 1, EQnlStageExclusion::kStage1}},

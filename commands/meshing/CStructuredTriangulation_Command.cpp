@@ -91,12 +91,15 @@ void CStructuredTriangulation::MeshSlicesCommand(std::unique_ptr<CStructuredTria
 
 static void RegisterStructuredTriangulationRows(CQNLCommandRows& rows)
 {
-    rows.Register(32935, [](CQNLDoc& doc) {
-        auto triangulation = std::make_unique<CStructuredTriangulation>();
-        triangulation->m_pDoc = &doc;
-        CStructuredTriangulation::MeshSlicesCommand(std::move(triangulation), doc.m_Selection1);
-        return true;
-    });
+    // The triangulation is made for the command: its slice dialog may outlive the run.
+    rows.Register(32935, QnlDirectRow({"CStructuredTriangulation::MeshSlicesCommand",
+                                       {EQnlRowArg::kStage1},
+                                       [](CQNLDoc& doc, const CQNLRowArgs& args) {
+                                           auto triangulation = std::make_unique<CStructuredTriangulation>();
+                                           triangulation->m_pDoc = &doc;
+                                           CStructuredTriangulation::MeshSlicesCommand(std::move(triangulation),
+                                                                                       args.Objects(0));
+                                       }}));
 }
 
 static const CQNLCommandSource kStructuredTriangulationRows(RegisterStructuredTriangulationRows);

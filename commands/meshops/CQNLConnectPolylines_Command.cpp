@@ -30,26 +30,33 @@ void CQNLConnectPolylines::ConnectPolylineCommand(CObjTriMesh* mesh, CObjPtCloud
     m_pMonitor->LogElapsed(timer, "Connecting Polyline");
 }
 
+namespace {
+
+// The mesh of stage 1 and the polyline of stage 2, each refused when it is of another kind.
+void ConnectChosenPolyline(CQNLDoc& doc, const CQNLRowArgs& args)
+{
+    const std::vector<CObjTriMesh*> meshes =
+        toolbox::AcceptSelection<CObjTriMesh>({args.Object(0)}, CQNLToolboxCommand::kNoMesh);
+    if (meshes.empty())
+        return;
+    const std::vector<CObjPtCloud*> polylines =
+        toolbox::AcceptSelection<CObjPtCloud>({args.Object(1)}, toolbox::kNoPolyline);
+    if (polylines.empty())
+        return;
+    CQNLConnectPolylines connect;
+    connect.m_pDoc = &doc;
+    connect.ConnectPolylineCommand(meshes.front(), polylines.front());
+}
+
+} // namespace
+
 static void RegisterConnectPolylinesCommandRows(CQNLCommandRows& rows)
 {
-    rows.Register(33536, [](CQNLDoc& doc) {
-        const std::vector<CObjTriMesh*> meshes =
-            toolbox::AcceptSelection<CObjTriMesh>(doc.m_Selection1, CQNLToolboxCommand::kNoMesh);
-        if (meshes.empty())
-            return false;
-        if (doc.m_nStage == 1) {
-            doc.AskNextSelection("Select Polyline", {CQNLObject::kPtCloud}, 33536, 2, 1, &doc.m_Selection1);
-            return false;
-        }
-        const std::vector<CObjPtCloud*> polylines =
-            toolbox::AcceptSelection<CObjPtCloud>(doc.m_Selection2, toolbox::kNoPolyline);
-        if (polylines.empty())
-            return false;
-        CQNLConnectPolylines connect;
-        connect.m_pDoc = &doc;
-        connect.ConnectPolylineCommand(meshes.front(), polylines.front());
-        return true;
-    });
+    const CQNLStageRequest polyline{"Select Polyline", {CQNLObject::kPtCloud}, 1, EQnlStageExclusion::kStage1};
+    rows.Register(33536, QnlOfferedOn({CQNLObject::kTriMesh},
+                                      QnlStagedRow({polyline}, {"CQNLConnectPolylines::ConnectPolylineCommand",
+                                                                {EQnlRowArg::kFirstOf1, EQnlRowArg::kFirstOf2},
+                                                                ConnectChosenPolyline})));
 }
 
 static const CQNLCommandSource kConnectPolylinesCommandRows(RegisterConnectPolylinesCommandRows);

@@ -277,7 +277,8 @@ static void RegisterJawAlignFuncRows(CQNLCommandRows& rows)
                                                               EQnlStageExclusion::kStage1}},
                                                             QnlRowCall("CQNLJawAlignFunc::EvaluateAlignment",
                                                                        {kStage1, kStage2},
-                                                                       &F::EvaluateAlignment))));
+                                                                       &F::EvaluateAlignment),
+                                                            EQnlRowEnding::kNoUpdate)));
 }
 
 static const CQNLCommandSource kJawAlignFuncRows(RegisterJawAlignFuncRows);

@@ -13,6 +13,7 @@
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLMonitorSilence.h"
 #include "core/services/QnlThreads.h"
+#include "geometry/grids/CQNLRayTree.h"
 #include "geometry/grids/QnlCubeHash.h"
 #include "objects/CObjTriMesh.h"
 

@@ -17,14 +17,18 @@
 // point or triangle marks or the grid's scratch vectors serve one caller at a time.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/model/CQNLBase.h"
 #include "geometry/grids/CQNLCubeIndex.h"
 
 class CObjTriMesh;
+class CQNLRayTree;
 struct CQNLMeshTri;
 struct CQNLPt;
 
@@ -116,6 +120,14 @@ public:
     // misses the grid box or the box lies behind O (hit then untouched). hit may alias O.
     float FirstHitOnRay(const float* O, const float* d, int& nTri, float* hit,
                         int* code = nullptr) const;
+    // Builds, once, a ray tree over the triangles the cubes list, from which FirstHitOnRay
+    // then answers instead of walking the cubes: the same first hit (the one testing every
+    // triangle finds), far faster for many rays. Call it before a parallel loop of rays, so
+    // that the tree is built on the program's threads. Any number of threads at once.
+    void PrepareRays() const;
+    // Whether FirstHitOnRay(O, d, ...) finds a triangle: the same verdict, without the hit
+    // point, answered at the first crossing met once PrepareRays built the ray tree.
+    bool HitsOnRay(const float* O, const float* d) const;
     // First triangle crossed between P and E: 0 with its index, point and code, else -1 and
     // nTri -1 (zero-length segment, box missed, box beyond E, no crossing).
     int FirstHitOnSegment(const float* P, const float* E, int& nTri, float* hit,
@@ -344,6 +356,10 @@ private:
     // or ahead of W nearer than bestSq (squared, -1 none yet) becomes the best.
     void TestRayTriangle(const float* W, const float* d, int t, CRayMailbox& mailbox, float& bestSq, int& nTri,
                          float* hit, float& tHit, int& code) const;
+    // The walk of FirstHitOnRay from start (its extent R in units of d, of length len) through
+    // the cubes from cube c: the first hit's triangle with its point and code, or -1.
+    int WalkFirstHit(const float* start, const float* d, float len, float R, const int* c, float* X,
+                     int& code) const;
     // The calling thread's mailbox, emptied for a new ray.
     static CRayMailbox& StartRay();
     // False when the line through W along the unit direction dn surely misses the triangle
@@ -421,6 +437,10 @@ private:
     // radius, unit normal and slab half thickness): a cube whose triangles all lie beyond the
     // bound is passed over without reading them.
     std::vector<float> m_CubeBounds;
+    // The ray tree of PrepareRays (null until it is built).
+    mutable std::once_flag m_RayTreeOnce;
+    mutable std::unique_ptr<CQNLRayTree> m_pRayTreeOwner;
+    mutable std::atomic<const CQNLRayTree*> m_RayTree{nullptr};
     std::vector<CQNLMeshTri*> m_TriScratch;
     std::vector<const CMeshGridCube*> m_CubeScratch;
     std::vector<CQNLPt*> m_PtScratch;

@@ -15,6 +15,10 @@
 #endif
 
 #include "geometry/grids/CQNLMeshGrid.h"
+
+#include "core/services/CQNLMonitor.h"
+#include "core/services/QnlThreads.h"
+#include "geometry/grids/CQNLRayTree.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
@@ -237,8 +241,6 @@ float CQNLMeshGrid::FirstHitOnRay(const float* O, const float* d, int& nTri, flo
     if ((exit[0] - W[0]) * d[0] + (exit[1] - W[1]) * d[1] + (exit[2] - W[2]) * d[2] < 0.0f)
         return -1.0f; // the box lies behind the start
 
-    const float dn[3] = {d[0] / len, d[1] / len, d[2] / len};
-    CRayMailbox& mailbox = StartRay();
     int c[3];
     const float* start = W;
     const float* noHit = exit;
@@ -248,27 +250,96 @@ float CQNLMeshGrid::FirstHitOnRay(const float* O, const float* d, int& nTri, flo
         for (int a = 0; a < 3; ++a)
             c[a] = std::clamp(CubeCoord(entry[a], a), 0, m_n[a] - 1);
     }
-    // The walk's extent in units of the line parameter (d need not have length 1).
-    const float R = std::sqrt(m_pMath->SquaredDistance(start, exit)) / len;
+    float X[3];
+    int cc = 0;
+    if (const CQNLRayTree* tree = m_RayTree.load(std::memory_order_acquire)) {
+        float tau = 0.0f;
+        nTri = tree->FirstHit(start, d, X, tau, cc);
+    } else {
+        // The walk's extent in units of the line parameter (d need not have length 1).
+        const float R = std::sqrt(m_pMath->SquaredDistance(start, exit)) / len;
+        nTri = WalkFirstHit(start, d, len, R, c, X, cc);
+    }
+    if (nTri >= 0) {
+        if (code)
+            *code = cc;
+    } else {
+        std::copy(noHit, noHit + 3, X);
+    }
+    std::copy(X, X + 3, hit);
+    return std::sqrt(m_pMath->SquaredDistance(o, X));
+}
+
+bool CQNLMeshGrid::HitsOnRay(const float* O, const float* d) const
+{
+    const CQNLRayTree* tree = m_RayTree.load(std::memory_order_acquire);
+    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    int c[3];
+    float W[3];
+    if (tree && len > 0.0f && std::isfinite(len)) {
+        // FirstHitOnRay's start, as it computes it.
+        const float back = 0.001f * m_fCubeSize / len;
+        for (int a = 0; a < 3; ++a)
+            W[a] = O[a] - back * d[a];
+    }
+    if (!tree || !(len > 0.0f) || !std::isfinite(len) || !CubeOfPoint(W, c)) {
+        int tri = -1;
+        float hit[3];
+        FirstHitOnRay(O, d, tri, hit);
+        return tri >= 0;
+    }
+    // From a start in the grid FirstHitOnRay asks the tree from W, unless the box test turns
+    // the ray away first; that test only matters where the tree finds a crossing.
+    if (!tree->AnyHit(W, d))
+        return false;
+    float entry[3], exit[3];
+    int faceIn, faceOut;
+    if (!m_pMath->IntersectLineBox(W, d, m_Box[0], m_Box[1], m_Box[2], m_Box[3], m_Box[4], m_Box[5], entry, exit,
+                                   &faceIn, &faceOut))
+        return false;
+    if ((exit[0] - entry[0]) * d[0] + (exit[1] - entry[1]) * d[1] + (exit[2] - entry[2]) * d[2] < 0.0f)
+        std::swap_ranges(entry, entry + 3, exit);
+    return !((exit[0] - W[0]) * d[0] + (exit[1] - W[1]) * d[1] + (exit[2] - W[2]) * d[2] < 0.0f);
+}
+
+int CQNLMeshGrid::WalkFirstHit(const float* start, const float* d, float len, float R, const int* c, float* X,
+                               int& code) const
+{
+    const float dn[3] = {d[0] / len, d[1] / len, d[2] / len};
+    CRayMailbox& mailbox = StartRay();
     CGridWalk w;
     StartWalk(start, d, R, c, w);
     for (;;) {
         if (const CMeshGridCube* cube = FindCube(w.c[0], w.c[1], w.c[2])) {
-            int tri = -1, cc = 0;
-            float X[3], tHit = 0.0f;
-            if (IntersectRayWithCube(start, d, dn, *cube, mailbox, tri, X, tHit, cc) >= 0.0f && tHit >= 0.0f &&
-                tHit <= w.tMax[0] && tHit <= w.tMax[1] && tHit <= w.tMax[2]) {
-                nTri = tri;
-                std::copy(X, X + 3, hit);
-                if (code)
-                    *code = cc;
-                return std::sqrt(m_pMath->SquaredDistance(o, X));
-            }
+            int tri = -1;
+            float tHit = 0.0f;
+            if (IntersectRayWithCube(start, d, dn, *cube, mailbox, tri, X, tHit, code) >= 0.0f && tHit >= 0.0f &&
+                tHit <= w.tMax[0] && tHit <= w.tMax[1] && tHit <= w.tMax[2])
+                return tri;
         }
         if (!StepToOccupied(w, std::numeric_limits<float>::infinity()))
-            break;
+            return -1;
     }
-    const float X[3] = {noHit[0], noHit[1], noHit[2]};
-    std::copy(X, X + 3, hit);
-    return std::sqrt(m_pMath->SquaredDistance(o, X));
+}
+
+void CQNLMeshGrid::PrepareRays() const
+{
+    std::call_once(m_RayTreeOnce, [this] {
+        // The tree holds the triangles the cubes list, each once, in increasing order.
+        const size_t m = m_pMesh->m_Triangles.size();
+        std::vector<unsigned char> listed(m, 0);
+        for (const int t : m_TriIndices)
+            listed[static_cast<size_t>(t)] = 1;
+        std::vector<int> triangles;
+        triangles.reserve(m);
+        for (size_t t = 0; t < m; ++t)
+            if (listed[t])
+                triangles.push_back(static_cast<int>(t));
+        const int timer = m_pMonitor->StartTimer();
+        m_pRayTreeOwner = std::make_unique<CQNLRayTree>(*m_pMesh, triangles, QnlThreads::For(triangles.size()));
+        m_RayTree.store(m_pRayTreeOwner.get(), std::memory_order_release);
+        m_pMonitor->LogFormat("Ray tree (%d triangles, %d leaves, depth %d): %.3f sec\n",
+                              m_pRayTreeOwner->GetNumTriangles(), m_pRayTreeOwner->GetNumLeaves(),
+                              m_pRayTreeOwner->GetDepth(), m_pMonitor->GetElapsed(timer));
+    });
 }

@@ -34,7 +34,7 @@ struct CRowCase {
     bool needsTwo = false;
     // The calls of the last stage, in order.
     std::vector<std::string> calls;
-    // The ending of the last stage.
+    // The ending of the last stage (a row that reads its result is run with the result 0).
     EQnlRowEnding ending = EQnlRowEnding::kUpdateViews;
 };
 
@@ -102,6 +102,7 @@ public:
         }
         m_Calls.push_back(text + ")");
     }
+    int Result(const std::string&) override { return m_nResult; }
     void Clear()
     {
         m_Asks.clear();
@@ -110,6 +111,8 @@ public:
 
     std::vector<Ask> m_Asks;
     std::vector<std::string> m_Calls;
+    // What the operations of rows that read their result return.
+    int m_nResult = 0;
 };
 
 // Runs one case's row stage by stage; defined in test_CommandRowTable.cpp.

@@ -18,7 +18,6 @@ const std::vector<CRowCase>& kRows = AddRowCases({
     Direct(32929, "Unpolygonize", {"CQNLEditFunc::Unpolygonize([A1 A2])"}),
     Tool(32930, "Triangle Info", "CEditTriInfoDlg([A1 A2])"),
     Direct(32931, "Match Data", {"CQNLEditFunc::GenerateMatchData([A1 A2])"}),
-    Tool(32959, "Curvature Plot", "CCurvPlotDlg([A1 A2])"),
     Tool(32985, "Principal Curvature", "CPrincCurvDlg([A1 A2])"),
     Direct(32988, "Random Sampling", {"CQNLEditFunc::RandomSampling([A1 A2])"}),
     Tool(33071, "Matching", "CUniMatchDlg([A1 A2])"),

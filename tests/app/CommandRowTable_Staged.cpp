@@ -4,8 +4,6 @@
 namespace {
 
 const std::vector<CRowCase>& kRows = AddRowCases({
-    Staged(32919, "Compare", {{"Select Nominal Surfaces", {2, 3, 7, 1, 13, 4}, kMultiple, kStage1Excluded}},
-           {"CCompareNewDlg([A1 A2], [B1 B2])"}, kNoUpdate),
     Staged(32936, "Plane Cross Sections", {{"Select Planes", {4}, kMultiple, kNothingExcluded}},
            {"CQNLEditFunc::PlaneCrossSections([A1 A2], [B1 B2])"}),
     Staged(32963, "Nominal Cylinder", {{"Select Nominal Cylinders", {3}, kMultiple, kNothingExcluded}},
@@ -30,12 +28,8 @@ const std::vector<CRowCase>& kRows = AddRowCases({
            {"CPlenk_Main::JawAlignment([A1 A2], [B1 B2])"}),
     Staged(33392, "Jaw Align Scans", {{"Select Stump Scans", {1}, kMultiple, kStage1Excluded}},
            {"CPlenk_JawAlign::JawAlignScans([A1 A2], [B1 B2])"}),
-    Staged(33371, "Create Model", {{"Select Jaw", {2}, kSingle, kNothingExcluded}},
-           {"CQNLCreateModel::CreateModelWithStumps([A1 A2], B1)"}),
     Staged(33400, "Unify Z-Level", {{"Select PL", {1}, kMultiple, kNothingExcluded}},
            {"CQNLCreateModel::UnifyZLevel([A1 A2], [B1 B2])"}),
-    Staged(33461, "Create Model", {{"Select Jaw", {2}, kSingle, kStage1Excluded}},
-           {"CQNLCreateModelNew::CreateModelCommand([A1 A2], B1)"}),
     Staged(33415, "Aligns Jaw to buccal scan\\Align Jaw",
            {{"Select Jaw Scans", {1, 2}, kMultiple, kStage1Excluded},
             {"Select Buccal Scan", {2}, kSingle, kStages1And2Excluded}},

@@ -13,8 +13,6 @@ const std::vector<CRowCase>& kRows = AddRowCases({
     Direct(33097, "Remove Outliers ", {"CQNLPtCloudFunc::RemoveOutliersCommand([A1 A2])"}),
     Direct(33112, "Smooth Triangles", {"CQNLMeshFunc::RemoveDegenerateTrianglesCommand([A1 A2])"}),
     // Batch detection for two or more stumps, else the stump's own dialog; views updated.
-    Direct(33118, "2D Modelling", {"CQNL2DModelling::StartModelling(A1)"}),
-    Direct(33119, "3D Modelling", {"CQNL3DModelling::StartModelling(A1)"}),
     Tool(33120, "Prepline",
          "CQNLPLDetection::DetectPLCommand{failures 0} or CPreplineDlg{mode 0} or CPLInlayCorrectionDlg{mode 0}([A1 "
          "A2])",
@@ -44,12 +42,6 @@ const std::vector<CRowCase>& kRows = AddRowCases({
     Tool(33570, "2D Curve Drawing", "CPreplineDlg{mode -3, open curves}([A1 A2])"),
     Tool(33588, "", "CIOScanSimDlg([A1 A2])"),
     Tool(33600, "Adjust Gingiva Pressure", "CGingivaPressureDlg([A1 A2])"),
-    // The intraoral commands.
-    Staged(33287, "Store Feature Points", {{"Select Meshes", {2}, kMultiple, kNothingExcluded}},
-           {"CQNLIntraOralFunc::StoreFeaturePoints([A1 A2], [B1 B2])"}),
-    Direct(33295, "Calculate Feature Points", {"CQNLIntraOralFunc::CalcFeaturePoints([A1 A2])"}),
-    Tool(33460, "", "CIOCreateCrvDlg([A1 A2])"),
-    Direct(33591, "", {"CIOScanSimulation::AddPositioningError([A1 A2])"}),
 });
 
 } // namespace

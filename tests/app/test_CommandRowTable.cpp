@@ -59,7 +59,7 @@ TEST_P(CommandRowTable, AsksCallsAndEndsAsItsRowSays)
         } else {
             EXPECT_TRUE(recorder.m_Asks.empty());
             EXPECT_EQ(recorder.m_Calls, c.calls);
-            EXPECT_EQ(m_View.m_Hints, c.ending == kViewsUpdated ? std::vector<int>{1} : std::vector<int>{});
+            EXPECT_EQ(m_View.m_Hints, c.ending == kNoUpdate ? std::vector<int>{} : std::vector<int>{1});
         }
     }
     if (c.needsTwo) {

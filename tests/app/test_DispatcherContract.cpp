@@ -3,6 +3,7 @@
 // ids outside the table, and what an exception leaving a handler does.
 #include "tests/app/AppFixture.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "app/dispatch/CObjectSelectionSinDlg.h"
@@ -71,15 +72,28 @@ TEST_F(DispatcherContract, IdsOutsideTheTableOnlyRedrawAndTableIdsWithoutARowAre
     }
     EXPECT_EQ(m_View.m_Hints, (std::vector<int>{1, 1, 1}));
     EXPECT_TRUE(HeadlessUI().m_Messages.empty());
-    // A command of the table that this build has no row for says so and does not redraw.
+    // A command of the table that this build has no row for says so by its name and does not
+    // redraw; when every command has a row, one is taken away for the check.
     int missing = 32822;
     while (missing <= 33701 && (!QnlFindCommandTableEntry(missing) || CQNLCommandRows::Get().Find(missing)))
         ++missing;
-    ASSERT_LE(missing, 33701) << "every command of the table has a row";
+    CQNLCommandRow removed;
+    std::optional<CQNLCommandRowData> removedData;
+    if (missing > 33701) {
+        missing = 33472;
+        removed = *CQNLCommandRows::Get().Find(missing);
+        if (const CQNLCommandRowData* data = CQNLCommandRows::Get().FindData(missing))
+            removedData = *data;
+        CQNLCommandRows::Get().Register(missing, CQNLCommandRow());
+    }
     doc.m_nPendingCommand = missing;
     doc.ExecutePendingCommand();
+    if (removedData)
+        CQNLCommandRows::Get().Register(missing, *removedData);
+    else if (removed)
+        CQNLCommandRows::Get().Register(missing, removed);
     ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
-    EXPECT_EQ(HeadlessUI().m_Messages[0], "Command " + std::to_string(missing) + " is not available in this version.");
+    EXPECT_EQ(HeadlessUI().m_Messages[0], QnlCommandEntryText(missing) + " is not available in this version.");
     EXPECT_EQ(m_View.m_Hints.size(), 3u);
 }
 

@@ -1,6 +1,8 @@
 // The entry points and dispatcher rows that open the curve-definition dialog: the construction
 // commands and the finishing commands on an element (through the tool entry points), and the
 // framework's preparation-line and curve-drawing commands on one selected mesh.
+#include <string>
+
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/document/CQNLDoc.h"
 #include "app/dispatch/CQNLRowCall.h"
@@ -83,6 +85,45 @@ void OpenCurveDrawing(const std::vector<CQNLObject*>& selection, int mode)
         QnlOpenCurveDefinition(mode, model, nullptr, true);
 }
 
+// Prepline (33244 stumps, 33208 inlays): two or more objects go to the batch detection of their
+// kind (the views are updated); one mesh opens the curve-definition dialog, one object of
+// another kind the correction dialog, both in the command's mode (returning without updating).
+CQNLCommandRowData PreplineChoiceRow(const CurveCommand& c)
+{
+    using enum EQnlRowArg;
+    const std::string tracking = c.extendedTracking ? ", extended tracking 1" : "";
+    const std::string mode = "{mode " + std::to_string(c.mode) + tracking + "}";
+    CQNLCommandRowData detection = QnlDirectRow(
+        {c.mode == 0 ? "CQNLPLDetection::DetectPLCommand{mode 0" + tracking + "}"
+                     : "CQNLPLDetectionInlay3::DetectPLCommand{mode 0}",
+         {kStage1}, [c](CQNLDoc&, const CQNLRowArgs& args) {
+             if (c.mode != 0) {
+                 CQNLPLDetectionInlay3().DetectPLCommand(args.Objects(0), 0);
+                 return;
+             }
+             CQNLPLDetection detector;
+             detector.m_bExtendedTracking = c.extendedTracking ? 1 : 0;
+             detector.DetectPLCommand(args.Objects(0), 0);
+         }});
+    CQNLCommandRowData curveTool =
+        QnlToolRow({"CPreplineDlg" + mode, {kFirstOf1}, [c](CQNLDoc&, const CQNLRowArgs& args) {
+                        if (auto* mesh = dynamic_cast<CObjTriMesh*>(args.Object(0)))
+                            QnlOpenCurveDefinition(c.mode, mesh, nullptr, false, c.extendedTracking);
+                    }});
+    CQNLCommandRowData correctionTool =
+        QnlToolRow({"CPLInlayCorrectionDlg" + mode, {kFirstOf1}, [c](CQNLDoc&, const CQNLRowArgs& args) {
+                        QnlOpenPLCorrection(args.Object(0), c.mode, c.extendedTracking ? 1 : 0);
+                    }});
+    return QnlOfferedOn({CQNLObject::kTriMesh, CQNLObject::kPtCloud},
+                        QnlChoiceRow(
+                            [](const std::vector<CQNLObject*>& stage1) -> size_t {
+                                if (stage1.size() != 1)
+                                    return 0;
+                                return stage1.front()->GetType() == CQNLObject::kTriMesh ? 1 : 2;
+                            },
+                            {detection, curveTool, correctionTool}));
+}
+
 } // namespace
 
 void RegisterCurveDefinitionTools()
@@ -114,28 +155,7 @@ static void RegisterCurveDefinitionRows(CQNLCommandRows& rows)
 {
     RegisterCurveDefinitionTools();
     for (const CurveCommand& c : kCurveCommands)
-        rows.Register(c.id, [&c](CQNLDoc& doc) {
-            // The detection commands on one scan that is not a mesh open the correction dialog.
-            if (doc.m_Selection1.size() == 1 && doc.m_Selection1.front()->GetType() != CQNLObject::kTriMesh) {
-                QnlOpenPLCorrection(doc.m_Selection1.front(), c.mode, c.extendedTracking ? 1 : 0);
-                return false;
-            }
-            // Two or more stumps or cavities go to the batch detection of their kind.
-            if (c.mode == 0 && doc.m_Selection1.size() >= 2) {
-                CQNLPLDetection detection;
-                detection.m_bExtendedTracking = c.extendedTracking ? 1 : 0;
-                detection.DetectPLCommand(doc.m_Selection1, 0);
-                return false;
-            }
-            if (c.mode == 2 && doc.m_Selection1.size() >= 2) {
-                CQNLPLDetectionInlay3().DetectPLCommand(doc.m_Selection1, 0);
-                return false;
-            }
-            const std::vector<CObjTriMesh*> meshes = CQNLToolboxCommand::SelectedMeshes(doc.m_Selection1);
-            if (!meshes.empty())
-                QnlOpenCurveDefinition(c.mode, meshes.front(), nullptr, false, c.extendedTracking);
-            return false;
-        });
+        rows.Register(c.id, PreplineChoiceRow(c));
 
     using enum EQnlRowArg;
     const std::vector<int> stumps = {CQNLObject::kTriMesh, CQNLObject::kPtCloud};
@@ -158,26 +178,26 @@ static void RegisterCurveDefinitionRows(CQNLCommandRows& rows)
     // Prepline viewers (33127; 33243 with the extended tracking): each stump's detection ends
     // in the stump viewer with its slices, candidates, line and undercuts.
     for (const auto& [id, extended] : {std::pair{33127, false}, std::pair{33243, true}}) {
-        rows.Register(id, QnlOfferedOn(stumps, QnlToolRow({"CQNLPLDetection::DetectPLCommand{mode 1}",
-                                                           {kStage1},
+        const char* name = extended ? "CQNLPLDetection::DetectPLCommand{mode 1, extended tracking 1}"
+                                    : "CQNLPLDetection::DetectPLCommand{mode 1}";
+        rows.Register(id, QnlOfferedOn(stumps, QnlDirectRow({name,
+                                                             {kStage1},
                                                            [extended](CQNLDoc&, const CQNLRowArgs& args) {
                                                                CQNLPLDetection detection;
                                                                detection.m_bExtendedTracking = extended ? 1 : 0;
                                                                detection.m_OpenDebugViewer = OpenStumpViewer;
                                                                detection.DetectPLCommand(args.Objects(0), 1);
-                                                           }},
-                                                          EQnlRowEnding::kUpdateViews)));
+                                                           }})));
     }
     // Undercuts: each stump's detection ends in the undercut viewer, its points coloured by
     // their depth in the undercuts along the line.
-    rows.Register(33142, QnlOfferedOn(stumps, QnlToolRow({"CQNLPLDetection::DetectPLCommand{mode 2}",
+    rows.Register(33142, QnlOfferedOn(stumps, QnlDirectRow({"CQNLPLDetection::DetectPLCommand{mode 2}",
                                                           {kStage1},
                                                           [](CQNLDoc&, const CQNLRowArgs& args) {
                                                               CQNLPLDetection detection;
                                                               detection.m_OpenUndercutViewer = OpenUndercutViewer;
                                                               detection.DetectPLCommand(args.Objects(0), 2);
-                                                          }},
-                                                         EQnlRowEnding::kUpdateViews)));
+                                                          }})));
     // Interactive Prepline: the line is drawn freehand, nothing is detected.
     rows.Register(33210, QnlOfferedOn(stumps, QnlToolRow({"CPreplineDlg{mode -1} or CPLInlayCorrectionDlg{mode -1}",
                                                           {kStage1},

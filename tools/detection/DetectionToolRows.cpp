@@ -1,6 +1,8 @@
 // The dispatcher rows of the detection tools: "Nominal Cylinder" (32963), which asks for the
 // nominal cylinders first, and the picked-point tool's "Pick Cylinder" (32964), "Pick Plane"
 // (33101) and sphere pick (33103), each opening the tool on the stage-1 objects.
+#include <string>
+
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/document/CQNLDoc.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
@@ -10,10 +12,13 @@
 
 namespace {
 
-CQNLCommandRowData PickRow(int mode)
+// The picked-point tool on dialog 285 with its element (detection mode) set before its window
+// is created; the row is named by the tool and that member ("CFitDetectCylPickDlg{element 1}").
+CQNLCommandRowData PickRow(int mode, const char* member)
 {
     return QnlOfferedOn({CQNLObject::kPtCloud, CQNLObject::kTriMesh},
-                        QnlToolRow({"CFitDetectCylPickDlg", {EQnlRowArg::kStage1}, [mode](CQNLDoc&, const CQNLRowArgs& args) {
+                        QnlToolRow({std::string("CFitDetectCylPickDlg{") + member + "}", {EQnlRowArg::kStage1},
+                                    [mode](CQNLDoc&, const CQNLRowArgs& args) {
                                         auto* tool = new CFitDetectCylPickDlg;
                                         tool->m_nMode = mode;
                                         tool->SetObjects(args.Objects(0));
@@ -49,9 +54,9 @@ void RegisterDetectionToolRows(CQNLCommandRows& rows)
                                                    {"CFitDetectCylNominalDlg",
                                                     {EQnlRowArg::kStage1, EQnlRowArg::kStage2}, OpenNominalTool},
                                                    EQnlRowEnding::kNoUpdate)));
-    rows.Register(32964, PickRow(CFitDetectCylPickDlg::kCylinder));
-    rows.Register(33101, PickRow(CFitDetectCylPickDlg::kPlane));
-    rows.Register(33103, PickRow(CFitDetectCylPickDlg::kSphere));
+    rows.Register(32964, PickRow(CFitDetectCylPickDlg::kCylinder, "element 1"));
+    rows.Register(33101, PickRow(CFitDetectCylPickDlg::kPlane, "detection mode 2"));
+    rows.Register(33103, PickRow(CFitDetectCylPickDlg::kSphere, "element 3"));
 }
 
 const CQNLCommandSource kDetectionToolRows(RegisterDetectionToolRows);

@@ -21,8 +21,8 @@ void OpenPrincipalCurvature(CQNLDoc&, const CQNLRowArgs& args)
 
 void OpenCurvaturePlot(CQNLDoc&, const CQNLRowArgs& args)
 {
-    const std::vector<CQNLObject*>& objects = args.Objects(0);
-    auto* cloud = objects.empty() ? nullptr : dynamic_cast<CObjPointCloud*>(objects.front());
+    // The tool is made for the first chosen object; further ones are not handed over.
+    auto* cloud = dynamic_cast<CObjPointCloud*>(args.Object(0));
     if (!cloud || cloud->GetType() != CQNLObject::kPointCloud)
         return;
     auto* tool = new CCurvPlotDlg(cloud);
@@ -36,7 +36,7 @@ void RegisterCurvatureToolRows(CQNLCommandRows& rows)
 {
     rows.Register(32985, QnlToolRow({"CPrincCurvDlg", {EQnlRowArg::kStage1}, OpenPrincipalCurvature}));
     rows.Register(32959, QnlOfferedOn({CQNLObject::kPointCloud},
-                                      QnlToolRow({"CCurvPlotDlg", {EQnlRowArg::kStage1}, OpenCurvaturePlot})));
+                                      QnlToolRow({"CCurvPlotDlg", {EQnlRowArg::kFirstOf1}, OpenCurvaturePlot})));
 }
 
 const CQNLCommandSource kCurvatureToolRows(RegisterCurvatureToolRows);

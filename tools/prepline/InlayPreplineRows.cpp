@@ -44,10 +44,9 @@ CQNLCommandRowData DetectionRow(const char* name, const std::vector<int>& types,
                                     void (*run)(const std::vector<CQNLObject*>&))
 {
     using enum EQnlRowArg;
-    return QnlOfferedOn(types, QnlToolRow({name,
-                                           {kStage1},
-                                           [run](CQNLDoc&, const CQNLRowArgs& args) { run(args.Objects(0)); }},
-                                          EQnlRowEnding::kUpdateViews));
+    return QnlOfferedOn(types, QnlDirectRow({name,
+                                             {kStage1},
+                                             [run](CQNLDoc&, const CQNLRowArgs& args) { run(args.Objects(0)); }}));
 }
 
 } // namespace
@@ -99,7 +98,7 @@ static void RegisterInlayPreplineRows(CQNLCommandRows& rows)
     // sections, level slices and the tracked line; nothing is added to the document.
     for (int id : {33209, 33202})
         rows.Register(id, QnlOfferedOn(cavities,
-                                       QnlToolRow({"CQNLPLDetectionInlay3::DetectPLCommand{mode 1}",
+                                       QnlDirectRow({"CQNLPLDetectionInlay3::DetectPLCommand{mode 1}",
                                                    {kStage1},
                                                    [](CQNLDoc&, const CQNLRowArgs& args) {
                                                        CQNLPLDetectionInlay3 detection;
@@ -111,8 +110,7 @@ static void RegisterInlayPreplineRows(CQNLCommandRows& rows)
                                                                OpenInlayViewer(model, slices, line, 2, levels);
                                                            };
                                                        detection.DetectPLCommand(args.Objects(0), 1);
-                                                   }},
-                                                  EQnlRowEnding::kUpdateViews)));
+                                                   }})));
 }
 
 static const CQNLCommandSource kInlayPreplineRows(RegisterInlayPreplineRows);

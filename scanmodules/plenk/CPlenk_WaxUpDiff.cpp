@@ -1,0 +1,158 @@
+// The proximity tests, the mesh subtraction and the wax-up alignment.
+#include "scanmodules/plenk/CPlenk_WaxUpDiff.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/services/CQNLMonitor.h"
+#include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "meshops/remesh/CQNLRefineMesh.h"
+#include "objects/CObjTriMesh.h"
+#include "registration/CQNLRegiMatching.h"
+
+namespace {
+
+// Start size of a candidate list; a crowded query grows it.
+constexpr int kCandidates = 256;
+
+const float* Corner(const CObjTriMesh* mesh, const CQNLMeshTri* triangle, int k)
+{
+    return &mesh->m_Points[triangle->v[k]].x;
+}
+
+} // namespace
+
+void CPlenk_WaxUpDiff::PrepareSearchGrid(CObjTriMesh* B)
+{
+    if (B->GetNumTriangles() > 0)
+        B->UpdateMeshGrid(3.0f * B->GetAverageEdgeLength());
+}
+
+int CPlenk_WaxUpDiff::NearMesh(const CQNLMeshTri* triangle, CObjTriMesh* A, CObjTriMesh* B, float distance,
+                               float cosLimit, std::vector<int>& candidates) const
+{
+    const CQNLMeshGrid* grid = B->GetMeshGrid();
+    if (!grid || B->GetNumTriangles() == 0)
+        return 0;
+    const float* P[3] = {Corner(A, triangle, 0), Corner(A, triangle, 1), Corner(A, triangle, 2)};
+    float g[3];
+    for (int a = 0; a < 3; ++a)
+        g[a] = (P[0][a] + P[1][a] + P[2][a]) / 3.0f;
+    float R = 0.0f;
+    for (const float* p : P)
+        R = std::max(R, std::sqrt(m_pMath->SquaredDistance(p, g)));
+    const float reach = R + distance;
+
+    // The grid's thread-safe radius query, restricted to flag 0 afterwards: the candidates are
+    // those GetTrianglesInRadius would give, and the answer does not depend on their order.
+    if (candidates.size() < static_cast<size_t>(kCandidates))
+        candidates.resize(kCandidates);
+    int count;
+    while ((count = grid->CollectTrianglesWithin(g, reach, reach * reach, candidates.data(),
+                                                 static_cast<int>(candidates.size()))) < 0)
+        candidates.resize(2 * candidates.size());
+
+    float n[3] = {0, 0, 0};
+    const bool withNormal = cosLimit >= -1.0f;
+    if (withNormal)
+        A->CalcNormal(P[0], P[1], P[2], n);
+    for (int c = 0; c < count; ++c) {
+        const CQNLMeshTri* T = &B->m_Triangles[static_cast<size_t>(candidates[static_cast<size_t>(c)])];
+        if (T->flag != 0)
+            continue;
+        const float* Q[3] = {Corner(B, T, 0), Corner(B, T, 1), Corner(B, T, 2)};
+        if (withNormal) {
+            float m[3];
+            B->CalcNormal(Q[0], Q[1], Q[2], m);
+            if (n[0] * m[0] + n[1] * m[1] + n[2] * m[2] < cosLimit)
+                continue;
+        }
+        if (m_pMath->TriangleDistanceApprox(P[0], P[1], P[2], Q[0], Q[1], Q[2]) < distance)
+            return 1;
+    }
+    return 0;
+}
+
+int CPlenk_WaxUpDiff::IsTriangleNearMesh(const CQNLMeshTri* triangle, CObjTriMesh* A, CObjTriMesh* B,
+                                         float distance)
+{
+    std::vector<int> candidates;
+    return NearMesh(triangle, A, B, distance, -2.0f, candidates);
+}
+
+int CPlenk_WaxUpDiff::IsTriangleNearMeshWithNormal(const CQNLMeshTri* triangle, CObjTriMesh* A, CObjTriMesh* B,
+                                                   float distance, float cosLimit)
+{
+    std::vector<int> candidates;
+    // A limit below -1 would switch the normal test off: cos(180 degrees) counts every normal.
+    return NearMesh(triangle, A, B, distance, std::max(cosLimit, -1.0f), candidates);
+}
+
+void CPlenk_WaxUpDiff::FlagNearTriangles(CObjTriMesh* mesh, CObjTriMesh* B, float distance, float cosLimit,
+                                         int nearFlag)
+{
+    const int n = mesh->GetNumTriangles();
+    const int farFlag = nearFlag == 0 ? -1 : 0;
+#pragma omp parallel if (n >= 1000)
+    {
+        std::vector<int> candidates;
+#pragma omp for schedule(static)
+        for (int i = 0; i < n; ++i) {
+            CQNLMeshTri& T = mesh->m_Triangles[static_cast<size_t>(i)];
+            T.flag = NearMesh(&T, mesh, B, distance, cosLimit, candidates) ? nearFlag : farFlag;
+        }
+    }
+}
+
+int CPlenk_WaxUpDiff::SubtractMesh(CObjTriMesh* A, CObjTriMesh* B, CObjTriMesh* result, float distance,
+                                   float normalAngle, int minPartSize)
+{
+    m_pMonitor->StartTimer();
+    if (A->GetNumTriangles() == 0)
+        return -1;
+    const float cosLimit = std::max(std::cos(normalAngle), -1.0f);
+    PrepareSearchGrid(B);
+
+    CObjTriMesh work;
+    CQNLRefineMesh().Subdivide(A, &work, 2.0f * A->GetAverageEdgeLength(), nullptr);
+    FlagNearTriangles(&work, B, distance, cosLimit, -1);
+    work.CopyUnmarkedTo(result);
+    CQNLMeshFunc().RemovePartsSmallerThan(result, result, static_cast<float>(minPartSize));
+    if (result->GetNumTriangles() == 0)
+        return -1;
+    result->CalcBoundingBox();
+    return 0;
+}
+
+int CPlenk_WaxUpDiff::AlignWaxUpTo(CObjTriMesh* waxUp, CObjTriMesh* stump, CObjTriMesh* result, float distance)
+{
+    const int timer = m_pMonitor->StartTimer();
+    if (waxUp->GetNumTriangles() == 0 || stump->GetNumTriangles() == 0)
+        return -1;
+    PrepareSearchGrid(stump);
+    for (CQNLMeshTri& T : stump->m_Triangles)
+        T.flag = 0;
+
+    FlagNearTriangles(waxUp, stump, distance, -2.0f, 0);
+    CObjTriMesh overlap;
+    waxUp->CopyUnmarkedTo(&overlap);
+    // The marks are scratch: the wax-up keeps no triangle hidden from later searches.
+    for (CQNLMeshTri& T : waxUp->m_Triangles)
+        T.flag = 0;
+    const float share = static_cast<float>(overlap.GetNumTriangles()) / static_cast<float>(waxUp->GetNumTriangles());
+    m_pMonitor->LogFormat("Overlap: %f%%\n", 100.0f * share);
+    if (share < 0.2f)
+        return -1;
+
+    float R[9], t[3], mean = 0.0f;
+    int pairs = 0;
+    CQNLRegiMatching registration;
+    if (registration.BestFitTransform(stump, {&overlap}, 5.0f, 500, 200, 15, 0, mean, pairs, R, t) != 0)
+        return -1;
+    m_pMonitor->LogFormat("Registration result: %f mm, %d corresponding points\n", mean, pairs);
+    CQNLMeshFunc().TransformMesh(waxUp, result, R, t);
+    result->CalcBoundingBox();
+    m_pMonitor->LogElapsed(timer, "Align Wax-Up");
+    return 0;
+}

@@ -1,0 +1,179 @@
+// The ray tree behind a prepared mesh grid: every first hit is the walk's, bit for bit
+// (triangle, distance, point, position code), and the brute-force one; the hit-or-miss
+// verdict is the first hit's.
+
+#include <gtest/gtest.h>
+
+#include <omp.h>
+
+#include "geometry/grids/CQNLRayTree.h"
+#include "tests/geometry/grids/MeshGridTestMeshes.h"
+
+using namespace meshgrid_test;
+
+namespace {
+
+// A flat 8 x 8 sheet of unit squares at z = 0 (two triangles each) and, above it, one of its
+// triangles twice: rays along the axes run through shared edges and corners, and the copies
+// tie on every crossing.
+std::unique_ptr<CObjTriMesh> FlatSheetWithCopies()
+{
+    std::vector<std::vector<float>> soup;
+    for (int j = 0; j < 8; ++j)
+        for (int i = 0; i < 8; ++i) {
+            const float x = static_cast<float>(i), y = static_cast<float>(j);
+            soup.push_back({x, y, 0, x + 1, y, 0, x + 1, y + 1, 0});
+            soup.push_back({x, y, 0, x + 1, y + 1, 0, x, y + 1, 0});
+        }
+    for (int copy = 0; copy < 2; ++copy)
+        soup.push_back({2, 2, 1, 6, 2, 1, 2, 6, 1});
+    return SoupMesh(soup);
+}
+
+// Forty copies of one triangle: every box centre alike, the tree halves the range.
+std::unique_ptr<CObjTriMesh> StackOfCopies()
+{
+    std::vector<std::vector<float>> soup(40, std::vector<float>{0, 0, 0, 3, 0, 0, 0, 3, 0});
+    soup.push_back({0, 0, 2, 3, 0, 2, 0, 3, 2});
+    return SoupMesh(soup);
+}
+
+struct RayCase {
+    const char* name;
+    std::unique_ptr<CObjTriMesh> mesh;
+    float factor;      // cube size in average edges
+    int keepEvery = 1; // only every keepEvery-th triangle in the grid (0: none)
+};
+
+// Rays from anywhere around the mesh in any direction, a third of them aimed at triangle
+// centres, and rays along the axes from the corners of a unit lattice.
+void MakeRays(const CObjTriMesh& mesh, std::mt19937& rng, std::vector<float>& O, std::vector<float>& D)
+{
+    float box[6];
+    mesh.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    std::uniform_real_distribution<float> unit(-0.2f, 1.2f);
+    for (int i = 0; i < 600; ++i) {
+        float o[3], d[3];
+        for (int a = 0; a < 3; ++a)
+            o[a] = box[2 * a] + unit(rng) * (box[2 * a + 1] - box[2 * a]);
+        RandomDirection(rng, d);
+        if (i % 3 == 0) {
+            const CQNLMeshTri& T = mesh.m_Triangles[(i * 37) % mesh.GetNumTriangles()];
+            for (int a = 0; a < 3; ++a)
+                d[a] = (Pos(mesh, T, 0)[a] + Pos(mesh, T, 1)[a] + Pos(mesh, T, 2)[a]) / 3 - o[a];
+        }
+        O.insert(O.end(), o, o + 3);
+        D.insert(D.end(), d, d + 3);
+    }
+    const float axes[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (int i = 0; i < 200; ++i) {
+        const float* d = axes[i % 6];
+        float o[3];
+        for (int a = 0; a < 3; ++a)
+            o[a] = std::floor(box[2 * a] + unit(rng) * (box[2 * a + 1] - box[2 * a])) - 8.0f * d[a];
+        O.insert(O.end(), o, o + 3);
+        D.insert(D.end(), d, d + 3);
+    }
+}
+
+} // namespace
+
+TEST(RayTree, PreparedGridAnswersAsTheWalkAndBruteForce)
+{
+    RayCase cases[] = {{"sphere, 3 x edge", IcoSphere(10.0f, 4), 3.0f},
+                       {"sphere, 0.7 x edge", IcoSphere(10.0f, 3), 0.7f},
+                       {"sphere, every third triangle", IcoSphere(10.0f, 3), 2.0f, 3},
+                       {"sphere, no triangle", IcoSphere(10.0f, 2), 2.0f, 0},
+                       {"wavy sheet", WavySheet(40, 0.5f, 1.5f), 3.0f},
+                       {"flat sheet with copies", FlatSheetWithCopies(), 1.5f},
+                       {"stack of copies", StackOfCopies(), 1.0f}};
+    std::mt19937 rng(71);
+    for (RayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CObjTriMesh& mesh = *c.mesh;
+        std::vector<unsigned char> keep(mesh.m_Triangles.size(), 0);
+        for (size_t t = 0; c.keepEvery > 0 && t < keep.size(); t += c.keepEvery)
+            keep[t] = 1;
+        const float cube = c.factor * AverageEdge(mesh);
+        const CQNLMeshGrid walk(&mesh, cube, keep), tree(&mesh, cube, keep);
+        tree.PrepareRays();
+        std::vector<float> O, D;
+        MakeRays(mesh, rng, O, D);
+        int hits = 0;
+        for (size_t i = 0; i < O.size() / 3; ++i) {
+            const float* o = &O[3 * i];
+            const float* d = &D[3 * i];
+            int triW = -2, triT = -2, codeW = -1, codeT = -1;
+            float hitW[3] = {0, 0, 0}, hitT[3] = {0, 0, 0};
+            const float distW = walk.FirstHitOnRay(o, d, triW, hitW, &codeW);
+            const float distT = tree.FirstHitOnRay(o, d, triT, hitT, &codeT);
+            ASSERT_EQ(triT, triW) << "ray " << i;
+            EXPECT_EQ(tree.HitsOnRay(o, d), triW >= 0) << "ray " << i;
+            EXPECT_EQ(walk.HitsOnRay(o, d), triW >= 0) << "ray " << i;
+            EXPECT_EQ(distT, distW) << "ray " << i;
+            EXPECT_TRUE(hitT[0] == hitW[0] && hitT[1] == hitW[1] && hitT[2] == hitW[2]) << "ray " << i;
+            if (triW < 0)
+                continue;
+            ++hits;
+            EXPECT_EQ(codeT, codeW) << "ray " << i;
+            EXPECT_TRUE(keep[triT]);
+            // From inside the grid box both start where brute force starts.
+            const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            const float back = 0.001f * tree.GetCubeSize() / len;
+            const float W[3] = {o[0] - back * d[0], o[1] - back * d[1], o[2] - back * d[2]};
+            if (!tree.FindCubeOfPoint(W) || c.keepEvery != 1)
+                continue;
+            float ref[3];
+            EXPECT_EQ(BruteFirstHit(mesh, W, d, 1e30f, ref), triT) << "ray " << i;
+        }
+        if (c.keepEvery > 0)
+            EXPECT_GT(hits, 100);
+        else
+            EXPECT_EQ(hits, 0);
+    }
+}
+
+// On the flat sheet, the copies above it tie: the lower index wins, from above and below.
+TEST(RayTree, TiedCopiesGiveTheLowerIndex)
+{
+    std::unique_ptr<CObjTriMesh> mesh = FlatSheetWithCopies();
+    const CQNLMeshGrid grid(mesh.get(), 1.0f);
+    grid.PrepareRays();
+    const int first = mesh->GetNumTriangles() - 2;
+    int tri;
+    float hit[3];
+    const float above[3] = {2.5f, 2.5f, 5.0f}, down[3] = {0, 0, -1};
+    EXPECT_FLOAT_EQ(grid.FirstHitOnRay(above, down, tri, hit), 4.0f);
+    EXPECT_EQ(tri, first);
+    const float between[3] = {2.5f, 2.5f, 0.5f}, up[3] = {0, 0, 1};
+    EXPECT_FLOAT_EQ(grid.FirstHitOnRay(between, up, tri, hit), 0.5f);
+    EXPECT_EQ(tri, first);
+}
+
+// The tree is split the same way on one thread as on many, and answers the same.
+TEST(RayTree, BuildDoesNotDependOnTheThreads)
+{
+    std::unique_ptr<CObjTriMesh> mesh = IcoSphere(10.0f, 5);
+    std::vector<int> all(mesh->m_Triangles.size());
+    for (size_t t = 0; t < all.size(); ++t)
+        all[t] = static_cast<int>(t);
+    const CQNLRayTree one(*mesh, all, 1), many(*mesh, all, 4);
+    EXPECT_EQ(one.GetNumLeaves(), many.GetNumLeaves());
+    EXPECT_EQ(one.GetDepth(), many.GetDepth());
+    EXPECT_GT(one.GetNumLeaves(), mesh->GetNumTriangles() / 4 - 1);
+    std::mt19937 rng(73);
+    for (int i = 0; i < 300; ++i) {
+        float S[3], d[3];
+        RandomDirection(rng, S);
+        const float r = std::uniform_real_distribution<float>(0.0f, 9.0f)(rng);
+        for (float& x : S)
+            x *= r;
+        RandomDirection(rng, d);
+        float X1[3], X2[3], t1 = 0, t2 = 0;
+        int c1 = 0, c2 = 0;
+        const int a = one.FirstHit(S, d, X1, t1, c1), b = many.FirstHit(S, d, X2, t2, c2);
+        ASSERT_GE(a, 0); // every ray from inside the sphere leaves it
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(t1, t2);
+    }
+}
