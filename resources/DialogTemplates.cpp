@@ -99,6 +99,9 @@ extern const CQNLDialogTemplate kThinObjTemplate, kRefineFactorTemplate, kResize
     kPartlyRedCopingTemplate, kSurfRecTemplate, kTriangulationMSTTemplate, kSmoothPolylineTemplate, kPixelSizeTemplate,
     kPreProcessPixelArrayTemplate;
 extern const CQNLDialogTemplate kVeltConfValDisplayTemplate;
+extern const CQNLDialogTemplate kVeltReScanTemplate;
+// The Velt fill-hole tools.
+extern const CQNLDialogTemplate kVeltFillHoleAutoTemplate, kVeltFillHoleTemplate;
 // The jaw alignment on grid scans.
 extern const CQNLDialogTemplate kJawAlignFilterTemplate, kJawAlignPartRegiTemplate;
 extern const CQNLDialogTemplate kSPFilterCloudTemplate, kSPFilterMeshTemplate, kSPMergeScansTemplate,
@@ -161,6 +164,8 @@ const std::vector<const CQNLDialogTemplate*>& QnlProgramDialogTemplates()
         &kPreProcessPixelArrayTemplate, &kJawAlignFilterTemplate, &kJawAlignPartRegiTemplate,
         &kSPFilterCloudTemplate, &kSPFilterMeshTemplate, &kSPMergeScansTemplate, &kSPAddScanNormalsTemplate,
         &kVeltConfValDisplayTemplate,
+        &kVeltReScanTemplate,
+        &kVeltFillHoleAutoTemplate, &kVeltFillHoleTemplate,
         &kGoSliceTemplate,
         &kCTOptionsTemplate,
         &kBuild2DPointCloudTemplate,

@@ -159,6 +159,8 @@ public:
     // updated) through an importer on the stack.
     void OnOpenWorkspace();
     void OnAddWorkspace();
+    // Save Workspace (32810): the document as a workspace file (CQNLExportData::SaveWorkspace).
+    void OnSaveWorkspace();
     void OnImport();
     // The three are disabled while a tool is active.
     bool OnUpdateFileCommand() const { return m_nToolActive != 1; }

@@ -1,4 +1,4 @@
-// The document's file commands: Open Workspace, Add Workspace, Import and Export.
+// The document's file commands: Open, Save and Add Workspace, Import and Export.
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/document/CQNLDoc.h"
 #include "app/document/QnlOrderServices.h"
@@ -17,6 +17,12 @@ void CQNLDoc::OnAddWorkspace()
     importer.AddWorkspace();
 }
 
+void CQNLDoc::OnSaveWorkspace()
+{
+    CQNLExportData exporter;
+    exporter.SaveWorkspace();
+}
+
 void CQNLDoc::OnImport()
 {
     CQNLImportData importer(0);
@@ -32,6 +38,10 @@ static void RegisterFileCommandRows(CQNLCommandRows& rows)
     });
     rows.Register(33181, [](CQNLDoc& doc) {
         doc.OnAddWorkspace();
+        return false;
+    });
+    rows.Register(32810, [](CQNLDoc& doc) {
+        doc.OnSaveWorkspace();
         return false;
     });
     rows.Register(32870, [](CQNLDoc& doc) {

@@ -212,6 +212,7 @@ static void RegisterFrameworkDocCommands(CQNLCommandRows& map)
     map.RegisterMenuCommand(32870, {&Doc::OnImport, whenNoTool});
     map.RegisterMenuCommand(32809, {&Doc::OnOpenWorkspace, whenNoTool});
     map.RegisterMenuCommand(33181, {&Doc::OnAddWorkspace, whenNoTool});
+    map.RegisterMenuCommand(32810, {&Doc::OnSaveWorkspace, whenNoTool});
     map.RegisterMenuCommand(32900, {&Doc::OnClearAll, anyOf(kAnyUnlocked)});
     map.RegisterMenuCommand(32825, {[](Doc& doc) {
                              // Every object, locked ones included, in list order.

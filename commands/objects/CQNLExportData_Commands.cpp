@@ -4,11 +4,14 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/document/CQNLDoc.h"
 #include "app/program/CQNLApp.h"
+#include "app/view/CQNLView.h"
 #include "core/model/CQNLObject.h"
 #include "meshing/tesk/CTesk_PointCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLExportData.h"
+#include "objects/io/CQNLWorkspaceWriter.h"
 #include "platform/CFile.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
@@ -72,6 +75,37 @@ void CQNLExportData::ExportSelected(const std::vector<CQNLObject*>& objects)
         if (result != 0)
             AfxMessageBox(QnlLoadString(221), MB_OK | MB_ICONERROR);
     }
+}
+
+bool CQNLExportData::SaveWorkspace()
+{
+    if (!m_pDoc)
+        return false;
+    CQNLFileDialogRequest request;
+    request.open = false;
+    request.title = "Save Workspace";
+    request.filter = "Quarnel Workspace (*.qnw)|*.qnw|";
+    request.defaultExtension = "qnw";
+    request.folder = m_pApp ? m_pApp->m_DataPath : std::string();
+    std::vector<std::string> paths;
+    if (!QnlUI().FileDialog(request, paths) || paths.empty())
+        return false;
+    const std::string path = paths.front();
+    if (m_pApp)
+        m_pApp->m_DataPath = std::filesystem::path(path).parent_path().string();
+    CStorableVP camera;
+    if (m_pView)
+        m_pView->m_OpenGLFunc.GetViewport(camera);
+    std::vector<CQNLObject*> objects;
+    for (CQNLObject* o = m_pDoc->m_Objects.GetFirst(); o; o = o->GetNext())
+        objects.push_back(o);
+    CQNLWorkspaceWriter writer;
+    QnlUI().BeginWaitCursor();
+    const bool written = writer.WriteFile(path, camera, objects);
+    QnlUI().EndWaitCursor();
+    if (!written)
+        AfxMessageBox(QnlLoadString(221), MB_OK | MB_ICONERROR);
+    return written;
 }
 
 void CQNLExportData::SetSliceFileClock(std::time_t (*clock)())

@@ -34,6 +34,12 @@ public:
     // 512 characters); for a mesh with the STL filter and default extension "stl". On OK: the
     // chosen path, its extension (without the dot, as typed) and the new data folder; true.
     bool ExportSTLDialog(std::string& path, std::string& extension, CQNLObject* object);
+    // Save Workspace: the save dialog "Save Workspace" in the data folder (filter "Quarnel
+    // Workspace (*.qnw)", default extension "qnw"; the chosen folder becomes the data folder),
+    // then the document's objects and the active view's camera as a workspace file of version
+    // 18, which Open Workspace reads back. A file that is not written is reported with "Error
+    // saving data!". True when the file was written.
+    bool SaveWorkspace();
     // Writes the binary point-slice file: a 256-byte header text ("Binary point cloud slices, "
     // and the local time, padded with blanks), int32 slice count, then per slice its int32
     // point count and x, y, z float32 per point. Each slice holds x, y, z per point. 0, or -1

@@ -9,6 +9,7 @@
 #include "app/document/CQNLDoc.h"
 #include "app/document/CQNLHeadlessSession.h"
 #include "objects/primitives/CObjSphere.h"
+#include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLExportData.h"
 #include "objects/io/CQNLImportData.h"
@@ -319,4 +320,88 @@ TEST_F(FileCommands, PointSliceFile)
     EXPECT_EQ(header.rfind("Binary point cloud slices, ", 0), 0u);
     EXPECT_EQ(header.back(), ' ');
     EXPECT_EQ(exporter.WriteBinaryPointCloud((m_Dir / "no" / "x.pcr").string(), std::vector<std::vector<float>>{}), -1);
+}
+
+// Save Workspace writes what Open Workspace reads back: every object with its id, name (a
+// non-ASCII one too), group, link tag, display state, attributes, construction record, a mesh's
+// reduced copy and a point list's normals. A file that cannot be written is reported and leaves
+// nothing behind.
+TEST_F(FileCommands, SaveWorkspaceIsReadBackWhole)
+{
+    auto* mesh = new CObjTriMesh;
+    for (int i = 0; i < 4; ++i) {
+        CQNLPt p;
+        p.x = static_cast<float>(i % 2), p.y = static_cast<float>(i / 2), p.z = 0.5f * i, p.nz = 1;
+        mesh->m_Points.push_back(p);
+    }
+    mesh->m_Triangles.resize(2);
+    mesh->m_Triangles[0].v[0] = 0, mesh->m_Triangles[0].v[1] = 1, mesh->m_Triangles[0].v[2] = 2;
+    mesh->m_Triangles[1].v[0] = 1, mesh->m_Triangles[1].v[1] = 3, mesh->m_Triangles[1].v[2] = 2;
+    auto* reduced = new CObjTriMesh(*mesh);
+    reduced->m_Triangles.pop_back();
+    mesh->SetReducedMesh(reduced);
+    Doc().AddObject(nullptr, mesh, 0);
+    mesh->SetName("Zahn \xC3\xBC \xE2\x82\xAC");
+    mesh->SetGroupName("Reduced");
+    mesh->SetLinkTag("tag");
+    mesh->m_Attributes = {4, -2};
+    mesh->m_ConstructionRecord.m_nElementType = 7;
+    mesh->m_ConstructionRecord.m_nVersion = 2;
+    mesh->m_ConstructionRecord.m_Data = {1, 2, 3};
+    auto* cloud = new CObjPtCloud;
+    cloud->m_Points = mesh->m_Points;
+    cloud->m_bHasNormals = true;
+    Doc().AddObject(nullptr, cloud, 0);
+    cloud->SetName("Scan");
+    cloud->SetGroupName("Matched");
+    cloud->SetVisible(0);
+    AddSphere("Ball")->SetGroupName("Fitted");
+    const int ids[3] = {mesh->GetId(), cloud->GetId(), cloud->GetNext()->GetId()};
+
+    const std::string path = (m_Dir / "saved.qnw").string();
+    HeadlessUI().m_FileDialogAnswers.push_back({path});
+    EXPECT_TRUE(CQNLExportData().SaveWorkspace());
+    ASSERT_EQ(HeadlessUI().m_FileDialogs.size(), 1u);
+    EXPECT_EQ(HeadlessUI().m_FileDialogs[0].title, "Save Workspace");
+    EXPECT_FALSE(HeadlessUI().m_FileDialogs[0].open);
+    EXPECT_EQ(HeadlessUI().m_FileDialogs[0].defaultExtension, "qnw");
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    EXPECT_FALSE(fs::exists(path + ".part"));
+
+    Doc().DeleteAllObjects();
+    HeadlessUI().Reset();
+    HeadlessUI().m_FileDialogAnswers.push_back({path});
+    Doc().OnOpenWorkspace();
+    ASSERT_TRUE(HeadlessUI().m_Messages.empty()) << HeadlessUI().m_Messages.front();
+    ASSERT_EQ(Names(), (std::vector<std::string>{"Zahn \xC3\xBC \xE2\x82\xAC", "Scan", "Ball"}));
+    auto* back = dynamic_cast<CObjTriMesh*>(Doc().m_Objects.GetFirst());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetId(), ids[0]);
+    EXPECT_EQ(back->GetGroupName(), "Reduced");
+    EXPECT_EQ(back->GetLinkTag(), "tag");
+    EXPECT_EQ(back->m_Attributes, (std::vector<int>{4, -2}));
+    EXPECT_EQ(back->m_ConstructionRecord.m_nElementType, 7);
+    EXPECT_EQ(back->m_ConstructionRecord.m_Data, (std::vector<uint8_t>{1, 2, 3}));
+    ASSERT_EQ(back->GetNumTriangles(), 2);
+    EXPECT_EQ(back->m_Points[3].z, 1.5f);
+    ASSERT_NE(back->GetReducedMesh(), nullptr);
+    EXPECT_EQ(back->GetReducedMesh()->GetNumTriangles(), 1);
+    auto* scan = dynamic_cast<CObjPtCloud*>(back->GetNext());
+    ASSERT_NE(scan, nullptr);
+    EXPECT_EQ(scan->GetId(), ids[1]);
+    EXPECT_EQ(scan->GetGroupName(), "Matched");
+    EXPECT_FALSE(scan->IsVisible());
+    EXPECT_TRUE(scan->m_bHasNormals);
+    ASSERT_EQ(scan->GetNumPoints(), 4);
+    EXPECT_EQ(scan->m_Points[2].y, 1.0f);
+    EXPECT_EQ(scan->GetNext()->GetId(), ids[2]);
+    EXPECT_EQ(scan->GetNext()->GetGroupName(), "Fitted");
+
+    // A folder that does not exist: the message, no file.
+    HeadlessUI().Reset();
+    const std::string nowhere = (m_Dir / "missing" / "w.qnw").string();
+    HeadlessUI().m_FileDialogAnswers.push_back({nowhere});
+    EXPECT_FALSE(CQNLExportData().SaveWorkspace());
+    EXPECT_EQ(HeadlessUI().m_Messages, (std::vector<std::string>{"Error saving data!"}));
+    EXPECT_FALSE(fs::exists(nowhere));
 }

@@ -42,58 +42,14 @@
 #include "objects/io/CQNLImportData.h"
 #include "objects/CObjPtCloud.h"
 #include "tests/casting/PaintedMarkings.h"
+#include "tests/qt/DocumentContents.h"
+#include "tests/qt/EscOnFirstProgress.h"
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/WorkflowStages.h"
 #include "tests/support/MeshVolume.h"
 #include "tools/curves/CPreplineDlg.h"
 
 namespace {
-
-// The stages of one workflow in order. Each runs under its name, so that every failure inside
-// it says which stage broke; afterwards the main window is saved as "<NN>_<name>.png" in the
-// folder. A stage that ends on a fatal failure ends the workflow: the later stages are skipped.
-class CWorkflowStages {
-public:
-    // window: the main window of the program's current start.
-    CWorkflowStages(std::filesystem::path folder, std::function<QWidget*()> window)
-        : m_Folder(std::move(folder)), m_Window(std::move(window))
-    {
-    }
-
-    bool Run(const std::string& name, const std::function<void()>& stage)
-    {
-        if (m_bBroken)
-            return false;
-        const bool failedBefore = ::testing::Test::HasFailure();
-        {
-            SCOPED_TRACE("stage \"" + name + "\"");
-            stage();
-        }
-        QApplication::processEvents();
-        char prefix[8];
-        std::snprintf(prefix, sizeof prefix, "%02d_", ++m_nStage);
-        std::string file = prefix + name + ".png";
-        for (char& c : file)
-            if (c == ' ' || c == '/')
-                c = '_';
-        m_Screenshots.push_back(m_Folder / file);
-        QWidget* window = m_Window();
-        EXPECT_TRUE(window && window->grab().save(QString::fromStdString(m_Screenshots.back().string())))
-            << "the screenshot of stage \"" << name << "\" was written";
-        if (::testing::Test::HasFatalFailure())
-            m_bBroken = true;
-        if (!failedBefore && ::testing::Test::HasFailure())
-            ADD_FAILURE() << "the workflow broke at stage \"" << name << "\"";
-        return !m_bBroken;
-    }
-    const std::vector<std::filesystem::path>& Screenshots() const { return m_Screenshots; }
-
-private:
-    std::filesystem::path m_Folder;
-    std::function<QWidget*()> m_Window;
-    std::vector<std::filesystem::path> m_Screenshots;
-    int m_nStage = 0;
-    bool m_bBroken = false;
-};
 
 // The mesh checks' counts, for the failure message.
 std::string Counts(const CCastMeshCheckResult& c)
@@ -127,66 +83,6 @@ std::vector<CObjTriMesh*> Elements(CQNLDoc& doc)
             out.push_back(dynamic_cast<CObjTriMesh*>(o));
     return out;
 }
-
-// What the document holds, object by object: id, name, group, size and the sum of the
-// coordinates, so that a changed, replaced or added object shows.
-std::vector<std::string> Contents(CQNLDoc& doc)
-{
-    std::vector<std::string> out;
-    for (CQNLObject* o : DocumentObjects(doc)) {
-        std::string line = std::to_string(o->GetId()) + " " + o->GetName() + " / " + o->GetGroupName();
-        double sum = 0;
-        if (auto* cloud = dynamic_cast<CObjPtCloud*>(o)) {
-            for (const CQNLPt& p : cloud->m_Points)
-                sum += static_cast<double>(p.x) + p.y + p.z;
-            line += " / " + std::to_string(cloud->GetNumPoints()) + " points";
-        }
-        if (auto* mesh = dynamic_cast<CObjTriMesh*>(o)) {
-            for (const CQNLPt& p : mesh->m_Points)
-                sum += static_cast<double>(p.x) + p.y + p.z;
-            line += " / " + std::to_string(mesh->m_Points.size()) + " points, " + std::to_string(mesh->GetNumTriangles()) +
-                    " triangles";
-        }
-        char checksum[32];
-        std::snprintf(checksum, sizeof checksum, " / %.9g", sum);
-        out.push_back(line + checksum);
-    }
-    return out;
-}
-
-// ESC pressed by the user as soon as the progress bar of the main window first moves: the key
-// press is posted when the bar shows its first step above zero, so that the long operation's
-// next look at the event queue finds it, however fast or slow the machine is.
-class CEscOnFirstProgress {
-public:
-    explicit CEscOnFirstProgress(QWidget& window)
-    {
-        QProgressBar* bar = window.findChild<QProgressBar*>();
-        if (!bar)
-            return;
-        m_Connection = QObject::connect(bar, &QProgressBar::valueChanged, [this, &window](int value) {
-            if (m_bPressed)
-                m_ShownAfter.push_back(value);
-            if (value <= 0 || m_bPressed)
-                return;
-            m_bPressed = true;
-            QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-        });
-    }
-    ~CEscOnFirstProgress() { QObject::disconnect(m_Connection); }
-    CEscOnFirstProgress(const CEscOnFirstProgress&) = delete;
-    CEscOnFirstProgress& operator=(const CEscOnFirstProgress&) = delete;
-
-    // Whether the progress bar moved (and ESC was pressed).
-    bool Pressed() const { return m_bPressed; }
-    // The values the bar showed after the one at which ESC was pressed.
-    const std::vector<int>& ShownAfter() const { return m_ShownAfter; }
-
-private:
-    QMetaObject::Connection m_Connection;
-    bool m_bPressed = false;
-    std::vector<int> m_ShownAfter;
-};
 
 // The left view pane and its view.
 CQNLView& LeftView(CProgramRun& run)
@@ -599,7 +495,7 @@ protected:
     {
         if (escFirst) {
             SCOPED_TRACE("started with ESC at the first progress step");
-            const std::vector<std::string> before = Contents(doc());
+            const std::vector<std::string> before = DocumentContents(doc());
             {
                 CEscOnFirstProgress esc(*run->window);
                 start();
@@ -608,7 +504,7 @@ protected:
                 if (escAtOnce)
                     EXPECT_EQ(esc.ShownAfter(), std::vector<int>{0}) << "the stage stopped at the step that saw ESC";
             }
-            EXPECT_EQ(Contents(doc()), before) << "ESC stopped the stage and left the document as it was";
+            EXPECT_EQ(DocumentContents(doc()), before) << "ESC stopped the stage and left the document as it was";
             EXPECT_EQ(run->window->GetProgress(), 0);
             if (HasFatalFailure())
                 return;
@@ -1080,7 +976,7 @@ TEST_F(ImprovementWorkflowInProgram, AdjacentTeethMergedAfterAMergeStoppedWithEs
     stages->Run("Adjacent teeth merged", [&] {
         auto* tool = dynamic_cast<CCastImproveModelDlg*>(QnlActiveElement());
         ASSERT_NE(tool, nullptr);
-        const std::vector<std::string> before = Contents(doc());
+        const std::vector<std::string> before = DocumentContents(doc());
         CUnexpectedMessages messages;
         escAtOnce = true;
         StartLong([&] {
@@ -1094,7 +990,7 @@ TEST_F(ImprovementWorkflowInProgram, AdjacentTeethMergedAfterAMergeStoppedWithEs
         EXPECT_EQ(doc().m_Objects.FindByName("AdjacentTeeth"), nullptr) << "the scan went with the merge";
         CObjTriMesh* model = Mesh(doc(), "WorkModel");
         ASSERT_NE(model, nullptr);
-        EXPECT_NE(Contents(doc()), before) << "the working model is the merged one";
+        EXPECT_NE(DocumentContents(doc()), before) << "the working model is the merged one";
         EXPECT_GT(model->GetNumTriangles(), 15000);
         QnlQtDialogPeer(*tool)->Window()->close();
         QApplication::processEvents();
@@ -1218,7 +1114,7 @@ TEST_F(FirstCastingWorkflowInProgram, UpperArchThroughTheMenusToAOnePartCasting)
         QApplication::processEvents();
         EXPECT_FALSE(doc().m_Order.m_ArchiveFileName.empty());
         EXPECT_FALSE(doc().m_bOrderModified);
-        saved = Contents(doc());
+        saved = DocumentContents(doc());
     });
     stages->Run("Quit, start again and Open Order", [&] {
         run.reset();
@@ -1231,6 +1127,6 @@ TEST_F(FirstCastingWorkflowInProgram, UpperArchThroughTheMenusToAOnePartCasting)
         ASSERT_TRUE(chosen);
         EXPECT_EQ(doc().m_Order.m_JobId, "00031");
         ASSERT_NE(doc().m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"), nullptr) << "the casting is back";
-        EXPECT_EQ(Contents(doc()).size(), saved.size()) << "every object is back";
+        EXPECT_EQ(DocumentContents(doc()).size(), saved.size()) << "every object is back";
     });
 }

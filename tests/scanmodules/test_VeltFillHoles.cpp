@@ -18,6 +18,7 @@
 #include "scanmodules/velt/CVeltMeshing.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MeshBorders.h"
 #include "tests/support/TestSupport.h"
 #include "tests/scanmodules/SphereCloud.h"
 #include "core/math/CQNLMathCore.h"
@@ -51,16 +52,6 @@ struct SphereMesh {
 SphereMesh CapAndBase()
 {
     return SphereMesh([](const CQNLPt& p) { return p.z < 4.3f && p.z > -3.0f; });
-}
-
-int BorderCount(CObjTriMesh& mesh)
-{
-    mesh.BuildEdges();
-    std::vector<CObjPtCloud*> borders;
-    CQNLMeshFunc().GetBorders(&mesh, borders);
-    for (CObjPtCloud* b : borders)
-        delete b;
-    return static_cast<int>(borders.size());
 }
 
 // Largest number of triangles on one edge (2 for a manifold mesh).
@@ -111,7 +102,7 @@ TEST(VeltFillHoles, CapHoleIsPatchedOnTheSphereAndMergedWithoutSeam)
     // patch triangles over the mesh's border triangles were cut away), patch triangles carry
     // the hole index.
     EXPECT_EQ(s.mesh.GetNumTriangles(), meshTriangles + patch->GetNumTriangles());
-    EXPECT_EQ(BorderCount(s.mesh), 1);
+    EXPECT_EQ(CountBorders(s.mesh), 1);
     EXPECT_EQ(MostTrianglesOnAnEdge(s.mesh), 2);
     for (int t = meshTriangles; t < s.mesh.GetNumTriangles(); ++t)
         ASSERT_EQ(s.mesh.m_Triangles[static_cast<size_t>(t)].flag, 0);
@@ -213,7 +204,7 @@ TEST(VeltFillHoles, HoleWithoutGridValuesIsNotFilledAndLeftUnchanged)
     EXPECT_TRUE(log.Has("PATCH 0: NOT FILLED!\n"));
     EXPECT_EQ(fill.GetPatch(0), nullptr);
     EXPECT_EQ(fill.GetBorder(0)->GetNumPoints(), points);
-    EXPECT_EQ(BorderCount(s.mesh), 2);
+    EXPECT_EQ(CountBorders(s.mesh), 2);
 }
 
 TEST(VeltFillHoles, AreaLimitIsStrictAndSkipsTheBottomBorder)
@@ -244,7 +235,7 @@ TEST(VeltFillHoles, AreaLimitIsStrictAndSkipsTheBottomBorder)
     int attempted = 0, filled = 0, indices[3] = {-1, -1, -1};
     fill.FillHolesBelowLimit(&s.mesh, s.grid.get(), 1e6f, attempted, filled, indices, true);
     ASSERT_EQ(filled, 2);
-    EXPECT_EQ(BorderCount(s.mesh), 1);
+    EXPECT_EQ(CountBorders(s.mesh), 1);
     EXPECT_EQ(MostTrianglesOnAnEdge(s.mesh), 2);
     int flagged[2] = {0, 0};
     for (int t = before; t < s.mesh.GetNumTriangles(); ++t) {

@@ -96,59 +96,82 @@ struct Shot {
     CObjPtCloud local; // the hits in the camera frame, state column + 65536 x row
 };
 
-inline std::vector<Shot> ShootSeries(CObjTriMesh& mesh, const std::vector<std::pair<int, int>>& positions,
-                                     int xResolution = 600, int yResolution = 450)
+// A scan simulation set up as the series' camera: a 90 x 67.5 mm image plane of the
+// resolution, depth of field 100 mm.
+inline void SetUpSeriesCamera(CQNLScanSimulation& scanner, CObjTriMesh& mesh, int xResolution, int yResolution)
 {
-    mesh.CalcBoundingBox();
-    float box[6];
-    mesh.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
-    const float centre[3] = {(box[0] + box[1]) / 2, (box[2] + box[3]) / 2, (box[4] + box[5]) / 2};
-    CQNLScanSimulation scanner;
     scanner.SetMesh({&mesh});
     scanner.m_fWidth = 90.0f;
     scanner.m_fHeight = 67.5f;
     scanner.m_nXResolution = xResolution;
     scanner.m_nYResolution = yResolution;
     scanner.m_fMaxDepth = 100.0f;
+}
+
+// One shot of the scanner looking along -d (d the unit direction towards the camera) at the
+// centre, its image plane 50 mm in front of the centre.
+inline Shot ShootAlong(CQNLScanSimulation& scanner, const float* centre, const float* d, int tilt, int rotation)
+{
+    Shot shot;
+    shot.tilt = tilt;
+    shot.rotation = rotation;
+    shot.width = scanner.m_nXResolution;
+    shot.height = scanner.m_nYResolution;
+    // Camera axes: x horizontal, y up in the image, z = x cross y towards the camera.
+    float x[3] = {-d[1], d[0], 0.0f};
+    const float lx = std::sqrt(x[0] * x[0] + x[1] * x[1]);
+    x[0] /= lx;
+    x[1] /= lx;
+    const float y[3] = {d[1] * x[2] - d[2] * x[1], d[2] * x[0] - d[0] * x[2], d[0] * x[1] - d[1] * x[0]};
+    float origin[3];
+    for (int r = 0; r < 3; ++r) {
+        origin[r] = centre[r] + 50.0f * d[r];
+        shot.pose.R[3 * r] = x[r];
+        shot.pose.R[3 * r + 1] = y[r];
+        shot.pose.R[3 * r + 2] = d[r];
+        shot.pose.t[r] = origin[r];
+    }
+    CObjPtCloud hits;
+    scanner.CastRays(origin, x, y, &hits);
+    const Pose toLocal = shot.pose.Inverse();
+    for (const CQNLPt& p : hits.m_Points) {
+        CQNLPt q = p;
+        toLocal.Apply(&p.x, &q.x);
+        q.nx = 1.0f, q.ny = q.nz = 0.0f;
+        shot.local.AddPoint(q);
+    }
+    // In file order: column by column, rows inside.
+    const auto order = [](const CQNLPt& p) { return static_cast<long>(p.state & 0xFFFF) * 65536 + (p.state >> 16); };
+    std::sort(shot.local.m_Points.begin(), shot.local.m_Points.end(),
+              [&](const CQNLPt& a, const CQNLPt& b) { return order(a) < order(b); });
+    shot.local.CalcBoundingBox();
+    return shot;
+}
+
+// The centre of the mesh's box.
+inline void BoxCentre(CObjTriMesh& mesh, float* centre)
+{
+    mesh.CalcBoundingBox();
+    float box[6];
+    mesh.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    centre[0] = (box[0] + box[1]) / 2, centre[1] = (box[2] + box[3]) / 2, centre[2] = (box[4] + box[5]) / 2;
+}
+
+// The shots of the positions, each camera looking along the position's direction
+// (CVeltTools::TiltRotToDirection) at the mesh's box centre.
+inline std::vector<Shot> ShootSeries(CObjTriMesh& mesh, const std::vector<std::pair<int, int>>& positions,
+                                     int xResolution = 600, int yResolution = 450)
+{
+    float centre[3];
+    BoxCentre(mesh, centre);
+    CQNLScanSimulation scanner;
+    SetUpSeriesCamera(scanner, mesh, xResolution, yResolution);
     std::vector<Shot> shots;
     CVeltTools tools;
     for (const auto& [tilt, rotation] : positions) {
-        Shot shot;
-        shot.tilt = tilt;
-        shot.rotation = rotation;
-        shot.width = xResolution;
-        shot.height = yResolution;
         float d[3];
         tools.TiltRotToDirection(tilt, rotation, d);
-        // Camera axes: x horizontal, y up in the image, z = x cross y towards the camera.
-        float x[3] = {-d[1], d[0], 0.0f};
-        const float lx = std::sqrt(x[0] * x[0] + x[1] * x[1]);
-        x[0] /= lx;
-        x[1] /= lx;
-        const float y[3] = {d[1] * x[2] - d[2] * x[1], d[2] * x[0] - d[0] * x[2], d[0] * x[1] - d[1] * x[0]};
-        float origin[3];
-        for (int r = 0; r < 3; ++r) {
-            origin[r] = centre[r] + 50.0f * d[r];
-            shot.pose.R[3 * r] = x[r];
-            shot.pose.R[3 * r + 1] = y[r];
-            shot.pose.R[3 * r + 2] = d[r];
-            shot.pose.t[r] = origin[r];
-        }
-        CObjPtCloud hits;
-        scanner.CastRays(origin, x, y, &hits);
-        const Pose toLocal = shot.pose.Inverse();
-        for (const CQNLPt& p : hits.m_Points) {
-            CQNLPt q = p;
-            toLocal.Apply(&p.x, &q.x);
-            q.nx = 1.0f, q.ny = q.nz = 0.0f;
-            shot.local.AddPoint(q);
-        }
-        // In file order: column by column, rows inside.
-        const auto order = [](const CQNLPt& p) { return static_cast<long>(p.state & 0xFFFF) * 65536 + (p.state >> 16); };
-        std::sort(shot.local.m_Points.begin(), shot.local.m_Points.end(),
-                  [&](const CQNLPt& a, const CQNLPt& b) { return order(a) < order(b); });
-        shot.local.CalcBoundingBox();
-        shots.push_back(std::move(shot));
+        shots.push_back(ShootAlong(scanner, centre, d, tilt, rotation));
     }
     return shots;
 }
