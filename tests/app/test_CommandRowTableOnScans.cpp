@@ -36,17 +36,19 @@ struct ScanRun {
     const char* file;
 };
 
-// Create Model (33461) closes the whole opening of each stump by a best-weight triangulation:
-// given a whole scan as its stump it runs for many minutes; its own tests run it on stumps.
-constexpr int kOnStumpsOnly = 33461;
+// The model creations close the whole opening of each stump by a best-weight triangulation: they
+// start on a stump cut from the scan, not on the whole scan.
+bool OnStump(int id)
+{
+    return id == 33371 || id == 33461;
+}
 
 std::vector<ScanRun> AllRuns()
 {
     std::vector<ScanRun> runs;
     for (const char* file : {"upper_ios_100k.stl", "lower_full_16k.stl"})
         for (int id : kIds)
-            if (id != kOnStumpsOnly)
-                runs.push_back({id, file});
+            runs.push_back({id, file});
     return runs;
 }
 
@@ -67,6 +69,37 @@ protected:
         cloud->CalcBoundingBox();
         Doc().AddObject(nullptr, cloud, 0);
         return cloud;
+    }
+    // The triangles of the mesh whose corners lie within radius of its middle vertex, as a mesh
+    // of their own.
+    CObjTriMesh* AddPiece(const CObjTriMesh& mesh, const char* name, float radius)
+    {
+        const CQNLPt centre = mesh.m_Points[mesh.m_Points.size() / 2];
+        const auto near = [&](const CQNLPt& p) {
+            const float dx = p.x - centre.x, dy = p.y - centre.y, dz = p.z - centre.z;
+            return dx * dx + dy * dy + dz * dz <= radius * radius;
+        };
+        auto* piece = new CObjTriMesh;
+        std::vector<int> index(mesh.m_Points.size(), -1);
+        for (const CQNLMeshTri& t : mesh.m_Triangles) {
+            if (!near(mesh.m_Points[t.v[0]]) || !near(mesh.m_Points[t.v[1]]) || !near(mesh.m_Points[t.v[2]]))
+                continue;
+            CQNLMeshTri copy = t;
+            for (int& v : copy.v) {
+                if (index[v] < 0) {
+                    index[v] = static_cast<int>(piece->m_Points.size());
+                    piece->m_Points.push_back(mesh.m_Points[v]);
+                }
+                v = index[v];
+            }
+            piece->AddTriangle(copy);
+        }
+        piece->DropDerivedData();
+        piece->CalcNormals();
+        piece->CalcBoundingBox();
+        piece->SetName(name);
+        Doc().AddObject(nullptr, piece, 0);
+        return piece;
     }
     // Each object with its point and triangle counts, in a fixed order.
     struct Held {
@@ -129,12 +162,14 @@ TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
         const size_t step = std::max<size_t>(1, scan->m_Points.size() / 3000);
         CObjPtCloud* points = AddVertices(*scan, "Points", step);
         AddVertices(*scan, "Other Points", step + 1);
-        const std::vector<Held> before = Holding();
         const std::vector<int>& kinds = data->stage1Types;
         const bool onList = std::find(kinds.begin(), kinds.end(), CQNLObject::kPtCloud) != kinds.end() &&
                             (kinds.front() == CQNLObject::kPtCloud ||
                              std::find(kinds.begin(), kinds.end(), CQNLObject::kTriMesh) == kinds.end());
         CQNLObject* first = onList ? static_cast<CQNLObject*>(points) : scan;
+        if (OnStump(run.id))
+            first = AddPiece(*scan, "Stump", 4.0f);
+        const std::vector<Held> before = Holding();
         const unsigned step0 = Doc().m_Undo.GetStepSerial();
         AnswerEveryDialog(keep);
         RunOn(run.id, {first});
