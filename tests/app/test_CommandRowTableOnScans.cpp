@@ -3,7 +3,8 @@
 // copy of it, a short line and two point lists of its vertices; each row starts on the object of its first
 // offered kind, every later selection takes the first object offered, every parameter dialog is
 // answered with OK and the "Keep old data" box on or off. Where a dialog shows the box, with it
-// on no object goes away; and Undo brings the document back to the objects it held, as they were.
+// on no object goes away and with it off a result takes the place of the object the command
+// started on; and Undo brings the document back to the objects it held, as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -186,6 +187,12 @@ TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
         if (keep && m_bKeepBoxShown)
             for (const Held& h : before)
                 EXPECT_EQ(std::count(after.begin(), after.end(), h.object), 1) << h.object->GetName() << " stays";
+        // With the box off a result takes the place of the object it was made from.
+        const bool added = std::any_of(after.begin(), after.end(), [&](CQNLObject* o) {
+            return std::none_of(before.begin(), before.end(), [o](const Held& h) { return h.object == o; });
+        });
+        if (!keep && m_bKeepBoxShown && added)
+            EXPECT_EQ(std::count(after.begin(), after.end(), first), 0) << first->GetName() << " is replaced";
         if (Doc().m_Undo.GetStepSerial() != step0)
             Doc().OnUndo();
         EXPECT_EQ(Holding(), before) << "Undo brings back the objects as they were";

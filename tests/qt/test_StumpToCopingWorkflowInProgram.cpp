@@ -52,6 +52,7 @@ constexpr float kMinimumWall = 0.4f;
 // without it), and confirms it.
 void ChooseIfAsked(CQNLObject* object)
 {
+    ASSERT_NE(object, nullptr) << "an object to choose";
     CObjectSelectionDlg* select = ShownSelectionDialog();
     if (!select)
         return;
