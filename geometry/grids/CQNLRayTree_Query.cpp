@@ -259,6 +259,13 @@ int CQNLRayTree::Traverse(const float* S, const float* d, const float* inv, floa
                 ref = N.child[__builtin_ctz(crossed)];
                 continue;
             }
+            if (kAny && crossed != 0) {
+                // Any crossing ends the search: the children wait in lane order.
+                for (unsigned rest = crossed & (crossed - 1); rest != 0; rest &= rest - 1)
+                    stack[top++] = {N.child[__builtin_ctz(rest)], tIn[__builtin_ctz(rest)]};
+                ref = N.child[__builtin_ctz(crossed)];
+                continue;
+            }
             if (crossed != 0) {
                 // The crossed children by entry parameter (lane order on a tie): the nearest
                 // is entered, the others wait, the farthest deepest.
