@@ -26,9 +26,9 @@ bool CQNLCloudRay::SeparateByRays(const CObjPtCloud* cloud, CObjPtCloud* visible
     std::vector<char> seen(n, 0);
     // Neighbouring rays one after another walk the same parts of the grid's ray tree.
     const std::vector<uint32_t> order = QnlSpatialOrder::Of(cloud->m_Points);
+    const std::vector<float> origins = QnlSpatialOrder::Positions(cloud->m_Points, order);
     const std::exception_ptr error = QnlGuardedParallelFor(n, [&](size_t k) {
-        const size_t i = order[k];
-        seen[i] = grid->HitsOnRay(&cloud->m_Points[i].x, direction) ? 0 : 1;
+        seen[order[k]] = grid->HitsOnRay(&origins[3 * k], direction) ? 0 : 1;
     });
     m_pMonitor->m_bEchoToWindow = echo;
     if (error)

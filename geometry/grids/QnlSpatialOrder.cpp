@@ -75,3 +75,17 @@ std::vector<uint32_t> QnlSpatialOrder::Of(const std::vector<CQNLPt>& points)
     }
     return order;
 }
+
+std::vector<float> QnlSpatialOrder::Positions(const std::vector<CQNLPt>& points, const std::vector<uint32_t>& order)
+{
+    const long long n = static_cast<long long>(order.size());
+    std::vector<float> xyz(3 * order.size());
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(order.size()))
+    for (long long k = 0; k < n; ++k) {
+        const CQNLPt& p = points[order[k]];
+        xyz[3 * k] = p.x;
+        xyz[3 * k + 1] = p.y;
+        xyz[3 * k + 2] = p.z;
+    }
+    return xyz;
+}
