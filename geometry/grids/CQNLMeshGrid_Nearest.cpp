@@ -327,8 +327,7 @@ void CQNLMeshGrid::AddClosestInCube(const int* c, CClosestSearch& search) const
     }
 }
 
-int CQNLMeshGrid::CollectTrianglesWithin(const float* P, float reach, float boundSq, int* out, int capacity,
-                                         float* outSq) const
+int CQNLMeshGrid::CollectTrianglesWithin(const float* P, float reach, float boundSq, int* out, int capacity) const
 {
     if (!(reach >= 0.0f) || std::isnan(P[0]) || std::isnan(P[1]) || std::isnan(P[2]))
         return 0;
@@ -368,8 +367,6 @@ int CQNLMeshGrid::CollectTrianglesWithin(const float* P, float reach, float boun
                             continue;
                         if (count == capacity)
                             return -1;
-                        if (outSq)
-                            outSq[count] = dSq;
                         out[count++] = tri[e];
                     }
                 }

@@ -139,47 +139,18 @@ bool CQNLTrackedClosest::AnswerFromList(const CSlot& slot, const float* P, float
     const float rest = static_cast<float>((slot.reach - move) * (1.0 - 1e-6));
     const float othersSq = rest * rest - RoundingMargin(rest);
 
-    // The listed triangles, measured by the routine the grid's search uses; the last answer
-    // first, then the others unless their distance from the anchor puts them surely beyond
-    // the nearest so far (those count as infinitely far).
+    // The listed triangles, measured by the routine the grid's search uses.
     float dSq[kListSize], ss[kListSize], tt[kListSize];
     int cc[kListSize];
+    int best = -1;
     const std::vector<CQNLPt>& pts = m_pMesh->m_Points;
-    auto measure = [&](int k) {
+    for (int k = 0; k < slot.count; ++k) {
         const CQNLMeshTri& L = m_pMesh->m_Triangles[slot.tri[k]];
         dSq[k] = m_pMath->PointTriangleDistanceSq(P, &pts[L.v[0]].x, &pts[L.v[1]].x, &pts[L.v[2]].x, &ss[k], &tt[k],
                                                   &cc[k]);
-    };
-    // Every listed triangle measured within this of its true squared distance, at the anchor
-    // and at P (the distances lie within reach + move).
-    const double margin = RoundingMargin(static_cast<float>(slot.reach + move));
-    float nearestSq = std::numeric_limits<float>::infinity();
-    int lastAt = -1;
-    for (int k = 0; k < slot.count; ++k)
-        if (slot.tri[k] == slot.lastTri) {
-            measure(k);
-            lastAt = k;
-            if (dSq[k] < nearestSq)
-                nearestSq = dSq[k];
-        }
-    for (int k = 0; k < slot.count; ++k) {
-        if (k == lastAt)
-            continue;
-        if (nearestSq < std::numeric_limits<float>::infinity()) {
-            const double lower = std::sqrt(std::max(0.0, slot.anchorSq[k] - margin)) - move;
-            if (lower > 0.0 && lower * lower - margin > nearestSq) {
-                dSq[k] = std::numeric_limits<float>::infinity();
-                continue;
-            }
-        }
-        measure(k);
-        if (dSq[k] < nearestSq)
-            nearestSq = dSq[k];
-    }
-    int best = -1;
-    for (int k = 0; k < slot.count; ++k)
         if (best < 0 || dSq[k] < dSq[best])
             best = k;
+    }
     const float limitSq = maxDist * maxDist;
     if (best < 0 || !(dSq[best] < othersSq)) {
         // Nothing listed is surely nearer than what lies beyond the reach: only "none within
@@ -250,7 +221,7 @@ void CQNLTrackedClosest::Collect(CSlot& slot, const float* P, float dist) const
     // closest point lies within cubeReach.
     const float boundSq = reach * reach + RoundingMargin(reach);
     const float cubeReach = std::sqrt(boundSq + 2.0f * RoundingMargin(reach));
-    const int n = m_pGrid->CollectTrianglesWithin(P, cubeReach, boundSq, slot.tri, kListSize, slot.anchorSq);
+    const int n = m_pGrid->CollectTrianglesWithin(P, cubeReach, boundSq, slot.tri, kListSize);
     if (n < 0) {
         slot.overflowSpan = span;
         return;

@@ -21,11 +21,6 @@
 // as a converged registration's samples do). The rounding is taken as 1e-5 x the squared
 // extent of the distances and edges involved, as in the grid's search.
 //
-// A list answer measures few of the listed triangles: each keeps its distance from the anchor,
-// and one that lay so far from it that, the point's move taken off, it surely comes out farther
-// than the nearest measured so far (the last answer first) is passed over; such a triangle
-// could neither win nor tie, so the answer is that of measuring them all.
-//
 // Threads: Find on different points may run at once; the answer for a point depends only on
 // its own calls, not on their order among points or on the thread.
 #include <vector>
@@ -74,7 +69,6 @@ private:
         float overflowSpan;
         int count;
         int tri[kListSize];
-        float anchorSq[kListSize]; // each listed triangle's squared distance from the anchor
         float last[3];
         float lastMaxDist;
         int lastTri;
