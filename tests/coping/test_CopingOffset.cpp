@@ -144,14 +144,7 @@ TEST(CopingOffset, TheCheckedCopingOfAShoulderedStumpIsTwoManifold)
     ASSERT_EQ(CVorlo_Shaping().BuildShape(&cap, &newLine, 0, &grid, 0.3f), 0);
     ASSERT_EQ(CVorlo_Tools().MeshShape(&grid, &shape, &border), 0);
     shape.CalcAvgEdgeLength();
-    CObjTriMesh hull(stump);
-    for (CQNLPt& p : hull.m_Points) {
-        p.x += 0.4f * p.nx;
-        p.y += 0.4f * p.ny;
-        p.z += 0.4f * p.nz;
-    }
-    hull.CalcNormals();
-    hull.CalcBoundingBox();
+    CObjTriMesh hull = stump_fixtures::MovedAlongNormals(stump, 0.4f);
     std::vector<float> table;
     ASSERT_GT(CVorlo_OffsetTable().BuildCheckAnatomicTable(&shape, &hull, table), 0);
     for (float& v : table)

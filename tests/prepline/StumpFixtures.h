@@ -101,6 +101,22 @@ inline void MakeStumpMesh(CObjTriMesh& mesh, int segments = 120, float step = 0.
     mesh.CalcBoundingBox();
 }
 
+// The mesh moved along its vertex normals by the distance (outwards for a stump): the hull of
+// a minimum wall around it.
+inline CObjTriMesh MovedAlongNormals(const CObjTriMesh& mesh, float distance)
+{
+    CObjTriMesh out(mesh);
+    out.CalcNormals();
+    for (CQNLPt& p : out.m_Points) {
+        p.x += distance * p.nx;
+        p.y += distance * p.ny;
+        p.z += distance * p.nz;
+    }
+    out.CalcNormals();
+    out.CalcBoundingBox();
+    return out;
+}
+
 // The stump's surface as a cloud with outward normals and uniform noise of the given size.
 inline void MakeStumpCloud(CObjPtCloud& cloud, float noise, unsigned seed = 7)
 {
