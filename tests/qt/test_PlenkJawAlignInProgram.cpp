@@ -17,6 +17,7 @@
 
 #include "objects/io/CQNLImportData.h"
 #include "tests/qt/ModalAnswers.h"
+#include "tests/qt/PlenkDefaultsRun.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/qt/SelectionDialogRun.h"
 #include "tests/support/MeshDeviation.h"
@@ -121,12 +122,9 @@ TEST(PlenkJawAlignInProgram, JawAlignmentMergesJawAndStumpsIntoOneCloud)
     CJawAlignProgram program;
     if (!StartWithScene(program, "qt-plenk-jaw-merge"))
         GTEST_SKIP() << "the shared scans are not available";
-    // The module options as the user sets them: "Defaults" in dialog 377, then OK.
-    bool options = false;
-    AnswerThenOk(options, [](CQNLDialog& dlg, QWidget*) { dlg.UserClick(3); });
-    ASSERT_TRUE(SendFrameCommand(33214));
-    WaitFor(options, 500);
-    ASSERT_TRUE(options);
+    SetPlenkDefaults();
+    if (::testing::Test::HasFatalFailure())
+        return;
     CMessageBoxesFail noMessages;
     AlignThroughTheDialogs(program, 33391);
 

@@ -15,6 +15,7 @@
 #include "objects/io/CQNLImportData.h"
 #include "platform/CQNLProfile.h"
 #include "tests/qt/ModalAnswers.h"
+#include "tests/qt/PlenkDefaultsRun.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/qt/SelectionDialogRun.h"
 #include "tests/support/MeshDeviation.h"
@@ -47,11 +48,9 @@ TEST(PlenkOutOfCoreInProgram, DefaultsThenMatchingWritesTheFinalCloudBesideTheSc
     }
     QApplication::processEvents();
 
-    bool options = false;
-    AnswerThenOk(options, [](CQNLDialog& dlg, QWidget*) { dlg.UserClick(3); });
-    ASSERT_TRUE(SendFrameCommand(33214));
-    WaitFor(options, 500);
-    ASSERT_TRUE(options);
+    SetPlenkDefaults();
+    if (::testing::Test::HasFatalFailure())
+        return;
     CMessageBoxesFail noMessages;
 
     ASSERT_TRUE(SendFrameCommand(33351)) << "the frame offers the matching through point files";
