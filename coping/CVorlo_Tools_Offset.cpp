@@ -53,7 +53,11 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
         else
             m_pMonitor->Log("Clipping: ignored\n");
     }
+    // The offset of an open surface can leave an edge shared by more than two triangles where
+    // the offset shell folds onto itself (at the concave corner above a shoulder): its
+    // triangles go, and the hole they leave is closed with the other holes below.
     CQNLMeshFunc cleanup;
+    cleanup.RemoveMultiEdges(&work, &work);
     cleanup.ClearSingleVertexConnections(&work, &work, 0);
     CVorlo_MATriangulation patching;
     if (patching.FillBorders(&work, dst, -1, reference ? 1 : 0) != 0)

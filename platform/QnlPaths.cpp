@@ -1,6 +1,7 @@
 #include "platform/QnlPaths.h"
 
 #include <cstdlib>
+#include <vector>
 #include <system_error>
 
 namespace {
@@ -53,4 +54,16 @@ std::string QnlFileInFolder(const std::string& folder, const std::string& baseNa
         baseName.find("..") != std::string::npos)
         return {};
     return (std::filesystem::path(folder) / (baseName + extension)).string();
+}
+
+std::filesystem::path QnlMakeWorkFolder(const std::filesystem::path& parent, const std::string& prefix)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(parent, ec);
+    const std::string pattern = (parent / (prefix + "XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data()))
+        return {};
+    return std::filesystem::path(name.data());
 }

@@ -19,3 +19,7 @@ std::filesystem::path QnlDataFolder();
 // plain file name (empty, ".", a path separator or ".." in it): a name taken from an object
 // never leads a read or write out of the folder.
 std::string QnlFileInFolder(const std::string& folder, const std::string& baseName, const std::string& extension);
+
+// A new, empty folder of this user only (mode 0700) whose name starts with the prefix, inside
+// parent (created when missing); "" when it cannot be made. Two calls never share a folder.
+std::filesystem::path QnlMakeWorkFolder(const std::filesystem::path& parent, const std::string& prefix);

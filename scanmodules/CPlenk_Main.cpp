@@ -28,14 +28,21 @@ int CPlenk_Main::ProcessMergedCloud(const std::vector<CObjPtCloud*>& clouds, COb
     if (!(r > 0.0f))
         return -1;
     CPlenk_Tools tools;
-    CObjPtCloud merged, filtered;
+    CObjPtCloud merged;
     m_pMonitor->Log("\n*** Merging:\n");
     Status("Merging scans...");
     if (tools.DoMergeScansEx(clouds, &merged, r, 3.0f * r) != 0)
         return -1;
     m_pMonitor->LogFormat("Merge radius: %f\n", r);
     m_pMonitor->LogFormat("Merged cloud contains %d points\n\n", merged.GetNumPoints());
+    return FinishMergedCloud(&merged, result, smoothing);
+}
 
+int CPlenk_Main::FinishMergedCloud(CObjPtCloud* mergedCloud, CObjPtCloud* result, int smoothing)
+{
+    CPlenk_Tools tools;
+    CObjPtCloud& merged = *mergedCloud;
+    CObjPtCloud filtered;
     m_pMonitor->Log("*** Filtering:\n");
     Status("Filtering cloud...");
     if (CPlenk_FilterArtefacts().FilterCloud(&merged, &filtered) != 0)
@@ -44,6 +51,7 @@ int CPlenk_Main::ProcessMergedCloud(const std::vector<CObjPtCloud*>& clouds, COb
     if (filtered.GetNumPoints() == 0)
         return -1;
     merged.Clear();
+    merged.m_Points.shrink_to_fit();
 
     m_pMonitor->Log("*** Sampling:\n");
     Status("Sampling cloud...");
@@ -52,6 +60,8 @@ int CPlenk_Main::ProcessMergedCloud(const std::vector<CObjPtCloud*>& clouds, COb
         return -1;
     m_pMonitor->LogFormat("Sample radius: %f * %f = %f\n", 1.0, d, d);
     m_pMonitor->LogFormat("Sampled cloud contains %d points\n\n", merged.GetNumPoints());
+    filtered.Clear();
+    filtered.m_Points.shrink_to_fit();
 
     m_pMonitor->Log("*** Smoothing:\n");
     if (smoothing <= 0) {

@@ -25,6 +25,10 @@ public:
     // step fails, the merge radius is not positive or the filter leaves nothing.
     int ProcessMergedCloud(const std::vector<CObjPtCloud*>& clouds, CObjPtCloud* result, float mergeRadius,
                            int smoothing);
+    // The steps after the merge: result := the merged cloud filtered, sampled and, for a
+    // positive level S, smoothed; the merged cloud serves as work cloud and ends empty or
+    // holding the sampled cloud. 0; -1 when a step fails or the filter leaves nothing.
+    int FinishMergedCloud(CObjPtCloud* merged, CObjPtCloud* result, int smoothing);
     // Moves every cloud in place by its transform (12 floats per cloud: rotation column by
     // column, then translation); normals turned along.
     static void ApplyTransforms(const std::vector<CObjPtCloud*>& clouds, const float* transforms);
@@ -37,6 +41,9 @@ public:
 
     // Command 33213 "Matching" (the selected clouds).
     void Matching(const std::vector<CQNLObject*>& selection);
+    // Command 33391 "Jaw Alignment": the stump scans aligned into the jaw scans from an
+    // alignment file, then all merged into one cloud.
+    void JawAlignment(const std::vector<CQNLObject*>& jawScans, const std::vector<CQNLObject*>& stumpScans);
 
 private:
     int Match(const std::vector<CObjPtCloud*>& clouds, std::vector<float>& transforms, int& quality);

@@ -43,10 +43,14 @@ void RegisterFitCommandRows(CQNLCommandRows& rows)
     using O = CQNLObject;
     using E = CQNLFitElements;
     const char* const kFitObject = "CQNLFitBase::FitObjectCommand";
-    rows.Register(32837, FitObjectRow<CCalcFitCylinder>({O::kPtCloud}, kFitObject, &CQNLFitBase::FitObjectCommand, "CCalcFitCylinder"));
-    rows.Register(32857, FitObjectRow<CCalcFitSphere>({O::kPtCloud}, kFitObject, &CQNLFitBase::FitObjectCommand, "CCalcFitSphere"));
-    rows.Register(32866, FitObjectRow<CCalcFitCircle>({O::kPtCloud}, kFitObject, &CQNLFitBase::FitObjectCommand, "CCalcFitCircle"));
-    rows.Register(32867, FitObjectRow<CCalcFitEllipse>({O::kPtCloud}, kFitObject, &CQNLFitBase::FitObjectCommand, "CCalcFitEllipse"));
+    rows.Register(32837, FitObjectRow<CCalcFitCylinder>({O::kPtCloud}, kFitObject,
+                                                        &CQNLFitBase::FitObjectCommand, "CCalcFitCylinder"));
+    rows.Register(32857, FitObjectRow<CCalcFitSphere>({O::kPtCloud}, kFitObject,
+                                                      &CQNLFitBase::FitObjectCommand, "CCalcFitSphere"));
+    rows.Register(32866, FitObjectRow<CCalcFitCircle>({O::kPtCloud}, kFitObject,
+                                                      &CQNLFitBase::FitObjectCommand, "CCalcFitCircle"));
+    rows.Register(32867, FitObjectRow<CCalcFitEllipse>({O::kPtCloud}, kFitObject,
+                                                       &CQNLFitBase::FitObjectCommand, "CCalcFitEllipse"));
 
     const std::vector<int> lists = {O::kPtCloud};
     const std::vector<int> clouds = {O::kPointCloud};
@@ -72,13 +76,20 @@ void RegisterFitCommandRows(CQNLCommandRows& rows)
     rows.Register(32973, QnlSelectionRow(both, "CQNLFitElements::FitQuadricCommand", &E::FitQuadricCommand));
 
     const char* const kMinMax = "CQNLMinMaxFitBase::FitCommand";
-    rows.Register(32968, FitObjectRow<CCalcMinMaxCircle>(lists, kMinMax, &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxCircle"));
-    rows.Register(33242, FitObjectRow<CCalcMinMaxCylinder>(lists, kMinMax, &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxCylinder"));
-    rows.Register(33264, FitObjectRow<CCalcMinMaxLine>(lists, kMinMax, &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxLine"));
-    rows.Register(33265, FitObjectRow<CCalcMinMaxPlane>(lists, kMinMax, &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxPlane"));
-    rows.Register(33266, FitObjectRow<CCalcMinMaxSphere>(lists, kMinMax, &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxSphere"));
-    rows.Register(33267, FitObjectRow<CCalcMinMaxCone>(lists, kMinMax, &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxCone"));
-    rows.Register(33270, FitObjectRow<CCalcMinMaxLine3D>(lists, kMinMax, &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxLine3D"));
+    rows.Register(32968, FitObjectRow<CCalcMinMaxCircle>(lists, kMinMax,
+                                                         &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxCircle"));
+    rows.Register(33242, FitObjectRow<CCalcMinMaxCylinder>(lists, kMinMax,
+                                                           &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxCylinder"));
+    rows.Register(33264, FitObjectRow<CCalcMinMaxLine>(lists, kMinMax,
+                                                       &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxLine"));
+    rows.Register(33265, FitObjectRow<CCalcMinMaxPlane>(lists, kMinMax,
+                                                        &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxPlane"));
+    rows.Register(33266, FitObjectRow<CCalcMinMaxSphere>(lists, kMinMax,
+                                                         &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxSphere"));
+    rows.Register(33267, FitObjectRow<CCalcMinMaxCone>(lists, kMinMax,
+                                                       &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxCone"));
+    rows.Register(33270, FitObjectRow<CCalcMinMaxLine3D>(lists, kMinMax,
+                                                         &CQNLMinMaxFitBase::FitCommand, "CCalcMinMaxLine3D"));
 }
 
 const CQNLCommandSource kFitCommandRows(RegisterFitCommandRows);

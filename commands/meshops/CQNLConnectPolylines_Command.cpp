@@ -35,10 +35,12 @@ namespace {
 // The mesh of stage 1 and the polyline of stage 2, each refused when it is of another kind.
 void ConnectChosenPolyline(CQNLDoc& doc, const CQNLRowArgs& args)
 {
-    const std::vector<CObjTriMesh*> meshes = toolbox::AcceptSelection<CObjTriMesh>({args.Object(0)}, CQNLToolboxCommand::kNoMesh);
+    const std::vector<CObjTriMesh*> meshes =
+        toolbox::AcceptSelection<CObjTriMesh>({args.Object(0)}, CQNLToolboxCommand::kNoMesh);
     if (meshes.empty())
         return;
-    const std::vector<CObjPtCloud*> polylines = toolbox::AcceptSelection<CObjPtCloud>({args.Object(1)}, toolbox::kNoPolyline);
+    const std::vector<CObjPtCloud*> polylines =
+        toolbox::AcceptSelection<CObjPtCloud>({args.Object(1)}, toolbox::kNoPolyline);
     if (polylines.empty())
         return;
     CQNLConnectPolylines connect;
@@ -50,10 +52,11 @@ void ConnectChosenPolyline(CQNLDoc& doc, const CQNLRowArgs& args)
 
 static void RegisterConnectPolylinesCommandRows(CQNLCommandRows& rows)
 {
+    const CQNLStageRequest polyline{"Select Polyline", {CQNLObject::kPtCloud}, 1, EQnlStageExclusion::kStage1};
     rows.Register(33536, QnlOfferedOn({CQNLObject::kTriMesh},
-                                      QnlStagedRow({{"Select Polyline", {CQNLObject::kPtCloud}, 1, EQnlStageExclusion::kStage1}},
-                                                   {"CQNLConnectPolylines::ConnectPolylineCommand",
-                                                    {EQnlRowArg::kFirstOf1, EQnlRowArg::kFirstOf2}, ConnectChosenPolyline})));
+                                      QnlStagedRow({polyline}, {"CQNLConnectPolylines::ConnectPolylineCommand",
+                                                                {EQnlRowArg::kFirstOf1, EQnlRowArg::kFirstOf2},
+                                                                ConnectChosenPolyline})));
 }
 
 static const CQNLCommandSource kConnectPolylinesCommandRows(RegisterConnectPolylinesCommandRows);

@@ -4,6 +4,7 @@
 #include "core/services/CQNLMonitor.h"
 #include "core/services/QnlGuardedParallel.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/grids/QnlSpatialOrder.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
@@ -23,12 +24,11 @@ bool CQNLCloudRay::SeparateByRays(const CObjPtCloud* cloud, CObjPtCloud* visible
     // One verdict per point, written by its own iteration; the results are filled afterwards in
     // the cloud's order, so that they do not depend on the threads.
     std::vector<char> seen(n, 0);
-    const std::exception_ptr error = QnlGuardedParallelFor(n, [&](size_t i) {
-        const CQNLPt& p = cloud->m_Points[i];
-        float hit[3];
-        int triangle = -1;
-        grid->FirstHitOnRay(&p.x, direction, triangle, hit);
-        seen[i] = triangle < 0 ? 1 : 0;
+    // Neighbouring rays one after another walk the same parts of the grid's ray tree.
+    const std::vector<uint32_t> order = QnlSpatialOrder::Of(cloud->m_Points);
+    const std::exception_ptr error = QnlGuardedParallelFor(n, [&](size_t k) {
+        const size_t i = order[k];
+        seen[i] = grid->HitsOnRay(&cloud->m_Points[i].x, direction) ? 0 : 1;
     });
     m_pMonitor->m_bEchoToWindow = echo;
     if (error)

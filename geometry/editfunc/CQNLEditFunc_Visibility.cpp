@@ -9,6 +9,7 @@
 #include "core/services/QnlGuardedParallel.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/grids/QnlSpatialOrder.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -35,15 +36,15 @@ bool CQNLEditFunc::IsPartVisible(CObjTriMesh* mesh, CObjTriMesh* part, const flo
     border.resize(n, false);
 
     std::vector<char> free(n, 0);
-    const std::exception_ptr error = QnlGuardedParallelFor(n, [&](size_t i) {
+    // Neighbouring rays one after another walk the same parts of the grid's ray tree.
+    const std::vector<uint32_t> order = QnlSpatialOrder::Of(part->m_Points);
+    const std::exception_ptr error = QnlGuardedParallelFor(n, [&](size_t k) {
+        const size_t i = order[k];
         if (border[i])
             return;
         const CQNLPt& p = part->m_Points[i];
-        float origin[3] = {p.x + kRayLift * v[0], p.y + kRayLift * v[1], p.z + kRayLift * v[2]};
-        float hit[3];
-        int triangle = -1;
-        grid->FirstHitOnRay(origin, v, triangle, hit);
-        free[i] = triangle < 0 ? 1 : 0;
+        const float origin[3] = {p.x + kRayLift * v[0], p.y + kRayLift * v[1], p.z + kRayLift * v[2]};
+        free[i] = grid->HitsOnRay(origin, v) ? 0 : 1;
     });
     if (error) {
         try {

@@ -125,6 +125,9 @@ public:
     // triangle finds), far faster for many rays. Call it before a parallel loop of rays, so
     // that the tree is built on the program's threads. Any number of threads at once.
     void PrepareRays() const;
+    // Whether FirstHitOnRay(O, d, ...) finds a triangle: the same verdict, without the hit
+    // point, answered at the first crossing met once PrepareRays built the ray tree.
+    bool HitsOnRay(const float* O, const float* d) const;
     // First triangle crossed between P and E: 0 with its index, point and code, else -1 and
     // nTri -1 (zero-length segment, box missed, box beyond E, no crossing).
     int FirstHitOnSegment(const float* P, const float* E, int& nTri, float* hit,

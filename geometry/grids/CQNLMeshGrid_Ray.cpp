@@ -270,6 +270,38 @@ float CQNLMeshGrid::FirstHitOnRay(const float* O, const float* d, int& nTri, flo
     return std::sqrt(m_pMath->SquaredDistance(o, X));
 }
 
+bool CQNLMeshGrid::HitsOnRay(const float* O, const float* d) const
+{
+    const CQNLRayTree* tree = m_RayTree.load(std::memory_order_acquire);
+    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    int c[3];
+    float W[3];
+    if (tree && len > 0.0f && std::isfinite(len)) {
+        // FirstHitOnRay's start, as it computes it.
+        const float back = 0.001f * m_fCubeSize / len;
+        for (int a = 0; a < 3; ++a)
+            W[a] = O[a] - back * d[a];
+    }
+    if (!tree || !(len > 0.0f) || !std::isfinite(len) || !CubeOfPoint(W, c)) {
+        int tri = -1;
+        float hit[3];
+        FirstHitOnRay(O, d, tri, hit);
+        return tri >= 0;
+    }
+    // From a start in the grid FirstHitOnRay asks the tree from W, unless the box test turns
+    // the ray away first; that test only matters where the tree finds a crossing.
+    if (!tree->AnyHit(W, d))
+        return false;
+    float entry[3], exit[3];
+    int faceIn, faceOut;
+    if (!m_pMath->IntersectLineBox(W, d, m_Box[0], m_Box[1], m_Box[2], m_Box[3], m_Box[4], m_Box[5], entry, exit,
+                                   &faceIn, &faceOut))
+        return false;
+    if ((exit[0] - entry[0]) * d[0] + (exit[1] - entry[1]) * d[1] + (exit[2] - entry[2]) * d[2] < 0.0f)
+        std::swap_ranges(entry, entry + 3, exit);
+    return !((exit[0] - W[0]) * d[0] + (exit[1] - W[1]) * d[1] + (exit[2] - W[2]) * d[2] < 0.0f);
+}
+
 int CQNLMeshGrid::WalkFirstHit(const float* start, const float* d, float len, float R, const int* c, float* X,
                                int& code) const
 {

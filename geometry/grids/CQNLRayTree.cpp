@@ -97,15 +97,46 @@ struct CQNLRayTree::CBuilder {
     int Split(int b, int e, const CBox& centres, int level);
     // Where prims[b, e) are split (reordering them), with the centre boxes of both sides.
     int ChooseSplit(int b, int e, const CBox& centres, int level, CBox* sides);
-    // The up to four subtrees gathered under the node of record rec: the halves, then the
+    // The up to kWidth subtrees gathered under the node of record rec: the halves, then the
     // halves of the largest gathered subtree as long as there is room. Returns their number.
     int Gather(int rec, int b, int e, CPart* parts) const;
     int Leaves(const CPart& p) const { return p.rec < 0 ? 1 : splits[p.rec].leaves; }
     int Nodes(const CPart& p) const { return p.rec < 0 ? 0 : splits[p.rec].nodes; }
+    // Stores the boxes of the count children (widened) in steps of the node's box (their union).
+    static void Quantize(const CBox& box, const CBox* boxes, int count, CNode& N);
     // The second pass: writes the subtree of prims[b, e) (record rec, -1 for a leaf) into the
     // tree as node `node` and leaves from `leaf` on; returns its reference and its box.
     int Emit(CQNLRayTree& tree, int rec, int b, int e, int node, int leaf, CBox& box) const;
 };
+
+void CQNLRayTree::CBuilder::Quantize(const CBox& box, const CBox* boxes, int count, CNode& N)
+{
+    for (int a = 0; a < 3; ++a) {
+        const float base = box.lo[a];
+        float step = (box.hi[a] - base) / 255.0f;
+        // The steps reach the box's end; the children's boxes are widened, so it has extent.
+        while (base + 255.0f * step < box.hi[a])
+            step = std::nextafter(step, kInf);
+        N.base[a] = base;
+        N.step[a] = step;
+        for (int c = 0; c < kWidth; ++c) {
+            if (c >= count) {
+                N.q[a][c] = 255; // backwards: no line crosses it
+                N.q[3 + a][c] = 0;
+                continue;
+            }
+            // Rounded outwards, checked by the very operations the query decodes with.
+            int lo = std::clamp(static_cast<int>(std::floor((boxes[c].lo[a] - base) / step)), 0, 255);
+            while (lo > 0 && base + static_cast<float>(lo) * step > boxes[c].lo[a])
+                --lo;
+            int hi = std::clamp(static_cast<int>(std::ceil((boxes[c].hi[a] - base) / step)), 0, 255);
+            while (hi < 255 && base + static_cast<float>(hi) * step < boxes[c].hi[a])
+                ++hi;
+            N.q[a][c] = static_cast<uint8_t>(lo);
+            N.q[3 + a][c] = static_cast<uint8_t>(hi);
+        }
+    }
+}
 
 int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CBox& centres, int level, CBox* sides)
 {
@@ -214,7 +245,7 @@ int CQNLRayTree::CBuilder::Split(int b, int e, const CBox& centres, int level)
     s.child[0] = left;
     s.child[1] = right;
     s.leaves = Leaves({left, b, m}) + Leaves({right, m, e});
-    CPart parts[4];
+    CPart parts[kWidth];
     const int k = Gather(record, b, e, parts);
     s.nodes = 1;
     for (int c = 0; c < k; ++c)
@@ -228,7 +259,7 @@ int CQNLRayTree::CBuilder::Gather(int rec, int b, int e, CPart* parts) const
     parts[0] = {s.child[0], b, s.mid};
     parts[1] = {s.child[1], s.mid, e};
     int k = 2;
-    while (k < 4) {
+    while (k < kWidth) {
         int open = -1;
         for (int c = 0; c < k; ++c)
             if (parts[c].rec >= 0 && (open < 0 || parts[c].e - parts[c].b > parts[open].e - parts[open].b))
@@ -258,23 +289,23 @@ int CQNLRayTree::CBuilder::Emit(CQNLRayTree& tree, int rec, int b, int e, int no
             const CQNLMeshTri& T = tree.m_Mesh.m_Triangles[prims[i].tri];
             for (int k = 0; k < 3; ++k) {
                 const CQNLPt& P = tree.m_Mesh.m_Points[T.v[k]];
-                L.v[3 * k][lane] = P.x;
-                L.v[3 * k + 1][lane] = P.y;
-                L.v[3 * k + 2][lane] = P.z;
+                L.v[CLeaf::kCorner[k]][lane] = P.x;
+                L.v[CLeaf::kCorner[k] + 1][lane] = P.y;
+                L.v[CLeaf::kCorner[k] + 2][lane] = P.z;
             }
-            L.v[9][lane] = T.nx;
-            L.v[10][lane] = T.ny;
-            L.v[11][lane] = T.nz;
+            L.v[CLeaf::kNormal][lane] = T.nx;
+            L.v[CLeaf::kNormal + 1][lane] = T.ny;
+            L.v[CLeaf::kNormal + 2][lane] = T.nz;
             tris[lane] = lane < e - b ? prims[i].tri : -1;
             box.Grow(prims[i].lo, prims[i].hi);
         }
         return LeafRef(leaf, e - b);
     }
-    CPart parts[4];
+    CPart parts[kWidth];
     const int k = Gather(rec, b, e, parts);
     CNode& N = tree.m_Nodes[node];
-    CBox boxes[4];
-    int nodeOf[4], leafOf[4];
+    CBox boxes[kWidth];
+    int nodeOf[kWidth], leafOf[kWidth];
     for (int c = 0, nextNode = node + 1, nextLeaf = leaf; c < k; ++c) {
         nodeOf[c] = nextNode;
         leafOf[c] = nextLeaf;
@@ -292,17 +323,19 @@ int CQNLRayTree::CBuilder::Emit(CQNLRayTree& tree, int rec, int b, int e, int no
         }
     }
 #pragma omp taskwait
-    for (int c = 0; c < 4; ++c) {
-        if (c >= k)
-            N.child[c] = kNoChild;
-        for (int a = 0; a < 3; ++a) {
-            // Widened, so that a triangle's crossing lies well inside the boxes above it; an
-            // empty slot keeps a box no line crosses.
-            N.lo[a][c] = c < k ? boxes[c].lo[a] - tree.m_Slack : kInf;
-            N.hi[a][c] = c < k ? boxes[c].hi[a] + tree.m_Slack : -kInf;
-        }
+    // Widened, so that a triangle's crossing lies well inside the boxes above it.
+    CBox wide;
+    for (int c = 0; c < k; ++c) {
         box.Grow(boxes[c]);
+        for (int a = 0; a < 3; ++a) {
+            boxes[c].lo[a] -= tree.m_Slack;
+            boxes[c].hi[a] += tree.m_Slack;
+        }
+        wide.Grow(boxes[c]);
     }
+    for (int c = k; c < kWidth; ++c)
+        N.child[c] = kNoChild;
+    Quantize(wide, boxes, k, N);
     return node;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Bounding-volume hierarchy over a set of triangles of one mesh, for first-hit ray queries
 // by the thousands: split by the surface-area heuristic over binned centres, with nodes of up
-// to four children that hold the float boxes of them all (tested at once), and leaves of up
+// to eight children that hold the boxes of them all (tested four at once, in steps of a byte), and leaves of up
 // to four triangles side by side (corners and stored normals, one SIMD lane each).
 //
 // The boxes, widened by far more than the rounding of the float tests, and a float test of
@@ -37,6 +37,9 @@ public:
     // lowest index on a tie. Returns its index with X, tau and the position code, or -1.
     int FirstHit(const float* S, const float* d, float* X, float& tau, int& code) const;
 
+    // Whether FirstHit finds a triangle, answered at the first crossing met.
+    bool AnyHit(const float* S, const float* d) const;
+
     int GetNumTriangles() const { return m_nTriangles; }
     int GetNumLeaves() const { return static_cast<int>(m_LeafTris.size() / 4); }
     int GetNumNodes() const { return m_nNodes; }
@@ -45,22 +48,46 @@ public:
 
 private:
     struct CBuilder;
-    // An inner node of up to four children: their boxes (minimum and maximum per axis, one
-    // lane per child) and references (>= 0 an inner node, < 0 a leaf, see LeafRef;
-    // kNoChild for an empty slot, whose box no line crosses).
+    // Children of an inner node.
+    static constexpr int kWidth = 8;
+    // An inner node of up to kWidth children: their boxes in steps of 1/255 of the node's box
+    // per axis (the box of child c along axis a runs from base[a] + q[a][c] * step[a] to
+    // base[a] + q[3 + a][c] * step[a], rounded outwards) and their references (>= 0 an inner
+    // node, < 0 a leaf, see LeafRef; kNoChild for an empty slot, whose box runs backwards, so
+    // that no line crosses it).
     struct alignas(64) CNode {
-        float lo[3][4];
-        float hi[3][4];
-        int child[4];
+        float base[3];
+        float step[3];
+        uint8_t q[6][kWidth];
+        int child[kWidth];
     };
     static constexpr int kNoChild = 0x7fffffff;
     // A leaf's triangles as structure of arrays: corners A, B, C and the stored normal, one
     // lane per triangle; lanes past the count repeat the first triangle.
     struct alignas(64) CLeaf {
+        // First rows of the corners A, B, C and of the normal (x, y, z rows each): the first
+        // corner and the normal, which tell a triangle behind the start, share the first lines.
+        static constexpr int kCorner[3] = {0, 6, 9};
+        static constexpr int kNormal = 3;
         float v[12][4];
     };
     static int LeafRef(int leaf, int count) { return ~(4 * leaf + count - 1); }
 
+    // Bit c set where the line through S with inverse direction inv crosses child c's box of
+    // node N within the parameters [0, limit], its entry parameter in tIn[c]; bit a of kFlip
+    // is set where the line runs to decreasing coordinates along a.
+    template <int kFlip>
+    static unsigned CrossesBoxes(const CNode& N, const float* S, const float* inv, float limit, float* tIn);
+    // FirstHit (kAny: any crossing instead of the first) through the traversal for the signs
+    // of the direction.
+    template <bool kAny>
+    int Dispatch(const float* S, const float* d, float* X, float& tau, int& code) const;
+    // The traversal for the signs of direction kFlip (bit a: decreasing along a).
+    template <int kFlip, bool kAny>
+    int Traverse(const float* S, const float* d, const float* inv, float* X, float& tau, int& code) const;
+    // Bit k set unless the exact test surely finds no crossing of lane k's triangle at or ahead
+    // of S (CQNLRayTree_Query.cpp).
+    static unsigned MayCross(const CLeaf& L, const float* S, const float* d);
     // Tests the leaf's triangles against the ray; a nearer crossing (or an equally near one of
     // a lower index) becomes the best.
     void TestLeaf(int ref, const float* S, const float* d, int& best, float& bestSq, float* X, float& tau,

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -23,55 +25,42 @@ namespace {
 // product, 1e-5 is over a hundred times more.
 constexpr float kVolumeBound = 1e-5f;
 
-// Bit c set where the line through S with inverse direction inv crosses child c's box within
-// the parameters [0, limit], its entry parameter in tIn[c]; flip[a] is set where the line runs
-// to decreasing coordinates along a (its near side is then the maximum).
-unsigned CrossesBoxes(const float (*lo)[4], const float (*hi)[4], const float* S, const float* inv,
-                      const bool* flip, float limit, float* tIn)
-{
-#if defined(__SSE2__)
-    __m128 tn = _mm_setzero_ps(), tf = _mm_set1_ps(limit);
-    for (int a = 0; a < 3; ++a) {
-        const __m128 s = _mm_set1_ps(S[a]), i = _mm_set1_ps(inv[a]);
-        const __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(flip[a] ? hi[a] : lo[a]), s), i);
-        const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(flip[a] ? lo[a] : hi[a]), s), i);
-        tn = _mm_max_ps(tn, t0);
-        tf = _mm_min_ps(tf, t1);
-    }
-    _mm_storeu_ps(tIn, tn);
-    return static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(tn, tf)));
-#else
-    unsigned mask = 0;
-    for (int c = 0; c < 4; ++c) {
-        float tn = 0.0f, tf = limit;
-        for (int a = 0; a < 3; ++a) {
-            tn = std::max(tn, ((flip[a] ? hi[a][c] : lo[a][c]) - S[a]) * inv[a]);
-            tf = std::min(tf, ((flip[a] ? lo[a][c] : hi[a][c]) - S[a]) * inv[a]);
-        }
-        tIn[c] = tn;
-        if (tn <= tf)
-            mask |= 1u << c;
-    }
-    return mask;
-#endif
-}
+} // namespace
 
-// Bit k set unless the signed volumes of the direction d against the corners of lane k (all
-// relative to S) surely have opposite signs, which makes the exact test reject the triangle.
-// The same float operations lane by lane as four at once.
-unsigned MayCross(const float (*v)[4], const float* S, const float* d)
+// The signed volumes of the direction d against the corners (relative to S) surely have
+// opposite signs, or the line parameter of the plane's crossing is negative. The same float
+// operations lane by lane as four at once.
+unsigned CQNLRayTree::MayCross(const CLeaf& L, const float* S, const float* d)
 {
+    const float (*v)[4] = L.v;
+    constexpr int kA = CLeaf::kCorner[0], kB = CLeaf::kCorner[1], kC = CLeaf::kCorner[2], kN = CLeaf::kNormal;
     const float lq = kVolumeBound * (std::fabs(d[0]) + std::fabs(d[1]) + std::fabs(d[2]));
+    const float mx = std::fabs(d[0]), my = std::fabs(d[1]), mz = std::fabs(d[2]);
+    const int k = (mx >= my && mx >= mz) ? 0 : (my >= mz ? 1 : 2);
 #if defined(__SSE2__)
     const __m128 sign = _mm_set1_ps(-0.0f);
-    auto rel = [&](int c, int a) { return _mm_sub_ps(_mm_load_ps(v[3 * c + a]), _mm_set1_ps(S[a])); };
+    auto rel = [&](int row, int a) { return _mm_sub_ps(_mm_load_ps(v[row + a]), _mm_set1_ps(S[a])); };
     auto l1 = [&](__m128 x, __m128 y, __m128 z) {
         return _mm_add_ps(_mm_add_ps(_mm_andnot_ps(sign, x), _mm_andnot_ps(sign, y)), _mm_andnot_ps(sign, z));
     };
-    const __m128 ax = rel(0, 0), ay = rel(0, 1), az = rel(0, 2);
-    const __m128 bx = rel(1, 0), by = rel(1, 1), bz = rel(1, 2);
-    const __m128 cx = rel(2, 0), cy = rel(2, 1), cz = rel(2, 2);
+    const __m128 ax = rel(kA, 0), ay = rel(kA, 1), az = rel(kA, 2);
+    const __m128 zero = _mm_setzero_ps();
     const __m128 qx = _mm_set1_ps(d[0]), qy = _mm_set1_ps(d[1]), qz = _mm_set1_ps(d[2]);
+    // The exact test's line parameter, by its very float operations (IntersectLinePlane through
+    // the first corner with the stored normal, then along the dominant axis k): a lane whose
+    // parameter is negative or not a number has no crossing ahead of S.
+    const __m128 nx = _mm_load_ps(v[kN]), ny = _mm_load_ps(v[kN + 1]), nz = _mm_load_ps(v[kN + 2]);
+    const __m128 nd = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, qx), _mm_mul_ps(ny, qy)), _mm_mul_ps(nz, qz));
+    const __m128 dist = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(zero, ax), nx), _mm_mul_ps(_mm_sub_ps(zero, ay), ny)),
+                                   _mm_mul_ps(_mm_sub_ps(zero, az), nz));
+    const __m128 lambda = _mm_div_ps(dist, nd);
+    const __m128 sk = _mm_set1_ps(S[k]), dk = _mm_set1_ps(d[k]);
+    const __m128 tau = _mm_div_ps(_mm_sub_ps(_mm_sub_ps(sk, _mm_mul_ps(lambda, dk)), sk), dk);
+    const unsigned ahead = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpge_ps(tau, zero)));
+    if (ahead == 0)
+        return 0; // all behind S: the volumes are not needed
+    const __m128 bx = rel(kB, 0), by = rel(kB, 1), bz = rel(kB, 2);
+    const __m128 cx = rel(kC, 0), cy = rel(kC, 1), cz = rel(kC, 2);
     // q . (u x w)
     auto triple = [&](__m128 ux, __m128 uy, __m128 uz, __m128 wx, __m128 wy, __m128 wz) {
         const __m128 x = _mm_sub_ps(_mm_mul_ps(uy, wz), _mm_mul_ps(uz, wy));
@@ -87,7 +76,6 @@ unsigned MayCross(const float (*v)[4], const float* S, const float* d)
     const __m128 eab = _mm_mul_ps(_mm_mul_ps(q, la), lb);
     const __m128 ebc = _mm_mul_ps(_mm_mul_ps(q, lb), lc);
     const __m128 eca = _mm_mul_ps(_mm_mul_ps(q, lc), la);
-    const __m128 zero = _mm_setzero_ps();
     const __m128 pab = _mm_cmpgt_ps(vab, eab), nab = _mm_cmplt_ps(vab, _mm_sub_ps(zero, eab));
     const __m128 pbc = _mm_cmpgt_ps(vbc, ebc), nbc = _mm_cmplt_ps(vbc, _mm_sub_ps(zero, ebc));
     const __m128 pca = _mm_cmpgt_ps(vca, eca), nca = _mm_cmplt_ps(vca, _mm_sub_ps(zero, eca));
@@ -95,14 +83,14 @@ unsigned MayCross(const float (*v)[4], const float* S, const float* d)
         _mm_or_ps(_mm_or_ps(_mm_or_ps(_mm_and_ps(pab, nbc), _mm_and_ps(nab, pbc)),
                             _mm_or_ps(_mm_and_ps(pbc, nca), _mm_and_ps(nbc, pca))),
                   _mm_or_ps(_mm_and_ps(pca, nab), _mm_and_ps(nca, pab)));
-    return ~static_cast<unsigned>(_mm_movemask_ps(reject)) & 15u;
+    return ahead & ~static_cast<unsigned>(_mm_movemask_ps(reject)) & 15u;
 #else
     unsigned may = 0;
-    for (int k = 0; k < 4; ++k) {
+    for (int lane = 0; lane < 4; ++lane) {
         float r[3][3], l[3];
         for (int c = 0; c < 3; ++c) {
             for (int a = 0; a < 3; ++a)
-                r[c][a] = v[3 * c + a][k] - S[a];
+                r[c][a] = v[CLeaf::kCorner[c] + a][lane] - S[a];
             l[c] = std::fabs(r[c][0]) + std::fabs(r[c][1]) + std::fabs(r[c][2]);
         }
         float V[3], e[3];
@@ -118,14 +106,66 @@ unsigned MayCross(const float (*v)[4], const float* S, const float* d)
             const int o = (c + 1) % 3;
             reject = reject || (V[c] > e[c] && V[o] < -e[o]) || (V[c] < -e[c] && V[o] > e[o]);
         }
-        if (!reject)
-            may |= 1u << k;
+        const float n[3] = {v[kN][lane], v[kN + 1][lane], v[kN + 2][lane]};
+        const float nd = n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
+        const float dist = (S[0] - v[kA][lane]) * n[0] + (S[1] - v[kA + 1][lane]) * n[1] + (S[2] - v[kA + 2][lane]) * n[2];
+        const float lambda = dist / nd;
+        const float tau = ((S[k] - lambda * d[k]) - S[k]) / d[k];
+        if (!reject && tau >= 0.0f)
+            may |= 1u << lane;
     }
     return may;
 #endif
 }
 
-} // namespace
+template <int kFlip>
+inline unsigned CQNLRayTree::CrossesBoxes(const CNode& N, const float* S, const float* inv, float limit, float* tIn)
+{
+    // The parameter of base + q step is q (step / d) + (base - S) / d: it differs from the
+    // one of the decoded bound by a rounding far below the boxes' widening.
+    constexpr bool flip[3] = {(kFlip & 1) != 0, (kFlip & 2) != 0, (kFlip & 4) != 0};
+    float scale[3], offset[3];
+    for (int a = 0; a < 3; ++a) {
+        scale[a] = N.step[a] * inv[a];
+        offset[a] = (N.base[a] - S[a]) * inv[a];
+    }
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    unsigned mask = 0;
+    for (int half = 0; half < kWidth; half += 4) {
+        // The six rows of steps of four children as 32-bit lanes.
+        __m128 rows[6];
+        for (int r = 0; r < 6; ++r) {
+            int32_t bytes;
+            std::memcpy(&bytes, &N.q[r][half], 4);
+            rows[r] = _mm_cvtepi32_ps(
+                _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero));
+        }
+        __m128 tn = _mm_setzero_ps(), tf = _mm_set1_ps(limit);
+        for (int a = 0; a < 3; ++a) {
+            const __m128 sc = _mm_set1_ps(scale[a]), of = _mm_set1_ps(offset[a]);
+            tn = _mm_max_ps(tn, _mm_add_ps(_mm_mul_ps(rows[flip[a] ? 3 + a : a], sc), of));
+            tf = _mm_min_ps(tf, _mm_add_ps(_mm_mul_ps(rows[flip[a] ? a : 3 + a], sc), of));
+        }
+        _mm_storeu_ps(tIn + half, tn);
+        mask |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(tn, tf))) << half;
+    }
+    return mask;
+#else
+    unsigned mask = 0;
+    for (int c = 0; c < kWidth; ++c) {
+        float tn = 0.0f, tf = limit;
+        for (int a = 0; a < 3; ++a) {
+            tn = std::max(tn, static_cast<float>(N.q[flip[a] ? 3 + a : a][c]) * scale[a] + offset[a]);
+            tf = std::min(tf, static_cast<float>(N.q[flip[a] ? a : 3 + a][c]) * scale[a] + offset[a]);
+        }
+        tIn[c] = tn;
+        if (tn <= tf)
+            mask |= 1u << c;
+    }
+    return mask;
+#endif
+}
 
 void CQNLRayTree::TestLeaf(int ref, const float* S, const float* d, int& best, float& bestSq, float* X, float& tau,
                            int& code) const
@@ -133,15 +173,17 @@ void CQNLRayTree::TestLeaf(int ref, const float* S, const float* d, int& best, f
     const int leaf = ~ref >> 2;
     const int count = (~ref & 3) + 1;
     const CLeaf& L = m_Leaves[leaf];
-    for (unsigned may = MayCross(L.v, S, d) & ((1u << count) - 1); may != 0; may &= may - 1) {
+    for (unsigned may = MayCross(L, S, d) & ((1u << count) - 1); may != 0; may &= may - 1) {
         const int k = __builtin_ctz(may);
-        const float A[3] = {L.v[0][k], L.v[1][k], L.v[2][k]};
-        const float B[3] = {L.v[3][k], L.v[4][k], L.v[5][k]};
-        const float C[3] = {L.v[6][k], L.v[7][k], L.v[8][k]};
-        const float n[3] = {L.v[9][k], L.v[10][k], L.v[11][k]};
+        float P[3][3], n[3];
+        for (int c = 0; c < 3; ++c)
+            for (int a = 0; a < 3; ++a)
+                P[c][a] = L.v[CLeaf::kCorner[c] + a][k];
+        for (int a = 0; a < 3; ++a)
+            n[a] = L.v[CLeaf::kNormal + a][k];
         float H[3], t;
         int c;
-        if (!m_Math.IntersectRayTriangle(S, d, A, B, C, n, H, &t, &c) || !(t >= 0.0f))
+        if (!m_Math.IntersectRayTriangle(S, d, P[0], P[1], P[2], n, H, &t, &c) || !(t >= 0.0f))
             continue;
         const float dSq = m_Math.SquaredDistance(S, H);
         const int tri = m_LeafTris[4 * static_cast<size_t>(leaf) + k];
@@ -157,16 +199,45 @@ void CQNLRayTree::TestLeaf(int ref, const float* S, const float* d, int& best, f
 
 int CQNLRayTree::FirstHit(const float* S, const float* d, float* X, float& tau, int& code) const
 {
+    return Dispatch<false>(S, d, X, tau, code);
+}
+
+bool CQNLRayTree::AnyHit(const float* S, const float* d) const
+{
+    float X[3], tau = 0.0f;
+    int code = 0;
+    return Dispatch<true>(S, d, X, tau, code) >= 0;
+}
+
+template <bool kAny>
+int CQNLRayTree::Dispatch(const float* S, const float* d, float* X, float& tau, int& code) const
+{
     if (m_nTriangles == 0)
         return -1;
     float inv[3];
-    bool flip[3];
+    int flip = 0;
     for (int a = 0; a < 3; ++a) {
         // An axis the line (almost) does not move along: a huge inverse keeps the slab test
         // finite and leaves the boxes that hold the line's coordinate crossed.
         inv[a] = std::fabs(d[a]) > 1e-30f ? 1.0f / d[a] : (d[a] < 0.0f ? -1e30f : 1e30f);
-        flip[a] = inv[a] < 0.0f;
+        if (inv[a] < 0.0f)
+            flip |= 1 << a;
     }
+    switch (flip) {
+    case 0: return Traverse<0, kAny>(S, d, inv, X, tau, code);
+    case 1: return Traverse<1, kAny>(S, d, inv, X, tau, code);
+    case 2: return Traverse<2, kAny>(S, d, inv, X, tau, code);
+    case 3: return Traverse<3, kAny>(S, d, inv, X, tau, code);
+    case 4: return Traverse<4, kAny>(S, d, inv, X, tau, code);
+    case 5: return Traverse<5, kAny>(S, d, inv, X, tau, code);
+    case 6: return Traverse<6, kAny>(S, d, inv, X, tau, code);
+    default: return Traverse<7, kAny>(S, d, inv, X, tau, code);
+    }
+}
+
+template <int kFlip, bool kAny>
+int CQNLRayTree::Traverse(const float* S, const float* d, const float* inv, float* X, float& tau, int& code) const
+{
     const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     int best = -1;
     float bestSq = 0.0f;
@@ -175,19 +246,23 @@ int CQNLRayTree::FirstHit(const float* S, const float* d, float* X, float& tau, 
         int ref;
         float tIn;
     };
-    // Each level of nodes leaves at most three children waiting.
-    CPending stack[256];
+    // Each level of nodes leaves at most kWidth - 1 children waiting.
+    CPending stack[96 * (kWidth - 1)];
     int top = 0;
     int ref = m_Root;
     for (;;) {
         if (ref >= 0) {
             const CNode& N = m_Nodes[ref];
-            float tIn[4];
-            unsigned crossed = CrossesBoxes(N.lo, N.hi, S, inv, flip, limit, tIn);
+            float tIn[kWidth];
+            unsigned crossed = CrossesBoxes<kFlip>(N, S, inv, limit, tIn);
+            if ((crossed & (crossed - 1)) == 0 && crossed != 0) {
+                ref = N.child[__builtin_ctz(crossed)];
+                continue;
+            }
             if (crossed != 0) {
                 // The crossed children by entry parameter (lane order on a tie): the nearest
                 // is entered, the others wait, the farthest deepest.
-                CPending next[4];
+                CPending next[kWidth];
                 int k = 0;
                 for (; crossed != 0; crossed &= crossed - 1) {
                     const int c = __builtin_ctz(crossed);
@@ -206,6 +281,8 @@ int CQNLRayTree::FirstHit(const float* S, const float* d, float* X, float& tau, 
         } else {
             const int before = best;
             TestLeaf(ref, S, d, best, bestSq, X, tau, code);
+            if (kAny && best >= 0)
+                return best;
             if (best != before) {
                 // A triangle crossed nearer (or as near) lies in a box the line enters before
                 // the crossing's distance from S, give or take the rounding and the slack.

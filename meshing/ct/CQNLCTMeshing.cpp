@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "ct/CQNLCTVoxelFile.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -185,83 +186,92 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
     int status = kRunning;
     // One block object per thread, reused for each block the thread meshes: its volume, maps
     // and records keep their storage from block to block.
-    std::vector<std::unique_ptr<CCTMeshBlock>> threadBlocks(size_t(std::max(omp_get_max_threads(), 1)));
+    const int threads = std::max(omp_get_max_threads(), 1);
+    std::vector<std::unique_ptr<CCTMeshBlock>> threadBlocks(static_cast<size_t>(threads));
 
+    // The blocks go in waves of one block per thread: between two waves, on the user-interface
+    // thread, the bar shows the share of blocks begun. The run does not stop on ESC: the
+    // progress call's answer is not looked at.
+    for (int wave = 0; wave < blocks && status == kRunning; wave += threads) {
+        QnlProgress().SetProgress(std::max(1, int(1000LL * wave / blocks)));
+        const int waveEnd = std::min(blocks, wave + threads);
 #pragma omp parallel for schedule(static)
-    for (int iteration = 0; iteration < blocks; ++iteration) {
-        int current;
+        for (int iteration = wave; iteration < waveEnd; ++iteration) {
+            int current;
 #pragma omp flush
 #pragma omp atomic read
-        current = status;
-        if (current != kRunning)
-            continue;
-        try {
-            std::unique_ptr<CCTMeshBlock>& block = threadBlocks[size_t(omp_get_thread_num()) % threadBlocks.size()];
-            if (!block)
-                block = std::make_unique<CCTMeshBlock>();
-            int b = 0;
-            bool ok = true;
-#pragma omp critical
-            {
-                b = ++counter;
-                const Range r = reading[size_t(b)], m = meshing[size_t(b)];
-                block->m_fXOrigin = xMin;
-                block->m_fYOrigin = yMin;
-                block->m_fZOrigin = float(r.first) * distance + zMin;
-                block->m_fPixelSize = pixel;
-                block->m_fSliceDistance = distance;
-                block->m_nReadingStart = r.first;
-                block->m_nMeshingStart = m.first - r.first;
-                block->m_nMeshingEnd = m.second - r.first;
-                block->m_fThreshold = threshold;
-                block->m_bVerbose = 0;
-                const int count = r.second - r.first;
-                // The memory maximum is checked before anything is allocated.
-                if (count > maxSlices) {
-                    m_pMonitor->LogFormat("Block %d needs %d slices, more than the memory maximum of %d\n", b, count,
-                                          maxSlices);
-                    ok = false;
-                }
-                ok = ok && block->m_Volume.Allocate(width, height, count, bytes) == 0;
-                int k = 0;
-                if (ok && overlapSlices > 0 && b > 0) {
-                    ok = block->m_Volume.CopySlices(overlap, 0, overlapSlices, 0) == 0;
-                    k = overlapSlices;
-                }
-                ok = ok && block->m_Volume.ReadSlices(file, k, count - k) == 0;
-                if (ok && overlapSlices > 0 && b < blocks - 1)
-                    ok = overlap.CopySlices(block->m_Volume, count - overlapSlices, overlapSlices, 0) == 0;
-            }
-            if (!ok) {
-#pragma omp atomic write
-                status = kError;
-#pragma omp flush
+            current = status;
+            if (current != kRunning)
                 continue;
-            }
-            CObjTriMesh blockMesh, reduced;
-            block->MeshBlock(m_nSubvoxelDepth, m_fCalibration, m_nDarkCount, m_nBrightCount, blockMesh);
-            if (blockMesh.GetNumTriangles() > 0) {
-                CObjTriMesh* result = &blockMesh;
-                if (m_fTolerance > 0) {
-                    CReduceSTLFunc reducer;
-                    reducer.m_bProgress = 0;
-                    reducer.ReduceMeshQuick(&blockMesh, &reduced, m_fTolerance * 0.5f, 0, m_fQuality, 1, 2, m_fLength);
-                    result = &reduced;
-                }
-                const Range m = meshing[size_t(b)];
+            try {
+                std::unique_ptr<CCTMeshBlock>& block = threadBlocks[size_t(omp_get_thread_num()) % threadBlocks.size()];
+                if (!block)
+                    block = std::make_unique<CCTMeshBlock>();
+                int b = 0;
+                bool ok = true;
 #pragma omp critical
-                MergeBlockMesh(output, *result, float(m.first) * distance + zMin, float(m.second - 1) * distance + zMin,
-                               distance);
-            }
-        } catch (const CCancelCalculationException&) {
+                {
+                    b = ++counter;
+                    const Range r = reading[size_t(b)], m = meshing[size_t(b)];
+                    block->m_fXOrigin = xMin;
+                    block->m_fYOrigin = yMin;
+                    block->m_fZOrigin = float(r.first) * distance + zMin;
+                    block->m_fPixelSize = pixel;
+                    block->m_fSliceDistance = distance;
+                    block->m_nReadingStart = r.first;
+                    block->m_nMeshingStart = m.first - r.first;
+                    block->m_nMeshingEnd = m.second - r.first;
+                    block->m_fThreshold = threshold;
+                    block->m_bVerbose = 0;
+                    const int count = r.second - r.first;
+                    // The memory maximum is checked before anything is allocated.
+                    if (count > maxSlices) {
+                        m_pMonitor->LogFormat("Block %d needs %d slices, more than the memory maximum of %d\n", b, count,
+                                              maxSlices);
+                        ok = false;
+                    }
+                    ok = ok && block->m_Volume.Allocate(width, height, count, bytes) == 0;
+                    int k = 0;
+                    if (ok && overlapSlices > 0 && b > 0) {
+                        ok = block->m_Volume.CopySlices(overlap, 0, overlapSlices, 0) == 0;
+                        k = overlapSlices;
+                    }
+                    ok = ok && block->m_Volume.ReadSlices(file, k, count - k) == 0;
+                    if (ok && overlapSlices > 0 && b < blocks - 1)
+                        ok = overlap.CopySlices(block->m_Volume, count - overlapSlices, overlapSlices, 0) == 0;
+                }
+                if (!ok) {
 #pragma omp atomic write
-            status = kCancelled;
-        } catch (...) {
-#pragma omp atomic write
-            status = kFailed;
-        }
+                    status = kError;
 #pragma omp flush
+                    continue;
+                }
+                CObjTriMesh blockMesh, reduced;
+                block->MeshBlock(m_nSubvoxelDepth, m_fCalibration, m_nDarkCount, m_nBrightCount, blockMesh);
+                if (blockMesh.GetNumTriangles() > 0) {
+                    CObjTriMesh* result = &blockMesh;
+                    if (m_fTolerance > 0) {
+                        CReduceSTLFunc reducer;
+                        reducer.m_bProgress = 0;
+                        reducer.ReduceMeshQuick(&blockMesh, &reduced, m_fTolerance * 0.5f, 0, m_fQuality, 1, 2, m_fLength);
+                        result = &reduced;
+                    }
+                    const Range m = meshing[size_t(b)];
+#pragma omp critical
+                    MergeBlockMesh(output, *result, float(m.first) * distance + zMin, float(m.second - 1) * distance + zMin,
+                                   distance);
+                }
+            } catch (const CCancelCalculationException&) {
+#pragma omp atomic write
+                status = kCancelled;
+            } catch (...) {
+#pragma omp atomic write
+                status = kFailed;
+            }
+#pragma omp flush
+        }
     }
+    QnlProgress().SetProgress(0);
 
     file.Close();
     if (status == kError) {

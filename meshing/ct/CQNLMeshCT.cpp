@@ -1,5 +1,7 @@
 #include "meshing/ct/CQNLMeshCT.h"
 
+#include <algorithm>
+
 #include "core/services/CQNLProgress.h"
 #include "ct/CQNLCTImageStack.h"
 #include "meshing/ct/CellMasks.h"
@@ -105,12 +107,17 @@ int CQNLMeshCT::MeshSlices(const std::function<int(bool lastPair)>& afterPair)
             QnlProgress().SetStatusText(StrFormat("Meshing slice %d of %d", s - m_nFirst + 1, m_nLast - m_nFirst + 1), 0);
         MeshSlicePair(*lower, *upper, z);
         std::swap(lower, upper);
+        // The bar shows the share of slice pairs done; the walk does not stop on ESC (the
+        // progress call's answer is not looked at).
+        QnlProgress().SetProgress(std::max(1, int(1000LL * position / count)));
         if (afterPair && afterPair(position == count - 1) != 0) {
             m_Caches.Free();
+            QnlProgress().SetProgress(0);
             return -1;
         }
     }
     m_Caches.Free();
+    QnlProgress().SetProgress(0);
     return 0;
 }
 

@@ -62,7 +62,8 @@ private:
                     float dz, int closeSides, int closeEnds);
     // Steps 1 to 5 shared by both builds: walks the slice sequence.
     // Every slice pair in turn; afterPair (when given) runs after each pair, told whether it
-    // was the last, and ends the walk with -1 when it returns nonzero.
+    // was the last, and ends the walk with -1 when it returns nonzero. The progress bar shows
+    // the share of pairs done (emptied at the end); ESC does not stop the walk.
     int MeshSlices(const std::function<int(bool lastPair)>& afterPair = {});
     // Restarts the edge-vertex caches: the next pair's vertices are all new.
     bool RestartCaches();

@@ -70,7 +70,7 @@ TEST_F(TableCommandRoute, ACommandThisBuildLacksSaysSoBeforeAnythingIsChosen)
     int withoutRow = 32822;
     while (withoutRow <= 33701 && (!QnlFindCommandTableEntry(withoutRow) || CQNLCommandRows::Get().Find(withoutRow)))
         ++withoutRow;
-    std::vector<std::pair<int, std::string>> cases = {{33391, "Jaw Alignment"}};
+    std::vector<std::pair<int, std::string>> cases;
     if (withoutRow <= 33701)
         cases.emplace_back(withoutRow, QnlCommandEntryText(withoutRow));
     for (const auto& [id, text] : cases) {

@@ -3,10 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "coping/CVorlo_OffsetTable.h"
+#include "coping/CVorlo_Shaping.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "coping/CVorlo_Tools.h"
+#include "meshops/offset/CQNLOffset.h"
+#include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "objects/io/CQNLExportData.h"
+#include "objects/io/CQNLImportData.h"
+#include "prepline/CQNLPLCorrectionInlay.h"
+#include "prepline/CQNLPLDetection.h"
 #include "tests/coping/OffsetTableFixtures.h"
+#include "tests/prepline/StumpFixtures.h"
 #include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
 using tablefixtures::MakeDomeShape;
@@ -108,4 +118,42 @@ TEST(CopingOffset, ABorderThePatchingCannotCloseFails)
     CObjTriMesh result;
     CVorlo_Tools tools;
     EXPECT_EQ(tools.OffsetAndClip(&dome, &result, table, nullptr), -1);
+}
+
+// The coping shape of the synthetic stump (as it comes back from an STL file) cut along its
+// detected preparation line, pushed out onto the stump moved 0.4 mm outwards: the offset shell
+// folds onto itself at the concave corner above the shoulder, and the coping must still come
+// out two-manifold, open only at the margin.
+TEST(CopingOffset, TheCheckedCopingOfAShoulderedStumpIsTwoManifold)
+{
+    CObjTriMesh synthetic, stump, cap, jaw;
+    stump_fixtures::MakeStumpMesh(synthetic, 120, 0.1f);
+    const std::string file = TestTempDir("coping-offset-stump") / "stump.stl";
+    ASSERT_EQ(CQNLExportData().WriteBinarySTL(file, &synthetic), 0);
+    ASSERT_EQ(CQNLImportData(1).ReadSTL(file, &stump), 0);
+    stump.CalcNormals();
+    stump.CalcBoundingBox();
+    CQNLPLDetection detection;
+    CObjPtCloud detected, line, newLine;
+    ASSERT_EQ(detection.DetectPL(&stump, 200, &detected), 0);
+    CQNLPtCloudFunc().ResampleBySpacing(&detected, &line, 0.1f, 0);
+    CQNLPLCorrectionInlay().ResampleCurve(&line);
+    ASSERT_GE(detection.CutAlongPL(&stump, &line, &cap, &jaw, &newLine), 0);
+    CObjPtCloud grid, border;
+    CObjTriMesh shape;
+    ASSERT_EQ(CVorlo_Shaping().BuildShape(&cap, &newLine, 0, &grid, 0.3f), 0);
+    ASSERT_EQ(CVorlo_Tools().MeshShape(&grid, &shape, &border), 0);
+    shape.CalcAvgEdgeLength();
+    CObjTriMesh hull = stump_fixtures::MovedAlongNormals(stump, 0.4f);
+    std::vector<float> table;
+    ASSERT_GT(CVorlo_OffsetTable().BuildCheckAnatomicTable(&shape, &hull, table), 0);
+    for (float& v : table)
+        v = -v;
+    CObjTriMesh coping;
+    ASSERT_EQ(CVorlo_Tools().OffsetAndClip(&shape, &coping, table, &hull), 0);
+    const EdgeCensus census = CountEdges(coping);
+    EXPECT_EQ(census.nonManifold, 0);
+    CObjPtCloud margin;
+    ASSERT_GE(CQNLOffset().GetLongestBorder(&coping, &margin), 0);
+    EXPECT_EQ(census.open, margin.GetNumPoints()) << "the margin is the only hole";
 }

@@ -2,6 +2,7 @@
 // A synthetic prepared stump: a revolved profile with a rounded top, a slightly tapered wall, a
 // chamfer shoulder whose outer edge (the preparation line) lies at kShoulderHeight and radius
 // kShoulderRadius, and a root that narrows a little below it. Open at the bottom, like a scan.
+// The same profile without the shoulder gives a stump on which no preparation line lies.
 
 #include <cmath>
 #include <random>
@@ -15,13 +16,32 @@ namespace stump_fixtures {
 constexpr float kShoulderHeight = 3.0f;
 constexpr float kShoulderRadius = 4.0f;
 
-// The profile (radius, height) from the top centre down, resampled every step millimetres.
-inline std::vector<std::pair<float, float>> StumpProfile(float step)
+using Profile = std::vector<std::pair<float, float>>;
+
+// The corners (radius, height) of the stump's profile from the top centre down.
+inline Profile StumpCorners()
 {
-    const std::vector<std::pair<float, float>> corners = {
-        {0.0f, 8.0f}, {2.0f, 7.8f}, {2.8f, 7.0f}, {3.0f, 6.0f}, {3.2f, 3.2f}, {kShoulderRadius, kShoulderHeight},
-        {3.8f, 0.0f}};
-    std::vector<std::pair<float, float>> out;
+    return {{0.0f, 8.0f}, {2.0f, 7.8f}, {2.8f, 7.0f}, {3.0f, 6.0f}, {3.2f, 3.2f}, {kShoulderRadius, kShoulderHeight},
+            {3.8f, 0.0f}};
+}
+
+// A stump without a shoulder or any other crease: a round top of radius 3.2 (in 5 degree
+// steps) running smoothly into a straight wall down to the bottom.
+inline Profile ShoulderlessCorners()
+{
+    Profile corners;
+    for (int degrees = 0; degrees <= 90; degrees += 5) {
+        const double a = degrees * 3.14159265358979 / 180.0;
+        corners.emplace_back(static_cast<float>(3.2 * std::sin(a)), static_cast<float>(4.8 + 3.2 * std::cos(a)));
+    }
+    corners.emplace_back(3.2f, 0.0f);
+    return corners;
+}
+
+// The profile through the corners, resampled every step millimetres.
+inline Profile StumpProfile(float step, const Profile& corners = StumpCorners())
+{
+    Profile out;
     for (size_t i = 0; i + 1 < corners.size(); ++i) {
         const auto [r0, h0] = corners[i];
         const auto [r1, h1] = corners[i + 1];
@@ -35,11 +55,12 @@ inline std::vector<std::pair<float, float>> StumpProfile(float step)
     return out;
 }
 
-// The stump as a mesh of rings around the z axis centred at (cx, cy), normals outwards.
+// The stump (of the profile's corners) as a mesh of rings around the z axis centred at (cx, cy),
+// normals outwards.
 inline void MakeStumpMesh(CObjTriMesh& mesh, int segments = 120, float step = 0.1f, float cx = 0.0f,
-                          float cy = 0.0f)
+                          float cy = 0.0f, const Profile& corners = StumpCorners())
 {
-    const auto profile = StumpProfile(step);
+    const auto profile = StumpProfile(step, corners);
     CQNLPt apex;
     apex.x = cx;
     apex.y = cy;
@@ -78,6 +99,22 @@ inline void MakeStumpMesh(CObjTriMesh& mesh, int segments = 120, float step = 0.
     }
     mesh.CalcNormals();
     mesh.CalcBoundingBox();
+}
+
+// The mesh moved along its vertex normals by the distance (outwards for a stump): the hull of
+// a minimum wall around it.
+inline CObjTriMesh MovedAlongNormals(const CObjTriMesh& mesh, float distance)
+{
+    CObjTriMesh out(mesh);
+    out.CalcNormals();
+    for (CQNLPt& p : out.m_Points) {
+        p.x += distance * p.nx;
+        p.y += distance * p.ny;
+        p.z += distance * p.nz;
+    }
+    out.CalcNormals();
+    out.CalcBoundingBox();
+    return out;
 }
 
 // The stump's surface as a cloud with outward normals and uniform noise of the given size.

@@ -75,6 +75,10 @@ TEST(VeltReScanInProgram, AddScanAtEveryProposalUntilTheSurfaceIsCompleted)
     ASSERT_NE(add, nullptr);
     for (CQNLObject* o = run.Doc().m_Objects.GetFirst(); o; o = o->GetNext())
         EXPECT_EQ(o->IsVisible(), 0) << "the chosen scans are hidden while the tool plans";
+    // With the scans hidden, the view fitted to the tool's extents shows the quick mesh.
+    view.OnCenterView();
+    QApplication::processEvents();
+    EXPECT_FALSE(ModelPixels(run.window->Pane(kLeftPane)).empty()) << "the quick mesh is drawn";
 
     std::vector<std::pair<int, int>> taken;
     while (status->text() != "Surface completed" && taken.size() < 12) {

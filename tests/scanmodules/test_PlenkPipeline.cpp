@@ -11,56 +11,13 @@
 #include "objects/CObjTriMesh.h"
 #include "scanmodules/CPlenk_Main.h"
 #include "scanmodules/plenk/PlenkOptions.h"
-#include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/support/CloudFixtures.h"
 #include "tests/support/MeshDeviation.h"
-#include "tests/support/VeltScanSeries.h"
-
-using namespace velt_series;
+#include "tests/scanmodules/PlenkShotFixture.h"
 
 namespace {
 
-// The shots carry the scanner's confidence weight 10 in their states, as the module's scans do.
-constexpr int kWeight = 10;
-
-class PlenkPipeline : public MeshCommandFixture {
-protected:
-    void SetUp() override
-    {
-        MeshCommandFixture::SetUp();
-        m_Options.MergeRadius = 0.11f;
-        m_Options.Smoothing = 0;
-        m_pPrevious = SetQnlPlenkOptions(&m_Options);
-    }
-    void TearDown() override
-    {
-        SetQnlPlenkOptions(m_pPrevious);
-        MeshCommandFixture::TearDown();
-    }
-    // Shots of the intra-oral scan: the first at its true pose, the others moved by a small
-    // error, added to the document.
-    void PlaceShots(const std::vector<std::pair<int, int>>& positions)
-    {
-        ReadScan("upper_ios_100k.stl", m_Scan);
-        std::vector<Shot> shots = ShootSeries(m_Scan, positions);
-        for (size_t i = 0; i < shots.size(); ++i) {
-            GridNormals(shots[i].local, shots[i].width, shots[i].height);
-            for (CQNLPt& p : shots[i].local.m_Points)
-                p.state = kWeight;
-            const Pose placed = i == 0 ? shots[i].pose : ErrorOf(static_cast<int>(i)).After(shots[i].pose);
-            auto* cloud = new CObjPtCloud;
-            CQNLPtCloudFunc().TransformCloud(&shots[i].local, cloud, placed.R, placed.t);
-            cloud->SetName("shot " + std::to_string(i));
-            cloud->CalcBoundingBox();
-            Doc().AddObject(nullptr, cloud, 0);
-            m_Scans.push_back(cloud);
-        }
-    }
-    PlenkOptions m_Options;
-    const PlenkOptions* m_pPrevious = nullptr;
-    CObjTriMesh m_Scan;
-    std::vector<CQNLObject*> m_Scans;
-};
+class PlenkPipeline : public PlenkShotFixture {};
 
 } // namespace
 

@@ -304,3 +304,38 @@ TEST_F(VeltEvaluation, FailedRegistrationIsReportedAndKeepsTheLastUndoStep)
         EXPECT_EQ(View().GetActiveElement(), nullptr) << "no comparison";
     }
 }
+
+TEST_F(VeltEvaluation, ReferenceIsReadByItsExtension)
+{
+    // One triangle as ASCII STL (".ast") and as the program's binary mesh (".ref", ".OIS").
+    const std::filesystem::path dir = TestTempDir("velt-evaluation-extensions");
+    const std::filesystem::path ascii = dir / "model.ast";
+    {
+        std::FILE* f = std::fopen(ascii.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("solid m\nfacet normal 0 0 1\nouter loop\nvertex 0 0 20\nvertex 1 0 20\nvertex 0 1 20\n"
+                   "endloop\nendfacet\nendsolid m\n",
+                   f);
+        std::fclose(f);
+    }
+    CObjTriMesh triangle;
+    ASSERT_EQ(CQNLImportData(1).ReadSTLAscii(ascii.string(), &triangle), 0);
+    for (const char* name : {"model.ref", "model.OIS"})
+        ASSERT_TRUE(triangle.WriteBinaryMesh((dir / name).string()));
+
+    auto* cloud = new CObjPtCloud;
+    cloud->AddPoint(CQNLPt());
+    cloud->CalcBoundingBox();
+    Doc().AddObject(nullptr, cloud, 0);
+    int loads = 0;
+    for (const char* name : {"model.ast", "model.ref", "model.OIS"}) {
+        SCOPED_TRACE(name);
+        App().m_VeltOptions.ReferenceFile = (dir / name).string();
+        HeadlessUI().m_Messages.clear();
+        Run(cloud);
+        ASSERT_EQ(Named("Model").size(), static_cast<size_t>(++loads));
+        EXPECT_EQ(static_cast<CObjTriMesh*>(Named("Model").back())->GetNumTriangles(), 1);
+        // One point does not register onto the triangle.
+        EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{kRegistrationFailed});
+    }
+}

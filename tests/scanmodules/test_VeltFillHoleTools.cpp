@@ -216,3 +216,44 @@ TEST_F(VeltFillHoleTools, ManualToolWithOneBorderSelectsNothingAndCancelKeepsThe
     std::string step;
     EXPECT_EQ(Doc().m_Undo.GetMenuName(step), -1) << "Cancel commits nothing";
 }
+
+namespace {
+
+class VeltFillHoleToolDrawing : public VeltFillHoleTools {
+protected:
+    int Width() const override { return 160; }
+    int Height() const override { return 160; }
+    // Pixels of the view's middle (clear of the axes in the corner) of the kind.
+    int CountPixels(bool (*kind)(const std::vector<int>&))
+    {
+        int n = 0;
+        for (int y = Height() / 4; y < 3 * Height() / 4; ++y)
+            for (int x = Width() / 4; x < 3 * Width() / 4; ++x)
+                n += kind(Host().Pixel(x, y)) ? 1 : 0;
+        return n;
+    }
+    static bool Green(const std::vector<int>& c) { return c[1] > 60 && c[0] < c[1] / 3 && c[2] < c[1] / 3; }
+    static bool Pink(const std::vector<int>& c) { return c[0] > 180 && c[2] > 120 && c[1] < 80; }
+};
+
+} // namespace
+
+TEST_F(VeltFillHoleToolDrawing, SelectedBorderIsPinkAndAFilledPatchGreen)
+{
+    QNL_REQUIRE_VIEW_GL();
+    CObjPtCloud* cloud = AddCappedSphere();
+    auto* tool = Open<CVeltFillHoleDlg>(33148, cloud);
+    ASSERT_NE(tool, nullptr);
+    // Looking down onto the cap hole (the view axis points to the viewer).
+    const float right[3] = {1, 0, 0}, up[3] = {0, 1, 0}, view[3] = {0, 0, 1};
+    Doc().UpdateAllViews(0);
+    View().SetCameraAxes(right, up, view);
+    Paint();
+    EXPECT_GT(CountPixels(Pink), 20) << "the selected cap border";
+    EXPECT_EQ(CountPixels(Green), 0) << "no patch yet";
+
+    ASSERT_TRUE(tool->UserClick(CVeltFillHoleDlg::IDC_FILL_HOLE));
+    Paint();
+    EXPECT_EQ(CountPixels(Pink), 0) << "nothing selected after the fill";
+    EXPECT_GT(CountPixels(Green), 200) << "the cap patch";
+}

@@ -355,3 +355,74 @@ TEST(VeltReScanSteps, ResultCodesOfThePlanningSteps)
         }
     }
 }
+
+TEST(VeltReScanSteps, HoleFacingUpGetsAProposalUntilEveryPositionIsBlocked)
+{
+    OptionsScope options(PlanningOptions());
+    CVeltReScan planner;
+    MakePlateWithHole(planner.m_QuickMesh, 1.25f, 0.0f, 40.0f);
+    CObjPtCloud last;
+    last.m_nScanId = CVeltTools::PackPosition(40, 90);
+    std::vector<CQNLObject*> scans = {&last};
+    planner.m_pScans = &scans;
+    CMonitorLogCapture log;
+    int tilt = 0, rotation = 0;
+    ASSERT_EQ(planner.CalcDirection(tilt, rotation), 0);
+    EXPECT_GE(tilt, 10);
+    EXPECT_LE(tilt, 65);
+    EXPECT_EQ(tilt % 5, 0);
+    EXPECT_EQ(rotation % 5, 0);
+    EXPECT_TRUE(log.Has("Last position: 40\xC2\xB0/90\xC2\xB0\n")) << log.Text();
+    EXPECT_TRUE(log.Has("rough: 90\xC2\xB0/0\xC2\xB0\n")) << "a vertical normal looks from tilt 90";
+    // The current hole: the border resampled at 0.5 mm, every point seen from the proposal.
+    EXPECT_EQ(planner.m_HoleSample.GetNumPoints(), 20);
+    for (const CQNLPt& p : planner.m_HoleSample.m_Points)
+        EXPECT_EQ(p.state, 4);
+    EXPECT_EQ(planner.m_CurrentHole.border->GetNumPoints(), 20);
+    EXPECT_FLOAT_EQ(planner.m_CurrentHole.length, 10.0f);
+
+    // Every position blocked: nothing is left to propose, and the log lists the positions.
+    for (int t = 10; t <= 65; t += 5)
+        for (int r = -45; r <= 405; r += 5)
+            planner.BlockDirection(t, r);
+    EXPECT_EQ(planner.CalcDirection(tilt, rotation), -2);
+    EXPECT_EQ(tilt, -1);
+    EXPECT_EQ(planner.m_HoleSample.GetNumPoints(), 0);
+    EXPECT_TRUE(log.Has("** Blocked:\n1: Tilt 10, Rot -45\n")) << log.Text();
+}
+
+TEST(VeltReScanHoles, TopHoleFilterAfterThreeHolesInTheTopQuarter)
+{
+    OptionsScope options(PlanningOptions());
+    // A large plate on the table (its rim is the bottom border) and a small one 40 mm above it
+    // whose rim and hole lie in the top quarter of the mesh's height.
+    auto build = [](CObjTriMesh& mesh) {
+        MakePlateWithHole(mesh, 1.25f, 0.0f, 40.0f);
+        CObjTriMesh table;
+        MakeSheet(table, 20, 20, 1.0f, 0.0f, -5.0f, -5.0f);
+        mesh.Append(&table);
+        mesh.DropDerivedData();
+        mesh.CalcBoundingBox();
+    };
+    for (int topHoles : {2, 3}) {
+        CVeltReScan planner;
+        build(planner.m_QuickMesh);
+        planner.m_nTopHoles = topHoles;
+        std::vector<Hole> holes;
+        planner.FindHoles(holes);
+        EXPECT_EQ(holes.size(), topHoles > 2 ? 0u : 2u) << topHoles;
+        DeleteBorders(holes);
+    }
+    // A scan added for a hole in the top quarter counts it (here at a position used before).
+    CVeltReScan planner;
+    build(planner.m_QuickMesh);
+    std::vector<CQNLObject*> scans;
+    planner.m_pScans = &scans;
+    planner.m_HoleSample.AddPoint(CQNLPt{0, 0, 35.0f});
+    planner.BlockDirection(40, 0);
+    auto* scan = new CObjPtCloud;
+    scan->m_nScanId = CVeltTools::PackPosition(40, 0);
+    int tilt = 40, rotation = 0;
+    planner.PlanNextScan(scan, tilt, rotation);
+    EXPECT_EQ(planner.m_nTopHoles, 1);
+}

@@ -12,6 +12,7 @@
 #include "platform/StrFormat.h"
 #include "scanmodules/velt/CVeltMain.h"
 #include "scanmodules/velt/CVeltTools.h"
+#include "tests/support/TriMeshFixtures.h"
 #include "tests/support/VeltReScanDevice.h"
 #include "tools/scanmodules/CVeltReScanDlg.h"
 
@@ -178,6 +179,13 @@ TEST_F(VeltReScanTool, ScanFileSearchPositioningErrorSnapshotsAndCancel)
     EXPECT_EQ(HeadlessUI().m_FileDialogs[0].filter, "Velt Scanfiles (*.3d;*.3dv)|*.3d;*.3dv|All Files (*.*)|*.*|");
     EXPECT_EQ(m_pTool->GetObjects().size(), first.size());
 
+    // A broken file at the proposal is refused; nothing changes.
+    std::ofstream(m_pScanner->FileOf(tilt, rotation)) << "truncated";
+    m_pTool->UserClick(Dlg::IDC_ADD_SCAN);
+    EXPECT_EQ(m_pTool->GetObjects().size(), first.size());
+    EXPECT_EQ(Status(), proposal);
+    HeadlessUI().m_Messages.clear();
+
     // Taken 25 degrees too low: refused, the proposal stays.
     AddScanAtProposal(-25);
     ASSERT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Positioning Error!"});
@@ -253,4 +261,42 @@ TEST_F(VeltReScanTool, SkipScanOffersThreeOtherPositionsForTheHoleThenMovesOn)
         refused.push_back(next);
     }
     EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+}
+
+// The tool without the real scan: what it opens on, and a planning that cannot start.
+class VeltReScanStart : public ViewFixture {};
+
+TEST_F(VeltReScanStart, OpensOnPointListsAndAPlanningErrorLeavesOnlyCancel)
+{
+    // Options never confirmed: no tilt or rotation step to plan on.
+    SetQnlVeltOptions(&App().m_VeltOptions);
+    auto* scan = new CObjPtCloud;
+    scan->AddPoint(CQNLPt{});
+    scan->m_nScanId = CVeltTools::PackPosition(40, 0);
+    Doc().AddObject(nullptr, scan, 0);
+    CObjTriMesh* mesh = new CObjTriMesh;
+    MakeSheet(*mesh, 2, 2);
+    Doc().AddObject(nullptr, mesh, 0);
+    auto open = [&](const std::vector<CQNLObject*>& selection) {
+        Doc().m_nPendingCommand = 33189;
+        Doc().m_nStage = 1;
+        Doc().SetStageSelection(selection);
+        Doc().ExecutePendingCommand();
+        return dynamic_cast<Dlg*>(View().GetActiveElement());
+    };
+    EXPECT_EQ(open({scan, mesh}), nullptr) << "a mesh is no scan to plan on";
+    Dlg* tool = open({scan});
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->GetDlgItemText(Dlg::IDC_STATUS), "Error processing scans");
+    for (int id : {static_cast<int>(IDOK), static_cast<int>(Dlg::IDC_ADD_SCAN), static_cast<int>(Dlg::IDC_SKIP_SCAN),
+                   static_cast<int>(Dlg::IDC_ALIGN_VIEW), static_cast<int>(Dlg::IDC_TOGGLE_PREVIOUS)})
+        EXPECT_FALSE(tool->IsDlgItemEnabled(id)) << id;
+    EXPECT_TRUE(tool->IsDlgItemEnabled(IDCANCEL));
+    EXPECT_EQ(scan->IsVisible(), 0);
+    float box[6];
+    EXPECT_FALSE(tool->GetExtents(box[0], box[1], box[2], box[3], box[4], box[5]));
+    tool->UserClick(IDCANCEL);
+    EXPECT_EQ(View().GetActiveElement(), nullptr);
+    EXPECT_EQ(scan->IsVisible(), 1);
+    SetQnlVeltOptions(nullptr);
 }

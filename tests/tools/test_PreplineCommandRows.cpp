@@ -7,6 +7,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/prepline/StumpFixtures.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TriMeshFixtures.h"
 #include "tools/curves/CPreplineDlg.h"
 #include "tools/curves/CSemiAutoPLDlg.h"
@@ -217,10 +218,15 @@ TEST_F(PreplineCommandRows, PreplineViewerRowsOpenTheStumpViewerOnTheDetection)
     Doc().AddObject(nullptr, stump, 0);
     CObjTriMesh* flat = AddStump("Flat");
     const int objects = Doc().m_Objects.GetCount();
-    for (const int id : {33127, 33243}) {
+    // The extended tracking of 33243 tries the black-coloured tracking first; it belongs to that
+    // run's detector alone, so a later 33127 tracks as before.
+    for (const int id : {33127, 33243, 33127}) {
         SCOPED_TRACE(id);
         HeadlessUI().m_Messages.clear();
+        CMonitorLogCapture log;
         RunOn(id, {stump});
+        EXPECT_EQ(log.Has("*** New black colored tracking ***"), id == 33243);
+        EXPECT_TRUE(log.Has("*** Original tracking ***"));
         auto* viewer = ActiveTool<CPLDebugDlg>();
         ASSERT_NE(viewer, nullptr);
         EXPECT_EQ(viewer->GetSlices().size(), 80u);

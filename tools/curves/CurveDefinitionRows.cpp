@@ -105,11 +105,11 @@ CQNLCommandRowData PreplineChoiceRow(const CurveCommand& c)
              detector.m_bExtendedTracking = c.extendedTracking ? 1 : 0;
              detector.DetectPLCommand(args.Objects(0), 0);
          }});
-    CQNLCommandRowData curveTool = QnlToolRow({"CPreplineDlg" + mode, {kFirstOf1}, [c](CQNLDoc&, const CQNLRowArgs& args) {
-                                                   if (auto* mesh = dynamic_cast<CObjTriMesh*>(args.Object(0)))
-                                                       QnlOpenCurveDefinition(c.mode, mesh, nullptr, false,
-                                                                              c.extendedTracking);
-                                               }});
+    CQNLCommandRowData curveTool =
+        QnlToolRow({"CPreplineDlg" + mode, {kFirstOf1}, [c](CQNLDoc&, const CQNLRowArgs& args) {
+                        if (auto* mesh = dynamic_cast<CObjTriMesh*>(args.Object(0)))
+                            QnlOpenCurveDefinition(c.mode, mesh, nullptr, false, c.extendedTracking);
+                    }});
     CQNLCommandRowData correctionTool =
         QnlToolRow({"CPLInlayCorrectionDlg" + mode, {kFirstOf1}, [c](CQNLDoc&, const CQNLRowArgs& args) {
                         QnlOpenPLCorrection(args.Object(0), c.mode, c.extendedTracking ? 1 : 0);
@@ -178,8 +178,9 @@ static void RegisterCurveDefinitionRows(CQNLCommandRows& rows)
     // Prepline viewers (33127; 33243 with the extended tracking): each stump's detection ends
     // in the stump viewer with its slices, candidates, line and undercuts.
     for (const auto& [id, extended] : {std::pair{33127, false}, std::pair{33243, true}}) {
-        rows.Register(id, QnlOfferedOn(stumps, QnlDirectRow({extended ? "CQNLPLDetection::DetectPLCommand{mode 1, extended tracking 1}"
-                                                                      : "CQNLPLDetection::DetectPLCommand{mode 1}",
+        const char* name = extended ? "CQNLPLDetection::DetectPLCommand{mode 1, extended tracking 1}"
+                                    : "CQNLPLDetection::DetectPLCommand{mode 1}";
+        rows.Register(id, QnlOfferedOn(stumps, QnlDirectRow({name,
                                                              {kStage1},
                                                            [extended](CQNLDoc&, const CQNLRowArgs& args) {
                                                                CQNLPLDetection detection;

@@ -55,6 +55,9 @@ CVeltReScanDlg::~CVeltReScanDlg()
 
 void CVeltReScanDlg::DeleteAddedScans()
 {
+    // Before the planning started every object of the list is the document's.
+    if (!m_bStarted)
+        return;
     for (size_t i = static_cast<size_t>(m_nInitialCount); i < m_Objects.size(); ++i)
         delete m_Objects[i];
     if (m_Objects.size() > static_cast<size_t>(m_nInitialCount))
@@ -71,6 +74,7 @@ bool CVeltReScanDlg::OnInitDialog()
 {
     CInteractionDlg::OnInitDialog();
     CQNLWaitCursor wait;
+    m_bStarted = true;
     for (CQNLObject* scan : m_Objects) {
         m_SavedVisibility.push_back(scan->IsVisible());
         scan->SetVisible(0);
@@ -114,14 +118,17 @@ void CVeltReScanDlg::ShowStepResult(int result)
 
 void CVeltReScanDlg::OnAddScan()
 {
-    CQNLWaitCursor wait;
     auto* cloud = new CObjPtCloud;
     if (ImportNextScan(m_nTilt, m_nRotation, cloud) != 0) {
         delete cloud;
         return;
     }
     EnableDlgItem(IDC_TOGGLE_PREVIOUS, true);
-    const int result = m_ReScan.PlanNextScan(cloud, m_nTilt, m_nRotation);
+    int result = 0;
+    {
+        CQNLWaitCursor wait;
+        result = m_ReScan.PlanNextScan(cloud, m_nTilt, m_nRotation);
+    }
     if (result == -3) {
         AfxMessageBox("Positioning Error!");
         delete cloud;
@@ -164,6 +171,7 @@ int CVeltReScanDlg::ImportNextScan(int tilt, int rotation, CObjPtCloud* cloud)
             return -1;
         path = paths.front();
     }
+    CQNLWaitCursor wait;
     const std::filesystem::path file(path);
     const std::string name = file.stem().string();
     const std::string extension = Lower(file.extension().string());

@@ -81,6 +81,9 @@ public:
     int m_nShowPrevious = 0;
 
 private:
+    // Set once the planning has started: from then on the scans past the initial count are
+    // the dialog's own.
+    bool m_bStarted = false;
     // The buttons and status text after a planning step's result (-2, -1 or 0).
     void ShowStepResult(int result);
     void UpdateViews();

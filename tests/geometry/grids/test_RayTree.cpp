@@ -1,5 +1,6 @@
 // The ray tree behind a prepared mesh grid: every first hit is the walk's, bit for bit
-// (triangle, distance, point, position code), and the brute-force one.
+// (triangle, distance, point, position code), and the brute-force one; the hit-or-miss
+// verdict is the first hit's.
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,8 @@ TEST(RayTree, PreparedGridAnswersAsTheWalkAndBruteForce)
             const float distW = walk.FirstHitOnRay(o, d, triW, hitW, &codeW);
             const float distT = tree.FirstHitOnRay(o, d, triT, hitT, &codeT);
             ASSERT_EQ(triT, triW) << "ray " << i;
+            EXPECT_EQ(tree.HitsOnRay(o, d), triW >= 0) << "ray " << i;
+            EXPECT_EQ(walk.HitsOnRay(o, d), triW >= 0) << "ray " << i;
             EXPECT_EQ(distT, distW) << "ray " << i;
             EXPECT_TRUE(hitT[0] == hitW[0] && hitT[1] == hitW[1] && hitT[2] == hitW[2]) << "ray " << i;
             if (triW < 0)

@@ -17,6 +17,7 @@
 #include "objects/CObjTriMesh.h"
 #include "tests/support/CtVolumes.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScriptedEsc.h"
 
 namespace fs = std::filesystem;
 using namespace ct_volume;
@@ -215,4 +216,26 @@ TEST(CTMeshing, RefusedModelsAndTheSmallestMeshedOne)
     EXPECT_TRUE(log.Has("more than the memory maximum of 41\n"));
     for (const fs::path& p : {shortFile, one, two, huge})
         fs::remove(p);
+}
+
+TEST(CTMeshing, TheBarShowsTheBlocksBegunWaveByWaveAndEscDoesNotStopTheRun)
+{
+    const fs::path path = WriteModel(Capsule(18, 100, 8), "capsule_progress");  // 48 blocks
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(4);
+    CObjTriMesh reference;
+    ASSERT_EQ(MeshModel(path, reference), 0);
+    CScriptedEsc esc(1);
+    CObjTriMesh mesh;
+    ASSERT_EQ(MeshModel(path, mesh), 0);
+    // One value a wave of four blocks, then the emptied bar.
+    const std::vector<int>& shown = esc.m_UI.m_Progress;
+    ASSERT_EQ(shown.size(), 13u);
+    EXPECT_EQ(shown.front(), 1);
+    EXPECT_EQ(shown[1], 1000 * 4 / 48);
+    EXPECT_EQ(shown[11], 1000 * 44 / 48);
+    EXPECT_EQ(shown.back(), 0);
+    EXPECT_TRUE(TriangleSet(mesh) == TriangleSet(reference)) << "ESC from the first wave on: the whole mesh";
+    omp_set_num_threads(threads);
+    fs::remove(path);
 }

@@ -224,3 +224,20 @@ TEST(MeshCT, StatusTextsOfARunAndAFailedSliceReadFailsTheRun)
     EXPECT_EQ(Mesh(cut.stack, mesh), -1);
     EXPECT_TRUE(std::find(ui.m_Texts.begin(), ui.m_Texts.end(), "Ready") == ui.m_Texts.end());
 }
+
+TEST(MeshCT, TheBarFollowsTheSlicePairsAndEscDoesNotStopTheWalk)
+{
+    const Volume v = MakeSphere(12, 8, 4.0f);
+    StackFile f(v, "progress");
+    CObjTriMesh reference;
+    ASSERT_EQ(Mesh(f.stack, reference), 0);
+    CScriptedEsc esc(1);
+    CObjTriMesh mesh;
+    ASSERT_EQ(Mesh(f.stack, mesh), 0);
+    const std::vector<int>& shown = esc.m_UI.m_Progress;
+    ASSERT_EQ(shown.size(), 12u) << "eleven pairs, then the emptied bar";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end() - 1));
+    EXPECT_GT(shown.front(), 0);
+    EXPECT_EQ(shown.back(), 0);
+    EXPECT_EQ(mesh.GetNumTriangles(), reference.GetNumTriangles()) << "ESC from the first pair on: the whole mesh";
+}

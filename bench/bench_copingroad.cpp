@@ -1,0 +1,223 @@
+// The stages of the road from a stump to a coping, each timed alone as the program runs them
+// after the user's answers, on the synthetic stump with its shoulder (tests/prepline/
+// StumpFixtures.h: 120 segments, 0.1 mm profile steps, as read back from an STL file):
+// - Prepline: the stump detection on 200 slices, the line resampled, the cut into jaw and cap.
+// - Shape: Build Shape of the cap along the cut line at 0.3 mm, meshed.
+// - CheckAnatomic: the shape pushed out onto the hull 0.4 mm outside the stump.
+// - FullyReduced: the preset reductions of Fully Reduced Coping against the hull.
+// - SelfIntersections: Check Intersections on the coping and, where the stage applies to a
+//   whole scan, on the 1.6 M-triangle benchmark scan (bench/BenchScan.h).
+// - Export: the coping and the benchmark scan written as binary STL.
+// Counters: triangles of the stage's result (or of the mesh checked or written).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/BenchScan.h"
+#include "coping/CVorlo_OffsetTable.h"
+#include "coping/CVorlo_Shaping.h"
+#include "coping/CVorlo_Tools.h"
+#include "core/services/CQNLMonitor.h"
+#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+#include "objects/io/CQNLExportData.h"
+#include "objects/io/CQNLImportData.h"
+#include "prepline/CQNLPLCorrectionInlay.h"
+#include "prepline/CQNLPLDetection.h"
+#include "tests/prepline/StumpFixtures.h"
+
+namespace {
+
+constexpr float kMinimumWall = 0.4f;
+const float kBuccal[3] = {0, -1, 0}, kMesial[3] = {1, 0, 0}, kOcclusal[3] = {0, 0, 1};
+
+// What each stage hands to the next, made once.
+struct Road {
+    CObjTriMesh stump, hull, cap, shape, checked, reduced;
+    CObjPtCloud line;
+    bool ok = false;
+};
+
+// The stump as the program has it after opening its STL file.
+bool ReadStump(CObjTriMesh& stump)
+{
+    CObjTriMesh synthetic;
+    stump_fixtures::MakeStumpMesh(synthetic, 120, 0.1f);
+    const std::string file = (std::filesystem::temp_directory_path() / "qnl_bench_stump.stl").string();
+    if (CQNLExportData().WriteBinarySTL(file, &synthetic) != 0 || CQNLImportData(1).ReadSTL(file, &stump) != 0)
+        return false;
+    std::filesystem::remove(file);
+    stump.CalcNormals();
+    stump.CalcBoundingBox();
+    return true;
+}
+
+bool CutAtPrepline(CObjTriMesh& stump, CObjTriMesh& cap, CObjPtCloud& newLine)
+{
+    CQNLPLDetection detection;
+    CObjPtCloud detected, line;
+    CObjTriMesh jaw;
+    if (detection.DetectPL(&stump, 200, &detected) != 0)
+        return false;
+    CQNLPtCloudFunc().ResampleBySpacing(&detected, &line, 0.1f, 0);
+    CQNLPLCorrectionInlay().ResampleCurve(&line);
+    return detection.CutAlongPL(&stump, &line, &cap, &jaw, &newLine) >= 0;
+}
+
+bool BuildShape(CObjTriMesh& cap, CObjPtCloud& line, CObjTriMesh& shape)
+{
+    CObjPtCloud grid, border;
+    if (CVorlo_Shaping().BuildShape(&cap, &line, 0, &grid, 0.3f) != 0 || CVorlo_Tools().MeshShape(&grid, &shape, &border) != 0)
+        return false;
+    shape.CalcAvgEdgeLength();
+    return true;
+}
+
+// The table negated and the coping offset by it against the hull, as the coping commands do.
+bool Offset(CObjTriMesh& coping, std::vector<float> table, CObjTriMesh& hull, CObjTriMesh& result)
+{
+    for (float& v : table)
+        v = -v;
+    coping.CalcAvgEdgeLength();
+    return CVorlo_Tools().OffsetAndClip(&coping, &result, table, &hull) == 0;
+}
+
+bool CheckAnatomic(CObjTriMesh& shape, CObjTriMesh& hull, CObjTriMesh& result)
+{
+    std::vector<float> table;
+    CVorlo_OffsetTable().BuildCheckAnatomicTable(&shape, &hull, table);
+    return Offset(shape, table, hull, result);
+}
+
+bool FullyReduce(CObjTriMesh& coping, CObjTriMesh& hull, CObjTriMesh& result)
+{
+    std::vector<float> table;
+    if (CVorlo_OffsetTable().CalcFullyReducedTable(table, kBuccal, kMesial, kOcclusal, CVorlo_RegionValues(), &coping,
+                                                  &hull, false) < 0)
+        return false;
+    return Offset(coping, table, hull, result);
+}
+
+const Road& TheRoad()
+{
+    static const Road road = [] {
+        CQNLMonitor::GetInstance()->m_bEnabled = false;
+        Road r;
+        r.ok = ReadStump(r.stump);
+        r.hull = stump_fixtures::MovedAlongNormals(r.stump, kMinimumWall);
+        r.ok = r.ok && CutAtPrepline(r.stump, r.cap, r.line) && BuildShape(r.cap, r.line, r.shape) &&
+               CheckAnatomic(r.shape, r.hull, r.checked) && FullyReduce(r.checked, r.hull, r.reduced);
+        return r;
+    }();
+    return road;
+}
+
+// Runs the stage on copies of the road's inputs; its result's triangles as the counter.
+template <class Stage>
+void RunStage(benchmark::State& state, Stage stage)
+{
+    const Road& road = TheRoad();
+    if (!road.ok) {
+        state.SkipWithError("the road broke before this stage");
+        return;
+    }
+    int triangles = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Road copy = road;
+        CObjTriMesh result;
+        state.ResumeTiming();
+        if (!stage(copy, result)) {
+            state.SkipWithError("the stage failed");
+            return;
+        }
+        triangles = result.GetNumTriangles();
+    }
+    state.counters["triangles"] = triangles;
+}
+
+void BM_CopingPrepline(benchmark::State& state)
+{
+    RunStage(state, [](Road& r, CObjTriMesh& cap) {
+        CObjPtCloud line;
+        return CutAtPrepline(r.stump, cap, line);
+    });
+}
+BENCHMARK(BM_CopingPrepline)->Unit(benchmark::kMillisecond);
+
+void BM_CopingShape(benchmark::State& state)
+{
+    RunStage(state, [](Road& r, CObjTriMesh& shape) { return BuildShape(r.cap, r.line, shape); });
+}
+BENCHMARK(BM_CopingShape)->Unit(benchmark::kMillisecond);
+
+void BM_CopingCheckAnatomic(benchmark::State& state)
+{
+    RunStage(state, [](Road& r, CObjTriMesh& coping) { return CheckAnatomic(r.shape, r.hull, coping); });
+}
+BENCHMARK(BM_CopingCheckAnatomic)->Unit(benchmark::kMillisecond);
+
+void BM_CopingFullyReduced(benchmark::State& state)
+{
+    RunStage(state, [](Road& r, CObjTriMesh& coping) { return FullyReduce(r.checked, r.hull, coping); });
+}
+BENCHMARK(BM_CopingFullyReduced)->Unit(benchmark::kMillisecond);
+
+// Check Intersections on the mesh: argument 0 the reduced coping, 1 the benchmark scan.
+void BM_CopingSelfIntersections(benchmark::State& state)
+{
+    CObjTriMesh mesh;
+    if (state.range(0) == 0) {
+        if (!TheRoad().ok) {
+            state.SkipWithError("the road broke before this stage");
+            return;
+        }
+        mesh = TheRoad().reduced;
+    } else {
+        std::unique_ptr<CObjTriMesh> scan = ReadBenchScan();
+        if (!scan) {
+            state.SkipWithError("the benchmark scan is not available");
+            return;
+        }
+        mesh = *scan;
+    }
+    int found = 0;
+    for (auto _ : state) {
+        CObjPtCloud points;
+        found = CQNLMeshFunc().FindSelfIntersections(&mesh, &points);
+    }
+    state.counters["triangles"] = mesh.GetNumTriangles();
+    state.counters["intersections"] = found;
+}
+BENCHMARK(BM_CopingSelfIntersections)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Export as binary STL: argument 0 the reduced coping, 1 the benchmark scan.
+void BM_CopingExport(benchmark::State& state)
+{
+    std::unique_ptr<CObjTriMesh> scan;
+    const CObjTriMesh* mesh = &TheRoad().reduced;
+    if (state.range(0) == 1) {
+        scan = ReadBenchScan();
+        mesh = scan.get();
+    }
+    if (!mesh || mesh->GetNumTriangles() == 0) {
+        state.SkipWithError("no mesh to write");
+        return;
+    }
+    const std::string file = (std::filesystem::temp_directory_path() / "qnl_bench_coping.stl").string();
+    for (auto _ : state)
+        if (CQNLExportData().WriteBinarySTL(file, mesh) != 0) {
+            state.SkipWithError("the file could not be written");
+            return;
+        }
+    state.counters["triangles"] = mesh->GetNumTriangles();
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_CopingExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+BENCHMARK_MAIN();
