@@ -1,6 +1,4 @@
 #include "commands/geometry/CQNLToolboxCommand.h"
-
-#include "commands/geometry/CQNLPendingResults.h"
 #include "commands/geometry/ToolboxSelection.h"
 
 #include "app/program/CQNLApp.h"
@@ -87,20 +85,13 @@ void CQNLToolboxCommand::ForEachMesh(const std::vector<CObjTriMesh*>& meshes, in
                                      bool sourceDisplayMode, const std::string& failMessage,
                                      const std::function<int(CObjTriMesh*, CObjTriMesh*)>& work)
 {
-    CQNLPendingResults pending(*this);
     for (CObjTriMesh* mesh : meshes) {
         auto* result = new CObjTriMesh;
-        const int code = work(mesh, result);
-        if (pending.Stopped()) {
-            delete result;
-            break;
-        }
-        if (code == 0)
-            pending.Add(mesh, result, keepSource, group, sourceDisplayMode);
+        if (work(mesh, result) == 0)
+            AddResult(mesh, result, keepSource, group, sourceDisplayMode);
         else
             Fail(result, failMessage);
     }
-    pending.HandOver();
 }
 
 void CQNLToolboxCommand::MoveToUndo(CQNLObject* source)

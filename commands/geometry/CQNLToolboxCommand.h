@@ -64,9 +64,7 @@ public:
 
     // The common loop of the mesh commands: for each mesh a new mesh, work(mesh, result) with 0
     // for success; success adds the result (AddResult with the arguments given), anything else
-    // is a failure of that mesh (Fail with the message, empty: none). The results are handed
-    // over together once all are computed; ESC pressed meanwhile stops the loop and drops them
-    // (CQNLPendingResults), so that the document stays as it was.
+    // is a failure of that mesh (Fail with the message, empty: none).
     void ForEachMesh(const std::vector<CObjTriMesh*>& meshes, int keepSource, const std::string& group,
                      bool sourceDisplayMode, const std::string& failMessage,
                      const std::function<int(CObjTriMesh* mesh, CObjTriMesh* result)>& work);

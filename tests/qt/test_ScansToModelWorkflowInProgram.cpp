@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/math/CQNLQTrafo.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/io/CQNLImportData.h"

@@ -219,3 +219,30 @@ TEST_F(MatchingCommands, EscStopsTheMatchingAndTheDocumentsCloudsStayAsTheyWere)
     ASSERT_EQ(Objects().size(), 2u);
     unchanged();
 }
+
+// The registration with its progress shown: ESC stops it with nothing moved and no undo step.
+TEST_F(MatchingCommands, EscStopsTheRegistrationWithNothingMoved)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    const CObjTriMesh& scan = Scan("lower_full_16k.ply");
+    CObjTriMesh moved;
+    Moved(scan, TwoDegreesHalfMillimetre(scan), moved);
+    CObjTriMesh* nominal = AddMesh(scan, "Nominal");
+    CObjTriMesh* measured = AddMesh(moved, "Measured");
+    Doc().m_Undo.Begin("Earlier step");
+    Doc().m_Undo.RecordCreatedId(nominal->GetId());
+    CQNLRegiMatching registration;
+    registration.m_bShowProgress = true;
+    {
+        CScriptedEsc esc(1);
+        EXPECT_EQ(registration.Register({nominal}, {measured}, {}, 10.0f, 500, 200, 15, 1),
+                  CQNLMultiMatching::kStoppedByEsc);
+        EXPECT_EQ(esc.m_Progress.m_nLastProgress, 0) << "the bar is emptied";
+    }
+    EXPECT_TRUE(m_pLog->Has("Registration stopped with ESC\n"));
+    EXPECT_EQ(UndoName(), "Earlier step");
+    EXPECT_EQ(Objects().size(), 2u);
+    EXPECT_EQ(measured->IsVisible(), 1);
+    EXPECT_EQ(registration.Register({nominal}, {measured}, {}, 10.0f, 500, 200, 15, 1), 0);
+    EXPECT_EQ(ObjectsInGroup("Registrated").size(), 1u);
+}
