@@ -401,3 +401,4 @@ BENCHMARK(BM_Export)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_PreRegistration)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BestFit)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Compare)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_MAIN();

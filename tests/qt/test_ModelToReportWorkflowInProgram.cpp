@@ -216,6 +216,9 @@ TEST_F(ModelToReportWorkflowInProgram, PreRegisteredBestFittedComparedAndReporte
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     stages.emplace(folder, [this]() -> QWidget* { return run ? run->window.get() : nullptr; });
     CUrlRecordingUI ui(QnlUI());
+    // Every message box is kept and closed (a stage that asks nothing never waits for ever);
+    // only the bad input gets messages.
+    CMessageTexts messages;
     CObjTriMesh* nominal = nullptr;
     CObjTriMesh* measured = nullptr;
 
@@ -311,6 +314,7 @@ TEST_F(ModelToReportWorkflowInProgram, PreRegisteredBestFittedComparedAndReporte
     });
 
     stages->Run("Bad input", [&] {
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{}) << "no stage before asked or complained";
         // A nominal with no common area: the scan moved far away.
         auto* faraway = new CObjTriMesh(*nominal);
         for (CQNLPt& p : faraway->m_Points)
@@ -319,7 +323,7 @@ TEST_F(ModelToReportWorkflowInProgram, PreRegisteredBestFittedComparedAndReporte
         faraway->SetName("Far nominal");
         doc().AddObject(nullptr, faraway, 0);
         const std::vector<std::string> before = DocumentContents(doc());
-        CMessageTexts messages;
+        const size_t earlier = messages.Texts().size();
         bool asked = false;
         AnswerDialogTitled("Compare With Nominal", asked, [](CQNLDialog& dlg) { PressButton(dlg, IDOK); });
         ASSERT_TRUE(SendFrameCommand(32919));
@@ -327,8 +331,8 @@ TEST_F(ModelToReportWorkflowInProgram, PreRegisteredBestFittedComparedAndReporte
         ChooseInSelection({"Far nominal"});
         WaitFor(asked);
         WaitFor(false, 10);
-        ASSERT_EQ(messages.Texts().size(), 1u) << "a clear message";
-        EXPECT_EQ(messages.Texts()[0], QnlNoCommonAreaText(kCheckingDistance));
+        ASSERT_EQ(messages.Texts().size(), earlier + 1) << "a clear message";
+        EXPECT_EQ(messages.Texts().back(), QnlNoCommonAreaText(kCheckingDistance));
         EXPECT_EQ(view().GetActiveElement(), nullptr) << "nothing opened";
         EXPECT_EQ(DocumentContents(doc()), before);
     });

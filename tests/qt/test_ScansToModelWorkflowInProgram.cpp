@@ -211,6 +211,9 @@ TEST_F(ScansToModelWorkflowInProgram, SimulatedScansFilteredMatchedMeshedFilledR
     ASSERT_TRUE(run->started);
     stages.emplace(folder, [this]() -> QWidget* { return run ? run->window.get() : nullptr; });
     ASSERT_EQ(CQNLImportData(1).ReadSTL(file, &source), 0);
+    // Every message box is kept and closed (a stage that asks nothing never waits for ever);
+    // only the bad input gets messages.
+    CMessageTexts messages;
     CQtViewPane* pane = run->window->Pane(kLeftPane);
     auto& view = *dynamic_cast<CQNLView*>(pane->Client());
 
@@ -404,16 +407,17 @@ TEST_F(ScansToModelWorkflowInProgram, SimulatedScansFilteredMatchedMeshedFilledR
     });
 
     stages->Run("Bad input", [&] {
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{}) << "no stage before asked or complained";
         // An empty cloud (as a filter that left nothing gives it): meshing it says so and
         // changes nothing.
         auto* empty = new CObjPtCloud;
         empty->SetName("Empty");
         doc().AddObject(nullptr, empty, 0);
         const std::vector<std::string> before = DocumentContents(doc());
-        CMessageTexts messages;
+        const size_t earlier = messages.Texts().size();
         Command(33561, {"Empty"}, "Mesh Cloud", [](CQNLDialog& dlg) { PressButton(dlg, IDOK); });
         WaitFor(false, 10);
-        ASSERT_EQ(messages.Texts().size(), 1u) << "a clear message";
+        ASSERT_EQ(messages.Texts().size(), earlier + 1) << "a clear message";
         EXPECT_EQ(DocumentContents(doc()), before);
 
         // A scan with no overlap: the matched scans' points as one scan, and the same 200 mm
@@ -435,8 +439,8 @@ TEST_F(ScansToModelWorkflowInProgram, SimulatedScansFilteredMatchedMeshedFilledR
         ASSERT_NE(match, nullptr);
         PressButton(*match, IDOK);
         WaitFor(false, 10);
-        ASSERT_EQ(messages.Texts().size(), 2u) << "a clear message";
-        EXPECT_EQ(messages.Texts()[1], CUniMatchDlg::kNoOverlapText);
+        ASSERT_EQ(messages.Texts().size(), earlier + 2) << "a clear message";
+        EXPECT_EQ(messages.Texts().back(), CUniMatchDlg::kNoOverlapText);
         EXPECT_EQ(DocumentContents(doc()), unmatched) << "nothing was matched";
     });
 

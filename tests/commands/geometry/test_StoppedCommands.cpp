@@ -1,17 +1,20 @@
-// A scan-processing command over several clouds that the user stops with ESC: no result reaches
-// the document, however many were already computed; without ESC every result is handed over in
-// order.
+// Commands over several objects that the user stops with ESC. A scan-processing command over
+// clouds: no result reaches the document, however many were already computed; without ESC every
+// result is handed over in order. A toolbox command over meshes: the mesh that saw ESC gives no
+// result and no failure message, the others go on.
 #include <gtest/gtest.h>
 
+#include "commands/geometry/CQNLToolboxCommand.h"
 #include "commands/scanmodules/ScanProcessingCommand.h"
 #include "core/services/CQNLProgress.h"
 #include "objects/CObjPtCloud.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/support/ScriptedEsc.h"
+#include "tests/support/TriMeshFixtures.h"
 
 namespace {
 
-class PendingResults : public MeshCommandFixture {
+class StoppedCommands : public MeshCommandFixture {
 protected:
     std::vector<std::string> Names()
     {
@@ -30,7 +33,7 @@ protected:
 
 } // namespace
 
-TEST_F(PendingResults, EscWhileScanCloudsAreWorkedOnHandsNoneOver)
+TEST_F(StoppedCommands, EscWhileScanCloudsAreWorkedOnHandsNoneOver)
 {
     std::vector<CQNLObject*> clouds;
     for (const char* name : {"Scan 1", "Scan 2"}) {
@@ -58,4 +61,29 @@ TEST_F(PendingResults, EscWhileScanCloudsAreWorkedOnHandsNoneOver)
         command.ForEachCloud(clouds, 0, "Filtered", [](int) { return std::string("failed"); }, work);
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{"Scan 1/Filtered", "Scan 2/Filtered"}));
+}
+
+TEST_F(StoppedCommands, EscOnOneMeshDropsItWithoutAMessage)
+{
+    std::vector<CObjTriMesh*> meshes;
+    for (const char* name : {"A", "B"}) {
+        auto* mesh = new CObjTriMesh;
+        MakeSheet(*mesh, 3, 3);
+        meshes.push_back(Add(mesh, name));
+    }
+    CEscOnceUI ui;
+    ui.m_CancelAfterPumps = 1;
+    CInstalledUI installed(ui);
+    int calls = 0;
+    {
+        CQNLToolboxCommand command(Doc(), "Reduce Mesh");
+        // The first mesh sees ESC and its work fails, as a stopped reduction does.
+        command.ForEachMesh(meshes, 1, "Reduced", true, "Error Reducing Mesh", [&calls](CObjTriMesh* mesh, CObjTriMesh* result) {
+            *result = *mesh;
+            return QnlProgress().SetProgress(++calls * 10) ? -1 : 0;
+        });
+    }
+    EXPECT_EQ(calls, 2) << "the second mesh still runs";
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A/", "B/", "B/Reduced"}));
+    EXPECT_TRUE(ui.m_Messages.empty()) << "no failure message for the stopped mesh";
 }
