@@ -38,6 +38,7 @@
 #include "registration/CQNLRegiMatching.h"
 #include "scanmodules/CQNLScanProcessing.h"
 #include "scanmodules/CQNLScanSimulation.h"
+#include "tests/support/ScanShotPoses.h"
 
 namespace {
 
@@ -51,30 +52,6 @@ struct ScanRoad {
     bool ok = false;
 };
 
-// Aim points: the scan's vertices facing -z in kShots bands of x, the one nearest each band's
-// mean.
-std::vector<CQNLPt> AimPoints(const CObjTriMesh& scan)
-{
-    std::vector<CQNLPt> facing;
-    for (const CQNLPt& p : scan.m_Points)
-        if (p.nz < -0.7f)
-            facing.push_back(p);
-    std::sort(facing.begin(), facing.end(), [](const CQNLPt& a, const CQNLPt& b) { return a.x < b.x; });
-    std::vector<CQNLPt> aims;
-    for (int band = 0; band < kShots && !facing.empty(); ++band) {
-        const size_t from = facing.size() * band / kShots, to = facing.size() * (band + 1) / kShots;
-        double mx = 0, my = 0;
-        for (size_t i = from; i < to; ++i)
-            mx += facing[i].x, my += facing[i].y;
-        mx /= static_cast<double>(to - from), my /= static_cast<double>(to - from);
-        size_t best = from;
-        for (size_t i = from; i < to; ++i)
-            if (std::hypot(facing[i].x - mx, facing[i].y - my) < std::hypot(facing[best].x - mx, facing[best].y - my))
-                best = i;
-        aims.push_back(facing[best]);
-    }
-    return aims;
-}
 
 void Shoot(CObjTriMesh& scan, std::vector<std::unique_ptr<CObjPtCloud>>& shots)
 {
@@ -82,7 +59,7 @@ void Shoot(CObjTriMesh& scan, std::vector<std::unique_ptr<CObjPtCloud>>& shots)
     simulation.SetMesh({&scan});
     const float right[3] = {1, 0, 0}, up[3] = {0, -1, 0};
     shots.clear();
-    for (const CQNLPt& aim : AimPoints(scan)) {
+    for (const CQNLPt& aim : ArchAimPoints(scan, kShots)) {
         auto shot = std::make_unique<CObjPtCloud>();
         const float at[3] = {aim.x, aim.y, aim.z};
         if (simulation.CastRays(at, right, up, shot.get()) == 0)
@@ -90,27 +67,6 @@ void Shoot(CObjTriMesh& scan, std::vector<std::unique_ptr<CObjPtCloud>>& shots)
     }
 }
 
-// The pose error of shot k: 0.8 degrees about an axis through its centre and a few tenths of
-// a millimetre.
-void MoveByPoseError(CObjPtCloud& shot, int k)
-{
-    if (k == 0)
-        return;
-    double c[3] = {0, 0, 0};
-    for (const CQNLPt& p : shot.m_Points)
-        c[0] += p.x, c[1] += p.y, c[2] += p.z;
-    for (double& v : c)
-        v /= shot.GetNumPoints();
-    CQNLQTrafo turn;
-    const double sign = k % 2 ? 1.0 : -1.0;
-    turn.SetRotationAboutAxis(c[0], c[1], c[2], 0.3, 1.0, sign, sign * 0.8 * 3.14159265 / 180.0);
-    turn.tx += 0.25 * sign, turn.ty -= 0.15, turn.tz += 0.2 * sign;
-    for (CQNLPt& p : shot.m_Points) {
-        turn.TransformPoint(p.x, p.y, p.z);
-        turn.TransformNormal(p.nx, p.ny, p.nz);
-    }
-    shot.CalcBoundingBox();
-}
 
 int Filter(CObjPtCloud& shot, CObjPtCloud& out)
 {

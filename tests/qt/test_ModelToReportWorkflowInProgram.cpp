@@ -25,6 +25,7 @@
 #include "analysis/inspection/CQNLNominalDistances.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/io/CQNLImportData.h"
+#include "tests/qt/DocumentGroups.h"
 #include "tests/qt/UrlRecordingUI.h"
 #include "tests/qt/WorkflowCommands.h"
 #include "tests/qt/WorkflowRestart.h"
@@ -150,23 +151,7 @@ class ModelToReportWorkflowInProgram : public ::testing::Test {
 protected:
     CQNLDoc& doc() { return run->Doc(); }
     CQNLView& view() { return *dynamic_cast<CQNLView*>(run->window->Pane(kLeftPane)->Client()); }
-    CObjTriMesh* MeshIn(const std::string& group)
-    {
-        for (CQNLObject* o : DocumentObjects(doc()))
-            if (o->GetGroupName() == group)
-                if (auto* mesh = dynamic_cast<CObjTriMesh*>(o))
-                    return mesh;
-        return nullptr;
-    }
-    void Import(const std::string& file)
-    {
-        bool chosen = false;
-        AnswerFileDialog(file, chosen);
-        ASSERT_TRUE(run->Choose("&Import...", "&File"));
-        WaitFor(chosen);
-        ASSERT_TRUE(chosen) << "the file dialog showed";
-        QApplication::processEvents();
-    }
+    CObjTriMesh* MeshIn(const std::string& group) { return FirstOfGroup<CObjTriMesh>(doc(), group); }
     // The view of the tool bar that looks most directly onto the side the direction points to.
     void LookAgainst(const float* direction)
     {
@@ -223,8 +208,8 @@ TEST_F(ModelToReportWorkflowInProgram, PreRegisteredBestFittedComparedAndReporte
     CObjTriMesh* measured = nullptr;
 
     stages->Run("Import", [&] {
-        Import(nominalFile);
-        Import(measuredFile);
+        ImportThroughFileMenu(*run, nominalFile);
+        ImportThroughFileMenu(*run, measuredFile);
         nominal = dynamic_cast<CObjTriMesh*>(doc().m_Objects.FindByName("upper_ios_100k"));
         measured = dynamic_cast<CObjTriMesh*>(doc().m_Objects.FindByName("upper_16k_b"));
         ASSERT_TRUE(nominal && measured);

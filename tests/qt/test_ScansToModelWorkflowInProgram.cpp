@@ -23,11 +23,13 @@
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/io/CQNLImportData.h"
 #include "resources/IntraoralIds.h"
+#include "tests/qt/DocumentGroups.h"
 #include "tests/qt/WorkflowCommands.h"
 #include "tests/qt/WorkflowRestart.h"
 #include "tests/qt/WorkflowStages.h"
 #include "tests/support/MeshBorders.h"
 #include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/ScanShotPoses.h"
 #include "tests/support/TestSupport.h"
 #include "tools/editing/CMeshOrgDlg.h"
 #include "tools/editing/CQNLScanSimDlg.h"
@@ -94,52 +96,7 @@ double Rms(const std::vector<float>& d)
     return d.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(d.size()));
 }
 
-// The aim points of the scans: the scan's vertices that face the Bottom view (-z), in kScans
-// bands of x from one end of the arch to the other; in each the vertex nearest the band's mean.
-std::vector<CQNLPt> AimPoints(const CObjTriMesh& scan)
-{
-    std::vector<CQNLPt> facing;
-    for (const CQNLPt& p : scan.m_Points)
-        if (p.nz < -0.7f)
-            facing.push_back(p);
-    std::sort(facing.begin(), facing.end(), [](const CQNLPt& a, const CQNLPt& b) { return a.x < b.x; });
-    std::vector<CQNLPt> aims;
-    for (int band = 0; band < kScans && !facing.empty(); ++band) {
-        const size_t from = facing.size() * band / kScans, to = facing.size() * (band + 1) / kScans;
-        double mx = 0, my = 0;
-        for (size_t i = from; i < to; ++i)
-            mx += facing[i].x, my += facing[i].y;
-        mx /= static_cast<double>(to - from), my /= static_cast<double>(to - from);
-        size_t best = from;
-        for (size_t i = from; i < to; ++i)
-            if (std::hypot(facing[i].x - mx, facing[i].y - my) < std::hypot(facing[best].x - mx, facing[best].y - my))
-                best = i;
-        aims.push_back(facing[best]);
-    }
-    return aims;
-}
 
-// The pose error of scan k of a hand-held scanner: a turn of 0.8 degrees about an axis through
-// the scan's centre and a shift of a few tenths of a millimetre; scan 0 stays where it is.
-void MoveByPoseError(CObjPtCloud& scan, int k)
-{
-    if (k == 0)
-        return;
-    double c[3] = {0, 0, 0};
-    for (const CQNLPt& p : scan.m_Points)
-        c[0] += p.x, c[1] += p.y, c[2] += p.z;
-    for (double& v : c)
-        v /= scan.GetNumPoints();
-    CQNLQTrafo turn;
-    const double sign = k % 2 ? 1.0 : -1.0;
-    turn.SetRotationAboutAxis(c[0], c[1], c[2], 0.3, 1.0, sign, sign * 0.8 * 3.14159265 / 180.0);
-    turn.tx += 0.25 * sign, turn.ty -= 0.15, turn.tz += 0.2 * sign;
-    for (CQNLPt& p : scan.m_Points) {
-        turn.TransformPoint(p.x, p.y, p.z);
-        turn.TransformNormal(p.nx, p.ny, p.nz);
-    }
-    scan.CalcBoundingBox();
-}
 
 class ScansToModelWorkflowInProgram : public ::testing::Test {
 protected:
@@ -153,14 +110,7 @@ protected:
                     out.push_back(cloud);
         return out;
     }
-    CObjTriMesh* MeshIn(const std::string& group)
-    {
-        for (CQNLObject* o : DocumentObjects(doc()))
-            if (o->GetGroupName() == group)
-                if (auto* mesh = dynamic_cast<CObjTriMesh*>(o))
-                    return mesh;
-        return nullptr;
-    }
+    CObjTriMesh* MeshIn(const std::string& group) { return FirstOfGroup<CObjTriMesh>(doc(), group); }
     // The RMS distance of every scan of the group to the source scan's surface.
     std::vector<double> ScanRms(const std::string& group)
     {
@@ -218,12 +168,7 @@ TEST_F(ScansToModelWorkflowInProgram, SimulatedScansFilteredMatchedMeshedFilledR
     auto& view = *dynamic_cast<CQNLView*>(pane->Client());
 
     stages->Run("Import", [&] {
-        bool chosen = false;
-        AnswerFileDialog(file, chosen);
-        ASSERT_TRUE(run->Choose("&Import...", "&File"));
-        WaitFor(chosen);
-        ASSERT_TRUE(chosen) << "the file dialog showed";
-        QApplication::processEvents();
+        ImportThroughFileMenu(*run, file);
         ASSERT_NE(doc().m_Objects.FindByName("upper_ios_100k"), nullptr);
     });
 
@@ -231,7 +176,7 @@ TEST_F(ScansToModelWorkflowInProgram, SimulatedScansFilteredMatchedMeshedFilledR
     std::vector<CQNLPt> scanned; // the points of the matched scans
     stages->Run("Scan Simulation", [&] {
         ASSERT_TRUE(run->ClickToolButton("Bottom")) << "the teeth face -z: the Bottom view";
-        aims = AimPoints(source);
+        aims = ArchAimPoints(source, kScans);
         ASSERT_EQ(aims.size(), static_cast<size_t>(kScans));
         RunUndoableStage(*run, "Scan Simulation", false, [&] {
             ASSERT_TRUE(SendFrameCommand(33565)) << "the frame offers the scan simulation";
