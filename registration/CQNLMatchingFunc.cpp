@@ -12,6 +12,16 @@
 #include "core/services/QnlThreads.h"
 #include "core/math/CMultiDiffCheck.h"
 
+// Sums over the pairs of one element, in double, about the means of its two point sets: a
+// on cloud k, b on cloud j, alpha = a - mean a, beta = b - mean b. Every sum of the normal
+// equations is a bilinear form in the points, so these moments give them for any motion
+// without another pass over the pairs.
+struct CPairMoments {
+    double count = 0.0;
+    double meanA[3] = {}, meanB[3] = {};
+    double A[9] = {}, B[9] = {}, M[9] = {}; // sum alpha alpha^T, beta beta^T, alpha beta^T
+};
+
 namespace {
 
 // Pairs per block of the parallel sums; the blocks are added in their order, so the sums do
@@ -93,72 +103,184 @@ void Jacobian(const CCloudMotion& m, const float* p, float J[18])
     }
 }
 
-// out (6 x 6, row by row) += A^T B for 3 x 6 A and B.
-void AddAtB(const float* A, const float* B, float* out)
+// Per block of pairs: the coordinate sums (first pass) or the central products (second pass).
+struct CMomentBlock {
+    double v[27];
+};
+
+CPairMoments PairMoments(const float* a, const float* b, int pairs)
 {
-    for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 6; ++j)
-            out[i * 6 + j] += A[i] * B[j] + A[6 + i] * B[6 + j] + A[12 + i] * B[12 + j];
-}
-
-// The rotational columns of the Jacobian of R p + t at p: c[k] = (dR / d angle k) p. The
-// translational columns are the identity.
-void RotationColumns(const CCloudMotion& m, const float* p, float c[3][3])
-{
-    for (int k = 0; k < 3; ++k)
-        Apply(m.D[k], p, c[k]);
-}
-
-// Running sums of J^T J and J^T r over pairs for one cloud's Jacobians J = [I | C]: the pair
-// count (the identity block), the sums of C's entries and of the residuals, and the dot
-// products of C's columns with each other and with the residual. These are the very sums
-// the full products J^T J and J^T r give on the 3 x 6 matrix (in the same order), whose other terms are
-// products by 0 and 1; the symmetric half is summed once.
-struct CJacobianSums {
-    float count = 0.0f;
-    float c[3][3] = {};   // c[k][row]
-    float dot[3][3] = {}; // dot[x][y] for x <= y
-    float r[3] = {};
-    float cr[3] = {};
-
-    void Add(const float C[3][3], const float* res)
-    {
-        count += 1.0f;
-        for (int k = 0; k < 3; ++k)
-            for (int row = 0; row < 3; ++row)
-                c[k][row] += C[k][row];
-        for (int x = 0; x < 3; ++x)
-            for (int y = x; y < 3; ++y)
-                dot[x][y] += C[x][0] * C[y][0] + C[x][1] * C[y][1] + C[x][2] * C[y][2];
-        for (int i = 0; i < 3; ++i) {
-            r[i] += res[i];
-            cr[i] += C[i][0] * res[0] + C[i][1] * res[1] + C[i][2] * res[2];
-        }
+    CPairMoments m;
+    m.count = pairs;
+    if (pairs <= 0)
+        return m;
+    const int nBlocks = (pairs + kPairsPerBlock - 1) / kPairsPerBlock;
+    const int threads = QnlThreads::For(static_cast<size_t>(pairs));
+    std::vector<CMomentBlock> blocks(static_cast<size_t>(nBlocks));
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (int blk = 0; blk < nBlocks; ++blk) {
+        double s[6] = {};
+        const int end = std::min(pairs, (blk + 1) * kPairsPerBlock);
+        for (int i = blk * kPairsPerBlock; i < end; ++i)
+            for (int k = 0; k < 3; ++k) {
+                s[k] += a[3 * i + k];
+                s[3 + k] += b[3 * i + k];
+            }
+        std::copy(s, s + 6, blocks[blk].v);
     }
+    for (const CMomentBlock& blk : blocks)
+        for (int k = 0; k < 3; ++k) {
+            m.meanA[k] += blk.v[k];
+            m.meanB[k] += blk.v[3 + k];
+        }
+    for (int k = 0; k < 3; ++k) {
+        m.meanA[k] /= pairs;
+        m.meanB[k] /= pairs;
+    }
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (int blk = 0; blk < nBlocks; ++blk) {
+        double s[27] = {};
+        const int end = std::min(pairs, (blk + 1) * kPairsPerBlock);
+        for (int i = blk * kPairsPerBlock; i < end; ++i) {
+            double al[3], be[3];
+            for (int k = 0; k < 3; ++k) {
+                al[k] = a[3 * i + k] - m.meanA[k];
+                be[k] = b[3 * i + k] - m.meanB[k];
+            }
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) {
+                    s[3 * r + c] += al[r] * al[c];
+                    s[9 + 3 * r + c] += be[r] * be[c];
+                    s[18 + 3 * r + c] += al[r] * be[c];
+                }
+        }
+        std::copy(s, s + 27, blocks[blk].v);
+    }
+    for (const CMomentBlock& blk : blocks)
+        for (int k = 0; k < 9; ++k) {
+            m.A[k] += blk.v[k];
+            m.B[k] += blk.v[9 + k];
+            m.M[k] += blk.v[18 + k];
+        }
+    return m;
+}
+
+// sum over the pairs of (X u) . (Y v) for 3 x 3 X, Y (row by row) from S = sum u v^T.
+double Form(const float* X, const float* Y, const double* S)
+{
+    double sum = 0.0;
+    for (int l = 0; l < 3; ++l)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                sum += static_cast<double>(X[3 * l + i]) * Y[3 * l + j] * S[3 * i + j];
+    return sum;
+}
+
+void Transpose3(const double* S, double* T)
+{
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            T[3 * j + i] = S[3 * i + j];
+}
+
+// X v for 3 x 3 X (row by row).
+void ApplyD(const float* X, const double* v, double* out)
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = X[3 * i] * v[0] + X[3 * i + 1] * v[1] + X[3 * i + 2] * v[2];
+}
+
+double Dot3(const double* a, const double* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// The sums of J^T J and J^T r over pairs for one cloud's Jacobians J = [I | C], C's columns
+// c_k = (dR / d angle k) p: the pair count (the identity block), the sums of C's columns and
+// of the residuals, and the dot products of C's columns with each other and with the residual.
+struct CJacobianSums {
+    double count = 0.0;
+    double c[3][3] = {};   // c[k][row]
+    double dot[3][3] = {}; // dot[x][y]
+    double r[3] = {};
+    double cr[3] = {};
+
     // The 6 x 6 J^T J (row by row) and the 6-vector J^T r.
     void Expand(float* jtj, float* jtr) const
     {
         std::fill(jtj, jtj + 36, 0.0f);
         for (int i = 0; i < 3; ++i) {
-            jtj[i * 6 + i] = count;
+            jtj[i * 6 + i] = static_cast<float>(count);
             for (int k = 0; k < 3; ++k) {
-                jtj[i * 6 + 3 + k] = c[k][i];
-                jtj[(3 + k) * 6 + i] = c[k][i];
+                jtj[i * 6 + 3 + k] = static_cast<float>(c[k][i]);
+                jtj[(3 + k) * 6 + i] = static_cast<float>(c[k][i]);
             }
-            jtr[i] = r[i];
-            jtr[3 + i] = cr[i];
+            jtr[i] = static_cast<float>(r[i]);
+            jtr[3 + i] = static_cast<float>(cr[i]);
         }
         for (int x = 0; x < 3; ++x)
-            for (int y = x; y < 3; ++y)
-                jtj[(3 + x) * 6 + 3 + y] = jtj[(3 + y) * 6 + 3 + x] = dot[x][y];
+            for (int y = 0; y < 3; ++y)
+                jtj[(3 + x) * 6 + 3 + y] = static_cast<float>(dot[x][y]);
     }
 };
 
-// Sums of one element over a block of pairs: J_k^T J_k, J_j^T J_j, J_j^T J_k, J_k^T r, J_j^T r
-// and the squared residuals.
-struct CBlockSums {
-    float kk[36], jj[36], jk[36], kr[6], jr[6], e;
+// The sums of one element at the motions mk (cloud k, points a) and mj (cloud j, points b),
+// with r = (Rk a + tk) - (Rj b + tj): J_k^T J_k, J_j^T J_j, J_j^T J_k, J_k^T r, J_j^T r and
+// the squared residuals.
+struct CElementSums {
+    float kk[36], jj[36], jk[36], kr[6], jr[6];
+    double e;
 };
+
+CElementSums SumsFromMoments(const CPairMoments& m, const CCloudMotion& mk, const CCloudMotion& mj)
+{
+    const double P = m.count;
+    double Mt[9];
+    Transpose3(m.M, Mt);
+    // The residual of the means and the rotational columns at the means.
+    double ra[3], rb[3], c[3], Pk[3][3], Pj[3][3];
+    ApplyD(mk.R, m.meanA, ra);
+    ApplyD(mj.R, m.meanB, rb);
+    for (int i = 0; i < 3; ++i)
+        c[i] = ra[i] + mk.t[i] - rb[i] - mj.t[i];
+    for (int x = 0; x < 3; ++x) {
+        ApplyD(mk.D[x], m.meanA, Pk[x]);
+        ApplyD(mj.D[x], m.meanB, Pj[x]);
+    }
+    CJacobianSums sk, sj;
+    sk.count = sj.count = P;
+    for (int i = 0; i < 3; ++i)
+        sk.r[i] = sj.r[i] = P * c[i];
+    for (int x = 0; x < 3; ++x) {
+        for (int row = 0; row < 3; ++row) {
+            sk.c[x][row] = P * Pk[x][row];
+            sj.c[x][row] = P * Pj[x][row];
+        }
+        for (int y = 0; y < 3; ++y) {
+            sk.dot[x][y] = Form(mk.D[x], mk.D[y], m.A) + P * Dot3(Pk[x], Pk[y]);
+            sj.dot[x][y] = Form(mj.D[x], mj.D[y], m.B) + P * Dot3(Pj[x], Pj[y]);
+        }
+        sk.cr[x] = P * Dot3(Pk[x], c) + Form(mk.D[x], mk.R, m.A) - Form(mk.D[x], mj.R, m.M);
+        sj.cr[x] = P * Dot3(Pj[x], c) + Form(mj.D[x], mk.R, Mt) - Form(mj.D[x], mj.R, m.B);
+    }
+    CElementSums s{};
+    sk.Expand(s.kk, s.kr);
+    sj.Expand(s.jj, s.jr);
+    // J_j^T J_k: the identity block, the column sums of either side, and the columns' dots.
+    for (int i = 0; i < 3; ++i) {
+        s.jk[i * 6 + i] = static_cast<float>(P);
+        for (int y = 0; y < 3; ++y) {
+            s.jk[i * 6 + 3 + y] = static_cast<float>(sk.c[y][i]);
+            s.jk[(3 + y) * 6 + i] = static_cast<float>(sj.c[y][i]);
+        }
+    }
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y)
+            s.jk[(3 + x) * 6 + 3 + y] = static_cast<float>(P * Dot3(Pj[x], Pk[y]) + Form(mj.D[x], mk.D[y], Mt));
+    const double e = P * Dot3(c, c) + Form(mk.R, mk.R, m.A) + Form(mj.R, mj.R, m.B) - 2.0 * Form(mk.R, mj.R, m.M);
+    s.e = std::max(e, 0.0);
+    return s;
+}
 
 } // namespace
 
@@ -216,79 +338,46 @@ void CQNLMatchingFunc::AddMaskedBlock(const float* block, int rowCloud, int colC
     }
 }
 
+std::vector<CPairMoments> CQNLMatchingFunc::ElementMoments(const CQNLMatchMatrix& matchMatrix) const
+{
+    const int n = matchMatrix.GetRows();
+    std::vector<CPairMoments> moments(static_cast<size_t>(n) * static_cast<size_t>(n));
+    for (int j = 1; j < n; ++j)
+        for (int k = 0; k < n; ++k)
+            if (const CQNLMatchMatrixElement* element = matchMatrix.Get(k, j))
+                moments[static_cast<size_t>(j) * n + k] =
+                    PairMoments(element->m_pFirst->GetData(), element->m_pSecond->GetData(), element->GetNumPairs());
+    return moments;
+}
+
 float CQNLMatchingFunc::BuildNormalEquations(const CQNLMatchMatrix& matchMatrix, const float* theta,
                                              const std::vector<uint8_t>& masks, CMathFloatMatrix& N,
                                              CMathFloatVector& g)
 {
+    CountVariables(masks, matchMatrix.GetRows());
+    return BuildNormalEquations(matchMatrix, ElementMoments(matchMatrix), theta, masks, N, g);
+}
+
+float CQNLMatchingFunc::BuildNormalEquations(const CQNLMatchMatrix& matchMatrix,
+                                             const std::vector<CPairMoments>& moments, const float* theta,
+                                             const std::vector<uint8_t>& masks, CMathFloatMatrix& N,
+                                             CMathFloatVector& g) const
+{
     N.SetZero();
     g.SetZero();
-    float E = 0.0f;
-    long long P = 0;
+    double E = 0.0;
+    double P = 0.0;
     const int n = matchMatrix.GetRows();
-    std::vector<CBlockSums> blocks;
-    for (int j = 0; j < n; ++j) {
+    for (int j = 1; j < n; ++j) {
         for (int k = 0; k < n; ++k) {
-            const CQNLMatchMatrixElement* element = matchMatrix.Get(k, j);
-            if (!element || j == 0)
+            if (!matchMatrix.Get(k, j))
                 continue;
-            const float* a = element->m_pFirst->GetData();
-            const float* b = element->m_pSecond->GetData();
-            const int pairs = element->GetNumPairs();
+            const CPairMoments& m = moments[static_cast<size_t>(j) * n + k];
             const float* thetaK = k >= 1 ? theta + 6 * (k - 1) : nullptr;
-            const float* thetaJ = theta + 6 * (j - 1);
             CCloudMotion mk, mj;
             MakeMotion(thetaK, mk);
-            MakeMotion(thetaJ, mj);
-            const int nBlocks = (pairs + kPairsPerBlock - 1) / kPairsPerBlock;
-            blocks.assign(static_cast<size_t>(nBlocks), CBlockSums{});
-#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(pairs)))
-            for (int blk = 0; blk < nBlocks; ++blk) {
-                CBlockSums& s = blocks[blk];
-                const int end = std::min(pairs, (blk + 1) * kPairsPerBlock);
-                CJacobianSums sk, sj;
-                float e = 0.0f;
-                float Ck[3][3], Cj[3][3], pa[3], pb[3], r[3];
-                for (int i = blk * kPairsPerBlock; i < end; ++i) {
-                    if (thetaK) {
-                        Position(mk, a + 3 * i, pa);
-                    } else { // the reference cloud does not move
-                        pa[0] = a[3 * i];
-                        pa[1] = a[3 * i + 1];
-                        pa[2] = a[3 * i + 2];
-                    }
-                    Position(mj, b + 3 * i, pb);
-                    r[0] = pa[0] - pb[0];
-                    r[1] = pa[1] - pb[1];
-                    r[2] = pa[2] - pb[2];
-                    RotationColumns(mj, b + 3 * i, Cj);
-                    sj.Add(Cj, r);
-                    if (thetaK) {
-                        RotationColumns(mk, a + 3 * i, Ck);
-                        sk.Add(Ck, r);
-                        float Jk[18], Jj[18];
-                        Jacobian(mj, b + 3 * i, Jj);
-                        Jacobian(mk, a + 3 * i, Jk);
-                        AddAtB(Jj, Jk, s.jk);
-                    }
-                    e += r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
-                }
-                sj.Expand(s.jj, s.jr);
-                sk.Expand(s.kk, s.kr);
-                s.e = e;
-            }
-            CBlockSums sum{};
-            for (const CBlockSums& s : blocks) {
-                for (int i = 0; i < 36; ++i) {
-                    sum.kk[i] += s.kk[i];
-                    sum.jj[i] += s.jj[i];
-                    sum.jk[i] += s.jk[i];
-                }
-                for (int i = 0; i < 6; ++i) {
-                    sum.kr[i] += s.kr[i];
-                    sum.jr[i] += s.jr[i];
-                }
-                sum.e += s.e;
-            }
+            MakeMotion(theta + 6 * (j - 1), mj);
+            const CElementSums sum = SumsFromMoments(m, mk, mj);
             // g collects -J^T r here and is negated at the end.
             float minusJr[6];
             for (int i = 0; i < 6; ++i)
@@ -308,11 +397,11 @@ float CQNLMatchingFunc::BuildNormalEquations(const CQNLMatchMatrix& matchMatrix,
                 AddMaskedBlock(kj, k, j, masks, &N, nullptr);
             }
             E += sum.e;
-            P += pairs;
+            P += m.count;
         }
     }
     g.Negate();
-    return P > 0 ? E / static_cast<float>(P) : 0.0f;
+    return P > 0 ? static_cast<float>(E / P) : 0.0f;
 }
 
 float CQNLMatchingFunc::SolveTransforms(const CQNLMatchMatrix* matchMatrix, CMathFloatVector& parameters,
@@ -331,7 +420,9 @@ float CQNLMatchingFunc::SolveTransforms(const CQNLMatchMatrix* matchMatrix, CMat
     CMathFloatMatrix N(m > 0 ? m : 1, m > 0 ? m : 1);
     CMathFloatVector g(m);
 
-    float d = std::sqrt(BuildNormalEquations(*matchMatrix, theta.GetData(), mask, N, g));
+    // One pass over the pairs; every Gauss-Newton step then works on their moments.
+    const std::vector<CPairMoments> moments = ElementMoments(*matchMatrix);
+    float d = std::sqrt(BuildNormalEquations(*matchMatrix, moments, theta.GetData(), mask, N, g));
     if (m_bVerbose)
         m_pMonitor->LogFormat("Initial average point distance:   %f\n", d);
     for (int it = 0; it < m_nMaxIterations; ++it) {
@@ -342,7 +433,7 @@ float CQNLMatchingFunc::SolveTransforms(const CQNLMatchMatrix* matchMatrix, CMat
             for (int p = 0; p < 6; ++p)
                 if (!(mask[c] & (1u << p)))
                     theta[6 * (c - 1) + p] += delta[v++];
-        d = std::sqrt(BuildNormalEquations(*matchMatrix, theta.GetData(), mask, N, g));
+        d = std::sqrt(BuildNormalEquations(*matchMatrix, moments, theta.GetData(), mask, N, g));
         parameters.Copy(theta);
         if (criterion.Update(d) == 0)
             break;

@@ -9,7 +9,11 @@
 // Parameter masks: one byte per cloud; bit m (0..5) freezes parameter m (tx, ty, tz, ax, ay,
 // az); bits 6 and 7 and the byte of cloud 0 are ignored.
 //
-// Threads: the sums over the pairs run in parallel over fixed blocks of pairs that are added in
+// The sums of the normal equations are bilinear in the points, so they come from each pair
+// set's moments (means and central second moments, in double), gathered in one pass over the
+// pairs per solve; the Gauss-Newton steps cost nothing per pair.
+//
+// Threads: the moments are summed in parallel over fixed blocks of pairs that are added in
 // block order, so the result does not depend on the number of threads.
 #include <cstdint>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "registration/CStorePtrMatrix.h"
 
 class CMathFloatMatrix;
+struct CPairMoments;
 
 class CQNLMatchingFunc : public CQNLBase {
 public:
@@ -53,6 +58,11 @@ public:
     int m_nMaxIterations = 20;
 
 private:
+    // The moments of element (k, j) at j x n + k (empty for missing elements).
+    std::vector<CPairMoments> ElementMoments(const CQNLMatchMatrix& matchMatrix) const;
+    float BuildNormalEquations(const CQNLMatchMatrix& matchMatrix, const std::vector<CPairMoments>& moments,
+                               const float* theta, const std::vector<uint8_t>& masks, CMathFloatMatrix& N,
+                               CMathFloatVector& g) const;
     // Offsets of the clouds' first variables (index = cloud, 0 unused) and their total.
     void CountVariables(const std::vector<uint8_t>& masks, int n);
     std::vector<int> m_VarOffset;

@@ -38,12 +38,13 @@ bool CQNLEditFunc::IsPartVisible(CObjTriMesh* mesh, CObjTriMesh* part, const flo
     std::vector<char> free(n, 0);
     // Neighbouring rays one after another walk the same parts of the grid's ray tree.
     const std::vector<uint32_t> order = QnlSpatialOrder::Of(part->m_Points);
+    const std::vector<float> positions = QnlSpatialOrder::Positions(part->m_Points, order);
     const std::exception_ptr error = QnlGuardedParallelFor(n, [&](size_t k) {
         const size_t i = order[k];
         if (border[i])
             return;
-        const CQNLPt& p = part->m_Points[i];
-        const float origin[3] = {p.x + kRayLift * v[0], p.y + kRayLift * v[1], p.z + kRayLift * v[2]};
+        const float* p = &positions[3 * k];
+        const float origin[3] = {p[0] + kRayLift * v[0], p[1] + kRayLift * v[1], p[2] + kRayLift * v[2]};
         free[i] = grid->HitsOnRay(origin, v) ? 0 : 1;
     });
     if (error) {

@@ -78,17 +78,18 @@ void GrowCentre(CBox& box, const CPrim& p)
 // pass creates them.
 struct CQNLRayTree::CBuilder {
     struct CSplit {
-        int mid = 0;
-        int child[2] = {-1, -1};  // records of the halves, -1 for a leaf
-        int leaves = 0;           // leaves of the subtree
-        int nodes = 0;            // nodes of the subtree once gathered four-wide
+        int mid;
+        int child[2]; // records of the halves, -1 for a leaf
+        int leaves;   // leaves of the subtree
+        int nodes;    // nodes of the subtree once gathered kWidth-wide
     };
     // A subtree gathered under a node: its record (-1 for a leaf) and its range.
     struct CPart {
         int rec, b, e;
     };
-    std::vector<CPrim> prims;
-    std::vector<CSplit> splits;
+    // Left uninitialised: each entry is written once, by the thread that first needs it.
+    std::unique_ptr<CPrim[]> prims;
+    std::unique_ptr<CSplit[]> splits;
     std::atomic<int> nSplits{0};
     std::atomic<int> depth{0};
 
@@ -346,8 +347,8 @@ CQNLRayTree::CQNLRayTree(const CObjTriMesh& mesh, const std::vector<int>& triang
     if (n == 0)
         return;
     CBuilder builder;
-    builder.prims.resize(static_cast<size_t>(n));
-    builder.splits.resize(static_cast<size_t>(std::max(1, n - 1)));
+    builder.prims.reset(new CPrim[static_cast<size_t>(n)]);
+    builder.splits.reset(new CBuilder::CSplit[static_cast<size_t>(std::max(1, n - 1))]);
     CBox bounds, centres;
 #pragma omp parallel num_threads(nThreads)
     {

@@ -124,40 +124,40 @@ inline unsigned CQNLRayTree::CrossesBoxes(const CNode& N, const float* S, const 
     // The parameter of base + q step is q (step / d) + (base - S) / d: it differs from the
     // one of the decoded bound by a rounding far below the boxes' widening.
     constexpr bool flip[3] = {(kFlip & 1) != 0, (kFlip & 2) != 0, (kFlip & 4) != 0};
-    float scale[3], offset[3];
-    for (int a = 0; a < 3; ++a) {
-        scale[a] = N.step[a] * inv[a];
-        offset[a] = (N.base[a] - S[a]) * inv[a];
-    }
 #if defined(__SSE2__)
+    const __m128 sx = _mm_set1_ps(N.step[0] * inv[0]), ox = _mm_set1_ps((N.base[0] - S[0]) * inv[0]);
+    const __m128 sy = _mm_set1_ps(N.step[1] * inv[1]), oy = _mm_set1_ps((N.base[1] - S[1]) * inv[1]);
+    const __m128 sz = _mm_set1_ps(N.step[2] * inv[2]), oz = _mm_set1_ps((N.base[2] - S[2]) * inv[2]);
+    const __m128 limit4 = _mm_set1_ps(limit);
     const __m128i zero = _mm_setzero_si128();
-    unsigned mask = 0;
-    for (int half = 0; half < kWidth; half += 4) {
-        // The six rows of steps of four children as 32-bit lanes.
-        __m128 rows[6];
-        for (int r = 0; r < 6; ++r) {
-            int32_t bytes;
-            std::memcpy(&bytes, &N.q[r][half], 4);
-            rows[r] = _mm_cvtepi32_ps(
-                _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero));
-        }
-        __m128 tn = _mm_setzero_ps(), tf = _mm_set1_ps(limit);
-        for (int a = 0; a < 3; ++a) {
-            const __m128 sc = _mm_set1_ps(scale[a]), of = _mm_set1_ps(offset[a]);
-            tn = _mm_max_ps(tn, _mm_add_ps(_mm_mul_ps(rows[flip[a] ? 3 + a : a], sc), of));
-            tf = _mm_min_ps(tf, _mm_add_ps(_mm_mul_ps(rows[flip[a] ? a : 3 + a], sc), of));
-        }
+    // Row r of the steps of children half .. half + 3 as four floats.
+    auto row = [&](int r, int half) {
+        int32_t bytes;
+        std::memcpy(&bytes, &N.q[r][half], 4);
+        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero));
+    };
+    auto four = [&](int half) {
+        const __m128 x0 = _mm_add_ps(_mm_mul_ps(row(flip[0] ? 3 : 0, half), sx), ox);
+        const __m128 x1 = _mm_add_ps(_mm_mul_ps(row(flip[0] ? 0 : 3, half), sx), ox);
+        const __m128 y0 = _mm_add_ps(_mm_mul_ps(row(flip[1] ? 4 : 1, half), sy), oy);
+        const __m128 y1 = _mm_add_ps(_mm_mul_ps(row(flip[1] ? 1 : 4, half), sy), oy);
+        const __m128 z0 = _mm_add_ps(_mm_mul_ps(row(flip[2] ? 5 : 2, half), sz), oz);
+        const __m128 z1 = _mm_add_ps(_mm_mul_ps(row(flip[2] ? 2 : 5, half), sz), oz);
+        const __m128 tn = _mm_max_ps(_mm_max_ps(x0, y0), _mm_max_ps(z0, _mm_setzero_ps()));
+        const __m128 tf = _mm_min_ps(_mm_min_ps(x1, y1), _mm_min_ps(z1, limit4));
         _mm_storeu_ps(tIn + half, tn);
-        mask |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(tn, tf))) << half;
-    }
-    return mask;
+        return static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(tn, tf)));
+    };
+    static_assert(kWidth == 8, "two halves of four children");
+    return four(0) | four(4) << 4;
 #else
     unsigned mask = 0;
     for (int c = 0; c < kWidth; ++c) {
         float tn = 0.0f, tf = limit;
         for (int a = 0; a < 3; ++a) {
-            tn = std::max(tn, static_cast<float>(N.q[flip[a] ? 3 + a : a][c]) * scale[a] + offset[a]);
-            tf = std::min(tf, static_cast<float>(N.q[flip[a] ? a : 3 + a][c]) * scale[a] + offset[a]);
+            const float scale = N.step[a] * inv[a], offset = (N.base[a] - S[a]) * inv[a];
+            tn = std::max(tn, static_cast<float>(N.q[flip[a] ? 3 + a : a][c]) * scale + offset);
+            tf = std::min(tf, static_cast<float>(N.q[flip[a] ? a : 3 + a][c]) * scale + offset);
         }
         tIn[c] = tn;
         if (tn <= tf)
@@ -256,6 +256,13 @@ int CQNLRayTree::Traverse(const float* S, const float* d, const float* inv, floa
             float tIn[kWidth];
             unsigned crossed = CrossesBoxes<kFlip>(N, S, inv, limit, tIn);
             if ((crossed & (crossed - 1)) == 0 && crossed != 0) {
+                ref = N.child[__builtin_ctz(crossed)];
+                continue;
+            }
+            if (kAny && crossed != 0) {
+                // Any crossing ends the search: the children wait in lane order.
+                for (unsigned rest = crossed & (crossed - 1); rest != 0; rest &= rest - 1)
+                    stack[top++] = {N.child[__builtin_ctz(rest)], tIn[__builtin_ctz(rest)]};
                 ref = N.child[__builtin_ctz(crossed)];
                 continue;
             }

@@ -15,4 +15,8 @@ namespace QnlSpatialOrder {
 // and points that are not finite keep their order, the latter at the end).
 std::vector<uint32_t> Of(const std::vector<CQNLPt>& points);
 
+// The positions (x, y, z) of the points in the given order, side by side: read one after
+// another by the queries instead of from all over the point list.
+std::vector<float> Positions(const std::vector<CQNLPt>& points, const std::vector<uint32_t>& order);
+
 } // namespace QnlSpatialOrder

@@ -37,12 +37,6 @@ CRowCase Staged(int id, std::string name, std::vector<CQNLStageRequest> requests
     return c;
 }
 
-CRowCase OrMissing(CRowCase c)
-{
-    c.mayBeMissing = true;
-    return c;
-}
-
 namespace {
 
 std::deque<std::vector<CRowCase>>& CaseFiles()

@@ -36,9 +36,6 @@ struct CRowCase {
     std::vector<std::string> calls;
     // The ending of the last stage (a row that reads its result is run with the result 0).
     EQnlRowEnding ending = EQnlRowEnding::kUpdateViews;
-    // The row's operation is being built: until its builder registers the row, the id has no
-    // row and says that it is not available.
-    bool mayBeMissing = false;
 };
 
 constexpr EQnlRowEnding kViewsUpdated = EQnlRowEnding::kUpdateViews;
@@ -59,9 +56,6 @@ CRowCase Tool(int id, std::string name, std::string call, EQnlRowEnding ending =
 // A row that asks for further stages and then calls its operation or opens its dialog.
 CRowCase Staged(int id, std::string name, std::vector<CQNLStageRequest> requests, std::vector<std::string> calls,
                 EQnlRowEnding ending = kViewsUpdated);
-
-// The case of a row whose builder may not have registered it yet.
-CRowCase OrMissing(CRowCase c);
 
 // Keeps a file's cases for the checks over the whole table and returns them.
 const std::vector<CRowCase>& AddRowCases(std::vector<CRowCase> cases);

@@ -15,8 +15,6 @@ CRowCase WithMesh(int id, std::string name, std::string prompt, std::string call
     return Staged(id, std::move(name), {{std::move(prompt), {2}, kSingle, kStage1Excluded}}, {std::move(call)});
 }
 
-// The operations of 33148, 33174, 33189, 33190, 33341, 33344, 33351 and 33444 are being built:
-// until their rows are registered, these ids say that they are not available.
 const std::vector<CRowCase>& kRows = AddRowCases({
     Direct(33081, "Fit Zylinder", {"CDravinFitCylinder::FitCylinder([A1 A2])"}),
     Direct(33126, "Circle", {"CDravinFitCircle::FitCircle([A1 A2])"}),
@@ -24,7 +22,7 @@ const std::vector<CRowCase>& kRows = AddRowCases({
     Direct(33145, "From File", {"CVeltTools::PreRegistrate([A1 A2])"}),
     Direct(33146, "Matching", {"CVeltMain::Matching([A1 A2])"}),
     Direct(33147, "Meshing", {"CVeltMain::Meshing([A1 A2])"}),
-    OrMissing(Tool(33148, "Fill Hole1", "CVeltFillHoleDlg([A1 A2])")),
+    Tool(33148, "Fill Hole1", "CVeltFillHoleDlg([A1 A2])"),
     Direct(33150, "Merge Scans", {"CVeltTools::MergeScans([A1 A2])"}),
     Direct(33151, "Smooth Cloud", {"CVeltTools::SmoothCloud([A1 A2])"}),
     Direct(33152, "Find Holes", {"CVeltFillHoles::FindHoles([A1 A2])"}),
@@ -38,7 +36,7 @@ const std::vector<CRowCase>& kRows = AddRowCases({
     Direct(33166, "Normals", {"CVeltTools::PrepareClouds([A1 A2])"}),
     Direct(33168, "Mesh Cloud", {"CVeltMeshing::MeshCloud([A1 A2])"}),
     Direct(33169, "Clip Mesh", {"CVeltTools::ClipMesh([A1 A2])"}),
-    OrMissing(Tool(33174, "Fill Hole2", "CVeltFillHoleAutoDlg([A1 A2])")),
+    Tool(33174, "Fill Hole2", "CVeltFillHoleAutoDlg([A1 A2])"),
     Direct(33175, "Filter Artefacts", {"CVeltFilterArtefacts::FilterArtefacts([A1 A2])"}),
     Direct(33176, " Smooth Normals", {"CVeltFilterArtefacts::SmoothNormals([A1 A2])"}),
     Direct(33177, "Shows result of quadric filter", {"CVeltFilterArtefacts::ShowQuadricFilter([A1 A2])"}),
@@ -46,18 +44,18 @@ const std::vector<CRowCase>& kRows = AddRowCases({
     Direct(33179, "Removes outliers", {"CVeltFilterArtefacts::RemoveOutliers([A1 A2])"}),
     Direct(33180, "Smoothes borderpoints", {"CVeltFilterArtefacts::SmoothBorderpoints([A1 A2])"}),
     Direct(33188, "Matching 2-Dim", {"CDravinMatching::Matching2Dim([A1 A2])"}),
-    OrMissing(Tool(33189, "Re-Scan", "CVeltReScanDlg([A1 A2])")),
-    OrMissing(Direct(33190, "Evaluation", {"CVeltEvaluation::Evaluate(A1)"}, kNoUpdate)),
+    Tool(33189, "Re-Scan", "CVeltReScanDlg([A1 A2])"),
+    Direct(33190, "Evaluation", {"CVeltEvaluation::Evaluate(A1)"}, kNoUpdate),
     Direct(33213, "Matching", {"CPlenk_Main::Matching([A1 A2])"}),
     Direct(33234, "Matching", {"CPlenk_Matching::Matching([A1 A2])"}),
     Direct(33235, "Merge Scans", {"CPlenk_Tools::MergeScans([A1 A2])"}),
     Direct(33236, "Filter Artefacts", {"CPlenk_FilterArtefacts::FilterArtefacts([A1 A2])"}),
     Direct(33237, "Sample", {"CPlenk_Tools::SampleCloud([A1 A2])"}),
     Direct(33238, "Smooth Cloud", {"CPlenk_Tools::SmoothCloud([A1 A2])"}),
-    OrMissing(WithMesh(33341, "Wax-Up", "Select Stump", "CPlenk_WaxUpDiff::WaxUpDifference([A1 A2], [B1 B2])")),
-    OrMissing(WithMesh(33344, "Align Wax-Up", "Select Stump", "CPlenk_WaxUpDiff::AlignWaxUp([A1 A2], [B1 B2])")),
-    OrMissing(Direct(33351, "Matching", {"CPlenk_MainOOC::Matching([A1 A2])"})),
-    OrMissing(WithMesh(33444, "Mesh Subtraction", "Select Subtrahend", "CPlenk_WaxUpDiff::MeshSubtraction(A1, B1)")),
+    WithMesh(33341, "Wax-Up", "Select Stump", "CPlenk_WaxUpDiff::WaxUpDifference([A1 A2], [B1 B2])"),
+    WithMesh(33344, "Align Wax-Up", "Select Stump", "CPlenk_WaxUpDiff::AlignWaxUp([A1 A2], [B1 B2])"),
+    Direct(33351, "Matching", {"CPlenk_MainOOC::Matching([A1 A2])"}),
+    WithMesh(33444, "Mesh Subtraction", "Select Subtrahend", "CPlenk_WaxUpDiff::MeshSubtraction(A1, B1)"),
     Direct(33559, "Merge Objects", {"CQNLScanProcessing::MergeScans([A1 A2])"}),
     Direct(33560, "Filter Cloud", {"CQNLScanProcessing::FilterClouds([A1 A2])"}),
     Direct(33561, "Mesh Cloud", {"CQNLScanProcessing::MeshCloud([A1 A2])"}),

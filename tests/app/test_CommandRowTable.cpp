@@ -29,8 +29,6 @@ TEST_P(CommandRowTable, AsksCallsAndEndsAsItsRowSays)
 {
     const CRowCase& c = GetParam();
     const CQNLCommandRowData* data = CQNLCommandRows::Get().FindData(c.id);
-    if (c.mayBeMissing && !CQNLCommandRows::Get().Find(c.id))
-        GTEST_SKIP() << "no row yet; ARowWhoseOperationIsMissingSaysSoOnceAndChangesNothing checks what it says";
     ASSERT_NE(data, nullptr) << "the row is given as data";
     EXPECT_EQ(data->shape, c.shape);
     CQNLDoc& doc = Start();
@@ -98,8 +96,7 @@ TEST_F(CommandRowTableWhole, EveryIdHasExactlyOneRowGivenAsData)
         const CQNLCommandTableEntry* entry = QnlFindCommandTableEntry(c.id);
         ASSERT_NE(entry, nullptr) << "an id of the command table";
         EXPECT_EQ(entry->name, c.name);
-        if (!c.mayBeMissing || CQNLCommandRows::Get().Find(c.id))
-            EXPECT_NE(CQNLCommandRows::Get().FindData(c.id), nullptr);
+        EXPECT_NE(CQNLCommandRows::Get().FindData(c.id), nullptr);
     }
     EXPECT_TRUE(CQNLCommandRows::Get().RegisteredTwice().empty());
 }
@@ -113,8 +110,7 @@ TEST_F(CommandRowTableWhole, ARowWhoseOperationIsMissingSaysSoOnceAndChangesNoth
     std::vector<std::pair<int, std::string>> missing = {{kMissing, "Command 39010"}};
     for (const CRowCase& c : AllRowCases()) {
         const CQNLCommandRowData* data = CQNLCommandRows::Get().FindData(c.id);
-        const bool noRow = c.mayBeMissing && !CQNLCommandRows::Get().Find(c.id);
-        if (noRow || (data && !data->operation.call))
+        if (data && !data->operation.call)
             missing.emplace_back(c.id, c.name.empty() ? "Command " + std::to_string(c.id) : c.name);
     }
     CQNLDoc& doc = Start();

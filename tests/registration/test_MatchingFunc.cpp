@@ -202,3 +202,86 @@ TEST(MatchingFunc, ThreeCloudsWithTwoMovingOnes)
     EXPECT_NEAR(parameters[7], -0.1f, 1e-4f);
     EXPECT_NEAR(parameters[9], 0.03f, 1e-4f);
 }
+
+TEST(MatchingFunc, NormalEquationsEqualThePerPairSums)
+{
+    // Three clouds with pairs (0, 1), (0, 2), (1, 2) that do not fit, an off-centre offset (the
+    // sums come from moments about the means), a motion away from zero and some frozen
+    // parameters: N and g must be sum J^T J and -sum J^T r over the pairs, J the derivative of
+    // the pair's residual (J_k for cloud k, -J_j for cloud j), over the free variables only.
+    std::vector<float> p = SomePoints();
+    for (size_t i = 0; i < p.size(); i += 3)
+        p[i] += 30.0f;
+    const float t1[3] = {0.2f, 0.05f, 0}, t2[3] = {0, -0.1f, 0.3f};
+    const std::vector<float> b1 = MovedBack(p, 0.01f, 0, 0.02f, t1);
+    std::vector<float> b2 = MovedBack(p, 0.03f, -0.02f, 0, t2);
+    for (size_t i = 0; i < b2.size(); ++i)
+        b2[i] += 0.01f * std::sin(3.1f * static_cast<float>(i));
+    const std::vector<float>* clouds[3] = {&p, &b1, &b2};
+    const int pairsOf[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+    CQNLMatchMatrix matrix;
+    matrix.Resize(3, 3);
+    for (const auto& kj : pairsOf) {
+        const std::vector<float>& a = *clouds[kj[0]];
+        const std::vector<float>& b = *clouds[kj[1]];
+        auto* f = new CMathFloatVector(static_cast<int>(a.size()));
+        auto* s = new CMathFloatVector(static_cast<int>(b.size()));
+        for (size_t i = 0; i < a.size(); ++i) {
+            (*f)[static_cast<int>(i)] = a[i];
+            (*s)[static_cast<int>(i)] = b[i];
+        }
+        matrix.Set(kj[0], kj[1], new CQNLMatchMatrixElement(f, s));
+    }
+    const float theta[12] = {0.01f, -0.02f, 0.03f, 0.004f, -0.006f, 0.008f,
+                             -0.03f, 0.01f, 0.02f, -0.005f, 0.007f, 0.002f};
+    const std::vector<uint8_t> masks = {0, 0b000100, 0b010001};
+    std::vector<int> var; // free variable -> parameter index
+    for (int c = 1; c < 3; ++c)
+        for (int m = 0; m < 6; ++m)
+            if (!(masks[c] & (1u << m)))
+                var.push_back(6 * (c - 1) + m);
+    const int nv = static_cast<int>(var.size());
+
+    double fullN[12][12] = {}, fullG[12] = {}, e = 0;
+    int count = 0;
+    CQNLMatchingFunc solver;
+    for (const auto& kj : pairsOf) {
+        const int k = kj[0], j = kj[1];
+        const float* thetaK = k > 0 ? theta + 6 * (k - 1) : nullptr;
+        const float* thetaJ = theta + 6 * (j - 1);
+        for (size_t i = 0; i < p.size(); i += 3) {
+            const float* a = &(*clouds[k])[i];
+            const float* b = &(*clouds[j])[i];
+            float r[3], Jk[18] = {}, Jj[18];
+            solver.CalcResiduals(a, b, thetaK, thetaJ, r);
+            if (thetaK)
+                solver.CalcJacobian(thetaK, a, Jk);
+            solver.CalcJacobian(thetaJ, b, Jj);
+            double J[3][12] = {};
+            for (int row = 0; row < 3; ++row)
+                for (int m = 0; m < 6; ++m) {
+                    if (k > 0)
+                        J[row][6 * (k - 1) + m] += Jk[row * 6 + m];
+                    J[row][6 * (j - 1) + m] -= Jj[row * 6 + m];
+                }
+            for (int x = 0; x < 12; ++x) {
+                for (int y = 0; y < 12; ++y)
+                    for (int row = 0; row < 3; ++row)
+                        fullN[x][y] += J[row][x] * J[row][y];
+                for (int row = 0; row < 3; ++row)
+                    fullG[x] -= J[row][x] * r[row];
+            }
+            e += r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+            ++count;
+        }
+    }
+    CMathFloatMatrix N(nv, nv);
+    CMathFloatVector g(nv);
+    const float mean = solver.BuildNormalEquations(matrix, theta, masks, N, g);
+    EXPECT_NEAR(mean, e / count, 1e-4 * e / count);
+    for (int x = 0; x < nv; ++x) {
+        EXPECT_NEAR(g[x], fullG[var[x]], 1e-4 * (1.0 + std::fabs(fullG[var[x]]))) << x;
+        for (int y = 0; y < nv; ++y)
+            EXPECT_NEAR(N(x, y), fullN[var[x]][var[y]], 1e-4 * (1.0 + std::fabs(fullN[var[x]][var[y]]))) << x << " " << y;
+    }
+}

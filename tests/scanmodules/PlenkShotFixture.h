@@ -9,17 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "scanmodules/plenk/PlenkOptions.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
-#include "tests/support/VeltScanSeries.h"
+#include "tests/support/PlenkScenes.h"
 
 class PlenkShotFixture : public MeshCommandFixture {
 protected:
-    // The weight every shot point carries.
-    static constexpr int kWeight = 10;
+    static constexpr int kWeight = plenk_scenes::kWeight;
 
     void SetUp() override
     {
@@ -38,29 +36,11 @@ protected:
     bool MakeShots(const std::vector<std::pair<int, int>>& positions, std::vector<CObjPtCloud*>& placed,
                    std::vector<CObjPtCloud*>* exact = nullptr)
     {
-        using namespace velt_series;
         std::error_code ec;
         if (!std::filesystem::exists(SharedDataPath("dental/upper_ios_100k.stl"), ec))
             return false;
         ReadScan("upper_ios_100k.stl", m_Scan);
-        std::vector<Shot> shots = ShootSeries(m_Scan, positions);
-        for (size_t i = 0; i < shots.size(); ++i) {
-            GridNormals(shots[i].local, shots[i].width, shots[i].height);
-            for (CQNLPt& p : shots[i].local.m_Points)
-                p.state = kWeight;
-            const Pose pose = i == 0 ? shots[i].pose : ErrorOf(static_cast<int>(i)).After(shots[i].pose);
-            auto* cloud = new CObjPtCloud;
-            CQNLPtCloudFunc().TransformCloud(&shots[i].local, cloud, pose.R, pose.t);
-            cloud->SetName("shot " + std::to_string(i));
-            cloud->CalcBoundingBox();
-            placed.push_back(cloud);
-            if (exact) {
-                auto* truth = new CObjPtCloud;
-                CQNLPtCloudFunc().TransformCloud(&shots[i].local, truth, shots[i].pose.R, shots[i].pose.t);
-                truth->CalcBoundingBox();
-                exact->push_back(truth);
-            }
-        }
+        plenk_scenes::Shots(m_Scan, positions, placed, exact);
         return true;
     }
     // The shots added to the document (m_Scans).

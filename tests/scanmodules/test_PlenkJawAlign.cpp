@@ -3,7 +3,6 @@
 // scanned surface through 33392 (as clouds) and 33391 (merged); the failures change nothing.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,26 +12,13 @@
 #include "tests/scanmodules/PlenkShotFixture.h"
 #include "tests/support/MeshDeviation.h"
 
-using velt_series::Pose;
+using plenk_scenes::AlignmentText;
 
 namespace {
 
 void WriteText(const std::filesystem::path& path, const std::string& text)
 {
     std::ofstream(path) << text;
-}
-
-// An ".aln" text for the entries (four numbers each).
-std::string AlignmentText(const std::vector<float>& entries)
-{
-    std::string text = "[General]\nNumObj=" + std::to_string(entries.size() / 4) + "\n";
-    for (size_t k = 0; k < entries.size() / 4; ++k) {
-        text += "[Object" + std::to_string(k + 1) + "]\n";
-        const char* keys[] = {"GlobalX", "GlobalY", "FineX", "FineY"};
-        for (int j = 0; j < 4; ++j)
-            text += std::string(keys[j]) + "=" + std::to_string(entries[4 * k + j]) + "\n";
-    }
-    return text;
 }
 
 class PlenkJawAlign : public PlenkShotFixture {
@@ -53,59 +39,23 @@ protected:
         HeadlessUI().m_FileDialogAnswers.push_back({path.string()});
     }
 
-    // Two jaw shots and two stump shots: the stump shots hold the points within 6 mm of two
-    // cusps of the scan, each stump moved by its own known transform (a turn about the vertical
-    // and a shift far enough to keep the stumps apart), the second stump shot by the small
-    // error besides. m_Entries: the alignment of both.
+    // The stump scene of the scan in the document (m_Jaws, m_Stumps, m_Entries).
     bool MakeScene()
     {
-        std::vector<CObjPtCloud*> placed, exact;
-        if (!MakeShots({{40, 0}, {40, 36}}, placed, &exact))
+        std::error_code ec;
+        if (!std::filesystem::exists(SharedDataPath("dental/upper_ios_100k.stl"), ec))
             return false;
-        for (size_t i = 0; i < placed.size(); ++i) {
-            placed[i]->SetName("jaw " + std::to_string(i));
-            Doc().AddObject(nullptr, placed[i], 0);
-            m_Jaws.push_back(placed[i]);
+        ReadScan("upper_ios_100k.stl", m_Scan);
+        const plenk_scenes::CStumpScene scene = plenk_scenes::StumpScene(m_Scan);
+        for (CObjPtCloud* jaw : scene.jaws) {
+            Doc().AddObject(nullptr, jaw, 0);
+            m_Jaws.push_back(jaw);
         }
-        // The stumps stand at the highest point of the first shot and the highest 20 to 30 mm from it.
-        const CObjPtCloud& first = *exact[0];
-        const CQNLPt* a = &first.m_Points[0];
-        for (const CQNLPt& p : first.m_Points)
-            if (p.z > a->z)
-                a = &p;
-        const CQNLPt* b = nullptr;
-        for (const CQNLPt& p : first.m_Points)
-            if (std::hypot(p.x - a->x, p.y - a->y) > 20.0f && std::hypot(p.x - a->x, p.y - a->y) < 30.0f && (!b || p.z > b->z))
-                b = &p;
-        const float centres[2][2] = {{a->x, a->y}, {b->x, b->y}};
-        const float up[3] = {0, 0, 1};
-        const float shiftA[3] = {90.0f, -10.0f, 3.0f}, shiftB[3] = {-90.0f, 40.0f, -2.0f};
-        const Pose moves[2] = {Pose::Turned(up, 60.0f, shiftA), Pose::Turned(up, -90.0f, shiftB)};
-        for (size_t i = 0; i < exact.size(); ++i) {
-            auto* stump = new CObjPtCloud;
-            stump->m_bHasNormals = true;
-            const Pose error = i == 0 ? Pose() : velt_series::ErrorOf(3);
-            for (const CQNLPt& p : exact[i]->m_Points)
-                for (int s = 0; s < 2; ++s)
-                    if (std::hypot(p.x - centres[s][0], p.y - centres[s][1]) < kStumpCut) {
-                        CQNLPt q = p;
-                        const Pose move = error.After(moves[s]);
-                        move.Apply(&p.x, &q.x);
-                        move.Turn(&p.nx, &q.nx);
-                        stump->AddPoint(q);
-                    }
-            stump->CalcBoundingBox();
-            stump->SetName("stump scan " + std::to_string(i));
+        for (CObjPtCloud* stump : scene.stumps) {
             Doc().AddObject(nullptr, stump, 0);
             m_Stumps.push_back(stump);
-            delete exact[i];
         }
-        for (int s = 0; s < 2; ++s) {
-            const float c[3] = {centres[s][0], centres[s][1], 0.0f};
-            float f[3];
-            moves[s].Apply(c, f);
-            m_Entries.insert(m_Entries.end(), {c[0], c[1], f[0], f[1]});
-        }
+        m_Entries = scene.entries;
         return true;
     }
     // Runs a staged command: the jaw scans in stage 1, the stump scans chosen in stage 2.
@@ -118,9 +68,6 @@ protected:
     // The largest distance of the points from the scanned surface.
     float Deviation(const CObjPtCloud& cloud) { return DeviationOf(cloud.m_Points, m_Scan).max; }
 
-    // The radius of the stumps cut from the shots: a stump stands alone, well inside the 15 mm
-    // that the commands cut out around it.
-    static constexpr float kStumpCut = 6.0f;
     std::vector<CQNLObject*> m_Jaws, m_Stumps;
     std::vector<float> m_Entries;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "objects/CObjPtCloud.h"
 #include "scanmodules/plenk/CPlenk_MainOOC.h"
 #include "tests/scanmodules/PlenkShotFixture.h"
+#include "tests/scanmodules/ScopedDataFolder.h"
 #include "tests/support/MeshDeviation.h"
 
 namespace fs = std::filesystem;
@@ -45,20 +47,14 @@ protected:
     void SetUp() override
     {
         PlenkShotFixture::SetUp();
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        m_PreviousData = previous ? previous : "";
-        m_bHadData = previous != nullptr;
         // The runs' work folders go below the test's own data folder.
-        setenv("XDG_DATA_HOME", (Dir() / "data").c_str(), 1);
+        m_pData = std::make_unique<CScopedDataFolder>(Dir() / "data");
         fs::create_directories(Scans());
         QnlProfile().WriteProfileString("Settings", "DataPath", Scans().string());
     }
     void TearDown() override
     {
-        if (m_bHadData)
-            setenv("XDG_DATA_HOME", m_PreviousData.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
+        m_pData.reset();
         PlenkShotFixture::TearDown();
     }
     // The test's own folder, made (empty) on first use.
@@ -106,8 +102,7 @@ protected:
     }
 
     const std::vector<std::pair<int, int>> kSix = {{40, 0}, {40, 36}, {40, 72}, {40, 324}, {25, 18}, {25, 54}};
-    std::string m_PreviousData;
-    bool m_bHadData = false;
+    std::unique_ptr<CScopedDataFolder> m_pData;
 };
 
 } // namespace
