@@ -299,7 +299,9 @@ protected:
 
             // The two layers of the closed coping: the reduced coping shaped again along its
             // own margin (the outer layer) and the cap shaped along the line (the inner layer
-            // on the stump); Glue Crown bridges the two borders.
+            // on the stump); Glue Crown bridges the two borders. The outer layer is shaped at
+            // 0.5 mm: at 0.3 mm the rings fold where the coping runs out onto the margin (the
+            // walk's tangents turn there and the ring repair leaves crossings behind).
             UndoableStage("Get Mesh Boundaries", [&] {
                 ASSERT_TRUE(SendFrameCommand(33070)) << "Get Mesh Boundaries";
                 ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(coping));
