@@ -51,8 +51,9 @@ std::vector<uint32_t> QnlSpatialOrder::Of(const std::vector<CQNLPt>& points)
     float scale[3];
     for (int a = 0; a < 3; ++a)
         scale[a] = hi[a] > lo[a] ? 1023.0f / (hi[a] - lo[a]) : 0.0f;
-    // Codes below 2^30; a point that is not finite gets 2^30 and goes last.
-    std::vector<uint32_t> key(points.size()), order(points.size()), other(points.size());
+    // Codes below 2^30; a point that is not finite gets 2^30 and goes last. Each code travels
+    // with its index (code in the upper half), so that the passes read one after another.
+    std::vector<uint64_t> items(points.size()), other(points.size());
 #pragma omp parallel for schedule(static) num_threads(nThreads)
     for (long long i = 0; i < n; ++i) {
         const float* p = &points[i].x;
@@ -63,16 +64,14 @@ std::vector<uint32_t> QnlSpatialOrder::Of(const std::vector<CQNLPt>& points)
             const float cell = finite ? std::clamp((p[a] - lo[a]) * scale[a], 0.0f, 1023.0f) : 0.0f;
             code |= Spread(static_cast<uint32_t>(cell)) << a;
         }
-        key[i] = finite ? code : 1u << 30;
-        order[i] = static_cast<uint32_t>(i);
+        items[i] = static_cast<uint64_t>(finite ? code : 1u << 30) << 32 | static_cast<uint64_t>(i);
     }
-    // Stable radix sort, 11 bits a pass (the code has 31): each thread counts and then places
-    // its own block of the current order, blocks in order, so the result does not depend on
-    // the threads.
+    // Stable radix sort of the codes, 11 bits a pass (they have 31): each thread counts and then
+    // places its own block, blocks in order, so the result does not depend on the threads.
     constexpr int kBits = 11;
     constexpr size_t kBuckets = size_t{1} << kBits;
     std::vector<size_t> count(kBuckets * static_cast<size_t>(nThreads));
-    for (int shift = 0; shift < 31; shift += kBits) {
+    for (int shift = 32; shift < 63; shift += kBits) {
         std::fill(count.begin(), count.end(), 0);
 #pragma omp parallel num_threads(nThreads)
         {
@@ -80,7 +79,7 @@ std::vector<uint32_t> QnlSpatialOrder::Of(const std::vector<CQNLPt>& points)
             const long long first = n * t / team, last = n * (t + 1) / team;
             size_t* mine = &count[kBuckets * static_cast<size_t>(t)];
             for (long long i = first; i < last; ++i)
-                ++mine[(key[order[i]] >> shift) & (kBuckets - 1)];
+                ++mine[(items[i] >> shift) & (kBuckets - 1)];
 #pragma omp barrier
 #pragma omp single
             {
@@ -93,10 +92,14 @@ std::vector<uint32_t> QnlSpatialOrder::Of(const std::vector<CQNLPt>& points)
                     }
             }
             for (long long i = first; i < last; ++i)
-                other[mine[(key[order[i]] >> shift) & (kBuckets - 1)]++] = order[i];
+                other[mine[(items[i] >> shift) & (kBuckets - 1)]++] = items[i];
         }
-        order.swap(other);
+        items.swap(other);
     }
+    std::vector<uint32_t> order(points.size());
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+    for (long long i = 0; i < n; ++i)
+        order[i] = static_cast<uint32_t>(items[i]);
     return order;
 }
 
