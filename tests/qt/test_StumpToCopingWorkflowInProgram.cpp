@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/dispatch/CObjectSelectionDlg.h"
+#include "app/document/CQNLDocCommandSupport.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
