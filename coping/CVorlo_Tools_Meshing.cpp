@@ -175,13 +175,17 @@ std::vector<int> CVorlo_Tools::MeridianIndices(const CObjTriMesh* mesh, int meri
     const int m = vorlo::GridMeridians(mesh->m_nScanId), r = vorlo::GridRings(mesh->m_nScanId);
     if (n == 0 || r < 2 || meridian < 0 || meridian >= m)
         return {};
+    // The indices grow along the meridian: a grid larger than the mesh (a mesh that is no shape
+    // grid, whose scan id holds other counts) is refused before anything is collected, which
+    // would otherwise cost up to 65535 entries for each of up to 65535 meridians.
+    const long long lastRing = meridian + 1 + static_cast<long long>(r - 3) * m;
+    const long long last = closed == 1 ? n - 1 : meridian + 1 + static_cast<long long>(r - 2) * m;
+    if ((r >= 3 && lastRing >= n) || last >= n)
+        return {};
     std::vector<int> indices{0};
     for (int i = 0; i + 3 <= r; ++i)
         indices.push_back(meridian + 1 + i * m);
-    indices.push_back(closed == 1 ? n - 1 : meridian + 1 + (r - 2) * m);
-    for (int index : indices)
-        if (index >= n)
-            return {};
+    indices.push_back(static_cast<int>(last));
     return indices;
 }
 

@@ -73,6 +73,26 @@ int CQNLCTVolume::ReadSlices(CFile& file, int first, int count)
     return 0;
 }
 
+int CQNLCTVolume::SetSlicesFromBytes(const unsigned char* bytes, int first, int count)
+{
+    if (first < 0 || count < 0 || int64_t(first) + count > m_nCapacity || (count > 0 && m_Voxels.empty())) {
+        m_pMonitor->LogText("Cannot set slices: array too small\n");
+        return -1;
+    }
+    const size_t voxels = SliceVoxels() * size_t(count);
+    int16_t* target = m_Voxels.data() + SliceVoxels() * size_t(first);
+    if (m_nBytesPerVoxel == 1) {
+#pragma omp simd
+        for (size_t k = 0; k < voxels; ++k)
+            target[k] = static_cast<int16_t>(bytes[k]);
+    } else {
+        for (size_t k = 0; k < voxels; ++k)
+            target[k] = static_cast<int16_t>(bytes[2 * k] | (bytes[2 * k + 1] << 8));
+    }
+    m_nFilledSlices = std::max(m_nFilledSlices, first + count);
+    return 0;
+}
+
 int CQNLCTVolume::CopySlices(const CQNLCTVolume& source, int sourceFirst, int count, int targetFirst)
 {
     if (sourceFirst < 0 || count < 0 || int64_t(sourceFirst) + count > source.m_nFilledSlices) {

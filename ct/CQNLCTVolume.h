@@ -27,6 +27,11 @@ public:
     // -1 with a log line when the slices do not fit the array or the file is too short.
     int ReadSlices(CFile& file, int first, int count);
 
+    // Fills slices first ... first + count - 1 from the bytes of 'count' slices as a raw voxel
+    // file holds them (one byte a voxel, or two in little-endian order). -1 with a log line
+    // when the slices do not fit the array.
+    int SetSlicesFromBytes(const unsigned char* bytes, int first, int count);
+
     // Copies 'count' filled slices of the source, starting at sourceFirst, into slices
     // targetFirst onwards. Both volumes must have the same slice size. 0, or -1 with a log line
     // and nothing changed.

@@ -1,14 +1,54 @@
 #include "geometry/editfunc/CQNLCloudRay.h"
 
+#include <algorithm>
+
 #include "core/services/CQNLCamera.h"
 #include "core/services/CQNLMonitor.h"
 #include "core/services/QnlGuardedParallel.h"
+#include "core/services/QnlThreads.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/grids/QnlSpatialOrder.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
 CQNLCloudRay::CQNLCloudRay() : m_pCamera(QnlViewCamera(m_pView)) {}
+
+namespace {
+
+// Appends each point to yes (its flag set) or to no, in the points' order: blocks of points
+// are counted and then copied in parallel, each block to the places its count gives it.
+void AppendSplit(const std::vector<CQNLPt>& points, const std::vector<char>& flags, std::vector<CQNLPt>& yes,
+                 std::vector<CQNLPt>& no)
+{
+    const size_t n = points.size();
+    const int nThreads = QnlThreads::For(n);
+    std::vector<size_t> yesBefore(static_cast<size_t>(nThreads) + 1, 0);
+    auto block = [&](int t, size_t& first, size_t& last) {
+        first = n * static_cast<size_t>(t) / static_cast<size_t>(nThreads);
+        last = n * static_cast<size_t>(t + 1) / static_cast<size_t>(nThreads);
+    };
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+    for (int t = 0; t < nThreads; ++t) {
+        size_t first, last;
+        block(t, first, last);
+        yesBefore[t + 1] = static_cast<size_t>(std::count(flags.begin() + first, flags.begin() + last, 1));
+    }
+    for (int t = 0; t < nThreads; ++t)
+        yesBefore[t + 1] += yesBefore[t];
+    const size_t yesStart = yes.size(), noStart = no.size();
+    yes.resize(yesStart + yesBefore[nThreads]);
+    no.resize(noStart + n - yesBefore[nThreads]);
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+    for (int t = 0; t < nThreads; ++t) {
+        size_t first, last;
+        block(t, first, last);
+        size_t y = yesStart + yesBefore[t], o = noStart + (first - yesBefore[t]);
+        for (size_t i = first; i < last; ++i)
+            (flags[i] ? yes[y++] : no[o++]) = points[i];
+    }
+}
+
+} // namespace
 
 bool CQNLCloudRay::SeparateByRays(const CObjPtCloud* cloud, CObjPtCloud* visible, CObjPtCloud* hidden,
                                   CObjTriMesh* mesh, const float* direction)
@@ -33,7 +73,6 @@ bool CQNLCloudRay::SeparateByRays(const CObjPtCloud* cloud, CObjPtCloud* visible
     m_pMonitor->m_bEchoToWindow = echo;
     if (error)
         return false;
-    for (size_t i = 0; i < n; ++i)
-        (seen[i] ? visible : hidden)->m_Points.push_back(cloud->m_Points[i]);
+    AppendSplit(cloud->m_Points, seen, visible->m_Points, hidden->m_Points);
     return true;
 }

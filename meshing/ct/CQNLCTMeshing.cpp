@@ -3,15 +3,14 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <memory>
 
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLProgress.h"
 #include "ct/CQNLCTVoxelFile.h"
-#include "geometry/grids/CQNLCloudGrid.h"
-#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/reduction/CReduceSTLFunc.h"
-#include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
@@ -67,87 +66,6 @@ int CQNLCTMeshing::PlanBlocks(int processors, int slices, int maxSlicesInMemory,
     return blocks;
 }
 
-void CQNLCTMeshing::PlaneIndex::Add(const CObjTriMesh& mesh, size_t from)
-{
-    for (size_t i = from; i < mesh.m_Points.size(); ++i)
-        planes[Plane(mesh.m_Points[i].z)].push_back(int(i));
-    points = mesh.m_Points.size();
-    storage = mesh.m_Points.data();
-}
-
-void CQNLCTMeshing::SeamVertices(const CObjTriMesh& output, float z, float g, std::vector<int>& indices)
-{
-    const int k = m_Planes.Plane(z);
-    for (int plane = k - 1; plane <= k + 1; ++plane) {
-        const auto found = m_Planes.planes.find(plane);
-        if (found == m_Planes.planes.end())
-            continue;
-        for (int i : found->second) {
-            const float pz = output.m_Points[size_t(i)].z;
-            if (pz >= z - g && pz <= z + g)
-                indices.push_back(i);
-        }
-    }
-}
-
-void CQNLCTMeshing::MergeBlockMesh(CObjTriMesh& output, const CObjTriMesh& block, float zLow, float zHigh,
-                                   float sliceDistance)
-{
-    if (block.GetNumPoints() == 0 || block.GetNumTriangles() == 0)
-        return;
-    output.m_Triangles.reserve(output.m_Triangles.size() + block.m_Triangles.size());
-    output.m_Points.reserve(output.m_Points.size() + block.m_Points.size());
-    const float g = 0.0015f * sliceDistance;
-    // The output's vertices on the two seam planes, each carrying its index, in index order
-    // (found through the plane index instead of a pass over every output vertex).
-    if (m_Planes.output != &output || m_Planes.storage != output.m_Points.data() ||
-        m_Planes.points != output.m_Points.size() || m_Planes.step != sliceDistance || !(sliceDistance > 0)) {
-        m_Planes = PlaneIndex();
-        m_Planes.output = &output;
-        m_Planes.base = zLow;
-        m_Planes.step = sliceDistance > 0 ? sliceDistance : 1.0f;
-        m_Planes.Add(output, 0);
-    }
-    std::vector<int> seamIndices;
-    SeamVertices(output, zLow, g, seamIndices);
-    SeamVertices(output, zHigh, g, seamIndices);
-    std::sort(seamIndices.begin(), seamIndices.end());
-    seamIndices.erase(std::unique(seamIndices.begin(), seamIndices.end()), seamIndices.end());
-    CObjPtCloud seam;
-    seam.m_Points.reserve(seamIndices.size());
-    for (int i : seamIndices) {
-        CQNLPt copy = output.m_Points[size_t(i)];
-        copy.state = i;
-        seam.AddPoint(copy);
-    }
-    CQNLCloudGrid* grid = nullptr;
-    if (seam.GetNumPoints() > 0) {
-        seam.CalcBoundingBox();
-        seam.UpdateGrid(3 * sliceDistance);
-        grid = seam.GetGrid();
-    }
-    const size_t before = output.m_Points.size();
-    std::vector<int> index(block.m_Points.size());
-    for (size_t i = 0; i < block.m_Points.size(); ++i) {
-        const CQNLPt& p = block.m_Points[i];
-        const CQNLPt* match = nullptr;
-        if (grid && (p.z < zLow + g || p.z > zHigh - g))
-            match = grid->FindNearestPoint(p.x, p.y, p.z, g);
-        if (match) {
-            index[i] = match->state;
-        } else {
-            output.AddPoint(p);
-            index[i] = output.GetNumPoints() - 1;
-        }
-    }
-    for (CQNLMeshTri t : block.m_Triangles) {
-        for (int& v : t.v)
-            v = index[size_t(v)];
-        output.AddTriangle(t);
-    }
-    m_Planes.Add(output, before);
-}
-
 int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float threshold, float xMin, float yMin,
                                   float zMin, CObjTriMesh& output)
 {
@@ -172,16 +90,32 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
     m_pMonitor->LogFormat("MB/slice = %.2f, buffer size = %.2f MB\n", mbPerSlice, kMemoryMaximumMB);
     std::vector<Range> reading, meshing;
     const int blocks = PlanBlocks(processors, slices, maxSlices, reading, meshing);
-    int overlapSlices = 0;
-    CQNLCTVolume overlap;
+    // The file's bytes of the slices the next block shares with the one read last.
+    const size_t sliceBytes = size_t(width) * size_t(height) * size_t(bytes);
+    std::vector<unsigned char> overlap;
     if (blocks >= 2) {
-        overlapSlices = reading[0].second - reading[1].first;
+        const int overlapSlices = reading[0].second - reading[1].first;
         m_pMonitor->LogFormat("Overlap = %d slice(s)\n", overlapSlices);
-        if (overlapSlices > maxSlices || overlap.Allocate(width, height, overlapSlices, bytes) != 0)
+        if (overlapSlices > maxSlices)
             return -1;
+        try {
+            overlap.resize(size_t(overlapSlices) * sliceBytes);
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+    }
+    // The memory maximum is checked before anything is allocated.
+    for (int b = 0; b < blocks; ++b) {
+        const int count = reading[size_t(b)].second - reading[size_t(b)].first;
+        if (count > maxSlices) {
+            m_pMonitor->LogFormat("Block %d needs %d slices, more than the memory maximum of %d\n", b, count, maxSlices);
+            m_pMonitor->LogText("Error!!\n");
+            return -1;
+        }
     }
     const int timer = m_pMonitor->StartTimer();
-    m_Planes = PlaneIndex();
+    // Each block's mesh (reduced when asked), joined in block order after the last wave.
+    std::vector<CObjTriMesh> blockMeshes(static_cast<size_t>(blocks));
     int counter = -1;
     int status = kRunning;
     // One block object per thread, reused for each block the thread meshes: its volume, maps
@@ -207,8 +141,18 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
                 std::unique_ptr<CCTMeshBlock>& block = threadBlocks[size_t(omp_get_thread_num()) % threadBlocks.size()];
                 if (!block)
                     block = std::make_unique<CCTMeshBlock>();
-                int b = 0;
+                int b = 0, count = 0;
                 bool ok = true;
+                // The byte buffer is sized for the block this iteration stands for before the
+                // shared read (its pages are first touched here, by all threads at once).
+                std::vector<unsigned char>& raw = block->m_FileBytes;
+                try {
+                    const size_t expected = size_t(reading[size_t(iteration)].second - reading[size_t(iteration)].first) * sliceBytes;
+                    if (raw.size() < expected)
+                        raw.resize(expected);
+                } catch (const std::bad_alloc&) {
+                    ok = false;
+                }
 #pragma omp critical
                 {
                     b = ++counter;
@@ -223,43 +167,46 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
                     block->m_nMeshingEnd = m.second - r.first;
                     block->m_fThreshold = threshold;
                     block->m_bVerbose = 0;
-                    const int count = r.second - r.first;
-                    // The memory maximum is checked before anything is allocated.
-                    if (count > maxSlices) {
-                        m_pMonitor->LogFormat("Block %d needs %d slices, more than the memory maximum of %d\n", b, count,
-                                              maxSlices);
+                    count = r.second - r.first;
+                    const size_t need = size_t(count) * sliceBytes;
+                    try {
+                        if (ok && raw.size() < need)
+                            raw.resize(need);
+                    } catch (const std::bad_alloc&) {
                         ok = false;
                     }
-                    ok = ok && block->m_Volume.Allocate(width, height, count, bytes) == 0;
-                    int k = 0;
-                    if (ok && overlapSlices > 0 && b > 0) {
-                        ok = block->m_Volume.CopySlices(overlap, 0, overlapSlices, 0) == 0;
-                        k = overlapSlices;
+                    // Only the file's bytes are taken here (the file is read in block order);
+                    // they are widened into the block's volume outside.
+                    size_t at = 0;
+                    if (ok && b > 0 && !overlap.empty()) {
+                        std::memcpy(raw.data(), overlap.data(), overlap.size());
+                        at = overlap.size();
                     }
-                    ok = ok && block->m_Volume.ReadSlices(file, k, count - k) == 0;
-                    if (ok && overlapSlices > 0 && b < blocks - 1)
-                        ok = overlap.CopySlices(block->m_Volume, count - overlapSlices, overlapSlices, 0) == 0;
+                    if (ok && file.Read(raw.data() + at, need - at) != need - at) {
+                        m_pMonitor->LogText("Reading file failed\n");
+                        ok = false;
+                    }
+                    if (ok && b < blocks - 1 && !overlap.empty())
+                        std::memcpy(overlap.data(), raw.data() + need - overlap.size(), overlap.size());
                 }
+                ok = ok && block->m_Volume.Allocate(width, height, count, bytes) == 0 &&
+                     block->m_Volume.SetSlicesFromBytes(block->m_FileBytes.data(), 0, count) == 0;
                 if (!ok) {
 #pragma omp atomic write
                     status = kError;
 #pragma omp flush
                     continue;
                 }
-                CObjTriMesh blockMesh, reduced;
+                CObjTriMesh& blockMesh = blockMeshes[size_t(b)];
                 block->MeshBlock(m_nSubvoxelDepth, m_fCalibration, m_nDarkCount, m_nBrightCount, blockMesh);
-                if (blockMesh.GetNumTriangles() > 0) {
-                    CObjTriMesh* result = &blockMesh;
-                    if (m_fTolerance > 0) {
-                        CReduceSTLFunc reducer;
-                        reducer.m_bProgress = 0;
-                        reducer.ReduceMeshQuick(&blockMesh, &reduced, m_fTolerance * 0.5f, 0, m_fQuality, 1, 2, m_fLength);
-                        result = &reduced;
-                    }
-                    const Range m = meshing[size_t(b)];
-#pragma omp critical
-                    MergeBlockMesh(output, *result, float(m.first) * distance + zMin, float(m.second - 1) * distance + zMin,
-                                   distance);
+                if (blockMesh.GetNumTriangles() > 0 && m_fTolerance > 0) {
+                    CObjTriMesh reduced;
+                    CReduceSTLFunc reducer;
+                    reducer.m_bProgress = 0;
+                    reducer.ReduceMeshQuick(&blockMesh, &reduced, m_fTolerance * 0.5f, 0, m_fQuality, 1, 2, m_fLength);
+                    blockMesh.m_Points.swap(reduced.m_Points);
+                    blockMesh.m_Triangles.swap(reduced.m_Triangles);
+                    blockMesh.DeleteEdges();
                 }
             } catch (const CCancelCalculationException&) {
 #pragma omp atomic write
@@ -282,9 +229,9 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
         throw CCancelCalculationException();
     if (status == kFailed)
         throw 1;
-    output.CalcBoundingBox();
-    CQNLMeshFunc func;
-    func.AlignNormals(&output, &output);
+    JoinBlockMeshes(blockMeshes, meshing, zMin, distance, output);
+    blockMeshes.clear();
+    AlignOrientation(output);
     m_pMonitor->LogFormat("Total:\t%.3f (%d threads)\n\n", m_pMonitor->GetElapsed(timer), omp_get_max_threads());
     return 0;
 }

@@ -3,7 +3,7 @@
 // cut into up to 48 blocks; the file is read once from front to back, each block taking its
 // slices plus an overlap of neighbouring slices (copied in memory from the block before), the
 // blocks are meshed (with optional subvoxel refinement, CCTMeshBlock) and optionally reduced in
-// parallel, and each block mesh is welded into the common result as soon as it is ready.
+// parallel; at the end the block meshes are welded at their seams into the common result.
 //
 // Voxel (c, r, k) lies at (xMin + c s, yMin + r s, zMin + k d), s and d from the header. The
 // result does not depend on the number of threads (only its vertex and triangle order does).
@@ -12,16 +12,16 @@
 #include <filesystem>
 #include <utility>
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 #include "core/model/CQNLBase.h"
+#include "core/model/CQNLMeshTri.h"
+#include "core/model/CQNLPt.h"
 #include "ct/CQNLCTVolume.h"
 #include "platform/CFile.h"
 
+class CMarchingCubes33;
 class CObjTriMesh;
-struct CQNLPt;
-struct CQNLMeshTri;
 
 class CQNLCTMeshing : public CQNLBase {
 public:
@@ -34,6 +34,7 @@ public:
 
     // One block of consecutive slices: its voxels, the voxels near the surface with their
     // (refined) values and the mesh vertices on their x, y and z edges, and its triangulation.
+    // At depth 0 (no refinement) the records stay empty: the cells are meshed from the voxels.
     class CCTMeshBlock {
     public:
         struct CActiveVoxel {
@@ -66,6 +67,7 @@ public:
         float m_fThreshold = 0.5f;
         std::vector<CActiveVoxel> m_Records;
         std::vector<int> m_IndexMap;
+        std::vector<unsigned char> m_FileBytes;  // the block's slices as the file holds them
         unsigned char m_bVerbose = 1;
 
     private:
@@ -75,7 +77,20 @@ public:
             return size_t(c) + size_t(r) * size_t(m_Volume.GetWidth()) +
                    size_t(k) * size_t(m_Volume.GetWidth()) * size_t(m_Volume.GetHeight());
         }
-        std::vector<int> m_CellMap;
+        // The cells' grid for the triangulation: voxel spacing and the block's origin.
+    void SetCellGrid(CMarchingCubes33& mc) const;
+    // Depth 0: the cells of the meshing range triangulated from the grey values as they are,
+    // their vertices shared through two layers of edge slots instead of records.
+    void MeshRawCells(CObjTriMesh& mesh);
+    // Calls visit(i) for each active cell (i, j, k) of the row, in increasing i; masks holds
+    // width + 8 bytes of scratch.
+    template <class Visit>
+    void ForActiveCells(int j, int k, float t, std::vector<uint8_t>& masks, Visit&& visit) const;
+    std::vector<int> m_CellMap;
+    std::vector<CQNLPt> m_CellPoints;  // one cell's triangulation
+    std::vector<CQNLMeshTri> m_CellTriangles;
+    std::vector<int32_t> m_EdgeLayers[2];
+    std::vector<uint32_t> m_WrittenEdges[2];
     };
 
     CQNLCTMeshing() = default;
@@ -94,11 +109,19 @@ public:
     // Reading and meshing ranges of the blocks; returns their number.
     int PlanBlocks(int processors, int slices, int maxSlicesInMemory, std::vector<Range>& reading,
                    std::vector<Range>& meshing);
-    // Appends the block mesh, welding its vertices near the two seam planes (within 0.0015 d)
-    // to the output's vertices there.
-    // The seam candidates are looked up in an index of the output's vertices by slice plane,
-    // kept from merge to merge (rebuilt when another mesh, point count or distance comes).
-    void MergeBlockMesh(CObjTriMesh& output, const CObjTriMesh& block, float zLow, float zHigh, float sliceDistance);
+    // Appends the block meshes to the output in block order, each block's vertices within
+    // 0.0015 d of its first slice plane welded to the nearest vertex of the block below there
+    // (blocks without triangles are left out). The seams are welded and the blocks copied in
+    // parallel; the result does not depend on the thread count.
+    void JoinBlockMeshes(const std::vector<CObjTriMesh>& blocks, const std::vector<Range>& meshing, float zMin,
+                         float sliceDistance, CObjTriMesh& output);
+    // For each vertex of 'above' with z below z + g (g = 0.0015 d) the index of the nearest
+    // vertex of 'below' within g of the plane z and of it, else -1.
+    static void WeldSeam(const CObjTriMesh& below, const CObjTriMesh& above, float z, float sliceDistance,
+                         std::vector<int>& partner);
+    // What CQNLMeshFunc::AlignNormals makes of the mesh (edges, orientation, flags, normals,
+    // box); a mesh whose triangles already agree on every edge is only checked, in parallel.
+    static void AlignOrientation(CObjTriMesh& mesh);
 
     int m_nSubvoxelDepth = 0;
     float m_fCalibration = 1.0f;
@@ -107,19 +130,4 @@ public:
     float m_fLength = 0;
     float m_fQuality = 0;
     float m_fTolerance = -1;
-
-private:
-    // Vertex indices of the merged output by nearest slice plane (base + k x step).
-    struct PlaneIndex {
-        const CObjTriMesh* output = nullptr;
-        const void* storage = nullptr;  // the output's point storage when it was indexed
-        size_t points = 0;
-        float base = 0, step = 0;
-        std::unordered_map<int, std::vector<int>> planes;
-        int Plane(float z) const { return int(std::lround((z - base) / step)); }
-        void Add(const CObjTriMesh& mesh, size_t from);
-    };
-    // The output's vertices within g of the plane z, in increasing index.
-    void SeamVertices(const CObjTriMesh& output, float z, float g, std::vector<int>& indices);
-    PlaneIndex m_Planes;
 };

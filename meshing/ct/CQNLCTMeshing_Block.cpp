@@ -85,6 +85,108 @@ void Block::StoreCell(CObjTriMesh& mesh, int c, int r, int k, const std::vector<
     }
 }
 
+void Block::SetCellGrid(CMarchingCubes33& mc) const
+{
+    const float origin[3] = {m_fXOrigin, m_fYOrigin, m_fZOrigin};
+    mc.SetGrid(m_fPixelSize, m_fPixelSize, m_fSliceDistance, origin);
+}
+
+template <class Visit>
+void Block::ForActiveCells(int j, int k, float t, std::vector<uint8_t>& masks, Visit&& visit) const
+{
+    // Active cells: corners on both sides of t (a corner at t counts for both). Each column of
+    // a row of cells gets a mask: bits 0..3 its four voxels above t, bits 4..7 below t; a cell
+    // whose two columns are both 0x0F (all above) or both 0xF0 (all below) is not active.
+    const int W = m_Volume.GetWidth();
+    const size_t slice = size_t(W) * size_t(m_Volume.GetHeight());
+    auto sides = [t](int16_t g) {
+        const float v = float(uint16_t(g));
+        return uint8_t(int(v > t) | int(v < t) << 4);
+    };
+    const int16_t* v00 = m_Volume.GetVoxels() + VoxelIndex(0, j, k);
+    const int16_t* v01 = v00 + W;
+    const int16_t* v10 = v00 + slice;
+    const int16_t* v11 = v10 + W;
+    uint8_t* m = masks.data();
+#pragma omp simd
+    for (int i = 0; i < W; ++i)
+        m[i] = uint8_t(sides(v00[i]) | sides(v01[i]) << 1 | sides(v10[i]) << 2 | sides(v11[i]) << 3);
+    for (int i = 0; i + 1 < W; ++i) {
+        uint8_t value;
+        while (i + 9 < W && NineMasksAlike(m + i, value) && (value == 0x0F || value == 0xF0))
+            i += 8;
+        if (m[i] == m[i + 1] && (m[i] == 0x0F || m[i] == 0xF0))
+            continue;
+        visit(i);
+    }
+}
+
+void Block::MeshRawCells(CObjTriMesh& mesh)
+{
+    const int W = m_Volume.GetWidth(), H = m_Volume.GetHeight(), S = m_Volume.GetFilledSlices();
+    const float F = m_Volume.GetBytesPerVoxel() == 1 ? 255.0f : 65535.0f;
+    const float t = F * m_fThreshold;
+    const int16_t* raw = m_Volume.GetVoxels();
+    // The vertices on the edges of voxel slices k and k + 1 (layers k & 1 and (k + 1) & 1, three
+    // slots a voxel). The layers stay all -1 between cell layers and blocks: only the entries
+    // written are cleared again.
+    const size_t layer = size_t(W) * size_t(H) * 3;
+    for (int l = 0; l < 2; ++l)
+        if (m_EdgeLayers[l].size() != layer) {
+            m_EdgeLayers[l].assign(layer, -1);
+            m_WrittenEdges[l].clear();
+        }
+    auto clearLayer = [this](int l) {
+        for (uint32_t e : m_WrittenEdges[l])
+            m_EdgeLayers[l][e] = -1;
+        m_WrittenEdges[l].clear();
+    };
+    CMarchingCubes33 mc;
+    SetCellGrid(mc);
+    std::vector<CQNLPt>& points = m_CellPoints;
+    std::vector<CQNLMeshTri>& triangles = m_CellTriangles;
+    std::vector<uint8_t> masks(size_t(W) + 8, 0);
+    size_t offsets[8];
+    for (int c = 0; c < 8; ++c)
+        offsets[c] = VoxelIndex(kCorner[c][0], kCorner[c][1], kCorner[c][2]);
+    for (int k = std::max(m_nMeshingStart, 0); k < m_nMeshingEnd - 1 && k + 1 < S; ++k) {
+        for (int j = 0; j + 1 < H; ++j)
+            ForActiveCells(j, k, t, masks, [&](int i) {
+                const int16_t* cell = raw + VoxelIndex(i, j, k);
+                float values[8];
+                for (int c = 0; c < 8; ++c) {
+                    const float value = float(uint16_t(cell[offsets[c]])) / F - m_fThreshold;
+                    values[c] = std::fabs(value) <= kCornerEpsilon ? (value > 0 ? kCornerEpsilon : -kCornerEpsilon) : value;
+                }
+                points.clear();
+                triangles.clear();
+                mc.PolygoniseGridCell(i, j, k, values, points, triangles);
+                m_CellMap.resize(points.size());
+                for (size_t p = 0; p < points.size(); ++p) {
+                    int di, dj, dk, slot;
+                    CMCGrid::EdgeOwner(points[p].state, di, dj, dk, slot);
+                    const int l = (k + dk) & 1;
+                    const uint32_t e = uint32_t((size_t(j + dj) * size_t(W) + size_t(i + di)) * 3 + size_t(slot));
+                    int32_t& stored = m_EdgeLayers[l][e];
+                    if (stored < 0) {
+                        stored = mesh.GetNumPoints();
+                        mesh.AddPoint(points[p]);
+                        m_WrittenEdges[l].push_back(e);
+                    }
+                    m_CellMap[p] = stored;
+                }
+                for (CQNLMeshTri tri : triangles) {
+                    for (int& v : tri.v)
+                        v = m_CellMap[size_t(v)];
+                    mesh.AddTriangle(tri);
+                }
+            });
+        clearLayer(k & 1);  // slice k is no cell's corner from here on
+    }
+    clearLayer(0);
+    clearLayer(1);
+}
+
 void Block::MeshBlock(int depth, float calibration, int dark, int bright, CObjTriMesh& mesh)
 {
     const int W = m_Volume.GetWidth(), H = m_Volume.GetHeight(), S = m_Volume.GetFilledSlices();
@@ -93,6 +195,10 @@ void Block::MeshBlock(int depth, float calibration, int dark, int bright, CObjTr
     for (int i = 0; i < 8; ++i)
         corners[i] = {kCorner[i][0], kCorner[i][1], kCorner[i][2]};
     m_Volume.SetCornerOffsets(corners);
+    if (depth == 0) {
+        MeshRawCells(mesh);
+        return;
+    }
     const size_t voxels = size_t(W) * size_t(H) * size_t(S);
     m_Records.clear();
     m_Records.reserve(voxels * 3 / 100 + 10000);
@@ -100,36 +206,10 @@ void Block::MeshBlock(int depth, float calibration, int dark, int bright, CObjTr
         CQNLMonitor::GetInstance()->LogFormat("Reserving %d voxels\n", int(voxels * 3 / 100));
     m_IndexMap.assign(voxels, -1);
     const float t = F * m_fThreshold;
-    const int16_t* raw = m_Volume.GetVoxels();
-
-    // Active cells: corners on both sides of t (a corner at t counts for both). Each column of
-    // a row of cells gets a mask: bits 0..3 its four voxels above t, bits 4..7 below t; a cell
-    // whose two columns are both 0x0F (all above) or both 0xF0 (all below) is not active.
     std::vector<uint8_t> masks(size_t(W) + 8, 0);
-    const size_t slice = size_t(W) * size_t(H);
-    auto sides = [t](int16_t g) {
-        const float v = float(uint16_t(g));
-        return uint8_t(int(v > t) | int(v < t) << 4);
-    };
     for (int k = 0; k + 1 < S; ++k)
-        for (int j = 0; j + 1 < H; ++j) {
-            const int16_t* v00 = raw + VoxelIndex(0, j, k);
-            const int16_t* v01 = v00 + W;
-            const int16_t* v10 = v00 + slice;
-            const int16_t* v11 = v10 + W;
-            uint8_t* m = masks.data();
-#pragma omp simd
-            for (int i = 0; i < W; ++i)
-                m[i] = uint8_t(sides(v00[i]) | sides(v01[i]) << 1 | sides(v10[i]) << 2 | sides(v11[i]) << 3);
-            for (int i = 0; i + 1 < W; ++i) {
-                uint8_t value;
-                while (i + 9 < W && NineMasksAlike(m + i, value) && (value == 0x0F || value == 0xF0))
-                    i += 8;
-                if (m[i] == m[i + 1] && (m[i] == 0x0F || m[i] == 0xF0))
-                    continue;
-                AddRecord(i, j, k, F);
-            }
-        }
+        for (int j = 0; j + 1 < H; ++j)
+            ForActiveCells(j, k, t, masks, [&](int i) { AddRecord(i, j, k, F); });
 
     // Refinement around each active cell.
     const size_t active = m_Records.size();
@@ -174,12 +254,9 @@ void Block::MeshBlock(int depth, float calibration, int dark, int bright, CObjTr
     if (m_bVerbose)
         CQNLMonitor::GetInstance()->LogFormat("Reserving %d tris, %d points\n", int(3 * active), int(active * 3 / 2));
     CMarchingCubes33 mc;
-    const float origin[3] = {m_fXOrigin, m_fYOrigin, m_fZOrigin};
-    mc.SetGrid(m_fPixelSize, m_fPixelSize, m_fSliceDistance, origin);
-    std::vector<CQNLPt> points;
-    std::vector<CQNLMeshTri> triangles;
-    points.reserve(10000);
-    triangles.reserve(10000);
+    SetCellGrid(mc);
+    std::vector<CQNLPt>& points = m_CellPoints;
+    std::vector<CQNLMeshTri>& triangles = m_CellTriangles;
     for (size_t n = 0; n < m_Records.size(); ++n) {
         const int i = m_Records[n].column, j = m_Records[n].row, k = m_Records[n].slice;
         if (i >= W - 1 || j >= H - 1 || k < m_nMeshingStart || k >= m_nMeshingEnd - 1)

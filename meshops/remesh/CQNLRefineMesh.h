@@ -77,7 +77,11 @@ private:
     // Tries the three edges of triangle t; returns the number of swaps.
     int SwapTriangleEdges(int t);
     // Passes of SwapTriangleEdges over all triangles until one changes nothing, repeats the
-    // previous pass's count or 10 passes ran; returns the number of passes.
+    // previous pass's count or 10 passes ran; returns the number of passes. A pass passes over
+    // a triangle whose last try swapped nothing while no swap has touched any of its corners
+    // since: what a try reads (the triangle, its neighbours, the triangles across the quad's
+    // sides, the fan round its corner) changes only through a swap of a quad that shares a
+    // corner with it, so the try would swap nothing again, and the result is that of full passes.
     int RelaxationLoop();
     // True when vertices c and d are joined by an edge; start is a half-edge leaving c.
     bool AreJoined(int start, int d);
@@ -97,6 +101,12 @@ private:
     bool SwapBendsSharply(int h) const;
 
     std::vector<int> m_Twins;
+    // While RelaxationLoop runs: the swap counter, per point the count of the last swap that
+    // touched it, and per triangle the count when its last try swapped nothing (-1: not tried).
+    bool m_bTrackSwaps = false;
+    int m_nSwapClock = 0;
+    std::vector<int> m_PointSwapped;
+    std::vector<int> m_TriedClean;
     CObjTriMesh* m_pMesh = nullptr;
     CObjTriMesh* m_pReference = nullptr;
     int m_nCriterion = 0;

@@ -221,6 +221,11 @@ bool CQNLRefineMesh::TrySwapEdge(int h)
     SetTwin(3 * t2, twinDB);
     SetTwin(3 * t2 + 1, twinBC);
     SetTwin(3 * t + 2, 3 * t2 + 2);
+    if (m_bTrackSwaps) {
+        ++m_nSwapClock;
+        for (int v : {a, b, c, d})
+            m_PointSwapped[static_cast<size_t>(v)] = m_nSwapClock;
+    }
     return true;
 }
 
@@ -253,18 +258,38 @@ int CQNLRefineMesh::SwapTriangleEdges(int t)
 
 int CQNLRefineMesh::RelaxationLoop()
 {
+    m_bTrackSwaps = true;
+    m_nSwapClock = 0;
+    m_PointSwapped.assign(m_pMesh->m_Points.size(), 0);
+    m_TriedClean.assign(m_pMesh->m_Triangles.size(), -1);
+    const auto unchanged = [this](int t) {
+        const int tried = m_TriedClean[static_cast<size_t>(t)];
+        if (tried < 0)
+            return false;
+        for (int v : m_pMesh->m_Triangles[static_cast<size_t>(t)].v)
+            if (m_PointSwapped[static_cast<size_t>(v)] > tried)
+                return false;
+        return true;
+    };
     int previous = -1;
     int pass = 0;
     while (pass < kMaxRelaxPasses) {
         int swaps = 0;
-        for (int t = 0; t < m_pMesh->GetNumTriangles(); ++t)
-            swaps += SwapTriangleEdges(t);
+        for (int t = 0; t < m_pMesh->GetNumTriangles(); ++t) {
+            if (unchanged(t))
+                continue;
+            const int done = SwapTriangleEdges(t);
+            if (done == 0)
+                m_TriedClean[static_cast<size_t>(t)] = m_nSwapClock;
+            swaps += done;
+        }
         m_pMonitor->LogFormat("%d: swaps: %d\n", pass, swaps);
         ++pass;
         if (swaps == 0 || swaps == previous)
             break;
         previous = swaps;
     }
+    m_bTrackSwaps = false;
     return pass;
 }
 

@@ -13,9 +13,6 @@
 
 namespace {
 
-// Start size of a candidate list; a crowded query grows it.
-constexpr int kCandidates = 256;
-
 const float* Corner(const CObjTriMesh* mesh, const CQNLMeshTri* triangle, int k)
 {
     return &mesh->m_Points[triangle->v[k]].x;
@@ -30,7 +27,7 @@ void CPlenk_WaxUpDiff::PrepareSearchGrid(CObjTriMesh* B)
 }
 
 int CPlenk_WaxUpDiff::NearMesh(const CQNLMeshTri* triangle, CObjTriMesh* A, CObjTriMesh* B, float distance,
-                               float cosLimit, std::vector<int>& candidates) const
+                               float cosLimit) const
 {
     const CQNLMeshGrid* grid = B->GetMeshGrid();
     if (!grid || B->GetNumTriangles() == 0)
@@ -42,51 +39,83 @@ int CPlenk_WaxUpDiff::NearMesh(const CQNLMeshTri* triangle, CObjTriMesh* A, CObj
     float R = 0.0f;
     for (const float* p : P)
         R = std::max(R, std::sqrt(m_pMath->SquaredDistance(p, g)));
-    const float reach = R + distance;
 
-    // The grid's thread-safe radius query, restricted to flag 0 afterwards: the candidates are
-    // those GetTrianglesInRadius would give, and the answer does not depend on their order.
-    if (candidates.size() < static_cast<size_t>(kCandidates))
-        candidates.resize(kCandidates);
-    int count;
-    while ((count = grid->CollectTrianglesWithin(g, reach, reach * reach, candidates.data(),
-                                                 static_cast<int>(candidates.size()))) < 0)
-        candidates.resize(2 * candidates.size());
+    // The candidates are the triangles whose closest point lies within R + distance of g. A
+    // triangle that passes the approximate test has a corner or its centroid q within the
+    // distance of a corner or the centroid p of the triangle, so |q - g| < |p - g| + distance
+    // <= R + distance: it is a candidate. Every flag-0 triangle of B that passes is therefore
+    // the answer, and the search looks only at the triangles listed in the cubes within that
+    // reach (a triangle is listed in every cube of its box, q's among them), testing none
+    // whose first corner stands too far off g.
+    const float reach = R + distance + 1e-4f * (1.0f + R);
+    float box[6];
+    grid->GetGridBox(box);
+    int n[3];
+    grid->GetCubeCounts(n[0], n[1], n[2]);
+    const float size = grid->GetCubeSize();
+    int lo[3], hi[3];
+    // Cube coordinates as the grid computes them, clamped to it (a position that is no number
+    // finds nothing).
+    const auto cubeOf = [&](float v, int a) {
+        const double c = std::floor((static_cast<double>(v) - box[2 * a]) / size);
+        return std::isnan(c) ? -1 : static_cast<int>(std::clamp(c, -1.0, static_cast<double>(n[a])));
+    };
+    for (int a = 0; a < 3; ++a) {
+        lo[a] = std::max(cubeOf(g[a] - reach, a), 0);
+        hi[a] = std::min(cubeOf(g[a] + reach, a), n[a] - 1);
+        if (lo[a] > hi[a] || std::isnan(g[a]))
+            return 0;
+    }
 
-    float n[3] = {0, 0, 0};
+    float normal[3] = {0, 0, 0};
     const bool withNormal = cosLimit >= -1.0f;
     if (withNormal)
-        A->CalcNormal(P[0], P[1], P[2], n);
-    for (int c = 0; c < count; ++c) {
-        const CQNLMeshTri* T = &B->m_Triangles[static_cast<size_t>(candidates[static_cast<size_t>(c)])];
-        if (T->flag != 0)
-            continue;
-        const float* Q[3] = {Corner(B, T, 0), Corner(B, T, 1), Corner(B, T, 2)};
-        if (withNormal) {
-            float m[3];
-            B->CalcNormal(Q[0], Q[1], Q[2], m);
-            if (n[0] * m[0] + n[1] * m[1] + n[2] * m[2] < cosLimit)
-                continue;
-        }
-        if (m_pMath->TriangleDistanceApprox(P[0], P[1], P[2], Q[0], Q[1], Q[2]) < distance)
-            return 1;
-    }
+        A->CalcNormal(P[0], P[1], P[2], normal);
+    for (int i = lo[0]; i <= hi[0]; ++i)
+        for (int j = lo[1]; j <= hi[1]; ++j)
+            for (int k = lo[2]; k <= hi[2]; ++k) {
+                const CMeshGridCube* cube = grid->FindCube(i, j, k);
+                if (!cube)
+                    continue;
+                const int* listed = grid->GetCubeTriangles(*cube);
+                for (int c = 0; c < cube->count; ++c) {
+                    const CQNLMeshTri* T = &B->m_Triangles[static_cast<size_t>(listed[c])];
+                    if (T->flag != 0)
+                        continue;
+                    const float* Q[3] = {Corner(B, T, 0), Corner(B, T, 1), Corner(B, T, 2)};
+                    // Every corner and the centroid lie within the longer of the two sides at
+                    // Q[0] of Q[0].
+                    const float d0 = m_pMath->SquaredDistance(Q[0], g);
+                    if (d0 > reach * reach) {
+                        const float side = std::sqrt(std::max(m_pMath->SquaredDistance(Q[0], Q[1]),
+                                                              m_pMath->SquaredDistance(Q[0], Q[2])));
+                        if (std::sqrt(d0) > reach + side)
+                            continue;
+                    }
+                    if (withNormal) {
+                        float m[3];
+                        B->CalcNormal(Q[0], Q[1], Q[2], m);
+                        if (normal[0] * m[0] + normal[1] * m[1] + normal[2] * m[2] < cosLimit)
+                            continue;
+                    }
+                    if (m_pMath->TriangleDistanceApprox(P[0], P[1], P[2], Q[0], Q[1], Q[2]) < distance)
+                        return 1;
+                }
+            }
     return 0;
 }
 
 int CPlenk_WaxUpDiff::IsTriangleNearMesh(const CQNLMeshTri* triangle, CObjTriMesh* A, CObjTriMesh* B,
                                          float distance)
 {
-    std::vector<int> candidates;
-    return NearMesh(triangle, A, B, distance, -2.0f, candidates);
+    return NearMesh(triangle, A, B, distance, -2.0f);
 }
 
 int CPlenk_WaxUpDiff::IsTriangleNearMeshWithNormal(const CQNLMeshTri* triangle, CObjTriMesh* A, CObjTriMesh* B,
                                                    float distance, float cosLimit)
 {
-    std::vector<int> candidates;
     // A limit below -1 would switch the normal test off: cos(180 degrees) counts every normal.
-    return NearMesh(triangle, A, B, distance, std::max(cosLimit, -1.0f), candidates);
+    return NearMesh(triangle, A, B, distance, std::max(cosLimit, -1.0f));
 }
 
 void CPlenk_WaxUpDiff::FlagNearTriangles(CObjTriMesh* mesh, CObjTriMesh* B, float distance, float cosLimit,
@@ -94,14 +123,10 @@ void CPlenk_WaxUpDiff::FlagNearTriangles(CObjTriMesh* mesh, CObjTriMesh* B, floa
 {
     const int n = mesh->GetNumTriangles();
     const int farFlag = nearFlag == 0 ? -1 : 0;
-#pragma omp parallel if (n >= 1000)
-    {
-        std::vector<int> candidates;
-#pragma omp for schedule(static)
-        for (int i = 0; i < n; ++i) {
-            CQNLMeshTri& T = mesh->m_Triangles[static_cast<size_t>(i)];
-            T.flag = NearMesh(&T, mesh, B, distance, cosLimit, candidates) ? nearFlag : farFlag;
-        }
+#pragma omp parallel for schedule(dynamic, 1024) if (n >= 1000)
+    for (int i = 0; i < n; ++i) {
+        CQNLMeshTri& T = mesh->m_Triangles[static_cast<size_t>(i)];
+        T.flag = NearMesh(&T, mesh, B, distance, cosLimit) ? nearFlag : farFlag;
     }
 }
 

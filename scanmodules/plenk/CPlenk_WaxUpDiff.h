@@ -93,8 +93,7 @@ public:
 
 private:
     // The proximity test shared by both forms (cosLimit below -1: no normal test).
-    int NearMesh(const CQNLMeshTri* triangle, CObjTriMesh* A, CObjTriMesh* B, float distance, float cosLimit,
-                 std::vector<int>& candidates) const;
+    int NearMesh(const CQNLMeshTri* triangle, CObjTriMesh* A, CObjTriMesh* B, float distance, float cosLimit) const;
     // Every triangle of the mesh flagged by the proximity test: nearFlag where it is near B,
     // the other flag elsewhere. Runs in parallel; the flags do not depend on the thread count.
     void FlagNearTriangles(CObjTriMesh* mesh, CObjTriMesh* B, float distance, float cosLimit, int nearFlag);

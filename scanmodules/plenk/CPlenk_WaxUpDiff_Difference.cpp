@@ -97,7 +97,6 @@ int CPlenk_WaxUpDiff::GrowPartSurface(CObjTriMesh* A, CObjTriMesh* B, CObjTriMes
     std::vector<int> stack;
     if (seed >= 0)
         stack.push_back(seed);
-    std::vector<int> candidates;
     const CQNLMeshEdges* edges = A->GetEdges();
     while (!stack.empty()) {
         const int t = stack.back();
@@ -107,7 +106,7 @@ int CPlenk_WaxUpDiff::GrowPartSurface(CObjTriMesh* A, CObjTriMesh* B, CObjTriMes
         if (T.flag == 0)
             continue;
         // A near triangle keeps -1 and may be tested again from another side.
-        if (NearMesh(&T, A, B, distance, -2.0f, candidates))
+        if (NearMesh(&T, A, B, distance, -2.0f))
             continue;
         T.flag = 0;
         for (int k = 0; k < 3; ++k) {

@@ -195,6 +195,23 @@ TEST(ShapeMeshing, VerticesAndMeridiansAreAddressedByRing)
     EXPECT_EQ(points.back(), &closed.m_Points.back());
     CObjTriMesh empty;
     EXPECT_EQ(tools.GetMeridian(&empty, 0, &meridian, 0), -1);
+
+    // A scan id claiming a larger grid than the points hold (a mesh that is no shape grid, up to
+    // the word's largest counts) gives no meridian and leaves the output alone; one ring more is
+    // refused as an open grid (the closed grid's last point is the bottom pole, which exists).
+    const int m = vorlo::GridMeridians(open.m_nScanId), r = vorlo::GridRings(open.m_nScanId);
+    const int savedId = open.m_nScanId;
+    struct Claim {
+        int meridians, rings, closedFlag;
+    };
+    const int most = vorlo::kMaxGridCount;
+    for (const Claim& c : {Claim{m, r + 1, 0}, Claim{most, most, 0}, Claim{most, most, 1}, Claim{m, most, 1}}) {
+        ASSERT_TRUE(vorlo::SetGridSize(&open, c.meridians, c.rings));
+        meridian.Clear();
+        EXPECT_EQ(tools.GetMeridian(&open, 2, &meridian, c.closedFlag), -1) << c.meridians << " x " << c.rings;
+        EXPECT_EQ(meridian.GetNumPoints(), 0);
+    }
+    open.m_nScanId = savedId;
 }
 
 TEST(ShapeFile, AscHoldsCountsThenOnePointPerLineWithCrLf)

@@ -2,6 +2,7 @@
 // copying slices and whole volumes, and the failures that must leave the voxels untouched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <sstream>
@@ -145,4 +146,32 @@ TEST(CTVolume, CopyFromAndCornerOffsets)
     EXPECT_EQ(copy.GetCornerOffsets(), source.GetCornerOffsets());
     for (int z = 0; z < 3; ++z)
         EXPECT_EQ(copy.Voxel(2, 1, z), source.Voxel(2, 1, z));
+}
+
+TEST(CTVolume, SlicesSetFromFileBytesEqualSlicesReadFromTheFile)
+{
+    for (int bytesPerVoxel : {1, 2}) {
+        Bytes bytes(size_t(2) * 6 * size_t(bytesPerVoxel));
+        for (size_t k = 0; k < bytes.size(); ++k)
+            bytes[k] = static_cast<unsigned char>(37 * k + 11);
+        CQNLCTVolume read, set;
+        ASSERT_EQ(read.Allocate(3, 2, 4, bytesPerVoxel), 0);
+        ASSERT_EQ(set.Allocate(3, 2, 4, bytesPerVoxel), 0);
+        CMemFile file;
+        file.Write(bytes.data(), bytes.size());
+        file.Seek(0, CFile::begin);
+        ASSERT_EQ(read.ReadSlices(file, 1, 2), 0);
+        ASSERT_EQ(set.SetSlicesFromBytes(bytes.data(), 1, 2), 0);
+        EXPECT_EQ(set.GetFilledSlices(), 3);
+        EXPECT_TRUE(std::equal(read.GetVoxels(), read.GetVoxels() + 24, set.GetVoxels())) << bytesPerVoxel << " byte(s)";
+    }
+    CMonitorLogCapture log;
+    CQNLCTVolume v;
+    FillNumbered(v, 2);
+    const Bytes bytes(6 * 2 * 2, 0xFF);
+    for (const auto& [first, count] : {std::pair{3, 2}, std::pair{-1, 1}, std::pair{0, -1}})
+        EXPECT_EQ(v.SetSlicesFromBytes(bytes.data(), first, count), -1);
+    EXPECT_TRUE(log.Has("Cannot set slices: array too small\n"));
+    EXPECT_EQ(v.Voxel(2, 1, 1), 112);
+    EXPECT_EQ(v.GetFilledSlices(), 2);
 }

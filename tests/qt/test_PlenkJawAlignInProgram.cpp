@@ -1,7 +1,8 @@
-// The stump alignment "Jaw Align Scans" (33392) in the real program with its Qt windows: two jaw
-// shots and two stump shots of the intra-oral scan (the stumps moved by known transforms) are
-// chosen in the two selection dialogs, the alignment file in the file dialog, and the stumps
-// land on the scanned surface beside the matched jaw scans.
+// The stump alignments "Jaw Align Scans" (33392) and "Jaw Alignment" (33391) in the real program
+// with its Qt windows: two jaw shots and two stump shots of the intra-oral scan (the stumps
+// moved by known transforms) are chosen in the two selection dialogs, the alignment file in the
+// file dialog; the stumps land on the scanned surface beside the matched jaw scans, or all of
+// them merge into one cloud on it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 
 #include "objects/io/CQNLImportData.h"
 #include "tests/qt/ModalAnswers.h"
+#include "tests/qt/PlenkDefaultsRun.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/qt/SelectionDialogRun.h"
 #include "tests/support/MeshDeviation.h"
@@ -39,30 +41,18 @@ void ChooseSeveralAndOk(CObjectSelectionDlg& dlg, const std::vector<std::string>
     QApplication::processEvents();
 }
 
-} // namespace
-
-TEST(PlenkJawAlignInProgram, JawAlignScansPutsTheStumpsOntoTheJaw)
-{
-    const std::string file = SharedDataPath("dental/upper_ios_100k.stl");
-    if (!std::filesystem::exists(file))
-        GTEST_SKIP() << "shared scan folder absent: " << file;
-    UseFreshSettings("qt-plenk-jaw-align");
+// The program with the stump scene in its document and the alignment file written.
+struct CJawAlignProgram {
     CProgramRun run;
-    ASSERT_TRUE(run.started);
-    CMessageBoxesFail noMessages;
-
     CObjTriMesh mesh;
-    ASSERT_EQ(CQNLImportData(1).ReadSTL(file, &mesh), 0);
-    const plenk_scenes::CStumpScene scene = plenk_scenes::StumpScene(mesh);
-    for (CObjPtCloud* cloud : scene.jaws)
-        run.Doc().AddObject(nullptr, cloud, 0);
-    for (CObjPtCloud* cloud : scene.stumps)
-        run.Doc().AddObject(nullptr, cloud, 0);
-    const std::filesystem::path aln = TestTempDir("qt-plenk-jaw-align-file") / "stumps.aln";
-    std::ofstream(aln) << plenk_scenes::AlignmentText(scene.entries);
-    QApplication::processEvents();
+    std::filesystem::path aln;
+};
 
-    ASSERT_TRUE(SendFrameCommand(33392)) << "the frame offers the stump alignment";
+// Runs the command on the scene as the user does: the jaw scans chosen in the first selection
+// dialog, both stump scans in the second, the alignment file in the file dialog.
+void AlignThroughTheDialogs(CJawAlignProgram& program, unsigned command)
+{
+    ASSERT_TRUE(SendFrameCommand(command)) << "the frame offers the stump alignment";
     CObjectSelectionDlg* jaws = ShownSelectionDialog();
     ASSERT_NE(jaws, nullptr) << "the user chooses the jaw scans";
     ChooseSeveralAndOk(*jaws, {"jaw 0", "jaw 1"});
@@ -71,16 +61,47 @@ TEST(PlenkJawAlignInProgram, JawAlignScansPutsTheStumpsOntoTheJaw)
     EXPECT_EQ(stumps->GetPrompt(), "Select Stump Scans");
     EXPECT_EQ(ListTexts(*stumps).size(), 2u) << "the jaw scans are not offered again";
     bool answered = false;
-    AnswerFileDialog(aln.string(), answered);
+    AnswerFileDialog(program.aln.string(), answered);
     QTest::mouseClick(ControlOf<QPushButton>(*stumps, IDC_SEL_SELECT_ALL), Qt::LeftButton);
     QTest::mouseClick(ControlOf<QPushButton>(*stumps, IDOK), Qt::LeftButton);
     WaitFor(answered, 500);
     ASSERT_TRUE(answered) << "the alignment file is asked for";
     QApplication::processEvents();
+}
+
+// Starts the program with the scene; false (and the test skipped) without the shared scan.
+bool StartWithScene(CJawAlignProgram& program, const char* settings)
+{
+    const std::string file = SharedDataPath("dental/upper_ios_100k.stl");
+    if (!std::filesystem::exists(file))
+        return false;
+    EXPECT_TRUE(program.run.started);
+    EXPECT_EQ(CQNLImportData(1).ReadSTL(file, &program.mesh), 0);
+    const plenk_scenes::CStumpScene scene = plenk_scenes::StumpScene(program.mesh);
+    for (CObjPtCloud* cloud : scene.jaws)
+        program.run.Doc().AddObject(nullptr, cloud, 0);
+    for (CObjPtCloud* cloud : scene.stumps)
+        program.run.Doc().AddObject(nullptr, cloud, 0);
+    program.aln = TestTempDir(std::string(settings) + "-file") / "stumps.aln";
+    std::ofstream(program.aln) << plenk_scenes::AlignmentText(scene.entries);
+    QApplication::processEvents();
+    return true;
+}
+
+} // namespace
+
+TEST(PlenkJawAlignInProgram, JawAlignScansPutsTheStumpsOntoTheJaw)
+{
+    UseFreshSettings("qt-plenk-jaw-align");
+    CJawAlignProgram program;
+    if (!StartWithScene(program, "qt-plenk-jaw-align"))
+        GTEST_SKIP() << "the shared scans are not available";
+    CMessageBoxesFail noMessages;
+    AlignThroughTheDialogs(program, 33392);
 
     std::vector<CObjPtCloud*> stumpParts;
     int jawCount = 0;
-    for (CQNLObject* object : DocumentObjects(run.Doc())) {
+    for (CQNLObject* object : DocumentObjects(program.run.Doc())) {
         EXPECT_EQ(object->GetGroupName(), "Jaw Aligned") << object->GetName();
         if (object->GetName().rfind("Stump ", 0) == 0)
             stumpParts.push_back(dynamic_cast<CObjPtCloud*>(object));
@@ -91,6 +112,28 @@ TEST(PlenkJawAlignInProgram, JawAlignScansPutsTheStumpsOntoTheJaw)
     ASSERT_EQ(stumpParts.size(), 2u);
     for (CObjPtCloud* part : stumpParts) {
         ASSERT_NE(part, nullptr);
-        EXPECT_LT(DeviationOf(part->m_Points, mesh).max, 0.05f) << part->GetName();
+        EXPECT_LT(DeviationOf(part->m_Points, program.mesh).max, 0.05f) << part->GetName();
     }
+}
+
+TEST(PlenkJawAlignInProgram, JawAlignmentMergesJawAndStumpsIntoOneCloud)
+{
+    UseFreshSettings("qt-plenk-jaw-merge");
+    CJawAlignProgram program;
+    if (!StartWithScene(program, "qt-plenk-jaw-merge"))
+        GTEST_SKIP() << "the shared scans are not available";
+    SetPlenkDefaults();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    CMessageBoxesFail noMessages;
+    AlignThroughTheDialogs(program, 33391);
+
+    const std::vector<CQNLObject*> objects = DocumentObjects(program.run.Doc());
+    ASSERT_EQ(objects.size(), 1u) << "the scans gave way to the merged cloud";
+    EXPECT_EQ(objects[0]->GetGroupName(), "Jaw Aligned");
+    auto* cloud = dynamic_cast<CObjPtCloud*>(objects[0]);
+    ASSERT_NE(cloud, nullptr);
+    const MeshDeviationFigures deviation = DeviationOf(cloud->m_Points, program.mesh);
+    EXPECT_LT(deviation.mean, 0.02) << "max " << deviation.max;
+    EXPECT_LT(deviation.max, 0.1f);
 }

@@ -16,6 +16,7 @@
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/qt/ModalAnswers.h"
+#include "tests/qt/PlenkDefaultsRun.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/qt/SelectionDialogRun.h"
 #include "tests/support/MeshDeviation.h"
@@ -33,11 +34,9 @@ TEST(PlenkPipelineInProgram, DefaultsThenMatchingMergesThreeShotsIntoOneCloud)
     ASSERT_TRUE(run.started);
     CMessageBoxesFail noMessages;
 
-    bool options = false;
-    AnswerThenOk(options, [](CQNLDialog& dlg, QWidget*) { dlg.UserClick(3); });
-    ASSERT_TRUE(SendFrameCommand(33214)) << "the frame offers the Plenk options";
-    WaitFor(options, 500);
-    ASSERT_TRUE(options);
+    SetPlenkDefaults();
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     CObjTriMesh mesh;
     ASSERT_EQ(CQNLImportData(1).ReadSTL(file, &mesh), 0);

@@ -13,7 +13,7 @@
 #include "objects/CObjPtCloud.h"
 #include "scanmodules/plenk/CPlenk_JawAlign.h"
 #include "scanmodules/plenk/CPlenk_MainOOC.h"
-#include "tests/scanmodules/ScopedDataFolder.h"
+#include "tests/support/ScopedDataFolder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 

@@ -15,7 +15,7 @@
 #include "objects/CObjPtCloud.h"
 #include "scanmodules/plenk/CPlenk_MainOOC.h"
 #include "tests/scanmodules/PlenkShotFixture.h"
-#include "tests/scanmodules/ScopedDataFolder.h"
+#include "tests/support/ScopedDataFolder.h"
 #include "tests/support/MeshDeviation.h"
 
 namespace fs = std::filesystem;
@@ -81,27 +81,18 @@ protected:
     // each (one point per 0.4 mm cube) whose scan id is the file's point count.
     bool WriteScanFiles(std::vector<CObjPtCloud*>& full)
     {
-        if (!MakeShots(kSix, full))
+        if (!MakeShots(plenk_scenes::kSixShots, full))
             return false;
         for (size_t i = 0; i < full.size(); ++i) {
-            EXPECT_EQ(CPlenk_MainOOC::WritePsc(CPlenk_MainOOC::PscPath(Scans(), "scan", static_cast<int>(i)), full[i]), 0);
-            auto* small = new CObjPtCloud;
-            std::vector<CQNLPt*> representatives;
-            full[i]->GetGridRepresentatives(0.4f, representatives);
-            for (const CQNLPt* p : representatives)
-                small->AddPoint(*p);
-            full[i]->DeleteGrid();
-            small->m_bHasNormals = true;
-            small->CalcBoundingBox();
-            small->m_nScanId = full[i]->GetNumPoints();
-            small->SetName(full[i]->GetName());
+            CObjPtCloud* small = plenk_scenes::WriteScanFile(Scans(), static_cast<int>(i), *full[i]);
+            if (!small)
+                return false;
             Doc().AddObject(nullptr, small, 0);
             m_Scans.push_back(small);
         }
         return true;
     }
 
-    const std::vector<std::pair<int, int>> kSix = {{40, 0}, {40, 36}, {40, 72}, {40, 324}, {25, 18}, {25, 54}};
     std::unique_ptr<CScopedDataFolder> m_pData;
 };
 

@@ -3,6 +3,7 @@
 // alignment and the wax shell on the lower arch scan with one tooth waxed by 0.3 mm, and the
 // three commands through the dispatcher with their dialogs, groups and undo steps.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -197,6 +198,53 @@ TEST(PlenkWaxUpDiff, AlignWaxUpBringsTheWaxUpBackOntoTheStump)
     CObjTriMesh failed;
     EXPECT_EQ(w.AlignWaxUpTo(&moved, &scan.stump, &failed, 0.2f), -1);
     EXPECT_TRUE(log.Has("Overlap: 0.000000%\n")) << log.Text();
+}
+
+TEST(PlenkWaxUpDiff, AlignWaxUpNeedsAFifthOfTheWaxUpOnTheStump)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    MeshTestDocument();
+    WaxUpScan scan;
+    ASSERT_TRUE(LoadWaxUpScan(0.3f, scan));
+    // Stumps cut from the arch at an x that leaves the share of its triangles given.
+    std::vector<float> xs;
+    for (const CQNLMeshTri& T : scan.stump.m_Triangles)
+        xs.push_back(scan.stump.m_Points[static_cast<size_t>(T.v[0])].x);
+    std::sort(xs.begin(), xs.end());
+    for (const auto& [share, result] : {std::pair{0.15, -1}, std::pair{0.3, 0}}) {
+        const float cut = xs[static_cast<size_t>(share * static_cast<double>(xs.size()))];
+        CObjTriMesh part = scan.stump, piece;
+        for (CQNLMeshTri& T : part.m_Triangles)
+            T.flag = part.m_Points[static_cast<size_t>(T.v[0])].x < cut ? 0 : -1;
+        part.CopyUnmarkedTo(&piece);
+        piece.CalcNormals();
+        piece.CalcBoundingBox();
+        CObjTriMesh aligned;
+        EXPECT_EQ(CPlenk_WaxUpDiff().AlignWaxUpTo(&scan.stump, &piece, &aligned, 0.2f), result) << share;
+    }
+}
+
+TEST(PlenkWaxUpDiff, SubtractMeshGivesOneResultOnOneAndAllThreads)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    MeshTestDocument();
+    WaxUpScan scan;
+    ASSERT_TRUE(LoadWaxUpScan(0.3f, scan));
+    const auto subtract = [&scan](int threads) {
+        const int before = omp_get_max_threads();
+        omp_set_num_threads(threads);
+        CObjTriMesh result;
+        EXPECT_EQ(CPlenk_WaxUpDiff().SubtractMesh(&scan.waxUp, &scan.stump, &result, 0.05f, 45 * kPi / 180, 100), 0);
+        omp_set_num_threads(before);
+        return result;
+    };
+    const CObjTriMesh one = subtract(1), all = subtract(omp_get_num_procs());
+    ASSERT_GT(one.GetNumTriangles(), 0);
+    EXPECT_LT(one.GetNumTriangles(), scan.waxUp.GetNumTriangles() / 5) << "only the waxed tooth stays";
+    ASSERT_EQ(one.GetNumTriangles(), all.GetNumTriangles());
+    ASSERT_EQ(one.GetNumPoints(), all.GetNumPoints());
+    for (size_t i = 0; i < one.m_Points.size(); ++i)
+        ASSERT_EQ(one.m_Points[i].x, all.m_Points[i].x) << i;
 }
 
 TEST(PlenkWaxUpDiff, WaxShellLiesOverTheWaxedToothOnly)

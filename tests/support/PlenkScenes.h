@@ -1,9 +1,10 @@
 #pragma once
 // Simulated scans of the Plenk module's tests, shot from a real scan by the scan simulation:
 // shots with grid normals and the scanner's confidence weight in their states, the first at its
-// true pose and the others moved by a small known error; and the stump scene of the jaw
-// alignment, with the alignment file that belongs to it.
+// true pose and the others moved by a small known error; the stump scene of the jaw alignment
+// with the alignment file that belongs to it; and shots as scan files of the point-file matching.
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "scanmodules/plenk/CPlenk_MainOOC.h"
 #include "tests/support/VeltScanSeries.h"
 
 namespace plenk_scenes {
@@ -103,6 +105,29 @@ inline CStumpScene StumpScene(CObjTriMesh& mesh)
         scene.entries.insert(scene.entries.end(), {c[0], c[1], f[0], f[1]});
     }
     return scene;
+}
+
+// The six shot positions of the matching through point files.
+inline const std::vector<std::pair<int, int>> kSixShots = {{40, 0}, {40, 36}, {40, 72}, {40, 324}, {25, 18}, {25, 54}};
+
+// Writes the full shot as the scan file "scan_<i>.psc" of the folder and returns a new small
+// cloud of it for the document (one point per 0.4 mm cube) whose scan id is the file's point
+// count; null when the file cannot be written.
+inline CObjPtCloud* WriteScanFile(const std::filesystem::path& folder, int i, CObjPtCloud& full)
+{
+    if (CPlenk_MainOOC::WritePsc(CPlenk_MainOOC::PscPath(folder, "scan", i), &full) != 0)
+        return nullptr;
+    auto* small = new CObjPtCloud;
+    std::vector<CQNLPt*> representatives;
+    full.GetGridRepresentatives(0.4f, representatives);
+    for (const CQNLPt* p : representatives)
+        small->AddPoint(*p);
+    full.DeleteGrid();
+    small->m_bHasNormals = true;
+    small->CalcBoundingBox();
+    small->m_nScanId = full.GetNumPoints();
+    small->SetName(full.GetName());
+    return small;
 }
 
 // The ".aln" text of the entries (four numbers each).

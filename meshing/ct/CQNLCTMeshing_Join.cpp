@@ -1,0 +1,187 @@
+// Joining the block meshes of the block-parallel CT meshing into one mesh: seams welded block
+// by block in parallel, vertices and triangles copied in block order, and the orientation left
+// as the cells made it when it is already consistent.
+#include <omp.h>
+
+#include <cstdint>
+#include <type_traits>
+
+#include "geometry/CQNLMeshEdges.h"
+#include "geometry/grids/CQNLCloudGrid.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "meshing/ct/CQNLCTMeshing.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+
+namespace {
+
+// Grows a vector of plain records to n elements, the pages of its new part first touched by
+// all threads at once: for a large fresh array the kernel's page faults, taken one after the
+// other by a single thread, cost more than filling it.
+template <class T>
+void GrowTouchingPagesInParallel(std::vector<T>& records, size_t n)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    constexpr size_t kPage = 4096;
+    if (n > records.capacity())
+        records.reserve(n);
+    const size_t from = records.size() * sizeof(T), to = n * sizeof(T);
+    if (to > from) {
+        unsigned char* bytes = reinterpret_cast<unsigned char*>(records.data());
+        const int64_t pages = int64_t((to - from + kPage - 1) / kPage);
+#pragma omp parallel for schedule(static)
+        for (int64_t p = 0; p < pages; ++p)
+            bytes[from + size_t(p) * kPage] = 0;
+    }
+    records.resize(n);
+}
+
+} // namespace
+
+void CQNLCTMeshing::WeldSeam(const CObjTriMesh& below, const CObjTriMesh& above, float z, float sliceDistance,
+                             std::vector<int>& partner)
+{
+    partner.assign(above.m_Points.size(), -1);
+    const float g = 0.0015f * sliceDistance;
+    CObjPtCloud seam;
+    for (size_t i = 0; i < below.m_Points.size(); ++i) {
+        const float pz = below.m_Points[i].z;
+        if (pz >= z - g && pz <= z + g) {
+            CQNLPt copy = below.m_Points[i];
+            copy.state = int(i);
+            seam.AddPoint(copy);
+        }
+    }
+    if (seam.GetNumPoints() == 0)
+        return;
+    seam.CalcBoundingBox();
+    seam.UpdateGrid(3 * sliceDistance);
+    const CQNLCloudGrid* grid = seam.GetGrid();
+    for (size_t i = 0; i < above.m_Points.size(); ++i) {
+        const CQNLPt& p = above.m_Points[i];
+        if (p.z >= z + g)
+            continue;
+        if (const CQNLPt* match = grid->FindNearestPoint(p.x, p.y, p.z, g))
+            partner[i] = match->state;
+    }
+}
+
+void CQNLCTMeshing::JoinBlockMeshes(const std::vector<CObjTriMesh>& blocks, const std::vector<Range>& meshing,
+                                    float zMin, float sliceDistance, CObjTriMesh& output)
+{
+    const int count = int(blocks.size());
+    auto used = [&](int b) { return blocks[size_t(b)].GetNumPoints() > 0 && blocks[size_t(b)].GetNumTriangles() > 0; };
+    // Vertex b, i goes to index[b][i] of the output: its own new vertex, or the vertex of the
+    // block below it was welded to on the seam plane they share.
+    std::vector<std::vector<int>> index(static_cast<size_t>(count));
+    std::vector<size_t> points(size_t(count) + 1, 0), triangles(size_t(count) + 1, 0);
+#pragma omp parallel for schedule(dynamic)
+    for (int b = 0; b < count; ++b) {
+        std::vector<int>& map = index[size_t(b)];
+        if (!used(b))
+            continue;
+        if (b > 0 && used(b - 1))
+            WeldSeam(blocks[size_t(b) - 1], blocks[size_t(b)], float(meshing[size_t(b)].first) * sliceDistance + zMin,
+                     sliceDistance, map);
+        else
+            map.assign(blocks[size_t(b)].m_Points.size(), -1);
+        size_t own = 0;
+        for (int w : map)
+            own += w < 0;
+        points[size_t(b) + 1] = own;
+        triangles[size_t(b) + 1] = blocks[size_t(b)].m_Triangles.size();
+    }
+    points[0] = output.m_Points.size();
+    triangles[0] = output.m_Triangles.size();
+    for (int b = 0; b < count; ++b) {
+        points[size_t(b) + 1] += points[size_t(b)];
+        triangles[size_t(b) + 1] += triangles[size_t(b)];
+    }
+    GrowTouchingPagesInParallel(output.m_Points, points.back());
+    GrowTouchingPagesInParallel(output.m_Triangles, triangles.back());
+    // Own vertices first (each block in parallel), then the welded ones in block order: a
+    // welded vertex's partner is an own vertex of the block below.
+#pragma omp parallel for schedule(dynamic)
+    for (int b = 0; b < count; ++b) {
+        std::vector<int>& map = index[size_t(b)];
+        size_t next = points[size_t(b)];
+        for (size_t i = 0; i < map.size(); ++i)
+            if (map[i] < 0) {
+                output.m_Points[next] = blocks[size_t(b)].m_Points[i];
+                map[i] = int(next++);
+            } else {
+                map[i] = -2 - map[i];
+            }
+    }
+    for (int b = 1; b < count; ++b)
+        for (int& w : index[size_t(b)])
+            if (w < 0)
+                w = index[size_t(b) - 1][size_t(-2 - w)];
+#pragma omp parallel for schedule(dynamic)
+    for (int b = 0; b < count; ++b) {
+        const std::vector<int>& map = index[size_t(b)];
+        size_t next = triangles[size_t(b)];
+        for (CQNLMeshTri t : blocks[size_t(b)].m_Triangles) {
+            for (int& v : t.v)
+                v = map[size_t(v)];
+            output.m_Triangles[next++] = t;
+        }
+    }
+}
+
+namespace {
+
+// Whether every edge of the mesh joins at most two triangles which run it in opposite
+// directions, no triangle repeating a corner: then aligning the parts' orientation flips
+// nothing. Needs the edges built. The neighbour across an edge is the last other triangle on
+// it, so an edge of three or more triangles shows as a neighbour that does not point back.
+bool OrientedAlike(const CObjTriMesh& mesh)
+{
+    const CQNLMeshEdges* edges = mesh.GetEdges();
+    const CQNLMeshTri* tris = mesh.m_Triangles.data();
+    const int m = mesh.GetNumTriangles();
+    int faults = 0;
+#pragma omp parallel for schedule(static) reduction(+ : faults)
+    for (int t = 0; t < m; ++t) {
+        const int* v = tris[t].v;
+        if (v[0] == v[1] || v[1] == v[2] || v[2] == v[0]) {
+            ++faults;
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const int q = edges->GetNeighbourIndex(t, k);
+            if (q < 0)
+                continue;
+            const int a = v[k], b = v[(k + 1) % 3];
+            const int* w = tris[q].v;
+            int back = -1;
+            for (int c = 0; c < 3; ++c)
+                if (w[c] == b && w[(c + 1) % 3] == a)
+                    back = c;
+            faults += back < 0 || edges->GetNeighbourIndex(q, back) != t;
+        }
+    }
+    return faults == 0;
+}
+
+} // namespace
+
+void CQNLCTMeshing::AlignOrientation(CObjTriMesh& mesh)
+{
+    mesh.BuildEdges();
+    const bool alike = OrientedAlike(mesh);
+    if (!alike) {
+        CQNLMeshFunc func;
+        func.AlignNormals(&mesh, &mesh);
+        return;
+    }
+    // What the alignment leaves when it flips nothing: the triangles marked done, the edges
+    // as built, normals and box.
+    const int m = mesh.GetNumTriangles();
+    CQNLMeshTri* tris = mesh.m_Triangles.data();
+#pragma omp parallel for schedule(static)
+    for (int t = 0; t < m; ++t)
+        tris[t].flag = 2;
+    mesh.CalcNormals();
+    mesh.CalcBoundingBox();
+}
