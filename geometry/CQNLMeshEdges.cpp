@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/services/QnlThreads.h"
 #include "objects/CObjTriMesh.h"
 
 CQNLMeshEdges::CQNLMeshEdges(CObjTriMesh* mesh) : m_pMesh(mesh)
@@ -25,7 +26,8 @@ void CQNLMeshEdges::Build()
     // increasing triangle index. On several threads the fill order is arbitrary and each run
     // is sorted afterwards, which gives the same runs.
     const int threads = CObjTriMesh::ThreadCount(static_cast<size_t>(m));
-    m_VertexOffsets.assign(static_cast<size_t>(n) + 1, 0);
+    m_VertexOffsets.clear();
+    QnlThreads::ResizeTouchingPages(m_VertexOffsets, static_cast<size_t>(n) + 1, threads);
     int* offsets = m_VertexOffsets.data();
 #pragma omp parallel for schedule(static) num_threads(threads)
     for (int t = 0; t < m; ++t)
@@ -35,7 +37,8 @@ void CQNLMeshEdges::Build()
         }
     for (int i = 1; i <= n; ++i)
         m_VertexOffsets[i] += m_VertexOffsets[i - 1];
-    m_VertexTriangles.resize(m_VertexOffsets[n]);
+    m_VertexTriangles.clear();
+    QnlThreads::ResizeTouchingPages(m_VertexTriangles, static_cast<size_t>(m_VertexOffsets[n]), threads);
     std::vector<int> cursor(m_VertexOffsets.begin(), m_VertexOffsets.end() - 1);
     if (threads <= 1) {
         for (int t = 0; t < m; ++t)
@@ -61,7 +64,7 @@ void CQNLMeshEdges::Build()
     }
 
     // Each triangle writes only its own three entries, so any thread count gives the same result.
-    m_TriNeighbours.resize(3 * static_cast<size_t>(m));
+    QnlThreads::ResizeTouchingPages(m_TriNeighbours, 3 * static_cast<size_t>(m), threads);
 #pragma omp parallel for schedule(static) num_threads(CObjTriMesh::ThreadCount(m))
     for (int t = 0; t < m; ++t)
         FindNeighbours(t);

@@ -3,40 +3,13 @@
 // as the cells made it when it is already consistent.
 #include <omp.h>
 
-#include <cstdint>
-#include <type_traits>
-
+#include "core/services/QnlThreads.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshing/ct/CQNLCTMeshing.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-
-namespace {
-
-// Grows a vector of plain records to n elements, the pages of its new part first touched by
-// all threads at once: for a large fresh array the kernel's page faults, taken one after the
-// other by a single thread, cost more than filling it.
-template <class T>
-void GrowTouchingPagesInParallel(std::vector<T>& records, size_t n)
-{
-    static_assert(std::is_trivially_copyable_v<T>);
-    constexpr size_t kPage = 4096;
-    if (n > records.capacity())
-        records.reserve(n);
-    const size_t from = records.size() * sizeof(T), to = n * sizeof(T);
-    if (to > from) {
-        unsigned char* bytes = reinterpret_cast<unsigned char*>(records.data());
-        const int64_t pages = int64_t((to - from + kPage - 1) / kPage);
-#pragma omp parallel for schedule(static)
-        for (int64_t p = 0; p < pages; ++p)
-            bytes[from + size_t(p) * kPage] = 0;
-    }
-    records.resize(n);
-}
-
-} // namespace
 
 void CQNLCTMeshing::WeldSeam(const CObjTriMesh& below, const CObjTriMesh& above, float z, float sliceDistance,
                              std::vector<int>& partner)
@@ -97,8 +70,8 @@ void CQNLCTMeshing::JoinBlockMeshes(const std::vector<CObjTriMesh>& blocks, cons
         points[size_t(b) + 1] += points[size_t(b)];
         triangles[size_t(b) + 1] += triangles[size_t(b)];
     }
-    GrowTouchingPagesInParallel(output.m_Points, points.back());
-    GrowTouchingPagesInParallel(output.m_Triangles, triangles.back());
+    QnlThreads::ResizeTouchingPages(output.m_Points, points.back(), omp_get_max_threads());
+    QnlThreads::ResizeTouchingPages(output.m_Triangles, triangles.back(), omp_get_max_threads());
     // Own vertices first (each block in parallel), then the welded ones in block order: a
     // welded vertex's partner is an own vertex of the block below.
 #pragma omp parallel for schedule(dynamic)
