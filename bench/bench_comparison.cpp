@@ -17,10 +17,7 @@
 #include "core/services/CQNLProgress.h"
 
 #if QNL_HAVE_CGAL
-#include <CGAL/AABB_traits.h>
-#include <CGAL/AABB_tree.h>
-#include <CGAL/AABB_triangle_primitive.h>
-#include <CGAL/Simple_cartesian.h>
+#include "bench/CgalTriangleTree.h"
 #endif
 
 namespace {
@@ -84,10 +81,7 @@ void BM_NominalDistances(benchmark::State& state)
 BENCHMARK(BM_NominalDistances)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #if QNL_HAVE_CGAL
-using K = CGAL::Simple_cartesian<double>;
-using Triangles = std::vector<K::Triangle_3>;
-using Primitive = CGAL::AABB_triangle_primitive<K, Triangles::iterator>;
-using Tree = CGAL::AABB_tree<CGAL::AABB_traits<K, Primitive>>;
+using namespace cgal_tree;
 
 void BM_CgalClosestPoint(benchmark::State& state)
 {
@@ -97,16 +91,7 @@ void BM_CgalClosestPoint(benchmark::State& state)
         return;
     }
     const CBenchThreads threads(state.range(0));
-    static Triangles triangles = [in] {
-        Triangles t;
-        for (const CQNLMeshTri& tri : in->scan->m_Triangles) {
-            const CQNLPt& a = in->scan->m_Points[tri.v[0]];
-            const CQNLPt& b = in->scan->m_Points[tri.v[1]];
-            const CQNLPt& c = in->scan->m_Points[tri.v[2]];
-            t.emplace_back(K::Point_3(a.x, a.y, a.z), K::Point_3(b.x, b.y, b.z), K::Point_3(c.x, c.y, c.z));
-        }
-        return t;
-    }();
+    static Triangles triangles = TrianglesOf(*in->scan);
     static Tree tree = [] {
         Tree built(triangles.begin(), triangles.end());
         built.accelerate_distance_queries();
