@@ -7,7 +7,8 @@
 // out onto the hull and Fully Reduced Coping reduces it without entering it (two-manifold, open
 // only at its margin); Get Mesh Boundaries gives its margin, along which Build Shape shapes it
 // again (the outer layer), Build Shape shapes the cap (the inner layer) and Glue Crown joins
-// the layers into a closed coping. Then a connector tube between the copings becomes a
+// the layers into a closed coping. Build Shape on the jaw (no crown over the line) says "Error
+// shaping object stump" and changes nothing. Then a connector tube between the copings becomes a
 // cylinder (Build Cylinder Connector), Add Crown puts the copings into one element and Connect
 // Elements glues the cylinder in; Check Intersections finds none on the bridge, and Export
 // writes it as STL, read back. After each stage Undo gives the document as before it (the
@@ -489,6 +490,18 @@ TEST_F(StumpToCopingWorkflowInProgram, TwoSyntheticStumpsBecomeABridgeOfTheMinim
         copings[k] = CopingOfStump(stump, hull, stumps[k], centres[k]);
         ASSERT_NE(copings[k], nullptr) << "the closed coping";
         ExpectTheMinimumWall(*copings[k], stumps[k], centres[k], true);
+    }
+
+    // Build Shape on a mesh without a crown over the line (the jaw below it) says it cannot
+    // shape it and leaves the document as it was.
+    {
+        const std::vector<std::string> before = ContentsAnyOrder(doc());
+        CMessageTexts told;
+        CObjTriMesh* jaw = MeshInGroup(doc(), "Jaw", "stump");
+        ASSERT_NE(jaw, nullptr);
+        EXPECT_EQ(BuildShape(jaw, ObjectOf(doc(), "New Prepline", "stump"), false), nullptr);
+        EXPECT_EQ(told.Texts(), std::vector<std::string>{"Error shaping object stump"});
+        EXPECT_EQ(ContentsAnyOrder(doc()), before);
     }
 
     // The bridge: a connector tube between the copings (as the design leaves it: a connector
