@@ -5,21 +5,29 @@
 // - Shape: Build Shape of the cap along the cut line at 0.3 mm, meshed.
 // - CheckAnatomic: the shape pushed out onto the hull 0.4 mm outside the stump.
 // - FullyReduced: the preset reductions of Fully Reduced Coping against the hull.
-// - SelfIntersections: Check Intersections on the coping and, where the stage applies to a
+// - Glue: the closed coping: the reduced coping shaped again along its own margin at 0.5 mm
+//   (the outer layer), the cap shaped along the line (the inner layer), Glue Crown.
+// - Bridge: a second closed coping (the first moved 10 mm, on a second stump there), Build
+//   Cylinder Connector on a tube between them, Add Crown, Connect Elements.
+// - SelfIntersections: Check Intersections on the reduced coping, the bridge and, where the stage applies to a
 //   whole scan, on the 1.6 M-triangle benchmark scan (bench/BenchScan.h).
-// - Export: the coping and the benchmark scan written as binary STL.
+// - Export: the reduced coping, the bridge and the benchmark scan written as binary STL.
 // Counters: triangles of the stage's result (or of the mesh checked or written).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/BenchScan.h"
+#include "coping/CVorlo_GlueTool.h"
 #include "coping/CVorlo_OffsetTable.h"
+#include "coping/CVorlo_ShapeGrid.h"
 #include "coping/CVorlo_Shaping.h"
 #include "coping/CVorlo_Tools.h"
 #include "core/services/CQNLMonitor.h"
+#include "geometry/boundaries/CQNLMeshBoundaries.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
@@ -37,7 +45,7 @@ const float kBuccal[3] = {0, -1, 0}, kMesial[3] = {1, 0, 0}, kOcclusal[3] = {0, 
 
 // What each stage hands to the next, made once.
 struct Road {
-    CObjTriMesh stump, hull, cap, shape, checked, reduced;
+    CObjTriMesh stump, hull, cap, shape, checked, reduced, glued, bridge;
     CObjPtCloud line;
     bool ok = false;
 };
@@ -68,10 +76,10 @@ bool CutAtPrepline(CObjTriMesh& stump, CObjTriMesh& cap, CObjPtCloud& newLine)
     return detection.CutAlongPL(&stump, &line, &cap, &jaw, &newLine) >= 0;
 }
 
-bool BuildShape(CObjTriMesh& cap, CObjPtCloud& line, CObjTriMesh& shape)
+bool BuildShape(CObjTriMesh& cap, CObjPtCloud& line, CObjTriMesh& shape, float distance = 0.3f)
 {
     CObjPtCloud grid, border;
-    if (CVorlo_Shaping().BuildShape(&cap, &line, 0, &grid, 0.3f) != 0 || CVorlo_Tools().MeshShape(&grid, &shape, &border) != 0)
+    if (CVorlo_Shaping().BuildShape(&cap, &line, 0, &grid, distance) != 0 || CVorlo_Tools().MeshShape(&grid, &shape, &border) != 0)
         return false;
     shape.CalcAvgEdgeLength();
     return true;
@@ -102,6 +110,50 @@ bool FullyReduce(CObjTriMesh& coping, CObjTriMesh& hull, CObjTriMesh& result)
     return Offset(coping, table, hull, result);
 }
 
+// The closed coping: the outer layer shaped along the reduced coping's margin (as Get Mesh
+// Boundaries gives it), the inner layer along the cut line, glued.
+bool Glue(CObjTriMesh& reduced, CObjTriMesh& cap, CObjPtCloud& line, CObjTriMesh& glued)
+{
+    std::vector<CObjPtCloud*> loops;
+    CQNLMeshBoundaries().GetBoundaries(&reduced, loops, true);
+    const bool one = loops.size() == 1;
+    CObjTriMesh outer, inner;
+    const bool shaped = one && BuildShape(reduced, *loops[0], outer, 0.5f) && BuildShape(cap, line, inner);
+    for (CObjPtCloud* loop : loops)
+        delete loop;
+    return shaped && CVorlo_GlueTool().GlueCrownLayers(&inner, &outer, &glued) == 0;
+}
+
+// The bridge of the coping and its copy 10 mm along x: the cylinder between them, the copings
+// in one element, the cylinder glued in.
+bool Bridge(const CObjTriMesh& glued, CObjTriMesh& bridge)
+{
+    CObjTriMesh pre(glued), post(glued), tube, cylinder;
+    for (CQNLPt& p : post.m_Points)
+        p.x += 10.0f;
+    post.CalcNormals();
+    post.CalcBoundingBox();
+    CObjPtCloud grid;
+    for (int r = 0; r < 12; ++r)
+        for (int m = 0; m < 24; ++m) {
+            const float a = 6.2831853f * (static_cast<float>(m) + 0.3f) / 24.0f;
+            CQNLPt p;
+            p.x = 3.0f + 4.0f * static_cast<float>(r) / 11.0f;
+            p.y = 0.8f * std::cos(a);
+            p.z = 5.2f + 0.8f * std::sin(a);
+            grid.AddPoint(p);
+        }
+    vorlo::SetGridSize(&grid, 24, 12);
+    CVorlo_GlueTool tool;
+    if (CVorlo_Tools().MeshConnector(&grid, &tube) < 0 || tool.MakeCylinderConnector(&tube, &pre, &post, 7.0f, &cylinder) != 0)
+        return false;
+    std::vector<CObjPtCloud> curves;
+    CObjTriMesh element(pre);
+    if (tool.UniteCrown(&element, &post, curves) != 0)
+        return false;
+    return tool.GlueConnectorToElement(&element, &cylinder, &bridge) == 0;
+}
+
 const Road& TheRoad()
 {
     static const Road road = [] {
@@ -110,7 +162,8 @@ const Road& TheRoad()
         r.ok = ReadStump(r.stump);
         r.hull = stump_fixtures::MovedAlongNormals(r.stump, kMinimumWall);
         r.ok = r.ok && CutAtPrepline(r.stump, r.cap, r.line) && BuildShape(r.cap, r.line, r.shape) &&
-               CheckAnatomic(r.shape, r.hull, r.checked) && FullyReduce(r.checked, r.hull, r.reduced);
+               CheckAnatomic(r.shape, r.hull, r.checked) && FullyReduce(r.checked, r.hull, r.reduced) &&
+               Glue(r.reduced, r.cap, r.line, r.glued) && Bridge(r.glued, r.bridge);
         return r;
     }();
     return road;
@@ -167,16 +220,37 @@ void BM_CopingFullyReduced(benchmark::State& state)
 }
 BENCHMARK(BM_CopingFullyReduced)->Unit(benchmark::kMillisecond);
 
-// Check Intersections on the mesh: argument 0 the reduced coping, 1 the benchmark scan.
+void BM_CopingGlue(benchmark::State& state)
+{
+    RunStage(state, [](Road& r, CObjTriMesh& glued) { return Glue(r.reduced, r.cap, r.line, glued); });
+}
+BENCHMARK(BM_CopingGlue)->Unit(benchmark::kMillisecond);
+
+void BM_CopingBridge(benchmark::State& state)
+{
+    RunStage(state, [](Road& r, CObjTriMesh& bridge) { return Bridge(r.glued, bridge); });
+}
+BENCHMARK(BM_CopingBridge)->Unit(benchmark::kMillisecond);
+
+// The road's mesh of the argument: 0 the reduced coping, 2 the bridge (1 is the benchmark scan).
+const CObjTriMesh* RoadMesh(int which)
+{
+    if (!TheRoad().ok)
+        return nullptr;
+    return which == 0 ? &TheRoad().reduced : &TheRoad().bridge;
+}
+
+// Check Intersections on the mesh: argument 0 the reduced coping, 1 the benchmark scan, 2 the
+// bridge.
 void BM_CopingSelfIntersections(benchmark::State& state)
 {
     CObjTriMesh mesh;
-    if (state.range(0) == 0) {
-        if (!TheRoad().ok) {
+    if (state.range(0) != 1) {
+        if (!RoadMesh(static_cast<int>(state.range(0)))) {
             state.SkipWithError("the road broke before this stage");
             return;
         }
-        mesh = TheRoad().reduced;
+        mesh = *RoadMesh(static_cast<int>(state.range(0)));
     } else {
         std::unique_ptr<CObjTriMesh> scan = ReadBenchScan();
         if (!scan) {
@@ -193,13 +267,13 @@ void BM_CopingSelfIntersections(benchmark::State& state)
     state.counters["triangles"] = mesh.GetNumTriangles();
     state.counters["intersections"] = found;
 }
-BENCHMARK(BM_CopingSelfIntersections)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CopingSelfIntersections)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Export as binary STL: argument 0 the reduced coping, 1 the benchmark scan.
+// Export as binary STL: argument 0 the reduced coping, 1 the benchmark scan, 2 the bridge.
 void BM_CopingExport(benchmark::State& state)
 {
     std::unique_ptr<CObjTriMesh> scan;
-    const CObjTriMesh* mesh = &TheRoad().reduced;
+    const CObjTriMesh* mesh = RoadMesh(static_cast<int>(state.range(0)));
     if (state.range(0) == 1) {
         scan = ReadBenchScan();
         mesh = scan.get();
@@ -217,7 +291,7 @@ void BM_CopingExport(benchmark::State& state)
     state.counters["triangles"] = mesh->GetNumTriangles();
     std::filesystem::remove(file);
 }
-BENCHMARK(BM_CopingExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopingExport)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 BENCHMARK_MAIN();

@@ -166,8 +166,13 @@ void CObjTriMesh::CalcCreaseNormals()
     std::vector<CVertexNrv> records;
     for (const auto& part : perThread)
         records.insert(records.end(), part.begin(), part.end());
-    std::stable_sort(records.begin(), records.end(),
-                     [](const CVertexNrv& a, const CVertexNrv& b) { return a.m_nCorner < b.m_nCorner; });
+    // A corner has one record (a degenerate triangle's repeated corner gives equal ones), so
+    // the order by corner is total and needs no stable sort.
+    std::sort(records.begin(), records.end(),
+              [](const CVertexNrv& a, const CVertexNrv& b) { return a.m_nCorner < b.m_nCorner; });
+    m_CreaseTriangles.reserve(records.size());
+    m_CreaseNormals.reserve(3 * records.size());
+    m_CornerNormalIndices.reserve(3 * records.size());
 
     int current = -1;
     for (const CVertexNrv& r : records) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/services/QnlThreads.h"
 #include "objects/CObjTriMesh.h"
 
 CQNLMeshEdges::CQNLMeshEdges(CObjTriMesh* mesh) : m_pMesh(mesh)
@@ -21,22 +22,49 @@ void CQNLMeshEdges::Build()
     m_nBuiltTriangles = tris.size();
     m_nBuiltPoints = m_pMesh->m_Points.size();
 
-    // Triangles around each vertex: count, prefix sums, then fill in triangle order so that
-    // every vertex's run is in increasing triangle index.
-    m_VertexOffsets.assign(static_cast<size_t>(n) + 1, 0);
-    for (const CQNLMeshTri& t : tris)
-        for (int v : t.v)
-            ++m_VertexOffsets[v + 1];
+    // Triangles around each vertex: count, prefix sums, then fill; every vertex's run is in
+    // increasing triangle index. On several threads the fill order is arbitrary and each run
+    // is sorted afterwards, which gives the same runs.
+    const int threads = CObjTriMesh::ThreadCount(static_cast<size_t>(m));
+    m_VertexOffsets.clear();
+    QnlThreads::ResizeTouchingPages(m_VertexOffsets, static_cast<size_t>(n) + 1, threads);
+    int* offsets = m_VertexOffsets.data();
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (int t = 0; t < m; ++t)
+        for (int v : tris[t].v) {
+#pragma omp atomic
+            ++offsets[v + 1];
+        }
     for (int i = 1; i <= n; ++i)
         m_VertexOffsets[i] += m_VertexOffsets[i - 1];
-    m_VertexTriangles.resize(m_VertexOffsets[n]);
+    m_VertexTriangles.clear();
+    QnlThreads::ResizeTouchingPages(m_VertexTriangles, static_cast<size_t>(m_VertexOffsets[n]), threads);
     std::vector<int> cursor(m_VertexOffsets.begin(), m_VertexOffsets.end() - 1);
-    for (int t = 0; t < m; ++t)
-        for (int v : tris[t].v)
-            m_VertexTriangles[cursor[v]++] = t;
+    if (threads <= 1) {
+        for (int t = 0; t < m; ++t)
+            for (int v : tris[t].v)
+                m_VertexTriangles[cursor[v]++] = t;
+    } else {
+        int* runs = m_VertexTriangles.data();
+        int* next = cursor.data();
+#pragma omp parallel num_threads(threads)
+        {
+#pragma omp for schedule(static)
+            for (int t = 0; t < m; ++t)
+                for (int v : tris[t].v) {
+                    int at;
+#pragma omp atomic capture
+                    at = next[v]++;
+                    runs[at] = t;
+                }
+#pragma omp for schedule(static)
+            for (int v = 0; v < n; ++v)
+                std::sort(runs + offsets[v], runs + offsets[v + 1]);
+        }
+    }
 
     // Each triangle writes only its own three entries, so any thread count gives the same result.
-    m_TriNeighbours.resize(3 * static_cast<size_t>(m));
+    QnlThreads::ResizeTouchingPages(m_TriNeighbours, 3 * static_cast<size_t>(m), threads);
 #pragma omp parallel for schedule(static) num_threads(CObjTriMesh::ThreadCount(m))
     for (int t = 0; t < m; ++t)
         FindNeighbours(t);

@@ -1,7 +1,10 @@
 #include "registration/CQNLMultiMatching.h"
 
+#include <algorithm>
+
 #include "core/math/CMathFloatVector.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
 #include "core/math/CConvCheck.h"
@@ -83,8 +86,15 @@ int CQNLMultiMatching::UniversalMatching(const std::vector<CQNLObject*>& objects
         if (m_bVerbose)
             m_pMonitor->LogFormat("Average number of corresponding pairs: %d\n", averagePairs);
         SolveParts(data, averageDistance, parts);
-        if (showSamples)
+        if (showSamples) {
             data.ShowSamples();
+            // The iterations as progress; ESC stops the matching with nothing moved.
+            if (QnlProgress().SetProgress(std::max(1, (i + 1) * 1000 / p.maxIterations))) {
+                m_pMonitor->Log("Matching stopped with ESC\n");
+                ShowStatus("Ready");
+                return kStoppedByEsc;
+            }
+        }
         if (criterion.Update(averageDistance) == 0) {
             if (m_nLevel == 2)
                 break;

@@ -30,7 +30,10 @@ public:
     // Matches the objects (record point clouds and meshes) onto each other; the first object
     // never moves. A negative tolerance factor matches with normals. Presets 1, 2, 3 choose the
     // iteration limits and criteria (any other value: 20 iterations). Fills transforms (12 x n),
-    // the last mean distance and average pair count. 0, or -3 when no two clouds overlap.
+    // the last mean distance and average pair count. 0, or -3 when no two clouds overlap. With
+    // showSamples the iterations show as progress, and ESC stops the matching (kStoppedByEsc).
+    static constexpr int kNoOverlap = -3;
+    static constexpr int kStoppedByEsc = -4;
     int UniversalMatching(const std::vector<CQNLObject*>& objects, float searchRadiusFactor, float toleranceFactor,
                           int sampleSize, int preset, int minPairs, bool showSamples, bool verbose,
                           float* transforms, float& averageDistance, int& averagePairs);
@@ -47,10 +50,12 @@ public:
     int MatchMeshes(const std::vector<CQNLObject*>& objects, float searchRadiusFactor, float toleranceFactor,
                     int sampleSize, int preset, int minPairs, int fixedIndex);
     // Replaces each indexed point cloud (type 17) of the list by a temporary record cloud with
-    // its points and scan id (appended to temporaries, which the caller deletes).
+    // its points and scan id, and each record cloud by a temporary copy (appended to
+    // temporaries, which the caller deletes), so that the matching changes no document cloud.
     void ConvertPointClouds(const std::vector<CQNLObject*>& objects, std::vector<CQNLObject*>& converted,
                             std::vector<CQNLObject*>& temporaries);
-    // The same for meshes (type 2): record clouds of their vertices with normals.
+    // The same for meshes (type 2): record clouds of their vertices with normals; record clouds
+    // are copied as above.
     void ConvertMeshes(const std::vector<CQNLObject*>& objects, std::vector<CQNLObject*>& converted,
                        std::vector<CQNLObject*>& temporaries);
 

@@ -1,10 +1,12 @@
 #include "registration/CQNLRegiMatching.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "core/math/CMathFloatVector.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
@@ -65,6 +67,13 @@ int CQNLRegiMatching::BestFit(CQNLObject* target, const std::vector<CQNLObject*>
         if (m_bVerbose)
             m_pMonitor->LogFormat("Average number of corresponding pairs: %d\n", pairs);
         averageDistance = SolveAndApply(data, showSamples);
+        // With the samples shown the iterations show as progress, and ESC stops the fit with
+        // nothing moved.
+        if (showSamples && QnlProgress().SetProgress(std::max(1, (i + 1) * 1000 / std::max(1, maxIterations)))) {
+            m_pMonitor->Log("Registration stopped with ESC\n");
+            ShowStatus("Ready");
+            return kStoppedByEsc;
+        }
         if (criterion.Update(averageDistance) != 0)
             continue;
         if (!twoLevels || m_nLevel == 2)

@@ -4,6 +4,7 @@
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
 #include "core/services/CQNLDisplaySwitches.h"
+#include "core/services/CQNLProgress.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 #include "tools/parameters/CKODDlg.h"
@@ -87,7 +88,14 @@ void CQNLToolboxCommand::ForEachMesh(const std::vector<CObjTriMesh*>& meshes, in
 {
     for (CObjTriMesh* mesh : meshes) {
         auto* result = new CObjTriMesh;
-        if (work(mesh, result) == 0)
+        const CQNLEscWatch esc;
+        const int code = work(mesh, result);
+        if (esc.Pressed()) {
+            // The user stopped this mesh: no result and no failure message; the next one runs.
+            delete result;
+            continue;
+        }
+        if (code == 0)
             AddResult(mesh, result, keepSource, group, sourceDisplayMode);
         else
             Fail(result, failMessage);

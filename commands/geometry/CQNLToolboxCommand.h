@@ -64,7 +64,8 @@ public:
 
     // The common loop of the mesh commands: for each mesh a new mesh, work(mesh, result) with 0
     // for success; success adds the result (AddResult with the arguments given), anything else
-    // is a failure of that mesh (Fail with the message, empty: none).
+    // is a failure of that mesh (Fail with the message, empty: none). A mesh whose work saw ESC
+    // gives neither a result nor a message; the loop goes on with the next one.
     void ForEachMesh(const std::vector<CObjTriMesh*>& meshes, int keepSource, const std::string& group,
                      bool sourceDisplayMode, const std::string& failMessage,
                      const std::function<int(CObjTriMesh* mesh, CObjTriMesh* result)>& work);

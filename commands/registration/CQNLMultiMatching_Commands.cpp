@@ -6,6 +6,7 @@
 #include "app/document/CQNLDoc.h"
 #include "app/view/CQNLView.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -94,24 +95,49 @@ void ConvertObjects(int type, const std::vector<CQNLObject*>& objects, std::vect
     }
 }
 
+// Record clouds of the document are matched as copies too: the matching writes the point states
+// (and the normals it estimates) of the clouds it works on, and the document's clouds must stay
+// as they were, also when the matching fails or is stopped. The copies made here already are
+// taken as they are.
+void CopyRecordClouds(const std::vector<CQNLObject*>& records, std::vector<CQNLObject*>& converted,
+                      std::vector<CQNLObject*>& temporaries)
+{
+    for (CQNLObject* object : records) {
+        if (object->GetType() != CQNLObject::kPtCloud ||
+            std::find(temporaries.begin(), temporaries.end(), object) != temporaries.end()) {
+            converted.push_back(object);
+            continue;
+        }
+        auto* cloud = new CObjPtCloud();
+        *cloud = *static_cast<CObjPtCloud*>(object);
+        cloud->m_nScanId = object->m_nScanId;
+        converted.push_back(cloud);
+        temporaries.push_back(cloud);
+    }
+}
+
 } // namespace
 
 void CQNLMultiMatching::ConvertPointClouds(const std::vector<CQNLObject*>& objects, std::vector<CQNLObject*>& converted,
                                            std::vector<CQNLObject*>& temporaries)
 {
     CQNLEditFunc edit;
-    ConvertObjects<CObjPointCloud>(17, objects, converted, temporaries, [&](CObjPointCloud* source, CObjPtCloud* cloud) {
+    std::vector<CQNLObject*> records;
+    ConvertObjects<CObjPointCloud>(17, objects, records, temporaries, [&](CObjPointCloud* source, CObjPtCloud* cloud) {
         edit.CopyPointCloudToPtCloud(source, cloud);
     });
+    CopyRecordClouds(records, converted, temporaries);
 }
 
 void CQNLMultiMatching::ConvertMeshes(const std::vector<CQNLObject*>& objects, std::vector<CQNLObject*>& converted,
                                       std::vector<CQNLObject*>& temporaries)
 {
     CQNLEditFunc edit;
-    ConvertObjects<CObjTriMesh>(2, objects, converted, temporaries, [&](CObjTriMesh* source, CObjPtCloud* cloud) {
+    std::vector<CQNLObject*> records;
+    ConvertObjects<CObjTriMesh>(2, objects, records, temporaries, [&](CObjTriMesh* source, CObjPtCloud* cloud) {
         edit.CopyMeshVerticesToPtCloud(source, cloud);
     });
+    CopyRecordClouds(records, converted, temporaries);
 }
 
 void CQNLMultiMatching::AddTransformedPtCloud(CObjPtCloud* cloud, const float* translation, const float* rotation,
@@ -252,6 +278,8 @@ int CQNLMultiMatching::MatchObjects(const std::vector<CQNLObject*>& objects, flo
                                          m_bShowProgress, m_bVerbose, transforms.data(), averageDistance, averagePairs);
     for (CQNLObject* temporary : temporaries)
         delete temporary;
+    if (m_bShowProgress)
+        QnlProgress().SetProgress(0);
     if (result < 0) {
         // Nothing changed: the previous undo step stays as it was.
         if (m_bShowProgress)

@@ -5,6 +5,7 @@
 
 #include "app/document/CQNLDoc.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -84,6 +85,8 @@ int CQNLRegiMatching::Register(const std::vector<CQNLObject*>& nominal, const st
         : BestFitTwoLevels(target, moving, searchRadiusFactor, sampleSize, maxIterations, minPairs,
                            m_bShowProgress, m_bVerbose, transforms.data(), averageDistance, pairs);
     DeleteAll(temporaries);
+    if (m_bShowProgress)
+        QnlProgress().SetProgress(0);
     if (result >= 0) {
         m_pMonitor->LogElapsed(timer, "\n*** Total Time");
         // The step begins only now, so a failed registration keeps the previous one.

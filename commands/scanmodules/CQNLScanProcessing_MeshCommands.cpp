@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/document/CQNLDoc.h"
+#include "commands/geometry/CQNLPendingResults.h"
 #include "commands/scanmodules/ScanProcessingCommand.h"
 #include "meshing/CQNLMeshing.h"
 #include "meshops/fillhole/CQNLFillHole.h"
@@ -24,7 +25,8 @@ void CQNLScanProcessing::MeshCloud(const std::vector<CQNLObject*>& selection)
         return;
     CScanProcessingCommand command(*m_pDoc, m_pView, "Meshing Clouds", "Meshing...");
     const std::vector<CQNLObject*> objects = selection;
-    for (size_t i = 0; i < objects.size(); ++i) {
+    CQNLPendingResults pending(command.Toolbox());
+    for (size_t i = 0; i < objects.size() && !pending.Stopped(); ++i) {
         if (objects[i]->GetType() != CQNLObject::kPtCloud)
             continue;
         auto* cloud = static_cast<CObjPtCloud*>(objects[i]);
@@ -35,14 +37,20 @@ void CQNLScanProcessing::MeshCloud(const std::vector<CQNLObject*>& selection)
         CObjPtCloud work;
         work = *cloud;
         auto* mesh = new CObjTriMesh;
-        if (CQNLMeshing().MeshCloud(&work, 4.0f * cloud->m_fAvgPointDistance, 2.0943952f, -1.0f, 0, mesh, 0, 0) != 0) {
+        const int code = CQNLMeshing().MeshCloud(&work, 4.0f * cloud->m_fAvgPointDistance, 2.0943952f, -1.0f, 0, mesh, 0, 0);
+        if (pending.Stopped()) {
+            delete mesh;
+            break;
+        }
+        if (code != 0) {
             CQNLToolboxCommand::Fail(mesh, objects.size() == 1 ? std::string("Error meshing cloud")
                                                                : StrFormat("Error meshing cloud %d", static_cast<int>(i)));
             continue;
         }
-        command.Toolbox().AddResult(cloud, mesh, keep, "Meshed", false);
         mesh->SetDisplayMode(CQNLObject::kGouraud);
+        pending.Add(cloud, mesh, keep, "Meshed", false);
     }
+    pending.HandOver();
 }
 
 void CQNLScanProcessing::FilterMesh(const std::vector<CQNLObject*>& selection)

@@ -1,6 +1,7 @@
 #include "commands/scanmodules/ScanProcessingCommand.h"
 
 #include "app/view/CQNLView.h"
+#include "commands/geometry/CQNLPendingResults.h"
 #include "core/services/CQNLProgress.h"
 #include "objects/CObjPtCloud.h"
 
@@ -26,18 +27,25 @@ void CScanProcessingCommand::ForEachCloud(const std::vector<CQNLObject*>& select
 {
     // A copy: results replacing their sources change the document's selection.
     const std::vector<CQNLObject*> objects = selection;
+    CQNLPendingResults pending(m_Command);
     for (size_t i = 0; i < objects.size(); ++i) {
         if (objects[i]->GetType() != CQNLObject::kPtCloud)
             continue;
         auto* cloud = static_cast<CObjPtCloud*>(objects[i]);
         auto* result = new CObjPtCloud;
         const int index = static_cast<int>(i);
-        if (work(cloud, result, index) != 0) {
+        const int code = work(cloud, result, index);
+        if (pending.Stopped()) {
+            delete result;
+            break;
+        }
+        if (code != 0) {
             CQNLToolboxCommand::Fail(result, failText(index));
             continue;
         }
-        m_Command.AddResult(cloud, result, keepSource, group, true);
+        pending.Add(cloud, result, keepSource, group, true);
     }
+    pending.HandOver();
 }
 
 bool CScanProcessingCommand::CloudsHaveNormals(const std::vector<CQNLObject*>& selection)

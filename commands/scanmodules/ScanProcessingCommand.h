@@ -29,7 +29,8 @@ public:
     // For each point cloud of the selection in order: a new cloud, work(cloud, result, index)
     // with index the cloud's position in the selection and 0 for success; success adds the
     // result beside or in place of the cloud in the group (the cloud's display mode kept),
-    // anything else deletes it and shows failText(index) (nothing for an empty text).
+    // anything else deletes it and shows failText(index) (nothing for an empty text). The
+    // results are handed over together; ESC pressed meanwhile drops them all.
     void ForEachCloud(const std::vector<CQNLObject*>& selection, int keepSource, const std::string& group,
                       const std::function<std::string(int index)>& failText,
                       const std::function<int(CObjPtCloud* cloud, CObjPtCloud* result, int index)>& work);

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <omp.h>
+#include <type_traits>
+#include <vector>
 
 namespace QnlThreads {
 
@@ -24,6 +27,28 @@ inline int For(size_t elements, size_t perThread = kPerThread)
         return 1;
     const size_t wanted = std::max<size_t>(1, elements / std::max<size_t>(1, perThread));
     return static_cast<int>(std::min<size_t>(wanted, static_cast<size_t>(std::max(1, omp_get_max_threads()))));
+}
+
+// Resizes a vector of plain records to n elements (new ones value-initialised, as resize
+// does), the pages of a large new part first touched by `threads` threads at once: on a busy
+// machine the kernel's page faults for a fresh array of many megabytes, taken one after the
+// other by one thread, cost more than the work that fills it afterwards.
+template <class T>
+void ResizeTouchingPages(std::vector<T>& records, size_t n, int threads)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    constexpr size_t kPage = 4096;
+    if (n > records.capacity())
+        records.reserve(n);
+    const size_t from = records.size() * sizeof(T), to = n * sizeof(T);
+    if (threads > 1 && to > from + 64 * kPage) {
+        unsigned char* bytes = reinterpret_cast<unsigned char*>(records.data());
+        const int64_t pages = static_cast<int64_t>((to - from + kPage - 1) / kPage);
+#pragma omp parallel for schedule(static) num_threads(threads)
+        for (int64_t p = 0; p < pages; ++p)
+            bytes[from + static_cast<size_t>(p) * kPage] = 0;
+    }
+    records.resize(n);
 }
 
 } // namespace QnlThreads

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "objects/CObjPtCloud.h"
@@ -98,14 +99,20 @@ int CQNLPtCloudFunc::LopFilter(CObjPtCloud* src, float sampleRadius, float h, fl
     });
     if (!ok || projected < 0.5 * count) {
         out->Clear();
-        QnlUI().ShowProgress(0);
+        QnlProgress().SetProgress(0);
         return -1;
     }
     out->CalcBoundingBox();
     out->m_fAvgPointDistance = -1.0f;
 
     for (int k = 1; k <= iterations - 1 && ok; ++k) {
-        QnlUI().ShowProgress(static_cast<int>(static_cast<float>(k) / static_cast<float>(iterations - 1) * 1000.0f));
+        // The iterations as progress; ESC stops the filter with nothing made.
+        if (QnlProgress().SetProgress(
+                static_cast<int>(static_cast<float>(k) / static_cast<float>(iterations - 1) * 1000.0f))) {
+            out->Clear();
+            QnlProgress().SetProgress(0);
+            return -1;
+        }
         X = *out;
         X.CalcBoundingBox();
         X.UpdateGrid(1.1f * h);
@@ -151,7 +158,7 @@ int CQNLPtCloudFunc::LopFilter(CObjPtCloud* src, float sampleRadius, float h, fl
         out->CalcBoundingBox();
         out->m_fAvgPointDistance = -1.0f;
     }
-    QnlUI().ShowProgress(0);
+    QnlProgress().SetProgress(0);
     if (!ok)
         return -1;
     m_pMonitor->LogElapsed(timer, "LOP");

@@ -5,6 +5,8 @@
 // and the exact test of the others is kept in a per-ray mailbox, so that a triangle listed by
 // several cubes is tested once per ray. Both only spare work: the crossings compared, their
 // order and the answer are those of testing every triangle of every cube.
+// Once PrepareRays has built the ray tree (CQNLRayTree.h), the same start point asks it
+// instead; HitsOnRay asks it only whether any crossing lies ahead.
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,13 @@
 #pragma once
 // Bounding-volume hierarchy over a set of triangles of one mesh, for first-hit ray queries
 // by the thousands: split by the surface-area heuristic over binned centres, with nodes of up
-// to eight children that hold the boxes of them all (tested four at once, in steps of a byte), and leaves of up
-// to four triangles side by side (corners and stored normals, one SIMD lane each).
+// to eight children that hold the boxes of them all (in steps of a byte of the node's box,
+// tested four at once), and leaves of up to four triangles side by side (corners and stored
+// normals, one SIMD lane each).
 //
-// The boxes, widened by far more than the rounding of the float tests, and a float test of
-// the signed volumes that the exact line-triangle test uses only pass over triangles that the
-// exact test cannot accept; every other triangle gets the exact test, and the answer is the
+// The boxes, widened by far more than the rounding of the float tests, a float test of the
+// signed volumes that the exact line-triangle test uses, and that test's own line parameter
+// (the very float operations) only pass over triangles that the exact test cannot accept; every other triangle gets the exact test, and the answer is the
 // crossing of that test at or ahead of the start with the smallest squared distance from it,
 // ties to the lowest triangle index: the answer of testing every triangle, whatever the shape
 // of the tree and the number of threads that built it.

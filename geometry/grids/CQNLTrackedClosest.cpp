@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <numeric>
 
 #include <omp.h>
@@ -26,6 +27,10 @@ constexpr float kMaxReachInCubes = 2.0f;
 // After a list overflowed, a new one is collected only once its span (reach^2 - distance^2,
 // which sets how much surface it covers) has shrunk below this share of the overflowed one's.
 constexpr float kRetrySpan = 0.5f;
+// A list is not collected where a flat surface would put more than this many times a list's
+// triangles within its span (an area of pi x span against the mean triangle area): it would
+// overflow, and the collection would be lost work.
+constexpr double kHopelessFill = 2.0;
 
 double Distance(const float* a, const float* b)
 {
@@ -58,6 +63,20 @@ void CQNLTrackedClosest::Prepare(const CQNLMeshGrid* grid, const CObjTriMesh* me
         }
         m_fLongestEdge = std::sqrt(longestSq);
         m_fMinFollow = kMinFollowPerEdge * m_fLongestEdge;
+        // Summed on one thread in triangle order: the same on any number of threads.
+        double area = 0.0;
+        for (const CQNLMeshTri& T : mesh->m_Triangles) {
+            const float* A = &mesh->m_Points[T.v[0]].x;
+            const float* B = &mesh->m_Points[T.v[1]].x;
+            const float* C = &mesh->m_Points[T.v[2]].x;
+            const double u[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+            const double v[3] = {C[0] - A[0], C[1] - A[1], C[2] - A[2]};
+            const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+            const double a = 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            if (std::isfinite(a))
+                area += a;
+        }
+        m_dMeanArea = nTriangles > 0 ? area / nTriangles : 0.0;
     }
     m_Slots.resize(static_cast<size_t>(std::max(n, 0)));
     Forget();
@@ -216,6 +235,8 @@ void CQNLTrackedClosest::Collect(CSlot& slot, const float* P, float dist) const
     // until the point has settled.
     const float span = reach * reach - dist * dist;
     if (slot.overflowSpan > 0.0f && span > kRetrySpan * slot.overflowSpan)
+        return;
+    if (std::numbers::pi * span > kHopelessFill * kListSize * m_dMeanArea)
         return;
     // Every triangle whose true distance is at most reach comes out at most boundSq, and its
     // closest point lies within cubeReach.

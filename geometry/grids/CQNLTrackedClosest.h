@@ -7,7 +7,9 @@
 // grid's search answers (started from the last answer) and the list is collected afresh about
 // the point, with a reach that follows how far the point moved since. A point whose list held
 // too many triangles gets a new one only once the surface it would cover has halved (until then
-// the grid answers), so that points still far off or moving fast do not collect in vain.
+// the grid answers), so that points still far off or moving fast do not collect in vain; nor
+// does a point whose list, on a flat surface of the mesh's mean triangle area, would hold
+// twice as many triangles as a list takes.
 //
 // Answers: from a list, the triangle that CQNLMathCore::PointTriangleDistanceSq measures
 // nearest to P of all triangles, with its s, t, position code and distance, or none when that
@@ -94,6 +96,7 @@ private:
     int m_nTriangles = 0;
     float m_fLongestEdge = 0.0f;
     float m_fMinFollow = 0.0f;
+    double m_dMeanArea = 0.0; // mean triangle area of the mesh
     std::vector<CSlot> m_Slots;
     std::vector<int> m_ListAnswers;   // per point, with statistics on
     std::vector<int> m_RepeatAnswers; // per point, with statistics on

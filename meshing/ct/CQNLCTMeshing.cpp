@@ -104,6 +104,15 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
             return -1;
         }
     }
+    // The memory maximum is checked before anything is allocated.
+    for (int b = 0; b < blocks; ++b) {
+        const int count = reading[size_t(b)].second - reading[size_t(b)].first;
+        if (count > maxSlices) {
+            m_pMonitor->LogFormat("Block %d needs %d slices, more than the memory maximum of %d\n", b, count, maxSlices);
+            m_pMonitor->LogText("Error!!\n");
+            return -1;
+        }
+    }
     const int timer = m_pMonitor->StartTimer();
     // Each block's mesh (reduced when asked), joined in block order after the last wave.
     std::vector<CObjTriMesh> blockMeshes(static_cast<size_t>(blocks));
@@ -134,6 +143,16 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
                     block = std::make_unique<CCTMeshBlock>();
                 int b = 0, count = 0;
                 bool ok = true;
+                // The byte buffer is sized for the block this iteration stands for before the
+                // shared read (its pages are first touched here, by all threads at once).
+                std::vector<unsigned char>& raw = block->m_FileBytes;
+                try {
+                    const size_t expected = size_t(reading[size_t(iteration)].second - reading[size_t(iteration)].first) * sliceBytes;
+                    if (raw.size() < expected)
+                        raw.resize(expected);
+                } catch (const std::bad_alloc&) {
+                    ok = false;
+                }
 #pragma omp critical
                 {
                     b = ++counter;
@@ -149,32 +168,26 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
                     block->m_fThreshold = threshold;
                     block->m_bVerbose = 0;
                     count = r.second - r.first;
-                    // The memory maximum is checked before anything is allocated.
-                    if (count > maxSlices) {
-                        m_pMonitor->LogFormat("Block %d needs %d slices, more than the memory maximum of %d\n", b, count,
-                                              maxSlices);
+                    const size_t need = size_t(count) * sliceBytes;
+                    try {
+                        if (ok && raw.size() < need)
+                            raw.resize(need);
+                    } catch (const std::bad_alloc&) {
                         ok = false;
                     }
                     // Only the file's bytes are taken here (the file is read in block order);
                     // they are widened into the block's volume outside.
-                    std::vector<unsigned char>& raw = block->m_FileBytes;
-                    try {
-                        if (ok)
-                            raw.resize(size_t(count) * sliceBytes);
-                    } catch (const std::bad_alloc&) {
-                        ok = false;
-                    }
                     size_t at = 0;
                     if (ok && b > 0 && !overlap.empty()) {
                         std::memcpy(raw.data(), overlap.data(), overlap.size());
                         at = overlap.size();
                     }
-                    if (ok && file.Read(raw.data() + at, raw.size() - at) != raw.size() - at) {
+                    if (ok && file.Read(raw.data() + at, need - at) != need - at) {
                         m_pMonitor->LogText("Reading file failed\n");
                         ok = false;
                     }
                     if (ok && b < blocks - 1 && !overlap.empty())
-                        std::memcpy(overlap.data(), raw.data() + raw.size() - overlap.size(), overlap.size());
+                        std::memcpy(overlap.data(), raw.data() + need - overlap.size(), overlap.size());
                 }
                 ok = ok && block->m_Volume.Allocate(width, height, count, bytes) == 0 &&
                      block->m_Volume.SetSlicesFromBytes(block->m_FileBytes.data(), 0, count) == 0;

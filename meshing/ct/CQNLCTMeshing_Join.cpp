@@ -3,6 +3,7 @@
 // as the cells made it when it is already consistent.
 #include <omp.h>
 
+#include "core/services/QnlThreads.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -69,8 +70,8 @@ void CQNLCTMeshing::JoinBlockMeshes(const std::vector<CObjTriMesh>& blocks, cons
         points[size_t(b) + 1] += points[size_t(b)];
         triangles[size_t(b) + 1] += triangles[size_t(b)];
     }
-    output.m_Points.resize(points.back());
-    output.m_Triangles.resize(triangles.back());
+    QnlThreads::ResizeTouchingPages(output.m_Points, points.back(), omp_get_max_threads());
+    QnlThreads::ResizeTouchingPages(output.m_Triangles, triangles.back(), omp_get_max_threads());
     // Own vertices first (each block in parallel), then the welded ones in block order: a
     // welded vertex's partner is an own vertex of the block below.
 #pragma omp parallel for schedule(dynamic)

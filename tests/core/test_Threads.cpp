@@ -5,6 +5,9 @@
 
 #include <omp.h>
 
+#include <tuple>
+#include <vector>
+
 #include "core/services/QnlThreads.h"
 
 namespace {
@@ -39,5 +42,20 @@ TEST(Threads, TeamSizeFollowsTheLimitAndTheInputSize)
         SCOPED_TRACE(testing::Message() << c.limit << " threads, " << c.elements << " elements");
         ThreadLimit limit(c.limit);
         EXPECT_EQ(QnlThreads::For(c.elements, c.perThread), c.expected);
+    }
+}
+
+TEST(Threads, ResizeTouchingPagesKeepsTheRecordsAndZeroesTheNewOnes)
+{
+    // Small and large growth, on one and several threads, and a shrink.
+    for (const auto& [from, to, threads] : {std::tuple{10, 20, 4}, std::tuple{1000, 300000, 4}, std::tuple{1000, 300000, 1},
+                                            std::tuple{5000, 100, 4}}) {
+        std::vector<int> records(static_cast<size_t>(from));
+        for (int i = 0; i < from; ++i)
+            records[size_t(i)] = i + 1;
+        QnlThreads::ResizeTouchingPages(records, size_t(to), threads);
+        ASSERT_EQ(records.size(), size_t(to));
+        for (int i = 0; i < to; ++i)
+            ASSERT_EQ(records[size_t(i)], i < from ? i + 1 : 0) << from << " -> " << to << ", element " << i;
     }
 }

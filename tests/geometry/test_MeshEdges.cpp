@@ -1,8 +1,10 @@
 // Edge topology: vertex triangles, edge neighbours, one-rings and edges between two vertices,
 // checked against brute-force searches.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <set>
+#include <vector>
 
 #include "geometry/CQNLMeshEdges.h"
 #include "tests/support/TriMeshFixtures.h"
@@ -192,4 +194,34 @@ TEST(MeshEdges, OneRingsAndStateMarks)
     EXPECT_EQ(sheet.m_Points[4].state, 0);
     for (int i : {0, 2, 3, 5, 6, 7})
         EXPECT_EQ(sheet.m_Points[i].state, 0);
+}
+
+TEST(MeshEdges, VertexRunsAndNeighboursAreTheSameOnOneAndSeveralThreads)
+{
+    CObjTriMesh sphere;
+    MakeIcosphere(sphere, 5); // 20480 triangles: counted and filled on several threads
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    sphere.BuildEdges();
+    std::vector<std::vector<int>> runs(sphere.m_Points.size());
+    std::vector<int> neighbours;
+    for (int v = 0; v < sphere.GetNumPoints(); ++v) {
+        const int* first;
+        const int n = sphere.GetEdges()->GetVertexTriangleIndices(v, first);
+        runs[size_t(v)].assign(first, first + n);
+    }
+    for (int t = 0; t < sphere.GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k)
+            neighbours.push_back(sphere.GetEdges()->GetNeighbourIndex(t, k));
+    omp_set_num_threads(8);
+    sphere.BuildEdges();
+    omp_set_num_threads(threads);
+    for (int v = 0; v < sphere.GetNumPoints(); ++v) {
+        const int* first;
+        const int n = sphere.GetEdges()->GetVertexTriangleIndices(v, first);
+        ASSERT_EQ(std::vector<int>(first, first + n), runs[size_t(v)]) << "vertex " << v;
+    }
+    for (int t = 0; t < sphere.GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(sphere.GetEdges()->GetNeighbourIndex(t, k), neighbours[size_t(3 * t + k)]);
 }

@@ -14,3 +14,12 @@ inline std::vector<CQNLObject*> ObjectsInGroup(CQNLDoc& doc, const std::string& 
             out.push_back(o);
     return out;
 }
+
+// The first object of the group that is a T (a mesh, a cloud ...), or null.
+template <class T> T* FirstOfGroup(CQNLDoc& doc, const std::string& group)
+{
+    for (CQNLObject* o : ObjectsInGroup(doc, group))
+        if (auto* object = dynamic_cast<T*>(o))
+            return object;
+    return nullptr;
+}

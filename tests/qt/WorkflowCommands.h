@@ -43,6 +43,17 @@ inline void AnswerDialogTitled(const std::string& title, bool& answered, std::fu
     poll->start(20);
 }
 
+// File > Import... with its file dialog answered with the file, as the user imports a scan.
+inline void ImportThroughFileMenu(CProgramRun& run, const std::string& file)
+{
+    bool chosen = false;
+    AnswerFileDialog(file, chosen);
+    ASSERT_TRUE(run.Choose("&Import...", "&File"));
+    WaitFor(chosen);
+    ASSERT_TRUE(chosen) << "the file dialog showed";
+    QApplication::processEvents();
+}
+
 // Types the text into the dialog's edit as the user does: the old text selected, the new typed.
 inline void TypeInto(CQNLDialog& dialog, int id, const char* text)
 {

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "tests/qt/ProgramRun.h"
+#include "tests/qt/UrlRecordingUI.h"
 #include "tests/qt/SelectionDialogRun.h"
 #include "tests/support/MovedScan.h"
 #include "tests/support/TestSupport.h"
@@ -19,37 +20,6 @@
 #include "tools/inspection/CInspectionMetaDlg.h"
 
 namespace {
-
-// Passes everything on to the program's user interface but keeps the addresses it is asked to
-// open, so that no browser starts under the test.
-class CUrlRecordingUI : public CQNLUserInterface {
-public:
-    explicit CUrlRecordingUI(CQNLUserInterface& inner) : m_Inner(inner) { SetQnlUI(this); }
-    ~CUrlRecordingUI() override { SetQnlUI(&m_Inner); }
-    int MessageBox(const std::string& text, unsigned type) override { return m_Inner.MessageBox(text, type); }
-    void SetStatusText(const std::string& text, int pane) override { m_Inner.SetStatusText(text, pane); }
-    void ShowProgress(int perMille) override { m_Inner.ShowProgress(perMille); }
-    bool PumpEventsCheckCancel() override { return m_Inner.PumpEventsCheckCancel(); }
-    void BeginWaitCursor() override { m_Inner.BeginWaitCursor(); }
-    void EndWaitCursor() override { m_Inner.EndWaitCursor(); }
-    bool FileDialog(const CQNLFileDialogRequest& request, std::vector<std::string>& paths) override
-    {
-        return m_Inner.FileDialog(request, paths);
-    }
-    bool FolderDialog(const std::string& title, const std::string& start, std::string& folder) override
-    {
-        return m_Inner.FolderDialog(title, start, folder);
-    }
-    bool OpenUrl(const std::string& url) override
-    {
-        urls.push_back(url);
-        return true;
-    }
-    std::vector<std::string> urls;
-
-private:
-    CQNLUserInterface& m_Inner;
-};
 
 template <class Tool>
 Tool* ActiveTool(CQNLView& view)

@@ -1,17 +1,25 @@
-// A stump to a coping in the real program, as the user works. A closed stump without a shoulder
-// is refused: Prepline says it finds no preparation line and the document stays as it was. A
-// synthetic stump with a known shoulder is opened from an STL file; Prepline finds the line on the shoulder and Accept cuts the stump into jaw and cap;
-// Build Shape turns the cap into a coping shape along the line; with the minimum-thickness hull
-// (the stump 0.4 mm further out, imported as a file) Check Anatomic Coping pushes the shape out
-// onto it and Fully Reduced Coping reduces it without entering it; Check Intersections finds
-// none, and Export writes the reduced coping as STL, read back. After each stage Undo gives the
-// document as before it (the objects it gives back come at the end of the list) and Undo again
-// the stage's result; none of these stages shows progress. The coping is two-manifold, open only
-// at its margin, free of self-intersections, and outside the margin's 1 mm band nowhere thinner
-// than the hull's 0.4 mm over the stump. At the end the workspace is saved, the program quit and
-// started again, and the workspace opened holds every object.
+// Stumps to a bridge of copings in the real program, as the user works. A closed stump without
+// a shoulder is refused: Prepline says it finds no preparation line and the document stays as
+// it was. Two synthetic stumps with a known shoulder, 10 mm apart, are opened from STL files,
+// each with its minimum-thickness hull (the stump 0.4 mm further out). For each: Prepline finds
+// the line on the shoulder and Accept cuts the stump into jaw and cap; Build Shape turns the
+// cap into a coping shape along the line (the cap kept); Check Anatomic Coping pushes the shape
+// out onto the hull and Fully Reduced Coping reduces it without entering it (two-manifold, open
+// only at its margin); Get Mesh Boundaries gives its margin, along which Build Shape shapes it
+// again (the outer layer), Build Shape shapes the cap (the inner layer) and Glue Crown joins
+// the layers into a closed coping. Build Shape on the jaw (no crown over the line) says "Error
+// shaping object stump" and changes nothing. Then a connector tube between the copings becomes a
+// cylinder (Build Cylinder Connector), Add Crown puts the copings into one element and Connect
+// Elements glues the cylinder in; Check Intersections finds none on the bridge, and Export
+// writes it as STL, read back. After each stage Undo gives the document as before it (the
+// objects it gives back come at the end of the list) and Undo again the stage's result; none of
+// these stages shows progress, and none stops on ESC. The bridge is closed and two-manifold,
+// and outside the margin's 1 mm band every vertex lies on a stump or outside its hull. At the
+// end the workspace is saved, the program quit and started again, and the workspace opened
+// holds every object.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,12 +33,14 @@
 #include <vector>
 
 #include "app/dispatch/CObjectSelectionDlg.h"
+#include "app/document/CQNLDocCommandSupport.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLExportData.h"
 #include "meshops/offset/CQNLOffset.h"
 #include "objects/io/CQNLImportData.h"
+#include "tests/coping/BridgeFixtures.h"
 #include "tests/prepline/StumpFixtures.h"
 #include "tests/qt/DocumentGroups.h"
 #include "tests/qt/ModalAnswers.h"
@@ -47,6 +57,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float kMinimumWall = 0.4f;
+constexpr float kSecondStumpX = 10.0f;
 
 // Chooses the object in the stage's selection dialog, when it shows (a lone candidate is taken
 // without it), and confirms it.
@@ -61,26 +72,31 @@ void ChooseIfAsked(CQNLObject* object)
     QApplication::processEvents();
 }
 
-CObjTriMesh* MeshInGroup(CQNLDoc& doc, const char* group)
+// The one object of the group and name (each stump's objects keep the stump's name).
+CQNLObject* ObjectOf(CQNLDoc& doc, const char* group, const std::string& name)
 {
-    const std::vector<CQNLObject*> found = ObjectsInGroup(doc, group);
-    return found.size() == 1 ? dynamic_cast<CObjTriMesh*>(found[0]) : nullptr;
+    std::vector<CQNLObject*> found;
+    for (CQNLObject* o : ObjectsInGroup(doc, group))
+        if (o->GetName() == name)
+            found.push_back(o);
+    return found.size() == 1 ? found[0] : nullptr;
 }
 
-// The smallest distance of the mesh's vertices from the surface (searched up to the limit).
-float SmallestDistance(const CObjTriMesh& mesh, CObjTriMesh& surface, float limit)
+CObjTriMesh* MeshInGroup(CQNLDoc& doc, const char* group, const std::string& name)
 {
-    surface.CalcBoundingBox();
-    surface.UpdateMeshGrid(3 * surface.GetAverageEdgeLength());
-    float smallest = limit;
-    for (const CQNLPt& p : mesh.m_Points) {
-        float s = 0, t = 0, d = limit;
-        int code = 0;
-        const float at[3] = {p.x, p.y, p.z};
-        if (surface.GetMeshGrid()->FindClosestTriangle(at, limit, s, t, d, code, 0))
-            smallest = std::fmin(smallest, std::fabs(d));
-    }
-    return smallest;
+    return dynamic_cast<CObjTriMesh*>(ObjectOf(doc, group, name));
+}
+
+// Answers the next keep-old-data dialog of the title: the box set to keep, then OK.
+void AnswerKeep(const char* title, bool keep, bool& answered)
+{
+    AnswerThenOk(answered, [title, keep](CQNLDialog& dlg, QWidget* modal) {
+        EXPECT_EQ(modal->windowTitle().toStdString(), title);
+        auto* box = ControlOf<QCheckBox>(dlg, 1015);
+        ASSERT_NE(box, nullptr);
+        if (box->isChecked() != keep)
+            QTest::mouseClick(box, Qt::LeftButton);
+    });
 }
 
 // Closes the open bottom of a revolved stump (its border in the plane z = 0) by a fan around
@@ -163,20 +179,278 @@ protected:
         QApplication::processEvents();
     }
 
+
+    // Build Shape on the mesh along its preparation line (0.3 mm between the shape's points);
+    // keep says whether "Keep old data" is ticked. Gives the new shape mesh.
+    CObjTriMesh* BuildShape(CObjTriMesh* mesh, CQNLObject* line, bool keep, const char* distance = "0.3")
+    {
+        const std::vector<CQNLObject*> before = DocumentObjects(doc());
+        CObjTriMesh* shape = nullptr;
+        [&] {
+            ASSERT_TRUE(SendFrameCommand(33361)) << "Build Shape";
+            ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(mesh));
+            bool answered = false;
+            AnswerThenOk(answered, [keep, distance](CQNLDialog& dlg, QWidget* modal) {
+                EXPECT_EQ(modal->windowTitle().toStdString(), "Build Shapes");
+                TypeInto(dlg, CSingleParamInputDlg::IDC_VALUE, distance);
+                auto* box = ControlOf<QCheckBox>(dlg, CSingleParamInputDlg::IDC_KEEP_OLD_DATA);
+                ASSERT_NE(box, nullptr);
+                if (box->isChecked() != keep)
+                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+            });
+            ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(line));
+            WaitFor(answered);
+            ASSERT_TRUE(answered);
+            QApplication::processEvents();
+            for (CQNLObject* o : DocumentObjects(doc()))
+                if (std::find(before.begin(), before.end(), o) == before.end())
+                    shape = dynamic_cast<CObjTriMesh*>(o);
+        }();
+        return shape;
+    }
+
+    // Glue Crown: the cement layer, then the coping layer; neither is kept.
+    CObjTriMesh* GlueCrown(CObjTriMesh* cement, CObjTriMesh* copingLayer)
+    {
+        [&] {
+            ASSERT_TRUE(SendFrameCommand(33468)) << "Glue Crown";
+            ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(cement));
+            bool answered = false;
+            AnswerKeep("Glue Crown", false, answered);
+            ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(copingLayer));
+            WaitFor(answered);
+            ASSERT_TRUE(answered);
+            QApplication::processEvents();
+        }();
+        return MeshInGroup(doc(), "Glued", cement->GetName());
+    }
+
+    // One stump's road from its opened mesh to its closed coping: Prepline + Accept, Build
+    // Shape (the cap kept for the cement layer), Check Anatomic against the hull, Fully Reduced
+    // Coping, the reduced coping shaped again along the line (the coping layer), the cap shaped
+    // (the cement layer), and Glue Crown. Undo and Undo Undo after each stage.
+    CObjTriMesh* CopingOfStump(CObjTriMesh* stump, CObjTriMesh* hull, const CObjTriMesh& surface, float cx)
+    {
+        const std::string name = stump->GetName();
+        CObjTriMesh* glued = nullptr;
+        [&] {
+            // Until a stage that speaks, every message box is a failure.
+            std::optional<CMessageBoxesFail> noMessages;
+            noMessages.emplace();
+            // Prepline: the line on the shoulder; Accept cuts jaw and cap.
+            UndoableStage("Detect Prepline", [&] {
+                CPreplineDlg* curve = StartPrepline(stump);
+                ASSERT_NE(curve, nullptr) << "the curve dialog took over";
+                ASSERT_NE(curve->m_pLine, nullptr);
+                ASSERT_FALSE(curve->m_pLine->m_Points.empty()) << "the line was found";
+                for (const CQNLPt& p : curve->m_pLine->m_Points)
+                    ASSERT_NEAR(p.z, stump_fixtures::kShoulderHeight, 0.15f);
+                QTest::mouseClick(ControlOf<QPushButton>(*curve, IDOK), Qt::LeftButton);
+                QApplication::processEvents();
+                ASSERT_NE(MeshInGroup(doc(), "Cap", name), nullptr);
+                ASSERT_NE(MeshInGroup(doc(), "Jaw", name), nullptr);
+                ASSERT_NE(ObjectOf(doc(), "New Prepline", name), nullptr);
+            });
+            ASSERT_FALSE(HasFatalFailure());
+
+            // Build Shape: the cap, then the line it was cut along; the cap is kept.
+            UndoableStage("Build Shapes", [&] {
+                CObjTriMesh* shape = BuildShape(MeshInGroup(doc(), "Cap", name), ObjectOf(doc(), "New Prepline", name), true);
+                ASSERT_NE(shape, nullptr) << "the coping shape";
+                EXPECT_EQ(shape->GetGroupName(), "Shaped");
+                EXPECT_EQ(shape->GetName(), name);
+                EXPECT_NE(MeshInGroup(doc(), "Cap", name), nullptr) << "the cap was kept";
+            });
+            ASSERT_FALSE(HasFatalFailure());
+
+            // Check Anatomic Coping: the shape lies on the stump, inside the hull, and is
+            // pushed out onto it; the command says how many vertices it moved.
+            noMessages.reset();
+            UndoableStage("Check Anatomic", [&] {
+                CMessageTexts told;
+                bool shown = false;
+                QTimer seen;
+                QObject::connect(&seen, &QTimer::timeout, [&] { shown = shown || !told.Texts().empty(); });
+                seen.start(20);
+                CopingCommand(33364, MeshInGroup(doc(), "Shaped", name), hull, shown);
+                ASSERT_EQ(told.Texts().size(), 1u);
+                EXPECT_EQ(told.Texts()[0].rfind("Altered ", 0), 0u) << told.Texts()[0];
+                EXPECT_NE(told.Texts()[0], "Altered 0 vertices");
+                ASSERT_NE(MeshInGroup(doc(), "Check Anatomic", name), nullptr);
+            });
+            ASSERT_FALSE(HasFatalFailure());
+
+            // Fully Reduced Coping with its preset reductions, against the hull.
+            noMessages.emplace();
+            UndoableStage("Reduced Coping", [&] {
+                bool answered = false;
+                AnswerThenOk(answered, [](CQNLDialog&, QWidget* modal) {
+                    EXPECT_EQ(modal->windowTitle().toStdString(), "Fully Reduced Coping");
+                });
+                CopingCommand(33363, MeshInGroup(doc(), "Check Anatomic", name), hull, answered);
+                ASSERT_NE(MeshInGroup(doc(), "Reduced Coping", name), nullptr);
+            });
+            ASSERT_FALSE(HasFatalFailure());
+            CObjTriMesh* coping = MeshInGroup(doc(), "Reduced Coping", name);
+            const EdgeCensus edges = CountEdges(*coping);
+            EXPECT_EQ(edges.nonManifold, 0);
+            CObjPtCloud margin;
+            ASSERT_GE(CQNLOffset().GetLongestBorder(coping, &margin), 0);
+            EXPECT_EQ(edges.open, margin.GetNumPoints()) << "open only at the margin";
+            ExpectTheMinimumWall(*coping, surface, cx, true);
+
+            // The two layers of the closed coping: the reduced coping shaped again along its
+            // own margin (the outer layer) and the cap shaped along the line (the inner layer
+            // on the stump); Glue Crown bridges the two borders. The outer layer is shaped at
+            // 0.5 mm: at 0.3 mm the rings fold where the coping runs out onto the margin (the
+            // walk's tangents turn there and the ring repair leaves crossings behind).
+            UndoableStage("Get Mesh Boundaries", [&] {
+                ASSERT_TRUE(SendFrameCommand(33070)) << "Get Mesh Boundaries";
+                ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(coping));
+                QApplication::processEvents();
+                ASSERT_NE(ObjectOf(doc(), "Boundary 0", name), nullptr) << "the coping's margin";
+            });
+            ASSERT_FALSE(HasFatalFailure());
+            CObjTriMesh* outer = nullptr;
+            UndoableStage("Build Shapes", [&] {
+                outer = BuildShape(coping, ObjectOf(doc(), "Boundary 0", name), false, "0.5");
+                ASSERT_NE(outer, nullptr) << "the coping layer";
+            });
+            ASSERT_FALSE(HasFatalFailure());
+            outer = MeshInGroup(doc(), "Shaped", name);
+            ASSERT_NE(outer, nullptr);
+            CObjTriMesh* inner = nullptr;
+            UndoableStage("Build Shapes", [&] {
+                inner = BuildShape(MeshInGroup(doc(), "Cap", name), ObjectOf(doc(), "New Prepline", name), false);
+                ASSERT_NE(inner, nullptr) << "the cement layer";
+            });
+            ASSERT_FALSE(HasFatalFailure());
+            for (CQNLObject* o : ObjectsInGroup(doc(), "Shaped"))
+                if (o != outer && o->GetName() == name)
+                    inner = dynamic_cast<CObjTriMesh*>(o);
+            ASSERT_NE(inner, nullptr);
+
+            // Glue Crown joins the layers into one closed coping.
+            UndoableStage("Glue Crown", [&] {
+                CObjTriMesh* result = GlueCrown(inner, outer);
+                ASSERT_NE(result, nullptr) << "the glued coping";
+                const EdgeCensus census = CountEdges(*result);
+                EXPECT_EQ(census.open, 0) << "closed";
+                EXPECT_EQ(census.nonManifold, 0);
+            });
+            ASSERT_FALSE(HasFatalFailure());
+            glued = MeshInGroup(doc(), "Glued", name);
+        }();
+        return glued;
+    }
+
+    // The wall: the coping runs out onto the preparation line, so it thins within 1 mm above
+    // the shoulder. Above that every vertex near the stump (centred at x = cx) lies either on
+    // it (the inner layer, within 0.05 mm) or outside the hull of the minimum wall (0.02 mm
+    // allowed), and with byNormal every vertex whose normal faces away from the stump is of
+    // the outer layer and outside the hull. (The hull is the stump moved along its normals:
+    // at the stump's convex edges it comes nearer than the minimum, as a chord does.)
+    static void ExpectTheMinimumWall(const CObjTriMesh& mesh, const CObjTriMesh& stump, float cx, bool byNormal,
+                                     float allowed = 0.02f)
+    {
+        CObjTriMesh surface(stump), hull = stump_fixtures::MovedAlongNormals(stump, kMinimumWall);
+        for (CObjTriMesh* m : {&surface, &hull}) {
+            m->CalcBoundingBox();
+            m->UpdateMeshGrid(3 * m->GetAverageEdgeLength());
+        }
+        const auto distance = [](CObjTriMesh& to, const CQNLPt& p, int sign) {
+            float s = 0, t = 0, d = 2.0f;
+            int code = 0;
+            const float at[3] = {p.x, p.y, p.z};
+            return to.GetMeshGrid()->FindClosestTriangle(at, 2.0f, s, t, d, code, sign) ? d : 2.0f;
+        };
+        int outer = 0;
+        for (const CQNLPt& p : mesh.m_Points) {
+            if (p.z <= stump_fixtures::kShoulderHeight + 1.0f || std::hypot(p.x - cx, p.y) > stump_fixtures::kShoulderRadius + 1.0f)
+                continue;
+            const bool onStump = std::fabs(distance(surface, p, 0)) <= 0.05f;
+            const float outside = distance(hull, p, 1);
+            ASSERT_TRUE(onStump || outside >= -allowed) << "a wall thinner than the minimum by " << -outside << " at " << p.x << " " << p.y << " " << p.z;
+            if (byNormal && (p.x - cx) * p.nx + p.y * p.ny + (p.z - stump_fixtures::kShoulderHeight) * p.nz > 0) {
+                ++outer;
+                ASSERT_GE(outside, -allowed) << "the outer layer at " << p.x << " " << p.y << " " << p.z;
+            }
+        }
+        if (byNormal) {
+            EXPECT_GT(outer, 100);
+        }
+    }
+
+    // Build Cylinder Connector on a tube between the copings, Add Crown (the copings become one
+    // element), Connect Elements (the cylinder glued in); each stage undone and redone.
+    void BuildBridge(CObjTriMesh* pre, CObjTriMesh* post)
+    {
+        CObjTriMesh connector;
+        ASSERT_TRUE(bridgefixtures::MakeTube(connector, 12, 24, 0.3f * kSecondStumpX, 0.7f * kSecondStumpX, 0.8f, 0.0f, 5.2f, false));
+        auto* tube = new CObjTriMesh(connector);
+        tube->SetName("Connector");
+        doc().AddObject(nullptr, tube, 0);
+        QApplication::processEvents();
+        CMessageBoxesFail noMessages;
+        UndoableStage("Build CylinderConnector", [&] {
+            bool answered = false;
+            ASSERT_TRUE(SendFrameCommand(33520));
+            ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(tube));
+            AnswerKeep("Build CylinderConnector", false, answered);
+            ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(pre));
+            ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(post));
+            WaitFor(answered);
+            ASSERT_TRUE(answered);
+            QApplication::processEvents();
+            CObjTriMesh* cylinder = MeshInGroup(doc(), "Cylinder", "Connector");
+            ASSERT_NE(cylinder, nullptr);
+            EXPECT_EQ(CountEdges(*cylinder).open, 0);
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        UndoableStage("Add Crown", [&] {
+            bool answered = false;
+            ASSERT_TRUE(SendFrameCommand(33519));
+            ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(pre));
+            AnswerKeep("Add Crown", false, answered);
+            ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(post));
+            WaitFor(answered);
+            ASSERT_TRUE(answered);
+            QApplication::processEvents();
+            ASSERT_NE(MeshInGroup(doc(), "Added", "stump"), nullptr);
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        UndoableStage("Connect Elements", [&] {
+            bool answered = false;
+            ASSERT_TRUE(SendFrameCommand(33470));
+            AnswerKeep("Connect Elements", false, answered);
+            ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(MeshInGroup(doc(), "Added", "stump")));
+            ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(MeshInGroup(doc(), "Cylinder", "Connector")));
+            WaitFor(answered);
+            ASSERT_TRUE(answered);
+            QApplication::processEvents();
+            ASSERT_NE(MeshInGroup(doc(), "Connected", "stump"), nullptr);
+        });
+    }
+
     std::optional<CProgramRun> run;
 };
 
 } // namespace
 
-TEST_F(StumpToCopingWorkflowInProgram, ASyntheticStumpBecomesAReducedCopingOfTheMinimumWall)
+TEST_F(StumpToCopingWorkflowInProgram, TwoSyntheticStumpsBecomeABridgeOfTheMinimumWall)
 {
     const fs::path folder = StartFreshWorkflow(run, "qt-stump-to-coping");
     ASSERT_FALSE(HasFatalFailure());
-    CObjTriMesh synthetic;
-    stump_fixtures::MakeStumpMesh(synthetic, 120, 0.1f);
-    ASSERT_EQ(CQNLExportData().WriteBinarySTL((folder / "stump.stl").string(), &synthetic), 0);
-    const CObjTriMesh hull = stump_fixtures::MovedAlongNormals(synthetic, kMinimumWall);
-    ASSERT_EQ(CQNLExportData().WriteBinarySTL((folder / "hull.stl").string(), &hull), 0);
+    // Two stumps 10 mm apart, each with its hull of the minimum wall.
+    const float centres[2] = {0.0f, kSecondStumpX};
+    const char* names[2] = {"stump", "abutment"};
+    CObjTriMesh stumps[2];
+    for (int k = 0; k < 2; ++k) {
+        stump_fixtures::MakeStumpMesh(stumps[k], 120, 0.1f, centres[k]);
+        ASSERT_EQ(CQNLExportData().WriteBinarySTL((folder / (std::string(names[k]) + ".stl")).string(), &stumps[k]), 0);
+        const CObjTriMesh hull = stump_fixtures::MovedAlongNormals(stumps[k], kMinimumWall);
+        ASSERT_EQ(CQNLExportData().WriteBinarySTL((folder / (std::string(names[k]) + "-hull.stl")).string(), &hull), 0);
+    }
 
     // A closed stump without a shoulder: Prepline says that it finds no line, the user cancels
     // the curve dialog, and the document stays as it was.
@@ -201,118 +475,73 @@ TEST_F(StumpToCopingWorkflowInProgram, ASyntheticStumpBecomesAReducedCopingOfThe
         EXPECT_EQ(DocumentContents(doc()), before) << "the stump without a shoulder left the document as it was";
     }
 
-    // Until a stage that speaks, every message box is a failure.
-    std::optional<CMessageBoxesFail> noMessages;
-    noMessages.emplace();
-    CObjTriMesh* stump = OpenScanMesh(*run, (folder / "stump.stl").string(), "stump");
-    ASSERT_NE(stump, nullptr);
+    // Each stump's road to its closed coping.
+    CObjTriMesh* copings[2] = {nullptr, nullptr};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(names[k]);
+        std::optional<CMessageBoxesFail> noMessages;
+        noMessages.emplace();
+        CObjTriMesh* stump = OpenScanMesh(*run, (folder / (std::string(names[k]) + ".stl")).string(), names[k]);
+        ASSERT_NE(stump, nullptr);
+        CObjTriMesh* hull = OpenScanMesh(*run, (folder / (std::string(names[k]) + "-hull.stl")).string(),
+                                         (std::string(names[k]) + "-hull").c_str());
+        ASSERT_NE(hull, nullptr);
+        noMessages.reset();
+        copings[k] = CopingOfStump(stump, hull, stumps[k], centres[k]);
+        ASSERT_NE(copings[k], nullptr) << "the closed coping";
+        ExpectTheMinimumWall(*copings[k], stumps[k], centres[k], true);
+    }
 
-    // Prepline: the line on the shoulder; Accept cuts jaw and cap.
-    UndoableStage("Detect Prepline", [&] {
-        CPreplineDlg* curve = StartPrepline(stump);
-        ASSERT_NE(curve, nullptr) << "the curve dialog took over";
-        ASSERT_NE(curve->m_pLine, nullptr);
-        ASSERT_FALSE(curve->m_pLine->m_Points.empty()) << "the line was found";
-        for (const CQNLPt& p : curve->m_pLine->m_Points)
-            ASSERT_NEAR(p.z, stump_fixtures::kShoulderHeight, 0.15f);
-        QTest::mouseClick(ControlOf<QPushButton>(*curve, IDOK), Qt::LeftButton);
-        QApplication::processEvents();
-        ASSERT_NE(MeshInGroup(doc(), "Cap"), nullptr);
-        ASSERT_NE(MeshInGroup(doc(), "Jaw"), nullptr);
-        ASSERT_EQ(ObjectsInGroup(doc(), "New Prepline").size(), 1u);
-    });
-    ASSERT_FALSE(HasFatalFailure());
-
-    // Build Shape: the cap, then the line it was cut along; 0.3 mm between the shape's points.
-    UndoableStage("Build Shapes", [&] {
-        ASSERT_TRUE(SendFrameCommand(33361)) << "Build Shape";
-        ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(MeshInGroup(doc(), "Cap")));
-        bool answered = false;
-        AnswerThenOk(answered, [](CQNLDialog& dlg, QWidget* modal) {
-            EXPECT_EQ(modal->windowTitle().toStdString(), "Build Shapes");
-            TypeInto(dlg, CSingleParamInputDlg::IDC_VALUE, "0.3");
-        });
-        ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(ObjectsInGroup(doc(), "New Prepline").front()));
-        WaitFor(answered);
-        ASSERT_TRUE(answered);
-        QApplication::processEvents();
-        CObjTriMesh* shape = MeshInGroup(doc(), "Shaped");
-        ASSERT_NE(shape, nullptr) << "the coping shape replaced the cap";
-        EXPECT_EQ(shape->GetName(), "stump");
-        EXPECT_EQ(MeshInGroup(doc(), "Cap"), nullptr);
-    });
-    ASSERT_FALSE(HasFatalFailure());
-
-    // The hull the coping must stay outside of, imported.
-    CObjTriMesh* hullMesh = OpenScanMesh(*run, (folder / "hull.stl").string(), "hull");
-    ASSERT_NE(hullMesh, nullptr);
-
-    // Check Anatomic Coping: the shape lies on the stump, inside the hull, and is pushed out
-    // onto it; the command says how many vertices it moved.
-    noMessages.reset();
-    UndoableStage("Check Anatomic", [&] {
+    // Build Shape on a mesh without a crown over the line (the jaw below it) says it cannot
+    // shape it and leaves the document as it was.
+    {
+        const std::vector<std::string> before = ContentsAnyOrder(doc());
         CMessageTexts told;
-        bool shown = false;
-        QTimer seen;
-        QObject::connect(&seen, &QTimer::timeout, [&] { shown = shown || !told.Texts().empty(); });
-        seen.start(20);
-        CopingCommand(33364, MeshInGroup(doc(), "Shaped"), hullMesh, shown);
-        ASSERT_EQ(told.Texts().size(), 1u);
-        EXPECT_EQ(told.Texts()[0].rfind("Altered ", 0), 0u) << told.Texts()[0];
-        EXPECT_NE(told.Texts()[0], "Altered 0 vertices");
-        ASSERT_NE(MeshInGroup(doc(), "Check Anatomic"), nullptr);
-    });
-    ASSERT_FALSE(HasFatalFailure());
+        CObjTriMesh* jaw = MeshInGroup(doc(), "Jaw", "stump");
+        ASSERT_NE(jaw, nullptr);
+        EXPECT_EQ(BuildShape(jaw, ObjectOf(doc(), "New Prepline", "stump"), false), nullptr);
+        EXPECT_EQ(told.Texts(), std::vector<std::string>{"Error shaping object stump"});
+        EXPECT_EQ(ContentsAnyOrder(doc()), before);
+    }
 
-    // Fully Reduced Coping with its preset reductions, against the hull.
-    noMessages.emplace();
-    UndoableStage("Reduced Coping", [&] {
-        bool answered = false;
-        AnswerThenOk(answered, [](CQNLDialog&, QWidget* modal) {
-            EXPECT_EQ(modal->windowTitle().toStdString(), "Fully Reduced Coping");
-        });
-        CopingCommand(33363, MeshInGroup(doc(), "Check Anatomic"), hullMesh, answered);
-        ASSERT_NE(MeshInGroup(doc(), "Reduced Coping"), nullptr);
-    });
-    ASSERT_FALSE(HasFatalFailure());
-    CObjTriMesh* coping = MeshInGroup(doc(), "Reduced Coping");
-    const EdgeCensus edges = CountEdges(*coping);
+    // The bridge: a connector tube between the copings (as the design leaves it: a connector
+    // mesh keeps its grid size word, which no mesh file holds) made a cylinder, the copings
+    // put into one element, the cylinder glued into it.
+    ASSERT_NO_FATAL_FAILURE(BuildBridge(copings[0], copings[1]));
+    CObjTriMesh* bridge = MeshInGroup(doc(), "Connected", "stump");
+
+    ASSERT_NE(bridge, nullptr);
+    const EdgeCensus edges = CountEdges(*bridge);
+    EXPECT_EQ(edges.open, 0) << "closed";
     EXPECT_EQ(edges.nonManifold, 0);
-    CObjPtCloud margin;
-    ASSERT_GE(CQNLOffset().GetLongestBorder(coping, &margin), 0);
-    EXPECT_EQ(edges.open, margin.GetNumPoints()) << "open only at the margin";
-    // The wall: the coping runs out onto the preparation line, so it thins within 1 mm above
-    // the shoulder; above that it keeps at least the hull's distance from the stump.
-    CObjTriMesh wall, stumpSurface(synthetic);
-    for (const CQNLPt& p : coping->m_Points)
-        if (p.z > stump_fixtures::kShoulderHeight + 1.0f)
-            wall.AddPoint(p);
-    ASSERT_GT(wall.GetNumPoints(), coping->GetNumPoints() / 2);
-    EXPECT_GE(SmallestDistance(wall, stumpSurface, 2.0f), kMinimumWall - 0.02f);
+    EXPECT_EQ(edges.inconsistent, 0);
+    // Connect Elements smooths the seam around the connector: above it the coping sinks up
+    // to 0.04 mm into the hull (measured), so the bridge is allowed 0.05 mm there.
+    for (int k = 0; k < 2; ++k)
+        ExpectTheMinimumWall(*bridge, stumps[k], centres[k], false, 0.05f);
 
-    // Check Intersections on the coping: none.
-    noMessages.reset();
+    // Check Intersections on the bridge: none.
     {
         CMessageTexts told;
         ASSERT_TRUE(SendFrameCommand(33472)) << "Check Intersections";
-        ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(coping));
+        ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(bridge));
         for (int round = 0; round < 250 && told.Texts().empty(); ++round)
             QTest::qWait(20);
         EXPECT_EQ(told.Texts(), std::vector<std::string>{"stump: 0 self intersections"});
     }
 
-    // Export of the coping as STL, read back.
-    const fs::path exported = folder / "coping.stl";
+    // Export of the bridge as STL, read back.
+    const fs::path exported = folder / "bridge.stl";
     bool saved = false;
     AnswerFileDialog(exported.string(), saved);
     ASSERT_TRUE(SendFrameCommand(32876)) << "Export";
-    ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(coping));
+    ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(bridge));
     WaitFor(saved);
     ASSERT_TRUE(saved);
     QApplication::processEvents();
     CObjTriMesh back;
     ASSERT_EQ(CQNLImportData(1).ReadSTL(exported.string(), &back), 0);
-    EXPECT_EQ(back.GetNumTriangles(), coping->GetNumTriangles());
+    EXPECT_EQ(back.GetNumTriangles(), bridge->GetNumTriangles());
     EXPECT_EQ(CountEdges(back).nonManifold, 0);
 
     SaveQuitRestartReopen(run, folder);

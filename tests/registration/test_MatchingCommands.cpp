@@ -9,6 +9,7 @@
 #include "registration/CQNLRegiMatching.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/registration/RegistrationFixture.h"
+#include "tests/support/ScriptedEsc.h"
 
 using namespace regtest;
 
@@ -173,4 +174,75 @@ TEST_F(MatchingCommands, PreRegisterMovesAllMeasuredObjectsByOneTransform)
     EXPECT_EQ(matcher.PreRegister({nominal}, {m1, nominal}, &picked.x, &picked.x, &picked.nx, &picked.nx), -3);
     ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
     EXPECT_EQ(HeadlessUI().m_Messages[0], "Incompatible measured types");
+}
+
+// The matching shows its iterations as progress and ESC stops it: nothing moved, no undo step,
+// and the clouds as they were (the matching works on copies: its point states and the normals
+// it estimates never reach the document's clouds, also when it succeeds).
+TEST_F(MatchingCommands, EscStopsTheMatchingAndTheDocumentsCloudsStayAsTheyWere)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    const CObjTriMesh& scan = Scan("lower_full_16k.ply");
+    CObjTriMesh moved;
+    Moved(scan, TwoDegreesHalfMillimetre(scan), moved);
+    CObjPtCloud* fixed = AddVertexCloud(scan, "Fixed");
+    CObjPtCloud* moving = AddVertexCloud(moved, "Moving");
+    for (CObjPtCloud* cloud : {fixed, moving})
+        for (CQNLPt& p : cloud->m_Points)
+            p.state = 7;
+    const std::vector<CQNLPt> fixedPoints = fixed->m_Points;
+    const auto unchanged = [&] {
+        ASSERT_EQ(fixed->m_Points.size(), fixedPoints.size());
+        for (size_t i = 0; i < fixedPoints.size(); ++i) {
+            const CQNLPt &a = fixed->m_Points[i], &b = fixedPoints[i];
+            ASSERT_TRUE(a.state == b.state && a.nx == b.nx && a.ny == b.ny && a.nz == b.nz && a.x == b.x) << i;
+        }
+    };
+    Doc().m_Undo.Begin("Earlier step");
+    Doc().m_Undo.RecordCreatedId(fixed->GetId());
+    {
+        CScriptedEsc esc(1);
+        CQNLMultiMatching matcher;
+        EXPECT_EQ(matcher.MatchClouds({moving, fixed}, 5.0f, 3.5f, 500, 1, 10, 1), CQNLMultiMatching::kStoppedByEsc);
+        EXPECT_GE(esc.m_Progress.m_nLastProgress, 0) << "the iterations showed as progress";
+    }
+    EXPECT_TRUE(m_pLog->Has("Matching stopped with ESC\n"));
+    EXPECT_EQ(UndoName(), "Earlier step");
+    EXPECT_EQ(Objects().size(), 2u);
+    EXPECT_EQ(fixed->IsVisible(), 1);
+    unchanged();
+
+    CQNLMultiMatching matcher;
+    ASSERT_EQ(matcher.MatchClouds({moving, fixed}, 5.0f, 3.5f, 500, 1, 10, 1), 0);
+    EXPECT_EQ(ObjectsInGroup("Matched").size(), 2u);
+    Doc().OnEditUndo();
+    ASSERT_EQ(Objects().size(), 2u);
+    unchanged();
+}
+
+// The registration with its progress shown: ESC stops it with nothing moved and no undo step.
+TEST_F(MatchingCommands, EscStopsTheRegistrationWithNothingMoved)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    const CObjTriMesh& scan = Scan("lower_full_16k.ply");
+    CObjTriMesh moved;
+    Moved(scan, TwoDegreesHalfMillimetre(scan), moved);
+    CObjTriMesh* nominal = AddMesh(scan, "Nominal");
+    CObjTriMesh* measured = AddMesh(moved, "Measured");
+    Doc().m_Undo.Begin("Earlier step");
+    Doc().m_Undo.RecordCreatedId(nominal->GetId());
+    CQNLRegiMatching registration;
+    registration.m_bShowProgress = true;
+    {
+        CScriptedEsc esc(1);
+        EXPECT_EQ(registration.Register({nominal}, {measured}, {}, 10.0f, 500, 200, 15, 1),
+                  CQNLMultiMatching::kStoppedByEsc);
+        EXPECT_EQ(esc.m_Progress.m_nLastProgress, 0) << "the bar is emptied";
+    }
+    EXPECT_TRUE(m_pLog->Has("Registration stopped with ESC\n"));
+    EXPECT_EQ(UndoName(), "Earlier step");
+    EXPECT_EQ(Objects().size(), 2u);
+    EXPECT_EQ(measured->IsVisible(), 1);
+    EXPECT_EQ(registration.Register({nominal}, {measured}, {}, 10.0f, 500, 200, 15, 1), 0);
+    EXPECT_EQ(ObjectsInGroup("Registrated").size(), 1u);
 }

@@ -299,3 +299,19 @@ TEST(InspectionBitmap, ThousandBySixHundredGivesTheFileSizeOfItsRows)
     EXPECT_EQ(static_cast<unsigned char>(bytes[28]), 24);
     EXPECT_FALSE(CCompareNewDlg::WriteBitmapFile(file.parent_path() / "missing" / "x.bmp", 1, 1, 4, rows.data()));
 }
+
+// Measured points of which none lies within the checking distance of the nominal (no common
+// area): the comparison says so and opens nothing; every object stays visible.
+TEST_F(CompareWithNominal, NoCommonAreaSaysSoAndOpensNothing)
+{
+    for (CQNLPt& p : m_pCloud->m_Points)
+        p.z += 100.0f;
+    m_pCloud->CalcBoundingBox();
+    HeadlessUI().m_Messages.clear();
+    RunCompare([](CQNLDialog& d) { d.UserClick(IDOK); });
+    EXPECT_EQ(Tool(), nullptr);
+    EXPECT_EQ(HeadlessUI().m_Messages, (std::vector<std::string>{QnlNoCommonAreaText(5.0f)}));
+    EXPECT_TRUE(m_pSheet->IsVisible());
+    EXPECT_TRUE(m_pCloud->IsVisible());
+    EXPECT_EQ(Doc().m_Objects.GetCount(), 2);
+}

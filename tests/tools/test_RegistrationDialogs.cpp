@@ -201,3 +201,30 @@ TEST_F(RegistrationDialogs, BestFitOkRegistersTheMeasuredScan)
     const CQNLPt& b = nominal->m_Points[100];
     EXPECT_LT(std::hypot(a.x - b.x, a.y - b.y, a.z - b.z), 0.05f);
 }
+
+// OK on scans that share no area: the message says so and nothing is moved.
+TEST_F(RegistrationDialogs, MatchingOfScansWithoutOverlapSaysSoAndMovesNothing)
+{
+    auto* sheet = new CObjTriMesh;
+    MakeSheet(*sheet, 30, 30, 0.2f);
+    CObjPtCloud* near = Add("Near", new CObjPtCloud);
+    CObjPtCloud* far = Add("Far", new CObjPtCloud);
+    for (CQNLPt p : sheet->m_Points) {
+        p.nz = 1;
+        near->AddPoint(p);
+        p.x += 200.0f;
+        far->AddPoint(p);
+    }
+    delete sheet;
+    for (CObjPtCloud* cloud : {near, far})
+        cloud->CalcBoundingBox();
+    HeadlessUI().m_Messages.clear();
+    Run(33071, {near, far});
+    auto* match = Active<CUniMatchDlg>();
+    ASSERT_NE(match, nullptr);
+    match->UserClick(IDOK);
+    EXPECT_EQ(Active<CUniMatchDlg>(), nullptr);
+    EXPECT_EQ(HeadlessUI().m_Messages, (std::vector<std::string>{CUniMatchDlg::kNoOverlapText}));
+    EXPECT_EQ(Doc().m_Objects.GetCount(), 2);
+    EXPECT_EQ(Doc().m_Objects.GetFirst(), near);
+}

@@ -76,7 +76,9 @@ void CBestFitDlg::PostNcDestroy()
     ClearHighlight();
     EndInteraction();
     if (m_bOK) {
+        // The registration shows its iterations and the samples as it goes; ESC stops it.
         CQNLRegiMatching registration;
+        registration.m_bShowProgress = true;
         registration.Register(m_Nominal, m_Measured, m_MoveAlong, m_fSearchRadiusFactor, m_nSamplePoints,
                               m_nMaxIterations, m_nOverlapMinimum, m_nFixedRadius ? 1 : 2);
     }

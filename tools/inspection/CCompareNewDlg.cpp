@@ -37,8 +37,10 @@ bool CCompareNewDlg::OnInitDialog()
     m_Fold.Record(*this, IDC_ADVANCED);
     ShowAdvanced(false);
 
-    m_pDistances = std::make_unique<CQNLNominalDistances>(m_fMaxDistance);
-    m_pDistances->Calculate(m_Nominal, m_Objects);
+    if (!m_pDistances) {
+        m_pDistances = std::make_unique<CQNLNominalDistances>(m_fMaxDistance);
+        m_pDistances->Calculate(m_Nominal, m_Objects);
+    }
 
     const CQNLDistanceStats& stats = m_pDistances->Stats();
     m_fDisplayRange = std::max(std::fabs(stats.maximum), std::fabs(stats.minimum));

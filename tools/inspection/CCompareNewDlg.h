@@ -80,6 +80,9 @@ public:
     std::filesystem::path m_ReportBase;
 
     const CQNLNominalDistances* Distances() const { return m_pDistances.get(); }
+    // Distances computed before the window opens (of m_Nominal and the objects, at
+    // m_fMaxDistance); the dialog then does not compute them again.
+    void SetDistances(std::unique_ptr<CQNLNominalDistances> distances) { m_pDistances = std::move(distances); }
     const CQNLSegmentScale& Scale() const { return m_Scale; }
     // D, T, S, R and the switches as the controls last gave them.
     float m_fDisplayRange = 0.0f;

@@ -4,6 +4,7 @@
 
 #include "app/document/CQNLDoc.h"
 #include "core/model/CQNLObject.h"
+#include "platform/CQNLUserInterface.h"
 #include "registration/CQNLMultiMatching.h"
 
 bool CUniMatchDlg::OnInitDialog()
@@ -53,12 +54,16 @@ void CUniMatchDlg::PostNcDestroy()
         CQNLMultiMatching matching;
         matching.m_bSingleProjections = m_bSingleProjections;
         matching.m_bKeepMasks = true;
-        if (m_bMeshes)
-            matching.MatchMeshes(m_ListObjects, m_fSearchRadiusFactor, m_fHoppeRadius, m_nSamplePoints, m_nPrecision,
-                                 m_nOverlapMinimum, m_nFixedCloud);
-        else
-            matching.MatchClouds(m_ListObjects, m_fSearchRadiusFactor, m_fHoppeRadius, m_nSamplePoints, m_nPrecision,
-                                 m_nOverlapMinimum, m_nFixedCloud);
+        const int result =
+            m_bMeshes ? matching.MatchMeshes(m_ListObjects, m_fSearchRadiusFactor, m_fHoppeRadius, m_nSamplePoints,
+                                             m_nPrecision, m_nOverlapMinimum, m_nFixedCloud)
+                      : matching.MatchClouds(m_ListObjects, m_fSearchRadiusFactor, m_fHoppeRadius, m_nSamplePoints,
+                                             m_nPrecision, m_nOverlapMinimum, m_nFixedCloud);
+        // A matching that moved nothing says why (ESC needs no word).
+        if (result == CQNLMultiMatching::kNoOverlap)
+            AfxMessageBox(m_ListObjects.size() < 2 ? kTooFewText : kNoOverlapText, MB_OK | MB_ICONWARNING);
+        else if (result < 0 && result != CQNLMultiMatching::kStoppedByEsc)
+            AfxMessageBox(kFailedText, MB_OK | MB_ICONWARNING);
     }
     if (m_pDoc)
         m_pDoc->UpdateAllViews(1);

@@ -11,6 +11,11 @@ class CUniMatchDlg : public CRegistrationListDlg {
 public:
     enum { IDD = 204, IDC_HOPPE_RADIUS = 1090, IDC_FIX_ROTATIONS = 1364 };
     static constexpr int kRotationsFrozen = 0x38;
+    // The messages of a matching that moved nothing.
+    static constexpr const char* kTooFewText = "Choose at least two objects to match.";
+    static constexpr const char* kNoOverlapText =
+        "The objects do not overlap: no two of them share an area to match on. Nothing was moved.";
+    static constexpr const char* kFailedText = "The matching failed. Nothing was moved.";
 
     CUniMatchDlg() : CRegistrationListDlg(IDD, false) {}
 

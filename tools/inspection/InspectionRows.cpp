@@ -2,9 +2,14 @@
 // the checking distance and opens the comparison with nominal; Inspection (33217) opens the
 // inspection workflow and Single Pick (33066) the single-pick pre-registration on the measured
 // and the nominal selection.
+#include <memory>
+
+#include "analysis/inspection/CQNLNominalDistances.h"
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/document/CQNLDoc.h"
 #include "core/model/CQNLObject.h"
+#include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
 #include "tools/inspection/CCompareNewDlg.h"
 #include "tools/inspection/CCompareSRadDlg.h"
 #include "tools/inspection/CInspectionMetaDlg.h"
@@ -14,8 +19,17 @@
 CCompareNewDlg* QnlOpenComparison(const std::vector<CQNLObject*>& nominal, const std::vector<CQNLObject*>& measured,
                                   float maxDistance)
 {
+    // The distances first: objects that have no common area with the nominal ones (no point
+    // within the checking distance) are refused with a message, and nothing is opened or hidden.
+    auto distances = std::make_unique<CQNLNominalDistances>(maxDistance);
+    distances->Calculate(nominal, measured);
+    if (distances->Stats().count == 0) {
+        AfxMessageBox(QnlNoCommonAreaText(maxDistance), MB_OK | MB_ICONWARNING);
+        return nullptr;
+    }
     auto* compare = new CCompareNewDlg;
     compare->m_fMaxDistance = maxDistance;
+    compare->SetDistances(std::move(distances));
     compare->m_Nominal = nominal;
     compare->SetObjects(measured);
     if (!compare->Create(CCompareNewDlg::IDD)) {
@@ -69,6 +83,13 @@ CQNLStageRequest NominalObjects(const char* prompt)
 }
 
 } // namespace
+
+std::string QnlNoCommonAreaText(float maxDistance)
+{
+    return StrFormat("The measured objects have no common area with the nominal objects: no point lies within "
+                     "%.4f mm of them. Nothing is compared.",
+                     maxDistance);
+}
 
 static void RegisterInspectionRows(CQNLCommandRows& rows)
 {

@@ -9,6 +9,7 @@
 #include "objects/CObjPtCloud.h"
 #include "tests/support/CloudFixtures.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScriptedEsc.h"
 
 using namespace cloud_fixtures;
 
@@ -121,4 +122,21 @@ TEST(LopFilter, TheResultIsTheSameOnOneAndEightThreads)
         ASSERT_EQ(one.m_Points[i].y, eight.m_Points[i].y) << i;
         ASSERT_EQ(one.m_Points[i].z, eight.m_Points[i].z) << i;
     }
+}
+
+// The iterations show as progress, and ESC stops the filter with nothing made.
+TEST(LopFilter, EscStopsItWithAnEmptyResult)
+{
+    CObjPtCloud plane, out;
+    MakeNoisyPlane(plane, true);
+    {
+        CScriptedEsc esc(2);
+        EXPECT_EQ(CQNLPtCloudFunc().LopFilter(&plane, 0.15f, 0.3f, 0.3f, 10, &out), -1);
+        EXPECT_EQ(esc.m_Progress.m_nLastProgress, 0) << "the bar is emptied";
+    }
+    EXPECT_EQ(out.GetNumPoints(), 0);
+    CScriptedEsc shown(-1);
+    ASSERT_EQ(CQNLPtCloudFunc().LopFilter(&plane, 0.15f, 0.3f, 0.3f, 10, &out), 0);
+    EXPECT_GT(out.GetNumPoints(), 50);
+    EXPECT_EQ(shown.m_UI.m_PumpCalls, 10) << "one step per iteration after the first, then the emptied bar";
 }

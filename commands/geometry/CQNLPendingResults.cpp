@@ -1,0 +1,27 @@
+#include "commands/geometry/CQNLPendingResults.h"
+
+#include "commands/geometry/CQNLToolboxCommand.h"
+#include "core/model/CQNLObject.h"
+
+CQNLPendingResults::~CQNLPendingResults()
+{
+    for (CPending& pending : m_Results)
+        delete pending.result;
+}
+
+void CQNLPendingResults::Add(CQNLObject* source, CQNLObject* result, int keepSource, const std::string& group,
+                             bool sourceDisplayMode)
+{
+    m_Results.push_back({source, result, keepSource, group, sourceDisplayMode});
+}
+
+bool CQNLPendingResults::HandOver()
+{
+    if (Stopped())
+        return false;
+    std::vector<CPending> results;
+    results.swap(m_Results);
+    for (CPending& pending : results)
+        m_Command.AddResult(pending.source, pending.result, pending.keepSource, pending.group, pending.sourceDisplayMode);
+    return true;
+}
