@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchLoad.h"
 #include "bench/BenchScan.h"
 
 #include <algorithm>
@@ -57,12 +58,6 @@ inline void ReportDistances(benchmark::State& state, const CObjTriMesh& scan, co
     state.counters["max_mm"] = worst;
 }
 
-inline void ReportLoad(benchmark::State& state)
-{
-    double load[1] = {0.0};
-    if (getloadavg(load, 1) == 1)
-        state.counters["load1"] = load[0];
-}
 
 // The scan's point count, the result's triangle count and its vertices' distances from the scan.
 inline void ReportMesh(benchmark::State& state, const CObjTriMesh& scan, const CObjTriMesh& mesh)

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <vector>
 
+#include "bench/BenchLoad.h"
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
 #include "geometry/editfunc/CQNLEditFunc.h"
@@ -53,9 +54,7 @@ CObjPtCloud* Vertices()
 
 CObjPtCloud* ForRun(benchmark::State& state)
 {
-    double load[1] = {0.0};
-    if (getloadavg(load, 1) == 1)
-        state.counters["load1"] = load[0];
+    ReportLoad(state);
     CObjPtCloud* cloud = Vertices();
     if (!cloud)
         state.SkipWithError("benchmark scan not available");

@@ -32,7 +32,7 @@ void MeshScanCloud(benchmark::State& state, bool normals, Mesher mesh)
         state.SkipWithError("benchmark scan not available");
         return;
     }
-    bench_reconstruction::ReportLoad(state);
+    ReportLoad(state);
     CObjTriMesh result;
     for (auto _ : state) {
         state.PauseTiming();
@@ -83,7 +83,7 @@ void BM_CgalPoisson(benchmark::State& state)
         state.SkipWithError("benchmark scan not available");
         return;
     }
-    bench_reconstruction::ReportLoad(state);
+    ReportLoad(state);
     CGAL::Polyhedron_3<Kernel> output;
     for (auto _ : state) {
         state.PauseTiming();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/BenchLoad.h"
 #include "analysis/inspection/CQNLNominalDistances.h"
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
@@ -48,12 +49,6 @@ CComparisonInput* Input()
     return input.get();
 }
 
-void SetLoad(benchmark::State& state)
-{
-    double load[1] = {0};
-    if (getloadavg(load, 1) == 1)
-        state.counters["load1"] = load[0];
-}
 
 void BM_NominalDistances(benchmark::State& state)
 {
@@ -76,7 +71,7 @@ void BM_NominalDistances(benchmark::State& state)
     state.counters["points"] = in->moved->GetNumPoints();
     state.counters["defined"] = engine.Stats().count;
     state.counters["mean"] = engine.Stats().Average();
-    SetLoad(state);
+    ReportLoad(state);
 }
 BENCHMARK(BM_NominalDistances)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -113,7 +108,7 @@ void BM_CgalClosestPoint(benchmark::State& state)
         sum += d;
     state.counters["points"] = n;
     state.counters["mean"] = n > 0 ? sum / n : 0.0;
-    SetLoad(state);
+    ReportLoad(state);
 }
 BENCHMARK(BM_CgalClosestPoint)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif

@@ -17,7 +17,7 @@ void BM_MeshCloud(benchmark::State& state)
     CObjTriMesh* scan = BenchScanOrSkip(state, bench_reconstruction::Scan());
     if (!scan)
         return;
-    bench_reconstruction::ReportLoad(state);
+    ReportLoad(state);
     CObjTriMesh mesh;
     for (auto _ : state) {
         state.PauseTiming();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/BenchLoad.h"
 #include "bench/BenchScan.h"
 #include "fitting/minmax/CCalcMinMaxPlane.h"
 #include "fitting/minmax/CCalcMinMaxSphere.h"
@@ -40,12 +41,6 @@ CObjPtCloud* Vertices()
     return cloud.get();
 }
 
-void ReportLoad(benchmark::State& state)
-{
-    double load[1] = {0.0};
-    if (getloadavg(load, 1) == 1)
-        state.counters["load1"] = load[0];
-}
 
 struct Result {
     int status = 0;

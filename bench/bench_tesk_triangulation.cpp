@@ -20,7 +20,6 @@
 namespace {
 
 using bench_reconstruction::ReportDistances;
-using bench_reconstruction::ReportLoad;
 using bench_reconstruction::Scan;
 
 // The scan's average point distance as the meshing library estimates it.

@@ -67,7 +67,7 @@ void BM_VeltMeshCloud(benchmark::State& state)
     const CObjPtCloud* source = BenchScanOrSkip(state, ScanCloud());
     if (!source)
         return;
-    bench_reconstruction::ReportLoad(state);
+    ReportLoad(state);
     CObjTriMesh mesh;
     for (auto _ : state) {
         state.PauseTiming();
@@ -90,7 +90,7 @@ void BM_VeltArtefactChain(benchmark::State& state)
     const CObjPtCloud* source = BenchScanOrSkip(state, ScanCloud());
     if (!source)
         return;
-    bench_reconstruction::ReportLoad(state);
+    ReportLoad(state);
     CObjPtCloud out;
     for (auto _ : state) {
         state.PauseTiming();
@@ -113,7 +113,7 @@ void BM_Open3DPoisson(benchmark::State& state)
     if (!source)
         return;
     open3d::utility::SetVerbosityLevel(open3d::utility::VerbosityLevel::Error);
-    bench_reconstruction::ReportLoad(state);
+    ReportLoad(state);
     std::shared_ptr<open3d::geometry::TriangleMesh> mesh;
     for (auto _ : state) {
         open3d::geometry::PointCloud cloud;
@@ -143,7 +143,7 @@ void BM_PclMovingLeastSquares(benchmark::State& state)
     const CObjPtCloud* source = BenchScanOrSkip(state, ScanCloud());
     if (!source)
         return;
-    bench_reconstruction::ReportLoad(state);
+    ReportLoad(state);
     const float avg = const_cast<CObjPtCloud*>(source)->GetAvgPointDistance();
     pcl::PointCloud<pcl::PointNormal> smoothed;
     for (auto _ : state) {

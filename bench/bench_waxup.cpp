@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchLoad.h"
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
 #include "scanmodules/plenk/CPlenk_WaxUpDiff.h"
@@ -49,12 +50,6 @@ CSubtractionInput* Input()
     return input.get();
 }
 
-void SetLoad(benchmark::State& state)
-{
-    double load[1] = {0};
-    if (getloadavg(load, 1) == 1)
-        state.counters["load1"] = load[0];
-}
 
 void BM_MeshSubtraction(benchmark::State& state)
 {
@@ -75,7 +70,7 @@ void BM_MeshSubtraction(benchmark::State& state)
     }
     state.counters["triangles"] = in->scan->GetNumTriangles();
     state.counters["kept"] = kept;
-    SetLoad(state);
+    ReportLoad(state);
 }
 BENCHMARK(BM_MeshSubtraction)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -115,7 +110,7 @@ void BM_CgalClosestCentroids(benchmark::State& state)
         near += d < 0.05 + 1e-4;
     state.counters["triangles"] = n;
     state.counters["near"] = near;
-    SetLoad(state);
+    ReportLoad(state);
 }
 BENCHMARK(BM_CgalClosestCentroids)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif

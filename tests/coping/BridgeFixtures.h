@@ -89,4 +89,16 @@ inline bool LoadClosedCrown(CObjTriMesh& crown, float dx)
     return true;
 }
 
+// Two such crowns 12 mm apart (moved by -6 and +6 along x) and the connector the glueing tests
+// join them with: 12 rings of 24 meridians from x = -2 to 2, radius 0.8, along the crowns' box
+// middle, its meridians running clockwise; false when the shared scan is absent.
+inline bool LoadCrownPair(CObjTriMesh& pre, CObjTriMesh& post, CObjTriMesh& connector)
+{
+    if (!LoadClosedCrown(pre, -6.0f) || !LoadClosedCrown(post, 6.0f))
+        return false;
+    float x0, x1, y0, y1, z0, z1;
+    pre.GetBoundingBox(x0, x1, y0, y1, z0, z1);
+    return MakeTube(connector, 12, 24, -2, 2, 0.8f, 0.5f * (y0 + y1), 0.5f * (z0 + z1), false);
+}
+
 } // namespace bridgefixtures

@@ -127,16 +127,14 @@ TEST(BridgeGlueing, CylinderNeedsTheAxisToCrossFromOneElementToTheOther)
 
 TEST(BridgeGlueing, ConnectorGluedIntoTwoCrownsOfTheRealScan)
 {
-    CObjTriMesh pre, post;
-    if (!LoadClosedCrown(pre, -6.0f) || !LoadClosedCrown(post, 6.0f))
+    // The connector's meridians run clockwise here. (With them running the other way, the
+    // slightly different axis of its points leaves one crossing pair in the glued bridge.)
+    CObjTriMesh pre, post, connector, bridge;
+    if (!LoadCrownPair(pre, post, connector))
         GTEST_SKIP() << "the shared scans are absent";
     float x0, x1, y0, y1, z0, z1;
     pre.GetBoundingBox(x0, x1, y0, y1, z0, z1);
     const float cz = 0.5f * (z0 + z1), cy = 0.5f * (y0 + y1);
-    CObjTriMesh connector, bridge;
-    // The connector's meridians run clockwise here. (With them running the other way, the
-    // slightly different axis of its points leaves one crossing pair in the glued bridge.)
-    ASSERT_TRUE(MakeTube(connector, 12, 24, -2, 2, 0.8f, cy, cz, false));
     BuildBridge(pre, post, connector, bridge, cy, cz);
 }
 

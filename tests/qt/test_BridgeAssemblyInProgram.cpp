@@ -76,13 +76,10 @@ CObjTriMesh* InGroup(CQNLDoc& doc, const char* group)
 
 TEST(BridgeAssemblyInProgram, CylinderConnectorGluedIntoTwoCrownsWithUndo)
 {
+    // The crowns and connector of the glueing tests.
     CObjTriMesh pre, post, connector;
-    if (!bridgefixtures::LoadClosedCrown(pre, -6.0f) || !bridgefixtures::LoadClosedCrown(post, 6.0f))
+    if (!bridgefixtures::LoadCrownPair(pre, post, connector))
         GTEST_SKIP() << "the shared scan lower_full_16k.ply is not available";
-    float x0, x1, y0, y1, z0, z1;
-    pre.GetBoundingBox(x0, x1, y0, y1, z0, z1);
-    // The connector of the glueing tests on these crowns (meridians running clockwise).
-    ASSERT_TRUE(bridgefixtures::MakeTube(connector, 12, 24, -2, 2, 0.8f, 0.5f * (y0 + y1), 0.5f * (z0 + z1), false));
     const std::filesystem::path folder = TestTempDir("qt-bridge-assembly-files");
     std::filesystem::create_directories(folder);
     CQNLExportData exporter;

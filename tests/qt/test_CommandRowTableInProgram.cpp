@@ -55,12 +55,8 @@ TEST(CommandRowTableInProgram, CheckIntersectionsOnTheScanThenTheThreeStagesOfTh
 {
     const std::string scanPath = SharedDataPath("dental/upper_ios_100k.stl");
     CObjTriMesh pre, post, connector;
-    if (!std::filesystem::exists(scanPath) || !bridgefixtures::LoadClosedCrown(pre, -6.0f) ||
-        !bridgefixtures::LoadClosedCrown(post, 6.0f))
+    if (!std::filesystem::exists(scanPath) || !bridgefixtures::LoadCrownPair(pre, post, connector))
         GTEST_SKIP() << "the shared scans upper_ios_100k.stl and lower_full_16k.ply are not available";
-    float x0, x1, y0, y1, z0, z1;
-    pre.GetBoundingBox(x0, x1, y0, y1, z0, z1);
-    ASSERT_TRUE(bridgefixtures::MakeTube(connector, 12, 24, -2, 2, 0.8f, 0.5f * (y0 + y1), 0.5f * (z0 + z1), false));
     const std::filesystem::path folder = TestTempDir("qt-command-row-table-files");
     std::filesystem::create_directories(folder);
     CQNLExportData exporter;
