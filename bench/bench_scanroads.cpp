@@ -1,7 +1,8 @@
 // The stages of two roads through the program, each timed alone as the program runs them after
 // the user's answers, on the 1.6 M-triangle benchmark scan (bench/BenchScan.h):
 // Scans to a model
-// - ScanSimulation: five shots of 800 x 600 rays at aim points along the arch, from below.
+// - ScanSimulation: five shots of 250 x 200 rays over 25 x 20 mm at aim points along the
+//   arch, from below (the scanner of the road's program test).
 // - FilterCloud: the five shots through outlier removal (0.15 mm, 500 points) and LOP median
 //   sampling (0.1 mm), the dialog's defaults with the outlier removal on.
 // - Matching: the filtered shots, four of them off by a small pose error, matched at once
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "analysis/inspection/CQNLNominalDistances.h"
@@ -50,12 +52,16 @@ struct ScanRoad {
     CObjPtCloud merged;
     CObjTriMesh meshed, filled, reduced;
     bool ok = false;
+    const char* failed = "the benchmark scan is missing";
 };
 
 
 void Shoot(CObjTriMesh& scan, std::vector<std::unique_ptr<CObjPtCloud>>& shots)
 {
+    // The scanner as the road's program test sets it: 25 x 20 mm fields of 250 x 200 rays.
     CQNLScanSimulation simulation;
+    simulation.m_fWidth = 25.0f, simulation.m_fHeight = 20.0f;
+    simulation.m_nXResolution = 250, simulation.m_nYResolution = 200;
     simulation.SetMesh({&scan});
     const float right[3] = {1, 0, 0}, up[3] = {0, -1, 0};
     shots.clear();
@@ -114,14 +120,16 @@ int Mesh(CObjPtCloud& merged, CObjTriMesh& mesh)
     return CQNLMeshing().MeshCloud(&work, 4.0f * work.m_fAvgPointDistance, 2.0943952f, -1.0f, 0, &mesh, 0, 0);
 }
 
-ScanRoad* Road()
+ScanRoad& Road()
 {
     static std::unique_ptr<ScanRoad> road = [] {
         auto r = std::make_unique<ScanRoad>();
         CObjTriMesh* scan = BenchScanWithEdges();
         if (!scan)
             return r;
+        r->failed = "ScanSimulation";
         Shoot(*scan, r->shots);
+        r->failed = "FilterCloud";
         for (size_t k = 0; k < r->shots.size(); ++k) {
             MoveByPoseError(*r->shots[k], static_cast<int>(k));
             auto out = std::make_unique<CObjPtCloud>();
@@ -129,25 +137,32 @@ ScanRoad* Road()
                 return r;
             r->filtered.push_back(std::move(out));
         }
+        r->failed = "Matching";
         if (Match(r->filtered, r->matched) != 0)
             return r;
+        r->failed = "MergeObjects";
         std::vector<CQNLObject*> matched = Objects(r->matched);
-        if (CQNLScanProcessing().CylinderMerge(matched, &r->merged, 0.07f, 0.2f) != 0 || Mesh(r->merged, r->meshed) != 0)
+        if (CQNLScanProcessing().CylinderMerge(matched, &r->merged, 0.07f, 0.2f) != 0)
             return r;
+        r->failed = "MeshCloud";
+        if (Mesh(r->merged, r->meshed) != 0)
+            return r;
+        r->failed = "FillHoles";
         CObjTriMesh meshed(r->meshed);
         if (CQNLFillHole().FillHoles(&meshed, &r->filled, true, 50.0f, false) != 0)
             return r;
+        r->failed = "ReduceMesh";
         CObjTriMesh filled(r->filled);
         r->ok = CReduceSTLFunc().ReduceMesh(&filled, &r->reduced, 0.01f, 0.0f, 0.05f, 0, 50, -1.0f) == 0;
         return r;
     }();
-    return road->ok ? road.get() : nullptr;
+    return *road;
 }
 
 #define NEED_ROAD(state)                                                                      \
-    ScanRoad* road = Road();                                                                  \
-    if (!road) {                                                                              \
-        (state).SkipWithError("benchmark scan missing or a stage of the road failed");        \
+    ScanRoad* road = &Road();                                                                 \
+    if (!road->ok) {                                                                          \
+        (state).SkipWithError((std::string("the road stopped at ") + road->failed).c_str());  \
         return;                                                                               \
     }
 
