@@ -109,13 +109,7 @@ float CQNLPLDetectionInlay::ProfileCurvature(CObjPtCloud& profile, int i)
     CQNLPt& P = profile.m_Points[static_cast<size_t>(i)];
     const CQNLPt &Pb = profile.m_Points[static_cast<size_t>(b)], &Pf = profile.m_Points[static_cast<size_t>(f)];
     float Bx = Pb.x - P.x, By = Pb.y - P.y, Fx = Pf.x - P.x, Fy = Pf.y - P.y;
-    PLUnit2D(Bx, By);
-    PLUnit2D(Fx, Fy);
-    float sx = (Bx + Fx) / 2.0f, sy = (By + Fy) / 2.0f;
-    PLUnit2D(sx, sy);
-    P.nx = sx;
-    P.ny = sy;
-    P.nz = 0.0f;
+    PLBisectorNormal(Bx, By, Fx, Fy, P);
     if (Bx * Fy - By * Fx <= 0.0f || e <= 0.0f || h <= 0.0f)
         return -1.0f;
     const float v = (e + h) / 2.0f;

@@ -70,7 +70,7 @@ std::unique_ptr<CObjPtCloud> PLSortedProfile(CObjPtCloud& section, float spacing
     return profile;
 }
 
-float PLCornerAngle(float ux, float uy, float wx, float wy, CQNLPt& point)
+void PLBisectorNormal(float& ux, float& uy, float& wx, float& wy, CQNLPt& point)
 {
     PLUnit2D(ux, uy);
     PLUnit2D(wx, wy);
@@ -79,6 +79,11 @@ float PLCornerAngle(float ux, float uy, float wx, float wy, CQNLPt& point)
     point.nx = sx;
     point.ny = sy;
     point.nz = 0.0f;
+}
+
+float PLCornerAngle(float ux, float uy, float wx, float wy, CQNLPt& point)
+{
+    PLBisectorNormal(ux, uy, wx, wy, point);
     const float dot = std::fmax(-1.0f, std::fmin(1.0f, wx * ux + wy * uy));
     float angle = std::acos(dot) * 57.2957763671875f;
     if (wy * ux - wx * uy <= 0.0f)

@@ -33,6 +33,10 @@ bool PLRunCorner(const CQNLPt& A, const CQNLPt& A2, const CQNLPt& B, const CQNLP
 // Scales (x, y) to unit length; a zero vector stays zero.
 void PLUnit2D(float& x, float& y);
 
+// Scales the directions u and w to unit length and makes the point's normal their unit bisector
+// in the slice plane, with z 0 (zero when they cancel).
+void PLBisectorNormal(float& ux, float& uy, float& wx, float& wy, CQNLPt& point);
+
 // The profile of a section point list: thinned to the spacing (neighbourhoods averaged) and
 // ordered along the curve (chain distance 7.5 a, skeleton spacing 5 a, a the model's average
 // point distance), with the spacing as its average point distance.
