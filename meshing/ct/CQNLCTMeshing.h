@@ -91,6 +91,7 @@ public:
     std::vector<CQNLPt> m_CellPoints;  // one cell's triangulation
     std::vector<CQNLMeshTri> m_CellTriangles;
     std::vector<int32_t> m_EdgeLayers[2];
+    std::vector<uint8_t> m_LevelSides, m_Masks;  // of two slices, of a row of cells
     std::vector<uint32_t> m_WrittenEdges[2];
     };
 

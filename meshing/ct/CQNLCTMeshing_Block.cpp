@@ -94,7 +94,7 @@ void Block::SetCellGrid(CMarchingCubes33& mc) const
 template <class Voxel>
 void Block::MeshRawCells(const Voxel* voxels, int W, int H, int S, float F, CObjTriMesh& mesh)
 {
-    const CGreyLevelSides sides(F * m_fThreshold);
+    const CGreyLevelSides level(F * m_fThreshold);
     // The vertices on the edges of voxel slices k and k + 1 (layers k & 1 and (k + 1) & 1, three
     // slots a voxel). The layers stay all -1 between cell layers and blocks: only the entries
     // written are cleared again.
@@ -111,7 +111,6 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, int S, float F, CObj
     };
     CMarchingCubes33 mc;
     SetCellGrid(mc);
-    std::vector<uint8_t> masks(size_t(W) + 8, 0);
     const size_t slice = size_t(W) * size_t(H);
     size_t offsets[8];
     for (int c = 0; c < 8; ++c)
@@ -126,53 +125,49 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, int S, float F, CObj
         edgeLayer[e] = dk;
         edgeSlot[e] = (size_t(dj) * size_t(W) + size_t(di)) * 3 + size_t(slot);
     }
-    for (int k = std::max(m_nMeshingStart, 0); k < m_nMeshingEnd - 1 && k + 1 < S; ++k) {
+    const int k0 = std::max(m_nMeshingStart, 0), k1 = std::min(m_nMeshingEnd - 1, S - 1);
+    ForActiveCellsOfLayers(voxels, W, H, k0, k1, level, m_LevelSides, m_Masks, [&](int i, int j, int k) {
         int32_t* layers[2] = {m_EdgeLayers[k & 1].data(), m_EdgeLayers[(k + 1) & 1].data()};
-        std::vector<uint32_t>* written[2] = {&m_WrittenEdges[k & 1], &m_WrittenEdges[(k + 1) & 1]};
-        for (int j = 0; j + 1 < H; ++j)
-            ForActiveCells(voxels, W, H, j, k, sides, masks.data(), [&](int i) {
-                const Voxel* cell = voxels + size_t(k) * slice + size_t(j) * size_t(W) + size_t(i);
-                float values[8];
-                int caseIndex = 0;
-                for (int c = 0; c < 8; ++c) {
-                    const float value = float(uint16_t(cell[offsets[c]])) / F - m_fThreshold;
-                    values[c] = std::fabs(value) <= kCornerEpsilon ? (value > 0 ? kCornerEpsilon : -kCornerEpsilon) : value;
-                    caseIndex |= int(values[c] < 0) << c;
+        const Voxel* cell = voxels + size_t(k) * slice + size_t(j) * size_t(W) + size_t(i);
+        float values[8];
+        int caseIndex = 0;
+        for (int c = 0; c < 8; ++c) {
+            const float value = float(uint16_t(cell[offsets[c]])) / F - m_fThreshold;
+            values[c] = std::fabs(value) <= kCornerEpsilon ? (value > 0 ? kCornerEpsilon : -kCornerEpsilon) : value;
+            caseIndex |= int(values[c] < 0) << c;
+        }
+        if (caseIndex == 0 || caseIndex == 255)
+            return;
+        // The vertices of the crossed edges in ascending edge order, new ones appended.
+        const size_t base = (size_t(j) * size_t(W) + size_t(i)) * 3;
+        int vertex[12];
+        float corner0[3];
+        bool cornerSet = false;
+        for (unsigned crossed = CMarchingCubes33::CrossedEdges(caseIndex); crossed != 0; crossed &= crossed - 1) {
+            const int e = __builtin_ctz(crossed);
+            const size_t at = base + edgeSlot[e];
+            int32_t& stored = layers[edgeLayer[e]][at];
+            if (stored < 0) {
+                if (!cornerSet) {
+                    mc.GridCorner(i, j, k, corner0);
+                    cornerSet = true;
                 }
-                if (caseIndex == 0 || caseIndex == 255)
-                    return;
-                // The vertices of the crossed edges in ascending edge order, new ones appended.
-                const size_t base = (size_t(j) * size_t(W) + size_t(i)) * 3;
-                int vertex[12];
-                float corner0[3];
-                bool cornerSet = false;
-                for (unsigned crossed = CMarchingCubes33::CrossedEdges(caseIndex); crossed != 0; crossed &= crossed - 1) {
-                    const int e = __builtin_ctz(crossed);
-                    const size_t at = base + edgeSlot[e];
-                    int32_t& stored = layers[edgeLayer[e]][at];
-                    if (stored < 0) {
-                        if (!cornerSet) {
-                            mc.GridCorner(i, j, k, corner0);
-                            cornerSet = true;
-                        }
-                        CQNLPt p;
-                        mc.EdgeVertex(corner0, values, e, p);
-                        stored = mesh.GetNumPoints();
-                        mesh.AddPoint(p);
-                        written[edgeLayer[e]]->push_back(uint32_t(at));
-                    }
-                    vertex[e] = stored;
-                }
-                const int8_t* row = CMarchingCubes33::TriangleRow(caseIndex);
-                for (int s = 0; s < 15 && row[s] >= 0; s += 3) {
-                    CQNLMeshTri tri;
-                    for (int c = 0; c < 3; ++c)
-                        tri.v[c] = vertex[row[s + c]];
-                    mesh.AddTriangle(tri);
-                }
-            });
-        clearLayer(k & 1);  // slice k is no cell's corner from here on
-    }
+                CQNLPt p;
+                mc.EdgeVertex(corner0, values, e, p);
+                stored = mesh.GetNumPoints();
+                mesh.AddPoint(p);
+                m_WrittenEdges[(k + edgeLayer[e]) & 1].push_back(uint32_t(at));
+            }
+            vertex[e] = stored;
+        }
+        const int8_t* row = CMarchingCubes33::TriangleRow(caseIndex);
+        for (int s = 0; s < 15 && row[s] >= 0; s += 3) {
+            CQNLMeshTri tri;
+            for (int c = 0; c < 3; ++c)
+                tri.v[c] = vertex[row[s + c]];
+            mesh.AddTriangle(tri);
+        }
+    }, [&](int k) { clearLayer(k & 1); });  // slice k is no cell's corner from here on
     clearLayer(0);
     clearLayer(1);
 }
@@ -200,11 +195,8 @@ void Block::MeshBlock(int depth, float calibration, int dark, int bright, CObjTr
     if (m_bVerbose)
         CQNLMonitor::GetInstance()->LogFormat("Reserving %d voxels\n", int(voxels * 3 / 100));
     m_IndexMap.assign(voxels, -1);
-    const CGreyLevelSides sides(F * m_fThreshold);
-    std::vector<uint8_t> masks(size_t(W) + 8, 0);
-    for (int k = 0; k + 1 < S; ++k)
-        for (int j = 0; j + 1 < H; ++j)
-            ForActiveCells(m_Volume.GetVoxels(), W, H, j, k, sides, masks.data(), [&](int i) { AddRecord(i, j, k, F); });
+    ForActiveCellsOfLayers(m_Volume.GetVoxels(), W, H, 0, S - 1, CGreyLevelSides(F * m_fThreshold), m_LevelSides, m_Masks,
+                           [&](int i, int j, int k) { AddRecord(i, j, k, F); }, [](int) {});
 
     // Refinement around each active cell.
     const size_t active = m_Records.size();
