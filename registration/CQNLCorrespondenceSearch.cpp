@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <omp.h>
 
@@ -29,6 +30,19 @@ void RotateBack(const float* R, const float* v, float* out)
         out[i] = R[i] * v[0] + R[3 + i] * v[1] + R[6 + i] * v[2];
 }
 
+// The sample point p in the target's own frame: R^T (p - t), or p without R.
+void QueryPosition(const CQNLPt& p, const float* R, const float* t, float* q)
+{
+    if (R) {
+        const float d[3] = {p.x - t[0], p.y - t[1], p.z - t[2]};
+        RotateBack(R, d, q);
+    } else {
+        q[0] = p.x;
+        q[1] = p.y;
+        q[2] = p.z;
+    }
+}
+
 } // namespace
 
 int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample, const float* R, const float* t,
@@ -43,21 +57,15 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
     if (n == 0 || (cloud && !cloud->GetGrid()) || (mesh && !mesh->GetMeshGrid()) || (!cloud && !mesh))
         return 0;
 
-    // Query positions (and normals) in the target's own frame.
-    std::vector<float> query(3 * static_cast<size_t>(n));
+    // Query positions (and normals) in the target's own frame: kept for the cloud's search and
+    // projection; a mesh's search computes each where it needs it.
+    std::vector<float> query(cloud ? 3 * static_cast<size_t>(n) : 0);
     std::vector<float> queryNormal(useNormals && cloud ? 3 * static_cast<size_t>(n) : 0);
-#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(n)))
-    for (int i = 0; i < n; ++i) {
+    const int nKept = cloud ? n : 0;
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(nKept)))
+    for (int i = 0; i < nKept; ++i) {
         const CQNLPt& p = sample.m_Points[i];
-        float* q = &query[3 * static_cast<size_t>(i)];
-        if (R) {
-            const float d[3] = {p.x - t[0], p.y - t[1], p.z - t[2]};
-            RotateBack(R, d, q);
-        } else {
-            q[0] = p.x;
-            q[1] = p.y;
-            q[2] = p.z;
-        }
+        QueryPosition(p, R, t, &query[3 * static_cast<size_t>(i)]);
         if (!queryNormal.empty()) {
             if (R)
                 RotateBack(R, &p.nx, &queryNormal[3 * static_cast<size_t>(i)]);
@@ -68,7 +76,8 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
     }
 
     const int threads = QnlThreads::For(static_cast<size_t>(n), kQueriesPerThread);
-    std::vector<float> foot(3 * static_cast<size_t>(n));
+    // Written and read only where accepted (no filling of the whole buffer).
+    const std::unique_ptr<float[]> foot(new float[3 * static_cast<size_t>(n)]);
     std::vector<char> accepted(static_cast<size_t>(n), 0);
     if (mesh) {
         const CQNLMeshGrid* grid = mesh->GetMeshGrid();
@@ -76,7 +85,8 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
             tracked->Prepare(grid, mesh, n);
 #pragma omp parallel for schedule(dynamic, 256) num_threads(threads)
         for (int i = 0; i < n; ++i) {
-            const float* q = &query[3 * static_cast<size_t>(i)];
+            float q[3];
+            QueryPosition(sample.m_Points[i], R, t, q);
             float s = 0, u = 0, dist = 0;
             int code = -1;
             const CQNLMeshTri* T = tracked ? tracked->Find(i, q, radius, s, u, dist, code)
