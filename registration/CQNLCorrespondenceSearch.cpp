@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include <omp.h>
 
 #include "core/model/CQNLMeshTri.h"
+#include "core/model/QnlRawVector.h"
 #include "core/services/QnlThreads.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"
@@ -76,8 +76,8 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
     }
 
     const int threads = QnlThreads::For(static_cast<size_t>(n), kQueriesPerThread);
-    // Written and read only where accepted (no filling of the whole buffer).
-    const std::unique_ptr<float[]> foot(new float[3 * static_cast<size_t>(n)]);
+    // Written and read only where accepted: not filled first.
+    QnlRawVector<float> foot(3 * static_cast<size_t>(n));
     std::vector<char> accepted(static_cast<size_t>(n), 0);
     if (mesh) {
         const CQNLMeshGrid* grid = mesh->GetMeshGrid();
