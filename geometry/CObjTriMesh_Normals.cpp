@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "geometry/CQNLMeshEdges.h"
 #include "objects/CObjTriMesh.h"
@@ -133,6 +134,7 @@ void CObjTriMesh::CalcCreaseNormals()
     {
         std::vector<CVertexNrv>& records = perThread[omp_get_thread_num()];
         std::vector<const CQNLMeshTri*> around;
+        std::vector<float> areas;  // of the triangles around, in the same order
 #pragma omp for schedule(static)
         for (int i = 0; i < n; ++i) {
             const int* indices;
@@ -147,12 +149,16 @@ void CObjTriMesh::CalcCreaseNormals()
                                 around[a]->nz * around[b]->nz < threshold;
             if (!sharp)
                 continue;
+            areas.clear();
+            for (const CQNLMeshTri* q : around)
+                areas.push_back(m_pMath->TriangleArea(&pts[q->v[0]].x, &pts[q->v[1]].x, &pts[q->v[2]].x));
             for (const CQNLMeshTri* l : around) {
                 float s[3] = {0, 0, 0};
-                for (const CQNLMeshTri* q : around) {
+                for (int b = 0; b < count; ++b) {
+                    const CQNLMeshTri* q = around[size_t(b)];
                     if (l->nx * q->nx + l->ny * q->ny + l->nz * q->nz < threshold)
                         continue;
-                    const float area = m_pMath->TriangleArea(&pts[q->v[0]].x, &pts[q->v[1]].x, &pts[q->v[2]].x);
+                    const float area = areas[size_t(b)];
                     s[0] += q->nx * area;
                     s[1] += q->ny * area;
                     s[2] += q->nz * area;
@@ -163,19 +169,31 @@ void CObjTriMesh::CalcCreaseNormals()
             }
         }
     }
-    std::vector<CVertexNrv> records;
-    for (const auto& part : perThread)
-        records.insert(records.end(), part.begin(), part.end());
-    // A corner has one record (a degenerate triangle's repeated corner gives equal ones), so
-    // the order by corner is total and needs no stable sort.
-    std::sort(records.begin(), records.end(),
-              [](const CVertexNrv& a, const CVertexNrv& b) { return a.m_nCorner < b.m_nCorner; });
-    m_CreaseTriangles.reserve(records.size());
-    m_CreaseNormals.reserve(3 * records.size());
-    m_CornerNormalIndices.reserve(3 * records.size());
+    // The records in corner order (a corner has one record; a degenerate triangle's repeated
+    // corner gives two or three equal ones): sorted as keys of corner and record number.
+    std::vector<size_t> offsets(perThread.size() + 1, 0);
+    for (size_t t = 0; t < perThread.size(); ++t)
+        offsets[t + 1] = offsets[t] + perThread[t].size();
+    const size_t total = offsets.back();
+    std::vector<const CVertexNrv*> records(total);
+    std::vector<uint64_t> keys(total);
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (int t = 0; t < static_cast<int>(perThread.size()); ++t) {
+        size_t at = offsets[size_t(t)];
+        for (const CVertexNrv& r : perThread[size_t(t)]) {
+            records[at] = &r;
+            keys[at] = uint64_t(uint32_t(r.m_nCorner)) << 32 | uint64_t(at);
+            ++at;
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    m_CreaseTriangles.reserve(total);
+    m_CreaseNormals.reserve(3 * total);
+    m_CornerNormalIndices.reserve(3 * total);
 
     int current = -1;
-    for (const CVertexNrv& r : records) {
+    for (uint64_t key : keys) {
+        const CVertexNrv& r = *records[size_t(key & 0xFFFFFFFFu)];
         const int t = r.m_nCorner / 3;
         if (t != current) {
             current = t;

@@ -189,8 +189,11 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
                     if (ok && b < blocks - 1 && !overlap.empty())
                         std::memcpy(overlap.data(), raw.data() + need - overlap.size(), overlap.size());
                 }
-                ok = ok && block->m_Volume.Allocate(width, height, count, bytes) == 0 &&
-                     block->m_Volume.SetSlicesFromBytes(block->m_FileBytes.data(), 0, count) == 0;
+                // At depth 0 one-byte voxels are meshed as the file holds them; else they are
+                // widened into the block's volume.
+                const bool fromBytes = m_nSubvoxelDepth == 0 && bytes == 1;
+                ok = ok && (fromBytes || (block->m_Volume.Allocate(width, height, count, bytes) == 0 &&
+                                          block->m_Volume.SetSlicesFromBytes(block->m_FileBytes.data(), 0, count) == 0));
                 if (!ok) {
 #pragma omp atomic write
                     status = kError;
@@ -198,7 +201,10 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
                     continue;
                 }
                 CObjTriMesh& blockMesh = blockMeshes[size_t(b)];
-                block->MeshBlock(m_nSubvoxelDepth, m_fCalibration, m_nDarkCount, m_nBrightCount, blockMesh);
+                if (fromBytes)
+                    block->MeshFileBytes(width, height, count, blockMesh);
+                else
+                    block->MeshBlock(m_nSubvoxelDepth, m_fCalibration, m_nDarkCount, m_nBrightCount, blockMesh);
                 if (blockMesh.GetNumTriangles() > 0 && m_fTolerance > 0) {
                     CObjTriMesh reduced;
                     CReduceSTLFunc reducer;

@@ -49,6 +49,9 @@ public:
 
         // Fills the block mesh with points and triangles (no box, edges or normals).
         void MeshBlock(int depth, float calibration, int dark, int bright, CObjTriMesh& mesh);
+        // Depth 0 on one-byte voxels straight from the block's file bytes (width x height x
+        // slices), without filling the volume: the mesh MeshBlock makes from them.
+        void MeshFileBytes(int width, int height, int slices, CObjTriMesh& mesh);
         // Midpoint of the mean of the 'dark' darkest and the 'bright' brightest samples, raw
         // grey units; -1 for no samples. Sorts the samples unless both counts are 1.
         static float LocalThreshold(std::vector<float>& samples, int dark, int bright);
@@ -78,18 +81,17 @@ public:
                    size_t(k) * size_t(m_Volume.GetWidth()) * size_t(m_Volume.GetHeight());
         }
         // The cells' grid for the triangulation: voxel spacing and the block's origin.
-    void SetCellGrid(CMarchingCubes33& mc) const;
-    // Depth 0: the cells of the meshing range triangulated from the grey values as they are,
-    // their vertices shared through two layers of edge slots instead of records.
-    void MeshRawCells(CObjTriMesh& mesh);
-    // Calls visit(i) for each active cell (i, j, k) of the row, in increasing i; masks holds
-    // width + 8 bytes of scratch.
-    template <class Visit>
-    void ForActiveCells(int j, int k, float t, std::vector<uint8_t>& masks, Visit&& visit) const;
+        void SetCellGrid(CMarchingCubes33& mc) const;
+        // Depth 0: the cells of the meshing range triangulated from the grey values as they are
+        // (W x H x S voxels, full scale F), their vertices shared through two layers of edge
+        // slots instead of records; each vertex is made once, by the first cell on its edge.
+        template <class Voxel>
+        void MeshRawCells(const Voxel* voxels, int W, int H, int S, float F, CObjTriMesh& mesh);
     std::vector<int> m_CellMap;
     std::vector<CQNLPt> m_CellPoints;  // one cell's triangulation
     std::vector<CQNLMeshTri> m_CellTriangles;
     std::vector<int32_t> m_EdgeLayers[2];
+    std::vector<uint8_t> m_LevelSides, m_Masks;  // of two slices, of a row of cells
     std::vector<uint32_t> m_WrittenEdges[2];
     };
 

@@ -91,42 +91,10 @@ void Block::SetCellGrid(CMarchingCubes33& mc) const
     mc.SetGrid(m_fPixelSize, m_fPixelSize, m_fSliceDistance, origin);
 }
 
-template <class Visit>
-void Block::ForActiveCells(int j, int k, float t, std::vector<uint8_t>& masks, Visit&& visit) const
+template <class Voxel>
+void Block::MeshRawCells(const Voxel* voxels, int W, int H, int S, float F, CObjTriMesh& mesh)
 {
-    // Active cells: corners on both sides of t (a corner at t counts for both). Each column of
-    // a row of cells gets a mask: bits 0..3 its four voxels above t, bits 4..7 below t; a cell
-    // whose two columns are both 0x0F (all above) or both 0xF0 (all below) is not active.
-    const int W = m_Volume.GetWidth();
-    const size_t slice = size_t(W) * size_t(m_Volume.GetHeight());
-    auto sides = [t](int16_t g) {
-        const float v = float(uint16_t(g));
-        return uint8_t(int(v > t) | int(v < t) << 4);
-    };
-    const int16_t* v00 = m_Volume.GetVoxels() + VoxelIndex(0, j, k);
-    const int16_t* v01 = v00 + W;
-    const int16_t* v10 = v00 + slice;
-    const int16_t* v11 = v10 + W;
-    uint8_t* m = masks.data();
-#pragma omp simd
-    for (int i = 0; i < W; ++i)
-        m[i] = uint8_t(sides(v00[i]) | sides(v01[i]) << 1 | sides(v10[i]) << 2 | sides(v11[i]) << 3);
-    for (int i = 0; i + 1 < W; ++i) {
-        uint8_t value;
-        while (i + 9 < W && NineMasksAlike(m + i, value) && (value == 0x0F || value == 0xF0))
-            i += 8;
-        if (m[i] == m[i + 1] && (m[i] == 0x0F || m[i] == 0xF0))
-            continue;
-        visit(i);
-    }
-}
-
-void Block::MeshRawCells(CObjTriMesh& mesh)
-{
-    const int W = m_Volume.GetWidth(), H = m_Volume.GetHeight(), S = m_Volume.GetFilledSlices();
-    const float F = m_Volume.GetBytesPerVoxel() == 1 ? 255.0f : 65535.0f;
-    const float t = F * m_fThreshold;
-    const int16_t* raw = m_Volume.GetVoxels();
+    const CGreyLevelSides level(F * m_fThreshold);
     // The vertices on the edges of voxel slices k and k + 1 (layers k & 1 and (k + 1) & 1, three
     // slots a voxel). The layers stay all -1 between cell layers and blocks: only the entries
     // written are cleared again.
@@ -143,48 +111,70 @@ void Block::MeshRawCells(CObjTriMesh& mesh)
     };
     CMarchingCubes33 mc;
     SetCellGrid(mc);
-    std::vector<CQNLPt>& points = m_CellPoints;
-    std::vector<CQNLMeshTri>& triangles = m_CellTriangles;
-    std::vector<uint8_t> masks(size_t(W) + 8, 0);
+    const size_t slice = size_t(W) * size_t(H);
     size_t offsets[8];
     for (int c = 0; c < 8; ++c)
-        offsets[c] = VoxelIndex(kCorner[c][0], kCorner[c][1], kCorner[c][2]);
-    for (int k = std::max(m_nMeshingStart, 0); k < m_nMeshingEnd - 1 && k + 1 < S; ++k) {
-        for (int j = 0; j + 1 < H; ++j)
-            ForActiveCells(j, k, t, masks, [&](int i) {
-                const int16_t* cell = raw + VoxelIndex(i, j, k);
-                float values[8];
-                for (int c = 0; c < 8; ++c) {
-                    const float value = float(uint16_t(cell[offsets[c]])) / F - m_fThreshold;
-                    values[c] = std::fabs(value) <= kCornerEpsilon ? (value > 0 ? kCornerEpsilon : -kCornerEpsilon) : value;
-                }
-                points.clear();
-                triangles.clear();
-                mc.PolygoniseGridCell(i, j, k, values, points, triangles);
-                m_CellMap.resize(points.size());
-                for (size_t p = 0; p < points.size(); ++p) {
-                    int di, dj, dk, slot;
-                    CMCGrid::EdgeOwner(points[p].state, di, dj, dk, slot);
-                    const int l = (k + dk) & 1;
-                    const uint32_t e = uint32_t((size_t(j + dj) * size_t(W) + size_t(i + di)) * 3 + size_t(slot));
-                    int32_t& stored = m_EdgeLayers[l][e];
-                    if (stored < 0) {
-                        stored = mesh.GetNumPoints();
-                        mesh.AddPoint(points[p]);
-                        m_WrittenEdges[l].push_back(e);
-                    }
-                    m_CellMap[p] = stored;
-                }
-                for (CQNLMeshTri tri : triangles) {
-                    for (int& v : tri.v)
-                        v = m_CellMap[size_t(v)];
-                    mesh.AddTriangle(tri);
-                }
-            });
-        clearLayer(k & 1);  // slice k is no cell's corner from here on
+        offsets[c] = size_t(kCorner[c][0]) + size_t(kCorner[c][1]) * size_t(W) + size_t(kCorner[c][2]) * slice;
+    // Each cube edge's slot: in the layer of the cell's lower or upper slice, at an offset from
+    // the slots of the cell's corner 0.
+    int edgeLayer[12];
+    size_t edgeSlot[12];
+    for (int e = 0; e < 12; ++e) {
+        int di, dj, dk, slot;
+        CMCGrid::EdgeOwner(e, di, dj, dk, slot);
+        edgeLayer[e] = dk;
+        edgeSlot[e] = (size_t(dj) * size_t(W) + size_t(di)) * 3 + size_t(slot);
     }
+    const int k0 = std::max(m_nMeshingStart, 0), k1 = std::min(m_nMeshingEnd - 1, S - 1);
+    ForActiveCellsOfLayers(voxels, W, H, k0, k1, level, m_LevelSides, m_Masks, [&](int i, int j, int k) {
+        int32_t* layers[2] = {m_EdgeLayers[k & 1].data(), m_EdgeLayers[(k + 1) & 1].data()};
+        const Voxel* cell = voxels + size_t(k) * slice + size_t(j) * size_t(W) + size_t(i);
+        float values[8];
+        int caseIndex = 0;
+        for (int c = 0; c < 8; ++c) {
+            const float value = float(uint16_t(cell[offsets[c]])) / F - m_fThreshold;
+            values[c] = std::fabs(value) <= kCornerEpsilon ? (value > 0 ? kCornerEpsilon : -kCornerEpsilon) : value;
+            caseIndex |= int(values[c] < 0) << c;
+        }
+        if (caseIndex == 0 || caseIndex == 255)
+            return;
+        // The vertices of the crossed edges in ascending edge order, new ones appended.
+        const size_t base = (size_t(j) * size_t(W) + size_t(i)) * 3;
+        int vertex[12];
+        float corner0[3];
+        bool cornerSet = false;
+        for (unsigned crossed = CMarchingCubes33::CrossedEdges(caseIndex); crossed != 0; crossed &= crossed - 1) {
+            const int e = __builtin_ctz(crossed);
+            const size_t at = base + edgeSlot[e];
+            int32_t& stored = layers[edgeLayer[e]][at];
+            if (stored < 0) {
+                if (!cornerSet) {
+                    mc.GridCorner(i, j, k, corner0);
+                    cornerSet = true;
+                }
+                CQNLPt p;
+                mc.EdgeVertex(corner0, values, e, p);
+                stored = mesh.GetNumPoints();
+                mesh.AddPoint(p);
+                m_WrittenEdges[(k + edgeLayer[e]) & 1].push_back(uint32_t(at));
+            }
+            vertex[e] = stored;
+        }
+        const int8_t* row = CMarchingCubes33::TriangleRow(caseIndex);
+        for (int s = 0; s < 15 && row[s] >= 0; s += 3) {
+            CQNLMeshTri tri;
+            for (int c = 0; c < 3; ++c)
+                tri.v[c] = vertex[row[s + c]];
+            mesh.AddTriangle(tri);
+        }
+    }, [&](int k) { clearLayer(k & 1); });  // slice k is no cell's corner from here on
     clearLayer(0);
     clearLayer(1);
+}
+
+void Block::MeshFileBytes(int width, int height, int slices, CObjTriMesh& mesh)
+{
+    MeshRawCells(m_FileBytes.data(), width, height, slices, 255.0f, mesh);
 }
 
 void Block::MeshBlock(int depth, float calibration, int dark, int bright, CObjTriMesh& mesh)
@@ -196,7 +186,7 @@ void Block::MeshBlock(int depth, float calibration, int dark, int bright, CObjTr
         corners[i] = {kCorner[i][0], kCorner[i][1], kCorner[i][2]};
     m_Volume.SetCornerOffsets(corners);
     if (depth == 0) {
-        MeshRawCells(mesh);
+        MeshRawCells(m_Volume.GetVoxels(), W, H, S, F, mesh);
         return;
     }
     const size_t voxels = size_t(W) * size_t(H) * size_t(S);
@@ -205,11 +195,8 @@ void Block::MeshBlock(int depth, float calibration, int dark, int bright, CObjTr
     if (m_bVerbose)
         CQNLMonitor::GetInstance()->LogFormat("Reserving %d voxels\n", int(voxels * 3 / 100));
     m_IndexMap.assign(voxels, -1);
-    const float t = F * m_fThreshold;
-    std::vector<uint8_t> masks(size_t(W) + 8, 0);
-    for (int k = 0; k + 1 < S; ++k)
-        for (int j = 0; j + 1 < H; ++j)
-            ForActiveCells(j, k, t, masks, [&](int i) { AddRecord(i, j, k, F); });
+    ForActiveCellsOfLayers(m_Volume.GetVoxels(), W, H, 0, S - 1, CGreyLevelSides(F * m_fThreshold), m_LevelSides, m_Masks,
+                           [&](int i, int j, int k) { AddRecord(i, j, k, F); }, [](int) {});
 
     // Refinement around each active cell.
     const size_t active = m_Records.size();

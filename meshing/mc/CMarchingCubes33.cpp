@@ -113,6 +113,19 @@ const int8_t* CMarchingCubes33::TriangleRow(int caseIndex)
     return TriangleTable()[caseIndex & 255].data();
 }
 
+uint16_t CMarchingCubes33::CrossedEdges(int caseIndex)
+{
+    static const std::array<uint16_t, 256> masks = [] {
+        std::array<uint16_t, 256> m{};
+        for (int c = 0; c < 256; ++c)
+            for (int e = 0; e < 12; ++e)
+                if ((c >> kEdge[e][0] & 1) != (c >> kEdge[e][1] & 1))
+                    m[size_t(c)] = uint16_t(m[size_t(c)] | 1 << e);
+        return m;
+    }();
+    return masks[size_t(caseIndex & 255)];
+}
+
 void CMarchingCubes33::SetCellSize(float size)
 {
     m_Size[0] = m_Size[1] = m_Size[2] = size;
@@ -137,8 +150,34 @@ void CMarchingCubes33::PolygoniseGridCell(int i, int j, int k, const float* valu
     }
     if (allBelow || allAbove)
         return;
-    const float corner0[3] = {m_Origin[0] + i * m_Size[0], m_Origin[1] + j * m_Size[1], m_Origin[2] + k * m_Size[2]};
+    float corner0[3];
+    GridCorner(i, j, k, corner0);
     Polygonise(corner0, values, true, points, triangles);
+}
+
+void CMarchingCubes33::GridCorner(int i, int j, int k, float* corner0) const
+{
+    corner0[0] = m_Origin[0] + i * m_Size[0];
+    corner0[1] = m_Origin[1] + j * m_Size[1];
+    corner0[2] = m_Origin[2] + k * m_Size[2];
+}
+
+void CMarchingCubes33::EdgeVertex(const float* corner0, const float* values, int edge, CQNLPt& p) const
+{
+    // From the edge's lower corner (the first one, except for edges 2, 3, 6, 7 which run
+    // downwards along their axis).
+    const int e = edge;
+    const int lo = (e == 2 || e == 3 || e == 6 || e == 7) ? kEdge[e][1] : kEdge[e][0];
+    const int hi = lo == kEdge[e][0] ? kEdge[e][1] : kEdge[e][0];
+    const float va = values[lo], vb = values[hi];
+    const float t = std::fabs(va) / std::fabs(va - vb);
+    p = CQNLPt();
+    p.x = corner0[0] + kCorner[lo][0] * m_Size[0];
+    p.y = corner0[1] + kCorner[lo][1] * m_Size[1];
+    p.z = corner0[2] + kCorner[lo][2] * m_Size[2];
+    const int axis = e >= 8 ? 2 : (e % 2 == 0 ? 0 : 1);
+    (&p.x)[axis] += t * m_Size[axis];
+    p.state = e;
 }
 
 void CMarchingCubes33::PolygoniseCube(const float* corner0, const float* values, std::vector<CQNLPt>& points,
@@ -162,19 +201,8 @@ void CMarchingCubes33::Polygonise(const float* corner0, const float* values, boo
         const float a = values[kEdge[e][0]], b = values[kEdge[e][1]];
         if (!(a * b < 0))
             continue;
-        // From the edge's lower corner (the first one, except for edges 2, 3, 6, 7 which run
-        // downwards along their axis).
-        const int lo = (e == 2 || e == 3 || e == 6 || e == 7) ? kEdge[e][1] : kEdge[e][0];
-        const int hi = lo == kEdge[e][0] ? kEdge[e][1] : kEdge[e][0];
-        const float va = values[lo], vb = values[hi];
-        const float t = std::fabs(va) / std::fabs(va - vb);
         CQNLPt p;
-        p.x = corner0[0] + kCorner[lo][0] * m_Size[0];
-        p.y = corner0[1] + kCorner[lo][1] * m_Size[1];
-        p.z = corner0[2] + kCorner[lo][2] * m_Size[2];
-        const int axis = e >= 8 ? 2 : (e % 2 == 0 ? 0 : 1);
-        (&p.x)[axis] += t * m_Size[axis];
-        p.state = e;
+        EdgeVertex(corner0, values, e, p);
         points.push_back(p);
         m_EdgeSlots[e] = m_nVertices++;
     }

@@ -39,11 +39,19 @@ public:
     // when its value is above 0.
     void PolygoniseCube(const float* corner0, const float* values, std::vector<CQNLPt>& points,
                         std::vector<CQNLMeshTri>& triangles);
+    // Corner 0 of grid cube (i, j, k): origin + (i, j, k) x sizes.
+    void GridCorner(int i, int j, int k, float* corner0) const;
+    // The vertex on edge 'edge' of the cube with corner 0 at corner0 (cube edge lengths of
+    // SetGrid), whose two corner values have opposite signs: interpolated from the edge's lower
+    // corner, the edge number in its state. Exactly the vertex the polygonising calls make.
+    void EdgeVertex(const float* corner0, const float* values, int edge, CQNLPt& p) const;
     // Logs the current cube's eight values.
     void PrintCube();
 
     // The table row of a case: up to five triangles as edge triples, ended by -1.
     static const int8_t* TriangleRow(int caseIndex);
+    // The edges of a case whose two corners lie on different sides: bit e for edge e.
+    static uint16_t CrossedEdges(int caseIndex);
 
 private:
     void Polygonise(const float* corner0, const float* values, bool insideBelow, std::vector<CQNLPt>& points,
