@@ -5,7 +5,6 @@
 #include "core/services/CQNLMonitorSilence.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLCloudGrid.h"
-#include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/reduction/CReduceSTLFunc.h"
 #include "meshops/remesh/CQNLRefineMesh.h"
@@ -49,30 +48,6 @@ std::vector<CQNLMeshTri*> CollectBand(CObjTriMesh* mesh)
     return band;
 }
 
-// Moves every vertex of the mesh onto the nearest point of the surface (within two of its
-// average edge lengths; a vertex with nothing that near stays), then renews the normals.
-void PutOntoSurface(CObjTriMesh& mesh, CObjTriMesh& surface)
-{
-    surface.CalcBoundingBox();
-    const float reach = 2.0f * surface.GetAverageEdgeLength();
-    surface.UpdateMeshGrid(reach);
-    const CQNLMeshGrid* grid = surface.GetMeshGrid();
-    for (CQNLPt& p : mesh.m_Points) {
-        float s = 0, t = 0, dist = 0;
-        int code = 0;
-        const CQNLMeshTri* tri = grid->FindClosestTriangle(&p.x, reach, s, t, dist, code, 0);
-        if (!tri)
-            continue;
-        const CQNLPt &a = surface.m_Points[tri->v[0]], &b = surface.m_Points[tri->v[1]], &c = surface.m_Points[tri->v[2]];
-        p.x = a.x + s * (b.x - a.x) + t * (c.x - a.x);
-        p.y = a.y + s * (b.y - a.y) + t * (c.y - a.y);
-        p.z = a.z + s * (b.z - a.z) + t * (c.z - a.z);
-    }
-    mesh.DropDerivedData();
-    mesh.CalcNormals();
-    mesh.CalcBoundingBox();
-}
-
 } // namespace
 
 int CQNLReduceBand::Reduce(CObjTriMesh* mesh, float tolerance, int& bandTriangles, int& reducedTriangles)
@@ -87,13 +62,7 @@ int CQNLReduceBand::Reduce(CObjTriMesh* mesh, float tolerance, int& bandTriangle
     CQNLMeshFunc meshFunc;
     if (meshFunc.HasMultiEdges(&patch))
         return -1;
-    // Each smoothing pass puts a vertex onto the fan of its neighbours as the earlier passes
-    // left them, so on a bent band the passes sink it further and further below the surface
-    // (ten passes sank a connector's seam on a coping 0.007 mm below the facets there, a coarse
-    // sphere's belt 0.06). The smoothed vertices go back onto the band as it was cut out.
-    CObjTriMesh cut(patch);
     CQNLSmoother().SmoothMeshOnSurface(&patch, &patch, kSmoothingPasses, nullptr);
-    PutOntoSurface(patch, cut);
     CObjTriMesh reduced;
     {
         CQNLMonitorSilence silence;
