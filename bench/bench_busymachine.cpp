@@ -89,18 +89,19 @@ CObjTriMesh* Scan()
     return scan.get();
 }
 
-void Quiet(benchmark::State& state)
+// Silences the log and reports the load; false (the run skipped) without the scan.
+bool Ready(benchmark::State& state)
 {
     ReportLoad(state);
     CQNLMonitor::GetInstance()->m_bEnabled = false;
     if (!Scan())
         state.SkipWithError("upper_ios_100k.stl not available");
+    return Scan() != nullptr;
 }
 
 void BM_Registration(benchmark::State& state)
 {
-    Quiet(state);
-    if (!Scan())
+    if (!Ready(state))
         return;
     const CBenchThreads threads(state.range(0));
     CObjTriMesh& scan = *Scan();
@@ -132,8 +133,7 @@ void BM_Registration(benchmark::State& state)
 
 void BM_FillHoles(benchmark::State& state)
 {
-    Quiet(state);
-    if (!Scan())
+    if (!Ready(state))
         return;
     const CBenchThreads threads(state.range(0));
     static std::unique_ptr<CObjTriMesh> holed = [] {
@@ -163,8 +163,7 @@ void BM_FillHoles(benchmark::State& state)
 
 void BM_MeshGrid(benchmark::State& state)
 {
-    Quiet(state);
-    if (!Scan())
+    if (!Ready(state))
         return;
     const CBenchThreads threads(state.range(0));
     const float cube = 2.0f * Scan()->GetAverageEdgeLength();
@@ -176,8 +175,7 @@ void BM_MeshGrid(benchmark::State& state)
 
 void BM_Rays(benchmark::State& state)
 {
-    Quiet(state);
-    if (!Scan())
+    if (!Ready(state))
         return;
     const CBenchThreads threads(state.range(0));
     CObjPtCloud lifted;
@@ -197,8 +195,7 @@ void BM_Rays(benchmark::State& state)
 
 void BM_RayTree(benchmark::State& state)
 {
-    Quiet(state);
-    if (!Scan())
+    if (!Ready(state))
         return;
     const CBenchThreads threads(state.range(0));
     const float cube = 2.0f * Scan()->GetAverageEdgeLength();
@@ -215,8 +212,7 @@ void BM_RayTree(benchmark::State& state)
 
 void BM_NearestVertices(benchmark::State& state)
 {
-    Quiet(state);
-    if (!Scan())
+    if (!Ready(state))
         return;
     const CBenchThreads threads(state.range(0));
     static CObjPtCloud vertices;
