@@ -88,7 +88,8 @@ public:
         template <class Voxel>
         void MeshRawCells(const Voxel* voxels, int W, int H, int S, float F, CObjTriMesh& mesh);
     std::vector<int> m_CellMap;
-    std::vector<CQNLPt> m_CellPoints;  // one cell's triangulation
+    // One cell's triangulation at depth 1 or more, a block's at depth 0.
+    std::vector<CQNLPt> m_CellPoints;
     std::vector<CQNLMeshTri> m_CellTriangles;
     std::vector<int32_t> m_EdgeLayers[2];
     std::vector<uint8_t> m_LevelSides, m_Masks;  // of two slices, of a row of cells

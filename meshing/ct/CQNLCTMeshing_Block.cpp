@@ -111,6 +111,14 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, int S, float F, CObj
     };
     CMarchingCubes33 mc;
     SetCellGrid(mc);
+    // The cells are meshed into the block object's lists, which keep their storage from block
+    // to block, and copied into the mesh at the end: the mesh's arrays are allocated once, at
+    // their size.
+    std::vector<CQNLPt>& points = m_CellPoints;
+    std::vector<CQNLMeshTri>& triangles = m_CellTriangles;
+    points.clear();
+    triangles.clear();
+    const int first = mesh.GetNumPoints();
     const size_t slice = size_t(W) * size_t(H);
     size_t offsets[8];
     for (int c = 0; c < 8; ++c)
@@ -152,24 +160,24 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, int S, float F, CObj
                     mc.GridCorner(i, j, k, corner0);
                     cornerSet = true;
                 }
-                CQNLPt p;
-                mc.EdgeVertex(corner0, values, e, p);
-                stored = mesh.GetNumPoints();
-                mesh.AddPoint(p);
+                stored = first + int(points.size());
+                points.emplace_back();
+                mc.EdgeVertex(corner0, values, e, points.back());
                 m_WrittenEdges[(k + edgeLayer[e]) & 1].push_back(uint32_t(at));
             }
             vertex[e] = stored;
         }
         const int8_t* row = CMarchingCubes33::TriangleRow(caseIndex);
         for (int s = 0; s < 15 && row[s] >= 0; s += 3) {
-            CQNLMeshTri tri;
+            CQNLMeshTri& tri = triangles.emplace_back();
             for (int c = 0; c < 3; ++c)
                 tri.v[c] = vertex[row[s + c]];
-            mesh.AddTriangle(tri);
         }
     }, [&](int k) { clearLayer(k & 1); });  // slice k is no cell's corner from here on
     clearLayer(0);
     clearLayer(1);
+    mesh.m_Points.insert(mesh.m_Points.end(), points.begin(), points.end());
+    mesh.m_Triangles.insert(mesh.m_Triangles.end(), triangles.begin(), triangles.end());
 }
 
 void Block::MeshFileBytes(int width, int height, int slices, CObjTriMesh& mesh)
