@@ -76,11 +76,9 @@ inline void ReportMesh(benchmark::State& state, const CObjTriMesh& scan, const C
 inline void CgalAdvancingFront(benchmark::State& state)
 {
     using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-    CObjTriMesh* scan = Scan();
-    if (!scan) {
-        state.SkipWithError("benchmark scan not available");
+    CObjTriMesh* scan = BenchScanOrSkip(state, Scan());
+    if (!scan)
         return;
-    }
     ReportLoad(state);
     std::vector<std::array<std::size_t, 3>> facets;
     for (auto _ : state) {

@@ -27,11 +27,9 @@ namespace {
 template <class Mesher>
 void MeshScanCloud(benchmark::State& state, bool normals, Mesher mesh)
 {
-    CObjTriMesh* scan = bench_reconstruction::Scan();
-    if (!scan) {
-        state.SkipWithError("benchmark scan not available");
+    CObjTriMesh* scan = BenchScanOrSkip(state, bench_reconstruction::Scan());
+    if (!scan)
         return;
-    }
     ReportLoad(state);
     CObjTriMesh result;
     for (auto _ : state) {
@@ -78,11 +76,9 @@ void BM_CgalPoisson(benchmark::State& state)
 {
     using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
     using Pwn = std::pair<Kernel::Point_3, Kernel::Vector_3>;
-    CObjTriMesh* scan = bench_reconstruction::Scan();
-    if (!scan) {
-        state.SkipWithError("benchmark scan not available");
+    CObjTriMesh* scan = BenchScanOrSkip(state, bench_reconstruction::Scan());
+    if (!scan)
         return;
-    }
     ReportLoad(state);
     CGAL::Polyhedron_3<Kernel> output;
     for (auto _ : state) {

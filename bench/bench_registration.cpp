@@ -15,9 +15,10 @@
 // With Open3D installed (a reference only; the program never uses it), BM_Open3DPointToPlane
 // registers the same moved vertices onto the scan's vertices with their normals by Open3D's
 // point-to-plane ICP (the same search radius, at most 200 iterations, its own stop rule) and
-// reports its time, iterations and motion error beside ours.
+// reports its time, iterations and motion error beside ours. Both report the machine's load.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchLoad.h"
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
 
@@ -177,6 +178,7 @@ void BM_RegisterBenchScan(benchmark::State& state)
     state.counters["repeat_share"] = repeatShare;
     state.counters["list_share"] = listShare;
     state.counters["grid_share"] = 1.0 - listShare - repeatShare;
+    ReportLoad(state);
 }
 
 #ifdef QNL_HAVE_OPEN3D
@@ -225,6 +227,7 @@ void BM_Open3DPointToPlane(benchmark::State& state)
     state.counters["pairs"] = static_cast<double>(result.correspondence_set_.size());
     state.counters["motion_error_mm"] = MotionError(*c, transform);
     state.counters["radius_mm"] = radius;
+    ReportLoad(state);
 }
 BENCHMARK(BM_Open3DPointToPlane)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 #endif

@@ -92,13 +92,22 @@ inline bool LoadClosedCrown(CObjTriMesh& crown, float dx)
 // Two such crowns 12 mm apart (moved by -6 and +6 along x) and the connector the glueing tests
 // join them with: 12 rings of 24 meridians from x = -2 to 2, radius 0.8, along the crowns' box
 // middle, its meridians running clockwise; false when the shared scan is absent.
+// The y and z of the crown pair's connector axis: the middle of a crown's box.
+inline void CrownPairAxis(const CObjTriMesh& crown, float& cy, float& cz)
+{
+    float x0, x1, y0, y1, z0, z1;
+    crown.GetBoundingBox(x0, x1, y0, y1, z0, z1);
+    cy = 0.5f * (y0 + y1);
+    cz = 0.5f * (z0 + z1);
+}
+
 inline bool LoadCrownPair(CObjTriMesh& pre, CObjTriMesh& post, CObjTriMesh& connector)
 {
     if (!LoadClosedCrown(pre, -6.0f) || !LoadClosedCrown(post, 6.0f))
         return false;
-    float x0, x1, y0, y1, z0, z1;
-    pre.GetBoundingBox(x0, x1, y0, y1, z0, z1);
-    return MakeTube(connector, 12, 24, -2, 2, 0.8f, 0.5f * (y0 + y1), 0.5f * (z0 + z1), false);
+    float cy, cz;
+    CrownPairAxis(pre, cy, cz);
+    return MakeTube(connector, 12, 24, -2, 2, 0.8f, cy, cz, false);
 }
 
 } // namespace bridgefixtures

@@ -132,9 +132,8 @@ TEST(BridgeGlueing, ConnectorGluedIntoTwoCrownsOfTheRealScan)
     CObjTriMesh pre, post, connector, bridge;
     if (!LoadCrownPair(pre, post, connector))
         GTEST_SKIP() << "the shared scans are absent";
-    float x0, x1, y0, y1, z0, z1;
-    pre.GetBoundingBox(x0, x1, y0, y1, z0, z1);
-    const float cz = 0.5f * (z0 + z1), cy = 0.5f * (y0 + y1);
+    float cy, cz;
+    CrownPairAxis(pre, cy, cz);
     BuildBridge(pre, post, connector, bridge, cy, cz);
 }
 

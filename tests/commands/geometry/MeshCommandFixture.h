@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,8 +35,12 @@ protected:
         HeadlessUI().Reset();
         HeadlessDialogs().Reset();
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        SetQnlProfilePath(TestTempDir("mesh-command-" + name) / "Casting.ini");
+        const std::filesystem::path dir = TestTempDir("mesh-command-" + name);
+        SetQnlProfilePath(dir / "Casting.ini");
         m_pSession = std::make_unique<CQNLHeadlessSession>();
+        // Files that commands write into the data folder (offset tables, for example) stay in
+        // the test's own folder instead of the working directory.
+        App().m_DataPath = dir.string();
         m_pLog = std::make_unique<CMonitorLogCapture>();
     }
     void TearDown() override
