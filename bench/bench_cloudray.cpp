@@ -11,6 +11,7 @@
 // the number of threads. Skipped when the scan can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchLoad.h"
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
 
@@ -24,6 +25,7 @@
 #include "geometry/grids/CQNLRayTree.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/QnlSleepingWorkers.h"
 
 #ifdef QNL_HAVE_EMBREE
 #include "bench/EmbreeScene.h"
@@ -73,6 +75,7 @@ void BM_SeparateByRays(benchmark::State& state)
     }
     state.counters["visible"] = static_cast<double>(visible);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(d->lifted.m_Points.size()));
+    ReportLoad(state);
 }
 
 void BM_IsPartVisible(benchmark::State& state)
@@ -92,6 +95,7 @@ void BM_IsPartVisible(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(d->mesh->m_Points.size()));
     d->mesh->UpdateMeshGrid(3.0f * d->mesh->GetAverageEdgeLength());
     d->mesh->GetMeshGrid()->PrepareRays();
+    ReportLoad(state);
 }
 
 #ifdef QNL_HAVE_EMBREE
@@ -109,6 +113,7 @@ void BM_EmbreeBuild(benchmark::State& state)
         const CEmbreeScene embree(*d->mesh, config.c_str());
         benchmark::DoNotOptimize(embree.Scene());
     }
+    ReportLoad(state);
 }
 BENCHMARK(BM_EmbreeBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -138,6 +143,7 @@ void BM_EmbreeFirstHit(benchmark::State& state)
         visible += static_cast<size_t>(s);
     state.counters["visible"] = static_cast<double>(visible);
     state.SetItemsProcessed(state.iterations() * n);
+    ReportLoad(state);
 }
 BENCHMARK(BM_EmbreeFirstHit)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
@@ -156,6 +162,7 @@ void BM_MeshGridBuild(benchmark::State& state)
         CQNLMeshGrid grid(d->mesh.get(), cube);
         benchmark::DoNotOptimize(grid.GetNumCubes());
     }
+    ReportLoad(state);
 }
 
 // The ray tree the prepared grid answers rays from, over every triangle of the scan.
@@ -174,6 +181,7 @@ void BM_RayTreeBuild(benchmark::State& state)
         CQNLRayTree tree(*d->mesh, all, threads);
         benchmark::DoNotOptimize(tree.GetNumLeaves());
     }
+    ReportLoad(state);
 }
 
 } // namespace
@@ -183,4 +191,15 @@ BENCHMARK(BM_RayTreeBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRe
 BENCHMARK(BM_SeparateByRays)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IsPartVisible)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+// Starts as the program does (QnlSleepingWorkers: OpenMP's waiting threads sleep), so that the
+// figures are the program's own on a loaded machine.
+int main(int argc, char** argv)
+{
+    QnlSleepingWorkers();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

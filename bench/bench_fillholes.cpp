@@ -5,16 +5,31 @@
 // FillHoles (automatic, parallel) and FillAllHoles (one hole at a time) are timed apart; holes
 // up to 10 mm², as the model creation calls it. Skipped when the scan can be neither found nor
 // made.
+// Beside them, when CGAL and Eigen are installed (a reference only; the program never uses
+// CGAL): CGAL's triangulate_refine_and_fair_hole on the same holes of the same holed scan (as a
+// Surface_mesh, built before the timing): the border cycles found in the timing, those through
+// a vertex of a hole that FindHoles lists filled.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchLoad.h"
 #include "bench/BenchScan.h"
 
+#include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "core/services/CQNLMonitor.h"
 #include "meshops/fillhole/CQNLFillHole.h"
 #include "objects/CObjTriMesh.h"
+
+#ifdef QNL_HAVE_CGAL_HOLES
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/border.h>
+#include <CGAL/Polygon_mesh_processing/triangulate_hole.h>
+#include <CGAL/Surface_mesh.h>
+#endif
 
 namespace {
 
@@ -62,6 +77,7 @@ void RunOnCopies(benchmark::State& state, const char* counter, Prepare prepare, 
         benchmark::DoNotOptimize(value);
     }
     state.counters[counter] = value;
+    ReportLoad(state);
 }
 
 void Nothing(CQNLFillHole&, CObjTriMesh&) {}
@@ -100,6 +116,77 @@ void BM_FillAllHoles(benchmark::State& state)
         return mesh.GetNumTriangles() - before;
     });
 }
+
+#ifdef QNL_HAVE_CGAL_HOLES
+using CgalKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using CgalMesh = CGAL::Surface_mesh<CgalKernel::Point_3>;
+
+// The holed scan as a Surface_mesh (its vertices in the scan's order; triangles that would make
+// it non-manifold left out) and a mark on every vertex of a hole that FindHoles lists.
+struct CCgalHoledScan {
+    CgalMesh mesh;
+    std::vector<char> onHole;
+};
+
+const CCgalHoledScan& CgalHoledScan(int holes)
+{
+    static std::map<int, CCgalHoledScan> scans;
+    CCgalHoledScan& cgal = scans[holes];
+    const CObjTriMesh* scan = HoledScan(holes);
+    if (scan && cgal.mesh.is_empty()) {
+        std::vector<CgalMesh::Vertex_index> vertices;
+        vertices.reserve(scan->m_Points.size());
+        for (const CQNLPt& p : scan->m_Points)
+            vertices.push_back(cgal.mesh.add_vertex(CgalKernel::Point_3(p.x, p.y, p.z)));
+        for (const CQNLMeshTri& t : scan->m_Triangles)
+            cgal.mesh.add_face(vertices[t.v[0]], vertices[t.v[1]], vertices[t.v[2]]);
+        CQNLMonitor::GetInstance()->m_bEnabled = false;
+        CObjTriMesh copy(*scan);
+        CQNLFillHole filler;
+        const int listed = filler.FindHoles(&copy, 10.0f, true);
+        cgal.onHole.assign(scan->m_Points.size(), 0);
+        for (int h = 0; h < listed; ++h)
+            for (const CQNLPt& p : filler.GetHoleBoundary(h)->m_Points)
+                if (p.state >= 0 && p.state / 3 < copy.GetNumTriangles())
+                    cgal.onHole[static_cast<size_t>(copy.m_Triangles[static_cast<size_t>(p.state / 3)].v[p.state % 3])] = 1;
+    }
+    return cgal;
+}
+
+void BM_CgalFillHoles(benchmark::State& state)
+{
+    const int holes = static_cast<int>(state.range(0));
+    if (!HoledScan(holes)) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    const CCgalHoledScan& holed = CgalHoledScan(holes);
+    int filled = 0, added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CgalMesh mesh = holed.mesh;
+        state.ResumeTiming();
+        std::vector<CgalMesh::Halfedge_index> borders;
+        CGAL::Polygon_mesh_processing::extract_boundary_cycles(mesh, std::back_inserter(borders));
+        filled = added = 0;
+        for (CgalMesh::Halfedge_index h : borders) {
+            if (!holed.onHole[static_cast<size_t>(mesh.target(h))])
+                continue;
+            std::vector<CgalMesh::Face_index> faces;
+            std::vector<CgalMesh::Vertex_index> vertices;
+            CGAL::Polygon_mesh_processing::triangulate_refine_and_fair_hole(mesh, h, std::back_inserter(faces),
+                                                                           std::back_inserter(vertices));
+            ++filled;
+            added += static_cast<int>(faces.size());
+        }
+        benchmark::DoNotOptimize(added);
+    }
+    state.counters["holes"] = filled;
+    state.counters["triangles_added"] = added;
+    ReportLoad(state);
+}
+BENCHMARK(BM_CgalFillHoles)->Arg(4)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 // Punched holes.
 BENCHMARK(BM_FindHoles)->Arg(4)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();

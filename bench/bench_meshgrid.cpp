@@ -7,10 +7,14 @@
 // - NearPoints: points up to 1 mm off a random surface point (uniform in the ball), for the
 //   closest surface point within 1 mm and the nearest vertex within 1 mm (cloud grid over the
 //   scan's vertices, cubes of 3 and of 12 times the average point distance).
+// Beside the cloud grid, when nanoflann is installed (a reference only; the program never uses
+// it): nanoflann's k-d tree over the same vertices (leaves of 10 points, its default) built, and
+// its one-nearest-neighbour query for the same points, counted as found within 1 mm.
 // The first argument of a query batch is the number of threads. Skipped when the scan can be
 // neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchLoad.h"
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
 
@@ -26,6 +30,10 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
+
+#ifdef QNL_HAVE_NANOFLANN
+#include <nanoflann.hpp>
+#endif
 
 namespace {
 
@@ -149,6 +157,7 @@ template <class QueryFn> void RunBatch(benchmark::State& state, const char* coun
     state.counters["threads"] = threads;
     state.counters["ns_per_query"] = seconds * 1e9 / (static_cast<double>(state.iterations()) * kQueries);
     state.SetItemsProcessed(state.iterations() * kQueries);
+    ReportLoad(state);
 }
 
 bool HaveScan(benchmark::State& state)
@@ -172,6 +181,7 @@ void BM_MeshGridBuild(benchmark::State& state)
     }
     state.counters["triangles"] = mesh->GetNumTriangles();
     state.counters["threads"] = threads.Count();
+    ReportLoad(state);
 }
 BENCHMARK(BM_MeshGridBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -187,6 +197,7 @@ void BM_CloudGridBuild(benchmark::State& state)
         benchmark::DoNotOptimize(grid.GetNumCubes());
     }
     state.counters["threads"] = threads.Count();
+    ReportLoad(state);
 }
 BENCHMARK(BM_CloudGridBuild)->ArgsProduct({{1, 8}, {3, 12}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -250,6 +261,47 @@ void BM_NearestVertices(benchmark::State& state)
     });
 }
 BENCHMARK(BM_NearestVertices)->ArgsProduct({{1, 8}, {3, 12}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef QNL_HAVE_NANOFLANN
+// The scan's vertices as nanoflann's data set.
+struct CVertexSource {
+    const std::vector<CQNLPt>& points;
+    size_t kdtree_get_point_count() const { return points.size(); }
+    float kdtree_get_pt(size_t i, size_t axis) const { return (&points[i].x)[axis]; }
+    template <class Box> bool kdtree_get_bbox(Box&) const { return false; }
+};
+using CVertexTree =
+    nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<float, CVertexSource>, CVertexSource, 3, unsigned>;
+
+void BM_NanoflannBuild(benchmark::State& state)
+{
+    if (!HaveScan(state))
+        return;
+    const CVertexSource source{Data().vertices->m_Points};
+    for (auto _ : state) {
+        CVertexTree tree(3, source, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+        benchmark::DoNotOptimize(tree.size(tree));
+    }
+    ReportLoad(state);
+}
+BENCHMARK(BM_NanoflannBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_NanoflannNearest(benchmark::State& state)
+{
+    if (!HaveScan(state))
+        return;
+    static const CVertexSource source{Data().vertices->m_Points};
+    static const CVertexTree tree(3, source, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+    const float* P = Data().nearP.data();
+    RunBatch(state, "found", [&](int i) {
+        unsigned index = 0;
+        float distance2 = 0.0f;
+        tree.knnSearch(P + 3 * i, 1, &index, &distance2);
+        return distance2 <= 1.0f ? 1 : 0;
+    });
+}
+BENCHMARK(BM_NanoflannNearest)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 } // namespace
 

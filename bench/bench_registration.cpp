@@ -9,8 +9,9 @@
 // and - from a replay of the same iterations outside the timing - the first iteration at which
 // that error fell below 1 micrometre and the seconds spent up to it, which tell whether the
 // search or the stop rule sets the time, and the shares of the closest-triangle queries by
-// route: the last answer again, the sample's triangle list, the grid's search. Skipped when the scan can be
-// neither found nor made.
+// route: the last answer again, the sample's triangle list, the grid's search, with the
+// iterations that each route led (answered the most queries of) and their seconds, which tell
+// where the time goes. Skipped when the scan can be neither found nor made.
 //
 // With Open3D installed (a reference only; the program never uses it), BM_Open3DPointToPlane
 // registers the same moved vertices onto the scan's vertices with their normals by Open3D's
@@ -22,11 +23,13 @@
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "core/math/CMathFloatVector.h"
@@ -108,11 +111,24 @@ float MotionError(const CBenchCase& c, const float* transform)
     return static_cast<float>(std::sqrt(sum / c.scan->m_Points.size()));
 }
 
-// The best fit's iterations replayed step by step: iterations run and the first iteration (and
-// the seconds up to it) at which the motion error fell below the peer's accuracy.
-void Replay(CBenchCase& c, int& iterations, int& peerIteration, double& peerSeconds, double& listShare,
-            double& repeatShare)
+// What a replay of the best fit's iterations, step by step, tells.
+struct CReplay {
+    int iterations = 0;
+    // The first iteration (and the seconds up to it) at which the motion error fell below the
+    // peer's accuracy; -1 when it never did.
+    int peerIteration = -1;
+    double peerSeconds = 0;
+    // The shares of all queries by route: the last answer again, a list answer.
+    double repeatShare = 0, listShare = 0;
+    // Per route (grid, list, repeat): the iterations in which that route answered the most
+    // queries and their seconds (search, solve and move; without the error measurement).
+    int phaseIterations[3] = {};
+    double phaseSeconds[3] = {};
+};
+
+CReplay Replay(CBenchCase& c)
 {
+    CReplay r;
     const auto start = std::chrono::steady_clock::now();
     CRegiMatchingData data;
     data.PrepareClouds(c.scan.get(), {c.moved.get()}, kAllPoints, 15, false);
@@ -122,26 +138,38 @@ void Replay(CBenchCase& c, int& iterations, int& peerIteration, double& peerSeco
     CMultiDiffCheck criterion;
     criterion.Init(50, 0.01f, false);
     CQNLMatchingFunc solver;
-    peerIteration = -1;
-    for (iterations = 0; iterations < 200;) {
+    const long long n = c.moved->GetNumPoints();
+    long long lists = 0, repeats = 0;
+    while (r.iterations < 200) {
+        const auto stepStart = std::chrono::steady_clock::now();
         if (data.FindProjections() < 0)
             break;
         CMathFloatVector parameters(6);
         const float d = solver.SolveTransforms(data.GetMatchMatrix(), parameters, nullptr);
         data.ApplySolution(parameters);
-        ++iterations;
+        ++r.iterations;
+        const auto stepEnd = std::chrono::steady_clock::now();
+        const long long repeatNow = tracked->GetRepeatAnswers() - repeats;
+        const long long listNow = tracked->GetListAnswers() - lists - repeatNow;
+        const long long routes[3] = {n - listNow - repeatNow, listNow, repeatNow};
+        const int phase = static_cast<int>(std::max_element(routes, routes + 3) - routes);
+        ++r.phaseIterations[phase];
+        r.phaseSeconds[phase] += std::chrono::duration<double>(stepEnd - stepStart).count();
+        lists = tracked->GetListAnswers();
+        repeats = tracked->GetRepeatAnswers();
         float transform[12];
         data.GetTransforms(transform);
-        if (peerIteration < 0 && MotionError(c, transform) < kPeerError) {
-            peerIteration = iterations;
-            peerSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (r.peerIteration < 0 && MotionError(c, transform) < kPeerError) {
+            r.peerIteration = r.iterations;
+            r.peerSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         if (criterion.Update(d) == 0)
             break;
     }
-    const double queries = static_cast<double>(iterations) * c.moved->GetNumPoints();
-    listShare = static_cast<double>(tracked->GetListAnswers() - tracked->GetRepeatAnswers()) / queries;
-    repeatShare = static_cast<double>(tracked->GetRepeatAnswers()) / queries;
+    const double queries = static_cast<double>(r.iterations) * n;
+    r.listShare = static_cast<double>(tracked->GetListAnswers() - tracked->GetRepeatAnswers()) / queries;
+    r.repeatShare = static_cast<double>(tracked->GetRepeatAnswers()) / queries;
+    return r;
 }
 
 void BM_RegisterBenchScan(benchmark::State& state)
@@ -163,21 +191,25 @@ void BM_RegisterBenchScan(benchmark::State& state)
                               distance, pairs);
         benchmark::DoNotOptimize(transform);
     }
-    int iterations = 0, peerIteration = -1;
-    double peerSeconds = 0, listShare = 0, repeatShare = 0;
-    Replay(*c, iterations, peerIteration, peerSeconds, listShare, repeatShare);
+    const CReplay r = Replay(*c);
     monitor->m_bEnabled = enabled;
-    state.counters["iterations"] = iterations;
+    state.counters["iterations"] = r.iterations;
     state.counters["rms_mm"] = distance;
     state.counters["pairs"] = pairs;
     state.counters["motion_error_mm"] = MotionError(*c, transform);
-    state.counters["peer_accuracy_iteration"] = peerIteration;
-    state.counters["peer_accuracy_s"] = peerSeconds;
+    state.counters["peer_accuracy_iteration"] = r.peerIteration;
+    state.counters["peer_accuracy_s"] = r.peerSeconds;
     // The routes of the closest-triangle queries: the last answer again (same place), the
     // point's certified triangle list, the grid's search started from the last answer.
-    state.counters["repeat_share"] = repeatShare;
-    state.counters["list_share"] = listShare;
-    state.counters["grid_share"] = 1.0 - listShare - repeatShare;
+    state.counters["repeat_share"] = r.repeatShare;
+    state.counters["list_share"] = r.listShare;
+    state.counters["grid_share"] = 1.0 - r.listShare - r.repeatShare;
+    // Where the time goes: the iterations led by each route and their seconds.
+    const char* const names[3] = {"grid", "list", "repeat"};
+    for (int k = 0; k < 3; ++k) {
+        state.counters[std::string(names[k]) + "_led_iterations"] = r.phaseIterations[k];
+        state.counters[std::string(names[k]) + "_led_s"] = r.phaseSeconds[k];
+    }
     ReportLoad(state);
 }
 

@@ -15,6 +15,7 @@
 #include "core/services/QnlThreads.h"
 #include "geometry/grids/CQNLRayTree.h"
 #include "geometry/grids/QnlCubeHash.h"
+#include "geometry/grids/QnlGridOverlap.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
@@ -167,8 +168,9 @@ void CQNLMeshGrid::SetTrianglePlane(const float* A, const float* B, const float*
 void CQNLMeshGrid::SetCubeBounds(int nThreads)
 {
     const long long cubes = static_cast<long long>(m_Cubes.size());
-    m_CubeBounds.assign(8 * static_cast<size_t>(cubes), 0.0f);
-#pragma omp parallel for schedule(static) num_threads(nThreads)
+    // Every float of every cube's record is written below.
+    m_CubeBounds.resize(8 * static_cast<size_t>(cubes));
+#pragma omp parallel for schedule(dynamic, 4096) num_threads(nThreads)
     for (long long c = 0; c < cubes; ++c) {
         const CMeshGridCube& cube = m_Cubes[c];
         float* S = &m_CubeBounds[8 * static_cast<size_t>(c)];
@@ -220,13 +222,17 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
     const int m = static_cast<int>(m_pMesh->m_Triangles.size());
     if (keep && keep->size() != static_cast<size_t>(m))
         keep = nullptr; // a mask of another mesh: the whole grid
-    // Triangles left out count as inserted.
-    std::vector<int> overlaps(m, 0);
     int error = 0;
-    long long total = 0;
+    long long total = 0, missing = 0;
     const int nThreads = QnlThreads::For(static_cast<size_t>(m));
-    // Per thread: quadruples (triangle, i, j, k) in increasing triangle order.
-    std::vector<std::vector<int>> lists(nThreads);
+    // The triangles go out in chunks of consecutive triangles, handed to whichever thread is
+    // free (on a loaded machine a thread may stall for a while, and a fixed share per thread
+    // would make the whole team wait for it); each chunk appends quadruples (triangle, i, j, k)
+    // to its own list, so the lists read in chunk order run through the triangles in
+    // increasing order.
+    const int nChunks = nThreads == 1 ? 1 : std::min(16 * nThreads, (m + 2047) / 2048);
+    const int chunk = (m + nChunks - 1) / nChunks;
+    std::vector<std::vector<int>> lists(nChunks);
 
     const int timerBuild = m_pMonitor->StartTimer();
     const int timerPhase = m_pMonitor->StartTimer();
@@ -234,27 +240,34 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
 
     const float size = m_fCubeSize;
     const float sizes[3] = {size, size, size};
-    std::vector<float> spheres(4 * static_cast<size_t>(m), 0.0f), planes(4 * static_cast<size_t>(m), 0.0f);
-#pragma omp parallel num_threads(nThreads) reduction(+ : total)
-    {
-        std::vector<int>& list = lists[omp_get_thread_num()];
-        // A static schedule hands each thread one block of consecutive triangles, so the lists
-        // read in thread order run through the triangles in increasing order.
-#pragma omp for schedule(static)
-        for (int t = 0; t < m; ++t) {
+    // The records of every inserted triangle, written by the thread that inserts it (the
+    // records of the others are never read).
+    QnlRawVector<float> spheres(4 * static_cast<size_t>(m)), planes(4 * static_cast<size_t>(m));
+#pragma omp parallel for schedule(dynamic, 1) num_threads(nThreads) reduction(+ : total, missing)
+    for (int c = 0; c < nChunks; ++c) {
+        std::vector<int>& list = lists[c];
+        const int end = std::min(m, (c + 1) * chunk);
+        try {
+            // Room for two cubes per triangle: most lists never grow.
+            list.reserve(8 * static_cast<size_t>(std::max(0, end - c * chunk)));
+        } catch (...) {
+#pragma omp atomic write
+            error = -1;
+        }
+        for (int t = c * chunk; t < end; ++t) {
             int failed;
 #pragma omp atomic read
             failed = error;
             if (failed)
-                continue;
-            if (keep && !(*keep)[static_cast<size_t>(t)]) {
-                overlaps[t] = -1;
-                continue;
-            }
+                break;
+            if (keep && !(*keep)[static_cast<size_t>(t)])
+                continue; // left out: counts as inserted
             try {
                 int lo[3], hi[3];
-                if (!CubeRangeOfTriangle(t, lo, hi))
+                if (!CubeRangeOfTriangle(t, lo, hi)) {
+                    ++missing;
                     continue;
+                }
                 const CQNLMeshTri& T = m_pMesh->m_Triangles[t];
                 const float* A = &m_pMesh->m_Points[T.v[0]].x;
                 const float* B = &m_pMesh->m_Points[T.v[1]].x;
@@ -269,17 +282,21 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
                 // Widened by far more than the rounding of the centre and the radius.
                 sphere[3] = std::sqrt(r2) * 1.0001f + 1e-6f;
                 SetTrianglePlane(A, B, C, sphere, &planes[4 * static_cast<size_t>(t)]);
+                const bool oneCube = lo[0] == hi[0] && lo[1] == hi[1] && lo[2] == hi[2];
+                int inserted = 0;
                 for (int i = lo[0]; i <= hi[0]; ++i)
                     for (int j = lo[1]; j <= hi[1]; ++j)
                         for (int k = lo[2]; k <= hi[2]; ++k) {
                             const float corner[3] = {m_Box[0] + i * size, m_Box[2] + j * size,
                                                      m_Box[4] + k * size};
-                            if (!m_pMath->TriangleBoxOverlap(corner, sizes, A, B, C))
+                            if (!(oneCube && QnlGridOverlap::WellInsideCube(corner, size, A, B, C)) &&
+                                !m_pMath->TriangleBoxOverlap(corner, sizes, A, B, C))
                                 continue;
                             list.insert(list.end(), {t, i, j, k});
-                            ++overlaps[t];
-                            ++total;
+                            ++inserted;
                         }
+                total += inserted;
+                missing += inserted == 0;
             } catch (...) {
 #pragma omp atomic write
                 error = -1;
@@ -299,14 +316,19 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
         return; // a failed worker leaves a grid without cubes, on which every query finds nothing
 
     std::vector<int> cubeOfOverlap;
-    if (!CreateCubes(lists, static_cast<size_t>(total), cubeOfOverlap)) {
+    if (!CreateCubes(lists, static_cast<size_t>(total), nThreads, cubeOfOverlap)) {
         m_HashHeads.assign(hashSize, -1);
         m_Cubes.clear();
         return; // as for a failed worker above
     }
-    for (int bucket = 0; bucket < hashSize; ++bucket)
-        if (m_HashHeads[bucket] >= 0)
-            m_BucketUsed[bucket >> 6] |= uint64_t{1} << (bucket & 63);
+    const int words = hashSize / 64;
+#pragma omp parallel for schedule(dynamic, 1024) num_threads(nThreads)
+    for (int word = 0; word < words; ++word) {
+        uint64_t used = 0;
+        for (int bit = 0; bit < 64; ++bit)
+            used |= static_cast<uint64_t>(m_HashHeads[64 * word + bit] >= 0) << bit;
+        m_BucketUsed[word] = used;
+    }
     m_CubeIndex.Build(m_n, m_Cubes.size(), [this](size_t c, int* p) {
         p[0] = m_Cubes[c].ix;
         p[1] = m_Cubes[c].iy;
@@ -314,30 +336,15 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
     });
     m_pMonitor->LogElapsed(timerPhase, "Creating cubes");
 
-    const int missing = static_cast<int>(std::count(overlaps.begin(), overlaps.end(), 0));
     if (missing > 0)
-        m_pMonitor->LogFormat("Grid insertion: %d triangles not inserted !\n", missing);
+        m_pMonitor->LogFormat("Grid insertion: %d triangles not inserted !\n", static_cast<int>(missing));
 
-    m_TriIndices.assign(static_cast<size_t>(total), 0);
-    int first = 0;
-    for (CMeshGridCube& cube : m_Cubes) {
-        cube.first = first;
-        first += cube.count;
-        cube.count = 0;
-    }
-    // The quadruples run through the triangles in increasing order, so every cube receives its
-    // triangles in increasing order.
-    size_t q = 0;
-    for (const std::vector<int>& list : lists)
-        for (size_t e = 0; e < list.size(); e += 4) {
-            CMeshGridCube& cube = m_Cubes[cubeOfOverlap[q++]];
-            m_TriIndices[cube.first + cube.count++] = list[e];
-        }
+    StoreTriangles(lists, cubeOfOverlap, static_cast<size_t>(total), nThreads);
     // The triangles' spheres in cube order, so that a query reads them one after another.
     m_TriSpheres.resize(4 * static_cast<size_t>(total));
     m_TriPlanes.resize(4 * static_cast<size_t>(total));
     const long long entries = total;
-#pragma omp parallel for schedule(static) num_threads(nThreads)
+#pragma omp parallel for schedule(dynamic, 65536) num_threads(nThreads)
     for (long long q = 0; q < entries; ++q) {
         std::copy_n(&spheres[4 * static_cast<size_t>(m_TriIndices[q])], 4, &m_TriSpheres[4 * static_cast<size_t>(q)]);
         std::copy_n(&planes[4 * static_cast<size_t>(m_TriIndices[q])], 4, &m_TriPlanes[4 * static_cast<size_t>(q)]);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/model/CQNLBase.h"
+#include "core/model/QnlRawVector.h"
 #include "geometry/grids/CQNLCubeIndex.h"
 
 class CObjTriMesh;
@@ -198,9 +199,15 @@ private:
     // triangle with a non-finite corner.
     bool CubeRangeOfTriangle(int tri, int* lo, int* hi) const;
     // Creates the cubes of the overlap lists (quadruples triangle, i, j, k; read in list order),
-    // numbered by their first overlap, with their triangle counts and hash chains; gives each
-    // overlap its cube. False (nothing created) when a worker failed.
-    bool CreateCubes(const std::vector<std::vector<int>>& lists, size_t total, std::vector<int>& cubeOfOverlap);
+    // numbered by their first overlap, with their triangle counts and hash chains, on up to
+    // nThreads threads; gives each overlap its cube. False (nothing created) when a worker
+    // failed.
+    bool CreateCubes(const std::vector<std::vector<int>>& lists, size_t total, int nThreads,
+                     std::vector<int>& cubeOfOverlap);
+    // Lays the triangles of the overlap lists into m_TriIndices, each cube's run in increasing
+    // order, on up to nThreads threads (CQNLMeshGrid_Cubes.cpp).
+    void StoreTriangles(const std::vector<std::vector<int>>& lists, const std::vector<int>& cubeOfOverlap,
+                        size_t total, int nThreads);
     int HashOf(int i, int j, int k) const;
 
     // Cube coordinate of v along an axis, not clamped to the grid (kept in int range).
@@ -423,20 +430,20 @@ private:
     std::vector<uint64_t> m_BucketUsed;
     // Dense look-up of the cubes; empty for a box far too large for its cubes (then the hash).
     CQNLCubeIndex m_CubeIndex;
-    std::vector<int> m_TriIndices;
+    QnlRawVector<int> m_TriIndices;
     // Beside every entry of m_TriIndices, the centre of the triangle's corners and a radius
     // that holds them (4 floats): read in cube order, they let cheap float tests spare the
     // exact ray and distance tests most triangles of a cube.
-    std::vector<float> m_TriSpheres;
+    QnlRawVector<float> m_TriSpheres;
     // Beside every entry as well, the triangle's unit normal and the half thickness of the slab
     // about the sphere's centre that holds it (a zero normal where the triangle has no plane):
     // with the sphere they bound a point's distance from below far more tightly when the point
     // lies above the triangle's plane, as the points of offsets and registrations do.
-    std::vector<float> m_TriPlanes;
+    QnlRawVector<float> m_TriPlanes;
     // Per cube (in cube order) the same two records over all of its triangles (centre and
     // radius, unit normal and slab half thickness): a cube whose triangles all lie beyond the
     // bound is passed over without reading them.
-    std::vector<float> m_CubeBounds;
+    QnlRawVector<float> m_CubeBounds;
     // The ray tree of PrepareRays (null until it is built).
     mutable std::once_flag m_RayTreeOnce;
     mutable std::unique_ptr<CQNLRayTree> m_pRayTreeOwner;

@@ -1,43 +1,93 @@
-// Creation of the mesh grid's cubes from the overlap lists, in parallel: each worker owns the
-// hash buckets of one residue class and creates the cubes falling into them; the cubes are then
-// numbered in the order of their first overlap, exactly as one serial pass would number them,
-// whatever the number of threads.
+// Creation of the mesh grid's cubes from the overlap lists, in parallel: the overlaps are first
+// sorted (stably) by the part that owns their hash bucket, each part being one stretch of the
+// buckets; each worker then creates the cubes of its own part's overlaps only. The cubes
+// are numbered in the order of their first overlap, exactly as one serial pass would number
+// them, whatever the number of threads. Their triangles are then laid out cube by cube.
 
 #include <algorithm>
+#include <atomic>
 
 #include "geometry/grids/CQNLMeshGrid.h"
 
-bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_t total,
+bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_t total, int nThreads,
                                std::vector<int>& cubeOfOverlap)
 {
-    // At most 64 parts, so that a byte names the part of an overlap.
-    const int nParts = std::clamp(static_cast<int>(lists.size()), 1, 64);
+    // A few parts per thread, handed to whichever thread is free; at most 64, so that a byte
+    // names the part of an overlap.
+    const int nLists = static_cast<int>(lists.size());
+    const int nParts = nThreads <= 1 ? 1 : std::min(4 * nThreads, 64);
     std::vector<size_t> start(lists.size() + 1, 0);
     for (size_t l = 0; l < lists.size(); ++l)
         start[l + 1] = start[l] + lists[l].size() / 4;
-    cubeOfOverlap.assign(total, 0);
-    // Per overlap: the part owning its bucket and whether it created the cube; per part the
-    // cubes it created, chained through the shared heads by part-local indices.
-    std::vector<unsigned char> partOf(total), first(total, 0);
+    int error = 0;
+    // Each part owns one stretch of the hash buckets, so that no two workers write heads that
+    // share a cache line; which part owns a bucket does not change the cubes or their order.
+    const long long hashSize = static_cast<long long>(m_HashHeads.size());
+    auto partOfBucket = [&](int bucket) { return static_cast<int>(bucket * static_cast<long long>(nParts) / hashSize); };
+    auto firstBucketOf = [&](int part) { return (part * hashSize + nParts - 1) / nParts; };
+    // The overlaps sorted into bins, one per part and list, the bins of a part one after the
+    // other in list order and each in list order: bin (part, list) starts at
+    // binStart[part * nLists + list]. Per overlap q: its part and its position in the bins;
+    // per position: the overlap's place in its list, its cube (a number local to the part) and
+    // whether it created the cube. Each worker writes only its own stretch of these arrays.
+    std::vector<unsigned char> partOf, created1st;
+    std::vector<int> binOf, inList, cubeInBin;
+    std::vector<size_t> binStart(static_cast<size_t>(nParts) * nLists + 1, 0);
+    try {
+        cubeOfOverlap.resize(total);
+        partOf.resize(total);
+        binOf.resize(total);
+        inList.resize(total);
+        cubeInBin.resize(total);
+        created1st.resize(total);
+    } catch (...) {
+        return false;
+    }
+#pragma omp parallel for schedule(dynamic, 1) num_threads(nThreads)
+    for (int l = 0; l < nLists; ++l) {
+        const std::vector<int>& list = lists[l];
+        std::vector<size_t> counts(static_cast<size_t>(nParts), 0);
+        for (size_t e = 0; e < list.size(); e += 4) {
+            const int part = partOfBucket(HashOf(list[e + 1], list[e + 2], list[e + 3]));
+            partOf[start[l] + e / 4] = static_cast<unsigned char>(part);
+            ++counts[part];
+        }
+        for (int part = 0; part < nParts; ++part)
+            binStart[static_cast<size_t>(part) * nLists + l + 1] = counts[part];
+    }
+    for (size_t b = 1; b < binStart.size(); ++b)
+        binStart[b] += binStart[b - 1];
+#pragma omp parallel for schedule(dynamic, 1) num_threads(nThreads)
+    for (int l = 0; l < nLists; ++l) {
+        std::vector<size_t> next(static_cast<size_t>(nParts));
+        for (int part = 0; part < nParts; ++part)
+            next[part] = binStart[static_cast<size_t>(part) * nLists + l];
+        const size_t count = lists[l].size() / 4;
+        for (size_t e = 0; e < count; ++e) {
+            const size_t pos = next[partOf[start[l] + e]]++;
+            binOf[start[l] + e] = static_cast<int>(pos);
+            inList[pos] = static_cast<int>(e);
+        }
+    }
+
+    // Per part the cubes it created, chained through the shared heads by part-local indices.
     std::vector<std::vector<CMeshGridCube>> created(nParts);
     std::vector<std::vector<int>> numbered(nParts);
-    int error = 0;
-#pragma omp parallel for schedule(static, 1) num_threads(nParts)
+#pragma omp parallel for schedule(dynamic, 1) num_threads(nThreads)
     for (int part = 0; part < nParts; ++part) {
         try {
             std::vector<CMeshGridCube>& cubes = created[part];
-            for (size_t l = 0; l < lists.size(); ++l) {
+            for (int l = 0; l < nLists; ++l) {
                 const std::vector<int>& list = lists[l];
-                for (size_t e = 0; e < list.size(); e += 4) {
+                const size_t bin = static_cast<size_t>(part) * nLists + l;
+                for (size_t pos = binStart[bin]; pos < binStart[bin + 1]; ++pos) {
+                    const size_t e = 4 * static_cast<size_t>(inList[pos]);
                     const int i = list[e + 1], j = list[e + 2], k = list[e + 3];
-                    const int bucket = HashOf(i, j, k);
-                    if (bucket % nParts != part)
-                        continue;
-                    const size_t q = start[l] + e / 4;
-                    int* link = &m_HashHeads[bucket];
+                    int* link = &m_HashHeads[HashOf(i, j, k)];
                     while (*link >= 0 && !(cubes[*link].ix == i && cubes[*link].iy == j && cubes[*link].iz == k))
                         link = &cubes[*link].next;
                     int c = *link;
+                    created1st[pos] = c < 0;
                     if (c < 0) {
                         CMeshGridCube cube;
                         cube.ix = i;
@@ -48,11 +98,9 @@ bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_
                         c = static_cast<int>(cubes.size());
                         *link = c;
                         cubes.push_back(cube);
-                        first[q] = 1;
                     }
                     ++cubes[c].count;
-                    cubeOfOverlap[q] = c;
-                    partOf[q] = static_cast<unsigned char>(part);
+                    cubeInBin[pos] = c;
                 }
             }
             numbered[part].resize(cubes.size());
@@ -64,14 +112,31 @@ bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_
     if (error != 0)
         return false;
 
-    // Global numbers in the order of the cubes' first overlaps.
-    int next = 0;
-    for (size_t q = 0; q < total; ++q)
-        if (first[q])
-            numbered[partOf[q]][cubeOfOverlap[q]] = next++;
-    m_Cubes.resize(static_cast<size_t>(next));
-    const int hashSize = static_cast<int>(m_HashHeads.size());
-#pragma omp parallel for schedule(static, 1) num_threads(nParts)
+    // Global numbers in the order of the cubes' first overlaps: the first overlaps counted per
+    // stretch of the overlaps, the stretches' counts summed up, then each stretch numbered.
+    const int nStretches = nParts;
+    std::vector<int> firstOf(static_cast<size_t>(nStretches) + 1, 0);
+    auto stretch = [&](int s) { return total * static_cast<size_t>(s) / static_cast<size_t>(nStretches); };
+#pragma omp parallel for schedule(dynamic, 1) num_threads(nThreads)
+    for (int s = 0; s < nStretches; ++s) {
+        int count = 0;
+        for (size_t q = stretch(s); q < stretch(s + 1); ++q)
+            count += created1st[static_cast<size_t>(binOf[q])];
+        firstOf[s + 1] = count;
+    }
+    for (int s = 0; s < nStretches; ++s)
+        firstOf[s + 1] += firstOf[s];
+#pragma omp parallel for schedule(dynamic, 1) num_threads(nThreads)
+    for (int s = 0; s < nStretches; ++s) {
+        int next = firstOf[s];
+        for (size_t q = stretch(s); q < stretch(s + 1); ++q) {
+            const size_t pos = static_cast<size_t>(binOf[q]);
+            if (created1st[pos])
+                numbered[partOf[q]][cubeInBin[pos]] = next++;
+        }
+    }
+    m_Cubes.resize(static_cast<size_t>(firstOf[nStretches]));
+#pragma omp parallel for schedule(dynamic, 1) num_threads(nThreads)
     for (int part = 0; part < nParts; ++part) {
         const std::vector<int>& number = numbered[part];
         for (size_t c = 0; c < created[part].size(); ++c) {
@@ -80,13 +145,49 @@ bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_
                 cube.next = number[cube.next];
             m_Cubes[number[c]] = cube;
         }
-        for (int bucket = part; bucket < hashSize; bucket += nParts)
+        for (long long bucket = firstBucketOf(part); bucket < firstBucketOf(part + 1); ++bucket)
             if (m_HashHeads[bucket] >= 0)
                 m_HashHeads[bucket] = number[m_HashHeads[bucket]];
     }
     const long long n = static_cast<long long>(total);
-#pragma omp parallel for schedule(static) num_threads(nParts)
+#pragma omp parallel for schedule(dynamic, 65536) num_threads(nThreads)
     for (long long q = 0; q < n; ++q)
-        cubeOfOverlap[q] = numbered[partOf[q]][cubeOfOverlap[q]];
+        cubeOfOverlap[q] = numbered[partOf[q]][cubeInBin[static_cast<size_t>(binOf[q])]];
     return true;
+}
+
+void CQNLMeshGrid::StoreTriangles(const std::vector<std::vector<int>>& lists, const std::vector<int>& cubeOfOverlap,
+                                  size_t total, int nThreads)
+{
+    m_TriIndices.resize(total);
+    int firstEntry = 0;
+    for (CMeshGridCube& cube : m_Cubes) {
+        cube.first = firstEntry;
+        firstEntry += cube.count;
+        cube.count = 0;
+    }
+    // Every list drops its triangles into their cubes' runs at once; a cube that triangles of
+    // several lists share gets them in any order, so each run is sorted afterwards: a triangle
+    // overlaps a cube once, and the runs end up increasing as one pass in list order leaves them.
+    const int nLists = static_cast<int>(lists.size());
+    std::vector<size_t> start(lists.size() + 1, 0);
+    for (size_t l = 0; l < lists.size(); ++l)
+        start[l + 1] = start[l] + lists[l].size() / 4;
+#pragma omp parallel for schedule(dynamic, 1) num_threads(nThreads)
+    for (int l = 0; l < nLists; ++l) {
+        const std::vector<int>& list = lists[l];
+        for (size_t e = 0, q = start[l]; e < list.size(); e += 4, ++q) {
+            CMeshGridCube& cube = m_Cubes[cubeOfOverlap[q]];
+            const int slot = std::atomic_ref<int>(cube.count).fetch_add(1, std::memory_order_relaxed);
+            m_TriIndices[static_cast<size_t>(cube.first + slot)] = list[e];
+        }
+    }
+    const long long cubes = static_cast<long long>(m_Cubes.size());
+#pragma omp parallel for schedule(dynamic, 4096) num_threads(nThreads)
+    for (long long c = 0; c < cubes; ++c) {
+        int* run = &m_TriIndices[static_cast<size_t>(m_Cubes[c].first)];
+        const int count = m_Cubes[c].count;
+        if (!std::is_sorted(run, run + count))
+            std::sort(run, run + count);
+    }
 }
