@@ -7,10 +7,14 @@
 //   and moved 0.5 mm, registered onto the scan (best fit in one level, every vertex a sample);
 // - FillHoles: the scan with 20 vertex fans removed, holes up to 10 mm^2;
 // - MeshGrid: the search grid of the scan built (cubes of 2 average edges);
-// - Rays: Shoot Cloud Ray's split of the vertices lifted 0.05 mm along +z.
+// - RayTree: the ray tree of that grid built (PrepareRays; the grid is built untimed);
+// - Rays: Shoot Cloud Ray's split of the vertices lifted 0.05 mm along +z;
+// - NearestVertices: for each of those lifted vertices, the nearest scan vertex within 1 mm
+//   (cloud grid over the vertices, cubes of 3 average point distances, built untimed).
 // Skipped when the scan is absent.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchLoad.h"
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
 
@@ -30,6 +34,7 @@
 #include "core/model/CQNLMeshTri.h"
 #include "core/services/CQNLMonitor.h"
 #include "geometry/editfunc/CQNLCloudRay.h"
+#include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshops/fillhole/CQNLFillHole.h"
 #include "objects/CObjPtCloud.h"
@@ -84,17 +89,19 @@ CObjTriMesh* Scan()
     return scan.get();
 }
 
-void Quiet(benchmark::State& state)
+// Silences the log and reports the load; false (the run skipped) without the scan.
+bool Ready(benchmark::State& state)
 {
+    ReportLoad(state);
     CQNLMonitor::GetInstance()->m_bEnabled = false;
     if (!Scan())
         state.SkipWithError("upper_ios_100k.stl not available");
+    return Scan() != nullptr;
 }
 
 void BM_Registration(benchmark::State& state)
 {
-    Quiet(state);
-    if (!Scan())
+    if (!Ready(state))
         return;
     const CBenchThreads threads(state.range(0));
     CObjTriMesh& scan = *Scan();
@@ -126,8 +133,7 @@ void BM_Registration(benchmark::State& state)
 
 void BM_FillHoles(benchmark::State& state)
 {
-    Quiet(state);
-    if (!Scan())
+    if (!Ready(state))
         return;
     const CBenchThreads threads(state.range(0));
     static std::unique_ptr<CObjTriMesh> holed = [] {
@@ -157,8 +163,7 @@ void BM_FillHoles(benchmark::State& state)
 
 void BM_MeshGrid(benchmark::State& state)
 {
-    Quiet(state);
-    if (!Scan())
+    if (!Ready(state))
         return;
     const CBenchThreads threads(state.range(0));
     const float cube = 2.0f * Scan()->GetAverageEdgeLength();
@@ -170,8 +175,7 @@ void BM_MeshGrid(benchmark::State& state)
 
 void BM_Rays(benchmark::State& state)
 {
-    Quiet(state);
-    if (!Scan())
+    if (!Ready(state))
         return;
     const CBenchThreads threads(state.range(0));
     CObjPtCloud lifted;
@@ -189,12 +193,56 @@ void BM_Rays(benchmark::State& state)
     state.counters["visible"] = static_cast<double>(visible);
 }
 
+void BM_RayTree(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    const CBenchThreads threads(state.range(0));
+    const float cube = 2.0f * Scan()->GetAverageEdgeLength();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grid = std::make_unique<CQNLMeshGrid>(Scan(), cube);
+        state.ResumeTiming();
+        grid->PrepareRays();
+        state.PauseTiming();
+        grid.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_NearestVertices(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    const CBenchThreads threads(state.range(0));
+    static CObjPtCloud vertices;
+    static std::unique_ptr<CQNLCloudGrid> grid;
+    if (!grid) {
+        vertices.m_Points = Scan()->m_Points;
+        vertices.CalcBoundingBox();
+        grid = std::make_unique<CQNLCloudGrid>(&vertices, 3.0f * vertices.GetAvgPointDistance());
+    }
+    const std::vector<CQNLPt>& points = Scan()->m_Points;
+    const int n = static_cast<int>(points.size());
+    int found = 0;
+    for (auto _ : state) {
+        found = 0;
+#pragma omp parallel for schedule(dynamic, 1024) reduction(+ : found)
+        for (int i = 0; i < n; ++i)
+            found += grid->FindNearestPoint(points[i].x, points[i].y, points[i].z + 0.05f, 1.0f) != nullptr;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = found;
+}
+
 } // namespace
 
 BENCHMARK(BM_Registration)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FillHoles)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_MeshGrid)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_RayTree)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_Rays)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_NearestVertices)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char** argv)
 {

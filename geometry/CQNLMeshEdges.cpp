@@ -63,11 +63,41 @@ void CQNLMeshEdges::Build()
         }
     }
 
-    // Each triangle writes only its own three entries, so any thread count gives the same result.
+    // The neighbours, vertex by vertex: the corners of the triangles around vertex a are read
+    // once, and every edge (a, b) leaving a takes the last of them (the highest index) that
+    // holds b, other than the edge's own triangle: the neighbour FindNeighbours finds, from a
+    // few reads of each triangle's record instead of one per triangle around each corner.
+    // Every edge is written once (by the vertex it leaves), so any thread count gives the same
+    // result.
     QnlThreads::ResizeTouchingPages(m_TriNeighbours, 3 * static_cast<size_t>(m), threads);
-#pragma omp parallel for schedule(static) num_threads(CObjTriMesh::ThreadCount(m))
-    for (int t = 0; t < m; ++t)
-        FindNeighbours(t);
+    const int* runs = m_VertexTriangles.data();
+#pragma omp parallel num_threads(threads)
+    {
+        std::vector<int> corners; // three per triangle of the run
+#pragma omp for schedule(dynamic, 1024)
+        for (int a = 0; a < n; ++a) {
+            const int begin = offsets[a], count = offsets[a + 1] - begin;
+            corners.resize(3 * static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i)
+                std::copy_n(tris[runs[begin + i]].v, 3, &corners[3 * static_cast<size_t>(i)]);
+            for (int i = 0; i < count; ++i) {
+                const int t = runs[begin + i];
+                const int* own = &corners[3 * static_cast<size_t>(i)];
+                for (int k = 0; k < 3; ++k) {
+                    if (own[k] != a)
+                        continue;
+                    const int b = own[(k + 1) % 3];
+                    int found = -1;
+                    for (int j = 0; j < count; ++j) {
+                        const int* v = &corners[3 * static_cast<size_t>(j)];
+                        if (runs[begin + j] != t && (v[0] == b || v[1] == b || v[2] == b))
+                            found = runs[begin + j];
+                    }
+                    m_TriNeighbours[3 * static_cast<size_t>(t) + k] = found;
+                }
+            }
+        }
+    }
 }
 
 void CQNLMeshEdges::FindNeighbours(int t)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -25,6 +26,9 @@ constexpr int kBins = 16;
 constexpr int kLeafSize = 4;
 // Ranges at least this large are split by a task of their own.
 constexpr int kTaskFrom = 4096;
+// Ranges of at least twice this many are binned by tasks of this many (at most kMaxBinTasks).
+constexpr int kBinTaskSize = 32768;
+constexpr int kMaxBinTasks = 32;
 // Below this depth the heuristic chooses the split; deeper (a pathological distribution)
 // ranges are halved, so that no path grows longer than about 40 + log2(triangles).
 constexpr int kHeuristicDepth = 40;
@@ -162,15 +166,43 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CBox& centres, int le
         const int k = static_cast<int>((p.lo[a] + p.hi[a] - centres.lo[a]) * scale[a]);
         return std::clamp(k, 0, kBins - 1);
     };
+    // The bins of prims[from, to) added to boxes and counts.
+    auto bin = [&](int from, int to, CBox (*boxes)[kBins], int (*counts)[kBins]) {
+        for (int i = from; i < to; ++i) {
+            const CPrim& p = prims[i];
+            for (int a = 0; a < 3; ++a) {
+                const int k = binOf(p, a);
+                boxes[a][k].Grow(p.lo, p.hi);
+                ++counts[a][k];
+            }
+        }
+    };
     CBox boxes[3][kBins];
     int counts[3][kBins] = {};
-    for (int i = b; i < e; ++i) {
-        const CPrim& p = prims[i];
-        for (int a = 0; a < 3; ++a) {
-            const int k = binOf(p, a);
-            boxes[a][k].Grow(p.lo, p.hi);
-            ++counts[a][k];
+    if (n >= 2 * kBinTaskSize) {
+        // A large range (the first levels, which no other task shares) is binned by tasks of
+        // its own, stretch by stretch; the bins are joined afterwards. Boxes join by minimum
+        // and maximum and counts by sums, so the bins are those of one pass.
+        const int parts = std::min(kMaxBinTasks, n / kBinTaskSize);
+        std::vector<CBox> partBoxes(static_cast<size_t>(parts) * 3 * kBins);
+        std::vector<int> partCounts(static_cast<size_t>(parts) * 3 * kBins, 0);
+        for (int t = 0; t < parts; ++t) {
+#pragma omp task default(shared) firstprivate(t)
+            bin(b + static_cast<int>(static_cast<long long>(n) * t / parts),
+                b + static_cast<int>(static_cast<long long>(n) * (t + 1) / parts),
+                reinterpret_cast<CBox(*)[kBins]>(&partBoxes[static_cast<size_t>(t) * 3 * kBins]),
+                reinterpret_cast<int(*)[kBins]>(&partCounts[static_cast<size_t>(t) * 3 * kBins]));
         }
+#pragma omp taskwait
+        for (int t = 0; t < parts; ++t)
+            for (int a = 0; a < 3; ++a)
+                for (int k = 0; k < kBins; ++k) {
+                    const size_t at = (static_cast<size_t>(t) * 3 + a) * kBins + k;
+                    boxes[a][k].Grow(partBoxes[at]);
+                    counts[a][k] += partCounts[at];
+                }
+    } else {
+        bin(b, e, boxes, counts);
     }
     float bestCost = kInf;
     int bestAxis = -1, bestBin = 0;

@@ -346,11 +346,13 @@ public:
     // a vertex its own copy of that vertex (moved 0.001893 towards the fan's first triangle).
     // A source without triangles leaves the destination untouched. Returns 0.
     int RemoveSingleVertexConnections(CObjTriMesh* source, CObjTriMesh* destination);
-    // Labels the fans of vertex v among its listed triangles 0, 1, ... in labels (one int per
-    // mesh triangle) and appends one moved copy of v per fan after the first; returns the
-    // number of fans. Needs the edge topology.
-    int LabelVertexFans(CObjTriMesh* mesh, int v, const std::vector<CQNLMeshTri*>& triangles,
-                        std::vector<int>& labels, std::vector<CQNLPt>& newPoints);
+    // Labels the fans of vertex v among its listed triangles (all triangles around v) 0, 1, ...
+    // in labels (one int per mesh triangle) and appends one moved copy of v per fan after the
+    // first; returns the number of fans. Reads and writes the labels of the listed triangles
+    // only, each written before it is read, so the array needs no initial values. Needs the
+    // edge topology.
+    int LabelVertexFans(CObjTriMesh* mesh, int v, const std::vector<CQNLMeshTri*>& triangles, int* labels,
+                        std::vector<CQNLPt>& newPoints);
     // Grows orientation marks (+1 / -1 in the flags) from the stacked triangles over neighbours
     // of flag 0: same mark across an oppositely run edge (that mark's counter grows), the other
     // mark otherwise. Every popped triangle is appended to reached when given.

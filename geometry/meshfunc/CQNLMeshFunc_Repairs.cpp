@@ -2,8 +2,10 @@
 // half-edge form; single vertex connections are split per vertex from the edge topology's fans;
 // the small-hole triangles close border loops of three and four edges.
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include "core/model/QnlRawVector.h"
 #include "core/services/CQNLMonitor.h"
 #include "geometry/halfedge/CQNLHalfEdgeStructure.h"
 #include "geometry/CQNLMeshEdges.h"
@@ -105,8 +107,8 @@ int CQNLMeshFunc::CorrectFoldOvers(CObjTriMesh* source, float angle, CObjTriMesh
     return 0;
 }
 
-int CQNLMeshFunc::LabelVertexFans(CObjTriMesh* mesh, int v, const std::vector<CQNLMeshTri*>& triangles,
-                                  std::vector<int>& labels, std::vector<CQNLPt>& newPoints)
+int CQNLMeshFunc::LabelVertexFans(CObjTriMesh* mesh, int v, const std::vector<CQNLMeshTri*>& triangles, int* labels,
+                                  std::vector<CQNLPt>& newPoints)
 {
     const CQNLMeshEdges* edges = mesh->GetEdges();
     CQNLMeshTri* base = mesh->m_Triangles.data();
@@ -170,7 +172,11 @@ int CQNLMeshFunc::RemoveSingleVertexConnections(CObjTriMesh* source, CObjTriMesh
     step = m_pMonitor->StartTimer();
     const int nt = mesh->GetNumTriangles();
     const int np = mesh->GetNumPoints();
-    std::vector<int> labels, corners; // sized at the first vertex to split
+    // Fan labels per triangle: every call writes the labels it reads (see LabelVertexFans), so
+    // the arrays are sized without being filled.
+    QnlRawVector<int> labels; // sized at the first vertex to split
+    // The corners moved to a vertex's copies: (triangle corner 3 t + k, new vertex), in vertex order.
+    std::vector<std::pair<size_t, int>> moved;
     std::vector<CQNLPt> newPoints;
     std::vector<CQNLMeshTri*> around;
     const CQNLMeshEdges* edges = mesh->GetEdges();
@@ -181,14 +187,14 @@ int CQNLMeshFunc::RemoveSingleVertexConnections(CObjTriMesh* source, CObjTriMesh
     std::vector<char> split(static_cast<size_t>(np), 0);
 #pragma omp parallel num_threads(CObjTriMesh::ThreadCount(static_cast<size_t>(nt)))
     {
-        std::vector<int> ownLabels(static_cast<size_t>(nt), 0);
+        QnlRawVector<int> ownLabels(static_cast<size_t>(nt));
         std::vector<CQNLPt> ownPoints;
         std::vector<CQNLMeshTri*> ownAround;
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, 4096)
         for (int v = 0; v < np; ++v) {
             ownAround.clear();
             if (edges->GetVertexTriangles(v, ownAround) > 1)
-                split[static_cast<size_t>(v)] = LabelVertexFans(mesh, v, ownAround, ownLabels, ownPoints) > 1;
+                split[static_cast<size_t>(v)] = LabelVertexFans(mesh, v, ownAround, ownLabels.data(), ownPoints) > 1;
             ownPoints.clear();
         }
     }
@@ -196,20 +202,18 @@ int CQNLMeshFunc::RemoveSingleVertexConnections(CObjTriMesh* source, CObjTriMesh
     for (int v = 0; v < np; ++v) {
         if (!split[static_cast<size_t>(v)])
             continue;
-        if (labels.empty()) {
-            labels.assign(static_cast<size_t>(nt), 0);
-            corners.assign(3 * static_cast<size_t>(nt), -1);
-        }
+        if (labels.empty())
+            labels.resize(static_cast<size_t>(nt));
         around.clear();
         edges->GetVertexTriangles(v, around);
         const int k = static_cast<int>(newPoints.size());
-        if (LabelVertexFans(mesh, v, around, labels, newPoints) <= 1)
+        if (LabelVertexFans(mesh, v, around, labels.data(), newPoints) <= 1)
             continue;
         ++svc;
         for (CQNLMeshTri* t : around) {
             const int ti = static_cast<int>(t - base);
             if (labels[ti] > 0) {
-                corners[3 * static_cast<size_t>(ti) + CornerOf(*t, v)] = np + k + labels[ti] - 1;
+                moved.emplace_back(3 * static_cast<size_t>(ti) + CornerOf(*t, v), np + k + labels[ti] - 1);
                 labels[ti] = 0;
             }
         }
@@ -225,9 +229,8 @@ int CQNLMeshFunc::RemoveSingleVertexConnections(CObjTriMesh* source, CObjTriMesh
     CObjTriMesh added;
     added.m_Points.swap(newPoints);
     destination->Append(&added);
-    for (size_t c = 0; c < corners.size(); ++c)
-        if (corners[c] >= 0)
-            destination->m_Triangles[c / 3].v[c % 3] = corners[c];
+    for (const auto& [corner, vertex] : moved)
+        destination->m_Triangles[corner / 3].v[corner % 3] = vertex;
     destination->CalcBoundingBox();
     m_pMonitor->LogElapsed(step, "SVC, duplicating vertices");
     m_pMonitor->LogElapsed(total, "SVC, total");

@@ -123,12 +123,28 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
     const int threads = std::max(omp_get_max_threads(), 1);
     std::vector<std::unique_ptr<CCTMeshBlock>> threadBlocks(static_cast<size_t>(threads));
 
+    // The calling thread's block object, made on first use.
+    auto threadBlock = [&threadBlocks]() -> CCTMeshBlock& {
+        std::unique_ptr<CCTMeshBlock>& block = threadBlocks[size_t(omp_get_thread_num()) % threadBlocks.size()];
+        if (!block)
+            block = std::make_unique<CCTMeshBlock>();
+        return *block;
+    };
+    // Cell layers of a block at depth 0.
+    auto layers = [&](int b) { return std::max(0, meshing[size_t(b)].second - meshing[size_t(b)].first - 1); };
+
     // The blocks go in waves of one block per thread: between two waves, on the user-interface
     // thread, the bar shows the share of blocks begun. The run does not stop on ESC: the
     // progress call's answer is not looked at.
     for (int wave = 0; wave < blocks && status == kRunning; wave += threads) {
         QnlProgress().SetProgress(std::max(1, int(1000LL * wave / blocks)));
         const int waveEnd = std::min(blocks, wave + threads);
+        // At depth 0 the blocks of a wave are cut into pieces, about two per thread over the
+        // wave's cell layers: the threads done first (the last read, a taller last block) take
+        // the pieces left. The pieces give the same block mesh.
+        int waveLayers = 0;
+        for (int b = wave; b < waveEnd; ++b)
+            waveLayers += layers(b);
 #pragma omp parallel for schedule(static)
         for (int iteration = wave; iteration < waveEnd; ++iteration) {
             int current;
@@ -138,9 +154,7 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
             if (current != kRunning)
                 continue;
             try {
-                std::unique_ptr<CCTMeshBlock>& block = threadBlocks[size_t(omp_get_thread_num()) % threadBlocks.size()];
-                if (!block)
-                    block = std::make_unique<CCTMeshBlock>();
+                CCTMeshBlock* block = &threadBlock();
                 int b = 0, count = 0;
                 bool ok = true;
                 // The byte buffer is sized for the block this iteration stands for before the
@@ -201,9 +215,24 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
                     continue;
                 }
                 CObjTriMesh& blockMesh = blockMeshes[size_t(b)];
-                if (fromBytes)
-                    block->MeshFileBytes(width, height, count, blockMesh);
-                else
+                if (fromBytes) {
+                    const int pieces = threads == 1 || waveLayers == 0 ? 1 : (2 * threads * layers(b) + waveLayers - 1) / waveLayers;
+                    block->PlanPieces(count, pieces);
+                    for (int p = 1; p < int(block->m_Pieces.size()); ++p) {
+#pragma omp task default(none) firstprivate(p, block) shared(threadBlock, width, height, status)
+                        {
+                            try {
+                                block->MeshFilePiece(p, width, height, threadBlock().m_Scratch);
+                            } catch (...) {
+#pragma omp atomic write
+                                status = kFailed;
+                            }
+                        }
+                    }
+                    block->MeshFilePiece(0, width, height, block->m_Scratch);
+#pragma omp taskwait
+                    block->JoinPieces(width, height, blockMesh);
+                } else
                     block->MeshBlock(m_nSubvoxelDepth, m_fCalibration, m_nDarkCount, m_nBrightCount, blockMesh);
                 if (blockMesh.GetNumTriangles() > 0 && m_fTolerance > 0) {
                     CObjTriMesh reduced;

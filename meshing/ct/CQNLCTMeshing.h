@@ -44,14 +44,39 @@ public:
             int32_t edge[3] = {-1, -1, -1};  // vertex on the x, y, z edge starting here
         };
 
+        // Cell layers [firstLayer, endLayer) of a block meshed at depth 0: vertices, triangles
+        // (corners index the piece's vertices) and the edge slot and vertex of each x and y edge
+        // vertex on the piece's first and last slice, where it meets the pieces beside it.
+        struct CCellPiece {
+            int firstLayer = 0, endLayer = 0;
+            std::vector<CQNLPt> points;
+            std::vector<CQNLMeshTri> triangles;
+            std::vector<std::pair<uint32_t, int32_t>> bottom, top;
+        };
+        // What meshing a piece needs besides the voxels, for one thread: the vertices on the
+        // edges of two slices (three slots a voxel, -1 where none; only the entries written are
+        // cleared again), the level sides of two slices and the masks of a row of cells.
+        struct CCellScratch {
+            std::vector<int32_t> edgeLayers[2];
+            std::vector<uint32_t> written[2];
+            std::vector<uint8_t> sides, masks;
+        };
+
         CCTMeshBlock() = default;
         virtual ~CCTMeshBlock() = default;
 
         // Fills the block mesh with points and triangles (no box, edges or normals).
         void MeshBlock(int depth, float calibration, int dark, int bright, CObjTriMesh& mesh);
         // Depth 0 on one-byte voxels straight from the block's file bytes (width x height x
-        // slices), without filling the volume: the mesh MeshBlock makes from them.
-        void MeshFileBytes(int width, int height, int slices, CObjTriMesh& mesh);
+        // slices), without filling the volume: the cell layers of the meshing range cut into
+        // m_Pieces (count pieces of about equal height) and meshed with the thread's scratch.
+        void PlanPieces(int slices, int count);
+        void MeshFilePiece(int piece, int width, int height, CCellScratch& scratch);
+        // The pieces joined into the mesh, in order: each piece's vertices on its first slice
+        // are those of the piece below. The mesh MeshBlock makes, however the range was cut.
+        void JoinPieces(int width, int height, CObjTriMesh& mesh);
+        std::vector<CCellPiece> m_Pieces;  // keep their storage from block to block
+        CCellScratch m_Scratch;
         // Midpoint of the mean of the 'dark' darkest and the 'bright' brightest samples, raw
         // grey units; -1 for no samples. Sorts the samples unless both counts are 1.
         static float LocalThreshold(std::vector<float>& samples, int dark, int bright);
@@ -82,17 +107,16 @@ public:
         }
         // The cells' grid for the triangulation: voxel spacing and the block's origin.
         void SetCellGrid(CMarchingCubes33& mc) const;
-        // Depth 0: the cells of the meshing range triangulated from the grey values as they are
-        // (W x H x S voxels, full scale F), their vertices shared through two layers of edge
-        // slots instead of records; each vertex is made once, by the first cell on its edge.
+        // Depth 0: the cells of the piece's layers triangulated from the grey values as they
+        // are (W x H x S voxels, full scale F), their vertices shared through the scratch's
+        // edge slots instead of records; each vertex is made once, by the first cell on its edge.
         template <class Voxel>
-        void MeshRawCells(const Voxel* voxels, int W, int H, int S, float F, CObjTriMesh& mesh);
+        void MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratch& scratch, CCellPiece& piece) const;
+        // Depth 0 on the volume's voxels: one piece.
+        void MeshVolumeCells(CObjTriMesh& mesh);
     std::vector<int> m_CellMap;
     std::vector<CQNLPt> m_CellPoints;  // one cell's triangulation
     std::vector<CQNLMeshTri> m_CellTriangles;
-    std::vector<int32_t> m_EdgeLayers[2];
-    std::vector<uint8_t> m_LevelSides, m_Masks;  // of two slices, of a row of cells
-    std::vector<uint32_t> m_WrittenEdges[2];
     };
 
     CQNLCTMeshing() = default;

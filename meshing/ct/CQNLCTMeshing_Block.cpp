@@ -6,17 +6,11 @@
 
 #include "core/services/CQNLMonitor.h"
 #include "meshing/ct/CQNLCTMeshing.h"
+#include "meshing/ct/CellCorners.h"
 #include "meshing/ct/CellMasks.h"
 #include "meshing/mc/CMCGrid.h"
 #include "meshing/mc/CMarchingCubes33.h"
 #include "objects/CObjTriMesh.h"
-
-namespace {
-
-constexpr float kCornerEpsilon = 0.003f;
-constexpr int kCorner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-
-} // namespace
 
 using Block = CQNLCTMeshing::CCTMeshBlock;
 
@@ -91,92 +85,6 @@ void Block::SetCellGrid(CMarchingCubes33& mc) const
     mc.SetGrid(m_fPixelSize, m_fPixelSize, m_fSliceDistance, origin);
 }
 
-template <class Voxel>
-void Block::MeshRawCells(const Voxel* voxels, int W, int H, int S, float F, CObjTriMesh& mesh)
-{
-    const CGreyLevelSides level(F * m_fThreshold);
-    // The vertices on the edges of voxel slices k and k + 1 (layers k & 1 and (k + 1) & 1, three
-    // slots a voxel). The layers stay all -1 between cell layers and blocks: only the entries
-    // written are cleared again.
-    const size_t layer = size_t(W) * size_t(H) * 3;
-    for (int l = 0; l < 2; ++l)
-        if (m_EdgeLayers[l].size() != layer) {
-            m_EdgeLayers[l].assign(layer, -1);
-            m_WrittenEdges[l].clear();
-        }
-    auto clearLayer = [this](int l) {
-        for (uint32_t e : m_WrittenEdges[l])
-            m_EdgeLayers[l][e] = -1;
-        m_WrittenEdges[l].clear();
-    };
-    CMarchingCubes33 mc;
-    SetCellGrid(mc);
-    const size_t slice = size_t(W) * size_t(H);
-    size_t offsets[8];
-    for (int c = 0; c < 8; ++c)
-        offsets[c] = size_t(kCorner[c][0]) + size_t(kCorner[c][1]) * size_t(W) + size_t(kCorner[c][2]) * slice;
-    // Each cube edge's slot: in the layer of the cell's lower or upper slice, at an offset from
-    // the slots of the cell's corner 0.
-    int edgeLayer[12];
-    size_t edgeSlot[12];
-    for (int e = 0; e < 12; ++e) {
-        int di, dj, dk, slot;
-        CMCGrid::EdgeOwner(e, di, dj, dk, slot);
-        edgeLayer[e] = dk;
-        edgeSlot[e] = (size_t(dj) * size_t(W) + size_t(di)) * 3 + size_t(slot);
-    }
-    const int k0 = std::max(m_nMeshingStart, 0), k1 = std::min(m_nMeshingEnd - 1, S - 1);
-    ForActiveCellsOfLayers(voxels, W, H, k0, k1, level, m_LevelSides, m_Masks, [&](int i, int j, int k) {
-        int32_t* layers[2] = {m_EdgeLayers[k & 1].data(), m_EdgeLayers[(k + 1) & 1].data()};
-        const Voxel* cell = voxels + size_t(k) * slice + size_t(j) * size_t(W) + size_t(i);
-        float values[8];
-        int caseIndex = 0;
-        for (int c = 0; c < 8; ++c) {
-            const float value = float(uint16_t(cell[offsets[c]])) / F - m_fThreshold;
-            values[c] = std::fabs(value) <= kCornerEpsilon ? (value > 0 ? kCornerEpsilon : -kCornerEpsilon) : value;
-            caseIndex |= int(values[c] < 0) << c;
-        }
-        if (caseIndex == 0 || caseIndex == 255)
-            return;
-        // The vertices of the crossed edges in ascending edge order, new ones appended.
-        const size_t base = (size_t(j) * size_t(W) + size_t(i)) * 3;
-        int vertex[12];
-        float corner0[3];
-        bool cornerSet = false;
-        for (unsigned crossed = CMarchingCubes33::CrossedEdges(caseIndex); crossed != 0; crossed &= crossed - 1) {
-            const int e = __builtin_ctz(crossed);
-            const size_t at = base + edgeSlot[e];
-            int32_t& stored = layers[edgeLayer[e]][at];
-            if (stored < 0) {
-                if (!cornerSet) {
-                    mc.GridCorner(i, j, k, corner0);
-                    cornerSet = true;
-                }
-                CQNLPt p;
-                mc.EdgeVertex(corner0, values, e, p);
-                stored = mesh.GetNumPoints();
-                mesh.AddPoint(p);
-                m_WrittenEdges[(k + edgeLayer[e]) & 1].push_back(uint32_t(at));
-            }
-            vertex[e] = stored;
-        }
-        const int8_t* row = CMarchingCubes33::TriangleRow(caseIndex);
-        for (int s = 0; s < 15 && row[s] >= 0; s += 3) {
-            CQNLMeshTri tri;
-            for (int c = 0; c < 3; ++c)
-                tri.v[c] = vertex[row[s + c]];
-            mesh.AddTriangle(tri);
-        }
-    }, [&](int k) { clearLayer(k & 1); });  // slice k is no cell's corner from here on
-    clearLayer(0);
-    clearLayer(1);
-}
-
-void Block::MeshFileBytes(int width, int height, int slices, CObjTriMesh& mesh)
-{
-    MeshRawCells(m_FileBytes.data(), width, height, slices, 255.0f, mesh);
-}
-
 void Block::MeshBlock(int depth, float calibration, int dark, int bright, CObjTriMesh& mesh)
 {
     const int W = m_Volume.GetWidth(), H = m_Volume.GetHeight(), S = m_Volume.GetFilledSlices();
@@ -186,7 +94,7 @@ void Block::MeshBlock(int depth, float calibration, int dark, int bright, CObjTr
         corners[i] = {kCorner[i][0], kCorner[i][1], kCorner[i][2]};
     m_Volume.SetCornerOffsets(corners);
     if (depth == 0) {
-        MeshRawCells(m_Volume.GetVoxels(), W, H, S, F, mesh);
+        MeshVolumeCells(mesh);
         return;
     }
     const size_t voxels = size_t(W) * size_t(H) * size_t(S);
@@ -195,7 +103,7 @@ void Block::MeshBlock(int depth, float calibration, int dark, int bright, CObjTr
     if (m_bVerbose)
         CQNLMonitor::GetInstance()->LogFormat("Reserving %d voxels\n", int(voxels * 3 / 100));
     m_IndexMap.assign(voxels, -1);
-    ForActiveCellsOfLayers(m_Volume.GetVoxels(), W, H, 0, S - 1, CGreyLevelSides(F * m_fThreshold), m_LevelSides, m_Masks,
+    ForActiveCellsOfLayers(m_Volume.GetVoxels(), W, H, 0, S - 1, CGreyLevelSides(F * m_fThreshold), m_Scratch.sides, m_Scratch.masks,
                            [&](int i, int j, int k) { AddRecord(i, j, k, F); }, [](int) {});
 
     // Refinement around each active cell.
@@ -257,7 +165,7 @@ void Block::MeshBlock(int depth, float calibration, int dark, int bright, CObjTr
                 break;
             }
             const float value = m_Records[size_t(record)].value - m_fThreshold;
-            values[c] = std::fabs(value) <= kCornerEpsilon ? (value > 0 ? kCornerEpsilon : -kCornerEpsilon) : value;
+            values[c] = CellCornerValue(value);
         }
         if (!complete)
             continue;

@@ -153,6 +153,9 @@ int CQNLFillHole::FillHolesParallel(int& built, int merge)
     if (!m_pHost)
         return -1;
     m_pHost->UpdateEdges();
+    // Every patch refines to the host's average edge length: measured once here, not by each
+    // worker that finds it missing.
+    m_pHost->GetAverageEdgeLength();
     CQNLMonitorSilence silence(m_pMonitor);
     std::atomic<int> abort{0};
     std::atomic<int> count{0};

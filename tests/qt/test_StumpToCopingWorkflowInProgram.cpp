@@ -515,8 +515,12 @@ TEST_F(StumpToCopingWorkflowInProgram, TwoSyntheticStumpsBecomeABridgeOfTheMinim
     EXPECT_EQ(edges.open, 0) << "closed";
     EXPECT_EQ(edges.nonManifold, 0);
     EXPECT_EQ(edges.inconsistent, 0);
-    // Connect Elements smooths the seam around the connector: above it the coping sinks up
-    // to 0.04 mm into the hull (measured), so the bridge is allowed 0.05 mm there.
+    // Connect Elements re-meshes the band round the seam: each of its ten smoothing passes puts
+    // a vertex onto the fan of its neighbours as the earlier passes moved them, so the band
+    // sinks pass by pass (about 0.007 mm here), and its vertices come to lie inside the outer
+    // layer's 0.5 mm facets, which over the stump's rounded top edge run 0.03 mm inside the
+    // hull (a chord). Above the connector the coping so lies up to 0.04 mm inside the hull
+    // (measured), and the bridge is allowed 0.05 mm there.
     for (int k = 0; k < 2; ++k)
         ExpectTheMinimumWall(*bridge, stumps[k], centres[k], false, 0.05f);
 

@@ -175,6 +175,41 @@ TEST(CTMeshing, DepthZeroEqualsSliceWiseMarchingCubesOnAnyThreadCount)
     }
 }
 
+TEST(CTMeshing, DepthZeroPiecesJoinIntoTheMeshOfTheWholeBlock)
+{
+    // One block of 8-bit voxels meshed from its file bytes whole and cut into pieces of one
+    // to several cell layers: the same vertices and triangles in the same order.
+    const Volume v = Capsule(18, 30, 8);
+    auto mesh = [&](int pieces) {
+        CQNLCTMeshing::CCTMeshBlock block;
+        block.m_FileBytes.assign(v.raw.begin(), v.raw.end());
+        block.m_nMeshingStart = 0;
+        block.m_nMeshingEnd = v.slices;
+        block.PlanPieces(v.slices, pieces);
+        for (int p = 0; p < int(block.m_Pieces.size()); ++p) {
+            CQNLCTMeshing::CCTMeshBlock::CCellScratch scratch;
+            block.MeshFilePiece(p, v.width, v.height, p % 2 == 0 ? block.m_Scratch : scratch);
+        }
+        CObjTriMesh result;
+        block.JoinPieces(v.width, v.height, result);
+        return result;
+    };
+    const CObjTriMesh whole = mesh(1);
+    ASSERT_GT(whole.GetNumTriangles(), 100);
+    for (int pieces : {2, 7, 29, 100}) {
+        const CObjTriMesh cut = mesh(pieces);
+        ASSERT_EQ(cut.GetNumPoints(), whole.GetNumPoints()) << pieces;
+        ASSERT_EQ(cut.GetNumTriangles(), whole.GetNumTriangles()) << pieces;
+        for (int i = 0; i < whole.GetNumPoints(); ++i) {
+            const CQNLPt &a = cut.m_Points[size_t(i)], &b = whole.m_Points[size_t(i)];
+            ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << pieces << " pieces, vertex " << i;
+        }
+        for (int t = 0; t < whole.GetNumTriangles(); ++t)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(cut.m_Triangles[size_t(t)].v[c], whole.m_Triangles[size_t(t)].v[c]) << pieces << " pieces";
+    }
+}
+
 TEST(CTMeshing, RefinedBlocksStayClosedAcrossSeams)
 {
     const Volume v = Capsule(18, 400, 8);

@@ -1,0 +1,170 @@
+// Depth 0 of the block CT meshing: the cells of a block triangulated from the grey values as
+// they are, in pieces of consecutive cell layers that threads mesh side by side, joined in
+// order into the block mesh the whole range would give.
+#include <algorithm>
+
+#include "meshing/ct/CQNLCTMeshing.h"
+#include "meshing/ct/CellCorners.h"
+#include "meshing/ct/CellMasks.h"
+#include "meshing/mc/CMCGrid.h"
+#include "meshing/mc/CMarchingCubes33.h"
+#include "objects/CObjTriMesh.h"
+
+using Block = CQNLCTMeshing::CCTMeshBlock;
+
+template <class Voxel>
+void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratch& scratch, CCellPiece& piece) const
+{
+    const CGreyLevelSides level(F * m_fThreshold);
+    // The vertices on the edges of voxel slices k and k + 1 (layers k & 1 and (k + 1) & 1). The
+    // layers stay all -1 between cell layers, pieces and blocks.
+    const size_t layer = size_t(W) * size_t(H) * 3;
+    for (int l = 0; l < 2; ++l)
+        if (scratch.edgeLayers[l].size() != layer) {
+            scratch.edgeLayers[l].assign(layer, -1);
+            scratch.written[l].clear();
+        }
+    auto clearLayer = [&scratch](int l) {
+        for (uint32_t e : scratch.written[l])
+            scratch.edgeLayers[l][e] = -1;
+        scratch.written[l].clear();
+    };
+    CMarchingCubes33 mc;
+    SetCellGrid(mc);
+    std::vector<CQNLPt>& points = piece.points;
+    std::vector<CQNLMeshTri>& triangles = piece.triangles;
+    points.clear();
+    triangles.clear();
+    piece.bottom.clear();
+    piece.top.clear();
+    const size_t slice = size_t(W) * size_t(H);
+    size_t offsets[8];
+    for (int c = 0; c < 8; ++c)
+        offsets[c] = size_t(kCorner[c][0]) + size_t(kCorner[c][1]) * size_t(W) + size_t(kCorner[c][2]) * slice;
+    // Each cube edge's slot: in the layer of the cell's lower or upper slice, at an offset from
+    // the slots of the cell's corner 0.
+    int edgeLayer[12], edgeAxis[12];
+    size_t edgeSlot[12];
+    for (int e = 0; e < 12; ++e) {
+        int di, dj, dk, slot;
+        CMCGrid::EdgeOwner(e, di, dj, dk, slot);
+        edgeLayer[e] = dk;
+        edgeAxis[e] = slot;
+        edgeSlot[e] = (size_t(dj) * size_t(W) + size_t(di)) * 3 + size_t(slot);
+    }
+    const int k0 = piece.firstLayer;
+    ForActiveCellsOfLayers(voxels, W, H, k0, piece.endLayer, level, scratch.sides, scratch.masks, [&](int i, int j, int k) {
+        int32_t* layers[2] = {scratch.edgeLayers[k & 1].data(), scratch.edgeLayers[(k + 1) & 1].data()};
+        const Voxel* cell = voxels + size_t(k) * slice + size_t(j) * size_t(W) + size_t(i);
+        float values[8];
+        int caseIndex = 0;
+        for (int c = 0; c < 8; ++c) {
+            values[c] = CellCornerValue(float(uint16_t(cell[offsets[c]])) / F - m_fThreshold);
+            caseIndex |= int(values[c] < 0) << c;
+        }
+        if (caseIndex == 0 || caseIndex == 255)
+            return;
+        // The vertices of the crossed edges in ascending edge order, new ones appended.
+        const size_t base = (size_t(j) * size_t(W) + size_t(i)) * 3;
+        int vertex[12];
+        float corner0[3];
+        bool cornerSet = false;
+        for (unsigned crossed = CMarchingCubes33::CrossedEdges(caseIndex); crossed != 0; crossed &= crossed - 1) {
+            const int e = __builtin_ctz(crossed);
+            const size_t at = base + edgeSlot[e];
+            int32_t& stored = layers[edgeLayer[e]][at];
+            if (stored < 0) {
+                if (!cornerSet) {
+                    mc.GridCorner(i, j, k, corner0);
+                    cornerSet = true;
+                }
+                stored = int(points.size());
+                points.emplace_back();
+                mc.EdgeVertex(corner0, values, e, points.back());
+                scratch.written[(k + edgeLayer[e]) & 1].push_back(uint32_t(at));
+                if (k == k0 && edgeLayer[e] == 0 && edgeAxis[e] != 2)
+                    piece.bottom.emplace_back(uint32_t(at), stored);
+            }
+            vertex[e] = stored;
+        }
+        const int8_t* row = CMarchingCubes33::TriangleRow(caseIndex);
+        for (int s = 0; s < 15 && row[s] >= 0; s += 3) {
+            CQNLMeshTri& tri = triangles.emplace_back();
+            for (int c = 0; c < 3; ++c)
+                tri.v[c] = vertex[row[s + c]];
+        }
+    }, [&](int k) { clearLayer(k & 1); });  // slice k is no cell's corner from here on
+    // What is left in the layers are the vertices on the piece's last slice.
+    const int top = piece.endLayer & 1;
+    for (uint32_t e : scratch.written[top])
+        piece.top.emplace_back(e, scratch.edgeLayers[top][e]);
+    clearLayer(0);
+    clearLayer(1);
+}
+
+void Block::PlanPieces(int slices, int count)
+{
+    const int k0 = std::max(m_nMeshingStart, 0), k1 = std::max(k0, std::min(m_nMeshingEnd - 1, slices - 1));
+    count = std::clamp(count, 1, std::max(1, k1 - k0));
+    m_Pieces.resize(size_t(count));
+    for (int p = 0; p < count; ++p) {
+        m_Pieces[size_t(p)].firstLayer = k0 + int(int64_t(k1 - k0) * p / count);
+        m_Pieces[size_t(p)].endLayer = k0 + int(int64_t(k1 - k0) * (p + 1) / count);
+    }
+}
+
+void Block::MeshFilePiece(int piece, int width, int height, CCellScratch& scratch)
+{
+    MeshRawCells(m_FileBytes.data(), width, height, 255.0f, scratch, m_Pieces[size_t(piece)]);
+}
+
+void Block::MeshVolumeCells(CObjTriMesh& mesh)
+{
+    const float F = m_Volume.GetBytesPerVoxel() == 1 ? 255.0f : 65535.0f;
+    PlanPieces(m_Volume.GetFilledSlices(), 1);
+    MeshRawCells(m_Volume.GetVoxels(), m_Volume.GetWidth(), m_Volume.GetHeight(), F, m_Scratch, m_Pieces[0]);
+    JoinPieces(m_Volume.GetWidth(), m_Volume.GetHeight(), mesh);
+}
+
+void Block::JoinPieces(int width, int height, CObjTriMesh& mesh)
+{
+    // A vertex of a piece goes to its own new index, or, on the piece's first slice, to the
+    // index of the same edge's vertex of the piece below (found through the edge slots).
+    // The scratch's slots are all -1 between pieces.
+    std::vector<int32_t>& slots = m_Scratch.edgeLayers[0];
+    if (slots.size() != size_t(width) * size_t(height) * 3) {
+        slots.assign(size_t(width) * size_t(height) * 3, -1);
+        m_Scratch.written[0].clear();
+    }
+    size_t points = 0, triangles = 0;
+    for (const CCellPiece& piece : m_Pieces) {
+        points += piece.points.size();
+        triangles += piece.triangles.size();
+    }
+    mesh.m_Points.reserve(mesh.m_Points.size() + points);
+    mesh.m_Triangles.reserve(mesh.m_Triangles.size() + triangles);
+    std::vector<int> below, current;
+    for (size_t p = 0; p < m_Pieces.size(); ++p) {
+        const CCellPiece& piece = m_Pieces[p];
+        current.assign(piece.points.size(), -1);
+        if (p > 0) {
+            for (const auto& [slot, vertex] : m_Pieces[p - 1].top)
+                slots[slot] = below[size_t(vertex)];
+            for (const auto& [slot, vertex] : piece.bottom)
+                current[size_t(vertex)] = slots[slot];
+            for (const auto& [slot, vertex] : m_Pieces[p - 1].top)
+                slots[slot] = -1;
+        }
+        for (size_t i = 0; i < piece.points.size(); ++i)
+            if (current[i] < 0) {
+                current[i] = int(mesh.m_Points.size());
+                mesh.m_Points.push_back(piece.points[i]);
+            }
+        for (CQNLMeshTri t : piece.triangles) {
+            for (int& v : t.v)
+                v = current[size_t(v)];
+            mesh.m_Triangles.push_back(t);
+        }
+        below.swap(current);
+    }
+}
