@@ -1,0 +1,31 @@
+#include "core/model/QnlRawVector.h"
+
+#include <cstdlib>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace {
+// The size of a transparent huge page on x86-64 and most other systems.
+constexpr size_t kHugePage = size_t{2} << 20;
+} // namespace
+
+void* QnlRawMemory::AllocateHuge(size_t bytes)
+{
+    // Whole huge pages, so that the block shares none with other allocations.
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* block = rounded >= bytes ? std::aligned_alloc(kHugePage, rounded) : nullptr;
+    if (!block)
+        throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Advice only: without huge pages the block keeps ordinary ones.
+    madvise(block, rounded, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+
+void QnlRawMemory::FreeHuge(void* block) noexcept
+{
+    std::free(block);
+}
