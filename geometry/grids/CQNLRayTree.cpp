@@ -62,6 +62,13 @@ struct alignas(16) CBox {
 #endif
     }
     void Grow(const CBox& b) { Grow(b.lo, b.hi); }
+#if defined(__SSE2__)
+    void Grow(__m128 l, __m128 h)
+    {
+        _mm_store_ps(lo, _mm_min_ps(_mm_load_ps(lo), l));
+        _mm_store_ps(hi, _mm_max_ps(_mm_load_ps(hi), h));
+    }
+#endif
     // Half the surface area (0 for an empty box).
     float HalfArea() const
     {
@@ -125,9 +132,9 @@ struct CQNLRayTree::CBuilder {
         int rec, b, e;
     };
     // Left uninitialised: each entry is written once, by the thread that first needs it.
-    std::unique_ptr<CPrim[]> prims;
-    std::unique_ptr<CSplit[]> splits;
-    std::unique_ptr<int[]> scratch; // positions, for the partitions of large ranges
+    QnlRawVector<CPrim> prims;
+    QnlRawVector<CSplit> splits;
+    QnlRawVector<int> scratch; // positions, for the partitions of large ranges
     std::atomic<int> nSplits{0};
     std::atomic<int> depth{0};
     // Large ranges binned and partitioned by tasks (on one thread: by the plain passes).
@@ -321,6 +328,28 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
         return halve(); // every centre alike, or a pathological depth
     // The bins of prims[from, to) added to boxes and counts.
     auto bin = [&](int from, int to, CBox (*boxes)[kBins], int (*counts)[kBins]) {
+#if defined(__SSE2__)
+        // The three axes' bins at once, by Of's float operations lane by lane (the fourth
+        // lane, which holds the triangle's index, masked out first).
+        const __m128 lo = _mm_setr_ps(bins.lo[0], bins.lo[1], bins.lo[2], 0.0f);
+        const __m128 scale = _mm_setr_ps(bins.scale[0], bins.scale[1], bins.scale[2], 0.0f);
+        const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+        const __m128i last = _mm_set1_epi32(kBins - 1);
+        for (int i = from; i < to; ++i) {
+            const __m128 l = _mm_loadu_ps(prims[i].lo), h = _mm_loadu_ps(prims[i].hi);
+            const __m128 c = _mm_add_ps(_mm_and_ps(l, xyz), _mm_and_ps(h, xyz));
+            __m128i k = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(c, lo), scale));
+            k = _mm_andnot_si128(_mm_srai_epi32(k, 31), k); // below the first bin: the first
+            const __m128i over = _mm_cmpgt_epi32(k, last);
+            k = _mm_or_si128(_mm_andnot_si128(over, k), _mm_and_si128(over, last));
+            alignas(16) int at[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), k);
+            for (int a = 0; a < 3; ++a) {
+                boxes[a][at[a]].Grow(l, h);
+                ++counts[a][at[a]];
+            }
+        }
+#else
         for (int i = from; i < to; ++i) {
             const CPrim& p = prims[i];
             for (int a = 0; a < 3; ++a) {
@@ -329,6 +358,7 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
                 ++counts[a][k];
             }
         }
+#endif
     };
     CBox boxes[3][kBins];
     int counts[3][kBins] = {};
@@ -572,11 +602,11 @@ CQNLRayTree::CQNLRayTree(const CObjTriMesh& mesh, const std::vector<int>& triang
     if (n == 0)
         return;
     CBuilder builder;
-    builder.prims.reset(new CPrim[static_cast<size_t>(n)]);
-    builder.splits.reset(new CBuilder::CSplit[static_cast<size_t>(std::max(1, n - 1))]);
+    builder.prims.resize(static_cast<size_t>(n));
+    builder.splits.resize(static_cast<size_t>(std::max(1, n - 1)));
     builder.stretchTasks = nThreads > 1;
     if (builder.stretchTasks)
-        builder.scratch.reset(new int[static_cast<size_t>(n)]);
+        builder.scratch.resize(static_cast<size_t>(n));
     CRange all;
 #pragma omp parallel num_threads(nThreads)
     {
@@ -623,9 +653,9 @@ CQNLRayTree::CQNLRayTree(const CObjTriMesh& mesh, const std::vector<int>& triang
     const int rootRecord = n <= kLeafSize ? -1 : 0;
     const int leaves = rootRecord < 0 ? 1 : builder.splits[0].leaves;
     const int nodes = rootRecord < 0 ? 0 : builder.splits[0].nodes;
-    m_Nodes.reset(new CNode[static_cast<size_t>(std::max(1, nodes))]);
-    m_Leaves.reset(new CLeaf[static_cast<size_t>(leaves)]);
-    m_LeafTris.assign(4 * static_cast<size_t>(leaves), -1);
+    m_Nodes.resize(static_cast<size_t>(std::max(1, nodes)));
+    m_Leaves.resize(static_cast<size_t>(leaves));
+    m_LeafTris.resize(4 * static_cast<size_t>(leaves));
     m_Root = rootRecord < 0 ? LeafRef(0, n) : 0;
 #pragma omp parallel num_threads(nThreads)
 #pragma omp single
@@ -648,5 +678,5 @@ bool CQNLRayTree::SameAs(const CQNLRayTree& other) const
             return false;
     }
     return m_nTriangles == 0 ||
-           std::memcmp(m_Leaves.get(), other.m_Leaves.get(), sizeof(CLeaf) * static_cast<size_t>(GetNumLeaves())) == 0;
+           std::memcmp(m_Leaves.data(), other.m_Leaves.data(), sizeof(CLeaf) * static_cast<size_t>(GetNumLeaves())) == 0;
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/math/CQNLMathCore.h"
+#include "core/model/QnlRawVector.h"
 
 class CObjTriMesh;
 
@@ -104,7 +105,8 @@ private:
     int m_Depth = 0;      // of the binary tree the nodes gather
     int m_nNodes = 0;
     float m_Slack = 0.0f; // the boxes' widening: far more than the rounding of the float tests
-    std::unique_ptr<CNode[]> m_Nodes;
-    std::unique_ptr<CLeaf[]> m_Leaves;
-    std::vector<int> m_LeafTris; // four triangle indices per leaf (-1 past its count)
+    // Sized uninitialised: the builder's threads write every entry.
+    QnlRawVector<CNode> m_Nodes;
+    QnlRawVector<CLeaf> m_Leaves;
+    QnlRawVector<int> m_LeafTris; // four triangle indices per leaf (-1 past its count)
 };

@@ -214,7 +214,7 @@ TEST(RayTree, RealScanTreeIsTheSameOnAnyNumberOfThreads)
                 S[a] = centre + sign * 2.0f * (&T.nx)[a];
                 d[a] = -sign * (&T.nx)[a];
             }
-            float X[3], ref[3], tau = 0;
+            float X[3], ref[3] = {0, 0, 0}, tau = 0;
             int code = 0;
             const int tri = one.FirstHit(S, d, X, tau, code);
             ASSERT_EQ(tri, BruteFirstHit(*mesh, S, d, 1e30f, ref)) << "ray " << i;
