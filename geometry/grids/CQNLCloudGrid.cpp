@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "geometry/grids/QnlCubeHash.h"
+#include "geometry/grids/QnlCubeRuns.h"
 #include "objects/CObjPtCloud.h"
 
 namespace {
@@ -105,12 +106,7 @@ void CQNLCloudGrid::Build(size_t n)
         cubeOf[i] = c;
     }
     m_PointIndices.resize(n);
-    int32_t first = 0;
-    for (CCloudGridCube& cube : m_Cubes) {
-        cube.first = first;
-        first += cube.count;
-        cube.count = 0;
-    }
+    QnlCubeRuns::StartRuns(m_Cubes);
     for (size_t i = 0; i < n; ++i) {
         CCloudGridCube& cube = m_Cubes[cubeOf[i]];
         m_PointIndices[cube.first + cube.count++] = static_cast<int32_t>(i);

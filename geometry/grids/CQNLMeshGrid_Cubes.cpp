@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/grids/QnlCubeRuns.h"
 
 bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_t total, int nThreads,
                                std::vector<int>& cubeOfOverlap)
@@ -160,12 +161,7 @@ void CQNLMeshGrid::StoreTriangles(const std::vector<std::vector<int>>& lists, co
                                   size_t total, int nThreads)
 {
     m_TriIndices.resize(total);
-    int firstEntry = 0;
-    for (CMeshGridCube& cube : m_Cubes) {
-        cube.first = firstEntry;
-        firstEntry += cube.count;
-        cube.count = 0;
-    }
+    QnlCubeRuns::StartRuns(m_Cubes);
     // Every list drops its triangles into their cubes' runs at once; a cube that triangles of
     // several lists share gets them in any order, so each run is sorted afterwards: a triangle
     // overlaps a cube once, and the runs end up increasing as one pass in list order leaves them.
