@@ -2,9 +2,7 @@
 
 #include <cstdlib>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "platform/LargePages.h"
 
 namespace {
 // The size of a transparent huge page on x86-64 and most other systems.
@@ -18,10 +16,7 @@ void* QnlRawMemory::AllocateHuge(size_t bytes)
     void* block = rounded >= bytes ? std::aligned_alloc(kHugePage, rounded) : nullptr;
     if (!block)
         throw std::bad_alloc();
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // Advice only: without huge pages the block keeps ordinary ones.
-    madvise(block, rounded, MADV_HUGEPAGE);
-#endif
+    QnlLargePages::Advise(block, rounded);
     return block;
 }
 
