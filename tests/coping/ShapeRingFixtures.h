@@ -1,6 +1,8 @@
 #pragma once
-// Meshes and rings of the shape build tests: a flat sheet, a roof with a sharp ridge, points
+// Meshes and rings of the shape build tests: a flat sheet, a roof with a sharp ridge, a bent
+// sheet, points
 // with an upward normal, rings from point lists and circles.
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -46,6 +48,32 @@ inline void MakeRoof(CObjTriMesh& roof, float spacing = 1.0f)
     roof.CalcBoundingBox();
     roof.CalcNormals();
     PrepareMesh(roof);
+}
+
+// A bent sheet: a wall in the plane x = 0 from z = 3 down to the bend at z = 0, then a flange
+// on z = 0 out to x = 1.2, 3 mm along y (-1.5 .. 1.5), squares of 0.1 split into two
+// triangles; the normals face the inside of the bend (+x on the wall, +z on the flange).
+inline void MakeBend(CObjTriMesh& bend)
+{
+    bend.Clear();
+    std::vector<std::array<float, 2>> profile; // (x, z), down the wall, then out along the flange
+    for (int i = 0; i <= 30; ++i)
+        profile.push_back({0.0f, 3.0f - 0.1f * static_cast<float>(i)});
+    for (int i = 1; i <= 12; ++i)
+        profile.push_back({0.1f * static_cast<float>(i), 0.0f});
+    const int n = static_cast<int>(profile.size());
+    for (int j = 0; j <= 30; ++j)
+        for (const auto& [x, z] : profile)
+            AddTestPoint(bend, x, -1.5f + 0.1f * static_cast<float>(j), z);
+    for (int j = 0; j < 30; ++j)
+        for (int i = 0; i + 1 < n; ++i) {
+            const int a = j * n + i;
+            AddTestTriangle(bend, a, a + 1, a + n + 1);
+            AddTestTriangle(bend, a, a + n + 1, a + n);
+        }
+    bend.CalcBoundingBox();
+    bend.CalcNormals();
+    PrepareMesh(bend);
 }
 
 inline CQNLPt At(float x, float y, float z = 0.0f)
