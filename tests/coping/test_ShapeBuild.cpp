@@ -213,6 +213,34 @@ TEST(ShapeBuild, FillInRingsDivideTheWayOverTheSurfaceRoundABend)
         }
 }
 
+TEST(ShapeBuild, FillInRingsBridgeASlotTooNarrowToFollow)
+{
+    // The last ring 0.8 before a slot 0.2 wide and 0.5 deep, the border points 0.8 beyond it:
+    // 2.6 over the surface, 1.6 straight. The way is too long for rings 0.3 apart to follow
+    // it through the slot; the fill-in rings take the straight line, ceil(1.6 / 0.3) steps.
+    CObjTriMesh slot;
+    MakeSlot(slot);
+    std::vector<CQNLPt> before, beyond;
+    for (int k = 0; k < 10; ++k) {
+        const float y = -1.03f + 0.2f * static_cast<float>(k);
+        before.push_back(At(-0.8f, y));
+        beyond.push_back(At(0.8f, y));
+    }
+    std::vector<CRing> rings(1, RingOf(before, &slot));
+    CRing border = RingOf(beyond, &slot);
+    for (CRing* ring : {&rings[0], &border})
+        for (CQNLPt& p : ring->m_Points.m_Points)
+            ASSERT_GE(ring->ProjectOnMesh(p), 0);
+    CVorlo_Shaping shaping;
+    shaping.m_nWalkStepLimit = 100;
+    ASSERT_EQ(shaping.FillIntermediateRings(rings, border, 0.3f), 6);
+    for (int r : {1, 2, 4, 5})
+        for (const CQNLPt& p : rings[r].m_Points.m_Points) {
+            EXPECT_NEAR(p.x, -0.8f + 1.6f * static_cast<float>(r) / 6.0f, 1e-3f) << "ring " << r;
+            EXPECT_NEAR(p.z, 0.0f, 1e-4f);
+        }
+}
+
 TEST(ShapeBuild, GridKeepsTheEvenedRingsTheNextRingsAreWalkedFrom)
 {
     // With the pole off the stump's axis the rings as walked bunch on one side; each is evened
