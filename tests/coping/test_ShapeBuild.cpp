@@ -20,6 +20,24 @@ using namespace ringfixtures;
 
 namespace {
 
+// A ring of the points put onto the mesh (each with its triangle and normal).
+CRing RingOnMesh(const std::vector<CQNLPt>& points, CObjTriMesh* mesh)
+{
+    CRing ring = RingOf(points, mesh);
+    for (CQNLPt& p : ring.m_Points.m_Points)
+        EXPECT_GE(ring.ProjectOnMesh(p), 0) << p.x << " " << p.y << " " << p.z;
+    return ring;
+}
+
+// Ten points along y (off the fixtures' vertex rows, 0.2 apart) at (x, z).
+std::vector<CQNLPt> RowAlongY(float x, float z)
+{
+    std::vector<CQNLPt> row;
+    for (int k = 0; k < 10; ++k)
+        row.push_back(At(x, -1.03f + 0.2f * static_cast<float>(k), z));
+    return row;
+}
+
 const CQNLPt& GridPoint(const CObjPtCloud& shape, int ring, int meridian)
 {
     return shape.m_Points[static_cast<size_t>(ring) * vorlo::GridMeridians(shape.m_nScanId) + meridian];
@@ -186,17 +204,9 @@ TEST(ShapeBuild, FillInRingsDivideTheWayOverTheSurfaceRoundABend)
     // surface, evenly, at most D apart along it.
     CObjTriMesh bend;
     MakeBend(bend);
-    std::vector<CQNLPt> wall, flange;
-    for (int k = 0; k < 10; ++k) {
-        const float y = -1.03f + 0.2f * static_cast<float>(k); // off the vertex rows
-        wall.push_back(At(0.0f, y, 1.5f));
-        flange.push_back(At(1.0f, y, 0.0f));
-    }
-    std::vector<CRing> rings(1, RingOf(wall, &bend));
-    CRing border = RingOf(flange, &bend);
-    for (CRing* ring : {&rings[0], &border})
-        for (CQNLPt& p : ring->m_Points.m_Points)
-            ASSERT_GE(ring->ProjectOnMesh(p), 0);
+    const std::vector<CQNLPt> wall = RowAlongY(0.0f, 1.5f), flange = RowAlongY(1.0f, 0.0f);
+    std::vector<CRing> rings(1, RingOnMesh(wall, &bend));
+    const CRing border = RingOnMesh(flange, &bend);
     CVorlo_Shaping shaping;
     shaping.m_nWalkStepLimit = 100; // as a build sets it
     const float D = 0.3f;
@@ -220,17 +230,9 @@ TEST(ShapeBuild, FillInRingsBridgeASlotTooNarrowToFollow)
     // it through the slot; the fill-in rings take the straight line, ceil(1.6 / 0.3) steps.
     CObjTriMesh slot;
     MakeSlot(slot);
-    std::vector<CQNLPt> before, beyond;
-    for (int k = 0; k < 10; ++k) {
-        const float y = -1.03f + 0.2f * static_cast<float>(k);
-        before.push_back(At(-0.8f, y));
-        beyond.push_back(At(0.8f, y));
-    }
-    std::vector<CRing> rings(1, RingOf(before, &slot));
-    CRing border = RingOf(beyond, &slot);
-    for (CRing* ring : {&rings[0], &border})
-        for (CQNLPt& p : ring->m_Points.m_Points)
-            ASSERT_GE(ring->ProjectOnMesh(p), 0);
+    const std::vector<CQNLPt> before = RowAlongY(-0.8f, 0.0f), beyond = RowAlongY(0.8f, 0.0f);
+    std::vector<CRing> rings(1, RingOnMesh(before, &slot));
+    const CRing border = RingOnMesh(beyond, &slot);
     CVorlo_Shaping shaping;
     shaping.m_nWalkStepLimit = 100;
     ASSERT_EQ(shaping.FillIntermediateRings(rings, border, 0.3f), 6);

@@ -129,6 +129,29 @@ void CloseBottom(CObjTriMesh& stump)
     stump.CalcBoundingBox();
 }
 
+// A stump and its hull of the minimum wall (the stump moved along its normals), with their
+// search grids: how far a point lies from the stump, and outside the hull (negative inside;
+// 2 mm where nothing is nearer).
+struct WallProbe {
+    explicit WallProbe(const CObjTriMesh& stump) : surface(stump), hull(stump_fixtures::MovedAlongNormals(stump, kMinimumWall))
+    {
+        for (CObjTriMesh* m : {&surface, &hull}) {
+            m->CalcBoundingBox();
+            m->UpdateMeshGrid(3 * m->GetAverageEdgeLength());
+        }
+    }
+    float ToStump(const CQNLPt& p) { return std::fabs(Distance(surface, p, 0)); }
+    float OutsideHull(const CQNLPt& p) { return Distance(hull, p, 1); }
+    static float Distance(CObjTriMesh& to, const CQNLPt& p, int sign)
+    {
+        float s = 0, t = 0, d = 2.0f;
+        int code = 0;
+        const float at[3] = {p.x, p.y, p.z};
+        return to.GetMeshGrid()->FindClosestTriangle(at, 2.0f, s, t, d, code, sign) ? d : 2.0f;
+    }
+    CObjTriMesh surface, hull;
+};
+
 // The document's contents in any order: Undo appends the objects it gives back.
 std::vector<std::string> ContentsAnyOrder(CQNLDoc& doc)
 {
@@ -355,23 +378,13 @@ protected:
     static void ExpectTheMinimumWall(const CObjTriMesh& mesh, const CObjTriMesh& stump, float cx, bool byNormal,
                                      float allowed = 0.02f)
     {
-        CObjTriMesh surface(stump), hull = stump_fixtures::MovedAlongNormals(stump, kMinimumWall);
-        for (CObjTriMesh* m : {&surface, &hull}) {
-            m->CalcBoundingBox();
-            m->UpdateMeshGrid(3 * m->GetAverageEdgeLength());
-        }
-        const auto distance = [](CObjTriMesh& to, const CQNLPt& p, int sign) {
-            float s = 0, t = 0, d = 2.0f;
-            int code = 0;
-            const float at[3] = {p.x, p.y, p.z};
-            return to.GetMeshGrid()->FindClosestTriangle(at, 2.0f, s, t, d, code, sign) ? d : 2.0f;
-        };
+        WallProbe probe(stump);
         int outer = 0;
         for (const CQNLPt& p : mesh.m_Points) {
             if (p.z <= stump_fixtures::kShoulderHeight + 1.0f || std::hypot(p.x - cx, p.y) > stump_fixtures::kShoulderRadius + 1.0f)
                 continue;
-            const bool onStump = std::fabs(distance(surface, p, 0)) <= 0.05f;
-            const float outside = distance(hull, p, 1);
+            const bool onStump = probe.ToStump(p) <= 0.05f;
+            const float outside = probe.OutsideHull(p);
             ASSERT_TRUE(onStump || outside >= -allowed) << "a wall thinner than the minimum by " << -outside << " at " << p.x << " " << p.y << " " << p.z;
             if (byNormal && (p.x - cx) * p.nx + p.y * p.ny + (p.z - stump_fixtures::kShoulderHeight) * p.nz > 0) {
                 ++outer;
@@ -401,17 +414,7 @@ protected:
     static int ExpectTheMinimumWallAboveTheLine(const CObjTriMesh& mesh, const CObjTriMesh& stump, const CObjPtCloud& line,
                                                 bool onStump, float allowed)
     {
-        CObjTriMesh surface(stump), hull = stump_fixtures::MovedAlongNormals(stump, kMinimumWall);
-        for (CObjTriMesh* m : {&surface, &hull}) {
-            m->CalcBoundingBox();
-            m->UpdateMeshGrid(3 * m->GetAverageEdgeLength());
-        }
-        const auto distance = [](CObjTriMesh& to, const CQNLPt& p, int sign) {
-            float s = 0, t = 0, d = 2.0f;
-            int code = 0;
-            const float at[3] = {p.x, p.y, p.z};
-            return to.GetMeshGrid()->FindClosestTriangle(at, 2.0f, s, t, d, code, sign) ? d : 2.0f;
-        };
+        WallProbe probe(stump);
         int checked = 0;
         float thinnest = 1.0f;
         CQNLPt at;
@@ -422,9 +425,9 @@ protected:
             if (nearLine)
                 continue;
             ++checked;
-            if (onStump && std::fabs(distance(surface, p, 0)) <= 0.05f)
+            if (onStump && probe.ToStump(p) <= 0.05f)
                 continue;
-            const float outside = distance(hull, p, 1);
+            const float outside = probe.OutsideHull(p);
             if (outside < thinnest) {
                 thinnest = outside;
                 at = p;
@@ -635,16 +638,9 @@ TEST_F(StumpToCopingWorkflowInProgram, NaturalToothBecomesAClosedCopingOfTheMini
     ASSERT_NE(hull, nullptr);
     CObjPtCloud line;
     const auto onTheTooth = [&](const CObjPtCloud& found) {
-        CObjTriMesh surface(tooth);
-        surface.CalcBoundingBox();
-        surface.UpdateMeshGrid(3 * surface.GetAverageEdgeLength());
-        for (const CQNLPt& p : found.m_Points) {
-            float s = 0, t = 0, d = 1.0f;
-            int code = 0;
-            const float at[3] = {p.x, p.y, p.z};
-            ASSERT_TRUE(surface.GetMeshGrid()->FindClosestTriangle(at, 1.0f, s, t, d, code, 0));
-            ASSERT_LT(std::fabs(d), 0.05f) << "the line lies on the tooth";
-        }
+        WallProbe probe(tooth);
+        for (const CQNLPt& p : found.m_Points)
+            ASSERT_LT(probe.ToStump(p), 0.05f) << "the line lies on the tooth";
         line = found;
     };
     const auto wall = [&](const CObjTriMesh& coping) {
