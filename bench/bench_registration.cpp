@@ -11,7 +11,9 @@
 // search or the stop rule sets the time, and the shares of the closest-triangle queries by
 // route: the last answer again, the sample's triangle list, the grid's search, with the
 // iterations that each route led (answered the most queries of) and their seconds, which tell
-// where the time goes. Skipped when the scan can be neither found nor made.
+// where the time goes. With QNL_BENCH_CURVE set, the replay prints each iteration's RMS pair
+// distance, pairs and motion error to stderr. Skipped when the scan can be neither found nor
+// made.
 //
 // With Open3D installed (a reference only; the program never uses it), BM_Open3DPointToPlane
 // registers the same moved vertices onto the scan's vertices with their normals by Open3D's
@@ -27,6 +29,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -140,6 +143,7 @@ CReplay Replay(CBenchCase& c)
     CQNLMatchingFunc solver;
     const long long n = c.moved->GetNumPoints();
     long long lists = 0, repeats = 0;
+    const bool curve = std::getenv("QNL_BENCH_CURVE") != nullptr;
     while (r.iterations < 200) {
         const auto stepStart = std::chrono::steady_clock::now();
         if (data.FindProjections() < 0)
@@ -159,7 +163,11 @@ CReplay Replay(CBenchCase& c)
         repeats = tracked->GetRepeatAnswers();
         float transform[12];
         data.GetTransforms(transform);
-        if (r.peerIteration < 0 && MotionError(c, transform) < kPeerError) {
+        const float error = MotionError(c, transform);
+        if (curve)
+            std::fprintf(stderr, "iteration %3d  rms %.6e mm  pairs %d  motion error %.6e mm\n", r.iterations, d,
+                         data.GetMatchMatrix()->Get(0, 1)->GetNumPairs(), error);
+        if (r.peerIteration < 0 && error < kPeerError) {
             r.peerIteration = r.iterations;
             r.peerSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }

@@ -2,7 +2,15 @@
 """The ctest entries of a GoogleTest executable: one per test suite, a large suite split into
 parts of at most PART_SIZE tests (scripts/gtest-suites.cmake reads the list when ctest starts).
 
-    gtest-suites.py <output.txt> <test program>
+    gtest-suites.py <output.txt> <test program> [<tests per pack> <word>]
+
+With a pack size, consecutive small suites share an entry as long as it holds at most that many
+tests ("SuiteA+SuiteB", running "SuiteA.*:SuiteB.*"), and every test of a suite whose name
+contains the word is an entry of its own ("Suite.Test"). The program tests under the virtual X
+server are packed so: each process pays about 0.6 s of CPU to start its X server, the
+application and the OpenGL driver, and most of these tests take one to three seconds, while the
+workflow tests (a minute or more each) keep an entry each, so that none of them makes a long
+entry longer.
 
 Runs `<test program> --gtest_list_tests` and writes one line per entry, in the order the program
 lists its tests: the entry's name and its GoogleTest filter, separated by a space. A suite
@@ -57,8 +65,40 @@ def entries(found):
     return lines
 
 
+def packed(found, size, alone):
+    """Small suites packed into entries of at most `size` tests in the listed order; a suite
+    named with `alone` gives an entry per test, a suite of more than `size` tests its own."""
+    lines = []
+    names, filters, count = [], [], 0
+
+    def close():
+        if names:
+            lines.append("%s %s" % ("+".join(names), ":".join(filters)))
+        names.clear()
+        filters.clear()
+
+    for suite, tests in found.items():
+        if not tests:
+            continue
+        if alone in suite:
+            for test in tests:
+                lines.append("%s.%s %s.%s" % (suite, test, suite, test))
+            continue
+        if len(tests) > size:
+            lines.extend(entries({suite: tests}))
+            continue
+        if count + len(tests) > size:
+            close()
+            count = 0
+        names.append(suite)
+        filters.append(suite + ".*")
+        count += len(tests)
+    close()
+    return lines
+
+
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) not in (3, 5):
         sys.stderr.write(__doc__)
         return 2
     output, program = argv[1], argv[2]
@@ -68,7 +108,9 @@ def main(argv):
         sys.stderr.write(run.stdout + run.stderr)
         sys.stderr.write("%s failed to list its tests (exit code %d)\n" % (program, run.returncode))
         return 1
-    text = "".join(line + "\n" for line in entries(suites(run.stdout)))
+    found = suites(run.stdout)
+    lines = packed(found, int(argv[3]), argv[4]) if len(argv) == 5 else entries(found)
+    text = "".join(line + "\n" for line in lines)
     old = None
     if os.path.exists(output):
         with open(output, encoding="utf-8") as f:

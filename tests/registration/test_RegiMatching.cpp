@@ -34,6 +34,17 @@ CBestFit BestFitLevel1(CQNLObject* target, CQNLObject* moving, float factor, int
     return fit;
 }
 
+// A copy that fits exactly ends at a distance of a few nanometres, where rounding alone moves
+// the quotients past the limit on some processors, or below the distance (0.000001) that stops
+// at once: neither tells the windows of the stop rule. Fixed noise of up to 0.01 mm on the
+// measured copy keeps the end distance far above that.
+void AddFixedNoise(CMovedScan& c)
+{
+    for (size_t i = 0; i < c.measured.m_Points.size(); ++i)
+        c.measured.m_Points[i].z += 0.01f * (static_cast<float>((i * 2654435761u >> 8) % 1001) / 1000.0f - 0.5f);
+    c.measured.CalcBoundingBox();
+}
+
 int Count(const std::string& text, const std::string& what)
 {
     int n = 0;
@@ -69,12 +80,7 @@ TEST(RegiMatching, BestFitLevel1IterationCountsFollowTheStopRule)
 {
     QNL_REQUIRE_SHARED_DATA();
     CMovedScan c("lower_full_16k.ply");
-    // A copy that fits exactly ends at a distance of a few micrometres, where rounding alone
-    // moves the quotients past the limit on some processors and the stop rule never holds.
-    // Fixed noise of up to 0.01 mm on the measured copy keeps the end distance far above that.
-    for (size_t i = 0; i < c.measured.m_Points.size(); ++i)
-        c.measured.m_Points[i].z += 0.01f * (static_cast<float>((i * 2654435761u >> 8) % 1001) / 1000.0f - 0.5f);
-    c.measured.CalcBoundingBox();
+    AddFixedNoise(c);
     {
         CMonitorLogCapture log;
         BestFitLevel1(&c.nominal, &c.measured, 10.0f, 500, 200, 15, true);
@@ -94,6 +100,7 @@ TEST(RegiMatching, BestFitTwoLevelsRecoversTheMotionAndPassesBothLevels)
 {
     QNL_REQUIRE_SHARED_DATA();
     CMovedScan c("lower_full_16k.ply");
+    AddFixedNoise(c);
     CMonitorLogCapture log;
     CQNLRegiMatching matcher;
     float transform[12], distance;

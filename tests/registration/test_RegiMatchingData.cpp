@@ -98,3 +98,53 @@ TEST(RegiMatchingData, TrackedSearchRepeatsOnAnyThreadCountAndFollowsThePlainSea
     EXPECT_LT(rms, 1e-3f);
     EXPECT_NEAR(rms, rmsPlain, 1e-4f);
 }
+
+// A long run ends in steps far smaller than the rounding of the sample's float coordinates: the
+// sample must still be its transform's image of the points it was taken from (within that
+// rounding), or the solver, seeing points that did not move, asks for the same step again and
+// the transform runs off while the pairs stay calm.
+TEST(RegiMatchingData, SampleFollowsItsTransformThroughStepsBelowTheRounding)
+{
+    CObjPtCloud reference, moving;
+    const float points[][3] = {{21.3f, -17.9f, 25.4f}, {-28.7f, 19.2f, 22.6f}, {24.1f, 26.8f, -18.3f},
+                               {-19.5f, -23.4f, -27.1f}, {0.5f, 30.2f, 17.7f}};
+    for (const auto& q : points) {
+        CQNLPt p;
+        p.x = q[0], p.y = q[1], p.z = q[2];
+        reference.AddPoint(p);
+        moving.AddPoint(p);
+    }
+    reference.CalcBoundingBox();
+    moving.CalcBoundingBox();
+    CRegiMatchingData data;
+    data.PrepareClouds(&reference, {&moving}, kWholeCloud, 3, false);
+    const std::vector<CQNLPt> taken = data.m_Records[0].sample->m_Points;
+    ASSERT_EQ(taken.size(), std::size(points));
+
+    // One large step, then 400 of 2e-7 mm and 1e-8 rad (about a tenth of the rounding at 30 mm).
+    CMathFloatVector step(6);
+    const float first[6] = {0.3f, -0.4f, 0.1f, 0.01f, -0.02f, 0.03f};
+    for (int k = 0; k < 6; ++k)
+        step[k] = first[k];
+    data.ApplySolution(step);
+    const float tiny[6] = {2e-7f, -2e-7f, 1e-7f, 1e-8f, 0.0f, -1e-8f};
+    for (int k = 0; k < 6; ++k)
+        step[k] = tiny[k];
+    for (int it = 0; it < 400; ++it)
+        data.ApplySolution(step);
+
+    std::vector<float> transform(12);
+    data.GetTransforms(transform.data());
+    float R[9];
+    RowsOf(transform.data(), R);
+    for (size_t i = 0; i < taken.size(); ++i) {
+        const float* p = &taken[i].x;
+        const CQNLPt& s = data.m_Records[0].sample->m_Points[i];
+        const float moved[3] = {s.x, s.y, s.z};
+        for (int r = 0; r < 3; ++r) {
+            const double image = R[3 * r] * double(p[0]) + R[3 * r + 1] * double(p[1]) + R[3 * r + 2] * double(p[2]) +
+                                 transform[9 + r];
+            EXPECT_NEAR(moved[r], image, 1e-5) << "point " << i << ", coordinate " << r;
+        }
+    }
+}
