@@ -4,16 +4,12 @@
 
 #include "platform/LargePages.h"
 
-namespace {
-// The size of a transparent huge page on x86-64 and most other systems.
-constexpr size_t kHugePage = size_t{2} << 20;
-} // namespace
-
 void* QnlRawMemory::AllocateHuge(size_t bytes)
 {
     // Whole huge pages, so that the block shares none with other allocations.
-    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* block = rounded >= bytes ? std::aligned_alloc(kHugePage, rounded) : nullptr;
+    constexpr size_t kFrame = QnlLargePages::kFrameBytes;
+    const size_t rounded = (bytes + kFrame - 1) / kFrame * kFrame;
+    void* block = rounded >= bytes ? std::aligned_alloc(kFrame, rounded) : nullptr;
     if (!block)
         throw std::bad_alloc();
     QnlLargePages::Advise(block, rounded);
