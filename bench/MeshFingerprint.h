@@ -5,23 +5,66 @@
 #include <cstdint>
 #include <cstring>
 
+#include "geometry/CQNLMeshEdges.h"
 #include "objects/CObjTriMesh.h"
+
+// FNV-1a over bytes fed in order.
+class CFnv1a {
+public:
+    void Add(const void* data, size_t bytes)
+    {
+        const unsigned char* b = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) {
+            m_nHash ^= b[i];
+            m_nHash *= 1099511628211ull;
+        }
+    }
+    uint64_t Value() const { return m_nHash; }
+
+private:
+    uint64_t m_nHash = 1469598103934665603ull;
+};
+
+inline void AddMeshGeometry(CFnv1a& h, const CObjTriMesh& mesh)
+{
+    for (const CQNLPt& p : mesh.m_Points) {
+        const float xyz[3] = {p.x, p.y, p.z};
+        h.Add(xyz, sizeof xyz);
+    }
+    for (const CQNLMeshTri& t : mesh.m_Triangles)
+        h.Add(t.v, sizeof t.v);
+}
 
 inline uint64_t MeshFingerprint(const CObjTriMesh& mesh)
 {
-    uint64_t h = 1469598103934665603ull;
-    auto add = [&h](const void* data, size_t bytes) {
-        const unsigned char* b = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < bytes; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
-    };
+    CFnv1a h;
+    AddMeshGeometry(h, mesh);
+    return h.Value();
+}
+
+// The fingerprint of points and triangles followed by what is derived from them: vertex and
+// triangle normals, crease data and the neighbour across every edge (when the edges are built).
+inline uint64_t MeshFingerprintWithDerived(const CObjTriMesh& mesh)
+{
+    CFnv1a h;
+    AddMeshGeometry(h, mesh);
     for (const CQNLPt& p : mesh.m_Points) {
-        const float xyz[3] = {p.x, p.y, p.z};
-        add(xyz, sizeof xyz);
+        const float n[3] = {p.nx, p.ny, p.nz};
+        h.Add(n, sizeof n);
     }
-    for (const CQNLMeshTri& t : mesh.m_Triangles)
-        add(t.v, sizeof t.v);
-    return h;
+    for (const CQNLMeshTri& t : mesh.m_Triangles) {
+        const float n[3] = {t.nx, t.ny, t.nz};
+        h.Add(n, sizeof n);
+        h.Add(&t.flag, sizeof t.flag);
+    }
+    h.Add(mesh.m_CreaseTriangles.data(), mesh.m_CreaseTriangles.size() * sizeof(int));
+    h.Add(mesh.m_CreaseNormals.data(), mesh.m_CreaseNormals.size() * sizeof(float));
+    h.Add(mesh.m_CornerNormalIndices.data(), mesh.m_CornerNormalIndices.size() * sizeof(int));
+    if (const CQNLMeshEdges* edges = mesh.GetEdges())
+        for (int t = 0; t < mesh.GetNumTriangles(); ++t)
+            for (int k = 0; k < 3; ++k) {
+                const int q = edges->GetNeighbourIndex(t, k);
+                h.Add(&q, sizeof q);
+            }
+    return h.Value();
 }

@@ -7,6 +7,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "bench/BenchVolume.h"
+#include "bench/MeshFingerprint.h"
 #include "ct/CQNLCTImageStack.h"
 #include "meshing/ct/CQNLCTMeshing.h"
 #include "meshing/ct/CQNLMeshCT.h"
@@ -78,14 +80,22 @@ void BM_BlocksDepth0AllThreads(benchmark::State& state)
 {
     ModelFile();
     int triangles = 0;
+    uint64_t fingerprint = 0;
     for (auto _ : state) {
         CObjTriMesh mesh;
         CQNLCTMeshing meshing;
         meshing.MeshVoxelModel(ModelFile(), kLevel, 0, 0, 0, mesh);
         triangles = mesh.GetNumTriangles();
+        state.PauseTiming();
+        fingerprint = MeshFingerprintWithDerived(mesh);
+        state.ResumeTiming();
     }
     state.counters["triangles"] = triangles;
     state.counters["threads"] = omp_get_max_threads();
+    // Points, triangles, normals, crease data and edge neighbours: equal on every thread count.
+    char print[32];
+    std::snprintf(print, sizeof print, "fingerprint %016llx", static_cast<unsigned long long>(fingerprint));
+    state.SetLabel(print);
 }
 BENCHMARK(BM_BlocksDepth0AllThreads)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/LargePages.h"
+
 namespace QnlThreads {
 
 // Below this many elements a loop runs on the calling thread.
@@ -32,7 +34,8 @@ inline int For(size_t elements, size_t perThread = kPerThread)
 // Resizes a vector of plain records to n elements (new ones value-initialised, as resize
 // does), the pages of a large new part first touched by `threads` threads at once: on a busy
 // machine the kernel's page faults for a fresh array of many megabytes, taken one after the
-// other by one thread, cost more than the work that fills it afterwards.
+// other by one thread, cost more than the work that fills it afterwards. The new part is
+// offered large pages first, which take a fault per 2 MiB instead of per 4 KiB.
 template <class T>
 void ResizeTouchingPages(std::vector<T>& records, size_t n, int threads)
 {
@@ -41,6 +44,8 @@ void ResizeTouchingPages(std::vector<T>& records, size_t n, int threads)
     if (n > records.capacity())
         records.reserve(n);
     const size_t from = records.size() * sizeof(T), to = n * sizeof(T);
+    if (to > from)
+        QnlLargePages::Advise(reinterpret_cast<unsigned char*>(records.data()) + from, to - from);
     if (threads > 1 && to > from + 64 * kPage) {
         unsigned char* bytes = reinterpret_cast<unsigned char*>(records.data());
         const int64_t pages = static_cast<int64_t>((to - from + kPage - 1) / kPage);

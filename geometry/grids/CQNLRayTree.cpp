@@ -1,8 +1,10 @@
 // Construction of the ray tree in two passes, both in parallel over subtrees (OpenMP tasks):
 // the first splits the triangles' references by the surface-area heuristic over 16 bins of
-// their box centres along each axis and records the splits of a binary tree; the second
-// gathers up to four of its subtrees under each node, lays the nodes out in depth-first order
-// (a first child right after its parent), computes the boxes bottom-up and fills the leaves.
+// their box centres along each axis and records the splits of a binary tree with the box of
+// each range; the second gathers up to eight of its subtrees under each node, lays the nodes
+// out in depth-first order (a first child right after its parent) from the subtrees' counts,
+// stores the children's boxes and fills the leaves, top down. The first, large ranges are
+// binned and partitioned by tasks stretch by stretch, with the results of one pass.
 // The splits depend only on the triangles and their order, so the tree is the same on any
 // number of threads.
 
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -76,14 +79,44 @@ void GrowCentre(CBox& box, const CPrim& p)
     box.Grow(c, c);
 }
 
+// A range of prims as its split sees it: the box of their doubled centres and their own box.
+struct CRange {
+    CBox centres, box;
+    void Grow(const CPrim& p)
+    {
+        GrowCentre(centres, p);
+        box.Grow(p.lo, p.hi);
+    }
+};
+
+// The kBins bins along each axis of a range's centre box.
+struct CBinning {
+    float lo[3];
+    float scale[3]; // 0 along an axis without extent
+    int Of(const CPrim& p, int a) const
+    {
+        const int k = static_cast<int>((p.lo[a] + p.hi[a] - lo[a]) * scale[a]);
+        return std::clamp(k, 0, kBins - 1);
+    }
+};
+
+// The bounds of stretch t of `parts` equal stretches of [b, b + n).
+int StretchStart(int b, int n, int parts, int t)
+{
+    return b + static_cast<int>(static_cast<long long>(n) * t / parts);
+}
+
 } // namespace
 
 // The recorded splits: one record per inner node of the binary tree, numbered as the first
 // pass creates them.
 struct CQNLRayTree::CBuilder {
     struct CSplit {
-        int mid;
+        float lo[3], hi[3]; // the box of the range's triangles
+        int b, mid, e;
         int child[2]; // records of the halves, -1 for a leaf
+        int parent;   // record of the range split into this one (-1: the root); for task ranges
+        int pending;  // halves of a task range not finished yet (atomically)
         int leaves;   // leaves of the subtree
         int nodes;    // nodes of the subtree once gathered kWidth-wide
     };
@@ -94,24 +127,45 @@ struct CQNLRayTree::CBuilder {
     // Left uninitialised: each entry is written once, by the thread that first needs it.
     std::unique_ptr<CPrim[]> prims;
     std::unique_ptr<CSplit[]> splits;
+    std::unique_ptr<int[]> scratch; // positions, for the partitions of large ranges
     std::atomic<int> nSplits{0};
     std::atomic<int> depth{0};
+    // Large ranges binned and partitioned by tasks (on one thread: by the plain passes).
+    bool stretchTasks = false;
 
-    // Splits prims[b, e), whose doubled centres lie in `centres`, below level; returns the
-    // record of the range (-1: a leaf).
-    int Split(int b, int e, const CBox& centres, int level);
-    // Where prims[b, e) are split (reordering them), with the centre boxes of both sides.
-    int ChooseSplit(int b, int e, const CBox& centres, int level, CBox* sides);
+    // Splits prims[b, e) below level on the calling thread; returns the record of the range
+    // (-1: a leaf), its counts filled in.
+    int Split(int b, int e, const CRange& range, int level);
+    // Splits the large range prims[b, e), half `side` of record parent (-1: the root), and
+    // hands its large halves to tasks without waiting for them: the half that finishes last
+    // fills in the record's counts (Finish).
+    void SplitInTasks(int b, int e, const CRange& range, int level, int parent, int side);
+    // One half of the task range of record rec is done: the last one fills in its counts and
+    // passes the news on to the parent.
+    void Finish(int rec);
+    // Fills in the counts of record rec, whose halves are done.
+    void Count(int rec);
+    // Splits prims[b, e) (ChooseSplit) into a new record of the range and its split; returns
+    // the record, with both sides' ranges.
+    int Record(int b, int e, const CRange& range, int level, CRange* sides);
+    // Where prims[b, e) are split (reordering them), with both sides' ranges.
+    int ChooseSplit(int b, int e, const CRange& range, int level, CRange* sides);
+    // The two-pointer partition of prims[b, e) into the prims of bins <= bin along axis and
+    // the others; returns where the second side starts.
+    int Partition(int b, int e, const CBinning& bins, int axis, int bin, CRange* sides);
+    // The same partition, the very same swaps, by tasks stretch by stretch.
+    int PartitionInTasks(int b, int e, const CBinning& bins, int axis, int bin, CRange* sides);
     // The up to kWidth subtrees gathered under the node of record rec: the halves, then the
     // halves of the largest gathered subtree as long as there is room. Returns their number.
     int Gather(int rec, int b, int e, CPart* parts) const;
     int Leaves(const CPart& p) const { return p.rec < 0 ? 1 : splits[p.rec].leaves; }
     int Nodes(const CPart& p) const { return p.rec < 0 ? 0 : splits[p.rec].nodes; }
+    CBox Box(const CPart& p) const;
     // Stores the boxes of the count children (widened) in steps of the node's box (their union).
     static void Quantize(const CBox& box, const CBox* boxes, int count, CNode& N);
-    // The second pass: writes the subtree of prims[b, e) (record rec, -1 for a leaf) into the
-    // tree as node `node` and leaves from `leaf` on; returns its reference and its box.
-    int Emit(CQNLRayTree& tree, int rec, int b, int e, int node, int leaf, CBox& box) const;
+    // The second pass: writes the subtree of part p into the tree as node `node` (an inner
+    // one) or leaf `leaf`, top down; large subtrees go to tasks that nobody waits for.
+    void Emit(CQNLRayTree& tree, const CPart& p, int node, int leaf) const;
 };
 
 void CQNLRayTree::CBuilder::Quantize(const CBox& box, const CBox* boxes, int count, CNode& N)
@@ -143,35 +197,134 @@ void CQNLRayTree::CBuilder::Quantize(const CBox& box, const CBox* boxes, int cou
     }
 }
 
-int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CBox& centres, int level, CBox* sides)
+int CQNLRayTree::CBuilder::Partition(int b, int e, const CBinning& bins, int axis, int bin, CRange* sides)
+{
+    // The sides grow in locals, which the compiler keeps in registers (sides might alias prims).
+    CRange left, right;
+    int i = b, j = e - 1;
+    for (;;) {
+        while (i <= j && bins.Of(prims[i], axis) <= bin)
+            left.Grow(prims[i++]);
+        while (i <= j && bins.Of(prims[j], axis) > bin)
+            right.Grow(prims[j--]);
+        if (i >= j)
+            break;
+        std::swap(prims[i], prims[j]);
+    }
+    sides[0] = left;
+    sides[1] = right;
+    return i;
+}
+
+int CQNLRayTree::CBuilder::PartitionInTasks(int b, int e, const CBinning& bins, int axis, int bin, CRange* sides)
 {
     const int n = e - b;
+    const int parts = std::min(kMaxBinTasks, n / kBinTaskSize);
+    auto isLeft = [&](int i) { return bins.Of(prims[i], axis) <= bin; };
+    // Each stretch counts its first-side prims and grows both sides' ranges.
+    std::vector<int> lefts(static_cast<size_t>(parts));
+    std::vector<CRange> stretchSides(2 * static_cast<size_t>(parts));
+    for (int t = 0; t < parts; ++t) {
+#pragma omp task default(shared) firstprivate(t)
+        {
+            int count = 0;
+            for (int i = StretchStart(b, n, parts, t), end = StretchStart(b, n, parts, t + 1); i < end; ++i) {
+                const bool left = isLeft(i);
+                count += left ? 1 : 0;
+                stretchSides[2 * static_cast<size_t>(t) + (left ? 0 : 1)].Grow(prims[i]);
+            }
+            lefts[static_cast<size_t>(t)] = count;
+        }
+    }
+#pragma omp taskwait
+    int m = b;
+    for (int t = 0; t < parts; ++t) {
+        m += lefts[static_cast<size_t>(t)];
+        for (int k = 0; k < 2; ++k) {
+            sides[k].centres.Grow(stretchSides[2 * static_cast<size_t>(t) + k].centres);
+            sides[k].box.Grow(stretchSides[2 * static_cast<size_t>(t) + k].box);
+        }
+    }
+    // The two-pointer walk swaps the k-th second-side prim before m with the k-th first-side
+    // prim from the end at or after m, and moves nothing else. Each stretch's share of both
+    // kinds, then where its share starts among them:
+    std::vector<int> before(static_cast<size_t>(parts) + 1, 0), after(static_cast<size_t>(parts) + 1, 0);
+    for (int t = 0; t < parts; ++t) {
+        const int s0 = StretchStart(b, n, parts, t), s1 = StretchStart(b, n, parts, t + 1);
+        const int l = lefts[static_cast<size_t>(t)];
+        int wrongBefore = 0, wrongAfter = 0;
+        if (s1 <= m) {
+            wrongBefore = s1 - s0 - l;
+        } else if (s0 >= m) {
+            wrongAfter = l;
+        } else {
+            int leftBefore = 0;
+            for (int i = s0; i < m; ++i)
+                leftBefore += isLeft(i) ? 1 : 0;
+            wrongBefore = m - s0 - leftBefore;
+            wrongAfter = l - leftBefore;
+        }
+        before[static_cast<size_t>(t) + 1] = before[static_cast<size_t>(t)] + wrongBefore;
+        after[static_cast<size_t>(t) + 1] = after[static_cast<size_t>(t)] + wrongAfter;
+    }
+    const int swaps = before[static_cast<size_t>(parts)];
+    // The positions of the first-side prims at or after m, in order (in the range's own part
+    // of the scratch positions: a range has more prims than swaps).
+    int* wrongAfterAt = &scratch[static_cast<size_t>(b)];
+    for (int t = 0; t < parts; ++t) {
+        if (after[static_cast<size_t>(t) + 1] == after[static_cast<size_t>(t)])
+            continue;
+#pragma omp task default(shared) firstprivate(t)
+        {
+            int k = after[static_cast<size_t>(t)];
+            for (int i = std::max(m, StretchStart(b, n, parts, t)), end = StretchStart(b, n, parts, t + 1); i < end; ++i)
+                if (isLeft(i))
+                    wrongAfterAt[k++] = i;
+        }
+    }
+#pragma omp taskwait
+    for (int t = 0; t < parts; ++t) {
+        if (before[static_cast<size_t>(t) + 1] == before[static_cast<size_t>(t)])
+            continue;
+#pragma omp task default(shared) firstprivate(t)
+        {
+            int k = before[static_cast<size_t>(t)];
+            for (int i = StretchStart(b, n, parts, t), end = std::min(m, StretchStart(b, n, parts, t + 1)); i < end; ++i)
+                if (!isLeft(i))
+                    std::swap(prims[i], prims[wrongAfterAt[swaps - 1 - k++]]);
+        }
+    }
+#pragma omp taskwait
+    return m;
+}
+
+int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int level, CRange* sides)
+{
+    const int n = e - b;
+    sides[0] = sides[1] = CRange();
     auto halve = [&]() {
         const int m = b + n / 2;
-        sides[0] = sides[1] = CBox();
+        sides[0] = sides[1] = CRange();
         for (int i = b; i < e; ++i)
-            GrowCentre(sides[i < m ? 0 : 1], prims[i]);
+            sides[i < m ? 0 : 1].Grow(prims[i]);
         return m;
     };
-    float scale[3];
+    CBinning bins;
     bool any = false;
     for (int a = 0; a < 3; ++a) {
-        const float extent = centres.hi[a] - centres.lo[a];
-        scale[a] = extent > 0.0f ? kBins * 0.999999f / extent : 0.0f;
+        const float extent = range.centres.hi[a] - range.centres.lo[a];
+        bins.lo[a] = range.centres.lo[a];
+        bins.scale[a] = extent > 0.0f ? kBins * 0.999999f / extent : 0.0f;
         any = any || extent > 0.0f;
     }
     if (!any || level >= kHeuristicDepth)
         return halve(); // every centre alike, or a pathological depth
-    auto binOf = [&](const CPrim& p, int a) {
-        const int k = static_cast<int>((p.lo[a] + p.hi[a] - centres.lo[a]) * scale[a]);
-        return std::clamp(k, 0, kBins - 1);
-    };
     // The bins of prims[from, to) added to boxes and counts.
     auto bin = [&](int from, int to, CBox (*boxes)[kBins], int (*counts)[kBins]) {
         for (int i = from; i < to; ++i) {
             const CPrim& p = prims[i];
             for (int a = 0; a < 3; ++a) {
-                const int k = binOf(p, a);
+                const int k = bins.Of(p, a);
                 boxes[a][k].Grow(p.lo, p.hi);
                 ++counts[a][k];
             }
@@ -179,7 +332,8 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CBox& centres, int le
     };
     CBox boxes[3][kBins];
     int counts[3][kBins] = {};
-    if (n >= 2 * kBinTaskSize) {
+    const bool large = stretchTasks && n >= 2 * kBinTaskSize;
+    if (large) {
         // A large range (the first levels, which no other task shares) is binned by tasks of
         // its own, stretch by stretch; the bins are joined afterwards. Boxes join by minimum
         // and maximum and counts by sums, so the bins are those of one pass.
@@ -188,8 +342,7 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CBox& centres, int le
         std::vector<int> partCounts(static_cast<size_t>(parts) * 3 * kBins, 0);
         for (int t = 0; t < parts; ++t) {
 #pragma omp task default(shared) firstprivate(t)
-            bin(b + static_cast<int>(static_cast<long long>(n) * t / parts),
-                b + static_cast<int>(static_cast<long long>(n) * (t + 1) / parts),
+            bin(StretchStart(b, n, parts, t), StretchStart(b, n, parts, t + 1),
                 reinterpret_cast<CBox(*)[kBins]>(&partBoxes[static_cast<size_t>(t) * 3 * kBins]),
                 reinterpret_cast<int(*)[kBins]>(&partCounts[static_cast<size_t>(t) * 3 * kBins]));
         }
@@ -207,7 +360,7 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CBox& centres, int le
     float bestCost = kInf;
     int bestAxis = -1, bestBin = 0;
     for (int a = 0; a < 3; ++a) {
-        if (scale[a] == 0.0f)
+        if (bins.scale[a] == 0.0f)
             continue;
         // Bins k .. end: rightArea[k], rightCount[k].
         float rightArea[kBins];
@@ -237,22 +390,25 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CBox& centres, int le
     }
     if (bestAxis < 0)
         return halve();
-    // Two-pointer partition that collects both sides' centre boxes as it classifies.
-    sides[0] = sides[1] = CBox();
-    int i = b, j = e - 1;
-    for (;;) {
-        while (i <= j && binOf(prims[i], bestAxis) <= bestBin)
-            GrowCentre(sides[0], prims[i++]);
-        while (i <= j && binOf(prims[j], bestAxis) > bestBin)
-            GrowCentre(sides[1], prims[j--]);
-        if (i >= j)
-            break;
-        std::swap(prims[i], prims[j]);
-    }
-    return i > b && i < e ? i : halve();
+    const int m = large ? PartitionInTasks(b, e, bins, bestAxis, bestBin, sides)
+                        : Partition(b, e, bins, bestAxis, bestBin, sides);
+    return m > b && m < e ? m : halve();
 }
 
-int CQNLRayTree::CBuilder::Split(int b, int e, const CBox& centres, int level)
+int CQNLRayTree::CBuilder::Record(int b, int e, const CRange& range, int level, CRange* sides)
+{
+    const int m = ChooseSplit(b, e, range, level, sides);
+    const int record = nSplits.fetch_add(1, std::memory_order_relaxed);
+    CSplit& s = splits[record];
+    std::copy_n(range.box.lo, 3, s.lo);
+    std::copy_n(range.box.hi, 3, s.hi);
+    s.b = b;
+    s.mid = m;
+    s.e = e;
+    return record;
+}
+
+int CQNLRayTree::CBuilder::Split(int b, int e, const CRange& range, int level)
 {
     if (e - b <= kLeafSize) {
         int seen = depth.load(std::memory_order_relaxed);
@@ -260,30 +416,59 @@ int CQNLRayTree::CBuilder::Split(int b, int e, const CBox& centres, int level)
         }
         return -1;
     }
-    CBox sides[2];
-    const int m = ChooseSplit(b, e, centres, level, sides);
-    const int record = nSplits.fetch_add(1, std::memory_order_relaxed);
-    int left = -1, right = -1;
-    if (e - b >= kTaskFrom) {
-#pragma omp task default(shared) shared(left)
-        left = Split(b, m, sides[0], level + 1);
-        right = Split(m, e, sides[1], level + 1);
-#pragma omp taskwait
-    } else {
-        left = Split(b, m, sides[0], level + 1);
-        right = Split(m, e, sides[1], level + 1);
-    }
+    CRange sides[2];
+    const int record = Record(b, e, range, level, sides);
     CSplit& s = splits[record];
-    s.mid = m;
-    s.child[0] = left;
-    s.child[1] = right;
-    s.leaves = Leaves({left, b, m}) + Leaves({right, m, e});
+    const int m = s.mid;
+    s.child[0] = Split(b, m, sides[0], level + 1);
+    s.child[1] = Split(m, e, sides[1], level + 1);
+    Count(record);
+    return record;
+}
+
+void CQNLRayTree::CBuilder::SplitInTasks(int b, int e, const CRange& range, int level, int parent, int side)
+{
+    CRange sides[2];
+    const int record = Record(b, e, range, level, sides);
+    CSplit& s = splits[record];
+    const int m = s.mid;
+    s.parent = parent;
+    s.pending = 2;
+    if (parent >= 0)
+        splits[parent].child[side] = record;
+    const int bounds[3] = {b, m, e};
+    for (int h = 0; h < 2; ++h) {
+        const int hb = bounds[h], he = bounds[h + 1];
+        if (he - hb >= kTaskFrom) {
+            const CRange half = sides[h];
+#pragma omp task default(shared) firstprivate(hb, he, half, h, record, level)
+            SplitInTasks(hb, he, half, level + 1, record, h);
+        } else {
+            s.child[h] = Split(hb, he, sides[h], level + 1);
+            Finish(record);
+        }
+    }
+}
+
+void CQNLRayTree::CBuilder::Finish(int rec)
+{
+    // The release of each half's news and the acquire of the last one make both halves'
+    // records visible to the thread that counts.
+    while (rec >= 0 && std::atomic_ref<int>(splits[rec].pending).fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        Count(rec);
+        rec = splits[rec].parent;
+    }
+}
+
+void CQNLRayTree::CBuilder::Count(int rec)
+{
+    CSplit& s = splits[rec];
+    s.leaves = Leaves({s.child[0], s.b, s.mid}) + Leaves({s.child[1], s.mid, s.e});
     CPart parts[kWidth];
-    const int k = Gather(record, b, e, parts);
+    const int k = Gather(rec, s.b, s.e, parts);
     s.nodes = 1;
     for (int c = 0; c < k; ++c)
         s.nodes += Nodes(parts[c]);
-    return record;
 }
 
 int CQNLRayTree::CBuilder::Gather(int rec, int b, int e, CPart* parts) const
@@ -311,14 +496,26 @@ int CQNLRayTree::CBuilder::Gather(int rec, int b, int e, CPart* parts) const
     return k;
 }
 
-int CQNLRayTree::CBuilder::Emit(CQNLRayTree& tree, int rec, int b, int e, int node, int leaf, CBox& box) const
+CBox CQNLRayTree::CBuilder::Box(const CPart& p) const
 {
-    box = CBox();
-    if (rec < 0) {
+    CBox box;
+    if (p.rec >= 0) {
+        const CSplit& s = splits[p.rec];
+        box.Grow(s.lo, s.hi);
+        return box;
+    }
+    for (int i = p.b; i < p.e; ++i)
+        box.Grow(prims[i].lo, prims[i].hi);
+    return box;
+}
+
+void CQNLRayTree::CBuilder::Emit(CQNLRayTree& tree, const CPart& p, int node, int leaf) const
+{
+    if (p.rec < 0) {
         CLeaf& L = tree.m_Leaves[leaf];
         int* tris = &tree.m_LeafTris[4 * static_cast<size_t>(leaf)];
         for (int lane = 0; lane < 4; ++lane) {
-            const int i = b + (lane < e - b ? lane : 0);
+            const int i = p.b + (lane < p.e - p.b ? lane : 0);
             const CQNLMeshTri& T = tree.m_Mesh.m_Triangles[prims[i].tri];
             for (int k = 0; k < 3; ++k) {
                 const CQNLPt& P = tree.m_Mesh.m_Points[T.v[k]];
@@ -329,37 +526,24 @@ int CQNLRayTree::CBuilder::Emit(CQNLRayTree& tree, int rec, int b, int e, int no
             L.v[CLeaf::kNormal][lane] = T.nx;
             L.v[CLeaf::kNormal + 1][lane] = T.ny;
             L.v[CLeaf::kNormal + 2][lane] = T.nz;
-            tris[lane] = lane < e - b ? prims[i].tri : -1;
-            box.Grow(prims[i].lo, prims[i].hi);
+            tris[lane] = lane < p.e - p.b ? prims[i].tri : -1;
         }
-        return LeafRef(leaf, e - b);
+        return;
     }
     CPart parts[kWidth];
-    const int k = Gather(rec, b, e, parts);
+    const int k = Gather(p.rec, p.b, p.e, parts);
     CNode& N = tree.m_Nodes[node];
-    CBox boxes[kWidth];
+    // The children's boxes, widened so that a triangle's crossing lies well inside the boxes
+    // above it; the node's box is their union.
+    CBox boxes[kWidth], wide;
     int nodeOf[kWidth], leafOf[kWidth];
     for (int c = 0, nextNode = node + 1, nextLeaf = leaf; c < k; ++c) {
         nodeOf[c] = nextNode;
         leafOf[c] = nextLeaf;
         nextNode += Nodes(parts[c]);
         nextLeaf += Leaves(parts[c]);
-    }
-    const bool tasks = e - b >= kTaskFrom;
-    for (int c = 0; c < k; ++c) {
-        const CPart p = parts[c];
-        if (tasks && p.e - p.b >= kTaskFrom) {
-#pragma omp task default(shared) firstprivate(c, p)
-            N.child[c] = Emit(tree, p.rec, p.b, p.e, nodeOf[c], leafOf[c], boxes[c]);
-        } else {
-            N.child[c] = Emit(tree, p.rec, p.b, p.e, nodeOf[c], leafOf[c], boxes[c]);
-        }
-    }
-#pragma omp taskwait
-    // Widened, so that a triangle's crossing lies well inside the boxes above it.
-    CBox wide;
-    for (int c = 0; c < k; ++c) {
-        box.Grow(boxes[c]);
+        N.child[c] = parts[c].rec < 0 ? LeafRef(leafOf[c], parts[c].e - parts[c].b) : nodeOf[c];
+        boxes[c] = Box(parts[c]);
         for (int a = 0; a < 3; ++a) {
             boxes[c].lo[a] -= tree.m_Slack;
             boxes[c].hi[a] += tree.m_Slack;
@@ -369,7 +553,16 @@ int CQNLRayTree::CBuilder::Emit(CQNLRayTree& tree, int rec, int b, int e, int no
     for (int c = k; c < kWidth; ++c)
         N.child[c] = kNoChild;
     Quantize(wide, boxes, k, N);
-    return node;
+    for (int c = 0; c < k; ++c) {
+        const CPart child = parts[c];
+        if (child.e - child.b >= kTaskFrom) {
+            const int childNode = nodeOf[c], childLeaf = leafOf[c];
+#pragma omp task default(shared) firstprivate(child, childNode, childLeaf)
+            Emit(tree, child, childNode, childLeaf);
+        } else {
+            Emit(tree, child, nodeOf[c], leafOf[c]);
+        }
+    }
 }
 
 CQNLRayTree::CQNLRayTree(const CObjTriMesh& mesh, const std::vector<int>& triangles, int nThreads)
@@ -381,10 +574,13 @@ CQNLRayTree::CQNLRayTree(const CObjTriMesh& mesh, const std::vector<int>& triang
     CBuilder builder;
     builder.prims.reset(new CPrim[static_cast<size_t>(n)]);
     builder.splits.reset(new CBuilder::CSplit[static_cast<size_t>(std::max(1, n - 1))]);
-    CBox bounds, centres;
+    builder.stretchTasks = nThreads > 1;
+    if (builder.stretchTasks)
+        builder.scratch.reset(new int[static_cast<size_t>(n)]);
+    CRange all;
 #pragma omp parallel num_threads(nThreads)
     {
-        CBox b, c;
+        CRange mine;
 #pragma omp for schedule(static)
         for (int i = 0; i < n; ++i) {
             CPrim& p = builder.prims[i];
@@ -399,18 +595,23 @@ CQNLRayTree::CQNLRayTree(const CObjTriMesh& mesh, const std::vector<int>& triang
                     p.lo[a] = std::min(p.lo[a], v);
                     p.hi[a] = std::max(p.hi[a], v);
                 }
-            b.Grow(p.lo, p.hi);
-            GrowCentre(c, p);
+            mine.Grow(p);
         }
 #pragma omp critical
         {
-            bounds.Grow(b);
-            centres.Grow(c);
+            all.centres.Grow(mine.centres);
+            all.box.Grow(mine.box);
         }
 #pragma omp barrier
+        // Large ranges go to tasks that wait for nobody: a thread waiting for its own tasks
+        // could run nothing else meanwhile.
 #pragma omp single
-        builder.Split(0, n, centres, 0);
+        if (n >= kTaskFrom)
+            builder.SplitInTasks(0, n, all, 0, -1, 0);
+        else
+            builder.Split(0, n, all, 0);
     }
+    const CBox& bounds = all.box;
     float reach = 0.0f;
     for (int a = 0; a < 3; ++a)
         reach = std::max({reach, bounds.hi[a] - bounds.lo[a], std::fabs(bounds.lo[a]), std::fabs(bounds.hi[a])});
@@ -425,11 +626,27 @@ CQNLRayTree::CQNLRayTree(const CObjTriMesh& mesh, const std::vector<int>& triang
     m_Nodes.reset(new CNode[static_cast<size_t>(std::max(1, nodes))]);
     m_Leaves.reset(new CLeaf[static_cast<size_t>(leaves)]);
     m_LeafTris.assign(4 * static_cast<size_t>(leaves), -1);
-    CBox box;
+    m_Root = rootRecord < 0 ? LeafRef(0, n) : 0;
 #pragma omp parallel num_threads(nThreads)
 #pragma omp single
-    m_Root = builder.Emit(*this, rootRecord, 0, n, 0, 0, box);
+    builder.Emit(*this, {rootRecord, 0, n}, 0, 0);
     m_nNodes = nodes;
 }
 
 CQNLRayTree::~CQNLRayTree() = default;
+
+bool CQNLRayTree::SameAs(const CQNLRayTree& other) const
+{
+    if (m_nTriangles != other.m_nTriangles || m_Root != other.m_Root || m_Depth != other.m_Depth ||
+        m_nNodes != other.m_nNodes || m_Slack != other.m_Slack || m_LeafTris != other.m_LeafTris)
+        return false;
+    // Field by field, bit for bit (the nodes' padding is never written).
+    for (int i = 0; i < m_nNodes; ++i) {
+        const CNode &A = m_Nodes[i], &B = other.m_Nodes[i];
+        if (std::memcmp(A.base, B.base, sizeof(A.base)) != 0 || std::memcmp(A.step, B.step, sizeof(A.step)) != 0 ||
+            std::memcmp(A.q, B.q, sizeof(A.q)) != 0 || std::memcmp(A.child, B.child, sizeof(A.child)) != 0)
+            return false;
+    }
+    return m_nTriangles == 0 ||
+           std::memcmp(m_Leaves.get(), other.m_Leaves.get(), sizeof(CLeaf) * static_cast<size_t>(GetNumLeaves())) == 0;
+}

@@ -46,6 +46,9 @@ public:
     int GetNumNodes() const { return m_nNodes; }
     // The depth of the deepest leaf in the binary tree of the splits (a root leaf: 0).
     int GetDepth() const { return m_Depth; }
+    // Whether other holds the same nodes and leaves in the same places (the same tree, laid out
+    // alike), as two builds over the same triangles on any numbers of threads do.
+    bool SameAs(const CQNLRayTree& other) const;
 
 private:
     struct CBuilder;

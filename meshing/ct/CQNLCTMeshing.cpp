@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kMaxBlocks = 48;
+constexpr int kBlocksPerThreadInWave = 2;
 
 enum RunStatus { kRunning = 0, kError = -1, kCancelled = 1, kFailed = 3 };
 
@@ -133,19 +134,21 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
     // Cell layers of a block at depth 0.
     auto layers = [&](int b) { return std::max(0, meshing[size_t(b)].second - meshing[size_t(b)].first - 1); };
 
-    // The blocks go in waves of one block per thread: between two waves, on the user-interface
-    // thread, the bar shows the share of blocks begun. The run does not stop on ESC: the
-    // progress call's answer is not looked at.
-    for (int wave = 0; wave < blocks && status == kRunning; wave += threads) {
+    // The blocks go in waves of two blocks per thread, each taken by the next thread free: a
+    // thread done with one block reads its next while the others still mesh, instead of all
+    // threads queueing for the file at the start of a wave. Between two waves, on the
+    // user-interface thread, the bar shows the share of blocks begun. The run does not stop on
+    // ESC: the progress call's answer is not looked at.
+    for (int wave = 0; wave < blocks && status == kRunning; wave += kBlocksPerThreadInWave * threads) {
         QnlProgress().SetProgress(std::max(1, int(1000LL * wave / blocks)));
-        const int waveEnd = std::min(blocks, wave + threads);
+        const int waveEnd = std::min(blocks, wave + kBlocksPerThreadInWave * threads);
         // At depth 0 the blocks of a wave are cut into pieces, about two per thread over the
         // wave's cell layers: the threads done first (the last read, a taller last block) take
         // the pieces left. The pieces give the same block mesh.
         int waveLayers = 0;
         for (int b = wave; b < waveEnd; ++b)
             waveLayers += layers(b);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, 1)
         for (int iteration = wave; iteration < waveEnd; ++iteration) {
             int current;
 #pragma omp flush

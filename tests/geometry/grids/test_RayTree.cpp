@@ -7,7 +7,9 @@
 #include <omp.h>
 
 #include "geometry/grids/CQNLRayTree.h"
+#include "objects/io/CQNLImportData.h"
 #include "tests/geometry/grids/MeshGridTestMeshes.h"
+#include "tests/support/TestSupport.h"
 
 using namespace meshgrid_test;
 
@@ -158,6 +160,7 @@ TEST(RayTree, BuildDoesNotDependOnTheThreads)
     for (size_t t = 0; t < all.size(); ++t)
         all[t] = static_cast<int>(t);
     const CQNLRayTree one(*mesh, all, 1), many(*mesh, all, 4);
+    EXPECT_TRUE(one.SameAs(many));
     EXPECT_EQ(one.GetNumLeaves(), many.GetNumLeaves());
     EXPECT_EQ(one.GetDepth(), many.GetDepth());
     EXPECT_GT(one.GetNumLeaves(), mesh->GetNumTriangles() / 4 - 1);
@@ -175,5 +178,48 @@ TEST(RayTree, BuildDoesNotDependOnTheThreads)
         ASSERT_GE(a, 0); // every ray from inside the sphere leaves it
         EXPECT_EQ(a, b);
         EXPECT_EQ(t1, t2);
+    }
+}
+
+// A real scan large enough that, on several threads, its first range is binned and
+// partitioned by tasks stretch by stretch and its subtrees are split and laid out by tasks:
+// the tree built on 2, 3 and 8 threads is the one the plain passes build on one thread, node
+// for node, over all triangles and over every other one, and rays aimed at triangles from
+// above and below hit what brute force hits.
+TEST(RayTree, RealScanTreeIsTheSameOnAnyNumberOfThreads)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    auto mesh = std::make_unique<CObjTriMesh>();
+    ASSERT_EQ(CQNLImportData(1).ReadPLY(SharedDataPath("dental/upper_ios_100k.ply"), mesh.get()), 0);
+    ASSERT_GT(mesh->GetNumTriangles(), 90000);
+    for (const int every : {1, 2}) {
+        SCOPED_TRACE(every);
+        std::vector<int> listed;
+        for (int t = 0; t < mesh->GetNumTriangles(); t += every)
+            listed.push_back(t);
+        const CQNLRayTree one(*mesh, listed, 1);
+        EXPECT_EQ(one.GetNumTriangles(), static_cast<int>(listed.size()));
+        for (const int threads : {2, 3, 8}) {
+            const CQNLRayTree many(*mesh, listed, threads);
+            EXPECT_TRUE(one.SameAs(many)) << threads << " threads";
+        }
+        if (every != 1)
+            continue;
+        for (int i = 0; i < 120; ++i) {
+            const CQNLMeshTri& T = mesh->m_Triangles[(i * 1571) % mesh->GetNumTriangles()];
+            const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+            float S[3], d[3];
+            for (int a = 0; a < 3; ++a) {
+                const float centre = (Pos(*mesh, T, 0)[a] + Pos(*mesh, T, 1)[a] + Pos(*mesh, T, 2)[a]) / 3;
+                S[a] = centre + sign * 2.0f * (&T.nx)[a];
+                d[a] = -sign * (&T.nx)[a];
+            }
+            float X[3], ref[3], tau = 0;
+            int code = 0;
+            const int tri = one.FirstHit(S, d, X, tau, code);
+            ASSERT_EQ(tri, BruteFirstHit(*mesh, S, d, 1e30f, ref)) << "ray " << i;
+            ASSERT_GE(tri, 0);
+            EXPECT_TRUE(X[0] == ref[0] && X[1] == ref[1] && X[2] == ref[2]) << "ray " << i;
+        }
     }
 }

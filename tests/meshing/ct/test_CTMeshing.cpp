@@ -263,12 +263,12 @@ TEST(CTMeshing, TheBarShowsTheBlocksBegunWaveByWaveAndEscDoesNotStopTheRun)
     CScriptedEsc esc(1);
     CObjTriMesh mesh;
     ASSERT_EQ(MeshModel(path, mesh), 0);
-    // One value a wave of four blocks, then the emptied bar.
+    // One value a wave of eight blocks (two per thread), then the emptied bar.
     const std::vector<int>& shown = esc.m_UI.m_Progress;
-    ASSERT_EQ(shown.size(), 13u);
+    ASSERT_EQ(shown.size(), 7u);
     EXPECT_EQ(shown.front(), 1);
-    EXPECT_EQ(shown[1], 1000 * 4 / 48);
-    EXPECT_EQ(shown[11], 1000 * 44 / 48);
+    EXPECT_EQ(shown[1], 1000 * 8 / 48);
+    EXPECT_EQ(shown[5], 1000 * 40 / 48);
     EXPECT_EQ(shown.back(), 0);
     EXPECT_TRUE(TriangleSet(mesh) == TriangleSet(reference)) << "ESC from the first wave on: the whole mesh";
     omp_set_num_threads(threads);

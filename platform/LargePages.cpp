@@ -1,0 +1,27 @@
+#include "platform/LargePages.h"
+
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace QnlLargePages {
+
+void Advise(void* data, size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kFrame = uintptr_t(2) << 20;
+    if (!data || bytes < 2 * kFrame)
+        return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kFrame - 1) & ~(kFrame - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kFrame - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+} // namespace QnlLargePages
