@@ -123,10 +123,22 @@ public:
     // Reorders the border ring to the matching against the ring (unassigned entries get
     // state -1); unchanged when the matching fails.
     void ReorderBorderRing(const CRing& ring, CRing& borderRing);
-    // Appends the linear blends between the last ring and the border ring, at most D apart and
-    // put onto the mesh, then the border ring itself; returns the number of steps d (fill-ins
-    // d - 1), or -1 when a blended point cannot be put onto the mesh.
+    // Appends the fill-in rings between the last ring and the border ring, then the border
+    // ring itself; returns the number of steps d (fill-ins d - 1), or -1 when a fill-in point
+    // cannot be put onto the mesh. Fill-in point i of a meridian lies at i / d of the way
+    // along the meridian's way over the surface to its border point (SectionTowards), put
+    // onto the mesh; d = ceil(the longest way / D), so that no step exceeds D along it.
     int FillIntermediateRings(std::vector<CRing>& rings, const CRing& borderRing, float D);
+    // The way over the mesh from the point `from` to `to`: the mesh section within the plane
+    // through both that holds from's normal, its points step apart from `from` up to the one
+    // nearest `to` (walked at most twice their distance, or to the mesh border), then `to`
+    // itself. A straight line put onto the mesh by nearest points leaves out, and across
+    // neighbouring meridians folds over, a bend between the two (a coping running out onto
+    // its margin); points along the section keep their order. Just the two ends (the straight
+    // line) when no walk can start (no triangle, or `to` straight along from's normal), and
+    // where the section is more than half as long again as the straight line: a groove or
+    // ridge that narrow the rings cannot follow, and the line bridges it.
+    std::vector<CQNLPt> SectionTowards(CObjTriMesh* mesh, const CQNLPt& from, const CQNLPt& to, float step);
 
     // ---- Closed shapes (CVorlo_Shaping_Closed.cpp) ------------------------------------------
 

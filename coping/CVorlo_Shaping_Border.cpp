@@ -6,6 +6,7 @@
 #include "coping/CVorlo_Shaping.h"
 #include "core/services/CQNLMonitor.h"
 #include "geometry/QnlVec3.h"
+#include "objects/CObjTriMesh.h"
 
 namespace {
 
@@ -14,6 +15,38 @@ float SquaredDistance(const CQNLPt& a, const CQNLPt& b)
     float d[3];
     Vec3Sub(&a.x, &b.x, d);
     return Vec3Dot(d, d);
+}
+
+// A meridian's way to its border point longer than this times the straight distance is not
+// followed (SectionTowards).
+constexpr float kLongestDetour = 1.5f;
+
+float PolylineLength(const std::vector<CQNLPt>& polyline)
+{
+    float length = 0.0f;
+    for (size_t i = 1; i < polyline.size(); ++i)
+        length += std::sqrt(SquaredDistance(polyline[i - 1], polyline[i]));
+    return length;
+}
+
+// The point at the fraction of the polyline's length, on the straight piece between the two
+// points it falls between.
+CQNLPt PointAlong(const std::vector<CQNLPt>& polyline, float fraction)
+{
+    std::vector<float> at(polyline.size(), 0.0f);
+    for (size_t i = 1; i < polyline.size(); ++i)
+        at[i] = at[i - 1] + std::sqrt(SquaredDistance(polyline[i - 1], polyline[i]));
+    const float target = fraction * at.back();
+    size_t i = 1;
+    while (i + 1 < polyline.size() && at[i] < target)
+        ++i;
+    const float piece = at[i] - at[i - 1];
+    const float f = piece > 0.0f ? std::clamp((target - at[i - 1]) / piece, 0.0f, 1.0f) : 0.0f;
+    CQNLPt p = polyline[i - 1];
+    p.x += f * (polyline[i].x - p.x);
+    p.y += f * (polyline[i].y - p.y);
+    p.z += f * (polyline[i].z - p.z);
+    return p;
 }
 
 } // namespace
@@ -137,17 +170,27 @@ int CVorlo_Shaping::FillIntermediateRings(std::vector<CRing>& rings, const CRing
     float farthest = 0.0f;
     for (int k = 0; k < M; ++k)
         farthest = std::max(farthest, SquaredDistance(borderRing.m_Points.m_Points[k], last.m_Points.m_Points[k]));
-    const int d = static_cast<int>(std::ceil(std::sqrt(farthest) / D));
+    int d = static_cast<int>(std::ceil(std::sqrt(farthest) / D));
+    // Each meridian's way to its border point over the surface; the steps, at most D along
+    // it, are counted on the longest.
+    std::vector<std::vector<CQNLPt>> sections(static_cast<size_t>(M));
+    if (d > 1) {
+        float longest = 0.0f;
+        for (int k = 0; k < M; ++k) {
+            sections[k] = SectionTowards(last.m_pMesh, last.m_Points.m_Points[k], borderRing.m_Points.m_Points[k], 0.25f * D);
+            longest = std::max(longest, PolylineLength(sections[k]));
+        }
+        d = std::max(d, static_cast<int>(std::ceil(longest / D)));
+    }
     for (int i = 1; i < d; ++i) {
         CRing blend(borderRing);
         const float f = static_cast<float>(i) / static_cast<float>(d);
         for (int k = 0; k < M; ++k) {
             CQNLPt& p = blend.m_Points.m_Points[k];
-            const CQNLPt& a = last.m_Points.m_Points[k];
-            const CQNLPt& b = borderRing.m_Points.m_Points[k];
-            p.x = a.x * (1.0f - f) + b.x * f;
-            p.y = a.y * (1.0f - f) + b.y * f;
-            p.z = a.z * (1.0f - f) + b.z * f;
+            const CQNLPt at = PointAlong(sections[k], f);
+            p.x = at.x;
+            p.y = at.y;
+            p.z = at.z;
             if (blend.ProjectOnMesh(p) < 0)
                 return -1;
         }
@@ -156,4 +199,50 @@ int CVorlo_Shaping::FillIntermediateRings(std::vector<CRing>& rings, const CRing
     m_pMonitor->LogFormat("Filled up with %d intermediate rings\n", std::max(d - 1, 0));
     rings.push_back(borderRing);
     return d;
+}
+
+std::vector<CQNLPt> CVorlo_Shaping::SectionTowards(CObjTriMesh* mesh, const CQNLPt& from, const CQNLPt& to, float step)
+{
+    std::vector<CQNLPt> section(1, from);
+    float toward[3], w[3];
+    Vec3Sub(&to.x, &from.x, toward);
+    const float chord = std::sqrt(Vec3Dot(toward, toward));
+    const float n[3] = {from.nx, from.ny, from.nz};
+    Vec3Cross(n, toward, w);
+    const float wl = std::sqrt(Vec3Dot(w, w));
+    // The plane needs a direction to the target across the normal; the walk needs a step and
+    // a triangle to start from.
+    if (mesh && step > 0.0f && from.state >= 0 && wl > 1e-3f * chord) {
+        for (float& c : w)
+            c /= wl;
+        // The section runs over the surface rarely more than twice the chord before it passes
+        // the target; it is walked that far (or to the mesh border) and cut at its point
+        // nearest the target, round any bend on the way.
+        size_t nearestAt = 0;
+        float nearest = chord;
+        for (float walked = 0.0f; walked < 2.0f * chord + step; walked += step) {
+            CQNLPt next;
+            const int result = WalkOnSection(mesh, section.back(), w, step, next);
+            if (result < 0)
+                break;
+            section.push_back(next);
+            float left[3];
+            Vec3Sub(&to.x, &next.x, left);
+            const float remaining = std::sqrt(Vec3Dot(left, left));
+            if (remaining < nearest) {
+                nearest = remaining;
+                nearestAt = section.size() - 1;
+            }
+            if (result == 1)
+                break;
+        }
+        section.resize(nearestAt + 1);
+        // A way half as long again as the straight line runs through a groove or over a ridge
+        // narrower than the rings can follow (a reduced coping's notch where it runs out onto
+        // its margin): the straight line bridges it.
+        if (PolylineLength(section) + nearest > kLongestDetour * chord)
+            section.resize(1);
+    }
+    section.push_back(to);
+    return section;
 }

@@ -117,6 +117,10 @@ int CVorlo_Shaping::BuildShape(CObjTriMesh* mesh, const CObjPtCloud* border, int
                 return -1;
             }
             C = work;
+            // The next ring's meridian k is walked from the resampled point k, so the grid
+            // keeps the resampled ring: with the ring as walked, each point of which may sit
+            // elsewhere along the ring, the meridians would shear between the two rings.
+            rings.back() = C;
         }
         if (std::all_of(C.m_Flags.begin(), C.m_Flags.end(), [](int f) { return f == kBorderPoint; }))
             break;

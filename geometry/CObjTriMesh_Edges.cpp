@@ -25,12 +25,23 @@ void CObjTriMesh::DeleteEdges()
     m_bCreaseValid = false;
 }
 
-void CObjTriMesh::DropDerivedDataAfterAppending()
+CQNLMeshEdges* CObjTriMesh::DropDerivedDataButEdges()
 {
     CQNLMeshEdges* edges = m_pEdges;
     m_pEdges = nullptr;
     DropDerivedData();
     m_pEdges = edges;
-    if (m_pEdges)
-        m_pEdges->ExtendOverAppended();
+    return edges;
+}
+
+void CObjTriMesh::DropDerivedDataAfterAppending()
+{
+    if (CQNLMeshEdges* edges = DropDerivedDataButEdges())
+        edges->ExtendOverAppended();
+}
+
+void CObjTriMesh::DropDerivedDataAfterMovingCorners(const std::vector<CQNLCornerMove>& moves)
+{
+    if (CQNLMeshEdges* edges = DropDerivedDataButEdges())
+        edges->MoveCorners(moves);
 }

@@ -3,9 +3,29 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/services/QnlThreads.h"
 #include "objects/CObjTriMesh.h"
+
+namespace {
+
+// The neighbour rule of the topology: across edge (a, b) of triangle t lies the triangle of
+// highest index among the others around a that hold b; -1 when there is none (open edge).
+// run holds the count triangles around a in increasing index, cornersAt(i) the corners of
+// run[i]. The run is read from its end, so the first match is the answer.
+template <class Corners>
+int NeighbourAcross(const int* run, int count, const Corners& cornersAt, int t, int b)
+{
+    for (int i = count - 1; i >= 0; --i) {
+        const int* v = cornersAt(i);
+        if (run[i] != t && (v[0] == b || v[1] == b || v[2] == b))
+            return run[i];
+    }
+    return -1;
+}
+
+} // namespace
 
 CQNLMeshEdges::CQNLMeshEdges(CObjTriMesh* mesh) : m_pMesh(mesh)
 {
@@ -64,11 +84,10 @@ void CQNLMeshEdges::Build()
     }
 
     // The neighbours, vertex by vertex: the corners of the triangles around vertex a are read
-    // once, and every edge (a, b) leaving a takes the last of them (the highest index) that
-    // holds b, other than the edge's own triangle: the neighbour FindNeighbours finds, from a
-    // few reads of each triangle's record instead of one per triangle around each corner.
-    // Every edge is written once (by the vertex it leaves), so any thread count gives the same
-    // result.
+    // once, and every edge (a, b) leaving a takes its neighbour by the rule of FindNeighbours
+    // from them, from a few reads of each triangle's record instead of one per triangle around
+    // each corner. Every edge is written once (by the vertex it leaves), so any thread count
+    // gives the same result.
     QnlThreads::ResizeTouchingPages(m_TriNeighbours, 3 * static_cast<size_t>(m), threads);
     const int* runs = m_VertexTriangles.data();
 #pragma omp parallel num_threads(threads)
@@ -80,21 +99,14 @@ void CQNLMeshEdges::Build()
             corners.resize(3 * static_cast<size_t>(count));
             for (int i = 0; i < count; ++i)
                 std::copy_n(tris[runs[begin + i]].v, 3, &corners[3 * static_cast<size_t>(i)]);
+            const auto cornersAt = [&](int i) { return &corners[3 * static_cast<size_t>(i)]; };
             for (int i = 0; i < count; ++i) {
                 const int t = runs[begin + i];
-                const int* own = &corners[3 * static_cast<size_t>(i)];
-                for (int k = 0; k < 3; ++k) {
-                    if (own[k] != a)
-                        continue;
-                    const int b = own[(k + 1) % 3];
-                    int found = -1;
-                    for (int j = 0; j < count; ++j) {
-                        const int* v = &corners[3 * static_cast<size_t>(j)];
-                        if (runs[begin + j] != t && (v[0] == b || v[1] == b || v[2] == b))
-                            found = runs[begin + j];
-                    }
-                    m_TriNeighbours[3 * static_cast<size_t>(t) + k] = found;
-                }
+                const int* own = cornersAt(i);
+                for (int k = 0; k < 3; ++k)
+                    if (own[k] == a)
+                        m_TriNeighbours[3 * static_cast<size_t>(t) + k] =
+                            NeighbourAcross(runs + begin, count, cornersAt, t, own[(k + 1) % 3]);
             }
         }
     }
@@ -102,20 +114,14 @@ void CQNLMeshEdges::Build()
 
 void CQNLMeshEdges::FindNeighbours(int t)
 {
-    // Neighbour across edge (a, b): among the triangles around a that also contain b, other
-    // than the triangle itself, the one of highest index (the last in a's run).
     const CQNLMeshTri* base = m_pMesh->m_Triangles.data();
     const CQNLMeshTri& tri = base[t];
     for (int k = 0; k < 3; ++k) {
-        const int a = tri.v[k], b = tri.v[(k + 1) % 3];
-        int found = -1;
-        for (int i = m_VertexOffsets[a]; i < m_VertexOffsets[a + 1]; ++i) {
-            const int q = m_VertexTriangles[i];
-            const int* v = base[q].v;
-            if (q != t && (v[0] == b || v[1] == b || v[2] == b))
-                found = q;
-        }
-        m_TriNeighbours[3 * static_cast<size_t>(t) + k] = found;
+        const int a = tri.v[k];
+        const int* run = m_VertexTriangles.data() + m_VertexOffsets[a];
+        const auto cornersAt = [&](int i) { return base[run[i]].v; };
+        m_TriNeighbours[3 * static_cast<size_t>(t) + k] =
+            NeighbourAcross(run, m_VertexOffsets[a + 1] - m_VertexOffsets[a], cornersAt, t, tri.v[(k + 1) % 3]);
     }
 }
 
@@ -171,6 +177,94 @@ void CQNLMeshEdges::ExtendOverAppended()
         for (int i = m_VertexOffsets[v]; i < m_VertexOffsets[v + 1] && m_VertexTriangles[i] < first; ++i)
             FindNeighbours(m_VertexTriangles[i]);
     for (int t = first; t < m; ++t)
+        FindNeighbours(t);
+}
+
+void CQNLMeshEdges::MoveCorners(const std::vector<CQNLCornerMove>& moves)
+{
+    const std::vector<CQNLMeshTri>& tris = m_pMesh->m_Triangles;
+    const size_t oldPoints = m_nBuiltPoints;
+    const int n = m_pMesh->GetNumPoints();
+    bool valid = tris.size() == m_nBuiltTriangles && m_pMesh->m_Points.size() >= oldPoints
+                 && m_VertexOffsets.size() == oldPoints + 1 && m_TriNeighbours.size() == 3 * tris.size();
+    for (size_t i = 0; i < moves.size() && valid; ++i) {
+        const CQNLCornerMove& move = moves[i];
+        valid = move.corner < 3 * tris.size() && move.from >= 0 && move.from < static_cast<int>(oldPoints)
+                && move.to >= 0 && move.to < n && tris[move.corner / 3].v[move.corner % 3] == move.to;
+    }
+    if (!valid) {
+        Build();
+        return;
+    }
+    m_pBuiltTriangles = tris.data();
+    m_pBuiltPoints = m_pMesh->m_Points.data();
+    m_nBuiltPoints = m_pMesh->m_Points.size();
+
+    // The vertices whose runs change, increasing, and the triangles that joined each.
+    std::vector<int> changed;
+    std::vector<std::pair<int, int>> joined; // (vertex, triangle)
+    for (const CQNLCornerMove& move : moves) {
+        changed.push_back(move.from);
+        changed.push_back(move.to);
+        joined.emplace_back(move.to, static_cast<int>(move.corner / 3));
+    }
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    std::sort(joined.begin(), joined.end());
+
+    // Their runs as a build forms them: every triangle that held or now holds the vertex,
+    // once per corner on it, in increasing index.
+    std::vector<int> changedRuns;
+    std::vector<size_t> starts(changed.size() + 1, 0);
+    std::vector<int> candidates;
+    for (size_t c = 0, j = 0; c < changed.size(); ++c) {
+        const int v = changed[c];
+        candidates.clear();
+        if (v < static_cast<int>(oldPoints))
+            candidates.assign(m_VertexTriangles.begin() + m_VertexOffsets[v], m_VertexTriangles.begin() + m_VertexOffsets[v + 1]);
+        for (; j < joined.size() && joined[j].first == v; ++j)
+            candidates.push_back(joined[j].second);
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (int t : candidates)
+            for (int corner : tris[t].v)
+                if (corner == v)
+                    changedRuns.push_back(t);
+        starts[c + 1] = changedRuns.size();
+    }
+
+    // Offsets and runs anew: the runs between two changed vertices are copied as one block.
+    std::vector<int> offsets(static_cast<size_t>(n) + 1, 0);
+    for (int v = 0, c = 0; v < n; ++v) {
+        int count = v < static_cast<int>(oldPoints) ? m_VertexOffsets[v + 1] - m_VertexOffsets[v] : 0;
+        if (c < static_cast<int>(changed.size()) && changed[c] == v) {
+            count = static_cast<int>(starts[c + 1] - starts[c]);
+            ++c;
+        }
+        offsets[v + 1] = offsets[v] + count;
+    }
+    std::vector<int> runs;
+    runs.reserve(static_cast<size_t>(offsets[n]));
+    const auto copyOld = [&](int from, int to) { // old runs of the vertices from .. to - 1
+        to = std::min(to, static_cast<int>(oldPoints));
+        if (from < to)
+            runs.insert(runs.end(), m_VertexTriangles.begin() + m_VertexOffsets[from], m_VertexTriangles.begin() + m_VertexOffsets[to]);
+    };
+    int next = 0;
+    for (size_t c = 0; c < changed.size(); ++c) {
+        copyOld(next, changed[c]);
+        runs.insert(runs.end(), changedRuns.begin() + static_cast<std::ptrdiff_t>(starts[c]),
+                    changedRuns.begin() + static_cast<std::ptrdiff_t>(starts[c + 1]));
+        next = changed[c] + 1;
+    }
+    copyOld(next, n);
+    m_VertexOffsets.swap(offsets);
+    m_VertexTriangles.swap(runs);
+
+    // An edge can change its neighbour only when one of its ends is a changed vertex (its run
+    // changed, or a triangle of it gained or lost the other end): the triangles around the
+    // changed vertices look again.
+    for (int t : changedRuns)
         FindNeighbours(t);
 }
 

@@ -16,6 +16,14 @@ class CObjTriMesh;
 struct CQNLMeshTri;
 struct CQNLPt;
 
+// One triangle corner moved onto another vertex: corner 3 x triangle + k, the vertex it held
+// and the vertex it holds now.
+struct CQNLCornerMove {
+    size_t corner;
+    int from;
+    int to;
+};
+
 class CQNLMeshEdges : public CQNLBase {
 public:
     // Builds the topology of the mesh (not owned; the mesh owns this structure).
@@ -30,6 +38,13 @@ public:
     // triangles around vertices of appended triangles look for neighbours again. A mesh that
     // lost records since the build is built anew.
     void ExtendOverAppended();
+    // Brings both relations up to triangle corners the mesh moved from one vertex to another
+    // (the moves as made, the triangles otherwise kept; points may have been appended since the
+    // build): the result equals a build, but only the runs of the vertices the corners left
+    // and joined are formed again, and only the triangles around those vertices look for
+    // neighbours again. A mesh that lost or gained triangles since the build, or a move that
+    // does not describe the mesh, gets a full build.
+    void MoveCorners(const std::vector<CQNLCornerMove>& moves);
 
     // Appends the triangles around the vertex in increasing triangle index; returns their
     // number (0 for a vertex no triangle uses). Read-only: safe from several threads.

@@ -23,6 +23,7 @@
 class CFile;
 class CObjPtCloud;
 class CQNLMeshEdges;
+struct CQNLCornerMove;
 class CQNLMeshGrid;
 class CQNLQTrafo;
 
@@ -100,6 +101,9 @@ public:
     // earlier records left as they were: an edge topology is kept and extended over the
     // appended records (equal to a rebuild); the rest is dropped.
     void DropDerivedDataAfterAppending();
+    // The same for code that only appended points and moved triangle corners (the moves as
+    // listed): an edge topology is kept and brought up to the moves (equal to a rebuild).
+    void DropDerivedDataAfterMovingCorners(const std::vector<CQNLCornerMove>& moves);
 
     // ---- Normals -----------------------------------------------------------------------------
 
@@ -293,6 +297,9 @@ private:
     // Releases the display-list name (CObjTriMesh_Draw.cpp); no GL call when none was reserved.
     void ReleaseDisplayList();
     void CopyGeometryFrom(const CObjTriMesh& source);
+    // DropDerivedData with the edge topology kept; returns it (null when none) for the caller
+    // to bring up to date.
+    CQNLMeshEdges* DropDerivedDataButEdges();
     // Read, ReadV17 and ReadOld: a record of the layout, appended to the mesh; false (mesh
     // unchanged) when it does not fit the file or names a point the mesh will not have.
     bool ReadLayoutRecord(CFile& file, int layout);

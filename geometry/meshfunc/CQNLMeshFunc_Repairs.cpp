@@ -175,8 +175,8 @@ int CQNLMeshFunc::RemoveSingleVertexConnections(CObjTriMesh* source, CObjTriMesh
     // Fan labels per triangle: every call writes the labels it reads (see LabelVertexFans), so
     // the arrays are sized without being filled.
     QnlRawVector<int> labels; // sized at the first vertex to split
-    // The corners moved to a vertex's copies: (triangle corner 3 t + k, new vertex), in vertex order.
-    std::vector<std::pair<size_t, int>> moved;
+    // The corners moved to a vertex's copies, in vertex order.
+    std::vector<CQNLCornerMove> moved;
     std::vector<CQNLPt> newPoints;
     std::vector<CQNLMeshTri*> around;
     const CQNLMeshEdges* edges = mesh->GetEdges();
@@ -213,7 +213,7 @@ int CQNLMeshFunc::RemoveSingleVertexConnections(CObjTriMesh* source, CObjTriMesh
         for (CQNLMeshTri* t : around) {
             const int ti = static_cast<int>(t - base);
             if (labels[ti] > 0) {
-                moved.emplace_back(3 * static_cast<size_t>(ti) + CornerOf(*t, v), np + k + labels[ti] - 1);
+                moved.push_back({3 * static_cast<size_t>(ti) + CornerOf(*t, v), v, np + k + labels[ti] - 1});
                 labels[ti] = 0;
             }
         }
@@ -224,13 +224,22 @@ int CQNLMeshFunc::RemoveSingleVertexConnections(CObjTriMesh* source, CObjTriMesh
         return 0;
     }
     step = m_pMonitor->StartTimer();
-    // Appending through a point-only mesh drops the destination's edges, grid, cached lengths
-    // and centre in one go.
-    CObjTriMesh added;
-    added.m_Points.swap(newPoints);
-    destination->Append(&added);
-    for (const auto& [corner, vertex] : moved)
-        destination->m_Triangles[corner / 3].v[corner % 3] = vertex;
+    // In place, the edge topology the fans were found on is brought up to the moved corners (as
+    // a rebuild gives it) and the rest of the derived data is dropped. A destination that is a
+    // copy gets the points through a point-only mesh, which drops its edges, grid, cached
+    // lengths and centre in one go.
+    const bool inPlace = destination == mesh;
+    if (inPlace) {
+        destination->m_Points.insert(destination->m_Points.end(), newPoints.begin(), newPoints.end());
+    } else {
+        CObjTriMesh added;
+        added.m_Points.swap(newPoints);
+        destination->Append(&added);
+    }
+    for (const CQNLCornerMove& move : moved)
+        destination->m_Triangles[move.corner / 3].v[move.corner % 3] = move.to;
+    if (inPlace)
+        destination->DropDerivedDataAfterMovingCorners(moved);
     destination->CalcBoundingBox();
     m_pMonitor->LogElapsed(step, "SVC, duplicating vertices");
     m_pMonitor->LogElapsed(total, "SVC, total");

@@ -1,6 +1,8 @@
 #pragma once
-// Meshes and rings of the shape build tests: a flat sheet, a roof with a sharp ridge, points
+// Meshes and rings of the shape build tests: a flat sheet, a roof with a sharp ridge, bent
+// sheets (a bend, a slot), points
 // with an upward normal, rings from point lists and circles.
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -46,6 +48,57 @@ inline void MakeRoof(CObjTriMesh& roof, float spacing = 1.0f)
     roof.CalcBoundingBox();
     roof.CalcNormals();
     PrepareMesh(roof);
+}
+
+// A sheet swept along y (-1.5 .. 1.5, rows 0.1 apart) from a profile of (x, z) points, two
+// triangles between neighbouring profile points and rows; the normals point to the left of
+// the profile's run (seen with +y away from the viewer), ready for the ring operations.
+inline void MakeProfileSheet(CObjTriMesh& sheet, const std::vector<std::array<float, 2>>& profile)
+{
+    sheet.Clear();
+    const int n = static_cast<int>(profile.size());
+    for (int j = 0; j <= 30; ++j)
+        for (const auto& [x, z] : profile)
+            AddTestPoint(sheet, x, -1.5f + 0.1f * static_cast<float>(j), z);
+    for (int j = 0; j < 30; ++j)
+        for (int i = 0; i + 1 < n; ++i) {
+            const int a = j * n + i;
+            AddTestTriangle(sheet, a, a + 1, a + n + 1);
+            AddTestTriangle(sheet, a, a + n + 1, a + n);
+        }
+    sheet.CalcBoundingBox();
+    sheet.CalcNormals();
+    PrepareMesh(sheet);
+}
+
+// A bent sheet: a wall in the plane x = 0 from z = 3 down to the bend at z = 0, then a flange
+// on z = 0 out to x = 1.2, squares of 0.1; the normals face the inside of the bend (+x on
+// the wall, +z on the flange).
+inline void MakeBend(CObjTriMesh& bend)
+{
+    std::vector<std::array<float, 2>> profile;
+    for (int i = 0; i <= 30; ++i)
+        profile.push_back({0.0f, 3.0f - 0.1f * static_cast<float>(i)});
+    for (int i = 1; i <= 12; ++i)
+        profile.push_back({0.1f * static_cast<float>(i), 0.0f});
+    MakeProfileSheet(bend, profile);
+}
+
+// A flat sheet on z = 0 from x = -1.5 to 1.5 with a slot 0.2 wide and 0.5 deep along y at
+// x = 0, profile points 0.1 apart; normals +z on the flat.
+inline void MakeSlot(CObjTriMesh& slot)
+{
+    std::vector<std::array<float, 2>> profile;
+    for (int i = 0; i <= 14; ++i)
+        profile.push_back({-1.5f + 0.1f * static_cast<float>(i), 0.0f});
+    for (int i = 1; i <= 5; ++i)
+        profile.push_back({-0.1f, -0.1f * static_cast<float>(i)});
+    profile.push_back({0.0f, -0.5f});
+    for (int i = 0; i <= 5; ++i)
+        profile.push_back({0.1f, -0.5f + 0.1f * static_cast<float>(i)});
+    for (int i = 1; i <= 14; ++i)
+        profile.push_back({0.1f + 0.1f * static_cast<float>(i), 0.0f});
+    MakeProfileSheet(slot, profile);
 }
 
 inline CQNLPt At(float x, float y, float z = 0.0f)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "coping/CVorlo_ShapeGrid.h"
@@ -18,6 +19,24 @@
 using namespace ringfixtures;
 
 namespace {
+
+// A ring of the points put onto the mesh (each with its triangle and normal).
+CRing RingOnMesh(const std::vector<CQNLPt>& points, CObjTriMesh* mesh)
+{
+    CRing ring = RingOf(points, mesh);
+    for (CQNLPt& p : ring.m_Points.m_Points)
+        EXPECT_GE(ring.ProjectOnMesh(p), 0) << p.x << " " << p.y << " " << p.z;
+    return ring;
+}
+
+// Ten points along y (off the fixtures' vertex rows, 0.2 apart) at (x, z).
+std::vector<CQNLPt> RowAlongY(float x, float z)
+{
+    std::vector<CQNLPt> row;
+    for (int k = 0; k < 10; ++k)
+        row.push_back(At(x, -1.03f + 0.2f * static_cast<float>(k), z));
+    return row;
+}
 
 const CQNLPt& GridPoint(const CObjPtCloud& shape, int ring, int meridian)
 {
@@ -174,6 +193,97 @@ TEST(ShapeBuild, FillInRingsBlendLinearlyOntoTheMesh)
             EXPECT_NEAR(p.x, 2.0f + c.gap * static_cast<float>(r) / static_cast<float>(c.steps), 0.004f);
             EXPECT_GE(p.state, 0);
         }
+    }
+}
+
+TEST(ShapeBuild, FillInRingsDivideTheWayOverTheSurfaceRoundABend)
+{
+    // The last ring on the wall 1.5 above the bend, its border points on the flange 1 beyond
+    // it: 2.5 over the surface, 1.8 straight. Points of the straight line put onto the nearest
+    // surface would crowd on the wall and leave out the bend; the fill-in points lie along the
+    // surface, evenly, at most D apart along it.
+    CObjTriMesh bend;
+    MakeBend(bend);
+    const std::vector<CQNLPt> wall = RowAlongY(0.0f, 1.5f), flange = RowAlongY(1.0f, 0.0f);
+    std::vector<CRing> rings(1, RingOnMesh(wall, &bend));
+    const CRing border = RingOnMesh(flange, &bend);
+    CVorlo_Shaping shaping;
+    shaping.m_nWalkStepLimit = 100; // as a build sets it
+    const float D = 0.3f;
+    ASSERT_EQ(shaping.FillIntermediateRings(rings, border, D), 9); // ceil(2.5 / 0.3)
+    ASSERT_EQ(rings.size(), 10u);
+    for (int r = 1; r < 9; ++r)
+        for (int k = 0; k < 10; ++k) {
+            const CQNLPt& p = rings[r].m_Points.m_Points[k];
+            ASSERT_LT(std::min(std::fabs(p.x), std::fabs(p.z)), 1e-3f) << "on the surface: ring " << r << " point " << k;
+            const float way = p.z > 1e-3f ? 1.5f - p.z : 1.5f + p.x;
+            EXPECT_NEAR(way, 2.5f * static_cast<float>(r) / 9.0f, 0.05f) << "ring " << r << " point " << k;
+            EXPECT_NEAR(p.y, wall[k].y, 1e-3f);
+            EXPECT_GE(p.state, 0);
+        }
+}
+
+TEST(ShapeBuild, FillInRingsBridgeASlotTooNarrowToFollow)
+{
+    // The last ring 0.8 before a slot 0.2 wide and 0.5 deep, the border points 0.8 beyond it:
+    // 2.6 over the surface, 1.6 straight. The way is too long for rings 0.3 apart to follow
+    // it through the slot; the fill-in rings take the straight line, ceil(1.6 / 0.3) steps.
+    CObjTriMesh slot;
+    MakeSlot(slot);
+    const std::vector<CQNLPt> before = RowAlongY(-0.8f, 0.0f), beyond = RowAlongY(0.8f, 0.0f);
+    std::vector<CRing> rings(1, RingOnMesh(before, &slot));
+    const CRing border = RingOnMesh(beyond, &slot);
+    CVorlo_Shaping shaping;
+    shaping.m_nWalkStepLimit = 100;
+    ASSERT_EQ(shaping.FillIntermediateRings(rings, border, 0.3f), 6);
+    for (int r : {1, 2, 4, 5})
+        for (const CQNLPt& p : rings[r].m_Points.m_Points) {
+            EXPECT_NEAR(p.x, -0.8f + 1.6f * static_cast<float>(r) / 6.0f, 1e-3f) << "ring " << r;
+            EXPECT_NEAR(p.z, 0.0f, 1e-4f);
+        }
+}
+
+TEST(ShapeBuild, GridKeepsTheEvenedRingsTheNextRingsAreWalkedFrom)
+{
+    // With the pole off the stump's axis the rings as walked bunch on one side; each is evened
+    // out before the next is walked from it, and the grid holds the evened rings, so that
+    // meridian m of a ring continues from point m of the ring before.
+    CObjTriMesh stump;
+    MakeStump(stump);
+    CObjPtCloud border;
+    border.AddPoint(At(2.2f, 0.3f, 4.0f + std::sqrt(9.0f - 2.2f * 2.2f - 0.3f * 0.3f))); // the pole
+    CObjPtCloud margin;
+    MakeCircle(margin, 3.0f, 0.0f, 60);
+    for (const CQNLPt& p : margin.m_Points)
+        border.AddPoint(p);
+    CVorlo_Shaping shaping;
+    CObjPtCloud shape;
+    CMonitorLogCapture log;
+    ASSERT_EQ(shaping.BuildShape(&stump, &border, 2, &shape, 0.5f), 0) << log.Text();
+    const int M = vorlo::GridMeridians(shape.m_nScanId);
+    const int R = vorlo::GridRings(shape.m_nScanId);
+    ASSERT_EQ(M, 60);
+    const std::string text = log.Text();
+    const size_t at = text.find("Filled up with ");
+    ASSERT_NE(at, std::string::npos) << text;
+    const int fillIns = std::stoi(text.substr(at + 15));
+    const int lastMarched = R - 2 - fillIns;
+    ASSERT_GT(lastMarched, 5);
+    // Rings 2 .. the one before the last marched: chords between neighbours within 5 % of their
+    // mean (as walked, the rings here spread them by up to a fifth).
+    for (int r = 2; r < lastMarched; ++r) {
+        float shortest = 1e9f, longest = 0.0f, sum = 0.0f;
+        for (int m = 0; m < M; ++m) {
+            const CQNLPt& a = GridPoint(shape, r, m);
+            const CQNLPt& b = GridPoint(shape, r, (m + 1) % M);
+            const float chord = std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+            shortest = std::min(shortest, chord);
+            longest = std::max(longest, chord);
+            sum += chord;
+        }
+        const float mean = sum / static_cast<float>(M);
+        EXPECT_GT(shortest, 0.95f * mean) << "ring " << r;
+        EXPECT_LT(longest, 1.05f * mean) << "ring " << r;
     }
 }
 

@@ -16,7 +16,8 @@
 // these stages shows progress, and none stops on ESC. The bridge is closed and two-manifold,
 // and outside the margin's 1 mm band every vertex lies on a stump or outside its hull. At the
 // end the workspace is saved, the program quit and started again, and the workspace opened
-// holds every object.
+// holds every object. A natural tooth cut from the labelled intraoral scan takes the same road
+// to its closed coping.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -49,6 +50,7 @@
 #include "tests/qt/WorkflowCommands.h"
 #include "tests/qt/WorkflowRestart.h"
 #include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/StumpScans.h"
 #include "tools/curves/CPreplineDlg.h"
 #include "tools/parameters/CSingleParamInputDlg.h"
 
@@ -126,6 +128,29 @@ void CloseBottom(CObjTriMesh& stump)
     stump.CalcNormals();
     stump.CalcBoundingBox();
 }
+
+// A stump and its hull of the minimum wall (the stump moved along its normals), with their
+// search grids: how far a point lies from the stump, and outside the hull (negative inside;
+// 2 mm where nothing is nearer).
+struct WallProbe {
+    explicit WallProbe(const CObjTriMesh& stump) : surface(stump), hull(stump_fixtures::MovedAlongNormals(stump, kMinimumWall))
+    {
+        for (CObjTriMesh* m : {&surface, &hull}) {
+            m->CalcBoundingBox();
+            m->UpdateMeshGrid(3 * m->GetAverageEdgeLength());
+        }
+    }
+    float ToStump(const CQNLPt& p) { return std::fabs(Distance(surface, p, 0)); }
+    float OutsideHull(const CQNLPt& p) { return Distance(hull, p, 1); }
+    static float Distance(CObjTriMesh& to, const CQNLPt& p, int sign)
+    {
+        float s = 0, t = 0, d = 2.0f;
+        int code = 0;
+        const float at[3] = {p.x, p.y, p.z};
+        return to.GetMeshGrid()->FindClosestTriangle(at, 2.0f, s, t, d, code, sign) ? d : 2.0f;
+    }
+    CObjTriMesh surface, hull;
+};
 
 // The document's contents in any order: Undo appends the objects it gives back.
 std::vector<std::string> ContentsAnyOrder(CQNLDoc& doc)
@@ -228,8 +253,11 @@ protected:
     // One stump's road from its opened mesh to its closed coping: Prepline + Accept, Build
     // Shape (the cap kept for the cement layer), Check Anatomic against the hull, Fully Reduced
     // Coping, the reduced coping shaped again along the line (the coping layer), the cap shaped
-    // (the cement layer), and Glue Crown. Undo and Undo Undo after each stage.
-    CObjTriMesh* CopingOfStump(CObjTriMesh* stump, CObjTriMesh* hull, const CObjTriMesh& surface, float cx)
+    // (the cement layer), and Glue Crown. Undo and Undo Undo after each stage. checkLine sees
+    // the line Prepline found, checkWall the reduced coping; the coping layer is shaped at the
+    // outer distance.
+    CObjTriMesh* CopingOfStump(CObjTriMesh* stump, CObjTriMesh* hull, const std::function<void(const CObjPtCloud&)>& checkLine,
+                               const std::function<void(const CObjTriMesh&)>& checkWall, const char* outerDistance)
     {
         const std::string name = stump->GetName();
         CObjTriMesh* glued = nullptr;
@@ -243,8 +271,7 @@ protected:
                 ASSERT_NE(curve, nullptr) << "the curve dialog took over";
                 ASSERT_NE(curve->m_pLine, nullptr);
                 ASSERT_FALSE(curve->m_pLine->m_Points.empty()) << "the line was found";
-                for (const CQNLPt& p : curve->m_pLine->m_Points)
-                    ASSERT_NEAR(p.z, stump_fixtures::kShoulderHeight, 0.15f);
+                ASSERT_NO_FATAL_FAILURE(checkLine(*curve->m_pLine));
                 QTest::mouseClick(ControlOf<QPushButton>(*curve, IDOK), Qt::LeftButton);
                 QApplication::processEvents();
                 ASSERT_NE(MeshInGroup(doc(), "Cap", name), nullptr);
@@ -297,13 +324,11 @@ protected:
             CObjPtCloud margin;
             ASSERT_GE(CQNLOffset().GetLongestBorder(coping, &margin), 0);
             EXPECT_EQ(edges.open, margin.GetNumPoints()) << "open only at the margin";
-            ExpectTheMinimumWall(*coping, surface, cx, true);
+            ASSERT_NO_FATAL_FAILURE(checkWall(*coping));
 
             // The two layers of the closed coping: the reduced coping shaped again along its
             // own margin (the outer layer) and the cap shaped along the line (the inner layer
-            // on the stump); Glue Crown bridges the two borders. The outer layer is shaped at
-            // 0.5 mm: at 0.3 mm the rings fold where the coping runs out onto the margin (the
-            // walk's tangents turn there and the ring repair leaves crossings behind).
+            // on the stump); Glue Crown bridges the two borders.
             UndoableStage("Get Mesh Boundaries", [&] {
                 ASSERT_TRUE(SendFrameCommand(33070)) << "Get Mesh Boundaries";
                 ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(coping));
@@ -313,7 +338,7 @@ protected:
             ASSERT_FALSE(HasFatalFailure());
             CObjTriMesh* outer = nullptr;
             UndoableStage("Build Shapes", [&] {
-                outer = BuildShape(coping, ObjectOf(doc(), "Boundary 0", name), false, "0.5");
+                outer = BuildShape(coping, ObjectOf(doc(), "Boundary 0", name), false, outerDistance);
                 ASSERT_NE(outer, nullptr) << "the coping layer";
             });
             ASSERT_FALSE(HasFatalFailure());
@@ -353,23 +378,13 @@ protected:
     static void ExpectTheMinimumWall(const CObjTriMesh& mesh, const CObjTriMesh& stump, float cx, bool byNormal,
                                      float allowed = 0.02f)
     {
-        CObjTriMesh surface(stump), hull = stump_fixtures::MovedAlongNormals(stump, kMinimumWall);
-        for (CObjTriMesh* m : {&surface, &hull}) {
-            m->CalcBoundingBox();
-            m->UpdateMeshGrid(3 * m->GetAverageEdgeLength());
-        }
-        const auto distance = [](CObjTriMesh& to, const CQNLPt& p, int sign) {
-            float s = 0, t = 0, d = 2.0f;
-            int code = 0;
-            const float at[3] = {p.x, p.y, p.z};
-            return to.GetMeshGrid()->FindClosestTriangle(at, 2.0f, s, t, d, code, sign) ? d : 2.0f;
-        };
+        WallProbe probe(stump);
         int outer = 0;
         for (const CQNLPt& p : mesh.m_Points) {
             if (p.z <= stump_fixtures::kShoulderHeight + 1.0f || std::hypot(p.x - cx, p.y) > stump_fixtures::kShoulderRadius + 1.0f)
                 continue;
-            const bool onStump = std::fabs(distance(surface, p, 0)) <= 0.05f;
-            const float outside = distance(hull, p, 1);
+            const bool onStump = probe.ToStump(p) <= 0.05f;
+            const float outside = probe.OutsideHull(p);
             ASSERT_TRUE(onStump || outside >= -allowed) << "a wall thinner than the minimum by " << -outside << " at " << p.x << " " << p.y << " " << p.z;
             if (byNormal && (p.x - cx) * p.nx + p.y * p.ny + (p.z - stump_fixtures::kShoulderHeight) * p.nz > 0) {
                 ++outer;
@@ -379,6 +394,47 @@ protected:
         if (byNormal) {
             EXPECT_GT(outer, 100);
         }
+    }
+
+    // Check Intersections on the mesh says it finds none.
+    void ExpectNoSelfIntersections(CQNLObject* mesh)
+    {
+        CMessageTexts told;
+        ASSERT_TRUE(SendFrameCommand(33472)) << "Check Intersections";
+        ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(mesh));
+        for (int round = 0; round < 250 && told.Texts().empty(); ++round)
+            QTest::qWait(20);
+        EXPECT_EQ(told.Texts(), std::vector<std::string>{mesh->GetName() + ": 0 self intersections"});
+    }
+
+    // The wall on a stump of any shape: more than 1 mm from the preparation line every vertex
+    // lies outside the hull of the minimum wall (less than allowed inside it), or, with
+    // onStump, on the stump (within 0.05 mm: the inner layer). Gives the number of vertices
+    // checked.
+    static int ExpectTheMinimumWallAboveTheLine(const CObjTriMesh& mesh, const CObjTriMesh& stump, const CObjPtCloud& line,
+                                                bool onStump, float allowed)
+    {
+        WallProbe probe(stump);
+        int checked = 0;
+        float thinnest = 1.0f;
+        CQNLPt at;
+        for (const CQNLPt& p : mesh.m_Points) {
+            bool nearLine = false;
+            for (const CQNLPt& q : line.m_Points)
+                nearLine = nearLine || std::hypot(p.x - q.x, p.y - q.y, p.z - q.z) < 1.0f;
+            if (nearLine)
+                continue;
+            ++checked;
+            if (onStump && probe.ToStump(p) <= 0.05f)
+                continue;
+            const float outside = probe.OutsideHull(p);
+            if (outside < thinnest) {
+                thinnest = outside;
+                at = p;
+            }
+        }
+        EXPECT_GE(thinnest, -allowed) << "a wall thinner than the minimum at " << at.x << " " << at.y << " " << at.z;
+        return checked;
     }
 
     // Build Cylinder Connector on a tube between the copings, Add Crown (the copings become one
@@ -487,7 +543,15 @@ TEST_F(StumpToCopingWorkflowInProgram, TwoSyntheticStumpsBecomeABridgeOfTheMinim
                                          (std::string(names[k]) + "-hull").c_str());
         ASSERT_NE(hull, nullptr);
         noMessages.reset();
-        copings[k] = CopingOfStump(stump, hull, stumps[k], centres[k]);
+        // The coping layer is shaped at 0.5 mm: at 0.3 mm the rings march on into the notch the
+        // reduced coping has where it runs out onto the shoulder, the walk's tangents turn
+        // there and the ring repair leaves crossings behind.
+        const auto onShoulder = [](const CObjPtCloud& line) {
+            for (const CQNLPt& p : line.m_Points)
+                ASSERT_NEAR(p.z, stump_fixtures::kShoulderHeight, 0.15f);
+        };
+        const auto wall = [&](const CObjTriMesh& coping) { ExpectTheMinimumWall(coping, stumps[k], centres[k], true); };
+        copings[k] = CopingOfStump(stump, hull, onShoulder, wall, "0.5");
         ASSERT_NE(copings[k], nullptr) << "the closed coping";
         ExpectTheMinimumWall(*copings[k], stumps[k], centres[k], true);
     }
@@ -525,14 +589,7 @@ TEST_F(StumpToCopingWorkflowInProgram, TwoSyntheticStumpsBecomeABridgeOfTheMinim
         ExpectTheMinimumWall(*bridge, stumps[k], centres[k], false, 0.05f);
 
     // Check Intersections on the bridge: none.
-    {
-        CMessageTexts told;
-        ASSERT_TRUE(SendFrameCommand(33472)) << "Check Intersections";
-        ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(bridge));
-        for (int round = 0; round < 250 && told.Texts().empty(); ++round)
-            QTest::qWait(20);
-        EXPECT_EQ(told.Texts(), std::vector<std::string>{"stump: 0 self intersections"});
-    }
+    ExpectNoSelfIntersections(bridge);
 
     // Export of the bridge as STL, read back.
     const fs::path exported = folder / "bridge.stl";
@@ -547,6 +604,56 @@ TEST_F(StumpToCopingWorkflowInProgram, TwoSyntheticStumpsBecomeABridgeOfTheMinim
     ASSERT_EQ(CQNLImportData(1).ReadSTL(exported.string(), &back), 0);
     EXPECT_EQ(back.GetNumTriangles(), bridge->GetNumTriangles());
     EXPECT_EQ(CountEdges(back).nonManifold, 0);
+
+    SaveQuitRestartReopen(run, folder);
+}
+
+// A natural tooth cut from the labelled intraoral scan by its label, its hull of the minimum
+// wall beside it: Prepline finds its line and cuts it, and the same road as the synthetic
+// stumps' gives a closed two-manifold coping without self-intersections whose wall keeps the
+// minimum above the line's 1 mm band. Tooth 10 (the scan's label) is the one of the scan whose
+// reduced coping the shape follows without crossings: most of the others' shapes already
+// cross themselves on their chewing surfaces (their rings are steered towards a margin
+// straight below), and their reduced copings inherit it. Its coping layer is shaped at
+// 0.3 mm: at 0.5 mm its fill-in rings cross where the coping runs out onto the margin.
+TEST_F(StumpToCopingWorkflowInProgram, NaturalToothBecomesAClosedCopingOfTheMinimumWall)
+{
+    // The hull is the scanned tooth moved along its vertex normals: over the scan's bumps and
+    // ridges it comes nearer than the minimum, as the coping's facets are chords over it;
+    // the wall may lie 0.03 mm inside it (measured: 0.020).
+    constexpr float kScanHullAllowance = 0.03f;
+    StumpScan scan;
+    if (!LoadStumpScan({10}, scan))
+        GTEST_SKIP() << "the shared scan dental/upper_ios_100k.ply is not available";
+    const fs::path folder = StartFreshWorkflow(run, "qt-tooth-to-coping");
+    ASSERT_FALSE(HasFatalFailure());
+    const CObjTriMesh& tooth = scan.stumps[0];
+    ASSERT_EQ(CQNLExportData().WriteBinarySTL((folder / "tooth.stl").string(), &tooth), 0);
+    const CObjTriMesh hullMesh = stump_fixtures::MovedAlongNormals(tooth, kMinimumWall);
+    ASSERT_EQ(CQNLExportData().WriteBinarySTL((folder / "tooth-hull.stl").string(), &hullMesh), 0);
+
+    CObjTriMesh* stump = OpenScanMesh(*run, (folder / "tooth.stl").string(), "tooth");
+    ASSERT_NE(stump, nullptr);
+    CObjTriMesh* hull = OpenScanMesh(*run, (folder / "tooth-hull.stl").string(), "tooth-hull");
+    ASSERT_NE(hull, nullptr);
+    CObjPtCloud line;
+    const auto onTheTooth = [&](const CObjPtCloud& found) {
+        WallProbe probe(tooth);
+        for (const CQNLPt& p : found.m_Points)
+            ASSERT_LT(probe.ToStump(p), 0.05f) << "the line lies on the tooth";
+        line = found;
+    };
+    const auto wall = [&](const CObjTriMesh& coping) {
+        EXPECT_GT(ExpectTheMinimumWallAboveTheLine(coping, tooth, line, false, kScanHullAllowance), 500);
+    };
+    CObjTriMesh* coping = CopingOfStump(stump, hull, onTheTooth, wall, "0.3");
+    ASSERT_NE(coping, nullptr) << "the closed coping";
+    const EdgeCensus edges = CountEdges(*coping);
+    EXPECT_EQ(edges.open, 0) << "closed";
+    EXPECT_EQ(edges.nonManifold, 0);
+    EXPECT_EQ(edges.inconsistent, 0);
+    EXPECT_GT(ExpectTheMinimumWallAboveTheLine(*coping, tooth, line, true, kScanHullAllowance), 1000);
+    ExpectNoSelfIntersections(coping);
 
     SaveQuitRestartReopen(run, folder);
 }

@@ -2,6 +2,7 @@
 // the closing triangles of small holes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/CQNLMeshEdges.h"
@@ -9,6 +10,7 @@
 #include "objects/CObjPtCloud.h"
 #include "tests/geometry/meshfunc/MeshRepairFixtures.h"
 #include "tests/geometry/PolylineFixtures.h"
+#include "tests/support/EdgesAsBuilt.h"
 
 using namespace repairfixtures;
 
@@ -107,6 +109,77 @@ TEST(MeshRepairs, SingleVertexConnectionsAreSplit)
     ASSERT_EQ(f.RemoveSingleVertexConnections(&fan, &fan), 0);
     EXPECT_EQ(fan.GetNumTriangles(), 2);
     EXPECT_EQ(fan.GetNumPoints(), 4);
+}
+
+TEST(MeshRepairs, SplitInPlaceBringsTheEdgesUpAsABuild)
+{
+    // Two spheres glued at five vertex pairs (two fans each), the second also at one vertex of
+    // the first twice over (three fans) and along one edge (whose ends get other neighbours
+    // when split), on enough triangles for the parallel passes; a bow-tie;
+    // the glued spheres with a repeated-index triangle, which is removed before the split.
+    const auto glued = [](CObjTriMesh& m, bool repeated) {
+        CObjTriMesh other;
+        MakeIcosphere(m, 3);
+        MakeIcosphere(other, 3, 1.0f, {3.0f, 0, 0});
+        const int shift = m.GetNumPoints();
+        m.Append(&other);
+        std::vector<int> to(static_cast<size_t>(m.GetNumPoints()));
+        for (int v = 0; v < m.GetNumPoints(); ++v)
+            to[static_cast<size_t>(v)] = v;
+        for (int i = 0; i < 5; ++i)
+            to[static_cast<size_t>(shift + 60 * i + 7)] = 100 * i + 3;
+        to[static_cast<size_t>(shift + 400)] = 3;
+        // An edge of the second glued onto an edge of the first: four triangles on it.
+        for (int k = 0; k < 2; ++k)
+            to[static_cast<size_t>(other.m_Triangles[900].v[k] + shift)] = m.m_Triangles[500].v[k];
+        for (CQNLMeshTri& t : m.m_Triangles)
+            for (int& v : t.v)
+                v = to[static_cast<size_t>(v)];
+        if (repeated)
+            AddTestTriangle(m, 5, 5, 6);
+    };
+    struct Case {
+        const char* name;
+        int fansAdded; // points the split appends
+    };
+    const Case cases[] = {{"glued", 8}, {"bow-tie", 1}, {"glued, repeated index", 8}};
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(cases[c].name);
+        CObjTriMesh m;
+        if (c == 1)
+            MakeBowTie(m);
+        else
+            glued(m, c == 2);
+        m.BuildEdges();
+        const CQNLMeshEdges* before = m.GetEdges();
+        // Removing a triangle compacts the points: the glued-away ones go.
+        std::vector<char> used(static_cast<size_t>(m.GetNumPoints()), 0);
+        for (const CQNLMeshTri& t : m.m_Triangles)
+            for (int v : t.v)
+                used[static_cast<size_t>(v)] = 1;
+        const int points = c == 2 ? static_cast<int>(std::count(used.begin(), used.end(), 1)) : m.GetNumPoints();
+        CQNLMeshFunc f;
+        ASSERT_EQ(f.RemoveSingleVertexConnections(&m, &m), 0);
+        ASSERT_EQ(m.GetNumPoints(), points + cases[c].fansAdded);
+        if (c != 2)
+            EXPECT_EQ(m.GetEdges(), before) << "kept, not built again";
+        ExpectEdgesAsBuilt(m);
+        // Split again: nothing left to split, the edges stay as they are.
+        ASSERT_EQ(f.RemoveSingleVertexConnections(&m, &m), 0);
+        EXPECT_EQ(m.GetNumPoints(), points + cases[c].fansAdded);
+        ExpectEdgesAsBuilt(m);
+    }
+
+    // Moves that do not describe the mesh give a full build.
+    CObjTriMesh bow;
+    MakeBowTie(bow);
+    bow.BuildEdges();
+    AddTestPoint(bow, 0, 0, 0);
+    bow.m_Triangles[1].v[0] = 5;
+    bow.DropDerivedDataAfterMovingCorners({{3, 0, 4}}); // corner 3 holds 5, not 4
+    ExpectEdgesAsBuilt(bow);
+    const int* first;
+    EXPECT_EQ(bow.GetEdges()->GetVertexTriangleIndices(5, first), 1);
 }
 
 TEST(MeshRepairs, PropagateOrientation)

@@ -12,6 +12,7 @@
 #include "meshops/remesh/CQNLRefineMesh.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/io/CQNLImportData.h"
+#include "tests/support/EdgesAsBuilt.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/PunchedHoles.h"
@@ -203,4 +204,32 @@ TEST(FillHole, PunchedIntraoralScanClosesWithoutCrossingPatches)
     EXPECT_EQ(after.inconsistent, baseline.inconsistent);
     ASSERT_GT(filled.GetNumTriangles(), triangles);
     EXPECT_EQ(patchCrossings(filled, triangles), baseCrossings) << "a patch of a punched hole crosses the surface";
+}
+
+TEST(FillHole, EdgesKeptThroughMergeAndSplitEqualABuildOnARealScan)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    MeshTestApp();
+    CObjTriMesh scan;
+    ASSERT_EQ(CQNLImportData(1).ReadSTL(SharedDataPath("dental/upper_ios_100k.stl"), &scan), 0);
+    PunchHoles(scan, VerticesAwayFromBorder(scan, 6));
+    // The patches appended: the host's edges extended over them.
+    CObjTriMesh merged = scan;
+    CQNLFillHole filler;
+    ASSERT_GT(filler.FindHoles(&merged, 10.0f, true), 0);
+    const CQNLMeshEdges* edges = merged.GetEdges();
+    int built = 0;
+    ASSERT_EQ(filler.FillHolesParallel(built, 1), 0);
+    ASSERT_GT(built, 0);
+    EXPECT_EQ(merged.GetEdges(), edges);
+    ExpectEdgesAsBuilt(merged);
+    // The single vertex connections split in place: the edges brought up to the moved corners.
+    const int points = merged.GetNumPoints();
+    ASSERT_EQ(CQNLMeshFunc().RemoveSingleVertexConnections(&merged, &merged), 0);
+    EXPECT_GT(merged.GetNumPoints(), points) << "the scan has connections to split";
+    EXPECT_EQ(merged.GetEdges(), edges);
+    ExpectEdgesAsBuilt(merged);
+    // The whole call in place ends with edges equal to a build.
+    ASSERT_EQ(CQNLFillHole().FillHoles(&scan, &scan, true, 10.0f, false), 0);
+    ExpectEdgesAsBuilt(scan);
 }
