@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "core/services/QnlThreads.h"
@@ -23,6 +24,13 @@ int NeighbourAcross(const int* run, int count, const Corners& cornersAt, int t, 
             return run[i];
     }
     return -1;
+}
+
+// Capacity for a relation of the size: room above it for the records that later appending adds
+// in place (reserved, not touched, so it costs no memory until used).
+size_t WithRoom(size_t size)
+{
+    return size + size / 16 + 4096;
 }
 
 } // namespace
@@ -47,6 +55,7 @@ void CQNLMeshEdges::Build()
     // is sorted afterwards, which gives the same runs.
     const int threads = CObjTriMesh::ThreadCount(static_cast<size_t>(m));
     m_VertexOffsets.clear();
+    m_VertexOffsets.reserve(WithRoom(static_cast<size_t>(n) + 1));
     QnlThreads::ResizeTouchingPages(m_VertexOffsets, static_cast<size_t>(n) + 1, threads);
     int* offsets = m_VertexOffsets.data();
 #pragma omp parallel for schedule(static) num_threads(threads)
@@ -58,8 +67,14 @@ void CQNLMeshEdges::Build()
     for (int i = 1; i <= n; ++i)
         m_VertexOffsets[i] += m_VertexOffsets[i - 1];
     m_VertexTriangles.clear();
+    m_VertexTriangles.reserve(WithRoom(static_cast<size_t>(m_VertexOffsets[n])));
     QnlThreads::ResizeTouchingPages(m_VertexTriangles, static_cast<size_t>(m_VertexOffsets[n]), threads);
-    std::vector<int> cursor(m_VertexOffsets.begin(), m_VertexOffsets.end() - 1);
+    // Each vertex's fill cursor, from its run's start (copied by all threads into fresh pages).
+    std::vector<int> cursor;
+    QnlThreads::ResizeTouchingPages(cursor, static_cast<size_t>(n), threads);
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (int v = 0; v < n; ++v)
+        cursor[v] = offsets[v];
     if (threads <= 1) {
         for (int t = 0; t < m; ++t)
             for (int v : tris[t].v)
@@ -88,6 +103,7 @@ void CQNLMeshEdges::Build()
     // from them, from a few reads of each triangle's record instead of one per triangle around
     // each corner. Every edge is written once (by the vertex it leaves), so any thread count
     // gives the same result.
+    m_TriNeighbours.reserve(WithRoom(3 * static_cast<size_t>(m)));
     QnlThreads::ResizeTouchingPages(m_TriNeighbours, 3 * static_cast<size_t>(m), threads);
     const int* runs = m_VertexTriangles.data();
 #pragma omp parallel num_threads(threads)
@@ -142,40 +158,60 @@ void CQNLMeshEdges::ExtendOverAppended()
     m_nBuiltTriangles = tris.size();
     m_nBuiltPoints = m_pMesh->m_Points.size();
 
-    // Every run keeps its triangles and gets the appended ones after them, in increasing index:
+    // The corners of the appended triangles as (vertex, triangle), by vertex and then triangle:
+    // every run keeps its triangles and gets its appended ones after them, in increasing index,
     // the order a build gives.
-    std::vector<int> added(static_cast<size_t>(n) + 1, 0);
+    std::vector<std::pair<int, int>> added;
+    added.reserve(3 * static_cast<size_t>(m - first));
     for (int t = first; t < m; ++t)
         for (int v : tris[t].v)
-            ++added[v + 1];
-    std::vector<int> offsets(static_cast<size_t>(n) + 1, 0);
-    for (int v = 0; v < n; ++v) {
-        const int old = v < static_cast<int>(oldPoints) ? m_VertexOffsets[v + 1] - m_VertexOffsets[v] : 0;
-        offsets[v + 1] = offsets[v] + old + added[v + 1];
+            added.emplace_back(v, t);
+    std::sort(added.begin(), added.end());
+
+    // The runs are moved up in place, from the last vertex to the first, block by block: the
+    // runs between two vertices that gain triangles move by the same distance, the number of
+    // triangles the vertices before them gain. Vertices appended since the build start with
+    // empty runs at the old end.
+    const int oldTotal = m_VertexOffsets[oldPoints];
+    m_VertexOffsets.resize(static_cast<size_t>(n) + 1, oldTotal);
+    m_VertexTriangles.resize(m_VertexTriangles.size() + added.size());
+    int* runs = m_VertexTriangles.data();
+    const int* offsets = m_VertexOffsets.data(); // still the old offsets
+    size_t shift = added.size(), end = added.size();
+    int blockEnd = n; // the block is the vertices after the current gaining vertex up to here
+    while (end > 0) {
+        const int v = added[end - 1].first;
+        size_t begin = end;
+        while (begin > 0 && added[begin - 1].first == v)
+            --begin;
+        // The block after v moves by shift, then v's run by shift - its gain, its new
+        // triangles after it.
+        std::memmove(runs + offsets[v + 1] + shift, runs + offsets[v + 1],
+                     sizeof(int) * static_cast<size_t>(offsets[blockEnd] - offsets[v + 1]));
+        shift -= end - begin;
+        std::memmove(runs + offsets[v] + shift, runs + offsets[v], sizeof(int) * static_cast<size_t>(offsets[v + 1] - offsets[v]));
+        for (size_t i = begin; i < end; ++i)
+            runs[offsets[v + 1] + shift + (i - begin)] = added[i].second;
+        blockEnd = v;
+        end = begin;
     }
-    std::vector<int> runs(static_cast<size_t>(offsets[n]));
-    std::vector<int> touched;
-    for (int v = 0; v < n; ++v) {
-        int at = offsets[v];
-        if (v < static_cast<int>(oldPoints))
-            for (int i = m_VertexOffsets[v]; i < m_VertexOffsets[v + 1]; ++i)
-                runs[at++] = m_VertexTriangles[i];
-        if (added[v + 1] > 0 && v < static_cast<int>(oldPoints))
-            touched.push_back(v);
-        added[v + 1] = at; // the run's fill cursor from here on
+    // Every run start moves by the number of triangles the vertices before it gained.
+    for (int v = 0, i = 0; v <= n; ++v) {
+        while (i < static_cast<int>(added.size()) && added[static_cast<size_t>(i)].first < v)
+            ++i;
+        m_VertexOffsets[static_cast<size_t>(v)] += i;
     }
-    for (int t = first; t < m; ++t)
-        for (int v : tris[t].v)
-            runs[added[v + 1]++] = t;
-    m_VertexOffsets.swap(offsets);
-    m_VertexTriangles.swap(runs);
 
     // Only an edge with both ends on appended triangles can gain a neighbour: the earlier
     // triangles around such vertices and the appended ones look again.
     m_TriNeighbours.resize(3 * static_cast<size_t>(m));
-    for (int v : touched)
-        for (int i = m_VertexOffsets[v]; i < m_VertexOffsets[v + 1] && m_VertexTriangles[i] < first; ++i)
-            FindNeighbours(m_VertexTriangles[i]);
+    for (size_t i = 0; i < added.size(); ++i) {
+        const int v = added[i].first;
+        if (v >= static_cast<int>(oldPoints) || (i > 0 && added[i - 1].first == v))
+            continue;
+        for (int j = m_VertexOffsets[v]; j < m_VertexOffsets[v + 1] && m_VertexTriangles[j] < first; ++j)
+            FindNeighbours(m_VertexTriangles[j]);
+    }
     for (int t = first; t < m; ++t)
         FindNeighbours(t);
 }

@@ -1,6 +1,7 @@
 // The mesh toolbox: local repairs. Needle and cap removal and fold-over correction run on the
 // half-edge form; single vertex connections are split per vertex from the edge topology's fans;
 // the small-hole triangles close border loops of three and four edges.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -33,6 +34,50 @@ int DirectedEdge(const CQNLMeshTri& t, int a, int b)
         if (t.v[k] == a && t.v[(k + 1) % 3] == b)
             return k;
     return -1;
+}
+
+// Walks the fan of triangle first around v: forward across the edges leaving v, then backward
+// across the edges entering it. A step goes to the neighbour across the edge when that runs the
+// edge the other way, sees the triangle back across it and is free; take(n) marks every
+// triangle reached.
+template <class Free, class Take>
+void WalkFan(const CQNLMeshTri* base, const CQNLMeshEdges* edges, int v, int first, const Free& isFree, const Take& take)
+{
+    const auto step = [&](int c, int a, int b) {
+        const int k = DirectedEdge(base[c], a, b);
+        const int n = k < 0 ? -1 : edges->GetNeighbourIndex(c, k);
+        if (n < 0 || !isFree(n))
+            return -1;
+        const int j = DirectedEdge(base[n], b, a);
+        return j >= 0 && edges->GetNeighbourIndex(n, j) == c ? n : -1;
+    };
+    for (int direction = 0; direction < 2; ++direction)
+        for (int c = first;;) {
+            const int k = CornerOf(base[c], v);
+            const int n = direction == 0 ? step(c, v, base[c].v[(k + 1) % 3]) : step(c, base[c].v[(k + 2) % 3], v);
+            if (n < 0)
+                break;
+            take(n);
+            c = n;
+        }
+}
+
+// True when the walk from the first of the count triangles around v (run, increasing) reaches
+// them all: one fan, as LabelVertexFans counts it. Visited triangles are kept in a short list
+// instead of labels over the whole mesh; false (not decided) for a vertex of more triangles
+// than the list holds.
+bool IsOneFan(const CQNLMeshTri* base, const CQNLMeshEdges* edges, int v, const int* run, int count)
+{
+    constexpr int kListed = 32;
+    if (count > kListed)
+        return false;
+    int visited[kListed];
+    int n = 0;
+    visited[n++] = run[0];
+    WalkFan(
+        base, edges, v, run[0], [&](int t) { return n < kListed && std::find(visited, visited + n, t) == visited + n; },
+        [&](int t) { visited[n++] = t; });
+    return n == count;
 }
 
 // Box, edge topology and normals of a mesh whose triangles were just replaced.
@@ -114,16 +159,6 @@ int CQNLMeshFunc::LabelVertexFans(CObjTriMesh* mesh, int v, const std::vector<CQ
     CQNLMeshTri* base = mesh->m_Triangles.data();
     for (CQNLMeshTri* t : triangles)
         labels[t - base] = -1;
-    // One step of a fan walk from triangle c across its edge from a to b (one of them v): the
-    // neighbour must run b to a and see c across that edge; -1 when the walk stops there.
-    auto step = [&](int c, int a, int b) {
-        const int k = DirectedEdge(base[c], a, b);
-        const int n = k < 0 ? -1 : edges->GetNeighbourIndex(c, k);
-        if (n < 0 || labels[n] != -1)
-            return -1;
-        const int j = DirectedEdge(base[n], b, a);
-        return j >= 0 && edges->GetNeighbourIndex(n, j) == c ? n : -1;
-    };
     int fans = 0;
     for (CQNLMeshTri* t0 : triangles) {
         const int first = static_cast<int>(t0 - base);
@@ -131,16 +166,8 @@ int CQNLMeshFunc::LabelVertexFans(CObjTriMesh* mesh, int v, const std::vector<CQ
             continue;
         const int f = fans++;
         labels[first] = f;
-        // Forward across the edges leaving v, then backward across the edges entering it.
-        for (int direction = 0; direction < 2; ++direction)
-            for (int c = first;;) {
-                const int k = CornerOf(base[c], v);
-                const int n = direction == 0 ? step(c, v, base[c].v[(k + 1) % 3]) : step(c, base[c].v[(k + 2) % 3], v);
-                if (n < 0)
-                    break;
-                labels[n] = f;
-                c = n;
-            }
+        WalkFan(
+            base, edges, v, first, [&](int n) { return labels[n] == -1; }, [&](int n) { labels[n] = f; });
         if (f == 0)
             continue;
         const CQNLPt& p = mesh->m_Points[v];
@@ -187,14 +214,20 @@ int CQNLMeshFunc::RemoveSingleVertexConnections(CObjTriMesh* source, CObjTriMesh
     std::vector<char> split(static_cast<size_t>(np), 0);
 #pragma omp parallel num_threads(CObjTriMesh::ThreadCount(static_cast<size_t>(nt)))
     {
-        QnlRawVector<int> ownLabels(static_cast<size_t>(nt));
+        QnlRawVector<int> ownLabels; // sized at the first vertex the short walk leaves undecided
         std::vector<CQNLPt> ownPoints;
         std::vector<CQNLMeshTri*> ownAround;
 #pragma omp for schedule(dynamic, 4096)
         for (int v = 0; v < np; ++v) {
+            const int* run;
+            const int count = edges->GetVertexTriangleIndices(v, run);
+            if (count <= 1 || IsOneFan(base, edges, v, run, count))
+                continue;
             ownAround.clear();
-            if (edges->GetVertexTriangles(v, ownAround) > 1)
-                split[static_cast<size_t>(v)] = LabelVertexFans(mesh, v, ownAround, ownLabels.data(), ownPoints) > 1;
+            edges->GetVertexTriangles(v, ownAround);
+            if (ownLabels.empty())
+                ownLabels.resize(static_cast<size_t>(nt));
+            split[static_cast<size_t>(v)] = LabelVertexFans(mesh, v, ownAround, ownLabels.data(), ownPoints) > 1;
             ownPoints.clear();
         }
     }
