@@ -2,6 +2,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <parallel/algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -186,22 +187,29 @@ void CObjTriMesh::CalcCreaseNormals()
             ++at;
         }
     }
-    std::sort(keys.begin(), keys.end());
-    m_CreaseTriangles.reserve(total);
-    m_CreaseNormals.reserve(3 * total);
-    m_CornerNormalIndices.reserve(3 * total);
-
-    int current = -1;
-    for (uint64_t key : keys) {
-        const CVertexNrv& r = *records[size_t(key & 0xFFFFFFFFu)];
-        const int t = r.m_nCorner / 3;
-        if (t != current) {
-            current = t;
-            m_CreaseTriangles.push_back(t);
-            m_CornerNormalIndices.insert(m_CornerNormalIndices.end(), 3, -1);
-        }
-        const int index = static_cast<int>(m_CreaseNormals.size() / 3);
-        m_CreaseNormals.insert(m_CreaseNormals.end(), r.m_Normal, r.m_Normal + 3);
-        m_CornerNormalIndices[m_CornerNormalIndices.size() - 3 + r.m_nCorner % 3] = index;
+    // The keys differ from each other, so the parallel sort gives the one order there is.
+    __gnu_parallel::sort(keys.begin(), keys.end());
+    // Record s of that order is split normal s; its triangle is crease triangle crease[s] (a
+    // new one where the triangle changes). Of the equal records of a repeated corner the last
+    // one is the corner's normal.
+    auto cornerOf = [&keys](size_t s) { return static_cast<int>(keys[s] >> 32); };
+    std::vector<int> crease(total);
+    int count = 0;
+    for (size_t s = 0; s < total; ++s) {
+        count += s == 0 || cornerOf(s) / 3 != cornerOf(s - 1) / 3;
+        crease[s] = count - 1;
+    }
+    m_CreaseTriangles.resize(size_t(count));
+    m_CreaseNormals.resize(3 * total);
+    m_CornerNormalIndices.assign(3 * size_t(count), -1);
+#pragma omp parallel for schedule(static) num_threads(ThreadCount(total))
+    for (int64_t s = 0; s < int64_t(total); ++s) {
+        const CVertexNrv& r = *records[size_t(keys[size_t(s)] & 0xFFFFFFFFu)];
+        const size_t c = size_t(crease[size_t(s)]);
+        if (s == 0 || crease[size_t(s) - 1] != crease[size_t(s)])
+            m_CreaseTriangles[c] = r.m_nCorner / 3;
+        std::copy_n(r.m_Normal, 3, &m_CreaseNormals[3 * size_t(s)]);
+        if (size_t(s) + 1 == total || cornerOf(size_t(s) + 1) != r.m_nCorner)
+            m_CornerNormalIndices[3 * c + size_t(r.m_nCorner % 3)] = static_cast<int>(s);
     }
 }

@@ -69,7 +69,12 @@ void CQNLMeshEdges::Build()
     m_VertexTriangles.clear();
     m_VertexTriangles.reserve(WithRoom(static_cast<size_t>(m_VertexOffsets[n])));
     QnlThreads::ResizeTouchingPages(m_VertexTriangles, static_cast<size_t>(m_VertexOffsets[n]), threads);
-    std::vector<int> cursor(m_VertexOffsets.begin(), m_VertexOffsets.end() - 1);
+    // Each vertex's fill cursor, from its run's start (copied by all threads into fresh pages).
+    std::vector<int> cursor;
+    QnlThreads::ResizeTouchingPages(cursor, static_cast<size_t>(n), threads);
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (int v = 0; v < n; ++v)
+        cursor[v] = offsets[v];
     if (threads <= 1) {
         for (int t = 0; t < m; ++t)
             for (int v : tris[t].v)

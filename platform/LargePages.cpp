@@ -11,7 +11,7 @@ namespace QnlLargePages {
 void Advise(void* data, size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t kFrame = uintptr_t(2) << 20;
+    constexpr uintptr_t kFrame = kFrameBytes;
     if (!data || bytes < 2 * kFrame)
         return;
     const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kFrame - 1) & ~(kFrame - 1);

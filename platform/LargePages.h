@@ -5,12 +5,28 @@
 // transparent huge pages serve 2 MiB with one fault where the system allows them on request.
 
 #include <cstddef>
+#include <vector>
 
 namespace QnlLargePages {
+
+constexpr size_t kFrameBytes = size_t(2) << 20;
 
 // Asks for large pages over the whole 2 MiB frames inside [data, data + bytes) that have not
 // been touched yet; a hint only (nothing happens where the system does not offer them, and for
 // ranges under two frames). The contents and the addresses stay as they are.
 void Advise(void* data, size_t bytes);
+
+// resize(n, value) of a vector that needs new storage for it: the storage is reserved one frame
+// larger and offered large pages first, so that all of it from its first frame boundary on comes
+// in large pages (a buffer of a few megabytes that a thread reuses).
+template <class T>
+void Resize(std::vector<T>& records, size_t n, const T& value = T())
+{
+    if (n > records.capacity()) {
+        records.reserve(n + kFrameBytes / sizeof(T));
+        Advise(records.data() + records.size(), (records.capacity() - records.size()) * sizeof(T));
+    }
+    records.resize(n, value);
+}
 
 } // namespace QnlLargePages

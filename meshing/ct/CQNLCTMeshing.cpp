@@ -12,6 +12,7 @@
 #include "ct/CQNLCTVoxelFile.h"
 #include "meshops/reduction/CReduceSTLFunc.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/LargePages.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
                 try {
                     const size_t expected = size_t(reading[size_t(iteration)].second - reading[size_t(iteration)].first) * sliceBytes;
                     if (raw.size() < expected)
-                        raw.resize(expected);
+                        QnlLargePages::Resize(raw, expected);
                 } catch (const std::bad_alloc&) {
                     ok = false;
                 }
@@ -188,7 +189,7 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
                     const size_t need = size_t(count) * sliceBytes;
                     try {
                         if (ok && raw.size() < need)
-                            raw.resize(need);
+                            QnlLargePages::Resize(raw, need);
                     } catch (const std::bad_alloc&) {
                         ok = false;
                     }

@@ -86,17 +86,18 @@ void CQNLCTMeshing::JoinBlockMeshes(const std::vector<CObjTriMesh>& blocks, cons
                 map[i] = -2 - map[i];
             }
     }
-    for (int b = 1; b < count; ++b)
-        for (int& w : index[size_t(b)])
-            if (w < 0)
-                w = index[size_t(b) - 1][size_t(-2 - w)];
+    // The triangles, each block in parallel: a welded corner takes its partner's index from
+    // the block below, which the pass above has made final (partners are never welded).
 #pragma omp parallel for schedule(dynamic)
     for (int b = 0; b < count; ++b) {
         const std::vector<int>& map = index[size_t(b)];
+        const int* below = b > 0 ? index[size_t(b) - 1].data() : nullptr;
         size_t next = triangles[size_t(b)];
         for (CQNLMeshTri t : blocks[size_t(b)].m_Triangles) {
-            for (int& v : t.v)
-                v = map[size_t(v)];
+            for (int& v : t.v) {
+                const int w = map[size_t(v)];
+                v = w >= 0 ? w : below[-2 - w];
+            }
             output.m_Triangles[next++] = t;
         }
     }

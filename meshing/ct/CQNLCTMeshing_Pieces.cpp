@@ -9,6 +9,7 @@
 #include "meshing/mc/CMCGrid.h"
 #include "meshing/mc/CMarchingCubes33.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/LargePages.h"
 
 using Block = CQNLCTMeshing::CCTMeshBlock;
 
@@ -21,7 +22,8 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratc
     const size_t layer = size_t(W) * size_t(H) * 3;
     for (int l = 0; l < 2; ++l)
         if (scratch.edgeLayers[l].size() != layer) {
-            scratch.edgeLayers[l].assign(layer, -1);
+            scratch.edgeLayers[l].clear();
+            QnlLargePages::Resize(scratch.edgeLayers[l], layer, -1);
             scratch.written[l].clear();
         }
     auto clearLayer = [&scratch](int l) {

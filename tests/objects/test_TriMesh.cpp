@@ -291,6 +291,48 @@ TEST(TriMesh, CreaseNormalsSplitSharpCorners)
     EXPECT_FALSE(cube.m_bCreaseValid);
 }
 
+TEST(TriMesh, CreaseDataIsTheSameOnAnyThreadCount)
+{
+    // 100 cubes in a row (1200 triangles, enough for the parallel paths), each with a sliver
+    // whose corner 0 repeats: that vertex's run holds the sliver twice, so its corner gets two
+    // records, the second of which it points to.
+    CObjTriMesh cubes;
+    for (int c = 0; c < 100; ++c) {
+        CObjTriMesh cube;
+        MakeBox(cube, 2.0f * c, 0, 0, 2.0f * c + 1, 1, 1);
+        const int base = cubes.GetNumPoints();
+        for (const CQNLPt& p : cube.m_Points)
+            AddTestPoint(cubes, p.x, p.y, p.z);
+        for (const CQNLMeshTri& t : cube.m_Triangles)
+            AddTestTriangle(cubes, base + t.v[0], base + t.v[1], base + t.v[2]);
+        AddTestTriangle(cubes, base, base, base + 1);
+    }
+    const int threads = omp_get_max_threads();
+    CObjTriMesh one = cubes, four = cubes;
+    omp_set_num_threads(1);
+    one.CalcNormals();
+    omp_set_num_threads(4);
+    four.CalcNormals();
+    omp_set_num_threads(threads);
+    EXPECT_EQ(one.m_CreaseTriangles, four.m_CreaseTriangles);
+    EXPECT_EQ(one.m_CreaseNormals, four.m_CreaseNormals);
+    EXPECT_EQ(one.m_CornerNormalIndices, four.m_CornerNormalIndices);
+    // Every triangle is a crease triangle, the sliver of cube c the 13th of its 13.
+    ASSERT_EQ(one.m_CreaseTriangles.size(), 1300u);
+    for (size_t i = 0; i < one.m_CreaseTriangles.size(); ++i)
+        EXPECT_EQ(one.m_CreaseTriangles[i], static_cast<int>(i));
+    // The cubes' corners have one record each, the sliver's corner 0 two (its corner 1, the
+    // same vertex, none) and its corner 2 one: 39 normals a cube, the sliver's corner 0 taking
+    // the later of its two.
+    ASSERT_EQ(one.m_CreaseNormals.size(), 3u * 39u * 100u);
+    for (int c : {0, 99}) {
+        const int* sliver = &one.m_CornerNormalIndices[3 * (13 * c + 12)];
+        EXPECT_EQ(sliver[0], 39 * c + 37) << c;
+        EXPECT_EQ(sliver[1], -1) << c;
+        EXPECT_EQ(sliver[2], 39 * c + 38) << c;
+    }
+}
+
 TEST(TriMesh, CreaseNormalsAreTheSameOnAnyNumberOfThreads)
 {
     // The split corners of a real scan (thousands of them, on its rough border) computed by one
