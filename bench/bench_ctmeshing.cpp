@@ -22,6 +22,7 @@
 #include "meshing/ct/CQNLMeshCT.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/QnlSleepingWorkers.h"
 
 #ifdef QNL_HAVE_VTK
 #include <vtkFlyingEdges3D.h>
@@ -128,4 +129,16 @@ BENCHMARK(BM_VtkFlyingEdges)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
 
 } // namespace
-BENCHMARK_MAIN();
+
+// Starts as the program does (QnlSleepingWorkers: OpenMP's waiting threads sleep), so that the
+// figures are the program's own on a loaded machine.
+int main(int argc, char** argv)
+{
+    QnlSleepingWorkers();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
