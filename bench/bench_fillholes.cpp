@@ -2,8 +2,9 @@
 // ../shared/tools/make-bench-scan when missing) with 4 and with 100 holes punched into it (the
 // one-rings of vertices spread over the mesh removed); every patch refined and faired. Finding
 // the holes, filling the found holes (the parallel patches and their merge) and the whole calls
-// FillHoles (automatic, parallel) and FillAllHoles (one hole at a time) are timed apart; holes
-// up to 10 mm², as the model creation calls it. Skipped when the scan can be neither found nor
+// FillHoles (automatic, parallel; also on a copy whose edge topology is built untimed) and
+// FillAllHoles (one hole at a time) are timed apart; holes up to 10 mm², as the model creation
+// calls it. Skipped when the scan can be neither found nor
 // made.
 // Beside them, when CGAL and Eigen are installed (a reference only; the program never uses
 // CGAL): CGAL's triangulate_refine_and_fair_hole on the same holes of the same holed scan (as a
@@ -108,6 +109,19 @@ void BM_FillHoles(benchmark::State& state)
     });
 }
 
+// The same call on a copy whose edge topology is built before the clock starts, as CGAL's
+// Surface_mesh is: the comparable part of the call.
+void BM_FillHolesEdgesBuilt(benchmark::State& state)
+{
+    RunOnCopies(
+        state, "triangles_added", [](CQNLFillHole&, CObjTriMesh& mesh) { mesh.BuildEdges(); },
+        [](CQNLFillHole& f, CObjTriMesh& mesh) {
+            const int before = mesh.GetNumTriangles();
+            f.FillHoles(&mesh, &mesh, true, 10.0f, false);
+            return mesh.GetNumTriangles() - before;
+        });
+}
+
 void BM_FillAllHoles(benchmark::State& state)
 {
     RunOnCopies(state, "triangles_added", Nothing, [](CQNLFillHole& f, CObjTriMesh& mesh) {
@@ -192,6 +206,7 @@ BENCHMARK(BM_CgalFillHoles)->Arg(4)->Arg(100)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(BM_FindHoles)->Arg(4)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillFoundHoles)->Arg(4)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillHoles)->Arg(4)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FillHolesEdgesBuilt)->Arg(4)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillAllHoles)->Arg(4)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -327,7 +327,8 @@ void CQNLMeshGrid::AddClosestInCube(const int* c, CClosestSearch& search) const
     }
 }
 
-int CQNLMeshGrid::CollectTrianglesWithin(const float* P, float reach, float boundSq, int* out, int capacity) const
+int CQNLMeshGrid::CollectTrianglesWithin(const float* P, float reach, float boundSq, int* out, int capacity,
+                                         float* outSq) const
 {
     if (!(reach >= 0.0f) || std::isnan(P[0]) || std::isnan(P[1]) || std::isnan(P[2]))
         return 0;
@@ -367,6 +368,8 @@ int CQNLMeshGrid::CollectTrianglesWithin(const float* P, float reach, float boun
                             continue;
                         if (count == capacity)
                             return -1;
+                        if (outSq)
+                            outSq[count] = dSq;
                         out[count++] = tri[e];
                     }
                 }

@@ -158,17 +158,41 @@ bool CQNLTrackedClosest::AnswerFromList(const CSlot& slot, const float* P, float
     const float rest = static_cast<float>((slot.reach - move) * (1.0 - 1e-6));
     const float othersSq = rest * rest - RoundingMargin(rest);
 
-    // The listed triangles, measured by the routine the grid's search uses.
+    // The listed triangles, measured by the routine the grid's search uses; the nearest is
+    // the first of the smallest value in list order. The last answer is measured first: a
+    // triangle whose distance from the anchor, less the move, shows that it must come out
+    // farther than the nearest so far (by more than the rounding of either measure) can be
+    // neither the nearest nor tied with it and is not measured.
     float dSq[kListSize], ss[kListSize], tt[kListSize];
     int cc[kListSize];
     int best = -1;
     const std::vector<CQNLPt>& pts = m_pMesh->m_Points;
-    for (int k = 0; k < slot.count; ++k) {
+    auto measure = [&](int k) {
         const CQNLMeshTri& L = m_pMesh->m_Triangles[slot.tri[k]];
         dSq[k] = m_pMath->PointTriangleDistanceSq(P, &pts[L.v[0]].x, &pts[L.v[1]].x, &pts[L.v[2]].x, &ss[k], &tt[k],
                                                   &cc[k]);
-        if (best < 0 || dSq[k] < dSq[best])
+        if (best < 0 || dSq[k] < dSq[best] || (dSq[k] == dSq[best] && k < best))
             best = k;
+    };
+    int first = 0;
+    for (int k = 0; k < slot.count; ++k)
+        if (slot.tri[k] == slot.lastTri) {
+            first = k;
+            break;
+        }
+    if (slot.count > 0)
+        measure(first);
+    const double margin = RoundingMargin(static_cast<float>(slot.reach + move));
+    for (int k = 0; k < slot.count; ++k) {
+        if (k == first)
+            continue;
+        const double fromAnchor = std::sqrt(std::max(static_cast<double>(slot.anchorSq[k]) - margin, 0.0)) - move;
+        if (fromAnchor > 0.0 && fromAnchor * fromAnchor - margin > dSq[best]) {
+            dSq[k] = std::numeric_limits<float>::infinity();
+            cc[k] = -1;
+            continue;
+        }
+        measure(k);
     }
     const float limitSq = maxDist * maxDist;
     if (best < 0 || !(dSq[best] < othersSq)) {
@@ -242,7 +266,7 @@ void CQNLTrackedClosest::Collect(CSlot& slot, const float* P, float dist) const
     // closest point lies within cubeReach.
     const float boundSq = reach * reach + RoundingMargin(reach);
     const float cubeReach = std::sqrt(boundSq + 2.0f * RoundingMargin(reach));
-    const int n = m_pGrid->CollectTrianglesWithin(P, cubeReach, boundSq, slot.tri, kListSize);
+    const int n = m_pGrid->CollectTrianglesWithin(P, cubeReach, boundSq, slot.tri, kListSize, slot.anchorSq);
     if (n < 0) {
         slot.overflowSpan = span;
         return;
