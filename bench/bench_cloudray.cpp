@@ -11,6 +11,7 @@
 // the number of threads. Skipped when the scan can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "bench/BenchLoad.h"
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
@@ -25,7 +26,6 @@
 #include "geometry/grids/CQNLRayTree.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "platform/QnlSleepingWorkers.h"
 
 #ifdef QNL_HAVE_EMBREE
 #include "bench/EmbreeScene.h"
@@ -191,15 +191,7 @@ BENCHMARK(BM_RayTreeBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRe
 BENCHMARK(BM_SeparateByRays)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IsPartVisible)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Starts as the program does (QnlSleepingWorkers: OpenMP's waiting threads sleep), so that the
-// figures are the program's own on a loaded machine.
 int main(int argc, char** argv)
 {
-    QnlSleepingWorkers();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksAsTheProgramStarts(argc, argv);
 }

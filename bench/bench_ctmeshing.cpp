@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "bench/BenchVolume.h"
 #include "bench/MeshFingerprint.h"
 #include "ct/CQNLCTImageStack.h"
@@ -22,7 +23,6 @@
 #include "meshing/ct/CQNLMeshCT.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "platform/QnlSleepingWorkers.h"
 
 #ifdef QNL_HAVE_VTK
 #include <vtkFlyingEdges3D.h>
@@ -130,15 +130,7 @@ BENCHMARK(BM_VtkFlyingEdges)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-// Starts as the program does (QnlSleepingWorkers: OpenMP's waiting threads sleep), so that the
-// figures are the program's own on a loaded machine.
 int main(int argc, char** argv)
 {
-    QnlSleepingWorkers();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksAsTheProgramStarts(argc, argv);
 }
