@@ -58,6 +58,7 @@ void CQNLMultiMatchingData::PrepareClouds(const std::vector<CQNLObject*>& object
         }
         record.sample = std::make_unique<CObjPtCloud>();
         QnlRandomSample(object, record.sample.get(), sampleSize);
+        record.motion.Take(record.sample.get());
         if (m_bVerbose)
             m_pMonitor->LogFormat("- Random sample: %d points\n", record.sample->GetNumPoints());
         QnlUpdateSearchGrid(object, record.avgPointDistance);
@@ -140,15 +141,8 @@ void CQNLMultiMatchingData::ApplySolution(int part, const CMathFloatVector& solu
     for (size_t i = 1; i < p.cloudIndices.size(); ++i) {
         OneMatchRecord& record = m_Records.at(static_cast<size_t>(p.cloudIndices[i]));
         const float* s = solution.GetData() + 6 * (i - 1);
-        CQNLQTrafo step;
-        step.MakeTrafoFromAngles(s[5], s[4], s[3], s[0], s[1], s[2]);
-        // Rotate about the centre.
-        step.tx += m_Centre[0] - (step.R(0, 0) * m_Centre[0] + step.R(0, 1) * m_Centre[1] + step.R(0, 2) * m_Centre[2]);
-        step.ty += m_Centre[1] - (step.R(1, 0) * m_Centre[0] + step.R(1, 1) * m_Centre[1] + step.R(1, 2) * m_Centre[2]);
-        step.tz += m_Centre[2] - (step.R(2, 0) * m_Centre[0] + step.R(2, 1) * m_Centre[1] + step.R(2, 2) * m_Centre[2]);
-        for (CQNLPt& q : record.sample->m_Points)
-            step.TransformPoint(q.x, q.y, q.z);
-        *record.transform = step.Multiply(*record.transform);
+        record.motion.Step(s, m_Centre, record.sample.get());
+        *record.transform = record.motion.Transform();
     }
 }
 

@@ -19,6 +19,7 @@
 #include "core/model/CQNLBase.h"
 #include "core/math/CQNLQTrafo.h"
 #include "registration/CQNLMatchMatrixElement.h"
+#include "registration/CQNLSampleMotion.h"
 #include "registration/CStorePtrMatrix.h"
 #include "registration/MatchingParts.h"
 
@@ -40,6 +41,7 @@ public:
         float avgPointDistance = -1.0f;
         int partIndex = -1;
         std::unique_ptr<CQNLQTrafo> transform = std::make_unique<CQNLQTrafo>();
+        CQNLSampleMotion motion; // the sample's accumulated motion (the transform above)
         uint8_t mask = 0;
     };
     struct OnePart : CQNLMatchPart {

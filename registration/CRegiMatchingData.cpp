@@ -23,13 +23,7 @@ void CRegiMatchingData::ResetTransform(OneMatchRecord& record)
     if (!record.translation)
         record.translation = std::make_unique<CMathFloatVector>(3);
     record.translation->SetZero();
-    record.motion = CQNLQTrafo();
-    record.origin.clear();
-    if (record.sample) {
-        record.origin.reserve(3 * record.sample->m_Points.size());
-        for (const CQNLPt& p : record.sample->m_Points)
-            record.origin.insert(record.origin.end(), {p.x, p.y, p.z});
-    }
+    record.motion.Take(record.sample.get());
 }
 
 void CRegiMatchingData::SizeRecords(int n)
@@ -157,37 +151,10 @@ void CRegiMatchingData::BuildMatchVectors(const std::vector<float>& samples, con
 
 void CRegiMatchingData::ApplySolution(const CMathFloatVector& solution)
 {
-    const double c[3] = {m_Centre[0], m_Centre[1], m_Centre[2]};
     for (size_t k = 0; k < m_Records.size(); ++k) {
         OneMatchRecord& record = m_Records[k];
-        const float* s = solution.GetData() + 6 * k;
-        // The step Rz(s5) Ry(s4) Rx(s3) about the centre, then the translation (s0, s1, s2).
-        CQNLQTrafo step;
-        step.MakeTrafoFromAngles(s[5], s[4], s[3], 0.0, 0.0, 0.0);
-        step.tx = s[0] + c[0] - (step.R(0, 0) * c[0] + step.R(0, 1) * c[1] + step.R(0, 2) * c[2]);
-        step.ty = s[1] + c[1] - (step.R(1, 0) * c[0] + step.R(1, 1) * c[1] + step.R(1, 2) * c[2]);
-        step.tz = s[2] + c[2] - (step.R(2, 0) * c[0] + step.R(2, 1) * c[1] + step.R(2, 2) * c[2]);
-        record.motion = step.Multiply(record.motion);
-        const CQNLQTrafo& motion = record.motion;
-        if (record.sample) {
-            std::vector<CQNLPt>& points = record.sample->m_Points;
-            const float* origin = record.origin.data();
-            const int count = static_cast<int>(std::min(points.size(), record.origin.size() / 3));
-#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(count)))
-            for (int i = 0; i < count; ++i) {
-                CQNLPt& p = points[i];
-                p.x = origin[3 * i];
-                p.y = origin[3 * i + 1];
-                p.z = origin[3 * i + 2];
-                motion.TransformPoint(p.x, p.y, p.z);
-            }
-        }
-        float* rotation = record.rotation->GetData();
-        for (int i = 0; i < 9; ++i)
-            rotation[i] = static_cast<float>(motion.m[i]);
-        (*record.translation)[0] = static_cast<float>(motion.tx);
-        (*record.translation)[1] = static_cast<float>(motion.ty);
-        (*record.translation)[2] = static_cast<float>(motion.tz);
+        record.motion.Step(solution.GetData() + 6 * k, m_Centre, record.sample.get());
+        record.motion.CopyTo(*record.rotation, *record.translation);
     }
 }
 

@@ -17,9 +17,9 @@
 
 #include "core/math/CMathFloatMatrix.h"
 #include "core/math/CMathFloatVector.h"
-#include "core/math/CQNLQTrafo.h"
 #include "core/model/CQNLBase.h"
 #include "registration/CQNLMatchMatrixElement.h"
+#include "registration/CQNLSampleMotion.h"
 #include "registration/CStorePtrMatrix.h"
 
 class CObjPtCloud;
@@ -37,13 +37,7 @@ public:
         float avgPointDistance = -1.0f;
         std::unique_ptr<CMathFloatMatrix> rotation;    // 3 x 3, column by column
         std::unique_ptr<CMathFloatVector> translation; // 3
-        // The accumulated transform in double and the sample's positions when it was taken:
-        // each step composes into the transform, and the sample is the transform of those
-        // positions, rounded once. Moving the float points by every step instead would lose
-        // the late steps, which are smaller than the points' rounding, while the transform
-        // took them: the two would drift apart by the sum of those steps.
-        CQNLQTrafo motion;
-        std::vector<float> origin; // x, y, z per sample point
+        CQNLSampleMotion motion; // the sample's accumulated motion, in double
         // The sample's points followed from iteration to iteration by the mesh search (see
         // CQNLCorrespondenceSearch), which forgets them with every new sample.
         std::unique_ptr<CQNLTrackedClosest> tracked;

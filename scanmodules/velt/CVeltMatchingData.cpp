@@ -52,6 +52,7 @@ void CVeltMatchingData::PrepareClouds(const std::vector<CQNLObject*>& scans, int
                                   record.avgPointDistance);
         record.sample = std::make_unique<CObjPtCloud>();
         edit.RandomSample(cloud, record.sample.get(), sampleSize);
+        record.motion.Take(record.sample.get());
         if (m_bVerbose)
             m_pMonitor->LogFormat("- Random sample: %d points\n", record.sample->GetNumPoints());
         record.cloud = cloud;
@@ -154,26 +155,8 @@ void CVeltMatchingData::ApplySolution(int part, const CMathFloatVector& solution
     for (size_t i = 1; i < p.cloudIndices.size(); ++i) {
         OneMatchRecord& record = m_Records.at(static_cast<size_t>(p.cloudIndices.at(i)));
         const float* s = solution.GetData() + 6 * (i - 1);
-        CMathFloatMatrix D(3, 3);
-        D.SetRotation(s[3], s[4], s[5]);
-        // A rotation about the centre c: d = (tx, ty, tz) + c - D c.
-        float d[3];
-        for (int r = 0; r < 3; ++r)
-            d[r] = s[r] + m_Centre[r] - (D(r, 0) * m_Centre[0] + D(r, 1) * m_Centre[1] + D(r, 2) * m_Centre[2]);
-        if (record.sample)
-            for (CQNLPt& q : record.sample->m_Points) {
-                const float v[3] = {q.x, q.y, q.z};
-                q.x = D(0, 0) * v[0] + D(0, 1) * v[1] + D(0, 2) * v[2] + d[0];
-                q.y = D(1, 0) * v[0] + D(1, 1) * v[1] + D(1, 2) * v[2] + d[1];
-                q.z = D(2, 0) * v[0] + D(2, 1) * v[1] + D(2, 2) * v[2] + d[2];
-            }
-        auto rotation = std::make_unique<CMathFloatMatrix>(3, 3);
-        rotation->Multiply(D, *record.rotation);
-        record.rotation = std::move(rotation);
-        CMathFloatVector& t = *record.translation;
-        const float old[3] = {t[0], t[1], t[2]};
-        for (int r = 0; r < 3; ++r)
-            t[r] = D(r, 0) * old[0] + D(r, 1) * old[1] + D(r, 2) * old[2] + d[r];
+        record.motion.Step(s, m_Centre, record.sample.get());
+        record.motion.CopyTo(*record.rotation, *record.translation);
     }
 }
 

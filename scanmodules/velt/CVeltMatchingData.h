@@ -21,6 +21,7 @@
 #include "core/math/CMathFloatVector.h"
 #include "core/model/CQNLBase.h"
 #include "registration/CQNLMatchMatrixElement.h"
+#include "registration/CQNLSampleMotion.h"
 #include "registration/CStorePtrMatrix.h"
 #include "registration/MatchingParts.h"
 
@@ -40,6 +41,7 @@ public:
         int partIndex = -1;
         std::unique_ptr<CMathFloatMatrix> rotation;
         std::unique_ptr<CMathFloatVector> translation;
+        CQNLSampleMotion motion; // the sample's accumulated motion, in double
     };
     // The part's match matrix and its scans (the first is the reference, which stays).
     using OnePart = CQNLMatchPart;

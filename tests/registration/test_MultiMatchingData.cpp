@@ -121,3 +121,45 @@ TEST(MultiMatchingData, SingleProjectionsSearchNeighboursAndCloseTheRing)
         EXPECT_EQ(data.BuildParts(), 0);
     }
 }
+
+// Steps smaller than the samples' rounding still move them: after one large step and 400 of
+// 1e-7 mm (under half the float spacing at the row's coordinates) each sample point is its
+// accumulated transform's image of where it was taken.
+TEST(MultiMatchingData, SampleFollowsItsTransformThroughStepsBelowTheRounding)
+{
+    MeshTestDocument();
+    CObjTriMesh sheet;
+    MakeSheet(sheet, 20, 20, 1.0f);
+    std::unique_ptr<CObjPtCloud> row(Row(7, 2.2f));
+    CQNLMultiMatchingData data;
+    data.PrepareClouds({&sheet, row.get()}, 1.0f, 200, 0, false);
+    data.SetSearchRadii(2.0f);
+    ASSERT_GT(data.FindProjections(false), 0);
+    ASSERT_EQ(data.BuildParts(), 1);
+    const std::vector<CQNLPt> taken = data.m_Records[1].sample->m_Points;
+    ASSERT_EQ(taken.size(), 7u);
+
+    CMathFloatVector step(6);
+    const float first[6] = {0.3f, -0.4f, 0.1f, 0.01f, -0.02f, 0.03f};
+    for (int k = 0; k < 6; ++k)
+        step[k] = first[k];
+    data.ApplySolution(0, step);
+    const float tiny[6] = {1e-7f, -1e-7f, 1e-7f, 0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < 6; ++k)
+        step[k] = tiny[k];
+    for (int it = 0; it < 400; ++it)
+        data.ApplySolution(0, step);
+
+    float transforms[24];
+    data.GetTransforms(transforms);
+    const float* t = transforms + 12; // column by column, then the translation
+    for (size_t i = 0; i < taken.size(); ++i) {
+        const float* p = &taken[i].x;
+        const CQNLPt& s = data.m_Records[1].sample->m_Points[i];
+        const float moved[3] = {s.x, s.y, s.z};
+        for (int r = 0; r < 3; ++r) {
+            const double image = t[r] * double(p[0]) + t[3 + r] * double(p[1]) + t[6 + r] * double(p[2]) + t[9 + r];
+            EXPECT_NEAR(moved[r], image, 1e-5) << "point " << i << ", coordinate " << r;
+        }
+    }
+}
