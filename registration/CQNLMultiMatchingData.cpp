@@ -92,7 +92,7 @@ bool CQNLMultiMatchingData::FindCorrespondences(int a, int b, std::vector<float>
     samples.reserve(reserve);
     targets.reserve(reserve);
     // The target's transform, rotation row by row.
-    const CQNLQTrafo& trafo = *target.transform;
+    const CQNLQTrafo& trafo = target.motion.Transform();
     float R[9], t[3] = {static_cast<float>(trafo.tx), static_cast<float>(trafo.ty), static_cast<float>(trafo.tz)};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
@@ -142,14 +142,13 @@ void CQNLMultiMatchingData::ApplySolution(int part, const CMathFloatVector& solu
         OneMatchRecord& record = m_Records.at(static_cast<size_t>(p.cloudIndices[i]));
         const float* s = solution.GetData() + 6 * (i - 1);
         record.motion.Step(s, m_Centre, record.sample.get());
-        *record.transform = record.motion.Transform();
     }
 }
 
 void CQNLMultiMatchingData::GetTransforms(float* out) const
 {
     for (const OneMatchRecord& record : m_Records) {
-        const CQNLQTrafo& t = *record.transform;
+        const CQNLQTrafo& t = record.motion.Transform();
         for (int i = 0; i < 9; ++i)
             out[i] = static_cast<float>(t.m[i]);
         out[9] = static_cast<float>(t.tx);

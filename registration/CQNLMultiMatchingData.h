@@ -40,8 +40,7 @@ public:
         std::unique_ptr<CObjPtCloud> sample;
         float avgPointDistance = -1.0f;
         int partIndex = -1;
-        std::unique_ptr<CQNLQTrafo> transform = std::make_unique<CQNLQTrafo>();
-        CQNLSampleMotion motion; // the sample's accumulated motion (the transform above)
+        CQNLSampleMotion motion; // the sample's accumulated motion and transform
         uint8_t mask = 0;
     };
     struct OnePart : CQNLMatchPart {

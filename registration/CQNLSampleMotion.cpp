@@ -9,16 +9,30 @@
 
 void CQNLSampleMotion::Take(const CObjPtCloud* sample)
 {
+    if (sample)
+        Take(sample->m_Points.data(), sample->m_Points.size());
+    else
+        Take(nullptr, 0);
+}
+
+void CQNLSampleMotion::Take(const CQNLPt* points, size_t count)
+{
     m_Motion = CQNLQTrafo();
     m_Origin.clear();
-    if (!sample)
-        return;
-    m_Origin.reserve(3 * sample->m_Points.size());
-    for (const CQNLPt& p : sample->m_Points)
-        m_Origin.insert(m_Origin.end(), {p.x, p.y, p.z});
+    m_Origin.reserve(3 * count);
+    for (size_t i = 0; i < count; ++i)
+        m_Origin.insert(m_Origin.end(), {points[i].x, points[i].y, points[i].z});
 }
 
 void CQNLSampleMotion::Step(const float* s, const float centre[3], CObjPtCloud* sample)
+{
+    if (sample)
+        Step(s, centre, sample->m_Points.data(), sample->m_Points.size());
+    else
+        Step(s, centre, nullptr, 0);
+}
+
+void CQNLSampleMotion::Step(const float* s, const float centre[3], CQNLPt* points, size_t count)
 {
     const double c[3] = {centre[0], centre[1], centre[2]};
     CQNLQTrafo step;
@@ -27,14 +41,11 @@ void CQNLSampleMotion::Step(const float* s, const float centre[3], CObjPtCloud* 
     step.ty = s[1] + c[1] - (step.R(1, 0) * c[0] + step.R(1, 1) * c[1] + step.R(1, 2) * c[2]);
     step.tz = s[2] + c[2] - (step.R(2, 0) * c[0] + step.R(2, 1) * c[1] + step.R(2, 2) * c[2]);
     m_Motion = step.Multiply(m_Motion);
-    if (!sample)
-        return;
-    std::vector<CQNLPt>& points = sample->m_Points;
     const float* origin = m_Origin.data();
     const CQNLQTrafo& motion = m_Motion;
-    const int count = static_cast<int>(std::min(points.size(), m_Origin.size() / 3));
-#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(count)))
-    for (int i = 0; i < count; ++i) {
+    const int n = static_cast<int>(std::min(count, m_Origin.size() / 3));
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(n)))
+    for (int i = 0; i < n; ++i) {
         CQNLPt& p = points[i];
         p.x = origin[3 * i];
         p.y = origin[3 * i + 1];

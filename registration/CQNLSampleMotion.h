@@ -12,14 +12,18 @@
 class CMathFloatMatrix;
 class CMathFloatVector;
 class CObjPtCloud;
+struct CQNLPt;
 
 class CQNLSampleMotion {
 public:
     // Starts from the identity at the sample's present positions (none for a null sample).
     void Take(const CObjPtCloud* sample);
+    // The same for a sample of count points at points (a range of a shared cloud).
+    void Take(const CQNLPt* points, size_t count);
     // Composes the step s = (tx, ty, tz, ax, ay, az), rotation Rz(az) Ry(ay) Rx(ax) about
     // centre, then places the sample's points (the sample Take was given).
     void Step(const float* s, const float centre[3], CObjPtCloud* sample);
+    void Step(const float* s, const float centre[3], CQNLPt* points, size_t count);
     const CQNLQTrafo& Transform() const { return m_Motion; }
     // The transform rounded to float: rotation 3 x 3 (column by column) and translation 3.
     void CopyTo(CMathFloatMatrix& rotation, CMathFloatVector& translation) const;

@@ -43,6 +43,7 @@ void CPlenk_MatchingData::PrepareClouds(const std::vector<CQNLObject*>& objects,
         record.sampleStart = m_SampleCloud.GetNumPoints();
         edit.RandomSample(cloud, &m_SampleCloud, samples);
         record.sampleCount = m_SampleCloud.GetNumPoints() - record.sampleStart;
+        record.motion.Take(m_SampleCloud.m_Points.data() + record.sampleStart, static_cast<size_t>(record.sampleCount));
         if (m_bVerbose)
             m_pMonitor->LogFormat("- Random sample: %d points\n", record.sampleCount);
         record.cloud = cloud;
@@ -66,7 +67,7 @@ bool CPlenk_MatchingData::FindCorrespondences(int source, int target, std::vecto
         return false;
     const float r = m_SearchRadii.At(target, source);
     const float tolerance = 2.0f * t.avgPointDistance;
-    const CQNLQTrafo& T = t.transform;
+    const CQNLQTrafo& T = t.motion.Transform();
     for (int i = 0; i < s.sampleCount; ++i) {
         const CQNLPt& p = m_SampleCloud.m_Points[static_cast<size_t>(s.sampleStart + i)];
         // Into the target's own frame: q = R^T (x - t), n' = R^T n.
@@ -148,28 +149,17 @@ int CPlenk_MatchingData::UnmatchedClouds() const
 void CPlenk_MatchingData::ApplySolution(int part, const CMathFloatVector& solution)
 {
     const OnePart& p = m_Parts.at(static_cast<size_t>(part));
-    const double c[3] = {m_Centre[0], m_Centre[1], m_Centre[2]};
     for (size_t i = 1; i < p.cloudIndices.size(); ++i) {
         OneMatchRecord& record = m_Records.at(static_cast<size_t>(p.cloudIndices[i]));
-        const float* v = solution.GetData() + 6 * (i - 1);
-        CQNLQTrafo step;
-        step.MakeTrafoFromAngles(v[5], v[4], v[3], v[0], v[1], v[2]);
-        // The solution was found on centred coordinates: t' = t + c - R c.
-        step.tx += c[0] - (step.R(0, 0) * c[0] + step.R(0, 1) * c[1] + step.R(0, 2) * c[2]);
-        step.ty += c[1] - (step.R(1, 0) * c[0] + step.R(1, 1) * c[1] + step.R(1, 2) * c[2]);
-        step.tz += c[2] - (step.R(2, 0) * c[0] + step.R(2, 1) * c[1] + step.R(2, 2) * c[2]);
-        for (int k = 0; k < record.sampleCount; ++k) {
-            CQNLPt& q = m_SampleCloud.m_Points[static_cast<size_t>(record.sampleStart + k)];
-            step.TransformPoint(q.x, q.y, q.z);
-        }
-        record.transform = step.Multiply(record.transform);
+        record.motion.Step(solution.GetData() + 6 * (i - 1), m_Centre,
+                           m_SampleCloud.m_Points.data() + record.sampleStart, static_cast<size_t>(record.sampleCount));
     }
 }
 
 void CPlenk_MatchingData::GetTransforms(float* out) const
 {
     for (size_t i = 0; i < m_Records.size(); ++i) {
-        const CQNLQTrafo& T = m_Records[i].transform;
+        const CQNLQTrafo& T = m_Records[i].motion.Transform();
         float* o = out + 12 * i;
         for (int k = 0; k < 9; ++k)
             o[k] = static_cast<float>(T.m[k]);

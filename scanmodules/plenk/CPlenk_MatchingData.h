@@ -16,6 +16,7 @@
 #include "core/math/CQNLQTrafo.h"
 #include "core/model/CQNLBase.h"
 #include "objects/CObjPtCloud.h"
+#include "registration/CQNLSampleMotion.h"
 #include "registration/MatchingParts.h"
 
 class CMathFloatVector;
@@ -28,7 +29,7 @@ public:
         CObjPtCloud* cloud = nullptr; // null for an object that is not a point cloud
         float avgPointDistance = -1.0f;
         int partIndex = -1;
-        CQNLQTrafo transform;
+        CQNLSampleMotion motion; // the sample's accumulated motion and transform
         int sampleStart = 0; // the scan's first point in the shared sample cloud
         int sampleCount = 0;
     };

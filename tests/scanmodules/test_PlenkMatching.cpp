@@ -158,6 +158,22 @@ TEST_F(PlenkMatching, MinimumPairsAndRecordsOfOtherObjects)
     EXPECT_NE(moved.x, before[250].x);
     EXPECT_EQ(moved.nx, before[250].nx);
     EXPECT_EQ(moved.nz, before[250].nz);
+
+    // Steps below the samples' rounding (1e-7 mm, under half the float spacing at the scan's
+    // coordinates) still move them: each sample stays its transform's image of where it was taken.
+    step.SetZero();
+    step[0] = 1e-7f, step[1] = -1e-7f, step[2] = 1e-7f;
+    for (int it = 0; it < 400; ++it)
+        data.ApplySolution(0, step);
+    data.GetTransforms(T);
+    const float* t = T + 24; // scan 2: column by column, then the translation
+    for (size_t k = 200; k < 400; ++k) {
+        const float* p = &before[k].x;
+        const float* q = &data.m_SampleCloud.m_Points[k].x;
+        for (int r = 0; r < 3; ++r)
+            EXPECT_NEAR(q[r], t[r] * double(p[0]) + t[3 + r] * double(p[1]) + t[6 + r] * double(p[2]) + t[9 + r], 1e-5)
+                << "sample " << k << ", coordinate " << r;
+    }
 }
 
 TEST_F(PlenkMatching, CorrespondencesNeedNormalsThatAgree)
