@@ -243,16 +243,23 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
                             }
                         }
                     }
-                    block->MeshFilePiece(0, width, height, block->m_Scratch);
+                    // Without reduction the block's first piece goes straight into the thread's
+                    // arrays, the others after it.
+                    CThreadPart& part = threadParts[size_t(b)];
+                    if (m_fTolerance > 0) {
+                        block->MeshFilePiece(0, width, height, block->m_Scratch);
+                    } else {
+                        part.thread = threadSlot();
+                        part.firstPoint = block->m_MeshPoints.size();
+                        part.firstTriangle = block->m_MeshTriangles.size();
+                        block->MeshFirstFilePieceInto(width, height, block->m_MeshPoints, block->m_MeshTriangles);
+                    }
 #pragma omp taskwait
                     if (m_fTolerance > 0) {
                         block->JoinPieces(width, height, blockMesh);
                     } else {
-                        CThreadPart& part = threadParts[size_t(b)];
-                        part.thread = threadSlot();
-                        part.firstPoint = block->m_MeshPoints.size();
-                        part.firstTriangle = block->m_MeshTriangles.size();
-                        block->JoinPieces(width, height, block->m_MeshPoints, block->m_MeshTriangles);
+                        block->JoinPieces(width, height, block->m_MeshPoints, block->m_MeshTriangles,
+                                          block->m_MeshPoints.size() - part.firstPoint);
                         part.points = block->m_MeshPoints.size() - part.firstPoint;
                         part.triangles = block->m_MeshTriangles.size() - part.firstTriangle;
                     }

@@ -78,12 +78,20 @@ public:
         // m_Pieces (count pieces of about equal height) and meshed with the thread's scratch.
         void PlanPieces(int slices, int count);
         void MeshFilePiece(int piece, int width, int height, CCellScratch& scratch);
+        // Piece 0 meshed with the own scratch straight onto the end of the arrays (its corners
+        // index from its first vertex there), which grow in large pages; the JoinPieces below
+        // then appends the other pieces after it without copying it.
+        void MeshFirstFilePieceInto(int width, int height, std::vector<CQNLPt>& points,
+                                    std::vector<CQNLMeshTri>& triangles);
         // The pieces joined into the mesh, in order: each piece's vertices on its first slice
         // are those of the piece below. The mesh MeshBlock makes, however the range was cut.
         void JoinPieces(int width, int height, CObjTriMesh& mesh);
         // The same appended to the vertices and triangles (corners index from the first vertex
         // appended); the arrays grow by at least half their size when they need more room.
-        void JoinPieces(int width, int height, std::vector<CQNLPt>& points, std::vector<CQNLMeshTri>& triangles);
+        // 'placed' is the number of vertices piece 0 left at the end of the arrays (0 when it is
+        // copied from its own arrays).
+        void JoinPieces(int width, int height, std::vector<CQNLPt>& points, std::vector<CQNLMeshTri>& triangles,
+                        size_t placed = 0);
         std::vector<CCellPiece> m_Pieces;  // keep their storage from block to block
         CCellScratch m_Scratch;
         // The meshes of all blocks this thread meshed at depth 0, one after the other: two large
@@ -124,6 +132,12 @@ public:
         // Depth 0: the cells of the piece's layers triangulated from the grey values as they
         // are (W x H x S voxels, full scale F), their vertices shared through the scratch's
         // edge slots instead of records; each vertex is made once, by the first cell on its edge.
+        // The vertices and triangles are appended to 'points' and 'triangles' (corners counted
+        // from the first vertex appended), grown in large pages when 'large' is set.
+        template <class Voxel>
+        void MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratch& scratch, CCellPiece& piece,
+                          std::vector<CQNLPt>& points, std::vector<CQNLMeshTri>& triangles, bool large) const;
+        // The same into the piece's own arrays.
         template <class Voxel>
         void MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratch& scratch, CCellPiece& piece) const;
         // Depth 0 on the volume's voxels: one piece.

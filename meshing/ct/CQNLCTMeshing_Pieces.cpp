@@ -2,6 +2,7 @@
 // they are, in pieces of consecutive cell layers that threads mesh side by side, joined in
 // order into the block mesh the whole range would give.
 #include <algorithm>
+#include <numeric>
 
 #include "meshing/ct/CQNLCTMeshing.h"
 #include "meshing/ct/CellCorners.h"
@@ -15,6 +16,15 @@ using Block = CQNLCTMeshing::CCTMeshBlock;
 
 template <class Voxel>
 void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratch& scratch, CCellPiece& piece) const
+{
+    piece.points.clear();
+    piece.triangles.clear();
+    MeshRawCells(voxels, W, H, F, scratch, piece, piece.points, piece.triangles, false);
+}
+
+template <class Voxel>
+void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratch& scratch, CCellPiece& piece,
+                         std::vector<CQNLPt>& points, std::vector<CQNLMeshTri>& triangles, bool large) const
 {
     const CGreyLevelSides level(F * m_fThreshold);
     // The vertices on the x and y edges of voxel slices k and k + 1 (layers k & 1 and
@@ -46,10 +56,7 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratc
     };
     CMarchingCubes33 mc;
     SetCellGrid(mc);
-    std::vector<CQNLPt>& points = piece.points;
-    std::vector<CQNLMeshTri>& triangles = piece.triangles;
-    points.clear();
-    triangles.clear();
+    const size_t first = points.size();
     piece.bottom.clear();
     piece.top.clear();
     const size_t slice = size_t(W) * size_t(H);
@@ -108,7 +115,9 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratc
                     mc.GridCorner(i, j, k, corner0);
                     cornerSet = true;
                 }
-                stored = int(points.size());
+                stored = int(points.size() - first);
+                if (large && points.size() == points.capacity())
+                    QnlLargePages::ReserveForAppending(points, 1);
                 points.emplace_back();
                 mc.EdgeVertex(corner0, values, e, points.back());
                 if (z) {
@@ -122,6 +131,8 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratc
             vertex[e] = stored;
         }
         const int8_t* row = CMarchingCubes33::TriangleRow(caseIndex);
+        if (large && triangles.size() + 5 > triangles.capacity())
+            QnlLargePages::ReserveForAppending(triangles, 5);
         for (int s = 0; s < 15 && row[s] >= 0; s += 3) {
             CQNLMeshTri& tri = triangles.emplace_back();
             for (int c = 0; c < 3; ++c)
@@ -154,6 +165,14 @@ void Block::MeshFilePiece(int piece, int width, int height, CCellScratch& scratc
     MeshRawCells(m_FileBytes.data(), width, height, 255.0f, scratch, m_Pieces[size_t(piece)]);
 }
 
+void Block::MeshFirstFilePieceInto(int width, int height, std::vector<CQNLPt>& points, std::vector<CQNLMeshTri>& triangles)
+{
+    CCellPiece& piece = m_Pieces[0];
+    piece.points.clear();
+    piece.triangles.clear();
+    MeshRawCells(m_FileBytes.data(), width, height, 255.0f, m_Scratch, piece, points, triangles, true);
+}
+
 void Block::MeshVolumeCells(CObjTriMesh& mesh)
 {
     const float F = m_Volume.GetBytesPerVoxel() == 1 ? 255.0f : 65535.0f;
@@ -179,7 +198,8 @@ void Block::JoinPieces(int width, int height, CObjTriMesh& mesh)
             v += int(firstPoint);
 }
 
-void Block::JoinPieces(int width, int height, std::vector<CQNLPt>& points, std::vector<CQNLMeshTri>& triangles)
+void Block::JoinPieces(int width, int height, std::vector<CQNLPt>& points, std::vector<CQNLMeshTri>& triangles,
+                       size_t placed)
 {
     // A vertex of a piece goes to its own new index, or, on the piece's first slice, to the
     // index of the same edge's vertex of the piece below (found through the edge slots).
@@ -196,10 +216,15 @@ void Block::JoinPieces(int width, int height, std::vector<CQNLPt>& points, std::
     }
     QnlLargePages::ReserveForAppending(points, pointCount);
     QnlLargePages::ReserveForAppending(triangles, triangleCount);
-    const size_t first = points.size();
+    const size_t first = points.size() - placed;
     std::vector<int> below, current;
     for (size_t p = 0; p < m_Pieces.size(); ++p) {
         const CCellPiece& piece = m_Pieces[p];
+        if (p == 0 && placed > 0) {
+            below.resize(placed);
+            std::iota(below.begin(), below.end(), 0);
+            continue;
+        }
         current.assign(piece.points.size(), -1);
         if (p > 0) {
             for (const auto& [slot, vertex] : m_Pieces[p - 1].top)
