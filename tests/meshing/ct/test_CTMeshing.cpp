@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <utility>
 #include <unistd.h>
 
 #include "ct/CQNLCTImageStack.h"
@@ -178,26 +179,40 @@ TEST(CTMeshing, DepthZeroEqualsSliceWiseMarchingCubesOnAnyThreadCount)
 TEST(CTMeshing, DepthZeroPiecesJoinIntoTheMeshOfTheWholeBlock)
 {
     // One block of 8-bit voxels meshed from its file bytes whole and cut into pieces of one
-    // to several cell layers: the same vertices and triangles in the same order.
+    // to several cell layers: the same vertices and triangles in the same order, also with
+    // the first piece meshed straight behind an earlier block's mesh in the thread's arrays.
     const Volume v = Capsule(18, 30, 8);
-    auto mesh = [&](int pieces) {
+    auto mesh = [&](int pieces, bool inPlace) {
         CQNLCTMeshing::CCTMeshBlock block;
         block.m_FileBytes.assign(v.raw.begin(), v.raw.end());
         block.m_nMeshingStart = 0;
         block.m_nMeshingEnd = v.slices;
         block.PlanPieces(v.slices, pieces);
-        for (int p = 0; p < int(block.m_Pieces.size()); ++p) {
+        constexpr size_t kEarlier = 5;  // an earlier block's vertices and triangles
+        std::vector<CQNLPt> points(kEarlier);
+        std::vector<CQNLMeshTri> triangles(kEarlier);
+        if (inPlace)
+            block.MeshFirstFilePieceInto(v.width, v.height, points, triangles);
+        for (int p = inPlace ? 1 : 0; p < int(block.m_Pieces.size()); ++p) {
             CQNLCTMeshing::CCTMeshBlock::CCellScratch scratch;
             block.MeshFilePiece(p, v.width, v.height, p % 2 == 0 ? block.m_Scratch : scratch);
         }
         CObjTriMesh result;
-        block.JoinPieces(v.width, v.height, result);
+        if (!inPlace) {
+            block.JoinPieces(v.width, v.height, result);
+            return result;
+        }
+        block.JoinPieces(v.width, v.height, points, triangles, points.size() - kEarlier);
+        result.m_Points.assign(points.begin() + kEarlier, points.end());
+        result.m_Triangles.assign(triangles.begin() + kEarlier, triangles.end());
         return result;
     };
-    const CObjTriMesh whole = mesh(1);
+    const CObjTriMesh whole = mesh(1, false);
     ASSERT_GT(whole.GetNumTriangles(), 100);
-    for (int pieces : {2, 7, 29, 100}) {
-        const CObjTriMesh cut = mesh(pieces);
+    const std::pair<int, bool> cases[] = {{2, false}, {7, false}, {29, false}, {100, false},
+                                          {1, true},  {2, true},  {7, true},  {29, true}};
+    for (const auto& [pieces, inPlace] : cases) {
+        const CObjTriMesh cut = mesh(pieces, inPlace);
         ASSERT_EQ(cut.GetNumPoints(), whole.GetNumPoints()) << pieces;
         ASSERT_EQ(cut.GetNumTriangles(), whole.GetNumTriangles()) << pieces;
         for (int i = 0; i < whole.GetNumPoints(); ++i) {
