@@ -33,6 +33,93 @@ size_t WithRoom(size_t size)
     return size + size / 16 + 4096;
 }
 
+// The runs of the vertices changed (increasing; changed vertex c's new run is
+// runs[starts[c] .. starts[c + 1])) written over the relation in place, when no vertex of the
+// build gains triangles (the usual case: corners move onto vertices appended since the build):
+// every old run then moves down or stays, so one ascending pass of block moves does it without
+// new storage. Returns false, leaving the relation as it was, when some old vertex gains.
+bool ShrinkRunsInPlace(const std::vector<int>& changed, const std::vector<size_t>& starts, const std::vector<int>& runs,
+                       int n, size_t oldPoints, std::vector<int>& offsets, std::vector<int>& relation)
+{
+    size_t c = 0;
+    for (; c < changed.size() && changed[c] < static_cast<int>(oldPoints); ++c)
+        if (starts[c + 1] - starts[c] > static_cast<size_t>(offsets[changed[c] + 1] - offsets[changed[c]]))
+            return false;
+    const size_t oldChanged = c;
+    const int oldTotal = offsets[oldPoints];
+    const size_t appended = runs.size() - starts[oldChanged];
+    relation.resize(static_cast<size_t>(oldTotal) + appended);
+    int* data = relation.data();
+    // Each block of unchanged old vertices before a changed one moves down by the shift, the
+    // triangles the changed vertices before it lost; their run starts move with it.
+    int shift = 0;
+    int from = 0; // first vertex of the block
+    const auto moveBlock = [&](int to) { // vertices from .. to - 1 unchanged
+        std::memmove(data + offsets[from] + shift, data + offsets[from], sizeof(int) * static_cast<size_t>(offsets[to] - offsets[from]));
+        for (int u = from; u < to; ++u)
+            offsets[u] += shift;
+    };
+    for (c = 0; c < oldChanged; ++c) {
+        const int v = changed[c];
+        moveBlock(v);
+        const int oldCount = offsets[v + 1] - offsets[v];
+        const int count = static_cast<int>(starts[c + 1] - starts[c]);
+        offsets[v] += shift;
+        std::copy(runs.begin() + static_cast<std::ptrdiff_t>(starts[c]), runs.begin() + static_cast<std::ptrdiff_t>(starts[c + 1]),
+                  data + offsets[v]);
+        shift += count - oldCount;
+        from = v + 1;
+    }
+    moveBlock(static_cast<int>(oldPoints));
+    offsets[oldPoints] += shift;
+    // The vertices appended since the build: their runs after all others.
+    std::copy(runs.begin() + static_cast<std::ptrdiff_t>(starts[oldChanged]), runs.end(), data + offsets[oldPoints]);
+    offsets.resize(static_cast<size_t>(n) + 1);
+    for (int v = static_cast<int>(oldPoints); v < n; ++v) {
+        int count = 0;
+        if (c < changed.size() && changed[c] == v) {
+            count = static_cast<int>(starts[c + 1] - starts[c]);
+            ++c;
+        }
+        offsets[static_cast<size_t>(v) + 1] = offsets[static_cast<size_t>(v)] + count;
+    }
+    relation.resize(static_cast<size_t>(offsets[static_cast<size_t>(n)]));
+    return true;
+}
+
+// The same relation formed anew into fresh arrays: the runs between two changed vertices are
+// copied as one block.
+void CopyRunsAnew(const std::vector<int>& changed, const std::vector<size_t>& starts, const std::vector<int>& changedRuns,
+                  int n, size_t oldPoints, std::vector<int>& vertexOffsets, std::vector<int>& vertexTriangles)
+{
+    std::vector<int> offsets(static_cast<size_t>(n) + 1, 0);
+    for (int v = 0, c = 0; v < n; ++v) {
+        int count = v < static_cast<int>(oldPoints) ? vertexOffsets[v + 1] - vertexOffsets[v] : 0;
+        if (c < static_cast<int>(changed.size()) && changed[c] == v) {
+            count = static_cast<int>(starts[c + 1] - starts[c]);
+            ++c;
+        }
+        offsets[v + 1] = offsets[v] + count;
+    }
+    std::vector<int> runs;
+    runs.reserve(static_cast<size_t>(offsets[n]));
+    const auto copyOld = [&](int from, int to) { // old runs of the vertices from .. to - 1
+        to = std::min(to, static_cast<int>(oldPoints));
+        if (from < to)
+            runs.insert(runs.end(), vertexTriangles.begin() + vertexOffsets[from], vertexTriangles.begin() + vertexOffsets[to]);
+    };
+    int next = 0;
+    for (size_t c = 0; c < changed.size(); ++c) {
+        copyOld(next, changed[c]);
+        runs.insert(runs.end(), changedRuns.begin() + static_cast<std::ptrdiff_t>(starts[c]),
+                    changedRuns.begin() + static_cast<std::ptrdiff_t>(starts[c + 1]));
+        next = changed[c] + 1;
+    }
+    copyOld(next, n);
+    vertexOffsets.swap(offsets);
+    vertexTriangles.swap(runs);
+}
+
 } // namespace
 
 CQNLMeshEdges::CQNLMeshEdges(CObjTriMesh* mesh) : m_pMesh(mesh)
@@ -269,33 +356,8 @@ void CQNLMeshEdges::MoveCorners(const std::vector<CQNLCornerMove>& moves)
         starts[c + 1] = changedRuns.size();
     }
 
-    // Offsets and runs anew: the runs between two changed vertices are copied as one block.
-    std::vector<int> offsets(static_cast<size_t>(n) + 1, 0);
-    for (int v = 0, c = 0; v < n; ++v) {
-        int count = v < static_cast<int>(oldPoints) ? m_VertexOffsets[v + 1] - m_VertexOffsets[v] : 0;
-        if (c < static_cast<int>(changed.size()) && changed[c] == v) {
-            count = static_cast<int>(starts[c + 1] - starts[c]);
-            ++c;
-        }
-        offsets[v + 1] = offsets[v] + count;
-    }
-    std::vector<int> runs;
-    runs.reserve(static_cast<size_t>(offsets[n]));
-    const auto copyOld = [&](int from, int to) { // old runs of the vertices from .. to - 1
-        to = std::min(to, static_cast<int>(oldPoints));
-        if (from < to)
-            runs.insert(runs.end(), m_VertexTriangles.begin() + m_VertexOffsets[from], m_VertexTriangles.begin() + m_VertexOffsets[to]);
-    };
-    int next = 0;
-    for (size_t c = 0; c < changed.size(); ++c) {
-        copyOld(next, changed[c]);
-        runs.insert(runs.end(), changedRuns.begin() + static_cast<std::ptrdiff_t>(starts[c]),
-                    changedRuns.begin() + static_cast<std::ptrdiff_t>(starts[c + 1]));
-        next = changed[c] + 1;
-    }
-    copyOld(next, n);
-    m_VertexOffsets.swap(offsets);
-    m_VertexTriangles.swap(runs);
+    if (!ShrinkRunsInPlace(changed, starts, changedRuns, n, oldPoints, m_VertexOffsets, m_VertexTriangles))
+        CopyRunsAnew(changed, starts, changedRuns, n, oldPoints, m_VertexOffsets, m_VertexTriangles);
 
     // An edge can change its neighbour only when one of its ends is a changed vertex (its run
     // changed, or a triangle of it gained or lost the other end): the triangles around the
