@@ -138,51 +138,56 @@ void CQNLMeshEdges::Build()
     m_nBuiltPoints = m_pMesh->m_Points.size();
 
     // Triangles around each vertex: count, prefix sums, then fill; every vertex's run is in
-    // increasing triangle index. On several threads the fill order is arbitrary and each run
-    // is sorted afterwards, which gives the same runs.
+    // increasing triangle index. On several threads the counts and the fill cursors are atomic
+    // (on one thread plain), the fill order is arbitrary and each run is sorted afterwards,
+    // which gives the same runs.
     const int threads = CObjTriMesh::ThreadCount(static_cast<size_t>(m));
     m_VertexOffsets.clear();
     m_VertexOffsets.reserve(WithRoom(static_cast<size_t>(n) + 1));
     QnlThreads::ResizeTouchingPages(m_VertexOffsets, static_cast<size_t>(n) + 1, threads);
     int* offsets = m_VertexOffsets.data();
-#pragma omp parallel for schedule(static) num_threads(threads)
-    for (int t = 0; t < m; ++t)
-        for (int v : tris[t].v) {
-#pragma omp atomic
-            ++offsets[v + 1];
-        }
-    for (int i = 1; i <= n; ++i)
-        m_VertexOffsets[i] += m_VertexOffsets[i - 1];
-    m_VertexTriangles.clear();
-    m_VertexTriangles.reserve(WithRoom(static_cast<size_t>(m_VertexOffsets[n])));
-    QnlThreads::ResizeTouchingPages(m_VertexTriangles, static_cast<size_t>(m_VertexOffsets[n]), threads);
-    // Each vertex's fill cursor, from its run's start (copied by all threads into fresh pages).
-    std::vector<int> cursor;
-    QnlThreads::ResizeTouchingPages(cursor, static_cast<size_t>(n), threads);
-#pragma omp parallel for schedule(static) num_threads(threads)
-    for (int v = 0; v < n; ++v)
-        cursor[v] = offsets[v];
     if (threads <= 1) {
         for (int t = 0; t < m; ++t)
             for (int v : tris[t].v)
-                m_VertexTriangles[cursor[v]++] = t;
+                ++offsets[v + 1];
     } else {
-        int* runs = m_VertexTriangles.data();
-        int* next = cursor.data();
-#pragma omp parallel num_threads(threads)
-        {
-#pragma omp for schedule(static)
-            for (int t = 0; t < m; ++t)
-                for (int v : tris[t].v) {
-                    int at;
+#pragma omp parallel for schedule(static) num_threads(threads)
+        for (int t = 0; t < m; ++t)
+            for (int v : tris[t].v) {
+#pragma omp atomic
+                ++offsets[v + 1];
+            }
+    }
+    for (int i = 1; i <= n; ++i)
+        offsets[i] += offsets[i - 1];
+    m_VertexTriangles.clear();
+    m_VertexTriangles.reserve(WithRoom(static_cast<size_t>(offsets[n])));
+    QnlThreads::ResizeTouchingPages(m_VertexTriangles, static_cast<size_t>(offsets[n]), threads);
+    int* runs = m_VertexTriangles.data();
+    // Each vertex's run start is its fill cursor: after the fill it holds the run's end, which
+    // is the next vertex's start, and one move up by one place gives the starts back.
+    if (threads <= 1) {
+        for (int t = 0; t < m; ++t)
+            for (int v : tris[t].v)
+                runs[offsets[v]++] = t;
+    } else {
+#pragma omp parallel for schedule(static) num_threads(threads)
+        for (int t = 0; t < m; ++t)
+            for (int v : tris[t].v) {
+                int at;
 #pragma omp atomic capture
-                    at = next[v]++;
-                    runs[at] = t;
-                }
-#pragma omp for schedule(static)
-            for (int v = 0; v < n; ++v)
-                std::sort(runs + offsets[v], runs + offsets[v + 1]);
-        }
+                at = offsets[v]++;
+                runs[at] = t;
+            }
+    }
+    if (n > 0) {
+        std::memmove(offsets + 1, offsets, sizeof(int) * static_cast<size_t>(n));
+        offsets[0] = 0;
+    }
+    if (threads > 1) {
+#pragma omp parallel for schedule(static) num_threads(threads)
+        for (int v = 0; v < n; ++v)
+            std::sort(runs + offsets[v], runs + offsets[v + 1]);
     }
 
     // The neighbours, vertex by vertex: the corners of the triangles around vertex a are read
@@ -192,7 +197,6 @@ void CQNLMeshEdges::Build()
     // gives the same result.
     m_TriNeighbours.reserve(WithRoom(3 * static_cast<size_t>(m)));
     QnlThreads::ResizeTouchingPages(m_TriNeighbours, 3 * static_cast<size_t>(m), threads);
-    const int* runs = m_VertexTriangles.data();
 #pragma omp parallel num_threads(threads)
     {
         std::vector<int> corners; // three per triangle of the run
