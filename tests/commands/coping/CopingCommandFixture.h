@@ -52,8 +52,9 @@ protected:
     }
     // Runs the stage (its command with its dialogs answered) with ESC pressed at the step-th
     // progress step and expects the document as it was: the same objects, unchanged, the same
-    // undo step, no message and the bar emptied.
-    void ExpectStoppedByEsc(int step, const std::function<void()>& stage)
+    // undo step (unless sameUndo is false: a step the command opens before its long work),
+    // no message and the bar emptied.
+    void ExpectStoppedByEsc(int step, const std::function<void()>& stage, bool sameUndo = true)
     {
         SCOPED_TRACE("ESC at progress step " + std::to_string(step));
         const std::vector<std::string> before = ObjectSummaries(Objects());
@@ -67,7 +68,8 @@ protected:
         EXPECT_GE(ui.m_PumpCalls, step) << "the stage showed its progress";
         EXPECT_EQ(ui.m_CancelAfterPumps, -1) << "ESC was seen";
         EXPECT_EQ(ObjectSummaries(Objects()), before) << "no partial object";
-        EXPECT_EQ(UndoText(), undo) << "no undo step";
+        if (sameUndo)
+            EXPECT_EQ(UndoText(), undo) << "no undo step";
         EXPECT_TRUE(ui.m_Messages.empty()) << "nothing said beyond the stop: " << (ui.m_Messages.empty() ? "" : ui.m_Messages[0]);
         ASSERT_FALSE(ui.m_Progress.empty());
         EXPECT_EQ(ui.m_Progress.back(), 0) << "the bar emptied";
