@@ -33,7 +33,7 @@ bool Unit(float* v)
 // by the sample (its error grows as that scatter divided by the sine): on a chewing surface over
 // a margin straight below, neighbouring meridians get planes turned every way and the rings
 // cross. A stump's wall and a cap rounded towards it stay above it.
-constexpr float kSteadySine = 0.25f;
+constexpr float kSteadySine = 0.4f;
 
 // The walk plane normal T that steers the meridian at p towards the point target (p's normal n,
 // t its ring tangent): the plane through n and the direction to target. Where that plane would

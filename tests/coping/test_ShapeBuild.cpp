@@ -63,25 +63,13 @@ void MakeFlatTopStump(CObjTriMesh& mesh)
     }
     for (int k = 1; k < 13; ++k)
         profile.push_back({2.5f - 0.2f * static_cast<float>(k), 5.5f});
+    RevolveProfile(mesh, profile, around, 5.5f);
     unsigned seed = 12345u;
-    for (const auto& [r, z] : profile)
-        for (int j = 0; j < around; ++j) {
-            const double a = 2.0 * std::numbers::pi * j / around;
+    for (CQNLPt& p : mesh.m_Points)
+        if (p.z == 5.5f) {
             seed = seed * 1103515245u + 12345u;
-            const float raise = z == 5.5f ? 0.02f * static_cast<float>((seed >> 16) & 1023u) / 1023.0f : 0.0f;
-            AddTestPoint(mesh, static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), z + raise);
+            p.z += 0.02f * static_cast<float>((seed >> 16) & 1023u) / 1023.0f;
         }
-    const int pole = AddTestPoint(mesh, 0.0f, 0.0f, 5.5f);
-    const int rings = static_cast<int>(profile.size());
-    for (int k = 0; k + 1 < rings; ++k)
-        for (int j = 0; j < around; ++j) {
-            const int a = k * around + j, b = k * around + (j + 1) % around;
-            const int c = (k + 1) * around + (j + 1) % around, d = (k + 1) * around + j;
-            AddTestTriangle(mesh, a, b, c);
-            AddTestTriangle(mesh, a, c, d);
-        }
-    for (int j = 0; j < around; ++j)
-        AddTestTriangle(mesh, (rings - 1) * around + j, (rings - 1) * around + (j + 1) % around, pole);
     mesh.CalcNormals();
     mesh.CalcBoundingBox();
 }
