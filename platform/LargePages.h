@@ -4,6 +4,7 @@
 // the other under the kernel's locks however many threads touch the array); the kernel's
 // transparent huge pages serve 2 MiB with one fault where the system allows them on request.
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -27,6 +28,20 @@ void Resize(std::vector<T>& records, size_t n, const T& value = T())
         Advise(records.data() + records.size(), (records.capacity() - records.size()) * sizeof(T));
     }
     records.resize(n, value);
+}
+
+// Room for appending `more` records to a vector that many appends make large (a thread's
+// output over many steps): where it needs new storage, the capacity at least doubles, never
+// under four frames, and the part not yet used is offered large pages. Appending then moves the
+// records rarely and takes a page fault per 2 MiB.
+template <class T>
+void ReserveForAppending(std::vector<T>& records, size_t more)
+{
+    const size_t n = records.size() + more;
+    if (n <= records.capacity())
+        return;
+    records.reserve(std::max({n, 2 * records.capacity(), 4 * kFrameBytes / sizeof(T)}));
+    Advise(records.data() + records.size(), (records.capacity() - records.size()) * sizeof(T));
 }
 
 } // namespace QnlLargePages

@@ -111,11 +111,14 @@ void CQNLCloudGrid::Build(size_t n)
         CCloudGridCube& cube = m_Cubes[cubeOf[i]];
         m_PointIndices[cube.first + cube.count++] = static_cast<int32_t>(i);
     }
+    // A scan's surface at twice its point spacing fills about one block in four of its box:
+    // the dense table is allowed up to eight blocks (96 bytes) per occupied cube, so that
+    // such grids find their cubes by a bit test instead of walking hash chains.
     m_CubeIndex.Build(m_nCubes, m_Cubes.size(), [this](size_t c, int* p) {
         p[0] = m_Cubes[c].ix;
         p[1] = m_Cubes[c].iy;
         p[2] = m_Cubes[c].iz;
-    });
+    }, 8);
 }
 
 int CQNLCloudGrid::FindOrCreateCube(int ix, int iy, int iz)
@@ -180,9 +183,6 @@ template <class Filter> CQNLPt* CQNLCloudGrid::FindNearest(const float* q, float
     // Visits one cube: skipped when absent or when its box is farther than the limit or the
     // best point so far; its accepted points replace the best when strictly nearer.
     auto visit = [&](int ix, int iy, int iz) {
-        const CCloudGridCube* cube = FindCube(ix, iy, iz);
-        if (!cube)
-            return;
         const int index[3] = {ix, iy, iz};
         float boxD = 0.0f;
         for (int axis = 0; axis < 3; ++axis) {
@@ -190,6 +190,9 @@ template <class Filter> CQNLPt* CQNLCloudGrid::FindNearest(const float* q, float
             boxD += d * d;
         }
         if (boxD > maxDist2 || (best && boxD > bestD))
+            return;
+        const CCloudGridCube* cube = FindCube(ix, iy, iz);
+        if (!cube)
             return;
         for (int k = 0; k < cube->count; ++k) {
             const CQNLPt& p = PointAt(m_PointIndices[cube->first + k]);
@@ -223,21 +226,36 @@ template <class Filter> CQNLPt* CQNLCloudGrid::FindNearest(const float* q, float
         narrow(axis, maxDist2);
     }
     // Visits the cubes first + v e_axis and, when second is not null, second + v e_axis, for
-    // v = from .. to in turn (both at v before v + 1), stepping over a whole 4 x 4 x 4 block of
-    // the dense index at once when neither row has a cube in it.
+    // v = from .. to in turn (both at v before v + 1). With the dense index only the occupied
+    // cubes are visited (an empty cube changes nothing), and a whole 4 x 4 x 4 block is stepped
+    // over at once when neither row has a cube in it.
     auto row = [&](const int* first, const int* second, int axis, int from, int to) {
         int c1[3] = {first[0], first[1], first[2]}, c2[3] = {0, 0, 0};
         if (second)
             std::copy(second, second + 3, c2);
+        if (!m_CubeIndex.IsDense()) {
+            for (int v = from; v <= to; ++v) {
+                c1[axis] = c2[axis] = v;
+                visit(c1[0], c1[1], c1[2]);
+                if (second)
+                    visit(c2[0], c2[1], c2[2]);
+            }
+            return;
+        }
+        auto occupied = [](const int* c, uint64_t mask) {
+            return (mask >> CQNLCubeIndex::BitOf(c[0], c[1], c[2])) & 1;
+        };
         for (int v = from; v <= to;) {
             c1[axis] = c2[axis] = v;
-            if (m_CubeIndex.IsDense() && (m_CubeIndex.BlockMask(c1[0], c1[1], c1[2]) |
-                                          (second ? m_CubeIndex.BlockMask(c2[0], c2[1], c2[2]) : 0)) == 0) {
+            const uint64_t m1 = m_CubeIndex.BlockMask(c1[0], c1[1], c1[2]);
+            const uint64_t m2 = second ? m_CubeIndex.BlockMask(c2[0], c2[1], c2[2]) : 0;
+            if ((m1 | m2) == 0) {
                 v = (v | 3) + 1;
                 continue;
             }
-            visit(c1[0], c1[1], c1[2]);
-            if (second)
+            if (occupied(c1, m1))
+                visit(c1[0], c1[1], c1[2]);
+            if (second && occupied(c2, m2))
                 visit(c2[0], c2[1], c2[2]);
             ++v;
         }

@@ -20,8 +20,9 @@ class CQNLCubeIndex {
 public:
     // Builds the index over a grid of n[0] x n[1] x n[2] cubes from the occupied cubes' positions
     // (coords(c, ijk) writes the position of cube c, c = 0 .. count - 1). Positions outside the
-    // grid are left out. Leaves the index empty when the box is too large for its cube count.
-    template <class CoordsFn> void Build(const int* n, size_t count, CoordsFn&& coords);
+    // grid are left out. Leaves the index empty when the box holds more than blocksPerCube
+    // blocks for each occupied cube (and more than 64 k blocks).
+    template <class CoordsFn> void Build(const int* n, size_t count, CoordsFn&& coords, size_t blocksPerCube = 2);
 
     // True when the dense table exists (otherwise the caller looks its cubes up by hash).
     bool IsDense() const { return !m_Masks.empty(); }
@@ -64,7 +65,7 @@ private:
     std::vector<int32_t> m_Order;  // cube numbers in block order, within a block in bit order
 };
 
-template <class CoordsFn> void CQNLCubeIndex::Build(const int* n, size_t count, CoordsFn&& coords)
+template <class CoordsFn> void CQNLCubeIndex::Build(const int* n, size_t count, CoordsFn&& coords, size_t blocksPerCube)
 {
     m_Masks.clear();
     m_Base.clear();
@@ -79,8 +80,8 @@ template <class CoordsFn> void CQNLCubeIndex::Build(const int* n, size_t count, 
         if (blocks > (size_t{1} << 40))
             return;
     }
-    // At most one block (12 bytes) per two occupied cubes, or 64 k blocks for a small grid.
-    if (blocks > std::max<size_t>(size_t{1} << 16, 2 * count))
+    // At most blocksPerCube blocks (12 bytes each) per occupied cube, or 64 k blocks for a small grid.
+    if (blocks > std::max<size_t>(size_t{1} << 16, blocksPerCube * count))
         return;
     // Calls fn(block, bit, cube) for every cube inside the grid.
     auto forEachCube = [&](auto&& fn) {

@@ -116,8 +116,14 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
         }
     }
     const int timer = m_pMonitor->StartTimer();
-    // Each block's mesh (reduced when asked), joined in block order after the last wave.
+    // Each block's mesh (reduced when asked), joined in block order after the last wave. At
+    // depth 0 without reduction it lies in the arrays of the thread that meshed it.
     std::vector<CObjTriMesh> blockMeshes(static_cast<size_t>(blocks));
+    struct CThreadPart {
+        int thread = -1;
+        size_t firstPoint = 0, points = 0, firstTriangle = 0, triangles = 0;
+    };
+    std::vector<CThreadPart> threadParts(static_cast<size_t>(blocks));
     int counter = -1;
     int status = kRunning;
     // One block object per thread, reused for each block the thread meshes: its volume, maps
@@ -126,8 +132,9 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
     std::vector<std::unique_ptr<CCTMeshBlock>> threadBlocks(static_cast<size_t>(threads));
 
     // The calling thread's block object, made on first use.
-    auto threadBlock = [&threadBlocks]() -> CCTMeshBlock& {
-        std::unique_ptr<CCTMeshBlock>& block = threadBlocks[size_t(omp_get_thread_num()) % threadBlocks.size()];
+    auto threadSlot = [&threadBlocks]() { return int(size_t(omp_get_thread_num()) % threadBlocks.size()); };
+    auto threadBlock = [&threadBlocks, &threadSlot]() -> CCTMeshBlock& {
+        std::unique_ptr<CCTMeshBlock>& block = threadBlocks[size_t(threadSlot())];
         if (!block)
             block = std::make_unique<CCTMeshBlock>();
         return *block;
@@ -235,7 +242,17 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
                     }
                     block->MeshFilePiece(0, width, height, block->m_Scratch);
 #pragma omp taskwait
-                    block->JoinPieces(width, height, blockMesh);
+                    if (m_fTolerance > 0) {
+                        block->JoinPieces(width, height, blockMesh);
+                    } else {
+                        CThreadPart& part = threadParts[size_t(b)];
+                        part.thread = threadSlot();
+                        part.firstPoint = block->m_MeshPoints.size();
+                        part.firstTriangle = block->m_MeshTriangles.size();
+                        block->JoinPieces(width, height, block->m_MeshPoints, block->m_MeshTriangles);
+                        part.points = block->m_MeshPoints.size() - part.firstPoint;
+                        part.triangles = block->m_MeshTriangles.size() - part.firstTriangle;
+                    }
                 } else
                     block->MeshBlock(m_nSubvoxelDepth, m_fCalibration, m_nDarkCount, m_nBrightCount, blockMesh);
                 if (blockMesh.GetNumTriangles() > 0 && m_fTolerance > 0) {
@@ -268,7 +285,18 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
         throw CCancelCalculationException();
     if (status == kFailed)
         throw 1;
-    JoinBlockMeshes(blockMeshes, meshing, zMin, distance, output);
+    std::vector<CBlockSurface> surfaces(static_cast<size_t>(blocks));
+    for (int b = 0; b < blocks; ++b) {
+        const CThreadPart& part = threadParts[size_t(b)];
+        if (part.thread < 0) {
+            surfaces[size_t(b)] = CBlockSurface::Of(blockMeshes[size_t(b)]);
+            continue;
+        }
+        const CCTMeshBlock& owner = *threadBlocks[size_t(part.thread)];
+        surfaces[size_t(b)] = {owner.m_MeshPoints.data() + part.firstPoint, part.points,
+                               owner.m_MeshTriangles.data() + part.firstTriangle, part.triangles};
+    }
+    JoinBlockMeshes(surfaces, meshing, zMin, distance, output);
     blockMeshes.clear();
     AlignOrientation(output);
     m_pMonitor->LogFormat("Total:\t%.3f (%d threads)\n\n", m_pMonitor->GetElapsed(timer), omp_get_max_threads());

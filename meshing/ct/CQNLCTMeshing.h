@@ -8,6 +8,7 @@
 // Voxel (c, r, k) lies at (xMin + c s, yMin + r s, zMin + k d), s and d from the header. The
 // result does not depend on the number of threads (only its vertex and triangle order does).
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <utility>
@@ -75,8 +76,16 @@ public:
         // The pieces joined into the mesh, in order: each piece's vertices on its first slice
         // are those of the piece below. The mesh MeshBlock makes, however the range was cut.
         void JoinPieces(int width, int height, CObjTriMesh& mesh);
+        // The same appended to the vertices and triangles (corners index from the first vertex
+        // appended); the arrays grow by at least half their size when they need more room.
+        void JoinPieces(int width, int height, std::vector<CQNLPt>& points, std::vector<CQNLMeshTri>& triangles);
         std::vector<CCellPiece> m_Pieces;  // keep their storage from block to block
         CCellScratch m_Scratch;
+        // The meshes of all blocks this thread meshed at depth 0, one after the other: two large
+        // arrays in large pages instead of a fresh small mesh for each block, whose page faults
+        // and release cost more than meshing it.
+        std::vector<CQNLPt> m_MeshPoints;
+        std::vector<CQNLMeshTri> m_MeshTriangles;
         // Midpoint of the mean of the 'dark' darkest and the 'bright' brightest samples, raw
         // grey units; -1 for no samples. Sorts the samples unless both counts are 1.
         static float LocalThreshold(std::vector<float>& samples, int dark, int bright);
@@ -119,6 +128,15 @@ public:
     std::vector<CQNLMeshTri> m_CellTriangles;
     };
 
+    // A block's mesh as the join reads it (corners index the block's vertices).
+    struct CBlockSurface {
+        const CQNLPt* points = nullptr;
+        size_t pointCount = 0;
+        const CQNLMeshTri* triangles = nullptr;
+        size_t triangleCount = 0;
+        static CBlockSurface Of(const CObjTriMesh& mesh);
+    };
+
     CQNLCTMeshing() = default;
     ~CQNLCTMeshing() override = default;
 
@@ -141,9 +159,11 @@ public:
     // parallel; the result does not depend on the thread count.
     void JoinBlockMeshes(const std::vector<CObjTriMesh>& blocks, const std::vector<Range>& meshing, float zMin,
                          float sliceDistance, CObjTriMesh& output);
+    void JoinBlockMeshes(const std::vector<CBlockSurface>& blocks, const std::vector<Range>& meshing, float zMin,
+                         float sliceDistance, CObjTriMesh& output);
     // For each vertex of 'above' with z below z + g (g = 0.0015 d) the index of the nearest
     // vertex of 'below' within g of the plane z and of it, else -1.
-    static void WeldSeam(const CObjTriMesh& below, const CObjTriMesh& above, float z, float sliceDistance,
+    static void WeldSeam(const CBlockSurface& below, const CBlockSurface& above, float z, float sliceDistance,
                          std::vector<int>& partner);
     // What CQNLMeshFunc::AlignNormals makes of the mesh (edges, orientation, flags, normals,
     // box); a mesh whose triangles already agree on every edge is only checked, in parallel.

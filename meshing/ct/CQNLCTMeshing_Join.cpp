@@ -11,16 +11,21 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
-void CQNLCTMeshing::WeldSeam(const CObjTriMesh& below, const CObjTriMesh& above, float z, float sliceDistance,
+CQNLCTMeshing::CBlockSurface CQNLCTMeshing::CBlockSurface::Of(const CObjTriMesh& mesh)
+{
+    return {mesh.m_Points.data(), mesh.m_Points.size(), mesh.m_Triangles.data(), mesh.m_Triangles.size()};
+}
+
+void CQNLCTMeshing::WeldSeam(const CBlockSurface& below, const CBlockSurface& above, float z, float sliceDistance,
                              std::vector<int>& partner)
 {
-    partner.assign(above.m_Points.size(), -1);
+    partner.assign(above.pointCount, -1);
     const float g = 0.0015f * sliceDistance;
     CObjPtCloud seam;
-    for (size_t i = 0; i < below.m_Points.size(); ++i) {
-        const float pz = below.m_Points[i].z;
+    for (size_t i = 0; i < below.pointCount; ++i) {
+        const float pz = below.points[i].z;
         if (pz >= z - g && pz <= z + g) {
-            CQNLPt copy = below.m_Points[i];
+            CQNLPt copy = below.points[i];
             copy.state = int(i);
             seam.AddPoint(copy);
         }
@@ -30,8 +35,8 @@ void CQNLCTMeshing::WeldSeam(const CObjTriMesh& below, const CObjTriMesh& above,
     seam.CalcBoundingBox();
     seam.UpdateGrid(3 * sliceDistance);
     const CQNLCloudGrid* grid = seam.GetGrid();
-    for (size_t i = 0; i < above.m_Points.size(); ++i) {
-        const CQNLPt& p = above.m_Points[i];
+    for (size_t i = 0; i < above.pointCount; ++i) {
+        const CQNLPt& p = above.points[i];
         if (p.z >= z + g)
             continue;
         if (const CQNLPt* match = grid->FindNearestPoint(p.x, p.y, p.z, g))
@@ -42,8 +47,18 @@ void CQNLCTMeshing::WeldSeam(const CObjTriMesh& below, const CObjTriMesh& above,
 void CQNLCTMeshing::JoinBlockMeshes(const std::vector<CObjTriMesh>& blocks, const std::vector<Range>& meshing,
                                     float zMin, float sliceDistance, CObjTriMesh& output)
 {
+    std::vector<CBlockSurface> surfaces;
+    surfaces.reserve(blocks.size());
+    for (const CObjTriMesh& block : blocks)
+        surfaces.push_back(CBlockSurface::Of(block));
+    JoinBlockMeshes(surfaces, meshing, zMin, sliceDistance, output);
+}
+
+void CQNLCTMeshing::JoinBlockMeshes(const std::vector<CBlockSurface>& blocks, const std::vector<Range>& meshing,
+                                    float zMin, float sliceDistance, CObjTriMesh& output)
+{
     const int count = int(blocks.size());
-    auto used = [&](int b) { return blocks[size_t(b)].GetNumPoints() > 0 && blocks[size_t(b)].GetNumTriangles() > 0; };
+    auto used = [&](int b) { return blocks[size_t(b)].pointCount > 0 && blocks[size_t(b)].triangleCount > 0; };
     // Vertex b, i goes to index[b][i] of the output: its own new vertex, or the vertex of the
     // block below it was welded to on the seam plane they share.
     std::vector<std::vector<int>> index(static_cast<size_t>(count));
@@ -57,12 +72,12 @@ void CQNLCTMeshing::JoinBlockMeshes(const std::vector<CObjTriMesh>& blocks, cons
             WeldSeam(blocks[size_t(b) - 1], blocks[size_t(b)], float(meshing[size_t(b)].first) * sliceDistance + zMin,
                      sliceDistance, map);
         else
-            map.assign(blocks[size_t(b)].m_Points.size(), -1);
+            map.assign(blocks[size_t(b)].pointCount, -1);
         size_t own = 0;
         for (int w : map)
             own += w < 0;
         points[size_t(b) + 1] = own;
-        triangles[size_t(b) + 1] = blocks[size_t(b)].m_Triangles.size();
+        triangles[size_t(b) + 1] = blocks[size_t(b)].triangleCount;
     }
     points[0] = output.m_Points.size();
     triangles[0] = output.m_Triangles.size();
@@ -80,7 +95,7 @@ void CQNLCTMeshing::JoinBlockMeshes(const std::vector<CObjTriMesh>& blocks, cons
         size_t next = points[size_t(b)];
         for (size_t i = 0; i < map.size(); ++i)
             if (map[i] < 0) {
-                output.m_Points[next] = blocks[size_t(b)].m_Points[i];
+                output.m_Points[next] = blocks[size_t(b)].points[i];
                 map[i] = int(next++);
             } else {
                 map[i] = -2 - map[i];
@@ -93,7 +108,9 @@ void CQNLCTMeshing::JoinBlockMeshes(const std::vector<CObjTriMesh>& blocks, cons
         const std::vector<int>& map = index[size_t(b)];
         const int* below = b > 0 ? index[size_t(b) - 1].data() : nullptr;
         size_t next = triangles[size_t(b)];
-        for (CQNLMeshTri t : blocks[size_t(b)].m_Triangles) {
+        const CBlockSurface& block = blocks[size_t(b)];
+        for (size_t i = 0; i < block.triangleCount; ++i) {
+            CQNLMeshTri t = block.triangles[i];
             for (int& v : t.v) {
                 const int w = map[size_t(v)];
                 v = w >= 0 ? w : below[-2 - w];
@@ -156,6 +173,8 @@ void CQNLCTMeshing::AlignOrientation(CObjTriMesh& mesh)
 #pragma omp parallel for schedule(static)
     for (int t = 0; t < m; ++t)
         tris[t].flag = 2;
-    mesh.CalcNormals();
+    mesh.CalcTriangleNormals();
+    mesh.CalcVertexNormals();
+    mesh.CalcCreaseNormals();
     mesh.CalcBoundingBox();
 }

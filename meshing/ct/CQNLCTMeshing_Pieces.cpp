@@ -130,6 +130,23 @@ void Block::MeshVolumeCells(CObjTriMesh& mesh)
 
 void Block::JoinPieces(int width, int height, CObjTriMesh& mesh)
 {
+    size_t points = 0, triangles = 0;
+    for (const CCellPiece& piece : m_Pieces) {
+        points += piece.points.size();
+        triangles += piece.triangles.size();
+    }
+    const size_t firstPoint = mesh.m_Points.size(), firstTriangle = mesh.m_Triangles.size();
+    mesh.m_Points.reserve(firstPoint + points);
+    mesh.m_Triangles.reserve(firstTriangle + triangles);
+    JoinPieces(width, height, mesh.m_Points, mesh.m_Triangles);
+    // The mesh's corners index all its vertices.
+    for (size_t t = firstTriangle; t < mesh.m_Triangles.size() && firstPoint > 0; ++t)
+        for (int& v : mesh.m_Triangles[t].v)
+            v += int(firstPoint);
+}
+
+void Block::JoinPieces(int width, int height, std::vector<CQNLPt>& points, std::vector<CQNLMeshTri>& triangles)
+{
     // A vertex of a piece goes to its own new index, or, on the piece's first slice, to the
     // index of the same edge's vertex of the piece below (found through the edge slots).
     // The scratch's slots are all -1 between pieces.
@@ -138,13 +155,14 @@ void Block::JoinPieces(int width, int height, CObjTriMesh& mesh)
         slots.assign(size_t(width) * size_t(height) * 3, -1);
         m_Scratch.written[0].clear();
     }
-    size_t points = 0, triangles = 0;
+    size_t pointCount = 0, triangleCount = 0;
     for (const CCellPiece& piece : m_Pieces) {
-        points += piece.points.size();
-        triangles += piece.triangles.size();
+        pointCount += piece.points.size();
+        triangleCount += piece.triangles.size();
     }
-    mesh.m_Points.reserve(mesh.m_Points.size() + points);
-    mesh.m_Triangles.reserve(mesh.m_Triangles.size() + triangles);
+    QnlLargePages::ReserveForAppending(points, pointCount);
+    QnlLargePages::ReserveForAppending(triangles, triangleCount);
+    const size_t first = points.size();
     std::vector<int> below, current;
     for (size_t p = 0; p < m_Pieces.size(); ++p) {
         const CCellPiece& piece = m_Pieces[p];
@@ -159,13 +177,13 @@ void Block::JoinPieces(int width, int height, CObjTriMesh& mesh)
         }
         for (size_t i = 0; i < piece.points.size(); ++i)
             if (current[i] < 0) {
-                current[i] = int(mesh.m_Points.size());
-                mesh.m_Points.push_back(piece.points[i]);
+                current[i] = int(points.size() - first);
+                points.push_back(piece.points[i]);
             }
         for (CQNLMeshTri t : piece.triangles) {
             for (int& v : t.v)
                 v = current[size_t(v)];
-            mesh.m_Triangles.push_back(t);
+            triangles.push_back(t);
         }
         below.swap(current);
     }

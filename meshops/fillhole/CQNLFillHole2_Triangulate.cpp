@@ -110,10 +110,17 @@ int CQNLFillHole2::TriangulateBestWeight()
             float bestD = 0.0f, bestA = 0.0f;
             int best = -1;
             for (int v = s + 1; v < e; v += step) {
+                // The split's dihedral is at least the larger of its two spans' and its area at
+                // least their sum (the triangle adds a non-negative area): a split whose spans
+                // alone already lose to the best one cannot win, and its triangle is not weighed.
+                const float spans = std::max(m_Dihedral[at(s, v)], m_Dihedral[at(v, e)]);
+                const float spansArea = m_Area[at(s, v)] + m_Area[at(v, e)];
+                if (best >= 0 && (spans > bestD || (spans == bestD && spansArea > bestA)))
+                    continue;
                 float d, a;
                 TriangleWeight(s, v, e, d, a);
-                d = std::max({m_Dihedral[at(s, v)], m_Dihedral[at(v, e)], d});
-                a += m_Area[at(s, v)] + m_Area[at(v, e)];
+                d = std::max(spans, d);
+                a += spansArea;
                 if (best < 0 || d < bestD || (d == bestD && a < bestA))
                     bestD = d, bestA = a, best = v;
             }
