@@ -121,8 +121,9 @@ public:
     // ---- Crowns and connector ends (CVorlo_GlueTool_Ends.cpp) ----------------------------------
 
     // Two open shape meshes: the coping layer without its margin band stitched to the reversed
-    // cement layer. 0, or -1 (a layer that is no open shape mesh, failed stitching). The coping
-    // layer's triangle flags are left as scratch.
+    // cement layer. 0, or -1 (a layer that is no open shape mesh, failed stitching), or
+    // kQnlStopped when ESC was pressed before or after the stitching. The coping layer's
+    // triangle flags are left as scratch.
     int GlueCrownLayers(CObjTriMesh* cement, CObjTriMesh* coping, CObjTriMesh* result);
     // The connector with a copy of each end ring pushed 0.1 mm into the element (or 0.01 mm
     // deeper where it already lies 0.1 mm inside). 0, or non-zero (no connector mesh, a claw
@@ -146,7 +147,7 @@ public:
 
     // The connector glued into the element along its two longest intersection curves, the
     // glued closed mesh into the result; -1 when a step fails or the kept connector part
-    // intersects itself.
+    // intersects itself, kQnlStopped when ESC was pressed after a step.
     int GlueConnectorToElement(CObjTriMesh* element, CObjTriMesh* connector, CObjTriMesh* result);
     // The crown welded to the element copy in result by a one-try union (only the largest part
     // kept when they crossed); the intersection curves. 0, or -1 when the union failed (result

@@ -8,6 +8,7 @@
 #include "coping/CVorlo_Tools.h"
 #include "core/math/CQNLMathCore.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "fitting/CCalcFitLine.h"
 #include "fitting/CCalcFitPlane.h"
 #include "geometry/CQNLMeshEdges.h"
@@ -72,15 +73,21 @@ int CVorlo_GlueTool::GlueCrownLayers(CObjTriMesh* cement, CObjTriMesh* coping, C
     const int n = coping->GetNumTriangles();
     for (int t = 0; t < n; ++t)
         coping->m_Triangles[t].flag = t >= n - 2 * M ? -1 : 0;
+    // The bar moves before and after the stitching; ESC there stops the glueing.
+    CQNLProgressSteps progress;
     result->Clear();
     coping->CopyUnmarkedTo(result);
     result->CalcBoundingBox();
     result->BuildEdges();
     result->CalcNormals();
+    if (progress.Show(1, 3))
+        return kQnlStopped;
     CQNLStitchMeshes stitch;
     stitch.m_bRefineStrip = 0;
     if (stitch.ConnectLongestBorders(&inner, result) != 0)
         return -1;
+    if (progress.Show(2, 3))
+        return kQnlStopped;
     result->CalcBoundingBox();
     result->BuildEdges();
     result->CalcNormals();

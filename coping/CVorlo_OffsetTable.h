@@ -65,7 +65,8 @@ public:
     // Limits the table so that the shape does not cut into the reference: the last ring gets
     // 0, a vertex inside the reference (within 3 mm along its normal) at most minus that
     // distance, any other at most its distance to the reference behind it. Returns the number
-    // of limited plus inverse points.
+    // of limited plus inverse points. The bar follows the vertices (an ESC is left to the
+    // caller's watch).
     int CheckWallThickness(std::vector<float>& table, CObjTriMesh* shape, CObjTriMesh* reference);
 
     // ---- Files (CVorlo_OffsetTable_Files.cpp) -------------------------------------------------

@@ -4,6 +4,7 @@
 #include "coping/CVorlo_OffsetTable.h"
 #include "coping/CVorlo_ShapeGrid.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjTriMesh.h"
 
@@ -17,7 +18,11 @@ int CVorlo_OffsetTable::CheckWallThickness(std::vector<float>& table, CObjTriMes
     const int N = shape->GetNumPoints();
     table.resize(N, 0.0f);
     int limited = 0, inverse = 0;
+    // The bar follows the vertices; the caller learns of an ESC through its watch.
+    CQNLProgressSteps progress;
     for (int i = 0; i < N; ++i) {
+        if (i % 512 == 0)
+            progress.Show(i, N);
         if (i >= N - M) { // the last ring: the margin of an open shape mesh
             table[i] = 0.0f;
             continue;

@@ -7,6 +7,7 @@
 #include "coping/CVorlo_Shaping.h"
 #include "core/model/CQNLMeshTri.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "core/services/CQNLViewMarkers.h"
 #include "geometry/QnlVec3.h"
 #include "objects/CObjTriMesh.h"
@@ -108,6 +109,10 @@ int CVorlo_Shaping::BuildShape(CObjTriMesh* mesh, const CObjPtCloud* border, int
     std::vector<float> steps;
     int idx1 = -1, idx2 = -1;
     CRing C = rings[0];
+    // The bar shows how much of the first ring's largest distance to the border the rings
+    // have covered; ESC at a ring stops the build.
+    CQNLProgressSteps progress;
+    float firstMaxDist = 0;
 
     for (int F = 1; F < kMaxMarchedRings; ++F) {
         if (F > 1) {
@@ -128,6 +133,9 @@ int CVorlo_Shaping::BuildShape(CObjTriMesh* mesh, const CObjPtCloud* border, int
         float minDist = 0, maxDist = 0;
         CalcBorderSteps(C, &meshBorder, D, steps, minDist, maxDist);
         m_pMonitor->LogFormat("Dist to Border: min = %f, max = %f, dist = %f\n", minDist, maxDist, D);
+        firstMaxDist = F == 1 ? maxDist : firstMaxDist;
+        if (progress.Show(static_cast<int64_t>(1000.0f * (firstMaxDist - maxDist)), static_cast<int64_t>(1000.0f * firstMaxDist)))
+            return kQnlStopped;
         if (hasSamples ? (maxDist < 2.0f * D || minDist < 0.2f * D) : maxDist < D)
             break;
         rings.push_back(rings.back());

@@ -71,7 +71,8 @@ public:
     // clipped at the source's margin (kept open) and moved off the reference where it lies
     // just behind it; without one every border is closed. Smoothed twice on its surface.
     // -1 when the offset fails, when (with a reference) it has no open edge or when a border
-    // to be closed stays open. The source's point states (its grid addresses) are kept.
+    // to be closed stays open; kQnlStopped when ESC was pressed after one of its parts (the
+    // bar shows them). The source's point states (its grid addresses) are kept.
     int OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std::vector<float>& table,
                       CObjTriMesh* reference);
     // Moves every vertex of the mesh that lies less than 0.2 mm behind the reference's surface

@@ -6,7 +6,9 @@
 
 #include "coping/CVorlo_MATriangulation.h"
 #include "coping/CVorlo_Tools.h"
+#include "core/model/CCancelException.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/offset/CQNLOffset.h"
@@ -19,6 +21,10 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
 {
     CObjTriMesh work;
     CQNLOffset offset;
+    // The bar moves after each of the five parts (offset, clip, hole closing, smoothing and the
+    // correction onto the reference); ESC there stops the offset.
+    CQNLProgressSteps progress;
+    constexpr int kParts = 5;
     // A table of zeros moves nothing: the offset surface is the source itself (the marching
     // cubes find no shell at distance 0 of an open surface), and there is nothing to clip.
     const bool moves = std::any_of(table.begin(), table.end(), [](float v) { return v != 0.0f; });
@@ -30,12 +36,19 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
         std::vector<int> states(source->m_Points.size());
         for (size_t i = 0; i < states.size(); ++i)
             states[i] = source->m_Points[i].state;
-        const int failed = offset.Offset(source, &work, 0.12f, &table, -1.0f, reference ? 0.75f : 1.0f, 0);
+        int failed = 0;
+        try {
+            failed = offset.Offset(source, &work, 0.12f, &table, -1.0f, reference ? 0.75f : 1.0f, 0);
+        } catch (const CCancelException&) {
+            failed = kQnlStopped;
+        }
         for (size_t i = 0; i < states.size(); ++i)
             source->m_Points[i].state = states[i];
         if (failed != 0)
-            return -1;
+            return failed == kQnlStopped ? kQnlStopped : -1;
     }
+    if (progress.Show(1, kParts))
+        return kQnlStopped;
     if (reference) {
         CQNLMeshFunc meshFunc;
         CObjPtCloud border;
@@ -48,11 +61,16 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
         m_pMonitor->LogFormat("offset mesh: %d border points\n", border.GetNumPoints());
         if (border.GetNumPoints() == 0)
             return -1;
-        if (moves && offset.ClipAndConnect(-1.0f, &work, 1) == 0)
-            m_pMonitor->Log("Clipping: done\n");
-        else
-            m_pMonitor->Log("Clipping: ignored\n");
+        int clipped = -1;
+        try {
+            clipped = moves ? offset.ClipAndConnect(-1.0f, &work, 1) : -1;
+        } catch (const CCancelException&) {
+            return kQnlStopped;
+        }
+        m_pMonitor->Log(clipped == 0 ? "Clipping: done\n" : "Clipping: ignored\n");
     }
+    if (progress.Show(2, kParts))
+        return kQnlStopped;
     // The offset of an open surface can leave an edge shared by more than two triangles where
     // the offset shell folds onto itself (at the concave corner above a shoulder): its
     // triangles go, and the hole they leave is closed with the other holes below.
@@ -62,11 +80,15 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
     CVorlo_MATriangulation patching;
     if (patching.FillBorders(&work, dst, -1, reference ? 1 : 0) != 0)
         return -1;
+    if (progress.Show(3, kParts))
+        return kQnlStopped;
     CQNLSmoother smoother;
     smoother.SmoothMeshOnSurface(dst, dst, 2, nullptr);
+    if (progress.Show(4, kParts))
+        return kQnlStopped;
     if (reference)
         CorrectToSurface(dst, reference);
-    return 0;
+    return progress.Show(kParts, kParts) ? kQnlStopped : 0;
 }
 
 int CVorlo_Tools::CorrectToSurface(CObjTriMesh* mesh, CObjTriMesh* reference)

@@ -133,6 +133,11 @@ void CQNLMWTriangulation::FillTables(int n, Weight weight)
             float best = 0.0f;
             int bestM = -1;
             for (int m = i + 1; m < k; m += step) {
+                // The weights are never negative and a float sum never falls when a term grows,
+                // so a split cannot come out below the sum of its two spans: when that sum does
+                // not beat the best split, the triangle is not weighed.
+                if (bestM >= 0 && m_W[at(i, m)] + m_W[at(m, k)] >= best)
+                    continue;
                 const float value = weight(i, m, k) + m_W[at(i, m)] + m_W[at(m, k)];
                 if (bestM < 0 || value < best) {
                     best = value;

@@ -66,7 +66,8 @@ public:
     int m_nProgressDone = 0;
 
 private:
-    // Fills the weight and split tables for n points with the weight function.
+    // Fills the weight and split tables for n points with the weight function (never negative:
+    // the search passes over splits by that).
     template <class Weight>
     void FillTables(int n, Weight weight);
     // Progress before gap g; throws CCancelException on ESC.

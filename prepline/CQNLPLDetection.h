@@ -25,8 +25,8 @@ class CQNLPLDetection : public CQNLBase {
 public:
     CQNLPLDetection() = default;
     ~CQNLPLDetection() override = default;
-    // Detects the preparation line of a stump with the slice count: 0 found, -1 failed (the
-    // line is left empty).
+    // Detects the preparation line of a stump with the slice count: 0 found, -1 failed,
+    // kQnlStopped when ESC was pressed while the stump was sliced (the line is left empty).
     int DetectPL(CObjTriMesh* mesh, int slices, CObjPtCloud* line);
     // The same on a point list (radial slices, slice analysis to the depth, tracking).
     int DetectPLInCloud(CObjPtCloud* cloud, int slices, float depth, CObjPtCloud* line);
@@ -54,7 +54,8 @@ public:
     void CropCloudToAxis(CObjPtCloud* model, CObjPtCloud* local, const float* R, const float* t);
     // Cuts the local model into slice-count (made even) half-plane slices, slice j at
     // j x 360 / n degrees, their points in slice coordinates. 0, or -1 when a plane leaves
-    // fewer than 3 points on either side (slices is then partly filled; the caller frees it).
+    // fewer than 3 points on either side, kQnlStopped on ESC at a plane (the bar follows the
+    // planes; slices is then partly filled; the caller frees it).
     int SliceMesh(CObjTriMesh* local, int count, std::vector<PLSlice>& slices);
     int SliceCloud(CObjPtCloud* local, int count, float halfThickness, std::vector<PLSlice>& slices);
     // Divides a joined mesh section by the line of the plane through the axis: the indices of
@@ -95,7 +96,7 @@ public:
     const CQNLPt* LowestPointNear(const PLSlice& slice, const CQNLPt& p) const;
 
     // Partial-model test, local frame (R, t), local copy, slices and height band of one run:
-    // 0, or -1 on bad input, a failed frame or a failed slicing.
+    // 0, or -1 on bad input, a failed frame or a failed slicing, kQnlStopped on ESC.
     int SliceInLocalFrame(CObjTriMesh* mesh, int count, CObjTriMesh& local, std::vector<PLSlice>& slices, float* R,
                           float* t, float& upper, float& lower);
     int SliceInLocalFrame(CObjPtCloud* cloud, int count, float depth, CObjPtCloud& local,

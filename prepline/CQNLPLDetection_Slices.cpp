@@ -190,7 +190,11 @@ int SliceRadially(CQNLMonitor* monitor, Model* local, int count, std::vector<PLS
     const int P = count / 2;
     CQNLPtCloudFunc cloudFunc;
     for (int k = 0; k < P; ++k) {
-        QnlProgress().SetProgress(k * 1000 / P);
+        // ESC at a plane stops the slicing.
+        if (QnlProgress().SetProgress(k * 1000 / P)) {
+            ReportSlicingEnd();
+            return kQnlStopped;
+        }
         const float theta = static_cast<float>(k) * (3.1415927f / static_cast<float>(P));
         const float c = std::cos(theta), s = std::sin(theta);
         auto own = std::make_unique<CObjPtCloud>();

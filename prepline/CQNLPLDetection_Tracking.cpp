@@ -35,8 +35,8 @@ int CQNLPLDetection::SliceInLocalFrame(CObjTriMesh* mesh, int count, CObjTriMesh
         CropMeshToAxis(mesh, &local, R, t);
     else
         CQNLMeshFunc().TransformMesh(mesh, &local, R, t);
-    if (SliceMesh(&local, count, slices) != 0)
-        return -1;
+    if (const int sliced = SliceMesh(&local, count, slices); sliced != 0)
+        return sliced == kQnlStopped ? kQnlStopped : -1;
     CalcHeightBand(slices, upper, lower);
     return 0;
 }
@@ -53,8 +53,8 @@ int CQNLPLDetection::SliceInLocalFrame(CObjPtCloud* cloud, int count, float dept
         CropCloudToAxis(cloud, &local, R, t);
     else
         CQNLPtCloudFunc().TransformCloud(cloud, &local, R, t);
-    if (SliceCloud(&local, count, depth, slices) != 0)
-        return -1;
+    if (const int sliced = SliceCloud(&local, count, depth, slices); sliced != 0)
+        return sliced == kQnlStopped ? kQnlStopped : -1;
     CalcHeightBand(slices, upper, lower);
     return 0;
 }
@@ -64,9 +64,13 @@ int CQNLPLDetection::DetectPL(CObjTriMesh* mesh, int slices, CObjPtCloud* line)
     CObjTriMesh local;
     std::vector<PLSlice> sliceVector;
     CObjPtCloud found;
-    if (!line || SliceInLocalFrame(mesh, slices, local, sliceVector, m_FrameRotation, m_FrameTranslation,
-                                   m_fUpperHeight, m_fLowerHeight) != 0 ||
-        AnalyzeAndTrackMesh(&local, sliceVector, m_fUpperHeight, m_fLowerHeight, &found) != 0)
+    if (!line)
+        return -1;
+    if (const int sliced = SliceInLocalFrame(mesh, slices, local, sliceVector, m_FrameRotation, m_FrameTranslation,
+                                             m_fUpperHeight, m_fLowerHeight);
+        sliced != 0)
+        return sliced;
+    if (AnalyzeAndTrackMesh(&local, sliceVector, m_fUpperHeight, m_fLowerHeight, &found) != 0)
         return -1;
     CQNLPtCloudFunc().InverseTransformCloud(&found, &found, m_FrameRotation, m_FrameTranslation);
     line->Append(&found);
@@ -79,9 +83,13 @@ int CQNLPLDetection::DetectPLInCloud(CObjPtCloud* cloud, int slices, float depth
     CObjPtCloud local;
     std::vector<PLSlice> sliceVector;
     CObjPtCloud found;
-    if (!line || SliceInLocalFrame(cloud, slices, depth, local, sliceVector, m_FrameRotation, m_FrameTranslation,
-                                   m_fUpperHeight, m_fLowerHeight) != 0 ||
-        AnalyzeAndTrackCloud(&local, sliceVector, m_fUpperHeight, m_fLowerHeight, &found) != 0)
+    if (!line)
+        return -1;
+    if (const int sliced = SliceInLocalFrame(cloud, slices, depth, local, sliceVector, m_FrameRotation,
+                                             m_FrameTranslation, m_fUpperHeight, m_fLowerHeight);
+        sliced != 0)
+        return sliced;
+    if (AnalyzeAndTrackCloud(&local, sliceVector, m_fUpperHeight, m_fLowerHeight, &found) != 0)
         return -1;
     CQNLPtCloudFunc().InverseTransformCloud(&found, &found, m_FrameRotation, m_FrameTranslation);
     line->Append(&found);

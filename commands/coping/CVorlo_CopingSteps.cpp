@@ -5,6 +5,7 @@
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "coping/CVorlo_OffsetTable.h"
 #include "coping/CVorlo_Tools.h"
+#include "core/services/CQNLProgress.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
@@ -74,11 +75,17 @@ void ReportOffsetFailure(CObjTriMesh* result)
     CQNLToolboxCommand::ShowStatus("Ready");
 }
 
-bool ReplaceByOffset(CQNLToolboxCommand& command, CObjTriMesh* coping, CObjTriMesh* offsetCoping,
-                     std::vector<float>& table, const std::string& group)
+bool ReplaceByOffset(CQNLToolboxCommand& command, const CQNLEscWatch& esc, CObjTriMesh* coping,
+                     CObjTriMesh* offsetCoping, std::vector<float>& table, const std::string& group)
 {
     auto* result = new CObjTriMesh;
-    if (OffsetByTable(coping, offsetCoping, table, result) != 0) {
+    const int offset = esc.Pressed() ? kQnlStopped : OffsetByTable(coping, offsetCoping, table, result);
+    if (offset == kQnlStopped || esc.Pressed()) {
+        delete result;
+        return false;
+    }
+    command.BeginStep();
+    if (offset != 0) {
         ReportOffsetFailure(result);
         return false;
     }

@@ -9,6 +9,7 @@
 class CObjTriMesh;
 class CQNLToolboxCommand;
 class CQNLApp;
+class CQNLEscWatch;
 class CQNLView;
 class CVorlo_OffsetTable;
 
@@ -38,8 +39,10 @@ bool AskAreaAngles(const ToothAxes& axes, bool front, float& h, float& v);
 void PutResult(CQNLToolboxCommand& command, CObjTriMesh* coping, CObjTriMesh* result, const std::string& group);
 // Deletes the result, tells "Offsetting failed" and shows "Ready".
 void ReportOffsetFailure(CObjTriMesh* result);
-// OffsetByTable into a new mesh, then PutResult or ReportOffsetFailure: true on success.
-bool ReplaceByOffset(CQNLToolboxCommand& command, CObjTriMesh* coping, CObjTriMesh* offsetCoping,
-                     std::vector<float>& table, const std::string& group);
+// OffsetByTable into a new mesh, then the command's undo step begun and PutResult or
+// ReportOffsetFailure: true on success. When the watch saw ESC (since the command began its
+// work) the result is dropped with nothing said and no undo step: false.
+bool ReplaceByOffset(CQNLToolboxCommand& command, const CQNLEscWatch& esc, CObjTriMesh* coping,
+                     CObjTriMesh* offsetCoping, std::vector<float>& table, const std::string& group);
 
 } // namespace vorlo_steps

@@ -3,6 +3,7 @@
 #include "app/document/CQNLDoc.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "core/model/CQNLObject.h"
+#include "core/services/CQNLProgress.h"
 #include "objects/CObjTriMesh.h"
 #include "tools/parameters/CSingleParamInputDlg.h"
 
@@ -70,7 +71,12 @@ void CVorlo_GlueCommand::RunOnce(CQNLDoc* doc, const CCommand& texts, CQNLObject
         return;
     command.Begin();
     auto* result = new CObjTriMesh;
-    if (work(result) != 0) {
+    const CQNLEscWatch esc;
+    const int worked = work(result);
+    if (esc.Pressed()) {
+        // Stopped by the user: no result, no message, the sources stay.
+        delete result;
+    } else if (worked != 0) {
         command.Fail(result, failure);
     } else {
         command.AddResult(source, result);

@@ -63,7 +63,8 @@ public:
     // The whole run of a command that turns its inputs into one mesh: the dialog (ask, or the
     // keep-old-data dialog), the steps, work(result) with 0 for success, the result added with
     // the source as source and the named inputs removed (explicit form), or the failure with
-    // its message (empty: none).
+    // its message (empty: none). A work that saw ESC gives nothing and says nothing: the
+    // document stays as it was.
     static void RunOnce(CQNLDoc* doc, const CCommand& command, CQNLObject* source,
                         const std::vector<CQNLObject*>& removed, const std::string& failure,
                         const std::function<int(CObjTriMesh*)>& work,

@@ -7,6 +7,7 @@
 #include "commands/coping/CVorlo_Main.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "coping/CVorlo_OffsetTable.h"
+#include "core/services/CQNLProgress.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
@@ -17,10 +18,11 @@ void CVorlo_Main::CheckAnatomicCoping(CObjTriMesh* coping, CObjTriMesh* offsetCo
         return;
     CVorlo_OffsetTable tables;
     std::vector<float> table;
+    // ESC during the table or the offset leaves the document as it was, without a message.
+    const CQNLEscWatch esc;
     const int altered = tables.BuildCheckAnatomicTable(coping, offsetCoping, table);
     CQNLToolboxCommand command(*m_pDoc, "Check Anatomic");
-    command.BeginStep();
-    if (vorlo_steps::ReplaceByOffset(command, coping, offsetCoping, table, "Check Anatomic"))
+    if (vorlo_steps::ReplaceByOffset(command, esc, coping, offsetCoping, table, "Check Anatomic"))
         AfxMessageBox(StrFormat("Altered %d vertices", altered), MB_OK);
 }
 
@@ -31,9 +33,9 @@ void CVorlo_Main::FullyReducedCoping(CObjTriMesh* coping, CQNLObject* offsetCopi
     auto* reference = dynamic_cast<CObjTriMesh*>(offsetCoping);
     CVorlo_OffsetTable tables;
     std::vector<float> table;
+    const CQNLEscWatch esc;
     if (tables.BuildFullyReducedTable(coping, reference, table, false) != 0)
         return;
     CQNLToolboxCommand command(*m_pDoc, "Reduced Coping");
-    command.BeginStep();
-    vorlo_steps::ReplaceByOffset(command, coping, reference, table, "Reduced Coping");
+    vorlo_steps::ReplaceByOffset(command, esc, coping, reference, table, "Reduced Coping");
 }

@@ -9,6 +9,7 @@
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "coping/CVorlo_FindRedArea.h"
 #include "coping/CVorlo_OffsetTable.h"
+#include "core/services/CQNLProgress.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
@@ -58,7 +59,14 @@ void CVorlo_Main::PartlyReducedCoping(CObjTriMesh* coping, CQNLObject* offsetCop
         }
     }
     auto* result = new CObjTriMesh;
-    if (OffsetByPartlyReducedTable(coping, reference, &curve, result, -1.0f) != 0) {
+    const CQNLEscWatch esc;
+    const int offset = OffsetByPartlyReducedTable(coping, reference, &curve, result, -1.0f);
+    if (offset == kQnlStopped || esc.Pressed()) {
+        // Stopped by the user: no reduced coping and no message.
+        delete result;
+        return;
+    }
+    if (offset != 0) {
         vorlo_steps::ReportOffsetFailure(result);
         return;
     }

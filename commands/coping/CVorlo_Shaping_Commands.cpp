@@ -4,6 +4,7 @@
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "coping/CVorlo_Shaping.h"
 #include "coping/CVorlo_Tools.h"
+#include "core/services/CQNLProgress.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
@@ -38,7 +39,14 @@ void CVorlo_Shaping::BuildShapes(const std::vector<CQNLObject*>& meshes, const s
         // A mesh without a border of its own position is shaped to the mesh's own border.
         const auto* border = i < borders.size() ? dynamic_cast<const CObjPtCloud*>(borders[i]) : nullptr;
         auto* grid = new CObjPtCloud;
-        if (!mesh || BuildShape(mesh, border, 0, grid, D) != 0) {
+        // A crown whose shaping saw ESC gives no shape and no message; the next one runs.
+        const CQNLEscWatch esc;
+        const int shaped = mesh ? BuildShape(mesh, border, 0, grid, D) : -1;
+        if (esc.Pressed()) {
+            delete grid;
+            continue;
+        }
+        if (shaped != 0) {
             CQNLToolboxCommand::Fail(grid, StrFormat("Error shaping object %s", crowns[i]->GetName().c_str()));
             continue;
         }
@@ -47,7 +55,7 @@ void CVorlo_Shaping::BuildShapes(const std::vector<CQNLObject*>& meshes, const s
         CVorlo_Tools tools;
         const int meshed = tools.MeshShape(grid, shapeMesh, &shapeBorder);
         delete grid;
-        if (meshed < 0) {
+        if (meshed < 0 || esc.Pressed()) {
             delete shapeMesh;
             continue;
         }

@@ -39,7 +39,8 @@ public:
     void BuildPointCloudFromStack(CObjPtCloud& cloud, CQNLCTImageStack& stack, int from, int to, float level,
                                   int skipXY, int skipZ, int closedXY, int closedZ);
     // The slice-wise mesh of slices from..to, plain, reduced in chunks or streamed into the
-    // binary STL file: 0 the mesh is in the object, 1 it went into the file, -1 failure.
+    // binary STL file: 0 the mesh is in the object, 1 it went into the file, -1 failure,
+    // kQnlStopped when the user stopped it with ESC.
     // Virtual so that a test can see what the 3D Mesh command hands on.
     virtual int MeshStackSlices(CObjTriMesh& mesh, CQNLCTImageStack& stack, int from, int to, float level, int skipXY,
                         int skipZ, int closedXY, int closedZ, int reductionEnabled, int blockSize,

@@ -9,6 +9,7 @@
 #include "app/program/CQNLApp.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "ct/CQNLCTImageStack.h"
 #include "meshing/ct/CQNLCTMeshing.h"
 #include "meshing/ct/CQNLMeshCT.h"
@@ -94,9 +95,10 @@ int CQNLCTTools::MeshStackSlices(CObjTriMesh& mesh, CQNLCTImageStack& stack, int
     int result;
     if (reductionEnabled && !sequentialEnabled)
         result = mesher.BuildReducedMesh(blockSize, maxSideLength, quality, tolerance);
-    else if (sequentialEnabled && !reductionEnabled)
-        result = mesher.BuildMeshToSTL(bufferSize, fileName) == 0 ? 1 : -1;
-    else
+    else if (sequentialEnabled && !reductionEnabled) {
+        result = mesher.BuildMeshToSTL(bufferSize, fileName);
+        result = result == 0 ? 1 : result;
+    } else
         result = mesher.BuildMesh();
     if (m_pMonitor)
         m_pMonitor->LogElapsed(timer, "Total Meshing");
@@ -154,8 +156,14 @@ void CQNLCTTools::Build3DPointCloud(const std::vector<CQNLObject*>& selection)
             delete cloud;
             continue;
         }
+        const CQNLEscWatch esc;
         BuildPointCloudFromStack(*cloud, *stack, dlg.m_nFrom, dlg.m_nTo, dlg.m_fThreshold / 100.0f, dlg.m_nSkipXY,
                                  dlg.m_nSkipZ, dlg.m_nClosedXY, dlg.m_nClosedZ);
+        if (esc.Pressed()) {
+            // Stopped by the user: no cloud and no message; the next stack runs.
+            delete cloud;
+            continue;
+        }
         command.AddResult(stack, cloud, dlg.m_nKeepOldData, "Generated", false);
         cloud->SetColor(kRed);
     }
@@ -183,6 +191,8 @@ void CQNLCTTools::Build3DMesh(const std::vector<CQNLObject*>& selection)
             continue;
         }
         CQNLWaitCursor wait;
+        // A stack whose meshing saw ESC gives no mesh and no message; the next stack runs.
+        const CQNLEscWatch esc;
         const float level = dlg.m_fThreshold / 100.0f;
         if (stack->GetSourceKind() == CQNLCTImageStack::kVoxelModel) {
             const bool reduce = dlg.m_nReduction != 0;
@@ -191,10 +201,13 @@ void CQNLCTTools::Build3DMesh(const std::vector<CQNLObject*>& selection)
                 result = MeshVolumeFile(*mesh, *stack, level, reduce ? dlg.m_fMaxSideLength : 0,
                                         reduce ? dlg.m_fQuality : 0, reduce ? dlg.m_fTolerance : -1);
             } catch (const CQNLCTMeshing::CCancelCalculationException&) {
-                CQNLToolboxCommand::Fail(mesh, "Meshing cancelled!");
-                continue;
+                // Thrown only for ESC, which the watch below has seen.
             } catch (int) {
                 result = -1;
+            }
+            if (esc.Pressed()) {
+                delete mesh;
+                continue;
             }
             if (result != 0) {
                 CQNLToolboxCommand::Fail(mesh, "Meshing failed!");
@@ -208,7 +221,9 @@ void CQNLCTTools::Build3DMesh(const std::vector<CQNLObject*>& selection)
                                            dlg.m_nClosedXY, dlg.m_nClosedZ, dlg.m_nReduction, dlg.m_nBlockSize,
                                            dlg.m_fMaxSideLength, dlg.m_fQuality * 0.25f, dlg.m_fTolerance,
                                            dlg.m_nSequential, dlg.m_nBufferSize, dlg.m_FileName);
-        if (result == 0) {
+        if (esc.Pressed()) {
+            delete mesh;
+        } else if (result == 0) {
             command.AddResult(stack, mesh, dlg.m_nKeepOldData, "Generated", false);
             mesh->SetDisplayMode(kSliceMeshDisplay);
         } else {

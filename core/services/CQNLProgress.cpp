@@ -1,5 +1,7 @@
 #include "core/services/CQNLProgress.h"
 
+#include <algorithm>
+
 #include <omp.h>
 
 #include "platform/CQNLUserInterface.h"
@@ -22,6 +24,12 @@ bool CQNLProgress::ShowProgressChange(int value)
 void CQNLProgress::SetStatusText(const std::string& text, int pane)
 {
     QnlUI().SetStatusText(text, pane);
+}
+
+bool CQNLProgressSteps::Show(int64_t done, int64_t total)
+{
+    const int64_t share = total > 0 ? done * 1000 / total : 0;
+    return QnlProgress().SetProgress(static_cast<int>(std::clamp<int64_t>(share, 1, 1000)));
 }
 
 CQNLProgress& QnlProgress()

@@ -6,6 +6,7 @@
 // value is whether the user pressed ESC; long operations stop on it and leave their input as it
 // was. The application installs its own instance; without one a process-wide default serves.
 
+#include <cstdint>
 #include <string>
 
 class CQNLProgress {
@@ -52,4 +53,25 @@ public:
 private:
     CQNLProgress& m_Progress;
     bool m_bOuter;
+};
+
+// The result of a long operation that the user stopped with ESC (beside 0 for success and
+// negative values for failures): its caller drops what was made and says nothing.
+constexpr int kQnlStopped = 2;
+
+// The bar over one long step made of parts: Show moves it to the share done (at least 1 per
+// mille, so that the first part shows) and answers whether ESC was pressed; the bar is emptied
+// when the object ends, also after a part that drove the bar past the service.
+class CQNLProgressSteps {
+public:
+    CQNLProgressSteps() = default;
+    ~CQNLProgressSteps()
+    {
+        QnlProgress().m_nLastProgress = -1;
+        QnlProgress().SetProgress(0);
+    }
+    CQNLProgressSteps(const CQNLProgressSteps&) = delete;
+    CQNLProgressSteps& operator=(const CQNLProgressSteps&) = delete;
+
+    bool Show(int64_t done, int64_t total);
 };

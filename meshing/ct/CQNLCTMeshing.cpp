@@ -145,10 +145,13 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
     // The blocks go in waves of two blocks per thread, each taken by the next thread free: a
     // thread done with one block reads its next while the others still mesh, instead of all
     // threads queueing for the file at the start of a wave. Between two waves, on the
-    // user-interface thread, the bar shows the share of blocks begun. The run does not stop on
-    // ESC: the progress call's answer is not looked at.
+    // user-interface thread, the bar shows the share of blocks begun; ESC there ends the run
+    // before the next wave.
     for (int wave = 0; wave < blocks && status == kRunning; wave += kBlocksPerThreadInWave * threads) {
-        QnlProgress().SetProgress(std::max(1, int(1000LL * wave / blocks)));
+        if (QnlProgress().SetProgress(std::max(1, int(1000LL * wave / blocks)))) {
+            status = kCancelled;
+            break;
+        }
         const int waveEnd = std::min(blocks, wave + kBlocksPerThreadInWave * threads);
         // At depth 0 the blocks of a wave are cut into pieces, about two per thread over the
         // wave's cell layers: the threads done first (the last read, a taller last block) take

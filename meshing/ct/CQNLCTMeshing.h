@@ -142,9 +142,10 @@ public:
 
     // Meshes the model at the threshold (fraction of full scale) into the output mesh (points,
     // triangles, box, consistent orientation, normals). 0, or -1 with a log line; throws
-    // CCancelCalculationException for a cancelled run and the int 1 when a block failed with
-    // an exception. The progress bar shows the share of blocks begun, wave by wave, and is
-    // emptied at the end; ESC does not stop the run.
+    // CCancelCalculationException for a run the user stopped with ESC (the output as it was)
+    // and the int 1 when a block failed with an exception. The progress bar shows the share of
+    // blocks begun, wave by wave, and is emptied at the end; ESC ends the run before the next
+    // wave.
     int MeshVoxelModel(const std::filesystem::path& path, float threshold, float xMin, float yMin, float zMin,
                        CObjTriMesh& output);
     // The header of the open file with its checks; the file is left at the first voxel.

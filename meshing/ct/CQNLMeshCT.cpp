@@ -107,13 +107,12 @@ int CQNLMeshCT::MeshSlices(const std::function<int(bool lastPair)>& afterPair)
             QnlProgress().SetStatusText(StrFormat("Meshing slice %d of %d", s - m_nFirst + 1, m_nLast - m_nFirst + 1), 0);
         MeshSlicePair(*lower, *upper, z);
         std::swap(lower, upper);
-        // The bar shows the share of slice pairs done; the walk does not stop on ESC (the
-        // progress call's answer is not looked at).
-        QnlProgress().SetProgress(std::max(1, int(1000LL * position / count)));
-        if (afterPair && afterPair(position == count - 1) != 0) {
+        // The bar shows the share of slice pairs done; ESC ends the walk there.
+        const bool stopped = QnlProgress().SetProgress(std::max(1, int(1000LL * position / count)));
+        if (stopped || (afterPair && afterPair(position == count - 1) != 0)) {
             m_Caches.Free();
             QnlProgress().SetProgress(0);
-            return -1;
+            return stopped ? kQnlStopped : -1;
         }
     }
     m_Caches.Free();
@@ -201,8 +200,10 @@ void CQNLMeshCT::StoreCell(int column, int row)
 
 int CQNLMeshCT::BuildMesh()
 {
-    if (!m_pMesh || MeshSlices() != 0)
+    if (!m_pMesh)
         return -1;
+    if (const int walked = MeshSlices(); walked != 0)
+        return walked;
     QnlProgress().SetStatusText("Calculating normals...", 0);
     m_pMesh->CalcBoundingBox();
     m_pMesh->UpdateEdges();
@@ -213,8 +214,10 @@ int CQNLMeshCT::BuildMesh()
 
 int CQNLMeshCT::BuildPointCloud()
 {
-    if (!m_pCloud || MeshSlices() != 0)
+    if (!m_pCloud)
         return -1;
+    if (const int walked = MeshSlices(); walked != 0)
+        return walked;
     m_pCloud->CalcBoundingBox();
     QnlProgress().SetStatusText("Ready", 0);
     return 0;

@@ -39,8 +39,8 @@ public:
               float dy, float dz, int closeSides, int closeEnds);
 
     // The surface into the mesh (with bounding box, edges and normals) or its vertices into
-    // the cloud. 0, or -1 when a slice could not be read: the run stops, the output keeps what
-    // was made so far and no "Ready" is shown.
+    // the cloud. 0, or -1 when a slice could not be read, or kQnlStopped on ESC: the run stops,
+    // the output keeps what was made so far and no "Ready" is shown.
     int BuildMesh();
     int BuildPointCloud();
 
@@ -49,12 +49,13 @@ public:
     // vertices of a chunk are snapped onto the top vertices of the previous one. The header is
     // the path blank-padded to 80 bytes, the count at byte 80 the number of 50-byte records.
     // The file is written beside the target and renamed onto it when complete, so a failure
-    // (file not creatable, slice not readable) leaves no partial file: 0, or -1.
+    // (file not creatable, slice not readable) or ESC leaves no partial file: 0, -1 or
+    // kQnlStopped.
     int BuildMeshToSTL(int maxTriangles, const std::string& path);
     // The surface meshed in chunks of at most about maxTriangles triangles, each reduced as
     // soon as it is made (tolerance in mm, minimal triangle quality, longest side len) and
     // welded to the chunks before; several chunks are reduced once more at the end. 0 with
-    // the result in the output mesh, or -1 with the output unchanged.
+    // the result in the output mesh, or -1 (kQnlStopped on ESC) with the output unchanged.
     int BuildReducedMesh(int maxTriangles, float len, float quality, float tolerance);
 
 private:
@@ -63,7 +64,7 @@ private:
     // Steps 1 to 5 shared by both builds: walks the slice sequence.
     // Every slice pair in turn; afterPair (when given) runs after each pair, told whether it
     // was the last, and ends the walk with -1 when it returns nonzero. The progress bar shows
-    // the share of pairs done (emptied at the end); ESC does not stop the walk.
+    // the share of pairs done (emptied at the end); ESC ends the walk with kQnlStopped.
     int MeshSlices(const std::function<int(bool lastPair)>& afterPair = {});
     // Restarts the edge-vertex caches: the next pair's vertices are all new.
     bool RestartCaches();

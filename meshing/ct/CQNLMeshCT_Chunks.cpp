@@ -190,6 +190,8 @@ int CQNLMeshCT::BuildMeshToSTL(int maxTriangles, const std::string& path)
         std::filesystem::rename(part, target, error);
     if (result != 0 || error) {
         std::filesystem::remove(part, error);
+        if (result == kQnlStopped)
+            return kQnlStopped;
         if (m_pMonitor)
             m_pMonitor->LogFormat("Writing \"%s\" failed\n", path.c_str());
         return -1;
@@ -250,7 +252,7 @@ int CQNLMeshCT::BuildReducedMesh(int maxTriangles, float len, float quality, flo
     }
     m_pMesh = output;
     if (result != 0)
-        return -1;
+        return result == kQnlStopped ? kQnlStopped : -1;
     *output = accumulated;
     if (!output->m_Triangles.empty()) {
         CQNLMeshFunc func;

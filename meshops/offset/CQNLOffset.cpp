@@ -8,6 +8,7 @@
 
 #include "core/model/CCancelException.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/CQNLProgress.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/CQNLRandom.h"
 #include "geometry/grids/CQNLMeshGrid.h"
@@ -446,8 +447,11 @@ void CQNLOffset::SampleAround(const std::vector<int>& cubes, const std::vector<u
 void CQNLOffset::Progress(double perMille) const
 {
     QnlUI().ShowProgress(static_cast<int>(std::min(perMille, 1000.0)));
-    if (QnlUI().PumpEventsCheckCancel())
+    if (QnlUI().PumpEventsCheckCancel()) {
+        // The watches around the offset (its command's) learn of the ESC too.
+        QnlProgress().m_bEscSeen = true;
         throw CCancelException();
+    }
 }
 
 int CQNLOffset::AddEdgeVertex(int i, int j, int k, const CQNLPt& point)

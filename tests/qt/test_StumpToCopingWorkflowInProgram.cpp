@@ -13,7 +13,8 @@
 // Elements glues the cylinder in; Check Intersections finds none on the bridge, and Export
 // writes it as STL, read back. After each stage Undo gives the document as before it (the
 // objects it gives back come at the end of the list) and Undo again the stage's result; none of
-// these stages shows progress, and none stops on ESC. The bridge is closed and two-manifold,
+// the long ones shows progress, and Check Anatomic is first stopped with ESC, which leaves the
+// document as it was. The bridge is closed and two-manifold,
 // and outside the margin's 1 mm band every vertex lies on a stump or outside its hull. At the
 // end the workspace is saved, the program quit and started again, and the workspace opened
 // holds every object. A natural tooth cut from the labelled intraoral scan takes the same road
@@ -182,6 +183,20 @@ protected:
         EXPECT_EQ(ContentsAnyOrder(doc()), after) << "Undo again gives back the stage's result";
     }
 
+    // The Edit menu's undo row as it reads now.
+    std::string UndoRow()
+    {
+        for (QAction* top : run->window->menuBar()->actions()) {
+            if (top->text() != "&Edit")
+                continue;
+            emit top->menu()->aboutToShow();
+            for (QAction* action : top->menu()->actions())
+                if (action->text().startsWith("Undo"))
+                    return action->text().section('\t', 0, 0).toStdString();
+        }
+        return {};
+    }
+
     // Prepline on the mesh, the only one or chosen in the selection dialog.
     CPreplineDlg* StartPrepline(CQNLObject* mesh)
     {
@@ -288,6 +303,23 @@ protected:
                 EXPECT_EQ(shape->GetName(), name);
                 EXPECT_NE(MeshInGroup(doc(), "Cap", name), nullptr) << "the cap was kept";
             });
+            ASSERT_FALSE(HasFatalFailure());
+
+            // Check Anatomic Coping stopped with ESC at its first progress step: the document
+            // as it was, nothing said, the bar empty.
+            [&] {
+                const std::vector<std::string> before = ContentsAnyOrder(doc());
+                const std::string undo = UndoRow();
+                CEscOnFirstProgress esc(*run->window);
+                ASSERT_TRUE(SendFrameCommand(33364)) << "Check Anatomic Coping";
+                ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(MeshInGroup(doc(), "Shaped", name)));
+                ASSERT_NO_FATAL_FAILURE(ChooseIfAsked(hull));
+                QApplication::processEvents();
+                EXPECT_TRUE(esc.Pressed()) << "Check Anatomic shows its progress";
+                EXPECT_EQ(ContentsAnyOrder(doc()), before) << "ESC left the document as it was";
+                EXPECT_EQ(run->window->GetProgress(), 0);
+                EXPECT_EQ(UndoRow(), undo) << "no undo step of the stopped stage";
+            }();
             ASSERT_FALSE(HasFatalFailure());
 
             // Check Anatomic Coping: the shape lies on the stump, inside the hull, and is

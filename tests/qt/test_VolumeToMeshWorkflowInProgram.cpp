@@ -5,10 +5,10 @@
 // it, Build 3D Mesh meshes it, Reduce Mesh thins the mesh and Export writes it as STL, read back
 // here; the bitmap series is imported and meshed on the slice path beside it; the workspace is
 // saved, the program quit and started again, and the workspace opened holds every object. Each
-// long stage shows progress and sees ESC at its first progress step (the reduction stops and
-// leaves the document as it was; the CT meshing, which does not stop on ESC, runs to its end);
-// Undo after it gives back the document before it, Undo again its result. Every mesh lies
-// within half a voxel of the sphere.
+// long stage (the block meshing of the model, the slice-wise meshing of the series, the
+// reduction) shows progress and is first stopped with ESC at its first progress step, which
+// leaves the document as it was; then it runs to its end. Undo after it gives back the
+// document before it, Undo again its result. Every mesh lies within half a voxel of the sphere.
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
@@ -28,7 +28,6 @@
 #include "objects/io/CQNLImportData.h"
 #include "tests/ct/CtTestFiles.h"
 #include "tests/qt/DocumentGroups.h"
-#include "tests/qt/EscOnFirstProgress.h"
 #include "tests/qt/ModalAnswers.h"
 #include "tests/qt/ProgramRun.h"
 #include "tests/qt/SelectionDialogRun.h"
@@ -144,15 +143,11 @@ protected:
     }
     CQNLDoc& doc() { return run->Doc(); }
 
-    // A CT meshing stage: it shows progress but does not stop on ESC (an ESC at its first
-    // progress step changes nothing); Undo gives back the document before it, Undo again the
-    // mesh.
+    // A CT meshing stage: stopped with ESC at its first progress step (the document as it
+    // was), then run to its end; Undo gives back the document before it, Undo again the mesh.
     void MeshingStage(const char* stackName)
     {
-        CEscOnFirstProgress esc(*run->window);
-        RunUndoableStage(*run, "Build 3D Mesh", false, [&] { BuildMesh(stackName); });
-        EXPECT_TRUE(esc.Pressed()) << "the meshing shows its progress";
-        EXPECT_EQ(run->window->GetProgress(), 0);
+        RunUndoableStage(*run, "Build 3D Mesh", true, [&] { BuildMesh(stackName); });
     }
 
     // Build 3D Mesh on the stack (chosen in the selection dialog when there are several).

@@ -14,6 +14,8 @@
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "tests/support/CtVolumes.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScriptedEsc.h"
+#include "tools/ct/CBuild3DMeshNewDlg.h"
 
 namespace {
 
@@ -289,6 +291,60 @@ TEST_F(CTStackCommands, ThreeDMeshOfBothSourceKindsReplacesTheStackUntilUndo)
         // An empty document for the next kind.
         for (CQNLCTImageStack* s : Objects<CQNLCTImageStack>())
             Doc().MoveObjectToUndo(s);
+    }
+}
+
+TEST_F(CTStackCommands, EscDuringThe3DMeshOfEachRouteLeavesTheDocumentAsItWas)
+{
+    // Dialog 380's routes: slice-wise plain, reduced in chunks and streamed into a file, and the
+    // block meshing of the voxel model.
+    struct Route { const char* name; int kind; int option; };
+    const Route routes[] = {{"slices", CQNLCTImageStack::kRawSlices, 0},
+                            {"reduced", CQNLCTImageStack::kRawSlices, 1423},
+                            {"streamed", CQNLCTImageStack::kRawSlices, 1426},
+                            {"blocks", CQNLCTImageStack::kVoxelModel, 0}};
+    const fs::path streamed = m_Dir / "esc.stl";
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        CQNLCTImageStack* stack = AddStack(route.kind);
+        stack->SetIsoLevel(0.5f);
+        std::string undoBefore;
+        Doc().OnUpdateUndo(undoBefore);
+        CEscOnceUI ui;
+        for (bool esc : {true, false}) {
+            CInstalledUI installed(ui);
+            Run(33227, stack, {[&](CQNLDialog& d) {
+                    if (route.option)
+                        d.UserClick(route.option);
+                    if (route.option == 1426)
+                        d.UserSetText(1427, streamed.string());
+                    d.UserClick(CBuild3DMeshNewDlg::IDC_KEEP_OLD_DATA);
+                    // ESC at the first progress step of the run.
+                    if (esc)
+                        ui.m_CancelAfterPumps = ui.m_PumpCalls + 1;
+                    d.UserClick(IDOK);
+                }});
+            EXPECT_TRUE(ui.m_Messages.empty()) << "no message beyond the stop";
+            if (!esc)
+                break;
+            EXPECT_GT(ui.m_PumpCalls, 0) << "the run showed its progress";
+            EXPECT_TRUE(Objects<CObjTriMesh>().empty()) << "no partial mesh";
+            EXPECT_FALSE(fs::exists(streamed)) << "no partial file";
+            std::string undo;
+            Doc().OnUpdateUndo(undo);
+            EXPECT_EQ(undo, undoBefore) << "no undo step";
+            EXPECT_EQ(Objects<CQNLCTImageStack>().size(), 1u);
+            EXPECT_EQ(stack->GetIsoLevel(), 0.5f) << "the stack's level as it was";
+        }
+        // The same run without ESC still gives its result.
+        if (route.option == 1426) {
+            EXPECT_TRUE(fs::exists(streamed));
+            fs::remove(streamed);
+        } else {
+            ASSERT_EQ(Objects<CObjTriMesh>().size(), 1u);
+            Doc().MoveObjectToUndo(Objects<CObjTriMesh>().front());
+        }
+        Doc().MoveObjectToUndo(stack);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "objects/CObjTriMesh.h"
 #include "tests/prepline/StumpFixtures.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScriptedEsc.h"
 #include "tests/support/TriMeshFixtures.h"
 #include "tools/curves/CPreplineDlg.h"
 #include "tools/curves/CSemiAutoPLDlg.h"
@@ -281,4 +282,33 @@ TEST_F(PreplineCommandRows, ExtendedPreplineOnTwoStumpsRunsTheBatchDetection)
     std::vector<CQNLObject*> lines;
     Doc().m_Objects.CollectByGroup("Prepline", lines);
     EXPECT_EQ(lines.size(), 2u);
+}
+
+TEST_F(PreplineCommandRows, EscDuringTheDetectionClosesThePreplineToolAndChangesNothing)
+{
+    auto* stump = new CObjTriMesh;
+    stump_fixtures::MakeStumpMesh(*stump);
+    stump->SetName("Stump");
+    Doc().AddObject(nullptr, stump, 0);
+    const int objects = Doc().m_Objects.GetCount();
+    // ESC at the third plane of the slicing: no tool, no message, the bar emptied.
+    CEscOnceUI ui;
+    ui.m_CancelAfterPumps = 3;
+    {
+        CInstalledUI installed(ui);
+        RunOn(33120, {stump});
+    }
+    EXPECT_EQ(ui.m_CancelAfterPumps, -1) << "ESC was seen";
+    EXPECT_EQ(View().GetActiveElement(), nullptr) << "the tool closed";
+    EXPECT_TRUE(ui.m_Messages.empty());
+    ASSERT_FALSE(ui.m_Progress.empty());
+    EXPECT_EQ(ui.m_Progress.back(), 0);
+    EXPECT_EQ(Doc().m_Objects.GetCount(), objects);
+    // Without ESC the tool opens with the line found on the shoulder.
+    RunOn(33120, {stump});
+    auto* prepline = ActiveTool<CPreplineDlg>();
+    ASSERT_NE(prepline, nullptr);
+    ASSERT_NE(prepline->m_pLine, nullptr);
+    EXPECT_FALSE(prepline->m_pLine->m_Points.empty());
+    prepline->DestroyWindow();
 }

@@ -105,7 +105,7 @@ bool CPreplineDlg::OnInitDialog()
         m_pApp->SetStatusText(QnlLoadString(201), 0);
 
     std::string hint = QnlLoadString(202);
-    if (detection != 0) {
+    if (detection != 0 && !m_bDetectionStopped) {
         AfxMessageBox(StrFormat("Could not find prepline in object %s", m_pSurface ? m_pSurface->GetName().c_str() : ""));
         EnableDlgItem(IDC_PL_CORRECT, false);
         hint = QnlLoadString(528);
@@ -407,6 +407,11 @@ CPreplineDlg* QnlOpenCurveDefinition(int mode, CObjTriMesh* surface, CInteractio
     dlg->SetObjects({surface});
     if (!dlg->Create(435)) {
         delete dlg;
+        return nullptr;
+    }
+    if (dlg->m_bDetectionStopped) {
+        // ESC during the detection: the tool ends as Cancel ends it, the document as it was.
+        dlg->OnCancel();
         return nullptr;
     }
     dlg->ShowWindow(1);

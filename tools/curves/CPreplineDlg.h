@@ -82,6 +82,8 @@ public:
     bool m_bOpenLine = false;
     bool m_bExtendedTracking = false;
     bool m_bFollowRotationPoint = true;
+    // The automatic detection was stopped with ESC: the opener closes the tool at once.
+    bool m_bDetectionStopped = false;
 
     // ---- Buttons (CPreplineDlg_Stroke.cpp, CPreplineDlg_Versions.cpp) ------------------------
     void OnFreehand();

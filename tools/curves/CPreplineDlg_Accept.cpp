@@ -7,6 +7,7 @@
 #include "app/dispatch/CQNLToolEntryPoints.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
+#include "core/services/CQNLProgress.h"
 #include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
 #include "tools/curves/CPreplineDlg.h"
@@ -40,11 +41,18 @@ int CPreplineDlg::DetectLine()
     int result = 0;
     if ((m_nMode == 0 || m_nMode == 2) && m_pSurface) {
         CObjPtCloud detected;
+        const CQNLEscWatch esc;
         if (m_nMode == 0) {
             m_Detection.m_bExtendedTracking = m_bExtendedTracking ? 1 : 0;
             result = m_Detection.DetectPL(m_pSurface, kSlices, &detected);
         } else {
             result = m_DetectionInlay.DetectPL(m_pSurface, kSlices, &detected);
+        }
+        m_bDetectionStopped = esc.Pressed();
+        if (m_bDetectionStopped) {
+            // Stopped by the user: no line and nothing said; the tool closes as it opened.
+            QnlUI().EndWaitCursor();
+            return kQnlStopped;
         }
         if (result != 0) {
             AfxMessageBox(StrFormat("Automatic prepline detection in %s failed", m_pSurface->GetName().c_str()));

@@ -8,6 +8,8 @@
 #include "objects/CObjPtCloud.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/coping/ShapeGridFixtures.h"
+#include "tests/support/ObjectSummary.h"
+#include "tests/support/ScriptedEsc.h"
 
 class CopingCommands : public MeshCommandFixture {
 protected:
@@ -47,5 +49,29 @@ protected:
     static void Cancel()
     {
         HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) { d.UserClick(IDCANCEL); });
+    }
+    // Runs the stage (its command with its dialogs answered) with ESC pressed at the step-th
+    // progress step and expects the document as it was: the same objects, unchanged, the same
+    // undo step (unless sameUndo is false: a step the command opens before its long work),
+    // no message and the bar emptied.
+    void ExpectStoppedByEsc(int step, const std::function<void()>& stage, bool sameUndo = true)
+    {
+        SCOPED_TRACE("ESC at progress step " + std::to_string(step));
+        const std::vector<std::string> before = ObjectSummaries(Objects());
+        const std::string undo = UndoText();
+        CEscOnceUI ui;
+        ui.m_CancelAfterPumps = step;
+        {
+            CInstalledUI installed(ui);
+            stage();
+        }
+        EXPECT_GE(ui.m_PumpCalls, step) << "the stage showed its progress";
+        EXPECT_EQ(ui.m_CancelAfterPumps, -1) << "ESC was seen";
+        EXPECT_EQ(ObjectSummaries(Objects()), before) << "no partial object";
+        if (sameUndo)
+            EXPECT_EQ(UndoText(), undo) << "no undo step";
+        EXPECT_TRUE(ui.m_Messages.empty()) << "nothing said beyond the stop: " << (ui.m_Messages.empty() ? "" : ui.m_Messages[0]);
+        ASSERT_FALSE(ui.m_Progress.empty());
+        EXPECT_EQ(ui.m_Progress.back(), 0) << "the bar emptied";
     }
 };

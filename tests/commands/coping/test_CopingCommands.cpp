@@ -387,6 +387,32 @@ TEST_F(CopingCommands, BuildShapeReplacesCrownMeshesByShapeMeshesUnderOneUndoSte
     EXPECT_TRUE(Group("Shaped").empty());
 }
 
+TEST_F(CopingCommands, BuildShapeStoppedWithEscAtARingLeavesTheDocumentAsItWas)
+{
+    App().m_fShapeGenMaxDistance = 0.5f;
+    CObjTriMesh* stump = Add(new CObjTriMesh, "Stump");
+    MakeStump(*stump);
+    auto* margin = new CObjPtCloud;
+    MakeCircle(*margin, 3.0f, 0.0f, 60);
+    Add(margin, "Margin");
+    auto* other = new CObjPtCloud; // a second point list, so that the user has to choose
+    MakeCircle(*other, 1.0f, 20.0f, 8);
+    Add(other, "Other");
+    const auto shape = [&] {
+        Answer(nullptr, [](CQNLDialog& d) {
+            if (d.IsDlgButtonChecked(1087))
+                d.UserClick(1087);
+        });
+        RunOn(33361, {stump});
+        Choose("Select Shape Border", {margin});
+    };
+    // ESC at the first ring and at a later one.
+    for (int step : {1, 4})
+        ExpectStoppedByEsc(step, shape);
+    shape();
+    EXPECT_EQ(Group("Shaped").size(), 1u) << "unstopped, the shape comes";
+}
+
 TEST_F(CopingCommands, SmoothShapesAddsTheSmoothedMeshWithTheDialogsLimit)
 {
     App().m_nKOD = 0;

@@ -49,6 +49,23 @@ protected:
                     d.UserClick(kKeep);
             });
     }
+    // Two open shape meshes, the coping layer 20 % wider and 0.6 mm above the cement layer.
+    void AddLayers(CObjTriMesh*& cement, CObjTriMesh*& coping)
+    {
+        CObjTriMesh layers[2];
+        for (int i = 0; i < 2; ++i) {
+            CObjPtCloud grid, border;
+            shapefixtures::MakeGrid(grid, 6, 16, false);
+            for (CQNLPt& p : grid.m_Points) {
+                p.x *= 1.0f + 0.2f * i;
+                p.y *= 1.0f + 0.2f * i;
+                p.z += 0.6f * i;
+            }
+            ASSERT_GE(CVorlo_Tools().MeshStump(&grid, &layers[i], &border), 0);
+        }
+        cement = Add(new CObjTriMesh(layers[0]), "Cement");
+        coping = Add(new CObjTriMesh(layers[1]), "Coping");
+    }
     const std::vector<std::string>& Messages() { return HeadlessUI().m_Messages; }
     // The next stage's object: chosen in the selection dialog, or taken by the document itself
     // when it is the only candidate (no dialog opens then).
@@ -127,19 +144,9 @@ TEST_F(GlueToolCommands, IntersectionPointsForEveryPairWithTheLowerAsSource)
 TEST_F(GlueToolCommands, GlueCrownWithoutKeepingLeavesOnlyTheGluedCoping)
 {
     App().m_nKOD = 1;
-    CObjTriMesh layers[2];
-    for (int i = 0; i < 2; ++i) {
-        CObjPtCloud grid, border;
-        shapefixtures::MakeGrid(grid, 6, 16, false);
-        for (CQNLPt& p : grid.m_Points) {
-            p.x *= 1.0f + 0.2f * i;
-            p.y *= 1.0f + 0.2f * i;
-            p.z += 0.6f * i;
-        }
-        ASSERT_GE(CVorlo_Tools().MeshStump(&grid, &layers[i], &border), 0);
-    }
-    CObjTriMesh* cement = Add(new CObjTriMesh(layers[0]), "Cement");
-    CObjTriMesh* coping = Add(new CObjTriMesh(layers[1]), "Coping");
+    CObjTriMesh* cement = nullptr;
+    CObjTriMesh* coping = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AddLayers(cement, coping));
     AnswerKeep("Glue Crown", 1, 0);
     RunOn(33468, {cement});
     Pick("Select Coping Layer", coping);
@@ -278,6 +285,47 @@ TEST_F(GlueToolCommands, CylinderThenConnectElementsAndUndo)
     RunOn(33470, {pre});
     Pick("Select Connector", aside);
     EXPECT_EQ(Messages().back(), "Connecting elements failed!");
+}
+
+TEST_F(GlueToolCommands, GlueCrownAndConnectElementsStoppedWithEscLeaveTheDocumentAsItWas)
+{
+    App().m_nKOD = 1;
+    CObjTriMesh* cement = nullptr;
+    CObjTriMesh* coping = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AddLayers(cement, coping));
+    CObjTriMesh* pre = AddSphere("Pre", -5, 3, 4);
+    CObjTriMesh* post = AddSphere("Post", 5, 3, 4);
+    AnswerKeep("Build CylinderConnector", 1, 1);
+    RunOn(33520, {AddTube("Tube", -3, 3, 0.8f)});
+    Pick("Select Pre Element", pre);
+    Pick("Select Post Element", post);
+    ASSERT_EQ(Group("Cylinder").size(), 1u);
+    CQNLObject* connector = Group("Cylinder")[0];
+    auto* merged = new CObjTriMesh;
+    CQNLMeshFunc().MergeMeshes({pre, post}, merged);
+    merged->CalcNormals();
+    CObjTriMesh* element = Add(merged, "Bridge");
+    // ESC at the first and at a later step of each: before and after the stitching of the
+    // layers; after the curves and after the glueing of the connector.
+    for (int step : {1, 2}) {
+        ExpectStoppedByEsc(step, [&] {
+            AnswerKeep("Glue Crown", 1, 0);
+            RunOn(33468, {cement});
+            Pick("Select Coping Layer", coping);
+        });
+    }
+    for (int step : {1, 3}) {
+        ExpectStoppedByEsc(step, [&] {
+            AnswerKeep("Connect Elements", 1, 0);
+            RunOn(33470, {element});
+            Pick("Select Connector", connector);
+        });
+    }
+    // Unstopped, both give their result.
+    AnswerKeep("Connect Elements", 1, 0);
+    RunOn(33470, {element});
+    Pick("Select Connector", connector);
+    EXPECT_EQ(Group("Connected").size(), 1u);
 }
 
 TEST_F(GlueToolCommands, IntersectionCurvesAndAddCrown)

@@ -48,6 +48,19 @@ TEST_F(ReducedCopingCommands, CheckAnatomicPushesTheCopingOutOfTheOffsetCopingAn
 
 }
 
+TEST_F(ReducedCopingCommands, CheckAnatomicStoppedWithEscLeavesTheDocumentAsItWas)
+{
+    CObjTriMesh* coping = AddDome("Coping");
+    auto* hull = new CObjTriMesh;
+    MakeIcosphere(*hull, 4, 3.3f);
+    Add(hull, "Hull");
+    // ESC while the table is checked against the hull, and after a part of the offset.
+    for (int step : {1, 3})
+        ExpectStoppedByEsc(step, [&] { Run(33364, {coping}); });
+    Run(33364, {coping});
+    EXPECT_EQ(Group("Check Anatomic").size(), 1u) << "unstopped, the result comes";
+}
+
 TEST_F(ReducedCopingCommands, PartlyReducedWithTheDistanceCancelledLeavesTheCoping)
 {
     auto* crown = new CObjTriMesh;

@@ -111,6 +111,27 @@ TEST_P(ReducedCopingRealTooth, ReducedCopingIsOpenOnlyAtTheMarginAndDoesNotCross
     EXPECT_LT(reducedPoints, reduced->GetNumPoints()) << "only the area is reduced";
 }
 
+// ESC at the first progress step and at a later one of the partly reduced and the fully
+// reduced coping (dialog 418 with its presets): the document as it was, nothing said. The
+// front search keeps the (empty) undo step it opens before its offset.
+TEST_P(ReducedCopingRealTooth, StoppedWithEscLeavesTheDocumentAsItWas)
+{
+    const ChainCase& c = GetParam();
+    for (int step : {1, 4}) {
+        ExpectStoppedByEsc(
+            step,
+            [&] {
+                AnswerAnglesAndDistance(c.vertical, 0.3f);
+                Run(c.command, {m_Coping});
+            },
+            c.command != 33387);
+        ExpectStoppedByEsc(step, [&] {
+            Answer(nullptr, nullptr);
+            Run(33363, {m_Coping});
+        });
+    }
+}
+
 // The front search opens its undo step before the distance is asked: cancelled there, the
 // step stays and is empty, so Undo no longer names the reduced coping made before from
 // another copy of the shape. The molar search opens none.

@@ -253,24 +253,32 @@ TEST(CTMeshing, RefusedModelsAndTheSmallestMeshedOne)
         fs::remove(p);
 }
 
-TEST(CTMeshing, TheBarShowsTheBlocksBegunWaveByWaveAndEscDoesNotStopTheRun)
+TEST(CTMeshing, TheBarShowsTheBlocksBegunWaveByWaveAndEscStopsTheRunBeforeTheNextWave)
 {
     const fs::path path = WriteModel(Capsule(18, 100, 8), "capsule_progress");  // 48 blocks
     const int threads = omp_get_max_threads();
     omp_set_num_threads(4);
-    CObjTriMesh reference;
-    ASSERT_EQ(MeshModel(path, reference), 0);
-    CScriptedEsc esc(1);
+    {
+        CScriptedEsc none(-1);
+        CObjTriMesh mesh;
+        ASSERT_EQ(MeshModel(path, mesh), 0);
+        // One value a wave of eight blocks (two per thread), then the emptied bar.
+        const std::vector<int>& shown = none.m_UI.m_Progress;
+        ASSERT_EQ(shown.size(), 7u);
+        EXPECT_EQ(shown.front(), 1);
+        EXPECT_EQ(shown[1], 1000 * 8 / 48);
+        EXPECT_EQ(shown[5], 1000 * 40 / 48);
+        EXPECT_EQ(shown.back(), 0);
+    }
+    // ESC at the third wave: the run ends before it with the bar emptied and the output as it
+    // was.
+    CScriptedEsc esc(3);
     CObjTriMesh mesh;
-    ASSERT_EQ(MeshModel(path, mesh), 0);
-    // One value a wave of eight blocks (two per thread), then the emptied bar.
-    const std::vector<int>& shown = esc.m_UI.m_Progress;
-    ASSERT_EQ(shown.size(), 7u);
-    EXPECT_EQ(shown.front(), 1);
-    EXPECT_EQ(shown[1], 1000 * 8 / 48);
-    EXPECT_EQ(shown[5], 1000 * 40 / 48);
-    EXPECT_EQ(shown.back(), 0);
-    EXPECT_TRUE(TriangleSet(mesh) == TriangleSet(reference)) << "ESC from the first wave on: the whole mesh";
+    mesh.AddPoint(CQNLPt(1, 2, 3));
+    EXPECT_THROW(MeshModel(path, mesh), CQNLCTMeshing::CCancelCalculationException);
+    EXPECT_EQ(esc.m_UI.m_Progress, (std::vector<int>{1, 1000 * 8 / 48, 1000 * 16 / 48, 0}));
+    EXPECT_EQ(mesh.GetNumPoints(), 1);
+    EXPECT_EQ(mesh.GetNumTriangles(), 0);
     omp_set_num_threads(threads);
     fs::remove(path);
 }

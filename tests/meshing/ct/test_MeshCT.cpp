@@ -225,19 +225,36 @@ TEST(MeshCT, StatusTextsOfARunAndAFailedSliceReadFailsTheRun)
     EXPECT_TRUE(std::find(ui.m_Texts.begin(), ui.m_Texts.end(), "Ready") == ui.m_Texts.end());
 }
 
-TEST(MeshCT, TheBarFollowsTheSlicePairsAndEscDoesNotStopTheWalk)
+TEST(MeshCT, TheBarFollowsTheSlicePairsAndEscStopsTheWalkThere)
 {
     const Volume v = MakeSphere(12, 8, 4.0f);
     StackFile f(v, "progress");
-    CObjTriMesh reference;
-    ASSERT_EQ(Mesh(f.stack, reference), 0);
-    CScriptedEsc esc(1);
-    CObjTriMesh mesh;
-    ASSERT_EQ(Mesh(f.stack, mesh), 0);
-    const std::vector<int>& shown = esc.m_UI.m_Progress;
-    ASSERT_EQ(shown.size(), 12u) << "eleven pairs, then the emptied bar";
-    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end() - 1));
-    EXPECT_GT(shown.front(), 0);
-    EXPECT_EQ(shown.back(), 0);
-    EXPECT_EQ(mesh.GetNumTriangles(), reference.GetNumTriangles()) << "ESC from the first pair on: the whole mesh";
+    {
+        CScriptedEsc none(-1);
+        CObjTriMesh mesh;
+        ASSERT_EQ(Mesh(f.stack, mesh), 0);
+        const std::vector<int>& shown = none.m_UI.m_Progress;
+        ASSERT_EQ(shown.size(), 12u) << "eleven pairs, then the emptied bar";
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end() - 1));
+        EXPECT_GT(shown.front(), 0);
+        EXPECT_EQ(shown.back(), 0);
+    }
+    // ESC at the fourth pair: the walk ends there with the bar emptied, for the mesh and the
+    // cloud alike.
+    for (bool cloud : {false, true}) {
+        SCOPED_TRACE(cloud);
+        CScriptedEsc esc(4);
+        CObjTriMesh mesh;
+        CObjPtCloud points;
+        CQNLMeshCT mesher;
+        if (cloud)
+            mesher.Init(&f.stack, &points, 0, 11, 0, 0, 0, 1, 1, 1, 0, 0);
+        else
+            mesher.Init(&f.stack, &mesh, 0, 11, 0, 0, 0, 1, 1, 1, 0, 0);
+        EXPECT_EQ(cloud ? mesher.BuildPointCloud() : mesher.BuildMesh(), kQnlStopped);
+        const std::vector<int>& shown = esc.m_UI.m_Progress;
+        ASSERT_EQ(shown.size(), 5u) << "four pairs, then the emptied bar";
+        EXPECT_EQ(shown.back(), 0);
+        EXPECT_NE(esc.m_UI.m_StatusText[0], "Ready");
+    }
 }

@@ -1,6 +1,6 @@
 // The chunked builds of the slice-wise CT mesher: a binary STL streamed in several chunks that
 // reads back as one closed surface, its header and count, a failed file leaving nothing behind,
-// and the reduced mesh made of welded chunks.
+// the reduced mesh made of welded chunks, and ESC stopping both with nothing left.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/support/CtVolumes.h"
+#include "tests/support/ScriptedEsc.h"
 
 namespace fs = std::filesystem;
 using namespace ct_volume;
@@ -133,6 +134,45 @@ TEST_F(MeshCTChunks, ReducedMeshOfSeveralChunksIsOneSmallerSurfaceOnTheSphere)
     mesher.Init(&m_Stack, &untouched, 0, 40, 0, 0, 0, 1, 1, 1, 0, 0);
     EXPECT_EQ(mesher.BuildReducedMesh(500, 0, 0.0125f, 0.05f), -1);
     EXPECT_EQ(untouched.GetNumTriangles(), 0);
+}
+
+TEST_F(MeshCTChunks, EscAfterSomeChunksStopsBothBuildsWithNothingLeft)
+{
+    // Chunks of 300 triangles: ESC at the 12th slice pair, after the first chunks were flushed.
+    const fs::path path = m_Dir / "stopped.stl";
+    for (bool streamed : {true, false}) {
+        SCOPED_TRACE(streamed);
+        int wholeRun = 0;
+        {
+            CScriptedEsc none(-1);
+            CObjTriMesh output;
+            CQNLMeshCT mesher;
+            Init(mesher, output);
+            ASSERT_EQ(streamed ? mesher.BuildMeshToSTL(300, path.string()) : mesher.BuildReducedMesh(300, 0, 0.0125f, 0.05f), 0);
+            wholeRun = none.m_UI.m_PumpCalls;
+            fs::remove(path);
+        }
+        CScriptedEsc esc(12);
+        CObjTriMesh output;
+        output.m_Points = {CQNLPt(0, 0, 0), CQNLPt(1, 0, 0), CQNLPt(0, 1, 0)};
+        CQNLMeshTri first;
+        first.v[1] = 1;
+        first.v[2] = 2;
+        output.AddTriangle(first);
+        CQNLMeshCT mesher;
+        Init(mesher, output);
+        if (streamed) {
+            EXPECT_EQ(mesher.BuildMeshToSTL(300, path.string()), kQnlStopped);
+            EXPECT_FALSE(fs::exists(path));
+            EXPECT_FALSE(fs::exists(m_Dir / "stopped.stl.part"));
+        } else {
+            EXPECT_EQ(mesher.BuildReducedMesh(300, 0, 0.0125f, 0.05f), kQnlStopped);
+            EXPECT_EQ(output.GetNumTriangles(), 1) << "the output as it was";
+        }
+        EXPECT_LT(esc.m_UI.m_PumpCalls, wholeRun - 5) << "the walk ended at the pair that saw ESC";
+        ASSERT_FALSE(esc.m_UI.m_Progress.empty());
+        EXPECT_EQ(esc.m_UI.m_Progress.back(), 0) << "the bar emptied";
+    }
 }
 
 } // namespace

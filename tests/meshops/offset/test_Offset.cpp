@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/model/CCancelException.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
 #include "geometry/grids/CQNLMeshGrid.h"
@@ -24,6 +25,7 @@
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/ScriptedEsc.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -218,6 +220,18 @@ TEST(Offset, CancelInTheParallelOffsetGivesMinusTwoAndNoTriangles)
     HeadlessUI().Reset();
     EXPECT_EQ(r, -2);
     EXPECT_EQ(result.GetNumTriangles(), 0);
+}
+
+TEST(Offset, CancelAtAProgressStepThrowsAndTheWatchAroundTheOffsetLearnsOfIt)
+{
+    CObjTriMesh sphere;
+    MakeIcosphere(sphere, 3, 5.0f);
+    const std::vector<float> offsets(sphere.m_Points.size(), 0.5f);
+    CScriptedEsc esc(1);
+    CObjTriMesh result;
+    const CQNLEscWatch watch;
+    EXPECT_THROW(CQNLOffset().Offset(&sphere, &result, 0.1f, &offsets, 0.0f, 1.0f, 0), CCancelException);
+    EXPECT_TRUE(watch.Pressed()) << "the offset drives the bar itself; its ESC still reaches the command";
 }
 
 // The slabs fall at other places for every team size; the surface, its vertex order and its
