@@ -14,8 +14,10 @@
 
 #include "bench/BenchLoad.h"
 #include "bench/BenchScan.h"
+#include "bench/MeshFingerprint.h"
 
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -57,9 +59,12 @@ const CObjTriMesh* HoledScan(int holes)
 }
 
 // Runs prepare (untimed) and op (timed) on a fresh copy of the holed scan per iteration and
-// reports op's last value under the counter's name.
+// reports op's last value under the counter's name. With a fingerprint asked for, op runs once
+// more after the timing and the label gives the fingerprint of the mesh it leaves (points,
+// triangles, normals, crease data and edge neighbours): equal on every thread count and
+// before and after a change that must keep the results.
 template <class Prepare, class Op>
-void RunOnCopies(benchmark::State& state, const char* counter, Prepare prepare, Op op)
+void RunOnCopies(benchmark::State& state, const char* counter, Prepare prepare, Op op, bool fingerprint = false)
 {
     const CObjTriMesh* scan = HoledScan(static_cast<int>(state.range(0)));
     if (!scan) {
@@ -78,6 +83,16 @@ void RunOnCopies(benchmark::State& state, const char* counter, Prepare prepare, 
         benchmark::DoNotOptimize(value);
     }
     state.counters[counter] = value;
+    if (fingerprint) {
+        CObjTriMesh mesh(*scan);
+        CQNLFillHole filler;
+        prepare(filler, mesh);
+        op(filler, mesh);
+        char print[32];
+        std::snprintf(print, sizeof print, "fingerprint %016llx",
+                      static_cast<unsigned long long>(MeshFingerprintWithDerived(mesh)));
+        state.SetLabel(print);
+    }
     ReportLoad(state);
 }
 
@@ -102,11 +117,14 @@ void BM_FillFoundHoles(benchmark::State& state)
 
 void BM_FillHoles(benchmark::State& state)
 {
-    RunOnCopies(state, "triangles_added", Nothing, [](CQNLFillHole& f, CObjTriMesh& mesh) {
-        const int before = mesh.GetNumTriangles();
-        f.FillHoles(&mesh, &mesh, true, 10.0f, false);
-        return mesh.GetNumTriangles() - before;
-    });
+    RunOnCopies(
+        state, "triangles_added", Nothing,
+        [](CQNLFillHole& f, CObjTriMesh& mesh) {
+            const int before = mesh.GetNumTriangles();
+            f.FillHoles(&mesh, &mesh, true, 10.0f, false);
+            return mesh.GetNumTriangles() - before;
+        },
+        true);
 }
 
 // The same call on a copy whose edge topology is built before the clock starts, as CGAL's
@@ -119,7 +137,8 @@ void BM_FillHolesEdgesBuilt(benchmark::State& state)
             const int before = mesh.GetNumTriangles();
             f.FillHoles(&mesh, &mesh, true, 10.0f, false);
             return mesh.GetNumTriangles() - before;
-        });
+        },
+        true);
 }
 
 void BM_FillAllHoles(benchmark::State& state)
