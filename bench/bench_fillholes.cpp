@@ -10,12 +10,17 @@
 // CGAL): CGAL's triangulate_refine_and_fair_hole on the same holes of the same holed scan (as a
 // Surface_mesh, built before the timing): the border cycles found in the timing, those through
 // a vertex of a hole that FindHoles lists filled.
+// The benchmark starts as the program does (waiting OpenMP threads sleep), so that its figures
+// on a loaded machine are the program's own.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "bench/BenchLoad.h"
 #include "bench/BenchScan.h"
+#include "bench/MeshFingerprint.h"
 
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -57,9 +62,12 @@ const CObjTriMesh* HoledScan(int holes)
 }
 
 // Runs prepare (untimed) and op (timed) on a fresh copy of the holed scan per iteration and
-// reports op's last value under the counter's name.
+// reports op's last value under the counter's name. With a fingerprint asked for, op runs once
+// more after the timing and the label gives the fingerprint of the mesh it leaves (points,
+// triangles, normals, crease data and edge neighbours): equal on every thread count and
+// before and after a change that must keep the results.
 template <class Prepare, class Op>
-void RunOnCopies(benchmark::State& state, const char* counter, Prepare prepare, Op op)
+void RunOnCopies(benchmark::State& state, const char* counter, Prepare prepare, Op op, bool fingerprint = false)
 {
     const CObjTriMesh* scan = HoledScan(static_cast<int>(state.range(0)));
     if (!scan) {
@@ -78,6 +86,16 @@ void RunOnCopies(benchmark::State& state, const char* counter, Prepare prepare, 
         benchmark::DoNotOptimize(value);
     }
     state.counters[counter] = value;
+    if (fingerprint) {
+        CObjTriMesh mesh(*scan);
+        CQNLFillHole filler;
+        prepare(filler, mesh);
+        op(filler, mesh);
+        char print[32];
+        std::snprintf(print, sizeof print, "fingerprint %016llx",
+                      static_cast<unsigned long long>(MeshFingerprintWithDerived(mesh)));
+        state.SetLabel(print);
+    }
     ReportLoad(state);
 }
 
@@ -102,11 +120,14 @@ void BM_FillFoundHoles(benchmark::State& state)
 
 void BM_FillHoles(benchmark::State& state)
 {
-    RunOnCopies(state, "triangles_added", Nothing, [](CQNLFillHole& f, CObjTriMesh& mesh) {
-        const int before = mesh.GetNumTriangles();
-        f.FillHoles(&mesh, &mesh, true, 10.0f, false);
-        return mesh.GetNumTriangles() - before;
-    });
+    RunOnCopies(
+        state, "triangles_added", Nothing,
+        [](CQNLFillHole& f, CObjTriMesh& mesh) {
+            const int before = mesh.GetNumTriangles();
+            f.FillHoles(&mesh, &mesh, true, 10.0f, false);
+            return mesh.GetNumTriangles() - before;
+        },
+        true);
 }
 
 // The same call on a copy whose edge topology is built before the clock starts, as CGAL's
@@ -119,7 +140,8 @@ void BM_FillHolesEdgesBuilt(benchmark::State& state)
             const int before = mesh.GetNumTriangles();
             f.FillHoles(&mesh, &mesh, true, 10.0f, false);
             return mesh.GetNumTriangles() - before;
-        });
+        },
+        true);
 }
 
 void BM_FillAllHoles(benchmark::State& state)
@@ -211,4 +233,7 @@ BENCHMARK(BM_FillAllHoles)->Arg(4)->Arg(100)->Unit(benchmark::kMillisecond)->Use
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksAsTheProgramStarts(argc, argv);
+}

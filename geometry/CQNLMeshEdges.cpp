@@ -33,6 +33,93 @@ size_t WithRoom(size_t size)
     return size + size / 16 + 4096;
 }
 
+// The runs of the vertices changed (increasing; changed vertex c's new run is
+// runs[starts[c] .. starts[c + 1])) written over the relation in place, when no vertex of the
+// build gains triangles (the usual case: corners move onto vertices appended since the build):
+// every old run then moves down or stays, so one ascending pass of block moves does it without
+// new storage. Returns false, leaving the relation as it was, when some old vertex gains.
+bool ShrinkRunsInPlace(const std::vector<int>& changed, const std::vector<size_t>& starts, const std::vector<int>& runs,
+                       int n, size_t oldPoints, std::vector<int>& offsets, std::vector<int>& relation)
+{
+    size_t c = 0;
+    for (; c < changed.size() && changed[c] < static_cast<int>(oldPoints); ++c)
+        if (starts[c + 1] - starts[c] > static_cast<size_t>(offsets[changed[c] + 1] - offsets[changed[c]]))
+            return false;
+    const size_t oldChanged = c;
+    const int oldTotal = offsets[oldPoints];
+    const size_t appended = runs.size() - starts[oldChanged];
+    relation.resize(static_cast<size_t>(oldTotal) + appended);
+    int* data = relation.data();
+    // Each block of unchanged old vertices before a changed one moves down by the shift, the
+    // triangles the changed vertices before it lost; their run starts move with it.
+    int shift = 0;
+    int from = 0; // first vertex of the block
+    const auto moveBlock = [&](int to) { // vertices from .. to - 1 unchanged
+        std::memmove(data + offsets[from] + shift, data + offsets[from], sizeof(int) * static_cast<size_t>(offsets[to] - offsets[from]));
+        for (int u = from; u < to; ++u)
+            offsets[u] += shift;
+    };
+    for (c = 0; c < oldChanged; ++c) {
+        const int v = changed[c];
+        moveBlock(v);
+        const int oldCount = offsets[v + 1] - offsets[v];
+        const int count = static_cast<int>(starts[c + 1] - starts[c]);
+        offsets[v] += shift;
+        std::copy(runs.begin() + static_cast<std::ptrdiff_t>(starts[c]), runs.begin() + static_cast<std::ptrdiff_t>(starts[c + 1]),
+                  data + offsets[v]);
+        shift += count - oldCount;
+        from = v + 1;
+    }
+    moveBlock(static_cast<int>(oldPoints));
+    offsets[oldPoints] += shift;
+    // The vertices appended since the build: their runs after all others.
+    std::copy(runs.begin() + static_cast<std::ptrdiff_t>(starts[oldChanged]), runs.end(), data + offsets[oldPoints]);
+    offsets.resize(static_cast<size_t>(n) + 1);
+    for (int v = static_cast<int>(oldPoints); v < n; ++v) {
+        int count = 0;
+        if (c < changed.size() && changed[c] == v) {
+            count = static_cast<int>(starts[c + 1] - starts[c]);
+            ++c;
+        }
+        offsets[static_cast<size_t>(v) + 1] = offsets[static_cast<size_t>(v)] + count;
+    }
+    relation.resize(static_cast<size_t>(offsets[static_cast<size_t>(n)]));
+    return true;
+}
+
+// The same relation formed anew into fresh arrays: the runs between two changed vertices are
+// copied as one block.
+void CopyRunsAnew(const std::vector<int>& changed, const std::vector<size_t>& starts, const std::vector<int>& changedRuns,
+                  int n, size_t oldPoints, std::vector<int>& vertexOffsets, std::vector<int>& vertexTriangles)
+{
+    std::vector<int> offsets(static_cast<size_t>(n) + 1, 0);
+    for (int v = 0, c = 0; v < n; ++v) {
+        int count = v < static_cast<int>(oldPoints) ? vertexOffsets[v + 1] - vertexOffsets[v] : 0;
+        if (c < static_cast<int>(changed.size()) && changed[c] == v) {
+            count = static_cast<int>(starts[c + 1] - starts[c]);
+            ++c;
+        }
+        offsets[v + 1] = offsets[v] + count;
+    }
+    std::vector<int> runs;
+    runs.reserve(static_cast<size_t>(offsets[n]));
+    const auto copyOld = [&](int from, int to) { // old runs of the vertices from .. to - 1
+        to = std::min(to, static_cast<int>(oldPoints));
+        if (from < to)
+            runs.insert(runs.end(), vertexTriangles.begin() + vertexOffsets[from], vertexTriangles.begin() + vertexOffsets[to]);
+    };
+    int next = 0;
+    for (size_t c = 0; c < changed.size(); ++c) {
+        copyOld(next, changed[c]);
+        runs.insert(runs.end(), changedRuns.begin() + static_cast<std::ptrdiff_t>(starts[c]),
+                    changedRuns.begin() + static_cast<std::ptrdiff_t>(starts[c + 1]));
+        next = changed[c] + 1;
+    }
+    copyOld(next, n);
+    vertexOffsets.swap(offsets);
+    vertexTriangles.swap(runs);
+}
+
 } // namespace
 
 CQNLMeshEdges::CQNLMeshEdges(CObjTriMesh* mesh) : m_pMesh(mesh)
@@ -51,51 +138,56 @@ void CQNLMeshEdges::Build()
     m_nBuiltPoints = m_pMesh->m_Points.size();
 
     // Triangles around each vertex: count, prefix sums, then fill; every vertex's run is in
-    // increasing triangle index. On several threads the fill order is arbitrary and each run
-    // is sorted afterwards, which gives the same runs.
+    // increasing triangle index. On several threads the counts and the fill cursors are atomic
+    // (on one thread plain), the fill order is arbitrary and each run is sorted afterwards,
+    // which gives the same runs.
     const int threads = CObjTriMesh::ThreadCount(static_cast<size_t>(m));
     m_VertexOffsets.clear();
     m_VertexOffsets.reserve(WithRoom(static_cast<size_t>(n) + 1));
     QnlThreads::ResizeTouchingPages(m_VertexOffsets, static_cast<size_t>(n) + 1, threads);
     int* offsets = m_VertexOffsets.data();
-#pragma omp parallel for schedule(static) num_threads(threads)
-    for (int t = 0; t < m; ++t)
-        for (int v : tris[t].v) {
-#pragma omp atomic
-            ++offsets[v + 1];
-        }
-    for (int i = 1; i <= n; ++i)
-        m_VertexOffsets[i] += m_VertexOffsets[i - 1];
-    m_VertexTriangles.clear();
-    m_VertexTriangles.reserve(WithRoom(static_cast<size_t>(m_VertexOffsets[n])));
-    QnlThreads::ResizeTouchingPages(m_VertexTriangles, static_cast<size_t>(m_VertexOffsets[n]), threads);
-    // Each vertex's fill cursor, from its run's start (copied by all threads into fresh pages).
-    std::vector<int> cursor;
-    QnlThreads::ResizeTouchingPages(cursor, static_cast<size_t>(n), threads);
-#pragma omp parallel for schedule(static) num_threads(threads)
-    for (int v = 0; v < n; ++v)
-        cursor[v] = offsets[v];
     if (threads <= 1) {
         for (int t = 0; t < m; ++t)
             for (int v : tris[t].v)
-                m_VertexTriangles[cursor[v]++] = t;
+                ++offsets[v + 1];
     } else {
-        int* runs = m_VertexTriangles.data();
-        int* next = cursor.data();
-#pragma omp parallel num_threads(threads)
-        {
-#pragma omp for schedule(static)
-            for (int t = 0; t < m; ++t)
-                for (int v : tris[t].v) {
-                    int at;
+#pragma omp parallel for schedule(static) num_threads(threads)
+        for (int t = 0; t < m; ++t)
+            for (int v : tris[t].v) {
+#pragma omp atomic
+                ++offsets[v + 1];
+            }
+    }
+    for (int i = 1; i <= n; ++i)
+        offsets[i] += offsets[i - 1];
+    m_VertexTriangles.clear();
+    m_VertexTriangles.reserve(WithRoom(static_cast<size_t>(offsets[n])));
+    QnlThreads::ResizeTouchingPages(m_VertexTriangles, static_cast<size_t>(offsets[n]), threads);
+    int* runs = m_VertexTriangles.data();
+    // Each vertex's run start is its fill cursor: after the fill it holds the run's end, which
+    // is the next vertex's start, and one move up by one place gives the starts back.
+    if (threads <= 1) {
+        for (int t = 0; t < m; ++t)
+            for (int v : tris[t].v)
+                runs[offsets[v]++] = t;
+    } else {
+#pragma omp parallel for schedule(static) num_threads(threads)
+        for (int t = 0; t < m; ++t)
+            for (int v : tris[t].v) {
+                int at;
 #pragma omp atomic capture
-                    at = next[v]++;
-                    runs[at] = t;
-                }
-#pragma omp for schedule(static)
-            for (int v = 0; v < n; ++v)
-                std::sort(runs + offsets[v], runs + offsets[v + 1]);
-        }
+                at = offsets[v]++;
+                runs[at] = t;
+            }
+    }
+    if (n > 0) {
+        std::memmove(offsets + 1, offsets, sizeof(int) * static_cast<size_t>(n));
+        offsets[0] = 0;
+    }
+    if (threads > 1) {
+#pragma omp parallel for schedule(static) num_threads(threads)
+        for (int v = 0; v < n; ++v)
+            std::sort(runs + offsets[v], runs + offsets[v + 1]);
     }
 
     // The neighbours, vertex by vertex: the corners of the triangles around vertex a are read
@@ -105,7 +197,6 @@ void CQNLMeshEdges::Build()
     // gives the same result.
     m_TriNeighbours.reserve(WithRoom(3 * static_cast<size_t>(m)));
     QnlThreads::ResizeTouchingPages(m_TriNeighbours, 3 * static_cast<size_t>(m), threads);
-    const int* runs = m_VertexTriangles.data();
 #pragma omp parallel num_threads(threads)
     {
         std::vector<int> corners; // three per triangle of the run
@@ -269,33 +360,8 @@ void CQNLMeshEdges::MoveCorners(const std::vector<CQNLCornerMove>& moves)
         starts[c + 1] = changedRuns.size();
     }
 
-    // Offsets and runs anew: the runs between two changed vertices are copied as one block.
-    std::vector<int> offsets(static_cast<size_t>(n) + 1, 0);
-    for (int v = 0, c = 0; v < n; ++v) {
-        int count = v < static_cast<int>(oldPoints) ? m_VertexOffsets[v + 1] - m_VertexOffsets[v] : 0;
-        if (c < static_cast<int>(changed.size()) && changed[c] == v) {
-            count = static_cast<int>(starts[c + 1] - starts[c]);
-            ++c;
-        }
-        offsets[v + 1] = offsets[v] + count;
-    }
-    std::vector<int> runs;
-    runs.reserve(static_cast<size_t>(offsets[n]));
-    const auto copyOld = [&](int from, int to) { // old runs of the vertices from .. to - 1
-        to = std::min(to, static_cast<int>(oldPoints));
-        if (from < to)
-            runs.insert(runs.end(), m_VertexTriangles.begin() + m_VertexOffsets[from], m_VertexTriangles.begin() + m_VertexOffsets[to]);
-    };
-    int next = 0;
-    for (size_t c = 0; c < changed.size(); ++c) {
-        copyOld(next, changed[c]);
-        runs.insert(runs.end(), changedRuns.begin() + static_cast<std::ptrdiff_t>(starts[c]),
-                    changedRuns.begin() + static_cast<std::ptrdiff_t>(starts[c + 1]));
-        next = changed[c] + 1;
-    }
-    copyOld(next, n);
-    m_VertexOffsets.swap(offsets);
-    m_VertexTriangles.swap(runs);
+    if (!ShrinkRunsInPlace(changed, starts, changedRuns, n, oldPoints, m_VertexOffsets, m_VertexTriangles))
+        CopyRunsAnew(changed, starts, changedRuns, n, oldPoints, m_VertexOffsets, m_VertexTriangles);
 
     // An edge can change its neighbour only when one of its ends is a changed vertex (its run
     // changed, or a triangle of it gained or lost the other end): the triangles around the

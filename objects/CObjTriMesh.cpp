@@ -11,6 +11,7 @@
 #include "core/services/CQNLDocInterface.h"
 #include "core/services/CQNLMonitor.h"
 #include "core/math/CQNLQTrafo.h"
+#include "core/model/QnlRawVector.h"
 #include "core/services/QnlThreads.h"
 #include "platform/CFile.h"
 #include "platform/CQNLStringTable.h"
@@ -151,16 +152,26 @@ void CObjTriMesh::CalcAvgEdgeLength()
         return;
     }
     // Each triangle's three lengths are single precision; the running sum is double so that a
-    // mesh of millions of triangles does not lose its small contributions to rounding.
+    // mesh of millions of triangles does not lose its small contributions to rounding. The
+    // triangles' sums are formed in parallel and added to the running sum in triangle order on
+    // this thread: the same additions as one pass, on any thread count.
     const CQNLPt* p = m_Points.data();
-    double sum = 0.0;
-    for (const CQNLMeshTri& t : m_Triangles) {
+    const CQNLMeshTri* tris = m_Triangles.data();
+    const long long m = GetNumTriangles();
+    QnlRawVector<float> perimeters(static_cast<size_t>(m));
+    float* perimeter = perimeters.data();
+#pragma omp parallel for schedule(static) num_threads(ThreadCount(static_cast<size_t>(m)))
+    for (long long i = 0; i < m; ++i) {
+        const CQNLMeshTri& t = tris[i];
         const float* A = &p[t.v[0]].x;
         const float* B = &p[t.v[1]].x;
         const float* C = &p[t.v[2]].x;
-        sum += std::sqrt(m_pMath->SquaredDistance(A, B)) + std::sqrt(m_pMath->SquaredDistance(B, C)) +
-               std::sqrt(m_pMath->SquaredDistance(C, A));
+        perimeter[i] = std::sqrt(m_pMath->SquaredDistance(A, B)) + std::sqrt(m_pMath->SquaredDistance(B, C)) +
+                       std::sqrt(m_pMath->SquaredDistance(C, A));
     }
+    double sum = 0.0;
+    for (long long i = 0; i < m; ++i)
+        sum += perimeter[i];
     m_fAvgEdgeLength = static_cast<float>(sum / (3.0 * static_cast<double>(m_Triangles.size())));
 }
 

@@ -30,6 +30,21 @@ void Resize(std::vector<T>& records, size_t n, const T& value = T())
     records.resize(n, value);
 }
 
+// reserve(n) of a vector of many megabytes: new storage one frame larger than asked, offered
+// large pages before the records are copied into it, so that the copy takes a fault per 2 MiB
+// (and the room above n takes a few more records without another move).
+template <class T>
+void Reserve(std::vector<T>& records, size_t n)
+{
+    if (n <= records.capacity())
+        return;
+    std::vector<T> grown;
+    grown.reserve(n + kFrameBytes / sizeof(T));
+    Advise(grown.data(), grown.capacity() * sizeof(T));
+    grown.insert(grown.end(), records.begin(), records.end());
+    records.swap(grown);
+}
+
 // Room for appending `more` records to a vector that many appends make large (a thread's
 // output over many steps): where it needs new storage, the capacity at least doubles, never
 // under four frames, and the part not yet used is offered large pages. Appending then moves the

@@ -26,6 +26,67 @@ int CornerOf(const CQNLMeshTri& tri, int v)
     return -1;
 }
 
+// The ids of the mesh's open edges (no neighbour across), increasing: the triangles are shared
+// out in blocks in order and the blocks' lists joined in the same order.
+std::vector<int> OpenEdges(const CObjTriMesh* mesh)
+{
+    const CQNLMeshEdges* edges = mesh->GetEdges();
+    const int m = mesh->GetNumTriangles();
+    const int threads = CObjTriMesh::ThreadCount(static_cast<size_t>(m));
+    std::vector<std::vector<int>> perThread(static_cast<size_t>(threads));
+#pragma omp parallel num_threads(threads)
+    {
+        std::vector<int>& own = perThread[static_cast<size_t>(omp_get_thread_num())];
+#pragma omp for schedule(static)
+        for (int t = 0; t < m; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (edges->GetNeighbourIndex(t, k) < 0)
+                    own.push_back(3 * t + k);
+    }
+    std::vector<int> open;
+    for (const std::vector<int>& own : perThread)
+        open.insert(open.end(), own.begin(), own.end());
+    return open;
+}
+
+// The chains that start (or end) at each vertex, in up to `slots` slots per vertex filled in
+// the order they are entered; only the vertices at chain ends get slots, so the table costs
+// nothing per mesh vertex. A vertex without slots reads as all slots empty (-1).
+class CChainEnds {
+public:
+    explicit CChainEnds(int slots) : m_nSlots(slots) {}
+    int At(int vertex, int slot) const
+    {
+        const auto it = m_First.find(vertex);
+        return it == m_First.end() ? -1 : m_Slots[it->second + static_cast<size_t>(slot)];
+    }
+    // The chain into the vertex's first empty slot (none when all are taken).
+    void Enter(int vertex, int chain)
+    {
+        const auto [it, fresh] = m_First.try_emplace(vertex, m_Slots.size());
+        if (fresh)
+            m_Slots.resize(m_Slots.size() + static_cast<size_t>(m_nSlots), -1);
+        Replace(vertex, -1, chain);
+    }
+    // The first slot of the vertex that holds from is set to to.
+    void Replace(int vertex, int from, int to)
+    {
+        const auto it = m_First.find(vertex);
+        if (it == m_First.end())
+            return;
+        for (int s = 0; s < m_nSlots; ++s)
+            if (int& slot = m_Slots[it->second + static_cast<size_t>(s)]; slot == from) {
+                slot = to;
+                return;
+            }
+    }
+
+private:
+    int m_nSlots;
+    std::unordered_map<int, size_t> m_First; // vertex -> its first slot
+    std::vector<int> m_Slots;
+};
+
 } // namespace
 
 int CQNLMeshBoundaries::StartVertex(const CObjTriMesh* mesh, int edge)
@@ -197,29 +258,14 @@ void CQNLMeshBoundaries::ConnectBoundaryChains(std::vector<CObjPtCloud*>& chains
                                                std::vector<int>& counts, std::vector<CObjPtCloud*>& out)
 {
     CQNLMonitorSilence quiet(m_pMonitor);
-    const int nv = mesh->GetNumPoints();
     const int slots = std::max(1, *std::max_element(counts.begin(), counts.end()) / 2);
-    std::vector<int> byStart(static_cast<size_t>(nv) * slots, -1), byEnd(static_cast<size_t>(nv) * slots, -1);
+    CChainEnds byStart(slots), byEnd(slots);
     auto chainStart = [&](const CObjPtCloud* c) { return StartVertex(mesh, c->m_Points.front().state); };
     auto chainEnd = [&](const CObjPtCloud* c) { return EndVertex(mesh, c->m_Points.back().state); };
-    auto enter = [&](std::vector<int>& table, int vertex, int chain) {
-        for (int s = 0; s < slots; ++s)
-            if (table[static_cast<size_t>(vertex) * slots + s] < 0) {
-                table[static_cast<size_t>(vertex) * slots + s] = chain;
-                return;
-            }
-    };
-    auto replace = [&](std::vector<int>& table, int vertex, int from, int to) {
-        for (int s = 0; s < slots; ++s)
-            if (table[static_cast<size_t>(vertex) * slots + s] == from) {
-                table[static_cast<size_t>(vertex) * slots + s] = to;
-                return;
-            }
-    };
     const int nChains = static_cast<int>(chains.size());
     for (int c = 0; c < nChains; ++c) {
-        enter(byStart, chainStart(chains[c]), c);
-        enter(byEnd, chainEnd(chains[c]), c);
+        byStart.Enter(chainStart(chains[c]), c);
+        byEnd.Enter(chainEnd(chains[c]), c);
     }
 
     int deleted = 0;
@@ -231,7 +277,7 @@ void CQNLMeshBoundaries::ConnectBoundaryChains(std::vector<CObjPtCloud*>& chains
             const int e = chainEnd(L);
             int follow = -2; // the border edge after L's last edge, found on first need
             for (int s = 0; s < slots && !joined; ++s) {
-                const int c = byStart[static_cast<size_t>(e) * slots + s];
+                const int c = byStart.At(e, s);
                 if (c < 0)
                     break;
                 CObjPtCloud* C = chains[c];
@@ -245,8 +291,8 @@ void CQNLMeshBoundaries::ConnectBoundaryChains(std::vector<CObjPtCloud*>& chains
                 L->m_Points.pop_back();
                 L->Append(C);
                 C->Clear();
-                replace(byEnd, e, l, -1);
-                replace(byEnd, cEnd, c, l);
+                byEnd.Replace(e, l, -1);
+                byEnd.Replace(cEnd, c, l);
                 joined = true;
             }
         }
@@ -281,17 +327,15 @@ void CQNLMeshBoundaries::GetBoundaries(CObjTriMesh* mesh, std::vector<CObjPtClou
     m_pMonitor->LogElapsed(step, "Singularitites");
 
     step = m_pMonitor->StartTimer();
-    const CQNLMeshEdges* edges = mesh->GetEdges();
-    for (int t = 0; t < m; ++t)
-        for (int k = 0; k < 3; ++k)
-            if (edges->GetNeighbourIndex(t, k) < 0)
-                visited[3 * static_cast<size_t>(t) + k] = false;
+    const std::vector<int> open = OpenEdges(mesh);
+    for (int e : open)
+        visited[static_cast<size_t>(e)] = false;
     m_pMonitor->LogElapsed(step, "Border");
 
     step = m_pMonitor->StartTimer();
     std::vector<CObjPtCloud*> chains;
-    for (int e = 0; e < 3 * m; ++e) {
-        if (visited[e])
+    for (int e : open) {
+        if (visited[static_cast<size_t>(e)])
             continue;
         auto* chain = new CObjPtCloud;
         if (TraceBoundary(mesh, visited, counts, e, chain) == 0)

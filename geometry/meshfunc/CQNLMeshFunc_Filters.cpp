@@ -96,6 +96,21 @@ int CQNLMeshFunc::RemoveIndexDegenerateTriangles(CObjTriMesh* source, CObjTriMes
     if (source->m_Triangles.empty())
         return 0;
     const int timer = m_pMonitor->StartTimer();
+    const auto degenerate = [](const CQNLMeshTri& t) { return t.v[0] == t.v[1] || t.v[0] == t.v[2] || t.v[1] == t.v[2]; };
+    if (source == destination) {
+        // In place, a mesh without such a triangle comes out of the passes below as it went in
+        // (every flag they change they change back): one parallel look decides that first.
+        const CQNLMeshTri* tris = source->m_Triangles.data();
+        const long long m = static_cast<long long>(source->m_Triangles.size());
+        int found = 0;
+#pragma omp parallel for schedule(static) reduction(| : found) num_threads(CObjTriMesh::ThreadCount(static_cast<size_t>(m)))
+        for (long long i = 0; i < m; ++i)
+            found |= degenerate(tris[i]) ? 1 : 0;
+        if (found == 0) {
+            m_pMonitor->LogElapsed(timer, "CSVC, 0 degenerated triangles");
+            return 0;
+        }
+    }
     int highest = INT_MIN;
     for (const CQNLMeshTri& t : source->m_Triangles)
         highest = std::max(highest, t.flag);
@@ -109,7 +124,7 @@ int CQNLMeshFunc::RemoveIndexDegenerateTriangles(CObjTriMesh* source, CObjTriMes
     for (CQNLMeshTri& t : source->m_Triangles) {
         if (t.flag == -1)
             t.flag = kept;
-        if (t.v[0] == t.v[1] || t.v[0] == t.v[2] || t.v[1] == t.v[2]) {
+        if (degenerate(t)) {
             t.flag = -1;
             ++removed;
         }

@@ -54,12 +54,17 @@ public:
             std::vector<CQNLMeshTri> triangles;
             std::vector<std::pair<uint32_t, int32_t>> bottom, top;
         };
-        // What meshing a piece needs besides the voxels, for one thread: the vertices on the
-        // edges of two slices (three slots a voxel, -1 where none; only the entries written are
-        // cleared again), the level sides of two slices and the masks of a row of cells.
+        // What meshing a piece needs besides the voxels, for one thread: the vertices on the x
+        // and y edges of two slices (two slots a voxel, -1 where none; only the entries written
+        // are cleared again), those on the z edges of the two voxel rows of the cell row being
+        // meshed (a z edge is shared by the cells of two neighbouring rows only), the level
+        // sides of two slices and the masks of a row of cells.
         struct CCellScratch {
+            static constexpr int kSlotsPerVoxel = 2;
             std::vector<int32_t> edgeLayers[2];
             std::vector<uint32_t> written[2];
+            std::vector<int32_t> zRows;
+            std::vector<uint32_t> zWritten[2];
             std::vector<uint8_t> sides, masks;
         };
 

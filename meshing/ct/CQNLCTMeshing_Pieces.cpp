@@ -17,19 +17,32 @@ template <class Voxel>
 void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratch& scratch, CCellPiece& piece) const
 {
     const CGreyLevelSides level(F * m_fThreshold);
-    // The vertices on the edges of voxel slices k and k + 1 (layers k & 1 and (k + 1) & 1). The
-    // layers stay all -1 between cell layers, pieces and blocks.
-    const size_t layer = size_t(W) * size_t(H) * 3;
+    // The vertices on the x and y edges of voxel slices k and k + 1 (layers k & 1 and
+    // (k + 1) & 1), and on the z edges of voxel rows j and j + 1 of cell layer k (ring rows
+    // j & 1 and (j + 1) & 1). The layers and the ring stay all -1 between cell layers, pieces
+    // and blocks.
+    constexpr size_t kSlots = CCellScratch::kSlotsPerVoxel;
+    const size_t layer = size_t(W) * size_t(H) * kSlots;
     for (int l = 0; l < 2; ++l)
         if (scratch.edgeLayers[l].size() != layer) {
             scratch.edgeLayers[l].clear();
             QnlLargePages::Resize(scratch.edgeLayers[l], layer, -1);
             scratch.written[l].clear();
         }
+    if (scratch.zRows.size() != 2 * size_t(W)) {
+        scratch.zRows.assign(2 * size_t(W), -1);
+        scratch.zWritten[0].clear();
+        scratch.zWritten[1].clear();
+    }
     auto clearLayer = [&scratch](int l) {
         for (uint32_t e : scratch.written[l])
             scratch.edgeLayers[l][e] = -1;
         scratch.written[l].clear();
+    };
+    auto clearRingRow = [&scratch](int r) {
+        for (uint32_t e : scratch.zWritten[r])
+            scratch.zRows[e] = -1;
+        scratch.zWritten[r].clear();
     };
     CMarchingCubes33 mc;
     SetCellGrid(mc);
@@ -43,19 +56,32 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratc
     size_t offsets[8];
     for (int c = 0; c < 8; ++c)
         offsets[c] = size_t(kCorner[c][0]) + size_t(kCorner[c][1]) * size_t(W) + size_t(kCorner[c][2]) * slice;
-    // Each cube edge's slot: in the layer of the cell's lower or upper slice, at an offset from
-    // the slots of the cell's corner 0.
-    int edgeLayer[12], edgeAxis[12];
+    // Each x or y cube edge's slot: in the layer of the cell's lower or upper slice, at an offset
+    // from the slots of the cell's corner 0; each z edge's: in the ring row of its voxel row.
+    int edgeLayer[12], edgeAxis[12], edgeRow[12], edgeColumn[12];
     size_t edgeSlot[12];
     for (int e = 0; e < 12; ++e) {
         int di, dj, dk, slot;
         CMCGrid::EdgeOwner(e, di, dj, dk, slot);
         edgeLayer[e] = dk;
         edgeAxis[e] = slot;
-        edgeSlot[e] = (size_t(dj) * size_t(W) + size_t(di)) * 3 + size_t(slot);
+        edgeRow[e] = dj;
+        edgeColumn[e] = di;
+        edgeSlot[e] = slot == 2 ? 0 : (size_t(dj) * size_t(W) + size_t(di)) * kSlots + size_t(slot);
     }
     const int k0 = piece.firstLayer;
+    int ringLayer = -1, ringRow = -1;  // the cell row whose z edges the ring holds
     ForActiveCellsOfLayers(voxels, W, H, k0, piece.endLayer, level, scratch.sides, scratch.masks, [&](int i, int j, int k) {
+        if (k != ringLayer || j != ringRow) {
+            // Voxel row j - 1 is no cell's from here on; after a gap neither ring row holds
+            // this cell row's z edges.
+            const bool next = k == ringLayer && j == ringRow + 1;
+            clearRingRow((j + 1) & 1);
+            if (!next)
+                clearRingRow(j & 1);
+            ringLayer = k;
+            ringRow = j;
+        }
         int32_t* layers[2] = {scratch.edgeLayers[k & 1].data(), scratch.edgeLayers[(k + 1) & 1].data()};
         const Voxel* cell = voxels + size_t(k) * slice + size_t(j) * size_t(W) + size_t(i);
         float values[8];
@@ -67,14 +93,16 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratc
         if (caseIndex == 0 || caseIndex == 255)
             return;
         // The vertices of the crossed edges in ascending edge order, new ones appended.
-        const size_t base = (size_t(j) * size_t(W) + size_t(i)) * 3;
+        const size_t base = (size_t(j) * size_t(W) + size_t(i)) * kSlots;
         int vertex[12];
         float corner0[3];
         bool cornerSet = false;
         for (unsigned crossed = CMarchingCubes33::CrossedEdges(caseIndex); crossed != 0; crossed &= crossed - 1) {
             const int e = __builtin_ctz(crossed);
-            const size_t at = base + edgeSlot[e];
-            int32_t& stored = layers[edgeLayer[e]][at];
+            const bool z = edgeAxis[e] == 2;
+            const int ring = (j + edgeRow[e]) & 1;
+            const size_t at = z ? size_t(ring) * size_t(W) + size_t(i + edgeColumn[e]) : base + edgeSlot[e];
+            int32_t& stored = z ? scratch.zRows[at] : layers[edgeLayer[e]][at];
             if (stored < 0) {
                 if (!cornerSet) {
                     mc.GridCorner(i, j, k, corner0);
@@ -83,9 +111,13 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratc
                 stored = int(points.size());
                 points.emplace_back();
                 mc.EdgeVertex(corner0, values, e, points.back());
-                scratch.written[(k + edgeLayer[e]) & 1].push_back(uint32_t(at));
-                if (k == k0 && edgeLayer[e] == 0 && edgeAxis[e] != 2)
-                    piece.bottom.emplace_back(uint32_t(at), stored);
+                if (z) {
+                    scratch.zWritten[ring].push_back(uint32_t(at));
+                } else {
+                    scratch.written[(k + edgeLayer[e]) & 1].push_back(uint32_t(at));
+                    if (k == k0 && edgeLayer[e] == 0)
+                        piece.bottom.emplace_back(uint32_t(at), stored);
+                }
             }
             vertex[e] = stored;
         }
@@ -102,6 +134,8 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratc
         piece.top.emplace_back(e, scratch.edgeLayers[top][e]);
     clearLayer(0);
     clearLayer(1);
+    clearRingRow(0);
+    clearRingRow(1);
 }
 
 void Block::PlanPieces(int slices, int count)
@@ -151,8 +185,8 @@ void Block::JoinPieces(int width, int height, std::vector<CQNLPt>& points, std::
     // index of the same edge's vertex of the piece below (found through the edge slots).
     // The scratch's slots are all -1 between pieces.
     std::vector<int32_t>& slots = m_Scratch.edgeLayers[0];
-    if (slots.size() != size_t(width) * size_t(height) * 3) {
-        slots.assign(size_t(width) * size_t(height) * 3, -1);
+    if (slots.size() != size_t(width) * size_t(height) * CCellScratch::kSlotsPerVoxel) {
+        slots.assign(size_t(width) * size_t(height) * CCellScratch::kSlotsPerVoxel, -1);
         m_Scratch.written[0].clear();
     }
     size_t pointCount = 0, triangleCount = 0;

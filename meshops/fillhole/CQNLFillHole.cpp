@@ -14,6 +14,7 @@
 #include "meshops/remesh/CQNLRefineMesh.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/LargePages.h"
 #include "platform/StrFormat.h"
 
 void CQNLFillHole::SetHostNormals(CObjPtCloud* boundary)
@@ -220,8 +221,10 @@ int CQNLFillHole::FillHolesParallel(int& built, int merge)
                                                            element.m_pPatch->m_Points.end(),
                                                            [](const CQNLPt& p) { return p.state < 0; }));
         }
-    m_pHost->m_Points.reserve(m_pHost->m_Points.size() + newPoints);
-    m_pHost->m_Triangles.reserve(m_pHost->m_Triangles.size() + newTriangles);
+    // The host's arrays move once, onto large pages; the room above takes the vertex copies
+    // that the split of single-vertex connections adds next.
+    QnlLargePages::Reserve(m_pHost->m_Points, m_pHost->m_Points.size() + newPoints);
+    QnlLargePages::Reserve(m_pHost->m_Triangles, m_pHost->m_Triangles.size() + newTriangles);
     for (HoleElement& element : m_Holes)
         if (element.m_pPatch && !element.m_bMerged) {
             AppendPatch(element.m_pPatch);

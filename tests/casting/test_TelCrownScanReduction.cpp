@@ -94,8 +94,9 @@ protected:
     }
 
     // Checks shared by both reductions: a closed casting mesh, nothing deeper into the wall
-    // than 0.02 mm, nothing outside the crown.
-    void ExpectSoundReduction(CObjTriMesh& reduced)
+    // than 0.02 mm, nothing outside the crown. Returns the outer vertices it checked, for the
+    // reduction's own checks.
+    std::vector<const CQNLPt*> ExpectSoundReduction(CObjTriMesh& reduced)
     {
         const CCastMeshCheckResult checks = CheckCastingMesh(&reduced);
         EXPECT_TRUE(checks.Passes()) << checks.openEdges << " " << checks.multiNeighbourEdges << " "
@@ -103,7 +104,8 @@ protected:
                                      << checks.selfIntersections;
         int insideWall = 0, outsideCrown = 0;
         float deepest = 0, highest = 0;
-        for (const CQNLPt* p : OuterVertices(reduced)) {
+        std::vector<const CQNLPt*> outer = OuterVertices(reduced);
+        for (const CQNLPt* p : outer) {
             const float wall = SignedSide(crown.m_WallMesh, *p), above = SignedSide(movable, *p);
             insideWall += wall < -0.02f;
             outsideCrown += above > 0.02f;
@@ -112,6 +114,7 @@ protected:
         }
         EXPECT_EQ(insideWall, 0) << "deepest into the wall " << deepest;
         EXPECT_EQ(outsideCrown, 0) << "highest above the crown " << highest;
+        return outer;
     }
 
     // The distance of the point from the outline's centre seen from above.
@@ -127,13 +130,13 @@ TEST_F(TelCrownScanReduction, FullReductionByFaceKeepsTheWallAndOcclusalDepth)
 {
     CObjTriMesh reduced;
     ASSERT_EQ(crown.FullReduction(&movable, &reduced, 0.3f, 0.2f, 0.2f, 0.2f, 0.2f), 0);
-    ExpectSoundReduction(reduced);
+    const std::vector<const CQNLPt*> outer = ExpectSoundReduction(reduced);
     // Occlusal vertices go in by the occlusal depth at most; deep in the occlusal area the
     // depth is reached where the wall leaves room.
     int occlusal = 0, tooDeep = 0;
     double sum = 0;
     float maxDepth = 0;
-    for (const CQNLPt* p : OuterVertices(reduced)) {
+    for (const CQNLPt* p : outer) {
         const CQNLMeshTri* tri = NearestTriangle(movable, *p);
         ASSERT_NE(tri, nullptr);
         bool allOcclusal = true;
@@ -158,10 +161,10 @@ TEST_F(TelCrownScanReduction, PartialReductionGoesToTheWallInsideTheAreaOnly)
     CObjTriMesh area, reduced;
     ASSERT_NO_FATAL_FAILURE(OutlineOcclusalArea(1.5f, area));
     ASSERT_EQ(crown.PartialReduction(&movable, &reduced, &area, -1.0f), 0);
-    ExpectSoundReduction(reduced);
+    const std::vector<const CQNLPt*> outer = ExpectSoundReduction(reduced);
     int away = 0, moved = 0, inside = 0, offWall = 0;
     float farthest = 0, widest = 0;
-    for (const CQNLPt* p : OuterVertices(reduced)) {
+    for (const CQNLPt* p : outer) {
         const float r = FromCentre(*p), depth = -SignedSide(movable, *p);
         if (r > 2.5f) {
             // A millimetre beyond the outline the crown stays as it was.

@@ -180,6 +180,17 @@ TEST(MeshRepairs, SplitInPlaceBringsTheEdgesUpAsABuild)
     ExpectEdgesAsBuilt(bow);
     const int* first;
     EXPECT_EQ(bow.GetEdges()->GetVertexTriangleIndices(5, first), 1);
+
+    // A corner moved onto a vertex of the build, which gains a triangle (the runs cannot move
+    // down in place): 0-3-4 becomes 0-2-4, which now shares the edge 0-2 with 0-1-2.
+    CObjTriMesh joined;
+    MakeBowTie(joined);
+    joined.BuildEdges();
+    joined.m_Triangles[1].v[1] = 2;
+    joined.DropDerivedDataAfterMovingCorners({{4, 3, 2}});
+    ExpectEdgesAsBuilt(joined);
+    EXPECT_EQ(joined.GetEdges()->GetNeighbourIndex(1, 0), 0);
+    EXPECT_EQ(joined.GetEdges()->GetVertexTriangleIndices(2, first), 2);
 }
 
 TEST(MeshRepairs, PropagateOrientation)
