@@ -10,8 +10,11 @@
 // CGAL): CGAL's triangulate_refine_and_fair_hole on the same holes of the same holed scan (as a
 // Surface_mesh, built before the timing): the border cycles found in the timing, those through
 // a vertex of a hole that FindHoles lists filled.
+// The benchmark starts as the program does (waiting OpenMP threads sleep), so that its figures
+// on a loaded machine are the program's own.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "bench/BenchLoad.h"
 #include "bench/BenchScan.h"
 #include "bench/MeshFingerprint.h"
@@ -230,4 +233,7 @@ BENCHMARK(BM_FillAllHoles)->Arg(4)->Arg(100)->Unit(benchmark::kMillisecond)->Use
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksAsTheProgramStarts(argc, argv);
+}

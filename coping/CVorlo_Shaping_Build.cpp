@@ -5,6 +5,7 @@
 
 #include "coping/CVorlo_ShapeGrid.h"
 #include "coping/CVorlo_Shaping.h"
+#include "core/math/CQNLMathCore.h"
 #include "core/model/CQNLMeshTri.h"
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLProgress.h"
@@ -25,6 +26,53 @@ bool Unit(float* v)
     for (int k = 0; k < 3; ++k)
         v[k] /= len;
     return true;
+}
+
+// Below this sine of the angle between a ring point's normal and the direction to its margin
+// sample, the plane through both is turned by the scatter of the triangle normals rather than
+// by the sample (its error grows as that scatter divided by the sine): on a chewing surface over
+// a margin straight below, neighbouring meridians get planes turned every way and the rings
+// cross. A stump's wall and a cap rounded towards it stay above it.
+constexpr float kSteadySine = 0.4f;
+
+// The walk plane normal T that steers the meridian at p towards the point target (p's normal n,
+// t its ring tangent): the plane through n and the direction to target. Where that plane would
+// send the walk backwards (more than a right angle from w, the tangent laid into the tangent
+// plane, whose plane walks straight across the ring) it is turned to w rotated by a right
+// angle about n, whichever way is nearer; returns true then (an invalid tangent). Where n and
+// the direction to target nearly coincide (their sine below kSteadySine) the plane is blended
+// with w's, the weight of the sample's plane falling with the square of the sine to none at 0,
+// so that the meridian walks on across its ring where the sample cannot steer it.
+bool SteeringPlane(const CQNLMathCore& math, const CQNLPt& p, const float* t, const float* target, float* T)
+{
+    const float n[3] = {p.nx, p.ny, p.nz};
+    float towards[3] = {target[0] - p.x, target[1] - p.y, target[2] - p.z};
+    Unit(towards);
+    Vec3Cross(n, towards, T);
+    const float sine = std::sqrt(Vec3Dot(T, T));
+    Unit(T);
+    float txn[3], w[3];
+    Vec3Cross(t, n, txn);
+    Vec3Cross(n, txn, w);
+    Unit(w);
+    bool invalid = false;
+    if (math.AngleBetween(w, T) > kHalfPi) {
+        invalid = true;
+        float plus[3], minus[3];
+        Vec3Cross(n, w, plus);
+        for (int k = 0; k < 3; ++k)
+            minus[k] = -plus[k];
+        const bool usePlus = math.AngleBetween(plus, T) < math.AngleBetween(minus, T);
+        std::copy_n(usePlus ? plus : minus, 3, T);
+    }
+    if (sine < kSteadySine) {
+        // T and w are at most a right angle apart here, so the blend never vanishes.
+        const float a = (sine / kSteadySine) * (sine / kSteadySine);
+        for (int k = 0; k < 3; ++k)
+            T[k] = a * T[k] + (1.0f - a) * w[k];
+        Unit(T);
+    }
+    return invalid;
 }
 
 // The pole of the build (position, normal, colour, state = its triangle); false on failure,
@@ -150,29 +198,13 @@ int CVorlo_Shaping::BuildShape(CObjTriMesh* mesh, const CObjPtCloud* border, int
                 const CQNLPt& p = C.m_Points.m_Points[I];
                 const CQNLPt& q0 = borderRing.m_Points.m_Points[I];
                 const CQNLPt& q1 = borderRing.m_Points.m_Points[(I + 1) % M];
-                const float n[3] = {p.nx, p.ny, p.nz};
-                const float* t = &C.m_Tangents[3 * static_cast<size_t>(I)];
-                float target[3] = {0.99f * q0.x + 0.01f * q1.x - p.x, 0.99f * q0.y + 0.01f * q1.y - p.y,
-                                   0.99f * q0.z + 0.01f * q1.z - p.z};
-                Unit(target);
+                const float target[3] = {0.99f * q0.x + 0.01f * q1.x, 0.99f * q0.y + 0.01f * q1.y,
+                                         0.99f * q0.z + 0.01f * q1.z};
                 float* T = &targets[3 * static_cast<size_t>(I)];
-                Vec3Cross(n, target, T);
-                Unit(T);
-                float txn[3], w[3];
-                Vec3Cross(t, n, txn);
-                Vec3Cross(n, txn, w);
-                Unit(w);
-                if (m_pMath->AngleBetween(w, T) > kHalfPi) {
+                if (SteeringPlane(*m_pMath, p, &C.m_Tangents[3 * static_cast<size_t>(I)], target, T))
                     ++invalidTangents;
-                    float plus[3], minus[3];
-                    Vec3Cross(n, w, plus);
-                    for (int k = 0; k < 3; ++k)
-                        minus[k] = -plus[k];
-                    const bool usePlus = m_pMath->AngleBetween(plus, T) < m_pMath->AngleBetween(minus, T);
-                    std::copy_n(usePlus ? plus : minus, 3, T);
-                } else {
+                else
                     QnlViewMarkers().AddMarkerPoint(&p.x, 3.0f, 2);
-                }
             }
             if (idx1 < 0 && maxDist < 20.0f * D && invalidTangents == 0) {
                 idx1 = F;

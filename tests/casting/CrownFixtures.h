@@ -20,6 +20,31 @@
 #include "platform/CQNLZipArchive.h"
 #include "tests/casting/CastingMeshes.h"
 
+// The surface of revolution of a profile of (r, z) points about the z axis, `around` vertices a
+// profile point, closed by a pole vertex at (0, 0, poleZ) after the last profile point: two
+// triangles between neighbouring profile points, oriented outwards for a profile that runs up
+// the wall and in towards the pole. Vertex j of profile point k is k x around + j. Normals and
+// box are left to the caller.
+inline void RevolveProfile(CObjTriMesh& mesh, const std::vector<std::array<float, 2>>& profile, int around, float poleZ)
+{
+    for (const auto& [r, z] : profile)
+        for (int j = 0; j < around; ++j) {
+            const double a = 2.0 * std::numbers::pi * j / around;
+            AddTestPoint(mesh, static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), z);
+        }
+    const int pole = AddTestPoint(mesh, 0.0f, 0.0f, poleZ);
+    const int rings = static_cast<int>(profile.size());
+    for (int k = 0; k + 1 < rings; ++k)
+        for (int j = 0; j < around; ++j) {
+            const int a = k * around + j, b = k * around + (j + 1) % around;
+            const int c = (k + 1) * around + (j + 1) % around, d = (k + 1) * around + j;
+            AddTestTriangle(mesh, a, b, c);
+            AddTestTriangle(mesh, a, c, d);
+        }
+    for (int j = 0; j < around; ++j)
+        AddTestTriangle(mesh, (rings - 1) * around + j, (rings - 1) * around + (j + 1) % around, pole);
+}
+
 // A stump of the radius: wall from z0 up to z0 + height, a quarter-round cap above, about
 // `spacing` between rings and around them; open at z0 (its border, the margin), outward normals.
 inline void MakeStump(CObjTriMesh& mesh, float radius = 3.0f, float height = 4.0f, float z0 = 0.0f,
@@ -36,22 +61,7 @@ inline void MakeStump(CObjTriMesh& mesh, float radius = 3.0f, float height = 4.0
         const double phi = std::numbers::pi / 2 * k / capRings;
         profile.push_back({static_cast<float>(radius * std::cos(phi)), static_cast<float>(z0 + height + radius * std::sin(phi))});
     }
-    for (const auto& [r, z] : profile)
-        for (int j = 0; j < around; ++j) {
-            const double a = 2.0 * std::numbers::pi * j / around;
-            AddTestPoint(mesh, static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), z);
-        }
-    const int pole = AddTestPoint(mesh, 0.0f, 0.0f, z0 + height + radius);
-    const int rings = static_cast<int>(profile.size());
-    for (int k = 0; k + 1 < rings; ++k)
-        for (int j = 0; j < around; ++j) {
-            const int a = k * around + j, b = k * around + (j + 1) % around;
-            const int c = (k + 1) * around + (j + 1) % around, d = (k + 1) * around + j;
-            AddTestTriangle(mesh, a, b, c);
-            AddTestTriangle(mesh, a, c, d);
-        }
-    for (int j = 0; j < around; ++j)
-        AddTestTriangle(mesh, (rings - 1) * around + j, (rings - 1) * around + (j + 1) % around, pole);
+    RevolveProfile(mesh, profile, around, z0 + height + radius);
     mesh.CalcNormals();
     mesh.CalcBoundingBox();
 }

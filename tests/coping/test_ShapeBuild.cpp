@@ -2,7 +2,9 @@
 // with and without border samples, the margin ring and the matching of samples to meridians.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "coping/CVorlo_Shaping.h"
 #include "objects/CObjTriMesh.h"
 #include "coping/CVorlo_Tools.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "tests/casting/CrownFixtures.h"
 #include "tests/casting/RealToothCrown.h"
 #include "tests/coping/RealToothStump.h"
@@ -41,6 +44,34 @@ std::vector<CQNLPt> RowAlongY(float x, float z)
 const CQNLPt& GridPoint(const CObjPtCloud& shape, int ring, int meridian)
 {
     return shape.m_Points[static_cast<size_t>(ring) * vorlo::GridMeridians(shape.m_nScanId) + meridian];
+}
+
+// A stump with a flat chewing top as a scan gives it: radius 3, wall z 0 .. 5 (open at z = 0),
+// an edge rounded by 0.5 and the top at z = 5.5, its vertices about 0.2 apart and raised by up
+// to 0.02 (a fixed pseudo-random pattern), so that its triangles' normals scatter by a few
+// degrees as a scan's do. Outward normals.
+void MakeFlatTopStump(CObjTriMesh& mesh)
+{
+    mesh.Clear();
+    const int around = 94;
+    std::vector<std::array<float, 2>> profile; // (r, z)
+    for (int k = 0; k <= 25; ++k)
+        profile.push_back({3.0f, 0.2f * static_cast<float>(k)});
+    for (int k = 1; k <= 4; ++k) {
+        const double phi = std::numbers::pi / 2 * k / 4;
+        profile.push_back({static_cast<float>(2.5 + 0.5 * std::cos(phi)), static_cast<float>(5.0 + 0.5 * std::sin(phi))});
+    }
+    for (int k = 1; k < 13; ++k)
+        profile.push_back({2.5f - 0.2f * static_cast<float>(k), 5.5f});
+    RevolveProfile(mesh, profile, around, 5.5f);
+    unsigned seed = 12345u;
+    for (CQNLPt& p : mesh.m_Points)
+        if (p.z == 5.5f) {
+            seed = seed * 1103515245u + 12345u;
+            p.z += 0.02f * static_cast<float>((seed >> 16) & 1023u) / 1023.0f;
+        }
+    mesh.CalcNormals();
+    mesh.CalcBoundingBox();
 }
 
 } // namespace
@@ -314,4 +345,45 @@ TEST(ShapeBuild, RealToothShapeFollowsTheToothAndEndsOnItsMargin)
     ASSERT_EQ(tools.MeshShape(&shape, &mesh, &border), 0);
     for (const CQNLPt& p : mesh.m_Points)
         EXPECT_LT(std::fabs(SignedSide(tooth, p)), 0.1f);
+}
+
+TEST(ShapeBuild, MeridiansOnAFlatTopOverTheMarginStraightBelowRunOutwardsWithoutCrossing)
+{
+    // Near the rim of the flat top the margin sample lies nearly straight below each point, so
+    // the plane through the point's normal and the sample would turn with every triangle's
+    // scatter; there the meridians walk on across their ring instead.
+    CObjTriMesh stump;
+    MakeFlatTopStump(stump);
+    CObjPtCloud margin;
+    MakeCircle(margin, 3.0f, 0.0f, 120);
+    CVorlo_Shaping shaping;
+    CObjPtCloud shape;
+    CMonitorLogCapture log;
+    ASSERT_EQ(shaping.BuildShape(&stump, &margin, 0, &shape, 0.3f), 0) << log.Text();
+    const int M = vorlo::GridMeridians(shape.m_nScanId);
+    const int R = vorlo::GridRings(shape.m_nScanId);
+    ASSERT_EQ(M, 120);
+    // On the top every meridian runs away from the pole, and every ring keeps its turn round
+    // the pole (neighbouring meridians do not swap sides).
+    const CQNLPt& pole = GridPoint(shape, 0, 0);
+    const auto fromPole = [&pole](const CQNLPt& p) { return std::hypot(p.x - pole.x, p.y - pole.y); };
+    const auto turn = [&pole](const CQNLPt& p, const CQNLPt& n) {
+        return (p.x - pole.x) * (n.y - pole.y) - (p.y - pole.y) * (n.x - pole.x);
+    };
+    const float sense = turn(GridPoint(shape, 1, 0), GridPoint(shape, 1, 1)) > 0.0f ? 1.0f : -1.0f;
+    int onTop = 0;
+    for (int r = 2; r < R; ++r)
+        for (int m = 0; m < M; ++m) {
+            const CQNLPt& p = GridPoint(shape, r, m);
+            if (p.z < 5.49f)
+                continue;
+            ++onTop;
+            EXPECT_GT(fromPole(p), fromPole(GridPoint(shape, r - 1, m))) << "ring " << r << " meridian " << m;
+            EXPECT_GT(sense * turn(p, GridPoint(shape, r, (m + 1) % M)), 0.0f) << "ring " << r << " meridian " << m;
+        }
+    EXPECT_GT(onTop, 5 * M);
+    CObjTriMesh mesh;
+    CObjPtCloud border, crossings;
+    ASSERT_EQ(CVorlo_Tools().MeshShape(&shape, &mesh, &border), 0);
+    EXPECT_EQ(CQNLMeshFunc().FindSelfIntersections(&mesh, &crossings), 0);
 }

@@ -328,6 +328,13 @@ TEST_F(ScansToModelWorkflowInProgram, SimulatedScansFilteredMatchedMeshedFilledR
         // borders; grazing views leave a few stray points elsewhere): every such scan vertex
         // within the tolerance of the model.
         const std::vector<float> toModel = DistancesTo(read, source.m_Points, 2.0f);
+        // The rim's points near a scan vertex come from a grid, with a margin beyond kRim that
+        // the float distances cannot bridge; the test of each stays the exact distance below.
+        CObjPtCloud rimCloud;
+        rimCloud.m_Points = rim;
+        rimCloud.CalcBoundingBox();
+        rimCloud.UpdateGrid(kRim);
+        std::vector<CQNLPt*> rimNear;
         int far = 0, inside = 0;
         std::vector<CQNLPt*> near;
         for (size_t i = 0; i < toModel.size(); ++i) {
@@ -336,8 +343,10 @@ TEST_F(ScansToModelWorkflowInProgram, SimulatedScansFilteredMatchedMeshedFilledR
             seen.GetGrid()->GetPointsInRadius(p.x, p.y, p.z, near, kDense);
             if (near.size() < static_cast<size_t>(kDensePoints))
                 continue;
-            const bool nearRim = std::any_of(rim.begin(), rim.end(), [&p](const CQNLPt& r) {
-                return std::hypot(r.x - p.x, r.y - p.y, r.z - p.z) < kRim;
+            rimNear.clear();
+            rimCloud.GetGrid()->GetPointsInRadius(p.x, p.y, p.z, rimNear, 1.01f * kRim);
+            const bool nearRim = std::any_of(rimNear.begin(), rimNear.end(), [&p](const CQNLPt* r) {
+                return std::hypot(r->x - p.x, r->y - p.y, r->z - p.z) < kRim;
             });
             if (nearRim)
                 continue;
