@@ -47,16 +47,14 @@ void Reserve(std::vector<T>& records, size_t n)
 
 // Room for appending `more` records to a vector that many appends make large (a thread's
 // output over many steps): where it needs new storage, the capacity at least doubles, never
-// under four frames, and the part not yet used is offered large pages. Appending then moves the
-// records rarely and takes a page fault per 2 MiB.
+// under four frames, in large pages (Reserve). Appending then moves the records rarely and
+// takes a page fault per 2 MiB.
 template <class T>
 void ReserveForAppending(std::vector<T>& records, size_t more)
 {
     const size_t n = records.size() + more;
-    if (n <= records.capacity())
-        return;
-    records.reserve(std::max({n, 2 * records.capacity(), 4 * kFrameBytes / sizeof(T)}));
-    Advise(records.data() + records.size(), (records.capacity() - records.size()) * sizeof(T));
+    if (n > records.capacity())
+        Reserve(records, std::max({n, 2 * records.capacity(), 4 * kFrameBytes / sizeof(T)}));
 }
 
 } // namespace QnlLargePages
