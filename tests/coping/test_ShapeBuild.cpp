@@ -74,25 +74,48 @@ void MakeFlatTopStump(CObjTriMesh& mesh)
     mesh.CalcBoundingBox();
 }
 
+
+// Build Shape's grid over a mesh: the shape, its meridian and ring counts and the monitor's log
+// of the build.
+struct ShapeGrid {
+    CObjPtCloud shape;
+    std::string log;
+    int M = 0, R = 0;
+    bool Logged(const std::string& text) const { return log.find(text) != std::string::npos; }
+};
+
+// Builds the shape over `mesh` towards `border` (none: the mesh's own border) and reads its
+// grid; a failed build names its log.
+::testing::AssertionResult BuildGrid(CObjTriMesh& mesh, const CObjPtCloud* border, int mode, float D, ShapeGrid& grid)
+{
+    CVorlo_Shaping shaping;
+    CMonitorLogCapture log;
+    const int rc = shaping.BuildShape(&mesh, border, mode, &grid.shape, D);
+    grid.log = log.Text();
+    if (rc != 0)
+        return ::testing::AssertionFailure() << "BuildShape returned " << rc << "\n" << grid.log;
+    grid.M = vorlo::GridMeridians(grid.shape.m_nScanId);
+    grid.R = vorlo::GridRings(grid.shape.m_nScanId);
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(ShapeBuild, StumpWithoutSamplesMarchesRingsOnTheSurfaceDownToTheMargin)
 {
     CObjTriMesh stump; // radius 3, wall z 0 .. 4, cap up to z = 7, open at z = 0
     MakeStump(stump);
-    CVorlo_Shaping shaping;
-    CObjPtCloud shape;
-    CMonitorLogCapture log;
     const float D = 0.5f;
-    ASSERT_EQ(shaping.BuildShape(&stump, nullptr, 0, &shape, D), 0) << log.Text();
-    const int M = vorlo::GridMeridians(shape.m_nScanId);
-    const int R = vorlo::GridRings(shape.m_nScanId);
+    ShapeGrid grid;
+    ASSERT_TRUE(BuildGrid(stump, nullptr, 0, D, grid));
+    CObjPtCloud& shape = grid.shape;
+    const int M = grid.M, R = grid.R;
     EXPECT_GE(M, 50);
     EXPECT_LE(M, 300);
     ASSERT_GT(R, 5);
     ASSERT_EQ(shape.GetNumPoints(), R * M);
-    EXPECT_TRUE(log.Has("#rings = " + std::to_string(R) + ", #meridians = " + std::to_string(M) + "\n")) << log.Text();
-    EXPECT_TRUE(log.Has("ring 1: 0 border, " + std::to_string(M) + " inner\n")) << log.Text();
+    EXPECT_TRUE(grid.Logged("#rings = " + std::to_string(R) + ", #meridians = " + std::to_string(M) + "\n")) << grid.log;
+    EXPECT_TRUE(grid.Logged("ring 1: 0 border, " + std::to_string(M) + " inner\n")) << grid.log;
 
     for (int m = 0; m < M; ++m) {
         EXPECT_EQ(GridPoint(shape, 0, m).x, GridPoint(shape, 0, 0).x);
@@ -130,13 +153,11 @@ TEST(ShapeBuild, StumpWithSamplesEndsOnTheSamplesInStepsOfAtMostD)
     MakeCircle(margin, 3.0f, 0.0f, 60);
     for (CQNLPt& p : margin.m_Points)
         p.colour = 0x123456;
-    CVorlo_Shaping shaping;
-    CObjPtCloud shape;
-    CMonitorLogCapture log;
     const float D = 0.5f;
-    ASSERT_EQ(shaping.BuildShape(&stump, &margin, 0, &shape, D), 0) << log.Text();
-    const int M = vorlo::GridMeridians(shape.m_nScanId);
-    const int R = vorlo::GridRings(shape.m_nScanId);
+    ShapeGrid grid;
+    ASSERT_TRUE(BuildGrid(stump, &margin, 0, D, grid));
+    CObjPtCloud& shape = grid.shape;
+    const int M = grid.M, R = grid.R;
     ASSERT_EQ(M, 60);
     ASSERT_EQ(shape.GetNumPoints(), R * M);
     // The last ring is the samples themselves, each once, in the samples' cyclic order.
@@ -159,7 +180,7 @@ TEST(ShapeBuild, StumpWithSamplesEndsOnTheSamplesInStepsOfAtMostD)
         const CQNLPt& b = GridPoint(shape, R - 1, m);
         EXPECT_LE(std::hypot(a.x - b.x, a.y - b.y, a.z - b.z), D + 1e-3f) << "meridian " << m;
     }
-    EXPECT_TRUE(log.Has("Filled up with ")) << log.Text();
+    EXPECT_TRUE(grid.Logged("Filled up with ")) << grid.log;
 }
 
 TEST(ShapeBuild, FailuresYieldNoShape)
@@ -287,14 +308,12 @@ TEST(ShapeBuild, GridKeepsTheEvenedRingsTheNextRingsAreWalkedFrom)
     MakeCircle(margin, 3.0f, 0.0f, 60);
     for (const CQNLPt& p : margin.m_Points)
         border.AddPoint(p);
-    CVorlo_Shaping shaping;
-    CObjPtCloud shape;
-    CMonitorLogCapture log;
-    ASSERT_EQ(shaping.BuildShape(&stump, &border, 2, &shape, 0.5f), 0) << log.Text();
-    const int M = vorlo::GridMeridians(shape.m_nScanId);
-    const int R = vorlo::GridRings(shape.m_nScanId);
+    ShapeGrid grid;
+    ASSERT_TRUE(BuildGrid(stump, &border, 2, 0.5f, grid));
+    CObjPtCloud& shape = grid.shape;
+    const int M = grid.M, R = grid.R;
     ASSERT_EQ(M, 60);
-    const std::string text = log.Text();
+    const std::string& text = grid.log;
     const size_t at = text.find("Filled up with ");
     ASSERT_NE(at, std::string::npos) << text;
     const int fillIns = std::stoi(text.substr(at + 15));
@@ -324,12 +343,10 @@ TEST(ShapeBuild, RealToothShapeFollowsTheToothAndEndsOnItsMargin)
     CObjPtCloud margin;
     if (!LoadRealToothStump(tooth, margin))
         GTEST_SKIP() << "the shared scan lower_full_16k.ply is not available";
-    CVorlo_Shaping shaping;
-    CObjPtCloud shape;
-    CMonitorLogCapture log;
-    ASSERT_EQ(shaping.BuildShape(&tooth, &margin, 0, &shape, 0.3f), 0) << log.Text();
-    const int M = vorlo::GridMeridians(shape.m_nScanId);
-    const int R = vorlo::GridRings(shape.m_nScanId);
+    ShapeGrid grid;
+    ASSERT_TRUE(BuildGrid(tooth, &margin, 0, 0.3f, grid));
+    CObjPtCloud& shape = grid.shape;
+    const int M = grid.M, R = grid.R;
     ASSERT_EQ(M, margin.GetNumPoints());
     ASSERT_GT(R, 5);
     // Every grid point lies on the tooth (the margin samples on its cut edge).
@@ -356,12 +373,10 @@ TEST(ShapeBuild, MeridiansOnAFlatTopOverTheMarginStraightBelowRunOutwardsWithout
     MakeFlatTopStump(stump);
     CObjPtCloud margin;
     MakeCircle(margin, 3.0f, 0.0f, 120);
-    CVorlo_Shaping shaping;
-    CObjPtCloud shape;
-    CMonitorLogCapture log;
-    ASSERT_EQ(shaping.BuildShape(&stump, &margin, 0, &shape, 0.3f), 0) << log.Text();
-    const int M = vorlo::GridMeridians(shape.m_nScanId);
-    const int R = vorlo::GridRings(shape.m_nScanId);
+    ShapeGrid grid;
+    ASSERT_TRUE(BuildGrid(stump, &margin, 0, 0.3f, grid));
+    CObjPtCloud& shape = grid.shape;
+    const int M = grid.M, R = grid.R;
     ASSERT_EQ(M, 120);
     // On the top every meridian runs away from the pole, and every ring keeps its turn round
     // the pole (neighbouring meridians do not swap sides).
