@@ -1,5 +1,7 @@
 #include "platform/qt/CQtStatusBarFeed.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -8,7 +10,7 @@ CQtStatusBarFeed::CQtStatusBarFeed(QLabel* message, QLabel* hint, QProgressBar* 
     : QObject(parent), m_pPanes{message, hint}, m_pProgress(progress), m_pDelay(new QTimer(this))
 {
     m_pDelay->setSingleShot(true);
-    connect(m_pDelay, &QTimer::timeout, this, [this] { Show(false); });
+    connect(m_pDelay, &QTimer::timeout, this, [this] { Show(true); });
     for (int pane = 0; pane < 2; ++pane)
         m_Texts[pane] = m_pPanes[pane]->text();
     m_nProgress = m_pProgress->value();
@@ -47,26 +49,39 @@ int CQtStatusBarFeed::Progress() const
 
 void CQtStatusBarFeed::ShowSoon()
 {
-    if (!m_LastShown.isValid() || m_LastShown.elapsed() >= kIntervalMs)
+    if (!m_LastShown.isValid() || m_LastShown.elapsed() >= m_nIntervalMs)
         Show(true);
     else if (!m_pDelay->isActive())
-        m_pDelay->start(kIntervalMs - static_cast<int>(m_LastShown.elapsed()));
+        m_pDelay->start(m_nIntervalMs - static_cast<int>(m_LastShown.elapsed()));
 }
 
 void CQtStatusBarFeed::Show(bool repaintNow)
 {
     m_pDelay->stop();
     m_LastShown.start();
+    QWidget* changed = nullptr;
     for (int pane = 0; pane < 2; ++pane) {
         if (!m_TextWaits[pane])
             continue;
         m_TextWaits[pane] = false;
         m_pPanes[pane]->setText(m_Texts[pane]);
-        if (repaintNow)
-            m_pPanes[pane]->repaint();
+        changed = m_pPanes[pane];
     }
     if (m_bProgressWaits) {
         m_bProgressWaits = false;
+        // The bar repaints itself on a new value; held back here, it is painted with the panes.
+        m_pProgress->setUpdatesEnabled(false);
         m_pProgress->setValue(m_nProgress);
+        m_pProgress->setUpdatesEnabled(true);
+        changed = m_pProgress;
+    }
+    // One repaint paints everything of the window that waits to be painted, so the panes and
+    // the bar changed together cost the window one composition instead of one each.
+    if (repaintNow && changed) {
+        QElapsedTimer painting;
+        painting.start();
+        changed->repaint();
+        const qint64 cost = painting.elapsed();
+        m_nIntervalMs = static_cast<int>(std::clamp<qint64>(kCostShare * cost, kIntervalMs, kLongestIntervalMs));
     }
 }

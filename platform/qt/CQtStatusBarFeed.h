@@ -2,9 +2,13 @@
 // The status bar's texts and progress bar, fed by long operations. An operation may report a
 // new text or value for every element it handles, thousands a second; painting each one made
 // the window compose itself anew every time (with a software OpenGL that cost most of the
-// operation's time). The feed shows a change at once when the last one shown is at least a
-// frame interval old and otherwise keeps it until that interval has passed; an operation's first
-// step and empty and full progress show at once. The texts and value read back are always the latest ones.
+// operation's time). The feed shows a change at once when the last one shown is at least an
+// interval old and otherwise keeps it until that interval has passed; an operation's first
+// step and empty and full progress show at once. The texts and value read back are always the
+// latest ones. The interval is a frame interval, or longer where painting is slow: five times
+// what the last painting took (at most two frame intervals), so that painting the status takes
+// at most a fifth of a long operation's time. Texts and value changed together are painted in
+// one pass (one composition of the window).
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -24,6 +28,8 @@ public:
     int Progress() const;
 
     static constexpr int kIntervalMs = 40;
+    static constexpr int kLongestIntervalMs = 2 * kIntervalMs;
+    static constexpr int kCostShare = 5;
 
 private:
     // Shows what waits; painted at once when repaintNow (the caller may be in a long loop).
@@ -38,4 +44,5 @@ private:
     bool m_TextWaits[2] = {false, false};
     int m_nProgress = 0;
     bool m_bProgressWaits = false;
+    int m_nIntervalMs = kIntervalMs;
 };
