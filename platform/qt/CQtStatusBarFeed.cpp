@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include "platform/qt/QtRepaintNow.h"
+
 CQtStatusBarFeed::CQtStatusBarFeed(QLabel* message, QLabel* hint, QProgressBar* progress, QObject* parent)
     : QObject(parent), m_pPanes{message, hint}, m_pProgress(progress), m_pDelay(new QTimer(this))
 {
@@ -80,7 +82,7 @@ void CQtStatusBarFeed::Show(bool repaintNow)
     if (repaintNow && changed) {
         QElapsedTimer painting;
         painting.start();
-        changed->repaint();
+        QnlQtRepaintNow(changed);
         const qint64 cost = painting.elapsed();
         m_nIntervalMs = static_cast<int>(std::clamp<qint64>(kCostShare * cost, kIntervalMs, kLongestIntervalMs));
     }

@@ -19,6 +19,7 @@
 #include "platform/CQNLEventGuard.h"
 #include "platform/CQNLFrameHost.h"
 #include "platform/qt/CQtBitmapFonts.h"
+#include "platform/qt/QtRepaintNow.h"
 
 namespace {
 QPointer<CQtViewPane> g_pActivePane;
@@ -247,9 +248,10 @@ unsigned CQtViewPane::GetDefaultFramebuffer() const
 
 void CQtViewPane::Redraw()
 {
-    update();
     if (QWidget::isVisible())
-        repaint();
+        QnlQtRepaintNow(this);
+    else
+        update();
 }
 
 void CQtViewPane::Invalidate()
