@@ -5,9 +5,10 @@ per file. Errors and failures still point at each source's own lines, and an out
 rewritten only when its text changes.
 
     unity-batch.py <output.cpp> <test source>...
-        A batch of test sources (or of benchmarks, for the CI's compile check). Each is included inside a namespace of its own, so that the
-        helpers two test files define under the same name (in anonymous namespaces or as
-        statics) do not collide. Its own #include lines are written first, outside that
+        A batch of test sources (or of benchmarks, for the CI's compile check). Each is
+        included inside a namespace of its own, so that the helpers two test files define
+        under the same name (in anonymous namespaces or as statics) do not collide. Its own
+        #include lines, with the conditionals around them, are written first, outside that
         namespace: every header is guarded, so the source's includes then expand to nothing
         inside the namespace. Test names are unaffected (GoogleTest registers tests by their
         suite and test names).
