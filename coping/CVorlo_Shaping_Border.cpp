@@ -49,6 +49,20 @@ CQNLPt PointAlong(const std::vector<CQNLPt>& polyline, float fraction)
     return p;
 }
 
+// Where one meridian's way bridges a groove (SectionTowards gave it the straight line) and its
+// neighbour's way runs down into the groove, the two fill-in points of a ring land on either
+// wall of the groove and the rings fold between them. A way beside a bridged way bridges too.
+void BridgeBesideBridgedWays(std::vector<std::vector<CQNLPt>>& sections)
+{
+    const size_t M = sections.size();
+    std::vector<char> bridged(M);
+    for (size_t k = 0; k < M; ++k)
+        bridged[k] = sections[k].size() == 2;
+    for (size_t k = 0; k < M; ++k)
+        if (!bridged[k] && (bridged[(k + 1) % M] || bridged[(k + M - 1) % M]))
+            sections[k] = {sections[k].front(), sections[k].back()};
+}
+
 } // namespace
 
 float CVorlo_Shaping::PointerPolylineLength(const std::vector<const CQNLPt*>& points)
@@ -175,11 +189,12 @@ int CVorlo_Shaping::FillIntermediateRings(std::vector<CRing>& rings, const CRing
     // it, are counted on the longest.
     std::vector<std::vector<CQNLPt>> sections(static_cast<size_t>(M));
     if (d > 1) {
-        float longest = 0.0f;
-        for (int k = 0; k < M; ++k) {
+        for (int k = 0; k < M; ++k)
             sections[k] = SectionTowards(last.m_pMesh, last.m_Points.m_Points[k], borderRing.m_Points.m_Points[k], 0.25f * D);
-            longest = std::max(longest, PolylineLength(sections[k]));
-        }
+        BridgeBesideBridgedWays(sections);
+        float longest = 0.0f;
+        for (const std::vector<CQNLPt>& section : sections)
+            longest = std::max(longest, PolylineLength(section));
         d = std::max(d, static_cast<int>(std::ceil(longest / D)));
     }
     for (int i = 1; i < d; ++i) {

@@ -5,9 +5,10 @@ per file. Errors and failures still point at each source's own lines, and an out
 rewritten only when its text changes.
 
     unity-batch.py <output.cpp> <test source>...
-        A batch of test sources. Each is included inside a namespace of its own, so that the
-        helpers two test files define under the same name (in anonymous namespaces or as
-        statics) do not collide. Its own #include lines are written first, outside that
+        A batch of test sources (or of benchmarks, for the CI's compile check). Each is
+        included inside a namespace of its own, so that the helpers two test files define
+        under the same name (in anonymous namespaces or as statics) do not collide. Its own
+        #include lines, with the conditionals around them, are written first, outside that
         namespace: every header is guarded, so the source's includes then expand to nothing
         inside the namespace. Test names are unaffected (GoogleTest registers tests by their
         suite and test names).
@@ -30,14 +31,22 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import unity_names  # noqa: E402
 
 
+CONDITIONALS = ("#if", "#elif", "#else", "#endif")
+
+
 def includes_of(path):
-    """The source's #include lines; a quoted name found beside the source is made absolute,
-    since the batch lives in another folder."""
+    """The source's #include lines with the conditionals around them (#if, #ifdef, #elif,
+    #else, #endif: a benchmark includes a peer library's headers only when it is found); a
+    quoted name found beside the source is made absolute, since the batch lives in another
+    folder."""
     here = os.path.dirname(path)
     lines = []
     with open(path, encoding="utf-8") as source:
         for line in source:
             line = line.strip()
+            if line.startswith(CONDITIONALS):
+                lines.append(line)
+                continue
             if not line.startswith("#include"):
                 continue
             name = line[len("#include"):].strip()

@@ -18,12 +18,27 @@ _KEYWORDS = {
 }
 
 
+_SPECIAL = re.compile(r"[#/R\"'\n]")
+_NON_SPACE = re.compile(r"\S")
+_IDENT_START = re.compile(r"[A-Za-z_]")
+
+
 def _strip(text):
     """The text without comments, string and character literals and preprocessor lines."""
     out = []
     i, n = 0, len(text)
     line_start = True
     while i < n:
+        # A run of characters that start nothing is copied whole.
+        special = _SPECIAL.search(text, i)
+        j = n if special is None else special.start()
+        if j > i:
+            run = text[i:j]
+            out.append(run)
+            if _NON_SPACE.search(run):
+                line_start = False
+            i = j
+            continue
         c = text[i]
         if line_start and c == "#":
             while i < n and text[i] != "\n":
@@ -57,10 +72,7 @@ def _strip(text):
             out.append(c + c)
             i = j + 1
             continue
-        if c == "\n":
-            line_start = True
-        elif not c.isspace():
-            line_start = False
+        line_start = c == "\n"
         out.append(c)
         i += 1
     return "".join(out)
@@ -86,7 +98,7 @@ def _declared_name(statement):
     for kind in ("struct", "class", "enum", "union"):
         if kind in head:
             rest = [t for t in head[head.index(kind) + 1:] if t not in ("class", "struct")]
-            if rest and re.match(r"[A-Za-z_]", rest[0]):
+            if rest and _IDENT_START.match(rest[0]):
                 return rest[0]
     idents = [i for i, t in enumerate(head) if re.match(r"[A-Za-z_]\w*$", t) and t not in _KEYWORDS]
     if not idents:
@@ -102,7 +114,7 @@ def scan(text):
     what later sources of a batch see: a #define or a using-directive at file scope)."""
     leaks = bool(re.search(r"^\s*#\s*define\b", text, re.M))
     tokens = _TOKEN.findall(_strip(text))
-    idents = {t for t in tokens if re.match(r"[A-Za-z_]", t)}
+    idents = {t for t in tokens if _IDENT_START.match(t)}
     internal = set()
     scopes = []  # "anon", "ns", "enum" or "block"
     statement = []
@@ -112,7 +124,7 @@ def scan(text):
             # The enumerators of an unscoped enum at namespace scope are names of the file.
             if t == "}":
                 scopes.pop()
-            elif previous in ("{", ",") and re.match(r"[A-Za-z_]", t):
+            elif previous in ("{", ",") and _IDENT_START.match(t):
                 internal.add(t)
             previous = t
             continue

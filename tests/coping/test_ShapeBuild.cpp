@@ -295,6 +295,34 @@ TEST(ShapeBuild, FillInRingsBridgeASlotTooNarrowToFollow)
         }
 }
 
+TEST(ShapeBuild, FillInWaysBesideABridgedWayBridgeTheSlotToo)
+{
+    // Points 0-4 of the last ring 0.8 before the slot (2.6 over the surface, 1.6 straight: the
+    // slot is bridged), points 5-9 1.4 before it (3.2 over the surface, 2.2 straight: short
+    // enough to follow). Point 5 beside the bridged point 4 would run down into the slot while
+    // point 4 passes over it, and the rings would fold between them; it bridges the slot too,
+    // as point 9 does beside point 0 (a ring is closed).
+    CObjTriMesh slot;
+    MakeSlot(slot);
+    std::vector<CQNLPt> before = RowAlongY(-0.8f, 0.0f);
+    for (int k = 5; k < 10; ++k)
+        before[k].x = -1.4f;
+    const std::vector<CQNLPt> beyond = RowAlongY(0.8f, 0.0f);
+    std::vector<CRing> rings(1, RingOnMesh(before, &slot));
+    const CRing border = RingOnMesh(beyond, &slot);
+    CVorlo_Shaping shaping;
+    shaping.m_nWalkStepLimit = 100;
+    ASSERT_GT(shaping.FillIntermediateRings(rings, border, 0.3f), 2);
+    float deepest[10] = {};
+    for (size_t r = 1; r + 1 < rings.size(); ++r)
+        for (int k = 0; k < 10; ++k)
+            deepest[k] = std::min(deepest[k], rings[r].m_Points.m_Points[k].z);
+    for (int k : {0, 1, 2, 3, 4, 5, 9})
+        EXPECT_GT(deepest[k], -0.15f) << "point " << k << " runs down into the slot";
+    for (int k : {6, 7, 8})
+        EXPECT_LT(deepest[k], -0.3f) << "point " << k << " does not follow the slot";
+}
+
 TEST(ShapeBuild, GridKeepsTheEvenedRingsTheNextRingsAreWalkedFrom)
 {
     // With the pole off the stump's axis the rings as walked bunch on one side; each is evened
