@@ -35,6 +35,33 @@ float BendingScore(const CQNLMathCore& math, const CQNLCloudGrid& grid, const CQ
     return static_cast<float>(sum / static_cast<double>(near.size()));
 }
 
+// A margin line cut along the mesh has points wherever the cut crossed an edge, from a few
+// hundredths of a millimetre apart to a few tenths. The rings are evened out along their
+// length at every step, so a meridian cannot follow samples that crowd or thin out: where the
+// samples lie far along the margin from their meridians, the fill-in ways to them shear
+// sideways and the last rings cross. Samples whose longest spacing exceeds this times their
+// mean spacing are therefore spread evenly along the line they give, as many as before.
+constexpr float kUnevenSpacing = 2.0f;
+
+void EvenOutSamples(CObjPtCloud& samples)
+{
+    const std::vector<CQNLPt>& P = samples.m_Points;
+    const size_t n = P.size();
+    if (n < 3)
+        return;
+    float longest = 0.0f, sum = 0.0f;
+    for (size_t i = 0; i < n; ++i) {
+        const float d = Distance(&P[i].x, &P[(i + 1) % n].x);
+        longest = std::max(longest, d);
+        sum += d;
+    }
+    if (longest <= kUnevenSpacing * sum / static_cast<float>(n))
+        return;
+    CObjPtCloud even;
+    CQNLPtCloudFunc().ResampleByCount(&samples, &even, static_cast<int>(n));
+    samples.m_Points.swap(even.m_Points);
+}
+
 } // namespace
 
 int CVorlo_Shaping::FindNorthPole(CObjTriMesh* mesh, float* position, float D, const float* direction,
@@ -115,6 +142,7 @@ int CVorlo_Shaping::SampleBorder(CObjTriMesh* mesh, const CObjPtCloud* border, i
     samples->Clear();
     if (border && border->GetNumPoints() > 1) {
         samples->m_Points.assign(border->m_Points.begin() + (poleMode != 0 ? 1 : 0), border->m_Points.end());
+        EvenOutSamples(*samples);
     } else {
         CQNLPtCloudFunc func;
         const float length = func.PolylineLength(meshBorder, 1);
