@@ -329,11 +329,14 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
             used |= static_cast<uint64_t>(m_HashHeads[64 * word + bit] >= 0) << bit;
         m_BucketUsed[word] = used;
     }
+    // Up to eight blocks (96 bytes) per occupied cube: the fine grids of thin castings spread
+    // over the arch have a large box for their cubes, and without the index every cube a ray
+    // or segment walk crosses is looked up in the hash instead of passed over by a bit test.
     m_CubeIndex.Build(m_n, m_Cubes.size(), [this](size_t c, int* p) {
         p[0] = m_Cubes[c].ix;
         p[1] = m_Cubes[c].iy;
         p[2] = m_Cubes[c].iz;
-    });
+    }, 8);
     m_pMonitor->LogElapsed(timerPhase, "Creating cubes");
 
     if (missing > 0)
