@@ -2,8 +2,9 @@
 // Mesh checks for tests. Edge census of a mesh: open edges (one use), edges used twice in the
 // same direction (inconsistent orientation) and edges used more than twice.
 #include <algorithm>
-#include <map>
-#include <utility>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "objects/CObjTriMesh.h"
 
@@ -11,24 +12,39 @@ struct EdgeCensus {
     int open = 0, inconsistent = 0, nonManifold = 0;
 };
 
+// The uses of each edge are gathered by sorting one key a use: the edge's corners (lower index
+// first) and its direction. libc's qsort is the optimised library routine; the test code
+// compiles unoptimised, and there a map of the edges took seconds on a scan.
 inline EdgeCensus CountEdges(const CObjTriMesh& mesh)
 {
-    std::map<std::pair<int, int>, std::pair<int, int>> uses; // (lo, hi) -> (lo->hi, hi->lo)
+    std::vector<uint64_t> uses; // (lo, hi, lo->hi): lo in the high 32 bits, hi in bits 1..32
+    uses.reserve(3 * mesh.m_Triangles.size());
     for (const CQNLMeshTri& t : mesh.m_Triangles)
         for (int k = 0; k < 3; ++k) {
             const int a = t.v[k], b = t.v[(k + 1) % 3];
-            auto& u = uses[{std::min(a, b), std::max(a, b)}];
-            (a < b ? u.first : u.second)++;
+            // The sign bit flipped keeps the order of negative indices (none in a sound mesh).
+            const uint64_t lo = static_cast<uint32_t>(std::min(a, b)) ^ 0x80000000u;
+            const uint64_t hi = static_cast<uint32_t>(std::max(a, b)) ^ 0x80000000u;
+            uses.push_back(lo << 33 | hi << 1 | (a < b ? 1u : 0u));
         }
+    std::qsort(uses.data(), uses.size(), sizeof(uint64_t), [](const void* x, const void* y) {
+        const uint64_t a = *static_cast<const uint64_t*>(x), b = *static_cast<const uint64_t*>(y);
+        return a < b ? -1 : a > b ? 1 : 0;
+    });
     EdgeCensus census;
-    for (const auto& [edge, u] : uses) {
-        const int total = u.first + u.second;
+    for (size_t i = 0; i < uses.size();) {
+        size_t end = i;
+        int forward = 0;
+        for (; end < uses.size() && uses[end] >> 1 == uses[i] >> 1; ++end)
+            forward += static_cast<int>(uses[end] & 1u);
+        const int total = static_cast<int>(end - i);
         if (total == 1)
             ++census.open;
         else if (total > 2)
             ++census.nonManifold;
-        else if (u.first != 1)
+        else if (forward != 1)
             ++census.inconsistent;
+        i = end;
     }
     return census;
 }

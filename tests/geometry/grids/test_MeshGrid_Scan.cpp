@@ -190,7 +190,13 @@ namespace {
 // Brute force over all triangles for many rays: a bounding-sphere test in double with a wide
 // margin leaves out only triangles far from the line, the math core's line-triangle test
 // decides the others. The nearest crossing at or ahead of W wins, the lower index on equal
-// squared distances.
+// squared distances. Runs of kRun consecutive triangles share a sphere around their own
+// spheres, 0.2 mm wider: a line that misses it lies more than 0.2 mm outside every member's
+// sphere (the distance to a line changes no faster than the point moves), far more than the
+// members' own test can be off through the rounding of d's length (float, within 1e-6 of one:
+// under 0.01 mm^2 in a squared distance across the scan's box), so the run is left out only
+// where each member's test would leave it out; the members that remain are tested in index
+// order as before. It spares the unoptimised test code most of the 600 million sphere tests.
 class BruteRays {
 public:
     explicit BruteRays(const CObjTriMesh& mesh) : m_Mesh(mesh)
@@ -207,6 +213,20 @@ public:
             }
             m_Spheres.insert(m_Spheres.end(), {c[0], c[1], c[2], std::sqrt(r2) + 1e-3});
         }
+        const size_t n = mesh.m_Triangles.size();
+        for (size_t first = 0; first < n; first += kRun) {
+            const size_t end = std::min(n, first + kRun);
+            double c[3] = {0.0, 0.0, 0.0}, r = 0.0;
+            for (size_t i = first; i < end; ++i)
+                for (int a = 0; a < 3; ++a)
+                    c[a] += m_Spheres[4 * i + a] / double(end - first);
+            for (size_t i = first; i < end; ++i) {
+                const double* S = &m_Spheres[4 * i];
+                const double v[3] = {S[0] - c[0], S[1] - c[1], S[2] - c[2]};
+                r = std::max(r, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) + S[3]);
+            }
+            m_Runs.insert(m_Runs.end(), {c[0], c[1], c[2], r + 0.2});
+        }
     }
     // Triangle index (-1 for none) and crossing point of the ray from W along unit d.
     int FirstHit(const float* W, const float* d, float* hit) const
@@ -214,32 +234,44 @@ public:
         CQNLMathCore math;
         int best = -1;
         float bestSq = 0.0f;
-        for (size_t i = 0; i < m_Mesh.m_Triangles.size(); ++i) {
-            const double* S = &m_Spheres[4 * i];
-            const double v[3] = {S[0] - W[0], S[1] - W[1], S[2] - W[2]};
-            const double along = v[0] * d[0] + v[1] * d[1] + v[2] * d[2];
-            if (v[0] * v[0] + v[1] * v[1] + v[2] * v[2] - along * along > S[3] * S[3])
+        const double len = std::sqrt(double(d[0]) * d[0] + double(d[1]) * d[1] + double(d[2]) * d[2]);
+        const double e[3] = {d[0] / len, d[1] / len, d[2] / len};
+        for (size_t run = 0; run < m_Runs.size(); ++run) {
+            const double* B = &m_Runs[4 * run];
+            const double w[3] = {B[0] - W[0], B[1] - W[1], B[2] - W[2]};
+            const double ahead = w[0] * e[0] + w[1] * e[1] + w[2] * e[2];
+            if (w[0] * w[0] + w[1] * w[1] + w[2] * w[2] - ahead * ahead > B[3] * B[3])
                 continue;
-            const CQNLMeshTri& T = m_Mesh.m_Triangles[i];
-            float X[3], tau;
-            int code;
-            if (!math.IntersectRayTriangle(W, d, Pos(m_Mesh, T, 0), Pos(m_Mesh, T, 1), Pos(m_Mesh, T, 2), &T.nx,
-                                           X, &tau, &code) ||
-                !(tau >= 0.0f))
-                continue;
-            const float dSq = math.SquaredDistance(W, X);
-            if (best < 0 || dSq < bestSq) {
-                best = static_cast<int>(i);
-                bestSq = dSq;
-                std::copy(X, X + 3, hit);
+            const size_t end = std::min(m_Mesh.m_Triangles.size(), (run + 1) * kRun);
+            for (size_t i = run * kRun; i < end; ++i) {
+                const double* S = &m_Spheres[4 * i];
+                const double v[3] = {S[0] - W[0], S[1] - W[1], S[2] - W[2]};
+                const double along = v[0] * d[0] + v[1] * d[1] + v[2] * d[2];
+                if (v[0] * v[0] + v[1] * v[1] + v[2] * v[2] - along * along > S[3] * S[3])
+                    continue;
+                const CQNLMeshTri& T = m_Mesh.m_Triangles[i];
+                float X[3], tau;
+                int code;
+                if (!math.IntersectRayTriangle(W, d, Pos(m_Mesh, T, 0), Pos(m_Mesh, T, 1), Pos(m_Mesh, T, 2), &T.nx,
+                                               X, &tau, &code) ||
+                    !(tau >= 0.0f))
+                    continue;
+                const float dSq = math.SquaredDistance(W, X);
+                if (best < 0 || dSq < bestSq) {
+                    best = static_cast<int>(i);
+                    bestSq = dSq;
+                    std::copy(X, X + 3, hit);
+                }
             }
         }
         return best;
     }
 
 private:
+    static constexpr size_t kRun = 64;
     const CObjTriMesh& m_Mesh;
     std::vector<double> m_Spheres;
+    std::vector<double> m_Runs; // centre and radius of each run's sphere
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <tuple>
 
