@@ -1,6 +1,7 @@
 // Where a shape starts and ends: the north pole of a crown mesh, the border samples and the
 // mesh border, and how far every ring point still is from the border.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "coping/CVorlo_Shaping.h"
@@ -33,6 +34,52 @@ float BendingScore(const CQNLMathCore& math, const CQNLCloudGrid& grid, const CQ
     for (const CQNLPt* b : near)
         sum += math.AngleBetween(&a.nx, &b->nx);
     return static_cast<float>(sum / static_cast<double>(near.size()));
+}
+
+// A margin line cut along the mesh has points wherever the cut crossed an edge, from a few
+// hundredths of a millimetre apart to a few tenths. The rings are evened out along their
+// length at every step, so a meridian cannot follow samples that crowd or thin out: where the
+// samples lie far along the margin from their meridians, the fill-in ways to them shear
+// sideways and the last rings cross. Samples whose longest spacing exceeds this times their
+// mean spacing are therefore spread evenly along the line they give, as many as before.
+// A given border that is the mesh's own border loop (the outer layer of a coping starts from
+// the coping's border) is kept as given: its points are the mesh's border vertices, spaced as
+// its border edges, and the rings end on that very border.
+constexpr float kUnevenSpacing = 2.0f;
+
+bool IsMeshBorder(const std::vector<CQNLPt>& samples, const std::vector<CQNLPt>& meshBorder)
+{
+    if (samples.size() != meshBorder.size())
+        return false;
+    using Key = std::array<float, 3>;
+    auto keys = [](const std::vector<CQNLPt>& P) {
+        std::vector<Key> k;
+        k.reserve(P.size());
+        for (const CQNLPt& p : P)
+            k.push_back({p.x, p.y, p.z});
+        std::sort(k.begin(), k.end());
+        return k;
+    };
+    return keys(samples) == keys(meshBorder);
+}
+
+void EvenOutSamples(CObjPtCloud& samples, const CObjPtCloud& meshBorder)
+{
+    const std::vector<CQNLPt>& P = samples.m_Points;
+    const size_t n = P.size();
+    if (n < 3 || IsMeshBorder(P, meshBorder.m_Points))
+        return;
+    float longest = 0.0f, sum = 0.0f;
+    for (size_t i = 0; i < n; ++i) {
+        const float d = Distance(&P[i].x, &P[(i + 1) % n].x);
+        longest = std::max(longest, d);
+        sum += d;
+    }
+    if (longest <= kUnevenSpacing * sum / static_cast<float>(n))
+        return;
+    CObjPtCloud even;
+    CQNLPtCloudFunc().ResampleByCount(&samples, &even, static_cast<int>(n));
+    samples.m_Points.swap(even.m_Points);
 }
 
 } // namespace
@@ -115,6 +162,7 @@ int CVorlo_Shaping::SampleBorder(CObjTriMesh* mesh, const CObjPtCloud* border, i
     samples->Clear();
     if (border && border->GetNumPoints() > 1) {
         samples->m_Points.assign(border->m_Points.begin() + (poleMode != 0 ? 1 : 0), border->m_Points.end());
+        EvenOutSamples(*samples, *meshBorder);
     } else {
         CQNLPtCloudFunc func;
         const float length = func.PolylineLength(meshBorder, 1);

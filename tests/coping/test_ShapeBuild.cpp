@@ -430,3 +430,37 @@ TEST(ShapeBuild, MeridiansOnAFlatTopOverTheMarginStraightBelowRunOutwardsWithout
     ASSERT_EQ(CVorlo_Tools().MeshShape(&shape, &mesh, &border), 0);
     EXPECT_EQ(CQNLMeshFunc().FindSelfIntersections(&mesh, &crossings), 0);
 }
+
+TEST(ShapeBuild, MarginPointsCrowdedOnOneSideAreSpreadEvenlyAlongTheMargin)
+{
+    // A margin line cut along a mesh has its points where the cut crossed edges: here 100 of
+    // them on one half of the circle and 20 on the other. The rings' points are evened out at
+    // every step, so their meridians would end far along the margin from such samples.
+    CObjTriMesh stump;
+    MakeStump(stump);
+    CObjPtCloud margin;
+    const int n = 120, crowded = 100;
+    for (int i = 0; i < n; ++i) {
+        const double a = i < crowded ? std::numbers::pi * i / crowded
+                                     : std::numbers::pi * (1.0 + static_cast<double>(i - crowded) / (n - crowded));
+        margin.AddPoint(At(static_cast<float>(3.0 * std::cos(a)), static_cast<float>(3.0 * std::sin(a)), 0.0f));
+    }
+    ShapeGrid grid;
+    ASSERT_TRUE(BuildGrid(stump, &margin, 0, 0.3f, grid));
+    const int M = grid.M, R = grid.R;
+    ASSERT_EQ(M, n);
+    // The last ring lies on the margin, its points evenly spaced and in the margin's turn.
+    const float spacing = 2.0f * std::numbers::pi_v<float> * 3.0f / static_cast<float>(n);
+    for (int m = 0; m < M; ++m) {
+        const CQNLPt& p = GridPoint(grid.shape, R - 1, m);
+        const CQNLPt& next = GridPoint(grid.shape, R - 1, (m + 1) % M);
+        EXPECT_NEAR(std::hypot(p.x, p.y), 3.0f, 0.01f) << "meridian " << m;
+        EXPECT_NEAR(p.z, 0.0f, 1e-4f) << "meridian " << m;
+        EXPECT_NEAR(std::hypot(next.x - p.x, next.y - p.y), spacing, 0.1f * spacing) << "meridian " << m;
+        EXPECT_GT(p.x * next.y - p.y * next.x, 0.0f) << "meridian " << m;
+    }
+    CObjTriMesh mesh;
+    CObjPtCloud border, crossings;
+    ASSERT_EQ(CVorlo_Tools().MeshShape(&grid.shape, &mesh, &border), 0);
+    EXPECT_EQ(CQNLMeshFunc().FindSelfIntersections(&mesh, &crossings), 0);
+}

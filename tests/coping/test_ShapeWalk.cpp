@@ -2,6 +2,7 @@
 // distances to the border and the walk over the surface within a plane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -209,4 +210,45 @@ TEST(ShapeWalk, WalkMovesWithinThePlaneUntilTheLengthOrTheBorder)
     shaping.m_nWalkStepLimit = 3;
     EXPECT_EQ(shaping.WalkOnSection(&sheet, start, w, 4.0f, out), -1);
     EXPECT_TRUE(log.Has("Infinite loop!\n")) << log.Text();
+}
+
+TEST(ShapeWalk, AnUnevenGivenBorderIsSpreadEvenlyUnlessItIsTheMeshsOwnBorder)
+{
+    // A sheet whose last column is far wider than the others: its border points lie 0.1 mm
+    // apart along two sides and 2.1 mm across the wide column (mean 0.5 mm).
+    CObjTriMesh sheet;
+    MakeSheet(sheet, 5, 5, 0.5f);
+    for (CQNLPt& p : sheet.m_Points)
+        p.x = p.x < 2.4f ? 0.2f * p.x : p.x;
+    CVorlo_Shaping shaping;
+    CObjPtCloud samples, meshBorder;
+    int count = 0;
+    ASSERT_EQ(shaping.SampleBorder(&sheet, nullptr, 0, &samples, &meshBorder, 1.0f, count), 0);
+    ASSERT_EQ(meshBorder.GetNumPoints(), 20);
+    auto longestSpacing = [](const CObjPtCloud& c) {
+        float longest = 0.0f;
+        for (size_t i = 0; i < c.m_Points.size(); ++i) {
+            const CQNLPt &a = c.m_Points[i], &b = c.m_Points[(i + 1) % c.m_Points.size()];
+            longest = std::max(longest, std::hypot(a.x - b.x, a.y - b.y, a.z - b.z));
+        }
+        return longest;
+    };
+
+    // The mesh's own border (as the outer layer of a coping is given it) is kept point for point.
+    const CObjPtCloud own(meshBorder);
+    ASSERT_EQ(shaping.SampleBorder(&sheet, &own, 0, &samples, &meshBorder, 1.0f, count), 0);
+    ASSERT_EQ(count, 20);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(samples.m_Points[i].x, own.m_Points[i].x) << "point " << i;
+        EXPECT_EQ(samples.m_Points[i].y, own.m_Points[i].y) << "point " << i;
+    }
+
+    // The same line lifted 0.05 mm off the sheet is no border of it: spread evenly, as many points.
+    CObjPtCloud line(own);
+    for (CQNLPt& p : line.m_Points)
+        p.z += 0.05f;
+    ASSERT_EQ(shaping.SampleBorder(&sheet, &line, 0, &samples, &meshBorder, 1.0f, count), 0);
+    ASSERT_EQ(count, 20);
+    EXPECT_NEAR(longestSpacing(samples), 0.5f, 0.05f);
+    EXPECT_NEAR(longestSpacing(line), 2.1f, 0.01f);
 }
