@@ -12,31 +12,35 @@ struct EdgeCensus {
     int open = 0, inconsistent = 0, nonManifold = 0;
 };
 
-// The uses of each edge are gathered by sorting one key a use: the edge's corners (lower index
-// first) and its direction. libc's qsort is the optimised library routine; the test code
-// compiles unoptimised, and there a map of the edges took seconds on a scan.
+// The uses of each edge are gathered by sorting one record a use: the edge's corners (lower
+// index first, both as 32 bits) and its direction. libc's qsort is the optimised library
+// routine; the test code compiles unoptimised, and there a map of the edges took seconds on a
+// scan. Only equal edges need to lie together, so the order of the keys does not matter.
 inline EdgeCensus CountEdges(const CObjTriMesh& mesh)
 {
-    std::vector<uint64_t> uses; // (lo, hi, lo->hi): lo in the high 32 bits, hi in bits 1..32
+    struct Use {
+        uint64_t edge;   // lo in the high 32 bits, hi in the low 32
+        uint32_t forward; // 1 when the use runs from lo to hi
+    };
+    std::vector<Use> uses;
     uses.reserve(3 * mesh.m_Triangles.size());
     for (const CQNLMeshTri& t : mesh.m_Triangles)
         for (int k = 0; k < 3; ++k) {
             const int a = t.v[k], b = t.v[(k + 1) % 3];
-            // The sign bit flipped keeps the order of negative indices (none in a sound mesh).
-            const uint64_t lo = static_cast<uint32_t>(std::min(a, b)) ^ 0x80000000u;
-            const uint64_t hi = static_cast<uint32_t>(std::max(a, b)) ^ 0x80000000u;
-            uses.push_back(lo << 33 | hi << 1 | (a < b ? 1u : 0u));
+            const uint64_t lo = static_cast<uint32_t>(std::min(a, b));
+            const uint64_t hi = static_cast<uint32_t>(std::max(a, b));
+            uses.push_back({lo << 32 | hi, a < b ? 1u : 0u});
         }
-    std::qsort(uses.data(), uses.size(), sizeof(uint64_t), [](const void* x, const void* y) {
-        const uint64_t a = *static_cast<const uint64_t*>(x), b = *static_cast<const uint64_t*>(y);
+    std::qsort(uses.data(), uses.size(), sizeof(Use), [](const void* x, const void* y) {
+        const uint64_t a = static_cast<const Use*>(x)->edge, b = static_cast<const Use*>(y)->edge;
         return a < b ? -1 : a > b ? 1 : 0;
     });
     EdgeCensus census;
     for (size_t i = 0; i < uses.size();) {
         size_t end = i;
         int forward = 0;
-        for (; end < uses.size() && uses[end] >> 1 == uses[i] >> 1; ++end)
-            forward += static_cast<int>(uses[end] & 1u);
+        for (; end < uses.size() && uses[end].edge == uses[i].edge; ++end)
+            forward += static_cast<int>(uses[end].forward);
         const int total = static_cast<int>(end - i);
         if (total == 1)
             ++census.open;
