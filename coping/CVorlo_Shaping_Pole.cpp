@@ -67,7 +67,7 @@ void EvenOutSamples(CObjPtCloud& samples, const CObjPtCloud& meshBorder)
 {
     const std::vector<CQNLPt>& P = samples.m_Points;
     const size_t n = P.size();
-    if (n < 3 || IsMeshBorder(P, meshBorder.m_Points))
+    if (n < 3)
         return;
     float longest = 0.0f, sum = 0.0f;
     for (size_t i = 0; i < n; ++i) {
@@ -75,7 +75,8 @@ void EvenOutSamples(CObjPtCloud& samples, const CObjPtCloud& meshBorder)
         longest = std::max(longest, d);
         sum += d;
     }
-    if (longest <= kUnevenSpacing * sum / static_cast<float>(n))
+    // The spacing first: only an uneven border is compared with the mesh's (two sorts).
+    if (longest <= kUnevenSpacing * sum / static_cast<float>(n) || IsMeshBorder(P, meshBorder.m_Points))
         return;
     CObjPtCloud even;
     CQNLPtCloudFunc().ResampleByCount(&samples, &even, static_cast<int>(n));
