@@ -13,16 +13,18 @@ rewritten only when its text changes.
         inside the namespace. Test names are unaffected (GoogleTest registers tests by their
         suite and test names).
 
-    unity-batch.py --plan <plan.cmake> <batch size> <root> <list file>
+    unity-batch.py --plan <plan.cmake> <batch size> <root> <list file> <batch prefix>
         Plans the batches of the framework's sources (one path per line in the list file):
         sources of one top folder share a batch as long as no internal name of one is named in
         another (scripts/unity_names.py); a source that defines macros or opens a namespace at
         file scope for all that follow compiles alone. Writes QNL_BATCH_COUNT, QNL_BATCH_<i>
-        and QNL_BATCH_ALONE for CMake.
+        and QNL_BATCH_ALONE for CMake, and each batch <batch prefix>_<i>.cpp, its sources
+        included as they are.
 
-    unity-batch.py --plain <output.cpp> <source>...
-        A batch of framework sources, included as they are. Fails, naming the names, when the
-        sources clash since the plan was made (re-running CMake plans again).
+    unity-batch.py --check <stamp> <batch.cpp>...
+        Checks the framework batches again after their sources changed: fails, naming the
+        names, when sources of one batch clash since the plan was made (re-running CMake plans
+        again); touches the stamp when they do not.
 """
 import os
 import sys
@@ -76,7 +78,7 @@ def scan_file(path):
         return unity_names.scan(source.read())
 
 
-def plan(output, size, root, list_file):
+def plan(output, size, root, list_file, prefix):
     with open(list_file, encoding="utf-8") as listing:
         sources = sorted(line.strip() for line in listing if line.strip())
     groups = {}
@@ -106,10 +108,15 @@ def plan(output, size, root, list_file):
             "set(QNL_BATCH_ALONE\n%s)\n" % "".join("  %s\n" % path for path in sorted(alone))]
     for index, batch in enumerate(batches):
         text.append("set(QNL_BATCH_%d\n%s)\n" % (index, "".join("  %s\n" % path for path, _ in batch)))
+        write_if_changed("%s_%d.cpp" % (prefix, index), plain_text([path for path, _ in batch]))
     write_if_changed(output, "".join(text))
 
 
-def plain_batch(output, sources):
+def plain_text(sources):
+    return "".join([HEADER] + ['#include "%s"\n' % os.path.abspath(path) for path in sources])
+
+
+def check_sources(sources):
     scanned = [(path, scan_file(path)) for path in sources]
     for i, (path, names) in enumerate(scanned):
         if names[2]:
@@ -120,21 +127,32 @@ def plain_batch(output, sources):
             if common:
                 sys.exit("unity-batch.py: %s and %s cannot share a batch (%s); re-run CMake to plan the "
                          "batches again" % (path, other, ", ".join(sorted(common))))
-    text = [HEADER] + ['#include "%s"\n' % os.path.abspath(path) for path in sources]
-    write_if_changed(output, "".join(text))
+
+
+def batch_sources(batch):
+    """The sources a framework batch includes, in its order."""
+    with open(batch, encoding="utf-8") as text:
+        return [line[len('#include "'):-2] for line in text if line.startswith('#include "')]
+
+
+def check_batches(stamp, batches):
+    for batch in batches:
+        check_sources(batch_sources(batch))
+    with open(stamp, "w", encoding="utf-8"):
+        pass
 
 
 def main():
     args = sys.argv[1:]
-    if len(args) == 5 and args[0] == "--plan":
-        plan(args[1], int(args[2]), args[3], args[4])
-    elif len(args) >= 3 and args[0] == "--plain":
-        plain_batch(args[1], args[2:])
+    if len(args) == 6 and args[0] == "--plan":
+        plan(args[1], int(args[2]), args[3], args[4], args[5])
+    elif len(args) >= 2 and args[0] == "--check":
+        check_batches(args[1], args[2:])
     elif len(args) >= 2 and not args[0].startswith("--"):
         test_batch(args[0], args[1:])
     else:
-        sys.exit("usage: unity-batch.py <output.cpp> <test source>... | --plan <plan.cmake> <size> <root> <list> | "
-                 "--plain <output.cpp> <source>...")
+        sys.exit("usage: unity-batch.py <output.cpp> <test source>... | --plan <plan.cmake> <size> <root> <list> "
+                 "<batch prefix> | --check <stamp> <batch.cpp>...")
 
 
 def write_if_changed(output, text):
