@@ -21,12 +21,16 @@ rewritten only when its text changes.
         and QNL_BATCH_ALONE for CMake, and each batch <batch prefix>_<i>.cpp, its sources
         included as they are.
 
-    unity-batch.py --check <stamp> <batch.cpp>...
+    unity-batch.py --check <batch prefix> <batch.cpp>...
         Checks the framework batches again after their sources changed: fails, naming the
         names, when sources of one batch clash since the plan was made (re-running CMake plans
-        again); touches the stamp when they do not.
+        again); touches <batch prefix>_batches.checked when they do not. The plan keeps the
+        names of each source in <batch prefix>_names.cache, and a check scans again only the
+        sources changed since.
 """
+import multiprocessing
 import os
+import pickle
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -73,14 +77,64 @@ def test_batch(output, sources):
     write_if_changed(output, "".join(text))
 
 
-def scan_file(path):
+def _stamp(path):
+    stat = os.stat(path)
+    return stat.st_mtime_ns, stat.st_size
+
+
+def _scan_entry(path):
+    stamp = _stamp(path)
     with open(path, encoding="utf-8") as source:
-        return unity_names.scan(source.read())
+        return stamp, unity_names.scan(source.read())
+
+
+class Scans:
+    """The names of each source (unity_names.scan), kept in a file beside the batches between
+    the plan and the checks: a source is scanned again only when its size or modification
+    time changed."""
+
+    def __init__(self, cache):
+        self.cache = cache
+        self.entries = {}
+        try:
+            with open(cache, "rb") as kept:
+                self.entries = pickle.load(kept)
+        except (OSError, EOFError, pickle.UnpicklingError):
+            pass
+        self.changed = False
+
+    def __call__(self, path):
+        entry = self.entries.get(path)
+        if entry is None or entry[0] != _stamp(path):
+            entry = _scan_entry(path)
+            self.entries[path] = entry
+            self.changed = True
+        return entry[1]
+
+    def prefetch(self, paths):
+        """Scans the sources not kept yet on all cores this process may use (CMake waits for
+        the plan of a new tree: 1,800 sources took 2.3 s on one core)."""
+        missing = [path for path in paths if path not in self.entries or self.entries[path][0] != _stamp(path)]
+        cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else 1
+        if len(missing) < 64 or cores < 2:
+            return
+        with multiprocessing.Pool(cores) as pool:
+            for path, entry in zip(missing, pool.map(_scan_entry, missing, chunksize=32)):
+                self.entries[path] = entry
+        self.changed = True
+
+    def save(self):
+        if self.changed:
+            with open(self.cache + ".tmp", "wb") as kept:
+                pickle.dump(self.entries, kept, pickle.HIGHEST_PROTOCOL)
+            os.replace(self.cache + ".tmp", self.cache)
 
 
 def plan(output, size, root, list_file, prefix):
+    scan_file = Scans(prefix + "_names.cache")
     with open(list_file, encoding="utf-8") as listing:
         sources = sorted(line.strip() for line in listing if line.strip())
+    scan_file.prefetch(sources)
     groups = {}
     for path in sources:
         groups.setdefault(os.path.relpath(path, root).split(os.sep)[0], []).append(path)
@@ -110,13 +164,14 @@ def plan(output, size, root, list_file, prefix):
         text.append("set(QNL_BATCH_%d\n%s)\n" % (index, "".join("  %s\n" % path for path, _ in batch)))
         write_if_changed("%s_%d.cpp" % (prefix, index), plain_text([path for path, _ in batch]))
     write_if_changed(output, "".join(text))
+    scan_file.save()
 
 
 def plain_text(sources):
     return "".join([HEADER] + ['#include "%s"\n' % os.path.abspath(path) for path in sources])
 
 
-def check_sources(sources):
+def check_sources(sources, scan_file):
     scanned = [(path, scan_file(path)) for path in sources]
     for i, (path, names) in enumerate(scanned):
         if names[2]:
@@ -135,10 +190,12 @@ def batch_sources(batch):
         return [line[len('#include "'):-2] for line in text if line.startswith('#include "')]
 
 
-def check_batches(stamp, batches):
+def check_batches(prefix, batches):
+    scan_file = Scans(prefix + "_names.cache")
     for batch in batches:
-        check_sources(batch_sources(batch))
-    with open(stamp, "w", encoding="utf-8"):
+        check_sources(batch_sources(batch), scan_file)
+    scan_file.save()
+    with open(prefix + "_batches.checked", "w", encoding="utf-8"):
         pass
 
 
@@ -152,7 +209,7 @@ def main():
         test_batch(args[0], args[1:])
     else:
         sys.exit("usage: unity-batch.py <output.cpp> <test source>... | --plan <plan.cmake> <size> <root> <list> "
-                 "<batch prefix> | --check <stamp> <batch.cpp>...")
+                 "<batch prefix> | --check <batch prefix> <batch.cpp>...")
 
 
 def write_if_changed(output, text):
