@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
@@ -19,21 +20,34 @@
 
 namespace {
 
+// The scene is the same in every test and only read (the model and the crown are copied into
+// the document and the file): made once for the suite, null when the scan is absent.
+const ImportedCrownScene* SharedScene()
+{
+    static const std::unique_ptr<const ImportedCrownScene> scene = [] {
+        auto made = std::make_unique<ImportedCrownScene>();
+        return MakeImportedCrownScene(*made) ? std::move(made) : nullptr;
+    }();
+    return scene.get();
+}
+
 class ImportCrownDialog : public ConstructionSession {
 protected:
     // The scan as "FixedModel" and the crown file (the crown shifted by 8 mm and turned 20
     // degrees about z); false when the scan is absent.
     bool LoadScene(bool withCrown = true)
     {
-        if (!MakeImportedCrownScene(m_Scene))
+        const ImportedCrownScene* shared = SharedScene();
+        if (!shared)
             return false;
-        auto* model = new CObjTriMesh(m_Scene.model);
+        m_pScene = shared;
+        auto* model = new CObjTriMesh(m_pScene->model);
         Doc().AddObject(nullptr, model, 0);
         model->SetName("FixedModel");
         m_pModel = model;
         CObjTriMesh crown;
         if (withCrown) {
-            crown = m_Scene.crown;
+            crown = m_pScene->crown;
             const float c = std::cos(0.35f), s = std::sin(0.35f);
             const float R[9] = {c, -s, 0, s, c, 0, 0, 0, 1}, t[3] = {8, 0, 3};
             CQNLMeshFunc().TransformMesh(&crown, &crown, R, t);
@@ -75,9 +89,13 @@ protected:
         EXPECT_EQ(QnlActiveElement(), nullptr);
         EXPECT_EQ(HeadlessUI().m_StatusText[0], "Ready");
     }
-    void Pick(CCastImportCrownDlg& dlg) { dlg.OnPick(m_pModel, 0, 0, m_Scene.tip, MK_SHIFT); }
+    void Pick(CCastImportCrownDlg& dlg)
+    {
+        float tip[3] = {m_pScene->tip[0], m_pScene->tip[1], m_pScene->tip[2]};
+        dlg.OnPick(m_pModel, 0, 0, tip, MK_SHIFT);
+    }
 
-    ImportedCrownScene m_Scene;
+    const ImportedCrownScene* m_pScene = nullptr;
     std::string m_CrownFile;
 };
 
@@ -150,7 +168,7 @@ TEST_F(ImportCrownDialog, PickSeatsTheCrownAndOkKeepsTheInnerSpacingAsGapNoGo)
     EXPECT_TRUE(dlg->IsWindowVisible());
     // Seated: the crown's box is back over the tooth.
     float seated[6], box[6];
-    m_Scene.crown.GetBoundingBox(seated[0], seated[1], seated[2], seated[3], seated[4], seated[5]);
+    m_pScene->crown.GetBoundingBox(seated[0], seated[1], seated[2], seated[3], seated[4], seated[5]);
     Crown()->GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
     for (int k = 0; k < 6; ++k)
         EXPECT_NEAR(box[k], seated[k], 0.5f) << k;
