@@ -13,18 +13,24 @@ rewritten only when its text changes.
         inside the namespace. Test names are unaffected (GoogleTest registers tests by their
         suite and test names).
 
-    unity-batch.py --plan <plan.cmake> <batch size> <root> <list file>
+    unity-batch.py --plan <plan.cmake> <batch size> <root> <list file> <batch prefix>
         Plans the batches of the framework's sources (one path per line in the list file):
         sources of one top folder share a batch as long as no internal name of one is named in
         another (scripts/unity_names.py); a source that defines macros or opens a namespace at
         file scope for all that follow compiles alone. Writes QNL_BATCH_COUNT, QNL_BATCH_<i>
-        and QNL_BATCH_ALONE for CMake.
+        and QNL_BATCH_ALONE for CMake, and each batch <batch prefix>_<i>.cpp, its sources
+        included as they are.
 
-    unity-batch.py --plain <output.cpp> <source>...
-        A batch of framework sources, included as they are. Fails, naming the names, when the
-        sources clash since the plan was made (re-running CMake plans again).
+    unity-batch.py --check <batch prefix> <batch.cpp>...
+        Checks the framework batches again after their sources changed: fails, naming the
+        names, when sources of one batch clash since the plan was made (re-running CMake plans
+        again); touches <batch prefix>_batches.checked when they do not. The plan keeps the
+        names of each source in <batch prefix>_names.cache, and a check scans again only the
+        sources changed since.
 """
+import multiprocessing
 import os
+import pickle
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -71,14 +77,64 @@ def test_batch(output, sources):
     write_if_changed(output, "".join(text))
 
 
-def scan_file(path):
+def _stamp(path):
+    stat = os.stat(path)
+    return stat.st_mtime_ns, stat.st_size
+
+
+def _scan_entry(path):
+    stamp = _stamp(path)
     with open(path, encoding="utf-8") as source:
-        return unity_names.scan(source.read())
+        return stamp, unity_names.scan(source.read())
 
 
-def plan(output, size, root, list_file):
+class Scans:
+    """The names of each source (unity_names.scan), kept in a file beside the batches between
+    the plan and the checks: a source is scanned again only when its size or modification
+    time changed."""
+
+    def __init__(self, cache):
+        self.cache = cache
+        self.entries = {}
+        try:
+            with open(cache, "rb") as kept:
+                self.entries = pickle.load(kept)
+        except (OSError, EOFError, pickle.UnpicklingError):
+            pass
+        self.changed = False
+
+    def __call__(self, path):
+        entry = self.entries.get(path)
+        if entry is None or entry[0] != _stamp(path):
+            entry = _scan_entry(path)
+            self.entries[path] = entry
+            self.changed = True
+        return entry[1]
+
+    def prefetch(self, paths):
+        """Scans the sources not kept yet on all cores this process may use (CMake waits for
+        the plan of a new tree: 1,800 sources took 2.3 s on one core)."""
+        missing = [path for path in paths if path not in self.entries or self.entries[path][0] != _stamp(path)]
+        cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else 1
+        if len(missing) < 64 or cores < 2:
+            return
+        with multiprocessing.Pool(cores) as pool:
+            for path, entry in zip(missing, pool.map(_scan_entry, missing, chunksize=32)):
+                self.entries[path] = entry
+        self.changed = True
+
+    def save(self):
+        if self.changed:
+            with open(self.cache + ".tmp", "wb") as kept:
+                pickle.dump(self.entries, kept, pickle.HIGHEST_PROTOCOL)
+            os.replace(self.cache + ".tmp", self.cache)
+
+
+def plan(output, size, root, list_file, prefix):
+    scan_file = Scans(prefix + "_names.cache")
     with open(list_file, encoding="utf-8") as listing:
         sources = sorted(line.strip() for line in listing if line.strip())
+    scan_file.prefetch(sources)
     groups = {}
     for path in sources:
         groups.setdefault(os.path.relpath(path, root).split(os.sep)[0], []).append(path)
@@ -106,10 +162,16 @@ def plan(output, size, root, list_file):
             "set(QNL_BATCH_ALONE\n%s)\n" % "".join("  %s\n" % path for path in sorted(alone))]
     for index, batch in enumerate(batches):
         text.append("set(QNL_BATCH_%d\n%s)\n" % (index, "".join("  %s\n" % path for path, _ in batch)))
+        write_if_changed("%s_%d.cpp" % (prefix, index), plain_text([path for path, _ in batch]))
     write_if_changed(output, "".join(text))
+    scan_file.save()
 
 
-def plain_batch(output, sources):
+def plain_text(sources):
+    return "".join([HEADER] + ['#include "%s"\n' % os.path.abspath(path) for path in sources])
+
+
+def check_sources(sources, scan_file):
     scanned = [(path, scan_file(path)) for path in sources]
     for i, (path, names) in enumerate(scanned):
         if names[2]:
@@ -120,21 +182,34 @@ def plain_batch(output, sources):
             if common:
                 sys.exit("unity-batch.py: %s and %s cannot share a batch (%s); re-run CMake to plan the "
                          "batches again" % (path, other, ", ".join(sorted(common))))
-    text = [HEADER] + ['#include "%s"\n' % os.path.abspath(path) for path in sources]
-    write_if_changed(output, "".join(text))
+
+
+def batch_sources(batch):
+    """The sources a framework batch includes, in its order."""
+    with open(batch, encoding="utf-8") as text:
+        return [line[len('#include "'):-2] for line in text if line.startswith('#include "')]
+
+
+def check_batches(prefix, batches):
+    scan_file = Scans(prefix + "_names.cache")
+    for batch in batches:
+        check_sources(batch_sources(batch), scan_file)
+    scan_file.save()
+    with open(prefix + "_batches.checked", "w", encoding="utf-8"):
+        pass
 
 
 def main():
     args = sys.argv[1:]
-    if len(args) == 5 and args[0] == "--plan":
-        plan(args[1], int(args[2]), args[3], args[4])
-    elif len(args) >= 3 and args[0] == "--plain":
-        plain_batch(args[1], args[2:])
+    if len(args) == 6 and args[0] == "--plan":
+        plan(args[1], int(args[2]), args[3], args[4], args[5])
+    elif len(args) >= 2 and args[0] == "--check":
+        check_batches(args[1], args[2:])
     elif len(args) >= 2 and not args[0].startswith("--"):
         test_batch(args[0], args[1:])
     else:
-        sys.exit("usage: unity-batch.py <output.cpp> <test source>... | --plan <plan.cmake> <size> <root> <list> | "
-                 "--plain <output.cpp> <source>...")
+        sys.exit("usage: unity-batch.py <output.cpp> <test source>... | --plan <plan.cmake> <size> <root> <list> "
+                 "<batch prefix> | --check <batch prefix> <batch.cpp>...")
 
 
 def write_if_changed(output, text):

@@ -188,8 +188,37 @@ void CQNLView::CameraToLeftView()
 
 void CQNLView::Redraw()
 {
-    if (m_pHost)
-        m_pHost->Redraw();
+    if (!m_pHost)
+        return;
+    if (m_bPacedFrameWaits) {
+        m_bPacedFrameWaits = false;
+        m_pHost->KillTimer(kPacedFrameTimer);
+    }
+    m_pHost->Redraw();
+}
+
+void CQNLView::RedrawPaced()
+{
+    if (!m_pHost)
+        return;
+    const int wait = m_FramePacer.WaitMs(CQNLFramePacer::Clock::now());
+    if (wait > 0) {
+        // Timers do not tick while a computation pumps events: the frame waits for the next
+        // request or for the end of the computation.
+        if (!m_bPacedFrameWaits) {
+            m_bPacedFrameWaits = true;
+            m_pHost->StartTimer(kPacedFrameTimer, wait);
+        }
+        return;
+    }
+    DrawPacedFrame();
+}
+
+void CQNLView::DrawPacedFrame()
+{
+    const CQNLFramePacer::Clock::time_point start = CQNLFramePacer::Clock::now();
+    Redraw();
+    m_FramePacer.Drawn(start, CQNLFramePacer::Clock::now() - start);
 }
 
 void CQNLView::OnFrameMoved()

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/view/COpenGLFunc.h"
+#include "app/view/CQNLFramePacer.h"
 #include "app/view/CQNLFrameView.h"
 #include "core/model/CStorableVP.h"
 
@@ -36,8 +37,9 @@ public:
     // Interaction states: which tool gesture the buttons start.
     enum InteractionState { kStateNone = 0, kStateScreenDrawing = 1, kStatePicking = 2, kStateRectangle = 3,
                             kStateShiftTool = 4, kStateManipulation = 5 };
-    // Timer ids: the zoom animation and the one-shot full-quality redraw after a wheel step.
-    enum { kAnimationTimer = 1, kRedrawTimer = 2 };
+    // Timer ids: the zoom animation, the one-shot full-quality redraw after a wheel step and the
+    // paced frame that a computation's step left waiting (RedrawPaced).
+    enum { kAnimationTimer = 1, kRedrawTimer = 2, kPacedFrameTimer = 3 };
     // The redraw after the last wheel step, in milliseconds.
     static constexpr int kRedrawDelay = 500;
 
@@ -96,8 +98,16 @@ public:
     void CameraToTopView() override;
     void CameraToFrontView() override;
     void CameraToLeftView() override;
-    // Invalidates the whole view and paints it at once.
+    // Invalidates the whole view and paints it at once (a paced frame left waiting is then
+    // drawn with it).
     void Redraw() override;
+    // The frame a running computation asks for after each step (the matchers' samples): drawn at
+    // once when the pacer allows it (CQNLFramePacer.h), otherwise left waiting; the waiting frame
+    // is drawn by the next paced request after the interval, by any Redraw, or by a timer once
+    // the event loop runs again, so the last state is always drawn.
+    void RedrawPaced();
+    // Draws the paced frame now and notes its cost for the next interval.
+    void DrawPacedFrame();
     void OnFrameMoved() override;
     // The title of the main window for the document's order: patient (or "Untitled"), the
     // Job-ID in brackets when there is one, then " - Merovan CAD".
@@ -294,6 +304,8 @@ private:
     int m_nAnimationState = 3;
     float m_fStartZoom = 1.0f;
     bool m_bRedrawTimer = false;
+    CQNLFramePacer m_FramePacer;
+    bool m_bPacedFrameWaits = false;
     int m_nCursorKind = 0;
     CQNLDoc* m_pDocument = nullptr;
     int m_nClientWidth = 0;

@@ -486,6 +486,11 @@ void CQNLView::ArrowStep(int sx, int sy)
 
 void CQNLView::OnTimer(int id)
 {
+    if (id == kPacedFrameTimer) {
+        if (m_bPacedFrameWaits)
+            DrawPacedFrame(); // also stops the timer
+        return;
+    }
     if (id == kRedrawTimer && m_bRedrawTimer) {
         Redraw();
         if (m_pHost)

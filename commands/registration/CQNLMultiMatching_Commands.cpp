@@ -18,7 +18,8 @@
 
 namespace {
 
-// Draws the sample points of each record as markers coloured by the record's index.
+// Puts the sample points of each record as markers coloured by the record's index into the view;
+// the matchers call this after every iteration, so the frame is paced to the drawing's speed.
 template <class Records>
 void DrawSamples(CQNLView* view, const Records& records)
 {
@@ -29,7 +30,7 @@ void DrawSamples(CQNLView* view, const Records& records)
         if (records[i].sample)
             for (const CQNLPt& p : records[i].sample->m_Points)
                 view->AddMarkerPoint(&p.x, 1.0f, static_cast<int>(i));
-    view->Redraw();
+    view->RedrawPaced();
 }
 
 // R p + t for R row by row.

@@ -5,6 +5,38 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Offset of the first element equal to value among count ints (count when there is none). The
+// basis' structural columns hold an entry in nearly every row, so their searches run long: 16
+// elements a step, compared four at a time.
+int FindFirst(const int* first, int count, int value)
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i key = _mm_set1_epi32(value);
+    for (; k + 16 <= count; k += 16) {
+        const auto* at = reinterpret_cast<const __m128i*>(first + k);
+        const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(at), key);
+        const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(at + 1), key);
+        const __m128i c = _mm_cmpeq_epi32(_mm_loadu_si128(at + 2), key);
+        const __m128i d = _mm_cmpeq_epi32(_mm_loadu_si128(at + 3), key);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0)
+            break;
+    }
+#endif
+    for (; k < count; k++)
+        if (first[k] == value)
+            return k;
+    return count;
+}
+
+} // namespace
+
 CQNLLUFactorization::CQNLLUFactorization() = default;
 
 CQNLLUFactorization::~CQNLLUFactorization()
@@ -112,10 +144,8 @@ void CQNLLUFactorization::SolveFOrder(int trans, double* x, const int* rowAtPosi
 void CQNLLUFactorization::SolveV(int trans, double* x)
 {
     double* b = m_work.data();
-    for (int k = 1; k <= m_n; k++) {
-        b[k] = x[k];
-        x[k] = 0.0;
-    }
+    std::copy(x + 1, x + m_n + 1, b + 1);
+    std::fill(x + 1, x + m_n + 1, 0.0);
     if (!trans) {
         for (int k = m_n; k >= 1; k--) {
             const int i = m_pRow[k], j = m_qCol[k];
@@ -234,14 +264,12 @@ void CQNLLUFactorization::StorageAppend(int node)
 void CQNLLUFactorization::RemoveEntry(int start, int& len, int index)
 {
     const int last = start + len - 1;
-    for (int e = start; e <= last; e++) {
-        if (m_svInd[e] == index) {
-            m_svInd[e] = m_svInd[last];
-            m_svVal[e] = m_svVal[last];
-            len--;
-            return;
-        }
-    }
+    const int e = start + FindFirst(m_svInd.data() + start, len, index);
+    if (e > last)
+        return;
+    m_svInd[e] = m_svInd[last];
+    m_svVal[e] = m_svVal[last];
+    len--;
 }
 
 void CQNLLUFactorization::RemoveFromRow(int i, int j)

@@ -336,9 +336,10 @@ double CQNLSimplexSolver::CheckPrimal(double tol, const int* kinds, const double
     for (int i = 1; i <= m_m; i++) {
         const int k = m_Variable[i], kind = kinds[k];
         const double x = m_BasicValue[i];
-        if ((kind == 2 || kind == 4 || kind == 5) && (lower[k] - x) / (1.0 + std::fabs(lower[k])) > tol)
+        // A violation must be positive before its relative size (tol > 0) is worth a division.
+        if ((kind == 2 || kind == 4 || kind == 5) && lower[k] - x > 0.0 && (lower[k] - x) / (1.0 + std::fabs(lower[k])) > tol)
             sum += lower[k] - x;
-        if ((kind == 3 || kind == 4 || kind == 5) && (x - upper[k]) / (1.0 + std::fabs(upper[k])) > tol)
+        if ((kind == 3 || kind == 4 || kind == 5) && x - upper[k] > 0.0 && (x - upper[k]) / (1.0 + std::fabs(upper[k])) > tol)
             sum += x - upper[k];
     }
     return sum;

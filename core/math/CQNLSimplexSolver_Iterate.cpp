@@ -57,15 +57,20 @@ void CQNLSimplexSolver::ChooseRow(double delta)
 {
     const double s = m_nDirection ? -1.0 : 1.0;
     const int kq = m_Variable[m_m + m_q];
-    double* alpha = m_PivotCol.data();
+    const double* column = m_PivotCol.data();
     // Decreasing entering variable: test the negated column.
     const bool decreasing = s * m_ReducedCost[m_q] > 0.0;
-    if (decreasing)
-        for (int i = 1; i <= m_m; i++)
-            alpha[i] = -alpha[i];
-    double biggest = 0.0;
-    for (int i = 1; i <= m_m; i++)
-        biggest = std::max(biggest, std::fabs(alpha[i]));
+    const auto alpha = [column, decreasing](int i) { return decreasing ? -column[i] : column[i]; };
+    // The largest magnitude, in four running maxima that do not wait for each other (a
+    // maximum is exact, so the order does not matter).
+    double lane[4] = {0.0, 0.0, 0.0, 0.0};
+    int i4 = 1;
+    for (; i4 + 3 <= m_m; i4 += 4)
+        for (int l = 0; l < 4; l++)
+            lane[l] = std::max(lane[l], std::fabs(column[i4 + l]));
+    for (; i4 <= m_m; i4++)
+        lane[0] = std::max(lane[0], std::fabs(column[i4]));
+    const double biggest = std::max(std::max(lane[0], lane[1]), std::max(lane[2], lane[3]));
     const double eps = 1e-9 * (1.0 + biggest);
     const bool flippable = m_Kind[kq] == kDouble;
     int p = flippable ? -1 : 0, pTag = 0;
@@ -74,7 +79,7 @@ void CQNLSimplexSolver::ChooseRow(double delta)
     // Blocking test of basic position i; relax widens the bounds by delta. Returns false when
     // the position cannot block, else its tag and ratio (never negative).
     auto blocking = [&](int i, double relax, int& tag, double& ratio) {
-        const double a = alpha[i];
+        const double a = alpha(i);
         if (a == 0.0)
             return false;
         const int k = m_Variable[i], kind = m_Kind[k];
@@ -107,11 +112,11 @@ void CQNLSimplexSolver::ChooseRow(double delta)
     for (int i = 1; i <= m_m; i++) {
         if (!blocking(i, delta, tag, ratio))
             continue;
-        if (ratio < tmax || (ratio == tmax && std::fabs(alpha[i]) > bestMag)) {
+        if (ratio < tmax || (ratio == tmax && std::fabs(column[i]) > bestMag)) {
             p = i;
             pTag = tag;
             tmax = ratio;
-            bestMag = std::fabs(alpha[i]);
+            bestMag = std::fabs(column[i]);
         }
     }
     if (delta != 0.0 && p != 0) {
@@ -124,19 +129,17 @@ void CQNLSimplexSolver::ChooseRow(double delta)
             p = 0;
             bestMag = 0.0;
             for (int i = 1; i <= m_m; i++) {
-                if (!blocking(i, 0.0, tag, ratio))
+                // A pivot no larger than the best one cannot win: its ratio is not needed.
+                if (!(std::fabs(column[i]) > bestMag) || !blocking(i, 0.0, tag, ratio))
                     continue;
-                if (ratio <= tmax && std::fabs(alpha[i]) > bestMag) {
+                if (ratio <= tmax) {
                     p = i;
                     pTag = tag;
-                    bestMag = std::fabs(alpha[i]);
+                    bestMag = std::fabs(column[i]);
                 }
             }
         }
     }
-    if (decreasing)
-        for (int i = 1; i <= m_m; i++)
-            alpha[i] = -alpha[i];
     m_p = p;
     m_pTag = pTag;
 }
@@ -205,9 +208,14 @@ void CQNLSimplexSolver::UpdateWeights()
             if (k <= m_m) {
                 t2 = w[k];
             } else {
+                // w = B^-T (pivot column in the reference space) is as sparse as that column
+                // plus the structural pivots; a zero term leaves t2 as it is (t2 is never -0).
                 t2 = 0.0;
-                for (int e = m_ColStart[k - m_m]; e < m_ColStart[k - m_m + 1]; e++)
-                    t2 -= m_ColVal[e] * w[m_ColRow[e]];
+                for (int e = m_ColStart[k - m_m]; e < m_ColStart[k - m_m + 1]; e++) {
+                    const double we = w[m_ColRow[e]];
+                    if (we != 0.0)
+                        t2 -= m_ColVal[e] * we;
+                }
             }
             r = row[j] / apq;
             g += r * (r * t1 + 2.0 * t2);

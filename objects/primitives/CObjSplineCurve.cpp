@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/CFile.h"
 #include "platform/StrFormat.h"
 
@@ -16,6 +20,26 @@ int RoundHalfDown(double value)
     if (!(value > 0.0) || !(value < static_cast<double>(std::numeric_limits<int>::max())))
         return 0;
     return static_cast<int>(std::ceil(value - 0.5));
+}
+
+// The first k in [from, to] with t[k] <= x < t[k + 1], or -1. A fit's Newton steps move the
+// parameter back as often as forth, and a step back makes the span search walk the whole curve:
+// four spans are tested at a time (the same comparisons, the same first span).
+int FirstSpan(const float* t, int from, int to, float x)
+{
+    int k = from;
+#if defined(__SSE2__)
+    const __m128 v = _mm_set1_ps(x);
+    for (; k + 3 <= to; k += 4) {
+        const __m128 in = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(t + k), v), _mm_cmplt_ps(v, _mm_loadu_ps(t + k + 1)));
+        if (_mm_movemask_ps(in) != 0)
+            break;
+    }
+#endif
+    for (; k <= to; ++k)
+        if (t[k] <= x && x < t[k + 1])
+            return k;
+    return -1;
 }
 
 } // namespace
@@ -68,15 +92,14 @@ void CObjSplineCurve::Evaluate(float x, float& px, float& py, float& pz)
         return;
     }
     // Span search from the cached span, walking forward and wrapping round once.
-    int k = (m_nSpan >= p && m_nSpan <= N - 1) ? m_nSpan : p;
-    int steps = 0;
-    while (!(t[k] <= x && x < t[k + 1])) {
-        if (++steps > N - p) {
-            // No span holds x: it lies before the first usable knot.
-            take(x < t[p] ? P[0] : P[N - 1]);
-            return;
-        }
-        k = k + 1 > N - 1 ? p : k + 1;
+    const int start = (m_nSpan >= p && m_nSpan <= N - 1) ? m_nSpan : p;
+    int k = FirstSpan(t.data(), start, N - 1, x);
+    if (k < 0)
+        k = FirstSpan(t.data(), p, start - 1, x);
+    if (k < 0) {
+        // No span holds x: it lies before the first usable knot.
+        take(x < t[p] ? P[0] : P[N - 1]);
+        return;
     }
     m_nSpan = k;
     if (p == 0) {

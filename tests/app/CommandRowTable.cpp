@@ -1,5 +1,5 @@
 // The cases of the command row table: constructors for each row shape, and the case lists that
-// every CommandRowTable_<group>.cpp adds while the executable starts.
+// every test_CommandRowTable_<group>.cpp adds while the executable starts.
 #include "tests/app/CommandRowTable.h"
 
 #include <deque>

@@ -3,8 +3,8 @@
 // (its requests for later stages, "needs two", the calls of its last stage with their arguments,
 // and the ending), and test_CommandRowTable.cpp runs the registered row on a document whose rows
 // report to a recorder instead of asking and calling. Each group of rows keeps its cases in a
-// file of its own (CommandRowTable_<group>.cpp) that adds them with AddRowCases and instantiates
-// the table test over them:
+// file of its own (test_CommandRowTable_<group>.cpp) that adds them with AddRowCases and
+// instantiates the table test over them:
 //
 //   const std::vector<CRowCase>& kRows = AddRowCases({
 //       Direct(32823, "Thin", "CQNLEditFunc::Thin([A1 A2])"),

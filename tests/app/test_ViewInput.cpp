@@ -6,7 +6,9 @@
 #include "app/frame/CMainFrame.h"
 #include "app/view/COpenGLFunc.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -392,4 +394,65 @@ TEST_F(ViewInput, MiddlePressPicksAndTheModellingModeMakesItAMiddlePickAndGivesT
     ViewLog().clear();
     View().OnMouseWheel(0, -120, 0, 0);
     EXPECT_EQ(ToolCalls(), (Calls{"E:Wheel"}));
+}
+
+TEST_F(ViewInput, PacedFrameIntervalIsFiveTimesTheLastFramesCostBetween40And250Ms)
+{
+    using namespace std::chrono_literals;
+    const CQNLFramePacer::Clock::time_point t0{};
+    CQNLFramePacer pacer;
+    EXPECT_EQ(pacer.WaitMs(t0), 0) << "the first frame is drawn at once";
+    struct Case {
+        std::chrono::milliseconds cost, later;
+        int wait;
+    };
+    for (const Case& c : {Case{2ms, 10ms, 30}, Case{2ms, 40ms, 0}, Case{20ms, 30ms, 70}, Case{20ms, 100ms, 0},
+                          Case{200ms, 200ms, 50}, Case{200ms, 260ms, 0}}) {
+        pacer.Drawn(t0, c.cost);
+        EXPECT_EQ(pacer.WaitMs(t0 + c.later), c.wait) << c.cost.count() << " ms frame, " << c.later.count() << " ms on";
+    }
+}
+
+namespace {
+
+// A pane whose frames take 60 ms, as software rendering does: the next paced frame is due only
+// 250 ms after one, far more than the test's own steps take.
+class CSlowFrameHost : public CTestViewHost {
+public:
+    using CTestViewHost::CTestViewHost;
+    void Redraw() override
+    {
+        CTestViewHost::Redraw();
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+};
+
+} // namespace
+
+TEST_F(ViewInput, PacedFramesWaitForTheIntervalAndTheWaitingFrameIsAlwaysDrawn)
+{
+    CQNLView view(&Doc());
+    CSlowFrameHost host(view, 8, 8);
+    host.m_bPaintOnRedraw = false;
+    view.RedrawPaced();
+    EXPECT_EQ(host.m_nRedraws, 1) << "the first frame at once";
+    view.RedrawPaced();
+    view.RedrawPaced();
+    EXPECT_EQ(host.m_nRedraws, 1) << "the frames within the interval wait";
+    ASSERT_EQ(host.m_Timers.count(CQNLView::kPacedFrameTimer), 1u);
+    EXPECT_EQ(host.m_nTimerStarts, 1) << "one timer for the waiting frame";
+    EXPECT_GT(host.m_Timers[CQNLView::kPacedFrameTimer], 0);
+    EXPECT_LE(host.m_Timers[CQNLView::kPacedFrameTimer], CQNLFramePacer::kLongestMs);
+    // The event loop runs again: the waiting frame is drawn and the timer stops.
+    host.Fire(CQNLView::kPacedFrameTimer);
+    EXPECT_EQ(host.m_nRedraws, 2);
+    EXPECT_EQ(host.m_Timers.count(CQNLView::kPacedFrameTimer), 0u);
+    host.Fire(CQNLView::kPacedFrameTimer);
+    EXPECT_EQ(host.m_nRedraws, 2) << "a late tick draws nothing more";
+    // A waiting frame is drawn by any redraw, which also stops its timer.
+    view.RedrawPaced();
+    EXPECT_EQ(host.m_Timers.count(CQNLView::kPacedFrameTimer), 1u);
+    view.Redraw();
+    EXPECT_EQ(host.m_nRedraws, 3);
+    EXPECT_EQ(host.m_Timers.count(CQNLView::kPacedFrameTimer), 0u);
 }
