@@ -29,6 +29,7 @@
 #include "geometry/grids/CQNLCubeIndex.h"
 
 class CObjTriMesh;
+class CQNLMeshEdges;
 class CQNLRayTree;
 struct CQNLMeshTri;
 struct CQNLPt;
@@ -150,6 +151,11 @@ public:
     // them removed). Any number of threads may call it at once.
     void GetTrianglesOnEdgeMT(int a, int b, std::vector<CQNLMeshTri*>& tris, std::vector<int>& codes,
                               std::vector<float>& pts) const;
+    // The same list, given the mesh's edge structure built over the mesh as it is now: the
+    // triangles around a and b are marked from its vertex runs before the walk, which then
+    // passes over them without reading them (most of the triangles a short edge's walk meets).
+    void GetTrianglesOnEdgeMT(int a, int b, const CQNLMeshEdges& edges, std::vector<CQNLMeshTri*>& tris,
+                              std::vector<int>& codes, std::vector<float>& pts) const;
     // Every triangle crossed by the line through P along d inside the grid box enlarged by
     // 0.001893, listed from the first reported box face (x-min, x-max, y-min, y-max, z-min,
     // z-max order) to the second; nothing when the line misses the box. Thread-safe.
@@ -389,6 +395,9 @@ private:
             return false;
         return !(aheadOnly && v[0] * dn[0] + v[1] * dn[1] + v[2] * dn[2] < -reach);
     }
+    // Bit k set when LineMayCross(S + 4 k, W, dn, true) holds, for the group's 1 to 4 spheres
+    // (S: consecutive records); four at once where the processor allows, with the same answers.
+    static unsigned LinesMayCrossAhead(const float* S, int group, const float* W, const float* dn);
     // The bounding sphere of the e-th triangle of a cube.
     const float* CubeSphere(const CMeshGridCube& cube, int e) const
     {
@@ -412,10 +421,13 @@ private:
     void CollectOnSegment(const float* P, const float* E, std::vector<CQNLMeshTri*>& tris,
                           std::vector<int>& codes, std::vector<float>& pts, MarkFn&& isNew,
                           TakeFn&& takes) const;
-    // CollectOnSegment with the calling thread's mark set (the queries any thread may call).
-    template <class TakeFn>
+    // CollectOnSegment with the calling thread's mark set (the queries any thread may call);
+    // premark(mark) may mark triangles as met before the walk (mark(t) marks triangle t), so
+    // that the walk passes over them untested.
+    template <class TakeFn, class PremarkFn>
     void CollectOnSegmentMT(const float* P, const float* E, std::vector<CQNLMeshTri*>& tris,
-                            std::vector<int>& codes, std::vector<float>& pts, TakeFn&& takes) const;
+                            std::vector<int>& codes, std::vector<float>& pts, TakeFn&& takes,
+                            PremarkFn&& premark) const;
 
     // The calling thread's mark set, with room for this grid's triangles and every bit clear.
     CSegmentScratch& ThreadScratch() const;

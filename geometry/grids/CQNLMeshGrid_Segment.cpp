@@ -1,15 +1,33 @@
 // Segment and line queries of the mesh grid: the same cube walk as the ray, bounded by the
 // segment's end; the listing queries test each triangle once per call, marking it either with
 // its flag (one caller at a time) or in a mark set of their own (any number of threads). A
-// float test against the triangle's bounding sphere spares the exact test of the triangles the
-// segment's line surely misses. The edge query leaves out, untested, the triangles that share a
-// vertex with the edge.
+// float test against the triangle's bounding sphere, made before the mark and four spheres at
+// once, spares the mark and the exact test of the triangles the segment's line surely misses.
+// The edge query leaves out, untested, the triangles that share a vertex with the edge; given
+// the mesh's edge structure it marks them before the walk, so that the walk never reads them.
 
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/grids/QnlLineSpheres4.h"
 #include "objects/CObjTriMesh.h"
+
+namespace {
+
+// The edge queries' test: a triangle with a or b as a corner touches the edge there, and is
+// never asked for.
+struct OffEdgeEnds {
+    int a, b;
+    bool operator()(const CQNLMeshTri& T) const
+    {
+        const int* v = T.v;
+        return v[0] != a && v[1] != a && v[2] != a && v[0] != b && v[1] != b && v[2] != b;
+    }
+};
+
+} // namespace
 
 bool CQNLMeshGrid::StartSegment(const float* P, const float* E, float* u, float& L,
                                 CGridWalk& w) const
@@ -63,6 +81,24 @@ int CQNLMeshGrid::FirstHitOnSegment(const float* P, const float* E, int& nTri, f
     }
 }
 
+// Inline in the walk below: a call per group of four would cost about as much as the test.
+inline unsigned CQNLMeshGrid::LinesMayCrossAhead(const float* S, int group, const float* W, const float* dn)
+{
+#if defined(__SSE2__)
+    if (group == 4) {
+        const QnlLineSpheres4::CTerms t = QnlLineSpheres4::Compute(S, W, dn);
+        const __m128 far = _mm_or_ps(_mm_cmpgt_ps(t.crossSq, _mm_mul_ps(t.reach, t.reach)),
+                                     _mm_cmplt_ps(t.along, _mm_xor_ps(t.reach, _mm_set1_ps(-0.0f))));
+        return ~static_cast<unsigned>(_mm_movemask_ps(far)) & 15u;
+    }
+#endif
+    unsigned may = 0;
+    for (int k = 0; k < group; ++k)
+        if (LineMayCross(S + 4 * k, W, dn, true))
+            may |= 1u << k;
+    return may;
+}
+
 template <class MarkFn, class TakeFn>
 void CQNLMeshGrid::CollectOnSegment(const float* P, const float* E,
                                     std::vector<CQNLMeshTri*>& tris, std::vector<int>& codes,
@@ -75,21 +111,29 @@ void CQNLMeshGrid::CollectOnSegment(const float* P, const float* E,
     for (;;) {
         if (const CMeshGridCube* cube = FindCube(w.c[0], w.c[1], w.c[2])) {
             const int* tri = GetCubeTriangles(*cube);
-            for (int e = 0; e < cube->count; ++e) {
-                if (!isNew(tri[e]) || !LineMayCross(CubeSphere(*cube, e), P, u, true))
-                    continue;
-                CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
-                if (!takes(T))
-                    continue;
-                float X[3];
-                int cc;
-                if (!m_pMath->IntersectSegmentTriangle(P, E, &m_pMesh->m_Points[T.v[0]].x,
-                                                       &m_pMesh->m_Points[T.v[1]].x,
-                                                       &m_pMesh->m_Points[T.v[2]].x, X, &cc))
-                    continue;
-                tris.push_back(&T);
-                codes.push_back(cc);
-                pts.insert(pts.end(), X, X + 3);
+            for (int first = 0; first < cube->count; first += 4) {
+                // The sphere test first (four at once where the processor allows): it gives a
+                // triangle the same answer in every cube that lists it, so a triangle is met
+                // for the first time, as marked, in the same cube as when marked before it.
+                const int group = std::min(4, cube->count - first);
+                const unsigned may = LinesMayCrossAhead(CubeSphere(*cube, first), group, P, u);
+                for (unsigned left = may; left != 0; left &= left - 1) {
+                    const int e = first + __builtin_ctz(left);
+                    if (!isNew(tri[e]))
+                        continue;
+                    CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
+                    if (!takes(T))
+                        continue;
+                    float X[3];
+                    int cc;
+                    if (!m_pMath->IntersectSegmentTriangle(P, E, &m_pMesh->m_Points[T.v[0]].x,
+                                                           &m_pMesh->m_Points[T.v[1]].x,
+                                                           &m_pMesh->m_Points[T.v[2]].x, X, &cc))
+                        continue;
+                    tris.push_back(&T);
+                    codes.push_back(cc);
+                    pts.insert(pts.end(), X, X + 3);
+                }
             }
         }
         if (!StepToOccupied(w, L))
@@ -114,9 +158,10 @@ void CQNLMeshGrid::GetTrianglesOnSegment(const float* P, const float* E,
         T->flag = 0;
 }
 
-template <class TakeFn>
+template <class TakeFn, class PremarkFn>
 void CQNLMeshGrid::CollectOnSegmentMT(const float* P, const float* E, std::vector<CQNLMeshTri*>& tris,
-                                      std::vector<int>& codes, std::vector<float>& pts, TakeFn&& takes) const
+                                      std::vector<int>& codes, std::vector<float>& pts, TakeFn&& takes,
+                                      PremarkFn&& premark) const
 {
     CSegmentScratch& scratch = ThreadScratch();
     std::vector<uint64_t>& bits = scratch.bits;
@@ -132,25 +177,25 @@ void CQNLMeshGrid::CollectOnSegmentMT(const float* P, const float* E, std::vecto
             listed.clear();
         }
     } clear{bits, listed};
-    CollectOnSegment(
-        P, E, tris, codes, pts,
-        [&](int t) {
-            uint64_t& word = bits[static_cast<size_t>(t) >> 6];
-            const uint64_t mask = uint64_t{1} << (t & 63);
-            if (word & mask)
-                return false;
-            word |= mask;
-            listed.push_back(t);
-            return true;
-        },
-        takes);
+    // True the first time triangle t is marked in this call.
+    auto mark = [&](int t) {
+        uint64_t& word = bits[static_cast<size_t>(t) >> 6];
+        const uint64_t mask = uint64_t{1} << (t & 63);
+        if (word & mask)
+            return false;
+        word |= mask;
+        listed.push_back(t);
+        return true;
+    };
+    premark(mark);
+    CollectOnSegment(P, E, tris, codes, pts, mark, takes);
 }
 
 void CQNLMeshGrid::GetTrianglesOnSegmentMT(const float* P, const float* E,
                                            std::vector<CQNLMeshTri*>& tris,
                                            std::vector<int>& codes, std::vector<float>& pts) const
 {
-    CollectOnSegmentMT(P, E, tris, codes, pts, [](const CQNLMeshTri&) { return true; });
+    CollectOnSegmentMT(P, E, tris, codes, pts, [](const CQNLMeshTri&) { return true; }, [](auto&) {});
 }
 
 void CQNLMeshGrid::GetTrianglesOnEdgeMT(int a, int b, std::vector<CQNLMeshTri*>& tris, std::vector<int>& codes,
@@ -160,9 +205,23 @@ void CQNLMeshGrid::GetTrianglesOnEdgeMT(int a, int b, std::vector<CQNLMeshTri*>&
     const float* E = &m_pMesh->m_Points[static_cast<size_t>(b)].x;
     // The triangles around either end touch the edge there: they are never asked for, and
     // leaving them out spares most of the exact tests.
-    CollectOnSegmentMT(P, E, tris, codes, pts, [a, b](const CQNLMeshTri& T) {
-        const int* v = T.v;
-        return v[0] != a && v[1] != a && v[2] != a && v[0] != b && v[1] != b && v[2] != b;
+    CollectOnSegmentMT(P, E, tris, codes, pts, OffEdgeEnds{a, b}, [](auto&) {});
+}
+
+void CQNLMeshGrid::GetTrianglesOnEdgeMT(int a, int b, const CQNLMeshEdges& edges, std::vector<CQNLMeshTri*>& tris,
+                                        std::vector<int>& codes, std::vector<float>& pts) const
+{
+    const float* P = &m_pMesh->m_Points[static_cast<size_t>(a)].x;
+    const float* E = &m_pMesh->m_Points[static_cast<size_t>(b)].x;
+    // Marked as met, the triangles around either end are left out as the corner test would
+    // leave them out; the corner test still decides for every other triangle.
+    CollectOnSegmentMT(P, E, tris, codes, pts, OffEdgeEnds{a, b}, [&](auto& mark) {
+        for (const int v : {a, b}) {
+            const int* first = nullptr;
+            const int n = edges.GetVertexTriangleIndices(v, first);
+            for (int i = 0; i < n; ++i)
+                mark(first[i]);
+        }
     });
 }
 

@@ -73,7 +73,7 @@ int CQNLMeshFunc::FindSelfIntersections(CObjTriMesh* mesh, CObjPtCloud* output)
                     codes.clear();
                     hits.clear();
                     // The triangles around either end touch the edge there: not a crossing.
-                    grid->GetTrianglesOnEdgeMT(c, d, crossed, codes, hits);
+                    grid->GetTrianglesOnEdgeMT(c, d, *edges, crossed, codes, hits);
                     for (size_t i = 0; i < crossed.size(); ++i) {
                         if (!output) {
                             flag.store(1);

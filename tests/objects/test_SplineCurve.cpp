@@ -54,6 +54,24 @@ TEST(SplineCurve, EvaluateMatchesBernsteinForm)
     EXPECT_NEAR(x, 0.75f, 1e-5);
 }
 
+// A degree beyond the last control point (more knots than the points allow) has no span that
+// the points can fill: evaluation gives the end point instead of reading past the points.
+TEST(SplineCurve, DegreeBeyondTheControlPointsGivesTheEndPoint)
+{
+    CObjSplineCurve c;
+    c.m_Knots = {0, 0, 0, 0, 0, 0, 1, 1};
+    c.m_ControlPoints.AddPoint(Pt(1, 2, 3));
+    c.m_ControlPoints.AddPoint(Pt(4, 5, 6));
+    ASSERT_EQ(c.GetDegree(), 5);
+    for (float u : {0.0f, 0.5f, 0.9f}) {
+        float x, y, z;
+        c.Evaluate(u, x, y, z);
+        EXPECT_EQ(x, 4.0f) << u;
+        EXPECT_EQ(y, 5.0f) << u;
+        EXPECT_EQ(z, 6.0f) << u;
+    }
+}
+
 TEST(SplineCurve, Sampling)
 {
     CObjSplineCurve c;
