@@ -13,33 +13,56 @@ struct EdgeCensus {
 };
 
 // The uses of each edge are gathered by sorting one record a use: the edge's corners (lower
-// index first, both as 32 bits) and its direction. libc's qsort is the optimised library
-// routine; the test code compiles unoptimised, and there a map of the edges took seconds on a
-// scan. Only equal edges need to lie together, so the order of the keys does not matter.
-inline EdgeCensus CountEdges(const CObjTriMesh& mesh)
+// index first, both as 32 bits) and its direction, by a radix sort of the 64-bit key. The test
+// code compiles unoptimised, where a map of the edges took seconds on a scan; the census runs
+// on whole scans some 200 times in the tests, so it is compiled optimised (GCC) even there and
+// works on plain arrays, not through the unoptimised library templates.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("O2")
+#endif
+namespace mesh_edge_census {
+struct Use {
+    uint64_t edge;    // lo in the high 32 bits, hi in the low 32
+    uint32_t forward; // 1 when the use runs from lo to hi
+};
+// Sorts the records by their edge key, least significant byte first (a byte all keys share
+// is passed over); returns the array that holds them sorted, uses or spare.
+inline Use* SortUses(Use* uses, Use* spare, size_t count)
 {
-    struct Use {
-        uint64_t edge;   // lo in the high 32 bits, hi in the low 32
-        uint32_t forward; // 1 when the use runs from lo to hi
-    };
-    std::vector<Use> uses;
-    uses.reserve(3 * mesh.m_Triangles.size());
-    for (const CQNLMeshTri& t : mesh.m_Triangles)
+    for (int shift = 0; shift < 64 && count > 1; shift += 8) {
+        size_t start[257] = {};
+        for (size_t i = 0; i < count; ++i)
+            ++start[((uses[i].edge >> shift) & 0xff) + 1];
+        if (start[((uses[0].edge >> shift) & 0xff) + 1] == count)
+            continue;
+        for (int b = 0; b < 256; ++b)
+            start[b + 1] += start[b];
+        for (size_t i = 0; i < count; ++i)
+            spare[start[(uses[i].edge >> shift) & 0xff]++] = uses[i];
+        Use* sorted = spare;
+        spare = uses;
+        uses = sorted;
+    }
+    return uses;
+}
+inline void FillUses(const CQNLMeshTri* triangles, size_t count, Use* out)
+{
+    for (size_t i = 0; i < count; ++i)
         for (int k = 0; k < 3; ++k) {
-            const int a = t.v[k], b = t.v[(k + 1) % 3];
-            const uint64_t lo = static_cast<uint32_t>(std::min(a, b));
-            const uint64_t hi = static_cast<uint32_t>(std::max(a, b));
-            uses.push_back({lo << 32 | hi, a < b ? 1u : 0u});
+            const int a = triangles[i].v[k], b = triangles[i].v[(k + 1) % 3];
+            const uint64_t lo = static_cast<uint32_t>(a < b ? a : b);
+            const uint64_t hi = static_cast<uint32_t>(a < b ? b : a);
+            *out++ = {lo << 32 | hi, a < b ? 1u : 0u};
         }
-    std::qsort(uses.data(), uses.size(), sizeof(Use), [](const void* x, const void* y) {
-        const uint64_t a = static_cast<const Use*>(x)->edge, b = static_cast<const Use*>(y)->edge;
-        return a < b ? -1 : a > b ? 1 : 0;
-    });
+}
+inline EdgeCensus CountSorted(const Use* uses, size_t count)
+{
     EdgeCensus census;
-    for (size_t i = 0; i < uses.size();) {
+    for (size_t i = 0; i < count;) {
         size_t end = i;
         int forward = 0;
-        for (; end < uses.size() && uses[end].edge == uses[i].edge; ++end)
+        for (; end < count && uses[end].edge == uses[i].edge; ++end)
             forward += static_cast<int>(uses[end].forward);
         const int total = static_cast<int>(end - i);
         if (total == 1)
@@ -51,6 +74,18 @@ inline EdgeCensus CountEdges(const CObjTriMesh& mesh)
         i = end;
     }
     return census;
+}
+} // namespace mesh_edge_census
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif
+
+inline EdgeCensus CountEdges(const CObjTriMesh& mesh)
+{
+    using mesh_edge_census::Use;
+    std::vector<Use> uses(3 * mesh.m_Triangles.size()), spare(uses.size());
+    mesh_edge_census::FillUses(mesh.m_Triangles.data(), mesh.m_Triangles.size(), uses.data());
+    return mesh_edge_census::CountSorted(mesh_edge_census::SortUses(uses.data(), spare.data(), uses.size()), uses.size());
 }
 
 // Same point positions and the same triangles in the same order.
