@@ -103,18 +103,24 @@ class Scans:
             pass
         self.changed = False
 
-    def __call__(self, path):
+    def _kept(self, path):
+        """The names kept for the source, or None when it changed since or was never scanned."""
         entry = self.entries.get(path)
-        if entry is None or entry[0] != _stamp(path):
+        return entry[1] if entry is not None and entry[0] == _stamp(path) else None
+
+    def __call__(self, path):
+        names = self._kept(path)
+        if names is None:
             entry = _scan_entry(path)
             self.entries[path] = entry
             self.changed = True
-        return entry[1]
+            names = entry[1]
+        return names
 
     def prefetch(self, paths):
         """Scans the sources not kept yet on all cores this process may use (CMake waits for
         the plan of a new tree: 1,800 sources took 2.3 s on one core)."""
-        missing = [path for path in paths if path not in self.entries or self.entries[path][0] != _stamp(path)]
+        missing = [path for path in paths if self._kept(path) is None]
         cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else 1
         if len(missing) < 64 or cores < 2:
             return
