@@ -201,7 +201,7 @@ void CQNLView::RedrawPaced()
 {
     if (!m_pHost)
         return;
-    const int wait = m_FramePacer.WaitMs(CQNLFramePacer::Clock::now());
+    const int wait = m_FramePacer.WaitMs(CQNLPaintPacer::Clock::now());
     if (wait > 0) {
         // Timers do not tick while a computation pumps events: the frame waits for the next
         // request or for the end of the computation.
@@ -216,9 +216,9 @@ void CQNLView::RedrawPaced()
 
 void CQNLView::DrawPacedFrame()
 {
-    const CQNLFramePacer::Clock::time_point start = CQNLFramePacer::Clock::now();
+    const CQNLPaintPacer::Clock::time_point start = CQNLPaintPacer::Clock::now();
     Redraw();
-    m_FramePacer.Drawn(start, CQNLFramePacer::Clock::now() - start);
+    m_FramePacer.Drawn(start, CQNLPaintPacer::Clock::now() - start);
 }
 
 void CQNLView::OnFrameMoved()

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "app/view/COpenGLFunc.h"
-#include "app/view/CQNLFramePacer.h"
 #include "app/view/CQNLFrameView.h"
 #include "core/model/CStorableVP.h"
+#include "platform/CQNLPaintPacer.h"
 
 class CQNLDoc;
 class CQNLInteractionElement;
@@ -42,6 +42,8 @@ public:
     enum { kAnimationTimer = 1, kRedrawTimer = 2, kPacedFrameTimer = 3 };
     // The redraw after the last wheel step, in milliseconds.
     static constexpr int kRedrawDelay = 500;
+    // The longest interval between two paced frames (RedrawPaced), in milliseconds.
+    static constexpr int kLongestPacedFrameMs = 250;
 
     // A view of the document (null: the document of the installed application context); it
     // registers itself for the document's updates.
@@ -102,7 +104,7 @@ public:
     // drawn with it).
     void Redraw() override;
     // The frame a running computation asks for after each step (the matchers' samples): drawn at
-    // once when the pacer allows it (CQNLFramePacer.h), otherwise left waiting; the waiting frame
+    // once when the pacer allows it (platform/CQNLPaintPacer.h, at most kLongestPacedFrameMs apart), otherwise left waiting; the waiting frame
     // is drawn by the next paced request after the interval, by any Redraw, or by a timer once
     // the event loop runs again, so the last state is always drawn.
     void RedrawPaced();
@@ -304,7 +306,7 @@ private:
     int m_nAnimationState = 3;
     float m_fStartZoom = 1.0f;
     bool m_bRedrawTimer = false;
-    CQNLFramePacer m_FramePacer;
+    CQNLPaintPacer m_FramePacer{kLongestPacedFrameMs};
     bool m_bPacedFrameWaits = false;
     int m_nCursorKind = 0;
     CQNLDoc* m_pDocument = nullptr;

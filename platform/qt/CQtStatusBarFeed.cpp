@@ -1,7 +1,5 @@
 #include "platform/qt/CQtStatusBarFeed.h"
 
-#include <algorithm>
-
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -51,16 +49,18 @@ int CQtStatusBarFeed::Progress() const
 
 void CQtStatusBarFeed::ShowSoon()
 {
-    if (!m_LastShown.isValid() || m_LastShown.elapsed() >= m_nIntervalMs)
+    const int wait = m_Pacer.WaitMs(CQNLPaintPacer::Clock::now());
+    if (wait == 0)
         Show(true);
     else if (!m_pDelay->isActive())
-        m_pDelay->start(m_nIntervalMs - static_cast<int>(m_LastShown.elapsed()));
+        m_pDelay->start(wait);
 }
 
 void CQtStatusBarFeed::Show(bool repaintNow)
 {
     m_pDelay->stop();
-    m_LastShown.start();
+    const CQNLPaintPacer::Clock::time_point start = CQNLPaintPacer::Clock::now();
+    m_Pacer.Started(start);
     QWidget* changed = nullptr;
     for (int pane = 0; pane < 2; ++pane) {
         if (!m_TextWaits[pane])
@@ -80,10 +80,8 @@ void CQtStatusBarFeed::Show(bool repaintNow)
     // One repaint paints everything of the window that waits to be painted, so the panes and
     // the bar changed together cost the window one composition instead of one each.
     if (repaintNow && changed) {
-        QElapsedTimer painting;
-        painting.start();
+        const CQNLPaintPacer::Clock::time_point painting = CQNLPaintPacer::Clock::now();
         QnlQtRepaintNow(changed);
-        const qint64 cost = painting.elapsed();
-        m_nIntervalMs = static_cast<int>(std::clamp<qint64>(kCostShare * cost, kIntervalMs, kLongestIntervalMs));
+        m_Pacer.Cost(CQNLPaintPacer::Clock::now() - painting);
     }
 }

@@ -6,13 +6,14 @@
 // interval old and otherwise keeps it until that interval has passed; an operation's first
 // step and empty and full progress show at once. The texts and value read back are always the
 // latest ones. The interval is a frame interval, or longer where painting is slow: five times
-// what the last painting took (at most two frame intervals), so that painting the status takes
+// what the last painting took (at most two frame intervals; CQNLPaintPacer), so that painting the status takes
 // at most a fifth of a long operation's time. Texts and value changed together are painted in
 // one pass (one composition of the window).
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+
+#include "platform/CQNLPaintPacer.h"
 
 class QLabel;
 class QProgressBar;
@@ -27,9 +28,8 @@ public:
     void SetProgress(int perMille);
     int Progress() const;
 
-    static constexpr int kIntervalMs = 40;
+    static constexpr int kIntervalMs = CQNLPaintPacer::kShortestMs;
     static constexpr int kLongestIntervalMs = 2 * kIntervalMs;
-    static constexpr int kCostShare = 5;
 
 private:
     // Shows what waits; painted at once when repaintNow (the caller may be in a long loop).
@@ -39,10 +39,9 @@ private:
     QLabel* m_pPanes[2];
     QProgressBar* m_pProgress;
     QTimer* m_pDelay;
-    QElapsedTimer m_LastShown;
+    CQNLPaintPacer m_Pacer{kLongestIntervalMs};
     QString m_Texts[2];
     bool m_TextWaits[2] = {false, false};
     int m_nProgress = 0;
     bool m_bProgressWaits = false;
-    int m_nIntervalMs = kIntervalMs;
 };

@@ -399,8 +399,8 @@ TEST_F(ViewInput, MiddlePressPicksAndTheModellingModeMakesItAMiddlePickAndGivesT
 TEST_F(ViewInput, PacedFrameIntervalIsFiveTimesTheLastFramesCostBetween40And250Ms)
 {
     using namespace std::chrono_literals;
-    const CQNLFramePacer::Clock::time_point t0{};
-    CQNLFramePacer pacer;
+    const CQNLPaintPacer::Clock::time_point t0{};
+    CQNLPaintPacer pacer(CQNLView::kLongestPacedFrameMs);
     EXPECT_EQ(pacer.WaitMs(t0), 0) << "the first frame is drawn at once";
     struct Case {
         std::chrono::milliseconds cost, later;
@@ -442,7 +442,7 @@ TEST_F(ViewInput, PacedFramesWaitForTheIntervalAndTheWaitingFrameIsAlwaysDrawn)
     ASSERT_EQ(host.m_Timers.count(CQNLView::kPacedFrameTimer), 1u);
     EXPECT_EQ(host.m_nTimerStarts, 1) << "one timer for the waiting frame";
     EXPECT_GT(host.m_Timers[CQNLView::kPacedFrameTimer], 0);
-    EXPECT_LE(host.m_Timers[CQNLView::kPacedFrameTimer], CQNLFramePacer::kLongestMs);
+    EXPECT_LE(host.m_Timers[CQNLView::kPacedFrameTimer], CQNLView::kLongestPacedFrameMs);
     // The event loop runs again: the waiting frame is drawn and the timer stops.
     host.Fire(CQNLView::kPacedFrameTimer);
     EXPECT_EQ(host.m_nRedraws, 2);
