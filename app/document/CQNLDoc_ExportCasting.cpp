@@ -1,6 +1,8 @@
 // Export Casting: the finished casting ("FinalConstruction" of group "CastConst", the result of
 // Merge Elements) leaves the program for production as a binary STL file, and the order is
-// marked as exported.
+// marked as exported. The file is in the frame of the working model's scan file as it was
+// imported (the insertion direction's turn undone), so that the casting lies on that scan in
+// any other program.
 #include "app/document/CQNLDoc.h"
 
 #include <filesystem>
@@ -9,6 +11,8 @@
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/document/CQNLDocCommandSupport.h"
 #include "app/document/CastingPartsCheck.h"
+#include "app/document/ScanPlacement.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLExportData.h"
 #include "platform/CQNLCommandTarget.h"
@@ -40,8 +44,12 @@ void ExportCasting(CQNLDoc& doc)
     std::vector<std::string> paths;
     if (!QnlUI().FileDialog(request, paths) || paths.empty() || paths.front().empty())
         return;
+    CObjTriMesh onScan(*casting);
+    float R[9], t[3];
+    if (QnlScanPlacement(doc, R, t))
+        CQNLMeshFunc().InverseTransformMesh(&onScan, &onScan, R, t);
     CQNLExportData exporter;
-    if (exporter.WriteBinarySTL(paths.front(), casting) != 0) {
+    if (exporter.WriteBinarySTL(paths.front(), &onScan) != 0) {
         AfxMessageBox("Error exporting the casting!", MB_OK | MB_ICONWARNING);
         return;
     }
