@@ -12,6 +12,8 @@
 #include "app/document/CQNLDocCommandSupport.h"
 #include "app/document/CastingPartsCheck.h"
 #include "app/document/ScanPlacement.h"
+#include "casting/finishing/CCastMeshChecks.h"
+#include "casting/finishing/CCastMeshHealing.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLExportData.h"
@@ -21,6 +23,8 @@
 namespace {
 
 constexpr int kOrderStateExported = 3;
+// Loose parts below this many triangles go when a turned copy is healed.
+constexpr int kHealPartTriangles = 100;
 
 // Asks for the file (named after the order's Job-ID when it has one) and writes the casting.
 // Cancel changes nothing; a failed write is reported and leaves the order as it was.
@@ -46,8 +50,13 @@ void ExportCasting(CQNLDoc& doc)
         return;
     CObjTriMesh onScan(*casting);
     float R[9], t[3];
-    if (QnlScanPlacement(doc, R, t))
+    if (QnlScanPlacement(doc, R, t)) {
         CQNLMeshFunc().InverseTransformMesh(&onScan, &onScan, R, t);
+        // The turn rounds every coordinate anew: where two sheets of the casting nearly touch,
+        // that can make a crossing the casting did not have; the copy is healed then.
+        if (!CheckCastingMesh(&onScan).Passes() && CheckCastingMesh(casting).Passes())
+            CCastMeshHealing().HealUntilClean(&onScan, kHealPartTriangles);
+    }
     CQNLExportData exporter;
     if (exporter.WriteBinarySTL(paths.front(), &onScan) != 0) {
         AfxMessageBox("Error exporting the casting!", MB_OK | MB_ICONWARNING);
