@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include <filesystem>
+#include <memory>
 #include <regex>
 
 #include "analysis/parts/QnlCastingParts.h"
@@ -99,30 +100,55 @@ void AnswerPartsQuestion(CQtViewPane* pane, QPoint pixel, std::string& text, QCo
 
 } // namespace
 
-TEST(FinalizeCastingInProgram, OneStrokeOkAndTheExportedCastingIsClosedAndManifold)
-{
-    const std::string lower = SharedDataPath("dental/lower_full_16k.ply");
-    if (!std::filesystem::exists(lower))
-        GTEST_SKIP() << "shared scan folder absent";
-    UseFreshSettings("qt-finalize-casting", 0);
-    const std::filesystem::path folder = TestTempDir("qt-finalize-casting-orders");
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
-    CProgramRun run;
-    ASSERT_TRUE(run.started);
-    CQNLDoc& doc = run.Doc();
-    doc.m_Order.m_JobId = "4711";
-    CObjTriMesh* model = OpenFixedModel(run, lower);
-    ASSERT_NE(model, nullptr);
+// The program on fresh settings with an order folder of its own, "lower_full_16k" as the
+// "FixedModel" and the casting's plate of 5 mm radius, 1 mm thick, on the top of the model.
+class FinalizeCastingInProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scan = SharedDataPath("dental/lower_full_16k.ply");
+        if (!std::filesystem::exists(scan))
+            GTEST_SKIP() << "shared scan folder absent";
+    }
 
-    // The casting: a plate of 5 mm radius on the top of the model, 1 mm thick around it.
-    const CQNLPt& top = TopNearMiddle(*model);
-    const float centre[3] = {top.x, top.y, top.z};
-    auto* casting = new CObjTriMesh;
-    ASSERT_EQ(MakeScanElement(*model, centre, centre, 5.0f, 1.0f, 0.2f, *casting), 0);
-    AddCasting(run, casting);
+    // Starts the program (settings and orders named after name) with the model and the plate.
+    void Start(const std::string& name)
+    {
+        UseFreshSettings(("qt-finalize-" + name).c_str(), 0);
+        folder = TestTempDir("qt-finalize-" + name + "-orders");
+        QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
+        run = std::make_unique<CProgramRun>();
+        ASSERT_TRUE(run->started);
+        model = OpenFixedModel(*run, scan);
+        ASSERT_NE(model, nullptr);
+        top = TopNearMiddle(*model);
+        const float centre[3] = {top.x, top.y, top.z};
+        casting = std::make_unique<CObjTriMesh>();
+        ASSERT_EQ(MakeScanElement(*model, centre, centre, 5.0f, 1.0f, 0.2f, *casting), 0);
+    }
+
+    std::string scan;
+    std::filesystem::path folder;
+    std::unique_ptr<CProgramRun> run;
+    CObjTriMesh* model = nullptr;
+    CQNLPt top;
+    std::unique_ptr<CObjTriMesh> casting;
+};
+
+TEST_F(FinalizeCastingInProgram, OneStrokeOkAndTheExportedCastingIsClosedAndManifold)
+{
+    Start("casting");
     if (HasFatalFailure())
         return;
-    const int castingId = casting->GetId();
+    CProgramRun& run = *this->run;
+    CQNLDoc& doc = run.Doc();
+    doc.m_Order.m_JobId = "4711";
+    const float centre[3] = {top.x, top.y, top.z};
+    CObjTriMesh* added = casting.release();
+    AddCasting(run, added);
+    if (HasFatalFailure())
+        return;
+    const int castingId = added->GetId();
     CQtViewPane* pane = run.window->Pane(kLeftPane);
     auto* view = dynamic_cast<CQNLView*>(pane->Client());
 
@@ -183,23 +209,13 @@ TEST(FinalizeCastingInProgram, OneStrokeOkAndTheExportedCastingIsClosedAndManifo
     EXPECT_TRUE(CheckCastingMesh(&readBack).Passes());
 }
 
-TEST(FinalizeCastingInProgram, ACrumbGoesAndALargerPieceIsToldAndShownByFinalizeAndExport)
+TEST_F(FinalizeCastingInProgram, ACrumbGoesAndALargerPieceIsToldAndShownByFinalizeAndExport)
 {
-    const std::string lower = SharedDataPath("dental/lower_full_16k.ply");
-    if (!std::filesystem::exists(lower))
-        GTEST_SKIP() << "shared scan folder absent";
-    UseFreshSettings("qt-finalize-fragments", 0);
-    const std::filesystem::path folder = TestTempDir("qt-finalize-fragments-orders");
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
-    CProgramRun run;
-    ASSERT_TRUE(run.started);
-    CObjTriMesh* model = OpenFixedModel(run, lower);
-    ASSERT_NE(model, nullptr);
-    // The plate on the model, a crumb of about 2 mm3 and a ball of about 34 mm3 above it.
-    const CQNLPt& top = TopNearMiddle(*model);
-    const float centre[3] = {top.x, top.y, top.z};
-    auto* casting = new CObjTriMesh;
-    ASSERT_EQ(MakeScanElement(*model, centre, centre, 5.0f, 1.0f, 0.2f, *casting), 0);
+    Start("fragments");
+    if (HasFatalFailure())
+        return;
+    CProgramRun& run = *this->run;
+    // The plate, a crumb of about 2 mm3 and a ball of about 34 mm3 above it.
     CObjTriMesh ball;
     MakeBall(ball, 2, 0.8f, top.x, top.y, top.z + 4.0f);
     casting->Append(&ball);
@@ -207,7 +223,7 @@ TEST(FinalizeCastingInProgram, ACrumbGoesAndALargerPieceIsToldAndShownByFinalize
     casting->Append(&ball);
     casting->CalcBoundingBox();
     casting->CalcNormals();
-    AddCasting(run, casting);
+    AddCasting(run, casting.release());
     if (HasFatalFailure())
         return;
     CQtViewPane* pane = run.window->Pane(kLeftPane);

@@ -78,19 +78,7 @@ TEST(InsertionDirectionInProgram, NewOrderThenTurnAndEnter)
 
     CProgramRun run;
     ASSERT_TRUE(run.started);
-    ASSERT_TRUE(run.Choose("New Order"));
-    auto* order = dynamic_cast<CQNLDialog*>(QnlActiveElement());
-    ASSERT_NE(order, nullptr);
-    QTest::keyClicks(ControlOf<QLineEdit>(*order, 1018), "Ida Lund");
-    WhenModalShown([&scan](QWidget* modal) {
-        auto* files = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(files, nullptr);
-        ChooseFile(files, scan);
-    });
-    QTest::mouseClick(ControlOf<QPushButton>(*order, 1626), Qt::LeftButton);
-    QTest::mouseClick(ControlOf<QPushButton>(*order, IDOK), Qt::LeftButton);
-    QApplication::processEvents();
-    auto* model = dynamic_cast<CObjTriMesh*>(run.Doc().m_Objects.FindByName("WorkModel"));
+    CObjTriMesh* model = NewOrderWithScan(run, scan);
     ASSERT_NE(model, nullptr);
     std::filesystem::remove(orders / "autosave.tmp");
 
