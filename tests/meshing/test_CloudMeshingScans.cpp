@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "meshing/CQNLMeshPoints.h"
 #include "meshing/CQNLMeshingDelaunay.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
+#include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/SectionContours.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -39,7 +43,31 @@ protected:
     CObjPtCloud m_Cloud;
 };
 
+// The iso-surface of every dental scan's vertex cloud, meshed with the "Mesh" command's
+// defaults, is a surface: no edge is shared by more than two triangles. (The cubes on both sides
+// of a face used to be able to fan their polygons with the same diagonal in that face, up to
+// one edge in a thousand.)
+class IsoSurfaceScans : public ::testing::TestWithParam<const char*> {};
+
 } // namespace
+
+TEST_P(IsoSurfaceScans, NoEdgeHasMoreThanTwoTriangles)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    const CObjTriMesh* scan = sections::Scan(GetParam());
+    ASSERT_NE(scan, nullptr) << GetParam();
+    CObjPtCloud cloud;
+    for (const CQNLPt& p : scan->m_Points)
+        cloud.AddPoint(p);
+    cloud.CalcBoundingBox();
+    const float d = cloud.GetAvgPointDistance();
+    CObjTriMesh mesh;
+    CQNLMeshPoints().CalcIsoSurface(&cloud, &mesh, 2.8f * d, 3.5f * d, 3.0f * d, 1.2f * d, 0.5f);
+    ASSERT_GT(mesh.GetNumTriangles(), cloud.GetNumPoints() / 2);
+    EXPECT_EQ(CountEdges(mesh).nonManifold, 0) << "of " << mesh.GetNumTriangles() << " triangles";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dental, IsoSurfaceScans, ::testing::ValuesIn(sections::kDentalScans), sections::ScanTestName);
 
 TEST_F(CloudMeshingScans, LocalDelaunayMeshesTheScanCloud)
 {
