@@ -344,7 +344,4 @@ BENCHMARK(BM_FillAllHoles)->Arg(4)->Arg(100)->Unit(benchmark::kMillisecond)->Use
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksAsTheProgramStarts(argc, argv);
-}
+QNL_BENCHMARK_MAIN();

@@ -14,6 +14,8 @@
 // neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchLoad.h"
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
@@ -305,4 +307,4 @@ BENCHMARK(BM_NanoflannNearest)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->U
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -30,6 +30,7 @@
 #include "app/dispatch/CObjectSelectionDlg.h"
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDocCommandSupport.h"
+#include "casting/archive/CCastIO.h"
 #include "casting/preparation/CCastBlockOutDlg.h"
 #include "casting/preparation/CCastImproveModelDlg.h"
 #include "casting/preparation/CCastInsertionDirDlg.h"
@@ -283,6 +284,7 @@ protected:
     // New Order with the scan (job data typed in): the scan becomes the working model.
     void NewOrder(const std::string& scan)
     {
+        scanFile = scan;
         stages->Run("New Order", [&] {
             ASSERT_TRUE(Command("New Order", "&File")) << "the New Order command";
             auto* order = dynamic_cast<CQNLDialog*>(QnlActiveElement());
@@ -434,9 +436,10 @@ protected:
     }
 
     // Export Casting writes "<Job-ID>.stl"; the file read back passes the casting checks, is of
-    // the parts the design asks for, and lies on the model: every part comes within standOff of
-    // it (a retention grid keeps its offset above the ridge; others touch it) and no vertex
-    // stands farther out than reach.
+    // the parts the design asks for, and lies on the scan file as imported (the insertion
+    // direction's turn undone): every part's inner side comes within standOff + 0.05 mm of it (a
+    // retention grid keeps its offset above the ridge; others touch it) and no vertex stands
+    // farther out than reach.
     void ExportAndCheck(float reach, size_t parts = 1, float standOff = 0.0f)
     {
         exported = (folder / (doc().m_Order.m_JobId + ".stl")).string();
@@ -469,20 +472,22 @@ protected:
             ASSERT_EQ(CQNLImportData(1).ReadSTL(exported, &casting), 0);
             auto* finished = dynamic_cast<CObjTriMesh*>(doc().m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
             ASSERT_NE(finished, nullptr);
-            EXPECT_EQ(casting.GetNumTriangles(), finished->GetNumTriangles());
+            // The turned copy may have been healed where the turn's rounding made a crossing.
+            EXPECT_NEAR(casting.GetNumTriangles(), finished->GetNumTriangles(), finished->GetNumTriangles() / 100);
             EXPECT_TRUE(PassesChecks(&casting));
-            CObjTriMesh* model = Mesh(doc(), "FixedModel");
-            ASSERT_NE(model, nullptr);
+            CObjTriMesh scan;
+            ASSERT_GE(CCastIO().ImportScan(scanFile, &scan, 0), 0) << scanFile;
             CObjTriMesh copy(casting);
             std::vector<CObjTriMesh*> split;
             CQNLMeshFunc().SplitIntoParts(&copy, split);
             std::vector<std::unique_ptr<CObjTriMesh>> owned(split.begin(), split.end());
             EXPECT_EQ(owned.size(), parts);
             for (const std::unique_ptr<CObjTriMesh>& part : owned) {
-                std::vector<float> d = DistancesToModel(*model, *part, 20.0f);
+                std::vector<float> d = DistancesToModel(scan, *part, 20.0f);
                 std::sort(d.begin(), d.end());
-                EXPECT_LE(d.front(), standOff + 0.05f) << "the casting sits on the model: nothing floats";
-                EXPECT_LE(d.back(), reach) << "nothing stands off the model";
+                // The inner side: a tenth of the part's vertices at least lies on the scan.
+                EXPECT_LE(d[d.size() / 10], standOff + 0.05f) << "the casting sits on the scan file: nothing floats";
+                EXPECT_LE(d.back(), reach) << "nothing stands off the scan";
             }
         });
     }
@@ -552,6 +557,8 @@ protected:
     // The turn of the insertion direction: file frame to the fixed model's frame.
     CQNLQTrafo turn;
     std::string exported;
+    // The scan file of the working model.
+    std::string scanFile;
 };
 
 class CastingWorkflowInProgram : public CWorkflowRun, public ::testing::WithParamInterface<CWorkflowScan> {};
@@ -857,6 +864,27 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         ASSERT_NE(edit->m_pElement, nullptr);
         EXPECT_GT(EnclosedVolume(*edit->m_pElement), 1.1 * volume) << "the preview is rebuilt wider";
         EXPECT_EQ(QnlActiveElement(), edit) << "ENTER does not close the dialog";
+        // The status bar says how the line changes, and it does so: the middle control point
+        // dragged with the left button in the view from above.
+        EXPECT_EQ(run->window->GetStatusText(1), CastConstructionTexts::kControlPointHint);
+        ASSERT_TRUE(run->ClickToolButton("Top"));
+        QApplication::processEvents();
+        std::vector<CQNLPt> handles;
+        for (const CQNLPt& p : edit->m_Contour.m_Points)
+            if (p.state >= 0)
+                handles.push_back(p);
+        ASSERT_GE(handles.size(), 3u) << "the clasp's line has control points";
+        const std::vector<CQNLPt> before = edit->m_Contour.m_Points;
+        CQtViewPane* pane = run->window->Pane(kLeftPane);
+        const QPoint at = PixelOf(LeftView(*run), handles[handles.size() / 2]);
+        MoveTo(pane, at);
+        DragInPane(pane, at, at + QPoint(0, 10), Qt::LeftButton, Qt::NoModifier, 5);
+        float moved = 0;
+        for (size_t i = 0; i < before.size() && i < edit->m_Contour.m_Points.size(); ++i) {
+            const CQNLPt &p = before[i], &q = edit->m_Contour.m_Points[i];
+            moved = std::max(moved, std::hypot(p.x - q.x, p.y - q.y, p.z - q.z));
+        }
+        EXPECT_TRUE(moved > 0.1f || before.size() != edit->m_Contour.m_Points.size()) << "the drag reshaped the line";
         QTest::mouseClick(ControlOf<QPushButton>(*edit, IDOK), Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_EQ(QnlActiveElement(), nullptr);
@@ -1106,7 +1134,8 @@ TEST_F(FirstCastingWorkflowInProgram, UpperArchThroughTheMenusToAOnePartCasting)
         EXPECT_TRUE(PassesChecks(elements.back()));
     });
     Finish(1);
-    ExportAndCheck(3.0f);
+    // The connector runs over blocked-out undercuts: farther from the scan than from the model.
+    ExportAndCheck(3.5f);
 
     std::vector<std::string> saved;
     stages->Run("Save Order", [&] {
