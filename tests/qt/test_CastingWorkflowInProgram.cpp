@@ -3,10 +3,11 @@
 // the insertion direction turned with the mouse while the undercuts are shown, Block Out,
 // Finalize Model, the framework drawn on the fixed model (clasp, occlusal rest, base over the
 // gap, connector, retention), Merge Elements, Finalize Casting and Export Casting, whose file is
-// read back and checked on the model; then Save Order, quit, start again, Open Order, Edit
+// read back and checked on the scan file; then Save Order, quit, start again, Open Order, Edit
 // Element on the clasp and the casting finished again. Each stage that takes long is first
-// stopped with ESC at its first progress step and must leave the order as it was. Run on an upper arch with a gap and on a complete lower arch;
-// the automatic path builds the framework from colour markings on the same upper scan. Each
+// stopped with ESC at its first progress step and must leave the order as it was. Run on an
+// upper arch with a gap, on a complete lower arch and on a complete arch whose file faces the
+// insertion direction already (no turn); the automatic path builds the framework from colour markings on the same upper scan. Each
 // stage runs under its name (a failure names the stage that broke) and leaves a screenshot of
 // the main window in the test's own folder.
 #include <gtest/gtest.h>
@@ -133,9 +134,10 @@ std::vector<QPoint> ArcAround(CQNLView& view, const CQNLPt& at, float radius, do
     return arc;
 }
 
-// A scan of the workflow and where on it (in the file's frame, occlusal side +y, so in x and z)
-// the framework goes: the base over the gap (on the complete arch over a molar), the tooth to
-// clasp beside it and the far end of the connector.
+// A scan of the workflow and where on it (in the file's frame across its occlusal side: x and
+// z for a scan facing +y, x and y for one facing +z) the framework goes: the base over the gap
+// (on the complete arch over a molar), the tooth to clasp beside it and the far end of the
+// connector.
 struct CWorkflowScan {
     const char* file;
     // Whether the workflow goes on past the drawn elements (false: the finishing of this design
@@ -144,11 +146,14 @@ struct CWorkflowScan {
     float base[2];
     float clasp[2];
     float connectorEnd[2];
+    // The side the teeth face: +1 along y, 0 along z (the insertion direction as imported).
+    int occlusal = 1;
 };
 
 const CWorkflowScan kScans[] = {
     {"upper_gap_16k.ply", true, {-24.5f, -28.0f}, {-14.5f, -28.0f}, {-4.0f, 2.0f}},
     {"lower_full_16k.ply", true, {-22.0f, -29.5f}, {-12.0f, -29.5f}, {8.0f, -14.0f}},
+    {"arch_12k.obj", true, {-24.0f, -12.0f}, {-23.0f, -2.0f}, {-6.0f, 16.0f}, 0},
 };
 
 // The surface point seen from above (occlusal side +z) at (x, y).
@@ -251,7 +256,7 @@ std::vector<float> DistancesToModel(CObjTriMesh& model, const CObjTriMesh& mesh,
 
 // One workflow in the real program: its starts one after the other (quitting is destroying
 // it), the stages with their screenshots in the test's folder, and the stages every workflow
-// runs. The scan files lie occlusal side +y.
+// runs. The scan files lie occlusal side +y unless the scan says otherwise.
 class CWorkflowRun : public ::testing::Test {
 protected:
     // Starts the program on fresh settings with an empty order archive in the test's folder.
@@ -264,10 +269,11 @@ protected:
         stages.emplace(folder, [this]() -> QWidget* { return run ? run->window.get() : nullptr; });
     }
     CQNLDoc& doc() { return run->Doc(); }
-    // The place in the fixed model's frame (x, y) of a place in the file's frame (x, z).
+    // The place in the fixed model's frame (x, y) of a place in the file's frame (x, z; x, y
+    // for a scan facing +z).
     std::array<float, 2> site(const float* fileXZ) const
     {
-        float p[3] = {fileXZ[0], 0.0f, fileXZ[1]};
+        float p[3] = {fileXZ[0], occlusal ? 0.0f : fileXZ[1], occlusal ? fileXZ[1] : 0.0f};
         turn.TransformPoint(p[0], p[1], p[2]);
         return {p[0], p[1]};
     }
@@ -301,8 +307,10 @@ protected:
             EXPECT_EQ(QnlActiveElement(), nullptr);
             CObjTriMesh* model = Mesh(doc(), "WorkModel");
             ASSERT_NE(model, nullptr) << "the scan is the working model";
-            // The scans hold 16000 triangles; the import drops the few without area.
-            EXPECT_NEAR(model->GetNumTriangles(), 16000, 4);
+            // All of the file's triangles, but for the few without area that the import drops.
+            CObjTriMesh file;
+            ASSERT_GE(CCastIO().ImportScan(scan, &file, 0), 0) << scan;
+            EXPECT_NEAR(model->GetNumTriangles(), file.GetNumTriangles(), 4);
             EXPECT_EQ(doc().m_Order.m_JobId, "00031");
             EXPECT_EQ(doc().m_Order.m_nState, 1);
         });
@@ -336,8 +344,9 @@ protected:
     // Insertion Direction, Block Out and Finalize Model.
     void Fix()
     {
-        // The scans lie occlusal side +y: the insertion direction (+z) is reached by a turn of 90
-        // degrees about the view's right axis, dragged with the left button in the X-Axis mode.
+        // A scan lying occlusal side +y reaches the insertion direction (+z) by a turn of 90
+        // degrees about the view's right axis, dragged with the left button in the X-Axis mode;
+        // one facing +z is taken as it lies.
         stages->Run("Insertion Direction", [&] {
             ASSERT_TRUE(Command("Insertion Direction", "&Preparation", "Insertion Directon"));
             auto* tool = dynamic_cast<CCastInsertionDirDlg*>(QnlActiveElement());
@@ -349,17 +358,19 @@ protected:
             EXPECT_GT(shown, 0) << "undercuts are shown along the first direction";
             ASSERT_TRUE(run->Choose("X-Axis", "&Rotation"));
             CQtViewPane* own = run->window->Pane(kLeftPane);
-            const int h = static_cast<int>(own->height() * own->devicePixelRatioF());
-            const float factor = run->program->GetApp()->m_fAlignFactor;
-            const int drag = static_cast<int>(std::lround(h / 2.0 / factor));
-            // Down the view for a scan whose occlusal side is +y, up it for one facing -y.
-            const QPoint from(own->width() / 2, h / 2 - occlusal * drag / 2);
-            MoveTo(own, from);
-            SendMouse(own, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-            for (int step = 1; step <= 10; ++step)
-                MoveTo(own, from + QPoint(0, occlusal * drag * step / 10), Qt::LeftButton);
-            SendMouse(own, QEvent::MouseButtonRelease, from + QPoint(0, occlusal * drag), Qt::LeftButton, Qt::NoButton);
-            float up[3] = {0, static_cast<float>(occlusal), 0}, origin[3] = {0, 0, 0};
+            if (occlusal) {
+                const int h = static_cast<int>(own->height() * own->devicePixelRatioF());
+                const float factor = run->program->GetApp()->m_fAlignFactor;
+                const int drag = static_cast<int>(std::lround(h / 2.0 / factor));
+                // Down the view for a scan whose occlusal side is +y, up it for one facing -y.
+                const QPoint from(own->width() / 2, h / 2 - occlusal * drag / 2);
+                MoveTo(own, from);
+                SendMouse(own, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+                for (int step = 1; step <= 10; ++step)
+                    MoveTo(own, from + QPoint(0, occlusal * drag * step / 10), Qt::LeftButton);
+                SendMouse(own, QEvent::MouseButtonRelease, from + QPoint(0, occlusal * drag), Qt::LeftButton, Qt::NoButton);
+            }
+            float up[3] = {0, static_cast<float>(occlusal), occlusal ? 0.0f : 1.0f}, origin[3] = {0, 0, 0};
             tool->m_Accumulated.TransformPoint(up[0], up[1], up[2]);
             tool->m_Accumulated.TransformPoint(origin[0], origin[1], origin[2]);
             EXPECT_GT(up[2] - origin[2], 0.95f) << "the occlusal side faces the insertion direction";
@@ -544,7 +555,7 @@ protected:
     }
 
     // Whether the steps are started from the menus alone (else from the tool-bar buttons), and
-    // the side of the scan file that the teeth face along y (+1 or -1).
+    // the side of the scan file that the teeth face along y (+1 or -1; 0: they face +z).
     bool viaMenus = false;
     int occlusal = 1;
     // Whether the long stages are first started and stopped with ESC, and whether they stop
@@ -646,6 +657,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
     Start(std::filesystem::path(scan).stem().string());
     if (HasFatalFailure())
         return;
+    occlusal = plan.occlusal;
     CQNLPt cusp; // the clasped tooth's cusp tip
     std::pair<QString, QString> claspSizes; // the clasp's width and height as drawn
     escFirst = true;
