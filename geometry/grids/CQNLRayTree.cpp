@@ -509,9 +509,18 @@ int CQNLRayTree::CBuilder::Gather(int rec, int b, int e, CPart* parts) const
     int k = 2;
     while (k < kWidth) {
         int open = -1;
-        for (int c = 0; c < k; ++c)
-            if (parts[c].rec >= 0 && (open < 0 || parts[c].e - parts[c].b > parts[open].e - parts[open].b))
+        float openArea = 0.0f;
+        for (int c = 0; c < k; ++c) {
+            if (parts[c].rec < 0)
+                continue;
+            const CSplit& o = splits[parts[c].rec];
+            const float x = o.hi[0] - o.lo[0], y = o.hi[1] - o.lo[1], z = o.hi[2] - o.lo[2];
+            const float area = x * y + y * z + z * x;
+            if (open < 0 || area > openArea) {
                 open = c;
+                openArea = area;
+            }
+        }
         if (open < 0)
             break;
         // The opened subtree's halves take its place, in range order.
