@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -320,7 +321,8 @@ void BM_ClosestPoints(benchmark::State& state)
 }
 BENCHMARK(BM_ClosestPoints)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Nearest vertex within 1 mm; the second argument is the cube size in average point distances.
+// Nearest vertex within 1 mm (third argument 1) or anywhere (0: no search radius, as
+// nanoflann's query); the second argument is the cube size in average point distances.
 void BM_NearestVertices(benchmark::State& state)
 {
     if (!HaveScan(state))
@@ -333,12 +335,16 @@ void BM_NearestVertices(benchmark::State& state)
                                                static_cast<float>(gridFactor) * Data().pointDistance);
     }
     const float* P = Data().nearP.data();
+    const float radius = state.range(2) != 0 ? 1.0f : std::numeric_limits<float>::max();
     RunBatch(state, "found", [&](int i) {
         const float* q = P + 3 * i;
-        return grid->FindNearestPoint(q[0], q[1], q[2], 1.0f) != nullptr ? 1 : 0;
+        const CQNLPt* p = grid->FindNearestPoint(q[0], q[1], q[2], radius);
+        return p && (p->x - q[0]) * (p->x - q[0]) + (p->y - q[1]) * (p->y - q[1]) + (p->z - q[2]) * (p->z - q[2]) <= 1.0f
+                   ? 1
+                   : 0;
     });
 }
-BENCHMARK(BM_NearestVertices)->ArgsProduct({{1, 8}, {3, 12}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NearestVertices)->ArgsProduct({{1, 8}, {3, 12}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef QNL_HAVE_NANOFLANN
 // The scan's vertices as nanoflann's data set.
