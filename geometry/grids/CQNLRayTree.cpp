@@ -32,6 +32,8 @@ constexpr int kTaskFrom = 4096;
 // Ranges of at least twice this many are binned by tasks of this many (at most kMaxBinTasks).
 constexpr int kBinTaskSize = 32768;
 constexpr int kMaxBinTasks = 32;
+// Ranges from this many prims on are binned into two sets of bins at once.
+constexpr int kTwoBinSetsFrom = 256;
 // Below this depth the heuristic chooses the split; deeper (a pathological distribution)
 // ranges are halved, so that no path grows longer than about 40 + log2(triangles).
 constexpr int kHeuristicDepth = 40;
@@ -335,7 +337,7 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
         const __m128 scale = _mm_setr_ps(bins.scale[0], bins.scale[1], bins.scale[2], 0.0f);
         const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
         const __m128i last = _mm_set1_epi32(kBins - 1);
-        for (int i = from; i < to; ++i) {
+        auto one = [&](int i, CBox (*into)[kBins], int (*intoCounts)[kBins]) {
             const __m128 l = _mm_loadu_ps(prims[i].lo), h = _mm_loadu_ps(prims[i].hi);
             const __m128 c = _mm_add_ps(_mm_and_ps(l, xyz), _mm_and_ps(h, xyz));
             __m128i k = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(c, lo), scale));
@@ -345,10 +347,32 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
             alignas(16) int at[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(at), k);
             for (int a = 0; a < 3; ++a) {
-                boxes[a][at[a]].Grow(l, h);
-                ++counts[a][at[a]];
+                into[a][at[a]].Grow(l, h);
+                ++intoCounts[a][at[a]];
             }
+        };
+        if (to - from < kTwoBinSetsFrom) {
+            for (int i = from; i < to; ++i)
+                one(i, boxes, counts);
+            return;
         }
+        // Neighbouring prims mostly fall into the same bins: in a long range every other prim
+        // goes to a second set of bins, so that consecutive updates of one bin do not wait for
+        // each other. The sets join by minimum, maximum and sum, exactly.
+        CBox second[3][kBins];
+        int secondCounts[3][kBins] = {};
+        int i = from;
+        for (; i + 1 < to; i += 2) {
+            one(i, boxes, counts);
+            one(i + 1, second, secondCounts);
+        }
+        if (i < to)
+            one(i, boxes, counts);
+        for (int a = 0; a < 3; ++a)
+            for (int k = 0; k < kBins; ++k) {
+                boxes[a][k].Grow(second[a][k]);
+                counts[a][k] += secondCounts[a][k];
+            }
 #else
         for (int i = from; i < to; ++i) {
             const CPrim& p = prims[i];

@@ -93,6 +93,8 @@ private:
     // Bit k set unless the exact test surely finds no crossing of lane k's triangle at or ahead
     // of S (CQNLRayTree_Query.cpp).
     static unsigned MayCross(const CLeaf& L, const float* S, const float* d);
+    // Asks the processor to fetch the node or leaf of a reference into its caches.
+    void Prefetch(int ref) const;
     // Tests the leaf's triangles against the ray; a nearer crossing (or an equally near one of
     // a lower index) becomes the best.
     void TestLeaf(int ref, const float* S, const float* d, int& best, float& bestSq, float* X, float& tau,

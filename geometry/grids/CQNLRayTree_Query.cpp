@@ -167,6 +167,15 @@ inline unsigned CQNLRayTree::CrossesBoxes(const CNode& N, const float* S, const 
 #endif
 }
 
+void CQNLRayTree::Prefetch(int ref) const
+{
+    const char* at = ref >= 0 ? reinterpret_cast<const char*>(&m_Nodes[ref])
+                              : reinterpret_cast<const char*>(&m_Leaves[~ref >> 2]);
+    const int lines = ref >= 0 ? static_cast<int>(sizeof(CNode) / 64) : static_cast<int>(sizeof(CLeaf) / 64);
+    for (int k = 0; k < lines; ++k)
+        __builtin_prefetch(at + 64 * k);
+}
+
 void CQNLRayTree::TestLeaf(int ref, const float* S, const float* d, int& best, float& bestSq, float* X, float& tau,
                            int& code) const
 {
@@ -255,6 +264,9 @@ int CQNLRayTree::Traverse(const float* S, const float* d, const float* inv, floa
             const CNode& N = m_Nodes[ref];
             float tIn[kWidth];
             unsigned crossed = CrossesBoxes<kFlip>(N, S, inv, limit, tIn);
+            // The crossed children are fetched from memory together, before any is entered.
+            for (unsigned rest = crossed; rest != 0; rest &= rest - 1)
+                Prefetch(N.child[__builtin_ctz(rest)]);
             if ((crossed & (crossed - 1)) == 0 && crossed != 0) {
                 ref = N.child[__builtin_ctz(crossed)];
                 continue;
