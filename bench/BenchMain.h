@@ -15,3 +15,8 @@ inline int RunBenchmarksAsTheProgramStarts(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+// The main function of every benchmark, in place of Google Benchmark's BENCHMARK_MAIN.
+#define QNL_BENCHMARK_MAIN()                                                                       \
+    int main(int argc, char** argv) { return RunBenchmarksAsTheProgramStarts(argc, argv); }      \
+    static_assert(true, "")

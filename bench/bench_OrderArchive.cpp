@@ -3,6 +3,8 @@
 // the shared scan folder is absent.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <filesystem>
 #include <memory>
 
@@ -69,4 +71,4 @@ BENCHMARK(BM_OpenOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -3,6 +3,8 @@
 // several threads. Argument 0: slice count; argument 1: threads (0 = every processor).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchThreads.h"
 #include "prepline/tracking/CQNLPLTracking.h"
 #include "prepline/tracking/CQNLPLTracking2.h"
@@ -61,4 +63,4 @@ static void BM_PartialStumpTracking(benchmark::State& state)
 }
 BENCHMARK(BM_PartialStumpTracking)->Args({200, 1})->Args({200, 3})->Args({400, 1})->Args({400, 3})->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

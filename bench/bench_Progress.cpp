@@ -2,6 +2,8 @@
 // million-element loop, with the per-mille value changing every thousand elements.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "app/program/CQNLApp.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 
@@ -21,4 +23,4 @@ static void BM_SetProgressPerElement(benchmark::State& state)
 }
 BENCHMARK(BM_SetProgressPerElement)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

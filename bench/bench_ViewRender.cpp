@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -150,4 +152,4 @@ BENCHMARK(BM_WheelStepFull)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

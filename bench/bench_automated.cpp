@@ -8,6 +8,8 @@
 // builders run on four threads as the command runs them.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -214,4 +216,4 @@ BENCHMARK(BM_DetectAndBuildClasps)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

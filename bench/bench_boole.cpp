@@ -8,6 +8,8 @@
 // figure).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -138,4 +140,4 @@ BENCHMARK(BM_ElementMinusScan1m6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -6,6 +6,8 @@
 // resident memory (run one benchmark per process for its own peak).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <sys/resource.h>
 
 #include <cmath>
@@ -168,4 +170,4 @@ BENCHMARK(BM_CgalOrientedBox)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

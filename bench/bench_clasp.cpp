@@ -7,6 +7,8 @@
 // for the one-thread figure).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -131,4 +133,4 @@ BENCHMARK(BM_ClaspSweep)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

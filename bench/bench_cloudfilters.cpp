@@ -7,6 +7,8 @@
 // Skipped when the scan can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cstdlib>
 #include <iterator>
 #include <vector>
@@ -170,4 +172,4 @@ BENCHMARK(BM_CgalWlop)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CgalJetSmoothLaplaceRadius)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CgalJetSmoothGeneralRadius)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 // points with the same normals (references only; the program never uses CGAL). Counters:
 // triangles, the mean and largest distance of the result's vertices from the scan (mm) and the
 // 1-minute load average when the run began. Skipped when the scan can be neither found nor made.
+#include "bench/BenchMain.h"
 #include "bench/BenchReconstruction.h"
 
 #include "meshing/CQNLMeshPoints.h"
@@ -109,4 +110,4 @@ BENCHMARK(BM_CgalPoisson)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime(
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -8,6 +8,8 @@
 // Skipped when the scan can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 
 #include <memory>
@@ -115,4 +117,4 @@ BENCHMARK(BM_SpaceSampleParallel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ExtractFilteredPoints)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RemoveOutliers)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

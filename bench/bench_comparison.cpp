@@ -7,6 +7,8 @@
 // mean absolute distance (near 0.05); load1 is the machine's load average.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -115,4 +117,4 @@ BENCHMARK(BM_CgalClosestPoint)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->U
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -15,6 +15,8 @@
 // Counters: triangles of the stage's result (or of the mesh checked or written).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -294,4 +296,4 @@ void BM_CopingExport(benchmark::State& state)
 BENCHMARK(BM_CopingExport)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

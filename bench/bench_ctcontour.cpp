@@ -6,6 +6,8 @@
 // true surface afterwards (voxels, worst and mean).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -117,4 +119,4 @@ BENCHMARK(BM_OptimizeContour)
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -130,7 +130,4 @@ BENCHMARK(BM_VtkFlyingEdges)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksAsTheProgramStarts(argc, argv);
-}
+QNL_BENCHMARK_MAIN();

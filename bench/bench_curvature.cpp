@@ -5,6 +5,8 @@
 // detection's quadric curvature of the vertices, on one thread and on all processors. Skipped when the scan can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 
 #include <memory>
@@ -95,4 +97,4 @@ BENCHMARK(BM_SharpEdgeCurvature)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)-
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -6,6 +6,8 @@
 // can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 
 #include <cstdlib>
@@ -131,4 +133,4 @@ void BM_FitSplineOnScan(benchmark::State& state)
 BENCHMARK(BM_FitSplineOnScan)->Unit(benchmark::kMillisecond);
 
 } // namespace
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

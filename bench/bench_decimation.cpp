@@ -6,6 +6,8 @@
 // the scan.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
 
@@ -53,4 +55,4 @@ BENCHMARK(BM_Decimate)
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

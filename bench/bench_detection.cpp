@@ -10,6 +10,8 @@
 // program does. Counters: the region's point count.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 
 #include <memory>
@@ -138,4 +140,4 @@ BENCHMARK(BM_PclRegionGrowing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

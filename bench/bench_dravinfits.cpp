@@ -4,6 +4,8 @@
 // Counters: axis_deg, the angle between fitted and true axis; radius_mm, the fitted radius.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -111,4 +113,4 @@ BENCHMARK(BM_PclRansacCylinder)->Unit(benchmark::kMillisecond)->Iterations(5)->U
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -10,6 +10,12 @@
 // CGAL): CGAL's triangulate_refine_and_fair_hole on the same holes of the same holed scan (as a
 // Surface_mesh, built before the timing): the border cycles found in the timing, those through
 // a vertex of a hole that FindHoles lists filled.
+// The two hole-filling test meshes of CGAL's own examples, the shark (mech-holes-shark.off) and
+// the elephant (elephant-with-holes.off), every hole of each filled by both (our FillHoles without
+// a size limit, CGAL's refine-and-fair on every border cycle; one thread): they are read from
+// $QNL_BENCH_MESHES/data/meshes (default /tmp/cgal-meshes), where
+// `tar xzf /usr/share/doc/libcgal-dev/data.tar.gz data/meshes` unpacks them from Debian's
+// libcgal-demo; skipped when absent.
 // The benchmark starts as the program does (waiting OpenMP threads sleep), so that its figures
 // on a loaded machine are the program's own.
 #include <benchmark/benchmark.h>
@@ -21,6 +27,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -35,6 +43,7 @@
 #include <CGAL/Polygon_mesh_processing/border.h>
 #include <CGAL/Polygon_mesh_processing/triangulate_hole.h>
 #include <CGAL/Surface_mesh.h>
+#include <CGAL/boost/graph/IO/polygon_mesh_io.h>
 #endif
 
 namespace {
@@ -222,6 +231,108 @@ void BM_CgalFillHoles(benchmark::State& state)
     ReportLoad(state);
 }
 BENCHMARK(BM_CgalFillHoles)->Arg(4)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The test meshes: 0 the shark, 1 the elephant, as CGAL reads them and as the same vertices and
+// triangles in our mesh; empty when the file is absent.
+struct CTestMesh {
+    CgalMesh cgal;
+    std::unique_ptr<CObjTriMesh> ours;
+};
+
+const CTestMesh& TestMesh(int which)
+{
+    static std::map<int, CTestMesh> meshes;
+    CTestMesh& m = meshes[which];
+    if (m.ours)
+        return m;
+    const char* dir = std::getenv("QNL_BENCH_MESHES");
+    const std::string path = std::string(dir ? dir : "/tmp/cgal-meshes") + "/data/meshes/" +
+                             (which == 0 ? "mech-holes-shark.off" : "elephant-with-holes.off");
+    if (!CGAL::IO::read_polygon_mesh(path, m.cgal) || m.cgal.is_empty())
+        return m;
+    m.ours = std::make_unique<CObjTriMesh>();
+    for (CgalMesh::Vertex_index v : m.cgal.vertices()) {
+        CQNLPt p;
+        const CgalKernel::Point_3& q = m.cgal.point(v);
+        p.x = static_cast<float>(q.x());
+        p.y = static_cast<float>(q.y());
+        p.z = static_cast<float>(q.z());
+        m.ours->m_Points.push_back(p);
+    }
+    for (CgalMesh::Face_index f : m.cgal.faces()) {
+        CQNLMeshTri t;
+        int k = 0;
+        for (CgalMesh::Vertex_index v : CGAL::vertices_around_face(m.cgal.halfedge(f), m.cgal))
+            if (k < 3)
+                t.v[k++] = static_cast<int>(v);
+        m.ours->m_Triangles.push_back(t);
+    }
+    m.ours->CalcBoundingBox();
+    m.ours->CalcNormals();
+    return m;
+}
+
+void BM_FillTestMesh(benchmark::State& state)
+{
+    const CTestMesh& m = TestMesh(static_cast<int>(state.range(0)));
+    if (!m.ours) {
+        state.SkipWithError("test mesh not available");
+        return;
+    }
+    CQNLMonitor::GetInstance()->m_bEnabled = false;
+    int added = 0;
+    uint64_t print = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CObjTriMesh mesh(*m.ours);
+        state.ResumeTiming();
+        CQNLFillHole filler;
+        filler.FillHoles(&mesh, &mesh, true, -1.0f, false);
+        added = mesh.GetNumTriangles() - m.ours->GetNumTriangles();
+        state.PauseTiming();
+        print = MeshFingerprintWithDerived(mesh);
+        state.ResumeTiming();
+    }
+    char label[48];
+    std::snprintf(label, sizeof label, "%s fingerprint %016llx", state.range(0) == 0 ? "shark" : "elephant",
+                  static_cast<unsigned long long>(print));
+    state.SetLabel(label);
+    state.counters["triangles_added"] = added;
+    ReportLoad(state);
+}
+BENCHMARK(BM_FillTestMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CgalFillTestMesh(benchmark::State& state)
+{
+    const CTestMesh& m = TestMesh(static_cast<int>(state.range(0)));
+    if (!m.ours) {
+        state.SkipWithError("test mesh not available");
+        return;
+    }
+    int filled = 0, added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CgalMesh mesh = m.cgal;
+        state.ResumeTiming();
+        std::vector<CgalMesh::Halfedge_index> borders;
+        CGAL::Polygon_mesh_processing::extract_boundary_cycles(mesh, std::back_inserter(borders));
+        filled = added = 0;
+        for (CgalMesh::Halfedge_index h : borders) {
+            std::vector<CgalMesh::Face_index> faces;
+            std::vector<CgalMesh::Vertex_index> vertices;
+            CGAL::Polygon_mesh_processing::triangulate_refine_and_fair_hole(mesh, h, std::back_inserter(faces),
+                                                                           std::back_inserter(vertices));
+            ++filled;
+            added += static_cast<int>(faces.size());
+        }
+        benchmark::DoNotOptimize(added);
+    }
+    state.SetLabel(state.range(0) == 0 ? "shark" : "elephant");
+    state.counters["holes"] = filled;
+    state.counters["triangles_added"] = added;
+    ReportLoad(state);
+}
+BENCHMARK(BM_CgalFillTestMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 // Punched holes.
@@ -233,7 +344,4 @@ BENCHMARK(BM_FillAllHoles)->Arg(4)->Arg(100)->Unit(benchmark::kMillisecond)->Use
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksAsTheProgramStarts(argc, argv);
-}
+QNL_BENCHMARK_MAIN();

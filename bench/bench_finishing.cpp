@@ -10,6 +10,8 @@
 // Skipped when the scan can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 
 #include <memory>
@@ -201,4 +203,4 @@ BENCHMARK(BM_MergeVolumetric)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -6,6 +6,8 @@
 // (argument 1), which gives the times at equal residual.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -273,4 +275,4 @@ BENCHMARK(BM_CylinderFitEigenLM)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)-
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -8,6 +8,8 @@
 // Skipped when the scan can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 
 #include <memory>
@@ -133,4 +135,4 @@ BENCHMARK(BM_PclEuclideanClusters)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

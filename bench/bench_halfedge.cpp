@@ -6,6 +6,8 @@
 // removed beforehand (untimed). Skipped when the scan can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 
 #include <algorithm>
@@ -213,4 +215,4 @@ BENCHMARK(BM_BorderLoops)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -13,6 +13,8 @@
 // threads (0: all).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
 
@@ -179,4 +181,4 @@ BENCHMARK(BM_FeatureVerticesByScan)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -5,6 +5,8 @@
 // it repaired as counters. Skipped when a scan can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 
 #include <cstdlib>
@@ -112,4 +114,4 @@ BENCHMARK(BM_CleanupIntraoralScan)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

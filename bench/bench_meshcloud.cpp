@@ -5,6 +5,7 @@
 // surface reconstruction of the same points in the same run when CGAL is installed. Counters:
 // triangles, the mean and largest distance of the result's vertices from the scan (mm) and the
 // 1-minute load average when the run began. Skipped when the scan can be neither found nor made.
+#include "bench/BenchMain.h"
 #include "bench/BenchReconstruction.h"
 
 #include "meshing/CQNLMeshing.h"
@@ -43,4 +44,4 @@ BENCHMARK(BM_CgalAdvancingFront)->Unit(benchmark::kSecond)->Iterations(1)->UseRe
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

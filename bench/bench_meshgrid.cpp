@@ -19,6 +19,8 @@
 // neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchLoad.h"
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
@@ -389,4 +391,4 @@ BENCHMARK(BM_NanoflannNearest)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->U
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 // the implicit fairing of a region of about 20,000 vertices. Skipped without the scan.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
 
@@ -91,4 +93,4 @@ BENCHMARK(BM_SmoothMeshImplicit)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -5,6 +5,8 @@
 // connections, orientation) once before timing. Skipped when the scan is not available.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 
 #include <cmath>
@@ -160,4 +162,4 @@ BENCHMARK(BM_VertexAStarAcrossArch)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

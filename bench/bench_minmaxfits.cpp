@@ -5,6 +5,8 @@
 // their difference from CGAL's in per cent; load1 is the machine's load average.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -183,4 +185,4 @@ BENCHMARK(BM_CgalWidth)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTi
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

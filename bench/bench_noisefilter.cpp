@@ -8,6 +8,8 @@
 // sizes.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
 
@@ -125,4 +127,4 @@ BENCHMARK(BM_PclEuclideanClusters)->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(BM_SplitIntoClusters)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SmoothCloud3)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

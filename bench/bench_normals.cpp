@@ -5,10 +5,19 @@
 // estimation (plane fits, orientation, outward test), on one thread and on all processors.
 // The radius is 2.8 x the average point distance, as the program's normal estimation uses.
 // Skipped when the scan can be neither found nor made.
+//
+// With Open3D installed (a reference only; the program never uses it), BM_Open3DNormals
+// estimates the normals of the same points by Open3D's radius search of the same radius, and
+// with argument 1 also orients them by its consistent tangent-plane walk (k = 10 neighbours),
+// as ours does; each on one thread and on all processors. Every benchmark reports the load.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
+#include "bench/BenchLoad.h"
 #include "bench/BenchScan.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +32,11 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
+
+#ifdef QNL_HAVE_OPEN3D
+#include <open3d/geometry/KDTreeSearchParam.h>
+#include <open3d/geometry/PointCloud.h>
+#endif
 
 namespace {
 
@@ -124,16 +138,56 @@ void BM_EstimateNormals(benchmark::State& state)
 {
     if (!Prepare(state))
         return;
+    int without = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto cloud = Copy();
         state.ResumeTiming();
         CQNLNbCloud nb(cloud.get(), 2.8f * cloud->m_fAvgPointDistance, 3.0f);
         nb.EstimateNormals(0.5f);
+        state.PauseTiming();
+        without = static_cast<int>(std::count_if(cloud->m_Points.begin(), cloud->m_Points.end(),
+                                                 [](const CQNLPt& p) { return p.state == -1; }));
+        state.ResumeTiming();
     }
+    // The points whose neighbourhood holds fewer than half the average count: no normal.
+    state.counters["without_normal"] = without;
+    ReportLoad(state);
 }
 BENCHMARK(BM_EstimateNormals)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
+#ifdef QNL_HAVE_OPEN3D
+// Open3D's normals of the same points (argument 0: estimate only; 1: estimate and orient), on
+// the thread count of the second argument (0: all processors).
+void BM_Open3DNormals(benchmark::State& state)
+{
+    if (!Scan()) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    const int threads = state.range(1) == 0 ? omp_get_num_procs() : static_cast<int>(state.range(1));
+    omp_set_num_threads(threads);
+    const double radius = 2.8 * Scan()->m_fAvgPointDistance;
+    open3d::geometry::PointCloud points;
+    for (const CQNLPt& p : Scan()->m_Points)
+        points.points_.emplace_back(p.x, p.y, p.z);
+    for (auto _ : state) {
+        state.PauseTiming();
+        open3d::geometry::PointCloud cloud = points;
+        state.ResumeTiming();
+        cloud.EstimateNormals(open3d::geometry::KDTreeSearchParamRadius(radius), false);
+        if (state.range(0) == 1)
+            cloud.OrientNormalsConsistentTangentPlane(10);
+        benchmark::DoNotOptimize(cloud.normals_.data());
+    }
+    state.counters["points"] = Scan()->GetNumPoints();
+    ReportLoad(state);
+}
+BENCHMARK(BM_Open3DNormals)
+    ->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+#endif
+
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

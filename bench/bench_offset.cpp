@@ -4,6 +4,8 @@
 // edge length, and the boundary search. The offsets also give the CPU time of all threads and
 // the fingerprint of the result's points and triangles.
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchMain.h"
 #include <omp.h>
 
 #include <algorithm>
@@ -138,4 +140,4 @@ BENCHMARK(BM_MeshBoundaries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

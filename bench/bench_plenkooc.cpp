@@ -14,6 +14,8 @@
 //   bench_plenkooc --benchmark_filter=OutOfCore ; bench_plenkooc --benchmark_filter=InMemory
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 
 #include <fstream>
@@ -195,4 +197,4 @@ BENCHMARK(BM_PlenkMatchingInMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 // coloured by height bands and written as binary little-endian and ASCII PLY files of this
 // process into the temporary folder (removed at the end of the run).
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchMain.h"
 #include <unistd.h>
 
 #include <array>
@@ -200,4 +202,4 @@ BENCHMARK(BM_CloudGridBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloudGridRadius)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloudGridNearest)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -6,6 +6,8 @@
 // Skipped when the scan can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
 
@@ -123,4 +125,4 @@ void BM_BandBetweenContours(benchmark::State& state)
 BENCHMARK(BM_BandBetweenContours)->Unit(benchmark::kMillisecond);
 
 } // namespace
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -2,6 +2,8 @@
 // seen, so its time grows with the file (10,000 to 100,000 sections).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,4 +29,4 @@ static void BM_ProfileLoadSections(benchmark::State& state)
 }
 BENCHMARK(BM_ProfileLoadSections)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

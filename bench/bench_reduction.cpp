@@ -5,6 +5,8 @@
 // between scan and result (measured once, outside the timing). Skipped without the scan.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
 
@@ -51,4 +53,4 @@ BENCHMARK(BM_ReduceMesh)
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

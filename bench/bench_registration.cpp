@@ -21,6 +21,8 @@
 // reports its time, iterations and motion error beside ours. Both report the machine's load.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchLoad.h"
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
@@ -276,4 +278,4 @@ BENCHMARK(BM_Open3DPointToPlane)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)-
 
 BENCHMARK(BM_RegisterBenchScan)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 // when the scan can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 
 #include "casting/archive/CCastIO.h"
@@ -67,4 +69,4 @@ void BM_ImportScan(benchmark::State& state)
 BENCHMARK(BM_ImportScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -19,6 +19,8 @@
 // Counters: points or triangles of the stage's result.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -372,4 +374,4 @@ BENCHMARK(BM_Export)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_PreRegistration)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BestFit)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Compare)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

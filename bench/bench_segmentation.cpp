@@ -5,6 +5,8 @@
 // neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 
 #include <algorithm>
@@ -83,4 +85,4 @@ void BM_SegmentCloudByPatches(benchmark::State& state)
 BENCHMARK(BM_SegmentCloudByPatches)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

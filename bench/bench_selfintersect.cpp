@@ -6,6 +6,8 @@
 // Skipped when a scan can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -107,4 +109,4 @@ BENCHMARK(BM_SelfIntersectRealScan)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_RepairMeshBenchScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RepairMeshRealScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -6,6 +6,8 @@
 // Skipped without the scan.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 #include "bench/BenchThreads.h"
 
@@ -57,4 +59,4 @@ void BM_SharpenMesh(benchmark::State& state)
 BENCHMARK(BM_SharpenMesh)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -5,6 +5,8 @@
 // the helper below. Without them the scan benchmarks are skipped.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -165,4 +167,4 @@ static void BM_WriteBinarySTL(benchmark::State& state)
 }
 BENCHMARK(BM_WriteBinarySTL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 // unification of one stump 10 mm below its preparation line. Skipped when the scan is absent.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <string>
 #include <vector>
 
@@ -93,4 +95,4 @@ BENCHMARK(BM_UnifyStump)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

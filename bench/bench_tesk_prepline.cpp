@@ -3,6 +3,8 @@
 // Argument: the number of sections.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "meshing/tesk/CTesk_PointCloud.h"
 #include "meshing/tesk/CTesk_PrepLineFinder.h"
 #include "tests/meshing/tesk/StumpFixtures.h"
@@ -40,4 +42,4 @@ static void BM_TeskSliceCloud(benchmark::State& state)
 }
 BENCHMARK(BM_TeskSliceCloud)->Arg(200)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 // triangles and the mean and largest distance of the result's vertices from the scan (mm), and
 // the 1-minute load average when the run began. Skipped when the scan can be neither found nor
 // made.
+#include "bench/BenchMain.h"
 #include "bench/BenchReconstruction.h"
 
 #include <memory>
@@ -77,4 +78,4 @@ BENCHMARK(BM_CgalAdvancingFront)->Unit(benchmark::kSecond)->Iterations(1)->UseRe
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

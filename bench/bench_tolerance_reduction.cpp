@@ -7,6 +7,8 @@
 // the timing). Skipped without the scan.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -54,4 +56,4 @@ BENCHMARK(BM_ToleranceReduction)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)-
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 // ../shared/tools/make-bench-scan) or, when that is missing, the 100 k-triangle shared scan.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -162,4 +164,4 @@ BENCHMARK(BM_MeasuresForInfo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReducedMesh)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -3,6 +3,8 @@
 // (untimed), and the share of vertices it keeps as a counter. Skipped without the scan.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 
 #include <memory>
@@ -42,4 +44,4 @@ BENCHMARK(BM_UmbrellaSampling)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

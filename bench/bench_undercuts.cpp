@@ -5,6 +5,8 @@
 // can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <omp.h>
@@ -148,4 +150,4 @@ void BM_RemoveUndercuts(benchmark::State& state)
 BENCHMARK(BM_RemoveUndercuts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

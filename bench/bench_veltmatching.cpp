@@ -12,6 +12,8 @@
 // shots' total point count. Skipped when the scan can be neither found nor made.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 
 #include <algorithm>
@@ -211,4 +213,4 @@ BENCHMARK(BM_Open3DMultiway)->Unit(benchmark::kMillisecond)->Iterations(1)->UseR
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

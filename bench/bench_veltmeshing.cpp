@@ -11,6 +11,7 @@
 // Counters: triangles or points, the mean and largest distance of the result's vertices from
 // the scan (mm) and the 1-minute load average when the run began. The peers are references
 // only; the program never uses them.
+#include "bench/BenchMain.h"
 #include "bench/BenchReconstruction.h"
 
 #include <memory>
@@ -172,4 +173,4 @@ BENCHMARK(BM_PclMovingLeastSquares)->Unit(benchmark::kSecond)->Iterations(1)->Us
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

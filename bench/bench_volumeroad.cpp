@@ -12,6 +12,8 @@
 // Counters: slices, triangles of the result.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <filesystem>
 #include <memory>
 
@@ -148,4 +150,4 @@ void BM_VolumeExport(benchmark::State& state)
 BENCHMARK(BM_VolumeExport)->Unit(benchmark::kMillisecond);
 
 } // namespace
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -7,6 +7,8 @@
 // Boolean is reported as an error, not timed.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "bench/BenchScan.h"
 
 #include <memory>
@@ -161,4 +163,4 @@ BENCHMARK(BM_VoxelBooleanDifference)->Unit(benchmark::kMillisecond)->Iterations(
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -7,6 +7,8 @@
 // Counters: triangles in, triangles kept; load1 is the machine's load average.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -117,4 +119,4 @@ BENCHMARK(BM_CgalClosestCentroids)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

@@ -15,6 +15,8 @@
 // Skipped when the scan can be neither found nor made; a stage that fails reports an error.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -339,4 +341,4 @@ BENCHMARK(BM_Export)->Apply(Arguments);
 
 } // namespace
 
-BENCHMARK_MAIN();
+QNL_BENCHMARK_MAIN();

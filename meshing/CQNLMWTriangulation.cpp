@@ -35,15 +35,50 @@ void FanNormal(const CQNLMathCore& math, const CObjPtCloud* b, int first, int ap
     Vec3Cross(u, v, n);
     math.Normalize(n[0], n[1], n[2]);
 }
+// A vector that normalised to unit length (or to zero): the screens below hold for those.
+bool UnitOrZero(const float* v)
+{
+    const float l = Vec3Dot(v, v);
+    return l == 0.0f || std::fabs(l - 1.0f) < 1e-5f;
+}
+
+// Whether the triangle's largest angle exceeds kFlatAngle, as MaxTriangleAngle(A, B, C) >
+// kFlatAngle tells, without its arc functions for most triangles: with unit sides, cosines at A
+// and C above -0.98 put both angles below 168.5 degrees, and one of them below 0.98 puts it above
+// 11.4 and so B's below 168.6. Everything else (a nearly flat triangle, a side that did not
+// normalise to unit length) is left to MaxTriangleAngle.
+bool ExceedsFlatAngle(const CQNLMathCore& math, const float* A, const float* B, const float* C)
+{
+    float ab[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+    float ac[3] = {C[0] - A[0], C[1] - A[1], C[2] - A[2]};
+    float cb[3] = {C[0] - B[0], C[1] - B[1], C[2] - B[2]};
+    math.Normalize(ab[0], ab[1], ab[2]);
+    math.Normalize(ac[0], ac[1], ac[2]);
+    math.Normalize(cb[0], cb[1], cb[2]);
+    const float cosA = Vec3Dot(ab, ac), cosC = Vec3Dot(ac, cb);
+    if (cosA > -0.98f && cosC > -0.98f && (cosA < 0.98f || cosC < 0.98f) && UnitOrZero(ab) && UnitOrZero(ac) &&
+        UnitOrZero(cb))
+        return false;
+    return math.MaxTriangleAngle(A, B, C) > kFlatAngle;
+}
+
+// Whether AngleBetween(u, v) exceeds kSteepAngle (120 degrees), most often from the cosine
+// alone: for unit (or zero) vectors one above -0.49 or below -0.51 lies a degree clear of it
+// (uUnit: UnitOrZero(u), known to the caller).
+bool ExceedsSteepAngle(const CQNLMathCore& math, const float* u, bool uUnit, const float* v)
+{
+    const float c = Vec3Dot(u, v);
+    if ((c > -0.49f || c < -0.51f) && uUnit && UnitOrZero(v))
+        return c < -0.51f;
+    return math.AngleBetween(u, v) > kSteepAngle;
+}
 } // namespace
 
 float CQNLMWTriangulation::TriangleWeight(int mode, const CObjPtCloud* border, float penalty,
                                           const std::vector<int>& S, int i, int m, int k)
 {
     const int n = border->GetNumPoints();
-    const float c = m_pMath->MaxTriangleAngle(Pos(border, i), Pos(border, m), Pos(border, k)) > kFlatAngle
-                        ? penalty
-                        : 0.0f;
+    const float c = ExceedsFlatAngle(*m_pMath, Pos(border, i), Pos(border, m), Pos(border, k)) ? penalty : 0.0f;
     float area = 0.0f;
     if (mode & 4) {
         area = m_pMath->TriangleArea(Pos(border, i), Pos(border, m), Pos(border, k)) + c;
@@ -52,8 +87,18 @@ float CQNLMWTriangulation::TriangleWeight(int mode, const CObjPtCloud* border, f
     }
     float N[3];
     FanNormal(*m_pMath, border, i, m, k, N);
+    // With the area term the angles to the neighbours only tell whether the penalty is paid
+    // (one of them above kSteepAngle), and the first one found above settles that.
+    const bool areaTerm = (mode & 4) != 0;
+    const bool unitN = UnitOrZero(N);
     float d = 0.0f;
-    auto raise = [&](const float* other) { d = std::max(d, m_pMath->AngleBetween(N, other)); };
+    bool steep = false;
+    auto raise = [&](const float* other) {
+        if (!areaTerm)
+            d = std::max(d, m_pMath->AngleBetween(N, other));
+        else if (!steep)
+            steep = ExceedsSteepAngle(*m_pMath, N, unitN, other);
+    };
     if (mode & 1) {
         const auto normal = [&](int p) { return &border->m_Points[static_cast<size_t>(p)].nx; };
         if (m == i + 1)
@@ -66,6 +111,8 @@ float CQNLMWTriangulation::TriangleWeight(int mode, const CObjPtCloud* border, f
     if (mode & 2) {
         float M[3];
         const auto across = [&](int first, int last) {
+            if (steep)
+                return;
             if (last == first + 2)
                 FanNormal(*m_pMath, border, first, first + 1, last, M);
             else if (last > first + 2)
@@ -77,9 +124,9 @@ float CQNLMWTriangulation::TriangleWeight(int mode, const CObjPtCloud* border, f
         across(i, m);
         across(m, k);
     }
-    if (!(mode & 4))
+    if (!areaTerm)
         return d + c;
-    return d > kSteepAngle ? area + penalty : area;
+    return steep ? area + penalty : area;
 }
 
 float CQNLMWTriangulation::DirectedTriangleWeight(const CObjPtCloud* border, const float* direction, int i,

@@ -288,6 +288,8 @@ void CQNLDialog::OnDialogKey(unsigned key)
     } else if (key == VK_RETURN && !(m_Template.style & kDialogToolWindow)) {
         const int id = DefaultButtonId();
         const CQNLControlState* c = FindControl(id);
+        if (id == IDOK && RefuseNumberFields())
+            return;
         if (!c)
             OnButtonClicked(id); // IDOK without a button still means OK
         else if (c->enabled)

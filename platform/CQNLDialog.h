@@ -415,6 +415,10 @@ public:
 protected:
     // Whether the control can take the user's input now.
     bool AcceptsInput(const CQNLControlState* control) const;
+    // Whether any enabled, visible number field of the dialog (CQNLDialog_NumberFields.cpp)
+    // holds text it does not take: the user is told the range of the first of them, which gets
+    // the focus. OK (the button or Enter) asks this before OnOK runs.
+    bool RefuseNumberFields();
 
 private:
     CQNLControlState* MutableControl(int id);
@@ -438,12 +442,10 @@ private:
     int m_nTypedEdit = 0;
     std::string m_TypedEditBefore;
     // Number fields (CQNLDialog_NumberFields.cpp): whether the field's typed text is refused
-    // (the user was told, the previous text and the focus are back); whether any number
-    // field of the dialog holds refused text (told for the first of them).
+    // (the user was told, the previous text and the focus are back).
     bool RefuseTypedNumber(int id, const std::string& before);
     // Takes the value typed into m_nTypedEdit (OnEditFocusLost); false when it was refused.
     bool TakeTypedEdit();
-    bool RefuseNumberFields();
     // Create runs OnInitDialog; a window destroyed meanwhile gets its PostNcDestroy afterwards.
     bool m_bInitialising = false;
     bool m_bDestroyedInInit = false;

@@ -5,7 +5,7 @@
 
 bool CQNLDialog::RefuseTypedNumber(int id, const std::string& before)
 {
-    const CQNLNumberField* field = QnlFindNumberField(m_Template.id, id);
+    const CQNLNumberField* field = QnlFindNumberField(m_Template.id, id, m_Caption);
     if (!field)
         return false;
     const std::string refusal = QnlNumberFieldRefusal(*field, GetDlgItemText(id));
@@ -20,7 +20,7 @@ bool CQNLDialog::RefuseTypedNumber(int id, const std::string& before)
 bool CQNLDialog::RefuseNumberFields()
 {
     for (const CQNLControlState& c : m_Controls) {
-        const CQNLNumberField* field = QnlFindNumberField(m_Template.id, c.tmpl.id);
+        const CQNLNumberField* field = QnlFindNumberField(m_Template.id, c.tmpl.id, m_Caption);
         if (!field || !c.enabled || !c.visible)
             continue;
         const std::string refusal = QnlNumberFieldRefusal(*field, c.text);

@@ -5,11 +5,25 @@
 #include "platform/CQNLStringTable.h"
 #include "platform/StrFormat.h"
 
-const CQNLNumberField* QnlFindNumberField(int templateId, int id)
+const CQNLNumberField* QnlFindNumberField(int templateId, int id, const std::string& caption)
 {
-    for (const CQNLNumberField& f : QnlProgramNumberFields())
-        if (f.templateId == templateId && f.id == id)
+    const CQNLNumberField* any = nullptr;
+    for (const CQNLNumberField& f : QnlProgramNumberFields()) {
+        if (f.templateId != templateId || f.id != id)
+            continue;
+        if (!f.caption)
+            any = any ? any : &f;
+        else if (caption == f.caption)
             return &f;
+    }
+    return any;
+}
+
+const CQNLOtherEdit* QnlFindOtherEdit(int templateId, int id)
+{
+    for (const CQNLOtherEdit& e : QnlProgramOtherEdits())
+        if (e.templateId == templateId && e.id == id)
+            return &e;
     return nullptr;
 }
 
@@ -30,26 +44,41 @@ bool QnlParseWholeNumber(const std::string& text, double& value)
     return true;
 }
 
+std::string QnlNumberRangeMessage(bool integer, double lo, double hi)
+{
+    // Whole bounds are written out in full, so that the user can type them as they read.
+    return integer ? StrFormat("Please enter an integer between %.0f and %.0f.", lo, hi)
+                   : StrFormat("Please enter a number between %g and %g.", lo, hi);
+}
+
 std::string QnlNumberRefusal(bool integer, bool number, bool outOfRange, double lo, double hi)
 {
     if (!number)
         return integer ? "Please enter an integer." : "Please enter a number.";
     if (!outOfRange)
         return {};
-    return StrFormat(integer ? "Please enter an integer between %g and %g." : "Please enter a number between %g and %g.",
-                     lo, hi);
+    return QnlNumberRangeMessage(integer, lo, hi);
+}
+
+bool QnlNumberFieldTakes(const CQNLNumberField& field, const std::string& text, double* value)
+{
+    double v = 0.0;
+    if (!QnlParseWholeNumber(text, v) || (field.integer && v != std::floor(v)) || v < field.lo || v > field.hi)
+        return false;
+    if (value)
+        *value = v;
+    return true;
 }
 
 std::string QnlNumberFieldRefusal(const CQNLNumberField& field, const std::string& text)
 {
-    double v = 0.0;
-    const bool number = QnlParseWholeNumber(text, v) && (!field.integer || v == std::floor(v));
-    if (number && v >= field.lo && v <= field.hi)
+    if (QnlNumberFieldTakes(field, text))
         return {};
-    // A dialog's own message names the range: it answers text without a number as well.
+    // Whatever is wrong with the text (no number, an empty field, a fraction in a field of
+    // whole numbers, a number outside the range), the answer names the range.
     if (field.rangeText)
         return field.rangeText;
     if (field.rangeMessage)
         return StrFormat(QnlLoadString(static_cast<unsigned>(field.rangeMessage)).c_str(), field.lo, field.hi);
-    return QnlNumberRefusal(field.integer, number, true, field.lo, field.hi);
+    return QnlNumberRangeMessage(field.integer, field.lo, field.hi);
 }

@@ -1,11 +1,12 @@
 #pragma once
 // Number fields: edit controls of a dialog template that hold one number within a range. The
 // dialog base checks such a field when the user leaves it (or takes it with Enter) and every
-// one of them before OK: text that is not a whole number ("Please enter a number.") or a number
-// outside the range (the range in the message) is refused, the field gets its previous text
-// and the focus back, and the dialog's own handlers never see the refused text. So typed
-// numbers behave the same in every dialog. The program's fields are declared in resources/
-// (QnlProgramNumberFields); a field whose range follows the dialog's state checks itself.
+// one of them before OK: text that is no number, an empty field, a fraction in a field of whole
+// numbers and a number outside the range are refused with the message that names the range,
+// the field gets its previous text and the focus back, and the dialog's own handlers never see
+// the refused text. So typed numbers behave the same in every dialog. The program's fields are
+// declared in resources/ (QnlProgramNumberFields); a field whose range follows the dialog's
+// state checks itself.
 
 #include <string>
 #include <vector>
@@ -22,19 +23,42 @@ struct CQNLNumberField {
     // field with a message of its own (this or rangeMessage) gives it for text without a
     // number too.
     const char* rangeText = nullptr;
+    // A template several commands share (the one-value dialog) has a range per command: the
+    // field then holds only in a dialog with this caption. Null: in every dialog of the template.
+    const char* caption = nullptr;
 };
 
-// The declared field of the template with that control id, or null.
-const CQNLNumberField* QnlFindNumberField(int templateId, int id);
+// The declared field of the template with that control id, in a dialog with that caption (the
+// field declared for the caption before the one for every caption), or null.
+const CQNLNumberField* QnlFindNumberField(int templateId, int id, const std::string& caption = {});
 // Every declared field of the program (resources/NumberFields.cpp).
 const std::vector<CQNLNumberField>& QnlProgramNumberFields();
+
+// An editable single-line edit of a template that is no number field: it holds a text (a name,
+// a folder, a date), or its range follows the dialog's state and the dialog checks it and names
+// that range itself. why says which.
+struct CQNLOtherEdit {
+    int templateId = 0;
+    int id = 0;
+    const char* why = nullptr;
+};
+// The program's edits that are no number fields (resources/NumberFields.cpp), and the entry of
+// the template's edit, or null.
+const std::vector<CQNLOtherEdit>& QnlProgramOtherEdits();
+const CQNLOtherEdit* QnlFindOtherEdit(int templateId, int id);
 
 // The whole text as a finite number (spaces around it allowed, "C" decimal point); false for
 // anything else ("abc", "1.5mm", "", "nan").
 bool QnlParseWholeNumber(const std::string& text, double& value);
-// Why the text is refused for the field: the message the user reads, empty when it is taken.
+// Whether the field takes the text: a number (a whole one in a field of integers) within the
+// range; the number in value when taken.
+bool QnlNumberFieldTakes(const CQNLNumberField& field, const std::string& text, double* value = nullptr);
+// Why the text is refused for the field: the message the user reads (it names the range),
+// empty when it is taken.
 std::string QnlNumberFieldRefusal(const CQNLNumberField& field, const std::string& text);
-// The standard message for a field of whole numbers (integer) or decimal numbers: for text that
-// is no number, for a number outside [lo, hi], else empty. The value dialogs' bound members
-// are refused with the same texts.
+// The standard range message: "Please enter a number between A and B." or, for whole numbers,
+// "Please enter an integer between A and B.".
+std::string QnlNumberRangeMessage(bool integer, double lo, double hi);
+// The message for an edit that is no declared number field: for text that is no number, for a
+// number outside [lo, hi] (the range message), else empty.
 std::string QnlNumberRefusal(bool integer, bool number, bool outOfRange, double lo, double hi);

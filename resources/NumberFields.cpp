@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/CQNLNumberFields.h"
+#include "resources/MeshModellingIds.h"
 
 namespace {
 constexpr int kValueBetween = 307;
@@ -119,4 +120,18 @@ const std::vector<CQNLNumberField>& QnlProgramNumberFields()
         {345, 1287, -3.4e38, 3.4e38},
     };
     return fields;
+}
+
+const std::vector<CQNLOtherEdit>& QnlProgramOtherEdits()
+{
+    static const std::vector<CQNLOtherEdit> edits = {
+        {602, 1765, "Connector (crowns): the area's range follows the section's shape"},
+        {IDD_MESH_MODELLING, IDC_MM_RADIUS, "Finalize Casting: the radius within the brush's limits"},
+        {IDD_MESH_MODELLING, IDC_MM_DEPTH, "Finalize Casting: depth or smoothing intensity by the operation"},
+        {IDD_MESH_MODELLING, IDC_MM_PENETRATION, "Finalize Casting: the penetration by the operation"},
+        {502, IDC_MM_RADIUS, "Block Out Manual: the brush radius within the brush's limits"},
+        {503, IDC_MM_RADIUS, "Expose Undercuts: the brush radius within the brush's limits"},
+        {503, IDC_MM_DEPTH, "Expose Undercuts: the depth by the operation"},
+    };
+    return edits;
 }

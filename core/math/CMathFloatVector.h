@@ -46,6 +46,11 @@ public:
     // puts x into this vector. Returns 0, or -1 when the system is singular or ill-formed (this
     // vector is then unchanged). Unless quiet, the solver's phases are logged.
     int SolveSparse(const CMathFloatSpMatrix& A, const CMathFloatVector& b, bool quiet);
+    // Solves A x_c = b_c for `columns` right-hand sides with one factorization of A (n = b.size
+    // / columns): b and this hold them interleaved, element columns * i + c being row i of
+    // column c. Ordered for systems of up to a few thousand unknowns. Returns 0, or -1 as
+    // SolveSparse (also when b.size is no multiple of columns); unless quiet, logs as it.
+    int SolveSparseColumns(const CMathFloatSpMatrix& A, int columns, const CMathFloatVector& b, bool quiet);
 
     int GetSize() const { return m_nSize; }
     float* GetData() { return m_Data.data(); }
@@ -54,6 +59,9 @@ public:
     float operator[](int i) const { return m_Data[static_cast<std::size_t>(i)]; }
 
 private:
+    int SolveSparseSystem(const CMathFloatSpMatrix& A, int columns, const CMathFloatVector& b, bool quiet,
+                          bool nestedDissection);
+
     std::vector<float> m_Data;
     int m_nSize = 0;
 };

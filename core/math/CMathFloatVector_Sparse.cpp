@@ -1,4 +1,5 @@
-// CMathFloatVector::SolveSparse: the sparse direct solve through SuiteSparse UMFPACK.
+// CMathFloatVector::SolveSparse and SolveSparseColumns: the sparse direct solve through SuiteSparse
+// UMFPACK.
 
 #include <umfpack.h>
 
@@ -29,9 +30,23 @@ struct UmfpackHandles {
 
 int CMathFloatVector::SolveSparse(const CMathFloatSpMatrix& A, const CMathFloatVector& b, bool quiet)
 {
-    const int n = b.m_nSize;
+    return SolveSparseSystem(A, 1, b, quiet, true);
+}
+
+int CMathFloatVector::SolveSparseColumns(const CMathFloatSpMatrix& A, int columns, const CMathFloatVector& b,
+                                         bool quiet)
+{
+    return SolveSparseSystem(A, columns, b, quiet, false);
+}
+
+int CMathFloatVector::SolveSparseSystem(const CMathFloatSpMatrix& A, int columns, const CMathFloatVector& b,
+                                        bool quiet, bool nestedDissection)
+{
+    if (columns < 1 || b.m_nSize % columns != 0)
+        return -1;
+    const int n = b.m_nSize / columns;
     CMathCsrMatrix csr;
-    if (n < 1 || m_nSize < n || csr.Build(A, n) != 0)
+    if (n < 1 || m_nSize < b.m_nSize || csr.Build(A, n) != 0)
         return -1;
 
     // UMFPACK reads compressed columns with 0-based indices. The rows of A, read as columns,
@@ -39,12 +54,13 @@ int CMathFloatVector::SolveSparse(const CMathFloatSpMatrix& A, const CMathFloatV
     std::vector<int> starts(csr.m_ia.size()), cols(csr.m_ja.size());
     std::transform(csr.m_ia.begin(), csr.m_ia.end(), starts.begin(), [](int v) { return v - 1; });
     std::transform(csr.m_ja.begin(), csr.m_ja.end(), cols.begin(), [](int v) { return v - 1; });
-    std::vector<double> rhs(b.m_Data.begin(), b.m_Data.begin() + n), x(static_cast<size_t>(n), 0.0);
 
     double control[UMFPACK_CONTROL], info[UMFPACK_INFO];
     umfpack_di_defaults(control);
     control[UMFPACK_PRL] = 0;                              // the solver prints nothing
-    control[UMFPACK_ORDERING] = UMFPACK_ORDERING_METIS;    // nested dissection
+    // Nested dissection pays on large systems; below a few thousand unknowns the approximate
+    // minimum degree ordering finds as sparse factors in a fraction of the time.
+    control[UMFPACK_ORDERING] = nestedDissection ? UMFPACK_ORDERING_METIS : UMFPACK_ORDERING_AMD;
     control[UMFPACK_IRSTEP] = 2;                           // at most two refinement steps
     control[UMFPACK_SCALE] = UMFPACK_SCALE_SUM;            // row scaling of the matrix
 
@@ -67,12 +83,22 @@ int CMathFloatVector::SolveSparse(const CMathFloatSpMatrix& A, const CMathFloatV
         m_pMonitor->LogText("\nFactorization completed ... ");
     }
 
-    status = umfpack_di_solve(UMFPACK_At, starts.data(), cols.data(), csr.m_a.data(), x.data(), rhs.data(), handles.numeric, control, info);
-    if (status != UMFPACK_OK || !std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); }))
-        return -1;
+    // One solve per right-hand side with the same factors; the solutions are kept apart until
+    // all succeeded, so that a failure leaves this vector unchanged.
+    std::vector<double> rhs(static_cast<size_t>(n)), x(static_cast<size_t>(n) * columns, 0.0);
+    for (int c = 0; c < columns; ++c) {
+        for (int i = 0; i < n; ++i)
+            rhs[static_cast<size_t>(i)] = b.m_Data[static_cast<size_t>(i) * columns + c];
+        double* xc = x.data() + static_cast<size_t>(c) * n;
+        status = umfpack_di_solve(UMFPACK_At, starts.data(), cols.data(), csr.m_a.data(), xc, rhs.data(), handles.numeric, control, info);
+        if (status != UMFPACK_OK || !std::all_of(xc, xc + n, [](double v) { return std::isfinite(v); }))
+            return -1;
+    }
     if (!quiet)
         m_pMonitor->LogText("\nSolve completed ... \n");
 
-    std::transform(x.begin(), x.end(), m_Data.begin(), [](double v) { return static_cast<float>(v); });
+    for (int c = 0; c < columns; ++c)
+        for (int i = 0; i < n; ++i)
+            m_Data[static_cast<size_t>(i) * columns + c] = static_cast<float>(x[static_cast<size_t>(c) * n + i]);
     return 0;
 }

@@ -2,6 +2,7 @@
 // write only x and y of their points.
 
 #include "core/math/CQNLMathCore.h"
+#include "core/math/CQNLPolygonSlabs.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -111,9 +112,7 @@ int CQNLMathCore::PointInPolygon(float x, float y, const std::vector<float>& xs,
                                  float ymax) const noexcept
 {
     return CrossingNumber(x, y, xs, ys, xmin, xmax, ymin, ymax,
-                          [](float px, float py, float xi, float yi, float xj, float yj) {
-                              return px <= xi + (xj - xi) * (py - yi) / (yj - yi);
-                          });
+                          QnlEdgeCrossesRight);
 }
 
 int CQNLMathCore::PointInPolygonInt(int x, int y, const std::vector<int>& xs,

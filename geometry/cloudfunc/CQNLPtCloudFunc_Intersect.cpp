@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/CQNLPolygonSlabs.h"
 #include "core/services/CQNLMonitor.h"
 #include "fitting/CCalcFitPlane.h"
 #include "geometry/grids/CQNLCloudGrid.h"
@@ -271,13 +272,14 @@ float CQNLPtCloudFunc::AreaOfClosedPolyline(const CObjPtCloud* pl)
     // 1000 samples of the box, seeded with the point count so that a polyline always gets the
     // same estimate.
     CQNLRandom random(999, n);
+    const CQNLPolygonSlabs polygon(xs, ys, xmin, xmax, ymin, ymax);
     int inside = 0;
     for (int k = 0; k < 1000; ++k) {
         const float u = random.Next() / 999.0f;
         const float v = random.Next() / 999.0f;
         const float x = (1.0f - u) * xmin + u * xmax;
         const float y = (1.0f - v) * ymin + v * ymax;
-        if (m_pMath->PointInPolygon(x, y, xs, ys, xmin, xmax, ymin, ymax) == 1)
+        if (polygon.Contains(x, y) == 1)
             ++inside;
     }
     return (xmax - xmin) * (ymax - ymin) * static_cast<float>(inside) / 1000.0f;

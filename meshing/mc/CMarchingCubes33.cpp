@@ -23,6 +23,39 @@ int EdgeOf(int a, int b)
     return -1;
 }
 
+// True when edges a and b bound a common face of the cube.
+bool OnOneFace(int a, int b)
+{
+    for (const auto& face : kFace) {
+        bool hasA = false, hasB = false;
+        for (int s = 0; s < 4; ++s) {
+            const int e = EdgeOf(face[s], face[(s + 1) % 4]);
+            hasA = hasA || e == a;
+            hasB = hasB || e == b;
+        }
+        if (hasA && hasB)
+            return true;
+    }
+    return false;
+}
+
+// The position in the loop of n crossings to fan it from: the first one whose diagonals (to
+// every crossing but its two neighbours) all cross the inside of the cube. A diagonal between
+// two crossings of one face would lie in that face, and the neighbour cube across it can draw
+// the same one from its side: an edge of four triangles. Every loop of the table has such a
+// position.
+int FanApex(const int* loop, int n)
+{
+    for (int apex = 0; apex < n; ++apex) {
+        bool inside = true;
+        for (int i = 2; i + 1 < n && inside; ++i)
+            inside = !OnOneFace(loop[apex], loop[(apex + i) % n]);
+        if (inside)
+            return apex;
+    }
+    return 0;
+}
+
 using Table = std::array<std::array<int8_t, 16>, 256>;
 
 // Builds the table. Each face is walked counter-clockwise about its outward normal; a
@@ -30,7 +63,7 @@ using Table = std::array<std::array<int8_t, 16>, 256>;
 // so that the inside part of the face lies to the left of the joining segment. A face with two
 // diagonal inside corners joins each inside corner's own two crossings. The segments then
 // chain into loops (each crossing ends one segment and starts one), and each loop is fanned
-// from its lowest edge, reversed so that the normals face the inside corners.
+// from its first crossing whose diagonals all run through the cube (FanApex).
 Table BuildTable()
 {
     Table table;
@@ -89,11 +122,11 @@ Table BuildTable()
                 used[e] = true;
                 loop[n++] = e;
             }
-            // Fan from the lowest edge.
+            const int apex = FanApex(loop, n);
             for (int i = 1; i + 1 < n; ++i) {
-                table[c][count++] = static_cast<int8_t>(loop[0]);
-                table[c][count++] = static_cast<int8_t>(loop[i]);
-                table[c][count++] = static_cast<int8_t>(loop[i + 1]);
+                table[c][count++] = static_cast<int8_t>(loop[apex]);
+                table[c][count++] = static_cast<int8_t>(loop[(apex + i) % n]);
+                table[c][count++] = static_cast<int8_t>(loop[(apex + i + 1) % n]);
             }
         }
     }

@@ -129,8 +129,10 @@ int CQNLFillHole2::FairInnerVertices()
         return 0;
     }
 
+    // The three coordinates are three systems with the same matrix: A has a row per unknown,
+    // and the right-hand sides and the solution hold x, y, z of each unknown side by side.
     const int size = 3 * unknowns;
-    CMathFloatSpMatrix A(size);
+    CMathFloatSpMatrix A(unknowns);
     CMathFloatVector rhs(size), solution(size);
     std::vector<CQNLPt*> ringI, hostRing, patchRing, ringK;
     std::vector<float> wI, wK;
@@ -141,12 +143,12 @@ int CQNLFillHole2::FairInnerVertices()
         if (pi.state < 0)
             continue;
         const int row = 3 * pi.state;
+        const int rowA = pi.state;
         ringI.clear();
         wI.clear();
         patchEdges->GetVertexNeighboursKeepState(i, ringI);
         const float WI = InverseDistanceWeights(pi, ringI, wI);
-        for (int c = 0; c < 3; ++c)
-            A[row + c][row + c] = 1.0f;
+        A[rowA][rowA] = 1.0f;
         // All neighbours on top of the point: keep it where it is.
         if (WI == 0.0f) {
             for (int c = 0; c < 3; ++c)
@@ -157,8 +159,7 @@ int CQNLFillHole2::FairInnerVertices()
             const CQNLPt& pk = *ringI[j];
             const float wik = wI[j];
             if (pk.state >= 0) {
-                for (int c = 0; c < 3; ++c)
-                    A[row + c][3 * pk.state + c] -= 2.0f * wik / WI;
+                A[rowA][pk.state] -= 2.0f * wik / WI;
             } else {
                 for (int c = 0; c < 3; ++c)
                     rhs[row + c] += 2.0f * wik * (&pk.x)[c] / WI;
@@ -193,8 +194,7 @@ int CQNLFillHole2::FairInnerVertices()
                 const CQNLPt& pl = *patchRing[l];
                 const float w = scale * wK[hostRing.size() + l];
                 if (pl.state >= 0) {
-                    for (int c = 0; c < 3; ++c)
-                        A[row + c][3 * pl.state + c] += w;
+                    A[rowA][pl.state] += w;
                 } else {
                     for (int c = 0; c < 3; ++c)
                         rhs[row + c] -= w * (&pl.x)[c];
@@ -206,7 +206,7 @@ int CQNLFillHole2::FairInnerVertices()
     m_pMonitor->LogElapsed(timer, "Filling matrix");
 
     const int solveTimer = m_pMonitor->StartTimer();
-    int result = solution.SolveSparse(A, rhs, false);
+    int result = solution.SolveSparseColumns(A, 3, rhs, false);
     m_pMonitor->LogElapsed(solveTimer, "Solving system");
     for (int i = 0; result == 0 && i < size; ++i)
         if (!std::isfinite(solution[i]))

@@ -1,13 +1,22 @@
 // The built rows of the reconstruction, fitting, registration, CT, coping and scan-module
-// commands run through the dispatcher on the two real scans: the document holds the scan, a
-// copy of it, a short line and two point lists of its vertices; each row starts on the object of its first
-// offered kind, every later selection takes the first object offered, every parameter dialog is
-// answered with OK and the "Keep old data" box on or off. Where a dialog shows the box, with it
-// on no object goes away and with it off a result takes the place of the object the command
-// started on; and Undo brings the document back to the objects it held, as they were.
+// commands run through the dispatcher on every real scan of both jaws, in each file format: the
+// document holds the scan, a copy of it, a short line and two point lists of its vertices; each
+// row starts on the object of its first offered kind, every later selection takes the first
+// object offered, every parameter dialog is answered with OK and the "Keep old data" box on or
+// off. Where a dialog shows the box, with it on no object goes away and with it off a result
+// takes the place of the object the command started on; and Undo brings the document back to
+// the objects it held, as they were.
+//
+// Each run ends in one outcome: a result (the document changed), a message (a message box and
+// nothing changed), a tool waiting for the user, or nothing. A row must make a result on every
+// scan; where it cannot, its entry in kNoResult says on which scans, what it does there instead
+// and why, so that a row whose outcome changes from scan to scan without a reason fails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -32,9 +41,219 @@ const int kIds[] = {
     33604,
 };
 
+// The two scans every row has always run on, with the "Keep old data" box both ways; on the
+// other scans the box is left on (what the box does does not depend on the scan).
+const char* const kBoxScans[] = {"upper_ios_100k.stl", "lower_full_16k.stl"};
+const char* const kOtherScans[] = {"upper_ios_100k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl",
+                                   "upper_16k_b.ply", "lower_full_16k.ply", "arch_12k.obj"};
+
+enum class EOutcome { kResult, kMessage, kWaits, kNothing };
+
+const char* OutcomeName(EOutcome outcome)
+{
+    switch (outcome) {
+    case EOutcome::kResult:
+        return "result";
+    case EOutcome::kMessage:
+        return "message";
+    case EOutcome::kWaits:
+        return "waits";
+    case EOutcome::kNothing:
+        return "nothing";
+    }
+    return "?";
+}
+
+// A row that makes no result on some scans: the scans (none named: every scan), what it does
+// there and why.
+struct NoResult {
+    int id;
+    std::vector<std::string> scans;
+    EOutcome outcome;
+    const char* reason;
+};
+
+const std::vector<std::string> kEvery;
+
+// The reasons several rows share.
+constexpr const char* kCt = "works on CT image stacks and volumes; a scan holds none, so the row passes over it";
+constexpr const char* kTool = "opens its tool (a dialog or viewer), which waits for the user";
+constexpr const char* kPointRefs =
+    "its fit takes point-reference clouds (points chosen on an object); a plain point list is passed over or fails";
+constexpr const char* kStump =
+    "finds the preparation line of one stump; on a whole jaw it finds none (its message, or nothing to add) or, on a "
+    "detection, opens the stump viewer for the user";
+constexpr const char* kInlay = "finds the preparation line of an inlay cavity; a whole jaw holds none";
+constexpr const char* kScanViews =
+    "works on the scan module's views (the point lists of one scanner session); imported copies of a jaw are none";
+constexpr const char* kIterations =
+    "the iterations start at the module's Smoothing option, 0 in a fresh profile, which the field's range (1 to "
+    "1e+06) refuses";
+constexpr const char* kCoping =
+    "works on the copings, elements and connectors the coping rows make; a scan and its copy are none of them";
+constexpr const char* kConnector = "works on a connector mesh made by the connector rows (its meridians); a scan is none";
+constexpr const char* kJawAlign =
+    "works on the jaw-alignment module's part and buccal scans with their feature points; a jaw and its copy are none";
+constexpr const char* kInlayAxis =
+    "needs the flat floor of an inlay cavity: a planar region of 100 or more points, turned less than 30 degrees from "
+    "z, 1 mm or more below the top, grown from a probe in the middle of the box; of the jaws only the lower one has "
+    "such a region there";
+constexpr const char* kLines =
+    "finds straight rows of points (scanned lines, edges); a jaw's vertex list has none but where a file's vertex "
+    "order happens to line some up";
+constexpr const char* kStump33461 =
+    "closes each stump's opening into a cap with a root; a disc cut out of a jaw is a stump only where its border is "
+    "one loop";
+constexpr const char* k32878 =
+    "fits a smoothing spline through the points in list order and, failing, adds nothing and shows nothing; the band "
+    "system of a vertex list in the order of these files is singular";
+
+const std::vector<NoResult> kNoResult = {
+    {32859, kEvery, EOutcome::kNothing, kPointRefs},
+    {32861, kEvery, EOutcome::kNothing, kPointRefs},
+    {32872, kEvery, EOutcome::kMessage, kPointRefs},
+    {32878, {"lower_full_16k.stl", "upper_gap_16k_ascii.stl"}, EOutcome::kNothing, "k32878"},
+    {32879, kEvery, EOutcome::kNothing, kCt},
+    {32880, kEvery, EOutcome::kNothing, kCt},
+    {32886, kEvery, EOutcome::kNothing, "meshes indexed point clouds (point references with normals); a point list or mesh is passed over"},
+    {32895, kEvery, EOutcome::kNothing, kPointRefs},
+    {32897, kEvery, EOutcome::kNothing, kPointRefs},
+    {32919, kEvery, EOutcome::kWaits, kTool},
+    {32935, kEvery, EOutcome::kNothing, "meshes the slices of one stump scanned slice by slice; a jaw scan holds no slices"},
+    {32959, kEvery, EOutcome::kNothing, "shows the curvature plot of the object in a window of its own and changes no object"},
+    {32960, kEvery, EOutcome::kMessage, kPointRefs},
+    {32961, kEvery, EOutcome::kMessage, kPointRefs},
+    {32964, kEvery, EOutcome::kWaits, kTool},
+    {32969, kEvery, EOutcome::kMessage, kPointRefs},
+    {32973, kEvery, EOutcome::kMessage, "a quadric fit of a point list always reports failure, so every point list gets its error text"},
+    {32982, kEvery, EOutcome::kNothing, kCt},
+    {32983, kEvery, EOutcome::kNothing, kCt},
+    {32984, kEvery, EOutcome::kNothing, kCt},
+    {32989, kEvery, EOutcome::kWaits, kTool},
+    {33074, kEvery, EOutcome::kNothing, "needs two meshes in its first selection; the sweep selects one"},
+    {33101, kEvery, EOutcome::kWaits, kTool},
+    {33103, kEvery, EOutcome::kWaits, kTool},
+    {33105, kEvery, EOutcome::kMessage, "meshes point lists that carry a pixel array (a range image); vertices read from a mesh file have none"},
+    {33106, kEvery, EOutcome::kMessage, "preprocesses point lists that carry a pixel array; vertices read from a mesh file have none"},
+    {33118, kEvery, EOutcome::kWaits, kTool},
+    {33119, kEvery, EOutcome::kWaits, kTool},
+    {33127, {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "lower_full_16k.ply", "arch_12k.obj"}, EOutcome::kNothing, kStump},
+    {33127, {"upper_gap_16k.ply", "upper_gap_16k_ascii.stl"}, EOutcome::kMessage, kStump},
+    {33127, {"upper_16k_b.ply"}, EOutcome::kWaits, kStump},
+    {33132, {"upper_ios_100k.stl", "upper_ios_100k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "upper_16k_b.ply", "lower_full_16k.ply", "arch_12k.obj"}, EOutcome::kMessage, kInlay},
+    {33132, {"lower_full_16k.stl"}, EOutcome::kWaits, kInlay},
+    {33142, {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "lower_full_16k.ply", "arch_12k.obj"}, EOutcome::kNothing, kStump},
+    {33142, {"upper_gap_16k.ply", "upper_gap_16k_ascii.stl"}, EOutcome::kMessage, kStump},
+    {33142, {"upper_16k_b.ply"}, EOutcome::kWaits, kStump},
+    {33145, kEvery, EOutcome::kNothing, kScanViews},
+    {33146, kEvery, EOutcome::kMessage, kScanViews},
+    {33148, kEvery, EOutcome::kWaits, kTool},
+    {33150, kEvery, EOutcome::kMessage, kScanViews},
+    {33151, kEvery, EOutcome::kMessage, kIterations},
+    {33153, kEvery, EOutcome::kMessage, kScanViews},
+    {33154, kEvery, EOutcome::kNothing, kScanViews},
+    {33155, kEvery, EOutcome::kWaits, kTool},
+    {33162, kEvery, EOutcome::kNothing, kScanViews},
+    {33165, kEvery, EOutcome::kMessage, kScanViews},
+    {33166, kEvery, EOutcome::kMessage, kScanViews},
+    {33172, kEvery, EOutcome::kNothing, kCt},
+    {33174, kEvery, EOutcome::kWaits, kTool},
+    {33175, kEvery, EOutcome::kMessage, kScanViews},
+    {33177, kEvery, EOutcome::kMessage, kScanViews},
+    {33178, kEvery, EOutcome::kMessage, kScanViews},
+    {33188, kEvery, EOutcome::kMessage, "needs a calibrated rotation scanner and the resolution of the Dravin settings; a fresh profile has neither"},
+    {33189, kEvery, EOutcome::kWaits, kTool},
+    {33190, kEvery, EOutcome::kMessage, "registers onto the module's reference model file, which a fresh profile does not name"},
+    {33197, {"upper_ios_100k.stl", "upper_ios_100k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "upper_16k_b.ply", "arch_12k.obj"}, EOutcome::kMessage, kInlayAxis},
+    {33198, {"upper_ios_100k.stl", "upper_ios_100k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "upper_16k_b.ply", "arch_12k.obj"}, EOutcome::kMessage, kInlayAxis},
+    {33199, kEvery, EOutcome::kWaits, kTool},
+    {33200, kEvery, EOutcome::kWaits, kTool},
+    {33201, kEvery, EOutcome::kNothing, kInlay},
+    {33202, {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "upper_16k_b.ply", "lower_full_16k.ply"}, EOutcome::kMessage, kInlay},
+    {33202, {"arch_12k.obj"}, EOutcome::kWaits, kInlay},
+    {33207, kEvery, EOutcome::kNothing, kCt},
+    {33208, kEvery, EOutcome::kMessage, kInlay},
+    {33209, {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "upper_16k_b.ply", "lower_full_16k.ply"}, EOutcome::kMessage, kInlay},
+    {33209, {"arch_12k.obj"}, EOutcome::kWaits, kInlay},
+    {33213, kEvery, EOutcome::kMessage, kScanViews},
+    {33227, kEvery, EOutcome::kNothing, kCt},
+    {33230, kEvery, EOutcome::kNothing, kCt},
+    {33234, kEvery, EOutcome::kNothing, kScanViews},
+    {33235, kEvery, EOutcome::kMessage, "the merge radius comes from the module's option, 0 in a fresh profile, and the row refuses a radius of 0"},
+    {33236, kEvery, EOutcome::kMessage, kScanViews},
+    {33238, kEvery, EOutcome::kMessage, kIterations},
+    {33243, {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "lower_full_16k.ply", "arch_12k.obj"}, EOutcome::kNothing, kStump},
+    {33243, {"upper_gap_16k.ply", "upper_gap_16k_ascii.stl"}, EOutcome::kMessage, kStump},
+    {33243, {"upper_16k_b.ply"}, EOutcome::kWaits, kStump},
+    {33244, {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "lower_full_16k.ply", "arch_12k.obj"}, EOutcome::kMessage, kStump},
+    {33244, {"upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "upper_16k_b.ply"}, EOutcome::kWaits, kStump},
+    {33287, kEvery, EOutcome::kNothing, "stores feature points picked on the meshes; the vertex list is no set of feature points for them"},
+    {33314, kEvery, EOutcome::kWaits, kTool},
+    {33321, kEvery, EOutcome::kNothing, "meshes between two polylines; the sweep selects one"},
+    {33323, kEvery, EOutcome::kNothing, kCt},
+    {33337, {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "lower_full_16k.ply", "arch_12k.obj"}, EOutcome::kMessage, kLines},
+    {33340, kEvery, EOutcome::kMessage, "meshes planar polygons; a jaw's vertex list is no planar polygon"},
+    {33341, kEvery, EOutcome::kMessage, "compares a wax-up surface with a stump; two copies of a jaw are neither"},
+    {33351, kEvery, EOutcome::kMessage, kScanViews},
+    {33355, kEvery, EOutcome::kMessage, "exports the shape of a coping made by the coping rows, with its border; a scan has no shape border"},
+    {33358, kEvery, EOutcome::kMessage, "meshes the shape grids of the coping rows; a scan is none"},
+    {33371, kEvery, EOutcome::kMessage, "closes each stump's opening by one best-weight triangulation; a piece cut out of a jaw scan has an opening of hundreds of edges, which it does not close"},
+    {33375, kEvery, EOutcome::kWaits, kTool},
+    {33376, kEvery, EOutcome::kWaits, kTool},
+    {33377, {"upper_ios_100k.stl", "upper_ios_100k.ply", "upper_16k_b.ply", "arch_12k.obj"}, EOutcome::kNothing, kCoping},
+    {33377, {"lower_full_16k.stl", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "lower_full_16k.ply"}, EOutcome::kWaits, kCoping},
+    {33378, kEvery, EOutcome::kWaits, kTool},
+    {33388, kEvery, EOutcome::kMessage, kCoping},
+    {33389, kEvery, EOutcome::kMessage, kCoping},
+    {33396, kEvery, EOutcome::kWaits, kTool},
+    {33402, kEvery, EOutcome::kNothing, "preprocesses in-ear scans of the in-ear module; a jaw scan is passed over"},
+    {33409, kEvery, EOutcome::kMessage, kJawAlign},
+    {33410, kEvery, EOutcome::kMessage, kJawAlign},
+    {33412, kEvery, EOutcome::kNothing, kJawAlign},
+    {33417, kEvery, EOutcome::kWaits, kTool},
+    {33419, kEvery, EOutcome::kNothing, kJawAlign},
+    {33420, kEvery, EOutcome::kNothing, kJawAlign},
+    {33425, kEvery, EOutcome::kNothing, kJawAlign},
+    {33428, kEvery, EOutcome::kNothing, kJawAlign},
+    {33430, kEvery, EOutcome::kMessage, kJawAlign},
+    {33444, kEvery, EOutcome::kMessage, "removes from a mesh the triangles near a second one; the copy of the scan lies on it, so nothing would be left"},
+    {33460, kEvery, EOutcome::kWaits, kTool},
+    {33461, {"lower_full_16k.stl", "upper_ios_100k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "lower_full_16k.ply", "arch_12k.obj"}, EOutcome::kMessage, kStump33461},
+    {33468, kEvery, EOutcome::kNothing, kCoping},
+    {33470, kEvery, EOutcome::kMessage, kCoping},
+    {33472, {"lower_full_16k.stl", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "lower_full_16k.ply", "arch_12k.obj"}, EOutcome::kMessage, "shows the count of self intersections; only when there are some does it add their points (\"SI points\")"},
+    {33473, kEvery, EOutcome::kNothing, "needs two objects in its first selection; the sweep selects one"},
+    {33502, kEvery, EOutcome::kMessage, kCoping},
+    {33505, kEvery, EOutcome::kMessage, "intersects two meshes into a curve; the scan and its identical copy meet everywhere, which is no curve"},
+    {33509, kEvery, EOutcome::kMessage, kConnector},
+    {33512, kEvery, EOutcome::kNothing, kConnector},
+    {33514, kEvery, EOutcome::kMessage, kConnector},
+    {33519, kEvery, EOutcome::kNothing, kCoping},
+    {33520, kEvery, EOutcome::kNothing, kCoping},
+    {33521, kEvery, EOutcome::kNothing, kCoping},
+    {33526, {"upper_ios_100k.stl", "upper_ios_100k.ply", "upper_16k_b.ply"}, EOutcome::kMessage, kConnector},
+    {33531, kEvery, EOutcome::kNothing, kCoping},
+    {33535, kEvery, EOutcome::kNothing, kCoping},
+    {33536, {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "arch_12k.obj"}, EOutcome::kNothing, "connects a polyline to the mesh where the polyline ends on its border; the sweep's line of vertices ends on a border on some scans only"},
+    {33560, kEvery, EOutcome::kMessage, "its filters need the point normals of a scanner's views where they are chosen; the vertex list has none"},
+    {33566, kEvery, EOutcome::kWaits, kTool},
+    {33604, kEvery, EOutcome::kMessage, "meshes a point list by local Delaunay triangulation; a sparse list of every n-th vertex of a jaw is no sampling it meshes"},
+};
+
+// What the row must do on the scan, and why when it is no result.
+const NoResult* Expected(int id, const std::string& file)
+{
+    for (const NoResult& entry : kNoResult)
+        if (entry.id == id &&
+            (entry.scans.empty() || std::find(entry.scans.begin(), entry.scans.end(), file) != entry.scans.end()))
+            return &entry;
+    return nullptr;
+}
+
 struct ScanRun {
     int id;
     const char* file;
+    bool bothBoxes;
 };
 
 // The model creations close the whole opening of each stump by a best-weight triangulation: they
@@ -47,15 +266,39 @@ bool OnStump(int id)
 std::vector<ScanRun> AllRuns()
 {
     std::vector<ScanRun> runs;
-    for (const char* file : {"upper_ios_100k.stl", "lower_full_16k.stl"})
+    for (const char* file : kBoxScans)
         for (int id : kIds)
-            runs.push_back({id, file});
+            runs.push_back({id, file, true});
+    for (const char* file : kOtherScans)
+        for (int id : kIds)
+            runs.push_back({id, file, false});
     return runs;
 }
 
+// "upper_gap_16k_ascii.stl" and 33461: "upper_gap_16k_ascii_stl_33461".
 std::string RunName(const ::testing::TestParamInfo<ScanRun>& info)
 {
-    return std::string(info.param.file[0] == 'u' ? "Upper" : "Lower") + std::to_string(info.param.id);
+    std::string name = info.param.file;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name + "_" + std::to_string(info.param.id);
+}
+
+// The "Keep old data" check box of a dialog, by its kind and caption; -1 when it has none.
+int KeepBox(const CQNLDialog& dialog)
+{
+    for (const CQNLControlState& control : dialog.GetControls()) {
+        if (control.tmpl.kind != CQNLControlKind::kCheckBox)
+            continue;
+        std::string text;
+        for (char c : control.tmpl.text)
+            if (c != '&')
+                text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (text == "keep old data")
+            return control.tmpl.id;
+    }
+    return -1;
 }
 
 class CommandRowTableOnScans : public MeshCommandFixture, public ::testing::WithParamInterface<ScanRun> {
@@ -128,12 +371,12 @@ protected:
         m_bKeepBoxShown = false;
         for (int i = 0; i < 6; ++i)
             HeadlessDialogs().m_ModalScript.push_back([this, keep](CQNLDialog& d) {
-                for (int id : {1015, 1087})
-                    if (d.HasControl(id)) {
-                        m_bKeepBoxShown = true;
-                        if (d.IsDlgButtonChecked(id) != keep)
-                            d.UserClick(id);
-                    }
+                const int box = KeepBox(d);
+                if (box >= 0) {
+                    m_bKeepBoxShown = true;
+                    if (d.IsDlgButtonChecked(box) != keep)
+                        d.UserClick(box);
+                }
                 d.UserClick(IDOK);
             });
     }
@@ -151,7 +394,7 @@ TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
         GTEST_SKIP() << QnlCommandEntryText(run.id) << " is not built";
     // A tool stays open until the session ends: it is opened once.
     const bool tool = data->shape == EQnlRowShape::kToolDialog;
-    for (int keep : tool ? std::vector<int>{1} : std::vector<int>{1, 0}) {
+    for (int keep : tool || !run.bothBoxes ? std::vector<int>{1} : std::vector<int>{1, 0}) {
         SCOPED_TRACE(::testing::Message() << "keep " << keep);
         Doc().DeleteAllObjects();
         Doc().m_Undo.Clear();
@@ -172,6 +415,8 @@ TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
             first = AddPiece(*scan, "Stump", 4.0f);
         const std::vector<Held> before = Holding();
         const unsigned step0 = Doc().m_Undo.GetStepSerial();
+        const size_t messages0 = HeadlessUI().m_Messages.size();
+        const int modeless0 = HeadlessDialogs().m_nOpenModeless;
         AnswerEveryDialog(keep);
         RunOn(run.id, {first});
         for (int stage = 2; stage <= 3; ++stage)
@@ -183,6 +428,21 @@ TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
         EXPECT_EQ(CObjectSelectionDlg::GetOpenDialog(), nullptr);
         HeadlessDialogs().m_ModalScript.clear();
         const std::vector<CQNLObject*> after = Objects();
+        if (keep) {
+            const bool changed = Doc().m_Undo.GetStepSerial() != step0 || Holding() != before;
+            const std::vector<std::string>& shown = HeadlessUI().m_Messages;
+            const std::string message = shown.size() > messages0 ? shown.back() : "";
+            const EOutcome outcome = changed                                        ? EOutcome::kResult
+                                     : !message.empty()                             ? EOutcome::kMessage
+                                     : HeadlessDialogs().m_nOpenModeless > modeless0 ? EOutcome::kWaits
+                                                                                    : EOutcome::kNothing;
+            std::cout << "[ outcome  ] " << run.id << " " << run.file << " " << OutcomeName(outcome)
+                      << (message.empty() ? "" : ": ") << message << std::endl;
+            const NoResult* expected = Expected(run.id, run.file);
+            EXPECT_EQ(std::string(OutcomeName(outcome)), OutcomeName(expected ? expected->outcome : EOutcome::kResult))
+                << QnlCommandEntryText(run.id) << " on " << run.file << (message.empty() ? "" : ": ") << message
+                << (expected ? std::string(" (expected because ") + expected->reason + ")" : "");
+        }
         // Commands that replace their input by design ask no keep box.
         if (keep && m_bKeepBoxShown)
             for (const Held& h : before)

@@ -1,15 +1,14 @@
-// Typed numbers behave the same in every casting dialog: each number field refuses text that is
-// not a number and a number outside its range with a message that names the range, puts the
-// previous text and the focus back, and neither the field's handler nor OK sees the refused
-// text. One table walks every declared field of every dialog with "abc", a negative and a huge
-// value; every editable field of the casting dialogs is a declared number field or on the short
-// list of fields that check their own state-dependent range; the Block Out dialog refuses "abc"
-// and "-5" through the real command.
+// Typed numbers behave the same in every dialog: each number field refuses text that is no
+// number, an empty field and a number outside its range with the message that names the range,
+// puts the last valid text and the focus back, and neither the field's handler nor OK (the
+// button or Enter) sees the refused text. One table walks every declared field of every dialog
+// with "-1", "0", "1e9", "abc", "nan", "" and both bounds; every editable field of every
+// template is a declared number field or on the program's short list of edits that hold text or
+// check a range that follows the dialog's state; the Block Out dialog refuses "abc" and "-5"
+// through its class.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,10 +17,10 @@
 #include "platform/CQNLDialog.h"
 #include "platform/CQNLNumberFields.h"
 #include "platform/CQNLStringTable.h"
+#include "platform/QnlVirtualKeys.h"
 #include "platform/StrFormat.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
 #include "platform/headless/CHeadlessUserInterface.h"
-#include "resources/MeshModellingIds.h"
 
 namespace {
 
@@ -49,8 +48,8 @@ std::string RangeMessage(const CQNLNumberField& f)
         return f.rangeText;
     if (f.rangeMessage)
         return StrFormat(QnlLoadString(static_cast<unsigned>(f.rangeMessage)).c_str(), f.lo, f.hi);
-    return StrFormat(f.integer ? "Please enter an integer between %g and %g." : "Please enter a number between %g and %g.",
-                     f.lo, f.hi);
+    return f.integer ? StrFormat("Please enter an integer between %.0f and %.0f.", f.lo, f.hi)
+                     : StrFormat("Please enter a number between %g and %g.", f.lo, f.hi);
 }
 
 class NumberFields : public ::testing::Test {
@@ -64,97 +63,79 @@ protected:
 
 } // namespace
 
-TEST_F(NumberFields, EveryFieldRefusesLettersNegativesAndHugeValues)
+TEST_F(NumberFields, EveryFieldRefusesWhatLiesOutsideItsRangeAndTakesWhatLiesInside)
 {
     ASSERT_FALSE(QnlProgramNumberFields().empty());
     for (const CQNLNumberField& f : QnlProgramNumberFields()) {
-        SCOPED_TRACE("dialog " + std::to_string(f.templateId) + ", field " + std::to_string(f.id));
+        SCOPED_TRACE("dialog " + std::to_string(f.templateId) + (f.caption ? std::string(" \"") + f.caption + "\"" : "") +
+                     ", field " + std::to_string(f.id));
+        EXPECT_LT(f.lo, f.hi) << "the range holds more than one value";
         CCountingDialog dlg(f.templateId);
         ASSERT_TRUE(dlg.Create(f.templateId)) << "the template exists";
         ASSERT_TRUE(dlg.HasControl(f.id)) << "the field is in the template";
+        if (f.caption)
+            dlg.SetWindowText(f.caption);
         // Every number field shows a good value, as the dialog fills them when it opens.
-        for (const CQNLNumberField& other : QnlProgramNumberFields())
-            if (other.templateId == f.templateId)
-                dlg.SetDlgItemText(other.id, Inside(other));
-        const std::string good = Inside(f);
-        // A field with a message of its own gives it for every refusal.
-        const bool own = f.rangeText || f.rangeMessage;
-        const std::string noNumber = own ? RangeMessage(f) : f.integer ? "Please enter an integer." : "Please enter a number.";
-        struct CRefused {
-            const char* typed;
-            std::string message;
+        for (const CQNLControlState& c : dlg.GetControls())
+            if (const CQNLNumberField* other = QnlFindNumberField(f.templateId, c.tmpl.id, dlg.GetWindowText()))
+                dlg.SetDlgItemText(other->id, Inside(*other));
+        ASSERT_EQ(QnlFindNumberField(f.templateId, f.id, dlg.GetWindowText()), &f);
+        std::string shown = Inside(f);
+        const std::string lo = f.integer ? StrFormat("%.0f", f.lo) : StrFormat("%.17g", f.lo);
+        const std::string hi = f.integer ? StrFormat("%.0f", f.hi) : StrFormat("%.17g", f.hi);
+        // Texts that hold no number are refused whatever the range; a number is taken exactly
+        // when it lies within the range (and is whole in a field of integers).
+        struct CTyped {
+            std::string typed;
+            bool taken;
         };
-        std::vector<CRefused> refused = {{"abc", noNumber}, {"1.5mm", noNumber}};
-        // A field that takes any number (the coping options) has no value outside its range.
-        if (f.lo > -1000000.0)
-            refused.push_back({"-1000000", RangeMessage(f)});
-        if (f.hi < 1e9)
-            refused.push_back({"1e9", RangeMessage(f)});
-        for (const auto& r : refused) {
-            SCOPED_TRACE(r.typed);
+        const auto within = [&f](double v) { return v >= f.lo && v <= f.hi; };
+        std::vector<CTyped> typed = {{"-1", within(-1.0)}, {"0", within(0.0)},  {"1e9", within(1e9)},
+                                     {"abc", false},       {"nan", false},      {"", false},
+                                     {"1.5mm", false},     {lo, true},          {hi, true}};
+        if (f.integer)
+            typed.push_back({"1.5", false});
+        if (f.lo > -1e30)
+            typed.push_back({"-1e30", false});
+        if (f.hi < 1e30)
+            typed.push_back({"1e30", false});
+        for (const CTyped& t : typed) {
+            SCOPED_TRACE("typed \"" + t.typed + "\"");
             HeadlessUI().Reset();
             HeadlessDialogs().m_nLastFocus = 0;
-            ASSERT_TRUE(dlg.UserSetText(f.id, r.typed));
+            dlg.m_Taken.clear();
+            ASSERT_TRUE(dlg.UserSetText(f.id, t.typed));
             ASSERT_TRUE(dlg.UserLeaveEdit(f.id));
-            EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{r.message});
-            EXPECT_EQ(dlg.GetDlgItemText(f.id), good) << "the previous text is back";
+            if (t.taken) {
+                EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+                EXPECT_EQ(dlg.m_Taken, (std::vector<std::pair<int, std::string>>{{f.id, t.typed}}));
+                shown = t.typed;
+                continue;
+            }
+            EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{RangeMessage(f)});
+            EXPECT_EQ(dlg.GetDlgItemText(f.id), shown) << "the last valid value is back";
             EXPECT_EQ(HeadlessDialogs().m_nLastFocus, f.id) << "the focus is back on the field";
+            EXPECT_TRUE(dlg.m_Taken.empty()) << "the handler never saw refused text";
             // Typed again and OK pressed at once: refused the same way, OK does not run.
             HeadlessUI().Reset();
-            ASSERT_TRUE(dlg.UserSetText(f.id, r.typed));
+            ASSERT_TRUE(dlg.UserSetText(f.id, t.typed));
             ASSERT_TRUE(dlg.UserClick(IDOK));
-            EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{r.message});
+            EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{RangeMessage(f)});
             EXPECT_EQ(dlg.m_nOk, 0);
+            EXPECT_TRUE(dlg.IsWindow()) << "the dialog stays open";
         }
-        EXPECT_TRUE(dlg.m_Taken.empty()) << "the handler never saw refused text";
-        // A number inside the range is the handler's, and OK runs.
+        // With a valid value OK runs.
         HeadlessUI().Reset();
-        const std::string edge = f.integer ? StrFormat("%d", static_cast<int>(f.hi)) : StrFormat("%g", f.hi);
-        ASSERT_TRUE(dlg.UserSetText(f.id, edge));
+        ASSERT_TRUE(dlg.UserSetText(f.id, hi));
         ASSERT_TRUE(dlg.UserClick(IDOK));
         EXPECT_TRUE(HeadlessUI().m_Messages.empty());
-        EXPECT_EQ(dlg.m_Taken, (std::vector<std::pair<int, std::string>>{{f.id, edge}}));
         EXPECT_EQ(dlg.m_nOk, 1);
         dlg.DestroyWindow();
     }
 }
 
-// Every editable single-line edit of the casting dialogs is a declared number field, unless its
-// range follows the dialog's state (it then checks and tells itself).
-TEST_F(NumberFields, EveryEditOfTheCastingDialogsIsANumberField)
-{
-    const std::set<std::pair<int, int>> ownRange = {
-        {602, 1765},                                   // Connector (crowns): area, range from the section's shape
-        {IDD_MESH_MODELLING, IDC_MM_RADIUS},           // Finalize Casting: radius within the brush's limits
-        {IDD_MESH_MODELLING, IDC_MM_DEPTH},            // depth or smoothing intensity by the operation
-        {IDD_MESH_MODELLING, IDC_MM_PENETRATION},
-        {502, IDC_MM_RADIUS},                          // Block Out Manual: brush radius
-        {503, IDC_MM_RADIUS},                          // Expose Undercuts: brush radius and depth
-        {503, IDC_MM_DEPTH},
-    };
-    const int castingDialogs[] = {497, 499, 504, 496, 505, 506, 112, 498, 643, 500, 501, 602,
-                                  603, IDD_MESH_MODELLING, 645, 601, 543, 604, 507, 503, 502};
-    int numberFields = 0, declaredInCasting = 0;
-    for (const CQNLNumberField& f : QnlProgramNumberFields())
-        declaredInCasting += std::find(std::begin(castingDialogs), std::end(castingDialogs), f.templateId) !=
-                             std::end(castingDialogs);
-    for (int templateId : castingDialogs) {
-        const CQNLDialogTemplate* t = QnlFindDialogTemplate(templateId);
-        ASSERT_NE(t, nullptr) << templateId;
-        for (const CQNLControlTemplate& c : t->controls) {
-            if (c.kind != CQNLControlKind::kEdit || (c.style & (kStyleMultiLine | kStyleReadOnly)))
-                continue;
-            const bool declared = QnlFindNumberField(templateId, c.id) != nullptr;
-            EXPECT_TRUE(declared || ownRange.count({templateId, c.id}))
-                << "dialog " << templateId << ", edit " << c.id << " is no number field";
-            numberFields += declared;
-        }
-    }
-    EXPECT_EQ(numberFields, declaredInCasting);
-}
-
-// Block Out's draft angle through the dialog class: "abc" and "-5" are refused and the angle
-// the caller set stays; 3 is taken.
+// Block Out's draft angle through the dialog class: "abc" and "-5" are refused with the range
+// and the angle the caller set stays; 3 is taken.
 TEST_F(NumberFields, BlockOutRefusesLettersAndANegativeAngle)
 {
     std::vector<std::string> shown;
@@ -169,7 +150,7 @@ TEST_F(NumberFields, BlockOutRefusesLettersAndANegativeAngle)
     CCastBlockOutDlg dlg;
     dlg.m_fDraftAngle = 2.0f;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(shown, (std::vector<std::string>{"Please enter a number.", "Please enter a number between 0 and 45."}));
+    EXPECT_EQ(shown, (std::vector<std::string>(2, "Please enter a number between 0 and 45.")));
     EXPECT_FLOAT_EQ(dlg.m_fDraftAngle, 2.0f);
 
     HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) {
@@ -178,4 +159,22 @@ TEST_F(NumberFields, BlockOutRefusesLettersAndANegativeAngle)
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_FLOAT_EQ(dlg.m_fDraftAngle, 3.0f);
+}
+
+// Enter presses OK as the button does: a field whose text the field does not take (here set by
+// the program, so it was never typed and left) is refused and OK does not run.
+TEST_F(NumberFields, EnterIsRefusedAsTheOkButtonIs)
+{
+    const CQNLNumberField* angle = QnlFindNumberField(CCastBlockOutDlg::IDD, CCastBlockOutDlg::IDC_DRAFT_ANGLE);
+    ASSERT_NE(angle, nullptr);
+    CCountingDialog dlg(CCastBlockOutDlg::IDD);
+    ASSERT_TRUE(dlg.Create(CCastBlockOutDlg::IDD));
+    dlg.SetDlgItemText(angle->id, "90");
+    ASSERT_TRUE(dlg.UserKey(VK_RETURN));
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{RangeMessage(*angle)});
+    EXPECT_EQ(dlg.m_nOk, 0);
+    dlg.SetDlgItemText(angle->id, "30");
+    ASSERT_TRUE(dlg.UserKey(VK_RETURN));
+    EXPECT_EQ(dlg.m_nOk, 1);
+    dlg.DestroyWindow();
 }

@@ -90,8 +90,7 @@ TEST_F(RetentionAreaLJDialog, OffsetDialogBuildsTheBodyOrLeavesNothing)
         offset->UserSetText(IDC_RETOFFSET_OFFSET, bad);
         offset->UserClick(IDOK);
         ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u) << bad;
-        EXPECT_EQ(HeadlessUI().m_Messages[0],
-                  bad[0] == 'a' ? "Please enter a number." : "Please enter a number between 0.01 and 5.");
+        EXPECT_EQ(HeadlessUI().m_Messages[0], "Please enter a number between 0.01 and 5.");
         EXPECT_EQ(OpenDialog<CCastRetentionOffsetDlg>(), offset);
     }
     offset->UserClick(IDCANCEL);

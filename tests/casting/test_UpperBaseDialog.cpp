@@ -209,8 +209,7 @@ TEST_F(UpperBaseDialog, FailedOkKeepsTheDialogAndEditReopensTheElement)
         dlg->UserSetText(IDC_OKBASE_THICKNESS, bad);
         dlg->UserClick(IDOK);
         ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u) << bad;
-        EXPECT_EQ(HeadlessUI().m_Messages[0],
-                  bad[0] == 't' ? "Please enter a number." : "Please enter a number between 0.01 and 5.");
+        EXPECT_EQ(HeadlessUI().m_Messages[0], "Please enter a number between 0.01 and 5.");
     }
     dlg->UserSetText(IDC_OKBASE_THICKNESS, "0.6");
     HeadlessUI().m_Messages.clear();

@@ -144,3 +144,49 @@ TEST(CMathFloatVector, SparseSolveLogsItsPhasesUnlessQuiet)
                                                         "\nSolve completed \\.\\.\\. \n")))
         << text.str();
 }
+
+// Three right-hand sides side by side against one matrix: each column comes out as its own
+// solve does and satisfies its equations; shapes that do not fit and a singular matrix fail and
+// leave the vector.
+TEST(CMathFloatVector, SparseSolveOfColumnsSideBySide)
+{
+    const int n = 40;
+    CMathFloatSpMatrix A(n);
+    for (int i = 0; i < n; ++i) {
+        A[i][i] = 4.0f + 0.01f * i;
+        if (i > 0)
+            A[i][i - 1] = -1.0f;
+        if (i + 3 < n)
+            A[i][i + 3] = -0.5f;
+    }
+    CMathFloatVector b(3 * n), x(3 * n);
+    for (int i = 0; i < 3 * n; ++i)
+        b[i] = std::sin(0.37f * i) + (i % 3);
+    ASSERT_EQ(x.SolveSparseColumns(A, 3, b, true), 0);
+    for (int c = 0; c < 3; ++c) {
+        CMathFloatVector bc(n), xc(n);
+        for (int i = 0; i < n; ++i)
+            bc[i] = b[3 * i + c];
+        ASSERT_EQ(xc.SolveSparse(A, bc, true), 0);
+        double residual = 0.0;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_NEAR(x[3 * i + c], xc[i], 1e-6f) << "column " << c << " row " << i;
+            double sum = -b[3 * i + c];
+            for (const auto& [col, val] : A[i])
+                sum += val * x[3 * col + c];
+            residual = std::max(residual, std::fabs(sum));
+        }
+        EXPECT_LT(residual, 1e-5);
+    }
+
+    x[0] = 9.0f;
+    CMathFloatVector odd(3 * n - 1), shortX(3 * n - 1);
+    EXPECT_EQ(shortX.SolveSparseColumns(A, 3, b, true), -1); // the vector is too short
+    EXPECT_EQ(x.SolveSparseColumns(A, 3, odd, true), -1);     // no multiple of the columns
+    EXPECT_EQ(x.SolveSparseColumns(A, 0, b, true), -1);
+    CMathFloatSpMatrix singular(n);
+    for (int i = 0; i < n; ++i)
+        singular[i][0] = 1.0f;
+    EXPECT_EQ(x.SolveSparseColumns(singular, 3, b, true), -1);
+    EXPECT_EQ(x[0], 9.0f);
+}

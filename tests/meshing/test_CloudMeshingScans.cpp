@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <string>
+
 #include "meshing/CQNLMeshPoints.h"
 #include "meshing/CQNLMeshingDelaunay.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
+#include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -39,7 +44,46 @@ protected:
     CObjPtCloud m_Cloud;
 };
 
+// The iso-surface of every dental scan's vertex cloud, meshed with the "Mesh" command's
+// defaults, is a surface: no edge is shared by more than two triangles. (The cubes on both sides
+// of a face used to be able to fan their polygons with the same diagonal in that face, up to
+// one edge in a thousand.)
+class IsoSurfaceScans : public ::testing::TestWithParam<const char*> {};
+
 } // namespace
+
+TEST_P(IsoSurfaceScans, NoEdgeHasMoreThanTwoTriangles)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    const std::string file = GetParam();
+    const std::string path = SharedDataPath("dental/" + file);
+    const std::string type = std::filesystem::path(file).extension().string();
+    CObjTriMesh scan;
+    CQNLImportData reader(1);
+    ASSERT_EQ(type == ".ply" ? reader.ReadPLY(path, &scan) : type == ".obj" ? reader.ReadOBJ(path, &scan)
+                                                                            : reader.ReadSTL(path, &scan),
+              0);
+    CObjPtCloud cloud;
+    for (const CQNLPt& p : scan.m_Points)
+        cloud.AddPoint(p);
+    cloud.CalcBoundingBox();
+    const float d = cloud.GetAvgPointDistance();
+    CObjTriMesh mesh;
+    CQNLMeshPoints().CalcIsoSurface(&cloud, &mesh, 2.8f * d, 3.5f * d, 3.0f * d, 1.2f * d, 0.5f);
+    ASSERT_GT(mesh.GetNumTriangles(), cloud.GetNumPoints() / 2);
+    EXPECT_EQ(CountEdges(mesh).nonManifold, 0) << "of " << mesh.GetNumTriangles() << " triangles";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dental, IsoSurfaceScans,
+                         ::testing::Values("upper_ios_100k.stl", "upper_ios_100k.ply", "lower_full_16k.stl",
+                                           "lower_full_16k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl",
+                                           "upper_16k_b.ply", "arch_12k.obj"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 TEST_F(CloudMeshingScans, LocalDelaunayMeshesTheScanCloud)
 {

@@ -44,6 +44,8 @@ TEST(FreeFormModellingInProgram, ThreeDModellingPushesAPatchOutAndUndoRestoresTh
     QApplication::processEvents();
     auto* tool = dynamic_cast<C3DModellingDlg*>(QnlActiveElement());
     ASSERT_NE(tool, nullptr);
+    ASSERT_FALSE(tool->GetObjects().empty());
+    EXPECT_EQ(view->GetExcludedLabelId(), tool->GetObjects().front()->GetId()) << "the modelled mesh's label is hidden";
 
     // A SHIFT pick on the scan where the view looks straight down on it.
     float x0, x1, y0, y1, z0, z1;
@@ -68,6 +70,7 @@ TEST(FreeFormModellingInProgram, ThreeDModellingPushesAPatchOutAndUndoRestoresTh
     QTest::mouseClick(ControlOf<QPushButton>(*tool, IDOK), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(QnlActiveElement(), nullptr);
+    EXPECT_EQ(view->GetExcludedLabelId(), -1) << "OK shows the label again";
 
     auto* modeled = dynamic_cast<CObjTriMesh*>(doc.m_Objects.FindByNameAndGroup("lower_full_16k", "Modeled"));
     ASSERT_NE(modeled, nullptr);

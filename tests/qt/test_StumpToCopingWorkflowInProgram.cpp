@@ -36,13 +36,13 @@
 
 #include "app/dispatch/CObjectSelectionDlg.h"
 #include "app/document/CQNLDocCommandSupport.h"
-#include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLExportData.h"
 #include "meshops/offset/CQNLOffset.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/coping/BridgeFixtures.h"
+#include "tests/coping/CopingWallProbe.h"
 #include "tests/prepline/StumpFixtures.h"
 #include "tests/qt/DocumentGroups.h"
 #include "tests/qt/ModalAnswers.h"
@@ -129,29 +129,6 @@ void CloseBottom(CObjTriMesh& stump)
     stump.CalcNormals();
     stump.CalcBoundingBox();
 }
-
-// A stump and its hull of the minimum wall (the stump moved along its normals), with their
-// search grids: how far a point lies from the stump, and outside the hull (negative inside;
-// 2 mm where nothing is nearer).
-struct WallProbe {
-    explicit WallProbe(const CObjTriMesh& stump) : surface(stump), hull(stump_fixtures::MovedAlongNormals(stump, kMinimumWall))
-    {
-        for (CObjTriMesh* m : {&surface, &hull}) {
-            m->CalcBoundingBox();
-            m->UpdateMeshGrid(3 * m->GetAverageEdgeLength());
-        }
-    }
-    float ToStump(const CQNLPt& p) { return std::fabs(Distance(surface, p, 0)); }
-    float OutsideHull(const CQNLPt& p) { return Distance(hull, p, 1); }
-    static float Distance(CObjTriMesh& to, const CQNLPt& p, int sign)
-    {
-        float s = 0, t = 0, d = 2.0f;
-        int code = 0;
-        const float at[3] = {p.x, p.y, p.z};
-        return to.GetMeshGrid()->FindClosestTriangle(at, 2.0f, s, t, d, code, sign) ? d : 2.0f;
-    }
-    CObjTriMesh surface, hull;
-};
 
 // The document's contents in any order: Undo appends the objects it gives back.
 std::vector<std::string> ContentsAnyOrder(CQNLDoc& doc)
@@ -410,7 +387,7 @@ protected:
     static void ExpectTheMinimumWall(const CObjTriMesh& mesh, const CObjTriMesh& stump, float cx, bool byNormal,
                                      float allowed = 0.02f)
     {
-        WallProbe probe(stump);
+        WallProbe probe(stump, kMinimumWall);
         int outer = 0;
         for (const CQNLPt& p : mesh.m_Points) {
             if (p.z <= stump_fixtures::kShoulderHeight + 1.0f || std::hypot(p.x - cx, p.y) > stump_fixtures::kShoulderRadius + 1.0f)
@@ -446,27 +423,10 @@ protected:
     static int ExpectTheMinimumWallAboveTheLine(const CObjTriMesh& mesh, const CObjTriMesh& stump, const CObjPtCloud& line,
                                                 bool onStump, float allowed)
     {
-        WallProbe probe(stump);
-        int checked = 0;
-        float thinnest = 1.0f;
-        CQNLPt at;
-        for (const CQNLPt& p : mesh.m_Points) {
-            bool nearLine = false;
-            for (const CQNLPt& q : line.m_Points)
-                nearLine = nearLine || std::hypot(p.x - q.x, p.y - q.y, p.z - q.z) < 1.0f;
-            if (nearLine)
-                continue;
-            ++checked;
-            if (onStump && probe.ToStump(p) <= 0.05f)
-                continue;
-            const float outside = probe.OutsideHull(p);
-            if (outside < thinnest) {
-                thinnest = outside;
-                at = p;
-            }
-        }
-        EXPECT_GE(thinnest, -allowed) << "a wall thinner than the minimum at " << at.x << " " << at.y << " " << at.z;
-        return checked;
+        WallProbe probe(stump, kMinimumWall);
+        const ThinnestWall wall = ThinnestWallAboveTheLine(mesh, probe, line, onStump);
+        EXPECT_GE(wall.outside, -allowed) << "a wall thinner than the minimum at " << wall.at.x << " " << wall.at.y << " " << wall.at.z;
+        return wall.checked;
     }
 
     // Build Cylinder Connector on a tube between the copings, Add Crown (the copings become one
@@ -670,7 +630,7 @@ TEST_F(StumpToCopingWorkflowInProgram, NaturalToothBecomesAClosedCopingOfTheMini
     ASSERT_NE(hull, nullptr);
     CObjPtCloud line;
     const auto onTheTooth = [&](const CObjPtCloud& found) {
-        WallProbe probe(tooth);
+        WallProbe probe(tooth, kMinimumWall);
         for (const CQNLPt& p : found.m_Points)
             ASSERT_LT(probe.ToStump(p), 0.05f) << "the line lies on the tooth";
         line = found;

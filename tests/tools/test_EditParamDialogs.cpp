@@ -111,6 +111,9 @@ TEST_F(EditParamDialogs, RangeChecksKeepTheDialogOpen)
          1284, "4", "3", 3.0f, "Please enter an integer between 0 and 3."},
         {[](float& v) { CFilterMeshDlg d; const int r = d.DoModal(); v = static_cast<float>(d.m_nIterationsNrv); return r; },
          1589, "2.5", "7", 7.0f, "Please enter an integer."},
+        // Text without a number names the range too.
+        {[](float& v) { CMeshMetaDlg d; const int r = d.DoModal(); v = static_cast<float>(d.m_nSmoothing); return r; },
+         1284, "abc", "2", 2.0f, "Please enter an integer between 0 and 3."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bad);

@@ -93,8 +93,11 @@ bool C2DModellingDlg::OnInitDialog()
 {
     m_pWorkingMesh = m_Engine.PrepareModelling(m_pSourceMesh, m_BoundaryMeshes, m_fMaxMaterial);
     CInteractionDlg::OnInitDialog();
-    if (CMainFrame* frame = QnlMainFrame())
+    // The working mesh is drawn by the tool itself; its name label would sit over the region.
+    if (CMainFrame* frame = QnlMainFrame()) {
         frame->SetToolModeDrag();
+        frame->SetViewsExcludedLabel(m_pWorkingMesh ? m_pWorkingMesh->GetId() : -1);
+    }
     for (int id : {int(IDC_M3_RADIUS_SLIDER), int(IDC_M2_R2_SLIDER), int(IDC_M3_TRANSITION_SLIDER)})
         SetRange(id, 0, kSliderMax);
     m_fR1 = m_fR2 = m_fMaxRadius / 10.0f;
@@ -132,8 +135,10 @@ void C2DModellingDlg::OnCancel()
 void C2DModellingDlg::PostNcDestroy()
 {
     m_nState = -1;
-    if (CMainFrame* frame = QnlMainFrame())
+    if (CMainFrame* frame = QnlMainFrame()) {
         frame->ClearToolMode();
+        frame->SetViewsExcludedLabel(-1);
+    }
     DeleteSections(m_BoundarySections);
     DeleteSections(m_WorkingSections);
     Redraw();

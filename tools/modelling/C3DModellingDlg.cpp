@@ -68,8 +68,11 @@ bool C3DModellingDlg::OnInitDialog()
     m_Objects.clear();
     if (working)
         m_Objects.push_back(working);
-    if (CMainFrame* frame = QnlMainFrame())
+    // The working mesh is drawn by the tool itself; its name label would sit over the patch.
+    if (CMainFrame* frame = QnlMainFrame()) {
         frame->SetToolModeMiddlePick();
+        frame->SetViewsExcludedLabel(working ? working->GetId() : -1);
+    }
     m_nState = kNoPatch;
 
     for (int id : {int(IDC_M3_RADIUS_SLIDER), int(IDC_M3_MATERIAL_SLIDER), int(IDC_M3_TRANSITION_SLIDER)})
@@ -111,8 +114,10 @@ void C3DModellingDlg::OnCancel()
 void C3DModellingDlg::PostNcDestroy()
 {
     m_nState = kClosing;
-    if (CMainFrame* frame = QnlMainFrame())
+    if (CMainFrame* frame = QnlMainFrame()) {
         frame->ClearToolMode();
+        frame->SetViewsExcludedLabel(-1);
+    }
     if (m_pDoc)
         m_pDoc->UpdateAllViews(1);
     CInteractionDlg::PostNcDestroy();

@@ -1,31 +1,11 @@
 #include "tools/parameters/CQNLValueDlg.h"
 
-#include <cerrno>
+#include <cfloat>
 #include <climits>
-#include <cstdlib>
+#include <cmath>
 
 #include "platform/CQNLNumberFields.h"
 
-namespace {
-
-// The whole text as a decimal integer, spaces around it allowed.
-bool ParseInt(const std::string& text, int& value)
-{
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(begin, &end, 10);
-    if (end == begin || errno == ERANGE || v < INT_MIN || v > INT_MAX)
-        return false;
-    while (*end == ' ' || *end == '\t')
-        ++end;
-    if (*end != '\0')
-        return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
-} // namespace
 
 void CQNLValueDlg::BindFloat(int id, float* value)
 {
@@ -77,32 +57,34 @@ bool CQNLValueDlg::OnInitDialog()
 
 void CQNLValueDlg::OnOK()
 {
+    // The declared number fields are checked as OK checks them; a bound member without a
+    // declared field is checked against its binding's range here.
+    if (RefuseNumberFields())
+        return;
     std::vector<double> read(m_Bindings.size(), 0.0);
     for (size_t i = 0; i < m_Bindings.size(); ++i) {
         const Binding& b = m_Bindings[i];
-        std::string refusal;
-        if (b.kind == Kind::kFloat) {
-            float v = 0.0f;
-            const bool number = GetDlgItemFloat(b.id, v);
-            refusal = QnlNumberRefusal(false, number, b.ranged && (v < b.lo || v > b.hi), b.lo, b.hi);
-            read[i] = v;
-        } else if (b.kind == Kind::kDouble) {
-            double v = 0.0;
-            refusal = QnlNumberRefusal(false, GetDlgItemDouble(b.id, v), false, 0.0, 0.0);
-            read[i] = v;
-        } else if (b.kind == Kind::kInt) {
-            int v = 0;
-            const bool number = ParseInt(GetDlgItemText(b.id), v);
-            refusal = QnlNumberRefusal(true, number, b.ranged && (v < b.lo || v > b.hi), b.lo, b.hi);
-            read[i] = v;
-        } else if (b.kind == Kind::kCheck) {
+        if (b.kind == Kind::kCheck)
             read[i] = IsDlgButtonChecked(b.id) ? 1 : 0;
-        }
+        if (b.kind == Kind::kCheck || b.kind == Kind::kText)
+            continue;
+        const bool integer = b.kind == Kind::kInt;
+        double v = 0.0;
+        bool number = QnlParseWholeNumber(GetDlgItemText(b.id), v);
+        if (integer)
+            number = number && v == std::floor(v) && v >= INT_MIN && v <= INT_MAX;
+        else if (b.kind == Kind::kFloat)
+            number = number && std::fabs(v) <= FLT_MAX;
+        const bool outOfRange = b.ranged && (v < b.lo || v > b.hi);
+        // A ranged member names its range for any text it does not take.
+        const std::string refusal = b.ranged && (!number || outOfRange) ? QnlNumberRangeMessage(integer, b.lo, b.hi)
+                                                                         : QnlNumberRefusal(integer, number, false, 0, 0);
         if (!refusal.empty()) {
             AfxMessageBox(refusal);
             GotoDlgCtrl(b.id);
             return;
         }
+        read[i] = v;
     }
     for (size_t i = 0; i < m_Bindings.size(); ++i) {
         const Binding& b = m_Bindings[i];

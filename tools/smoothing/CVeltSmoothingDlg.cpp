@@ -1,5 +1,7 @@
 #include "tools/smoothing/CVeltSmoothingDlg.h"
 
+#include <algorithm>
+
 #include "app/view/ToolDialogPlacement.h"
 #include "commands/geometry/CQNLToolboxCommand.h"
 
@@ -26,14 +28,18 @@ void CVeltSmoothingDlg::SetValues(float searchRadius, int iterations, float limi
     m_nKeepOldData = CQNLToolboxCommand::KeepOldDataDefault();
 }
 
+// The options' smoothing level 0 (their default) would open the dialog with 0 iterations, which
+// the field refuses: the dialog opens with at least one iteration.
 void CVeltSmoothingDlg::SetVeltValues(int smoothing)
 {
-    SetValues(2.0f + 0.3f * static_cast<float>(smoothing), smoothing, 0.1f + 0.05f * static_cast<float>(smoothing));
+    SetValues(2.0f + 0.3f * static_cast<float>(smoothing), std::max(1, smoothing),
+              0.1f + 0.05f * static_cast<float>(smoothing));
 }
 
 void CVeltSmoothingDlg::SetPlenkValues(int smoothing)
 {
-    SetValues(2.4f + 0.3f * static_cast<float>(smoothing), smoothing, 0.01f + 0.02f * static_cast<float>(smoothing));
+    SetValues(2.4f + 0.3f * static_cast<float>(smoothing), std::max(1, smoothing),
+              0.01f + 0.02f * static_cast<float>(smoothing));
 }
 
 void CVeltSmoothingDlg::SetLaplacianValues()

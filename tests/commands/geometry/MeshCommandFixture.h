@@ -55,14 +55,21 @@ protected:
     CQNLDoc& Doc() { return m_pSession->Doc(); }
     CQNLApp& App() { return m_pSession->App(); }
 
-    // A scan of the shared data as read from its file (each file is read once per process).
+    // A scan of the shared data as read from its file by the reader of its type (STL, PLY or
+    // OBJ; each file is read once per process).
     static void ReadScan(const char* file, CObjTriMesh& mesh)
     {
         static std::map<std::string, std::unique_ptr<CObjTriMesh>> scans;
         std::unique_ptr<CObjTriMesh>& scan = scans[file];
         if (!scan) {
             auto read = std::make_unique<CObjTriMesh>();
-            ASSERT_EQ(CQNLImportData(1).ReadSTL(SharedDataPath(std::string("dental/") + file), read.get()), 0) << file;
+            const std::string path = SharedDataPath(std::string("dental/") + file);
+            const std::string type = std::filesystem::path(file).extension().string();
+            CQNLImportData reader(1);
+            const int status = type == ".ply"   ? reader.ReadPLY(path, read.get())
+                               : type == ".obj" ? reader.ReadOBJ(path, read.get())
+                                                : reader.ReadSTL(path, read.get());
+            ASSERT_EQ(status, 0) << file;
             scan = std::move(read);
         }
         mesh = *scan;

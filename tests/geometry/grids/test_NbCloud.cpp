@@ -6,12 +6,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <string>
 #include <vector>
 
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLNbCloud.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
+#include "objects/CObjTriMesh.h"
 #include "tests/geometry/cloudfunc/NormalTestClouds.h"
+#include "tests/support/RangeImage.h"
+#include "tests/support/TestSupport.h"
 
 using namespace normal_test;
 
@@ -166,4 +172,74 @@ TEST(NbCloud, OutwardTestOfCloudNormals)
         ASSERT_EQ(inward.m_Points[i].nz, before[i].nz);
     CObjPtCloud empty;
     EXPECT_TRUE(func.CheckCloudOrientation(&empty));
+}
+
+// On real scans, as the fissure analysis calls it (6 x the average point distance, factor 0.25)
+// and as the normal benchmark does (2.8 x, factor 0.5): the points left without a normal are
+// exactly those whose neighbourhood, counted by brute force, holds fewer points than the factor
+// times the average neighbourhood, and every other point has a unit normal.
+TEST(NbCloud, OnRealScansOnlySmallNeighbourhoodsGoWithoutNormal)
+{
+    if (!SharedDataAvailable())
+        GTEST_SKIP() << "shared scans not found";
+    struct CCase {
+        const char* file;
+        float radiusFactor, factor;
+    };
+    const CCase cases[] = {{"lower_full_16k.ply", 6.0f, 0.25f},
+                           {"upper_gap_16k.ply", 6.0f, 0.25f},
+                           {"upper_ios_100k.stl", 2.8f, 0.5f}};
+    for (const CCase& c : cases) {
+        CObjTriMesh scan;
+        ASSERT_TRUE(ReadDentalScan(c.file, scan)) << c.file;
+        CObjPtCloud cloud;
+        cloud.m_Points = scan.m_Points;
+        for (CQNLPt& p : cloud.m_Points) {
+            p.nx = p.ny = p.nz = 0.0f;
+            p.state = 5;
+        }
+        cloud.CalcBoundingBox();
+        const float radius = c.radiusFactor * cloud.GetAvgPointDistance();
+        CQNLNbCloud nb(&cloud, radius, -1.0f);
+        nb.EstimateNormals(c.factor);
+
+        // Brute force over the points sorted along x: the count within the radius of each.
+        const int n = cloud.GetNumPoints();
+        std::vector<int> order(static_cast<size_t>(n));
+        std::iota(order.begin(), order.end(), 0);
+        const std::vector<CQNLPt>& pts = cloud.m_Points;
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return pts[a].x < pts[b].x; });
+        std::vector<int64_t> count(static_cast<size_t>(n), 0);
+        const float r2 = radius * radius;
+        for (int a = 0; a < n; ++a) {
+            const CQNLPt& p = pts[order[a]];
+            for (int b = a; b < n && pts[order[b]].x - p.x <= radius; ++b) {
+                const CQNLPt& q = pts[order[b]];
+                const float dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
+                if (dx * dx + dy * dy + dz * dz <= r2) {
+                    ++count[order[a]];
+                    if (b != a)
+                        ++count[order[b]];
+                }
+            }
+        }
+        const int64_t total = std::accumulate(count.begin(), count.end(), int64_t{0});
+        ASSERT_EQ(static_cast<int64_t>(nb.m_Neighbours.size()), total) << c.file;
+        const int64_t minimum = static_cast<int64_t>(static_cast<float>(total) / n * c.factor);
+        int without = 0;
+        for (int i = 0; i < n; ++i) {
+            const CQNLPt& p = pts[i];
+            ASSERT_EQ(nb.GetEnd(i) - nb.GetBegin(i), count[i]) << c.file << " point " << i;
+            ASSERT_EQ(p.state == -1, count[i] < minimum) << c.file << " point " << i << ": " << count[i]
+                                                          << " neighbours, minimum " << minimum;
+            if (p.state == -1) {
+                ++without;
+                continue;
+            }
+            ASSERT_EQ(p.state, 0) << c.file << " point " << i;
+            ASSERT_NEAR(p.nx * p.nx + p.ny * p.ny + p.nz * p.nz, 1.0f, 1e-4f) << c.file << " point " << i;
+        }
+        std::printf("%s: %d of %d points without a normal (%.1f %%), minimum %lld of %.1f on average\n", c.file,
+                    without, n, 100.0 * without / n, static_cast<long long>(minimum), static_cast<double>(total) / n);
+    }
 }

@@ -255,29 +255,32 @@ TEST(MarchingCubes, ZeroCornerNextToAnInsideCornerIsLogged)
 
 TEST(MarchingCubes, RandomFieldGivesAClosedConsistentSurface)
 {
-    // Random values on a 6 x 6 x 6 node lattice, every cube triangulated with shared edge
+    // Random values on a lattice of 30 nodes a side, every cube triangulated with shared edge
     // vertices: every edge of the result has exactly two triangles running opposite ways
-    // (the lattice's border cubes aside, which get only interior nodes inside).
+    // (the lattice's border nodes are outside). Some hundred thousand edges meet every
+    // configuration of a face shared by two cubes, also those where each cube could draw a
+    // diagonal in that face.
+    constexpr int kNodes = 30;
     const float o[3] = {0, 0, 0};
-    CMCGrid grid(o, 6, 6, 6, 1.0f);
+    CMCGrid grid(o, kNodes, kNodes, kNodes, 1.0f);
     unsigned seed = 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
         return static_cast<float>((seed >> 16) % 1000) / 500.0f - 1.0f + 0.0007f;
     };
-    for (int k = 0; k < 6; ++k)
-        for (int j = 0; j < 6; ++j)
-            for (int i = 0; i < 6; ++i) {
-                const bool rim = i == 0 || j == 0 || k == 0 || i == 5 || j == 5 || k == 5;
+    for (int k = 0; k < kNodes; ++k)
+        for (int j = 0; j < kNodes; ++j)
+            for (int i = 0; i < kNodes; ++i) {
+                const bool rim = i == 0 || j == 0 || k == 0 || i == kNodes - 1 || j == kNodes - 1 || k == kNodes - 1;
                 grid.AddCell(i, j, k)->value = rim ? -1.0f : next();
             }
     CMarchingCubes33 mc;
     mc.SetCellSize(1.0f);
     std::vector<CQNLPt> mesh;
     std::vector<CQNLMeshTri> all;
-    for (int k = 0; k < 5; ++k)
-        for (int j = 0; j < 5; ++j)
-            for (int i = 0; i < 5; ++i) {
+    for (int k = 0; k + 1 < kNodes; ++k)
+        for (int j = 0; j + 1 < kNodes; ++j)
+            for (int i = 0; i + 1 < kNodes; ++i) {
                 float v[8];
                 for (int c = 0; c < 8; ++c)
                     v[c] = grid.FindCell(i + (int)kCornerPos[c][0], j + (int)kCornerPos[c][1], k + (int)kCornerPos[c][2])->value;
@@ -303,10 +306,10 @@ TEST(MarchingCubes, RandomFieldGivesAClosedConsistentSurface)
     for (const CQNLMeshTri& t : all)
         for (int e = 0; e < 3; ++e)
             ++directed[{t.v[e], t.v[(e + 1) % 3]}];
-    for (const auto& [edge, count] : directed) {
-        EXPECT_EQ(count, 1);
-        EXPECT_EQ(directed.count({edge.second, edge.first}), 1u) << "open or inconsistent edge";
-    }
+    int faults = 0;
+    for (const auto& [edge, count] : directed)
+        faults += count != 1 || directed.count({edge.second, edge.first}) != 1;
+    EXPECT_EQ(faults, 0) << "edges open, used twice the same way or by more than two triangles";
     // The normals point into the positive blobs: the signed volume is negative.
     double volume = 0;
     for (const CQNLMeshTri& t : all) {
