@@ -170,40 +170,20 @@ struct CQNLRayTree::CBuilder {
     int Leaves(const CPart& p) const { return p.rec < 0 ? 1 : splits[p.rec].leaves; }
     int Nodes(const CPart& p) const { return p.rec < 0 ? 0 : splits[p.rec].nodes; }
     CBox Box(const CPart& p) const;
-    // Stores the boxes of the count children (widened) in steps of the node's box (their union).
-    static void Quantize(const CBox& box, const CBox* boxes, int count, CNode& N);
+    // Stores the boxes of the count children (widened), the other slots empty.
+    static void StoreBoxes(const CBox* boxes, int count, CNode& N);
     // The second pass: writes the subtree of part p into the tree as node `node` (an inner
     // one) or leaf `leaf`, top down; large subtrees go to tasks that nobody waits for.
     void Emit(CQNLRayTree& tree, const CPart& p, int node, int leaf) const;
 };
 
-void CQNLRayTree::CBuilder::Quantize(const CBox& box, const CBox* boxes, int count, CNode& N)
+void CQNLRayTree::CBuilder::StoreBoxes(const CBox* boxes, int count, CNode& N)
 {
-    for (int a = 0; a < 3; ++a) {
-        const float base = box.lo[a];
-        float step = (box.hi[a] - base) / 255.0f;
-        // The steps reach the box's end; the children's boxes are widened, so it has extent.
-        while (base + 255.0f * step < box.hi[a])
-            step = std::nextafter(step, kInf);
-        N.base[a] = base;
-        N.step[a] = step;
+    for (int a = 0; a < 3; ++a)
         for (int c = 0; c < kWidth; ++c) {
-            if (c >= count) {
-                N.q[a][c] = 255; // backwards: no line crosses it
-                N.q[3 + a][c] = 0;
-                continue;
-            }
-            // Rounded outwards, checked by the very operations the query decodes with.
-            int lo = std::clamp(static_cast<int>(std::floor((boxes[c].lo[a] - base) / step)), 0, 255);
-            while (lo > 0 && base + static_cast<float>(lo) * step > boxes[c].lo[a])
-                --lo;
-            int hi = std::clamp(static_cast<int>(std::ceil((boxes[c].hi[a] - base) / step)), 0, 255);
-            while (hi < 255 && base + static_cast<float>(hi) * step < boxes[c].hi[a])
-                ++hi;
-            N.q[a][c] = static_cast<uint8_t>(lo);
-            N.q[3 + a][c] = static_cast<uint8_t>(hi);
+            N.lo[a][c] = c < count ? boxes[c].lo[a] : kInf; // backwards: no line crosses it
+            N.hi[a][c] = c < count ? boxes[c].hi[a] : -kInf;
         }
-    }
 }
 
 int CQNLRayTree::CBuilder::Partition(int b, int e, const CBinning& bins, int axis, int bin, CRange* sides)
@@ -597,8 +577,8 @@ void CQNLRayTree::CBuilder::Emit(CQNLRayTree& tree, const CPart& p, int node, in
     const int k = Gather(p.rec, p.b, p.e, parts);
     CNode& N = tree.m_Nodes[node];
     // The children's boxes, widened so that a triangle's crossing lies well inside the boxes
-    // above it; the node's box is their union.
-    CBox boxes[kWidth], wide;
+    // above it.
+    CBox boxes[kWidth];
     int nodeOf[kWidth], leafOf[kWidth];
     for (int c = 0, nextNode = node + 1, nextLeaf = leaf; c < k; ++c) {
         nodeOf[c] = nextNode;
@@ -611,11 +591,10 @@ void CQNLRayTree::CBuilder::Emit(CQNLRayTree& tree, const CPart& p, int node, in
             boxes[c].lo[a] -= tree.m_Slack;
             boxes[c].hi[a] += tree.m_Slack;
         }
-        wide.Grow(boxes[c]);
     }
     for (int c = k; c < kWidth; ++c)
         N.child[c] = kNoChild;
-    Quantize(wide, boxes, k, N);
+    StoreBoxes(boxes, k, N);
     for (int c = 0; c < k; ++c) {
         const CPart child = parts[c];
         if (child.e - child.b >= kTaskFrom) {
@@ -706,8 +685,8 @@ bool CQNLRayTree::SameAs(const CQNLRayTree& other) const
     // Field by field, bit for bit (the nodes' padding is never written).
     for (int i = 0; i < m_nNodes; ++i) {
         const CNode &A = m_Nodes[i], &B = other.m_Nodes[i];
-        if (std::memcmp(A.base, B.base, sizeof(A.base)) != 0 || std::memcmp(A.step, B.step, sizeof(A.step)) != 0 ||
-            std::memcmp(A.q, B.q, sizeof(A.q)) != 0 || std::memcmp(A.child, B.child, sizeof(A.child)) != 0)
+        if (std::memcmp(A.lo, B.lo, sizeof(A.lo)) != 0 || std::memcmp(A.hi, B.hi, sizeof(A.hi)) != 0 ||
+            std::memcmp(A.child, B.child, sizeof(A.child)) != 0)
             return false;
     }
     return m_nTriangles == 0 ||
