@@ -70,11 +70,12 @@ int CQNLGreyBitmap::Write(const std::filesystem::path& path) const
         head.insert(head.end(), {grey, grey, grey, 0});
     }
     bool ok = std::fwrite(head.data(), 1, head.size(), file.get()) == head.size();
+    // Rows of a width divisible by four have no padding: an empty vector has no data to write.
     const std::vector<unsigned char> padding(rowLength - static_cast<uint32_t>(m_nWidth), 0);
     for (int y = 0; y < m_nHeight && ok; ++y) {
         const unsigned char* row = m_Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_nWidth);
         ok = std::fwrite(row, 1, static_cast<size_t>(m_nWidth), file.get()) == static_cast<size_t>(m_nWidth) &&
-             std::fwrite(padding.data(), 1, padding.size(), file.get()) == padding.size();
+             (padding.empty() || std::fwrite(padding.data(), 1, padding.size(), file.get()) == padding.size());
     }
     ok = std::fclose(file.release()) == 0 && ok;
     return ok ? 1 : 0;
