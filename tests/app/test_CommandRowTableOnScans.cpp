@@ -102,11 +102,12 @@ constexpr const char* kLines =
     "finds straight rows of points (scanned lines, edges); a jaw's vertex list has none but where a file's vertex "
     "order happens to line some up";
 constexpr const char* kStump33461 =
-    "closes the stump into a cap with a cone root along z, drills its pin hole along z and cuts a socket for the root "
-    "into the jaw; the 4 mm disc cut out of a jaw is no die scan standing on z: on four scans the Boolean difference "
-    "of cap and bore fails (a cut triangle's polygon is not triangulated in any of its ten tries), which fails the "
-    "stump rather than leaving a cap without the hole it was asked for; on upper_gap_16k_ascii.stl and arch_12k.obj "
-    "the disc lies at the jaw's edge and rays from the root's rim miss the jaw (20 and 36 of 100), so no opening is cut";
+    "closes the stump into a cap with a cone root grown along -z from its border, drills its pin hole along z and cuts "
+    "a socket for the root into the jaw; the 4 mm disc cut out of a jaw is no die scan standing on z: the root runs "
+    "through the disc where the disc lies below its own border, so every disc's cap intersects itself (179 to 2,199 "
+    "crossings), and on four scans the Boolean difference of cap and bore fails on it, which fails the stump rather "
+    "than leaving a cap without the hole it was asked for; on upper_gap_16k_ascii.stl and arch_12k.obj the disc lies "
+    "at the jaw's edge and rays from the root's rim miss the jaw (20 and 36 of 100), so no opening is cut";
 constexpr const char* k32878 =
     "fits a smoothing spline through the points in list order and, failing, adds nothing and shows nothing; the band "
     "system of a vertex list in the order of these files is singular";
