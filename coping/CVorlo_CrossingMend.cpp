@@ -164,8 +164,9 @@ int EvenBorder(CObjTriMesh& target, int passes)
 int DropMarginRings(CObjTriMesh& shape, int rings)
 {
     const int M = shape.m_nScanId & 0xFFFF, R = (shape.m_nScanId >> 16) & 0xFFFF;
-    if (rings <= 0 || M <= 0 || R - rings < 4 || shape.GetNumPoints() != M * (R - 1) + 1 ||
-        shape.GetNumTriangles() != M + 2 * M * (R - 2))
+    const long long m = M, r = R;
+    if (rings <= 0 || M <= 0 || R - rings < 4 || shape.GetNumPoints() != m * (r - 1) + 1 ||
+        shape.GetNumTriangles() != m + 2 * m * (r - 2))
         return 0;
     shape.m_Points.resize(shape.m_Points.size() - static_cast<size_t>(rings) * static_cast<size_t>(M));
     shape.m_Triangles.resize(shape.m_Triangles.size() - 2 * static_cast<size_t>(rings) * static_cast<size_t>(M));
