@@ -16,9 +16,9 @@ namespace {
 // neighbourhood by a grid step, from kFirstReach steps round each crossing.
 constexpr int kUntangleRounds = 40;
 constexpr int kWiderReach = 6;
-constexpr int kRoundsWithoutGain = 6;
+constexpr int kRoundsWithoutGain = 15;
 constexpr int kFirstReach = 2;
-constexpr int kPassesPerRound = 4;
+constexpr int kPassesPerRound = 8;
 
 // The grid points (ring r at r x M + m) at the ends of the edges that pierce another facet of
 // the meshed shape; empty when the shape does not cross itself, -1 in the count when it cannot
