@@ -203,8 +203,9 @@ public:
     int ImportGeometry(const std::string& path, CObjTriMesh* mesh);
     // Refines the mesh (edges up to kRefinedEdgeLength, at most kMaxRefinePasses passes) and
     // reduces it again in place. 0, -1, or kRefinementTooLarge when its surface would need more
-    // than kMaxRefinedTriangles triangles (judged from its area before the first pass, and by
-    // every pass's result); the mesh is then the caller's to discard.
+    // than kMaxRefinedTriangles triangles (judged from its area before the first pass, and for
+    // every pass from its edges' pieces before the pass allocates); the mesh is then the
+    // caller's to discard.
     int RefineImportedMesh(CObjTriMesh* mesh);
 
 private:
