@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/dispatch/CQNLCommandTable.h"
+#include "platform/QnlModelessDialogs.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
 
 namespace {
@@ -398,7 +399,7 @@ TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
     const CQNLCommandRowData* data = CQNLCommandRows::Get().FindData(run.id);
     if (!data || !data->operation.call)
         GTEST_SKIP() << QnlCommandEntryText(run.id) << " is not built";
-    // A tool stays open until the session ends: it is opened once.
+    // A tool dialog asks no keep box: it is opened once.
     const bool tool = data->shape == EQnlRowShape::kToolDialog;
     for (int keep : tool || !run.bothBoxes ? std::vector<int>{1} : std::vector<int>{1, 0}) {
         SCOPED_TRACE(::testing::Message() << "keep " << keep);
@@ -462,6 +463,9 @@ TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
         if (Doc().m_Undo.GetStepSerial() != step0)
             Doc().OnUndo();
         EXPECT_EQ(Holding(), before) << "Undo brings back the objects as they were";
+        // The windows the row opened (a tool, a chart) close before the objects they show go,
+        // as the user closes them.
+        QnlDestroyModelessDialogs();
     }
 }
 
