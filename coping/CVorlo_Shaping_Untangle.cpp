@@ -47,7 +47,7 @@ int CrossingGridPoints(const CObjPtCloud& shape, int M, std::vector<int>& points
 
 int CVorlo_Shaping::UntangleShape(CObjTriMesh* mesh, CObjPtCloud* shape, int M, int R)
 {
-    if (!mesh || !shape || M < 3 || R < 3 || shape->GetNumPoints() != M * R)
+    if (!mesh || !shape || M < 3 || R < 3 || shape->GetNumPoints() != static_cast<long long>(M) * R)
         return -1;
     const CRing projector(0, mesh);
     std::vector<CQNLPt>& P = shape->m_Points;
