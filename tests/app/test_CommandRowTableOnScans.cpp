@@ -107,8 +107,10 @@ constexpr const char* kStump33461 =
     "than leaving a cap without the hole it was asked for; on upper_gap_16k_ascii.stl and arch_12k.obj the disc lies "
     "at the jaw's edge and rays from the root's rim miss the jaw (20 and 36 of 100), so no opening is cut";
 constexpr const char* k32878 =
-    "fits a smoothing spline through the points in list order and, failing, adds nothing and shows nothing; the band "
-    "system of a vertex list in the order of these files is singular";
+    "fits a smoothing spline through the points in list order; a jaw's vertices in file order jump across the jaw, "
+    "no smooth curve follows them within the tolerance, and the weight search drives the weight towards 0: on these "
+    "two lists it reaches 0 in single precision, where the system is singular, and the failed fit adds nothing and "
+    "shows nothing";
 
 const std::vector<NoResult> kNoResult = {
     {32859, kEvery, EOutcome::kNothing, kPointRefs},
