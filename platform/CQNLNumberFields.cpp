@@ -5,6 +5,30 @@
 #include "platform/CQNLStringTable.h"
 #include "platform/StrFormat.h"
 
+namespace {
+
+template <class T>
+std::vector<T> Joined(const std::vector<T>& a, const std::vector<T>& b)
+{
+    std::vector<T> all = a;
+    all.insert(all.end(), b.begin(), b.end());
+    return all;
+}
+
+} // namespace
+
+const std::vector<CQNLNumberField>& QnlProgramNumberFields()
+{
+    static const std::vector<CQNLNumberField> fields = Joined(QnlCastingNumberFields(), QnlFrameworkNumberFields());
+    return fields;
+}
+
+const std::vector<CQNLOtherEdit>& QnlProgramOtherEdits()
+{
+    static const std::vector<CQNLOtherEdit> edits = Joined(QnlCastingOtherEdits(), QnlFrameworkOtherEdits());
+    return edits;
+}
+
 const CQNLNumberField* QnlFindNumberField(int templateId, int id, const std::string& caption)
 {
     const CQNLNumberField* any = nullptr;
