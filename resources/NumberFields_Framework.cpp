@@ -55,10 +55,16 @@ CQNLNumberField Coordinate(int templateId, int id)
 {
     return {templateId, id, -kCoordinateMax, kCoordinateMax};
 }
-// The one-value dialog (template 221) of one command, told apart by its caption.
-CQNLNumberField OneValue(const char* caption, double lo, double hi, bool integer = false)
+// A field of the two-value dialog (template 235) of one command, told apart by its caption.
+CQNLNumberField TwoValues(const char* caption, int id, double lo, double hi)
 {
-    return {221, 1137, lo, hi, integer, 0, nullptr, caption};
+    return {235, id, lo, hi, false, 0, nullptr, caption};
+}
+// The one-value dialog (template 221) of one command, told apart by its caption. It holds a
+// float; a command that counts takes its whole part.
+CQNLNumberField OneValue(const char* caption, double lo, double hi)
+{
+    return {221, 1137, lo, hi, false, 0, nullptr, caption};
 }
 
 } // namespace
@@ -87,8 +93,8 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         // 443 LOP Filter: sample and search radius, the repulsion 0 to 0.5, iterations.
         Length(443, 1591), Length(443, 1567), Range(443, 1592, 0.0, 0.5), Iterations(443, 1587),
         // 393 Mesh Cloud: sample radius, smoothing 0 to 3, split limit (below 0 the largest
-        // part), tolerance, largest hole in mm².
-        Factor(393, 1330), Whole(393, 1284, 0.0, 3.0), Whole(393, 1288, -1.0, kCountMax), Length(393, 1424),
+        // part), tolerance (below 0 no reduction), largest hole in mm².
+        Factor(393, 1330), Whole(393, 1284, 0.0, 3.0), Whole(393, 1288, -1.0, kCountMax), Range(393, 1424, -1.0, kLengthMax),
         Range(393, 1425, 0.0, 10000.0),
         // 371 Mesh Cloud / Find Border / Patch Mesh: search radius, angle, relative radius
         // (below 0 off).
@@ -104,8 +110,8 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Factor(356, 1359), Iterations(356, 1362), Range(356, 1357, -1.0, kLengthMax),
         Factor(300, 1182), Range(300, 1183, 0.0, 1.0), Range(300, 1184, -1.0, 0.0), Iterations(300, 1185),
         Factor(439, 1567), Iterations(439, 1568), Range(439, 1570, -1.0, kLengthMax),
-        // 351 Smooth Polyline: mask, iterations 0 to 100000, limit (below 0 off).
-        Whole(351, 1358, 1.0, 1000.0), Whole(351, 1359, 0.0, 100000.0), Range(351, 1357, -1.0, kLengthMax),
+        // 351 Smooth Polyline: mask, iterations 0 to 100000.
+        Whole(351, 1358, 1.0, 1000.0), Whole(351, 1359, 0.0, 100000.0),
         // 404 Collapse Mesh Edges: the longest edge collapsed.
         Factor(404, 1452),
         // 430 Reduce Mesh: the triangles left.
@@ -139,8 +145,16 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         // 386 Clip Mesh: the plane's centre and normal.
         Coordinate(386, 1224), Coordinate(386, 1225), Coordinate(386, 1226),
         Coordinate(386, 1154), Coordinate(386, 1155), Coordinate(386, 1156),
-        // 235 Generate Match Data: the largest translation and rotation.
-        Range(235, 1182, 0.0, 100.0), Range(235, 1183, 0.0, 180.0),
+        // 235 two-value dialog, per command: Generate Match Data (largest shift in point
+        // distances, largest rotation), Pyramid Filter (height in edge lengths, points),
+        // Remove Degenerate Tris (side ratio, angle), Buccal Curves (two angles), Segment
+        // Buccal View (points, parts), Filter Parts (points, columns).
+        TwoValues("Generate Match Data", 1182, 0.0, kFactorMax), TwoValues("Generate Match Data", 1183, 0.0, 180.0),
+        TwoValues("Pyramid Filter", 1182, kTiny, kFactorMax), TwoValues("Pyramid Filter", 1183, 1.0, 1000.0),
+        TwoValues("Remove Degenerate Tris", 1182, 0.0, 1.0), TwoValues("Remove Degenerate Tris", 1183, 0.0, 180.0),
+        TwoValues("Buccal Curves", 1182, 0.0, 180.0), TwoValues("Buccal Curves", 1183, 0.0, 180.0),
+        TwoValues("Segment Buccal View", 1182, 0.0, 10000.0), TwoValues("Segment Buccal View", 1183, 1.0, 1000.0),
+        TwoValues("Filter Parts", 1182, 0.0, kCountMax), TwoValues("Filter Parts", 1183, 0.0, 10000.0),
         // 182 Best-Fit Registration, 204 Match Pointclouds, 354 Match Scans: search radius,
         // sample points, overlap, iterations or precision, the Hoppe radius.
         Factor(182, 1093), Count(182, 1089), Count(182, 1094), Iterations(182, 1190, 100000.0),
@@ -148,10 +162,6 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Factor(354, 1093), Count(354, 1089), Count(354, 1094), Range(354, 1190, kTiny, 100.0),
         // 326 Compare With Nominal: the largest distance checked.
         Length(326, 1017, 100.0),
-        // 438 Compare With Nominal: display and tolerance range, colour segments.
-        Range(438, 1563, 0.0, 1000.0), Range(438, 1564, 0.0, 1000.0), Whole(438, 1320, 1.0, 1000.0),
-        // 222 Compare With Nominal: display and tolerance range.
-        Range(222, 1314, 0.0, 1000.0), Range(222, 1317, 0.0, 1000.0),
         // 338 Slice Objects: slice distance, neighbourhood.
         Length(338, 1087, 100.0), Factor(338, 1086),
         // 409 Detect Line: initial and grow radius, deviation, fewest points.
@@ -184,10 +194,11 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Whole(171, 1017, 0.0, 100000.0),
         Range(149, 1017, 0.0, kLengthMax),
         Whole(177, 1017, 1.0, 10.0), Range(177, 1018, 0.0, 1.0),
-        // 384 Fit Object: the constraint directions and points, the probe radius.
+        // 384 Fit Object: the constraint directions and points, the probe radius (its sign
+        // moves the points in or out).
         Coordinate(384, 1403), Coordinate(384, 1404), Coordinate(384, 1405), Coordinate(384, 1406),
         Coordinate(384, 1408), Coordinate(384, 1411), Coordinate(384, 1420), Coordinate(384, 1421),
-        Coordinate(384, 1422), Coordinate(384, 1412), Coordinate(384, 1415), Range(384, 1418, 0.0, kLengthMax),
+        Coordinate(384, 1422), Coordinate(384, 1412), Coordinate(384, 1415), Range(384, 1418, -kLengthMax, kLengthMax),
         // 422 Rotation, 421 Scale, 417 Translate Objects: the centre, the factors, the offset.
         Coordinate(422, 1511), Coordinate(422, 1512), Coordinate(422, 1513),
         Range(421, 1499, kTiny, 1000.0), Range(421, 1500, kTiny, 1000.0), Range(421, 1501, kTiny, 1000.0),
@@ -202,8 +213,9 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Length(445, 1481), Length(445, 1565),
         // 425, 108 Unify Z-Level: the level below the line, the thickness.
         Length(425, 1520, 50.0), Length(108, 1482),
-        // 346 Modeling: the largest radius and material.
-        Length(346, 1351), Length(346, 1352),
+        // 346 Modeling: the largest radius and material (they start at 100 edge lengths and
+        // bound the modelling tools' sliders).
+        Length(346, 1351, 1000.0), Length(346, 1352, 1000.0),
         // 131 Options: the point size offset and the reflection.
         Whole(131, 1213, -10.0, 10.0), Range(131, 1216, 0.0, 128.0),
         // 376 Goto Slice: the slice number.
@@ -212,8 +224,8 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Range(381, 1394, 0.0, 100.0), Whole(381, 1392, 0.0, 100.0), Range(381, 1393, 0.0, 100.0),
         // 289 Build 2D Pointcloud, 380 Build 3D Mesh: threshold in %; skipping (0:
         // automatic), reduction, block and buffer sizes.
-        Range(289, 1017, 0.0, 100.0),
-        Range(380, 1017, 0.0, 100.0), Whole(380, 1394, 0.0, 1000.0), Whole(380, 1396, 0.0, 1000.0),
+        Range(289, 1017, -100.0, 200.0),
+        Range(380, 1017, -100.0, 200.0), Whole(380, 1394, 0.0, 1000.0), Whole(380, 1396, 0.0, 1000.0),
         Range(380, 1424, 0.0, kLengthMax), Range(380, 1425, -1.0, 1000.0), Range(380, 1184, 0.0, 1.0),
         Count(380, 1185), Count(380, 1189),
         // 407 Optimize Contour: radii and distances in pixel sizes, thresholds, the
@@ -225,7 +237,7 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         // 419 Partly Reduced Coping: the distance.
         Range(418, 1470, 0.0, 5.0), Range(418, 1021, 0.0, 5.0), Range(418, 1472, 0.0, 5.0), Range(418, 1471, 0.0, 5.0),
         Range(418, 1473, 0.0, 5.0), Range(418, 1474, 0.0, 5.0),
-        Range(420, 1487, 0.0, 90.0), Range(420, 1488, 0.0, 90.0),
+        Range(420, 1487, 0.0, 180.0), Range(420, 1488, 0.0, 180.0),
         Range(419, 1087, 0.0, 5.0),
         // 342 Preprocess Pixelarray: the smoothing mask and the pixels skipped.
         Whole(342, 1345, 0.0, 100.0), Whole(342, 1094, 0.0, 100.0),
@@ -244,14 +256,12 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         // 401 Curvatures: the colour ranges of the plot, curvatures in 1/mm.
         Range(401, 1441, -1000.0, 1000.0), Range(401, 1442, -1000.0, 1000.0), Range(401, 1443, -1000.0, 1000.0),
         Range(401, 1444, -1000.0, 1000.0),
-        // 222, 367 the colour plot's resolution 1 to 10 (the dialogs' own message), 352 the
-        // same; 353 Display Confidence Values: the point size and the states shown.
-        {222, 1140, 1.0, 10.0, true, 0, kOneToTen}, {367, 1140, 1.0, 10.0, true, 0, kOneToTen},
+        // 367 the colour plot's resolution 1 to 10 (the dialogs' own message), 352 the same;
+        // 353 Display Confidence Values: the point size and the states shown.
+        {367, 1140, 1.0, 10.0, true, 0, kOneToTen},
         {352, 1140, 1.0, 10.0, true, 0, kOneToTen},
         Whole(353, 1140, 0.0, 20.0), Whole(353, 1374, -2147483648.0, 2147483647.0),
         Whole(353, 1375, -2147483648.0, 2147483647.0),
-        // 336 Fit Cylinder: the fixed radius.
-        Range(336, 1329, kTiny, 100.0),
         // 422 Rotation: the angle.
         Range(422, 1510, -360.0, 360.0),
         // 429 Move PL, 484 Gingiva Pressure: the offset and the pressure, -0.5 to 0.5 mm.
@@ -277,32 +287,33 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Range(546, 1765, 0.0, 5.0), Range(546, 1767, 0.0, 5.0), Range(546, 1770, 0.0, 5.0), Range(546, 1773, 0.0, 5.0),
         Range(596, 1018, 0.0, 5.0), Range(596, 1019, 0.0, 5.0), Range(596, 1023, 0.0, 5.0), Range(596, 1024, 0.0, 5.0),
         Range(596, 1025, 0.0, 5.0),
-        // 221 one-value dialog: the value of each command that asks for one.
-        OneValue("Sample Polyline", 2.0, 1000000.0, true),
+        // 221 one-value dialog: the value of each command that asks for one (a count that
+        // starts from the selection's points from 0, which an empty selection shows).
+        OneValue("Sample Polyline", 0.0, 1000000.0),
         OneValue("Sample Mesh", kTiny, kLengthMax),
-        OneValue("Make Dense Pointcloud", 1.0, 2000000.0, true),
+        OneValue("Make Dense Pointcloud", 1.0, 2000000.0),
         OneValue("Grid Sampling", kTiny, kFactorMax),
-        OneValue("Random Sampling", 1.0, kCountMax, true),
-        OneValue("Curvature Sampling", 1.0, kCountMax, true),
+        OneValue("Random Sampling", 0.0, kCountMax),
+        OneValue("Curvature Sampling", 0.0, kCountMax),
         OneValue("Split Clouds", kTiny, kFactorMax),
         OneValue("Split Polylines", kTiny, kFactorMax),
         OneValue("Remeshing", 0.01, kLengthMax),
-        OneValue("Refine Mesh", 0.0, kFactorMax), // 0 relaxes the edges only
+        OneValue("Refine Mesh", -1.0, kFactorMax), // 0 or below relaxes the edges only
         OneValue("Fill Holes Automated", kTiny, 10000.0),
         OneValue("Offset Polyline", -kLengthMax, kLengthMax),
         OneValue("Offset Polyline On Mesh", -kLengthMax, kLengthMax),
         OneValue("Correct Fold-Overs", 0.0, 180.0),
-        OneValue("Remove Small Parts", 1.0, kCountMax, true),
+        OneValue("Remove Small Parts", 1.0, kCountMax),
         OneValue("Segmentation Using Patches", kTiny, kFactorMax),
         OneValue("Project Points Onto Mesh", kTiny, kLengthMax),
         OneValue("Reduce Mesh", kTiny, kLengthMax),
         OneValue("Merge Scans", kTiny, kLengthMax),
         OneValue("Sample Cloud", kTiny, kFactorMax),
-        OneValue("Filter Border Of Cloud", 0.0, 10000.0, true),
+        OneValue("Filter Border Of Cloud", 0.0, 10000.0),
         OneValue("Build Shapes", 0.0, kLengthMax),
         OneValue("Uncover PL", -kLengthMax, kLengthMax),
         OneValue("Re-Fill Connector", kTiny, 10000.0),
-        OneValue("Mesh Slices (Vusk)", 3.0, 3600.0, true),
+        OneValue("Mesh Slices (Vusk)", 3.0, 3600.0),
         OneValue("Interpolate Cloud", kTiny, 5.0),
         OneValue("Meshing", kTiny, kFactorMax),
     };
@@ -330,7 +341,15 @@ const std::vector<CQNLOtherEdit>& QnlFrameworkOtherEdits()
         {493, 1021, "Open Order: the date searched for, a text"},
         {493, 1024, "Open Order: the comment, a text"},
         {359, 1288, "Options: the reference file, a path"},
+        {351, 1357, "Smooth Polyline: the limit, empty (off) or a distance the dialog reads as it changes"},
+        {336, 1329, "Fit Cylinder: the fixed radius, empty while not fixed; OK needs a value when fixed"},
         {222, 1139, "Compare With Nominal: the colour range, 0 to the display range the dialog holds"},
+        {222, 1140, "Compare With Nominal: the resolution, checked by the dialog with its own message"},
+        {222, 1314, "Compare With Nominal: the display range, 0 to the largest distance"},
+        {222, 1317, "Compare With Nominal: the tolerance, checked by the dialog (at least 0)"},
+        {438, 1563, "Compare With Nominal: the display range, 0 to the largest distance"},
+        {438, 1564, "Compare With Nominal: the tolerance range, 0 to the display range"},
+        {438, 1320, "Compare With Nominal: the colour segments, checked by the dialog"},
         {286, 1239, "Detect Cylinder Using Nominal Cylinder: the region, within its slider's range"},
         {328, 1017, "Set Pixelsize: the size, within its slider's range"},
         {339, 1017, "Slicing: the position, 1 to the number of slices"},

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,8 +49,11 @@ std::string RangeMessage(const CQNLNumberField& f)
         return f.rangeText;
     if (f.rangeMessage)
         return StrFormat(QnlLoadString(static_cast<unsigned>(f.rangeMessage)).c_str(), f.lo, f.hi);
-    return f.integer ? StrFormat("Please enter an integer between %.0f and %.0f.", f.lo, f.hi)
-                     : StrFormat("Please enter a number between %g and %g.", f.lo, f.hi);
+    if (f.integer ? f.lo <= -2147483648.0 && f.hi >= 2147483647.0 : f.lo <= -3.0e38 && f.hi >= 3.0e38)
+        return f.integer ? "Please enter an integer." : "Please enter a number."; // any number: no range to name
+    const auto bound = [](double v) { return v == std::floor(v) && std::fabs(v) < 1e15 ? StrFormat("%.0f", v) : StrFormat("%g", v); };
+    return StrFormat(f.integer ? "Please enter an integer between %s and %s." : "Please enter a number between %s and %s.",
+                     bound(f.lo).c_str(), bound(f.hi).c_str());
 }
 
 class NumberFields : public ::testing::Test {

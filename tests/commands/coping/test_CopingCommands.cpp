@@ -177,7 +177,7 @@ TEST_F(CopingCommands, SmoothLaplaceSmoothsOnlyThePointLists)
             EXPECT_FLOAT_EQ(factor, 5.0f);
             EXPECT_EQ(d.GetDlgItemInt(1442), 3);
         },
-        [](CQNLDialog& d) { d.UserSetText(1442, "0"); });
+        [](CQNLDialog& d) { d.UserSetText(1442, "1"); });
     App().m_nKOD = 1;
     RunOn(33366, {mesh, cloud});
     const std::vector<CQNLObject*> results = Group("Smoothed");
@@ -185,7 +185,7 @@ TEST_F(CopingCommands, SmoothLaplaceSmoothsOnlyThePointLists)
     auto* smoothed = dynamic_cast<CObjPtCloud*>(results[0]);
     ASSERT_NE(smoothed, nullptr);
     ASSERT_EQ(smoothed->GetNumPoints(), 125);
-    // 0 iterations: the copy with fitted normals (the flat patches face along z).
+    // One iteration: the flat patches stay flat, their fitted normals along z.
     EXPECT_EQ(smoothed->m_Points[0].state, 1);
     EXPECT_NEAR(std::fabs(smoothed->m_Points[0].nz), 1.0f, 1e-5f);
     EXPECT_EQ(Group("Input").size(), 2u) << "KOD 1 keeps the source";
