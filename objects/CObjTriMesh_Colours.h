@@ -27,6 +27,16 @@ struct CTriMeshColours {
     }
     static void Set(float* c, float r, float g, float b) { c[0] = r, c[1] = g, c[2] = b; }
 
+    // Whether a mesh's own colours are its base colour. An undercut display (display flags 1 and
+    // 5: the undercut depths green through yellow to red, block-out material violet) draws on
+    // the object colour, so that its colours read alike on a scan whose file carries colours of
+    // its own (tooth labels in green, red, violet); the own colours are back when the mesh is
+    // drawn without the undercut display, or when "Ignore Undercut" switches it off.
+    static bool OwnColoursAsBase(bool vertexColours, bool ignoreColors, unsigned char displayFlags, bool ignoreUndercut)
+    {
+        return vertexColours && !ignoreColors && (ignoreUndercut || (displayFlags != 1 && displayFlags != 5));
+    }
+
     void Base(const CQNLPt& p, float* c) const
     {
         if (pointBase)

@@ -181,11 +181,12 @@ void CObjTriMesh::DrawByMode(int mode)
 
 namespace {
 
-CTriMeshColours MakeColours(int objectColour, unsigned char vertexColours, const CQNLDisplaySwitches& s)
+CTriMeshColours MakeColours(int objectColour, unsigned char vertexColours, unsigned char displayFlags,
+                            const CQNLDisplaySwitches& s)
 {
     CTriMeshColours c;
     CTriMeshColours::FromColorRef(objectColour, c.object);
-    c.pointBase = vertexColours != 0 && !s.ignoreColors;
+    c.pointBase = CTriMeshColours::OwnColoursAsBase(vertexColours != 0, s.ignoreColors != 0, displayFlags, s.ignoreUndercut != 0);
     c.ignoreUndercut = s.ignoreUndercut != 0;
     return c;
 }
@@ -195,7 +196,7 @@ CTriMeshColours MakeColours(int objectColour, unsigned char vertexColours, const
 void CObjTriMesh::DrawMarkedPoints(int step)
 {
     const CQNLDisplaySwitches s = QnlDisplaySwitches();
-    const CTriMeshColours colours = MakeColours(m_nColor, m_bVertexColors, s);
+    const CTriMeshColours colours = MakeColours(m_nColor, m_bVertexColors, m_DisplayFlags, s);
     const int marking = MarkingColour(m_DisplayFlags);
     const bool plainColours = m_bVertexColors == 1 && !s.ignoreColors && m_nColorMode == 0;
     float negative[3], c[3];
@@ -298,7 +299,7 @@ template <class CornerFn> void CObjTriMesh::EmitGouraudTriangles(CornerFn&& corn
 void CObjTriMesh::DrawSurface(bool gouraud)
 {
     const CQNLDisplaySwitches s = QnlDisplaySwitches();
-    const CTriMeshColours colours = MakeColours(m_nColor, m_bVertexColors, s);
+    const CTriMeshColours colours = MakeColours(m_nColor, m_bVertexColors, m_DisplayFlags, s);
     auto emit = [&](auto&& corner) {
         if (gouraud)
             EmitGouraudTriangles(corner);
@@ -411,7 +412,7 @@ void CObjTriMesh::DrawShadedColours(const std::vector<float>& rgb)
 
 void CObjTriMesh::DrawShadedFlagged(int mask, unsigned char valueColours)
 {
-    const CTriMeshColours colours = MakeColours(m_nColor, m_bVertexColors, QnlDisplaySwitches());
+    const CTriMeshColours colours = MakeColours(m_nColor, m_bVertexColors, m_DisplayFlags, QnlDisplaySwitches());
     const CQNLPt* first = m_Points.data();
     float c[3];
     ToolShadingState state;

@@ -99,12 +99,14 @@ const std::vector<CQNLNumberField>& QnlCastingNumberFields()
         {413, 1129, -3.4e38, 3.4e38},
         {413, 1359, -2147483648.0, 2147483647.0, true},
         {413, 1084, -3.4e38, 3.4e38},
-        // 396 intraoral Options: maximum side length, iterations (whole) and search radius;
+        // 396 intraoral Options: maximum side length (mm), smoothing iterations (whole) and the
+        // search radius (a factor of the average point distance). Nothing negative is a length
+        // or a count; each range holds the program's start value 0 and the defaults 0.4, 5, 15.
+        {396, 1434, 0.0, 100.0},
+        {396, 1437, 0, 1000, true},
+        {396, 1435, 0.0, 1000.0},
         // 483 Add Positioning Error: rotation and shift. Any number, only text without one is
         // refused.
-        {396, 1434, -3.4e38, 3.4e38},
-        {396, 1437, -2147483648.0, 2147483647.0, true},
-        {396, 1435, -3.4e38, 3.4e38},
         {483, 1624, -3.4e38, 3.4e38},
         {483, 1625, -3.4e38, 3.4e38},
         // 345 Dravin Einstellungen: any number, the pixel counts whole ones; only text without

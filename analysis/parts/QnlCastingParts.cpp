@@ -1,6 +1,9 @@
 #include "analysis/parts/QnlCastingParts.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -44,6 +47,30 @@ std::vector<std::string> ShownNames(const std::vector<CQNLCastingElement>& eleme
     return out;
 }
 
+// The shown name of the element whose vertices come nearest to the piece's (a sample of each,
+// at most kVotesPerElement vertices); empty without elements.
+std::string NearestElement(const CObjTriMesh& piece, const std::vector<CQNLCastingElement>& elements,
+                           const std::vector<std::string>& names)
+{
+    double best = std::numeric_limits<double>::max();
+    std::string nearest;
+    const size_t n = piece.m_Points.size(), pieceStep = std::max<size_t>(1, n / kVotesPerElement);
+    for (size_t e = 0; e < elements.size(); ++e) {
+        const CObjTriMesh* mesh = elements[e].mesh;
+        if (!mesh || mesh->m_Points.empty())
+            continue;
+        const size_t m = mesh->m_Points.size(), step = std::max<size_t>(1, m / kVotesPerElement);
+        for (size_t v = 0; v < m; v += step)
+            for (size_t w = 0; w < n; w += pieceStep) {
+                const CQNLPt &a = mesh->m_Points[v], &b = piece.m_Points[w];
+                const double d = (a.x - b.x) * double(a.x - b.x) + (a.y - b.y) * double(a.y - b.y) + (a.z - b.z) * double(a.z - b.z);
+                if (d < best)
+                    best = d, nearest = names[e];
+            }
+    }
+    return nearest;
+}
+
 } // namespace
 
 std::vector<CQNLCastingPart> QnlCastingParts(const CObjTriMesh& casting, const std::vector<CQNLCastingElement>& elements)
@@ -60,6 +87,10 @@ std::vector<CQNLCastingPart> QnlCastingParts(const CObjTriMesh& casting, const s
     std::vector<CQNLCastingPart> parts(pieces.size());
     for (size_t i = 0; i < pieces.size(); ++i) {
         parts[i].triangles = pieces[i]->GetNumTriangles();
+        parts[i].volume = SignedVolume6(*pieces[i]) / 6.0;
+        // The split keeps each triangle's index in the casting in its flag.
+        for (const CQNLMeshTri& t : pieces[i]->m_Triangles)
+            parts[i].triangleIds.push_back(t.flag);
         pieces[i]->CalcBoundingBox();
         pieces[i]->UpdateMeshGrid(3.0f * std::max(pieces[i]->GetAverageEdgeLength(), 0.01f));
     }
@@ -90,7 +121,60 @@ std::vector<CQNLCastingPart> QnlCastingParts(const CObjTriMesh& casting, const s
         if (*most > 0)
             parts[static_cast<size_t>(most - votes.begin())].elements.push_back(names[e]);
     }
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (parts[i].elements.empty())
+            parts[i].nearest = NearestElement(*pieces[i], elements, names);
     return parts;
+}
+
+std::vector<CQNLCastingPart> QnlRemoveLooseFragments(CObjTriMesh& casting, const std::vector<CQNLCastingElement>& elements)
+{
+    std::vector<CQNLCastingPart> removed;
+    if (elements.empty())
+        return removed;
+    for (CQNLCastingPart& part : QnlCastingParts(casting, elements))
+        if (part.elements.empty() && part.volume < kLooseFragmentVolume)
+            removed.push_back(std::move(part));
+    if (removed.empty())
+        return removed;
+    for (CQNLMeshTri& t : casting.m_Triangles)
+        t.flag = 0;
+    for (const CQNLCastingPart& part : removed)
+        for (int t : part.triangleIds)
+            casting.m_Triangles[static_cast<size_t>(t)].flag = -1;
+    casting.DeleteMarkedTriangles();
+    casting.DeleteEdges();
+    casting.DeleteMeshGrid();
+    casting.InvalidateDisplayList();
+    casting.CalcBoundingBox();
+    return removed;
+}
+
+std::string QnlLooseFragmentLogLine(const CQNLCastingPart& fragment)
+{
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "Removed a loose fragment of %.2f mm3 (%d triangles) beside %s: it holds no element and is below %.1f mm3\n",
+                  fragment.volume, fragment.triangles, fragment.nearest.empty() ? "no element" : fragment.nearest.c_str(),
+                  kLooseFragmentVolume);
+    return line;
+}
+
+namespace {
+
+const int kPartColours[] = {0x3C78D8, 0xE06666, 0xF1C232, 0x6AA84F, 0x8E7CC3, 0xE69138};
+const char* const kPartColourNames[] = {"blue", "red", "yellow", "green", "violet", "orange"};
+
+} // namespace
+
+int QnlPartColour(size_t i)
+{
+    return kPartColours[i % std::size(kPartColours)];
+}
+
+const char* QnlPartColourName(size_t i)
+{
+    return kPartColourNames[i % std::size(kPartColourNames)];
 }
 
 std::string QnlSeparatePartsMessage(const std::vector<CQNLCastingPart>& parts, const std::string& question)
@@ -100,8 +184,14 @@ std::string QnlSeparatePartsMessage(const std::vector<CQNLCastingPart>& parts, c
         std::string list;
         for (const std::string& name : parts[i].elements)
             list += (list.empty() ? "" : ", ") + name;
-        text += "    Part " + std::to_string(i + 1) + ": " + (list.empty() ? "(no element)" : list) + "\n";
+        if (list.empty()) {
+            char size[96];
+            std::snprintf(size, sizeof size, "no element, a piece of %.1f mm3", parts[i].volume);
+            list = size + (parts[i].nearest.empty() ? std::string() : " next to " + parts[i].nearest);
+        }
+        text += "    Part " + std::to_string(i + 1) + " (" + QnlPartColourName(i) + "): " + list + "\n";
     }
+    text += "The view shows each part in its colour.\n";
     text += "\nElements that only touch are not joined, and the parts would be cast apart. To join "
             "them, go back: Separate Elements, let the elements overlap (Edit Element) and Merge "
             "Elements again.\n\n";

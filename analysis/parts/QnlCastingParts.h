@@ -6,11 +6,18 @@
 //
 // A piece is an edge-connected part of the casting that encloses material (positive signed
 // volume); a shell turned inward is a void inside another piece, not a piece of its own.
+//
+// A piece that holds no element is a fragment that a cut or a subtraction left of an element:
+// below kLooseFragmentVolume it is no part of the design and is removed (QnlRemoveLooseFragments);
+// a larger one is told with its size and the element it lies nearest to.
 
 #include <string>
 #include <vector>
 
 class CObjTriMesh;
+
+// Pieces holding no element that enclose less than this (mm³) are loose fragments.
+inline constexpr double kLooseFragmentVolume = 5.0;
 
 // One element of the casting: its name (as the user sees it) and its mesh.
 struct CQNLCastingElement {
@@ -19,10 +26,15 @@ struct CQNLCastingElement {
 };
 
 // One piece of the casting: its triangle count and the elements that lie in it (their names,
-// in element order; a name that several elements share is numbered: "Clasp 1", "Clasp 2").
+// in element order; a name that several elements share is numbered: "Clasp 1", "Clasp 2");
+// the volume it encloses (mm³), the element it lies nearest to (its shown name; empty without
+// elements) and the indices of its triangles in the casting.
 struct CQNLCastingPart {
     int triangles = 0;
     std::vector<std::string> elements;
+    double volume = 0.0;
+    std::string nearest;
+    std::vector<int> triangleIds;
 };
 
 // The pieces of the casting in the order of their lowest triangle. Each element goes to the
@@ -30,6 +42,19 @@ struct CQNLCastingPart {
 // listed nowhere). An empty casting has no piece.
 std::vector<CQNLCastingPart> QnlCastingParts(const CObjTriMesh& casting, const std::vector<CQNLCastingElement>& elements);
 
-// What the user is told of a casting of more than one piece: the count, each piece's
-// elements, why, and the question (e.g. "Export the casting anyway?") as the last line.
+// Removes the loose fragments of the casting: the pieces that hold no element and enclose less
+// than kLooseFragmentVolume (the casting must have at least one element; with none nothing is
+// removed). Returns the removed pieces (their triangle ids are of the casting before).
+std::vector<CQNLCastingPart> QnlRemoveLooseFragments(CObjTriMesh& casting, const std::vector<CQNLCastingElement>& elements);
+
+// The line of the log for a removed fragment: its size, where it lay and why it went.
+std::string QnlLooseFragmentLogLine(const CQNLCastingPart& fragment);
+
+// The colour (0x00RRGGBB) and its name in which the view shows piece i of several.
+int QnlPartColour(size_t i);
+const char* QnlPartColourName(size_t i);
+
+// What the user is told of a casting of more than one piece: the count, each piece's colour
+// in the view and its elements (a piece without any: its size and the element it lies nearest
+// to), why, and the question (e.g. "Export the casting anyway?") as the last line.
 std::string QnlSeparatePartsMessage(const std::vector<CQNLCastingPart>& parts, const std::string& question);

@@ -107,7 +107,8 @@ void CQNLDataStructure::DrawTransparentTriangles()
         CTriMeshColours::FromColorRef(o->m_nColorMode == 1 ? CQNLView::ColorFromIndex(o->GetColorIndex()) : o->GetColor(),
                                       c.rule.object);
         if (o->GetType() == CQNLObject::kTriMesh) {
-            c.rule.pointBase = o->m_bVertexColors && !ignoreColors && o->m_nColorMode == 0;
+            c.rule.pointBase = o->m_nColorMode == 0 && CTriMeshColours::OwnColoursAsBase(o->m_bVertexColors != 0, ignoreColors,
+                                                                                      o->m_DisplayFlags, ignoreUndercut);
             c.rule.ignoreUndercut = ignoreUndercut;
             c.flags = o->m_DisplayFlags;
         }

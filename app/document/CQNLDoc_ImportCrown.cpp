@@ -7,9 +7,9 @@
 
 #include "app/program/CQNLApp.h"
 #include "app/dispatch/CQNLToolEntryPoints.h"
+#include "app/document/ScanPlacement.h"
 #include "core/model/CQNLObject.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
-#include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
 #include "platform/CQNLStringTable.h"
@@ -46,14 +46,9 @@ int CQNLDoc::ImportCrownFile(CObjTriMesh* mesh)
         AfxMessageBox(QnlLoadString(398), MB_OK);
         return -1;
     }
-    // "JawMainTrafo" (found also when locked): point 0 holds the first two columns of R in its
-    // position and normal, point 1 the third column and the translation.
-    CQNLObject* frame = m_Objects.FindByName("JawMainTrafo", 1);
-    auto* points = dynamic_cast<CObjPtCloud*>(frame);
-    if (points && points->GetNumPoints() >= 2) {
-        const CQNLPt &a = points->m_Points[0], &b = points->m_Points[1];
-        const float R[9] = {a.x, a.nx, b.x, a.y, a.ny, b.y, a.z, a.nz, b.z};
-        const float t[3] = {b.nx, b.ny, b.nz};
+    // The crown file lies in the scan file's frame: it is turned as the model was.
+    float R[9], t[3];
+    if (QnlScanPlacement(*this, R, t)) {
         CQNLMeshFunc().TransformMesh(mesh, mesh, R, t);
         mesh->CalcBoundingBox();
     }

@@ -1,12 +1,54 @@
 #include "app/document/CastingPartsCheck.h"
 
-#include "analysis/parts/QnlCastingParts.h"
 #include "app/document/CQNLDoc.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
 
-bool QnlConfirmCastingPieces(CQNLDoc& doc, const CObjTriMesh& surface, const CObjTriMesh& element,
-                             const std::string& question)
+namespace {
+
+// Draws the surface's pieces each in its colour while it lives, and the surface as it was after.
+class CPiecesInColour {
+public:
+    CPiecesInColour(CQNLDoc& doc, CObjTriMesh& surface, const std::vector<CQNLCastingPart>& parts)
+        : m_Doc(doc), m_Surface(surface), m_bVertexColours(surface.m_bVertexColors), m_nColourMode(surface.m_nColorMode)
+    {
+        m_Colours.reserve(surface.m_Points.size());
+        for (const CQNLPt& p : surface.m_Points)
+            m_Colours.push_back(p.colour);
+        for (size_t i = 0; i < parts.size(); ++i)
+            for (int t : parts[i].triangleIds)
+                for (int v : surface.m_Triangles[static_cast<size_t>(t)].v)
+                    surface.m_Points[static_cast<size_t>(v)].colour = QnlPartColour(i);
+        Show(true, 0);
+    }
+    ~CPiecesInColour()
+    {
+        for (size_t i = 0; i < m_Colours.size() && i < m_Surface.m_Points.size(); ++i)
+            m_Surface.m_Points[i].colour = m_Colours[i];
+        Show(m_bVertexColours, m_nColourMode);
+    }
+    CPiecesInColour(const CPiecesInColour&) = delete;
+    CPiecesInColour& operator=(const CPiecesInColour&) = delete;
+
+private:
+    void Show(bool vertexColours, int colourMode)
+    {
+        m_Surface.m_bVertexColors = vertexColours;
+        m_Surface.m_nColorMode = colourMode;
+        m_Surface.InvalidateDisplayList();
+        m_Doc.UpdateAllViews(1);
+    }
+
+    CQNLDoc& m_Doc;
+    CObjTriMesh& m_Surface;
+    std::vector<int> m_Colours;
+    bool m_bVertexColours;
+    int m_nColourMode;
+};
+
+} // namespace
+
+std::vector<CQNLCastingElement> QnlCastingElements(CQNLDoc& doc, const CObjTriMesh& element)
 {
     std::vector<CQNLCastingElement> elements;
     // Merge Elements keeps the ids of the merged elements' locked copies with the casting.
@@ -16,8 +58,14 @@ bool QnlConfirmCastingPieces(CQNLDoc& doc, const CObjTriMesh& surface, const COb
                 elements.push_back({mesh->GetName(), mesh});
     if (elements.empty())
         elements.push_back({element.GetName(), &element});
-    const std::vector<CQNLCastingPart> parts = QnlCastingParts(surface, elements);
+    return elements;
+}
+
+bool QnlConfirmCastingPieces(CQNLDoc& doc, CObjTriMesh& surface, const CObjTriMesh& element, const std::string& question)
+{
+    const std::vector<CQNLCastingPart> parts = QnlCastingParts(surface, QnlCastingElements(doc, element));
     if (parts.size() <= 1)
         return true;
+    CPiecesInColour shown(doc, surface, parts);
     return AfxMessageBox(QnlSeparatePartsMessage(parts, question), MB_YESNO | MB_ICONWARNING) == IDYES;
 }

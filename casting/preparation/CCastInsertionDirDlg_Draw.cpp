@@ -7,6 +7,7 @@
 #include "app/view/CQNLView.h"
 #include "casting/preparation/CCastInsertionDirDlg.h"
 #include "objects/CObjTriMesh.h"
+#include "objects/CObjTriMesh_Colours.h"
 
 namespace {
 
@@ -47,7 +48,10 @@ void CCastInsertionDirDlg::DrawDepthColouredModel()
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_LIGHT0);
     glEnable(GL_LIGHTING);
-    const bool ownColours = m_pWorkingCopy->m_bVertexColors && !(m_pApp && m_pApp->m_bIgnoreColors);
+    const bool ownColours = CTriMeshColours::OwnColoursAsBase(m_pWorkingCopy->m_bVertexColors != 0,
+                                                              m_pApp && m_pApp->m_bIgnoreColors,
+                                                              m_pWorkingCopy->m_DisplayFlags,
+                                                              m_pApp && m_pApp->m_bIgnoreUndercut);
     const int c = m_nCopyColour;
     const float objectColour[3] = {(c & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, ((c >> 16) & 0xFF) / 255.0f};
     glBegin(GL_TRIANGLES);

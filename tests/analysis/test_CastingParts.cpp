@@ -1,5 +1,6 @@
 // The pieces of a casting and the elements each holds: balls that overlap, touch or lie apart,
-// a void inside a piece, names shared by several elements, and the message the user reads.
+// a void inside a piece, names shared by several elements, the loose fragments that go and the
+// message the user reads.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -97,11 +98,57 @@ TEST(CastingParts, AVoidInsideIsNoPiece)
 
 TEST(CastingParts, TheMessageNamesEveryPieceAndEndsWithTheQuestion)
 {
-    const std::string text =
-        QnlSeparatePartsMessage({{100, {"Clasp"}}, {900, {"Upper Base", "Connector"}}, {4, {}}}, "Go on anyway?");
+    std::vector<CQNLCastingPart> parts(3);
+    parts[0].elements = {"Clasp"};
+    parts[1].elements = {"Upper Base", "Connector"};
+    parts[2].volume = 12.34, parts[2].nearest = "Connector";
+    const std::string text = QnlSeparatePartsMessage(parts, "Go on anyway?");
     EXPECT_EQ(text.rfind("The casting is 3 separate parts:\n", 0), 0u) << text;
-    EXPECT_NE(text.find("    Part 1: Clasp\n    Part 2: Upper Base, Connector\n    Part 3: (no element)\n"), std::string::npos)
+    EXPECT_NE(text.find("    Part 1 (blue): Clasp\n    Part 2 (red): Upper Base, Connector\n"
+                        "    Part 3 (yellow): no element, a piece of 12.3 mm3 next to Connector\n"),
+              std::string::npos)
         << text;
     EXPECT_NE(text.find("only touch"), std::string::npos) << "it says why";
     EXPECT_EQ(text.substr(text.size() - 13), "Go on anyway?");
+}
+
+// A piece without an element below the fragment volume goes, with its size and the element it
+// lay beside for the log; a larger one stays and is told with both; a casting without elements
+// keeps every piece.
+TEST(CastingParts, LooseFragmentsBelowTheVolumeAreRemoved)
+{
+    CObjTriMesh base, clasp, casting, piece;
+    MakeBox(base, 0, 0, 0, 10, 10, 2);
+    MakeBox(clasp, 20, 0, 0, 24, 2, 2);
+    casting.Append(&base);
+    casting.Append(&clasp);
+    MakeBox(piece, 12, 0, 0, 13, 1, 1); // 1 mm3, beside the base
+    casting.Append(&piece);
+    MakeBox(piece, 30, 0, 0, 33, 3, 3); // 27 mm3, beside the clasp
+    casting.Append(&piece);
+    casting.CalcBoundingBox();
+    const std::vector<CQNLCastingElement> elements = {{"Upper Base", &base}, {"Clasp", &clasp}};
+
+    const std::vector<CQNLCastingPart> parts = QnlCastingParts(casting, elements);
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_NEAR(parts[0].volume, 200.0, 1e-3);
+    EXPECT_NEAR(parts[2].volume, 1.0, 1e-3);
+    EXPECT_EQ(parts[2].nearest, "Upper Base");
+    EXPECT_EQ(parts[3].nearest, "Clasp");
+    EXPECT_TRUE(parts[0].nearest.empty()) << "a piece with elements names none nearest";
+
+    CObjTriMesh unnamed(casting);
+    EXPECT_TRUE(QnlRemoveLooseFragments(unnamed, {}).empty());
+    EXPECT_EQ(unnamed.GetNumTriangles(), 48);
+
+    const std::vector<CQNLCastingPart> removed = QnlRemoveLooseFragments(casting, elements);
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(QnlLooseFragmentLogLine(removed[0]),
+              "Removed a loose fragment of 1.00 mm3 (12 triangles) beside Upper Base: it holds no element and is below 5.0 mm3\n");
+    EXPECT_EQ(casting.GetNumTriangles(), 36);
+    EXPECT_EQ(casting.GetNumPoints(), 24) << "the fragment's points went with it";
+    const std::vector<CQNLCastingPart> left = QnlCastingParts(casting, elements);
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(left[2].elements, std::vector<std::string>{});
+    EXPECT_NEAR(left[2].volume, 27.0, 1e-3);
 }

@@ -143,3 +143,59 @@ TEST_F(AppCommands, IntraoralOptionsShowTheFiveValuesAndChangeThemOnlyOnOK)
     EXPECT_EQ(App().m_nIOSmoothIterations, 5) << "Cancel keeps the values";
     EXPECT_EQ(App().m_nIOInvertNormals, 0);
 }
+
+// A value the options cannot hold is refused with the field's range, the dialog stays open on
+// that field and nothing is taken; the old value is never kept silently.
+TEST_F(AppCommands, IntraoralOptionsRefuseTextsThatAreNoValueWithTheirRange)
+{
+    Start();
+    App().m_fIOMaxSideLength = 0.4f;
+    App().m_nIOSmoothIterations = 5;
+    App().m_fIOSearchRadius = 15.0f;
+    struct Case {
+        int id;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1434, "abc", "Please enter a number between 0 and 100."},
+        {1434, "-1", "Please enter a number between 0 and 100."},
+        {1434, "", "Please enter a number between 0 and 100."},
+        {1437, "2.5", "Please enter an integer between 0 and 1000."},
+        {1437, "1e9", "Please enter an integer between 0 and 1000."},
+        {1435, "nan", "Please enter a number between 0 and 1000."},
+        {1435, "1e9", "Please enter a number between 0 and 1000."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " \"" + c.text + "\"");
+        HeadlessUI().m_Messages.clear();
+        bool stayedOpen = false;
+        HeadlessDialogs().m_ModalScript.push_back([&](CQNLDialog& d) {
+            d.UserSetText(c.id, c.text);
+            d.UserClick(IDOK);
+            stayedOpen = d.IsWindow();
+            d.UserClick(IDCANCEL);
+        });
+        ASSERT_TRUE(App().OnCommand(33281));
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_FALSE(HeadlessUI().m_Messages.empty());
+        EXPECT_EQ(HeadlessUI().m_Messages.back(), c.message);
+        EXPECT_FLOAT_EQ(App().m_fIOMaxSideLength, 0.4f);
+        EXPECT_EQ(App().m_nIOSmoothIterations, 5);
+        EXPECT_FLOAT_EQ(App().m_fIOSearchRadius, 15.0f);
+    }
+
+    // The program's start values (all 0) and the edges of each range are taken.
+    HeadlessDialogs().m_ModalScript.push_back([](CQNLDialog& d) {
+        d.UserSetText(1434, "100");
+        d.UserSetText(1437, "0");
+        d.UserSetText(1435, "0");
+        d.UserClick(IDOK);
+    });
+    HeadlessUI().m_Messages.clear();
+    ASSERT_TRUE(App().OnCommand(33281));
+    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    EXPECT_FLOAT_EQ(App().m_fIOMaxSideLength, 100.0f);
+    EXPECT_EQ(App().m_nIOSmoothIterations, 0);
+    EXPECT_FLOAT_EQ(App().m_fIOSearchRadius, 0.0f);
+}

@@ -111,12 +111,22 @@ TEST_F(TriMeshDraw, StateAndValueColourings)
     m_pMesh->m_DisplayFlags = 32;
     m_pMesh->m_VertexValues.assign(m_pMesh->GetNumPoints(), 0.375f);
     EXPECT_TRUE(ColourNear(Render(), RGB(1, 0.5f, 0)));
-    m_pMesh->m_DisplayFlags = 1;
+    // The marking display (flags 2) draws on the point colours; the undercut display (flags 1)
+    // on the object colour, so that a scan's own colours never read as undercuts, unless
+    // "Ignore Undercut" switches the undercut colours off.
+    const auto own = RGB(0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f);
+    m_pMesh->m_DisplayFlags = 2;
     m_pMesh->m_bVertexColors = true;
     for (CQNLPt& p : m_pMesh->m_Points)
         p.colour = 0x336699;
     SetStates(0);
-    EXPECT_TRUE(ColourNear(Render(), RGB(0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f)));
+    EXPECT_TRUE(ColourNear(Render(), own));
+    m_pMesh->m_DisplayFlags = 1;
+    EXPECT_TRUE(ColourNear(Render(), object));
+    App().m_bIgnoreUndercut = 1;
+    EXPECT_TRUE(ColourNear(Render(), own));
+    App().m_bIgnoreUndercut = 0;
+    m_pMesh->m_DisplayFlags = 2;
     App().m_bIgnoreColors = 1;
     EXPECT_TRUE(ColourNear(Render(), object));
 }

@@ -3,10 +3,11 @@
 // the insertion direction turned with the mouse while the undercuts are shown, Block Out,
 // Finalize Model, the framework drawn on the fixed model (clasp, occlusal rest, base over the
 // gap, connector, retention), Merge Elements, Finalize Casting and Export Casting, whose file is
-// read back and checked on the model; then Save Order, quit, start again, Open Order, Edit
+// read back and checked on the scan file; then Save Order, quit, start again, Open Order, Edit
 // Element on the clasp and the casting finished again. Each stage that takes long is first
-// stopped with ESC at its first progress step and must leave the order as it was. Run on an upper arch with a gap and on a complete lower arch;
-// the automatic path builds the framework from colour markings on the same upper scan. Each
+// stopped with ESC at its first progress step and must leave the order as it was. Run on an
+// upper arch with a gap, on a complete lower arch and on a complete arch whose file faces the
+// insertion direction already (no turn); the automatic path builds the framework from colour markings on the same upper scan. Each
 // stage runs under its name (a failure names the stage that broke) and leaves a screenshot of
 // the main window in the test's own folder.
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include "app/dispatch/CObjectSelectionDlg.h"
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDocCommandSupport.h"
+#include "casting/archive/CCastIO.h"
 #include "casting/preparation/CCastBlockOutDlg.h"
 #include "casting/preparation/CCastImproveModelDlg.h"
 #include "casting/preparation/CCastInsertionDirDlg.h"
@@ -132,9 +134,10 @@ std::vector<QPoint> ArcAround(CQNLView& view, const CQNLPt& at, float radius, do
     return arc;
 }
 
-// A scan of the workflow and where on it (in the file's frame, occlusal side +y, so in x and z)
-// the framework goes: the base over the gap (on the complete arch over a molar), the tooth to
-// clasp beside it and the far end of the connector.
+// A scan of the workflow and where on it (in the file's frame across its occlusal side: x and
+// z for a scan facing +y, x and y for one facing +z) the framework goes: the base over the gap
+// (on the complete arch over a molar), the tooth to clasp beside it and the far end of the
+// connector.
 struct CWorkflowScan {
     const char* file;
     // Whether the workflow goes on past the drawn elements (false: the finishing of this design
@@ -143,11 +146,14 @@ struct CWorkflowScan {
     float base[2];
     float clasp[2];
     float connectorEnd[2];
+    // The side the teeth face: +1 along y, 0 along z (the insertion direction as imported).
+    int occlusal = 1;
 };
 
 const CWorkflowScan kScans[] = {
     {"upper_gap_16k.ply", true, {-24.5f, -28.0f}, {-14.5f, -28.0f}, {-4.0f, 2.0f}},
     {"lower_full_16k.ply", true, {-22.0f, -29.5f}, {-12.0f, -29.5f}, {8.0f, -14.0f}},
+    {"arch_12k.obj", true, {-24.0f, -12.0f}, {-23.0f, -2.0f}, {-6.0f, 16.0f}, 0},
 };
 
 // The surface point seen from above (occlusal side +z) at (x, y).
@@ -250,7 +256,7 @@ std::vector<float> DistancesToModel(CObjTriMesh& model, const CObjTriMesh& mesh,
 
 // One workflow in the real program: its starts one after the other (quitting is destroying
 // it), the stages with their screenshots in the test's folder, and the stages every workflow
-// runs. The scan files lie occlusal side +y.
+// runs. The scan files lie occlusal side +y unless the scan says otherwise.
 class CWorkflowRun : public ::testing::Test {
 protected:
     // Starts the program on fresh settings with an empty order archive in the test's folder.
@@ -263,10 +269,11 @@ protected:
         stages.emplace(folder, [this]() -> QWidget* { return run ? run->window.get() : nullptr; });
     }
     CQNLDoc& doc() { return run->Doc(); }
-    // The place in the fixed model's frame (x, y) of a place in the file's frame (x, z).
+    // The place in the fixed model's frame (x, y) of a place in the file's frame (x, z; x, y
+    // for a scan facing +z).
     std::array<float, 2> site(const float* fileXZ) const
     {
-        float p[3] = {fileXZ[0], 0.0f, fileXZ[1]};
+        float p[3] = {fileXZ[0], occlusal ? 0.0f : fileXZ[1], occlusal ? fileXZ[1] : 0.0f};
         turn.TransformPoint(p[0], p[1], p[2]);
         return {p[0], p[1]};
     }
@@ -283,6 +290,7 @@ protected:
     // New Order with the scan (job data typed in): the scan becomes the working model.
     void NewOrder(const std::string& scan)
     {
+        scanFile = scan;
         stages->Run("New Order", [&] {
             ASSERT_TRUE(Command("New Order", "&File")) << "the New Order command";
             auto* order = dynamic_cast<CQNLDialog*>(QnlActiveElement());
@@ -299,8 +307,10 @@ protected:
             EXPECT_EQ(QnlActiveElement(), nullptr);
             CObjTriMesh* model = Mesh(doc(), "WorkModel");
             ASSERT_NE(model, nullptr) << "the scan is the working model";
-            // The scans hold 16000 triangles; the import drops the few without area.
-            EXPECT_NEAR(model->GetNumTriangles(), 16000, 4);
+            // All of the file's triangles, but for the few without area that the import drops.
+            CObjTriMesh file;
+            ASSERT_GE(CCastIO().ImportScan(scan, &file, 0), 0) << scan;
+            EXPECT_NEAR(model->GetNumTriangles(), file.GetNumTriangles(), 4);
             EXPECT_EQ(doc().m_Order.m_JobId, "00031");
             EXPECT_EQ(doc().m_Order.m_nState, 1);
         });
@@ -334,8 +344,9 @@ protected:
     // Insertion Direction, Block Out and Finalize Model.
     void Fix()
     {
-        // The scans lie occlusal side +y: the insertion direction (+z) is reached by a turn of 90
-        // degrees about the view's right axis, dragged with the left button in the X-Axis mode.
+        // A scan lying occlusal side +y reaches the insertion direction (+z) by a turn of 90
+        // degrees about the view's right axis, dragged with the left button in the X-Axis mode;
+        // one facing +z is taken as it lies.
         stages->Run("Insertion Direction", [&] {
             ASSERT_TRUE(Command("Insertion Direction", "&Preparation", "Insertion Directon"));
             auto* tool = dynamic_cast<CCastInsertionDirDlg*>(QnlActiveElement());
@@ -347,17 +358,19 @@ protected:
             EXPECT_GT(shown, 0) << "undercuts are shown along the first direction";
             ASSERT_TRUE(run->Choose("X-Axis", "&Rotation"));
             CQtViewPane* own = run->window->Pane(kLeftPane);
-            const int h = static_cast<int>(own->height() * own->devicePixelRatioF());
-            const float factor = run->program->GetApp()->m_fAlignFactor;
-            const int drag = static_cast<int>(std::lround(h / 2.0 / factor));
-            // Down the view for a scan whose occlusal side is +y, up it for one facing -y.
-            const QPoint from(own->width() / 2, h / 2 - occlusal * drag / 2);
-            MoveTo(own, from);
-            SendMouse(own, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-            for (int step = 1; step <= 10; ++step)
-                MoveTo(own, from + QPoint(0, occlusal * drag * step / 10), Qt::LeftButton);
-            SendMouse(own, QEvent::MouseButtonRelease, from + QPoint(0, occlusal * drag), Qt::LeftButton, Qt::NoButton);
-            float up[3] = {0, static_cast<float>(occlusal), 0}, origin[3] = {0, 0, 0};
+            if (occlusal) {
+                const int h = static_cast<int>(own->height() * own->devicePixelRatioF());
+                const float factor = run->program->GetApp()->m_fAlignFactor;
+                const int drag = static_cast<int>(std::lround(h / 2.0 / factor));
+                // Down the view for a scan whose occlusal side is +y, up it for one facing -y.
+                const QPoint from(own->width() / 2, h / 2 - occlusal * drag / 2);
+                MoveTo(own, from);
+                SendMouse(own, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+                for (int step = 1; step <= 10; ++step)
+                    MoveTo(own, from + QPoint(0, occlusal * drag * step / 10), Qt::LeftButton);
+                SendMouse(own, QEvent::MouseButtonRelease, from + QPoint(0, occlusal * drag), Qt::LeftButton, Qt::NoButton);
+            }
+            float up[3] = {0, static_cast<float>(occlusal), occlusal ? 0.0f : 1.0f}, origin[3] = {0, 0, 0};
             tool->m_Accumulated.TransformPoint(up[0], up[1], up[2]);
             tool->m_Accumulated.TransformPoint(origin[0], origin[1], origin[2]);
             EXPECT_GT(up[2] - origin[2], 0.95f) << "the occlusal side faces the insertion direction";
@@ -434,9 +447,10 @@ protected:
     }
 
     // Export Casting writes "<Job-ID>.stl"; the file read back passes the casting checks, is of
-    // the parts the design asks for, and lies on the model: every part comes within standOff of
-    // it (a retention grid keeps its offset above the ridge; others touch it) and no vertex
-    // stands farther out than reach.
+    // the parts the design asks for, and lies on the scan file as imported (the insertion
+    // direction's turn undone): every part's inner side comes within standOff + 0.05 mm of it (a
+    // retention grid keeps its offset above the ridge; others touch it) and no vertex stands
+    // farther out than reach.
     void ExportAndCheck(float reach, size_t parts = 1, float standOff = 0.0f)
     {
         exported = (folder / (doc().m_Order.m_JobId + ".stl")).string();
@@ -469,20 +483,22 @@ protected:
             ASSERT_EQ(CQNLImportData(1).ReadSTL(exported, &casting), 0);
             auto* finished = dynamic_cast<CObjTriMesh*>(doc().m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
             ASSERT_NE(finished, nullptr);
-            EXPECT_EQ(casting.GetNumTriangles(), finished->GetNumTriangles());
+            // The turned copy may have been healed where the turn's rounding made a crossing.
+            EXPECT_NEAR(casting.GetNumTriangles(), finished->GetNumTriangles(), finished->GetNumTriangles() / 100);
             EXPECT_TRUE(PassesChecks(&casting));
-            CObjTriMesh* model = Mesh(doc(), "FixedModel");
-            ASSERT_NE(model, nullptr);
+            CObjTriMesh scan;
+            ASSERT_GE(CCastIO().ImportScan(scanFile, &scan, 0), 0) << scanFile;
             CObjTriMesh copy(casting);
             std::vector<CObjTriMesh*> split;
             CQNLMeshFunc().SplitIntoParts(&copy, split);
             std::vector<std::unique_ptr<CObjTriMesh>> owned(split.begin(), split.end());
             EXPECT_EQ(owned.size(), parts);
             for (const std::unique_ptr<CObjTriMesh>& part : owned) {
-                std::vector<float> d = DistancesToModel(*model, *part, 20.0f);
+                std::vector<float> d = DistancesToModel(scan, *part, 20.0f);
                 std::sort(d.begin(), d.end());
-                EXPECT_LE(d.front(), standOff + 0.05f) << "the casting sits on the model: nothing floats";
-                EXPECT_LE(d.back(), reach) << "nothing stands off the model";
+                // The inner side: a tenth of the part's vertices at least lies on the scan.
+                EXPECT_LE(d[d.size() / 10], standOff + 0.05f) << "the casting sits on the scan file: nothing floats";
+                EXPECT_LE(d.back(), reach) << "nothing stands off the scan";
             }
         });
     }
@@ -539,7 +555,7 @@ protected:
     }
 
     // Whether the steps are started from the menus alone (else from the tool-bar buttons), and
-    // the side of the scan file that the teeth face along y (+1 or -1).
+    // the side of the scan file that the teeth face along y (+1 or -1; 0: they face +z).
     bool viaMenus = false;
     int occlusal = 1;
     // Whether the long stages are first started and stopped with ESC, and whether they stop
@@ -552,6 +568,8 @@ protected:
     // The turn of the insertion direction: file frame to the fixed model's frame.
     CQNLQTrafo turn;
     std::string exported;
+    // The scan file of the working model.
+    std::string scanFile;
 };
 
 class CastingWorkflowInProgram : public CWorkflowRun, public ::testing::WithParamInterface<CWorkflowScan> {};
@@ -639,6 +657,7 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
     Start(std::filesystem::path(scan).stem().string());
     if (HasFatalFailure())
         return;
+    occlusal = plan.occlusal;
     CQNLPt cusp; // the clasped tooth's cusp tip
     std::pair<QString, QString> claspSizes; // the clasp's width and height as drawn
     escFirst = true;
@@ -857,6 +876,27 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
         ASSERT_NE(edit->m_pElement, nullptr);
         EXPECT_GT(EnclosedVolume(*edit->m_pElement), 1.1 * volume) << "the preview is rebuilt wider";
         EXPECT_EQ(QnlActiveElement(), edit) << "ENTER does not close the dialog";
+        // The status bar says how the line changes, and it does so: the middle control point
+        // dragged with the left button in the view from above.
+        EXPECT_EQ(run->window->GetStatusText(1), CastConstructionTexts::kControlPointHint);
+        ASSERT_TRUE(run->ClickToolButton("Top"));
+        QApplication::processEvents();
+        std::vector<CQNLPt> handles;
+        for (const CQNLPt& p : edit->m_Contour.m_Points)
+            if (p.state >= 0)
+                handles.push_back(p);
+        ASSERT_GE(handles.size(), 3u) << "the clasp's line has control points";
+        const std::vector<CQNLPt> before = edit->m_Contour.m_Points;
+        CQtViewPane* pane = run->window->Pane(kLeftPane);
+        const QPoint at = PixelOf(LeftView(*run), handles[handles.size() / 2]);
+        MoveTo(pane, at);
+        DragInPane(pane, at, at + QPoint(0, 10), Qt::LeftButton, Qt::NoModifier, 5);
+        float moved = 0;
+        for (size_t i = 0; i < before.size() && i < edit->m_Contour.m_Points.size(); ++i) {
+            const CQNLPt &p = before[i], &q = edit->m_Contour.m_Points[i];
+            moved = std::max(moved, std::hypot(p.x - q.x, p.y - q.y, p.z - q.z));
+        }
+        EXPECT_TRUE(moved > 0.1f || before.size() != edit->m_Contour.m_Points.size()) << "the drag reshaped the line";
         QTest::mouseClick(ControlOf<QPushButton>(*edit, IDOK), Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_EQ(QnlActiveElement(), nullptr);
@@ -1106,7 +1146,8 @@ TEST_F(FirstCastingWorkflowInProgram, UpperArchThroughTheMenusToAOnePartCasting)
         EXPECT_TRUE(PassesChecks(elements.back()));
     });
     Finish(1);
-    ExportAndCheck(3.0f);
+    // The connector runs over blocked-out undercuts: farther from the scan than from the model.
+    ExportAndCheck(3.5f);
 
     std::vector<std::string> saved;
     stages->Run("Save Order", [&] {

@@ -2,14 +2,21 @@
 // on a level plate as the model preparation does, "FinalConstruction" of group "CastConst" a
 // plate made from its surface. The user runs Finalize Casting from the menu, adds material with
 // one SHIFT + left button stroke and presses OK; Export Casting writes "<Job-ID>.stl", which is
-// read back and passes the casting checks like the finalized casting itself.
+// read back and passes the casting checks like the finalized casting itself. A casting with
+// pieces apart from its element: the crumb goes with its line in the log, the larger piece is
+// told (its size, the element beside it, shown in its colour), by Finalize Casting and Export
+// Casting alike.
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <filesystem>
+#include <memory>
+#include <regex>
 
+#include "analysis/parts/QnlCastingParts.h"
 #include "app/document/CQNLDocCommandSupport.h"
 #include "casting/finishing/CCastMeshChecks.h"
 #include "meshops/modelling/CQNLCreateModelNew.h"
@@ -18,6 +25,7 @@
 #include "tests/casting/CastingMeshes.h"
 #include "tests/support/MeshEdgeCensus.h"
 #include "tests/support/BaseDownScan.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScanElements.h"
 #include "tools/modelling/CQNLMeshModellingDlg.h"
 
@@ -32,51 +40,117 @@ const CQNLPt& TopNearMiddle(const CObjTriMesh& mesh)
     return NearestVertex(mesh, at);
 }
 
-} // namespace
-
-TEST(FinalizeCastingInProgram, OneStrokeOkAndTheExportedCastingIsClosedAndManifold)
+// "lower_full_16k" opened in the run and closed on a level plate as the model preparation
+// does, named "FixedModel"; null when the scan does not open or close.
+CObjTriMesh* OpenFixedModel(CProgramRun& run, const std::string& scan)
 {
-    const std::string lower = SharedDataPath("dental/lower_full_16k.ply");
-    if (!std::filesystem::exists(lower))
-        GTEST_SKIP() << "shared scan folder absent";
-    UseFreshSettings("qt-finalize-casting", 0);
-    const std::filesystem::path folder = TestTempDir("qt-finalize-casting-orders");
-    QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
-    CProgramRun run;
-    ASSERT_TRUE(run.started);
-    CQNLDoc& doc = run.Doc();
-    doc.m_Order.m_JobId = "4711";
-    CObjTriMesh* model = OpenScanMesh(run, lower, "lower_full_16k");
-    ASSERT_NE(model, nullptr);
-    // The model preparation closes the scan on a level plate before anything is built on it.
-    ASSERT_TRUE(TurnBaseDown(*model));
+    CObjTriMesh* model = OpenScanMesh(run, scan, "lower_full_16k");
+    if (!model || !TurnBaseDown(*model))
+        return nullptr;
     CObjTriMesh plate;
     float x0, x1, y0, y1, z0, z1;
     model->GetBoundingBox(x0, x1, y0, y1, z0, z1);
     CQNLPt level;
     level.z = z0 + 1.0f;
     plate.AddPoint(level);
-    ASSERT_EQ(CQNLCreateModelNew().CreateModel(model, 0, 0.0f, 0, &plate), 0);
+    if (CQNLCreateModelNew().CreateModel(model, 0, 0.0f, 0, &plate) != 0)
+        return nullptr;
     model->CalcBoundingBox();
     model->CalcNormals();
     model->SetName("FixedModel");
+    return model;
+}
 
-    // The casting: a plate of 5 mm radius on the top of the model, 1 mm thick around it.
-    const CQNLPt& top = TopNearMiddle(*model);
-    const float centre[3] = {top.x, top.y, top.z};
-    auto* casting = new CObjTriMesh;
-    ASSERT_EQ(MakeScanElement(*model, centre, centre, 5.0f, 1.0f, 0.2f, *casting), 0);
-    doc.AddObject(nullptr, casting, 0);
+// The casting "FinalConstruction" of group "CastConst" into the document; the left view shows
+// the scene from above.
+void AddCasting(CProgramRun& run, CObjTriMesh* casting)
+{
+    run.Doc().AddObject(nullptr, casting, 0);
     casting->SetName("FinalConstruction");
     casting->SetGroupName("CastConst");
-    const int castingId = casting->GetId();
     CQtViewPane* pane = run.window->Pane(kLeftPane);
     auto* view = dynamic_cast<CQNLView*>(pane->Client());
     ASSERT_NE(view, nullptr);
-    doc.UpdateAllViews(0);
+    run.Doc().UpdateAllViews(0);
     view->m_OpenGLFunc.SetTopView();
     view->Redraw();
     QApplication::processEvents();
+}
+
+// Whether the colour is the red in which the view shows the second part of a casting of
+// several, lit or in shade.
+bool PartRed(const QColor& c)
+{
+    return c.red() > 100 && c.red() > c.green() + 40 && c.red() > c.blue() + 40 && std::abs(c.green() - c.blue()) < 30;
+}
+
+// Answers the next message box, which must tell the parts of the casting, with Yes; its text
+// and the colour the view shows at the pixel while it is shown are kept.
+void AnswerPartsQuestion(CQtViewPane* pane, QPoint pixel, std::string& text, QColor& shown)
+{
+    WhenModalShown([pane, pixel, &text, &shown](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr) << "the parts are told";
+        text = box->text().toStdString();
+        QApplication::processEvents();
+        shown = pane->grabFramebuffer().pixelColor(pixel);
+        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+// The program on fresh settings with an order folder of its own, "lower_full_16k" as the
+// "FixedModel" and the casting's plate of 5 mm radius, 1 mm thick, on the top of the model.
+class FinalizeCastingInProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scan = SharedDataPath("dental/lower_full_16k.ply");
+        if (!std::filesystem::exists(scan))
+            GTEST_SKIP() << "shared scan folder absent";
+    }
+
+    // Starts the program (settings and orders named after name) with the model and the plate.
+    void Start(const std::string& name)
+    {
+        UseFreshSettings(("qt-finalize-" + name).c_str(), 0);
+        folder = TestTempDir("qt-finalize-" + name + "-orders");
+        QnlProfile().WriteProfileString("Settings", "ArchivePath", folder.string());
+        run = std::make_unique<CProgramRun>();
+        ASSERT_TRUE(run->started);
+        model = OpenFixedModel(*run, scan);
+        ASSERT_NE(model, nullptr);
+        top = TopNearMiddle(*model);
+        const float centre[3] = {top.x, top.y, top.z};
+        casting = std::make_unique<CObjTriMesh>();
+        ASSERT_EQ(MakeScanElement(*model, centre, centre, 5.0f, 1.0f, 0.2f, *casting), 0);
+    }
+
+    std::string scan;
+    std::filesystem::path folder;
+    std::unique_ptr<CProgramRun> run;
+    CObjTriMesh* model = nullptr;
+    CQNLPt top;
+    std::unique_ptr<CObjTriMesh> casting;
+};
+
+TEST_F(FinalizeCastingInProgram, OneStrokeOkAndTheExportedCastingIsClosedAndManifold)
+{
+    Start("casting");
+    if (HasFatalFailure())
+        return;
+    CProgramRun& run = *this->run;
+    CQNLDoc& doc = run.Doc();
+    doc.m_Order.m_JobId = "4711";
+    const float centre[3] = {top.x, top.y, top.z};
+    CObjTriMesh* added = casting.release();
+    AddCasting(run, added);
+    if (HasFatalFailure())
+        return;
+    const int castingId = added->GetId();
+    CQtViewPane* pane = run.window->Pane(kLeftPane);
+    auto* view = dynamic_cast<CQNLView*>(pane->Client());
 
     // Finalize Casting: the lone element is taken without a selection dialog.
     ASSERT_TRUE(run.Choose("Finalize Casting", "F&inishing"));
@@ -133,4 +207,65 @@ TEST(FinalizeCastingInProgram, OneStrokeOkAndTheExportedCastingIsClosedAndManifo
     ASSERT_EQ(CQNLImportData(1).ReadSTL(path, &readBack), 0);
     EXPECT_EQ(readBack.GetNumTriangles(), finished->GetNumTriangles());
     EXPECT_TRUE(CheckCastingMesh(&readBack).Passes());
+}
+
+TEST_F(FinalizeCastingInProgram, ACrumbGoesAndALargerPieceIsToldAndShownByFinalizeAndExport)
+{
+    Start("fragments");
+    if (HasFatalFailure())
+        return;
+    CProgramRun& run = *this->run;
+    // The plate, a crumb of about 2 mm3 and a ball of about 34 mm3 above it.
+    CObjTriMesh ball;
+    MakeBall(ball, 2, 0.8f, top.x, top.y, top.z + 4.0f);
+    casting->Append(&ball);
+    MakeBall(ball, 2, 2.0f, top.x + 3.0f, top.y, top.z + 8.0f);
+    casting->Append(&ball);
+    casting->CalcBoundingBox();
+    casting->CalcNormals();
+    AddCasting(run, casting.release());
+    if (HasFatalFailure())
+        return;
+    CQtViewPane* pane = run.window->Pane(kLeftPane);
+    auto* view = dynamic_cast<CQNLView*>(pane->Client());
+    ASSERT_NE(view, nullptr);
+    view->MakeCurrent();
+    const QPoint onBall = PixelOf(*view, top.x + 3.0f, top.y, top.z + 10.0f);
+
+    ASSERT_TRUE(run.Choose("Finalize Casting", "F&inishing"));
+    QApplication::processEvents();
+    auto* tool = dynamic_cast<CQNLMeshModellingDlg*>(QnlActiveElement());
+    ASSERT_NE(tool, nullptr);
+    std::string told;
+    QColor shown;
+    AnswerPartsQuestion(pane, onBall, told, shown);
+    CMonitorLogCapture log;
+    QTest::mouseClick(ControlOf<QPushButton>(*tool, IDOK), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QnlActiveElement(), nullptr);
+    EXPECT_TRUE(log.Has("Removed a loose fragment of ")) << log.Text();
+    EXPECT_TRUE(log.Has("beside FinalConstruction: it holds no element and is below 5.0 mm3")) << log.Text();
+    const std::regex parts("The casting is 2 separate parts:\n    Part 1 \\(blue\\): FinalConstruction\n"
+                           "    Part 2 \\(red\\): no element, a piece of 3[0-9]\\.[0-9] mm3 next to FinalConstruction\n"
+                           "The view shows each part in its colour\\.\n[\\s\\S]*");
+    EXPECT_TRUE(std::regex_match(told, parts)) << told;
+    EXPECT_TRUE(PartRed(shown)) << "the view showed the separate part in red: " << shown.name().toStdString();
+    QApplication::processEvents();
+    const QColor after = pane->grabFramebuffer().pixelColor(onBall);
+    EXPECT_FALSE(PartRed(after)) << "and the casting in its own colour after: " << after.name().toStdString();
+    auto* finished = dynamic_cast<CObjTriMesh*>(run.Doc().m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
+    ASSERT_NE(finished, nullptr);
+    EXPECT_EQ(QnlCastingParts(*finished, {{"FinalConstruction", finished}}).size(), 2u);
+
+    // Export Casting of the same state tells the same parts; No keeps the file unwritten.
+    std::string exportTold;
+    WhenModalShown([&exportTold](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        exportTold = box->text().toStdString();
+        QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+    });
+    ASSERT_TRUE(run.Choose("Export Casting"));
+    QApplication::processEvents();
+    EXPECT_EQ(exportTold.substr(0, exportTold.find("\n\n")), told.substr(0, told.find("\n\n")));
 }

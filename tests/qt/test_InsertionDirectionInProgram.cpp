@@ -1,6 +1,8 @@
 // The Insertion Direction tool in the real program with its Qt windows: a new order with a
 // real scan, the tool from the Preparation menu (split views, depth colours), a drag in the
-// left view that turns the model, the depth under the cursor in a right view, and Enter.
+// left view that turns the model, the depth under the cursor in a right view, and Enter. On a
+// scan whose file colours its teeth by label, the undercut displays of Insertion Direction and
+// Block Out show their own colours only, and the scan's colours are back after them.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -28,6 +30,42 @@ void Drag(CQtViewPane* pane, QPoint p, int dx, int dy)
     SendMouse(pane, QEvent::MouseButtonRelease, p + QPoint(dx, dy), Qt::LeftButton, Qt::NoButton);
 }
 
+// New Order with the scan chosen through the file dialog; the scan becomes "WorkModel".
+CObjTriMesh* NewOrderWithScan(CProgramRun& run, const std::string& scan)
+{
+    if (!run.Choose("New Order"))
+        return nullptr;
+    auto* order = dynamic_cast<CQNLDialog*>(QnlActiveElement());
+    if (!order)
+        return nullptr;
+    QTest::keyClicks(ControlOf<QLineEdit>(*order, 1018), "Ida Lund");
+    WhenModalShown([&scan](QWidget* modal) {
+        auto* files = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(files, nullptr);
+        ChooseFile(files, scan);
+    });
+    QTest::mouseClick(ControlOf<QPushButton>(*order, 1626), Qt::LeftButton);
+    QTest::mouseClick(ControlOf<QPushButton>(*order, IDOK), Qt::LeftButton);
+    QApplication::processEvents();
+    return dynamic_cast<CObjTriMesh*>(run.Doc().m_Objects.FindByName("WorkModel"));
+}
+
+// The pixels of the model in the middle of the pane (away from the axes drawn in a corner)
+// drawn in blue, cyan or violet: colours of the scan's tooth labels that neither the undercut
+// map (green through yellow to red, no blue) nor the shaded object colour has.
+int LabelBluePixels(CQtViewPane* pane)
+{
+    QApplication::processEvents();
+    const QImage image = pane->grabFramebuffer();
+    int n = 0;
+    for (int y = image.height() / 6; y < 5 * image.height() / 6; y += 2)
+        for (int x = image.width() / 6; x < 5 * image.width() / 6; x += 2) {
+            const QColor c = image.pixelColor(x, y);
+            n += OnModel(image, x, y) && c.blue() > c.red() + 80;
+        }
+    return n;
+}
+
 } // namespace
 
 TEST(InsertionDirectionInProgram, NewOrderThenTurnAndEnter)
@@ -40,19 +78,7 @@ TEST(InsertionDirectionInProgram, NewOrderThenTurnAndEnter)
 
     CProgramRun run;
     ASSERT_TRUE(run.started);
-    ASSERT_TRUE(run.Choose("New Order"));
-    auto* order = dynamic_cast<CQNLDialog*>(QnlActiveElement());
-    ASSERT_NE(order, nullptr);
-    QTest::keyClicks(ControlOf<QLineEdit>(*order, 1018), "Ida Lund");
-    WhenModalShown([&scan](QWidget* modal) {
-        auto* files = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(files, nullptr);
-        ChooseFile(files, scan);
-    });
-    QTest::mouseClick(ControlOf<QPushButton>(*order, 1626), Qt::LeftButton);
-    QTest::mouseClick(ControlOf<QPushButton>(*order, IDOK), Qt::LeftButton);
-    QApplication::processEvents();
-    auto* model = dynamic_cast<CObjTriMesh*>(run.Doc().m_Objects.FindByName("WorkModel"));
+    CObjTriMesh* model = NewOrderWithScan(run, scan);
     ASSERT_NE(model, nullptr);
     std::filesystem::remove(orders / "autosave.tmp");
 
@@ -95,4 +121,53 @@ TEST(InsertionDirectionInProgram, NewOrderThenTurnAndEnter)
     EXPECT_EQ(line->GetNumPoints(), 2);
     EXPECT_NE(run.Doc().m_Objects.FindByName("JawMainTrafo", 1), nullptr);
     EXPECT_TRUE(std::filesystem::exists(orders / "autosave.tmp")) << "Enter autosaves the order";
+}
+
+TEST(InsertionDirectionInProgram, UndercutColoursOnAScanWithLabelColoursAndTheScanColoursAfter)
+{
+    const std::string scan = SharedDataPath("dental/upper_gap_16k.ply");
+    if (!std::filesystem::exists(scan))
+        GTEST_SKIP() << "shared scan folder absent: " << scan;
+    UseFreshOrderArchive("undercut-colours");
+    CProgramRun run;
+    ASSERT_TRUE(run.started);
+    CObjTriMesh* model = NewOrderWithScan(run, scan);
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(model->m_bVertexColors) << "the scan's file carries colours";
+    const int labelled = LabelBluePixels(run.window->Pane(0));
+    ASSERT_GT(labelled, 200) << "the scan shows its label colours";
+
+    ASSERT_TRUE(run.Choose("Insertion Direc", "&Preparation"));
+    QApplication::processEvents();
+    auto* tool = dynamic_cast<CCastInsertionDirDlg*>(QnlActiveElement());
+    ASSERT_NE(tool, nullptr);
+    CQtViewPane* left = run.window->Pane(0);
+    const qreal ratio = left->devicePixelRatioF();
+    Drag(left, QPoint(int(left->width() * ratio / 2), int(left->height() * ratio / 2)), 0, 60);
+    int undercut = 0;
+    for (const CQNLPt& p : tool->m_pWorkingCopy->m_Points)
+        undercut += p.state > 10;
+    EXPECT_GT(undercut, 100) << "undercuts are shown";
+    EXPECT_LT(LabelBluePixels(left), labelled / 50) << "the tool shows the undercut colours, not the labels";
+    QTest::keyClick(left, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(QnlActiveElement(), nullptr);
+    EXPECT_LT(LabelBluePixels(run.window->Pane(0)), labelled / 50) << "the oriented model keeps its undercut map";
+
+    WhenModalShown([](QWidget* modal) {
+        CQNLDialog* dlg = QnlQtDialogOfWindow(modal);
+        ASSERT_NE(dlg, nullptr);
+        QTest::mouseClick(ControlOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
+    });
+    ASSERT_TRUE(run.Choose("Block Out", "&Preparation"));
+    QApplication::processEvents();
+    auto* blocked = dynamic_cast<CObjTriMesh*>(run.Doc().m_Objects.FindByName("BlockedModel"));
+    ASSERT_NE(blocked, nullptr);
+    EXPECT_TRUE(blocked->m_bVertexColors);
+    EXPECT_LT(LabelBluePixels(run.window->Pane(0)), labelled / 50) << "Block Out shows the block-out colours, not the labels";
+
+    ASSERT_TRUE(run.Choose("Finalize Model", "&Preparation"));
+    QApplication::processEvents();
+    ASSERT_NE(run.Doc().m_Objects.FindByName("FixedModel"), nullptr);
+    EXPECT_GT(LabelBluePixels(run.window->Pane(0)), labelled / 3) << "the finished model shows the scan's colours again";
 }

@@ -431,11 +431,17 @@ void CQNLMeshModellingDlg::OnOK()
             healing.HealUntilClean(m_pWorkingMesh, kHoleTriangles);
             // Where the element lay flush on the model or a no-go region, the volumetric
             // subtraction leaves loose specks of a few voxels: a casting carries none.
-            if (m_pModel) {
+            if (m_pModel)
                 CQNLMeshFunc().RemoveSmallParts(m_pWorkingMesh, m_pWorkingMesh, kSpeckTriangles);
-                m_pWorkingMesh->CalcBoundingBox();
-                m_pWorkingMesh->CalcNormals();
-            }
+            // A larger piece the subtraction cut off an element that holds no element itself
+            // (a connector's tip beyond the model) is no part of the casting either, below
+            // kLooseFragmentVolume; the log says what went.
+            if (m_nMode == 0 && m_pDoc && m_pElement)
+                for (const CQNLCastingPart& fragment :
+                     QnlRemoveLooseFragments(*m_pWorkingMesh, QnlCastingElements(*m_pDoc, *m_pElement)))
+                    m_pMonitor->LogFormat("%s", QnlLooseFragmentLogLine(fragment).c_str());
+            m_pWorkingMesh->CalcBoundingBox();
+            m_pWorkingMesh->CalcNormals();
         }
         QnlProgress().SetProgress(0);
         if (failed || esc.Pressed()) {

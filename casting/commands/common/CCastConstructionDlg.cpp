@@ -1,6 +1,7 @@
 #include "casting/commands/common/CCastConstructionDlg.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDoc.h"
@@ -172,13 +173,17 @@ void CCastConstructionDlg::RestoreAntagonist()
 
 std::string CCastConstructionDlg::OcclusionHint(bool on) const
 {
-    return on ? QnlLoadString(251) : "";
+    if (on)
+        return QnlLoadString(251);
+    return m_bEditsControlPoints ? CastConstructionTexts::kControlPointHint : "";
 }
 
 std::vector<std::string> CCastConstructionDlg::OcclusionHelpLines(bool on) const
 {
     if (on)
         return {QnlLoadString(244)};
+    if (m_bEditsControlPoints)
+        return {std::begin(CastConstructionTexts::kControlPointHelp), std::end(CastConstructionTexts::kControlPointHelp)};
     return {};
 }
 

@@ -97,6 +97,8 @@ public:
     int m_nAntagonistCycle = 0;
     float m_LabelPoint[3] = {0, 0, 0};
     std::string m_LabelText;
+    // The dialog's line is reshaped with the control-point editor (AttachControlPoints).
+    bool m_bEditsControlPoints = false;
 
 protected:
     // The drawing the construction dialogs share in the scene: the distance label (when
@@ -122,6 +124,9 @@ protected:
     // The left button up: the correction ends; when it changed the line, the editor takes the
     // line again with its control points and the answer is true.
     static bool ReleaseControlPoint(CQNLControlPointCorrection& editor, CObjPtCloud* line);
+    // The editor takes the line on the model (closed: a contour) with its control points; from
+    // then on the status bar and the help lines say how the mouse moves them.
+    void AttachControlPoints(CQNLControlPointCorrection& editor, CObjPtCloud* line, bool closed);
     // The document's point cloud of the name (when there is one) takes the line's points.
     void ShowLineInDocument(const char* name, const CObjPtCloud& line);
     // Sets the application's occlusion state (0 closed, 2 off, 3 on).
@@ -139,4 +144,11 @@ inline constexpr const char* kCannotEdit =
     "The element cannot be edited: its construction data is damaged or belongs to another element.";
 inline constexpr const char* kNoModel =
     "The element needs the model: load or finalize the \"FixedModel\" first.";
+// How the control points of the element's line are moved, in the status bar and the help.
+inline constexpr const char* kControlPointHint =
+    "Point at a control point of the line and drag it with the left button to reshape the line, DEL to delete it, "
+    "A to take any point of the line, Mouse to transform view";
+inline constexpr const char* kControlPointHelp[] = {"LMB on a control point: Drag to reshape the line",
+                                                    "DEL: Delete control point", "A: Any line point (Add Control Points)",
+                                                    "Mouse: Transform view"};
 } // namespace CastConstructionTexts

@@ -45,6 +45,15 @@ bool CCastConstructionDlg::ReleaseControlPoint(CQNLControlPointCorrection& edito
     return true;
 }
 
+void CCastConstructionDlg::AttachControlPoints(CQNLControlPointCorrection& editor, CObjPtCloud* line, bool closed)
+{
+    editor.Attach(line, m_pModel, closed);
+    editor.SetCurve(line, true);
+    m_bEditsControlPoints = true;
+    SetHint(OcclusionHint(m_bOcclusionOn));
+    SetHelpLines(OcclusionHelpLines(m_bOcclusionOn));
+}
+
 void CCastConstructionDlg::ShowLineInDocument(const char* name, const CObjPtCloud& line)
 {
     if (!m_pDoc)

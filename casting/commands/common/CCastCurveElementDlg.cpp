@@ -90,8 +90,7 @@ void CCastCurveElementDlg::ContourDefined()
         m_pModel->CalcBoundingBox();
         m_pModel->UpdateMeshGrid(3 * m_pModel->GetAverageEdgeLength());
     }
-    m_ControlPoints.Attach(&m_Contour, m_pModel, false);
-    m_ControlPoints.SetCurve(&m_Contour, true);
+    AttachControlPoints(m_ControlPoints, &m_Contour, false);
     m_bEditorActive = true;
     SetOcclusionState(kOcclusionOff);
 }

@@ -81,8 +81,7 @@ int CCastOKBaseDlg::InitNewElement()
     EnableDlgItem(IDC_OKBASE_CLEAR_ENHANCEMENT, false);
     m_pModel->CalcBoundingBox();
     m_pModel->UpdateMeshGrid(3 * m_pModel->GetAverageEdgeLength());
-    m_ControlPoints.Attach(m_pBorder, m_pModel, true);
-    m_ControlPoints.SetCurve(m_pBorder, true);
+    AttachControlPoints(m_ControlPoints, m_pBorder, true);
     m_bEditorActive = true;
     return 0;
 }
@@ -128,8 +127,7 @@ int CCastOKBaseDlg::InitEditElement()
     m_pPreview->CalcBoundingBox();
     AddPreviewToDocument();
     SetCurSel(IDC_OKBASE_TEXTURE, std::clamp(texture, 0, 3));
-    m_ControlPoints.Attach(m_pBorder, m_pModel, true);
-    m_ControlPoints.SetCurve(m_pBorder, true);
+    AttachControlPoints(m_ControlPoints, m_pBorder, true);
     m_bEditorActive = true;
     // The edited element stays out of name searches while the dialog is open.
     m_pEditedObject->m_nEditLock = 1;

@@ -80,8 +80,7 @@ int CCastOccRestDlg::AttachBorder()
         return -1;
     m_pModel->CalcBoundingBox();
     m_pModel->UpdateMeshGrid(3 * m_pModel->GetAverageEdgeLength());
-    m_ControlPoints.Attach(m_pBorder, m_pModel, true);
-    m_ControlPoints.SetCurve(m_pBorder, true);
+    AttachControlPoints(m_ControlPoints, m_pBorder, true);
     return 0;
 }
 

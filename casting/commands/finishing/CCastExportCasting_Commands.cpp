@@ -1,6 +1,8 @@
 // Export Casting: the finished casting ("FinalConstruction" of group "CastConst", the result of
 // Merge Elements) leaves the program for production as a binary STL file, and the order is
-// marked as exported.
+// marked as exported. The file is in the frame of the working model's scan file as it was
+// imported (the insertion direction's turn undone), so that the casting lies on that scan in
+// any other program.
 #include "app/document/CQNLDoc.h"
 
 #include <filesystem>
@@ -9,6 +11,10 @@
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/document/CQNLDocCommandSupport.h"
 #include "app/document/CastingPartsCheck.h"
+#include "app/document/ScanPlacement.h"
+#include "casting/finishing/CCastMeshChecks.h"
+#include "casting/finishing/CCastMeshHealing.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLExportData.h"
 #include "platform/CQNLCommandTarget.h"
@@ -17,6 +23,8 @@
 namespace {
 
 constexpr int kOrderStateExported = 3;
+// Loose parts below this many triangles go when a turned copy is healed.
+constexpr int kHealPartTriangles = 100;
 
 // Asks for the file (named after the order's Job-ID when it has one) and writes the casting.
 // Cancel changes nothing; a failed write is reported and leaves the order as it was.
@@ -40,8 +48,17 @@ void ExportCasting(CQNLDoc& doc)
     std::vector<std::string> paths;
     if (!QnlUI().FileDialog(request, paths) || paths.empty() || paths.front().empty())
         return;
+    CObjTriMesh onScan(*casting);
+    float R[9], t[3];
+    if (QnlScanPlacement(doc, R, t)) {
+        CQNLMeshFunc().InverseTransformMesh(&onScan, &onScan, R, t);
+        // The turn rounds every coordinate anew: where two sheets of the casting nearly touch,
+        // that can make a crossing the casting did not have; the copy is healed then.
+        if (!CheckCastingMesh(&onScan).Passes() && CheckCastingMesh(casting).Passes())
+            CCastMeshHealing().HealUntilClean(&onScan, kHealPartTriangles);
+    }
     CQNLExportData exporter;
-    if (exporter.WriteBinarySTL(paths.front(), casting) != 0) {
+    if (exporter.WriteBinarySTL(paths.front(), &onScan) != 0) {
         AfxMessageBox("Error exporting the casting!", MB_OK | MB_ICONWARNING);
         return;
     }
