@@ -117,7 +117,7 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         // 430 Reduce Mesh: the triangles left.
         Count(430, 1529),
         // 174 Reduce Mesh: tolerance, triangle quality 0 to 1, longest side (below 0 none).
-        Length(174, 1017), Range(174, 1184, 0.0, 1.0), Range(174, 1185, -1.0, 1000.0),
+        Range(174, 1017, 0.0, kLengthMax), Range(174, 1184, 0.0, 1.0), Range(174, 1185, -1.0, 1000.0),
         // 475 Stitch Patch: overlap, sample and filter radius (below 0 none), meshing radius.
         Length(475, 1606), Range(475, 1591, -1.0, kLengthMax), Range(475, 1592, -1.0, kLengthMax),
         Factor(475, 1607),
@@ -162,8 +162,8 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Factor(354, 1093), Count(354, 1089), Count(354, 1094), Range(354, 1190, kTiny, 100.0),
         // 326 Compare With Nominal: the largest distance checked.
         Length(326, 1017, 100.0),
-        // 338 Slice Objects: slice distance, neighbourhood.
-        Length(338, 1087, 100.0), Factor(338, 1086),
+        // 338 Slice Objects: the neighbourhood.
+        Factor(338, 1086),
         // 409 Detect Line: initial and grow radius, deviation, fewest points.
         Factor(409, 1461), Factor(409, 1458), Factor(409, 1459), Count(409, 1460),
         // 276 Automated Cylinder Detection: the search radius (0: from the cloud).
@@ -199,11 +199,6 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Coordinate(384, 1403), Coordinate(384, 1404), Coordinate(384, 1405), Coordinate(384, 1406),
         Coordinate(384, 1408), Coordinate(384, 1411), Coordinate(384, 1420), Coordinate(384, 1421),
         Coordinate(384, 1422), Coordinate(384, 1412), Coordinate(384, 1415), Range(384, 1418, -kLengthMax, kLengthMax),
-        // 422 Rotation, 421 Scale, 417 Translate Objects: the centre, the factors, the offset.
-        Coordinate(422, 1511), Coordinate(422, 1512), Coordinate(422, 1513),
-        Range(421, 1499, kTiny, 1000.0), Range(421, 1500, kTiny, 1000.0), Range(421, 1501, kTiny, 1000.0),
-        Coordinate(421, 1498), Coordinate(421, 1489), Coordinate(421, 1490),
-        Coordinate(417, 1484), Coordinate(417, 1485), Coordinate(417, 1486),
         // 426 Filter Scans: smoothing mask, skip, meshing factor, smallest part split off.
         Whole(426, 1525, 0.0, 100.0), Whole(426, 1526, 0.0, 100.0), Factor(426, 1133), Count(426, 1134, 0.0),
         // 416, 445 Create Model: root length and angle, distance and enlargement of the root,
@@ -262,8 +257,6 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         {352, 1140, 1.0, 10.0, true, 0, kOneToTen},
         Whole(353, 1140, 0.0, 20.0), Whole(353, 1374, -2147483648.0, 2147483647.0),
         Whole(353, 1375, -2147483648.0, 2147483647.0),
-        // 422 Rotation: the angle.
-        Range(422, 1510, -360.0, 360.0),
         // 429 Move PL, 484 Gingiva Pressure: the offset and the pressure, -0.5 to 0.5 mm.
         {429, 1017, -0.5, 0.5, false, kNumberBetween}, {484, 1017, -0.5, 0.5, false, kNumberBetween},
         // 444 Create IO Curve: line length, half line angle, circle radius.
@@ -313,7 +306,7 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         OneValue("Build Shapes", 0.0, kLengthMax),
         OneValue("Uncover PL", -kLengthMax, kLengthMax),
         OneValue("Re-Fill Connector", kTiny, 10000.0),
-        OneValue("Mesh Slices (Vusk)", 3.0, 3600.0),
+        OneValue("Mesh Slices (Vusk)", 4.0, 3600.0),
         OneValue("Interpolate Cloud", kTiny, 5.0),
         OneValue("Meshing", kTiny, kFactorMax),
     };
@@ -341,6 +334,20 @@ const std::vector<CQNLOtherEdit>& QnlFrameworkOtherEdits()
         {493, 1021, "Open Order: the date searched for, a text"},
         {493, 1024, "Open Order: the comment, a text"},
         {359, 1288, "Options: the reference file, a path"},
+        {338, 1087, "Slice Objects: the slice distance, above 0 and giving at most 10000 slices of the objects"},
+        {422, 1510, "Rotation: the angle, 0 to 360, checked by the tool with its own messages"},
+        {422, 1511, "Rotation: the custom centre's x, a number, checked by the tool"},
+        {422, 1512, "Rotation: the custom centre's y, a number, checked by the tool"},
+        {422, 1513, "Rotation: the custom centre's z, a number, checked by the tool"},
+        {421, 1499, "Scale: the x factor, not negative (0 flattens), checked by the tool"},
+        {421, 1500, "Scale: the y factor, not negative (0 flattens), checked by the tool"},
+        {421, 1501, "Scale: the z factor, not negative (0 flattens), checked by the tool"},
+        {421, 1498, "Scale: the custom centre's x, a number, checked by the tool"},
+        {421, 1489, "Scale: the custom centre's y, a number, checked by the tool"},
+        {421, 1490, "Scale: the custom centre's z, a number, checked by the tool"},
+        {417, 1484, "Translate Objects: the x offset, a number, checked by the tool"},
+        {417, 1485, "Translate Objects: the y offset, a number, checked by the tool"},
+        {417, 1486, "Translate Objects: the z offset, a number, checked by the tool"},
         {351, 1357, "Smooth Polyline: the limit, empty (off) or a distance the dialog reads as it changes"},
         {336, 1329, "Fit Cylinder: the fixed radius, empty while not fixed; OK needs a value when fixed"},
         {222, 1139, "Compare With Nominal: the colour range, 0 to the display range the dialog holds"},
