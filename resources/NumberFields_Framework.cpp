@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kTiny = 0.001;
 constexpr double kLengthMax = 20.0;
-constexpr double kFactorMax = 50.0;
+constexpr double kFactorMax = 20.0;
 constexpr double kIterationsMax = 1000.0;
 constexpr double kCountMax = 100000000.0;
 constexpr double kCoordinateMax = 10000.0;

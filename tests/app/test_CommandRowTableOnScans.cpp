@@ -86,9 +86,6 @@ constexpr const char* kStump =
 constexpr const char* kInlay = "finds the preparation line of an inlay cavity; a whole jaw holds none";
 constexpr const char* kScanViews =
     "works on the scan module's views (the point lists of one scanner session); imported copies of a jaw are none";
-constexpr const char* kIterations =
-    "the iterations start at the module's Smoothing option, 0 in a fresh profile, which the field's range (1 to "
-    "1e+06) refuses";
 constexpr const char* kCoping =
     "works on the copings, elements and connectors the coping rows make; a scan and its copy are none of them";
 constexpr const char* kConnector = "works on a connector mesh made by the connector rows (its meridians); a scan is none";
@@ -149,7 +146,6 @@ const std::vector<NoResult> kNoResult = {
     {33146, kEvery, EOutcome::kMessage, kScanViews},
     {33148, kEvery, EOutcome::kWaits, kTool},
     {33150, kEvery, EOutcome::kMessage, kScanViews},
-    {33151, kEvery, EOutcome::kMessage, kIterations},
     {33153, kEvery, EOutcome::kMessage, kScanViews},
     {33154, kEvery, EOutcome::kNothing, kScanViews},
     {33155, kEvery, EOutcome::kWaits, kTool},
@@ -181,7 +177,6 @@ const std::vector<NoResult> kNoResult = {
     {33234, kEvery, EOutcome::kNothing, kScanViews},
     {33235, kEvery, EOutcome::kMessage, "the merge radius comes from the module's option, 0 in a fresh profile, and the row refuses a radius of 0"},
     {33236, kEvery, EOutcome::kMessage, kScanViews},
-    {33238, kEvery, EOutcome::kMessage, kIterations},
     {33243, {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "lower_full_16k.ply", "arch_12k.obj"}, EOutcome::kNothing, kStump},
     {33243, {"upper_gap_16k.ply", "upper_gap_16k_ascii.stl"}, EOutcome::kMessage, kStump},
     {33243, {"upper_16k_b.ply"}, EOutcome::kWaits, kStump},
