@@ -2,9 +2,10 @@
 // whether whole numbers only. A range a command's description states is taken as it stands;
 // the others are the values with which the operation means something, wide enough for every
 // default and preset its openers use:
-//  - a length in millimetres above 0 up to kLengthMax, a multiple of the average point distance
-//    or edge length above 0 up to kFactorMax: a neighbourhood wider than that covers a whole
-//    jaw and turns a search over the cloud into one over every pair of points;
+//  - a length in millimetres above 0 up to kLengthMax (a quarter of a jaw), a multiple of the
+//    average point distance or edge length above 0 up to kFactorMax (a neighbourhood of about
+//    1250 points on a surface): wider neighbourhoods turn a search near each point into one
+//    over a large share of the cloud ("1e9" as a search radius ran for minutes or did not end);
 //  - an iteration count from 1 (0 leaves the data as it was) up to kIterationsMax;
 //  - a count of points or triangles from 1 up to kCountMax, more than any scan holds;
 //  - an angle in degrees within the interval its meaning allows, a fraction within 0 and 1, a
