@@ -2,7 +2,7 @@
 // with +-10 grey levels of noise, written once as a ".rek" to /tmp): the slice-wise mesher on
 // one thread and the block-parallel mesher at depth 0 on all threads, beside VTK's flying edges
 // at the same level (when VTK is installed; a reference only, the program never uses VTK).
-// Counter: triangles of the result.
+// Counters: triangles of the result, the machine's load.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/BenchMain.h"
+#include "bench/BenchLoad.h"
 #include "bench/BenchVolume.h"
 #include "bench/MeshFingerprint.h"
 #include "ct/CQNLCTImageStack.h"
@@ -67,6 +68,7 @@ void RunSliceWise(benchmark::State& state, const char* counter)
         }
     }
     state.counters[counter] = count;
+    ReportLoad(state);
     omp_set_num_threads(threads);
 }
 
@@ -93,6 +95,7 @@ void BM_BlocksDepth0AllThreads(benchmark::State& state)
     }
     state.counters["triangles"] = triangles;
     state.counters["threads"] = omp_get_max_threads();
+    ReportLoad(state);
     // Points, triangles, normals, crease data and edge neighbours: equal on every thread count.
     char print[32];
     std::snprintf(print, sizeof print, "fingerprint %016llx", static_cast<unsigned long long>(fingerprint));
@@ -124,6 +127,7 @@ void BM_VtkFlyingEdges(benchmark::State& state)
         triangles = fe->GetOutput()->GetNumberOfPolys();
     }
     state.counters["triangles"] = double(triangles);
+    ReportLoad(state);
 }
 BENCHMARK(BM_VtkFlyingEdges)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif

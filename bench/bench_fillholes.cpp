@@ -70,11 +70,12 @@ const CObjTriMesh* HoledScan(int holes)
     return scan.get();
 }
 
-// Runs prepare (untimed) and op (timed) on a fresh copy of the holed scan per iteration and
-// reports op's last value under the counter's name. With a fingerprint asked for, op runs once
-// more after the timing and the label gives the fingerprint of the mesh it leaves (points,
-// triangles, normals, crease data and edge neighbours): equal on every thread count and
-// before and after a change that must keep the results.
+// Runs prepare (untimed) and op (timed) on a fresh copy of the holed scan per iteration (made
+// and freed with the clock stopped) and reports op's last value under the counter's name. With
+// a fingerprint asked for, op runs once more after the timing and the label gives the
+// fingerprint of the mesh it leaves (points, triangles, normals, crease data and edge
+// neighbours): equal on every thread count and before and after a change that must keep the
+// results.
 template <class Prepare, class Op>
 void RunOnCopies(benchmark::State& state, const char* counter, Prepare prepare, Op op, bool fingerprint = false)
 {
@@ -85,15 +86,21 @@ void RunOnCopies(benchmark::State& state, const char* counter, Prepare prepare, 
     }
     CQNLMonitor::GetInstance()->m_bEnabled = false;
     int value = 0;
+    // The copy of the last iteration is freed with the clock stopped, as it was made.
+    std::unique_ptr<CQNLFillHole> filler;
+    std::unique_ptr<CObjTriMesh> mesh;
     for (auto _ : state) {
         state.PauseTiming();
-        CObjTriMesh mesh(*scan);
-        CQNLFillHole filler;
-        prepare(filler, mesh);
+        filler.reset();
+        mesh = std::make_unique<CObjTriMesh>(*scan);
+        filler = std::make_unique<CQNLFillHole>();
+        prepare(*filler, *mesh);
         state.ResumeTiming();
-        value = op(filler, mesh);
+        value = op(*filler, *mesh);
         benchmark::DoNotOptimize(value);
     }
+    filler.reset();
+    mesh.reset();
     state.counters[counter] = value;
     if (fingerprint) {
         CObjTriMesh mesh(*scan);
@@ -207,9 +214,10 @@ void BM_CgalFillHoles(benchmark::State& state)
     }
     const CCgalHoledScan& holed = CgalHoledScan(holes);
     int filled = 0, added = 0;
+    CgalMesh mesh;
     for (auto _ : state) {
         state.PauseTiming();
-        CgalMesh mesh = holed.mesh;
+        mesh = holed.mesh; // the last iteration's copy is freed with the clock stopped
         state.ResumeTiming();
         std::vector<CgalMesh::Halfedge_index> borders;
         CGAL::Polygon_mesh_processing::extract_boundary_cycles(mesh, std::back_inserter(borders));

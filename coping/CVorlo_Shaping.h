@@ -140,6 +140,15 @@ public:
     // ridge that narrow the rings cannot follow, and the line bridges it.
     std::vector<CQNLPt> SectionTowards(CObjTriMesh* mesh, const CQNLPt& from, const CQNLPt& to, float step);
 
+    // ---- Mending a crossed shape (CVorlo_Shaping_Untangle.cpp) -------------------------------
+
+    // Where the open shape grid of M meridians and R rings (on the mesh) crosses itself as
+    // meshed, the points round each crossing are smoothed over the grid and put back onto the
+    // mesh, the pole and the margin ring held, in rounds that widen the neighbourhood, until
+    // nothing crosses or the rounds bring no fewer; the grid with the fewest crossings is kept.
+    // Returns the crossings left, or -1 when the grid cannot be meshed.
+    int UntangleShape(CObjTriMesh* mesh, CObjPtCloud* shape, int M, int R);
+
     // ---- Closed shapes (CVorlo_Shaping_Closed.cpp) ------------------------------------------
 
     // Builds the closed shape of the mesh from two poles (the border's first two points with

@@ -270,6 +270,10 @@ int CVorlo_Shaping::BuildShape(CObjTriMesh* mesh, const CObjPtCloud* border, int
     for (const CRing& ring : rings)
         shape->m_Points.insert(shape->m_Points.end(), ring.m_Points.m_Points.begin(), ring.m_Points.m_Points.end());
     vorlo::SetGridSize(shape, M, static_cast<int>(rings.size()));
+    // Rings that stop unevenly or fold into a notch leave the grid crossing itself, and a
+    // coping that crosses itself cannot be made: the crossings are smoothed out.
+    if (UntangleShape(mesh, shape, M, static_cast<int>(rings.size())) < 0)
+        return -1;
     shape->CalcBoundingBox();
     m_pMonitor->LogElapsed(timer, "Shaping");
     return 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "coping/CVorlo_CrossingMend.h"
 #include "coping/CVorlo_MATriangulation.h"
 #include "coping/CVorlo_Tools.h"
 #include "core/model/CCancelException.h"
@@ -15,6 +16,13 @@
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+
+namespace {
+
+// Passes of evening the margin of the offset coping.
+constexpr int kBorderEvening = 5;
+
+} // namespace
 
 int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std::vector<float>& table,
                                 CObjTriMesh* reference)
@@ -82,12 +90,28 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
         return -1;
     if (progress.Show(3, kParts))
         return kQnlStopped;
+    // A clipped shell's margin is a staircase; the outer layer marched to it folds.
+    vorlo::EvenBorder(*dst, kBorderEvening);
     CQNLSmoother smoother;
     smoother.SmoothMeshOnSurface(dst, dst, 2, nullptr);
     if (progress.Show(4, kParts))
         return kQnlStopped;
-    if (reference)
+    if (reference) {
+        const CObjTriMesh before(*dst);
         CorrectToSurface(dst, reference);
+        // Putting the vertices onto a reference that crosses itself (a hull moved out along
+        // a scan's normals folds over its grooves) can fold the coping: those moves go back.
+        vorlo::UndoCrossingMoves(*dst, before);
+    }
+    // The shell and its correction onto the reference can fold the surface over itself (at the
+    // notch above a shoulder, over a narrow groove): the crossings are mended, and the mended
+    // area is put onto the reference again where that leaves it uncrossed.
+    if (vorlo::MendSelfCrossings(*dst) && reference) {
+        CObjTriMesh corrected(*dst);
+        CorrectToSurface(&corrected, reference);
+        if (CQNLMeshFunc().FindSelfIntersections(&corrected, nullptr) == 0)
+            *dst = corrected;
+    }
     return progress.Show(kParts, kParts) ? kQnlStopped : 0;
 }
 

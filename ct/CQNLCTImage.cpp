@@ -65,22 +65,40 @@ bool CQNLCTImage::Resize(int rows, int columns, float value, int flag)
     return true;
 }
 
-int CQNLCTImage::LoadImageFile(const std::string& name, int kind)
+int CQNLCTImage::LoadImageFile(const std::string& name, int kind, std::string* why)
 {
     Reset();
     int result = -1;
     if (kind == 0)
-        result = LoadPicture(name);
+        result = LoadPicture(name, why);
     else if (kind == 1)
-        result = LoadGreyTiff(name);
+        result = LoadGreyTiff(name, why);
+    else if (why)
+        *why = "no reader takes pictures of this kind";
     if (result != 0 || m_Values.empty()) {
+        if (result == 0 && why)
+            *why = "the picture holds no pixel";
         Reset();
         return -1;
     }
     return 0;
 }
 
-int CQNLCTImage::LoadPicture(const std::string& name)
+namespace {
+
+// A picture that cannot be read: the reason to the caller, else the reader's message box.
+int PictureFailure(std::string* why, const std::string& reason, const std::string& message)
+{
+    if (why)
+        *why = reason;
+    else
+        AfxMessageBox(message);
+    return -1;
+}
+
+} // namespace
+
+int CQNLCTImage::LoadPicture(const std::string& name, std::string* why)
 {
     // The side limit is checked from the header, before a large picture's pixels are read.
     CQNLRgbImage::Status status;
@@ -89,14 +107,10 @@ int CQNLCTImage::LoadPicture(const std::string& name)
         CQNLRgbImage::CreateFromFile(QnlProgramFolder() / name, kMaxPictureSide, &status, &error);
     if (!picture)
         CQNLMonitor::GetInstance()->LogFormat("Bitmap import: %s: %s\n", name.c_str(), error.c_str());
-    if (status == CQNLRgbImage::Status::TooLarge) {
-        AfxMessageBox("Image too large!");
-        return -1;
-    }
-    if (!picture) {
-        AfxMessageBox(StrFormat("Error reading file %s!", name.c_str()));
-        return -1;
-    }
+    if (status == CQNLRgbImage::Status::TooLarge)
+        return PictureFailure(why, error, "Image too large!");
+    if (!picture)
+        return PictureFailure(why, error, StrFormat("Error reading file %s!", name.c_str()));
     const int rows = picture->GetHeight();
     const int columns = picture->GetWidth();
     Resize(rows, columns, 0.0f, 0);
@@ -106,15 +120,15 @@ int CQNLCTImage::LoadPicture(const std::string& name)
     return 0;
 }
 
-int CQNLCTImage::LoadGreyTiff(const std::string& name)
+int CQNLCTImage::LoadGreyTiff(const std::string& name, std::string* why)
 {
     // The side limit is checked from the directory, before the pixels are allocated.
     C256GreyValueTiff tiff;
     if (tiff.Load(name, kMaxPictureSide) != 0 || !tiff.GetPixels()) {
         CQNLMonitor::GetInstance()->LogFormat("TIFF import: %s: %s\n", name.c_str(), tiff.GetError().c_str());
-        AfxMessageBox(tiff.IsTooLarge() ? std::string("Image too large!")
-                                        : StrFormat("Error reading file %s!", name.c_str()));
-        return -1;
+        return PictureFailure(why, tiff.GetError(),
+                              tiff.IsTooLarge() ? std::string("Image too large!")
+                                                : StrFormat("Error reading file %s!", name.c_str()));
     }
     const int rows = tiff.GetHeight();
     const int columns = tiff.GetWidth();

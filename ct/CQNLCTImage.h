@@ -33,8 +33,9 @@ public:
     // 8-bit grey TIFF (named as the TIFF reader expects). Row 0 is the picture's bottom row,
     // values (r + g + b) / 765 or byte / 255, flags 0. A file that cannot be read shows
     // "Error reading file %s!", a side above 2048 pixels "Image too large!". 0 when at least
-    // one pixel was read, else -1 with the image empty.
-    int LoadImageFile(const std::string& name, int kind);
+    // one pixel was read, else -1 with the image empty. With why given no message is shown:
+    // why receives the reader's reason instead (for a caller that reports it with more).
+    int LoadImageFile(const std::string& name, int kind, std::string* why = nullptr);
 
     // Reads slice 'slice' of a raw voxel file (rows x columns pixels of 1 or 2 little-endian
     // bytes, after the 2048-byte header). 0, or -1 for sizes that do not fit, a failed seek
@@ -75,9 +76,10 @@ public:
 private:
     // Empties the image and deletes its texture.
     void Reset();
-    // Fills the image from a bitmap or a grey TIFF; 0 or -1 (messages shown).
-    int LoadPicture(const std::string& name);
-    int LoadGreyTiff(const std::string& name);
+    // Fills the image from a bitmap or a grey TIFF; 0 or -1 (messages shown, or the reason
+    // into why when it is given).
+    int LoadPicture(const std::string& name, std::string* why);
+    int LoadGreyTiff(const std::string& name, std::string* why);
     // Sets the size and sizes the values and flags; false when rows x columns does not fit.
     bool Resize(int rows, int columns, float value, int flag);
 

@@ -7,6 +7,7 @@
 #include "core/services/CQNLMonitor.h"
 #include "ct/CQNLCTVoxelFile.h"
 #include "platform/CQNLUserInterface.h"
+#include "platform/StrFormat.h"
 
 namespace {
 
@@ -86,8 +87,29 @@ int CQNLCTImageStack::SetPictureFiles(const std::filesystem::path& dataFolder, c
     m_DataFolder = dataFolder;
     m_ImageNames = names;
     m_nSourceKind = kind;
+    // Every picture is read once here: one that is missing, cut short or of another size than
+    // the first is reported by name and reason, instead of becoming a black slice later.
     CQNLCTImage first;
-    if (LoadSourceSlice(first, 0) != 0) {
+    for (size_t k = 0; k < names.size(); ++k) {
+        CQNLCTImage picture;
+        CQNLCTImage& image = k == 0 ? first : picture;
+        std::string why;
+        const int k32 = static_cast<int>(k);
+        int rows = 0, columns = 0, firstRows = 0, firstColumns = 0;
+        if (LoadSourceSlice(image, k32, &why) != 0) {
+            if (why.empty())
+                why = "it cannot be read";
+        } else {
+            image.GetSize(rows, columns);
+            first.GetSize(firstRows, firstColumns);
+            if (rows == firstRows && columns == firstColumns)
+                continue;
+            why = StrFormat("it has %d x %d pixels, the first picture %d x %d", columns, rows, firstColumns, firstRows);
+        }
+        const std::string message = StrFormat("CT picture series: picture %d of %d, %s: %s", k32 + 1,
+                                              static_cast<int>(names.size()), names[k].c_str(), why.c_str());
+        m_pMonitor->LogFormat("%s\n", message.c_str());
+        AfxMessageBox(message);
         m_ImageNames.clear();
         return -1;
     }
@@ -241,12 +263,17 @@ void CQNLCTImageStack::RestoreGeometry()
     ClearCaches();
 }
 
-int CQNLCTImageStack::LoadSourceSlice(CQNLCTImage& image, int k)
+int CQNLCTImageStack::LoadSourceSlice(CQNLCTImage& image, int k, std::string* why)
 {
     if (m_nSourceKind == kBitmaps || m_nSourceKind == kTiffs) {
-        if (k < 0 || k >= int(m_ImageNames.size()) || IsSpecialFile(m_DataFolder / m_ImageNames[k]))
+        if (k < 0 || k >= int(m_ImageNames.size()))
             return -1;
-        return image.LoadImageFile((m_DataFolder / m_ImageNames[k]).string(), m_nSourceKind);
+        if (IsSpecialFile(m_DataFolder / m_ImageNames[k])) {
+            if (why)
+                *why = "it is no file";
+            return -1;
+        }
+        return image.LoadImageFile((m_DataFolder / m_ImageNames[k]).string(), m_nSourceKind, why);
     }
     if (!m_RawFile.IsOpen() || k < 0 || k >= m_nSourceSlices)
         return -1;

@@ -40,7 +40,9 @@ public:
     int OpenVoxelFile(const std::filesystem::path& path, int kind = kVoxelModel);
     // Picture files named relative to the data folder (kind 0 bitmaps, 1 grey TIFFs); the
     // first one gives the slice size. Pixel size and slice distance in mm; the volume starts at
-    // the origin.
+    // the origin. Every picture is read once: -1, shown and logged as "CT picture series:
+    // picture <k> of <n>, <name>: <why>", when one cannot be read (missing, cut short, not of
+    // its format) or has another size than the first.
     int SetPictureFiles(const std::filesystem::path& dataFolder, const std::vector<std::string>& names, int kind,
                         float pixelSize, float sliceDistance);
 
@@ -137,7 +139,9 @@ private:
     };
 
     void ResetSource();
-    int LoadSourceSlice(CQNLCTImage& image, int k);
+    // Source slice k into the image; 0 or -1. With why given a picture's failure is not shown
+    // but described there.
+    int LoadSourceSlice(CQNLCTImage& image, int k, std::string* why = nullptr);
     int CheckImageSize(const CQNLCTImage& image) const;
     // The unrefined slice k through the cache; null when it cannot be produced (not cached).
     const CQNLCTImage* GetOrgImage(int k);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/services/CQNLMonitor.h"
 #include "ct/CQNLCTImageStack.h"
@@ -148,10 +149,17 @@ bool CQNLCTImageStack::Read(CFile& file)
     if (!file.ReadValue(version) || version != kRecordVersion || !file.ReadValue(kind) || !ReadString(file, volume) ||
         !ReadString(file, folder) || !file.ReadValue(count) || count > kMaxRecordNames)
         return false;
-    std::vector<std::string> names(count);
-    for (std::string& name : names)
+    // Every name takes its 4-byte length at least: a count beyond the bytes left is refused
+    // before anything is sized, and the names grow only as they are read.
+    if (uint64_t(count) * 4 > file.BytesLeft())
+        return false;
+    std::vector<std::string> names;
+    for (uint32_t k = 0; k < count; ++k) {
+        std::string name;
         if (!ReadString(file, name))
             return false;
+        names.push_back(std::move(name));
+    }
     int32_t ints[8];
     float floats[4];
     if (file.Read(ints, sizeof ints) != sizeof ints || file.Read(floats, sizeof floats) != sizeof floats)

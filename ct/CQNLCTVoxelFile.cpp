@@ -1,5 +1,6 @@
 #include "ct/CQNLCTVoxelFile.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "core/services/CQNLMonitor.h"
@@ -59,6 +60,13 @@ int CQNLCTVoxelFile::ReadHeaderFields(CFile& file, CQNLCTVoxelHeader& header)
     header.sliceDistance = F32(raw + 588) * 0.001f;
     m_pMonitor->LogFormat("Pixel size = %f\n", header.pixelSize);
     m_pMonitor->LogFormat("Slice distance = %f\n", header.sliceDistance);
+    // A spacing that is no positive number would place every voxel at the same, a mirrored or
+    // a NaN place; one beyond kMaxSpacing is no CT scan and would overflow the model's box.
+    auto spacingOk = [](float s) { return std::isfinite(s) && s > 0.0f && s <= kMaxSpacing; };
+    if (!spacingOk(header.pixelSize) || !spacingOk(header.sliceDistance)) {
+        m_pMonitor->LogText("Invalid voxel spacing!\n");
+        return -1;
+    }
     return 0;
 }
 

@@ -34,14 +34,19 @@ struct CQNLCTVoxelHeader {
 class CQNLCTVoxelFile : public CQNLBase {
 public:
     static constexpr int kHeaderBytes = 2048;
+    // The largest voxel spacing (mm) a model may have: a metre, far beyond any CT scanner,
+    // and small enough that the box of 65,535 voxels stays a float.
+    static constexpr float kMaxSpacing = 1000.0f;
 
     // The smallest power of two from 2 to 1024 that is not below n, else 2048: the side of the
     // centred power-of-two grid in which a model's x or y side is placed.
     static int PlacementSide(int n);
 
     // Reads and checks the header of an open file positioned at its start, logging the fields;
-    // leaves the file at the first voxel. 0, or -1 for a short header ("no log line") or a file
-    // whose length differs from what the header describes ("Invalid file size!\n"). No box.
+    // leaves the file at the first voxel. 0, or -1 for a short header ("no log line"), a file
+    // whose length differs from what the header describes ("Invalid file size!\n") or a pixel
+    // size or slice distance that is not finite, not positive or above kMaxSpacing ("Invalid
+    // voxel spacing!\n"). No box.
     int ReadHeaderFields(CFile& file, CQNLCTVoxelHeader& header);
 
     // Opens the file, reads the header with its checks, computes and logs the box and leaves

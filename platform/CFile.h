@@ -70,6 +70,12 @@ public:
     bool Flush() override { return true; }
 
     const std::vector<unsigned char>& GetBytes() const { return m_Bytes; }
+    // Hands the bytes back to the caller; the file is then empty.
+    std::vector<unsigned char> ReleaseBytes()
+    {
+        m_Position = 0;
+        return std::move(m_Bytes);
+    }
 
 private:
     std::vector<unsigned char> m_Bytes;

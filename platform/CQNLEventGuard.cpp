@@ -49,8 +49,11 @@ bool QnlRunGuarded(const std::function<void()>& handler)
         error = std::current_exception();
     }
     --g_nDepth;
-    if (!error)
+    if (!error) {
+        if (CQNLEventGuardHooks* now = g_pHooks; now && now == hooks)
+            now->Left();
         return true;
+    }
     // The hooks may have changed while the handler ran (a document closed).
     if (CQNLEventGuardHooks* now = g_pHooks)
         now->Failed(error);

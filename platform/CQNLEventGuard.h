@@ -12,6 +12,8 @@ public:
     virtual ~CQNLEventGuardHooks() = default;
     // Called before an outermost handler runs.
     virtual void Enter() {}
+    // Called after an outermost handler returned normally.
+    virtual void Left() {}
     // Called with the exception that left the handler.
     virtual void Failed(std::exception_ptr error) = 0;
 };

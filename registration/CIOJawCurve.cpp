@@ -45,10 +45,28 @@ void CIOJawCurve::AppendPoint(const CQNLPt& point)
     m_Curve.AddPoint(point);
 }
 
+double CIOJawCurve::PointCount(float a, float alpha, float R, float s)
+{
+    if (!std::isfinite(a) || !std::isfinite(alpha) || !std::isfinite(R) || !(s > 0.0f) || !std::isfinite(s))
+        return HUGE_VAL;
+    // As Build: the leg from S to E is a long, the arc sweeps pi/2 - alpha at the radius.
+    const auto steps = [s](double length) { return length > 0.0 ? std::ceil(length / s) : 0.0; };
+    const double E[2] = {-double(R) * std::cos(alpha), -double(R) * std::sin(alpha)};
+    const double S[2] = {E[0] - double(a) * std::sin(alpha), E[1] + double(a) * std::cos(alpha)};
+    const double n = steps(std::hypot(E[0] - S[0], E[1] - S[1]));
+    const double m = steps((double(kPi) / 2 - alpha) * R);
+    return 2 * (n + m) + 1;
+}
+
 void CIOJawCurve::Build(const float* anchor, float a, float alpha, float R, float s)
 {
     m_Curve.Clear();
     m_ArcLength.clear();
+    if (!(PointCount(a, alpha, R, s) <= kMaxPoints)) {
+        m_pMonitor->LogFormat("Jaw curve: a = %f, alpha = %f, R = %f would make more than %d points\n", a, alpha, R,
+                              kMaxPoints);
+        return;
+    }
     const float E[2] = {-R * std::cos(alpha), -R * std::sin(alpha)};
     const float S[2] = {E[0] + a * -std::sin(alpha), E[1] + a * std::cos(alpha)};
     const float leg = std::hypot(E[0] - S[0], E[1] - S[1]);

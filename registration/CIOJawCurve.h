@@ -18,7 +18,15 @@ public:
     // spacing s along legs and arc (s > 0). With n = ceil(a / s) leg points and m = ceil((pi/2 -
     // alpha) R / s) arc points per side (none for alpha >= pi/2) the curve holds 2 (n + m) + 1
     // points, each with normal (0, 0, 1). Logs the start frame.
+    // Values that are not finite, or would make more than kMaxPoints points, build no curve
+    // (the curve is left empty).
     void Build(const float* anchor, float a, float alpha, float R, float s);
+    // The most points a curve may hold: 10,000 points at the dialog's 0.5 mm are 5 m of curve,
+    // some forty times a dental arch (about 130 mm).
+    static constexpr int kMaxPoints = 10000;
+    // The number of points Build makes of the values, counted in double precision (Build's
+    // float steps may differ by one); infinite when a value is not finite or s is not above 0.
+    static double PointCount(float a, float alpha, float R, float s);
     // Appends the record and its cumulative arc length.
     void AppendPoint(const CQNLPt& point);
     // The point at arc length u along the curve (clamped to the first and last segments), its

@@ -13,11 +13,14 @@ rewritten only when its text changes.
         inside the namespace. Test names are unaffected (GoogleTest registers tests by their
         suite and test names).
 
-    unity-batch.py --plan <plan.cmake> <batch size> <root> <list file> <batch prefix>
+    unity-batch.py --plan <plan.cmake> <batch size> <root> <list file> <batch prefix> [<apart file>]
         Plans the batches of the framework's sources (one path per line in the list file):
         sources of one top folder share a batch as long as no internal name of one is named in
         another (scripts/unity_names.py); a source that defines macros or opens a namespace at
-        file scope for all that follow compiles alone. Writes QNL_BATCH_COUNT, QNL_BATCH_<i>
+        file scope for all that follow compiles alone. The sources whose file names the apart
+        file lists (one a line) share batches only with each other: the fuzz build compiles
+        them instrumented and links the rest from the library, which must then hold no batch
+        that defines one of them beside anything else. Writes QNL_BATCH_COUNT, QNL_BATCH_<i>
         and QNL_BATCH_ALONE for CMake, and each batch <batch prefix>_<i>.cpp, its sources
         included as they are.
 
@@ -136,14 +139,20 @@ class Scans:
             os.replace(self.cache + ".tmp", self.cache)
 
 
-def plan(output, size, root, list_file, prefix):
-    scan_file = Scans(prefix + "_names.cache")
+def lines_of(list_file):
     with open(list_file, encoding="utf-8") as listing:
-        sources = sorted(line.strip() for line in listing if line.strip())
+        return [line.strip() for line in listing if line.strip()]
+
+
+def plan(output, size, root, list_file, prefix, apart_file=None):
+    scan_file = Scans(prefix + "_names.cache")
+    sources = sorted(lines_of(list_file))
+    apart = set(lines_of(apart_file)) if apart_file else set()
     scan_file.prefetch(sources)
     groups = {}
     for path in sources:
-        groups.setdefault(os.path.relpath(path, root).split(os.sep)[0], []).append(path)
+        folder = os.path.relpath(path, root).split(os.sep)[0]
+        groups.setdefault((folder, os.path.basename(path) in apart), []).append(path)
     batches, alone = [], []
     for folder in sorted(groups):
         open_batches = []
@@ -207,15 +216,15 @@ def check_batches(prefix, batches):
 
 def main():
     args = sys.argv[1:]
-    if len(args) == 6 and args[0] == "--plan":
-        plan(args[1], int(args[2]), args[3], args[4], args[5])
+    if len(args) in (6, 7) and args[0] == "--plan":
+        plan(args[1], int(args[2]), args[3], args[4], args[5], *args[6:])
     elif len(args) >= 2 and args[0] == "--check":
         check_batches(args[1], args[2:])
     elif len(args) >= 2 and not args[0].startswith("--"):
         test_batch(args[0], args[1:])
     else:
         sys.exit("usage: unity-batch.py <output.cpp> <test source>... | --plan <plan.cmake> <size> <root> <list> "
-                 "<batch prefix> | --check <batch prefix> <batch.cpp>...")
+                 "<batch prefix> [<apart>] | --check <batch prefix> <batch.cpp>...")
 
 
 def write_if_changed(output, text):

@@ -7,6 +7,7 @@
 #include "app/program/CQNLApp.h"
 #include "app/document/CQNLDocView.h"
 #include "app/dispatch/CQNLSelectionDialogs.h"
+#include "app/document/CQNLResultCheck.h"
 #include "core/model/CQNLObject.h"
 #include "platform/CQNLEventGuard.h"
 #include "platform/CQNLStringTable.h"

@@ -21,6 +21,7 @@ class CObjTriMesh;
 class CQNLObject;
 class CQNLDocView;
 class CQNLEventGuardHooks;
+class CQNLResultCheck;
 
 class CQNLDoc : public CQNLCommandTarget, public CQNLDocInterface {
 public:
@@ -142,6 +143,9 @@ public:
     // the user cancelled with ESC, the user is told. No view is updated.
     void OnGuardedHandlerEnter();
     void OnGuardedHandlerFailed(std::exception_ptr error);
+    // After an outermost handler returned normally: the results it put into the document pass
+    // the result check (CQNLResultCheck) or are taken back.
+    void OnGuardedHandlerLeft();
 
     // --- Orders (CQNLDoc_Files.cpp) ---------------------------------------------------------
     // The order commands themselves are the casting layer's (casting/orders/CCastOrderCommands);
@@ -263,11 +267,12 @@ public:
     // The order has changes not saved yet.
     bool m_bOrderModified = false;
 
+    // The stage selections keep only objects that are in the object list.
+    void DropStaleSelections();
+
 private:
     // The stage selections forget the objects (they left the document).
     void ForgetObjects(const std::vector<CQNLObject*>& objects);
-    // The stage selections keep only objects that are in the object list.
-    void DropStaleSelections();
     // The installed application's "ForceObjSel" (0 without an application).
     int ForceObjectSelection() const;
     // This document becomes (stops being) the one whose hooks guard the handlers.
@@ -278,6 +283,8 @@ private:
     std::vector<CQNLDocView*> m_Views;
     // The undo step's serial when the outermost guarded handler began.
     unsigned m_nGuardStepSerial = 0;
+    // The result check of the outermost guarded handler running now.
+    std::unique_ptr<CQNLResultCheck> m_pGuardResultCheck;
     // The guard hooks this document installed (CQNLDoc_Dispatch.cpp).
     std::unique_ptr<CQNLEventGuardHooks> m_pGuardHooks;
 };

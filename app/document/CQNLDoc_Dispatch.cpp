@@ -7,6 +7,7 @@
 
 #include "app/dispatch/CQNLCommandRows.h"
 #include "app/dispatch/CQNLCommandTable.h"
+#include "app/document/CQNLResultCheck.h"
 #include "core/model/CCancelException.h"
 #include "core/services/CQNLMonitor.h"
 #include "core/model/CQNLObject.h"
@@ -35,7 +36,11 @@ void CQNLDoc::ExecutePendingCommand()
     // The dispatcher's own function object of the reduction family lives for the run of the
     // row; the row makes the function objects it calls itself.
     const CQNLSimplifyMesh simplifyMesh;
-    if ((*row)(*this))
+    const int command = m_nPendingCommand;
+    CQNLResultCheck results(*this);
+    const bool update = (*row)(*this);
+    // A refused result has been taken out again: the views show the document as it was.
+    if (!results.Accept(QnlCommandEntryText(command)) || update)
         UpdateAllViews(1);
 }
 
@@ -47,6 +52,7 @@ class CDocGuardHooks : public CQNLEventGuardHooks {
 public:
     explicit CDocGuardHooks(CQNLDoc& doc) : m_Doc(doc) {}
     void Enter() override { m_Doc.OnGuardedHandlerEnter(); }
+    void Left() override { m_Doc.OnGuardedHandlerLeft(); }
     void Failed(std::exception_ptr error) override { m_Doc.OnGuardedHandlerFailed(error); }
 
 private:
@@ -71,10 +77,18 @@ void CQNLDoc::RemoveGuardHooks()
 void CQNLDoc::OnGuardedHandlerEnter()
 {
     m_nGuardStepSerial = m_Undo.GetStepSerial();
+    m_pGuardResultCheck = std::make_unique<CQNLResultCheck>(*this);
+}
+
+void CQNLDoc::OnGuardedHandlerLeft()
+{
+    if (std::unique_ptr<CQNLResultCheck> check = std::move(m_pGuardResultCheck); check && !check->Accept("The command"))
+        UpdateAllViews(1);
 }
 
 void CQNLDoc::OnGuardedHandlerFailed(std::exception_ptr error)
 {
+    m_pGuardResultCheck.reset();
     // A step begun by the failed handler is taken back and emptied: no half-done step stays.
     if (m_Undo.GetStepSerial() != m_nGuardStepSerial) {
         m_Undo.Undo();

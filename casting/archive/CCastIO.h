@@ -2,12 +2,15 @@
 // The order archive service: the order index "Index.tlb" of the order folder, the
 // password-protected order archives "%lu.zvc" and the autosave copy "autosave.tmp"; also the
 // library archive "SurfData.bin" of prepared parts and the scan and geometry import. A function
-// class without fields of its own: a caller constructs it on its stack, calls one operation and
-// destroys it. The document, the application (order folder "ArchivePath") and the active view
+// class: a caller constructs it on its stack, calls one operation and destroys it; its only
+// field tells why the last save refused to write. The document, the application (order folder "ArchivePath") and the active view
 // come from the application context (CQNLBase).
 //
 // Every file is written to a temporary file beside it and renamed over the old one only when
 // all of it was written, so a failed save or index update never destroys the last good copy.
+// A save writes nothing that its own reader would refuse: every entry is read back by the
+// entry readers, and the written archive's directory checked against the reader's bounds,
+// before the archive replaces the old one.
 // Reading an archive is all or nothing: the document changes only when every entry was read.
 // File names taken from an archive or from the index must name a file inside the order folder.
 
@@ -96,12 +99,19 @@ public:
     // ---- Order archive and autosave (CCastIO_OrderArchive.cpp) ---------------------------
     // Saves the document as the order's archive (named "%lu.zvc" from the current time at the
     // first save; the name stays in the order record whatever follows) and adds or updates the
-    // order's index record. 0, or -1 when the archive or the index could not be written.
+    // order's index record. 0, or -1 when the archive or the index could not be written; an
+    // object that the order reader would refuse is named in m_Refusal and nothing is written.
     int SaveOrder();
     // Writes the document to "autosave.tmp" in the order folder with the entry "Ofn: " and the
     // order's archive file name; the index is not touched. A document without objects writes
-    // nothing. 0 or -1.
+    // nothing. 0 or -1 (m_Refusal as for SaveOrder).
     int AutosaveOrder();
+    // Why the last SaveOrder or AutosaveOrder refused to write (the object that would not read
+    // back, and what is wrong with it); empty when nothing was refused.
+    std::string m_Refusal;
+    // The message of a failed save: the caller's text (string 190 or 221), with the refusal on
+    // the next line when there is one.
+    std::string SaveFailureMessage(int text) const;
     // Reads an order or autosave archive into the document (added to what it holds) and fills
     // the order record from "Info" and "Info2"; archiveName receives the name of an "Ofn: "
     // entry (unchanged without one; a bookkeeping name is not taken). All or nothing: on -1
@@ -193,15 +203,23 @@ public:
     int ImportGeometry(const std::string& path, CObjTriMesh* mesh);
     // Refines the mesh (edges up to kRefinedEdgeLength, at most kMaxRefinePasses passes) and
     // reduces it again in place. 0, -1, or kRefinementTooLarge when its surface would need more
-    // than kMaxRefinedTriangles triangles (judged from its area before the first pass, and by
-    // every pass's result); the mesh is then the caller's to discard.
+    // than kMaxRefinedTriangles triangles (judged from its area before the first pass, and for
+    // every pass from its edges' pieces before the pass allocates); the mesh is then the
+    // caller's to discard.
     int RefineImportedMesh(CObjTriMesh* mesh);
 
 private:
     // Writes the whole document (entries "37Object%d", "Info", "Info2" and, for the autosave,
     // "Ofn: <name>") to a temporary file and renames it to path. False when any of it failed
-    // (the old file at path is then untouched).
+    // or an entry would not read back (the old file at path is then untouched).
     bool WriteArchive(const std::string& path, bool autosave);
+    // Whether the entry readers take the object's entry back as it is (moved out and back):
+    // within the bound of an object entry, finite coordinates, counts that agree with its
+    // bytes. Otherwise m_Refusal names the object.
+    bool ObjectEntryReadsBack(std::vector<unsigned char>& buffer, const CQNLObject* object, int index);
+    // Whether the written archive's entries lie within the bounds the reader applies (size of
+    // each kind, inflation ratio); otherwise m_Refusal names the entry.
+    bool ArchiveWithinReaderBounds(const std::string& path);
     // Stamps save date and save time into the order record (timeFormat holds one "%s").
     void StampSaveTime(const std::string& timeFormat);
     // Writes the records as a current-format index through a temporary file.

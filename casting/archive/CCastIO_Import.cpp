@@ -185,10 +185,13 @@ int CCastIO::RefineImportedMesh(CObjTriMesh* mesh)
     CQNLRefineMesh refiner;
     CObjTriMesh refined;
     for (int pass = 0; pass < kMaxRefinePasses; ++pass) {
-        if (refiner.RefineParallel(mesh, &refined, kRefinedEdgeLength, 0) != 0)
-            return -1;
-        if (refined.GetNumTriangles() > kMaxRefinedTriangles)
+        // Each pass is counted before it allocates: the area passes the budget for a part of
+        // long thin slivers whose edges still make far more triangles.
+        const int refinedPass = refiner.RefineParallel(mesh, &refined, kRefinedEdgeLength, 0, kMaxRefinedTriangles);
+        if (refinedPass == CQNLRefineMesh::kTooLarge)
             return kRefinementTooLarge;
+        if (refinedPass != 0)
+            return -1;
         if (refined.GetNumTriangles() == mesh->GetNumTriangles())
             break;
         *mesh = refined;

@@ -16,6 +16,7 @@
 #include "core/services/CQNLMonitor.h"
 #include "core/model/CQNLObject.h"
 #include "objects/CObjTriMesh.h"
+#include "objects/QnlFiniteObject.h"
 #include "platform/CFile.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
@@ -59,8 +60,61 @@ void CCastIO::StampSaveTime(const std::string& timeFormat)
     m_pDoc->m_Order.m_SaveTime = StrFormat(timeFormat.c_str(), FormatLocalTime(now, "%H:%M").c_str());
 }
 
+std::string CCastIO::SaveFailureMessage(int text) const
+{
+    return m_Refusal.empty() ? QnlLoadString(text) : QnlLoadString(text) + "\n" + m_Refusal;
+}
+
+bool CCastIO::ObjectEntryReadsBack(std::vector<unsigned char>& buffer, const CQNLObject* object, int index)
+{
+    const char* why = nullptr;
+    if (!QnlHasFiniteCoordinates(*object)) {
+        why = "holds coordinates that are not numbers (NaN or infinite)";
+    } else if (buffer.empty() || buffer.size() > kMaxOrderObjectBytes) {
+        why = "is larger than an order's object may be (1 GiB)";
+    } else {
+        CMemFile entry(std::move(buffer));
+        std::vector<CReadObject> read;
+        const bool ok = ReadObjectEntry(entry, 37, read);
+        for (CReadObject& r : read)
+            delete r.object;
+        buffer = entry.ReleaseBytes();
+        if (!ok)
+            why = "would not be read back (its counts or its record disagree)";
+    }
+    if (!why)
+        return true;
+    m_Refusal = StrFormat("Object %d \"%s\" %s: nothing was saved.", index, object->GetName().c_str(), why);
+    if (m_pMonitor)
+        m_pMonitor->LogFormat("Order archive: %s\n", m_Refusal.c_str());
+    return false;
+}
+
+bool CCastIO::ArchiveWithinReaderBounds(const std::string& path)
+{
+    CQNLZipReader zip;
+    if (!zip.Open(path, OrderArchivePassword())) {
+        m_Refusal = "The written archive could not be opened again: nothing was saved.";
+        return false;
+    }
+    const std::vector<CQNLZipReader::Entry>& entries = zip.Entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string name = QnlOrderTexts::Lower(entries[i].name);
+        const bool info = name == "info" || name == "info2";
+        if (StartsWith(name, "ofn: ") || zip.WithinBounds(i, info ? kMaxOrderInfoBytes : kMaxOrderObjectBytes))
+            continue;
+        m_Refusal = StrFormat("Entry \"%s\" would be taken for a damaged one when read (%llu bytes, %llu stored): "
+                              "nothing was saved.",
+                              entries[i].name.c_str(), static_cast<unsigned long long>(entries[i].size),
+                              static_cast<unsigned long long>(entries[i].stored));
+        return false;
+    }
+    return true;
+}
+
 bool CCastIO::WriteArchive(const std::string& path, bool autosave)
 {
+    m_Refusal.clear();
     if (path.empty() || !m_pDoc)
         return false;
     const std::string temporary = TemporaryPath(path);
@@ -76,8 +130,9 @@ bool CCastIO::WriteArchive(const std::string& path, bool autosave)
     int index = 0;
     for (CQNLObject* o = m_pDoc->m_Objects.GetFirst(); ok && o; o = o->GetNext(), ++index) {
         BuildObjectEntry(buffer, o);
-        ok = zip.AddEntry(StrFormat("37Object%d", index), buffer.data(), buffer.size());
-        if (!ok && m_pMonitor)
+        ok = ObjectEntryReadsBack(buffer, o, index) &&
+             zip.AddEntry(StrFormat("37Object%d", index), buffer.data(), buffer.size());
+        if (!ok && m_Refusal.empty() && m_pMonitor)
             m_pMonitor->LogFormat("Order archive: object %d (%s) could not be written\n", index,
                                   o->GetName().c_str());
     }
@@ -93,7 +148,7 @@ bool CCastIO::WriteArchive(const std::string& path, bool autosave)
         const unsigned char marker = 1;
         ok = zip.AddEntry("Ofn: " + order.m_ArchiveFileName, &marker, 1);
     }
-    ok = zip.Close() && ok;
+    ok = zip.Close() && ok && ArchiveWithinReaderBounds(temporary);
     if (!ok) {
         std::filesystem::remove(temporary, ignored);
         return false;

@@ -24,7 +24,7 @@ bool CCastOrderCommands::AskSaveOrder(CQNLDoc& doc)
         return true;
     CCastIO io;
     if (io.SaveOrder() < 0) {
-        AfxMessageBox(QnlLoadString(190));
+        AfxMessageBox(io.SaveFailureMessage(190));
         return false;
     }
     doc.m_bOrderModified = false;
@@ -35,7 +35,7 @@ void CCastOrderCommands::AutoSave(CQNLDoc&)
 {
     CCastIO io;
     if (io.AutosaveOrder() < 0)
-        AfxMessageBox(QnlLoadString(221));
+        AfxMessageBox(io.SaveFailureMessage(221));
 }
 
 // Steps shared by New and Open Order: ask, make sure of the order folder, empty the document
@@ -80,7 +80,7 @@ void CCastOrderCommands::SaveOrder(CQNLDoc& doc)
         return;
     CCastIO io;
     if (io.SaveOrder() < 0)
-        AfxMessageBox(QnlLoadString(190));
+        AfxMessageBox(io.SaveFailureMessage(190));
     else
         doc.m_bOrderModified = false;
 }

@@ -9,6 +9,7 @@
 #include "app/document/CQNLDoc.h"
 #include "commands/coping/CVorlo_GlueCommand.h"
 #include "commands/geometry/ToolboxSelection.h"
+#include "coping/CVorlo_CrossingMend.h"
 #include "coping/CVorlo_GlueTool.h"
 #include "core/services/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -112,6 +113,10 @@ void CVorlo_GlueTool::GlueCrown(CObjTriMesh* cement, CObjTriMesh* coping)
                                 [&](CObjTriMesh* result) {
                                     const int timer = m_pMonitor->StartTimer();
                                     const int rc = GlueCrownLayers(cement, coping, result);
+                                    // The stitched band can cross the layers beside it; a
+                                    // coping that crosses itself cannot be made.
+                                    if (rc == 0)
+                                        vorlo::MendSelfCrossings(*result);
                                     m_pMonitor->LogElapsed(timer, "Glueing");
                                     return rc;
                                 });

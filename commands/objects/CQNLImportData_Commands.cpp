@@ -202,6 +202,9 @@ bool CQNLImportData::OpenFile(std::string path)
         ImportPLYFile(path, name);
     } else if (ext == "obj") {
         ImportOBJFile(path, name);
+    } else if (ext == "rek" || IsSlicePicture(ext)) {
+        // A dropped or recent picture is a series of one picture (a voxel model one file).
+        ImportCTStack({path}, name);
     } else if (ext == "qnw" || ext == "qws") {
         // The user declined: nothing to report.
         if (!ConfirmEmptyDocument())

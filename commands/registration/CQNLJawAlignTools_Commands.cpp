@@ -43,6 +43,10 @@ bool AskTwoValues(CDoubleParamDlg& dlg, const char* caption, const char* label1,
     return dlg.DoModal() == IDOK;
 }
 
+// The largest "Angle Diff:" of Feature Points: a scan line of the grid holds at most 65,535
+// positions.
+constexpr int kMaxAngleOffset = 65535;
+
 } // namespace
 
 void CQNLJawAlignTools::FilterScans(const std::vector<CQNLObject*>& selection)
@@ -116,6 +120,12 @@ void CQNLJawAlignTools::FeaturePoints(const std::vector<CQNLObject*>& selection)
     CDoubleParamDlg dlg;
     if (!m_pDoc || !AskTwoValues(dlg, "Buccal Curves", "Angle Diff:", 4.0f, "", "Max Angle:", 120.0f, "degrees", 1))
         return;
+    // The angle is taken between the cells this many positions before and after a cell: fewer
+    // than one position is no angle.
+    if (!(dlg.m_fValue1 >= 1.0f) || dlg.m_fValue1 > static_cast<float>(kMaxAngleOffset)) {
+        CQNLToolboxCommand::Refuse(StrFormat("Angle Diff: must be between 1 and %d", kMaxAngleOffset));
+        return;
+    }
     const int offset = static_cast<int>(dlg.m_fValue1);
     const float maxAngle = dlg.m_fValue2 * kDegree;
     CQNLToolboxCommand command(*m_pDoc, "Feature Points", "Feature points...");

@@ -161,7 +161,9 @@ int CQNLFillHole::FillHolesParallel(int& built, int merge)
     std::atomic<int> abort{0};
     std::atomic<int> count{0};
     const int holes = static_cast<int>(m_Holes.size());
-    const int threads = std::max(1, omp_get_max_threads());
+    // No more threads than holes: on a busy machine each thread of the team, even one left
+    // without a hole, has to be given a core before the loop can end.
+    const int threads = std::max(1, std::min(omp_get_max_threads(), holes));
     // With progress on, the holes go out in blocks of a few per thread, and between blocks the
     // calling thread shows the share done and takes ESC; without it, in one block.
     const int block = m_bTriangulationProgress ? 4 * threads : std::max(1, holes);

@@ -77,7 +77,7 @@ bool ReshapeStretched(const CQNLMathCore& math, float P[3][3], float L)
 } // namespace
 
 int CQNLRefineMesh::RefineParallel(CObjTriMesh* source, CObjTriMesh* destination, float maxEdgeLength,
-                                   unsigned char keepBorders)
+                                   unsigned char keepBorders, int64_t maxTriangles)
 {
     if (!source || !destination || source == destination || !(maxEdgeLength > 0.0f) ||
         !destination->m_Points.empty() || !destination->m_Triangles.empty())
@@ -143,6 +143,10 @@ int CQNLRefineMesh::RefineParallel(CObjTriMesh* source, CObjTriMesh* destination
             corners += pieces[edgeOfHalfEdge[3 * t + k]] - 1;
         firstTriangle[t + 1] = firstTriangle[t] + corners - 2;
     }
+    // The pass is counted before the result is sized: a pass beyond the caller's budget sizes
+    // nothing (a part of long thin slivers would otherwise ask for gigabytes here).
+    if (maxTriangles >= 0 && firstTriangle[nTriangles] > maxTriangles)
+        return kTooLarge;
 
     std::vector<CQNLPt>& dp = destination->m_Points;
     std::vector<CQNLMeshTri>& dt = destination->m_Triangles;

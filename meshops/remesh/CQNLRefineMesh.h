@@ -10,6 +10,7 @@
 // Commands 33586 / 33248 "Refine Mesh" and 33343 "Relax Edges" (commands/meshops) run them on
 // the selected meshes.
 
+#include <cstdint>
 #include <vector>
 
 #include "core/model/CQNLBase.h"
@@ -31,9 +32,13 @@ public:
     // argument (null or shared meshes, a destination that is not empty, a length not above 0,
     // a vertex index outside the points), with the destination untouched, or when a polygon
     // cannot be triangulated (the destination then holds a partial result for the caller to
-    // discard). The result does not depend on the number of threads.
+    // discard). The result does not depend on the number of threads. With maxTriangles of 0 or
+    // more, a pass whose result would hold more triangles than that returns kTooLarge, the
+    // destination untouched: the new points and triangles are counted from each edge's pieces
+    // before any array is sized by them.
+    static constexpr int kTooLarge = -2;
     int RefineParallel(CObjTriMesh* source, CObjTriMesh* destination, float maxEdgeLength,
-                       unsigned char keepBorders);
+                       unsigned char keepBorders, int64_t maxTriangles = -1);
 
     // dst (may be src) becomes src refined so that no triangle keeps two edges longer than
     // maxEdge: for up to 10 passes every triangle with two such edges is split at its centroid

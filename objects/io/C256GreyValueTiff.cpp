@@ -1,5 +1,6 @@
 #include "objects/io/C256GreyValueTiff.h"
 
+#include <filesystem>
 #include <new>
 #include <utility>
 
@@ -212,7 +213,9 @@ int C256GreyValueTiff::Load(std::string name, int maxSide)
     std::vector<uint32_t>().swap(m_StripByteCounts);
 
     const std::string folder = QnlProgramSettings().dataPath;
-    const std::string path = folder.empty() ? name : folder + "/" + name;
+    // A whole path names its file itself: put behind the data folder it would name another.
+    const bool whole = std::filesystem::path(name).is_absolute();
+    const std::string path = folder.empty() || whole ? name : folder + "/" + name;
     if (!m_File.Open(path, CFile::modeRead | CFile::typeBinary))
         return Fail("the file cannot be opened");
     m_nFileLength = m_File.GetLength();

@@ -18,7 +18,7 @@ public:
     C256GreyValueTiff& operator=(const C256GreyValueTiff&) = delete;
 
     // Reads the file of that name in the application's data folder ("DataPath"; the name as
-    // given when no data folder is set). 0 when the image was read, -1 for a missing file, a
+    // given when no data folder is set or the name is a whole path). 0 when the image was read, -1 for a missing file, a
     // wrong header, an unreadable or unsupported directory entry, a side above maxSide (then
     // IsTooLarge()), strip lists that do not match the image, a strip that lies outside the
     // file, or strips that together hold more bytes than the file (strips may not overlap).

@@ -81,8 +81,9 @@ public:
     // columns. With a transform (twelve floats: rotation row by row, translation) it is filled
     // from the file's transform line or trailing values (identity when there are none).
     // -1, with nothing appended, when the file cannot be opened, has no grid line, a size of
-    // 65536 rows or columns or more, fewer values than the grid needs, or the application has
-    // no positive scanner resolution.
+    // 65536 rows or columns or more, fewer values than the grid needs, a transform that is not
+    // finite or no rotation (QnlIsRotation), or the application has no positive scanner
+    // resolution; the transform is written only on success.
     int ReadGridScanFile(std::string path, CObjPtCloud* cloud, float* transform);
     // The transform of the angles (a, b, c) and the translation t (three floats each) as twelve
     // floats, rotation row by row then translation (-t.y, -t.x, t.z); logged.
@@ -113,7 +114,8 @@ public:
     // with its camera. Each file that cannot be loaded (also one of another extension) is
     // reported; the loaded ones enter the recent-file list.
     void ImportObjects();
-    // Opens one file by its (lower-cased) extension: stl, ply, obj as a mesh; qnw, qws replace
+    // Opens one file by its (lower-cased) extension: stl, ply, obj as a mesh; rek, bmp, tif and
+    // tiff as a CT stack (a picture as a series of one); qnw, qws replace
     // the document after asking (No answers true and loads nothing). True when something was
     // loaded; then the path enters the recent-file list and its folder becomes the data folder.
     bool OpenFile(std::string path);

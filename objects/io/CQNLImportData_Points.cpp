@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/math/QnlRotationCheck.h"
+#include "core/math/QnlSizeProduct.h"
 #include "core/services/CQNLProgramSettings.h"
 #include "core/services/CQNLProgress.h"
 #include "core/services/CQNLMonitor.h"
@@ -107,6 +109,9 @@ int CQNLImportData::ReadGridScanFile(std::string path, CObjPtCloud* cloud, float
         m_pMonitor->LogFormat("Grid scan import: %s is empty\n", path.c_str());
         return -1;
     }
+    // The transform is made here and handed out only when the whole file is read.
+    static const float kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    float placed[12];
     bool transformSet = false;
     std::string_view probe = line;
     float six[6];
@@ -118,7 +123,7 @@ int CQNLImportData::ReadGridScanFile(std::string path, CObjPtCloud* cloud, float
                               double(six[4]), double(six[5]), double(six[0]), double(six[1]), double(six[2]));
         if (transform) {
             const float translation[3] = {six[0] * s, six[1] * s, six[2] * s};
-            AnglesToTransform(six + 3, translation, transform);
+            AnglesToTransform(six + 3, translation, placed);
             transformSet = true;
         }
         if (!lines.ReadLine(line)) {
@@ -153,25 +158,33 @@ int CQNLImportData::ReadGridScanFile(std::string path, CObjPtCloud* cloud, float
             p.x = -static_cast<float>(i) * s;
             p.y = -static_cast<float>(j) * s;
             p.z = v * s;
-            p.state = static_cast<int>(i * 65536 + j);
+            p.state = QnlPackGridPosition(static_cast<int>(j), static_cast<int>(i));
             points.push_back(p);
         }
     if (transform && !transformSet) {
-        float t[12];
         int read = 0;
-        while (read < 12 && values.Next(t[read]))
+        while (read < 12 && values.Next(placed[read]))
             ++read;
-        const float identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-        std::copy(read == 12 ? t : identity, (read == 12 ? t : identity) + 12, transform);
+        if (read < 12)
+            std::copy(kIdentity, kIdentity + 12, placed);
+    }
+    // A transform line (or placement) that is no rotation, or no numbers, would put the scan
+    // in a wrong or a NaN place: the file is refused. Orthonormality does not depend on the
+    // order of the nine values.
+    if (transform && !QnlIsRigidTransform(placed, placed + 9)) {
+        m_pMonitor->LogFormat("Grid scan import: %s: its transform is no rotation\n", path.c_str());
+        return -1;
     }
     if (!QnlImport::AllFinite(points)) {
         m_pMonitor->LogFormat("Grid scan import: %s: %s\n", path.c_str(), QnlImport::kNotNumbers);
         return -1;
     }
+    if (transform)
+        std::copy(placed, placed + 12, transform);
     cloud->m_Points.insert(cloud->m_Points.end(), points.begin(), points.end());
     cloud->CalcBoundingBox();
     cloud->m_fAvgPointDistance = s;
-    cloud->m_nScanId = static_cast<int>(rows * 65536 + columns);
+    cloud->m_nScanId = QnlPackGridPosition(static_cast<int>(columns), static_cast<int>(rows));
     m_pMonitor->LogFormat("%s: %d points\n", path.c_str(), cloud->GetNumPoints());
     return 0;
 }

@@ -33,9 +33,10 @@ public:
 
     // "<DataPath>/<name>.dat", or "" when the name is not a plain file name.
     static std::string ScanFilePath(const std::string& name);
-    // The transform line of the object's scan file: 0 with the 12 floats (the identity when
-    // fewer than 12 follow the grid), -1 when the file is missing or unsafe to name, has no
-    // size line or fewer grid values than its size asks for.
+    // The transform line of the object's scan file (CQNLJawAlignScanText): 0 with the 12 floats
+    // (the identity when fewer than 12 follow the grid), -1 when the file is missing or unsafe
+    // to name, has no size line, fewer grid values than its size asks for, or a transform that
+    // is not finite or no rotation.
     int ReadTransformFile(CQNLObject* object, float* transform);
     int ReadTransformFile(const std::string& path, float* transform);
     // destination = source moved by the transform record (logged as R and T); the destination
@@ -59,6 +60,7 @@ public:
     // last at i - k or earlier (pi on a straight line); -1 when cell i is empty or either side
     // runs off the line.
     float TurnAngle(const std::vector<CQNLPt*>& cells, int i, int k);
+    // (k below 1 is no offset: -1 as well.)
     // The tangent axes of a cloud at the point nearest its centre: n = that point's normal,
     // d = the scan-line direction projected into the tangent plane (both unit). 0, or -1 when
     // the cloud is empty, the point has no normal, no line holds two points or d is along n.
@@ -93,10 +95,11 @@ public:
     // owns them); each keeps the pixel indices and the mesh's scan id.
     void SegmentBuccalView(CObjTriMesh* mesh, CObjPtCloud* features, int maxEndDiff, int maxParts,
                            std::vector<CObjPtCloud*>& parts);
-    // Replaces everything after the n grid lines of a scan file by one transform line. The new
-    // content goes to a temporary file renamed over the old one. 0, or -1 when the file cannot
-    // be read, its first line is not the "%d  %d" size line, fewer than n lines follow, or it
-    // cannot be replaced.
+    // Replaces everything after the grid of a scan file (its n x m values, in whatever layout
+    // of lines) by one transform line, the grid kept byte for byte. The new content must give
+    // the transform back when read before it goes to a temporary file renamed over the old one.
+    // 0, or -1 when the file cannot be read, its first line is not the "%d  %d" size line, fewer
+    // values follow, the transform would not read back or the file cannot be replaced.
     int WriteTransformFile(const std::string& path, const float* transform);
 
     // ---- Part registration and part-pair alignment ----------------------------------------

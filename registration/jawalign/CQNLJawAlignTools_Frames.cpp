@@ -60,7 +60,8 @@ int CQNLJawAlignTools::ScanLineDirection(CObjPtCloud* cloud, float* direction)
 float CQNLJawAlignTools::TurnAngle(const std::vector<CQNLPt*>& cells, int i, int k)
 {
     const int n = static_cast<int>(cells.size());
-    if (i < 0 || i >= n || !cells[static_cast<size_t>(i)])
+    // An offset below 1 would look at the cell itself or run behind the line's start.
+    if (k < 1 || i < 0 || i >= n || !cells[static_cast<size_t>(i)])
         return -1.0f;
     const CQNLPt* centre = cells[static_cast<size_t>(i)];
     const CQNLPt* forward = nullptr;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <string_view>
 
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLProgramSettings.h"
@@ -14,39 +13,14 @@
 #include "meshing/CQNLMeshPoints.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "objects/io/CQNLTextLineReader.h"
-#include "platform/CFile.h"
 #include "platform/QnlPaths.h"
 #include "platform/QnlWriteFileAtomically.h"
-#include "platform/StrFormat.h"
 #include "registration/RegistrationSupport.h"
+#include "registration/jawalign/CQNLJawAlignScanText.h"
 #include "registration/jawalign/CQNLJawAlignTools.h"
 
 namespace {
 constexpr float kPartLift = 0.05f;
-
-// A scan file opened for reading past its size line: exactly two integers "n  m", both at least
-// 0 (a placement line of six values is not a size line).
-struct CScanFile {
-    CFile file;
-    std::unique_ptr<CQNLTextLineReader> lines;
-    std::string sizeLine;
-    long long n = 0, m = 0;
-
-    bool Open(const std::string& path)
-    {
-        if (!file.Open(path, CFile::modeRead))
-            return false;
-        lines = std::make_unique<CQNLTextLineReader>(file);
-        std::string_view line;
-        if (!lines->ReadLine(line))
-            return false;
-        sizeLine = line;
-        return CQNLTextLineReader::ScanInt(line, n) && CQNLTextLineReader::ScanInt(line, m) && n >= 0 && m >= 0 &&
-               CQNLTextLineReader::Trim(line).empty();
-    }
-};
-
 } // namespace
 
 CQNLJawAlignTools::~CQNLJawAlignTools() = default;
@@ -66,41 +40,29 @@ int CQNLJawAlignTools::ReadTransformFile(CQNLObject* object, float* transform)
 
 int CQNLJawAlignTools::ReadTransformFile(const std::string& path, float* transform)
 {
-    CScanFile scan;
-    if (!scan.Open(path))
+    std::string text;
+    CQNLJawAlignScanText scan;
+    if (!CQNLJawAlignScanText::Load(path, text) || !scan.Parse(text))
         return -1;
-    CQNLNumberStream values(*scan.lines);
-    float v;
-    for (long long i = 0; i < scan.n * scan.m; ++i)
-        if (!values.Next(v))
-            return -1;
-    float read[12];
-    int count = 0;
-    while (count < 12 && values.Next(read[count]))
-        ++count;
-    static const float kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    std::copy_n(count == 12 ? read : kIdentity, 12, transform);
-    return 0;
+    return scan.Transform(transform);
 }
 
 int CQNLJawAlignTools::WriteTransformFile(const std::string& path, const float* transform)
 {
-    std::string content;
-    {
-        CScanFile scan;
-        if (!scan.Open(path))
+    std::string text;
+    CQNLJawAlignScanText scan;
+    if (!CQNLJawAlignScanText::Load(path, text) || !scan.Parse(text))
+        return -1;
+    const std::string content = scan.WithTransform(transform);
+    // The new file must give the new transform back (to the rounding of "%f") before it
+    // replaces the old one.
+    CQNLJawAlignScanText written;
+    float back[12];
+    if (!written.Parse(content) || written.Transform(back) != 0)
+        return -1;
+    for (int k = 0; k < 12; ++k)
+        if (!(std::fabs(back[k] - transform[k]) <= 1e-6f + 1e-6f * std::fabs(transform[k])))
             return -1;
-        content.append(scan.sizeLine).append("\n");
-        std::string_view line;
-        for (long long i = 0; i < scan.n; ++i) {
-            if (!scan.lines->ReadLine(line))
-                return -1;
-            content.append(line).append("\n");
-        }
-    }
-    const float* T = transform;
-    content += StrFormat("%f %f %f %f %f %f %f %f %f %f %f %f\n", T[0], T[1], T[2], T[3], T[4], T[5], T[6], T[7], T[8],
-                         T[9], T[10], T[11]);
     // A new file renamed over the old one: a failed write leaves the scan file as it was.
     return QnlWriteFileAtomically(path, content) ? 0 : -1;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/math/QnlSizeProduct.h"
 #include "core/services/CQNLMonitor.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/CQNLUserInterface.h"
@@ -34,13 +35,13 @@ void AppendPixel(CObjPtCloud* cloud, float x, float y, float z, int column, int 
     p.z = -z;
     p.nx = 1.0f;
     p.colour = 0xC0C0C0;
-    p.state = column + 65536 * row;
+    p.state = QnlPackGridPosition(column, row);
     cloud->m_Points.push_back(p);
 }
 
 void FinishScan(CObjPtCloud* cloud, int width, int height)
 {
-    cloud->m_nScanId = height * 65536 + width;
+    cloud->m_nScanId = QnlPackGridPosition(width, height);
     cloud->CalcBoundingBox();
 }
 
@@ -61,13 +62,14 @@ int CVeltFileIO::ReadBinaryScan(std::string path, CObjPtCloud* cloud, float* tra
     const bool headerRead = !error && std::fread(header, sizeof(double), 15, file.get()) == 15 &&
                             std::fread(size, sizeof(int32_t), 3, file.get()) == 3;
     const int W = headerRead ? size[0] : 0, H = headerRead ? size[1] : 0, K = headerRead ? size[2] : 0;
-    // The pixel records the header announces must be in the file (counted in 64 bits: three
-    // int32 factors cannot overflow it).
-    const bool fits = headerRead && W >= 0 && H >= 0 && K >= 3 &&
-                      static_cast<std::uintmax_t>(kHeaderSize) + 4ull * static_cast<uint64_t>(W) *
-                                                                      static_cast<uint64_t>(H) *
-                                                                      static_cast<uint64_t>(K) <=
-                          fileSize;
+    // The pixel records the header announces must be in the file, their size multiplied without
+    // overflow, and a record holds at most kMaxFloatsPerPixel values.
+    uint64_t recordBytes = 0;
+    const bool fits = headerRead && W >= 0 && H >= 0 && K >= 3 && K <= kMaxFloatsPerPixel &&
+                      QnlSizeProduct({static_cast<uint64_t>(W), static_cast<uint64_t>(H), static_cast<uint64_t>(K), 4},
+                                     recordBytes) &&
+                      fileSize >= static_cast<std::uintmax_t>(kHeaderSize) &&
+                      recordBytes <= fileSize - static_cast<std::uintmax_t>(kHeaderSize);
     if (!fits) {
         m_pMonitor->LogFormat("Error reading scan %s: the header does not fit the file\n", path.c_str());
         AfxMessageBox(StrFormat("Error reading scan file %s", path.c_str()));

@@ -28,8 +28,9 @@ public:
     // Appends the ".3d" scan to cloud. With both pose outputs given, the scan's pose in the
     // program's frame: rotation (9 floats row by row) R = D M^T D and translation t = D M^T T,
     // D = diag(-1, 1, 1), so that p' = R p + t. -1 (with a message, nothing appended) when the
-    // file cannot be opened or its header does not fit the file: W or H negative, K below 3, or
-    // fewer bytes than the header announces.
+    // file cannot be opened or its header does not fit the file: W or H negative, K below 3 or
+    // above kMaxFloatsPerPixel, or fewer bytes than the header announces (a size beyond 64 bits
+    // included). Scan id and point states are packed in unsigned arithmetic (QnlPackGridPosition).
     int ReadBinaryScan(std::string path, CObjPtCloud* cloud, float* translation, float* rotation);
     // Appends the ".3dv" scan to cloud; -1 when the file cannot be opened, a line is missing or
     // a line does not start with three numbers.
@@ -37,4 +38,8 @@ public:
 
     // Size of the ".3d" header in bytes.
     static constexpr int kHeaderSize = 132;
+    // The most floats a ".3d" pixel record may hold: position, normal, colour and confidence
+    // values of a scanner take a dozen; a larger K is no scan (and would size the record buffer
+    // by the file's word alone).
+    static constexpr int kMaxFloatsPerPixel = 64;
 };

@@ -46,7 +46,9 @@ public:
 
     // The file readers behind the two: -1 with the message when the file cannot be opened or
     // is shorter than 48 bytes ("*.bin"); -1 without a message when a ".RxT" line is missing or
-    // gives fewer than three numbers (the outputs may then be partly written).
+    // gives fewer than three numbers. Both refuse with the message a transform whose values are
+    // not all finite or whose matrix is no rotation (QnlIsRotation: orthonormal within 1e-3,
+    // determinant +1). The outputs are written only on success.
     int ReadBinaryTrafo(const std::string& path, float* t, float* R);
     int ReadTextTrafo(const std::string& path, float* t, float* R);
     // The data folder's ".RxT" path of the scan: an existing file whose name matches

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/math/CQNLMathCore.h"
+#include "core/math/QnlRotationCheck.h"
 #include "core/services/CQNLProgramSettings.h"
 #include "platform/CQNLUserInterface.h"
 #include "scanmodules/velt/CVeltTools.h"
@@ -85,12 +86,18 @@ int CVeltTools::ReadBinaryTrafo(const std::string& path, float* t, float* R)
         AfxMessageBox(kErrorLoading);
         return -1;
     }
+    float rows[9];
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            R[3 * r + c] = v[3 * c + r];
-    t[0] = v[9];
-    t[1] = v[10];
-    t[2] = v[11];
+            rows[3 * r + c] = v[3 * c + r];
+    // A matrix that is no rotation, or a value that is no number, would move the scan to a
+    // wrong or a NaN place: the file is refused like an unreadable one.
+    if (!QnlIsRigidTransform(rows, v + 9)) {
+        AfxMessageBox(kErrorLoading);
+        return -1;
+    }
+    std::copy(rows, rows + 9, R);
+    std::copy(v + 9, v + 12, t);
     return 0;
 }
 
@@ -109,15 +116,23 @@ int CVeltTools::ReadTextTrafo(const std::string& path, float* t, float* R)
         if (!ReadTriple(file, M + 3 * c))
             return -1;
     // R = S M S, t = S M u with S = diag(-1, 1, 1).
+    float rows[9], shift[3];
     for (int r = 0; r < 3; ++r) {
         double mu = 0.0;
         for (int c = 0; c < 3; ++c) {
             const double m = M[3 * c + r];
-            R[3 * r + c] = static_cast<float>((r == 0) != (c == 0) ? -m : m);
+            rows[3 * r + c] = static_cast<float>((r == 0) != (c == 0) ? -m : m);
             mu += m * u[c];
         }
-        t[r] = static_cast<float>(r == 0 ? -mu : mu);
+        shift[r] = static_cast<float>(r == 0 ? -mu : mu);
     }
+    // As for the binary file: no rotation, or no numbers, is no transform.
+    if (!QnlIsRigidTransform(rows, shift)) {
+        AfxMessageBox(kErrorLoading);
+        return -1;
+    }
+    std::copy(rows, rows + 9, R);
+    std::copy(shift, shift + 3, t);
     return 0;
 }
 

@@ -99,8 +99,12 @@ constexpr const char* kLines =
     "finds straight rows of points (scanned lines, edges); a jaw's vertex list has none but where a file's vertex "
     "order happens to line some up";
 constexpr const char* kStump33461 =
-    "closes each stump's opening into a cap with a root; a disc cut out of a jaw is a stump only where its border is "
-    "one loop";
+    "closes the stump into a cap with a cone root grown along -z from its border, drills its pin hole along z and cuts "
+    "a socket for the root into the jaw; the 4 mm disc cut out of a jaw is no die scan standing on z: the root runs "
+    "through the disc where the disc lies below its own border, so every disc's cap intersects itself (179 to 2,199 "
+    "crossings), and on four scans the Boolean difference of cap and bore fails on it, which fails the stump rather "
+    "than leaving a cap without the hole it was asked for; on upper_gap_16k_ascii.stl and arch_12k.obj the disc lies "
+    "at the jaw's edge and rays from the root's rim miss the jaw (20 and 36 of 100), so no opening is cut";
 constexpr const char* k32878 =
     "fits a smoothing spline through the points in list order and, failing, adds nothing and shows nothing; the band "
     "system of a vertex list in the order of these files is singular";
@@ -109,7 +113,7 @@ const std::vector<NoResult> kNoResult = {
     {32859, kEvery, EOutcome::kNothing, kPointRefs},
     {32861, kEvery, EOutcome::kNothing, kPointRefs},
     {32872, kEvery, EOutcome::kMessage, kPointRefs},
-    {32878, {"lower_full_16k.stl", "upper_gap_16k_ascii.stl"}, EOutcome::kNothing, "k32878"},
+    {32878, {"lower_full_16k.stl", "upper_gap_16k_ascii.stl"}, EOutcome::kNothing, k32878},
     {32879, kEvery, EOutcome::kNothing, kCt},
     {32880, kEvery, EOutcome::kNothing, kCt},
     {32886, kEvery, EOutcome::kNothing, "meshes indexed point clouds (point references with normals); a point list or mesh is passed over"},
@@ -226,7 +230,7 @@ const std::vector<NoResult> kNoResult = {
     {33519, kEvery, EOutcome::kNothing, kCoping},
     {33520, kEvery, EOutcome::kNothing, kCoping},
     {33521, kEvery, EOutcome::kNothing, kCoping},
-    {33526, {"upper_ios_100k.stl", "upper_ios_100k.ply", "upper_16k_b.ply"}, EOutcome::kMessage, kConnector},
+    {33526, {"upper_ios_100k.stl", "upper_ios_100k.ply", "upper_16k_b.ply"}, EOutcome::kMessage, "refills the self-intersecting areas of a mesh: a scan without any comes back as its copy, but these three scans intersect themselves (Check Intersections: 52, 54 and 33) and some intersections remain after the smoothing, the cut-out and the refill, which the row reports as its failure"},
     {33531, kEvery, EOutcome::kNothing, kCoping},
     {33535, kEvery, EOutcome::kNothing, kCoping},
     {33536, {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl", "arch_12k.obj"}, EOutcome::kNothing, "connects a polyline to the mesh where the polyline ends on its border; the sweep's line of vertices ends on a border on some scans only"},

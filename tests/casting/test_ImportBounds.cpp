@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "casting/commands/crowns/CCastImportGeometryDlg.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "objects/io/CQNLExportData.h"
 #include "objects/io/CQNLImportData.h"
 #include "platform/QnlPaths.h"
 #include "tests/casting/CrownFixtures.h"
@@ -77,6 +79,24 @@ TEST_F(ImportBounds, HugePartInATinyFileIsRefusedNamingTheFileAndTheBound)
     ASSERT_EQ(CCastIO().ImportGeometry(crown.string(), &part), 0);
     EXPECT_GT(part.GetNumTriangles(), 100);
     EXPECT_LT(part.GetNumTriangles(), CCastIO::kMaxRefinedTriangles);
+}
+
+// A part whose area passes the budget but whose edges are long: a 65 KB fan of 1300 slivers of
+// 40 mm has 260 mm^2 (15,000 triangles of the edge length) yet its first pass alone would make
+// 518,700 triangles. It is refused with the budget's message before that pass allocates.
+TEST_F(ImportBounds, ThinSliversWithLongEdgesAreRefusedByTheirCount)
+{
+    CObjTriMesh fan;
+    MakeSliverFan(fan, 1300, 40.0f, 0.01f);
+    const double budgetTriangle = 0.4330127 * CCastIO::kRefinedEdgeLength * CCastIO::kRefinedEdgeLength;
+    ASSERT_LT(CQNLMeshFunc().Area(&fan) / budgetTriangle, 0.1 * CCastIO::kMaxRefinedTriangles);
+    const std::filesystem::path slivers = m_Folder / "slivers.stl";
+    ASSERT_EQ(CQNLExportData().WriteBinarySTL(slivers.string(), &fan), 0);
+    CMonitorLogCapture log;
+    CObjTriMesh mesh;
+    EXPECT_EQ(CCastIO().ImportGeometry(slivers.string(), &mesh), CCastIO::kRefinementTooLarge);
+    EXPECT_TRUE(log.Has(slivers.string()) && log.Has("500000")) << log.Text();
+    EXPECT_FALSE(log.Has("Refine ")) << "no pass ran: " << log.Text();
 }
 
 TEST_F(ImportBounds, LibraryPartsWithoutTrianglesOrWithNonNumbersAreRefused)

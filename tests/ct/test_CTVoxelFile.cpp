@@ -68,6 +68,27 @@ TEST(CTVoxelFile, ShortHeadersHugeClaimsAndMissingFilesAreRefused)
     fs::remove(b);
 }
 
+// A voxel spacing that is not finite and positive (in micrometres in the file) is refused with
+// the header's own error, before any box is made of it.
+TEST(CTVoxelFile, SpacingMustBeFiniteAndPositive)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case { const char* name; float pixel, slice; int result; };
+    const Case cases[] = {
+        {"80 um", 80, 80, 0},       {"zero pixel", 0, 80, -1},      {"negative slice", 80, -80, -1},
+        {"NaN pixel", nan, 80, -1}, {"infinite slice", 80, inf, -1}, {"beyond a metre", 2e6f, 80, -1},
+        {"so small it is 0 mm", 1e-44f, 80, -1},
+    };
+    for (const Case& c : cases) {
+        CMonitorLogCapture log;
+        const fs::path path = Write("spacing", Header(4, 3, 8, 2, c.pixel, c.slice, 4 * 3 * 2));
+        CQNLCTVoxelFile file;
+        EXPECT_EQ(file.ReadHeader(path), c.result) << c.name;
+        EXPECT_EQ(log.Has("Invalid voxel spacing!\n"), c.result != 0) << c.name;
+        fs::remove(path);
+    }
+}
+
 TEST(CTVoxelFile, GridIsPlacedInACentredPowerOfTwoGrid)
 {
     CQNLCTVoxelHeader h;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <iostream>
+#include <vector>
 #include <cmath>
 #include <memory>
 
@@ -14,6 +17,8 @@
 #include "objects/CObjPointCloud.h"
 #include "tests/fitting/FitFixtures.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SectionContours.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -251,6 +256,126 @@ TEST(BoundingElements, ElementsOfARealScan)
     // Measured in space about the normal given out, within a thousandth.
     EXPECT_NEAR(farthest, radius, 1e-3f * radius);
 }
+
+// The volume of a box close to the smallest that holds the points, found without the linear
+// programs: the points outermost along 500 directions spread over the sphere stand for the
+// hull; 3,000 random turns of the box are tried on them, and the best eight are refined by
+// turning about each box axis in steps from 8 degrees down to 1/64 degree. The volume is
+// that of the tight box of all points in the best turn, so the smallest box is no larger.
+float NearMinimalBoxVolume(CObjPointCloud& cloud)
+{
+    std::vector<std::array<float, 3>> hull;
+    std::vector<int> taken(cloud.m_Points.size(), 0);
+    const int kDirections = 500;
+    for (int i = 0; i < kDirections; ++i) {
+        const float z = 1.0f - 2.0f * (i + 0.5f) / kDirections, r = std::sqrt(1.0f - z * z);
+        const float phi = 2.39996323f * static_cast<float>(i);
+        const float d[3] = {r * std::cos(phi), r * std::sin(phi), z};
+        size_t best = 0;
+        float most = -1e30f;
+        for (size_t k = 0; k < cloud.m_Points.size(); ++k) {
+            float p[3];
+            cloud.m_Points[k]->GetCoords(p[0], p[1], p[2]);
+            const float h = p[0] * d[0] + p[1] * d[1] + p[2] * d[2];
+            if (h > most) {
+                most = h;
+                best = k;
+            }
+        }
+        if (!taken[best]++) {
+            float p[3];
+            cloud.m_Points[best]->GetCoords(p[0], p[1], p[2]);
+            hull.push_back({p[0], p[1], p[2]});
+        }
+    }
+    const auto volume = [&hull](const float* angles) {
+        float R[9];
+        CBoundingElements::BoxRotation(angles, R, nullptr, nullptr, nullptr);
+        float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+        for (const auto& p : hull)
+            for (int j = 0; j < 3; ++j) {
+                const float q = R[3 * j] * p[0] + R[3 * j + 1] * p[1] + R[3 * j + 2] * p[2];
+                lo[j] = std::min(lo[j], q);
+                hi[j] = std::max(hi[j], q);
+            }
+        return (hi[0] - lo[0]) * (hi[1] - lo[1]) * (hi[2] - lo[2]);
+    };
+    std::vector<std::pair<float, std::array<float, 3>>> turns;
+    unsigned seed = 2024;
+    const auto uniform = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const std::array<float, 3> a = {6.2831853f * uniform(), std::asin(2.0f * uniform() - 1.0f),
+                                        6.2831853f * uniform()};
+        turns.push_back({volume(a.data()), a});
+    }
+    std::sort(turns.begin(), turns.end());
+    float best = 1e30f, bestAngles[3] = {0, 0, 0};
+    for (int t = 0; t < 8; ++t) {
+        std::array<float, 3> a = turns[static_cast<size_t>(t)].second;
+        float v = turns[static_cast<size_t>(t)].first;
+        for (float step = 8.0f * 0.0174533f; step > 0.0174533f / 64.0f; step *= 0.5f)
+            for (bool better = true; better;) {
+                better = false;
+                for (int axis = 0; axis < 3; ++axis)
+                    for (float sign : {1.0f, -1.0f}) {
+                        std::array<float, 3> b = a;
+                        b[static_cast<size_t>(axis)] += sign * step;
+                        const float w = volume(b.data());
+                        if (w < v) {
+                            v = w;
+                            a = b;
+                            better = true;
+                        }
+                    }
+            }
+        if (v < best) {
+            best = v;
+            std::copy(a.begin(), a.end(), bestAngles);
+        }
+    }
+    hull.clear();
+    for (const CQNLPoint* point : cloud.m_Points) {
+        float p[3];
+        point->GetCoords(p[0], p[1], p[2]);
+        hull.push_back({p[0], p[1], p[2]});
+    }
+    return volume(bestAngles);
+}
+
+class BoxOfEveryScan : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BoxOfEveryScan, ComesWithinFivePercentOfTheSmallestBox)
+{
+    QNL_REQUIRE_SHARED_DATA();
+    const CObjTriMesh* scan = sections::Scan(GetParam());
+    ASSERT_NE(scan, nullptr) << GetParam();
+    CObjPointCloud vertices(0, true);
+    for (const CQNLPt& p : scan->m_Points)
+        vertices.AddPoint(p.x, p.y, p.z);
+    vertices.CalcBoundingBox();
+    CBoundingElements b;
+    float centre[3], angles[3], sizes[3];
+    ASSERT_EQ(b.FitEnclosingBox(&vertices, centre, angles, sizes), 0);
+    const float fitted = sizes[0] * sizes[1] * sizes[2];
+    const float smallest = NearMinimalBoxVolume(vertices);
+    std::cout << "[ box      ] " << GetParam() << " " << fitted << " against " << smallest << " mm3" << std::endl;
+    EXPECT_LE(fitted, 1.05f * smallest);
+    float R[9];
+    CBoundingElements::BoxRotation(angles, R, nullptr, nullptr, nullptr);
+    int outside = 0;
+    for (const CQNLPoint* p : vertices.m_Points)
+        for (int j = 0; j < 3; ++j) {
+            const float q = R[3 * j] * (p->x - centre[0]) + R[3 * j + 1] * (p->y - centre[1]) +
+                            R[3 * j + 2] * (p->z - centre[2]);
+            outside += std::fabs(q) > 0.5f * sizes[j] + 1e-3f ? 1 : 0;
+        }
+    EXPECT_EQ(outside, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dental, BoxOfEveryScan, ::testing::ValuesIn(sections::kDentalScans), sections::ScanTestName);
 
 TEST(BoundingElements, FewerThanThreePointsFail)
 {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <filesystem>
 #include <string>
 
 #include "meshing/CQNLMeshPoints.h"
@@ -13,6 +11,7 @@
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
 #include "tests/support/MeshEdgeCensus.h"
+#include "tests/support/SectionContours.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -55,16 +54,10 @@ class IsoSurfaceScans : public ::testing::TestWithParam<const char*> {};
 TEST_P(IsoSurfaceScans, NoEdgeHasMoreThanTwoTriangles)
 {
     QNL_REQUIRE_SHARED_DATA();
-    const std::string file = GetParam();
-    const std::string path = SharedDataPath("dental/" + file);
-    const std::string type = std::filesystem::path(file).extension().string();
-    CObjTriMesh scan;
-    CQNLImportData reader(1);
-    ASSERT_EQ(type == ".ply" ? reader.ReadPLY(path, &scan) : type == ".obj" ? reader.ReadOBJ(path, &scan)
-                                                                            : reader.ReadSTL(path, &scan),
-              0);
+    const CObjTriMesh* scan = sections::Scan(GetParam());
+    ASSERT_NE(scan, nullptr) << GetParam();
     CObjPtCloud cloud;
-    for (const CQNLPt& p : scan.m_Points)
+    for (const CQNLPt& p : scan->m_Points)
         cloud.AddPoint(p);
     cloud.CalcBoundingBox();
     const float d = cloud.GetAvgPointDistance();
@@ -74,16 +67,7 @@ TEST_P(IsoSurfaceScans, NoEdgeHasMoreThanTwoTriangles)
     EXPECT_EQ(CountEdges(mesh).nonManifold, 0) << "of " << mesh.GetNumTriangles() << " triangles";
 }
 
-INSTANTIATE_TEST_SUITE_P(Dental, IsoSurfaceScans,
-                         ::testing::Values("upper_ios_100k.stl", "upper_ios_100k.ply", "lower_full_16k.stl",
-                                           "lower_full_16k.ply", "upper_gap_16k.ply", "upper_gap_16k_ascii.stl",
-                                           "upper_16k_b.ply", "arch_12k.obj"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Dental, IsoSurfaceScans, ::testing::ValuesIn(sections::kDentalScans), sections::ScanTestName);
 
 TEST_F(CloudMeshingScans, LocalDelaunayMeshesTheScanCloud)
 {

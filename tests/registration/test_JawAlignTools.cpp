@@ -123,16 +123,25 @@ TEST_F(JawAlignFiles, TransformLineIsReadAfterTheGrid)
         int result;
         float t0, tx;
     };
+    // The rotation of the transform lines: a turn by 90 degrees about x, column by column.
     const Case cases[] = {
-        {"0  0\n0.5 0 0 0 1 0 0 0 1 7 8 9\n", 0, 0.5f, 7.0f},
-        {"2  3\n1 2 3\n4 5 6\n2 0 0 0 1 0 0 0 1 -1 -2 -3\n", 0, 2.0f, -1.0f},
+        {"0  0\n1 0 0 0 0 1 0 -1 0 7 8 9\n", 0, 1.0f, 7.0f},
+        {"2  3\n1 2 3\n4 5 6\n1 0 0 0 0 1 0 -1 0 -1 -2 -3\n", 0, 1.0f, -1.0f},
         // Values may break across lines.
-        {"2  3\n1 2\n3 4 5 6 2 0 0\n0 1 0 0 0 1 -1 -2 -3\n", 0, 2.0f, -1.0f},
+        {"2  3\n1 2\n3 4 5 6 1 0 0\n0 0 1 0 -1 0 -1 -2 -3\n", 0, 1.0f, -1.0f},
         {"2  3\n1 2 3\n4 5 6\n2 0 0 0 1\n", 0, 1.0f, 0.0f},  // too short: identity
         {"2  3\n1 2 3\n4 5 6\n", 0, 1.0f, 0.0f},              // none: identity
         {"2  3\n1 2 3\n4 5\n", -1, 0, 0},                      // too few grid values
         {"", -1, 0, 0},                                        // no size line
         {"1 2 3 0.1 0.2 0.3\n1  1\n5\n", -1, 0, 0},            // a placement line first
+        // Transforms that are no rotation or no numbers.
+        {"0  0\n0.5 0 0 0 1 0 0 0 1 7 8 9\n", -1, 0, 0},
+        {"0  0\n1 0 0 0 1 0 0 0 -1 7 8 9\n", -1, 0, 0},
+        {"0  0\n1 0 0 0 nan 0 0 0 1 7 8 9\n", -1, 0, 0},
+        {"0  0\n1 0 0 0 1 0 0 0 1 inf 8 9\n", -1, 0, 0},
+        // A size whose product passes 64 bits, and one larger than the file.
+        {"4294967296  4294967297\n1\n", -1, 0, 0},
+        {"100000  100000\n1 2 3\n", -1, 0, 0},
     };
     CQNLJawAlignTools tools;
     for (const Case& c : cases) {
@@ -144,7 +153,6 @@ TEST_F(JawAlignFiles, TransformLineIsReadAfterTheGrid)
         ASSERT_EQ(tools.ReadTransformFile(&scan, T), c.result);
         if (c.result == 0) {
             EXPECT_EQ(T[0], c.t0);
-            EXPECT_EQ(T[4], 1.0f);
             EXPECT_EQ(T[9], c.tx);
         }
     }
@@ -180,6 +188,46 @@ TEST_F(JawAlignFiles, TransformLineIsRewrittenBehindTheGrid)
     EXPECT_EQ(tools.WriteTransformFile(DataFolder() + "/none.dat", T), -1);
     EXPECT_EQ(Read(placement), "1 2 3 0.1 0.2 0.3\n1  1\n5\n");
     EXPECT_EQ(Read(shortFile), "3  1\n1\n2\n");
+}
+
+// Whatever the layout of the grid's values over the lines, the rewrite keeps the grid as it was
+// (line ends included) and changes only the transform line, which then reads back.
+TEST_F(JawAlignFiles, RewriteKeepsEveryGridLayoutAndReadsBack)
+{
+    const float T[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 1.5f, -2.25f, 3};
+    const std::string line = "0.000000 1.000000 0.000000 -1.000000 0.000000 0.000000 0.000000 0.000000 1.000000 "
+                             "1.500000 -2.250000 3.000000";
+    struct Case {
+        const char* name;
+        std::string grid; // up to the transform line
+        std::string after;
+        std::string lineEnd;
+    };
+    const Case cases[] = {
+        {"one value a line", "2  3\n1\n2\n3\n4\n5\n6\n", "1 0 0 0 1 0 0 0 1 0 0 0\n", "\n"},
+        {"rows wrapped", "2  3\n1 2\n3 4\n5 6\n", "", "\n"},
+        {"one line, no transform, no end", "2  3\n1 2 3 4 5 6", "", "\n"},
+        {"blanks behind the last value", "2  3\n1 2 3\n4 5 6  \t\n", "9 9 9\n9 9 9 9 9 9 9 9 9\n", "\n"},
+        {"Windows line ends", "2  3\r\n1 2 3\r\n4 5 6\r\n", "1 0 0 0 1 0 0 0 1 0 0 0\r\n", "\r\n"},
+        {"empty grid", "0  5\n", "1 0 0 0 1 0 0 0 1 0 0 0\n", "\n"},
+    };
+    CQNLJawAlignTools tools;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("scan", c.grid + c.after);
+        ASSERT_EQ(tools.WriteTransformFile(path, T), 0);
+        const std::string kept = c.grid.back() == '\n' ? c.grid : c.grid + c.lineEnd;
+        EXPECT_EQ(Read(path), kept + line + c.lineEnd);
+        float back[12];
+        ASSERT_EQ(tools.ReadTransformFile(path, back), 0);
+        for (int k = 0; k < 12; ++k)
+            EXPECT_EQ(back[k], T[k]) << k;
+    }
+    // A transform that would not read back (no rotation) leaves the file alone.
+    const float scaled[12] = {2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0};
+    const std::string path = Write("scan", "1  1\n5\n");
+    EXPECT_EQ(tools.WriteTransformFile(path, scaled), -1);
+    EXPECT_EQ(Read(path), "1  1\n5\n");
 }
 
 TEST(JawAlignFeatures, LineFeaturesAreEndsAndAdjacentBends)
@@ -223,6 +271,10 @@ TEST(JawAlignFeatures, TurnAngleNeedsCellsOnBothSides)
     EXPECT_EQ(tools.TurnAngle(gap.cells, 9, 4), -1.0f) << "nothing at 13 or later";
     EXPECT_NEAR(tools.TurnAngle(gap.cells, 7, 3), 3.14159265f, 1e-5f) << "the search back skips 4 and finds 3";
     EXPECT_EQ(tools.TurnAngle(gap.cells, 4, 1), -1.0f) << "empty cell";
+    // An offset below 1 is no angle: it would look at the cell itself or behind the line.
+    for (int k : {0, -1, -3, -100})
+        EXPECT_EQ(tools.TurnAngle(straight.cells, 5, k), -1.0f) << k;
+    EXPECT_EQ(tools.TurnAngle(straight.cells, 1, -3), -1.0f);
 }
 
 TEST(JawAlignFeatures, ScanLineDirectionAndSmallParts)

@@ -131,6 +131,12 @@ TEST_F(VeltFileIO, BinaryScanRefusesHeadersThatDoNotFitTheFile)
         {"two floats per pixel", 2, 2, 2, 8},
         {"truncated records", 2, 2, 3, 11},
         {"huge grid", 65535, 65535, 1000, 12},
+        // A 132-byte header that sized the pixel record by K alone (8 GiB).
+        {"zero width, 2^31-1 values per pixel", 0, 5, 2147483647, 0},
+        {"more values per pixel than a record holds", 1, 1, CVeltFileIO::kMaxFloatsPerPixel + 1,
+         CVeltFileIO::kMaxFloatsPerPixel + 1},
+        // 2^30 x 2^30 x 16 x 4 bytes wraps to 0 in 64 bits.
+        {"size past 64 bits", 1 << 30, 1 << 30, 16, 12},
     };
     for (const Case& c : cases) {
         HeadlessUI().Reset();
@@ -150,6 +156,22 @@ TEST_F(VeltFileIO, BinaryScanRefusesHeadersThatDoNotFitTheFile)
     EXPECT_EQ(CVeltFileIO().ReadBinaryScan(Path("missing.3d"), &cloud, nullptr, nullptr), -1);
     EXPECT_TRUE(HeadlessUI().m_Messages.empty());
     EXPECT_EQ(cloud.GetNumPoints(), 0);
+}
+
+// Scan id and point states pack height and row into the upper 16 bits in unsigned arithmetic:
+// from a height of 32,768 they wrap into the sign bit (no signed overflow).
+TEST_F(VeltFileIO, BinaryScanPacksTallGridsWithoutOverflow)
+{
+    const int H = 32769;
+    std::vector<float> records(3 * H, 0.0f);
+    records[3 * (H - 1) + 2] = 1.0f; // only the last pixel is measured
+    WriteScan(Path("tall.3d"), kIdentity, kIdentity, 1, H, 3, records);
+    CObjPtCloud cloud;
+    ASSERT_EQ(CVeltFileIO().ReadBinaryScan(Path("tall.3d"), &cloud, nullptr, nullptr), 0);
+    ASSERT_EQ(cloud.GetNumPoints(), 1);
+    EXPECT_EQ(static_cast<uint32_t>(cloud.m_Points[0].state), 65536u * 32768u);
+    EXPECT_EQ(static_cast<uint32_t>(cloud.m_nScanId), 65536u * 32769u + 1u);
+    EXPECT_EQ(static_cast<uint32_t>(cloud.m_nScanId) >> 16, 32769u) << "the height is still in the upper half";
 }
 
 // The text scan takes its grid size from the options: "%f %f %f %f," lines, three numbers

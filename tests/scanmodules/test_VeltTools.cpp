@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,12 @@ const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 // 47 bytes or none at all gives "Error loading trafoparams".
 TEST_F(VeltTools, BinaryTrafoIsReadColumnByColumn)
 {
-    std::vector<float> values{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 99};
+    // A turn by 90 degrees about z: the columns (0, 1, 0), (-1, 0, 0), (0, 0, 1).
+    std::vector<float> values{0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 11, 12, 99};
     WriteBinaryTrafo(Path("a.bin"), values);
     float t[3], R[9];
     ASSERT_EQ(m_Tools.ReadBinaryTrafo(Path("a.bin"), t, R), 0);
-    const float rows[9] = {1, 4, 7, 2, 5, 8, 3, 6, 9};
+    const float rows[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
     for (int k = 0; k < 9; ++k)
         EXPECT_EQ(R[k], rows[k]) << k;
     EXPECT_EQ(t[0], 10.0f);
@@ -113,6 +115,58 @@ TEST_F(VeltTools, TextTrafoMirrorsXAndTranslatesFirst)
     EXPECT_TRUE(HeadlessUI().m_Messages.empty());
     EXPECT_EQ(m_Tools.ReadTextTrafo(Path("none.RxT"), t, R), -1);
     EXPECT_EQ(HeadlessUI().m_Messages, (std::vector<std::string>{"Error loading trafoparams"}));
+}
+
+// Both transform files refuse values that are no numbers and matrices that are no rotation
+// (scaled, sheared, mirrored) with their error, and leave the outputs alone; the rounding of
+// a rotation written with six decimals passes.
+TEST_F(VeltTools, TrafoFilesRefuseWhatIsNoRotation)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    const double c = std::cos(0.3), s = std::sin(0.3);
+    struct Case {
+        const char* name;
+        std::vector<double> M; // row by row
+        std::vector<double> u;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"rotation", {c, -s, 0, s, c, 0, 0, 0, 1}, {1, 2, 3}, true},
+        {"rotation rounded to 4 decimals", {0.9553, -0.2955, 0, 0.2955, 0.9553, 0, 0, 0, 1}, {0, 0, 0}, true},
+        {"NaN in the matrix", {1, 0, 0, 0, nan, 0, 0, 0, 1}, {0, 0, 0}, false},
+        {"infinite shift", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {inf, 0, 0}, false},
+        {"scaled by 1.01", {1.01, 0, 0, 0, 1.01, 0, 0, 0, 1.01}, {0, 0, 0}, false},
+        {"sheared", {1, 0.05, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, false},
+        {"mirrored", {-1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, false},
+        {"all zero", {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        HeadlessUI().Reset();
+        std::vector<float> values;
+        for (int col = 0; col < 3; ++col)
+            for (int r = 0; r < 3; ++r)
+                values.push_back(static_cast<float>(k.M[3 * r + col]));
+        for (double v : k.u)
+            values.push_back(static_cast<float>(v));
+        WriteBinaryTrafo(Path("t.bin"), values);
+        char line[3][64];
+        for (int col = 0; col < 3; ++col)
+            std::snprintf(line[col], sizeof line[col], "%f %f %f", k.M[col], k.M[3 + col], k.M[6 + col]);
+        WriteLines(Path("t.RxT"), {std::to_string(k.u[0]) + " " + std::to_string(k.u[1]) + " " + std::to_string(k.u[2]),
+                                   "", line[0], line[1], line[2]});
+        for (const bool binary : {true, false}) {
+            float t[3] = {7, 7, 7}, R[9] = {7, 7, 7, 7, 7, 7, 7, 7, 7};
+            const int result = binary ? m_Tools.ReadBinaryTrafo(Path("t.bin"), t, R)
+                                      : m_Tools.ReadTextTrafo(Path("t.RxT"), t, R);
+            EXPECT_EQ(result, k.taken ? 0 : -1) << (binary ? "bin" : "RxT");
+            if (!k.taken) {
+                EXPECT_EQ(R[4], 7.0f) << "outputs untouched";
+            }
+        }
+        const std::vector<std::string> refused{"Error loading trafoparams", "Error loading trafoparams"};
+        EXPECT_EQ(HeadlessUI().m_Messages, k.taken ? std::vector<std::string>() : refused);
+    }
 }
 
 // The automatic path is the data folder's name + ".5d.RxT", whatever the case of its letters;

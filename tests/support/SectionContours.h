@@ -2,7 +2,10 @@
 // Closed lines on real scans for the polyline meshers and the curve tools: a scan read once
 // per process, and the longest closed contour of an axis-parallel plane section through it.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -16,6 +19,21 @@
 #include "tests/support/TestSupport.h"
 
 namespace sections {
+
+// The dental scans of the shared data folder, every file and format.
+inline const char* const kDentalScans[] = {"upper_ios_100k.stl", "upper_ios_100k.ply", "lower_full_16k.stl",
+                                           "lower_full_16k.ply", "upper_gap_16k.ply",  "upper_gap_16k_ascii.stl",
+                                           "upper_16k_b.ply",    "arch_12k.obj"};
+
+// A test name for a scan parameter: "upper_gap_16k_ascii.stl" gives "upper_gap_16k_ascii_stl".
+inline std::string ScanTestName(const ::testing::TestParamInfo<const char*>& info)
+{
+    std::string name = info.param;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
 
 // The scan of the shared data folder "dental/<file>" (PLY, OBJ or STL), read once; null when the
 // file cannot be read.

@@ -130,6 +130,20 @@ void MakeBox(CObjTriMesh& mesh, float x0, float y0, float z0, float x1, float y1
     mesh.CalcNormals();
 }
 
+void MakeSliverFan(CObjTriMesh& mesh, int n, float radius, float gap)
+{
+    mesh.Clear();
+    AddTestPoint(mesh, 0, 0, 0);
+    const double step = double(gap) / radius;
+    for (int i = 0; i <= n; ++i)
+        AddTestPoint(mesh, static_cast<float>(radius * std::cos(i * step)), static_cast<float>(radius * std::sin(i * step)),
+                     0);
+    for (int i = 1; i <= n; ++i)
+        AddTestTriangle(mesh, 0, i, i + 1);
+    mesh.CalcBoundingBox();
+    mesh.CalcNormals();
+}
+
 void MakeSheet(CObjTriMesh& mesh, int nx, int ny, float spacing, float z, float x0, float y0)
 {
     mesh.Clear();

@@ -27,6 +27,10 @@ void MakeIcosphere(CObjTriMesh& mesh, int subdivisions, float radius = 1.0f,
 // facing +z; normals and box computed.
 void MakeSheet(CObjTriMesh& mesh, int nx, int ny, float spacing = 1.0f, float z = 0.0f,
                float x0 = 0.0f, float y0 = 0.0f);
+// Flat fan of thin slivers: a centre and n + 1 rim points at the radius, each the gap apart
+// along an arc, joined to n triangles (n + 1 long edges shared, n short rim edges); normals
+// and box computed. Its area is tiny, its long edges are many: n x radius x gap / 2.
+void MakeSliverFan(CObjTriMesh& mesh, int n, float radius, float gap);
 // Appends a point / a triangle (normal computed from the positions).
 int AddTestPoint(CObjTriMesh& mesh, float x, float y, float z);
 void AddTestTriangle(CObjTriMesh& mesh, int a, int b, int c, int flag = 0);

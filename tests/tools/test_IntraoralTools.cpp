@@ -10,6 +10,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
+#include "registration/CIOJawCurve.h"
 #include "resources/IntraoralIds.h"
 #include "tests/support/DocumentObjects.h"
 #include "tests/support/LogCapture.h"
@@ -90,6 +91,50 @@ TEST_F(IntraoralTools, ArchCurveFollowsTheEditsAndOkAddsItAsJawCurve)
     ASSERT_NE(tool, nullptr);
     tool->UserClick(IDCANCEL);
     EXPECT_EQ(CountObjects(), 1);
+}
+
+// Radii and lengths that would make a curve of more than CIOJawCurve::kMaxPoints points (or are
+// no finite number) are refused with a message; the edit and the preview keep the values in force.
+TEST_F(IntraoralTools, ArchCurveRefusesValuesThatMakeTooManyPoints)
+{
+    auto* anchor = new CObjPtCloud;
+    anchor->AddPoint(CQNLPt{});
+    Add(anchor, "Anchor");
+    auto* tool = OpenTool<CIOCreateCrvDlg>(33460, anchor);
+    ASSERT_NE(tool, nullptr);
+    const int points = tool->m_Preview.GetNumPoints();
+    ASSERT_EQ(points, 2 * (66 + 48) + 1);
+    struct Case {
+        int id;
+        const char* typed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {IDC_IOCRV_RADIUS, "2000", false},     // 2 x (66 + 5095) + 1 points
+        {IDC_IOCRV_RADIUS, "1e30", false},     // far beyond an int of points
+        {IDC_IOCRV_LINE_LENGTH, "3000", false},
+        {IDC_IOCRV_LINE_LENGTH, "inf", false},
+        {IDC_IOCRV_RADIUS, "1500", true},      // 2 x (66 + 3821) + 1 points
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        HeadlessUI().Reset();
+        const float lengthBefore = tool->m_fLineLength, radiusBefore = tool->m_fCircleRadius;
+        tool->UserSetText(c.id, c.typed);
+        tool->UserLeaveEdit(c.id);
+        if (c.taken) {
+            EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+            EXPECT_GT(tool->m_Preview.GetNumPoints(), points);
+            EXPECT_LE(tool->m_Preview.GetNumPoints(), CIOJawCurve::kMaxPoints);
+            continue;
+        }
+        EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"The curve would have more than 10000 points."});
+        EXPECT_EQ(tool->m_fLineLength, lengthBefore);
+        EXPECT_EQ(tool->m_fCircleRadius, radiusBefore);
+        EXPECT_EQ(tool->GetDlgItemText(c.id), c.id == IDC_IOCRV_RADIUS ? "18.5" : "33.0");
+        EXPECT_EQ(tool->m_Preview.GetNumPoints(), points);
+    }
+    tool->UserClick(IDCANCEL);
 }
 
 TEST_F(IntraoralTools, GingivaPressureMovesTheWeightedVerticesAndOkAddsTheAdjustedMesh)

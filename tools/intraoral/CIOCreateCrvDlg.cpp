@@ -4,6 +4,7 @@
 #include "core/services/CQNLDisplaySwitches.h"
 #include "core/services/CQNLMonitor.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/CQNLUserInterface.h"
 #include "platform/StrFormat.h"
 #include "registration/CIOJawCurve.h"
 #include "resources/IntraoralIds.h"
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr float kSpacing = 0.5f;
+constexpr float kDegree = 3.14159265f / 180.0f;
 
 // The anchor: the first point of a point list or mesh; false for any other object or none.
 bool FirstPointOf(const CQNLObject* object, float* p)
@@ -54,7 +56,7 @@ void CIOCreateCrvDlg::UpdateCurve()
     if (m_Objects.empty() || !FirstPointOf(m_Objects.front(), anchor))
         return;
     CIOJawCurve curve;
-    curve.Build(anchor, m_fLineLength, m_fHalfLineAngle * 3.14159265f / 180.0f, m_fCircleRadius, kSpacing);
+    curve.Build(anchor, m_fLineLength, m_fHalfLineAngle * kDegree, m_fCircleRadius, kSpacing);
     m_Preview.m_Points = curve.m_Curve.m_Points;
     m_Preview.CalcBoundingBox();
 }
@@ -68,7 +70,17 @@ bool CIOCreateCrvDlg::TakeEdit(int id)
     float typed = 0.0f;
     if (!value || !GetDlgItemFloat(id, typed) || typed == *value)
         return false;
+    // A length or radius that would make a curve of more points than the bound (or no number)
+    // is refused, and the edit shows the value in force again.
+    const float old = *value;
     *value = typed;
+    if (!(CIOJawCurve::PointCount(m_fLineLength, m_fHalfLineAngle * kDegree, m_fCircleRadius, kSpacing) <=
+          CIOJawCurve::kMaxPoints)) {
+        *value = old;
+        SetDlgItemText(id, StrFormat("%.1f", old));
+        AfxMessageBox(StrFormat("The curve would have more than %d points.", CIOJawCurve::kMaxPoints));
+        return false;
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "registration/jawalign/CQNLJawAlignTools.h"
 #include "tests/commands/registration/JawAlignFixture.h"
 #include "tools/registration/CQNLJawAlignFilterDlg.h"
+#include "tools/parameters/CDoubleParamDlg.h"
 #include "tools/registration/CQNLJawAlignPartRegiDlg.h"
 
 namespace {
@@ -133,6 +134,19 @@ TEST_F(JawAlignCommands, FeaturePointsSegmentAndFilterPartsCutAScanIntoParts)
     const std::vector<CObjTriMesh*> filtered = Filter({scan}, 1);
     ASSERT_EQ(filtered.size(), 1u);
     CObjTriMesh* mesh = filtered[0];
+
+    // An "Angle Diff:" below one position is no angle (-3 read outside the line's cells).
+    for (const char* typed : {"0", "-3", "0.5", "1e9"}) {
+        SCOPED_TRACE(typed);
+        HeadlessUI().Reset();
+        HeadlessDialogs().m_ModalScript.push_back([typed](CQNLDialog& d) {
+            d.UserSetText(CDoubleParamDlg::IDC_VALUE1, typed);
+            d.UserClick(IDOK);
+        });
+        RunOn(kFeaturePoints, {mesh});
+        EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Angle Diff: must be between 1 and 65535"});
+        EXPECT_TRUE(CloudsIn("Feature").empty());
+    }
 
     AnswerOK(1);
     RunOn(kFeaturePoints, {mesh});

@@ -1,7 +1,10 @@
 // The mesh toolbox's self-intersection test and deviated-normal check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 #include <string>
 
 #include "core/math/CQNLMathCore.h"
@@ -9,6 +12,7 @@
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/io/CQNLImportData.h"
+#include "tests/support/SectionContours.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -60,8 +64,6 @@ int BruteForceCrossings(CObjTriMesh& mesh)
         }
     return count;
 }
-
-} // namespace
 
 TEST(MeshFuncSelfIntersect, ClosedSphereHasNone)
 {
@@ -198,17 +200,96 @@ TEST(MeshFuncDeviatedNormals, SmoothSphereAndFold)
     EXPECT_EQ(edge.m_Points[0].x + edge.m_Points[1].x, 2.0f);
 }
 
-TEST(MeshFuncSelfIntersect, RealScan)
+// The same count over a grid: each edge is tested against the triangles whose boxes share a cell
+// of the grid with the edge's box (cells of twice the mean edge length).
+int GridCrossings(CObjTriMesh& mesh)
+{
+    mesh.UpdateEdges();
+    const float cell = 2.0f * mesh.GetAverageEdgeLength();
+    float box[6];
+    mesh.CalcBoundingBox();
+    mesh.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    int n[3];
+    for (int a = 0; a < 3; ++a)
+        n[a] = static_cast<int>((box[2 * a + 1] - box[2 * a]) / cell) + 1;
+    const auto cellOf = [&](float v, int a) { return std::clamp(static_cast<int>((v - box[2 * a]) / cell), 0, n[a] - 1); };
+    std::map<long long, std::vector<int>> cells;
+    const auto key = [&](int i, int j, int k) { return (static_cast<long long>(k) * n[1] + j) * n[0] + i; };
+    const auto span = [&](const std::vector<int>& corners, int lo[3], int hi[3]) {
+        for (int a = 0; a < 3; ++a) {
+            float mn = 1e30f, mx = -1e30f;
+            for (int v : corners) {
+                const float c = (&mesh.m_Points[static_cast<size_t>(v)].x)[a];
+                mn = std::min(mn, c);
+                mx = std::max(mx, c);
+            }
+            lo[a] = cellOf(mn, a);
+            hi[a] = cellOf(mx, a);
+        }
+    };
+    const int count = mesh.GetNumTriangles();
+    for (int t = 0; t < count; ++t) {
+        const CQNLMeshTri& T = mesh.m_Triangles[static_cast<size_t>(t)];
+        int lo[3], hi[3];
+        span({T.v[0], T.v[1], T.v[2]}, lo, hi);
+        for (int k = lo[2]; k <= hi[2]; ++k)
+            for (int j = lo[1]; j <= hi[1]; ++j)
+                for (int i = lo[0]; i <= hi[0]; ++i)
+                    cells[key(i, j, k)].push_back(t);
+    }
+    int crossings = 0;
+    std::vector<int> near;
+    for (int t = 0; t < count; ++t)
+        for (int e = 0; e < 3; ++e) {
+            const int c = mesh.m_Triangles[static_cast<size_t>(t)].v[e];
+            const int d = mesh.m_Triangles[static_cast<size_t>(t)].v[(e + 1) % 3];
+            if (d < c && mesh.GetEdges()->GetNeighbourIndex(t, e) >= 0)
+                continue;
+            int lo[3], hi[3];
+            span({c, d}, lo, hi);
+            near.clear();
+            for (int k = lo[2]; k <= hi[2]; ++k)
+                for (int j = lo[1]; j <= hi[1]; ++j)
+                    for (int i = lo[0]; i <= hi[0]; ++i)
+                        if (auto it = cells.find(key(i, j, k)); it != cells.end())
+                            near.insert(near.end(), it->second.begin(), it->second.end());
+            std::sort(near.begin(), near.end());
+            near.erase(std::unique(near.begin(), near.end()), near.end());
+            for (int o : near) {
+                const CQNLMeshTri& O = mesh.m_Triangles[static_cast<size_t>(o)];
+                if (O.v[0] == c || O.v[1] == c || O.v[2] == c || O.v[0] == d || O.v[1] == d || O.v[2] == d)
+                    continue;
+                crossings += SegmentCrossesTriangle(mesh.m_Points[static_cast<size_t>(c)],
+                                                    mesh.m_Points[static_cast<size_t>(d)], mesh.m_Points[static_cast<size_t>(O.v[0])],
+                                                    mesh.m_Points[static_cast<size_t>(O.v[1])], mesh.m_Points[static_cast<size_t>(O.v[2])]);
+            }
+        }
+    return crossings;
+}
+
+class SelfIntersectScans : public ::testing::TestWithParam<const char*> {};
+
+} // namespace
+
+// Every dental scan: the count that Check Intersections reports is the number of crossings an
+// independent search over a grid finds (52 and 54 on the two files of one upper scan, 33 on
+// another, 0 on the rest when this test was written), in triangle order.
+TEST_P(SelfIntersectScans, CountMatchesAGridSearch)
 {
     QNL_REQUIRE_SHARED_DATA();
     MeshTestApp();
-    CObjTriMesh scan;
-    ASSERT_EQ(CQNLImportData(1).ReadSTL(SharedDataPath("dental/lower_full_16k.stl"), &scan), 0);
+    const CObjTriMesh* read = sections::Scan(GetParam());
+    ASSERT_NE(read, nullptr) << GetParam();
+    CObjTriMesh scan = *read;
     CQNLMeshFunc func;
     CObjPtCloud points;
     const int n = func.FindSelfIntersections(&scan, &points);
-    EXPECT_EQ(func.FindSelfIntersections(&scan, nullptr), n > 0 ? 1 : 0);
     RecordProperty("intersections", n);
+    EXPECT_EQ(n, GridCrossings(scan));
+    EXPECT_EQ(func.FindSelfIntersections(&scan, nullptr), n > 0 ? 1 : 0);
     for (int i = 1; i < n; ++i)
         ASSERT_LE(points.m_Points[i - 1].state, points.m_Points[i].state) << i;
 }
+
+INSTANTIATE_TEST_SUITE_P(Dental, SelfIntersectScans, ::testing::ValuesIn(sections::kDentalScans),
+                         sections::ScanTestName);

@@ -112,6 +112,24 @@ TEST(RefineMeshTest, BadArgumentsAreRefused)
     EXPECT_EQ(out.GetNumPoints(), 0);
 }
 
+// A pass is counted from its edges' pieces before it sizes anything: a fan of thin slivers
+// (tiny area, long edges) beyond the budget leaves the destination without a byte.
+TEST(RefineMeshTest, APassBeyondTheBudgetIsRefusedBeforeItAllocates)
+{
+    MeshTestApp();
+    CObjTriMesh fan;
+    MakeSliverFan(fan, 100, 10.0f, 0.01f);
+    // 50 pieces on each long edge: 3 + 49 + 49 corners, 99 triangles a sliver.
+    const int64_t count = 100 * 99;
+    CQNLRefineMesh refiner;
+    CObjTriMesh within, beyond;
+    ASSERT_EQ(refiner.RefineParallel(&fan, &within, 0.2f, 0, count), 0);
+    EXPECT_EQ(within.GetNumTriangles(), count);
+    EXPECT_EQ(refiner.RefineParallel(&fan, &beyond, 0.2f, 0, count - 1), CQNLRefineMesh::kTooLarge);
+    EXPECT_EQ(beyond.m_Points.capacity(), 0u);
+    EXPECT_EQ(beyond.m_Triangles.capacity(), 0u);
+}
+
 // Counts of the log lines "k: swaps: n" in order.
 std::vector<int> SwapCounts(const std::string& log)
 {

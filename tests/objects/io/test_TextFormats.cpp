@@ -164,10 +164,18 @@ TEST(GridScan, ReadsTheGridAndItsTransform)
         << log.Text();
     // Trailing twelve values when the file has no transform line; the identity without them.
     CObjPtCloud tail;
-    ASSERT_EQ(importer.ReadGridScanFile(Write("u.dat", "1 1\n5\n0 1 0 1 0 0 0 0 1 7 8 9\n"), &tail, t), 0);
-    EXPECT_EQ(std::vector<float>(t, t + 12), (std::vector<float>{0, 1, 0, 1, 0, 0, 0, 0, 1, 7, 8, 9}));
+    ASSERT_EQ(importer.ReadGridScanFile(Write("u.dat", "1 1\n5\n0 1 0 -1 0 0 0 0 1 7 8 9\n"), &tail, t), 0);
+    EXPECT_EQ(std::vector<float>(t, t + 12), (std::vector<float>{0, 1, 0, -1, 0, 0, 0, 0, 1, 7, 8, 9}));
     ASSERT_EQ(importer.ReadGridScanFile(Write("v.dat", "1 1\n5\n1 2 3\n"), &tail, t), 0);
     EXPECT_EQ(std::vector<float>(t, t + 12), (std::vector<float>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
+
+    // Transforms that are no rotation (scaled, mirrored) or no numbers refuse the file.
+    for (const char* content : {"1 1\n5\n2 0 0 0 2 0 0 0 2 7 8 9\n", "1 1\n5\n0 1 0 1 0 0 0 0 1 7 8 9\n",
+                                "1 1\n5\n1 0 0 0 1 0 0 0 1 nan 8 9\n", "4 8 12 0 inf 0\n1 1\n5\n"}) {
+        CObjPtCloud bad;
+        EXPECT_EQ(importer.ReadGridScanFile(Write("r.dat", content), &bad, t), -1) << content;
+        EXPECT_EQ(bad.GetNumPoints(), 0) << content;
+    }
 
     // Broken files append nothing.
     for (const char* content : {"", "just words\n", "2 3\n0 1 0 0 0\n", "70000 2\n", "2 3\n0 x 0 0 0 2\n"}) {

@@ -1,0 +1,235 @@
+#include "coping/CVorlo_CrossingMend.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "coping/CVorlo_GlueTool.h"
+#include "geometry/CQNLMeshEdges.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+
+namespace {
+
+int OpenEdges(CObjTriMesh& mesh)
+{
+    mesh.UpdateEdges();
+    int open = 0;
+    const int n = mesh.GetNumTriangles();
+    for (int t = 0; t < n; ++t)
+        for (int k = 0; k < 3; ++k)
+            open += mesh.GetEdges()->GetNeighbourIndex(t, k) < 0;
+    return open;
+}
+
+// Whether every edge has at most two triangles, which run along it in opposite directions.
+bool ManifoldAndOriented(const CObjTriMesh& mesh)
+{
+    std::unordered_map<uint64_t, int> directed;
+    directed.reserve(3 * mesh.m_Triangles.size());
+    for (const CQNLMeshTri& t : mesh.m_Triangles)
+        for (int k = 0; k < 3; ++k) {
+            const uint64_t a = static_cast<uint32_t>(t.v[k]), b = static_cast<uint32_t>(t.v[(k + 1) % 3]);
+            if (++directed[(a << 32) | b] > 1)
+                return false;
+        }
+    return true;
+}
+
+// Rounds of cutting off ears: cutting one can leave its neighbour an ear.
+constexpr int kEarRounds = 4;
+
+// Rounds of putting the vertices round the crossings back, the area a vertex ring wider every
+// second round.
+constexpr int kUndoRounds = 12;
+// The shares of their moves the vertices put back are tried with, the largest first.
+constexpr float kPartialMoves[] = {0.75f, 0.5f, 0.25f};
+
+// The vertices (the inner ones, or with the border's) within reach (vertex rings) of the
+// triangles whose edges pierce another.
+void MarkCrossingArea(CObjTriMesh& mesh, const CObjPtCloud& crossings, int reach, bool withBorder, std::vector<CQNLPt*>& area)
+{
+    mesh.UpdateEdges();
+    CQNLMeshEdges* edges = mesh.GetEdges();
+    const size_t n = mesh.m_Points.size();
+    std::vector<char> border(n, 0), taken(n, 0);
+    for (int t = 0; t < mesh.GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k)
+            if (edges->GetNeighbourIndex(t, k) < 0) {
+                border[static_cast<size_t>(mesh.m_Triangles[static_cast<size_t>(t)].v[k])] = 1;
+                border[static_cast<size_t>(mesh.m_Triangles[static_cast<size_t>(t)].v[(k + 1) % 3])] = 1;
+            }
+    std::vector<int> front;
+    for (const CQNLPt& c : crossings.m_Points) {
+        const int t = c.state / 3;
+        if (t < 0 || t >= mesh.GetNumTriangles())
+            continue;
+        for (int v : mesh.m_Triangles[static_cast<size_t>(t)].v)
+            if (!taken[static_cast<size_t>(v)]) {
+                taken[static_cast<size_t>(v)] = 1;
+                front.push_back(v);
+            }
+    }
+    std::vector<int> all = front;
+    std::vector<CQNLPt*> ring;
+    const CQNLPt* base = mesh.m_Points.data();
+    for (int step = 0; step < reach; ++step) {
+        std::vector<int> next;
+        for (int v : front) {
+            ring.clear();
+            edges->GetVertexNeighboursKeepState(v, ring);
+            for (CQNLPt* q : ring) {
+                const size_t i = static_cast<size_t>(q - base);
+                if (!taken[i]) {
+                    taken[i] = 1;
+                    next.push_back(static_cast<int>(i));
+                }
+            }
+        }
+        all.insert(all.end(), next.begin(), next.end());
+        front.swap(next);
+    }
+    area.clear();
+    for (int v : all)
+        if (withBorder || !border[static_cast<size_t>(v)])
+            area.push_back(&mesh.m_Points[static_cast<size_t>(v)]);
+}
+
+} // namespace
+
+namespace vorlo {
+
+int EvenBorder(CObjTriMesh& target, int passes)
+{
+    CObjTriMesh mesh(target);
+    // The ears go first: the tip of an ear is a border vertex with one triangle, which the
+    // evening would fold over.
+    for (int round = 0; round < kEarRounds; ++round) {
+        mesh.BuildEdges();
+        const CQNLMeshEdges* edges = mesh.GetEdges();
+        int ears = 0;
+        for (int t = 0; t < mesh.GetNumTriangles(); ++t) {
+            int open = 0;
+            for (int k = 0; k < 3; ++k)
+                open += edges->GetNeighbourIndex(t, k) < 0;
+            mesh.m_Triangles[static_cast<size_t>(t)].flag = open == 2 ? -1 : 0;
+            ears += open == 2;
+        }
+        if (ears == 0)
+            break;
+        mesh.DeleteMarkedTriangles();
+    }
+    mesh.BuildEdges();
+    const CQNLMeshEdges* edges = mesh.GetEdges();
+    // Each border vertex's neighbours along the border (the next by the triangle's winding).
+    const size_t n = mesh.m_Points.size();
+    std::vector<int> next(n, -1), prev(n, -1);
+    bool simple = true;
+    for (int t = 0; t < mesh.GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k)
+            if (edges->GetNeighbourIndex(t, k) < 0) {
+                const CQNLMeshTri& T = mesh.m_Triangles[static_cast<size_t>(t)];
+                const int a = T.v[k], b = T.v[(k + 1) % 3];
+                simple = simple && next[static_cast<size_t>(a)] < 0 && prev[static_cast<size_t>(b)] < 0;
+                next[static_cast<size_t>(a)] = b;
+                prev[static_cast<size_t>(b)] = a;
+            }
+    // A vertex where two borders meet (as cutting the ears can leave) has no single pair of
+    // neighbours: the mesh stays as it was.
+    if (!simple)
+        return 0;
+    std::vector<int> border;
+    for (size_t i = 0; i < n; ++i)
+        if (next[i] >= 0 && prev[i] >= 0)
+            border.push_back(static_cast<int>(i));
+    std::vector<CQNLPt> before;
+    for (int pass = 0; pass < passes; ++pass) {
+        before = mesh.m_Points;
+        for (int i : border) {
+            const CQNLPt& a = before[static_cast<size_t>(prev[static_cast<size_t>(i)])];
+            const CQNLPt& b = before[static_cast<size_t>(next[static_cast<size_t>(i)])];
+            CQNLPt& p = mesh.m_Points[static_cast<size_t>(i)];
+            p.x = 0.5f * p.x + 0.25f * (a.x + b.x);
+            p.y = 0.5f * p.y + 0.25f * (a.y + b.y);
+            p.z = 0.5f * p.z + 0.25f * (a.z + b.z);
+        }
+    }
+    mesh.CalcNormals();
+    mesh.CalcBoundingBox();
+    target = mesh;
+    return passes > 0 ? static_cast<int>(border.size()) : 0;
+}
+
+bool MendSelfCrossings(CObjTriMesh& mesh)
+{
+    CQNLMeshFunc test;
+    if (test.FindSelfIntersections(&mesh, nullptr) == 0)
+        return true;
+    CObjTriMesh mended;
+    if (CVorlo_GlueTool().RefillSelfIntersections(&mesh, 0.0f, &mended) != 0 || OpenEdges(mended) > OpenEdges(mesh) ||
+        !ManifoldAndOriented(mended))
+        return false;
+    mended.CalcNormals();
+    mended.CalcBoundingBox();
+    mesh = mended;
+    return true;
+}
+
+int UndoCrossingMoves(CObjTriMesh& mesh, const CObjTriMesh& before)
+{
+    if (mesh.m_Points.size() != before.m_Points.size())
+        return -1;
+    CQNLMeshFunc test;
+    CObjPtCloud crossings;
+    int count = test.FindSelfIntersections(&mesh, &crossings);
+    if (count == 0)
+        return 0;
+    const std::vector<CQNLPt> moved = mesh.m_Points;
+    std::vector<char> back(moved.size(), 0);
+    int idle = 0;
+    std::vector<CQNLPt*> area;
+    for (int round = 0; round < kUndoRounds && count > 0; ++round) {
+        MarkCrossingArea(mesh, crossings, round / 2, true, area);
+        int undone = 0;
+        for (CQNLPt* p : area) {
+            const CQNLPt& q = before.m_Points[static_cast<size_t>(p - mesh.m_Points.data())];
+            undone += p->x != q.x || p->y != q.y || p->z != q.z;
+            back[static_cast<size_t>(p - mesh.m_Points.data())] = 1;
+            p->x = q.x;
+            p->y = q.y;
+            p->z = q.z;
+        }
+        mesh.CalcNormals();
+        crossings.m_Points.clear();
+        count = test.FindSelfIntersections(&mesh, &crossings);
+        // Two rounds without a vertex to put back: the crossings left were there before.
+        idle = undone == 0 ? idle + 1 : 0;
+        if (idle == 2)
+            break;
+    }
+    // The vertices put back go as far towards where they were moved as leaves no more
+    // crossings.
+    for (float share : kPartialMoves) {
+        const std::vector<CQNLPt> kept = mesh.m_Points;
+        for (size_t i = 0; i < back.size(); ++i)
+            if (back[i]) {
+                const CQNLPt& a = before.m_Points[i];
+                const CQNLPt& b = moved[i];
+                CQNLPt& p = mesh.m_Points[i];
+                p.x = a.x + share * (b.x - a.x);
+                p.y = a.y + share * (b.y - a.y);
+                p.z = a.z + share * (b.z - a.z);
+            }
+        mesh.CalcNormals();
+        CObjPtCloud left;
+        if (test.FindSelfIntersections(&mesh, &left) <= count)
+            break;
+        mesh.m_Points = kept;
+    }
+    mesh.CalcNormals();
+    mesh.CalcBoundingBox();
+    return count;
+}
+
+} // namespace vorlo

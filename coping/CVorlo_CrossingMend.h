@@ -1,0 +1,29 @@
+#pragma once
+// Mending a coping mesh that crosses itself (a coping that crosses itself cannot be milled or
+// printed): the crossing area smoothed on the surface, or cut out and refilled, as Repair
+// Intersections does; the moves that made it cross taken back; a ragged margin evened.
+
+class CObjTriMesh;
+
+namespace vorlo {
+
+// Where the mesh crosses itself, the crossing area smoothed on the surface or cut out and
+// refilled (CVorlo_GlueTool::RefillSelfIntersections). The mesh is kept as it was when the
+// mend leaves a crossing, opens the mesh elsewhere (more open edges than before) or leaves an
+// edge with more than two triangles or two turned the same way. True when the mesh is free of
+// crossings afterwards.
+bool MendSelfCrossings(CObjTriMesh& mesh);
+
+// Where moving the mesh's vertices (from where they are in before, a mesh of the same points
+// and triangles) made it cross itself, the vertices round the crossings go back to where they
+// were, in rounds that widen the area, until it crosses itself no more. Returns the crossings
+// left, or -1 when the meshes differ in their points.
+int UndoCrossingMoves(CObjTriMesh& mesh, const CObjTriMesh& before);
+
+// Evens a ragged border of the mesh (the staircase a clipped offset shell leaves at the
+// margin): the ears (triangles with two border edges) are cut off, and each border vertex is
+// moved, in passes, halfway to the middle of its two border neighbours. A shape marched to a
+// ragged border folds where its rings follow the steps. Returns the border vertices moved.
+int EvenBorder(CObjTriMesh& mesh, int passes);
+
+} // namespace vorlo

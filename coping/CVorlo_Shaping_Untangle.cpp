@@ -1,0 +1,115 @@
+// Mending an open shape grid that crosses itself: where the meshed grid's facets cross, the grid
+// points round the crossing are smoothed over the grid and put back onto the mesh, the pole and
+// the margin ring held, until no facet crosses another or the rounds run out.
+#include <algorithm>
+#include <vector>
+
+#include "coping/CVorlo_Shaping.h"
+#include "coping/CVorlo_Tools.h"
+#include "core/services/CQNLMonitor.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "objects/CObjTriMesh.h"
+
+namespace {
+
+// Rounds of finding the crossings and smoothing round them; each round widens the smoothed
+// neighbourhood by a grid step, from kFirstReach steps round each crossing.
+constexpr int kUntangleRounds = 40;
+constexpr int kWiderReach = 6;
+constexpr int kRoundsWithoutGain = 6;
+constexpr int kFirstReach = 2;
+constexpr int kPassesPerRound = 4;
+
+// The grid points (ring r at r x M + m) at the ends of the edges that pierce another facet of
+// the meshed shape; empty when the shape does not cross itself, -1 in the count when it cannot
+// be meshed or tested.
+int CrossingGridPoints(const CObjPtCloud& shape, int M, std::vector<int>& points)
+{
+    points.clear();
+    CObjPtCloud grid(shape);
+    CObjTriMesh meshed;
+    CObjPtCloud border;
+    if (CVorlo_Tools().MeshStump(&grid, &meshed, &border) < 0)
+        return -1;
+    CObjPtCloud crossings;
+    const int count = CQNLMeshFunc().FindSelfIntersections(&meshed, &crossings);
+    if (count <= 0)
+        return count;
+    for (const CQNLPt& c : crossings.m_Points) {
+        const CQNLMeshTri& t = meshed.m_Triangles[static_cast<size_t>(c.state / 3)];
+        for (int end : {t.v[c.state % 3], t.v[(c.state % 3 + 1) % 3]})
+            points.push_back(end == 0 ? 0 : M + end - 1); // mesh vertex 0 is the pole, ring 0
+    }
+    return count;
+}
+
+} // namespace
+
+int CVorlo_Shaping::UntangleShape(CObjTriMesh* mesh, CObjPtCloud* shape, int M, int R)
+{
+    if (!mesh || !shape || M < 3 || R < 3 || shape->GetNumPoints() != M * R)
+        return -1;
+    const CRing projector(0, mesh);
+    std::vector<CQNLPt>& P = shape->m_Points;
+    std::vector<int> crossing;
+    // The grid with the fewest crossings so far is the one kept: a round that smooths points
+    // onto another sheet of the mesh can make more.
+    std::vector<CQNLPt> best;
+    int fewest = -1, bestRound = 0;
+    for (int round = 0;; ++round) {
+        const int count = CrossingGridPoints(*shape, M, crossing);
+        if (count < 0)
+            return count;
+        if (fewest < 0 || count < fewest) {
+            fewest = count;
+            best = P;
+            bestRound = round;
+        }
+        if (count == 0 || round == kUntangleRounds || round - bestRound >= kRoundsWithoutGain) {
+            P = best;
+            if (round > 0)
+                m_pMonitor->LogFormat("Shape untangled in %d rounds, %d crossings left\n", round, fewest);
+            return fewest;
+        }
+        // The points within reach of a crossing, in the rings between the pole and the margin.
+        const int reach = kFirstReach + std::min(round, kWiderReach);
+        std::vector<char> smoothed(P.size(), 0);
+        for (int index : crossing) {
+            const int r = index / M, m = index % M;
+            for (int dr = -reach; dr <= reach; ++dr)
+                for (int dm = -reach; dm <= reach; ++dm)
+                    if (r + dr >= 1 && r + dr <= R - 1)
+                        smoothed[static_cast<size_t>((r + dr) * M + (m + dm + M * (reach + 1)) % M)] = 1;
+        }
+        // Each point to the mean of its four grid neighbours, put back onto the mesh (a point
+        // no triangle is near stays where it was).
+        for (int pass = 0; pass < kPassesPerRound; ++pass) {
+            const std::vector<CQNLPt> before = P;
+            for (int r = 1; r <= R - 1; ++r) {
+                for (int m = 0; m < M; ++m) {
+                    const size_t i = static_cast<size_t>(r * M + m);
+                    if (!smoothed[i])
+                        continue;
+                    const CQNLPt& c = before[static_cast<size_t>(r * M + (m + M - 1) % M)];
+                    const CQNLPt& d = before[static_cast<size_t>(r * M + (m + 1) % M)];
+                    CQNLPt p = before[i];
+                    if (r == R - 1) {
+                        p.x = 0.5f * p.x + 0.25f * (c.x + d.x);
+                        p.y = 0.5f * p.y + 0.25f * (c.y + d.y);
+                        p.z = 0.5f * p.z + 0.25f * (c.z + d.z);
+                        if (projector.ProjectOnMesh(p) >= 0)
+                            P[i] = p;
+                        continue;
+                    }
+                    const CQNLPt& a = before[static_cast<size_t>((r - 1) * M + m)];
+                    const CQNLPt& b = before[static_cast<size_t>((r + 1) * M + m)];
+                    p.x = 0.25f * (a.x + b.x + c.x + d.x);
+                    p.y = 0.25f * (a.y + b.y + c.y + d.y);
+                    p.z = 0.25f * (a.z + b.z + c.z + d.z);
+                    if (projector.ProjectOnMesh(p) >= 0)
+                        P[i] = p;
+                }
+            }
+        }
+    }
+}

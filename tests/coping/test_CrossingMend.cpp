@@ -1,0 +1,133 @@
+// The coping mends against self-crossing: moves that fold a mesh taken back as far as needed,
+// and a ragged margin evened, on small sheets where the fault shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "coping/CVorlo_CrossingMend.h"
+#include "geometry/CQNLMeshEdges.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
+
+namespace {
+
+// A flat n x n sheet of unit squares, each cut into two triangles; vertex (i, j) at i + n j.
+CObjTriMesh Sheet(int n)
+{
+    CObjTriMesh mesh;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            CQNLPt p;
+            p.x = static_cast<float>(i);
+            p.y = static_cast<float>(j);
+            mesh.AddPoint(p);
+        }
+    for (int j = 0; j + 1 < n; ++j)
+        for (int i = 0; i + 1 < n; ++i) {
+            const int a = i + n * j, b = a + 1, c = a + n, d = c + 1;
+            CQNLMeshTri t;
+            t.v[0] = a, t.v[1] = b, t.v[2] = d;
+            mesh.AddTriangle(t);
+            t.v[0] = a, t.v[1] = d, t.v[2] = c;
+            mesh.AddTriangle(t);
+        }
+    mesh.CalcNormals();
+    mesh.CalcBoundingBox();
+    return mesh;
+}
+
+int Crossings(const CObjTriMesh& mesh)
+{
+    CObjTriMesh copy(mesh);
+    CObjPtCloud points;
+    return CQNLMeshFunc().FindSelfIntersections(&copy, &points);
+}
+
+float BorderLength(CObjTriMesh mesh)
+{
+    mesh.UpdateEdges();
+    float length = 0;
+    for (int t = 0; t < mesh.GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k)
+            if (mesh.GetEdges()->GetNeighbourIndex(t, k) < 0) {
+                const CQNLPt& a = mesh.m_Points[mesh.m_Triangles[t].v[k]];
+                const CQNLPt& b = mesh.m_Points[mesh.m_Triangles[t].v[(k + 1) % 3]];
+                length += std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+            }
+    return length;
+}
+
+} // namespace
+
+TEST(CrossingMend, MovesThatFoldTheSheetAreTakenBackAndTheOthersKept)
+{
+    const int n = 12;
+    const CObjTriMesh before = Sheet(n);
+    CObjTriMesh moved(before);
+    // One vertex dipped, another dragged far over it just above the dip: their fans cross.
+    moved.m_Points[6 + n * 6].z = -1.0f;
+    CQNLPt& dragged = moved.m_Points[2 + n * 2];
+    dragged.x = 6.3f, dragged.y = 6.4f, dragged.z = -0.3f;
+    // A move far from both that folds nothing.
+    moved.m_Points[10 + n * 1].z = 0.2f;
+    ASSERT_GT(Crossings(moved), 0) << "the fixture folds the sheet";
+
+    EXPECT_EQ(vorlo::UndoCrossingMoves(moved, before), 0);
+    EXPECT_EQ(Crossings(moved), 0);
+    EXPECT_FLOAT_EQ(moved.m_Points[10 + n * 1].z, 0.2f) << "a move that folds nothing stays";
+
+    CObjTriMesh other = Sheet(n + 1);
+    EXPECT_EQ(vorlo::UndoCrossingMoves(other, before), -1) << "meshes of different points";
+}
+
+TEST(CrossingMend, ARaggedBorderIsEvenedAndItsEarsCutOff)
+{
+    const int n = 12;
+    CObjTriMesh sheet = Sheet(n);
+    // A staircase along the side y = 0: every other vertex pulled out to y = -0.8.
+    for (int i = 1; i + 1 < n; i += 2)
+        sheet.m_Points[i].y = -0.8f;
+    // And an ear: a triangle on the side x = n - 1 with two border edges.
+    CQNLPt tip;
+    tip.x = static_cast<float>(n - 1) + 0.9f;
+    tip.y = 5.5f;
+    sheet.AddPoint(tip);
+    CQNLMeshTri ear;
+    ear.v[0] = (n - 1) + n * 5, ear.v[1] = sheet.GetNumPoints() - 1, ear.v[2] = (n - 1) + n * 6;
+    sheet.AddTriangle(ear);
+    const float ragged = BorderLength(sheet);
+
+    EXPECT_GT(vorlo::EvenBorder(sheet, 5), 0);
+    sheet.UpdateEdges();
+    for (int t = 0; t < sheet.GetNumTriangles(); ++t) {
+        int open = 0;
+        for (int k = 0; k < 3; ++k)
+            open += sheet.GetEdges()->GetNeighbourIndex(t, k) < 0;
+        EXPECT_LT(open, 2) << "an ear is left at triangle " << t;
+    }
+    for (const CQNLPt& p : sheet.m_Points)
+        EXPECT_LT(p.x, static_cast<float>(n - 1) + 0.5f) << "the ear's tip is gone";
+    EXPECT_LT(BorderLength(sheet), ragged - 0.2f * static_cast<float>(n)) << "the staircase is evened";
+    // The staircase side away from its corners.
+    float lowest = 0, highest = -1;
+    for (const CQNLPt& p : sheet.m_Points)
+        if (p.y < 0.5f && p.x >= 2.0f && p.x <= static_cast<float>(n - 3)) {
+            lowest = std::min(lowest, p.y);
+            highest = std::max(highest, p.y);
+        }
+    EXPECT_LT(highest - lowest, 0.4f) << "the steps of 0.8 at least halved";
+    EXPECT_EQ(Crossings(sheet), 0);
+
+    // Two borders meeting at a vertex: the mesh stays as it was.
+    CObjTriMesh bow = Sheet(3);
+    bow.m_Triangles.erase(bow.m_Triangles.begin() + 1);
+    bow.m_Triangles.erase(bow.m_Triangles.begin() + 5);
+    const CObjTriMesh kept(bow);
+    vorlo::EvenBorder(bow, 5);
+    ASSERT_EQ(bow.m_Points.size(), kept.m_Points.size());
+    for (size_t i = 0; i < bow.m_Points.size(); ++i)
+        EXPECT_EQ(bow.m_Points[i].x, kept.m_Points[i].x);
+}
