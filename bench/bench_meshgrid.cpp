@@ -7,6 +7,11 @@
 // - NearPoints: points up to 1 mm off a random surface point (uniform in the ball), for the
 //   closest surface point within 1 mm and the nearest vertex within 1 mm (cloud grid over the
 //   scan's vertices, cubes of 3 and of 12 times the average point distance).
+// The rays are answered as the program answers many: from the grid's ray tree (PrepareRays);
+// their second argument 0 walks the cubes of a grid without one instead. Beside them, when
+// Embree 3 is installed (a reference only; the program never uses Embree): the same rays as
+// Embree's first-hit queries (rtcIntersect1) on the same OpenMP team, and Embree's scene build
+// beside the grid's build with its ray tree, on as many threads.
 // Beside the cloud grid, when nanoflann is installed (a reference only; the program never uses
 // it): nanoflann's k-d tree over the same vertices (leaves of 10 points, its default) built, and
 // its one-nearest-neighbour query for the same points, counted as found within 1 mm.
@@ -23,6 +28,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -35,6 +41,11 @@
 
 #ifdef QNL_HAVE_NANOFLANN
 #include <nanoflann.hpp>
+#endif
+#ifdef QNL_HAVE_EMBREE
+#include <string>
+
+#include "bench/EmbreeScene.h"
 #endif
 
 namespace {
@@ -87,6 +98,7 @@ const BenchData& Data()
             return d;
         CObjTriMesh& mesh = *d.mesh;
         mesh.BuildMeshGrid(3.0f * mesh.GetAverageEdgeLength());
+        mesh.GetMeshGrid()->PrepareRays();
         d.vertices = std::make_unique<CObjPtCloud>();
         for (const CQNLPt& p : mesh.m_Points)
             d.vertices->AddPoint(p);
@@ -203,12 +215,19 @@ void BM_CloudGridBuild(benchmark::State& state)
 }
 BENCHMARK(BM_CloudGridBuild)->ArgsProduct({{1, 8}, {3, 12}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// First hits of the rays of one set.
+// The scan's grid without a ray tree, for the rays that walk the cubes.
+const CQNLMeshGrid& WalkGrid()
+{
+    static const CQNLMeshGrid grid(Data().mesh.get(), Data().mesh->GetMeshGrid()->GetCubeSize());
+    return grid;
+}
+
+// First hits of the rays of one set; the second argument 0 walks the cubes.
 void RunRays(benchmark::State& state, const std::vector<float>& origins, const std::vector<float>& directions)
 {
     if (!HaveScan(state))
         return;
-    const CQNLMeshGrid& grid = *Data().mesh->GetMeshGrid();
+    const CQNLMeshGrid& grid = state.range(1) != 0 ? *Data().mesh->GetMeshGrid() : WalkGrid();
     RunBatch(state, "hits", [&](int i) {
         int tri;
         float hit[3];
@@ -221,13 +240,73 @@ void BM_RandomRays(benchmark::State& state)
 {
     RunRays(state, Data().randomO, Data().randomD);
 }
-BENCHMARK(BM_RandomRays)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RandomRays)->ArgsProduct({{1, 8}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AimedRays(benchmark::State& state)
 {
     RunRays(state, Data().aimedO, Data().aimedD);
 }
-BENCHMARK(BM_AimedRays)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AimedRays)->ArgsProduct({{1, 8}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The grid with the ray tree its rays are answered from, as the program prepares it.
+void BM_MeshGridWithRaysBuild(benchmark::State& state)
+{
+    if (!HaveScan(state))
+        return;
+    CObjTriMesh* mesh = Data().mesh.get();
+    const float size = mesh->GetMeshGrid()->GetCubeSize();
+    const CBenchThreads threads(state.range(0));
+    for (auto _ : state) {
+        CQNLMeshGrid grid(mesh, size);
+        grid.PrepareRays();
+        benchmark::DoNotOptimize(grid.GetNumCubes());
+    }
+    state.counters["threads"] = threads.Count();
+    ReportLoad(state);
+}
+BENCHMARK(BM_MeshGridWithRaysBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef QNL_HAVE_EMBREE
+// Embree's scene over the scan (device, buffers, committed BVH) on as many threads as the
+// argument, which Embree starts itself.
+void BM_EmbreeBuild(benchmark::State& state)
+{
+    if (!HaveScan(state))
+        return;
+    const std::string config = "threads=" + std::to_string(state.range(0));
+    for (auto _ : state) {
+        const CEmbreeScene embree(*Data().mesh, config.c_str());
+        benchmark::DoNotOptimize(embree.Scene());
+    }
+    state.counters["threads"] = static_cast<double>(state.range(0));
+    ReportLoad(state);
+}
+BENCHMARK(BM_EmbreeBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void RunEmbreeRays(benchmark::State& state, const std::vector<float>& origins, const std::vector<float>& directions)
+{
+    if (!HaveScan(state))
+        return;
+    static const CEmbreeScene embree(*Data().mesh);
+    RunBatch(state, "hits", [&](int i) {
+        const float* O = &origins[3 * i];
+        const float* D = &directions[3 * i];
+        return embree.Hits(O[0], O[1], O[2], D[0], D[1], D[2]) ? 1 : 0;
+    });
+}
+
+void BM_EmbreeRandomRays(benchmark::State& state)
+{
+    RunEmbreeRays(state, Data().randomO, Data().randomD);
+}
+BENCHMARK(BM_EmbreeRandomRays)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EmbreeAimedRays(benchmark::State& state)
+{
+    RunEmbreeRays(state, Data().aimedO, Data().aimedD);
+}
+BENCHMARK(BM_EmbreeAimedRays)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 // Closest surface point within 1 mm.
 void BM_ClosestPoints(benchmark::State& state)
@@ -244,7 +323,8 @@ void BM_ClosestPoints(benchmark::State& state)
 }
 BENCHMARK(BM_ClosestPoints)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Nearest vertex within 1 mm; the second argument is the cube size in average point distances.
+// Nearest vertex within 1 mm (third argument 1) or anywhere (0: no search radius, as
+// nanoflann's query); the second argument is the cube size in average point distances.
 void BM_NearestVertices(benchmark::State& state)
 {
     if (!HaveScan(state))
@@ -257,12 +337,16 @@ void BM_NearestVertices(benchmark::State& state)
                                                static_cast<float>(gridFactor) * Data().pointDistance);
     }
     const float* P = Data().nearP.data();
+    const float radius = state.range(2) != 0 ? 1.0f : std::numeric_limits<float>::max();
     RunBatch(state, "found", [&](int i) {
         const float* q = P + 3 * i;
-        return grid->FindNearestPoint(q[0], q[1], q[2], 1.0f) != nullptr ? 1 : 0;
+        const CQNLPt* p = grid->FindNearestPoint(q[0], q[1], q[2], radius);
+        return p && (p->x - q[0]) * (p->x - q[0]) + (p->y - q[1]) * (p->y - q[1]) + (p->z - q[2]) * (p->z - q[2]) <= 1.0f
+                   ? 1
+                   : 0;
     });
 }
-BENCHMARK(BM_NearestVertices)->ArgsProduct({{1, 8}, {3, 12}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NearestVertices)->ArgsProduct({{1, 8}, {3, 12}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef QNL_HAVE_NANOFLANN
 // The scan's vertices as nanoflann's data set.

@@ -7,11 +7,13 @@
 
 #include "bench/BenchMain.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <omp.h>
 
 #include "analysis/undercuts/CQNLUndercuts.h"
 #include "bench/BenchScan.h"
+#include "bench/MeshFingerprint.h"
 #include "core/services/CQNLMonitor.h"
 #include "core/math/CQNLQTrafo.h"
 #include "objects/CObjTriMesh.h"
@@ -126,6 +128,7 @@ void BM_RemoveUndercuts(benchmark::State& state)
     // QNL_BENCH_LOG keeps the monitor's step times (Logfile.txt in the working folder).
     CQNLMonitor::GetInstance()->m_bEnabled = getenv("QNL_BENCH_LOG") != nullptr;
     int triangles = 0;
+    uint64_t fingerprint = 0;
     for (auto _ : state) {
         state.PauseTiming();
         CObjTriMesh model(*scan), blocked;
@@ -136,8 +139,13 @@ void BM_RemoveUndercuts(benchmark::State& state)
             return;
         }
         triangles = blocked.GetNumTriangles();
+        state.PauseTiming();
+        fingerprint = MeshFingerprint(blocked);
+        state.ResumeTiming();
     }
     state.counters["triangles_out"] = triangles;
+    // The blocked model's points and triangles, bit for bit (printed in hexadecimal).
+    std::fprintf(stderr, "blocked model fingerprint %016llx\n", static_cast<unsigned long long>(fingerprint));
 }
 BENCHMARK(BM_RemoveUndercuts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -157,7 +157,7 @@ int CVorlo_GlueTool::CutConnectorBands(CObjTriMesh* connector, const CObjPtCloud
 {
     const int M = MeridiansOf(connector), R = RingsOf(connector);
     if (M <= 0 || R < 2 || firstLimits->GetNumPoints() < M || lastLimits->GetNumPoints() < M ||
-        connector->GetNumTriangles() < 2 * M * (R - 1))
+        connector->GetNumTriangles() < 2LL * M * (R - 1))
         return -1;
     for (CQNLMeshTri& t : connector->m_Triangles)
         t.flag = 0;

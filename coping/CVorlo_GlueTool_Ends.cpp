@@ -29,13 +29,14 @@ int RingsOf(const CQNLObject* o) { return (o->m_nScanId >> 16) & 0xFFFF; }
 bool IsConnectorMesh(const CObjTriMesh* mesh)
 {
     const int M = MeridiansOf(mesh), R = RingsOf(mesh);
-    return M > 0 && R > 0 && mesh->GetNumPoints() == R * M;
+    return M > 0 && R > 0 && mesh->GetNumPoints() == static_cast<long long>(R) * M;
 }
 
 bool IsOpenShapeMesh(const CObjTriMesh* mesh)
 {
     const int M = MeridiansOf(mesh), R = RingsOf(mesh);
-    return M > 0 && R > 1 && mesh->GetNumPoints() == M * (R - 1) + 1 && mesh->GetNumPoints() != M * R;
+    return M > 0 && R > 1 && mesh->GetNumPoints() == static_cast<long long>(M) * (R - 1) + 1 &&
+           mesh->GetNumPoints() != static_cast<long long>(M) * R;
 }
 
 void Move(CQNLPt& p, const CQNLPt& from, float s, const float* n)
@@ -280,7 +281,7 @@ int CVorlo_GlueTool::RemeshConnectorEnds(CObjPtCloud* grid, CObjTriMesh* result)
 {
     const int M = MeridiansOf(grid), R = RingsOf(grid);
     // Rings 10 and R - 11 must exist apart from the two end rings.
-    if (M < 3 || R < 21 || grid->GetNumPoints() != R * M)
+    if (M < 3 || R < 21 || grid->GetNumPoints() != static_cast<long long>(R) * M)
         return -1;
     CQNLPtCloudFunc cloudFunc;
     auto ring = [&](int r) {
@@ -312,7 +313,7 @@ int CVorlo_GlueTool::RemeshConnectorEnds(CObjPtCloud* grid, CObjTriMesh* result)
 int CVorlo_GlueTool::FindInsideEnd(CObjTriMesh* element, CObjTriMesh* connector)
 {
     const int M = MeridiansOf(connector), R = RingsOf(connector);
-    if (M <= 0 || R <= 0 || connector->GetNumPoints() < R * M)
+    if (M <= 0 || R <= 0 || connector->GetNumPoints() < static_cast<long long>(R) * M)
         return -1;
     float lo[3], hi[3];
     element->GetBoundingBox(lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
@@ -337,7 +338,7 @@ int CVorlo_GlueTool::FindInsideEnd(CObjTriMesh* element, CObjTriMesh* connector)
 void CVorlo_GlueTool::CalcConnectorAxis(CObjTriMesh* connector, float* direction)
 {
     const int M = MeridiansOf(connector), R = RingsOf(connector);
-    if (R < 2 || M <= 0 || connector->GetNumPoints() < R * M)
+    if (R < 2 || M <= 0 || connector->GetNumPoints() < static_cast<long long>(R) * M)
         return;
     CObjPtCloud centroids;
     for (int r = 0; r < R; ++r) {

@@ -85,7 +85,7 @@ int CVorlo_GlueTool::FindEntryPoints(CObjTriMesh* F, CObjTriMesh* L, CObjTriMesh
                                      CObjPtCloud* onL, float tolerance, int choice)
 {
     const int M = MeridiansOf(connector), R = RingsOf(connector);
-    if (M <= 0 || R < 2 || connector->GetNumPoints() < R * M)
+    if (M <= 0 || R < 2 || connector->GetNumPoints() < static_cast<long long>(R) * M)
         return -1;
     std::vector<int> savedF, savedL;
     for (CQNLMeshTri& t : F->m_Triangles) {

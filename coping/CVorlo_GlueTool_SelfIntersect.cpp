@@ -198,7 +198,7 @@ int CVorlo_GlueTool::RefillSelfIntersections(CObjTriMesh* source, float areaSize
 int CVorlo_GlueTool::FindValidMeridians(CObjTriMesh* mesh, int& gapStart, int& runStart)
 {
     const int M = MeridiansOf(mesh), R = RingsOf(mesh);
-    if (M <= 0 || R <= 0 || mesh->GetNumPoints() != R * M)
+    if (M <= 0 || R <= 0 || mesh->GetNumPoints() != static_cast<long long>(R) * M)
         return -1;
     gapStart = -1;
     runStart = -1;

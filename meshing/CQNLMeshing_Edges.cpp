@@ -66,17 +66,18 @@ CQNLMeshing::CEdges::EdgeRecord& CQNLMeshing::CEdges::FindOrAddRecord(int from, 
     // Points appended to the work cloud after Init (extra points of a border) get chains here.
     if (static_cast<size_t>(from) >= m_Head.size())
         m_Head.resize(static_cast<size_t>(from) + 1, -1);
-    int* link = &m_Head[static_cast<size_t>(from)];
-    while (*link >= 0) {
-        EdgeRecord& r = m_Pool[static_cast<size_t>(*link)];
-        if (r.to == to)
-            return r;
-        link = &r.next;
+    int last = -1;
+    for (int r = m_Head[static_cast<size_t>(from)]; r >= 0; r = m_Pool[static_cast<size_t>(r)].next) {
+        if (m_Pool[static_cast<size_t>(r)].to == to)
+            return m_Pool[static_cast<size_t>(r)];
+        last = r;
     }
-    // The new record goes at the end of the chain, so chains keep their creation order.
+    // The new record goes at the end of the chain, so chains keep their creation order. The
+    // chain's last record is linked by its index once the record is in: growing the pool may
+    // move every record, so no pointer into it is kept across the push_back.
     const int index = static_cast<int>(m_Pool.size());
     m_Pool.push_back({to, candidate, triangle, angle, -1});
-    *link = index;
+    (last < 0 ? m_Head[static_cast<size_t>(from)] : m_Pool[static_cast<size_t>(last)].next) = index;
     created = true;
     return m_Pool.back();
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/QnlModelessDialogs.h"
 #include "platform/QnlVirtualKeys.h"
 #include "platform/StrFormat.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
@@ -41,6 +42,19 @@ bool IsMultiSel(const CQNLControlState& c)
            (c.tmpl.style & kStyleMultiSel);
 }
 
+// The modeless dialogs that have a window now, in the order their windows were made.
+std::vector<CQNLDialog*>& OpenModeless()
+{
+    static std::vector<CQNLDialog*> open;
+    return open;
+}
+
+void ForgetModeless(CQNLDialog* dialog)
+{
+    std::vector<CQNLDialog*>& open = OpenModeless();
+    open.erase(std::remove(open.begin(), open.end(), dialog), open.end());
+}
+
 template <class Map, class... Args>
 bool CallHandler(const Map& handlers, int id, Args... args)
 {
@@ -58,6 +72,22 @@ void SetQnlDialogPeerFactory(CQNLDialogPeerFactory factory)
     PeerFactory() = std::move(factory);
 }
 
+size_t QnlModelessDialogCount()
+{
+    return OpenModeless().size();
+}
+
+void QnlDestroyModelessDialogs()
+{
+    std::vector<CQNLDialog*>& open = OpenModeless();
+    while (!open.empty()) {
+        CQNLDialog* dialog = open.back();
+        // DestroyWindow takes the dialog off the list (and may delete it).
+        if (!dialog->DestroyWindow())
+            ForgetModeless(dialog);
+    }
+}
+
 CQNLDialog::CQNLDialog(int templateId, CQNLDialog* parent) : m_pParent(parent)
 {
     if (const CQNLDialogTemplate* t = QnlFindDialogTemplate(templateId))
@@ -73,6 +103,8 @@ CQNLDialog::CQNLDialog(const CQNLDialogTemplate& dialogTemplate, CQNLDialog* par
 
 CQNLDialog::~CQNLDialog()
 {
+    if (m_bHasWindow && !m_bModal)
+        ForgetModeless(this);
     if (m_pPeer)
         m_pPeer->Destroy();
 }
@@ -112,6 +144,8 @@ bool CQNLDialog::MakeWindow(bool modal)
         return false;
     }
     m_bHasWindow = true;
+    if (!modal)
+        OpenModeless().push_back(this);
     return true;
 }
 
@@ -188,6 +222,7 @@ bool CQNLDialog::DestroyWindow()
     m_pPeer->Destroy();
     m_pPeer.reset();
     m_bHasWindow = false;
+    ForgetModeless(this);
     if (m_bInitialising) {
         m_bDestroyedInInit = true;
         return true;

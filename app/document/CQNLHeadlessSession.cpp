@@ -4,6 +4,7 @@
 #include "app/document/CQNLDoc.h"
 #include "core/model/CQNLAfxObject.h"
 #include "core/services/CQNLMonitor.h"
+#include "platform/QnlModelessDialogs.h"
 
 namespace {
 // Points the captured context of the algorithm objects at the given document and application.
@@ -29,6 +30,8 @@ CQNLHeadlessSession::CQNLHeadlessSession() : m_pApp(std::make_unique<CQNLApp>())
 
 CQNLHeadlessSession::~CQNLHeadlessSession()
 {
+    // The session ends as the program does: its modeless windows go while the document lives.
+    QnlDestroyModelessDialogs();
     m_pDoc.reset();
     if (QnlAppContext() == this)
         SetQnlAppContext(nullptr);

@@ -32,6 +32,10 @@ void COutputWndDlg::OnCancel()
 
 void COutputWndDlg::PostNcDestroy()
 {
+    // Closed with the program's other windows: the monitor forgets it too (its Destroy finds
+    // no window any more).
+    if (m_pMonitor && m_pMonitor->GetOutputWindow() == this)
+        m_pMonitor->CloseOutputWindow();
     delete this;
 }
 

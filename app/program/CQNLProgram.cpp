@@ -21,6 +21,7 @@
 #include "platform/CQNLProfile.h"
 #include "platform/CQNLStringTable.h"
 #include "platform/CQNLUserInterface.h"
+#include "platform/QnlModelessDialogs.h"
 #include "platform/QnlPaths.h"
 #include "platform/StrFormat.h"
 
@@ -54,8 +55,9 @@ CQNLProgram::~CQNLProgram()
     // A selection dialog still open gives its views back while they exist.
     if (m_pDoc)
         QnlSelectionDialogs().CloseAll(*m_pDoc);
-    // The log window goes with the program that showed it.
+    // The log window and the other modeless windows go with the program that showed them.
     CQNLMonitor::GetInstance()->CloseOutputWindow();
+    QnlDestroyModelessDialogs();
     SetQnlOutputSinkFactory(nullptr);
     m_pFrame.reset();
     m_pDoc.reset();
@@ -149,6 +151,9 @@ void CQNLProgram::Exit()
     // An open selection dialog ends (its command does not run) while its views still exist.
     if (m_pDoc)
         QnlSelectionDialogs().CloseAll(*m_pDoc);
+    // The other modeless windows go with the main window, before the settings are written
+    // (a window keeps its place there).
+    QnlDestroyModelessDialogs();
     m_pApp->WriteSettings();
     m_pApp->SaveConstructionDefaults();
     m_pApp->m_RecentFiles.WriteList();

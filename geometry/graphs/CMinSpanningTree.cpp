@@ -1,14 +1,19 @@
 #include "geometry/graphs/CMinSpanningTree.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
 #include "core/services/CQNLProgress.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/QnlThreads.h"
 #include "geometry/graphs/CRiemannianGraph.h"
 
 namespace {
+
+// Edges a thread should get at least before one more joins the sort's passes.
+constexpr size_t kSortPerThread = size_t{1} << 16;
 
 // A key whose unsigned order is the float order (negative values and NaNs included).
 uint32_t SortKey(float value)
@@ -27,26 +32,67 @@ struct SortedEdge {
 // The edges in ascending weight, equal weights in edge order: a stable radix sort in four
 // passes of 8 bits over compact records (a pass whose digit is the same for every key is
 // skipped), so the order is the same on every machine and thread count and the forest then
-// reads the edges front to back.
+// reads the edges front to back. Each pass counts and scatters in parallel over contiguous
+// chunks: a bucket takes the chunks' records in chunk order, so the passes move every record
+// where the one-thread pass would.
 std::vector<SortedEdge> SortEdgesByWeight(const std::vector<CRiemannianGraphEdge>& edges)
 {
     const size_t m = edges.size();
     std::vector<SortedEdge> sorted(m), swap(m);
-    size_t count[4][257] = {};
-    for (size_t e = 0; e < m; ++e) {
-        const uint32_t key = SortKey(edges[e].weight);
-        sorted[e] = {key, edges[e].first, edges[e].second};
-        for (int d = 0; d < 4; ++d)
-            ++count[d][((key >> (8 * d)) & 0xFFu) + 1];
+    const int threads = QnlThreads::For(m, kSortPerThread);
+    const size_t chunk = (m + static_cast<size_t>(threads) - 1) / static_cast<size_t>(threads);
+    const auto range = [&](int c) {
+        const size_t begin = std::min(m, static_cast<size_t>(c) * chunk);
+        return std::pair<size_t, size_t>(begin, std::min(m, begin + chunk));
+    };
+    // Per chunk and pass the count of each digit value; the totals tell which passes to skip.
+    std::vector<std::array<size_t, 256>> count(static_cast<size_t>(threads));
+    std::vector<std::array<std::array<size_t, 256>, 4>> digits(static_cast<size_t>(threads));
+#pragma omp parallel for schedule(static, 1) num_threads(threads)
+    for (int c = 0; c < threads; ++c) {
+        std::array<std::array<size_t, 256>, 4>& n = digits[static_cast<size_t>(c)];
+        for (std::array<size_t, 256>& digit : n)
+            digit.fill(0);
+        const auto [begin, end] = range(c);
+        for (size_t e = begin; e < end; ++e) {
+            const uint32_t key = SortKey(edges[e].weight);
+            sorted[e] = {key, edges[e].first, edges[e].second};
+            for (int d = 0; d < 4; ++d)
+                ++n[d][(key >> (8 * d)) & 0xFFu];
+        }
     }
+    size_t total[4][256] = {};
+    for (const auto& n : digits)
+        for (int d = 0; d < 4; ++d)
+            for (int b = 0; b < 256; ++b)
+                total[d][b] += n[d][b];
     for (int d = 0; d < 4; ++d) {
-        size_t* start = count[d];
-        if (std::find(start + 1, start + 257, m) != start + 257)
+        if (std::find(total[d], total[d] + 256, m) != total[d] + 256)
             continue; // every key has the same digit
-        for (int b = 1; b < 257; ++b)
-            start[b] += start[b - 1];
-        for (const SortedEdge& e : sorted)
-            swap[start[(e.key >> (8 * d)) & 0xFFu]++] = e;
+        const int shift = 8 * d;
+#pragma omp parallel for schedule(static, 1) num_threads(threads)
+        for (int c = 0; c < threads; ++c) {
+            std::array<size_t, 256>& n = count[static_cast<size_t>(c)];
+            n.fill(0);
+            const auto [begin, end] = range(c);
+            for (size_t e = begin; e < end; ++e)
+                ++n[(sorted[e].key >> shift) & 0xFFu];
+        }
+        // Chunk c's first slot of digit b: all smaller digits, then digit b of chunks before c.
+        size_t next = 0;
+        for (int b = 0; b < 256; ++b)
+            for (int c = 0; c < threads; ++c) {
+                const size_t here = count[static_cast<size_t>(c)][b];
+                count[static_cast<size_t>(c)][b] = next;
+                next += here;
+            }
+#pragma omp parallel for schedule(static, 1) num_threads(threads)
+        for (int c = 0; c < threads; ++c) {
+            std::array<size_t, 256>& start = count[static_cast<size_t>(c)];
+            const auto [begin, end] = range(c);
+            for (size_t e = begin; e < end; ++e)
+                swap[start[(sorted[e].key >> shift) & 0xFFu]++] = sorted[e];
+        }
         sorted.swap(swap);
     }
     return sorted;

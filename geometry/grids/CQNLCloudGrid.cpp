@@ -23,9 +23,9 @@ int SaturatedFloor(float value)
     return static_cast<int>(std::clamp(f, -kMaxCube, kMaxCube));
 }
 
-float SquaredDistance(const CQNLPt& p, const float* q)
+float SquaredDistance(const float* p, const float* q)
 {
-    const float dx = p.x - q[0], dy = p.y - q[1], dz = p.z - q[2];
+    const float dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
     const float d = dx * dx + dy * dy + dz * dz;
     return d < 0.0f ? 0.0f : d;
 }
@@ -106,10 +106,16 @@ void CQNLCloudGrid::Build(size_t n)
         cubeOf[i] = c;
     }
     m_PointIndices.resize(n);
+    m_Positions.resize(3 * n);
     QnlCubeRuns::StartRuns(m_Cubes);
     for (size_t i = 0; i < n; ++i) {
         CCloudGridCube& cube = m_Cubes[cubeOf[i]];
-        m_PointIndices[cube.first + cube.count++] = static_cast<int32_t>(i);
+        const size_t at = static_cast<size_t>(cube.first + cube.count++);
+        m_PointIndices[at] = static_cast<int32_t>(i);
+        const CQNLPt& p = PointAt(static_cast<int32_t>(i));
+        m_Positions[3 * at] = p.x;
+        m_Positions[3 * at + 1] = p.y;
+        m_Positions[3 * at + 2] = p.z;
     }
     // A scan's surface at twice its point spacing fills about one block in four of its box:
     // the dense table is allowed up to eight blocks (96 bytes) per occupied cube, so that
@@ -180,30 +186,68 @@ template <class Filter> CQNLPt* CQNLCloudGrid::FindNearest(const float* q, float
         const float hi = m_Box[2 * axis] + static_cast<float>(i + 1) * m_fCubeSize;
         return (q[axis] < lo) ? lo - q[axis] : (q[axis] > hi ? q[axis] - hi : 0.0f);
     };
-    // Visits one cube: skipped when absent or when its box is farther than the limit or the
-    // best point so far; its accepted points replace the best when strictly nearer.
-    auto visit = [&](int ix, int iy, int iz) {
-        const int index[3] = {ix, iy, iz};
+    // Whether the cube's box lies farther than the limit or the best point so far (which only
+    // comes nearer: a cube passed over once stays passed over).
+    auto tooFar = [&](const int* index) {
         float boxD = 0.0f;
         for (int axis = 0; axis < 3; ++axis) {
             const float d = gap(axis, index[axis]);
             boxD += d * d;
         }
-        if (boxD > maxDist2 || (best && boxD > bestD))
-            return;
-        const CCloudGridCube* cube = FindCube(ix, iy, iz);
-        if (!cube)
-            return;
-        for (int k = 0; k < cube->count; ++k) {
-            const CQNLPt& p = PointAt(m_PointIndices[cube->first + k]);
+        return boxD > maxDist2 || (best && boxD > bestD);
+    };
+    // The accepted points of a cube replace the best when strictly nearer. The filed positions
+    // are the points' own (the grid does not follow later changes); only a point nearer than
+    // the best is looked up and filtered.
+    auto scan = [&](const CCloudGridCube& cube) {
+        const float* position = &m_Positions[3 * static_cast<size_t>(cube.first)];
+        for (int k = 0; k < cube.count; ++k, position += 3) {
+            const float d = SquaredDistance(position, q);
+            if (best && !(d < bestD))
+                continue;
+            const CQNLPt& p = PointAt(m_PointIndices[cube.first + k]);
             if (!accept(p))
                 continue;
-            const float d = SquaredDistance(p, q);
-            if (!best || d < bestD) {
-                best = &p;
-                bestD = d;
-            }
+            best = &p;
+            bestD = d;
         }
+    };
+    // Visits one cube: skipped when absent or too far.
+    auto visit = [&](int ix, int iy, int iz) {
+        const int index[3] = {ix, iy, iz};
+        if (tooFar(index))
+            return;
+        if (const CCloudGridCube* cube = FindCube(ix, iy, iz))
+            scan(*cube);
+    };
+    // The dense index's cubes of a row wait in a short queue, so that their records and
+    // positions are fetched from memory together; they are scanned in the queue's order, each
+    // checked against the best point of then, as visit does one by one.
+    struct CQueued {
+        int index[3];
+        const CCloudGridCube* cube;
+    };
+    constexpr int kQueue = 16;
+    CQueued queue[kQueue];
+    int queued = 0;
+    auto flush = [&]() {
+        for (int k = 0; k < queued; ++k)
+            __builtin_prefetch(&m_Positions[3 * static_cast<size_t>(queue[k].cube->first)]);
+        for (int k = 0; k < queued; ++k)
+            if (!tooFar(queue[k].index))
+                scan(*queue[k].cube);
+        queued = 0;
+    };
+    auto enqueue = [&](const int* index) {
+        if (tooFar(index))
+            return;
+        const int c = m_CubeIndex.Find(index[0], index[1], index[2]);
+        if (c < 0)
+            return;
+        queue[queued] = {{index[0], index[1], index[2]}, &m_Cubes[c]};
+        __builtin_prefetch(queue[queued].cube);
+        if (++queued == kQueue)
+            flush();
     };
     // Per axis the cubes near enough to pass the box test at all: a cube whose distance along
     // one axis alone exceeds the limit fails it (the float sum of the squared gaps is at least
@@ -254,11 +298,12 @@ template <class Filter> CQNLPt* CQNLCloudGrid::FindNearest(const float* q, float
                 continue;
             }
             if (occupied(c1, m1))
-                visit(c1[0], c1[1], c1[2]);
+                enqueue(c1);
             if (second && occupied(c2, m2))
-                visit(c2[0], c2[1], c2[2]);
+                enqueue(c2);
             ++v;
         }
+        flush();
     };
     for (int s = static_cast<int>(firstShell); s <= S; ++s) {
         if (best) {

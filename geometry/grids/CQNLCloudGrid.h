@@ -150,6 +150,9 @@ private:
     // Dense look-up of the cubes; empty for a box far too large for its cubes (then the hash).
     CQNLCubeIndex m_CubeIndex;
     std::vector<int32_t> m_PointIndices;
+    // The positions of the points as they were filed (x, y, z in the order of m_PointIndices):
+    // the nearest searches read them cube by cube from one array instead of from the source.
+    std::vector<float> m_Positions;
     std::vector<CQNLPt*> m_ScratchPoints;
     std::vector<CCloudGridCube*> m_ScratchCubes;
 };

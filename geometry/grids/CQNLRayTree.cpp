@@ -32,6 +32,8 @@ constexpr int kTaskFrom = 4096;
 // Ranges of at least twice this many are binned by tasks of this many (at most kMaxBinTasks).
 constexpr int kBinTaskSize = 32768;
 constexpr int kMaxBinTasks = 32;
+// Ranges from this many prims on are binned into two sets of bins at once.
+constexpr int kTwoBinSetsFrom = 256;
 // Below this depth the heuristic chooses the split; deeper (a pathological distribution)
 // ranges are halved, so that no path grows longer than about 40 + log2(triangles).
 constexpr int kHeuristicDepth = 40;
@@ -168,40 +170,20 @@ struct CQNLRayTree::CBuilder {
     int Leaves(const CPart& p) const { return p.rec < 0 ? 1 : splits[p.rec].leaves; }
     int Nodes(const CPart& p) const { return p.rec < 0 ? 0 : splits[p.rec].nodes; }
     CBox Box(const CPart& p) const;
-    // Stores the boxes of the count children (widened) in steps of the node's box (their union).
-    static void Quantize(const CBox& box, const CBox* boxes, int count, CNode& N);
+    // Stores the boxes of the count children (widened), the other slots empty.
+    static void StoreBoxes(const CBox* boxes, int count, CNode& N);
     // The second pass: writes the subtree of part p into the tree as node `node` (an inner
     // one) or leaf `leaf`, top down; large subtrees go to tasks that nobody waits for.
     void Emit(CQNLRayTree& tree, const CPart& p, int node, int leaf) const;
 };
 
-void CQNLRayTree::CBuilder::Quantize(const CBox& box, const CBox* boxes, int count, CNode& N)
+void CQNLRayTree::CBuilder::StoreBoxes(const CBox* boxes, int count, CNode& N)
 {
-    for (int a = 0; a < 3; ++a) {
-        const float base = box.lo[a];
-        float step = (box.hi[a] - base) / 255.0f;
-        // The steps reach the box's end; the children's boxes are widened, so it has extent.
-        while (base + 255.0f * step < box.hi[a])
-            step = std::nextafter(step, kInf);
-        N.base[a] = base;
-        N.step[a] = step;
+    for (int a = 0; a < 3; ++a)
         for (int c = 0; c < kWidth; ++c) {
-            if (c >= count) {
-                N.q[a][c] = 255; // backwards: no line crosses it
-                N.q[3 + a][c] = 0;
-                continue;
-            }
-            // Rounded outwards, checked by the very operations the query decodes with.
-            int lo = std::clamp(static_cast<int>(std::floor((boxes[c].lo[a] - base) / step)), 0, 255);
-            while (lo > 0 && base + static_cast<float>(lo) * step > boxes[c].lo[a])
-                --lo;
-            int hi = std::clamp(static_cast<int>(std::ceil((boxes[c].hi[a] - base) / step)), 0, 255);
-            while (hi < 255 && base + static_cast<float>(hi) * step < boxes[c].hi[a])
-                ++hi;
-            N.q[a][c] = static_cast<uint8_t>(lo);
-            N.q[3 + a][c] = static_cast<uint8_t>(hi);
+            N.lo[a][c] = c < count ? boxes[c].lo[a] : kInf; // backwards: no line crosses it
+            N.hi[a][c] = c < count ? boxes[c].hi[a] : -kInf;
         }
-    }
 }
 
 int CQNLRayTree::CBuilder::Partition(int b, int e, const CBinning& bins, int axis, int bin, CRange* sides)
@@ -335,7 +317,7 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
         const __m128 scale = _mm_setr_ps(bins.scale[0], bins.scale[1], bins.scale[2], 0.0f);
         const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
         const __m128i last = _mm_set1_epi32(kBins - 1);
-        for (int i = from; i < to; ++i) {
+        auto one = [&](int i, CBox (*into)[kBins], int (*intoCounts)[kBins]) {
             const __m128 l = _mm_loadu_ps(prims[i].lo), h = _mm_loadu_ps(prims[i].hi);
             const __m128 c = _mm_add_ps(_mm_and_ps(l, xyz), _mm_and_ps(h, xyz));
             __m128i k = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(c, lo), scale));
@@ -345,10 +327,32 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
             alignas(16) int at[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(at), k);
             for (int a = 0; a < 3; ++a) {
-                boxes[a][at[a]].Grow(l, h);
-                ++counts[a][at[a]];
+                into[a][at[a]].Grow(l, h);
+                ++intoCounts[a][at[a]];
             }
+        };
+        if (to - from < kTwoBinSetsFrom) {
+            for (int i = from; i < to; ++i)
+                one(i, boxes, counts);
+            return;
         }
+        // Neighbouring prims mostly fall into the same bins: in a long range every other prim
+        // goes to a second set of bins, so that consecutive updates of one bin do not wait for
+        // each other. The sets join by minimum, maximum and sum, exactly.
+        CBox second[3][kBins];
+        int secondCounts[3][kBins] = {};
+        int i = from;
+        for (; i + 1 < to; i += 2) {
+            one(i, boxes, counts);
+            one(i + 1, second, secondCounts);
+        }
+        if (i < to)
+            one(i, boxes, counts);
+        for (int a = 0; a < 3; ++a)
+            for (int k = 0; k < kBins; ++k) {
+                boxes[a][k].Grow(second[a][k]);
+                counts[a][k] += secondCounts[a][k];
+            }
 #else
         for (int i = from; i < to; ++i) {
             const CPrim& p = prims[i];
@@ -509,9 +513,18 @@ int CQNLRayTree::CBuilder::Gather(int rec, int b, int e, CPart* parts) const
     int k = 2;
     while (k < kWidth) {
         int open = -1;
-        for (int c = 0; c < k; ++c)
-            if (parts[c].rec >= 0 && (open < 0 || parts[c].e - parts[c].b > parts[open].e - parts[open].b))
+        float openArea = 0.0f;
+        for (int c = 0; c < k; ++c) {
+            if (parts[c].rec < 0)
+                continue;
+            const CSplit& o = splits[parts[c].rec];
+            const float x = o.hi[0] - o.lo[0], y = o.hi[1] - o.lo[1], z = o.hi[2] - o.lo[2];
+            const float area = x * y + y * z + z * x;
+            if (open < 0 || area > openArea) {
                 open = c;
+                openArea = area;
+            }
+        }
         if (open < 0)
             break;
         // The opened subtree's halves take its place, in range order.
@@ -564,8 +577,8 @@ void CQNLRayTree::CBuilder::Emit(CQNLRayTree& tree, const CPart& p, int node, in
     const int k = Gather(p.rec, p.b, p.e, parts);
     CNode& N = tree.m_Nodes[node];
     // The children's boxes, widened so that a triangle's crossing lies well inside the boxes
-    // above it; the node's box is their union.
-    CBox boxes[kWidth], wide;
+    // above it.
+    CBox boxes[kWidth];
     int nodeOf[kWidth], leafOf[kWidth];
     for (int c = 0, nextNode = node + 1, nextLeaf = leaf; c < k; ++c) {
         nodeOf[c] = nextNode;
@@ -578,11 +591,10 @@ void CQNLRayTree::CBuilder::Emit(CQNLRayTree& tree, const CPart& p, int node, in
             boxes[c].lo[a] -= tree.m_Slack;
             boxes[c].hi[a] += tree.m_Slack;
         }
-        wide.Grow(boxes[c]);
     }
     for (int c = k; c < kWidth; ++c)
         N.child[c] = kNoChild;
-    Quantize(wide, boxes, k, N);
+    StoreBoxes(boxes, k, N);
     for (int c = 0; c < k; ++c) {
         const CPart child = parts[c];
         if (child.e - child.b >= kTaskFrom) {
@@ -673,8 +685,8 @@ bool CQNLRayTree::SameAs(const CQNLRayTree& other) const
     // Field by field, bit for bit (the nodes' padding is never written).
     for (int i = 0; i < m_nNodes; ++i) {
         const CNode &A = m_Nodes[i], &B = other.m_Nodes[i];
-        if (std::memcmp(A.base, B.base, sizeof(A.base)) != 0 || std::memcmp(A.step, B.step, sizeof(A.step)) != 0 ||
-            std::memcmp(A.q, B.q, sizeof(A.q)) != 0 || std::memcmp(A.child, B.child, sizeof(A.child)) != 0)
+        if (std::memcmp(A.lo, B.lo, sizeof(A.lo)) != 0 || std::memcmp(A.hi, B.hi, sizeof(A.hi)) != 0 ||
+            std::memcmp(A.child, B.child, sizeof(A.child)) != 0)
             return false;
     }
     return m_nTriangles == 0 ||

@@ -1,8 +1,7 @@
 #pragma once
 // Bounding-volume hierarchy over a set of triangles of one mesh, for first-hit ray queries
 // by the thousands: split by the surface-area heuristic over binned centres, with nodes of up
-// to eight children that hold the boxes of them all (in steps of a byte of the node's box,
-// tested four at once), and leaves of up to four triangles side by side (corners and stored
+// to eight children that hold the boxes of them all (as floats, tested four at once), and leaves of up to four triangles side by side (corners and stored
 // normals, one SIMD lane each).
 //
 // The boxes, widened by far more than the rounding of the float tests, a float test of the
@@ -55,15 +54,13 @@ private:
     struct CBuilder;
     // Children of an inner node.
     static constexpr int kWidth = 8;
-    // An inner node of up to kWidth children: their boxes in steps of 1/255 of the node's box
-    // per axis (the box of child c along axis a runs from base[a] + q[a][c] * step[a] to
-    // base[a] + q[3 + a][c] * step[a], rounded outwards) and their references (>= 0 an inner
-    // node, < 0 a leaf, see LeafRef; kNoChild for an empty slot, whose box runs backwards, so
-    // that no line crosses it).
+    // An inner node of up to kWidth children: their boxes (the box of child c along axis a
+    // runs from lo[a][c] to hi[a][c]) and their references (>= 0 an inner node, < 0 a leaf,
+    // see LeafRef; kNoChild for an empty slot, whose box runs backwards from infinity to minus
+    // infinity, so that no line crosses it).
     struct alignas(64) CNode {
-        float base[3];
-        float step[3];
-        uint8_t q[6][kWidth];
+        float lo[3][kWidth];
+        float hi[3][kWidth];
         int child[kWidth];
     };
     static constexpr int kNoChild = 0x7fffffff;
@@ -93,6 +90,8 @@ private:
     // Bit k set unless the exact test surely finds no crossing of lane k's triangle at or ahead
     // of S (CQNLRayTree_Query.cpp).
     static unsigned MayCross(const CLeaf& L, const float* S, const float* d);
+    // Asks the processor to fetch the node or leaf of a reference into its caches.
+    void Prefetch(int ref) const;
     // Tests the leaf's triangles against the ray; a nearer crossing (or an equally near one of
     // a lower index) becomes the best.
     void TestLeaf(int ref, const float* S, const float* d, int& best, float& bestSq, float* X, float& tau,

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -121,28 +120,20 @@ unsigned CQNLRayTree::MayCross(const CLeaf& L, const float* S, const float* d)
 template <int kFlip>
 inline unsigned CQNLRayTree::CrossesBoxes(const CNode& N, const float* S, const float* inv, float limit, float* tIn)
 {
-    // The parameter of base + q step is q (step / d) + (base - S) / d: it differs from the
-    // one of the decoded bound by a rounding far below the boxes' widening.
+    // The parameters (bound - S) / d round far below the boxes' widening.
     constexpr bool flip[3] = {(kFlip & 1) != 0, (kFlip & 2) != 0, (kFlip & 4) != 0};
 #if defined(__SSE2__)
-    const __m128 sx = _mm_set1_ps(N.step[0] * inv[0]), ox = _mm_set1_ps((N.base[0] - S[0]) * inv[0]);
-    const __m128 sy = _mm_set1_ps(N.step[1] * inv[1]), oy = _mm_set1_ps((N.base[1] - S[1]) * inv[1]);
-    const __m128 sz = _mm_set1_ps(N.step[2] * inv[2]), oz = _mm_set1_ps((N.base[2] - S[2]) * inv[2]);
+    const __m128 sx = _mm_set1_ps(S[0]), ix = _mm_set1_ps(inv[0]);
+    const __m128 sy = _mm_set1_ps(S[1]), iy = _mm_set1_ps(inv[1]);
+    const __m128 sz = _mm_set1_ps(S[2]), iz = _mm_set1_ps(inv[2]);
     const __m128 limit4 = _mm_set1_ps(limit);
-    const __m128i zero = _mm_setzero_si128();
-    // Row r of the steps of children half .. half + 3 as four floats.
-    auto row = [&](int r, int half) {
-        int32_t bytes;
-        std::memcpy(&bytes, &N.q[r][half], 4);
-        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero));
-    };
     auto four = [&](int half) {
-        const __m128 x0 = _mm_add_ps(_mm_mul_ps(row(flip[0] ? 3 : 0, half), sx), ox);
-        const __m128 x1 = _mm_add_ps(_mm_mul_ps(row(flip[0] ? 0 : 3, half), sx), ox);
-        const __m128 y0 = _mm_add_ps(_mm_mul_ps(row(flip[1] ? 4 : 1, half), sy), oy);
-        const __m128 y1 = _mm_add_ps(_mm_mul_ps(row(flip[1] ? 1 : 4, half), sy), oy);
-        const __m128 z0 = _mm_add_ps(_mm_mul_ps(row(flip[2] ? 5 : 2, half), sz), oz);
-        const __m128 z1 = _mm_add_ps(_mm_mul_ps(row(flip[2] ? 2 : 5, half), sz), oz);
+        const __m128 x0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps((flip[0] ? N.hi : N.lo)[0] + half), sx), ix);
+        const __m128 x1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps((flip[0] ? N.lo : N.hi)[0] + half), sx), ix);
+        const __m128 y0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps((flip[1] ? N.hi : N.lo)[1] + half), sy), iy);
+        const __m128 y1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps((flip[1] ? N.lo : N.hi)[1] + half), sy), iy);
+        const __m128 z0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps((flip[2] ? N.hi : N.lo)[2] + half), sz), iz);
+        const __m128 z1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps((flip[2] ? N.lo : N.hi)[2] + half), sz), iz);
         const __m128 tn = _mm_max_ps(_mm_max_ps(x0, y0), _mm_max_ps(z0, _mm_setzero_ps()));
         const __m128 tf = _mm_min_ps(_mm_min_ps(x1, y1), _mm_min_ps(z1, limit4));
         _mm_storeu_ps(tIn + half, tn);
@@ -155,9 +146,8 @@ inline unsigned CQNLRayTree::CrossesBoxes(const CNode& N, const float* S, const 
     for (int c = 0; c < kWidth; ++c) {
         float tn = 0.0f, tf = limit;
         for (int a = 0; a < 3; ++a) {
-            const float scale = N.step[a] * inv[a], offset = (N.base[a] - S[a]) * inv[a];
-            tn = std::max(tn, static_cast<float>(N.q[flip[a] ? 3 + a : a][c]) * scale + offset);
-            tf = std::min(tf, static_cast<float>(N.q[flip[a] ? a : 3 + a][c]) * scale + offset);
+            tn = std::max(tn, ((flip[a] ? N.hi : N.lo)[a][c] - S[a]) * inv[a]);
+            tf = std::min(tf, ((flip[a] ? N.lo : N.hi)[a][c] - S[a]) * inv[a]);
         }
         tIn[c] = tn;
         if (tn <= tf)
@@ -165,6 +155,15 @@ inline unsigned CQNLRayTree::CrossesBoxes(const CNode& N, const float* S, const 
     }
     return mask;
 #endif
+}
+
+void CQNLRayTree::Prefetch(int ref) const
+{
+    const char* at = ref >= 0 ? reinterpret_cast<const char*>(&m_Nodes[ref])
+                              : reinterpret_cast<const char*>(&m_Leaves[~ref >> 2]);
+    const int lines = ref >= 0 ? static_cast<int>(sizeof(CNode) / 64) : static_cast<int>(sizeof(CLeaf) / 64);
+    for (int k = 0; k < lines; ++k)
+        __builtin_prefetch(at + 64 * k);
 }
 
 void CQNLRayTree::TestLeaf(int ref, const float* S, const float* d, int& best, float& bestSq, float* X, float& tau,
@@ -255,6 +254,9 @@ int CQNLRayTree::Traverse(const float* S, const float* d, const float* inv, floa
             const CNode& N = m_Nodes[ref];
             float tIn[kWidth];
             unsigned crossed = CrossesBoxes<kFlip>(N, S, inv, limit, tIn);
+            // The crossed children are fetched from memory together, before any is entered.
+            for (unsigned rest = crossed; rest != 0; rest &= rest - 1)
+                Prefetch(N.child[__builtin_ctz(rest)]);
             if ((crossed & (crossed - 1)) == 0 && crossed != 0) {
                 ref = N.child[__builtin_ctz(crossed)];
                 continue;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/dispatch/CQNLCommandTable.h"
+#include "platform/QnlModelessDialogs.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
 
 namespace {
@@ -106,8 +107,10 @@ constexpr const char* kStump33461 =
     "than leaving a cap without the hole it was asked for; on upper_gap_16k_ascii.stl and arch_12k.obj the disc lies "
     "at the jaw's edge and rays from the root's rim miss the jaw (20 and 36 of 100), so no opening is cut";
 constexpr const char* k32878 =
-    "fits a smoothing spline through the points in list order and, failing, adds nothing and shows nothing; the band "
-    "system of a vertex list in the order of these files is singular";
+    "fits a smoothing spline through the points in list order; a jaw's vertices in file order jump across the jaw, "
+    "no smooth curve follows them within the tolerance, and the weight search drives the weight towards 0: on these "
+    "two lists it reaches 0 in single precision, where the system is singular, and the failed fit adds nothing and "
+    "shows nothing";
 
 const std::vector<NoResult> kNoResult = {
     {32859, kEvery, EOutcome::kNothing, kPointRefs},
@@ -391,7 +394,7 @@ TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
     const CQNLCommandRowData* data = CQNLCommandRows::Get().FindData(run.id);
     if (!data || !data->operation.call)
         GTEST_SKIP() << QnlCommandEntryText(run.id) << " is not built";
-    // A tool stays open until the session ends: it is opened once.
+    // A tool dialog asks no keep box: it is opened once.
     const bool tool = data->shape == EQnlRowShape::kToolDialog;
     for (int keep : tool || !run.bothBoxes ? std::vector<int>{1} : std::vector<int>{1, 0}) {
         SCOPED_TRACE(::testing::Message() << "keep " << keep);
@@ -455,6 +458,9 @@ TEST_P(CommandRowTableOnScans, RunsOnTheScanKeepsWhatTheBoxKeepsAndUndoRestores)
         if (Doc().m_Undo.GetStepSerial() != step0)
             Doc().OnUndo();
         EXPECT_EQ(Holding(), before) << "Undo brings back the objects as they were";
+        // The windows the row opened (a tool, a chart) close before the objects they show go,
+        // as the user closes them.
+        QnlDestroyModelessDialogs();
     }
 }
 

@@ -278,3 +278,28 @@ TEST(GlueToolEnds, InsideEndAndAxis)
     tool.CalcConnectorAxis(&tube, d);
     EXPECT_NEAR(std::fabs(d[0]), 1.0f, 1e-5f);
 }
+
+TEST(GlueToolEnds, TheLargestGridSizeWordIsRefusedWithoutOverflow)
+{
+    // 65535 rings of 65535 meridians: more points than an int counts, so no mesh matches the
+    // word, and the check of the point count must not overflow on the way.
+    CObjTriMesh big, element, result;
+    MakeIcosphere(big, 1, 1.0f);
+    MakeIcosphere(element, 1, 1.0f);
+    big.m_nScanId = static_cast<int>(0xFFFFFFFFu);
+    CObjPtCloud grid, onF, onL;
+    grid.m_Points = big.m_Points;
+    grid.m_nScanId = big.m_nScanId;
+    CVorlo_GlueTool tool;
+    int gap = 0, run = 0;
+    EXPECT_EQ(tool.GlueCrownLayers(&big, &big, &result), -1);
+    EXPECT_EQ(tool.BuildClawRing(&big, &element, &result), -1);
+    EXPECT_EQ(tool.CloseConnectorEnds(&big, &result), -1);
+    EXPECT_EQ(tool.RemeshConnectorEnds(&grid, &result), -1);
+    EXPECT_EQ(tool.FindInsideEnd(&element, &big), -1);
+    EXPECT_EQ(tool.FindValidMeridians(&big, gap, run), -1);
+    EXPECT_EQ(tool.FindEntryPoints(&element, &element, &big, &onF, &onL, 0.1f, 1), -1);
+    float axis[3] = {0, 0, 1};
+    tool.CalcConnectorAxis(&big, axis);
+    EXPECT_EQ(axis[2], 1.0f) << "the axis is left as it was";
+}

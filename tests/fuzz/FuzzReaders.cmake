@@ -13,4 +13,6 @@ set(QNL_FUZZ_READER_FILES
   CObjCylinder.cpp CObjPlane.cpp CObjLine.cpp CObjSplineCurve.cpp CObjBSplineCurve.cpp CObjSphere.cpp
   CObjCircle.cpp CObjEllipse.cpp CObjBSplineSurface.cpp CObjCone.cpp CObjBox.cpp CObjQuadric.cpp
   C256GreyValueTiff.cpp CQNLRgbImage.cpp CQNLCTVoxelFile.cpp CCastIO_OrderEntries.cpp CCastIO_OrderIndex.cpp
-  CQNLZipArchive.cpp CCastIO_OrderArchive.cpp CCastIO_OrderRecovery.cpp CCastIO_Library.cpp)
+  CQNLZipArchive.cpp CCastIO_OrderArchive.cpp CCastIO_OrderRecovery.cpp CCastIO_Library.cpp
+  CVeltFileIO.cpp CVeltTools_Trafos.cpp CQNLJawAlignScanText.cpp CPlenk_MainOOC_Files.cpp
+  CQNLFillHole2_PatchFile.cpp CQNLCTImageStack.cpp CQNLCTImage.cpp)

@@ -8,6 +8,7 @@
 #include "app/program/CQNLApp.h"
 #include "core/services/CQNLMonitor.h"
 #include "platform/CQNLAppContext.h"
+#include "platform/headless/CHeadlessUserInterface.h"
 
 namespace QnlFuzz {
 
@@ -48,6 +49,9 @@ void Setup()
         return true;
     }();
     (void)done;
+    // What the readers showed for the last input (their refusals' messages, the busy steps'
+    // status) is forgotten, so that the records do not grow with every input.
+    HeadlessUI().Reset();
 }
 
 std::string WriteInput(const uint8_t* data, size_t size, const char* extension)

@@ -10,7 +10,8 @@
 
 namespace QnlFuzz {
 
-// Installs the application context once; called at the start of every input.
+// Installs the application context once and empties the headless interface's records of the
+// last input; called at the start of every input.
 void Setup();
 // Writes the input to this process's input file (named with the extension) and returns its
 // path; the readers under test open it by name.

@@ -5,6 +5,7 @@
 #include <clocale>
 
 #include "platform/CQNLDialog.h"
+#include "platform/QnlModelessDialogs.h"
 #include "platform/QnlVirtualKeys.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
 
@@ -343,6 +344,58 @@ TEST_F(DialogTest, KeysTimersAndModelessLife)
     ASSERT_TRUE(closed->Create());
     closed->UserClose();
     EXPECT_EQ(s_Deleted, 3);
+}
+
+TEST_F(DialogTest, ModelessWindowsOpenAtTheEndGoWithTheProgram)
+{
+    // Windows a command opens and forgets (charts, viewers) own themselves; at the program's end
+    // each goes, newest first, also one that a closing window opens, and a window on the stack
+    // loses its window but not its object.
+    static std::vector<std::string> s_Gone;
+    s_Gone.clear();
+    struct CSelfOwned : CTestParamDlg {
+        CSelfOwned(const char* name, bool opensAnother) : CTestParamDlg(kToolTemplate), m_Name(name), m_bOpens(opensAnother) {}
+        void OnDestroy() override
+        {
+            if (m_bOpens) {
+                auto* late = new CSelfOwned("late", false);
+                EXPECT_TRUE(late->Create());
+            }
+        }
+        void PostNcDestroy() override
+        {
+            s_Gone.push_back(m_Name);
+            delete this;
+        }
+        std::string m_Name;
+        bool m_bOpens;
+    };
+
+    const size_t before = QnlModelessDialogCount();
+    CTestParamDlg kept(kToolTemplate);
+    ASSERT_TRUE(kept.Create());
+    ASSERT_TRUE((new CSelfOwned("first", false))->Create());
+    ASSERT_TRUE((new CSelfOwned("opener", true))->Create());
+    auto* closedByUser = new CSelfOwned("closed", false);
+    ASSERT_TRUE(closedByUser->Create());
+    closedByUser->UserClose();
+    EXPECT_EQ(s_Gone, std::vector<std::string>{"closed"}) << "a window the user closed is no longer listed";
+    EXPECT_EQ(QnlModelessDialogCount(), before + 3);
+
+    QnlDestroyModelessDialogs();
+    EXPECT_EQ(s_Gone, (std::vector<std::string>{"closed", "opener", "late", "first"}));
+    EXPECT_EQ(QnlModelessDialogCount(), 0u);
+    EXPECT_FALSE(kept.IsWindow());
+    EXPECT_EQ(HeadlessDialogs().m_nOpenModeless, 0);
+
+    // A dialog destroyed as an object while its window is open is no longer listed.
+    {
+        CTestParamDlg scoped(kToolTemplate);
+        ASSERT_TRUE(scoped.Create());
+        EXPECT_EQ(QnlModelessDialogCount(), 1u);
+    }
+    EXPECT_EQ(QnlModelessDialogCount(), 0u);
+    QnlDestroyModelessDialogs();
 }
 
 TEST_F(DialogTest, ReportListRowsColumnsSortingAndNotices)

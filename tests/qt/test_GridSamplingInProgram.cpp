@@ -31,6 +31,10 @@ TEST(GridSamplingInProgram, GridSamplingOfAScansVerticesThroughTheCommandRoute)
     CObjTriMesh* scan = OpenScanMesh(run, file, "upper_ios_100k");
     ASSERT_NE(scan, nullptr);
     const int vertices = scan->GetNumPoints();
+    // The measured vertices, taken now: Unpolygonize replaces the scan by its point list.
+    std::set<std::tuple<float, float, float>> measured;
+    for (const CQNLPt& p : scan->m_Points)
+        measured.emplace(p.x, p.y, p.z);
     CMessageBoxesFail noMessages;
 
     bool answered = false;
@@ -75,9 +79,6 @@ TEST(GridSamplingInProgram, GridSamplingOfAScansVerticesThroughTheCommandRoute)
     // a measured vertex.
     EXPECT_LT(sampled->GetNumPoints(), vertices / 6);
     EXPECT_GT(sampled->GetNumPoints(), vertices / 60);
-    std::set<std::tuple<float, float, float>> measured;
-    for (const CQNLPt& p : scan->m_Points)
-        measured.emplace(p.x, p.y, p.z);
     for (const CQNLPt& p : sampled->m_Points)
         ASSERT_TRUE(measured.count({p.x, p.y, p.z})) << p.x << " " << p.y << " " << p.z;
 

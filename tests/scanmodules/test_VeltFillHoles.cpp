@@ -255,8 +255,8 @@ TEST(VeltFillHoles, MergedPatchesShareTheVerticesOfCommonGridEdges)
     CMCGrid grid(origin, 4, 4, 4, 1.0f);
     grid.AddCell(0, 0, 0)->edgeVertex[0] = 0;
     CObjTriMesh mesh;
-    for (const float* p : {std::array<float, 3>{0.5f, 0, 0}.data(), std::array<float, 3>{0, 2, 0}.data(),
-                           std::array<float, 3>{0, 0, 2}.data()}) {
+    for (const std::array<float, 3>& p :
+         {std::array<float, 3>{0.5f, 0, 0}, std::array<float, 3>{0, 2, 0}, std::array<float, 3>{0, 0, 2}}) {
         CQNLPt q;
         q.x = p[0], q.y = p[1], q.z = p[2];
         mesh.AddPoint(q);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "app/dispatch/CQNLCommandRows.h"
@@ -27,7 +28,7 @@ struct Box {
 };
 
 // The icosphere of radius 5 without the triangles reaching below z = -2: open at its bottom.
-CObjTriMesh* Dome()
+std::unique_ptr<CObjTriMesh> Dome()
 {
     CObjTriMesh sphere;
     MakeIcosphere(sphere, 3, 5.0f);
@@ -37,8 +38,8 @@ CObjTriMesh* Dome()
             low = low || sphere.m_Points[static_cast<size_t>(v)].z < -2.0f;
         t.flag = low ? -1 : 0;
     }
-    auto* dome = new CObjTriMesh;
-    sphere.CopyUnmarkedTo(dome);
+    auto dome = std::make_unique<CObjTriMesh>();
+    sphere.CopyUnmarkedTo(dome.get());
     dome->CalcBoundingBox();
     dome->CalcNormals();
     return dome;
@@ -57,7 +58,7 @@ protected:
     CCreateModelClipDlg* Tool() { return dynamic_cast<CCreateModelClipDlg*>(View().GetActiveElement()); }
     CObjTriMesh* AddDome()
     {
-        CObjTriMesh* dome = Dome();
+        CObjTriMesh* dome = Dome().release();
         Doc().AddObject(nullptr, dome, 0);
         dome->SetName("Jaw");
         return dome;

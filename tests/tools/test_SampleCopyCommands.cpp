@@ -320,11 +320,12 @@ TEST_F(SampleCopyCommands, NoiseOffAndMatchDataZeroGiveUnmovedCopies)
         d.UserClick(IDOK);
     });
     Run(32918, {mesh, list});
+    const std::unique_ptr<CObjTriMesh> given(Soup());
     auto noisy = InGroup("Noisy");
     ASSERT_EQ(noisy.size(), 2u);
     auto* noisyMesh = static_cast<CObjTriMesh*>(noisy[0]);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(noisyMesh->m_Points[i].x, Soup()->m_Points[i].x);
+        EXPECT_EQ(noisyMesh->m_Points[i].x, given->m_Points[i].x);
         EXPECT_FLOAT_EQ(noisyMesh->m_Points[i].nz, 1.0f) << "normals computed afresh";
     }
     EXPECT_EQ(static_cast<CObjPtCloud*>(noisy[1])->m_Points[3].x, 3.0f);
@@ -336,8 +337,8 @@ TEST_F(SampleCopyCommands, NoiseOffAndMatchDataZeroGiveUnmovedCopies)
     ASSERT_EQ(copies.size(), 2u);
     auto* movedMesh = static_cast<CObjTriMesh*>(copies[0]);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_NEAR(movedMesh->m_Points[i].x, Soup()->m_Points[i].x, 1e-5f);
-        EXPECT_NEAR(movedMesh->m_Points[i].y, Soup()->m_Points[i].y, 1e-5f);
+        EXPECT_NEAR(movedMesh->m_Points[i].x, given->m_Points[i].x, 1e-5f);
+        EXPECT_NEAR(movedMesh->m_Points[i].y, given->m_Points[i].y, 1e-5f);
     }
     EXPECT_NEAR(static_cast<CObjPtCloud*>(copies[1])->m_Points[3].x, 3.0f, 1e-5f);
     EXPECT_EQ(UndoText(), "Undo Create Match Data\tCtrl+Z");

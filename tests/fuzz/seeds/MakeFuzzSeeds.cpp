@@ -20,6 +20,7 @@
 #include "objects/io/CQNLExportData.h"
 #include "objects/CQNLObjectFactory.h"
 #include "platform/CFile.h"
+#include "scanmodules/plenk/CPlenk_MainOOC.h"
 #include "tests/ct/CtTestFiles.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/objects/io/WorkspaceBytes.h"
@@ -222,6 +223,17 @@ void Workspaces()
         PutText("workspace", name, bytes, legacy ? 1 : 0);
 }
 
+// Two pictures of a CT series in one input: the kind byte, the first picture's length (two
+// bytes), both pictures.
+void SeriesOf(const std::string& name, int kind, const Bytes& first, const Bytes& second)
+{
+    Bytes bytes{static_cast<unsigned char>(kind), static_cast<unsigned char>(first.size() & 0xFF),
+                static_cast<unsigned char>(first.size() >> 8)};
+    bytes.insert(bytes.end(), first.begin(), first.end());
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    Put("ctseries", name, bytes);
+}
+
 void Pictures()
 {
     const auto grey = [](int x, int r) { return static_cast<unsigned char>(16 * x + r); };
@@ -229,6 +241,8 @@ void Pictures()
     const auto colour = [](int x, int y) { return static_cast<uint32_t>(0x102030 * (x + 1) + y); };
     Put("bmp", "rgb24.bmp", ct_test::MakeBmp(5, 3, 24, colour));
     Put("bmp", "grey8-topdown.bmp", ct_test::MakeBmp(4, 2, 8, colour, true));
+    SeriesOf("bitmaps", 0, ct_test::MakeBmp(3, 2, 24, colour), ct_test::MakeBmp(3, 2, 8, colour));
+    SeriesOf("tiffs", 1, ct_test::MakeGreyTiff(3, 2, grey), ct_test::MakeGreyTiff(3, 2, grey));
 }
 
 void OrderFiles()
@@ -270,6 +284,78 @@ void OrderFiles()
     Put("order_index", "index.tlb", WithSelector(0, index));
 }
 
+template <class T> void Append(Bytes& bytes, T value)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(&value);
+    bytes.insert(bytes.end(), p, p + sizeof value);
+}
+
+void VeltFiles()
+{
+    // ".3d": the identity pose moved by (1, 2, 3), a 2 x 2 grid of 4 floats a pixel, one pixel
+    // empty; ".3dv": the 4 x 3 grid of the target's options, with and without confidence.
+    Bytes scan;
+    for (int k = 0; k < 9; ++k)
+        Append(scan, k % 4 == 0 ? 1.0 : 0.0);
+    for (const double v : {1.0, 2.0, 3.0, 0.0, 0.0, 0.0})
+        Append(scan, v);
+    for (const int32_t v : {2, 2, 4})
+        Append(scan, v);
+    for (int pixel = 0; pixel < 4; ++pixel)
+        for (const float v : {0.5f * pixel, 1.0f, pixel == 2 ? 0.0f : 10.0f + pixel, 0.9f})
+            Append(scan, v);
+    Put("velt_scan", "grid.3d", WithSelector(0, scan));
+    std::string text;
+    for (int pixel = 0; pixel < 12; ++pixel)
+        text += pixel % 5 == 0 ? "0 0 0 1,\n" : pixel % 2 ? "1.5 -2 7.25 0.8,\n" : "3 4 5\n";
+    PutText("velt_scan", "grid.3dv", text, 1);
+}
+
+void TransformFiles()
+{
+    // "*.bin": a turn about z, column by column, and a translation.
+    Bytes bin;
+    for (const float v : {0.0f, 1.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 4.0f, 5.0f, 6.0f})
+        Append(bin, v);
+    Put("transform", "turn.bin", WithSelector(0, bin));
+    // ".RxT": the offset, a line the reader skips, then the matrix column by column.
+    PutText("transform", "turn.RxT", "1 2 3\nskipped\n0 1 0\n-1 0 0\n0 0 1\n", 1);
+    // ".dat": grids of two layouts with a transform line, and one without.
+    PutText("transform", "grid.dat", "2  3\n1 2 3\n4 5 6\n1 0 0 0 0 1 0 -1 0 7 8 9\n", 2);
+    PutText("transform", "column.dat", "2  2\r\n1\r\n2\r\n3\r\n4\r\n0 1 0 -1 0 0 0 0 1 1 2 3\r\n", 2);
+    PutText("transform", "bare.dat", "1  2\n5 6\n", 2);
+}
+
+void PointAndPatchFiles()
+{
+    const std::unique_ptr<CObjPtCloud> cloud = Cloud(3);
+    const fs::path psc = g_Root / "cloud.psc";
+    CPlenk_MainOOC::WritePsc(psc, cloud.get());
+    std::ifstream in(psc, std::ios::binary);
+    Put("psc", "cloud.psc", Bytes(std::istreambuf_iterator<char>(in), {}));
+    in.close();
+    fs::remove(psc);
+    // A patch of stage 3 for the target's host: one triangle on the host's first border edge
+    // (edge 0 of triangle 0, from point 0 to point 1) and a point below it.
+    CObjTriMesh patch;
+    const float corners[3][3] = {{0, 0, 0}, {1, 0, 0}, {0.5f, -0.5f, 0}};
+    for (int k = 0; k < 3; ++k) {
+        CQNLPt p;
+        p.x = corners[k][0], p.y = corners[k][1], p.z = corners[k][2];
+        p.nz = 1.0f;
+        p.state = k == 0 ? 0 : -1;
+        patch.AddPoint(p);
+    }
+    CQNLMeshTri t;
+    t.v[0] = 0, t.v[1] = 2, t.v[2] = 1;
+    patch.AddTriangle(t);
+    Bytes bytes;
+    Append(bytes, int32_t(3));
+    const Bytes record = RecordOf(patch);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    Put("patch", "triangle.pat", bytes);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -287,5 +373,8 @@ int main(int argc, char** argv)
     Workspaces();
     Pictures();
     OrderFiles();
+    VeltFiles();
+    TransformFiles();
+    PointAndPatchFiles();
     return 0;
 }

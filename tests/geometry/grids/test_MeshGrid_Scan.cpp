@@ -236,7 +236,7 @@ public:
         float bestSq = 0.0f;
         const double len = std::sqrt(double(d[0]) * d[0] + double(d[1]) * d[1] + double(d[2]) * d[2]);
         const double e[3] = {d[0] / len, d[1] / len, d[2] / len};
-        for (size_t run = 0; run < m_Runs.size(); ++run) {
+        for (size_t run = 0; run < m_Runs.size() / 4; ++run) {
             const double* B = &m_Runs[4 * run];
             const double w[3] = {B[0] - W[0], B[1] - W[1], B[2] - W[2]};
             const double ahead = w[0] * e[0] + w[1] * e[1] + w[2] * e[2];
