@@ -224,7 +224,7 @@ TEST_F(CopingCommands, OptionsStartAtZeroAndChangeOnlyOnOK)
     ASSERT_TRUE(App().OnCommand(33356));
     EXPECT_EQ(App().m_nFullyRedSmoothIterations, 12);
 
-    // Text without a number is refused with the field's range and the dialog stays open.
+    // Text without a number is refused and the dialog stays open.
     HeadlessUI().Reset();
     bool stayedOpen = false;
     HeadlessDialogs().m_ModalScript.push_back([&stayedOpen](CQNLDialog& d) {
@@ -236,7 +236,7 @@ TEST_F(CopingCommands, OptionsStartAtZeroAndChangeOnlyOnOK)
     ASSERT_TRUE(App().OnCommand(33356));
     EXPECT_TRUE(stayedOpen);
     ASSERT_FALSE(HeadlessUI().m_Messages.empty());
-    EXPECT_EQ(HeadlessUI().m_Messages[0].rfind("Please enter a number between ", 0), 0u) << HeadlessUI().m_Messages[0];
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Please enter a number.") << "a field that takes any number has no range to name";
     EXPECT_FLOAT_EQ(App().m_fFullyRedSmoothNeighborhood, 1.5f);
 }
 
