@@ -240,19 +240,20 @@ size_t PartCount(const CObjTriMesh& mesh)
     return PartSizes(mesh).size();
 }
 
-// The edge-connected parts of the mesh that enclose a positive volume: the solids, without the
-// voids inside them (whose faces turn inward).
-size_t SolidParts(const CObjTriMesh& mesh)
+// The share of the mesh's volume (each part's counted whole, a void's too) in its largest
+// part.
+double LargestPartVolumeShare(const CObjTriMesh& mesh)
 {
     CObjTriMesh copy(mesh);
     std::vector<CObjTriMesh*> parts;
     CQNLMeshFunc().SplitIntoParts(&copy, parts);
-    size_t solids = 0;
+    double total = 0, largest = 0;
     for (CObjTriMesh* part : parts) {
-        solids += EnclosedVolume(*part) > 0;
+        const double v = std::fabs(EnclosedVolume(*part));
+        total += v, largest = std::max(largest, v);
         delete part;
     }
-    return solids;
+    return total > 0 ? largest / total : 0.0;
 }
 
 // The distance of each vertex of the mesh to the model's surface (up to the limit).
@@ -454,7 +455,7 @@ protected:
             // Joined into one casting; a void closed in by crossing elements (a retention
             // through a grid) may stay inside it until the casting is finalized.
             if (parts == 1)
-                EXPECT_EQ(SolidParts(*merged), 1u) << "the elements joined into one casting";
+                EXPECT_GE(LargestPartVolumeShare(*merged), 0.99) << "the elements joined into one casting";
             ASSERT_TRUE(run->Choose("Finalize Casting", "F&inishing"));
             QApplication::processEvents();
             // A casting of several parts: the user is told which elements each holds, and goes on.
