@@ -161,6 +161,23 @@ int EvenBorder(CObjTriMesh& target, int passes)
     return passes > 0 ? static_cast<int>(border.size()) : 0;
 }
 
+int DropMarginRings(CObjTriMesh& shape, int rings)
+{
+    const int M = shape.m_nScanId & 0xFFFF, R = (shape.m_nScanId >> 16) & 0xFFFF;
+    const long long m = M, r = R;
+    if (rings <= 0 || M <= 0 || R - rings < 4 || shape.GetNumPoints() != m * (r - 1) + 1 ||
+        shape.GetNumTriangles() != m + 2 * m * (r - 2))
+        return 0;
+    shape.m_Points.resize(shape.m_Points.size() - static_cast<size_t>(rings) * static_cast<size_t>(M));
+    shape.m_Triangles.resize(shape.m_Triangles.size() - 2 * static_cast<size_t>(rings) * static_cast<size_t>(M));
+    shape.m_nScanId = M + ((R - rings) << 16);
+    shape.DeleteEdges();
+    shape.DeleteMeshGrid();
+    shape.CalcNormals();
+    shape.CalcBoundingBox();
+    return rings;
+}
+
 bool MendSelfCrossings(CObjTriMesh& mesh)
 {
     CQNLMeshFunc test;

@@ -26,4 +26,11 @@ int UndoCrossingMoves(CObjTriMesh& mesh, const CObjTriMesh& before);
 // ragged border folds where its rings follow the steps. Returns the border vertices moved.
 int EvenBorder(CObjTriMesh& mesh, int passes);
 
+// The open shape mesh (a pole and R - 1 rings of M points, the grid size word M + (R << 16))
+// without its last rings, the margin ring among them: the layers of a coping meet at the margin,
+// where the outer layer's last rings run along the inner layer's and the band glued between
+// their margins crosses them. Nothing changes when the mesh is no open shape mesh or would keep
+// fewer than three rings. Returns the rings dropped.
+int DropMarginRings(CObjTriMesh& shape, int rings);
+
 } // namespace vorlo

@@ -16,9 +16,9 @@ namespace {
 // neighbourhood by a grid step, from kFirstReach steps round each crossing.
 constexpr int kUntangleRounds = 40;
 constexpr int kWiderReach = 6;
-constexpr int kRoundsWithoutGain = 6;
+constexpr int kRoundsWithoutGain = 15;
 constexpr int kFirstReach = 2;
-constexpr int kPassesPerRound = 4;
+constexpr int kPassesPerRound = 8;
 
 // The grid points (ring r at r x M + m) at the ends of the edges that pierce another facet of
 // the meshed shape; empty when the shape does not cross itself, -1 in the count when it cannot
@@ -47,7 +47,7 @@ int CrossingGridPoints(const CObjPtCloud& shape, int M, std::vector<int>& points
 
 int CVorlo_Shaping::UntangleShape(CObjTriMesh* mesh, CObjPtCloud* shape, int M, int R)
 {
-    if (!mesh || !shape || M < 3 || R < 3 || shape->GetNumPoints() != M * R)
+    if (!mesh || !shape || M < 3 || R < 3 || shape->GetNumPoints() != static_cast<long long>(M) * R)
         return -1;
     const CRing projector(0, mesh);
     std::vector<CQNLPt>& P = shape->m_Points;

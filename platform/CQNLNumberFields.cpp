@@ -5,6 +5,30 @@
 #include "platform/CQNLStringTable.h"
 #include "platform/StrFormat.h"
 
+namespace {
+
+template <class T>
+std::vector<T> Joined(const std::vector<T>& a, const std::vector<T>& b)
+{
+    std::vector<T> all = a;
+    all.insert(all.end(), b.begin(), b.end());
+    return all;
+}
+
+} // namespace
+
+const std::vector<CQNLNumberField>& QnlProgramNumberFields()
+{
+    static const std::vector<CQNLNumberField> fields = Joined(QnlCastingNumberFields(), QnlFrameworkNumberFields());
+    return fields;
+}
+
+const std::vector<CQNLOtherEdit>& QnlProgramOtherEdits()
+{
+    static const std::vector<CQNLOtherEdit> edits = Joined(QnlCastingOtherEdits(), QnlFrameworkOtherEdits());
+    return edits;
+}
+
 const CQNLNumberField* QnlFindNumberField(int templateId, int id, const std::string& caption)
 {
     const CQNLNumberField* any = nullptr;
@@ -44,11 +68,27 @@ bool QnlParseWholeNumber(const std::string& text, double& value)
     return true;
 }
 
+namespace {
+
+// A bound as the user reads it: a whole one written out in full, so that it can be typed as
+// read, a fraction in its shortest form.
+std::string Bound(double v)
+{
+    return v == std::floor(v) && std::fabs(v) < 1e15 ? StrFormat("%.0f", v) : StrFormat("%g", v);
+}
+
+// A field that takes any number (of its kind) has no range to name.
+bool Unbounded(const CQNLNumberField& f)
+{
+    return f.integer ? f.lo <= -2147483648.0 && f.hi >= 2147483647.0 : f.lo <= -3.0e38 && f.hi >= 3.0e38;
+}
+
+} // namespace
+
 std::string QnlNumberRangeMessage(bool integer, double lo, double hi)
 {
-    // Whole bounds are written out in full, so that the user can type them as they read.
-    return integer ? StrFormat("Please enter an integer between %.0f and %.0f.", lo, hi)
-                   : StrFormat("Please enter a number between %g and %g.", lo, hi);
+    return StrFormat(integer ? "Please enter an integer between %s and %s." : "Please enter a number between %s and %s.",
+                     Bound(lo).c_str(), Bound(hi).c_str());
 }
 
 std::string QnlNumberRefusal(bool integer, bool number, bool outOfRange, double lo, double hi)
@@ -76,6 +116,8 @@ std::string QnlNumberFieldRefusal(const CQNLNumberField& field, const std::strin
         return {};
     // Whatever is wrong with the text (no number, an empty field, a fraction in a field of
     // whole numbers, a number outside the range), the answer names the range.
+    if (Unbounded(field))
+        return QnlNumberRefusal(field.integer, false, false, 0.0, 0.0);
     if (field.rangeText)
         return field.rangeText;
     if (field.rangeMessage)

@@ -31,8 +31,11 @@ struct CQNLNumberField {
 // The declared field of the template with that control id, in a dialog with that caption (the
 // field declared for the caption before the one for every caption), or null.
 const CQNLNumberField* QnlFindNumberField(int templateId, int id, const std::string& caption = {});
-// Every declared field of the program (resources/NumberFields.cpp).
+// Every declared field of the program: the casting dialogs' (resources/NumberFields.cpp) and
+// the framework dialogs' (resources/NumberFields_Framework.cpp).
 const std::vector<CQNLNumberField>& QnlProgramNumberFields();
+const std::vector<CQNLNumberField>& QnlCastingNumberFields();
+const std::vector<CQNLNumberField>& QnlFrameworkNumberFields();
 
 // An editable single-line edit of a template that is no number field: it holds a text (a name,
 // a folder, a date), or its range follows the dialog's state and the dialog checks it and names
@@ -42,9 +45,11 @@ struct CQNLOtherEdit {
     int id = 0;
     const char* why = nullptr;
 };
-// The program's edits that are no number fields (resources/NumberFields.cpp), and the entry of
-// the template's edit, or null.
+// The program's edits that are no number fields (those of resources/NumberFields.cpp and of
+// resources/NumberFields_Framework.cpp), and the entry of the template's edit, or null.
 const std::vector<CQNLOtherEdit>& QnlProgramOtherEdits();
+const std::vector<CQNLOtherEdit>& QnlCastingOtherEdits();
+const std::vector<CQNLOtherEdit>& QnlFrameworkOtherEdits();
 const CQNLOtherEdit* QnlFindOtherEdit(int templateId, int id);
 
 // The whole text as a finite number (spaces around it allowed, "C" decimal point); false for

@@ -13,7 +13,7 @@ constexpr int kValueBetween = 307;
 constexpr const char* kOffsetRange = "Offset must be between 0 and 5 mm!";
 }
 
-const std::vector<CQNLNumberField>& QnlProgramNumberFields()
+const std::vector<CQNLNumberField>& QnlCastingNumberFields()
 {
     static const std::vector<CQNLNumberField> fields = {
         // 497 Clasp, Lower Base, Connector: width (twice the half width 0.1 .. 10), height,
@@ -124,7 +124,7 @@ const std::vector<CQNLNumberField>& QnlProgramNumberFields()
     return fields;
 }
 
-const std::vector<CQNLOtherEdit>& QnlProgramOtherEdits()
+const std::vector<CQNLOtherEdit>& QnlCastingOtherEdits()
 {
     static const std::vector<CQNLOtherEdit> edits = {
         {602, 1765, "Connector (crowns): the area's range follows the section's shape"},

@@ -99,9 +99,13 @@ void CQNLMeshFunc::SampleMeshCommand(const std::vector<CQNLObject*>& selection)
 {
     if (!m_pDoc)
         return;
+    // The export resolution is 0 until the scan options are confirmed; the dialog then starts
+    // from their default, so that it never opens with a value it refuses.
+    constexpr float kDefaultExportResolution = 0.24f;
+    const float start = m_pApp && m_pApp->m_fExpRes > 0.0f ? m_pApp->m_fExpRes : kDefaultExportResolution;
     CSingleParamInputDlg dlg;
-    const std::vector<CObjTriMesh*> meshes = AskSampleParameter(selection, dlg, "Sample Mesh", "Resolution:       ",
-                                                                "mm            ", m_pApp ? m_pApp->m_fExpRes : 0.0f);
+    const std::vector<CObjTriMesh*> meshes =
+        AskSampleParameter(selection, dlg, "Sample Mesh", "Resolution:       ", "mm            ", start);
     if (meshes.empty())
         return;
     // The sampler draws points in proportion to 1 / spacing^2: a spacing must be positive.

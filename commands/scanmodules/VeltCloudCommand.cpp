@@ -52,8 +52,12 @@ void QnlMergeScansCommand(CQNLDoc* doc, const std::vector<CQNLObject*>& selectio
             clouds.push_back(static_cast<CObjPtCloud*>(object));
     if (!doc || clouds.empty())
         return;
+    // The options are 0 until confirmed; the dialog then starts from their default radius, so
+    // that it never opens with a value it refuses.
+    constexpr float kDefaultMergeRadius = 0.24f;
     CSingleParamInputDlg dlg;
-    if (!CQNLToolboxCommand::AskValue(dlg, "Merge Scans", "Sample Radius:", "mm", startValue,
+    if (!CQNLToolboxCommand::AskValue(dlg, "Merge Scans", "Sample Radius:", "mm",
+                                      startValue > 0.0f ? startValue : kDefaultMergeRadius,
                                       CQNLToolboxCommand::KeepOldDataDefault()))
         return;
     // A radius of 0 (the options never confirmed) would give a merge grid no size.

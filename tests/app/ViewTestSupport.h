@@ -20,6 +20,7 @@
 #include "app/view/CQNLView.h"
 #include "core/model/CQNLAfxObject.h"
 #include "platform/CQNLProfile.h"
+#include "platform/QnlModelessDialogs.h"
 #include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/support/CTestViewHost.h"
 #include "tests/support/CTestObject.h"
@@ -139,6 +140,8 @@ protected:
     }
     void TearDown() override
     {
+        // As at the program's end, the modeless windows go while the view they draw in lives.
+        QnlDestroyModelessDialogs();
         m_pHost.reset();
         m_pView.reset();
         CQNLAfxObject::GetInstance()->m_pView = nullptr;

@@ -87,9 +87,6 @@ constexpr const char* kStump =
 constexpr const char* kInlay = "finds the preparation line of an inlay cavity; a whole jaw holds none";
 constexpr const char* kScanViews =
     "works on the scan module's views (the point lists of one scanner session); imported copies of a jaw are none";
-constexpr const char* kIterations =
-    "the iterations start at the module's Smoothing option, 0 in a fresh profile, which the field's range (1 to "
-    "1e+06) refuses";
 constexpr const char* kCoping =
     "works on the copings, elements and connectors the coping rows make; a scan and its copy are none of them";
 constexpr const char* kConnector = "works on a connector mesh made by the connector rows (its meridians); a scan is none";
@@ -110,8 +107,10 @@ constexpr const char* kStump33461 =
     "than leaving a cap without the hole it was asked for; on upper_gap_16k_ascii.stl and arch_12k.obj the disc lies "
     "at the jaw's edge and rays from the root's rim miss the jaw (20 and 36 of 100), so no opening is cut";
 constexpr const char* k32878 =
-    "fits a smoothing spline through the points in list order and, failing, adds nothing and shows nothing; the band "
-    "system of a vertex list in the order of these files is singular";
+    "fits a smoothing spline through the points in list order; a jaw's vertices in file order jump across the jaw, "
+    "no smooth curve follows them within the tolerance, and the weight search drives the weight towards 0: on these "
+    "two lists it reaches 0 in single precision, where the system is singular, and the failed fit adds nothing and "
+    "shows nothing";
 
 const std::vector<NoResult> kNoResult = {
     {32859, kEvery, EOutcome::kNothing, kPointRefs},
@@ -154,7 +153,6 @@ const std::vector<NoResult> kNoResult = {
     {33146, kEvery, EOutcome::kMessage, kScanViews},
     {33148, kEvery, EOutcome::kWaits, kTool},
     {33150, kEvery, EOutcome::kMessage, kScanViews},
-    {33151, kEvery, EOutcome::kMessage, kIterations},
     {33153, kEvery, EOutcome::kMessage, kScanViews},
     {33154, kEvery, EOutcome::kNothing, kScanViews},
     {33155, kEvery, EOutcome::kWaits, kTool},
@@ -186,7 +184,6 @@ const std::vector<NoResult> kNoResult = {
     {33234, kEvery, EOutcome::kNothing, kScanViews},
     {33235, kEvery, EOutcome::kMessage, "the merge radius comes from the module's option, 0 in a fresh profile, and the row refuses a radius of 0"},
     {33236, kEvery, EOutcome::kMessage, kScanViews},
-    {33238, kEvery, EOutcome::kMessage, kIterations},
     {33243, {"upper_ios_100k.stl", "lower_full_16k.stl", "upper_ios_100k.ply", "lower_full_16k.ply", "arch_12k.obj"}, EOutcome::kNothing, kStump},
     {33243, {"upper_gap_16k.ply", "upper_gap_16k_ascii.stl"}, EOutcome::kMessage, kStump},
     {33243, {"upper_16k_b.ply"}, EOutcome::kWaits, kStump},

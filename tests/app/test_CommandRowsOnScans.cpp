@@ -39,8 +39,8 @@ struct ScanRow {
 TEST_F(CommandRowsOnScans, BuiltMeshRowsFollowTheKeepBoxAndUndoRestoresTheScans)
 {
     QNL_REQUIRE_SHARED_DATA();
-    // Sample Mesh (33191) refuses its start value 0 and the remeshing (33583) fails on open
-    // scans: both change nothing, which Undo then finds as it was.
+    // The remeshing (33583) fails on open scans: it changes nothing, which Undo then finds as
+    // it was.
     const ScanRow rows[] = {
         {32920, true},  {32970, true}, {33112, true}, {33191, false}, {33249, false}, {33258, false}, {33275, true},
         {33315, true},  {33434, true}, {33445, true}, {33538, true},  {33548, true},  {33550, false}, {32874, false},

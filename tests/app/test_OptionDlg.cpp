@@ -104,17 +104,20 @@ TEST_F(OptionDlgTest, CancelKeepsEverythingButAReset)
     EXPECT_EQ(App().m_nPeekDefaults, 1) << "the reset leaves the switches";
     EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Dimensions resetted!"});
 
-    // The same language again and unreadable numbers: no message, old values.
+    // The same language again and unreadable numbers: OK names a refused field's range, the
+    // dialog stays open and the values stay as they were.
     HeadlessUI().Reset();
     RunOptions([](CQNLDialog& d) {
         d.UserSetText(COptionDlg::IDC_POINT_SIZE, "many");
         d.UserSetText(COptionDlg::IDC_REFLECTION, "shiny");
         d.UserClick(IDOK);
+        EXPECT_TRUE(d.IsWindow());
+        d.UserClick(IDCANCEL);
     });
     EXPECT_EQ(App().m_nDefaultPtSize, 2);
     EXPECT_FLOAT_EQ(App().m_fReflection, 0.3f);
     EXPECT_EQ(App().m_nLanguage, 1);
-    EXPECT_TRUE(HeadlessUI().m_Messages.empty());
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Please enter a number between 0 and 128."});
 }
 
 TEST_F(OptionDlgTest, NewFolderIsCreatedAndTheOrdersCopiedThere)

@@ -81,7 +81,7 @@ TEST_F(ToolboxDialogs, SingleParamShowsTextsAndReturnsValueAndCheck)
     EXPECT_EQ(dlg.m_fValue, 45.5f);
     EXPECT_EQ(dlg.m_nKeepOldData, 1);
     ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
-    EXPECT_EQ(HeadlessUI().m_Messages[0], "Please enter a number.");
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Please enter a number between 0 and 180.") << "the angle's range";
 
     Answer([](CQNLDialog& d) {
         d.UserSetText(1137, "7");

@@ -21,6 +21,7 @@
 #include "casting/library/CastLibraryParts.h"
 #include "core/model/CQNLConstructionRecord.h"
 #include "core/math/CQNLMathCore.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "platform/QnlPaths.h"
 #include "platform/QnlVirtualKeys.h"
@@ -509,6 +510,46 @@ TEST_F(LibraryPartDialogs, RetentionStandsOnTheNormalTiltsAtMostFortyFiveDegrees
     EXPECT_NEAR(edit->m_fDepth, 2.1f, 1e-4f);
     EXPECT_GT(edit->m_pElement->GetNumTriangles(), 0);
     edit->UserClick(IDCANCEL);
+}
+
+// A pick on an element drawn over the model (here a facet 1.6 mm off it, facing sideways like a
+// grid strut's wall) is taken through to the model's surface point under the cursor: the
+// retention stands on the model along the model's normal there, not on the element's facet.
+TEST_F(LibraryPartDialogs, RetentionPickedOnAnElementStandsOnTheModelUnderIt)
+{
+    QNL_REQUIRE_SCANS(false);
+    auto* dlg = Open<CCastRetentionDlg>(33640);
+    ASSERT_NE(dlg, nullptr);
+    // The middle of a triangle, so that the pick lies on that triangle alone.
+    float middle[3];
+    const int picked = TriangleAround(m_pModel->GetNumPoints() / 2, middle);
+    ASSERT_GE(picked, 0);
+    const CQNLMeshTri& seen = m_pModel->m_Triangles[static_cast<size_t>(picked)];
+    int wx = 0, wy = 0;
+    View().MakeCurrent();
+    View().m_OpenGLFunc.Project(middle[0], middle[1], middle[2], wx, wy);
+    CObjTriMesh strut;
+    strut.m_Points.resize(3);
+    float onStrut[3] = {middle[0] + 1.6f * seen.nx, middle[1] + 1.6f * seen.ny, middle[2] + 1.6f * seen.nz};
+    for (size_t k = 0; k < 3; ++k)
+        strut.m_Points[k].x = onStrut[0], strut.m_Points[k].y = onStrut[1] + 0.5f * static_cast<float>(k),
+        strut.m_Points[k].z = onStrut[2] + 0.5f * static_cast<float>(k % 2);
+    strut.m_Triangles.resize(1);
+    strut.m_Triangles[0].v[0] = 0, strut.m_Triangles[0].v[1] = 1, strut.m_Triangles[0].v[2] = 2;
+    strut.m_Triangles[0].nx = 1, strut.m_Triangles[0].ny = 0, strut.m_Triangles[0].nz = 0;
+    dlg->OnBeforePick(wx, wy, MK_SHIFT);
+    dlg->OnPick(&strut, 0, 0, onStrut, MK_SHIFT);
+    ASSERT_NE(dlg->m_pElement, nullptr) << "placed";
+    const CCastPartFrame& f = dlg->m_Frame;
+    float s = 0, t = 0, d = 5;
+    int code = -1;
+    ASSERT_NE(m_pModel->GetMeshGrid(), nullptr);
+    const CQNLMeshTri* under = m_pModel->GetMeshGrid()->FindClosestTriangle(f.m_Pick, 5.0f, s, t, d, code, 0);
+    ASSERT_NE(under, nullptr);
+    EXPECT_LT(std::fabs(d), 0.01f) << "the pick lies on the model";
+    const float normal[3] = {under->nx, under->ny, under->nz};
+    EXPECT_NEAR(Dot(f.m_Z, normal), 1.0f, 1e-3f) << "it stands along the model's normal";
+    dlg->UserClick(IDCANCEL);
 }
 
 // The program's own retention cylinder stood on places of the scan where its finished element

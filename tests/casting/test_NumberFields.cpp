@@ -2,13 +2,14 @@
 // number, an empty field and a number outside its range with the message that names the range,
 // puts the last valid text and the focus back, and neither the field's handler nor OK (the
 // button or Enter) sees the refused text. One table walks every declared field of every dialog
-// with "-1", "0", "1e9", "abc", "nan", "" and both bounds; every editable field of every
-// template is a declared number field or on the program's short list of edits that hold text or
-// check a range that follows the dialog's state; the Block Out dialog refuses "abc" and "-5"
-// through its class.
+// with "-1", "0", "1e9", "abc", "nan", "" and both bounds, and a second walks every template:
+// each editable field is a declared number field or on the program's short list of edits that
+// hold text or check a range that follows the dialog's state; the Block Out dialog refuses
+// "abc" and "-5" through its class.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,8 +49,11 @@ std::string RangeMessage(const CQNLNumberField& f)
         return f.rangeText;
     if (f.rangeMessage)
         return StrFormat(QnlLoadString(static_cast<unsigned>(f.rangeMessage)).c_str(), f.lo, f.hi);
-    return f.integer ? StrFormat("Please enter an integer between %.0f and %.0f.", f.lo, f.hi)
-                     : StrFormat("Please enter a number between %g and %g.", f.lo, f.hi);
+    if (f.integer ? f.lo <= -2147483648.0 && f.hi >= 2147483647.0 : f.lo <= -3.0e38 && f.hi >= 3.0e38)
+        return f.integer ? "Please enter an integer." : "Please enter a number."; // any number: no range to name
+    const auto bound = [](double v) { return v == std::floor(v) && std::fabs(v) < 1e15 ? StrFormat("%.0f", v) : StrFormat("%g", v); };
+    return StrFormat(f.integer ? "Please enter an integer between %s and %s." : "Please enter a number between %s and %s.",
+                     bound(f.lo).c_str(), bound(f.hi).c_str());
 }
 
 class NumberFields : public ::testing::Test {
@@ -80,6 +84,12 @@ TEST_F(NumberFields, EveryFieldRefusesWhatLiesOutsideItsRangeAndTakesWhatLiesIns
             if (const CQNLNumberField* other = QnlFindNumberField(f.templateId, c.tmpl.id, dlg.GetWindowText()))
                 dlg.SetDlgItemText(other->id, Inside(*other));
         ASSERT_EQ(QnlFindNumberField(f.templateId, f.id, dlg.GetWindowText()), &f);
+        // A field the dialog enables or shows only in some of its states is driven in one.
+        dlg.EnableDlgItem(f.id, true);
+        dlg.ShowDlgItem(f.id, true);
+        const bool hasOk = dlg.HasControl(IDOK);
+        dlg.EnableDlgItem(IDOK, true);
+        dlg.ShowDlgItem(IDOK, true);
         std::string shown = Inside(f);
         const std::string lo = f.integer ? StrFormat("%.0f", f.lo) : StrFormat("%.17g", f.lo);
         const std::string hi = f.integer ? StrFormat("%.0f", f.hi) : StrFormat("%.17g", f.hi);
@@ -116,6 +126,8 @@ TEST_F(NumberFields, EveryFieldRefusesWhatLiesOutsideItsRangeAndTakesWhatLiesIns
             EXPECT_EQ(dlg.GetDlgItemText(f.id), shown) << "the last valid value is back";
             EXPECT_EQ(HeadlessDialogs().m_nLastFocus, f.id) << "the focus is back on the field";
             EXPECT_TRUE(dlg.m_Taken.empty()) << "the handler never saw refused text";
+            if (!hasOk)
+                continue; // a tool window without OK checks its fields when they are left
             // Typed again and OK pressed at once: refused the same way, OK does not run.
             HeadlessUI().Reset();
             ASSERT_TRUE(dlg.UserSetText(f.id, t.typed));
@@ -125,6 +137,10 @@ TEST_F(NumberFields, EveryFieldRefusesWhatLiesOutsideItsRangeAndTakesWhatLiesIns
             EXPECT_TRUE(dlg.IsWindow()) << "the dialog stays open";
         }
         // With a valid value OK runs.
+        if (!hasOk) {
+            dlg.DestroyWindow();
+            continue;
+        }
         HeadlessUI().Reset();
         ASSERT_TRUE(dlg.UserSetText(f.id, hi));
         ASSERT_TRUE(dlg.UserClick(IDOK));
@@ -132,6 +148,43 @@ TEST_F(NumberFields, EveryFieldRefusesWhatLiesOutsideItsRangeAndTakesWhatLiesIns
         EXPECT_EQ(dlg.m_nOk, 1);
         dlg.DestroyWindow();
     }
+}
+
+// Every editable single-line edit of every dialog template is a declared number field (the
+// test above drives it) or on the short list of edits that hold a text or check a range that
+// follows the dialog's state; the fields that are neither are named.
+TEST_F(NumberFields, EveryEditOfEveryTemplateIsDeclared)
+{
+    const auto declaredForSomeCaption = [](int templateId, int id) {
+        return std::any_of(QnlProgramNumberFields().begin(), QnlProgramNumberFields().end(),
+                           [&](const CQNLNumberField& f) { return f.templateId == templateId && f.id == id; });
+    };
+    std::vector<std::string> unchecked;
+    size_t numberFields = 0;
+    for (const CQNLDialogTemplate* t : QnlProgramDialogTemplates())
+        for (const CQNLControlTemplate& c : t->controls) {
+            if (c.kind != CQNLControlKind::kEdit || (c.style & (kStyleReadOnly | kStyleMultiLine)))
+                continue;
+            const bool number = declaredForSomeCaption(t->id, c.id);
+            numberFields += number ? 1 : 0;
+            if (!number && !QnlFindOtherEdit(t->id, c.id))
+                unchecked.push_back(std::to_string(t->id) + " \"" + t->caption + "\" field " + std::to_string(c.id));
+        }
+    EXPECT_GT(numberFields, 300u);
+    std::string names;
+    for (const std::string& u : unchecked)
+        names += "\n  " + u;
+    EXPECT_TRUE(unchecked.empty()) << unchecked.size() << " fields neither declared nor listed:" << names;
+    // Every declared field and other edit names an edit of its template.
+    for (const CQNLNumberField& f : QnlProgramNumberFields()) {
+        const CQNLDialogTemplate* t = QnlFindDialogTemplate(f.templateId);
+        ASSERT_NE(t, nullptr) << f.templateId;
+        EXPECT_TRUE(std::any_of(t->controls.begin(), t->controls.end(),
+                                [&](const CQNLControlTemplate& c) { return c.id == f.id && c.kind == CQNLControlKind::kEdit; }))
+            << "dialog " << f.templateId << " has an edit " << f.id;
+    }
+    for (const CQNLOtherEdit& e : QnlProgramOtherEdits())
+        EXPECT_FALSE(declaredForSomeCaption(e.templateId, e.id)) << "dialog " << e.templateId << " field " << e.id;
 }
 
 // Block Out's draft angle through the dialog class: "abc" and "-5" are refused with the range

@@ -1,5 +1,6 @@
 // The coping mends against self-crossing: moves that fold a mesh taken back as far as needed,
-// and a ragged margin evened, on small sheets where the fault shows.
+// a ragged margin evened, the outer layer's margin rings left out of the glueing; on small
+// sheets and grids where the fault shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,10 +8,13 @@
 #include <vector>
 
 #include "coping/CVorlo_CrossingMend.h"
+#include "coping/CVorlo_Tools.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "tests/coping/ShapeGridFixtures.h"
+#include "tests/support/MeshEdgeCensus.h"
 
 namespace {
 
@@ -130,4 +134,33 @@ TEST(CrossingMend, ARaggedBorderIsEvenedAndItsEarsCutOff)
     ASSERT_EQ(bow.m_Points.size(), kept.m_Points.size());
     for (size_t i = 0; i < bow.m_Points.size(); ++i)
         EXPECT_EQ(bow.m_Points[i].x, kept.m_Points[i].x);
+}
+
+TEST(CrossingMend, TheMarginRingsOfAnOpenShapeGo)
+{
+    const int rings = 8, meridians = 16;
+    CObjPtCloud grid;
+    shapefixtures::MakeGrid(grid, rings, meridians, false);
+    CObjTriMesh shape;
+    CObjPtCloud border;
+    ASSERT_GE(CVorlo_Tools().MeshStump(&grid, &shape, &border), 0);
+    ASSERT_EQ(shape.GetNumPoints(), meridians * (rings - 1) + 1);
+    const CObjTriMesh whole(shape);
+
+    EXPECT_EQ(vorlo::DropMarginRings(shape, 2), 2);
+    EXPECT_EQ(shape.GetNumPoints(), whole.GetNumPoints() - 2 * meridians);
+    EXPECT_EQ(shape.GetNumTriangles(), whole.GetNumTriangles() - 4 * meridians);
+    EXPECT_EQ(shape.m_nScanId, meridians + ((rings - 2) << 16)) << "the grid size word follows";
+    for (int i = 0; i < shape.GetNumPoints(); ++i)
+        EXPECT_EQ(shape.m_Points[i].z, whole.m_Points[i].z) << "the pole's side stays";
+    const EdgeCensus edges = CountEdges(shape);
+    EXPECT_EQ(edges.open, meridians) << "open along one ring";
+    EXPECT_EQ(edges.nonManifold, 0);
+
+    // Too few rings left, or no open shape: nothing changes.
+    CObjTriMesh small(whole);
+    EXPECT_EQ(vorlo::DropMarginRings(small, rings - 3), 0);
+    EXPECT_EQ(small.GetNumPoints(), whole.GetNumPoints());
+    CObjTriMesh sheet = Sheet(6);
+    EXPECT_EQ(vorlo::DropMarginRings(sheet, 1), 0);
 }

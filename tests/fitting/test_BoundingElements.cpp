@@ -129,6 +129,22 @@ TEST(Simplex, FailuresAreReturnedAndLogged)
     }
 }
 
+// How many point coordinates lie outside the fitted box (1e-3 mm of slack), measured along the
+// box's own axes.
+int CoordinatesOutsideBox(const CObjPointCloud& cloud, const float* centre, const float* angles, const float* sizes)
+{
+    float R[9];
+    CBoundingElements::BoxRotation(angles, R, nullptr, nullptr, nullptr);
+    int outside = 0;
+    for (const CQNLPoint* p : cloud.m_Points)
+        for (int j = 0; j < 3; ++j) {
+            const float q = R[3 * j] * (p->x - centre[0]) + R[3 * j + 1] * (p->y - centre[1]) +
+                            R[3 * j + 2] * (p->z - centre[2]);
+            outside += std::fabs(q) > 0.5f * sizes[j] + 1e-3f ? 1 : 0;
+        }
+    return outside;
+}
+
 // Points on the outline of a regular hexagon of circumradius 5 about (1, 2, 3), in a tilted
 // plane: 60 per edge, corners and edge midpoints among them.
 std::unique_ptr<CObjPointCloud> Hexagon()
@@ -233,16 +249,7 @@ TEST(BoundingElements, ElementsOfARealScan)
     float box[6];
     vertices.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
     EXPECT_LT(sizes[0] * sizes[1] * sizes[2], 0.95f * (box[1] - box[0]) * (box[3] - box[2]) * (box[5] - box[4]));
-    float R[9];
-    CBoundingElements::BoxRotation(angles, R, nullptr, nullptr, nullptr);
-    int outside = 0;
-    for (const CQNLPoint* p : vertices.m_Points)
-        for (int j = 0; j < 3; ++j) {
-            const float q = R[3 * j] * (p->x - centre[0]) + R[3 * j + 1] * (p->y - centre[1]) +
-                            R[3 * j + 2] * (p->z - centre[2]);
-            outside += std::fabs(q) > 0.5f * sizes[j] + 1e-3f ? 1 : 0;
-        }
-    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(CoordinatesOutsideBox(vertices, centre, angles, sizes), 0);
 
     float normal[3], radius = 0.0f;
     ASSERT_EQ(b.FitOuterCircle(&layer, normal, centre, &radius), 0);
@@ -363,16 +370,7 @@ TEST_P(BoxOfEveryScan, ComesWithinFivePercentOfTheSmallestBox)
     const float smallest = NearMinimalBoxVolume(vertices);
     std::cout << "[ box      ] " << GetParam() << " " << fitted << " against " << smallest << " mm3" << std::endl;
     EXPECT_LE(fitted, 1.05f * smallest);
-    float R[9];
-    CBoundingElements::BoxRotation(angles, R, nullptr, nullptr, nullptr);
-    int outside = 0;
-    for (const CQNLPoint* p : vertices.m_Points)
-        for (int j = 0; j < 3; ++j) {
-            const float q = R[3 * j] * (p->x - centre[0]) + R[3 * j + 1] * (p->y - centre[1]) +
-                            R[3 * j + 2] * (p->z - centre[2]);
-            outside += std::fabs(q) > 0.5f * sizes[j] + 1e-3f ? 1 : 0;
-        }
-    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(CoordinatesOutsideBox(vertices, centre, angles, sizes), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dental, BoxOfEveryScan, ::testing::ValuesIn(sections::kDentalScans), sections::ScanTestName);

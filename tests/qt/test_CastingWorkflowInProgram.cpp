@@ -6,8 +6,9 @@
 // read back and checked on the scan file; then Save Order, quit, start again, Open Order, Edit
 // Element on the clasp and the casting finished again. Each stage that takes long is first
 // stopped with ESC at its first progress step and must leave the order as it was. Run on an
-// upper arch with a gap, on a complete lower arch and on a complete arch whose file faces the
-// insertion direction already (no turn); the automatic path builds the framework from colour markings on the same upper scan. Each
+// upper arch with a gap, on a complete lower arch, on a complete arch whose file faces the
+// insertion direction already (no turn) and on an intraoral scan whose file faces away from it
+// (turned by half a turn); no message box may open on this road; the automatic path builds the framework from colour markings on the same upper scan. Each
 // stage runs under its name (a failure names the stage that broke) and leaves a screenshot of
 // the main window in the test's own folder.
 #include <gtest/gtest.h>
@@ -146,14 +147,20 @@ struct CWorkflowScan {
     float base[2];
     float clasp[2];
     float connectorEnd[2];
-    // The side the teeth face: +1 along y, 0 along z (the insertion direction as imported).
+    // The side the teeth face: +1 along y, 0 along z (the insertion direction as imported, or
+    // with downward its opposite).
     int occlusal = 1;
+    bool downward = false;
 };
 
 const CWorkflowScan kScans[] = {
     {"upper_gap_16k.ply", true, {-24.5f, -28.0f}, {-14.5f, -28.0f}, {-4.0f, 2.0f}},
     {"lower_full_16k.ply", true, {-22.0f, -29.5f}, {-12.0f, -29.5f}, {8.0f, -14.0f}},
     {"arch_12k.obj", true, {-24.0f, -12.0f}, {-23.0f, -2.0f}, {-6.0f, 16.0f}, 0},
+    // An intraoral scan of a complete upper arch without its palate, its teeth facing -z: the
+    // base over the first molar, the second premolar clasped, the connector along the arch to
+    // the canine.
+    {"upper_ios_100k.ply", true, {-26.5f, 7.5f}, {-24.0f, -2.0f}, {-18.0f, -18.5f}, 0, true},
 };
 
 // The surface point seen from above (occlusal side +z) at (x, y).
@@ -233,11 +240,20 @@ size_t PartCount(const CObjTriMesh& mesh)
     return PartSizes(mesh).size();
 }
 
-// The share of the mesh's triangles in its largest part.
-double LargestPartShare(const CObjTriMesh& mesh)
+// The share of the mesh's volume (each part's counted whole, a void's too) in its largest
+// part.
+double LargestPartVolumeShare(const CObjTriMesh& mesh)
 {
-    const std::vector<int> sizes = PartSizes(mesh);
-    return sizes.empty() ? 0.0 : static_cast<double>(*std::max_element(sizes.begin(), sizes.end())) / mesh.GetNumTriangles();
+    CObjTriMesh copy(mesh);
+    std::vector<CObjTriMesh*> parts;
+    CQNLMeshFunc().SplitIntoParts(&copy, parts);
+    double total = 0, largest = 0;
+    for (CObjTriMesh* part : parts) {
+        const double v = std::fabs(EnclosedVolume(*part));
+        total += v, largest = std::max(largest, v);
+        delete part;
+    }
+    return total > 0 ? largest / total : 0.0;
 }
 
 // The distance of each vertex of the mesh to the model's surface (up to the limit).
@@ -358,22 +374,37 @@ protected:
             EXPECT_GT(shown, 0) << "undercuts are shown along the first direction";
             ASSERT_TRUE(run->Choose("X-Axis", "&Rotation"));
             CQtViewPane* own = run->window->Pane(kLeftPane);
-            if (occlusal) {
-                const int h = static_cast<int>(own->height() * own->devicePixelRatioF());
-                const float factor = run->program->GetApp()->m_fAlignFactor;
-                const int drag = static_cast<int>(std::lround(h / 2.0 / factor));
-                // Down the view for a scan whose occlusal side is +y, up it for one facing -y.
-                const QPoint from(own->width() / 2, h / 2 - occlusal * drag / 2);
+            const int h = static_cast<int>(own->height() * own->devicePixelRatioF());
+            const float factor = run->program->GetApp()->m_fAlignFactor;
+            // The drag of a quarter turn; down the view turns +y towards +z.
+            const int quarter = static_cast<int>(std::lround(h / 2.0 / factor));
+            const auto dragDown = [&](int pixels) {
+                const QPoint from(own->width() / 2, h / 2 - pixels / 2);
                 MoveTo(own, from);
                 SendMouse(own, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
                 for (int step = 1; step <= 10; ++step)
-                    MoveTo(own, from + QPoint(0, occlusal * drag * step / 10), Qt::LeftButton);
-                SendMouse(own, QEvent::MouseButtonRelease, from + QPoint(0, occlusal * drag), Qt::LeftButton, Qt::NoButton);
+                    MoveTo(own, from + QPoint(0, pixels * step / 10), Qt::LeftButton);
+                SendMouse(own, QEvent::MouseButtonRelease, from + QPoint(0, pixels), Qt::LeftButton, Qt::NoButton);
+            };
+            // The occlusal side in the turned frame.
+            const auto occlusalSide = [&] {
+                float up[3] = {0, static_cast<float>(occlusal), occlusal ? 0.0f : (downward ? -1.0f : 1.0f)}, origin[3] = {0, 0, 0};
+                tool->m_Accumulated.TransformPoint(up[0], up[1], up[2]);
+                tool->m_Accumulated.TransformPoint(origin[0], origin[1], origin[2]);
+                return std::array<float, 3>{up[0] - origin[0], up[1] - origin[1], up[2] - origin[2]};
+            };
+            // Down the view for a scan whose occlusal side is +y, up it for one facing -y; one
+            // facing -z is turned down twice. As the user does, a turn that falls short is
+            // corrected by eye with a shorter drag (twice at most).
+            if (occlusal)
+                dragDown(occlusal * quarter);
+            for (int turns = downward ? 2 : 0; turns > 0; --turns)
+                dragDown(quarter);
+            for (int correction = 0; correction < 2 && (occlusal || downward) && occlusalSide()[2] < 0.95f; ++correction) {
+                const std::array<float, 3> side = occlusalSide();
+                dragDown(static_cast<int>(std::lround(std::atan2(side[1], side[2]) / (std::numbers::pi / 2) * quarter)));
             }
-            float up[3] = {0, static_cast<float>(occlusal), occlusal ? 0.0f : 1.0f}, origin[3] = {0, 0, 0};
-            tool->m_Accumulated.TransformPoint(up[0], up[1], up[2]);
-            tool->m_Accumulated.TransformPoint(origin[0], origin[1], origin[2]);
-            EXPECT_GT(up[2] - origin[2], 0.95f) << "the occlusal side faces the insertion direction";
+            EXPECT_GT(occlusalSide()[2], 0.95f) << "the occlusal side faces the insertion direction";
             turn = tool->m_Accumulated;
             QTest::keyClick(own, Qt::Key_Return);
             QApplication::processEvents();
@@ -421,10 +452,10 @@ protected:
             CObjTriMesh* merged = dynamic_cast<CObjTriMesh*>(doc().m_Objects.FindByNameAndGroup("FinalConstruction", "CastConst"));
             ASSERT_NE(merged, nullptr);
             EXPECT_TRUE(PassesChecks(merged));
-            // Joined into one casting; a void closed in by crossing elements may stay inside it
-            // until the casting is finalized.
+            // Joined into one casting; a void closed in by crossing elements (a retention
+            // through a grid) may stay inside it until the casting is finalized.
             if (parts == 1)
-                EXPECT_GE(LargestPartShare(*merged), 0.99) << "the elements joined into one casting";
+                EXPECT_GE(LargestPartVolumeShare(*merged), 0.99) << "the elements joined into one casting";
             ASSERT_TRUE(run->Choose("Finalize Casting", "F&inishing"));
             QApplication::processEvents();
             // A casting of several parts: the user is told which elements each holds, and goes on.
@@ -555,9 +586,11 @@ protected:
     }
 
     // Whether the steps are started from the menus alone (else from the tool-bar buttons), and
-    // the side of the scan file that the teeth face along y (+1 or -1; 0: they face +z).
+    // the side of the scan file that the teeth face along y (+1 or -1; 0: they face +z, or -z
+    // with downward).
     bool viaMenus = false;
     int occlusal = 1;
+    bool downward = false;
     // Whether the long stages are first started and stopped with ESC, and whether they stop
     // at the very progress step that sees it (the bar shows no later step, only its reset).
     bool escFirst = false;
@@ -658,6 +691,10 @@ TEST_P(CastingWorkflowInProgram, FromNewOrderToTheExportedCasting)
     if (HasFatalFailure())
         return;
     occlusal = plan.occlusal;
+    downward = plan.downward;
+    // No step of this workflow asks anything with a message box: one that opens fails the test
+    // and is closed, so that the run goes on instead of waiting for an answer.
+    CMessageBoxesFail noMessages;
     CQNLPt cusp; // the clasped tooth's cusp tip
     std::pair<QString, QString> claspSizes; // the clasp's width and height as drawn
     escFirst = true;

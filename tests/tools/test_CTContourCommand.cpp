@@ -11,6 +11,7 @@
 #include "ct/CQNLCTContour.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
+#include "platform/headless/CHeadlessUserInterface.h"
 #include "tests/support/CtVolumes.h"
 #include "tests/support/TriMeshFixtures.h"
 #include "tools/ct/CCTContourDlg.h"
@@ -125,19 +126,27 @@ TEST_F(CTContourCommand, TheDialogAlwaysOpensWithThePresetsAndKeepsValuesThatDoN
     EXPECT_EQ(shown, "3.00 3.00 0.01 0.01 0.01 0.01 1.00 20 ");
     EXPECT_EQ(maxGradient * 100 + localThreshold * 10 + keep, 100);
 
-    // What OK takes back: a text that does not parse keeps the preset; nothing is range-checked.
+    // What OK takes back; a calibration outside 0 < f < 2 or a length that is no number is
+    // refused with the range and the dialog stays open.
     CCTContourDlg dlg;
     dlg.SetDefaults();
     HeadlessDialogs().Reset();
-    HeadlessDialogs().m_ModalScript.push_back(Ok([](CQNLDialog& d) {
+    std::vector<std::string> refused;
+    HeadlessDialogs().m_ModalScript.push_back(Ok([&refused](CQNLDialog& d) {
         d.UserClick(1011);
-        d.UserSetText(1456, "2.5");
-        d.UserSetText(1454, "abc");
+        for (const char* typed : {"2.5", "abc"}) {
+            d.UserSetText(typed[0] == '2' ? 1456 : 1454, typed);
+            d.UserClick(IDOK);
+            refused.push_back(HeadlessUI().m_Messages.empty() ? "" : HeadlessUI().m_Messages.back());
+            d.UserSetText(typed[0] == '2' ? 1456 : 1454, typed[0] == '2' ? "1.5" : "2.5");
+        }
         d.UserClick(1087);
     }));
     ASSERT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_FLOAT_EQ(dlg.m_fCalibration, 2.5f);
-    EXPECT_FLOAT_EQ(dlg.m_fLineHalfLength, 3.0f);
+    EXPECT_EQ(refused, (std::vector<std::string>{"Please enter a number between 0.001 and 1.999.",
+                                                 "Please enter a number between 0.001 and 20."}));
+    EXPECT_FLOAT_EQ(dlg.m_fCalibration, 1.5f);
+    EXPECT_FLOAT_EQ(dlg.m_fLineHalfLength, 2.5f);
     EXPECT_EQ(dlg.m_nMethod, 1);
     EXPECT_EQ(dlg.m_nKeepOldData, 1);
 }

@@ -121,7 +121,7 @@ TEST_F(CompareWithNominal, CompareAsksForTheCheckingDistanceAndOpensTheCompariso
     EXPECT_EQ(tool->GetDlgItemText(CCompareNewDlg::IDC_MORE), "<< Less");
     EXPECT_TRUE(tool->IsDlgItemEnabled(CCompareNewDlg::IDC_SHADING));
 
-    // The checking-distance dialog itself takes any number, but no text without one.
+    // The checking-distance dialog takes a distance above 0 up to 100 mm.
     CCompareSRadDlg alone;
     alone.m_Caption = "Evaluate Alignment";
     alone.m_fDistance = 0.2f;
@@ -132,10 +132,12 @@ TEST_F(CompareWithNominal, CompareAsksForTheCheckingDistanceAndOpensTheCompariso
         d.UserClick(IDOK);
         d.UserSetText(CCompareSRadDlg::IDC_DISTANCE, "-1");
         d.UserClick(IDOK);
+        d.UserSetText(CCompareSRadDlg::IDC_DISTANCE, "0.5");
+        d.UserClick(IDOK);
     });
     EXPECT_EQ(alone.DoModal(), IDOK);
-    EXPECT_FLOAT_EQ(alone.m_fDistance, -1.0f);
-    EXPECT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_FLOAT_EQ(alone.m_fDistance, 0.5f);
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>(2, "Please enter a number between 0.001 and 100."));
 }
 
 TEST_F(CompareWithNominal, EditsRefuseValuesOutsideTheirRanges)

@@ -110,7 +110,7 @@ TEST_F(EditParamDialogs, RangeChecksKeepTheDialogOpen)
         {[](float& v) { CMeshMetaDlg d; const int r = d.DoModal(); v = static_cast<float>(d.m_nSmoothing); return r; },
          1284, "4", "3", 3.0f, "Please enter an integer between 0 and 3."},
         {[](float& v) { CFilterMeshDlg d; const int r = d.DoModal(); v = static_cast<float>(d.m_nIterationsNrv); return r; },
-         1589, "2.5", "7", 7.0f, "Please enter an integer."},
+         1589, "2.5", "7", 7.0f, "Please enter an integer between 1 and 1000."},
         // Text without a number names the range too.
         {[](float& v) { CMeshMetaDlg d; const int r = d.DoModal(); v = static_cast<float>(d.m_nSmoothing); return r; },
          1284, "abc", "2", 2.0f, "Please enter an integer between 0 and 3."},

@@ -159,7 +159,7 @@ TEST_F(IntraoralTools, GingivaPressureMovesTheWeightedVerticesAndOkAddsTheAdjust
     tool->UserLeaveEdit(IDC_GP_PRESSURE);
     ASSERT_EQ(HeadlessUI().m_Messages.size(), 1u);
     EXPECT_EQ(HeadlessUI().m_Messages[0], "Please enter a number between -0.500 and 0.500");
-    EXPECT_EQ(tool->GetDlgItemText(IDC_GP_PRESSURE), "0.300");
+    EXPECT_EQ(tool->GetDlgItemText(IDC_GP_PRESSURE), "0.3") << "the last value taken is back";
     EXPECT_FLOAT_EQ(tool->m_fPressure, 0.3f);
 
     tool->UserMoveSlider(IDC_GP_SLIDER, 0);

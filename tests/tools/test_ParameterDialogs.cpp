@@ -113,7 +113,12 @@ TEST_F(ParameterDialogs, OpenWithTheirCaptionsAndStartValues)
         {[] { CResizeVoxelModelDlg d; d.m_nResX = 512; d.m_nResY = 256; d.m_nResZ = 90; return d.DoModal(); }, 361,
          "Re-Sample Voxelmodel", {{1010, "512"}, {1011, "256"}, {1012, "90"}}},
         {[] { CVorlo_PartlyRedCopingDlg d; return d.DoModal(); }, 419, "Partly Reduced Coping", {{1087, "0.300"}}},
-        {[] { CSurfRecDlg d; d.m_fCubeSize = 1.2f; return d.DoModal(); }, 183, "Mesh Points Using Normals",
+        {[] {
+             CSurfRecDlg d;
+             d.m_fCubeSize = 1.2f, d.m_fCalcDistRadius = 3.0f, d.m_fFitPlaneRadius = 4.0f;
+             return d.DoModal();
+         },
+         183, "Mesh Points Using Normals",
          {{1080, "1.200"}, {1015, "0"}}},
         {[] { CSPFilterMeshDlg d; return d.DoModal(); }, 479, "Filter Mesh",
          {{1005, "1"}, {1614, "3"}, {1615, "0.010"}, {1006, "0"}, {1616, "65.000"}, {1007, "1"}, {1617, "1000"},

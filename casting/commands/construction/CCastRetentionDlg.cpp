@@ -88,14 +88,25 @@ bool CCastRetentionDlg::BuildsWall() const
 
 // ---- Placing -----------------------------------------------------------------------------------------
 
+void CCastRetentionDlg::OnBeforePick(int x, int y, unsigned flags)
+{
+    m_nPickX = x, m_nPickY = y;
+}
+
 void CCastRetentionDlg::OnPick(CQNLObject* object, int index, int code, float* hit, unsigned flags)
 {
     auto* mesh = dynamic_cast<CObjTriMesh*>(object);
-    if (m_bPlaced || !hit || !mesh || code < 0 || code >= mesh->GetNumTriangles())
+    if (m_bPlaced || !hit || !mesh || !m_pModel || code < 0 || code >= mesh->GetNumTriangles())
         return;
-    const CQNLMeshTri& t = mesh->m_Triangles[static_cast<size_t>(code)];
+    float at[3] = {hit[0], hit[1], hit[2]};
+    int triangle = code;
+    // Stood on an element (a grid's strut, a connector) the part would follow that facet's
+    // normal and end above the model, so that nothing of the model is cut from it.
+    if (mesh != m_pModel && !ModelUnderCursor(m_nPickX, m_nPickY, at, triangle))
+        return;
+    const CQNLMeshTri& t = m_pModel->m_Triangles[static_cast<size_t>(triangle)];
     const float normal[3] = {t.nx, t.ny, t.nz};
-    m_Frame.StandOnSurface(hit, normal);
+    m_Frame.StandOnSurface(at, normal);
     m_fDepth = kFirstDepth;
     if (m_pView)
         m_pView->EndInteractionState(false);
@@ -147,15 +158,21 @@ void CCastRetentionDlg::TurnStep(float dx, float dy)
         m_Frame.RotateAboutNormal(*m_pElement, dx, dy, Camera(dx, dy));
 }
 
-bool CCastRetentionDlg::SlideUnderCursor(int x, int y)
+bool CCastRetentionDlg::ModelUnderCursor(int x, int y, float* hit, int& triangle) const
 {
     float C[3], D[3];
     if (!m_pModel || !m_pModel->GetMeshGrid() || !QnlCursorRay(m_pView, x, y, C, D))
         return false;
+    triangle = -1;
+    m_pModel->GetMeshGrid()->FirstHitOnRay(C, D, triangle, hit);
+    return triangle >= 0 && triangle < m_pModel->GetNumTriangles();
+}
+
+bool CCastRetentionDlg::SlideUnderCursor(int x, int y)
+{
     int triangle = -1;
     float hit[3];
-    m_pModel->GetMeshGrid()->FirstHitOnRay(C, D, triangle, hit);
-    if (triangle < 0)
+    if (!ModelUnderCursor(x, y, hit, triangle))
         return false;
     const CQNLMeshTri& t = m_pModel->m_Triangles[static_cast<size_t>(triangle)];
     const float normal[3] = {t.nx, t.ny, t.nz};

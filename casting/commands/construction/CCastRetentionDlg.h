@@ -1,8 +1,8 @@
 #pragma once
 // "Retention" (template 501): a prefabricated retention element (cylinder, balls or rings) from
 // the library archive becomes an element of the framework (element kind 2). SHIFT + LMB sets it
-// on the model along the surface normal, cut so that it stands a depth (4 mm at first) out of
-// the surface and reaches 1.5 mm into it. A left drag turns it about the normal, CTRL + left
+// on the model along the surface normal (through any element drawn over it), cut so that it
+// stands a depth (4 mm at first) out of the surface and reaches 1.5 mm into it. A left drag turns it about the normal, CTRL + left
 // drag tilts it (at most 45 degrees from the normal), a right drag slides it over the model,
 // the wheel scales it and CTRL + wheel raises or lowers it. OK subtracts the model.
 
@@ -19,6 +19,9 @@ public:
 
     void OnListChanged(int id);
 
+    void OnBeforePick(int x, int y, unsigned flags) override;
+    // Stands the part on the model: a pick on an element drawn over the model (a base, a
+    // connector) is taken through to the model's surface point under the cursor.
     void OnPick(CQNLObject* object, int index, int code, float* hit, unsigned flags) override;
     void OnRightDrag(int x, int y, unsigned flags) override;
     void OnTransformEnd(int x, int y) override;
@@ -51,4 +54,9 @@ protected:
 
 private:
     void PrepareModelGrid();
+    // The model's first surface point under the cursor and its triangle; false when the ray
+    // misses the model.
+    bool ModelUnderCursor(int x, int y, float* hit, int& triangle) const;
+
+    int m_nPickX = 0, m_nPickY = 0;
 };

@@ -177,7 +177,7 @@ TEST_F(CopingCommands, SmoothLaplaceSmoothsOnlyThePointLists)
             EXPECT_FLOAT_EQ(factor, 5.0f);
             EXPECT_EQ(d.GetDlgItemInt(1442), 3);
         },
-        [](CQNLDialog& d) { d.UserSetText(1442, "0"); });
+        [](CQNLDialog& d) { d.UserSetText(1442, "1"); });
     App().m_nKOD = 1;
     RunOn(33366, {mesh, cloud});
     const std::vector<CQNLObject*> results = Group("Smoothed");
@@ -185,7 +185,7 @@ TEST_F(CopingCommands, SmoothLaplaceSmoothsOnlyThePointLists)
     auto* smoothed = dynamic_cast<CObjPtCloud*>(results[0]);
     ASSERT_NE(smoothed, nullptr);
     ASSERT_EQ(smoothed->GetNumPoints(), 125);
-    // 0 iterations: the copy with fitted normals (the flat patches face along z).
+    // One iteration: the flat patches stay flat, their fitted normals along z.
     EXPECT_EQ(smoothed->m_Points[0].state, 1);
     EXPECT_NEAR(std::fabs(smoothed->m_Points[0].nz), 1.0f, 1e-5f);
     EXPECT_EQ(Group("Input").size(), 2u) << "KOD 1 keeps the source";
@@ -236,7 +236,7 @@ TEST_F(CopingCommands, OptionsStartAtZeroAndChangeOnlyOnOK)
     ASSERT_TRUE(App().OnCommand(33356));
     EXPECT_TRUE(stayedOpen);
     ASSERT_FALSE(HeadlessUI().m_Messages.empty());
-    EXPECT_EQ(HeadlessUI().m_Messages[0], "Please enter a number.");
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Please enter a number.") << "a field that takes any number has no range to name";
     EXPECT_FLOAT_EQ(App().m_fFullyRedSmoothNeighborhood, 1.5f);
 }
 

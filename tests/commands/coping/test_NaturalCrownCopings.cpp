@@ -287,28 +287,28 @@ TEST_P(NaturalCrownCopings, EachLayerIsSoundAndUncrossedWithTheMinimumWall)
 const auto kName = [](const ::testing::TestParamInfo<CrownRow>& info) { return "Tooth" + std::to_string(info.param.tooth); };
 
 // The teeth of the scan by its labels (1 and 16 are not in it), in three groups. Known to fail
-// as the rows say: where the glued coping's layers meet at the margin they still cross on teeth
-// 3, 4, 5, 9, 11, 12 and 14; tooth 4's reduced coping keeps its margin some 0.6 mm beyond the
-// line, and tooth 12's shape is left with crossings the untangling does not clear (its outer
-// layer and glued coping, and tooth 7's wall, rose above the first rows with it). Tooth 2's cap
-// is not shaped; tooth 13 has no line.
+// as the rows say: the glued coping of tooth 4 crosses where its layers meet, its reduced
+// coping's margin some 0.6 mm beyond the line; the shapes of teeth 11 and 12 keep crossings
+// next to their margin that the untangling does not clear, and the outer layers a few where
+// they march into the reduced coping's notch. The walls of teeth 12, 14 and 15 rose above the
+// first rows with the mends. Tooth 2's cap is not shaped; tooth 13 has no line.
 INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 2, .shapes = false},
-                                           CrownRow{.tooth = 3, .outer = {73, 0}, .glued = {140, 0}, .wall = -0.081f},
-                                           CrownRow{.tooth = 4, .reduced = 3, .outer = {227, 184}, .glued = {3420, 2229}, .wall = -0.087f},
-                                           CrownRow{.tooth = 5, .reduced = 22, .outer = {331, kNotBuilt}, .glued = {1551, kNotBuilt}, .wall = -0.162f},
+                                           CrownRow{.tooth = 3, .outer = {0, 9}, .wall = -0.081f},
+                                           CrownRow{.tooth = 4, .reduced = 3, .glued = {2843, 994}, .wall = -0.087f},
+                                           CrownRow{.tooth = 5, .outer = {36, kNotBuilt}, .glued = {47, kNotBuilt}},
                                            CrownRow{.tooth = 6}),
                          kName);
 INSTANTIATE_TEST_SUITE_P(Front, NaturalCrownCopings,
-                         ::testing::Values(CrownRow{.tooth = 7, .wall = -0.059f},
+                         ::testing::Values(CrownRow{.tooth = 7, .wall = -0.048f},
                                            CrownRow{.tooth = 8},
-                                           CrownRow{.tooth = 9, .outer = {4, 6}, .glued = {26, 23}},
+                                           CrownRow{.tooth = 9, .outer = {0, 7}},
                                            CrownRow{.tooth = 10, .outer = {0, 4}}),
                          kName);
 INSTANTIATE_TEST_SUITE_P(Right, NaturalCrownCopings,
-                         ::testing::Values(CrownRow{.tooth = 11, .shape = 7, .outer = {49, 0}, .glued = {40, 7}, .wall = -0.036f},
-                                           CrownRow{.tooth = 12, .shape = 98, .reduced = 18, .outer = {1940, 813}, .glued = {5412, 2321}},
+                         ::testing::Values(CrownRow{.tooth = 11, .shape = 8, .outer = {3, 0}, .glued = {8, 8}, .wall = -0.036f},
+                                           CrownRow{.tooth = 12, .shape = 114, .outer = {14, 0}, .glued = {211, 169}, .wall = -0.056f},
                                            CrownRow{.tooth = 13, .line = false},
-                                           CrownRow{.tooth = 14, .reduced = 14, .outer = {12, 30}, .glued = {239, 138}, .wall = -0.157f},
-                                           CrownRow{.tooth = 15, .outer = {0, 32}, .wall = -0.139f}),
+                                           CrownRow{.tooth = 14, .outer = {2, 5}, .wall = -0.203f},
+                                           CrownRow{.tooth = 15, .outer = {0, 13}, .wall = -0.156f}),
                          kName);

@@ -198,11 +198,12 @@ TEST_F(MeshSampleCommands, SampleMeshAddsOneCloudPerMeshInSelectionOrder)
 TEST_F(MeshSampleCommands, SampleMeshRefusesASpacingOfZeroAndCancelChangesNothing)
 {
     CObjTriMesh* a = AddSheet("Mesh", 2, 2);
-    // Without the scan module's options the start value is 0: OK as shown is refused.
+    // Without the scan module's options the start value is their default resolution; a
+    // spacing of 0 or below is refused with the range and nothing runs.
     AnswerValue("0", 0);
     RunOn(kSample, {a});
-    EXPECT_EQ(m_Shown.at(3), "0.000");
-    EXPECT_EQ(HeadlessUI().m_Messages.size(), 1u);
+    EXPECT_EQ(m_Shown.at(3), "0.240");
+    EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Please enter a number between 0.001 and 20."});
     EXPECT_EQ(Objects().size(), 1u);
     EXPECT_FALSE(UndoEnabled());
     AnswerValue("-1", 0);
