@@ -9,6 +9,7 @@
 
 #include "objects/CObjPtCloud.h"
 #include "platform/CQNLNumberFields.h"
+#include "platform/QnlModelessDialogs.h"
 #include "tests/app/CommandRowTable.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/support/TriMeshFixtures.h"
@@ -56,6 +57,9 @@ TEST_F(ParameterDialogDefaults, EveryDialogTakesTheValuesItOpensWith)
     for (int id : ids)
         for (bool mesh : {true, false}) {
             SCOPED_TRACE(::testing::Message() << "command " << id << (mesh ? " on a mesh" : " on a cloud"));
+            // A row that opened a window of its own (a display tool) closes it before its
+            // objects go, as the sweep does between rows.
+            QnlDestroyModelessDialogs();
             Doc().DeleteAllObjects();
             Doc().m_Undo.Clear();
             HeadlessDialogs().m_ModalScript.clear();
