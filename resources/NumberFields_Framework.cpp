@@ -148,12 +148,15 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Coordinate(386, 1154), Coordinate(386, 1155), Coordinate(386, 1156),
         // 235 two-value dialog, per command: Generate Match Data (largest shift in point
         // distances, largest rotation), Pyramid Filter (height in edge lengths, points),
-        // Remove Degenerate Tris (side ratio, angle), Buccal Curves (two angles), Segment
+        // Remove Degenerate Tris (side ratio, angle), Buccal Curves (positions, angle), Segment
         // Buccal View (points, parts), Filter Parts (points, columns).
         TwoValues("Generate Match Data", 1182, 0.0, kFactorMax), TwoValues("Generate Match Data", 1183, 0.0, 180.0),
         TwoValues("Pyramid Filter", 1182, kTiny, kFactorMax), TwoValues("Pyramid Filter", 1183, 1.0, 1000.0),
         TwoValues("Remove Degenerate Tris", 1182, 0.0, 1.0), TwoValues("Remove Degenerate Tris", 1183, 0.0, 180.0),
-        TwoValues("Buccal Curves", 1182, 0.0, 180.0), TwoValues("Buccal Curves", 1183, 0.0, 180.0),
+        // "Angle Diff:" is a count of scan-line positions (a line holds at most 65,535), with the
+        // command's own message; "Max Angle:" is in degrees.
+        {235, 1182, 1.0, 65535.0, true, 0, "Angle Diff: must be between 1 and 65535", "Buccal Curves"},
+        TwoValues("Buccal Curves", 1183, 0.0, 180.0),
         TwoValues("Segment Buccal View", 1182, 0.0, 10000.0), TwoValues("Segment Buccal View", 1183, 1.0, 1000.0),
         TwoValues("Filter Parts", 1182, 0.0, kCountMax), TwoValues("Filter Parts", 1183, 0.0, 10000.0),
         // 182 Best-Fit Registration, 204 Match Pointclouds, 354 Match Scans: search radius,
