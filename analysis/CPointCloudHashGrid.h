@@ -37,7 +37,6 @@ public:
             m_Count[a] = n < 1 ? 1 : n;
             m_Size[a] = cellSize;
         }
-        m_nTotalCells = m_Count[0] * m_Count[1] * m_Count[2];
         const int n = static_cast<int>(points.size());
         // Each point's cell indices, on all threads.
         std::vector<int> index(3 * points.size());
@@ -202,7 +201,6 @@ private:
     std::vector<float> m_Packed;
     // The place in the point list of each packed position.
     std::vector<int> m_PackedIndex;
-    int m_nTotalCells = 1;
     int m_Count[3] = {1, 1, 1};
     int m_nPoints;
     float m_Box[6];
