@@ -81,8 +81,9 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Coordinate(335, 1224), Coordinate(335, 1226), Range(335, 1263, -360.0, 360.0),
         // 350 Space Sampling: the sample radius.
         Factor(350, 1330),
-        // 337 Remove Outliers: the grow radius, the smallest part kept.
-        Factor(337, 1330), Count(337, 1331),
+        // 337 Remove Outliers: the grow radius, the smallest part kept (negative: the largest
+        // part only, as the operation reads it).
+        Factor(337, 1330), Count(337, 1331, -1.0),
         // 437 Reduce Noise: artifact filter, cylinder sampling (0 leaves it out), smooth
         // sampling, smoothing and the normal difference in degrees.
         Length(437, 1557), Length(437, 1558), Range(437, 1559, 0.0, kLengthMax), Range(437, 1560, 0.0, kLengthMax),
