@@ -107,9 +107,10 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Range(471, 1601, 0.0, 1000.0), Range(471, 1602, 0.0, kLengthMax), Length(471, 1133),
         // 402 Smooth Laplace: search radius and iterations.
         Factor(402, 1443), Iterations(402, 1442),
-        // 356 Smooth Cloud, 300 Gaussian smoothing, 439 Smoothing: search radius, iterations
+        // 356 Smooth Cloud (search radius 0 to 1000 and iterations 1 to 1000000 as its own
+        // check has them), 300 Gaussian smoothing, 439 Smoothing: search radius, iterations
         // and the limit of a point's move (below 0 none); the scales of the Gaussian steps.
-        Factor(356, 1359), Iterations(356, 1362), Range(356, 1357, -1.0, kLengthMax),
+        Range(356, 1359, 0.0, 1000.0), Whole(356, 1362, 1.0, 1000000.0), Range(356, 1357, -1.0, kLengthMax),
         Factor(300, 1182), Range(300, 1183, 0.0, 1.0), Range(300, 1184, -1.0, 0.0), Iterations(300, 1185),
         Factor(439, 1567), Iterations(439, 1568), Range(439, 1570, -1.0, kLengthMax),
         // 351 Smooth Polyline: mask, iterations 0 to 100000.
