@@ -11,9 +11,16 @@ trap ci_timing_report EXIT
 
 ci_stage install "$root/scripts/install-deps.sh"
 ci_stage build "$root/scripts/build.sh" --ci "$@"
-dir="$root/build"; [ "${1:-}" = "--sanitize" ] && dir="$root/build-asan"
+# An entry may run ten minutes. The sanitized Debug build runs the program 10 to 20 times
+# slower than the Release build (the coping and prepline entries take four to six minutes
+# there on a quiet machine, past ten when every core is busy), so its entries get three times
+# as long.
+dir="$root/build"; timeout=600
+if [ "${1:-}" = "--sanitize" ]; then
+  dir="$root/build-asan"; timeout=$((3 * timeout))
+fi
 cd "$dir"
-ci_stage tests ctest --output-on-failure -j "$(nproc)" --timeout 600
+ci_stage tests ctest --output-on-failure -j "$(nproc)" --timeout "$timeout"
 if [ "${1:-}" != "--sanitize" ]; then
   ci_stage fuzz "$root/scripts/fuzz.sh" 20 "$(nproc)"
 fi

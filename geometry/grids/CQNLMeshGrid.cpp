@@ -358,11 +358,9 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
                           m_pMonitor->GetElapsed(timerBuild));
 }
 
-CQNLMeshGrid::CSegmentScratch& CQNLMeshGrid::ThreadScratch() const
+CQNLMeshGrid::CSegmentScratch& CQNLMeshGrid::Fitted(CSegmentScratch& scratch) const
 {
-    // One mark set per thread, shared by every grid the thread queries: a query leaves its bits
-    // clear, so the set only has to grow to the largest mesh. No lock on the query path.
-    thread_local CSegmentScratch scratch;
+    // A query leaves its bits clear, so a set only has to grow to the mesh.
     const size_t words = (m_pMesh->m_Triangles.size() + 63) / 64;
     if (scratch.bits.size() < words)
         scratch.bits.resize(words, 0);

@@ -27,6 +27,7 @@
 #include "core/model/CQNLBase.h"
 #include "core/model/QnlRawVector.h"
 #include "geometry/grids/CQNLCubeIndex.h"
+#include "geometry/grids/CQNLScratchSlots.h"
 
 class CObjTriMesh;
 class CQNLMeshEdges;
@@ -421,7 +422,7 @@ private:
     void CollectOnSegment(const float* P, const float* E, std::vector<CQNLMeshTri*>& tris,
                           std::vector<int>& codes, std::vector<float>& pts, MarkFn&& isNew,
                           TakeFn&& takes) const;
-    // CollectOnSegment with the calling thread's mark set (the queries any thread may call);
+    // CollectOnSegment with a mark set of its own (the queries any thread may call);
     // premark(mark) may mark triangles as met before the walk (mark(t) marks triangle t), so
     // that the walk passes over them untested.
     template <class TakeFn, class PremarkFn>
@@ -429,8 +430,8 @@ private:
                             std::vector<int>& codes, std::vector<float>& pts, TakeFn&& takes,
                             PremarkFn&& premark) const;
 
-    // The calling thread's mark set, with room for this grid's triangles and every bit clear.
-    CSegmentScratch& ThreadScratch() const;
+    // The borrowed mark set made room for this grid's triangles (every bit clear).
+    CSegmentScratch& Fitted(CSegmentScratch& scratch) const;
 
     float m_fCubeSize = 1.0f;
     CObjTriMesh* m_pMesh = nullptr;
@@ -462,6 +463,8 @@ private:
     mutable std::once_flag m_RayTreeOnce;
     mutable std::unique_ptr<CQNLRayTree> m_pRayTreeOwner;
     mutable std::atomic<const CQNLRayTree*> m_RayTree{nullptr};
+    // The mark sets of the running segment queries, one a query.
+    CQNLScratchSlots<CSegmentScratch> m_SegmentScratch;
     std::vector<CQNLMeshTri*> m_TriScratch;
     std::vector<const CMeshGridCube*> m_CubeScratch;
     std::vector<CQNLPt*> m_PtScratch;

@@ -163,7 +163,8 @@ void CQNLMeshGrid::CollectOnSegmentMT(const float* P, const float* E, std::vecto
                                       std::vector<int>& codes, std::vector<float>& pts, TakeFn&& takes,
                                       PremarkFn&& premark) const
 {
-    CSegmentScratch& scratch = ThreadScratch();
+    const CQNLScratchSlots<CSegmentScratch>::CLease lease(m_SegmentScratch);
+    CSegmentScratch& scratch = Fitted(*lease);
     std::vector<uint64_t>& bits = scratch.bits;
     std::vector<int>& listed = scratch.listed;
     // The bits are cleared however the walk ends, so the next query finds the set clear.

@@ -16,10 +16,12 @@
 
 namespace {
 
-// What one check found: mesh vertices to copy into the output (in order) and report text.
+// What one check found: mesh vertices to copy into the output (in order) and report text; and
+// the worker's corner buffer, which the check reuses from one element to the next.
 struct Findings {
     std::vector<int> vertices;
     std::string report;
+    std::vector<int> corners;
 };
 
 // Visits 0 .. n-1 in parallel, each worker filling its own findings, and joins them in order.
@@ -62,11 +64,11 @@ int TrianglesOnEdge(const CObjTriMesh* mesh, int a, int b)
     return count;
 }
 
-// The corners above `lowest` of the listed triangles, sorted, with repetitions (a per-thread
-// buffer, valid until the next call on the same thread).
-const std::vector<int>& SortedCorners(const CQNLMeshTri* tris, const int* first, int n, int lowest)
+// The corners above `lowest` of the listed triangles, sorted, with repetitions, in the worker's
+// buffer (valid until its next call).
+const std::vector<int>& SortedCorners(const CQNLMeshTri* tris, const int* first, int n, int lowest, Findings& f)
 {
-    static thread_local std::vector<int> corners;
+    std::vector<int>& corners = f.corners;
     corners.clear();
     for (int i = 0; i < n; ++i)
         for (int c : tris[first[i]].v)
@@ -126,7 +128,7 @@ std::string CQNLMeshFunc::CheckMultiNeighbourEdges(std::string& result, CObjPtCl
         const int* first;
         const int n = edges->GetVertexTriangleIndices(v, first);
         // Fast path: no higher neighbour shared by more than two triangles around v.
-        const std::vector<int>& others = SortedCorners(tris, first, n, v);
+        const std::vector<int>& others = SortedCorners(tris, first, n, v, f);
         bool crowded = false;
         for (size_t i = 2; i < others.size() && !crowded; ++i)
             crowded = others[i] == others[i - 2];
@@ -165,7 +167,7 @@ std::string CQNLMeshFunc::CheckSingleVertexConnections(std::string& result, CObj
         if (n < 2)
             return;
         // A closed fan has as many other vertices as triangles, an open fan one more.
-        const std::vector<int>& corners = SortedCorners(tris, first, n, -1);
+        const std::vector<int>& corners = SortedCorners(tris, first, n, -1, f);
         int distinct = 0;
         for (size_t i = 0; i < corners.size(); ++i)
             distinct += corners[i] != v && (i == 0 || corners[i] != corners[i - 1]);
