@@ -169,7 +169,7 @@ public:
                             ++m_First[cell + 1];
                             m_Span[cell] = std::max(m_Span[cell], box[5] - box[4]);
                         } else {
-                            m_Entries[static_cast<size_t>(fill[cell]++)] = {box[4], t, {0, 0, 0, 0, 0, 0}};
+                            m_Entries[static_cast<size_t>(fill[cell]++)] = {box[4], t};
                         }
                     }
             }
@@ -238,7 +238,7 @@ public:
             // Corners lie at most this far along d from the ray's start (heights move only by
             // rounding).
             const float rise = std::max(std::fabs(e.low - h), std::fabs(e.low + m_Span[cell] - h)) + 0.01f;
-            if (Beside(e.corner, P, rise))
+            if (Beside(PlanCorners(t), P, rise))
                 return;
             const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(t)];
             float X[3], tau;
@@ -287,15 +287,15 @@ public:
                 const auto it = LowestFrom(cell, floor - m_Span[cell] - slack);
                 ForTouching(static_cast<size_t>(it - m_Entries.begin()), static_cast<size_t>(end - m_Entries.begin()), lo, hi, 0.0f,
                             [&](size_t k) {
-                                const SEntry& e = m_Entries[k];
                                 float from, to;
-                                if (Covers(e.corner, &m_Corners[9 * static_cast<size_t>(e.t) + 6], P, m, length, floor, &from, &to))
+                                const float* C = PlanCorners(m_Entries[k].t);
+                                if (Covers(C, C + 6, P, m, length, floor, &from, &to))
                                     out.emplace_back(from, to);
                             });
             }
     }
 
-    // The plan corners and heights of triangle t (kept with it and in its bin entries) from its
+    // The plan corners and heights of triangle t (and the plan box of its bin entries) from its
     // corners' present positions.
     void UpdateCorners(int t)
     {
@@ -311,7 +311,6 @@ public:
         BoxOf(corners, box.b);
         for (int k = m_EntryFirst[static_cast<size_t>(t)]; k < m_EntryFirst[static_cast<size_t>(t) + 1]; ++k) {
             const size_t e = static_cast<size_t>(m_EntryOf[static_cast<size_t>(k)]);
-            std::copy(corners, corners + 6, m_Entries[e].corner);
             m_Box[e] = box;
         }
     }
@@ -429,14 +428,12 @@ private:
         return inside && outside;
     }
 
-    // A triangle listed in a bin: its lowest height along d when listed, and its present plan
-    // corners (as m_Corners).
+    // A triangle listed in a bin: its lowest height along d when listed.
     struct SEntry {
         float low;
         int t;
-        float corner[6];
     };
-    // The plan box of an entry's corners: least x and y, greatest x and y.
+    // The plan box of an entry's triangle's present corners: least x and y, greatest x and y.
     struct SBox {
         float b[4];
     };
