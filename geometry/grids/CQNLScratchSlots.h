@@ -22,11 +22,11 @@ public:
     // borrower left in it.
     class CLease {
     public:
-        explicit CLease(const CQNLScratchSlots& slots)
+        explicit CLease(const CQNLScratchSlots& owner)
         {
             const unsigned first = ThreadNumber();
             for (unsigned k = 0; k < N; ++k) {
-                Slot& slot = slots.m_Slots[(first + k) % N];
+                Slot& slot = owner.m_Slots[(first + k) % N];
                 if (!slot.busy.exchange(true, std::memory_order_acquire)) {
                     m_pSlot = &slot;
                     if (!slot.record)

@@ -22,16 +22,16 @@ struct Record {
 TEST(ScratchSlots, LeasesHeldAtOnceHaveRecordsOfTheirOwnAndAReturnedRecordIsReused)
 {
     using Slots = CQNLScratchSlots<Record, 4>;
-    const Slots slots;
+    const Slots owner;
     Record* first = nullptr;
     {
-        const Slots::CLease lease(slots);
+        const Slots::CLease lease(owner);
         lease->kept.assign(100, 7);
         first = &*lease;
     }
     // Given back, the record serves the next borrow of the thread, its buffer still there.
     {
-        const Slots::CLease lease(slots);
+        const Slots::CLease lease(owner);
         EXPECT_EQ(&*lease, first);
         EXPECT_EQ(lease->kept.size(), 100u);
     }
@@ -39,7 +39,7 @@ TEST(ScratchSlots, LeasesHeldAtOnceHaveRecordsOfTheirOwnAndAReturnedRecordIsReus
     std::vector<std::unique_ptr<Slots::CLease>> held;
     std::set<Record*> records;
     for (int i = 0; i < 6; ++i) {
-        held.push_back(std::make_unique<Slots::CLease>(slots));
+        held.push_back(std::make_unique<Slots::CLease>(owner));
         records.insert(&**held.back());
     }
     EXPECT_EQ(records.size(), 6u);
@@ -50,11 +50,11 @@ TEST(ScratchSlots, ThreadsBorrowingSideBySideNeverShareARecord)
 {
     // Fewer slots than threads, so that borrowers also meet in taken slots.
     using Slots = CQNLScratchSlots<Record, 3>;
-    const Slots slots;
+    const Slots owner;
     std::atomic<int> shared{0};
 #pragma omp parallel for schedule(dynamic, 16) num_threads(8)
     for (int i = 0; i < 40000; ++i) {
-        const Slots::CLease lease(slots);
+        const Slots::CLease lease(owner);
         Record& r = *lease;
         std::atomic_ref<int> users(r.users);
         if (users.fetch_add(1) != 0)
