@@ -9,7 +9,8 @@
 // and - from a replay of the same iterations outside the timing - the first iteration at which
 // that error fell below 1 micrometre and the seconds spent up to it, which tell whether the
 // search or the stop rule sets the time, and the shares of the closest-triangle queries by
-// route: the last answer again, the sample's triangle list, the grid's search, with the
+// route: the last answer again, the sample's triangle list, the search (box hierarchy, and the
+// grid where the hierarchy leaves the answer undecided: grid_only_share), with the
 // iterations that each route led (answered the most queries of) and their seconds, which tell
 // where the time goes. With QNL_BENCH_CURVE set, the replay prints each iteration's RMS pair
 // distance, pairs and motion error to stderr. Skipped when the scan can be neither found nor
@@ -125,6 +126,9 @@ struct CReplay {
     double peerSeconds = 0;
     // The shares of all queries by route: the last answer again, a list answer.
     double repeatShare = 0, listShare = 0;
+    // Of the searches, the share of all queries the grid answered (the box hierarchy left
+    // them undecided).
+    double gridOnlyShare = 0;
     // Per route (grid, list, repeat): the iterations in which that route answered the most
     // queries and their seconds (search, solve and move; without the error measurement).
     int phaseIterations[3] = {};
@@ -179,6 +183,7 @@ CReplay Replay(CBenchCase& c)
     const double queries = static_cast<double>(r.iterations) * n;
     r.listShare = static_cast<double>(tracked->GetListAnswers() - tracked->GetRepeatAnswers()) / queries;
     r.repeatShare = static_cast<double>(tracked->GetRepeatAnswers()) / queries;
+    r.gridOnlyShare = static_cast<double>(tracked->GetGridAnswers()) / queries;
     return r;
 }
 
@@ -214,6 +219,7 @@ void BM_RegisterBenchScan(benchmark::State& state)
     state.counters["repeat_share"] = r.repeatShare;
     state.counters["list_share"] = r.listShare;
     state.counters["grid_share"] = 1.0 - r.listShare - r.repeatShare;
+    state.counters["grid_only_share"] = r.gridOnlyShare;
     // Where the time goes: the iterations led by each route and their seconds.
     const char* const names[3] = {"grid", "list", "repeat"};
     for (int k = 0; k < 3; ++k) {

@@ -89,6 +89,12 @@ public:
     // FindClosestTriangle gives; a hint out of range (-1) searches without one.
     CQNLMeshTri* FindClosestTriangleFrom(const float* P, int hint, float maxDist, float& s, float& t,
                                          float& dist, int& code, int nSigned) const;
+    // Whether FindClosestTriangle and FindClosestTriangleFrom (unsigned, any hint) certainly
+    // measure triangle tri from P, given that CQNLMathCore::PointTriangleDistanceSq puts its
+    // closest point (s, t) at dSq, no farther than maxDist^2 and than any other triangle: the
+    // cube of that point lists tri and lies, as the search measures cubes and shells, within dSq
+    // of P. A triangle measured nearer than every other is then the search's answer.
+    bool SearchMeets(const float* P, int tri, float s, float t, float dSq) const;
     // As FindClosestTriangle among the triangles whose stored normal has a non-negative dot
     // product with dir.
     CQNLMeshTri* FindClosestFacingTriangle(const float* P, const float* dir, float maxDist,

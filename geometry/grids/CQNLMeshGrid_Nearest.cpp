@@ -229,6 +229,39 @@ CQNLMeshTri* CQNLMeshGrid::FindClosest(const float* P, const float* dir, int hin
     return T;
 }
 
+bool CQNLMeshGrid::SearchMeets(const float* P, int tri, float s, float t, float dSq) const
+{
+    const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(tri)];
+    const float* A = &m_pMesh->m_Points[T.v[0]].x;
+    const float* B = &m_pMesh->m_Points[T.v[1]].x;
+    const float* C = &m_pMesh->m_Points[T.v[2]].x;
+    float X[3];
+    for (int a = 0; a < 3; ++a)
+        X[a] = A[a] + s * (B[a] - A[a]) + t * (C[a] - A[a]);
+    int c[3], b[3];
+    if (!CubeOfPoint(X, c) || std::isnan(P[0]) || std::isnan(P[1]) || std::isnan(P[2]))
+        return false;
+    CubeOfPoint(P, b);
+    // Not passed over by distance (cubes, axis ranges: each squared gap is at most their sum).
+    if (!(CubeDistanceSq(P, c) <= dSq))
+        return false;
+    const CMeshGridCube* cube = FindCube(c[0], c[1], c[2]);
+    if (!cube)
+        return false;
+    const int* listed = GetCubeTriangles(*cube);
+    if (!std::binary_search(listed, listed + cube->count, tri))
+        return false;
+    // Its shell is reached: no earlier shell ends the search, and the last one searched (from
+    // a reach of at least the distance) is not before it.
+    long long j = 0;
+    for (int a = 0; a < 3; ++a)
+        j = std::max(j, std::llabs(static_cast<long long>(c[a]) - b[a]));
+    const float reach = (j - 1) * m_fCubeSize;
+    if (j >= 1 && reach * reach > dSq)
+        return false;
+    return static_cast<double>(j) <= std::ceil(static_cast<double>(std::sqrt(dSq)) / m_fCubeSize);
+}
+
 CQNLMeshGrid::CClosestSearch::CClosestSearch(const float* p, const float* d, float limit, float& sOut,
                                              float& tOut, int& codeOut)
     : P(p), dir(d), limitSq(limit), s(sOut), t(tOut), code(codeOut), tested(StartTable())

@@ -5,7 +5,9 @@
 // stays so near its anchor that the nearest of them is nearer than any triangle outside the
 // reach could come out, that one is the answer and the grid is not searched. Otherwise the
 // grid's search answers (started from the last answer) and the list is collected afresh about
-// the point, with a reach that follows how far the point moved since. A point whose list held
+// the point, with a reach that follows how far the point moved since. Where the point lies
+// far from the surface the grid's search walks many cubes: a hierarchy of boxes
+// (CQNLClosestTree) answers first, wherever its answer is certainly the grid's. A point whose list held
 // too many triangles gets a new one only once the surface it would cover has halved (until then
 // the grid answers), so that points still far off or moving fast do not collect in vain; nor
 // does a point whose list, on a flat surface of the mesh's mean triangle area, would hold
@@ -16,7 +18,8 @@
 // lies beyond maxDist; of exactly tied triangles any, but where one of them has its closest
 // point inside (code 0) the one the grid's search meets first in P's cube (or the grid
 // answers when none is listed there). Otherwise the answer of the grid's search
-// (CQNLMeshGrid::FindClosestTriangleFrom, unsigned, started from the point's last answer).
+// (CQNLMeshGrid::FindClosestTriangleFrom, unsigned, started from the point's last answer),
+// given by the box hierarchy wherever that is certainly the grid's.
 // The two agree but where triangles measure within the routine's rounding of each other: the
 // grid's search passes over cubes by their true distance and may keep a triangle that
 // measures a little farther than one it passed over (points that rest on a vertex of the mesh,
@@ -25,13 +28,17 @@
 //
 // Threads: Find on different points may run at once; the answer for a point depends only on
 // its own calls, not on their order among points or on the thread.
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/model/CQNLBase.h"
+#include "geometry/grids/CQNLClosestTree.h"
 
 class CObjTriMesh;
 class CQNLMeshGrid;
 struct CQNLMeshTri;
+struct CQNLPt;
 
 class CQNLTrackedClosest : public CQNLBase {
 public:
@@ -49,6 +56,11 @@ public:
     // point's s, t, code and distance, as described above; null when none lies within maxDist.
     const CQNLMeshTri* Find(int point, const float* P, float maxDist, float& s, float& t, float& dist, int& code);
 
+    // An order in which to ask for the points (their positions when first asked for it, in
+    // Morton order; kept until the lists are forgotten): neighbouring queries then meet the
+    // same boxes and triangles in the cache. The answers do not depend on the order.
+    const std::vector<uint32_t>& VisitOrder(const std::vector<CQNLPt>& points);
+
     // Answers given without a grid search (from a list, or again for a repeated query) since
     // the lists were last forgotten (counted only with statistics on; for tests and
     // benchmarks).
@@ -56,6 +68,8 @@ public:
     long long GetListAnswers() const;
     // Of those, the answers given again for a query at the very same place.
     long long GetRepeatAnswers() const;
+    // Of the others, those the grid's search gave (the box hierarchy left them undecided).
+    long long GetGridAnswers() const;
 
 private:
     static constexpr int kListSize = 16;
@@ -102,4 +116,9 @@ private:
     std::vector<CSlot> m_Slots;
     std::vector<int> m_ListAnswers;   // per point, with statistics on
     std::vector<int> m_RepeatAnswers; // per point, with statistics on
+    std::vector<int> m_GridAnswers;   // per point, with statistics on
+    std::unique_ptr<CQNLClosestTree> m_pTree;
+    std::vector<uint32_t> m_Order;
+    std::vector<uint32_t> m_Rank; // each point's slot (empty: the point's own index)
+    bool m_bSlotsUsed = false;     // a query was answered since the lists were last forgotten
 };
