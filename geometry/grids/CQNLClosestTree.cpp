@@ -18,7 +18,7 @@ namespace {
 // Subtrees over more triangles than this are built as tasks of their own.
 constexpr int kTaskFrom = 1 << 15;
 // Depth of the search stack: far beyond the depth of a median-split tree over 2^31 triangles.
-constexpr int kStackDepth = 96;
+constexpr int kStackDepth = 128;
 
 } // namespace
 
@@ -58,6 +58,68 @@ CQNLClosestTree::CQNLClosestTree(const CObjTriMesh& mesh) : m_Mesh(mesh)
 #pragma omp parallel num_threads(threads)
 #pragma omp single
     BuildNode(0, 0, n, order, centres);
+    // The four-wide tree the queries walk: each wide node holds up to four nodes of the binary
+    // tree, an inner one opened in place of its children while there is room.
+    m_Wide.reserve(m_Nodes.size() / 2 + 1);
+    m_Wide.emplace_back();
+    if (m_Nodes[0].count > 0)
+        SetLane(m_Wide[0], 0, m_Nodes[0], 0);
+    else
+        Collapse(0, 0);
+    m_Nodes.clear();
+    m_Nodes.shrink_to_fit();
+}
+
+void CQNLClosestTree::SetLane(CWide& W, int lane, const CNode& N, int ref)
+{
+    for (int a = 0; a < 3; ++a) {
+        W.lo[a][lane] = N.lo[a];
+        W.hi[a][lane] = N.hi[a];
+        W.centre[a][lane] = N.centre[a];
+        W.normal[a][lane] = N.normal[a];
+    }
+    W.half[lane] = N.half;
+    W.radius[lane] = N.radius;
+    W.child[lane] = ref;
+    W.count[lane] = N.count;
+}
+
+void CQNLClosestTree::Collapse(int node, int wide)
+{
+    int lanes[kWidth] = {node + 1, m_Nodes[static_cast<size_t>(node)].ref};
+    int used = 2;
+    // Open the inner member of largest box surface while there is room.
+    while (used < kWidth) {
+        int open = -1;
+        float largest = -1.0f;
+        for (int k = 0; k < used; ++k) {
+            const CNode& N = m_Nodes[static_cast<size_t>(lanes[k])];
+            if (N.count > 0)
+                continue;
+            const float e[3] = {N.hi[0] - N.lo[0], N.hi[1] - N.lo[1], N.hi[2] - N.lo[2]};
+            const float area = e[0] * e[1] + e[1] * e[2] + e[2] * e[0];
+            if (area > largest) {
+                largest = area;
+                open = k;
+            }
+        }
+        if (open < 0)
+            break;
+        const int inner = lanes[open];
+        lanes[open] = inner + 1;
+        lanes[used++] = m_Nodes[static_cast<size_t>(inner)].ref;
+    }
+    for (int k = 0; k < used; ++k) {
+        const CNode& N = m_Nodes[static_cast<size_t>(lanes[k])];
+        if (N.count > 0) {
+            SetLane(m_Wide[static_cast<size_t>(wide)], k, N, N.ref);
+        } else {
+            const int child = static_cast<int>(m_Wide.size());
+            m_Wide.emplace_back();
+            SetLane(m_Wide[static_cast<size_t>(wide)], k, N, child);
+            Collapse(lanes[k], child);
+        }
+    }
 }
 
 void CQNLClosestTree::BuildNode(int node, int first, int n, std::vector<int>& order, const std::vector<float>& centres)
@@ -165,18 +227,17 @@ void CQNLClosestTree::SetSlab(CNode& N, int first, int n) const
     N.half = oriented ? half : N.radius;
 }
 
-CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, float maxDist, int& tri, float& s,
-                                                      float& t, float& dSq, int& code) const
+CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, float maxDist, CTies& ties,
+                                                      float& dSq) const
 {
     if (!m_bUsable || !(maxDist >= 0.0f) || !std::isfinite(P[0]) || !std::isfinite(P[1]) || !std::isfinite(P[2]))
         return EAnswer::Undecided;
     const float limitSq = maxDist * maxDist; // may be infinite
 
-    // The nearest so far, and whether another triangle measured exactly as near.
-    int best = -1;
-    float bestSq = std::numeric_limits<float>::infinity(), bestS = 0.0f, bestT = 0.0f;
-    int bestCode = -1;
-    bool tied = false, notFinite = false;
+    // The nearest so far and those measured exactly as near (more than a set holds: none).
+    float bestSq = std::numeric_limits<float>::infinity();
+    ties.count = 0;
+    bool overflow = false, notFinite = false;
     // Boxes beyond `prune` hold no triangle that could measure as near as the best (or, before
     // one within the limit is found, within the limit): the margin is far beyond the rounding
     // of the box distance and of the routine (1e-5 x the squared extent, as the grid's search).
@@ -188,127 +249,126 @@ CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, 
         const float d = m_pMath->PointTriangleDistanceSq(P, A, B, C, &ss, &tt, &cc);
         if (std::isnan(d)) {
             notFinite = true;
-        } else if (best < 0 || d < bestSq) {
-            best = index;
-            bestSq = d;
-            bestS = ss;
-            bestT = tt;
-            bestCode = cc;
-            tied = false;
-            prune = pruneFor(std::min(limitSq, bestSq));
-        } else if (d == bestSq) {
-            tied = true;
+            return;
         }
+        if (ties.count > 0 && d > bestSq)
+            return;
+        if (ties.count == 0 || d < bestSq) {
+            bestSq = d;
+            ties.count = 0;
+            overflow = false;
+            prune = pruneFor(std::min(limitSq, bestSq));
+        } else if (ties.count == CTies::kMax) {
+            overflow = true;
+            return;
+        }
+        const int k = ties.count++;
+        ties.tri[k] = index;
+        ties.s[k] = ss;
+        ties.t[k] = tt;
+        ties.code[k] = cc;
     };
     if (hint >= 0 && hint < m_Mesh.GetNumTriangles()) {
         const CQNLMeshTri& H = m_Mesh.m_Triangles[hint];
         consider(hint, &m_Mesh.m_Points[H.v[0]].x, &m_Mesh.m_Points[H.v[1]].x, &m_Mesh.m_Points[H.v[2]].x);
     }
 
+    // Pending wide nodes and leaves (count > 0: a leaf's first slot and count) with the lower
+    // bound of their distance; of a wide node's members within reach the nearest is taken next.
     struct CPending {
-        int node;
+        int ref;
+        int count;
         float dSq;
     };
     CPending stack[kStackDepth];
     int top = 0;
-    stack[top++] = {0, LowerBoundSq(m_Nodes[0], P)};
+    stack[top++] = {0, 0, 0.0f};
     while (top > 0) {
         const CPending pending = stack[--top];
         if (pending.dSq > prune)
             continue;
-        int node = pending.node;
-        for (;;) {
-            const CNode& N = m_Nodes[static_cast<size_t>(node)];
-            if (N.count > 0) {
-                for (int k = N.ref; k < N.ref + N.count; ++k) {
-                        const int index = m_SlotTri[static_cast<size_t>(k)];
-                        if (index == best)
-                            continue;
-                        const float* corners = &m_SlotCorners[9 * static_cast<size_t>(k)];
-                        consider(index, corners, corners + 3, corners + 6);
-                    }
-                break;
+        if (pending.count > 0) {
+            for (int k = pending.ref; k < pending.ref + pending.count; ++k) {
+                const int index = m_SlotTri[static_cast<size_t>(k)];
+                if (index == hint)
+                    continue; // measured first
+                const float* corners = &m_SlotCorners[9 * static_cast<size_t>(k)];
+                consider(index, corners, corners + 3, corners + 6);
             }
-            const int left = node + 1, right = N.ref;
-            const CNode& L = m_Nodes[static_cast<size_t>(left)];
-            const CNode& R = m_Nodes[static_cast<size_t>(right)];
-            const float dl = LowerBoundSq(L, P), dr = LowerBoundSq(R, P);
-            const bool leftFirst = dl <= dr;
-            const int nearNode = leftFirst ? left : right, farNode = leftFirst ? right : left;
-            const float nearSq = leftFirst ? dl : dr, farSq = leftFirst ? dr : dl;
-            if (farSq <= prune) {
-                if (top == kStackDepth)
-                    return EAnswer::Undecided; // deeper than any tree built here: never reached
-                stack[top++] = {farNode, farSq};
-            }
-            if (nearSq > prune)
-                break;
-            node = nearNode;
+            continue;
         }
+        const CWide& W = m_Wide[static_cast<size_t>(pending.ref)];
+        float bound[kWidth];
+        LowerBoundsSq(W, P, bound);
+        // The members within reach, farthest pushed first.
+        int lane[kWidth], n = 0;
+        for (int k = 0; k < kWidth; ++k)
+            if (bound[k] <= prune) {
+                int at = n++;
+                for (; at > 0 && bound[lane[at - 1]] < bound[k]; --at)
+                    lane[at] = lane[at - 1];
+                lane[at] = k;
+            }
+        if (top + n > kStackDepth)
+            return EAnswer::Undecided; // deeper than any tree built here: never reached
+        for (int k = 0; k < n; ++k)
+            stack[top++] = {W.child[lane[k]], W.count[lane[k]], bound[lane[k]]};
     }
-    if (notFinite)
+    if (notFinite || overflow)
         return EAnswer::Undecided;
-    if (best < 0 || bestSq > limitSq)
+    if (ties.count == 0 || bestSq > limitSq)
         return EAnswer::None;
-    if (tied)
-        return EAnswer::Undecided;
-    tri = best;
-    s = bestS;
-    t = bestT;
     dSq = bestSq;
-    code = bestCode;
     return EAnswer::Found;
 }
 
-float CQNLClosestTree::LowerBoundSq(const CNode& N, const float* P)
+void CQNLClosestTree::LowerBoundsSq(const CWide& W, const float* P, float* bound)
 {
-    // Every triangle of the node lies in its box, within the slab of half thickness `half`
+    // Every triangle of a member lies in its box, within the slab of half thickness `half`
     // about the centre along the unit normal and within the radius of the centre: with h the
     // height of P over the centre along the normal and q its distance across, distance^2 >=
-    // (|h| - half)^2 + (q - radius)^2 (each term where positive). The height is taken smaller
-    // by far more than its rounding (the offset from the centre is formed first, exactly
-    // rounded); the distance across is used at leaves only (a root each).
+    // (|h| - half)^2 + (q - radius)^2 (each term where positive). Both terms are taken smaller
+    // by far more than their rounding (the offsets from the centre are formed first, exactly
+    // rounded). An empty member's box runs backwards from infinity: it is never within reach.
 #if defined(__SSE2__)
-    const __m128 p = _mm_setr_ps(P[0], P[1], P[2], 0.0f);
-    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
     const __m128 zero = _mm_setzero_ps();
-    const __m128 gap = _mm_and_ps(
-        _mm_max_ps(_mm_max_ps(_mm_sub_ps(_mm_loadu_ps(N.lo), p), _mm_sub_ps(p, _mm_loadu_ps(N.hi))), zero), xyz);
-    const __m128 v = _mm_and_ps(_mm_sub_ps(p, _mm_loadu_ps(N.centre)), xyz);
-    const __m128 n = _mm_and_ps(_mm_loadu_ps(N.normal), xyz);
-    auto sum = [](__m128 x) {
-        const __m128 y = _mm_add_ps(x, _mm_movehl_ps(x, x));
-        return _mm_cvtss_f32(_mm_add_ss(y, _mm_shuffle_ps(y, y, 1)));
-    };
-    const float boxSq = sum(_mm_mul_ps(gap, gap));
-    const float h = sum(_mm_mul_ps(n, v));
-    const float absSum = sum(_mm_andnot_ps(_mm_set1_ps(-0.0f), v));
-#else
-    float boxSq = 0.0f, h = 0.0f, absSum = 0.0f;
+    __m128 boxSq = zero, h = zero, centreSq = zero, absSum = zero;
+    const __m128 sign = _mm_set1_ps(-0.0f);
     for (int a = 0; a < 3; ++a) {
-        const float g = std::max(std::max(N.lo[a] - P[a], P[a] - N.hi[a]), 0.0f);
-        boxSq += g * g;
-        const float v = P[a] - N.centre[a];
-        h += N.normal[a] * v;
-        absSum += std::fabs(v);
+        const __m128 p = _mm_set1_ps(P[a]);
+        const __m128 gap = _mm_max_ps(_mm_max_ps(_mm_sub_ps(_mm_load_ps(W.lo[a]), p), _mm_sub_ps(p, _mm_load_ps(W.hi[a]))), zero);
+        boxSq = _mm_add_ps(boxSq, _mm_mul_ps(gap, gap));
+        const __m128 v = _mm_sub_ps(p, _mm_load_ps(W.centre[a]));
+        h = _mm_add_ps(h, _mm_mul_ps(_mm_load_ps(W.normal[a]), v));
+        centreSq = _mm_add_ps(centreSq, _mm_mul_ps(v, v));
+        absSum = _mm_add_ps(absSum, _mm_andnot_ps(sign, v));
     }
-#endif
-    const float half = N.half;
-    const float along = std::fabs(h) - half - 1e-6f * (absSum + half);
-    float slabSq = along > 0.0f ? along * along : 0.0f;
-    if (N.count > 0) {
-        const float radius = N.radius;
-        float centreSq;
-#if defined(__SSE2__)
-        centreSq = sum(_mm_mul_ps(v, v));
+    const __m128 half = _mm_load_ps(W.half), radius = _mm_load_ps(W.radius);
+    const __m128 slack = _mm_set1_ps(1e-6f);
+    const __m128 along = _mm_max_ps(
+        _mm_sub_ps(_mm_sub_ps(_mm_andnot_ps(sign, h), half), _mm_mul_ps(slack, _mm_add_ps(absSum, half))), zero);
+    const __m128 across = _mm_max_ps(
+        _mm_sub_ps(_mm_sub_ps(_mm_sqrt_ps(_mm_max_ps(_mm_sub_ps(centreSq, _mm_mul_ps(h, h)), zero)), radius),
+                   _mm_mul_ps(slack, _mm_add_ps(absSum, radius))),
+        zero);
+    const __m128 slabSq = _mm_add_ps(_mm_mul_ps(along, along), _mm_mul_ps(across, across));
+    _mm_storeu_ps(bound, _mm_max_ps(boxSq, slabSq));
 #else
-        centreSq = 0.0f;
-        for (int a = 0; a < 3; ++a)
-            centreSq += (P[a] - N.centre[a]) * (P[a] - N.centre[a]);
-#endif
-        const float across = std::sqrt(std::max(centreSq - h * h, 0.0f)) - radius - 1e-6f * (absSum + radius);
-        if (across > 0.0f)
-            slabSq += across * across;
+    for (int k = 0; k < kWidth; ++k) {
+        float boxSq = 0.0f, h = 0.0f, centreSq = 0.0f, absSum = 0.0f;
+        for (int a = 0; a < 3; ++a) {
+            const float g = std::max(std::max(W.lo[a][k] - P[a], P[a] - W.hi[a][k]), 0.0f);
+            boxSq += g * g;
+            const float v = P[a] - W.centre[a][k];
+            h += W.normal[a][k] * v;
+            centreSq += v * v;
+            absSum += std::fabs(v);
+        }
+        const float along = std::max(std::fabs(h) - W.half[k] - 1e-6f * (absSum + W.half[k]), 0.0f);
+        const float across = std::max(std::sqrt(std::max(centreSq - h * h, 0.0f)) - W.radius[k] -
+                                          1e-6f * (absSum + W.radius[k]),
+                                      0.0f);
+        bound[k] = std::max(boxSq, along * along + across * across);
     }
-    return boxSq > slabSq ? boxSq : slabSq;
+#endif
 }

@@ -158,16 +158,23 @@ const CQNLMeshTri* CQNLTrackedClosest::Find(int point, const float* P, float max
         if (!m_ListAnswers.empty())
             ++m_ListAnswers[static_cast<size_t>(point)];
     } else {
-        int tri = -1;
+        CQNLClosestTree::CTies ties;
         float dSq = 0.0f;
-        switch (m_pTree->FindClosest(P, slot.lastTri, maxDist, tri, s, t, dSq, code)) {
-        case CQNLClosestTree::EAnswer::Found:
-            if (m_pGrid->SearchMeets(P, tri, s, t, dSq)) {
-                T = &m_pMesh->m_Triangles[static_cast<size_t>(tri)];
+        switch (m_pTree->FindClosest(P, slot.lastTri, maxDist, ties, dSq)) {
+        case CQNLClosestTree::EAnswer::Found: {
+            // The one the grid's search keeps, where the grid can tell it.
+            const int k = ties.count == 1 ? (m_pGrid->SearchMeets(P, ties.tri[0], ties.s[0], ties.t[0], dSq) ? 0 : -1)
+                                          : m_pGrid->FirstMetAmong(P, ties.tri, ties.count, dSq);
+            if (k >= 0) {
+                T = &m_pMesh->m_Triangles[static_cast<size_t>(ties.tri[k])];
+                s = ties.s[k];
+                t = ties.t[k];
+                code = ties.code[k];
                 dist = std::sqrt(dSq);
                 break;
             }
             [[fallthrough]];
+        }
         case CQNLClosestTree::EAnswer::Undecided:
             if (!m_GridAnswers.empty())
                 ++m_GridAnswers[static_cast<size_t>(point)];

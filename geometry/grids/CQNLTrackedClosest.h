@@ -7,7 +7,8 @@
 // grid's search answers (started from the last answer) and the list is collected afresh about
 // the point, with a reach that follows how far the point moved since. Where the point lies
 // far from the surface the grid's search walks many cubes: a hierarchy of boxes
-// (CQNLClosestTree) answers first, wherever its answer is certainly the grid's. A point whose list held
+// (CQNLClosestTree) finds the nearest triangles first, and the grid tells which of them its
+// search keeps (it asks its search where it cannot tell). A point whose list held
 // too many triangles gets a new one only once the surface it would cover has halved (until then
 // the grid answers), so that points still far off or moving fast do not collect in vain; nor
 // does a point whose list, on a flat surface of the mesh's mean triangle area, would hold
@@ -18,8 +19,7 @@
 // lies beyond maxDist; of exactly tied triangles any, but where one of them has its closest
 // point inside (code 0) the one the grid's search meets first in P's cube (or the grid
 // answers when none is listed there). Otherwise the answer of the grid's search
-// (CQNLMeshGrid::FindClosestTriangleFrom, unsigned, started from the point's last answer),
-// given by the box hierarchy wherever that is certainly the grid's.
+// (CQNLMeshGrid::FindClosestTriangleFrom, unsigned, started from the point's last answer).
 // The two agree but where triangles measure within the routine's rounding of each other: the
 // grid's search passes over cubes by their true distance and may keep a triangle that
 // measures a little farther than one it passed over (points that rest on a vertex of the mesh,

@@ -1,6 +1,7 @@
-// The box hierarchy's closest-triangle answers against the grid's search: whatever it decides
-// is the grid's answer to the bit (triangle, s, t, code, distance; none exactly where the grid
-// finds none), with and without a hint, on a real scan, a flat sheet whose vertices and edges
+// The box hierarchy's closest-triangle answers against the grid's search: its nearest set
+// holds exactly the triangles at the nearest distance, and the one of them the grid says its
+// search meets first is the grid's answer to the bit (triangle, s, t, code, distance; none
+// exactly where the grid finds none), with and without a hint, on a real scan, a flat sheet whose vertices and edges
 // tie exactly, a wavy sheet and a sphere, for points on vertices and edges, near the surface
 // and many cubes away, with limits that cut through the answers.
 
@@ -63,7 +64,8 @@ TEST(ClosestTree, DecidesOnlyAsTheGridSearchAnswers)
         std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
         const float spreads[5] = {0.0f, 0.0f, 0.1f * edge, 2.0f * edge, 20.0f * edge};
         const float limits[4] = {1e30f, 3.0f * edge, 0.5f * edge, 1e-6f};
-        long long found[5] = {}, asked[5] = {}, unmet[5] = {}, none[5] = {}, mismatches = 0;
+        long long found[5] = {}, tied[5] = {}, asked[5] = {}, unmet[5] = {}, none[5] = {}, mismatches = 0;
+        CQNLMathCore math;
         std::string first;
         const int n = std::min(mesh->GetNumPoints(), 6000);
         for (int i = 0; i < n; ++i)
@@ -82,15 +84,31 @@ TEST(ClosestTree, DecidesOnlyAsTheGridSearchAnswers)
                 // Without a hint, with the grid's answer, with a triangle elsewhere.
                 const int hints[3] = {-1, g, static_cast<int>((i * 7919LL) % nTri)};
                 for (int hint : hints) {
-                    int tri = -2, c1 = -1;
-                    float s1 = 0, t1 = 0, dSq = 0;
-                    const CQNLClosestTree::EAnswer answer = tree.FindClosest(P, hint, maxDist, tri, s1, t1, dSq, c1);
+                    CQNLClosestTree::CTies ties;
+                    float dSq = 0;
+                    const CQNLClosestTree::EAnswer answer = tree.FindClosest(P, hint, maxDist, ties, dSq);
+                    int k = -1;
                     bool same = true;
-                    if (answer == CQNLClosestTree::EAnswer::Found && !grid.SearchMeets(P, tri, s1, t1, dSq)) {
+                    if (answer == CQNLClosestTree::EAnswer::Found) {
+                        // Every triangle of the set measures exactly dSq, nearer than the rest.
+                        for (int m = 0; m < ties.count; ++m) {
+                            float ss, tt;
+                            int cc;
+                            const CQNLMeshTri& M = mesh->m_Triangles[ties.tri[m]];
+                            same = same && math.PointTriangleDistanceSq(P, Pos(*mesh, M, 0), Pos(*mesh, M, 1),
+                                                                        Pos(*mesh, M, 2), &ss, &tt, &cc) == dSq &&
+                                   ss == ties.s[m] && tt == ties.t[m] && cc == ties.code[m];
+                        }
+                        k = ties.count == 1 ? (grid.SearchMeets(P, ties.tri[0], ties.s[0], ties.t[0], dSq) ? 0 : -1)
+                                            : grid.FirstMetAmong(P, ties.tri, ties.count, dSq);
+                    }
+                    if (answer == CQNLClosestTree::EAnswer::Found && k < 0) {
                         ++unmet[kind];
                     } else if (answer == CQNLClosestTree::EAnswer::Found) {
                         ++found[kind];
-                        same = tri == g && s1 == s0 && t1 == t0 && c1 == c0 && std::sqrt(dSq) == d0;
+                        tied[kind] += ties.count > 1;
+                        same = same && ties.tri[k] == g && ties.s[k] == s0 && ties.t[k] == t0 && ties.code[k] == c0 &&
+                               std::sqrt(dSq) == d0;
                     } else if (answer == CQNLClosestTree::EAnswer::None) {
                         ++none[kind];
                         same = G == nullptr;
@@ -100,19 +118,20 @@ TEST(ClosestTree, DecidesOnlyAsTheGridSearchAnswers)
                     if (!same && ++mismatches == 1) {
                         std::ostringstream o;
                         o << "point " << i << " kind " << kind << " hint " << hint << ": grid " << g << " code " << c0
-                          << " dist " << d0 << ", tree " << static_cast<int>(answer) << " " << tri << " code " << c1
-                          << " dist " << std::sqrt(dSq);
+                          << " dist " << d0 << ", tree " << static_cast<int>(answer) << " " << (k >= 0 ? ties.tri[k] : -1)
+                          << " of " << ties.count << " dist " << std::sqrt(dSq);
                         first = o.str();
                     }
                 }
             }
         EXPECT_EQ(mismatches, 0) << first;
         EXPECT_GT(none[4], 0);
-        // Points off the surface are mostly decided by the tree (on a vertex every incident
-        // triangle may measure exactly 0 and is left to the grid).
-        for (int kind = 1; kind < 5; ++kind)
+        // The tree decides nearly every query, exact ties on vertices and edges included
+        // (the grid tells which of them its search meets first).
+        for (int kind = 0; kind < 5; ++kind) {
             EXPECT_GT(found[kind], 0) << "kind " << kind;
-        for (int kind = 2; kind < 5; ++kind)
-            EXPECT_GT(found[kind] + none[kind], 4 * (asked[kind] + unmet[kind])) << "kind " << kind;
+            EXPECT_GT(found[kind] + none[kind], 20 * (asked[kind] + unmet[kind])) << "kind " << kind;
+        }
+        EXPECT_GT(tied[0], found[0] / 2);
     }
 }
