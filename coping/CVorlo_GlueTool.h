@@ -125,6 +125,12 @@ public:
     // kQnlStopped when ESC was pressed before or after the stitching. The coping layer's
     // triangle flags are left as scratch.
     int GlueCrownLayers(CObjTriMesh* cement, CObjTriMesh* coping, CObjTriMesh* result);
+    // GlueCrownLayers with the coping layer's rings next to its margin left out (the layers meet
+    // there, and the stitched band crosses the coping layer's last rings), the glued coping
+    // mended by the refill where it still crosses itself: one ring, and one more while that
+    // lowers the crossings, until none is left; the glued coping with the fewest is kept. The
+    // coping layer is not changed. Returns as GlueCrownLayers on the first ring.
+    int GlueCrownUncrossed(CObjTriMesh* cement, const CObjTriMesh* coping, CObjTriMesh* result);
     // The connector with a copy of each end ring pushed 0.1 mm into the element (or 0.01 mm
     // deeper where it already lies 0.1 mm inside). 0, or non-zero (no connector mesh, a claw
     // point farther than 2 mm from the element).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "coping/CVorlo_CrossingMend.h"
 #include "coping/CVorlo_GlueTool.h"
 #include "coping/CVorlo_Tools.h"
 #include "core/math/CQNLMathCore.h"
@@ -92,6 +93,48 @@ int CVorlo_GlueTool::GlueCrownLayers(CObjTriMesh* cement, CObjTriMesh* coping, C
     result->CalcBoundingBox();
     result->BuildEdges();
     result->CalcNormals();
+    return 0;
+}
+
+namespace {
+
+// Rings left out after one that did not lower the glued coping's crossings: its layer's margin
+// lies further beyond the cement layer's than a ring.
+constexpr int kRingsWithoutGain = 2;
+
+} // namespace
+
+int CVorlo_GlueTool::GlueCrownUncrossed(CObjTriMesh* cement, const CObjTriMesh* coping, CObjTriMesh* result)
+{
+    int fewest = -1;
+    for (int rings = 1, idle = 0; idle < kRingsWithoutGain; ++rings) {
+        CObjTriMesh trimmed(*coping);
+        if (vorlo::DropMarginRings(trimmed, rings) != rings)
+            break;
+        CObjTriMesh glued;
+        const int rc = GlueCrownLayers(cement, &trimmed, &glued);
+        if (rc != 0) {
+            if (rings == 1 || rc == kQnlStopped)
+                return rc;
+            break;
+        }
+        vorlo::MendSelfCrossings(glued);
+        CObjPtCloud crossings;
+        const int count = CQNLMeshFunc().FindSelfIntersections(&glued, &crossings);
+        if (fewest < 0 || count < fewest) {
+            fewest = count;
+            *result = glued;
+            idle = 0;
+        } else {
+            ++idle;
+        }
+        if (count == 0)
+            break;
+    }
+    if (fewest < 0)
+        return -1;
+    if (fewest > 0)
+        m_pMonitor->LogFormat("Glued coping: %d self intersections left\n", fewest);
     return 0;
 }
 

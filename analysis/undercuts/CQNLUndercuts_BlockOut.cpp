@@ -12,6 +12,7 @@
 #include "analysis/undercuts/CQNLUndercuts.h"
 #include "core/math/CQNLMathCore.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/QnlThreads.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLCloudGrid.h"
@@ -84,6 +85,17 @@ public:
         out[1] = p[0] * m_E2[0] + p[1] * m_E2[1] + p[2] * m_E2[2];
     }
     float Height(const float* p) const { return p[0] * m_D[0] + p[1] * m_D[1] + p[2] * m_D[2]; }
+    // The bin (row by row) over which point p lies, clamped to the plan.
+    int BinOf(const float* p) const
+    {
+        if (m_n[0] == 0)
+            return 0;
+        float P[2];
+        Plan(p, P);
+        const int i = Clamp(static_cast<int>(std::floor((P[0] - m_Origin[0]) / m_fBin)), 0);
+        const int j = Clamp(static_cast<int>(std::floor((P[1] - m_Origin[1]) / m_fBin)), 1);
+        return j * m_n[0] + i;
+    }
 
     // Lists every triangle of the mesh with its plan box grown by margin, in bins about bin
     // wide (wider when the plan would need too many).
@@ -94,20 +106,30 @@ public:
         std::vector<float> boxes(6 * static_cast<size_t>(triangles));
         float lo[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
         float hi[2] = {-lo[0], -lo[1]};
-        for (int t = 0; t < triangles; ++t) {
-            float* box = &boxes[6 * static_cast<size_t>(t)];
-            box[0] = box[1] = box[4] = std::numeric_limits<float>::max();
-            box[2] = box[3] = box[5] = -std::numeric_limits<float>::max();
-            for (int v : mesh->m_Triangles[static_cast<size_t>(t)].v) {
-                const float* p = &mesh->m_Points[static_cast<size_t>(v)].x;
-                float P[2];
-                Plan(p, P);
+        const int threads = QnlThreads::For(static_cast<size_t>(triangles));
+        // Every thread's extent joined by min and max: the same on any number of threads.
+#pragma omp parallel num_threads(threads)
+        {
+            float ownLo[2] = {lo[0], lo[1]}, ownHi[2] = {hi[0], hi[1]};
+#pragma omp for schedule(static)
+            for (int t = 0; t < triangles; ++t) {
+                float* box = &boxes[6 * static_cast<size_t>(t)];
+                box[0] = box[1] = box[4] = std::numeric_limits<float>::max();
+                box[2] = box[3] = box[5] = -std::numeric_limits<float>::max();
+                for (int v : mesh->m_Triangles[static_cast<size_t>(t)].v) {
+                    const float* p = &mesh->m_Points[static_cast<size_t>(v)].x;
+                    float P[2];
+                    Plan(p, P);
+                    for (int a = 0; a < 2; ++a)
+                        box[a] = std::min(box[a], P[a] - margin), box[2 + a] = std::max(box[2 + a], P[a] + margin);
+                    box[4] = std::min(box[4], Height(p)), box[5] = std::max(box[5], Height(p));
+                }
                 for (int a = 0; a < 2; ++a)
-                    box[a] = std::min(box[a], P[a] - margin), box[2 + a] = std::max(box[2 + a], P[a] + margin);
-                box[4] = std::min(box[4], Height(p)), box[5] = std::max(box[5], Height(p));
+                    ownLo[a] = std::min(ownLo[a], box[a]), ownHi[a] = std::max(ownHi[a], box[2 + a]);
             }
+#pragma omp critical(qnl_plan_rays_extent)
             for (int a = 0; a < 2; ++a)
-                lo[a] = std::min(lo[a], box[a]), hi[a] = std::max(hi[a], box[2 + a]);
+                lo[a] = std::min(lo[a], ownLo[a]), hi[a] = std::max(hi[a], ownHi[a]);
         }
         constexpr double kMaxBins = 4.0e6;
         const double area = static_cast<double>(hi[0] - lo[0]) * static_cast<double>(hi[1] - lo[1]);
@@ -149,8 +171,11 @@ public:
                     }
             }
         }
-        for (size_t cell = 0; cell < bins; ++cell)
-            std::sort(m_Entries.begin() + m_First[cell], m_Entries.begin() + m_First[cell + 1],
+        // Each bin on its own (a total order: the same lists on any number of threads).
+        const long long binCount = static_cast<long long>(bins);
+#pragma omp parallel for schedule(dynamic, 256) num_threads(QnlThreads::For(bins, 1024))
+        for (long long cell = 0; cell < binCount; ++cell)
+            std::sort(m_Entries.begin() + m_First[static_cast<size_t>(cell)], m_Entries.begin() + m_First[static_cast<size_t>(cell) + 1],
                       [](const SEntry& a, const SEntry& b) { return a.low < b.low || (a.low == b.low && a.t < b.t); });
         // Where every triangle's entries are, to keep their corners current.
         m_EntryFirst.assign(static_cast<size_t>(triangles) + 1, 0);
@@ -165,12 +190,15 @@ public:
                 m_EntryOf[static_cast<size_t>(fill[static_cast<size_t>(m_Entries[k].t)]++)] = static_cast<int>(k);
         }
         m_Corners.resize(9 * static_cast<size_t>(triangles));
+        m_Box.resize(m_Entries.size());
         // Bound of the rounding of plan coordinates: by the largest coordinates, grown by what a
         // vertex may move.
         float largest = 0.0f;
         for (const CQNLPt& p : mesh->m_Points)
             largest = std::max(largest, std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z));
         m_fPlanRounding = 4e-6f * (largest + 10.0f + 10.0f * margin);
+        // A triangle writes only its own corners and entries.
+#pragma omp parallel for schedule(static) num_threads(threads)
         for (int t = 0; t < triangles; ++t)
             UpdateCorners(t);
     }
@@ -198,11 +226,11 @@ public:
         const float reach = 1e-4f * (1.0f + std::fabs(P[0]) + std::fabs(P[1]));
         int best = -1;
         float bestTau = 0.0f;
-        for (; it != end; ++it) {
-            // Most triangles of a bin lie beside the ray: their plan corners, kept in the bin's
-            // entries, pass over them without touching the mesh.
-            float box[4];
-            BoxOf(it->corner, box);
+        const SBox* boxOf = m_Box.data() + (it - m_Entries.begin());
+        for (; it != end; ++it, ++boxOf) {
+            // Most triangles of a bin lie beside the ray: the plan boxes of their corners, kept
+            // beside the bin's entries, pass over them without touching the mesh.
+            const float* box = boxOf->b;
             if (P[0] < box[0] - reach || P[0] > box[2] + reach || P[1] < box[1] - reach || P[1] > box[3] + reach)
                 continue;
             const int t = it->t;
@@ -256,9 +284,9 @@ public:
                 const auto end = m_Entries.begin() + m_First[cell + 1];
                 const float slack = 1e-4f * (1.0f + std::fabs(floor)) + 1e-3f * m_Span[cell];
                 auto it = LowestFrom(cell, floor - m_Span[cell] - slack);
-                for (; it != end; ++it) {
-                    float box[4];
-                    BoxOf(it->corner, box);
+                const SBox* boxOf = m_Box.data() + (it - m_Entries.begin());
+                for (; it != end; ++it, ++boxOf) {
+                    const float* box = boxOf->b;
                     if (hi[0] < box[0] || lo[0] > box[2] || hi[1] < box[1] || lo[1] > box[3])
                         continue;
                     float from, to;
@@ -280,8 +308,13 @@ public:
             m_Corners[9 * static_cast<size_t>(t) + 6 + static_cast<size_t>(k)] = Height(p);
         }
         const float* corners = &m_Corners[9 * static_cast<size_t>(t)];
-        for (int k = m_EntryFirst[static_cast<size_t>(t)]; k < m_EntryFirst[static_cast<size_t>(t) + 1]; ++k)
-            std::copy(corners, corners + 6, m_Entries[static_cast<size_t>(m_EntryOf[static_cast<size_t>(k)])].corner);
+        SBox box;
+        BoxOf(corners, box.b);
+        for (int k = m_EntryFirst[static_cast<size_t>(t)]; k < m_EntryFirst[static_cast<size_t>(t) + 1]; ++k) {
+            const size_t e = static_cast<size_t>(m_EntryOf[static_cast<size_t>(k)]);
+            std::copy(corners, corners + 6, m_Entries[e].corner);
+            m_Box[e] = box;
+        }
     }
 
     // The present plan corners of triangle t (2 floats each).
@@ -302,15 +335,23 @@ private:
         float a = 0.0f, b = length;
         // Inside: on the inner side of each edge, a linear condition in s.
         const float sign = det < 0.0f ? -1.0f : 1.0f;
+        float at[3], along[3];
         for (int k = 0; k < 3; ++k) {
             const float* Q0 = C[k];
             const float* Q1 = C[(k + 1) % 3];
             const float eta[2] = {sign * (Q1[1] - Q0[1]), -sign * (Q1[0] - Q0[0])}; // outward
-            const float at = eta[0] * (P[0] - Q0[0]) + eta[1] * (P[1] - Q0[1]);
-            const float along = eta[0] * m[0] + eta[1] * m[1];
-            if (!Keep(at, along, &a, &b))
+            at[k] = eta[0] * (P[0] - Q0[0]) + eta[1] * (P[1] - Q0[1]);
+            along[k] = eta[0] * m[0] + eta[1] * m[1];
+            // Both ends of the segment clearly outside the edge: Keep would find nothing left
+            // (a start outside that does not come nearer; or one that reaches the edge's line
+            // only beyond the length, by more than the rounding of the quotient), without the
+            // division.
+            if (at[k] > 1e-30f && (along[k] >= 0.0f || at[k] > -along[k] * length * 1.0001f))
                 return false;
         }
+        for (int k = 0; k < 3; ++k)
+            if (!Keep(at[k], along[k], &a, &b))
+                return false;
         // High enough: the plane's height along the segment is linear in s.
         const float d[2] = {P[0] - C[0][0], P[1] - C[0][1]};
         const float l1 = (d[0] * w[1] - d[1] * w[0]) / det, l2 = (u[0] * d[1] - u[1] * d[0]) / det;
@@ -364,6 +405,10 @@ private:
         int t;
         float corner[6];
     };
+    // The plan box of an entry's corners: least x and y, greatest x and y.
+    struct SBox {
+        float b[4];
+    };
     // The plan box of plan corners C.
     static void BoxOf(const float* C, float* box)
     {
@@ -386,6 +431,7 @@ private:
     std::vector<int> m_First;
     std::vector<float> m_Span;                  // largest height extent of a triangle per bin
     std::vector<SEntry> m_Entries;                // by bin, each bin by lowest height
+    std::vector<SBox> m_Box;                      // plan box of every entry's corners
     std::vector<int> m_EntryFirst, m_EntryOf;     // entries of every triangle (indices)
     std::vector<float> m_Corners;                 // present corners of every triangle: plan (6 floats), heights (3)
     float m_fPlanRounding = 0.0f;                 // rounding of a plan coordinate difference
@@ -609,7 +655,9 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
     const float clearance = kWallClearance * cell;
     std::vector<float> travelled(static_cast<size_t>(points), 0.0f), shift(2 * static_cast<size_t>(points), 0.0f);
     std::vector<unsigned char> moves(static_cast<size_t>(points), 0), marked(static_cast<size_t>(points), 0);
-    std::vector<int> active, moved;
+    std::vector<int> active, moved, turned;
+    // The band (counted from 1) in which a triangle was last brought up to date.
+    std::vector<int> turnedIn(static_cast<size_t>(mesh->GetNumTriangles()), 0);
     for (int v = 0; v < points; ++v)
         if (movable[static_cast<size_t>(v)])
             active.push_back(v);
@@ -644,12 +692,22 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
                 // tolerances are not the plan's) and walk on from there if need be.
                 const float room = cell - travelled[static_cast<size_t>(v)];
                 rays.Cover(origin, m, room, spans);
-                std::sort(spans.begin(), spans.end());
+                // The least place past every stretch that begins at or before it: stretches are
+                // taken up while any begins within what is taken (the same place as a sweep in
+                // order of their beginnings, without sorting them).
                 float free = 0.0f;
-                for (const auto& span : spans) {
-                    if (span.first > free)
+                for (size_t left = spans.size();;) {
+                    const size_t before = left;
+                    for (size_t k = 0; k < left;) {
+                        if (spans[k].first > free) {
+                            ++k;
+                            continue;
+                        }
+                        free = std::max(free, spans[k].second + clearance);
+                        spans[k] = spans[--left];
+                    }
+                    if (left == before)
                         break;
-                    free = std::max(free, span.second + clearance);
                 }
                 if (free > room)
                     return;
@@ -684,6 +742,7 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
     int passes = 0, movedTotal = 0, bands = 0;
     std::vector<size_t> bandFirst;
     std::vector<std::pair<float, int>> byHeight;
+    std::vector<std::pair<int, int>> byBin;
     // Seconds per walk lately of bands walked alone and on the team (0: not timed yet).
     double paceOf[2] = {0.0, 0.0};
     int choices = 0;
@@ -711,6 +770,16 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
                 ++first;
         }
         bandFirst.push_back(active.size());
+        // Within a band the walks read only what the bands above left, so their order is free:
+        // by plan bin, neighbours walk one after the other through the same lists.
+        byBin.resize(active.size());
+        for (size_t j = 0; j < active.size(); ++j)
+            byBin[j] = {rays.BinOf(&mesh->m_Points[static_cast<size_t>(active[j])].x), active[j]};
+        for (size_t band = 0; band + 1 < bandFirst.size(); ++band)
+            std::sort(byBin.begin() + static_cast<std::ptrdiff_t>(bandFirst[band]),
+                      byBin.begin() + static_cast<std::ptrdiff_t>(bandFirst[band + 1]));
+        for (size_t j = 0; j < active.size(); ++j)
+            active[j] = byBin[j].second;
         moved.clear();
         for (size_t band = 0; band + 1 < bandFirst.size(); ++band, ++bands) {
             const size_t from = bandFirst[band], to = bandFirst[band + 1];
@@ -743,14 +812,25 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
                 p.z += u * e1[2] + w * e2[2];
             }
             // The moved vertices' triangles turn and widen: their normals guide the bands below
-            // and their plan corners let the rays find them.
+            // and their plan corners let the rays find them. Each from the band's final
+            // positions, once, writing only its own normal, corners and entries.
+            turned.clear();
             for (size_t k = movedBefore; k < moved.size(); ++k) {
                 const int v = moved[k];
                 for (int a = first[static_cast<size_t>(v)]; a < first[static_cast<size_t>(v) + 1]; ++a) {
                     const int t = around[static_cast<size_t>(a)];
-                    mesh->CalcTriangleNormal(t, &mesh->m_Triangles[static_cast<size_t>(t)].nx);
-                    rays.UpdateCorners(t);
+                    if (turnedIn[static_cast<size_t>(t)] != bands + 1) {
+                        turnedIn[static_cast<size_t>(t)] = bands + 1;
+                        turned.push_back(t);
+                    }
                 }
+            }
+            const int turnedCount = static_cast<int>(turned.size());
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(turned.size(), 512))
+            for (int k = 0; k < turnedCount; ++k) {
+                const int t = turned[static_cast<size_t>(k)];
+                mesh->CalcTriangleNormal(t, &mesh->m_Triangles[static_cast<size_t>(t)].nx);
+                rays.UpdateCorners(t);
             }
         }
         movedTotal += static_cast<int>(moved.size());

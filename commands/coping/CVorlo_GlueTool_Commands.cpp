@@ -9,7 +9,6 @@
 #include "app/document/CQNLDoc.h"
 #include "commands/coping/CVorlo_GlueCommand.h"
 #include "commands/geometry/ToolboxSelection.h"
-#include "coping/CVorlo_CrossingMend.h"
 #include "coping/CVorlo_GlueTool.h"
 #include "core/services/CQNLMonitor.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
@@ -105,14 +104,6 @@ void CVorlo_GlueTool::RepairMesh(const std::vector<CQNLObject*>& selection)
     command.Finish();
 }
 
-namespace {
-
-// The coping layer's rings next to its margin left out before the glueing (with two, Connect
-// Elements no longer joins two synthetic copings and their connector).
-constexpr int kGluedMarginRings = 1;
-
-} // namespace
-
 void CVorlo_GlueTool::GlueCrown(CObjTriMesh* cement, CObjTriMesh* coping)
 {
     if (!coping)
@@ -120,15 +111,8 @@ void CVorlo_GlueTool::GlueCrown(CObjTriMesh* cement, CObjTriMesh* coping)
     CVorlo_GlueCommand::RunOnce(m_pDoc, CVorlo_GlueCommand::kGlueCrown, cement, {cement, coping}, "",
                                 [&](CObjTriMesh* result) {
                                     const int timer = m_pMonitor->StartTimer();
-                                    // The coping layer's rings next to its margin run along the
-                                    // cement layer's; the band is stitched above them.
-                                    CObjTriMesh trimmed(*coping);
-                                    vorlo::DropMarginRings(trimmed, kGluedMarginRings);
-                                    const int rc = GlueCrownLayers(cement, &trimmed, result);
-                                    // The stitched band can cross the layers beside it; a
-                                    // coping that crosses itself cannot be made.
-                                    if (rc == 0)
-                                        vorlo::MendSelfCrossings(*result);
+                                    // A coping that crosses itself cannot be made.
+                                    const int rc = GlueCrownUncrossed(cement, coping, result);
                                     m_pMonitor->LogElapsed(timer, "Glueing");
                                     return rc;
                                 });

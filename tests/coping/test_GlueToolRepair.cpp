@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
+#include "coping/CVorlo_CrossingMend.h"
 #include "coping/CVorlo_GlueTool.h"
+#include "coping/CVorlo_ShapeGrid.h"
 #include "coping/CVorlo_Tools.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
@@ -191,6 +194,58 @@ TEST(GlueToolEnds, GlueCrownJoinsTwoOpenShapesIntoOneClosedCoping)
     CObjTriMesh tube;
     ASSERT_TRUE(MakeTube(tube, 6, 16, 0, 5, 2));
     EXPECT_EQ(tool.GlueCrownLayers(&cement, &tube, &glued), -1);
+}
+
+// A coping layer whose foot turns out and up into a lip beyond the cement layer's margin (as
+// an outer layer marched to a reduced coping's margin that lies beyond the line): the band
+// stitched from the lip's tip down to the cement margin crosses the lip.
+TEST(GlueToolEnds, GlueCrownLeavesOutTheCopingRingsItsBandWouldCross)
+{
+    const int meridians = 16;
+    CObjPtCloud innerGrid, outerGrid;
+    shapefixtures::MakeGrid(innerGrid, 10, meridians, false); // margin at radius 18, height -9
+    // Radius and height of the coping layer's rings: a cone above, then the lip.
+    const float profile[][2] = {{0, 0.6f},     {2.4f, -0.4f}, {4.8f, -1.4f}, {7.2f, -2.4f},
+                                {9.6f, -3.4f}, {12, -4.4f},   {14.4f, -5.4f}, {18.5f, -8.5f},
+                                {20.5f, -8.5f}, {21, -7},     {21.5f, -6.5f}, {22, -6}};
+    for (const auto& ring : profile)
+        for (int m = 0; m < meridians; ++m) {
+            const float a = 6.2831853f * static_cast<float>(m) / static_cast<float>(meridians);
+            CQNLPt p;
+            p.x = ring[0] * std::cos(a);
+            p.y = ring[0] * std::sin(a);
+            p.z = ring[1];
+            outerGrid.AddPoint(p);
+        }
+    vorlo::SetGridSize(&outerGrid, meridians, static_cast<int>(std::size(profile)));
+    CVorlo_Tools tools;
+    CObjTriMesh cement, coping;
+    CObjPtCloud b1, b2;
+    ASSERT_GE(tools.MeshStump(&innerGrid, &cement, &b1), 0);
+    ASSERT_GE(tools.MeshStump(&outerGrid, &coping, &b2), 0);
+    CVorlo_GlueTool tool;
+    CObjTriMesh oneRing(coping), glued;
+    ASSERT_EQ(vorlo::DropMarginRings(oneRing, 1), 1);
+    ASSERT_EQ(tool.GlueCrownLayers(&cement, &oneRing, &glued), 0);
+    ASSERT_GT(SelfIntersections(glued), 0) << "the fixture's band crosses the lip";
+    ASSERT_FALSE(vorlo::MendSelfCrossings(glued)) << "nor does the refill mend it";
+
+    const CObjTriMesh before(coping);
+    ASSERT_EQ(tool.GlueCrownUncrossed(&cement, &coping, &glued), 0);
+    EXPECT_EQ(SelfIntersections(glued), 0);
+    const EdgeCensus census = CountEdges(glued);
+    EXPECT_EQ(census.open, 0);
+    EXPECT_EQ(census.nonManifold, 0);
+    EXPECT_EQ(census.inconsistent, 0);
+    EXPECT_LT(glued.GetNumPoints(), cement.GetNumPoints() + oneRing.GetNumPoints() - meridians) << "the lip left out";
+    EXPECT_GE(glued.GetNumPoints(), cement.GetNumPoints() + coping.GetNumPoints() - 5 * meridians)
+        << "the cone above it kept";
+    EXPECT_EQ(coping.GetNumPoints(), before.GetNumPoints()) << "the coping layer as it was";
+
+    // A coping layer that is no open shape is refused as by the glueing itself.
+    CObjTriMesh tube;
+    ASSERT_TRUE(MakeTube(tube, 6, 16, 0, 5, 2));
+    EXPECT_EQ(tool.GlueCrownUncrossed(&cement, &tube, &glued), -1);
 }
 
 TEST(GlueToolEnds, ClawRingGoesJustInsideTheElement)

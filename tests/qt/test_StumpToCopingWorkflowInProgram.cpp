@@ -535,17 +535,15 @@ TEST_F(StumpToCopingWorkflowInProgram, TwoSyntheticStumpsBecomeABridgeOfTheMinim
                                          (std::string(names[k]) + "-hull").c_str());
         ASSERT_NE(hull, nullptr);
         noMessages.reset();
-        // The coping layer is shaped at 0.5 mm: at 0.3 mm the rings march on into the notch the
-        // reduced coping has where it runs out onto the shoulder, the walk's tangents turn
-        // there and the ring repair leaves crossings behind.
         const auto onShoulder = [](const CObjPtCloud& line) {
             for (const CQNLPt& p : line.m_Points)
                 ASSERT_NEAR(p.z, stump_fixtures::kShoulderHeight, 0.15f);
         };
         const auto wall = [&](const CObjTriMesh& coping) { ExpectTheMinimumWall(coping, stumps[k], centres[k], true); };
-        copings[k] = CopingOfStump(stump, hull, onShoulder, wall, "0.5");
+        copings[k] = CopingOfStump(stump, hull, onShoulder, wall, "0.3");
         ASSERT_NE(copings[k], nullptr) << "the closed coping";
         ExpectTheMinimumWall(*copings[k], stumps[k], centres[k], true);
+        ExpectNoSelfIntersections(copings[k]);
     }
 
     // Build Shape on a mesh without a crown over the line (the jaw below it) says it cannot

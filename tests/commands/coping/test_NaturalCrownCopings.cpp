@@ -287,15 +287,15 @@ TEST_P(NaturalCrownCopings, EachLayerIsSoundAndUncrossedWithTheMinimumWall)
 const auto kName = [](const ::testing::TestParamInfo<CrownRow>& info) { return "Tooth" + std::to_string(info.param.tooth); };
 
 // The teeth of the scan by its labels (1 and 16 are not in it), in three groups. Known to fail
-// as the rows say: the glued coping of tooth 4 crosses where its layers meet, its reduced
-// coping's margin some 0.6 mm beyond the line; the shapes of teeth 11 and 12 keep crossings
-// next to their margin that the untangling does not clear, and the outer layers a few where
-// they march into the reduced coping's notch. The walls of teeth 12, 14 and 15 rose above the
-// first rows with the mends. Tooth 2's cap is not shaped; tooth 13 has no line.
+// as the rows say: the shapes of teeth 11 and 12 keep crossings next to their margin that the
+// untangling does not clear (tooth 11's glued coping keeps them), the reduced coping of tooth 4
+// a few and the outer layers a few where they march into the reduced coping's notch. The walls
+// of teeth 12, 14 and 15 rose above the first rows with the mends. Tooth 2's cap is not shaped;
+// tooth 13 has no line.
 INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 2, .shapes = false},
                                            CrownRow{.tooth = 3, .outer = {0, 9}, .wall = -0.081f},
-                                           CrownRow{.tooth = 4, .reduced = 3, .glued = {2843, 994}, .wall = -0.087f},
+                                           CrownRow{.tooth = 4, .reduced = 3, .wall = -0.087f},
                                            CrownRow{.tooth = 5, .outer = {36, kNotBuilt}, .glued = {47, kNotBuilt}},
                                            CrownRow{.tooth = 6}),
                          kName);
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(Front, NaturalCrownCopings,
                          kName);
 INSTANTIATE_TEST_SUITE_P(Right, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 11, .shape = 8, .outer = {3, 0}, .glued = {8, 8}, .wall = -0.036f},
-                                           CrownRow{.tooth = 12, .shape = 114, .outer = {14, 0}, .glued = {211, 169}, .wall = -0.056f},
+                                           CrownRow{.tooth = 12, .shape = 114, .outer = {14, 0}, .wall = -0.056f},
                                            CrownRow{.tooth = 13, .line = false},
                                            CrownRow{.tooth = 14, .outer = {2, 5}, .wall = -0.203f},
                                            CrownRow{.tooth = 15, .outer = {0, 13}, .wall = -0.156f}),
