@@ -8,6 +8,9 @@
 #include <limits>
 #include <omp.h>
 #include <set>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "analysis/undercuts/CQNLUndercuts.h"
 #include "core/math/CQNLMathCore.h"
@@ -152,7 +155,7 @@ public:
             if (pass == 1) {
                 for (size_t k = 1; k < m_First.size(); ++k)
                     m_First[k] += m_First[k - 1];
-                m_Entries.resize(static_cast<size_t>(m_First.back()));
+                QnlThreads::ResizeTouchingPages(m_Entries, static_cast<size_t>(m_First.back()), threads);
                 fill.assign(m_First.begin(), m_First.end() - 1);
             }
             for (int t = 0; t < triangles; ++t) {
@@ -166,7 +169,7 @@ public:
                             ++m_First[cell + 1];
                             m_Span[cell] = std::max(m_Span[cell], box[5] - box[4]);
                         } else {
-                            m_Entries[static_cast<size_t>(fill[cell]++)] = {box[4], t, {0, 0, 0, 0, 0, 0}};
+                            m_Entries[static_cast<size_t>(fill[cell]++)] = {box[4], t};
                         }
                     }
             }
@@ -183,14 +186,14 @@ public:
             ++m_EntryFirst[static_cast<size_t>(e.t) + 1];
         for (size_t t = 1; t < m_EntryFirst.size(); ++t)
             m_EntryFirst[t] += m_EntryFirst[t - 1];
-        m_EntryOf.resize(m_Entries.size());
+        QnlThreads::ResizeTouchingPages(m_EntryOf, m_Entries.size(), threads);
         {
             std::vector<int> fill(m_EntryFirst.begin(), m_EntryFirst.end() - 1);
             for (size_t k = 0; k < m_Entries.size(); ++k)
                 m_EntryOf[static_cast<size_t>(fill[static_cast<size_t>(m_Entries[k].t)]++)] = static_cast<int>(k);
         }
-        m_Corners.resize(9 * static_cast<size_t>(triangles));
-        m_Box.resize(m_Entries.size());
+        QnlThreads::ResizeTouchingPages(m_Corners, 9 * static_cast<size_t>(triangles), threads);
+        QnlThreads::ResizeTouchingPages(m_Box, m_Entries.size() + 3, threads);
         // Bound of the rounding of plan coordinates: by the largest coordinates, grown by what a
         // vertex may move.
         float largest = 0.0f;
@@ -226,19 +229,17 @@ public:
         const float reach = 1e-4f * (1.0f + std::fabs(P[0]) + std::fabs(P[1]));
         int best = -1;
         float bestTau = 0.0f;
-        const SBox* boxOf = m_Box.data() + (it - m_Entries.begin());
-        for (; it != end; ++it, ++boxOf) {
-            // Most triangles of a bin lie beside the ray: the plan boxes of their corners, kept
-            // beside the bin's entries, pass over them without touching the mesh.
-            const float* box = boxOf->b;
-            if (P[0] < box[0] - reach || P[0] > box[2] + reach || P[1] < box[1] - reach || P[1] > box[3] + reach)
-                continue;
-            const int t = it->t;
+        // Most triangles of a bin lie beside the ray: the plan boxes of their corners, kept
+        // beside the bin's entries, pass over them without touching the mesh.
+        const size_t from = static_cast<size_t>(it - m_Entries.begin()), to = static_cast<size_t>(end - m_Entries.begin());
+        ForTouching(from, to, P, P, reach, [&](size_t k) {
+            const SEntry& e = m_Entries[k];
+            const int t = e.t;
             // Corners lie at most this far along d from the ray's start (heights move only by
             // rounding).
-            const float rise = std::max(std::fabs(it->low - h), std::fabs(it->low + m_Span[cell] - h)) + 0.01f;
-            if (Beside(it->corner, P, rise))
-                continue;
+            const float rise = std::max(std::fabs(e.low - h), std::fabs(e.low + m_Span[cell] - h)) + 0.01f;
+            if (Beside(PlanCorners(t), P, rise))
+                return;
             const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(t)];
             float X[3], tau;
             int code;
@@ -246,11 +247,11 @@ public:
                                                &m_pMesh->m_Points[static_cast<size_t>(T.v[1])].x,
                                                &m_pMesh->m_Points[static_cast<size_t>(T.v[2])].x, &T.nx, X, &tau, &code) ||
                 tau < 0.0f)
-                continue;
+                return;
             hits.emplace_back(tau, t);
             if (best < 0 || tau < bestTau)
                 best = t, bestTau = tau;
-        }
+        });
         return best;
     }
 
@@ -283,20 +284,18 @@ public:
                 const size_t cell = static_cast<size_t>(j) * static_cast<size_t>(m_n[0]) + static_cast<size_t>(i);
                 const auto end = m_Entries.begin() + m_First[cell + 1];
                 const float slack = 1e-4f * (1.0f + std::fabs(floor)) + 1e-3f * m_Span[cell];
-                auto it = LowestFrom(cell, floor - m_Span[cell] - slack);
-                const SBox* boxOf = m_Box.data() + (it - m_Entries.begin());
-                for (; it != end; ++it, ++boxOf) {
-                    const float* box = boxOf->b;
-                    if (hi[0] < box[0] || lo[0] > box[2] || hi[1] < box[1] || lo[1] > box[3])
-                        continue;
-                    float from, to;
-                    if (Covers(it->corner, &m_Corners[9 * static_cast<size_t>(it->t) + 6], P, m, length, floor, &from, &to))
-                        out.emplace_back(from, to);
-                }
+                const auto it = LowestFrom(cell, floor - m_Span[cell] - slack);
+                ForTouching(static_cast<size_t>(it - m_Entries.begin()), static_cast<size_t>(end - m_Entries.begin()), lo, hi, 0.0f,
+                            [&](size_t k) {
+                                float from, to;
+                                const float* C = PlanCorners(m_Entries[k].t);
+                                if (Covers(C, C + 6, P, m, length, floor, &from, &to))
+                                    out.emplace_back(from, to);
+                            });
             }
     }
 
-    // The plan corners and heights of triangle t (kept with it and in its bin entries) from its
+    // The plan corners and heights of triangle t (and the plan box of its bin entries) from its
     // corners' present positions.
     void UpdateCorners(int t)
     {
@@ -312,7 +311,6 @@ public:
         BoxOf(corners, box.b);
         for (int k = m_EntryFirst[static_cast<size_t>(t)]; k < m_EntryFirst[static_cast<size_t>(t) + 1]; ++k) {
             const size_t e = static_cast<size_t>(m_EntryOf[static_cast<size_t>(k)]);
-            std::copy(corners, corners + 6, m_Entries[e].corner);
             m_Box[e] = box;
         }
     }
@@ -377,6 +375,38 @@ private:
 
     int Clamp(int b, int axis) const { return std::clamp(b, 0, m_n[axis] - 1); }
 
+    // Visits, in order, the entries from..end whose plan box, grown by `grow`, touches the plan
+    // rectangle lo..hi: none of box[0] - grow > hi[0], box[2] + grow < lo[0], box[1] - grow > hi[1],
+    // box[3] + grow < lo[1]. Four boxes at a time (the box array has room for three more).
+    template <class Visit>
+    void ForTouching(size_t from, size_t end, const float* lo, const float* hi, float grow, Visit&& visit) const
+    {
+        for (size_t k0 = from; k0 < end; k0 += 4) {
+            const float* box = m_Box[k0].b;
+            unsigned touching = 0;
+#if defined(__SSE2__)
+            __m128 x0 = _mm_loadu_ps(box), y0 = _mm_loadu_ps(box + 4), x1 = _mm_loadu_ps(box + 8), y1 = _mm_loadu_ps(box + 12);
+            _MM_TRANSPOSE4_PS(x0, y0, x1, y1);
+            const __m128 g = _mm_set1_ps(grow);
+            const __m128 beside = _mm_or_ps(_mm_or_ps(_mm_cmplt_ps(_mm_set1_ps(hi[0]), _mm_sub_ps(x0, g)),
+                                                      _mm_cmplt_ps(_mm_add_ps(x1, g), _mm_set1_ps(lo[0]))),
+                                            _mm_or_ps(_mm_cmplt_ps(_mm_set1_ps(hi[1]), _mm_sub_ps(y0, g)),
+                                                      _mm_cmplt_ps(_mm_add_ps(y1, g), _mm_set1_ps(lo[1]))));
+            touching = ~static_cast<unsigned>(_mm_movemask_ps(beside)) & 15u;
+#else
+            for (unsigned j = 0; j < 4; ++j) {
+                const float* b = box + 4 * j;
+                if (!(hi[0] < b[0] - grow || b[2] + grow < lo[0] || hi[1] < b[1] - grow || b[3] + grow < lo[1]))
+                    touching |= 1u << j;
+            }
+#endif
+            if (end - k0 < 4)
+                touching &= (1u << (end - k0)) - 1u;
+            for (; touching != 0; touching &= touching - 1u)
+                visit(k0 + static_cast<size_t>(__builtin_ctz(touching)));
+        }
+    }
+
     // Whether a ray along d through the plan point P surely passes beside the triangle of plan
     // corners C, whose corners lie at most rise from the ray's start along d: P lies clearly
     // outside one of its edges and clearly inside another, by more than the rounding of the
@@ -398,14 +428,12 @@ private:
         return inside && outside;
     }
 
-    // A triangle listed in a bin: its lowest height along d when listed, and its present plan
-    // corners (as m_Corners).
+    // A triangle listed in a bin: its lowest height along d when listed.
     struct SEntry {
         float low;
         int t;
-        float corner[6];
     };
-    // The plan box of an entry's corners: least x and y, greatest x and y.
+    // The plan box of an entry's triangle's present corners: least x and y, greatest x and y.
     struct SBox {
         float b[4];
     };
@@ -835,17 +863,32 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
         }
         movedTotal += static_cast<int>(moved.size());
         // A move changes the triangles around the vertex, which hang over vertices up to two
-        // rings away (a wall leans over its own neighbourhood): only those are looked at again.
+        // rings away (a wall leans over its own neighbourhood): only those are looked at again
+        // (none after the last pass). The threads claim each vertex once; the next pass orders
+        // them by height, so the order found does not matter.
         active.clear();
-        for (int v : moved)
-            for (int a = first[static_cast<size_t>(v)]; a < first[static_cast<size_t>(v) + 1]; ++a)
-                for (int w : mesh->m_Triangles[static_cast<size_t>(around[static_cast<size_t>(a)])].v)
-                    for (int b = first[static_cast<size_t>(w)]; b < first[static_cast<size_t>(w) + 1]; ++b)
-                        for (int u : mesh->m_Triangles[static_cast<size_t>(around[static_cast<size_t>(b)])].v)
-                            if (movable[static_cast<size_t>(u)] && !marked[static_cast<size_t>(u)]) {
-                                marked[static_cast<size_t>(u)] = 1;
-                                active.push_back(u);
+        if (passes + 1 >= kWallPasses)
+            continue;
+        const int movedCount = static_cast<int>(moved.size());
+#pragma omp parallel num_threads(QnlThreads::For(moved.size(), 256))
+        {
+            std::vector<int> found;
+#pragma omp for schedule(static) nowait
+            for (int k = 0; k < movedCount; ++k) {
+                const int v = moved[static_cast<size_t>(k)];
+                for (int a = first[static_cast<size_t>(v)]; a < first[static_cast<size_t>(v) + 1]; ++a)
+                    for (int w : mesh->m_Triangles[static_cast<size_t>(around[static_cast<size_t>(a)])].v)
+                        for (int b = first[static_cast<size_t>(w)]; b < first[static_cast<size_t>(w) + 1]; ++b)
+                            for (int u : mesh->m_Triangles[static_cast<size_t>(around[static_cast<size_t>(b)])].v) {
+                                unsigned char* mark = &marked[static_cast<size_t>(u)];
+                                if (movable[static_cast<size_t>(u)] && !__atomic_load_n(mark, __ATOMIC_RELAXED) &&
+                                    !__atomic_exchange_n(mark, static_cast<unsigned char>(1), __ATOMIC_RELAXED))
+                                    found.push_back(u);
                             }
+            }
+#pragma omp critical(qnl_walls_rings)
+            active.insert(active.end(), found.begin(), found.end());
+        }
         for (int u : active)
             marked[static_cast<size_t>(u)] = 0;
     }
