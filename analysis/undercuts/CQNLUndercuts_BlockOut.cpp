@@ -155,7 +155,7 @@ public:
             if (pass == 1) {
                 for (size_t k = 1; k < m_First.size(); ++k)
                     m_First[k] += m_First[k - 1];
-                m_Entries.resize(static_cast<size_t>(m_First.back()));
+                QnlThreads::ResizeTouchingPages(m_Entries, static_cast<size_t>(m_First.back()), threads);
                 fill.assign(m_First.begin(), m_First.end() - 1);
             }
             for (int t = 0; t < triangles; ++t) {
@@ -186,14 +186,14 @@ public:
             ++m_EntryFirst[static_cast<size_t>(e.t) + 1];
         for (size_t t = 1; t < m_EntryFirst.size(); ++t)
             m_EntryFirst[t] += m_EntryFirst[t - 1];
-        m_EntryOf.resize(m_Entries.size());
+        QnlThreads::ResizeTouchingPages(m_EntryOf, m_Entries.size(), threads);
         {
             std::vector<int> fill(m_EntryFirst.begin(), m_EntryFirst.end() - 1);
             for (size_t k = 0; k < m_Entries.size(); ++k)
                 m_EntryOf[static_cast<size_t>(fill[static_cast<size_t>(m_Entries[k].t)]++)] = static_cast<int>(k);
         }
-        m_Corners.resize(9 * static_cast<size_t>(triangles));
-        m_Box.resize(m_Entries.size() + 3);
+        QnlThreads::ResizeTouchingPages(m_Corners, 9 * static_cast<size_t>(triangles), threads);
+        QnlThreads::ResizeTouchingPages(m_Box, m_Entries.size() + 3, threads);
         // Bound of the rounding of plan coordinates: by the largest coordinates, grown by what a
         // vertex may move.
         float largest = 0.0f;
