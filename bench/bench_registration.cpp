@@ -9,7 +9,8 @@
 // and - from a replay of the same iterations outside the timing - the first iteration at which
 // that error fell below 1 micrometre and the seconds spent up to it, which tell whether the
 // search or the stop rule sets the time, and the shares of the closest-triangle queries by
-// route: the last answer again, the sample's triangle list, the grid's search, with the
+// route: the last answer again, the sample's triangle list, the search (box hierarchy, and the
+// grid where the hierarchy leaves the answer undecided: grid_only_share), with the
 // iterations that each route led (answered the most queries of) and their seconds, which tell
 // where the time goes. With QNL_BENCH_CURVE set, the replay prints each iteration's RMS pair
 // distance, pairs and motion error to stderr. Skipped when the scan can be neither found nor
@@ -41,7 +42,10 @@
 #include "core/math/CQNLMathCore.h"
 #include "core/model/CQNLMeshTri.h"
 #include "core/services/CQNLMonitor.h"
+#include "geometry/grids/CQNLClosestTree.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/grids/CQNLTrackedClosest.h"
+#include "geometry/grids/QnlSpatialOrder.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -125,6 +129,9 @@ struct CReplay {
     double peerSeconds = 0;
     // The shares of all queries by route: the last answer again, a list answer.
     double repeatShare = 0, listShare = 0;
+    // Of the searches, the share of all queries the grid answered (the box hierarchy left
+    // them undecided).
+    double gridOnlyShare = 0;
     // Per route (grid, list, repeat): the iterations in which that route answered the most
     // queries and their seconds (search, solve and move; without the error measurement).
     int phaseIterations[3] = {};
@@ -179,6 +186,7 @@ CReplay Replay(CBenchCase& c)
     const double queries = static_cast<double>(r.iterations) * n;
     r.listShare = static_cast<double>(tracked->GetListAnswers() - tracked->GetRepeatAnswers()) / queries;
     r.repeatShare = static_cast<double>(tracked->GetRepeatAnswers()) / queries;
+    r.gridOnlyShare = static_cast<double>(tracked->GetGridAnswers()) / queries;
     return r;
 }
 
@@ -214,6 +222,7 @@ void BM_RegisterBenchScan(benchmark::State& state)
     state.counters["repeat_share"] = r.repeatShare;
     state.counters["list_share"] = r.listShare;
     state.counters["grid_share"] = 1.0 - r.listShare - r.repeatShare;
+    state.counters["grid_only_share"] = r.gridOnlyShare;
     // Where the time goes: the iterations led by each route and their seconds.
     const char* const names[3] = {"grid", "list", "repeat"};
     for (int k = 0; k < 3; ++k) {
@@ -222,6 +231,77 @@ void BM_RegisterBenchScan(benchmark::State& state)
     }
     ReportLoad(state);
 }
+
+// The closest-triangle searches of the first rounds alone: every moved vertex (0.3 - 0.6 mm off
+// the scan) asked once with the answer of a query 10 um nearer as its hint, through the box
+// hierarchy (arg 1; the grid where it cannot tell, as the tracked search does) or the grid's
+// search (arg 0), on one thread. Counters: microseconds a point (us_a_point, printed with an
+// "s"), the share the grid's search answered.
+void BM_FarClosestQueries(benchmark::State& state)
+{
+    CBenchCase* c = Case();
+    if (!c) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    CRegiMatchingData data;
+    data.PrepareClouds(c->scan.get(), {c->moved.get()}, kAllPoints, 15, false);
+    data.SetSearchRadii(10.0f);
+    const CQNLMeshGrid* grid = c->scan->GetMeshGrid();
+    const float radius = data.m_SearchRadii[0];
+    static std::unique_ptr<CQNLClosestTree> tree;
+    if (!tree)
+        tree = std::make_unique<CQNLClosestTree>(*c->scan);
+    const std::vector<uint32_t> order = QnlSpatialOrder::Of(c->moved->m_Points);
+    const int n = c->moved->GetNumPoints();
+    std::vector<int> hints(static_cast<size_t>(n), -1);
+    for (int i = 0; i < n; ++i) {
+        const CQNLPt& p = c->moved->m_Points[i];
+        const CQNLPt& q = c->scan->m_Points[i];
+        float P[3] = {p.x, p.y, p.z};
+        const float d[3] = {q.x - p.x, q.y - p.y, q.z - p.z};
+        const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (int a = 0; a < 3 && len > 0; ++a)
+            P[a] += 0.01f * d[a] / len;
+        float s, t, dist;
+        int code;
+        const CQNLMeshTri* T = grid->FindClosestTriangle(P, radius, s, t, dist, code, 0);
+        hints[i] = T ? static_cast<int>(T - c->scan->m_Triangles.data()) : -1;
+    }
+    const CBenchThreads threads(1);
+    long long gridAnswers = 0;
+    for (auto _ : state) {
+        gridAnswers = 0;
+        for (uint32_t i : order) {
+            const CQNLPt& p = c->moved->m_Points[i];
+            const float P[3] = {p.x, p.y, p.z};
+            float s, t, dist = 0, dSq;
+            int code;
+            const CQNLMeshTri* T = nullptr;
+            if (state.range(0) == 1) {
+                CQNLClosestTree::CTies ties;
+                const CQNLClosestTree::EAnswer a = tree->FindClosest(P, hints[i], radius, ties, dSq);
+                const int k = a != CQNLClosestTree::EAnswer::Found ? -1
+                              : ties.count == 1 ? (grid->SearchMeets(P, ties.tri[0], ties.s[0], ties.t[0], dSq) ? 0 : -1)
+                                                : grid->FirstMetAmong(P, ties.tri, ties.count, dSq);
+                if (k >= 0)
+                    T = &c->scan->m_Triangles[static_cast<size_t>(ties.tri[k])];
+                else if (a != CQNLClosestTree::EAnswer::None) {
+                    ++gridAnswers;
+                    T = grid->FindClosestTriangleFrom(P, hints[i], radius, s, t, dist, code, 0);
+                }
+            } else {
+                T = grid->FindClosestTriangleFrom(P, hints[i], radius, s, t, dist, code, 0);
+            }
+            benchmark::DoNotOptimize(T);
+        }
+    }
+    state.counters["us_a_point"] = benchmark::Counter(static_cast<double>(n) * state.iterations() * 1e-6,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["grid_share"] = static_cast<double>(gridAnswers) / n;
+    ReportLoad(state);
+}
+BENCHMARK(BM_FarClosestQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 #ifdef QNL_HAVE_OPEN3D
 void BM_Open3DPointToPlane(benchmark::State& state)

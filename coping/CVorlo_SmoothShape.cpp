@@ -10,6 +10,7 @@
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/QnlVec3.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "meshops/smoothing/CQNLSmoothingCycle.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
@@ -159,7 +160,9 @@ int CVorlo_SmoothShape::SmoothShapeMesh(CObjTriMesh* shape, CObjTriMesh* referen
     for (int j = 0; j < V; ++j)
         std::copy_n(&shape->m_Points[j].x, 3, &A[3 * static_cast<size_t>(j)]);
     std::vector<CQNLPt*> ring;
+    CQNLSmoothingCycle cycle;
     for (int it = 0; it < iterations; ++it) {
+        cycle.Before(it, A);
         for (int j = 0; j < V; ++j) {
             progress();
             float* out = &B[3 * static_cast<size_t>(j)];
@@ -200,6 +203,8 @@ int CVorlo_SmoothShape::SmoothShapeMesh(CObjTriMesh* shape, CObjTriMesh* referen
             std::copy_n(accepted ? candidate : keep, 3, out);
         }
         std::swap(A, B);
+        if (cycle.Repeats(it, iterations, A))
+            break;
     }
     *result = *shape;
     for (int j = 0; j < V; ++j)

@@ -77,6 +77,11 @@ size_t QnlModelessDialogCount()
     return OpenModeless().size();
 }
 
+std::vector<CQNLDialog*> QnlModelessDialogs()
+{
+    return OpenModeless();
+}
+
 void QnlDestroyModelessDialogs()
 {
     std::vector<CQNLDialog*>& open = OpenModeless();

@@ -81,10 +81,14 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
     std::vector<char> accepted(static_cast<size_t>(n), 0);
     if (mesh) {
         const CQNLMeshGrid* grid = mesh->GetMeshGrid();
-        if (tracked)
+        const uint32_t* order = nullptr;
+        if (tracked) {
             tracked->Prepare(grid, mesh, n);
+            order = tracked->VisitOrder(sample.m_Points).data();
+        }
 #pragma omp parallel for schedule(dynamic, 256) num_threads(threads)
-        for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < n; ++k) {
+            const int i = order ? static_cast<int>(order[k]) : k;
             float q[3];
             QueryPosition(sample.m_Points[i], R, t, q);
             float s = 0, u = 0, dist = 0;

@@ -62,64 +62,76 @@ const std::vector<CQNLNumberField>& QnlCastingNumberFields()
         {604, 1766, 0.0, 45.0},
         // 507 Block Out: the draft angle in degrees.
         {507, 1631, 0.0, 45.0},
-        // 359 Velt Options: the four checked fields, then the fields that take any number.
+        // The scan modules' options (359 Velt, 377 Plenk, 413 coping, 345 Dravin) start at 0
+        // until the user confirms them, so every range holds 0 and the values of the Defaults
+        // buttons: pixel counts of the camera 0 to 65535, border filters 0 to 10000 pixels (as
+        // Plenk's stated one), lengths of the scanner (cylinder radii, hole sizes, calibration
+        // radii) 0 to 1000 mm, heights and distances along an axis -10000 to 10000 mm (as the
+        // coordinates), spacings, tolerances and search distances 0 to 20 mm (as the framework's
+        // lengths), tilts -90 to 90 degrees, angle steps 0 to 360, the hit angle 0 to 180.
+        // 359 Velt Options: the four fields its description checks, then the others.
         {359, 1372, 0.0, 100.0},
         {359, 1283, 0.0, 10.0},
         {359, 1284, 0.0, 10.0, true},
         {359, 1374, 0.0, 20.0},
-        {359, 1282, -2147483648.0, 2147483647.0, true},
-        {359, 1285, -3.4e38, 3.4e38},
-        {359, 1329, -3.4e38, 3.4e38},
-        {359, 1281, -2147483648.0, 2147483647.0, true},
-        {359, 1280, -2147483648.0, 2147483647.0, true},
-        {359, 1375, -3.4e38, 3.4e38},
-        {359, 1379, -2147483648.0, 2147483647.0, true},
-        {359, 1380, -2147483648.0, 2147483647.0, true},
-        {359, 1381, -2147483648.0, 2147483647.0, true},
-        {359, 1382, -2147483648.0, 2147483647.0, true},
-        {359, 1383, -2147483648.0, 2147483647.0, true},
-        {359, 1384, -3.4e38, 3.4e38},
-        {359, 1385, -3.4e38, 3.4e38},
-        {359, 1287, -3.4e38, 3.4e38},
-        {359, 1330, -3.4e38, 3.4e38},
-        {359, 1286, -3.4e38, 3.4e38},
-        // 377 Plenk Options: the border filter 0 .. 10000, the others any number.
+        {359, 1282, 0.0, 10000.0, true},
+        {359, 1285, -10000.0, 10000.0},
+        {359, 1329, 0.0, 1000.0},
+        {359, 1281, 0.0, 65535.0, true},
+        {359, 1280, 0.0, 65535.0, true},
+        {359, 1375, 0.0, 20.0},
+        {359, 1379, -90.0, 90.0, true},
+        {359, 1380, -90.0, 90.0, true},
+        {359, 1381, 0.0, 360.0, true},
+        {359, 1382, 0.0, 360.0, true},
+        {359, 1383, 0.0, 180.0, true},
+        {359, 1384, 0.0, 1000.0},
+        {359, 1385, 0.0, 1000.0},
+        {359, 1287, -10000.0, 10000.0},
+        {359, 1330, 0.0, 20.0},
+        {359, 1286, 0.0, 20.0},
+        // 377 Plenk Options: the border filter 0 .. 10000 as its description has it; the
+        // confidence filter 0 to 1 and the smoothing 0 to 10 as the dialog's units say; the
+        // cylinder's radius from -1 (ignored, the Defaults' value) and the split limit from -1
+        // (the largest part kept); the merge radius 0 to 10 mm as Velt's; the largest hole
+        // 0 to 100 mm^2 as Velt's fill-hole limit; the skip value 0 to 1000 pixels.
         {377, 1282, 0.0, 10000.0, true},
-        {377, 1286, -3.4e38, 3.4e38},
-        {377, 1285, -3.4e38, 3.4e38},
-        {377, 1329, -3.4e38, 3.4e38},
-        {377, 1283, -3.4e38, 3.4e38},
-        {377, 1284, -2147483648.0, 2147483647.0, true},
-        {377, 1287, -3.4e38, 3.4e38},
-        {377, 1288, -2147483648.0, 2147483647.0, true},
-        {377, 1350, -2147483648.0, 2147483647.0, true},
-        {377, 1290, -3.4e38, 3.4e38},
-        // 413 coping Options: maximum distance, iterations and neighbourhood take any number
-        // (the iterations a whole one); only text without a number is refused.
-        {413, 1129, -3.4e38, 3.4e38},
-        {413, 1359, -2147483648.0, 2147483647.0, true},
-        {413, 1084, -3.4e38, 3.4e38},
+        {377, 1286, 0.0, 1.0},
+        {377, 1285, -10000.0, 10000.0},
+        {377, 1329, -1.0, 1000.0},
+        {377, 1283, 0.0, 10.0},
+        {377, 1284, 0.0, 10.0, true},
+        {377, 1287, -10000.0, 10000.0},
+        {377, 1288, -1.0, 100000000.0, true},
+        {377, 1350, 0.0, 1000.0, true},
+        {377, 1290, 0.0, 100.0},
+        // 413 coping Options: the largest distance and the neighbourhood 0 to 20 mm, the
+        // iterations 0 to 1000 (0 the start value: no smoothing).
+        {413, 1129, 0.0, 20.0},
+        {413, 1359, 0.0, 1000.0, true},
+        {413, 1084, 0.0, 20.0},
         // 396 intraoral Options: maximum side length (mm), smoothing iterations (whole) and the
         // search radius (a factor of the average point distance). Nothing negative is a length
         // or a count; each range holds the program's start value 0 and the defaults 0.4, 5, 15.
         {396, 1434, 0.0, 100.0},
         {396, 1437, 0, 1000, true},
         {396, 1435, 0.0, 1000.0},
-        // 483 Add Positioning Error: rotation and shift. Any number, only text without one is
-        // refused.
-        {483, 1624, -3.4e38, 3.4e38},
-        {483, 1625, -3.4e38, 3.4e38},
-        // 345 Dravin Einstellungen: any number, the pixel counts whole ones; only text without
-        // a number is refused.
-        {345, 1279, -3.4e38, 3.4e38},
-        {345, 1280, -2147483648.0, 2147483647.0, true},
-        {345, 1281, -2147483648.0, 2147483647.0, true},
-        {345, 1282, -2147483648.0, 2147483647.0, true},
-        {345, 1283, -2147483648.0, 2147483647.0, true},
-        {345, 1284, -3.4e38, 3.4e38},
-        {345, 1285, -3.4e38, 3.4e38},
-        {345, 1286, -3.4e38, 3.4e38},
-        {345, 1287, -3.4e38, 3.4e38},
+        // 483 Add Positioning Error: the largest rotation 0 to 180 degrees and shift 0 to 100 mm
+        // (its presets 20 and 10; a random move within the limits either way, so no sign).
+        {483, 1624, 0.0, 180.0},
+        {483, 1625, 0.0, 100.0},
+        // 345 Dravin Einstellungen: the resolution 0 to 10 mm per pixel, the camera's width,
+        // height and overlap 0 to 65535 pixels, the border filter 0 to 10000 pixels, the
+        // calibration radii 0 to 1000 mm, the guide lines' distances -10000 to 10000 mm.
+        {345, 1279, 0.0, 10.0},
+        {345, 1280, 0.0, 65535.0, true},
+        {345, 1281, 0.0, 65535.0, true},
+        {345, 1282, 0.0, 10000.0, true},
+        {345, 1283, 0.0, 65535.0, true},
+        {345, 1284, 0.0, 1000.0},
+        {345, 1285, 0.0, 1000.0},
+        {345, 1286, -10000.0, 10000.0},
+        {345, 1287, -10000.0, 10000.0},
     };
     return fields;
 }

@@ -23,6 +23,10 @@ constexpr double kFactorMax = 20.0;
 constexpr double kIterationsMax = 1000.0;
 constexpr double kCountMax = 100000000.0;
 constexpr double kCoordinateMax = 10000.0;
+// Points a registration samples on each object: a full scan holds about as many (the dialogs
+// start at 500), and a mesh is sampled at random points of its surface, as many as asked for
+// whatever its size (1e8 asked for more than a gigabyte).
+constexpr double kSamplesMax = 100000.0;
 // The dialogs' own messages: string 300 "Please enter a number between %.3f and %.3f", and
 // the colour plots' resolution.
 constexpr int kNumberBetween = 300;
@@ -162,10 +166,11 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         TwoValues("Segment Buccal View", 1182, 0.0, 10000.0), TwoValues("Segment Buccal View", 1183, 1.0, 1000.0),
         TwoValues("Filter Parts", 1182, 0.0, kCountMax), TwoValues("Filter Parts", 1183, 0.0, 10000.0),
         // 182 Best-Fit Registration, 204 Match Pointclouds, 354 Match Scans: search radius,
-        // sample points, overlap, iterations or precision, the Hoppe radius.
-        Factor(182, 1093), Count(182, 1089), Count(182, 1094), Iterations(182, 1190, 100000.0),
-        Factor(204, 1093), Count(204, 1089), Count(204, 1094), Range(204, 1190, kTiny, 100.0), Factor(204, 1090),
-        Factor(354, 1093), Count(354, 1089), Count(354, 1094), Range(354, 1190, kTiny, 100.0),
+        // sample points (up to kSamplesMax), overlap, iterations or precision, the Hoppe radius.
+        Factor(182, 1093), Whole(182, 1089, 1.0, kSamplesMax), Count(182, 1094), Iterations(182, 1190, 100000.0),
+        Factor(204, 1093), Whole(204, 1089, 1.0, kSamplesMax), Count(204, 1094), Range(204, 1190, kTiny, 100.0),
+        Factor(204, 1090),
+        Factor(354, 1093), Whole(354, 1089, 1.0, kSamplesMax), Count(354, 1094), Range(354, 1190, kTiny, 100.0),
         // 326 Compare With Nominal: the largest distance checked.
         Length(326, 1017, 100.0),
         // 338 Slice Objects: the neighbourhood.
@@ -178,9 +183,12 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Factor(285, 1245), Factor(285, 1248), Factor(285, 1250), Range(285, 1253, 0.0, 180.0),
         // 286 Detect Cylinder Using Nominal Cylinder: the search radius.
         Factor(286, 1214),
-        // 203 Detect Prepline: grid boxes, neighbourhood, sections, separation, the cut's
-        // height as a fraction of the box.
-        Factor(203, 1089), Factor(203, 1086), Whole(203, 1090, 3.0, 3600.0), Factor(203, 1091), Factor(203, 1092),
+        // 203 Detect Prepline: grid boxes from one point distance (a smaller box holds a point
+        // at most and samples nothing, while the sampling grid over the cloud's box grows with
+        // the cube of its inverse: 0.001 asked for more than a gigabyte on 64 points),
+        // neighbourhood, sections, separation, the cut's height as a fraction of the box.
+        Range(203, 1089, 1.0, kFactorMax), Factor(203, 1086), Whole(203, 1090, 3.0, 3600.0), Factor(203, 1091),
+        Range(203, 1092, 1.0, kFactorMax),
         Range(203, 1088, 0.0, 1.0),
         // 281 Detect Sharp Edges, 279 Curvature Plot I: plane radius, percentages, track and
         // correction radius, shortest edge.
@@ -207,11 +215,14 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Coordinate(384, 1422), Coordinate(384, 1412), Coordinate(384, 1415), Range(384, 1418, -kLengthMax, kLengthMax),
         // 426 Filter Scans: smoothing mask, skip, meshing factor, smallest part split off.
         Whole(426, 1525, 0.0, 100.0), Whole(426, 1526, 0.0, 100.0), Factor(426, 1133), Count(426, 1134, 0.0),
-        // 416, 445 Create Model: root length and angle, distance and enlargement of the root,
-        // base thickness and hole radius.
-        Length(416, 1479, 50.0), Range(416, 1132, 0.0, 45.0),
-        Length(445, 1479, 50.0), Range(445, 1132, 0.0, 45.0), Length(445, 1480), Range(445, 1133, 0.0, 5.0),
-        Length(445, 1481), Length(445, 1565),
+        // 416, 445 Create Model: root length (10 to start with; 20 mm is longer than a tooth's
+        // root, and a 50 mm root left a hole whose filling ran for many seconds on a small
+        // stump) and angle, distance and enlargement of the root, the hollow cap's wall
+        // thickness (0.5 to start with, up to 5 mm as the crown thicknesses: a 20 mm wall on a
+        // stump a few millimetres wide ran as long) and the hole radius.
+        Length(416, 1479), Range(416, 1132, 0.0, 45.0),
+        Length(445, 1479), Range(445, 1132, 0.0, 45.0), Length(445, 1480), Range(445, 1133, 0.0, 5.0),
+        Length(445, 1481, 5.0), Length(445, 1565),
         // 425, 108 Unify Z-Level: the level below the line, the thickness.
         Length(425, 1520, 50.0), Length(108, 1482),
         // 346 Modeling: the largest radius and material (they start at 100 edge lengths and
@@ -258,10 +269,11 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         Range(401, 1441, -1000.0, 1000.0), Range(401, 1442, -1000.0, 1000.0), Range(401, 1443, -1000.0, 1000.0),
         Range(401, 1444, -1000.0, 1000.0),
         // 367 the colour plot's resolution 1 to 10 (the dialogs' own message), 352 the same;
-        // 353 Display Confidence Values: the point size and the states shown.
+        // 353 Display Confidence Values: the point size 1 to 10 (its own message, as the
+        // colour plots') and the states shown.
         {367, 1140, 1.0, 10.0, true, 0, kOneToTen},
         {352, 1140, 1.0, 10.0, true, 0, kOneToTen},
-        Whole(353, 1140, 0.0, 20.0), Whole(353, 1374, -2147483648.0, 2147483647.0),
+        {353, 1140, 1.0, 10.0, true, 0, kOneToTen}, Whole(353, 1374, -2147483648.0, 2147483647.0),
         Whole(353, 1375, -2147483648.0, 2147483647.0),
         // 429 Move PL, 484 Gingiva Pressure: the offset and the pressure, -0.5 to 0.5 mm.
         {429, 1017, -0.5, 0.5, false, kNumberBetween}, {484, 1017, -0.5, 0.5, false, kNumberBetween},

@@ -155,7 +155,7 @@ public:
             if (pass == 1) {
                 for (size_t k = 1; k < m_First.size(); ++k)
                     m_First[k] += m_First[k - 1];
-                m_Entries.resize(static_cast<size_t>(m_First.back()));
+                QnlThreads::ResizeTouchingPages(m_Entries, static_cast<size_t>(m_First.back()), threads);
                 fill.assign(m_First.begin(), m_First.end() - 1);
             }
             for (int t = 0; t < triangles; ++t) {
@@ -186,14 +186,14 @@ public:
             ++m_EntryFirst[static_cast<size_t>(e.t) + 1];
         for (size_t t = 1; t < m_EntryFirst.size(); ++t)
             m_EntryFirst[t] += m_EntryFirst[t - 1];
-        m_EntryOf.resize(m_Entries.size());
+        QnlThreads::ResizeTouchingPages(m_EntryOf, m_Entries.size(), threads);
         {
             std::vector<int> fill(m_EntryFirst.begin(), m_EntryFirst.end() - 1);
             for (size_t k = 0; k < m_Entries.size(); ++k)
                 m_EntryOf[static_cast<size_t>(fill[static_cast<size_t>(m_Entries[k].t)]++)] = static_cast<int>(k);
         }
-        m_Corners.resize(9 * static_cast<size_t>(triangles));
-        m_Box.resize(m_Entries.size() + 3);
+        QnlThreads::ResizeTouchingPages(m_Corners, 9 * static_cast<size_t>(triangles), threads);
+        QnlThreads::ResizeTouchingPages(m_Box, m_Entries.size() + 3, threads);
         // Bound of the rounding of plan coordinates: by the largest coordinates, grown by what a
         // vertex may move.
         float largest = 0.0f;
@@ -863,17 +863,32 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
         }
         movedTotal += static_cast<int>(moved.size());
         // A move changes the triangles around the vertex, which hang over vertices up to two
-        // rings away (a wall leans over its own neighbourhood): only those are looked at again.
+        // rings away (a wall leans over its own neighbourhood): only those are looked at again
+        // (none after the last pass). The threads claim each vertex once; the next pass orders
+        // them by height, so the order found does not matter.
         active.clear();
-        for (int v : moved)
-            for (int a = first[static_cast<size_t>(v)]; a < first[static_cast<size_t>(v) + 1]; ++a)
-                for (int w : mesh->m_Triangles[static_cast<size_t>(around[static_cast<size_t>(a)])].v)
-                    for (int b = first[static_cast<size_t>(w)]; b < first[static_cast<size_t>(w) + 1]; ++b)
-                        for (int u : mesh->m_Triangles[static_cast<size_t>(around[static_cast<size_t>(b)])].v)
-                            if (movable[static_cast<size_t>(u)] && !marked[static_cast<size_t>(u)]) {
-                                marked[static_cast<size_t>(u)] = 1;
-                                active.push_back(u);
+        if (passes + 1 >= kWallPasses)
+            continue;
+        const int movedCount = static_cast<int>(moved.size());
+#pragma omp parallel num_threads(QnlThreads::For(moved.size(), 256))
+        {
+            std::vector<int> found;
+#pragma omp for schedule(static) nowait
+            for (int k = 0; k < movedCount; ++k) {
+                const int v = moved[static_cast<size_t>(k)];
+                for (int a = first[static_cast<size_t>(v)]; a < first[static_cast<size_t>(v) + 1]; ++a)
+                    for (int w : mesh->m_Triangles[static_cast<size_t>(around[static_cast<size_t>(a)])].v)
+                        for (int b = first[static_cast<size_t>(w)]; b < first[static_cast<size_t>(w) + 1]; ++b)
+                            for (int u : mesh->m_Triangles[static_cast<size_t>(around[static_cast<size_t>(b)])].v) {
+                                unsigned char* mark = &marked[static_cast<size_t>(u)];
+                                if (movable[static_cast<size_t>(u)] && !__atomic_load_n(mark, __ATOMIC_RELAXED) &&
+                                    !__atomic_exchange_n(mark, static_cast<unsigned char>(1), __ATOMIC_RELAXED))
+                                    found.push_back(u);
                             }
+            }
+#pragma omp critical(qnl_walls_rings)
+            active.insert(active.end(), found.begin(), found.end());
+        }
         for (int u : active)
             marked[static_cast<size_t>(u)] = 0;
     }

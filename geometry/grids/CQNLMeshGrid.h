@@ -90,6 +90,19 @@ public:
     // FindClosestTriangle gives; a hint out of range (-1) searches without one.
     CQNLMeshTri* FindClosestTriangleFrom(const float* P, int hint, float maxDist, float& s, float& t,
                                          float& dist, int& code, int nSigned) const;
+    // Whether FindClosestTriangle and FindClosestTriangleFrom (unsigned, any hint) certainly
+    // measure triangle tri from P, given that CQNLMathCore::PointTriangleDistanceSq puts its
+    // closest point (s, t) at dSq, no farther than maxDist^2 and than any other triangle: the
+    // cube of that point lists tri and lies, as the search measures cubes and shells, within dSq
+    // of P. A triangle measured nearer than every other is then the search's answer.
+    bool SearchMeets(const float* P, int tri, float s, float t, float dSq) const;
+    // Of triangles that PointTriangleDistanceSq puts exactly at dSq from P (no farther than
+    // maxDist^2 and nearer than every other triangle), the position in tris of the one
+    // FindClosestTriangle and FindClosestTriangleFrom (unsigned, any hint) keep, the first
+    // they meet: the lowest listed one in the first cube of the search's order that lists any
+    // of them, where that cube lies, as the search measures cubes and shells, within dSq of P
+    // (so that the search surely visits it). -1 where that is not so.
+    int FirstMetAmong(const float* P, const int* tris, int count, float dSq) const;
     // As FindClosestTriangle among the triangles whose stored normal has a non-negative dot
     // product with dir.
     CQNLMeshTri* FindClosestFacingTriangle(const float* P, const float* dir, float maxDist,
@@ -207,6 +220,9 @@ private:
     // Per axis the cubes a triangle's corners span, clamped to the grid; false for a
     // triangle with a non-finite corner.
     bool CubeRangeOfTriangle(int tri, int* lo, int* hi) const;
+    // Whether the nearest search from P (in cube b) surely visits cube c once no triangle lies
+    // nearer than dSq.
+    bool ReachesCube(const float* P, const int* b, const int* c, float dSq) const;
     // Creates the cubes of the overlap lists (quadruples triangle, i, j, k; read in list order),
     // numbered by their first overlap, with their triangle counts and hash chains, on up to
     // nThreads threads; gives each overlap its cube. False (nothing created) when a worker

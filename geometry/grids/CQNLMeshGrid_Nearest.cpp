@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -227,6 +228,108 @@ CQNLMeshTri* CQNLMeshGrid::FindClosest(const float* P, const float* dir, int hin
     if (nSigned == 1)
         dist *= static_cast<float>(SideOfClosestPoint(P, T, s, t, code));
     return T;
+}
+
+bool CQNLMeshGrid::SearchMeets(const float* P, int tri, float s, float t, float dSq) const
+{
+    const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(tri)];
+    const float* A = &m_pMesh->m_Points[T.v[0]].x;
+    const float* B = &m_pMesh->m_Points[T.v[1]].x;
+    const float* C = &m_pMesh->m_Points[T.v[2]].x;
+    float X[3];
+    for (int a = 0; a < 3; ++a)
+        X[a] = A[a] + s * (B[a] - A[a]) + t * (C[a] - A[a]);
+    int c[3], b[3];
+    if (!CubeOfPoint(X, c) || std::isnan(P[0]) || std::isnan(P[1]) || std::isnan(P[2]))
+        return false;
+    CubeOfPoint(P, b);
+    const CMeshGridCube* cube = FindCube(c[0], c[1], c[2]);
+    if (!cube)
+        return false;
+    const int* listed = GetCubeTriangles(*cube);
+    return std::binary_search(listed, listed + cube->count, tri) && ReachesCube(P, b, c, dSq);
+}
+
+bool CQNLMeshGrid::ReachesCube(const float* P, const int* b, const int* c, float dSq) const
+{
+    // Not passed over by distance (cubes, axis ranges: each squared gap is at most their sum),
+    // and its shell is reached: no earlier shell ends the search, and the last one searched
+    // (from a reach of at least the distance) is not before it.
+    if (!(CubeDistanceSq(P, c) <= dSq))
+        return false;
+    long long j = 0;
+    for (int a = 0; a < 3; ++a)
+        j = std::max(j, std::llabs(static_cast<long long>(c[a]) - b[a]));
+    const float reach = (j - 1) * m_fCubeSize;
+    if (j >= 1 && reach * reach > dSq)
+        return false;
+    return static_cast<double>(j) <= std::ceil(static_cast<double>(std::sqrt(dSq)) / m_fCubeSize);
+}
+
+int CQNLMeshGrid::FirstMetAmong(const float* P, const int* tris, int count, float dSq) const
+{
+    if (std::isnan(P[0]) || std::isnan(P[1]) || std::isnan(P[2]))
+        return -1;
+    int b[3];
+    CubeOfPoint(P, b);
+    // The place of cube c in the search's order: its shell, then the face pass that visits
+    // it (both x faces, then the y faces within the x rims, then the z faces within both), the
+    // two running coordinates of that pass and the side (the low face first).
+    auto key = [&](const int* c) {
+        long long j = 0;
+        for (int a = 0; a < 3; ++a)
+            j = std::max(j, std::llabs(static_cast<long long>(c[a]) - b[a]));
+        long long lo[3], hi[3];
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::max(0LL, b[a] - j);
+            hi[a] = std::min(static_cast<long long>(m_n[a] - 1), b[a] + j);
+        }
+        int pass = 2;
+        for (int a = 1; a >= 0; --a)
+            if (c[a] == lo[a] || c[a] == hi[a])
+                pass = a;
+        const int u = pass == 0 ? c[1] : c[0];
+        const int v = pass == 2 ? c[1] : c[2];
+        const int side = c[pass] == lo[pass] ? 0 : 1;
+        return std::make_tuple(j, pass, u, v, side);
+    };
+    bool any = false;
+    std::tuple<long long, int, int, int, int> firstKey;
+    int first[3] = {0, 0, 0};
+    const CMeshGridCube* firstCube = nullptr;
+    for (int m = 0; m < count; ++m) {
+        int lo[3], hi[3];
+        if (!CubeRangeOfTriangle(tris[m], lo, hi))
+            return -1;
+        for (int i = lo[0]; i <= hi[0]; ++i)
+            for (int j = lo[1]; j <= hi[1]; ++j)
+                for (int k = lo[2]; k <= hi[2]; ++k) {
+                    const int c[3] = {i, j, k};
+                    const auto at = key(c);
+                    if (any && !(at < firstKey))
+                        continue;
+                    const CMeshGridCube* cube = FindCube(i, j, k);
+                    if (!cube)
+                        continue;
+                    const int* listed = GetCubeTriangles(*cube);
+                    if (!std::binary_search(listed, listed + cube->count, tris[m]))
+                        continue;
+                    any = true;
+                    firstKey = at;
+                    std::copy(c, c + 3, first);
+                    firstCube = cube;
+                }
+    }
+    if (!any || !ReachesCube(P, b, first, dSq))
+        return -1;
+    // In the cube the triangles come in list order (increasing index); none of them is passed
+    // over (the bounding-sphere tests keep what could tie).
+    const int* listed = GetCubeTriangles(*firstCube);
+    int chosen = -1;
+    for (int m = 0; m < count; ++m)
+        if (std::binary_search(listed, listed + firstCube->count, tris[m]) && (chosen < 0 || tris[m] < tris[chosen]))
+            chosen = m;
+    return chosen;
 }
 
 CQNLMeshGrid::CClosestSearch::CClosestSearch(const float* p, const float* d, float limit, float& sOut,

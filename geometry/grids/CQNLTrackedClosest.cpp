@@ -11,6 +11,7 @@
 #include "core/model/CQNLMeshTri.h"
 #include "core/services/QnlThreads.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/grids/QnlSpatialOrder.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
@@ -77,6 +78,7 @@ void CQNLTrackedClosest::Prepare(const CQNLMeshGrid* grid, const CObjTriMesh* me
                 area += a;
         }
         m_dMeanArea = nTriangles > 0 ? area / nTriangles : 0.0;
+        m_pTree = std::make_unique<CQNLClosestTree>(*mesh);
     }
     m_Slots.resize(static_cast<size_t>(std::max(n, 0)));
     Forget();
@@ -96,6 +98,25 @@ void CQNLTrackedClosest::Forget()
     }
     m_ListAnswers.assign(m_bStatistics ? m_Slots.size() : 0, 0);
     m_RepeatAnswers.assign(m_bStatistics ? m_Slots.size() : 0, 0);
+    m_GridAnswers.assign(m_bStatistics ? m_Slots.size() : 0, 0);
+    m_Order.clear();
+    m_Rank.clear();
+    m_bSlotsUsed = false;
+}
+
+const std::vector<uint32_t>& CQNLTrackedClosest::VisitOrder(const std::vector<CQNLPt>& points)
+{
+    if (m_Order.size() != points.size()) {
+        m_Order = QnlSpatialOrder::Of(points);
+        // The slots are laid out in the same order (while none holds anything yet), so that
+        // the queries read them one after another.
+        if (!m_bSlotsUsed && m_Order.size() == m_Slots.size()) {
+            m_Rank.resize(m_Order.size());
+            for (size_t k = 0; k < m_Order.size(); ++k)
+                m_Rank[m_Order[k]] = static_cast<uint32_t>(k);
+        }
+    }
+    return m_Order;
 }
 
 long long CQNLTrackedClosest::GetListAnswers() const
@@ -108,10 +129,16 @@ long long CQNLTrackedClosest::GetRepeatAnswers() const
     return std::accumulate(m_RepeatAnswers.begin(), m_RepeatAnswers.end(), 0LL);
 }
 
+long long CQNLTrackedClosest::GetGridAnswers() const
+{
+    return std::accumulate(m_GridAnswers.begin(), m_GridAnswers.end(), 0LL);
+}
+
 const CQNLMeshTri* CQNLTrackedClosest::Find(int point, const float* P, float maxDist, float& s, float& t, float& dist,
                                             int& code)
 {
-    CSlot& slot = m_Slots[static_cast<size_t>(point)];
+    m_bSlotsUsed = true;
+    CSlot& slot = m_Slots[m_Rank.empty() ? static_cast<size_t>(point) : m_Rank[static_cast<size_t>(point)]];
     // A converged sample often stays put to the last bit: the same query gets the same answer.
     if (P[0] == slot.last[0] && P[1] == slot.last[1] && P[2] == slot.last[2] && maxDist == slot.lastMaxDist) {
         if (!m_ListAnswers.empty()) {
@@ -131,7 +158,31 @@ const CQNLMeshTri* CQNLTrackedClosest::Find(int point, const float* P, float max
         if (!m_ListAnswers.empty())
             ++m_ListAnswers[static_cast<size_t>(point)];
     } else {
-        T = m_pGrid->FindClosestTriangleFrom(P, slot.lastTri, maxDist, s, t, dist, code, 0);
+        CQNLClosestTree::CTies ties;
+        float dSq = 0.0f;
+        switch (m_pTree->FindClosest(P, slot.lastTri, maxDist, ties, dSq)) {
+        case CQNLClosestTree::EAnswer::Found: {
+            // The one the grid's search keeps, where the grid can tell it.
+            const int k = ties.count == 1 ? (m_pGrid->SearchMeets(P, ties.tri[0], ties.s[0], ties.t[0], dSq) ? 0 : -1)
+                                          : m_pGrid->FirstMetAmong(P, ties.tri, ties.count, dSq);
+            if (k >= 0) {
+                T = &m_pMesh->m_Triangles[static_cast<size_t>(ties.tri[k])];
+                s = ties.s[k];
+                t = ties.t[k];
+                code = ties.code[k];
+                dist = std::sqrt(dSq);
+                break;
+            }
+            [[fallthrough]];
+        }
+        case CQNLClosestTree::EAnswer::Undecided:
+            if (!m_GridAnswers.empty())
+                ++m_GridAnswers[static_cast<size_t>(point)];
+            T = m_pGrid->FindClosestTriangleFrom(P, slot.lastTri, maxDist, s, t, dist, code, 0);
+            break;
+        case CQNLClosestTree::EAnswer::None:
+            break;
+        }
         Collect(slot, P, T ? dist : maxDist);
     }
     std::copy(P, P + 3, slot.last);

@@ -5,7 +5,10 @@
 // stays so near its anchor that the nearest of them is nearer than any triangle outside the
 // reach could come out, that one is the answer and the grid is not searched. Otherwise the
 // grid's search answers (started from the last answer) and the list is collected afresh about
-// the point, with a reach that follows how far the point moved since. A point whose list held
+// the point, with a reach that follows how far the point moved since. Where the point lies
+// far from the surface the grid's search walks many cubes: a hierarchy of boxes
+// (CQNLClosestTree) finds the nearest triangles first, and the grid tells which of them its
+// search keeps (it asks its search where it cannot tell). A point whose list held
 // too many triangles gets a new one only once the surface it would cover has halved (until then
 // the grid answers), so that points still far off or moving fast do not collect in vain; nor
 // does a point whose list, on a flat surface of the mesh's mean triangle area, would hold
@@ -25,13 +28,17 @@
 //
 // Threads: Find on different points may run at once; the answer for a point depends only on
 // its own calls, not on their order among points or on the thread.
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/model/CQNLBase.h"
+#include "geometry/grids/CQNLClosestTree.h"
 
 class CObjTriMesh;
 class CQNLMeshGrid;
 struct CQNLMeshTri;
+struct CQNLPt;
 
 class CQNLTrackedClosest : public CQNLBase {
 public:
@@ -49,6 +56,11 @@ public:
     // point's s, t, code and distance, as described above; null when none lies within maxDist.
     const CQNLMeshTri* Find(int point, const float* P, float maxDist, float& s, float& t, float& dist, int& code);
 
+    // An order in which to ask for the points (their positions when first asked for it, in
+    // Morton order; kept until the lists are forgotten): neighbouring queries then meet the
+    // same boxes and triangles in the cache. The answers do not depend on the order.
+    const std::vector<uint32_t>& VisitOrder(const std::vector<CQNLPt>& points);
+
     // Answers given without a grid search (from a list, or again for a repeated query) since
     // the lists were last forgotten (counted only with statistics on; for tests and
     // benchmarks).
@@ -56,6 +68,8 @@ public:
     long long GetListAnswers() const;
     // Of those, the answers given again for a query at the very same place.
     long long GetRepeatAnswers() const;
+    // Of the others, those the grid's search gave (the box hierarchy left them undecided).
+    long long GetGridAnswers() const;
 
 private:
     static constexpr int kListSize = 16;
@@ -102,4 +116,9 @@ private:
     std::vector<CSlot> m_Slots;
     std::vector<int> m_ListAnswers;   // per point, with statistics on
     std::vector<int> m_RepeatAnswers; // per point, with statistics on
+    std::vector<int> m_GridAnswers;   // per point, with statistics on
+    std::unique_ptr<CQNLClosestTree> m_pTree;
+    std::vector<uint32_t> m_Order;
+    std::vector<uint32_t> m_Rank; // each point's slot (empty: the point's own index)
+    bool m_bSlotsUsed = false;     // a query was answered since the lists were last forgotten
 };

@@ -7,6 +7,7 @@
 #include "core/services/QnlThreads.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "meshops/smoothing/CQNLNeighbourRuns.h"
+#include "meshops/smoothing/CQNLSmoothingCycle.h"
 #include "meshops/smoothing/CQNLSmoother.h"
 #include "objects/CObjPtCloud.h"
 #include "platform/StrFormat.h"
@@ -44,7 +45,9 @@ int CQNLSmoother::SmoothCloudWithNormals(CObjPtCloud* src, CObjPtCloud* dst, flo
     std::vector<float> p, q(3 * n), b(3 * n);
     QnlGatherPositions(dst->m_Points, p);
     const int threads = QnlThreads::For(n, 512);
+    CQNLSmoothingCycle cycle;
     for (int it = 0; it < iterations; ++it) {
+        cycle.Before(it, p);
 #pragma omp parallel for num_threads(threads) schedule(static)
         for (long long i = 0; i < static_cast<long long>(n); ++i) {
             float* qi = &q[3 * i];
@@ -72,6 +75,8 @@ int CQNLSmoother::SmoothCloudWithNormals(CObjPtCloud* src, CObjPtCloud* dst, flo
             for (int c = 0; c < 3; ++c)
                 p[3 * i + c] = O[c] + t * N[c];
         }
+        if (cycle.Repeats(it, iterations, p))
+            break;
     }
     QnlScatterPositions(p, dst->m_Points);
     m_pMonitor->LogElapsed(timer, StrFormat("%d iterations", iterations));

@@ -1,6 +1,7 @@
 // The noise-reduction pipeline for scan clouds: artifact filter against a rough mesh, cylinder
 // sampling, smooth sampling and smoothing along the normals.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -116,7 +117,10 @@ int CQNLSmoother::FilterArtifacts(CObjPtCloud* cloud, float sampleRadius, float 
     {
         CQNLMonitorSilence silence(m_pMonitor);
         rough.UpdateEdges();
-        rough.UpdateMeshGrid(1.1f * maxDistance);
+        // Cubes no smaller than the rough mesh's edges: the search below finds the nearest
+        // triangle within the distance with any cube size, and a distance far below the edge
+        // length would cut every triangle into millions of cubes.
+        rough.UpdateMeshGrid(std::max(1.1f * maxDistance, rough.GetAverageEdgeLength()));
         const CQNLMeshGrid* grid = rough.GetMeshGrid();
         for (const CQNLPt& p : cloud->m_Points) {
             const float position[3] = {p.x, p.y, p.z};

@@ -6,6 +6,8 @@
 
 #include "core/services/CQNLMonitor.h"
 #include "geometry/grids/CQNLCloudGrid.h"
+#include "meshops/smoothing/CQNLNeighbourRuns.h"
+#include "meshops/smoothing/CQNLSmoothingCycle.h"
 #include "objects/CObjPtCloud.h"
 #include "scanmodules/plenk/CPlenk_MainOOC.h"
 
@@ -128,8 +130,11 @@ void CPlenk_Tools::SmoothAlongNormals(CObjPtCloud* source, CObjPtCloud* destinat
             neighbours.push_back(static_cast<int>(p - q.data()));
         start[i + 1] = neighbours.size();
     }
-    std::vector<float> m(3 * n), b(3 * n);
+    std::vector<float> m(3 * n), b(3 * n), positions;
+    CQNLSmoothingCycle cycle;
     for (int it = 0; it < iterations; ++it) {
+        QnlGatherPositions(q, positions);
+        cycle.Before(it, positions);
         for (size_t i = 0; i < n; ++i) {
             const size_t count = start[i + 1] - start[i];
             if (count == 0)
@@ -162,6 +167,11 @@ void CPlenk_Tools::SmoothAlongNormals(CObjPtCloud* source, CObjPtCloud* destinat
             q[i].x = src.x + t * src.nx;
             q[i].y = src.y + t * src.ny;
             q[i].z = src.z + t * src.nz;
+        }
+        QnlGatherPositions(q, positions);
+        if (cycle.Repeats(it, iterations, positions)) {
+            QnlScatterPositions(positions, q);
+            break;
         }
     }
     // Normals and weights become neighbourhood means, in place and in point order.

@@ -1,6 +1,6 @@
-// No parameter dialog opens with a value it refuses: every framework command row that opens
-// modal dialogs is started on a small mesh and on a cloud, and each dialog it opens must take
-// every number field as the opener filled it (the check OK makes), before it is cancelled.
+// No parameter dialog opens with a value it refuses: every framework command row is started on
+// a small mesh and on a cloud, and each modal dialog and tool window it opens must take every
+// number field as the opener filled it (the check OK makes), before it is cancelled or closed.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -25,22 +25,37 @@ protected:
         for (int i = 0; i < 4; ++i)
             HeadlessDialogs().m_ModalScript.push_back([this, command](CQNLDialog& d) {
                 ++m_nDialogs;
-                for (const CQNLControlState& c : d.GetControls()) {
-                    const CQNLNumberField* f = QnlFindNumberField(d.GetTemplateId(), c.tmpl.id, d.GetWindowText());
-                    if (!f || !c.enabled || !c.visible)
-                        continue;
-                    ++m_nFields;
-                    const std::string refusal = QnlNumberFieldRefusal(*f, c.text);
-                    if (!refusal.empty())
-                        m_Refused.insert(std::to_string(command) + ": dialog " + std::to_string(d.GetTemplateId()) +
-                                         " \"" + d.GetWindowText() + "\" field " + std::to_string(c.tmpl.id) +
-                                         " shows \"" + c.text + "\": " + refusal);
-                }
+                CheckFields(command, d);
                 d.UserClick(IDCANCEL);
             });
     }
+    // Each enabled, visible number field's refusal of the text it shows is noted.
+    void CheckFields(int command, const CQNLDialog& d)
+    {
+        for (const CQNLControlState& c : d.GetControls()) {
+            const CQNLNumberField* f = QnlFindNumberField(d.GetTemplateId(), c.tmpl.id, d.GetWindowText());
+            if (!f || !c.enabled || !c.visible)
+                continue;
+            ++m_nFields;
+            const std::string refusal = QnlNumberFieldRefusal(*f, c.text);
+            if (!refusal.empty())
+                m_Refused.insert(std::to_string(command) + ": dialog " + std::to_string(d.GetTemplateId()) + " \"" +
+                                 d.GetWindowText() + "\" field " + std::to_string(c.tmpl.id) + " shows \"" + c.text +
+                                 "\": " + refusal);
+        }
+    }
+    // The tool windows the row opened (the selection dialog of a later stage is none).
+    void CheckToolWindows(int command)
+    {
+        for (CQNLDialog* d : QnlModelessDialogs())
+            if (d != CObjectSelectionDlg::GetOpenDialog()) {
+                ++m_nWindows;
+                CheckFields(command, *d);
+            }
+    }
 
     int m_nDialogs = 0;
+    int m_nWindows = 0;
     int m_nFields = 0;
     std::set<std::string> m_Refused;
 };
@@ -51,8 +66,7 @@ TEST_F(ParameterDialogDefaults, EveryDialogTakesTheValuesItOpensWith)
 {
     std::set<int> ids;
     for (const CRowCase& row : AllRowCases())
-        if (row.shape != EQnlRowShape::kToolDialog)
-            ids.insert(row.id);
+        ids.insert(row.id);
     ASSERT_GT(ids.size(), 100u);
     for (int id : ids)
         for (bool mesh : {true, false}) {
@@ -77,11 +91,13 @@ TEST_F(ParameterDialogDefaults, EveryDialogTakesTheValuesItOpensWith)
             Doc().AddObject(nullptr, object, 0);
             CheckAndCancelDialogs(id);
             RunOn(id, {object});
+            CheckToolWindows(id);
             CObjectSelectionDlg::CloseAll(Doc());
             HeadlessDialogs().m_ModalScript.clear();
         }
     // The walk reached the parameter dialogs: many dialogs with number fields were checked.
     EXPECT_GT(m_nDialogs, 40);
+    EXPECT_GT(m_nWindows, 20);
     EXPECT_GT(m_nFields, 60);
     std::string names;
     for (const std::string& r : m_Refused)

@@ -116,8 +116,9 @@ void CVeltConfValDisplayDlg::OnEditFocusLost(int id)
 
 bool CVeltConfValDisplayDlg::WideEnough(int minimum, int maximum, int id, int kept)
 {
-    // The colours step by half the range: a range below 2 would have none.
-    if (maximum - minimum >= 2)
+    // The colours step by half the range: a range below 2 would have none. The ends may be
+    // any ints, so the width is taken in 64 bits.
+    if (static_cast<long long>(maximum) - minimum >= 2)
         return true;
     AfxMessageBox("Max. Value must exceed Min. Value by at least 2", MB_OK);
     SetDlgItemInt(id, kept);
@@ -130,23 +131,23 @@ QnlRgb CVeltConfValDisplayDlg::ColorOf(int state, int minimum, int maximum)
         return {0.5f, 0.5f, 0.5f};
     if (state > maximum)
         return {0.0f, 0.3f, 0.0f};
-    const int mid = (minimum + maximum) / 2;
-    const int half = (maximum - minimum) / 2;
+    const long long mid = (static_cast<long long>(minimum) + maximum) / 2;
+    const long long half = (static_cast<long long>(maximum) - minimum) / 2;
     if (half == 0)
         return {1.0f, 1.0f, 0.0f};
     const float h = static_cast<float>(half);
     if (state < mid)
-        return {1.0f, static_cast<float>(state - minimum) / h, 0.0f};
+        return {1.0f, static_cast<float>(state - static_cast<long long>(minimum)) / h, 0.0f};
     return {1.0f - static_cast<float>(state - mid) / h, 1.0f, 0.0f};
 }
 
 void CVeltConfValDisplayDlg::UpdateScaleTexts()
 {
     const int lo = m_nMinValue, hi = m_nMaxValue;
-    const float range = static_cast<float>(hi - lo);
+    const float range = static_cast<float>(static_cast<long long>(hi) - lo);
     SetDlgItemInt(IDC_SCALE_RIGHT, lo);
     SetDlgItemInt(IDC_SCALE_25, static_cast<int>(static_cast<float>(lo) + 0.25f * range));
-    SetDlgItemInt(IDC_SCALE_MIDDLE, (lo + hi) / 2);
+    SetDlgItemInt(IDC_SCALE_MIDDLE, static_cast<int>((static_cast<long long>(lo) + hi) / 2));
     SetDlgItemInt(IDC_SCALE_75, static_cast<int>(static_cast<float>(lo) + 0.75f * range));
     SetDlgItemInt(IDC_SCALE_LEFT, hi);
 }

@@ -236,7 +236,7 @@ TEST_F(CopingCommands, OptionsStartAtZeroAndChangeOnlyOnOK)
     ASSERT_TRUE(App().OnCommand(33356));
     EXPECT_TRUE(stayedOpen);
     ASSERT_FALSE(HeadlessUI().m_Messages.empty());
-    EXPECT_EQ(HeadlessUI().m_Messages[0], "Please enter a number.") << "a field that takes any number has no range to name";
+    EXPECT_EQ(HeadlessUI().m_Messages[0], "Please enter a number between 0 and 20.") << "the neighbourhood's range";
     EXPECT_FLOAT_EQ(App().m_fFullyRedSmoothNeighborhood, 1.5f);
 }
 

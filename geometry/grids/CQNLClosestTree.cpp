@@ -1,0 +1,374 @@
+#include "geometry/grids/CQNLClosestTree.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <omp.h>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+#include "core/model/CQNLMeshTri.h"
+#include "core/services/QnlThreads.h"
+#include "objects/CObjTriMesh.h"
+
+namespace {
+
+// Subtrees over more triangles than this are built as tasks of their own.
+constexpr int kTaskFrom = 1 << 15;
+// Depth of the search stack: far beyond the depth of a median-split tree over 2^31 triangles.
+constexpr int kStackDepth = 128;
+
+} // namespace
+
+CQNLClosestTree::CQNLClosestTree(const CObjTriMesh& mesh) : m_Mesh(mesh)
+{
+    const int n = mesh.GetNumTriangles();
+    if (n <= 0) {
+        m_bUsable = false;
+        return;
+    }
+    const int threads = QnlThreads::For(static_cast<size_t>(n));
+    std::vector<float> centres(3 * static_cast<size_t>(n));
+    std::vector<int> order(static_cast<size_t>(n));
+    bool finite = true;
+    float longest = 0.0f;
+#pragma omp parallel for schedule(static) num_threads(threads) reduction(&& : finite) reduction(max : longest)
+    for (int i = 0; i < n; ++i) {
+        const CQNLMeshTri& T = mesh.m_Triangles[i];
+        const float* V[3] = {&mesh.m_Points[T.v[0]].x, &mesh.m_Points[T.v[1]].x, &mesh.m_Points[T.v[2]].x};
+        for (int a = 0; a < 3; ++a) {
+            centres[3 * static_cast<size_t>(i) + a] = (V[0][a] + V[1][a] + V[2][a]) / 3.0f;
+            for (int k = 0; k < 3; ++k)
+                finite = finite && std::isfinite(V[k][a]);
+        }
+        for (int k = 0; k < 3; ++k)
+            longest = std::max(longest, m_pMath->SquaredDistance(V[k], V[(k + 1) % 3]));
+        order[i] = i;
+    }
+    if (!finite) {
+        m_bUsable = false;
+        return;
+    }
+    m_fLongestEdge = std::sqrt(longest);
+    m_Nodes.resize(static_cast<size_t>(NodesFor(n)));
+    m_SlotTri.resize(static_cast<size_t>(n));
+    m_SlotCorners.resize(9 * static_cast<size_t>(n));
+#pragma omp parallel num_threads(threads)
+#pragma omp single
+    BuildNode(0, 0, n, order, centres);
+    // The four-wide tree the queries walk: each wide node holds up to four nodes of the binary
+    // tree, an inner one opened in place of its children while there is room.
+    m_Wide.reserve(m_Nodes.size() / 2 + 1);
+    m_Wide.emplace_back();
+    if (m_Nodes[0].count > 0)
+        SetLane(m_Wide[0], 0, m_Nodes[0], 0);
+    else
+        Collapse(0, 0);
+    m_Nodes.clear();
+    m_Nodes.shrink_to_fit();
+}
+
+void CQNLClosestTree::SetLane(CWide& W, int lane, const CNode& N, int ref)
+{
+    for (int a = 0; a < 3; ++a) {
+        W.lo[a][lane] = N.lo[a];
+        W.hi[a][lane] = N.hi[a];
+        W.centre[a][lane] = N.centre[a];
+        W.normal[a][lane] = N.normal[a];
+    }
+    W.half[lane] = N.half;
+    W.radius[lane] = N.radius;
+    W.child[lane] = ref;
+    W.count[lane] = N.count;
+}
+
+void CQNLClosestTree::Collapse(int node, int wide)
+{
+    int lanes[kWidth] = {node + 1, m_Nodes[static_cast<size_t>(node)].ref};
+    int used = 2;
+    // Open the inner member of largest box surface while there is room.
+    while (used < kWidth) {
+        int open = -1;
+        float largest = -1.0f;
+        for (int k = 0; k < used; ++k) {
+            const CNode& N = m_Nodes[static_cast<size_t>(lanes[k])];
+            if (N.count > 0)
+                continue;
+            const float e[3] = {N.hi[0] - N.lo[0], N.hi[1] - N.lo[1], N.hi[2] - N.lo[2]};
+            const float area = e[0] * e[1] + e[1] * e[2] + e[2] * e[0];
+            if (area > largest) {
+                largest = area;
+                open = k;
+            }
+        }
+        if (open < 0)
+            break;
+        const int inner = lanes[open];
+        lanes[open] = inner + 1;
+        lanes[used++] = m_Nodes[static_cast<size_t>(inner)].ref;
+    }
+    for (int k = 0; k < used; ++k) {
+        const CNode& N = m_Nodes[static_cast<size_t>(lanes[k])];
+        if (N.count > 0) {
+            SetLane(m_Wide[static_cast<size_t>(wide)], k, N, N.ref);
+        } else {
+            const int child = static_cast<int>(m_Wide.size());
+            m_Wide.emplace_back();
+            SetLane(m_Wide[static_cast<size_t>(wide)], k, N, child);
+            Collapse(lanes[k], child);
+        }
+    }
+}
+
+void CQNLClosestTree::BuildNode(int node, int first, int n, std::vector<int>& order, const std::vector<float>& centres)
+{
+    CNode& N = m_Nodes[static_cast<size_t>(node)];
+    if (n <= kLeafSize) {
+        for (int a = 0; a < 3; ++a) {
+            N.lo[a] = std::numeric_limits<float>::infinity();
+            N.hi[a] = -std::numeric_limits<float>::infinity();
+        }
+        for (int k = first; k < first + n; ++k) {
+            const int tri = order[static_cast<size_t>(k)];
+            const CQNLMeshTri& T = m_Mesh.m_Triangles[tri];
+            float* corners = &m_SlotCorners[9 * static_cast<size_t>(k)];
+            for (int c = 0; c < 3; ++c) {
+                const float* V = &m_Mesh.m_Points[T.v[c]].x;
+                for (int a = 0; a < 3; ++a) {
+                    corners[3 * c + a] = V[a];
+                    N.lo[a] = std::min(N.lo[a], V[a]);
+                    N.hi[a] = std::max(N.hi[a], V[a]);
+                }
+            }
+            m_SlotTri[static_cast<size_t>(k)] = tri;
+        }
+        N.ref = first;
+        N.count = n;
+        SetSlab(N, first, n);
+        return;
+    }
+    // The longest side of the centres' box; the lower half of the centres along it (ties by
+    // triangle index) goes left.
+    float lo[3], hi[3];
+    for (int a = 0; a < 3; ++a) {
+        lo[a] = std::numeric_limits<float>::infinity();
+        hi[a] = -std::numeric_limits<float>::infinity();
+    }
+    for (int k = first; k < first + n; ++k) {
+        const float* c = &centres[3 * static_cast<size_t>(order[static_cast<size_t>(k)])];
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], c[a]);
+            hi[a] = std::max(hi[a], c[a]);
+        }
+    }
+    int axis = 0;
+    for (int a = 1; a < 3; ++a)
+        if (hi[a] - lo[a] > hi[axis] - lo[axis])
+            axis = a;
+    const int nLeft = n / 2;
+    std::nth_element(order.begin() + first, order.begin() + first + nLeft, order.begin() + first + n,
+                     [&](int u, int v) {
+                         const float cu = centres[3 * static_cast<size_t>(u) + axis];
+                         const float cv = centres[3 * static_cast<size_t>(v) + axis];
+                         return cu < cv || (cu == cv && u < v);
+                     });
+    const int left = node + 1, right = node + 1 + NodesFor(nLeft);
+    if (n > kTaskFrom) {
+#pragma omp task default(shared) firstprivate(left, first, nLeft)
+        BuildNode(left, first, nLeft, order, centres);
+        BuildNode(right, first + nLeft, n - nLeft, order, centres);
+#pragma omp taskwait
+    } else {
+        BuildNode(left, first, nLeft, order, centres);
+        BuildNode(right, first + nLeft, n - nLeft, order, centres);
+    }
+    const CNode& L = m_Nodes[static_cast<size_t>(left)];
+    const CNode& R = m_Nodes[static_cast<size_t>(right)];
+    for (int a = 0; a < 3; ++a) {
+        N.lo[a] = std::min(L.lo[a], R.lo[a]);
+        N.hi[a] = std::max(L.hi[a], R.hi[a]);
+    }
+    N.ref = right;
+    N.count = 0;
+    SetSlab(N, first, n);
+}
+
+void CQNLClosestTree::SetSlab(CNode& N, int first, int n) const
+{
+    // About the centre of the box, along the normalised sum of the triangles' area normals
+    // (the triangles of a node sit in slots first .. first + n - 1).
+    float normal[3] = {0.0f, 0.0f, 0.0f};
+    const float* corners = &m_SlotCorners[9 * static_cast<size_t>(first)];
+    for (int k = 0; k < n; ++k) {
+        const float* V = corners + 9 * static_cast<size_t>(k);
+        const float e0[3] = {V[3] - V[0], V[4] - V[1], V[5] - V[2]};
+        const float e1[3] = {V[6] - V[0], V[7] - V[1], V[8] - V[2]};
+        normal[0] += e0[1] * e1[2] - e0[2] * e1[1];
+        normal[1] += e0[2] * e1[0] - e0[0] * e1[2];
+        normal[2] += e0[0] * e1[1] - e0[1] * e1[0];
+    }
+    const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    const bool oriented = length > 0.0f && std::isfinite(length);
+    for (int a = 0; a < 3; ++a) {
+        N.centre[a] = 0.5f * (N.lo[a] + N.hi[a]);
+        N.normal[a] = oriented ? normal[a] / length : 0.0f;
+    }
+    float radiusSq = 0.0f, half = 0.0f;
+    for (size_t k = 0; k < 3 * static_cast<size_t>(n); ++k) {
+        const float* V = corners + 3 * k;
+        const float d[3] = {V[0] - N.centre[0], V[1] - N.centre[1], V[2] - N.centre[2]};
+        radiusSq = std::max(radiusSq, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        half = std::max(half, std::fabs(N.normal[0] * d[0] + N.normal[1] * d[1] + N.normal[2] * d[2]));
+    }
+    N.radius = std::sqrt(radiusSq);
+    // Without a normal the slab holds the sphere (and so every triangle).
+    N.half = oriented ? half : N.radius;
+}
+
+CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, float maxDist, CTies& ties,
+                                                      float& dSq) const
+{
+    if (!m_bUsable || !(maxDist >= 0.0f) || !std::isfinite(P[0]) || !std::isfinite(P[1]) || !std::isfinite(P[2]))
+        return EAnswer::Undecided;
+    const float limitSq = maxDist * maxDist; // may be infinite
+
+    // The nearest so far and those measured exactly as near (more than a set holds: none).
+    float bestSq = std::numeric_limits<float>::infinity();
+    ties.count = 0;
+    bool overflow = false, notFinite = false;
+    // Boxes beyond `prune` hold no triangle that could measure as near as the best (or, before
+    // one within the limit is found, within the limit): the margin is far beyond the rounding
+    // of the box distance and of the routine (1e-5 x the squared extent, as the grid's search).
+    auto pruneFor = [&](float bound) { return bound + 2.0f * Margin(bound, m_fLongestEdge); };
+    float prune = pruneFor(limitSq);
+    auto consider = [&](int index, const float* A, const float* B, const float* C) {
+        float ss, tt;
+        int cc;
+        const float d = m_pMath->PointTriangleDistanceSq(P, A, B, C, &ss, &tt, &cc);
+        if (std::isnan(d)) {
+            notFinite = true;
+            return;
+        }
+        if (ties.count > 0 && d > bestSq)
+            return;
+        if (ties.count == 0 || d < bestSq) {
+            bestSq = d;
+            ties.count = 0;
+            overflow = false;
+            prune = pruneFor(std::min(limitSq, bestSq));
+        } else if (ties.count == CTies::kMax) {
+            overflow = true;
+            return;
+        }
+        const int k = ties.count++;
+        ties.tri[k] = index;
+        ties.s[k] = ss;
+        ties.t[k] = tt;
+        ties.code[k] = cc;
+    };
+    if (hint >= 0 && hint < m_Mesh.GetNumTriangles()) {
+        const CQNLMeshTri& H = m_Mesh.m_Triangles[hint];
+        consider(hint, &m_Mesh.m_Points[H.v[0]].x, &m_Mesh.m_Points[H.v[1]].x, &m_Mesh.m_Points[H.v[2]].x);
+    }
+
+    // Pending wide nodes and leaves (count > 0: a leaf's first slot and count) with the lower
+    // bound of their distance; of a wide node's members within reach the nearest is taken next.
+    struct CPending {
+        int ref;
+        int count;
+        float dSq;
+    };
+    CPending stack[kStackDepth];
+    int top = 0;
+    stack[top++] = {0, 0, 0.0f};
+    while (top > 0) {
+        const CPending pending = stack[--top];
+        if (pending.dSq > prune)
+            continue;
+        if (pending.count > 0) {
+            for (int k = pending.ref; k < pending.ref + pending.count; ++k) {
+                const int index = m_SlotTri[static_cast<size_t>(k)];
+                if (index == hint)
+                    continue; // measured first
+                const float* corners = &m_SlotCorners[9 * static_cast<size_t>(k)];
+                consider(index, corners, corners + 3, corners + 6);
+            }
+            continue;
+        }
+        const CWide& W = m_Wide[static_cast<size_t>(pending.ref)];
+        float bound[kWidth];
+        LowerBoundsSq(W, P, bound);
+        // The members within reach, farthest pushed first.
+        int lane[kWidth], n = 0;
+        for (int k = 0; k < kWidth; ++k)
+            if (bound[k] <= prune) {
+                int at = n++;
+                for (; at > 0 && bound[lane[at - 1]] < bound[k]; --at)
+                    lane[at] = lane[at - 1];
+                lane[at] = k;
+            }
+        if (top + n > kStackDepth)
+            return EAnswer::Undecided; // deeper than any tree built here: never reached
+        for (int k = 0; k < n; ++k)
+            stack[top++] = {W.child[lane[k]], W.count[lane[k]], bound[lane[k]]};
+    }
+    if (notFinite || overflow)
+        return EAnswer::Undecided;
+    if (ties.count == 0 || bestSq > limitSq)
+        return EAnswer::None;
+    dSq = bestSq;
+    return EAnswer::Found;
+}
+
+void CQNLClosestTree::LowerBoundsSq(const CWide& W, const float* P, float* bound)
+{
+    // Every triangle of a member lies in its box, within the slab of half thickness `half`
+    // about the centre along the unit normal and within the radius of the centre: with h the
+    // height of P over the centre along the normal and q its distance across, distance^2 >=
+    // (|h| - half)^2 + (q - radius)^2 (each term where positive). Both terms are taken smaller
+    // by far more than their rounding (the offsets from the centre are formed first, exactly
+    // rounded). An empty member's box runs backwards from infinity: it is never within reach.
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps();
+    __m128 boxSq = zero, h = zero, centreSq = zero, absSum = zero;
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    for (int a = 0; a < 3; ++a) {
+        const __m128 p = _mm_set1_ps(P[a]);
+        const __m128 gap = _mm_max_ps(_mm_max_ps(_mm_sub_ps(_mm_load_ps(W.lo[a]), p), _mm_sub_ps(p, _mm_load_ps(W.hi[a]))), zero);
+        boxSq = _mm_add_ps(boxSq, _mm_mul_ps(gap, gap));
+        const __m128 v = _mm_sub_ps(p, _mm_load_ps(W.centre[a]));
+        h = _mm_add_ps(h, _mm_mul_ps(_mm_load_ps(W.normal[a]), v));
+        centreSq = _mm_add_ps(centreSq, _mm_mul_ps(v, v));
+        absSum = _mm_add_ps(absSum, _mm_andnot_ps(sign, v));
+    }
+    const __m128 half = _mm_load_ps(W.half), radius = _mm_load_ps(W.radius);
+    const __m128 slack = _mm_set1_ps(1e-6f);
+    const __m128 along = _mm_max_ps(
+        _mm_sub_ps(_mm_sub_ps(_mm_andnot_ps(sign, h), half), _mm_mul_ps(slack, _mm_add_ps(absSum, half))), zero);
+    const __m128 across = _mm_max_ps(
+        _mm_sub_ps(_mm_sub_ps(_mm_sqrt_ps(_mm_max_ps(_mm_sub_ps(centreSq, _mm_mul_ps(h, h)), zero)), radius),
+                   _mm_mul_ps(slack, _mm_add_ps(absSum, radius))),
+        zero);
+    const __m128 slabSq = _mm_add_ps(_mm_mul_ps(along, along), _mm_mul_ps(across, across));
+    _mm_storeu_ps(bound, _mm_max_ps(boxSq, slabSq));
+#else
+    for (int k = 0; k < kWidth; ++k) {
+        float boxSq = 0.0f, h = 0.0f, centreSq = 0.0f, absSum = 0.0f;
+        for (int a = 0; a < 3; ++a) {
+            const float g = std::max(std::max(W.lo[a][k] - P[a], P[a] - W.hi[a][k]), 0.0f);
+            boxSq += g * g;
+            const float v = P[a] - W.centre[a][k];
+            h += W.normal[a][k] * v;
+            centreSq += v * v;
+            absSum += std::fabs(v);
+        }
+        const float along = std::max(std::fabs(h) - W.half[k] - 1e-6f * (absSum + W.half[k]), 0.0f);
+        const float across = std::max(std::sqrt(std::max(centreSq - h * h, 0.0f)) - W.radius[k] -
+                                          1e-6f * (absSum + W.radius[k]),
+                                      0.0f);
+        bound[k] = std::max(boxSq, along * along + across * across);
+    }
+#endif
+}

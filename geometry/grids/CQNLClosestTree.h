@@ -1,0 +1,118 @@
+#pragma once
+// Bounding-volume hierarchy over all triangles of a mesh for closest-triangle queries from
+// points that may lie far from the surface (many cubes of the mesh grid away): nodes are
+// opened nearest box first and passed over once their box lies beyond the best distance, so
+// a query looks at the few boxes round its closest point instead of every cube within its
+// distance.
+//
+// The answer is exact as CQNLMathCore::PointTriangleDistanceSq measures: every triangle that
+// measures nearest (Found; more than one where they tie exactly), or that none lies within
+// the limit (None). The grid's search keeps the one of them it meets first, which
+// CQNLMeshGrid::SearchMeets and FirstMetAmong tell where they can.
+//
+// Split at the median of the triangles' centres along the longest side of their box, leaves
+// of up to four triangles with their corners side by side, the binary tree then gathered into
+// nodes of four members tested at once (box, slab along the mean normal, sphere); the tree is
+// the same whatever the number of threads that built it. The mesh must not change while the
+// tree exists; queries may run on any number of threads at once.
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "core/model/CQNLBase.h"
+#include "core/model/QnlRawVector.h"
+
+class CObjTriMesh;
+
+class CQNLClosestTree : public CQNLBase {
+public:
+    explicit CQNLClosestTree(const CObjTriMesh& mesh);
+    ~CQNLClosestTree() override = default;
+    CQNLClosestTree(const CQNLClosestTree&) = delete;
+    CQNLClosestTree& operator=(const CQNLClosestTree&) = delete;
+
+    enum class EAnswer {
+        Found,    // the nearest triangles, all at dSq <= maxDist^2
+        None,     // every triangle measures beyond maxDist
+        Undecided // more ties than a set holds, or a mesh or query this tree does not answer
+    };
+    // Triangles at exactly the same distance, in the order met, with their closest points.
+    struct CTies {
+        static constexpr int kMax = 16;
+        int count = 0;
+        int tri[kMax];
+        float s[kMax], t[kMax];
+        int code[kMax];
+    };
+    // The closest triangles to P within maxDist as described above; hint (a triangle index, or
+    // -1) is measured first and bounds the search. A mesh with a corner that is not finite,
+    // maxDist < 0 or NaN, P not finite or a distance that is NaN: Undecided.
+    EAnswer FindClosest(const float* P, int hint, float maxDist, CTies& ties, float& dSq) const;
+
+    int GetNumNodes() const { return static_cast<int>(m_Wide.size()); }
+
+private:
+    // A node's box and slab (its triangles lie within `half` of the centre along the unit
+    // normal); an inner node's left child follows it, `ref` is its right child and `count` 0;
+    // a leaf holds `count` (1 .. kLeafSize) triangles from leaf slot `ref` on.
+    struct alignas(64) CNode {
+        float lo[3];
+        int ref;
+        float hi[3];
+        int count;
+        float centre[3];
+        float half;
+        float normal[3];
+        float radius; // of the sphere about the centre that holds every corner
+    };
+    static constexpr int kLeafSize = 4;
+    static constexpr int kWidth = 4;
+    // Up to kWidth members side by side (lane k of each array): a member with count > 0 is a
+    // leaf of `count` triangles from slot `child` on, otherwise the wide node `child`; an empty
+    // member has a backward box (lo infinite, hi minus infinite) and count 0.
+    struct alignas(64) CWide {
+        float lo[3][kWidth], hi[3][kWidth];
+        float centre[3][kWidth], normal[3][kWidth];
+        float half[kWidth], radius[kWidth];
+        int child[kWidth] = {0, 0, 0, 0};
+        int count[kWidth] = {0, 0, 0, 0};
+        CWide()
+        {
+            for (int a = 0; a < 3; ++a)
+                for (int k = 0; k < kWidth; ++k) {
+                    lo[a][k] = std::numeric_limits<float>::infinity();
+                    hi[a][k] = -std::numeric_limits<float>::infinity();
+                    centre[a][k] = normal[a][k] = 0.0f;
+                }
+            for (int k = 0; k < kWidth; ++k)
+                half[k] = radius[k] = 0.0f;
+        }
+    };
+    // Nodes of a subtree over n triangles (the layout follows from the counts alone).
+    static int NodesFor(int n) { return n <= kLeafSize ? 1 : 1 + NodesFor(n / 2) + NodesFor(n - n / 2); }
+    void BuildNode(int node, int first, int n, std::vector<int>& order, const std::vector<float>& centres);
+    // Fills the node's slab from its box and triangles.
+    void SetSlab(CNode& N, int first, int n) const;
+    // Wide node `wide` takes the members of binary inner node `node` (and so on below).
+    void Collapse(int node, int wide);
+    static void SetLane(CWide& W, int lane, const CNode& N, int ref);
+    // Per member of W a lower bound of the squared distance from P of each of its triangles.
+    static void LowerBoundsSq(const CWide& W, const float* P, float* bound);
+    // The rounding margin of a squared distance dSq measured from triangles whose longest
+    // edge is at most edge.
+    static float Margin(float dSq, float edge)
+    {
+        const float scale = std::sqrt(dSq) + 2.0f * edge;
+        return 1e-5f * scale * scale;
+    }
+
+    const CObjTriMesh& m_Mesh;
+    bool m_bUsable = true; // every corner finite
+    float m_fLongestEdge = 0.0f;
+    std::vector<CNode> m_Nodes; // the binary tree, while the tree is built
+    std::vector<CWide> m_Wide;
+    // Per leaf slot: the triangle and its corners (A, B, C as 9 floats).
+    QnlRawVector<int> m_SlotTri;
+    QnlRawVector<float> m_SlotCorners;
+};

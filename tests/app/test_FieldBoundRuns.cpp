@@ -1,0 +1,691 @@
+// Every value a number field takes is one the command can run with. Each framework command
+// row is started on a small mesh, a cloud and an indexed scan cloud (two of them when one opens
+// no dialog), and the number fields of the dialogs and tool windows it opens are noted, also
+// those that one check box, radio button, list entry or "More >>" button enables (the row's
+// dialogs answered with OK). Then, for each such field and each of its two bounds, the row
+// runs again with that field set to the bound and every other value as its dialog opened, OK
+// pressed in every dialog. The runs of a row go to a process of their own, each in a fresh
+// session: the input is small (64 points), so that what a run may do is bounded by the input
+// and the values; a run may allocate at most kMemoryCapMiB beyond what the process holds when
+// it starts and spend at most kProcessorSeconds of processor time, and a watchdog ends it
+// after kWatchdogSeconds (a run on 64 points that has not ended by then never ends: a hang,
+// not a speed figure). The test names the row, input, dialog, field and bound of every run
+// that crashed, hit a cap, never ended or could not set its field (a run that ends its
+// process is reported, and the next process goes on after it). A second test names every
+// field of the framework's table that no row run drives, which must be on the short list of
+// dialogs no row opens on these inputs, each with its reason.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <new>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+#include "objects/CObjPointCloud.h"
+#include "objects/CObjPtCloud.h"
+#include "objects/primitives/CObjCylinder.h"
+#include "objects/primitives/CObjPlane.h"
+#include "platform/CQNLNumberFields.h"
+#include "platform/QnlModelessDialogs.h"
+#include "platform/StrFormat.h"
+#include "tests/app/CommandRowTable.h"
+#include "tests/commands/geometry/MeshCommandFixture.h"
+#include "tests/support/TriMeshFixtures.h"
+
+namespace {
+
+constexpr long kMemoryCapMiB = 1024;
+constexpr long kProcessorSeconds = 60;
+constexpr unsigned kWatchdogSeconds = 240;
+// Dialogs one run answers with OK; a row that opens more gets the later ones cancelled.
+constexpr int kDialogsAnswered = 12;
+constexpr const char* kRunVariable = "QNL_FIELD_BOUND_RUN";
+constexpr const char* kChildTest = "FieldBoundRunChild.DISABLED_RunsTheRowWithTheFieldAtItsBound";
+
+// The inputs a row is started on: a mesh, a cloud of points and a scan's indexed point cloud.
+constexpr int kInputCount = 3;
+constexpr const char* kInputs[kInputCount] = {"a mesh", "a cloud", "an indexed cloud"};
+
+// One run: the row, the object it starts on, the dialog (its place among the modal dialogs the
+// run opens, its template and caption), the field and the text typed into it.
+struct CBoundRun {
+    int command = 0;
+    // The input: its kind (kInputs) and whether the row starts with two of them.
+    int input = 0;
+    bool two = false;
+    int dialog = 0;
+    int templateId = 0;
+    int field = 0;
+    // The control the user works first to enable or show the field (0 none) and, for a list,
+    // the entry chosen in it (-1 a click).
+    int switchId = 0;
+    int switchEntry = -1;
+    std::string value;
+    std::string caption;
+
+    std::string Name() const
+    {
+        std::string name = StrFormat("command %d on %s, dialog %d \"%s\" field %d at \"%s\"", command,
+                                     two ? (std::string("two ") + kInputs[input] + "s").c_str() : kInputs[input],
+                                     templateId, caption.c_str(), field, value.c_str());
+        if (switchId)
+            name += switchEntry < 0 ? StrFormat(" (control %d clicked)", switchId)
+                                    : StrFormat(" (entry %d of control %d chosen)", switchEntry, switchId);
+        return name;
+    }
+    // The run as one line of text for the child's environment (the caption last: it may hold
+    // the separator).
+    std::string Encode() const
+    {
+        return StrFormat("%d|%d|%d|%d|%d|%d|%d|%s|%s", command, input + (two ? 8 : 0), dialog, templateId, field, switchId,
+                         switchEntry, value.c_str(), caption.c_str());
+    }
+    static CBoundRun Decode(const std::string& text)
+    {
+        CBoundRun run;
+        std::vector<std::string> parts;
+        size_t from = 0;
+        for (int i = 0; i < 8; ++i) {
+            const size_t bar = text.find('|', from);
+            parts.push_back(text.substr(from, bar - from));
+            from = bar == std::string::npos ? text.size() : bar + 1;
+        }
+        run.command = std::atoi(parts[0].c_str());
+        run.input = std::atoi(parts[1].c_str()) % 8;
+        run.two = std::atoi(parts[1].c_str()) >= 8;
+        run.dialog = std::atoi(parts[2].c_str());
+        run.templateId = std::atoi(parts[3].c_str());
+        run.field = std::atoi(parts[4].c_str());
+        run.switchId = std::atoi(parts[5].c_str());
+        run.switchEntry = std::atoi(parts[6].c_str());
+        run.value = parts[7];
+        run.caption = text.substr(from);
+        return run;
+    }
+};
+
+// A field's bound as the user types it.
+std::string BoundText(const CQNLNumberField& f, double v)
+{
+    return f.integer ? StrFormat("%.0f", v) : StrFormat("%.17g", v);
+}
+
+// An input of the kind: an 8 x 8 sheet, 0.75 mm apart, with a bump of 1 mm in its middle
+// (lifted by z), or its points.
+CQNLObject* MakeInput(int input, float z, const std::string& name)
+{
+    auto* sheet = new CObjTriMesh;
+    MakeSheet(*sheet, 8, 8, 0.75f);
+    for (CQNLPt& p : sheet->m_Points) {
+        const float dx = p.x - 2.625f, dy = p.y - 2.625f;
+        p.z = z + std::exp(-(dx * dx + dy * dy) / 2.0f);
+    }
+    sheet->CalcBoundingBox();
+    sheet->CalcNormals();
+    sheet->SetName(name);
+    if (input == 0)
+        return sheet;
+    CQNLObject* out = nullptr;
+    if (input == 1) {
+        auto* cloud = new CObjPtCloud;
+        cloud->m_Points = sheet->m_Points;
+        cloud->m_bHasNormals = true;
+        cloud->CalcBoundingBox();
+        out = cloud;
+    } else {
+        auto* cloud = new CObjPointCloud(0, true);
+        for (const CQNLPt& p : sheet->m_Points)
+            cloud->AddPoint(p.x, p.y, p.z);
+        cloud->CalcBoundingBox();
+        out = cloud;
+    }
+    out->SetName(name);
+    delete sheet;
+    return out;
+}
+
+// A number field of a dialog as it opened.
+struct CSeenField {
+    int dialog = 0;
+    int templateId = 0;
+    std::string caption;
+    const CQNLNumberField* field = nullptr;
+    int switchId = 0;
+    int switchEntry = -1;
+};
+
+// A control the user works to change what a dialog offers: a check box, a radio button or a
+// "More >>" button is clicked, a list gets another entry chosen. Nested dialogs it may open are closed by the
+// user, the script of the run's own dialogs untouched.
+void WorkSwitch(CQNLDialog& d, int id, int entry)
+{
+    std::deque<std::function<void(CQNLDialog&)>> script;
+    script.swap(HeadlessDialogs().m_ModalScript);
+    if (entry < 0)
+        d.UserClick(id);
+    else
+        d.UserSelect(id, entry);
+    script.swap(HeadlessDialogs().m_ModalScript);
+}
+
+bool IsNumberFieldShown(const CQNLDialog& d, const CQNLControlState& c)
+{
+    return c.enabled && c.visible && QnlFindNumberField(d.GetTemplateId(), c.tmpl.id, d.GetWindowText());
+}
+
+// The number fields of the dialog as it is, and those that one switch enables or shows (each
+// switch worked and then put back), noted at the place.
+void NoteFields(CQNLDialog& d, int place, std::vector<CSeenField>& seen)
+{
+    const auto note = [&](int switchId, int switchEntry, const std::set<int>& before) {
+        for (const CQNLControlState& c : d.GetControls())
+            if (IsNumberFieldShown(d, c) && !before.count(c.tmpl.id))
+                seen.push_back({place, d.GetTemplateId(), d.GetWindowText(),
+                                QnlFindNumberField(d.GetTemplateId(), c.tmpl.id, d.GetWindowText()), switchId, switchEntry});
+    };
+    std::set<int> shown;
+    note(0, -1, shown);
+    for (const CQNLControlState& c : d.GetControls())
+        if (IsNumberFieldShown(d, c))
+            shown.insert(c.tmpl.id);
+    // The switches as the dialog opened (working one may change the others).
+    std::vector<CQNLControlState> switches;
+    for (const CQNLControlState& c : d.GetControls())
+        if (c.enabled && c.visible &&
+            (c.tmpl.kind == CQNLControlKind::kCheckBox || c.tmpl.kind == CQNLControlKind::kRadio ||
+             c.tmpl.kind == CQNLControlKind::kDropList || c.tmpl.kind == CQNLControlKind::kComboBox ||
+             (c.tmpl.kind == CQNLControlKind::kPushButton && c.text.find(">>") != std::string::npos)))
+            switches.push_back(c);
+    for (const CQNLControlState& sw : switches) {
+        if (!d.IsWindow())
+            return;
+        const bool list = sw.tmpl.kind == CQNLControlKind::kDropList || sw.tmpl.kind == CQNLControlKind::kComboBox;
+        const std::vector<CQNLControlState> was = d.GetControls();
+        const int entries = list ? static_cast<int>(sw.items.size()) : 1;
+        for (int e = 0; e < entries && d.IsWindow(); ++e) {
+            if (list && e == sw.curSel)
+                continue;
+            WorkSwitch(d, sw.tmpl.id, list ? e : -1);
+            note(sw.tmpl.id, list ? e : -1, shown);
+            // Back as it was: the list's entry, the check box, the radio group's button.
+            if (!d.IsWindow())
+                return;
+            if (sw.tmpl.kind == CQNLControlKind::kPushButton)
+                WorkSwitch(d, sw.tmpl.id, -1); // "<< Less" again
+            for (const CQNLControlState& c : was) {
+                const CQNLControlState* now = d.FindControl(c.tmpl.id);
+                if (!now || !now->enabled || !now->visible)
+                    continue;
+                if (list && c.tmpl.id == sw.tmpl.id && now->curSel != c.curSel && c.curSel >= 0)
+                    WorkSwitch(d, c.tmpl.id, c.curSel);
+                if ((c.tmpl.kind == CQNLControlKind::kCheckBox && now->check != c.check) ||
+                    (c.tmpl.kind == CQNLControlKind::kRadio && c.check == 1 && now->check != 1))
+                    WorkSwitch(d, c.tmpl.id, -1);
+            }
+        }
+    }
+}
+
+// Whether the row's first stage takes two objects.
+bool NeedsTwo(int command)
+{
+    for (const CRowCase& row : AllRowCases())
+        if (row.id == command)
+            return row.needsTwo;
+    return false;
+}
+
+class FieldBoundRunBase : public MeshCommandFixture {
+protected:
+    // Runs the row on an input of the kind (two of them with two), the modal dialogs answered
+    // by the script (kDialogsAnswered entries; later ones are cancelled). The document holds
+    // one more input of every kind, 2 mm above, a plane and a cylinder: a later stage's
+    // selection dialog gets the first object it lists. The tool windows the row opened are handed to `window` (with
+    // their place in the order they opened) before they close.
+    void RunRow(int command, int input, bool two, const std::function<void(int, CQNLDialog&)>& answer,
+                const std::function<void(int, CQNLDialog&)>& window)
+    {
+        QnlDestroyModelessDialogs();
+        Doc().DeleteAllObjects();
+        Doc().m_Undo.Clear();
+        HeadlessDialogs().m_ModalScript.clear();
+        HeadlessUI().m_Messages.clear();
+        CQNLObject* object = MakeInput(input, 0.0f, "Input");
+        Doc().AddObject(nullptr, object, 0);
+        std::vector<CQNLObject*> stage1 = {object};
+        for (int other = 0; other < kInputCount; ++other) {
+            CQNLObject* more = MakeInput(other, 2.0f, std::string("Other ") + std::to_string(other));
+            Doc().AddObject(nullptr, more, 0);
+            if (two && other == input)
+                stage1.push_back(more);
+        }
+        // A plane across the sheet's middle and a cylinder around its bump, for the stages
+        // that ask for them.
+        auto* plane = new CObjPlane(0);
+        plane->SetCenterPoint(2.625f, 2.625f, 0.5f);
+        plane->SetNormal(1.0f, 0.0f, 0.0f);
+        plane->SetExtents(8.0f, 8.0f);
+        plane->SetName("Plane");
+        Doc().AddObject(nullptr, plane, 0);
+        auto* cylinder = new CObjCylinder(0);
+        cylinder->SetBaseCenter(2.625f, 2.625f, -1.0f);
+        cylinder->SetTopCenter(2.625f, 2.625f, 2.0f);
+        cylinder->SetRadius(1.5f);
+        cylinder->SetName("Cylinder");
+        Doc().AddObject(nullptr, cylinder, 0);
+        for (int i = 0; i < kDialogsAnswered; ++i)
+            HeadlessDialogs().m_ModalScript.push_back([answer, i](CQNLDialog& d) { answer(i, d); });
+        RunOn(command, stage1);
+        for (int stage = 0; stage < 3; ++stage) {
+            CObjectSelectionDlg* dlg = CObjectSelectionDlg::GetOpenDialog();
+            if (!dlg)
+                break;
+            const std::vector<CQNLObject*> listed = dlg->GetListedObjects();
+            if (listed.empty())
+                break;
+            dlg->ChooseObjects({listed.front()});
+            dlg->OnOK();
+        }
+        const std::vector<CQNLDialog*> windows = QnlModelessDialogs();
+        for (size_t k = 0; k < windows.size(); ++k)
+            if (windows[k] != CObjectSelectionDlg::GetOpenDialog())
+                window(static_cast<int>(k), *windows[k]);
+        CObjectSelectionDlg::CloseAll(Doc());
+        HeadlessDialogs().m_ModalScript.clear();
+        QnlDestroyModelessDialogs();
+    }
+
+    // The number fields of the dialogs the row opens (enabled and shown as the dialog opened
+    // or after one switch), each dialog answered with OK with the values it opened with; a
+    // tool window's fields are noted at a place below 0 (-1 the first window).
+    std::vector<CSeenField> Probe(int command, int input, bool two)
+    {
+        std::vector<CSeenField> seen;
+        const auto note = [this, &seen](int place, CQNLDialog& d) {
+            m_Opened.insert(d.GetTemplateId());
+            NoteFields(d, place, seen);
+        };
+        RunRow(
+            command, input, two,
+            [&note](int i, CQNLDialog& d) {
+                note(i, d);
+                d.UserClick(IDOK);
+            },
+            [&note](int k, CQNLDialog& d) { note(-1 - k, d); });
+        return seen;
+    }
+
+    // The fields the row opens on one input of the kind, or on two when one opens none (or the
+    // row's first stage takes two); `two` tells which.
+    std::vector<CSeenField> ProbeInput(int command, int input, bool* two)
+    {
+        const bool both = NeedsTwo(command);
+        std::vector<CSeenField> seen = Probe(command, input, both);
+        if (seen.empty() && !both) {
+            seen = Probe(command, input, true);
+            if (two)
+                *two = !seen.empty();
+        } else if (two) {
+            *two = both;
+        }
+        return seen;
+    }
+
+    // The templates of every dialog and tool window the probes saw open.
+    std::set<int> m_Opened;
+};
+
+// The framework rows.
+std::vector<int> RowIds()
+{
+    std::set<int> ids;
+    for (const CRowCase& row : AllRowCases())
+        ids.insert(row.id);
+    return {ids.begin(), ids.end()};
+}
+
+std::string ReadLog(const std::filesystem::path& log)
+{
+    std::ifstream in(log);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// The log's lines from the one that starts with `from` on, at most `count`, indented.
+std::string LogLines(const std::string& text, const std::string& from, int count)
+{
+    std::istringstream lines(text);
+    std::string line, out;
+    bool on = from.empty();
+    while (count > 0 && std::getline(lines, line)) {
+        on = on || line.rfind(from, 0) == 0;
+        if (on) {
+            out += "\n      " + line;
+            --count;
+        }
+    }
+    return out;
+}
+
+// A child's run k: it writes "begins k" before and "ended k: <fault or nothing>" after.
+std::string BeginLine(size_t k)
+{
+    return StrFormat("[bound run %zu begins]", k);
+}
+std::string EndLine(size_t k)
+{
+    return StrFormat("[bound run %zu ended]", k);
+}
+
+// Starts a process of this program that makes the runs from `from` on, one after the other,
+// each in a fresh session within its own caps; its output goes to the log. The wait status.
+int RunChild(const std::vector<CBoundRun>& runs, size_t from, const std::filesystem::path& log)
+{
+    std::string list;
+    for (size_t k = from; k < runs.size(); ++k)
+        list += runs[k].Encode() + "\n";
+    std::vector<std::string> env;
+    // GoogleTest's own variables (a shard of the parent's tests, an output file) stay out.
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, kRunVariable, std::strlen(kRunVariable)) != 0 && std::strncmp(*e, "OMP_NUM_THREADS=", 16) != 0 &&
+            std::strncmp(*e, "GTEST_", 6) != 0)
+            env.push_back(*e);
+    env.push_back(StrFormat("%s=%zu\n", kRunVariable, from) + list);
+    // The runs' threads stay one, so that the memory a run maps does not grow with the
+    // machine's cores.
+    env.push_back("OMP_NUM_THREADS=1");
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = "/proc/self/exe", filter = std::string("--gtest_filter=") + kChildTest,
+                disabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {program.data(), filter.data(), disabled.data(), nullptr};
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        ::execve(argv[0], argv, envp.data());
+        ::_exit(127);
+    }
+    ::close(fd);
+    int status = -1;
+    if (pid > 0)
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    return status;
+}
+
+// Why a child ended during a run (it never wrote the run's end).
+std::string DeathOf(int status, const std::string& text, size_t k)
+{
+    if (WIFSIGNALED(status)) {
+        const int sig = WTERMSIG(status);
+        if (sig == SIGALRM)
+            return StrFormat("never ended (stopped after %u s)", kWatchdogSeconds);
+        if (sig == SIGXCPU || sig == SIGKILL)
+            return StrFormat("used more than %ld s of processor time", kProcessorSeconds);
+        return StrFormat("crashed with signal %d (%s)", sig, strsignal(sig)) + LogLines(text, BeginLine(k), 12);
+    }
+    return StrFormat("ended the process (status %d)", status) + LogLines(text, BeginLine(k), 12);
+}
+
+// Makes every run in child processes: a run that ends the process (a crash, a cap, the
+// watchdog) is reported, and the next process goes on after it. The faults, one a line.
+std::string MakeRuns(const std::vector<CBoundRun>& runs, const std::filesystem::path& log)
+{
+    std::string faults;
+    size_t from = 0;
+    while (from < runs.size()) {
+        const int status = RunChild(runs, from, log);
+        const std::string text = ReadLog(log);
+        size_t k = from;
+        for (; k < runs.size(); ++k) {
+            const size_t end = text.find(EndLine(k));
+            if (end == std::string::npos)
+                break;
+            const size_t eol = text.find('\n', end);
+            const std::string fault = text.substr(end + EndLine(k).size(), eol - end - EndLine(k).size());
+            if (!fault.empty())
+                faults += "\n  " + runs[k].Name() + ":" + fault;
+        }
+        if (k == runs.size())
+            break;
+        if (text.find(BeginLine(k)) == std::string::npos) {
+            faults += "\n  " + runs[k].Name() + ": the process did not come to it" + LogLines(text, "", 12);
+        } else {
+            faults += "\n  " + runs[k].Name() + ": " + DeathOf(status, text, k);
+        }
+        from = k + 1;
+    }
+    return faults;
+}
+
+class FieldBoundRuns : public FieldBoundRunBase, public ::testing::WithParamInterface<int> {};
+
+// An allocation the cap refused: noted, then refused as the allocator refuses it.
+bool g_bCapHit = false;
+void NoteRefusedAllocation()
+{
+    g_bCapHit = true;
+    std::set_new_handler(nullptr);
+    throw std::bad_alloc();
+}
+
+// The caps of one run in a child, from what the process holds and has spent now.
+void LimitThisRun()
+{
+    rlimit core{0, 0};
+    setrlimit(RLIMIT_CORE, &core);
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    const rlim_t cpu = static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec + 1 + kProcessorSeconds);
+    rlimit cpuLimit{};
+    getrlimit(RLIMIT_CPU, &cpuLimit);
+    cpuLimit.rlim_cur = std::min(cpu, cpuLimit.rlim_max);
+    setrlimit(RLIMIT_CPU, &cpuLimit);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's shadow memory is data too: its build runs without the memory cap.
+    long dataKiB = 0;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmData:", 0) == 0)
+            dataKiB = std::atol(line.c_str() + 7);
+    rlimit dataLimit{};
+    getrlimit(RLIMIT_DATA, &dataLimit);
+    dataLimit.rlim_cur = std::min(static_cast<rlim_t>(dataKiB + kMemoryCapMiB * 1024) * 1024, dataLimit.rlim_max);
+    setrlimit(RLIMIT_DATA, &dataLimit);
+    g_bCapHit = false;
+    std::set_new_handler(NoteRefusedAllocation);
+#endif
+    alarm(kWatchdogSeconds);
+}
+
+class FieldBoundRunChild : public FieldBoundRunBase {
+protected:
+    // A fresh session for the next run: the options and profile as the program starts.
+    void FreshSession(size_t k)
+    {
+        CObjectSelectionDlg::CloseAll(Doc());
+        m_pLog.reset();
+        m_pSession.reset();
+        HeadlessUI().Reset();
+        HeadlessDialogs().Reset();
+        const std::filesystem::path dir = TestTempDir(StrFormat("field-bound-run-%zu", k));
+        SetQnlProfilePath(dir / "Casting.ini");
+        m_pSession = std::make_unique<CQNLHeadlessSession>();
+        App().m_DataPath = dir.string();
+        m_pLog = std::make_unique<CMonitorLogCapture>();
+    }
+
+    // The run; empty when it reached its field, the field took the bound and no allocation
+    // went beyond the cap, else what went wrong.
+    std::string Make(const CBoundRun& run)
+    {
+        bool reached = false;
+        std::string refusal;
+        // The field gets the bound as the user types it and leaves it (a tool window's handler
+        // runs then); OK runs the operation.
+        const auto drive = [&](int place, CQNLDialog& d) {
+            if (place != run.dialog || d.GetTemplateId() != run.templateId || d.GetWindowText() != run.caption)
+                return;
+            reached = true;
+            if (run.switchId)
+                WorkSwitch(d, run.switchId, run.switchEntry);
+            const size_t before = HeadlessUI().m_Messages.size();
+            if (!d.UserSetText(run.field, run.value) || !d.UserLeaveEdit(run.field))
+                refusal = "the field cannot be typed into";
+            else if (HeadlessUI().m_Messages.size() > before)
+                refusal = HeadlessUI().m_Messages.back();
+        };
+        try {
+            RunRow(
+                run.command, run.input, run.two,
+                [&](int i, CQNLDialog& d) {
+                    drive(i, d);
+                    d.UserClick(IDOK);
+                },
+                [&](int k, CQNLDialog& d) {
+                    drive(-1 - k, d);
+                    if (d.IsWindow() && d.HasControl(IDOK))
+                        d.UserClick(IDOK);
+                });
+        } catch (const std::exception& e) {
+            if (!g_bCapHit)
+                return std::string(" the run threw ") + e.what();
+        }
+        if (g_bCapHit)
+            return StrFormat(" an allocation beyond %ld MiB more than the process held was refused", kMemoryCapMiB);
+        if (!reached)
+            return StrFormat(" the run did not open the dialog at its place %d", run.dialog);
+        if (!refusal.empty())
+            return " the field refused its bound: \"" + refusal + "\"";
+        return "";
+    }
+};
+
+} // namespace
+
+TEST_P(FieldBoundRuns, EveryNumberFieldOfTheRowRunsAtBothBounds)
+{
+    const int command = GetParam();
+    std::vector<CBoundRun> runs;
+    for (int input = 0; input < kInputCount; ++input) {
+        bool two = false;
+        for (const CSeenField& s : ProbeInput(command, input, &two))
+            for (double bound : {s.field->lo, s.field->hi})
+                runs.push_back({command, input, two, s.dialog, s.templateId, s.field->id, s.switchId, s.switchEntry,
+                                BoundText(*s.field, bound), s.caption});
+    }
+    if (runs.empty())
+        return;
+    const std::string faults = MakeRuns(runs, TestTempDir(StrFormat("field-bound-runs-%d", command)) / "runs.log");
+    EXPECT_TRUE(faults.empty()) << "runs at a bound of a field that did not end well:" << faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FieldBoundRuns, ::testing::ValuesIn(RowIds()),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Command" + std::to_string(info.param); });
+
+// The runs FieldBoundRuns hands to a process of their own: the first run's number, then one
+// run a line.
+TEST_F(FieldBoundRunChild, DISABLED_RunsTheRowWithTheFieldAtItsBound)
+{
+    const char* spec = std::getenv(kRunVariable);
+    ASSERT_NE(spec, nullptr) << "runs only in the process FieldBoundRuns starts";
+    std::istringstream lines(spec);
+    std::string line;
+    std::getline(lines, line);
+    size_t k = std::strtoul(line.c_str(), nullptr, 10);
+    for (; std::getline(lines, line); ++k) {
+        const CBoundRun run = CBoundRun::Decode(line);
+        FreshSession(k);
+        std::printf("%s %s\n", BeginLine(k).c_str(), run.Name().c_str());
+        std::fflush(stdout);
+        LimitThisRun();
+        const std::string fault = Make(run);
+        alarm(0);
+        std::printf("%s%s\n", EndLine(k).c_str(), fault.c_str());
+        std::fflush(stdout);
+    }
+}
+
+class FieldBoundCoverage : public FieldBoundRunBase {};
+
+// The dialogs whose fields no row run on the inputs opens, and why. Their fields are driven
+// through the dialog base by the number-field table test (refusals, both bounds taken).
+struct CUndriven {
+    int templateId;
+    const char* why;
+};
+const CUndriven kUndriven[] = {
+    {131, "the program's options, opened from its menu, not by a command row"},
+    {183, "Mesh Points Using Normals reads a normals file first (the run's file dialog is cancelled)"},
+    {264, "a crown dialog of the casting program's crown commands, not of a framework row"},
+    {546, "a crown dialog of the casting program's crown commands, not of a framework row"},
+    {596, "a crown dialog of the casting program's crown commands, not of a framework row"},
+    {279, "Curvature Plot: the fields after the plane radius open with the tool's Calculate step"},
+    {281, "Detect Sharp Edges: the fields after the plane radius open with the tool's Calculate steps"},
+    {289, "a CT tool: it needs a CT image stack"},
+    {361, "a CT tool: it needs a CT image stack"},
+    {376, "a CT tool: it needs a CT image stack"},
+    {380, "a CT tool: it needs a CT image stack"},
+    {381, "a CT tool: it needs a CT image stack"},
+    {407, "a CT tool: it needs a CT image stack"},
+    {338, "Slice Objects opens from the one-section tool's picked point, not by a command row"},
+    {432, "Refinement opens from the manual hole-filling tool's button, not by a command row"},
+};
+
+TEST_F(FieldBoundCoverage, EveryFrameworkFieldIsOpenedByARowOrItsDialogIsNamed)
+{
+    // A field by its dialog, control and the caption it is declared for.
+    using CKey = std::tuple<int, int, std::string>;
+    const auto key = [](const CQNLNumberField& f) { return CKey{f.templateId, f.id, f.caption ? f.caption : ""}; };
+    std::set<CKey> reached;
+    for (int command : RowIds())
+        for (int input = 0; input < kInputCount; ++input)
+            for (const CSeenField& s : ProbeInput(command, input, nullptr))
+                reached.insert(key(*s.field));
+    std::map<int, std::string> unreached;
+    for (const CQNLNumberField& f : QnlFrameworkNumberFields())
+        if (!reached.count(key(f)))
+            unreached[f.templateId] += StrFormat(" %d%s", f.id, f.caption ? (std::string("(") + f.caption + ")").c_str() : "");
+    std::set<int> listed;
+    for (const CUndriven& u : kUndriven)
+        listed.insert(u.templateId);
+    std::string names, stale;
+    for (const auto& [templateId, fields] : unreached)
+        if (!listed.count(templateId))
+            names += StrFormat("\n  dialog %d (%s):%s", templateId,
+                               m_Opened.count(templateId) ? "opened, the fields disabled or hidden" : "never opened",
+                               fields.c_str());
+    for (int templateId : listed)
+        if (!unreached.count(templateId))
+            stale += StrFormat(" %d", templateId);
+    EXPECT_TRUE(names.empty()) << "fields no row run drives at their bounds:" << names;
+    EXPECT_TRUE(stale.empty()) << "dialogs listed as not driven whose fields the runs drive now:" << stale;
+    // The probes reached the dialogs: most of the table's fields were driven.
+    EXPECT_GT(reached.size(), 200u);
+}
