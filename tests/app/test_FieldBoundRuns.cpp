@@ -53,7 +53,13 @@
 namespace {
 
 constexpr long kMemoryCapMiB = 1024;
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitized Debug build runs the program 10 to 20 times slower than the Release build:
+// the processor cap of a run grows with it (a run on 64 points is still bounded).
+constexpr long kProcessorSeconds = 10 * 60;
+#else
 constexpr long kProcessorSeconds = 60;
+#endif
 constexpr unsigned kWatchdogSeconds = 240;
 // Dialogs one run answers with OK; a row that opens more gets the later ones cancelled.
 constexpr int kDialogsAnswered = 12;
