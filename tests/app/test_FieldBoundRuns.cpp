@@ -71,6 +71,9 @@ constexpr int kInputCount = 4;
 constexpr int kStackInput = 3;
 constexpr const char* kInputs[kInputCount] = {"a mesh", "a cloud", "an indexed cloud", "a CT stack"};
 
+// The switch entry of a field that the tool window's steps open.
+constexpr int kSteps = -2;
+
 // One run: the row, the object it starts on, the dialog (its place among the modal dialogs the
 // run opens, its template and caption), the field and the text typed into it.
 struct CBoundRun {
@@ -93,7 +96,9 @@ struct CBoundRun {
         std::string name = StrFormat("command %d on %s, dialog %d \"%s\" field %d at \"%s\"", command,
                                      two ? (std::string("two ") + kInputs[input] + "s").c_str() : kInputs[input],
                                      templateId, caption.c_str(), field, value.c_str());
-        if (switchId)
+        if (switchId && switchEntry == kSteps)
+            name += StrFormat(" (the window's steps up to control %d worked)", switchId);
+        else if (switchId)
             name += switchEntry < 0 ? StrFormat(" (control %d clicked)", switchId)
                                     : StrFormat(" (entry %d of control %d chosen)", switchEntry, switchId);
         return name;
@@ -257,6 +262,33 @@ bool IsNumberFieldShown(const CQNLDialog& d, const CQNLControlState& c)
     return c.enabled && c.visible && QnlFindNumberField(d.GetTemplateId(), c.tmpl.id, d.GetWindowText());
 }
 
+// A tool window's step button: a push button other than OK, Cancel and "More >>" / "<< Less"
+// (a calculation whose result opens the next fields).
+bool IsStepButton(const CQNLControlState& c)
+{
+    return c.tmpl.kind == CQNLControlKind::kPushButton && c.tmpl.id != IDOK && c.tmpl.id != IDCANCEL &&
+           c.text.find(">>") == std::string::npos && c.text.find("<<") == std::string::npos;
+}
+
+// Works the tool window's steps as the user does: each step button, in the window's order,
+// clicked when it is enabled, up to and including `last`.
+void WorkSteps(CQNLDialog& d, int last)
+{
+    std::vector<int> steps;
+    for (const CQNLControlState& c : d.GetControls())
+        if (IsStepButton(c))
+            steps.push_back(c.tmpl.id);
+    for (int id : steps) {
+        const CQNLControlState* c = d.FindControl(id);
+        if (!d.IsWindow() || !c)
+            return;
+        if (c->enabled && c->visible)
+            WorkSwitch(d, id, -1);
+        if (id == last)
+            return;
+    }
+}
+
 // The number fields of the dialog as it is, and those that one switch enables or shows (each
 // switch worked and then put back), noted at the place.
 void NoteFields(CQNLDialog& d, int place, std::vector<CSeenField>& seen)
@@ -273,6 +305,31 @@ void NoteFields(CQNLDialog& d, int place, std::vector<CSeenField>& seen)
         if (IsNumberFieldShown(d, c))
             shown.insert(c.tmpl.id);
     // The switches as the dialog opened (working one may change the others).
+    // A tool window whose number fields are not all open yet: its steps, worked one after the
+    // other (noted after the entry kSteps: the steps up to that button).
+    const auto noteSteps = [&] {
+        bool closed = false;
+        for (const CQNLControlState& c : d.GetControls())
+            closed = closed || (QnlFindNumberField(d.GetTemplateId(), c.tmpl.id, d.GetWindowText()) && !IsNumberFieldShown(d, c));
+        if (place >= 0 || !closed)
+            return;
+        std::vector<int> steps;
+        for (const CQNLControlState& c : d.GetControls())
+            if (IsStepButton(c))
+                steps.push_back(c.tmpl.id);
+        for (int id : steps) {
+            const CQNLControlState* c = d.FindControl(id);
+            if (!d.IsWindow() || !c)
+                return;
+            if (!c->enabled || !c->visible)
+                continue;
+            WorkSwitch(d, id, -1);
+            note(id, kSteps, shown);
+            for (const CQNLControlState& now : d.GetControls())
+                if (IsNumberFieldShown(d, now))
+                    shown.insert(now.tmpl.id);
+        }
+    };
     std::vector<CQNLControlState> switches;
     for (const CQNLControlState& c : d.GetControls())
         if (c.enabled && c.visible &&
@@ -282,7 +339,7 @@ void NoteFields(CQNLDialog& d, int place, std::vector<CSeenField>& seen)
             switches.push_back(c);
     for (const CQNLControlState& sw : switches) {
         if (!d.IsWindow())
-            return;
+            break;
         const bool list = sw.tmpl.kind == CQNLControlKind::kDropList || sw.tmpl.kind == CQNLControlKind::kComboBox;
         const std::vector<CQNLControlState> was = d.GetControls();
         const int entries = list ? static_cast<int>(sw.items.size()) : 1;
@@ -293,7 +350,7 @@ void NoteFields(CQNLDialog& d, int place, std::vector<CSeenField>& seen)
             note(sw.tmpl.id, list ? e : -1, shown);
             // Back as it was: the list's entry, the check box, the radio group's button.
             if (!d.IsWindow())
-                return;
+                break;
             if (sw.tmpl.kind == CQNLControlKind::kPushButton)
                 WorkSwitch(d, sw.tmpl.id, -1); // "<< Less" again
             for (const CQNLControlState& c : was) {
@@ -308,6 +365,7 @@ void NoteFields(CQNLDialog& d, int place, std::vector<CSeenField>& seen)
             }
         }
     }
+    noteSteps();
 }
 
 // Whether the row's first stage takes two objects.
@@ -625,7 +683,9 @@ protected:
             if (place != run.dialog || d.GetTemplateId() != run.templateId || d.GetWindowText() != run.caption)
                 return;
             reached = true;
-            if (run.switchId)
+            if (run.switchId && run.switchEntry == kSteps)
+                WorkSteps(d, run.switchId);
+            else if (run.switchId)
                 WorkSwitch(d, run.switchId, run.switchEntry);
             const size_t before = HeadlessUI().m_Messages.size();
             if (!d.UserSetText(run.field, run.value) || !d.UserLeaveEdit(run.field))
@@ -719,8 +779,6 @@ const CUndriven kUndriven[] = {
     {264, "a crown dialog of the casting program's crown commands, not of a framework row"},
     {546, "a crown dialog of the casting program's crown commands, not of a framework row"},
     {596, "a crown dialog of the casting program's crown commands, not of a framework row"},
-    {279, "Curvature Plot: the fields after the plane radius open with the tool's Calculate step"},
-    {281, "Detect Sharp Edges: the fields after the plane radius open with the tool's Calculate steps"},
     {338, "Slice Objects opens from the one-section tool's picked point, not by a command row"},
     {432, "Refinement opens from the manual hole-filling tool's button, not by a command row"},
 };
