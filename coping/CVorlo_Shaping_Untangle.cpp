@@ -1,28 +1,36 @@
 // Mending an open shape grid that crosses itself: where the meshed grid's facets cross, the grid
 // points round the crossing are smoothed over the grid and put back onto the mesh, the pole and
-// the margin ring held, until no facet crosses another or the rounds run out.
+// the margin ring held, until no facet crosses another or the rounds run out. Where that leaves
+// crossings, the points are smoothed along their meridians, and then, close round the
+// crossings, over the grid without being put back onto the mesh unless they sink below it; each
+// of these kept only when it clears every crossing.
 #include <algorithm>
 #include <vector>
 
 #include "coping/CVorlo_Shaping.h"
 #include "coping/CVorlo_Tools.h"
 #include "core/services/CQNLMonitor.h"
+#include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
 
 // Rounds of finding the crossings and smoothing round them; each round widens the smoothed
-// neighbourhood by a grid step, from kFirstReach steps round each crossing.
+// neighbourhood by a grid step, from kFirstReach steps round each crossing (the smoothing off
+// the mesh stays at kFirstReach).
 constexpr int kUntangleRounds = 40;
 constexpr int kWiderReach = 6;
 constexpr int kRoundsWithoutGain = 15;
 constexpr int kFirstReach = 2;
 constexpr int kPassesPerRound = 8;
 
-// The grid points (ring r at r x M + m) at the ends of the edges that pierce another facet of
-// the meshed shape; empty when the shape does not cross itself, -1 in the count when it cannot
-// be meshed or tested.
+// How a round moves a point: to the mean of its four grid neighbours put onto the mesh; halfway
+// to the middle of its neighbours on its meridian (the rings before and after it) put onto the
+// mesh, the margin ring held; to the mean of its four grid neighbours, put onto the mesh only
+// where it would lie below it (the side the mesh's normals turn away from), the margin ring held.
+enum class Smoothing { kOverTheGrid, kAlongMeridians, kOffTheMesh };
+
 int CrossingGridPoints(const CObjPtCloud& shape, int M, std::vector<int>& points)
 {
     points.clear();
@@ -43,13 +51,19 @@ int CrossingGridPoints(const CObjPtCloud& shape, int M, std::vector<int>& points
     return count;
 }
 
-} // namespace
-
-int CVorlo_Shaping::UntangleShape(CObjTriMesh* mesh, CObjPtCloud* shape, int M, int R)
+// Whether the point lies below the mesh (the side its triangles' normals turn away from).
+bool Below(const CQNLMeshGrid& grid, const CQNLPt& p)
 {
-    if (!mesh || !shape || M < 3 || R < 3 || shape->GetNumPoints() != static_cast<long long>(M) * R)
-        return -1;
-    const CRing projector(0, mesh);
+    float s = 0, t = 0, d = 0;
+    int code = 0;
+    return grid.FindClosestTriangle(&p.x, 3.0f, s, t, d, code, 1) && d < 0.0f;
+}
+
+// Rounds of smoothing round the crossings, the grid with the fewest crossings left in the shape.
+// Returns the fewest crossings (-1 when the grid cannot be meshed) and the rounds taken.
+int SmoothRounds(const CVorlo_Shaping::CRing& projector, const CQNLMeshGrid& grid, CObjPtCloud* shape, int M, int R,
+                 Smoothing smoothing, int& rounds)
+{
     std::vector<CQNLPt>& P = shape->m_Points;
     std::vector<int> crossing;
     // The grid with the fewest crossings so far is the one kept: a round that smooths points
@@ -67,12 +81,11 @@ int CVorlo_Shaping::UntangleShape(CObjTriMesh* mesh, CObjPtCloud* shape, int M, 
         }
         if (count == 0 || round == kUntangleRounds || round - bestRound >= kRoundsWithoutGain) {
             P = best;
-            if (round > 0)
-                m_pMonitor->LogFormat("Shape untangled in %d rounds, %d crossings left\n", round, fewest);
+            rounds = round;
             return fewest;
         }
         // The points within reach of a crossing, in the rings between the pole and the margin.
-        const int reach = kFirstReach + std::min(round, kWiderReach);
+        const int reach = kFirstReach + (smoothing == Smoothing::kOffTheMesh ? 0 : std::min(round, kWiderReach));
         std::vector<char> smoothed(P.size(), 0);
         for (int index : crossing) {
             const int r = index / M, m = index % M;
@@ -81,8 +94,8 @@ int CVorlo_Shaping::UntangleShape(CObjTriMesh* mesh, CObjPtCloud* shape, int M, 
                     if (r + dr >= 1 && r + dr <= R - 1)
                         smoothed[static_cast<size_t>((r + dr) * M + (m + dm + M * (reach + 1)) % M)] = 1;
         }
-        // Each point to the mean of its four grid neighbours, put back onto the mesh (a point
-        // no triangle is near stays where it was).
+        // Each point to the mean of its neighbours, put back onto the mesh (a point no triangle
+        // is near stays where it was).
         for (int pass = 0; pass < kPassesPerRound; ++pass) {
             const std::vector<CQNLPt> before = P;
             for (int r = 1; r <= R - 1; ++r) {
@@ -94,6 +107,8 @@ int CVorlo_Shaping::UntangleShape(CObjTriMesh* mesh, CObjPtCloud* shape, int M, 
                     const CQNLPt& d = before[static_cast<size_t>(r * M + (m + 1) % M)];
                     CQNLPt p = before[i];
                     if (r == R - 1) {
+                        if (smoothing != Smoothing::kOverTheGrid)
+                            continue;
                         p.x = 0.5f * p.x + 0.25f * (c.x + d.x);
                         p.y = 0.5f * p.y + 0.25f * (c.y + d.y);
                         p.z = 0.5f * p.z + 0.25f * (c.z + d.z);
@@ -103,13 +118,49 @@ int CVorlo_Shaping::UntangleShape(CObjTriMesh* mesh, CObjPtCloud* shape, int M, 
                     }
                     const CQNLPt& a = before[static_cast<size_t>((r - 1) * M + m)];
                     const CQNLPt& b = before[static_cast<size_t>((r + 1) * M + m)];
-                    p.x = 0.25f * (a.x + b.x + c.x + d.x);
-                    p.y = 0.25f * (a.y + b.y + c.y + d.y);
-                    p.z = 0.25f * (a.z + b.z + c.z + d.z);
-                    if (projector.ProjectOnMesh(p) >= 0)
+                    if (smoothing == Smoothing::kAlongMeridians) {
+                        p.x = 0.5f * p.x + 0.25f * (a.x + b.x);
+                        p.y = 0.5f * p.y + 0.25f * (a.y + b.y);
+                        p.z = 0.5f * p.z + 0.25f * (a.z + b.z);
+                    } else {
+                        p.x = 0.25f * (a.x + b.x + c.x + d.x);
+                        p.y = 0.25f * (a.y + b.y + c.y + d.y);
+                        p.z = 0.25f * (a.z + b.z + c.z + d.z);
+                    }
+                    if ((smoothing == Smoothing::kOffTheMesh && !Below(grid, p)) || projector.ProjectOnMesh(p) >= 0)
                         P[i] = p;
                 }
             }
         }
     }
+}
+
+} // namespace
+
+int CVorlo_Shaping::UntangleShape(CObjTriMesh* mesh, CObjPtCloud* shape, int M, int R)
+{
+    if (!mesh || !shape || M < 3 || R < 3 || shape->GetNumPoints() != static_cast<long long>(M) * R)
+        return -1;
+    const CRing projector(0, mesh);
+    mesh->UpdateEdges(); // the side of the mesh a point lies on needs them
+    const CQNLMeshGrid* grid = mesh->GetMeshGrid();
+    if (!grid)
+        return -1;
+    int rounds = 0;
+    int fewest = SmoothRounds(projector, *grid, shape, M, R, Smoothing::kOverTheGrid, rounds);
+    for (Smoothing smoothing : {Smoothing::kAlongMeridians, Smoothing::kOffTheMesh}) {
+        if (fewest <= 0)
+            break;
+        const std::vector<CQNLPt> kept = shape->m_Points;
+        int more = 0;
+        if (SmoothRounds(projector, *grid, shape, M, R, smoothing, more) == 0) {
+            fewest = 0;
+            rounds += more;
+        } else {
+            shape->m_Points = kept;
+        }
+    }
+    if (rounds > 0 && fewest >= 0)
+        m_pMonitor->LogFormat("Shape untangled in %d rounds, %d crossings left\n", rounds, fewest);
+    return fewest;
 }

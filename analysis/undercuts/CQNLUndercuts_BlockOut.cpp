@@ -155,7 +155,7 @@ public:
             if (pass == 1) {
                 for (size_t k = 1; k < m_First.size(); ++k)
                     m_First[k] += m_First[k - 1];
-                m_Entries.resize(static_cast<size_t>(m_First.back()));
+                QnlThreads::ResizeTouchingPages(m_Entries, static_cast<size_t>(m_First.back()), threads);
                 fill.assign(m_First.begin(), m_First.end() - 1);
             }
             for (int t = 0; t < triangles; ++t) {
@@ -186,14 +186,14 @@ public:
             ++m_EntryFirst[static_cast<size_t>(e.t) + 1];
         for (size_t t = 1; t < m_EntryFirst.size(); ++t)
             m_EntryFirst[t] += m_EntryFirst[t - 1];
-        m_EntryOf.resize(m_Entries.size());
+        QnlThreads::ResizeTouchingPages(m_EntryOf, m_Entries.size(), threads);
         {
             std::vector<int> fill(m_EntryFirst.begin(), m_EntryFirst.end() - 1);
             for (size_t k = 0; k < m_Entries.size(); ++k)
                 m_EntryOf[static_cast<size_t>(fill[static_cast<size_t>(m_Entries[k].t)]++)] = static_cast<int>(k);
         }
-        m_Corners.resize(9 * static_cast<size_t>(triangles));
-        m_Box.resize(m_Entries.size() + 3);
+        QnlThreads::ResizeTouchingPages(m_Corners, 9 * static_cast<size_t>(triangles), threads);
+        QnlThreads::ResizeTouchingPages(m_Box, m_Entries.size() + 3, threads);
         // Bound of the rounding of plan coordinates: by the largest coordinates, grown by what a
         // vertex may move.
         float largest = 0.0f;
@@ -381,6 +381,9 @@ private:
     template <class Visit>
     void ForTouching(size_t from, size_t end, const float* lo, const float* hi, float grow, Visit&& visit) const
     {
+        constexpr int kAhead = 4;
+        SGroup waiting[kAhead];
+        int first = 0, queued = 0;
         for (size_t k0 = from; k0 < end; k0 += 4) {
             const float* box = m_Box[k0].b;
             unsigned touching = 0;
@@ -402,9 +405,35 @@ private:
 #endif
             if (end - k0 < 4)
                 touching &= (1u << (end - k0)) - 1u;
-            for (; touching != 0; touching &= touching - 1u)
-                visit(k0 + static_cast<size_t>(__builtin_ctz(touching)));
+            if (touching == 0)
+                continue;
+            // The matching triangles' corners are fetched a few groups before they are visited.
+            for (unsigned left = touching; left != 0; left &= left - 1u) {
+                const float* C = PlanCorners(m_Entries[k0 + static_cast<size_t>(__builtin_ctz(left))].t);
+                __builtin_prefetch(C);
+                __builtin_prefetch(C + 8);
+            }
+            if (queued == kAhead) {
+                VisitGroup(waiting[first], visit);
+                first = (first + 1) % kAhead;
+                --queued;
+            }
+            waiting[(first + queued) % kAhead] = {k0, touching};
+            ++queued;
         }
+        for (; queued > 0; --queued, first = (first + 1) % kAhead)
+            VisitGroup(waiting[first], visit);
+    }
+    // Four entries from `at` on with the ones to visit as bits.
+    struct SGroup {
+        size_t at;
+        unsigned touching;
+    };
+    template <class Visit>
+    static void VisitGroup(const SGroup& group, Visit& visit)
+    {
+        for (unsigned touching = group.touching; touching != 0; touching &= touching - 1u)
+            visit(group.at + static_cast<size_t>(__builtin_ctz(touching)));
     }
 
     // Whether a ray along d through the plan point P surely passes beside the triangle of plan

@@ -41,6 +41,8 @@
 
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
+#include "objects/primitives/CObjCylinder.h"
+#include "objects/primitives/CObjPlane.h"
 #include "platform/CQNLNumberFields.h"
 #include "platform/QnlModelessDialogs.h"
 #include "platform/StrFormat.h"
@@ -255,8 +257,8 @@ class FieldBoundRunBase : public MeshCommandFixture {
 protected:
     // Runs the row on an input of the kind (two of them with two), the modal dialogs answered
     // by the script (kDialogsAnswered entries; later ones are cancelled). The document holds
-    // one more input of every kind, 2 mm above: a later stage's selection dialog gets the
-    // first object it lists. The tool windows the row opened are handed to `window` (with
+    // one more input of every kind, 2 mm above, a plane and a cylinder: a later stage's
+    // selection dialog gets the first object it lists. The tool windows the row opened are handed to `window` (with
     // their place in the order they opened) before they close.
     void RunRow(int command, int input, bool two, const std::function<void(int, CQNLDialog&)>& answer,
                 const std::function<void(int, CQNLDialog&)>& window)
@@ -275,6 +277,20 @@ protected:
             if (two && other == input)
                 stage1.push_back(more);
         }
+        // A plane across the sheet's middle and a cylinder around its bump, for the stages
+        // that ask for them.
+        auto* plane = new CObjPlane(0);
+        plane->SetCenterPoint(2.625f, 2.625f, 0.5f);
+        plane->SetNormal(1.0f, 0.0f, 0.0f);
+        plane->SetExtents(8.0f, 8.0f);
+        plane->SetName("Plane");
+        Doc().AddObject(nullptr, plane, 0);
+        auto* cylinder = new CObjCylinder(0);
+        cylinder->SetBaseCenter(2.625f, 2.625f, -1.0f);
+        cylinder->SetTopCenter(2.625f, 2.625f, 2.0f);
+        cylinder->SetRadius(1.5f);
+        cylinder->SetName("Cylinder");
+        Doc().AddObject(nullptr, cylinder, 0);
         for (int i = 0; i < kDialogsAnswered; ++i)
             HeadlessDialogs().m_ModalScript.push_back([answer, i](CQNLDialog& d) { answer(i, d); });
         RunOn(command, stage1);
@@ -627,13 +643,11 @@ struct CUndriven {
 const CUndriven kUndriven[] = {
     {131, "the program's options, opened from its menu, not by a command row"},
     {183, "Mesh Points Using Normals reads a normals file first (the run's file dialog is cancelled)"},
-    {190, "Plane Cross Sections asks for planes in its second stage; the inputs hold none"},
     {264, "a crown dialog of the casting program's crown commands, not of a framework row"},
     {546, "a crown dialog of the casting program's crown commands, not of a framework row"},
     {596, "a crown dialog of the casting program's crown commands, not of a framework row"},
     {279, "Curvature Plot: the fields after the plane radius open with the tool's Calculate step"},
     {281, "Detect Sharp Edges: the fields after the plane radius open with the tool's Calculate steps"},
-    {286, "Detect Cylinder Using Nominal Cylinder asks for cylinders; the inputs hold none"},
     {289, "a CT tool: it needs a CT image stack"},
     {361, "a CT tool: it needs a CT image stack"},
     {376, "a CT tool: it needs a CT image stack"},

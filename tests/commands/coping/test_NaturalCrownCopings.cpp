@@ -287,11 +287,11 @@ TEST_P(NaturalCrownCopings, EachLayerIsSoundAndUncrossedWithTheMinimumWall)
 const auto kName = [](const ::testing::TestParamInfo<CrownRow>& info) { return "Tooth" + std::to_string(info.param.tooth); };
 
 // The teeth of the scan by its labels (1 and 16 are not in it), in three groups. Known to fail
-// as the rows say: the shapes of teeth 11 and 12 keep crossings next to their margin that the
-// untangling does not clear (tooth 11's glued coping keeps them), the reduced coping of tooth 4
-// a few and the outer layers a few where they march into the reduced coping's notch. The walls
-// of teeth 12, 14 and 15 rose above the first rows with the mends. Tooth 2's cap is not shaped;
-// tooth 13 has no line.
+// as the rows say: the shape of tooth 12 keeps crossings next to its margin that the untangling
+// does not clear, the reduced coping of tooth 4 a few, and the outer layers of teeth 3, 5 and 12
+// a few where they march into the reduced coping's notch. The walls of teeth 11, 12, 14 and 15
+// rose above the first rows with the mends (tooth 11's when its shape was untangled). Tooth
+// 2's cap is not shaped; tooth 13 has no line.
 INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 2, .shapes = false},
                                            CrownRow{.tooth = 3, .outer = {0, 9}, .wall = -0.081f},
@@ -302,13 +302,13 @@ INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
 INSTANTIATE_TEST_SUITE_P(Front, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 7, .wall = -0.048f},
                                            CrownRow{.tooth = 8},
-                                           CrownRow{.tooth = 9, .outer = {0, 7}},
-                                           CrownRow{.tooth = 10, .outer = {0, 4}}),
+                                           CrownRow{.tooth = 9},
+                                           CrownRow{.tooth = 10}),
                          kName);
 INSTANTIATE_TEST_SUITE_P(Right, NaturalCrownCopings,
-                         ::testing::Values(CrownRow{.tooth = 11, .shape = 8, .outer = {3, 0}, .glued = {8, 8}, .wall = -0.036f},
+                         ::testing::Values(CrownRow{.tooth = 11, .wall = -0.042f},
                                            CrownRow{.tooth = 12, .shape = 114, .outer = {14, 0}, .wall = -0.056f},
                                            CrownRow{.tooth = 13, .line = false},
-                                           CrownRow{.tooth = 14, .outer = {2, 5}, .wall = -0.203f},
-                                           CrownRow{.tooth = 15, .outer = {0, 13}, .wall = -0.156f}),
+                                           CrownRow{.tooth = 14, .wall = -0.203f},
+                                           CrownRow{.tooth = 15, .wall = -0.156f}),
                          kName);
