@@ -381,6 +381,9 @@ private:
     template <class Visit>
     void ForTouching(size_t from, size_t end, const float* lo, const float* hi, float grow, Visit&& visit) const
     {
+        constexpr int kAhead = 4;
+        SGroup waiting[kAhead];
+        int first = 0, queued = 0;
         for (size_t k0 = from; k0 < end; k0 += 4) {
             const float* box = m_Box[k0].b;
             unsigned touching = 0;
@@ -402,9 +405,35 @@ private:
 #endif
             if (end - k0 < 4)
                 touching &= (1u << (end - k0)) - 1u;
-            for (; touching != 0; touching &= touching - 1u)
-                visit(k0 + static_cast<size_t>(__builtin_ctz(touching)));
+            if (touching == 0)
+                continue;
+            // The matching triangles' corners are fetched a few groups before they are visited.
+            for (unsigned left = touching; left != 0; left &= left - 1u) {
+                const float* C = PlanCorners(m_Entries[k0 + static_cast<size_t>(__builtin_ctz(left))].t);
+                __builtin_prefetch(C);
+                __builtin_prefetch(C + 8);
+            }
+            if (queued == kAhead) {
+                VisitGroup(waiting[first], visit);
+                first = (first + 1) % kAhead;
+                --queued;
+            }
+            waiting[(first + queued) % kAhead] = {k0, touching};
+            ++queued;
         }
+        for (; queued > 0; --queued, first = (first + 1) % kAhead)
+            VisitGroup(waiting[first], visit);
+    }
+    // Four entries from `at` on with the ones to visit as bits.
+    struct SGroup {
+        size_t at;
+        unsigned touching;
+    };
+    template <class Visit>
+    static void VisitGroup(const SGroup& group, Visit& visit)
+    {
+        for (unsigned touching = group.touching; touching != 0; touching &= touching - 1u)
+            visit(group.at + static_cast<size_t>(__builtin_ctz(touching)));
     }
 
     // Whether a ray along d through the plan point P surely passes beside the triangle of plan
