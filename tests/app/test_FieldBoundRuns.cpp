@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <new>
@@ -188,8 +189,19 @@ bool TakesStacks(int command)
                        data->stage1Types.end();
 }
 
+// The program's own commands whose dialogs hold number fields (run through the program as
+// the menu runs them, on the mesh input only): the options.
+constexpr int kProgramCommands[] = {32829};
+
+bool IsProgramCommand(int command)
+{
+    return std::find(std::begin(kProgramCommands), std::end(kProgramCommands), command) != std::end(kProgramCommands);
+}
+
 bool InputFits(int command, int input)
 {
+    if (IsProgramCommand(command))
+        return input == 0;
     return input != kStackInput || TakesStacks(command);
 }
 
@@ -423,7 +435,10 @@ protected:
         Doc().AddObject(nullptr, cylinder, 0);
         for (int i = 0; i < kDialogsAnswered; ++i)
             HeadlessDialogs().m_ModalScript.push_back([answer, i](CQNLDialog& d) { answer(i, d); });
-        RunOn(command, stage1);
+        if (IsProgramCommand(command))
+            App().OnCommand(static_cast<unsigned>(command));
+        else
+            RunOn(command, stage1);
         for (int stage = 0; stage < 3; ++stage) {
             CObjectSelectionDlg* dlg = CObjectSelectionDlg::GetOpenDialog();
             if (!dlg)
@@ -469,7 +484,7 @@ protected:
     {
         const bool both = NeedsTwo(command);
         std::vector<CSeenField> seen = Probe(command, input, both);
-        if (seen.empty() && !both) {
+        if (seen.empty() && !both && !IsProgramCommand(command)) {
             seen = Probe(command, input, true);
             if (two)
                 *two = !seen.empty();
@@ -483,10 +498,10 @@ protected:
     std::set<int> m_Opened;
 };
 
-// The framework rows.
+// The framework rows and the program's commands with number fields.
 std::vector<int> RowIds()
 {
-    std::set<int> ids;
+    std::set<int> ids(std::begin(kProgramCommands), std::end(kProgramCommands));
     for (const CRowCase& row : AllRowCases())
         ids.insert(row.id);
     return {ids.begin(), ids.end()};
@@ -775,7 +790,6 @@ struct CUndriven {
     const char* why;
 };
 const CUndriven kUndriven[] = {
-    {131, "the program's options, opened from its menu, not by a command row"},
     {264, "a crown dialog of the casting program's crown commands, not of a framework row"},
     {546, "a crown dialog of the casting program's crown commands, not of a framework row"},
     {596, "a crown dialog of the casting program's crown commands, not of a framework row"},
