@@ -282,15 +282,21 @@ bool IsStepButton(const CQNLControlState& c)
            c.text.find(">>") == std::string::npos && c.text.find("<<") == std::string::npos;
 }
 
-// Works the tool window's steps as the user does: each step button, in the window's order,
-// clicked when it is enabled, up to and including `last`.
-void WorkSteps(CQNLDialog& d, int last)
+// The tool window's step buttons in the window's order.
+std::vector<int> StepButtons(const CQNLDialog& d)
 {
     std::vector<int> steps;
     for (const CQNLControlState& c : d.GetControls())
         if (IsStepButton(c))
             steps.push_back(c.tmpl.id);
-    for (int id : steps) {
+    return steps;
+}
+
+// Works the tool window's steps as the user does: each step button, in the window's order,
+// clicked when it is enabled, up to and including `last`.
+void WorkSteps(CQNLDialog& d, int last)
+{
+    for (int id : StepButtons(d)) {
         const CQNLControlState* c = d.FindControl(id);
         if (!d.IsWindow() || !c)
             return;
@@ -325,11 +331,7 @@ void NoteFields(CQNLDialog& d, int place, std::vector<CSeenField>& seen)
             closed = closed || (QnlFindNumberField(d.GetTemplateId(), c.tmpl.id, d.GetWindowText()) && !IsNumberFieldShown(d, c));
         if (place >= 0 || !closed)
             return;
-        std::vector<int> steps;
-        for (const CQNLControlState& c : d.GetControls())
-            if (IsStepButton(c))
-                steps.push_back(c.tmpl.id);
-        for (int id : steps) {
+        for (int id : StepButtons(d)) {
             const CQNLControlState* c = d.FindControl(id);
             if (!d.IsWindow() || !c)
                 return;
