@@ -240,6 +240,17 @@ public:
             const float rise = std::max(std::fabs(e.low - h), std::fabs(e.low + m_Span[cell] - h)) + 0.01f;
             if (Beside(PlanCorners(t), P, rise))
                 return;
+            __builtin_prefetch(&m_pMesh->m_Triangles[static_cast<size_t>(t)]);
+            hits.emplace_back(0.0f, t);
+        });
+        // The candidates in their order, their corners fetched together first; the hits kept in
+        // place.
+        for (const auto& candidate : hits)
+            for (int v : m_pMesh->m_Triangles[static_cast<size_t>(candidate.second)].v)
+                __builtin_prefetch(&m_pMesh->m_Points[static_cast<size_t>(v)]);
+        size_t kept = 0;
+        for (size_t c = 0; c < hits.size(); ++c) {
+            const int t = hits[c].second;
             const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(t)];
             float X[3], tau;
             int code;
@@ -247,11 +258,12 @@ public:
                                                &m_pMesh->m_Points[static_cast<size_t>(T.v[1])].x,
                                                &m_pMesh->m_Points[static_cast<size_t>(T.v[2])].x, &T.nx, X, &tau, &code) ||
                 tau < 0.0f)
-                return;
-            hits.emplace_back(tau, t);
+                continue;
+            hits[kept++] = {tau, t};
             if (best < 0 || tau < bestTau)
                 best = t, bestTau = tau;
-        });
+        }
+        hits.resize(kept);
         return best;
     }
 
