@@ -456,6 +456,9 @@ protected:
             if (windows[k] != CObjectSelectionDlg::GetOpenDialog())
                 window(static_cast<int>(k), *windows[k]);
         CObjectSelectionDlg::CloseAll(Doc());
+        // A tool window that asks on closing (Slice Objects' parameters after the slice plane)
+        // is answered by the script as well; the windows those answers open are closed then.
+        QnlDestroyModelessDialogs();
         HeadlessDialogs().m_ModalScript.clear();
         QnlDestroyModelessDialogs();
     }
@@ -795,7 +798,6 @@ const CUndriven kUndriven[] = {
     {264, "a crown dialog of the casting program's crown commands, not of a framework row"},
     {546, "a crown dialog of the casting program's crown commands, not of a framework row"},
     {596, "a crown dialog of the casting program's crown commands, not of a framework row"},
-    {338, "Slice Objects opens from the one-section tool's picked point, not by a command row"},
     {432, "Refinement opens from the manual hole-filling tool's button, not by a command row"},
 };
 
