@@ -140,7 +140,7 @@ const std::vector<CQNLNumberField>& QnlFrameworkNumberFields()
         // 134 Thin: the factor 1 to 1000000.
         Whole(134, 1017, 1.0, 1000000.0),
         // 183 Mesh Points Using Normals: cube, distance and plane radius in mm.
-        Length(183, 1080), Length(183, 1081), Length(183, 1079),
+        Range(183, 1080, 0.01, kLengthMax), Length(183, 1081), Length(183, 1079),
         // 230 Mesh Unstructured Points: Riemann, plane, cube and projection radius (cube and
         // projection 0 to 1000 average point distances), the smoothing.
         Factor(230, 1082), Factor(230, 1079), Range(230, 1080, 0.0, 1000.0), Range(230, 1081, 0.0, 1000.0),

@@ -240,6 +240,17 @@ public:
             const float rise = std::max(std::fabs(e.low - h), std::fabs(e.low + m_Span[cell] - h)) + 0.01f;
             if (Beside(PlanCorners(t), P, rise))
                 return;
+            __builtin_prefetch(&m_pMesh->m_Triangles[static_cast<size_t>(t)]);
+            hits.emplace_back(0.0f, t);
+        });
+        // The candidates in their order, their corners fetched together first; the hits kept in
+        // place.
+        for (const auto& candidate : hits)
+            for (int v : m_pMesh->m_Triangles[static_cast<size_t>(candidate.second)].v)
+                __builtin_prefetch(&m_pMesh->m_Points[static_cast<size_t>(v)]);
+        size_t kept = 0;
+        for (size_t c = 0; c < hits.size(); ++c) {
+            const int t = hits[c].second;
             const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(t)];
             float X[3], tau;
             int code;
@@ -247,11 +258,12 @@ public:
                                                &m_pMesh->m_Points[static_cast<size_t>(T.v[1])].x,
                                                &m_pMesh->m_Points[static_cast<size_t>(T.v[2])].x, &T.nx, X, &tau, &code) ||
                 tau < 0.0f)
-                return;
-            hits.emplace_back(tau, t);
+                continue;
+            hits[kept++] = {tau, t};
             if (best < 0 || tau < bestTau)
                 best = t, bestTau = tau;
-        });
+        }
+        hits.resize(kept);
         return best;
     }
 
@@ -381,6 +393,9 @@ private:
     template <class Visit>
     void ForTouching(size_t from, size_t end, const float* lo, const float* hi, float grow, Visit&& visit) const
     {
+        constexpr int kAhead = 4;
+        SGroup waiting[kAhead];
+        int first = 0, queued = 0;
         for (size_t k0 = from; k0 < end; k0 += 4) {
             const float* box = m_Box[k0].b;
             unsigned touching = 0;
@@ -402,9 +417,35 @@ private:
 #endif
             if (end - k0 < 4)
                 touching &= (1u << (end - k0)) - 1u;
-            for (; touching != 0; touching &= touching - 1u)
-                visit(k0 + static_cast<size_t>(__builtin_ctz(touching)));
+            if (touching == 0)
+                continue;
+            // The matching triangles' corners are fetched a few groups before they are visited.
+            for (unsigned left = touching; left != 0; left &= left - 1u) {
+                const float* C = PlanCorners(m_Entries[k0 + static_cast<size_t>(__builtin_ctz(left))].t);
+                __builtin_prefetch(C);
+                __builtin_prefetch(C + 8);
+            }
+            if (queued == kAhead) {
+                VisitGroup(waiting[first], visit);
+                first = (first + 1) % kAhead;
+                --queued;
+            }
+            waiting[(first + queued) % kAhead] = {k0, touching};
+            ++queued;
         }
+        for (; queued > 0; --queued, first = (first + 1) % kAhead)
+            VisitGroup(waiting[first], visit);
+    }
+    // Four entries from `at` on with the ones to visit as bits.
+    struct SGroup {
+        size_t at;
+        unsigned touching;
+    };
+    template <class Visit>
+    static void VisitGroup(const SGroup& group, Visit& visit)
+    {
+        for (unsigned touching = group.touching; touching != 0; touching &= touching - 1u)
+            visit(group.at + static_cast<size_t>(__builtin_ctz(touching)));
     }
 
     // Whether a ray along d through the plan point P surely passes beside the triangle of plan

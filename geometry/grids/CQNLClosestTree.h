@@ -11,7 +11,7 @@
 // CQNLMeshGrid::SearchMeets and FirstMetAmong tell where they can.
 //
 // Split at the median of the triangles' centres along the longest side of their box, leaves
-// of up to four triangles with their corners side by side, the binary tree then gathered into
+// of up to two triangles with their corners side by side, the binary tree then gathered into
 // nodes of four members tested at once (box, slab along the mean normal, sphere); the tree is
 // the same whatever the number of threads that built it. The mesh must not change while the
 // tree exists; queries may run on any number of threads at once.
@@ -66,7 +66,7 @@ private:
         float normal[3];
         float radius; // of the sphere about the centre that holds every corner
     };
-    static constexpr int kLeafSize = 4;
+    static constexpr int kLeafSize = 2;
     static constexpr int kWidth = 4;
     // Up to kWidth members side by side (lane k of each array): a member with count > 0 is a
     // leaf of `count` triangles from slot `child` on, otherwise the wide node `child`; an empty

@@ -1,6 +1,7 @@
 // Every value a number field takes is one the command can run with. Each framework command
 // row is started on a small mesh, a cloud and an indexed scan cloud (two of them when one opens
-// no dialog), and the number fields of the dialogs and tool windows it opens are noted, also
+// no dialog), a row offered on CT image stacks also on a stack of a few slices, the files a
+// row reads written by the test, and the number fields of the dialogs and tool windows it opens are noted, also
 // those that one check box, radio button, list entry or "More >>" button enables (the row's
 // dialogs answered with OK). Then, for each such field and each of its two bounds, the row
 // runs again with that field set to the bound and every other value as its dialog opened, OK
@@ -28,7 +29,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <new>
 #include <set>
 #include <sstream>
@@ -39,6 +42,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/dispatch/CQNLCommandRows.h"
+#include "ct/CQNLCTImageStack.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/primitives/CObjCylinder.h"
@@ -48,6 +53,7 @@
 #include "platform/StrFormat.h"
 #include "tests/app/CommandRowTable.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
+#include "tests/support/CtVolumes.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace {
@@ -66,9 +72,14 @@ constexpr int kDialogsAnswered = 12;
 constexpr const char* kRunVariable = "QNL_FIELD_BOUND_RUN";
 constexpr const char* kChildTest = "FieldBoundRunChild.DISABLED_RunsTheRowWithTheFieldAtItsBound";
 
-// The inputs a row is started on: a mesh, a cloud of points and a scan's indexed point cloud.
-constexpr int kInputCount = 3;
-constexpr const char* kInputs[kInputCount] = {"a mesh", "a cloud", "an indexed cloud"};
+// The inputs a row is started on: a mesh, a cloud of points and a scan's indexed point cloud;
+// the rows offered on CT image stacks also on a stack (the last kind, for them only).
+constexpr int kInputCount = 4;
+constexpr int kStackInput = 3;
+constexpr const char* kInputs[kInputCount] = {"a mesh", "a cloud", "an indexed cloud", "a CT stack"};
+
+// The switch entry of a field that the tool window's steps open.
+constexpr int kSteps = -2;
 
 // One run: the row, the object it starts on, the dialog (its place among the modal dialogs the
 // run opens, its template and caption), the field and the text typed into it.
@@ -92,7 +103,9 @@ struct CBoundRun {
         std::string name = StrFormat("command %d on %s, dialog %d \"%s\" field %d at \"%s\"", command,
                                      two ? (std::string("two ") + kInputs[input] + "s").c_str() : kInputs[input],
                                      templateId, caption.c_str(), field, value.c_str());
-        if (switchId)
+        if (switchId && switchEntry == kSteps)
+            name += StrFormat(" (the window's steps up to control %d worked)", switchId);
+        else if (switchId)
             name += switchEntry < 0 ? StrFormat(" (control %d clicked)", switchId)
                                     : StrFormat(" (entry %d of control %d chosen)", switchEntry, switchId);
         return name;
@@ -134,10 +147,80 @@ std::string BoundText(const CQNLNumberField& f, double v)
     return f.integer ? StrFormat("%.0f", v) : StrFormat("%.17g", v);
 }
 
+CQNLObject* MakeInput(int input, float z, const std::string& name);
+
+// The number of points of an input sheet.
+int SheetPoints()
+{
+    std::unique_ptr<CQNLObject> sheet(MakeInput(0, 0.0f, ""));
+    return static_cast<int>(static_cast<CObjTriMesh*>(sheet.get())->m_Points.size());
+}
+
+// The files the runs read, written by the test: a voxel model of 8 x 8 x 8 voxels 0.1 mm
+// apart holding a sphere of grey values (a CT stack's source, and the voxel model Optimize
+// Contour reads), and a normals file of the sheet's points (Mesh Point-Normals).
+std::filesystem::path InputFile(const char* name)
+{
+    static const std::filesystem::path dir = TestTempDir("field-bound-inputs");
+    const std::filesystem::path path = dir / name;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error))
+        return path;
+    if (std::string(name) == "sphere.rek") {
+        ct_volume::WriteBytes(path, ct_volume::RekBytes(ct_volume::MakeSphere(8, 8, 2.5f), 100.0f, 100.0f));
+    } else {
+        std::ofstream out(path);
+        for (int i = 0; i < SheetPoints(); ++i)
+            out << "0 0 1\n";
+    }
+    return path;
+}
+
+// The files a row's file dialogs are answered with, in order (the other rows' file dialogs
+// are cancelled).
+std::deque<std::vector<std::string>> FileAnswers(int command)
+{
+    if (command == 32886) // Mesh Point-Normals
+        return {{InputFile("Input.nrv").string()}};
+    if (command == 33323) // Optimize Contour
+        return {{InputFile("sphere.rek").string()}};
+    return {};
+}
+
+// Whether the row is offered on CT image stacks (it runs on the stack input as well).
+bool TakesStacks(int command)
+{
+    const CQNLCommandRowData* data = CQNLCommandRows::Get().FindData(command);
+    return data && std::find(data->stage1Types.begin(), data->stage1Types.end(), int(CQNLObject::kCTImageStack)) !=
+                       data->stage1Types.end();
+}
+
+// The program's own commands whose dialogs hold number fields (run through the program as
+// the menu runs them, on the mesh input only): the options.
+constexpr int kProgramCommands[] = {32829};
+
+bool IsProgramCommand(int command)
+{
+    return std::find(std::begin(kProgramCommands), std::end(kProgramCommands), command) != std::end(kProgramCommands);
+}
+
+bool InputFits(int command, int input)
+{
+    if (IsProgramCommand(command))
+        return input == 0;
+    return input != kStackInput || TakesStacks(command);
+}
+
 // An input of the kind: an 8 x 8 sheet, 0.75 mm apart, with a bump of 1 mm in its middle
-// (lifted by z), or its points.
+// (lifted by z), or its points; or the CT stack of the sphere's voxel model.
 CQNLObject* MakeInput(int input, float z, const std::string& name)
 {
+    if (input == kStackInput) {
+        auto* stack = new CQNLCTImageStack;
+        stack->OpenVoxelFile(InputFile("sphere.rek"));
+        stack->SetName(name);
+        return stack;
+    }
     auto* sheet = new CObjTriMesh;
     MakeSheet(*sheet, 8, 8, 0.75f);
     for (CQNLPt& p : sheet->m_Points) {
@@ -197,6 +280,39 @@ bool IsNumberFieldShown(const CQNLDialog& d, const CQNLControlState& c)
     return c.enabled && c.visible && QnlFindNumberField(d.GetTemplateId(), c.tmpl.id, d.GetWindowText());
 }
 
+// A tool window's step button: a push button other than OK, Cancel and "More >>" / "<< Less"
+// (a calculation whose result opens the next fields).
+bool IsStepButton(const CQNLControlState& c)
+{
+    return c.tmpl.kind == CQNLControlKind::kPushButton && c.tmpl.id != IDOK && c.tmpl.id != IDCANCEL &&
+           c.text.find(">>") == std::string::npos && c.text.find("<<") == std::string::npos;
+}
+
+// The tool window's step buttons in the window's order.
+std::vector<int> StepButtons(const CQNLDialog& d)
+{
+    std::vector<int> steps;
+    for (const CQNLControlState& c : d.GetControls())
+        if (IsStepButton(c))
+            steps.push_back(c.tmpl.id);
+    return steps;
+}
+
+// Works the tool window's steps as the user does: each step button, in the window's order,
+// clicked when it is enabled, up to and including `last`.
+void WorkSteps(CQNLDialog& d, int last)
+{
+    for (int id : StepButtons(d)) {
+        const CQNLControlState* c = d.FindControl(id);
+        if (!d.IsWindow() || !c)
+            return;
+        if (c->enabled && c->visible)
+            WorkSwitch(d, id, -1);
+        if (id == last)
+            return;
+    }
+}
+
 // The number fields of the dialog as it is, and those that one switch enables or shows (each
 // switch worked and then put back), noted at the place.
 void NoteFields(CQNLDialog& d, int place, std::vector<CSeenField>& seen)
@@ -213,6 +329,27 @@ void NoteFields(CQNLDialog& d, int place, std::vector<CSeenField>& seen)
         if (IsNumberFieldShown(d, c))
             shown.insert(c.tmpl.id);
     // The switches as the dialog opened (working one may change the others).
+    // A tool window whose number fields are not all open yet: its steps, worked one after the
+    // other (noted after the entry kSteps: the steps up to that button).
+    const auto noteSteps = [&] {
+        bool closed = false;
+        for (const CQNLControlState& c : d.GetControls())
+            closed = closed || (QnlFindNumberField(d.GetTemplateId(), c.tmpl.id, d.GetWindowText()) && !IsNumberFieldShown(d, c));
+        if (place >= 0 || !closed)
+            return;
+        for (int id : StepButtons(d)) {
+            const CQNLControlState* c = d.FindControl(id);
+            if (!d.IsWindow() || !c)
+                return;
+            if (!c->enabled || !c->visible)
+                continue;
+            WorkSwitch(d, id, -1);
+            note(id, kSteps, shown);
+            for (const CQNLControlState& now : d.GetControls())
+                if (IsNumberFieldShown(d, now))
+                    shown.insert(now.tmpl.id);
+        }
+    };
     std::vector<CQNLControlState> switches;
     for (const CQNLControlState& c : d.GetControls())
         if (c.enabled && c.visible &&
@@ -222,7 +359,7 @@ void NoteFields(CQNLDialog& d, int place, std::vector<CSeenField>& seen)
             switches.push_back(c);
     for (const CQNLControlState& sw : switches) {
         if (!d.IsWindow())
-            return;
+            break;
         const bool list = sw.tmpl.kind == CQNLControlKind::kDropList || sw.tmpl.kind == CQNLControlKind::kComboBox;
         const std::vector<CQNLControlState> was = d.GetControls();
         const int entries = list ? static_cast<int>(sw.items.size()) : 1;
@@ -233,7 +370,7 @@ void NoteFields(CQNLDialog& d, int place, std::vector<CSeenField>& seen)
             note(sw.tmpl.id, list ? e : -1, shown);
             // Back as it was: the list's entry, the check box, the radio group's button.
             if (!d.IsWindow())
-                return;
+                break;
             if (sw.tmpl.kind == CQNLControlKind::kPushButton)
                 WorkSwitch(d, sw.tmpl.id, -1); // "<< Less" again
             for (const CQNLControlState& c : was) {
@@ -248,6 +385,7 @@ void NoteFields(CQNLDialog& d, int place, std::vector<CSeenField>& seen)
             }
         }
     }
+    noteSteps();
 }
 
 // Whether the row's first stage takes two objects.
@@ -274,14 +412,20 @@ protected:
         Doc().m_Undo.Clear();
         HeadlessDialogs().m_ModalScript.clear();
         HeadlessUI().m_Messages.clear();
+        HeadlessUI().m_FileDialogAnswers = FileAnswers(command);
         CQNLObject* object = MakeInput(input, 0.0f, "Input");
         Doc().AddObject(nullptr, object, 0);
         std::vector<CQNLObject*> stage1 = {object};
-        for (int other = 0; other < kInputCount; ++other) {
+        for (int other = 0; other < kStackInput; ++other) {
             CQNLObject* more = MakeInput(other, 2.0f, std::string("Other ") + std::to_string(other));
             Doc().AddObject(nullptr, more, 0);
             if (two && other == input)
                 stage1.push_back(more);
+        }
+        if (two && input == kStackInput) {
+            CQNLObject* more = MakeInput(input, 0.0f, "Other stack");
+            Doc().AddObject(nullptr, more, 0);
+            stage1.push_back(more);
         }
         // A plane across the sheet's middle and a cylinder around its bump, for the stages
         // that ask for them.
@@ -299,7 +443,10 @@ protected:
         Doc().AddObject(nullptr, cylinder, 0);
         for (int i = 0; i < kDialogsAnswered; ++i)
             HeadlessDialogs().m_ModalScript.push_back([answer, i](CQNLDialog& d) { answer(i, d); });
-        RunOn(command, stage1);
+        if (IsProgramCommand(command))
+            App().OnCommand(static_cast<unsigned>(command));
+        else
+            RunOn(command, stage1);
         for (int stage = 0; stage < 3; ++stage) {
             CObjectSelectionDlg* dlg = CObjectSelectionDlg::GetOpenDialog();
             if (!dlg)
@@ -315,6 +462,9 @@ protected:
             if (windows[k] != CObjectSelectionDlg::GetOpenDialog())
                 window(static_cast<int>(k), *windows[k]);
         CObjectSelectionDlg::CloseAll(Doc());
+        // A tool window that asks on closing (Slice Objects' parameters after the slice plane)
+        // is answered by the script as well; the windows those answers open are closed then.
+        QnlDestroyModelessDialogs();
         HeadlessDialogs().m_ModalScript.clear();
         QnlDestroyModelessDialogs();
     }
@@ -345,7 +495,7 @@ protected:
     {
         const bool both = NeedsTwo(command);
         std::vector<CSeenField> seen = Probe(command, input, both);
-        if (seen.empty() && !both) {
+        if (seen.empty() && !both && !IsProgramCommand(command)) {
             seen = Probe(command, input, true);
             if (two)
                 *two = !seen.empty();
@@ -359,10 +509,10 @@ protected:
     std::set<int> m_Opened;
 };
 
-// The framework rows.
+// The framework rows and the program's commands with number fields.
 std::vector<int> RowIds()
 {
-    std::set<int> ids;
+    std::set<int> ids(std::begin(kProgramCommands), std::end(kProgramCommands));
     for (const CRowCase& row : AllRowCases())
         ids.insert(row.id);
     return {ids.begin(), ids.end()};
@@ -559,7 +709,9 @@ protected:
             if (place != run.dialog || d.GetTemplateId() != run.templateId || d.GetWindowText() != run.caption)
                 return;
             reached = true;
-            if (run.switchId)
+            if (run.switchId && run.switchEntry == kSteps)
+                WorkSteps(d, run.switchId);
+            else if (run.switchId)
                 WorkSwitch(d, run.switchId, run.switchEntry);
             const size_t before = HeadlessUI().m_Messages.size();
             if (!d.UserSetText(run.field, run.value) || !d.UserLeaveEdit(run.field))
@@ -600,6 +752,8 @@ TEST_P(FieldBoundRuns, EveryNumberFieldOfTheRowRunsAtBothBounds)
     const int command = GetParam();
     std::vector<CBoundRun> runs;
     for (int input = 0; input < kInputCount; ++input) {
+        if (!InputFits(command, input))
+            continue;
         bool two = false;
         for (const CSeenField& s : ProbeInput(command, input, &two))
             for (double bound : {s.field->lo, s.field->hi})
@@ -647,20 +801,9 @@ struct CUndriven {
     const char* why;
 };
 const CUndriven kUndriven[] = {
-    {131, "the program's options, opened from its menu, not by a command row"},
-    {183, "Mesh Points Using Normals reads a normals file first (the run's file dialog is cancelled)"},
     {264, "a crown dialog of the casting program's crown commands, not of a framework row"},
     {546, "a crown dialog of the casting program's crown commands, not of a framework row"},
     {596, "a crown dialog of the casting program's crown commands, not of a framework row"},
-    {279, "Curvature Plot: the fields after the plane radius open with the tool's Calculate step"},
-    {281, "Detect Sharp Edges: the fields after the plane radius open with the tool's Calculate steps"},
-    {289, "a CT tool: it needs a CT image stack"},
-    {361, "a CT tool: it needs a CT image stack"},
-    {376, "a CT tool: it needs a CT image stack"},
-    {380, "a CT tool: it needs a CT image stack"},
-    {381, "a CT tool: it needs a CT image stack"},
-    {407, "a CT tool: it needs a CT image stack"},
-    {338, "Slice Objects opens from the one-section tool's picked point, not by a command row"},
     {432, "Refinement opens from the manual hole-filling tool's button, not by a command row"},
 };
 
@@ -672,7 +815,7 @@ TEST_F(FieldBoundCoverage, EveryFrameworkFieldIsOpenedByARowOrItsDialogIsNamed)
     std::set<CKey> reached;
     for (int command : RowIds())
         for (int input = 0; input < kInputCount; ++input)
-            for (const CSeenField& s : ProbeInput(command, input, nullptr))
+            for (const CSeenField& s : InputFits(command, input) ? ProbeInput(command, input, nullptr) : std::vector<CSeenField>())
                 reached.insert(key(*s.field));
     std::map<int, std::string> unreached;
     for (const CQNLNumberField& f : QnlFrameworkNumberFields())
