@@ -1,6 +1,7 @@
 // Every value a number field takes is one the command can run with. Each framework command
 // row is started on a small mesh, a cloud and an indexed scan cloud (two of them when one opens
-// no dialog), a row offered on CT image stacks also on a stack of a few slices, the files a
+// no dialog), a row offered on CT image stacks also on a stack of a few slices, a crown command
+// on a labelled crown over its stump, the files a
 // row reads written by the test, and the number fields of the dialogs and tool windows it opens are noted, also
 // those that one check box, radio button, list entry or "More >>" button enables (the row's
 // dialogs answered with OK). Then, for each such field and each of its two bounds, the row
@@ -52,6 +53,7 @@
 #include "platform/QnlModelessDialogs.h"
 #include "platform/StrFormat.h"
 #include "tests/app/CommandRowTable.h"
+#include "tests/casting/AnatomicCrownSession.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/support/CtVolumes.h"
 #include "tests/support/TriMeshFixtures.h"
@@ -73,10 +75,13 @@ constexpr const char* kRunVariable = "QNL_FIELD_BOUND_RUN";
 constexpr const char* kChildTest = "FieldBoundRunChild.DISABLED_RunsTheRowWithTheFieldAtItsBound";
 
 // The inputs a row is started on: a mesh, a cloud of points and a scan's indexed point cloud;
-// the rows offered on CT image stacks also on a stack (the last kind, for them only).
-constexpr int kInputCount = 4;
+// the rows offered on CT image stacks also on a stack (for them only); the crown commands on
+// a labelled crown over its stump and wall (for them only).
+constexpr int kInputCount = 5;
 constexpr int kStackInput = 3;
-constexpr const char* kInputs[kInputCount] = {"a mesh", "a cloud", "an indexed cloud", "a CT stack"};
+constexpr int kCrownInput = 4;
+constexpr const char* kInputs[kInputCount] = {"a mesh", "a cloud", "an indexed cloud", "a CT stack",
+                                              "a crown over its stump"};
 
 // The switch entry of a field that the tool window's steps open.
 constexpr int kSteps = -2;
@@ -204,10 +209,21 @@ bool IsProgramCommand(int command)
     return std::find(std::begin(kProgramCommands), std::end(kProgramCommands), command) != std::end(kProgramCommands);
 }
 
+// The casting program's crown commands whose dialogs hold number fields (run as the menu runs
+// them, on the crown input only): Anatomic Reduction.
+constexpr int kCrownCommands[] = {33683};
+
+bool IsCrownCommand(int command)
+{
+    return std::find(std::begin(kCrownCommands), std::end(kCrownCommands), command) != std::end(kCrownCommands);
+}
+
 bool InputFits(int command, int input)
 {
     if (IsProgramCommand(command))
         return input == 0;
+    if (IsCrownCommand(command) || input == kCrownInput)
+        return IsCrownCommand(command) && input == kCrownInput;
     return input != kStackInput || TakesStacks(command);
 }
 
@@ -413,9 +429,19 @@ protected:
         HeadlessDialogs().m_ModalScript.clear();
         HeadlessUI().m_Messages.clear();
         HeadlessUI().m_FileDialogAnswers = FileAnswers(command);
-        CQNLObject* object = MakeInput(input, 0.0f, "Input");
-        Doc().AddObject(nullptr, object, 0);
-        std::vector<CQNLObject*> stage1 = {object};
+        std::vector<CQNLObject*> stage1;
+        if (input == kCrownInput) {
+            CObjTriMesh stump, wall, crown;
+            AnatomicCrownSession::MakeScene(stump, wall, crown);
+            for (auto [mesh, name] : {std::pair{&stump, "InnerCrown"}, {&wall, "MinWallThickness"}, {&crown, "Anatomic Crown"}}) {
+                auto* added = new CObjTriMesh(*mesh);
+                Doc().AddObject(nullptr, added, 0);
+                added->SetName(name);
+            }
+        } else {
+            stage1.push_back(MakeInput(input, 0.0f, "Input"));
+            Doc().AddObject(nullptr, stage1.front(), 0);
+        }
         for (int other = 0; other < kStackInput; ++other) {
             CQNLObject* more = MakeInput(other, 2.0f, std::string("Other ") + std::to_string(other));
             Doc().AddObject(nullptr, more, 0);
@@ -445,6 +471,8 @@ protected:
             HeadlessDialogs().m_ModalScript.push_back([answer, i](CQNLDialog& d) { answer(i, d); });
         if (IsProgramCommand(command))
             App().OnCommand(static_cast<unsigned>(command));
+        else if (IsCrownCommand(command))
+            Doc().OnCommand(static_cast<unsigned>(command));
         else
             RunOn(command, stage1);
         for (int stage = 0; stage < 3; ++stage) {
@@ -495,7 +523,7 @@ protected:
     {
         const bool both = NeedsTwo(command);
         std::vector<CSeenField> seen = Probe(command, input, both);
-        if (seen.empty() && !both && !IsProgramCommand(command)) {
+        if (seen.empty() && !both && !IsProgramCommand(command) && !IsCrownCommand(command)) {
             seen = Probe(command, input, true);
             if (two)
                 *two = !seen.empty();
@@ -509,10 +537,11 @@ protected:
     std::set<int> m_Opened;
 };
 
-// The framework rows and the program's commands with number fields.
+// The framework rows and the program's and crown commands with number fields.
 std::vector<int> RowIds()
 {
     std::set<int> ids(std::begin(kProgramCommands), std::end(kProgramCommands));
+    ids.insert(std::begin(kCrownCommands), std::end(kCrownCommands));
     for (const CRowCase& row : AllRowCases())
         ids.insert(row.id);
     return {ids.begin(), ids.end()};
@@ -803,7 +832,6 @@ struct CUndriven {
 const CUndriven kUndriven[] = {
     {264, "a crown dialog of the casting program's crown commands, not of a framework row"},
     {546, "a crown dialog of the casting program's crown commands, not of a framework row"},
-    {596, "a crown dialog of the casting program's crown commands, not of a framework row"},
     {432, "Refinement opens from the manual hole-filling tool's button, not by a command row"},
 };
 

@@ -20,16 +20,25 @@ protected:
     {
         ConstructionSession::SetUp();
         CObjTriMesh stump, wall, crown;
-        MakeStump(stump);
-        Offset(stump, 0.3f, wall);
-        Offset(stump, 1.0f, crown);
-        for (CQNLPt& p : crown.m_Points)
-            p.state = p.z < 0.5f ? 1 : ToothLabel(p.x, p.y, p.nz);
+        MakeScene(stump, wall, crown);
         Add(stump, "InnerCrown");
         m_pWall = Add(wall, "MinWallThickness");
         m_pCrown = Add(crown, "Anatomic Crown");
         m_nCrownTriangles = crown.GetNumTriangles();
     }
+
+public:
+    // The session's stump, its wall and its labelled crown (added under the names above).
+    static void MakeScene(CObjTriMesh& stump, CObjTriMesh& wall, CObjTriMesh& crown)
+    {
+        MakeStump(stump);
+        Offset(stump, 0.3f, wall);
+        Offset(stump, 1.0f, crown);
+        for (CQNLPt& p : crown.m_Points)
+            p.state = p.z < 0.5f ? 1 : ToothLabel(p.x, p.y, p.nz);
+    }
+
+protected:
     // Makes "Anatomic Crown" a closed labelled library tooth (an ellipsoid of semi-axes 5, 5,
     // 5.5 about (0, 0, 3)) that encloses the wall, fixed below z 0.5, as the wall pass needs a
     // closed crown.
