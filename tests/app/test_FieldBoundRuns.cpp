@@ -63,12 +63,14 @@ namespace {
 constexpr long kMemoryCapMiB = 1024;
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitized Debug build runs the program 10 to 20 times slower than the Release build:
-// the processor cap of a run grows with it (a run on 64 points is still bounded).
+// the processor cap and the watchdog of a run grow with it (a run on 64 points is still
+// bounded, and a hang still ends inside the sanitized run's entry limit of 30 minutes).
 constexpr long kProcessorSeconds = 10 * 60;
+constexpr unsigned kWatchdogSeconds = 5 * 240;
 #else
 constexpr long kProcessorSeconds = 60;
-#endif
 constexpr unsigned kWatchdogSeconds = 240;
+#endif
 // Dialogs one run answers with OK; a row that opens more gets the later ones cancelled.
 constexpr int kDialogsAnswered = 12;
 constexpr const char* kRunVariable = "QNL_FIELD_BOUND_RUN";
