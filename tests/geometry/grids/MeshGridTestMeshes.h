@@ -8,9 +8,13 @@
 #include <random>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/math/CQNLMathCore.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "objects/CObjTriMesh.h"
+#include "objects/io/CQNLImportData.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/TriMeshFixtures.h"
 
 namespace meshgrid_test {
@@ -61,6 +65,18 @@ inline std::unique_ptr<CObjTriMesh> WavySheet(int n, float step, float amplitude
     mesh->CalcBoundingBox();
     return mesh;
 }
+
+// The real lower-jaw scan the closest-point tests share (check SharedDataAvailable() first).
+inline std::unique_ptr<CObjTriMesh> LowerFullScan()
+{
+    auto mesh = std::make_unique<CObjTriMesh>();
+    EXPECT_EQ(CQNLImportData(1).ReadPLY(SharedDataPath("dental/lower_full_16k.ply"), mesh.get()), 0);
+    mesh->CalcBoundingBox();
+    return mesh;
+}
+// A flat sheet of 60 x 60 squares and a sphere of 10 mm: exact ties and smooth curvature.
+inline std::unique_ptr<CObjTriMesh> FlatSheet() { return WavySheet(60, 0.5f, 0.0f); }
+inline std::unique_ptr<CObjTriMesh> Sphere() { return IcoSphere(10.0f, 4); }
 
 // Average edge length, the usual base of a cube size.
 inline float AverageEdge(const CObjTriMesh& mesh)

@@ -23,16 +23,7 @@ using namespace meshgrid_test;
 
 namespace {
 
-std::unique_ptr<CObjTriMesh> RealScan()
-{
-    auto mesh = std::make_unique<CObjTriMesh>();
-    EXPECT_EQ(CQNLImportData(1).ReadPLY(SharedDataPath("dental/lower_full_16k.ply"), mesh.get()), 0);
-    mesh->CalcBoundingBox();
-    return mesh;
-}
-std::unique_ptr<CObjTriMesh> FlatSheet() { return WavySheet(60, 0.5f, 0.0f); }
 std::unique_ptr<CObjTriMesh> Wavy() { return WavySheet(50, 0.3f, 1.0f); }
-std::unique_ptr<CObjTriMesh> Sphere() { return IcoSphere(10.0f, 4); }
 
 struct TreeCase {
     const char* name;
@@ -43,11 +34,11 @@ struct TreeCase {
 
 TEST(ClosestTree, DecidesOnlyAsTheGridSearchAnswers)
 {
-    const TreeCase cases[] = {{"lower_full_16k.ply", RealScan}, {"flat sheet", FlatSheet}, {"wavy sheet", Wavy},
+    const TreeCase cases[] = {{"lower_full_16k.ply", LowerFullScan}, {"flat sheet", FlatSheet}, {"wavy sheet", Wavy},
                               {"sphere", Sphere}};
     for (const TreeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.make == RealScan && !SharedDataAvailable()) {
+        if (c.make == LowerFullScan && !SharedDataAvailable()) {
             std::printf("shared scan folder ../shared/data is absent: the real scan's case is skipped\n");
             continue;
         }

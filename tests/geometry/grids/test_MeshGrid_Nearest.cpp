@@ -18,7 +18,6 @@ struct NearestCase {
     float cubeFactor;
 };
 
-std::unique_ptr<CObjTriMesh> Sphere() { return IcoSphere(10.0f, 4); }
 std::unique_ptr<CObjTriMesh> Sheet() { return WavySheet(40, 0.5f, 1.5f); }
 
 // Checks one nearest answer against brute force: null exactly when nothing lies within the

@@ -20,15 +20,6 @@ using namespace meshgrid_test;
 
 namespace {
 
-std::unique_ptr<CObjTriMesh> RealScan()
-{
-    auto mesh = std::make_unique<CObjTriMesh>();
-    EXPECT_EQ(CQNLImportData(1).ReadPLY(SharedDataPath("dental/lower_full_16k.ply"), mesh.get()), 0);
-    mesh->CalcBoundingBox();
-    return mesh;
-}
-std::unique_ptr<CObjTriMesh> FlatSheet() { return WavySheet(60, 0.5f, 0.0f); }
-std::unique_ptr<CObjTriMesh> Sphere() { return IcoSphere(10.0f, 4); }
 
 struct TrackedCase {
     const char* name;
@@ -44,13 +35,13 @@ struct TrackedCase {
 // converging rounds' answers come from the lists.
 TEST(TrackedClosest, AnswersAsTheGridSearchWhilePointsConverge)
 {
-    const TrackedCase cases[] = {{"lower_full_16k.ply", RealScan, 2.0f},
+    const TrackedCase cases[] = {{"lower_full_16k.ply", LowerFullScan, 2.0f},
                                  {"flat sheet", FlatSheet, 2.0f},
                                  {"sphere", Sphere, 1.0f}};
     for (const TrackedCase& c : cases) {
         SCOPED_TRACE(c.name);
         // Without the shared scans the synthetic cases still run.
-        if (c.make == RealScan && !SharedDataAvailable()) {
+        if (c.make == LowerFullScan && !SharedDataAvailable()) {
             std::printf("shared scan folder ../shared/data is absent: the real scan's case is skipped\n");
             continue;
         }
