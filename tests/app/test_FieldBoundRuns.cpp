@@ -804,9 +804,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, FieldBoundRuns, ::testing::ValuesIn(RowIds()),
 // run a line.
 TEST_F(FieldBoundRunChild, DISABLED_RunsTheRowWithTheFieldAtItsBound)
 {
-    const char* spec = std::getenv(kRunVariable);
-    ASSERT_NE(spec, nullptr) << "runs only in the process FieldBoundRuns starts";
-    std::istringstream lines(spec);
+    const char* runText = std::getenv(kRunVariable);
+    ASSERT_NE(runText, nullptr) << "runs only in the process FieldBoundRuns starts";
+    std::istringstream lines(runText);
     std::string line;
     std::getline(lines, line);
     size_t k = std::strtoul(line.c_str(), nullptr, 10);
