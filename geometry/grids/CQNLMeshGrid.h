@@ -229,6 +229,12 @@ private:
     // failed.
     bool CreateCubes(const std::vector<std::vector<int>>& lists, size_t total, int nThreads,
                      std::vector<int>& cubeOfOverlap);
+    // CreateCubes's result in one serial pass over a table of all gridCubes cubes of the grid,
+    // for grids of at most kDenseCubesPerOverlap cubes per overlap (and kDenseCubesAtLeast more).
+    bool CreateCubesInTable(const std::vector<std::vector<int>>& lists, size_t total, size_t gridCubes,
+                            std::vector<int>& cubeOfOverlap);
+    static constexpr size_t kDenseCubesPerOverlap = 4;
+    static constexpr size_t kDenseCubesAtLeast = 1 << 16;
     // Lays the triangles of the overlap lists into m_TriIndices, each cube's run in increasing
     // order, on up to nThreads threads (CQNLMeshGrid_Cubes.cpp).
     void StoreTriangles(const std::vector<std::vector<int>>& lists, const std::vector<int>& cubeOfOverlap,

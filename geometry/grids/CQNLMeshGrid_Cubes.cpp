@@ -2,7 +2,9 @@
 // sorted (stably) by the part that owns their hash bucket, each part being one stretch of the
 // buckets; each worker then creates the cubes of its own part's overlaps only. The cubes
 // are numbered in the order of their first overlap, exactly as one serial pass would number
-// them, whatever the number of threads. Their triangles are then laid out cube by cube.
+// them, whatever the number of threads. On one or two threads a grid of not too many cubes is
+// numbered instead in one pass over a table of all its cubes, with the same result. Their
+// triangles are then laid out cube by cube.
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +15,11 @@
 bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_t total, int nThreads,
                                std::vector<int>& cubeOfOverlap)
 {
+    // On one or two threads, a grid of few cubes for its overlaps: one pass in list order over
+    // a table of every cube (on more threads the parallel creation below is faster).
+    const size_t gridCubes = static_cast<size_t>(m_n[0]) * static_cast<size_t>(m_n[1]) * static_cast<size_t>(m_n[2]);
+    if (nThreads <= 2 && gridCubes <= kDenseCubesPerOverlap * total + kDenseCubesAtLeast)
+        return CreateCubesInTable(lists, total, gridCubes, cubeOfOverlap);
     // A few parts per thread, handed to whichever thread is free; at most 64, so that a byte
     // names the part of an overlap.
     const int nLists = static_cast<int>(lists.size());
@@ -154,6 +161,46 @@ bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_
 #pragma omp parallel for schedule(dynamic, 65536) num_threads(nThreads)
     for (long long q = 0; q < n; ++q)
         cubeOfOverlap[q] = numbered[partOf[q]][cubeInBin[static_cast<size_t>(binOf[q])]];
+    return true;
+}
+
+bool CQNLMeshGrid::CreateCubesInTable(const std::vector<std::vector<int>>& lists, size_t total, size_t gridCubes,
+                                      std::vector<int>& cubeOfOverlap)
+{
+    try {
+        std::vector<int> numberOf(gridCubes, -1); // by (k * ny + j) * nx + i
+        cubeOfOverlap.resize(total);
+        const size_t nx = static_cast<size_t>(m_n[0]), ny = static_cast<size_t>(m_n[1]);
+        size_t q = 0;
+        for (const std::vector<int>& list : lists)
+            for (size_t e = 0; e < list.size(); e += 4, ++q) {
+                const int i = list[e + 1], j = list[e + 2], k = list[e + 3];
+                int& c = numberOf[(static_cast<size_t>(k) * ny + static_cast<size_t>(j)) * nx + static_cast<size_t>(i)];
+                if (c < 0) {
+                    CMeshGridCube cube;
+                    cube.ix = i;
+                    cube.iy = j;
+                    cube.iz = k;
+                    m_Cubes.push_back(cube);
+                    c = static_cast<int>(m_Cubes.size()) - 1;
+                }
+                ++m_Cubes[static_cast<size_t>(c)].count;
+                cubeOfOverlap[q] = c;
+            }
+        // Each bucket's chain in the cubes' order, as the parallel creation links them.
+        std::vector<int> last(m_HashHeads.size(), -1);
+        for (int c = 0; c < static_cast<int>(m_Cubes.size()); ++c) {
+            CMeshGridCube& cube = m_Cubes[static_cast<size_t>(c)];
+            const int bucket = HashOf(cube.ix, cube.iy, cube.iz);
+            if (last[bucket] < 0)
+                m_HashHeads[bucket] = c;
+            else
+                m_Cubes[static_cast<size_t>(last[bucket])].next = c;
+            last[bucket] = c;
+        }
+    } catch (...) {
+        return false;
+    }
     return true;
 }
 

@@ -84,8 +84,17 @@ struct alignas(16) CBox {
 // The box of the doubled centres (lo + hi) of prims.
 void GrowCentre(CBox& box, const CPrim& p)
 {
+#if defined(__SSE2__)
+    // In registers: a centre stored in parts and loaded whole would stall on every prim. The
+    // fourth lane (the triangle's index beside the unused 0) is masked out before the sum; the
+    // three sums are those below.
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 c = _mm_add_ps(_mm_and_ps(_mm_loadu_ps(p.lo), xyz), _mm_loadu_ps(p.hi));
+    box.Grow(c, c);
+#else
     const float c[4] = {p.lo[0] + p.hi[0], p.lo[1] + p.hi[1], p.lo[2] + p.hi[2], 0.0f};
     box.Grow(c, c);
+#endif
 }
 
 // A range of prims as its split sees it: the box of their doubled centres and their own box.

@@ -74,17 +74,22 @@ std::unique_ptr<CObjTriMesh> SheetOfTriangles(int count)
 } // namespace
 
 // The cubes, their creation order and their triangle lists equal the serial reference, on
-// both sides of the 1000-triangle threshold of the parallel build. The smallest cube size
-// gives more than 64 cubes along an axis (cubes chained in one hash bucket) and more cubes
-// than the first reservation, so the cube storage moves while chains point into it.
+// both sides of the 1000-triangle threshold of the parallel build, with the cubes created in
+// one pass over a table of the grid's cubes (one or two threads, a small grid) and by the
+// workers of several threads (the largest sphere). The smallest cube size gives more than 64
+// cubes along an axis (cubes chained in one hash bucket) and more cubes than the first
+// reservation, so the cube storage moves while chains point into it.
 TEST(MeshGridBuild, CubesMatchSerialReference)
 {
     std::vector<std::unique_ptr<CObjTriMesh>> meshes;
     meshes.push_back(SheetOfTriangles(999));
     meshes.push_back(SheetOfTriangles(1000));
     meshes.push_back(IcoSphere(10.0f, 4));
+    meshes.push_back(IcoSphere(10.0f, 5));
     for (const auto& mesh : meshes) {
         for (float factor : {0.7f, 3.0f, 0.15f}) {
+            if (factor < 0.5f && mesh->GetNumTriangles() > 10000)
+                continue; // the smaller meshes cover the smallest cubes; the reference is slow here
             SCOPED_TRACE(testing::Message() << mesh->GetNumTriangles() << " triangles, cube "
                                             << factor << " x edge");
             CQNLMeshGrid grid(mesh.get(), factor * AverageEdge(*mesh));
