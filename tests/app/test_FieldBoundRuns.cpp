@@ -197,12 +197,8 @@ int SheetPoints()
     return static_cast<int>(static_cast<CObjTriMesh*>(sheet.get())->m_Points.size());
 }
 
-// The stump the crown scenes stand on (radius 3 mm, 4 mm of wall from z 0, a round cap to z 7)
-// and the highest point of its cap, where the user picks it.
-void MakeModelStump(CObjTriMesh& stump)
-{
-    MakeStump(stump);
-}
+// The crown scenes stand on MakeStump's stump (radius 3 mm, 4 mm of wall from z 0, a round cap
+// to z 7); the highest point of its cap, where the user picks it.
 constexpr float kStumpTip[3] = {0.0f, 0.0f, 7.0f};
 
 // The files the runs read, written by the test: a voxel model of 8 x 8 x 8 voxels 0.1 mm
@@ -222,7 +218,7 @@ std::filesystem::path InputFile(const char* name)
         ct_volume::WriteBytes(path, ct_volume::RekBytes(ct_volume::MakeSphere(8, 8, 2.5f), 100.0f, 100.0f));
     } else if (file == "crown.stl") {
         CObjTriMesh stump, crown;
-        MakeModelStump(stump);
+        MakeStump(stump);
         const float axis[3] = {kStumpTip[0], kStumpTip[1], kStumpTip[2] - 2.0f};
         if (SampleCrown(stump, axis, 12, 48, 4.0f, crown))
             CQNLExportData().WriteBinarySTL(path.string(), &crown);
@@ -636,7 +632,7 @@ protected:
                 add(new CObjTriMesh(*mesh), name);
         } else if (input == kImportInput || input == kWizardInput) {
             auto* model = new CObjTriMesh;
-            MakeModelStump(*model);
+            MakeStump(*model);
             add(model, "FixedModel");
             if (input == kWizardInput) {
                 // The margin line as its definition stores it: round the stump's wall 2 mm up.
