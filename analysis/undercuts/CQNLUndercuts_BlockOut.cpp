@@ -150,26 +150,39 @@ public:
                 b1[a] = Clamp(static_cast<int>((box[2 + a] - m_Origin[a]) / m_fBin), a);
             }
         };
+        // The threads count and file the entries at once: a bin's entries arrive in any order,
+        // its count and span (a maximum) do not depend on it, and the sort below orders them.
+        // Where every triangle's entries lie is counted alongside.
+        m_EntryFirst.assign(static_cast<size_t>(triangles) + 1, 0);
+        std::vector<int> fill;
         for (int pass = 0; pass < 2; ++pass) {
-            std::vector<int> fill;
             if (pass == 1) {
                 for (size_t k = 1; k < m_First.size(); ++k)
                     m_First[k] += m_First[k - 1];
                 QnlThreads::ResizeTouchingPages(m_Entries, static_cast<size_t>(m_First.back()), threads);
                 fill.assign(m_First.begin(), m_First.end() - 1);
             }
+#pragma omp parallel for schedule(static) num_threads(threads)
             for (int t = 0; t < triangles; ++t) {
                 const float* box = &boxes[6 * static_cast<size_t>(t)];
                 int b0[2], b1[2];
                 range(box, b0, b1);
+                if (pass == 0)
+                    m_EntryFirst[static_cast<size_t>(t) + 1] = (b1[0] - b0[0] + 1) * (b1[1] - b0[1] + 1);
                 for (int j = b0[1]; j <= b1[1]; ++j)
                     for (int i = b0[0]; i <= b1[0]; ++i) {
                         const size_t cell = static_cast<size_t>(j) * static_cast<size_t>(m_n[0]) + static_cast<size_t>(i);
                         if (pass == 0) {
-                            ++m_First[cell + 1];
-                            m_Span[cell] = std::max(m_Span[cell], box[5] - box[4]);
+                            __atomic_fetch_add(&m_First[cell + 1], 1, __ATOMIC_RELAXED);
+                            const float span = box[5] - box[4];
+                            float* kept = &m_Span[cell];
+                            float seen;
+                            __atomic_load(kept, &seen, __ATOMIC_RELAXED);
+                            while (span > seen &&
+                                   !__atomic_compare_exchange(kept, &seen, const_cast<float*>(&span), true, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+                            }
                         } else {
-                            m_Entries[static_cast<size_t>(fill[cell]++)] = {box[4], t};
+                            m_Entries[static_cast<size_t>(__atomic_fetch_add(&fill[cell], 1, __ATOMIC_RELAXED))] = {box[4], t};
                         }
                     }
             }
@@ -180,17 +193,18 @@ public:
         for (long long cell = 0; cell < binCount; ++cell)
             std::sort(m_Entries.begin() + m_First[static_cast<size_t>(cell)], m_Entries.begin() + m_First[static_cast<size_t>(cell) + 1],
                       [](const SEntry& a, const SEntry& b) { return a.low < b.low || (a.low == b.low && a.t < b.t); });
-        // Where every triangle's entries are, to keep their corners current.
-        m_EntryFirst.assign(static_cast<size_t>(triangles) + 1, 0);
-        for (const SEntry& e : m_Entries)
-            ++m_EntryFirst[static_cast<size_t>(e.t) + 1];
+        // Where every triangle's entries are, to keep their corners current (in any order: each
+        // gets the same box).
         for (size_t t = 1; t < m_EntryFirst.size(); ++t)
             m_EntryFirst[t] += m_EntryFirst[t - 1];
         QnlThreads::ResizeTouchingPages(m_EntryOf, m_Entries.size(), threads);
         {
-            std::vector<int> fill(m_EntryFirst.begin(), m_EntryFirst.end() - 1);
-            for (size_t k = 0; k < m_Entries.size(); ++k)
-                m_EntryOf[static_cast<size_t>(fill[static_cast<size_t>(m_Entries[k].t)]++)] = static_cast<int>(k);
+            fill.assign(m_EntryFirst.begin(), m_EntryFirst.end() - 1);
+            const long long entries = static_cast<long long>(m_Entries.size());
+#pragma omp parallel for schedule(static) num_threads(threads)
+            for (long long k = 0; k < entries; ++k)
+                m_EntryOf[static_cast<size_t>(__atomic_fetch_add(&fill[static_cast<size_t>(m_Entries[static_cast<size_t>(k)].t)], 1,
+                                                                 __ATOMIC_RELAXED))] = static_cast<int>(k);
         }
         QnlThreads::ResizeTouchingPages(m_Corners, 9 * static_cast<size_t>(triangles), threads);
         QnlThreads::ResizeTouchingPages(m_Box, m_Entries.size() + 3, threads);

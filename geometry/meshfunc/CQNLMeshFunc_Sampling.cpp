@@ -217,22 +217,27 @@ void CQNLMeshFunc::ThinSample(const CObjPtCloud& raw, float s, const float* minD
     for (const CQNLPt& p : raw.m_Points) {
         const int64_t c[3] = {cell(p.x, 0), cell(p.y, 1), cell(p.z, 2)};
         // The nearest kept point within s (whose normal agrees, for the curvature sample); of
-        // equally near ones the first kept.
+        // equally near ones the first kept. The curvature sample only asks whether there is
+        // one: the first found, from the point's own cell on, answers.
         long best = -1;
         float bestSq = s2;
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dz = -1; dz <= 1; ++dz)
-                    for (int k = heads.Find(cellKey(c, dx, dy, dz)); k >= 0; k = kept[static_cast<size_t>(k)].next) {
-                        const CQNLPt& q = out->m_Points[kept[static_cast<size_t>(k)].index];
-                        const float d2 = (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z);
-                        if (d2 >= s2 || d2 > bestSq || (d2 == bestSq && best >= 0 && k > best))
-                            continue;
-                        if (minDot && q.nx * p.nx + q.ny * p.ny + q.nz * p.nz < *minDot)
-                            continue;
-                        best = k;
-                        bestSq = d2;
-                    }
+        for (int cellAt = 0; cellAt < 27 && !(minDot && best >= 0); ++cellAt) {
+            // Own cell first, then the other 26 in their order.
+            const int order = cellAt == 0 ? 13 : (cellAt <= 13 ? cellAt - 1 : cellAt);
+            const int dx = order / 9 - 1, dy = order / 3 % 3 - 1, dz = order % 3 - 1;
+            for (int k = heads.Find(cellKey(c, dx, dy, dz)); k >= 0; k = kept[static_cast<size_t>(k)].next) {
+                const CQNLPt& q = out->m_Points[kept[static_cast<size_t>(k)].index];
+                const float d2 = (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z);
+                if (d2 >= s2 || d2 > bestSq || (d2 == bestSq && best >= 0 && k > best))
+                    continue;
+                if (minDot && q.nx * p.nx + q.ny * p.ny + q.nz * p.nz < *minDot)
+                    continue;
+                best = k;
+                bestSq = d2;
+                if (minDot)
+                    break;
+            }
+        }
         if (best >= 0) {
             if (!minDot) {
                 Kept& k = kept[static_cast<size_t>(best)];
