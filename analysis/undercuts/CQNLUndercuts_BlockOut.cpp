@@ -3,7 +3,6 @@
 // triangles that already lie on it, and the hull samples pulled out to the kept model's rims.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <omp.h>
@@ -12,6 +11,7 @@
 #include <immintrin.h>
 #endif
 
+#include "analysis/undercuts/CQNLStepTeam.h"
 #include "analysis/undercuts/CQNLUndercuts.h"
 #include "core/math/CQNLMathCore.h"
 #include "core/services/CQNLMonitor.h"
@@ -37,15 +37,6 @@ constexpr float kWallClearance = 0.005f;
 // Top-down passes of the wall straightening: the first carries every lean down its wall, the
 // later ones settle neighbours that pushed each other out.
 constexpr int kWallPasses = 3;
-// Bands of the wall straightening from kWallTeamFrom walks on run on a team of threads; from
-// kWallTryTeamFrom walks on on the team or alone, whichever has walked faster lately, and every
-// kWallTryOtherEvery choices the other way (a walk costs some ten microseconds: a team's start
-// and join cost a few on a free machine, but a team meeting after every band waits for its
-// slowest thread, long where other work holds the cores).
-constexpr int kWallTeamFrom = 256;
-constexpr int kWallTryTeamFrom = 16;
-constexpr int kWallTryOtherEvery = 16;
-
 // Distance along the plan direction m from P to where that ray leaves the triangle A, B, C,
 // all in plan coordinates (2 floats each); 0 when P lies outside already.
 float PlanExit(const float* P, const float* A, const float* B, const float* C, const float* m)
@@ -820,16 +811,15 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
         moves[static_cast<size_t>(v)] = 1;
     };
 
-    const unsigned char showProgress = m_bShowProgress;
-    m_bShowProgress = 0;
     int passes = 0, movedTotal = 0, bands = 0;
     std::vector<size_t> bandFirst;
     std::vector<std::pair<float, int>> byHeight;
     std::vector<std::pair<int, int>> byBin;
-    // Seconds per walk lately of bands walked alone and on the team (0: not timed yet).
-    double paceOf[2] = {0.0, 0.0};
-    int choices = 0;
-    const bool teamAtAll = omp_get_max_threads() > 1;
+    // One team for all bands: a band ends when its last walk has, without a barrier waiting
+    // for threads that other processes keep off the cores.
+    const int threads = omp_get_max_threads();
+    std::vector<std::vector<int>> foundBy(static_cast<size_t>(std::max(1, threads)));
+    CQNLStepTeam::Run(threads, [&](CQNLStepTeam& team) {
     for (; passes < kWallPasses && !active.empty(); ++passes) {
         // Top down in bands of height: a vertex is looked at against the positions the bands
         // above it have left (its shadow comes from above), so a lean travels down a whole wall
@@ -866,21 +856,7 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
         moved.clear();
         for (size_t band = 0; band + 1 < bandFirst.size(); ++band, ++bands) {
             const size_t from = bandFirst[band], to = bandFirst[band + 1];
-            const int count = static_cast<int>(to - from);
-            bool team = count >= kWallTeamFrom;
-            const bool open = !team && teamAtAll && count >= kWallTryTeamFrom;
-            if (open) {
-                team = paceOf[0] == 0.0 || paceOf[1] == 0.0 ? paceOf[1] == 0.0 : paceOf[1] < paceOf[0];
-                if (++choices % kWallTryOtherEvery == 0)
-                    team = !team;
-            }
-            const auto start = std::chrono::steady_clock::now();
-            ParallelLoop(count, [&](int j) { walk(active[from + static_cast<size_t>(j)]); }, true, team);
-            if (open) {
-                const double pace = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / count;
-                double& lately = paceOf[team ? 1 : 0];
-                lately = lately == 0.0 ? pace : 0.75 * lately + 0.25 * pace;
-            }
+            team.Step(static_cast<int>(to - from), [&](int j) { walk(active[from + static_cast<size_t>(j)]); });
             const size_t movedBefore = moved.size();
             for (size_t j = from; j < to; ++j) {
                 const int v = active[j];
@@ -908,13 +884,16 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
                     }
                 }
             }
+            // In runs of triangles: one is a fraction of a microsecond.
+            constexpr int kTurnedRun = 64;
             const int turnedCount = static_cast<int>(turned.size());
-#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(turned.size(), 512))
-            for (int k = 0; k < turnedCount; ++k) {
-                const int t = turned[static_cast<size_t>(k)];
-                mesh->CalcTriangleNormal(t, &mesh->m_Triangles[static_cast<size_t>(t)].nx);
-                rays.UpdateCorners(t);
-            }
+            team.Step((turnedCount + kTurnedRun - 1) / kTurnedRun, [&](int run) {
+                for (int k = run * kTurnedRun; k < std::min(turnedCount, (run + 1) * kTurnedRun); ++k) {
+                    const int t = turned[static_cast<size_t>(k)];
+                    mesh->CalcTriangleNormal(t, &mesh->m_Triangles[static_cast<size_t>(t)].nx);
+                    rays.UpdateCorners(t);
+                }
+            });
         }
         movedTotal += static_cast<int>(moved.size());
         // A move changes the triangles around the vertex, which hang over vertices up to two
@@ -924,12 +903,11 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
         active.clear();
         if (passes + 1 >= kWallPasses)
             continue;
+        constexpr int kMovedRun = 256;
         const int movedCount = static_cast<int>(moved.size());
-#pragma omp parallel num_threads(QnlThreads::For(moved.size(), 256))
-        {
-            std::vector<int> found;
-#pragma omp for schedule(static) nowait
-            for (int k = 0; k < movedCount; ++k) {
+        team.Step((movedCount + kMovedRun - 1) / kMovedRun, [&](int run) {
+            std::vector<int>& found = foundBy[static_cast<size_t>(omp_get_thread_num())];
+            for (int k = run * kMovedRun; k < std::min(movedCount, (run + 1) * kMovedRun); ++k) {
                 const int v = moved[static_cast<size_t>(k)];
                 for (int a = first[static_cast<size_t>(v)]; a < first[static_cast<size_t>(v) + 1]; ++a)
                     for (int w : mesh->m_Triangles[static_cast<size_t>(around[static_cast<size_t>(a)])].v)
@@ -941,13 +919,15 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
                                     found.push_back(u);
                             }
             }
-#pragma omp critical(qnl_walls_rings)
+        });
+        for (std::vector<int>& found : foundBy) {
             active.insert(active.end(), found.begin(), found.end());
+            found.clear();
         }
         for (int u : active)
             marked[static_cast<size_t>(u)] = 0;
     }
-    m_bShowProgress = showProgress;
+    });
     mesh->DeleteMeshGrid();
     mesh->CalcBoundingBox();
     m_pMonitor->LogFormat("Walls straightened: %d moves in %d passes (%d bands)\n", movedTotal, passes, bands);
