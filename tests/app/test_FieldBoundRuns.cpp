@@ -10,7 +10,7 @@
 // step opens (the row's dialogs answered with OK). Then, for each such field and each of its
 // two bounds, the row runs again with that field set to the bound and every other value as its
 // dialog opened, OK pressed in every dialog. The runs of a row go to a process of their own,
-// each in a fresh session: the inputs are small (64 points, the crown scenes a few thousand),
+// each in a fresh session: the inputs are small (81 points, the crown scenes a few thousand),
 // so that what a run may do is bounded by the input and the values; a run may allocate at most kMemoryCapMiB beyond what the
 // process holds when it starts and spend at most kProcessorSeconds of processor time, and a
 // watchdog ends it after kWatchdogSeconds (a run on such an input that has not ended by then
@@ -79,7 +79,7 @@ namespace {
 constexpr long kMemoryCapMiB = 1024;
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitized Debug build runs the program 10 to 20 times slower than the Release build:
-// the processor cap and the watchdog of a run grow with it (a run on 64 points is still
+// the processor cap and the watchdog of a run grow with it (a run on these inputs is still
 // bounded, and a hang still ends inside the sanitized run's entry limit of 30 minutes).
 constexpr long kProcessorSeconds = 10 * 60;
 constexpr unsigned kWatchdogSeconds = 5 * 240;
