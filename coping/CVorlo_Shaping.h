@@ -106,7 +106,8 @@ public:
     // from the top centre of the mesh's box; 1: from the border's first point; else the
     // border's first point put onto the mesh is the pole and the others are the samples), then
     // rings marched towards the mesh border, each moving every point by its border step, and
-    // with border samples the fill-in rings and the samples as the margin ring. 0, -1 on any
+    // with border samples the fill-in rings and the samples as the margin ring (filled in from
+    // the pole ring itself when the pole lies within two spacings of them). 0, -1 on any
     // failure, or kQnlStopped when ESC was pressed at a ring (shape then unspecified).
     int BuildShape(CObjTriMesh* mesh, const CObjPtCloud* border, int poleMode, CObjPtCloud* shape, float D);
     // Assigns the border points (valid: state >= 0) to ring entries: runs of consecutive valid

@@ -258,7 +258,10 @@ int CVorlo_Shaping::BuildShape(CObjTriMesh* mesh, const CObjPtCloud* border, int
         C = N;
     }
     m_pMonitor->LogFormat("#rings = %d, #meridians = %d\n", static_cast<int>(rings.size()), M);
-    if (rings.size() == 1)
+    // A pole nearer the border samples than the march's last two spacings (a small crown at a
+    // coarse distance) leaves the pole ring alone: its meridians are filled in from the pole
+    // straight to their samples. Without samples there is nothing to fill in towards.
+    if (rings.size() == 1 && !hasSamples)
         return -1;
     if (hasSamples) {
         ReorderBorderRing(rings.back(), borderRing);

@@ -92,6 +92,7 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
         return kQnlStopped;
     // A clipped shell's margin is a staircase; the outer layer marched to it folds.
     vorlo::EvenBorder(*dst, kBorderEvening);
+    const CObjTriMesh unsmoothed(*dst);
     CQNLSmoother smoother;
     smoother.SmoothMeshOnSurface(dst, dst, 2, nullptr);
     if (progress.Show(4, kParts))
@@ -106,11 +107,25 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
     // The shell and its correction onto the reference can fold the surface over itself (at the
     // notch above a shoulder, over a narrow groove): the crossings are mended, and the mended
     // area is put onto the reference again where that leaves it uncrossed.
-    if (vorlo::MendSelfCrossings(*dst) && reference) {
-        CObjTriMesh corrected(*dst);
-        CorrectToSurface(&corrected, reference);
-        if (CQNLMeshFunc().FindSelfIntersections(&corrected, nullptr) == 0)
-            *dst = corrected;
+    if (vorlo::MendSelfCrossings(*dst)) {
+        if (reference) {
+            CObjTriMesh corrected(*dst);
+            CorrectToSurface(&corrected, reference);
+            if (CQNLMeshFunc().FindSelfIntersections(&corrected, nullptr) == 0)
+                *dst = corrected;
+        }
+    } else {
+        // Where the refill cannot mend them, the crossings can come from the smoothing on the
+        // surface (over a narrow fold at the margin): its moves there go back, kept only when
+        // that leaves the coping uncrossed, and the vertices put back onto the reference again
+        // where that keeps it so.
+        CObjTriMesh undone(*dst);
+        if (vorlo::UndoCrossingMoves(undone, unsmoothed) == 0) {
+            CObjTriMesh corrected(undone);
+            if (reference)
+                CorrectToSurface(&corrected, reference);
+            *dst = CQNLMeshFunc().FindSelfIntersections(&corrected, nullptr) == 0 ? corrected : undone;
+        }
     }
     return progress.Show(kParts, kParts) ? kQnlStopped : 0;
 }

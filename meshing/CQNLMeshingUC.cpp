@@ -70,6 +70,7 @@ int CQNLMeshingUC::Mesh(CObjTriMesh* region, CObjPtCloud* samples, CObjPtCloud* 
     m_nInserted = 0;
     m_fRadius = radius;
     m_fMaxAngle = maxAngle;
+    m_fMaxCosine = std::cos(maxAngle);
     m_pOutput = output;
     const float start = m_nProgressStart * 0.01f, end = m_nProgressEnd * 0.01f, mid = start + (end - start) * 0.5f;
     if (InitMeshing(region, samples, border, start, mid) != 0) {
@@ -375,6 +376,27 @@ float CQNLMeshingUC::AngleAt(const CQNLPt& P, const CQNLPt& A, const CQNLPt& B) 
     return m_pMath->AngleAtVertex(&A.x, &P.x, &B.x);
 }
 
+bool CQNLMeshingUC::WithinMaxAngle(const CQNLPt& P, const CQNLPt& A, const CQNLPt& B) const
+{
+    // The cosine of the unit directions, as the angle's own measure starts. Where the angle is
+    // the arc cosine of it (|cosine| < 0.7) and the cosine lies clearly (1e-3, a milliradian
+    // or more in angle, far beyond either's rounding) on one side of the maximum's, that
+    // decides; a cosine of 0.7 or more means at most a right angle.
+    float a[3] = {A.x - P.x, A.y - P.y, A.z - P.z}, b[3] = {B.x - P.x, B.y - P.y, B.z - P.z};
+    m_pMath->Normalize(a[0], a[1], a[2]);
+    m_pMath->Normalize(b[0], b[1], b[2]);
+    const float c = Dot(a, b);
+    if (c > -0.7f && c < 0.7f) {
+        if (c > m_fMaxCosine + 1e-3f)
+            return true;
+        if (c < m_fMaxCosine - 1e-3f)
+            return false;
+    } else if (c >= 0.7f && m_fMaxAngle >= 1.5708f) {
+        return true;
+    }
+    return AngleAt(P, A, B) <= m_fMaxAngle;
+}
+
 void CQNLMeshingUC::WorkNormal(int a, int b, int c, float* m) const
 {
     const CQNLPt& A = m_WorkCloud.m_Points[static_cast<size_t>(a)];
@@ -398,8 +420,9 @@ bool CQNLMeshingUC::GatherNeighbours(int a, int b, const float* n, float* w, CSc
     if (listed)
         return true;
     x.neighbours.clear();
-    m_WorkCloud.GetGrid()->GetPointsInRadius(0.5f * (Pa.x + Pb.x), 0.5f * (Pa.y + Pb.y), 0.5f * (Pa.z + Pb.z),
-                                             x.neighbours, m_fRadius);
+    // The work points never move once the grid is built: their filed positions serve.
+    m_WorkCloud.GetGrid()->GetFiledPointsInRadius(0.5f * (Pa.x + Pb.x), 0.5f * (Pa.y + Pb.y), 0.5f * (Pa.z + Pb.z),
+                                                  x.neighbours, m_fRadius);
     return true;
 }
 
@@ -438,7 +461,7 @@ int CQNLMeshingUC::FindCandidateChecked(int a, int b, const float* n, CScratch& 
     // the costly checks: they are run from the highest score down and stop at the first pass.
     auto passes = [&](const CScored& e) {
         const CQNLPt& P = m_WorkCloud.m_Points[static_cast<size_t>(e.c)];
-        return AngleAt(Pa, P, Pb) <= m_fMaxAngle && AngleAt(Pb, Pa, P) <= m_fMaxAngle && m_Edges.FindEdge(b, e.c) &&
+        return WithinMaxAngle(Pa, P, Pb) && WithinMaxAngle(Pb, Pa, P) && m_Edges.FindEdge(b, e.c) &&
                m_Edges.FindEdge(e.c, a) && !Overlaps(a, b, e.c, e.m, x);
     };
     if (!finite) {
@@ -499,7 +522,7 @@ int CQNLMeshingUC::FindCandidate(int a, int b, const float* n, CScratch& x) cons
         const float s = AngleAt(*P, Pa, Pb);
         if (!(s > best))
             continue;
-        if (AngleAt(Pa, *P, Pb) > m_fMaxAngle || AngleAt(Pb, Pa, *P) > m_fMaxAngle)
+        if (!WithinMaxAngle(Pa, *P, Pb) || !WithinMaxAngle(Pb, Pa, *P))
             continue;
         if (!m_Edges.FindEdge(b, c) || !m_Edges.FindEdge(c, a))
             continue;

@@ -175,9 +175,12 @@ private:
     int OpenEdges(int c) const;
     // Angle (radians) at P between the directions to A and B.
     float AngleAt(const CQNLPt& P, const CQNLPt& A, const CQNLPt& B) const;
+    // AngleAt(P, A, B) <= the maximum angle, measured only where the cosine leaves it open.
+    bool WithinMaxAngle(const CQNLPt& P, const CQNLPt& A, const CQNLPt& B) const;
 
     float m_fRadius = -1.0f;
     float m_fMaxAngle = -1.0f;
+    float m_fMaxCosine = 1.0f;
     CObjPtCloud m_WorkCloud;
     CObjTriMesh* m_pOutput = nullptr;
     CEdges m_Edges;

@@ -3,7 +3,6 @@
 // triangles that already lie on it, and the hull samples pulled out to the kept model's rims.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <omp.h>
@@ -12,6 +11,7 @@
 #include <immintrin.h>
 #endif
 
+#include "analysis/undercuts/CQNLStepTeam.h"
 #include "analysis/undercuts/CQNLUndercuts.h"
 #include "core/math/CQNLMathCore.h"
 #include "core/services/CQNLMonitor.h"
@@ -37,15 +37,6 @@ constexpr float kWallClearance = 0.005f;
 // Top-down passes of the wall straightening: the first carries every lean down its wall, the
 // later ones settle neighbours that pushed each other out.
 constexpr int kWallPasses = 3;
-// Bands of the wall straightening from kWallTeamFrom walks on run on a team of threads; from
-// kWallTryTeamFrom walks on on the team or alone, whichever has walked faster lately, and every
-// kWallTryOtherEvery choices the other way (a walk costs some ten microseconds: a team's start
-// and join cost a few on a free machine, but a team meeting after every band waits for its
-// slowest thread, long where other work holds the cores).
-constexpr int kWallTeamFrom = 256;
-constexpr int kWallTryTeamFrom = 16;
-constexpr int kWallTryOtherEvery = 16;
-
 // Distance along the plan direction m from P to where that ray leaves the triangle A, B, C,
 // all in plan coordinates (2 floats each); 0 when P lies outside already.
 float PlanExit(const float* P, const float* A, const float* B, const float* C, const float* m)
@@ -150,26 +141,39 @@ public:
                 b1[a] = Clamp(static_cast<int>((box[2 + a] - m_Origin[a]) / m_fBin), a);
             }
         };
+        // The threads count and file the entries at once: a bin's entries arrive in any order,
+        // its count and span (a maximum) do not depend on it, and the sort below orders them.
+        // Where every triangle's entries lie is counted alongside.
+        m_EntryFirst.assign(static_cast<size_t>(triangles) + 1, 0);
+        std::vector<int> fill;
         for (int pass = 0; pass < 2; ++pass) {
-            std::vector<int> fill;
             if (pass == 1) {
                 for (size_t k = 1; k < m_First.size(); ++k)
                     m_First[k] += m_First[k - 1];
                 QnlThreads::ResizeTouchingPages(m_Entries, static_cast<size_t>(m_First.back()), threads);
                 fill.assign(m_First.begin(), m_First.end() - 1);
             }
+#pragma omp parallel for schedule(static) num_threads(threads)
             for (int t = 0; t < triangles; ++t) {
                 const float* box = &boxes[6 * static_cast<size_t>(t)];
                 int b0[2], b1[2];
                 range(box, b0, b1);
+                if (pass == 0)
+                    m_EntryFirst[static_cast<size_t>(t) + 1] = (b1[0] - b0[0] + 1) * (b1[1] - b0[1] + 1);
                 for (int j = b0[1]; j <= b1[1]; ++j)
                     for (int i = b0[0]; i <= b1[0]; ++i) {
                         const size_t cell = static_cast<size_t>(j) * static_cast<size_t>(m_n[0]) + static_cast<size_t>(i);
                         if (pass == 0) {
-                            ++m_First[cell + 1];
-                            m_Span[cell] = std::max(m_Span[cell], box[5] - box[4]);
+                            __atomic_fetch_add(&m_First[cell + 1], 1, __ATOMIC_RELAXED);
+                            const float span = box[5] - box[4];
+                            float* kept = &m_Span[cell];
+                            float seen;
+                            __atomic_load(kept, &seen, __ATOMIC_RELAXED);
+                            while (span > seen &&
+                                   !__atomic_compare_exchange(kept, &seen, const_cast<float*>(&span), true, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+                            }
                         } else {
-                            m_Entries[static_cast<size_t>(fill[cell]++)] = {box[4], t};
+                            m_Entries[static_cast<size_t>(__atomic_fetch_add(&fill[cell], 1, __ATOMIC_RELAXED))] = {box[4], t};
                         }
                     }
             }
@@ -180,17 +184,18 @@ public:
         for (long long cell = 0; cell < binCount; ++cell)
             std::sort(m_Entries.begin() + m_First[static_cast<size_t>(cell)], m_Entries.begin() + m_First[static_cast<size_t>(cell) + 1],
                       [](const SEntry& a, const SEntry& b) { return a.low < b.low || (a.low == b.low && a.t < b.t); });
-        // Where every triangle's entries are, to keep their corners current.
-        m_EntryFirst.assign(static_cast<size_t>(triangles) + 1, 0);
-        for (const SEntry& e : m_Entries)
-            ++m_EntryFirst[static_cast<size_t>(e.t) + 1];
+        // Where every triangle's entries are, to keep their corners current (in any order: each
+        // gets the same box).
         for (size_t t = 1; t < m_EntryFirst.size(); ++t)
             m_EntryFirst[t] += m_EntryFirst[t - 1];
         QnlThreads::ResizeTouchingPages(m_EntryOf, m_Entries.size(), threads);
         {
-            std::vector<int> fill(m_EntryFirst.begin(), m_EntryFirst.end() - 1);
-            for (size_t k = 0; k < m_Entries.size(); ++k)
-                m_EntryOf[static_cast<size_t>(fill[static_cast<size_t>(m_Entries[k].t)]++)] = static_cast<int>(k);
+            fill.assign(m_EntryFirst.begin(), m_EntryFirst.end() - 1);
+            const long long entries = static_cast<long long>(m_Entries.size());
+#pragma omp parallel for schedule(static) num_threads(threads)
+            for (long long k = 0; k < entries; ++k)
+                m_EntryOf[static_cast<size_t>(__atomic_fetch_add(&fill[static_cast<size_t>(m_Entries[static_cast<size_t>(k)].t)], 1,
+                                                                 __ATOMIC_RELAXED))] = static_cast<int>(k);
         }
         QnlThreads::ResizeTouchingPages(m_Corners, 9 * static_cast<size_t>(triangles), threads);
         QnlThreads::ResizeTouchingPages(m_Box, m_Entries.size() + 3, threads);
@@ -806,16 +811,15 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
         moves[static_cast<size_t>(v)] = 1;
     };
 
-    const unsigned char showProgress = m_bShowProgress;
-    m_bShowProgress = 0;
     int passes = 0, movedTotal = 0, bands = 0;
     std::vector<size_t> bandFirst;
     std::vector<std::pair<float, int>> byHeight;
     std::vector<std::pair<int, int>> byBin;
-    // Seconds per walk lately of bands walked alone and on the team (0: not timed yet).
-    double paceOf[2] = {0.0, 0.0};
-    int choices = 0;
-    const bool teamAtAll = omp_get_max_threads() > 1;
+    // One team for all bands: a band ends when its last walk has, without a barrier waiting
+    // for threads that other processes keep off the cores.
+    const int threads = omp_get_max_threads();
+    std::vector<std::vector<int>> foundBy(static_cast<size_t>(std::max(1, threads)));
+    CQNLStepTeam::Run(threads, [&](CQNLStepTeam& team) {
     for (; passes < kWallPasses && !active.empty(); ++passes) {
         // Top down in bands of height: a vertex is looked at against the positions the bands
         // above it have left (its shadow comes from above), so a lean travels down a whole wall
@@ -852,21 +856,7 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
         moved.clear();
         for (size_t band = 0; band + 1 < bandFirst.size(); ++band, ++bands) {
             const size_t from = bandFirst[band], to = bandFirst[band + 1];
-            const int count = static_cast<int>(to - from);
-            bool team = count >= kWallTeamFrom;
-            const bool open = !team && teamAtAll && count >= kWallTryTeamFrom;
-            if (open) {
-                team = paceOf[0] == 0.0 || paceOf[1] == 0.0 ? paceOf[1] == 0.0 : paceOf[1] < paceOf[0];
-                if (++choices % kWallTryOtherEvery == 0)
-                    team = !team;
-            }
-            const auto start = std::chrono::steady_clock::now();
-            ParallelLoop(count, [&](int j) { walk(active[from + static_cast<size_t>(j)]); }, true, team);
-            if (open) {
-                const double pace = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / count;
-                double& lately = paceOf[team ? 1 : 0];
-                lately = lately == 0.0 ? pace : 0.75 * lately + 0.25 * pace;
-            }
+            team.Step(static_cast<int>(to - from), [&](int j) { walk(active[from + static_cast<size_t>(j)]); });
             const size_t movedBefore = moved.size();
             for (size_t j = from; j < to; ++j) {
                 const int v = active[j];
@@ -894,13 +884,16 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
                     }
                 }
             }
+            // In runs of triangles: one is a fraction of a microsecond.
+            constexpr int kTurnedRun = 64;
             const int turnedCount = static_cast<int>(turned.size());
-#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(turned.size(), 512))
-            for (int k = 0; k < turnedCount; ++k) {
-                const int t = turned[static_cast<size_t>(k)];
-                mesh->CalcTriangleNormal(t, &mesh->m_Triangles[static_cast<size_t>(t)].nx);
-                rays.UpdateCorners(t);
-            }
+            team.Step((turnedCount + kTurnedRun - 1) / kTurnedRun, [&](int run) {
+                for (int k = run * kTurnedRun; k < std::min(turnedCount, (run + 1) * kTurnedRun); ++k) {
+                    const int t = turned[static_cast<size_t>(k)];
+                    mesh->CalcTriangleNormal(t, &mesh->m_Triangles[static_cast<size_t>(t)].nx);
+                    rays.UpdateCorners(t);
+                }
+            });
         }
         movedTotal += static_cast<int>(moved.size());
         // A move changes the triangles around the vertex, which hang over vertices up to two
@@ -910,12 +903,11 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
         active.clear();
         if (passes + 1 >= kWallPasses)
             continue;
+        constexpr int kMovedRun = 256;
         const int movedCount = static_cast<int>(moved.size());
-#pragma omp parallel num_threads(QnlThreads::For(moved.size(), 256))
-        {
-            std::vector<int> found;
-#pragma omp for schedule(static) nowait
-            for (int k = 0; k < movedCount; ++k) {
+        team.Step((movedCount + kMovedRun - 1) / kMovedRun, [&](int run) {
+            std::vector<int>& found = foundBy[static_cast<size_t>(omp_get_thread_num())];
+            for (int k = run * kMovedRun; k < std::min(movedCount, (run + 1) * kMovedRun); ++k) {
                 const int v = moved[static_cast<size_t>(k)];
                 for (int a = first[static_cast<size_t>(v)]; a < first[static_cast<size_t>(v) + 1]; ++a)
                     for (int w : mesh->m_Triangles[static_cast<size_t>(around[static_cast<size_t>(a)])].v)
@@ -927,13 +919,15 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
                                     found.push_back(u);
                             }
             }
-#pragma omp critical(qnl_walls_rings)
+        });
+        for (std::vector<int>& found : foundBy) {
             active.insert(active.end(), found.begin(), found.end());
+            found.clear();
         }
         for (int u : active)
             marked[static_cast<size_t>(u)] = 0;
     }
-    m_bShowProgress = showProgress;
+    });
     mesh->DeleteMeshGrid();
     mesh->CalcBoundingBox();
     m_pMonitor->LogFormat("Walls straightened: %d moves in %d passes (%d bands)\n", movedTotal, passes, bands);

@@ -5,6 +5,7 @@
 #include <array>
 #include "analysis/undercuts/CQNLUndercuts.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/QnlThreads.h"
 #include "geometry/editfunc/CQNLEditFunc.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshing/CQNLMeshingUC.h"
@@ -28,9 +29,11 @@ std::vector<unsigned char> NotOnMesh(const CObjTriMesh& mesh, const CObjTriMesh&
         positions.push_back({p.x, p.y, p.z});
     std::sort(positions.begin(), positions.end());
     std::vector<unsigned char> flags(mesh.m_Points.size());
-    for (size_t v = 0; v < flags.size(); ++v) {
-        const CQNLPt& p = mesh.m_Points[v];
-        flags[v] = !std::binary_search(positions.begin(), positions.end(), Position{p.x, p.y, p.z});
+    const long long count = static_cast<long long>(flags.size());
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(flags.size()))
+    for (long long v = 0; v < count; ++v) {
+        const CQNLPt& p = mesh.m_Points[static_cast<size_t>(v)];
+        flags[static_cast<size_t>(v)] = !std::binary_search(positions.begin(), positions.end(), Position{p.x, p.y, p.z});
     }
     return flags;
 }

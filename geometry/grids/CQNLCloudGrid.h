@@ -69,6 +69,9 @@ public:
 
     // Every point within the radius (squared distance <= radius squared), cubes x outermost.
     int GetPointsInRadius(float x, float y, float z, std::vector<CQNLPt*>& out, float radius) const;
+    // The same set in the same order, measured on the positions as they were filed (for points
+    // that have not moved since the grid was built: their records are read only when inside).
+    int GetFiledPointsInRadius(float x, float y, float z, std::vector<CQNLPt*>& out, float radius) const;
     // The same among the points whose normal . (nx, ny, nz) >= minDot.
     int GetPointsInRadiusWithNormal(float x, float y, float z, float nx, float ny, float nz,
                                     std::vector<CQNLPt*>& out, float radius, float minDot) const;
@@ -129,6 +132,8 @@ private:
     // Visits the cubes of the index box of centre +- reach, x outermost, calling visit(point,
     // index) for every point.
     template <class Visit> void VisitBox(const float* centre, float reach, Visit&& visit) const;
+    // The same cubes in the same order, calling visit(cube) for each.
+    template <class Visit> void VisitCubes(const float* centre, float reach, Visit&& visit) const;
     // The shared cylinder query: calls take(point, index) for every point inside.
     template <class Take>
     void VisitCylinder(const float* centre, const float* dir, float radius, float halfLength, float minDot,

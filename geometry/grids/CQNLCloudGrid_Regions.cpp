@@ -15,7 +15,7 @@ float SquaredDistance(const CQNLPt& p, const float* q)
 
 } // namespace
 
-template <class Visit> void CQNLCloudGrid::VisitBox(const float* centre, float reach, Visit&& visit) const
+template <class Visit> void CQNLCloudGrid::VisitCubes(const float* centre, float reach, Visit&& visit) const
 {
     if (m_Cubes.empty())
         return;
@@ -26,15 +26,19 @@ template <class Visit> void CQNLCloudGrid::VisitBox(const float* centre, float r
     }
     for (int ix = lo[0]; ix <= hi[0]; ++ix)
         for (int iy = lo[1]; iy <= hi[1]; ++iy)
-            for (int iz = lo[2]; iz <= hi[2]; ++iz) {
-                const CCloudGridCube* cube = FindCube(ix, iy, iz);
-                if (!cube)
-                    continue;
-                for (int k = 0; k < cube->count; ++k) {
-                    const int32_t index = m_PointIndices[cube->first + k];
-                    visit(PointAt(index), index);
-                }
-            }
+            for (int iz = lo[2]; iz <= hi[2]; ++iz)
+                if (const CCloudGridCube* cube = FindCube(ix, iy, iz))
+                    visit(*cube);
+}
+
+template <class Visit> void CQNLCloudGrid::VisitBox(const float* centre, float reach, Visit&& visit) const
+{
+    VisitCubes(centre, reach, [&](const CCloudGridCube& cube) {
+        for (int k = 0; k < cube.count; ++k) {
+            const int32_t index = m_PointIndices[cube.first + k];
+            visit(PointAt(index), index);
+        }
+    });
 }
 
 int CQNLCloudGrid::GetPointsInRadius(float x, float y, float z, std::vector<CQNLPt*>& out, float radius) const
@@ -44,6 +48,22 @@ int CQNLCloudGrid::GetPointsInRadius(float x, float y, float z, std::vector<CQNL
     VisitBox(q, radius, [&](CQNLPt& p, int32_t) {
         if (SquaredDistance(p, q) <= r2)
             out.push_back(&p);
+    });
+    return static_cast<int>(out.size());
+}
+
+int CQNLCloudGrid::GetFiledPointsInRadius(float x, float y, float z, std::vector<CQNLPt*>& out, float radius) const
+{
+    const float q[3] = {x, y, z};
+    const float r2 = radius * radius;
+    VisitCubes(q, radius, [&](const CCloudGridCube& cube) {
+        const float* position = &m_Positions[3 * static_cast<size_t>(cube.first)];
+        for (int k = 0; k < cube.count; ++k, position += 3) {
+            const float dx = position[0] - q[0], dy = position[1] - q[1], dz = position[2] - q[2];
+            const float d = dx * dx + dy * dy + dz * dz;
+            if ((d < 0.0f ? 0.0f : d) <= r2)
+                out.push_back(&PointAt(m_PointIndices[static_cast<size_t>(cube.first + k)]));
+        }
     });
     return static_cast<int>(out.size());
 }

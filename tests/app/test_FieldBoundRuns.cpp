@@ -1,21 +1,23 @@
 // Every value a number field takes is one the command can run with. Each framework command
 // row is started on a small mesh, a cloud and an indexed scan cloud (two of them when one opens
-// no dialog), a row offered on CT image stacks also on a stack of a few slices, a crown command
-// on a labelled crown over its stump, the files a
-// row reads written by the test, and the number fields of the dialogs and tool windows it opens are noted, also
-// those that one check box, radio button, list entry or "More >>" button enables (the row's
-// dialogs answered with OK). Then, for each such field and each of its two bounds, the row
-// runs again with that field set to the bound and every other value as its dialog opened, OK
-// pressed in every dialog. The runs of a row go to a process of their own, each in a fresh
-// session: the input is small (64 points), so that what a run may do is bounded by the input
-// and the values; a run may allocate at most kMemoryCapMiB beyond what the process holds when
-// it starts and spend at most kProcessorSeconds of processor time, and a watchdog ends it
-// after kWatchdogSeconds (a run on 64 points that has not ended by then never ends: a hang,
-// not a speed figure). The test names the row, input, dialog, field and bound of every run
-// that crashed, hit a cap, never ended or could not set its field (a run that ends its
-// process is reported, and the next process goes on after it). A second test names every
-// field of the framework's table that no row run drives, which must be on the short list of
-// dialogs no row opens on these inputs, each with its reason.
+// no dialog), a row offered on CT image stacks also on a stack of a few slices, the manual hole
+// filling also on a sheet with a hole, a crown command on the scene it works in (a labelled
+// crown over its stump, a stump with a crown file made for it, a stump with its margin line),
+// the files a row reads written by the test, and the number fields of the dialogs and tool
+// windows it opens are noted, also those that one check box, radio button, list entry or
+// "More >>" button enables and those a tool window's route opens (its step buttons one after
+// the other, or a way of its own: the wizard's pages), in the window or in a modal dialog a
+// step opens (the row's dialogs answered with OK). Then, for each such field and each of its
+// two bounds, the row runs again with that field set to the bound and every other value as its
+// dialog opened, OK pressed in every dialog. The runs of a row go to a process of their own,
+// each in a fresh session: the inputs are small (81 points, the crown scenes a few thousand),
+// so that what a run may do is bounded by the input and the values; a run may allocate at most kMemoryCapMiB beyond what the
+// process holds when it starts and spend at most kProcessorSeconds of processor time, and a
+// watchdog ends it after kWatchdogSeconds (a run on such an input that has not ended by then
+// never ends: a hang, not a speed figure). The test names the row, input, dialog, field and bound of
+// every run that crashed, hit a cap, never ended or could not set its field (a run that ends
+// its process is reported, and the next process goes on after it). A second test names every
+// field of the framework's table that no row run drives: there must be none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,17 +46,31 @@
 #include <vector>
 
 #include "app/dispatch/CQNLCommandRows.h"
+#include "app/dispatch/CQNLToolEntryPoints.h"
+#include "app/document/CQNLDocCommandSupport.h"
+#include "casting/archive/CCastIO.h"
+#include "casting/archive/CCastLibraryFiles.h"
+#include "casting/library/CCastLibraryArchiveWriter.h"
+#include "casting/library/CastLibraryParts.h"
 #include "ct/CQNLCTImageStack.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPointCloud.h"
 #include "objects/CObjPtCloud.h"
+#include "objects/io/CQNLExportData.h"
 #include "objects/primitives/CObjCylinder.h"
 #include "objects/primitives/CObjPlane.h"
 #include "platform/CQNLNumberFields.h"
 #include "platform/QnlModelessDialogs.h"
+#include "platform/QnlPaths.h"
+#include "platform/QnlVirtualKeys.h"
 #include "platform/StrFormat.h"
 #include "tests/app/CommandRowTable.h"
+#include "resources/TelCrownWizardIds.h"
 #include "tests/casting/AnatomicCrownSession.h"
+#include "tests/casting/CrownFixtures.h"
+#include "tests/casting/ImportedCrownScene.h"
 #include "tests/commands/geometry/MeshCommandFixture.h"
+#include "tests/meshops/fillhole/HoleFixtures.h"
 #include "tests/support/CtVolumes.h"
 #include "tests/support/TriMeshFixtures.h"
 
@@ -63,7 +79,7 @@ namespace {
 constexpr long kMemoryCapMiB = 1024;
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitized Debug build runs the program 10 to 20 times slower than the Release build:
-// the processor cap and the watchdog of a run grow with it (a run on 64 points is still
+// the processor cap and the watchdog of a run grow with it (a run on these inputs is still
 // bounded, and a hang still ends inside the sanitized run's entry limit of 30 minutes).
 constexpr long kProcessorSeconds = 10 * 60;
 constexpr unsigned kWatchdogSeconds = 5 * 240;
@@ -77,16 +93,26 @@ constexpr const char* kRunVariable = "QNL_FIELD_BOUND_RUN";
 constexpr const char* kChildTest = "FieldBoundRunChild.DISABLED_RunsTheRowWithTheFieldAtItsBound";
 
 // The inputs a row is started on: a mesh, a cloud of points and a scan's indexed point cloud;
-// the rows offered on CT image stacks also on a stack (for them only); the crown commands on
-// a labelled crown over its stump and wall (for them only).
-constexpr int kInputCount = 5;
+// the rows offered on CT image stacks also on a stack (for them only); the crown commands each on
+// the scene it works in (for them only): a labelled crown over its stump and wall, a stump as
+// the model with a crown file made for it, a stump with its margin line; the manual hole
+// filling also on a sheet with a hole and the hole's border.
+constexpr int kInputCount = 8;
 constexpr int kStackInput = 3;
 constexpr int kCrownInput = 4;
-constexpr const char* kInputs[kInputCount] = {"a mesh", "a cloud", "an indexed cloud", "a CT stack",
-                                              "a crown over its stump"};
-
-// The switch entry of a field that the tool window's steps open.
-constexpr int kSteps = -2;
+constexpr int kImportInput = 5;
+constexpr int kWizardInput = 6;
+constexpr int kHoleInput = 7;
+constexpr const char* kInputs[kInputCount] = {"a mesh",
+                                              "a cloud",
+                                              "an indexed cloud",
+                                              "a CT stack",
+                                              "a crown over its stump",
+                                              "a stump with a crown file made for it",
+                                              "a stump with its margin line",
+                                              "a sheet with a hole and its border"};
+// The crown library's molar, "16" in the wizard's tooth list.
+constexpr int kLibraryMolar = 5;
 
 // One run: the row, the object it starts on, the dialog (its place among the modal dialogs the
 // run opens, its template and caption), the field and the text typed into it.
@@ -102,6 +128,10 @@ struct CBoundRun {
     // the entry chosen in it (-1 a click).
     int switchId = 0;
     int switchEntry = -1;
+    // A tool window's field that its route opens: the number of the route's steps worked first
+    // (0 none) and whether the field is in a modal dialog the last of them opens.
+    int steps = 0;
+    bool inModal = false;
     std::string value;
     std::string caption;
 
@@ -110,9 +140,11 @@ struct CBoundRun {
         std::string name = StrFormat("command %d on %s, dialog %d \"%s\" field %d at \"%s\"", command,
                                      two ? (std::string("two ") + kInputs[input] + "s").c_str() : kInputs[input],
                                      templateId, caption.c_str(), field, value.c_str());
-        if (switchId && switchEntry == kSteps)
-            name += StrFormat(" (the window's steps up to control %d worked)", switchId);
-        else if (switchId)
+        if (steps)
+            name += StrFormat(inModal ? " (in the dialog step %d of the tool window's route opens)"
+                                      : " (the tool window's route worked to step %d)",
+                              steps);
+        if (switchId)
             name += switchEntry < 0 ? StrFormat(" (control %d clicked)", switchId)
                                     : StrFormat(" (entry %d of control %d chosen)", switchEntry, switchId);
         return name;
@@ -121,15 +153,15 @@ struct CBoundRun {
     // the separator).
     std::string Encode() const
     {
-        return StrFormat("%d|%d|%d|%d|%d|%d|%d|%s|%s", command, input + (two ? 8 : 0), dialog, templateId, field, switchId,
-                         switchEntry, value.c_str(), caption.c_str());
+        return StrFormat("%d|%d|%d|%d|%d|%d|%d|%d|%d|%s|%s", command, input + (two ? 8 : 0), dialog, templateId, field,
+                         switchId, switchEntry, steps, inModal ? 1 : 0, value.c_str(), caption.c_str());
     }
     static CBoundRun Decode(const std::string& text)
     {
         CBoundRun run;
         std::vector<std::string> parts;
         size_t from = 0;
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 10; ++i) {
             const size_t bar = text.find('|', from);
             parts.push_back(text.substr(from, bar - from));
             from = bar == std::string::npos ? text.size() : bar + 1;
@@ -142,7 +174,9 @@ struct CBoundRun {
         run.field = std::atoi(parts[4].c_str());
         run.switchId = std::atoi(parts[5].c_str());
         run.switchEntry = std::atoi(parts[6].c_str());
-        run.value = parts[7];
+        run.steps = std::atoi(parts[7].c_str());
+        run.inModal = parts[8] == "1";
+        run.value = parts[9];
         run.caption = text.substr(from);
         return run;
     }
@@ -163,9 +197,15 @@ int SheetPoints()
     return static_cast<int>(static_cast<CObjTriMesh*>(sheet.get())->m_Points.size());
 }
 
+// The crown scenes stand on MakeStump's stump (radius 3 mm, 4 mm of wall from z 0, a round cap
+// to z 7); the highest point of its cap, where the user picks it.
+constexpr float kStumpTip[3] = {0.0f, 0.0f, 7.0f};
+
 // The files the runs read, written by the test: a voxel model of 8 x 8 x 8 voxels 0.1 mm
 // apart holding a sphere of grey values (a CT stack's source, and the voxel model Optimize
-// Contour reads), and a normals file of the sheet's points (Mesh Point-Normals).
+// Contour reads), a normals file of the sheet's points (Mesh Point-Normals), a crown made for
+// the stump (its fitting surface the cap above a level 2 mm under the tip, as a crown designed
+// elsewhere is seated) and the crown library with one molar (the wizard's tooth list).
 std::filesystem::path InputFile(const char* name)
 {
     static const std::filesystem::path dir = TestTempDir("field-bound-inputs");
@@ -173,8 +213,20 @@ std::filesystem::path InputFile(const char* name)
     std::error_code error;
     if (std::filesystem::is_regular_file(path, error))
         return path;
-    if (std::string(name) == "sphere.rek") {
+    const std::string file = name;
+    if (file == "sphere.rek") {
         ct_volume::WriteBytes(path, ct_volume::RekBytes(ct_volume::MakeSphere(8, 8, 2.5f), 100.0f, 100.0f));
+    } else if (file == "crown.stl") {
+        CObjTriMesh stump, crown;
+        MakeStump(stump);
+        const float axis[3] = {kStumpTip[0], kStumpTip[1], kStumpTip[2] - 2.0f};
+        if (SampleCrown(stump, axis, 12, 48, 4.0f, crown))
+            CQNLExportData().WriteBinarySTL(path.string(), &crown);
+    } else if (file == "SurfData.bin") {
+        CObjTriMesh tooth;
+        if (MakeLibraryTooth(kLibraryMolar, &tooth) == 0)
+            WriteLibraryArchive(dir, CCastIO::kDefaultLibraryPassword,
+                                {{LibraryToothFiles[kLibraryMolar], CCastLibraryArchiveWriter::EncodePart(tooth, true)}});
     } else {
         std::ofstream out(path);
         for (int i = 0; i < SheetPoints(); ++i)
@@ -191,6 +243,8 @@ std::deque<std::vector<std::string>> FileAnswers(int command)
         return {{InputFile("Input.nrv").string()}};
     if (command == 33323) // Optimize Contour
         return {{InputFile("sphere.rek").string()}};
+    if (command == 33709) // Import Crown
+        return {{InputFile("crown.stl").string()}};
     return {};
 }
 
@@ -211,22 +265,41 @@ bool IsProgramCommand(int command)
     return std::find(std::begin(kProgramCommands), std::end(kProgramCommands), command) != std::end(kProgramCommands);
 }
 
-// The casting program's crown commands whose dialogs hold number fields (run as the menu runs
-// them, on the crown input only): Anatomic Reduction.
-constexpr int kCrownCommands[] = {33683};
+// The casting program's crown commands whose dialogs hold number fields, each on the input of
+// its scene only, run as the user starts them: Anatomic Reduction and Import Crown from the
+// menu; the telescopic crown wizard (its menu command) as the margin line's definition opens it
+// once the line is accepted.
+struct CCrownCommand {
+    int command;
+    int input;
+};
+constexpr CCrownCommand kCrownCommands[] = {{33683, kCrownInput}, {33709, kImportInput}, {33672, kWizardInput}};
+constexpr int kWizardCommand = 33672;
+// The manual hole filling runs on the sheet with a hole as well.
+constexpr int kManualFilling = 33433;
+
+const CCrownCommand* FindCrownCommand(int command)
+{
+    for (const CCrownCommand& c : kCrownCommands)
+        if (c.command == command)
+            return &c;
+    return nullptr;
+}
 
 bool IsCrownCommand(int command)
 {
-    return std::find(std::begin(kCrownCommands), std::end(kCrownCommands), command) != std::end(kCrownCommands);
+    return FindCrownCommand(command) != nullptr;
 }
 
 bool InputFits(int command, int input)
 {
     if (IsProgramCommand(command))
         return input == 0;
-    if (IsCrownCommand(command) || input == kCrownInput)
-        return IsCrownCommand(command) && input == kCrownInput;
-    return input != kStackInput || TakesStacks(command);
+    if (const CCrownCommand* crown = FindCrownCommand(command))
+        return crown->input == input;
+    if (input == kHoleInput)
+        return command == kManualFilling;
+    return input < kCrownInput && (input != kStackInput || TakesStacks(command));
 }
 
 // An input of the kind: an 8 x 8 sheet, 0.75 mm apart, with a bump of 1 mm in its middle
@@ -269,6 +342,13 @@ CQNLObject* MakeInput(int input, float z, const std::string& name)
     return out;
 }
 
+// The sheet with a hole: the fan of triangles round its vertex at (2.25, 2.25) taken out.
+void MakeHole(CObjTriMesh& sheet)
+{
+    CutTriangles(sheet, [](const float* c) { return std::hypot(c[0] - 2.25f, c[1] - 2.25f) < 0.6f; });
+    sheet.UpdateEdges();
+}
+
 // A number field of a dialog as it opened.
 struct CSeenField {
     int dialog = 0;
@@ -277,6 +357,8 @@ struct CSeenField {
     const CQNLNumberField* field = nullptr;
     int switchId = 0;
     int switchEntry = -1;
+    int steps = 0;
+    bool inModal = false;
 };
 
 // A control the user works to change what a dialog offers: a check box, a radio button or a
@@ -316,25 +398,97 @@ std::vector<int> StepButtons(const CQNLDialog& d)
     return steps;
 }
 
-// Works the tool window's steps as the user does: each step button, in the window's order,
-// clicked when it is enabled, up to and including `last`.
-void WorkSteps(CQNLDialog& d, int last)
+// One thing the user does in a tool window on the way to its later fields: a button clicked
+// (entry -1), a list's or tab's entry chosen.
+struct CRouteStep {
+    int id = 0;
+    int entry = -1;
+};
+
+// The tool windows whose later fields the user reaches by a way of their own, and the button
+// that then runs what a field was typed for. The telescopic crown wizard: Next to the wall's
+// page and to the outer surface, the library's molar chosen, Next to freeforming and to the
+// reduction, its second tab (full reduction), back to the outer surface, the offset tab and
+// Next to the lingual band; a field is run by the page's Next (or Finish).
+struct CWindowRoute {
+    int templateId;
+    int run;
+    std::vector<CRouteStep> steps;
+};
+const CWindowRoute kWindowRoutes[] = {
+    {546,
+     IDC_TCW_NEXT,
+     {{IDC_TCW_NEXT, -1},
+      {IDC_TCW_NEXT, -1},
+      {IDC_TCW_LIBRARY, 0},
+      {IDC_TCW_TOOTH, kLibraryMolar},
+      {IDC_TCW_NEXT, -1},
+      {IDC_TCW_NEXT, -1},
+      {IDC_TCW_REDUCTION_TAB, 1},
+      {IDC_TCW_BACK, -1},
+      {IDC_TCW_BACK, -1},
+      {IDC_TCW_OUTER_TAB, 1},
+      {IDC_TCW_NEXT, -1}}},
+};
+
+const CWindowRoute* FindWindowRoute(int templateId)
 {
-    for (int id : StepButtons(d)) {
-        const CQNLControlState* c = d.FindControl(id);
-        if (!d.IsWindow() || !c)
-            return;
-        if (c->enabled && c->visible)
-            WorkSwitch(d, id, -1);
-        if (id == last)
-            return;
-    }
+    for (const CWindowRoute& r : kWindowRoutes)
+        if (r.templateId == templateId)
+            return &r;
+    return nullptr;
+}
+
+// The tool window's route: its own one, else its step buttons in the window's order, each
+// clicked.
+std::vector<CRouteStep> RouteOf(const CQNLDialog& d)
+{
+    if (const CWindowRoute* route = FindWindowRoute(d.GetTemplateId()))
+        return route->steps;
+    std::vector<CRouteStep> steps;
+    for (int id : StepButtons(d))
+        steps.push_back({id, -1});
+    return steps;
+}
+
+// One step of a tool window's route, worked when its control is enabled and shown; each modal
+// dialog the step opens is handed to `modal` (when set) and then answered with OK.
+void WorkStep(CQNLDialog& d, const CRouteStep& step, const std::function<void(CQNLDialog&)>& modal)
+{
+    const CQNLControlState* c = d.FindControl(step.id);
+    if (!d.IsWindow() || !c || !c->enabled || !c->visible)
+        return;
+    std::deque<std::function<void(CQNLDialog&)>> script;
+    for (int i = 0; i < kDialogsAnswered; ++i)
+        script.push_back([modal](CQNLDialog& m) {
+            if (modal)
+                modal(m);
+            m.UserClick(IDOK);
+        });
+    script.swap(HeadlessDialogs().m_ModalScript);
+    if (step.entry < 0)
+        d.UserClick(step.id);
+    else
+        d.UserSelect(step.id, step.entry);
+    script.swap(HeadlessDialogs().m_ModalScript);
+}
+
+// The first `count` steps of the tool window's route; the modal dialogs of the last go to
+// `modal`.
+void WorkRoute(CQNLDialog& d, int count, const std::function<void(CQNLDialog&)>& modal)
+{
+    const std::vector<CRouteStep> route = RouteOf(d);
+    for (int k = 0; k < count && k < static_cast<int>(route.size()); ++k)
+        WorkStep(d, route[static_cast<size_t>(k)], k + 1 == count ? modal : nullptr);
 }
 
 // The number fields of the dialog as it is, and those that one switch enables or shows (each
-// switch worked and then put back), noted at the place.
+// switch worked and then put back) or a tool window's route opens, noted at the place.
 void NoteFields(CQNLDialog& d, int place, std::vector<CSeenField>& seen)
 {
+    // A tool window the user cannot see yet (Import Crown's before the pick) offers nothing.
+    if (place < 0 && !d.IsWindowVisible())
+        return;
     const auto note = [&](int switchId, int switchEntry, const std::set<int>& before) {
         for (const CQNLControlState& c : d.GetControls())
             if (IsNumberFieldShown(d, c) && !before.count(c.tmpl.id))
@@ -346,28 +500,31 @@ void NoteFields(CQNLDialog& d, int place, std::vector<CSeenField>& seen)
     for (const CQNLControlState& c : d.GetControls())
         if (IsNumberFieldShown(d, c))
             shown.insert(c.tmpl.id);
-    // The switches as the dialog opened (working one may change the others).
-    // A tool window whose number fields are not all open yet: its steps, worked one after the
-    // other (noted after the entry kSteps: the steps up to that button).
-    const auto noteSteps = [&] {
-        bool closed = false;
-        for (const CQNLControlState& c : d.GetControls())
-            closed = closed || (QnlFindNumberField(d.GetTemplateId(), c.tmpl.id, d.GetWindowText()) && !IsNumberFieldShown(d, c));
-        if (place >= 0 || !closed)
+    // A tool window's route, worked step by step: after each step the fields it opened in the
+    // window and in the modal dialogs it opened (each answered with OK as it opened).
+    const auto noteRoute = [&] {
+        if (place >= 0)
             return;
-        for (int id : StepButtons(d)) {
-            const CQNLControlState* c = d.FindControl(id);
-            if (!d.IsWindow() || !c)
-                return;
-            if (!c->enabled || !c->visible)
-                continue;
-            WorkSwitch(d, id, -1);
-            note(id, kSteps, shown);
+        const std::vector<CRouteStep> route = RouteOf(d);
+        for (size_t k = 0; k < route.size() && d.IsWindow(); ++k) {
+            const int steps = static_cast<int>(k) + 1;
+            WorkStep(d, route[k], [&](CQNLDialog& m) {
+                for (const CQNLControlState& c : m.GetControls())
+                    if (IsNumberFieldShown(m, c))
+                        seen.push_back({place, m.GetTemplateId(), m.GetWindowText(),
+                                        QnlFindNumberField(m.GetTemplateId(), c.tmpl.id, m.GetWindowText()), 0, -1,
+                                        steps, true});
+            });
+            const size_t before = seen.size();
+            note(0, -1, shown);
+            for (size_t i = before; i < seen.size(); ++i)
+                seen[i].steps = steps;
             for (const CQNLControlState& now : d.GetControls())
                 if (IsNumberFieldShown(d, now))
                     shown.insert(now.tmpl.id);
         }
     };
+    // The switches as the dialog opened (working one may change the others).
     std::vector<CQNLControlState> switches;
     for (const CQNLControlState& c : d.GetControls())
         if (c.enabled && c.visible &&
@@ -403,7 +560,7 @@ void NoteFields(CQNLDialog& d, int place, std::vector<CSeenField>& seen)
             }
         }
     }
-    noteSteps();
+    noteRoute();
 }
 
 // Whether the row's first stage takes two objects.
@@ -417,33 +574,10 @@ bool NeedsTwo(int command)
 
 class FieldBoundRunBase : public MeshCommandFixture {
 protected:
-    // Runs the row on an input of the kind (two of them with two), the modal dialogs answered
-    // by the script (kDialogsAnswered entries; later ones are cancelled). The document holds
-    // one more input of every kind, 2 mm above, a plane and a cylinder: a later stage's
-    // selection dialog gets the first object it lists. The tool windows the row opened are handed to `window` (with
-    // their place in the order they opened) before they close.
-    void RunRow(int command, int input, bool two, const std::function<void(int, CQNLDialog&)>& answer,
-                const std::function<void(int, CQNLDialog&)>& window)
+    // One more input of every kind, 2 mm above (the second of a row that starts with two), a
+    // plane and a cylinder.
+    void AddOthers(int input, bool two, std::vector<CQNLObject*>& stage1)
     {
-        QnlDestroyModelessDialogs();
-        Doc().DeleteAllObjects();
-        Doc().m_Undo.Clear();
-        HeadlessDialogs().m_ModalScript.clear();
-        HeadlessUI().m_Messages.clear();
-        HeadlessUI().m_FileDialogAnswers = FileAnswers(command);
-        std::vector<CQNLObject*> stage1;
-        if (input == kCrownInput) {
-            CObjTriMesh stump, wall, crown;
-            AnatomicCrownSession::MakeScene(stump, wall, crown);
-            for (auto [mesh, name] : {std::pair{&stump, "InnerCrown"}, {&wall, "MinWallThickness"}, {&crown, "Anatomic Crown"}}) {
-                auto* added = new CObjTriMesh(*mesh);
-                Doc().AddObject(nullptr, added, 0);
-                added->SetName(name);
-            }
-        } else {
-            stage1.push_back(MakeInput(input, 0.0f, "Input"));
-            Doc().AddObject(nullptr, stage1.front(), 0);
-        }
         for (int other = 0; other < kStackInput; ++other) {
             CQNLObject* more = MakeInput(other, 2.0f, std::string("Other ") + std::to_string(other));
             Doc().AddObject(nullptr, more, 0);
@@ -469,14 +603,82 @@ protected:
         cylinder->SetRadius(1.5f);
         cylinder->SetName("Cylinder");
         Doc().AddObject(nullptr, cylinder, 0);
+    }
+
+    // Runs the row on an input of the kind (two of them with two), the modal dialogs answered
+    // by the script (kDialogsAnswered entries; later ones are cancelled). The document holds
+    // one more input of every kind, 2 mm above, a plane and a cylinder: a later stage's
+    // selection dialog gets the first object it lists. The tool windows the row opened are handed to `window` (with
+    // their place in the order they opened) before they close.
+    void RunRow(int command, int input, bool two, const std::function<void(int, CQNLDialog&)>& answer,
+                const std::function<void(int, CQNLDialog&)>& window)
+    {
+        QnlDestroyModelessDialogs();
+        Doc().DeleteAllObjects();
+        Doc().m_Undo.Clear();
+        HeadlessDialogs().m_ModalScript.clear();
+        HeadlessUI().m_Messages.clear();
+        HeadlessUI().m_FileDialogAnswers = FileAnswers(command);
+        std::vector<CQNLObject*> stage1;
+        const auto add = [this](CQNLObject* object, const char* name) {
+            Doc().AddObject(nullptr, object, 0);
+            object->SetName(name);
+            return object;
+        };
+        if (input == kCrownInput) {
+            CObjTriMesh stump, wall, crown;
+            AnatomicCrownSession::MakeScene(stump, wall, crown);
+            for (auto [mesh, name] : {std::pair{&stump, "InnerCrown"}, {&wall, "MinWallThickness"}, {&crown, "Anatomic Crown"}})
+                add(new CObjTriMesh(*mesh), name);
+        } else if (input == kImportInput || input == kWizardInput) {
+            auto* model = new CObjTriMesh;
+            MakeStump(*model);
+            add(model, "FixedModel");
+            if (input == kWizardInput) {
+                // The margin line as its definition stores it: round the stump's wall 2 mm up.
+                auto* margin = new CObjPtCloud;
+                MakeCircle(*margin, 3.0f, 2.0f, 120);
+                add(margin, "TelCrownPL")->SetGroupName("Defined");
+                SetQnlProgramFolder(InputFile("SurfData.bin").parent_path());
+                App().m_fAlignFactor = 1.0f;
+            }
+        } else if (input == kHoleInput) {
+            auto* sheet = static_cast<CObjTriMesh*>(MakeInput(0, 0.0f, ""));
+            MakeHole(*sheet);
+            stage1.push_back(add(sheet, "Input"));
+            std::vector<CObjPtCloud*> loops;
+            CQNLMeshFunc().GetBorders(sheet, loops);
+            std::sort(loops.begin(), loops.end(), [](CObjPtCloud* a, CObjPtCloud* b) { return a->GetNumPoints() < b->GetNumPoints(); });
+            for (size_t i = 0; i < loops.size(); ++i)
+                if (i == 0)
+                    add(loops[i], "Hole");
+                else
+                    delete loops[i];
+        } else {
+            stage1.push_back(MakeInput(input, 0.0f, "Input"));
+            Doc().AddObject(nullptr, stage1.front(), 0);
+        }
+        if (input < kCrownInput || input == kHoleInput)
+            AddOthers(input, two, stage1);
         for (int i = 0; i < kDialogsAnswered; ++i)
             HeadlessDialogs().m_ModalScript.push_back([answer, i](CQNLDialog& d) { answer(i, d); });
-        if (IsProgramCommand(command))
+        if (IsProgramCommand(command)) {
             App().OnCommand(static_cast<unsigned>(command));
-        else if (IsCrownCommand(command))
+        } else if (command == kWizardCommand) {
+            CQNLToolEntryPoints::Get().Open(Doc(), {EQnlTool::kTelCrownWizard, "Telescopic Crown"});
+        } else if (IsCrownCommand(command)) {
             Doc().OnCommand(static_cast<unsigned>(command));
-        else
+        } else {
             RunOn(command, stage1);
+        }
+        // Import Crown's window waits for the pick on the model (SHIFT + left button) that
+        // seats the crown; the view hands the pick to the window as its element.
+        if (input == kImportInput)
+            for (CQNLDialog* w : QnlModelessDialogs())
+                if (auto* element = dynamic_cast<CQNLInteractionElement*>(w)) {
+                    float tip[3] = {kStumpTip[0], kStumpTip[1], kStumpTip[2]};
+                    element->OnPick(Doc().m_Objects.FindByName("FixedModel"), 0, 0, tip, MK_SHIFT);
+                }
         for (int stage = 0; stage < 3; ++stage) {
             CObjectSelectionDlg* dlg = CObjectSelectionDlg::GetOpenDialog();
             if (!dlg)
@@ -497,6 +699,7 @@ protected:
         QnlDestroyModelessDialogs();
         HeadlessDialogs().m_ModalScript.clear();
         QnlDestroyModelessDialogs();
+        SetQnlProgramFolder({});
     }
 
     // The number fields of the dialogs the row opens (enabled and shown as the dialog opened
@@ -525,7 +728,7 @@ protected:
     {
         const bool both = NeedsTwo(command);
         std::vector<CSeenField> seen = Probe(command, input, both);
-        if (seen.empty() && !both && !IsProgramCommand(command) && !IsCrownCommand(command)) {
+        if (seen.empty() && !both && !IsProgramCommand(command) && input < kCrownInput) {
             seen = Probe(command, input, true);
             if (two)
                 *two = !seen.empty();
@@ -543,7 +746,8 @@ protected:
 std::vector<int> RowIds()
 {
     std::set<int> ids(std::begin(kProgramCommands), std::end(kProgramCommands));
-    ids.insert(std::begin(kCrownCommands), std::end(kCrownCommands));
+    for (const CCrownCommand& c : kCrownCommands)
+        ids.insert(c.command);
     for (const CRowCase& row : AllRowCases())
         ids.insert(row.id);
     return {ids.begin(), ids.end()};
@@ -735,20 +939,31 @@ protected:
         bool reached = false;
         std::string refusal;
         // The field gets the bound as the user types it and leaves it (a tool window's handler
-        // runs then); OK runs the operation.
-        const auto drive = [&](int place, CQNLDialog& d) {
-            if (place != run.dialog || d.GetTemplateId() != run.templateId || d.GetWindowText() != run.caption)
+        // runs then); OK runs the operation (in a window of its own route, the button the
+        // route names).
+        const auto type = [&](CQNLDialog& d) {
+            if (d.GetTemplateId() != run.templateId || d.GetWindowText() != run.caption)
                 return;
             reached = true;
-            if (run.switchId && run.switchEntry == kSteps)
-                WorkSteps(d, run.switchId);
-            else if (run.switchId)
+            if (run.switchId)
                 WorkSwitch(d, run.switchId, run.switchEntry);
             const size_t before = HeadlessUI().m_Messages.size();
             if (!d.UserSetText(run.field, run.value) || !d.UserLeaveEdit(run.field))
                 refusal = "the field cannot be typed into";
             else if (HeadlessUI().m_Messages.size() > before)
                 refusal = HeadlessUI().m_Messages.back();
+        };
+        const auto drive = [&](int place, CQNLDialog& d) {
+            if (place != run.dialog)
+                return;
+            if (run.steps)
+                WorkRoute(d, run.steps, run.inModal ? std::function<void(CQNLDialog&)>(type) : nullptr);
+            if (run.inModal)
+                return;
+            type(d);
+            const CWindowRoute* route = place < 0 ? FindWindowRoute(d.GetTemplateId()) : nullptr;
+            if (reached && route)
+                WorkStep(d, {route->run, -1}, nullptr);
         };
         try {
             RunRow(
@@ -789,7 +1004,7 @@ TEST_P(FieldBoundRuns, EveryNumberFieldOfTheRowRunsAtBothBounds)
         for (const CSeenField& s : ProbeInput(command, input, &two))
             for (double bound : {s.field->lo, s.field->hi})
                 runs.push_back({command, input, two, s.dialog, s.templateId, s.field->id, s.switchId, s.switchEntry,
-                                BoundText(*s.field, bound), s.caption});
+                                s.steps, s.inModal, BoundText(*s.field, bound), s.caption});
     }
     if (runs.empty())
         return;
@@ -825,19 +1040,7 @@ TEST_F(FieldBoundRunChild, DISABLED_RunsTheRowWithTheFieldAtItsBound)
 
 class FieldBoundCoverage : public FieldBoundRunBase {};
 
-// The dialogs whose fields no row run on the inputs opens, and why. Their fields are driven
-// through the dialog base by the number-field table test (refusals, both bounds taken).
-struct CUndriven {
-    int templateId;
-    const char* why;
-};
-const CUndriven kUndriven[] = {
-    {264, "a crown dialog of the casting program's crown commands, not of a framework row"},
-    {546, "a crown dialog of the casting program's crown commands, not of a framework row"},
-    {432, "Refinement opens from the manual hole-filling tool's button, not by a command row"},
-};
-
-TEST_F(FieldBoundCoverage, EveryFrameworkFieldIsOpenedByARowOrItsDialogIsNamed)
+TEST_F(FieldBoundCoverage, EveryFrameworkFieldIsOpenedByARow)
 {
     // A field by its dialog, control and the caption it is declared for.
     using CKey = std::tuple<int, int, std::string>;
@@ -851,20 +1054,11 @@ TEST_F(FieldBoundCoverage, EveryFrameworkFieldIsOpenedByARowOrItsDialogIsNamed)
     for (const CQNLNumberField& f : QnlFrameworkNumberFields())
         if (!reached.count(key(f)))
             unreached[f.templateId] += StrFormat(" %d%s", f.id, f.caption ? (std::string("(") + f.caption + ")").c_str() : "");
-    std::set<int> listed;
-    for (const CUndriven& u : kUndriven)
-        listed.insert(u.templateId);
-    std::string names, stale;
+    std::string names;
     for (const auto& [templateId, fields] : unreached)
-        if (!listed.count(templateId))
-            names += StrFormat("\n  dialog %d (%s):%s", templateId,
-                               m_Opened.count(templateId) ? "opened, the fields disabled or hidden" : "never opened",
-                               fields.c_str());
-    for (int templateId : listed)
-        if (!unreached.count(templateId))
-            stale += StrFormat(" %d", templateId);
+        names += StrFormat("\n  dialog %d (%s):%s", templateId,
+                           m_Opened.count(templateId) ? "opened, the fields disabled or hidden" : "never opened", fields.c_str());
     EXPECT_TRUE(names.empty()) << "fields no row run drives at their bounds:" << names;
-    EXPECT_TRUE(stale.empty()) << "dialogs listed as not driven whose fields the runs drive now:" << stale;
     // The probes reached the dialogs: most of the table's fields were driven.
     EXPECT_GT(reached.size(), 200u);
 }

@@ -183,6 +183,38 @@ TEST(ShapeBuild, StumpWithSamplesEndsOnTheSamplesInStepsOfAtMostD)
     EXPECT_TRUE(grid.Logged("Filled up with ")) << grid.log;
 }
 
+TEST(ShapeBuild, APoleWithinTwoSpacingsOfItsSamplesIsFilledInFromThePoleRing)
+{
+    // The pole 7.6 from the margin at D = 4: the march stops before its first ring (the last
+    // two spacings are left to the fill-in), so the rings are filled in from the pole itself,
+    // along the surface in steps of at most D, and end on the samples.
+    CObjTriMesh stump;
+    MakeStump(stump);
+    CObjPtCloud margin;
+    MakeCircle(margin, 3.0f, 0.0f, 60);
+    const float D = 4.0f;
+    ShapeGrid grid;
+    ASSERT_TRUE(BuildGrid(stump, &margin, 0, D, grid));
+    const int M = grid.M, R = grid.R;
+    ASSERT_EQ(M, 60);
+    EXPECT_TRUE(grid.Logged("#rings = 1, #meridians = 60\n")) << grid.log;
+    ASSERT_EQ(R, 4) << "the pole, ceil(8.7 / 4) - 1 fill-in rings over the cap and the wall, the samples";
+    for (int m = 0; m < M; ++m) {
+        EXPECT_EQ(GridPoint(grid.shape, R - 1, m).x, margin.m_Points[m].x) << "meridian " << m;
+        for (int r = 1; r < R - 1; ++r) {
+            const CQNLPt& p = GridPoint(grid.shape, r, m);
+            const float radial = p.z >= 4.0f ? std::hypot(p.x, p.y, p.z - 4.0f) : std::hypot(p.x, p.y);
+            EXPECT_NEAR(radial, 3.0f, 0.02f) << "ring " << r << " meridian " << m;
+            const CQNLPt& q = GridPoint(grid.shape, r - 1, m);
+            EXPECT_LE(std::hypot(p.x - q.x, p.y - q.y, p.z - q.z), D) << "ring " << r << " meridian " << m;
+        }
+    }
+    CObjTriMesh mesh;
+    CObjPtCloud border, crossings;
+    ASSERT_EQ(CVorlo_Tools().MeshShape(&grid.shape, &mesh, &border), 0);
+    EXPECT_EQ(CQNLMeshFunc().FindSelfIntersections(&mesh, &crossings), 0);
+}
+
 TEST(ShapeBuild, FailuresYieldNoShape)
 {
     CVorlo_Shaping shaping;

@@ -12,6 +12,7 @@
 #include "objects/CObjTriMesh.h"
 #include "platform/QnlVirtualKeys.h"
 #include "platform/headless/CHeadlessDialogPeer.h"
+#include "tests/commands/geometry/MeshCommandFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TriMeshFixtures.h"
 #include "tools/inspection/CCompareNewDlg.h"
@@ -284,6 +285,37 @@ TEST_F(CompareWithNominal, ReportThatCannotBeWrittenSaysSoAndOpensNothing)
     EXPECT_NE(HeadlessUI().m_Messages[0].find("could not be created"), std::string::npos);
     EXPECT_TRUE(HeadlessUI().m_OpenedUrls.empty());
     EXPECT_TRUE(m_pLog->Has("********** END REPORT ***********\n")) << "the text report is written in any case";
+}
+
+// The comparison opened where no view has drawn it (its colour scale is built for drawing): the
+// report counts by the ranges in the fields (it indexed an empty scale and crashed).
+class CompareWithNominalUndrawn : public MeshCommandFixture {};
+
+TEST_F(CompareWithNominalUndrawn, ReportCountsByTheTypedRanges)
+{
+    auto* sheet = new CObjTriMesh;
+    MakeSheet(*sheet, 10, 10);
+    Doc().AddObject(nullptr, sheet, 0);
+    auto* cloud = new CObjPtCloud;
+    for (const float z : {0.8f, 0.05f, -0.05f}) {
+        CQNLPt q;
+        q.x = 5, q.y = 5, q.z = z;
+        cloud->AddPoint(q);
+    }
+    cloud->CalcBoundingBox();
+    Doc().AddObject(nullptr, cloud, 0);
+    CCompareNewDlg* tool = QnlOpenComparison({sheet}, {cloud}, 1.0f);
+    ASSERT_NE(tool, nullptr);
+    tool->m_ReportBase = TestTempDir("compare-report-undrawn");
+    tool->UserSetText(CCompareNewDlg::IDC_DISPLAY_RANGE, "0.6");
+    tool->UserLeaveEdit(CCompareNewDlg::IDC_DISPLAY_RANGE);
+    tool->UserSetText(CCompareNewDlg::IDC_TOLERANCE_RANGE, "0.2");
+    tool->UserLeaveEdit(CCompareNewDlg::IDC_TOLERANCE_RANGE);
+    tool->UserClick(CCompareNewDlg::IDC_REPORT);
+    for (const char* line : {"1 points = 33.33 percent greater than 0.6000 mm\n",
+                             "--> 2 points = 66.67 percent between -0.2000 and 0.2000 mm <--\n"})
+        EXPECT_TRUE(m_pLog->Has(line)) << line;
+    tool->DestroyWindow();
 }
 
 TEST(InspectionBitmap, ThousandBySixHundredGivesTheFileSizeOfItsRows)

@@ -31,6 +31,8 @@ void PutLE(std::string& out, uint32_t value, int bytes)
 
 void CCompareNewDlg::OnReport()
 {
+    // The scale as the fields give it now, also when the view has not drawn it yet.
+    BuildColorScale();
     WriteTextReport();
     const std::filesystem::path page = CreateReport();
     if (!page.empty())

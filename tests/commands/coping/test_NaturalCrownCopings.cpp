@@ -38,9 +38,8 @@ const char* const kOuterDistances[2] = {"0.3", "0.5"};
 // What a tooth's road must give: whether Prepline finds a line and Build Shape shapes the cap,
 // and for a tooth not yet mended (known to fail) the most crossings each layer may have and the
 // thinnest wall it may keep, as found when its row was written: a mend lowers them, no change
-// may raise them. kNotBuilt: that outer layer is not built (Build Shape says so). The goal is
-// the defaults: no crossing anywhere and the wall of every tooth at the minimum.
-constexpr int kNotBuilt = -1;
+// may raise them. The goal is the defaults: no crossing anywhere and the wall of every tooth at
+// the minimum.
 struct CrownRow {
     int tooth;
     bool line = true;
@@ -233,11 +232,6 @@ protected:
         for (int k = 0; k < 2; ++k) {
             SCOPED_TRACE(std::string("the outer layer at ") + kOuterDistances[k] + " mm");
             CObjTriMesh* outer = BuildShape(reduced, margins[0], kOuterDistances[k]);
-            if (!outer && row.outer[k] == kNotBuilt) {
-                EXPECT_EQ(HeadlessUI().m_Messages, std::vector<std::string>{"Error shaping object Tooth"});
-                HeadlessUI().m_Messages.clear();
-                continue;
-            }
             ASSERT_NE(outer, nullptr) << "the outer layer";
             road.outer[k] = Crossings(*outer);
             ExpectSound(road, outer, false, "the outer layer");
@@ -288,15 +282,15 @@ const auto kName = [](const ::testing::TestParamInfo<CrownRow>& info) { return "
 
 // The teeth of the scan by its labels (1 and 16 are not in it), in three groups. Known to fail
 // as the rows say: the shape of tooth 12 keeps crossings next to its margin that the untangling
-// does not clear, the reduced coping of tooth 4 a few, and the outer layers of teeth 3, 5 and 12
-// a few where they march into the reduced coping's notch. The walls of teeth 11, 12, 14 and 15
+// does not clear, and the outer layers of teeth 3 (0.5 mm) and 12 (0.3 mm) a few where they
+// march into the reduced coping's notch. The walls of teeth 11, 12, 14 and 15
 // rose above the first rows with the mends (tooth 11's when its shape was untangled). Tooth
 // 2's cap is not shaped; tooth 13 has no line.
 INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 2, .shapes = false},
                                            CrownRow{.tooth = 3, .outer = {0, 9}, .wall = -0.081f},
-                                           CrownRow{.tooth = 4, .reduced = 3, .wall = -0.087f},
-                                           CrownRow{.tooth = 5, .outer = {36, kNotBuilt}, .glued = {47, kNotBuilt}},
+                                           CrownRow{.tooth = 4, .wall = -0.087f},
+                                           CrownRow{.tooth = 5},
                                            CrownRow{.tooth = 6}),
                          kName);
 INSTANTIATE_TEST_SUITE_P(Front, NaturalCrownCopings,

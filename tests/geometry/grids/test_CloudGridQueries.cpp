@@ -169,6 +169,32 @@ TEST(CloudGridQueries, RadiusWithNormalAndCylinders)
     EXPECT_EQ(empty.FindNearestPoint(0, 0, 0, 100.0f), nullptr);
 }
 
+// The filed radius query gives the live one's points in the live one's order (its callers'
+// tie rules read that order), for a cloud grid and a list grid, at radii below and above the
+// cube size, at the box's corner and outside it; old entries stay.
+TEST(CloudGridQueries, FiledRadiusQueryIsTheLiveOne)
+{
+    CObjPtCloud cloud;
+    FillRandom(cloud, 4000, 9);
+    std::vector<CQNLPt*> list;
+    for (size_t i = 0; i < cloud.m_Points.size(); i += 2)
+        list.push_back(&cloud.m_Points[i]);
+    const CQNLCloudGrid cloudGrid(&cloud, 0.25f), listGrid(list, 0.4f);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(-3.5f, 3.5f);
+    for (const CQNLCloudGrid* grid : {&cloudGrid, &listGrid})
+        for (int q = 0; q < 200; ++q) {
+            const float c[3] = {q == 0 ? -3.0f : u(rng), q == 0 ? -3.0f : u(rng), q == 0 ? -1.5f : 0.5f * u(rng)};
+            const float radius = q % 3 == 0 ? 0.1f : (q % 3 == 1 ? 0.45f : 1.3f);
+            std::vector<CQNLPt*> live{nullptr}, filed{nullptr};
+            const int n = grid->GetPointsInRadius(c[0], c[1], c[2], live, radius);
+            EXPECT_EQ(grid->GetFiledPointsInRadius(c[0], c[1], c[2], filed, radius), n);
+            ASSERT_EQ(filed, live) << "query " << q;
+        }
+    std::vector<CQNLPt*> all;
+    EXPECT_EQ(cloudGrid.GetFiledPointsInRadius(0, 0, 0, all, 100.0f), 4000);
+}
+
 TEST(CloudGridQueries, SlabMarksItsPoints)
 {
     CObjPtCloud cloud;

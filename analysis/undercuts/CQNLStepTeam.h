@@ -1,0 +1,128 @@
+#pragma once
+// A team of threads kept for a whole sequence of steps, each step a loop over independent
+// items: the calling thread runs the sequence (its serial parts included) and, at every step,
+// claims items together with the helpers, which wait between steps. A step ends when its last
+// item has finished, not when every thread has checked in, so a helper that is not running
+// (other processes hold the cores) holds up nothing unless it has claimed an item; a loop of
+// many short steps then pays no barrier per step.
+//
+// Items are claimed one at a time from one word holding the step's number and its next item,
+// so a helper that wakes up late can never claim an item of a step that has ended. Every
+// write of a step's items is seen by the calling thread when Step returns, and every write
+// before Step by the items.
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <omp.h>
+#include <stdexcept>
+#include <thread>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+class CQNLStepTeam {
+public:
+    // Runs body(team) on the calling thread with threads - 1 helpers (fewer when OpenMP gives
+    // fewer); an exception of the body comes out of Run once the helpers have stopped.
+    template <class Body> static void Run(int threads, Body&& body)
+    {
+        CQNLStepTeam team;
+        std::exception_ptr failure;
+#pragma omp parallel num_threads(threads > 1 ? threads : 1)
+        {
+            if (omp_get_thread_num() == 0) {
+                try {
+                    body(team);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                team.m_Job.store(kFinished);
+            } else {
+                team.Help();
+            }
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+    // Runs item(i) for i in [0, count) on the team and returns when every one has finished
+    // (calling thread of Run only). When an item throws, the others still run and Step throws
+    // std::runtime_error.
+    void Step(int count, const std::function<void(int)>& item)
+    {
+        if (count <= 0)
+            return;
+        const uint64_t step = (m_Job.load() >> 32) + 1;
+        m_Counts[step & 1].store(static_cast<uint32_t>(count));
+        m_Items[step & 1].store(&item);
+        m_Done.store(0);
+        m_Job.store(step << 32);
+        TakeItems();
+        for (unsigned spins = 0; m_Done.load(std::memory_order_acquire) < count;)
+            Pause(spins);
+        if (m_bFailed.exchange(false))
+            throw std::runtime_error("team step failed");
+    }
+
+private:
+    static constexpr uint64_t kFinished = ~uint64_t{0};
+
+    // Runs items of the current step while any is left to claim; false once the team has
+    // finished. A claim succeeds only while the word still names the step read, so the
+    // step's count and items read with it are that step's (steps alternate between two
+    // slots, and a slot is written again only after the next step has been published).
+    bool TakeItems()
+    {
+        for (uint64_t job = m_Job.load();;) {
+            if (job == kFinished)
+                return false;
+            const uint64_t step = job >> 32;
+            const uint32_t next = static_cast<uint32_t>(job);
+            const uint32_t count = m_Counts[step & 1].load();
+            const std::function<void(int)>* item = m_Items[step & 1].load();
+            if (next >= count)
+                return true;
+            if (!m_Job.compare_exchange_weak(job, job + 1))
+                continue;
+            try {
+                (*item)(static_cast<int>(next));
+            } catch (...) {
+                m_bFailed.store(true);
+            }
+            m_Done.fetch_add(1, std::memory_order_release);
+            job = m_Job.load();
+        }
+    }
+
+    // Helpers: take items, then wait for the next step.
+    void Help()
+    {
+        for (;;) {
+            const uint64_t seen = m_Job.load();
+            if (!TakeItems())
+                return;
+            for (unsigned spins = 0; (m_Job.load() >> 32) == (seen >> 32) && m_Job.load() != kFinished;)
+                Pause(spins);
+        }
+    }
+
+    // A short pause while waiting; after a while the core is offered to others.
+    static void Pause(unsigned& spins)
+    {
+        if (++spins < 2048) {
+#if defined(__SSE2__)
+            _mm_pause();
+#endif
+        } else {
+            std::this_thread::yield();
+        }
+    }
+
+    std::atomic<uint64_t> m_Job{0};    // step number << 32 | next item to claim
+    std::atomic<uint32_t> m_Counts[2] = {0, 0};
+    std::atomic<const std::function<void(int)>*> m_Items[2] = {nullptr, nullptr};
+    std::atomic<int> m_Done{0};
+    std::atomic<bool> m_bFailed{false};
+};
