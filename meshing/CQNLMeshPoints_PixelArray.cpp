@@ -110,6 +110,7 @@ int CQNLMeshPoints::MeshPixelCloud(CObjPtCloud* cloud, CObjTriMesh* destination,
     if (!CQNLPixelArray::AcceptsSize(width * height, cloud->m_Points.size()))
         return -1;
     m_nVertexCount = 0;
+    const float test = limit < 0.0f ? limit : limit * limit;
     // The occupied cells in row and column order, each with the last point filed in it (as the
     // table keeps it) and its mesh vertex once made.
     struct SCell {
@@ -198,7 +199,7 @@ int CQNLMeshPoints::MeshPixelCloud(CObjPtCloud* cloud, CObjTriMesh* destination,
             quad[1][0] = cellAt(1, c);
             quad[0][1] = cellAt(0, c + 1);
             quad[1][1] = cellAt(1, c + 1);
-            MeshPixelQuad(point(quad[0][0]), point(quad[0][1]), point(quad[1][0]), point(quad[1][1]), destination, limit,
+            MeshPixelQuad(point(quad[0][0]), point(quad[0][1]), point(quad[1][0]), point(quad[1][1]), destination, test,
                           [&](int row, int offset) {
                               SCell* cell = quad[row][offset];
                               if (cell->vertex == -1) {
