@@ -70,8 +70,7 @@ void CObjTriMesh::CalcVertexNormals()
 void CObjTriMesh::CalcNormals()
 {
     CalcTriangleNormals();
-    CalcVertexNormals();
-    CalcCreaseNormals();
+    CalcVertexAndCreaseNormals();
 }
 
 void CObjTriMesh::CalcSurfaceNormals()
@@ -114,8 +113,20 @@ void CObjTriMesh::TransformCreaseNormals(const float* R, bool inverse)
 
 void CObjTriMesh::CalcCreaseNormals()
 {
+    if (!(m_DisplayFlags & 4))
+        SplitCornerNormals(false);
+}
+
+void CObjTriMesh::CalcVertexAndCreaseNormals()
+{
     if (m_DisplayFlags & 4)
-        return;
+        CalcVertexNormals();
+    else
+        SplitCornerNormals(true);
+}
+
+void CObjTriMesh::SplitCornerNormals(bool vertexNormals)
+{
     const float threshold = static_cast<float>(std::cos(0.5235987769232856));
     m_CreaseTriangles.clear();
     m_CreaseNormals.clear();
@@ -128,7 +139,7 @@ void CObjTriMesh::CalcCreaseNormals()
     // vertices in order, so joining the thread lists in thread order gives vertex order.
     const int n = GetNumPoints();
     const CQNLMeshTri* base = m_Triangles.data();
-    const CQNLPt* pts = m_Points.data();
+    CQNLPt* pts = m_Points.data();
     const int threads = ThreadCount(m_Triangles.size());
     std::vector<std::vector<CVertexNrv>> perThread(threads);
 #pragma omp parallel num_threads(threads)
@@ -138,6 +149,8 @@ void CObjTriMesh::CalcCreaseNormals()
         std::vector<float> areas;  // of the triangles around, in the same order
 #pragma omp for schedule(static)
         for (int i = 0; i < n; ++i) {
+            if (vertexNormals)
+                CalcVertexNormal(i, &pts[i].nx);
             const int* indices;
             const int count = m_pEdges->GetVertexTriangleIndices(i, indices);
             around.clear();

@@ -117,6 +117,8 @@ public:
     void CalcTriangleNormals();
     void CalcVertexNormals();
     void CalcCreaseNormals();
+    // CalcVertexNormals and CalcCreaseNormals in one pass over the vertices (the same results).
+    void CalcVertexAndCreaseNormals();
     // Triangle normals, vertex normals, then crease normals.
     void CalcNormals();
     // Triangle and vertex normals; the crease data, which only the Gouraud drawing reads, is
@@ -279,6 +281,8 @@ protected:
     bool m_bDisplayListStale = false;    // the compiled list no longer shows the data
 
 private:
+    // The crease data, and with vertexNormals every vertex normal in the same pass.
+    void SplitCornerNormals(bool vertexNormals);
     // What the compiled list was drawn from; a difference at drawing time recompiles it.
     struct DisplayListInputs {
         const void* points = nullptr;

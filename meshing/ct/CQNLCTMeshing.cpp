@@ -3,7 +3,6 @@
 #include <omp.h>
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <memory>
 
@@ -92,19 +91,16 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
     m_pMonitor->LogFormat("MB/slice = %.2f, buffer size = %.2f MB\n", mbPerSlice, kMemoryMaximumMB);
     std::vector<Range> reading, meshing;
     const int blocks = PlanBlocks(processors, slices, maxSlices, reading, meshing);
-    // The file's bytes of the slices the next block shares with the one read last.
+    // Each block's slices are read by the thread that meshes it, with a file of its own, at the
+    // block's place in the file: the threads read side by side instead of one after the other.
     const size_t sliceBytes = size_t(width) * size_t(height) * size_t(bytes);
-    std::vector<unsigned char> overlap;
+    const uint64_t voxelStart = file.GetPosition();
+    file.Close();
     if (blocks >= 2) {
         const int overlapSlices = reading[0].second - reading[1].first;
         m_pMonitor->LogFormat("Overlap = %d slice(s)\n", overlapSlices);
         if (overlapSlices > maxSlices)
             return -1;
-        try {
-            overlap.resize(size_t(overlapSlices) * sliceBytes);
-        } catch (const std::bad_alloc&) {
-            return -1;
-        }
     }
     // The memory maximum is checked before anything is allocated.
     for (int b = 0; b < blocks; ++b) {
@@ -130,6 +126,7 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
     // and records keep their storage from block to block.
     const int threads = std::max(omp_get_max_threads(), 1);
     std::vector<std::unique_ptr<CCTMeshBlock>> threadBlocks(static_cast<size_t>(threads));
+    std::vector<CFile> threadFiles(static_cast<size_t>(threads));
 
     // The calling thread's block object, made on first use.
     auto threadSlot = [&threadBlocks]() { return int(size_t(omp_get_thread_num()) % threadBlocks.size()); };
@@ -171,16 +168,8 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
                 CCTMeshBlock* block = &threadBlock();
                 int b = 0, count = 0;
                 bool ok = true;
-                // The byte buffer is sized for the block this iteration stands for before the
-                // shared read (its pages are first touched here, by all threads at once).
                 std::vector<unsigned char>& raw = block->m_FileBytes;
-                try {
-                    const size_t expected = size_t(reading[size_t(iteration)].second - reading[size_t(iteration)].first) * sliceBytes;
-                    if (raw.size() < expected)
-                        QnlLargePages::Resize(raw, expected);
-                } catch (const std::bad_alloc&) {
-                    ok = false;
-                }
+                // The next block in file order is taken here; its bytes are read outside.
 #pragma omp critical
                 {
                     b = ++counter;
@@ -196,26 +185,22 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
                     block->m_fThreshold = threshold;
                     block->m_bVerbose = 0;
                     count = r.second - r.first;
-                    const size_t need = size_t(count) * sliceBytes;
-                    try {
-                        if (ok && raw.size() < need)
-                            QnlLargePages::Resize(raw, need);
-                    } catch (const std::bad_alloc&) {
-                        ok = false;
-                    }
-                    // Only the file's bytes are taken here (the file is read in block order);
-                    // they are widened into the block's volume outside.
-                    size_t at = 0;
-                    if (ok && b > 0 && !overlap.empty()) {
-                        std::memcpy(raw.data(), overlap.data(), overlap.size());
-                        at = overlap.size();
-                    }
-                    if (ok && file.Read(raw.data() + at, need - at) != need - at) {
-                        m_pMonitor->LogText("Reading file failed\n");
-                        ok = false;
-                    }
-                    if (ok && b < blocks - 1 && !overlap.empty())
-                        std::memcpy(overlap.data(), raw.data() + need - overlap.size(), overlap.size());
+                }
+                const size_t need = size_t(count) * sliceBytes;
+                try {
+                    if (ok && raw.size() < need)
+                        QnlLargePages::Resize(raw, need);
+                } catch (const std::bad_alloc&) {
+                    ok = false;
+                }
+                CFile& own = threadFiles[size_t(threadSlot())];
+                if (ok && !own.IsOpen() && !own.Open(path, CFile::modeRead | CFile::typeBinary))
+                    ok = false;
+                if (ok && (!own.Seek(int64_t(voxelStart + uint64_t(reading[size_t(b)].first) * sliceBytes), CFile::begin) ||
+                           own.Read(raw.data(), need) != need)) {
+#pragma omp critical(CQNLCTMeshingLog)
+                    m_pMonitor->LogText("Reading file failed\n");
+                    ok = false;
                 }
                 // At depth 0 one-byte voxels are meshed as the file holds them; else they are
                 // widened into the block's volume.
@@ -286,7 +271,7 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
     }
     QnlProgress().SetProgress(0);
 
-    file.Close();
+    threadFiles.clear();
     if (status == kError) {
         m_pMonitor->LogText("Error!!\n");
         return -1;

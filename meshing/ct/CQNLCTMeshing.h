@@ -1,7 +1,7 @@
 #pragma once
 // Block-parallel iso-surface meshing of a whole CT voxel model file (".rek"). The slices are
-// cut into up to 48 blocks; the file is read once from front to back, each block taking its
-// slices plus an overlap of neighbouring slices (copied in memory from the block before), the
+// cut into up to 48 blocks; each block's slices plus an overlap of neighbouring slices are read
+// by the thread that meshes it, with a file of its own (the threads read side by side), the
 // blocks are meshed (with optional subvoxel refinement, CCTMeshBlock) and optionally reduced in
 // parallel; at the end the block meshes are welded at their seams into the common result.
 //

@@ -126,14 +126,18 @@ namespace {
 // directions, no triangle repeating a corner: then aligning the parts' orientation flips
 // nothing. Needs the edges built. The neighbour across an edge is the last other triangle on
 // it, so an edge of three or more triangles shows as a neighbour that does not point back.
-bool OrientedAlike(const CObjTriMesh& mesh)
+// In the same pass every triangle gets its unit normal and the flag 2 (done), as the alignment
+// leaves them when it flips nothing (where it flips, it sets both anew).
+bool OrientedAlikeMarkingNormals(CObjTriMesh& mesh)
 {
     const CQNLMeshEdges* edges = mesh.GetEdges();
-    const CQNLMeshTri* tris = mesh.m_Triangles.data();
+    CQNLMeshTri* tris = mesh.m_Triangles.data();
     const int m = mesh.GetNumTriangles();
     int faults = 0;
 #pragma omp parallel for schedule(static) reduction(+ : faults)
     for (int t = 0; t < m; ++t) {
+        mesh.CalcTriangleNormal(t, &tris[t].nx);
+        tris[t].flag = 2;
         const int* v = tris[t].v;
         if (v[0] == v[1] || v[1] == v[2] || v[2] == v[0]) {
             ++faults;
@@ -160,21 +164,15 @@ bool OrientedAlike(const CObjTriMesh& mesh)
 void CQNLCTMeshing::AlignOrientation(CObjTriMesh& mesh)
 {
     mesh.BuildEdges();
-    const bool alike = OrientedAlike(mesh);
+    const bool alike = OrientedAlikeMarkingNormals(mesh);
     if (!alike) {
         CQNLMeshFunc func;
         func.AlignNormals(&mesh, &mesh);
         return;
     }
-    // What the alignment leaves when it flips nothing: the triangles marked done, the edges
-    // as built, normals and box.
-    const int m = mesh.GetNumTriangles();
-    CQNLMeshTri* tris = mesh.m_Triangles.data();
-#pragma omp parallel for schedule(static)
-    for (int t = 0; t < m; ++t)
-        tris[t].flag = 2;
-    mesh.CalcTriangleNormals();
-    mesh.CalcVertexNormals();
-    mesh.CalcCreaseNormals();
+    // What the alignment leaves when it flips nothing: the triangles marked done and their
+    // normals (above), the edges as built, vertex and crease normals and box.
+    mesh.InvalidateDisplayList();
+    mesh.CalcVertexAndCreaseNormals();
     mesh.CalcBoundingBox();
 }
