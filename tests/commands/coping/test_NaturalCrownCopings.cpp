@@ -282,15 +282,15 @@ const auto kName = [](const ::testing::TestParamInfo<CrownRow>& info) { return "
 
 // The teeth of the scan by its labels (1 and 16 are not in it), in three groups. Known to fail
 // as the rows say: the shape of tooth 12 keeps crossings next to its margin that the untangling
-// does not clear, and the outer layers of teeth 3, 5 and 12 a few where they march into the
-// reduced coping's notch. The walls of teeth 11, 12, 14 and 15
+// does not clear, and the outer layers of teeth 3 (0.5 mm) and 12 (0.3 mm) a few where they
+// march into the reduced coping's notch. The walls of teeth 11, 12, 14 and 15
 // rose above the first rows with the mends (tooth 11's when its shape was untangled). Tooth
 // 2's cap is not shaped; tooth 13 has no line.
 INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 2, .shapes = false},
                                            CrownRow{.tooth = 3, .outer = {0, 9}, .wall = -0.081f},
                                            CrownRow{.tooth = 4, .wall = -0.087f},
-                                           CrownRow{.tooth = 5, .outer = {36, 0}, .glued = {47, 0}},
+                                           CrownRow{.tooth = 5},
                                            CrownRow{.tooth = 6}),
                          kName);
 INSTANTIATE_TEST_SUITE_P(Front, NaturalCrownCopings,
