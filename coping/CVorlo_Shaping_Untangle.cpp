@@ -3,8 +3,8 @@
 // the margin ring held, until no facet crosses another or the rounds run out. Where that leaves
 // crossings, the points are smoothed along their meridians, and then, close round the
 // crossings, over the grid without being put back onto the mesh unless they sink below it
-// deeper than the grid's chords round them did as built; each of these kept only when it
-// clears every crossing.
+// deeper than the grid's chords round them did as built (and, where that leaves a few, along
+// the meridians again from there); each of these kept only when it clears every crossing.
 #include <algorithm>
 #include <vector>
 
@@ -190,7 +190,15 @@ int CVorlo_Shaping::UntangleShape(CObjTriMesh* mesh, CObjPtCloud* shape, int M, 
             sink = ChordDepths(*grid, built, M, R, kFirstReach);
         const std::vector<CQNLPt> kept = shape->m_Points;
         int more = 0;
-        if (SmoothRounds(projector, *grid, shape, M, R, smoothing, sink, more) == 0) {
+        int left = SmoothRounds(projector, *grid, shape, M, R, smoothing, sink, more);
+        // Off the mesh the folds open, but a few crossings can stay where the points sank no
+        // farther: smoothing along the meridians goes on from there.
+        if (smoothing == Smoothing::kOffTheMesh && left > 0 && left < fewest) {
+            int again = 0;
+            left = SmoothRounds(projector, *grid, shape, M, R, Smoothing::kAlongMeridians, sink, again);
+            more += again;
+        }
+        if (left == 0) {
             fewest = 0;
             rounds += more;
         } else {

@@ -282,8 +282,8 @@ const auto kName = [](const ::testing::TestParamInfo<CrownRow>& info) { return "
 
 // The teeth of the scan by its labels (1 and 16 are not in it), in three groups. Known to fail
 // as the rows say: the shape of tooth 12 keeps crossings next to its margin that the untangling
-// does not clear, and the outer layers of teeth 3 (0.5 mm) and 12 (0.3 mm) a few where they
-// march into the reduced coping's notch. The walls of teeth 11, 12, 14 and 15
+// does not clear, and the outer layer of tooth 3 at 0.5 mm a few where it marches into the
+// reduced coping's notch. The walls of teeth 11, 12, 14 and 15
 // rose above the first rows with the mends (tooth 11's when its shape was untangled). Tooth
 // 2's cap is not shaped; tooth 13 has no line.
 INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Front, NaturalCrownCopings,
                          kName);
 INSTANTIATE_TEST_SUITE_P(Right, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 11, .wall = -0.042f},
-                                           CrownRow{.tooth = 12, .shape = 114, .outer = {14, 0}, .wall = -0.056f},
+                                           CrownRow{.tooth = 12, .shape = 114, .wall = -0.056f},
                                            CrownRow{.tooth = 13, .line = false},
                                            CrownRow{.tooth = 14, .wall = -0.203f},
                                            CrownRow{.tooth = 15, .wall = -0.156f}),
