@@ -2,8 +2,9 @@
 // points round the crossing are smoothed over the grid and put back onto the mesh, the pole and
 // the margin ring held, until no facet crosses another or the rounds run out. Where that leaves
 // crossings, the points are smoothed along their meridians, and then, close round the
-// crossings, over the grid without being put back onto the mesh unless they sink below it; each
-// of these kept only when it clears every crossing.
+// crossings, over the grid without being put back onto the mesh unless they sink below it
+// deeper than the grid's chords round them did as built (and, where that leaves a few, along
+// the meridians again from there); each of these kept only when it clears every crossing.
 #include <algorithm>
 #include <vector>
 
@@ -28,7 +29,8 @@ constexpr int kPassesPerRound = 8;
 // How a round moves a point: to the mean of its four grid neighbours put onto the mesh; halfway
 // to the middle of its neighbours on its meridian (the rings before and after it) put onto the
 // mesh, the margin ring held; to the mean of its four grid neighbours, put onto the mesh only
-// where it would lie below it (the side the mesh's normals turn away from), the margin ring held.
+// where it would lie below it (the side the mesh's normals turn away from) deeper than its sink
+// depth, the margin ring held.
 enum class Smoothing { kOverTheGrid, kAlongMeridians, kOffTheMesh };
 
 int CrossingGridPoints(const CObjPtCloud& shape, int M, std::vector<int>& points)
@@ -51,18 +53,46 @@ int CrossingGridPoints(const CObjPtCloud& shape, int M, std::vector<int>& points
     return count;
 }
 
-// Whether the point lies below the mesh (the side its triangles' normals turn away from).
-bool Below(const CQNLMeshGrid& grid, const CQNLPt& p)
+// The signed distance from the point to the mesh, negative below it (the side its triangles'
+// normals turn away from); 0 where no triangle is near.
+float SignedDistance(const CQNLMeshGrid& grid, const float* p)
 {
     float s = 0, t = 0, d = 0;
     int code = 0;
-    return grid.FindClosestTriangle(&p.x, 3.0f, s, t, d, code, 1) && d < 0.0f;
+    return grid.FindClosestTriangle(p, 3.0f, s, t, d, code, 1) ? d : 0.0f;
+}
+
+// How deep below the mesh the grid's chords (between neighbours on a ring or a meridian) run
+// round each grid point, within reach grid steps, at the deepest: the meshed grid comes that
+// near the surface beneath there already, over a curve its facets cut across.
+std::vector<float> ChordDepths(const CQNLMeshGrid& grid, const std::vector<CQNLPt>& P, int M, int R, int reach)
+{
+    std::vector<float> own(P.size(), 0.0f);
+    for (int r = 1; r < R; ++r)
+        for (int m = 0; m < M; ++m) {
+            const size_t i = static_cast<size_t>(r * M + m);
+            for (const size_t j : {i - static_cast<size_t>(M), static_cast<size_t>(r * M + (m + 1) % M)}) {
+                const float mid[3] = {0.5f * (P[i].x + P[j].x), 0.5f * (P[i].y + P[j].y), 0.5f * (P[i].z + P[j].z)};
+                const float below = -SignedDistance(grid, mid);
+                own[i] = std::max(own[i], below);
+                own[j] = std::max(own[j], below);
+            }
+        }
+    std::vector<float> depth(P.size(), 0.0f);
+    for (int r = 1; r < R; ++r)
+        for (int m = 0; m < M; ++m)
+            for (int dr = -reach; dr <= reach; ++dr)
+                for (int dm = -reach; dm <= reach; ++dm)
+                    if (r + dr >= 1 && r + dr < R)
+                        depth[static_cast<size_t>(r * M + m)] = std::max(depth[static_cast<size_t>(r * M + m)],
+                                                                         own[static_cast<size_t>((r + dr) * M + (m + dm + M * (reach + 1)) % M)]);
+    return depth;
 }
 
 // Rounds of smoothing round the crossings, the grid with the fewest crossings left in the shape.
 // Returns the fewest crossings (-1 when the grid cannot be meshed) and the rounds taken.
 int SmoothRounds(const CVorlo_Shaping::CRing& projector, const CQNLMeshGrid& grid, CObjPtCloud* shape, int M, int R,
-                 Smoothing smoothing, int& rounds)
+                 Smoothing smoothing, const std::vector<float>& sink, int& rounds)
 {
     std::vector<CQNLPt>& P = shape->m_Points;
     std::vector<int> crossing;
@@ -127,7 +157,7 @@ int SmoothRounds(const CVorlo_Shaping::CRing& projector, const CQNLMeshGrid& gri
                         p.y = 0.25f * (a.y + b.y + c.y + d.y);
                         p.z = 0.25f * (a.z + b.z + c.z + d.z);
                     }
-                    if ((smoothing == Smoothing::kOffTheMesh && !Below(grid, p)) || projector.ProjectOnMesh(p) >= 0)
+                    if ((smoothing == Smoothing::kOffTheMesh && SignedDistance(grid, &p.x) >= -sink[i]) || projector.ProjectOnMesh(p) >= 0)
                         P[i] = p;
                 }
             }
@@ -146,14 +176,29 @@ int CVorlo_Shaping::UntangleShape(CObjTriMesh* mesh, CObjPtCloud* shape, int M, 
     const CQNLMeshGrid* grid = mesh->GetMeshGrid();
     if (!grid)
         return -1;
+    const std::vector<CQNLPt> built = shape->m_Points;
     int rounds = 0;
-    int fewest = SmoothRounds(projector, *grid, shape, M, R, Smoothing::kOverTheGrid, rounds);
+    std::vector<float> sink(built.size(), 0.0f);
+    int fewest = SmoothRounds(projector, *grid, shape, M, R, Smoothing::kOverTheGrid, sink, rounds);
+    // A point smoothed off the mesh may sink below it as deep as the grid's chords round it ran
+    // as built, so that the layer comes no nearer the surface beneath than its own facets did
+    // there.
     for (Smoothing smoothing : {Smoothing::kAlongMeridians, Smoothing::kOffTheMesh}) {
         if (fewest <= 0)
             break;
+        if (smoothing == Smoothing::kOffTheMesh)
+            sink = ChordDepths(*grid, built, M, R, kFirstReach);
         const std::vector<CQNLPt> kept = shape->m_Points;
         int more = 0;
-        if (SmoothRounds(projector, *grid, shape, M, R, smoothing, more) == 0) {
+        int left = SmoothRounds(projector, *grid, shape, M, R, smoothing, sink, more);
+        // Off the mesh the folds open, but a few crossings can stay where the points sank no
+        // farther: smoothing along the meridians goes on from there.
+        if (smoothing == Smoothing::kOffTheMesh && left > 0 && left < fewest) {
+            int again = 0;
+            left = SmoothRounds(projector, *grid, shape, M, R, Smoothing::kAlongMeridians, sink, again);
+            more += again;
+        }
+        if (left == 0) {
             fewest = 0;
             rounds += more;
         } else {

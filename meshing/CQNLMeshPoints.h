@@ -92,9 +92,20 @@ public:
     // limit < 0 accepts every triangle; otherwise the test is AcceptPixelTriangle with limit^2.
     // Progress from m_nProgressStart to m_nProgressEnd when m_bShowProgress is 1. Returns 0.
     int MeshPixelArray(CQNLPixelArray* pixels, CObjTriMesh* destination, float limit);
+    // The mesh that MeshPixelArray makes of the pixel array BuildFromCloud(cloud, true) would
+    // build (the last point of a cell kept), made from the occupied cells alone: a sparse
+    // raster (a hull over rims) costs its points, not its size. -1 (nothing added) when the
+    // pixel array would refuse the raster's size.
+    int MeshPixelCloud(CObjPtCloud* cloud, CObjTriMesh* destination, float limit);
     // One band between two rows (one point pointer or null per column).
     void MeshPixelRows(const std::vector<CQNLPt*>& previous, const std::vector<CQNLPt*>& current,
                        CObjTriMesh* mesh, float limit);
+    // The quad of columns c, c + 1 of the band: corners A0, A1 of the previous row, B0, B1 of
+    // the current one (null when absent); vertexOf(row, offset) gives (and on first use makes)
+    // the mesh vertex of a corner (row 0 previous, 1 current; column c + offset).
+    template <class VertexOfCorner>
+    void MeshPixelQuad(CQNLPt* A0, CQNLPt* A1, CQNLPt* B0, CQNLPt* B1, CObjTriMesh* mesh, float limit,
+                       VertexOfCorner&& vertexOf);
     // 0 accept, -1 reject. m_bSlopeTest 1: a negative limit accepts all, otherwise an edge whose
     // squared slope dz^2 / (dx^2 + dy^2) exceeds limit rejects; 0: an edge whose squared length
     // exceeds limit rejects.
@@ -102,6 +113,7 @@ public:
     // 1 when the diagonal (previous c, current c + 1) is not longer than (previous c + 1,
     // current c).
     int ChooseDiagonal(const std::vector<CQNLPt*>& previous, const std::vector<CQNLPt*>& current, int c) const;
+    int ChooseDiagonal(const CQNLPt* A0, const CQNLPt* A1, const CQNLPt* B0, const CQNLPt* B1) const;
 
     int m_nProgressStart = 0;
     int m_nProgressEnd = 100;

@@ -29,11 +29,16 @@ void CQNLPixelArray::Reset()
     m_Cells.clear();
 }
 
+bool CQNLPixelArray::AcceptsSize(long long cells, size_t points)
+{
+    return cells <= kFreeCells || cells <= 64LL * static_cast<long long>(points);
+}
+
 bool CQNLPixelArray::Fill(std::vector<CQNLPt>& points, int scanId)
 {
     const long long width = scanId & 0xFFFF, height = (static_cast<unsigned>(scanId) >> 16) & 0xFFFF;
     const long long cells = width * height;
-    if (cells > kFreeCells && cells > 64LL * static_cast<long long>(points.size()))
+    if (!AcceptsSize(cells, points.size()))
         return false;
     m_nWidth = static_cast<int>(width);
     m_nHeight = static_cast<int>(height);

@@ -37,6 +37,8 @@ public:
     static void InstallRasterFinder(RasterFinder finder);
     // The same over a mesh's points and scan id, spacing = its average edge length.
     bool BuildFromMesh(CObjTriMesh* mesh);
+    // Whether a table of that many cells is built for that many points (see BuildFromCloud).
+    static bool AcceptsSize(long long cells, size_t points);
 
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }

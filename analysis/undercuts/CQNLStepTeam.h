@@ -6,12 +6,14 @@
 // (other processes hold the cores) holds up nothing unless it has claimed an item; a loop of
 // many short steps then pays no barrier per step.
 //
-// Items are claimed one at a time from one word holding the step's number and its next item,
+// Waiting threads spin and yield for about a millisecond, then sleep until woken. Items are
+// claimed one at a time from one word holding the step's number and its next item,
 // so a helper that wakes up late can never claim an item of a step that has ended. Every
 // write of a step's items is seen by the calling thread when Step returns, and every write
 // before Step by the items.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -39,6 +41,7 @@ public:
                     failure = std::current_exception();
                 }
                 team.m_Job.store(kFinished);
+                team.m_Job.notify_all();
             } else {
                 team.Help();
             }
@@ -59,9 +62,12 @@ public:
         m_Items[step & 1].store(&item);
         m_Done.store(0);
         m_Job.store(step << 32);
+        m_Job.notify_all();
         TakeItems();
-        for (unsigned spins = 0; m_Done.load(std::memory_order_acquire) < count;)
-            Pause(spins);
+        SWait wait;
+        for (int done; (done = m_Done.load(std::memory_order_acquire)) < count;)
+            if (!Spin(wait))
+                m_Done.wait(done, std::memory_order_acquire);
         if (m_bFailed.exchange(false))
             throw std::runtime_error("team step failed");
     }
@@ -91,7 +97,9 @@ private:
             } catch (...) {
                 m_bFailed.store(true);
             }
-            m_Done.fetch_add(1, std::memory_order_release);
+            // The last item of the step wakes the calling thread should it sleep.
+            if (m_Done.fetch_add(1, std::memory_order_acq_rel) + 1 == static_cast<int>(count))
+                m_Done.notify_one();
             job = m_Job.load();
         }
     }
@@ -103,21 +111,35 @@ private:
             const uint64_t seen = m_Job.load();
             if (!TakeItems())
                 return;
-            for (unsigned spins = 0; (m_Job.load() >> 32) == (seen >> 32) && m_Job.load() != kFinished;)
-                Pause(spins);
+            SWait wait;
+            for (uint64_t now; (now = m_Job.load()) != kFinished && (now >> 32) == (seen >> 32);)
+                if (!Spin(wait))
+                    m_Job.wait(now);
         }
     }
 
-    // A short pause while waiting; after a while the core is offered to others.
-    static void Pause(unsigned& spins)
+    // While waiting: pause a little, then offer the core to others for about a millisecond (a
+    // band's walks take some tens of microseconds each); false once the waiter should sleep
+    // instead, as the program's OpenMP workers do.
+    struct SWait {
+        unsigned spins = 0;
+        std::chrono::steady_clock::time_point since;
+    };
+    static bool Spin(SWait& wait)
     {
-        if (++spins < 2048) {
+        if (++wait.spins < 1024) {
 #if defined(__SSE2__)
             _mm_pause();
 #endif
-        } else {
-            std::this_thread::yield();
+            return true;
         }
+        const auto now = std::chrono::steady_clock::now();
+        if (wait.spins == 1024)
+            wait.since = now;
+        if (now - wait.since > std::chrono::milliseconds(1))
+            return false;
+        std::this_thread::yield();
+        return true;
     }
 
     std::atomic<uint64_t> m_Job{0};    // step number << 32 | next item to claim

@@ -15,7 +15,6 @@
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshing/CQNLMeshPoints.h"
 #include "objects/CObjTriMesh.h"
-#include "objects/CQNLPixelArray.h"
 
 namespace {
 
@@ -141,15 +140,14 @@ void CQNLUndercuts::MeshPixelHull(CObjTriMesh* model, CObjPtCloud* pixels, CObjT
                                   CObjPtCloud* border)
 {
     const int timer = m_pMonitor->StartTimer();
-    CQNLPixelArray array;
-    if (pixels->GetNumPoints() > 0 && array.BuildFromCloud(pixels, true)) {
-        CQNLMeshPoints mesher;
-        mesher.m_nProgressStart = p90;
-        mesher.m_nProgressEnd = m_nProgressEnd;
-        mesher.m_bShowProgress = m_bShowProgress;
-        mesher.MeshPixelArray(&array, hull, -1.0f);
+    // The pixel array's mesh from the occupied cells alone: the rim hull fills a few per cent
+    // of its raster.
+    CQNLMeshPoints mesher;
+    mesher.m_nProgressStart = p90;
+    mesher.m_nProgressEnd = m_nProgressEnd;
+    mesher.m_bShowProgress = m_bShowProgress;
+    if (pixels->GetNumPoints() > 0 && mesher.MeshPixelCloud(pixels, hull, -1.0f) == 0)
         CQNLMeshFunc().InvertNormals(hull);
-    }
     hull->CalcBoundingBox();
     if (m_nGapPatches == 1)
         PatchHullGaps(model, c, border, hull);

@@ -53,11 +53,12 @@ CQNLClosestTree::CQNLClosestTree(const CObjTriMesh& mesh) : m_Mesh(mesh)
     }
     m_fLongestEdge = std::sqrt(longest);
     m_Nodes.resize(static_cast<size_t>(NodesFor(n)));
-    m_SlotTri.resize(static_cast<size_t>(n));
-    m_SlotCorners.resize(9 * static_cast<size_t>(n));
+    const int leaves = LeavesFor(n);
+    m_LeafTri.resize(kLeafSize * static_cast<size_t>(leaves));
+    m_LeafCorners.resize(static_cast<size_t>(leaves));
 #pragma omp parallel num_threads(threads)
 #pragma omp single
-    BuildNode(0, 0, n, order, centres);
+    BuildNode(0, 0, 0, n, order, centres);
     // The four-wide tree the queries walk: each wide node holds up to four nodes of the binary
     // tree, an inner one opened in place of its children while there is room.
     m_Wide.reserve(m_Nodes.size() / 2 + 1);
@@ -122,7 +123,8 @@ void CQNLClosestTree::Collapse(int node, int wide)
     }
 }
 
-void CQNLClosestTree::BuildNode(int node, int first, int n, std::vector<int>& order, const std::vector<float>& centres)
+void CQNLClosestTree::BuildNode(int node, int leaf, int first, int n, std::vector<int>& order,
+                                const std::vector<float>& centres)
 {
     CNode& N = m_Nodes[static_cast<size_t>(node)];
     if (n <= kLeafSize) {
@@ -130,23 +132,22 @@ void CQNLClosestTree::BuildNode(int node, int first, int n, std::vector<int>& or
             N.lo[a] = std::numeric_limits<float>::infinity();
             N.hi[a] = -std::numeric_limits<float>::infinity();
         }
-        for (int k = first; k < first + n; ++k) {
-            const int tri = order[static_cast<size_t>(k)];
+        int* tris = &m_LeafTri[kLeafSize * static_cast<size_t>(leaf)];
+        for (int k = 0; k < kLeafSize; ++k) {
+            const int tri = order[static_cast<size_t>(first + std::min(k, n - 1))];
             const CQNLMeshTri& T = m_Mesh.m_Triangles[tri];
-            float* corners = &m_SlotCorners[9 * static_cast<size_t>(k)];
-            for (int c = 0; c < 3; ++c) {
-                const float* V = &m_Mesh.m_Points[T.v[c]].x;
+            const float* V[3] = {&m_Mesh.m_Points[T.v[0]].x, &m_Mesh.m_Points[T.v[1]].x, &m_Mesh.m_Points[T.v[2]].x};
+            m_LeafCorners[static_cast<size_t>(leaf)].Set(k, V[0], V[1], V[2]);
+            tris[k] = k < n ? tri : -1;
+            for (int c = 0; c < 3; ++c)
                 for (int a = 0; a < 3; ++a) {
-                    corners[3 * c + a] = V[a];
-                    N.lo[a] = std::min(N.lo[a], V[a]);
-                    N.hi[a] = std::max(N.hi[a], V[a]);
+                    N.lo[a] = std::min(N.lo[a], V[c][a]);
+                    N.hi[a] = std::max(N.hi[a], V[c][a]);
                 }
-            }
-            m_SlotTri[static_cast<size_t>(k)] = tri;
         }
-        N.ref = first;
+        N.ref = leaf;
         N.count = n;
-        SetSlab(N, first, n);
+        SetSlab(N, leaf, 1);
         return;
     }
     // The longest side of the centres' box; the lower half of the centres along it (ties by
@@ -175,14 +176,15 @@ void CQNLClosestTree::BuildNode(int node, int first, int n, std::vector<int>& or
                          return cu < cv || (cu == cv && u < v);
                      });
     const int left = node + 1, right = node + 1 + NodesFor(nLeft);
+    const int leftLeaves = LeavesFor(nLeft);
     if (n > kTaskFrom) {
-#pragma omp task default(shared) firstprivate(left, first, nLeft)
-        BuildNode(left, first, nLeft, order, centres);
-        BuildNode(right, first + nLeft, n - nLeft, order, centres);
+#pragma omp task default(shared) firstprivate(left, leaf, first, nLeft)
+        BuildNode(left, leaf, first, nLeft, order, centres);
+        BuildNode(right, leaf + leftLeaves, first + nLeft, n - nLeft, order, centres);
 #pragma omp taskwait
     } else {
-        BuildNode(left, first, nLeft, order, centres);
-        BuildNode(right, first + nLeft, n - nLeft, order, centres);
+        BuildNode(left, leaf, first, nLeft, order, centres);
+        BuildNode(right, leaf + leftLeaves, first + nLeft, n - nLeft, order, centres);
     }
     const CNode& L = m_Nodes[static_cast<size_t>(left)];
     const CNode& R = m_Nodes[static_cast<size_t>(right)];
@@ -192,23 +194,31 @@ void CQNLClosestTree::BuildNode(int node, int first, int n, std::vector<int>& or
     }
     N.ref = right;
     N.count = 0;
-    SetSlab(N, first, n);
+    SetSlab(N, leaf, leftLeaves + LeavesFor(n - nLeft));
 }
 
-void CQNLClosestTree::SetSlab(CNode& N, int first, int n) const
+void CQNLClosestTree::SetSlab(CNode& N, int leaf, int nLeaves) const
 {
-    // About the centre of the box, along the normalised sum of the triangles' area normals
-    // (the triangles of a node sit in slots first .. first + n - 1).
+    // About the centre of the box, along the normalised sum of the triangles' area normals.
+    auto eachTriangle = [&](auto&& visit) {
+        for (int l = leaf; l < leaf + nLeaves; ++l) {
+            const QnlTriangleDistance4::CCorners& corners = m_LeafCorners[static_cast<size_t>(l)];
+            for (int k = 0; k < kLeafSize && m_LeafTri[kLeafSize * static_cast<size_t>(l) + k] >= 0; ++k) {
+                float V[9];
+                for (int r = 0; r < 9; ++r)
+                    V[r] = corners.v[r][k];
+                visit(V);
+            }
+        }
+    };
     float normal[3] = {0.0f, 0.0f, 0.0f};
-    const float* corners = &m_SlotCorners[9 * static_cast<size_t>(first)];
-    for (int k = 0; k < n; ++k) {
-        const float* V = corners + 9 * static_cast<size_t>(k);
+    eachTriangle([&](const float* V) {
         const float e0[3] = {V[3] - V[0], V[4] - V[1], V[5] - V[2]};
         const float e1[3] = {V[6] - V[0], V[7] - V[1], V[8] - V[2]};
         normal[0] += e0[1] * e1[2] - e0[2] * e1[1];
         normal[1] += e0[2] * e1[0] - e0[0] * e1[2];
         normal[2] += e0[0] * e1[1] - e0[1] * e1[0];
-    }
+    });
     const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
     const bool oriented = length > 0.0f && std::isfinite(length);
     for (int a = 0; a < 3; ++a) {
@@ -216,12 +226,13 @@ void CQNLClosestTree::SetSlab(CNode& N, int first, int n) const
         N.normal[a] = oriented ? normal[a] / length : 0.0f;
     }
     float radiusSq = 0.0f, half = 0.0f;
-    for (size_t k = 0; k < 3 * static_cast<size_t>(n); ++k) {
-        const float* V = corners + 3 * k;
-        const float d[3] = {V[0] - N.centre[0], V[1] - N.centre[1], V[2] - N.centre[2]};
-        radiusSq = std::max(radiusSq, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        half = std::max(half, std::fabs(N.normal[0] * d[0] + N.normal[1] * d[1] + N.normal[2] * d[2]));
-    }
+    eachTriangle([&](const float* V) {
+        for (int c = 0; c < 3; ++c) {
+            const float d[3] = {V[3 * c] - N.centre[0], V[3 * c + 1] - N.centre[1], V[3 * c + 2] - N.centre[2]};
+            radiusSq = std::max(radiusSq, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            half = std::max(half, std::fabs(N.normal[0] * d[0] + N.normal[1] * d[1] + N.normal[2] * d[2]));
+        }
+    });
     N.radius = std::sqrt(radiusSq);
     // Without a normal the slab holds the sphere (and so every triangle).
     N.half = oriented ? half : N.radius;
@@ -243,10 +254,7 @@ CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, 
     // of the box distance and of the routine (1e-5 x the squared extent, as the grid's search).
     auto pruneFor = [&](float bound) { return bound + 2.0f * Margin(bound, m_fLongestEdge); };
     float prune = pruneFor(limitSq);
-    auto consider = [&](int index, const float* A, const float* B, const float* C) {
-        float ss, tt;
-        int cc;
-        const float d = m_pMath->PointTriangleDistanceSq(P, A, B, C, &ss, &tt, &cc);
+    auto consider = [&](int index, float d, float ss, float tt, int cc) {
         if (std::isnan(d)) {
             notFinite = true;
             return;
@@ -270,7 +278,11 @@ CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, 
     };
     if (hint >= 0 && hint < m_Mesh.GetNumTriangles()) {
         const CQNLMeshTri& H = m_Mesh.m_Triangles[hint];
-        consider(hint, &m_Mesh.m_Points[H.v[0]].x, &m_Mesh.m_Points[H.v[1]].x, &m_Mesh.m_Points[H.v[2]].x);
+        float ss, tt;
+        int cc;
+        const float d = m_pMath->PointTriangleDistanceSq(P, &m_Mesh.m_Points[H.v[0]].x, &m_Mesh.m_Points[H.v[1]].x,
+                                                         &m_Mesh.m_Points[H.v[2]].x, &ss, &tt, &cc);
+        consider(hint, d, ss, tt, cc);
     }
 
     // Pending wide nodes and leaves (count > 0: a leaf's first slot and count) with the lower
@@ -288,31 +300,43 @@ CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, 
         if (pending.dSq > prune)
             continue;
         if (pending.count > 0) {
-            for (int k = pending.ref; k < pending.ref + pending.count; ++k) {
-                const int index = m_SlotTri[static_cast<size_t>(k)];
-                if (index == hint)
-                    continue; // measured first
-                const float* corners = &m_SlotCorners[9 * static_cast<size_t>(k)];
-                consider(index, corners, corners + 3, corners + 6);
-            }
+            QnlTriangleDistance4::CResult measured;
+            QnlTriangleDistance4::DistanceSq(*m_pMath, P, m_LeafCorners[static_cast<size_t>(pending.ref)], measured);
+            const int* tris = &m_LeafTri[kLeafSize * static_cast<size_t>(pending.ref)];
+            for (int k = 0; k < pending.count; ++k)
+                if (tris[k] != hint) // measured first
+                    consider(tris[k], measured.dSq[k], measured.s[k], measured.t[k], measured.code[k]);
             continue;
         }
         const CWide& W = m_Wide[static_cast<size_t>(pending.ref)];
         float bound[kWidth];
         LowerBoundsSq(W, P, bound);
-        // The members within reach, farthest pushed first.
-        int lane[kWidth], n = 0;
-        for (int k = 0; k < kWidth; ++k)
-            if (bound[k] <= prune) {
-                int at = n++;
-                for (; at > 0 && bound[lane[at - 1]] < bound[k]; --at)
-                    lane[at] = lane[at - 1];
-                lane[at] = k;
-            }
-        if (top + n > kStackDepth)
+        if (top + kWidth > kStackDepth)
             return EAnswer::Undecided; // deeper than any tree built here: never reached
-        for (int k = 0; k < n; ++k)
-            stack[top++] = {W.child[lane[k]], W.count[lane[k]], bound[lane[k]]};
+        if (ties.count == 0) {
+            // Nothing measured yet: the members within reach, farthest pushed first, so that
+            // the search reaches a near triangle soon.
+            int lane[kWidth], n = 0;
+            for (int k = 0; k < kWidth; ++k)
+                if (bound[k] <= prune) {
+                    int at = n++;
+                    for (; at > 0 && bound[lane[at - 1]] < bound[k]; --at)
+                        lane[at] = lane[at - 1];
+                    lane[at] = k;
+                }
+            for (int k = 0; k < n; ++k) {
+                const int child = W.child[lane[k]], count = W.count[lane[k]];
+                Prefetch(child, count);
+                stack[top++] = {child, count, bound[lane[k]]};
+            }
+        } else {
+            // With a best distance to prune by, every member within it is opened in any order:
+            // pushed without sorting or branching.
+            for (int k = 0; k < kWidth; ++k) {
+                stack[top] = {W.child[k], W.count[k], bound[k]};
+                top += bound[k] <= prune ? 1 : 0;
+            }
+        }
     }
     if (notFinite || overflow)
         return EAnswer::Undecided;
@@ -320,6 +344,19 @@ CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, 
         return EAnswer::None;
     dSq = bestSq;
     return EAnswer::Found;
+}
+
+void CQNLClosestTree::Prefetch(int ref, int count) const
+{
+#if defined(__SSE2__)
+    const char* at = count > 0 ? reinterpret_cast<const char*>(&m_LeafCorners[static_cast<size_t>(ref)])
+                               : reinterpret_cast<const char*>(&m_Wide[static_cast<size_t>(ref)]);
+    const size_t bytes = count > 0 ? sizeof(QnlTriangleDistance4::CCorners) : sizeof(CWide);
+    for (size_t line = 0; line < bytes; line += 64)
+        _mm_prefetch(at + line, _MM_HINT_T0);
+    if (count > 0)
+        _mm_prefetch(reinterpret_cast<const char*>(&m_LeafTri[kLeafSize * static_cast<size_t>(ref)]), _MM_HINT_T0);
+#endif
 }
 
 void CQNLClosestTree::LowerBoundsSq(const CWide& W, const float* P, float* bound)

@@ -11,7 +11,8 @@
 // CQNLMeshGrid::SearchMeets and FirstMetAmong tell where they can.
 //
 // Split at the median of the triangles' centres along the longest side of their box, leaves
-// of up to two triangles with their corners side by side, the binary tree then gathered into
+// of up to four triangles with their corners side by side (measured at once), the binary tree
+// then gathered into
 // nodes of four members tested at once (box, slab along the mean normal, sphere); the tree is
 // the same whatever the number of threads that built it. The mesh must not change while the
 // tree exists; queries may run on any number of threads at once.
@@ -20,6 +21,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/math/QnlTriangleDistance4.h"
 #include "core/model/CQNLBase.h"
 #include "core/model/QnlRawVector.h"
 
@@ -55,7 +57,7 @@ public:
 private:
     // A node's box and slab (its triangles lie within `half` of the centre along the unit
     // normal); an inner node's left child follows it, `ref` is its right child and `count` 0;
-    // a leaf holds `count` (1 .. kLeafSize) triangles from leaf slot `ref` on.
+    // a leaf holds `count` (1 .. kLeafSize) triangles, and `ref` is its number.
     struct alignas(64) CNode {
         float lo[3];
         int ref;
@@ -66,10 +68,10 @@ private:
         float normal[3];
         float radius; // of the sphere about the centre that holds every corner
     };
-    static constexpr int kLeafSize = 2;
+    static constexpr int kLeafSize = 4;
     static constexpr int kWidth = 4;
     // Up to kWidth members side by side (lane k of each array): a member with count > 0 is a
-    // leaf of `count` triangles from slot `child` on, otherwise the wide node `child`; an empty
+    // leaf of `count` triangles numbered `child`, otherwise the wide node `child`; an empty
     // member has a backward box (lo infinite, hi minus infinite) and count 0.
     struct alignas(64) CWide {
         float lo[3][kWidth], hi[3][kWidth];
@@ -89,14 +91,18 @@ private:
                 half[k] = radius[k] = 0.0f;
         }
     };
-    // Nodes of a subtree over n triangles (the layout follows from the counts alone).
+    // Nodes and leaves of a subtree over n triangles (the layout follows from the counts alone).
     static int NodesFor(int n) { return n <= kLeafSize ? 1 : 1 + NodesFor(n / 2) + NodesFor(n - n / 2); }
-    void BuildNode(int node, int first, int n, std::vector<int>& order, const std::vector<float>& centres);
-    // Fills the node's slab from its box and triangles.
-    void SetSlab(CNode& N, int first, int n) const;
+    static int LeavesFor(int n) { return n <= kLeafSize ? 1 : LeavesFor(n / 2) + LeavesFor(n - n / 2); }
+    // Builds node `node` over order[first .. first + n - 1], its leaves numbered from `leaf` on.
+    void BuildNode(int node, int leaf, int first, int n, std::vector<int>& order, const std::vector<float>& centres);
+    // Fills the node's slab from its box and the triangles of its leaves leaf .. leaf + nLeaves - 1.
+    void SetSlab(CNode& N, int leaf, int nLeaves) const;
     // Wide node `wide` takes the members of binary inner node `node` (and so on below).
     void Collapse(int node, int wide);
     static void SetLane(CWide& W, int lane, const CNode& N, int ref);
+    // Fetches a pending wide node (count 0) or leaf into the cache ahead of its use.
+    void Prefetch(int ref, int count) const;
     // Per member of W a lower bound of the squared distance from P of each of its triangles.
     static void LowerBoundsSq(const CWide& W, const float* P, float* bound);
     // The rounding margin of a squared distance dSq measured from triangles whose longest
@@ -112,7 +118,8 @@ private:
     float m_fLongestEdge = 0.0f;
     std::vector<CNode> m_Nodes; // the binary tree, while the tree is built
     std::vector<CWide> m_Wide;
-    // Per leaf slot: the triangle and its corners (A, B, C as 9 floats).
-    QnlRawVector<int> m_SlotTri;
-    QnlRawVector<float> m_SlotCorners;
+    // Per leaf: its triangles (kLeafSize entries, -1 past its count) and their corners side by
+    // side (lanes past the count repeat the last triangle).
+    QnlRawVector<int> m_LeafTri;
+    QnlRawVector<QnlTriangleDistance4::CCorners> m_LeafCorners;
 };

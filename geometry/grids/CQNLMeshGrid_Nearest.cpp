@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #endif
 
+#include "core/math/QnlTriangleDistance4.h"
 #include "core/services/CQNLMonitor.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/CQNLMeshEdges.h"
@@ -458,22 +459,29 @@ int CQNLMeshGrid::CollectTrianglesWithin(const float* P, float reach, float boun
                 for (int first = 0; first < cube->count; first += 4) {
                     const int group = std::min(4, cube->count - first);
                     const unsigned far = FarSpheres(CubeSphere(*cube, first), CubePlane(*cube, first), group, P, boundSq);
-                    for (int e = first; e < first + group; ++e) {
-                        if ((far >> (e - first)) & 1 || std::find(out, out + count, tri[e]) != out + count)
-                            continue;
-                        const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
-                        float ss, tt;
-                        int cc;
-                        const float dSq = m_pMath->PointTriangleDistanceSq(P, &m_pMesh->m_Points[T.v[0]].x,
-                                                                           &m_pMesh->m_Points[T.v[1]].x,
-                                                                           &m_pMesh->m_Points[T.v[2]].x, &ss, &tt, &cc);
-                        if (dSq > boundSq)
+                    // The group's triangles still to measure, measured together.
+                    int lane[4], n = 0;
+                    for (int e = first; e < first + group; ++e)
+                        if (!((far >> (e - first)) & 1) && std::find(out, out + count, tri[e]) == out + count)
+                            lane[n++] = tri[e];
+                    if (n == 0)
+                        continue;
+                    QnlTriangleDistance4::CCorners corners;
+                    for (int j = 0; j < 4; ++j) {
+                        const CQNLMeshTri& T = m_pMesh->m_Triangles[lane[std::min(j, n - 1)]];
+                        corners.Set(j, &m_pMesh->m_Points[T.v[0]].x, &m_pMesh->m_Points[T.v[1]].x,
+                                    &m_pMesh->m_Points[T.v[2]].x);
+                    }
+                    QnlTriangleDistance4::CResult measured;
+                    QnlTriangleDistance4::DistanceSq(*m_pMath, P, corners, measured);
+                    for (int j = 0; j < n; ++j) {
+                        if (measured.dSq[j] > boundSq)
                             continue;
                         if (count == capacity)
                             return -1;
                         if (outSq)
-                            outSq[count] = dSq;
-                        out[count++] = tri[e];
+                            outSq[count] = measured.dSq[j];
+                        out[count++] = lane[j];
                     }
                 }
             }

@@ -8,6 +8,7 @@
 
 #include <omp.h>
 
+#include "core/math/QnlTriangleDistance4.h"
 #include "core/model/CQNLMeshTri.h"
 #include "core/services/QnlThreads.h"
 #include "geometry/grids/CQNLMeshGrid.h"
@@ -209,42 +210,36 @@ bool CQNLTrackedClosest::AnswerFromList(const CSlot& slot, const float* P, float
     const float rest = static_cast<float>((slot.reach - move) * (1.0 - 1e-6));
     const float othersSq = rest * rest - RoundingMargin(rest);
 
-    // The listed triangles, measured by the routine the grid's search uses; the nearest is
-    // the first of the smallest value in list order. The last answer is measured first: a
-    // triangle whose distance from the anchor, less the move, shows that it must come out
-    // farther than the nearest so far (by more than the rounding of either measure) can be
-    // neither the nearest nor tied with it and is not measured.
+    // The listed triangles, measured four at a time exactly as the routine the grid's search
+    // uses; the nearest is the first of the smallest value in list order, the last answer
+    // taking precedence (it is looked at first).
     float dSq[kListSize], ss[kListSize], tt[kListSize];
     int cc[kListSize];
-    int best = -1;
     const std::vector<CQNLPt>& pts = m_pMesh->m_Points;
-    auto measure = [&](int k) {
-        const CQNLMeshTri& L = m_pMesh->m_Triangles[slot.tri[k]];
-        dSq[k] = m_pMath->PointTriangleDistanceSq(P, &pts[L.v[0]].x, &pts[L.v[1]].x, &pts[L.v[2]].x, &ss[k], &tt[k],
-                                                  &cc[k]);
-        if (best < 0 || dSq[k] < dSq[best] || (dSq[k] == dSq[best] && k < best))
-            best = k;
-    };
-    int first = 0;
+    for (int at = 0; at < slot.count; at += 4) {
+        QnlTriangleDistance4::CCorners corners;
+        for (int j = 0; j < 4; ++j) {
+            const CQNLMeshTri& L = m_pMesh->m_Triangles[slot.tri[std::min(at + j, slot.count - 1)]];
+            corners.Set(j, &pts[L.v[0]].x, &pts[L.v[1]].x, &pts[L.v[2]].x);
+        }
+        QnlTriangleDistance4::CResult measured;
+        QnlTriangleDistance4::DistanceSq(*m_pMath, P, corners, measured);
+        for (int j = 0; j < 4 && at + j < slot.count; ++j) {
+            dSq[at + j] = measured.dSq[j];
+            ss[at + j] = measured.s[j];
+            tt[at + j] = measured.t[j];
+            cc[at + j] = measured.code[j];
+        }
+    }
+    int best = -1;
     for (int k = 0; k < slot.count; ++k)
         if (slot.tri[k] == slot.lastTri) {
-            first = k;
+            best = k;
             break;
         }
-    if (slot.count > 0)
-        measure(first);
-    const double margin = RoundingMargin(static_cast<float>(slot.reach + move));
-    for (int k = 0; k < slot.count; ++k) {
-        if (k == first)
-            continue;
-        const double fromAnchor = std::sqrt(std::max(static_cast<double>(slot.anchorSq[k]) - margin, 0.0)) - move;
-        if (fromAnchor > 0.0 && fromAnchor * fromAnchor - margin > dSq[best]) {
-            dSq[k] = std::numeric_limits<float>::infinity();
-            cc[k] = -1;
-            continue;
-        }
-        measure(k);
-    }
+    for (int k = 0; k < slot.count; ++k)
+        if (best < 0 || dSq[k] < dSq[best] || (dSq[k] == dSq[best] && k < best))
+            best = k;
     const float limitSq = maxDist * maxDist;
     if (best < 0 || !(dSq[best] < othersSq)) {
         // Nothing listed is surely nearer than what lies beyond the reach: only "none within
@@ -317,7 +312,7 @@ void CQNLTrackedClosest::Collect(CSlot& slot, const float* P, float dist) const
     // closest point lies within cubeReach.
     const float boundSq = reach * reach + RoundingMargin(reach);
     const float cubeReach = std::sqrt(boundSq + 2.0f * RoundingMargin(reach));
-    const int n = m_pGrid->CollectTrianglesWithin(P, cubeReach, boundSq, slot.tri, kListSize, slot.anchorSq);
+    const int n = m_pGrid->CollectTrianglesWithin(P, cubeReach, boundSq, slot.tri, kListSize, nullptr);
     if (n < 0) {
         slot.overflowSpan = span;
         return;

@@ -85,8 +85,6 @@ private:
         float overflowSpan;
         int count;
         int tri[kListSize];
-        // Each listed triangle's squared distance from the anchor, as the routine measured it.
-        float anchorSq[kListSize];
         float last[3];
         float lastMaxDist;
         int lastTri;

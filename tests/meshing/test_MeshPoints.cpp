@@ -202,3 +202,74 @@ TEST(MeshPoints, PixelRowsBecomeTrianglesOverPresentCorners)
     EXPECT_EQ(b1.x, 1.0f);
     EXPECT_EQ(b1.y, 1.0f);
 }
+
+// Meshing the occupied cells alone gives the table's mesh: the same vertices in the same order
+// and the same triangles, on sparse rasters with clusters, lone pixels, the edges of the
+// raster, a cell filed twice (the last point kept), negative and outside states, with every
+// triangle accepted and with a length limit; a raster the table refuses is refused.
+TEST(MeshPoints, OccupiedCellsMeshAsTheWholeTable)
+{
+    std::srand(7);
+    long all = 0, limited = 0;
+    for (int round = 0; round < 12; ++round) {
+        const int width = 5 + round * 7, height = 3 + round * 5;
+        CObjPtCloud cloud;
+        auto add = [&](int row, int column, float z) {
+            CQNLPt p{};
+            p.x = static_cast<float>(column), p.y = static_cast<float>(row), p.z = z;
+            p.state = (row << 16) | column;
+            cloud.AddPoint(p);
+        };
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column) {
+                // Blobs around a few centres, lone pixels elsewhere.
+                const bool blob = (row / 4 + column / 5 + round) % 3 == 0;
+                if (std::rand() % 100 < (blob ? 80 : 4))
+                    add(row, column, static_cast<float>(std::rand() % 1000) * 0.003f);
+            }
+        add(0, width - 1, 0.5f);
+        add(height - 1, 0, 0.25f);
+        add(height / 2, width / 2, 1.0f);
+        add(height / 2, width / 2, 2.0f); // filed twice: the table keeps this one
+        CQNLPt stray{};
+        stray.state = -1;
+        cloud.AddPoint(stray);
+        stray.state = (height << 16) | 1; // below the last row
+        cloud.AddPoint(stray);
+        cloud.m_nScanId = (height << 16) | width;
+        for (float limit : {-1.0f, 1.2f}) {
+            for (unsigned char slope : {1, 0}) {
+                CQNLMeshPoints tableMesher, cellMesher;
+                tableMesher.m_bShowProgress = cellMesher.m_bShowProgress = 0;
+                tableMesher.m_bSlopeTest = cellMesher.m_bSlopeTest = slope;
+                CQNLPixelArray table;
+                ASSERT_TRUE(table.BuildFromCloud(&cloud, true));
+                CObjTriMesh fromTable, fromCells;
+                tableMesher.MeshPixelArray(&table, &fromTable, limit);
+                ASSERT_EQ(cellMesher.MeshPixelCloud(&cloud, &fromCells, limit), 0);
+                (limit < 0.0f ? all : limited) += fromTable.GetNumTriangles();
+                ASSERT_EQ(fromCells.GetNumPoints(), fromTable.GetNumPoints()) << round;
+                for (int v = 0; v < fromTable.GetNumPoints(); ++v) {
+                    const CQNLPt &a = fromTable.m_Points[static_cast<size_t>(v)], &b = fromCells.m_Points[static_cast<size_t>(v)];
+                    ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << round << " vertex " << v;
+                }
+                ASSERT_EQ(fromCells.GetNumTriangles(), fromTable.GetNumTriangles()) << round << " " << limit << " " << int(slope);
+                for (int t = 0; t < fromTable.GetNumTriangles(); ++t)
+                    for (int k = 0; k < 3; ++k)
+                        ASSERT_EQ(fromCells.m_Triangles[static_cast<size_t>(t)].v[k], fromTable.m_Triangles[static_cast<size_t>(t)].v[k])
+                            << round << " triangle " << t;
+            }
+        }
+    }
+    // Meshes of some size, and the limit rejects some of their triangles.
+    EXPECT_GT(all, 5000);
+    EXPECT_LT(limited, all);
+    // 2^26 cells and more than 64 a point: refused.
+    CObjPtCloud few;
+    CQNLPt p{};
+    few.AddPoint(p);
+    few.m_nScanId = static_cast<int>((0x2000u << 16) | 0x2001u);
+    CObjTriMesh none;
+    EXPECT_EQ(CQNLMeshPoints().MeshPixelCloud(&few, &none, -1.0f), -1);
+    EXPECT_EQ(none.GetNumPoints(), 0);
+}

@@ -282,7 +282,7 @@ const auto kName = [](const ::testing::TestParamInfo<CrownRow>& info) { return "
 
 // The teeth of the scan by its labels (1 and 16 are not in it), in three groups. Known to fail
 // as the rows say: the shape of tooth 12 keeps crossings next to its margin that the untangling
-// does not clear, and the outer layers of teeth 3, 5 and 12 a few where they march into the
+// does not clear, and the outer layer of tooth 3 at 0.5 mm a few where it marches into the
 // reduced coping's notch. The walls of teeth 11, 12, 14 and 15
 // rose above the first rows with the mends (tooth 11's when its shape was untangled). Tooth
 // 2's cap is not shaped; tooth 13 has no line.
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 2, .shapes = false},
                                            CrownRow{.tooth = 3, .outer = {0, 9}, .wall = -0.081f},
                                            CrownRow{.tooth = 4, .wall = -0.087f},
-                                           CrownRow{.tooth = 5, .outer = {36, 0}, .glued = {47, 0}},
+                                           CrownRow{.tooth = 5},
                                            CrownRow{.tooth = 6}),
                          kName);
 INSTANTIATE_TEST_SUITE_P(Front, NaturalCrownCopings,
@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Front, NaturalCrownCopings,
                          kName);
 INSTANTIATE_TEST_SUITE_P(Right, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 11, .wall = -0.042f},
-                                           CrownRow{.tooth = 12, .shape = 114, .outer = {14, 0}, .wall = -0.056f},
+                                           CrownRow{.tooth = 12, .shape = 114, .wall = -0.056f},
                                            CrownRow{.tooth = 13, .line = false},
                                            CrownRow{.tooth = 14, .wall = -0.203f},
                                            CrownRow{.tooth = 15, .wall = -0.156f}),
