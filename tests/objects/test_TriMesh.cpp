@@ -71,19 +71,29 @@ TEST(TriMesh, EmptyMeshDefaultsAndCaches)
 
 TEST(TriMesh, EdgeLengthsMatchBruteForce)
 {
-    CObjTriMesh mesh;
-    MakeIcosphere(mesh, 3, 5.0f);
-    mesh.m_Points[7].x += 0.3f; // one irregular vertex
-    double sum = 0, maximum = 0;
-    for (const CQNLMeshTri& t : mesh.m_Triangles)
-        for (int k = 0; k < 3; ++k) {
-            const double l = Length(&mesh.m_Points[t.v[k]].x, &mesh.m_Points[t.v[(k + 1) % 3]].x);
-            sum += l;
-            maximum = std::max(maximum, l);
+    // 1280 triangles (one chunk of the average's sums) and 81920 (several, on 1 and 8 threads).
+    for (const int level : {3, 6})
+        for (const int threads : {1, 8}) {
+            CObjTriMesh mesh;
+            MakeIcosphere(mesh, level, 5.0f);
+            mesh.m_Points[7].x += 0.3f; // one irregular vertex
+            for (size_t i = 0; i < mesh.m_Points.size(); i += 2) // and a coarser half
+                mesh.m_Points[i].z *= 1.5f;
+            double sum = 0, maximum = 0;
+            for (const CQNLMeshTri& t : mesh.m_Triangles)
+                for (int k = 0; k < 3; ++k) {
+                    const double l = Length(&mesh.m_Points[t.v[k]].x, &mesh.m_Points[t.v[(k + 1) % 3]].x);
+                    sum += l;
+                    maximum = std::max(maximum, l);
+                }
+            const int before = omp_get_max_threads();
+            omp_set_num_threads(threads);
+            const float average = mesh.GetAverageEdgeLength();
+            omp_set_num_threads(before);
+            EXPECT_NEAR(average, sum / (3.0 * mesh.GetNumTriangles()), 1e-5) << "level " << level << ", " << threads << " threads";
+            mesh.CalcMaxEdgeLength();
+            EXPECT_NEAR(mesh.GetMaxEdgeLength(), maximum, 1e-5);
         }
-    EXPECT_NEAR(mesh.GetAverageEdgeLength(), sum / (3.0 * mesh.GetNumTriangles()), 1e-5);
-    mesh.CalcMaxEdgeLength();
-    EXPECT_NEAR(mesh.GetMaxEdgeLength(), maximum, 1e-5);
 }
 
 TEST(TriMesh, CopiesCloneOrKeepIdentity)
