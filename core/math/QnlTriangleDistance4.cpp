@@ -30,6 +30,22 @@ inline __m128 Select(__m128 mask, __m128 yes, __m128 no)
     return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
 }
 
+// The lanes headed for an edge, split by the edge routine's two end tests: at the start
+// corner, else at the end corner, else on the edge between them.
+struct EdgeLanes {
+    __m128 atStart, atEnd, side;
+};
+
+inline EdgeLanes SplitEdgeLanes(__m128 toEdge, __m128 startTest, __m128 endTest)
+{
+    EdgeLanes lanes;
+    lanes.atStart = _mm_and_ps(toEdge, startTest);
+    const __m128 rest = _mm_andnot_ps(lanes.atStart, toEdge);
+    lanes.atEnd = _mm_and_ps(rest, endTest);
+    lanes.side = _mm_andnot_ps(lanes.atEnd, rest);
+    return lanes;
+}
+
 inline __m128 Dot(const __m128* u, const __m128* v)
 {
     return _mm_add_ps(_mm_add_ps(_mm_mul_ps(u[0], v[0]), _mm_mul_ps(u[1], v[1])), _mm_mul_ps(u[2], v[2]));
@@ -105,17 +121,12 @@ void DistanceSq(const CQNLMathCore& math, const float* P, const CCorners& corner
 
     // The edge routines.
     const __m128 negD = _mm_xor_ps(d, sign), negE = _mm_xor_ps(e, sign);
-    __m128 atA = _mm_and_ps(toAB, _mm_cmpge_ps(d, zero));
-    const __m128 abRest = _mm_andnot_ps(atA, toAB);
-    const __m128 abAtB = _mm_and_ps(abRest, _mm_cmpge_ps(negD, a));
-    atB = _mm_or_ps(atB, abAtB);
-    const __m128 sideAB = _mm_andnot_ps(abAtB, abRest);
-    const __m128 caAtA = _mm_and_ps(toCA, _mm_cmpge_ps(e, zero));
-    atA = _mm_or_ps(atA, caAtA);
-    const __m128 caRest = _mm_andnot_ps(caAtA, toCA);
-    const __m128 caAtC = _mm_and_ps(caRest, _mm_cmpge_ps(negE, c));
-    atC = _mm_or_ps(atC, caAtC);
-    const __m128 sideCA = _mm_andnot_ps(caAtC, caRest);
+    const EdgeLanes ab = SplitEdgeLanes(toAB, _mm_cmpge_ps(d, zero), _mm_cmpge_ps(negD, a));
+    const EdgeLanes ca = SplitEdgeLanes(toCA, _mm_cmpge_ps(e, zero), _mm_cmpge_ps(negE, c));
+    const __m128 atA = _mm_or_ps(ab.atStart, ca.atStart);
+    atB = _mm_or_ps(atB, ab.atEnd);
+    atC = _mm_or_ps(atC, ca.atEnd);
+    const __m128 sideAB = ab.side, sideCA = ca.side;
     const __m128 bcAtB = _mm_and_ps(toBC, _mm_cmpge_ps(n, m));
     atB = _mm_or_ps(atB, bcAtB);
     const __m128 sideBC = _mm_andnot_ps(bcAtB, toBC);
