@@ -974,7 +974,9 @@ protected:
                 },
                 [&](int k, CQNLDialog& d) {
                     drive(-1 - k, d);
-                    if (d.IsWindow() && d.HasControl(IDOK))
+                    // The route's last step (the wizard's Finish) may have ended the window.
+                    const std::vector<CQNLDialog*> open = QnlModelessDialogs();
+                    if (std::find(open.begin(), open.end(), &d) != open.end() && d.IsWindow() && d.HasControl(IDOK))
                         d.UserClick(IDOK);
                 });
         } catch (const std::exception& e) {

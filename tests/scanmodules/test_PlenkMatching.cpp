@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,13 @@ namespace {
 
 class PlenkMatching : public MeshCommandFixture {
 protected:
+    // The shots are taken of the shared intra-oral scan, which is not part of the project.
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(SharedDataPath("dental/upper_ios_100k.stl")))
+            GTEST_SKIP() << "shared scan folder absent: upper_ios_100k.stl";
+        MeshCommandFixture::SetUp();
+    }
     // Shots of the intra-oral scan with grid normals, placed by their true poses moved by a
     // small error, added to the document.
     void PlaceSeries(const std::vector<std::pair<int, int>>& positions, bool withError = true)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,13 @@ namespace {
 
 class VeltMatching : public MeshCommandFixture {
 protected:
+    // The shots are taken of the shared intra-oral scan, which is not part of the project.
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(SharedDataPath("dental/upper_ios_100k.stl")))
+            GTEST_SKIP() << "shared scan folder absent: upper_ios_100k.stl";
+        MeshCommandFixture::SetUp();
+    }
     // Shots of the intra-oral scan, read back from their ".3d" files with the poses written
     // into them (the true ones moved by a small error) and placed by those poses.
     void ReadSeries(const std::vector<std::pair<int, int>>& positions)

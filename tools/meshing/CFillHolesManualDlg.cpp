@@ -27,7 +27,12 @@ CFillHolesManualDlg::CFillHolesManualDlg() : CInteractionDlg(IDD)
     OnClicked(IDC_SAVE_LOAD, [this] { OnSaveLoadPatch(); });
 }
 
-CFillHolesManualDlg::~CFillHolesManualDlg() = default;
+// The patch in the making belongs to the window, whichever way the window ends (OK, Cancel, or
+// destroyed with the other tool windows).
+CFillHolesManualDlg::~CFillHolesManualDlg()
+{
+    m_FillHole.DeleteCurrentPatch();
+}
 
 CObjTriMesh* CFillHolesManualDlg::Mesh() const
 {
@@ -299,9 +304,14 @@ void CFillHolesManualDlg::OnSaveLoadPatch()
     } else {
         Status("Loading Patch...");
         int stage = 0;
+        // A step back to the hole keeps the patch made before; a loaded patch replaces it.
+        CObjTriMesh* replaced = m_FillHole.GetCurrentPatch();
         const int result = m_FillHole.LoadPatch(stage);
-        if (result == 0)
+        if (result == 0) {
+            if (replaced != m_FillHole.GetCurrentPatch())
+                delete replaced;
             TakeLoadedPatch(stage);
+        }
         else if (result == -2)
             failure = "The patch file is damaged or belongs to another hole and was not loaded!";
     }
