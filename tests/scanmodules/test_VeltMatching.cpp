@@ -25,13 +25,9 @@ namespace {
 
 class VeltMatching : public MeshCommandFixture {
 protected:
-    // The shots are taken of the shared intra-oral scan, which is not part of the project.
-    void SetUp() override
-    {
-        if (!std::filesystem::exists(SharedDataPath("dental/upper_ios_100k.stl")))
-            GTEST_SKIP() << "shared scan folder absent: upper_ios_100k.stl";
-        MeshCommandFixture::SetUp();
-    }
+    // The shots are taken of the shared intra-oral scan, which is not part of the project: a
+    // test that reads it is skipped without it.
+    static bool ScanAbsent() { return !std::filesystem::exists(SharedDataPath("dental/upper_ios_100k.stl")); }
     // Shots of the intra-oral scan, read back from their ".3d" files with the poses written
     // into them (the true ones moved by a small error) and placed by those poses.
     void ReadSeries(const std::vector<std::pair<int, int>>& positions)
@@ -154,6 +150,8 @@ TEST_F(VeltMatching, RisingDistancesCountAsStable)
 // Two scans far apart: -3 at the first iteration with the log line; nothing written.
 TEST_F(VeltMatching, ScansWithoutOverlapAreNotMatched)
 {
+    if (ScanAbsent())
+        GTEST_SKIP() << "shared scan folder absent: upper_ios_100k.stl";
     CObjTriMesh scan;
     ReadScan("upper_ios_100k.stl", scan);
     std::vector<Shot> shots = ShootSeries(scan, {{40, 0}, {40, 180}});
@@ -174,6 +172,8 @@ TEST_F(VeltMatching, ScansWithoutOverlapAreNotMatched)
 // window then shows an empty range. The shots come back to their true places.
 TEST_F(VeltMatching, ShortPresetStaysAtLevelOne)
 {
+    if (ScanAbsent())
+        GTEST_SKIP() << "shared scan folder absent: upper_ios_100k.stl";
     QNL_REQUIRE_SHARED_DATA();
     ReadSeries({{30, 0}, {30, 60}, {45, 120}});
     CVeltMatching matching;
@@ -193,6 +193,8 @@ TEST_F(VeltMatching, ShortPresetStaysAtLevelOne)
 // more.
 TEST_F(VeltMatching, SeriesOfShotsIsMatchedBackToItsTruePoses)
 {
+    if (ScanAbsent())
+        GTEST_SKIP() << "shared scan folder absent: upper_ios_100k.stl";
     QNL_REQUIRE_SHARED_DATA();
     ReadSeries(kTenPositions);
     for (const Shot& s : m_Shots)
@@ -216,6 +218,8 @@ TEST_F(VeltMatching, SeriesOfShotsIsMatchedBackToItsTruePoses)
 // previous undo step; Cancel changes nothing.
 TEST_F(VeltMatching, MatchingCommandReplacesTheScans)
 {
+    if (ScanAbsent())
+        GTEST_SKIP() << "shared scan folder absent: upper_ios_100k.stl";
     QNL_REQUIRE_SHARED_DATA();
     ReadSeries({{30, 0}, {40, 90}});
     m_Scans[1]->m_DisplayFlags = 0;
