@@ -110,9 +110,8 @@ public:
     // squared slope dz^2 / (dx^2 + dy^2) exceeds limit rejects; 0: an edge whose squared length
     // exceeds limit rejects.
     int AcceptPixelTriangle(const float* P, const float* Q, const float* R, float limit) const;
-    // 1 when the diagonal (previous c, current c + 1) is not longer than (previous c + 1,
-    // current c).
-    int ChooseDiagonal(const std::vector<CQNLPt*>& previous, const std::vector<CQNLPt*>& current, int c) const;
+    // 1 when the diagonal A0 B1 (previous row, column c; current row, column c + 1) is not
+    // longer than A1 B0.
     int ChooseDiagonal(const CQNLPt* A0, const CQNLPt* A1, const CQNLPt* B0, const CQNLPt* B1) const;
 
     int m_nProgressStart = 0;

@@ -232,12 +232,6 @@ int CQNLMeshPoints::AcceptPixelTriangle(const float* P, const float* Q, const fl
     return 0;
 }
 
-int CQNLMeshPoints::ChooseDiagonal(const std::vector<CQNLPt*>& previous, const std::vector<CQNLPt*>& current,
-                                   int c) const
-{
-    return ChooseDiagonal(previous[c], previous[c + 1], current[c], current[c + 1]);
-}
-
 int CQNLMeshPoints::ChooseDiagonal(const CQNLPt* A0, const CQNLPt* A1, const CQNLPt* B0, const CQNLPt* B1) const
 {
     auto length2 = [](const CQNLPt* a, const CQNLPt* b) {

@@ -111,10 +111,8 @@ public:
     // Writes to out, each once, every triangle whose squared distance from P, as
     // CQNLMathCore::PointTriangleDistanceSq computes it, is at most boundSq, looking at the
     // cubes within reach of P (reach must hold every such triangle's closest point). Returns
-    // the count, or -1 as soon as there are more than capacity; outSq (when given) receives
-    // each one's squared distance. Any number of threads at once.
-    int CollectTrianglesWithin(const float* P, float reach, float boundSq, int* out, int capacity,
-                               float* outSq = nullptr) const;
+    // the count, or -1 as soon as there are more than capacity. Any number of threads at once.
+    int CollectTrianglesWithin(const float* P, float reach, float boundSq, int* out, int capacity) const;
     // +1 when P lies on the side the normals point to, seen from its closest point (s, t,
     // code) on triangle T, else -1. Edges and corners consult the mesh's edge list; without
     // one the triangle's own normal decides.

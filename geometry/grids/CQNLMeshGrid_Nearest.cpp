@@ -431,8 +431,7 @@ void CQNLMeshGrid::AddClosestInCube(const int* c, CClosestSearch& search) const
     }
 }
 
-int CQNLMeshGrid::CollectTrianglesWithin(const float* P, float reach, float boundSq, int* out, int capacity,
-                                         float* outSq) const
+int CQNLMeshGrid::CollectTrianglesWithin(const float* P, float reach, float boundSq, int* out, int capacity) const
 {
     if (!(reach >= 0.0f) || std::isnan(P[0]) || std::isnan(P[1]) || std::isnan(P[2]))
         return 0;
@@ -479,8 +478,6 @@ int CQNLMeshGrid::CollectTrianglesWithin(const float* P, float reach, float boun
                             continue;
                         if (count == capacity)
                             return -1;
-                        if (outSq)
-                            outSq[count] = measured.dSq[j];
                         out[count++] = lane[j];
                     }
                 }

@@ -312,7 +312,7 @@ void CQNLTrackedClosest::Collect(CSlot& slot, const float* P, float dist) const
     // closest point lies within cubeReach.
     const float boundSq = reach * reach + RoundingMargin(reach);
     const float cubeReach = std::sqrt(boundSq + 2.0f * RoundingMargin(reach));
-    const int n = m_pGrid->CollectTrianglesWithin(P, cubeReach, boundSq, slot.tri, kListSize, nullptr);
+    const int n = m_pGrid->CollectTrianglesWithin(P, cubeReach, boundSq, slot.tri, kListSize);
     if (n < 0) {
         slot.overflowSpan = span;
         return;
