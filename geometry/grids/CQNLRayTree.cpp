@@ -241,12 +241,16 @@ int CQNLRayTree::CBuilder::PartitionInTasks(int b, int e, const CBinning& bins, 
     for (int t = 0; t < parts; ++t) {
 #pragma omp task default(shared) firstprivate(t)
         {
+            // Grown in locals and stored once: the stretches' ranges lie side by side.
+            CRange mine[2];
             int count = 0;
             for (int i = StretchStart(b, n, parts, t), end = StretchStart(b, n, parts, t + 1); i < end; ++i) {
                 const bool left = isLeft(i);
                 count += left ? 1 : 0;
-                stretchSides[2 * static_cast<size_t>(t) + (left ? 0 : 1)].Grow(prims[i]);
+                mine[left ? 0 : 1].Grow(prims[i]);
             }
+            stretchSides[2 * static_cast<size_t>(t)] = mine[0];
+            stretchSides[2 * static_cast<size_t>(t) + 1] = mine[1];
             lefts[static_cast<size_t>(t)] = count;
         }
     }
@@ -401,9 +405,14 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
         std::vector<int> partCounts(static_cast<size_t>(parts) * 3 * kBins, 0);
         for (int t = 0; t < parts; ++t) {
 #pragma omp task default(shared) firstprivate(t)
-            bin(StretchStart(b, n, parts, t), StretchStart(b, n, parts, t + 1),
-                reinterpret_cast<CBox(*)[kBins]>(&partBoxes[static_cast<size_t>(t) * 3 * kBins]),
-                reinterpret_cast<int(*)[kBins]>(&partCounts[static_cast<size_t>(t) * 3 * kBins]));
+            {
+                // Binned into locals and stored once: the stretches' bins lie side by side.
+                CBox mine[3][kBins];
+                int mineCounts[3][kBins] = {};
+                bin(StretchStart(b, n, parts, t), StretchStart(b, n, parts, t + 1), mine, mineCounts);
+                std::copy_n(&mine[0][0], 3 * kBins, &partBoxes[static_cast<size_t>(t) * 3 * kBins]);
+                std::copy_n(&mineCounts[0][0], 3 * kBins, &partCounts[static_cast<size_t>(t) * 3 * kBins]);
+            }
         }
 #pragma omp taskwait
         for (int t = 0; t < parts; ++t)
