@@ -130,6 +130,17 @@ public:
     // along the meridian's way over the surface to its border point (SectionTowards), put
     // onto the mesh; d = ceil(the longest way / D), so that no step exceeds D along it.
     int FillIntermediateRings(std::vector<CRing>& rings, const CRing& borderRing, float D);
+    // Slides the meridians of the last rings along their rings towards their border samples
+    // (the border ring matched to the last ring): each point of the last ring to the ring's
+    // place nearest its sample, the slides smoothed until the points keep their order, the
+    // rings before it by a share falling to none over as many rings as the largest slide has
+    // spacings (the pole ring and the first kept), each point put back onto the mesh. Returns
+    // the rings slid (0 when none, or no slide keeps the order).
+    int SlideTowardsSamples(std::vector<CRing>& rings, const CRing& borderRing);
+    // The fill-in rings and the border ring appended (with border samples), the rings put
+    // into the shape grid and the grid untangled: the crossings left, or -1 on failure.
+    int FillAndUntangle(CObjTriMesh* mesh, std::vector<CRing>& rings, const CRing& borderRing, bool hasSamples,
+                        CObjPtCloud* shape, int M, float D);
     // The way over the mesh from the point `from` to `to`: the mesh section within the plane
     // through both that holds from's normal, its points step apart from `from` up to the one
     // nearest `to` (walked at most twice their distance, or to the mesh border), then `to`

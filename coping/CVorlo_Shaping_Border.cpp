@@ -21,6 +21,11 @@ float SquaredDistance(const CQNLPt& a, const CQNLPt& b)
 // followed (SectionTowards).
 constexpr float kLongestDetour = 1.5f;
 
+// Sliding the meridians towards their samples: smoothing passes of the slides at most, and
+// how far (in ring spacings) each point stays ahead of the one before it.
+constexpr int kOrderingPasses = 200;
+constexpr float kLeastAdvance = 0.2f;
+
 float PolylineLength(const std::vector<CQNLPt>& polyline)
 {
     float length = 0.0f;
@@ -63,6 +68,49 @@ void BridgeBesideBridgedWays(std::vector<std::vector<CQNLPt>>& sections)
             sections[k] = {sections[k].front(), sections[k].back()};
 }
 
+
+// The fractional index along the closed ring nearest to q, searched within window points of
+// around (cyclically; the result unwrapped to lie near around).
+float NearestRingPosition(const std::vector<CQNLPt>& ring, const CQNLPt& q, int around, int window)
+{
+    const int n = static_cast<int>(ring.size());
+    float best = static_cast<float>(around), bestD = -1.0f;
+    for (int j = around - window; j < around + window; ++j) {
+        const CQNLPt& a = ring[static_cast<size_t>(((j % n) + n) % n)];
+        const CQNLPt& b = ring[static_cast<size_t>((((j + 1) % n) + n) % n)];
+        float ab[3], aq[3];
+        Vec3Sub(&b.x, &a.x, ab);
+        Vec3Sub(&q.x, &a.x, aq);
+        const float l2 = Vec3Dot(ab, ab);
+        const float t = l2 > 0.0f ? std::clamp(Vec3Dot(aq, ab) / l2, 0.0f, 1.0f) : 0.0f;
+        float d[3];
+        for (int k = 0; k < 3; ++k)
+            d[k] = aq[k] - t * ab[k];
+        const float d2 = Vec3Dot(d, d);
+        if (bestD < 0.0f || d2 < bestD) {
+            bestD = d2;
+            best = static_cast<float>(j) + t;
+        }
+    }
+    return best;
+}
+
+// The point at the fractional index u along the closed ring (on the chord between its two
+// neighbours).
+CQNLPt RingPointAt(const std::vector<CQNLPt>& ring, float u)
+{
+    const int n = static_cast<int>(ring.size());
+    const float f = std::floor(u);
+    const int j = static_cast<int>(f);
+    const CQNLPt& a = ring[static_cast<size_t>(((j % n) + n) % n)];
+    const CQNLPt& b = ring[static_cast<size_t>((((j + 1) % n) + n) % n)];
+    const float t = u - f;
+    CQNLPt p = a;
+    p.x += t * (b.x - a.x);
+    p.y += t * (b.y - a.y);
+    p.z += t * (b.z - a.z);
+    return p;
+}
 } // namespace
 
 float CVorlo_Shaping::PointerPolylineLength(const std::vector<const CQNLPt*>& points)
@@ -260,4 +308,55 @@ std::vector<CQNLPt> CVorlo_Shaping::SectionTowards(CObjTriMesh* mesh, const CQNL
     }
     section.push_back(to);
     return section;
+}
+
+int CVorlo_Shaping::SlideTowardsSamples(std::vector<CRing>& rings, const CRing& borderRing)
+{
+    const int M = rings.back().GetNumPoints();
+    if (borderRing.GetNumPoints() != M || M < 8 || rings.size() < 3)
+        return 0;
+    const std::vector<CQNLPt>& last = rings.back().m_Points.m_Points;
+    const std::vector<CQNLPt>& S = borderRing.m_Points.m_Points;
+    // Each meridian's slide along the last ring, in ring points: to the ring's place nearest
+    // its sample (a meridian without a sample slides with its neighbours).
+    std::vector<float> slide(static_cast<size_t>(M), 0.0f);
+    for (int k = 0; k < M; ++k)
+        if (S[k].state >= 0)
+            slide[k] = NearestRingPosition(last, S[k], k, M / 4) - static_cast<float>(k);
+    // The meridians keep their order along the ring: the slides are smoothed until every
+    // point stays a fifth of a spacing ahead of the one before it.
+    bool ordered = false;
+    for (int pass = 0; pass < kOrderingPasses && !ordered; ++pass) {
+        ordered = true;
+        for (int k = 0; k < M && ordered; ++k)
+            ordered = 1.0f + slide[(k + 1) % M] - slide[k] >= kLeastAdvance;
+        if (ordered)
+            break;
+        const std::vector<float> before = slide;
+        for (int k = 0; k < M; ++k)
+            slide[k] = 0.25f * before[(k + M - 1) % M] + 0.5f * before[k] + 0.25f * before[(k + 1) % M];
+    }
+    if (!ordered)
+        return 0;
+    float most = 0.0f;
+    for (float s : slide)
+        most = std::max(most, std::fabs(s));
+    // Over as many rings as the largest slide has spacings, so that no meridian leans over by
+    // more than a spacing from one ring to the next; the pole ring and the first stay.
+    const int n = std::min(static_cast<int>(rings.size()) - 2, static_cast<int>(std::ceil(most)));
+    if (n <= 0)
+        return 0;
+    const int lastRing = static_cast<int>(rings.size()) - 1;
+    for (int j = 1; j <= n; ++j) {
+        CRing& ring = rings[static_cast<size_t>(lastRing - n + j)];
+        const std::vector<CQNLPt> was = ring.m_Points.m_Points;
+        const float f = static_cast<float>(j) / static_cast<float>(n);
+        for (int k = 0; k < M; ++k) {
+            CQNLPt p = RingPointAt(was, static_cast<float>(k) + f * slide[k]);
+            if (ring.ProjectOnMesh(p) >= 0)
+                ring.m_Points.m_Points[k] = p;
+        }
+    }
+    m_pMonitor->LogFormat("Slid %d rings towards their samples by up to %.1f points\n", n, most);
+    return n;
 }

@@ -263,21 +263,45 @@ int CVorlo_Shaping::BuildShape(CObjTriMesh* mesh, const CObjPtCloud* border, int
     // straight to their samples. Without samples there is nothing to fill in towards.
     if (rings.size() == 1 && !hasSamples)
         return -1;
-    if (hasSamples) {
+    if (hasSamples)
         ReorderBorderRing(rings.back(), borderRing);
-        if (FillIntermediateRings(rings, borderRing, D) < 0)
-            return -1;
+    // The marched rings reach the margin sheared along it, their meridians up to a few
+    // spacings to one side of their samples. Where the fill-in rings from there cross
+    // themselves beyond what the untangling clears (a margin with a narrow notch, its far wall
+    // reached across the notch), the last rings' meridians are slid along their rings towards
+    // their samples and the grid is filled in again; the grid with fewer crossings is kept.
+    const std::vector<CRing> marched = rings;
+    int left = FillAndUntangle(mesh, rings, borderRing, hasSamples, shape, M, D);
+    if (left > 0 && marched.size() > 2) {
+        std::vector<CRing> slid = marched;
+        CObjPtCloud again;
+        if (SlideTowardsSamples(slid, borderRing) > 0) {
+            const int fewer = FillAndUntangle(mesh, slid, borderRing, hasSamples, &again, M, D);
+            m_pMonitor->LogFormat("Meridians slid towards their samples: %d crossings left (%d before)\n", fewer, left);
+            if (fewer >= 0 && fewer < left) {
+                shape->m_Points = again.m_Points;
+                vorlo::SetGridSize(shape, M, static_cast<int>(slid.size()));
+                left = fewer;
+            }
+        }
     }
+    if (left < 0)
+        return -1;
+    shape->CalcBoundingBox();
+    m_pMonitor->LogElapsed(timer, "Shaping");
+    return 0;
+}
 
+int CVorlo_Shaping::FillAndUntangle(CObjTriMesh* mesh, std::vector<CRing>& rings, const CRing& borderRing, bool hasSamples,
+                                    CObjPtCloud* shape, int M, float D)
+{
+    if (hasSamples && FillIntermediateRings(rings, borderRing, D) < 0)
+        return -1;
     shape->m_Points.clear();
     for (const CRing& ring : rings)
         shape->m_Points.insert(shape->m_Points.end(), ring.m_Points.m_Points.begin(), ring.m_Points.m_Points.end());
     vorlo::SetGridSize(shape, M, static_cast<int>(rings.size()));
     // Rings that stop unevenly or fold into a notch leave the grid crossing itself, and a
     // coping that crosses itself cannot be made: the crossings are smoothed out.
-    if (UntangleShape(mesh, shape, M, static_cast<int>(rings.size())) < 0)
-        return -1;
-    shape->CalcBoundingBox();
-    m_pMonitor->LogElapsed(timer, "Shaping");
-    return 0;
+    return UntangleShape(mesh, shape, M, static_cast<int>(rings.size()));
 }

@@ -496,3 +496,62 @@ TEST(ShapeBuild, MarginPointsCrowdedOnOneSideAreSpreadEvenlyAlongTheMargin)
     ASSERT_EQ(CVorlo_Tools().MeshShape(&grid.shape, &mesh, &border), 0);
     EXPECT_EQ(CQNLMeshFunc().FindSelfIntersections(&mesh, &crossings), 0);
 }
+
+TEST(ShapeBuild, LastRingsSlideAlongThemselvesTowardsTheirSamplesInOrder)
+{
+    // Six rings on a sheet round the pole ring, 40 meridians; the samples on a circle beyond
+    // the last ring, each 2.5 spacings further round than its meridian (a march that reached
+    // the margin sheared along it). The last ring's points slide to the places nearest their
+    // samples, the two rings before it by 2/3 and 1/3 of that (no meridian leans over by more
+    // than a spacing a ring), the rings before those stay. Where four samples come in reverse
+    // order, the slides are evened until the points keep their order, and meridians far from
+    // them still slide the whole way.
+    CObjTriMesh sheet;
+    MakeFlatMesh(sheet);
+    constexpr int M = 40;
+    constexpr float kStep = 6.2831853f / M;
+    const auto Turn = [](const CQNLPt& p, float expected) {
+        float a = std::atan2(p.y, p.x) / kStep;
+        while (a < expected - 0.5f * M)
+            a += M;
+        while (a > expected + 0.5f * M)
+            a -= M;
+        return a;
+    };
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "four samples in reverse order" : "every sample 2.5 spacings on");
+        std::vector<CRing> rings(1, RingOnMesh(std::vector<CQNLPt>(M, At(0.01f, 0.02f)), &sheet));
+        for (int r = 1; r <= 6; ++r)
+            rings.push_back(RingOnMesh(Circle(M, 0.6f * static_cast<float>(r)), &sheet));
+        const std::vector<CRing> before = rings;
+        std::vector<CQNLPt> samples;
+        for (int k = 0; k < M; ++k) {
+            const int at = reversed && k >= 10 && k <= 13 ? 23 - k : k;
+            const float a = kStep * (static_cast<float>(at) + 2.5f);
+            samples.push_back(At(4.2f * std::cos(a), 4.2f * std::sin(a)));
+        }
+        const CRing border = RingOnMesh(samples, &sheet);
+        CVorlo_Shaping shaping;
+        const int slid = shaping.SlideTowardsSamples(rings, border);
+        if (!reversed)
+            ASSERT_EQ(slid, 3);
+        ASSERT_GE(slid, 3);
+        ASSERT_LE(slid, 5) << "the pole ring and the first stay";
+        for (int r = 0; r <= 6 - slid; ++r)
+            for (int k = 0; k < M; ++k)
+                EXPECT_EQ(Dist(rings[r].m_Points.m_Points[k], &before[r].m_Points.m_Points[k].x), 0.0f) << "ring " << r;
+        for (int r = 7 - slid; r <= 6; ++r) {
+            const float share = static_cast<float>(r - 6 + slid) / static_cast<float>(slid);
+            for (int k = 0; k < M; ++k) {
+                const CQNLPt& p = rings[r].m_Points.m_Points[k];
+                EXPECT_NEAR(p.z, 0.0f, 1e-5f);
+                EXPECT_GE(p.state, 0) << "on the mesh";
+                const float turn = Turn(p, static_cast<float>(k));
+                if (!reversed || (k >= 25 && k <= 35))
+                    EXPECT_NEAR(turn, static_cast<float>(k) + 2.5f * share, 0.1f) << "ring " << r << " meridian " << k;
+                const float next = Turn(rings[r].m_Points.m_Points[(k + 1) % M], turn);
+                EXPECT_GT(next - turn, 0.15f) << "ring " << r << ": meridian " << k + 1 << " keeps ahead of " << k;
+            }
+        }
+    }
+}

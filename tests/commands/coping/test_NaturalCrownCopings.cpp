@@ -280,15 +280,15 @@ TEST_P(NaturalCrownCopings, EachLayerIsSoundAndUncrossedWithTheMinimumWall)
 
 const auto kName = [](const ::testing::TestParamInfo<CrownRow>& info) { return "Tooth" + std::to_string(info.param.tooth); };
 
-// The teeth of the scan by its labels (1 and 16 are not in it), in three groups. Known to fail
-// as the rows say: the shape of tooth 12 keeps crossings next to its margin that the untangling
-// does not clear, and the outer layer of tooth 3 at 0.5 mm a few where it marches into the
-// reduced coping's notch. The walls of teeth 11, 12, 14 and 15
-// rose above the first rows with the mends (tooth 11's when its shape was untangled). Tooth
-// 2's cap is not shaped; tooth 13 has no line.
+// The teeth of the scan by its labels (1 and 16 are not in it), in three groups. Every layer of
+// every tooth with a line is uncrossed (tooth 12's shape, whose line has a narrow notch, and
+// tooth 3's outer layer at 0.5 mm only since the meridians slide towards their samples where
+// the grid stays crossed). The walls of teeth 11, 14 and 15 rose above the first rows with the
+// mends (tooth 11's when its shape was untangled). Tooth 2's cap is not shaped; tooth 13 has
+// no line.
 INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 2, .shapes = false},
-                                           CrownRow{.tooth = 3, .outer = {0, 9}, .wall = -0.081f},
+                                           CrownRow{.tooth = 3, .wall = -0.081f},
                                            CrownRow{.tooth = 4, .wall = -0.087f},
                                            CrownRow{.tooth = 5},
                                            CrownRow{.tooth = 6}),
@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Front, NaturalCrownCopings,
                          kName);
 INSTANTIATE_TEST_SUITE_P(Right, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 11, .wall = -0.042f},
-                                           CrownRow{.tooth = 12, .shape = 114, .wall = -0.056f},
+                                           CrownRow{.tooth = 12, .wall = -0.027f},
                                            CrownRow{.tooth = 13, .line = false},
                                            CrownRow{.tooth = 14, .wall = -0.203f},
                                            CrownRow{.tooth = 15, .wall = -0.156f}),
