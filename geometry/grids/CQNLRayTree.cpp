@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <omp.h>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -38,6 +39,8 @@ constexpr int kTwoBinSetsFrom = 256;
 // ranges are halved, so that no path grows longer than about 40 + log2(triangles).
 constexpr int kHeuristicDepth = 40;
 constexpr float kInf = std::numeric_limits<float>::infinity();
+// Split records are handed to the threads this many at a time.
+constexpr int kRecordBlock = 64;
 
 // The box of a triangle and its index (four floats each half, for the SIMD minimum and maximum).
 struct CPrim {
@@ -146,8 +149,21 @@ struct CQNLRayTree::CBuilder {
     QnlRawVector<CPrim> prims;
     QnlRawVector<CSplit> splits;
     QnlRawVector<int> scratch; // positions, for the partitions of large ranges
-    std::atomic<int> nSplits{0};
-    std::atomic<int> depth{0};
+    // Records are taken a block at a time by each thread, which also keeps the depth it has
+    // seen: records written at once by different threads then never share a cache line, and
+    // no thread waits for a counter that all of them change.
+    struct alignas(64) CThreadSlot {
+        int next = 0, end = 0, depth = 0;
+    };
+    std::vector<CThreadSlot> slots;
+    std::atomic<int> nBlocks{0};
+    // Room for the records of n prims on nThreads threads: a tree of at most n - 1 splits, and
+    // the unused rest of each thread's last block.
+    static size_t Records(int n, int nThreads)
+    {
+        return static_cast<size_t>(std::max(1, n - 1)) + static_cast<size_t>(nThreads) * kRecordBlock;
+    }
+    CThreadSlot& Slot() { return slots[static_cast<size_t>(omp_get_thread_num())]; }
     // Large ranges binned and partitioned by tasks (on one thread: by the plain passes).
     bool stretchTasks = false;
 
@@ -225,12 +241,16 @@ int CQNLRayTree::CBuilder::PartitionInTasks(int b, int e, const CBinning& bins, 
     for (int t = 0; t < parts; ++t) {
 #pragma omp task default(shared) firstprivate(t)
         {
+            // Grown in locals and stored once: the stretches' ranges lie side by side.
+            CRange mine[2];
             int count = 0;
             for (int i = StretchStart(b, n, parts, t), end = StretchStart(b, n, parts, t + 1); i < end; ++i) {
                 const bool left = isLeft(i);
                 count += left ? 1 : 0;
-                stretchSides[2 * static_cast<size_t>(t) + (left ? 0 : 1)].Grow(prims[i]);
+                mine[left ? 0 : 1].Grow(prims[i]);
             }
+            stretchSides[2 * static_cast<size_t>(t)] = mine[0];
+            stretchSides[2 * static_cast<size_t>(t) + 1] = mine[1];
             lefts[static_cast<size_t>(t)] = count;
         }
     }
@@ -385,9 +405,14 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
         std::vector<int> partCounts(static_cast<size_t>(parts) * 3 * kBins, 0);
         for (int t = 0; t < parts; ++t) {
 #pragma omp task default(shared) firstprivate(t)
-            bin(StretchStart(b, n, parts, t), StretchStart(b, n, parts, t + 1),
-                reinterpret_cast<CBox(*)[kBins]>(&partBoxes[static_cast<size_t>(t) * 3 * kBins]),
-                reinterpret_cast<int(*)[kBins]>(&partCounts[static_cast<size_t>(t) * 3 * kBins]));
+            {
+                // Binned into locals and stored once: the stretches' bins lie side by side.
+                CBox mine[3][kBins];
+                int mineCounts[3][kBins] = {};
+                bin(StretchStart(b, n, parts, t), StretchStart(b, n, parts, t + 1), mine, mineCounts);
+                std::copy_n(&mine[0][0], 3 * kBins, &partBoxes[static_cast<size_t>(t) * 3 * kBins]);
+                std::copy_n(&mineCounts[0][0], 3 * kBins, &partCounts[static_cast<size_t>(t) * 3 * kBins]);
+            }
         }
 #pragma omp taskwait
         for (int t = 0; t < parts; ++t)
@@ -441,7 +466,12 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
 int CQNLRayTree::CBuilder::Record(int b, int e, const CRange& range, int level, CRange* sides)
 {
     const int m = ChooseSplit(b, e, range, level, sides);
-    const int record = nSplits.fetch_add(1, std::memory_order_relaxed);
+    CThreadSlot& slot = Slot();
+    if (slot.next == slot.end) {
+        slot.next = kRecordBlock * nBlocks.fetch_add(1, std::memory_order_relaxed);
+        slot.end = slot.next + kRecordBlock;
+    }
+    const int record = slot.next++;
     CSplit& s = splits[record];
     std::copy_n(range.box.lo, 3, s.lo);
     std::copy_n(range.box.hi, 3, s.hi);
@@ -454,9 +484,8 @@ int CQNLRayTree::CBuilder::Record(int b, int e, const CRange& range, int level, 
 int CQNLRayTree::CBuilder::Split(int b, int e, const CRange& range, int level)
 {
     if (e - b <= kLeafSize) {
-        int seen = depth.load(std::memory_order_relaxed);
-        while (level > seen && !depth.compare_exchange_weak(seen, level, std::memory_order_relaxed)) {
-        }
+        CThreadSlot& slot = Slot();
+        slot.depth = std::max(slot.depth, level);
         return -1;
     }
     CRange sides[2];
@@ -624,7 +653,8 @@ CQNLRayTree::CQNLRayTree(const CObjTriMesh& mesh, const std::vector<int>& triang
         return;
     CBuilder builder;
     builder.prims.resize(static_cast<size_t>(n));
-    builder.splits.resize(static_cast<size_t>(std::max(1, n - 1)));
+    builder.splits.resize(CBuilder::Records(n, nThreads));
+    builder.slots.resize(static_cast<size_t>(std::max(1, nThreads)));
     builder.stretchTasks = nThreads > 1;
     if (builder.stretchTasks)
         builder.scratch.resize(static_cast<size_t>(n));
@@ -669,7 +699,8 @@ CQNLRayTree::CQNLRayTree(const CObjTriMesh& mesh, const std::vector<int>& triang
     // The float slab and volume tests round by a few units in 2^-24 of the coordinates and
     // extents involved: 1e-5 of the largest is over a hundred times that.
     m_Slack = 1e-5f * reach + 1e-6f;
-    m_Depth = builder.depth.load();
+    for (const CBuilder::CThreadSlot& slot : builder.slots)
+        m_Depth = std::max(m_Depth, slot.depth);
 
     const int rootRecord = n <= kLeafSize ? -1 : 0;
     const int leaves = rootRecord < 0 ? 1 : builder.splits[0].leaves;
