@@ -18,6 +18,8 @@ namespace {
 
 // Queries a thread should get at least before one more joins (grid queries are costly).
 constexpr size_t kQueriesPerThread = 256;
+// Samples fetched ahead of their query.
+constexpr int kSampleLookAhead = 8;
 // Queries per block when the accepted pairs are gathered.
 constexpr int kQueriesPerBlock = 4096;
 // Cloud partners found with normals must lie within 60 degrees of the query's normal.
@@ -89,6 +91,9 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
 #pragma omp parallel for schedule(dynamic, 256) num_threads(threads)
         for (int k = 0; k < n; ++k) {
             const int i = order ? static_cast<int>(order[k]) : k;
+            // The samples are read in the visit order, scattered over the cloud: fetched ahead.
+            if (order && k + kSampleLookAhead < n)
+                __builtin_prefetch(&sample.m_Points[order[k + kSampleLookAhead]]);
             float q[3];
             QueryPosition(sample.m_Points[i], R, t, q);
             float s = 0, u = 0, dist = 0;
@@ -97,9 +102,19 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
                                            : grid->FindClosestTriangle(q, radius, s, u, dist, code, 0);
             if (!T || code != 0)
                 continue;
-            const float* A = &mesh->m_Points[T->v[0]].x;
-            const float* B = &mesh->m_Points[T->v[1]].x;
-            const float* C = &mesh->m_Points[T->v[2]].x;
+            // The tracked search's copy of the corners was read just now (the mesh's are not).
+            const float *A, *B, *C;
+            if (tracked) {
+                const QnlTriangleDistance4::CTriangle& corners =
+                    tracked->GetCorners(static_cast<int>(T - mesh->m_Triangles.data()));
+                A = corners.corner[0];
+                B = corners.corner[1];
+                C = corners.corner[2];
+            } else {
+                A = &mesh->m_Points[T->v[0]].x;
+                B = &mesh->m_Points[T->v[1]].x;
+                C = &mesh->m_Points[T->v[2]].x;
+            }
             float* f = &foot[3 * static_cast<size_t>(i)];
             for (int k = 0; k < 3; ++k)
                 f[k] = A[k] + s * (B[k] - A[k]) + u * (C[k] - A[k]);

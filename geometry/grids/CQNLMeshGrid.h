@@ -34,6 +34,9 @@ class CQNLMeshEdges;
 class CQNLRayTree;
 struct CQNLMeshTri;
 struct CQNLPt;
+namespace QnlTriangleDistance4 {
+struct CTriangle;
+}
 
 // One occupied cube of the grid.
 struct CMeshGridCube {
@@ -112,7 +115,9 @@ public:
     // CQNLMathCore::PointTriangleDistanceSq computes it, is at most boundSq, looking at the
     // cubes within reach of P (reach must hold every such triangle's closest point). Returns
     // the count, or -1 as soon as there are more than capacity. Any number of threads at once.
-    int CollectTrianglesWithin(const float* P, float reach, float boundSq, int* out, int capacity) const;
+    // corners: every triangle's corners, read in place of the mesh's (null: the mesh's).
+    int CollectTrianglesWithin(const float* P, float reach, float boundSq, int* out, int capacity,
+                               const QnlTriangleDistance4::CTriangle* corners = nullptr) const;
     // +1 when P lies on the side the normals point to, seen from its closest point (s, t,
     // code) on triangle T, else -1. Edges and corners consult the mesh's edge list; without
     // one the triangle's own normal decides.

@@ -431,7 +431,8 @@ void CQNLMeshGrid::AddClosestInCube(const int* c, CClosestSearch& search) const
     }
 }
 
-int CQNLMeshGrid::CollectTrianglesWithin(const float* P, float reach, float boundSq, int* out, int capacity) const
+int CQNLMeshGrid::CollectTrianglesWithin(const float* P, float reach, float boundSq, int* out, int capacity,
+                                         const QnlTriangleDistance4::CTriangle* corners) const
 {
     if (!(reach >= 0.0f) || std::isnan(P[0]) || std::isnan(P[1]) || std::isnan(P[2]))
         return 0;
@@ -465,14 +466,21 @@ int CQNLMeshGrid::CollectTrianglesWithin(const float* P, float reach, float boun
                             lane[n++] = tri[e];
                     if (n == 0)
                         continue;
-                    QnlTriangleDistance4::CCorners corners;
-                    for (int j = 0; j < 4; ++j) {
-                        const CQNLMeshTri& T = m_pMesh->m_Triangles[lane[std::min(j, n - 1)]];
-                        corners.Set(j, &m_pMesh->m_Points[T.v[0]].x, &m_pMesh->m_Points[T.v[1]].x,
-                                    &m_pMesh->m_Points[T.v[2]].x);
+                    QnlTriangleDistance4::CCorners four;
+                    if (corners) {
+                        const QnlTriangleDistance4::CTriangle* listed[4];
+                        for (int j = 0; j < 4; ++j)
+                            listed[j] = &corners[lane[std::min(j, n - 1)]];
+                        QnlTriangleDistance4::Gather(listed, four);
+                    } else {
+                        for (int j = 0; j < 4; ++j) {
+                            const CQNLMeshTri& T = m_pMesh->m_Triangles[lane[std::min(j, n - 1)]];
+                            four.Set(j, &m_pMesh->m_Points[T.v[0]].x, &m_pMesh->m_Points[T.v[1]].x,
+                                     &m_pMesh->m_Points[T.v[2]].x);
+                        }
                     }
                     QnlTriangleDistance4::CResult measured;
-                    QnlTriangleDistance4::DistanceSq(*m_pMath, P, corners, measured);
+                    QnlTriangleDistance4::DistanceSq(*m_pMath, P, four, measured);
                     for (int j = 0; j < n; ++j) {
                         if (measured.dSq[j] > boundSq)
                             continue;

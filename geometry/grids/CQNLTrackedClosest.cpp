@@ -63,6 +63,12 @@ void CQNLTrackedClosest::Prepare(const CQNLMeshGrid* grid, const CObjTriMesh* me
                     longestSq = lSq;
             }
         }
+        m_Corners.resize(static_cast<size_t>(nTriangles));
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(nTriangles)))
+        for (int i = 0; i < nTriangles; ++i) {
+            const CQNLMeshTri& T = mesh->m_Triangles[i];
+            m_Corners[i].Set(&mesh->m_Points[T.v[0]].x, &mesh->m_Points[T.v[1]].x, &mesh->m_Points[T.v[2]].x);
+        }
         m_fLongestEdge = std::sqrt(longestSq);
         m_fMinFollow = kMinFollowPerEdge * m_fLongestEdge;
         // Summed on one thread in triangle order: the same on any number of threads.
@@ -215,13 +221,12 @@ bool CQNLTrackedClosest::AnswerFromList(const CSlot& slot, const float* P, float
     // taking precedence (it is looked at first).
     float dSq[kListSize], ss[kListSize], tt[kListSize];
     int cc[kListSize];
-    const std::vector<CQNLPt>& pts = m_pMesh->m_Points;
     for (int at = 0; at < slot.count; at += 4) {
+        const QnlTriangleDistance4::CTriangle* four[4];
+        for (int j = 0; j < 4; ++j)
+            four[j] = &m_Corners[static_cast<size_t>(slot.tri[std::min(at + j, slot.count - 1)])];
         QnlTriangleDistance4::CCorners corners;
-        for (int j = 0; j < 4; ++j) {
-            const CQNLMeshTri& L = m_pMesh->m_Triangles[slot.tri[std::min(at + j, slot.count - 1)]];
-            corners.Set(j, &pts[L.v[0]].x, &pts[L.v[1]].x, &pts[L.v[2]].x);
-        }
+        QnlTriangleDistance4::Gather(four, corners);
         QnlTriangleDistance4::CResult measured;
         QnlTriangleDistance4::DistanceSq(*m_pMath, P, corners, measured);
         for (int j = 0; j < 4 && at + j < slot.count; ++j) {
@@ -312,7 +317,7 @@ void CQNLTrackedClosest::Collect(CSlot& slot, const float* P, float dist) const
     // closest point lies within cubeReach.
     const float boundSq = reach * reach + RoundingMargin(reach);
     const float cubeReach = std::sqrt(boundSq + 2.0f * RoundingMargin(reach));
-    const int n = m_pGrid->CollectTrianglesWithin(P, cubeReach, boundSq, slot.tri, kListSize);
+    const int n = m_pGrid->CollectTrianglesWithin(P, cubeReach, boundSq, slot.tri, kListSize, m_Corners.data());
     if (n < 0) {
         slot.overflowSpan = span;
         return;

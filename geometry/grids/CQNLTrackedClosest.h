@@ -32,7 +32,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/math/QnlTriangleDistance4.h"
 #include "core/model/CQNLBase.h"
+#include "core/model/QnlRawVector.h"
 #include "geometry/grids/CQNLClosestTree.h"
 
 class CObjTriMesh;
@@ -55,6 +57,9 @@ public:
     // The closest triangle to P within maxDist for point `point` (0 .. n - 1) and its closest
     // point's s, t, code and distance, as described above; null when none lies within maxDist.
     const CQNLMeshTri* Find(int point, const float* P, float maxDist, float& s, float& t, float& dist, int& code);
+
+    // Triangle tri's corners as the lists read them (the mesh's values; while prepared).
+    const QnlTriangleDistance4::CTriangle& GetCorners(int tri) const { return m_Corners[static_cast<size_t>(tri)]; }
 
     // An order in which to ask for the points (their positions when first asked for it, in
     // Morton order; kept until the lists are forgotten): neighbouring queries then meet the
@@ -116,6 +121,8 @@ private:
     std::vector<int> m_RepeatAnswers; // per point, with statistics on
     std::vector<int> m_GridAnswers;   // per point, with statistics on
     std::unique_ptr<CQNLClosestTree> m_pTree;
+    // Every triangle's corners in one record, read by the lists in place of the mesh.
+    QnlRawVector<QnlTriangleDistance4::CTriangle> m_Corners;
     std::vector<uint32_t> m_Order;
     std::vector<uint32_t> m_Rank; // each point's slot (empty: the point's own index)
     bool m_bSlotsUsed = false;     // a query was answered since the lists were last forgotten
