@@ -1,5 +1,6 @@
 #include "coping/CVorlo_CrossingMend.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -45,6 +46,10 @@ constexpr int kEarRounds = 4;
 constexpr int kUndoRounds = 12;
 // The shares of their moves the vertices put back are tried with, the largest first.
 constexpr float kPartialMoves[] = {0.75f, 0.5f, 0.25f};
+// The steps the vertices go back towards their targets in, and the rounds of steps (a vertex
+// held back in one round tries again in the next).
+constexpr int kRedoSteps = 8;
+constexpr int kRedoRounds = 3 * kRedoSteps;
 
 // The vertices (the inner ones, or with the border's) within reach (vertex rings) of the
 // triangles whose edges pierce another.
@@ -247,6 +252,90 @@ int UndoCrossingMoves(CObjTriMesh& mesh, const CObjTriMesh& before)
     mesh.CalcNormals();
     mesh.CalcBoundingBox();
     return count;
+}
+
+int RedoMovesUncrossed(CObjTriMesh& mesh, const CObjTriMesh& target)
+{
+    const size_t n = mesh.m_Points.size();
+    if (n != target.m_Points.size())
+        return -1;
+    CQNLMeshFunc test;
+    CObjPtCloud crossings;
+    // The search grid is built anew for every test: the one kept goes by where the points were.
+    mesh.DeleteMeshGrid();
+    const int allowed = test.FindSelfIntersections(&mesh, &crossings);
+    const std::vector<CQNLPt> start = mesh.m_Points;
+    std::vector<int> steps(n, kRedoSteps);
+    for (size_t i = 0; i < n; ++i) {
+        const CQNLPt &p = start[i], &q = target.m_Points[i];
+        if (p.x != q.x || p.y != q.y || p.z != q.z)
+            steps[i] = 0;
+    }
+    const auto place = [&](size_t i) {
+        const float share = static_cast<float>(steps[i]) / kRedoSteps;
+        const CQNLPt &a = start[i], &b = target.m_Points[i];
+        CQNLPt& p = mesh.m_Points[i];
+        p.x = a.x + share * (b.x - a.x);
+        p.y = a.y + share * (b.y - a.y);
+        p.z = a.z + share * (b.z - a.z);
+    };
+    std::vector<char> stepping(n, 0);
+    std::vector<CQNLPt*> area;
+    for (int round = 0; round < kRedoRounds; ++round) {
+        int moving = 0;
+        for (size_t i = 0; i < n; ++i) {
+            stepping[i] = steps[i] < kRedoSteps;
+            if (stepping[i]) {
+                ++steps[i];
+                place(i);
+                ++moving;
+            }
+        }
+        if (moving == 0)
+            break;
+        // The steps round the crossings go back, in widening areas, until the mesh crosses
+        // itself no more than it did (or none of this round's steps is left to take back).
+        for (int reach = 0;; reach = std::min(reach + 1, 4)) {
+            mesh.CalcNormals();
+            mesh.DeleteMeshGrid();
+            crossings.m_Points.clear();
+            if (test.FindSelfIntersections(&mesh, &crossings) <= allowed)
+                break;
+            MarkCrossingArea(mesh, crossings, reach, true, area);
+            int held = 0;
+            for (CQNLPt* p : area) {
+                const size_t i = static_cast<size_t>(p - mesh.m_Points.data());
+                if (stepping[i]) {
+                    stepping[i] = 0;
+                    --steps[i];
+                    place(i);
+                    ++held;
+                }
+            }
+            if (held == 0 && reach == 4) {
+                // The crossings left are not round this round's steps: they all go back.
+                for (size_t i = 0; i < n; ++i)
+                    if (stepping[i]) {
+                        stepping[i] = 0;
+                        --steps[i];
+                        place(i);
+                    }
+            }
+            moving -= held;
+        }
+        // No step kept: the next round would be this one again.
+        if (std::none_of(stepping.begin(), stepping.end(), [](char s) { return s != 0; }))
+            break;
+    }
+    int moved = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const CQNLPt &p = start[i], &q = mesh.m_Points[i];
+        moved += p.x != q.x || p.y != q.y || p.z != q.z;
+    }
+    mesh.CalcNormals();
+    mesh.CalcBoundingBox();
+    mesh.DeleteMeshGrid();
+    return moved;
 }
 
 } // namespace vorlo

@@ -20,6 +20,14 @@ bool MendSelfCrossings(CObjTriMesh& mesh);
 // left, or -1 when the meshes differ in their points.
 int UndoCrossingMoves(CObjTriMesh& mesh, const CObjTriMesh& before);
 
+// The vertices go from where they are towards where they are in target (a mesh of the same
+// points and triangles), in steps of an eighth of the way, all together; a vertex's step is
+// taken back where the mesh crosses itself round it, and the vertex tries again with the next
+// step while its neighbours move on. The mesh crosses itself no more than it did. What the
+// undoing of moves that folded the mesh takes back all at once comes back this way as far as
+// each vertex can go. Returns the vertices moved, or -1 when the meshes differ in their points.
+int RedoMovesUncrossed(CObjTriMesh& mesh, const CObjTriMesh& target);
+
 // Evens a ragged border of the mesh (the staircase a clipped offset shell leaves at the
 // margin): the ears (triangles with two border edges) are cut off, and each border vertex is
 // moved, in passes, halfway to the middle of its two border neighbours. A shape marched to a

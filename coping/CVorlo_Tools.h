@@ -73,12 +73,19 @@ public:
     // -1 when the offset fails, when (with a reference) it has no open edge or when a border
     // to be closed stays open; kQnlStopped when ESC was pressed after one of its parts (the
     // bar shows them). The source's point states (its grid addresses) are kept.
+    // With redoHeldMoves the moves onto the reference that were taken back (they folded the
+    // coping) come again step by step where the coping stays uncrossed, kept only when the
+    // coping ends uncrossed: the reduced coping keeps its minimum wall there.
     int OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std::vector<float>& table,
-                      CObjTriMesh* reference);
+                      CObjTriMesh* reference, bool redoHeldMoves = false);
     // Moves every vertex of the mesh that lies less than 0.2 mm behind the reference's surface
     // onto its nearest reference point (the reference's search grid is built when missing).
     // Vertex normals are not renewed. Returns 0.
     int CorrectToSurface(CObjTriMesh* mesh, CObjTriMesh* reference);
+    // The offset coping's crossings mended (by the refill, else by taking back the surface
+    // smoothing's moves from unsmoothed), the mended area put onto the reference (when one is
+    // given) where that leaves the coping uncrossed.
+    void MendOffsetCrossings(CObjTriMesh& mesh, const CObjTriMesh& unsmoothed, CObjTriMesh* reference);
 
     // ---- Shape grid from a shape mesh (CVorlo_Tools_Sample.cpp) -------------------------------
     // A shape mesh, possibly deformed since it was meshed, is cut into meridians by planes

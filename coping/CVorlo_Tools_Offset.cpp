@@ -25,7 +25,7 @@ constexpr int kBorderEvening = 5;
 } // namespace
 
 int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std::vector<float>& table,
-                                CObjTriMesh* reference)
+                                CObjTriMesh* reference, bool redoHeldMoves)
 {
     CObjTriMesh work;
     CQNLOffset offset;
@@ -100,34 +100,53 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
     if (reference) {
         const CObjTriMesh before(*dst);
         CorrectToSurface(dst, reference);
+        const CObjTriMesh corrected(*dst);
         // Putting the vertices onto a reference that crosses itself (a hull moved out along
         // a scan's normals folds over its grooves) can fold the coping: those moves go back.
         vorlo::UndoCrossingMoves(*dst, before);
+        if (redoHeldMoves) {
+            // A vertex taken back stays nearer the stump than the minimum wall: the moves come
+            // again step by step as far as each vertex can go with the coping uncrossed. Kept
+            // only when the mends below leave the coping uncrossed.
+            CObjTriMesh redone(*dst);
+            vorlo::RedoMovesUncrossed(redone, corrected);
+            MendOffsetCrossings(redone, unsmoothed, reference);
+            redone.DeleteMeshGrid();
+            if (CQNLMeshFunc().FindSelfIntersections(&redone, nullptr) == 0) {
+                *dst = redone;
+                return progress.Show(kParts, kParts) ? kQnlStopped : 0;
+            }
+        }
     }
+    MendOffsetCrossings(*dst, unsmoothed, reference);
+    return progress.Show(kParts, kParts) ? kQnlStopped : 0;
+}
+
+void CVorlo_Tools::MendOffsetCrossings(CObjTriMesh& mesh, const CObjTriMesh& unsmoothed, CObjTriMesh* reference)
+{
     // The shell and its correction onto the reference can fold the surface over itself (at the
     // notch above a shoulder, over a narrow groove): the crossings are mended, and the mended
     // area is put onto the reference again where that leaves it uncrossed.
-    if (vorlo::MendSelfCrossings(*dst)) {
+    if (vorlo::MendSelfCrossings(mesh)) {
         if (reference) {
-            CObjTriMesh corrected(*dst);
+            CObjTriMesh corrected(mesh);
             CorrectToSurface(&corrected, reference);
             if (CQNLMeshFunc().FindSelfIntersections(&corrected, nullptr) == 0)
-                *dst = corrected;
+                mesh = corrected;
         }
     } else {
         // Where the refill cannot mend them, the crossings can come from the smoothing on the
         // surface (over a narrow fold at the margin): its moves there go back, kept only when
         // that leaves the coping uncrossed, and the vertices put back onto the reference again
         // where that keeps it so.
-        CObjTriMesh undone(*dst);
+        CObjTriMesh undone(mesh);
         if (vorlo::UndoCrossingMoves(undone, unsmoothed) == 0) {
             CObjTriMesh corrected(undone);
             if (reference)
                 CorrectToSurface(&corrected, reference);
-            *dst = CQNLMeshFunc().FindSelfIntersections(&corrected, nullptr) == 0 ? corrected : undone;
+            mesh = CQNLMeshFunc().FindSelfIntersections(&corrected, nullptr) == 0 ? corrected : undone;
         }
     }
-    return progress.Show(kParts, kParts) ? kQnlStopped : 0;
 }
 
 int CVorlo_Tools::CorrectToSurface(CObjTriMesh* mesh, CObjTriMesh* reference)

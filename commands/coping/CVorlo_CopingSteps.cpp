@@ -39,13 +39,14 @@ void ApplyCopingOptions(const CQNLApp* app, CVorlo_OffsetTable& tables)
     tables.m_Smoothing.maxAveraging = app->m_nFullyRedMaxAveraging != 0;
 }
 
-int OffsetByTable(CObjTriMesh* coping, CObjTriMesh* offsetCoping, std::vector<float>& table, CObjTriMesh* result)
+int OffsetByTable(CObjTriMesh* coping, CObjTriMesh* offsetCoping, std::vector<float>& table, CObjTriMesh* result,
+                  bool redoHeldMoves)
 {
     coping->CalcAvgEdgeLength();
     for (float& v : table)
         v = -v;
     CVorlo_Tools tools;
-    return tools.OffsetAndClip(coping, result, table, offsetCoping);
+    return tools.OffsetAndClip(coping, result, table, offsetCoping, redoHeldMoves);
 }
 
 bool AskAreaAngles(const ToothAxes& axes, bool front, float& h, float& v)
@@ -76,10 +77,11 @@ void ReportOffsetFailure(CObjTriMesh* result)
 }
 
 bool ReplaceByOffset(CQNLToolboxCommand& command, const CQNLEscWatch& esc, CObjTriMesh* coping,
-                     CObjTriMesh* offsetCoping, std::vector<float>& table, const std::string& group)
+                     CObjTriMesh* offsetCoping, std::vector<float>& table, const std::string& group,
+                     bool redoHeldMoves)
 {
     auto* result = new CObjTriMesh;
-    const int offset = esc.Pressed() ? kQnlStopped : OffsetByTable(coping, offsetCoping, table, result);
+    const int offset = esc.Pressed() ? kQnlStopped : OffsetByTable(coping, offsetCoping, table, result, redoHeldMoves);
     if (offset == kQnlStopped || esc.Pressed()) {
         delete result;
         return false;

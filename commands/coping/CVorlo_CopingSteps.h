@@ -29,7 +29,10 @@ std::string AxisText(const float* axis);
 void ApplyCopingOptions(const CQNLApp* app, CVorlo_OffsetTable& tables);
 // Negates the table and offsets the coping by it into result (average edge length made known
 // first): the result of CVorlo_Tools::OffsetAndClip.
-int OffsetByTable(CObjTriMesh* coping, CObjTriMesh* offsetCoping, std::vector<float>& table, CObjTriMesh* result);
+// With redoHeldMoves the moves onto the reference taken back come again where that keeps the
+// result uncrossed (CVorlo_Tools::OffsetAndClip).
+int OffsetByTable(CObjTriMesh* coping, CObjTriMesh* offsetCoping, std::vector<float>& table, CObjTriMesh* result,
+                  bool redoHeldMoves = false);
 
 // Dialog 420 with h = 30 and v = 110 (front) or 70 (molar) and the axes' texts: false after
 // Cancel, else the angles chosen.
@@ -43,6 +46,7 @@ void ReportOffsetFailure(CObjTriMesh* result);
 // ReportOffsetFailure: true on success. When the watch saw ESC (since the command began its
 // work) the result is dropped with nothing said and no undo step: false.
 bool ReplaceByOffset(CQNLToolboxCommand& command, const CQNLEscWatch& esc, CObjTriMesh* coping,
-                     CObjTriMesh* offsetCoping, std::vector<float>& table, const std::string& group);
+                     CObjTriMesh* offsetCoping, std::vector<float>& table, const std::string& group,
+                     bool redoHeldMoves = false);
 
 } // namespace vorlo_steps

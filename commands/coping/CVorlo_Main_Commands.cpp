@@ -37,5 +37,7 @@ void CVorlo_Main::FullyReducedCoping(CObjTriMesh* coping, CQNLObject* offsetCopi
     if (tables.BuildFullyReducedTable(coping, reference, table, false) != 0)
         return;
     CQNLToolboxCommand command(*m_pDoc, "Reduced Coping");
-    vorlo_steps::ReplaceByOffset(command, esc, coping, reference, table, "Reduced Coping");
+    // The reduced coping keeps the minimum wall where the moves onto the hull that folded it
+    // can come back.
+    vorlo_steps::ReplaceByOffset(command, esc, coping, reference, table, "Reduced Coping", true);
 }
