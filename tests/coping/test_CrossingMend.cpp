@@ -164,3 +164,42 @@ TEST(CrossingMend, TheMarginRingsOfAnOpenShapeGo)
     CObjTriMesh sheet = Sheet(6);
     EXPECT_EQ(vorlo::DropMarginRings(sheet, 1), 0);
 }
+
+TEST(CrossingMend, MovesTakenBackComeAgainAsFarAsEachVertexCanGoUncrossed)
+{
+    // A 12 x 12 sheet with a lid over its middle, 0.55 above it; the target raises four middle
+    // vertices by 1, through the lid, and two vertices away from it.
+    const int n = 12;
+    CObjTriMesh mesh = Sheet(n);
+    const int lid = mesh.GetNumPoints();
+    for (const float y : {3.5f, 7.5f})
+        for (const float x : {3.5f, 7.5f}) {
+            CQNLPt p;
+            p.x = x, p.y = y, p.z = 0.55f;
+            mesh.AddPoint(p);
+        }
+    CQNLMeshTri t;
+    t.v[0] = lid, t.v[1] = lid + 1, t.v[2] = lid + 3;
+    mesh.AddTriangle(t);
+    t.v[0] = lid, t.v[1] = lid + 3, t.v[2] = lid + 2;
+    mesh.AddTriangle(t);
+    mesh.CalcNormals();
+    const int middle[] = {5 + n * 5, 6 + n * 5, 5 + n * 6, 6 + n * 6}, away[] = {1 + n * 1, 10 + n * 10};
+    CObjTriMesh target(mesh);
+    for (const int i : middle)
+        target.m_Points[static_cast<size_t>(i)].z = 1.0f;
+    for (const int i : away)
+        target.m_Points[static_cast<size_t>(i)].z = 1.0f;
+    ASSERT_GT(Crossings(target), 0) << "the target crosses the lid";
+
+    EXPECT_EQ(vorlo::RedoMovesUncrossed(mesh, Sheet(n)), -1) << "meshes of other points";
+    EXPECT_EQ(vorlo::RedoMovesUncrossed(mesh, target), 6);
+    EXPECT_EQ(Crossings(mesh), 0);
+    // Under the lid the vertices stop in the last step below it; away from it, at the target.
+    for (const int i : middle)
+        EXPECT_FLOAT_EQ(mesh.m_Points[static_cast<size_t>(i)].z, 0.5f) << "vertex " << i;
+    for (const int i : away)
+        EXPECT_FLOAT_EQ(mesh.m_Points[static_cast<size_t>(i)].z, 1.0f) << "vertex " << i;
+    for (int i = lid; i < mesh.GetNumPoints(); ++i)
+        EXPECT_FLOAT_EQ(mesh.m_Points[static_cast<size_t>(i)].z, 0.55f) << "the lid stays";
+}

@@ -284,17 +284,18 @@ const auto kName = [](const ::testing::TestParamInfo<CrownRow>& info) { return "
 // every tooth with a line is uncrossed (tooth 12's shape, whose line has a narrow notch, and
 // tooth 3's outer layer at 0.5 mm only since the meridians slide towards their samples where
 // the grid stays crossed). The walls of teeth 11, 14 and 15 rose above the first rows with the
-// mends (tooth 11's when its shape was untangled). Tooth 2's cap is not shaped; tooth 13 has
-// no line.
+// mends (tooth 11's when its shape was untangled); those of teeth 4, 7 and 15 came back up
+// since the reduced coping's moves onto the hull return step by step where they leave it
+// uncrossed. Tooth 2's cap is not shaped; tooth 13 has no line.
 INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 2, .shapes = false},
                                            CrownRow{.tooth = 3, .wall = -0.081f},
-                                           CrownRow{.tooth = 4, .wall = -0.087f},
+                                           CrownRow{.tooth = 4, .wall = -0.066f},
                                            CrownRow{.tooth = 5},
                                            CrownRow{.tooth = 6}),
                          kName);
 INSTANTIATE_TEST_SUITE_P(Front, NaturalCrownCopings,
-                         ::testing::Values(CrownRow{.tooth = 7, .wall = -0.048f},
+                         ::testing::Values(CrownRow{.tooth = 7, .wall = -0.043f},
                                            CrownRow{.tooth = 8},
                                            CrownRow{.tooth = 9},
                                            CrownRow{.tooth = 10}),
@@ -304,5 +305,5 @@ INSTANTIATE_TEST_SUITE_P(Right, NaturalCrownCopings,
                                            CrownRow{.tooth = 12, .wall = -0.027f},
                                            CrownRow{.tooth = 13, .line = false},
                                            CrownRow{.tooth = 14, .wall = -0.203f},
-                                           CrownRow{.tooth = 15, .wall = -0.156f}),
+                                           CrownRow{.tooth = 15, .wall = -0.153f}),
                          kName);
