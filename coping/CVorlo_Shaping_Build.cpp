@@ -270,9 +270,10 @@ int CVorlo_Shaping::BuildShape(CObjTriMesh* mesh, const CObjPtCloud* border, int
     // themselves beyond what the untangling clears (a margin with a narrow notch, its far wall
     // reached across the notch), the last rings' meridians are slid along their rings towards
     // their samples and the grid is filled in again; the grid with fewer crossings is kept.
+    // Without samples there is nothing to slide towards.
     const std::vector<CRing> marched = rings;
     int left = FillAndUntangle(mesh, rings, borderRing, hasSamples, shape, M, D);
-    if (left > 0 && marched.size() > 2) {
+    if (left > 0 && hasSamples && marched.size() > 2) {
         std::vector<CRing> slid = marched;
         CObjPtCloud again;
         if (SlideTowardsSamples(slid, borderRing) > 0) {

@@ -138,7 +138,7 @@ int CQNLMeshingUC::InitMeshing(CObjTriMesh* region, CObjPtCloud* samples, CObjPt
     m_WorkCloud.m_Points.reserve(output->m_Points.size());
     for (CQNLPt& p : output->m_Points)
         p.state = -1;
-    m_Edges.Init(&m_WorkCloud, output);
+    m_Edges.Init(&m_WorkCloud, output, output->m_Points.size() + samples->m_Points.size());
 
     // The region's vertices into the work cloud, in the order its triangles reach them; an edge
     // shared by two region triangles is closed by the second, so only the reverses of the

@@ -50,7 +50,8 @@ public:
             }
         };
 
-        void Init(CObjPtCloud* cloud, CObjTriMesh* output);
+        // points: how many work points there will be at most (room made once).
+        void Init(CObjPtCloud* cloud, CObjTriMesh* output, size_t points);
         // The region is in: from here on the open-edge counts are kept and the front holds
         // its keys one by one (while the region comes in, an edge waits in the front exactly
         // while it has no triangle, and the keys are made once at the end).
@@ -70,7 +71,8 @@ public:
         // Removes the key of (from, to) from the front when it is there (angle: the one it was
         // put in with).
         void EraseFrontKey(int from, int to, int angle);
-        // Puts the key into the front unless its edge waits there already.
+        // Puts the key into the front unless its edge waits there already or could not advance
+        // (no candidate, or a triangle in the key).
         void InsertFront(const CKey& key);
         // Takes the front's first key (least angle, then end points); false when it is empty.
         bool PopFront(CKey& key);
@@ -106,8 +108,22 @@ public:
             int to;
             CEntry entry;
         };
+        // The edges leaving one work point in the order they were made: the first ones in
+        // place (their end points together, so that a look-up reads one cache line), the rest
+        // in a list of m_More.
+        static constexpr int kInline = 8;
+        struct COutList {
+            int count = 0;
+            int more = -1;
+            int to[kInline];
+            CEntry entry[kInline];
+        };
+        // Calls visit(to, entry) for every edge leaving work point v, in the order made.
+        template <class Visit>
+        void ForOut(int v, Visit&& visit) const;
         // The edges leaving each work point (index = start point; grown on demand).
-        std::vector<std::vector<COut>> m_Out;
+        std::vector<COutList> m_Out;
+        std::vector<std::vector<COut>> m_More;
         CObjPtCloud* m_pCloud = nullptr;
         CObjTriMesh* m_pOutput = nullptr;
     };

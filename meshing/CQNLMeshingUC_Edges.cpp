@@ -4,12 +4,29 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/services/QnlThreads.h"
 #include "meshing/CQNLMeshingUC.h"
 #include "objects/CObjTriMesh.h"
 
-void CQNLMeshingUC::CEdges::Init(CObjPtCloud* cloud, CObjTriMesh* output)
+template <class Visit>
+void CQNLMeshingUC::CEdges::ForOut(int v, Visit&& visit) const
 {
+    const COutList& out = m_Out[static_cast<size_t>(v)];
+    const int inPlace = std::min(out.count, kInline);
+    for (int k = 0; k < inPlace; ++k)
+        visit(out.to[k], out.entry[k]);
+    if (out.more >= 0)
+        for (const COut& o : m_More[static_cast<size_t>(out.more)])
+            visit(o.to, o.entry);
+}
+
+void CQNLMeshingUC::CEdges::Init(CObjPtCloud* cloud, CObjTriMesh* output, size_t points)
+{
+    // Every work point's list at once, its pages taken by all threads (a few hundred MB for a
+    // scan; one allocation instead of one a point).
     m_Out.clear();
+    QnlThreads::ResizeTouchingPages(m_Out, points, QnlThreads::For(points * sizeof(COutList) / 4096, 64));
+    m_More.clear();
     m_Front.clear();
     m_nStamps = 0;
     m_pCloud = cloud;
@@ -60,9 +77,10 @@ void CQNLMeshingUC::CEdges::FrontFromRegion()
     // While the region came in, an edge waited in the front exactly while it had no triangle.
     std::vector<CKey> keys;
     for (size_t from = 0; from < m_Out.size(); ++from)
-        for (const COut& out : m_Out[from])
-            if (out.entry.triangle < 0)
-                keys.push_back(CKey{static_cast<int>(from), out.to, out.entry.candidate, out.entry.triangle, out.entry.angle});
+        ForOut(static_cast<int>(from), [&](int to, const CEntry& entry) {
+            if (entry.triangle < 0)
+                keys.push_back(CKey{static_cast<int>(from), to, entry.candidate, entry.triangle, entry.angle});
+        });
     for (const CKey& key : keys)
         InsertFront(key);
 }
@@ -71,6 +89,13 @@ void CQNLMeshingUC::CEdges::InsertFront(const CKey& key)
 {
     CEntry* e = Find(key.from, key.to);
     if (!e || e->stamp >= 0)
+        return;
+    // An edge that has no candidate, or whose key has a triangle and so none behind it to
+    // advance from, would leave the front unchanged when it came up: it never enters. Neither
+    // changes later (a candidate is settled when the edge is made, or by the first candidates,
+    // which put the edge in again; a triangle stays), and the other keys keep their order, so
+    // every edge that advances does so at the same moment.
+    if (e->candidate == -1 || key.triangle >= 0)
         return;
     e->stamp = m_nStamps++;
     m_Front.push_back(key);
@@ -96,22 +121,37 @@ bool CQNLMeshingUC::CEdges::PopFront(CKey& key)
 CQNLMeshingUC::CEdges::CEntry& CQNLMeshingUC::CEdges::Append(int from, int to, const CEntry& made)
 {
     if (static_cast<size_t>(from) >= m_Out.size())
-        m_Out.resize(std::max(static_cast<size_t>(from) + 1, 2 * m_Out.size()));
-    std::vector<COut>& out = m_Out[static_cast<size_t>(from)];
-    // Most points start six edges (one allocation instead of four growing steps).
-    if (out.empty())
-        out.reserve(6);
-    out.push_back(COut{to, made});
-    return out.back().entry;
+        m_Out.resize(static_cast<size_t>(from) + 1);
+    COutList& out = m_Out[static_cast<size_t>(from)];
+    if (out.count < kInline) {
+        out.to[out.count] = to;
+        out.entry[out.count] = made;
+        return out.entry[out.count++];
+    }
+    if (out.more < 0) {
+        out.more = static_cast<int>(m_More.size());
+        m_More.emplace_back();
+    }
+    ++out.count;
+    std::vector<COut>& more = m_More[static_cast<size_t>(out.more)];
+    more.push_back(COut{to, made});
+    return more.back().entry;
 }
+
 
 CQNLMeshingUC::CEdges::CEntry* CQNLMeshingUC::CEdges::Find(int from, int to)
 {
     if (from < 0 || static_cast<size_t>(from) >= m_Out.size())
         return nullptr;
-    for (COut& out : m_Out[static_cast<size_t>(from)])
-        if (out.to == to)
-            return &out.entry;
+    COutList& out = m_Out[static_cast<size_t>(from)];
+    const int inPlace = std::min(out.count, kInline);
+    for (int k = 0; k < inPlace; ++k)
+        if (out.to[k] == to)
+            return &out.entry[k];
+    if (out.more >= 0)
+        for (COut& o : m_More[static_cast<size_t>(out.more)])
+            if (o.to == to)
+                return &o.entry;
     return nullptr;
 }
 
@@ -187,13 +227,13 @@ void CQNLMeshingUC::CEdges::CollectTriangles(int v, std::vector<int>& triangles)
 {
     if (v < 0 || static_cast<size_t>(v) >= m_Out.size())
         return;
-    for (const COut& out : m_Out[static_cast<size_t>(v)]) {
-        if (out.entry.triangle >= 0)
-            triangles.push_back(out.entry.triangle);
-        const CEntry* reverse = Find(out.to, v);
+    ForOut(v, [&](int to, const CEntry& entry) {
+        if (entry.triangle >= 0)
+            triangles.push_back(entry.triangle);
+        const CEntry* reverse = Find(to, v);
         if (reverse && reverse->triangle >= 0)
             triangles.push_back(reverse->triangle);
-    }
+    });
 }
 
 int CQNLMeshingUC::CEdges::FrontAngle(int a, int b, int c) const

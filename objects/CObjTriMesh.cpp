@@ -5,6 +5,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -202,11 +203,34 @@ void CObjTriMesh::CalcBoundingBox()
         SetBoundingBox(0, 0, 0, 0, 0, 0);
         return;
     }
-    float b[6] = {m_Points[0].x, m_Points[0].x, m_Points[0].y, m_Points[0].y, m_Points[0].z, m_Points[0].z};
-    for (const CQNLPt& p : m_Points) {
-        b[0] = std::min(b[0], p.x), b[1] = std::max(b[1], p.x);
-        b[2] = std::min(b[2], p.y), b[3] = std::max(b[3], p.y);
-        b[4] = std::min(b[4], p.z), b[5] = std::max(b[5], p.z);
+    // The box one pass from the first point gives, on any thread count: the first chunk starts
+    // at the first point, the others empty (infinite), and the chunks' boxes are taken in order
+    // with the same std::min/max (a NaN coordinate counts only as the very first value).
+    const size_t n = m_Points.size();
+    const int threads = ThreadCount(n / 4);
+    std::vector<std::array<float, 6>> boxes(static_cast<size_t>(threads));
+#pragma omp parallel for schedule(static, 1) num_threads(threads)
+    for (int c = 0; c < threads; ++c) {
+        const size_t begin = n * static_cast<size_t>(c) / static_cast<size_t>(threads);
+        const size_t end = n * static_cast<size_t>(c + 1) / static_cast<size_t>(threads);
+        const CQNLPt& f = m_Points[0];
+        constexpr float kInf = std::numeric_limits<float>::infinity();
+        std::array<float, 6> b = {kInf, -kInf, kInf, -kInf, kInf, -kInf};
+        if (c == 0)
+            b = {f.x, f.x, f.y, f.y, f.z, f.z};
+        for (size_t i = begin; i < end; ++i) {
+            const CQNLPt& p = m_Points[i];
+            b[0] = std::min(b[0], p.x), b[1] = std::max(b[1], p.x);
+            b[2] = std::min(b[2], p.y), b[3] = std::max(b[3], p.y);
+            b[4] = std::min(b[4], p.z), b[5] = std::max(b[5], p.z);
+        }
+        boxes[static_cast<size_t>(c)] = b;
+    }
+    std::array<float, 6> b = boxes[0];
+    for (const std::array<float, 6>& q : boxes) {
+        b[0] = std::min(b[0], q[0]), b[1] = std::max(b[1], q[1]);
+        b[2] = std::min(b[2], q[2]), b[3] = std::max(b[3], q[3]);
+        b[4] = std::min(b[4], q[4]), b[5] = std::max(b[5], q[5]);
     }
     SetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
 }

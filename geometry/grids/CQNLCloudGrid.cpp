@@ -99,11 +99,17 @@ void CQNLCloudGrid::Build(size_t n)
     m_HashHeads.assign(size_t{1} << m_HashBits, -1);
     m_Cubes.reserve(1000);
     std::vector<int32_t> cubeOf(n);
+    // Neighbouring points mostly share a cube: the last one found serves without the hash.
+    int last[3] = {0, 0, 0}, lastCube = -1;
     for (size_t i = 0; i < n; ++i) {
         const CQNLPt& p = PointAt(static_cast<int32_t>(i));
-        const int c = FindOrCreateCube(CubeIndex(p.x, 0), CubeIndex(p.y, 1), CubeIndex(p.z, 2));
-        ++m_Cubes[c].count;
-        cubeOf[i] = c;
+        const int ix = CubeIndex(p.x, 0), iy = CubeIndex(p.y, 1), iz = CubeIndex(p.z, 2);
+        if (lastCube < 0 || ix != last[0] || iy != last[1] || iz != last[2]) {
+            lastCube = FindOrCreateCube(ix, iy, iz);
+            last[0] = ix, last[1] = iy, last[2] = iz;
+        }
+        ++m_Cubes[lastCube].count;
+        cubeOf[i] = lastCube;
     }
     m_PointIndices.resize(n);
     m_Positions.resize(3 * n);

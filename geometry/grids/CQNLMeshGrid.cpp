@@ -245,7 +245,9 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
     QnlRawVector<float> spheres(4 * static_cast<size_t>(m)), planes(4 * static_cast<size_t>(m));
 #pragma omp parallel for schedule(dynamic, 1) num_threads(nThreads) reduction(+ : total, missing)
     for (int c = 0; c < nChunks; ++c) {
-        std::vector<int>& list = lists[c];
+        // Filled here and moved into place at the end: the lists' own records lie side by side,
+        // and a thread appending through them would share its cache lines with the others'.
+        std::vector<int> list;
         const int end = std::min(m, (c + 1) * chunk);
         try {
             // Room for two cubes per triangle: most lists never grow.
@@ -302,6 +304,7 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
                 error = -1;
             }
         }
+        lists[c] = std::move(list);
     }
     silence.End();
     m_pMonitor->LogElapsed(timerPhase, "Cube overlaps");

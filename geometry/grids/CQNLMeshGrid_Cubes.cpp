@@ -84,7 +84,8 @@ bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_
 #pragma omp parallel for schedule(dynamic, 1) num_threads(nThreads)
     for (int part = 0; part < nParts; ++part) {
         try {
-            std::vector<CMeshGridCube>& cubes = created[part];
+            // Grown here and moved into place at the end, as the parts' records share cache lines.
+            std::vector<CMeshGridCube> cubes;
             for (int l = 0; l < nLists; ++l) {
                 const std::vector<int>& list = lists[l];
                 const size_t bin = static_cast<size_t>(part) * nLists + l;
@@ -112,6 +113,7 @@ bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_
                 }
             }
             numbered[part].resize(cubes.size());
+            created[part] = std::move(cubes);
         } catch (...) {
 #pragma omp atomic write
             error = -1;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <omp.h>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -38,6 +39,8 @@ constexpr int kTwoBinSetsFrom = 256;
 // ranges are halved, so that no path grows longer than about 40 + log2(triangles).
 constexpr int kHeuristicDepth = 40;
 constexpr float kInf = std::numeric_limits<float>::infinity();
+// Split records are handed to the threads this many at a time.
+constexpr int kRecordBlock = 64;
 
 // The box of a triangle and its index (four floats each half, for the SIMD minimum and maximum).
 struct CPrim {
@@ -118,6 +121,137 @@ struct CBinning {
     }
 };
 
+// The surface-area heuristic's choice among the bins: the axis and the last bin of the first
+// side of the cheapest split (the first in axis and bin order on a tie), bestAxis -1 when no
+// split leaves prims on both sides at a finite cost.
+void ChooseBinOneByOne(const CBox (*boxes)[kBins], const int (*counts)[kBins], const CBinning& bins, int& bestAxis,
+                       int& bestBin)
+{
+    float bestCost = kInf;
+    for (int a = 0; a < 3; ++a) {
+        if (bins.scale[a] == 0.0f)
+            continue;
+        // Bins k .. end: rightArea[k], rightCount[k].
+        float rightArea[kBins];
+        int rightCount[kBins];
+        CBox right;
+        int count = 0;
+        for (int k = kBins - 1; k > 0; --k) {
+            right.Grow(boxes[a][k]);
+            count += counts[a][k];
+            rightArea[k] = right.HalfArea();
+            rightCount[k] = count;
+        }
+        CBox left;
+        count = 0;
+        for (int k = 0; k + 1 < kBins; ++k) {
+            left.Grow(boxes[a][k]);
+            count += counts[a][k];
+            if (count == 0 || rightCount[k + 1] == 0)
+                continue;
+            const float cost = left.HalfArea() * count + rightArea[k + 1] * rightCount[k + 1];
+            if (cost < bestCost) {
+                bestCost = cost;
+                bestAxis = a;
+                bestBin = k;
+            }
+        }
+    }
+}
+
+#if defined(__SSE2__)
+// Half the surface area of the boxes of the lanes (x, y and z rows of their corners), by
+// CBox::HalfArea's float operations lane by lane: 0 where a box is empty along x.
+__m128 HalfAreas(__m128 lx, __m128 ly, __m128 lz, __m128 hx, __m128 hy, __m128 hz)
+{
+    const __m128 x = _mm_sub_ps(hx, lx), y = _mm_sub_ps(hy, ly), z = _mm_sub_ps(hz, lz);
+    const __m128 area = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, y), _mm_mul_ps(y, z)), _mm_mul_ps(z, x));
+    return _mm_and_ps(_mm_cmple_ps(lx, hx), area);
+}
+
+// ChooseBinOneByOne's choice with the three axes' sweeps side by side (lane a for axis a):
+// the same areas, counts and costs, then the same scan for the cheapest.
+void ChooseBin(const CBox (*boxes)[kBins], const int (*counts)[kBins], const CBinning& bins, int& bestAxis,
+               int& bestBin)
+{
+    // The x, y, z rows of bin k's boxes of the three axes.
+    auto rows = [&](int k, bool hi, __m128& x, __m128& y, __m128& z) {
+        __m128 r0 = _mm_load_ps(hi ? boxes[0][k].hi : boxes[0][k].lo);
+        __m128 r1 = _mm_load_ps(hi ? boxes[1][k].hi : boxes[1][k].lo);
+        __m128 r2 = _mm_load_ps(hi ? boxes[2][k].hi : boxes[2][k].lo);
+        __m128 r3 = _mm_setzero_ps();
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        x = r0;
+        y = r1;
+        z = r2;
+    };
+    auto countsOf = [&](int k) { return _mm_setr_epi32(counts[0][k], counts[1][k], counts[2][k], 0); };
+    alignas(16) float rightArea[kBins][4];
+    alignas(16) int rightCount[kBins][4];
+    {
+        __m128 lx = _mm_set1_ps(kInf), ly = lx, lz = lx, hx = _mm_set1_ps(-kInf), hy = hx, hz = hx;
+        __m128i count = _mm_setzero_si128();
+        for (int k = kBins - 1; k > 0; --k) {
+            __m128 x, y, z;
+            rows(k, false, x, y, z);
+            lx = _mm_min_ps(lx, x);
+            ly = _mm_min_ps(ly, y);
+            lz = _mm_min_ps(lz, z);
+            rows(k, true, x, y, z);
+            hx = _mm_max_ps(hx, x);
+            hy = _mm_max_ps(hy, y);
+            hz = _mm_max_ps(hz, z);
+            count = _mm_add_epi32(count, countsOf(k));
+            _mm_store_ps(rightArea[k], HalfAreas(lx, ly, lz, hx, hy, hz));
+            _mm_store_si128(reinterpret_cast<__m128i*>(rightCount[k]), count);
+        }
+    }
+    alignas(16) float cost[kBins][4];
+    alignas(16) int leftCount[kBins][4];
+    {
+        __m128 lx = _mm_set1_ps(kInf), ly = lx, lz = lx, hx = _mm_set1_ps(-kInf), hy = hx, hz = hx;
+        __m128i count = _mm_setzero_si128();
+        for (int k = 0; k + 1 < kBins; ++k) {
+            __m128 x, y, z;
+            rows(k, false, x, y, z);
+            lx = _mm_min_ps(lx, x);
+            ly = _mm_min_ps(ly, y);
+            lz = _mm_min_ps(lz, z);
+            rows(k, true, x, y, z);
+            hx = _mm_max_ps(hx, x);
+            hy = _mm_max_ps(hy, y);
+            hz = _mm_max_ps(hz, z);
+            count = _mm_add_epi32(count, countsOf(k));
+            const __m128 right = _mm_load_ps(rightArea[k + 1]);
+            const __m128i rightN = _mm_load_si128(reinterpret_cast<const __m128i*>(rightCount[k + 1]));
+            _mm_store_ps(cost[k], _mm_add_ps(_mm_mul_ps(HalfAreas(lx, ly, lz, hx, hy, hz), _mm_cvtepi32_ps(count)),
+                                             _mm_mul_ps(right, _mm_cvtepi32_ps(rightN))));
+            _mm_store_si128(reinterpret_cast<__m128i*>(leftCount[k]), count);
+        }
+    }
+    float bestCost = kInf;
+    for (int a = 0; a < 3; ++a) {
+        if (bins.scale[a] == 0.0f)
+            continue;
+        for (int k = 0; k + 1 < kBins; ++k) {
+            if (leftCount[k][a] == 0 || rightCount[k + 1][a] == 0)
+                continue;
+            if (cost[k][a] < bestCost) {
+                bestCost = cost[k][a];
+                bestAxis = a;
+                bestBin = k;
+            }
+        }
+    }
+}
+#else
+void ChooseBin(const CBox (*boxes)[kBins], const int (*counts)[kBins], const CBinning& bins, int& bestAxis,
+               int& bestBin)
+{
+    ChooseBinOneByOne(boxes, counts, bins, bestAxis, bestBin);
+}
+#endif
+
 // The bounds of stretch t of `parts` equal stretches of [b, b + n).
 int StretchStart(int b, int n, int parts, int t)
 {
@@ -146,8 +280,21 @@ struct CQNLRayTree::CBuilder {
     QnlRawVector<CPrim> prims;
     QnlRawVector<CSplit> splits;
     QnlRawVector<int> scratch; // positions, for the partitions of large ranges
-    std::atomic<int> nSplits{0};
-    std::atomic<int> depth{0};
+    // Records are taken a block at a time by each thread, which also keeps the depth it has
+    // seen: records written at once by different threads then never share a cache line, and
+    // no thread waits for a counter that all of them change.
+    struct alignas(64) CThreadSlot {
+        int next = 0, end = 0, depth = 0;
+    };
+    std::vector<CThreadSlot> slots;
+    std::atomic<int> nBlocks{0};
+    // Room for the records of n prims on nThreads threads: a tree of at most n - 1 splits, and
+    // the unused rest of each thread's last block.
+    static size_t Records(int n, int nThreads)
+    {
+        return static_cast<size_t>(std::max(1, n - 1)) + static_cast<size_t>(nThreads) * kRecordBlock;
+    }
+    CThreadSlot& Slot() { return slots[static_cast<size_t>(omp_get_thread_num())]; }
     // Large ranges binned and partitioned by tasks (on one thread: by the plain passes).
     bool stretchTasks = false;
 
@@ -225,12 +372,16 @@ int CQNLRayTree::CBuilder::PartitionInTasks(int b, int e, const CBinning& bins, 
     for (int t = 0; t < parts; ++t) {
 #pragma omp task default(shared) firstprivate(t)
         {
+            // Grown in locals and stored once: the stretches' ranges lie side by side.
+            CRange mine[2];
             int count = 0;
             for (int i = StretchStart(b, n, parts, t), end = StretchStart(b, n, parts, t + 1); i < end; ++i) {
                 const bool left = isLeft(i);
                 count += left ? 1 : 0;
-                stretchSides[2 * static_cast<size_t>(t) + (left ? 0 : 1)].Grow(prims[i]);
+                mine[left ? 0 : 1].Grow(prims[i]);
             }
+            stretchSides[2 * static_cast<size_t>(t)] = mine[0];
+            stretchSides[2 * static_cast<size_t>(t) + 1] = mine[1];
             lefts[static_cast<size_t>(t)] = count;
         }
     }
@@ -385,9 +536,14 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
         std::vector<int> partCounts(static_cast<size_t>(parts) * 3 * kBins, 0);
         for (int t = 0; t < parts; ++t) {
 #pragma omp task default(shared) firstprivate(t)
-            bin(StretchStart(b, n, parts, t), StretchStart(b, n, parts, t + 1),
-                reinterpret_cast<CBox(*)[kBins]>(&partBoxes[static_cast<size_t>(t) * 3 * kBins]),
-                reinterpret_cast<int(*)[kBins]>(&partCounts[static_cast<size_t>(t) * 3 * kBins]));
+            {
+                // Binned into locals and stored once: the stretches' bins lie side by side.
+                CBox mine[3][kBins];
+                int mineCounts[3][kBins] = {};
+                bin(StretchStart(b, n, parts, t), StretchStart(b, n, parts, t + 1), mine, mineCounts);
+                std::copy_n(&mine[0][0], 3 * kBins, &partBoxes[static_cast<size_t>(t) * 3 * kBins]);
+                std::copy_n(&mineCounts[0][0], 3 * kBins, &partCounts[static_cast<size_t>(t) * 3 * kBins]);
+            }
         }
 #pragma omp taskwait
         for (int t = 0; t < parts; ++t)
@@ -400,37 +556,8 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
     } else {
         bin(b, e, boxes, counts);
     }
-    float bestCost = kInf;
     int bestAxis = -1, bestBin = 0;
-    for (int a = 0; a < 3; ++a) {
-        if (bins.scale[a] == 0.0f)
-            continue;
-        // Bins k .. end: rightArea[k], rightCount[k].
-        float rightArea[kBins];
-        int rightCount[kBins];
-        CBox right;
-        int count = 0;
-        for (int k = kBins - 1; k > 0; --k) {
-            right.Grow(boxes[a][k]);
-            count += counts[a][k];
-            rightArea[k] = right.HalfArea();
-            rightCount[k] = count;
-        }
-        CBox left;
-        count = 0;
-        for (int k = 0; k + 1 < kBins; ++k) {
-            left.Grow(boxes[a][k]);
-            count += counts[a][k];
-            if (count == 0 || rightCount[k + 1] == 0)
-                continue;
-            const float cost = left.HalfArea() * count + rightArea[k + 1] * rightCount[k + 1];
-            if (cost < bestCost) {
-                bestCost = cost;
-                bestAxis = a;
-                bestBin = k;
-            }
-        }
-    }
+    ChooseBin(boxes, counts, bins, bestAxis, bestBin);
     if (bestAxis < 0)
         return halve();
     const int m = large ? PartitionInTasks(b, e, bins, bestAxis, bestBin, sides)
@@ -441,7 +568,12 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
 int CQNLRayTree::CBuilder::Record(int b, int e, const CRange& range, int level, CRange* sides)
 {
     const int m = ChooseSplit(b, e, range, level, sides);
-    const int record = nSplits.fetch_add(1, std::memory_order_relaxed);
+    CThreadSlot& slot = Slot();
+    if (slot.next == slot.end) {
+        slot.next = kRecordBlock * nBlocks.fetch_add(1, std::memory_order_relaxed);
+        slot.end = slot.next + kRecordBlock;
+    }
+    const int record = slot.next++;
     CSplit& s = splits[record];
     std::copy_n(range.box.lo, 3, s.lo);
     std::copy_n(range.box.hi, 3, s.hi);
@@ -454,9 +586,8 @@ int CQNLRayTree::CBuilder::Record(int b, int e, const CRange& range, int level, 
 int CQNLRayTree::CBuilder::Split(int b, int e, const CRange& range, int level)
 {
     if (e - b <= kLeafSize) {
-        int seen = depth.load(std::memory_order_relaxed);
-        while (level > seen && !depth.compare_exchange_weak(seen, level, std::memory_order_relaxed)) {
-        }
+        CThreadSlot& slot = Slot();
+        slot.depth = std::max(slot.depth, level);
         return -1;
     }
     CRange sides[2];
@@ -624,7 +755,8 @@ CQNLRayTree::CQNLRayTree(const CObjTriMesh& mesh, const std::vector<int>& triang
         return;
     CBuilder builder;
     builder.prims.resize(static_cast<size_t>(n));
-    builder.splits.resize(static_cast<size_t>(std::max(1, n - 1)));
+    builder.splits.resize(CBuilder::Records(n, nThreads));
+    builder.slots.resize(static_cast<size_t>(std::max(1, nThreads)));
     builder.stretchTasks = nThreads > 1;
     if (builder.stretchTasks)
         builder.scratch.resize(static_cast<size_t>(n));
@@ -669,7 +801,8 @@ CQNLRayTree::CQNLRayTree(const CObjTriMesh& mesh, const std::vector<int>& triang
     // The float slab and volume tests round by a few units in 2^-24 of the coordinates and
     // extents involved: 1e-5 of the largest is over a hundred times that.
     m_Slack = 1e-5f * reach + 1e-6f;
-    m_Depth = builder.depth.load();
+    for (const CBuilder::CThreadSlot& slot : builder.slots)
+        m_Depth = std::max(m_Depth, slot.depth);
 
     const int rootRecord = n <= kLeafSize ? -1 : 0;
     const int leaves = rootRecord < 0 ? 1 : builder.splits[0].leaves;

@@ -3,13 +3,16 @@
 // as the cells made it when it is already consistent.
 #include <omp.h>
 
-#include "core/services/QnlThreads.h"
+#include <algorithm>
+#include <cstdint>
+
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshing/ct/CQNLCTMeshing.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/LargePages.h"
 
 CQNLCTMeshing::CBlockSurface CQNLCTMeshing::CBlockSurface::Of(const CObjTriMesh& mesh)
 {
@@ -63,30 +66,70 @@ void CQNLCTMeshing::JoinBlockMeshes(const std::vector<CBlockSurface>& blocks, co
     // block below it was welded to on the seam plane they share.
     std::vector<std::vector<int>> index(static_cast<size_t>(count));
     std::vector<size_t> points(size_t(count) + 1, 0), triangles(size_t(count) + 1, 0);
-#pragma omp parallel for schedule(dynamic)
-    for (int b = 0; b < count; ++b) {
-        std::vector<int>& map = index[size_t(b)];
-        if (!used(b))
-            continue;
-        if (b > 0 && used(b - 1))
-            WeldSeam(blocks[size_t(b) - 1], blocks[size_t(b)], float(meshing[size_t(b)].first) * sliceDistance + zMin,
-                     sliceDistance, map);
-        else
-            map.assign(blocks[size_t(b)].pointCount, -1);
-        size_t own = 0;
-        for (int w : map)
-            own += w < 0;
-        points[size_t(b) + 1] = own;
-        triangles[size_t(b) + 1] = blocks[size_t(b)].triangleCount;
+    // The output's room: every triangle, and at most every vertex (the welded ones are dropped
+    // at the end). Its fresh pages are touched by all threads; then, while the others weld the
+    // seams, one thread sizes the triangles and another the vertices (value-initialising a
+    // vector runs on one thread, so the two and the welds go side by side).
+    size_t pointBound = output.m_Points.size(), triangleTotal = output.m_Triangles.size();
+    for (int b = 0; b < count; ++b)
+        if (used(b)) {
+            pointBound += blocks[size_t(b)].pointCount;
+            triangleTotal += blocks[size_t(b)].triangleCount;
+        }
+    const size_t firstPoint = output.m_Points.size(), firstTriangle = output.m_Triangles.size();
+    output.m_Points.reserve(pointBound);
+    output.m_Triangles.reserve(triangleTotal);
+    constexpr size_t kPage = 4096;
+    unsigned char* pointBytes = reinterpret_cast<unsigned char*>(output.m_Points.data());
+    unsigned char* triangleBytes = reinterpret_cast<unsigned char*>(output.m_Triangles.data());
+    const size_t pointFrom = firstPoint * sizeof(CQNLPt), pointTo = pointBound * sizeof(CQNLPt);
+    const size_t triangleFrom = firstTriangle * sizeof(CQNLMeshTri), triangleTo = triangleTotal * sizeof(CQNLMeshTri);
+    QnlLargePages::Advise(pointBytes + pointFrom, pointTo - pointFrom);
+    QnlLargePages::Advise(triangleBytes + triangleFrom, triangleTo - triangleFrom);
+    const int64_t pointPages = int64_t((pointTo - pointFrom + kPage - 1) / kPage);
+    const int64_t pages = pointPages + int64_t((triangleTo - triangleFrom + kPage - 1) / kPage);
+    const int threads = std::max(1, omp_get_max_threads());
+#pragma omp parallel num_threads(threads)
+    {
+        const int team = omp_get_num_threads();
+        if (team > 1) {
+#pragma omp for schedule(static)
+            for (int64_t p = 0; p < pages; ++p) {
+                if (p < pointPages)
+                    pointBytes[pointFrom + size_t(p) * kPage] = 0;
+                else
+                    triangleBytes[triangleFrom + size_t(p - pointPages) * kPage] = 0;
+            }
+        }
+        const int me = omp_get_thread_num();
+        if (me == 0)
+            output.m_Triangles.resize(triangleTotal);
+        if (me == std::min(1, team - 1))
+            output.m_Points.resize(pointBound);
+#pragma omp for schedule(dynamic) nowait
+        for (int b = 0; b < count; ++b) {
+            std::vector<int>& map = index[size_t(b)];
+            if (!used(b))
+                continue;
+            if (b > 0 && used(b - 1))
+                WeldSeam(blocks[size_t(b) - 1], blocks[size_t(b)], float(meshing[size_t(b)].first) * sliceDistance + zMin,
+                         sliceDistance, map);
+            else
+                map.assign(blocks[size_t(b)].pointCount, -1);
+            size_t own = 0;
+            for (int w : map)
+                own += w < 0;
+            points[size_t(b) + 1] = own;
+            triangles[size_t(b) + 1] = blocks[size_t(b)].triangleCount;
+        }
     }
-    points[0] = output.m_Points.size();
-    triangles[0] = output.m_Triangles.size();
+    points[0] = firstPoint;
+    triangles[0] = firstTriangle;
     for (int b = 0; b < count; ++b) {
         points[size_t(b) + 1] += points[size_t(b)];
         triangles[size_t(b) + 1] += triangles[size_t(b)];
     }
-    QnlThreads::ResizeTouchingPages(output.m_Points, points.back(), omp_get_max_threads());
-    QnlThreads::ResizeTouchingPages(output.m_Triangles, triangles.back(), omp_get_max_threads());
+    output.m_Points.resize(points.back());
     // Own vertices first (each block in parallel), then the welded ones in block order: a
     // welded vertex's partner is an own vertex of the block below.
 #pragma omp parallel for schedule(dynamic)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <set>
 
@@ -451,6 +452,62 @@ TEST(TriMesh, CentreAndInfo)
     ASSERT_NE(at, std::string::npos);
     EXPECT_NEAR(std::stod(content.substr(at + 23)), 24.0, 1e-4); // Heron's formula in float
     EXPECT_NE(content.find("Euler Characteristic: 2\n", at), std::string::npos);
+}
+
+TEST(TriMesh, BoundingBoxIsTheOnePassBoxOnAnyThreadCount)
+{
+    // 163840 points on a sphere (eight chunks on 8 threads); the extremes in the middle and at
+    // the end, a NaN first in a later chunk followed by a smaller x, and the minimum y both +0
+    // (earlier) and -0 (later). Each case: the box of one pass from the first point, bit for bit.
+    struct Case {
+        const char* name;
+        bool nanFirst;
+    };
+    for (const Case& c : {Case{"finite", false}, Case{"NaN at the first point", true}}) {
+        CObjTriMesh mesh;
+        std::vector<CQNLPt>& p = mesh.m_Points;
+        const size_t n = 163840;
+        p.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const double a = 0.001 * double(i), b = 0.37 * double(i);
+            p[i].x = float(5 * std::sin(a) * std::cos(b));
+            p[i].y = float(5 * std::sin(a) * std::sin(b));
+            p[i].z = float(5 * std::cos(a));
+        }
+        p[n / 2].z = 9.0f;
+        p[n - 1].x = -7.0f;
+        p[n * 3 / 8].x = std::nanf("");
+        p[n * 3 / 8 + 1].x = -8.0f;
+        for (CQNLPt& q : p)
+            q.y = std::fabs(q.y) + 1.0f;
+        p[n / 4].y = 0.0f;
+        p[n * 5 / 8].y = -0.0f;
+        if (c.nanFirst)
+            p[0].x = std::nanf("");
+        float b[6] = {p[0].x, p[0].x, p[0].y, p[0].y, p[0].z, p[0].z};
+        for (const CQNLPt& q : p) {
+            b[0] = std::min(b[0], q.x), b[1] = std::max(b[1], q.x);
+            b[2] = std::min(b[2], q.y), b[3] = std::max(b[3], q.y);
+            b[4] = std::min(b[4], q.z), b[5] = std::max(b[5], q.z);
+        }
+        CObjTriMesh reference;
+        reference.SetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
+        const std::vector<float> expected = Box(reference);
+        for (const int threads : {1, 8}) {
+            const int before = omp_get_max_threads();
+            omp_set_num_threads(threads);
+            mesh.CalcBoundingBox();
+            omp_set_num_threads(before);
+            const std::vector<float> box = Box(mesh);
+            EXPECT_EQ(std::memcmp(box.data(), expected.data(), sizeof(float) * 6), 0) << c.name << ", " << threads << " threads";
+        }
+        EXPECT_EQ(std::isnan(expected[0]), c.nanFirst) << c.name;
+        if (!c.nanFirst) {
+            EXPECT_EQ(expected[0], -8.0f);
+        }
+        EXPECT_EQ(expected[5], 9.0f) << c.name;
+        EXPECT_FALSE(std::signbit(expected[2])) << c.name;
+    }
 }
 
 TEST(TriMesh, DuplicateAddsCopiedObject)
