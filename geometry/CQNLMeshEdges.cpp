@@ -190,30 +190,43 @@ void CQNLMeshEdges::Build()
             std::sort(runs + offsets[v], runs + offsets[v + 1]);
     }
 
-    // The neighbours, vertex by vertex: the corners of the triangles around vertex a are read
-    // once, and every edge (a, b) leaving a takes its neighbour by the rule of FindNeighbours
-    // from them, from a few reads of each triangle's record instead of one per triangle around
-    // each corner. Every edge is written once (by the vertex it leaves), so any thread count
-    // gives the same result.
+    // The neighbours, vertex by vertex: each triangle around vertex a is read once, for its two
+    // corners after and before a (for a triangle on a twice, those of the corner this place of
+    // the run stands for), and every edge (a, b) leaving a takes its neighbour by the rule of
+    // FindNeighbours from them: a triangle around a holds b != a exactly when one of the two is
+    // b, and every triangle around a holds a. Every edge is written once (by the vertex it
+    // leaves), so any thread count gives the same result.
     m_TriNeighbours.reserve(WithRoom(3 * static_cast<size_t>(m)));
     QnlThreads::ResizeTouchingPages(m_TriNeighbours, 3 * static_cast<size_t>(m), threads);
 #pragma omp parallel num_threads(threads)
     {
-        std::vector<int> corners; // three per triangle of the run
+        std::vector<int> ends;      // per place of the run: the corners after and before a
+        std::vector<int> corners;   // per place: the corner on a it stands for
 #pragma omp for schedule(dynamic, 1024)
         for (int a = 0; a < n; ++a) {
             const int begin = offsets[a], count = offsets[a + 1] - begin;
-            corners.resize(3 * static_cast<size_t>(count));
-            for (int i = 0; i < count; ++i)
-                std::copy_n(tris[runs[begin + i]].v, 3, &corners[3 * static_cast<size_t>(i)]);
-            const auto cornersAt = [&](int i) { return &corners[3 * static_cast<size_t>(i)]; };
+            const int* run = runs + begin;
+            ends.resize(2 * static_cast<size_t>(count));
+            corners.resize(static_cast<size_t>(count));
             for (int i = 0; i < count; ++i) {
-                const int t = runs[begin + i];
-                const int* own = cornersAt(i);
-                for (int k = 0; k < 3; ++k)
-                    if (own[k] == a)
-                        m_TriNeighbours[3 * static_cast<size_t>(t) + k] =
-                            NeighbourAcross(runs + begin, count, cornersAt, t, own[(k + 1) % 3]);
+                const int* v = tris[run[i]].v;
+                // A triangle stands in the run once per corner on a, its places side by side.
+                int k = v[0] == a ? 0 : v[1] == a ? 1 : 2;
+                for (int before = i; before > 0 && run[before - 1] == run[i]; --before)
+                    k = k == 0 && v[1] == a ? 1 : 2;
+                corners[static_cast<size_t>(i)] = k;
+                ends[2 * static_cast<size_t>(i)] = v[(k + 1) % 3];
+                ends[2 * static_cast<size_t>(i) + 1] = v[(k + 2) % 3];
+            }
+            for (int i = 0; i < count; ++i) {
+                const int t = run[i], b = ends[2 * static_cast<size_t>(i)];
+                int q = -1;
+                for (int j = count - 1; j >= 0; --j)
+                    if (run[j] != t && (b == a || ends[2 * static_cast<size_t>(j)] == b || ends[2 * static_cast<size_t>(j) + 1] == b)) {
+                        q = run[j];
+                        break;
+                    }
+                m_TriNeighbours[3 * static_cast<size_t>(t) + corners[static_cast<size_t>(i)]] = q;
             }
         }
     }

@@ -96,6 +96,29 @@ TEST(MeshEdges, OrientationAndNonManifoldEdges)
     EXPECT_EQ(e->GetNeighbour(3, 0), &mesh.m_Triangles[2]);
 }
 
+TEST(MeshEdges, TrianglesWithRepeatedCornersMatchBruteForce)
+{
+    // A triangle on a vertex twice or three times stands in its run once per corner; each of
+    // its corners gets the neighbour of its own edge, a collapsed edge (a, a) the last other
+    // triangle on a.
+    CObjTriMesh mesh;
+    for (int i = 0; i < 5; ++i)
+        AddTestPoint(mesh, static_cast<float>(i), static_cast<float>(i * i % 3), 0);
+    AddTestTriangle(mesh, 0, 1, 2);
+    AddTestTriangle(mesh, 0, 0, 1); // edge 0-1 and the collapsed 0-0
+    AddTestTriangle(mesh, 2, 1, 1);
+    AddTestTriangle(mesh, 1, 3, 1);
+    AddTestTriangle(mesh, 3, 3, 3);
+    AddTestTriangle(mesh, 1, 2, 3);
+    AddTestTriangle(mesh, 0, 2, 0);
+    AddTestTriangle(mesh, 4, 3, 1);
+    ExpectMatchesBruteForce(mesh);
+    const CQNLMeshEdges* e = mesh.GetEdges();
+    EXPECT_EQ(e->GetNeighbourIndex(1, 0), 6); // 0-0: the last other triangle on vertex 0
+    EXPECT_EQ(e->GetNeighbourIndex(4, 1), 7); // 3-3
+    EXPECT_EQ(e->GetNeighbourIndex(2, 1), 7); // 1-1
+}
+
 TEST(MeshEdges, ExtendedOverAppendedRecordsAsABuildWouldBe)
 {
     // Every seventh triangle of a sphere left out (holes), the edges built, then the triangles
