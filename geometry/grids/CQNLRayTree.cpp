@@ -121,6 +121,137 @@ struct CBinning {
     }
 };
 
+// The surface-area heuristic's choice among the bins: the axis and the last bin of the first
+// side of the cheapest split (the first in axis and bin order on a tie), bestAxis -1 when no
+// split leaves prims on both sides at a finite cost.
+void ChooseBinOneByOne(const CBox (*boxes)[kBins], const int (*counts)[kBins], const CBinning& bins, int& bestAxis,
+                       int& bestBin)
+{
+    float bestCost = kInf;
+    for (int a = 0; a < 3; ++a) {
+        if (bins.scale[a] == 0.0f)
+            continue;
+        // Bins k .. end: rightArea[k], rightCount[k].
+        float rightArea[kBins];
+        int rightCount[kBins];
+        CBox right;
+        int count = 0;
+        for (int k = kBins - 1; k > 0; --k) {
+            right.Grow(boxes[a][k]);
+            count += counts[a][k];
+            rightArea[k] = right.HalfArea();
+            rightCount[k] = count;
+        }
+        CBox left;
+        count = 0;
+        for (int k = 0; k + 1 < kBins; ++k) {
+            left.Grow(boxes[a][k]);
+            count += counts[a][k];
+            if (count == 0 || rightCount[k + 1] == 0)
+                continue;
+            const float cost = left.HalfArea() * count + rightArea[k + 1] * rightCount[k + 1];
+            if (cost < bestCost) {
+                bestCost = cost;
+                bestAxis = a;
+                bestBin = k;
+            }
+        }
+    }
+}
+
+#if defined(__SSE2__)
+// Half the surface area of the boxes of the lanes (x, y and z rows of their corners), by
+// CBox::HalfArea's float operations lane by lane: 0 where a box is empty along x.
+__m128 HalfAreas(__m128 lx, __m128 ly, __m128 lz, __m128 hx, __m128 hy, __m128 hz)
+{
+    const __m128 x = _mm_sub_ps(hx, lx), y = _mm_sub_ps(hy, ly), z = _mm_sub_ps(hz, lz);
+    const __m128 area = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, y), _mm_mul_ps(y, z)), _mm_mul_ps(z, x));
+    return _mm_and_ps(_mm_cmple_ps(lx, hx), area);
+}
+
+// ChooseBinOneByOne's choice with the three axes' sweeps side by side (lane a for axis a):
+// the same areas, counts and costs, then the same scan for the cheapest.
+void ChooseBin(const CBox (*boxes)[kBins], const int (*counts)[kBins], const CBinning& bins, int& bestAxis,
+               int& bestBin)
+{
+    // The x, y, z rows of bin k's boxes of the three axes.
+    auto rows = [&](int k, bool hi, __m128& x, __m128& y, __m128& z) {
+        __m128 r0 = _mm_load_ps(hi ? boxes[0][k].hi : boxes[0][k].lo);
+        __m128 r1 = _mm_load_ps(hi ? boxes[1][k].hi : boxes[1][k].lo);
+        __m128 r2 = _mm_load_ps(hi ? boxes[2][k].hi : boxes[2][k].lo);
+        __m128 r3 = _mm_setzero_ps();
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        x = r0;
+        y = r1;
+        z = r2;
+    };
+    auto countsOf = [&](int k) { return _mm_setr_epi32(counts[0][k], counts[1][k], counts[2][k], 0); };
+    alignas(16) float rightArea[kBins][4];
+    alignas(16) int rightCount[kBins][4];
+    {
+        __m128 lx = _mm_set1_ps(kInf), ly = lx, lz = lx, hx = _mm_set1_ps(-kInf), hy = hx, hz = hx;
+        __m128i count = _mm_setzero_si128();
+        for (int k = kBins - 1; k > 0; --k) {
+            __m128 x, y, z;
+            rows(k, false, x, y, z);
+            lx = _mm_min_ps(lx, x);
+            ly = _mm_min_ps(ly, y);
+            lz = _mm_min_ps(lz, z);
+            rows(k, true, x, y, z);
+            hx = _mm_max_ps(hx, x);
+            hy = _mm_max_ps(hy, y);
+            hz = _mm_max_ps(hz, z);
+            count = _mm_add_epi32(count, countsOf(k));
+            _mm_store_ps(rightArea[k], HalfAreas(lx, ly, lz, hx, hy, hz));
+            _mm_store_si128(reinterpret_cast<__m128i*>(rightCount[k]), count);
+        }
+    }
+    alignas(16) float cost[kBins][4];
+    alignas(16) int leftCount[kBins][4];
+    {
+        __m128 lx = _mm_set1_ps(kInf), ly = lx, lz = lx, hx = _mm_set1_ps(-kInf), hy = hx, hz = hx;
+        __m128i count = _mm_setzero_si128();
+        for (int k = 0; k + 1 < kBins; ++k) {
+            __m128 x, y, z;
+            rows(k, false, x, y, z);
+            lx = _mm_min_ps(lx, x);
+            ly = _mm_min_ps(ly, y);
+            lz = _mm_min_ps(lz, z);
+            rows(k, true, x, y, z);
+            hx = _mm_max_ps(hx, x);
+            hy = _mm_max_ps(hy, y);
+            hz = _mm_max_ps(hz, z);
+            count = _mm_add_epi32(count, countsOf(k));
+            const __m128 right = _mm_load_ps(rightArea[k + 1]);
+            const __m128i rightN = _mm_load_si128(reinterpret_cast<const __m128i*>(rightCount[k + 1]));
+            _mm_store_ps(cost[k], _mm_add_ps(_mm_mul_ps(HalfAreas(lx, ly, lz, hx, hy, hz), _mm_cvtepi32_ps(count)),
+                                             _mm_mul_ps(right, _mm_cvtepi32_ps(rightN))));
+            _mm_store_si128(reinterpret_cast<__m128i*>(leftCount[k]), count);
+        }
+    }
+    float bestCost = kInf;
+    for (int a = 0; a < 3; ++a) {
+        if (bins.scale[a] == 0.0f)
+            continue;
+        for (int k = 0; k + 1 < kBins; ++k) {
+            if (leftCount[k][a] == 0 || rightCount[k + 1][a] == 0)
+                continue;
+            if (cost[k][a] < bestCost) {
+                bestCost = cost[k][a];
+                bestAxis = a;
+                bestBin = k;
+            }
+        }
+    }
+}
+#else
+void ChooseBin(const CBox (*boxes)[kBins], const int (*counts)[kBins], const CBinning& bins, int& bestAxis,
+               int& bestBin)
+{
+    ChooseBinOneByOne(boxes, counts, bins, bestAxis, bestBin);
+}
+#endif
+
 // The bounds of stretch t of `parts` equal stretches of [b, b + n).
 int StretchStart(int b, int n, int parts, int t)
 {
@@ -425,37 +556,8 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
     } else {
         bin(b, e, boxes, counts);
     }
-    float bestCost = kInf;
     int bestAxis = -1, bestBin = 0;
-    for (int a = 0; a < 3; ++a) {
-        if (bins.scale[a] == 0.0f)
-            continue;
-        // Bins k .. end: rightArea[k], rightCount[k].
-        float rightArea[kBins];
-        int rightCount[kBins];
-        CBox right;
-        int count = 0;
-        for (int k = kBins - 1; k > 0; --k) {
-            right.Grow(boxes[a][k]);
-            count += counts[a][k];
-            rightArea[k] = right.HalfArea();
-            rightCount[k] = count;
-        }
-        CBox left;
-        count = 0;
-        for (int k = 0; k + 1 < kBins; ++k) {
-            left.Grow(boxes[a][k]);
-            count += counts[a][k];
-            if (count == 0 || rightCount[k + 1] == 0)
-                continue;
-            const float cost = left.HalfArea() * count + rightArea[k + 1] * rightCount[k + 1];
-            if (cost < bestCost) {
-                bestCost = cost;
-                bestAxis = a;
-                bestBin = k;
-            }
-        }
-    }
+    ChooseBin(boxes, counts, bins, bestAxis, bestBin);
     if (bestAxis < 0)
         return halve();
     const int m = large ? PartitionInTasks(b, e, bins, bestAxis, bestBin, sides)
