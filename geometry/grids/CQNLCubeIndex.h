@@ -38,7 +38,7 @@ public:
         const int bit = BitOf(i, j, k);
         if (!((mask >> bit) & 1))
             return -1;
-        return m_Order[m_Base[b] + std::popcount(mask & ((uint64_t{1} << bit) - 1))];
+        return m_Order[m_Base[b] + CountBits(mask & ((uint64_t{1} << bit) - 1))];
     }
 
     // The occupancy word of the block holding cube (i, j, k) (0 outside the grid) and the bit
@@ -53,6 +53,19 @@ public:
     static int BitOf(int i, int j, int k) { return ((i & 3) << 4) | ((j & 3) << 2) | (k & 3); }
 
 private:
+    // The set bits of a word, in registers: the build targets no population count
+    // instruction, and the library's routine is a call that counts byte by byte.
+    static int CountBits(uint64_t x)
+    {
+#if defined(__POPCNT__)
+        return std::popcount(x);
+#else
+        x = x - ((x >> 1) & 0x5555555555555555ull);
+        x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+#endif
+    }
     size_t BlockOf(int i, int j, int k) const
     {
         return (static_cast<size_t>(i >> 2) * m_Blocks[1] + static_cast<size_t>(j >> 2)) * m_Blocks[2] +
@@ -99,10 +112,10 @@ template <class CoordsFn> void CQNLCubeIndex::Build(const int* n, size_t count, 
     int32_t running = 0;
     for (size_t b = 0; b < blocks; ++b) {
         m_Base[b] = running;
-        running += std::popcount(m_Masks[b]);
+        running += CountBits(m_Masks[b]);
     }
     m_Order.assign(static_cast<size_t>(running), -1);
     forEachCube([&](size_t b, int bit, size_t c) {
-        m_Order[m_Base[b] + std::popcount(m_Masks[b] & ((uint64_t{1} << bit) - 1))] = static_cast<int32_t>(c);
+        m_Order[m_Base[b] + CountBits(m_Masks[b] & ((uint64_t{1} << bit) - 1))] = static_cast<int32_t>(c);
     });
 }

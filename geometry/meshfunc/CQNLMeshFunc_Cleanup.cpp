@@ -7,6 +7,7 @@
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
+#include "objects/CObjTriMesh.h"
 
 int CQNLMeshFunc::ClearSingleVertexConnections(CObjTriMesh* source, CObjTriMesh* destination, int)
 {
@@ -19,9 +20,44 @@ int CQNLMeshFunc::FindMultiEdges(CObjTriMesh* mesh, std::vector<int>& edgeIds, s
     edgeIds.clear();
     const CQNLMeshEdges* edges = mesh->GetEdges();
     const CQNLMeshTri* tris = mesh->m_Triangles.data();
+    const int points = mesh->GetNumPoints();
+    // Which vertices start an edge (to a higher vertex) of more than two triangles, found on
+    // all threads with a short list per vertex; a vertex with too many partners for the list
+    // is looked at below as well. Only these go through the reporting loop, in order.
+    std::vector<unsigned char> suspect(static_cast<size_t>(points), 0);
+#pragma omp parallel for schedule(static) num_threads(CObjTriMesh::ThreadCount(static_cast<size_t>(points)))
+    for (int v = 0; v < points; ++v) {
+        constexpr int kPartners = 32;
+        int partner[kPartners], uses[kPartners], known = 0;
+        const int* first;
+        const int n = edges->GetVertexTriangleIndices(v, first);
+        bool multi = false;
+        for (int i = 0; i < n && !multi; ++i)
+            for (int w : tris[first[i]].v) {
+                if (w <= v)
+                    continue;
+                int k = 0;
+                while (k < known && partner[k] != w)
+                    ++k;
+                if (k == known) {
+                    if (known == kPartners) {
+                        multi = true;
+                        break;
+                    }
+                    partner[known] = w, uses[known++] = 0;
+                }
+                if (++uses[k] > 2) {
+                    multi = true;
+                    break;
+                }
+            }
+        suspect[static_cast<size_t>(v)] = multi;
+    }
     std::vector<int> count(mesh->m_Points.size(), 0);
     std::vector<int> partners;
-    for (int v = 0; v < mesh->GetNumPoints(); ++v) {
+    for (int v = 0; v < points; ++v) {
+        if (!suspect[static_cast<size_t>(v)])
+            continue;
         const int* first;
         const int n = edges->GetVertexTriangleIndices(v, first);
         partners.clear();
