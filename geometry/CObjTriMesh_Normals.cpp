@@ -135,8 +135,9 @@ void CObjTriMesh::SplitCornerNormals(bool vertexNormals)
     m_bDisplayListStale = true;
     UpdateEdges();
 
-    // Split corner normals per vertex. Static scheduling hands each thread one block of
-    // vertices in order, so joining the thread lists in thread order gives vertex order.
+    // Split corner normals per vertex, in chunks taken by the next thread free (a thread held
+    // up on a busy machine holds up no other). The records are put in corner order below; the
+    // records of one corner all come from its vertex, one after the other in one thread's list.
     const int n = GetNumPoints();
     const CQNLMeshTri* base = m_Triangles.data();
     CQNLPt* pts = m_Points.data();
@@ -147,7 +148,7 @@ void CObjTriMesh::SplitCornerNormals(bool vertexNormals)
         std::vector<CVertexNrv>& records = perThread[omp_get_thread_num()];
         std::vector<const CQNLMeshTri*> around;
         std::vector<float> areas;  // of the triangles around, in the same order
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, 2048)
         for (int i = 0; i < n; ++i) {
             if (vertexNormals)
                 CalcVertexNormal(i, &pts[i].nx);

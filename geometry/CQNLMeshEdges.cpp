@@ -146,23 +146,39 @@ void CQNLMeshEdges::Build()
     m_VertexOffsets.reserve(WithRoom(static_cast<size_t>(n) + 1));
     QnlThreads::ResizeTouchingPages(m_VertexOffsets, static_cast<size_t>(n) + 1, threads);
     int* offsets = m_VertexOffsets.data();
+    // The runs and the neighbours take one record per triangle corner.
+    const size_t corners = 3 * static_cast<size_t>(m);
+    m_VertexTriangles.clear();
+    m_VertexTriangles.reserve(WithRoom(corners));
+    m_TriNeighbours.reserve(WithRoom(corners));
     if (threads <= 1) {
         for (int t = 0; t < m; ++t)
             for (int v : tris[t].v)
                 ++offsets[v + 1];
+        m_VertexTriangles.resize(corners);
+        m_TriNeighbours.resize(corners);
     } else {
-#pragma omp parallel for schedule(static) num_threads(threads)
-        for (int t = 0; t < m; ++t)
-            for (int v : tris[t].v) {
+        // Their fresh pages first touched by all threads; then two threads size them (a
+        // vector's value-initialising resize runs on one thread) while the others count.
+        QnlThreads::TouchPages(m_VertexTriangles, corners, threads);
+        QnlThreads::TouchPages(m_TriNeighbours, corners, threads);
+#pragma omp parallel num_threads(threads)
+        {
+            const int me = omp_get_thread_num(), team = omp_get_num_threads();
+            if (me == 0)
+                m_VertexTriangles.resize(corners);
+            if (me == std::min(1, team - 1))
+                m_TriNeighbours.resize(corners);
+#pragma omp for schedule(dynamic, 16384)
+            for (int t = 0; t < m; ++t)
+                for (int v : tris[t].v) {
 #pragma omp atomic
-                ++offsets[v + 1];
-            }
+                    ++offsets[v + 1];
+                }
+        }
     }
     for (int i = 1; i <= n; ++i)
         offsets[i] += offsets[i - 1];
-    m_VertexTriangles.clear();
-    m_VertexTriangles.reserve(WithRoom(static_cast<size_t>(offsets[n])));
-    QnlThreads::ResizeTouchingPages(m_VertexTriangles, static_cast<size_t>(offsets[n]), threads);
     int* runs = m_VertexTriangles.data();
     // Each vertex's run start is its fill cursor: after the fill it holds the run's end, which
     // is the next vertex's start, and one move up by one place gives the starts back.
@@ -196,8 +212,6 @@ void CQNLMeshEdges::Build()
     // FindNeighbours from them: a triangle around a holds b != a exactly when one of the two is
     // b, and every triangle around a holds a. Every edge is written once (by the vertex it
     // leaves), so any thread count gives the same result.
-    m_TriNeighbours.reserve(WithRoom(3 * static_cast<size_t>(m)));
-    QnlThreads::ResizeTouchingPages(m_TriNeighbours, 3 * static_cast<size_t>(m), threads);
 #pragma omp parallel num_threads(threads)
     {
         std::vector<int> ends;      // per place of the run: the corners after and before a

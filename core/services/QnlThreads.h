@@ -31,13 +31,15 @@ inline int For(size_t elements, size_t perThread = kPerThread)
     return static_cast<int>(std::min<size_t>(wanted, static_cast<size_t>(std::max(1, omp_get_max_threads()))));
 }
 
-// Resizes a vector of plain records to n elements (new ones value-initialised, as resize
-// does), the pages of a large new part first touched by `threads` threads at once: on a busy
-// machine the kernel's page faults for a fresh array of many megabytes, taken one after the
-// other by one thread, cost more than the work that fills it afterwards. The new part is
-// offered large pages first, which take a fault per 2 MiB instead of per 4 KiB.
+// The room for n records of a vector of plain records (reserved), the pages of a large new
+// part offered large pages (a fault per 2 MiB instead of per 4 KiB) and first touched by
+// `threads` threads at once, the size left as it is: on a busy machine the kernel's page
+// faults for a fresh array of many megabytes, taken one after the other by one thread, cost
+// more than the work that fills it afterwards. ResizeTouchingPages then resizes to n (new
+// records value-initialised, as resize does, on the calling thread); a caller can instead
+// resize on one thread while the others work.
 template <class T>
-void ResizeTouchingPages(std::vector<T>& records, size_t n, int threads)
+void TouchPages(std::vector<T>& records, size_t n, int threads)
 {
     static_assert(std::is_trivially_copyable_v<T>);
     constexpr size_t kPage = 4096;
@@ -53,6 +55,12 @@ void ResizeTouchingPages(std::vector<T>& records, size_t n, int threads)
         for (int64_t p = 0; p < pages; ++p)
             bytes[from + static_cast<size_t>(p) * kPage] = 0;
     }
+}
+
+template <class T>
+void ResizeTouchingPages(std::vector<T>& records, size_t n, int threads)
+{
+    TouchPages(records, n, threads);
     records.resize(n);
 }
 

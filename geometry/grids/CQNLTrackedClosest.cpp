@@ -29,10 +29,11 @@ constexpr float kMaxReachInCubes = 2.0f;
 // After a list overflowed, a new one is collected only once its span (reach^2 - distance^2,
 // which sets how much surface it covers) has shrunk below this share of the overflowed one's.
 constexpr float kRetrySpan = 0.5f;
-// A list is not collected where a flat surface would put more than this many times a list's
-// triangles within its span (an area of pi x span against the mean triangle area): it would
-// overflow, and the collection would be lost work.
-constexpr double kHopelessFill = 2.0;
+// A list is not collected where a flat surface would put more than this share of a list's
+// triangles within its span (an area of pi x span against the mean triangle area): the
+// triangles round the closest point (a vertex's fan) come on top, so such a list mostly
+// overflows and its collection is lost work.
+constexpr double kHopelessFill = 0.5;
 
 double Distance(const float* a, const float* b)
 {

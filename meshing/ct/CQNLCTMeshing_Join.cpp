@@ -4,15 +4,14 @@
 #include <omp.h>
 
 #include <algorithm>
-#include <cstdint>
 
+#include "core/services/QnlThreads.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshing/ct/CQNLCTMeshing.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
-#include "platform/LargePages.h"
 
 CQNLCTMeshing::CBlockSurface CQNLCTMeshing::CBlockSurface::Of(const CObjTriMesh& mesh)
 {
@@ -77,30 +76,12 @@ void CQNLCTMeshing::JoinBlockMeshes(const std::vector<CBlockSurface>& blocks, co
             triangleTotal += blocks[size_t(b)].triangleCount;
         }
     const size_t firstPoint = output.m_Points.size(), firstTriangle = output.m_Triangles.size();
-    output.m_Points.reserve(pointBound);
-    output.m_Triangles.reserve(triangleTotal);
-    constexpr size_t kPage = 4096;
-    unsigned char* pointBytes = reinterpret_cast<unsigned char*>(output.m_Points.data());
-    unsigned char* triangleBytes = reinterpret_cast<unsigned char*>(output.m_Triangles.data());
-    const size_t pointFrom = firstPoint * sizeof(CQNLPt), pointTo = pointBound * sizeof(CQNLPt);
-    const size_t triangleFrom = firstTriangle * sizeof(CQNLMeshTri), triangleTo = triangleTotal * sizeof(CQNLMeshTri);
-    QnlLargePages::Advise(pointBytes + pointFrom, pointTo - pointFrom);
-    QnlLargePages::Advise(triangleBytes + triangleFrom, triangleTo - triangleFrom);
-    const int64_t pointPages = int64_t((pointTo - pointFrom + kPage - 1) / kPage);
-    const int64_t pages = pointPages + int64_t((triangleTo - triangleFrom + kPage - 1) / kPage);
     const int threads = std::max(1, omp_get_max_threads());
+    QnlThreads::TouchPages(output.m_Points, pointBound, threads);
+    QnlThreads::TouchPages(output.m_Triangles, triangleTotal, threads);
 #pragma omp parallel num_threads(threads)
     {
         const int team = omp_get_num_threads();
-        if (team > 1) {
-#pragma omp for schedule(static)
-            for (int64_t p = 0; p < pages; ++p) {
-                if (p < pointPages)
-                    pointBytes[pointFrom + size_t(p) * kPage] = 0;
-                else
-                    triangleBytes[triangleFrom + size_t(p - pointPages) * kPage] = 0;
-            }
-        }
         const int me = omp_get_thread_num();
         if (me == 0)
             output.m_Triangles.resize(triangleTotal);
