@@ -2,12 +2,13 @@
 // sorted (stably) by the part that owns their hash bucket, each part being one stretch of the
 // buckets; each worker then creates the cubes of its own part's overlaps only. The cubes
 // are numbered in the order of their first overlap, exactly as one serial pass would number
-// them, whatever the number of threads. On one or two threads a grid of not too many cubes is
-// numbered instead in one pass over a table of all its cubes, with the same result. Their
+// them, whatever the number of threads. A grid of not too many cubes is numbered instead over a
+// table of all its cubes (in one pass on one or two threads), with the same result. Their
 // triangles are then laid out cube by cube.
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/grids/QnlCubeRuns.h"
@@ -15,11 +16,15 @@
 bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_t total, int nThreads,
                                std::vector<int>& cubeOfOverlap)
 {
-    // On one or two threads, a grid of few cubes for its overlaps: one pass in list order over
-    // a table of every cube (on more threads the parallel creation below is faster).
+    // A grid of few cubes for its overlaps numbers them over a table of every cube: in one pass
+    // in list order on one or two threads, in a few passes on more.
     const size_t gridCubes = static_cast<size_t>(m_n[0]) * static_cast<size_t>(m_n[1]) * static_cast<size_t>(m_n[2]);
-    if (nThreads <= 2 && gridCubes <= kDenseCubesPerOverlap * total + kDenseCubesAtLeast)
-        return CreateCubesInTable(lists, total, gridCubes, cubeOfOverlap);
+    if (gridCubes <= kDenseCubesPerOverlap * total + kDenseCubesAtLeast) {
+        if (nThreads <= 2)
+            return CreateCubesInTable(lists, total, gridCubes, cubeOfOverlap);
+        if (total < static_cast<size_t>(std::numeric_limits<int>::max()))
+            return CreateCubesInTableOnThreads(lists, total, gridCubes, nThreads, cubeOfOverlap);
+    }
     // A few parts per thread, handed to whichever thread is free; at most 64, so that a byte
     // names the part of an overlap.
     const int nLists = static_cast<int>(lists.size());
@@ -189,17 +194,112 @@ bool CQNLMeshGrid::CreateCubesInTable(const std::vector<std::vector<int>>& lists
                 ++m_Cubes[static_cast<size_t>(c)].count;
                 cubeOfOverlap[q] = c;
             }
-        // Each bucket's chain in the cubes' order, as the parallel creation links them.
-        std::vector<int> last(m_HashHeads.size(), -1);
-        for (int c = 0; c < static_cast<int>(m_Cubes.size()); ++c) {
-            CMeshGridCube& cube = m_Cubes[static_cast<size_t>(c)];
-            const int bucket = HashOf(cube.ix, cube.iy, cube.iz);
-            if (last[bucket] < 0)
-                m_HashHeads[bucket] = c;
-            else
-                m_Cubes[static_cast<size_t>(last[bucket])].next = c;
-            last[bucket] = c;
+        LinkHashChains();
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void CQNLMeshGrid::LinkHashChains()
+{
+    std::vector<int> last(m_HashHeads.size(), -1);
+    for (int c = 0; c < static_cast<int>(m_Cubes.size()); ++c) {
+        CMeshGridCube& cube = m_Cubes[static_cast<size_t>(c)];
+        const int bucket = HashOf(cube.ix, cube.iy, cube.iz);
+        if (last[bucket] < 0)
+            m_HashHeads[bucket] = c;
+        else
+            m_Cubes[static_cast<size_t>(last[bucket])].next = c;
+        last[bucket] = c;
+    }
+}
+
+bool CQNLMeshGrid::CreateCubesInTableOnThreads(const std::vector<std::vector<int>>& lists, size_t total,
+                                               size_t gridCubes, int nThreads, std::vector<int>& cubeOfOverlap)
+{
+    const int nLists = static_cast<int>(lists.size());
+    std::vector<size_t> start(lists.size() + 1, 0);
+    for (size_t l = 0; l < lists.size(); ++l)
+        start[l + 1] = start[l] + lists[l].size() / 4;
+    QnlRawVector<int> lowest; // per grid cube (by (k * ny + j) * nx + i): its lowest overlap
+    std::vector<int> created(lists.size() + 1, 0);
+    try {
+        lowest.resize(gridCubes);
+        cubeOfOverlap.resize(total);
+    } catch (...) {
+        return false;
+    }
+    const size_t nx = static_cast<size_t>(m_n[0]), ny = static_cast<size_t>(m_n[1]);
+    auto cell = [&](const std::vector<int>& list, size_t e) {
+        return (static_cast<size_t>(list[e + 3]) * ny + static_cast<size_t>(list[e + 2])) * nx +
+               static_cast<size_t>(list[e + 1]);
+    };
+    const long long cells = static_cast<long long>(gridCubes);
+#pragma omp parallel num_threads(nThreads)
+    {
+#pragma omp for schedule(static)
+        for (long long c = 0; c < cells; ++c)
+            lowest[static_cast<size_t>(c)] = std::numeric_limits<int>::max();
+#pragma omp for schedule(dynamic, 1)
+        for (int l = 0; l < nLists; ++l) {
+            const std::vector<int>& list = lists[l];
+            for (size_t e = 0, q = start[l]; e < list.size(); e += 4, ++q) {
+                std::atomic_ref<int> low(lowest[cell(list, e)]);
+                int seen = low.load(std::memory_order_relaxed);
+                while (static_cast<int>(q) < seen &&
+                       !low.compare_exchange_weak(seen, static_cast<int>(q), std::memory_order_relaxed)) {
+                }
+            }
         }
+        // The overlaps that create their cube, counted per list.
+#pragma omp for schedule(dynamic, 1)
+        for (int l = 0; l < nLists; ++l) {
+            const std::vector<int>& list = lists[l];
+            int count = 0;
+            for (size_t e = 0, q = start[l]; e < list.size(); e += 4, ++q)
+                count += lowest[cell(list, e)] == static_cast<int>(q);
+            created[static_cast<size_t>(l) + 1] = count;
+        }
+    }
+    for (int l = 0; l < nLists; ++l)
+        created[static_cast<size_t>(l) + 1] += created[static_cast<size_t>(l)];
+    try {
+        m_Cubes.resize(static_cast<size_t>(created[static_cast<size_t>(nLists)]));
+    } catch (...) {
+        return false;
+    }
+#pragma omp parallel num_threads(nThreads)
+    {
+        // The creators number their cubes in list order; each keeps its cube in its own entry.
+#pragma omp for schedule(dynamic, 1)
+        for (int l = 0; l < nLists; ++l) {
+            const std::vector<int>& list = lists[l];
+            int next = created[static_cast<size_t>(l)];
+            for (size_t e = 0, q = start[l]; e < list.size(); e += 4, ++q)
+                if (lowest[cell(list, e)] == static_cast<int>(q)) {
+                    CMeshGridCube& cube = m_Cubes[static_cast<size_t>(next)];
+                    cube.ix = list[e + 1];
+                    cube.iy = list[e + 2];
+                    cube.iz = list[e + 3];
+                    cubeOfOverlap[q] = next++;
+                }
+        }
+        // Every other overlap takes the cube of its cube's creator; each counts itself.
+#pragma omp for schedule(dynamic, 1)
+        for (int l = 0; l < nLists; ++l) {
+            const std::vector<int>& list = lists[l];
+            for (size_t e = 0, q = start[l]; e < list.size(); e += 4, ++q) {
+                const int low = lowest[cell(list, e)];
+                if (low != static_cast<int>(q))
+                    cubeOfOverlap[q] = cubeOfOverlap[static_cast<size_t>(low)];
+                std::atomic_ref<int>(m_Cubes[static_cast<size_t>(cubeOfOverlap[q])].count)
+                    .fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+    }
+    try {
+        LinkHashChains();
     } catch (...) {
         return false;
     }

@@ -124,7 +124,7 @@ struct CBinning {
 // The surface-area heuristic's choice among the bins: the axis and the last bin of the first
 // side of the cheapest split (the first in axis and bin order on a tie), bestAxis -1 when no
 // split leaves prims on both sides at a finite cost.
-void ChooseBinOneByOne(const CBox (*boxes)[kBins], const int (*counts)[kBins], const CBinning& bins, int& bestAxis,
+[[maybe_unused]] void ChooseBinOneByOne(const CBox (*boxes)[kBins], const int (*counts)[kBins], const CBinning& bins, int& bestAxis,
                        int& bestBin)
 {
     float bestCost = kInf;

@@ -71,12 +71,30 @@ std::unique_ptr<CObjTriMesh> SheetOfTriangles(int count)
     return mesh;
 }
 
+// Two copies of the 20480-triangle sphere far apart: a grid of far more cubes than overlaps.
+std::unique_ptr<CObjTriMesh> TwoSpheresApart()
+{
+    const std::unique_ptr<CObjTriMesh> sphere = IcoSphere(10.0f, 5);
+    std::vector<std::vector<float>> soup;
+    for (const float shift : {0.0f, 60.0f})
+        for (const CQNLMeshTri& T : sphere->m_Triangles) {
+            std::vector<float> t;
+            for (int k = 0; k < 3; ++k) {
+                const CQNLPt& P = sphere->m_Points[T.v[k]];
+                t.insert(t.end(), {P.x + shift, P.y + shift, P.z + shift});
+            }
+            soup.push_back(t);
+        }
+    return SoupMesh(soup);
+}
+
 } // namespace
 
 // The cubes, their creation order and their triangle lists equal the serial reference, on
-// both sides of the 1000-triangle threshold of the parallel build, with the cubes created in
-// one pass over a table of the grid's cubes (one or two threads, a small grid) and by the
-// workers of several threads (the largest sphere). The smallest cube size gives more than 64
+// both sides of the 1000-triangle threshold of the parallel build, with the cubes created
+// over a table of the grid's cubes (in one pass on one or two threads for the small meshes, by
+// several threads for the largest sphere) and, for a grid of far more cubes than overlaps, by
+// the workers' parts of the hash buckets (the two spheres apart). The smallest cube size gives more than 64
 // cubes along an axis (cubes chained in one hash bucket) and more cubes than the first
 // reservation, so the cube storage moves while chains point into it.
 TEST(MeshGridBuild, CubesMatchSerialReference)
@@ -86,6 +104,7 @@ TEST(MeshGridBuild, CubesMatchSerialReference)
     meshes.push_back(SheetOfTriangles(1000));
     meshes.push_back(IcoSphere(10.0f, 4));
     meshes.push_back(IcoSphere(10.0f, 5));
+    meshes.push_back(TwoSpheresApart());
     for (const auto& mesh : meshes) {
         for (float factor : {0.7f, 3.0f, 0.15f}) {
             if (factor < 0.5f && mesh->GetNumTriangles() > 10000)
