@@ -187,7 +187,7 @@ void CQNLMeshEdges::Build()
             for (int v : tris[t].v)
                 runs[offsets[v]++] = t;
     } else {
-#pragma omp parallel for schedule(static) num_threads(threads)
+#pragma omp parallel for schedule(dynamic, 16384) num_threads(threads)
         for (int t = 0; t < m; ++t)
             for (int v : tris[t].v) {
                 int at;
@@ -201,7 +201,7 @@ void CQNLMeshEdges::Build()
         offsets[0] = 0;
     }
     if (threads > 1) {
-#pragma omp parallel for schedule(static) num_threads(threads)
+#pragma omp parallel for schedule(dynamic, 4096) num_threads(threads)
         for (int v = 0; v < n; ++v)
             std::sort(runs + offsets[v], runs + offsets[v + 1]);
     }

@@ -158,7 +158,7 @@ bool OrientedAlikeMarkingNormals(CObjTriMesh& mesh)
     CQNLMeshTri* tris = mesh.m_Triangles.data();
     const int m = mesh.GetNumTriangles();
     int faults = 0;
-#pragma omp parallel for schedule(static) reduction(+ : faults)
+#pragma omp parallel for schedule(dynamic, 16384) reduction(+ : faults)
     for (int t = 0; t < m; ++t) {
         mesh.CalcTriangleNormal(t, &tris[t].nx);
         tris[t].flag = 2;
