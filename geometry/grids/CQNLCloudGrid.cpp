@@ -11,18 +11,6 @@
 
 namespace {
 
-// Cube coordinates are kept within +-2^29 so that neighbours, hashes and counts never overflow;
-// a coordinate that is not a number goes to 0 (its distances are NaN and never match).
-constexpr float kMaxCube = 536870912.0f;
-
-int SaturatedFloor(float value)
-{
-    const float f = std::floor(value);
-    if (!(f == f))
-        return 0;
-    return static_cast<int>(std::clamp(f, -kMaxCube, kMaxCube));
-}
-
 float SquaredDistance(const float* p, const float* q)
 {
     const float dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
@@ -75,11 +63,6 @@ CQNLPt& CQNLCloudGrid::PointAt(int32_t index) const
 size_t CQNLCloudGrid::SourceSize() const
 {
     return m_pCloud ? m_pCloud->m_Points.size() : m_pList->size();
-}
-
-int CQNLCloudGrid::CubeIndex(float value, int axis) const
-{
-    return SaturatedFloor((value - m_Box[2 * axis]) / m_fCubeSize);
 }
 
 int CQNLCloudGrid::Bucket(int ix, int iy, int iz) const

@@ -19,6 +19,8 @@
 // grid from several threads at once; the line, picking, plane and slab queries use the grid's
 // scratch lists and cube marks (slab and picking also write point data) and must run alone.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -121,8 +123,19 @@ private:
     void Build(size_t n);
     int FindOrCreateCube(int ix, int iy, int iz);
     const CCloudGridCube* FindCube(int ix, int iy, int iz) const;
-    // Cube coordinate of a coordinate on one axis (saturated, never undefined).
-    int CubeIndex(float value, int axis) const;
+    // Cube coordinate of a coordinate on one axis (saturated, never undefined). Inline: every
+    // query and the build ask it a few times a point.
+    int CubeIndex(float value, int axis) const
+    {
+        const float f = std::floor((value - m_Box[2 * axis]) / m_fCubeSize);
+        if (!(f == f))
+            return 0;
+        return static_cast<int>(std::clamp(f, -kMaxCube, kMaxCube));
+    }
+    // Cube coordinates are kept within +-2^29 so that neighbours, hashes and counts never
+    // overflow; a coordinate that is not a number goes to 0 (its distances are NaN and never
+    // match).
+    static constexpr float kMaxCube = 536870912.0f;
     int Bucket(int ix, int iy, int iz) const;
     // Source point of an index (cloud grid: the cloud's vector, list grid: the list).
     CQNLPt& PointAt(int32_t index) const;
