@@ -185,46 +185,46 @@ void ChooseBin(const CBox (*boxes)[kBins], const int (*counts)[kBins], const CBi
         y = r1;
         z = r2;
     };
+    // The three axes' boxes grown bin by bin, lane a for axis a.
+    struct CLanes {
+        __m128 lx = _mm_set1_ps(kInf), ly = lx, lz = lx, hx = _mm_set1_ps(-kInf), hy = hx, hz = hx;
+        __m128 Areas() const { return HalfAreas(lx, ly, lz, hx, hy, hz); }
+    };
+    auto grow = [&](CLanes& b, int k) {
+        __m128 x, y, z;
+        rows(k, false, x, y, z);
+        b.lx = _mm_min_ps(b.lx, x);
+        b.ly = _mm_min_ps(b.ly, y);
+        b.lz = _mm_min_ps(b.lz, z);
+        rows(k, true, x, y, z);
+        b.hx = _mm_max_ps(b.hx, x);
+        b.hy = _mm_max_ps(b.hy, y);
+        b.hz = _mm_max_ps(b.hz, z);
+    };
     auto countsOf = [&](int k) { return _mm_setr_epi32(counts[0][k], counts[1][k], counts[2][k], 0); };
     alignas(16) float rightArea[kBins][4];
     alignas(16) int rightCount[kBins][4];
     {
-        __m128 lx = _mm_set1_ps(kInf), ly = lx, lz = lx, hx = _mm_set1_ps(-kInf), hy = hx, hz = hx;
+        CLanes b;
         __m128i count = _mm_setzero_si128();
         for (int k = kBins - 1; k > 0; --k) {
-            __m128 x, y, z;
-            rows(k, false, x, y, z);
-            lx = _mm_min_ps(lx, x);
-            ly = _mm_min_ps(ly, y);
-            lz = _mm_min_ps(lz, z);
-            rows(k, true, x, y, z);
-            hx = _mm_max_ps(hx, x);
-            hy = _mm_max_ps(hy, y);
-            hz = _mm_max_ps(hz, z);
+            grow(b, k);
             count = _mm_add_epi32(count, countsOf(k));
-            _mm_store_ps(rightArea[k], HalfAreas(lx, ly, lz, hx, hy, hz));
+            _mm_store_ps(rightArea[k], b.Areas());
             _mm_store_si128(reinterpret_cast<__m128i*>(rightCount[k]), count);
         }
     }
     alignas(16) float cost[kBins][4];
     alignas(16) int leftCount[kBins][4];
     {
-        __m128 lx = _mm_set1_ps(kInf), ly = lx, lz = lx, hx = _mm_set1_ps(-kInf), hy = hx, hz = hx;
+        CLanes b;
         __m128i count = _mm_setzero_si128();
         for (int k = 0; k + 1 < kBins; ++k) {
-            __m128 x, y, z;
-            rows(k, false, x, y, z);
-            lx = _mm_min_ps(lx, x);
-            ly = _mm_min_ps(ly, y);
-            lz = _mm_min_ps(lz, z);
-            rows(k, true, x, y, z);
-            hx = _mm_max_ps(hx, x);
-            hy = _mm_max_ps(hy, y);
-            hz = _mm_max_ps(hz, z);
+            grow(b, k);
             count = _mm_add_epi32(count, countsOf(k));
             const __m128 right = _mm_load_ps(rightArea[k + 1]);
             const __m128i rightN = _mm_load_si128(reinterpret_cast<const __m128i*>(rightCount[k + 1]));
-            _mm_store_ps(cost[k], _mm_add_ps(_mm_mul_ps(HalfAreas(lx, ly, lz, hx, hy, hz), _mm_cvtepi32_ps(count)),
+            _mm_store_ps(cost[k], _mm_add_ps(_mm_mul_ps(b.Areas(), _mm_cvtepi32_ps(count)),
                                              _mm_mul_ps(right, _mm_cvtepi32_ps(rightN))));
             _mm_store_si128(reinterpret_cast<__m128i*>(leftCount[k]), count);
         }
