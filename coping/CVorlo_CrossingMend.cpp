@@ -204,6 +204,8 @@ int UndoCrossingMoves(CObjTriMesh& mesh, const CObjTriMesh& before)
         return -1;
     CQNLMeshFunc test;
     CObjPtCloud crossings;
+    // Every test builds the search grid anew: a kept one goes by where the points were.
+    mesh.DeleteMeshGrid();
     int count = test.FindSelfIntersections(&mesh, &crossings);
     if (count == 0)
         return 0;
@@ -223,6 +225,7 @@ int UndoCrossingMoves(CObjTriMesh& mesh, const CObjTriMesh& before)
             p->z = q.z;
         }
         mesh.CalcNormals();
+        mesh.DeleteMeshGrid();
         crossings.m_Points.clear();
         count = test.FindSelfIntersections(&mesh, &crossings);
         // Two rounds without a vertex to put back: the crossings left were there before.
@@ -244,6 +247,7 @@ int UndoCrossingMoves(CObjTriMesh& mesh, const CObjTriMesh& before)
                 p.z = a.z + share * (b.z - a.z);
             }
         mesh.CalcNormals();
+        mesh.DeleteMeshGrid();
         CObjPtCloud left;
         if (test.FindSelfIntersections(&mesh, &left) <= count)
             break;

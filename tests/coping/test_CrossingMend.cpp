@@ -85,6 +85,17 @@ TEST(CrossingMend, MovesThatFoldTheSheetAreTakenBackAndTheOthersKept)
 
     CObjTriMesh other = Sheet(n + 1);
     EXPECT_EQ(vorlo::UndoCrossingMoves(other, before), -1) << "meshes of different points";
+
+    // A mesh that kept the search grid of its points before the moves: its crossings are
+    // found where the triangles lie now.
+    CObjTriMesh kept(before);
+    kept.UpdateMeshGrid(kept.GetAverageEdgeLength());
+    kept.m_Points[6 + n * 6].z = -1.0f;
+    kept.m_Points[2 + n * 2] = dragged;
+    kept.CalcNormals();
+    ASSERT_GT(Crossings(kept), 0);
+    EXPECT_EQ(vorlo::UndoCrossingMoves(kept, before), 0);
+    EXPECT_EQ(Crossings(kept), 0) << "the moves were judged by the grid of the points before them";
 }
 
 TEST(CrossingMend, ARaggedBorderIsEvenedAndItsEarsCutOff)
