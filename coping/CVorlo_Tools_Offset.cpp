@@ -138,14 +138,16 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
             // again step by step as far as each vertex can go with the coping uncrossed. Kept
             // only when the mends below leave the coping uncrossed.
             // A vertex in a pocket farther behind the reference than the correction reaches
-            // gets its nearest reference point as its target as well.
+            // gets its nearest reference point as its target as well. A redo that moved no
+            // vertex leaves the coping as the undo did: the mends run once, and their result is
+            // the coping either way.
             CObjTriMesh redone(*dst);
             CObjTriMesh target(corrected);
             CorrectPocketsToSurface(&target, reference);
-            vorlo::RedoMovesUncrossed(redone, target);
+            const int moved = vorlo::RedoMovesUncrossed(redone, target);
             MendOffsetCrossings(redone, unsmoothed, reference);
             redone.DeleteMeshGrid();
-            if (CQNLMeshFunc().FindSelfIntersections(&redone, nullptr) == 0) {
+            if (moved == 0 || CQNLMeshFunc().FindSelfIntersections(&redone, nullptr) == 0) {
                 *dst = redone;
                 return progress.Show(kParts, kParts) ? kQnlStopped : 0;
             }
