@@ -108,11 +108,13 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
             // A vertex taken back stays nearer the stump than the minimum wall: the moves come
             // again step by step as far as each vertex can go with the coping uncrossed. Kept
             // only when the mends below leave the coping uncrossed.
+            // A redo that moved no vertex leaves the coping as the undo did: the mends run once,
+            // and their result is the coping either way.
             CObjTriMesh redone(*dst);
-            vorlo::RedoMovesUncrossed(redone, corrected);
+            const int moved = vorlo::RedoMovesUncrossed(redone, corrected);
             MendOffsetCrossings(redone, unsmoothed, reference);
             redone.DeleteMeshGrid();
-            if (CQNLMeshFunc().FindSelfIntersections(&redone, nullptr) == 0) {
+            if (moved == 0 || CQNLMeshFunc().FindSelfIntersections(&redone, nullptr) == 0) {
                 *dst = redone;
                 return progress.Show(kParts, kParts) ? kQnlStopped : 0;
             }
