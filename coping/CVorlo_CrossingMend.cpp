@@ -263,18 +263,27 @@ int RedoMovesUncrossed(CObjTriMesh& mesh, const CObjTriMesh& target)
     const size_t n = mesh.m_Points.size();
     if (n != target.m_Points.size())
         return -1;
+    const std::vector<CQNLPt> start = mesh.m_Points;
+    std::vector<int> steps(n, kRedoSteps);
+    bool away = false;
+    for (size_t i = 0; i < n; ++i) {
+        const CQNLPt &p = start[i], &q = target.m_Points[i];
+        if (p.x != q.x || p.y != q.y || p.z != q.z) {
+            steps[i] = 0;
+            away = true;
+        }
+    }
+    if (!away) {
+        // Every vertex is at its target (the undo put none back): nothing to test.
+        mesh.CalcNormals();
+        mesh.CalcBoundingBox();
+        return 0;
+    }
     CQNLMeshFunc test;
     CObjPtCloud crossings;
     // The search grid is built anew for every test: the one kept goes by where the points were.
     mesh.DeleteMeshGrid();
     const int allowed = test.FindSelfIntersections(&mesh, &crossings);
-    const std::vector<CQNLPt> start = mesh.m_Points;
-    std::vector<int> steps(n, kRedoSteps);
-    for (size_t i = 0; i < n; ++i) {
-        const CQNLPt &p = start[i], &q = target.m_Points[i];
-        if (p.x != q.x || p.y != q.y || p.z != q.z)
-            steps[i] = 0;
-    }
     const auto place = [&](size_t i) {
         const float share = static_cast<float>(steps[i]) / kRedoSteps;
         const CQNLPt &a = start[i], &b = target.m_Points[i];

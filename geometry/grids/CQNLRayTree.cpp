@@ -279,7 +279,10 @@ struct CQNLRayTree::CBuilder {
     // Left uninitialised: each entry is written once, by the thread that first needs it.
     QnlRawVector<CPrim> prims;
     QnlRawVector<CSplit> splits;
-    QnlRawVector<int> scratch; // positions, for the partitions of large ranges
+    QnlRawVector<int> scratch; // positions, for the partitions
+    // The bins of the prim at each position along the three axes (a byte each, x lowest), as
+    // the last binning of its range found them.
+    QnlRawVector<unsigned> binOf;
     // Records are taken a block at a time by each thread, which also keeps the depth it has
     // seen: records written at once by different threads then never share a cache line, and
     // no thread waits for a counter that all of them change.
@@ -315,11 +318,11 @@ struct CQNLRayTree::CBuilder {
     int Record(int b, int e, const CRange& range, int level, CRange* sides);
     // Where prims[b, e) are split (reordering them), with both sides' ranges.
     int ChooseSplit(int b, int e, const CRange& range, int level, CRange* sides);
-    // The two-pointer partition of prims[b, e) into the prims of bins <= bin along axis and
-    // the others; returns where the second side starts.
-    int Partition(int b, int e, const CBinning& bins, int axis, int bin, CRange* sides);
+    // The two-pointer partition of prims[b, e) into the prims of bins <= bin along axis (the
+    // bins of the binning, binOf) and the others, m - b of them the first; returns m.
+    int Partition(int b, int e, int m, int axis, int bin, CRange* sides);
     // The same partition, the very same swaps, by tasks stretch by stretch.
-    int PartitionInTasks(int b, int e, const CBinning& bins, int axis, int bin, CRange* sides);
+    int PartitionInTasks(int b, int e, int axis, int bin, CRange* sides);
     // The up to kWidth subtrees gathered under the node of record rec: the halves, then the
     // halves of the largest gathered subtree as long as there is room. Returns their number.
     int Gather(int rec, int b, int e, CPart* parts) const;
@@ -342,30 +345,45 @@ void CQNLRayTree::CBuilder::StoreBoxes(const CBox* boxes, int count, CNode& N)
         }
 }
 
-int CQNLRayTree::CBuilder::Partition(int b, int e, const CBinning& bins, int axis, int bin, CRange* sides)
+int CQNLRayTree::CBuilder::Partition(int b, int e, int m, int axis, int bin, CRange* sides)
 {
-    // The sides grow in locals, which the compiler keeps in registers (sides might alias prims).
-    CRange left, right;
-    int i = b, j = e - 1;
-    for (;;) {
-        while (i <= j && bins.Of(prims[i], axis) <= bin)
-            left.Grow(prims[i++]);
-        while (i <= j && bins.Of(prims[j], axis) > bin)
-            right.Grow(prims[j--]);
-        if (i >= j)
-            break;
-        std::swap(prims[i], prims[j]);
+    // The two-pointer walk from both ends swaps the k-th second-side prim before m with the
+    // k-th first-side prim from the end at or after m, and moves nothing else: the same swaps
+    // without a branch on each prim's side. Their positions go to the range's part of the
+    // scratch positions (the second-side ones before m, the first-side ones from m on).
+    const int shift = 8 * axis;
+    int* wrongBefore = &scratch[static_cast<size_t>(b)];
+    int* wrongAfter = &scratch[static_cast<size_t>(m)];
+    int w = 0;
+    for (int i = b; i < m; ++i) {
+        wrongBefore[w] = i;
+        w += static_cast<int>((binOf[i] >> shift) & 0xffu) > bin ? 1 : 0;
     }
+    int v = 0;
+    for (int i = m; i < e; ++i) {
+        wrongAfter[v] = i;
+        v += static_cast<int>((binOf[i] >> shift) & 0xffu) <= bin ? 1 : 0;
+    }
+    for (int k = 0; k < w; ++k)
+        std::swap(prims[wrongBefore[k]], prims[wrongAfter[w - 1 - k]]);
+    // The sides grow in the walk's order: the first from its start, the second from its end
+    // (in locals, which the compiler keeps in registers: sides might alias prims).
+    CRange left, right;
+    for (int i = b; i < m; ++i)
+        left.Grow(prims[i]);
+    for (int i = e - 1; i >= m; --i)
+        right.Grow(prims[i]);
     sides[0] = left;
     sides[1] = right;
-    return i;
+    return m;
 }
 
-int CQNLRayTree::CBuilder::PartitionInTasks(int b, int e, const CBinning& bins, int axis, int bin, CRange* sides)
+int CQNLRayTree::CBuilder::PartitionInTasks(int b, int e, int axis, int bin, CRange* sides)
 {
     const int n = e - b;
     const int parts = std::min(kMaxBinTasks, n / kBinTaskSize);
-    auto isLeft = [&](int i) { return bins.Of(prims[i], axis) <= bin; };
+    const int shift = 8 * axis;
+    auto isLeft = [&](int i) { return static_cast<int>((binOf[i] >> shift) & 0xffu) <= bin; };
     // Each stretch counts its first-side prims and grows both sides' ranges.
     std::vector<int> lefts(static_cast<size_t>(parts));
     std::vector<CRange> stretchSides(2 * static_cast<size_t>(parts));
@@ -484,11 +502,13 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
             k = _mm_andnot_si128(_mm_srai_epi32(k, 31), k); // below the first bin: the first
             const __m128i over = _mm_cmpgt_epi32(k, last);
             k = _mm_or_si128(_mm_andnot_si128(over, k), _mm_and_si128(over, last));
-            alignas(16) int at[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(at), k);
+            const __m128i k8 = _mm_packus_epi16(_mm_packs_epi32(k, k), _mm_packs_epi32(k, k));
+            const unsigned packed = static_cast<unsigned>(_mm_cvtsi128_si32(k8));
+            binOf[i] = packed;
             for (int a = 0; a < 3; ++a) {
-                into[a][at[a]].Grow(l, h);
-                ++intoCounts[a][at[a]];
+                const unsigned at = (packed >> (8 * a)) & 0xffu;
+                into[a][at].Grow(l, h);
+                ++intoCounts[a][at];
             }
         };
         if (to - from < kTwoBinSetsFrom) {
@@ -516,11 +536,14 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
 #else
         for (int i = from; i < to; ++i) {
             const CPrim& p = prims[i];
+            unsigned packed = 0;
             for (int a = 0; a < 3; ++a) {
                 const int k = bins.Of(p, a);
+                packed |= static_cast<unsigned>(k) << (8 * a);
                 boxes[a][k].Grow(p.lo, p.hi);
                 ++counts[a][k];
             }
+            binOf[i] = packed;
         }
 #endif
     };
@@ -560,8 +583,13 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
     ChooseBin(boxes, counts, bins, bestAxis, bestBin);
     if (bestAxis < 0)
         return halve();
-    const int m = large ? PartitionInTasks(b, e, bins, bestAxis, bestBin, sides)
-                        : Partition(b, e, bins, bestAxis, bestBin, sides);
+    int m = b;
+    for (int k = 0; k <= bestBin; ++k)
+        m += counts[bestAxis][k];
+    if (large)
+        m = PartitionInTasks(b, e, bestAxis, bestBin, sides);
+    else if (m > b && m < e)
+        m = Partition(b, e, m, bestAxis, bestBin, sides);
     return m > b && m < e ? m : halve();
 }
 
@@ -758,8 +786,8 @@ CQNLRayTree::CQNLRayTree(const CObjTriMesh& mesh, const std::vector<int>& triang
     builder.splits.resize(CBuilder::Records(n, nThreads));
     builder.slots.resize(static_cast<size_t>(std::max(1, nThreads)));
     builder.stretchTasks = nThreads > 1;
-    if (builder.stretchTasks)
-        builder.scratch.resize(static_cast<size_t>(n));
+    builder.scratch.resize(static_cast<size_t>(n));
+    builder.binOf.resize(static_cast<size_t>(n));
     CRange all;
 #pragma omp parallel num_threads(nThreads)
     {
