@@ -202,7 +202,7 @@ void CQNLClosestTree::SetSlab(CNode& N, int leaf, int nLeaves) const
     // About the centre of the box, along the normalised sum of the triangles' area normals.
     auto eachTriangle = [&](auto&& visit) {
         for (int l = leaf; l < leaf + nLeaves; ++l) {
-            const QnlTriangleDistance4::CCorners& corners = m_LeafCorners[static_cast<size_t>(l)];
+            const CLeafCorners& corners = m_LeafCorners[static_cast<size_t>(l)];
             for (int k = 0; k < kLeafSize && m_LeafTri[kLeafSize * static_cast<size_t>(l) + k] >= 0; ++k) {
                 float V[9];
                 for (int r = 0; r < 9; ++r)
@@ -300,7 +300,7 @@ CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, 
         if (pending.dSq > prune)
             continue;
         if (pending.count > 0) {
-            QnlTriangleDistance4::CResult measured;
+            QnlTriangleDistance4::CResultOf<kLeafSize> measured;
             QnlTriangleDistance4::DistanceSq(*m_pMath, P, m_LeafCorners[static_cast<size_t>(pending.ref)], measured);
             const int* tris = &m_LeafTri[kLeafSize * static_cast<size_t>(pending.ref)];
             for (int k = 0; k < pending.count; ++k)
@@ -351,7 +351,7 @@ void CQNLClosestTree::Prefetch(int ref, int count) const
 #if defined(__SSE2__)
     const char* at = count > 0 ? reinterpret_cast<const char*>(&m_LeafCorners[static_cast<size_t>(ref)])
                                : reinterpret_cast<const char*>(&m_Wide[static_cast<size_t>(ref)]);
-    const size_t bytes = count > 0 ? sizeof(QnlTriangleDistance4::CCorners) : sizeof(CWide);
+    const size_t bytes = count > 0 ? sizeof(CLeafCorners) : sizeof(CWide);
     for (size_t line = 0; line < bytes; line += 64)
         _mm_prefetch(at + line, _MM_HINT_T0);
     if (count > 0)

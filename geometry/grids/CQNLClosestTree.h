@@ -11,7 +11,7 @@
 // CQNLMeshGrid::SearchMeets and FirstMetAmong tell where they can.
 //
 // Split at the median of the triangles' centres along the longest side of their box, leaves
-// of up to four triangles with their corners side by side (measured at once), the binary tree
+// of up to eight triangles with their corners side by side (measured at once), the binary tree
 // then gathered into
 // nodes of four members tested at once (box, slab along the mean normal, sphere); the tree is
 // the same whatever the number of threads that built it. The mesh must not change while the
@@ -68,7 +68,8 @@ private:
         float normal[3];
         float radius; // of the sphere about the centre that holds every corner
     };
-    static constexpr int kLeafSize = 4;
+    static constexpr int kLeafSize = 8;
+    using CLeafCorners = QnlTriangleDistance4::CCornersOf<kLeafSize>;
     static constexpr int kWidth = 4;
     // Up to kWidth members side by side (lane k of each array): a member with count > 0 is a
     // leaf of `count` triangles numbered `child`, otherwise the wide node `child`; an empty
@@ -121,5 +122,5 @@ private:
     // Per leaf: its triangles (kLeafSize entries, -1 past its count) and their corners side by
     // side (lanes past the count repeat the last triangle).
     QnlRawVector<int> m_LeafTri;
-    QnlRawVector<QnlTriangleDistance4::CCorners> m_LeafCorners;
+    QnlRawVector<CLeafCorners> m_LeafCorners;
 };
