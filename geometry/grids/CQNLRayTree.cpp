@@ -123,6 +123,32 @@ struct CBinning {
     }
 };
 
+#if defined(__SSE2__)
+// A CBinning's bins of a prim along the three axes at once, by Of's float operations lane by
+// lane (the fourth lane, which holds the triangle's index, masked out first), packed a byte
+// each (x lowest).
+struct CBinLanes {
+    __m128 lo, scale;
+    explicit CBinLanes(const CBinning& bins)
+        : lo(_mm_setr_ps(bins.lo[0], bins.lo[1], bins.lo[2], 0.0f)),
+          scale(_mm_setr_ps(bins.scale[0], bins.scale[1], bins.scale[2], 0.0f))
+    {
+    }
+    unsigned Of(__m128 l, __m128 h) const
+    {
+        const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+        const __m128i last = _mm_set1_epi32(kBins - 1);
+        const __m128 c = _mm_add_ps(_mm_and_ps(l, xyz), _mm_and_ps(h, xyz));
+        __m128i k = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(c, lo), scale));
+        k = _mm_andnot_si128(_mm_srai_epi32(k, 31), k); // below the first bin: the first
+        const __m128i over = _mm_cmpgt_epi32(k, last);
+        k = _mm_or_si128(_mm_andnot_si128(over, k), _mm_and_si128(over, last));
+        const __m128i k16 = _mm_packs_epi32(k, k);
+        return static_cast<unsigned>(_mm_cvtsi128_si32(_mm_packus_epi16(k16, k16)));
+    }
+};
+#endif
+
 // The surface-area heuristic's choice among the bins: the axis and the last bin of the first
 // side of the cheapest split (the first in axis and bin order on a tie), bestAxis -1 when no
 // split leaves prims on both sides at a finite cost.
@@ -505,21 +531,10 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
     // The bins of prims[from, to) added to boxes and counts.
     auto bin = [&](int from, int to, CBox (*boxes)[kBins], int (*counts)[kBins]) {
 #if defined(__SSE2__)
-        // The three axes' bins at once, by Of's float operations lane by lane (the fourth
-        // lane, which holds the triangle's index, masked out first).
-        const __m128 lo = _mm_setr_ps(bins.lo[0], bins.lo[1], bins.lo[2], 0.0f);
-        const __m128 scale = _mm_setr_ps(bins.scale[0], bins.scale[1], bins.scale[2], 0.0f);
-        const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
-        const __m128i last = _mm_set1_epi32(kBins - 1);
+        const CBinLanes lanes(bins);
         auto one = [&](int i, CBox (*into)[kBins], int (*intoCounts)[kBins]) {
             const __m128 l = _mm_loadu_ps(prims[i].lo), h = _mm_loadu_ps(prims[i].hi);
-            const __m128 c = _mm_add_ps(_mm_and_ps(l, xyz), _mm_and_ps(h, xyz));
-            __m128i k = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(c, lo), scale));
-            k = _mm_andnot_si128(_mm_srai_epi32(k, 31), k); // below the first bin: the first
-            const __m128i over = _mm_cmpgt_epi32(k, last);
-            k = _mm_or_si128(_mm_andnot_si128(over, k), _mm_and_si128(over, last));
-            const __m128i k8 = _mm_packus_epi16(_mm_packs_epi32(k, k), _mm_packs_epi32(k, k));
-            const unsigned packed = static_cast<unsigned>(_mm_cvtsi128_si32(k8));
+            const unsigned packed = lanes.Of(l, h);
             binOf[i] = packed;
             for (int a = 0; a < 3; ++a) {
                 const unsigned at = (packed >> (8 * a)) & 0xffu;
@@ -612,20 +627,11 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
 #if defined(__SSE2__)
 int CQNLRayTree::CBuilder::ChooseSmall(int b, int e, const CBinning& bins, int& bestAxis, int& bestBin)
 {
-    // The prims' bins by the binning's very float operations, and which bins are occupied.
-    const __m128 lo = _mm_setr_ps(bins.lo[0], bins.lo[1], bins.lo[2], 0.0f);
-    const __m128 scale = _mm_setr_ps(bins.scale[0], bins.scale[1], bins.scale[2], 0.0f);
-    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
-    const __m128i last = _mm_set1_epi32(kBins - 1);
+    // The prims' bins, as the binning finds them, and which bins are occupied.
+    const CBinLanes lanes(bins);
     unsigned occupied[3] = {0, 0, 0};
     for (int i = b; i < e; ++i) {
-        const __m128 c = _mm_add_ps(_mm_and_ps(_mm_loadu_ps(prims[i].lo), xyz), _mm_and_ps(_mm_loadu_ps(prims[i].hi), xyz));
-        __m128i k = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(c, lo), scale));
-        k = _mm_andnot_si128(_mm_srai_epi32(k, 31), k);
-        const __m128i over = _mm_cmpgt_epi32(k, last);
-        k = _mm_or_si128(_mm_andnot_si128(over, k), _mm_and_si128(over, last));
-        const __m128i k16 = _mm_packs_epi32(k, k);
-        const unsigned packed = static_cast<unsigned>(_mm_cvtsi128_si32(_mm_packus_epi16(k16, k16)));
+        const unsigned packed = lanes.Of(_mm_loadu_ps(prims[i].lo), _mm_loadu_ps(prims[i].hi));
         binOf[i] = packed;
         for (int a = 0; a < 3; ++a)
             occupied[a] |= 1u << ((packed >> (8 * a)) & 0xffu);
