@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/grids/QnlLineBoxFaces.h"
 #include "geometry/grids/QnlLineSpheres4.h"
 
 #include "core/services/CQNLMonitor.h"
@@ -216,9 +217,8 @@ float CQNLMeshGrid::FirstHitOnRay(const float* O, const float* d, int& nTri, flo
         W[a] = o[a] - back * d[a];
 
     float entry[3], exit[3];
-    int faceIn, faceOut;
-    if (!m_pMath->IntersectLineBox(W, d, m_Box[0], m_Box[1], m_Box[2], m_Box[3], m_Box[4],
-                                   m_Box[5], entry, exit, &faceIn, &faceOut))
+    const bool crosses = QnlLineBoxFaces::Crossings(*m_pMath, W, d, m_Box, entry, exit);
+    if (!crosses)
         return -1.0f;
     if ((exit[0] - entry[0]) * d[0] + (exit[1] - entry[1]) * d[1] + (exit[2] - entry[2]) * d[2] < 0.0f)
         std::swap_ranges(entry, entry + 3, exit);
@@ -277,9 +277,7 @@ bool CQNLMeshGrid::HitsOnRay(const float* O, const float* d) const
     if (!tree->AnyHit(W, d))
         return false;
     float entry[3], exit[3];
-    int faceIn, faceOut;
-    if (!m_pMath->IntersectLineBox(W, d, m_Box[0], m_Box[1], m_Box[2], m_Box[3], m_Box[4], m_Box[5], entry, exit,
-                                   &faceIn, &faceOut))
+    if (!QnlLineBoxFaces::Crossings(*m_pMath, W, d, m_Box, entry, exit))
         return false;
     if ((exit[0] - entry[0]) * d[0] + (exit[1] - entry[1]) * d[1] + (exit[2] - entry[2]) * d[2] < 0.0f)
         std::swap_ranges(entry, entry + 3, exit);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+#include <iterator>
+
+#include "geometry/grids/QnlLineBoxFaces.h"
 #include "tests/geometry/grids/MeshGridTestMeshes.h"
 
 using namespace meshgrid_test;
@@ -231,4 +236,75 @@ TEST(MeshGridRay, RayAlongCubeBoundaries)
     const float O2[3] = {box[0] + 1.0f, box[2] + 1.0f, 1.0f}, diag[3] = {1, 1, 0};
     EXPECT_NEAR(grid.FirstHitOnRay(O2, diag, tri, hit), std::sqrt(2.0f) * (2.6f - O2[0]), 1e-4f);
     EXPECT_EQ(tri, 2);
+}
+
+// The rays' box crossings, face hits side by side, against CQNLMathCore's face-by-face test:
+// the same verdict and the same points bit for bit, for lines through faces, edges and corners,
+// along the axes, with direction components about the 1e-6 below which a face is skipped, from
+// inside and outside, and missing the box.
+TEST(LineBoxFaces, CrossingsAreIntersectLineBoxBitForBit)
+{
+    const CQNLMathCore math;
+    const float boxes[][6] = {{-1, 1, -2, 2, -3, 3}, {10.5f, 40.25f, -7, -1, 1e-3f, 2}, {-1e4f, 3e4f, 0, 1, -5e3f, 5e3f}};
+    const float threshold = static_cast<float>(1e-6);
+    const float small[] = {0.0f, -0.0f, 1e-7f, std::nextafter(threshold, 0.0f), threshold,
+                           std::nextafter(threshold, 1.0f), -threshold, 1e-5f};
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    int crossing = 0, total = 0;
+    for (const auto& box : boxes) {
+        const float lo[3] = {box[0], box[2], box[4]}, hi[3] = {box[1], box[3], box[5]};
+        // Corners, edge midpoints and face centres as points the lines pass through.
+        std::vector<std::array<float, 3>> marks;
+        for (int i = 0; i < 27; ++i) {
+            std::array<float, 3> m;
+            for (int a = 0, r = i; a < 3; ++a, r /= 3)
+                m[a] = r % 3 == 0 ? lo[a] : r % 3 == 1 ? hi[a] : 0.5f * (lo[a] + hi[a]);
+            marks.push_back(m);
+        }
+        auto check = [&](const float* P, const float* d) {
+            float e1[3], x1[3], e2[3], x2[3];
+            int faceIn, faceOut;
+            const bool expected = math.IntersectLineBox(P, d, box[0], box[1], box[2], box[3], box[4], box[5], e1, x1,
+                                                        &faceIn, &faceOut);
+            const bool got = QnlLineBoxFaces::Crossings(math, P, d, box, e2, x2);
+            ASSERT_EQ(got, expected) << "P " << P[0] << " " << P[1] << " " << P[2] << " d " << d[0] << " " << d[1] << " " << d[2];
+            if (expected) {
+                EXPECT_EQ(std::memcmp(e1, e2, sizeof e1), 0);
+                EXPECT_EQ(std::memcmp(x1, x2, sizeof x1), 0);
+            }
+            crossing += expected ? 1 : 0;
+            ++total;
+        };
+        for (int i = 0; i < 4000; ++i) {
+            const auto& A = marks[rng() % marks.size()];
+            const auto& B = marks[rng() % marks.size()];
+            float d[3], P[3];
+            for (int a = 0; a < 3; ++a)
+                d[a] = B[a] - A[a];
+            // Some components replaced by the small values about the skip threshold.
+            for (int a = 0; a < 3; ++a)
+                if (rng() % 3 == 0)
+                    d[a] = small[rng() % std::size(small)];
+            if (d[0] == 0 && d[1] == 0 && d[2] == 0)
+                d[rng() % 3] = 1.0f;
+            // The line through A, started at A, before it, behind it or off to the side.
+            const float shift = i % 4 == 0 ? 0.0f : 2.0f * unit(rng);
+            const float side = i % 4 == 3 ? 0.3f * (hi[0] - lo[0]) * unit(rng) : 0.0f;
+            for (int a = 0; a < 3; ++a)
+                P[a] = A[a] + shift * d[a] + (a == 1 ? side : 0.0f);
+            check(P, d);
+        }
+        for (int i = 0; i < 2000; ++i) {
+            float P[3], d[3];
+            for (int a = 0; a < 3; ++a) {
+                P[a] = lo[a] + (hi[a] - lo[a]) * (0.5f + 0.8f * unit(rng));
+                d[a] = unit(rng);
+            }
+            check(P, d);
+        }
+    }
+    // Both verdicts well represented.
+    EXPECT_GT(crossing, total / 4);
+    EXPECT_LT(crossing, total);
 }
