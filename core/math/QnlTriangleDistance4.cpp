@@ -1,6 +1,7 @@
 #include "core/math/QnlTriangleDistance4.h"
 
 #include "core/math/CQNLMathCore.h"
+#include "core/math/QnlLanes.h"
 
 namespace QnlTriangleDistance4 {
 
@@ -22,35 +23,13 @@ void OnLane(const CQNLMathCore& math, const float* P, const float* rows, int str
 
 namespace {
 
-// The lanes as the compiler's vectors: F of floats, I of 32-bit integers (a comparison gives
-// all bits of a lane where it holds). The routine below is written once for any width; each
-// operation is the scalar one on each lane (no contraction: the build turns it off).
-typedef float F4 __attribute__((vector_size(16)));
-typedef int I4 __attribute__((vector_size(16)));
-typedef float F8 __attribute__((vector_size(32)));
-typedef int I8 __attribute__((vector_size(32)));
-
-// The helpers take and give vectors by reference: an eight-lane vector passed by value out of
-// a function compiled without AVX would change the calling convention (all of them are
-// inlined into the routine that uses them).
-template <class F>
-[[gnu::always_inline]] inline void Load(const float* at, F& v)
-{
-    __builtin_memcpy(&v, at, sizeof v);
-}
-
-template <class V, class T>
-[[gnu::always_inline]] inline void Store(T* at, const V& v)
-{
-    __builtin_memcpy(at, &v, sizeof v);
-}
-
-// yes where mask is set, else no.
-template <class F, class I>
-[[gnu::always_inline]] inline void Select(const I& mask, const F& yes, const F& no, F& out)
-{
-    out = reinterpret_cast<F>((mask & reinterpret_cast<I>(yes)) | (~mask & reinterpret_cast<I>(no)));
-}
+using QnlLanes::F4;
+using QnlLanes::F8;
+using QnlLanes::I4;
+using QnlLanes::I8;
+using QnlLanes::Load;
+using QnlLanes::Select;
+using QnlLanes::Store;
 
 // The bits of x where mask is set.
 template <class F, class I>
@@ -215,19 +194,13 @@ template <class F, class I>
 
 #if defined(__x86_64__) || defined(__i386__)
 
-__attribute__((target("avx2"))) void DistanceSq8Avx2(const CQNLMathCore& math, const float* P,
+[[gnu::target("avx2")]] void DistanceSq8Avx2(const CQNLMathCore& math, const float* P,
                                                     const CCorners8& corners, CResult8& out)
 {
     Lanes<F8, I8>(math, P, corners.v[0], 8, out.dSq, out.s, out.t, out.code);
 }
 
-bool HasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
-const bool kAvx2 = HasAvx2();
+const bool kAvx2 = QnlLanes::HasAvx2();
 #endif
 
 } // namespace
@@ -266,3 +239,16 @@ void DistanceSq(const CQNLMathCore& math, const float* P, const CCorners8& corne
 #endif
 
 } // namespace QnlTriangleDistance4
+
+bool QnlLanes::HasAvx2()
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
