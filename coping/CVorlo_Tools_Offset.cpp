@@ -113,7 +113,6 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
             CObjTriMesh redone(*dst);
             const int moved = vorlo::RedoMovesUncrossed(redone, corrected);
             MendOffsetCrossings(redone, unsmoothed, reference);
-            redone.DeleteMeshGrid();
             if (moved == 0 || CQNLMeshFunc().FindSelfIntersections(&redone, nullptr) == 0) {
                 *dst = redone;
                 return progress.Show(kParts, kParts) ? kQnlStopped : 0;
