@@ -204,8 +204,6 @@ int UndoCrossingMoves(CObjTriMesh& mesh, const CObjTriMesh& before)
         return -1;
     CQNLMeshFunc test;
     CObjPtCloud crossings;
-    // Every test builds the search grid anew: a kept one goes by where the points were.
-    mesh.DeleteMeshGrid();
     int count = test.FindSelfIntersections(&mesh, &crossings);
     if (count == 0)
         return 0;
@@ -225,7 +223,6 @@ int UndoCrossingMoves(CObjTriMesh& mesh, const CObjTriMesh& before)
             p->z = q.z;
         }
         mesh.CalcNormals();
-        mesh.DeleteMeshGrid();
         crossings.m_Points.clear();
         count = test.FindSelfIntersections(&mesh, &crossings);
         // Two rounds without a vertex to put back: the crossings left were there before.
@@ -247,7 +244,6 @@ int UndoCrossingMoves(CObjTriMesh& mesh, const CObjTriMesh& before)
                 p.z = a.z + share * (b.z - a.z);
             }
         mesh.CalcNormals();
-        mesh.DeleteMeshGrid();
         CObjPtCloud left;
         if (test.FindSelfIntersections(&mesh, &left) <= count)
             break;
@@ -281,8 +277,6 @@ int RedoMovesUncrossed(CObjTriMesh& mesh, const CObjTriMesh& target)
     }
     CQNLMeshFunc test;
     CObjPtCloud crossings;
-    // The search grid is built anew for every test: the one kept goes by where the points were.
-    mesh.DeleteMeshGrid();
     const int allowed = test.FindSelfIntersections(&mesh, &crossings);
     const auto place = [&](size_t i) {
         const float share = static_cast<float>(steps[i]) / kRedoSteps;
@@ -310,7 +304,6 @@ int RedoMovesUncrossed(CObjTriMesh& mesh, const CObjTriMesh& target)
         // itself no more than it did (or none of this round's steps is left to take back).
         for (int reach = 0;; reach = std::min(reach + 1, 4)) {
             mesh.CalcNormals();
-            mesh.DeleteMeshGrid();
             crossings.m_Points.clear();
             if (test.FindSelfIntersections(&mesh, &crossings) <= allowed)
                 break;
@@ -347,7 +340,6 @@ int RedoMovesUncrossed(CObjTriMesh& mesh, const CObjTriMesh& target)
     }
     mesh.CalcNormals();
     mesh.CalcBoundingBox();
-    mesh.DeleteMeshGrid();
     return moved;
 }
 

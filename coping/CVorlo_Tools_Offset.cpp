@@ -146,7 +146,6 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
             CorrectPocketsToSurface(&target, reference);
             const int moved = vorlo::RedoMovesUncrossed(redone, target);
             MendOffsetCrossings(redone, unsmoothed, reference);
-            redone.DeleteMeshGrid();
             if (moved == 0 || CQNLMeshFunc().FindSelfIntersections(&redone, nullptr) == 0) {
                 *dst = redone;
                 return progress.Show(kParts, kParts) ? kQnlStopped : 0;

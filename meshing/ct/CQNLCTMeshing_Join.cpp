@@ -169,9 +169,11 @@ namespace {
 // Whether every edge of the mesh joins at most two triangles which run it in opposite
 // directions, no triangle repeating a corner: then aligning the parts' orientation flips
 // nothing. Needs the edges built. The neighbour across an edge is the last other triangle on
-// it, so an edge of three or more triangles shows as a neighbour that does not point back.
-// In the same pass every triangle gets its unit normal and the flag 2 (done), as the alignment
-// leaves them when it flips nothing (where it flips, it sets both anew).
+// it, so an edge of three or more triangles shows as a neighbour that does not point back from
+// the edge's first triangle, whose neighbour is the edge's last; an edge of two triangles is
+// run alike by both or by neither. So each edge is checked from the triangle of lower index
+// only. In the same pass every triangle gets its unit normal and the flag 2 (done), as the
+// alignment leaves them when it flips nothing (where it flips, it sets both anew).
 bool OrientedAlikeMarkingNormals(CObjTriMesh& mesh)
 {
     const CQNLMeshEdges* edges = mesh.GetEdges();
@@ -189,7 +191,7 @@ bool OrientedAlikeMarkingNormals(CObjTriMesh& mesh)
         }
         for (int k = 0; k < 3; ++k) {
             const int q = edges->GetNeighbourIndex(t, k);
-            if (q < 0)
+            if (q <= t)
                 continue;
             const int a = v[k], b = v[(k + 1) % 3];
             const int* w = tris[q].v;
