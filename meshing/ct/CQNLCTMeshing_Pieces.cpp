@@ -35,6 +35,13 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratc
     if constexpr (std::is_same_v<Voxel, unsigned char>)
         for (unsigned g = 0; g < 256; ++g)
             byteValues[g] = cornerValue(g);
+    // Each case's crossed edges and triangle row, at hand for every cell.
+    uint16_t crossedEdges[256];
+    const int8_t* triangleRows[256];
+    for (int c = 0; c < 256; ++c) {
+        crossedEdges[c] = CMarchingCubes33::CrossedEdges(c);
+        triangleRows[c] = CMarchingCubes33::TriangleRow(c);
+    }
     // The vertices on the x and y edges of voxel slices k and k + 1 (layers k & 1 and
     // (k + 1) & 1), and on the z edges of voxel rows j and j + 1 of cell layer k (ring rows
     // j & 1 and (j + 1) & 1). The layers and the ring stay all -1 between cell layers, pieces
@@ -115,7 +122,7 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratc
         int vertex[12];
         float corner0[3];
         bool cornerSet = false;
-        for (unsigned crossed = CMarchingCubes33::CrossedEdges(caseIndex); crossed != 0; crossed &= crossed - 1) {
+        for (unsigned crossed = crossedEdges[caseIndex]; crossed != 0; crossed &= crossed - 1) {
             const int e = __builtin_ctz(crossed);
             const bool z = edgeAxis[e] == 2;
             const int ring = (j + edgeRow[e]) & 1;
@@ -142,7 +149,7 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratc
             }
             vertex[e] = stored;
         }
-        const int8_t* row = CMarchingCubes33::TriangleRow(caseIndex);
+        const int8_t* row = triangleRows[caseIndex];
         if (large && triangles.size() + 5 > triangles.capacity())
             QnlLargePages::ReserveForAppending(triangles, 5);
         for (int s = 0; s < 15 && row[s] >= 0; s += 3) {
