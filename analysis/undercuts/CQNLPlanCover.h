@@ -1,8 +1,10 @@
 #pragma once
-// Where a triangle seen along the straightening direction lies over a plan segment: the
-// stretch of the segment P + s m (0 <= s <= length) over which the triangle of plan corners C
-// (2 floats each) and corner heights H stands at a height of at least floor. Cover4 answers
-// for four triangles at once with the same operations lane by lane, so bit for bit as Cover.
+// Plan tests of the wall straightening against triangles seen along its direction: where a
+// triangle lies over a plan segment (Cover: the stretch of the segment P + s m, 0 <= s <=
+// length, over which the triangle of plan corners C, 2 floats each, and corner heights H stands
+// at a height of at least floor), and whether a ray along the direction surely passes beside
+// one (Beside). The four-lane versions answer for four triangles at once with the same
+// operations lane by lane, so bit for bit as the one-triangle ones.
 
 #include <algorithm>
 #include <cmath>
@@ -149,6 +151,66 @@ inline unsigned Cover4(const float* const* corners, int lanes, const float* P, c
     unsigned result = 0;
     for (int i = 0; i < lanes; ++i)
         if (Cover(corners[i], P, m, length, floor, &from[i], &to[i]))
+            result |= 1u << i;
+    return result;
+#endif
+}
+
+// Whether a ray along the direction through the plan point P surely passes beside the triangle
+// of plan corners C, whose corners lie at most rise from the ray's start along it: P lies
+// clearly outside one of its edges and clearly inside another, by more than rounding (the
+// rounding of a plan coordinate difference) and the tilt of the plan frame allow (against the
+// ray's own test in space, which then finds the signs of its volumes disagree).
+inline bool Beside(const float* C, const float* P, float rise, float rounding)
+{
+    bool inside = false, outside = false;
+    for (int k = 0; k < 3; ++k) {
+        const float* A = C + 2 * k;
+        const float* B = C + 2 * ((k + 1) % 3);
+        const float a[2] = {A[0] - P[0], A[1] - P[1]}, b[2] = {B[0] - P[0], B[1] - P[1]};
+        const float side = a[0] * b[1] - a[1] * b[0];
+        const float la = std::fabs(a[0]) + std::fabs(a[1]), lb = std::fabs(b[0]) + std::fabs(b[1]);
+        const float tolerance = rounding * (la + lb) + 4e-6f * (la + rise) * (lb + rise);
+        inside = inside || side > tolerance;
+        outside = outside || side < -tolerance;
+    }
+    return inside && outside;
+}
+
+// Beside for the triangles of corners[0 .. lanes-1] (lanes 1 to 4) with their rises: bit i set
+// when the ray surely passes beside triangle i.
+inline unsigned Beside4(const float* const* corners, int lanes, const float* P, const float* rise, float rounding)
+{
+#if defined(__SSE2__)
+    const float* c[4];
+    for (int i = 0; i < 4; ++i)
+        c[i] = corners[i < lanes ? i : 0];
+    __m128 x0 = _mm_loadu_ps(c[0]), y0 = _mm_loadu_ps(c[1]), x1 = _mm_loadu_ps(c[2]), y1 = _mm_loadu_ps(c[3]);
+    _MM_TRANSPOSE4_PS(x0, y0, x1, y1); // C0x, C0y, C1x, C1y
+    const __m128 x2 = _mm_setr_ps(c[0][4], c[1][4], c[2][4], c[3][4]), y2 = _mm_setr_ps(c[0][5], c[1][5], c[2][5], c[3][5]);
+    const __m128 px = _mm_set1_ps(P[0]), py = _mm_set1_ps(P[1]), negative = _mm_set1_ps(-0.0f);
+    const __m128 r = _mm_loadu_ps(rise), round = _mm_set1_ps(rounding), tilt = _mm_set1_ps(4e-6f);
+    // The corners less P, the first again at the end.
+    const __m128 ax[4] = {_mm_sub_ps(x0, px), _mm_sub_ps(x1, px), _mm_sub_ps(x2, px), _mm_sub_ps(x0, px)};
+    const __m128 ay[4] = {_mm_sub_ps(y0, py), _mm_sub_ps(y1, py), _mm_sub_ps(y2, py), _mm_sub_ps(y0, py)};
+    __m128 length[4];
+    for (int k = 0; k < 3; ++k)
+        length[k] = _mm_add_ps(_mm_andnot_ps(negative, ax[k]), _mm_andnot_ps(negative, ay[k]));
+    length[3] = length[0];
+    __m128 inside = _mm_setzero_ps(), outside = _mm_setzero_ps();
+    for (int k = 0; k < 3; ++k) {
+        const __m128 side = _mm_sub_ps(_mm_mul_ps(ax[k], ay[k + 1]), _mm_mul_ps(ay[k], ax[k + 1]));
+        const __m128 la = length[k], lb = length[k + 1];
+        const __m128 tolerance = _mm_add_ps(_mm_mul_ps(round, _mm_add_ps(la, lb)),
+                                            _mm_mul_ps(_mm_mul_ps(tilt, _mm_add_ps(la, r)), _mm_add_ps(lb, r)));
+        inside = _mm_or_ps(inside, _mm_cmpgt_ps(side, tolerance));
+        outside = _mm_or_ps(outside, _mm_cmplt_ps(side, _mm_xor_ps(tolerance, negative)));
+    }
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(inside, outside))) & ((1u << lanes) - 1u);
+#else
+    unsigned result = 0;
+    for (int i = 0; i < lanes; ++i)
+        if (Beside(corners[i], P, rise[i], rounding))
             result |= 1u << i;
     return result;
 #endif

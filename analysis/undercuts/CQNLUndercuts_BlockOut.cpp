@@ -238,17 +238,31 @@ public:
         // Most triangles of a bin lie beside the ray: the plan boxes of their corners, kept
         // beside the bin's entries, pass over them without touching the mesh.
         const size_t from = static_cast<size_t>(it - m_Entries.begin()), to = static_cast<size_t>(end - m_Entries.begin());
+        // Four at a time; the others are kept in their order.
+        const float* batch[4];
+        float rises[4] = {0, 0, 0, 0};
+        int triangles[4], batched = 0;
+        auto flush = [&] {
+            const unsigned beside = QnlPlanCover::Beside4(batch, batched, P, rises, m_fPlanRounding);
+            for (int lane = 0; lane < batched; ++lane)
+                if (!((beside >> lane) & 1u)) {
+                    __builtin_prefetch(&m_pMesh->m_Triangles[static_cast<size_t>(triangles[lane])]);
+                    hits.emplace_back(0.0f, triangles[lane]);
+                }
+            batched = 0;
+        };
         ForTouching(from, to, P, P, reach, [&](size_t k) {
             const SEntry& e = m_Entries[k];
-            const int t = e.t;
             // Corners lie at most this far along d from the ray's start (heights move only by
             // rounding).
-            const float rise = std::max(std::fabs(e.low - h), std::fabs(e.low + m_Span[cell] - h)) + 0.01f;
-            if (Beside(PlanCorners(t), P, rise))
-                return;
-            __builtin_prefetch(&m_pMesh->m_Triangles[static_cast<size_t>(t)]);
-            hits.emplace_back(0.0f, t);
+            rises[batched] = std::max(std::fabs(e.low - h), std::fabs(e.low + m_Span[cell] - h)) + 0.01f;
+            triangles[batched] = e.t;
+            batch[batched++] = PlanCorners(e.t);
+            if (batched == 4)
+                flush();
         });
+        if (batched > 0)
+            flush();
         // The candidates in their order, their corners fetched together first; the hits kept in
         // place.
         for (const auto& candidate : hits)
@@ -411,27 +425,6 @@ private:
     {
         for (unsigned touching = group.touching; touching != 0; touching &= touching - 1u)
             visit(group.at + static_cast<size_t>(__builtin_ctz(touching)));
-    }
-
-    // Whether a ray along d through the plan point P surely passes beside the triangle of plan
-    // corners C, whose corners lie at most rise from the ray's start along d: P lies clearly
-    // outside one of its edges and clearly inside another, by more than the rounding of the
-    // plan coordinates and of the tilt of the plan frame (against the ray's own test in space,
-    // which then finds the signs of its volumes disagree).
-    bool Beside(const float* C, const float* P, float rise) const
-    {
-        bool inside = false, outside = false;
-        for (int k = 0; k < 3; ++k) {
-            const float* A = C + 2 * k;
-            const float* B = C + 2 * ((k + 1) % 3);
-            const float a[2] = {A[0] - P[0], A[1] - P[1]}, b[2] = {B[0] - P[0], B[1] - P[1]};
-            const float side = a[0] * b[1] - a[1] * b[0];
-            const float la = std::fabs(a[0]) + std::fabs(a[1]), lb = std::fabs(b[0]) + std::fabs(b[1]);
-            const float tolerance = m_fPlanRounding * (la + lb) + 4e-6f * (la + rise) * (lb + rise);
-            inside = inside || side > tolerance;
-            outside = outside || side < -tolerance;
-        }
-        return inside && outside;
     }
 
     // A triangle listed in a bin: its lowest height along d when listed.

@@ -109,3 +109,67 @@ TEST(PlanCover, FourLanesAsOneTriangleBitForBit)
     EXPECT_GT(covered, total / 20);
     EXPECT_LT(covered, total - total / 20);
 }
+
+// A ray beside a triangle, through it, on its edge and corner (not surely beside), and
+// beside by less than the tolerance a high rise gives.
+TEST(PlanCover, RayBesideATriangle)
+{
+    const float C[6] = {0, 0, 2, 0, 0, 2};
+    struct CRow {
+        float P[2], rise;
+        bool beside;
+    } rows[] = {
+        {{3, 3}, 0.01f, true}, {{0.5f, 0.5f}, 0.01f, false}, {{1, 0}, 0.01f, false},
+        {{0, 0}, 0.01f, false}, {{1.0f, -1e-3f}, 0.01f, true}, {{1.0f, -1e-3f}, 100.0f, false},
+    };
+    for (const CRow& r : rows)
+        EXPECT_EQ(QnlPlanCover::Beside(C, r.P, r.rise, 1e-6f), r.beside) << r.P[0] << " " << r.P[1];
+}
+
+// Random and lattice triangles (rays through corners and along edges), rays off an edge by
+// about the tolerance, collapsed ones and NaN corners, rises from none to large, every lane count: the four-lane answer is the one-triangle
+// answer lane by lane.
+TEST(PlanCover, FourLanesBesideAsOneTriangle)
+{
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> u(-2.0f, 2.0f), up(0.0f, 30.0f);
+    std::uniform_int_distribution<int> lattice(-3, 3), kind(0, 9);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    int beside = 0, total = 0;
+    for (int q = 0; q < 20000; ++q) {
+        const bool grid = kind(rng) < 5;
+        float P[2] = {grid ? 0.5f * static_cast<float>(lattice(rng)) : u(rng),
+                      grid ? 0.5f * static_cast<float>(lattice(rng)) : u(rng)};
+        float corners[4][6], rise[4];
+        const float* batch[4];
+        for (int i = 0; i < 4; ++i) {
+            const int k = kind(rng);
+            for (int j = 0; j < 6; ++j)
+                corners[i][j] = grid ? 0.5f * static_cast<float>(lattice(rng)) : P[j % 2] + (k == 0 ? 1e-5f : 1.0f) * u(rng);
+            if (k == 2)
+                corners[i][4] = corners[i][0], corners[i][5] = corners[i][1];
+            if (k == 3)
+                corners[i][q % 6] = nan;
+            rise[i] = k == 4 ? 0.0f : up(rng);
+            batch[i] = corners[i];
+            if (k == 5 && i == 0) {
+                // P off a point of the first edge by about the tolerance.
+                const float t = std::fabs(u(rng)) * 0.5f, off = std::pow(10.0f, -1.0f - 3.0f * std::fabs(u(rng)));
+                const float* A = corners[0];
+                const float e[2] = {A[2] - A[0], A[3] - A[1]};
+                P[0] = A[0] + t * e[0] - off * e[1], P[1] = A[1] + t * e[1] + off * e[0];
+            }
+        }
+        const int lanes = 1 + q % 4;
+        const float rounding = q % 3 == 0 ? 0.0f : 1e-5f;
+        const unsigned mask = QnlPlanCover::Beside4(batch, lanes, P, rise, rounding);
+        for (int i = 0; i < 4; ++i) {
+            const bool one = i < lanes && QnlPlanCover::Beside(batch[i], P, rise[i], rounding);
+            ASSERT_EQ(((mask >> i) & 1u) != 0, one) << "case " << q << " lane " << i;
+            beside += one;
+            total += i < lanes;
+        }
+    }
+    EXPECT_GT(beside, total / 20);
+    EXPECT_LT(beside, total - total / 20);
+}
