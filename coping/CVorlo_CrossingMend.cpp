@@ -204,8 +204,6 @@ int UndoCrossingMoves(CObjTriMesh& mesh, const CObjTriMesh& before)
         return -1;
     CQNLMeshFunc test;
     CObjPtCloud crossings;
-    // Every test builds the search grid anew: a kept one goes by where the points were.
-    mesh.DeleteMeshGrid();
     int count = test.FindSelfIntersections(&mesh, &crossings);
     if (count == 0)
         return 0;
@@ -225,7 +223,6 @@ int UndoCrossingMoves(CObjTriMesh& mesh, const CObjTriMesh& before)
             p->z = q.z;
         }
         mesh.CalcNormals();
-        mesh.DeleteMeshGrid();
         crossings.m_Points.clear();
         count = test.FindSelfIntersections(&mesh, &crossings);
         // Two rounds without a vertex to put back: the crossings left were there before.
@@ -247,7 +244,6 @@ int UndoCrossingMoves(CObjTriMesh& mesh, const CObjTriMesh& before)
                 p.z = a.z + share * (b.z - a.z);
             }
         mesh.CalcNormals();
-        mesh.DeleteMeshGrid();
         CObjPtCloud left;
         if (test.FindSelfIntersections(&mesh, &left) <= count)
             break;
@@ -263,18 +259,25 @@ int RedoMovesUncrossed(CObjTriMesh& mesh, const CObjTriMesh& target)
     const size_t n = mesh.m_Points.size();
     if (n != target.m_Points.size())
         return -1;
-    CQNLMeshFunc test;
-    CObjPtCloud crossings;
-    // The search grid is built anew for every test: the one kept goes by where the points were.
-    mesh.DeleteMeshGrid();
-    const int allowed = test.FindSelfIntersections(&mesh, &crossings);
     const std::vector<CQNLPt> start = mesh.m_Points;
     std::vector<int> steps(n, kRedoSteps);
+    bool away = false;
     for (size_t i = 0; i < n; ++i) {
         const CQNLPt &p = start[i], &q = target.m_Points[i];
-        if (p.x != q.x || p.y != q.y || p.z != q.z)
+        if (p.x != q.x || p.y != q.y || p.z != q.z) {
             steps[i] = 0;
+            away = true;
+        }
     }
+    if (!away) {
+        // Every vertex is at its target (the undo put none back): nothing to test.
+        mesh.CalcNormals();
+        mesh.CalcBoundingBox();
+        return 0;
+    }
+    CQNLMeshFunc test;
+    CObjPtCloud crossings;
+    const int allowed = test.FindSelfIntersections(&mesh, &crossings);
     const auto place = [&](size_t i) {
         const float share = static_cast<float>(steps[i]) / kRedoSteps;
         const CQNLPt &a = start[i], &b = target.m_Points[i];
@@ -301,7 +304,6 @@ int RedoMovesUncrossed(CObjTriMesh& mesh, const CObjTriMesh& target)
         // itself no more than it did (or none of this round's steps is left to take back).
         for (int reach = 0;; reach = std::min(reach + 1, 4)) {
             mesh.CalcNormals();
-            mesh.DeleteMeshGrid();
             crossings.m_Points.clear();
             if (test.FindSelfIntersections(&mesh, &crossings) <= allowed)
                 break;
@@ -338,7 +340,6 @@ int RedoMovesUncrossed(CObjTriMesh& mesh, const CObjTriMesh& target)
     }
     mesh.CalcNormals();
     mesh.CalcBoundingBox();
-    mesh.DeleteMeshGrid();
     return moved;
 }
 

@@ -25,7 +25,8 @@ int UndoCrossingMoves(CObjTriMesh& mesh, const CObjTriMesh& before);
 // taken back where the mesh crosses itself round it, and the vertex tries again with the next
 // step while its neighbours move on. The mesh crosses itself no more than it did. What the
 // undoing of moves that folded the mesh takes back all at once comes back this way as far as
-// each vertex can go. Returns the vertices moved, or -1 when the meshes differ in their points.
+// each vertex can go. Returns the vertices moved, or -1 when the meshes differ in their points;
+// a mesh already at its target is not tested (0). Normals and box leave up to date.
 int RedoMovesUncrossed(CObjTriMesh& mesh, const CObjTriMesh& target);
 
 // Evens a ragged border of the mesh (the staircase a clipped offset shell leaves at the

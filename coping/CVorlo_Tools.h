@@ -82,6 +82,11 @@ public:
     // onto its nearest reference point (the reference's search grid is built when missing).
     // Vertex normals are not renewed. Returns 0.
     int CorrectToSurface(CObjTriMesh* mesh, CObjTriMesh* reference);
+    // Moves onto their nearest reference points (within 2 mm) the vertices that lie behind the
+    // reference farther than CorrectToSurface reaches, where they make a pocket: an area of
+    // such vertices that does not reach the mesh's border (the coping runs down to its margin
+    // there). Returns the vertices moved.
+    int CorrectPocketsToSurface(CObjTriMesh* mesh, CObjTriMesh* reference);
     // The offset coping's crossings mended (by the refill, else by taking back the surface
     // smoothing's moves from unsmoothed), the mended area put onto the reference (when one is
     // given) where that leaves the coping uncrossed.

@@ -10,6 +10,7 @@
 #include "core/model/CCancelException.h"
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLProgress.h"
+#include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/offset/CQNLOffset.h"
@@ -19,8 +20,36 @@
 
 namespace {
 
+// How far behind the reference a vertex is put onto it, and how far one in a pocket is.
+constexpr float kCorrectionReach = 0.2f;
+constexpr float kPocketReach = 2.0f;
 // Passes of evening the margin of the offset coping.
 constexpr int kBorderEvening = 5;
+
+// The reference's search grid, built when missing, with the edges its signed distance near
+// edges and corners needs.
+const CQNLMeshGrid* ReferenceGrid(CObjTriMesh& reference)
+{
+    if (!reference.GetMeshGrid()) {
+        reference.CalcAvgEdgeLength();
+        reference.UpdateMeshGrid(0.7f * reference.GetAverageEdgeLength());
+    }
+    reference.UpdateEdges();
+    return reference.GetMeshGrid();
+}
+
+// The point of the triangle at its parameters s, t (A + s (B - A) + t (C - A)).
+CQNLPt PointOf(const CObjTriMesh& mesh, const CQNLMeshTri& tri, float s, float t)
+{
+    const CQNLPt& A = mesh.m_Points[static_cast<size_t>(tri.v[0])];
+    const CQNLPt& B = mesh.m_Points[static_cast<size_t>(tri.v[1])];
+    const CQNLPt& C = mesh.m_Points[static_cast<size_t>(tri.v[2])];
+    CQNLPt p;
+    p.x = A.x + s * (B.x - A.x) + t * (C.x - A.x);
+    p.y = A.y + s * (B.y - A.y) + t * (C.y - A.y);
+    p.z = A.z + s * (B.z - A.z) + t * (C.z - A.z);
+    return p;
+}
 
 } // namespace
 
@@ -108,11 +137,16 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
             // A vertex taken back stays nearer the stump than the minimum wall: the moves come
             // again step by step as far as each vertex can go with the coping uncrossed. Kept
             // only when the mends below leave the coping uncrossed.
+            // A vertex in a pocket farther behind the reference than the correction reaches
+            // gets its nearest reference point as its target as well. A redo that moved no
+            // vertex leaves the coping as the undo did: the mends run once, and their result is
+            // the coping either way.
             CObjTriMesh redone(*dst);
-            vorlo::RedoMovesUncrossed(redone, corrected);
+            CObjTriMesh target(corrected);
+            CorrectPocketsToSurface(&target, reference);
+            const int moved = vorlo::RedoMovesUncrossed(redone, target);
             MendOffsetCrossings(redone, unsmoothed, reference);
-            redone.DeleteMeshGrid();
-            if (CQNLMeshFunc().FindSelfIntersections(&redone, nullptr) == 0) {
+            if (moved == 0 || CQNLMeshFunc().FindSelfIntersections(&redone, nullptr) == 0) {
                 *dst = redone;
                 return progress.Show(kParts, kParts) ? kQnlStopped : 0;
             }
@@ -149,28 +183,88 @@ void CVorlo_Tools::MendOffsetCrossings(CObjTriMesh& mesh, const CObjTriMesh& uns
     }
 }
 
+int CVorlo_Tools::CorrectPocketsToSurface(CObjTriMesh* mesh, CObjTriMesh* reference)
+{
+    const CQNLMeshGrid* grid = ReferenceGrid(*reference);
+    const size_t n = mesh->m_Points.size();
+    // Each vertex behind the reference farther than the correction reaches, with its nearest
+    // reference point.
+    std::vector<char> deep(n, 0);
+    std::vector<CQNLPt> nearest(n);
+    for (size_t i = 0; i < n; ++i) {
+        const CQNLPt& v = mesh->m_Points[i];
+        const float p[3] = {v.x, v.y, v.z};
+        float s = 0, t = 0, dist = 0;
+        int code = 0;
+        if (grid->FindClosestTriangle(p, kCorrectionReach, s, t, dist, code, 1))
+            continue;
+        const CQNLMeshTri* tri = grid->FindClosestTriangle(p, kPocketReach, s, t, dist, code, 1);
+        if (!tri || dist >= 0.0f)
+            continue;
+        nearest[i] = PointOf(*reference, *tri, s, t);
+        deep[i] = 1;
+    }
+    // The deep areas that reach the border are where the coping runs down to its margin; the
+    // others are pockets.
+    mesh->UpdateEdges();
+    CQNLMeshEdges* edges = mesh->GetEdges();
+    std::vector<char> border(n, 0);
+    for (int t = 0; t < mesh->GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k)
+            if (edges->GetNeighbourIndex(t, k) < 0) {
+                border[static_cast<size_t>(mesh->m_Triangles[static_cast<size_t>(t)].v[k])] = 1;
+                border[static_cast<size_t>(mesh->m_Triangles[static_cast<size_t>(t)].v[(k + 1) % 3])] = 1;
+            }
+    std::vector<char> seen(n, 0);
+    std::vector<int> area, front;
+    std::vector<CQNLPt*> ring;
+    const CQNLPt* base = mesh->m_Points.data();
+    int moved = 0;
+    for (size_t start = 0; start < n; ++start) {
+        if (!deep[start] || seen[start])
+            continue;
+        area.assign(1, static_cast<int>(start));
+        seen[start] = 1;
+        bool atBorder = false;
+        for (size_t k = 0; k < area.size(); ++k) {
+            const int v = area[k];
+            atBorder = atBorder || border[static_cast<size_t>(v)];
+            ring.clear();
+            edges->GetVertexNeighboursKeepState(v, ring);
+            for (CQNLPt* q : ring) {
+                const size_t i = static_cast<size_t>(q - base);
+                if (deep[i] && !seen[i]) {
+                    seen[i] = 1;
+                    area.push_back(static_cast<int>(i));
+                }
+            }
+        }
+        if (atBorder)
+            continue;
+        for (int v : area) {
+            CQNLPt& p = mesh->m_Points[static_cast<size_t>(v)];
+            p.x = nearest[static_cast<size_t>(v)].x;
+            p.y = nearest[static_cast<size_t>(v)].y;
+            p.z = nearest[static_cast<size_t>(v)].z;
+            ++moved;
+        }
+    }
+    return moved;
+}
+
 int CVorlo_Tools::CorrectToSurface(CObjTriMesh* mesh, CObjTriMesh* reference)
 {
-    if (!reference->GetMeshGrid()) {
-        reference->CalcAvgEdgeLength();
-        reference->UpdateMeshGrid(0.7f * reference->GetAverageEdgeLength());
-    }
-    reference->UpdateEdges(); // the signed distance near edges and corners needs them
-    const CQNLMeshGrid* grid = reference->GetMeshGrid();
+    const CQNLMeshGrid* grid = ReferenceGrid(*reference);
     int corrected = 0;
     for (CQNLPt& v : mesh->m_Points) {
         const float p[3] = {v.x, v.y, v.z};
         float s = 0, t = 0, dist = 0;
         int code = 0;
-        const CQNLMeshTri* tri = grid->FindClosestTriangle(p, 0.2f, s, t, dist, code, 1);
+        const CQNLMeshTri* tri = grid->FindClosestTriangle(p, kCorrectionReach, s, t, dist, code, 1);
         if (!tri || dist >= 0.0f)
             continue;
-        const CQNLPt& A = reference->m_Points[tri->v[0]];
-        const CQNLPt& B = reference->m_Points[tri->v[1]];
-        const CQNLPt& C = reference->m_Points[tri->v[2]];
-        v.x = A.x + s * (B.x - A.x) + t * (C.x - A.x);
-        v.y = A.y + s * (B.y - A.y) + t * (C.y - A.y);
-        v.z = A.z + s * (B.z - A.z) + t * (C.z - A.z);
+        const CQNLPt q = PointOf(*reference, *tri, s, t);
+        v.x = q.x, v.y = q.y, v.z = q.z;
         ++corrected;
     }
     m_pMonitor->LogFormat("%d of %d corrected\n", corrected, mesh->GetNumPoints());

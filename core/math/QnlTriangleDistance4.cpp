@@ -1,180 +1,225 @@
 #include "core/math/QnlTriangleDistance4.h"
 
 #include "core/math/CQNLMathCore.h"
-
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
+#include "core/math/QnlLanes.h"
 
 namespace QnlTriangleDistance4 {
 
 namespace {
 
-// The scalar routine on lane k.
-void OnLane(const CQNLMathCore& math, const float* P, const CCorners& corners, int k, CResult& out)
+// The scalar routine on lane k of rows that lie `stride` floats apart.
+void OnLane(const CQNLMathCore& math, const float* P, const float* rows, int stride, int k, float* dSq, float* s,
+            float* t, int* code)
 {
     float V[9];
     for (int r = 0; r < 9; ++r)
-        V[r] = corners.v[r][k];
-    out.dSq[k] = math.PointTriangleDistanceSq(P, V, V + 3, V + 6, &out.s[k], &out.t[k], &out.code[k]);
+        V[r] = rows[r * stride + k];
+    dSq[k] = math.PointTriangleDistanceSq(P, V, V + 3, V + 6, &s[k], &t[k], &code[k]);
 }
 
 } // namespace
 
-#if defined(__SSE2__)
+#if defined(__GNUC__) && defined(__SSE2__)
 
 namespace {
 
-inline __m128 Select(__m128 mask, __m128 yes, __m128 no)
+using QnlLanes::F4;
+using QnlLanes::F8;
+using QnlLanes::I4;
+using QnlLanes::I8;
+using QnlLanes::Load;
+using QnlLanes::Select;
+using QnlLanes::Store;
+
+// The bits of x where mask is set.
+template <class F, class I>
+[[gnu::always_inline]] inline void Keep(const I& mask, const F& x, I& out)
 {
-    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+    out = mask & reinterpret_cast<I>(x);
+}
+
+template <class F>
+[[gnu::always_inline]] inline void Dot(const F* u, const F* v, F& out)
+{
+    out = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
 }
 
 // The lanes headed for an edge, split by the edge routine's two end tests: at the start
 // corner, else at the end corner, else on the edge between them.
+template <class I>
 struct EdgeLanes {
-    __m128 atStart, atEnd, side;
+    I atStart, atEnd, side;
 };
 
-inline EdgeLanes SplitEdgeLanes(__m128 toEdge, __m128 startTest, __m128 endTest)
+template <class I>
+[[gnu::always_inline]] inline void SplitEdgeLanes(const I& toEdge, const I& startTest, const I& endTest,
+                                                  EdgeLanes<I>& lanes)
 {
-    EdgeLanes lanes;
-    lanes.atStart = _mm_and_ps(toEdge, startTest);
-    const __m128 rest = _mm_andnot_ps(lanes.atStart, toEdge);
-    lanes.atEnd = _mm_and_ps(rest, endTest);
-    lanes.side = _mm_andnot_ps(lanes.atEnd, rest);
-    return lanes;
+    lanes.atStart = toEdge & startTest;
+    const I rest = ~lanes.atStart & toEdge;
+    lanes.atEnd = rest & endTest;
+    lanes.side = ~lanes.atEnd & rest;
 }
 
-inline __m128 Dot(const __m128* u, const __m128* v)
+// The scalar routine's steps on W = sizeof(F) / 4 lanes, each of its branches taken as a lane
+// mask: the masks below name which of its end cases (a vertex, an edge's inside, the face) a
+// lane reaches. rows: the corners' nine rows, `stride` floats apart.
+template <class F, class I>
+[[gnu::always_inline]] inline void Lanes(const CQNLMathCore& math, const float* P, const float* rows, int stride,
+                                         float* dSqOut, float* sOutAt, float* tOutAt, int* codeOut)
 {
-    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(u[0], v[0]), _mm_mul_ps(u[1], v[1])), _mm_mul_ps(u[2], v[2]));
+    constexpr int W = sizeof(F) / sizeof(float);
+    F E0[3], E1[3], D[3];
+    for (int a = 0; a < 3; ++a) {
+        F A, B, C;
+        Load(rows + a * stride, A);
+        Load(rows + (3 + a) * stride, B);
+        Load(rows + (6 + a) * stride, C);
+        E0[a] = B - A;
+        E1[a] = C - A;
+        D[a] = A - P[a];
+    }
+    F a, b, c, d, e, f;
+    Dot(E0, E0, a);
+    Dot(E0, E1, b);
+    Dot(E1, E1, c);
+    Dot(E0, D, d);
+    Dot(E1, D, e);
+    Dot(D, D, f);
+    const F zero = {}, one = zero + 1.0f, two = zero + 2.0f;
+    const I all = zero == zero;
+    const F det = reinterpret_cast<F>(reinterpret_cast<I>(a * c - b * b) & 0x7fffffff);
+    const F ss = b * e - c * d;
+    const F tt = b * d - a * e;
+    const F m = (a - two * b) + c;
+
+    const I in = (ss + tt) <= det;
+    const I sNeg = ss < zero, tNeg = tt < zero;
+    // Inside the wedge: regions 4, 3, 5 and 0.
+    const I r4 = in & sNeg & tNeg;
+    const I dNeg = d < zero;
+    I toAB = (r4 & dNeg) | (in & ~sNeg & tNeg);
+    I toCA = (~dNeg & r4) | (in & ~tNeg & sNeg);
+    const I face = ~(sNeg | tNeg) & in;
+    // Region 2.
+    const I r2 = ~in & sNeg;
+    const F ce = c + e, bd = b + d;
+    const I over2 = ce > bd;
+    I toBC = r2 & over2;
+    F n = ce - bd;
+    const I r2Rest = ~over2 & r2;
+    const I ceLow = ce <= zero;
+    I atC = r2Rest & ceLow;
+    toCA = toCA | (~ceLow & r2Rest);
+    // Region 6.
+    const I r6 = ~(in | sNeg) & tNeg;
+    const F ad = a + d, be = b + e;
+    const I over6 = ad > be;
+    const F n6 = ad - be;
+    const I r6Over = r6 & over6;
+    const I n6High = n6 >= m;
+    atC = atC | (r6Over & n6High);
+    const I side6 = ~n6High & r6Over;
+    const I r6Rest = ~over6 & r6;
+    const I adLow = ad <= zero;
+    I atB = r6Rest & adLow;
+    toAB = toAB | (~adLow & r6Rest);
+    // Region 1.
+    const I r1 = ~(in | sNeg | tNeg) & all;
+    const F n1 = (ce - b) - d;
+    const I n1Low = n1 <= zero;
+    atC = atC | (r1 & n1Low);
+    const I r1BC = ~n1Low & r1;
+    toBC = toBC | r1BC;
+    Select(r1BC, n1, n, n);
+
+    // The edge routines.
+    const F negD = -d, negE = -e;
+    EdgeLanes<I> ab, ca;
+    SplitEdgeLanes<I>(toAB, d >= zero, negD >= a, ab);
+    SplitEdgeLanes<I>(toCA, e >= zero, negE >= c, ca);
+    const I atA = ab.atStart | ca.atStart;
+    atB = atB | ab.atEnd;
+    atC = atC | ca.atEnd;
+    const I sideAB = ab.side, sideCA = ca.side;
+    const I bcAtB = toBC & (n >= m);
+    atB = atB | bcAtB;
+    const I sideBC = ~bcAtB & toBC;
+
+    // s is a quotient on the face, edge AB and edge BC; t on the face, edge CA and region 6's
+    // side of BC; each is one minus the other on the two BC cases.
+    F sDen, sNum, tDen, tNum;
+    Select(sideAB, a, m, sDen);
+    Select(face, det, sDen, sDen);
+    Select(sideAB, negD, n, sNum);
+    Select(face, ss, sNum, sNum);
+    Select(sideCA, c, m, tDen);
+    Select(face, det, tDen, tDen);
+    Select(sideCA, negE, n6, tNum);
+    Select(face, tt, tNum, tNum);
+    const F sQuot = sNum / sDen, tQuot = tNum / tDen;
+    const I sByQuot = face | sideAB | sideBC;
+    const I tByQuot = face | sideCA | side6;
+    I byQuot, other, corner;
+    Keep(sByQuot, sQuot, byQuot);
+    Keep(side6, one - tQuot, other);
+    Keep(atB, one, corner);
+    const F sOut = reinterpret_cast<F>(byQuot | other | corner);
+    Keep(tByQuot, tQuot, byQuot);
+    Keep(sideBC, one - sQuot, other);
+    Keep(atC, one, corner);
+    const F tOut = reinterpret_cast<F>(byQuot | other | corner);
+    const I collapsed = (sByQuot & (sDen == zero)) | (tByQuot & (tDen == zero));
+
+    const F q = (sOut * ((a * sOut + b * tOut) + two * d) + tOut * ((b * sOut + c * tOut) + two * e)) + f;
+    const I byQ = face | sideBC | side6;
+    const I result = (byQ & reinterpret_cast<I>(q)) | (atA & reinterpret_cast<I>(f)) |
+                     (atB & reinterpret_cast<I>((a + two * d) + f)) |
+                     (atC & reinterpret_cast<I>((c + two * e) + f)) |
+                     (sideAB & reinterpret_cast<I>(d * sQuot + f)) | (sideCA & reinterpret_cast<I>(e * tQuot + f));
+    const I code = (atA & 4) | (atB & 5) | (atC & 6) | (sideAB & 1) | (sideCA & 3) | ((sideBC | side6) & 2);
+
+    Store(dSqOut, result & 0x7fffffff);
+    Store(sOutAt, sOut);
+    Store(tOutAt, tOut);
+    Store(codeOut, code);
+    // Collapsed triangles and results that are not finite: the scalar routine's own fallback.
+    const F resultF = reinterpret_cast<F>(result);
+    const I finite = ((resultF - resultF) == zero) & ((sOut - sOut) == zero) & ((tOut - tOut) == zero);
+    const I redo = collapsed | ~finite;
+    for (int k = 0; k < W; ++k)
+        if (redo[k])
+            OnLane(math, P, rows, stride, k, dSqOut, sOutAt, tOutAt, codeOut);
 }
 
-// All bits of a lane where x is finite.
-inline __m128 Finite(__m128 x)
+#if defined(__x86_64__) || defined(__i386__)
+
+[[gnu::target("avx2")]] void DistanceSq8Avx2(const CQNLMathCore& math, const float* P,
+                                                    const CCorners8& corners, CResult8& out)
 {
-    return _mm_cmpeq_ps(_mm_sub_ps(x, x), _mm_setzero_ps());
+    Lanes<F8, I8>(math, P, corners.v[0], 8, out.dSq, out.s, out.t, out.code);
 }
+
+const bool kAvx2 = QnlLanes::HasAvx2();
+#endif
 
 } // namespace
 
 void DistanceSq(const CQNLMathCore& math, const float* P, const CCorners& corners, CResult& out)
 {
-    // The scalar routine's steps, with each of its branches taken as a lane mask: the masks
-    // below name which of its end cases (a vertex, an edge's inside, the face) a lane reaches.
-    __m128 E0[3], E1[3], D[3];
-    for (int a = 0; a < 3; ++a) {
-        const __m128 A = _mm_load_ps(corners.v[a]);
-        E0[a] = _mm_sub_ps(_mm_load_ps(corners.v[3 + a]), A);
-        E1[a] = _mm_sub_ps(_mm_load_ps(corners.v[6 + a]), A);
-        D[a] = _mm_sub_ps(A, _mm_set1_ps(P[a]));
+    Lanes<F4, I4>(math, P, corners.v[0], 4, out.dSq, out.s, out.t, out.code);
+}
+
+void DistanceSq(const CQNLMathCore& math, const float* P, const CCorners8& corners, CResult8& out)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (kAvx2) {
+        DistanceSq8Avx2(math, P, corners, out);
+        return;
     }
-    const __m128 a = Dot(E0, E0), b = Dot(E0, E1), c = Dot(E1, E1);
-    const __m128 d = Dot(E0, D), e = Dot(E1, D), f = Dot(D, D);
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
-    const __m128 sign = _mm_set1_ps(-0.0f);
-    const __m128 det = _mm_andnot_ps(sign, _mm_sub_ps(_mm_mul_ps(a, c), _mm_mul_ps(b, b)));
-    const __m128 ss = _mm_sub_ps(_mm_mul_ps(b, e), _mm_mul_ps(c, d));
-    const __m128 tt = _mm_sub_ps(_mm_mul_ps(b, d), _mm_mul_ps(a, e));
-    const __m128 m = _mm_add_ps(_mm_sub_ps(a, _mm_mul_ps(two, b)), c);
-
-    const __m128 in = _mm_cmple_ps(_mm_add_ps(ss, tt), det);
-    const __m128 sNeg = _mm_cmplt_ps(ss, zero), tNeg = _mm_cmplt_ps(tt, zero);
-    // Inside the wedge: regions 4, 3, 5 and 0.
-    const __m128 r4 = _mm_and_ps(in, _mm_and_ps(sNeg, tNeg));
-    const __m128 dNeg = _mm_cmplt_ps(d, zero);
-    __m128 toAB = _mm_or_ps(_mm_and_ps(r4, dNeg), _mm_and_ps(in, _mm_andnot_ps(sNeg, tNeg)));
-    __m128 toCA = _mm_or_ps(_mm_andnot_ps(dNeg, r4), _mm_and_ps(in, _mm_andnot_ps(tNeg, sNeg)));
-    const __m128 face = _mm_andnot_ps(_mm_or_ps(sNeg, tNeg), in);
-    // Region 2.
-    const __m128 r2 = _mm_andnot_ps(in, sNeg);
-    const __m128 ce = _mm_add_ps(c, e), bd = _mm_add_ps(b, d);
-    const __m128 over2 = _mm_cmpgt_ps(ce, bd);
-    __m128 toBC = _mm_and_ps(r2, over2);
-    __m128 n = _mm_sub_ps(ce, bd);
-    const __m128 r2Rest = _mm_andnot_ps(over2, r2);
-    const __m128 ceLow = _mm_cmple_ps(ce, zero);
-    __m128 atC = _mm_and_ps(r2Rest, ceLow);
-    toCA = _mm_or_ps(toCA, _mm_andnot_ps(ceLow, r2Rest));
-    // Region 6.
-    const __m128 r6 = _mm_andnot_ps(_mm_or_ps(in, sNeg), tNeg);
-    const __m128 ad = _mm_add_ps(a, d), be = _mm_add_ps(b, e);
-    const __m128 over6 = _mm_cmpgt_ps(ad, be);
-    const __m128 n6 = _mm_sub_ps(ad, be);
-    const __m128 r6Over = _mm_and_ps(r6, over6);
-    const __m128 n6High = _mm_cmpge_ps(n6, m);
-    atC = _mm_or_ps(atC, _mm_and_ps(r6Over, n6High));
-    const __m128 side6 = _mm_andnot_ps(n6High, r6Over);
-    const __m128 r6Rest = _mm_andnot_ps(over6, r6);
-    const __m128 adLow = _mm_cmple_ps(ad, zero);
-    __m128 atB = _mm_and_ps(r6Rest, adLow);
-    toAB = _mm_or_ps(toAB, _mm_andnot_ps(adLow, r6Rest));
-    // Region 1.
-    const __m128 r1 = _mm_andnot_ps(_mm_or_ps(in, _mm_or_ps(sNeg, tNeg)), _mm_cmpeq_ps(zero, zero));
-    const __m128 n1 = _mm_sub_ps(_mm_sub_ps(ce, b), d);
-    const __m128 n1Low = _mm_cmple_ps(n1, zero);
-    atC = _mm_or_ps(atC, _mm_and_ps(r1, n1Low));
-    const __m128 r1BC = _mm_andnot_ps(n1Low, r1);
-    toBC = _mm_or_ps(toBC, r1BC);
-    n = Select(r1BC, n1, n);
-
-    // The edge routines.
-    const __m128 negD = _mm_xor_ps(d, sign), negE = _mm_xor_ps(e, sign);
-    const EdgeLanes ab = SplitEdgeLanes(toAB, _mm_cmpge_ps(d, zero), _mm_cmpge_ps(negD, a));
-    const EdgeLanes ca = SplitEdgeLanes(toCA, _mm_cmpge_ps(e, zero), _mm_cmpge_ps(negE, c));
-    const __m128 atA = _mm_or_ps(ab.atStart, ca.atStart);
-    atB = _mm_or_ps(atB, ab.atEnd);
-    atC = _mm_or_ps(atC, ca.atEnd);
-    const __m128 sideAB = ab.side, sideCA = ca.side;
-    const __m128 bcAtB = _mm_and_ps(toBC, _mm_cmpge_ps(n, m));
-    atB = _mm_or_ps(atB, bcAtB);
-    const __m128 sideBC = _mm_andnot_ps(bcAtB, toBC);
-
-    // s is a quotient on the face, edge AB and edge BC; t on the face, edge CA and region 6's
-    // side of BC; each is one minus the other on the two BC cases.
-    const __m128 sDen = Select(face, det, Select(sideAB, a, m));
-    const __m128 sQuot = _mm_div_ps(Select(face, ss, Select(sideAB, negD, n)), sDen);
-    const __m128 tDen = Select(face, det, Select(sideCA, c, m));
-    const __m128 tQuot = _mm_div_ps(Select(face, tt, Select(sideCA, negE, n6)), tDen);
-    const __m128 sByQuot = _mm_or_ps(face, _mm_or_ps(sideAB, sideBC));
-    const __m128 tByQuot = _mm_or_ps(face, _mm_or_ps(sideCA, side6));
-    const __m128 sOut = _mm_or_ps(_mm_and_ps(sByQuot, sQuot),
-                                  _mm_or_ps(_mm_and_ps(side6, _mm_sub_ps(one, tQuot)), _mm_and_ps(atB, one)));
-    const __m128 tOut = _mm_or_ps(_mm_and_ps(tByQuot, tQuot),
-                                  _mm_or_ps(_mm_and_ps(sideBC, _mm_sub_ps(one, sQuot)), _mm_and_ps(atC, one)));
-    const __m128 collapsed = _mm_or_ps(_mm_and_ps(sByQuot, _mm_cmpeq_ps(sDen, zero)),
-                                       _mm_and_ps(tByQuot, _mm_cmpeq_ps(tDen, zero)));
-
-    const __m128 q = _mm_add_ps(
-        _mm_add_ps(_mm_mul_ps(sOut, _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, sOut), _mm_mul_ps(b, tOut)), _mm_mul_ps(two, d))),
-                   _mm_mul_ps(tOut, _mm_add_ps(_mm_add_ps(_mm_mul_ps(b, sOut), _mm_mul_ps(c, tOut)), _mm_mul_ps(two, e)))),
-        f);
-    const __m128 byQ = _mm_or_ps(face, _mm_or_ps(sideBC, side6));
-    __m128 result = _mm_and_ps(byQ, q);
-    result = _mm_or_ps(result, _mm_and_ps(atA, f));
-    result = _mm_or_ps(result, _mm_and_ps(atB, _mm_add_ps(_mm_add_ps(a, _mm_mul_ps(two, d)), f)));
-    result = _mm_or_ps(result, _mm_and_ps(atC, _mm_add_ps(_mm_add_ps(c, _mm_mul_ps(two, e)), f)));
-    result = _mm_or_ps(result, _mm_and_ps(sideAB, _mm_add_ps(_mm_mul_ps(d, sQuot), f)));
-    result = _mm_or_ps(result, _mm_and_ps(sideCA, _mm_add_ps(_mm_mul_ps(e, tQuot), f)));
-
-    __m128i code = _mm_and_si128(_mm_castps_si128(atA), _mm_set1_epi32(4));
-    code = _mm_or_si128(code, _mm_and_si128(_mm_castps_si128(atB), _mm_set1_epi32(5)));
-    code = _mm_or_si128(code, _mm_and_si128(_mm_castps_si128(atC), _mm_set1_epi32(6)));
-    code = _mm_or_si128(code, _mm_and_si128(_mm_castps_si128(sideAB), _mm_set1_epi32(1)));
-    code = _mm_or_si128(code, _mm_and_si128(_mm_castps_si128(sideCA), _mm_set1_epi32(3)));
-    code = _mm_or_si128(code, _mm_and_si128(_mm_castps_si128(_mm_or_ps(sideBC, side6)), _mm_set1_epi32(2)));
-
-    _mm_store_ps(out.dSq, _mm_andnot_ps(sign, result));
-    _mm_store_ps(out.s, sOut);
-    _mm_store_ps(out.t, tOut);
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.code), code);
-    // Collapsed triangles and results that are not finite: the scalar routine's own fallback.
-    const __m128 finite = _mm_and_ps(Finite(result), _mm_and_ps(Finite(sOut), Finite(tOut)));
-    const int redo = _mm_movemask_ps(_mm_or_ps(collapsed, _mm_andnot_ps(finite, _mm_cmpeq_ps(zero, zero))));
-    for (int k = 0; redo != 0 && k < 4; ++k)
-        if (redo & (1 << k))
-            OnLane(math, P, corners, k, out);
+#endif
+    for (int h = 0; h < 8; h += 4)
+        Lanes<F4, I4>(math, P, corners.v[0] + h, 8, out.dSq + h, out.s + h, out.t + h, out.code + h);
 }
 
 #else
@@ -182,9 +227,28 @@ void DistanceSq(const CQNLMathCore& math, const float* P, const CCorners& corner
 void DistanceSq(const CQNLMathCore& math, const float* P, const CCorners& corners, CResult& out)
 {
     for (int k = 0; k < 4; ++k)
-        OnLane(math, P, corners, k, out);
+        OnLane(math, P, corners.v[0], 4, k, out.dSq, out.s, out.t, out.code);
+}
+
+void DistanceSq(const CQNLMathCore& math, const float* P, const CCorners8& corners, CResult8& out)
+{
+    for (int k = 0; k < 8; ++k)
+        OnLane(math, P, corners.v[0], 8, k, out.dSq, out.s, out.t, out.code);
 }
 
 #endif
 
 } // namespace QnlTriangleDistance4
+
+bool QnlLanes::HasAvx2()
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+#else
+    return false;
+#endif
+}

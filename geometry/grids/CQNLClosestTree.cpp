@@ -9,6 +9,7 @@
 #include <immintrin.h>
 #endif
 
+#include "core/math/QnlLanes.h"
 #include "core/model/CQNLMeshTri.h"
 #include "core/services/QnlThreads.h"
 #include "objects/CObjTriMesh.h"
@@ -20,9 +21,75 @@ constexpr int kTaskFrom = 1 << 15;
 // Depth of the search stack: far beyond the depth of a median-split tree over 2^31 triangles.
 constexpr int kStackDepth = 128;
 
+#if defined(__GNUC__) && defined(__SSE2__)
+
+// The lower bounds of CQNLClosestTree::LowerBoundsSq on the lanes lane0 .. of a wide node,
+// F wide: up to the square root of the squared distance across the normal (qSq), then from
+// its root q on.
+template <class F, class Wide>
+[[gnu::always_inline]] inline void BoundsToRoot(const Wide& W, int lane0, const float* P, F& boxSq, F& h, F& absSum,
+                                                F& qSq)
+{
+    const F zero = {};
+    F centreSq = zero;
+    boxSq = h = absSum = zero;
+    for (int a = 0; a < 3; ++a) {
+        F lo, hi, centre, normal, gap;
+        QnlLanes::Load(W.lo[a] + lane0, lo);
+        QnlLanes::Load(W.hi[a] + lane0, hi);
+        QnlLanes::Load(W.centre[a] + lane0, centre);
+        QnlLanes::Load(W.normal[a] + lane0, normal);
+        const F p = zero + P[a];
+        QnlLanes::Max(lo - p, p - hi, gap);
+        QnlLanes::Max(gap, zero, gap);
+        boxSq = boxSq + gap * gap;
+        const F v = p - centre;
+        h = h + normal * v;
+        centreSq = centreSq + v * v;
+        absSum = absSum + reinterpret_cast<F>(reinterpret_cast<decltype(zero < zero)>(v) & 0x7fffffff);
+    }
+    QnlLanes::Max(centreSq - h * h, zero, qSq);
+}
+
+template <class F, class Wide>
+[[gnu::always_inline]] inline void BoundsFromRoot(const Wide& W, int lane0, const F& boxSq, const F& h,
+                                                  const F& absSum, const F& q, float* bound)
+{
+    const F zero = {};
+    F half, radius, along, across, out;
+    QnlLanes::Load(W.half + lane0, half);
+    QnlLanes::Load(W.radius + lane0, radius);
+    const float slack = 1e-6f;
+    const F absH = reinterpret_cast<F>(reinterpret_cast<decltype(zero < zero)>(h) & 0x7fffffff);
+    QnlLanes::Max((absH - half) - slack * (absSum + half), zero, along);
+    QnlLanes::Max((q - radius) - slack * (absSum + radius), zero, across);
+    QnlLanes::Max(boxSq, along * along + across * across, out);
+    QnlLanes::Store(bound, out);
+}
+
+template <class Wide>
+void Bounds4(const Wide& W, int lane0, const float* P, float* bound)
+{
+    QnlLanes::F4 boxSq, h, absSum, qSq;
+    BoundsToRoot(W, lane0, P, boxSq, h, absSum, qSq);
+    const QnlLanes::F4 q = reinterpret_cast<QnlLanes::F4>(_mm_sqrt_ps(reinterpret_cast<__m128>(qSq)));
+    BoundsFromRoot(W, lane0, boxSq, h, absSum, q, bound);
+}
+
+template <class Wide>
+[[gnu::target("avx2")]] void BoundsAvx2(const Wide& W, const float* P, float* bound)
+{
+    QnlLanes::F8 boxSq, h, absSum, qSq;
+    BoundsToRoot(W, 0, P, boxSq, h, absSum, qSq);
+    const QnlLanes::F8 q = reinterpret_cast<QnlLanes::F8>(_mm256_sqrt_ps(reinterpret_cast<__m256>(qSq)));
+    BoundsFromRoot(W, 0, boxSq, h, absSum, q, bound);
+}
+
+#endif
+
 } // namespace
 
-CQNLClosestTree::CQNLClosestTree(const CObjTriMesh& mesh) : m_Mesh(mesh)
+CQNLClosestTree::CQNLClosestTree(const CObjTriMesh& mesh) : m_Mesh(mesh), m_bAvx2(QnlLanes::HasAvx2())
 {
     const int n = mesh.GetNumTriangles();
     if (n <= 0) {
@@ -59,7 +126,7 @@ CQNLClosestTree::CQNLClosestTree(const CObjTriMesh& mesh) : m_Mesh(mesh)
 #pragma omp parallel num_threads(threads)
 #pragma omp single
     BuildNode(0, 0, 0, n, order, centres);
-    // The four-wide tree the queries walk: each wide node holds up to four nodes of the binary
+    // The eight-wide tree the queries walk: each wide node holds up to eight nodes of the binary
     // tree, an inner one opened in place of its children while there is room.
     m_Wide.reserve(m_Nodes.size() / 2 + 1);
     m_Wide.emplace_back();
@@ -202,7 +269,7 @@ void CQNLClosestTree::SetSlab(CNode& N, int leaf, int nLeaves) const
     // About the centre of the box, along the normalised sum of the triangles' area normals.
     auto eachTriangle = [&](auto&& visit) {
         for (int l = leaf; l < leaf + nLeaves; ++l) {
-            const QnlTriangleDistance4::CCorners& corners = m_LeafCorners[static_cast<size_t>(l)];
+            const CLeafCorners& corners = m_LeafCorners[static_cast<size_t>(l)];
             for (int k = 0; k < kLeafSize && m_LeafTri[kLeafSize * static_cast<size_t>(l) + k] >= 0; ++k) {
                 float V[9];
                 for (int r = 0; r < 9; ++r)
@@ -300,7 +367,7 @@ CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, 
         if (pending.dSq > prune)
             continue;
         if (pending.count > 0) {
-            QnlTriangleDistance4::CResult measured;
+            QnlTriangleDistance4::CResultOf<kLeafSize> measured;
             QnlTriangleDistance4::DistanceSq(*m_pMath, P, m_LeafCorners[static_cast<size_t>(pending.ref)], measured);
             const int* tris = &m_LeafTri[kLeafSize * static_cast<size_t>(pending.ref)];
             for (int k = 0; k < pending.count; ++k)
@@ -351,7 +418,7 @@ void CQNLClosestTree::Prefetch(int ref, int count) const
 #if defined(__SSE2__)
     const char* at = count > 0 ? reinterpret_cast<const char*>(&m_LeafCorners[static_cast<size_t>(ref)])
                                : reinterpret_cast<const char*>(&m_Wide[static_cast<size_t>(ref)]);
-    const size_t bytes = count > 0 ? sizeof(QnlTriangleDistance4::CCorners) : sizeof(CWide);
+    const size_t bytes = count > 0 ? sizeof(CLeafCorners) : sizeof(CWide);
     for (size_t line = 0; line < bytes; line += 64)
         _mm_prefetch(at + line, _MM_HINT_T0);
     if (count > 0)
@@ -359,7 +426,7 @@ void CQNLClosestTree::Prefetch(int ref, int count) const
 #endif
 }
 
-void CQNLClosestTree::LowerBoundsSq(const CWide& W, const float* P, float* bound)
+void CQNLClosestTree::LowerBoundsSq(const CWide& W, const float* P, float* bound) const
 {
     // Every triangle of a member lies in its box, within the slab of half thickness `half`
     // about the centre along the unit normal and within the radius of the centre: with h the
@@ -367,29 +434,13 @@ void CQNLClosestTree::LowerBoundsSq(const CWide& W, const float* P, float* bound
     // (|h| - half)^2 + (q - radius)^2 (each term where positive). Both terms are taken smaller
     // by far more than their rounding (the offsets from the centre are formed first, exactly
     // rounded). An empty member's box runs backwards from infinity: it is never within reach.
-#if defined(__SSE2__)
-    const __m128 zero = _mm_setzero_ps();
-    __m128 boxSq = zero, h = zero, centreSq = zero, absSum = zero;
-    const __m128 sign = _mm_set1_ps(-0.0f);
-    for (int a = 0; a < 3; ++a) {
-        const __m128 p = _mm_set1_ps(P[a]);
-        const __m128 gap = _mm_max_ps(_mm_max_ps(_mm_sub_ps(_mm_load_ps(W.lo[a]), p), _mm_sub_ps(p, _mm_load_ps(W.hi[a]))), zero);
-        boxSq = _mm_add_ps(boxSq, _mm_mul_ps(gap, gap));
-        const __m128 v = _mm_sub_ps(p, _mm_load_ps(W.centre[a]));
-        h = _mm_add_ps(h, _mm_mul_ps(_mm_load_ps(W.normal[a]), v));
-        centreSq = _mm_add_ps(centreSq, _mm_mul_ps(v, v));
-        absSum = _mm_add_ps(absSum, _mm_andnot_ps(sign, v));
+#if defined(__GNUC__) && defined(__SSE2__)
+    if (m_bAvx2) {
+        BoundsAvx2(W, P, bound);
+        return;
     }
-    const __m128 half = _mm_load_ps(W.half), radius = _mm_load_ps(W.radius);
-    const __m128 slack = _mm_set1_ps(1e-6f);
-    const __m128 along = _mm_max_ps(
-        _mm_sub_ps(_mm_sub_ps(_mm_andnot_ps(sign, h), half), _mm_mul_ps(slack, _mm_add_ps(absSum, half))), zero);
-    const __m128 across = _mm_max_ps(
-        _mm_sub_ps(_mm_sub_ps(_mm_sqrt_ps(_mm_max_ps(_mm_sub_ps(centreSq, _mm_mul_ps(h, h)), zero)), radius),
-                   _mm_mul_ps(slack, _mm_add_ps(absSum, radius))),
-        zero);
-    const __m128 slabSq = _mm_add_ps(_mm_mul_ps(along, along), _mm_mul_ps(across, across));
-    _mm_storeu_ps(bound, _mm_max_ps(boxSq, slabSq));
+    for (int lane0 = 0; lane0 < kWidth; lane0 += 4)
+        Bounds4(W, lane0, P, bound + lane0);
 #else
     for (int k = 0; k < kWidth; ++k) {
         float boxSq = 0.0f, h = 0.0f, centreSq = 0.0f, absSum = 0.0f;

@@ -11,9 +11,9 @@
 // CQNLMeshGrid::SearchMeets and FirstMetAmong tell where they can.
 //
 // Split at the median of the triangles' centres along the longest side of their box, leaves
-// of up to four triangles with their corners side by side (measured at once), the binary tree
+// of up to eight triangles with their corners side by side (measured at once), the binary tree
 // then gathered into
-// nodes of four members tested at once (box, slab along the mean normal, sphere); the tree is
+// nodes of eight members tested at once (box, slab along the mean normal, sphere); the tree is
 // the same whatever the number of threads that built it. The mesh must not change while the
 // tree exists; queries may run on any number of threads at once.
 
@@ -68,8 +68,9 @@ private:
         float normal[3];
         float radius; // of the sphere about the centre that holds every corner
     };
-    static constexpr int kLeafSize = 4;
-    static constexpr int kWidth = 4;
+    static constexpr int kLeafSize = 8;
+    using CLeafCorners = QnlTriangleDistance4::CCornersOf<kLeafSize>;
+    static constexpr int kWidth = 8;
     // Up to kWidth members side by side (lane k of each array): a member with count > 0 is a
     // leaf of `count` triangles numbered `child`, otherwise the wide node `child`; an empty
     // member has a backward box (lo infinite, hi minus infinite) and count 0.
@@ -77,8 +78,8 @@ private:
         float lo[3][kWidth], hi[3][kWidth];
         float centre[3][kWidth], normal[3][kWidth];
         float half[kWidth], radius[kWidth];
-        int child[kWidth] = {0, 0, 0, 0};
-        int count[kWidth] = {0, 0, 0, 0};
+        int child[kWidth] = {};
+        int count[kWidth] = {};
         CWide()
         {
             for (int a = 0; a < 3; ++a)
@@ -104,7 +105,7 @@ private:
     // Fetches a pending wide node (count 0) or leaf into the cache ahead of its use.
     void Prefetch(int ref, int count) const;
     // Per member of W a lower bound of the squared distance from P of each of its triangles.
-    static void LowerBoundsSq(const CWide& W, const float* P, float* bound);
+    void LowerBoundsSq(const CWide& W, const float* P, float* bound) const;
     // The rounding margin of a squared distance dSq measured from triangles whose longest
     // edge is at most edge.
     static float Margin(float dSq, float edge)
@@ -115,11 +116,12 @@ private:
 
     const CObjTriMesh& m_Mesh;
     bool m_bUsable = true; // every corner finite
+    bool m_bAvx2 = false;  // the bounds taken eight lanes at once
     float m_fLongestEdge = 0.0f;
     std::vector<CNode> m_Nodes; // the binary tree, while the tree is built
     std::vector<CWide> m_Wide;
     // Per leaf: its triangles (kLeafSize entries, -1 past its count) and their corners side by
     // side (lanes past the count repeat the last triangle).
     QnlRawVector<int> m_LeafTri;
-    QnlRawVector<QnlTriangleDistance4::CCorners> m_LeafCorners;
+    QnlRawVector<CLeafCorners> m_LeafCorners;
 };

@@ -34,14 +34,14 @@ int CountCubes(float extent, float size)
 
 } // namespace
 
-CQNLMeshGrid::CQNLMeshGrid(CObjTriMesh* pMesh, float cubeSize) : m_pMesh(pMesh)
+CQNLMeshGrid::CQNLMeshGrid(CObjTriMesh* pMesh, float cubeSize) : m_pMesh(pMesh), m_nSource(SourceFingerprint(*pMesh))
 {
     SetUpBox(cubeSize);
     BuildParallel();
 }
 
 CQNLMeshGrid::CQNLMeshGrid(CObjTriMesh* pMesh, float cubeSize, const std::vector<unsigned char>& keep)
-    : m_pMesh(pMesh)
+    : m_pMesh(pMesh), m_nSource(SourceFingerprint(*pMesh))
 {
     SetUpBox(cubeSize);
     BuildParallel(&keep);

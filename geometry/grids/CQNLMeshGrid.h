@@ -78,6 +78,18 @@ public:
     // The triangle indices of an occupied cube, in increasing order.
     const int* GetCubeTriangles(const CMeshGridCube& cube) const { return &m_TriIndices[cube.first]; }
 
+    // ---- What the grid was built from (CQNLMeshGrid_Source.cpp) -------------------------------
+
+    // A fingerprint of the mesh's stored box, point and triangle counts and point positions as
+    // they are now (one changed coordinate always changes it, more than one but for a chance of
+    // 2^-64); the grid records its mesh's when it is built. The triangles' corners are not
+    // read: the mesh's operations that change them drop the grid.
+    static uint64_t SourceFingerprint(const CObjTriMesh& mesh);
+    // Whether the grid is the mesh's and was built from it as it is now: false once points were
+    // moved through the mesh's vector (or its box renewed after such a move) while the grid was
+    // kept. Reads every point.
+    bool IsBuiltFrom(const CObjTriMesh& mesh) const;
+
     // ---- Nearest queries (CQNLMeshGrid_Nearest.cpp) ------------------------------------------
 
     // Nearest triangle to point P within maxDist: returns it (null when none lies within the
@@ -466,6 +478,7 @@ private:
 
     float m_fCubeSize = 1.0f;
     CObjTriMesh* m_pMesh = nullptr;
+    uint64_t m_nSource = 0; // SourceFingerprint of the mesh the grid was built from
     float m_Box[6] = {0, 0, 0, 0, 0, 0};
     int m_n[3] = {0, 0, 0};
     std::vector<CMeshGridCube> m_Cubes;

@@ -33,6 +33,8 @@ constexpr int kTaskFrom = 4096;
 // Ranges of at least twice this many are binned by tasks of this many (at most kMaxBinTasks).
 constexpr int kBinTaskSize = 32768;
 constexpr int kMaxBinTasks = 32;
+// Ranges of at most this many prims are split from their occupied bins only.
+constexpr int kSmallRange = 16;
 // Ranges from this many prims on are binned into two sets of bins at once.
 constexpr int kTwoBinSetsFrom = 256;
 // Below this depth the heuristic chooses the split; deeper (a pathological distribution)
@@ -120,6 +122,32 @@ struct CBinning {
         return std::clamp(k, 0, kBins - 1);
     }
 };
+
+#if defined(__SSE2__)
+// A CBinning's bins of a prim along the three axes at once, by Of's float operations lane by
+// lane (the fourth lane, which holds the triangle's index, masked out first), packed a byte
+// each (x lowest).
+struct CBinLanes {
+    __m128 lo, scale;
+    explicit CBinLanes(const CBinning& bins)
+        : lo(_mm_setr_ps(bins.lo[0], bins.lo[1], bins.lo[2], 0.0f)),
+          scale(_mm_setr_ps(bins.scale[0], bins.scale[1], bins.scale[2], 0.0f))
+    {
+    }
+    unsigned Of(__m128 l, __m128 h) const
+    {
+        const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+        const __m128i last = _mm_set1_epi32(kBins - 1);
+        const __m128 c = _mm_add_ps(_mm_and_ps(l, xyz), _mm_and_ps(h, xyz));
+        __m128i k = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(c, lo), scale));
+        k = _mm_andnot_si128(_mm_srai_epi32(k, 31), k); // below the first bin: the first
+        const __m128i over = _mm_cmpgt_epi32(k, last);
+        k = _mm_or_si128(_mm_andnot_si128(over, k), _mm_and_si128(over, last));
+        const __m128i k16 = _mm_packs_epi32(k, k);
+        return static_cast<unsigned>(_mm_cvtsi128_si32(_mm_packus_epi16(k16, k16)));
+    }
+};
+#endif
 
 // The surface-area heuristic's choice among the bins: the axis and the last bin of the first
 // side of the cheapest split (the first in axis and bin order on a tie), bestAxis -1 when no
@@ -279,7 +307,10 @@ struct CQNLRayTree::CBuilder {
     // Left uninitialised: each entry is written once, by the thread that first needs it.
     QnlRawVector<CPrim> prims;
     QnlRawVector<CSplit> splits;
-    QnlRawVector<int> scratch; // positions, for the partitions of large ranges
+    QnlRawVector<int> scratch; // positions, for the partitions
+    // The bins of the prim at each position along the three axes (a byte each, x lowest), as
+    // the last binning of its range found them.
+    QnlRawVector<unsigned> binOf;
     // Records are taken a block at a time by each thread, which also keeps the depth it has
     // seen: records written at once by different threads then never share a cache line, and
     // no thread waits for a counter that all of them change.
@@ -315,11 +346,16 @@ struct CQNLRayTree::CBuilder {
     int Record(int b, int e, const CRange& range, int level, CRange* sides);
     // Where prims[b, e) are split (reordering them), with both sides' ranges.
     int ChooseSplit(int b, int e, const CRange& range, int level, CRange* sides);
-    // The two-pointer partition of prims[b, e) into the prims of bins <= bin along axis and
-    // the others; returns where the second side starts.
-    int Partition(int b, int e, const CBinning& bins, int axis, int bin, CRange* sides);
+#if defined(__SSE2__)
+    // ChooseBin's choice for a range of at most kSmallRange prims (their bins recorded in
+    // binOf), from its occupied bins only; returns the first side's size (0 with bestAxis -1).
+    int ChooseSmall(int b, int e, const CBinning& bins, int& bestAxis, int& bestBin);
+#endif
+    // The two-pointer partition of prims[b, e) into the prims of bins <= bin along axis (the
+    // bins of the binning, binOf) and the others, m - b of them the first; returns m.
+    int Partition(int b, int e, int m, int axis, int bin, CRange* sides);
     // The same partition, the very same swaps, by tasks stretch by stretch.
-    int PartitionInTasks(int b, int e, const CBinning& bins, int axis, int bin, CRange* sides);
+    int PartitionInTasks(int b, int e, int axis, int bin, CRange* sides);
     // The up to kWidth subtrees gathered under the node of record rec: the halves, then the
     // halves of the largest gathered subtree as long as there is room. Returns their number.
     int Gather(int rec, int b, int e, CPart* parts) const;
@@ -342,30 +378,45 @@ void CQNLRayTree::CBuilder::StoreBoxes(const CBox* boxes, int count, CNode& N)
         }
 }
 
-int CQNLRayTree::CBuilder::Partition(int b, int e, const CBinning& bins, int axis, int bin, CRange* sides)
+int CQNLRayTree::CBuilder::Partition(int b, int e, int m, int axis, int bin, CRange* sides)
 {
-    // The sides grow in locals, which the compiler keeps in registers (sides might alias prims).
-    CRange left, right;
-    int i = b, j = e - 1;
-    for (;;) {
-        while (i <= j && bins.Of(prims[i], axis) <= bin)
-            left.Grow(prims[i++]);
-        while (i <= j && bins.Of(prims[j], axis) > bin)
-            right.Grow(prims[j--]);
-        if (i >= j)
-            break;
-        std::swap(prims[i], prims[j]);
+    // The two-pointer walk from both ends swaps the k-th second-side prim before m with the
+    // k-th first-side prim from the end at or after m, and moves nothing else: the same swaps
+    // without a branch on each prim's side. Their positions go to the range's part of the
+    // scratch positions (the second-side ones before m, the first-side ones from m on).
+    const int shift = 8 * axis;
+    int* wrongBefore = &scratch[static_cast<size_t>(b)];
+    int* wrongAfter = &scratch[static_cast<size_t>(m)];
+    int w = 0;
+    for (int i = b; i < m; ++i) {
+        wrongBefore[w] = i;
+        w += static_cast<int>((binOf[i] >> shift) & 0xffu) > bin ? 1 : 0;
     }
+    int v = 0;
+    for (int i = m; i < e; ++i) {
+        wrongAfter[v] = i;
+        v += static_cast<int>((binOf[i] >> shift) & 0xffu) <= bin ? 1 : 0;
+    }
+    for (int k = 0; k < w; ++k)
+        std::swap(prims[wrongBefore[k]], prims[wrongAfter[w - 1 - k]]);
+    // The sides grow in the walk's order: the first from its start, the second from its end
+    // (in locals, which the compiler keeps in registers: sides might alias prims).
+    CRange left, right;
+    for (int i = b; i < m; ++i)
+        left.Grow(prims[i]);
+    for (int i = e - 1; i >= m; --i)
+        right.Grow(prims[i]);
     sides[0] = left;
     sides[1] = right;
-    return i;
+    return m;
 }
 
-int CQNLRayTree::CBuilder::PartitionInTasks(int b, int e, const CBinning& bins, int axis, int bin, CRange* sides)
+int CQNLRayTree::CBuilder::PartitionInTasks(int b, int e, int axis, int bin, CRange* sides)
 {
     const int n = e - b;
     const int parts = std::min(kMaxBinTasks, n / kBinTaskSize);
-    auto isLeft = [&](int i) { return bins.Of(prims[i], axis) <= bin; };
+    const int shift = 8 * axis;
+    auto isLeft = [&](int i) { return static_cast<int>((binOf[i] >> shift) & 0xffu) <= bin; };
     // Each stretch counts its first-side prims and grows both sides' ranges.
     std::vector<int> lefts(static_cast<size_t>(parts));
     std::vector<CRange> stretchSides(2 * static_cast<size_t>(parts));
@@ -468,27 +519,27 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
     }
     if (!any || level >= kHeuristicDepth)
         return halve(); // every centre alike, or a pathological depth
+#if defined(__SSE2__)
+    if (n <= kSmallRange) {
+        int bestAxis = -1, bestBin = 0;
+        const int m = b + ChooseSmall(b, e, bins, bestAxis, bestBin);
+        if (bestAxis < 0 || m <= b || m >= e)
+            return halve();
+        return Partition(b, e, m, bestAxis, bestBin, sides);
+    }
+#endif
     // The bins of prims[from, to) added to boxes and counts.
     auto bin = [&](int from, int to, CBox (*boxes)[kBins], int (*counts)[kBins]) {
 #if defined(__SSE2__)
-        // The three axes' bins at once, by Of's float operations lane by lane (the fourth
-        // lane, which holds the triangle's index, masked out first).
-        const __m128 lo = _mm_setr_ps(bins.lo[0], bins.lo[1], bins.lo[2], 0.0f);
-        const __m128 scale = _mm_setr_ps(bins.scale[0], bins.scale[1], bins.scale[2], 0.0f);
-        const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
-        const __m128i last = _mm_set1_epi32(kBins - 1);
+        const CBinLanes lanes(bins);
         auto one = [&](int i, CBox (*into)[kBins], int (*intoCounts)[kBins]) {
             const __m128 l = _mm_loadu_ps(prims[i].lo), h = _mm_loadu_ps(prims[i].hi);
-            const __m128 c = _mm_add_ps(_mm_and_ps(l, xyz), _mm_and_ps(h, xyz));
-            __m128i k = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(c, lo), scale));
-            k = _mm_andnot_si128(_mm_srai_epi32(k, 31), k); // below the first bin: the first
-            const __m128i over = _mm_cmpgt_epi32(k, last);
-            k = _mm_or_si128(_mm_andnot_si128(over, k), _mm_and_si128(over, last));
-            alignas(16) int at[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(at), k);
+            const unsigned packed = lanes.Of(l, h);
+            binOf[i] = packed;
             for (int a = 0; a < 3; ++a) {
-                into[a][at[a]].Grow(l, h);
-                ++intoCounts[a][at[a]];
+                const unsigned at = (packed >> (8 * a)) & 0xffu;
+                into[a][at].Grow(l, h);
+                ++intoCounts[a][at];
             }
         };
         if (to - from < kTwoBinSetsFrom) {
@@ -516,11 +567,14 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
 #else
         for (int i = from; i < to; ++i) {
             const CPrim& p = prims[i];
+            unsigned packed = 0;
             for (int a = 0; a < 3; ++a) {
                 const int k = bins.Of(p, a);
+                packed |= static_cast<unsigned>(k) << (8 * a);
                 boxes[a][k].Grow(p.lo, p.hi);
                 ++counts[a][k];
             }
+            binOf[i] = packed;
         }
 #endif
     };
@@ -560,10 +614,98 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
     ChooseBin(boxes, counts, bins, bestAxis, bestBin);
     if (bestAxis < 0)
         return halve();
-    const int m = large ? PartitionInTasks(b, e, bins, bestAxis, bestBin, sides)
-                        : Partition(b, e, bins, bestAxis, bestBin, sides);
+    int m = b;
+    for (int k = 0; k <= bestBin; ++k)
+        m += counts[bestAxis][k];
+    if (large)
+        m = PartitionInTasks(b, e, bestAxis, bestBin, sides);
+    else if (m > b && m < e)
+        m = Partition(b, e, m, bestAxis, bestBin, sides);
     return m > b && m < e ? m : halve();
 }
+
+#if defined(__SSE2__)
+int CQNLRayTree::CBuilder::ChooseSmall(int b, int e, const CBinning& bins, int& bestAxis, int& bestBin)
+{
+    // The prims' bins, as the binning finds them, and which bins are occupied.
+    const CBinLanes lanes(bins);
+    unsigned occupied[3] = {0, 0, 0};
+    for (int i = b; i < e; ++i) {
+        const unsigned packed = lanes.Of(_mm_loadu_ps(prims[i].lo), _mm_loadu_ps(prims[i].hi));
+        binOf[i] = packed;
+        for (int a = 0; a < 3; ++a)
+            occupied[a] |= 1u << ((packed >> (8 * a)) & 0xffu);
+    }
+    // The boxes and counts of the occupied bins only (the others are never read).
+    alignas(16) float boxLo[3][kBins][4], boxHi[3][kBins][4];
+    int counts[3][kBins];
+    const __m128 inf = _mm_set1_ps(kInf), minusInf = _mm_set1_ps(-kInf);
+    for (int a = 0; a < 3; ++a)
+        for (unsigned bits = occupied[a]; bits; bits &= bits - 1) {
+            const int k = __builtin_ctz(bits);
+            _mm_store_ps(boxLo[a][k], inf);
+            _mm_store_ps(boxHi[a][k], minusInf);
+            counts[a][k] = 0;
+        }
+    for (int i = b; i < e; ++i) {
+        const __m128 l = _mm_loadu_ps(prims[i].lo), h = _mm_loadu_ps(prims[i].hi);
+        const unsigned packed = binOf[i];
+        for (int a = 0; a < 3; ++a) {
+            const unsigned k = (packed >> (8 * a)) & 0xffu;
+            _mm_store_ps(boxLo[a][k], _mm_min_ps(_mm_load_ps(boxLo[a][k]), l));
+            _mm_store_ps(boxHi[a][k], _mm_max_ps(_mm_load_ps(boxHi[a][k]), h));
+            ++counts[a][k];
+        }
+    }
+    // ChooseBin's sweeps over the occupied bins: a split after an empty bin costs what the
+    // split after the occupied bin before it costs (the same boxes, counts and float
+    // operations), so the first cheapest split is always after an occupied bin.
+    auto halfArea = [](__m128 l, __m128 h) {
+        CBox box;
+        _mm_store_ps(box.lo, l);
+        _mm_store_ps(box.hi, h);
+        return box.HalfArea();
+    };
+    float bestCost = kInf;
+    int bestLeft = 0;
+    for (int a = 0; a < 3; ++a) {
+        if (bins.scale[a] == 0.0f)
+            continue;
+        int order[kBins];
+        int m = 0;
+        for (unsigned bits = occupied[a]; bits; bits &= bits - 1)
+            order[m++] = __builtin_ctz(bits);
+        float rightArea[kBins];
+        int rightCount[kBins];
+        __m128 rl = inf, rh = minusInf;
+        int count = 0;
+        for (int t = m - 1; t > 0; --t) {
+            const int k = order[t];
+            rl = _mm_min_ps(rl, _mm_load_ps(boxLo[a][k]));
+            rh = _mm_max_ps(rh, _mm_load_ps(boxHi[a][k]));
+            count += counts[a][k];
+            rightArea[t] = halfArea(rl, rh);
+            rightCount[t] = count;
+        }
+        __m128 ll = inf, lh = minusInf;
+        count = 0;
+        for (int t = 0; t + 1 < m; ++t) {
+            const int k = order[t];
+            ll = _mm_min_ps(ll, _mm_load_ps(boxLo[a][k]));
+            lh = _mm_max_ps(lh, _mm_load_ps(boxHi[a][k]));
+            count += counts[a][k];
+            const float cost = halfArea(ll, lh) * count + rightArea[t + 1] * rightCount[t + 1];
+            if (cost < bestCost) {
+                bestCost = cost;
+                bestAxis = a;
+                bestBin = k;
+                bestLeft = count;
+            }
+        }
+    }
+    return bestLeft;
+}
+#endif
 
 int CQNLRayTree::CBuilder::Record(int b, int e, const CRange& range, int level, CRange* sides)
 {
@@ -758,8 +900,8 @@ CQNLRayTree::CQNLRayTree(const CObjTriMesh& mesh, const std::vector<int>& triang
     builder.splits.resize(CBuilder::Records(n, nThreads));
     builder.slots.resize(static_cast<size_t>(std::max(1, nThreads)));
     builder.stretchTasks = nThreads > 1;
-    if (builder.stretchTasks)
-        builder.scratch.resize(static_cast<size_t>(n));
+    builder.scratch.resize(static_cast<size_t>(n));
+    builder.binOf.resize(static_cast<size_t>(n));
     CRange all;
 #pragma omp parallel num_threads(nThreads)
     {

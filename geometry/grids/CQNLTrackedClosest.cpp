@@ -217,20 +217,20 @@ bool CQNLTrackedClosest::AnswerFromList(const CSlot& slot, const float* P, float
     const float rest = static_cast<float>((slot.reach - move) * (1.0 - 1e-6));
     const float othersSq = rest * rest - RoundingMargin(rest);
 
-    // The listed triangles, measured four at a time exactly as the routine the grid's search
+    // The listed triangles, measured eight at a time exactly as the routine the grid's search
     // uses; the nearest is the first of the smallest value in list order, the last answer
     // taking precedence (it is looked at first).
     float dSq[kListSize], ss[kListSize], tt[kListSize];
     int cc[kListSize];
-    for (int at = 0; at < slot.count; at += 4) {
-        const QnlTriangleDistance4::CTriangle* four[4];
-        for (int j = 0; j < 4; ++j)
-            four[j] = &m_Corners[static_cast<size_t>(slot.tri[std::min(at + j, slot.count - 1)])];
-        QnlTriangleDistance4::CCorners corners;
-        QnlTriangleDistance4::Gather(four, corners);
-        QnlTriangleDistance4::CResult measured;
+    for (int at = 0; at < slot.count; at += 8) {
+        const QnlTriangleDistance4::CTriangle* eight[8];
+        for (int j = 0; j < 8; ++j)
+            eight[j] = &m_Corners[static_cast<size_t>(slot.tri[std::min(at + j, slot.count - 1)])];
+        QnlTriangleDistance4::CCorners8 corners;
+        QnlTriangleDistance4::Gather(eight, corners);
+        QnlTriangleDistance4::CResult8 measured;
         QnlTriangleDistance4::DistanceSq(*m_pMath, P, corners, measured);
-        for (int j = 0; j < 4 && at + j < slot.count; ++j) {
+        for (int j = 0; j < 8 && at + j < slot.count; ++j) {
             dSq[at + j] = measured.dSq[j];
             ss[at + j] = measured.s[j];
             tt[at + j] = measured.t[j];

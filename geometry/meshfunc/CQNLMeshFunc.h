@@ -238,7 +238,9 @@ public:
     // crossing point is appended (zero normal, state = id of the piercing edge, in triangle
     // order) and the cloud's point count is returned; without one the answer is 1 (the mesh
     // intersects itself) or 0. -1 when a worker failed (output untouched). Builds the mesh's
-    // box, search grid (one average edge length) and edge topology when missing.
+    // box, search grid (one average edge length) and edge topology when missing; a kept grid
+    // built from other points or another box (points moved through the vector since) is built
+    // anew, so a grid pointer taken before the call may be gone.
     int FindSelfIntersections(CObjTriMesh* mesh, CObjPtCloud* output);
     // Appends both end points of every edge whose two triangles have stored normals with a
     // negative dot product (each vertex pair once) to the output (expected empty) and logs

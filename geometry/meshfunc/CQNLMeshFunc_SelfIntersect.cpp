@@ -43,6 +43,10 @@ int CQNLMeshFunc::FindSelfIntersections(CObjTriMesh* mesh, CObjPtCloud* output)
         return output ? output->GetNumPoints() : 0;
     }
     mesh->CalcBoundingBox();
+    // A kept grid lists the triangles where they lay when it was built: after points were
+    // moved it would miss the crossings of the triangles that moved, so it is built anew.
+    if (mesh->GetMeshGrid() && !mesh->GetMeshGrid()->IsBuiltFrom(*mesh))
+        mesh->DeleteMeshGrid();
     mesh->UpdateMeshGrid(mesh->GetAverageEdgeLength());
     mesh->UpdateEdges();
     const CQNLMeshGrid* grid = mesh->GetMeshGrid();

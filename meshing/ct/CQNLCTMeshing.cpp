@@ -112,6 +112,11 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
         }
     }
     const int timer = m_pMonitor->StartTimer();
+    // At depth 0 one-byte voxels are meshed as the file holds them (else they are widened into
+    // the block's volume); without reduction each block's mesh is left in the arrays of the
+    // thread that meshed it.
+    const bool fromBytes = m_nSubvoxelDepth == 0 && bytes == 1;
+    const bool inThreadArrays = fromBytes && !(m_fTolerance > 0);
     // Each block's mesh (reduced when asked), joined in block order after the last wave. At
     // depth 0 without reduction it lies in the arrays of the thread that meshed it.
     std::vector<CObjTriMesh> blockMeshes(static_cast<size_t>(blocks));
@@ -202,9 +207,6 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
                     m_pMonitor->LogText("Reading file failed\n");
                     ok = false;
                 }
-                // At depth 0 one-byte voxels are meshed as the file holds them; else they are
-                // widened into the block's volume.
-                const bool fromBytes = m_nSubvoxelDepth == 0 && bytes == 1;
                 ok = ok && (fromBytes || (block->m_Volume.Allocate(width, height, count, bytes) == 0 &&
                                           block->m_Volume.SetSlicesFromBytes(block->m_FileBytes.data(), 0, count) == 0));
                 if (!ok) {
@@ -231,7 +233,7 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
                     // Without reduction the block's first piece goes straight into the thread's
                     // arrays, the others after it.
                     CThreadPart& part = threadParts[size_t(b)];
-                    if (m_fTolerance > 0) {
+                    if (!inThreadArrays) {
                         block->MeshFilePiece(0, width, height, block->m_Scratch);
                     } else {
                         part.thread = threadSlot();
@@ -240,7 +242,7 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
                         block->MeshFirstFilePieceInto(width, height, block->m_MeshPoints, block->m_MeshTriangles);
                     }
 #pragma omp taskwait
-                    if (m_fTolerance > 0) {
+                    if (!inThreadArrays) {
                         block->JoinPieces(width, height, blockMesh);
                     } else {
                         block->JoinPieces(width, height, block->m_MeshPoints, block->m_MeshTriangles,
@@ -280,18 +282,18 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
         throw CCancelCalculationException();
     if (status == kFailed)
         throw 1;
-    std::vector<CBlockSurface> surfaces(static_cast<size_t>(blocks));
-    for (int b = 0; b < blocks; ++b) {
-        const CThreadPart& part = threadParts[size_t(b)];
-        if (part.thread < 0) {
-            surfaces[size_t(b)] = CBlockSurface::Of(blockMeshes[size_t(b)]);
-            continue;
+    if (inThreadArrays) {
+        std::vector<CCellSurface> surfaces(static_cast<size_t>(blocks));
+        for (int b = 0; b < blocks; ++b) {
+            const CThreadPart& part = threadParts[size_t(b)];
+            const CCTMeshBlock& owner = *threadBlocks[size_t(part.thread)];
+            surfaces[size_t(b)] = {owner.m_MeshPoints.data() + part.firstPoint, part.points,
+                                   owner.m_MeshTriangles.data() + part.firstTriangle, part.triangles};
         }
-        const CCTMeshBlock& owner = *threadBlocks[size_t(part.thread)];
-        surfaces[size_t(b)] = {owner.m_MeshPoints.data() + part.firstPoint, part.points,
-                               owner.m_MeshTriangles.data() + part.firstTriangle, part.triangles};
+        JoinBlockMeshes(surfaces, meshing, zMin, distance, output);
+    } else {
+        JoinBlockMeshes(blockMeshes, meshing, zMin, distance, output);
     }
-    JoinBlockMeshes(surfaces, meshing, zMin, distance, output);
     blockMeshes.clear();
     AlignOrientation(output);
     m_pMonitor->LogFormat("Total:\t%.3f (%d threads)\n\n", m_pMonitor->GetElapsed(timer), omp_get_max_threads());

@@ -45,13 +45,42 @@ public:
             int32_t edge[3] = {-1, -1, -1};  // vertex on the x, y, z edge starting here
         };
 
+        // A vertex as the cells make it at depth 0: its place and the cube edge it lies on (the
+        // mesh point's state; the point's other fields keep their defaults), and a triangle's
+        // corners (its normal and flag keep their defaults). Half the bytes of the mesh's
+        // records, which the join makes of them.
+        struct CCellVertex {
+            float x = 0, y = 0, z = 0;
+            int32_t edge = 0;
+            static CCellVertex Of(const CQNLPt& p) { return {p.x, p.y, p.z, p.state}; }
+            CQNLPt Point() const
+            {
+                CQNLPt p;
+                p.x = x;
+                p.y = y;
+                p.z = z;
+                p.state = edge;
+                return p;
+            }
+        };
+        struct CCellTriangle {
+            int32_t v[3] = {0, 0, 0};
+            // The mesh's triangle, its corners 'first' further on.
+            CQNLMeshTri Triangle(int first = 0) const
+            {
+                CQNLMeshTri t;
+                for (int k = 0; k < 3; ++k)
+                    t.v[k] = v[k] + first;
+                return t;
+            }
+        };
         // Cell layers [firstLayer, endLayer) of a block meshed at depth 0: vertices, triangles
         // (corners index the piece's vertices) and the edge slot and vertex of each x and y edge
         // vertex on the piece's first and last slice, where it meets the pieces beside it.
         struct CCellPiece {
             int firstLayer = 0, endLayer = 0;
-            std::vector<CQNLPt> points;
-            std::vector<CQNLMeshTri> triangles;
+            std::vector<CCellVertex> points;
+            std::vector<CCellTriangle> triangles;
             std::vector<std::pair<uint32_t, int32_t>> bottom, top;
         };
         // What meshing a piece needs besides the voxels, for one thread: the vertices on the x
@@ -81,8 +110,8 @@ public:
         // Piece 0 meshed with the own scratch straight onto the end of the arrays (its corners
         // index from its first vertex there), which grow in large pages; the JoinPieces below
         // then appends the other pieces after it without copying it.
-        void MeshFirstFilePieceInto(int width, int height, std::vector<CQNLPt>& points,
-                                    std::vector<CQNLMeshTri>& triangles);
+        void MeshFirstFilePieceInto(int width, int height, std::vector<CCellVertex>& points,
+                                    std::vector<CCellTriangle>& triangles);
         // The pieces joined into the mesh, in order: each piece's vertices on its first slice
         // are those of the piece below. The mesh MeshBlock makes, however the range was cut.
         void JoinPieces(int width, int height, CObjTriMesh& mesh);
@@ -90,15 +119,15 @@ public:
         // appended); the arrays grow by at least half their size when they need more room.
         // 'placed' is the number of vertices piece 0 left at the end of the arrays (0 when it is
         // copied from its own arrays).
-        void JoinPieces(int width, int height, std::vector<CQNLPt>& points, std::vector<CQNLMeshTri>& triangles,
+        void JoinPieces(int width, int height, std::vector<CCellVertex>& points, std::vector<CCellTriangle>& triangles,
                         size_t placed = 0);
         std::vector<CCellPiece> m_Pieces;  // keep their storage from block to block
         CCellScratch m_Scratch;
         // The meshes of all blocks this thread meshed at depth 0, one after the other: two large
         // arrays in large pages instead of a fresh small mesh for each block, whose page faults
         // and release cost more than meshing it.
-        std::vector<CQNLPt> m_MeshPoints;
-        std::vector<CQNLMeshTri> m_MeshTriangles;
+        std::vector<CCellVertex> m_MeshPoints;
+        std::vector<CCellTriangle> m_MeshTriangles;
         // Midpoint of the mean of the 'dark' darkest and the 'bright' brightest samples, raw
         // grey units; -1 for no samples. Sorts the samples unless both counts are 1.
         static float LocalThreshold(std::vector<float>& samples, int dark, int bright);
@@ -136,7 +165,7 @@ public:
         // from the first vertex appended), grown in large pages when 'large' is set.
         template <class Voxel>
         void MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratch& scratch, CCellPiece& piece,
-                          std::vector<CQNLPt>& points, std::vector<CQNLMeshTri>& triangles, bool large) const;
+                          std::vector<CCellVertex>& points, std::vector<CCellTriangle>& triangles, bool large) const;
         // The same into the piece's own arrays.
         template <class Voxel>
         void MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratch& scratch, CCellPiece& piece) const;
@@ -147,14 +176,18 @@ public:
     std::vector<CQNLMeshTri> m_CellTriangles;
     };
 
-    // A block's mesh as the join reads it (corners index the block's vertices).
-    struct CBlockSurface {
-        const CQNLPt* points = nullptr;
+    // A block's mesh as the join reads it (corners index the block's vertices): a mesh's
+    // records, or those the cells make at depth 0 in a thread's arrays.
+    template <class Vertex, class Triangle>
+    struct CSurface {
+        const Vertex* points = nullptr;
         size_t pointCount = 0;
-        const CQNLMeshTri* triangles = nullptr;
+        const Triangle* triangles = nullptr;
         size_t triangleCount = 0;
-        static CBlockSurface Of(const CObjTriMesh& mesh);
     };
+    using CBlockSurface = CSurface<CQNLPt, CQNLMeshTri>;
+    using CCellSurface = CSurface<CCTMeshBlock::CCellVertex, CCTMeshBlock::CCellTriangle>;
+    static CBlockSurface SurfaceOf(const CObjTriMesh& mesh);
 
     CQNLCTMeshing() = default;
     ~CQNLCTMeshing() override = default;
@@ -179,11 +212,13 @@ public:
     // parallel; the result does not depend on the thread count.
     void JoinBlockMeshes(const std::vector<CObjTriMesh>& blocks, const std::vector<Range>& meshing, float zMin,
                          float sliceDistance, CObjTriMesh& output);
-    void JoinBlockMeshes(const std::vector<CBlockSurface>& blocks, const std::vector<Range>& meshing, float zMin,
+    template <class Surface>
+    void JoinBlockMeshes(const std::vector<Surface>& blocks, const std::vector<Range>& meshing, float zMin,
                          float sliceDistance, CObjTriMesh& output);
     // For each vertex of 'above' with z below z + g (g = 0.0015 d) the index of the nearest
     // vertex of 'below' within g of the plane z and of it, else -1.
-    static void WeldSeam(const CBlockSurface& below, const CBlockSurface& above, float z, float sliceDistance,
+    template <class Surface>
+    static void WeldSeam(const Surface& below, const Surface& above, float z, float sliceDistance,
                          std::vector<int>& partner);
     // What CQNLMeshFunc::AlignNormals makes of the mesh (edges, orientation, flags, normals,
     // box); a mesh whose triangles already agree on every edge is only checked, in parallel.

@@ -13,12 +13,23 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
-CQNLCTMeshing::CBlockSurface CQNLCTMeshing::CBlockSurface::Of(const CObjTriMesh& mesh)
+CQNLCTMeshing::CBlockSurface CQNLCTMeshing::SurfaceOf(const CObjTriMesh& mesh)
 {
     return {mesh.m_Points.data(), mesh.m_Points.size(), mesh.m_Triangles.data(), mesh.m_Triangles.size()};
 }
 
-void CQNLCTMeshing::WeldSeam(const CBlockSurface& below, const CBlockSurface& above, float z, float sliceDistance,
+namespace {
+
+// The output's records of a block's records: a mesh's as they are, the cells' as the mesh holds them.
+const CQNLPt& OutputPoint(const CQNLPt& p) { return p; }
+CQNLPt OutputPoint(const CQNLCTMeshing::CCTMeshBlock::CCellVertex& v) { return v.Point(); }
+const CQNLMeshTri& OutputTriangle(const CQNLMeshTri& t) { return t; }
+CQNLMeshTri OutputTriangle(const CQNLCTMeshing::CCTMeshBlock::CCellTriangle& c) { return c.Triangle(); }
+
+} // namespace
+
+template <class Surface>
+void CQNLCTMeshing::WeldSeam(const Surface& below, const Surface& above, float z, float sliceDistance,
                              std::vector<int>& partner)
 {
     partner.assign(above.pointCount, -1);
@@ -27,7 +38,10 @@ void CQNLCTMeshing::WeldSeam(const CBlockSurface& below, const CBlockSurface& ab
     for (size_t i = 0; i < below.pointCount; ++i) {
         const float pz = below.points[i].z;
         if (pz >= z - g && pz <= z + g) {
-            CQNLPt copy = below.points[i];
+            CQNLPt copy;
+            copy.x = below.points[i].x;
+            copy.y = below.points[i].y;
+            copy.z = pz;
             copy.state = int(i);
             seam.AddPoint(copy);
         }
@@ -38,7 +52,7 @@ void CQNLCTMeshing::WeldSeam(const CBlockSurface& below, const CBlockSurface& ab
     seam.UpdateGrid(3 * sliceDistance);
     const CQNLCloudGrid* grid = seam.GetGrid();
     for (size_t i = 0; i < above.pointCount; ++i) {
-        const CQNLPt& p = above.points[i];
+        const auto& p = above.points[i];
         if (p.z >= z + g)
             continue;
         if (const CQNLPt* match = grid->FindNearestPoint(p.x, p.y, p.z, g))
@@ -52,11 +66,12 @@ void CQNLCTMeshing::JoinBlockMeshes(const std::vector<CObjTriMesh>& blocks, cons
     std::vector<CBlockSurface> surfaces;
     surfaces.reserve(blocks.size());
     for (const CObjTriMesh& block : blocks)
-        surfaces.push_back(CBlockSurface::Of(block));
+        surfaces.push_back(SurfaceOf(block));
     JoinBlockMeshes(surfaces, meshing, zMin, sliceDistance, output);
 }
 
-void CQNLCTMeshing::JoinBlockMeshes(const std::vector<CBlockSurface>& blocks, const std::vector<Range>& meshing,
+template <class Surface>
+void CQNLCTMeshing::JoinBlockMeshes(const std::vector<Surface>& blocks, const std::vector<Range>& meshing,
                                     float zMin, float sliceDistance, CObjTriMesh& output)
 {
     const int count = int(blocks.size());
@@ -119,7 +134,7 @@ void CQNLCTMeshing::JoinBlockMeshes(const std::vector<CBlockSurface>& blocks, co
         size_t next = points[size_t(b)];
         for (size_t i = 0; i < map.size(); ++i)
             if (map[i] < 0) {
-                output.m_Points[next] = blocks[size_t(b)].points[i];
+                output.m_Points[next] = OutputPoint(blocks[size_t(b)].points[i]);
                 map[i] = int(next++);
             } else {
                 map[i] = -2 - map[i];
@@ -132,9 +147,9 @@ void CQNLCTMeshing::JoinBlockMeshes(const std::vector<CBlockSurface>& blocks, co
         const std::vector<int>& map = index[size_t(b)];
         const int* below = b > 0 ? index[size_t(b) - 1].data() : nullptr;
         size_t next = triangles[size_t(b)];
-        const CBlockSurface& block = blocks[size_t(b)];
+        const Surface& block = blocks[size_t(b)];
         for (size_t i = 0; i < block.triangleCount; ++i) {
-            CQNLMeshTri t = block.triangles[i];
+            CQNLMeshTri t = OutputTriangle(block.triangles[i]);
             for (int& v : t.v) {
                 const int w = map[size_t(v)];
                 v = w >= 0 ? w : below[-2 - w];
@@ -144,14 +159,21 @@ void CQNLCTMeshing::JoinBlockMeshes(const std::vector<CBlockSurface>& blocks, co
     }
 }
 
+template void CQNLCTMeshing::JoinBlockMeshes(const std::vector<CBlockSurface>&, const std::vector<Range>&, float, float,
+                                             CObjTriMesh&);
+template void CQNLCTMeshing::JoinBlockMeshes(const std::vector<CCellSurface>&, const std::vector<Range>&, float, float,
+                                             CObjTriMesh&);
+
 namespace {
 
 // Whether every edge of the mesh joins at most two triangles which run it in opposite
 // directions, no triangle repeating a corner: then aligning the parts' orientation flips
 // nothing. Needs the edges built. The neighbour across an edge is the last other triangle on
-// it, so an edge of three or more triangles shows as a neighbour that does not point back.
-// In the same pass every triangle gets its unit normal and the flag 2 (done), as the alignment
-// leaves them when it flips nothing (where it flips, it sets both anew).
+// it, so an edge of three or more triangles shows as a neighbour that does not point back from
+// the edge's first triangle, whose neighbour is the edge's last; an edge of two triangles is
+// run alike by both or by neither. So each edge is checked from the triangle of lower index
+// only. In the same pass every triangle gets its unit normal and the flag 2 (done), as the
+// alignment leaves them when it flips nothing (where it flips, it sets both anew).
 bool OrientedAlikeMarkingNormals(CObjTriMesh& mesh)
 {
     const CQNLMeshEdges* edges = mesh.GetEdges();
@@ -169,7 +191,7 @@ bool OrientedAlikeMarkingNormals(CObjTriMesh& mesh)
         }
         for (int k = 0; k < 3; ++k) {
             const int q = edges->GetNeighbourIndex(t, k);
-            if (q < 0)
+            if (q <= t)
                 continue;
             const int a = v[k], b = v[(k + 1) % 3];
             const int* w = tris[q].v;

@@ -24,7 +24,7 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratc
 
 template <class Voxel>
 void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratch& scratch, CCellPiece& piece,
-                         std::vector<CQNLPt>& points, std::vector<CQNLMeshTri>& triangles, bool large) const
+                         std::vector<CCellVertex>& points, std::vector<CCellTriangle>& triangles, bool large) const
 {
     const CGreyLevelSides level(F * m_fThreshold);
     // The vertices on the x and y edges of voxel slices k and k + 1 (layers k & 1 and
@@ -118,8 +118,9 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratc
                 stored = int(points.size() - first);
                 if (large && points.size() == points.capacity())
                     QnlLargePages::ReserveForAppending(points, 1);
-                points.emplace_back();
-                mc.EdgeVertex(corner0, values, e, points.back());
+                CQNLPt p;
+                mc.EdgeVertex(corner0, values, e, p);
+                points.push_back(CCellVertex::Of(p));
                 if (z) {
                     scratch.zWritten[ring].push_back(uint32_t(at));
                 } else {
@@ -134,7 +135,7 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratc
         if (large && triangles.size() + 5 > triangles.capacity())
             QnlLargePages::ReserveForAppending(triangles, 5);
         for (int s = 0; s < 15 && row[s] >= 0; s += 3) {
-            CQNLMeshTri& tri = triangles.emplace_back();
+            CCellTriangle& tri = triangles.emplace_back();
             for (int c = 0; c < 3; ++c)
                 tri.v[c] = vertex[row[s + c]];
         }
@@ -165,7 +166,8 @@ void Block::MeshFilePiece(int piece, int width, int height, CCellScratch& scratc
     MeshRawCells(m_FileBytes.data(), width, height, 255.0f, scratch, m_Pieces[size_t(piece)]);
 }
 
-void Block::MeshFirstFilePieceInto(int width, int height, std::vector<CQNLPt>& points, std::vector<CQNLMeshTri>& triangles)
+void Block::MeshFirstFilePieceInto(int width, int height, std::vector<CCellVertex>& points,
+                                   std::vector<CCellTriangle>& triangles)
 {
     CCellPiece& piece = m_Pieces[0];
     piece.points.clear();
@@ -183,22 +185,21 @@ void Block::MeshVolumeCells(CObjTriMesh& mesh)
 
 void Block::JoinPieces(int width, int height, CObjTriMesh& mesh)
 {
-    size_t points = 0, triangles = 0;
-    for (const CCellPiece& piece : m_Pieces) {
-        points += piece.points.size();
-        triangles += piece.triangles.size();
-    }
-    const size_t firstPoint = mesh.m_Points.size(), firstTriangle = mesh.m_Triangles.size();
-    mesh.m_Points.reserve(firstPoint + points);
-    mesh.m_Triangles.reserve(firstTriangle + triangles);
-    JoinPieces(width, height, mesh.m_Points, mesh.m_Triangles);
-    // The mesh's corners index all its vertices.
-    for (size_t t = firstTriangle; t < mesh.m_Triangles.size() && firstPoint > 0; ++t)
-        for (int& v : mesh.m_Triangles[t].v)
-            v += int(firstPoint);
+    std::vector<CCellVertex> points;
+    std::vector<CCellTriangle> triangles;
+    JoinPieces(width, height, points, triangles);
+    // The mesh's records, their other fields at their defaults; the corners index all its
+    // vertices.
+    const int firstPoint = mesh.GetNumPoints();
+    mesh.m_Points.reserve(mesh.m_Points.size() + points.size());
+    mesh.m_Triangles.reserve(mesh.m_Triangles.size() + triangles.size());
+    for (const CCellVertex& v : points)
+        mesh.m_Points.push_back(v.Point());
+    for (const CCellTriangle& t : triangles)
+        mesh.m_Triangles.push_back(t.Triangle(firstPoint));
 }
 
-void Block::JoinPieces(int width, int height, std::vector<CQNLPt>& points, std::vector<CQNLMeshTri>& triangles,
+void Block::JoinPieces(int width, int height, std::vector<CCellVertex>& points, std::vector<CCellTriangle>& triangles,
                        size_t placed)
 {
     // A vertex of a piece goes to its own new index, or, on the piece's first slice, to the
@@ -239,7 +240,7 @@ void Block::JoinPieces(int width, int height, std::vector<CQNLPt>& points, std::
                 current[i] = int(points.size() - first);
                 points.push_back(piece.points[i]);
             }
-        for (CQNLMeshTri t : piece.triangles) {
+        for (CCellTriangle t : piece.triangles) {
             for (int& v : t.v)
                 v = current[size_t(v)];
             triangles.push_back(t);

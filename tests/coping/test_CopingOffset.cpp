@@ -2,6 +2,8 @@
 // margin against a reference and the correction of vertices just behind the reference.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "coping/CVorlo_OffsetTable.h"
 #include "coping/CVorlo_Shaping.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
@@ -46,6 +48,29 @@ TEST(CopingOffset, VerticesJustBehindTheReferenceMoveOntoIt)
     EXPECT_NEAR(mesh.m_Points[0].x, 0.3f, 1e-5f);
     EXPECT_FLOAT_EQ(mesh.m_Points[1].z, -0.3f) << "0.3 mm behind: too far, stays";
     EXPECT_FLOAT_EQ(mesh.m_Points[2].z, 0.1f) << "in front of the surface: stays";
+}
+
+TEST(CopingOffset, VerticesInAPocketFarBehindTheReferenceMoveOntoItAndTheMarginBandStays)
+{
+    // A coping sheet 0.1 behind a flat reference (within the correction's reach), with two
+    // pockets 0.3 behind (one vertex, and two joined ones) and a band 0.3 behind that runs
+    // from its border inwards, as a coping runs down to its margin.
+    CObjTriMesh reference;
+    MakeSheet(reference, 20, 20, 1.0f, 0.0f, -5.0f, -5.0f);
+    CObjTriMesh mesh;
+    MakeSheet(mesh, 10, 10, 1.0f, -0.1f);
+    const auto at = [&mesh](int i, int j) -> CQNLPt& { return mesh.m_Points[static_cast<size_t>(j * 11 + i)]; };
+    for (CQNLPt* p : {&at(3, 3), &at(6, 6), &at(7, 6), &at(0, 5), &at(1, 5), &at(2, 5)})
+        p->z = -0.3f;
+    CVorlo_Tools tools;
+    EXPECT_EQ(tools.CorrectPocketsToSurface(&mesh, &reference), 3);
+    for (const CQNLPt* p : {&at(3, 3), &at(6, 6), &at(7, 6)}) {
+        EXPECT_NEAR(p->z, 0.0f, 1e-5f) << "a pocket vertex at " << p->x << " " << p->y << " onto the reference";
+        EXPECT_NEAR(p->x, std::round(p->x), 1e-5f) << "straight onto it";
+    }
+    for (const CQNLPt* p : {&at(0, 5), &at(1, 5), &at(2, 5)})
+        EXPECT_FLOAT_EQ(p->z, -0.3f) << "the band from the border at " << p->x << " " << p->y << " stays";
+    EXPECT_FLOAT_EQ(at(5, 5).z, -0.1f) << "a vertex within the correction's reach is left to it";
 }
 
 TEST(CopingOffset, WithoutReferenceEveryBorderIsClosed)

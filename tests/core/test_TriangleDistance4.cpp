@@ -1,4 +1,4 @@
-// Four point-triangle distances at once against the scalar routine, bit for bit, on triangles
+// Four and eight point-triangle distances at once against the scalar routine, bit for bit, on triangles
 // of every shape (collapsed, needles, slivers, huge) and points in every region about them; on
 // a small lattice the region tests meet their limits exactly.
 
@@ -95,32 +95,45 @@ TEST(TriangleDistance4, EqualsTheScalarRoutineBitForBit)
     int codes[7] = {}, mismatches = 0, total = 0;
     std::string first;
     for (int round = 0; round < 60000; ++round) {
-        QnlTriangleDistance4::CCorners corners;
-        Vec3 tri[4][3];
-        for (int k = 0; k < 4; ++k) {
+        // Eight triangles: lanes 0..7 of the eight-wide call, and the two halves four-wide.
+        QnlTriangleDistance4::CCorners8 eight;
+        QnlTriangleDistance4::CCorners four[2];
+        Vec3 tri[8][3];
+        for (int k = 0; k < 8; ++k) {
             triangle(static_cast<int>(rng() % kShapes), tri[k]);
-            corners.Set(k, tri[k][0].data(), tri[k][1].data(), tri[k][2].data());
+            eight.Set(k, tri[k][0].data(), tri[k][1].data(), tri[k][2].data());
+            four[k / 4].Set(k % 4, tri[k][0].data(), tri[k][1].data(), tri[k][2].data());
         }
         // The point is about one of the lanes' triangles.
-        const Vec3 P = round % 4 == 0 ? lattice() : point(tri[rng() % 4], static_cast<int>(rng() % 6));
-        QnlTriangleDistance4::CResult wide;
-        QnlTriangleDistance4::DistanceSq(math, P.data(), corners, wide);
-        for (int k = 0; k < 4; ++k) {
+        const Vec3 P = round % 4 == 0 ? lattice() : point(tri[rng() % 8], static_cast<int>(rng() % 6));
+        QnlTriangleDistance4::CResult8 wide8;
+        QnlTriangleDistance4::DistanceSq(math, P.data(), eight, wide8);
+        QnlTriangleDistance4::CResult wide4[2];
+        for (int h = 0; h < 2; ++h)
+            QnlTriangleDistance4::DistanceSq(math, P.data(), four[h], wide4[h]);
+        for (int k = 0; k < 16; ++k) {
+            const int lane = k % 8;
+            const bool byFour = k >= 8;
             float s, t;
             int code;
-            const float dSq = math.PointTriangleDistanceSq(P.data(), tri[k][0].data(), tri[k][1].data(),
-                                                           tri[k][2].data(), &s, &t, &code);
+            const float dSq = math.PointTriangleDistanceSq(P.data(), tri[lane][0].data(), tri[lane][1].data(),
+                                                           tri[lane][2].data(), &s, &t, &code);
+            const QnlTriangleDistance4::CResult& w4 = wide4[lane / 4];
+            const float wd = byFour ? w4.dSq[lane % 4] : wide8.dSq[lane];
+            const float ws = byFour ? w4.s[lane % 4] : wide8.s[lane];
+            const float wt = byFour ? w4.t[lane % 4] : wide8.t[lane];
+            const int wc = byFour ? w4.code[lane % 4] : wide8.code[lane];
             ++total;
             if (code >= 0 && code < 7)
                 ++codes[code];
-            if (SameBits(dSq, wide.dSq[k]) && SameBits(s, wide.s[k]) && SameBits(t, wide.t[k]) && code == wide.code[k])
+            if (SameBits(dSq, wd) && SameBits(s, ws) && SameBits(t, wt) && code == wc)
                 continue;
             if (mismatches++ == 0) {
                 std::ostringstream o;
                 o.precision(9);
-                o << "round " << round << " lane " << k << ": scalar " << dSq << " s " << s << " t " << t << " code "
-                  << code << ", four-wide " << wide.dSq[k] << " s " << wide.s[k] << " t " << wide.t[k] << " code "
-                  << wide.code[k];
+                o << "round " << round << " lane " << lane << (byFour ? " four" : " eight") << "-wide: scalar "
+                  << dSq << " s " << s << " t " << t << " code " << code << ", lanes " << wd << " s " << ws << " t "
+                  << wt << " code " << wc;
                 first = o.str();
             }
         }

@@ -286,10 +286,12 @@ const auto kName = [](const ::testing::TestParamInfo<CrownRow>& info) { return "
 // the grid stays crossed). The walls of teeth 11, 14 and 15 rose above the first rows with the
 // mends (tooth 11's when its shape was untangled); those of teeth 4, 7 and 15 came back up
 // since the reduced coping's moves onto the hull return step by step where they leave it
-// uncrossed. Tooth 2's cap is not shaped; tooth 13 has no line.
+// uncrossed; tooth 14's (and a little tooth 3's) since a vertex in a pocket beyond the
+// correction's reach goes onto the hull that way too. Tooth 2's cap is not shaped; tooth 13 has
+// no line.
 INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 2, .shapes = false},
-                                           CrownRow{.tooth = 3, .wall = -0.081f},
+                                           CrownRow{.tooth = 3, .wall = -0.079f},
                                            CrownRow{.tooth = 4, .wall = -0.066f},
                                            CrownRow{.tooth = 5},
                                            CrownRow{.tooth = 6}),
@@ -304,6 +306,6 @@ INSTANTIATE_TEST_SUITE_P(Right, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 11, .wall = -0.042f},
                                            CrownRow{.tooth = 12, .wall = -0.027f},
                                            CrownRow{.tooth = 13, .line = false},
-                                           CrownRow{.tooth = 14, .wall = -0.203f},
+                                           CrownRow{.tooth = 14, .wall = -0.128f},
                                            CrownRow{.tooth = 15, .wall = -0.153f}),
                          kName);

@@ -165,6 +165,47 @@ TEST(MeshFuncSelfIntersect, OverlappingSpheresMatchBruteForce)
     EXPECT_EQ(func.FindSelfIntersections(&mesh, nullptr), 1);
 }
 
+// A mesh keeps the search grid of its first test; its points then moved through the vector (as
+// the mends of a coping move them) put triangles where the kept grid does not list them: the
+// test finds their crossings, as on the mesh checked afresh.
+TEST(MeshFuncSelfIntersect, CrossingsOfPointsMovedSinceTheLastTestAreFound)
+{
+    MeshTestApp();
+    CQNLMeshFunc func;
+    {
+        SCOPED_TRACE("a triangle lowered onto an upright one");
+        CObjTriMesh mesh;
+        MakeTrianglePair(mesh, {{1, 1, -1}, {1.5f, 1, 1}, {1, 1.5f, 1}});
+        for (int i = 0; i < 3; ++i)
+            mesh.m_Points[i].z = 10.0f;
+        ASSERT_EQ(func.FindSelfIntersections(&mesh, nullptr), 0);
+        ASSERT_NE(mesh.GetMeshGrid(), nullptr) << "the grid is kept";
+        for (int i = 0; i < 3; ++i)
+            mesh.m_Points[i].z = 0.0f;
+        EXPECT_EQ(func.FindSelfIntersections(&mesh, nullptr), 1);
+        CObjPtCloud points;
+        EXPECT_EQ(func.FindSelfIntersections(&mesh, &points), BruteForceCrossings(mesh));
+        EXPECT_GT(points.GetNumPoints(), 0);
+    }
+    {
+        SCOPED_TRACE("a sphere moved into another (several work blocks)");
+        CObjTriMesh mesh, other;
+        MakeIcosphere(mesh, 3, 5.0f);
+        MakeIcosphere(other, 3, 4.0f, {12.0f, 0.7f, 0.3f});
+        mesh.Append(&other);
+        const int first = mesh.GetNumPoints() - other.GetNumPoints();
+        ASSERT_EQ(func.FindSelfIntersections(&mesh, nullptr), 0);
+        for (int i = first; i < mesh.GetNumPoints(); ++i)
+            mesh.m_Points[i].x -= 8.9f;
+        CObjPtCloud points, afresh;
+        const int n = func.FindSelfIntersections(&mesh, &points);
+        CObjTriMesh copy(mesh);
+        EXPECT_EQ(n, func.FindSelfIntersections(&copy, &afresh));
+        EXPECT_EQ(n, BruteForceCrossings(mesh));
+        EXPECT_GT(n, 20);
+    }
+}
+
 TEST(MeshFuncSelfIntersect, EmptyMeshAndAppendedOutput)
 {
     MeshTestApp();

@@ -189,8 +189,8 @@ TEST(CTMeshing, DepthZeroPiecesJoinIntoTheMeshOfTheWholeBlock)
         block.m_nMeshingEnd = v.slices;
         block.PlanPieces(v.slices, pieces);
         constexpr size_t kEarlier = 5;  // an earlier block's vertices and triangles
-        std::vector<CQNLPt> points(kEarlier);
-        std::vector<CQNLMeshTri> triangles(kEarlier);
+        std::vector<CQNLCTMeshing::CCTMeshBlock::CCellVertex> points(kEarlier);
+        std::vector<CQNLCTMeshing::CCTMeshBlock::CCellTriangle> triangles(kEarlier);
         if (inPlace)
             block.MeshFirstFilePieceInto(v.width, v.height, points, triangles);
         for (int p = inPlace ? 1 : 0; p < int(block.m_Pieces.size()); ++p) {
@@ -203,8 +203,10 @@ TEST(CTMeshing, DepthZeroPiecesJoinIntoTheMeshOfTheWholeBlock)
             return result;
         }
         block.JoinPieces(v.width, v.height, points, triangles, points.size() - kEarlier);
-        result.m_Points.assign(points.begin() + kEarlier, points.end());
-        result.m_Triangles.assign(triangles.begin() + kEarlier, triangles.end());
+        for (size_t i = kEarlier; i < points.size(); ++i)
+            result.m_Points.push_back(points[i].Point());
+        for (size_t t = kEarlier; t < triangles.size(); ++t)
+            result.m_Triangles.push_back(triangles[t].Triangle());
         return result;
     };
     const CObjTriMesh whole = mesh(1, false);
