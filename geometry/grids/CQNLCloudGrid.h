@@ -143,11 +143,10 @@ private:
     // The nearest search with a filter on the candidates.
     template <class Filter> CQNLPt* FindNearest(const float* q, float maxDist, Filter&& accept) const;
     // Visits the cubes of the index box of centre +- reach, x outermost, calling visit(point,
-    // index) for every point; sphere: only the cubes the ball of radius reach may reach (the
-    // others hold no point within it).
-    template <class Visit> void VisitBox(const float* centre, float reach, bool sphere, Visit&& visit) const;
+    // index) for every point.
+    template <class Visit> void VisitBox(const float* centre, float reach, Visit&& visit) const;
     // The same cubes in the same order, calling visit(cube) for each.
-    template <class Visit> void VisitCubes(const float* centre, float reach, bool sphere, Visit&& visit) const;
+    template <class Visit> void VisitCubes(const float* centre, float reach, Visit&& visit) const;
     // The shared cylinder query: calls take(point, index) for every point inside.
     template <class Take>
     void VisitCylinder(const float* centre, const float* dir, float radius, float halfLength, float minDot,

@@ -15,7 +15,7 @@ float SquaredDistance(const CQNLPt& p, const float* q)
 
 } // namespace
 
-template <class Visit> void CQNLCloudGrid::VisitCubes(const float* centre, float reach, bool sphere, Visit&& visit) const
+template <class Visit> void CQNLCloudGrid::VisitCubes(const float* centre, float reach, Visit&& visit) const
 {
     if (m_Cubes.empty())
         return;
@@ -24,51 +24,16 @@ template <class Visit> void CQNLCloudGrid::VisitCubes(const float* centre, float
         lo[axis] = std::max(CubeIndex(centre[axis] - reach, axis), 0);
         hi[axis] = std::min(CubeIndex(centre[axis] + reach, axis), m_nCubes[axis] - 1);
     }
-    // For a sphere, the squared gap between the centre and each row of cubes along an axis: a
-    // cube farther than the radius on the three axes together holds no point within it. The
-    // gaps are cut by far more than the rounding of a point's cube coordinate and of its
-    // distance, and the outermost cubes reach on outwards (a point outside the box goes to them
-    // only by saturation), so a point within the radius is never passed over.
-    constexpr int kRows = 8;
-    double gap[3][kRows] = {};
-    const double limit = 1.00001 * static_cast<double>(reach) * static_cast<double>(reach);
-    bool cull = sphere && reach == reach;
-    for (int axis = 0; axis < 3 && cull; ++axis) {
-        if (hi[axis] - lo[axis] >= kRows) {
-            cull = false;
-            break;
-        }
-        const double size = m_fCubeSize, origin = m_Box[2 * axis], c = centre[axis];
-        for (int i = lo[axis]; i <= hi[axis]; ++i) {
-            const double low = origin + i * size, high = low + size;
-            const double tolerance = 4e-6 * (std::fabs(origin) + std::fabs(c) + (std::abs(i) + 1.0) * size);
-            double g = 0.0;
-            if (i > 0 && c < low)
-                g = low - c - tolerance;
-            else if (i + 1 < m_nCubes[axis] && c > high)
-                g = c - high - tolerance;
-            gap[axis][i - lo[axis]] = g > 0.0 ? g * g : 0.0;
-        }
-    }
-    for (int ix = lo[0]; ix <= hi[0]; ++ix) {
-        const double gx = cull ? gap[0][ix - lo[0]] : 0.0;
-        for (int iy = lo[1]; iy <= hi[1]; ++iy) {
-            const double gxy = cull ? gx + gap[1][iy - lo[1]] : 0.0;
-            if (gxy > limit)
-                continue;
-            for (int iz = lo[2]; iz <= hi[2]; ++iz) {
-                if (cull && gxy + gap[2][iz - lo[2]] > limit)
-                    continue;
+    for (int ix = lo[0]; ix <= hi[0]; ++ix)
+        for (int iy = lo[1]; iy <= hi[1]; ++iy)
+            for (int iz = lo[2]; iz <= hi[2]; ++iz)
                 if (const CCloudGridCube* cube = FindCube(ix, iy, iz))
                     visit(*cube);
-            }
-        }
-    }
 }
 
-template <class Visit> void CQNLCloudGrid::VisitBox(const float* centre, float reach, bool sphere, Visit&& visit) const
+template <class Visit> void CQNLCloudGrid::VisitBox(const float* centre, float reach, Visit&& visit) const
 {
-    VisitCubes(centre, reach, sphere, [&](const CCloudGridCube& cube) {
+    VisitCubes(centre, reach, [&](const CCloudGridCube& cube) {
         for (int k = 0; k < cube.count; ++k) {
             const int32_t index = m_PointIndices[cube.first + k];
             visit(PointAt(index), index);
@@ -80,7 +45,7 @@ int CQNLCloudGrid::GetPointsInRadius(float x, float y, float z, std::vector<CQNL
 {
     const float q[3] = {x, y, z};
     const float r2 = radius * radius;
-    VisitBox(q, radius, true, [&](CQNLPt& p, int32_t) {
+    VisitBox(q, radius, [&](CQNLPt& p, int32_t) {
         if (SquaredDistance(p, q) <= r2)
             out.push_back(&p);
     });
@@ -91,7 +56,7 @@ int CQNLCloudGrid::GetFiledPointsInRadius(float x, float y, float z, std::vector
 {
     const float q[3] = {x, y, z};
     const float r2 = radius * radius;
-    VisitCubes(q, radius, true, [&](const CCloudGridCube& cube) {
+    VisitCubes(q, radius, [&](const CCloudGridCube& cube) {
         const float* position = &m_Positions[3 * static_cast<size_t>(cube.first)];
         for (int k = 0; k < cube.count; ++k, position += 3) {
             const float dx = position[0] - q[0], dy = position[1] - q[1], dz = position[2] - q[2];
@@ -108,7 +73,7 @@ int CQNLCloudGrid::GetPointsInRadiusWithNormal(float x, float y, float z, float 
 {
     const float q[3] = {x, y, z};
     const float r2 = radius * radius;
-    VisitBox(q, radius, true, [&](CQNLPt& p, int32_t) {
+    VisitBox(q, radius, [&](CQNLPt& p, int32_t) {
         if (SquaredDistance(p, q) <= r2 && p.nx * nx + p.ny * ny + p.nz * nz >= minDot)
             out.push_back(&p);
     });
@@ -126,7 +91,7 @@ void CQNLCloudGrid::VisitCylinder(const float* centre, const float* dir, float r
     }
     // The box around the cylinder: its half axis is halfLength |dir| long.
     const float half2 = halfLength * halfLength * (dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
-    VisitBox(centre, std::sqrt(radius * radius + half2), false, [&](CQNLPt& p, int32_t index) {
+    VisitBox(centre, std::sqrt(radius * radius + half2), [&](CQNLPt& p, int32_t index) {
         if (p.nx * dir[0] + p.ny * dir[1] + p.nz * dir[2] >= minDot && m_pMath->IsInsideCylinder(&p.x, A, B, radius))
             take(p, index);
     });

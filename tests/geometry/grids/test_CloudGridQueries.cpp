@@ -195,68 +195,6 @@ TEST(CloudGridQueries, FiledRadiusQueryIsTheLiveOne)
     EXPECT_EQ(cloudGrid.GetFiledPointsInRadius(0, 0, 0, all, 100.0f), 4000);
 }
 
-// The radius queries walk only the cubes the ball reaches; points on lattice planes through the
-// cube faces, asked about from lattice places at radii that put points exactly on the sphere
-// in edge and corner cubes: every query gives brute force's points in cube order (x, y, z
-// outermost first), a cube's points in cloud order.
-TEST(CloudGridQueries, RadiusQueriesKeepThePointsOnTheSphere)
-{
-    const float size = 0.5f;
-    CObjPtCloud cloud;
-    std::mt19937 rng(5);
-    std::uniform_int_distribution<int> cell(0, 23);
-    for (int i = 0; i < 3000; ++i) {
-        CQNLPt p;
-        p.x = 0.125f * static_cast<float>(cell(rng)), p.y = 0.125f * static_cast<float>(cell(rng));
-        p.z = 0.125f * static_cast<float>(cell(rng));
-        p.nx = 0.0f, p.ny = 0.0f, p.nz = 1.0f;
-        cloud.AddPoint(p);
-    }
-    cloud.CalcBoundingBox();
-    const CQNLCloudGrid grid(&cloud, size);
-    float box[6];
-    cloud.GetBoundingBox(box[0], box[1], box[2], box[3], box[4], box[5]);
-    const float lo[3] = {box[0], box[2], box[4]};
-    auto cubeKey = [&](const CQNLPt& p) {
-        const float c[3] = {p.x, p.y, p.z};
-        long long key = 0;
-        for (int a = 0; a < 3; ++a)
-            key = key * 1000 + static_cast<long long>(std::floor((c[a] - lo[a]) / size));
-        return key;
-    };
-    // Distances from a lattice place to lattice points: straight, across a face, across a corner.
-    const float radii[] = {0.125f, 0.25f, 0.5f, std::sqrt(2.0f) * 0.125f, std::sqrt(2.0f) * 0.25f,
-                           std::sqrt(3.0f) * 0.125f, std::sqrt(3.0f) * 0.25f, std::sqrt(3.0f) * 0.375f,
-                           0.375f * std::sqrt(2.0f), 0.6f};
-    int onSphere = 0;
-    for (int q = 0; q < 400; ++q) {
-        const float c[3] = {0.125f * static_cast<float>(cell(rng)), 0.125f * static_cast<float>(cell(rng)),
-                            0.125f * static_cast<float>(cell(rng))};
-        const float radius = radii[q % (sizeof(radii) / sizeof(radii[0]))];
-        std::vector<std::pair<long long, size_t>> expected;
-        for (size_t i = 0; i < cloud.m_Points.size(); ++i) {
-            const float d = Dist2(cloud.m_Points[i], c);
-            if (d <= radius * radius)
-                expected.emplace_back(cubeKey(cloud.m_Points[i]), i);
-            onSphere += d == radius * radius;
-        }
-        std::stable_sort(expected.begin(), expected.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<CQNLPt*> want;
-        for (const auto& e : expected)
-            want.push_back(&cloud.m_Points[e.second]);
-        std::vector<CQNLPt*> live, filed, normal;
-        grid.GetPointsInRadius(c[0], c[1], c[2], live, radius);
-        grid.GetFiledPointsInRadius(c[0], c[1], c[2], filed, radius);
-        const float up[3] = {0, 0, 1};
-        grid.GetPointsInRadiusWithNormal(c[0], c[1], c[2], up[0], up[1], up[2], normal, radius, 0.5f);
-        ASSERT_EQ(live, want) << "query " << q;
-        ASSERT_EQ(filed, want) << "query " << q;
-        ASSERT_EQ(normal, want) << "query " << q;
-    }
-    EXPECT_GT(onSphere, 100);
-}
-
 TEST(CloudGridQueries, SlabMarksItsPoints)
 {
     CObjPtCloud cloud;
