@@ -1,5 +1,6 @@
 #pragma once
-// Unit vectors of the shape build, which skips a step wherever a direction has no length.
+// Unit vectors of the shape build, which skips a step wherever a direction has no length, and
+// the index along its closed rings.
 #include <cmath>
 
 #include "geometry/QnlVec3.h"
@@ -16,6 +17,12 @@ inline bool UnitFromTo(const float* a, const float* b, float* out)
     for (int k = 0; k < 3; ++k)
         out[k] /= len;
     return true;
+}
+
+// The index i of a closed ring of n points, wrapped into 0 .. n - 1 (i may be negative).
+inline int Wrap(int i, int n)
+{
+    return ((i % n) + n) % n;
 }
 
 } // namespace vorlo

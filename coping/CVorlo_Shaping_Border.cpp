@@ -4,11 +4,15 @@
 #include <cmath>
 
 #include "coping/CVorlo_Shaping.h"
+#include "coping/CVorlo_ShapingVectors.h"
+#include "core/math/CQNLMathCore.h"
 #include "core/services/CQNLMonitor.h"
 #include "geometry/QnlVec3.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
+
+using vorlo::Wrap;
 
 float SquaredDistance(const CQNLPt& a, const CQNLPt& b)
 {
@@ -71,23 +75,18 @@ void BridgeBesideBridgedWays(std::vector<std::vector<CQNLPt>>& sections)
 
 // The fractional index along the closed ring nearest to q, searched within window points of
 // around (cyclically; the result unwrapped to lie near around).
-float NearestRingPosition(const std::vector<CQNLPt>& ring, const CQNLPt& q, int around, int window)
+float NearestRingPosition(const CQNLMathCore& math, const std::vector<CQNLPt>& ring, const CQNLPt& q, int around,
+                          int window)
 {
     const int n = static_cast<int>(ring.size());
-    float best = static_cast<float>(around), bestD = -1.0f;
+    float best = static_cast<float>(around);
+    double bestD = -1.0;
     for (int j = around - window; j < around + window; ++j) {
-        const CQNLPt& a = ring[static_cast<size_t>(((j % n) + n) % n)];
-        const CQNLPt& b = ring[static_cast<size_t>((((j + 1) % n) + n) % n)];
-        float ab[3], aq[3];
-        Vec3Sub(&b.x, &a.x, ab);
-        Vec3Sub(&q.x, &a.x, aq);
-        const float l2 = Vec3Dot(ab, ab);
-        const float t = l2 > 0.0f ? std::clamp(Vec3Dot(aq, ab) / l2, 0.0f, 1.0f) : 0.0f;
-        float d[3];
-        for (int k = 0; k < 3; ++k)
-            d[k] = aq[k] - t * ab[k];
-        const float d2 = Vec3Dot(d, d);
-        if (bestD < 0.0f || d2 < bestD) {
+        const CQNLPt& a = ring[static_cast<size_t>(Wrap(j, n))];
+        const CQNLPt& b = ring[static_cast<size_t>(Wrap(j + 1, n))];
+        float t = 0.0f, closest[3];
+        const double d2 = math.PointSegmentDistanceSq(&q.x, &a.x, &b.x, &t, closest);
+        if (bestD < 0.0 || d2 < bestD) {
             bestD = d2;
             best = static_cast<float>(j) + t;
         }
@@ -102,8 +101,8 @@ CQNLPt RingPointAt(const std::vector<CQNLPt>& ring, float u)
     const int n = static_cast<int>(ring.size());
     const float f = std::floor(u);
     const int j = static_cast<int>(f);
-    const CQNLPt& a = ring[static_cast<size_t>(((j % n) + n) % n)];
-    const CQNLPt& b = ring[static_cast<size_t>((((j + 1) % n) + n) % n)];
+    const CQNLPt& a = ring[static_cast<size_t>(Wrap(j, n))];
+    const CQNLPt& b = ring[static_cast<size_t>(Wrap(j + 1, n))];
     const float t = u - f;
     CQNLPt p = a;
     p.x += t * (b.x - a.x);
@@ -322,7 +321,7 @@ int CVorlo_Shaping::SlideTowardsSamples(std::vector<CRing>& rings, const CRing& 
     std::vector<float> slide(static_cast<size_t>(M), 0.0f);
     for (int k = 0; k < M; ++k)
         if (S[k].state >= 0)
-            slide[k] = NearestRingPosition(last, S[k], k, M / 4) - static_cast<float>(k);
+            slide[k] = NearestRingPosition(*m_pMath, last, S[k], k, M / 4) - static_cast<float>(k);
     // The meridians keep their order along the ring: the slides are smoothed until every
     // point stays a fifth of a spacing ahead of the one before it.
     bool ordered = false;

@@ -18,11 +18,7 @@
 namespace {
 
 using vorlo::UnitFromTo;
-
-int Wrap(int i, int n)
-{
-    return ((i % n) + n) % n;
-}
+using vorlo::Wrap;
 
 float Distance(const CQNLPt& a, const CQNLPt& b)
 {

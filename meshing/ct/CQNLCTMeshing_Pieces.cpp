@@ -3,6 +3,7 @@
 // order into the block mesh the whole range would give.
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
 
 #include "meshing/ct/CQNLCTMeshing.h"
 #include "meshing/ct/CellCorners.h"
@@ -27,6 +28,20 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratc
                          std::vector<CCellVertex>& points, std::vector<CCellTriangle>& triangles, bool large) const
 {
     const CGreyLevelSides level(F * m_fThreshold);
+    // A corner's value from its grey value: one-byte voxels look it up in a table of the 256
+    // values computed as below.
+    auto cornerValue = [F, this](unsigned grey) { return CellCornerValue(float(uint16_t(grey)) / F - m_fThreshold); };
+    float byteValues[256];
+    if constexpr (std::is_same_v<Voxel, unsigned char>)
+        for (unsigned g = 0; g < 256; ++g)
+            byteValues[g] = cornerValue(g);
+    // Each case's crossed edges and triangle row, at hand for every cell.
+    uint16_t crossedEdges[256];
+    const int8_t* triangleRows[256];
+    for (int c = 0; c < 256; ++c) {
+        crossedEdges[c] = CMarchingCubes33::CrossedEdges(c);
+        triangleRows[c] = CMarchingCubes33::TriangleRow(c);
+    }
     // The vertices on the x and y edges of voxel slices k and k + 1 (layers k & 1 and
     // (k + 1) & 1), and on the z edges of voxel rows j and j + 1 of cell layer k (ring rows
     // j & 1 and (j + 1) & 1). The layers and the ring stay all -1 between cell layers, pieces
@@ -94,7 +109,10 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratc
         float values[8];
         int caseIndex = 0;
         for (int c = 0; c < 8; ++c) {
-            values[c] = CellCornerValue(float(uint16_t(cell[offsets[c]])) / F - m_fThreshold);
+            if constexpr (std::is_same_v<Voxel, unsigned char>)
+                values[c] = byteValues[cell[offsets[c]]];
+            else
+                values[c] = cornerValue(unsigned(cell[offsets[c]]));
             caseIndex |= int(values[c] < 0) << c;
         }
         if (caseIndex == 0 || caseIndex == 255)
@@ -104,7 +122,7 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratc
         int vertex[12];
         float corner0[3];
         bool cornerSet = false;
-        for (unsigned crossed = CMarchingCubes33::CrossedEdges(caseIndex); crossed != 0; crossed &= crossed - 1) {
+        for (unsigned crossed = crossedEdges[caseIndex]; crossed != 0; crossed &= crossed - 1) {
             const int e = __builtin_ctz(crossed);
             const bool z = edgeAxis[e] == 2;
             const int ring = (j + edgeRow[e]) & 1;
@@ -131,7 +149,7 @@ void Block::MeshRawCells(const Voxel* voxels, int W, int H, float F, CCellScratc
             }
             vertex[e] = stored;
         }
-        const int8_t* row = CMarchingCubes33::TriangleRow(caseIndex);
+        const int8_t* row = triangleRows[caseIndex];
         if (large && triangles.size() + 5 > triangles.capacity())
             QnlLargePages::ReserveForAppending(triangles, 5);
         for (int s = 0; s < 15 && row[s] >= 0; s += 3) {
