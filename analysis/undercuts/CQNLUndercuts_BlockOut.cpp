@@ -11,6 +11,7 @@
 #include <immintrin.h>
 #endif
 
+#include "analysis/undercuts/CQNLPlanCover.h"
 #include "analysis/undercuts/CQNLStepTeam.h"
 #include "analysis/undercuts/CQNLUndercuts.h"
 #include "core/math/CQNLMathCore.h"
@@ -237,17 +238,31 @@ public:
         // Most triangles of a bin lie beside the ray: the plan boxes of their corners, kept
         // beside the bin's entries, pass over them without touching the mesh.
         const size_t from = static_cast<size_t>(it - m_Entries.begin()), to = static_cast<size_t>(end - m_Entries.begin());
+        // Four at a time; the others are kept in their order.
+        const float* batch[4];
+        float rises[4] = {0, 0, 0, 0};
+        int triangles[4], batched = 0;
+        auto flush = [&] {
+            const unsigned beside = QnlPlanCover::Beside4(batch, batched, P, rises, m_fPlanRounding);
+            for (int lane = 0; lane < batched; ++lane)
+                if (!((beside >> lane) & 1u)) {
+                    __builtin_prefetch(&m_pMesh->m_Triangles[static_cast<size_t>(triangles[lane])]);
+                    hits.emplace_back(0.0f, triangles[lane]);
+                }
+            batched = 0;
+        };
         ForTouching(from, to, P, P, reach, [&](size_t k) {
             const SEntry& e = m_Entries[k];
-            const int t = e.t;
             // Corners lie at most this far along d from the ray's start (heights move only by
             // rounding).
-            const float rise = std::max(std::fabs(e.low - h), std::fabs(e.low + m_Span[cell] - h)) + 0.01f;
-            if (Beside(PlanCorners(t), P, rise))
-                return;
-            __builtin_prefetch(&m_pMesh->m_Triangles[static_cast<size_t>(t)]);
-            hits.emplace_back(0.0f, t);
+            rises[batched] = std::max(std::fabs(e.low - h), std::fabs(e.low + m_Span[cell] - h)) + 0.01f;
+            triangles[batched] = e.t;
+            batch[batched++] = PlanCorners(e.t);
+            if (batched == 4)
+                flush();
         });
+        if (batched > 0)
+            flush();
         // The candidates in their order, their corners fetched together first; the hits kept in
         // place.
         for (const auto& candidate : hits)
@@ -296,6 +311,18 @@ public:
                 return;
             b0[a] = Clamp(b0[a], a), b1[a] = Clamp(b1[a], a);
         }
+        // The touching triangles are clipped four at a time.
+        const float* batch[4];
+        int batched = 0;
+        auto flush = [&] {
+            float from[4], to[4];
+            for (unsigned covered = QnlPlanCover::Cover4(batch, batched, P, m, length, floor, from, to); covered != 0;
+                 covered &= covered - 1u) {
+                const int lane = __builtin_ctz(covered);
+                out.emplace_back(from[lane], to[lane]);
+            }
+            batched = 0;
+        };
         for (int j = b0[1]; j <= b1[1]; ++j)
             for (int i = b0[0]; i <= b1[0]; ++i) {
                 const size_t cell = static_cast<size_t>(j) * static_cast<size_t>(m_n[0]) + static_cast<size_t>(i);
@@ -304,12 +331,13 @@ public:
                 const auto it = LowestFrom(cell, floor - m_Span[cell] - slack);
                 ForTouching(static_cast<size_t>(it - m_Entries.begin()), static_cast<size_t>(end - m_Entries.begin()), lo, hi, 0.0f,
                             [&](size_t k) {
-                                float from, to;
-                                const float* C = PlanCorners(m_Entries[k].t);
-                                if (Covers(C, C + 6, P, m, length, floor, &from, &to))
-                                    out.emplace_back(from, to);
+                                batch[batched++] = PlanCorners(m_Entries[k].t);
+                                if (batched == 4)
+                                    flush();
                             });
             }
+        if (batched > 0)
+            flush();
     }
 
     // The plan corners and heights of triangle t (and the plan box of its bin entries) from its
@@ -336,60 +364,6 @@ public:
     const float* PlanCorners(int t) const { return &m_Corners[9 * static_cast<size_t>(t)]; }
 
 private:
-    // Where along P + s m (0 <= s <= length, plan) the triangle of plan corners C and corner
-    // heights H lies over the plan point at a height of at least floor: [from, to]; false when
-    // nowhere.
-    bool Covers(const float* corners, const float* H, const float* P, const float* m, float length, float floor,
-                float* from, float* to) const
-    {
-        const float* C[3] = {corners, corners + 2, corners + 4};
-        const float u[2] = {C[1][0] - C[0][0], C[1][1] - C[0][1]}, w[2] = {C[2][0] - C[0][0], C[2][1] - C[0][1]};
-        const float det = u[0] * w[1] - u[1] * w[0];
-        if (!(std::fabs(det) > 1e-6f * (u[0] * u[0] + u[1] * u[1] + w[0] * w[0] + w[1] * w[1])))
-            return false;
-        float a = 0.0f, b = length;
-        // Inside: on the inner side of each edge, a linear condition in s.
-        const float sign = det < 0.0f ? -1.0f : 1.0f;
-        float at[3], along[3];
-        for (int k = 0; k < 3; ++k) {
-            const float* Q0 = C[k];
-            const float* Q1 = C[(k + 1) % 3];
-            const float eta[2] = {sign * (Q1[1] - Q0[1]), -sign * (Q1[0] - Q0[0])}; // outward
-            at[k] = eta[0] * (P[0] - Q0[0]) + eta[1] * (P[1] - Q0[1]);
-            along[k] = eta[0] * m[0] + eta[1] * m[1];
-            // Both ends of the segment clearly outside the edge: Keep would find nothing left
-            // (a start outside that does not come nearer; or one that reaches the edge's line
-            // only beyond the length, by more than the rounding of the quotient), without the
-            // division.
-            if (at[k] > 1e-30f && (along[k] >= 0.0f || at[k] > -along[k] * length * 1.0001f))
-                return false;
-        }
-        for (int k = 0; k < 3; ++k)
-            if (!Keep(at[k], along[k], &a, &b))
-                return false;
-        // High enough: the plane's height along the segment is linear in s.
-        const float d[2] = {P[0] - C[0][0], P[1] - C[0][1]};
-        const float l1 = (d[0] * w[1] - d[1] * w[0]) / det, l2 = (u[0] * d[1] - u[1] * d[0]) / det;
-        const float g1 = (m[0] * w[1] - m[1] * w[0]) / det, g2 = (u[0] * m[1] - u[1] * m[0]) / det;
-        const float h0 = H[0] + l1 * (H[1] - H[0]) + l2 * (H[2] - H[0]);
-        const float h1 = g1 * (H[1] - H[0]) + g2 * (H[2] - H[0]);
-        if (!Keep(floor - h0, -h1, &a, &b))
-            return false;
-        *from = a, *to = b;
-        return true;
-    }
-    // Narrows [a, b] to the s with at + s along <= 0; false when nothing is left.
-    static bool Keep(float at, float along, float* a, float* b)
-    {
-        if (along > 0.0f)
-            *b = std::min(*b, -at / along);
-        else if (along < 0.0f)
-            *a = std::max(*a, -at / along);
-        else if (at > 0.0f)
-            return false;
-        return *a <= *b;
-    }
-
     int Clamp(int b, int axis) const { return std::clamp(b, 0, m_n[axis] - 1); }
 
     // Visits, in order, the entries from..end whose plan box, grown by `grow`, touches the plan
@@ -451,27 +425,6 @@ private:
     {
         for (unsigned touching = group.touching; touching != 0; touching &= touching - 1u)
             visit(group.at + static_cast<size_t>(__builtin_ctz(touching)));
-    }
-
-    // Whether a ray along d through the plan point P surely passes beside the triangle of plan
-    // corners C, whose corners lie at most rise from the ray's start along d: P lies clearly
-    // outside one of its edges and clearly inside another, by more than the rounding of the
-    // plan coordinates and of the tilt of the plan frame (against the ray's own test in space,
-    // which then finds the signs of its volumes disagree).
-    bool Beside(const float* C, const float* P, float rise) const
-    {
-        bool inside = false, outside = false;
-        for (int k = 0; k < 3; ++k) {
-            const float* A = C + 2 * k;
-            const float* B = C + 2 * ((k + 1) % 3);
-            const float a[2] = {A[0] - P[0], A[1] - P[1]}, b[2] = {B[0] - P[0], B[1] - P[1]};
-            const float side = a[0] * b[1] - a[1] * b[0];
-            const float la = std::fabs(a[0]) + std::fabs(a[1]), lb = std::fabs(b[0]) + std::fabs(b[1]);
-            const float tolerance = m_fPlanRounding * (la + lb) + 4e-6f * (la + rise) * (lb + rise);
-            inside = inside || side > tolerance;
-            outside = outside || side < -tolerance;
-        }
-        return inside && outside;
     }
 
     // A triangle listed in a bin: its lowest height along d when listed.
