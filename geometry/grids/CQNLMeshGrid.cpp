@@ -16,6 +16,7 @@
 #include "geometry/grids/CQNLRayTree.h"
 #include "geometry/grids/QnlCubeHash.h"
 #include "geometry/grids/QnlGridOverlap.h"
+#include "geometry/grids/QnlTriBoxLanes.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
@@ -286,17 +287,49 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
                 SetTrianglePlane(A, B, C, sphere, &planes[4 * static_cast<size_t>(t)]);
                 const bool oneCube = lo[0] == hi[0] && lo[1] == hi[1] && lo[2] == hi[2];
                 int inserted = 0;
-                for (int i = lo[0]; i <= hi[0]; ++i)
-                    for (int j = lo[1]; j <= hi[1]; ++j)
-                        for (int k = lo[2]; k <= hi[2]; ++k) {
-                            const float corner[3] = {m_Box[0] + i * size, m_Box[2] + j * size,
-                                                     m_Box[4] + k * size};
-                            if (!(oneCube && QnlGridOverlap::WellInsideCube(corner, size, A, B, C)) &&
-                                !m_pMath->TriangleBoxOverlap(corner, sizes, A, B, C))
-                                continue;
-                            list.insert(list.end(), {t, i, j, k});
-                            ++inserted;
+                if (oneCube) {
+                    const float corner[3] = {m_Box[0] + lo[0] * size, m_Box[2] + lo[1] * size,
+                                             m_Box[4] + lo[2] * size};
+                    if (QnlGridOverlap::WellInsideCube(corner, size, A, B, C) ||
+                        m_pMath->TriangleBoxOverlap(corner, sizes, A, B, C)) {
+                        list.insert(list.end(), {t, lo[0], lo[1], lo[2]});
+                        ++inserted;
+                    }
+                } else {
+                    // The range's cubes in (i, j, k) order, tested four at a time; a short last
+                    // batch repeats its first cube in the unused lanes.
+                    float xs[4], ys[4], zs[4];
+                    int cube[4][3];
+                    int n = 0;
+                    const auto flush = [&] {
+                        for (int l = n; l < 4; ++l) {
+                            xs[l] = xs[0];
+                            ys[l] = ys[0];
+                            zs[l] = zs[0];
                         }
+                        const int hits = QnlTriBoxLanes::Overlaps(xs, ys, zs, size, A, B, C);
+                        for (int l = 0; l < n; ++l)
+                            if (hits >> l & 1) {
+                                list.insert(list.end(), {t, cube[l][0], cube[l][1], cube[l][2]});
+                                ++inserted;
+                            }
+                        n = 0;
+                    };
+                    for (int i = lo[0]; i <= hi[0]; ++i)
+                        for (int j = lo[1]; j <= hi[1]; ++j)
+                            for (int k = lo[2]; k <= hi[2]; ++k) {
+                                xs[n] = m_Box[0] + i * size;
+                                ys[n] = m_Box[2] + j * size;
+                                zs[n] = m_Box[4] + k * size;
+                                cube[n][0] = i;
+                                cube[n][1] = j;
+                                cube[n][2] = k;
+                                if (++n == 4)
+                                    flush();
+                            }
+                    if (n)
+                        flush();
+                }
                 total += inserted;
                 missing += inserted == 0;
             } catch (...) {

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
+#include <random>
 #include <sstream>
 #include <tuple>
 
 #include "core/services/CQNLMonitor.h"
+#include "geometry/grids/QnlTriBoxLanes.h"
 #include "tests/geometry/grids/MeshGridTestMeshes.h"
 #include "tests/support/LogCapture.h"
 
@@ -194,4 +198,99 @@ TEST(MeshGridBuild, TriangleOutsideStaleBoxIsReportedAndInvisible)
     EXPECT_EQ(grid.FindClosestTriangle(near0, 1.0f, s, t, dist, code, 0), &mesh->m_Triangles[0]);
     // Only the inserted triangle, 70 away, is found next to the invisible one.
     EXPECT_EQ(grid.FindClosestTriangle(near1, 100.0f, s, t, dist, code, 0), &mesh->m_Triangles[0]);
+}
+
+// The four-lane triangle-box test answers as the scalar one for every cube and lane, on cubes
+// of an exact and an inexact size about an inexact origin: triangles lying in cube faces,
+// edges along cube edges and faces, vertices on corners, a hair (one ulp) in or out of a face,
+// degenerate triangles (a segment, a point, two vertices alike), slivers, planes through cube
+// corners, coordinates whose products overflow, and lattice triangles of half and whole cube
+// steps with and without a one-ulp nudge. Each triangle meets the 27 cubes about its first
+// vertex's cube and the cube two steps off, in four rotations so that every cube goes through
+// every lane.
+TEST(TriBoxLanes, AnswersAsTheScalarTestLaneByLane)
+{
+    CQNLMathCore math;
+    int accepted = 0, rejected = 0;
+    for (const float s : {1.0f, 0.3f}) {
+        const float o[3] = {-10.1f, 3.7f, 0.05f};
+        const auto at = [&](int a, float steps) { return o[a] + steps * s; };
+        const auto up = [](float x) { return std::nextafter(x, std::numeric_limits<float>::infinity()); };
+        const auto down = [](float x) { return std::nextafter(x, -std::numeric_limits<float>::infinity()); };
+        using Tri = std::array<std::array<float, 3>, 3>;
+        std::vector<Tri> tris = {
+            // In the face plane z = 1 of cube (0, 0, 0) and just above and below it.
+            {{{at(0, 0.2f), at(1, 0.2f), at(2, 1)}, {at(0, 0.8f), at(1, 0.3f), at(2, 1)}, {at(0, 0.5f), at(1, 0.9f), at(2, 1)}}},
+            {{{at(0, 0.2f), at(1, 0.2f), up(at(2, 1))}, {at(0, 0.8f), at(1, 0.3f), up(at(2, 1))}, {at(0, 0.5f), at(1, 0.9f), up(at(2, 1))}}},
+            {{{at(0, 0.2f), at(1, 0.2f), down(at(2, 1))}, {at(0, 0.8f), at(1, 0.3f), down(at(2, 1))}, {at(0, 0.5f), at(1, 0.9f), down(at(2, 1))}}},
+            // An edge along a cube edge, the rest leaning away.
+            {{{at(0, 1), at(1, 0), at(2, 1)}, {at(0, 1), at(1, 1), at(2, 1)}, {at(0, 1.7f), at(1, 0.4f), at(2, 1.6f)}}},
+            // An edge lying in a face, the triangle standing off it.
+            {{{at(0, 0.3f), at(1, 0.5f), at(2, 0)}, {at(0, 0.7f), at(1, 0.5f), at(2, 0)}, {at(0, 0.5f), at(1, 0.5f), at(2, -0.8f)}}},
+            // One vertex on a cube corner.
+            {{{at(0, 1), at(1, 1), at(2, 1)}, {at(0, 1.9f), at(1, 1.2f), at(2, 1.4f)}, {at(0, 1.3f), at(1, 1.8f), at(2, 1.9f)}}},
+            {{{up(at(0, 1)), up(at(1, 1)), up(at(2, 1))}, {at(0, 1.9f), at(1, 1.2f), at(2, 1.4f)}, {at(0, 1.3f), at(1, 1.8f), at(2, 1.9f)}}},
+            // The plane x + y + z = 2 steps through cube corners.
+            {{{at(0, 2), at(1, 0), at(2, 0)}, {at(0, 0), at(1, 2), at(2, 0)}, {at(0, 0), at(1, 0), at(2, 2)}}},
+            // Degenerate: a segment along a cube edge, a point on a corner, a point inside, two alike.
+            {{{at(0, 0), at(1, 1), at(2, 1)}, {at(0, 0.5f), at(1, 1), at(2, 1)}, {at(0, 1), at(1, 1), at(2, 1)}}},
+            {{{at(0, 1), at(1, 1), at(2, 0)}, {at(0, 1), at(1, 1), at(2, 0)}, {at(0, 1), at(1, 1), at(2, 0)}}},
+            {{{at(0, 0.5f), at(1, 0.5f), at(2, 0.5f)}, {at(0, 0.5f), at(1, 0.5f), at(2, 0.5f)}, {at(0, 0.5f), at(1, 0.5f), at(2, 0.5f)}}},
+            {{{at(0, 0.1f), at(1, 1), at(2, 0.2f)}, {at(0, 0.1f), at(1, 1), at(2, 0.2f)}, {at(0, 0.9f), at(1, 1.5f), at(2, 0.2f)}}},
+            // Slivers nearly along an axis, across a face.
+            {{{at(0, -0.5f), at(1, 0.5f), at(2, 1)}, {at(0, 1.5f), at(1, 0.5f), up(at(2, 1))}, {at(0, 1.5f), up(at(1, 0.5f)), at(2, 1)}}},
+            {{{at(0, 0.5f), at(1, 1), at(2, -0.5f)}, {at(0, 0.5f), at(1, 1), at(2, 1.5f)}, {up(at(0, 0.5f)), down(at(1, 1)), at(2, 0.5f)}}},
+            // Products that overflow: a far vertex.
+            {{{at(0, 0.5f), at(1, 0.5f), at(2, 0.5f)}, {3e38f, at(1, 0.5f), at(2, 0.5f)}, {at(0, 0.5f), -3e38f, 3e38f}}},
+        };
+        // Lattice triangles of half steps, some nudged by an ulp.
+        std::mt19937 rng(115);
+        std::uniform_int_distribution<int> half(-2, 4), nudge(-1, 1);
+        for (int r = 0; r < 600; ++r) {
+            Tri T;
+            for (auto& V : T)
+                for (int a = 0; a < 3; ++a) {
+                    V[a] = at(a, 0.5f * static_cast<float>(half(rng)));
+                    const int d = r % 2 ? nudge(rng) : 0;
+                    V[a] = d > 0 ? up(V[a]) : d < 0 ? down(V[a]) : V[a];
+                }
+            tris.push_back(T);
+        }
+        for (size_t t = 0; t < tris.size(); ++t) {
+            const float* A = tris[t][0].data();
+            const float* B = tris[t][1].data();
+            const float* C = tris[t][2].data();
+            std::vector<std::array<int, 3>> cubes;
+            const int c[3] = {static_cast<int>(std::floor((A[0] - o[0]) / s)), static_cast<int>(std::floor((A[1] - o[1]) / s)),
+                              static_cast<int>(std::floor((A[2] - o[2]) / s))};
+            for (int i = -1; i <= 1; ++i)
+                for (int j = -1; j <= 1; ++j)
+                    for (int k = -1; k <= 1; ++k)
+                        cubes.push_back({c[0] + i, c[1] + j, c[2] + k});
+            cubes.push_back({c[0] + 2, c[1], c[2]});
+            const float sizes[3] = {s, s, s};
+            for (int rot = 0; rot < 4; ++rot)
+                for (size_t b = 0; b < cubes.size(); b += 4) {
+                    float x[4], y[4], z[4];
+                    for (int l = 0; l < 4; ++l) {
+                        const std::array<int, 3>& q = cubes[(b + static_cast<size_t>((l + rot) % 4)) % cubes.size()];
+                        x[l] = o[0] + q[0] * s;
+                        y[l] = o[1] + q[1] * s;
+                        z[l] = o[2] + q[2] * s;
+                    }
+                    const int hits = QnlTriBoxLanes::Overlaps(x, y, z, s, A, B, C);
+                    for (int l = 0; l < 4; ++l) {
+                        const float corner[3] = {x[l], y[l], z[l]};
+                        const bool want = math.TriangleBoxOverlap(corner, sizes, A, B, C);
+                        ASSERT_EQ((hits >> l & 1) != 0, want)
+                            << "cube size " << s << ", triangle " << t << ", lane " << l << ", cube corner " << x[l]
+                            << " " << y[l] << " " << z[l];
+                        ++(want ? accepted : rejected);
+                    }
+                }
+        }
+    }
+    // Both answers are given often, the touching cases among them.
+    EXPECT_GT(accepted, 5000);
+    EXPECT_GT(rejected, 5000);
 }
