@@ -89,6 +89,19 @@ inline void Keep4(__m128 at, __m128 along, __m128& a, __m128& b, __m128& ok)
 } // namespace Detail
 #endif
 
+#if defined(__SSE2__)
+// The four-lane versions' start: the rows of triangles corners[0 .. lanes-1] (the unused lanes
+// repeat the first) in c, and their first two plan corners turned into columns.
+inline void LoadFirstCorners(const float* const* corners, int lanes, const float* c[4], __m128& x0, __m128& y0,
+                             __m128& x1, __m128& y1)
+{
+    for (int i = 0; i < 4; ++i)
+        c[i] = corners[i < lanes ? i : 0];
+    x0 = _mm_loadu_ps(c[0]), y0 = _mm_loadu_ps(c[1]), x1 = _mm_loadu_ps(c[2]), y1 = _mm_loadu_ps(c[3]);
+    _MM_TRANSPOSE4_PS(x0, y0, x1, y1); // C0x, C0y, C1x, C1y
+}
+#endif
+
 // Cover for the triangles of corners[0 .. lanes-1] (lanes 1 to 4): bit i of the result set when
 // triangle i covers [from[i], to[i]].
 inline unsigned Cover4(const float* const* corners, int lanes, const float* P, const float* m, float length,
@@ -97,10 +110,8 @@ inline unsigned Cover4(const float* const* corners, int lanes, const float* P, c
 #if defined(__SSE2__)
     // Rows of four triangles turned into columns: corner coordinates and heights lane by lane.
     const float* c[4];
-    for (int i = 0; i < 4; ++i)
-        c[i] = corners[i < lanes ? i : 0];
-    __m128 x0 = _mm_loadu_ps(c[0]), y0 = _mm_loadu_ps(c[1]), x1 = _mm_loadu_ps(c[2]), y1 = _mm_loadu_ps(c[3]);
-    _MM_TRANSPOSE4_PS(x0, y0, x1, y1); // C0x, C0y, C1x, C1y
+    __m128 x0, y0, x1, y1;
+    LoadFirstCorners(corners, lanes, c, x0, y0, x1, y1);
     __m128 x2 = _mm_loadu_ps(c[0] + 4), y2 = _mm_loadu_ps(c[1] + 4), h0 = _mm_loadu_ps(c[2] + 4),
            h1 = _mm_loadu_ps(c[3] + 4);
     _MM_TRANSPOSE4_PS(x2, y2, h0, h1); // C2x, C2y, H0, H1
@@ -183,10 +194,8 @@ inline unsigned Beside4(const float* const* corners, int lanes, const float* P, 
 {
 #if defined(__SSE2__)
     const float* c[4];
-    for (int i = 0; i < 4; ++i)
-        c[i] = corners[i < lanes ? i : 0];
-    __m128 x0 = _mm_loadu_ps(c[0]), y0 = _mm_loadu_ps(c[1]), x1 = _mm_loadu_ps(c[2]), y1 = _mm_loadu_ps(c[3]);
-    _MM_TRANSPOSE4_PS(x0, y0, x1, y1); // C0x, C0y, C1x, C1y
+    __m128 x0, y0, x1, y1;
+    LoadFirstCorners(corners, lanes, c, x0, y0, x1, y1);
     const __m128 x2 = _mm_setr_ps(c[0][4], c[1][4], c[2][4], c[3][4]), y2 = _mm_setr_ps(c[0][5], c[1][5], c[2][5], c[3][5]);
     const __m128 px = _mm_set1_ps(P[0]), py = _mm_set1_ps(P[1]), negative = _mm_set1_ps(-0.0f);
     const __m128 r = _mm_loadu_ps(rise), round = _mm_set1_ps(rounding), tilt = _mm_set1_ps(4e-6f);
