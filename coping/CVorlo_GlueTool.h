@@ -123,13 +123,17 @@ public:
     // Two open shape meshes: the coping layer without its margin band stitched to the reversed
     // cement layer. 0, or -1 (a layer that is no open shape mesh, failed stitching), or
     // kQnlStopped when ESC was pressed before or after the stitching. The coping layer's
-    // triangle flags are left as scratch.
-    int GlueCrownLayers(CObjTriMesh* cement, CObjTriMesh* coping, CObjTriMesh* result);
+    // triangle flags are left as scratch. With refineBand the band between the layers is refined
+    // to the coping layer's edge length and smoothed on its surface; without it, it is one strip
+    // of triangles between the two margins.
+    int GlueCrownLayers(CObjTriMesh* cement, CObjTriMesh* coping, CObjTriMesh* result, bool refineBand = false);
     // GlueCrownLayers with the coping layer's rings next to its margin left out (the layers meet
     // there, and the stitched band crosses the coping layer's last rings), the glued coping
     // mended by the refill where it still crosses itself: one ring, and one more while that
-    // lowers the crossings, until none is left; the glued coping with the fewest is kept. The
-    // coping layer is not changed. Returns as GlueCrownLayers on the first ring.
+    // lowers the crossings, until none is left; the glued coping with the fewest is kept. Where
+    // every trial with the plain band still crosses (its triangles, long and thin, pass through
+    // the cement layer's last rings), the trials run again with the band refined. The coping
+    // layer is not changed. Returns as GlueCrownLayers on the first ring.
     int GlueCrownUncrossed(CObjTriMesh* cement, const CObjTriMesh* coping, CObjTriMesh* result);
     // The connector with a copy of each end ring pushed 0.1 mm into the element (or 0.01 mm
     // deeper where it already lies 0.1 mm inside). 0, or non-zero (no connector mesh, a claw

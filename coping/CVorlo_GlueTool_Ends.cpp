@@ -64,7 +64,7 @@ void RingBoxCentre(const CObjTriMesh* mesh, int r, int M, float* c)
 
 } // namespace
 
-int CVorlo_GlueTool::GlueCrownLayers(CObjTriMesh* cement, CObjTriMesh* coping, CObjTriMesh* result)
+int CVorlo_GlueTool::GlueCrownLayers(CObjTriMesh* cement, CObjTriMesh* coping, CObjTriMesh* result, bool refineBand)
 {
     if (!IsOpenShapeMesh(cement) || !IsOpenShapeMesh(coping))
         return -1;
@@ -85,7 +85,7 @@ int CVorlo_GlueTool::GlueCrownLayers(CObjTriMesh* cement, CObjTriMesh* coping, C
     if (progress.Show(1, 3))
         return kQnlStopped;
     CQNLStitchMeshes stitch;
-    stitch.m_bRefineStrip = 0;
+    stitch.m_bRefineStrip = refineBand ? 1 : 0;
     if (stitch.ConnectLongestBorders(&inner, result) != 0)
         return -1;
     if (progress.Show(2, 3))
@@ -107,29 +107,32 @@ constexpr int kRingsWithoutGain = 2;
 int CVorlo_GlueTool::GlueCrownUncrossed(CObjTriMesh* cement, const CObjTriMesh* coping, CObjTriMesh* result)
 {
     int fewest = -1;
-    for (int rings = 1, idle = 0; idle < kRingsWithoutGain; ++rings) {
-        CObjTriMesh trimmed(*coping);
-        if (vorlo::DropMarginRings(trimmed, rings) != rings)
-            break;
-        CObjTriMesh glued;
-        const int rc = GlueCrownLayers(cement, &trimmed, &glued);
-        if (rc != 0) {
-            if (rings == 1 || rc == kQnlStopped)
-                return rc;
-            break;
+    // The plain band first; the refined one where every plain trial still crosses.
+    for (int refined = 0; refined < 2 && fewest != 0; ++refined) {
+        for (int rings = 1, idle = 0; idle < kRingsWithoutGain; ++rings) {
+            CObjTriMesh trimmed(*coping);
+            if (vorlo::DropMarginRings(trimmed, rings) != rings)
+                break;
+            CObjTriMesh glued;
+            const int rc = GlueCrownLayers(cement, &trimmed, &glued, refined == 1);
+            if (rc != 0) {
+                if ((rings == 1 && refined == 0) || rc == kQnlStopped)
+                    return rc;
+                break;
+            }
+            vorlo::MendSelfCrossings(glued);
+            CObjPtCloud crossings;
+            const int count = CQNLMeshFunc().FindSelfIntersections(&glued, &crossings);
+            if (fewest < 0 || count < fewest) {
+                fewest = count;
+                *result = glued;
+                idle = 0;
+            } else {
+                ++idle;
+            }
+            if (count == 0)
+                break;
         }
-        vorlo::MendSelfCrossings(glued);
-        CObjPtCloud crossings;
-        const int count = CQNLMeshFunc().FindSelfIntersections(&glued, &crossings);
-        if (fewest < 0 || count < fewest) {
-            fewest = count;
-            *result = glued;
-            idle = 0;
-        } else {
-            ++idle;
-        }
-        if (count == 0)
-            break;
     }
     if (fewest < 0)
         return -1;

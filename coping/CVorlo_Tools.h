@@ -87,6 +87,11 @@ public:
     // such vertices that does not reach the mesh's border (the coping runs down to its margin
     // there). Returns the vertices moved.
     int CorrectPocketsToSurface(CObjTriMesh* mesh, CObjTriMesh* reference);
+    // Where a triangle's centre or the middle of one of its edges lies less than 0.2 mm behind
+    // the reference, its vertices go out by its move onto its nearest reference point (each
+    // vertex by the largest of its triangles', and not where that takes it deeper behind); a
+    // triangle with a vertex behind the reference stays. Returns the vertices moved.
+    int CorrectFacetsToSurface(CObjTriMesh* mesh, CObjTriMesh* reference);
     // The offset coping's crossings mended (by the refill, else by taking back the surface
     // smoothing's moves from unsmoothed), the mended area put onto the reference (when one is
     // given) where that leaves the coping uncrossed.

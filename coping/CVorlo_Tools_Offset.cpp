@@ -1,6 +1,7 @@
 // Offsetting a coping shape mesh by a per-vertex table, with the margin clipping, the closing of
 // the other holes and the correction onto the reference surface.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace {
 // How far behind the reference a vertex is put onto it, and how far one in a pocket is.
 constexpr float kCorrectionReach = 0.2f;
 constexpr float kPocketReach = 2.0f;
+constexpr float kOnTheSurface = 0.001f;
 // Passes of evening the margin of the offset coping.
 constexpr int kBorderEvening = 5;
 
@@ -141,10 +143,15 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
             // gets its nearest reference point as its target as well. A redo that moved no
             // vertex leaves the coping as the undo did: the mends run once, and their result is
             // the coping either way.
-            CObjTriMesh redone(*dst);
             CObjTriMesh target(corrected);
             CorrectPocketsToSurface(&target, reference);
-            const int moved = vorlo::RedoMovesUncrossed(redone, target);
+            CObjTriMesh redone(*dst);
+            int moved = vorlo::RedoMovesUncrossed(redone, target);
+            // Then the triangles that dip behind the reference (over its folds) go out as far
+            // as the coping stays uncrossed.
+            CObjTriMesh facets(redone);
+            if (CorrectFacetsToSurface(&facets, reference) > 0)
+                moved += vorlo::RedoMovesUncrossed(redone, facets);
             MendOffsetCrossings(redone, unsmoothed, reference);
             if (moved == 0 || CQNLMeshFunc().FindSelfIntersections(&redone, nullptr) == 0) {
                 *dst = redone;
@@ -249,6 +256,72 @@ int CVorlo_Tools::CorrectPocketsToSurface(CObjTriMesh* mesh, CObjTriMesh* refere
             ++moved;
         }
     }
+    return moved;
+}
+
+int CVorlo_Tools::CorrectFacetsToSurface(CObjTriMesh* mesh, CObjTriMesh* reference)
+{
+    const CQNLMeshGrid* grid = ReferenceGrid(*reference);
+    const size_t n = mesh->m_Points.size();
+    // Only a triangle whose vertices all lie at or outside the reference and that still dips
+    // behind it (over a fold of the reference) is pushed out; one with a vertex behind it
+    // stays. A vertex put onto the surface lies within float noise of it.
+    std::vector<char> deep(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const CQNLPt& v = mesh->m_Points[i];
+        const float p[3] = {v.x, v.y, v.z};
+        float s = 0, t = 0, dist = 0;
+        int code = 0;
+        deep[i] = grid->FindClosestTriangle(p, kPocketReach, s, t, dist, code, 1) && dist < -kOnTheSurface;
+    }
+    // Each vertex's largest push out of the reference among the samples of its triangles.
+    std::vector<float> push(3 * n, 0.0f);
+    const auto pushed = [&](size_t v) { return std::hypot(push[3 * v], push[3 * v + 1], push[3 * v + 2]); };
+    for (const CQNLMeshTri& T : mesh->m_Triangles) {
+        const size_t a = static_cast<size_t>(T.v[0]), b = static_cast<size_t>(T.v[1]), c = static_cast<size_t>(T.v[2]);
+        if (deep[a] || deep[b] || deep[c])
+            continue;
+        const CQNLPt& A = mesh->m_Points[a];
+        const CQNLPt& B = mesh->m_Points[b];
+        const CQNLPt& C = mesh->m_Points[c];
+        // The centre and the middles of the edges, with the vertices each belongs to.
+        const float w[4][3] = {{1 / 3.0f, 1 / 3.0f, 1 / 3.0f}, {0.5f, 0.5f, 0}, {0, 0.5f, 0.5f}, {0.5f, 0, 0.5f}};
+        for (const auto& k : w) {
+            const float p[3] = {k[0] * A.x + k[1] * B.x + k[2] * C.x, k[0] * A.y + k[1] * B.y + k[2] * C.y,
+                                k[0] * A.z + k[1] * B.z + k[2] * C.z};
+            float s = 0, t = 0, dist = 0;
+            int code = 0;
+            const CQNLMeshTri* tri = grid->FindClosestTriangle(p, kCorrectionReach, s, t, dist, code, 1);
+            if (!tri || dist >= 0.0f)
+                continue;
+            const CQNLPt q = PointOf(*reference, *tri, s, t);
+            for (int j = 0; j < 3; ++j) {
+                const size_t v = static_cast<size_t>(T.v[j]);
+                if (k[j] == 0 || pushed(v) >= -dist)
+                    continue;
+                push[3 * v] = q.x - p[0];
+                push[3 * v + 1] = q.y - p[1];
+                push[3 * v + 2] = q.z - p[2];
+            }
+        }
+    }
+    // A push that takes the vertex itself nearer behind the reference than it was is not made.
+    const auto depth = [&](float x, float y, float z) {
+        const float p[3] = {x, y, z};
+        float s = 0, t = 0, dist = 0;
+        int code = 0;
+        return grid->FindClosestTriangle(p, kPocketReach, s, t, dist, code, 1) ? std::min(dist, 0.0f) : 0.0f;
+    };
+    int moved = 0;
+    for (size_t v = 0; v < n; ++v)
+        if (pushed(v) > 0.0f) {
+            CQNLPt& p = mesh->m_Points[v];
+            const float x = p.x + push[3 * v], y = p.y + push[3 * v + 1], z = p.z + push[3 * v + 2];
+            if (depth(x, y, z) < depth(p.x, p.y, p.z))
+                continue;
+            p.x = x, p.y = y, p.z = z;
+            ++moved;
+        }
     return moved;
 }
 

@@ -8,6 +8,7 @@
 #include "coping/CVorlo_Shaping.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "coping/CVorlo_Tools.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/offset/CQNLOffset.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -71,6 +72,65 @@ TEST(CopingOffset, VerticesInAPocketFarBehindTheReferenceMoveOntoItAndTheMarginB
     for (const CQNLPt* p : {&at(0, 5), &at(1, 5), &at(2, 5)})
         EXPECT_FLOAT_EQ(p->z, -0.3f) << "the band from the border at " << p->x << " " << p->y << " stays";
     EXPECT_FLOAT_EQ(at(5, 5).z, -0.1f) << "a vertex within the correction's reach is left to it";
+}
+
+TEST(CopingOffset, TrianglesDippingBehindAFoldOfTheReferenceArePushedOutUncrossed)
+{
+    // A reference roof z = -0.2 |x| (its ridge a fold the facets cut under), and a coping sheet
+    // 0.01 outside it with its vertices at x = -2.5 .. 2.5: the squares between -0.5 and 0.5
+    // span the ridge and dip 0.09 behind it, though each of their vertices lies outside. One
+    // vertex next to the ridge lies 0.05 behind (the correction's, not the push's).
+    constexpr float kSlope = 0.2f;
+    const auto roof = [](float x) { return -kSlope * std::fabs(x); };
+    CObjTriMesh reference;
+    MakeSheet(reference, 20, 20, 0.5f, 0.0f, -5.0f, -5.0f);
+    for (CQNLPt& p : reference.m_Points)
+        p.z = roof(p.x);
+    reference.CalcNormals();
+    reference.CalcBoundingBox();
+    CObjTriMesh mesh;
+    MakeSheet(mesh, 5, 4, 1.0f, 0.0f, -2.5f, -2.0f);
+    for (CQNLPt& p : mesh.m_Points)
+        p.z = roof(p.x) + 0.01f;
+    const auto at = [](int i, int j) { return static_cast<size_t>(j * 6 + i); };
+    mesh.m_Points[at(3, 4)].z -= 0.06f;
+    mesh.CalcNormals();
+    const CObjTriMesh before(mesh);
+    // How far the ridge triangles without the deep vertex (squares i = 2, rows 0..2) dip behind
+    // the roof at their centres and edge middles.
+    const auto deepestDip = [&](const CObjTriMesh& m) {
+        float dip = 0;
+        for (int j = 0; j < 3; ++j)
+            for (int t = 0; t < 2; ++t) {
+                const CQNLMeshTri& T = m.m_Triangles[static_cast<size_t>(2 * (j * 5 + 2) + t)];
+                const CQNLPt &A = m.m_Points[T.v[0]], &B = m.m_Points[T.v[1]], &C = m.m_Points[T.v[2]];
+                const float w[4][3] = {{1 / 3.0f, 1 / 3.0f, 1 / 3.0f}, {0.5f, 0.5f, 0}, {0, 0.5f, 0.5f}, {0.5f, 0, 0.5f}};
+                for (const auto& k : w) {
+                    const float x = k[0] * A.x + k[1] * B.x + k[2] * C.x, z = k[0] * A.z + k[1] * B.z + k[2] * C.z;
+                    dip = std::max(dip, roof(x) - z);
+                }
+            }
+        return dip;
+    };
+    ASSERT_GT(deepestDip(before), 0.08f) << "the fixture's ridge triangles dip behind the roof";
+
+    CVorlo_Tools tools;
+    // The ridge columns are pushed but at the top row, where each ridge triangle has the deep
+    // vertex; the triangles off the ridge lie outside.
+    EXPECT_EQ(tools.CorrectFacetsToSurface(&mesh, &reference), 8);
+    EXPECT_LT(deepestDip(mesh), 0.01f) << "the ridge triangles raised out of the roof";
+    for (int j = 0; j < 4; ++j)
+        for (int i : {2, 3})
+            EXPECT_GT(mesh.m_Points[at(i, j)].z - before.m_Points[at(i, j)].z, 0.08f) << "vertex " << i << " " << j;
+    for (int j = 0; j <= 4; ++j)
+        for (int i = 0; i <= 5; ++i) {
+            if ((i == 2 || i == 3) && j < 4)
+                continue;
+            const CQNLPt &p = mesh.m_Points[at(i, j)], &q = before.m_Points[at(i, j)];
+            EXPECT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z) << "vertex " << i << " " << j << " stays";
+        }
+    CObjTriMesh copy(mesh);
+    EXPECT_EQ(CQNLMeshFunc().FindSelfIntersections(&copy, nullptr), 0) << "the pushed sheet is uncrossed";
 }
 
 TEST(CopingOffset, WithoutReferenceEveryBorderIsClosed)
