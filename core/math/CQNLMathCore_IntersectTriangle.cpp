@@ -5,6 +5,10 @@
 
 namespace {
 
+// The squared sine of the angle to a triangle's plane below which a segment with an end on the
+// plane lies in it: the double volumes of float corners round far below it.
+constexpr double kInPlaneSinSq = 1e-24;
+
 int Sign(float v)
 {
     return (v > 0.0f) - (v < 0.0f);
@@ -85,6 +89,21 @@ bool VolumesAgree(const float* origin, const double* q, const float* A, const fl
     return !SignsDisagree(V);
 }
 
+// Whether segment P + s q (corners a, b, c relative to P) lies in the triangle's plane, its
+// ends' heights hP and hQ (scaled by twice the area) within the rounding of the volumes. There
+// the volumes' signs are rounding noise: on a flat strip between two lines of equal coordinates
+// (the generators of a tube along an axis) they put an edge of the strip inside its other
+// triangles. A segment in the plane does not cross the triangle. A triangle without area has
+// no plane: false.
+bool InPlane(const double* a, const double* b, const double* c, const double* q, double hP, double hQ)
+{
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+    const double areaSq = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+    const double scaleSq = kInPlaneSinSq * areaSq * (q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+    return areaSq > 0.0 && hP * hP <= scaleSq && hQ * hQ <= scaleSq;
+}
+
 } // namespace
 
 bool CQNLMathCore::WeightsInside(const float* X, const float* A, const float* B,
@@ -133,6 +152,8 @@ bool CQNLMathCore::IntersectSegmentTriangle(const float* P, const float* Q, cons
     // Signed heights of P and Q over the triangle's plane, scaled by twice its area.
     const double hPd = -Triple(a, b, c);
     const double hQd = Vd[0] + Vd[1] + Vd[2] + hPd;
+    if (InPlane(a, b, c, q, hPd, hQd))
+        return false;
     const float hP = float(hPd), hQ = float(hQd);
     if ((hP > 0.0f && hQ > 0.0f) || (hP < 0.0f && hQ < 0.0f))
         return false;

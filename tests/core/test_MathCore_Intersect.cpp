@@ -258,6 +258,46 @@ TEST(MathCoreTriangles, SegmentThroughTriangle)
     }
 }
 
+TEST(MathCoreTriangles, AnEdgeOfAFlatStripIsNoCrossingOfTheStripsOtherTriangles)
+{
+    // A strip between two generators of a tube along x, each generator's points sharing their
+    // y and z: an edge across the strip lies in the plane of the strip's triangles further
+    // along. The volumes' signs are rounding noise there: with two of them zero they put the
+    // line through the triangle's vertex on the edge's generator (0.13 mm off the edge), with
+    // one the edge's start inside a triangle beyond it.
+    struct Case {
+        const char* what;
+        Vec3 P, Q, A, B, C;
+    };
+    const Case cases[] = {
+        {"two volumes vanish",
+         {4.37641239f, -0.0937279388f, 3.71024036f},
+         {4.29281616f, -1.50778575e-07f, 3.70729423f},
+         {4.30926704f, -0.0937279388f, 3.71024036f},
+         {4.24212122f, -0.0937279388f, 3.71024036f},
+         {4.22467995f, -1.50778575e-07f, 3.70729423f}},
+        {"one volume vanishes",
+         {3.97387409f, -0.0937279314f, 3.71023989f},
+         {3.88550162f, -1.5077859e-07f, 3.7072947f},
+         {3.90670037f, -0.0937279314f, 3.71023989f},
+         {3.83952689f, -0.0937279314f, 3.71023989f},
+         {3.81715918f, -1.5077859e-07f, 3.7072947f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float X[3];
+        int code = -1;
+        EXPECT_FALSE(math.IntersectSegmentTriangle(c.P.data(), c.Q.data(), c.A.data(), c.B.data(), c.C.data(), X, &code));
+        // The triangle tilted off the strip's plane about B, and an edge through B across it:
+        // a crossing at the vertex still.
+        const Vec3 A{c.A[0], c.A[1], c.A[2] + 0.2f}, C{c.C[0], c.C[1], c.C[2] - 0.2f};
+        const Vec3 above{c.B[0], c.B[1], c.B[2] + 0.5f}, below{c.B[0], c.B[1], c.B[2] - 0.5f};
+        ASSERT_TRUE(math.IntersectSegmentTriangle(above.data(), below.data(), A.data(), c.B.data(), C.data(), X, &code));
+        EXPECT_EQ(code, 5);
+        EXPECT_TRUE(VecNear(X, c.B, 0));
+    }
+}
+
 TEST(MathCoreTriangles, SegmentWithNormalAndWholeLine)
 {
     const Vec3 A{0.25f, 0.5f, 1}, B{0.25f, 0.5f, -1};
