@@ -81,7 +81,7 @@ private:
     template <int kFlip>
     static unsigned CrossesBoxes(const CNode& N, const float* S, const float* inv, float limit, float* tIn);
     // FirstHit (kAny: any crossing instead of the first) through the traversal for the signs
-    // of the direction.
+    // of the direction; answers the crossed triangle's slot in m_LeafTris (or -1).
     template <bool kAny>
     int Dispatch(const float* S, const float* d, float* X, float& tau, int& code) const;
     // The traversal for the signs of direction kFlip (bit a: decreasing along a).
@@ -93,7 +93,7 @@ private:
     // Asks the processor to fetch the node or leaf of a reference into its caches.
     void Prefetch(int ref) const;
     // Tests the leaf's triangles against the ray; a nearer crossing (or an equally near one of
-    // a lower index) becomes the best.
+    // a lower index) becomes the best, best holding its slot in m_LeafTris.
     void TestLeaf(int ref, const float* S, const float* d, int& best, float& bestSq, float* X, float& tau,
                   int& code) const;
 

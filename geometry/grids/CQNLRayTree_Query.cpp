@@ -185,20 +185,24 @@ void CQNLRayTree::TestLeaf(int ref, const float* S, const float* d, int& best, f
         if (!m_Math.IntersectRayTriangle(S, d, P[0], P[1], P[2], n, H, &t, &c) || !(t >= 0.0f))
             continue;
         const float dSq = m_Math.SquaredDistance(S, H);
-        const int tri = m_LeafTris[4 * static_cast<size_t>(leaf) + k];
-        if (best < 0 || dSq < bestSq || (dSq == bestSq && tri < best)) {
-            best = tri;
+        // The triangles' indices lie apart from the leaves: read only to break a tie, and
+        // fetched as soon as a crossing becomes the best, for the answer at the end.
+        const int slot = 4 * leaf + k;
+        if (best < 0 || dSq < bestSq || (dSq == bestSq && m_LeafTris[slot] < m_LeafTris[best])) {
+            best = slot;
             bestSq = dSq;
             std::copy(H, H + 3, X);
             tau = t;
             code = c;
+            __builtin_prefetch(&m_LeafTris[slot]);
         }
     }
 }
 
 int CQNLRayTree::FirstHit(const float* S, const float* d, float* X, float& tau, int& code) const
 {
-    return Dispatch<false>(S, d, X, tau, code);
+    const int slot = Dispatch<false>(S, d, X, tau, code);
+    return slot < 0 ? -1 : m_LeafTris[slot];
 }
 
 bool CQNLRayTree::AnyHit(const float* S, const float* d) const
