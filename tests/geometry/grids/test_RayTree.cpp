@@ -223,3 +223,46 @@ TEST(RayTree, RealScanTreeIsTheSameOnAnyNumberOfThreads)
         }
     }
 }
+
+// Where the processor tests a node's children eight at once, every answer is the one of four
+// at once: rays from all around the meshes, aimed at triangles and along the axes (zero
+// direction components), first hits and hit-or-miss verdicts.
+TEST(RayTree, WideNodeTestsAnswerAsFourWide)
+{
+    const bool wide = CQNLRayTree::UsesWideNodeTests();
+    if (!wide)
+        GTEST_SKIP() << "no eight-wide node tests on this processor";
+    std::unique_ptr<CObjTriMesh> meshes[] = {IcoSphere(10.0f, 4), WavySheet(40, 0.5f, 1.5f), FlatSheetWithCopies()};
+    std::mt19937 rng(79);
+    int hits = 0;
+    for (const auto& mesh : meshes) {
+        std::vector<int> all(mesh->m_Triangles.size());
+        for (size_t t = 0; t < all.size(); ++t)
+            all[t] = static_cast<int>(t);
+        const CQNLRayTree tree(*mesh, all, 2);
+        std::vector<float> O, D;
+        MakeRays(*mesh, rng, O, D);
+        for (size_t i = 0; i < O.size() / 3; ++i) {
+            const float* o = &O[3 * i];
+            const float* d = &D[3 * i];
+            float X[2][3] = {}, tau[2] = {};
+            int code[2] = {}, tri[2];
+            bool any[2];
+            for (const int k : {0, 1}) {
+                CQNLRayTree::SetWideNodeTests(k == 1);
+                tri[k] = tree.FirstHit(o, d, X[k], tau[k], code[k]);
+                any[k] = tree.AnyHit(o, d);
+            }
+            ASSERT_EQ(tri[1], tri[0]) << "ray " << i;
+            EXPECT_EQ(any[1], any[0]) << "ray " << i;
+            if (tri[0] < 0)
+                continue;
+            ++hits;
+            EXPECT_TRUE(X[1][0] == X[0][0] && X[1][1] == X[0][1] && X[1][2] == X[0][2]) << "ray " << i;
+            EXPECT_EQ(tau[1], tau[0]) << "ray " << i;
+            EXPECT_EQ(code[1], code[0]) << "ray " << i;
+        }
+    }
+    CQNLRayTree::SetWideNodeTests(wide);
+    EXPECT_GT(hits, 600);
+}
