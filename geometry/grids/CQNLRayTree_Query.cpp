@@ -21,9 +21,12 @@
 namespace {
 
 // The volumes' bound in units of the product of the L1 norms of the direction and two corner
-// offsets: the float volume differs from the exact one by a few units in 2^-24 of that
-// product, 1e-5 is over a hundred times more.
-constexpr float kVolumeBound = 1e-5f;
+// offsets. Each of the float volume's six terms q_i u_j w_k passes through at most seven
+// roundings (the two offsets, the product, the difference, the product with q and two sums),
+// so the float volume lies within 7 * 2^-24 (4.2e-7) of that product from the exact one; the
+// bound's own eleven roundings take less than 1e-12 of it. 1e-6 is 2.4 times the error: a
+// volume beyond it has the exact volume's sign (short of values in the subnormal range).
+constexpr float kVolumeBound = 1e-6f;
 
 } // namespace
 
