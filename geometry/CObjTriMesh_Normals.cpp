@@ -35,6 +35,18 @@ void CObjTriMesh::CalcTriangleNormals()
     m_bDisplayListStale = true;
 }
 
+void CObjTriMesh::SumTriangleNormals(const int* triangles, int count, float* n) const
+{
+    n[0] = n[1] = n[2] = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const CQNLMeshTri& t = m_Triangles[triangles[i]];
+        n[0] += t.nx;
+        n[1] += t.ny;
+        n[2] += t.nz;
+    }
+    m_pMath->Normalize(n[0], n[1], n[2]);
+}
+
 void CObjTriMesh::CalcVertexNormal(int vertex, float* n) const
 {
     // The triangles of a vertex come in increasing index, so the sum is always formed in the
@@ -44,13 +56,7 @@ void CObjTriMesh::CalcVertexNormal(int vertex, float* n) const
         return;
     const int* around;
     const int count = m_pEdges->GetVertexTriangleIndices(vertex, around);
-    for (int i = 0; i < count; ++i) {
-        const CQNLMeshTri& t = m_Triangles[around[i]];
-        n[0] += t.nx;
-        n[1] += t.ny;
-        n[2] += t.nz;
-    }
-    m_pMath->Normalize(n[0], n[1], n[2]);
+    SumTriangleNormals(around, count, n);
 }
 
 void CObjTriMesh::CalcVertexNormals()
@@ -125,9 +131,59 @@ void CObjTriMesh::CalcVertexAndCreaseNormals()
         SplitCornerNormals(true);
 }
 
+namespace {
+
+// Corner normals whose triangles meet at more than 30 degrees are split.
+const float kCreaseCosine = static_cast<float>(std::cos(0.5235987769232856));
+
+} // namespace
+
+struct CObjTriMesh::CCornerSplit {
+    std::vector<CVertexNrv> records;
+    std::vector<const CQNLMeshTri*> around;
+    std::vector<float> areas;  // of the triangles around, in the same order
+};
+
+void CObjTriMesh::SplitVertexCorners(int i, const int* indices, int count, bool vertexNormals, CCornerSplit& split)
+{
+    const float threshold = kCreaseCosine;
+    const CQNLMeshTri* base = m_Triangles.data();
+    CQNLPt* pts = m_Points.data();
+    if (vertexNormals)
+        SumTriangleNormals(indices, count, &pts[i].nx);
+    std::vector<const CQNLMeshTri*>& around = split.around;
+    around.clear();
+    for (int k = 0; k < count; ++k)
+        around.push_back(base + indices[k]);
+    bool sharp = false;
+    for (int a = 0; a < count && !sharp; ++a)
+        for (int b = a + 1; b < count && !sharp; ++b)
+            sharp = around[a]->nx * around[b]->nx + around[a]->ny * around[b]->ny + around[a]->nz * around[b]->nz < threshold;
+    if (!sharp)
+        return;
+    std::vector<float>& areas = split.areas;
+    areas.clear();
+    for (const CQNLMeshTri* q : around)
+        areas.push_back(m_pMath->TriangleArea(&pts[q->v[0]].x, &pts[q->v[1]].x, &pts[q->v[2]].x));
+    for (const CQNLMeshTri* l : around) {
+        float s[3] = {0, 0, 0};
+        for (int b = 0; b < count; ++b) {
+            const CQNLMeshTri* q = around[size_t(b)];
+            if (l->nx * q->nx + l->ny * q->ny + l->nz * q->nz < threshold)
+                continue;
+            const float area = areas[size_t(b)];
+            s[0] += q->nx * area;
+            s[1] += q->ny * area;
+            s[2] += q->nz * area;
+        }
+        m_pMath->Normalize(s[0], s[1], s[2]);
+        const int corner = l->v[0] == i ? 0 : l->v[1] == i ? 1 : 2;
+        split.records.emplace_back(3 * static_cast<int>(l - base) + corner, s[0], s[1], s[2]);
+    }
+}
+
 void CObjTriMesh::SplitCornerNormals(bool vertexNormals)
 {
-    const float threshold = static_cast<float>(std::cos(0.5235987769232856));
     m_CreaseTriangles.clear();
     m_CreaseNormals.clear();
     m_CornerNormalIndices.clear();
@@ -139,63 +195,68 @@ void CObjTriMesh::SplitCornerNormals(bool vertexNormals)
     // up on a busy machine holds up no other). The records are put in corner order below; the
     // records of one corner all come from its vertex, one after the other in one thread's list.
     const int n = GetNumPoints();
-    const CQNLMeshTri* base = m_Triangles.data();
-    CQNLPt* pts = m_Points.data();
-    const int threads = ThreadCount(m_Triangles.size());
-    std::vector<std::vector<CVertexNrv>> perThread(threads);
-#pragma omp parallel num_threads(threads)
+    std::vector<CCornerSplit> parts(size_t(ThreadCount(m_Triangles.size())));
+#pragma omp parallel num_threads(int(parts.size()))
     {
-        std::vector<CVertexNrv>& records = perThread[omp_get_thread_num()];
-        std::vector<const CQNLMeshTri*> around;
-        std::vector<float> areas;  // of the triangles around, in the same order
+        CCornerSplit& part = parts[size_t(omp_get_thread_num())];
 #pragma omp for schedule(dynamic, 2048)
         for (int i = 0; i < n; ++i) {
-            if (vertexNormals)
-                CalcVertexNormal(i, &pts[i].nx);
             const int* indices;
             const int count = m_pEdges->GetVertexTriangleIndices(i, indices);
-            around.clear();
-            for (int k = 0; k < count; ++k)
-                around.push_back(base + indices[k]);
-            bool sharp = false;
-            for (int a = 0; a < count && !sharp; ++a)
-                for (int b = a + 1; b < count && !sharp; ++b)
-                    sharp = around[a]->nx * around[b]->nx + around[a]->ny * around[b]->ny +
-                                around[a]->nz * around[b]->nz < threshold;
-            if (!sharp)
-                continue;
-            areas.clear();
-            for (const CQNLMeshTri* q : around)
-                areas.push_back(m_pMath->TriangleArea(&pts[q->v[0]].x, &pts[q->v[1]].x, &pts[q->v[2]].x));
-            for (const CQNLMeshTri* l : around) {
-                float s[3] = {0, 0, 0};
-                for (int b = 0; b < count; ++b) {
-                    const CQNLMeshTri* q = around[size_t(b)];
-                    if (l->nx * q->nx + l->ny * q->ny + l->nz * q->nz < threshold)
-                        continue;
-                    const float area = areas[size_t(b)];
-                    s[0] += q->nx * area;
-                    s[1] += q->ny * area;
-                    s[2] += q->nz * area;
-                }
-                m_pMath->Normalize(s[0], s[1], s[2]);
-                const int corner = l->v[0] == i ? 0 : l->v[1] == i ? 1 : 2;
-                records.emplace_back(3 * static_cast<int>(l - base) + corner, s[0], s[1], s[2]);
-            }
+            SplitVertexCorners(i, indices, count, vertexNormals, part);
         }
     }
+    StoreCornerRecords(parts);
+}
+
+void CObjTriMesh::BuildEdgesWithVertexAndCreaseNormals()
+{
+    // The edge build's pass over the vertices makes each vertex's normals as the loops of
+    // CalcVertexNormals and SplitCornerNormals do; with crease data the records are put in
+    // corner order as there.
+    struct CNormalsOfVertices : CQNLMeshEdges::CVertexVisitor {
+        CObjTriMesh& mesh;
+        const bool crease;
+        std::vector<CCornerSplit> parts;
+        CNormalsOfVertices(CObjTriMesh& m, bool c) : mesh(m), crease(c) {}
+        void Start(int threads) override { parts.resize(size_t(std::max(threads, 1))); }
+        void Visit(int thread, int vertex, const int* run, int count) override
+        {
+            if (crease)
+                mesh.SplitVertexCorners(vertex, run, count, true, parts[size_t(thread)]);
+            else
+                mesh.SumTriangleNormals(run, count, &mesh.m_Points[size_t(vertex)].nx);
+        }
+    } normals(*this, !(m_DisplayFlags & 4));
+    if (normals.crease) {
+        m_CreaseTriangles.clear();
+        m_CreaseNormals.clear();
+        m_CornerNormalIndices.clear();
+        m_bCreaseValid = true;
+    }
+    m_bDisplayListStale = true;
+    delete m_pEdges;
+    m_pEdges = nullptr;
+    m_pEdges = new CQNLMeshEdges(this, &normals);
+    if (normals.crease)
+        StoreCornerRecords(normals.parts);
+}
+
+void CObjTriMesh::StoreCornerRecords(std::vector<CCornerSplit>& parts)
+{
+    const int threads = ThreadCount(m_Triangles.size());
     // The records in corner order (a corner has one record; a degenerate triangle's repeated
     // corner gives two or three equal ones): sorted as keys of corner and record number.
-    std::vector<size_t> offsets(perThread.size() + 1, 0);
-    for (size_t t = 0; t < perThread.size(); ++t)
-        offsets[t + 1] = offsets[t] + perThread[t].size();
+    std::vector<size_t> offsets(parts.size() + 1, 0);
+    for (size_t t = 0; t < parts.size(); ++t)
+        offsets[t + 1] = offsets[t] + parts[t].records.size();
     const size_t total = offsets.back();
     std::vector<const CVertexNrv*> records(total);
     std::vector<uint64_t> keys(total);
 #pragma omp parallel for schedule(static) num_threads(threads)
-    for (int t = 0; t < static_cast<int>(perThread.size()); ++t) {
+    for (int t = 0; t < static_cast<int>(parts.size()); ++t) {
         size_t at = offsets[size_t(t)];
-        for (const CVertexNrv& r : perThread[size_t(t)]) {
+        for (const CVertexNrv& r : parts[size_t(t)].records) {
             records[at] = &r;
             keys[at] = uint64_t(uint32_t(r.m_nCorner)) << 32 | uint64_t(at);
             ++at;

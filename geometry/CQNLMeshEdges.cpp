@@ -122,12 +122,12 @@ void CopyRunsAnew(const std::vector<int>& changed, const std::vector<size_t>& st
 
 } // namespace
 
-CQNLMeshEdges::CQNLMeshEdges(CObjTriMesh* mesh) : m_pMesh(mesh)
+CQNLMeshEdges::CQNLMeshEdges(CObjTriMesh* mesh, CVertexVisitor* visitor) : m_pMesh(mesh)
 {
-    Build();
+    Build(visitor);
 }
 
-void CQNLMeshEdges::Build()
+void CQNLMeshEdges::Build(CVertexVisitor* visitor)
 {
     const std::vector<CQNLMeshTri>& tris = m_pMesh->m_Triangles;
     const int n = m_pMesh->GetNumPoints();
@@ -211,9 +211,13 @@ void CQNLMeshEdges::Build()
     // the run stands for), and every edge (a, b) leaving a takes its neighbour by the rule of
     // FindNeighbours from them: a triangle around a holds b != a exactly when one of the two is
     // b, and every triangle around a holds a. Every edge is written once (by the vertex it
-    // leaves), so any thread count gives the same result.
+    // leaves), so any thread count gives the same result. The visitor reads the run while it
+    // is in the cache.
+    if (visitor)
+        visitor->Start(threads);
 #pragma omp parallel num_threads(threads)
     {
+        const int me = omp_get_thread_num();
         std::vector<int> ends;      // per place of the run: the corners after and before a
         std::vector<int> corners;   // per place: the corner on a it stands for
 #pragma omp for schedule(dynamic, 1024)
@@ -242,6 +246,8 @@ void CQNLMeshEdges::Build()
                     }
                 m_TriNeighbours[3 * static_cast<size_t>(t) + corners[static_cast<size_t>(i)]] = q;
             }
+            if (visitor)
+                visitor->Visit(me, a, run, count);
         }
     }
 }

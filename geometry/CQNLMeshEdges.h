@@ -26,13 +26,25 @@ struct CQNLCornerMove {
 
 class CQNLMeshEdges : public CQNLBase {
 public:
+    // Work a build does for every vertex in its pass over the vertices, while the vertex's
+    // triangles are at hand: Start(threads) before the pass, then Visit once per vertex with its
+    // run of triangles (as GetVertexTriangleIndices gives it) on one of those threads (thread is
+    // its number in the team, below threads), in any order and side by side.
+    class CVertexVisitor {
+    public:
+        virtual ~CVertexVisitor() = default;
+        virtual void Start(int threads) = 0;
+        virtual void Visit(int thread, int vertex, const int* run, int count) = 0;
+    };
+
     // Builds the topology of the mesh (not owned; the mesh owns this structure).
-    explicit CQNLMeshEdges(CObjTriMesh* mesh);
+    explicit CQNLMeshEdges(CObjTriMesh* mesh, CVertexVisitor* visitor = nullptr);
     ~CQNLMeshEdges() override = default;
 
-    // Fills both relations from the mesh's current triangles. The neighbour pass runs in
-    // parallel from 1000 triangles upward; the result does not depend on the thread count.
-    void Build();
+    // Fills both relations from the mesh's current triangles, visiting every vertex when a
+    // visitor is given. The neighbour pass runs in parallel from 1000 triangles upward; the
+    // result does not depend on the thread count.
+    void Build(CVertexVisitor* visitor = nullptr);
     // Brings both relations up to triangles and points the mesh appended to its vectors since
     // the build, the earlier ones left as they were: the result equals a build, but only the
     // triangles around vertices of appended triangles look for neighbours again. A mesh that

@@ -119,6 +119,9 @@ public:
     void CalcCreaseNormals();
     // CalcVertexNormals and CalcCreaseNormals in one pass over the vertices (the same results).
     void CalcVertexAndCreaseNormals();
+    // BuildEdges then CalcVertexAndCreaseNormals, the normals made in the edge build's own pass
+    // over the vertices (the same results). Needs the triangle normals.
+    void BuildEdgesWithVertexAndCreaseNormals();
     // Triangle normals, vertex normals, then crease normals.
     void CalcNormals();
     // Triangle and vertex normals; the crease data, which only the Gouraud drawing reads, is
@@ -283,6 +286,16 @@ protected:
 private:
     // The crease data, and with vertexNormals every vertex normal in the same pass.
     void SplitCornerNormals(bool vertexNormals);
+    // One thread's part of that pass: its split corner normals, and the triangles around the
+    // vertex at hand with their areas.
+    struct CCornerSplit;
+    // The normalised sum of the listed triangles' normals.
+    void SumTriangleNormals(const int* triangles, int count, float* n) const;
+    // The split corner normals of the vertex (its triangles listed) appended to the thread's
+    // part, and with vertexNormals its vertex normal stored.
+    void SplitVertexCorners(int vertex, const int* around, int count, bool vertexNormals, CCornerSplit& split);
+    // The threads' split normals, in corner order, as the crease data.
+    void StoreCornerRecords(std::vector<CCornerSplit>& parts);
     // What the compiled list was drawn from; a difference at drawing time recompiles it.
     struct DisplayListInputs {
         const void* points = nullptr;

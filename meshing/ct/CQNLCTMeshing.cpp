@@ -282,6 +282,9 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
         throw CCancelCalculationException();
     if (status == kFailed)
         throw 1;
+    // The join gives the triangles it appends their normals: all of them when the output had
+    // none before.
+    const bool joinedIntoEmpty = output.m_Triangles.empty();
     if (inThreadArrays) {
         std::vector<CCellSurface> surfaces(static_cast<size_t>(blocks));
         for (int b = 0; b < blocks; ++b) {
@@ -295,7 +298,7 @@ int CQNLCTMeshing::MeshVoxelModel(const std::filesystem::path& path, float thres
         JoinBlockMeshes(blockMeshes, meshing, zMin, distance, output);
     }
     blockMeshes.clear();
-    AlignOrientation(output);
+    AlignOrientation(output, joinedIntoEmpty);
     m_pMonitor->LogFormat("Total:\t%.3f (%d threads)\n\n", m_pMonitor->GetElapsed(timer), omp_get_max_threads());
     return 0;
 }

@@ -209,7 +209,8 @@ public:
     // Appends the block meshes to the output in block order, each block's vertices within
     // 0.0015 d of its first slice plane welded to the nearest vertex of the block below there
     // (blocks without triangles are left out). The seams are welded and the blocks copied in
-    // parallel; the result does not depend on the thread count.
+    // parallel, each triangle with its unit normal (CalcTriangleNormal's); the result does not
+    // depend on the thread count.
     void JoinBlockMeshes(const std::vector<CObjTriMesh>& blocks, const std::vector<Range>& meshing, float zMin,
                          float sliceDistance, CObjTriMesh& output);
     template <class Surface>
@@ -222,7 +223,9 @@ public:
                          std::vector<int>& partner);
     // What CQNLMeshFunc::AlignNormals makes of the mesh (edges, orientation, flags, normals,
     // box); a mesh whose triangles already agree on every edge is only checked, in parallel.
-    static void AlignOrientation(CObjTriMesh& mesh);
+    // With triangleNormals the triangles hold their unit normals already (as the join leaves
+    // them).
+    static void AlignOrientation(CObjTriMesh& mesh, bool triangleNormals = false);
 
     int m_nSubvoxelDepth = 0;
     float m_fCalibration = 1.0f;

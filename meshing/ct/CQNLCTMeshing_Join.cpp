@@ -140,8 +140,10 @@ void CQNLCTMeshing::JoinBlockMeshes(const std::vector<Surface>& blocks, const st
                 map[i] = -2 - map[i];
             }
     }
-    // The triangles, each block in parallel: a welded corner takes its partner's index from
-    // the block below, which the pass above has made final (partners are never welded).
+    // The triangles with their normals, each block in parallel: a welded corner takes its
+    // partner's index from the block below, which the pass above has made final (partners are
+    // never welded).
+    const CQNLPt* placed = output.m_Points.data();
 #pragma omp parallel for schedule(dynamic)
     for (int b = 0; b < count; ++b) {
         const std::vector<int>& map = index[size_t(b)];
@@ -154,6 +156,7 @@ void CQNLCTMeshing::JoinBlockMeshes(const std::vector<Surface>& blocks, const st
                 const int w = map[size_t(v)];
                 v = w >= 0 ? w : below[-2 - w];
             }
+            output.CalcNormal(&placed[t.v[0]].x, &placed[t.v[1]].x, &placed[t.v[2]].x, &t.nx);
             output.m_Triangles[next++] = t;
         }
     }
@@ -172,9 +175,9 @@ namespace {
 // it, so an edge of three or more triangles shows as a neighbour that does not point back from
 // the edge's first triangle, whose neighbour is the edge's last; an edge of two triangles is
 // run alike by both or by neither. So each edge is checked from the triangle of lower index
-// only. In the same pass every triangle gets its unit normal and the flag 2 (done), as the
-// alignment leaves them when it flips nothing (where it flips, it sets both anew).
-bool OrientedAlikeMarkingNormals(CObjTriMesh& mesh)
+// only. In the same pass every triangle gets the flag 2 (done), as the alignment leaves it when
+// it flips nothing (where it flips, it sets the flags anew).
+bool OrientedAlikeMarkingDone(CObjTriMesh& mesh)
 {
     const CQNLMeshEdges* edges = mesh.GetEdges();
     CQNLMeshTri* tris = mesh.m_Triangles.data();
@@ -182,7 +185,6 @@ bool OrientedAlikeMarkingNormals(CObjTriMesh& mesh)
     int faults = 0;
 #pragma omp parallel for schedule(dynamic, 16384) reduction(+ : faults)
     for (int t = 0; t < m; ++t) {
-        mesh.CalcTriangleNormal(t, &tris[t].nx);
         tris[t].flag = 2;
         const int* v = tris[t].v;
         if (v[0] == v[1] || v[1] == v[2] || v[2] == v[0]) {
@@ -207,18 +209,20 @@ bool OrientedAlikeMarkingNormals(CObjTriMesh& mesh)
 
 } // namespace
 
-void CQNLCTMeshing::AlignOrientation(CObjTriMesh& mesh)
+void CQNLCTMeshing::AlignOrientation(CObjTriMesh& mesh, bool triangleNormals)
 {
-    mesh.BuildEdges();
-    const bool alike = OrientedAlikeMarkingNormals(mesh);
-    if (!alike) {
+    // What the alignment leaves when it flips nothing: the triangles' normals, the edges as
+    // built, vertex and crease normals (made in the edge build's pass over the vertices), the
+    // triangles marked done and the box. Where the check fails the alignment makes all of it
+    // anew.
+    if (!triangleNormals)
+        mesh.CalcTriangleNormals();
+    mesh.BuildEdgesWithVertexAndCreaseNormals();
+    if (!OrientedAlikeMarkingDone(mesh)) {
         CQNLMeshFunc func;
         func.AlignNormals(&mesh, &mesh);
         return;
     }
-    // What the alignment leaves when it flips nothing: the triangles marked done and their
-    // normals (above), the edges as built, vertex and crease normals and box.
     mesh.InvalidateDisplayList();
-    mesh.CalcVertexAndCreaseNormals();
     mesh.CalcBoundingBox();
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <string>
 
 #include "app/document/CQNLDoc.h"
 #include "core/services/CQNLMonitor.h"
@@ -42,6 +43,24 @@ std::array<double, 3> BruteNormal(const CObjTriMesh& m, const CQNLMeshTri& t)
     for (double& c : n)
         c = l > 0 ? c / l : 0;
     return n;
+}
+
+// 100 cubes in a row (1200 triangles, enough for the parallel paths), each with a sliver whose
+// corner 0 repeats: that vertex's run holds the sliver twice, so its corner gets two records.
+CObjTriMesh CubesWithSlivers()
+{
+    CObjTriMesh cubes;
+    for (int c = 0; c < 100; ++c) {
+        CObjTriMesh cube;
+        MakeBox(cube, 2.0f * c, 0, 0, 2.0f * c + 1, 1, 1);
+        const int base = cubes.GetNumPoints();
+        for (const CQNLPt& p : cube.m_Points)
+            AddTestPoint(cubes, p.x, p.y, p.z);
+        for (const CQNLMeshTri& t : cube.m_Triangles)
+            AddTestTriangle(cubes, base + t.v[0], base + t.v[1], base + t.v[2]);
+        AddTestTriangle(cubes, base, base, base + 1);
+    }
+    return cubes;
 }
 
 std::vector<float> Box(const CObjTriMesh& m)
@@ -304,20 +323,8 @@ TEST(TriMesh, CreaseNormalsSplitSharpCorners)
 
 TEST(TriMesh, CreaseDataIsTheSameOnAnyThreadCount)
 {
-    // 100 cubes in a row (1200 triangles, enough for the parallel paths), each with a sliver
-    // whose corner 0 repeats: that vertex's run holds the sliver twice, so its corner gets two
-    // records, the second of which it points to.
-    CObjTriMesh cubes;
-    for (int c = 0; c < 100; ++c) {
-        CObjTriMesh cube;
-        MakeBox(cube, 2.0f * c, 0, 0, 2.0f * c + 1, 1, 1);
-        const int base = cubes.GetNumPoints();
-        for (const CQNLPt& p : cube.m_Points)
-            AddTestPoint(cubes, p.x, p.y, p.z);
-        for (const CQNLMeshTri& t : cube.m_Triangles)
-            AddTestTriangle(cubes, base + t.v[0], base + t.v[1], base + t.v[2]);
-        AddTestTriangle(cubes, base, base, base + 1);
-    }
+    // The slivers' repeated corners get two records each, the second of which they point to.
+    const CObjTriMesh cubes = CubesWithSlivers();
     const int threads = omp_get_max_threads();
     CObjTriMesh one = cubes, four = cubes;
     omp_set_num_threads(1);
@@ -342,6 +349,48 @@ TEST(TriMesh, CreaseDataIsTheSameOnAnyThreadCount)
         EXPECT_EQ(sliver[1], -1) << c;
         EXPECT_EQ(sliver[2], 39 * c + 38) << c;
     }
+}
+
+TEST(TriMesh, EdgeBuildWithNormalsEqualsBuildThenNormals)
+{
+    // Sharp cubes with repeated corners beside a smooth sphere (vertices with and without split
+    // corners), with and without crease data (display flag 4), on one thread and on four.
+    CObjTriMesh fixture = CubesWithSlivers();
+    CObjTriMesh sphere;
+    MakeIcosphere(sphere, 3, 5.0f, {0, 10, 0});
+    const int base = fixture.GetNumPoints();
+    for (const CQNLPt& p : sphere.m_Points)
+        AddTestPoint(fixture, p.x, p.y, p.z);
+    for (const CQNLMeshTri& t : sphere.m_Triangles)
+        AddTestTriangle(fixture, base + t.v[0], base + t.v[1], base + t.v[2]);
+    fixture.CalcTriangleNormals();
+    const int threads = omp_get_max_threads();
+    for (const unsigned char flags : {0, 4})
+        for (const int team : {1, 4}) {
+            omp_set_num_threads(team);
+            CObjTriMesh apart = fixture, fused = fixture;
+            for (CObjTriMesh* m : {&apart, &fused}) {
+                m->m_DisplayFlags = flags;
+                m->m_CreaseTriangles.assign({-7});  // left alone with flag 4
+            }
+            apart.BuildEdges();
+            apart.CalcVertexAndCreaseNormals();
+            fused.BuildEdgesWithVertexAndCreaseNormals();
+            const std::string what = "flags " + std::to_string(flags) + ", threads " + std::to_string(team);
+            ASSERT_NE(fused.GetEdges(), nullptr) << what;
+            EXPECT_TRUE(fused.GetEdges()->MatchesMesh()) << what;
+            for (size_t p = 0; p < apart.m_Points.size(); ++p)
+                ASSERT_EQ(std::memcmp(&apart.m_Points[p].nx, &fused.m_Points[p].nx, 3 * sizeof(float)), 0) << what << ", point " << p;
+            EXPECT_EQ(apart.m_CreaseTriangles, fused.m_CreaseTriangles) << what;
+            EXPECT_EQ(apart.m_CreaseNormals, fused.m_CreaseNormals) << what;
+            EXPECT_EQ(apart.m_CornerNormalIndices, fused.m_CornerNormalIndices) << what;
+            EXPECT_EQ(apart.m_bCreaseValid, fused.m_bCreaseValid) << what;
+            EXPECT_EQ(fused.m_CreaseTriangles.size(), flags == 4 ? 1u : 1300u) << what;
+            for (int t = 0; t < fused.GetNumTriangles(); ++t)
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ(fused.GetEdges()->GetNeighbourIndex(t, k), apart.GetEdges()->GetNeighbourIndex(t, k)) << what;
+        }
+    omp_set_num_threads(threads);
 }
 
 TEST(TriMesh, CreaseNormalsAreTheSameOnAnyNumberOfThreads)
