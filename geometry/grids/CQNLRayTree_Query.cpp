@@ -238,6 +238,9 @@ void CQNLRayTree::TestLeaf(int ref, const float* S, const float* d, int& best, f
     const int leaf = ~ref >> 2;
     const int count = (~ref & 3) + 1;
     const CLeaf& L = m_Leaves[leaf];
+    // The triangles' indices lie apart from the leaves: fetched while the leaf itself is on
+    // its way, read only to break a tie and for the answer at the end.
+    __builtin_prefetch(&m_LeafTris[4 * static_cast<size_t>(leaf)]);
     for (unsigned may = MayCross(L, S, d) & ((1u << count) - 1); may != 0; may &= may - 1) {
         const int k = __builtin_ctz(may);
         float P[3][3], n[3];
@@ -251,8 +254,6 @@ void CQNLRayTree::TestLeaf(int ref, const float* S, const float* d, int& best, f
         if (!m_Math.IntersectRayTriangle(S, d, P[0], P[1], P[2], n, H, &t, &c) || !(t >= 0.0f))
             continue;
         const float dSq = m_Math.SquaredDistance(S, H);
-        // The triangles' indices lie apart from the leaves: read only to break a tie, and
-        // fetched as soon as a crossing becomes the best, for the answer at the end.
         const int slot = 4 * leaf + k;
         if (best < 0 || dSq < bestSq || (dSq == bestSq && m_LeafTris[slot] < m_LeafTris[best])) {
             best = slot;
@@ -260,7 +261,6 @@ void CQNLRayTree::TestLeaf(int ref, const float* S, const float* d, int& best, f
             std::copy(H, H + 3, X);
             tau = t;
             code = c;
-            __builtin_prefetch(&m_LeafTris[slot]);
         }
     }
 }
