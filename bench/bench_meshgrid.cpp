@@ -8,7 +8,8 @@
 //   closest surface point within 1 mm and the nearest vertex within 1 mm (cloud grid over the
 //   scan's vertices, cubes of 3 and of 12 times the average point distance).
 // The rays are answered as the program answers many: from the grid's ray tree (PrepareRays);
-// their second argument 0 walks the cubes of a grid without one instead. Beside them, when
+// their second argument 0 walks the cubes of a grid without one instead, 2 asks the tree with
+// its node tests four wide where the processor would take eight. Beside them, when
 // Embree 3 is installed (a reference only; the program never uses Embree): the same rays as
 // Embree's first-hit queries (rtcIntersect1) on the same OpenMP team, and Embree's scene build
 // beside the grid's build with its ray tree, on as many threads.
@@ -35,6 +36,7 @@
 
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/grids/CQNLRayTree.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "objects/io/CQNLImportData.h"
@@ -228,25 +230,28 @@ void RunRays(benchmark::State& state, const std::vector<float>& origins, const s
     if (!HaveScan(state))
         return;
     const CQNLMeshGrid& grid = state.range(1) != 0 ? *Data().mesh->GetMeshGrid() : WalkGrid();
+    const bool wide = CQNLRayTree::UsesWideNodeTests();
+    CQNLRayTree::SetWideNodeTests(wide && state.range(1) != 2);
     RunBatch(state, "hits", [&](int i) {
         int tri;
         float hit[3];
         grid.FirstHitOnRay(&origins[3 * i], &directions[3 * i], tri, hit);
         return tri >= 0 ? 1 : 0;
     });
+    CQNLRayTree::SetWideNodeTests(wide);
 }
 
 void BM_RandomRays(benchmark::State& state)
 {
     RunRays(state, Data().randomO, Data().randomD);
 }
-BENCHMARK(BM_RandomRays)->ArgsProduct({{1, 8}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RandomRays)->ArgsProduct({{1, 8}, {1, 0, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AimedRays(benchmark::State& state)
 {
     RunRays(state, Data().aimedO, Data().aimedD);
 }
-BENCHMARK(BM_AimedRays)->ArgsProduct({{1, 8}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AimedRays)->ArgsProduct({{1, 8}, {1, 0, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The grid with the ray tree its rays are answered from, as the program prepares it.
 void BM_MeshGridWithRaysBuild(benchmark::State& state)

@@ -73,11 +73,8 @@ void CVorlo_Shaping::SmoothRings(CObjTriMesh* mesh, CObjPtCloud* shape, int a, i
                 const CQNLMeshTri* tri = mesh->GetMeshGrid()->FindClosestTriangle(mean, 3.0f, s, t, dist, code, 0);
                 if (!tri)
                     continue;
-                const float* A = &mesh->m_Points[tri->v[0]].x;
-                const float* B = &mesh->m_Points[tri->v[1]].x;
-                const float* C = &mesh->m_Points[tri->v[2]].x;
-                for (int k = 0; k < 3; ++k)
-                    current[3 * i + k] = A[k] + s * (B[k] - A[k]) + t * (C[k] - A[k]);
+                const CQNLPt at = mesh->PointAt(*tri, s, t);
+                current[3 * i] = at.x, current[3 * i + 1] = at.y, current[3 * i + 2] = at.z;
             }
         std::swap(previous, current);
     }

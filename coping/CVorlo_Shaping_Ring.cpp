@@ -80,12 +80,8 @@ int CVorlo_Shaping::CRing::ProjectOnMesh(CQNLPt& p) const
     if (!tri)
         return -1;
     const int index = static_cast<int>(tri - m_pMesh->m_Triangles.data());
-    const float* A = &m_pMesh->m_Points[tri->v[0]].x;
-    const float* B = &m_pMesh->m_Points[tri->v[1]].x;
-    const float* C = &m_pMesh->m_Points[tri->v[2]].x;
-    float foot[3];
-    for (int k = 0; k < 3; ++k)
-        foot[k] = A[k] + s * (B[k] - A[k]) + t * (C[k] - A[k]);
+    const CQNLPt at = m_pMesh->PointAt(*tri, s, t);
+    float foot[3] = {at.x, at.y, at.z};
     int result = 0;
     const bool onEdge = code >= 1 && code <= 3;
     const CQNLMeshEdges* edges = m_pMesh->GetEdges();
@@ -96,8 +92,7 @@ int CVorlo_Shaping::CRing::ProjectOnMesh(CQNLPt& p) const
         // On an inner edge or a vertex the point would belong to several triangles: move it
         // a little into the triangle found, so that its triangle index is unambiguous.
         float centroid[3];
-        for (int k = 0; k < 3; ++k)
-            centroid[k] = (A[k] + B[k] + C[k]) / 3.0f;
+        m_pMesh->GetTriangleCenter(index, centroid);
         const float d[3] = {centroid[0] - foot[0], centroid[1] - foot[1], centroid[2] - foot[2]};
         const float L = std::sqrt(Vec3Dot(d, d));
         if (L == 0.0f)

@@ -46,11 +46,8 @@ bool NearestOnReference(const CObjTriMesh* reference, const float* p, float maxD
     const CQNLMeshTri* tri = reference->GetMeshGrid()->FindClosestTriangle(p, maxDist, s, t, dist, code, 0);
     if (!tri)
         return false;
-    const float* A = &reference->m_Points[tri->v[0]].x;
-    const float* B = &reference->m_Points[tri->v[1]].x;
-    const float* C = &reference->m_Points[tri->v[2]].x;
-    for (int k = 0; k < 3; ++k)
-        foot[k] = A[k] + s * (B[k] - A[k]) + t * (C[k] - A[k]);
+    const CQNLPt at = reference->PointAt(*tri, s, t);
+    foot[0] = at.x, foot[1] = at.y, foot[2] = at.z;
     *triangle = tri;
     return true;
 }

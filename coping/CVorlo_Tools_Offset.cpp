@@ -38,19 +38,6 @@ const CQNLMeshGrid* ReferenceGrid(CObjTriMesh& reference)
     return reference.GetMeshGrid();
 }
 
-// The point of the triangle at its parameters s, t (A + s (B - A) + t (C - A)).
-CQNLPt PointOf(const CObjTriMesh& mesh, const CQNLMeshTri& tri, float s, float t)
-{
-    const CQNLPt& A = mesh.m_Points[static_cast<size_t>(tri.v[0])];
-    const CQNLPt& B = mesh.m_Points[static_cast<size_t>(tri.v[1])];
-    const CQNLPt& C = mesh.m_Points[static_cast<size_t>(tri.v[2])];
-    CQNLPt p;
-    p.x = A.x + s * (B.x - A.x) + t * (C.x - A.x);
-    p.y = A.y + s * (B.y - A.y) + t * (C.y - A.y);
-    p.z = A.z + s * (B.z - A.z) + t * (C.z - A.z);
-    return p;
-}
-
 } // namespace
 
 int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std::vector<float>& table,
@@ -201,7 +188,7 @@ int CVorlo_Tools::CorrectPocketsToSurface(CObjTriMesh* mesh, CObjTriMesh* refere
         const CQNLMeshTri* tri = grid->FindClosestTriangle(p, kPocketReach, s, t, dist, code, 1);
         if (!tri || dist >= 0.0f)
             continue;
-        nearest[i] = PointOf(*reference, *tri, s, t);
+        nearest[i] = reference->PointAt(*tri, s, t);
         deep[i] = 1;
     }
     // The deep areas that reach the border are where the coping runs down to its margin; the
@@ -263,7 +250,7 @@ int CVorlo_Tools::CorrectToSurface(CObjTriMesh* mesh, CObjTriMesh* reference)
         const CQNLMeshTri* tri = grid->FindClosestTriangle(p, kCorrectionReach, s, t, dist, code, 1);
         if (!tri || dist >= 0.0f)
             continue;
-        const CQNLPt q = PointOf(*reference, *tri, s, t);
+        const CQNLPt q = reference->PointAt(*tri, s, t);
         v.x = q.x, v.y = q.y, v.z = q.z;
         ++corrected;
     }

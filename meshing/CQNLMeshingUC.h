@@ -90,9 +90,12 @@ public:
 
     private:
         // The front as a heap of keys with its first key on top; a key whose edge left the
-        // front (or came back with a later copy) stays until it comes up and is passed over.
+        // front (or came back with a later copy) stays until it comes up and is passed over,
+        // or until such keys are most of the heap: then they go at once (CompactFront).
         std::vector<CKey> m_Front;
         int m_nStamps = 0;
+        size_t m_nStale = 0; // copies passed over from now on
+        void CompactFront();
         // Counts are kept only once the region is in (the preparation sets them at its end).
         bool m_bCounting = false;
         // The front keys of the edges waiting so far; the front is kept key by key from here on.

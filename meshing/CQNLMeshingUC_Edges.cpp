@@ -29,6 +29,7 @@ void CQNLMeshingUC::CEdges::Init(CObjPtCloud* cloud, CObjTriMesh* output, size_t
     m_More.clear();
     m_Front.clear();
     m_nStamps = 0;
+    m_nStale = 0;
     m_pCloud = cloud;
     m_pOutput = output;
     m_bCounting = false;
@@ -103,8 +104,25 @@ void CQNLMeshingUC::CEdges::InsertFront(const CKey& key)
     std::push_heap(m_Front.begin(), m_Front.end(), [](const CKey& x, const CKey& y) { return y < x; });
 }
 
+void CQNLMeshingUC::CEdges::CompactFront()
+{
+    // The keys still waiting come up in the same order from any heap of them: no two of them
+    // are equal (an edge waits with one copy, and the keys differ in their end points).
+    size_t kept = 0;
+    for (const CKey& key : m_Front) {
+        const CEntry* e = Find(key.from, key.to);
+        if (e && e->stamp == key.stamp)
+            m_Front[kept++] = key;
+    }
+    m_Front.resize(kept);
+    std::make_heap(m_Front.begin(), m_Front.end(), [](const CKey& x, const CKey& y) { return y < x; });
+    m_nStale = 0;
+}
+
 bool CQNLMeshingUC::CEdges::PopFront(CKey& key)
 {
+    if (m_nStale > 4096 && m_nStale > m_Front.size() / 2)
+        CompactFront();
     while (!m_Front.empty()) {
         std::pop_heap(m_Front.begin(), m_Front.end(), [](const CKey& x, const CKey& y) { return y < x; });
         key = m_Front.back();
@@ -114,6 +132,7 @@ bool CQNLMeshingUC::CEdges::PopFront(CKey& key)
             e->stamp = -1;
             return true;
         }
+        m_nStale -= m_nStale > 0;
     }
     return false;
 }
@@ -181,8 +200,11 @@ void CQNLMeshingUC::CEdges::EraseFrontKey(int from, int to, int angle)
     (void)angle;
     if (m_bRegion)
         return;
-    if (CEntry* e = Find(from, to))
+    if (CEntry* e = Find(from, to)) {
+        // Its copy in the front, if any, is passed over from now on.
+        m_nStale += e->stamp >= 0;
         e->stamp = -1;
+    }
 }
 
 void CQNLMeshingUC::CEdges::AddHalfEdge(int a, int b, const float* /*normal*/, int c, int t)

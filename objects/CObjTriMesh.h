@@ -220,6 +220,9 @@ public:
     int NearestCorner(int triangle, const float* point) const;
     // Centroid (A + B + C) / 3 of one triangle.
     void GetTriangleCenter(int triangle, float* center) const;
+    // The point A + s (B - A) + t (C - A) of one of the mesh's triangles, at the parameters the
+    // nearest-triangle searches give (evaluated per coordinate in that order, in float).
+    CQNLPt PointAt(const CQNLMeshTri& triangle, float s, float t) const;
     // Nearest surface point within maxDist through the search grid; null when none (or when
     // the grid has not been built).
     CQNLMeshTri* ProjectPoint(const float* point, float maxDist, float* foot);

@@ -1,5 +1,6 @@
 // Queries that need no search structure: nearest triangle by exhaustive search, nearest corner,
-// triangle centre, and the clean-up of line hits shared by the grid queries.
+// triangle centre, the point at triangle parameters, and the clean-up of line hits shared by the
+// grid queries.
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -54,6 +55,18 @@ void CObjTriMesh::GetTriangleCenter(int triangle, float* center) const
     center[0] = (A.x + B.x + C.x) / 3;
     center[1] = (A.y + B.y + C.y) / 3;
     center[2] = (A.z + B.z + C.z) / 3;
+}
+
+CQNLPt CObjTriMesh::PointAt(const CQNLMeshTri& triangle, float s, float t) const
+{
+    const CQNLPt& A = m_Points[static_cast<size_t>(triangle.v[0])];
+    const CQNLPt& B = m_Points[static_cast<size_t>(triangle.v[1])];
+    const CQNLPt& C = m_Points[static_cast<size_t>(triangle.v[2])];
+    CQNLPt p;
+    p.x = A.x + s * (B.x - A.x) + t * (C.x - A.x);
+    p.y = A.y + s * (B.y - A.y) + t * (C.y - A.y);
+    p.z = A.z + s * (B.z - A.z) + t * (C.z - A.z);
+    return p;
 }
 
 void CObjTriMesh::AppendLineHits(const float* point, const float* direction, std::vector<CQNLMeshTri*>& triangles,

@@ -104,12 +104,8 @@ int CCastAutoLineDetection::FitCurveToOffsetSurface(CObjTriMesh* offsetSurface, 
         const CQNLMeshTri* tri = grid ? grid->FindClosestTriangle(&p.x, 3.0f, s, t, distance, code, 0) : nullptr;
         if (!tri)
             continue;
-        const CQNLPt &A = outMesh->m_Points[static_cast<size_t>(tri->v[0])],
-                     &B = outMesh->m_Points[static_cast<size_t>(tri->v[1])],
-                     &C = outMesh->m_Points[static_cast<size_t>(tri->v[2])];
-        p.x = A.x + s * (B.x - A.x) + t * (C.x - A.x);
-        p.y = A.y + s * (B.y - A.y) + t * (C.y - A.y);
-        p.z = A.z + s * (B.z - A.z) + t * (C.z - A.z);
+        const CQNLPt foot = outMesh->PointAt(*tri, s, t);
+        p.x = foot.x, p.y = foot.y, p.z = foot.z;
     }
     twenty.CalcBoundingBox();
 

@@ -9,6 +9,10 @@
 // a function compiled without AVX would change the calling convention (all of them are
 // inlined into the routine that uses them).
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace QnlLanes {
 
 #if defined(__GNUC__) && defined(__SSE2__)
@@ -42,6 +46,19 @@ template <class F>
 [[gnu::always_inline]] inline void Max(const F& x, const F& y, F& out)
 {
     out = x > y ? x : y;
+}
+
+// Whether any lane of a comparison's mask is set (one test of the lanes' sign bits).
+[[gnu::always_inline]] inline bool Any(const I4& mask)
+{
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) != 0;
+}
+
+[[gnu::always_inline]] inline bool Any(const I8& mask)
+{
+    I4 half[2];
+    __builtin_memcpy(half, &mask, sizeof mask);
+    return Any(half[0] | half[1]);
 }
 
 #endif

@@ -187,12 +187,35 @@ template <class F, class I>
     const F resultF = reinterpret_cast<F>(result);
     const I finite = ((resultF - resultF) == zero) & ((sOut - sOut) == zero) & ((tOut - tOut) == zero);
     const I redo = collapsed | ~finite;
+    if (!QnlLanes::Any(redo))
+        return;
     for (int k = 0; k < W; ++k)
         if (redo[k])
             OnLane(math, P, rows, stride, k, dSqOut, sOutAt, tOutAt, codeOut);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+
+// Corner c of triangles `low` and `high` in the lower and upper half.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 TwoRows(const CTriangle* low, const CTriangle* high, int c)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(low->corner[c])), _mm_load_ps(high->corner[c]), 1);
+}
+
+[[gnu::target("avx2")]] void GatherEightAvx2(const CTriangle* const tri[8], CCornersOf<8>& corners)
+{
+    for (int c = 0; c < 3; ++c) {
+        // Rows of triangles k and k + 4 in the two halves; the 4 x 4 transpose within each half
+        // gives the x, y and z rows of all eight.
+        const __m256 r0 = TwoRows(tri[0], tri[4], c), r1 = TwoRows(tri[1], tri[5], c);
+        const __m256 r2 = TwoRows(tri[2], tri[6], c), r3 = TwoRows(tri[3], tri[7], c);
+        const __m256 xy01 = _mm256_unpacklo_ps(r0, r1), zw01 = _mm256_unpackhi_ps(r0, r1);
+        const __m256 xy23 = _mm256_unpacklo_ps(r2, r3), zw23 = _mm256_unpackhi_ps(r2, r3);
+        _mm256_store_ps(corners.v[3 * c], _mm256_shuffle_ps(xy01, xy23, 0x44));
+        _mm256_store_ps(corners.v[3 * c + 1], _mm256_shuffle_ps(xy01, xy23, 0xee));
+        _mm256_store_ps(corners.v[3 * c + 2], _mm256_shuffle_ps(zw01, zw23, 0x44));
+    }
+}
 
 [[gnu::target("avx2")]] void DistanceSq8Avx2(const CQNLMathCore& math, const float* P,
                                                     const CCorners8& corners, CResult8& out)
@@ -237,6 +260,18 @@ void DistanceSq(const CQNLMathCore& math, const float* P, const CCorners8& corne
 }
 
 #endif
+
+void GatherEight(const CTriangle* const tri[8], CCornersOf<8>& corners)
+{
+#if defined(__GNUC__) && defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+    if (kAvx2) {
+        GatherEightAvx2(tri, corners);
+        return;
+    }
+#endif
+    GatherFour(tri, 0, corners);
+    GatherFour(tri, 4, corners);
+}
 
 } // namespace QnlTriangleDistance4
 

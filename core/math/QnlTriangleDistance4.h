@@ -49,24 +49,41 @@ struct alignas(16) CTriangle {
     }
 };
 
+// Lanes h .. h + 3 of Gather: the four records' corners put side by side by an SSE transpose
+// (the values copied as they are).
+template <int W>
+inline void GatherFour(const CTriangle* const tri[W], int h, CCornersOf<W>& corners)
+{
+#if defined(__SSE2__)
+    for (int c = 0; c < 3; ++c) {
+        __m128 r0 = _mm_load_ps(tri[h]->corner[c]), r1 = _mm_load_ps(tri[h + 1]->corner[c]);
+        __m128 r2 = _mm_load_ps(tri[h + 2]->corner[c]), r3 = _mm_load_ps(tri[h + 3]->corner[c]);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _mm_store_ps(corners.v[3 * c] + h, r0);
+        _mm_store_ps(corners.v[3 * c + 1] + h, r1);
+        _mm_store_ps(corners.v[3 * c + 2] + h, r2);
+    }
+#else
+    for (int k = h; k < h + 4; ++k)
+        corners.Set(k, tri[k]->corner[0], tri[k]->corner[1], tri[k]->corner[2]);
+#endif
+}
+
+// Eight at once; where the processor has AVX2 (chosen at run time) each row is written in one
+// store, so that the eight-lane routine's row loads that follow are forwarded from the stores
+// (two half-row stores cannot forward to one load).
+void GatherEight(const CTriangle* const tri[8], CCornersOf<8>& corners);
+
 // Puts *tri[k] into lane k of corners (the values copied as they are).
 template <int W>
 inline void Gather(const CTriangle* const tri[W], CCornersOf<W>& corners)
 {
-#if defined(__SSE2__)
-    for (int h = 0; h < W; h += 4)
-        for (int c = 0; c < 3; ++c) {
-            __m128 r0 = _mm_load_ps(tri[h]->corner[c]), r1 = _mm_load_ps(tri[h + 1]->corner[c]);
-            __m128 r2 = _mm_load_ps(tri[h + 2]->corner[c]), r3 = _mm_load_ps(tri[h + 3]->corner[c]);
-            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-            _mm_store_ps(corners.v[3 * c] + h, r0);
-            _mm_store_ps(corners.v[3 * c + 1] + h, r1);
-            _mm_store_ps(corners.v[3 * c + 2] + h, r2);
-        }
-#else
-    for (int k = 0; k < W; ++k)
-        corners.Set(k, tri[k]->corner[0], tri[k]->corner[1], tri[k]->corner[2]);
-#endif
+    if constexpr (W == 8) {
+        GatherEight(tri, corners);
+    } else {
+        for (int h = 0; h < W; h += 4)
+            GatherFour(tri, h, corners);
+    }
 }
 
 template <int W>

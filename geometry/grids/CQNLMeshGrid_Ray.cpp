@@ -34,6 +34,20 @@ unsigned LinesMayCross4(const float* S, const float* W, const float* dn)
 }
 #endif
 
+// Whether CQNLMeshGrid::CubeOfPoint finds p in a cube of the grid with the box's lower
+// corners lo (every other entry), cubes of the given size and n cubes along each axis,
+// without computing the cube: floor(q) lies in [0, n) exactly where the same quotient q does
+// (NaN in neither; the clamp to 2^30 keeps any q at or past n outside).
+bool InGridBox(const float* box, float size, const int* n, const float* p)
+{
+    for (int a = 0; a < 3; ++a) {
+        const float q = (p[a] - box[2 * a]) / size;
+        if (!(q >= 0.0f && static_cast<double>(q) < static_cast<double>(n[a])))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void CQNLMeshGrid::StartWalk(const float* W, const float* d, float R, const int* c,
@@ -225,21 +239,21 @@ float CQNLMeshGrid::FirstHitOnRay(const float* O, const float* d, int& nTri, flo
     if ((exit[0] - W[0]) * d[0] + (exit[1] - W[1]) * d[1] + (exit[2] - W[2]) * d[2] < 0.0f)
         return -1.0f; // the box lies behind the start
 
+    // From outside the grid's cubes the search starts where the line enters the box.
+    const CQNLRayTree* tree = m_RayTree.load(std::memory_order_acquire);
     int c[3];
-    const float* start = W;
-    const float* noHit = exit;
-    if (!CubeOfPoint(W, c)) {
-        start = entry;
-        noHit = entry;
-        for (int a = 0; a < 3; ++a)
-            c[a] = std::clamp(CubeCoord(entry[a], a), 0, m_n[a] - 1);
-    }
+    const bool inside = tree ? InGridBox(m_Box, m_fCubeSize, m_n, W) : CubeOfPoint(W, c);
+    const float* start = inside ? W : entry;
+    const float* noHit = inside ? exit : entry;
     float X[3];
     int cc = 0;
-    if (const CQNLRayTree* tree = m_RayTree.load(std::memory_order_acquire)) {
+    if (tree) {
         float tau = 0.0f;
         nTri = tree->FirstHit(start, d, X, tau, cc);
     } else {
+        if (!inside)
+            for (int a = 0; a < 3; ++a)
+                c[a] = std::clamp(CubeCoord(entry[a], a), 0, m_n[a] - 1);
         // The walk's extent in units of the line parameter (d need not have length 1).
         const float R = std::sqrt(m_pMath->SquaredDistance(start, exit)) / len;
         nTri = WalkFirstHit(start, d, len, R, c, X, cc);
@@ -258,7 +272,6 @@ bool CQNLMeshGrid::HitsOnRay(const float* O, const float* d) const
 {
     const CQNLRayTree* tree = m_RayTree.load(std::memory_order_acquire);
     const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    int c[3];
     float W[3];
     if (tree && len > 0.0f && std::isfinite(len)) {
         // FirstHitOnRay's start, as it computes it.
@@ -266,7 +279,7 @@ bool CQNLMeshGrid::HitsOnRay(const float* O, const float* d) const
         for (int a = 0; a < 3; ++a)
             W[a] = O[a] - back * d[a];
     }
-    if (!tree || !(len > 0.0f) || !std::isfinite(len) || !CubeOfPoint(W, c)) {
+    if (!tree || !(len > 0.0f) || !std::isfinite(len) || !InGridBox(m_Box, m_fCubeSize, m_n, W)) {
         int tri = -1;
         float hit[3];
         FirstHitOnRay(O, d, tri, hit);

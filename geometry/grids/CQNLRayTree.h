@@ -41,6 +41,11 @@ public:
     // Whether FirstHit finds a triangle, answered at the first crossing met.
     bool AnyHit(const float* S, const float* d) const;
 
+    // Whether the queries test a node's children eight at once: on processors with AVX2,
+    // unless turned off here (for all trees of the process; the answers are the same).
+    static bool UsesWideNodeTests();
+    static void SetWideNodeTests(bool on);
+
     int GetNumTriangles() const { return m_nTriangles; }
     int GetNumLeaves() const { return static_cast<int>(m_LeafTris.size() / 4); }
     int GetNumNodes() const { return m_nNodes; }
@@ -80,20 +85,29 @@ private:
     // is set where the line runs to decreasing coordinates along a.
     template <int kFlip>
     static unsigned CrossesBoxes(const CNode& N, const float* S, const float* inv, float limit, float* tIn);
+    // The same, all eight children at once with the same float operations lane by lane, for
+    // processors with AVX2 (the build itself targets baseline x86-64).
+    template <int kFlip>
+    static unsigned CrossesBoxes8(const CNode& N, const float* S, const float* inv, float limit, float* tIn);
     // FirstHit (kAny: any crossing instead of the first) through the traversal for the signs
-    // of the direction.
+    // of the direction; answers the crossed triangle's slot in m_LeafTris (or -1).
     template <bool kAny>
     int Dispatch(const float* S, const float* d, float* X, float& tau, int& code) const;
-    // The traversal for the signs of direction kFlip (bit a: decreasing along a).
+    // The traversal for the signs of direction kFlip (bit a: decreasing along a), its node
+    // tests eight wide (kWide, compiled for AVX2) or four wide.
+    template <int kFlip, bool kAny, bool kWide>
+    int Walk(const float* S, const float* d, const float* inv, float* X, float& tau, int& code) const;
     template <int kFlip, bool kAny>
     int Traverse(const float* S, const float* d, const float* inv, float* X, float& tau, int& code) const;
+    template <int kFlip, bool kAny>
+    int TraverseWide(const float* S, const float* d, const float* inv, float* X, float& tau, int& code) const;
     // Bit k set unless the exact test surely finds no crossing of lane k's triangle at or ahead
     // of S (CQNLRayTree_Query.cpp).
     static unsigned MayCross(const CLeaf& L, const float* S, const float* d);
     // Asks the processor to fetch the node or leaf of a reference into its caches.
     void Prefetch(int ref) const;
     // Tests the leaf's triangles against the ray; a nearer crossing (or an equally near one of
-    // a lower index) becomes the best.
+    // a lower index) becomes the best, best holding its slot in m_LeafTris.
     void TestLeaf(int ref, const float* S, const float* d, int& best, float& bestSq, float* X, float& tau,
                   int& code) const;
 

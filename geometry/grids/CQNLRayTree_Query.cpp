@@ -7,6 +7,7 @@
 #include "geometry/grids/CQNLRayTree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -20,9 +21,12 @@
 namespace {
 
 // The volumes' bound in units of the product of the L1 norms of the direction and two corner
-// offsets: the float volume differs from the exact one by a few units in 2^-24 of that
-// product, 1e-5 is over a hundred times more.
-constexpr float kVolumeBound = 1e-5f;
+// offsets. Each of the float volume's six terms q_i u_j w_k passes through at most seven
+// roundings (the two offsets, the product, the difference, the product with q and two sums),
+// so the float volume lies within 7 * 2^-24 (4.2e-7) of that product from the exact one; the
+// bound's own eleven roundings take less than 1e-12 of it. 1e-6 is 2.4 times the error: a
+// volume beyond it has the exact volume's sign (short of values in the subnormal range).
+constexpr float kVolumeBound = 1e-6f;
 
 } // namespace
 
@@ -157,6 +161,60 @@ inline unsigned CQNLRayTree::CrossesBoxes(const CNode& N, const float* S, const 
 #endif
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#define QNL_RAYTREE_WIDE 1
+#endif
+
+namespace {
+
+#if defined(QNL_RAYTREE_WIDE)
+bool ProcessorHasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+std::atomic<bool> g_WideNodeTests{ProcessorHasAvx2()};
+#else
+std::atomic<bool> g_WideNodeTests{false};
+#endif
+
+} // namespace
+
+bool CQNLRayTree::UsesWideNodeTests()
+{
+    return g_WideNodeTests.load(std::memory_order_relaxed);
+}
+
+void CQNLRayTree::SetWideNodeTests(bool on)
+{
+#if defined(QNL_RAYTREE_WIDE)
+    g_WideNodeTests.store(on && ProcessorHasAvx2(), std::memory_order_relaxed);
+#endif
+}
+
+#if defined(QNL_RAYTREE_WIDE)
+template <int kFlip>
+__attribute__((target("avx2"))) inline unsigned CQNLRayTree::CrossesBoxes8(const CNode& N, const float* S,
+                                                                           const float* inv, float limit, float* tIn)
+{
+    // CrossesBoxes's operations in 8 lanes: sub, mul, max and min in the same order and with
+    // the same operands (max/min pick their second operand on NaN alike), <= ordered.
+    constexpr bool flip[3] = {(kFlip & 1) != 0, (kFlip & 2) != 0, (kFlip & 4) != 0};
+    // (A lambda would not take the function's target.)
+    __m256 t[3][2];
+    for (int a = 0; a < 3; ++a) {
+        const __m256 s = _mm256_set1_ps(S[a]), i = _mm256_set1_ps(inv[a]);
+        t[a][0] = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps((flip[a] ? N.hi : N.lo)[a]), s), i);
+        t[a][1] = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps((flip[a] ? N.lo : N.hi)[a]), s), i);
+    }
+    const __m256 x0 = t[0][0], x1 = t[0][1], y0 = t[1][0], y1 = t[1][1], z0 = t[2][0], z1 = t[2][1];
+    const __m256 tn = _mm256_max_ps(_mm256_max_ps(x0, y0), _mm256_max_ps(z0, _mm256_setzero_ps()));
+    const __m256 tf = _mm256_min_ps(_mm256_min_ps(x1, y1), _mm256_min_ps(z1, _mm256_set1_ps(limit)));
+    _mm256_storeu_ps(tIn, tn);
+    return static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(tn, tf, _CMP_LE_OS)));
+}
+#endif
+
 void CQNLRayTree::Prefetch(int ref) const
 {
     const char* at = ref >= 0 ? reinterpret_cast<const char*>(&m_Nodes[ref])
@@ -185,20 +243,24 @@ void CQNLRayTree::TestLeaf(int ref, const float* S, const float* d, int& best, f
         if (!m_Math.IntersectRayTriangle(S, d, P[0], P[1], P[2], n, H, &t, &c) || !(t >= 0.0f))
             continue;
         const float dSq = m_Math.SquaredDistance(S, H);
-        const int tri = m_LeafTris[4 * static_cast<size_t>(leaf) + k];
-        if (best < 0 || dSq < bestSq || (dSq == bestSq && tri < best)) {
-            best = tri;
+        // The triangles' indices lie apart from the leaves: read only to break a tie, and
+        // fetched as soon as a crossing becomes the best, for the answer at the end.
+        const int slot = 4 * leaf + k;
+        if (best < 0 || dSq < bestSq || (dSq == bestSq && m_LeafTris[slot] < m_LeafTris[best])) {
+            best = slot;
             bestSq = dSq;
             std::copy(H, H + 3, X);
             tau = t;
             code = c;
+            __builtin_prefetch(&m_LeafTris[slot]);
         }
     }
 }
 
 int CQNLRayTree::FirstHit(const float* S, const float* d, float* X, float& tau, int& code) const
 {
-    return Dispatch<false>(S, d, X, tau, code);
+    const int slot = Dispatch<false>(S, d, X, tau, code);
+    return slot < 0 ? -1 : m_LeafTris[slot];
 }
 
 bool CQNLRayTree::AnyHit(const float* S, const float* d) const
@@ -222,6 +284,20 @@ int CQNLRayTree::Dispatch(const float* S, const float* d, float* X, float& tau, 
         if (inv[a] < 0.0f)
             flip |= 1 << a;
     }
+#if defined(QNL_RAYTREE_WIDE)
+    if (g_WideNodeTests.load(std::memory_order_relaxed)) {
+        switch (flip) {
+        case 0: return TraverseWide<0, kAny>(S, d, inv, X, tau, code);
+        case 1: return TraverseWide<1, kAny>(S, d, inv, X, tau, code);
+        case 2: return TraverseWide<2, kAny>(S, d, inv, X, tau, code);
+        case 3: return TraverseWide<3, kAny>(S, d, inv, X, tau, code);
+        case 4: return TraverseWide<4, kAny>(S, d, inv, X, tau, code);
+        case 5: return TraverseWide<5, kAny>(S, d, inv, X, tau, code);
+        case 6: return TraverseWide<6, kAny>(S, d, inv, X, tau, code);
+        default: return TraverseWide<7, kAny>(S, d, inv, X, tau, code);
+        }
+    }
+#endif
     switch (flip) {
     case 0: return Traverse<0, kAny>(S, d, inv, X, tau, code);
     case 1: return Traverse<1, kAny>(S, d, inv, X, tau, code);
@@ -236,6 +312,22 @@ int CQNLRayTree::Dispatch(const float* S, const float* d, float* X, float& tau, 
 
 template <int kFlip, bool kAny>
 int CQNLRayTree::Traverse(const float* S, const float* d, const float* inv, float* X, float& tau, int& code) const
+{
+    return Walk<kFlip, kAny, false>(S, d, inv, X, tau, code);
+}
+
+#if defined(QNL_RAYTREE_WIDE)
+template <int kFlip, bool kAny>
+__attribute__((target("avx2"))) int CQNLRayTree::TraverseWide(const float* S, const float* d, const float* inv,
+                                                              float* X, float& tau, int& code) const
+{
+    return Walk<kFlip, kAny, true>(S, d, inv, X, tau, code);
+}
+#endif
+
+template <int kFlip, bool kAny, bool kWide>
+__attribute__((always_inline)) inline int CQNLRayTree::Walk(const float* S, const float* d, const float* inv, float* X,
+                                                            float& tau, int& code) const
 {
     const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     int best = -1;
@@ -253,7 +345,13 @@ int CQNLRayTree::Traverse(const float* S, const float* d, const float* inv, floa
         if (ref >= 0) {
             const CNode& N = m_Nodes[ref];
             float tIn[kWidth];
-            unsigned crossed = CrossesBoxes<kFlip>(N, S, inv, limit, tIn);
+            unsigned crossed;
+#if defined(QNL_RAYTREE_WIDE)
+            if constexpr (kWide)
+                crossed = CrossesBoxes8<kFlip>(N, S, inv, limit, tIn);
+            else
+#endif
+                crossed = CrossesBoxes<kFlip>(N, S, inv, limit, tIn);
             // The crossed children are fetched from memory together, before any is entered.
             for (unsigned rest = crossed; rest != 0; rest &= rest - 1)
                 Prefetch(N.child[__builtin_ctz(rest)]);

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <omp.h>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "analysis/undercuts/CQNLUndercuts.h"
@@ -811,6 +813,70 @@ TEST(MeshingUC, ClosedRegionStaysAndOpenRegionGrowsOverSamples)
     // Nothing at all to mesh: a failure, not an empty success.
     CObjTriMesh empty, none;
     EXPECT_EQ(CQNLMeshingUC().Mesh(&empty, &samples, &border, 1.5f, 2.0943952f, &none), -1);
+}
+
+// The front gives its waiting edges least key first (angle, then end points) however many of
+// its keys went stale (edges closed by their twins) and whenever they are dropped: here most
+// edges close before they come up, in two rounds with pops between.
+TEST(MeshingUC, FrontGivesItsWaitingEdgesInOrderThroughStaleKeys)
+{
+    MeshTestApp();
+    constexpr int kPoints = 4000;
+    CObjPtCloud cloud;
+    unsigned seed = 12345u;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    for (int i = 0; i < kPoints; ++i) {
+        CQNLPt p = Sample(0.01f * next(1000), 0.01f * next(1000), 0.01f * next(1000), 0, 0, 1);
+        p.state = -1;
+        cloud.AddPoint(p);
+    }
+    CObjTriMesh output;
+    CQNLMeshingUC::CEdges edges;
+    edges.Init(&cloud, &output, kPoints);
+    edges.EndRegion();
+    std::set<std::tuple<int, int, int>> waiting; // (angle, from, to)
+    std::set<std::pair<int, int>> made;
+    int triangle = 0;
+    auto round = [&](int count, int closeOneIn) {
+        std::vector<std::pair<int, int>> fresh;
+        while (static_cast<int>(fresh.size()) < count) {
+            const int a = next(kPoints), b = next(kPoints), c = next(kPoints);
+            if (a == b || c == a || c == b || made.count({a, b}) || made.count({b, a}))
+                continue;
+            made.insert({a, b});
+            edges.AddHalfEdge(a, b, nullptr, c, triangle++);
+            const CQNLMeshingUC::CEdges::CEntry* e = edges.Find(b, a);
+            ASSERT_NE(e, nullptr);
+            waiting.insert({e->angle, b, a});
+            fresh.push_back({b, a});
+        }
+        for (const auto& [from, to] : fresh)
+            if (next(closeOneIn) != 0) {
+                const int angle = edges.Find(from, to)->angle;
+                edges.AddHalfEdge(from, to, nullptr, -1, triangle++);
+                waiting.erase({angle, from, to});
+            }
+    };
+    auto pop = [&](size_t count) {
+        CQNLMeshingUC::CEdges::CKey key{};
+        for (size_t k = 0; k < count; ++k) {
+            ASSERT_FALSE(waiting.empty());
+            ASSERT_TRUE(edges.PopFront(key)) << "pop " << k;
+            const auto first = *waiting.begin();
+            ASSERT_EQ(std::make_tuple(key.angle, key.from, key.to), first) << "pop " << k;
+            waiting.erase(waiting.begin());
+        }
+    };
+    round(30000, 5);
+    ASSERT_GT(waiting.size(), 4000u);
+    pop(1000);
+    round(12000, 8);
+    pop(waiting.size());
+    CQNLMeshingUC::CEdges::CKey key{};
+    EXPECT_FALSE(edges.PopFront(key));
 }
 
 // ESC at a progress step of the meshing ends it at that step with CCancelException: no step is

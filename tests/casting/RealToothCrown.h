@@ -28,11 +28,8 @@ inline float SignedSide(const CObjTriMesh& surface, const CQNLPt& p)
     const CQNLMeshTri* tri = surface.GetMeshGrid()->FindClosestTriangle(q, 10.0f, s, t, d, code, 0);
     if (!tri)
         return 1.0f;
-    const CQNLPt &a = surface.m_Points[static_cast<size_t>(tri->v[0])], &b = surface.m_Points[static_cast<size_t>(tri->v[1])],
-                 &c = surface.m_Points[static_cast<size_t>(tri->v[2])];
-    const float f[3] = {a.x + s * (b.x - a.x) + t * (c.x - a.x), a.y + s * (b.y - a.y) + t * (c.y - a.y),
-                        a.z + s * (b.z - a.z) + t * (c.z - a.z)};
-    return (p.x - f[0]) * tri->nx + (p.y - f[1]) * tri->ny + (p.z - f[2]) * tri->nz;
+    const CQNLPt f = surface.PointAt(*tri, s, t);
+    return (p.x - f.x) * tri->nx + (p.y - f.y) * tri->ny + (p.z - f.z) * tri->nz;
 }
 
 struct RealToothCrown {

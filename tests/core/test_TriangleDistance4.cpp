@@ -1,14 +1,17 @@
 // Four and eight point-triangle distances at once against the scalar routine, bit for bit, on triangles
 // of every shape (collapsed, needles, slivers, huge) and points in every region about them; on
-// a small lattice the region tests meet their limits exactly.
+// a small lattice the region tests meet their limits exactly. The gathers from padded records
+// copy every bit.
 
 #include "MathCoreTest.h"
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/math/QnlTriangleDistance4.h"
 
@@ -142,4 +145,41 @@ TEST(TriangleDistance4, EqualsTheScalarRoutineBitForBit)
     // Every end case was reached, each many times.
     for (int code = 0; code < 7; ++code)
         EXPECT_GT(codes[code], total / 100) << "code " << code;
+}
+
+TEST(TriangleDistance4, GatherPutsEachRecordIntoItsLaneAsItIs)
+{
+    // Records of bit patterns (NaN payloads, signed zeros, infinities and subnormals among
+    // them), each repeated in other lanes too, as a short list repeats its last triangle.
+    std::mt19937 rng(5);
+    std::vector<QnlTriangleDistance4::CTriangle> records(64);
+    for (QnlTriangleDistance4::CTriangle& record : records)
+        for (auto& corner : record.corner)
+            for (float& value : corner) {
+                const uint32_t bits = static_cast<uint32_t>(rng());
+                std::memcpy(&value, &bits, sizeof value);
+            }
+    const float special[] = {-0.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(),
+                             std::numeric_limits<float>::quiet_NaN()};
+    for (int k = 0; k < 4; ++k)
+        records[k].corner[k % 3][k % 3] = special[k];
+    int mismatches = 0;
+    for (int round = 0; round < 200; ++round) {
+        const QnlTriangleDistance4::CTriangle* eight[8];
+        for (int k = 0; k < 8; ++k)
+            eight[k] = &records[rng() % records.size()];
+        QnlTriangleDistance4::CCorners8 wide;
+        QnlTriangleDistance4::Gather(eight, wide);
+        QnlTriangleDistance4::CCorners four[2];
+        QnlTriangleDistance4::Gather(eight, four[0]);
+        QnlTriangleDistance4::Gather(eight + 4, four[1]);
+        for (int k = 0; k < 8; ++k)
+            for (int c = 0; c < 3; ++c)
+                for (int a = 0; a < 3; ++a) {
+                    const float want = eight[k]->corner[c][a];
+                    mismatches += SameBits(wide.v[3 * c + a][k], want) ? 0 : 1;
+                    mismatches += SameBits(four[k / 4].v[3 * c + a][k % 4], want) ? 0 : 1;
+                }
+    }
+    EXPECT_EQ(mismatches, 0);
 }

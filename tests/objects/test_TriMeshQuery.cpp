@@ -1,4 +1,4 @@
-// Queries: nearest triangle, nearest corner, projection through the grid, line intersection
+// Queries: nearest triangle and its point, nearest corner, projection through the grid, line intersection
 // and picking, checked against brute-force answers.
 #include <gtest/gtest.h>
 
@@ -77,6 +77,10 @@ TEST(TriMeshQuery, NearestTriangleAndProjectionMatchBruteForce)
         EXPECT_GE(code, 0);
         EXPECT_LE(code, 6);
         EXPECT_NEAR(BruteDistance(mesh, *tri, p), expected, 1e-4);
+        // The search's parameters name its nearest point.
+        const CQNLPt at = mesh.PointAt(*tri, s, t);
+        EXPECT_NEAR(std::sqrt((at.x - p[0]) * (at.x - p[0]) + (at.y - p[1]) * (at.y - p[1]) + (at.z - p[2]) * (at.z - p[2])),
+                    expected, 1e-4);
 
         // The grid projection finds the same distance; its foot lies on the found triangle.
         float foot[3];

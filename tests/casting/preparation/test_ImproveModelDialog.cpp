@@ -50,11 +50,8 @@ int NearestTriangle(CObjTriMesh& mesh, const float* p, float* hit)
     const CQNLMeshTri* tri = mesh.GetMeshGrid()->FindClosestTriangle(p, 5.0f, s, t, d, code, 0);
     if (!tri)
         return -1;
-    const CQNLPt &A = mesh.m_Points[static_cast<size_t>(tri->v[0])], &B = mesh.m_Points[static_cast<size_t>(tri->v[1])],
-                 &C = mesh.m_Points[static_cast<size_t>(tri->v[2])];
-    hit[0] = A.x + s * (B.x - A.x) + t * (C.x - A.x);
-    hit[1] = A.y + s * (B.y - A.y) + t * (C.y - A.y);
-    hit[2] = A.z + s * (B.z - A.z) + t * (C.z - A.z);
+    const CQNLPt foot = mesh.PointAt(*tri, s, t);
+    hit[0] = foot.x, hit[1] = foot.y, hit[2] = foot.z;
     return static_cast<int>(tri - mesh.m_Triangles.data());
 }
 

@@ -223,3 +223,87 @@ TEST(RayTree, RealScanTreeIsTheSameOnAnyNumberOfThreads)
         }
     }
 }
+
+// Where the processor tests a node's children eight at once, every answer is the one of four
+// at once: rays from all around the meshes, aimed at triangles and along the axes (zero
+// direction components), first hits and hit-or-miss verdicts.
+TEST(RayTree, WideNodeTestsAnswerAsFourWide)
+{
+    const bool wide = CQNLRayTree::UsesWideNodeTests();
+    if (!wide)
+        GTEST_SKIP() << "no eight-wide node tests on this processor";
+    std::unique_ptr<CObjTriMesh> meshes[] = {IcoSphere(10.0f, 4), WavySheet(40, 0.5f, 1.5f), FlatSheetWithCopies()};
+    std::mt19937 rng(79);
+    int hits = 0;
+    for (const auto& mesh : meshes) {
+        std::vector<int> all(mesh->m_Triangles.size());
+        for (size_t t = 0; t < all.size(); ++t)
+            all[t] = static_cast<int>(t);
+        const CQNLRayTree tree(*mesh, all, 2);
+        std::vector<float> O, D;
+        MakeRays(*mesh, rng, O, D);
+        for (size_t i = 0; i < O.size() / 3; ++i) {
+            const float* o = &O[3 * i];
+            const float* d = &D[3 * i];
+            float X[2][3] = {}, tau[2] = {};
+            int code[2] = {}, tri[2];
+            bool any[2];
+            for (const int k : {0, 1}) {
+                CQNLRayTree::SetWideNodeTests(k == 1);
+                tri[k] = tree.FirstHit(o, d, X[k], tau[k], code[k]);
+                any[k] = tree.AnyHit(o, d);
+            }
+            ASSERT_EQ(tri[1], tri[0]) << "ray " << i;
+            EXPECT_EQ(any[1], any[0]) << "ray " << i;
+            if (tri[0] < 0)
+                continue;
+            ++hits;
+            EXPECT_TRUE(X[1][0] == X[0][0] && X[1][1] == X[0][1] && X[1][2] == X[0][2]) << "ray " << i;
+            EXPECT_EQ(tau[1], tau[0]) << "ray " << i;
+            EXPECT_EQ(code[1], code[0]) << "ray " << i;
+        }
+    }
+    CQNLRayTree::SetWideNodeTests(wide);
+    EXPECT_GT(hits, 600);
+}
+
+// Rays from far off aimed at corners and at points of edges (in float, so that they pass the
+// edge within its rounding): which of the triangles about the edge or corner the line crosses
+// is up to the exact test's signs alone, and the leaves' float pre-test must keep every one
+// the exact test accepts. Every first hit is brute force's.
+TEST(RayTree, RaysAtEdgesAndCornersFromAfarHitAsBruteForce)
+{
+    std::unique_ptr<CObjTriMesh> mesh = IcoSphere(10.0f, 3);
+    std::vector<int> all(mesh->m_Triangles.size());
+    for (size_t t = 0; t < all.size(); ++t)
+        all[t] = static_cast<int>(t);
+    const CQNLRayTree tree(*mesh, all, 1);
+    std::mt19937 rng(83);
+    std::uniform_real_distribution<float> far(20.0f, 60.0f);
+    int rays = 0, hits = 0;
+    for (const CQNLMeshTri& T : mesh->m_Triangles)
+        for (int corner = 0; corner < 3; ++corner)
+            for (const float f : {0.0f, 0.5f, 0.3f}) {
+                const float* A = Pos(*mesh, T, corner);
+                const float* B = Pos(*mesh, T, (corner + 1) % 3);
+                float P[3], u[3], S[3], d[3];
+                RandomDirection(rng, u);
+                const float r = far(rng);
+                for (int a = 0; a < 3; ++a) {
+                    P[a] = A[a] + f * (B[a] - A[a]);
+                    S[a] = P[a] + r * u[a];
+                    d[a] = P[a] - S[a];
+                }
+                float X[3], ref[3] = {0, 0, 0}, tau = 0;
+                int code = 0;
+                const int tri = tree.FirstHit(S, d, X, tau, code);
+                ASSERT_EQ(tri, BruteFirstHit(*mesh, S, d, 1e30f, ref)) << "ray " << rays;
+                ++rays;
+                if (tri < 0) // a line through a corner may pass beside all its triangles
+                    continue;
+                ++hits;
+                EXPECT_TRUE(X[0] == ref[0] && X[1] == ref[1] && X[2] == ref[2]) << "ray " << rays;
+            }
+    EXPECT_EQ(rays, 9 * mesh->GetNumTriangles());
+    EXPECT_GT(hits, rays * 9 / 10);
+}
