@@ -287,12 +287,14 @@ const auto kName = [](const ::testing::TestParamInfo<CrownRow>& info) { return "
 // mends (tooth 11's when its shape was untangled); those of teeth 4, 7 and 15 came back up
 // since the reduced coping's moves onto the hull return step by step where they leave it
 // uncrossed; tooth 14's (and a little tooth 3's) since a vertex in a pocket beyond the
-// correction's reach goes onto the hull that way too. Tooth 2's cap is not shaped; tooth 13 has
+// correction's reach goes onto the hull that way too; tooth 4's reduced coping's (-0.064 to
+// -0.032; its row is now its glued coping's at 0.3 mm) since a vertex held by a tight cluster of
+// unmoved neighbours takes them along. Tooth 2's cap is not shaped; tooth 13 has
 // no line.
 INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 2, .shapes = false},
                                            CrownRow{.tooth = 3, .wall = -0.079f},
-                                           CrownRow{.tooth = 4, .wall = -0.066f},
+                                           CrownRow{.tooth = 4, .wall = -0.061f},
                                            CrownRow{.tooth = 5},
                                            CrownRow{.tooth = 6}),
                          kName);
