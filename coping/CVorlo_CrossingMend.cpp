@@ -1,7 +1,9 @@
 #include "coping/CVorlo_CrossingMend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -278,6 +280,16 @@ int RedoMovesUncrossed(CObjTriMesh& mesh, const CObjTriMesh& target)
     CQNLMeshFunc test;
     CObjPtCloud crossings;
     const int allowed = test.FindSelfIntersections(&mesh, &crossings);
+    // A vertex is at its share of the way, moved on by what its neighbours' steps carried it
+    // along (kept, and in the present try the mean of its carriers' steps).
+    std::vector<CQNLPt> carried(n), trying(n);
+    std::vector<int> carriers(n, 0);
+    const auto step = [&](size_t i) {
+        const CQNLPt &a = start[i], &b = target.m_Points[i];
+        CQNLPt d;
+        d.x = (b.x - a.x) / kRedoSteps, d.y = (b.y - a.y) / kRedoSteps, d.z = (b.z - a.z) / kRedoSteps;
+        return d;
+    };
     const auto place = [&](size_t i) {
         const float share = static_cast<float>(steps[i]) / kRedoSteps;
         const CQNLPt &a = start[i], &b = target.m_Points[i];
@@ -285,9 +297,41 @@ int RedoMovesUncrossed(CObjTriMesh& mesh, const CObjTriMesh& target)
         p.x = a.x + share * (b.x - a.x);
         p.y = a.y + share * (b.y - a.y);
         p.z = a.z + share * (b.z - a.z);
+        const CQNLPt& c = carried[i];
+        if (carriers[i] > 0 || c.x != 0.0f || c.y != 0.0f || c.z != 0.0f) {
+            const float w = carriers[i] > 0 ? 1.0f / static_cast<float>(carriers[i]) : 0.0f;
+            p.x += c.x + w * trying[i].x;
+            p.y += c.y + w * trying[i].y;
+            p.z += c.z + w * trying[i].z;
+        }
     };
     std::vector<char> stepping(n, 0);
     std::vector<CQNLPt*> area;
+    // The steps round the crossings go back, in widening areas, until the mesh crosses itself
+    // no more than it did; stepOf(i) is the stepping vertex whose step moved vertex i (-1: none).
+    const auto holdBack = [&](const std::function<int(size_t)>& stepOf, const std::function<void(size_t)>& takeBack) {
+        for (int reach = 0;; reach = std::min(reach + 1, 4)) {
+            mesh.CalcNormals();
+            crossings.m_Points.clear();
+            if (test.FindSelfIntersections(&mesh, &crossings) <= allowed)
+                return;
+            MarkCrossingArea(mesh, crossings, reach, true, area);
+            int held = 0;
+            for (CQNLPt* p : area) {
+                const int u = stepOf(static_cast<size_t>(p - mesh.m_Points.data()));
+                if (u >= 0 && stepping[static_cast<size_t>(u)]) {
+                    takeBack(static_cast<size_t>(u));
+                    ++held;
+                }
+            }
+            if (held == 0 && reach == 4) {
+                // The crossings left are not round this round's steps: they all go back.
+                for (size_t i = 0; i < n; ++i)
+                    if (stepping[i])
+                        takeBack(i);
+            }
+        }
+    };
     for (int round = 0; round < kRedoRounds; ++round) {
         int moving = 0;
         for (size_t i = 0; i < n; ++i) {
@@ -300,39 +344,103 @@ int RedoMovesUncrossed(CObjTriMesh& mesh, const CObjTriMesh& target)
         }
         if (moving == 0)
             break;
-        // The steps round the crossings go back, in widening areas, until the mesh crosses
-        // itself no more than it did (or none of this round's steps is left to take back).
-        for (int reach = 0;; reach = std::min(reach + 1, 4)) {
-            mesh.CalcNormals();
-            crossings.m_Points.clear();
-            if (test.FindSelfIntersections(&mesh, &crossings) <= allowed)
-                break;
-            MarkCrossingArea(mesh, crossings, reach, true, area);
-            int held = 0;
-            for (CQNLPt* p : area) {
-                const size_t i = static_cast<size_t>(p - mesh.m_Points.data());
-                if (stepping[i]) {
-                    stepping[i] = 0;
-                    --steps[i];
-                    place(i);
-                    ++held;
-                }
-            }
-            if (held == 0 && reach == 4) {
-                // The crossings left are not round this round's steps: they all go back.
-                for (size_t i = 0; i < n; ++i)
-                    if (stepping[i]) {
-                        stepping[i] = 0;
-                        --steps[i];
-                        place(i);
-                    }
-            }
-            moving -= held;
-        }
+        holdBack([](size_t i) { return static_cast<int>(i); },
+                 [&](size_t i) {
+                     stepping[i] = 0;
+                     --steps[i];
+                     place(i);
+                 });
         // No step kept: the next round would be this one again.
         if (std::none_of(stepping.begin(), stepping.end(), [](char s) { return s != 0; }))
             break;
     }
+
+    // A vertex left short of its target can be held by a tight cluster of vertices that do not
+    // move: neighbours nearer to it than the way it has left, over which its steps turn its
+    // fan. It goes on with those neighbours carried along by its steps (the margin stays), as
+    // far as the mesh stays uncrossed.
+    mesh.UpdateEdges();
+    std::vector<char> border(n, 0);
+    for (int t = 0; t < mesh.GetNumTriangles(); ++t)
+        for (int k = 0; k < 3; ++k)
+            if (mesh.GetEdges()->GetNeighbourIndex(t, k) < 0) {
+                border[static_cast<size_t>(mesh.m_Triangles[static_cast<size_t>(t)].v[k])] = 1;
+                border[static_cast<size_t>(mesh.m_Triangles[static_cast<size_t>(t)].v[(k + 1) % 3])] = 1;
+            }
+    const auto distance = [](const CQNLPt& a, const CQNLPt& b) {
+        return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+    };
+    std::vector<std::vector<int>> cluster(n);
+    std::vector<int> owner(n, -1);
+    std::vector<CQNLPt*> ring;
+    for (int round = 0; round < kRedoRounds; ++round) {
+        std::vector<size_t> held, touched;
+        std::fill(stepping.begin(), stepping.end(), 0);
+        for (size_t i = 0; i < n; ++i) {
+            cluster[i].clear();
+            if (steps[i] == kRedoSteps)
+                continue;
+            const float left = distance(mesh.m_Points[i], target.m_Points[i]);
+            ring.clear();
+            mesh.UpdateEdges();
+            mesh.GetEdges()->GetVertexNeighboursKeepState(static_cast<int>(i), ring);
+            for (CQNLPt* q : ring) {
+                const size_t k = static_cast<size_t>(q - mesh.m_Points.data());
+                if (steps[k] == kRedoSteps && !border[k] && distance(*q, mesh.m_Points[i]) < left)
+                    cluster[i].push_back(static_cast<int>(k));
+            }
+            if (!cluster[i].empty())
+                held.push_back(i);
+        }
+        if (held.empty())
+            break;
+        for (size_t i : held) {
+            stepping[i] = 1;
+            owner[i] = static_cast<int>(i);
+            const CQNLPt d = step(i);
+            for (int k : cluster[i]) {
+                const size_t c = static_cast<size_t>(k);
+                if (carriers[c]++ == 0)
+                    touched.push_back(c);
+                trying[c].x += d.x, trying[c].y += d.y, trying[c].z += d.z;
+                owner[c] = static_cast<int>(i);
+            }
+            ++steps[i];
+            place(i);
+        }
+        for (size_t c : touched)
+            place(c);
+        holdBack([&](size_t i) { return owner[i]; },
+                 [&](size_t i) {
+                     stepping[i] = 0;
+                     --steps[i];
+                     place(i);
+                     const CQNLPt d = step(i);
+                     for (int k : cluster[i]) {
+                         const size_t c = static_cast<size_t>(k);
+                         trying[c].x -= d.x, trying[c].y -= d.y, trying[c].z -= d.z;
+                         if (--carriers[c] == 0)
+                             trying[c].x = trying[c].y = trying[c].z = 0.0f;
+                         place(c);
+                     }
+                 });
+        // The carried moves that stay are kept where the vertices are.
+        for (size_t c : touched) {
+            if (carriers[c] > 0) {
+                const float w = 1.0f / static_cast<float>(carriers[c]);
+                carried[c].x += w * trying[c].x, carried[c].y += w * trying[c].y, carried[c].z += w * trying[c].z;
+            }
+            carriers[c] = 0;
+            trying[c].x = trying[c].y = trying[c].z = 0.0f;
+            owner[c] = -1;
+            place(c);
+        }
+        for (size_t i : held)
+            owner[i] = -1;
+        if (std::none_of(held.begin(), held.end(), [&](size_t i) { return stepping[i] != 0; }))
+            break;
+    }
+
     int moved = 0;
     for (size_t i = 0; i < n; ++i) {
         const CQNLPt &p = start[i], &q = mesh.m_Points[i];

@@ -23,10 +23,13 @@ int UndoCrossingMoves(CObjTriMesh& mesh, const CObjTriMesh& before);
 // The vertices go from where they are towards where they are in target (a mesh of the same
 // points and triangles), in steps of an eighth of the way, all together; a vertex's step is
 // taken back where the mesh crosses itself round it, and the vertex tries again with the next
-// step while its neighbours move on. The mesh crosses itself no more than it did. What the
-// undoing of moves that folded the mesh takes back all at once comes back this way as far as
-// each vertex can go. Returns the vertices moved, or -1 when the meshes differ in their points;
-// a mesh already at its target is not tested (0). Normals and box leave up to date.
+// step while its neighbours move on. A vertex left short goes on with the neighbours that do
+// not move and lie nearer to it than the way it has left (a tight cluster its steps would turn
+// its fan over; not the border's) carried along by its steps. The mesh crosses itself no more
+// than it did. What the undoing of moves that folded the mesh takes back all at once comes back
+// this way as far as each vertex can go. Returns the vertices moved, or -1 when the meshes
+// differ in their points; a mesh already at its target is not tested (0). Normals and box leave
+// up to date.
 int RedoMovesUncrossed(CObjTriMesh& mesh, const CObjTriMesh& target);
 
 // Evens a ragged border of the mesh (the staircase a clipped offset shell leaves at the

@@ -2,7 +2,6 @@
 #include <omp.h>
 
 #include <algorithm>
-#include <parallel/algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -244,26 +243,37 @@ void CObjTriMesh::BuildEdgesWithVertexAndCreaseNormals()
 
 void CObjTriMesh::StoreCornerRecords(std::vector<CCornerSplit>& parts)
 {
-    const int threads = ThreadCount(m_Triangles.size());
     // The records in corner order (a corner has one record; a degenerate triangle's repeated
-    // corner gives two or three equal ones): sorted as keys of corner and record number.
+    // corner gives two or three equal ones): keys of corner and record number (the place in
+    // the parts one after the other), put in order by a stable radix sort on the corner over
+    // keys in record order, which is the order of the keys.
     std::vector<size_t> offsets(parts.size() + 1, 0);
     for (size_t t = 0; t < parts.size(); ++t)
         offsets[t + 1] = offsets[t] + parts[t].records.size();
     const size_t total = offsets.back();
-    std::vector<const CVertexNrv*> records(total);
-    std::vector<uint64_t> keys(total);
-#pragma omp parallel for schedule(static) num_threads(threads)
-    for (int t = 0; t < static_cast<int>(parts.size()); ++t) {
-        size_t at = offsets[size_t(t)];
-        for (const CVertexNrv& r : parts[size_t(t)].records) {
-            records[at] = &r;
+    std::vector<uint64_t> keys(total), spare(total);
+    uint32_t corners = 0;  // above every corner
+    for (size_t t = 0, at = 0; t < parts.size(); ++t)
+        for (const CVertexNrv& r : parts[t].records) {
             keys[at] = uint64_t(uint32_t(r.m_nCorner)) << 32 | uint64_t(at);
+            corners = std::max(corners, uint32_t(r.m_nCorner) + 1);
             ++at;
         }
+    for (int shift = 32; shift < 64 && (uint64_t(corners) - 1) >> (shift - 32) != 0; shift += 8) {
+        size_t counts[257] = {};
+        for (uint64_t k : keys)
+            ++counts[((k >> shift) & 0xFF) + 1];
+        for (int d = 1; d <= 256; ++d)
+            counts[d] += counts[d - 1];
+        for (uint64_t k : keys)
+            spare[counts[(k >> shift) & 0xFF]++] = k;
+        keys.swap(spare);
     }
-    // The keys differ from each other, so the parallel sort gives the one order there is.
-    __gnu_parallel::sort(keys.begin(), keys.end());
+    // The record of a number: in the part whose places hold it.
+    auto recordAt = [&](size_t at) -> const CVertexNrv& {
+        const size_t part = size_t(std::upper_bound(offsets.begin(), offsets.end(), at) - offsets.begin()) - 1;
+        return parts[part].records[at - offsets[part]];
+    };
     // Record s of that order is split normal s; its triangle is crease triangle crease[s] (a
     // new one where the triangle changes). Of the equal records of a repeated corner the last
     // one is the corner's normal.
@@ -277,9 +287,11 @@ void CObjTriMesh::StoreCornerRecords(std::vector<CCornerSplit>& parts)
     m_CreaseTriangles.resize(size_t(count));
     m_CreaseNormals.resize(3 * total);
     m_CornerNormalIndices.assign(3 * size_t(count), -1);
-#pragma omp parallel for schedule(static) num_threads(ThreadCount(total))
+    // In chunks taken by the next thread free: a thread held up on a busy machine holds up no
+    // other.
+#pragma omp parallel for schedule(dynamic, 8192) num_threads(ThreadCount(total))
     for (int64_t s = 0; s < int64_t(total); ++s) {
-        const CVertexNrv& r = *records[size_t(keys[size_t(s)] & 0xFFFFFFFFu)];
+        const CVertexNrv& r = recordAt(size_t(keys[size_t(s)] & 0xFFFFFFFFu));
         const size_t c = size_t(crease[size_t(s)]);
         if (s == 0 || crease[size_t(s) - 1] != crease[size_t(s)])
             m_CreaseTriangles[c] = r.m_nCorner / 3;

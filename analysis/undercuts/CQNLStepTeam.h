@@ -12,6 +12,7 @@
 // write of a step's items is seen by the calling thread when Step returns, and every write
 // before Step by the items.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <omp.h>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -70,6 +72,38 @@ public:
                 m_Done.wait(done, std::memory_order_acquire);
         if (m_bFailed.exchange(false))
             throw std::runtime_error("team step failed");
+    }
+
+    // Sorts v by less on the team: runs sorted side by side, then merged pairwise, round by
+    // round (spare: the merges' second array). For a strict total order (no two elements
+    // equivalent) the result is std::sort's on any number of threads.
+    template <class T, class Less> void Sort(std::vector<T>& v, std::vector<T>& spare, Less less, int runs)
+    {
+        const size_t n = v.size();
+        if (runs < 2 || n < 4096) {
+            std::sort(v.begin(), v.end(), less);
+            return;
+        }
+        const size_t width0 = (n + static_cast<size_t>(runs) - 1) / static_cast<size_t>(runs);
+        const auto bound = [n](size_t k) { return std::min(n, k); };
+        Step(runs, [&](int r) {
+            std::sort(v.begin() + static_cast<std::ptrdiff_t>(bound(width0 * static_cast<size_t>(r))),
+                      v.begin() + static_cast<std::ptrdiff_t>(bound(width0 * (static_cast<size_t>(r) + 1))), less);
+        });
+        spare.resize(n);
+        std::vector<T>*from = &v, *to = &spare;
+        for (size_t width = width0; width < n; width *= 2) {
+            const int pairs = static_cast<int>((n + 2 * width - 1) / (2 * width));
+            Step(pairs, [&](int k) {
+                const size_t lo = 2 * width * static_cast<size_t>(k), mid = bound(lo + width), hi = bound(lo + 2 * width);
+                std::merge(from->begin() + static_cast<std::ptrdiff_t>(lo), from->begin() + static_cast<std::ptrdiff_t>(mid),
+                           from->begin() + static_cast<std::ptrdiff_t>(mid), from->begin() + static_cast<std::ptrdiff_t>(hi),
+                           to->begin() + static_cast<std::ptrdiff_t>(lo), less);
+            });
+            std::swap(from, to);
+        }
+        if (from != &v)
+            v.swap(spare);
     }
 
 private:

@@ -766,7 +766,7 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
 
     int passes = 0, movedTotal = 0, bands = 0;
     std::vector<size_t> bandFirst;
-    std::vector<std::pair<float, int>> byHeight;
+    std::vector<std::pair<float, int>> byHeight, heightSpare;
     std::vector<std::pair<int, int>> byBin;
     // One team for all bands: a band ends when its last walk has, without a barrier waiting
     // for threads that other processes keep off the cores.
@@ -778,14 +778,22 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
         // above it have left (its shadow comes from above), so a lean travels down a whole wall
         // in one pass. Within a band every vertex reads the positions from before the band, so
         // the moves depend neither on the order nor on the number of threads.
+        // The heights, their order and the bands' orders below on all threads, in runs.
+        constexpr int kOrderRun = 4096;
+        const int count = static_cast<int>(active.size());
+        const int orderRuns = (count + kOrderRun - 1) / kOrderRun;
         byHeight.resize(active.size());
-        for (size_t j = 0; j < active.size(); ++j)
-            byHeight[j] = {rays.Height(&mesh->m_Points[static_cast<size_t>(active[j])].x), active[j]};
-        std::sort(byHeight.begin(), byHeight.end(), [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
-            return a.first > b.first || (a.first == b.first && a.second < b.second);
+        team.Step(orderRuns, [&](int run) {
+            for (int j = run * kOrderRun; j < std::min(count, (run + 1) * kOrderRun); ++j) {
+                const int v = active[static_cast<size_t>(j)];
+                byHeight[static_cast<size_t>(j)] = {rays.Height(&mesh->m_Points[static_cast<size_t>(v)].x), v};
+            }
         });
-        for (size_t j = 0; j < active.size(); ++j)
-            active[j] = byHeight[j].second;
+        team.Sort(byHeight, heightSpare,
+                  [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
+                      return a.first > b.first || (a.first == b.first && a.second < b.second);
+                  },
+                  threads > 1 ? 2 * threads : 1);
         // Only a vertex's own walk moves it, so the bands follow from the heights of now.
         bandFirst.clear();
         for (size_t first = 0; first < active.size();) {
@@ -799,13 +807,16 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
         // Within a band the walks read only what the bands above left, so their order is free:
         // by plan bin, neighbours walk one after the other through the same lists.
         byBin.resize(active.size());
-        for (size_t j = 0; j < active.size(); ++j)
-            byBin[j] = {rays.BinOf(&mesh->m_Points[static_cast<size_t>(active[j])].x), active[j]};
-        for (size_t band = 0; band + 1 < bandFirst.size(); ++band)
-            std::sort(byBin.begin() + static_cast<std::ptrdiff_t>(bandFirst[band]),
-                      byBin.begin() + static_cast<std::ptrdiff_t>(bandFirst[band + 1]));
-        for (size_t j = 0; j < active.size(); ++j)
-            active[j] = byBin[j].second;
+        team.Step(static_cast<int>(bandFirst.size()) - 1, [&](int band) {
+            const size_t from = bandFirst[static_cast<size_t>(band)], to = bandFirst[static_cast<size_t>(band) + 1];
+            for (size_t j = from; j < to; ++j) {
+                const int v = byHeight[j].second;
+                byBin[j] = {rays.BinOf(&mesh->m_Points[static_cast<size_t>(v)].x), v};
+            }
+            std::sort(byBin.begin() + static_cast<std::ptrdiff_t>(from), byBin.begin() + static_cast<std::ptrdiff_t>(to));
+            for (size_t j = from; j < to; ++j)
+                active[j] = byBin[j].second;
+        });
         moved.clear();
         for (size_t band = 0; band + 1 < bandFirst.size(); ++band, ++bands) {
             const size_t from = bandFirst[band], to = bandFirst[band + 1];

@@ -413,6 +413,47 @@ CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, 
     return EAnswer::Found;
 }
 
+int CQNLClosestTree::CollectWithin(const float* P, float boundSq, int* out, int capacity) const
+{
+    if (!m_bUsable || !(boundSq >= 0.0f) || !std::isfinite(boundSq) || !std::isfinite(P[0]) ||
+        !std::isfinite(P[1]) || !std::isfinite(P[2]))
+        return -2;
+    // A triangle that measures within boundSq has every lower bound within prune (see FindClosest).
+    const float prune = boundSq + 2.0f * Margin(boundSq, m_fLongestEdge);
+    int count = 0;
+    int stack[kStackDepth];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const CWide& W = m_Wide[static_cast<size_t>(stack[--top])];
+        float bound[kWidth];
+        LowerBoundsSq(W, P, bound);
+        if (top + kWidth > kStackDepth)
+            return -2; // deeper than any tree built here: never reached
+        for (int k = 0; k < kWidth; ++k) {
+            if (!(bound[k] <= prune))
+                continue;
+            if (W.count[k] == 0) {
+                stack[top++] = W.child[k];
+                continue;
+            }
+            QnlTriangleDistance4::CResultOf<kLeafSize> measured;
+            QnlTriangleDistance4::DistanceSq(*m_pMath, P, m_LeafCorners[static_cast<size_t>(W.child[k])], measured);
+            const int* tris = &m_LeafTri[kLeafSize * static_cast<size_t>(W.child[k])];
+            for (int j = 0; j < W.count[k]; ++j) {
+                if (std::isnan(measured.dSq[j]))
+                    return -2;
+                if (measured.dSq[j] > boundSq)
+                    continue;
+                if (count == capacity)
+                    return -1;
+                out[count++] = tris[j];
+            }
+        }
+    }
+    return count;
+}
+
 void CQNLClosestTree::Prefetch(int ref, int count) const
 {
 #if defined(__SSE2__)

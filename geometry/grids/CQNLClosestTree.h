@@ -52,6 +52,12 @@ public:
     // maxDist < 0 or NaN, P not finite or a distance that is NaN: Undecided.
     EAnswer FindClosest(const float* P, int hint, float maxDist, CTies& ties, float& dSq) const;
 
+    // Writes to out, each once and in no set order, every triangle whose squared distance from
+    // P, as CQNLMathCore::PointTriangleDistanceSq computes it, is at most boundSq; returns the
+    // count, -1 as soon as there are more than capacity, or -2 where this tree cannot tell (as
+    // FindClosest's Undecided, or a distance that is NaN).
+    int CollectWithin(const float* P, float boundSq, int* out, int capacity) const;
+
     int GetNumNodes() const { return static_cast<int>(m_Wide.size()); }
 
 private:

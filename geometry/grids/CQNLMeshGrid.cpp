@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <limits>
 #include <omp.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLMonitorSilence.h"
@@ -123,6 +126,42 @@ bool CQNLMeshGrid::CubeOfPoint(const float* p, int* c) const
 bool CQNLMeshGrid::CubeRangeOfTriangle(int tri, int* lo, int* hi) const
 {
     const CQNLMeshTri& T = m_pMesh->m_Triangles[tri];
+#if defined(__SSE2__)
+    // The three axes side by side (the fourth lane is not used). The minimum and maximum take
+    // their operands in std::min's and std::max's order, so a corner that is not a number is
+    // passed over or kept exactly as one by one.
+    const __m128 A = _mm_loadu_ps(&m_pMesh->m_Points[T.v[0]].x);
+    const __m128 B = _mm_loadu_ps(&m_pMesh->m_Points[T.v[1]].x);
+    const __m128 C = _mm_loadu_ps(&m_pMesh->m_Points[T.v[2]].x);
+    const __m128 mn = _mm_min_ps(C, _mm_min_ps(B, A));
+    const __m128 mx = _mm_max_ps(C, _mm_max_ps(B, A));
+    // Finite where x - x is 0.
+    const int finite = _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(mn, mn), _mm_setzero_ps()),
+                                                  _mm_cmpeq_ps(_mm_sub_ps(mx, mx), _mm_setzero_ps())));
+    // CubeCoord of both ends along the three axes: the same float quotient, its floor within
+    // the clamp (a quotient that is not a number to the lowest coordinate, as there).
+    const __m128 box = _mm_setr_ps(m_Box[0], m_Box[2], m_Box[4], 0.0f);
+    const __m128 size = _mm_set1_ps(m_fCubeSize);
+    const __m128 low = _mm_set1_ps(static_cast<float>(-kMaxCubeCoord));
+    const __m128 high = _mm_set1_ps(static_cast<float>(kMaxCubeCoord));
+    auto coords = [&](__m128 v) {
+        const __m128 q = _mm_min_ps(_mm_max_ps(_mm_div_ps(_mm_sub_ps(v, box), size), low), high);
+        // Truncated, then one lower where that lies above (negative quotients).
+        const __m128i t = _mm_cvttps_epi32(q);
+        return _mm_add_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(t), q)));
+    };
+    if ((finite & 7) != 7)
+        return false;
+    alignas(16) int cl[4], ch[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(cl), coords(mn));
+    _mm_store_si128(reinterpret_cast<__m128i*>(ch), coords(mx));
+    for (int a = 0; a < 3; ++a) {
+        // Clamped to the grid: a corner outside a stale bounding box must not make the build
+        // test millions of cubes that no query can reach.
+        lo[a] = std::max(cl[a], 0);
+        hi[a] = std::min(ch[a], m_n[a] - 1);
+    }
+#else
     for (int a = 0; a < 3; ++a) {
         float mn = (&m_pMesh->m_Points[T.v[0]].x)[a];
         float mx = mn;
@@ -138,6 +177,7 @@ bool CQNLMeshGrid::CubeRangeOfTriangle(int tri, int* lo, int* hi) const
         lo[a] = std::max(CubeCoord(mn, a), 0);
         hi[a] = std::min(CubeCoord(mx, a), m_n[a] - 1);
     }
+#endif
     return true;
 }
 
@@ -171,49 +211,58 @@ void CQNLMeshGrid::SetCubeBounds(int nThreads)
     const long long cubes = static_cast<long long>(m_Cubes.size());
     // Every float of every cube's record is written below.
     m_CubeBounds.resize(8 * static_cast<size_t>(cubes));
-#pragma omp parallel for schedule(dynamic, 4096) num_threads(nThreads)
-    for (long long c = 0; c < cubes; ++c) {
-        const CMeshGridCube& cube = m_Cubes[c];
-        float* S = &m_CubeBounds[8 * static_cast<size_t>(c)];
-        float* L = S + 4;
-        const int* tri = GetCubeTriangles(cube);
-        // Centre: the middle of the corners' box; normal: the sum of the triangles' unit normals.
-        float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, n[3] = {0, 0, 0};
-        for (int e = 0; e < cube.count; ++e) {
-            const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
-            for (int k = 0; k < 3; ++k) {
-                const float* V = &m_pMesh->m_Points[T.v[k]].x;
-                for (int a = 0; a < 3; ++a) {
-                    lo[a] = e == 0 && k == 0 ? V[a] : std::min(lo[a], V[a]);
-                    hi[a] = e == 0 && k == 0 ? V[a] : std::max(hi[a], V[a]);
-                }
+#pragma omp parallel num_threads(nThreads)
+    {
+        // The corners of a cube's triangles (x, y, z each), gathered once from the mesh for both
+        // passes below.
+        std::vector<float> corners;
+#pragma omp for schedule(dynamic, 4096)
+        for (long long c = 0; c < cubes; ++c) {
+            const CMeshGridCube& cube = m_Cubes[c];
+            float* S = &m_CubeBounds[8 * static_cast<size_t>(c)];
+            float* L = S + 4;
+            const int* tri = GetCubeTriangles(cube);
+            if (corners.size() < 9 * static_cast<size_t>(cube.count))
+                corners.resize(9 * static_cast<size_t>(cube.count));
+            // Centre: the middle of the corners' box; normal: the sum of the triangles' unit normals.
+            float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, n[3] = {0, 0, 0};
+            float* V = corners.data();
+            for (int e = 0; e < cube.count; ++e) {
+                const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
+                for (int k = 0; k < 3; ++k, V += 3)
+                    std::copy_n(&m_pMesh->m_Points[T.v[k]].x, 3, V);
+                const float* plane = CubePlane(cube, e);
+                for (int a = 0; a < 3; ++a)
+                    n[a] += plane[a];
             }
-            const float* plane = CubePlane(cube, e);
+            const int nCorners = 3 * cube.count;
+            if (nCorners > 0)
+                std::copy_n(corners.data(), 3, lo), std::copy_n(corners.data(), 3, hi);
+            for (int v = 1; v < nCorners; ++v)
+                for (int a = 0; a < 3; ++a) {
+                    lo[a] = std::min(lo[a], corners[3 * static_cast<size_t>(v) + a]);
+                    hi[a] = std::max(hi[a], corners[3 * static_cast<size_t>(v) + a]);
+                }
             for (int a = 0; a < 3; ++a)
-                n[a] += plane[a];
-        }
-        for (int a = 0; a < 3; ++a)
-            S[a] = 0.5f * (lo[a] + hi[a]);
-        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        for (int a = 0; a < 3; ++a)
-            L[a] = length > 0.0f && std::isfinite(length) ? n[a] / length : 0.0f;
-        float r2 = 0.0f, slab = 0.0f;
-        for (int e = 0; e < cube.count; ++e) {
-            const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
-            for (int k = 0; k < 3; ++k) {
-                const float* V = &m_pMesh->m_Points[T.v[k]].x;
-                const float d[3] = {V[0] - S[0], V[1] - S[1], V[2] - S[2]};
+                S[a] = 0.5f * (lo[a] + hi[a]);
+            const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            for (int a = 0; a < 3; ++a)
+                L[a] = length > 0.0f && std::isfinite(length) ? n[a] / length : 0.0f;
+            float r2 = 0.0f, slab = 0.0f;
+            for (int v = 0; v < nCorners; ++v) {
+                const float* P = &corners[3 * static_cast<size_t>(v)];
+                const float d[3] = {P[0] - S[0], P[1] - S[1], P[2] - S[2]};
                 r2 = std::max(r2, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
                 slab = std::max(slab, std::fabs(L[0] * d[0] + L[1] * d[1] + L[2] * d[2]));
             }
-        }
-        // Widened by far more than the rounding, as the triangles' own records.
-        S[3] = std::sqrt(r2) * 1.0001f + 1e-6f;
-        L[3] = slab * 1.0001f + 1e-6f;
-        if (!std::isfinite(S[3]) || !std::isfinite(L[3])) {
-            // A corner that is not finite: a record that never passes a cube over.
-            S[3] = L[3] = std::numeric_limits<float>::infinity();
-            L[0] = L[1] = L[2] = 0.0f;
+            // Widened by far more than the rounding, as the triangles' own records.
+            S[3] = std::sqrt(r2) * 1.0001f + 1e-6f;
+            L[3] = slab * 1.0001f + 1e-6f;
+            if (!std::isfinite(S[3]) || !std::isfinite(L[3])) {
+                // A corner that is not finite: a record that never passes a cube over.
+                S[3] = L[3] = std::numeric_limits<float>::infinity();
+                L[0] = L[1] = L[2] = 0.0f;
+            }
         }
     }
 }

@@ -3,7 +3,8 @@
 // their box centres along each axis and records the splits of a binary tree with the box of
 // each range; the second gathers up to eight of its subtrees under each node, lays the nodes
 // out in depth-first order (a first child right after its parent) from the subtrees' counts,
-// stores the children's boxes and fills the leaves, top down. The first, large ranges are
+// stores the children's boxes and lists the leaves' triangles, top down; the leaves' corners
+// are then copied in leaf order, stretch by stretch. The first, large ranges are
 // binned and partitioned by tasks stretch by stretch, with the results of one pass.
 // The splits depend only on the triangles and their order, so the tree is the same on any
 // number of threads.
@@ -365,8 +366,12 @@ struct CQNLRayTree::CBuilder {
     // Stores the boxes of the count children (widened), the other slots empty.
     static void StoreBoxes(const CBox* boxes, int count, CNode& N);
     // The second pass: writes the subtree of part p into the tree as node `node` (an inner
-    // one) or leaf `leaf`, top down; large subtrees go to tasks that nobody waits for.
+    // one) or leaf `leaf` (its triangles only), top down; large subtrees go to tasks that
+    // nobody waits for.
     void Emit(CQNLRayTree& tree, const CPart& p, int node, int leaf) const;
+    // Copies the corners and normals of the leaves' triangles (as Emit listed them) into the
+    // leaves, in leaf order on up to nThreads threads.
+    static void FillLeaves(CQNLRayTree& tree, int nThreads);
 };
 
 void CQNLRayTree::CBuilder::StoreBoxes(const CBox* boxes, int count, CNode& N)
@@ -837,22 +842,10 @@ CBox CQNLRayTree::CBuilder::Box(const CPart& p) const
 void CQNLRayTree::CBuilder::Emit(CQNLRayTree& tree, const CPart& p, int node, int leaf) const
 {
     if (p.rec < 0) {
-        CLeaf& L = tree.m_Leaves[leaf];
+        // The leaf's triangles only; FillLeaves copies their corners and normals afterwards.
         int* tris = &tree.m_LeafTris[4 * static_cast<size_t>(leaf)];
-        for (int lane = 0; lane < 4; ++lane) {
-            const int i = p.b + (lane < p.e - p.b ? lane : 0);
-            const CQNLMeshTri& T = tree.m_Mesh.m_Triangles[prims[i].tri];
-            for (int k = 0; k < 3; ++k) {
-                const CQNLPt& P = tree.m_Mesh.m_Points[T.v[k]];
-                L.v[CLeaf::kCorner[k]][lane] = P.x;
-                L.v[CLeaf::kCorner[k] + 1][lane] = P.y;
-                L.v[CLeaf::kCorner[k] + 2][lane] = P.z;
-            }
-            L.v[CLeaf::kNormal][lane] = T.nx;
-            L.v[CLeaf::kNormal + 1][lane] = T.ny;
-            L.v[CLeaf::kNormal + 2][lane] = T.nz;
-            tris[lane] = lane < p.e - p.b ? prims[i].tri : -1;
-        }
+        for (int lane = 0; lane < 4; ++lane)
+            tris[lane] = lane < p.e - p.b ? prims[p.b + lane].tri : -1;
         return;
     }
     CPart parts[kWidth];
@@ -956,7 +949,66 @@ CQNLRayTree::CQNLRayTree(const CObjTriMesh& mesh, const std::vector<int>& triang
 #pragma omp parallel num_threads(nThreads)
 #pragma omp single
     builder.Emit(*this, {rootRecord, 0, n}, 0, 0);
+    CBuilder::FillLeaves(*this, nThreads);
     m_nNodes = nodes;
+}
+
+void CQNLRayTree::CBuilder::FillLeaves(CQNLRayTree& tree, int nThreads)
+{
+    const int leaves = tree.GetNumLeaves();
+    const CQNLMeshTri* triangles = tree.m_Mesh.m_Triangles.data();
+    const CQNLPt* points = tree.m_Mesh.m_Points.data();
+    // The triangles' records are fetched kAhead leaves before their leaf is filled, their
+    // corners half as far ahead (from the records fetched before), so that the scattered
+    // reads of the mesh overlap.
+    constexpr int kAhead = 16;
+    auto fetchTriangles = [&](int j) {
+        for (int lane = 0; lane < 4; ++lane) {
+            const int t = tree.m_LeafTris[4 * static_cast<size_t>(j) + lane];
+            if (t >= 0)
+                __builtin_prefetch(&triangles[t]);
+        }
+    };
+    auto fetchCorners = [&](int j) {
+        for (int lane = 0; lane < 4; ++lane) {
+            const int t = tree.m_LeafTris[4 * static_cast<size_t>(j) + lane];
+            if (t >= 0)
+                for (int k = 0; k < 3; ++k)
+                    __builtin_prefetch(&points[triangles[t].v[k]]);
+        }
+    };
+#pragma omp parallel num_threads(nThreads)
+    {
+        // One stretch of leaves per thread, each faulting in its own part of the leaves.
+        const int nTeam = omp_get_num_threads(), me = omp_get_thread_num();
+        const int from = static_cast<int>(static_cast<long long>(leaves) * me / nTeam);
+        const int to = static_cast<int>(static_cast<long long>(leaves) * (me + 1) / nTeam);
+        for (int j = from; j < std::min(to, from + kAhead); ++j)
+            fetchTriangles(j);
+        for (int j = from; j < std::min(to, from + kAhead / 2); ++j)
+            fetchCorners(j);
+        for (int j = from; j < to; ++j) {
+            if (j + kAhead < to)
+                fetchTriangles(j + kAhead);
+            if (j + kAhead / 2 < to)
+                fetchCorners(j + kAhead / 2);
+            // Lanes past the leaf's count repeat its first triangle.
+            const int* tris = &tree.m_LeafTris[4 * static_cast<size_t>(j)];
+            CLeaf& L = tree.m_Leaves[static_cast<size_t>(j)];
+            for (int lane = 0; lane < 4; ++lane) {
+                const CQNLMeshTri& T = triangles[tris[lane] >= 0 ? tris[lane] : tris[0]];
+                for (int k = 0; k < 3; ++k) {
+                    const CQNLPt& P = points[T.v[k]];
+                    L.v[CLeaf::kCorner[k]][lane] = P.x;
+                    L.v[CLeaf::kCorner[k] + 1][lane] = P.y;
+                    L.v[CLeaf::kCorner[k] + 2][lane] = P.z;
+                }
+                L.v[CLeaf::kNormal][lane] = T.nx;
+                L.v[CLeaf::kNormal + 1][lane] = T.ny;
+                L.v[CLeaf::kNormal + 2][lane] = T.nz;
+            }
+        }
+    }
 }
 
 CQNLRayTree::~CQNLRayTree() = default;

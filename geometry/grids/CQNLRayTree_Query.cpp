@@ -200,14 +200,22 @@ __attribute__((target("avx2"))) inline unsigned CQNLRayTree::CrossesBoxes8(const
     // CrossesBoxes's operations in 8 lanes: sub, mul, max and min in the same order and with
     // the same operands (max/min pick their second operand on NaN alike), <= ordered.
     constexpr bool flip[3] = {(kFlip & 1) != 0, (kFlip & 2) != 0, (kFlip & 4) != 0};
-    // (A lambda would not take the function's target.)
-    __m256 t[3][2];
-    for (int a = 0; a < 3; ++a) {
-        const __m256 s = _mm256_set1_ps(S[a]), i = _mm256_set1_ps(inv[a]);
-        t[a][0] = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps((flip[a] ? N.hi : N.lo)[a]), s), i);
-        t[a][1] = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps((flip[a] ? N.lo : N.hi)[a]), s), i);
-    }
-    const __m256 x0 = t[0][0], x1 = t[0][1], y0 = t[1][0], y1 = t[1][1], z0 = t[2][0], z1 = t[2][1];
+    // Written out (a lambda would not take the function's target, a loop was not unrolled).
+    const float* x0p = (flip[0] ? N.hi : N.lo)[0];
+    const float* x1p = (flip[0] ? N.lo : N.hi)[0];
+    const float* y0p = (flip[1] ? N.hi : N.lo)[1];
+    const float* y1p = (flip[1] ? N.lo : N.hi)[1];
+    const float* z0p = (flip[2] ? N.hi : N.lo)[2];
+    const float* z1p = (flip[2] ? N.lo : N.hi)[2];
+    const __m256 sx = _mm256_set1_ps(S[0]), ix = _mm256_set1_ps(inv[0]);
+    const __m256 sy = _mm256_set1_ps(S[1]), iy = _mm256_set1_ps(inv[1]);
+    const __m256 sz = _mm256_set1_ps(S[2]), iz = _mm256_set1_ps(inv[2]);
+    const __m256 x0 = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(x0p), sx), ix);
+    const __m256 x1 = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(x1p), sx), ix);
+    const __m256 y0 = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(y0p), sy), iy);
+    const __m256 y1 = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(y1p), sy), iy);
+    const __m256 z0 = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(z0p), sz), iz);
+    const __m256 z1 = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(z1p), sz), iz);
     const __m256 tn = _mm256_max_ps(_mm256_max_ps(x0, y0), _mm256_max_ps(z0, _mm256_setzero_ps()));
     const __m256 tf = _mm256_min_ps(_mm256_min_ps(x1, y1), _mm256_min_ps(z1, _mm256_set1_ps(limit)));
     _mm256_storeu_ps(tIn, tn);
@@ -230,6 +238,9 @@ void CQNLRayTree::TestLeaf(int ref, const float* S, const float* d, int& best, f
     const int leaf = ~ref >> 2;
     const int count = (~ref & 3) + 1;
     const CLeaf& L = m_Leaves[leaf];
+    // The triangles' indices lie apart from the leaves: fetched while the leaf itself is on
+    // its way, read only to break a tie and for the answer at the end.
+    __builtin_prefetch(&m_LeafTris[4 * static_cast<size_t>(leaf)]);
     for (unsigned may = MayCross(L, S, d) & ((1u << count) - 1); may != 0; may &= may - 1) {
         const int k = __builtin_ctz(may);
         float P[3][3], n[3];
@@ -243,8 +254,6 @@ void CQNLRayTree::TestLeaf(int ref, const float* S, const float* d, int& best, f
         if (!m_Math.IntersectRayTriangle(S, d, P[0], P[1], P[2], n, H, &t, &c) || !(t >= 0.0f))
             continue;
         const float dSq = m_Math.SquaredDistance(S, H);
-        // The triangles' indices lie apart from the leaves: read only to break a tie, and
-        // fetched as soon as a crossing becomes the best, for the answer at the end.
         const int slot = 4 * leaf + k;
         if (best < 0 || dSq < bestSq || (dSq == bestSq && m_LeafTris[slot] < m_LeafTris[best])) {
             best = slot;
@@ -252,7 +261,6 @@ void CQNLRayTree::TestLeaf(int ref, const float* S, const float* d, int& best, f
             std::copy(H, H + 3, X);
             tau = t;
             code = c;
-            __builtin_prefetch(&m_LeafTris[slot]);
         }
     }
 }

@@ -318,7 +318,15 @@ void CQNLTrackedClosest::Collect(CSlot& slot, const float* P, float dist) const
     // closest point lies within cubeReach.
     const float boundSq = reach * reach + RoundingMargin(reach);
     const float cubeReach = std::sqrt(boundSq + 2.0f * RoundingMargin(reach));
-    const int n = m_pGrid->CollectTrianglesWithin(P, cubeReach, boundSq, slot.tri, kListSize, m_Corners.data());
+    // The hierarchy lists the same triangles as the grid's cubes within cubeReach would, without
+    // looking up the cubes (the grid where the hierarchy cannot tell). Its list is put in
+    // triangle order: exact ties on edges and corners then go to the lowest triangle, as the
+    // grid's search mostly has them.
+    int n = m_pTree->CollectWithin(P, boundSq, slot.tri, kListSize);
+    if (n == -2)
+        n = m_pGrid->CollectTrianglesWithin(P, cubeReach, boundSq, slot.tri, kListSize, m_Corners.data());
+    else if (n > 0)
+        std::sort(slot.tri, slot.tri + n);
     if (n < 0) {
         slot.overflowSpan = span;
         return;

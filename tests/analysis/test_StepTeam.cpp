@@ -5,6 +5,7 @@
 // exception comes out of Run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -77,4 +78,29 @@ TEST(StepTeam, FailuresComeOutAfterTheStep)
                      throw std::logic_error("body");
                  }),
                  std::logic_error);
+}
+
+// The team's sort gives std::sort's order for a strict total order: many equal keys told apart
+// by their index, sizes below, at and above where runs start, runs that do not divide the size.
+TEST(StepTeam, SortGivesTheOneThreadOrder)
+{
+    unsigned seed = 7u;
+    for (const size_t n : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{100003}}) {
+        std::vector<std::pair<float, int>> values(n);
+        for (size_t i = 0; i < n; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            values[i] = {static_cast<float>((seed >> 8) % 997u) * 0.5f, static_cast<int>(i)};
+        }
+        const auto less = [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
+            return a.first > b.first || (a.first == b.first && a.second < b.second);
+        };
+        std::vector<std::pair<float, int>> expected = values;
+        std::sort(expected.begin(), expected.end(), less);
+        for (int threads : {1, 3, 8})
+            for (int runs : {1, 2, 5, 16}) {
+                std::vector<std::pair<float, int>> sorted = values, spare;
+                CQNLStepTeam::Run(threads, [&](CQNLStepTeam& team) { team.Sort(sorted, spare, less, runs); });
+                ASSERT_EQ(sorted, expected) << n << " values, " << threads << " threads, " << runs << " runs";
+            }
+    }
 }

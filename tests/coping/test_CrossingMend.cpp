@@ -214,3 +214,95 @@ TEST(CrossingMend, MovesTakenBackComeAgainAsFarAsEachVertexCanGoUncrossed)
     for (int i = lid; i < mesh.GetNumPoints(); ++i)
         EXPECT_FLOAT_EQ(mesh.m_Points[static_cast<size_t>(i)].z, 0.55f) << "the lid stays";
 }
+
+TEST(CrossingMend, AVertexWhoseStepsTurnItsFanOverATightClusterTakesTheClusterAlong)
+{
+    // A patch of an offset coping (mm, about its vertex 9): vertices 6 and 19..22 lie within
+    // 0.05 of vertex 9 and 0.001 of each other; vertices 5, 7, 8 and 9 move onto the hull
+    // (their targets), the rest stay. Vertex 9 going straight on turns its fan over the cluster.
+    const struct {
+        float start[3], target[3];
+    } points[] = {
+{{0.09088f, -0.29020f, -0.01152f}, {0.09088f, -0.29020f, -0.01152f}},
+        {{0.18148f, -0.17954f, -0.01941f}, {0.18148f, -0.17954f, -0.01941f}},
+        {{0.02958f, -0.17885f, 0.01776f}, {0.02958f, -0.17885f, 0.01776f}},
+        {{0.11094f, -0.06536f, 0.00707f}, {0.11094f, -0.06536f, 0.00707f}},
+        {{0.23025f, -0.05308f, -0.00953f}, {0.23025f, -0.05308f, -0.00953f}},
+        {{0.05249f, -0.00050f, 0.03221f}, {0.07546f, -0.01677f, 0.05049f}},
+        {{-0.00987f, 0.00490f, -0.02526f}, {-0.00987f, 0.00490f, -0.02526f}},
+        {{0.00197f, -0.00693f, -0.00288f}, {0.04909f, -0.05130f, 0.04715f}},
+        {{0.01721f, -0.05114f, 0.03139f}, {0.03340f, -0.06638f, 0.04856f}},
+        {{0.00000f, 0.00000f, 0.00000f}, {0.04893f, -0.04606f, 0.05194f}},
+        {{0.02322f, 0.01648f, 0.13193f}, {0.02322f, 0.01648f, 0.13193f}},
+        {{-0.06709f, -0.10341f, 0.12586f}, {-0.06709f, -0.10341f, 0.12586f}},
+        {{-0.08032f, 0.03918f, 0.25993f}, {-0.08032f, 0.03918f, 0.25993f}},
+        {{0.09580f, 0.06440f, 0.09720f}, {0.09580f, 0.06440f, 0.09720f}},
+        {{0.07841f, 0.12546f, 0.16927f}, {0.07841f, 0.12546f, 0.16927f}},
+        {{0.01089f, 0.14323f, 0.25916f}, {0.01089f, 0.14323f, 0.25916f}},
+        {{0.17590f, 0.06149f, 0.04225f}, {0.17590f, 0.06149f, 0.04225f}},
+        {{0.21130f, 0.15984f, 0.08243f}, {0.21130f, 0.15984f, 0.08243f}},
+        {{0.14822f, 0.15389f, 0.12496f}, {0.14822f, 0.15389f, 0.12496f}},
+        {{-0.01913f, 0.00818f, -0.03598f}, {-0.01913f, 0.00818f, -0.03598f}},
+        {{-0.01876f, 0.00845f, -0.03584f}, {-0.01876f, 0.00845f, -0.03584f}},
+        {{-0.01025f, 0.00384f, -0.02404f}, {-0.01025f, 0.00384f, -0.02404f}},
+        {{-0.02312f, 0.01009f, -0.04293f}, {-0.02312f, 0.01009f, -0.04293f}},
+        {{-0.08754f, -0.23112f, 0.06076f}, {-0.08754f, -0.23112f, 0.06076f}},
+    };
+    const int triangles[][3] = {{0, 1, 2}, {3, 2, 1}, {3, 1, 4}, {5, 6, 7}, {5, 7, 8}, {5, 8, 3}, {8, 7, 9}, {8, 9, 10}, {8, 10, 11}, {10, 12, 11}, {10, 13, 14}, {10, 14, 15}, {10, 15, 12}, {16, 17, 18}, {16, 18, 13}, {16, 13, 5}, {18, 14, 13}, {5, 13, 10}, {5, 10, 9}, {19, 20, 9}, {19, 9, 21}, {19, 22, 20}, {2, 8, 11}, {2, 11, 23}, {7, 21, 9}, {6, 5, 9}, {6, 9, 20}, {6, 19, 21}, {6, 21, 7}, {6, 20, 22}, {6, 22, 19}, {3, 4, 16}, {3, 16, 5}, {3, 8, 2}};
+    CObjTriMesh mesh, target;
+    for (const auto& p : points) {
+        CQNLPt a, b;
+        a.x = p.start[0], a.y = p.start[1], a.z = p.start[2];
+        b.x = p.target[0], b.y = p.target[1], b.z = p.target[2];
+        mesh.AddPoint(a);
+        target.AddPoint(b);
+    }
+    for (const auto& v : triangles) {
+        CQNLMeshTri t;
+        t.v[0] = v[0], t.v[1] = v[1], t.v[2] = v[2];
+        mesh.AddTriangle(t);
+        target.AddTriangle(t);
+    }
+    mesh.CalcNormals();
+    mesh.CalcBoundingBox();
+    target.CalcNormals();
+    target.CalcBoundingBox();
+    const int before = Crossings(mesh);
+    ASSERT_GT(Crossings(target), before) << "the targets fold the patch";
+    const CObjTriMesh start(mesh);
+
+    EXPECT_GT(vorlo::RedoMovesUncrossed(mesh, target), 0);
+    EXPECT_LE(Crossings(mesh), before);
+    // The share of its way each vertex went.
+    const auto share = [&](int i) {
+        const CQNLPt &a = start.m_Points[static_cast<size_t>(i)], &b = target.m_Points[static_cast<size_t>(i)],
+                     &p = mesh.m_Points[static_cast<size_t>(i)];
+        const float d[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+        return ((p.x - a.x) * d[0] + (p.y - a.y) * d[1] + (p.z - a.z) * d[2]) / (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    };
+    // Vertices 7 and 9 stop at a quarter of their way without the cluster carried along.
+    for (int i : {5, 8})
+        EXPECT_FLOAT_EQ(share(i), 1.0f) << "vertex " << i;
+    for (int i : {7, 9})
+        EXPECT_GE(share(i), 0.6f) << "vertex " << i;
+    // The cluster goes with them, their way and by no more than they go; the rest stays.
+    const auto move = [&](int i) {
+        const CQNLPt &a = start.m_Points[static_cast<size_t>(i)], &p = mesh.m_Points[static_cast<size_t>(i)];
+        return std::vector<float>{p.x - a.x, p.y - a.y, p.z - a.z};
+    };
+    const auto moved = [&](int i) {
+        const std::vector<float> d = move(i);
+        return std::hypot(d[0], d[1], d[2]);
+    };
+    const std::vector<float> way = move(9);
+    for (int i : {6, 19, 20, 21}) {
+        const std::vector<float> d = move(i);
+        EXPECT_GT(moved(i), 0.005f) << "vertex " << i;
+        EXPECT_LE(moved(i), moved(9)) << "vertex " << i;
+        EXPECT_GT(d[0] * way[0] + d[1] * way[1] + d[2] * way[2], 0.9f * moved(i) * moved(9)) << "vertex " << i;
+    }
+    for (int i = 0; i < mesh.GetNumPoints(); ++i)
+        if (i < 5 || (i >= 10 && i <= 18) || i >= 22) {
+            EXPECT_EQ(moved(i), 0.0f) << "vertex " << i;
+        }
+}

@@ -287,15 +287,17 @@ const auto kName = [](const ::testing::TestParamInfo<CrownRow>& info) { return "
 // mends (tooth 11's when its shape was untangled); those of teeth 4, 7 and 15 came back up
 // since the reduced coping's moves onto the hull return step by step where they leave it
 // uncrossed; tooth 14's (and a little tooth 3's) since a vertex in a pocket beyond the
-// correction's reach goes onto the hull that way too; those of teeth 3, 7, 11, 14 and 15 (tooth
-// 11's into the allowance) since the reduced coping's triangles that dip behind the hull's folds
-// are pushed out (tooth 12's stays within the allowance, some 0.001 thinner). With that push
-// tooth 5's glued coping at 0.5 mm is uncrossed only by the refined band Glue Crown falls back on.
+// correction's reach goes onto the hull that way too; tooth 4's reduced coping's (-0.064 to
+// -0.032; its row is now its glued coping's at 0.3 mm) since a vertex held by a tight cluster of
+// unmoved neighbours takes them along; those of teeth 3, 7, 11, 14 and 15 (tooth 11's into the
+// allowance) since the reduced coping's triangles that dip behind the hull's folds are pushed
+// out (tooth 12's stays within the allowance, some 0.001 thinner). With that push tooth 5's
+// glued coping at 0.5 mm is uncrossed only by the refined band Glue Crown falls back on.
 // Tooth 2's cap is not shaped; tooth 13 has no line.
 INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 2, .shapes = false},
                                            CrownRow{.tooth = 3, .wall = -0.075f},
-                                           CrownRow{.tooth = 4, .wall = -0.066f},
+                                           CrownRow{.tooth = 4, .wall = -0.061f},
                                            CrownRow{.tooth = 5},
                                            CrownRow{.tooth = 6}),
                          kName);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
@@ -74,6 +75,26 @@ inline std::unique_ptr<CObjTriMesh> LowerFullScan()
     mesh->CalcBoundingBox();
     return mesh;
 }
+// Makes each case's mesh (case.make) in turn and runs body(case, mesh) under a trace of its
+// name; without the shared scans the real scan's case is skipped with a message.
+template <class Case, size_t N, class Body>
+void ForEachMeshCase(const Case (&cases)[N], Body body)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.make == LowerFullScan && !SharedDataAvailable()) {
+            std::printf("shared scan folder ../shared/data is absent: the real scan's case is skipped\n");
+            continue;
+        }
+        std::unique_ptr<CObjTriMesh> mesh = c.make();
+        if (mesh->GetNumTriangles() <= 0) {
+            ADD_FAILURE() << "the case's mesh could not be made";
+            continue;
+        }
+        body(c, std::move(mesh));
+    }
+}
+
 // A flat sheet of 60 x 60 squares and a sphere of 10 mm: exact ties and smooth curvature.
 inline std::unique_ptr<CObjTriMesh> FlatSheet() { return WavySheet(60, 0.5f, 0.0f); }
 inline std::unique_ptr<CObjTriMesh> Sphere() { return IcoSphere(10.0f, 4); }

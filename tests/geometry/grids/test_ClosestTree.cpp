@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/model/CQNLMeshTri.h"
 #include "geometry/grids/CQNLClosestTree.h"
@@ -30,20 +32,14 @@ struct TreeCase {
     std::unique_ptr<CObjTriMesh> (*make)();
 };
 
+const TreeCase kCases[] = {{"lower_full_16k.ply", LowerFullScan}, {"flat sheet", FlatSheet}, {"wavy sheet", Wavy},
+                           {"sphere", Sphere}};
+
 } // namespace
 
 TEST(ClosestTree, DecidesOnlyAsTheGridSearchAnswers)
 {
-    const TreeCase cases[] = {{"lower_full_16k.ply", LowerFullScan}, {"flat sheet", FlatSheet}, {"wavy sheet", Wavy},
-                              {"sphere", Sphere}};
-    for (const TreeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.make == LowerFullScan && !SharedDataAvailable()) {
-            std::printf("shared scan folder ../shared/data is absent: the real scan's case is skipped\n");
-            continue;
-        }
-        std::unique_ptr<CObjTriMesh> mesh = c.make();
-        ASSERT_GT(mesh->GetNumTriangles(), 0) << "the case's mesh could not be made";
+    ForEachMeshCase(kCases, [](const TreeCase&, std::unique_ptr<CObjTriMesh> mesh) {
         const float edge = AverageEdge(*mesh);
         CQNLMeshGrid grid(mesh.get(), edge);
         const CQNLClosestTree tree(*mesh);
@@ -124,5 +120,59 @@ TEST(ClosestTree, DecidesOnlyAsTheGridSearchAnswers)
             EXPECT_GT(found[kind] + none[kind], 20 * (asked[kind] + unmet[kind])) << "kind " << kind;
         }
         EXPECT_GT(tied[0], found[0] / 2);
-    }
+    });
+}
+
+// The triangles within a bound: the same set as the grid's cubes give, or more than a list
+// holds on both, for points on the surface, near it and far off, bounds from none to many
+// triangles' worth.
+TEST(ClosestTree, CollectsTheTrianglesTheGridCollects)
+{
+    ForEachMeshCase(kCases, [](const TreeCase&, std::unique_ptr<CObjTriMesh> mesh) {
+        const float edge = AverageEdge(*mesh);
+        CQNLMeshGrid grid(mesh.get(), edge);
+        const CQNLClosestTree tree(*mesh);
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        const float spreads[3] = {0.0f, 0.3f * edge, 3.0f * edge};
+        const float reaches[4] = {0.0f, 0.05f * edge, 0.7f * edge, 2.5f * edge};
+        const int capacities[2] = {16, 2048};
+        long long listed = 0, overflowed = 0, mismatches = 0;
+        std::string first;
+        const int n = std::min(mesh->GetNumTriangles(), 3000);
+        for (int i = 0; i < n; ++i) {
+            const CQNLMeshTri& T = mesh->m_Triangles[static_cast<size_t>(i)];
+            const int kind = i % 3;
+            float P[3];
+            for (int a = 0; a < 3; ++a)
+                P[a] = Pos(*mesh, T, 0)[a] + spreads[kind] * unit(rng);
+            float s, t, dist;
+            int code;
+            if (!grid.FindClosestTriangle(P, 1e30f, s, t, dist, code, 0))
+                continue;
+            const float r = dist + reaches[(i / 3) % 4];
+            const float boundSq = r * r;
+            const float cubeReach = 1.05f * r + 0.01f * edge;
+            for (int capacity : capacities) {
+                std::vector<int> byGrid(static_cast<size_t>(capacity)), byTree(static_cast<size_t>(capacity));
+                const int g = grid.CollectTrianglesWithin(P, cubeReach, boundSq, byGrid.data(), capacity);
+                const int k = tree.CollectWithin(P, boundSq, byTree.data(), capacity);
+                byGrid.resize(static_cast<size_t>(std::max(g, 0)));
+                byTree.resize(static_cast<size_t>(std::max(k, 0)));
+                std::sort(byGrid.begin(), byGrid.end());
+                std::sort(byTree.begin(), byTree.end());
+                overflowed += k == -1;
+                listed += k > 0;
+                if ((g != k || byGrid != byTree) && ++mismatches == 1) {
+                    std::ostringstream o;
+                    o << "triangle " << i << " kind " << kind << " capacity " << capacity << ": grid " << g
+                      << ", tree " << k;
+                    first = o.str();
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << first;
+        EXPECT_GT(listed, n / 2);
+        EXPECT_GT(overflowed, 0);
+    });
 }

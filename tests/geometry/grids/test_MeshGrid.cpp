@@ -40,15 +40,19 @@ ReferenceGrid BuildReference(const CObjTriMesh& mesh, const CQNLMeshGrid& grid)
     for (size_t t = 0; t < mesh.m_Triangles.size(); ++t) {
         const CQNLMeshTri& T = mesh.m_Triangles[t];
         int lo[3], hi[3];
+        bool finite = true;
         for (int a = 0; a < 3; ++a) {
             float mn = Pos(mesh, T, 0)[a], mx = mn;
             for (int k = 1; k < 3; ++k) {
                 mn = std::min(mn, Pos(mesh, T, k)[a]);
                 mx = std::max(mx, Pos(mesh, T, k)[a]);
             }
+            finite = finite && std::isfinite(mn) && std::isfinite(mx);
             lo[a] = std::max(0, static_cast<int>(std::floor((mn - box[2 * a]) / size)));
             hi[a] = std::min(n[a] - 1, static_cast<int>(std::floor((mx - box[2 * a]) / size)));
         }
+        if (!finite)
+            continue; // left out
         for (int i = lo[0]; i <= hi[0]; ++i)
             for (int j = lo[1]; j <= hi[1]; ++j)
                 for (int k = lo[2]; k <= hi[2]; ++k) {
@@ -198,6 +202,40 @@ TEST(MeshGridBuild, TriangleOutsideStaleBoxIsReportedAndInvisible)
     EXPECT_EQ(grid.FindClosestTriangle(near0, 1.0f, s, t, dist, code, 0), &mesh->m_Triangles[0]);
     // Only the inserted triangle, 70 away, is found next to the invisible one.
     EXPECT_EQ(grid.FindClosestTriangle(near1, 100.0f, s, t, dist, code, 0), &mesh->m_Triangles[0]);
+}
+
+// Corners that are not numbers or not finite, and triangles hanging over the edges of a stale
+// box: each triangle's cube range follows the one-by-one minimum and maximum (a corner that is
+// not a number after the first is passed over, a first one leaves the triangle out) and is
+// clamped to the grid, as the serial reference finds it, and the left-out ones are reported.
+TEST(MeshGridBuild, OddCornersAndStaleBoxMatchSerialReference)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::unique_ptr<CObjTriMesh> mesh = SoupMesh({
+        {0.5f, 0.5f, 0.5f, 1.5f, 0.5f, 0.5f, 0.5f, 1.5f, 0.5f},  // inside
+        {nan, 0.5f, 0.5f, 2.5f, 0.5f, 0.5f, 0.5f, 2.5f, 0.5f},   // first corner not a number: out
+        {0.5f, 0.5f, 0.5f, nan, 0.5f, 0.5f, 2.5f, 2.5f, 0.5f},   // second: passed over
+        {0.5f, 0.5f, 1.5f, 2.5f, 0.5f, 1.5f, 0.5f, nan, 1.5f},   // third: passed over
+        {0.5f, 0.5f, 2.5f, inf, 0.5f, 2.5f, 0.5f, 2.5f, 2.5f},   // not finite: out
+        {-3.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 1.5f, 0.5f}, // over the low face
+        {3.5f, 3.5f, 3.5f, 9.0f, 3.5f, 3.5f, 3.5f, 9.0f, 3.5f},  // over the high faces
+        {-2.5f, -2.5f, 0.5f, 1.5f, 0.5f, 0.5f, 0.5f, 1.5f, 0.5f},  // over the low edge
+        {-2.5f, -2.5f, 0.5f, -1.5f, 0.5f, 0.5f, 0.5f, -1.5f, 0.5f}, // beside the box: out
+    });
+    mesh->SetBoundingBox(0, 4, 0, 4, 0, 4);
+    CQNLMonitor::GetInstance()->m_bEnabled = true;
+    CMonitorLogCapture log;
+    CQNLMeshGrid grid(mesh.get(), 1.0f);
+    EXPECT_TRUE(log.Has("Grid insertion: 5 triangles not inserted !\n")) << log.Text();
+    const ReferenceGrid ref = BuildReference(*mesh, grid);
+    ASSERT_EQ(grid.GetNumCubes(), static_cast<int>(ref.order.size()));
+    for (const auto& key : ref.order) {
+        const CMeshGridCube* cube = grid.FindCube(std::get<0>(key), std::get<1>(key), std::get<2>(key));
+        ASSERT_NE(cube, nullptr);
+        EXPECT_EQ(std::vector<int>(grid.GetCubeTriangles(*cube), grid.GetCubeTriangles(*cube) + cube->count),
+                  ref.triangles.at(key));
+    }
 }
 
 // The four-lane triangle-box test answers as the scalar one for every cube and lane, on cubes

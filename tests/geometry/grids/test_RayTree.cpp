@@ -307,3 +307,58 @@ TEST(RayTree, RaysAtEdgesAndCornersFromAfarHitAsBruteForce)
     EXPECT_EQ(rays, 9 * mesh->GetNumTriangles());
     EXPECT_GT(hits, rays * 9 / 10);
 }
+
+// Rays whose start (a little behind the origin, as the rays take it) lies on the planes that
+// bound the grid's cubes (the box's lower faces and the far sides of its last cubes) or up to
+// eight float steps to either side, heading into the box: whether the start lies in a cube
+// decides where the search starts and which box point a miss answers (where the line enters
+// the box, or where it leaves it), for the tree as for the walk.
+TEST(RayTree, StartsOnTheCubesBoundsAnswerAsTheWalk)
+{
+    std::unique_ptr<CObjTriMesh> mesh = IcoSphere(10.0f, 3);
+    const float cube = 1.7f * AverageEdge(*mesh);
+    const CQNLMeshGrid walk(mesh.get(), cube), tree(mesh.get(), cube);
+    tree.PrepareRays();
+    float box[6];
+    tree.GetGridBox(box);
+    int n[3];
+    tree.GetCubeCounts(n[0], n[1], n[2]);
+    std::mt19937 rng(89);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int rays = 0, onFarSide = 0;
+    for (int a = 0; a < 3; ++a)
+        for (const int side : {0, 1})
+            for (int steps = -8; steps <= 8; ++steps) {
+                float w = side == 0 ? box[2 * a] : box[2 * a] + n[a] * cube;
+                for (int s = 0; s < std::abs(steps); ++s)
+                    w = std::nextafter(w, steps < 0 ? -1e30f : 1e30f);
+                for (int i = 0; i < 4; ++i) {
+                    float o[3], d[3];
+                    RandomDirection(rng, d);
+                    d[a] = (side == 0 ? 1.0f : -1.0f) * (0.2f + std::fabs(d[a]));
+                    for (int b = 0; b < 3; ++b)
+                        o[b] = box[2 * b] + (0.2f + 0.6f * unit(rng)) * (box[2 * b + 1] - box[2 * b]);
+                    // The origin whose start W = o - back d has the coordinate w along a.
+                    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                    const float back = 0.001f * cube / len;
+                    o[a] = w + back * d[a];
+                    for (int k = 0; k < 8 && o[a] - back * d[a] != w; ++k)
+                        o[a] = std::nextafter(o[a], o[a] - back * d[a] < w ? 1e30f : -1e30f);
+                    if (o[a] - back * d[a] != w)
+                        continue;
+                    onFarSide += (w - box[2 * a]) / cube == static_cast<float>(n[a]);
+                    int triW = -2, triT = -2;
+                    float hitW[3] = {0, 0, 0}, hitT[3] = {0, 0, 0};
+                    const float distW = walk.FirstHitOnRay(o, d, triW, hitW);
+                    const float distT = tree.FirstHitOnRay(o, d, triT, hitT);
+                    ASSERT_EQ(triT, triW) << "axis " << a << " ray " << i;
+                    EXPECT_EQ(distT, distW) << "axis " << a << " ray " << i;
+                    EXPECT_TRUE(hitT[0] == hitW[0] && hitT[1] == hitW[1] && hitT[2] == hitW[2])
+                        << "axis " << a << " steps " << steps << " ray " << i;
+                    EXPECT_EQ(tree.HitsOnRay(o, d), triW >= 0);
+                    ++rays;
+                }
+            }
+    EXPECT_GT(rays, 3 * 2 * 17 * 4 * 3 / 4);
+    EXPECT_GT(onFarSide, 0);
+}

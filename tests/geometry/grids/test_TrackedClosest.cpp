@@ -38,15 +38,7 @@ TEST(TrackedClosest, AnswersAsTheGridSearchWhilePointsConverge)
     const TrackedCase cases[] = {{"lower_full_16k.ply", LowerFullScan, 2.0f},
                                  {"flat sheet", FlatSheet, 2.0f},
                                  {"sphere", Sphere, 1.0f}};
-    for (const TrackedCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        // Without the shared scans the synthetic cases still run.
-        if (c.make == LowerFullScan && !SharedDataAvailable()) {
-            std::printf("shared scan folder ../shared/data is absent: the real scan's case is skipped\n");
-            continue;
-        }
-        std::unique_ptr<CObjTriMesh> mesh = c.make();
-        ASSERT_GT(mesh->GetNumTriangles(), 0) << "the case's mesh could not be made";
+    ForEachMeshCase(cases, [](const TrackedCase& c, std::unique_ptr<CObjTriMesh> mesh) {
         const float edge = AverageEdge(*mesh);
         CQNLMeshGrid grid(mesh.get(), c.cubeFactor * edge);
         float longest = 0;
@@ -125,5 +117,5 @@ TEST(TrackedClosest, AnswersAsTheGridSearchWhilePointsConverge)
         EXPECT_EQ(mismatches, 0) << first;
         EXPECT_LT(nearer, queries / 100) << "of " << queries;
         EXPECT_GT(tracked.GetListAnswers(), queries / 3) << "of " << queries;
-    }
+    });
 }
