@@ -291,13 +291,14 @@ const auto kName = [](const ::testing::TestParamInfo<CrownRow>& info) { return "
 // -0.032; its row is now its glued coping's at 0.3 mm) since a vertex held by a tight cluster of
 // unmoved neighbours takes them along; those of teeth 3, 7, 11, 14 and 15 (tooth 11's into the
 // allowance) since the reduced coping's triangles that dip behind the hull's folds are pushed
-// out (tooth 12's stays within the allowance, some 0.001 thinner). With that push tooth 5's
-// glued coping at 0.5 mm is uncrossed only by the refined band Glue Crown falls back on.
+// out (tooth 4's glued coping at 0.3 mm with it; tooth 12's stays within the allowance, some
+// 0.001 thinner). With that push tooth 5's glued coping at 0.5 mm is uncrossed only by the
+// refined band Glue Crown falls back on.
 // Tooth 2's cap is not shaped; tooth 13 has no line.
 INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 2, .shapes = false},
-                                           CrownRow{.tooth = 3, .wall = -0.075f},
-                                           CrownRow{.tooth = 4, .wall = -0.061f},
+                                           CrownRow{.tooth = 3, .wall = -0.078f},
+                                           CrownRow{.tooth = 4, .wall = -0.041f},
                                            CrownRow{.tooth = 5},
                                            CrownRow{.tooth = 6}),
                          kName);
@@ -312,5 +313,5 @@ INSTANTIATE_TEST_SUITE_P(Right, NaturalCrownCopings,
                                            CrownRow{.tooth = 12, .wall = -0.026f},
                                            CrownRow{.tooth = 13, .line = false},
                                            CrownRow{.tooth = 14, .wall = -0.120f},
-                                           CrownRow{.tooth = 15, .wall = -0.146f}),
+                                           CrownRow{.tooth = 15, .wall = -0.126f}),
                          kName);
