@@ -40,6 +40,22 @@ const CQNLMeshGrid* ReferenceGrid(CObjTriMesh& reference)
     return reference.GetMeshGrid();
 }
 
+// The reference's nearest point to p within reach, where p lies behind the reference there
+// (dist, its signed distance, negative); false where no triangle lies within reach or p lies
+// at or outside it.
+bool FootBehind(const CQNLMeshGrid& grid, const CObjTriMesh& reference, const float* p, float reach, CQNLPt& foot,
+                float& dist)
+{
+    float s = 0, t = 0;
+    int code = 0;
+    dist = 0;
+    const CQNLMeshTri* tri = grid.FindClosestTriangle(p, reach, s, t, dist, code, 1);
+    if (!tri || dist >= 0.0f)
+        return false;
+    foot = reference.PointAt(*tri, s, t);
+    return true;
+}
+
 } // namespace
 
 int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std::vector<float>& table,
@@ -192,10 +208,8 @@ int CVorlo_Tools::CorrectPocketsToSurface(CObjTriMesh* mesh, CObjTriMesh* refere
         int code = 0;
         if (grid->FindClosestTriangle(p, kCorrectionReach, s, t, dist, code, 1))
             continue;
-        const CQNLMeshTri* tri = grid->FindClosestTriangle(p, kPocketReach, s, t, dist, code, 1);
-        if (!tri || dist >= 0.0f)
+        if (!FootBehind(*grid, *reference, p, kPocketReach, nearest[i], dist))
             continue;
-        nearest[i] = reference->PointAt(*tri, s, t);
         deep[i] = 1;
     }
     // The deep areas that reach the border are where the coping runs down to its margin; the
@@ -276,12 +290,10 @@ int CVorlo_Tools::CorrectFacetsToSurface(CObjTriMesh* mesh, CObjTriMesh* referen
         for (const auto& k : w) {
             const float p[3] = {k[0] * A.x + k[1] * B.x + k[2] * C.x, k[0] * A.y + k[1] * B.y + k[2] * C.y,
                                 k[0] * A.z + k[1] * B.z + k[2] * C.z};
-            float s = 0, t = 0, dist = 0;
-            int code = 0;
-            const CQNLMeshTri* tri = grid->FindClosestTriangle(p, kCorrectionReach, s, t, dist, code, 1);
-            if (!tri || dist >= 0.0f)
+            float dist = 0;
+            CQNLPt q;
+            if (!FootBehind(*grid, *reference, p, kCorrectionReach, q, dist))
                 continue;
-            const CQNLPt q = reference->PointAt(*tri, s, t);
             for (int j = 0; j < 3; ++j) {
                 const size_t v = static_cast<size_t>(T.v[j]);
                 if (k[j] == 0 || pushed(v) >= -dist)
@@ -318,12 +330,10 @@ int CVorlo_Tools::CorrectToSurface(CObjTriMesh* mesh, CObjTriMesh* reference)
     int corrected = 0;
     for (CQNLPt& v : mesh->m_Points) {
         const float p[3] = {v.x, v.y, v.z};
-        float s = 0, t = 0, dist = 0;
-        int code = 0;
-        const CQNLMeshTri* tri = grid->FindClosestTriangle(p, kCorrectionReach, s, t, dist, code, 1);
-        if (!tri || dist >= 0.0f)
+        float dist = 0;
+        CQNLPt q;
+        if (!FootBehind(*grid, *reference, p, kCorrectionReach, q, dist))
             continue;
-        const CQNLPt q = reference->PointAt(*tri, s, t);
         v.x = q.x, v.y = q.y, v.z = q.z;
         ++corrected;
     }
