@@ -109,7 +109,7 @@ void CQNLTrackedClosest::Forget()
     m_GridAnswers.assign(m_bStatistics ? m_Slots.size() : 0, 0);
     m_Order.clear();
     m_Rank.clear();
-    m_bSlotsUsed = false;
+    m_bSlotsUsed.store(false, std::memory_order_relaxed);
 }
 
 const std::vector<uint32_t>& CQNLTrackedClosest::VisitOrder(const std::vector<CQNLPt>& points)
@@ -118,7 +118,7 @@ const std::vector<uint32_t>& CQNLTrackedClosest::VisitOrder(const std::vector<CQ
         m_Order = QnlSpatialOrder::Of(points);
         // The slots are laid out in the same order (while none holds anything yet), so that
         // the queries read them one after another.
-        if (!m_bSlotsUsed && m_Order.size() == m_Slots.size()) {
+        if (!m_bSlotsUsed.load(std::memory_order_relaxed) && m_Order.size() == m_Slots.size()) {
             m_Rank.resize(m_Order.size());
             for (size_t k = 0; k < m_Order.size(); ++k)
                 m_Rank[m_Order[k]] = static_cast<uint32_t>(k);
@@ -145,13 +145,15 @@ long long CQNLTrackedClosest::GetGridAnswers() const
 const CQNLMeshTri* CQNLTrackedClosest::Find(int point, const float* P, float maxDist, float& s, float& t, float& dist,
                                             int& code)
 {
-    m_bSlotsUsed = true;
-    CSlot& slot = m_Slots[m_Rank.empty() ? static_cast<size_t>(point) : m_Rank[static_cast<size_t>(point)]];
+    if (!m_bSlotsUsed.load(std::memory_order_relaxed))
+        m_bSlotsUsed.store(true, std::memory_order_relaxed);
+    const size_t at = m_Rank.empty() ? static_cast<size_t>(point) : m_Rank[static_cast<size_t>(point)];
+    CSlot& slot = m_Slots[at];
     // A converged sample often stays put to the last bit: the same query gets the same answer.
     if (P[0] == slot.last[0] && P[1] == slot.last[1] && P[2] == slot.last[2] && maxDist == slot.lastMaxDist) {
         if (!m_ListAnswers.empty()) {
-            ++m_ListAnswers[static_cast<size_t>(point)];
-            ++m_RepeatAnswers[static_cast<size_t>(point)];
+            ++m_ListAnswers[at];
+            ++m_RepeatAnswers[at];
         }
         if (slot.lastTri < 0)
             return nullptr;
@@ -164,7 +166,7 @@ const CQNLMeshTri* CQNLTrackedClosest::Find(int point, const float* P, float max
     const CQNLMeshTri* T = nullptr;
     if (slot.count >= 0 && AnswerFromList(slot, P, maxDist, T, s, t, dist, code)) {
         if (!m_ListAnswers.empty())
-            ++m_ListAnswers[static_cast<size_t>(point)];
+            ++m_ListAnswers[at];
     } else {
         CQNLClosestTree::CTies ties;
         float dSq = 0.0f;
@@ -185,7 +187,7 @@ const CQNLMeshTri* CQNLTrackedClosest::Find(int point, const float* P, float max
         }
         case CQNLClosestTree::EAnswer::Undecided:
             if (!m_GridAnswers.empty())
-                ++m_GridAnswers[static_cast<size_t>(point)];
+                ++m_GridAnswers[at];
             T = m_pGrid->FindClosestTriangleFrom(P, slot.lastTri, maxDist, s, t, dist, code, 0);
             break;
         case CQNLClosestTree::EAnswer::None:
