@@ -266,43 +266,57 @@ void CQNLClosestTree::BuildNode(int node, int leaf, int first, int n, std::vecto
 
 void CQNLClosestTree::SetSlab(CNode& N, int leaf, int nLeaves) const
 {
-    // About the centre of the box, along the normalised sum of the triangles' area normals.
-    auto eachTriangle = [&](auto&& visit) {
-        for (int l = leaf; l < leaf + nLeaves; ++l) {
-            const CLeafCorners& corners = m_LeafCorners[static_cast<size_t>(l)];
-            for (int k = 0; k < kLeafSize && m_LeafTri[kLeafSize * static_cast<size_t>(l) + k] >= 0; ++k) {
-                float V[9];
-                for (int r = 0; r < 9; ++r)
-                    V[r] = corners.v[r][k];
-                visit(V);
-            }
-        }
-    };
+    // About the centre of the box, along the normalised sum of the triangles' area normals. A
+    // leaf's eight lanes are worked out side by side (lanes past its count repeat its last
+    // triangle: they change no maximum, and the sum takes its triangles alone, in order).
     float normal[3] = {0.0f, 0.0f, 0.0f};
-    eachTriangle([&](const float* V) {
-        const float e0[3] = {V[3] - V[0], V[4] - V[1], V[5] - V[2]};
-        const float e1[3] = {V[6] - V[0], V[7] - V[1], V[8] - V[2]};
-        normal[0] += e0[1] * e1[2] - e0[2] * e1[1];
-        normal[1] += e0[2] * e1[0] - e0[0] * e1[2];
-        normal[2] += e0[0] * e1[1] - e0[1] * e1[0];
-    });
+    for (int l = leaf; l < leaf + nLeaves; ++l) {
+        const CLeafCorners& corners = m_LeafCorners[static_cast<size_t>(l)];
+        const int* tris = &m_LeafTri[kLeafSize * static_cast<size_t>(l)];
+        float cross[3][kLeafSize];
+        for (int k = 0; k < kLeafSize; ++k) {
+            float e0[3], e1[3];
+            for (int a = 0; a < 3; ++a) {
+                e0[a] = corners.v[3 + a][k] - corners.v[a][k];
+                e1[a] = corners.v[6 + a][k] - corners.v[a][k];
+            }
+            cross[0][k] = e0[1] * e1[2] - e0[2] * e1[1];
+            cross[1][k] = e0[2] * e1[0] - e0[0] * e1[2];
+            cross[2][k] = e0[0] * e1[1] - e0[1] * e1[0];
+        }
+        for (int k = 0; k < kLeafSize && tris[k] >= 0; ++k)
+            for (int a = 0; a < 3; ++a)
+                normal[a] += cross[a][k];
+    }
     const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
     const bool oriented = length > 0.0f && std::isfinite(length);
     for (int a = 0; a < 3; ++a) {
         N.centre[a] = 0.5f * (N.lo[a] + N.hi[a]);
         N.normal[a] = oriented ? normal[a] / length : 0.0f;
     }
-    float radiusSq = 0.0f, half = 0.0f;
-    eachTriangle([&](const float* V) {
-        for (int c = 0; c < 3; ++c) {
-            const float d[3] = {V[3 * c] - N.centre[0], V[3 * c + 1] - N.centre[1], V[3 * c + 2] - N.centre[2]};
-            radiusSq = std::max(radiusSq, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-            half = std::max(half, std::fabs(N.normal[0] * d[0] + N.normal[1] * d[1] + N.normal[2] * d[2]));
-        }
-    });
-    N.radius = std::sqrt(radiusSq);
+    // The farthest corner from the centre and along the normal, lane by lane (a value that is
+    // NaN never counts), then over the lanes.
+    float radiusSq[kLeafSize] = {}, half[kLeafSize] = {};
+    for (int l = leaf; l < leaf + nLeaves; ++l) {
+        const CLeafCorners& corners = m_LeafCorners[static_cast<size_t>(l)];
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < kLeafSize; ++k) {
+                const float d[3] = {corners.v[3 * c][k] - N.centre[0], corners.v[3 * c + 1][k] - N.centre[1],
+                                    corners.v[3 * c + 2][k] - N.centre[2]};
+                const float r = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+                const float h = std::fabs(N.normal[0] * d[0] + N.normal[1] * d[1] + N.normal[2] * d[2]);
+                radiusSq[k] = r > radiusSq[k] ? r : radiusSq[k];
+                half[k] = h > half[k] ? h : half[k];
+            }
+    }
+    float radiusSqMax = 0.0f, halfMax = 0.0f;
+    for (int k = 0; k < kLeafSize; ++k) {
+        radiusSqMax = std::max(radiusSqMax, radiusSq[k]);
+        halfMax = std::max(halfMax, half[k]);
+    }
+    N.radius = std::sqrt(radiusSqMax);
     // Without a normal the slab holds the sphere (and so every triangle).
-    N.half = oriented ? half : N.radius;
+    N.half = oriented ? halfMax : N.radius;
 }
 
 CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, float maxDist, CTies& ties,
