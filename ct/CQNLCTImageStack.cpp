@@ -424,6 +424,16 @@ int CQNLCTImageStack::CopySliceImage(CQNLCTImage& image, int index, int unrefine
     return image.CopyFrom(*slice);
 }
 
+int CQNLCTImageStack::ReadSliceImage(CQNLCTImage& image, int index, int unrefinedOnly)
+{
+    const bool refined = m_nSubvoxel != 0 && unrefinedOnly != 1 && index >= 0;
+    const bool cached = std::any_of(m_OrgCache.begin(), m_OrgCache.end(),
+                                    [index](const std::unique_ptr<OrgEntry>& entry) { return entry->slice == index; });
+    if (refined || cached)
+        return CopySliceImage(image, index, unrefinedOnly);
+    return GetSliceImage(image, index);
+}
+
 void CQNLCTImageStack::GetCellCorners(const CQNLCTImage& image0, const CQNLCTImage& image1, int c, int r,
                                       float* v) const
 {

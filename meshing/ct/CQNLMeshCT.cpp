@@ -52,7 +52,7 @@ void CQNLMeshCT::Init(CQNLCTImageStack* stack, CObjPtCloud* cloud, int first, in
 
 int CQNLMeshCT::LoadSlice(CQNLCTImage& image, int index)
 {
-    return m_pStack->CopySliceImage(image, index, 0) < 0 ? -1 : 0;
+    return m_pStack->ReadSliceImage(image, index, 0) < 0 ? -1 : 0;
 }
 
 namespace {
