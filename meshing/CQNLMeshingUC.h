@@ -96,6 +96,13 @@ public:
         int m_nStamps = 0;
         size_t m_nStale = 0; // copies passed over from now on
         void CompactFront();
+        // The heap's order: x comes up after y (so the least key is on top).
+        struct CComesLater {
+            bool operator()(const CKey& x, const CKey& y) const { return y < x; }
+        };
+        // The entry of the key's edge while this copy of the key waits; null once it is
+        // passed over (its edge left the front or came back with a later copy).
+        CEntry* WaitingEntry(const CKey& key);
         // Counts are kept only once the region is in (the preparation sets them at its end).
         bool m_bCounting = false;
         // The front keys of the edges waiting so far; the front is kept key by key from here on.
