@@ -8,6 +8,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
+#include "platform/LargePages.h"
 #include "platform/StrFormat.h"
 
 CQNLMeshCT::CQNLMeshCT()
@@ -229,6 +230,9 @@ void CQNLMeshCT::MeshCell(int c, int r, int z, const float* values)
             CQNLPt p;
             m_MC.EdgeVertex(corner0, values, e, p);
             std::vector<CQNLPt>& points = m_pMesh ? m_pMesh->m_Points : m_pCloud->m_Points;
+            // The output grows to many megabytes: in large pages, moved rarely.
+            if (points.size() == points.capacity())
+                QnlLargePages::ReserveForAppending(points, 1);
             points.push_back(p);
             index = int(points.size()) - 1;
         }
@@ -239,6 +243,8 @@ void CQNLMeshCT::MeshCell(int c, int r, int z, const float* values)
     if (!m_pMesh)
         return;
     const int8_t* triangles = CMarchingCubes33::TriangleRow(int(below));
+    if (m_pMesh->m_Triangles.size() + 5 > m_pMesh->m_Triangles.capacity())
+        QnlLargePages::ReserveForAppending(m_pMesh->m_Triangles, 5);
     for (int s = 0; s < 15 && triangles[s] >= 0; s += 3) {
         CQNLMeshTri t;
         for (int k = 0; k < 3; ++k)
