@@ -8,6 +8,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
+#include "platform/LargePages.h"
 #include "platform/StrFormat.h"
 
 CQNLMeshCT::CQNLMeshCT()
@@ -56,13 +57,6 @@ int CQNLMeshCT::LoadSlice(CQNLCTImage& image, int index)
 }
 
 namespace {
-
-// Whether the nine column masks from p on are all 0 or all 15 (eight cells without a crossing).
-inline bool AllOneSide(const uint8_t* p)
-{
-    uint8_t value;
-    return NineMasksAlike(p, value) && (value == 0 || value == 15);
-}
 
 // Slice index at a position of the walk (-1 the empty slice).
 int SequenceEntry(int position, int first, int closeEnds, int last)
@@ -144,21 +138,25 @@ void CQNLMeshCT::MeshSlicePair(const CQNLCTImage& lower, const CQNLCTImage& uppe
 {
     const int start = m_nCloseSides == 1 ? -1 : 0;
     const int rowEnd = m_nCloseSides == 1 ? m_nRows - 1 : m_nRows - 2;
-    const int columnEnd = m_nCloseSides == 1 ? m_nColumns - 1 : m_nColumns - 2;
     float values[8];
     // Each column of a row of cells gets a mask of its four pixels' sides (bit 0 the lower
     // slice at row r, 1 at row r + 1, 2 and 3 the same on the upper slice): a cell inside the
     // slice whose two column masks are equal and all 0 or all 15 has its eight corners on one
     // side and makes nothing. It is passed over without touching the caches: none of its faces
     // is crossed, so no neighbour ever asks for a vertex on an edge it shares with it. A row
-    // whose masks are all 0 or all 15 passes over all its cells inside the slice.
+    // whose masks are all 0 or all 15 passes over all its cells inside the slice at once.
     const size_t width = size_t(m_nColumns);
     m_ColumnMasks.resize(width);
     uint8_t* masks = m_ColumnMasks.data();
+    auto mesh = [&](int c, int r) {
+        m_pStack->GetCellCorners(lower, upper, c, r, values);
+        MeshCell(c, r, z, values);
+    };
     for (int r = start; r <= rowEnd; ++r) {
-        const bool rowInside = r >= 0 && r + 1 < m_nRows;
-        bool rowAlike = false;
-        if (rowInside) {
+        // The closing column before the first one and the closing rows are meshed cell by cell.
+        if (m_nCloseSides == 1)
+            mesh(-1, r);
+        if (r >= 0 && r + 1 < m_nRows) {
             const uint8_t* a0 = lowerSides + size_t(r) * width;
             const uint8_t* a1 = a0 + width;
             const uint8_t* b0 = upperSides + size_t(r) * width;
@@ -171,26 +169,14 @@ void CQNLMeshCT::MeshSlicePair(const CQNLCTImage& lower, const CQNLCTImage& uppe
                 any |= m;
                 all &= m;
             }
-            rowAlike = any == 0 || all == 15;
+            if (any != 0 && all != 15)
+                ForCrossedCellsOfRow(masks, m_nColumns, 0, 15, [&](int c) { mesh(c, r); });
+        } else {
+            for (int c = 0; c + 1 < m_nColumns; ++c)
+                mesh(c, r);
         }
-        for (int c = start; c <= columnEnd; ++c) {
-            const bool inside = rowInside && c >= 0 && c + 1 < m_nColumns;
-            if (inside) {
-                if (rowAlike) {
-                    c = m_nColumns - 2;  // on to the closing column, if any
-                    continue;
-                }
-                // Eight cells at once: all of them are passed over when masks c .. c + 8 are
-                // one value, 0 or 15.
-                while (c + 9 < m_nColumns && AllOneSide(masks + c))
-                    c += 8;
-                const uint8_t m = masks[c];
-                if (m == masks[c + 1] && (m == 0 || m == 15))
-                    continue;
-            }
-            m_pStack->GetCellCorners(lower, upper, c, r, values);
-            MeshCell(c, r, z, values);
-        }
+        if (m_nCloseSides == 1)
+            mesh(m_nColumns - 1, r);
         m_Caches.ResetCell();
     }
     m_Caches.ResetRow();
@@ -229,6 +215,9 @@ void CQNLMeshCT::MeshCell(int c, int r, int z, const float* values)
             CQNLPt p;
             m_MC.EdgeVertex(corner0, values, e, p);
             std::vector<CQNLPt>& points = m_pMesh ? m_pMesh->m_Points : m_pCloud->m_Points;
+            // The output grows to many megabytes: in large pages, moved rarely.
+            if (points.size() == points.capacity())
+                QnlLargePages::ReserveForAppending(points, 1);
             points.push_back(p);
             index = int(points.size()) - 1;
         }
@@ -239,6 +228,8 @@ void CQNLMeshCT::MeshCell(int c, int r, int z, const float* values)
     if (!m_pMesh)
         return;
     const int8_t* triangles = CMarchingCubes33::TriangleRow(int(below));
+    if (m_pMesh->m_Triangles.size() + 5 > m_pMesh->m_Triangles.capacity())
+        QnlLargePages::ReserveForAppending(m_pMesh->m_Triangles, 5);
     for (int s = 0; s < 15 && triangles[s] >= 0; s += 3) {
         CQNLMeshTri t;
         for (int k = 0; k < 3; ++k)
