@@ -96,6 +96,13 @@ public:
         int m_nStamps = 0;
         size_t m_nStale = 0; // copies passed over from now on
         void CompactFront();
+        // The heap's order: x comes up after y (so the least key is on top).
+        struct CComesLater {
+            bool operator()(const CKey& x, const CKey& y) const { return y < x; }
+        };
+        // The entry of the key's edge while this copy of the key waits; null once it is
+        // passed over (its edge left the front or came back with a later copy).
+        CEntry* WaitingEntry(const CKey& key);
         // Counts are kept only once the region is in (the preparation sets them at its end).
         bool m_bCounting = false;
         // The front keys of the edges waiting so far; the front is kept key by key from here on.
@@ -153,11 +160,15 @@ private:
     int ProjectSamples(CObjPtCloud* samples, const std::vector<int>& borderVertex, float rp);
     static bool IsCoveredByRegion(const CObjTriMesh* output, int triangle, int code,
                                   const std::vector<int>& borderVertex);
-    // A possible third point of FindCandidateChecked: its score (the angle at it, less pi when
-    // the triangle would turn against the edge's) and the new triangle's normal.
+    // A possible third point: its score (the angle at it, less pi when the triangle would turn
+    // against the edge's), measured only where its key (QnlAnglePick) leaves the pick open,
+    // and the new triangle's normal (FindCandidateChecked only).
     struct CScored {
         int c;
+        float key;
         float s;
+        bool measured;
+        bool turned;
         float m[3];
     };
     // The working lists of a candidate search; one per thread that searches.
@@ -165,6 +176,7 @@ private:
         // Work points near the edge (GatherNeighbours).
         std::vector<CQNLPt*> neighbours;
         std::vector<CScored> scored;
+        std::vector<char> failed;
         // Output triangles near a candidate triangle, and per output triangle the last
         // Overlaps call that listed it.
         std::vector<int> nearTriangles;

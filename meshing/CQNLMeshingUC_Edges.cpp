@@ -86,6 +86,12 @@ void CQNLMeshingUC::CEdges::FrontFromRegion()
         InsertFront(key);
 }
 
+CQNLMeshingUC::CEdges::CEntry* CQNLMeshingUC::CEdges::WaitingEntry(const CKey& key)
+{
+    CEntry* e = Find(key.from, key.to);
+    return e && e->stamp == key.stamp ? e : nullptr;
+}
+
 void CQNLMeshingUC::CEdges::InsertFront(const CKey& key)
 {
     CEntry* e = Find(key.from, key.to);
@@ -101,7 +107,7 @@ void CQNLMeshingUC::CEdges::InsertFront(const CKey& key)
     e->stamp = m_nStamps++;
     m_Front.push_back(key);
     m_Front.back().stamp = e->stamp;
-    std::push_heap(m_Front.begin(), m_Front.end(), [](const CKey& x, const CKey& y) { return y < x; });
+    std::push_heap(m_Front.begin(), m_Front.end(), CComesLater{});
 }
 
 void CQNLMeshingUC::CEdges::CompactFront()
@@ -110,12 +116,11 @@ void CQNLMeshingUC::CEdges::CompactFront()
     // are equal (an edge waits with one copy, and the keys differ in their end points).
     size_t kept = 0;
     for (const CKey& key : m_Front) {
-        const CEntry* e = Find(key.from, key.to);
-        if (e && e->stamp == key.stamp)
+        if (WaitingEntry(key))
             m_Front[kept++] = key;
     }
     m_Front.resize(kept);
-    std::make_heap(m_Front.begin(), m_Front.end(), [](const CKey& x, const CKey& y) { return y < x; });
+    std::make_heap(m_Front.begin(), m_Front.end(), CComesLater{});
     m_nStale = 0;
 }
 
@@ -124,11 +129,10 @@ bool CQNLMeshingUC::CEdges::PopFront(CKey& key)
     if (m_nStale > 4096 && m_nStale > m_Front.size() / 2)
         CompactFront();
     while (!m_Front.empty()) {
-        std::pop_heap(m_Front.begin(), m_Front.end(), [](const CKey& x, const CKey& y) { return y < x; });
+        std::pop_heap(m_Front.begin(), m_Front.end(), CComesLater{});
         key = m_Front.back();
         m_Front.pop_back();
-        CEntry* e = Find(key.from, key.to);
-        if (e && e->stamp == key.stamp) {
+        if (CEntry* e = WaitingEntry(key)) {
             e->stamp = -1;
             return true;
         }

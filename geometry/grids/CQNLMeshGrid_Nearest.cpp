@@ -233,13 +233,8 @@ CQNLMeshTri* CQNLMeshGrid::FindClosest(const float* P, const float* dir, int hin
 
 bool CQNLMeshGrid::SearchMeets(const float* P, int tri, float s, float t, float dSq) const
 {
-    const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(tri)];
-    const float* A = &m_pMesh->m_Points[T.v[0]].x;
-    const float* B = &m_pMesh->m_Points[T.v[1]].x;
-    const float* C = &m_pMesh->m_Points[T.v[2]].x;
-    float X[3];
-    for (int a = 0; a < 3; ++a)
-        X[a] = A[a] + s * (B[a] - A[a]) + t * (C[a] - A[a]);
+    const CQNLPt at = m_pMesh->PointAt(m_pMesh->m_Triangles[static_cast<size_t>(tri)], s, t);
+    const float X[3] = {at.x, at.y, at.z};
     int c[3], b[3];
     if (!CubeOfPoint(X, c) || std::isnan(P[0]) || std::isnan(P[1]) || std::isnan(P[2]))
         return false;
@@ -497,12 +492,8 @@ int CQNLMeshGrid::SideOfClosestPoint(const float* P, const CQNLMeshTri* T, float
                                      int code) const
 {
     const std::vector<CQNLPt>& pts = m_pMesh->m_Points;
-    const float* A = &pts[T->v[0]].x;
-    const float* B = &pts[T->v[1]].x;
-    const float* C = &pts[T->v[2]].x;
-    float D[3];
-    for (int a = 0; a < 3; ++a)
-        D[a] = P[a] - (A[a] + s * (B[a] - A[a]) + t * (C[a] - A[a]));
+    const CQNLPt at = m_pMesh->PointAt(*T, s, t);
+    const float D[3] = {P[0] - at.x, P[1] - at.y, P[2] - at.z};
     const float* nT = &T->nx;
     const CQNLMeshEdges* edges = m_pMesh->GetEdges();
     const int triIndex = static_cast<int>(T - m_pMesh->m_Triangles.data());

@@ -97,10 +97,16 @@ private:
     // tests eight wide (kWide, compiled for AVX2) or four wide.
     template <int kFlip, bool kAny, bool kWide>
     int Walk(const float* S, const float* d, const float* inv, float* X, float& tau, int& code) const;
+    // Walk as a plain function, four wide or (compiled for AVX2) eight wide: Dispatch picks one
+    // from a table by the direction's signs.
+    using CTraversal = int (*)(const CQNLRayTree& tree, const float* S, const float* d, const float* inv, float* X,
+                               float& tau, int& code);
     template <int kFlip, bool kAny>
-    int Traverse(const float* S, const float* d, const float* inv, float* X, float& tau, int& code) const;
+    static int Traverse(const CQNLRayTree& tree, const float* S, const float* d, const float* inv, float* X, float& tau,
+                        int& code);
     template <int kFlip, bool kAny>
-    int TraverseWide(const float* S, const float* d, const float* inv, float* X, float& tau, int& code) const;
+    static int TraverseWide(const CQNLRayTree& tree, const float* S, const float* d, const float* inv, float* X,
+                            float& tau, int& code);
     // Bit k set unless the exact test surely finds no crossing of lane k's triangle at or ahead
     // of S (CQNLRayTree_Query.cpp).
     static unsigned MayCross(const CLeaf& L, const float* S, const float* d);

@@ -7,10 +7,12 @@
 #include "geometry/grids/CQNLRayTree.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -292,44 +294,36 @@ int CQNLRayTree::Dispatch(const float* S, const float* d, float* X, float& tau, 
         if (inv[a] < 0.0f)
             flip |= 1 << a;
     }
+    // The walks for the eight signs of the direction, indexed by flip.
+    constexpr auto walks = []<bool kWide, int... kFlip>(std::integer_sequence<int, kFlip...>) {
+        if constexpr (kWide)
+            return std::array<CTraversal, 8>{&TraverseWide<kFlip, kAny>...};
+        else
+            return std::array<CTraversal, 8>{&Traverse<kFlip, kAny>...};
+    };
+    constexpr auto flips = std::make_integer_sequence<int, 8>{};
+    static constexpr std::array<CTraversal, 8> kFourWide = walks.template operator()<false>(flips);
 #if defined(QNL_RAYTREE_WIDE)
-    if (g_WideNodeTests.load(std::memory_order_relaxed)) {
-        switch (flip) {
-        case 0: return TraverseWide<0, kAny>(S, d, inv, X, tau, code);
-        case 1: return TraverseWide<1, kAny>(S, d, inv, X, tau, code);
-        case 2: return TraverseWide<2, kAny>(S, d, inv, X, tau, code);
-        case 3: return TraverseWide<3, kAny>(S, d, inv, X, tau, code);
-        case 4: return TraverseWide<4, kAny>(S, d, inv, X, tau, code);
-        case 5: return TraverseWide<5, kAny>(S, d, inv, X, tau, code);
-        case 6: return TraverseWide<6, kAny>(S, d, inv, X, tau, code);
-        default: return TraverseWide<7, kAny>(S, d, inv, X, tau, code);
-        }
-    }
+    static constexpr std::array<CTraversal, 8> kEightWide = walks.template operator()<true>(flips);
+    if (g_WideNodeTests.load(std::memory_order_relaxed))
+        return kEightWide[flip](*this, S, d, inv, X, tau, code);
 #endif
-    switch (flip) {
-    case 0: return Traverse<0, kAny>(S, d, inv, X, tau, code);
-    case 1: return Traverse<1, kAny>(S, d, inv, X, tau, code);
-    case 2: return Traverse<2, kAny>(S, d, inv, X, tau, code);
-    case 3: return Traverse<3, kAny>(S, d, inv, X, tau, code);
-    case 4: return Traverse<4, kAny>(S, d, inv, X, tau, code);
-    case 5: return Traverse<5, kAny>(S, d, inv, X, tau, code);
-    case 6: return Traverse<6, kAny>(S, d, inv, X, tau, code);
-    default: return Traverse<7, kAny>(S, d, inv, X, tau, code);
-    }
+    return kFourWide[flip](*this, S, d, inv, X, tau, code);
 }
 
 template <int kFlip, bool kAny>
-int CQNLRayTree::Traverse(const float* S, const float* d, const float* inv, float* X, float& tau, int& code) const
+int CQNLRayTree::Traverse(const CQNLRayTree& tree, const float* S, const float* d, const float* inv, float* X,
+                          float& tau, int& code)
 {
-    return Walk<kFlip, kAny, false>(S, d, inv, X, tau, code);
+    return tree.Walk<kFlip, kAny, false>(S, d, inv, X, tau, code);
 }
 
 #if defined(QNL_RAYTREE_WIDE)
 template <int kFlip, bool kAny>
-__attribute__((target("avx2"))) int CQNLRayTree::TraverseWide(const float* S, const float* d, const float* inv,
-                                                              float* X, float& tau, int& code) const
+__attribute__((target("avx2"))) int CQNLRayTree::TraverseWide(const CQNLRayTree& tree, const float* S, const float* d,
+                                                              const float* inv, float* X, float& tau, int& code)
 {
-    return Walk<kFlip, kAny, true>(S, d, inv, X, tau, code);
+    return tree.Walk<kFlip, kAny, true>(S, d, inv, X, tau, code);
 }
 #endif
 

@@ -28,6 +28,7 @@
 //
 // Threads: Find on different points may run at once; the answer for a point depends only on
 // its own calls, not on their order among points or on the thread.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -117,13 +118,17 @@ private:
     float m_fMinFollow = 0.0f;
     double m_dMeanArea = 0.0; // mean triangle area of the mesh
     std::vector<CSlot> m_Slots;
-    std::vector<int> m_ListAnswers;   // per point, with statistics on
-    std::vector<int> m_RepeatAnswers; // per point, with statistics on
-    std::vector<int> m_GridAnswers;   // per point, with statistics on
+    // Per slot, with statistics on (a thread's run of queries counts into neighbouring entries).
+    std::vector<int> m_ListAnswers;
+    std::vector<int> m_RepeatAnswers;
+    std::vector<int> m_GridAnswers;
     std::unique_ptr<CQNLClosestTree> m_pTree;
     // Every triangle's corners in one record, read by the lists in place of the mesh.
     QnlRawVector<QnlTriangleDistance4::CTriangle> m_Corners;
     std::vector<uint32_t> m_Order;
     std::vector<uint32_t> m_Rank; // each point's slot (empty: the point's own index)
-    bool m_bSlotsUsed = false;     // a query was answered since the lists were last forgotten
+    // A query was answered since the lists were last forgotten. Set by the first query only:
+    // a store from every query, on every thread, would keep the cache line that holds this
+    // object's pointers moving between the cores.
+    std::atomic<bool> m_bSlotsUsed{false};
 };
