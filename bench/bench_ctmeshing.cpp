@@ -41,8 +41,28 @@ using bench_volume::ModelFile;
 using bench_volume::Voxels;
 constexpr float kLevel = 0.5f;
 
+// A fingerprint of the output: the mesh's with its derived data, or the cloud's positions in
+// order.
+uint64_t OutputFingerprint(const CObjTriMesh& mesh) { return MeshFingerprintWithDerived(mesh); }
+uint64_t OutputFingerprint(const CObjPtCloud& cloud)
+{
+    CFnv1a h;
+    for (const CQNLPt& p : cloud.m_Points) {
+        const float xyz[3] = {p.x, p.y, p.z};
+        h.Add(xyz, sizeof xyz);
+    }
+    return h.Value();
+}
+
+void LabelFingerprint(benchmark::State& state, uint64_t fingerprint)
+{
+    char print[32];
+    std::snprintf(print, sizeof print, "fingerprint %016llx", static_cast<unsigned long long>(fingerprint));
+    state.SetLabel(print);
+}
+
 // Runs the slice-wise mesher over the whole model on one thread into the output (a mesh or a
-// cloud) and reports its element count.
+// cloud) and reports its element count and fingerprint.
 template <class Output>
 void RunSliceWise(benchmark::State& state, const char* counter)
 {
@@ -55,6 +75,7 @@ void RunSliceWise(benchmark::State& state, const char* counter)
     }
     stack.SetIsoLevel(kLevel);
     int count = 0;
+    uint64_t fingerprint = 0;
     for (auto _ : state) {
         Output output;
         CQNLMeshCT mesher;
@@ -66,9 +87,13 @@ void RunSliceWise(benchmark::State& state, const char* counter)
             mesher.BuildPointCloud();
             count = output.GetNumPoints();
         }
+        state.PauseTiming();
+        fingerprint = OutputFingerprint(output);
+        state.ResumeTiming();
     }
     state.counters[counter] = count;
     ReportLoad(state);
+    LabelFingerprint(state, fingerprint);
     omp_set_num_threads(threads);
 }
 
@@ -97,9 +122,7 @@ void BM_BlocksDepth0AllThreads(benchmark::State& state)
     state.counters["threads"] = omp_get_max_threads();
     ReportLoad(state);
     // Points, triangles, normals, crease data and edge neighbours: equal on every thread count.
-    char print[32];
-    std::snprintf(print, sizeof print, "fingerprint %016llx", static_cast<unsigned long long>(fingerprint));
-    state.SetLabel(print);
+    LabelFingerprint(state, fingerprint);
 }
 BENCHMARK(BM_BlocksDepth0AllThreads)->Unit(benchmark::kMillisecond)->Iterations(1);
 

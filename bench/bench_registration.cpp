@@ -303,6 +303,24 @@ void BM_FarClosestQueries(benchmark::State& state)
 }
 BENCHMARK(BM_FarClosestQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The box hierarchy of the closest-triangle searches built over the scan (each best fit builds
+// it once), on one thread and on 8.
+void BM_ClosestTreeBuild(benchmark::State& state)
+{
+    CBenchCase* c = Case();
+    if (!c) {
+        state.SkipWithError("benchmark scan not available");
+        return;
+    }
+    const CBenchThreads threads(state.range(0));
+    for (auto _ : state) {
+        CQNLClosestTree tree(*c->scan);
+        benchmark::DoNotOptimize(tree.GetNumNodes());
+    }
+    ReportLoad(state);
+}
+BENCHMARK(BM_ClosestTreeBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 #ifdef QNL_HAVE_OPEN3D
 void BM_Open3DPointToPlane(benchmark::State& state)
 {

@@ -167,12 +167,16 @@ int CQNLCTImage::ReadRawSlice(CFile& file, int rows, int columns, int bytesPerPi
     m_bTextureValid = 0;
     float* values = m_Values.data();
     const unsigned char* in = buffer.data();
-    if (bytesPerPixel == 1)
+    // Several pixels a step (the same quotients as one at a time).
+    if (bytesPerPixel == 1) {
+#pragma omp simd
         for (size_t k = 0; k < count; ++k)
             values[k] = float(in[k]) / 255.0f;
-    else
+    } else {
+#pragma omp simd
         for (size_t k = 0; k < count; ++k)
             values[k] = float(in[2 * k] | (in[2 * k + 1] << 8)) / 65535.0f;
+    }
     return 0;
 }
 

@@ -424,17 +424,39 @@ int CQNLCTImageStack::CopySliceImage(CQNLCTImage& image, int index, int unrefine
     return image.CopyFrom(*slice);
 }
 
+int CQNLCTImageStack::ReadSliceImage(CQNLCTImage& image, int index, int unrefinedOnly)
+{
+    const bool refined = m_nSubvoxel != 0 && unrefinedOnly != 1 && index >= 0;
+    const bool cached = std::any_of(m_OrgCache.begin(), m_OrgCache.end(),
+                                    [index](const std::unique_ptr<OrgEntry>& entry) { return entry->slice == index; });
+    if (refined || cached)
+        return CopySliceImage(image, index, unrefinedOnly);
+    return GetSliceImage(image, index);
+}
+
 void CQNLCTImageStack::GetCellCorners(const CQNLCTImage& image0, const CQNLCTImage& image1, int c, int r,
                                       float* v) const
 {
+    auto toCorner = [this](float grey) {
+        const float value = grey - m_fIsoLevel;
+        return std::fabs(value) <= kCornerEpsilon ? (value > 0 ? kCornerEpsilon : -kCornerEpsilon) : value;
+    };
+    if (c >= 0 && r >= 0 && c + 1 < m_nColumns && r + 1 < m_nRows) {
+        // Inside the slice: the eight pixels read straight, in corner order.
+        const float grey[8] = {image0.Value(c, r),     image0.Value(c + 1, r), image0.Value(c + 1, r + 1),
+                               image0.Value(c, r + 1), image1.Value(c, r),     image1.Value(c + 1, r),
+                               image1.Value(c + 1, r + 1), image1.Value(c, r + 1)};
+        for (int i = 0; i < 8; ++i)
+            v[i] = toCorner(grey[i]);
+        return;
+    }
     static const int kDx[4] = {0, 1, 1, 0};
     static const int kDy[4] = {0, 0, 1, 1};
     for (int i = 0; i < 8; ++i) {
         const CQNLCTImage& image = i < 4 ? image0 : image1;
         const int x = c + kDx[i % 4], y = r + kDy[i % 4];
         const bool inside = x >= 0 && x < m_nColumns && y >= 0 && y < m_nRows;
-        const float value = (inside ? image.Value(x, y) : 0.0f) - m_fIsoLevel;
-        v[i] = std::fabs(value) <= kCornerEpsilon ? (value > 0 ? kCornerEpsilon : -kCornerEpsilon) : value;
+        v[i] = toCorner(inside ? image.Value(x, y) : 0.0f);
     }
 }
 

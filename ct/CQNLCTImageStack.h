@@ -84,6 +84,10 @@ public:
     // The slice of an index (refined unless unrefinedOnly is 1) copied into the caller's image.
     // 0; -1 when the slice cannot be produced (the image then holds an all-zero slice).
     int CopySliceImage(CQNLCTImage& image, int index, int unrefinedOnly);
+    // The same image for walks that read each slice once: a slice the cache does not hold and
+    // that is not refined is produced straight into the caller's image, without a copy and
+    // without entering the cache.
+    int ReadSliceImage(CQNLCTImage& image, int index, int unrefinedOnly);
     // Corner values of the cell (c, r) between two slices: grey - level, pixels outside the
     // slice grey 0, magnitudes up to 0.003 pushed to +0.003 (positive) or -0.003.
     void GetCellCorners(const CQNLCTImage& image0, const CQNLCTImage& image1, int c, int r, float* v) const;

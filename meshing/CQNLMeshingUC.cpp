@@ -18,6 +18,7 @@
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "meshing/CQNLMeshingUC.h"
+#include "meshing/QnlAnglePick.h"
 #include "objects/CObjTriMesh.h"
 
 namespace {
@@ -434,10 +435,11 @@ int CQNLMeshingUC::FindCandidateChecked(int a, int b, const float* n, CScratch& 
     const CQNLPt& Pa = m_WorkCloud.m_Points[static_cast<size_t>(a)];
     const CQNLPt& Pb = m_WorkCloud.m_Points[static_cast<size_t>(b)];
     const float h = Dot(w, &Pa.x);
-    // The points that face the edge's triangle and lie in front of it, with their scores.
-    std::vector<CScored>& scored = x.scored;
-    scored.clear();
-    bool finite = true;
+    // The points that face the edge's triangle and lie in front of it, with their keys.
+    if (x.scored.size() < x.neighbours.size())
+        x.scored.resize(x.neighbours.size());
+    CScored* scored = x.scored.data();
+    size_t count = 0;
     const CQNLPt* base = m_WorkCloud.m_Points.data();
     for (CQNLPt* P : x.neighbours) {
         const int c = static_cast<int>(P - base);
@@ -448,19 +450,30 @@ int CQNLMeshingUC::FindCandidateChecked(int a, int b, const float* n, CScratch& 
             continue;
         if (P->state >= 0 && OpenEdges(c) < 1)
             continue;
-        CScored e;
+        CScored& e = scored[count++];
         e.c = c;
-        e.s = AngleAt(*P, Pb, Pa);
         WorkNormal(a, b, c, e.m);
-        if (Dot(e.m, n) < 0.0f)
-            e.s -= kPi;
-        finite = finite && !std::isnan(e.s);
-        scored.push_back(e);
+        e.turned = Dot(e.m, n) < 0.0f;
+        e.key = QnlAnglePick::Key(&P->x, &Pb.x, &Pa.x, e.turned);
+        e.measured = false;
     }
+    auto measure = [&](CScored& e) {
+        e.s = AngleAt(base[e.c], Pb, Pa);
+        if (e.turned)
+            e.s -= kPi;
+        e.measured = true;
+    };
+    // A score is NaN only where its key is (the vectors are then not finite).
+    bool finite = true;
+    for (size_t i = 0; i < count; ++i)
+        if (CScored& e = scored[i]; std::isnan(e.key)) {
+            measure(e);
+            finite = finite && !std::isnan(e.s);
+        }
     // The third point is the one of highest score (the last listed of equal ones) that passes
     // the costly checks: they are run from the highest score down and stop at the first pass.
     auto passes = [&](const CScored& e) {
-        const CQNLPt& P = m_WorkCloud.m_Points[static_cast<size_t>(e.c)];
+        const CQNLPt& P = base[e.c];
         return WithinMaxAngle(Pa, P, Pb) && WithinMaxAngle(Pb, Pa, P) && m_Edges.FindEdge(b, e.c) &&
                m_Edges.FindEdge(e.c, a) && !Overlaps(a, b, e.c, e.m, x);
     };
@@ -469,7 +482,10 @@ int CQNLMeshingUC::FindCandidateChecked(int a, int b, const float* n, CScratch& 
         // checked.
         float best = -6.2831855f;
         int result = -1;
-        for (const CScored& e : scored) {
+        for (size_t i = 0; i < count; ++i) {
+            CScored& e = scored[i];
+            if (!e.measured)
+                measure(e);
             if (e.s < best || !passes(e))
                 continue;
             result = e.c;
@@ -477,17 +493,8 @@ int CQNLMeshingUC::FindCandidateChecked(int a, int b, const float* n, CScratch& 
         }
         return result;
     }
-    for (size_t left = scored.size(); left > 0; --left) {
-        size_t top = 0;
-        for (size_t i = 1; i < left; ++i)
-            if (scored[i].s >= scored[top].s)
-                top = i;
-        if (passes(scored[top]))
-            return scored[top].c;
-        // Dropped; the rest keep their listed order.
-        scored.erase(scored.begin() + static_cast<std::ptrdiff_t>(top));
-    }
-    return -1;
+    const int pick = QnlAnglePick::Pick(scored, count, true, x.failed, measure, passes);
+    return pick < 0 ? -1 : scored[pick].c;
 }
 
 int CQNLMeshingUC::FindCandidate(int a, int b, const float* n, CScratch& x) const
@@ -498,12 +505,11 @@ int CQNLMeshingUC::FindCandidate(int a, int b, const float* n, CScratch& x) cons
     const CQNLPt& Pa = m_WorkCloud.m_Points[static_cast<size_t>(a)];
     const CQNLPt& Pb = m_WorkCloud.m_Points[static_cast<size_t>(b)];
     const float h = Dot(w, &Pa.x);
-    float best = -1.0f;
-    // A point whose angle is plainly smaller than the best one's is passed over before its
-    // angle is measured: the cosine of its angle, from the vectors as they are, lies above the
-    // best angle's cosine by a margin (1e-3) far beyond the rounding of either.
-    float skipAbove = 2.0f;
-    int result = -1;
+    // The first point of largest angle that passes: only the best ones pay for the checks.
+    if (x.scored.size() < x.neighbours.size())
+        x.scored.resize(x.neighbours.size());
+    CScored* scored = x.scored.data();
+    size_t count = 0;
     const CQNLPt* base = m_WorkCloud.m_Points.data();
     for (CQNLPt* P : x.neighbours) {
         const int c = static_cast<int>(P - base);
@@ -513,24 +519,24 @@ int CQNLMeshingUC::FindCandidate(int a, int b, const float* n, CScratch& x) cons
             continue;
         if (Dot(w, &P->x) < h)
             continue;
-        const float u[3] = {Pa.x - P->x, Pa.y - P->y, Pa.z - P->z}, v[3] = {Pb.x - P->x, Pb.y - P->y, Pb.z - P->z};
-        const float lengths = Dot(u, u) * Dot(v, v);
-        if (lengths > 1e-20f && Dot(u, v) / std::sqrt(lengths) > skipAbove)
-            continue;
-        // The first point of largest angle that passes: the angle is looked at first, so that
-        // only a better point pays for the other checks.
-        const float s = AngleAt(*P, Pa, Pb);
-        if (!(s > best))
-            continue;
-        if (!WithinMaxAngle(Pa, *P, Pb) || !WithinMaxAngle(Pb, Pa, *P))
-            continue;
-        if (!m_Edges.FindEdge(b, c) || !m_Edges.FindEdge(c, a))
-            continue;
-        best = s;
-        skipAbove = std::cos(s) + 1e-3f;
-        result = c;
+        CScored& e = scored[count++];
+        e.c = c;
+        e.turned = false;
+        e.key = QnlAnglePick::Key(&P->x, &Pa.x, &Pb.x, false);
+        e.measured = false;
     }
-    return result;
+    const int pick = QnlAnglePick::Pick(
+        scored, count, false, x.failed,
+        [&](CScored& e) {
+            e.s = AngleAt(base[e.c], Pa, Pb);
+            e.measured = true;
+        },
+        [&](const CScored& e) {
+            const CQNLPt& P = base[e.c];
+            return WithinMaxAngle(Pa, P, Pb) && WithinMaxAngle(Pb, Pa, P) && m_Edges.FindEdge(b, e.c) &&
+                   m_Edges.FindEdge(e.c, a);
+        });
+    return pick < 0 ? -1 : scored[pick].c;
 }
 
 bool CQNLMeshingUC::Overlaps(int a, int b, int c, const float* m, CScratch& x) const

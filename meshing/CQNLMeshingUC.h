@@ -160,11 +160,15 @@ private:
     int ProjectSamples(CObjPtCloud* samples, const std::vector<int>& borderVertex, float rp);
     static bool IsCoveredByRegion(const CObjTriMesh* output, int triangle, int code,
                                   const std::vector<int>& borderVertex);
-    // A possible third point of FindCandidateChecked: its score (the angle at it, less pi when
-    // the triangle would turn against the edge's) and the new triangle's normal.
+    // A possible third point: its score (the angle at it, less pi when the triangle would turn
+    // against the edge's), measured only where its key (QnlAnglePick) leaves the pick open,
+    // and the new triangle's normal (FindCandidateChecked only).
     struct CScored {
         int c;
+        float key;
         float s;
+        bool measured;
+        bool turned;
         float m[3];
     };
     // The working lists of a candidate search; one per thread that searches.
@@ -172,6 +176,7 @@ private:
         // Work points near the edge (GatherNeighbours).
         std::vector<CQNLPt*> neighbours;
         std::vector<CScored> scored;
+        std::vector<char> failed;
         // Output triangles near a candidate triangle, and per output triangle the last
         // Overlaps call that listed it.
         std::vector<int> nearTriangles;

@@ -97,8 +97,7 @@ CQNLClosestTree::CQNLClosestTree(const CObjTriMesh& mesh) : m_Mesh(mesh), m_bAvx
         return;
     }
     const int threads = QnlThreads::For(static_cast<size_t>(n));
-    std::vector<float> centres(3 * static_cast<size_t>(n));
-    std::vector<int> order(static_cast<size_t>(n));
+    std::vector<CCentre> items(static_cast<size_t>(n));
     bool finite = true;
     float longest = 0.0f;
 #pragma omp parallel for schedule(static) num_threads(threads) reduction(&& : finite) reduction(max : longest)
@@ -106,13 +105,13 @@ CQNLClosestTree::CQNLClosestTree(const CObjTriMesh& mesh) : m_Mesh(mesh), m_bAvx
         const CQNLMeshTri& T = mesh.m_Triangles[i];
         const float* V[3] = {&mesh.m_Points[T.v[0]].x, &mesh.m_Points[T.v[1]].x, &mesh.m_Points[T.v[2]].x};
         for (int a = 0; a < 3; ++a) {
-            centres[3 * static_cast<size_t>(i) + a] = (V[0][a] + V[1][a] + V[2][a]) / 3.0f;
+            items[static_cast<size_t>(i)].c[a] = (V[0][a] + V[1][a] + V[2][a]) / 3.0f;
             for (int k = 0; k < 3; ++k)
                 finite = finite && std::isfinite(V[k][a]);
         }
         for (int k = 0; k < 3; ++k)
             longest = std::max(longest, m_pMath->SquaredDistance(V[k], V[(k + 1) % 3]));
-        order[i] = i;
+        items[static_cast<size_t>(i)].tri = i;
     }
     if (!finite) {
         m_bUsable = false;
@@ -125,7 +124,7 @@ CQNLClosestTree::CQNLClosestTree(const CObjTriMesh& mesh) : m_Mesh(mesh), m_bAvx
     m_LeafCorners.resize(static_cast<size_t>(leaves));
 #pragma omp parallel num_threads(threads)
 #pragma omp single
-    BuildNode(0, 0, 0, n, order, centres);
+    BuildNode(0, 0, 0, n, items);
     // The eight-wide tree the queries walk: each wide node holds up to eight nodes of the binary
     // tree, an inner one opened in place of its children while there is room.
     m_Wide.reserve(m_Nodes.size() / 2 + 1);
@@ -190,8 +189,7 @@ void CQNLClosestTree::Collapse(int node, int wide)
     }
 }
 
-void CQNLClosestTree::BuildNode(int node, int leaf, int first, int n, std::vector<int>& order,
-                                const std::vector<float>& centres)
+void CQNLClosestTree::BuildNode(int node, int leaf, int first, int n, std::vector<CCentre>& items)
 {
     CNode& N = m_Nodes[static_cast<size_t>(node)];
     if (n <= kLeafSize) {
@@ -201,7 +199,7 @@ void CQNLClosestTree::BuildNode(int node, int leaf, int first, int n, std::vecto
         }
         int* tris = &m_LeafTri[kLeafSize * static_cast<size_t>(leaf)];
         for (int k = 0; k < kLeafSize; ++k) {
-            const int tri = order[static_cast<size_t>(first + std::min(k, n - 1))];
+            const int tri = items[static_cast<size_t>(first + std::min(k, n - 1))].tri;
             const CQNLMeshTri& T = m_Mesh.m_Triangles[tri];
             const float* V[3] = {&m_Mesh.m_Points[T.v[0]].x, &m_Mesh.m_Points[T.v[1]].x, &m_Mesh.m_Points[T.v[2]].x};
             m_LeafCorners[static_cast<size_t>(leaf)].Set(k, V[0], V[1], V[2]);
@@ -225,7 +223,7 @@ void CQNLClosestTree::BuildNode(int node, int leaf, int first, int n, std::vecto
         hi[a] = -std::numeric_limits<float>::infinity();
     }
     for (int k = first; k < first + n; ++k) {
-        const float* c = &centres[3 * static_cast<size_t>(order[static_cast<size_t>(k)])];
+        const float* c = items[static_cast<size_t>(k)].c;
         for (int a = 0; a < 3; ++a) {
             lo[a] = std::min(lo[a], c[a]);
             hi[a] = std::max(hi[a], c[a]);
@@ -236,22 +234,20 @@ void CQNLClosestTree::BuildNode(int node, int leaf, int first, int n, std::vecto
         if (hi[a] - lo[a] > hi[axis] - lo[axis])
             axis = a;
     const int nLeft = n / 2;
-    std::nth_element(order.begin() + first, order.begin() + first + nLeft, order.begin() + first + n,
-                     [&](int u, int v) {
-                         const float cu = centres[3 * static_cast<size_t>(u) + axis];
-                         const float cv = centres[3 * static_cast<size_t>(v) + axis];
-                         return cu < cv || (cu == cv && u < v);
+    std::nth_element(items.begin() + first, items.begin() + first + nLeft, items.begin() + first + n,
+                     [axis](const CCentre& u, const CCentre& v) {
+                         return u.c[axis] < v.c[axis] || (u.c[axis] == v.c[axis] && u.tri < v.tri);
                      });
     const int left = node + 1, right = node + 1 + NodesFor(nLeft);
     const int leftLeaves = LeavesFor(nLeft);
     if (n > kTaskFrom) {
 #pragma omp task default(shared) firstprivate(left, leaf, first, nLeft)
-        BuildNode(left, leaf, first, nLeft, order, centres);
-        BuildNode(right, leaf + leftLeaves, first + nLeft, n - nLeft, order, centres);
+        BuildNode(left, leaf, first, nLeft, items);
+        BuildNode(right, leaf + leftLeaves, first + nLeft, n - nLeft, items);
 #pragma omp taskwait
     } else {
-        BuildNode(left, leaf, first, nLeft, order, centres);
-        BuildNode(right, leaf + leftLeaves, first + nLeft, n - nLeft, order, centres);
+        BuildNode(left, leaf, first, nLeft, items);
+        BuildNode(right, leaf + leftLeaves, first + nLeft, n - nLeft, items);
     }
     const CNode& L = m_Nodes[static_cast<size_t>(left)];
     const CNode& R = m_Nodes[static_cast<size_t>(right)];
@@ -266,43 +262,63 @@ void CQNLClosestTree::BuildNode(int node, int leaf, int first, int n, std::vecto
 
 void CQNLClosestTree::SetSlab(CNode& N, int leaf, int nLeaves) const
 {
-    // About the centre of the box, along the normalised sum of the triangles' area normals.
-    auto eachTriangle = [&](auto&& visit) {
-        for (int l = leaf; l < leaf + nLeaves; ++l) {
-            const CLeafCorners& corners = m_LeafCorners[static_cast<size_t>(l)];
-            for (int k = 0; k < kLeafSize && m_LeafTri[kLeafSize * static_cast<size_t>(l) + k] >= 0; ++k) {
-                float V[9];
-                for (int r = 0; r < 9; ++r)
-                    V[r] = corners.v[r][k];
-                visit(V);
-            }
+    // About the centre of the box, along the normalised sum of the triangles' area normals. A
+    // leaf's eight lanes are worked out side by side (lanes past its count repeat its last
+    // triangle: they change no maximum, and the sum takes its triangles alone, in order).
+    float nx = 0.0f, ny = 0.0f, nz = 0.0f;
+    for (int l = leaf; l < leaf + nLeaves; ++l) {
+        const CLeafCorners& corners = m_LeafCorners[static_cast<size_t>(l)];
+        const int* tris = &m_LeafTri[kLeafSize * static_cast<size_t>(l)];
+        float cross[3][kLeafSize];
+#pragma omp simd
+        for (int k = 0; k < kLeafSize; ++k) {
+            const float e0x = corners.v[3][k] - corners.v[0][k], e0y = corners.v[4][k] - corners.v[1][k],
+                        e0z = corners.v[5][k] - corners.v[2][k];
+            const float e1x = corners.v[6][k] - corners.v[0][k], e1y = corners.v[7][k] - corners.v[1][k],
+                        e1z = corners.v[8][k] - corners.v[2][k];
+            cross[0][k] = e0y * e1z - e0z * e1y;
+            cross[1][k] = e0z * e1x - e0x * e1z;
+            cross[2][k] = e0x * e1y - e0y * e1x;
         }
-    };
-    float normal[3] = {0.0f, 0.0f, 0.0f};
-    eachTriangle([&](const float* V) {
-        const float e0[3] = {V[3] - V[0], V[4] - V[1], V[5] - V[2]};
-        const float e1[3] = {V[6] - V[0], V[7] - V[1], V[8] - V[2]};
-        normal[0] += e0[1] * e1[2] - e0[2] * e1[1];
-        normal[1] += e0[2] * e1[0] - e0[0] * e1[2];
-        normal[2] += e0[0] * e1[1] - e0[1] * e1[0];
-    });
+        for (int k = 0; k < kLeafSize && tris[k] >= 0; ++k) {
+            nx += cross[0][k];
+            ny += cross[1][k];
+            nz += cross[2][k];
+        }
+    }
+    const float normal[3] = {nx, ny, nz};
     const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
     const bool oriented = length > 0.0f && std::isfinite(length);
     for (int a = 0; a < 3; ++a) {
         N.centre[a] = 0.5f * (N.lo[a] + N.hi[a]);
         N.normal[a] = oriented ? normal[a] / length : 0.0f;
     }
-    float radiusSq = 0.0f, half = 0.0f;
-    eachTriangle([&](const float* V) {
-        for (int c = 0; c < 3; ++c) {
-            const float d[3] = {V[3 * c] - N.centre[0], V[3 * c + 1] - N.centre[1], V[3 * c + 2] - N.centre[2]};
-            radiusSq = std::max(radiusSq, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-            half = std::max(half, std::fabs(N.normal[0] * d[0] + N.normal[1] * d[1] + N.normal[2] * d[2]));
-        }
-    });
-    N.radius = std::sqrt(radiusSq);
+    // The farthest corner from the centre and along the normal, lane by lane (a value that is
+    // NaN never counts), then over the lanes.
+    const float cx = N.centre[0], cy = N.centre[1], cz = N.centre[2];
+    const float ux = N.normal[0], uy = N.normal[1], uz = N.normal[2];
+    float radiusSq[kLeafSize] = {}, half[kLeafSize] = {};
+    for (int l = leaf; l < leaf + nLeaves; ++l) {
+        const CLeafCorners& corners = m_LeafCorners[static_cast<size_t>(l)];
+        for (int c = 0; c < 3; ++c)
+#pragma omp simd
+            for (int k = 0; k < kLeafSize; ++k) {
+                const float dx = corners.v[3 * c][k] - cx, dy = corners.v[3 * c + 1][k] - cy,
+                            dz = corners.v[3 * c + 2][k] - cz;
+                const float r = dx * dx + dy * dy + dz * dz;
+                const float h = std::fabs(ux * dx + uy * dy + uz * dz);
+                radiusSq[k] = r > radiusSq[k] ? r : radiusSq[k];
+                half[k] = h > half[k] ? h : half[k];
+            }
+    }
+    float radiusSqMax = 0.0f, halfMax = 0.0f;
+    for (int k = 0; k < kLeafSize; ++k) {
+        radiusSqMax = std::max(radiusSqMax, radiusSq[k]);
+        halfMax = std::max(halfMax, half[k]);
+    }
+    N.radius = std::sqrt(radiusSqMax);
     // Without a normal the slab holds the sphere (and so every triangle).
-    N.half = oriented ? half : N.radius;
+    N.half = oriented ? halfMax : N.radius;
 }
 
 CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, float maxDist, CTies& ties,

@@ -101,8 +101,14 @@ private:
     // Nodes and leaves of a subtree over n triangles (the layout follows from the counts alone).
     static int NodesFor(int n) { return n <= kLeafSize ? 1 : 1 + NodesFor(n / 2) + NodesFor(n - n / 2); }
     static int LeavesFor(int n) { return n <= kLeafSize ? 1 : LeavesFor(n / 2) + LeavesFor(n - n / 2); }
-    // Builds node `node` over order[first .. first + n - 1], its leaves numbered from `leaf` on.
-    void BuildNode(int node, int leaf, int first, int n, std::vector<int>& order, const std::vector<float>& centres);
+    // A triangle's centre beside its number: the build reorders these records in place, so
+    // that it reads the centres one after another.
+    struct CCentre {
+        float c[3];
+        int tri;
+    };
+    // Builds node `node` over items[first .. first + n - 1], its leaves numbered from `leaf` on.
+    void BuildNode(int node, int leaf, int first, int n, std::vector<CCentre>& items);
     // Fills the node's slab from its box and the triangles of its leaves leaf .. leaf + nLeaves - 1.
     void SetSlab(CNode& N, int leaf, int nLeaves) const;
     // Wide node `wide` takes the members of binary inner node `node` (and so on below).

@@ -220,57 +220,58 @@ bool CQNLTrackedClosest::AnswerFromList(const CSlot& slot, const float* P, float
     const float othersSq = rest * rest - RoundingMargin(rest);
 
     // The listed triangles, measured eight at a time exactly as the routine the grid's search
-    // uses; the nearest is the first of the smallest value in list order, the last answer
-    // taking precedence (it is looked at first).
-    float dSq[kListSize], ss[kListSize], tt[kListSize];
-    int cc[kListSize];
+    // uses (lanes past the count repeat the last triangle and are not looked at).
+    QnlTriangleDistance4::CResult8 measured[kListSize / 8];
     for (int at = 0; at < slot.count; at += 8) {
         const QnlTriangleDistance4::CTriangle* eight[8];
         for (int j = 0; j < 8; ++j)
             eight[j] = &m_Corners[static_cast<size_t>(slot.tri[std::min(at + j, slot.count - 1)])];
         QnlTriangleDistance4::CCorners8 corners;
         QnlTriangleDistance4::Gather(eight, corners);
-        QnlTriangleDistance4::CResult8 measured;
-        QnlTriangleDistance4::DistanceSq(*m_pMath, P, corners, measured);
-        for (int j = 0; j < 8 && at + j < slot.count; ++j) {
-            dSq[at + j] = measured.dSq[j];
-            ss[at + j] = measured.s[j];
-            tt[at + j] = measured.t[j];
-            cc[at + j] = measured.code[j];
-        }
+        QnlTriangleDistance4::DistanceSq(*m_pMath, P, corners, measured[at / 8]);
     }
+    const auto dSq = [&](int k) { return measured[k / 8].dSq[k % 8]; };
+    // The nearest is the first of the smallest value in list order. Where the last answer is
+    // listed it is looked at first, else the first listed: when that one measures NaN it stays
+    // the nearest (nothing compares below it), and the list cannot certify an answer.
     int best = -1;
-    for (int k = 0; k < slot.count; ++k)
-        if (slot.tri[k] == slot.lastTri) {
-            best = k;
-            break;
-        }
-    for (int k = 0; k < slot.count; ++k)
-        if (best < 0 || dSq[k] < dSq[best] || (dSq[k] == dSq[best] && k < best))
-            best = k;
+    if (slot.count > 0) {
+        int start = 0;
+        for (int k = 0; k < slot.count; ++k)
+            start = slot.tri[k] == slot.lastTri ? k : start;
+        if (std::isnan(dSq(start)))
+            return false;
+        // Otherwise NaN values never win, and the first of the smallest of the others does.
+        float least = dSq(start);
+        for (int k = 0; k < slot.count; ++k)
+            least = dSq(k) < least ? dSq(k) : least;
+        best = slot.count;
+        for (int k = slot.count - 1; k >= 0; --k)
+            best = dSq(k) == least ? k : best;
+    }
     const float limitSq = maxDist * maxDist;
-    if (best < 0 || !(dSq[best] < othersSq)) {
+    if (best < 0 || !(dSq(best) < othersSq)) {
         // Nothing listed is surely nearer than what lies beyond the reach: only "none within
         // maxDist" can be told.
-        if (othersSq > limitSq && (best < 0 || dSq[best] > limitSq)) {
+        if (othersSq > limitSq && (best < 0 || dSq(best) > limitSq)) {
             T = nullptr;
             return true;
         }
         return false;
     }
     // The list's nearest is the nearest of all, as the routine measures it.
-    if (dSq[best] > limitSq) {
+    if (dSq(best) > limitSq) {
         T = nullptr;
         return true;
     }
     // Near maxDist the grid's search may pass over the cube of the nearest.
-    if (dSq[best] > limitSq - RoundingMargin(maxDist))
+    if (dSq(best) > limitSq - RoundingMargin(maxDist))
         return false;
-    bool tied = false, inside = cc[best] == 0;
+    bool tied = false, inside = measured[best / 8].code[best % 8] == 0;
     for (int k = 0; k < slot.count; ++k)
-        if (k != best && dSq[k] == dSq[best]) {
+        if (k != best && dSq(k) == dSq(best)) {
             tied = true;
-            inside = inside || cc[k] == 0;
+            inside = inside || measured[k / 8].code[k % 8] == 0;
         }
     if (tied && inside) {
         // Of triangles at exactly the closest distance the grid's search names the first it
@@ -282,7 +283,7 @@ bool CQNLTrackedClosest::AnswerFromList(const CSlot& slot, const float* P, float
         const int* inCube = m_pGrid->GetCubeTriangles(*cube);
         int first = -1;
         for (int k = 0; k < slot.count; ++k)
-            if (dSq[k] == dSq[best] && (first < 0 || slot.tri[k] < slot.tri[first]) &&
+            if (dSq(k) == dSq(best) && (first < 0 || slot.tri[k] < slot.tri[first]) &&
                 std::binary_search(inCube, inCube + cube->count, slot.tri[k]))
                 first = k;
         if (first < 0)
@@ -290,10 +291,10 @@ bool CQNLTrackedClosest::AnswerFromList(const CSlot& slot, const float* P, float
         best = first;
     }
     T = &m_pMesh->m_Triangles[slot.tri[best]];
-    s = ss[best];
-    t = tt[best];
-    code = cc[best];
-    dist = std::sqrt(dSq[best]);
+    s = measured[best / 8].s[best % 8];
+    t = measured[best / 8].t[best % 8];
+    code = measured[best / 8].code[best % 8];
+    dist = std::sqrt(dSq(best));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 #include "platform/CQNLUserInterface.h"
+#include "platform/LargePages.h"
 #include "platform/StrFormat.h"
 
 CQNLMeshCT::CQNLMeshCT()
@@ -52,17 +53,10 @@ void CQNLMeshCT::Init(CQNLCTImageStack* stack, CObjPtCloud* cloud, int first, in
 
 int CQNLMeshCT::LoadSlice(CQNLCTImage& image, int index)
 {
-    return m_pStack->CopySliceImage(image, index, 0) < 0 ? -1 : 0;
+    return m_pStack->ReadSliceImage(image, index, 0) < 0 ? -1 : 0;
 }
 
 namespace {
-
-// Whether the nine column masks from p on are all 0 or all 15 (eight cells without a crossing).
-inline bool AllOneSide(const uint8_t* p)
-{
-    uint8_t value;
-    return NineMasksAlike(p, value) && (value == 0 || value == 15);
-}
 
 // Slice index at a position of the walk (-1 the empty slice).
 int SequenceEntry(int position, int first, int closeEnds, int last)
@@ -88,8 +82,11 @@ int CQNLMeshCT::MeshSlices(const std::function<int(bool lastPair)>& afterPair)
     CQNLCTImage images[2];
     CQNLCTImage* lower = &images[0];
     CQNLCTImage* upper = &images[1];
+    std::vector<uint8_t>* lowerSides = &m_Sides[0];
+    std::vector<uint8_t>* upperSides = &m_Sides[1];
     if (LoadSlice(*lower, entry(0)) != 0)
         return -1;
+    FindSides(*lower, *lowerSides);
     if (!m_Caches.Init(m_nColumns + 1, m_nRows + 1))
         return -1;
     for (int position = 1; position < count; ++position) {
@@ -97,6 +94,7 @@ int CQNLMeshCT::MeshSlices(const std::function<int(bool lastPair)>& afterPair)
             m_Caches.Free();
             return -1;
         }
+        FindSides(*upper, *upperSides);
         // The pair's cells lie in the layer of its lower slice: the opening pair below the
         // first slice, the closing pair above the last.
         const int lowerSlice = entry(position - 1);
@@ -105,8 +103,9 @@ int CQNLMeshCT::MeshSlices(const std::function<int(bool lastPair)>& afterPair)
         // The closing pair (the last entry) has no status text of its own.
         if (position < count - 1)
             QnlProgress().SetStatusText(StrFormat("Meshing slice %d of %d", s - m_nFirst + 1, m_nLast - m_nFirst + 1), 0);
-        MeshSlicePair(*lower, *upper, z);
+        MeshSlicePair(*lower, *upper, lowerSides->data(), upperSides->data(), z);
         std::swap(lower, upper);
+        std::swap(lowerSides, upperSides);
         // The bar shows the share of slice pairs done; ESC ends the walk there.
         const bool stopped = QnlProgress().SetProgress(std::max(1, int(1000LL * position / count)));
         if (stopped || (afterPair && afterPair(position == count - 1) != 0)) {
@@ -120,55 +119,123 @@ int CQNLMeshCT::MeshSlices(const std::function<int(bool lastPair)>& afterPair)
     return 0;
 }
 
-void CQNLMeshCT::MeshSlicePair(const CQNLCTImage& lower, const CQNLCTImage& upper, int z)
+void CQNLMeshCT::FindSides(const CQNLCTImage& image, std::vector<uint8_t>& sides) const
+{
+    // A pixel lies inside exactly when its grey value is above the level (a value at the level
+    // counts as below).
+    const float level = m_pStack->GetStoredIsoLevel();
+    const size_t count = image.m_Values.size();
+    sides.resize(count);
+    const float* values = image.m_Values.data();
+    uint8_t* out = sides.data();
+#pragma omp simd
+    for (size_t i = 0; i < count; ++i)
+        out[i] = uint8_t(values[i] > level);
+}
+
+void CQNLMeshCT::MeshSlicePair(const CQNLCTImage& lower, const CQNLCTImage& upper, const uint8_t* lowerSides,
+                               const uint8_t* upperSides, int z)
 {
     const int start = m_nCloseSides == 1 ? -1 : 0;
     const int rowEnd = m_nCloseSides == 1 ? m_nRows - 1 : m_nRows - 2;
-    const int columnEnd = m_nCloseSides == 1 ? m_nColumns - 1 : m_nColumns - 2;
     float values[8];
-    // A corner lies inside exactly when its grey value is above the level (a value at the level
-    // counts as below). Each column of a row of cells gets a mask of its four pixels (bit 0 the
-    // lower slice at row r, 1 at row r + 1, 2 and 3 the same on the upper slice): a cell inside
-    // the slice whose two column masks are equal and all 0 or all 15 has its eight corners on
-    // one side and makes nothing. It is passed over without touching the caches: none of its
-    // faces is crossed, so no neighbour ever asks for a vertex on an edge it shares with it.
-    const float level = m_pStack->GetStoredIsoLevel();
-    const float* a = lower.m_Values.data();
-    const float* b = upper.m_Values.data();
+    // Each column of a row of cells gets a mask of its four pixels' sides (bit 0 the lower
+    // slice at row r, 1 at row r + 1, 2 and 3 the same on the upper slice): a cell inside the
+    // slice whose two column masks are equal and all 0 or all 15 has its eight corners on one
+    // side and makes nothing. It is passed over without touching the caches: none of its faces
+    // is crossed, so no neighbour ever asks for a vertex on an edge it shares with it. A row
+    // whose masks are all 0 or all 15 passes over all its cells inside the slice at once.
     const size_t width = size_t(m_nColumns);
     m_ColumnMasks.resize(width);
     uint8_t* masks = m_ColumnMasks.data();
+    auto mesh = [&](int c, int r) {
+        m_pStack->GetCellCorners(lower, upper, c, r, values);
+        MeshCell(c, r, z, values);
+    };
     for (int r = start; r <= rowEnd; ++r) {
-        const bool rowInside = r >= 0 && r + 1 < m_nRows;
-        if (rowInside) {
-            const float* a0 = a + size_t(r) * width;
-            const float* a1 = a0 + width;
-            const float* b0 = b + size_t(r) * width;
-            const float* b1 = b0 + width;
-#pragma omp simd
-            for (size_t c = 0; c < width; ++c)
-                masks[c] = uint8_t(int(a0[c] > level) | int(a1[c] > level) << 1 | int(b0[c] > level) << 2 |
-                                   int(b1[c] > level) << 3);
-        }
-        for (int c = start; c <= columnEnd; ++c) {
-            if (rowInside && c >= 0 && c + 1 < m_nColumns) {
-                // Eight cells at once: all of them are passed over when masks c .. c + 8 are
-                // one value, 0 or 15.
-                while (c + 9 < m_nColumns && AllOneSide(masks + c))
-                    c += 8;
-                const uint8_t m = masks[c];
-                if (m == masks[c + 1] && (m == 0 || m == 15))
-                    continue;
+        // The closing column before the first one and the closing rows are meshed cell by cell.
+        if (m_nCloseSides == 1)
+            mesh(-1, r);
+        if (r >= 0 && r + 1 < m_nRows) {
+            const uint8_t* a0 = lowerSides + size_t(r) * width;
+            const uint8_t* a1 = a0 + width;
+            const uint8_t* b0 = upperSides + size_t(r) * width;
+            const uint8_t* b1 = b0 + width;
+            unsigned any = 0, all = 15;
+#pragma omp simd reduction(| : any) reduction(& : all)
+            for (size_t c = 0; c < width; ++c) {
+                const uint8_t m = uint8_t(a0[c] | a1[c] << 1 | b0[c] << 2 | b1[c] << 3);
+                masks[c] = m;
+                any |= m;
+                all &= m;
             }
-            m_pStack->GetCellCorners(lower, upper, c, r, values);
-            m_CellPoints.clear();
-            m_CellTriangles.clear();
-            m_MC.PolygoniseGridCell(c, r, z, values, m_CellPoints, m_CellTriangles);
-            StoreCell(c + 1, r + 1);
+            if (any != 0 && all != 15)
+                ForCrossedCellsOfRow(masks, m_nColumns, 0, 15, [&](int c) { mesh(c, r); });
+        } else {
+            for (int c = 0; c + 1 < m_nColumns; ++c)
+                mesh(c, r);
         }
+        if (m_nCloseSides == 1)
+            mesh(m_nColumns - 1, r);
         m_Caches.ResetCell();
     }
     m_Caches.ResetRow();
+}
+
+void CQNLMeshCT::MeshCell(int c, int r, int z, const float* values)
+{
+    // The corner values are at least the stack's epsilon off 0: an edge is crossed exactly when
+    // its corners lie on different sides, and its vertex is made only when no cube before has
+    // made it (as the triangulation makes it, from this cube's corner and values). A NaN value
+    // goes through the triangulation's own rules.
+    unsigned below = 0, above = 0;
+    for (int i = 0; i < 8; ++i) {
+        below |= unsigned(values[i] < 0) << i;
+        above |= unsigned(values[i] > 0) << i;
+    }
+    const int column = c + 1, row = r + 1;
+    if ((below | above) != 255) {
+        m_CellPoints.clear();
+        m_CellTriangles.clear();
+        m_MC.PolygoniseGridCell(c, r, z, values, m_CellPoints, m_CellTriangles);
+        StoreCell(column, row);
+        return;
+    }
+    int vertex[12];
+    float corner0[3];
+    bool cornerSet = false;
+    for (unsigned crossed = CMarchingCubes33::CrossedEdges(int(below)); crossed != 0; crossed &= crossed - 1) {
+        const int e = __builtin_ctz(crossed);
+        int index = m_Caches.GetEdgeVertex(column, row, e);
+        if (index == -1) {
+            if (!cornerSet) {
+                m_MC.GridCorner(c, r, z, corner0);
+                cornerSet = true;
+            }
+            CQNLPt p;
+            m_MC.EdgeVertex(corner0, values, e, p);
+            std::vector<CQNLPt>& points = m_pMesh ? m_pMesh->m_Points : m_pCloud->m_Points;
+            // The output grows to many megabytes: in large pages, moved rarely.
+            if (points.size() == points.capacity())
+                QnlLargePages::ReserveForAppending(points, 1);
+            points.push_back(p);
+            index = int(points.size()) - 1;
+        }
+        m_Caches.SetEdgeVertex(e, index);
+        vertex[e] = index;
+    }
+    m_Caches.StoreCell(column, row);
+    if (!m_pMesh)
+        return;
+    const int8_t* triangles = CMarchingCubes33::TriangleRow(int(below));
+    if (m_pMesh->m_Triangles.size() + 5 > m_pMesh->m_Triangles.capacity())
+        QnlLargePages::ReserveForAppending(m_pMesh->m_Triangles, 5);
+    for (int s = 0; s < 15 && triangles[s] >= 0; s += 3) {
+        CQNLMeshTri t;
+        for (int k = 0; k < 3; ++k)
+            t.v[k] = vertex[triangles[s + k]];
+        m_pMesh->m_Triangles.push_back(t);
+    }
 }
 
 int CQNLMeshCT::AddCellVertex(int column, int row, const CQNLPt& vertex)
@@ -206,8 +273,9 @@ int CQNLMeshCT::BuildMesh()
         return walked;
     QnlProgress().SetStatusText("Calculating normals...", 0);
     m_pMesh->CalcBoundingBox();
-    m_pMesh->UpdateEdges();
-    m_pMesh->CalcNormals();
+    // The vertex and crease normals are made in the edge build's pass over the vertices.
+    m_pMesh->CalcTriangleNormals();
+    m_pMesh->BuildEdgesWithVertexAndCreaseNormals();
     QnlProgress().SetStatusText("Ready", 0);
     return 0;
 }

@@ -68,7 +68,13 @@ private:
     int MeshSlices(const std::function<int(bool lastPair)>& afterPair = {});
     // Restarts the edge-vertex caches: the next pair's vertices are all new.
     bool RestartCaches();
-    void MeshSlicePair(const CQNLCTImage& lower, const CQNLCTImage& upper, int z);
+    // The sides of the level of an image's pixels: 1 above it, 0 at or below it.
+    void FindSides(const CQNLCTImage& image, std::vector<uint8_t>& sides) const;
+    void MeshSlicePair(const CQNLCTImage& lower, const CQNLCTImage& upper, const uint8_t* lowerSides,
+                       const uint8_t* upperSides, int z);
+    // Triangulates cell (c, r) of layer z from its corner values into the output, its vertices
+    // shared with the cells before through the caches.
+    void MeshCell(int c, int r, int z, const float* values);
     void StoreCell(int column, int row);
     int AddCellVertex(int column, int row, const CQNLPt& vertex);
     int LoadSlice(CQNLCTImage& image, int index);
@@ -84,6 +90,8 @@ private:
     std::vector<int> m_CellMap;
     // Inside/outside bits of the four pixels of each column of the current row of cells.
     std::vector<uint8_t> m_ColumnMasks;
+    // The sides of the level of the two slices' pixels.
+    std::vector<uint8_t> m_Sides[2];
     std::vector<CQNLMeshTri> m_CellTriangles;
     CMeshCTCoherences m_Caches;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Per-column masks of a row of marching-cubes cells: one byte per column of voxels, with a bit
 // for each of the column's four voxels (two rows of two slices). A cell spans two neighbouring
-// columns; runs of cells whose masks all say "no crossing" are passed over eight at a time.
+// columns; cells whose masks say "no crossing" are passed over sixteen at a time.
 // The block meshers find each voxel's side of the level once per slice and build the masks of
 // a row of cells from the sides of its four voxel rows.
 
@@ -10,14 +10,27 @@
 #include <cstring>
 #include <vector>
 
-// Whether the nine masks from p on (eight cells) are all equal; value is p[0].
-inline bool NineMasksAlike(const uint8_t* p, uint8_t& value)
+#include <emmintrin.h>
+
+// Calls visit(i) for each cell i of a row of W - 1 cells (cell i spans columns i and i + 1)
+// that is not passed over, in increasing i: a cell is passed over when its two columns' masks
+// are equal and one of the two values that say "no crossing" (all corners on one side).
+// Sixteen cells are told apart at once.
+template <class Visit>
+void ForCrossedCellsOfRow(const uint8_t* masks, int W, uint8_t oneSide, uint8_t otherSide, Visit&& visit)
 {
-    uint64_t first, second;
-    std::memcpy(&first, p, 8);
-    std::memcpy(&second, p + 1, 8);
-    value = p[0];
-    return first == second;
+    const __m128i a = _mm_set1_epi8(char(oneSide)), b = _mm_set1_epi8(char(otherSide));
+    int i = 0;
+    for (; i + 16 < W; i += 16) {
+        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks + i + 1));
+        const __m128i passed = _mm_and_si128(_mm_cmpeq_epi8(m, next), _mm_or_si128(_mm_cmpeq_epi8(m, a), _mm_cmpeq_epi8(m, b)));
+        for (unsigned crossed = ~unsigned(_mm_movemask_epi8(passed)) & 0xFFFFu; crossed != 0; crossed &= crossed - 1)
+            visit(i + __builtin_ctz(crossed));
+    }
+    for (; i + 1 < W; ++i)
+        if (!(masks[i] == masks[i + 1] && (masks[i] == oneSide || masks[i] == otherSide)))
+            visit(i);
 }
 
 // The sides of a level t for integer grey values: g > t exactly when g > above, g < t exactly
@@ -55,14 +68,7 @@ void ForActiveCells(const uint8_t* s00, const uint8_t* s01, const uint8_t* s10, 
 #pragma omp simd
     for (int i = 0; i < W; ++i)
         m[i] = uint8_t(s00[i] | s01[i] << 1 | s10[i] << 2 | s11[i] << 3);
-    for (int i = 0; i + 1 < W; ++i) {
-        uint8_t value;
-        while (i + 9 < W && NineMasksAlike(m + i, value) && (value == 0x0F || value == 0xF0))
-            i += 8;
-        if (m[i] == m[i + 1] && (m[i] == 0x0F || m[i] == 0xF0))
-            continue;
-        visit(i);
-    }
+    ForCrossedCellsOfRow(m, W, 0x0F, 0xF0, visit);
 }
 
 // Calls visit(i, j, k) for each active cell of cell layers k0 .. k1 - 1 of a W x H voxel

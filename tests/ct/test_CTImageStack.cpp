@@ -99,6 +99,40 @@ TEST(CTImageStack, AFailedSliceIsReportedAndNotCachedAsBlack)
     EXPECT_EQ(f.stack.CachedSlices(), std::vector<int>{1});
 }
 
+TEST(CTImageStack, ASliceReadOnceIsTheCopiedSliceAndLeavesTheCacheAsItWas)
+{
+    StackFile f(Numbered(3, 2, 4), "readonce");
+    fs::resize_file(f.Path(), 2048 + 6 * 3);  // slice 3 is gone
+    CQNLCTImage read, copied;
+    // Slices the cache does not hold, the empty slice before the first and a failed read.
+    for (int k : {2, 0, -1, 3}) {
+        const std::vector<int> before = f.stack.CachedSlices();
+        const int result = f.stack.ReadSliceImage(read, k, 0);
+        EXPECT_EQ(f.stack.CachedSlices(), before) << k;
+        EXPECT_EQ(result, f.stack.CopySliceImage(copied, k, 0)) << k;
+        EXPECT_EQ(read.m_Values, copied.m_Values) << k;
+        EXPECT_EQ(read.m_Values.size(), 6u) << k;
+    }
+    // A cached slice.
+    ASSERT_EQ(f.stack.CopySliceImage(copied, 1, 0), 0);
+    ASSERT_EQ(f.stack.ReadSliceImage(read, 1, 0), 0);
+    EXPECT_EQ(read.m_Values, copied.m_Values);
+    EXPECT_EQ(read.Value(2, 1), 11.0f / 255.0f);  // grey 11.2 stored as 11
+    // A refined slice is the refined one (and the unrefined one on request).
+    const float grey[8] = {0.2f, 0.4f, 0.6f, 0.4f, 0.4f, 0.4f, 0.6f, 0.4f};
+    StackFile cell(MakeVolume(2, 2, 2, 8, [&](int c, int r, int k) { return grey[4 * k + 2 * r + c]; }), "readrefined");
+    cell.stack.SetIsoLevel(0.3f);
+    cell.stack.SetSubvoxeling(1, 1.0f);
+    for (int unrefined : {0, 1}) {
+        ASSERT_EQ(cell.stack.ReadSliceImage(read, 0, unrefined), 0);
+        ASSERT_EQ(cell.stack.CopySliceImage(copied, 0, unrefined), 0);
+        EXPECT_EQ(read.m_Values, copied.m_Values) << unrefined;
+    }
+    EXPECT_NEAR(read.Value(1, 0), 0.4f, 1e-5);
+    ASSERT_EQ(cell.stack.ReadSliceImage(read, 0, 0), 0);
+    EXPECT_NEAR(read.Value(1, 0), (0.4f + 0.3f) / 2, 1e-5);
+}
+
 TEST(CTImageStack, AutomaticSubsamplingKeepsTheVolumeInTheMemoryBudget)
 {
     // 3,000,000,000 bytes fit; the next larger model (one slice more) needs steps of 2.
