@@ -9,8 +9,10 @@
 // instead; HitsOnRay asks it only whether any crossing lies ahead.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <omp.h>
 
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/grids/QnlLineBoxFaces.h"
@@ -320,16 +322,40 @@ int CQNLMeshGrid::WalkFirstHit(const float* start, const float* d, float len, fl
 void CQNLMeshGrid::PrepareRays() const
 {
     std::call_once(m_RayTreeOnce, [this] {
-        // The tree holds the triangles the cubes list, each once, in increasing order.
-        const size_t m = m_pMesh->m_Triangles.size();
-        std::vector<unsigned char> listed(m, 0);
-        for (const int t : m_TriIndices)
-            listed[static_cast<size_t>(t)] = 1;
+        // The tree holds the triangles the cubes list, each once, in increasing order: marked
+        // on all threads, then each thread's stretch of triangles counted and copied to its
+        // place.
+        const int m = static_cast<int>(m_pMesh->m_Triangles.size());
+        const int64_t entries = static_cast<int64_t>(m_TriIndices.size());
+        const int threads = QnlThreads::For(m_TriIndices.size());
+        std::vector<unsigned char> listed(static_cast<size_t>(m), 0);
+        std::vector<int> before(static_cast<size_t>(threads) + 1, 0);
         std::vector<int> triangles;
-        triangles.reserve(m);
-        for (size_t t = 0; t < m; ++t)
-            if (listed[t])
-                triangles.push_back(static_cast<int>(t));
+#pragma omp parallel num_threads(threads)
+        {
+#pragma omp for schedule(static)
+            for (int64_t i = 0; i < entries; ++i)
+                std::atomic_ref<unsigned char>(listed[static_cast<size_t>(m_TriIndices[static_cast<size_t>(i)])])
+                    .store(1, std::memory_order_relaxed);
+            const int nTeam = omp_get_num_threads(), me = omp_get_thread_num();
+            const int from = static_cast<int>(static_cast<int64_t>(m) * me / nTeam);
+            const int to = static_cast<int>(static_cast<int64_t>(m) * (me + 1) / nTeam);
+            int count = 0;
+            for (int t = from; t < to; ++t)
+                count += listed[static_cast<size_t>(t)];
+            before[static_cast<size_t>(me) + 1] = count;
+#pragma omp barrier
+#pragma omp single
+            {
+                for (int k = 0; k < nTeam; ++k)
+                    before[static_cast<size_t>(k) + 1] += before[static_cast<size_t>(k)];
+                triangles.resize(static_cast<size_t>(before[static_cast<size_t>(nTeam)]));
+            }
+            int at = before[static_cast<size_t>(me)];
+            for (int t = from; t < to; ++t)
+                if (listed[static_cast<size_t>(t)])
+                    triangles[static_cast<size_t>(at++)] = t;
+        }
         const int timer = m_pMonitor->StartTimer();
         m_pRayTreeOwner = std::make_unique<CQNLRayTree>(*m_pMesh, triangles, QnlThreads::For(triangles.size()));
         m_RayTree.store(m_pRayTreeOwner.get(), std::memory_order_release);

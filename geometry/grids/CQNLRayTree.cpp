@@ -12,15 +12,21 @@
 #include "geometry/grids/CQNLRayTree.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <omp.h>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
 #endif
 
 #include "objects/CObjTriMesh.h"
@@ -281,6 +287,22 @@ void ChooseBin(const CBox (*boxes)[kBins], const int (*counts)[kBins], const CBi
 }
 #endif
 
+// Gives the whole pages inside [from, to) back to the system (a hint: their contents are
+// not needed any more, and they read as zeros if touched again).
+void ReleasePages(void* from, void* to)
+{
+#if defined(__linux__)
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t b = (reinterpret_cast<uintptr_t>(from) + kPage - 1) / kPage * kPage;
+    const uintptr_t e = reinterpret_cast<uintptr_t>(to) / kPage * kPage;
+    if (b < e)
+        madvise(reinterpret_cast<void*>(b), e - b, MADV_DONTNEED);
+#else
+    (void)from;
+    (void)to;
+#endif
+}
+
 // The bounds of stretch t of `parts` equal stretches of [b, b + n).
 int StretchStart(int b, int n, int parts, int t)
 {
@@ -294,6 +316,7 @@ int StretchStart(int b, int n, int parts, int t)
 struct CQNLRayTree::CBuilder {
     struct CSplit {
         float lo[3], hi[3]; // the box of the range's triangles
+        float halfArea;     // of that box (the product sums of CBox::HalfArea, for a box that is not empty)
         int b, mid, e;
         int child[2]; // records of the halves, -1 for a leaf
         int parent;   // record of the range split into this one (-1: the root); for task ranges
@@ -305,13 +328,38 @@ struct CQNLRayTree::CBuilder {
     struct CPart {
         int rec, b, e;
     };
-    // Left uninitialised: each entry is written once, by the thread that first needs it.
-    QnlRawVector<CPrim> prims;
-    QnlRawVector<CSplit> splits;
-    QnlRawVector<int> scratch; // positions, for the partitions
+    // Laid out in one block (Lay), left uninitialised: each entry is written once, by the
+    // thread that first needs it.
+    CPrim* prims = nullptr;
+    int* scratch = nullptr; // positions, for the partitions
     // The bins of the prim at each position along the three axes (a byte each, x lowest), as
     // the last binning of its range found them.
-    QnlRawVector<unsigned> binOf;
+    unsigned* binOf = nullptr;
+    CSplit* splits = nullptr;
+    // The bytes of the arrays for n prims and `records` records, and their places in a block
+    // of that many bytes (aligned to 64): the records last, whose room is mostly not used.
+    static size_t Bytes(int n, size_t records) { return Offsets(n, records)[4]; }
+    static std::array<size_t, 5> Offsets(int n, size_t records)
+    {
+        auto up = [](size_t bytes) { return (bytes + 63) / 64 * 64; };
+        const size_t m = static_cast<size_t>(n);
+        std::array<size_t, 5> at{};
+        at[1] = up(at[0] + m * sizeof(CPrim));
+        at[2] = up(at[1] + m * sizeof(int));
+        at[3] = up(at[2] + m * sizeof(unsigned));
+        at[4] = at[3] + records * sizeof(CSplit);
+        return at;
+    }
+    void Lay(void* block, int n, size_t records)
+    {
+        char* base = static_cast<char*>(block);
+        const std::array<size_t, 5> at = Offsets(n, records);
+        const size_t m = static_cast<size_t>(n);
+        prims = std::uninitialized_default_construct_n(reinterpret_cast<CPrim*>(base + at[0]), m) - m;
+        scratch = std::uninitialized_default_construct_n(reinterpret_cast<int*>(base + at[1]), m) - m;
+        binOf = std::uninitialized_default_construct_n(reinterpret_cast<unsigned*>(base + at[2]), m) - m;
+        splits = std::uninitialized_default_construct_n(reinterpret_cast<CSplit*>(base + at[3]), records) - records;
+    }
     // Records are taken a block at a time by each thread, which also keeps the depth it has
     // seen: records written at once by different threads then never share a cache line, and
     // no thread waits for a counter that all of them change.
@@ -724,6 +772,8 @@ int CQNLRayTree::CBuilder::Record(int b, int e, const CRange& range, int level, 
     CSplit& s = splits[record];
     std::copy_n(range.box.lo, 3, s.lo);
     std::copy_n(range.box.hi, 3, s.hi);
+    const float x = s.hi[0] - s.lo[0], y = s.hi[1] - s.lo[1], z = s.hi[2] - s.lo[2];
+    s.halfArea = x * y + y * z + z * x;
     s.b = b;
     s.mid = m;
     s.e = e;
@@ -797,6 +847,11 @@ int CQNLRayTree::CBuilder::Gather(int rec, int b, int e, CPart* parts) const
     const CSplit& s = splits[rec];
     parts[0] = {s.child[0], b, s.mid};
     parts[1] = {s.child[1], s.mid, e};
+    // The half areas of the parts' boxes (read once per part; a leaf's is never looked at).
+    float area[kWidth];
+    auto areaOf = [&](const CPart& p) { return p.rec < 0 ? 0.0f : splits[p.rec].halfArea; };
+    area[0] = areaOf(parts[0]);
+    area[1] = areaOf(parts[1]);
     int k = 2;
     while (k < kWidth) {
         int open = -1;
@@ -804,12 +859,9 @@ int CQNLRayTree::CBuilder::Gather(int rec, int b, int e, CPart* parts) const
         for (int c = 0; c < k; ++c) {
             if (parts[c].rec < 0)
                 continue;
-            const CSplit& o = splits[parts[c].rec];
-            const float x = o.hi[0] - o.lo[0], y = o.hi[1] - o.lo[1], z = o.hi[2] - o.lo[2];
-            const float area = x * y + y * z + z * x;
-            if (open < 0 || area > openArea) {
+            if (open < 0 || area[c] > openArea) {
                 open = c;
-                openArea = area;
+                openArea = area[c];
             }
         }
         if (open < 0)
@@ -817,10 +869,14 @@ int CQNLRayTree::CBuilder::Gather(int rec, int b, int e, CPart* parts) const
         // The opened subtree's halves take its place, in range order.
         const CPart p = parts[open];
         const CSplit& o = splits[p.rec];
-        for (int c = k; c > open + 1; --c)
+        for (int c = k; c > open + 1; --c) {
             parts[c] = parts[c - 1];
+            area[c] = area[c - 1];
+        }
         parts[open] = {o.child[0], p.b, o.mid};
         parts[open + 1] = {o.child[1], o.mid, p.e};
+        area[open] = areaOf(parts[open]);
+        area[open + 1] = areaOf(parts[open + 1]);
         ++k;
     }
     return k;
@@ -888,13 +944,16 @@ CQNLRayTree::CQNLRayTree(const CObjTriMesh& mesh, const std::vector<int>& triang
     const int n = m_nTriangles;
     if (n == 0)
         return;
+    // The builder works in a block of leaves, room for as many leaves as there are triangles
+    // (the most there can be): once it is done, the leaves are laid over the pages it has
+    // faulted in already. Pages never touched take no memory.
+    const size_t records = CBuilder::Records(n, nThreads);
+    QnlRawVector<CLeaf> block(
+        std::max(static_cast<size_t>(n), (CBuilder::Bytes(n, records) + sizeof(CLeaf) - 1) / sizeof(CLeaf)));
     CBuilder builder;
-    builder.prims.resize(static_cast<size_t>(n));
-    builder.splits.resize(CBuilder::Records(n, nThreads));
+    builder.Lay(block.data(), n, records);
     builder.slots.resize(static_cast<size_t>(std::max(1, nThreads)));
     builder.stretchTasks = nThreads > 1;
-    builder.scratch.resize(static_cast<size_t>(n));
-    builder.binOf.resize(static_cast<size_t>(n));
     CRange all;
 #pragma omp parallel num_threads(nThreads)
     {
@@ -943,12 +1002,18 @@ CQNLRayTree::CQNLRayTree(const CObjTriMesh& mesh, const std::vector<int>& triang
     const int leaves = rootRecord < 0 ? 1 : builder.splits[0].leaves;
     const int nodes = rootRecord < 0 ? 0 : builder.splits[0].nodes;
     m_Nodes.resize(static_cast<size_t>(std::max(1, nodes)));
-    m_Leaves.resize(static_cast<size_t>(leaves));
     m_LeafTris.resize(4 * static_cast<size_t>(leaves));
     m_Root = rootRecord < 0 ? LeafRef(0, n) : 0;
 #pragma omp parallel num_threads(nThreads)
 #pragma omp single
     builder.Emit(*this, {rootRecord, 0, n}, 0, 0);
+    // The builder's arrays are not read from here on: the leaves take their place, and the
+    // pages past them that the builder wrote go back to the system.
+    m_Leaves = std::move(block);
+    m_Leaves.resize(static_cast<size_t>(leaves));
+    std::uninitialized_default_construct_n(m_Leaves.data(), m_Leaves.size());
+    ReleasePages(m_Leaves.data() + m_Leaves.size(),
+                 reinterpret_cast<char*>(m_Leaves.data()) + CBuilder::Bytes(n, records));
     CBuilder::FillLeaves(*this, nThreads);
     m_nNodes = nodes;
 }
