@@ -304,8 +304,8 @@ const auto kName = [](const ::testing::TestParamInfo<CrownRow>& info) { return "
 // three triangles), whose offset the hull follows: the glued coping 0.058 mm inside the hull
 // there, 0.029 mm by the tooth (the reduced coping 0.032 / 0.031 mm). Tooth 9's line runs
 // along the scan's cut at its contact with tooth 10, where the hull ends: the reduced coping's
-// margin there bends into the tooth (1.4 mm inside the hull, 1.4 mm by the tooth), and Build
-// Shape stops on it, saying why. Tooth 2's cap is not shaped; tooth 13 has no line.
+// margin there bends into the tooth (its wall -1.41 mm by the hull, -1.38 mm by the tooth),
+// and Build Shape stops on it, saying why. Tooth 2's cap is not shaped; tooth 13 has no line.
 INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 2, .shapes = false},
                                            CrownRow{.tooth = 3},
