@@ -15,7 +15,7 @@
 // is nearer).
 struct WallProbe {
     WallProbe(const CObjTriMesh& stump, float minimumWall)
-        : surface(stump), hull(stump_fixtures::OffsetHull(stump, minimumWall)), minimum(minimumWall), cut(surface)
+        : surface(stump), hull(stump_fixtures::OffsetHull(stump, minimumWall)), minimum(minimumWall), cut(surface, true)
     {
         for (CObjTriMesh* m : {&surface, &hull}) {
             m->CalcBoundingBox();
@@ -28,7 +28,8 @@ struct WallProbe {
     // minimum wall.
     float BeyondTheMinimum(const CQNLPt& p) { return Distance(surface, p, 1) - minimum; }
     // Whether the stump lies under the point: its nearest point of the stump is not on the
-    // stump's cut border (a coping can run out beyond the end of a scan, over nothing).
+    // stump's cut border or the border of a hole in it (a coping can run out beyond the end of
+    // a scan, or lie over a gap in it, over nothing).
     bool OverTheStump(const CQNLPt& p)
     {
         float s = 0, t = 0, d = 0;

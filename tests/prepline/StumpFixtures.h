@@ -107,11 +107,12 @@ inline void MakeStumpMesh(CObjTriMesh& mesh, int segments = 120, float step = 0.
 }
 
 // The cut border of an open mesh (a scan cut along a line or a label): the longest loop of its
-// open edges. Holds tells whether the point of a triangle of the mesh at the parameters s, t (a
-// closest point as the search grid gives it) lies on that border.
+// open edges, or with holes every loop (the scan's holes as well). Holds tells whether the point
+// of a triangle of the mesh at the parameters s, t (a closest point as the search grid gives it)
+// lies on that border.
 class CutBorder {
 public:
-    explicit CutBorder(CObjTriMesh& mesh)
+    explicit CutBorder(CObjTriMesh& mesh, bool holes = false)
     {
         mesh.UpdateEdges();
         const CQNLMeshEdges* edges = mesh.GetEdges();
@@ -143,7 +144,7 @@ public:
         }
         m_OnCut.assign(n, 0);
         for (size_t v = 0; v < n; ++v)
-            m_OnCut[v] = onBorder[v] && root(static_cast<int>(v)) == longest;
+            m_OnCut[v] = onBorder[v] && (holes || root(static_cast<int>(v)) == longest);
     }
     bool Holds(const CObjTriMesh& mesh, const CQNLMeshTri& tri, float s, float t) const
     {

@@ -299,8 +299,10 @@ TEST_P(NaturalCrownCopings, EachLayerIsSoundAndUncrossedWithTheMinimumWall)
 const auto kName = [](const ::testing::TestParamInfo<CrownRow>& info) { return "Tooth" + std::to_string(info.param.tooth); };
 
 // The teeth of the scan by its labels (1 and 16 are not in it), in three groups. Every layer of
-// every tooth with a line is uncrossed. Tooth 7's glued coping is thin on the incisal edge, 1 to
-// 2 mm above the line (its reduced coping there 0.03 mm), at both readings. Tooth 9's line runs
+// every tooth with a line is uncrossed. Tooth 7's copings are thin 1.1 to 1.3 mm above the line
+// beside a flaw of the scan (a one-triangle hole, a triangle turned inwards and an edge of
+// three triangles), whose offset the hull follows: the glued coping 0.058 mm inside the hull
+// there, 0.029 mm by the tooth (the reduced coping 0.032 / 0.031 mm). Tooth 9's line runs
 // along the scan's cut at its contact with tooth 10, where the hull ends: the reduced coping's
 // margin there bends into the tooth (1.4 mm inside the hull, 1.4 mm by the tooth), and Build
 // Shape stops on it, saying why. Tooth 2's cap is not shaped; tooth 13 has no line.
@@ -312,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
                                            CrownRow{.tooth = 6}),
                          kName);
 INSTANTIATE_TEST_SUITE_P(Front, NaturalCrownCopings,
-                         ::testing::Values(CrownRow{.tooth = 7, .wall = -0.132f},
+                         ::testing::Values(CrownRow{.tooth = 7, .wall = -0.060f},
                                            CrownRow{.tooth = 8},
                                            CrownRow{.tooth = 9, .outerShapes = false, .wall = -1.414f},
                                            CrownRow{.tooth = 10}),
