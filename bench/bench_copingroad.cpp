@@ -3,7 +3,7 @@
 // StumpFixtures.h: 120 segments, 0.1 mm profile steps, as read back from an STL file):
 // - Prepline: the stump detection on 200 slices, the line resampled, the cut into jaw and cap.
 // - Shape: Build Shape of the cap along the cut line at 0.3 mm, meshed.
-// - CheckAnatomic: the shape pushed out onto the hull 0.4 mm outside the stump.
+// - CheckAnatomic: the shape pushed out onto the hull, the stump's offset surface 0.4 mm outside it.
 // - FullyReduced: the preset reductions of Fully Reduced Coping against the hull.
 // - Glue: the closed coping: the reduced coping shaped again along its own margin at 0.5 mm
 //   (the outer layer), the cap shaped along the line (the inner layer), Glue Crown.
@@ -162,7 +162,7 @@ const Road& TheRoad()
         CQNLMonitor::GetInstance()->m_bEnabled = false;
         Road r;
         r.ok = ReadStump(r.stump);
-        r.hull = stump_fixtures::MovedAlongNormals(r.stump, kMinimumWall);
+        r.hull = stump_fixtures::OffsetHull(r.stump, kMinimumWall);
         r.ok = r.ok && CutAtPrepline(r.stump, r.cap, r.line) && BuildShape(r.cap, r.line, r.shape) &&
                CheckAnatomic(r.shape, r.hull, r.checked) && FullyReduce(r.checked, r.hull, r.reduced) &&
                Glue(r.reduced, r.cap, r.line, r.glued) && Bridge(r.glued, r.bridge);

@@ -376,13 +376,15 @@ int RedoMovesUncrossed(CObjTriMesh& mesh, const CObjTriMesh& target)
     for (int round = 0; round < kRedoRounds; ++round) {
         std::vector<size_t> held, touched;
         std::fill(stepping.begin(), stepping.end(), 0);
+        // The crossing tests of the round before may have dropped the edges; the moves do not
+        // change them.
+        mesh.UpdateEdges();
         for (size_t i = 0; i < n; ++i) {
             cluster[i].clear();
             if (steps[i] == kRedoSteps)
                 continue;
             const float left = distance(mesh.m_Points[i], target.m_Points[i]);
             ring.clear();
-            mesh.UpdateEdges();
             mesh.GetEdges()->GetVertexNeighboursKeepState(static_cast<int>(i), ring);
             for (CQNLPt* q : ring) {
                 const size_t k = static_cast<size_t>(q - mesh.m_Points.data());

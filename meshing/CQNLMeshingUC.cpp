@@ -567,11 +567,16 @@ bool CQNLMeshingUC::Overlaps(int a, int b, int c, const float* m, CScratch& x) c
         std::fill(x.seen.begin(), x.seen.end(), 0u);
         x.seenMark = 1;
     }
+    // The kept triangles' records are fetched while the list is made, and each triangle's
+    // corners while the one before it is tested.
+    const CQNLMeshTri* records = m_pOutput->m_Triangles.data();
+    const CQNLPt* vertices = m_pOutput->m_Points.data();
     size_t kept = 0;
     for (int index : triangles)
         if (x.seen[static_cast<size_t>(index)] != x.seenMark) {
             x.seen[static_cast<size_t>(index)] = x.seenMark;
             triangles[kept++] = index;
+            __builtin_prefetch(&records[index]);
         }
     triangles.resize(kept);
 
@@ -589,8 +594,11 @@ bool CQNLMeshingUC::Overlaps(int a, int b, int c, const float* m, CScratch& x) c
         toPlane(&corner[k]->x, T[k]);
     const int vertexOf[3] = {corner[0]->state, corner[1]->state, corner[2]->state};
     const float delta = 0.5f * m_WorkCloud.m_fAvgPointDistance;
-    for (int index : triangles) {
-        const CQNLMeshTri& U = m_pOutput->m_Triangles[static_cast<size_t>(index)];
+    for (size_t next = 1; next <= kept; ++next) {
+        if (next < kept)
+            for (int v : records[triangles[next]].v)
+                __builtin_prefetch(&vertices[v]);
+        const CQNLMeshTri& U = records[triangles[next - 1]];
         int shared = 0;
         for (int v : U.v)
             shared += v == vertexOf[0] || v == vertexOf[1] || v == vertexOf[2];
@@ -602,7 +610,7 @@ bool CQNLMeshingUC::Overlaps(int a, int b, int c, const float* m, CScratch& x) c
         float V[3][3];
         int above = 0, below = 0;
         for (int k = 0; k < 3; ++k) {
-            toPlane(&m_pOutput->m_Points[static_cast<size_t>(U.v[k])].x, V[k]);
+            toPlane(&vertices[U.v[k]].x, V[k]);
             above += V[k][2] > delta;
             below += V[k][2] < -delta;
         }

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/services/QnlThreads.h"
 #include "meshing/CQNLMeshingUC.h"
@@ -168,9 +171,22 @@ CQNLMeshingUC::CEdges::CEntry* CQNLMeshingUC::CEdges::Find(int from, int to)
         return nullptr;
     COutList& out = m_Out[static_cast<size_t>(from)];
     const int inPlace = std::min(out.count, kInline);
+#if defined(__SSE2__)
+    // The eight end points in place compared at once; the first match of the ones in use.
+    static_assert(kInline == 8, "two four-wide compares");
+    const __m128i key = _mm_set1_epi32(to);
+    const __m128i lo = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out.to)), key);
+    const __m128i hi = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out.to + 4)), key);
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(lo))) |
+                          static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(hi))) << 4;
+    const unsigned used = hits & ((1u << inPlace) - 1u);
+    if (used)
+        return &out.entry[__builtin_ctz(used)];
+#else
     for (int k = 0; k < inPlace; ++k)
         if (out.to[k] == to)
             return &out.entry[k];
+#endif
     if (out.more >= 0)
         for (COut& o : m_More[static_cast<size_t>(out.more)])
             if (o.to == to)

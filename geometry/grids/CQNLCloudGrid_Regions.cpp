@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geometry/grids/CQNLCloudGrid.h"
+#include "objects/CObjPtCloud.h"
 
 namespace {
 
@@ -56,13 +57,27 @@ int CQNLCloudGrid::GetFiledPointsInRadius(float x, float y, float z, std::vector
 {
     const float q[3] = {x, y, z};
     const float r2 = radius * radius;
+    CQNLPt* const points = m_pCloud ? m_pCloud->m_Points.data() : nullptr;
     VisitCubes(q, radius, [&](const CCloudGridCube& cube) {
         const float* position = &m_Positions[3 * static_cast<size_t>(cube.first)];
-        for (int k = 0; k < cube.count; ++k, position += 3) {
-            const float dx = position[0] - q[0], dy = position[1] - q[1], dz = position[2] - q[2];
-            const float d = dx * dx + dy * dy + dz * dz;
-            if ((d < 0.0f ? 0.0f : d) <= r2)
-                out.push_back(&PointAt(m_PointIndices[static_cast<size_t>(cube.first + k)]));
+        const int32_t* index = &m_PointIndices[static_cast<size_t>(cube.first)];
+        // The slots within reach are noted without a branch a point (whether a point is in
+        // reach follows no pattern the processor could guess), then taken in their order.
+        constexpr int kRun = 64;
+        int32_t within[kRun];
+        for (int k0 = 0; k0 < cube.count; k0 += kRun) {
+            const int k1 = std::min(cube.count, k0 + kRun);
+            int m = 0;
+            for (int k = k0; k < k1; ++k, position += 3) {
+                const float dx = position[0] - q[0], dy = position[1] - q[1], dz = position[2] - q[2];
+                const float d = dx * dx + dy * dy + dz * dz;
+                within[m] = k;
+                m += (d < 0.0f ? 0.0f : d) <= r2;
+            }
+            for (int j = 0; j < m; ++j) {
+                const int32_t i = index[within[j]];
+                out.push_back(points ? &points[i] : &PointAt(i));
+            }
         }
     });
     return static_cast<int>(out.size());

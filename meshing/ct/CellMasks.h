@@ -55,6 +55,34 @@ void LevelSidesOfRow(const Voxel* voxels, int W, const CGreyLevelSides& sides, u
         out[i] = sides(uint16_t(voxels[i]));
 }
 
+// The same for one-byte voxels, sixteen at a time in byte compares: a level bound outside the
+// bytes' range puts every voxel on one side of it.
+inline void LevelSidesOfRow(const unsigned char* voxels, int W, const CGreyLevelSides& sides, uint8_t* out)
+{
+    // g > above: by a compare where above lies in 0 .. 254, else all (above < 0) or none.
+    // g < below: by a compare where below lies in 1 .. 255, else all (below > 255) or none.
+    // The compares are signed, on bytes shifted by 128.
+    const bool compareAbove = sides.above >= 0 && sides.above < 255;
+    const bool compareBelow = sides.below > 0 && sides.below <= 255;
+    const __m128i flip = _mm_set1_epi8(char(0x80));
+    const __m128i above = _mm_set1_epi8(char((compareAbove ? sides.above : 0) ^ 0x80));
+    const __m128i below = _mm_set1_epi8(char((compareBelow ? sides.below : 0) ^ 0x80));
+    const __m128i useAbove = _mm_set1_epi8(char(compareAbove ? 0x01 : 0));
+    const __m128i useBelow = _mm_set1_epi8(char(compareBelow ? 0x10 : 0));
+    const __m128i allAbove = _mm_set1_epi8(char(sides.above < 0 ? 0x01 : 0));
+    const __m128i allBelow = _mm_set1_epi8(char(sides.below > 255 ? 0x10 : 0));
+    const __m128i fixed = _mm_or_si128(allAbove, allBelow);
+    int i = 0;
+    for (; i + 16 <= W; i += 16) {
+        const __m128i g = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(voxels + i)), flip);
+        const __m128i up = _mm_and_si128(_mm_cmpgt_epi8(g, above), useAbove);
+        const __m128i down = _mm_and_si128(_mm_cmplt_epi8(g, below), useBelow);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_or_si128(up, down), fixed));
+    }
+    for (; i < W; ++i)
+        out[i] = sides(voxels[i]);
+}
+
 // Calls visit(i) for each active cell i of a row of cells: corners on both sides of the level
 // (a corner at the level counts for both). s00, s01 are the level sides of the cells' two
 // voxel rows on the lower slice, s10, s11 on the upper one. Each column of the row gets a

@@ -229,7 +229,7 @@ TEST(CopingOffset, TheCheckedCopingOfAShoulderedStumpIsTwoManifold)
     ASSERT_EQ(CVorlo_Shaping().BuildShape(&cap, &newLine, 0, &grid, 0.3f), 0);
     ASSERT_EQ(CVorlo_Tools().MeshShape(&grid, &shape, &border), 0);
     shape.CalcAvgEdgeLength();
-    CObjTriMesh hull = stump_fixtures::MovedAlongNormals(stump, 0.4f);
+    CObjTriMesh hull = stump_fixtures::OffsetHull(stump, 0.4f);
     std::vector<float> table;
     ASSERT_GT(CVorlo_OffsetTable().BuildCheckAnatomicTable(&shape, &hull, table), 0);
     for (float& v : table)

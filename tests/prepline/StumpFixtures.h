@@ -8,6 +8,9 @@
 #include <random>
 #include <vector>
 
+#include "geometry/CQNLMeshEdges.h"
+#include "geometry/grids/CQNLMeshGrid.h"
+#include "meshops/offset/CQNLOffsetParallel.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
 
@@ -15,6 +18,8 @@ namespace stump_fixtures {
 
 constexpr float kShoulderHeight = 3.0f;
 constexpr float kShoulderRadius = 4.0f;
+// The sampling step of the minimum wall's hull (OffsetHull), in millimetres.
+constexpr float kHullResolution = 0.1f;
 
 using Profile = std::vector<std::pair<float, float>>;
 
@@ -101,20 +106,135 @@ inline void MakeStumpMesh(CObjTriMesh& mesh, int segments = 120, float step = 0.
     mesh.CalcBoundingBox();
 }
 
-// The mesh moved along its vertex normals by the distance (outwards for a stump): the hull of
-// a minimum wall around it.
-inline CObjTriMesh MovedAlongNormals(const CObjTriMesh& mesh, float distance)
-{
-    CObjTriMesh out(mesh);
-    out.CalcNormals();
-    for (CQNLPt& p : out.m_Points) {
-        p.x += distance * p.nx;
-        p.y += distance * p.ny;
-        p.z += distance * p.nz;
+// The cut border of an open mesh (a scan cut along a line or a label): the longest loop of its
+// open edges, or with holes every loop (the scan's holes as well). Holds tells whether the point
+// of a triangle of the mesh at the parameters s, t (a closest point as the search grid gives it)
+// lies on that border.
+class CutBorder {
+public:
+    explicit CutBorder(CObjTriMesh& mesh, bool holes = false)
+    {
+        mesh.UpdateEdges();
+        const CQNLMeshEdges* edges = mesh.GetEdges();
+        const size_t n = mesh.m_Points.size();
+        std::vector<int> loop(n);
+        for (size_t v = 0; v < n; ++v)
+            loop[v] = static_cast<int>(v);
+        const auto root = [&loop](int v) {
+            while (loop[static_cast<size_t>(v)] != v)
+                v = loop[static_cast<size_t>(v)] = loop[static_cast<size_t>(loop[static_cast<size_t>(v)])];
+            return v;
+        };
+        m_Open.assign(3 * mesh.m_Triangles.size(), 0);
+        std::vector<char> onBorder(n, 0);
+        for (size_t t = 0; t < mesh.m_Triangles.size(); ++t)
+            for (int k = 0; k < 3; ++k)
+                if (edges->GetNeighbourIndex(static_cast<int>(t), k) < 0) {
+                    m_Open[3 * t + static_cast<size_t>(k)] = 1;
+                    const int a = mesh.m_Triangles[t].v[k], b = mesh.m_Triangles[t].v[(k + 1) % 3];
+                    onBorder[static_cast<size_t>(a)] = onBorder[static_cast<size_t>(b)] = 1;
+                    loop[static_cast<size_t>(root(a))] = root(b);
+                }
+        std::vector<int> size(n, 0);
+        int longest = -1;
+        for (size_t v = 0; v < n; ++v) {
+            const int r = root(static_cast<int>(v));
+            if (onBorder[v] && ++size[static_cast<size_t>(r)] > (longest < 0 ? 0 : size[static_cast<size_t>(longest)]))
+                longest = r;
+        }
+        m_OnCut.assign(n, 0);
+        for (size_t v = 0; v < n; ++v)
+            m_OnCut[v] = onBorder[v] && (holes || root(static_cast<int>(v)) == longest);
     }
-    out.CalcNormals();
-    out.CalcBoundingBox();
-    return out;
+    bool Holds(const CObjTriMesh& mesh, const CQNLMeshTri& tri, float s, float t) const
+    {
+        constexpr float kAt = 1e-5f;
+        const size_t at = static_cast<size_t>(&tri - mesh.m_Triangles.data());
+        const auto cut = [this](int v) { return m_OnCut[static_cast<size_t>(v)] != 0; };
+        const int* w = tri.v;
+        // A corner (s, t at 0 or 1) or an open edge (AB: t 0, BC: s + t 1, CA: s 0).
+        return (s < kAt && t < kAt && cut(w[0])) || (s > 1 - kAt && cut(w[1])) || (t > 1 - kAt && cut(w[2])) ||
+               (t < kAt && m_Open[3 * at] && cut(w[0])) || (s + t > 1 - kAt && m_Open[3 * at + 1] && cut(w[1])) ||
+               (s < kAt && m_Open[3 * at + 2] && cut(w[2]));
+    }
+
+private:
+    std::vector<char> m_Open, m_OnCut;
+};
+
+// The hull of a minimum wall around the mesh (a stump, a tooth): its offset surface at the
+// distance on the side its normals face, clipped at the mesh's cut border as an offset coping of
+// the minimum wall is. The mesh moved along its vertex normals is
+// no such surface: wherever the normals turn sharply it comes far nearer the mesh than the
+// distance (and crosses itself). The offset is sampled every resolution millimetres; an empty
+// mesh where it fails.
+inline CObjTriMesh OffsetHull(const CObjTriMesh& mesh, float distance, float resolution = kHullResolution)
+{
+    CObjTriMesh source(mesh), offset;
+    source.CalcNormals();
+    source.CalcBoundingBox();
+    source.CalcAvgEdgeLength();
+    const std::vector<float> offsets(source.m_Points.size(), distance);
+    CQNLOffsetParallel parallel;
+    parallel.m_bSilent = 1;
+    if (parallel.Offset(&source, &offset, resolution, &offsets, -1.0f, 1.0f, 1, 0) != 0)
+        return CObjTriMesh();
+    const CutBorder cut(source);
+    // An offset triangle whose middle is nearest to a point of the cut border (the offset's
+    // roll round the border) goes: the hull ends over the border.
+    source.UpdateMeshGrid(3.0f * source.GetAverageEdgeLength());
+    const CQNLMeshGrid* grid = source.GetMeshGrid();
+    std::vector<char> keep(offset.m_Triangles.size(), 1);
+    for (size_t i = 0; i < offset.m_Triangles.size(); ++i) {
+        const int* v = offset.m_Triangles[i].v;
+        const CQNLPt &A = offset.m_Points[static_cast<size_t>(v[0])], &B = offset.m_Points[static_cast<size_t>(v[1])],
+                     &C = offset.m_Points[static_cast<size_t>(v[2])];
+        const float P[3] = {(A.x + B.x + C.x) / 3, (A.y + B.y + C.y) / 3, (A.z + B.z + C.z) / 3};
+        float s = 0, t = 0, d = 0;
+        int code = 0;
+        const CQNLMeshTri* tri = grid->FindClosestTriangle(P, 2.0f * distance + resolution, s, t, d, code, 0);
+        keep[i] = !tri || !cut.Holds(source, *tri, s, t);
+    }
+    // The kept triangles' largest connected part (over shared vertices), its points renumbered.
+    std::vector<int> part(offset.m_Points.size());
+    for (size_t v = 0; v < part.size(); ++v)
+        part[v] = static_cast<int>(v);
+    const auto top = [&part](int v) {
+        while (part[static_cast<size_t>(v)] != v)
+            v = part[static_cast<size_t>(v)] = part[static_cast<size_t>(part[static_cast<size_t>(v)])];
+        return v;
+    };
+    for (size_t i = 0; i < keep.size(); ++i)
+        if (keep[i])
+            for (int k = 1; k < 3; ++k)
+                part[static_cast<size_t>(top(offset.m_Triangles[i].v[0]))] = top(offset.m_Triangles[i].v[k]);
+    std::vector<int> count(part.size(), 0);
+    int largest = -1;
+    for (size_t i = 0; i < keep.size(); ++i)
+        if (keep[i]) {
+            const int r = top(offset.m_Triangles[i].v[0]);
+            if (++count[static_cast<size_t>(r)] > (largest < 0 ? 0 : count[static_cast<size_t>(largest)]))
+                largest = r;
+        }
+    CObjTriMesh hull;
+    std::vector<int> index(offset.m_Points.size(), -1);
+    for (size_t i = 0; i < keep.size(); ++i) {
+        if (!keep[i] || top(offset.m_Triangles[i].v[0]) != largest)
+            continue;
+        CQNLMeshTri T = offset.m_Triangles[i];
+        for (int& v : T.v) {
+            if (index[static_cast<size_t>(v)] < 0) {
+                index[static_cast<size_t>(v)] = hull.GetNumPoints();
+                hull.AddPoint(offset.m_Points[static_cast<size_t>(v)]);
+            }
+            v = index[static_cast<size_t>(v)];
+        }
+        hull.AddTriangle(T);
+    }
+    hull.CalcNormals();
+    hull.CalcBoundingBox();
+    hull.CalcAvgEdgeLength();
+    return hull;
 }
 
 // The stump's surface as a cloud with outward normals and uniform noise of the given size.

@@ -1,7 +1,7 @@
 // Stumps to a bridge of copings in the real program, as the user works. A closed stump without
 // a shoulder is refused: Prepline says it finds no preparation line and the document stays as
 // it was. Two synthetic stumps with a known shoulder, 10 mm apart, are opened from STL files,
-// each with its minimum-thickness hull (the stump 0.4 mm further out). For each: Prepline finds
+// each with its minimum-thickness hull (the stump's offset surface 0.4 mm further out). For each: Prepline finds
 // the line on the shoulder and Accept cuts the stump into jaw and cap; Build Shape turns the
 // cap into a coping shape along the line (the cap kept); Check Anatomic Coping pushes the shape
 // out onto the hull and Fully Reduced Coping reduces it without entering it (two-manifold, open
@@ -382,8 +382,8 @@ protected:
     // the shoulder. Above that every vertex near the stump (centred at x = cx) lies either on
     // it (the inner layer, within 0.05 mm) or outside the hull of the minimum wall (0.02 mm
     // allowed), and with byNormal every vertex whose normal faces away from the stump is of
-    // the outer layer and outside the hull. (The hull is the stump moved along its normals:
-    // at the stump's convex edges it comes nearer than the minimum, as a chord does.)
+    // the outer layer and outside the hull. (The hull is the stump's offset surface; the
+    // coping's facets are chords over it.)
     static void ExpectTheMinimumWall(const CObjTriMesh& mesh, const CObjTriMesh& stump, float cx, bool byNormal,
                                      float allowed = 0.02f)
     {
@@ -496,7 +496,8 @@ TEST_F(StumpToCopingWorkflowInProgram, TwoSyntheticStumpsBecomeABridgeOfTheMinim
     for (int k = 0; k < 2; ++k) {
         stump_fixtures::MakeStumpMesh(stumps[k], 120, 0.1f, centres[k]);
         ASSERT_EQ(CQNLExportData().WriteBinarySTL((folder / (std::string(names[k]) + ".stl")).string(), &stumps[k]), 0);
-        const CObjTriMesh hull = stump_fixtures::MovedAlongNormals(stumps[k], kMinimumWall);
+        const CObjTriMesh hull = stump_fixtures::OffsetHull(stumps[k], kMinimumWall);
+        ASSERT_GT(hull.GetNumTriangles(), 0) << "the stump's offset hull";
         ASSERT_EQ(CQNLExportData().WriteBinarySTL((folder / (std::string(names[k]) + "-hull.stl")).string(), &hull), 0);
     }
 
@@ -608,9 +609,8 @@ TEST_F(StumpToCopingWorkflowInProgram, TwoSyntheticStumpsBecomeABridgeOfTheMinim
 // 0.3 mm: at 0.5 mm its fill-in rings cross where the coping runs out onto the margin.
 TEST_F(StumpToCopingWorkflowInProgram, NaturalToothBecomesAClosedCopingOfTheMinimumWall)
 {
-    // The hull is the scanned tooth moved along its vertex normals: over the scan's bumps and
-    // ridges it comes nearer than the minimum, as the coping's facets are chords over it;
-    // the wall may lie 0.03 mm inside it (measured: 0.020).
+    // The hull is the scanned tooth's offset surface; the coping's facets are chords over it,
+    // and the wall may lie 0.03 mm inside it.
     constexpr float kScanHullAllowance = 0.03f;
     StumpScan scan;
     if (!LoadStumpScan({10}, scan))
@@ -619,7 +619,8 @@ TEST_F(StumpToCopingWorkflowInProgram, NaturalToothBecomesAClosedCopingOfTheMini
     ASSERT_FALSE(HasFatalFailure());
     const CObjTriMesh& tooth = scan.stumps[0];
     ASSERT_EQ(CQNLExportData().WriteBinarySTL((folder / "tooth.stl").string(), &tooth), 0);
-    const CObjTriMesh hullMesh = stump_fixtures::MovedAlongNormals(tooth, kMinimumWall);
+    const CObjTriMesh hullMesh = stump_fixtures::OffsetHull(tooth, kMinimumWall);
+    ASSERT_GT(hullMesh.GetNumTriangles(), 0) << "the tooth's offset hull";
     ASSERT_EQ(CQNLExportData().WriteBinarySTL((folder / "tooth-hull.stl").string(), &hullMesh), 0);
 
     CObjTriMesh* stump = OpenScanMesh(*run, (folder / "tooth.stl").string(), "tooth");

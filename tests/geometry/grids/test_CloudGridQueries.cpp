@@ -171,11 +171,21 @@ TEST(CloudGridQueries, RadiusWithNormalAndCylinders)
 
 // The filed radius query gives the live one's points in the live one's order (its callers'
 // tie rules read that order), for a cloud grid and a list grid, at radii below and above the
-// cube size, at the box's corner and outside it; old entries stay.
+// cube size, at the box's corner and outside it, and in a cluster of a few hundred points a
+// cube (more than the query takes at once); old entries stay.
 TEST(CloudGridQueries, FiledRadiusQueryIsTheLiveOne)
 {
     CObjPtCloud cloud;
     FillRandom(cloud, 4000, 9);
+    std::mt19937 spread(5);
+    std::uniform_real_distribution<float> near(-0.15f, 0.15f);
+    for (int i = 0; i < 700; ++i) {
+        CQNLPt p;
+        p.x = 0.6f + near(spread), p.y = 0.6f + near(spread), p.z = 0.1f + near(spread);
+        p.nz = 1.0f;
+        cloud.AddPoint(p);
+    }
+    cloud.CalcBoundingBox();
     std::vector<CQNLPt*> list;
     for (size_t i = 0; i < cloud.m_Points.size(); i += 2)
         list.push_back(&cloud.m_Points[i]);
@@ -184,7 +194,10 @@ TEST(CloudGridQueries, FiledRadiusQueryIsTheLiveOne)
     std::uniform_real_distribution<float> u(-3.5f, 3.5f);
     for (const CQNLCloudGrid* grid : {&cloudGrid, &listGrid})
         for (int q = 0; q < 200; ++q) {
-            const float c[3] = {q == 0 ? -3.0f : u(rng), q == 0 ? -3.0f : u(rng), q == 0 ? -1.5f : 0.5f * u(rng)};
+            float c[3] = {q == 0 ? -3.0f : u(rng), q == 0 ? -3.0f : u(rng), q == 0 ? -1.5f : 0.5f * u(rng)};
+            if (q % 10 == 1)
+                for (int k = 0; k < 3; ++k)
+                    c[k] = (k == 2 ? 0.1f : 0.6f) + 0.1f * u(rng) / 3.5f;
             const float radius = q % 3 == 0 ? 0.1f : (q % 3 == 1 ? 0.45f : 1.3f);
             std::vector<CQNLPt*> live{nullptr}, filed{nullptr};
             const int n = grid->GetPointsInRadius(c[0], c[1], c[2], live, radius);
@@ -192,7 +205,7 @@ TEST(CloudGridQueries, FiledRadiusQueryIsTheLiveOne)
             ASSERT_EQ(filed, live) << "query " << q;
         }
     std::vector<CQNLPt*> all;
-    EXPECT_EQ(cloudGrid.GetFiledPointsInRadius(0, 0, 0, all, 100.0f), 4000);
+    EXPECT_EQ(cloudGrid.GetFiledPointsInRadius(0, 0, 0, all, 100.0f), 4700);
 }
 
 TEST(CloudGridQueries, SlabMarksItsPoints)

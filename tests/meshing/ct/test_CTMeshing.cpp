@@ -15,6 +15,7 @@
 #include "ct/CQNLCTImageStack.h"
 #include "meshing/ct/CQNLCTMeshing.h"
 #include "meshing/ct/CQNLMeshCT.h"
+#include "meshing/ct/CellMasks.h"
 #include "objects/CObjTriMesh.h"
 #include "tests/support/CtVolumes.h"
 #include "tests/support/LogCapture.h"
@@ -144,6 +145,26 @@ TEST(CTMeshing, DepthOneShiftsTheCellsVoxelsByTheirLocalMidpoint)
     CObjTriMesh none;
     flat.MeshBlock(2, 1.0f, 1, 1, none);
     EXPECT_EQ(none.GetNumPoints(), 0);
+}
+
+TEST(CTMeshing, ByteSidesOfTheLevelFollowTheGreyLevelRule)
+{
+    // Every grey level in rows of 37 (two sixteen-voxel steps and a rest), for levels inside,
+    // on the bounds of and outside the bytes' range.
+    std::vector<unsigned char> grey(37 * 7);
+    for (size_t i = 0; i < grey.size(); ++i)
+        grey[i] = static_cast<unsigned char>((i * 73) % 256);
+    std::vector<uint8_t> sides(37);
+    for (float level : {-5.0f, -0.5f, 0.0f, 0.5f, 1.0f, 127.5f, 128.0f, 254.0f, 254.5f, 255.0f, 255.5f, 300.0f}) {
+        const CGreyLevelSides rule(level);
+        for (size_t row = 0; row < 7; ++row) {
+            LevelSidesOfRow(grey.data() + 37 * row, 37, rule, sides.data());
+            for (size_t i = 0; i < 37; ++i) {
+                const unsigned g = grey[37 * row + i];
+                ASSERT_EQ(sides[i], uint8_t(int(float(g) > level) | int(float(g) < level) << 4)) << level << " " << g;
+            }
+        }
+    }
 }
 
 TEST(CTMeshing, DepthZeroEqualsSliceWiseMarchingCubesOnAnyThreadCount)
