@@ -45,7 +45,7 @@ void CQNLCTImage::Reset()
 {
     m_nRows = m_nColumns = 0;
     std::vector<float>().swap(m_Values);
-    std::vector<int>().swap(m_Flags);
+    std::vector<uint8_t>().swap(m_Flags);
     // Only an image that has been drawn owns a texture; the viewer's context is current then.
     if (m_nTexture != 0 && glIsTexture(m_nTexture))
         glDeleteTextures(1, &m_nTexture);
@@ -60,7 +60,7 @@ bool CQNLCTImage::Resize(int rows, int columns, float value, int flag)
     m_nRows = rows;
     m_nColumns = columns;
     m_Values.assign(size_t(rows) * columns, value);
-    m_Flags.assign(size_t(rows) * columns, flag);
+    m_Flags.assign(size_t(rows) * columns, uint8_t(flag));
     m_bTextureValid = 0;
     return true;
 }

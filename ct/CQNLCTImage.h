@@ -7,6 +7,7 @@
 // Every operation that would not fit the image's types or the sizes of its inputs is refused
 // (result -1) and leaves the image as it was or empty, as stated per operation.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,8 @@ public:
     float Value(int column, int row) const { return m_Values[size_t(column) + size_t(row) * m_nColumns]; }
 
     std::vector<float> m_Values;
-    std::vector<int> m_Flags;
+    // 1 where a pixel was set by resampling or an edit, else 0: a byte a pixel.
+    std::vector<uint8_t> m_Flags;
     unsigned int m_nTexture = 0;
     unsigned char m_bTextureValid = 0;
 

@@ -21,6 +21,7 @@
 #include "geometry/grids/QnlGridOverlap.h"
 #include "geometry/grids/QnlTriBoxLanes.h"
 #include "objects/CObjTriMesh.h"
+#include "platform/LargePages.h"
 
 namespace {
 
@@ -298,10 +299,21 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
         // Filled here and moved into place at the end: the lists' own records lie side by side,
         // and a thread appending through them would share its cache lines with the others'.
         std::vector<int> list;
+        const auto append = [&list](int t, int i, int j, int k) {
+            list.push_back(t);
+            list.push_back(i);
+            list.push_back(j);
+            list.push_back(k);
+        };
         const int end = std::min(m, (c + 1) * chunk);
         try {
-            // Room for two cubes per triangle: most lists never grow.
-            list.reserve(8 * static_cast<size_t>(std::max(0, end - c * chunk)));
+            // Room for two cubes per triangle: most lists never grow. A list of many
+            // megabytes (one thread's) is offered large pages.
+            const size_t room = 8 * static_cast<size_t>(std::max(0, end - c * chunk));
+            if (room * sizeof(int) >= 2 * QnlLargePages::kFrameBytes)
+                QnlLargePages::Reserve(list, room);
+            else
+                list.reserve(room);
         } catch (...) {
 #pragma omp atomic write
             error = -1;
@@ -341,7 +353,7 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
                                              m_Box[4] + lo[2] * size};
                     if (QnlGridOverlap::WellInsideCube(corner, size, A, B, C) ||
                         m_pMath->TriangleBoxOverlap(corner, sizes, A, B, C)) {
-                        list.insert(list.end(), {t, lo[0], lo[1], lo[2]});
+                        append(t, lo[0], lo[1], lo[2]);
                         ++inserted;
                     }
                 } else {
@@ -359,7 +371,7 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
                         const int hits = QnlTriBoxLanes::Overlaps(xs, ys, zs, size, A, B, C);
                         for (int l = 0; l < n; ++l)
                             if (hits >> l & 1) {
-                                list.insert(list.end(), {t, cube[l][0], cube[l][1], cube[l][2]});
+                                append(t, cube[l][0], cube[l][1], cube[l][2]);
                                 ++inserted;
                             }
                         n = 0;

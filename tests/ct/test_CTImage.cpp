@@ -61,7 +61,7 @@ TEST_F(CTImageLoad, WhiteAndRedPicturesGiveOneAndOneThird)
         EXPECT_EQ(columns, 5);
         for (float v : image.m_Values)
             EXPECT_NEAR(v, expected, 1e-6f);
-        EXPECT_EQ(image.m_Flags, std::vector<int>(15, 0));
+        EXPECT_EQ(image.m_Flags, std::vector<uint8_t>(15, 0));
     }
 }
 
@@ -193,7 +193,7 @@ TEST(CTImageRaw, SlicesOfOneAndTwoBytesAndSlicesBeyondTheEnd)
     // One byte per pixel: slice 3 of 2 x 3 bytes holds the second slice's last six bytes.
     ASSERT_EQ(image.ReadRawSlice(f, 2, 3, 1, 3), 0);
     EXPECT_FLOAT_EQ(image.m_Values[5], ((1000 + 300 * 5) >> 8) / 255.0f);
-    EXPECT_EQ(image.m_Flags, std::vector<int>(6, 0));
+    EXPECT_EQ(image.m_Flags, std::vector<uint8_t>(6, 0));
 
     const std::initializer_list<std::tuple<int, int, int, int>> refused = {
         {2, 3, 2, 2}, {2, 3, 1, 4}, {2, 3, 3, 0}, {-2, 3, 1, 0}, {2, 3, 1, -1}, {65536, 65536, 2, 0}};
@@ -208,7 +208,7 @@ TEST(CTImageCompute, CreateChecksItsSize)
     CQNLCTImage image;
     ASSERT_EQ(image.Create(3, 4, 0.25f), 0);
     EXPECT_EQ(image.m_Values, std::vector<float>(12, 0.25f));
-    EXPECT_EQ(image.m_Flags, std::vector<int>(12, 1));
+    EXPECT_EQ(image.m_Flags, std::vector<uint8_t>(12, 1));
     EXPECT_EQ(image.Create(-1, 4, 0.0f), -1);
     EXPECT_EQ(image.Create(65536, 32768, 0.0f), -1);
     int rows, columns;
@@ -229,7 +229,7 @@ TEST(CTImageCompute, ResampleTwoByTwoOntoThreeByThree)
     const std::vector<float> expected = {0.0f, 0.5f, 1.0f, 1.0f, 1.75f, 2.5f, 2.0f, 3.0f, 4.0f};
     for (int k = 0; k < 9; ++k)
         EXPECT_NEAR(target.m_Values[k], expected[k], 1e-6f) << k;
-    EXPECT_EQ(target.m_Flags, std::vector<int>(9, 1));
+    EXPECT_EQ(target.m_Flags, std::vector<uint8_t>(9, 1));
 
     // Blending a with b = a + 1 at t = 0.25 adds 0.25 everywhere; a larger target interpolates.
     CQNLCTImage other, blended;
@@ -263,7 +263,7 @@ TEST(CTImageCompute, SubsampleTakesEveryStepthPixelAndChecksTheSource)
     for (int k = 0; k < 35; ++k)
         source.m_Values[k] = float(k);
     target.SetSizeLike(source);
-    EXPECT_EQ(target.m_Flags, std::vector<int>(35, 0));
+    EXPECT_EQ(target.m_Flags, std::vector<uint8_t>(35, 0));
     target.Create(3, 4, 0.0f);
     ASSERT_EQ(target.Subsample(source, 2), 0);
     for (int j = 0; j < 3; ++j)
