@@ -5,6 +5,7 @@
 // The same profile without the shoulder gives a stump on which no preparation line lies.
 
 #include <cmath>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -106,6 +107,27 @@ inline void MakeStumpMesh(CObjTriMesh& mesh, int segments = 120, float step = 0.
     mesh.CalcBoundingBox();
 }
 
+// Indices joined into sets pair by pair (the loops of a border, the parts of a mesh): each set
+// is named by one of its members, its root.
+class JoinedSets {
+public:
+    explicit JoinedSets(size_t n) : m_Parent(n) { std::iota(m_Parent.begin(), m_Parent.end(), 0); }
+    int Root(int v)
+    {
+        while (m_Parent[static_cast<size_t>(v)] != v)
+            v = m_Parent[static_cast<size_t>(v)] = m_Parent[static_cast<size_t>(m_Parent[static_cast<size_t>(v)])];
+        return v;
+    }
+    void Join(int a, int b)
+    {
+        const int rb = Root(b);
+        m_Parent[static_cast<size_t>(Root(a))] = rb;
+    }
+
+private:
+    std::vector<int> m_Parent;
+};
+
 // The cut border of an open mesh (a scan cut along a line or a label): the longest loop of its
 // open edges, or with holes every loop (the scan's holes as well). Holds tells whether the point
 // of a triangle of the mesh at the parameters s, t (a closest point as the search grid gives it)
@@ -117,14 +139,7 @@ public:
         mesh.UpdateEdges();
         const CQNLMeshEdges* edges = mesh.GetEdges();
         const size_t n = mesh.m_Points.size();
-        std::vector<int> loop(n);
-        for (size_t v = 0; v < n; ++v)
-            loop[v] = static_cast<int>(v);
-        const auto root = [&loop](int v) {
-            while (loop[static_cast<size_t>(v)] != v)
-                v = loop[static_cast<size_t>(v)] = loop[static_cast<size_t>(loop[static_cast<size_t>(v)])];
-            return v;
-        };
+        JoinedSets loops(n);
         m_Open.assign(3 * mesh.m_Triangles.size(), 0);
         std::vector<char> onBorder(n, 0);
         for (size_t t = 0; t < mesh.m_Triangles.size(); ++t)
@@ -133,18 +148,18 @@ public:
                     m_Open[3 * t + static_cast<size_t>(k)] = 1;
                     const int a = mesh.m_Triangles[t].v[k], b = mesh.m_Triangles[t].v[(k + 1) % 3];
                     onBorder[static_cast<size_t>(a)] = onBorder[static_cast<size_t>(b)] = 1;
-                    loop[static_cast<size_t>(root(a))] = root(b);
+                    loops.Join(a, b);
                 }
         std::vector<int> size(n, 0);
         int longest = -1;
         for (size_t v = 0; v < n; ++v) {
-            const int r = root(static_cast<int>(v));
+            const int r = loops.Root(static_cast<int>(v));
             if (onBorder[v] && ++size[static_cast<size_t>(r)] > (longest < 0 ? 0 : size[static_cast<size_t>(longest)]))
                 longest = r;
         }
         m_OnCut.assign(n, 0);
         for (size_t v = 0; v < n; ++v)
-            m_OnCut[v] = onBorder[v] && (holes || root(static_cast<int>(v)) == longest);
+            m_OnCut[v] = onBorder[v] && (holes || loops.Root(static_cast<int>(v)) == longest);
     }
     bool Holds(const CObjTriMesh& mesh, const CQNLMeshTri& tri, float s, float t) const
     {
@@ -196,30 +211,23 @@ inline CObjTriMesh OffsetHull(const CObjTriMesh& mesh, float distance, float res
         keep[i] = !tri || !cut.Holds(source, *tri, s, t);
     }
     // The kept triangles' largest connected part (over shared vertices), its points renumbered.
-    std::vector<int> part(offset.m_Points.size());
-    for (size_t v = 0; v < part.size(); ++v)
-        part[v] = static_cast<int>(v);
-    const auto top = [&part](int v) {
-        while (part[static_cast<size_t>(v)] != v)
-            v = part[static_cast<size_t>(v)] = part[static_cast<size_t>(part[static_cast<size_t>(v)])];
-        return v;
-    };
+    JoinedSets parts(offset.m_Points.size());
     for (size_t i = 0; i < keep.size(); ++i)
         if (keep[i])
             for (int k = 1; k < 3; ++k)
-                part[static_cast<size_t>(top(offset.m_Triangles[i].v[0]))] = top(offset.m_Triangles[i].v[k]);
-    std::vector<int> count(part.size(), 0);
+                parts.Join(offset.m_Triangles[i].v[0], offset.m_Triangles[i].v[k]);
+    std::vector<int> count(offset.m_Points.size(), 0);
     int largest = -1;
     for (size_t i = 0; i < keep.size(); ++i)
         if (keep[i]) {
-            const int r = top(offset.m_Triangles[i].v[0]);
+            const int r = parts.Root(offset.m_Triangles[i].v[0]);
             if (++count[static_cast<size_t>(r)] > (largest < 0 ? 0 : count[static_cast<size_t>(largest)]))
                 largest = r;
         }
     CObjTriMesh hull;
     std::vector<int> index(offset.m_Points.size(), -1);
     for (size_t i = 0; i < keep.size(); ++i) {
-        if (!keep[i] || top(offset.m_Triangles[i].v[0]) != largest)
+        if (!keep[i] || parts.Root(offset.m_Triangles[i].v[0]) != largest)
             continue;
         CQNLMeshTri T = offset.m_Triangles[i];
         for (int& v : T.v) {
