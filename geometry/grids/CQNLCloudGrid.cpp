@@ -81,9 +81,10 @@ bool FileInParallel(size_t n, int threads, std::vector<CCloudGridCube>& cubes, s
     spare.reset();
     // The runs of one code (their starts in the sorted items), each run's number noted at its
     // first point; then the runs numbered as cubes in the order of their first points.
-    std::unique_ptr<int32_t[]> runAt = QnlFreshArray::Of<int32_t>(n);
-    std::unique_ptr<uint32_t[]> runStart;
-    std::unique_ptr<int32_t[]> cubeOfRun;
+    // Room for a run a point, taken here (an allocation that failed inside the parallel region
+    // could not reach the caller); only the pages of the runs there are get written.
+    std::unique_ptr<int32_t[]> runAt = QnlFreshArray::Of<int32_t>(n), cubeOfRun = QnlFreshArray::Of<int32_t>(n);
+    std::unique_ptr<uint32_t[]> runStart = QnlFreshArray::Of<uint32_t>(n + 1);
     std::vector<size_t> runs(static_cast<size_t>(threads) + 1, 0), firsts(static_cast<size_t>(threads) + 1, 0);
     size_t m = 0;
 #pragma omp parallel num_threads(threads)
@@ -104,8 +105,6 @@ bool FileInParallel(size_t n, int threads, std::vector<CCloudGridCube>& cubes, s
             for (int u = 0; u < team; ++u)
                 runs[static_cast<size_t>(u) + 1] += runs[static_cast<size_t>(u)];
             m = runs[static_cast<size_t>(team)];
-            runStart = QnlFreshArray::Of<uint32_t>(m + 1);
-            cubeOfRun = QnlFreshArray::Of<int32_t>(m);
             runStart[m] = static_cast<uint32_t>(n);
         }
         size_t r = runs[static_cast<size_t>(t)];
