@@ -310,10 +310,7 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
             // Room for two cubes per triangle: most lists never grow. A list of many
             // megabytes (one thread's) is offered large pages.
             const size_t room = 8 * static_cast<size_t>(std::max(0, end - c * chunk));
-            if (room * sizeof(int) >= 2 * QnlLargePages::kFrameBytes)
-                QnlLargePages::Reserve(list, room);
-            else
-                list.reserve(room);
+            QnlLargePages::ReserveLargeOrPlain(list, room);
         } catch (...) {
 #pragma omp atomic write
             error = -1;

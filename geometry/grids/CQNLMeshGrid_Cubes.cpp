@@ -14,21 +14,6 @@
 #include "geometry/grids/QnlCubeRuns.h"
 #include "platform/LargePages.h"
 
-namespace {
-
-// resize(n, value); an array of many megabytes is offered large pages before it is first
-// written (a fault per 2 MiB instead of per 4 KiB).
-template <class T>
-void SizeLarge(std::vector<T>& records, size_t n, const T& value = T())
-{
-    if (n * sizeof(T) >= 2 * QnlLargePages::kFrameBytes)
-        QnlLargePages::Resize(records, n, value);
-    else
-        records.resize(n, value);
-}
-
-} // namespace
-
 bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_t total, int nThreads,
                                std::vector<int>& cubeOfOverlap)
 {
@@ -192,8 +177,8 @@ bool CQNLMeshGrid::CreateCubesInTable(const std::vector<std::vector<int>>& lists
 {
     try {
         std::vector<int> numberOf; // by (k * ny + j) * nx + i
-        SizeLarge(numberOf, gridCubes, -1);
-        SizeLarge(cubeOfOverlap, total);
+        QnlLargePages::ResizeLargeOrPlain(numberOf, gridCubes, -1);
+        QnlLargePages::ResizeLargeOrPlain(cubeOfOverlap, total);
         const size_t nx = static_cast<size_t>(m_n[0]), ny = static_cast<size_t>(m_n[1]);
         size_t q = 0;
         for (const std::vector<int>& list : lists)
@@ -221,7 +206,7 @@ bool CQNLMeshGrid::CreateCubesInTable(const std::vector<std::vector<int>>& lists
 void CQNLMeshGrid::LinkHashChains()
 {
     std::vector<int> last;
-    SizeLarge(last, m_HashHeads.size(), -1);
+    QnlLargePages::ResizeLargeOrPlain(last, m_HashHeads.size(), -1);
     for (int c = 0; c < static_cast<int>(m_Cubes.size()); ++c) {
         CMeshGridCube& cube = m_Cubes[static_cast<size_t>(c)];
         const int bucket = HashOf(cube.ix, cube.iy, cube.iz);
@@ -244,7 +229,7 @@ bool CQNLMeshGrid::CreateCubesInTableOnThreads(const std::vector<std::vector<int
     std::vector<int> created(lists.size() + 1, 0);
     try {
         lowest.resize(gridCubes);
-        SizeLarge(cubeOfOverlap, total);
+        QnlLargePages::ResizeLargeOrPlain(cubeOfOverlap, total);
     } catch (...) {
         return false;
     }
