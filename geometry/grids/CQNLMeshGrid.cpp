@@ -403,7 +403,8 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
     // There are at most as many cubes as overlaps.
     m_HashBits = QnlCubeHash::BitsFor(total);
     const int hashSize = 1 << m_HashBits;
-    m_HashHeads.assign(hashSize, -1);
+    m_HashHeads.clear(); // then filled with -1: of many megabytes for a large mesh
+    QnlLargePages::ResizeLargeOrPlain(m_HashHeads, static_cast<size_t>(hashSize), -1);
     m_BucketUsed.assign(hashSize / 64, 0);
     m_Cubes.reserve(1000);
     if (error != 0)

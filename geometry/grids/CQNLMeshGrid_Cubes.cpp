@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <new>
+#include <omp.h>
+#include <vector>
 
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/grids/QnlCubeRuns.h"
@@ -22,7 +25,7 @@ bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_
     const size_t gridCubes = static_cast<size_t>(m_n[0]) * static_cast<size_t>(m_n[1]) * static_cast<size_t>(m_n[2]);
     if (gridCubes <= kDenseCubesPerOverlap * total + kDenseCubesAtLeast) {
         if (nThreads <= 2)
-            return CreateCubesInTable(lists, total, gridCubes, cubeOfOverlap);
+            return CreateCubesInTable(lists, total, gridCubes, nThreads, cubeOfOverlap);
         if (total < static_cast<size_t>(std::numeric_limits<int>::max()))
             return CreateCubesInTableOnThreads(lists, total, gridCubes, nThreads, cubeOfOverlap);
     }
@@ -173,7 +176,7 @@ bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_
 }
 
 bool CQNLMeshGrid::CreateCubesInTable(const std::vector<std::vector<int>>& lists, size_t total, size_t gridCubes,
-                                      std::vector<int>& cubeOfOverlap)
+                                      int nThreads, std::vector<int>& cubeOfOverlap)
 {
     try {
         std::vector<int> numberOf; // by (k * ny + j) * nx + i
@@ -196,26 +199,58 @@ bool CQNLMeshGrid::CreateCubesInTable(const std::vector<std::vector<int>>& lists
                 ++m_Cubes[static_cast<size_t>(c)].count;
                 cubeOfOverlap[q] = c;
             }
-        LinkHashChains();
+        LinkHashChains(nThreads);
     } catch (...) {
         return false;
     }
     return true;
 }
 
-void CQNLMeshGrid::LinkHashChains()
+void CQNLMeshGrid::LinkHashChains(int nThreads)
 {
-    std::vector<int> last;
-    QnlLargePages::ResizeLargeOrPlain(last, m_HashHeads.size(), -1);
-    for (int c = 0; c < static_cast<int>(m_Cubes.size()); ++c) {
-        CMeshGridCube& cube = m_Cubes[static_cast<size_t>(c)];
-        const int bucket = HashOf(cube.ix, cube.iy, cube.iz);
-        if (last[bucket] < 0)
-            m_HashHeads[bucket] = c;
-        else
-            m_Cubes[static_cast<size_t>(last[bucket])].next = c;
-        last[bucket] = c;
+    // Each bucket's head is its lowest cube; the cubes that share a bucket with a lower one (few:
+    // the table has more buckets than cubes) are then appended to their chains in increasing
+    // order, each behind the last one appended to its head's chain.
+    const int cubes = static_cast<int>(m_Cubes.size());
+    std::vector<int> tail(static_cast<size_t>(cubes)); // per head: the last cube of its chain
+    std::vector<std::vector<int>> behind(static_cast<size_t>(std::max(1, nThreads)));
+    bool failed = false;
+#pragma omp parallel num_threads(nThreads)
+    {
+#pragma omp for schedule(static)
+        for (int c = 0; c < cubes; ++c) {
+            CMeshGridCube& cube = m_Cubes[static_cast<size_t>(c)];
+            cube.next = -1;
+            tail[static_cast<size_t>(c)] = c;
+            std::atomic_ref<int> head(m_HashHeads[HashOf(cube.ix, cube.iy, cube.iz)]);
+            int seen = head.load(std::memory_order_relaxed);
+            while ((seen < 0 || c < seen) && !head.compare_exchange_weak(seen, c, std::memory_order_relaxed)) {
+            }
+        }
+        // The same stretches as above, in thread order: the lists joined are increasing.
+        std::vector<int>& mine = behind[static_cast<size_t>(omp_get_thread_num())];
+#pragma omp for schedule(static)
+        for (int c = 0; c < cubes; ++c) {
+            const CMeshGridCube& cube = m_Cubes[static_cast<size_t>(c)];
+            if (m_HashHeads[HashOf(cube.ix, cube.iy, cube.iz)] != c) {
+                try {
+                    mine.push_back(c);
+                } catch (...) {
+#pragma omp atomic write
+                    failed = true;
+                }
+            }
+        }
     }
+    if (failed)
+        throw std::bad_alloc();
+    for (const std::vector<int>& list : behind)
+        for (const int c : list) {
+            const CMeshGridCube& cube = m_Cubes[static_cast<size_t>(c)];
+            int& last = tail[static_cast<size_t>(m_HashHeads[HashOf(cube.ix, cube.iy, cube.iz)])];
+            m_Cubes[static_cast<size_t>(last)].next = c;
+            last = c;
+        }
 }
 
 bool CQNLMeshGrid::CreateCubesInTableOnThreads(const std::vector<std::vector<int>>& lists, size_t total,
@@ -302,7 +337,7 @@ bool CQNLMeshGrid::CreateCubesInTableOnThreads(const std::vector<std::vector<int
         }
     }
     try {
-        LinkHashChains();
+        LinkHashChains(nThreads);
     } catch (...) {
         return false;
     }
