@@ -268,6 +268,9 @@ bool CQNLMeshGrid::CreateCubesInTableOnThreads(const std::vector<std::vector<int
     } catch (...) {
         return false;
     }
+    // Until the cubes are numbered: an overlap that creates its cube (any other notes ~ the one
+    // that does, from -1 down).
+    constexpr int kCreates = std::numeric_limits<int>::min();
     const size_t nx = static_cast<size_t>(m_n[0]), ny = static_cast<size_t>(m_n[1]);
     auto cell = [&](const std::vector<int>& list, size_t e) {
         return (static_cast<size_t>(list[e + 3]) * ny + static_cast<size_t>(list[e + 2])) * nx +
@@ -290,13 +293,19 @@ bool CQNLMeshGrid::CreateCubesInTableOnThreads(const std::vector<std::vector<int
                 }
             }
         }
-        // The overlaps that create their cube, counted per list.
+        // The overlaps that create their cube, counted per list; each overlap notes whether it
+        // creates its cube (kCreates) or which overlap does (~lowest), so that the passes below
+        // read the table no more.
 #pragma omp for schedule(dynamic, 1)
         for (int l = 0; l < nLists; ++l) {
             const std::vector<int>& list = lists[l];
             int count = 0;
-            for (size_t e = 0, q = start[l]; e < list.size(); e += 4, ++q)
-                count += lowest[cell(list, e)] == static_cast<int>(q);
+            for (size_t e = 0, q = start[l]; e < list.size(); e += 4, ++q) {
+                const int low = lowest[cell(list, e)];
+                const bool creates = low == static_cast<int>(q);
+                count += creates;
+                cubeOfOverlap[q] = creates ? kCreates : ~low;
+            }
             created[static_cast<size_t>(l) + 1] = count;
         }
     }
@@ -315,7 +324,7 @@ bool CQNLMeshGrid::CreateCubesInTableOnThreads(const std::vector<std::vector<int
             const std::vector<int>& list = lists[l];
             int next = created[static_cast<size_t>(l)];
             for (size_t e = 0, q = start[l]; e < list.size(); e += 4, ++q)
-                if (lowest[cell(list, e)] == static_cast<int>(q)) {
+                if (cubeOfOverlap[q] == kCreates) {
                     CMeshGridCube& cube = m_Cubes[static_cast<size_t>(next)];
                     cube.ix = list[e + 1];
                     cube.iy = list[e + 2];
@@ -323,14 +332,14 @@ bool CQNLMeshGrid::CreateCubesInTableOnThreads(const std::vector<std::vector<int
                     cubeOfOverlap[q] = next++;
                 }
         }
-        // Every other overlap takes the cube of its cube's creator; each counts itself.
+        // Every other overlap takes the cube of its cube's creator (which the pass above
+        // numbered; no creator's entry changes here); each counts itself.
 #pragma omp for schedule(dynamic, 1)
         for (int l = 0; l < nLists; ++l) {
-            const std::vector<int>& list = lists[l];
-            for (size_t e = 0, q = start[l]; e < list.size(); e += 4, ++q) {
-                const int low = lowest[cell(list, e)];
-                if (low != static_cast<int>(q))
-                    cubeOfOverlap[q] = cubeOfOverlap[static_cast<size_t>(low)];
+            for (size_t q = start[l]; q < start[l + 1]; ++q) {
+                const int noted = cubeOfOverlap[q];
+                if (noted < 0)
+                    cubeOfOverlap[q] = cubeOfOverlap[static_cast<size_t>(~noted)];
                 std::atomic_ref<int>(m_Cubes[static_cast<size_t>(cubeOfOverlap[q])].count)
                     .fetch_add(1, std::memory_order_relaxed);
             }
