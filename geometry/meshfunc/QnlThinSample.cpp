@@ -342,6 +342,9 @@ void CNumberedCells::NumberCells(const uint64_t* sorted, size_t n, int indexBits
 {
     const uint64_t indexMask = (uint64_t{1} << indexBits) - 1;
     std::vector<size_t> starts(static_cast<size_t>(threads) + 1, 0);
+    // Room for a cell a point, taken here: an allocation that fails inside the parallel region
+    // could not reach the caller. Only the pages of the cells there are get written.
+    m_Codes = FreshArray<int64_t>(n);
 #pragma omp parallel num_threads(threads)
     {
         const int t = omp_get_thread_num(), team = omp_get_num_threads();
@@ -358,7 +361,6 @@ void CNumberedCells::NumberCells(const uint64_t* sorted, size_t n, int indexBits
             for (int u = 0; u < team; ++u)
                 starts[static_cast<size_t>(u) + 1] += starts[static_cast<size_t>(u)];
             m_nCells = starts[static_cast<size_t>(team)];
-            m_Codes = FreshArray<int64_t>(m_nCells);
         }
         // A block that starts inside a run continues the cell before it.
         size_t number = starts[static_cast<size_t>(t)] - 1;

@@ -302,10 +302,11 @@ const auto kName = [](const ::testing::TestParamInfo<CrownRow>& info) { return "
 // every tooth with a line is uncrossed. Tooth 7's copings are thin 1.1 to 1.3 mm above the line
 // beside a flaw of the scan (a one-triangle hole, a triangle turned inwards and an edge of
 // three triangles), whose offset the hull follows: the glued coping 0.058 mm inside the hull
-// there, 0.029 mm by the tooth (the reduced coping 0.032 / 0.031 mm). Tooth 9's line runs
-// along the scan's cut at its contact with tooth 10, where the hull ends: the reduced coping's
-// margin there bends into the tooth (its wall -1.41 mm by the hull, -1.38 mm by the tooth),
-// and Build Shape stops on it, saying why. Tooth 2's cap is not shaped; tooth 13 has no line.
+// there, 0.029 mm by the tooth (the reduced coping 0.032 / 0.031 mm). On teeth 9 and 11 the
+// cut of Check Anatomic's offset along the image of the shape's margin leaks (on tooth 9 the
+// line runs along the scan's cut at its contact with tooth 10), and the offset's skirt beyond
+// the margin is cut off by its nearest points instead. Tooth 2's cap is not shaped; tooth 13
+// has no line.
 INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 2, .shapes = false},
                                            CrownRow{.tooth = 3},
@@ -316,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
 INSTANTIATE_TEST_SUITE_P(Front, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 7, .wall = -0.060f},
                                            CrownRow{.tooth = 8},
-                                           CrownRow{.tooth = 9, .outerShapes = false, .wall = -1.414f},
+                                           CrownRow{.tooth = 9},
                                            CrownRow{.tooth = 10}),
                          kName);
 INSTANTIATE_TEST_SUITE_P(Right, NaturalCrownCopings,
