@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "core/math/CQNLMathCore.h"
+#include "core/services/QnlFreshArray.h"
+#include "core/services/QnlRadixSort.h"
 #include "core/services/QnlThreads.h"
 #include "objects/CObjPtCloud.h"
-#include "platform/LargePages.h"
 
 namespace {
 
@@ -174,67 +175,6 @@ private:
     int64_t m_C[3] = {0, 0, 0};
 };
 
-// An array of n records left uninitialised (the threads that fill it take its pages), offered
-// large pages.
-template <class T>
-std::unique_ptr<T[]> FreshArray(size_t n)
-{
-    std::unique_ptr<T[]> records(new T[n]);
-    QnlLargePages::Advise(records.get(), n * sizeof(T));
-    return records;
-}
-
-// Stable radix sort of n items by their bits [from, from + bits), at most 11 bits a pass: each
-// thread counts and then places its own block, blocks in order. The sorted items end in items.
-void SortByBits(std::unique_ptr<uint64_t[]>& items, std::unique_ptr<uint64_t[]>& spare, size_t n, int from, int bits, int threads)
-{
-    const int passes = (bits + 10) / 11;
-    if (passes == 0)
-        return;
-    const int width = (bits + passes - 1) / passes;
-    const size_t buckets = size_t{1} << width;
-    std::vector<size_t> count(buckets * static_cast<size_t>(threads));
-    for (int pass = 0; pass < passes; ++pass) {
-        const int shift = from + pass * width;
-        const uint64_t* in = items.get();
-        uint64_t* to = spare.get();
-        std::fill(count.begin(), count.end(), 0);
-#pragma omp parallel num_threads(threads)
-        {
-            const int t = omp_get_thread_num(), team = omp_get_num_threads();
-            const size_t first = n * static_cast<size_t>(t) / static_cast<size_t>(team);
-            const size_t last = n * static_cast<size_t>(t + 1) / static_cast<size_t>(team);
-            size_t* mine = &count[buckets * static_cast<size_t>(t)];
-            for (size_t i = first; i < last; ++i)
-                ++mine[(in[i] >> shift) & (buckets - 1)];
-#pragma omp barrier
-#pragma omp single
-            {
-                size_t sum = 0;
-                for (size_t b = 0; b < buckets; ++b)
-                    for (int u = 0; u < team; ++u) {
-                        size_t& c = count[buckets * static_cast<size_t>(u) + b];
-                        const size_t here = c;
-                        c = sum;
-                        sum += here;
-                    }
-            }
-            for (size_t i = first; i < last; ++i)
-                to[mine[(in[i] >> shift) & (buckets - 1)]++] = in[i];
-        }
-        items.swap(spare);
-    }
-}
-
-// The bits needed for the values 0 .. v.
-int BitsFor(uint64_t v)
-{
-    int bits = 1;
-    while (bits < 64 && (v >> bits) != 0)
-        ++bits;
-    return bits;
-}
-
 // Cells numbered densely (in the order of their codes) with their neighbours' numbers.
 class CNumberedCells {
 public:
@@ -283,7 +223,7 @@ bool CNumberedCells::Build(const CObjPtCloud& raw, const CCellGeometry& geometry
     const size_t n = pts.size();
     if (n == 0 || n > kCellMask)
         return false;
-    m_Word = FreshArray<uint32_t>(n);
+    m_Word = QnlFreshArray::Of<uint32_t>(n);
     int64_t top[3] = {0, 0, 0};
     bool usable = true;
 #pragma omp parallel num_threads(threads)
@@ -316,11 +256,11 @@ bool CNumberedCells::Build(const CObjPtCloud& raw, const CCellGeometry& geometry
     // A cell's code counts its coordinates from one below the lowest, so that every
     // neighbour's code is its own code plus a fixed step.
     const int64_t range[3] = {top[0] + 3, top[1] + 3, top[2] + 3};
-    const int indexBits = BitsFor(n - 1);
-    const int codeBits = BitsFor(static_cast<uint64_t>(range[0] * range[1] * range[2] - 1));
+    const int indexBits = QnlRadixSort::BitsFor(n - 1);
+    const int codeBits = QnlRadixSort::BitsFor(static_cast<uint64_t>(range[0] * range[1] * range[2] - 1));
     if (indexBits + codeBits > 64)
         return false;
-    std::unique_ptr<uint64_t[]> items = FreshArray<uint64_t>(n), spare = FreshArray<uint64_t>(n);
+    std::unique_ptr<uint64_t[]> items = QnlFreshArray::Of<uint64_t>(n), spare = QnlFreshArray::Of<uint64_t>(n);
 #pragma omp parallel for schedule(static) num_threads(threads)
     for (size_t i = 0; i < n; ++i) {
         int64_t c[3];
@@ -328,7 +268,7 @@ bool CNumberedCells::Build(const CObjPtCloud& raw, const CCellGeometry& geometry
         const uint64_t code = static_cast<uint64_t>(((c[0] + 1) * range[1] + c[1] + 1) * range[2] + c[2] + 1);
         items[i] = code << indexBits | i;
     }
-    SortByBits(items, spare, n, indexBits, codeBits, threads);
+    QnlRadixSort::SortByBits(items, spare, n, indexBits, codeBits, threads);
     spare.reset();
     NumberCells(items.get(), n, indexBits, threads);
     items.reset();
@@ -344,7 +284,7 @@ void CNumberedCells::NumberCells(const uint64_t* sorted, size_t n, int indexBits
     std::vector<size_t> starts(static_cast<size_t>(threads) + 1, 0);
     // Room for a cell a point, taken here: an allocation that fails inside the parallel region
     // could not reach the caller. Only the pages of the cells there are get written.
-    m_Codes = FreshArray<int64_t>(n);
+    m_Codes = QnlFreshArray::Of<int64_t>(n);
 #pragma omp parallel num_threads(threads)
     {
         const int t = omp_get_thread_num(), team = omp_get_num_threads();
@@ -379,7 +319,7 @@ void CNumberedCells::NumberCells(const uint64_t* sorted, size_t n, int indexBits
 void CNumberedCells::FindNeighbours(int64_t stepY, int64_t stepX, int threads)
 {
     const size_t m = m_nCells;
-    m_Around = FreshArray<int>(27 * m);
+    m_Around = QnlFreshArray::Of<int>(27 * m);
     const int64_t* codes = m_Codes.get();
 #pragma omp parallel num_threads(threads)
     {
