@@ -1,12 +1,14 @@
-// Morton codes of 10 bits per axis and a stable radix sort of three passes of 11 bits.
+// Morton codes of 10 bits per axis, sorted by a stable radix sort (three passes of 11 bits).
 
 #include "geometry/grids/QnlSpatialOrder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <omp.h>
+#include <memory>
 
+#include "core/services/QnlFreshArray.h"
+#include "core/services/QnlRadixSort.h"
 #include "core/services/QnlThreads.h"
 
 namespace {
@@ -53,7 +55,8 @@ std::vector<uint32_t> QnlSpatialOrder::Of(const std::vector<CQNLPt>& points)
         scale[a] = hi[a] > lo[a] ? 1023.0f / (hi[a] - lo[a]) : 0.0f;
     // Codes below 2^30; a point that is not finite gets 2^30 and goes last. Each code travels
     // with its index (code in the upper half), so that the passes read one after another.
-    std::vector<uint64_t> items(points.size()), other(points.size());
+    std::unique_ptr<uint64_t[]> items = QnlFreshArray::Of<uint64_t>(points.size());
+    std::unique_ptr<uint64_t[]> other = QnlFreshArray::Of<uint64_t>(points.size());
 #pragma omp parallel for schedule(static) num_threads(nThreads)
     for (long long i = 0; i < n; ++i) {
         const float* p = &points[i].x;
@@ -66,36 +69,8 @@ std::vector<uint32_t> QnlSpatialOrder::Of(const std::vector<CQNLPt>& points)
         }
         items[i] = static_cast<uint64_t>(finite ? code : 1u << 30) << 32 | static_cast<uint64_t>(i);
     }
-    // Stable radix sort of the codes, 11 bits a pass (they have 31): each thread counts and then
-    // places its own block, blocks in order, so the result does not depend on the threads.
-    constexpr int kBits = 11;
-    constexpr size_t kBuckets = size_t{1} << kBits;
-    std::vector<size_t> count(kBuckets * static_cast<size_t>(nThreads));
-    for (int shift = 32; shift < 63; shift += kBits) {
-        std::fill(count.begin(), count.end(), 0);
-#pragma omp parallel num_threads(nThreads)
-        {
-            const int t = omp_get_thread_num(), team = omp_get_num_threads();
-            const long long first = n * t / team, last = n * (t + 1) / team;
-            size_t* mine = &count[kBuckets * static_cast<size_t>(t)];
-            for (long long i = first; i < last; ++i)
-                ++mine[(items[i] >> shift) & (kBuckets - 1)];
-#pragma omp barrier
-#pragma omp single
-            {
-                size_t sum = 0;
-                for (size_t b = 0; b < kBuckets; ++b)
-                    for (int u = 0; u < team; ++u) {
-                        const size_t c = count[kBuckets * static_cast<size_t>(u) + b];
-                        count[kBuckets * static_cast<size_t>(u) + b] = sum;
-                        sum += c;
-                    }
-            }
-            for (long long i = first; i < last; ++i)
-                other[mine[(items[i] >> shift) & (kBuckets - 1)]++] = items[i];
-        }
-        items.swap(other);
-    }
+    // Stable: equal codes keep their index order, whatever the number of threads.
+    QnlRadixSort::SortByBits(items, other, points.size(), 32, 31, nThreads);
     std::vector<uint32_t> order(points.size());
 #pragma omp parallel for schedule(static) num_threads(nThreads)
     for (long long i = 0; i < n; ++i)
