@@ -299,10 +299,10 @@ TEST_P(NaturalCrownCopings, EachLayerIsSoundAndUncrossedWithTheMinimumWall)
 const auto kName = [](const ::testing::TestParamInfo<CrownRow>& info) { return "Tooth" + std::to_string(info.param.tooth); };
 
 // The teeth of the scan by its labels (1 and 16 are not in it), in three groups. Every layer of
-// every tooth with a line is uncrossed. Tooth 7's copings are thin 1.1 to 1.3 mm above the line
-// beside a flaw of the scan (a one-triangle hole, a triangle turned inwards and an edge of
-// three triangles), whose offset the hull follows: the glued coping 0.058 mm inside the hull
-// there, 0.029 mm by the tooth (the reduced coping 0.032 / 0.031 mm). Tooth 9's line runs
+// every tooth with a line is uncrossed. Tooth 7's scan has a sliver folded back on an edge of
+// three triangles 1.1 mm above the line: its hull is the offset of the tooth without it (with
+// the sliver the offset had a hole there, and the copings came 0.031 mm thin by the tooth,
+// 0.058 by the hull). Tooth 9's line runs
 // along the scan's cut at its contact with tooth 10, where the hull ends: the reduced coping's
 // margin there bends into the tooth (its wall -1.41 mm by the hull, -1.38 mm by the tooth),
 // and Build Shape stops on it, saying why. Tooth 2's cap is not shaped; tooth 13 has no line.
@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
                                            CrownRow{.tooth = 6}),
                          kName);
 INSTANTIATE_TEST_SUITE_P(Front, NaturalCrownCopings,
-                         ::testing::Values(CrownRow{.tooth = 7, .wall = -0.060f},
+                         ::testing::Values(CrownRow{.tooth = 7},
                                            CrownRow{.tooth = 8},
                                            CrownRow{.tooth = 9, .outerShapes = false, .wall = -1.414f},
                                            CrownRow{.tooth = 10}),
