@@ -70,8 +70,8 @@ public:
     // takes per-vertex offsets (positive along the normals), into dst: with a reference mesh
     // clipped at the source's margin (kept open) and moved off the reference where it lies
     // just behind it; without one every border is closed. Smoothed twice on its surface.
-    // -1 when the offset fails, when (with a reference) it has no open edge or when a border
-    // to be closed stays open; kQnlStopped when ESC was pressed after one of its parts (the
+    // -1 when the offset fails, when (with a reference) it has no open edge or its cut at the
+    // source's margin cannot be made, when a border to be closed stays open or nothing is left; kQnlStopped when ESC was pressed after one of its parts (the
     // bar shows them). The source's point states (its grid addresses) are kept.
     // With redoHeldMoves the moves onto the reference that were taken back (they folded the
     // coping) come again step by step where the coping stays uncrossed, kept only when the

@@ -67,6 +67,12 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
     // correction onto the reference); ESC there stops the offset.
     CQNLProgressSteps progress;
     constexpr int kParts = 5;
+    // A clip that leaves next to nothing (of a patch far smaller than its offset) is no offset.
+    const auto finish = [&] {
+        if (progress.Show(kParts, kParts))
+            return kQnlStopped;
+        return dst->GetNumTriangles() > 0 ? 0 : -1;
+    };
     // A table of zeros moves nothing: the offset surface is the source itself (the marching
     // cubes find no shell at distance 0 of an open surface), and there is nothing to clip.
     const bool moves = std::any_of(table.begin(), table.end(), [](float v) { return v != 0.0f; });
@@ -103,13 +109,24 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
         m_pMonitor->LogFormat("offset mesh: %d border points\n", border.GetNumPoints());
         if (border.GetNumPoints() == 0)
             return -1;
-        int clipped = -1;
-        try {
-            clipped = moves ? offset.ClipAndConnect(-1.0f, &work, 1) : -1;
-        } catch (const CCancelException&) {
-            return kQnlStopped;
+        if (!moves)
+            m_pMonitor->Log("Clipping: ignored\n");
+        else {
+            // The offset of an open surface runs on beyond its border as a skirt along the
+            // border's tangents, about a millimetre wide: a cut that fails leaves it on, and
+            // the coping's margin off the source's margin. That offset is of no use.
+            int clipped = -1;
+            try {
+                clipped = offset.ClipAndConnect(-1.0f, &work, 1);
+            } catch (const CCancelException&) {
+                return kQnlStopped;
+            }
+            if (clipped != 0) {
+                m_pMonitor->Log("Clipping failed\n");
+                return -1;
+            }
+            m_pMonitor->Log("Clipping: done\n");
         }
-        m_pMonitor->Log(clipped == 0 ? "Clipping: done\n" : "Clipping: ignored\n");
     }
     if (progress.Show(2, kParts))
         return kQnlStopped;
@@ -158,12 +175,12 @@ int CVorlo_Tools::OffsetAndClip(CObjTriMesh* source, CObjTriMesh* dst, const std
             MendOffsetCrossings(redone, unsmoothed, reference);
             if (moved == 0 || CQNLMeshFunc().FindSelfIntersections(&redone, nullptr) == 0) {
                 *dst = redone;
-                return progress.Show(kParts, kParts) ? kQnlStopped : 0;
+                return finish();
             }
         }
     }
     MendOffsetCrossings(*dst, unsmoothed, reference);
-    return progress.Show(kParts, kParts) ? kQnlStopped : 0;
+    return finish();
 }
 
 void CVorlo_Tools::MendOffsetCrossings(CObjTriMesh& mesh, const CObjTriMesh& unsmoothed, CObjTriMesh* reference)

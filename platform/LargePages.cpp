@@ -8,11 +8,16 @@
 
 namespace QnlLargePages {
 
+bool WorthLargePages(size_t bytes)
+{
+    return bytes >= 2 * kFrameBytes;
+}
+
 void Advise(void* data, size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr uintptr_t kFrame = kFrameBytes;
-    if (!data || bytes < 2 * kFrame)
+    if (!data || !WorthLargePages(bytes))
         return;
     const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kFrame - 1) & ~(kFrame - 1);
     const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kFrame - 1);

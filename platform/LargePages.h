@@ -45,6 +45,31 @@ void Reserve(std::vector<T>& records, size_t n)
     records.swap(grown);
 }
 
+// Whether a fresh array of `bytes` is worth large pages: from two frames on (a smaller one
+// would not hold a whole frame wherever it lands).
+bool WorthLargePages(size_t bytes);
+
+// resize(n, value) of an array that may be small or large: one of many megabytes (two frames
+// or more) through Resize, before it is first written; a smaller one sized plainly.
+template <class T>
+void ResizeLargeOrPlain(std::vector<T>& records, size_t n, const T& value = T())
+{
+    if (WorthLargePages(n * sizeof(T)))
+        Resize(records, n, value);
+    else
+        records.resize(n, value);
+}
+
+// reserve(n) likewise: Reserve for an array of many megabytes, a plain reserve otherwise.
+template <class T>
+void ReserveLargeOrPlain(std::vector<T>& records, size_t n)
+{
+    if (WorthLargePages(n * sizeof(T)))
+        Reserve(records, n);
+    else
+        records.reserve(n);
+}
+
 // Room for appending `more` records to a vector that many appends make large (a thread's
 // output over many steps): where it needs new storage, the capacity at least doubles, never
 // under four frames, in large pages (Reserve). Appending then moves the records rarely and

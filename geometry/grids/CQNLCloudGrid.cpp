@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <climits>
 #include <cstdlib>
+#include <memory>
+#include <omp.h>
 
+#include "core/services/QnlFreshArray.h"
+#include "core/services/QnlRadixSort.h"
+#include "core/services/QnlThreads.h"
 #include "geometry/grids/QnlCubeHash.h"
 #include "geometry/grids/QnlCubeRuns.h"
 #include "objects/CObjPtCloud.h"
@@ -16,6 +22,138 @@ float SquaredDistance(const float* p, const float* q)
     const float dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
     const float d = dx * dx + dy * dy + dz * dz;
     return d < 0.0f ? 0.0f : d;
+}
+
+// Files n points into cubes on `threads` threads as the serial filing does: the cubes in the
+// order of their first points, a cube's points in index order, each cube's start and count.
+// cubeOf(i, c) gives point i's cube coordinates. The points are sorted by a code of their
+// cube (the coordinates' offsets from the lowest, the index below), the runs of one code
+// become the cubes, numbered by their first points. False, with nothing filed, where the code
+// and the index do not fit 64 bits.
+template <class CubeOf>
+bool FileInParallel(size_t n, int threads, std::vector<CCloudGridCube>& cubes, std::vector<int32_t>& indices,
+                    CubeOf&& cubeOf)
+{
+    if (n < 2 || n > static_cast<size_t>(INT32_MAX))
+        return false;
+    int lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+#pragma omp parallel num_threads(threads)
+    {
+        int mineLo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, mineHi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+#pragma omp for schedule(static)
+        for (size_t i = 0; i < n; ++i) {
+            int c[3];
+            cubeOf(i, c);
+            for (int a = 0; a < 3; ++a) {
+                mineLo[a] = std::min(mineLo[a], c[a]);
+                mineHi[a] = std::max(mineHi[a], c[a]);
+            }
+        }
+#pragma omp critical
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], mineLo[a]);
+            hi[a] = std::max(hi[a], mineHi[a]);
+        }
+    }
+    uint64_t range[3];
+    double cells = 1.0;
+    for (int a = 0; a < 3; ++a) {
+        range[a] = static_cast<uint64_t>(static_cast<int64_t>(hi[a]) - lo[a] + 1);
+        cells *= static_cast<double>(range[a]);
+    }
+    const int indexBits = QnlRadixSort::BitsFor(n - 1);
+    if (cells > 0x1p62)
+        return false;
+    const int codeBits = QnlRadixSort::BitsFor(range[0] * range[1] * range[2] - 1);
+    if (codeBits + indexBits > 64)
+        return false;
+    const uint64_t indexMask = (uint64_t{1} << indexBits) - 1;
+    std::unique_ptr<uint64_t[]> items = QnlFreshArray::Of<uint64_t>(n), spare = QnlFreshArray::Of<uint64_t>(n);
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (size_t i = 0; i < n; ++i) {
+        int c[3];
+        cubeOf(i, c);
+        const uint64_t code = (static_cast<uint64_t>(c[0] - lo[0]) * range[1] + static_cast<uint64_t>(c[1] - lo[1])) * range[2] +
+                              static_cast<uint64_t>(c[2] - lo[2]);
+        items[i] = code << indexBits | i;
+    }
+    QnlRadixSort::SortByBits(items, spare, n, indexBits, codeBits, threads);
+    spare.reset();
+    // The runs of one code (their starts in the sorted items), each run's number noted at its
+    // first point; then the runs numbered as cubes in the order of their first points.
+    // Room for a run a point, taken here (an allocation that failed inside the parallel region
+    // could not reach the caller); only the pages of the runs there are get written.
+    std::unique_ptr<int32_t[]> runAt = QnlFreshArray::Of<int32_t>(n), cubeOfRun = QnlFreshArray::Of<int32_t>(n);
+    std::unique_ptr<uint32_t[]> runStart = QnlFreshArray::Of<uint32_t>(n + 1);
+    std::vector<size_t> runs(static_cast<size_t>(threads) + 1, 0), firsts(static_cast<size_t>(threads) + 1, 0);
+    size_t m = 0;
+#pragma omp parallel num_threads(threads)
+    {
+        const int t = omp_get_thread_num(), team = omp_get_num_threads();
+        const size_t first = n * static_cast<size_t>(t) / static_cast<size_t>(team);
+        const size_t last = n * static_cast<size_t>(t + 1) / static_cast<size_t>(team);
+        const auto starting = [&](size_t k) { return k == 0 || (items[k] >> indexBits) != (items[k - 1] >> indexBits); };
+        size_t mine = 0;
+        for (size_t k = first; k < last; ++k) {
+            mine += starting(k) ? 1 : 0;
+            runAt[k] = -1; // by point index: the block [first, last) of the points too
+        }
+        runs[static_cast<size_t>(t) + 1] = mine;
+#pragma omp barrier
+#pragma omp single
+        {
+            for (int u = 0; u < team; ++u)
+                runs[static_cast<size_t>(u) + 1] += runs[static_cast<size_t>(u)];
+            m = runs[static_cast<size_t>(team)];
+            runStart[m] = static_cast<uint32_t>(n);
+        }
+        size_t r = runs[static_cast<size_t>(t)];
+        for (size_t k = first; k < last; ++k)
+            if (starting(k)) {
+                runStart[r] = static_cast<uint32_t>(k);
+                runAt[items[k] & indexMask] = static_cast<int32_t>(r);
+                ++r;
+            }
+#pragma omp barrier
+        size_t noted = 0;
+        for (size_t i = first; i < last; ++i)
+            noted += runAt[i] >= 0 ? 1 : 0;
+        firsts[static_cast<size_t>(t) + 1] = noted;
+#pragma omp barrier
+#pragma omp single
+        for (int u = 0; u < team; ++u)
+            firsts[static_cast<size_t>(u) + 1] += firsts[static_cast<size_t>(u)];
+        int32_t number = static_cast<int32_t>(firsts[static_cast<size_t>(t)]);
+        for (size_t i = first; i < last; ++i)
+            if (runAt[i] >= 0)
+                cubeOfRun[runAt[i]] = number++;
+    }
+    runAt.reset();
+    QnlThreads::ResizeTouchingPages(cubes, m, threads);
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (size_t r = 0; r < m; ++r) {
+        const uint64_t code = items[runStart[r]] >> indexBits;
+        CCloudGridCube& cube = cubes[static_cast<size_t>(cubeOfRun[r])];
+        cube.ix = lo[0] + static_cast<int>(code / (range[1] * range[2]));
+        cube.iy = lo[1] + static_cast<int>(code / range[2] % range[1]);
+        cube.iz = lo[2] + static_cast<int>(code % range[2]);
+        cube.next = -1;
+        cube.count = static_cast<int32_t>(runStart[r + 1] - runStart[r]);
+        cube.mark = 0;
+    }
+    int32_t start = 0;
+    for (CCloudGridCube& cube : cubes) {
+        cube.first = start;
+        start += cube.count;
+    }
+    QnlThreads::ResizeTouchingPages(indices, n, threads);
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (size_t r = 0; r < m; ++r) {
+        size_t at = static_cast<size_t>(cubes[static_cast<size_t>(cubeOfRun[r])].first);
+        for (uint32_t k = runStart[r]; k < runStart[r + 1]; ++k)
+            indices[at++] = static_cast<int32_t>(items[k] & indexMask);
+    }
+    return true;
 }
 
 } // namespace
@@ -80,31 +218,56 @@ void CQNLCloudGrid::Build(size_t n)
     // There are at most as many cubes as points.
     m_HashBits = QnlCubeHash::BitsFor(static_cast<long long>(n));
     m_HashHeads.assign(size_t{1} << m_HashBits, -1);
-    m_Cubes.reserve(1000);
-    std::vector<int32_t> cubeOf(n);
-    // Neighbouring points mostly share a cube: the last one found serves without the hash.
-    int last[3] = {0, 0, 0}, lastCube = -1;
-    for (size_t i = 0; i < n; ++i) {
+    const int threads = QnlThreads::For(n);
+    const bool filed = threads > 1 && FileInParallel(n, threads, m_Cubes, m_PointIndices, [this](size_t i, int* c) {
         const CQNLPt& p = PointAt(static_cast<int32_t>(i));
-        const int ix = CubeIndex(p.x, 0), iy = CubeIndex(p.y, 1), iz = CubeIndex(p.z, 2);
-        if (lastCube < 0 || ix != last[0] || iy != last[1] || iz != last[2]) {
-            lastCube = FindOrCreateCube(ix, iy, iz);
-            last[0] = ix, last[1] = iy, last[2] = iz;
+        c[0] = CubeIndex(p.x, 0);
+        c[1] = CubeIndex(p.y, 1);
+        c[2] = CubeIndex(p.z, 2);
+    });
+    if (filed) {
+        // Each bucket's chain in the cubes' order, as the cubes' creation one by one leaves it.
+        for (size_t c = m_Cubes.size(); c-- > 0;) {
+            int32_t& head = m_HashHeads[Bucket(m_Cubes[c].ix, m_Cubes[c].iy, m_Cubes[c].iz)];
+            m_Cubes[c].next = head;
+            head = static_cast<int32_t>(c);
         }
-        ++m_Cubes[lastCube].count;
-        cubeOf[i] = lastCube;
-    }
-    m_PointIndices.resize(n);
-    m_Positions.resize(3 * n);
-    QnlCubeRuns::StartRuns(m_Cubes);
-    for (size_t i = 0; i < n; ++i) {
-        CCloudGridCube& cube = m_Cubes[cubeOf[i]];
-        const size_t at = static_cast<size_t>(cube.first + cube.count++);
-        m_PointIndices[at] = static_cast<int32_t>(i);
-        const CQNLPt& p = PointAt(static_cast<int32_t>(i));
-        m_Positions[3 * at] = p.x;
-        m_Positions[3 * at + 1] = p.y;
-        m_Positions[3 * at + 2] = p.z;
+        QnlThreads::ResizeTouchingPages(m_Positions, 3 * n, threads);
+#pragma omp parallel for schedule(static) num_threads(threads)
+        for (size_t at = 0; at < n; ++at) {
+            const CQNLPt& p = PointAt(m_PointIndices[at]);
+            m_Positions[3 * at] = p.x;
+            m_Positions[3 * at + 1] = p.y;
+            m_Positions[3 * at + 2] = p.z;
+        }
+    } else {
+        // Points one after another: a cube is made when its first point comes.
+        m_Cubes.reserve(1000);
+        std::vector<int32_t> cubeOf(n);
+        // Neighbouring points mostly share a cube: the last one found serves without the hash.
+        int last[3] = {0, 0, 0}, lastCube = -1;
+        for (size_t i = 0; i < n; ++i) {
+            const CQNLPt& p = PointAt(static_cast<int32_t>(i));
+            const int ix = CubeIndex(p.x, 0), iy = CubeIndex(p.y, 1), iz = CubeIndex(p.z, 2);
+            if (lastCube < 0 || ix != last[0] || iy != last[1] || iz != last[2]) {
+                lastCube = FindOrCreateCube(ix, iy, iz);
+                last[0] = ix, last[1] = iy, last[2] = iz;
+            }
+            ++m_Cubes[lastCube].count;
+            cubeOf[i] = lastCube;
+        }
+        m_PointIndices.resize(n);
+        m_Positions.resize(3 * n);
+        QnlCubeRuns::StartRuns(m_Cubes);
+        for (size_t i = 0; i < n; ++i) {
+            CCloudGridCube& cube = m_Cubes[cubeOf[i]];
+            const size_t at = static_cast<size_t>(cube.first + cube.count++);
+            m_PointIndices[at] = static_cast<int32_t>(i);
+            const CQNLPt& p = PointAt(static_cast<int32_t>(i));
+            m_Positions[3 * at] = p.x;
+            m_Positions[3 * at + 1] = p.y;
+            m_Positions[3 * at + 2] = p.z;
+        }
     }
     // A scan's surface at twice its point spacing fills about one block in four of its box:
     // the dense table is allowed up to eight blocks (96 bytes) per occupied cube, so that

@@ -207,10 +207,13 @@ void CQNLMeshGrid::SetTrianglePlane(const float* A, const float* B, const float*
     plane[3] = slab * 1.0001f + 1e-6f;
 }
 
-void CQNLMeshGrid::SetCubeBounds(int nThreads)
+void CQNLMeshGrid::SetCubeRecords(const float* spheres, const float* planes, int nThreads)
 {
     const long long cubes = static_cast<long long>(m_Cubes.size());
-    // Every float of every cube's record is written below.
+    // Every float of every record is written below.
+    const size_t entries = m_TriIndices.size();
+    m_TriSpheres.resize(4 * entries);
+    m_TriPlanes.resize(4 * entries);
     m_CubeBounds.resize(8 * static_cast<size_t>(cubes));
 #pragma omp parallel num_threads(nThreads)
     {
@@ -229,6 +232,9 @@ void CQNLMeshGrid::SetCubeBounds(int nThreads)
             float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, n[3] = {0, 0, 0};
             float* V = corners.data();
             for (int e = 0; e < cube.count; ++e) {
+                // The triangle's records in cube order, so that a query reads them one after another.
+                std::copy_n(&spheres[4 * static_cast<size_t>(tri[e])], 4, &m_TriSpheres[4 * static_cast<size_t>(cube.first + e)]);
+                std::copy_n(&planes[4 * static_cast<size_t>(tri[e])], 4, &m_TriPlanes[4 * static_cast<size_t>(cube.first + e)]);
                 const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
                 for (int k = 0; k < 3; ++k, V += 3)
                     std::copy_n(&m_pMesh->m_Points[T.v[k]].x, 3, V);
@@ -310,10 +316,7 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
             // Room for two cubes per triangle: most lists never grow. A list of many
             // megabytes (one thread's) is offered large pages.
             const size_t room = 8 * static_cast<size_t>(std::max(0, end - c * chunk));
-            if (room * sizeof(int) >= 2 * QnlLargePages::kFrameBytes)
-                QnlLargePages::Reserve(list, room);
-            else
-                list.reserve(room);
+            QnlLargePages::ReserveLargeOrPlain(list, room);
         } catch (...) {
 #pragma omp atomic write
             error = -1;
@@ -406,7 +409,8 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
     // There are at most as many cubes as overlaps.
     m_HashBits = QnlCubeHash::BitsFor(total);
     const int hashSize = 1 << m_HashBits;
-    m_HashHeads.assign(hashSize, -1);
+    m_HashHeads.clear(); // then filled with -1: of many megabytes for a large mesh
+    QnlLargePages::ResizeLargeOrPlain(m_HashHeads, static_cast<size_t>(hashSize), -1);
     m_BucketUsed.assign(hashSize / 64, 0);
     m_Cubes.reserve(1000);
     if (error != 0)
@@ -440,16 +444,7 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
         m_pMonitor->LogFormat("Grid insertion: %d triangles not inserted !\n", static_cast<int>(missing));
 
     StoreTriangles(lists, cubeOfOverlap, static_cast<size_t>(total), nThreads);
-    // The triangles' spheres in cube order, so that a query reads them one after another.
-    m_TriSpheres.resize(4 * static_cast<size_t>(total));
-    m_TriPlanes.resize(4 * static_cast<size_t>(total));
-    const long long entries = total;
-#pragma omp parallel for schedule(dynamic, 65536) num_threads(nThreads)
-    for (long long q = 0; q < entries; ++q) {
-        std::copy_n(&spheres[4 * static_cast<size_t>(m_TriIndices[q])], 4, &m_TriSpheres[4 * static_cast<size_t>(q)]);
-        std::copy_n(&planes[4 * static_cast<size_t>(m_TriIndices[q])], 4, &m_TriPlanes[4 * static_cast<size_t>(q)]);
-    }
-    SetCubeBounds(nThreads);
+    SetCubeRecords(spheres.data(), planes.data(), nThreads);
     m_pMonitor->LogElapsed(timerPhase, "Storing tris");
     m_pMonitor->LogFormat("Parallel grid (%d threads): %.3f sec\n", nThreads,
                           m_pMonitor->GetElapsed(timerBuild));

@@ -245,15 +245,17 @@ private:
     bool CreateCubes(const std::vector<std::vector<int>>& lists, size_t total, int nThreads,
                      std::vector<int>& cubeOfOverlap);
     // CreateCubes's result in one serial pass over a table of all gridCubes cubes of the grid,
-    // for grids of at most kDenseCubesPerOverlap cubes per overlap (and kDenseCubesAtLeast more).
+    // for grids of at most kDenseCubesPerOverlap cubes per overlap (and kDenseCubesAtLeast more);
+    // the chains are linked on up to nThreads threads.
     bool CreateCubesInTable(const std::vector<std::vector<int>>& lists, size_t total, size_t gridCubes,
-                            std::vector<int>& cubeOfOverlap);
+                            int nThreads, std::vector<int>& cubeOfOverlap);
     // The same on nThreads threads: every table entry first takes the lowest overlap of its
     // cube, the overlaps that are their cube's lowest then number the cubes list by list.
     bool CreateCubesInTableOnThreads(const std::vector<std::vector<int>>& lists, size_t total, size_t gridCubes,
                                      int nThreads, std::vector<int>& cubeOfOverlap);
-    // Links each hash bucket's chain in the cubes' order, as the parallel creation does.
-    void LinkHashChains();
+    // Links each hash bucket's chain in the cubes' order, as the parallel creation does, on up
+    // to nThreads threads (the heads empty before).
+    void LinkHashChains(int nThreads);
     static constexpr size_t kDenseCubesPerOverlap = 4;
     static constexpr size_t kDenseCubesAtLeast = 1 << 16;
     // Lays the triangles of the overlap lists into m_TriIndices, each cube's run in increasing
@@ -452,8 +454,10 @@ private:
     {
         return &m_TriPlanes[4 * static_cast<size_t>(cube.first + e)];
     }
-    // Fills m_CubeBounds from the cubes' triangles and their plane records.
-    void SetCubeBounds(int nThreads);
+    // Lays the triangles' sphere and plane records (by triangle: spheres, planes) into cube
+    // order (m_TriSpheres, m_TriPlanes) and fills m_CubeBounds from the cubes' triangles and
+    // their plane records, cube by cube on up to nThreads threads.
+    void SetCubeRecords(const float* spheres, const float* planes, int nThreads);
     // The plane record of triangle A, B, C about the centre of its sphere.
     static void SetTrianglePlane(const float* A, const float* B, const float* C, const float* centre, float* plane);
     // Sets up the segment walk from P to E: unit direction u, length L and first cube;

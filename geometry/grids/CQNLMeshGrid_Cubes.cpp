@@ -9,25 +9,13 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <new>
+#include <omp.h>
+#include <vector>
 
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/grids/QnlCubeRuns.h"
 #include "platform/LargePages.h"
-
-namespace {
-
-// resize(n, value); an array of many megabytes is offered large pages before it is first
-// written (a fault per 2 MiB instead of per 4 KiB).
-template <class T>
-void SizeLarge(std::vector<T>& records, size_t n, const T& value = T())
-{
-    if (n * sizeof(T) >= 2 * QnlLargePages::kFrameBytes)
-        QnlLargePages::Resize(records, n, value);
-    else
-        records.resize(n, value);
-}
-
-} // namespace
 
 bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_t total, int nThreads,
                                std::vector<int>& cubeOfOverlap)
@@ -37,7 +25,7 @@ bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_
     const size_t gridCubes = static_cast<size_t>(m_n[0]) * static_cast<size_t>(m_n[1]) * static_cast<size_t>(m_n[2]);
     if (gridCubes <= kDenseCubesPerOverlap * total + kDenseCubesAtLeast) {
         if (nThreads <= 2)
-            return CreateCubesInTable(lists, total, gridCubes, cubeOfOverlap);
+            return CreateCubesInTable(lists, total, gridCubes, nThreads, cubeOfOverlap);
         if (total < static_cast<size_t>(std::numeric_limits<int>::max()))
             return CreateCubesInTableOnThreads(lists, total, gridCubes, nThreads, cubeOfOverlap);
     }
@@ -188,12 +176,12 @@ bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_
 }
 
 bool CQNLMeshGrid::CreateCubesInTable(const std::vector<std::vector<int>>& lists, size_t total, size_t gridCubes,
-                                      std::vector<int>& cubeOfOverlap)
+                                      int nThreads, std::vector<int>& cubeOfOverlap)
 {
     try {
         std::vector<int> numberOf; // by (k * ny + j) * nx + i
-        SizeLarge(numberOf, gridCubes, -1);
-        SizeLarge(cubeOfOverlap, total);
+        QnlLargePages::ResizeLargeOrPlain(numberOf, gridCubes, -1);
+        QnlLargePages::ResizeLargeOrPlain(cubeOfOverlap, total);
         const size_t nx = static_cast<size_t>(m_n[0]), ny = static_cast<size_t>(m_n[1]);
         size_t q = 0;
         for (const std::vector<int>& list : lists)
@@ -211,26 +199,58 @@ bool CQNLMeshGrid::CreateCubesInTable(const std::vector<std::vector<int>>& lists
                 ++m_Cubes[static_cast<size_t>(c)].count;
                 cubeOfOverlap[q] = c;
             }
-        LinkHashChains();
+        LinkHashChains(nThreads);
     } catch (...) {
         return false;
     }
     return true;
 }
 
-void CQNLMeshGrid::LinkHashChains()
+void CQNLMeshGrid::LinkHashChains(int nThreads)
 {
-    std::vector<int> last;
-    SizeLarge(last, m_HashHeads.size(), -1);
-    for (int c = 0; c < static_cast<int>(m_Cubes.size()); ++c) {
-        CMeshGridCube& cube = m_Cubes[static_cast<size_t>(c)];
-        const int bucket = HashOf(cube.ix, cube.iy, cube.iz);
-        if (last[bucket] < 0)
-            m_HashHeads[bucket] = c;
-        else
-            m_Cubes[static_cast<size_t>(last[bucket])].next = c;
-        last[bucket] = c;
+    // Each bucket's head is its lowest cube; the cubes that share a bucket with a lower one (few:
+    // the table has more buckets than cubes) are then appended to their chains in increasing
+    // order, each behind the last one appended to its head's chain.
+    const int cubes = static_cast<int>(m_Cubes.size());
+    std::vector<int> tail(static_cast<size_t>(cubes)); // per head: the last cube of its chain
+    std::vector<std::vector<int>> behind(static_cast<size_t>(std::max(1, nThreads)));
+    bool failed = false;
+#pragma omp parallel num_threads(nThreads)
+    {
+#pragma omp for schedule(static)
+        for (int c = 0; c < cubes; ++c) {
+            CMeshGridCube& cube = m_Cubes[static_cast<size_t>(c)];
+            cube.next = -1;
+            tail[static_cast<size_t>(c)] = c;
+            std::atomic_ref<int> head(m_HashHeads[HashOf(cube.ix, cube.iy, cube.iz)]);
+            int seen = head.load(std::memory_order_relaxed);
+            while ((seen < 0 || c < seen) && !head.compare_exchange_weak(seen, c, std::memory_order_relaxed)) {
+            }
+        }
+        // The same stretches as above, in thread order: the lists joined are increasing.
+        std::vector<int>& mine = behind[static_cast<size_t>(omp_get_thread_num())];
+#pragma omp for schedule(static)
+        for (int c = 0; c < cubes; ++c) {
+            const CMeshGridCube& cube = m_Cubes[static_cast<size_t>(c)];
+            if (m_HashHeads[HashOf(cube.ix, cube.iy, cube.iz)] != c) {
+                try {
+                    mine.push_back(c);
+                } catch (...) {
+#pragma omp atomic write
+                    failed = true;
+                }
+            }
+        }
     }
+    if (failed)
+        throw std::bad_alloc();
+    for (const std::vector<int>& list : behind)
+        for (const int c : list) {
+            const CMeshGridCube& cube = m_Cubes[static_cast<size_t>(c)];
+            int& last = tail[static_cast<size_t>(m_HashHeads[HashOf(cube.ix, cube.iy, cube.iz)])];
+            m_Cubes[static_cast<size_t>(last)].next = c;
+            last = c;
+        }
 }
 
 bool CQNLMeshGrid::CreateCubesInTableOnThreads(const std::vector<std::vector<int>>& lists, size_t total,
@@ -244,10 +264,13 @@ bool CQNLMeshGrid::CreateCubesInTableOnThreads(const std::vector<std::vector<int
     std::vector<int> created(lists.size() + 1, 0);
     try {
         lowest.resize(gridCubes);
-        SizeLarge(cubeOfOverlap, total);
+        QnlLargePages::ResizeLargeOrPlain(cubeOfOverlap, total);
     } catch (...) {
         return false;
     }
+    // Until the cubes are numbered: an overlap that creates its cube (any other notes ~ the one
+    // that does, from -1 down).
+    constexpr int kCreates = std::numeric_limits<int>::min();
     const size_t nx = static_cast<size_t>(m_n[0]), ny = static_cast<size_t>(m_n[1]);
     auto cell = [&](const std::vector<int>& list, size_t e) {
         return (static_cast<size_t>(list[e + 3]) * ny + static_cast<size_t>(list[e + 2])) * nx +
@@ -270,13 +293,19 @@ bool CQNLMeshGrid::CreateCubesInTableOnThreads(const std::vector<std::vector<int
                 }
             }
         }
-        // The overlaps that create their cube, counted per list.
+        // The overlaps that create their cube, counted per list; each overlap notes whether it
+        // creates its cube (kCreates) or which overlap does (~lowest), so that the passes below
+        // read the table no more.
 #pragma omp for schedule(dynamic, 1)
         for (int l = 0; l < nLists; ++l) {
             const std::vector<int>& list = lists[l];
             int count = 0;
-            for (size_t e = 0, q = start[l]; e < list.size(); e += 4, ++q)
-                count += lowest[cell(list, e)] == static_cast<int>(q);
+            for (size_t e = 0, q = start[l]; e < list.size(); e += 4, ++q) {
+                const int low = lowest[cell(list, e)];
+                const bool creates = low == static_cast<int>(q);
+                count += creates;
+                cubeOfOverlap[q] = creates ? kCreates : ~low;
+            }
             created[static_cast<size_t>(l) + 1] = count;
         }
     }
@@ -295,7 +324,7 @@ bool CQNLMeshGrid::CreateCubesInTableOnThreads(const std::vector<std::vector<int
             const std::vector<int>& list = lists[l];
             int next = created[static_cast<size_t>(l)];
             for (size_t e = 0, q = start[l]; e < list.size(); e += 4, ++q)
-                if (lowest[cell(list, e)] == static_cast<int>(q)) {
+                if (cubeOfOverlap[q] == kCreates) {
                     CMeshGridCube& cube = m_Cubes[static_cast<size_t>(next)];
                     cube.ix = list[e + 1];
                     cube.iy = list[e + 2];
@@ -303,21 +332,21 @@ bool CQNLMeshGrid::CreateCubesInTableOnThreads(const std::vector<std::vector<int
                     cubeOfOverlap[q] = next++;
                 }
         }
-        // Every other overlap takes the cube of its cube's creator; each counts itself.
+        // Every other overlap takes the cube of its cube's creator (which the pass above
+        // numbered; no creator's entry changes here); each counts itself.
 #pragma omp for schedule(dynamic, 1)
         for (int l = 0; l < nLists; ++l) {
-            const std::vector<int>& list = lists[l];
-            for (size_t e = 0, q = start[l]; e < list.size(); e += 4, ++q) {
-                const int low = lowest[cell(list, e)];
-                if (low != static_cast<int>(q))
-                    cubeOfOverlap[q] = cubeOfOverlap[static_cast<size_t>(low)];
+            for (size_t q = start[l]; q < start[l + 1]; ++q) {
+                const int noted = cubeOfOverlap[q];
+                if (noted < 0)
+                    cubeOfOverlap[q] = cubeOfOverlap[static_cast<size_t>(~noted)];
                 std::atomic_ref<int>(m_Cubes[static_cast<size_t>(cubeOfOverlap[q])].count)
                     .fetch_add(1, std::memory_order_relaxed);
             }
         }
     }
     try {
-        LinkHashChains();
+        LinkHashChains(nThreads);
     } catch (...) {
         return false;
     }

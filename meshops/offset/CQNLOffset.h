@@ -73,7 +73,9 @@ public:
 
     // Collapses the result's slivers, smooths it once, cuts it along the image of the source's
     // longest border (mode 1) or its two largest borders (other modes) and collapses its new
-    // border: 0, or -1 when a stage fails. A source without the borders: 0, uncut.
+    // border: 0, or -1 when a stage fails. A source without the borders: 0, uncut. Where the
+    // cut at the longest border does not separate the surface, the surface beyond the border
+    // is cut off by its nearest source points (CutOffBeyondBorder).
     int ClipAndConnect(float elevationLimit, CObjTriMesh* result, unsigned char mode);
     int GetLongestBorder(CObjTriMesh* mesh, CObjPtCloud* border);
     int GetBordersSorted(CObjTriMesh* mesh, std::vector<CObjPtCloud*>& borders);
@@ -81,6 +83,12 @@ public:
                            CObjPtCloud* border, float elevationLimit);
     int CutAtTwoBorders(CObjTriMesh* source, CObjTriMesh* surface, float resolution, CObjTriMesh* inner,
                         std::vector<CObjPtCloud*>& borders, float elevationLimit);
+    // The offset surface of an open source without its skirt beyond the source's border: the
+    // surface's triangles whose middle is nearest to a point of the border (its points' states
+    // are source vertices) go, and the largest part left is put into inner. -1 when nothing
+    // is left.
+    int CutOffBeyondBorder(CObjTriMesh* source, const CObjTriMesh* surface, const CObjPtCloud& border,
+                           CObjTriMesh* inner);
     int ProjectBorderOntoOffset(CObjPtCloud* border, CObjTriMesh* surface, CObjPtCloud* feet);
     void ResampleClosedPolyline(CObjPtCloud* polyline, float spacing);
     void LimitNormalElevation(CObjPtCloud* polyline, float angle);

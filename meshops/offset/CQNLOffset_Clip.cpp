@@ -1,12 +1,14 @@
 // The clipping stage of an offset surface: collapse, smoothing, the cut along the image of
 // the source's border, and a last collapse of the new border.
 #include <cmath>
+#include <vector>
 
 #include "core/services/CQNLMonitor.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
 #include "geometry/cloudfunc/CQNLPtCloudFunc.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/clip/CQNLClipMesh.h"
 #include "meshops/decimation/CQNLCollapseEdge.h"
 #include "meshops/offset/CQNLOffset.h"
@@ -188,9 +190,64 @@ int CQNLOffset::CutAtLongestBorder(CObjTriMesh* source, CObjTriMesh* surface, fl
     ResampleClosedPolyline(&feet, resolution);
     CObjTriMesh outer;
     CObjPtCloud projected;
-    if (CQNLClipMesh().SplitMesh(surface, &feet, true, inner, &outer, &projected, -1, -1, resolution) != 0)
-        return -1;
+    if (CQNLClipMesh().SplitMesh(surface, &feet, true, inner, &outer, &projected, -1, -1, resolution) != 0) {
+        // Where the offset is 0 at the border, the offset surface meets the skirt right at the
+        // border, and the image of the border runs along that crease: projected onto the
+        // surface it can step from one side to the other, and the cut separates nothing. The
+        // skirt is then cut off by its nearest source points.
+        if (CutOffBeyondBorder(source, surface, *border, inner) != 0)
+            return -1;
+    }
     m_pMonitor->LogElapsed(timer, "Cutting at boundaries");
+    return 0;
+}
+
+int CQNLOffset::CutOffBeyondBorder(CObjTriMesh* source, const CObjTriMesh* surface, const CObjPtCloud& border,
+                                   CObjTriMesh* inner)
+{
+    source->UpdateEdges();
+    const CQNLMeshEdges* edges = source->GetEdges();
+    if (!source->GetMeshGrid()) {
+        source->CalcAvgEdgeLength();
+        source->UpdateMeshGrid(3.0f * source->GetAverageEdgeLength());
+    }
+    const CQNLMeshGrid* grid = source->GetMeshGrid();
+    std::vector<char> onBorder(source->m_Points.size(), 0);
+    for (const CQNLPt& p : border.m_Points)
+        onBorder[static_cast<size_t>(p.state)] = 1;
+    const auto on = [&](int v) { return onBorder[static_cast<size_t>(v)] != 0; };
+    // A corner (s, t at 0 or 1) on the border, or a border edge (AB: t 0, BC: s + t 1, CA: s 0).
+    const auto nearestOnBorder = [&](const CQNLMeshTri& tri, float s, float t) {
+        constexpr float kAt = 1e-5f;
+        const int at = static_cast<int>(&tri - source->m_Triangles.data());
+        const auto open = [&](int k) { return edges->GetNeighbourIndex(at, k) < 0; };
+        const int* w = tri.v;
+        return (s < kAt && t < kAt && on(w[0])) || (s > 1 - kAt && on(w[1])) || (t > 1 - kAt && on(w[2])) ||
+               (t < kAt && open(0) && on(w[0]) && on(w[1])) || (s + t > 1 - kAt && open(1) && on(w[1]) && on(w[2])) ||
+               (s < kAt && open(2) && on(w[2]) && on(w[0]));
+    };
+    const float reach = 2.0f * (m_fMaxAbsOffset + m_fResolution);
+    CObjTriMesh kept(*surface);
+    kept.DeleteEdges();
+    for (CQNLMeshTri& T : kept.m_Triangles) {
+        const CQNLPt &A = kept.m_Points[static_cast<size_t>(T.v[0])], &B = kept.m_Points[static_cast<size_t>(T.v[1])],
+                     &C = kept.m_Points[static_cast<size_t>(T.v[2])];
+        const float P[3] = {(A.x + B.x + C.x) / 3, (A.y + B.y + C.y) / 3, (A.z + B.z + C.z) / 3};
+        float s = 0, t = 0, d = 0;
+        int code = 0;
+        const CQNLMeshTri* tri = grid->FindClosestTriangle(P, reach, s, t, d, code, 0);
+        T.flag = tri && nearestOnBorder(*tri, s, t) ? -1 : 0;
+    }
+    kept.DeleteMarkedTriangles();
+    if (kept.GetNumTriangles() == 0)
+        return -1;
+    inner->Clear();
+    CQNLMeshFunc().RemoveSmallParts(&kept, inner, -1);
+    for (CQNLMeshTri& T : inner->m_Triangles)
+        T.flag = 0;
+    inner->CalcBoundingBox();
+    inner->UpdateEdges();
+    inner->CalcCreaseNormals();
     return 0;
 }
 

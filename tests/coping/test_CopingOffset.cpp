@@ -242,3 +242,20 @@ TEST(CopingOffset, TheCheckedCopingOfAShoulderedStumpIsTwoManifold)
     ASSERT_GE(CQNLOffset().GetLongestBorder(&coping, &margin), 0);
     EXPECT_EQ(census.open, margin.GetNumPoints()) << "the margin is the only hole";
 }
+
+TEST(CopingOffset, AnOffsetWhoseSkirtCannotBeCutOffFails)
+{
+    // A patch far smaller than its offset: the offset surface is a blob round it, every point
+    // of it nearest to the patch's border, so that no cut leaves a surface over the patch.
+    // Going on with the uncut blob, or with the nothing a cut leaves, is no offset.
+    CObjTriMesh far;
+    MakeIcosphere(far, 2, 1.0f, {30.0f, 0.0f, 0.0f});
+    for (const float offset : {-0.3f, 1.0f}) {
+        SCOPED_TRACE(offset);
+        CObjTriMesh patch;
+        MakeSheet(patch, 1, 1, 0.1f);
+        patch.CalcAvgEdgeLength();
+        CObjTriMesh result;
+        EXPECT_EQ(CVorlo_Tools().OffsetAndClip(&patch, &result, std::vector<float>(4, offset), &far), -1);
+    }
+}

@@ -302,10 +302,10 @@ const auto kName = [](const ::testing::TestParamInfo<CrownRow>& info) { return "
 // every tooth with a line is uncrossed. Tooth 7's scan has a sliver folded back on an edge of
 // three triangles 1.1 mm above the line: its hull is the offset of the tooth without it (with
 // the sliver the offset had a hole there, and the copings came 0.031 mm thin by the tooth,
-// 0.058 by the hull). Tooth 9's line runs
-// along the scan's cut at its contact with tooth 10, where the hull ends: the reduced coping's
-// margin there bends into the tooth (its wall -1.41 mm by the hull, -1.38 mm by the tooth),
-// and Build Shape stops on it, saying why. Tooth 2's cap is not shaped; tooth 13 has no line.
+// 0.058 by the hull). On teeth 9 and 11 the cut of Check Anatomic's offset along the image of
+// the shape's margin leaks (on tooth 9 the line runs along the scan's cut at its contact with
+// tooth 10), and the offset's skirt beyond the margin is cut off by its nearest points
+// instead. Tooth 2's cap is not shaped; tooth 13 has no line.
 INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 2, .shapes = false},
                                            CrownRow{.tooth = 3},
@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
 INSTANTIATE_TEST_SUITE_P(Front, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 7},
                                            CrownRow{.tooth = 8},
-                                           CrownRow{.tooth = 9, .outerShapes = false, .wall = -1.414f},
+                                           CrownRow{.tooth = 9},
                                            CrownRow{.tooth = 10}),
                          kName);
 INSTANTIATE_TEST_SUITE_P(Right, NaturalCrownCopings,

@@ -12,7 +12,10 @@
 #include <sstream>
 #include <tuple>
 
+#include <omp.h>
+
 #include "core/services/CQNLMonitor.h"
+#include "geometry/grids/QnlCubeHash.h"
 #include "geometry/grids/QnlTriBoxLanes.h"
 #include "tests/geometry/grids/MeshGridTestMeshes.h"
 #include "tests/support/LogCapture.h"
@@ -235,6 +238,86 @@ TEST(MeshGridBuild, OddCornersAndStaleBoxMatchSerialReference)
         ASSERT_NE(cube, nullptr);
         EXPECT_EQ(std::vector<int>(grid.GetCubeTriangles(*cube), grid.GetCubeTriangles(*cube) + cube->count),
                   ref.triangles.at(key));
+    }
+}
+
+// A grid whose box holds far more cubes than are occupied, yet few enough for the cube table
+// (over a million overlaps in one cube): its dense index stays empty, so cubes are found
+// through the hash chains, which the table builds link. Five cubes share one bucket; each is
+// found with its own triangle, on one thread and on all.
+TEST(MeshGridBuild, SparseTableGridFindsCubesSharingABucket)
+{
+    constexpr int kFiller = 1100000;
+    constexpr float kSide = 162.0f;
+    auto mesh = std::make_unique<CObjTriMesh>();
+    // A tiny triangle's corners inside cube (i, j, k) of unit cubes from the grid box's low
+    // corner (about the origin until the box is known).
+    float box[6] = {0, 0, 0, 0, 0, 0};
+    auto addIn = [&](int i, int j, int k) {
+        const float x = box[0] + i, y = box[2] + j, z = box[4] + k;
+        const int a = AddTestPoint(*mesh, x + 0.3f, y + 0.3f, z + 0.5f);
+        AddTestPoint(*mesh, x + 0.7f, y + 0.3f, z + 0.5f);
+        AddTestPoint(*mesh, x + 0.3f, y + 0.7f, z + 0.5f);
+        return a;
+    };
+    const int a = addIn(0, 0, 0);
+    AddTestTriangle(*mesh, a, a + 1, a + 2);
+    mesh->SetBoundingBox(0, kSide, 0, kSide, 0, kSide);
+    int n[3];
+    {
+        CQNLMeshGrid probe(mesh.get(), 1.0f);
+        probe.GetGridBox(box);
+        probe.GetCubeCounts(n[0], n[1], n[2]);
+        ASSERT_NE(probe.FindCube(0, 0, 0), nullptr);
+    }
+    mesh->m_Triangles.reserve(kFiller + 8);
+    for (int t = 1; t < kFiller; ++t)
+        AddTestTriangle(*mesh, a, a + 1, a + 2);
+    const size_t gridCubes = static_cast<size_t>(n[0]) * n[1] * n[2];
+    constexpr int kShared = 5;
+    const size_t total = kFiller + kShared;
+    // The fixture's premises: more than 64 k blocks of 4 x 4 x 4 cubes, and at most four grid
+    // cubes per overlap (and 64 k more).
+    ASSERT_GT((n[0] + 3) / 4 * ((n[1] + 3) / 4) * ((n[2] + 3) / 4), 65536);
+    ASSERT_LE(gridCubes, 4 * total + 65536);
+    // The first bucket that kShared cubes (other than the filler's) fall into.
+    const int bits = QnlCubeHash::BitsFor(static_cast<long long>(total));
+    std::vector<int> inBucket(size_t{1} << bits, 0);
+    std::vector<std::array<int, 3>> shared;
+    int bucket = -1;
+    for (int i = 0; i < n[0] && bucket < 0; ++i)
+        for (int j = 0; j < n[1] && bucket < 0; ++j)
+            for (int k = 1; k < n[2] && bucket < 0; ++k) {
+                const int b = QnlCubeHash::Of(i, j, k, bits);
+                if (++inBucket[static_cast<size_t>(b)] == kShared)
+                    bucket = b;
+            }
+    ASSERT_GE(bucket, 0);
+    for (int i = 0; i < n[0] && static_cast<int>(shared.size()) < kShared; ++i)
+        for (int j = 0; j < n[1]; ++j)
+            for (int k = 1; k < n[2]; ++k)
+                if (QnlCubeHash::Of(i, j, k, bits) == bucket && static_cast<int>(shared.size()) < kShared)
+                    shared.push_back({i, j, k});
+    for (const auto& c : shared) {
+        const int p = addIn(c[0], c[1], c[2]);
+        AddTestTriangle(*mesh, p, p + 1, p + 2);
+    }
+    const int threadsBefore = omp_get_max_threads();
+    for (int threads : {1, threadsBefore}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        omp_set_num_threads(threads);
+        CQNLMeshGrid grid(mesh.get(), 1.0f);
+        omp_set_num_threads(threadsBefore);
+        ASSERT_EQ(grid.GetNumCubes(), 1 + kShared);
+        const CMeshGridCube* filler = grid.FindCube(0, 0, 0);
+        ASSERT_NE(filler, nullptr);
+        EXPECT_EQ(filler->count, kFiller);
+        for (int s = 0; s < kShared; ++s) {
+            const CMeshGridCube* cube = grid.FindCube(shared[s][0], shared[s][1], shared[s][2]);
+            ASSERT_NE(cube, nullptr) << "cube " << s;
+            ASSERT_EQ(cube->count, 1);
+            EXPECT_EQ(*grid.GetCubeTriangles(*cube), kFiller + s);
+        }
     }
 }
 

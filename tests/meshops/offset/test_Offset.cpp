@@ -299,6 +299,48 @@ TEST(OffsetClip, SmallOffsetsPutTheFootCurveOnTheSourceBorder)
     }
 }
 
+TEST(OffsetClip, TheSkirtBeyondTheBorderIsCutOffByItsNearestSourcePoints)
+{
+    // A 4 x 4 mm sheet offset 0.3 mm, 0 on its border (as a wall table is at a coping's
+    // margin): the offset surface runs on beyond the border, along the border's tangents.
+    CObjTriMesh sheet;
+    MakeSheet(sheet, 8, 8, 0.5f);
+    std::vector<float> offsets(sheet.m_Points.size(), 0.3f);
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        const CQNLPt& p = sheet.m_Points[i];
+        if (p.x == 0.0f || p.y == 0.0f || p.x == 4.0f || p.y == 4.0f)
+            offsets[i] = 0.0f;
+    }
+    CQNLOffset o;
+    CObjTriMesh surface;
+    ASSERT_EQ(o.Offset(&sheet, &surface, 0.12f, &offsets, -1.0f, 1.0f, 0), 0);
+    // How far the mesh reaches beyond the sheet's square.
+    const auto beyond = [](const CObjTriMesh& mesh) {
+        float most = 0.0f;
+        for (const CQNLPt& p : mesh.m_Points)
+            most = std::max({most, -p.x, p.x - 4.0f, -p.y, p.y - 4.0f});
+        return most;
+    };
+    ASSERT_GT(beyond(surface), 0.25f) << "the skirt";
+    CObjPtCloud border;
+    ASSERT_EQ(o.GetLongestBorder(&sheet, &border), 0);
+    for (CQNLPt& p : border.m_Points)
+        p.state = sheet.m_Triangles[p.state / 3].v[p.state % 3];
+    CObjTriMesh inner;
+    ASSERT_EQ(o.CutOffBeyondBorder(&sheet, &surface, border, &inner), 0);
+    EXPECT_LT(beyond(inner), 0.12f) << "within a cell of the border";
+    // The shell over the sheet stays, in one part.
+    std::vector<CObjTriMesh*> parts;
+    CQNLMeshFunc().SplitIntoMeshes(&inner, parts, false);
+    EXPECT_EQ(parts.size(), 1u);
+    for (CObjTriMesh* part : parts)
+        delete part;
+    int over = 0;
+    for (const CQNLPt& p : inner.m_Points)
+        over += p.x > 1.0f && p.x < 3.0f && p.y > 1.0f && p.y < 3.0f && std::fabs(p.z - 0.3f) < 0.02f;
+    EXPECT_GT(over, 100) << "the shell 0.3 mm over the sheet's middle";
+}
+
 TEST(OffsetClip, ClippedOffsetOfTheIntraoralScanLiesOverItsBorder)
 {
     QNL_REQUIRE_SHARED_DATA();
