@@ -18,14 +18,12 @@ void QnlSrand(unsigned int seed)
 
 int QnlRand()
 {
-    // The classic 32-bit LCG of the 15-bit C run-time generators (multiplier 214013,
-    // increment 2531011), returning bits 16..30 of the new state.
     uint32_t state = g_RandState.load(std::memory_order_relaxed);
     uint32_t next;
     do {
-        next = state * 214013u + 2531011u;
+        next = QnlRandStep(state);
     } while (!g_RandState.compare_exchange_weak(state, next, std::memory_order_relaxed));
-    return static_cast<int>((next >> 16) & 0x7FFFu);
+    return QnlRandValue(next);
 }
 
 CQNLRandom::CQNLRandom(int range, int seed)

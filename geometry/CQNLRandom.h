@@ -4,6 +4,7 @@
 // its input) draws the same sequence on every run and every machine. NextUnused draws
 // distinct values until the whole range is used up.
 
+#include <cstdint>
 #include <map>
 
 // The process-wide generator behind CQNLRandom: values 0 .. QNL_RAND_MAX per call, one
@@ -14,6 +15,34 @@
 constexpr int QNL_RAND_MAX = 32767;
 void QnlSrand(unsigned int seed);
 int QnlRand();
+
+// The generator's step: the classic 32-bit LCG of the 15-bit C run-time generators
+// (multiplier 214013, increment 2531011); a value is bits 16..30 of the new state.
+inline uint32_t QnlRandStep(uint32_t state)
+{
+    return state * 214013u + 2531011u;
+}
+inline int QnlRandValue(uint32_t state)
+{
+    return static_cast<int>((state >> 16) & 0x7FFFu);
+}
+
+// The process-wide sequence from a seed, drawn on one thread without the shared state's
+// atomic update a call: the values of QnlSrand(seed) followed by QnlRand() calls. QnlSrand(
+// State()) lets the process-wide sequence go on from where this one stands.
+class CQNLRandSequence {
+public:
+    explicit CQNLRandSequence(unsigned int seed) : m_State(seed) {}
+    int Next()
+    {
+        m_State = QnlRandStep(m_State);
+        return QnlRandValue(m_State);
+    }
+    unsigned int State() const { return m_State; }
+
+private:
+    uint32_t m_State;
+};
 
 class CQNLRandom {
 public:

@@ -7,6 +7,7 @@
 #include "fitting/CCalcFitPlane.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "geometry/meshfunc/QnlThinSample.h"
+#include "core/services/QnlThreads.h"
 #include "geometry/CQNLRandom.h"
 #include "geometry/QnlVec3.h"
 #include "objects/CObjPtCloud.h"
@@ -34,20 +35,23 @@ int RawSampleCount(double factor, double area, double spacing)
 
 float CQNLMeshFunc::SurfaceArea(const CObjTriMesh* mesh, std::vector<float>* areas) const
 {
-    float total = 0.0f;
-    if (areas)
-        areas->resize(mesh->m_Triangles.size());
-    for (size_t i = 0; i < mesh->m_Triangles.size(); ++i) {
-        const int* v = mesh->m_Triangles[i].v;
+    // The areas on all threads, their sum in triangle order (the same sum on any number).
+    std::vector<float> own;
+    std::vector<float>& area = areas ? *areas : own;
+    const long long n = static_cast<long long>(mesh->m_Triangles.size());
+    area.resize(static_cast<size_t>(n));
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(n)))
+    for (long long i = 0; i < n; ++i) {
+        const int* v = mesh->m_Triangles[static_cast<size_t>(i)].v;
         float A[3], B[3], C[3];
         Corner(mesh->m_Points[v[0]], A);
         Corner(mesh->m_Points[v[1]], B);
         Corner(mesh->m_Points[v[2]], C);
-        const float a = m_pMath->TriangleArea(A, B, C);
-        if (areas)
-            (*areas)[i] = a;
-        total += a;
+        area[static_cast<size_t>(i)] = m_pMath->TriangleArea(A, B, C);
     }
+    float total = 0.0f;
+    for (float a : area)
+        total += a;
     return total;
 }
 
@@ -55,7 +59,9 @@ void CQNLMeshFunc::RandomSampleMesh(CObjTriMesh* mesh, CObjPtCloud* out, int wan
 {
     std::vector<float> areas;
     const float S = SurfaceArea(mesh, &areas);
-    QnlSrand(static_cast<unsigned int>(mesh->GetNumPoints()));
+    // The process-wide sequence from the seed, drawn here without its shared state's atomic
+    // update a call, and handed back where it stands at the end.
+    CQNLRandSequence rng(static_cast<unsigned int>(mesh->GetNumPoints()));
     float T = 0.0f;
     const int nTris = mesh->GetNumTriangles();
     for (int k = 0; k < nTris; ++k) {
@@ -63,7 +69,7 @@ void CQNLMeshFunc::RandomSampleMesh(CObjTriMesh* mesh, CObjPtCloud* out, int wan
         int c = 0;
         if (k < nTris - 1) {
             if (T < S) {
-                const int r = QnlRand();
+                const int r = rng.Next();
                 // Capped at the points still wanted: when T has almost reached S the ratio
                 // can exceed any int.
                 const float f = std::min(static_cast<float>(wanted - m), (wanted - m) * (areas[k] / (S - T)));
@@ -87,7 +93,7 @@ void CQNLMeshFunc::RandomSampleMesh(CObjTriMesh* mesh, CObjPtCloud* out, int wan
         Corner(P2, C);
         const float NA[3] = {P0.nx, P0.ny, P0.nz}, NB[3] = {P1.nx, P1.ny, P1.nz}, NC[3] = {P2.nx, P2.ny, P2.nz};
         for (int i = 0; i < c; ++i) {
-            const int r1 = QnlRand(), r2 = QnlRand();
+            const int r1 = rng.Next(), r2 = rng.Next();
             float u = (r1 + 1) / 32769.0f, v = (r2 + 1) / 32769.0f;
             if (u + v > 1.0f) {
                 u = 1.0f - u;
@@ -100,6 +106,7 @@ void CQNLMeshFunc::RandomSampleMesh(CObjTriMesh* mesh, CObjPtCloud* out, int wan
             out->AddPoint(Vec3CurvePoint(p, n, tri.flag));
         }
     }
+    QnlSrand(rng.State());
     out->m_bHasNormals = true;
     out->CalcBoundingBox();
 }

@@ -6,13 +6,15 @@
 // Boundaries gives its margin, Build Shape shapes the reduced coping along it (the outer layer,
 // at 0.3 and at 0.5 mm) and the cap along the line (the inner layer), and Glue Crown joins the
 // layers. Each layer is open only at its margin (the glued coping closed) and two-manifold, and
-// Check Intersections finds no crossing; the reduced and the glued coping keep the minimum wall
+// Check Intersections finds no crossing; the reduced coping's margin runs along the line; the
+// reduced and the glued coping keep the minimum wall
 // above the line's 1 mm band, read against the hull and against the tooth alike. A tooth without a line has Prepline say why, a cap that cannot be
 // shaped has Build Shape say why with the document as it was. The teeth run in three groups,
 // each its own test entry.
 #include "tests/commands/coping/CopingCommandFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -21,6 +23,7 @@
 
 #include "app/view/CQNLView.h"
 #include "core/model/CQNLAfxObject.h"
+#include "core/math/CQNLMathCore.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/offset/CQNLOffset.h"
 #include "tests/coping/CopingWallProbe.h"
@@ -35,6 +38,9 @@ constexpr float kMinimumWall = 0.4f;
 // are chords of the offset surface.
 constexpr float kScanHullAllowance = 0.03f;
 const char* const kOuterDistances[2] = {"0.3", "0.5"};
+// How far the median point of the reduced coping's margin may lie off the line: its vertices
+// go onto the hull (0.4 mm off) where the offset there lies just behind it.
+constexpr float kMarginOffTheLine = 0.2f;
 
 // What a tooth's road must give: whether Prepline finds a line and Build Shape shapes the cap,
 // and for a tooth not yet mended (known to fail) the most crossings each layer may have and the
@@ -59,6 +65,7 @@ struct CrownRoad {
     bool layersSound = true; // open only at the margin, two-manifold, the glued coping closed
     float wall = 1.0f;       // the thinnest wall outside the hull, reduced and glued copings
     float toTooth = 1.0f;    // the same read against the tooth
+    float marginOff = -1.0f; // the reduced coping's margin off the line (median)
 };
 
 std::string Describe(const CrownRow& row, const CrownRoad& road)
@@ -66,9 +73,9 @@ std::string Describe(const CrownRow& row, const CrownRoad& road)
     char text[240];
     std::snprintf(text, sizeof text,
                   "tooth %2d | line %s | shape %d | reduced %d | inner %d | outer 0.3: %d, 0.5: %d | glued 0.3: %d, 0.5: %d | "
-                  "sound %s | wall %+.3f (tooth %+.3f)",
+                  "sound %s | wall %+.3f (tooth %+.3f) | margin %.3f",
                   row.tooth, road.line ? "yes" : "no", road.shape, road.reduced, road.inner, road.outer[0], road.outer[1],
-                  road.glued[0], road.glued[1], road.layersSound ? "yes" : "no", road.wall, road.toTooth);
+                  road.glued[0], road.glued[1], road.layersSound ? "yes" : "no", road.wall, road.toTooth, road.marginOff);
     return text;
 }
 
@@ -90,6 +97,30 @@ bool OpenOnlyAtTheMargin(const CObjTriMesh& mesh, bool closed)
     CObjTriMesh copy(mesh);
     CObjPtCloud margin;
     return CQNLOffset().GetLongestBorder(&copy, &margin) >= 0 && edges.open == margin.GetNumPoints();
+}
+
+// How far a margin lies off the line: the median distance of its points to the line (a
+// closed polyline).
+float MarginOffTheLine(const CObjPtCloud& margin, const CObjPtCloud& line)
+{
+    CQNLMathCore math;
+    std::vector<float> gaps;
+    const size_t n = line.m_Points.size();
+    for (const CQNLPt& p : margin.m_Points) {
+        const float P[3] = {p.x, p.y, p.z};
+        double best = 1e30;
+        for (size_t i = 0; i < n; ++i) {
+            const CQNLPt &a = line.m_Points[i], &b = line.m_Points[(i + 1) % n];
+            const float A[3] = {a.x, a.y, a.z}, B[3] = {b.x, b.y, b.z};
+            float t, closest[3];
+            best = std::min(best, math.PointSegmentDistanceSq(P, A, B, &t, closest));
+        }
+        gaps.push_back(static_cast<float>(std::sqrt(best)));
+    }
+    if (gaps.empty())
+        return 0.0f;
+    std::nth_element(gaps.begin(), gaps.begin() + static_cast<long>(gaps.size() / 2), gaps.end());
+    return gaps[gaps.size() / 2];
 }
 
 class NaturalCrownCopings : public CopingCommands, public ::testing::WithParamInterface<CrownRow> {
@@ -235,6 +266,12 @@ protected:
         RunOn(33070, {reduced});
         const std::vector<CQNLObject*> margins = Group("Boundary 0");
         ASSERT_EQ(margins.size(), 1u) << "the reduced coping's margin";
+        // The margin runs along the line (an offset's skirt beyond the shape's margin, left
+        // uncut, puts it a millimetre off).
+        const auto* margin = dynamic_cast<CObjPtCloud*>(margins[0]);
+        ASSERT_NE(margin, nullptr);
+        road.marginOff = MarginOffTheLine(*margin, *line);
+        EXPECT_LE(road.marginOff, kMarginOffTheLine) << "the reduced coping's margin along the line";
         CObjTriMesh* inner = BuildShape(cap, line, "0.3");
         ASSERT_NE(inner, nullptr) << "the inner layer";
         road.inner = Crossings(*inner);

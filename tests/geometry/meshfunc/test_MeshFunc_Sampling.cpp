@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
+#include "geometry/CQNLRandom.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "objects/CObjPtCloud.h"
 #include "tests/support/TriMeshFixtures.h"
@@ -67,6 +69,41 @@ TEST(MeshFuncSampling, RandomSampleIsReproducibleAndInsideItsTriangles)
     CObjPtCloud c;
     func.RandomSampleMesh(&sphere, &c, 1000);
     EXPECT_FALSE(SameClouds(a, c));
+}
+
+// The sample draws the process-wide sequence from its seed (the mesh's point count), two
+// values a point on a lone triangle, and leaves the process-wide generator where those draws
+// leave it.
+TEST(MeshFuncSampling, RandomSampleDrawsTheProcessWideSequence)
+{
+    MeshTestApp();
+    CObjTriMesh one;
+    AddTestPoint(one, 0, 0, 0);
+    AddTestPoint(one, 1, 0, 0);
+    AddTestPoint(one, 0, 1, 0);
+    AddTestTriangle(one, 0, 1, 2);
+    constexpr int kPoints = 40;
+    QnlSrand(3);
+    std::vector<int> values;
+    for (int i = 0; i <= 2 * kPoints; ++i)
+        values.push_back(QnlRand());
+    CQNLRandSequence copy(3);
+    for (int v : values)
+        ASSERT_EQ(copy.Next(), v);
+    QnlSrand(12345);
+    CObjPtCloud out;
+    CQNLMeshFunc().RandomSampleMesh(&one, &out, kPoints);
+    EXPECT_EQ(QnlRand(), values[2 * kPoints]);
+    ASSERT_EQ(out.GetNumPoints(), kPoints);
+    for (int i = 0; i < kPoints; ++i) {
+        float u = (values[2 * i] + 1) / 32769.0f, v = (values[2 * i + 1] + 1) / 32769.0f;
+        if (u + v > 1.0f) {
+            u = 1.0f - u;
+            v = 1.0f - v;
+        }
+        EXPECT_EQ(out.m_Points[i].x, u) << i;
+        EXPECT_EQ(out.m_Points[i].y, v) << i;
+    }
 }
 
 TEST(MeshFuncSampling, RandomSampleCounts)
