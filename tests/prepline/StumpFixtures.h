@@ -9,8 +9,10 @@
 #include <random>
 #include <vector>
 
+#include "coping/CVorlo_MATriangulation.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLMeshGrid.h"
+#include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/offset/CQNLOffsetParallel.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -183,9 +185,23 @@ private:
 // no such surface: wherever the normals turn sharply it comes far nearer the mesh than the
 // distance (and crosses itself). The offset is sampled every resolution millimetres; an empty
 // mesh where it fails.
+// The offset is taken of the mesh made two-manifold and closed but at its cut first: a scan's
+// sliver folded back on an edge of three triangles turns the offset's side there, and the
+// offset then has a hole over it, through which the rays of a wall check meet nothing.
 inline CObjTriMesh OffsetHull(const CObjTriMesh& mesh, float distance, float resolution = kHullResolution)
 {
     CObjTriMesh source(mesh), offset;
+    CQNLMeshFunc cleanup;
+    source.CalcBoundingBox();
+    source.BuildEdges();
+    cleanup.RemoveMultiEdges(&source, &source);
+    cleanup.ClearSingleVertexConnections(&source, &source, 0);
+    source.CalcBoundingBox();
+    source.BuildEdges();
+    source.CalcNormals();
+    CObjTriMesh closed;
+    if (CVorlo_MATriangulation().FillBorders(&source, &closed, -1, 1) == 0)
+        source = closed;
     source.CalcNormals();
     source.CalcBoundingBox();
     source.CalcAvgEdgeLength();

@@ -336,14 +336,13 @@ TEST_P(NaturalCrownCopings, EachLayerIsSoundAndUncrossedWithTheMinimumWall)
 const auto kName = [](const ::testing::TestParamInfo<CrownRow>& info) { return "Tooth" + std::to_string(info.param.tooth); };
 
 // The teeth of the scan by its labels (1 and 16 are not in it), in three groups. Every layer of
-// every tooth with a line is uncrossed. Tooth 7's copings are thin 1.1 to 1.3 mm above the line
-// beside a flaw of the scan (a one-triangle hole, a triangle turned inwards and an edge of
-// three triangles), whose offset the hull follows: the glued coping 0.058 mm inside the hull
-// there, 0.029 mm by the tooth (the reduced coping 0.032 / 0.031 mm). On teeth 9 and 11 the
-// cut of Check Anatomic's offset along the image of the shape's margin leaks (on tooth 9 the
-// line runs along the scan's cut at its contact with tooth 10), and the offset's skirt beyond
-// the margin is cut off by its nearest points instead. Tooth 2's cap is not shaped; tooth 13
-// has no line.
+// every tooth with a line is uncrossed. Tooth 7's scan has a sliver folded back on an edge of
+// three triangles 1.1 mm above the line: its hull is the offset of the tooth without it (with
+// the sliver the offset had a hole there, and the copings came 0.031 mm thin by the tooth,
+// 0.058 by the hull). On teeth 9 and 11 the cut of Check Anatomic's offset along the image of
+// the shape's margin leaks (on tooth 9 the line runs along the scan's cut at its contact with
+// tooth 10), and the offset's skirt beyond the margin is cut off by its nearest points
+// instead. Tooth 2's cap is not shaped; tooth 13 has no line.
 INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
                          ::testing::Values(CrownRow{.tooth = 2, .shapes = false},
                                            CrownRow{.tooth = 3},
@@ -352,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(Left, NaturalCrownCopings,
                                            CrownRow{.tooth = 6}),
                          kName);
 INSTANTIATE_TEST_SUITE_P(Front, NaturalCrownCopings,
-                         ::testing::Values(CrownRow{.tooth = 7, .wall = -0.060f},
+                         ::testing::Values(CrownRow{.tooth = 7},
                                            CrownRow{.tooth = 8},
                                            CrownRow{.tooth = 9},
                                            CrownRow{.tooth = 10}),
