@@ -541,6 +541,22 @@ std::vector<int> CQNLMeshBoundaries::PathToDeadEnd(const CObjTriMesh* mesh, int 
     return {};
 }
 
+bool CQNLMeshBoundaries::OnMarkedBorder(const CObjTriMesh& mesh, const CQNLMeshTri& tri, float s, float t,
+                                        const std::vector<char>& marked)
+{
+    // Parameters within this of 0 or 1 are taken as on the corner or edge.
+    constexpr float kAt = 1e-5f;
+    const int at = static_cast<int>(&tri - mesh.m_Triangles.data());
+    const CQNLMeshEdges* edges = mesh.GetEdges();
+    const auto on = [&](int v) { return marked[static_cast<size_t>(v)] != 0; };
+    const auto open = [&](int k) { return edges->GetNeighbourIndex(at, k) < 0; };
+    const int* w = tri.v;
+    // Corners A (s, t 0), B (s 1), C (t 1); edges AB (t 0), BC (s + t 1), CA (s 0).
+    return (s < kAt && t < kAt && on(w[0])) || (s > 1 - kAt && on(w[1])) || (t > 1 - kAt && on(w[2])) ||
+           (t < kAt && open(0) && on(w[0]) && on(w[1])) || (s + t > 1 - kAt && open(1) && on(w[1]) && on(w[2])) ||
+           (s < kAt && open(2) && on(w[2]) && on(w[0]));
+}
+
 int CQNLMeshBoundaries::GetLongestBoundary(CObjTriMesh* mesh, CObjPtCloud* out)
 {
     mesh->UpdateEdges();

@@ -26,6 +26,7 @@
 
 class CObjPtCloud;
 class CObjTriMesh;
+struct CQNLMeshTri;
 class CQNLObject;
 
 class CQNLMeshBoundaries : public CQNLBase {
@@ -49,6 +50,12 @@ public:
     // 0 with out replaced by the loop with the most points (the first of equal ones); -1 and
     // out unchanged when the mesh has no boundary.
     int GetLongestBoundary(CObjTriMesh* mesh, CObjPtCloud* out);
+
+    // Whether the point at parameters s, t of the mesh's triangle tri (as the nearest-triangle
+    // searches give them) lies on the marked border: at a marked corner, or on an open edge
+    // whose two ends are marked (marked: one entry per vertex). The mesh's edges must be built.
+    static bool OnMarkedBorder(const CObjTriMesh& mesh, const CQNLMeshTri& tri, float s, float t,
+                               const std::vector<char>& marked);
 
     // The document command "Get Mesh Boundaries" (33070) on the selected meshes: every loop
     // is added beside its mesh, closed polyline in the palette colour of its index.

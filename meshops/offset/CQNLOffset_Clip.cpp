@@ -206,7 +206,6 @@ int CQNLOffset::CutOffBeyondBorder(CObjTriMesh* source, const CObjTriMesh* surfa
                                    CObjTriMesh* inner)
 {
     source->UpdateEdges();
-    const CQNLMeshEdges* edges = source->GetEdges();
     if (!source->GetMeshGrid()) {
         source->CalcAvgEdgeLength();
         source->UpdateMeshGrid(3.0f * source->GetAverageEdgeLength());
@@ -215,17 +214,6 @@ int CQNLOffset::CutOffBeyondBorder(CObjTriMesh* source, const CObjTriMesh* surfa
     std::vector<char> onBorder(source->m_Points.size(), 0);
     for (const CQNLPt& p : border.m_Points)
         onBorder[static_cast<size_t>(p.state)] = 1;
-    const auto on = [&](int v) { return onBorder[static_cast<size_t>(v)] != 0; };
-    // A corner (s, t at 0 or 1) on the border, or a border edge (AB: t 0, BC: s + t 1, CA: s 0).
-    const auto nearestOnBorder = [&](const CQNLMeshTri& tri, float s, float t) {
-        constexpr float kAt = 1e-5f;
-        const int at = static_cast<int>(&tri - source->m_Triangles.data());
-        const auto open = [&](int k) { return edges->GetNeighbourIndex(at, k) < 0; };
-        const int* w = tri.v;
-        return (s < kAt && t < kAt && on(w[0])) || (s > 1 - kAt && on(w[1])) || (t > 1 - kAt && on(w[2])) ||
-               (t < kAt && open(0) && on(w[0]) && on(w[1])) || (s + t > 1 - kAt && open(1) && on(w[1]) && on(w[2])) ||
-               (s < kAt && open(2) && on(w[2]) && on(w[0]));
-    };
     const float reach = 2.0f * (m_fMaxAbsOffset + m_fResolution);
     CObjTriMesh kept(*surface);
     kept.DeleteEdges();
@@ -236,7 +224,7 @@ int CQNLOffset::CutOffBeyondBorder(CObjTriMesh* source, const CObjTriMesh* surfa
         float s = 0, t = 0, d = 0;
         int code = 0;
         const CQNLMeshTri* tri = grid->FindClosestTriangle(P, reach, s, t, d, code, 0);
-        T.flag = tri && nearestOnBorder(*tri, s, t) ? -1 : 0;
+        T.flag = tri && CQNLMeshBoundaries::OnMarkedBorder(*source, *tri, s, t, onBorder) ? -1 : 0;
     }
     kept.DeleteMarkedTriangles();
     if (kept.GetNumTriangles() == 0)

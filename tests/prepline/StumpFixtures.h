@@ -11,6 +11,7 @@
 
 #include "coping/CVorlo_MATriangulation.h"
 #include "geometry/CQNLMeshEdges.h"
+#include "geometry/boundaries/CQNLMeshBoundaries.h"
 #include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
 #include "meshops/offset/CQNLOffsetParallel.h"
@@ -142,12 +143,10 @@ public:
         const CQNLMeshEdges* edges = mesh.GetEdges();
         const size_t n = mesh.m_Points.size();
         JoinedSets loops(n);
-        m_Open.assign(3 * mesh.m_Triangles.size(), 0);
         std::vector<char> onBorder(n, 0);
         for (size_t t = 0; t < mesh.m_Triangles.size(); ++t)
             for (int k = 0; k < 3; ++k)
                 if (edges->GetNeighbourIndex(static_cast<int>(t), k) < 0) {
-                    m_Open[3 * t + static_cast<size_t>(k)] = 1;
                     const int a = mesh.m_Triangles[t].v[k], b = mesh.m_Triangles[t].v[(k + 1) % 3];
                     onBorder[static_cast<size_t>(a)] = onBorder[static_cast<size_t>(b)] = 1;
                     loops.Join(a, b);
@@ -163,20 +162,15 @@ public:
         for (size_t v = 0; v < n; ++v)
             m_OnCut[v] = onBorder[v] && (holes || loops.Root(static_cast<int>(v)) == longest);
     }
+    // Whether the point at s, t of the mesh's triangle tri lies on the cut (the mesh's edges
+    // built, as the constructor leaves them).
     bool Holds(const CObjTriMesh& mesh, const CQNLMeshTri& tri, float s, float t) const
     {
-        constexpr float kAt = 1e-5f;
-        const size_t at = static_cast<size_t>(&tri - mesh.m_Triangles.data());
-        const auto cut = [this](int v) { return m_OnCut[static_cast<size_t>(v)] != 0; };
-        const int* w = tri.v;
-        // A corner (s, t at 0 or 1) or an open edge (AB: t 0, BC: s + t 1, CA: s 0).
-        return (s < kAt && t < kAt && cut(w[0])) || (s > 1 - kAt && cut(w[1])) || (t > 1 - kAt && cut(w[2])) ||
-               (t < kAt && m_Open[3 * at] && cut(w[0])) || (s + t > 1 - kAt && m_Open[3 * at + 1] && cut(w[1])) ||
-               (s < kAt && m_Open[3 * at + 2] && cut(w[2]));
+        return CQNLMeshBoundaries::OnMarkedBorder(mesh, tri, s, t, m_OnCut);
     }
 
 private:
-    std::vector<char> m_Open, m_OnCut;
+    std::vector<char> m_OnCut;
 };
 
 // The hull of a minimum wall around the mesh (a stump, a tooth): its offset surface at the
