@@ -2,6 +2,8 @@
 // starts bucket by bucket (blocks in order), and every thread places its block.
 #include "core/services/QnlRadixSort.h"
 
+#include "core/services/QnlFreshArray.h"
+
 #include <algorithm>
 #include <omp.h>
 #include <vector>
@@ -53,4 +55,39 @@ int QnlRadixSort::BitsFor(uint64_t v)
     while (bits < 64 && (v >> bits) != 0)
         ++bits;
     return bits;
+}
+
+std::unique_ptr<uint32_t[]> QnlRadixSort::RunStarts(const uint64_t* sorted, size_t n, int from, int threads,
+                                                     size_t& runs)
+{
+    // Room for a run an item, taken here: an allocation that fails inside the parallel region
+    // could not reach the caller. Only the pages of the runs there are get written.
+    std::unique_ptr<uint32_t[]> starts = QnlFreshArray::Of<uint32_t>(n + 1);
+    const int team = std::max(1, threads);
+    std::vector<size_t> before(static_cast<size_t>(team) + 1, 0);
+    const auto starting = [&](size_t k) { return k == 0 || (sorted[k] >> from) != (sorted[k - 1] >> from); };
+    // Each thread counts the runs starting in its block, the counts become the blocks' first
+    // run numbers, and each thread notes its runs' starts.
+#pragma omp parallel num_threads(team)
+    {
+        const int t = omp_get_thread_num(), size = omp_get_num_threads();
+        const size_t first = n * static_cast<size_t>(t) / static_cast<size_t>(size);
+        const size_t last = n * static_cast<size_t>(t + 1) / static_cast<size_t>(size);
+        size_t mine = 0;
+        for (size_t k = first; k < last; ++k)
+            mine += starting(k) ? 1 : 0;
+        before[static_cast<size_t>(t) + 1] = mine;
+#pragma omp barrier
+#pragma omp single
+        for (int u = 0; u < size; ++u)
+            before[static_cast<size_t>(u) + 1] += before[static_cast<size_t>(u)];
+        size_t r = before[static_cast<size_t>(t)];
+        for (size_t k = first; k < last; ++k)
+            if (starting(k))
+                starts[r++] = static_cast<uint32_t>(k);
+#pragma omp single
+        runs = before[static_cast<size_t>(size)];
+    }
+    starts[runs] = static_cast<uint32_t>(n);
+    return starts;
 }

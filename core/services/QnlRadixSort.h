@@ -19,4 +19,9 @@ void SortByBits(std::unique_ptr<uint64_t[]>& items, std::unique_ptr<uint64_t[]>&
 // The bits needed for the values 0 .. v (at least 1).
 int BitsFor(uint64_t v);
 
+// The runs of one code (the bits from `from` up) in the n sorted items, found on `threads`
+// threads: the index of each run's first item in order, then n (runs + 1 entries); runs
+// receives their number. n must fit 32 bits.
+std::unique_ptr<uint32_t[]> RunStarts(const uint64_t* sorted, size_t n, int from, int threads, size_t& runs);
+
 } // namespace QnlRadixSort

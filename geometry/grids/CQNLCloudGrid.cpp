@@ -81,40 +81,21 @@ bool FileInParallel(size_t n, int threads, std::vector<CCloudGridCube>& cubes, s
     spare.reset();
     // The runs of one code (their starts in the sorted items), each run's number noted at its
     // first point; then the runs numbered as cubes in the order of their first points.
-    // Room for a run a point, taken here (an allocation that failed inside the parallel region
-    // could not reach the caller); only the pages of the runs there are get written.
-    std::unique_ptr<int32_t[]> runAt = QnlFreshArray::Of<int32_t>(n), cubeOfRun = QnlFreshArray::Of<int32_t>(n);
-    std::unique_ptr<uint32_t[]> runStart = QnlFreshArray::Of<uint32_t>(n + 1);
-    std::vector<size_t> runs(static_cast<size_t>(threads) + 1, 0), firsts(static_cast<size_t>(threads) + 1, 0);
     size_t m = 0;
+    const std::unique_ptr<uint32_t[]> runStart = QnlRadixSort::RunStarts(items.get(), n, indexBits, threads, m);
+    std::unique_ptr<int32_t[]> runAt = QnlFreshArray::Of<int32_t>(n), cubeOfRun = QnlFreshArray::Of<int32_t>(m);
+    std::vector<size_t> firsts(static_cast<size_t>(threads) + 1, 0);
 #pragma omp parallel num_threads(threads)
     {
         const int t = omp_get_thread_num(), team = omp_get_num_threads();
         const size_t first = n * static_cast<size_t>(t) / static_cast<size_t>(team);
         const size_t last = n * static_cast<size_t>(t + 1) / static_cast<size_t>(team);
-        const auto starting = [&](size_t k) { return k == 0 || (items[k] >> indexBits) != (items[k - 1] >> indexBits); };
-        size_t mine = 0;
-        for (size_t k = first; k < last; ++k) {
-            mine += starting(k) ? 1 : 0;
-            runAt[k] = -1; // by point index: the block [first, last) of the points too
-        }
-        runs[static_cast<size_t>(t) + 1] = mine;
+        for (size_t i = first; i < last; ++i)
+            runAt[i] = -1;
 #pragma omp barrier
-#pragma omp single
-        {
-            for (int u = 0; u < team; ++u)
-                runs[static_cast<size_t>(u) + 1] += runs[static_cast<size_t>(u)];
-            m = runs[static_cast<size_t>(team)];
-            runStart[m] = static_cast<uint32_t>(n);
-        }
-        size_t r = runs[static_cast<size_t>(t)];
-        for (size_t k = first; k < last; ++k)
-            if (starting(k)) {
-                runStart[r] = static_cast<uint32_t>(k);
-                runAt[items[k] & indexMask] = static_cast<int32_t>(r);
-                ++r;
-            }
-#pragma omp barrier
+#pragma omp for schedule(static)
+        for (size_t r = 0; r < m; ++r)
+            runAt[items[runStart[r]] & indexMask] = static_cast<int32_t>(r);
         size_t noted = 0;
         for (size_t i = first; i < last; ++i)
             noted += runAt[i] >= 0 ? 1 : 0;

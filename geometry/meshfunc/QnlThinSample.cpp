@@ -281,36 +281,13 @@ bool CNumberedCells::Build(const CObjPtCloud& raw, const CCellGeometry& geometry
 void CNumberedCells::NumberCells(const uint64_t* sorted, size_t n, int indexBits, int threads)
 {
     const uint64_t indexMask = (uint64_t{1} << indexBits) - 1;
-    std::vector<size_t> starts(static_cast<size_t>(threads) + 1, 0);
-    // Room for a cell a point, taken here: an allocation that fails inside the parallel region
-    // could not reach the caller. Only the pages of the cells there are get written.
-    m_Codes = QnlFreshArray::Of<int64_t>(n);
-#pragma omp parallel num_threads(threads)
-    {
-        const int t = omp_get_thread_num(), team = omp_get_num_threads();
-        const size_t first = n * static_cast<size_t>(t) / static_cast<size_t>(team);
-        const size_t last = n * static_cast<size_t>(t + 1) / static_cast<size_t>(team);
-        const auto starting = [&](size_t k) { return k == 0 || (sorted[k] >> indexBits) != (sorted[k - 1] >> indexBits); };
-        size_t runs = 0;
-        for (size_t k = first; k < last; ++k)
-            runs += starting(k) ? 1 : 0;
-        starts[static_cast<size_t>(t) + 1] = runs;
-#pragma omp barrier
-#pragma omp single
-        {
-            for (int u = 0; u < team; ++u)
-                starts[static_cast<size_t>(u) + 1] += starts[static_cast<size_t>(u)];
-            m_nCells = starts[static_cast<size_t>(team)];
-        }
-        // A block that starts inside a run continues the cell before it.
-        size_t number = starts[static_cast<size_t>(t)] - 1;
-        for (size_t k = first; k < last; ++k) {
-            if (starting(k)) {
-                ++number;
-                m_Codes[number] = static_cast<int64_t>(sorted[k] >> indexBits);
-            }
-            m_Word[sorted[k] & indexMask] |= static_cast<uint32_t>(number);
-        }
+    const std::unique_ptr<uint32_t[]> starts = QnlRadixSort::RunStarts(sorted, n, indexBits, threads, m_nCells);
+    m_Codes = QnlFreshArray::Of<int64_t>(m_nCells);
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (size_t cell = 0; cell < m_nCells; ++cell) {
+        m_Codes[cell] = static_cast<int64_t>(sorted[starts[cell]] >> indexBits);
+        for (uint32_t k = starts[cell]; k < starts[cell + 1]; ++k)
+            m_Word[sorted[k] & indexMask] |= static_cast<uint32_t>(cell);
     }
 }
 
