@@ -424,11 +424,37 @@ struct CQNLRayTree::CBuilder {
 
 void CQNLRayTree::CBuilder::StoreBoxes(const CBox* boxes, int count, CNode& N)
 {
-    for (int a = 0; a < 3; ++a)
-        for (int c = 0; c < kWidth; ++c) {
-            N.lo[a][c] = c < count ? boxes[c].lo[a] : kInf; // backwards: no line crosses it
-            N.hi[a][c] = c < count ? boxes[c].hi[a] : -kInf;
+    for (int a = 0; a < 3; ++a) {
+        float lo = kInf, hi = -kInf;
+        for (int c = 0; c < count; ++c) {
+            lo = std::min(lo, boxes[c].lo[a]);
+            hi = std::max(hi, boxes[c].hi[a]);
         }
+        // The grid of bounds from lo on, its last bound at or past hi.
+        N.origin[a] = lo;
+        N.step[a] = (hi - lo) / 255.0f;
+        while (N.Bound(255, a) < hi)
+            N.step[a] = std::nextafter(N.step[a], kInf);
+        // Each child's codes: the nearest bounds outside its box, found from the quotient and
+        // corrected by the very operations of the node tests (the bounds grow with the code).
+        auto code = [&](float v) {
+            const float q = N.step[a] > 0.0f ? (v - lo) / N.step[a] : 0.0f;
+            return static_cast<int>(std::clamp(q, 0.0f, 255.0f));
+        };
+        for (int c = 0; c < kWidth; ++c) {
+            int l = 0, h = 0; // an empty slot's codes are never read
+            if (c < count) {
+                l = code(boxes[c].lo[a]);
+                while (l > 0 && N.Bound(l, a) > boxes[c].lo[a])
+                    --l;
+                h = code(boxes[c].hi[a]);
+                while (h < 255 && N.Bound(h, a) < boxes[c].hi[a])
+                    ++h;
+            }
+            N.lo[a][c] = static_cast<uint8_t>(l);
+            N.hi[a][c] = static_cast<uint8_t>(h);
+        }
+    }
 }
 
 int CQNLRayTree::CBuilder::Partition(int b, int e, int m, int axis, int bin, CRange* sides)
@@ -1086,7 +1112,8 @@ bool CQNLRayTree::SameAs(const CQNLRayTree& other) const
     // Field by field, bit for bit (the nodes' padding is never written).
     for (int i = 0; i < m_nNodes; ++i) {
         const CNode &A = m_Nodes[i], &B = other.m_Nodes[i];
-        if (std::memcmp(A.lo, B.lo, sizeof(A.lo)) != 0 || std::memcmp(A.hi, B.hi, sizeof(A.hi)) != 0 ||
+        if (std::memcmp(A.origin, B.origin, sizeof(A.origin)) != 0 || std::memcmp(A.step, B.step, sizeof(A.step)) != 0 ||
+            std::memcmp(A.lo, B.lo, sizeof(A.lo)) != 0 || std::memcmp(A.hi, B.hi, sizeof(A.hi)) != 0 ||
             std::memcmp(A.child, B.child, sizeof(A.child)) != 0)
             return false;
     }

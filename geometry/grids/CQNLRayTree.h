@@ -1,8 +1,9 @@
 #pragma once
 // Bounding-volume hierarchy over a set of triangles of one mesh, for first-hit ray queries
 // by the thousands: split by the surface-area heuristic over binned centres, with nodes of up
-// to eight children that hold the boxes of them all (as floats, tested four at once), and leaves of up to four triangles side by side (corners and stored
-// normals, one SIMD lane each).
+// to eight children that hold the boxes of them all (a byte per bound on a grid of 255 steps
+// across the node's box, each bound rounded outwards; tested four or eight at once), and
+// leaves of up to four triangles side by side (corners and stored normals, one SIMD lane each).
 //
 // The boxes, widened by far more than the rounding of the float tests, a float test of the
 // signed volumes that the exact line-triangle test uses, and that test's own line parameter
@@ -59,15 +60,21 @@ private:
     struct CBuilder;
     // Children of an inner node.
     static constexpr int kWidth = 8;
-    // An inner node of up to kWidth children: their boxes (the box of child c along axis a
-    // runs from lo[a][c] to hi[a][c]) and their references (>= 0 an inner node, < 0 a leaf,
-    // see LeafRef; kNoChild for an empty slot, whose box runs backwards from infinity to minus
-    // infinity, so that no line crosses it).
+    // An inner node of up to kWidth children in two cache lines: their references (>= 0 an
+    // inner node, < 0 a leaf, see LeafRef; kNoChild for an empty slot, which no line crosses)
+    // and their boxes, the box of child c along axis a running from Bound(lo[a][c], a) to
+    // Bound(hi[a][c], a). Each bound lies on the outer side of the child's (widened) box.
     struct alignas(64) CNode {
-        float lo[3][kWidth];
-        float hi[3][kWidth];
         int child[kWidth];
+        float origin[3]; // the lowest bound along each axis
+        float step[3];   // between bounds (0 along an axis where all bounds are alike)
+        uint8_t lo[3][kWidth];
+        uint8_t hi[3][kWidth];
+        // The bound of code q along axis a: these very float operations (the product, then the
+        // sum), in every lane of the node tests as here.
+        float Bound(int q, int a) const { return static_cast<float>(q) * step[a] + origin[a]; }
     };
+    static_assert(sizeof(CNode) == 128, "a node in two cache lines");
     static constexpr int kNoChild = 0x7fffffff;
     // A leaf's triangles as structure of arrays: corners A, B, C and the stored normal, one
     // lane per triangle; lanes past the count repeat the first triangle.

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -129,21 +130,31 @@ inline unsigned CQNLRayTree::CrossesBoxes(const CNode& N, const float* S, const 
     // The parameters (bound - S) / d round far below the boxes' widening.
     constexpr bool flip[3] = {(kFlip & 1) != 0, (kFlip & 2) != 0, (kFlip & 4) != 0};
 #if defined(__SSE2__)
-    const __m128 sx = _mm_set1_ps(S[0]), ix = _mm_set1_ps(inv[0]);
-    const __m128 sy = _mm_set1_ps(S[1]), iy = _mm_set1_ps(inv[1]);
-    const __m128 sz = _mm_set1_ps(S[2]), iz = _mm_set1_ps(inv[2]);
     const __m128 limit4 = _mm_set1_ps(limit);
+    const __m128i none = _mm_set1_epi32(kNoChild);
+    // The bounds of codes q[half, half + 4) along axis a (CNode::Bound lane by lane), and the
+    // entry or exit parameters of the line at them.
+    auto slab = [&](const uint8_t* q, int a, int half) {
+        int four;
+        std::memcpy(&four, q + half, sizeof(four));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i codes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
+        const __m128 bound = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(codes), _mm_set1_ps(N.step[a])), _mm_set1_ps(N.origin[a]));
+        return _mm_mul_ps(_mm_sub_ps(bound, _mm_set1_ps(S[a])), _mm_set1_ps(inv[a]));
+    };
     auto four = [&](int half) {
-        const __m128 x0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps((flip[0] ? N.hi : N.lo)[0] + half), sx), ix);
-        const __m128 x1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps((flip[0] ? N.lo : N.hi)[0] + half), sx), ix);
-        const __m128 y0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps((flip[1] ? N.hi : N.lo)[1] + half), sy), iy);
-        const __m128 y1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps((flip[1] ? N.lo : N.hi)[1] + half), sy), iy);
-        const __m128 z0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps((flip[2] ? N.hi : N.lo)[2] + half), sz), iz);
-        const __m128 z1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps((flip[2] ? N.lo : N.hi)[2] + half), sz), iz);
+        const __m128 x0 = slab((flip[0] ? N.hi : N.lo)[0], 0, half);
+        const __m128 x1 = slab((flip[0] ? N.lo : N.hi)[0], 0, half);
+        const __m128 y0 = slab((flip[1] ? N.hi : N.lo)[1], 1, half);
+        const __m128 y1 = slab((flip[1] ? N.lo : N.hi)[1], 1, half);
+        const __m128 z0 = slab((flip[2] ? N.hi : N.lo)[2], 2, half);
+        const __m128 z1 = slab((flip[2] ? N.lo : N.hi)[2], 2, half);
         const __m128 tn = _mm_max_ps(_mm_max_ps(x0, y0), _mm_max_ps(z0, _mm_setzero_ps()));
         const __m128 tf = _mm_min_ps(_mm_min_ps(x1, y1), _mm_min_ps(z1, limit4));
         _mm_storeu_ps(tIn + half, tn);
-        return static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(tn, tf)));
+        const __m128 empty = _mm_castsi128_ps(
+            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(N.child + half)), none));
+        return static_cast<unsigned>(_mm_movemask_ps(_mm_andnot_ps(empty, _mm_cmple_ps(tn, tf))));
     };
     static_assert(kWidth == 8, "two halves of four children");
     return four(0) | four(4) << 4;
@@ -152,11 +163,11 @@ inline unsigned CQNLRayTree::CrossesBoxes(const CNode& N, const float* S, const 
     for (int c = 0; c < kWidth; ++c) {
         float tn = 0.0f, tf = limit;
         for (int a = 0; a < 3; ++a) {
-            tn = std::max(tn, ((flip[a] ? N.hi : N.lo)[a][c] - S[a]) * inv[a]);
-            tf = std::min(tf, ((flip[a] ? N.lo : N.hi)[a][c] - S[a]) * inv[a]);
+            tn = std::max(tn, (N.Bound((flip[a] ? N.hi : N.lo)[a][c], a) - S[a]) * inv[a]);
+            tf = std::min(tf, (N.Bound((flip[a] ? N.lo : N.hi)[a][c], a) - S[a]) * inv[a]);
         }
         tIn[c] = tn;
-        if (tn <= tf)
+        if (tn <= tf && N.child[c] != kNoChild)
             mask |= 1u << c;
     }
     return mask;
@@ -195,6 +206,21 @@ void CQNLRayTree::SetWideNodeTests(bool on)
 }
 
 #if defined(QNL_RAYTREE_WIDE)
+namespace {
+
+// The line parameters at the bounds of eight codes q along one axis: CNode::Bound's product and
+// sum, then (bound - S) * inv, lane by lane.
+__attribute__((target("avx2"))) inline __m256 Slab8(const uint8_t* q, float step, float origin, float S, float inv)
+{
+    long long eight;
+    std::memcpy(&eight, q, sizeof(eight));
+    const __m256 codes = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(eight)));
+    const __m256 bound = _mm256_add_ps(_mm256_mul_ps(codes, _mm256_set1_ps(step)), _mm256_set1_ps(origin));
+    return _mm256_mul_ps(_mm256_sub_ps(bound, _mm256_set1_ps(S)), _mm256_set1_ps(inv));
+}
+
+} // namespace
+
 template <int kFlip>
 __attribute__((target("avx2"))) inline unsigned CQNLRayTree::CrossesBoxes8(const CNode& N, const float* S,
                                                                            const float* inv, float limit, float* tIn)
@@ -203,25 +229,18 @@ __attribute__((target("avx2"))) inline unsigned CQNLRayTree::CrossesBoxes8(const
     // the same operands (max/min pick their second operand on NaN alike), <= ordered.
     constexpr bool flip[3] = {(kFlip & 1) != 0, (kFlip & 2) != 0, (kFlip & 4) != 0};
     // Written out (a lambda would not take the function's target, a loop was not unrolled).
-    const float* x0p = (flip[0] ? N.hi : N.lo)[0];
-    const float* x1p = (flip[0] ? N.lo : N.hi)[0];
-    const float* y0p = (flip[1] ? N.hi : N.lo)[1];
-    const float* y1p = (flip[1] ? N.lo : N.hi)[1];
-    const float* z0p = (flip[2] ? N.hi : N.lo)[2];
-    const float* z1p = (flip[2] ? N.lo : N.hi)[2];
-    const __m256 sx = _mm256_set1_ps(S[0]), ix = _mm256_set1_ps(inv[0]);
-    const __m256 sy = _mm256_set1_ps(S[1]), iy = _mm256_set1_ps(inv[1]);
-    const __m256 sz = _mm256_set1_ps(S[2]), iz = _mm256_set1_ps(inv[2]);
-    const __m256 x0 = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(x0p), sx), ix);
-    const __m256 x1 = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(x1p), sx), ix);
-    const __m256 y0 = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(y0p), sy), iy);
-    const __m256 y1 = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(y1p), sy), iy);
-    const __m256 z0 = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(z0p), sz), iz);
-    const __m256 z1 = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(z1p), sz), iz);
+    const __m256 x0 = Slab8((flip[0] ? N.hi : N.lo)[0], N.step[0], N.origin[0], S[0], inv[0]);
+    const __m256 x1 = Slab8((flip[0] ? N.lo : N.hi)[0], N.step[0], N.origin[0], S[0], inv[0]);
+    const __m256 y0 = Slab8((flip[1] ? N.hi : N.lo)[1], N.step[1], N.origin[1], S[1], inv[1]);
+    const __m256 y1 = Slab8((flip[1] ? N.lo : N.hi)[1], N.step[1], N.origin[1], S[1], inv[1]);
+    const __m256 z0 = Slab8((flip[2] ? N.hi : N.lo)[2], N.step[2], N.origin[2], S[2], inv[2]);
+    const __m256 z1 = Slab8((flip[2] ? N.lo : N.hi)[2], N.step[2], N.origin[2], S[2], inv[2]);
     const __m256 tn = _mm256_max_ps(_mm256_max_ps(x0, y0), _mm256_max_ps(z0, _mm256_setzero_ps()));
     const __m256 tf = _mm256_min_ps(_mm256_min_ps(x1, y1), _mm256_min_ps(z1, _mm256_set1_ps(limit)));
     _mm256_storeu_ps(tIn, tn);
-    return static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(tn, tf, _CMP_LE_OS)));
+    const __m256 empty = _mm256_castsi256_ps(_mm256_cmpeq_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(N.child)), _mm256_set1_epi32(kNoChild)));
+    return static_cast<unsigned>(_mm256_movemask_ps(_mm256_andnot_ps(empty, _mm256_cmp_ps(tn, tf, _CMP_LE_OS))));
 }
 #endif
 
