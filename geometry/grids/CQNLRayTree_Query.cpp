@@ -139,8 +139,8 @@ inline unsigned CQNLRayTree::CrossesBoxes(const CNode& N, const float* S, const 
         std::memcpy(&four, q + half, sizeof(four));
         const __m128i zero = _mm_setzero_si128();
         const __m128i codes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
-        const __m128 bound = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(codes), _mm_set1_ps(N.step[a])), _mm_set1_ps(N.origin[a]));
-        return _mm_mul_ps(_mm_sub_ps(bound, _mm_set1_ps(S[a])), _mm_set1_ps(inv[a]));
+        return _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(codes), _mm_set1_ps(N.step[a] * inv[a])),
+                          _mm_set1_ps((N.origin[a] - S[a]) * inv[a]));
     };
     auto four = [&](int half) {
         const __m128 x0 = slab((flip[0] ? N.hi : N.lo)[0], 0, half);
@@ -163,8 +163,8 @@ inline unsigned CQNLRayTree::CrossesBoxes(const CNode& N, const float* S, const 
     for (int c = 0; c < kWidth; ++c) {
         float tn = 0.0f, tf = limit;
         for (int a = 0; a < 3; ++a) {
-            tn = std::max(tn, (N.Bound((flip[a] ? N.hi : N.lo)[a][c], a) - S[a]) * inv[a]);
-            tf = std::min(tf, (N.Bound((flip[a] ? N.lo : N.hi)[a][c], a) - S[a]) * inv[a]);
+            tn = std::max(tn, static_cast<float>((flip[a] ? N.hi : N.lo)[a][c]) * (N.step[a] * inv[a]) + (N.origin[a] - S[a]) * inv[a]);
+            tf = std::min(tf, static_cast<float>((flip[a] ? N.lo : N.hi)[a][c]) * (N.step[a] * inv[a]) + (N.origin[a] - S[a]) * inv[a]);
         }
         tIn[c] = tn;
         if (tn <= tf && N.child[c] != kNoChild)
@@ -215,8 +215,7 @@ __attribute__((target("avx2"))) inline __m256 Slab8(const uint8_t* q, float step
     long long eight;
     std::memcpy(&eight, q, sizeof(eight));
     const __m256 codes = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(eight)));
-    const __m256 bound = _mm256_add_ps(_mm256_mul_ps(codes, _mm256_set1_ps(step)), _mm256_set1_ps(origin));
-    return _mm256_mul_ps(_mm256_sub_ps(bound, _mm256_set1_ps(S)), _mm256_set1_ps(inv));
+    return _mm256_add_ps(_mm256_mul_ps(codes, _mm256_set1_ps(step * inv)), _mm256_set1_ps((origin - S) * inv));
 }
 
 } // namespace
