@@ -232,6 +232,18 @@ float CQNLMeshGrid::FirstHitOnRay(const float* O, const float* d, int& nTri, flo
     for (int a = 0; a < 3; ++a)
         W[a] = o[a] - back * d[a];
 
+    // From a start in the grid the tree is asked first: the box's crossings, which only decide
+    // whether its answer stands and give the point of a miss, are then worked out while the
+    // last of the tree's reads from memory are on their way.
+    const CQNLRayTree* tree = m_RayTree.load(std::memory_order_acquire);
+    const bool treeFirst = tree && InGridBox(m_Box, m_fCubeSize, m_n, W);
+    int treeTri = -1, treeCode = 0;
+    float treeX[3];
+    if (treeFirst) {
+        float tau = 0.0f;
+        treeTri = tree->FirstHit(W, d, treeX, tau, treeCode);
+    }
+
     float entry[3], exit[3];
     const bool crosses = QnlLineBoxFaces::Crossings(*m_pMath, W, d, m_Box, entry, exit);
     if (!crosses)
@@ -242,14 +254,18 @@ float CQNLMeshGrid::FirstHitOnRay(const float* O, const float* d, int& nTri, flo
         return -1.0f; // the box lies behind the start
 
     // From outside the grid's cubes the search starts where the line enters the box.
-    const CQNLRayTree* tree = m_RayTree.load(std::memory_order_acquire);
     int c[3];
-    const bool inside = tree ? InGridBox(m_Box, m_fCubeSize, m_n, W) : CubeOfPoint(W, c);
+    const bool inside = tree ? treeFirst : CubeOfPoint(W, c);
     const float* start = inside ? W : entry;
     const float* noHit = inside ? exit : entry;
     float X[3];
     int cc = 0;
-    if (tree) {
+    if (treeFirst) {
+        nTri = treeTri;
+        if (nTri >= 0)
+            std::copy(treeX, treeX + 3, X);
+        cc = treeCode;
+    } else if (tree) {
         float tau = 0.0f;
         nTri = tree->FirstHit(start, d, X, tau, cc);
     } else {
