@@ -12,8 +12,8 @@
 #include "coping/CVorlo_MATriangulation.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
-#include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "meshops/offset/CQNLOffset.h"
 #include "meshops/offset/CQNLOffsetParallel.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -168,6 +168,8 @@ public:
     {
         return CQNLMeshBoundaries::OnMarkedBorder(mesh, tri, s, t, m_OnCut);
     }
+    // The mesh's vertices on the cut.
+    const std::vector<char>& Marks() const { return m_OnCut; }
 
 private:
     std::vector<char> m_OnCut;
@@ -208,23 +210,9 @@ inline CObjTriMesh OffsetHull(const CObjTriMesh& mesh, float distance, float res
     // An offset triangle whose middle is nearest to a point of the cut border (the offset's
     // roll round the border) goes: the hull ends over the border.
     source.UpdateMeshGrid(3.0f * source.GetAverageEdgeLength());
-    const CQNLMeshGrid* grid = source.GetMeshGrid();
-    for (CQNLMeshTri& T : offset.m_Triangles) {
-        const CQNLPt &A = offset.m_Points[static_cast<size_t>(T.v[0])], &B = offset.m_Points[static_cast<size_t>(T.v[1])],
-                     &C = offset.m_Points[static_cast<size_t>(T.v[2])];
-        const float P[3] = {(A.x + B.x + C.x) / 3, (A.y + B.y + C.y) / 3, (A.z + B.z + C.z) / 3};
-        float s = 0, t = 0, d = 0;
-        int code = 0;
-        const CQNLMeshTri* tri = grid->FindClosestTriangle(P, 2.0f * distance + resolution, s, t, d, code, 0);
-        T.flag = tri && cut.Holds(source, *tri, s, t) ? -1 : 0;
-    }
-    offset.DeleteEdges();
-    offset.DeleteMarkedTriangles();
-    // The kept triangles' largest connected part.
     CObjTriMesh hull;
-    CQNLMeshFunc().RemoveSmallParts(&offset, &hull, -1);
-    for (CQNLMeshTri& T : hull.m_Triangles)
-        T.flag = 0;
+    if (CQNLOffset::CutOffNearestToBorder(source, offset, cut.Marks(), 2.0f * distance + resolution, &hull) != 0)
+        return CObjTriMesh();
     hull.CalcNormals();
     hull.CalcBoundingBox();
     hull.CalcAvgEdgeLength();
