@@ -857,6 +857,13 @@ void CQNLRayTree::CBuilder::Count(int rec)
 {
     CSplit& s = splits[rec];
     s.leaves = Leaves({s.child[0], s.b, s.mid}) + Leaves({s.child[1], s.mid, s.e});
+    // Up to kWidth leaves: the gather opens every subtree (each opening adds a part, and
+    // parts of the subtrees left would add up to more than kWidth), so all the leaves hang
+    // from one node.
+    if (s.leaves <= kWidth) {
+        s.nodes = 1;
+        return;
+    }
     CPart parts[kWidth];
     const int k = Gather(rec, s.b, s.e, parts);
     s.nodes = 1;
