@@ -634,10 +634,10 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
     int counts[3][kBins] = {};
     const bool large = stretchTasks && n >= 2 * kBinTaskSize;
     const int parts = large ? std::min(kMaxBinTasks, n / kBinTaskSize) : 0;
-    // For a large range, its stretches' bin counts and the boxes of its bins' prims and of
-    // their centres.
+    // For a large range, its stretches' bin counts and the boxes of its bins' centres (only
+    // there: the boxes of other ranges would be set up for nothing).
     std::vector<int> partCounts;
-    CBox centres[3][kBins];
+    std::vector<CBox> centres;
     if (large) {
         // A large range (the first levels, which no other task shares) is binned by tasks of
         // its own, stretch by stretch; the bins are joined afterwards. Boxes join by minimum
@@ -648,6 +648,7 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
         std::vector<CBox> partBoxes(static_cast<size_t>(parts) * 3 * kBins);
         std::vector<CBox> partCentres(static_cast<size_t>(parts) * 3 * kBins);
         partCounts.assign(static_cast<size_t>(parts) * 3 * kBins, 0);
+        centres.resize(3 * kBins);
         for (int t = 0; t < parts; ++t) {
 #pragma omp task default(shared) firstprivate(t)
             {
@@ -668,7 +669,7 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
                 for (int k = 0; k < kBins; ++k) {
                     const size_t at = (static_cast<size_t>(t) * 3 + a) * kBins + k;
                     boxes[a][k].Grow(partBoxes[at]);
-                    centres[a][k].Grow(partCentres[at]);
+                    centres[static_cast<size_t>(a) * kBins + k].Grow(partCentres[at]);
                     counts[a][k] += partCounts[at];
                 }
     } else {
@@ -690,7 +691,7 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
         for (int k = 0; k < kBins; ++k) {
             CRange& side = sides[k <= bestBin ? 0 : 1];
             side.box.Grow(boxes[bestAxis][k]);
-            side.centres.Grow(centres[bestAxis][k]);
+            side.centres.Grow(centres[static_cast<size_t>(bestAxis) * kBins + k]);
         }
         PartitionInTasks(b, e, m, parts, lefts.data(), bestAxis, bestBin);
     } else if (m > b && m < e) {
