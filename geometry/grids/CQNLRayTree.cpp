@@ -572,6 +572,8 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
             const __m128 l = _mm_loadu_ps(prims[i].lo), h = _mm_loadu_ps(prims[i].hi);
             const unsigned packed = lanes.Of(l, h);
             binOf[i] = packed;
+            // Unrolled: constant shifts, and no loop state competing for registers.
+#pragma GCC unroll 3
             for (int a = 0; a < 3; ++a) {
                 const unsigned at = (packed >> (8 * a)) & 0xffu;
                 into[a][at].Grow(l, h);
