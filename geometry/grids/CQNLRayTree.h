@@ -70,8 +70,9 @@ private:
         float step[3];   // between bounds (0 along an axis where all bounds are alike)
         uint8_t lo[3][kWidth];
         uint8_t hi[3][kWidth];
-        // The bound of code q along axis a: these very float operations (the product, then the
-        // sum), in every lane of the node tests as here.
+        // The bound of code q along axis a, by the float operations the build places the codes
+        // with (the node tests reach the same bound within a few roundings, far inside the
+        // widening).
         float Bound(int q, int a) const { return static_cast<float>(q) * step[a] + origin[a]; }
     };
     static_assert(sizeof(CNode) == 128, "a node in two cache lines");

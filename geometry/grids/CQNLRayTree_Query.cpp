@@ -127,13 +127,14 @@ unsigned CQNLRayTree::MayCross(const CLeaf& L, const float* S, const float* d)
 template <int kFlip>
 inline unsigned CQNLRayTree::CrossesBoxes(const CNode& N, const float* S, const float* inv, float limit, float* tIn)
 {
-    // The parameters (bound - S) / d round far below the boxes' widening.
+    // The parameter of the line at a bound, q * (step / d) + (origin - S) / d, rounds far below
+    // the boxes' widening (S lies in or near the tree's box).
     constexpr bool flip[3] = {(kFlip & 1) != 0, (kFlip & 2) != 0, (kFlip & 4) != 0};
 #if defined(__SSE2__)
     const __m128 limit4 = _mm_set1_ps(limit);
     const __m128i none = _mm_set1_epi32(kNoChild);
-    // The bounds of codes q[half, half + 4) along axis a (CNode::Bound lane by lane), and the
-    // entry or exit parameters of the line at them.
+    // The entry or exit parameters of the line at the bounds of codes q[half, half + 4) along
+    // axis a.
     auto slab = [&](const uint8_t* q, int a, int half) {
         int four;
         std::memcpy(&four, q + half, sizeof(four));
@@ -208,8 +209,8 @@ void CQNLRayTree::SetWideNodeTests(bool on)
 #if defined(QNL_RAYTREE_WIDE)
 namespace {
 
-// The line parameters at the bounds of eight codes q along one axis: CNode::Bound's product and
-// sum, then (bound - S) * inv, lane by lane.
+// The line parameters at the bounds of eight codes q along one axis, by CrossesBoxes's float
+// operations lane by lane.
 __attribute__((target("avx2"))) inline __m256 Slab8(const uint8_t* q, float step, float origin, float S, float inv)
 {
     long long eight;
@@ -224,7 +225,7 @@ template <int kFlip>
 __attribute__((target("avx2"))) inline unsigned CQNLRayTree::CrossesBoxes8(const CNode& N, const float* S,
                                                                            const float* inv, float limit, float* tIn)
 {
-    // CrossesBoxes's operations in 8 lanes: sub, mul, max and min in the same order and with
+    // CrossesBoxes's operations in 8 lanes: mul, add, max and min in the same order and with
     // the same operands (max/min pick their second operand on NaN alike), <= ordered.
     constexpr bool flip[3] = {(kFlip & 1) != 0, (kFlip & 2) != 0, (kFlip & 4) != 0};
     // Written out (a lambda would not take the function's target, a loop was not unrolled).
