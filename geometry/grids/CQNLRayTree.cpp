@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <omp.h>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -93,15 +94,23 @@ struct alignas(16) CBox {
     }
 };
 
+#if defined(__SSE2__)
+// The doubled centre (lo + hi) of a prim's corners l and h as loaded: the fourth lane (the
+// triangle's index beside the unused 0) is masked out before the sum, which is 0 there.
+__m128 DoubledCentre(__m128 l, __m128 h)
+{
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    return _mm_add_ps(_mm_and_ps(l, xyz), h);
+}
+#endif
+
 // The box of the doubled centres (lo + hi) of prims.
 void GrowCentre(CBox& box, const CPrim& p)
 {
 #if defined(__SSE2__)
-    // In registers: a centre stored in parts and loaded whole would stall on every prim. The
-    // fourth lane (the triangle's index beside the unused 0) is masked out before the sum; the
+    // In registers: a centre stored in parts and loaded whole would stall on every prim; the
     // three sums are those below.
-    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
-    const __m128 c = _mm_add_ps(_mm_and_ps(_mm_loadu_ps(p.lo), xyz), _mm_loadu_ps(p.hi));
+    const __m128 c = DoubledCentre(_mm_loadu_ps(p.lo), _mm_loadu_ps(p.hi));
     box.Grow(c, c);
 #else
     const float c[4] = {p.lo[0] + p.hi[0], p.lo[1] + p.hi[1], p.lo[2] + p.hi[2], 0.0f};
@@ -403,8 +412,9 @@ struct CQNLRayTree::CBuilder {
     // The two-pointer partition of prims[b, e) into the prims of bins <= bin along axis (the
     // bins of the binning, binOf) and the others, m - b of them the first; returns m.
     int Partition(int b, int e, int m, int axis, int bin, CRange* sides);
-    // The same partition, the very same swaps, by tasks stretch by stretch.
-    int PartitionInTasks(int b, int e, int axis, int bin, CRange* sides);
+    // The same partition, the very same swaps, by tasks stretch by stretch (`parts` equal
+    // stretches of the range, lefts[t] first-side prims in stretch t, m - b in all).
+    void PartitionInTasks(int b, int e, int m, int parts, const int* lefts, int axis, int bin);
     // The up to kWidth subtrees gathered under the node of record rec: the halves, then the
     // halves of the largest gathered subtree as long as there is room. Returns their number.
     int Gather(int rec, int b, int e, CPart* parts) const;
@@ -464,47 +474,18 @@ int CQNLRayTree::CBuilder::Partition(int b, int e, int m, int axis, int bin, CRa
     return m;
 }
 
-int CQNLRayTree::CBuilder::PartitionInTasks(int b, int e, int axis, int bin, CRange* sides)
+void CQNLRayTree::CBuilder::PartitionInTasks(int b, int e, int m, int parts, const int* lefts, int axis, int bin)
 {
     const int n = e - b;
-    const int parts = std::min(kMaxBinTasks, n / kBinTaskSize);
     const int shift = 8 * axis;
     auto isLeft = [&](int i) { return static_cast<int>((binOf[i] >> shift) & 0xffu) <= bin; };
-    // Each stretch counts its first-side prims and grows both sides' ranges.
-    std::vector<int> lefts(static_cast<size_t>(parts));
-    std::vector<CRange> stretchSides(2 * static_cast<size_t>(parts));
-    for (int t = 0; t < parts; ++t) {
-#pragma omp task default(shared) firstprivate(t)
-        {
-            // Grown in locals and stored once: the stretches' ranges lie side by side.
-            CRange mine[2];
-            int count = 0;
-            for (int i = StretchStart(b, n, parts, t), end = StretchStart(b, n, parts, t + 1); i < end; ++i) {
-                const bool left = isLeft(i);
-                count += left ? 1 : 0;
-                mine[left ? 0 : 1].Grow(prims[i]);
-            }
-            stretchSides[2 * static_cast<size_t>(t)] = mine[0];
-            stretchSides[2 * static_cast<size_t>(t) + 1] = mine[1];
-            lefts[static_cast<size_t>(t)] = count;
-        }
-    }
-#pragma omp taskwait
-    int m = b;
-    for (int t = 0; t < parts; ++t) {
-        m += lefts[static_cast<size_t>(t)];
-        for (int k = 0; k < 2; ++k) {
-            sides[k].centres.Grow(stretchSides[2 * static_cast<size_t>(t) + k].centres);
-            sides[k].box.Grow(stretchSides[2 * static_cast<size_t>(t) + k].box);
-        }
-    }
     // The two-pointer walk swaps the k-th second-side prim before m with the k-th first-side
     // prim from the end at or after m, and moves nothing else. Each stretch's share of both
     // kinds, then where its share starts among them:
     std::vector<int> before(static_cast<size_t>(parts) + 1, 0), after(static_cast<size_t>(parts) + 1, 0);
     for (int t = 0; t < parts; ++t) {
         const int s0 = StretchStart(b, n, parts, t), s1 = StretchStart(b, n, parts, t + 1);
-        const int l = lefts[static_cast<size_t>(t)];
+        const int l = lefts[t];
         int wrongBefore = 0, wrongAfter = 0;
         if (s1 <= m) {
             wrongBefore = s1 - s0 - l;
@@ -548,7 +529,6 @@ int CQNLRayTree::CBuilder::PartitionInTasks(int b, int e, int axis, int bin, CRa
         }
     }
 #pragma omp taskwait
-    return m;
 }
 
 int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int level, CRange* sides)
@@ -581,23 +561,33 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
         return Partition(b, e, m, bestAxis, bestBin, sides);
     }
 #endif
-    // The bins of prims[from, to) added to boxes and counts.
-    auto bin = [&](int from, int to, CBox (*boxes)[kBins], int (*counts)[kBins]) {
+    // The bins of prims[from, to) added to boxes and counts, and with kCentres also to the
+    // boxes of the bins' doubled centres.
+    auto bin = [&](auto withCentres, int from, int to, CBox (*boxes)[kBins], int (*counts)[kBins],
+                   CBox (*centres)[kBins]) {
+        constexpr bool kCentres = decltype(withCentres)::value;
 #if defined(__SSE2__)
         const CBinLanes lanes(bins);
-        auto one = [&](int i, CBox (*into)[kBins], int (*intoCounts)[kBins]) {
+        auto one = [&](int i, CBox (*into)[kBins], int (*intoCounts)[kBins], CBox (*intoCentres)[kBins]) {
             const __m128 l = _mm_loadu_ps(prims[i].lo), h = _mm_loadu_ps(prims[i].hi);
             const unsigned packed = lanes.Of(l, h);
             binOf[i] = packed;
+            // Unrolled: constant shifts, and no loop state competing for registers.
+#pragma GCC unroll 3
             for (int a = 0; a < 3; ++a) {
                 const unsigned at = (packed >> (8 * a)) & 0xffu;
                 into[a][at].Grow(l, h);
                 ++intoCounts[a][at];
             }
+            if constexpr (kCentres) {
+                const __m128 c = DoubledCentre(l, h);
+                for (int a = 0; a < 3; ++a)
+                    intoCentres[a][(packed >> (8 * a)) & 0xffu].Grow(c, c);
+            }
         };
         if (to - from < kTwoBinSetsFrom) {
             for (int i = from; i < to; ++i)
-                one(i, boxes, counts);
+                one(i, boxes, counts, centres);
             return;
         }
         // Neighbouring prims mostly fall into the same bins: in a long range every other prim
@@ -605,17 +595,26 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
         // each other. The sets join by minimum, maximum and sum, exactly.
         CBox second[3][kBins];
         int secondCounts[3][kBins] = {};
+        struct CNoCentres {
+            CBox (*bins)[kBins] = nullptr;
+        };
+        struct CCentres {
+            CBox bins[3][kBins];
+        };
+        std::conditional_t<kCentres, CCentres, CNoCentres> secondCentres;
         int i = from;
         for (; i + 1 < to; i += 2) {
-            one(i, boxes, counts);
-            one(i + 1, second, secondCounts);
+            one(i, boxes, counts, centres);
+            one(i + 1, second, secondCounts, secondCentres.bins);
         }
         if (i < to)
-            one(i, boxes, counts);
+            one(i, boxes, counts, centres);
         for (int a = 0; a < 3; ++a)
             for (int k = 0; k < kBins; ++k) {
                 boxes[a][k].Grow(second[a][k]);
                 counts[a][k] += secondCounts[a][k];
+                if constexpr (kCentres)
+                    centres[a][k].Grow(secondCentres.bins[a][k]);
             }
 #else
         for (int i = from; i < to; ++i) {
@@ -626,6 +625,8 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
                 packed |= static_cast<unsigned>(k) << (8 * a);
                 boxes[a][k].Grow(p.lo, p.hi);
                 ++counts[a][k];
+                if constexpr (kCentres)
+                    GrowCentre(centres[a][k], p);
             }
             binOf[i] = packed;
         }
@@ -634,22 +635,34 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
     CBox boxes[3][kBins];
     int counts[3][kBins] = {};
     const bool large = stretchTasks && n >= 2 * kBinTaskSize;
+    const int parts = large ? std::min(kMaxBinTasks, n / kBinTaskSize) : 0;
+    // For a large range, its stretches' bin counts and the boxes of its bins' centres (only
+    // there: the boxes of other ranges would be set up for nothing).
+    std::vector<int> partCounts;
+    std::vector<CBox> centres;
     if (large) {
         // A large range (the first levels, which no other task shares) is binned by tasks of
         // its own, stretch by stretch; the bins are joined afterwards. Boxes join by minimum
-        // and maximum and counts by sums, so the bins are those of one pass.
-        const int parts = std::min(kMaxBinTasks, n / kBinTaskSize);
+        // and maximum and counts by sums, so the bins are those of one pass. The bins' boxes
+        // of the prims and of their centres give the sides' ranges of any split, and the
+        // stretches' counts the sides' share of each stretch, without another pass over the
+        // prims.
         std::vector<CBox> partBoxes(static_cast<size_t>(parts) * 3 * kBins);
-        std::vector<int> partCounts(static_cast<size_t>(parts) * 3 * kBins, 0);
+        std::vector<CBox> partCentres(static_cast<size_t>(parts) * 3 * kBins);
+        partCounts.assign(static_cast<size_t>(parts) * 3 * kBins, 0);
+        centres.resize(3 * kBins);
         for (int t = 0; t < parts; ++t) {
 #pragma omp task default(shared) firstprivate(t)
             {
                 // Binned into locals and stored once: the stretches' bins lie side by side.
-                CBox mine[3][kBins];
+                CBox mine[3][kBins], mineCentres[3][kBins];
                 int mineCounts[3][kBins] = {};
-                bin(StretchStart(b, n, parts, t), StretchStart(b, n, parts, t + 1), mine, mineCounts);
-                std::copy_n(&mine[0][0], 3 * kBins, &partBoxes[static_cast<size_t>(t) * 3 * kBins]);
-                std::copy_n(&mineCounts[0][0], 3 * kBins, &partCounts[static_cast<size_t>(t) * 3 * kBins]);
+                bin(std::true_type(), StretchStart(b, n, parts, t), StretchStart(b, n, parts, t + 1), mine, mineCounts,
+                    mineCentres);
+                const size_t at = static_cast<size_t>(t) * 3 * kBins;
+                std::copy_n(&mine[0][0], 3 * kBins, &partBoxes[at]);
+                std::copy_n(&mineCentres[0][0], 3 * kBins, &partCentres[at]);
+                std::copy_n(&mineCounts[0][0], 3 * kBins, &partCounts[at]);
             }
         }
 #pragma omp taskwait
@@ -658,10 +671,11 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
                 for (int k = 0; k < kBins; ++k) {
                     const size_t at = (static_cast<size_t>(t) * 3 + a) * kBins + k;
                     boxes[a][k].Grow(partBoxes[at]);
+                    centres[static_cast<size_t>(a) * kBins + k].Grow(partCentres[at]);
                     counts[a][k] += partCounts[at];
                 }
     } else {
-        bin(b, e, boxes, counts);
+        bin(std::false_type(), b, e, boxes, counts, nullptr);
     }
     int bestAxis = -1, bestBin = 0;
     ChooseBin(boxes, counts, bins, bestAxis, bestBin);
@@ -670,10 +684,21 @@ int CQNLRayTree::CBuilder::ChooseSplit(int b, int e, const CRange& range, int le
     int m = b;
     for (int k = 0; k <= bestBin; ++k)
         m += counts[bestAxis][k];
-    if (large)
-        m = PartitionInTasks(b, e, bestAxis, bestBin, sides);
-    else if (m > b && m < e)
+    if (large) {
+        // Each stretch's first-side prims, and both sides' ranges, from the bins.
+        std::vector<int> lefts(static_cast<size_t>(parts), 0);
+        for (int t = 0; t < parts; ++t)
+            for (int k = 0; k <= bestBin; ++k)
+                lefts[static_cast<size_t>(t)] += partCounts[(static_cast<size_t>(t) * 3 + bestAxis) * kBins + k];
+        for (int k = 0; k < kBins; ++k) {
+            CRange& side = sides[k <= bestBin ? 0 : 1];
+            side.box.Grow(boxes[bestAxis][k]);
+            side.centres.Grow(centres[static_cast<size_t>(bestAxis) * kBins + k]);
+        }
+        PartitionInTasks(b, e, m, parts, lefts.data(), bestAxis, bestBin);
+    } else if (m > b && m < e) {
         m = Partition(b, e, m, bestAxis, bestBin, sides);
+    }
     return m > b && m < e ? m : halve();
 }
 
@@ -835,6 +860,13 @@ void CQNLRayTree::CBuilder::Count(int rec)
 {
     CSplit& s = splits[rec];
     s.leaves = Leaves({s.child[0], s.b, s.mid}) + Leaves({s.child[1], s.mid, s.e});
+    // Up to kWidth leaves: the gather opens every subtree (each opening adds a part, and
+    // parts of the subtrees left would add up to more than kWidth), so all the leaves hang
+    // from one node.
+    if (s.leaves <= kWidth) {
+        s.nodes = 1;
+        return;
+    }
     CPart parts[kWidth];
     const int k = Gather(rec, s.b, s.e, parts);
     s.nodes = 1;

@@ -89,6 +89,12 @@ public:
     // is left.
     int CutOffBeyondBorder(CObjTriMesh* source, const CObjTriMesh* surface, const CObjPtCloud& border,
                            CObjTriMesh* inner);
+    // The surface's triangles whose middle is nearest, within reach, to a point of the source
+    // on its marked border (marked by source vertex) go, and the largest part left is put into
+    // kept, its flags 0. The source's edges and search grid are built first. -1 when nothing
+    // is left.
+    static int CutOffNearestToBorder(const CObjTriMesh& source, const CObjTriMesh& surface,
+                                     const std::vector<char>& marked, float reach, CObjTriMesh* kept);
     int ProjectBorderOntoOffset(CObjPtCloud* border, CObjTriMesh* surface, CObjPtCloud* feet);
     void ResampleClosedPolyline(CObjPtCloud* polyline, float spacing);
     void LimitNormalElevation(CObjPtCloud* polyline, float angle);

@@ -210,32 +210,39 @@ int CQNLOffset::CutOffBeyondBorder(CObjTriMesh* source, const CObjTriMesh* surfa
         source->CalcAvgEdgeLength();
         source->UpdateMeshGrid(3.0f * source->GetAverageEdgeLength());
     }
-    const CQNLMeshGrid* grid = source->GetMeshGrid();
     std::vector<char> onBorder(source->m_Points.size(), 0);
     for (const CQNLPt& p : border.m_Points)
         onBorder[static_cast<size_t>(p.state)] = 1;
-    const float reach = 2.0f * (m_fMaxAbsOffset + m_fResolution);
-    CObjTriMesh kept(*surface);
-    kept.DeleteEdges();
-    for (CQNLMeshTri& T : kept.m_Triangles) {
-        const CQNLPt &A = kept.m_Points[static_cast<size_t>(T.v[0])], &B = kept.m_Points[static_cast<size_t>(T.v[1])],
-                     &C = kept.m_Points[static_cast<size_t>(T.v[2])];
+    if (CutOffNearestToBorder(*source, *surface, onBorder, 2.0f * (m_fMaxAbsOffset + m_fResolution), inner) != 0)
+        return -1;
+    inner->CalcBoundingBox();
+    inner->UpdateEdges();
+    inner->CalcCreaseNormals();
+    return 0;
+}
+
+int CQNLOffset::CutOffNearestToBorder(const CObjTriMesh& source, const CObjTriMesh& surface,
+                                      const std::vector<char>& marked, float reach, CObjTriMesh* kept)
+{
+    const CQNLMeshGrid* grid = source.GetMeshGrid();
+    CObjTriMesh cut(surface);
+    cut.DeleteEdges();
+    for (CQNLMeshTri& T : cut.m_Triangles) {
+        const CQNLPt &A = cut.m_Points[static_cast<size_t>(T.v[0])], &B = cut.m_Points[static_cast<size_t>(T.v[1])],
+                     &C = cut.m_Points[static_cast<size_t>(T.v[2])];
         const float P[3] = {(A.x + B.x + C.x) / 3, (A.y + B.y + C.y) / 3, (A.z + B.z + C.z) / 3};
         float s = 0, t = 0, d = 0;
         int code = 0;
         const CQNLMeshTri* tri = grid->FindClosestTriangle(P, reach, s, t, d, code, 0);
-        T.flag = tri && CQNLMeshBoundaries::OnMarkedBorder(*source, *tri, s, t, onBorder) ? -1 : 0;
+        T.flag = tri && CQNLMeshBoundaries::OnMarkedBorder(source, *tri, s, t, marked) ? -1 : 0;
     }
-    kept.DeleteMarkedTriangles();
-    if (kept.GetNumTriangles() == 0)
+    cut.DeleteMarkedTriangles();
+    if (cut.GetNumTriangles() == 0)
         return -1;
-    inner->Clear();
-    CQNLMeshFunc().RemoveSmallParts(&kept, inner, -1);
-    for (CQNLMeshTri& T : inner->m_Triangles)
+    kept->Clear();
+    CQNLMeshFunc().RemoveSmallParts(&cut, kept, -1);
+    for (CQNLMeshTri& T : kept->m_Triangles)
         T.flag = 0;
-    inner->CalcBoundingBox();
-    inner->UpdateEdges();
-    inner->CalcCreaseNormals();
     return 0;
 }
 

@@ -12,8 +12,8 @@
 #include "coping/CVorlo_MATriangulation.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/boundaries/CQNLMeshBoundaries.h"
-#include "geometry/grids/CQNLMeshGrid.h"
 #include "geometry/meshfunc/CQNLMeshFunc.h"
+#include "meshops/offset/CQNLOffset.h"
 #include "meshops/offset/CQNLOffsetParallel.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -168,6 +168,8 @@ public:
     {
         return CQNLMeshBoundaries::OnMarkedBorder(mesh, tri, s, t, m_OnCut);
     }
+    // The mesh's vertices on the cut.
+    const std::vector<char>& Marks() const { return m_OnCut; }
 
 private:
     std::vector<char> m_OnCut;
@@ -208,47 +210,9 @@ inline CObjTriMesh OffsetHull(const CObjTriMesh& mesh, float distance, float res
     // An offset triangle whose middle is nearest to a point of the cut border (the offset's
     // roll round the border) goes: the hull ends over the border.
     source.UpdateMeshGrid(3.0f * source.GetAverageEdgeLength());
-    const CQNLMeshGrid* grid = source.GetMeshGrid();
-    std::vector<char> keep(offset.m_Triangles.size(), 1);
-    for (size_t i = 0; i < offset.m_Triangles.size(); ++i) {
-        const int* v = offset.m_Triangles[i].v;
-        const CQNLPt &A = offset.m_Points[static_cast<size_t>(v[0])], &B = offset.m_Points[static_cast<size_t>(v[1])],
-                     &C = offset.m_Points[static_cast<size_t>(v[2])];
-        const float P[3] = {(A.x + B.x + C.x) / 3, (A.y + B.y + C.y) / 3, (A.z + B.z + C.z) / 3};
-        float s = 0, t = 0, d = 0;
-        int code = 0;
-        const CQNLMeshTri* tri = grid->FindClosestTriangle(P, 2.0f * distance + resolution, s, t, d, code, 0);
-        keep[i] = !tri || !cut.Holds(source, *tri, s, t);
-    }
-    // The kept triangles' largest connected part (over shared vertices), its points renumbered.
-    JoinedSets parts(offset.m_Points.size());
-    for (size_t i = 0; i < keep.size(); ++i)
-        if (keep[i])
-            for (int k = 1; k < 3; ++k)
-                parts.Join(offset.m_Triangles[i].v[0], offset.m_Triangles[i].v[k]);
-    std::vector<int> count(offset.m_Points.size(), 0);
-    int largest = -1;
-    for (size_t i = 0; i < keep.size(); ++i)
-        if (keep[i]) {
-            const int r = parts.Root(offset.m_Triangles[i].v[0]);
-            if (++count[static_cast<size_t>(r)] > (largest < 0 ? 0 : count[static_cast<size_t>(largest)]))
-                largest = r;
-        }
     CObjTriMesh hull;
-    std::vector<int> index(offset.m_Points.size(), -1);
-    for (size_t i = 0; i < keep.size(); ++i) {
-        if (!keep[i] || parts.Root(offset.m_Triangles[i].v[0]) != largest)
-            continue;
-        CQNLMeshTri T = offset.m_Triangles[i];
-        for (int& v : T.v) {
-            if (index[static_cast<size_t>(v)] < 0) {
-                index[static_cast<size_t>(v)] = hull.GetNumPoints();
-                hull.AddPoint(offset.m_Points[static_cast<size_t>(v)]);
-            }
-            v = index[static_cast<size_t>(v)];
-        }
-        hull.AddTriangle(T);
-    }
+    if (CQNLOffset::CutOffNearestToBorder(source, offset, cut.Marks(), 2.0f * distance + resolution, &hull) != 0)
+        return CObjTriMesh();
     hull.CalcNormals();
     hull.CalcBoundingBox();
     hull.CalcAvgEdgeLength();
