@@ -6,7 +6,8 @@
 //   back at the surface, tilted up to 30 degrees from the normal;
 // - NearPoints: points up to 1 mm off a random surface point (uniform in the ball), for the
 //   closest surface point within 1 mm and the nearest vertex within 1 mm (cloud grid over the
-//   scan's vertices, cubes of 3 and of 12 times the average point distance).
+//   scan's vertices, cubes of 3 and of 12 times the average point distance), and the vertices
+//   within 3 average point distances of them (cubes of 3, from their filed positions).
 // The rays are answered as the program answers many: from the grid's ray tree (PrepareRays);
 // their second argument 0 walks the cubes of a grid without one instead, 2 asks the tree with
 // its node tests four wide where the processor would take eight. Beside them, when
@@ -352,6 +353,25 @@ void BM_NearestVertices(benchmark::State& state)
     });
 }
 BENCHMARK(BM_NearestVertices)->ArgsProduct({{1, 8}, {3, 12}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The vertices within 3 average point distances of the near points, read from their filed
+// positions over cubes of 3 point distances (as an advancing front asks for the neighbours of
+// its edges); counted as the points found.
+void BM_FiledRadiusVertices(benchmark::State& state)
+{
+    if (!HaveScan(state))
+        return;
+    static const CQNLCloudGrid grid(Data().vertices.get(), 3.0f * Data().pointDistance);
+    const float* P = Data().nearP.data();
+    const float radius = 3.0f * Data().pointDistance;
+    RunBatch(state, "found", [&](int i) {
+        thread_local std::vector<CQNLPt*> near;
+        near.clear();
+        const float* q = P + 3 * i;
+        return grid.GetFiledPointsInRadius(q[0], q[1], q[2], near, radius);
+    });
+}
+BENCHMARK(BM_FiledRadiusVertices)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef QNL_HAVE_NANOFLANN
 // The scan's vertices as nanoflann's data set.

@@ -34,10 +34,10 @@ template <class F, class Wide>
     F centreSq = zero;
     boxSq = h = absSum = zero;
     for (int a = 0; a < 3; ++a) {
-        F lo, hi, centre, normal, gap;
+        F lo, hi, normal, gap;
         QnlLanes::Load(W.lo[a] + lane0, lo);
         QnlLanes::Load(W.hi[a] + lane0, hi);
-        QnlLanes::Load(W.centre[a] + lane0, centre);
+        const F centre = 0.5f * (lo + hi); // as SetSlab forms it
         QnlLanes::Load(W.normal[a] + lane0, normal);
         const F p = zero + P[a];
         QnlLanes::Max(lo - p, p - hi, gap);
@@ -142,13 +142,11 @@ void CQNLClosestTree::SetLane(CWide& W, int lane, const CNode& N, int ref)
     for (int a = 0; a < 3; ++a) {
         W.lo[a][lane] = N.lo[a];
         W.hi[a][lane] = N.hi[a];
-        W.centre[a][lane] = N.centre[a];
         W.normal[a][lane] = N.normal[a];
     }
     W.half[lane] = N.half;
     W.radius[lane] = N.radius;
-    W.child[lane] = ref;
-    W.count[lane] = N.count;
+    W.member[lane] = static_cast<uint32_t>(ref) * kMemberCodes + static_cast<uint32_t>(N.count);
 }
 
 void CQNLClosestTree::Collapse(int node, int wide)
@@ -215,8 +213,8 @@ void CQNLClosestTree::BuildNode(int node, int leaf, int first, int n, std::vecto
         SetSlab(N, leaf, 1);
         return;
     }
-    // The longest side of the centres' box; the lower half of the centres along it (ties by
-    // triangle index) goes left.
+    // The longest side of the centres' box; the lower centres along it (ties by triangle
+    // index), LeftOf(n) of them, go left.
     float lo[3], hi[3];
     for (int a = 0; a < 3; ++a) {
         lo[a] = std::numeric_limits<float>::infinity();
@@ -233,7 +231,7 @@ void CQNLClosestTree::BuildNode(int node, int leaf, int first, int n, std::vecto
     for (int a = 1; a < 3; ++a)
         if (hi[a] - lo[a] > hi[axis] - lo[axis])
             axis = a;
-    const int nLeft = n / 2;
+    const int nLeft = LeftOf(n);
     std::nth_element(items.begin() + first, items.begin() + first + nLeft, items.begin() + first + n,
                      [axis](const CCentre& u, const CCentre& v) {
                          return u.c[axis] < v.c[axis] || (u.c[axis] == v.c[axis] && u.tri < v.tri);
@@ -408,7 +406,7 @@ CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, 
                     lane[at] = k;
                 }
             for (int k = 0; k < n; ++k) {
-                const int child = W.child[lane[k]], count = W.count[lane[k]];
+                const int child = W.Child(lane[k]), count = W.Count(lane[k]);
                 Prefetch(child, count);
                 stack[top++] = {child, count, bound[lane[k]]};
             }
@@ -416,7 +414,7 @@ CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, 
             // With a best distance to prune by, every member within it is opened in any order:
             // pushed without sorting or branching.
             for (int k = 0; k < kWidth; ++k) {
-                stack[top] = {W.child[k], W.count[k], bound[k]};
+                stack[top] = {W.Child(k), W.Count(k), bound[k]};
                 top += bound[k] <= prune ? 1 : 0;
             }
         }
@@ -449,14 +447,14 @@ int CQNLClosestTree::CollectWithin(const float* P, float boundSq, int* out, int 
         for (int k = 0; k < kWidth; ++k) {
             if (!(bound[k] <= prune))
                 continue;
-            if (W.count[k] == 0) {
-                stack[top++] = W.child[k];
+            if (W.Count(k) == 0) {
+                stack[top++] = W.Child(k);
                 continue;
             }
             QnlTriangleDistance4::CResultOf<kLeafSize> measured;
-            QnlTriangleDistance4::DistanceSq(*m_pMath, P, m_LeafCorners[static_cast<size_t>(W.child[k])], measured);
-            const int* tris = &m_LeafTri[kLeafSize * static_cast<size_t>(W.child[k])];
-            for (int j = 0; j < W.count[k]; ++j) {
+            QnlTriangleDistance4::DistanceSq(*m_pMath, P, m_LeafCorners[static_cast<size_t>(W.Child(k))], measured);
+            const int* tris = &m_LeafTri[kLeafSize * static_cast<size_t>(W.Child(k))];
+            for (int j = 0; j < W.Count(k); ++j) {
                 if (std::isnan(measured.dSq[j]))
                     return -2;
                 if (measured.dSq[j] > boundSq)
@@ -504,7 +502,7 @@ void CQNLClosestTree::LowerBoundsSq(const CWide& W, const float* P, float* bound
         for (int a = 0; a < 3; ++a) {
             const float g = std::max(std::max(W.lo[a][k] - P[a], P[a] - W.hi[a][k]), 0.0f);
             boxSq += g * g;
-            const float v = P[a] - W.centre[a][k];
+            const float v = P[a] - 0.5f * (W.lo[a][k] + W.hi[a][k]);
             h += W.normal[a][k] * v;
             centreSq += v * v;
             absSum += std::fabs(v);

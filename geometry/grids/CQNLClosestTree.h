@@ -10,14 +10,15 @@
 // the limit (None). The grid's search keeps the one of them it meets first, which
 // CQNLMeshGrid::SearchMeets and FirstMetAmong tell where they can.
 //
-// Split at the median of the triangles' centres along the longest side of their box, leaves
-// of up to eight triangles with their corners side by side (measured at once), the binary tree
-// then gathered into
-// nodes of eight members tested at once (box, slab along the mean normal, sphere); the tree is
-// the same whatever the number of threads that built it. The mesh must not change while the
-// tree exists; queries may run on any number of threads at once.
+// Split along the longest side of the triangles' centres' box, half of the leaves' worth of
+// triangles on either side (so that every leaf but the last holds eight triangles), leaves of
+// up to eight triangles with their corners side by side (measured at once), the binary tree
+// then gathered into nodes of eight members tested at once (box, slab along the mean normal,
+// sphere); the tree is the same whatever the number of threads that built it. The mesh must
+// not change while the tree exists; queries may run on any number of threads at once.
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -77,30 +78,40 @@ private:
     static constexpr int kLeafSize = 8;
     using CLeafCorners = QnlTriangleDistance4::CCornersOf<kLeafSize>;
     static constexpr int kWidth = 8;
-    // Up to kWidth members side by side (lane k of each array): a member with count > 0 is a
-    // leaf of `count` triangles numbered `child`, otherwise the wide node `child`; an empty
-    // member has a backward box (lo infinite, hi minus infinite) and count 0.
+    // Up to kWidth members side by side (lane k of each array) in six cache lines: a member's
+    // slab and sphere are about the centre of its box (formed again from lo and hi as the build
+    // formed it); `member` holds the child's number times kMemberCodes plus its count (a
+    // member with count > 0 is a leaf of `count` triangles numbered `child`, otherwise the
+    // wide node `child`). An empty member has a backward box (lo infinite, hi minus infinite)
+    // and count 0.
+    static constexpr uint32_t kMemberCodes = 16; // above kLeafSize
     struct alignas(64) CWide {
         float lo[3][kWidth], hi[3][kWidth];
-        float centre[3][kWidth], normal[3][kWidth];
+        float normal[3][kWidth];
         float half[kWidth], radius[kWidth];
-        int child[kWidth] = {};
-        int count[kWidth] = {};
+        uint32_t member[kWidth] = {};
         CWide()
         {
             for (int a = 0; a < 3; ++a)
                 for (int k = 0; k < kWidth; ++k) {
                     lo[a][k] = std::numeric_limits<float>::infinity();
                     hi[a][k] = -std::numeric_limits<float>::infinity();
-                    centre[a][k] = normal[a][k] = 0.0f;
+                    normal[a][k] = 0.0f;
                 }
             for (int k = 0; k < kWidth; ++k)
                 half[k] = radius[k] = 0.0f;
         }
+        int Child(int k) const { return static_cast<int>(member[k] / kMemberCodes); }
+        int Count(int k) const { return static_cast<int>(member[k] % kMemberCodes); }
     };
-    // Nodes and leaves of a subtree over n triangles (the layout follows from the counts alone).
-    static int NodesFor(int n) { return n <= kLeafSize ? 1 : 1 + NodesFor(n / 2) + NodesFor(n - n / 2); }
-    static int LeavesFor(int n) { return n <= kLeafSize ? 1 : LeavesFor(n / 2) + LeavesFor(n - n / 2); }
+    static_assert(sizeof(CWide) == 6 * 64);
+    // A node over n > kLeafSize triangles sends the lower half of its leaves' worth of them
+    // left (a multiple of kLeafSize), so that every leaf but the last of the tree is full.
+    static int LeftOf(int n) { return kLeafSize * (LeavesFor(n) / 2); }
+    // Nodes and leaves of a subtree over n >= 1 triangles (the layout follows from the counts
+    // alone).
+    static int LeavesFor(int n) { return (n - 1) / kLeafSize + 1; }
+    static int NodesFor(int n) { return 2 * LeavesFor(n) - 1; }
     // A triangle's centre beside its number: the build reorders these records in place, so
     // that it reads the centres one after another.
     struct CCentre {

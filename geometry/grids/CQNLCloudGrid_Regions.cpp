@@ -25,6 +25,13 @@ template <class Visit> void CQNLCloudGrid::VisitCubes(const float* centre, float
         lo[axis] = std::max(CubeIndex(centre[axis] - reach, axis), 0);
         hi[axis] = std::min(CubeIndex(centre[axis] + reach, axis), m_nCubes[axis] - 1);
     }
+    if (m_CubeIndex.IsDense()) {
+        // The same cubes in the same order, a row of z at a time from the dense index.
+        for (int ix = lo[0]; ix <= hi[0]; ++ix)
+            for (int iy = lo[1]; iy <= hi[1]; ++iy)
+                m_CubeIndex.ForRow(ix, iy, lo[2], hi[2], [&](int c) { visit(m_Cubes[static_cast<size_t>(c)]); });
+        return;
+    }
     for (int ix = lo[0]; ix <= hi[0]; ++ix)
         for (int iy = lo[1]; iy <= hi[1]; ++iy)
             for (int iz = lo[2]; iz <= hi[2]; ++iz)

@@ -41,6 +41,33 @@ public:
         return m_Order[m_Base[b] + CountBits(mask & ((uint64_t{1} << bit) - 1))];
     }
 
+    // Calls visit(number) for every occupied cube (i, j, k) with k0 <= k <= k1, k rising: the
+    // cubes Find gives one by one, each block's word read once and the ranks counted on from
+    // the row's first cube in the block. Dense only.
+    template <class Visit> void ForRow(int i, int j, int k0, int k1, Visit&& visit) const
+    {
+        if (static_cast<unsigned>(i) >= m_n[0] || static_cast<unsigned>(j) >= m_n[1])
+            return;
+        k0 = std::max(k0, 0);
+        k1 = std::min(k1, static_cast<int>(m_n[2]) - 1);
+        for (int k = k0; k <= k1;) {
+            const int last = std::min(k1, k | 3);
+            const size_t b = BlockOf(i, j, k);
+            const uint64_t mask = m_Masks[b];
+            if (mask != 0) {
+                // Within a block the cubes of one row hold neighbouring bits, k lowest.
+                const int bit = BitOf(i, j, k);
+                const uint64_t row = (mask >> bit) & ((uint64_t{1} << (last - k + 1)) - 1);
+                if (row != 0) {
+                    int rank = m_Base[b] + CountBits(mask & ((uint64_t{1} << bit) - 1));
+                    for (uint64_t left = row; left != 0; left &= left - 1)
+                        visit(m_Order[static_cast<size_t>(rank++)]);
+                }
+            }
+            k = last + 1;
+        }
+    }
+
     // The occupancy word of the block holding cube (i, j, k) (0 outside the grid) and the bit
     // of the cube in it. Dense only.
     uint64_t BlockMask(int i, int j, int k) const
