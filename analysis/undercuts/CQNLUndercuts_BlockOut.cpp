@@ -251,13 +251,23 @@ public:
                 }
             batched = 0;
         };
+        // The bin's span only bounds where the triangles wholly below the start end in its list;
+        // each one there is dropped by its own present heights, so the triangles that reach the
+        // tests below do not depend on what else the bin lists. (The ray test cannot be left to
+        // drop them: for an upright triangle whose corner the ray passes through, the plane runs
+        // along the ray and the distance it gives is rounding noise, ahead of the start as often
+        // as not.)
+        const float below = h - 1e-4f * (1.0f + std::fabs(h));
         ForTouching(from, to, P, P, reach, [&](size_t k) {
-            const SEntry& e = m_Entries[k];
-            // Corners lie at most this far along d from the ray's start (heights move only by
-            // rounding).
-            rises[batched] = std::max(std::fabs(e.low - h), std::fabs(e.low + m_Span[cell] - h)) + 0.01f;
-            triangles[batched] = e.t;
-            batch[batched++] = PlanCorners(e.t);
+            const int t = m_Entries[k].t;
+            const float* C = PlanCorners(t);
+            const float lowest = std::min(std::min(C[6], C[7]), C[8]), top = std::max(std::max(C[6], C[7]), C[8]);
+            if (top < below)
+                return;
+            // Corners lie at most this far along d from the ray's start.
+            rises[batched] = std::max(std::fabs(lowest - h), std::fabs(top - h)) + 0.01f;
+            triangles[batched] = t;
+            batch[batched++] = C;
             if (batched == 4)
                 flush();
         });

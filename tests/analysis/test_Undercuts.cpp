@@ -767,6 +767,51 @@ TEST(UndercutEntries, WallsLeaningOverTheirLowerPartsAreStraightened)
     }
 }
 
+TEST(UndercutEntries, WallRaysPassUprightTrianglesBelowTheirStartWhateverTheirListsHold)
+{
+    MeshTestApp();
+    // A vertex at the origin under a roof leaning out towards +x (rising from z 0.7 at x -0.3 to
+    // 1.2 at x 0.2) is the top corner of a wall triangle standing upright below it (facing +y,
+    // its float normal a rounding off upright). The ray up from the vertex passes through that
+    // corner, along the wall's plane, where the plane's distance is rounding noise: 0.25 ahead of
+    // the start here. Walking along the wall's facing (+y) would be wrong: the vertex leaves the
+    // roof along +x. A tall triangle below and beside it in plan, which no ray or walk meets,
+    // must not change that although it shares the vertex's plan lists.
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "with a tall triangle beside" : "alone");
+        CObjTriMesh mesh;
+        auto add = [&](std::initializer_list<CQNLPt> corners) {
+            CQNLMeshTri t;
+            int k = 0;
+            for (const CQNLPt& p : corners) {
+                t.v[k++] = mesh.GetNumPoints();
+                mesh.AddPoint(p);
+            }
+            mesh.AddTriangle(t);
+        };
+        add({Sample(-0.3f, -1, 0.7f, 0, 0, 1), Sample(-0.3f, 1, 0.7f, 0, 0, 1), Sample(0.2f, 0, 1.2f, 0, 0, 1)}); // roof
+        add({Sample(-0.4f, 0, -0.5f, 0, 1, 0), Sample(0, 0, 0, 0, 1, 0), Sample(0.4f, 1e-6f, -0.5f, 0, 1, 0)}); // wall
+        if (tall)
+            add({Sample(0.5f, -0.5f, -5, 1, 0, 0), Sample(0.5f, 0.5f, -5, 1, 0, 0), Sample(0.6f, 0, -1, 1, 0, 0)});
+        mesh.CalcNormals();
+        mesh.CalcBoundingBox();
+        CQNLMeshTri& wall = mesh.m_Triangles[1];
+        wall.nx = -2e-7f, wall.ny = 1.0f, wall.nz = 1e-7f;
+        ASSERT_LT(mesh.m_Triangles[0].nz, 0.0f) << "roof faces down";
+        ASSERT_GT(mesh.m_Triangles[0].nx, 0.0f) << "and out along +x";
+        const int vertex = 4;
+        std::vector<unsigned char> movable(static_cast<size_t>(mesh.GetNumPoints()), 0);
+        movable[vertex] = 1;
+        const float cell = 1.0f;
+        CQNLUndercuts().StraightenWalls(&mesh, movable, cell);
+        const CQNLPt& q = mesh.m_Points[vertex];
+        EXPECT_GT(q.x, 0.2f) << "past the roof's edge";
+        EXPECT_LT(q.x, 0.2f + 0.05f * cell);
+        EXPECT_NEAR(q.y, 0.0f, 1e-6f) << "not along the wall";
+        EXPECT_EQ(q.z, 0.0f);
+    }
+}
+
 // ---- Projected-sample meshing ---------------------------------------------------------------
 
 TEST(MeshingUC, ClosedRegionStaysAndOpenRegionGrowsOverSamples)
