@@ -77,6 +77,9 @@ public:
     }
     // The triangle indices of an occupied cube, in increasing order.
     const int* GetCubeTriangles(const CMeshGridCube& cube) const { return &m_TriIndices[cube.first]; }
+    // True when p lies in a cube of the grid, with its coordinates in c (the cube the nearest
+    // queries look at first, occupied or not).
+    bool CubeOfPoint(const float* p, int* c) const;
 
     // ---- What the grid was built from (CQNLMeshGrid_Source.cpp) -------------------------------
 
@@ -268,8 +271,6 @@ private:
 
     // Cube coordinate of v along an axis, not clamped to the grid (kept in int range).
     int CubeCoord(float v, int axis) const;
-    // True when p lies in a cube of the grid, with its coordinates in c.
-    bool CubeOfPoint(const float* p, int* c) const;
     // Distance from P to the extent of the cubes with coordinate i along an axis (0 inside).
     float AxisGap(const float* P, int i, int axis) const
     {

@@ -89,7 +89,11 @@ private:
         // reach^2 - dist^2 of the last collection that found more triangles than a list holds
         // (0: none since the last list): a wider one is not tried, it would overflow as well.
         float overflowSpan;
-        int count;
+        int8_t count;
+        // Whether inCube is known: bit k set where tri[k] is listed in the grid's cube that
+        // holds the anchor (worked out when a query in that cube first meets exact ties).
+        bool inCubeKnown;
+        uint16_t inCube;
         int tri[kListSize];
         float last[3];
         float lastMaxDist;
@@ -97,8 +101,9 @@ private:
         int lastCode;
         float lastS, lastT, lastDist;
     };
-    // The answer from the slot's list, or false when the list cannot certify one.
-    bool AnswerFromList(const CSlot& slot, const float* P, float maxDist, const CQNLMeshTri*& T, float& s,
+    // The answer from the slot's list, or false when the list cannot certify one (may note
+    // which listed triangles the anchor's cube holds).
+    bool AnswerFromList(CSlot& slot, const float* P, float maxDist, const CQNLMeshTri*& T, float& s,
                         float& t, float& dist, int& code) const;
     // Collects the slot's list afresh about P, whose closest distance is dist (maxDist when
     // there is no triangle within it).
@@ -110,6 +115,9 @@ private:
         const float scale = r + 2.0f * m_fLongestEdge;
         return 1e-5f * scale * scale;
     }
+
+    static_assert(sizeof(CSlot) <= 128, "a slot within two cache lines' worth");
+    static_assert(kListSize <= 16, "a bit of CSlot::inCube for each listed triangle");
 
     const CQNLMeshGrid* m_pGrid = nullptr;
     const CObjTriMesh* m_pMesh = nullptr;
