@@ -146,9 +146,15 @@ long long CQNLTrackedClosest::GetGridAnswers() const
 const CQNLMeshTri* CQNLTrackedClosest::Find(int point, const float* P, float maxDist, float& s, float& t, float& dist,
                                             int& code)
 {
+    return FindInSlot(m_Rank.empty() ? static_cast<size_t>(point) : m_Rank[static_cast<size_t>(point)], P, maxDist, s,
+                      t, dist, code);
+}
+
+const CQNLMeshTri* CQNLTrackedClosest::FindInSlot(size_t at, const float* P, float maxDist, float& s, float& t,
+                                                  float& dist, int& code)
+{
     if (!m_bSlotsUsed.load(std::memory_order_relaxed))
         m_bSlotsUsed.store(true, std::memory_order_relaxed);
-    const size_t at = m_Rank.empty() ? static_cast<size_t>(point) : m_Rank[static_cast<size_t>(point)];
     CSlot& slot = m_Slots[at];
     // A converged sample often stays put to the last bit: the same query gets the same answer.
     if (P[0] == slot.last[0] && P[1] == slot.last[1] && P[2] == slot.last[2] && maxDist == slot.lastMaxDist) {

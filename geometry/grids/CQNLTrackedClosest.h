@@ -58,6 +58,14 @@ public:
     // The closest triangle to P within maxDist for point `point` (0 .. n - 1) and its closest
     // point's s, t, code and distance, as described above; null when none lies within maxDist.
     const CQNLMeshTri* Find(int point, const float* P, float maxDist, float& s, float& t, float& dist, int& code);
+    // Find for point VisitOrder()[k], the k-th of the visit order (while that order is kept): its
+    // slot is found without a look-up by point, which would miss the cache when the points
+    // are asked in that order.
+    const CQNLMeshTri* FindInOrder(int k, const float* P, float maxDist, float& s, float& t, float& dist, int& code)
+    {
+        return FindInSlot(m_Rank.empty() ? m_Order[static_cast<size_t>(k)] : static_cast<size_t>(k), P, maxDist, s, t,
+                          dist, code);
+    }
 
     // Triangle tri's corners as the lists read them (the mesh's values; while prepared).
     const QnlTriangleDistance4::CTriangle& GetCorners(int tri) const { return m_Corners[static_cast<size_t>(tri)]; }
@@ -101,6 +109,8 @@ private:
         int lastCode;
         float lastS, lastT, lastDist;
     };
+    // Find for the point whose slot is m_Slots[at].
+    const CQNLMeshTri* FindInSlot(size_t at, const float* P, float maxDist, float& s, float& t, float& dist, int& code);
     // The answer from the slot's list, or false when the list cannot certify one (may note
     // which listed triangles the anchor's cube holds).
     bool AnswerFromList(CSlot& slot, const float* P, float maxDist, const CQNLMeshTri*& T, float& s,
