@@ -98,7 +98,7 @@ int CQNLCorrespondenceSearch::Find(CQNLObject* target, const CObjPtCloud& sample
             QueryPosition(sample.m_Points[i], R, t, q);
             float s = 0, u = 0, dist = 0;
             int code = -1;
-            const CQNLMeshTri* T = tracked ? tracked->Find(i, q, radius, s, u, dist, code)
+            const CQNLMeshTri* T = tracked ? tracked->FindInOrder(k, q, radius, s, u, dist, code)
                                            : grid->FindClosestTriangle(q, radius, s, u, dist, code, 0);
             if (!T || code != 0)
                 continue;

@@ -383,6 +383,16 @@ CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, 
         if (pending.count > 0) {
             QnlTriangleDistance4::CResultOf<kLeafSize> measured;
             QnlTriangleDistance4::DistanceSq(*m_pMath, P, m_LeafCorners[static_cast<size_t>(pending.ref)], measured);
+            // Once a best is known only a triangle measured at most as near, or NaN, changes
+            // anything: most leaves opened hold none (lanes past the count repeat the last
+            // triangle, so all eight lanes are looked at).
+            if (ties.count > 0) {
+                unsigned near = 0;
+                for (int k = 0; k < kLeafSize; ++k)
+                    near |= (measured.dSq[k] > bestSq ? 0u : 1u) << k;
+                if (near == 0)
+                    continue;
+            }
             const int* tris = &m_LeafTri[kLeafSize * static_cast<size_t>(pending.ref)];
             for (int k = 0; k < pending.count; ++k)
                 if (tris[k] != hint) // measured first
@@ -412,10 +422,13 @@ CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, 
             }
         } else {
             // With a best distance to prune by, every member within it is opened in any order:
-            // pushed without sorting or branching.
+            // pushed without sorting (and fetched: the search reaches them soon).
             for (int k = 0; k < kWidth; ++k) {
                 stack[top] = {W.Child(k), W.Count(k), bound[k]};
-                top += bound[k] <= prune ? 1 : 0;
+                if (bound[k] <= prune) {
+                    Prefetch(W.Child(k), W.Count(k));
+                    ++top;
+                }
             }
         }
     }

@@ -215,6 +215,26 @@ void CQNLMeshGrid::SetCubeRecords(const float* spheres, const float* planes, int
     m_TriSpheres.resize(4 * entries);
     m_TriPlanes.resize(4 * entries);
     m_CubeBounds.resize(8 * static_cast<size_t>(cubes));
+    const int* listed = m_TriIndices.data();
+    const CQNLMeshTri* triangles = m_pMesh->m_Triangles.data();
+    const CQNLPt* points = m_pMesh->m_Points.data();
+    // The records of a cube's triangles lie anywhere in the per-triangle arrays and the mesh:
+    // those of the entry kAhead entries on are fetched ahead, its corners (from the triangle
+    // fetched before) half as far ahead, so that the scattered reads overlap.
+    constexpr size_t kAhead = 16;
+    auto fetchAhead = [&](size_t q) {
+        if (q + kAhead < entries) {
+            const size_t t = static_cast<size_t>(listed[q + kAhead]);
+            __builtin_prefetch(&spheres[4 * t]);
+            __builtin_prefetch(&planes[4 * t]);
+            __builtin_prefetch(&triangles[t]);
+        }
+        if (q + kAhead / 2 < entries) {
+            const CQNLMeshTri& T = triangles[listed[q + kAhead / 2]];
+            for (int k = 0; k < 3; ++k)
+                __builtin_prefetch(&points[T.v[k]]);
+        }
+    };
 #pragma omp parallel num_threads(nThreads)
     {
         // The corners of a cube's triangles (x, y, z each), gathered once from the mesh for both
@@ -232,12 +252,18 @@ void CQNLMeshGrid::SetCubeRecords(const float* spheres, const float* planes, int
             float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, n[3] = {0, 0, 0};
             float* V = corners.data();
             for (int e = 0; e < cube.count; ++e) {
+                const size_t q = static_cast<size_t>(cube.first + e);
+                fetchAhead(q);
                 // The triangle's records in cube order, so that a query reads them one after another.
-                std::copy_n(&spheres[4 * static_cast<size_t>(tri[e])], 4, &m_TriSpheres[4 * static_cast<size_t>(cube.first + e)]);
-                std::copy_n(&planes[4 * static_cast<size_t>(tri[e])], 4, &m_TriPlanes[4 * static_cast<size_t>(cube.first + e)]);
-                const CQNLMeshTri& T = m_pMesh->m_Triangles[tri[e]];
-                for (int k = 0; k < 3; ++k, V += 3)
-                    std::copy_n(&m_pMesh->m_Points[T.v[k]].x, 3, V);
+                std::copy_n(&spheres[4 * static_cast<size_t>(tri[e])], 4, &m_TriSpheres[4 * q]);
+                std::copy_n(&planes[4 * static_cast<size_t>(tri[e])], 4, &m_TriPlanes[4 * q]);
+                const CQNLMeshTri& T = triangles[tri[e]];
+                for (int k = 0; k < 3; ++k, V += 3) {
+                    const CQNLPt& P = points[T.v[k]];
+                    V[0] = P.x;
+                    V[1] = P.y;
+                    V[2] = P.z;
+                }
                 const float* plane = CubePlane(cube, e);
                 for (int a = 0; a < 3; ++a)
                     n[a] += plane[a];
@@ -445,6 +471,8 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
 
     StoreTriangles(lists, cubeOfOverlap, static_cast<size_t>(total), nThreads);
     SetCubeRecords(spheres.data(), planes.data(), nThreads);
+    // Every triangle inserted (left-out ones count as inserted, so not for a part).
+    m_bListsAll = !keep && missing == 0;
     m_pMonitor->LogElapsed(timerPhase, "Storing tris");
     m_pMonitor->LogFormat("Parallel grid (%d threads): %.3f sec\n", nThreads,
                           m_pMonitor->GetElapsed(timerBuild));

@@ -77,6 +77,9 @@ public:
     }
     // The triangle indices of an occupied cube, in increasing order.
     const int* GetCubeTriangles(const CMeshGridCube& cube) const { return &m_TriIndices[cube.first]; }
+    // True when p lies in a cube of the grid, with its coordinates in c (the cube the nearest
+    // queries look at first, occupied or not).
+    bool CubeOfPoint(const float* p, int* c) const;
 
     // ---- What the grid was built from (CQNLMeshGrid_Source.cpp) -------------------------------
 
@@ -228,6 +231,8 @@ private:
         uint64_t mask = 0;
     };
 
+    // The triangles the cubes list, each once, in increasing order (CQNLMeshGrid_Ray.cpp).
+    void ListTriangles(std::vector<int>& triangles) const;
     // keep: null for every triangle, else one entry per triangle (0 leaves it out).
     void BuildParallel(const std::vector<unsigned char>* keep = nullptr);
     // Box and cube counts from the mesh's bounding box.
@@ -266,8 +271,6 @@ private:
 
     // Cube coordinate of v along an axis, not clamped to the grid (kept in int range).
     int CubeCoord(float v, int axis) const;
-    // True when p lies in a cube of the grid, with its coordinates in c.
-    bool CubeOfPoint(const float* p, int* c) const;
     // Distance from P to the extent of the cubes with coordinate i along an axis (0 inside).
     float AxisGap(const float* P, int i, int axis) const
     {
@@ -485,6 +488,8 @@ private:
     uint64_t m_nSource = 0; // SourceFingerprint of the mesh the grid was built from
     float m_Box[6] = {0, 0, 0, 0, 0, 0};
     int m_n[3] = {0, 0, 0};
+    // Whether the cubes list every triangle of the mesh (as the ray tree then holds them all).
+    bool m_bListsAll = false;
     std::vector<CMeshGridCube> m_Cubes;
     int m_HashBits = 12;
     std::vector<int> m_HashHeads;

@@ -100,6 +100,7 @@ void CQNLTrackedClosest::Forget()
         slot.reach = 0.0f;
         slot.overflowSpan = 0.0f;
         slot.count = -1;
+        slot.inCubeKnown = false;
         slot.last[0] = slot.last[1] = slot.last[2] = nan;
         slot.lastMaxDist = nan;
         slot.lastTri = -1;
@@ -145,9 +146,15 @@ long long CQNLTrackedClosest::GetGridAnswers() const
 const CQNLMeshTri* CQNLTrackedClosest::Find(int point, const float* P, float maxDist, float& s, float& t, float& dist,
                                             int& code)
 {
+    return FindInSlot(m_Rank.empty() ? static_cast<size_t>(point) : m_Rank[static_cast<size_t>(point)], P, maxDist, s,
+                      t, dist, code);
+}
+
+const CQNLMeshTri* CQNLTrackedClosest::FindInSlot(size_t at, const float* P, float maxDist, float& s, float& t,
+                                                  float& dist, int& code)
+{
     if (!m_bSlotsUsed.load(std::memory_order_relaxed))
         m_bSlotsUsed.store(true, std::memory_order_relaxed);
-    const size_t at = m_Rank.empty() ? static_cast<size_t>(point) : m_Rank[static_cast<size_t>(point)];
     CSlot& slot = m_Slots[at];
     // A converged sample often stays put to the last bit: the same query gets the same answer.
     if (P[0] == slot.last[0] && P[1] == slot.last[1] && P[2] == slot.last[2] && maxDist == slot.lastMaxDist) {
@@ -172,6 +179,11 @@ const CQNLMeshTri* CQNLTrackedClosest::Find(int point, const float* P, float max
         float dSq = 0.0f;
         switch (m_pTree->FindClosest(P, slot.lastTri, maxDist, ties, dSq)) {
         case CQNLClosestTree::EAnswer::Found: {
+            // The caller reads the answer's corners next (the hierarchy measured its own copy):
+            // fetched while the grid tells which triangle its search keeps.
+            const char* corners = reinterpret_cast<const char*>(&m_Corners[static_cast<size_t>(ties.tri[0])]);
+            __builtin_prefetch(corners);
+            __builtin_prefetch(corners + sizeof(QnlTriangleDistance4::CTriangle) - 1);
             // The one the grid's search keeps, where the grid can tell it.
             const int k = ties.count == 1 ? (m_pGrid->SearchMeets(P, ties.tri[0], ties.s[0], ties.t[0], dSq) ? 0 : -1)
                                           : m_pGrid->FirstMetAmong(P, ties.tri, ties.count, dSq);
@@ -207,7 +219,7 @@ const CQNLMeshTri* CQNLTrackedClosest::Find(int point, const float* P, float max
     return T;
 }
 
-bool CQNLTrackedClosest::AnswerFromList(const CSlot& slot, const float* P, float maxDist, const CQNLMeshTri*& T,
+bool CQNLTrackedClosest::AnswerFromList(CSlot& slot, const float* P, float maxDist, const CQNLMeshTri*& T,
                                         float& s, float& t, float& dist, int& code) const
 {
     if (!(maxDist >= 0.0f))
@@ -277,14 +289,29 @@ bool CQNLTrackedClosest::AnswerFromList(const CSlot& slot, const float* P, float
         // Of triangles at exactly the closest distance the grid's search names the first it
         // meets; it looks at the point's own cube first, in increasing triangle order. When
         // none of them is listed there, the order of the later cubes decides: ask the grid.
-        const CMeshGridCube* cube = m_pGrid->FindCubeOfPoint(P);
-        if (!cube)
+        // A point that stays in its anchor's cube (a converged sample) meets such ties round
+        // after round: which listed triangles that cube holds is looked up once per list.
+        int c[3], a[3];
+        if (!m_pGrid->CubeOfPoint(P, c))
             return false;
-        const int* inCube = m_pGrid->GetCubeTriangles(*cube);
+        const bool anchorCube = m_pGrid->CubeOfPoint(slot.anchor, a) && a[0] == c[0] && a[1] == c[1] && a[2] == c[2];
+        uint32_t inCube = 0;
+        if (anchorCube && slot.inCubeKnown) {
+            inCube = slot.inCube;
+        } else if (const CMeshGridCube* cube = m_pGrid->FindCube(c[0], c[1], c[2])) {
+            const int* cubeTri = m_pGrid->GetCubeTriangles(*cube);
+            for (int k = 0; k < slot.count; ++k)
+                if ((anchorCube || dSq(k) == dSq(best)) &&
+                    std::binary_search(cubeTri, cubeTri + cube->count, slot.tri[k]))
+                    inCube |= 1u << k;
+        }
+        if (anchorCube) {
+            slot.inCube = static_cast<uint16_t>(inCube);
+            slot.inCubeKnown = true;
+        }
         int first = -1;
         for (int k = 0; k < slot.count; ++k)
-            if (dSq(k) == dSq(best) && (first < 0 || slot.tri[k] < slot.tri[first]) &&
-                std::binary_search(inCube, inCube + cube->count, slot.tri[k]))
+            if (dSq(k) == dSq(best) && ((inCube >> k) & 1u) && (first < 0 || slot.tri[k] < slot.tri[first]))
                 first = k;
         if (first < 0)
             return false;
@@ -303,6 +330,7 @@ void CQNLTrackedClosest::Collect(CSlot& slot, const float* P, float dist) const
     const double move = Distance(P, slot.anchor);
     std::copy(P, P + 3, slot.anchor);
     slot.count = -1;
+    slot.inCubeKnown = false;
     const float follow = static_cast<float>(kFollow * move);
     if (!(follow >= 0.0f) || !(dist >= 0.0f)) // first query, or nothing to measure from
         return;
@@ -336,5 +364,5 @@ void CQNLTrackedClosest::Collect(CSlot& slot, const float* P, float dist) const
     }
     slot.overflowSpan = 0.0f;
     slot.reach = reach;
-    slot.count = n;
+    slot.count = static_cast<int8_t>(n);
 }

@@ -58,6 +58,14 @@ public:
     // The closest triangle to P within maxDist for point `point` (0 .. n - 1) and its closest
     // point's s, t, code and distance, as described above; null when none lies within maxDist.
     const CQNLMeshTri* Find(int point, const float* P, float maxDist, float& s, float& t, float& dist, int& code);
+    // Find for point VisitOrder()[k], the k-th of the visit order (while that order is kept): its
+    // slot is found without a look-up by point, which would miss the cache when the points
+    // are asked in that order.
+    const CQNLMeshTri* FindInOrder(int k, const float* P, float maxDist, float& s, float& t, float& dist, int& code)
+    {
+        return FindInSlot(m_Rank.empty() ? m_Order[static_cast<size_t>(k)] : static_cast<size_t>(k), P, maxDist, s, t,
+                          dist, code);
+    }
 
     // Triangle tri's corners as the lists read them (the mesh's values; while prepared).
     const QnlTriangleDistance4::CTriangle& GetCorners(int tri) const { return m_Corners[static_cast<size_t>(tri)]; }
@@ -89,7 +97,11 @@ private:
         // reach^2 - dist^2 of the last collection that found more triangles than a list holds
         // (0: none since the last list): a wider one is not tried, it would overflow as well.
         float overflowSpan;
-        int count;
+        int8_t count;
+        // Whether inCube is known: bit k set where tri[k] is listed in the grid's cube that
+        // holds the anchor (worked out when a query in that cube first meets exact ties).
+        bool inCubeKnown;
+        uint16_t inCube;
         int tri[kListSize];
         float last[3];
         float lastMaxDist;
@@ -97,8 +109,11 @@ private:
         int lastCode;
         float lastS, lastT, lastDist;
     };
-    // The answer from the slot's list, or false when the list cannot certify one.
-    bool AnswerFromList(const CSlot& slot, const float* P, float maxDist, const CQNLMeshTri*& T, float& s,
+    // Find for the point whose slot is m_Slots[at].
+    const CQNLMeshTri* FindInSlot(size_t at, const float* P, float maxDist, float& s, float& t, float& dist, int& code);
+    // The answer from the slot's list, or false when the list cannot certify one (may note
+    // which listed triangles the anchor's cube holds).
+    bool AnswerFromList(CSlot& slot, const float* P, float maxDist, const CQNLMeshTri*& T, float& s,
                         float& t, float& dist, int& code) const;
     // Collects the slot's list afresh about P, whose closest distance is dist (maxDist when
     // there is no triangle within it).
@@ -110,6 +125,9 @@ private:
         const float scale = r + 2.0f * m_fLongestEdge;
         return 1e-5f * scale * scale;
     }
+
+    static_assert(sizeof(CSlot) <= 128, "a slot within two cache lines' worth");
+    static_assert(kListSize <= 16, "a bit of CSlot::inCube for each listed triangle");
 
     const CQNLMeshGrid* m_pGrid = nullptr;
     const CObjTriMesh* m_pMesh = nullptr;

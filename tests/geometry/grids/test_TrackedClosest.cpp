@@ -119,3 +119,50 @@ TEST(TrackedClosest, AnswersAsTheGridSearchWhilePointsConverge)
         EXPECT_GT(tracked.GetListAnswers(), queries / 3) << "of " << queries;
     });
 }
+
+// Asking by visit position reaches the same point's slot as asking by point, so rounds asked
+// either way answer and keep each point's list exactly as rounds asked by point alone: with
+// the slots laid out in the visit order (VisitOrder before the first query) and without (a
+// query came first). A slot taken for the wrong point still answers right, from the grid, but
+// the list answers' count falls off.
+TEST(TrackedClosest, AsksByVisitPositionAsByPoint)
+{
+    std::unique_ptr<CObjTriMesh> mesh = Sphere();
+    const float edge = AverageEdge(*mesh);
+    CQNLMeshGrid grid(mesh.get(), 2.0f * edge);
+    const int n = mesh->GetNumPoints();
+    CQNLMathCore math;
+    for (const bool laidOut : {true, false}) {
+        SCOPED_TRACE(laidOut ? "slots in visit order" : "slots by point");
+        CQNLTrackedClosest byPoint, byVisit;
+        byPoint.m_bStatistics = byVisit.m_bStatistics = true;
+        byPoint.Prepare(&grid, mesh.get(), n);
+        byVisit.Prepare(&grid, mesh.get(), n);
+        float s = 0, t = 0, d = 0;
+        int c = -1;
+        if (!laidOut)
+            byVisit.Find(0, &mesh->m_Points[0].x, 3.0f * edge, s, t, d, c);
+        const std::vector<uint32_t> order = byVisit.VisitOrder(mesh->m_Points);
+        if (!laidOut)
+            byPoint.Find(0, &mesh->m_Points[0].x, 3.0f * edge, s, t, d, c);
+        long long differ = 0;
+        for (int round = 0; round < 12; ++round) {
+            // Points 0.3 edges off their vertices, closing in by 0.6 a round.
+            const float off = 0.3f * edge * std::pow(0.6f, static_cast<float>(round));
+            for (int k = 0; k < n; ++k) {
+                const CQNLPt& v = mesh->m_Points[order[k]];
+                const float P[3] = {v.x + off, v.y - 0.5f * off, v.z + 0.25f * off};
+                float s0 = 0, t0 = 0, d0 = 0, s1 = 0, t1 = 0, d1 = 0;
+                int c0 = -1, c1 = -1;
+                const CQNLMeshTri* T0 = byPoint.Find(static_cast<int>(order[k]), P, 3.0f * edge, s0, t0, d0, c0);
+                const CQNLMeshTri* T1 = round % 2 ? byVisit.FindInOrder(k, P, 3.0f * edge, s1, t1, d1, c1)
+                                                  : byVisit.Find(static_cast<int>(order[k]), P, 3.0f * edge, s1, t1, d1, c1);
+                if (T0 != T1 || (T0 && (s0 != s1 || t0 != t1 || d0 != d1 || c0 != c1)))
+                    ++differ;
+            }
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(byVisit.GetListAnswers(), byPoint.GetListAnswers());
+        EXPECT_GT(byVisit.GetListAnswers(), 6LL * n) << "of " << 12LL * n;
+    }
+}
