@@ -100,11 +100,18 @@ int CQNLMeshingUC::Mesh(CObjTriMesh* region, CObjPtCloud* samples, CObjPtCloud* 
         float m[3];
         WorkNormal(a, b, c, m);
         // The searches of the two new front edges gather their neighbours; the lists are kept
-        // with the edges that wait in the front, for their own search later.
-        const int c1 = FindCandidate(c, b, m, m_Scratch);
-        m_NewLists[0].swap(m_Scratch.neighbours);
-        const int c2 = FindCandidate(a, c, m, m_Scratch);
-        m_NewLists[1].swap(m_Scratch.neighbours);
+        // with the edges that wait in the front, for their own search later. A new edge whose
+        // twin waits in the front already closes it instead (the store keeps edges in pairs):
+        // its candidate and list would go unused, and it is not searched.
+        int c1 = -1, c2 = -1;
+        if (!m_Edges.Find(b, c)) {
+            c1 = FindCandidate(c, b, m, m_Scratch);
+            m_NewLists[0].swap(m_Scratch.neighbours);
+        }
+        if (!m_Edges.Find(c, a)) {
+            c2 = FindCandidate(a, c, m, m_Scratch);
+            m_NewLists[1].swap(m_Scratch.neighbours);
+        }
         const int added = output->GetNumTriangles();
         m_Edges.AddFrontTriangle(a, b, c, c1, c2, added);
         AddMeshTriangle(a, b, c);

@@ -64,7 +64,8 @@ public:
         // The new triangle (a, b, c) on the front edge (a, b); c1, c2 the candidates of the new
         // front edges (c, b) and (a, c).
         void AddFrontTriangle(int a, int b, int c, int c1, int c2, int t);
-        // Appends every output triangle at work point v (an index may come more than once).
+        // Appends every output triangle at work point v (an index may come more than once;
+        // the set, not the order, is the contract).
         void CollectTriangles(int v, std::vector<int>& triangles) const;
         // 180 - the angle at c between a and b in whole degrees (halves away from zero).
         int FrontAngle(int a, int b, int c) const;
@@ -111,6 +112,9 @@ public:
         CEntry& Append(int from, int to, const CEntry& made);
         // While the region comes in (see EndRegion).
         bool m_bRegion = true;
+        // Whether a triangle took a directed edge that another triangle held already (a region
+        // of clashing orientations; the front never does).
+        bool m_bReused = false;
         // Kept neighbour lists, and the free ones among them.
         std::vector<std::vector<CQNLPt*>> m_Lists;
         std::vector<int> m_FreeLists;

@@ -37,6 +37,7 @@ void CQNLMeshingUC::CEdges::Init(CObjPtCloud* cloud, CObjTriMesh* output, size_t
     m_pOutput = output;
     m_bCounting = false;
     m_bRegion = true;
+    m_bReused = false;
     m_Lists.clear();
     m_FreeLists.clear();
 }
@@ -230,7 +231,9 @@ void CQNLMeshingUC::CEdges::EraseFrontKey(int from, int to, int angle)
 void CQNLMeshingUC::CEdges::AddHalfEdge(int a, int b, const float* /*normal*/, int c, int t)
 {
     if (CEntry* it = Find(a, b)) {
-        // The front twin of an earlier triangle's edge (b, a) is closed.
+        // The front twin of an earlier triangle's edge (b, a) is closed (or, in a region of
+        // clashing orientations, an edge an earlier triangle used already is used again).
+        m_bReused = m_bReused || it->triangle >= 0;
         it->triangle = t;
         if (it->list >= 0) {
             m_FreeLists.push_back(it->list);
@@ -257,8 +260,10 @@ void CQNLMeshingUC::CEdges::AddHalfEdge(int a, int b, const float* /*normal*/, i
 
 void CQNLMeshingUC::CEdges::AddFrontTriangle(int a, int b, int c, int c1, int c2, int t)
 {
-    if (CEntry* it = Find(a, b))
+    if (CEntry* it = Find(a, b)) {
+        m_bReused = m_bReused || it->triangle >= 0;
         it->triangle = t;
+    }
     Count(a, -1);
     Count(b, -1);
     AddHalfEdge(b, c, nullptr, c1, t);
@@ -269,9 +274,14 @@ void CQNLMeshingUC::CEdges::CollectTriangles(int v, std::vector<int>& triangles)
 {
     if (v < 0 || static_cast<size_t>(v) >= m_Out.size())
         return;
+    // A triangle at v uses one directed edge leaving v, which holds it unless a later triangle
+    // used that edge again: only then can a triangle be missing from v's own edges, and the
+    // reverses' triangles (the triangles into v) are looked up as well.
     ForOut(v, [&](int to, const CEntry& entry) {
         if (entry.triangle >= 0)
             triangles.push_back(entry.triangle);
+        if (!m_bReused)
+            return;
         const CEntry* reverse = Find(to, v);
         if (reverse && reverse->triangle >= 0)
             triangles.push_back(reverse->triangle);

@@ -3,6 +3,8 @@
 // triangles that already lie on it, and the hull samples pulled out to the kept model's rims.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <omp.h>
@@ -146,6 +148,8 @@ public:
         // its count and span (a maximum) do not depend on it, and the sort below orders them.
         // Where every triangle's entries lie is counted alongside.
         m_EntryFirst.assign(static_cast<size_t>(triangles) + 1, 0);
+        QnlThreads::ResizeTouchingPages(m_Corners, kCornerStride * static_cast<size_t>(triangles), threads);
+        m_bBinsKept = m_n[0] <= std::numeric_limits<int16_t>::max() && m_n[1] <= std::numeric_limits<int16_t>::max();
         std::vector<int> fill;
         for (int pass = 0; pass < 2; ++pass) {
             if (pass == 1) {
@@ -159,8 +163,14 @@ public:
                 const float* box = &boxes[6 * static_cast<size_t>(t)];
                 int b0[2], b1[2];
                 range(box, b0, b1);
-                if (pass == 0)
+                if (pass == 0) {
                     m_EntryFirst[static_cast<size_t>(t) + 1] = (b1[0] - b0[0] + 1) * (b1[1] - b0[1] + 1);
+                    if (m_bBinsKept) {
+                        const int16_t bins[4] = {static_cast<int16_t>(b0[0]), static_cast<int16_t>(b0[1]), static_cast<int16_t>(b1[0]),
+                                                 static_cast<int16_t>(b1[1])};
+                        std::memcpy(&m_Corners[kCornerStride * static_cast<size_t>(t) + kBinsAt], bins, sizeof(bins));
+                    }
+                }
                 for (int j = b0[1]; j <= b1[1]; ++j)
                     for (int i = b0[0]; i <= b1[0]; ++i) {
                         const size_t cell = static_cast<size_t>(j) * static_cast<size_t>(m_n[0]) + static_cast<size_t>(i);
@@ -198,7 +208,6 @@ public:
                 m_EntryOf[static_cast<size_t>(__atomic_fetch_add(&fill[static_cast<size_t>(m_Entries[static_cast<size_t>(k)].t)], 1,
                                                                  __ATOMIC_RELAXED))] = static_cast<int>(k);
         }
-        QnlThreads::ResizeTouchingPages(m_Corners, 9 * static_cast<size_t>(triangles), threads);
         QnlThreads::ResizeTouchingPages(m_Box, m_Entries.size() + 3, threads);
         // Bound of the rounding of plan coordinates: by the largest coordinates, grown by what a
         // vertex may move.
@@ -341,7 +350,18 @@ public:
                 const auto it = LowestFrom(cell, floor - m_Span[cell] - slack);
                 ForTouching(static_cast<size_t>(it - m_Entries.begin()), static_cast<size_t>(end - m_Entries.begin()), lo, hi, 0.0f,
                             [&](size_t k) {
-                                batch[batched++] = PlanCorners(m_Entries[k].t);
+                                const float* C = PlanCorners(m_Entries[k].t);
+                                // A triangle listed in several of the segment's bins is clipped
+                                // only in the first of them (in the loops' order) that lists it:
+                                // the box test is the same in each, and another bin's lowest-height
+                                // cut drops only triangles too low to cover anything.
+                                if (m_bBinsKept) {
+                                    int16_t bins[4];
+                                    std::memcpy(bins, C + kBinsAt, sizeof(bins));
+                                    if (std::max<int>(bins[0], b0[0]) != i || std::max<int>(bins[1], b0[1]) != j)
+                                        return;
+                                }
+                                batch[batched++] = C;
                                 if (batched == 4)
                                     flush();
                             });
@@ -356,12 +376,12 @@ public:
     {
         const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(t)];
         for (int k = 0; k < 3; ++k) {
-            float* P = &m_Corners[9 * static_cast<size_t>(t) + 2 * static_cast<size_t>(k)];
+            float* P = &m_Corners[kCornerStride * static_cast<size_t>(t) + 2 * static_cast<size_t>(k)];
             const float* p = &m_pMesh->m_Points[static_cast<size_t>(T.v[k])].x;
             Plan(p, P);
-            m_Corners[9 * static_cast<size_t>(t) + 6 + static_cast<size_t>(k)] = Height(p);
+            m_Corners[kCornerStride * static_cast<size_t>(t) + 6 + static_cast<size_t>(k)] = Height(p);
         }
-        const float* corners = &m_Corners[9 * static_cast<size_t>(t)];
+        const float* corners = &m_Corners[kCornerStride * static_cast<size_t>(t)];
         SBox box;
         BoxOf(corners, box.b);
         for (int k = m_EntryFirst[static_cast<size_t>(t)]; k < m_EntryFirst[static_cast<size_t>(t) + 1]; ++k) {
@@ -371,7 +391,7 @@ public:
     }
 
     // The present plan corners of triangle t (2 floats each).
-    const float* PlanCorners(int t) const { return &m_Corners[9 * static_cast<size_t>(t)]; }
+    const float* PlanCorners(int t) const { return &m_Corners[kCornerStride * static_cast<size_t>(t)]; }
 
 private:
     int Clamp(int b, int axis) const { return std::clamp(b, 0, m_n[axis] - 1); }
@@ -470,7 +490,11 @@ private:
     std::vector<SEntry> m_Entries;                // by bin, each bin by lowest height
     std::vector<SBox> m_Box;                      // plan box of every entry's corners
     std::vector<int> m_EntryFirst, m_EntryOf;     // entries of every triangle (indices)
-    std::vector<float> m_Corners;                 // present corners of every triangle: plan (6 floats), heights (3)
+    // Present corners of every triangle: plan (6 floats), heights (3); then the bins it is
+    // listed in (least x and y, greatest x and y as four 16-bit numbers) where they fit.
+    static constexpr size_t kCornerStride = 12, kBinsAt = 9;
+    std::vector<float> m_Corners;
+    bool m_bBinsKept = false;
     float m_fPlanRounding = 0.0f;                 // rounding of a plan coordinate difference
 };
 

@@ -471,6 +471,8 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
 
     StoreTriangles(lists, cubeOfOverlap, static_cast<size_t>(total), nThreads);
     SetCubeRecords(spheres.data(), planes.data(), nThreads);
+    // Every triangle inserted (left-out ones count as inserted, so not for a part).
+    m_bListsAll = !keep && missing == 0;
     m_pMonitor->LogElapsed(timerPhase, "Storing tris");
     m_pMonitor->LogFormat("Parallel grid (%d threads): %.3f sec\n", nThreads,
                           m_pMonitor->GetElapsed(timerBuild));

@@ -231,6 +231,8 @@ private:
         uint64_t mask = 0;
     };
 
+    // The triangles the cubes list, each once, in increasing order (CQNLMeshGrid_Ray.cpp).
+    void ListTriangles(std::vector<int>& triangles) const;
     // keep: null for every triangle, else one entry per triangle (0 leaves it out).
     void BuildParallel(const std::vector<unsigned char>* keep = nullptr);
     // Box and cube counts from the mesh's bounding box.
@@ -486,6 +488,8 @@ private:
     uint64_t m_nSource = 0; // SourceFingerprint of the mesh the grid was built from
     float m_Box[6] = {0, 0, 0, 0, 0, 0};
     int m_n[3] = {0, 0, 0};
+    // Whether the cubes list every triangle of the mesh (as the ray tree then holds them all).
+    bool m_bListsAll = false;
     std::vector<CMeshGridCube> m_Cubes;
     int m_HashBits = 12;
     std::vector<int> m_HashHeads;

@@ -338,39 +338,18 @@ int CQNLMeshGrid::WalkFirstHit(const float* start, const float* d, float len, fl
 void CQNLMeshGrid::PrepareRays() const
 {
     std::call_once(m_RayTreeOnce, [this] {
-        // The tree holds the triangles the cubes list, each once, in increasing order: marked
-        // on all threads, then each thread's stretch of triangles counted and copied to its
-        // place.
+        // The tree holds the triangles the cubes list, each once, in increasing order: all of
+        // them where the grid inserted every triangle, else marked on all threads, then each
+        // thread's stretch of triangles counted and copied to its place.
         const int m = static_cast<int>(m_pMesh->m_Triangles.size());
-        const int64_t entries = static_cast<int64_t>(m_TriIndices.size());
-        const int threads = QnlThreads::For(m_TriIndices.size());
-        std::vector<unsigned char> listed(static_cast<size_t>(m), 0);
-        std::vector<int> before(static_cast<size_t>(threads) + 1, 0);
         std::vector<int> triangles;
-#pragma omp parallel num_threads(threads)
-        {
-#pragma omp for schedule(static)
-            for (int64_t i = 0; i < entries; ++i)
-                std::atomic_ref<unsigned char>(listed[static_cast<size_t>(m_TriIndices[static_cast<size_t>(i)])])
-                    .store(1, std::memory_order_relaxed);
-            const int nTeam = omp_get_num_threads(), me = omp_get_thread_num();
-            const int from = static_cast<int>(static_cast<int64_t>(m) * me / nTeam);
-            const int to = static_cast<int>(static_cast<int64_t>(m) * (me + 1) / nTeam);
-            int count = 0;
-            for (int t = from; t < to; ++t)
-                count += listed[static_cast<size_t>(t)];
-            before[static_cast<size_t>(me) + 1] = count;
-#pragma omp barrier
-#pragma omp single
-            {
-                for (int k = 0; k < nTeam; ++k)
-                    before[static_cast<size_t>(k) + 1] += before[static_cast<size_t>(k)];
-                triangles.resize(static_cast<size_t>(before[static_cast<size_t>(nTeam)]));
-            }
-            int at = before[static_cast<size_t>(me)];
-            for (int t = from; t < to; ++t)
-                if (listed[static_cast<size_t>(t)])
-                    triangles[static_cast<size_t>(at++)] = t;
+        if (m_bListsAll) {
+            triangles.resize(static_cast<size_t>(m));
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(triangles.size()))
+            for (int t = 0; t < m; ++t)
+                triangles[static_cast<size_t>(t)] = t;
+        } else {
+            ListTriangles(triangles);
         }
         const int timer = m_pMonitor->StartTimer();
         m_pRayTreeOwner = std::make_unique<CQNLRayTree>(*m_pMesh, triangles, QnlThreads::For(triangles.size()));
@@ -379,4 +358,38 @@ void CQNLMeshGrid::PrepareRays() const
                               m_pRayTreeOwner->GetNumTriangles(), m_pRayTreeOwner->GetNumLeaves(),
                               m_pRayTreeOwner->GetDepth(), m_pMonitor->GetElapsed(timer));
     });
+}
+
+void CQNLMeshGrid::ListTriangles(std::vector<int>& triangles) const
+{
+    const int m = static_cast<int>(m_pMesh->m_Triangles.size());
+    const int64_t entries = static_cast<int64_t>(m_TriIndices.size());
+    const int threads = QnlThreads::For(m_TriIndices.size());
+    std::vector<unsigned char> listed(static_cast<size_t>(m), 0);
+    std::vector<int> before(static_cast<size_t>(threads) + 1, 0);
+#pragma omp parallel num_threads(threads)
+    {
+#pragma omp for schedule(static)
+        for (int64_t i = 0; i < entries; ++i)
+            std::atomic_ref<unsigned char>(listed[static_cast<size_t>(m_TriIndices[static_cast<size_t>(i)])])
+                .store(1, std::memory_order_relaxed);
+        const int nTeam = omp_get_num_threads(), me = omp_get_thread_num();
+        const int from = static_cast<int>(static_cast<int64_t>(m) * me / nTeam);
+        const int to = static_cast<int>(static_cast<int64_t>(m) * (me + 1) / nTeam);
+        int count = 0;
+        for (int t = from; t < to; ++t)
+            count += listed[static_cast<size_t>(t)];
+        before[static_cast<size_t>(me) + 1] = count;
+#pragma omp barrier
+#pragma omp single
+        {
+            for (int k = 0; k < nTeam; ++k)
+                before[static_cast<size_t>(k) + 1] += before[static_cast<size_t>(k)];
+            triangles.resize(static_cast<size_t>(before[static_cast<size_t>(nTeam)]));
+        }
+        int at = before[static_cast<size_t>(me)];
+        for (int t = from; t < to; ++t)
+            if (listed[static_cast<size_t>(t)])
+                triangles[static_cast<size_t>(at++)] = t;
+    }
 }

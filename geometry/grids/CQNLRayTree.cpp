@@ -447,6 +447,52 @@ void CQNLRayTree::CBuilder::StoreBoxes(const CBox* boxes, int count, CNode& N)
             N.step[a] = std::nextafter(N.step[a], kInf);
         // Each child's codes: the nearest bounds outside its box, found from the quotient and
         // corrected by the very operations of the node tests (the bounds grow with the code).
+#if defined(__SSE2__)
+        // Four children at once, by the float operations of the loop below lane by lane (the
+        // quotient, its clamp and truncation, and the bounds the codes step over); the codes of
+        // the empty slots are 0, as there.
+        const __m128 origin = _mm_set1_ps(lo), step = _mm_set1_ps(N.step[a]);
+        const __m128 zero = _mm_setzero_ps(), last = _mm_set1_ps(255.0f);
+        const __m128i zeros = _mm_setzero_si128(), lasts = _mm_set1_epi32(255);
+        const bool flat = !(N.step[a] > 0.0f);
+        auto codes = [&](__m128 v) {
+            const __m128 q = flat ? zero : _mm_div_ps(_mm_sub_ps(v, origin), step);
+            return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(q, zero), last));
+        };
+        auto bounds = [&](__m128i q) { return _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(q), step), origin); };
+        for (int g = 0; g < kWidth; g += 4) {
+            alignas(16) float boxLo[4], boxHi[4];
+            alignas(16) int used[4];
+            for (int j = 0; j < 4; ++j) {
+                const int c = g + j;
+                used[j] = c < count ? -1 : 0;
+                boxLo[j] = c < count ? boxes[c].lo[a] : lo;
+                boxHi[j] = c < count ? boxes[c].hi[a] : lo;
+            }
+            const __m128 vl = _mm_load_ps(boxLo), vh = _mm_load_ps(boxHi);
+            __m128i l = codes(vl), h = codes(vh);
+            for (;;) {
+                const __m128i down = _mm_and_si128(_mm_cmpgt_epi32(l, zeros), _mm_castps_si128(_mm_cmpgt_ps(bounds(l), vl)));
+                if (_mm_movemask_epi8(down) == 0)
+                    break;
+                l = _mm_add_epi32(l, down);
+            }
+            for (;;) {
+                const __m128i up = _mm_and_si128(_mm_cmplt_epi32(h, lasts), _mm_castps_si128(_mm_cmplt_ps(bounds(h), vh)));
+                if (_mm_movemask_epi8(up) == 0)
+                    break;
+                h = _mm_sub_epi32(h, up);
+            }
+            const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(used));
+            auto bytes = [&](__m128i q) {
+                const __m128i q16 = _mm_packs_epi32(_mm_and_si128(q, mask), zeros);
+                return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(q16, zeros)));
+            };
+            const uint32_t lb = bytes(l), hb = bytes(h);
+            std::memcpy(&N.lo[a][g], &lb, 4);
+            std::memcpy(&N.hi[a][g], &hb, 4);
+        }
+#else
         auto code = [&](float v) {
             const float q = N.step[a] > 0.0f ? (v - lo) / N.step[a] : 0.0f;
             return static_cast<int>(std::clamp(q, 0.0f, 255.0f));
@@ -464,6 +510,7 @@ void CQNLRayTree::CBuilder::StoreBoxes(const CBox* boxes, int count, CNode& N)
             N.lo[a][c] = static_cast<uint8_t>(l);
             N.hi[a][c] = static_cast<uint8_t>(h);
         }
+#endif
     }
 }
 

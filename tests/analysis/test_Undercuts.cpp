@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -858,6 +860,49 @@ TEST(MeshingUC, ClosedRegionStaysAndOpenRegionGrowsOverSamples)
     // Nothing at all to mesh: a failure, not an empty success.
     CObjTriMesh empty, none;
     EXPECT_EQ(CQNLMeshingUC().Mesh(&empty, &samples, &border, 1.5f, 2.0943952f, &none), -1);
+}
+
+// The store gives every triangle at a point: a fan of consistent orientation from the points'
+// own edges, and a region whose triangles clash (two take the same directed edge, so the first
+// one no longer holds it) through the reverses as well.
+TEST(MeshingUC, EdgeStoreCollectsEveryTriangleAtAPoint)
+{
+    MeshTestApp();
+    struct SCase {
+        const char* name;
+        std::vector<std::array<int, 3>> triangles;
+    };
+    const SCase cases[] = {
+        {"fan", {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}}},
+        {"clash", {{0, 1, 2}, {0, 1, 3}, {2, 1, 4}}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CObjPtCloud cloud;
+        for (int i = 0; i < 5; ++i) {
+            CQNLPt p = Sample(static_cast<float>(i), static_cast<float>(i * i % 3), 0, 0, 0, 1);
+            p.state = -1;
+            cloud.AddPoint(p);
+        }
+        CObjTriMesh output;
+        CQNLMeshingUC::CEdges edges;
+        edges.Init(&cloud, &output, 5);
+        const float up[3] = {0, 0, 1};
+        for (size_t t = 0; t < c.triangles.size(); ++t)
+            for (int k = 0; k < 3; ++k)
+                edges.AddHalfEdge(c.triangles[t][k], c.triangles[t][(k + 1) % 3], up, -1, static_cast<int>(t));
+        edges.EndRegion();
+        for (int v = 0; v < 5; ++v) {
+            std::set<int> expected;
+            for (size_t t = 0; t < c.triangles.size(); ++t)
+                for (int corner : c.triangles[t])
+                    if (corner == v)
+                        expected.insert(static_cast<int>(t));
+            std::vector<int> found;
+            edges.CollectTriangles(v, found);
+            EXPECT_EQ(std::set<int>(found.begin(), found.end()), expected) << "point " << v;
+        }
+    }
 }
 
 // The front gives its waiting edges least key first (angle, then end points) however many of

@@ -205,6 +205,18 @@ TEST(MeshGridBuild, TriangleOutsideStaleBoxIsReportedAndInvisible)
     EXPECT_EQ(grid.FindClosestTriangle(near0, 1.0f, s, t, dist, code, 0), &mesh->m_Triangles[0]);
     // Only the inserted triangle, 70 away, is found next to the invisible one.
     EXPECT_EQ(grid.FindClosestTriangle(near1, 100.0f, s, t, dist, code, 0), &mesh->m_Triangles[0]);
+    // Nor does a ray from inside the box find it, before or after the ray tree is built (the
+    // tree holds only the triangles the cubes list).
+    const float from[3] = {0.9f, 0.9f, 0.2f}, along[3] = {49.3f, 49.3f, -0.2f};
+    for (int prepared = 0; prepared < 2; ++prepared) {
+        if (prepared)
+            grid.PrepareRays();
+        int tri = 0;
+        float hit[3];
+        grid.FirstHitOnRay(from, along, tri, hit);
+        EXPECT_EQ(tri, -1) << "prepared " << prepared;
+        EXPECT_FALSE(grid.HitsOnRay(from, along)) << "prepared " << prepared;
+    }
 }
 
 // Corners that are not numbers or not finite, and triangles hanging over the edges of a stale
