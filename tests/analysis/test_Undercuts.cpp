@@ -491,6 +491,64 @@ TEST(UndercutHull, SmoothingMovesOnlyWallsByAtMostHalfACell)
     EXPECT_GT(moved, 0);
 }
 
+// A flat sheet whose vertices are shaken in plan by up to 0.9 of its spacing folds in many
+// places; putting back the corners of the turned triangles must give exactly what full passes
+// over all triangles in order give (each pass seeing the corners put back before it, until one
+// changes nothing), whether the triangles around a vertex come from the hull's edges or, when
+// it has none, from the smoothed mesh's.
+TEST(UndercutHull, UnfoldingEqualsFullPassesInOrder)
+{
+    MeshTestApp();
+    for (const bool hullEdges : {true, false}) {
+        SCOPED_TRACE(hullEdges ? "hull's edges" : "no hull edges");
+        CObjTriMesh hull, shaken;
+        MakeSheet(hull, 40, 40, 1.0f);
+        if (hullEdges)
+            hull.UpdateEdges();
+        shaken = hull;
+        unsigned state = 12345u;
+        auto shake = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return 1.8f * (static_cast<float>(state >> 8) / 16777216.0f - 0.5f);
+        };
+        for (CQNLPt& p : shaken.m_Points) {
+            p.x += shake();
+            p.y += shake();
+            p.z += 0.1f * shake();
+        }
+        auto turned = [](const CObjTriMesh& m, const CQNLMeshTri& t) {
+            const CQNLPt &a = m.m_Points[static_cast<size_t>(t.v[0])], &b = m.m_Points[static_cast<size_t>(t.v[1])],
+                         &c = m.m_Points[static_cast<size_t>(t.v[2])];
+            return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) < 0.0f;
+        };
+        CObjTriMesh expected = shaken;
+        int passes = 0;
+        for (bool changed = true; changed; ++passes) {
+            changed = false;
+            for (const CQNLMeshTri& t : expected.m_Triangles)
+                if (turned(expected, t))
+                    for (int v : t.v) {
+                        CQNLPt& q = expected.m_Points[static_cast<size_t>(v)];
+                        const CQNLPt& p = hull.m_Points[static_cast<size_t>(v)];
+                        if (q.x != p.x || q.y != p.y || q.z != p.z)
+                            q.x = p.x, q.y = p.y, q.z = p.z, changed = true;
+                    }
+        }
+        ASSERT_GT(passes, 3) << "the fixture folds back over several passes";
+        CQNLUndercuts().UnfoldSmoothedHull(&hull, &shaken);
+        int stillMoved = 0, turnedLeft = 0;
+        for (size_t v = 0; v < hull.m_Points.size(); ++v) {
+            const CQNLPt &got = shaken.m_Points[v], &want = expected.m_Points[v];
+            ASSERT_TRUE(got.x == want.x && got.y == want.y && got.z == want.z) << "vertex " << v;
+            stillMoved += got.x != hull.m_Points[v].x;
+        }
+        for (const CQNLMeshTri& t : shaken.m_Triangles)
+            turnedLeft += turned(shaken, t);
+        EXPECT_EQ(turnedLeft, 0);
+        EXPECT_GT(stillMoved, 0) << "not every vertex is put back";
+    }
+}
+
 // A wall in the plane x = 0 facing +x, a flat hull high above it, and a model border of five
 // points off the hull's border that rise by height over a stretch of length along -y, 0.2 mm in
 // front of the wall: a patch is made only for a stretch up to 1 mm wide (1.5 x its extent) and
