@@ -5,9 +5,7 @@
 // costs as much as the filling. Blocks of several megabytes are laid on huge pages where the
 // system offers them (QnlRawMemory): faulting in and releasing a fresh array of a hundred
 // megabytes then takes a few hundred page operations instead of tens of thousands, which
-// cost as much as a parallel fill again; given back, they are kept for the next arrays of
-// about their size (a grid built again takes the last one's pages without faulting them in
-// afresh). Every other operation is std::vector's.
+// cost as much as a parallel fill again. Every other operation is std::vector's.
 
 #include <cstddef>
 #include <memory>
@@ -23,9 +21,8 @@ constexpr size_t kHugeFrom = size_t{4} << 20;
 // A block of `bytes` (>= kHugeFrom) aligned to the huge pages and advised to use them (where
 // the system has none, ordinary pages); std::bad_alloc when there is no memory.
 void* AllocateHuge(size_t bytes);
-// Gives back a block of AllocateHuge(bytes); the next requests of about its size may take it
-// again (its contents then undefined, as of any fresh block).
-void FreeHuge(void* block, size_t bytes) noexcept;
+// Releases a block of AllocateHuge.
+void FreeHuge(void* block) noexcept;
 
 } // namespace QnlRawMemory
 
@@ -40,7 +37,7 @@ public:
     void deallocate(T* p, size_t n) noexcept
     {
         if (n * sizeof(T) >= QnlRawMemory::kHugeFrom)
-            QnlRawMemory::FreeHuge(p, n * sizeof(T));
+            QnlRawMemory::FreeHuge(p);
         else
             std::allocator<T>::deallocate(p, n);
     }
