@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 #include "core/services/CQNLProgress.h"
+#include "core/services/QnlFreshArray.h"
+#include "core/services/QnlRadixSort.h"
+#include "core/services/QnlThreads.h"
 #include "meshing/CQNLMeshPoints.h"
 #include "objects/CObjPtCloud.h"
 #include "objects/CObjTriMesh.h"
@@ -118,21 +123,47 @@ int CQNLMeshPoints::MeshPixelCloud(CObjPtCloud* cloud, CObjTriMesh* destination,
         int point;
         int vertex;
     };
+    // By key, the last point of a cell first: the cells listed from the last point back and
+    // sorted stably by key (on all threads), then each key's first kept.
+    const size_t n = cloud->m_Points.size();
+    const int indexBits = QnlRadixSort::BitsFor(n > 0 ? n - 1 : 0);
+    const int keyBits = QnlRadixSort::BitsFor(static_cast<uint64_t>(std::max(1LL, width * height) - 1));
     std::vector<SCell> cells;
-    cells.reserve(cloud->m_Points.size());
-    for (size_t k = 0; k < cloud->m_Points.size(); ++k) {
-        const int state = cloud->m_Points[k].state;
-        if (state < 0)
-            continue;
-        const int row = (state >> 16) & 0xFFFF, column = state & 0xFFFF;
-        if (row < height && column < width)
-            cells.push_back({row * width + column, static_cast<int>(k), -1});
+    if (n > 0 && indexBits + keyBits <= 64) {
+        std::unique_ptr<uint64_t[]> items = QnlFreshArray::Of<uint64_t>(n), spare = QnlFreshArray::Of<uint64_t>(n);
+        size_t count = 0;
+        for (size_t k = n; k-- > 0;) {
+            const int state = cloud->m_Points[k].state;
+            if (state < 0)
+                continue;
+            const int row = (state >> 16) & 0xFFFF, column = state & 0xFFFF;
+            if (row < height && column < width)
+                items[count++] = static_cast<uint64_t>(row * width + column) << indexBits | k;
+        }
+        QnlRadixSort::SortByBits(items, spare, count, indexBits, keyBits, QnlThreads::For(count));
+        const uint64_t indexMask = indexBits == 64 ? ~uint64_t{0} : (uint64_t{1} << indexBits) - 1;
+        cells.reserve(count);
+        for (size_t j = 0; j < count; ++j) {
+            const long long key = static_cast<long long>(items[j] >> indexBits);
+            if (cells.empty() || cells.back().key != key)
+                cells.push_back({key, static_cast<int>(items[j] & indexMask), -1});
+        }
+    } else {
+        cells.reserve(n);
+        for (size_t k = 0; k < n; ++k) {
+            const int state = cloud->m_Points[k].state;
+            if (state < 0)
+                continue;
+            const int row = (state >> 16) & 0xFFFF, column = state & 0xFFFF;
+            if (row < height && column < width)
+                cells.push_back({row * width + column, static_cast<int>(k), -1});
+        }
+        std::sort(cells.begin(), cells.end(), [](const SCell& a, const SCell& b) {
+            return a.key < b.key || (a.key == b.key && a.point > b.point);
+        });
+        cells.erase(std::unique(cells.begin(), cells.end(), [](const SCell& a, const SCell& b) { return a.key == b.key; }),
+                    cells.end());
     }
-    std::sort(cells.begin(), cells.end(), [](const SCell& a, const SCell& b) {
-        return a.key < b.key || (a.key == b.key && a.point > b.point);
-    });
-    cells.erase(std::unique(cells.begin(), cells.end(), [](const SCell& a, const SCell& b) { return a.key == b.key; }),
-                cells.end());
     // The first cell of every occupied row.
     std::vector<size_t> rowFirst;
     std::vector<int> rows;
