@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <omp.h>
+#include <queue>
+#include <vector>
 
 #include "analysis/undercuts/CQNLUndercuts.h"
 #include "core/services/CQNLMonitor.h"
+#include "core/services/QnlThreads.h"
 #include "geometry/CQNLMeshEdges.h"
 #include "geometry/grids/CQNLCloudGrid.h"
 #include "geometry/grids/CQNLMeshGrid.h"
@@ -412,8 +416,16 @@ void CQNLUndercuts::UnfoldSmoothedHull(const CObjTriMesh* hull, CObjTriMesh* out
     // Wall vertices moved towards different means can fold a wall over the cells next to it; the
     // folded part then hangs over the hull and shadows it. A triangle that turned round in plan
     // gets its moved corners back until none is left; the hull itself is a height field, so this
-    // ends at the latest with every vertex back in place. Sequential, so any thread count gives
-    // the same mesh.
+    // ends at the latest with every vertex back in place. The passes run over the triangles in
+    // order, each seeing the corners put back before it, until one changes nothing; so any
+    // thread count gives the same mesh.
+    //
+    // Only a triangle with a corner put back since it was last looked at can change anything: one
+    // turned then got all its moved corners back, one not turned then still is not. So a pass
+    // looks only at those (the first at the triangles turned at the start, found on all
+    // threads): corners put back ahead of a pass's position send their triangles further along
+    // into the same pass, behind it into the next. The same triangles change in the same order
+    // as in full passes.
     auto turned = [out](const CQNLMeshTri& t) {
         const CQNLPt& a = out->m_Points[static_cast<size_t>(t.v[0])];
         const CQNLPt& b = out->m_Points[static_cast<size_t>(t.v[1])];
@@ -425,18 +437,62 @@ void CQNLUndercuts::UnfoldSmoothedHull(const CObjTriMesh* hull, CObjTriMesh* out
         const CQNLPt& q = out->m_Points[static_cast<size_t>(v)];
         return p.x != q.x || p.y != q.y || p.z != q.z;
     };
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (const CQNLMeshTri& t : out->m_Triangles) {
-            if (!turned(t))
+    const int triangles = out->GetNumTriangles();
+    std::vector<unsigned char> turnedAtStart(static_cast<size_t>(triangles));
+#pragma omp parallel for schedule(static) num_threads(QnlThreads::For(static_cast<size_t>(triangles)))
+    for (int t = 0; t < triangles; ++t)
+        turnedAtStart[static_cast<size_t>(t)] = turned(out->m_Triangles[static_cast<size_t>(t)]);
+    std::vector<int> pass, next;
+    for (int t = 0; t < triangles; ++t)
+        if (turnedAtStart[static_cast<size_t>(t)])
+            pass.push_back(t);
+    if (pass.empty())
+        return;
+    // The triangles at every vertex (the same triangles in hull and out).
+    const CQNLMeshEdges* edges = hull->GetEdges();
+    if (!edges || !edges->MatchesMesh()) {
+        out->UpdateEdges();
+        edges = out->GetEdges();
+    }
+    std::priority_queue<int, std::vector<int>, std::greater<int>> ahead;
+    while (!pass.empty()) {
+        next.clear();
+        size_t i = 0;
+        int last = -1;
+        // The pass's list and the triangles sent ahead, merged in ascending order (everything
+        // sent ahead lies beyond the position), each looked at once.
+        while (i < pass.size() || !ahead.empty()) {
+            int t;
+            if (ahead.empty() || (i < pass.size() && pass[i] <= ahead.top())) {
+                t = pass[i++];
+            } else {
+                t = ahead.top();
+                ahead.pop();
+            }
+            if (t == last)
                 continue;
-            for (int v : t.v)
+            last = t;
+            const CQNLMeshTri& tri = out->m_Triangles[static_cast<size_t>(t)];
+            if (!turned(tri))
+                continue;
+            for (int v : tri.v)
                 if (moved(v)) {
                     CQNLPt& q = out->m_Points[static_cast<size_t>(v)];
                     const CQNLPt& p = hull->m_Points[static_cast<size_t>(v)];
                     q.x = p.x, q.y = p.y, q.z = p.z;
-                    changed = true;
+                    const int* around = nullptr;
+                    const int count = edges->GetVertexTriangleIndices(v, around);
+                    for (int j = 0; j < count; ++j) {
+                        const int k = around[j];
+                        if (k > t)
+                            ahead.push(k);
+                        else
+                            next.push_back(k);
+                    }
                 }
         }
+        std::sort(next.begin(), next.end());
+        next.erase(std::unique(next.begin(), next.end()), next.end());
+        pass.swap(next);
     }
 }

@@ -422,13 +422,10 @@ CQNLClosestTree::EAnswer CQNLClosestTree::FindClosest(const float* P, int hint, 
             }
         } else {
             // With a best distance to prune by, every member within it is opened in any order:
-            // pushed without sorting (and fetched: the search reaches them soon).
+            // pushed without sorting or branching.
             for (int k = 0; k < kWidth; ++k) {
                 stack[top] = {W.Child(k), W.Count(k), bound[k]};
-                if (bound[k] <= prune) {
-                    Prefetch(W.Child(k), W.Count(k));
-                    ++top;
-                }
+                top += bound[k] <= prune ? 1 : 0;
             }
         }
     }

@@ -435,14 +435,18 @@ void CQNLMeshGrid::BuildParallel(const std::vector<unsigned char>* keep)
     // There are at most as many cubes as overlaps.
     m_HashBits = QnlCubeHash::BitsFor(total);
     const int hashSize = 1 << m_HashBits;
-    m_HashHeads.clear(); // then filled with -1: of many megabytes for a large mesh
-    QnlLargePages::ResizeLargeOrPlain(m_HashHeads, static_cast<size_t>(hashSize), -1);
+    // Of many megabytes for a large mesh: sized uninitialised, then filled with -1 on all threads.
+    m_HashHeads.clear();
+    m_HashHeads.resize(static_cast<size_t>(hashSize));
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+    for (int bucket = 0; bucket < hashSize; ++bucket)
+        m_HashHeads[static_cast<size_t>(bucket)] = -1;
     m_BucketUsed.assign(hashSize / 64, 0);
     m_Cubes.reserve(1000);
     if (error != 0)
         return; // a failed worker leaves a grid without cubes, on which every query finds nothing
 
-    std::vector<int> cubeOfOverlap;
+    QnlRawVector<int> cubeOfOverlap;
     if (!CreateCubes(lists, static_cast<size_t>(total), nThreads, cubeOfOverlap)) {
         m_HashHeads.assign(hashSize, -1);
         m_Cubes.clear();

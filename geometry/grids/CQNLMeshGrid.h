@@ -248,16 +248,16 @@ private:
     // nThreads threads; gives each overlap its cube. False (nothing created) when a worker
     // failed.
     bool CreateCubes(const std::vector<std::vector<int>>& lists, size_t total, int nThreads,
-                     std::vector<int>& cubeOfOverlap);
+                     QnlRawVector<int>& cubeOfOverlap);
     // CreateCubes's result in one serial pass over a table of all gridCubes cubes of the grid,
     // for grids of at most kDenseCubesPerOverlap cubes per overlap (and kDenseCubesAtLeast more);
     // the chains are linked on up to nThreads threads.
     bool CreateCubesInTable(const std::vector<std::vector<int>>& lists, size_t total, size_t gridCubes,
-                            int nThreads, std::vector<int>& cubeOfOverlap);
+                            int nThreads, QnlRawVector<int>& cubeOfOverlap);
     // The same on nThreads threads: every table entry first takes the lowest overlap of its
     // cube, the overlaps that are their cube's lowest then number the cubes list by list.
     bool CreateCubesInTableOnThreads(const std::vector<std::vector<int>>& lists, size_t total, size_t gridCubes,
-                                     int nThreads, std::vector<int>& cubeOfOverlap);
+                                     int nThreads, QnlRawVector<int>& cubeOfOverlap);
     // Links each hash bucket's chain in the cubes' order, as the parallel creation does, on up
     // to nThreads threads (the heads empty before).
     void LinkHashChains(int nThreads);
@@ -265,7 +265,7 @@ private:
     static constexpr size_t kDenseCubesAtLeast = 1 << 16;
     // Lays the triangles of the overlap lists into m_TriIndices, each cube's run in increasing
     // order, on up to nThreads threads (CQNLMeshGrid_Cubes.cpp).
-    void StoreTriangles(const std::vector<std::vector<int>>& lists, const std::vector<int>& cubeOfOverlap,
+    void StoreTriangles(const std::vector<std::vector<int>>& lists, const QnlRawVector<int>& cubeOfOverlap,
                         size_t total, int nThreads);
     int HashOf(int i, int j, int k) const;
 
@@ -492,7 +492,7 @@ private:
     bool m_bListsAll = false;
     std::vector<CMeshGridCube> m_Cubes;
     int m_HashBits = 12;
-    std::vector<int> m_HashHeads;
+    QnlRawVector<int> m_HashHeads;
     // One bit per bucket, set when it holds a cube: most look-ups of empty space end here,
     // in a table small enough to stay in the cache.
     std::vector<uint64_t> m_BucketUsed;

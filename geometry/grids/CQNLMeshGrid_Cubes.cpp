@@ -18,7 +18,7 @@
 #include "platform/LargePages.h"
 
 bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_t total, int nThreads,
-                               std::vector<int>& cubeOfOverlap)
+                               QnlRawVector<int>& cubeOfOverlap)
 {
     // A grid of few cubes for its overlaps numbers them over a table of every cube: in one pass
     // in list order on one or two threads, in a few passes on more.
@@ -176,12 +176,12 @@ bool CQNLMeshGrid::CreateCubes(const std::vector<std::vector<int>>& lists, size_
 }
 
 bool CQNLMeshGrid::CreateCubesInTable(const std::vector<std::vector<int>>& lists, size_t total, size_t gridCubes,
-                                      int nThreads, std::vector<int>& cubeOfOverlap)
+                                      int nThreads, QnlRawVector<int>& cubeOfOverlap)
 {
     try {
         std::vector<int> numberOf; // by (k * ny + j) * nx + i
         QnlLargePages::ResizeLargeOrPlain(numberOf, gridCubes, -1);
-        QnlLargePages::ResizeLargeOrPlain(cubeOfOverlap, total);
+        cubeOfOverlap.resize(total); // every entry is written below
         const size_t nx = static_cast<size_t>(m_n[0]), ny = static_cast<size_t>(m_n[1]);
         size_t q = 0;
         for (const std::vector<int>& list : lists)
@@ -254,7 +254,7 @@ void CQNLMeshGrid::LinkHashChains(int nThreads)
 }
 
 bool CQNLMeshGrid::CreateCubesInTableOnThreads(const std::vector<std::vector<int>>& lists, size_t total,
-                                               size_t gridCubes, int nThreads, std::vector<int>& cubeOfOverlap)
+                                               size_t gridCubes, int nThreads, QnlRawVector<int>& cubeOfOverlap)
 {
     const int nLists = static_cast<int>(lists.size());
     std::vector<size_t> start(lists.size() + 1, 0);
@@ -264,7 +264,7 @@ bool CQNLMeshGrid::CreateCubesInTableOnThreads(const std::vector<std::vector<int
     std::vector<int> created(lists.size() + 1, 0);
     try {
         lowest.resize(gridCubes);
-        QnlLargePages::ResizeLargeOrPlain(cubeOfOverlap, total);
+        cubeOfOverlap.resize(total); // every entry is written below
     } catch (...) {
         return false;
     }
@@ -353,7 +353,7 @@ bool CQNLMeshGrid::CreateCubesInTableOnThreads(const std::vector<std::vector<int
     return true;
 }
 
-void CQNLMeshGrid::StoreTriangles(const std::vector<std::vector<int>>& lists, const std::vector<int>& cubeOfOverlap,
+void CQNLMeshGrid::StoreTriangles(const std::vector<std::vector<int>>& lists, const QnlRawVector<int>& cubeOfOverlap,
                                   size_t total, int nThreads)
 {
     m_TriIndices.resize(total);

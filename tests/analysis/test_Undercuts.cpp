@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -489,6 +491,64 @@ TEST(UndercutHull, SmoothingMovesOnlyWallsByAtMostHalfACell)
     EXPECT_GT(moved, 0);
 }
 
+// A flat sheet whose vertices are shaken in plan by up to 0.9 of its spacing folds in many
+// places; putting back the corners of the turned triangles must give exactly what full passes
+// over all triangles in order give (each pass seeing the corners put back before it, until one
+// changes nothing), whether the triangles around a vertex come from the hull's edges or, when
+// it has none, from the smoothed mesh's.
+TEST(UndercutHull, UnfoldingEqualsFullPassesInOrder)
+{
+    MeshTestApp();
+    for (const bool hullEdges : {true, false}) {
+        SCOPED_TRACE(hullEdges ? "hull's edges" : "no hull edges");
+        CObjTriMesh hull, shaken;
+        MakeSheet(hull, 40, 40, 1.0f);
+        if (hullEdges)
+            hull.UpdateEdges();
+        shaken = hull;
+        unsigned state = 12345u;
+        auto shake = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return 1.8f * (static_cast<float>(state >> 8) / 16777216.0f - 0.5f);
+        };
+        for (CQNLPt& p : shaken.m_Points) {
+            p.x += shake();
+            p.y += shake();
+            p.z += 0.1f * shake();
+        }
+        auto turned = [](const CObjTriMesh& m, const CQNLMeshTri& t) {
+            const CQNLPt &a = m.m_Points[static_cast<size_t>(t.v[0])], &b = m.m_Points[static_cast<size_t>(t.v[1])],
+                         &c = m.m_Points[static_cast<size_t>(t.v[2])];
+            return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) < 0.0f;
+        };
+        CObjTriMesh expected = shaken;
+        int passes = 0;
+        for (bool changed = true; changed; ++passes) {
+            changed = false;
+            for (const CQNLMeshTri& t : expected.m_Triangles)
+                if (turned(expected, t))
+                    for (int v : t.v) {
+                        CQNLPt& q = expected.m_Points[static_cast<size_t>(v)];
+                        const CQNLPt& p = hull.m_Points[static_cast<size_t>(v)];
+                        if (q.x != p.x || q.y != p.y || q.z != p.z)
+                            q.x = p.x, q.y = p.y, q.z = p.z, changed = true;
+                    }
+        }
+        ASSERT_GT(passes, 3) << "the fixture folds back over several passes";
+        CQNLUndercuts().UnfoldSmoothedHull(&hull, &shaken);
+        int stillMoved = 0, turnedLeft = 0;
+        for (size_t v = 0; v < hull.m_Points.size(); ++v) {
+            const CQNLPt &got = shaken.m_Points[v], &want = expected.m_Points[v];
+            ASSERT_TRUE(got.x == want.x && got.y == want.y && got.z == want.z) << "vertex " << v;
+            stillMoved += got.x != hull.m_Points[v].x;
+        }
+        for (const CQNLMeshTri& t : shaken.m_Triangles)
+            turnedLeft += turned(shaken, t);
+        EXPECT_EQ(turnedLeft, 0);
+        EXPECT_GT(stillMoved, 0) << "not every vertex is put back";
+    }
+}
+
 // A wall in the plane x = 0 facing +x, a flat hull high above it, and a model border of five
 // points off the hull's border that rise by height over a stretch of length along -y, 0.2 mm in
 // front of the wall: a patch is made only for a stretch up to 1 mm wide (1.5 x its extent) and
@@ -858,6 +918,49 @@ TEST(MeshingUC, ClosedRegionStaysAndOpenRegionGrowsOverSamples)
     // Nothing at all to mesh: a failure, not an empty success.
     CObjTriMesh empty, none;
     EXPECT_EQ(CQNLMeshingUC().Mesh(&empty, &samples, &border, 1.5f, 2.0943952f, &none), -1);
+}
+
+// The store gives every triangle at a point: a fan of consistent orientation from the points'
+// own edges, and a region whose triangles clash (two take the same directed edge, so the first
+// one no longer holds it) through the reverses as well.
+TEST(MeshingUC, EdgeStoreCollectsEveryTriangleAtAPoint)
+{
+    MeshTestApp();
+    struct SCase {
+        const char* name;
+        std::vector<std::array<int, 3>> triangles;
+    };
+    const SCase cases[] = {
+        {"fan", {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}}},
+        {"clash", {{0, 1, 2}, {0, 1, 3}, {2, 1, 4}}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CObjPtCloud cloud;
+        for (int i = 0; i < 5; ++i) {
+            CQNLPt p = Sample(static_cast<float>(i), static_cast<float>(i * i % 3), 0, 0, 0, 1);
+            p.state = -1;
+            cloud.AddPoint(p);
+        }
+        CObjTriMesh output;
+        CQNLMeshingUC::CEdges edges;
+        edges.Init(&cloud, &output, 5);
+        const float up[3] = {0, 0, 1};
+        for (size_t t = 0; t < c.triangles.size(); ++t)
+            for (int k = 0; k < 3; ++k)
+                edges.AddHalfEdge(c.triangles[t][k], c.triangles[t][(k + 1) % 3], up, -1, static_cast<int>(t));
+        edges.EndRegion();
+        for (int v = 0; v < 5; ++v) {
+            std::set<int> expected;
+            for (size_t t = 0; t < c.triangles.size(); ++t)
+                for (int corner : c.triangles[t])
+                    if (corner == v)
+                        expected.insert(static_cast<int>(t));
+            std::vector<int> found;
+            edges.CollectTriangles(v, found);
+            EXPECT_EQ(std::set<int>(found.begin(), found.end()), expected) << "point " << v;
+        }
+    }
 }
 
 // The front gives its waiting edges least key first (angle, then end points) however many of
