@@ -2,6 +2,7 @@
 // thinned samples, triangle centres with neighbourhood normals).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "fitting/CCalcFitPlane.h"
@@ -60,12 +61,19 @@ void CQNLMeshFunc::RandomSampleMesh(CObjTriMesh* mesh, CObjPtCloud* out, int wan
     std::vector<float> areas;
     const float S = SurfaceArea(mesh, &areas);
     // The process-wide sequence from the seed, drawn here without its shared state's atomic
-    // update a call, and handed back where it stands at the end.
+    // update a call, and handed back where it stands at the end. A triangle draws its count,
+    // then two values a point: the counts and where each triangle's point draws start are
+    // found first, stepping the sequence on one thread; the points are then drawn on all
+    // threads, each triangle's from its own start into its own places. The same points in the
+    // same order as drawing them one after the other.
     CQNLRandSequence rng(static_cast<unsigned int>(mesh->GetNumPoints()));
     float T = 0.0f;
     const int nTris = mesh->GetNumTriangles();
+    const size_t first = out->m_Points.size();
+    std::vector<int> at(static_cast<size_t>(nTris) + 1);
+    std::vector<uint32_t> starts(static_cast<size_t>(nTris));
+    int m = out->GetNumPoints();
     for (int k = 0; k < nTris; ++k) {
-        const int m = out->GetNumPoints();
         int c = 0;
         if (k < nTris - 1) {
             if (T < S) {
@@ -85,6 +93,21 @@ void CQNLMeshFunc::RandomSampleMesh(CObjTriMesh* mesh, CObjPtCloud* out, int wan
         } else {
             c = wanted - m;
         }
+        c = std::max(c, 0);
+        at[static_cast<size_t>(k)] = m - static_cast<int>(first);
+        starts[static_cast<size_t>(k)] = rng.State();
+        for (int i = 0; i < c; ++i) {
+            rng.Next();
+            rng.Next();
+        }
+        m += c;
+    }
+    at[static_cast<size_t>(nTris)] = m - static_cast<int>(first);
+    const int threads = QnlThreads::For(static_cast<size_t>(nTris));
+    QnlThreads::ResizeTouchingPages(out->m_Points, static_cast<size_t>(m), threads);
+    CQNLPt* points = out->m_Points.data() + first;
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (int k = 0; k < nTris; ++k) {
         const CQNLMeshTri& tri = mesh->m_Triangles[k];
         const CQNLPt &P0 = mesh->m_Points[tri.v[0]], &P1 = mesh->m_Points[tri.v[1]], &P2 = mesh->m_Points[tri.v[2]];
         float A[3], B[3], C[3];
@@ -92,8 +115,9 @@ void CQNLMeshFunc::RandomSampleMesh(CObjTriMesh* mesh, CObjPtCloud* out, int wan
         Corner(P1, B);
         Corner(P2, C);
         const float NA[3] = {P0.nx, P0.ny, P0.nz}, NB[3] = {P1.nx, P1.ny, P1.nz}, NC[3] = {P2.nx, P2.ny, P2.nz};
-        for (int i = 0; i < c; ++i) {
-            const int r1 = rng.Next(), r2 = rng.Next();
+        CQNLRandSequence own(starts[static_cast<size_t>(k)]);
+        for (int i = at[static_cast<size_t>(k)]; i < at[static_cast<size_t>(k) + 1]; ++i) {
+            const int r1 = own.Next(), r2 = own.Next();
             float u = (r1 + 1) / 32769.0f, v = (r2 + 1) / 32769.0f;
             if (u + v > 1.0f) {
                 u = 1.0f - u;
@@ -103,7 +127,7 @@ void CQNLMeshFunc::RandomSampleMesh(CObjTriMesh* mesh, CObjPtCloud* out, int wan
             m_pMath->BarycentricPoint(A, B, C, u, v, p);
             m_pMath->BarycentricPoint(NA, NB, NC, u, v, n);
             m_pMath->Normalize(n[0], n[1], n[2]);
-            out->AddPoint(Vec3CurvePoint(p, n, tri.flag));
+            points[i] = Vec3CurvePoint(p, n, tri.flag);
         }
     }
     QnlSrand(rng.State());
