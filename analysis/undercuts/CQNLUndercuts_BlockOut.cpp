@@ -208,7 +208,14 @@ public:
                 m_EntryOf[static_cast<size_t>(__atomic_fetch_add(&fill[static_cast<size_t>(m_Entries[static_cast<size_t>(k)].t)], 1,
                                                                  __ATOMIC_RELAXED))] = static_cast<int>(k);
         }
-        QnlThreads::ResizeTouchingPages(m_Box, m_Entries.size() + 3, threads);
+        // The entries' triangles in their quads (their boxes follow with the corners).
+        QnlThreads::ResizeTouchingPages(m_Quads, (m_Entries.size() + 3) / 4, threads);
+        {
+            const long long entries = static_cast<long long>(m_Entries.size());
+#pragma omp parallel for schedule(static) num_threads(threads)
+            for (long long k = 0; k < entries; ++k)
+                m_Quads[static_cast<size_t>(k) / 4].t[k % 4] = m_Entries[static_cast<size_t>(k)].t;
+        }
         // Bound of the rounding of plan coordinates: by the largest coordinates, grown by what a
         // vertex may move.
         float largest = 0.0f;
@@ -267,8 +274,7 @@ public:
         // along the ray and the distance it gives is rounding noise, ahead of the start as often
         // as not.)
         const float below = h - 1e-4f * (1.0f + std::fabs(h));
-        ForTouching(from, to, P, P, reach, [&](size_t k) {
-            const int t = m_Entries[k].t;
+        ForTouching(from, to, P, P, reach, [&](int t) {
             const float* C = PlanCorners(t);
             const float lowest = std::min(std::min(C[6], C[7]), C[8]), top = std::max(std::max(C[6], C[7]), C[8]);
             if (top < below)
@@ -349,8 +355,8 @@ public:
                 const float slack = 1e-4f * (1.0f + std::fabs(floor)) + 1e-3f * m_Span[cell];
                 const auto it = LowestFrom(cell, floor - m_Span[cell] - slack);
                 ForTouching(static_cast<size_t>(it - m_Entries.begin()), static_cast<size_t>(end - m_Entries.begin()), lo, hi, 0.0f,
-                            [&](size_t k) {
-                                const float* C = PlanCorners(m_Entries[k].t);
+                            [&](int t) {
+                                const float* C = PlanCorners(t);
                                 // A triangle listed in several of the segment's bins is clipped
                                 // only in the first of them (in the loops' order) that lists it:
                                 // the box test is the same in each, and another bin's lowest-height
@@ -382,11 +388,13 @@ public:
             m_Corners[kCornerStride * static_cast<size_t>(t) + 6 + static_cast<size_t>(k)] = Height(p);
         }
         const float* corners = &m_Corners[kCornerStride * static_cast<size_t>(t)];
-        SBox box;
-        BoxOf(corners, box.b);
+        float box[4];
+        BoxOf(corners, box);
         for (int k = m_EntryFirst[static_cast<size_t>(t)]; k < m_EntryFirst[static_cast<size_t>(t) + 1]; ++k) {
             const size_t e = static_cast<size_t>(m_EntryOf[static_cast<size_t>(k)]);
-            m_Box[e] = box;
+            SQuad& quad = m_Quads[e / 4];
+            const size_t lane = e % 4;
+            quad.x0[lane] = box[0], quad.y0[lane] = box[1], quad.x1[lane] = box[2], quad.y1[lane] = box[3];
         }
     }
 
@@ -396,75 +404,79 @@ public:
 private:
     int Clamp(int b, int axis) const { return std::clamp(b, 0, m_n[axis] - 1); }
 
-    // Visits, in order, the entries from..end whose plan box, grown by `grow`, touches the plan
-    // rectangle lo..hi: none of box[0] - grow > hi[0], box[2] + grow < lo[0], box[1] - grow > hi[1],
-    // box[3] + grow < lo[1]. Four boxes at a time (the box array has room for three more).
+    // Visits, in order, the triangles of the entries from..end whose plan box, grown by `grow`,
+    // touches the plan rectangle lo..hi: none of box[0] - grow > hi[0], box[2] + grow < lo[0],
+    // box[1] - grow > hi[1], box[3] + grow < lo[1]. A quad (four entries) at a time.
     template <class Visit>
     void ForTouching(size_t from, size_t end, const float* lo, const float* hi, float grow, Visit&& visit) const
     {
         constexpr int kAhead = 4;
-        SGroup waiting[kAhead];
+        SWaiting waiting[kAhead];
         int first = 0, queued = 0;
-        for (size_t k0 = from; k0 < end; k0 += 4) {
-            const float* box = m_Box[k0].b;
+        const size_t quads = (end + 3) / 4;
+        for (size_t g = from / 4; g < quads; ++g) {
+            const SQuad& quad = m_Quads[g];
+            const size_t k0 = 4 * g;
             unsigned touching = 0;
 #if defined(__SSE2__)
-            __m128 x0 = _mm_loadu_ps(box), y0 = _mm_loadu_ps(box + 4), x1 = _mm_loadu_ps(box + 8), y1 = _mm_loadu_ps(box + 12);
-            _MM_TRANSPOSE4_PS(x0, y0, x1, y1);
-            const __m128 g = _mm_set1_ps(grow);
-            const __m128 beside = _mm_or_ps(_mm_or_ps(_mm_cmplt_ps(_mm_set1_ps(hi[0]), _mm_sub_ps(x0, g)),
-                                                      _mm_cmplt_ps(_mm_add_ps(x1, g), _mm_set1_ps(lo[0]))),
-                                            _mm_or_ps(_mm_cmplt_ps(_mm_set1_ps(hi[1]), _mm_sub_ps(y0, g)),
-                                                      _mm_cmplt_ps(_mm_add_ps(y1, g), _mm_set1_ps(lo[1]))));
+            const __m128 grown = _mm_set1_ps(grow);
+            const __m128 beside = _mm_or_ps(_mm_or_ps(_mm_cmplt_ps(_mm_set1_ps(hi[0]), _mm_sub_ps(_mm_load_ps(quad.x0), grown)),
+                                                      _mm_cmplt_ps(_mm_add_ps(_mm_load_ps(quad.x1), grown), _mm_set1_ps(lo[0]))),
+                                            _mm_or_ps(_mm_cmplt_ps(_mm_set1_ps(hi[1]), _mm_sub_ps(_mm_load_ps(quad.y0), grown)),
+                                                      _mm_cmplt_ps(_mm_add_ps(_mm_load_ps(quad.y1), grown), _mm_set1_ps(lo[1]))));
             touching = ~static_cast<unsigned>(_mm_movemask_ps(beside)) & 15u;
 #else
-            for (unsigned j = 0; j < 4; ++j) {
-                const float* b = box + 4 * j;
-                if (!(hi[0] < b[0] - grow || b[2] + grow < lo[0] || hi[1] < b[1] - grow || b[3] + grow < lo[1]))
+            for (unsigned j = 0; j < 4; ++j)
+                if (!(hi[0] < quad.x0[j] - grow || quad.x1[j] + grow < lo[0] || hi[1] < quad.y0[j] - grow || quad.y1[j] + grow < lo[1]))
                     touching |= 1u << j;
-            }
 #endif
+            // Only the entries from..end of the quads at the ends.
+            if (k0 < from)
+                touching &= ~((1u << (from - k0)) - 1u);
             if (end - k0 < 4)
                 touching &= (1u << (end - k0)) - 1u;
             if (touching == 0)
                 continue;
-            // The matching triangles' corners are fetched a few groups before they are visited.
+            // The matching triangles' corners are fetched a few quads before they are visited.
             for (unsigned left = touching; left != 0; left &= left - 1u) {
-                const float* C = PlanCorners(m_Entries[k0 + static_cast<size_t>(__builtin_ctz(left))].t);
+                const float* C = PlanCorners(quad.t[__builtin_ctz(left)]);
                 __builtin_prefetch(C);
                 __builtin_prefetch(C + 8);
             }
             if (queued == kAhead) {
-                VisitGroup(waiting[first], visit);
+                VisitQuad(waiting[first], visit);
                 first = (first + 1) % kAhead;
                 --queued;
             }
-            waiting[(first + queued) % kAhead] = {k0, touching};
+            waiting[(first + queued) % kAhead] = {&quad, touching};
             ++queued;
         }
         for (; queued > 0; --queued, first = (first + 1) % kAhead)
-            VisitGroup(waiting[first], visit);
+            VisitQuad(waiting[first], visit);
     }
-    // Four entries from `at` on with the ones to visit as bits.
-    struct SGroup {
-        size_t at;
+    // Four consecutive entries of the lists: the plan boxes of their triangles' present corners
+    // (least x, least y, greatest x, greatest y, lane by lane) and the triangles. The box scan
+    // reads them in aligned loads, and a touching entry's triangle comes with its box.
+    struct alignas(16) SQuad {
+        float x0[4], y0[4], x1[4], y1[4];
+        int t[4];
+    };
+    // A quad with the lanes to visit as bits.
+    struct SWaiting {
+        const SQuad* quad;
         unsigned touching;
     };
     template <class Visit>
-    static void VisitGroup(const SGroup& group, Visit& visit)
+    static void VisitQuad(const SWaiting& waiting, Visit& visit)
     {
-        for (unsigned touching = group.touching; touching != 0; touching &= touching - 1u)
-            visit(group.at + static_cast<size_t>(__builtin_ctz(touching)));
+        for (unsigned touching = waiting.touching; touching != 0; touching &= touching - 1u)
+            visit(waiting.quad->t[__builtin_ctz(touching)]);
     }
 
     // A triangle listed in a bin: its lowest height along d when listed.
     struct SEntry {
         float low;
         int t;
-    };
-    // The plan box of an entry's triangle's present corners: least x and y, greatest x and y.
-    struct SBox {
-        float b[4];
     };
     // The plan box of plan corners C.
     static void BoxOf(const float* C, float* box)
@@ -488,7 +500,7 @@ private:
     std::vector<int> m_First;
     std::vector<float> m_Span;                  // largest height extent of a triangle per bin
     std::vector<SEntry> m_Entries;                // by bin, each bin by lowest height
-    std::vector<SBox> m_Box;                      // plan box of every entry's corners
+    std::vector<SQuad> m_Quads;                   // every four entries' boxes and triangles
     std::vector<int> m_EntryFirst, m_EntryOf;     // entries of every triangle (indices)
     // Present corners of every triangle: plan (6 floats), heights (3); then the bins it is
     // listed in (least x and y, greatest x and y as four 16-bit numbers) where they fit.

@@ -166,3 +166,45 @@ TEST(TrackedClosest, AsksByVisitPositionAsByPoint)
         EXPECT_GT(byVisit.GetListAnswers(), 6LL * n) << "of " << 12LL * n;
     }
 }
+
+// Of two triangles at exactly the same distance the grid keeps the one its search meets first,
+// the one in the point's own cube, here the higher-numbered one. A point that stays in its
+// list's cube is answered from the list with that one, round after round (the second time from
+// what the list noted of the cube).
+TEST(TrackedClosest, AnExactTieOutsideThePointsCubeGoesToTheTriangleInIt)
+{
+    // A (0) a quarter above the point, B (1) a quarter below it, the same in plan.
+    const float above = 1.125f, below = 0.625f, z = 0.875f;
+    std::unique_ptr<CObjTriMesh> mesh = SoupMesh(
+        {{-1, -1, above, 1, -1, above, 0, 1, above}, {-1, -1, below, 1, -1, below, 0, 1, below}});
+    CQNLMeshGrid grid(mesh.get(), 0.4f);
+    const float P[3] = {0.0f, 0.0f, z};
+    const CMeshGridCube* cube = grid.FindCubeOfPoint(P);
+    ASSERT_NE(cube, nullptr);
+    const int* inCube = grid.GetCubeTriangles(*cube);
+    ASSERT_EQ(cube->count, 1) << "only B in the point's cube";
+    ASSERT_EQ(inCube[0], 1);
+    float s = 0, t = 0, d = 0;
+    int c = -1;
+    const CQNLMeshTri* gridAnswer = grid.FindClosestTriangle(P, 1.0f, s, t, d, c, 0);
+    ASSERT_EQ(gridAnswer, &mesh->m_Triangles[1]);
+    ASSERT_EQ(d, 0.25f);
+
+    CQNLTrackedClosest tracked;
+    tracked.m_bStatistics = true;
+    tracked.Prepare(&grid, mesh.get(), 1);
+    // Closing in along x within the point's cube: the second query collects a list of both.
+    for (const float x : {1.0f / 16, 1.0f / 32}) {
+        const float Q[3] = {x, 0.0f, z};
+        ASSERT_EQ(grid.FindCubeOfPoint(Q), cube);
+        tracked.Find(0, Q, 1.0f, s, t, d, c);
+    }
+    for (const float maxDist : {1.0f, 0.75f}) {
+        SCOPED_TRACE(maxDist);
+        const long long listed = tracked.GetListAnswers();
+        const CQNLMeshTri* T = tracked.Find(0, P, maxDist, s, t, d, c);
+        EXPECT_EQ(tracked.GetListAnswers(), listed + 1) << "answered from the list";
+        EXPECT_EQ(T, gridAnswer);
+        EXPECT_EQ(d, 0.25f);
+    }
+}
