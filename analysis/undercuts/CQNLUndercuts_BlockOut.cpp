@@ -62,6 +62,45 @@ float PlanExit(const float* P, const float* A, const float* B, const float* C, c
     return exit == std::numeric_limits<float>::max() ? 0.0f : exit;
 }
 
+// The least place past every stretch (from, to) of spans that begins at or before it, each
+// stretch ending clearance beyond its end, from 0 on: the stretches beginning within what is
+// taken are taken up, all at once, until that adds nothing (the same place as a sweep in
+// order of their beginnings, without sorting them; an end that is not a number adds nothing).
+float FreePlace(const std::vector<std::pair<float, float>>& spans, float clearance)
+{
+    static_assert(sizeof(std::pair<float, float>) == 2 * sizeof(float));
+    const float* span = &spans.data()->first;
+    const size_t count = spans.size();
+    float free = 0.0f;
+    for (;;) {
+        float reach = free;
+        size_t k = 0;
+#if defined(__SSE2__)
+        // Four stretches at a time: their beginnings and ends in lanes; std::max(reach, end) is
+        // maxps(end, reach), which keeps reach for an end that is not a number.
+        const __m128 taken = _mm_set1_ps(free), grown = _mm_set1_ps(clearance);
+        __m128 most = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+        for (; k + 4 <= count; k += 4) {
+            const __m128 lo = _mm_loadu_ps(span + 2 * k), hi = _mm_loadu_ps(span + 2 * k + 4);
+            const __m128 from = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), to = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+            const __m128 within = _mm_cmple_ps(from, taken);
+            const __m128 end = _mm_or_ps(_mm_and_ps(within, _mm_add_ps(to, grown)), _mm_andnot_ps(within, most));
+            most = _mm_max_ps(end, most);
+        }
+        float lanes[4];
+        _mm_storeu_ps(lanes, most);
+        for (float lane : lanes)
+            reach = std::max(reach, lane);
+#endif
+        for (; k < count; ++k)
+            if (span[2 * k] <= free)
+                reach = std::max(reach, span[2 * k + 1] + clearance);
+        if (!(reach > free))
+            return free;
+        free = reach;
+    }
+}
+
 // Rays along one direction d against the triangles of a mesh, found through plan bins (a
 // square grid across d): each triangle is listed in every bin its plan box, grown by a margin,
 // touches, ordered by its lowest height along d, so a ray tests only the triangles of its own
@@ -765,23 +804,7 @@ void CQNLUndercuts::StraightenWalls(CObjTriMesh* mesh, const std::vector<unsigne
                 // tolerances are not the plan's) and walk on from there if need be.
                 const float room = cell - travelled[static_cast<size_t>(v)];
                 rays.Cover(origin, m, room, spans);
-                // The least place past every stretch that begins at or before it: stretches are
-                // taken up while any begins within what is taken (the same place as a sweep in
-                // order of their beginnings, without sorting them).
-                float free = 0.0f;
-                for (size_t left = spans.size();;) {
-                    const size_t before = left;
-                    for (size_t k = 0; k < left;) {
-                        if (spans[k].first > free) {
-                            ++k;
-                            continue;
-                        }
-                        free = std::max(free, spans[k].second + clearance);
-                        spans[k] = spans[--left];
-                    }
-                    if (left == before)
-                        break;
-                }
+                const float free = FreePlace(spans, clearance);
                 if (free > room)
                     return;
                 if (free > 0.0f) {
