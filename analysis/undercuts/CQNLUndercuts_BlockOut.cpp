@@ -202,14 +202,8 @@ public:
                 const float* box = &boxes[6 * static_cast<size_t>(t)];
                 int b0[2], b1[2];
                 range(box, b0, b1);
-                if (pass == 0) {
+                if (pass == 0)
                     m_EntryFirst[static_cast<size_t>(t) + 1] = (b1[0] - b0[0] + 1) * (b1[1] - b0[1] + 1);
-                    if (m_bBinsKept) {
-                        const int16_t bins[4] = {static_cast<int16_t>(b0[0]), static_cast<int16_t>(b0[1]), static_cast<int16_t>(b1[0]),
-                                                 static_cast<int16_t>(b1[1])};
-                        std::memcpy(&m_Corners[kCornerStride * static_cast<size_t>(t) + kBinsAt], bins, sizeof(bins));
-                    }
-                }
                 for (int j = b0[1]; j <= b1[1]; ++j)
                     for (int i = b0[0]; i <= b1[0]; ++i) {
                         const size_t cell = static_cast<size_t>(j) * static_cast<size_t>(m_n[0]) + static_cast<size_t>(i);
@@ -247,13 +241,48 @@ public:
                 m_EntryOf[static_cast<size_t>(__atomic_fetch_add(&fill[static_cast<size_t>(m_Entries[static_cast<size_t>(k)].t)], 1,
                                                                  __ATOMIC_RELAXED))] = static_cast<int>(k);
         }
-        // The entries' triangles in their quads (their boxes follow with the corners).
+        // The triangles' records in the order of their first entries (by first bin, then lowest
+        // height): a bin's scan then reads the records of the triangles it lists in a few rising
+        // runs (one for every bin they were first listed in) instead of all over the mesh.
+        {
+            const long long entries = static_cast<long long>(m_Entries.size());
+            std::vector<int> isFirst(m_Entries.size(), 0);
+#pragma omp parallel for schedule(static) num_threads(threads)
+            for (int t = 0; t < triangles; ++t) {
+                int lowest = std::numeric_limits<int>::max();
+                for (int k = m_EntryFirst[static_cast<size_t>(t)]; k < m_EntryFirst[static_cast<size_t>(t) + 1]; ++k)
+                    lowest = std::min(lowest, m_EntryOf[static_cast<size_t>(k)]);
+                isFirst[static_cast<size_t>(lowest)] = 1;
+            }
+            // isFirst turned into every entry's count of first entries before it, in chunks.
+            const int chunks = std::max(1, threads) * 4;
+            const long long chunk = (entries + chunks - 1) / chunks;
+            std::vector<int> before(static_cast<size_t>(chunks) + 1, 0);
+#pragma omp parallel for schedule(static) num_threads(threads)
+            for (int c = 0; c < chunks; ++c) {
+                int count = 0;
+                for (long long k = c * chunk; k < std::min(entries, (c + 1) * chunk); ++k)
+                    count += isFirst[static_cast<size_t>(k)];
+                before[static_cast<size_t>(c) + 1] = count;
+            }
+            for (int c = 0; c < chunks; ++c)
+                before[static_cast<size_t>(c) + 1] += before[static_cast<size_t>(c)];
+            m_SlotOf.resize(static_cast<size_t>(triangles));
+#pragma omp parallel for schedule(static) num_threads(threads)
+            for (int c = 0; c < chunks; ++c) {
+                int slot = before[static_cast<size_t>(c)];
+                for (long long k = c * chunk; k < std::min(entries, (c + 1) * chunk); ++k)
+                    if (isFirst[static_cast<size_t>(k)])
+                        m_SlotOf[static_cast<size_t>(m_Entries[static_cast<size_t>(k)].t)] = slot++;
+            }
+        }
+        // The entries' records in their quads (their boxes follow with the corners).
         QnlThreads::ResizeTouchingPages(m_Quads, (m_Entries.size() + 3) / 4, threads);
         {
             const long long entries = static_cast<long long>(m_Entries.size());
 #pragma omp parallel for schedule(static) num_threads(threads)
             for (long long k = 0; k < entries; ++k)
-                m_Quads[static_cast<size_t>(k) / 4].t[k % 4] = m_Entries[static_cast<size_t>(k)].t;
+                m_Quads[static_cast<size_t>(k) / 4].slot[k % 4] = m_SlotOf[static_cast<size_t>(m_Entries[static_cast<size_t>(k)].t)];
         }
         // Bound of the rounding of plan coordinates: by the largest coordinates, grown by what a
         // vertex may move.
@@ -261,10 +290,20 @@ public:
         for (const CQNLPt& p : mesh->m_Points)
             largest = std::max(largest, std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z));
         m_fPlanRounding = 4e-6f * (largest + 10.0f + 10.0f * margin);
-        // A triangle writes only its own corners and entries.
+        // A triangle writes only its own record and entries.
 #pragma omp parallel for schedule(static) num_threads(threads)
-        for (int t = 0; t < triangles; ++t)
+        for (int t = 0; t < triangles; ++t) {
+            float* record = &m_Corners[kCornerStride * static_cast<size_t>(m_SlotOf[static_cast<size_t>(t)])];
+            std::memcpy(record + kTriangleAt, &t, sizeof(t));
+            if (m_bBinsKept) {
+                int b0[2], b1[2];
+                range(&boxes[6 * static_cast<size_t>(t)], b0, b1);
+                const int16_t bins[4] = {static_cast<int16_t>(b0[0]), static_cast<int16_t>(b0[1]), static_cast<int16_t>(b1[0]),
+                                         static_cast<int16_t>(b1[1])};
+                std::memcpy(record + kBinsAt, bins, sizeof(bins));
+            }
             UpdateCorners(t);
+        }
     }
 
     // Every triangle the ray from O along d hits (hits up to `back` behind O count) into hits,
@@ -313,14 +352,13 @@ public:
         // along the ray and the distance it gives is rounding noise, ahead of the start as often
         // as not.)
         const float below = h - 1e-4f * (1.0f + std::fabs(h));
-        ForTouching(from, to, P, P, reach, [&](int t) {
-            const float* C = PlanCorners(t);
+        ForTouching(from, to, P, P, reach, [&](const float* C) {
             const float lowest = std::min(std::min(C[6], C[7]), C[8]), top = std::max(std::max(C[6], C[7]), C[8]);
             if (top < below)
                 return;
             // Corners lie at most this far along d from the ray's start.
             rises[batched] = std::max(std::fabs(lowest - h), std::fabs(top - h)) + 0.01f;
-            triangles[batched] = t;
+            triangles[batched] = TriangleOf(C);
             batch[batched++] = C;
             if (batched == 4)
                 flush();
@@ -394,8 +432,7 @@ public:
                 const float slack = 1e-4f * (1.0f + std::fabs(floor)) + 1e-3f * m_Span[cell];
                 const auto it = LowestFrom(cell, floor - m_Span[cell] - slack);
                 ForTouching(static_cast<size_t>(it - m_Entries.begin()), static_cast<size_t>(end - m_Entries.begin()), lo, hi, 0.0f,
-                            [&](int t) {
-                                const float* C = PlanCorners(t);
+                            [&](const float* C) {
                                 // A triangle listed in several of the segment's bins is clipped
                                 // only in the first of them (in the loops' order) that lists it:
                                 // the box test is the same in each, and another bin's lowest-height
@@ -420,13 +457,12 @@ public:
     void UpdateCorners(int t)
     {
         const CQNLMeshTri& T = m_pMesh->m_Triangles[static_cast<size_t>(t)];
+        float* corners = &m_Corners[kCornerStride * static_cast<size_t>(m_SlotOf[static_cast<size_t>(t)])];
         for (int k = 0; k < 3; ++k) {
-            float* P = &m_Corners[kCornerStride * static_cast<size_t>(t) + 2 * static_cast<size_t>(k)];
             const float* p = &m_pMesh->m_Points[static_cast<size_t>(T.v[k])].x;
-            Plan(p, P);
-            m_Corners[kCornerStride * static_cast<size_t>(t) + 6 + static_cast<size_t>(k)] = Height(p);
+            Plan(p, corners + 2 * k);
+            corners[6 + k] = Height(p);
         }
-        const float* corners = &m_Corners[kCornerStride * static_cast<size_t>(t)];
         float box[4];
         BoxOf(corners, box);
         for (int k = m_EntryFirst[static_cast<size_t>(t)]; k < m_EntryFirst[static_cast<size_t>(t) + 1]; ++k) {
@@ -438,12 +474,20 @@ public:
     }
 
     // The present plan corners of triangle t (2 floats each).
-    const float* PlanCorners(int t) const { return &m_Corners[kCornerStride * static_cast<size_t>(t)]; }
+    const float* PlanCorners(int t) const { return Record(m_SlotOf[static_cast<size_t>(t)]); }
 
 private:
     int Clamp(int b, int axis) const { return std::clamp(b, 0, m_n[axis] - 1); }
+    // The record in place slot: plan corners, heights, bins and triangle (see m_Corners).
+    const float* Record(int slot) const { return &m_Corners[kCornerStride * static_cast<size_t>(slot)]; }
+    static int TriangleOf(const float* record)
+    {
+        int t;
+        std::memcpy(&t, record + kTriangleAt, sizeof(t));
+        return t;
+    }
 
-    // Visits, in order, the triangles of the entries from..end whose plan box, grown by `grow`,
+    // Visits, in order, the records of the entries from..end whose plan box, grown by `grow`,
     // touches the plan rectangle lo..hi: none of box[0] - grow > hi[0], box[2] + grow < lo[0],
     // box[1] - grow > hi[1], box[3] + grow < lo[1]. A quad (four entries) at a time.
     template <class Visit>
@@ -478,7 +522,7 @@ private:
                 continue;
             // The matching triangles' corners are fetched a few quads before they are visited.
             for (unsigned left = touching; left != 0; left &= left - 1u) {
-                const float* C = PlanCorners(quad.t[__builtin_ctz(left)]);
+                const float* C = Record(quad.slot[__builtin_ctz(left)]);
                 __builtin_prefetch(C);
                 __builtin_prefetch(C + 8);
             }
@@ -494,11 +538,12 @@ private:
             VisitQuad(waiting[first], visit);
     }
     // Four consecutive entries of the lists: the plan boxes of their triangles' present corners
-    // (least x, least y, greatest x, greatest y, lane by lane) and the triangles. The box scan
-    // reads them in aligned loads, and a touching entry's triangle comes with its box.
+    // (least x, least y, greatest x, greatest y, lane by lane) and the places of their
+    // triangles' records. The box scan reads them in aligned loads, and a touching entry's
+    // record comes with its box.
     struct alignas(16) SQuad {
         float x0[4], y0[4], x1[4], y1[4];
-        int t[4];
+        int slot[4];
     };
     // A quad with the lanes to visit as bits.
     struct SWaiting {
@@ -506,10 +551,10 @@ private:
         unsigned touching;
     };
     template <class Visit>
-    static void VisitQuad(const SWaiting& waiting, Visit& visit)
+    void VisitQuad(const SWaiting& waiting, Visit& visit) const
     {
         for (unsigned touching = waiting.touching; touching != 0; touching &= touching - 1u)
-            visit(waiting.quad->t[__builtin_ctz(touching)]);
+            visit(Record(waiting.quad->slot[__builtin_ctz(touching)]));
     }
 
     // A triangle listed in a bin: its lowest height along d when listed.
@@ -541,10 +586,12 @@ private:
     std::vector<SEntry> m_Entries;                // by bin, each bin by lowest height
     std::vector<SQuad> m_Quads;                   // every four entries' boxes and triangles
     std::vector<int> m_EntryFirst, m_EntryOf;     // entries of every triangle (indices)
-    // Present corners of every triangle: plan (6 floats), heights (3); then the bins it is
-    // listed in (least x and y, greatest x and y as four 16-bit numbers) where they fit.
-    static constexpr size_t kCornerStride = 12, kBinsAt = 9;
+    // A record for every triangle, in the order of m_SlotOf: its present corners, plan (6
+    // floats) and heights (3); then the bins it is listed in (least x and y, greatest x and y
+    // as four 16-bit numbers) where they fit, and the triangle's number (an int).
+    static constexpr size_t kCornerStride = 12, kBinsAt = 9, kTriangleAt = 11;
     std::vector<float> m_Corners;
+    std::vector<int> m_SlotOf;                    // place of every triangle's record
     bool m_bBinsKept = false;
     float m_fPlanRounding = 0.0f;                 // rounding of a plan coordinate difference
 };
