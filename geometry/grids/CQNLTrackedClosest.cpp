@@ -253,16 +253,25 @@ const CQNLMeshTri* CQNLTrackedClosest::FindInSlot(size_t at, const float* P, flo
     } else {
         CQNLClosestTree::CTies ties;
         float dSq = 0.0f;
-        switch (m_pTree->FindClosest(P, slot.lastTri, maxDist, ties, dSq)) {
+        const QnlTriangleDistance4::CTriangle* hint =
+            slot.lastTri >= 0 ? &m_Corners[static_cast<size_t>(slot.lastTri)] : nullptr;
+        switch (m_pTree->FindClosest(P, slot.lastTri, maxDist, ties, dSq, hint)) {
         case CQNLClosestTree::EAnswer::Found: {
-            // The caller reads the answer's corners next (the hierarchy measured its own copy):
-            // fetched while the grid tells which triangle its search keeps.
-            const char* corners = reinterpret_cast<const char*>(&m_Corners[static_cast<size_t>(ties.tri[0])]);
-            __builtin_prefetch(corners);
-            __builtin_prefetch(corners + sizeof(QnlTriangleDistance4::CTriangle) - 1);
-            // The one the grid's search keeps, where the grid can tell it.
-            const int k = ties.count == 1 ? (m_pGrid->SearchMeets(P, ties.tri[0], ties.s[0], ties.t[0], dSq) ? 0 : -1)
-                                          : m_pGrid->FirstMetAmong(P, ties.tri, ties.count, dSq);
+            // The one the grid's search keeps, where the grid can tell it. A single nearest
+            // one's closest point is formed from the corners' copy, which the caller reads
+            // next anyway (the hierarchy measured its own), not from the mesh's records.
+            int k = -1;
+            if (ties.count == 1) {
+                float X[3];
+                m_Corners[static_cast<size_t>(ties.tri[0])].PointAt(ties.s[0], ties.t[0], X);
+                k = m_pGrid->SearchMeetsAt(P, ties.tri[0], X, dSq) ? 0 : -1;
+            } else {
+                // The caller reads the answer's corners next: fetched while the grid tells.
+                const char* corners = reinterpret_cast<const char*>(&m_Corners[static_cast<size_t>(ties.tri[0])]);
+                __builtin_prefetch(corners);
+                __builtin_prefetch(corners + sizeof(QnlTriangleDistance4::CTriangle) - 1);
+                k = m_pGrid->FirstMetAmong(P, ties.tri, ties.count, dSq);
+            }
             if (k >= 0) {
                 T = &m_pMesh->m_Triangles[static_cast<size_t>(ties.tri[k])];
                 s = ties.s[k];
