@@ -15,6 +15,7 @@
 
 #include "core/services/CQNLMonitor.h"
 #include "core/services/CQNLMonitorSilence.h"
+#include "core/model/QnlPrefetch.h"
 #include "core/services/QnlThreads.h"
 #include "geometry/grids/CQNLRayTree.h"
 #include "geometry/grids/QnlCubeHash.h"
@@ -225,13 +226,13 @@ void CQNLMeshGrid::SetCubeRecords(const float* records, int nThreads)
     auto fetchAhead = [&](size_t q) {
         if (q + kAhead < entries) {
             const size_t t = static_cast<size_t>(listed[q + kAhead]);
-            __builtin_prefetch(&records[8 * t]);
-            __builtin_prefetch(&triangles[t]);
+            QnlPrefetch::Line(&records[8 * t]);
+            QnlPrefetch::Line(&triangles[t]);
         }
         if (q + kAhead / 2 < entries) {
             const CQNLMeshTri& T = triangles[listed[q + kAhead / 2]];
             for (int k = 0; k < 3; ++k)
-                __builtin_prefetch(&points[T.v[k]]);
+                QnlPrefetch::Line(&points[T.v[k]]);
         }
     };
 #pragma omp parallel num_threads(nThreads)
